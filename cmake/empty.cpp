@@ -1,0 +1,1 @@
+// Keeps a target linkable while none of its own sources exist yet.
