@@ -193,8 +193,8 @@ template <class M> M *mat_create_from_file(const char *path) {
       size_t eol = text.find('\n', pos);
       if (eol == std::string::npos) eol = text.size();
       lineno++;
-      size_t cut = text.find_first_of("#%", pos);
-      if (cut == std::string::npos || cut > eol) cut = eol;
+      size_t cut = pos;
+      while (cut < eol && text[cut] != '#' && text[cut] != '%') cut++;
       line.assign(text, pos, cut - pos);
       pos = eol + 1;
 
