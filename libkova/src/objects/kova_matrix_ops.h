@@ -103,4 +103,46 @@ KOVA_MAT_ENTRYWISE_DECLARE(kova_mat_, KovaMat, KovaVect, double)
 KOVA_MAT_ENTRYWISE_DECLARE(kova_mat_int_, KovaMatInt, KovaVectInt, int)
 KOVA_MAT_ENTRYWISE_DECLARE(kova_mat_complex_, KovaMatComplex, KovaVectComplex, dcomplex)
 
+// Search, extrema, sorting and exact comparison.
+//
+// kova_mat_find (indi, indj or null, type, f, ...): type holds one character
+// per argument after f, 'm' for a matrix of the kind and 'r' for a value of
+// the kind (double, dcomplex or int). f receives the array of the current
+// values (entry (i, j) of each matrix, the values themselves) and selects an
+// entry by returning exactly 1. indi and indj receive the row and column of
+// every selected entry in row-major order; with indj null, indi receives
+// storage positions. Returns 0, or 1 (indi and indj untouched) for a type
+// character other than 'm' and 'r', matrices of different shapes, or work
+// space that cannot be allocated.
+int kova_mat_find(KovaVectInt *indi, KovaVectInt *indj, const char *type,
+                  int (*f)(const double *), ...);
+int kova_mat_int_find(KovaVectInt *indi, KovaVectInt *indj, const char *type,
+                      int (*f)(const int *), ...);
+int kova_mat_complex_find(KovaVectInt *indi, KovaVectInt *indj, const char *type,
+                          int (*f)(const dcomplex *), ...);
+
+// Extrema over all entries ('*': one value, its storage position), per
+// column ('r': row numbers) or per row ('c': column numbers); the first of
+// equal extrema wins, and a NaN met in a group is that group's result. Every
+// group must hold an entry. Real and integer kinds.
+#define KOVA_MAT_EXTREMA_DECLARE(P, MAT, VEC, T)                                        \
+  void P##max_index(VEC *out, KovaVectInt *index, const MAT *A, char dir);              \
+  void P##min_index(VEC *out, KovaVectInt *index, const MAT *A, char dir);              \
+  void P##minmax_index(VEC *min, VEC *max, KovaVectInt *imin, KovaVectInt *imax,        \
+                       const MAT *A, char dir);                                         \
+  void P##max(VEC *out, const MAT *A, char dir);                                        \
+  void P##min(VEC *out, const MAT *A, char dir);                                        \
+  void P##minmax(VEC *min, VEC *max, const MAT *A, char dir);                           \
+  void P##qsort(MAT *A, char dir, char order);                                          \
+  void P##qsort_index(MAT *A, KovaMatInt *t, char dir, char order);
+
+// qsort sorts every row ('c') or every column ('r') in increasing ('i') or
+// decreasing ('d') order; qsort_index also leaves in t(i, j) the column
+// ('c') or row ('r') that the entry now at (i, j) had before.
+KOVA_MAT_EXTREMA_DECLARE(kova_mat_, KovaMat, KovaVect, double)
+KOVA_MAT_EXTREMA_DECLARE(kova_mat_int_, KovaMatInt, KovaVectInt, int)
+
+// 1 when A and B have the same shape and entries, else 0.
+int kova_mat_int_isequal(const KovaMatInt *A, const KovaMatInt *B);
+
 #endif
