@@ -13,6 +13,11 @@ extern "C" void dgemm_(const char *transa, const char *transb, const int *m, con
                        const double *b, const int *ldb, const double *beta, double *c,
                        const int *ldc, std::size_t, std::size_t);
 
+extern "C" void zgemm_(const char *transa, const char *transb, const int *m, const int *n,
+                       const int *k, const dcomplex *alpha, const dcomplex *a, const int *lda,
+                       const dcomplex *b, const int *ldb, const dcomplex *beta, dcomplex *c,
+                       const int *ldc, std::size_t, std::size_t);
+
 namespace {
 
 template <class K> class Products : public ::testing::Test {};
@@ -257,6 +262,46 @@ TEST(Products, RealDgemmAgreesWithReferenceBlas) {
             kova_mat_free(&C);
           }
       }
+}
+
+TEST(Products, ComplexDgemmAgreesWithReferenceBlasWithoutConjugation) {
+  Gen g(19);
+  const int m = 5, n = 4, k = 3;
+  for (char ta : {'N', 'T'})
+    for (char tb : {'N', 'T'}) {
+      KovaMatComplex *A = random_mat<ComplexKind>(ta == 'N' ? m : k, ta == 'N' ? k : m, g);
+      KovaMatComplex *B = random_mat<ComplexKind>(tb == 'N' ? k : n, tb == 'N' ? n : k, g);
+      KovaMatComplex *C = random_mat<ComplexKind>(m, n, g);
+      std::vector<dcomplex> ref(C->array, C->array + C->mn);
+      const dcomplex alpha{0.5, -1.5}, beta{2.0, 0.25};
+      zgemm_(&tb, &ta, &n, &m, &k, &alpha, B->array, &B->n, A->array, &A->n, &beta, ref.data(),
+             &n, 1, 1);
+      kova_mat_complex_dgemm(ta, tb, alpha, A, B, beta, C);
+      for (int q = 0; q < m * n; q++) {
+        EXPECT_NEAR(C->array[q].r, ref[q].r, 1e-14);
+        EXPECT_NEAR(C->array[q].i, ref[q].i, 1e-14);
+      }
+      kova_mat_complex_free(&A);
+      kova_mat_complex_free(&B);
+      kova_mat_complex_free(&C);
+    }
+}
+
+// Mixed-product identity (A ⊗ B)(C ⊗ D) = (A C) ⊗ (B D), exact on integers.
+TEST(Products, KroneckerMixedProductIdentity) {
+  Gen g(29);
+  KovaMatInt *A = random_mat<IntKind>(2, 3, g), *C = random_mat<IntKind>(3, 2, g);
+  KovaMatInt *B = random_mat<IntKind>(3, 4, g), *D = random_mat<IntKind>(4, 1, g);
+  KovaMatInt *AB = kova_mat_int_kron(A, B), *CD = kova_mat_int_kron(C, D);
+  KovaMatInt *lhs = kova_mat_int_mult_mat(AB, CD);
+  KovaMatInt *AC = kova_mat_int_new(), *BD = kova_mat_int_new(), *rhs = kova_mat_int_new();
+  kova_mat_int_mult_mat_inplace(AC, A, C);
+  kova_mat_int_mult_mat_inplace(BD, B, D);
+  kova_mat_int_kron_inplace(rhs, AC, BD);
+  EXPECT_EQ(kova_mat_int_eq(lhs, rhs), 1);
+  EXPECT_EQ(lhs->m, 6);
+  EXPECT_EQ(lhs->n, 2);
+  for (KovaMatInt **p : {&A, &B, &C, &D, &AB, &CD, &lhs, &AC, &BD, &rhs}) kova_mat_int_free(p);
 }
 
 TEST(Products, RankOneUpdateAxpyAndBilinearForm) {
