@@ -22,6 +22,19 @@ constexpr int kQuery = -1;  // workspace length that asks for the optimal one
 
 int eigen_fail() { return kova_error_soft("Error", "kova_mat_eigen"); }
 
+// The balancing step of the general solvers stops the whole process on a NaN
+// entry; a non-finite matrix has no meaningful spectrum anyway.
+bool all_finite(const KovaMat *A) {
+  for (int k = 0; k < A->mn; k++)
+    if (!std::isfinite(A->array[k])) return false;
+  return true;
+}
+bool all_finite(const KovaMatComplex *A) {
+  for (int k = 0; k < A->mn; k++)
+    if (!std::isfinite(A->array[k].r) || !std::isfinite(A->array[k].i)) return false;
+  return true;
+}
+
 bool is_symmetric(const KovaMat *A) {
   if (A->m != A->n) return false;
   const int n = A->n;
@@ -185,6 +198,10 @@ int kova_mat_eigen(KovaVect *v, KovaMat *P, const KovaMat *A, int flag) {
     kova_error_soft("matrix is not square", "kova_mat_eigen");
     return eigen_fail();
   }
+  if (!all_finite(A)) {
+    kova_error_soft("matrix has non-finite entries", "kova_mat_eigen");
+    return eigen_fail();
+  }
   if (vectors && P == nullptr) return eigen_fail();
   return is_symmetric(A) ? real_symmetric_eigen(v, P, A, vectors)
                          : real_general_eigen(v, P, A, vectors);
@@ -195,6 +212,10 @@ int kova_mat_complex_eigen(KovaVectComplex *v, KovaMatComplex *P, const KovaMatC
   const bool vectors = flag != 0;
   if (A->m != A->n) {
     kova_error_soft("matrix is not square", "kova_mat_eigen");
+    return eigen_fail();
+  }
+  if (!all_finite(A)) {
+    kova_error_soft("matrix has non-finite entries", "kova_mat_eigen");
     return eigen_fail();
   }
   if (vectors && P == nullptr) return eigen_fail();
