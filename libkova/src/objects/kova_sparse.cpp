@@ -23,6 +23,7 @@ template <> struct SpKind<KovaSpMat> {
   static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_sp_mat_copy); }
   static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_sp_mat_clone); }
   static Mat *dense(int m, int n) { return kova_mat_create_from_zero(m, n); }
+  static void free_dense(Mat **A) { kova_mat_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%f\n", x); }
   static void print_dense(FILE *f, T x) { std::fprintf(f, "%f", x); }
   static bool scan(FILE *f, T *x) { return std::fscanf(f, "%*[): \t]%lf%*[,; \t]", x) == 1; }
@@ -40,6 +41,7 @@ template <> struct SpKind<KovaSpMatInt> {
     return reinterpret_cast<KovaCloneFunc>(&kova_sp_mat_int_clone);
   }
   static Mat *dense(int m, int n) { return kova_mat_int_create_from_zero(m, n); }
+  static void free_dense(Mat **A) { kova_mat_int_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%d\n", x); }
   static void print_dense(FILE *f, T x) { std::fprintf(f, "%d", x); }
   static bool scan(FILE *f, T *x) { return std::fscanf(f, "%*[): \t]%d%*[,; \t]", x) == 1; }
@@ -59,6 +61,7 @@ template <> struct SpKind<KovaSpMatComplex> {
     return reinterpret_cast<KovaCloneFunc>(&kova_sp_mat_complex_clone);
   }
   static Mat *dense(int m, int n) { return kova_mat_complex_create_from_zero(m, n); }
+  static void free_dense(Mat **A) { kova_mat_complex_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%f + %fi\n", x.r, x.i); }
   static void print_dense(FILE *f, T x) { std::fprintf(f, "%f + %fi", x.r, x.i); }
   static bool scan(FILE *f, T *x) {
@@ -287,8 +290,7 @@ template <class S> void sp_print_as_full(const S *M) {
     }
     std::fputc('\n', stdout);
   }
-  std::free(A->array);
-  std::free(A);
+  SpKind<S>::free_dense(&A);
 }
 
 // ------------------------------------------------------------ text reader
