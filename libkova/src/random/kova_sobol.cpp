@@ -1,10 +1,9 @@
-// Sobol sequence generators in 32-bit (30 bits, ids 11) and 64-bit (62 bits,
+// Sobol sequence generators in 32-bit (30 bits, id 11) and 64-bit (62 bits,
 // id 12) arithmetic: direction tables built from the primitive polynomials and
 // initial numbers of the published tables, and points in Gray-code order.
 #include "kova_rng.h"
 #include "kova_rng_state.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 

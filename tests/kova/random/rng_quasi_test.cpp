@@ -318,6 +318,10 @@ TEST(QuasiRandom, RedimensionRestartsAndTablesDependOnlyOnDim) {
   ASSERT_EQ(kova_rng_sdim(s.rng, 300), 0);
   ASSERT_EQ(kova_rng_sdim(s.rng, 7), 0);
   EXPECT_EQ(s.points(20), first);
+  testing::internal::CaptureStdout();
+  kova_rng_sseed(s.rng, 42);  // only restarts the sequence
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(s.points(20), first);
   Qmc n(13, 4);
   const std::vector<std::vector<double>> nfirst = n.points(5);
   ASSERT_EQ(kova_rng_sdim(n.rng, 4), 0);
