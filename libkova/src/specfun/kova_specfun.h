@@ -1,0 +1,48 @@
+// Special functions: error reporting, polynomial evaluators, the gamma family
+// (real and complex), error functions, incomplete gamma and exponential
+// integrals, elementary kernels, rounding tools and machine constants.
+#ifndef KOVA_SPECFUN_H
+#define KOVA_SPECFUN_H
+
+#include "kova_complex.h"
+
+// ---- Error reporting -------------------------------------------------------
+// Codes passed to mtherr.
+enum {
+  KOVA_SF_DOMAIN = 1,
+  KOVA_SF_SING = 2,
+  KOVA_SF_OVERFLOW = 3,
+  KOVA_SF_UNDERFLOW = 4,
+  KOVA_SF_TLOSS = 5,
+  KOVA_SF_PLOSS = 6,
+  KOVA_SF_TOOMANY = 7
+};
+// Prints "<name>: <text> error\n" on stdout unless silenced; returns 0.
+int mtherr(const char *name, int code);
+// Silences / restores mtherr (printing is on at load).
+void kova_deactivate_mtherr(void);
+void kova_activate_mtherr(void);
+
+// ---- Polynomial evaluators (coefficients highest power first) --------------
+double polevl(double x, const double coef[], int N);
+double p1evl(double x, const double coef[], int N);
+double chbevl(double x, const double coef[], int n);
+
+// ---- Gamma, beta, digamma ---------------------------------------------------
+// Status results: 0 success, 1 failure (pole, overflow, NaN or infinite x).
+int kova_sf_gamma_sgn(double x, double *value, int *sign);
+int kova_sf_log_gamma_sgn(double x, double *value, int *sign);
+double kova_sf_gamma(double x);
+double kova_sf_log_gamma(double x);
+double beta(double a, double b);
+int kova_sf_lbeta(double a, double b, double *value, int *sign);
+double lbeta(double a, double b);
+double kova_sf_psi(double x);
+double kova_sf_fact(int n);
+double kova_sf_choose(int n, int k);
+
+// ---- Complex gamma ----------------------------------------------------------
+dcomplex Ctgamma(dcomplex z);
+dcomplex Clgamma(dcomplex z);
+
+#endif
