@@ -3,6 +3,7 @@
 // and removing single tensor functions.
 //
 // The row order is part of the contract: coefficient vectors are read in it.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -121,17 +122,40 @@ int compute_tensor_from_sum_degree_rec(KovaMatInt *T, int d, int n) {
   return count;
 }
 
+// Number of multi-indices of product degree at most d in n variates (n >= 1,
+// d >= 0), counted level by level without building them; saturates at
+// LLONG_MAX / 2. cnt[p] is the number of rows of product degree exactly p: a
+// row of product 0 (all zero) extended by l has product l; a row of product
+// p >= 1 extended by 0 or 1 keeps p, extended by l >= 2 has p l.
+long long count_prod_degree(int d, int n) {
+  const long long cap = LLONG_MAX / 2;
+  std::vector<long long> cnt(static_cast<std::size_t>(d) + 1, 1), next;
+  for (int k = 1; k < n; k++) {
+    next.assign(cnt.size(), 0);
+    for (int l = 0; l <= d; l++) next[l] = std::min(cap, next[l] + cnt[0]);
+    for (int p = 1; p <= d; p++) {
+      if (cnt[p] == 0) continue;
+      next[p] = std::min(cap, next[p] + 2 * cnt[p]);
+      for (long long q = 2LL * p; q <= d; q += p) next[q] = std::min(cap, next[q] + cnt[p]);
+    }
+    cnt.swap(next);
+  }
+  long long total = 0;
+  for (long long c : cnt) total = std::min(cap, total + c);
+  return total;
+}
+
 // Multi-indices of product degree at most d in n variates, row-major, with
 // the product degree of each row in prod.
 struct ProdList {
   std::vector<int> rows;
   std::vector<int> prod;
-  bool ok = true;  // false when the list would not fit an int matrix
 };
 
 // Level by level (product degree b = 0 .. d); inside level b, by the product
 // degree j of the leading part (n - 1 variates), the last exponent being
-// b / max(j, 1) when that divides b, or 0 then 1 for j = b.
+// b / max(j, 1) when that divides b, or 0 then 1 for j = b. The caller has
+// checked that the result fits an int matrix.
 ProdList compute_tensor_from_degree_function(int d, int n) {
   if (n < 1) abort_no_variates();
   ProdList out;
@@ -143,22 +167,17 @@ ProdList compute_tensor_from_degree_function(int d, int n) {
     return out;
   }
   const int p = n - 1;
-  ProdList L = compute_tensor_from_degree_function(d, p);
-  if (!L.ok) return L;
+  const ProdList L = compute_tensor_from_degree_function(d, p);
   const int nL = static_cast<int>(L.prod.size());
-  long long count = 0;
+  std::size_t count = 0;
   std::vector<std::vector<int>> by_prod(static_cast<std::size_t>(d) + 1);
   for (int r = 0; r < nL; r++) {
     const int pr = L.prod[r];
-    count += d / (pr > 1 ? pr : 1) + 1;
+    count += static_cast<std::size_t>(d / (pr > 1 ? pr : 1) + 1);
     by_prod[pr].push_back(r);
   }
-  if (!fits(count, n)) {
-    out.ok = false;
-    return out;
-  }
-  out.rows.reserve(static_cast<std::size_t>(count) * n);
-  out.prod.reserve(static_cast<std::size_t>(count));
+  out.rows.reserve(count * static_cast<std::size_t>(n));
+  out.prod.reserve(count);
   auto append = [&](int j, int l, int b) {
     for (int r : by_prod[j]) {
       const int *row = &L.rows[static_cast<std::size_t>(r) * p];
@@ -167,11 +186,15 @@ ProdList compute_tensor_from_degree_function(int d, int n) {
       out.prod.push_back(b);
     }
   };
+  // divisors[b]: the j in 2 .. b - 1 dividing b, ascending (j = 0 and j = 1
+  // divide every b and are handled directly).
+  std::vector<std::vector<int>> divisors(static_cast<std::size_t>(d) + 1);
+  for (int j = 2; j <= d / 2; j++)
+    for (int b = 2 * j; b <= d; b += j) divisors[b].push_back(j);
   for (int b = 0; b <= d; b++) {
-    for (int j = 0; j < b; j++) {
-      const int m = j > 1 ? j : 1;
-      if (b % m == 0) append(j, b / m, b);
-    }
+    if (b > 0) append(0, b, b);
+    if (b > 1) append(1, b, b);
+    for (int j : divisors[b]) append(j, b / j, b);
     append(b, 0, b);
     if (b > 0) append(b, 1, b);
   }
@@ -271,11 +294,11 @@ KovaBasis *kova_basis_create_from_degree(int index, int degree, int nb_variates)
 
 KovaBasis *kova_basis_create_from_prod_degree(int index, int degree, int nb_variates) {
   if (nb_variates < 1) abort_no_variates();
-  if (degree < 0 || !fits(degree + 1LL, 1)) return nullptr;
+  if (degree < 0 || degree == INT_MAX) return nullptr;
   KovaMatInt *T = nullptr;
   try {
+    if (!fits(count_prod_degree(degree, nb_variates), nb_variates)) return nullptr;
     const ProdList list = compute_tensor_from_degree_function(degree, nb_variates);
-    if (!list.ok) return nullptr;
     T = tensor_from_rows(list.rows, nb_variates);
   } catch (const std::bad_alloc &) {
     return nullptr;
