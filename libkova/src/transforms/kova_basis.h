@@ -159,8 +159,9 @@ void kova_basis_eval_derivs_vect(const KovaBasis *B, const KovaVect *coef, const
 // y in the functions of B at the points of the rows of x, through the normal
 // equations; the minimum-norm solution when they are singular. 0 on success;
 // 1 when the shapes do not match (x with fewer rows than y has entries or
-// fewer columns than nb_variates, coef a view of another size) or the
-// least-squares solve fails.
+// fewer columns than nb_variates, coef a view of another size), when the
+// least-squares solve fails or when its solution is not finite (non-finite
+// data); after a failed solve every coefficient is NaN.
 int kova_basis_fit_ls(const KovaBasis *B, KovaVect *coef, const KovaMat *x, const KovaVect *y);
 void kova_basis_print(const KovaBasis *B);
 

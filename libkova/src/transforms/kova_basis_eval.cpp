@@ -332,7 +332,11 @@ int kova_basis_fit_ls(const KovaBasis *B, KovaVect *coef, const KovaMat *x, cons
     }
     kova_mat_dger(1.0, phi, phi, A);
   }
-  const int status = kova_mat_ls(A, coef);
+  int status = kova_mat_ls(A, coef);
+  // Non-finite data (a NaN or infinite observation or function value) gives
+  // no usable solution either.
+  for (int j = 0; status == 0 && j < nf; j++)
+    if (!kova_isfinite(coef->array[j])) status = 1;
   // After a failed solve coef holds no solution: make that visible.
   if (status != 0) kova_vect_set_all(coef, kova_nan());
   kova_vect_free(&phi);
