@@ -1,0 +1,152 @@
+// Catalogue records (models, options, pricings, pricing methods, dynamic
+// tests, time settings, asset classes) and the registries that list them.
+//
+// Every slot returns an int. Check slots return 0 to accept, else the number
+// of bad values; Compute and Simulator return 0 or an error_msg index. Mode
+// arguments: 0 interactive screen, 1 results file, 2 screen and results
+// file, 3 header pass, 4 value pass.
+#ifndef QUORVEL_CATALOGUE_H
+#define QUORVEL_CATALOGUE_H
+
+#include "var.h"
+
+constexpr int QUORVEL_ID_SIZE = 184;
+constexpr int QUORVEL_METHOD_NPAR = 15;
+constexpr int QUORVEL_TEST_NPAR = 30;
+
+struct Planning;
+struct Model;
+struct Option;
+struct Pricing;
+struct PricingMethod;
+struct DynamicTest;
+struct TimeInfo;
+
+struct Model {
+  char ID[QUORVEL_ID_SIZE];
+  const char *Name;
+  VAR *ModelParams;
+  int (*Get)(int user, Planning *p, Model *m);
+  int (*FGet)(char **lines, int user, Planning *p, Model *m);
+  int (*Show)(int mode, Planning *p, Model *m);
+  int (*Check)(int mode, Planning *p, Model *m);
+  int (*Init)(Model *m);
+  int nvar;
+  int init;
+  const char *HelpDocName;
+};
+
+struct Option {
+  char ID[QUORVEL_ID_SIZE]; // the family identifier
+  const char *Name;
+  VAR *OptionParams;
+  int (*Get)(int user, Planning *p, Option *o, Model *m);
+  int (*FGet)(char **lines, int user, Planning *p, Option *o, Model *m);
+  // The show slot takes no model: showing an option never reads it.
+  int (*Show)(int mode, Planning *p, Option *o);
+  int (*Check)(int mode, Planning *p, Option *o);
+  int (*Init)(Option *o, Model *m);
+  int nvar;
+  int init;
+  int settable_count;
+  const char *HelpDocName;
+};
+
+// A family is a null-terminated list of options; a families table is a
+// null-terminated list of families.
+typedef Option **Family;
+
+struct PricingMethod {
+  const char *Name;
+  VAR Par[QUORVEL_METHOD_NPAR];
+  int (*Compute)(void *OptionParams, void *ModelParams, PricingMethod *met);
+  VAR Res[QUORVEL_METHOD_NPAR];
+  int (*ChkOpt)(Option *o, Model *m);
+  int (*Check)(int mode, Planning *p, PricingMethod *met);
+  int (*Init)(PricingMethod *met, Option *o);
+  int init;
+  const char *HelpDocName;
+};
+
+struct DynamicTest {
+  const char *Name;
+  VAR Par[QUORVEL_TEST_NPAR];
+  int (*Simulator)(void *OptionParams, void *ModelParams, PricingMethod *met, DynamicTest *t);
+  VAR Res[QUORVEL_TEST_NPAR];
+  int (*ChkTest)(Option *o, Model *m, PricingMethod *met);
+  int (*Check)(int mode, Planning *p, DynamicTest *t);
+  int (*Init)(DynamicTest *t, Option *o);
+};
+
+struct Pricing {
+  char ID[QUORVEL_ID_SIZE]; // model ID, "_", family ID
+  PricingMethod **Methods;
+  DynamicTest **Test;
+  int (*ChkMix)(Option *o, Model *m);
+};
+
+struct TimeInfo {
+  char Name[QUORVEL_ID_SIZE];
+  VAR Par[QUORVEL_METHOD_NPAR];
+  VAR Res[QUORVEL_METHOD_NPAR];
+  int (*Check)(int mode, Planning *p, TimeInfo *ti);
+  int (*Init)(TimeInfo *ti);
+};
+
+struct QuorvelAsset {
+  const char *name; // null ends quorvel_assets
+  Model **models;
+  Family *families;
+  Pricing **pricings;
+  char label;
+};
+
+// The generic get, get-from-file, show and check operations that every
+// option record puts in its four dialogue slots. They belong to the generic
+// record operations; until those are linked the slots stay empty.
+#define QUORVEL_OPTION_GEN_OPS nullptr, nullptr, nullptr, nullptr
+
+// Check slot of the time settings: every setting passes.
+int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti);
+
+extern TimeInfo computation_time_info;
+extern int _interactive_call;
+
+// Asset classes: eleven rows ended by a row whose name is null.
+extern QuorvelAsset quorvel_assets[];
+
+// Registries, null-terminated, in menu order. Records not yet built are
+// absent.
+extern Model *models_e_bs[];
+extern Model *models_e_j[];
+extern Model *models_e_sv[];
+extern Model *models_i[];
+extern Model *models_c[];
+extern Model *models_f[];
+extern Model *models_g[];
+extern Model *models_a[];
+extern Model *models_r[];
+extern Model *models_x[];
+extern Model *models_t[];
+
+extern Family families_e[];
+extern Family families_i[];
+extern Family families_c[];
+extern Family families_f[];
+extern Family families_g[];
+extern Family families_a[];
+extern Family families_r[];
+extern Family families_x[];
+extern Family families_t[];
+
+extern Pricing *pricings_e[];
+extern Pricing *pricings_i[];
+extern Pricing *pricings_c[];
+extern Pricing *pricings_f[];
+extern Pricing *pricings_g[];
+extern Pricing *pricings_a[];
+extern Pricing *pricings_r[];
+extern Pricing *pricings_x[];
+extern Pricing *pricings_t[];
+
+#endif

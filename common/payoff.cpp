@@ -1,0 +1,137 @@
+// The standard payoff functions and the option and method checks.
+#include "payoff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "error_msg.h"
+#include "kova_normal.h"
+#include "planning.h"
+
+namespace {
+
+inline double P(const VAR *par, int k) { return par[k].Vvalue.V_DOUBLE; }
+inline double pos(double a) { return a > 0.0 ? a : 0.0; }
+inline double nan_value() { return std::numeric_limits<double>::quiet_NaN(); }
+inline bool empty(const KovaVect *x) { return x == nullptr || x->size < 1; }
+
+double mean(const KovaVect *x) {
+  double s = 0.0;
+  for (int i = 0; i < x->size; i++) s += x->array[i];
+  return s / x->size;
+}
+double geometric_mean(const KovaVect *x) {
+  double prod = 1.0;
+  for (int i = 0; i < x->size; i++) prod *= x->array[i];
+  return std::exp(std::log(prod) / x->size);
+}
+double spread_rest(const KovaVect *x) {
+  double s = 0.0;
+  for (int i = 1; i < x->size; i++) s += x->array[i];
+  return x->array[0] - s;
+}
+
+int count_bad(Planning *p, VAR *par) { return ChkParVar(p, par); }
+
+int callspread_check(Planning *p, VAR *par) {
+  int bad = ChkParVar(p, par);
+  if (par[0].Vtype != QUORVEL_NULLTYPE && par[1].Vtype != QUORVEL_NULLTYPE &&
+      par[0].Vvalue.V_DOUBLE > par[1].Vvalue.V_DOUBLE) {
+    Fprintf(2, "%s: lower than %s\n", par[1].Vname, par[0].Vname);
+    bad += 1;
+  }
+  return bad;
+}
+
+} // namespace
+
+double Call(VAR *par, double x) { return pos(x - P(par, 0)); }
+double Put(VAR *par, double x) { return pos(P(par, 0) - x); }
+double CallSpread(VAR *par, double x) { return pos(x - P(par, 0)) - pos(x - P(par, 1)); }
+double Butterfly(VAR *par, double x) {
+  return pos(x - P(par, 0)) + pos(x - P(par, 1)) - 2.0 * pos(x - 0.5 * (P(par, 0) + P(par, 1)));
+}
+double Digit(VAR *par, double x) { return x >= P(par, 0) ? P(par, 1) : 0.0; }
+double Zero(VAR *, double) { return 0.0; }
+double Const(VAR *par, double) { return P(par, 0); }
+double ConstLim(VAR *par, double) { return P(par, 3); }
+double DigitSpecialPayoff(VAR *par, double x) {
+  const double K = P(par, 0), T = P(par, 1);
+  const double s = 0.2 * std::sqrt(T);
+  const double m = 0.09531017980432493 * T; // ln 1.1 per unit of time
+  const double L = std::log(x / K);
+  double d;
+  if (K * std::exp(0.5 * s * s + m) > x)
+    d = 0.5 * s + (L + m) / s;
+  else
+    d = std::sqrt(11.531017980432491 * L);
+  return x * cdf_nor(d);
+}
+
+double BestOf(VAR *par, double x, double y) { return pos(std::max(x - P(par, 0), y - P(par, 1))); }
+double CallMax(VAR *par, double x, double y) { return pos(std::max(x, y) - P(par, 0)); }
+double Geom(VAR *par, double x, double y) { return pos(std::sqrt(x * y) - P(par, 0)); }
+double Arim(VAR *par, double x, double y) { return pos(0.5 * (x + y) - P(par, 0)); }
+double CallBasket_2d(VAR *par, double x, double y) { return pos(0.5 * (x + y) - P(par, 0)); }
+double PutBasket_2d(VAR *par, double x, double y) { return pos(P(par, 0) - 0.5 * (x + y)); }
+double PutMin(VAR *par, double x, double y) { return pos(P(par, 0) - std::min(x, y)); }
+double Exchange(VAR *par, double x, double y) { return pos(x - P(par, 0) * y); }
+double Zero2d(VAR *, double, double) { return 0.0; }
+double Const2d(VAR *par, double, double) { return P(par, 0); }
+double Call_2arg(VAR *par, double x, double) { return pos(x - P(par, 0)); }
+double Put_2arg(VAR *par, double x, double) { return pos(P(par, 0) - x); }
+double Call_OverSpot2(VAR *par, double, double y) { return pos(y - P(par, 0)); }
+double Put_OverSpot2(VAR *par, double, double y) { return pos(P(par, 0) - y); }
+double Call_StrikeSpot2(VAR *, double x, double y) { return pos(x - y); }
+double Put_StrikeSpot2(VAR *, double x, double y) { return pos(y - x); }
+double CallSpread2d(VAR *par, double x, double y) { return pos(x - y - P(par, 0)); }
+double PutSpread2d(VAR *par, double x, double y) { return pos(P(par, 0) - x + y); }
+double Minimum(VAR *par, double x, double) { return std::min(x, P(par, 4)); }
+double Maximum(VAR *par, double x, double) { return std::max(x, P(par, 4)); }
+double Asian(VAR *par, double x, double y) {
+  return (x * P(par, 2) + (y - P(par, 2) - P(par, 0)) * P(par, 4)) / y;
+}
+
+double CallBasket_nd(VAR *par, const KovaVect *x) { return empty(x) ? nan_value() : pos(mean(x) - P(par, 0)); }
+double PutBasket_nd(VAR *par, const KovaVect *x) { return empty(x) ? nan_value() : pos(P(par, 0) - mean(x)); }
+double CallMax_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(*std::max_element(x->array, x->array + x->size) - P(par, 0));
+}
+double PutMin_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(P(par, 0) - *std::min_element(x->array, x->array + x->size));
+}
+double CallGeom_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(geometric_mean(x) - P(par, 0));
+}
+double PutGeom_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(P(par, 0) - geometric_mean(x));
+}
+double CallMultiSpread_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(spread_rest(x) - P(par, 0));
+}
+double PutMultiSpread_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(P(par, 0) - spread_rest(x));
+}
+
+#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                              \
+  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }               \
+  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }               \
+  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); }              \
+  int NAME(int, Planning *p, PricingMethod *met) { return BODY(p, met->Par); }
+
+static int accept_all(Planning *, VAR *) { return 0; }
+
+QUORVEL_DEFINE_CHECK(CHK_ok, accept_all)
+QUORVEL_DEFINE_CHECK(CHK_call, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_digit, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_callspread, callspread_check)
+QUORVEL_DEFINE_CHECK(CHK_tree, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_mc, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_fdiff, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_split, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_psor, count_bad)
+QUORVEL_DEFINE_CHECK(CHK_mcBaldi, count_bad)
+#undef QUORVEL_DEFINE_CHECK
+
+int CHK_ok(int, Planning *, DynamicTest *) { return 0; }

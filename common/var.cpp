@@ -1,0 +1,277 @@
+// Typed parameters: per-code tables, value checks, the confirmation
+// question, enumeration lookups and the small copy/compare operations.
+#include "var.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "error_msg.h"
+#include "paths.h"
+#include "payoff.h"
+#include "planning.h"
+
+const char **formatV = nullptr;
+int *true_typeV = nullptr;
+const char **error_msgV = nullptr;
+
+namespace {
+
+constexpr int FORMAT_TABLE_SIZE = 900;
+constexpr int TYPE_TABLE_SIZE = 40;
+
+struct CodeInfo {
+  int code;
+  int storage;
+  const char *format;
+  const char *message;
+};
+
+// The type-code table: storage kind, format and message of every assigned code.
+constexpr CodeInfo kCodes[] = {
+    {QUORVEL_NULLTYPE, 1, "%d", "Should never be asked !"},
+    {QUORVEL_INTEGERTYPE, 1, "%d", "Should be an integer !"},
+    {QUORVEL_REALTYPE, 2, "%lf", "Should be a double !"},
+    {QUORVEL_COUNTTYPE, 3, "%lu", "Should be a long !"},
+    {QUORVEL_NONNEGTYPE, 2, "%lf", "Should be greater than 0!"},
+    {QUORVEL_DATETYPE, 2, "%lf", "Should be a date!"},
+    {QUORVEL_UNITRANGETYPE, 2, "%lf", "Should range between 0 and 1 !"},
+    {QUORVEL_BOOLTYPE, 1, "%d", "Should be a Bool!"},
+    {QUORVEL_PADETYPE, 1, "%d", "Should be a Pade!"},
+    {QUORVEL_ONETOTWOTYPE, 2, "%lf", "Should range between 1 and 2 !"},
+    {QUORVEL_ATLEASTTWOTYPE, 1, "%d", "Should be an integer greater than 2 !"},
+    {QUORVEL_ONETOTHREETYPE, 1, "%d", "Should be an integer between 1 and 3 !"},
+    {QUORVEL_ONEORTWOTYPE, 1, "%d", "Should be an integer between 1 and 2 !"},
+    {QUORVEL_POSITIVETYPE, 2, "%lf", "Should be strictly greater than 0!"},
+    {QUORVEL_HALFTOONETYPE, 2, "%lf", "Should range between 0.5 and 1 !"},
+    {QUORVEL_UPTOHALFTYPE, 2, "%lf", "Should range between 0 and 0.5 !"},
+    {QUORVEL_ONETOFOURTYPE, 2, "%lf", "Should range between 1 and 4 !"},
+    {QUORVEL_PLUSMINUSONETYPE, 2, "%lf", "Should range between -1 and 1 !"},
+    {QUORVEL_POSINTTYPE, 1, "%d", "Should be greater than 0!"},
+    {QUORVEL_ABOVEONETYPE, 2, "%lf", "Should be greater than  1 !"},
+    {QUORVEL_ZEROTOTWOTYPE, 2, "%lf", "Should range between 0 and 2 !"},
+    {QUORVEL_FILETYPE, 24, "%s", "Should be a valid path !"},
+    {QUORVEL_ENUMTYPE, 25, "%d", "Should be an enumerable type"},
+    {QUORVEL_ONETOTHIRTYTYPE, 1, "%d", "Should be an integer between 1 and 30 !"},
+    {QUORVEL_NEGATIVETYPE, 2, "%lf", "Should be lower than 0!"},
+    {QUORVEL_ABOVETWOTYPE, 2, "%lf", "Should be an integer greater than 2 !"},
+    {QUORVEL_PAYOFF1TYPE, 0, nullptr, nullptr},
+    {QUORVEL_PAYOFF2TYPE, 0, nullptr, nullptr},
+    {QUORVEL_PAYOFFNDTYPE, 0, nullptr, nullptr},
+    {QUORVEL_VARLISTTYPE, 0, nullptr, nullptr},
+    {QUORVEL_VECTORTYPE, 33, "%lf", "Should be an array of double !"},
+    {QUORVEL_INTVECTORTYPE, 34, "%lf", "Should be an array of int !"},
+    {QUORVEL_MATRIXTYPE, 35, "%lf", "Should be a matrix of double !"},
+};
+
+const CodeInfo *code_info(int code) {
+  for (const CodeInfo &c : kCodes)
+    if (c.code == code) return &c;
+  return nullptr;
+}
+
+// Whether the value of a code with a range rule is bad. NaN passes every
+// double rule because every comparison with it is false.
+bool range_bad(const VAR *v) {
+  const VarValue &x = v->Vvalue;
+  switch (v->Vtype) {
+  case QUORVEL_NONNEGTYPE:
+  case QUORVEL_DATETYPE: return x.V_DOUBLE < 0;
+  case QUORVEL_UNITRANGETYPE: return x.V_DOUBLE < 0 || x.V_DOUBLE > 1;
+  case QUORVEL_ONETOTWOTYPE: return x.V_DOUBLE < 1 || x.V_DOUBLE > 2;
+  case QUORVEL_ATLEASTTWOTYPE: return x.V_INT < 2;
+  case QUORVEL_ONETOTHREETYPE: return x.V_INT < 1 || x.V_INT > 3;
+  case QUORVEL_ONEORTWOTYPE: return x.V_INT < 1 || x.V_INT > 2;
+  case QUORVEL_POSITIVETYPE: return x.V_DOUBLE <= 0;
+  case QUORVEL_HALFTOONETYPE: return x.V_DOUBLE < 0.5 || x.V_DOUBLE > 1;
+  case QUORVEL_UPTOHALFTYPE: return x.V_DOUBLE <= 0 || x.V_DOUBLE > 0.5;
+  case QUORVEL_ONETOFOURTYPE: return x.V_DOUBLE < 1 || x.V_DOUBLE > 4;
+  case QUORVEL_PLUSMINUSONETYPE: return x.V_DOUBLE < -1 || x.V_DOUBLE > 1;
+  case QUORVEL_POSINTTYPE: return x.V_INT <= 0;
+  case QUORVEL_ABOVEONETYPE: return x.V_DOUBLE <= 1;
+  case QUORVEL_ZEROTOTWOTYPE: return x.V_DOUBLE <= 0 || x.V_DOUBLE >= 2;
+  case QUORVEL_FILETYPE: {
+    if (x.V_FILENAME == nullptr) return true;
+    FILE *f = fopen(x.V_FILENAME, "r");
+    if (f == nullptr) return true;
+    fclose(f);
+    return false;
+  }
+  case QUORVEL_ENUMTYPE: return lookup_quorvel_enum(v, x.V_INT) == nullptr;
+  case QUORVEL_ONETOTHIRTYTYPE: return x.V_INT < 1 || x.V_INT > 30;
+  case QUORVEL_NEGATIVETYPE: return x.V_DOUBLE >= 0;
+  case QUORVEL_ABOVETWOTYPE: return x.V_DOUBLE <= 2;
+  default: return false;
+  }
+}
+
+int check_list(Planning *plan, VAR *list, int silent) {
+  int bad = 0;
+  if (list == nullptr) return 0;
+  for (VAR *v = list; v->Vtype != QUORVEL_NULLTYPE; v++) bad += ChkVar1(plan, v, silent);
+  return bad;
+}
+
+VAR *payoff_params(VAR *v) {
+  switch (v->Vtype) {
+  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
+  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
+  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
+  default: return nullptr;
+  }
+}
+
+// Reads one answer character and discards the rest of the line; EOF when
+// the input has ended.
+int read_answer() {
+  int c = getchar();
+  if (c == EOF) return EOF;
+  if (c != '\n') {
+    int d;
+    while ((d = getchar()) != '\n' && d != EOF) {
+    }
+  }
+  return std::tolower(c);
+}
+
+} // namespace
+
+int quorvel_storage_kind(int code) {
+  const CodeInfo *c = code_info(code);
+  return c != nullptr ? c->storage : 0;
+}
+
+int InitVar(void) {
+  if (formatV == nullptr) formatV = static_cast<const char **>(calloc(FORMAT_TABLE_SIZE, sizeof(const char *)));
+  if (formatV == nullptr) return 1;
+  if (true_typeV == nullptr) true_typeV = static_cast<int *>(calloc(TYPE_TABLE_SIZE, sizeof(int)));
+  if (true_typeV == nullptr) return 1;
+  if (error_msgV == nullptr)
+    error_msgV = static_cast<const char **>(calloc(FORMAT_TABLE_SIZE, sizeof(const char *)));
+  if (error_msgV == nullptr) return 1;
+  for (const CodeInfo &c : kCodes) {
+    formatV[c.code] = c.format;
+    true_typeV[c.code] = c.storage;
+    error_msgV[c.code] = c.message;
+  }
+  return 0;
+}
+
+void ExitVar(void) {
+  free(formatV);
+  free(true_typeV);
+  free(error_msgV);
+  formatV = nullptr;
+  true_typeV = nullptr;
+  error_msgV = nullptr;
+}
+
+void quorvel_Vtype_info(const VAR *v, const char **format, const char **message, int *storage) {
+  const CodeInfo *c = code_info(v->Vtype);
+  if (format != nullptr) *format = c ? c->format : nullptr;
+  if (message != nullptr) *message = c ? c->message : nullptr;
+  if (storage != nullptr) *storage = c ? c->storage : 0;
+}
+
+int ChkVar1(Planning *plan, VAR *v, int silent) {
+  if (v->Viterable == QUORVEL_HIDDEN) return 0;
+  switch (v->Vtype) {
+  case QUORVEL_NULLTYPE: Fprintf(0, "WARNING: CHKVAR OF QUORVEL_NULLTYPE TYPE VAR\n"); return 0;
+  case QUORVEL_PAYOFF1TYPE:
+  case QUORVEL_PAYOFF2TYPE:
+  case QUORVEL_PAYOFFNDTYPE: return check_list(plan, payoff_params(v), silent);
+  case QUORVEL_VARLISTTYPE: return check_list(plan, v->Vvalue.V_VARLIST, silent);
+  default: break;
+  }
+  if (!range_bad(v)) return 0;
+  if (silent == 0) {
+    const CodeInfo *c = code_info(v->Vtype);
+    Fprintf(0, "\nBad value:\n");
+    PrintVar(plan, 0, v);
+    Fprintf(0, "%s", c != nullptr && c->message != nullptr ? c->message : "");
+  }
+  return 1;
+}
+
+int ChkVar(Planning *plan, VAR *v) { return ChkVar1(plan, v, 0); }
+
+int ChkParVar(Planning *plan, VAR *list) { return check_list(plan, list, 0); }
+
+int ChkVarLevel(const void *any, const VAR *v) {
+  (void)any;
+  return v->Vtype > QUORVEL_ABOVETWOTYPE ? 1 : 0;
+}
+
+int Valid(int user, int errors, const char *helpfile) {
+  if (user != 0) return errors;
+  if (errors != 0) {
+    Fprintf(0, "\nPlease correct.\n");
+    Fprintf(0, "\n");
+    return errors;
+  }
+  for (;;) {
+    Fprintf(0, "\nAll Right (ok: Return, no: n, h for Help) ? ");
+    fflush(stdout);
+    int c = read_answer();
+    if (c == 'h') {
+      quorvel_spawnlp(helpfile != nullptr ? helpfile : "");
+      continue;
+    }
+    Fprintf(0, "\n");
+    return c == '\n' ? 0 : 1;
+  }
+}
+
+QuorvelEnumMember *lookup_quorvel_enum_with_index(const VAR *v, int key, int *index) {
+  int i = 0;
+  QuorvelEnumMember *found = nullptr;
+  if (v->Venum != nullptr && v->Venum->members != nullptr) {
+    for (QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++, i++) {
+      if (m->key == key) {
+        found = m;
+        break;
+      }
+    }
+  }
+  if (index != nullptr) *index = i;
+  return found;
+}
+
+QuorvelEnumMember *lookup_quorvel_enum(const VAR *v, int key) {
+  return lookup_quorvel_enum_with_index(v, key, nullptr);
+}
+
+VAR *lookup_quorvel_enum_par(const VAR *v, int key) {
+  QuorvelEnumMember *m = lookup_quorvel_enum(v, key);
+  return m != nullptr ? m->Par : nullptr;
+}
+
+void display_QuorvelEnum(const VAR *v) {
+  if (v->Venum != nullptr && v->Venum->members != nullptr)
+    for (const QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
+      Fprintf(0, "%d: %s\n", m->key, m->label);
+  Fprintf(0, "\n");
+}
+
+void CopyVar(const VAR *src, VAR *dst) {
+  dst->Vname = src->Vname;
+  dst->Vtype = src->Vtype;
+  dst->Vvalue = src->Vvalue;
+  dst->Venum = src->Venum;
+  dst->Viterable = src->Viterable;
+  dst->Vreadonly = src->Vreadonly;
+}
+
+int LowerVar(int dest, const VAR *min, const VAR *max) {
+  bool greater = false;
+  switch (quorvel_storage_kind(min->Vtype)) {
+  case QUORVEL_STORE_INT: greater = min->Vvalue.V_INT > max->Vvalue.V_INT; break;
+  case QUORVEL_STORE_LONG: greater = min->Vvalue.V_LONG > max->Vvalue.V_LONG; break;
+  case QUORVEL_STORE_DOUBLE: greater = min->Vvalue.V_DOUBLE > max->Vvalue.V_DOUBLE; break;
+  default: break;
+  }
+  if (!greater) return 0;
+  Fprintf(dest, "Min %s should be less than Max %s\n", min->Vname, max->Vname);
+  return 1;
+}

@@ -1,0 +1,136 @@
+// Printing of one parameter in the fixed line formats of the screen and the
+// results file.
+#include <string>
+
+#include "error_msg.h"
+#include "payoff.h"
+#include "planning.h"
+#include "var.h"
+
+VAR g_printvararray[QUORVEL_PRINTVAR_MAX];
+int g_printvararray_size = 0;
+
+namespace {
+
+const char *format_of(int code) {
+  const char *fmt = nullptr;
+  VAR probe{};
+  probe.Vtype = code;
+  quorvel_Vtype_info(&probe, &fmt, nullptr, nullptr);
+  return fmt != nullptr ? fmt : "%d";
+}
+
+// Prints v's value in its code's format followed by suffix.
+int print_value(int dest, const VAR *v, const char *suffix) {
+  std::string text = std::string(format_of(v->Vtype)) + suffix;
+  return FprintfVar(dest, text.c_str(), v);
+}
+
+const VAR *payoff_list(const VAR *v) {
+  switch (v->Vtype) {
+  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
+  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
+  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
+  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
+  default: return nullptr;
+  }
+}
+
+} // namespace
+
+int FprintfVar(int dest, const char *text, const VAR *v) {
+  switch (quorvel_storage_kind(v->Vtype)) {
+  case QUORVEL_STORE_INT:
+  case QUORVEL_STORE_ENUM: return Fprintf(dest, text, v->Vvalue.V_INT);
+  case QUORVEL_STORE_DOUBLE: return Fprintf(dest, text, v->Vvalue.V_DOUBLE);
+  case QUORVEL_STORE_LONG: return Fprintf(dest, text, static_cast<unsigned long>(v->Vvalue.V_LONG));
+  case QUORVEL_STORE_PATH:
+    Fprintf(dest, text, v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
+    return 0;
+  case QUORVEL_STORE_VECT: {
+    if (dest == 3) return 0;
+    Fprintf(dest, "%s", text);
+    const KovaVect *x = v->Vvalue.V_VECT;
+    if (x != nullptr)
+      for (int i = 0; i < x->size; i++) Fprintf(dest, "%f ", x->array[i]);
+    Fprintf(dest, "\n");
+    return 0;
+  }
+  case QUORVEL_STORE_MAT: {
+    Fprintf(dest, "%s", text);
+    Fprintf(dest, "[");
+    const KovaMat *a = v->Vvalue.V_MAT;
+    if (a != nullptr)
+      for (int i = 0; i < a->m; i++) {
+        for (int j = 0; j < a->n; j++) Fprintf(dest, " %f", a->array[i * a->n + j]);
+        Fprintf(dest, ";");
+      }
+    Fprintf(dest, "]\n");
+    return 0;
+  }
+  default: Fprintf(0, "WARNING: UNKNOWN TRUETYPE IN THE VAR SYSTEM\n"); return 0;
+  }
+}
+
+int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
+  const int code = v->Vtype;
+  if (code == QUORVEL_PAYOFF1TYPE || code == QUORVEL_PAYOFF2TYPE || code == QUORVEL_PAYOFFNDTYPE ||
+      code == QUORVEL_VARLISTTYPE) {
+    const VAR *list = payoff_list(v);
+    if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return -1;
+    for (const VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
+      if (w->Vreadonly == 0) PrintVarRec(p, mode, w, 1);
+    return 0;
+  }
+  if (code == QUORVEL_VECTORTYPE || code == QUORVEL_MATRIXTYPE) {
+    if (v->Viterable == QUORVEL_HIDDEN || mode < 0 || mode > 2) return 0;
+    std::string text = std::string("#") + (v->Vname ? v->Vname : "") + ": ";
+    FprintfVar(mode, text.c_str(), v);
+    return 0;
+  }
+  if (code == QUORVEL_INTVECTORTYPE || code > QUORVEL_MATRIXTYPE || code < 0) return 1;
+
+  if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 1;
+  const char *name = v->Vname != nullptr ? v->Vname : "";
+  const int state = v->Viterable;
+  if (state >= 0 && mode >= 0 && mode <= 2 && p != nullptr) {
+    const int slot = state >= QUORVEL_INHERITED ? state - QUORVEL_INHERITED : state;
+    if (slot < 3) {
+      const PlanningSlot &s = p->Slots[slot];
+      Fprintf(mode, "%s%s from ", mode == 0 ? "" : "#", name);
+      print_value(mode, &s.Min, " to ");
+      print_value(mode, &s.Max, "");
+      Fprintf(mode, " step %d\n", s.StepNumber);
+      return 0;
+    }
+  }
+  switch (mode) {
+  case 0: {
+    Fprintf(0, "%s: ", name);
+    print_value(0, v, "");
+    const QuorvelEnumMember *member = nullptr;
+    if (code == QUORVEL_ENUMTYPE) {
+      member = lookup_quorvel_enum(v, v->Vvalue.V_INT);
+      Fprintf(0, " (%s)", member != nullptr ? member->label : "NOT A VALID CHOICE");
+    }
+    Fprintf(0, "\n");
+    if (members == 1 && member != nullptr)
+      for (int k = 0; k < member->nvar && k < 2; k++) PrintVarRec(p, 0, &member->Par[k], 1);
+    return 0;
+  }
+  case 1:
+  case 2:
+    Fprintf(mode, "#%s: ", name);
+    print_value(mode, v, "\n");
+    return 0;
+  case 3: Fprintf(1, "#%s\n", name); return 0;
+  case 4: print_value(1, v, " "); return 0;
+  case 5:
+    if (g_printvararray_size >= QUORVEL_PRINTVAR_MAX) return -1;
+    g_printvararray[g_printvararray_size++] = *v;
+    return 0;
+  default: return 1;
+  }
+}
+
+int PrintVar(Planning *p, int mode, const VAR *v) { return PrintVarRec(p, mode, v, 1); }
