@@ -26,7 +26,10 @@ def d(v):
         return "INFINITY" if v > 0 else "-INFINITY"
     if v == 0:
         return "0.0"
-    return "%.17e" % float(v)
+    fv = float(v)
+    if fv in (float("inf"), float("-inf")):
+        return "INFINITY" if fv > 0 else "-INFINITY"
+    return "%.17e" % fv
 
 
 def f(x):
@@ -109,6 +112,86 @@ def main():
         rows.append((f(x), f(y), mp.re(g), mp.im(g), mp.re(lg), mp.im(lg)))
     out.append(table("ref_cgamma", ["x", "y", "ReGamma", "ImGamma", "ReLogGamma", "ImLogGamma"],
                      rows))
+
+    # ---- error-function family ------------------------------------------
+    def wz(z, dps):
+        with mp.workdps(dps):
+            z = mp.mpc(z)
+            return mp.exp(-z * z) * mp.erfc(-1j * z)
+
+    def checked(fn, *args):
+        # Two working precisions must agree: guards against cancellation
+        # inside the reference itself.
+        v1, v2 = fn(*args, 40), fn(*args, 80)
+        assert abs(v1 - v2) <= mp.mpf(10) ** -25 * max(abs(v2), mp.mpf(10) ** -300), args
+        return v2
+
+    def both_sides(x, y, dx, dy):
+        e = 1e-9
+        return [(x * (1 - e) if dx else x, y * (1 - e) if dy else y),
+                (x * (1 + e) if dx else x, y * (1 + e) if dy else y)]
+    pts = []
+    pts += both_sides(3.0, 7.0, 0, 1) + both_sides(3.0, -7.0, 0, 1) + both_sides(-0.5, 7.0, 0, 1)
+    pts += both_sides(6.0, 0.1, 1, 0) + both_sides(6.5, 0.1, 0, 1) + both_sides(-6.0, -0.1, 1, 0)
+    pts += both_sides(8.0, 2e-10, 1, 0) + both_sides(9.0, 1e-10, 0, 1) + both_sides(-9.0, 1e-10, 0, 1)
+    pts += both_sides(28.0, 1e-12, 1, 0) + both_sides(-28.0, -1e-12, 1, 0)
+    pts += both_sides(10.0, 1e-11, 1, 0) + both_sides(-10.0, 1e-11, 1, 0) + both_sides(10.0, -1e-11, 1, 0)
+    pts += both_sides(2500.0, 1500.0, 1, 1) + both_sides(-2500.0, 1500.0, 1, 1) + both_sides(1000.0, -3000.0, 1, 1)
+    pts += both_sides(4e6, 6e6, 1, 1) + both_sides(-7e6, 3e6, 1, 1) + both_sides(3e6, -7e6, 1, 1)
+    pts += both_sides(5e-4, 0.5, 1, 0) + both_sides(-5e-4, 0.5, 1, 0) + both_sides(5e-4, -2.0, 1, 0)
+    pts += both_sides(1.0, 5.0, 0, 1) + both_sides(-1.0, 5.0, 0, 1) + both_sides(1.0, -6.0, 0, 1)
+    pts += both_sides(0.3, -6.0, 0, 1)
+    pts += [(0.7, 0.2), (-2.5, 1.3), (4.0, -0.8), (-1.2, -3.4), (1e-5, 1e-5), (1e-3, 3.0),
+            (5.5, 6.9), (0.2, -4.5), (27.0, 0.05), (15.0, 0.0001)]
+    os.makedirs(os.path.join(os.path.dirname(OUT), "data"), exist_ok=True)
+    with open(os.path.join(os.path.dirname(OUT), "data", "faddeeva_w.txt"), "w") as fh:
+        fh.write("# w(z) = exp(-z^2) erfc(-iz) at points on both sides of each region border,\n")
+        fh.write("# from tools/gen_specfun_refs.py (mpmath, checked at 40 and 80 digits).\n")
+        fh.write("# columns: Re z, Im z, Re w, Im w\n")
+        for x, y in pts:
+            v = checked(wz, mp.mpc(f(x), f(y)))
+            fh.write("%.17e %.17e %.17e %.17e\n" % (float(f(x)), float(f(y)), float(mp.re(v)), float(mp.im(v))))
+
+    def erfcx(x):
+        return mp.exp(x * x) * mp.erfc(x)
+    rx = [-26.0, -6.2, -6.0, -1.0, -0.07, -1e-3, 1e-8, 0.05, 0.09, 0.5, 2.0, 3.0 / 97, 0.031,
+          5.0, 20.0, 44.9, 45.1, 49.9, 50.1, 300.0, 4e7, 6e7, 400.0 / 7 - 4, 400.0 / 8 - 4]
+    rows = []
+    for x in rx:
+        x = f(x)
+        with mp.workdps(60):
+            rows.append((x, erfcx(x), mp.erf(x), mp.erfc(x), mp.erfi(x) if abs(x) < 26 else mp.inf * mp.sign(x),
+                         mp.sqrt(mp.pi) / 2 * mp.exp(-x * x) * mp.erfi(x)))
+    out.append(table("ref_erf_real", ["x", "erfcx", "erf", "erfc", "erfi", "Dawson"], rows))
+
+    cz = [(0.05, 0.005), (0.003, 0.5), (-0.003, -0.5), (0.7, 0.2), (-2.0, 1.5), (3.0, -2.0),
+          (1e-3, 1e-3), (-0.002, 0.004), (60.0, 0.001), (3e8, 0.002), (0.5, 0.003), (-0.4, -0.004),
+          (1.5, -3.0), (-5.0, 4.0)]
+    rows = []
+    for x, y in cz:
+        with mp.workdps(60):
+            z = mp.mpc(f(x), f(y))
+            e, ec = mp.erf(z), mp.erfc(z)
+            ei = -1j * mp.erf(1j * z)
+            dw = mp.sqrt(mp.pi) / 2 * mp.exp(-z * z) * ei
+            rows.append((f(x), f(y), mp.re(e), mp.im(e), mp.re(ec), mp.im(ec), mp.re(ei), mp.im(ei),
+                         mp.re(dw), mp.im(dw)))
+    out.append(table("ref_erf_complex", ["x", "y", "erf re", "im", "erfc re", "im", "erfi re", "im",
+                                          "Dawson re", "im"], rows))
+
+    # ---- incomplete gamma and exponential integral ------------------------
+    ga = [(0.5, 0.3), (0.5, 2.0), (1.0, 0.7), (2.5, 1.0), (3.0, 4.0), (10.0, 9.5), (10.0, 10.5),
+          (0.1, 5.0), (50.0, 40.0), (50.0, 65.0), (200.0, 201.0), (1e-3, 1e-3), (7.5, 30.0)]
+    out.append(table("ref_igam", ["a", "x", "P", "Q", "Gamma(a,x)"],
+                     [(f(a), f(x), mp.gammainc(f(a), 0, f(x), regularized=True),
+                       mp.gammainc(f(a), f(x), mp.inf, regularized=True), mp.gammainc(f(a), f(x), mp.inf))
+                      for a, x in ga]))
+    gn = [(-0.5, 0.8), (-2.3, 1.7), (-4.0, 0.5), (0.0, 2.0), (-1e-3, 3.0), (-7.5, 12.0)]
+    out.append(table("ref_gamma_inc_neg", ["a", "x", "Gamma(a,x)"],
+                     [(f(a), f(x), mp.gammainc(f(a), f(x), mp.inf)) for a, x in gn]))
+    en = [(1, 0.5), (1, 1.0), (1, 3.0), (2, 0.01), (3, 1.0), (5, 2.5), (10, 0.7), (1, 700.0),
+          (200, 0.5), (5001, 1.0), (20, 15.0)]
+    out.append(table("ref_expn", ["n", "x", "E_n(x)"], [(n, f(x), mp.expint(n, f(x))) for n, x in en]))
 
     out += ["#endif", ""]
     with open(OUT, "w") as fh:

@@ -126,6 +126,27 @@ def main():
     parts.append("// Taylor tail of Im w near 0: x*(T0 - x^2*(T1 - x^2*(T2 - x^2*(T3 - x^2*T4))))")
     parts.append(fmt_array("w_im_taylor", taylor))
 
+    # Computed tables (not published as data): 30 significant digits from
+    # mpmath, rounded to double by the compiler.
+    def num(v):
+        return mpmath.nstr(v, 20, min_fixed=0, max_fixed=0) if v != 0 else "0.0"
+    # exp(-a^2 n^2), n = 1..52, a = pi/sqrt(-ln(2^-53)) (the default spacing of
+    # the w(z) series); the last entry is below the normal range and stored as 0.
+    a = mpmath.pi / mpmath.sqrt(-mpmath.log(mpmath.mpf(2) ** -53))
+    vals = []
+    for n in range(1, 53):
+        v = mpmath.exp(-a * a * n * n)
+        vals.append(num(v) if v > mpmath.mpf(2) ** -1022 else "0.0")
+    parts.append("// exp(-a^2 n^2), n = 1..52, for the default spacing a of the w(z) series")
+    parts.append(fmt_array("expa2n2", vals))
+    # ln((k-1)!), k = 1..100.
+    parts.append("// ln((k-1)!) for k = 1..100 (index k-1)")
+    parts.append(fmt_array("gln", [num(mpmath.loggamma(k)) for k in range(1, 101)]))
+    # Stirling series coefficients B_2k/(2k(2k-1)), k = 1..22.
+    parts.append("// Stirling series coefficients B_2k/(2k(2k-1)), k = 1..22")
+    parts.append(fmt_array("stirling_cf", [num(mpmath.bernoulli(2 * k) / (2 * k * (2 * k - 1)))
+                                           for k in range(1, 23)]))
+
     parts += ["}  // namespace kova_tab", "", "#endif", ""]
     with open(OUT, "w") as f:
         f.write("\n".join(parts))

@@ -13,6 +13,7 @@
 #include "catalogue.h"
 #include "error_msg.h"
 #include "paths.h"
+#include "var.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +233,20 @@ TEST(HelpViewer, MissingViewerWarnsAndOverlongPathReturnsError) {
   qtest::capture();
   EXPECT_EQ(quorvel_spawnlp(longpath.c_str()), PATH_TOO_LONG);
   EXPECT_EQ(qtest::captured(), "PATH_TOO_LONG\n");
+}
+
+TEST(HelpViewer, ConfirmationOpensHelpThenAsksAgain) {
+  FakeOpener opener;
+  qtest::StdinFeed feed("h\n\n");
+  qtest::capture();
+  EXPECT_EQ(Valid(0, 0, "/q/help_doc.pdf"), 0);
+  const std::string out = qtest::captured();
+  EXPECT_NE(out.find("Opening /q/help_doc.pdf \n"), std::string::npos);
+  size_t first = out.find("All Right");
+  EXPECT_NE(out.find("All Right", first + 1), std::string::npos);
+  for (int i = 0; i < 200 && !fs::exists(opener.record); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(qtest::read_file(opener.record), "[/q/help_doc.pdf]\n");
 }
 
 } // namespace

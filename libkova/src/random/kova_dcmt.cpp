@@ -201,8 +201,10 @@ struct Tempering {
   int limit;  // n (w - 1) - r
 };
 
+constexpr int MAX_WORDS = 17;  // n for exponent 521
+
 struct LatticeVector {
-  std::vector<uint64_t> words;
+  std::array<uint64_t, MAX_WORDS> words{};
   int start = 0;
   int count = 0;
   uint64_t next = 0;
@@ -213,9 +215,11 @@ void next_state(const Tempering &T, LatticeVector &v, uint64_t upper_v, int &cou
   int before;
   do {
     const int i = v.start;
-    const uint64_t y = (v.words[i] & T.upper) | (v.words[(i + 1) % n] & T.lower);
-    v.words[i] = (v.words[(i + T.m) % n] ^ (y >> 1) ^ T.mat[y & 1u]) & T.real;
-    v.start = (i + 1) % n;
+    const int i1 = i + 1 == n ? 0 : i + 1;
+    const int im = i + T.m >= n ? i + T.m - n : i + T.m;
+    const uint64_t y = (v.words[i] & T.upper) | (v.words[i1] & T.lower);
+    v.words[i] = (v.words[im] ^ (y >> 1) ^ T.mat[y & 1u]) & T.real;
+    v.start = i1;
     v.count += 1;
     uint64_t z = v.words[i];
     z ^= (z >> T.u) & T.real;
@@ -239,7 +243,6 @@ int pivot_reduction(const Tempering &T, int v) {
   uint64_t upper_v = 0;
   for (int i = 0; i < v; ++i) upper_v |= T.bitmask[i];
   std::vector<LatticeVector> lat(static_cast<size_t>(v + 1));
-  for (int i = 0; i <= v; ++i) lat[i].words.assign(static_cast<size_t>(n), 0);
   for (int i = 0; i < v; ++i) lat[i].next = T.bitmask[i];
   lat[v].words[n - 1] = 0xc0000000u & T.real;
   int counter = 0;
@@ -252,14 +255,18 @@ int pivot_reduction(const Tempering &T, int v) {
     if (lat[pivot].count < lat[v].count) std::swap(lat[pivot], lat[v]);
     LatticeVector &a = lat[v];
     const LatticeVector &b = lat[pivot];
-    for (int i = 0; i < n; ++i) a.words[(a.start + i) % n] ^= b.words[(b.start + i) % n];
+    for (int i = 0, ia = a.start, ib = b.start; i < n; ++i) {
+      a.words[ia] ^= b.words[ib];
+      if (++ia == n) ia = 0;
+      if (++ib == n) ib = 0;
+    }
     a.next ^= b.next;
     if (a.next == 0) {
       counter = 0;
       next_state(T, a, upper_v, counter);
       if (a.next == 0) {
         bool zero = true;
-        for (uint64_t wd : a.words) zero = zero && wd == 0;
+        for (int i = 0; i < n; ++i) zero = zero && a.words[i] == 0;
         if (zero) break;
         while (a.next == 0 && ++counter <= T.limit) next_state(T, a, upper_v, counter);
         if (a.next == 0) break;

@@ -1,5 +1,6 @@
 // The Mersenne twister MT19937 on a bare state block.
 #include "kova_rng.h"
+#include "kova_rng_state.h"
 
 namespace {
 constexpr int N = 624;
@@ -9,20 +10,23 @@ constexpr uint64_t UPPER_MASK = 0x80000000u;
 constexpr uint64_t LOWER_MASK = 0x7FFFFFFFu;
 constexpr uint64_t MASK32 = 0xFFFFFFFFu;
 
-void regenerate(uint64_t *mt) {
+}  // namespace
+
+void kova_mt_regenerate(KovaMtState *st) {
+  uint64_t *mt = st->mt;
   int k = 0;
   for (; k < N - M; ++k) {
     const uint64_t y = (mt[k] & UPPER_MASK) | (mt[k + 1] & LOWER_MASK);
-    mt[k] = mt[k + M] ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
+    mt[k] = mt[k + M] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX_A);
   }
   for (; k < N - 1; ++k) {
     const uint64_t y = (mt[k] & UPPER_MASK) | (mt[k + 1] & LOWER_MASK);
-    mt[k] = mt[k + (M - N)] ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
+    mt[k] = mt[k + (M - N)] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX_A);
   }
   const uint64_t y = (mt[N - 1] & UPPER_MASK) | (mt[0] & LOWER_MASK);
-  mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
+  mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX_A);
+  st->mti = 0;
 }
-}  // namespace
 
 void kova_mt_sseed(KovaMtState *st, unsigned long seed) {
   uint64_t *mt = st->mt;
@@ -33,20 +37,9 @@ void kova_mt_sseed(KovaMtState *st, unsigned long seed) {
 }
 
 unsigned long kova_mt_genrand(KovaMtState *st) {
-  // A position outside 0..624 (a state never seeded, or damaged) is treated
-  // as exhausted, so the index never reads outside the 624 words.
-  if (st->mti >= N || st->mti < 0) {
-    regenerate(st->mt);
-    st->mti = 0;
-  }
-  uint64_t y = st->mt[st->mti++];
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return static_cast<unsigned long>(y & MASK32);
+  return static_cast<unsigned long>(kova_mt_next_word(st));
 }
 
 double kova_mt_genrand_double(KovaMtState *st) {
-  return static_cast<double>(kova_mt_genrand(st)) * 2.3283064365386963e-10;
+  return static_cast<double>(kova_mt_next_word(st)) * 2.3283064365386963e-10;
 }

@@ -280,7 +280,8 @@ void TAUS(KovaRng *rng, double *out) {
 }
 
 void MERSENNE(KovaRng *rng, double *out) {
-  *out = kova_mt_genrand_double(static_cast<KovaMtState *>(rng->state));
+  *out = static_cast<double>(kova_mt_next_word(static_cast<KovaMtState *>(rng->state))) *
+         2.3283064365386963e-10;
   ++rng->counter;
 }
 

@@ -4,7 +4,6 @@
 #define KOVA_RNG_STATE_H
 
 #include "kova_rng.h"
-#include "kova_sobol_table.h"
 
 #include <cstdint>
 
@@ -53,6 +52,7 @@ struct NiederState {
   int64_t spare;
   int64_t next[KOVA_NIED_MAXDIM];
 };
+#define KOVA_SOBOL_MAXDIM 1111
 struct SobolI4State {
   int32_t dirnum[KOVA_SOBOL_MAXDIM][30];
   int32_t last_point[KOVA_SOBOL_MAXDIM];
@@ -80,6 +80,21 @@ static_assert(sizeof(SobolI4State) == 137772);
 static_assert(sizeof(SobolI8State) == 559960);
 static_assert(sizeof(NiederState) == 136);
 static_assert(sizeof(KovaDcmt) == 224);
+
+// MT19937 core shared by kova_mt_genrand and the MERSENNE step, inlined so
+// that a draw costs no call through the library's symbol table.
+void kova_mt_regenerate(KovaMtState *st);
+inline uint64_t kova_mt_next_word(KovaMtState *st) {
+  // A position outside 0..623 (a state never seeded, or damaged) counts as
+  // exhausted, so the index never reads outside the 624 words.
+  if (static_cast<unsigned>(st->mti) >= 624u) kova_mt_regenerate(st);
+  uint64_t y = st->mt[st->mti++];
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y & 0xFFFFFFFFu;
+}
 
 // Seeding of the pseudo-random ids (kova_rng_pseudo.cpp).
 void kova_rng_pseudo_sseed(KovaRng *rng, unsigned long seed);

@@ -1,14 +1,16 @@
-// Sobol sequence generators in 32-bit (30 bits, ids 11) and 64-bit (62 bits,
+// Sobol sequence generators in 32-bit (30 bits, id 11) and 64-bit (62 bits,
 // id 12) arithmetic: direction tables built from the primitive polynomials and
-// initial numbers of kova_sobol_table.cpp, and points in Gray-code order.
+// initial numbers of the published tables, and points in Gray-code order.
 #include "kova_rng.h"
 #include "kova_rng_state.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+#include "kova_sobol_table.inc"
+static_assert(SOBOL_MAXDIM == KOVA_SOBOL_MAXDIM);
 
 int poly_degree(int p) {
   int d = 0;
@@ -22,13 +24,13 @@ void sobol_init(KovaRng *rng, int dim) {
   std::memset(s->dirnum, 0, sizeof(s->dirnum));
   for (int i = 0; i < KOVA_SOBOL_MAXDIM; ++i) {
     s->dirnum[i][0] = 1;
-    const int first = kova_sobol_init_offset[i], last = kova_sobol_init_offset[i + 1];
-    for (int k = first + 1; k < last; ++k) s->dirnum[i][k - first] = kova_sobol_init_numbers[k];
+    const int first = sobol_initial_offset[i], last = sobol_initial_offset[i + 1];
+    for (int k = first + 1; k < last; ++k) s->dirnum[i][k - first] = sobol_initial_numbers[k];
   }
   s->maxcol = B;
   for (int j = 0; j < B; ++j) s->dirnum[0][j] = 1;
   for (int i = 1; i < dim; ++i) {
-    const int p = kova_sobol_poly[i];
+    const int p = poly[i];
     const int d = poly_degree(p);
     for (int j = d; j < B; ++j) {
       Int v = s->dirnum[i][j - d];
@@ -78,13 +80,17 @@ void sobol_step(KovaRng *rng, double *out, const char *name) {
     kova_qmc_refuse(rng, out, name);
     return;
   }
+  Int *last = s->last_point;
   if (n == 1)
-    for (int k = 0; k < D; ++k) s->last_point[k] = s->dirnum[k][0];
+    for (int k = 0; k < D; ++k) last[k] = s->dirnum[k][0];
+  // In double precision the coordinate is the exact multiple of 2^-B, hence
+  // always below 1.
+  const double scale = static_cast<double>(s->recip);
+  const int col = l - 1;
   for (int k = 0; k < D; ++k) {
-    // In double precision the coordinate is the exact multiple of 2^-B,
-    // hence always below 1.
-    out[k] = static_cast<double>(s->last_point[k]) * static_cast<double>(s->recip);
-    s->last_point[k] ^= s->dirnum[k][l - 1];
+    const Int v = last[k];
+    out[k] = static_cast<double>(v) * scale;
+    last[k] = v ^ s->dirnum[k][col];
   }
   rng->counter = static_cast<int>(static_cast<uint32_t>(n) + 1u);
 }

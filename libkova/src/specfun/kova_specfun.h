@@ -45,4 +45,47 @@ double kova_sf_choose(int n, int k);
 dcomplex Ctgamma(dcomplex z);
 dcomplex Clgamma(dcomplex z);
 
+// ---- Error functions and the Faddeeva function (machine precision) --------
+dcomplex kova_sf_w(dcomplex z);
+double kova_sf_w_im(double x);
+dcomplex kova_sf_complex_erfcx(dcomplex z);
+double kova_sf_erfcx(double x);
+dcomplex kova_sf_complex_erf(dcomplex z);
+double kova_sf_erf(double x);
+dcomplex kova_sf_complex_erfi(dcomplex z);
+double kova_sf_erfi(double x);
+dcomplex kova_sf_complex_erfc(dcomplex z);
+double kova_sf_erfc(double x);
+dcomplex kova_sf_complex_dawson(dcomplex z);
+double kova_sf_dawson(double x);
+double kova_sf_log_erf(double x);
+double kova_sf_log_erfc(double x);
+
+// ---- Incomplete gamma, exponential integral, normal quantile ---------------
+double kova_sf_gamma_inc_P(double a, double x);
+double kova_sf_gamma_inc_Q(double a, double x);
+// Upper incomplete gamma Gamma(a, x), also for a <= 0.
+double kova_sf_gamma_inc(double a, double x);
+// x with Q(a, x) = y0.
+double igami(double a, double y0);
+// E_n(x) = int_1^inf exp(-x t) t^-n dt.
+double kova_sf_expint_En(int n, double x);
+// x with Phi(x) = y.
+double ndtri(double y);
+
+// ---- Elementary kernels and rounding ----------------------------------------
+// Nearest integer as a double, halves to even.
+double kova_round(double x);
+double kova_log1p(double x);
+double kova_expm1(double x);
+double kova_cosm1(double x);
+int kova_iround(double x);
+long kova_lround(double x);
+double kova_fact(int n);
+double kova_lgamma(double x);
+double kova_tgamma(double x);
+double kova_acosh(double x);
+double kova_asinh(double x);
+double kova_atanh(double x);
+
 #endif

@@ -1,0 +1,223 @@
+// Iteration planning: slots, step counts, grid values, the plan's printing
+// and its carrying over to a later method of the same session.
+#include "planning.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalogue.h"
+#include "error_msg.h"
+
+namespace {
+
+bool scalar_kind(int code) {
+  int kind = quorvel_storage_kind(code);
+  return kind == QUORVEL_STORE_INT || kind == QUORVEL_STORE_LONG || kind == QUORVEL_STORE_DOUBLE ||
+         kind == QUORVEL_STORE_ENUM;
+}
+
+int slots_in_use(const Planning *p) {
+  if (p->NbIter < 0) return 0;
+  return p->NbIter > 2 ? 2 : p->NbIter;
+}
+
+// A range end: the parameter's name, code and table, fixed, not read-only,
+// without setter; a scalar value is copied, owned storage is not shared.
+VAR range_end(const VAR *v) {
+  VAR e{};
+  e.Vname = v->Vname;
+  e.Vtype = v->Vtype;
+  e.Venum = v->Venum;
+  e.Viterable = QUORVEL_FIXED;
+  if (scalar_kind(v->Vtype)) e.Vvalue = v->Vvalue;
+  return e;
+}
+
+// Reads an answer line; true when it was Return.
+bool answered_return() {
+  int c = getchar();
+  if (c == EOF) return false;
+  if (c != '\n') {
+    int d;
+    while ((d = getchar()) != '\n' && d != EOF) {
+    }
+  }
+  return c == '\n';
+}
+
+void take_parameter(Planning *p, int k, VAR *par) {
+  PlanningSlot &s = p->Slots[k];
+  // The restore at the next session puts this parameter's own value back,
+  // not the earlier method's record.
+  s.Saved = *par;
+  s.Saved.Viterable = QUORVEL_ITERABLE;
+  s.Target = par;
+  par->Viterable = QUORVEL_INHERITED + k;
+}
+
+} // namespace
+
+void ResetPlanning(Planning *p) {
+  static bool first_call = true;
+  if (!first_call) {
+    for (int k = 0; k < slots_in_use(p); k++) {
+      VAR *t = p->Slots[k].Target;
+      if (t == nullptr) continue;
+      const VAR &saved = p->Slots[k].Saved;
+      if (scalar_kind(saved.Vtype)) {
+        *t = saved;
+      } else {
+        // A path, vector or matrix may have been released since the slot was
+        // opened: keep the parameter's current storage, restore the rest.
+        VarValue current = t->Vvalue;
+        *t = saved;
+        t->Vvalue = current;
+      }
+      t->Viterable = QUORVEL_ITERABLE;
+    }
+  }
+  first_call = false;
+  p->Slots[0].Min.Vtype = QUORVEL_NULLTYPE;
+  p->NbIter = 0;
+  p->MethodIndex = 0;
+}
+
+PlanningSlot *OpenPlanningSlot(Planning *p, VAR *v) {
+  if (v->Viterable >= 0 && v->Viterable < QUORVEL_INHERITED) {
+    if (v->Viterable < slots_in_use(p)) return &p->Slots[v->Viterable];
+    return nullptr;
+  }
+  if (v->Viterable != QUORVEL_ITERABLE) return nullptr;
+  const int k = slots_in_use(p);
+  if (k >= 2) return nullptr;
+  PlanningSlot &s = p->Slots[k];
+  s.Target = v;
+  s.Saved = *v;
+  s.Min = range_end(v);
+  s.Max = range_end(v);
+  s.StepNumber = 0;
+  v->Viterable = k;
+  p->NbIter = k + 1;
+  p->Slots[k + 1].Min.Vtype = QUORVEL_NULLTYPE;
+  p->Slots[k + 1].Target = nullptr;
+  return &s;
+}
+
+void ShrinkPlanning(int k, Planning *p) {
+  const int n = slots_in_use(p);
+  if (k < 0 || k >= n) return;
+  for (int j = k; j < n; j++) {
+    p->Slots[j] = p->Slots[j + 1]; // the end mark moves down too
+    if (j < n - 1 && p->Slots[j].Target != nullptr) p->Slots[j].Target->Viterable -= 1;
+  }
+  p->NbIter = n - 1;
+}
+
+int ChkStepNumber(int dest, PlanningSlot *s, int n) {
+  if (n < 1 || n > QUORVEL_MAX_STEPS) {
+    Fprintf(dest, "should range between 1 and %d\n", QUORVEL_MAX_STEPS);
+    return 1;
+  }
+  long width = 0;
+  switch (quorvel_storage_kind(s->Min.Vtype)) {
+  case QUORVEL_STORE_INT: width = static_cast<long>(s->Max.Vvalue.V_INT) - s->Min.Vvalue.V_INT; break;
+  case QUORVEL_STORE_LONG: width = s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG; break;
+  default: return 0;
+  }
+  if (width / n <= 0) {
+    // No step may be smaller than 1; a decreasing range gets a single point.
+    const int steps = width > 0 ? static_cast<int>(width) : 0;
+    s->StepNumber = steps;
+    Fprintf(dest, "WARNING: NUMBER OF STEPS SET TO %d\n", steps);
+  }
+  return 0;
+}
+
+void NextValue(int i, PlanningSlot *s) {
+  VAR *t = s->Target;
+  if (t == nullptr || s->StepNumber == 0) return;
+  const int last = s->StepNumber - 1;
+  switch (quorvel_storage_kind(s->Min.Vtype)) {
+  case QUORVEL_STORE_DOUBLE:
+    t->Vvalue.V_DOUBLE += (s->Max.Vvalue.V_DOUBLE - s->Min.Vvalue.V_DOUBLE) / s->StepNumber;
+    if (i == last) t->Vvalue.V_DOUBLE = s->Max.Vvalue.V_DOUBLE;
+    break;
+  case QUORVEL_STORE_INT:
+    t->Vvalue.V_INT += (s->Max.Vvalue.V_INT - s->Min.Vvalue.V_INT) / s->StepNumber;
+    if (i == last) t->Vvalue.V_INT = s->Max.Vvalue.V_INT;
+    break;
+  case QUORVEL_STORE_LONG:
+    t->Vvalue.V_LONG += (s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG) / s->StepNumber;
+    if (i == last) t->Vvalue.V_LONG = s->Max.Vvalue.V_LONG;
+    break;
+  default: break; // enumeration keys and paths keep their first value
+  }
+}
+
+void ShowPlanning(int mode, Planning *p) {
+  const int n = slots_in_use(p);
+  switch (mode) {
+  case 0:
+    for (int k = 0; k < n; k++)
+      if (p->Slots[k].Target != nullptr) PrintVar(p, 0, p->Slots[k].Target);
+    break;
+  case 3:
+    Fprintf(1, "\n##\n");
+    for (int k = 0; k < n; k++)
+      if (p->Slots[k].Target != nullptr) Fprintf(1, "#%s\n", p->Slots[k].Target->Vname);
+    Fprintf(1, "##\n");
+    break;
+  case 4:
+    for (int k = 0; k < n; k++) {
+      const VAR *t = p->Slots[k].Target;
+      if (t == nullptr || !scalar_kind(t->Vtype)) continue;
+      const char *format = nullptr;
+      quorvel_Vtype_info(t, &format, nullptr, nullptr);
+      std::string text = std::string(format != nullptr ? format : "%d") + " ";
+      FprintfVar(1, text.c_str(), t);
+    }
+    break;
+  default: break;
+  }
+}
+
+int FixMethod(Planning *p, PricingMethod *m, int ask) {
+  if (p->MethodIndex == 0 || slots_in_use(p) == 0) return 0;
+  for (int k = 0; k < slots_in_use(p); k++) {
+    const VAR *target = p->Slots[k].Target;
+    if (target == nullptr || target->Vtype == QUORVEL_NULLTYPE) return 0;
+    // A slot that already iterates a parameter of this method stays there
+    // (the method's dialogue calls this again at every display).
+    if (target >= m->Par && target < m->Par + QUORVEL_METHOD_NPAR) continue;
+    for (int j = 0; j < QUORVEL_METHOD_NPAR && m->Par[j].Vtype != QUORVEL_NULLTYPE; j++) {
+      VAR *par = &m->Par[j];
+      const char *pname = par->Vname != nullptr ? par->Vname : "";
+      const char *tname = target->Vname != nullptr ? target->Vname : "";
+      if (strcmp(pname, tname) == 0) {
+        take_parameter(p, k, par);
+        return 16;
+      }
+      if (CompareParameterNames(pname, tname) != 0 && par->Vtype != target->Vtype) continue;
+      if (ask != 0) {
+        Fprintf(0, "\nWould you like to iterate \"%s\" like \"%s\" \n   (ok: Return, no: n) ?  ", pname, tname);
+        fflush(stdout);
+        if (!answered_return()) continue;
+      }
+      take_parameter(p, k, par);
+      return 16;
+    }
+  }
+  return 0;
+}
+
+int CompareParameterNames(const char *a, const char *b) {
+  if (a == nullptr || b == nullptr) return 1;
+  if (*a == '#') a++;
+  if (*b == '#') b++;
+  const size_t la = strlen(a), lb = strlen(b);
+  const char *shorter = la <= lb ? a : b;
+  const char *longer = la <= lb ? b : a;
+  return strstr(longer, shorter) != nullptr ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+// STD option PutAmer. American put: (K - S)+ on exercise.
+#include "STD/STD.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 put = {
+    Put,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR PutAmer[STD_NVAR + 1] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Amer", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int STD_Init(Option *opt, Model *) {
+  if (opt->init == 1) return 0;
+  opt->nvar = STD_NVAR;
+  opt->init = 1;
+  opt->settable_count = 2;
+  PutAmer[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &put;
+  put.Par[0].Vvalue.V_DOUBLE = 100.0;
+  PutAmer[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  PutAmer[STD_EXERCISE].Vvalue.V_INT = 1;
+  return 0;
+}
+
+} // namespace
+
+Option STD_PutAmer = {"STD", "PutAmer", PutAmer, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};

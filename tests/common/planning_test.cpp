@@ -1,0 +1,259 @@
+// Iteration planning: slots, step counts, grid values and carrying a plan over.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "error_msg.h"
+#include "planning.h"
+#include "test_util.h"
+
+namespace {
+
+VAR dbl(const char *name, double x) {
+  VAR v{};
+  v.Vname = name;
+  v.Vtype = QUORVEL_NONNEGTYPE;
+  v.Vvalue.V_DOUBLE = x;
+  v.Viterable = QUORVEL_ITERABLE;
+  return v;
+}
+VAR integer(const char *name, int x) {
+  VAR v{};
+  v.Vname = name;
+  v.Vtype = QUORVEL_POSINTTYPE;
+  v.Vvalue.V_INT = x;
+  v.Viterable = QUORVEL_ITERABLE;
+  return v;
+}
+
+struct PlanningTest : ::testing::Test {
+  Planning plan{};
+  void SetUp() override {
+    InitErrorMsg();
+    InitVar();
+  }
+  void TearDown() override { ExitVar(); }
+
+  // Walks the grid of one slot as the iteration loop does.
+  template <class Get> std::vector<double> grid(PlanningSlot *s, Get get) {
+    VAR *t = s->Target;
+    *t = s->Min;
+    std::vector<double> points;
+    for (int i = 0; i <= s->StepNumber; i++) {
+      points.push_back(get(*t));
+      NextValue(i, s);
+    }
+    return points;
+  }
+};
+
+TEST_F(PlanningTest, GridValuesEndExactlyAtMax) {
+  VAR spot = dbl("Spot", 100);
+  PlanningSlot *s = OpenPlanningSlot(&plan, &spot);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(spot.Viterable, 0);
+  EXPECT_EQ(plan.NbIter, 1);
+  EXPECT_EQ(plan.Slots[1].Min.Vtype, QUORVEL_NULLTYPE);
+  EXPECT_EQ(s->Min.Viterable, QUORVEL_FIXED);
+  EXPECT_STREQ(s->Min.Vname, "Spot");
+  EXPECT_EQ(OpenPlanningSlot(&plan, &spot), s); // a planned parameter keeps its slot
+  s->Min.Vvalue.V_DOUBLE = 80;
+  s->Max.Vvalue.V_DOUBLE = 120;
+  s->StepNumber = 4;
+  auto d = [](const VAR &v) { return v.Vvalue.V_DOUBLE; };
+  EXPECT_EQ(grid(s, d), (std::vector<double>{80, 90, 100, 110, 120}));
+
+  s->Min.Vvalue.V_DOUBLE = 0.1;
+  s->Max.Vvalue.V_DOUBLE = 0.3;
+  s->StepNumber = 2;
+  std::vector<double> g = grid(s, d);
+  ASSERT_EQ(g.size(), 3u);
+  EXPECT_DOUBLE_EQ(g[1], 0.2);
+  EXPECT_EQ(g[2], 0.3); // exactly
+
+  // Integer range: integer division, last point exactly Max.
+  VAR n = integer("N", 1);
+  PlanningSlot *si = OpenPlanningSlot(&plan, &n);
+  ASSERT_NE(si, nullptr);
+  EXPECT_EQ(n.Viterable, 1);
+  si->Min.Vvalue.V_INT = 1;
+  si->Max.Vvalue.V_INT = 10;
+  si->StepNumber = 3;
+  auto i = [](const VAR &v) { return static_cast<double>(v.Vvalue.V_INT); };
+  EXPECT_EQ(grid(si, i), (std::vector<double>{1, 4, 7, 10}));
+
+  // No third slot.
+  VAR third = dbl("Vol", 0.2);
+  EXPECT_EQ(OpenPlanningSlot(&plan, &third), nullptr);
+  EXPECT_EQ(third.Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(plan.NbIter, 2);
+}
+
+TEST_F(PlanningTest, StepCountChecksAndCaps) {
+  VAR n = integer("N", 1);
+  PlanningSlot *s = OpenPlanningSlot(&plan, &n);
+  s->Min.Vvalue.V_INT = 1;
+  s->Max.Vvalue.V_INT = 3;
+  s->StepNumber = 5;
+  qtest::capture();
+  EXPECT_EQ(ChkStepNumber(0, s, 5), 0);
+  EXPECT_EQ(qtest::captured(), "WARNING: NUMBER OF STEPS SET TO 2\n");
+  EXPECT_EQ(s->StepNumber, 2);
+  auto i = [](const VAR &v) { return static_cast<double>(v.Vvalue.V_INT); };
+  EXPECT_EQ(grid(s, i), (std::vector<double>{1, 2, 3}));
+
+  s->Min.Vvalue.V_INT = 5;
+  s->Max.Vvalue.V_INT = 5;
+  qtest::capture();
+  EXPECT_EQ(ChkStepNumber(0, s, 10), 0);
+  EXPECT_EQ(qtest::captured(), "WARNING: NUMBER OF STEPS SET TO 0\n");
+  EXPECT_EQ(s->StepNumber, 0);
+  EXPECT_EQ(grid(s, i), (std::vector<double>{5}));
+
+  for (int bad : {0, 1001, -3}) {
+    qtest::capture();
+    EXPECT_EQ(ChkStepNumber(0, s, bad), 1) << bad;
+    EXPECT_EQ(qtest::captured(), "should range between 1 and 1000\n");
+  }
+  VAR x = dbl("X", 1);
+  PlanningSlot *sd = OpenPlanningSlot(&plan, &x);
+  sd->Min.Vvalue.V_DOUBLE = 0;
+  sd->Max.Vvalue.V_DOUBLE = 1e-9;
+  qtest::capture();
+  EXPECT_EQ(ChkStepNumber(0, sd, 1), 0);
+  EXPECT_EQ(ChkStepNumber(0, sd, 1000), 0); // a double range keeps its count
+  EXPECT_EQ(qtest::captured(), "");
+}
+
+TEST_F(PlanningTest, ShrinkMovesLaterSlotsDown) {
+  VAR a = dbl("A", 1), b = dbl("B", 2);
+  OpenPlanningSlot(&plan, &a)->StepNumber = 3;
+  PlanningSlot *sb = OpenPlanningSlot(&plan, &b);
+  sb->Min.Vvalue.V_DOUBLE = 10;
+  sb->Max.Vvalue.V_DOUBLE = 20;
+  sb->StepNumber = 7;
+  ShrinkPlanning(0, &plan);
+  EXPECT_EQ(plan.NbIter, 1);
+  EXPECT_EQ(plan.Slots[0].Target, &b);
+  EXPECT_EQ(b.Viterable, 0);
+  EXPECT_EQ(plan.Slots[0].StepNumber, 7);
+  EXPECT_EQ(plan.Slots[0].Max.Vvalue.V_DOUBLE, 20);
+  EXPECT_EQ(plan.Slots[1].Min.Vtype, QUORVEL_NULLTYPE);
+  ShrinkPlanning(5, &plan); // not a slot in use: nothing
+  EXPECT_EQ(plan.NbIter, 1);
+}
+
+TEST_F(PlanningTest, ShowPlanningModes) {
+  FILE *saved = out_stream;
+  out_stream = tmpfile();
+  ShowPlanning(3, &plan);
+  ShowPlanning(4, &plan);
+  VAR spot = dbl("Spot", 100);
+  PlanningSlot *s = OpenPlanningSlot(&plan, &spot);
+  s->Min.Vvalue.V_DOUBLE = 80;
+  s->Max.Vvalue.V_DOUBLE = 120;
+  s->StepNumber = 4;
+  ShowPlanning(3, &plan);
+  ShowPlanning(4, &plan);
+  qtest::capture();
+  ShowPlanning(0, &plan);
+  ShowPlanning(7, &plan);
+  EXPECT_EQ(qtest::captured(), "Spot from 80.000000 to 120.000000 step 4\n");
+  rewind(out_stream);
+  char buf[256] = {};
+  size_t n = fread(buf, 1, sizeof buf - 1, out_stream);
+  EXPECT_EQ(std::string(buf, n), "\n##\n##\n\n##\n#Spot\n##\n100.000000 ");
+  fclose(out_stream);
+  out_stream = saved;
+}
+
+TEST(CompareParameterNames, AlikeWhenTheShorterIsInside) {
+  struct Case {
+    const char *a, *b;
+    int r;
+  } cases[] = {{"Delta", "#Delta", 0}, {"Delta", "Delta Increment Rel", 0}, {"Delta Increment Rel", "Delta", 0},
+               {"Spot", "Strike", 1}, {"abc", "abd", 1}, {"Spot", "spot", 1}, {"", "Spot", 0},
+               {"##Spot", "Spot", 0}, {"##Spot", "#Spotty", 1}};
+  for (const Case &c : cases) EXPECT_EQ(CompareParameterNames(c.a, c.b), c.r) << c.a << " / " << c.b;
+}
+
+TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
+  PricingMethod first{}, second{};
+  first.Par[0] = integer("StepNumber", 100);
+  second.Par[0] = dbl("Tolerance", 1e-6);
+  second.Par[1] = integer("N Steps", 50);
+  second.Par[2] = integer("StepNumber", 200);
+  PlanningSlot *s = OpenPlanningSlot(&plan, &first.Par[0]);
+  s->Min.Vvalue.V_INT = 100;
+  s->Max.Vvalue.V_INT = 200;
+  s->StepNumber = 2;
+
+  EXPECT_EQ(FixMethod(&plan, &second), 0); // first method of the session: nothing
+  plan.MethodIndex = 1;
+  // "N Steps" has the same code: the user is asked and answers n; the exact
+  // name further on is then taken without a question.
+  {
+    qtest::StdinFeed feed("n\n");
+    qtest::capture();
+    EXPECT_EQ(FixMethod(&plan, &second), 16);
+    EXPECT_EQ(qtest::captured(), "\nWould you like to iterate \"N Steps\" like \"StepNumber\" \n   (ok: Return, no: n) ?  ");
+  }
+  EXPECT_EQ(plan.Slots[0].Target, &second.Par[2]);
+  EXPECT_EQ(second.Par[2].Viterable, QUORVEL_INHERITED);
+  EXPECT_EQ(plan.Slots[0].StepNumber, 2);
+  // Calling again for the same method changes nothing and asks nothing.
+  qtest::capture();
+  EXPECT_EQ(FixMethod(&plan, &second), 0);
+  EXPECT_EQ(qtest::captured(), "");
+
+  // Batch sessions never ask: the alike parameter is taken at once.
+  PricingMethod third{};
+  third.Par[0] = integer("N Steps", 10);
+  qtest::capture();
+  EXPECT_EQ(FixMethod(&plan, &third, 0), 16);
+  EXPECT_EQ(qtest::captured(), "");
+  EXPECT_EQ(plan.Slots[0].Target, &third.Par[0]);
+
+  // At end of input the answer is no.
+  PricingMethod fourth{};
+  fourth.Par[0] = integer("Other", 10);
+  qtest::capture();
+  EXPECT_EQ(FixMethod(&plan, &fourth), 0);
+  qtest::captured();
+  EXPECT_EQ(plan.Slots[0].Target, &third.Par[0]);
+}
+
+// The first call of the process restores nothing; later calls put every
+// planned target back with state -1. Run in a fresh process so that this
+// test sees the first call.
+TEST(ResetPlanningDeathTest, FirstCallRestoresNothingLaterCallsRestore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto scenario = []() {
+    Planning plan{};
+    VAR spot = dbl("Spot", 100);
+    plan.NbIter = 1;
+    plan.Slots[0].Target = &spot;
+    plan.Slots[0].Saved = dbl("Spot", 42);
+    spot.Viterable = 0;
+    plan.MethodIndex = 3;
+    plan.ActionType = 'p';
+    ResetPlanning(&plan); // first call
+    if (spot.Vvalue.V_DOUBLE != 100 || plan.NbIter != 0 || plan.MethodIndex != 0 || plan.ActionType != 'p')
+      std::exit(2);
+    spot.Viterable = QUORVEL_ITERABLE;
+    PlanningSlot *s = OpenPlanningSlot(&plan, &spot);
+    s->StepNumber = 4;
+    spot.Vvalue.V_DOUBLE = 120; // changed by the grid
+    ResetPlanning(&plan);
+    if (spot.Vvalue.V_DOUBLE != 100 || spot.Viterable != QUORVEL_ITERABLE || plan.NbIter != 0 ||
+        plan.Slots[0].Min.Vtype != QUORVEL_NULLTYPE)
+      std::exit(3);
+    std::exit(0);
+  };
+  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
