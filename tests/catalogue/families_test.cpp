@@ -420,4 +420,31 @@ TEST_F(Families, PayoffValues) {
   for (const PayoffCase &c : cases) free_quorvel_option(c.option);
 }
 
+// Every payoff record of every option gives a finite value below, at and
+// above its strikes (the N-asset ones on as many assets as the option's size).
+TEST_F(Families, EveryPayoffIsFiniteAroundItsStrikes) {
+  for (int a = 0; quorvel_assets[a].name != nullptr; a++) {
+    for (Family *f = quorvel_assets[a].families; *f != nullptr; f++) {
+      for (Option **p = *f; *p != nullptr; p++) {
+        Option *o = *p;
+        init_option(o);
+        const std::string id = std::string(o->ID) + "_" + o->Name;
+        for (int i = 0; i < o->nvar; i++) {
+          const int code = o->OptionParams[i].Vtype;
+          if (code != QUORVEL_PAYOFF1TYPE && code != QUORVEL_PAYOFF2TYPE && code != QUORVEL_PAYOFFNDTYPE) continue;
+          ASSERT_NE(payoff_params(&o->OptionParams[i]), nullptr) << id;
+          int n = code == QUORVEL_PAYOFFNDTYPE ? o->OptionParams[0].Vvalue.V_INT : 2;
+          ASSERT_GT(n, 0) << id;
+          for (double x : {0.05, 1.0, 50.0, 100.0, 150.0}) {
+            std::vector<double> args(n, x);
+            args[0] = x * 1.1;
+            EXPECT_TRUE(std::isfinite(eval(o, i, args))) << id << " position " << i << " at " << x;
+          }
+        }
+        free_quorvel_option(o);
+      }
+    }
+  }
+}
+
 } // namespace
