@@ -51,6 +51,49 @@ def main():
     # steps, mean 0.01 (the homogeneous default).
     write("cdo_intensity.dat", [0.005 + 0.01 * i / 99 for i in range(100)], "%.8f")
 
+    basket_files()
+
+
+def write_rows(name, rows, fmt):
+    with open(os.path.join(DATA, name), "w") as f:
+        for row in rows:
+            f.write(" ".join(fmt % v for v in row) + "\n")
+
+
+def basket_files():
+    """The four matrices of the thirty-stock basket model."""
+    n = 30
+    # Index weights: equal weights summing to 1.
+    write_rows("InitialStocksWeights.dat", [[1.0 / n] for _ in range(n)], "%.10f")
+    # Local volatility surfaces: per stock a block of 16 rows of 12 columns.
+    # Row 1: the spot and 11 spot grid points from half to one and a half
+    # times the spot; rows 2 to 15: a maturity in days and the 11 local
+    # volatilities (a skew falling with the spot level, rising slightly with
+    # the maturity); row 16 is padding.
+    days = [7, 14, 30, 61, 91, 122, 152, 182, 273, 365, 456, 547, 638, 730]
+    rows = []
+    for k in range(n):
+        s0 = 20.0 + 6.0 * k
+        grid = [s0 * (0.5 + 0.1 * j) for j in range(11)]
+        base = 0.18 + 0.005 * (k % 7)
+        rows.append([s0] + grid)
+        for d in days:
+            t = d / 365.0
+            rows.append([float(d)] + [base + 0.12 * (1.0 - (0.5 + 0.1 * j)) + 0.01 * math.sqrt(t) for j in range(11)])
+        rows.append([0.0] * 12)
+    write_rows("LocalVolatilities.dat", rows, "%.6f")
+    # Initial correlations in percent: 100 on the diagonal, 40 within the
+    # same group of five stocks, 20 across groups.
+    write_rows("Basket_Correlation.dat",
+               [[100.0 if i == j else (40.0 if i // 5 == j // 5 else 20.0) for j in range(n)] for i in range(n)],
+               "%.1f")
+    # Index local volatility grid: strikes in the first row (from column 2),
+    # maturities in years in the first column (from row 2).
+    strikes = [70.0 + 6.0 * j for j in range(11)]
+    mats = [d / 365.0 for d in days]
+    grid = [[0.0] + strikes] + [[t] + [0.15 + 0.1 * (1.0 - K / 100.0) for K in strikes] for t in mats]
+    write_rows("BasketLocalVolatility.dat", grid, "%.6f")
+
 
 if __name__ == "__main__":
     main()

@@ -322,6 +322,8 @@ TEST_F(Lifecycle, CreditModelRecords) {
   EXPECT_EQ(uniform->Vvalue.V_VECT->array[0], 0.3);
   EXPECT_EQ(uniform->Vvalue.V_VECT->array[1], 0.5);
   EXPECT_EQ(std::string(MRC30D_model.ModelParams[8].Vvalue.V_FILENAME), data_dir() + "/LocalVolatilities.dat");
+  for (int i = 7; i <= 10; i++) EXPECT_EQ(ChkVar1(nullptr, &MRC30D_model.ModelParams[i], 1), 0) << i;
+  EXPECT_EQ(ChkVar1(nullptr, intensity_file, 1), 0);
 }
 
 // ---- Data files: every number read in order, with the count and range the
@@ -370,6 +372,54 @@ TEST(DataFiles, EveryDefaultDataFileParses) {
   EXPECT_TRUE(clean);
   ASSERT_EQ(intensity.size(), 100u);
   EXPECT_NEAR(std::accumulate(intensity.begin(), intensity.end(), 0.0) / 100.0, 0.01, 1e-9);
+}
+
+// The four matrices of the thirty-stock basket model: row and column counts
+// the model reads, a symmetric correlation matrix in percent.
+std::vector<std::vector<double>> read_rows(const std::string &name) {
+  std::ifstream in(data_dir() + "/" + name);
+  std::vector<std::vector<double>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream items(line);
+    std::vector<double> row;
+    double x;
+    while (items >> x) row.push_back(x);
+    EXPECT_TRUE(items.eof()) << name << ": " << line;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(DataFiles, BasketModelMatrices) {
+  auto w = read_rows("InitialStocksWeights.dat");
+  ASSERT_GE(w.size(), 30u);
+  double sum = 0.0;
+  for (const auto &row : w) sum += row.at(0);
+  EXPECT_NEAR(sum, 1.0, 1e-8);
+  auto lv = read_rows("LocalVolatilities.dat");
+  ASSERT_GE(lv.size(), 16u * 29 + 15);
+  for (const auto &row : lv) ASSERT_GE(row.size(), 12u);
+  for (int k = 0; k < 30; k++) {
+    const auto &head = lv[16 * k];
+    EXPECT_GT(head[0], 0.0);
+    for (int j = 2; j <= 11; j++) EXPECT_GT(head[j], head[j - 1]);
+    for (int l = 1; l <= 14; l++)
+      for (int j = 1; j <= 11; j++) EXPECT_GT(lv[16 * k + l][j], 0.0);
+  }
+  auto c = read_rows("Basket_Correlation.dat");
+  ASSERT_GE(c.size(), 30u);
+  for (int i = 0; i < 30; i++) {
+    ASSERT_GE(c[i].size(), 30u);
+    EXPECT_EQ(c[i][i], 100.0);
+    for (int j = 0; j < 30; j++) {
+      EXPECT_EQ(c[i][j], c[j][i]);
+      EXPECT_LE(std::fabs(c[i][j]), 100.0);
+    }
+  }
+  auto grid = read_rows("BasketLocalVolatility.dat");
+  ASSERT_GE(grid.size(), 2u);
+  for (const auto &row : grid) EXPECT_EQ(row.size(), grid[0].size());
 }
 
 } // namespace
