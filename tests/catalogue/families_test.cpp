@@ -310,7 +310,8 @@ TEST_F(Families, WholeCatalogueShowsAndFrees) {
         Option *o = *p;
         init_option(o);
         if (o->Show != nullptr) {
-          o->Show(0, nullptr, o);
+          // Screen and results file: the check inside reports without asking.
+          EXPECT_EQ(o->Show(2, nullptr, o), 0) << o->Name;
         } else {
           Fprintf(0, "##Option:%s\n", o->Name);
           for (int i = 0; i < o->nvar; i++) PrintVar(nullptr, 0, &o->OptionParams[i]);
