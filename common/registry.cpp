@@ -76,6 +76,8 @@
 //   (the record of pricing X is X_pricing)
 #include <cstdio>
 
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
 #include "CALLABLE/CALLABLE.h"
 #include "DOUBLIM/DOUBLIM.h"
 #include "EXOi/EXOi.h"
@@ -103,14 +105,14 @@
 
 int _interactive_call = 0;
 
-Model *models_e_bs[] = {nullptr};
+Model *models_e_bs[] = {&BS1D_model, nullptr};
 Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {nullptr};
 Model *models_i[] = {nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {nullptr};
-Model *models_a[] = {nullptr};
+Model *models_a[] = {&BS1D_model, nullptr};
 Model *models_r[] = {nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
@@ -126,7 +128,7 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {nullptr};
+Pricing *pricings_e[] = {&BS1D_STD_pricing, nullptr};
 Pricing *pricings_i[] = {nullptr};
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
