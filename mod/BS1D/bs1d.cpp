@@ -1,7 +1,6 @@
 // The model record BS1D and its parameters.
 #include "BS1D/bs1d.h"
 
-
 namespace {
 
 VAR BlackScholes1dim[BS1D_NVAR + 1] = {};
