@@ -373,22 +373,28 @@ double hy1f1a(double a, double b, double x, double *err) {
     t += lg;
     u += lg;
   }
-  double e1, e2;
-  double h1 = hyp2f0(a, a - b + 1.0, -1.0 / x, 1, &e1);
-  double temp = std::exp(u) / kova_sf_gamma(b - a);
-  h1 *= temp;
-  e1 *= temp;
-  double h2 = hyp2f0(b - a, 1.0 - a, 1.0 / x, 2, &e2);
-  if (a < 0.0)
-    temp = std::exp(t) / kova_sf_gamma(a);
-  else
-    temp = std::exp(t - kova_sf_log_gamma(a));
-  h2 *= temp;
-  e2 *= temp;
+  // 1/Gamma vanishes at the poles: the term is then zero (and Gamma is not
+  // asked for a value it does not have).
+  const auto pole = [](double v) { return v <= 0.0 && v == std::floor(v); };
+  double e1 = 0.0, e2 = 0.0, h1 = 0.0, h2 = 0.0;
+  if (!pole(b - a)) {
+    h1 = hyp2f0(a, a - b + 1.0, -1.0 / x, 1, &e1);
+    const double temp = std::exp(u) / kova_sf_gamma(b - a);
+    h1 *= temp;
+    e1 *= temp;
+  }
+  if (!pole(a)) {
+    h2 = hyp2f0(b - a, 1.0 - a, 1.0 / x, 2, &e2);
+    const double temp = a < 0.0 ? std::exp(t) / kova_sf_gamma(a) : std::exp(t - kova_sf_log_gamma(a));
+    h2 *= temp;
+    e2 *= temp;
+  }
   double asum = x < 0.0 ? h1 : h2;
-  double acanc = std::fabs(e1) + std::fabs(e2);
+  // The other, exponentially smaller, term is left out: its size is part of
+  // the error.
+  double acanc = std::fabs(e1) + std::fabs(e2) + std::fabs(x < 0.0 ? h2 : h1);
   if (b < 0.0) {
-    temp = kova_sf_gamma(b);
+    const double temp = kova_sf_gamma(b);
     asum *= temp;
     acanc *= std::fabs(temp);
   }

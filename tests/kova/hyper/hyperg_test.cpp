@@ -135,3 +135,117 @@ TEST(HypSweep, ZeroF1) {
   run_sweep("0F1", ref_0f1, sizeof ref_0f1 / sizeof ref_0f1[0], 2,
             [](const double *r) { return kova_sf_hyperg_0F1(r[0], r[1]); }, 1e-12, 0.95);
 }
+
+// ---- 1F1, 0F1, U, 2F0: closed forms and error paths ----------------------------
+
+TEST(Hyp1F1, ClosedForms) {
+  for (double x : {-30.0, -12.0, -1.5, -1e-6, 1e-6, 0.7, 5.0, 12.5, 40.0}) {
+    SCOPED_TRACE(x);
+    // Both methods and the transformations meet these.
+    EXPECT_LT(relerr(kova_sf_hyperg_1F1(1.0, 2.0, x), std::expm1(x) / x), 1e-13);
+    EXPECT_LT(relerr(kova_sf_hyperg_1F1(1.0, 1.0, x), std::exp(x)), 1e-13);
+    EXPECT_LT(relerr(kova_sf_hyperg_1F1(2.5, 2.5, x), std::exp(x)), 1e-13);
+    // 1F1(1/2; 3/2; -x^2) = sqrt(pi) erf(x) / (2x).
+    if (x > 0.0) {
+      const double s = std::sqrt(x);
+      EXPECT_LT(relerr(kova_sf_hyperg_1F1(0.5, 1.5, -x), std::sqrt(M_PI) * std::erf(s) / (2.0 * s)),
+                1e-12);
+    }
+  }
+  EXPECT_EQ(kova_sf_hyperg_1F1(0.3, 1.7, 0.0), 1.0);
+  // Kummer's transformation for b close to a: 1F1(a; 1; x) = e^x 1F1(1 - a; 1; -x).
+  EXPECT_LT(relerr(kova_sf_hyperg_1F1(1.0005, 1.0, 3.0),
+                   std::exp(3.0) * kova_sf_hyperg_1F1(-0.0005, 1.0, -3.0)),
+            1e-14);
+  // Terminating series: 1F1(-2; 1; x) = 1 - 2x + x^2/2 (Laguerre L2).
+  for (double x : {-50.0, 0.5, 3.0, 80.0})
+    EXPECT_LT(relerr(kova_sf_hyperg_1F1(-2.0, 1.0, x), 1.0 - 2.0 * x + 0.5 * x * x), 1e-13) << x;
+}
+
+TEST(Hyp1F1, LossIsReported) {
+  // b a non-positive integer: the power series meets b + k = 0.
+  const std::string out = printed([] { kova_sf_hyperg_1F1(0.5, -2.0, 1.0); });
+  EXPECT_NE(out.find("hyperg: singularity error"), std::string::npos) << out;
+}
+
+TEST(Hyp0F1, ClosedForms) {
+  for (double x : {1e-3, 0.5, 2.0, 9.0, 30.0, 150.0}) {
+    SCOPED_TRACE(x);
+    EXPECT_LT(relerr(kova_sf_hyperg_0F1(1.5, x * x / 4.0), std::sinh(x) / x), 1e-13);
+    EXPECT_LT(relerr(kova_sf_hyperg_0F1(0.5, x * x / 4.0), std::cosh(x)), 1e-13);
+  }
+  // Negative argument: sin and cos, away from their zeros.
+  for (double x : {0.5, 2.0, 7.5, 33.3, 120.7, 1000.6}) {
+    SCOPED_TRACE(x);
+    EXPECT_NEAR(kova_sf_hyperg_0F1(1.5, -x * x / 4.0), std::sin(x) / x, 1e-13 / x);
+    EXPECT_NEAR(kova_sf_hyperg_0F1(0.5, -x * x / 4.0), std::cos(x), 1e-12);
+  }
+  EXPECT_EQ(kova_sf_hyperg_0F1(2.7, 0.0), 1.0);
+  double v = 0.0;
+  const std::string out = printed([&] { v = kova_sf_hyperg_0F1(-2.0, 1.0); });
+  EXPECT_EQ(v, MAXNUM);
+  EXPECT_EQ(out, "hyp0f1: singularity error\n");
+}
+
+TEST(HypU, ClosedForms) {
+  for (double x : {0.1, 0.5, 1.0, 3.0, 5.0}) {
+    SCOPED_TRACE(x);
+    // U(1, 1, x) = e^x E1(x), through the integer-b series.
+    EXPECT_LT(relerr(kova_sf_hyperg_U(1.0, 1.0, x), std::exp(x) * kova_sf_expint_En(1, x)), 1e-12);
+    // U(0, b, x) = 1 and U(a, a + 1, x) = x^-a, U(-2, b, x) a polynomial.
+    EXPECT_EQ(kova_sf_hyperg_U(0.0, 2.0, x), 1.0);
+    EXPECT_LT(relerr(kova_sf_hyperg_U(-2.0, 0.5, x), x * x - 3.0 * x + 0.75), 1e-12);
+  }
+  for (double x : {0.3, 2.0, 20.0})
+    EXPECT_LT(relerr(kova_sf_hyperg_U(0.7, 1.7, x), std::pow(x, -0.7)), 1e-6) << x;
+}
+
+TEST(HypU, UncoveredCaseIsComputed) {
+  // b = 0, a < 0 not an integer, |a (a + 1)| > 2x: through U(a, 0, x) = x U(a + 1, 2, x).
+  double v = 0.0;
+  const std::string out = printed([&] { v = kova_sf_hyperg_U(-3.5, 0.0, 1.0); });
+  // mpmath: hyperu(-3.5, 0, 1)
+  EXPECT_TRUE(std::isfinite(v));
+  EXPECT_LT(relerr(v, 4.3245189315664637), 1e-6) << out;
+}
+
+TEST(Hyp2F0, ThroughU) {
+  EXPECT_EQ(kova_sf_hyperg_2F0(0.3, 1.7, 0.0), 1.0);
+  // 2F0(1, 1; -1/x) x... : 2F0(a, b; x) = (-1/x)^a U(a, 1 + a - b, -1/x).
+  // 2F0(1, 1; -1/y) = y e^y E1(y).
+  for (double y : {0.5, 2.0, 4.0}) {
+    const double want = y * std::exp(y) * kova_sf_expint_En(1, y);
+    EXPECT_LT(relerr(kova_sf_hyperg_2F0(1.0, 1.0, -1.0 / y), want), 1e-12) << y;
+  }
+}
+
+TEST(Hyp2F0, PositiveArgumentGivesNaN) {
+  kova_message_on();
+  for (double x : {0.5, std::nan("")}) {
+    testing::internal::CaptureStderr();
+    const double v = kova_sf_hyperg_2F0(1.0, 2.0, x);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::isnan(v));
+    EXPECT_EQ(err, "x must be <= 0 in function hyperg_2F0 \n");
+  }
+  kova_message_off();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(std::isnan(kova_sf_hyperg_2F0(1.0, 2.0, 3.0)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(HypAll, NaNAndExtremeArgumentsEnd) {
+  kova_deactivate_mtherr();
+  EXPECT_TRUE(std::isnan(kova_sf_hyperg_2F1(std::nan(""), 1.0, 2.0, 0.5)));
+  EXPECT_TRUE(std::isnan(kova_sf_hyperg_1F1(1.0, std::nan(""), 0.5)));
+  EXPECT_TRUE(std::isnan(kova_sf_hyperg_U(1.0, 2.0, std::nan(""))));
+  EXPECT_TRUE(std::isnan(kova_sf_hyperg_0F1(std::nan(""), 0.5)));
+  // Large arguments finish (term caps) and give a number or the fallback.
+  kova_sf_hyperg_2F1(50.5, 60.25, 0.5, -1.0e6);
+  kova_sf_hyperg_2F1(0.5, 0.25, 1.75, 0.999999999);
+  kova_sf_hyperg_1F1(300.5, -200.25, -700.0);
+  kova_sf_hyperg_U(40.5, 0.25, 1.0e-3);
+  kova_sf_hyperg_0F1(1.5e7, -1.0e13);
+  EXPECT_EQ(kova_sf_hyperg_0F1(2.5, 1.0e6), MAXNUM);
+  kova_activate_mtherr();
+}
