@@ -274,9 +274,11 @@ void polsqt(double pol[], double ans[], int nn) {
       std::printf("error, sqrt of odd polynomial\n");
       return;
     }
-    y[n] = x[n];
-    // Divide by x[n] x^n; the numerator is read to its own degree nn.
+    // Divide by x^n alone, so that x[n] stays the constant term whose square
+    // root scales the result; the numerator is read to its own degree nn.
+    y[n] = 1.0;
     poldiv(y, nn, pol, nn, x);
+    y[n] = 0.0;
   }
   const double t = x[0];
   for (int i = 1; i <= nn; ++i) x[i] /= t;
