@@ -54,6 +54,12 @@ double hys2f1(double a, double b, double c, double x, double *loss) {
   return s;
 }
 
+// 1/Gamma(v), zero at the poles (where Gamma is not asked for a value).
+double rgam(double v) {
+  if (v <= 0.0 && v == std::floor(v)) return 0.0;
+  return 1.0 / kova_sf_gamma(v);
+}
+
 bool nonpositive_integer(double v) { return v <= 0.0 && near_integer(v); }
 
 // 2F1 through the linear transformations near |x| = 1 (and Pfaff's for
@@ -83,9 +89,9 @@ double hyt2f1(double a, double b, double c, double x, double *loss) {
     }
     double l1, l2;
     double q = hys2f1(a, b, 1.0 - d, s, &l1);
-    q *= kova_sf_gamma(d) / (kova_sf_gamma(c - a) * kova_sf_gamma(c - b));
+    q *= kova_sf_gamma(d) * rgam(c - a) * rgam(c - b);
     double r = std::pow(s, d) * hys2f1(c - a, c - b, d + 1.0, s, &l2);
-    r *= kova_sf_gamma(-d) / (kova_sf_gamma(a) * kova_sf_gamma(b));
+    r *= kova_sf_gamma(-d) * rgam(a) * rgam(b);
     // The magnitude of the sum bounds the cancellation, whatever its sign.
     *loss = l1 + l2 + EPS * std::fmax(std::fabs(q), std::fabs(r)) / std::fabs(q + r);
     if (kova_isnan(*loss)) *loss = 1.0;
@@ -130,7 +136,7 @@ double hyt2f1(double a, double b, double c, double x, double *loss) {
       break;
     }
   }
-  if (id == 0.0) return y * kova_sf_gamma(c) / (kova_sf_gamma(a) * kova_sf_gamma(b));
+  if (id == 0.0) return y * kova_sf_gamma(c) * rgam(a) * rgam(b);
 
   double y1 = 1.0;
   if (m > 1) {
@@ -144,9 +150,8 @@ double hyt2f1(double a, double b, double c, double x, double *loss) {
       y1 += p;
     }
   }
-  y1 = y1 * kova_sf_gamma(e) * kova_sf_gamma(c) /
-       (kova_sf_gamma(a + d1) * kova_sf_gamma(b + d1));
-  y = y * kova_sf_gamma(c) / (kova_sf_gamma(a + d2) * kova_sf_gamma(b + d2));
+  y1 = y1 * kova_sf_gamma(e) * kova_sf_gamma(c) * rgam(a + d1) * rgam(b + d1);
+  y = y * kova_sf_gamma(c) * rgam(a + d2) * rgam(b + d2);
   if (m & 1) y = -y;
   const double q = kova_pow_i(s, static_cast<int>(id));
   if (id > 0.0)
@@ -208,11 +213,9 @@ double hyp2f1_eval(double a, double b, double c, double x, int level) {
         mtherr("hyp2f1", KOVA_SF_PLOSS);
         return y;
       }
-      const double p = kova_sf_gamma(c) * kova_sf_gamma(b - a) /
-                       (kova_sf_gamma(b) * kova_sf_gamma(c - a)) * std::pow(-x, -a) *
+      const double p = kova_sf_gamma(c) * kova_sf_gamma(b - a) * rgam(b) * rgam(c - a) * std::pow(-x, -a) *
                        hyp2f1_eval(a, 1.0 - c + a, 1.0 - b + a, 1.0 / x, level);
-      const double q = kova_sf_gamma(c) * kova_sf_gamma(a - b) /
-                       (kova_sf_gamma(a) * kova_sf_gamma(c - b)) * std::pow(-x, -b) *
+      const double q = kova_sf_gamma(c) * kova_sf_gamma(a - b) * rgam(a) * rgam(c - b) * std::pow(-x, -b) *
                        hyp2f1_eval(b, 1.0 - c + b, 1.0 - a + b, 1.0 / x, level);
       return p + q;
     }
@@ -230,8 +233,7 @@ double hyp2f1_eval(double a, double b, double c, double x, int level) {
           return hyp2f1_overflow();
       } else {
         if (d <= 0.0) return hyp2f1_overflow();
-        return kova_sf_gamma(c) * kova_sf_gamma(d) /
-               (kova_sf_gamma(c - a) * kova_sf_gamma(c - b));
+        return kova_sf_gamma(c) * kova_sf_gamma(d) * rgam(c - a) * rgam(c - b);
       }
     } else if (d < 0.0) {
       double y = hyt2f1(a, b, c, x, &loss);
@@ -503,8 +505,8 @@ int spread_digits(double hmax, double hmin) {
 // U for b not an integer, small x: the two Kummer series.
 void chgus(double a, double b, double x, double *hu, int *id) {
   const double h0 = M_PI / std::sin(M_PI * b);
-  double r1 = h0 / (kova_sf_gamma(1.0 + a - b) * kova_sf_gamma(b));
-  double r2 = h0 * std::pow(x, 1.0 - b) / (kova_sf_gamma(a) * kova_sf_gamma(2.0 - b));
+  double r1 = h0 * rgam(1.0 + a - b) * rgam(b);
+  double r2 = h0 * std::pow(x, 1.0 - b) * rgam(a) * rgam(2.0 - b);
   double h = r1 - r2, hmax = 0.0, hmin = 1.0e300, hprev = h;
   bool converged = false;
   for (int j = 1; j <= 150; ++j) {
@@ -606,14 +608,14 @@ int chgubi_(double *pa, double *pb, double *px, double *hu, int *id) {
     a0 = a;
     a1 = a - n;
     a2 = a1;
-    ua = sgn / (rn * kova_sf_gamma(a1));
-    ub = rn1 / kova_sf_gamma(a) * kova_pow_i(x, -n);
+    ua = sgn / rn * rgam(a1);
+    ub = rn1 * rgam(a) * kova_pow_i(x, -n);
   } else {
     a0 = a + n;
     a1 = a0;
     a2 = a;
-    ua = sgn / (rn * kova_sf_gamma(a)) * kova_pow_i(x, n);
-    ub = rn1 / kova_sf_gamma(a1);
+    ua = sgn / rn * rgam(a) * kova_pow_i(x, n);
+    ub = rn1 * rgam(a1);
   }
   double hm1 = 0.0, hm2 = 1.0e300, h1 = 1.0, r = 1.0, hprev = h1;
   for (int k = 1; k <= 150; ++k) {
