@@ -7,7 +7,6 @@
 // and numerical integration, and counts significant digits.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "kova_hyperg.h"
 #include "kova_object.h"
@@ -167,7 +166,9 @@ double hyp2f1_overflow() {
 }
 
 // level counts the perturbations of b already applied (at most one).
-double hyp2f1_eval(double a, double b, double c, double x, int level) {
+// tloss, when given, receives the cancellation estimate of the 1/x
+// transformation instead of a report.
+double hyp2f1_eval(double a, double b, double c, double x, int level, double *tloss) {
   if (kova_isnan(a) || kova_isnan(b) || kova_isnan(c) || kova_isnan(x)) return kova_nan();
   const double s = 1.0 - x;
   const double d = c - a - b;
@@ -175,7 +176,7 @@ double hyp2f1_eval(double a, double b, double c, double x, int level) {
   double loss;
 
   if (x == 0.0) return 1.0;
-  if (d <= -1.0) return std::pow(s, d) * hyp2f1_eval(c - a, c - b, c, x, level);
+  if (d <= -1.0) return std::pow(s, d) * hyp2f1_eval(c - a, c - b, c, x, level, tloss);
   if (x == 1.0 && d <= 0.0) return hyp2f1_overflow();
 
   const bool fa = a <= 0.0 && std::fabs(a - ia) < INTTOL;
@@ -207,16 +208,28 @@ double hyp2f1_eval(double a, double b, double c, double x, int level) {
         if (level == 0) {
           // Mean of the values at b perturbed up and down; the perturbation
           // has an absolute floor so that b - a leaves the integer tolerance.
+          // The two terms of each value cancel to about 1/perturbation.
           const double db = std::fmax(1.0e-9 * std::fabs(b), 1.0e-9);
-          return 0.5 * (hyp2f1_eval(a, b + db, c, x, 1) + hyp2f1_eval(a, b - db, c, x, 1));
+          double l1 = 0.0, l2 = 0.0;
+          const double m = 0.5 * (hyp2f1_eval(a, b + db, c, x, 1, &l1) +
+                                  hyp2f1_eval(a, b - db, c, x, 1, &l2));
+          if (std::fmax(l1, l2) > ETHRESH) mtherr("hyp2f1", KOVA_SF_PLOSS);
+          return m;
         }
         mtherr("hyp2f1", KOVA_SF_PLOSS);
         return y;
       }
-      const double p = kova_sf_gamma(c) * kova_sf_gamma(b - a) * rgam(b) * rgam(c - a) * std::pow(-x, -a) *
-                       hyp2f1_eval(a, 1.0 - c + a, 1.0 - b + a, 1.0 / x, level);
-      const double q = kova_sf_gamma(c) * kova_sf_gamma(a - b) * rgam(a) * rgam(c - b) * std::pow(-x, -b) *
-                       hyp2f1_eval(b, 1.0 - c + b, 1.0 - a + b, 1.0 / x, level);
+      const double p = kova_sf_gamma(c) * kova_sf_gamma(b - a) * rgam(b) * rgam(c - a) *
+                       std::pow(-x, -a) * hyp2f1_eval(a, 1.0 - c + a, 1.0 - b + a, 1.0 / x, level, nullptr);
+      const double q = kova_sf_gamma(c) * kova_sf_gamma(a - b) * rgam(a) * rgam(c - b) *
+                       std::pow(-x, -b) * hyp2f1_eval(b, 1.0 - c + b, 1.0 - a + b, 1.0 / x, level, nullptr);
+      // Cancellation between the two terms.
+      double tl = EPS * std::fmax(std::fabs(p), std::fabs(q)) / std::fabs(p + q);
+      if (kova_isnan(tl)) tl = 1.0;
+      if (tloss)
+        *tloss = tl;
+      else if (tl > ETHRESH)
+        mtherr("hyp2f1", KOVA_SF_PLOSS);
       return p + q;
     }
     if (std::fabs(x) > 1.0) return hyp2f1_overflow();
@@ -241,8 +254,8 @@ double hyp2f1_eval(double a, double b, double c, double x, int level) {
       // Recurrence downwards in c from two values with c - a - b > 0.
       const int m = static_cast<int>(2.0 - id);
       double e = c + m;
-      double y2 = hyp2f1_eval(a, b, e, x, level);
-      double y1 = hyp2f1_eval(a, b, e + 1.0, x, level);
+      double y2 = hyp2f1_eval(a, b, e, x, level, nullptr);
+      double y1 = hyp2f1_eval(a, b, e + 1.0, x, level, nullptr);
       const double q = a + b + 1.0;
       for (int i = 0; i < m; ++i) {
         const double r = e - 1.0;
@@ -270,7 +283,7 @@ double hyp2f1_eval(double a, double b, double c, double x, int level) {
 }  // namespace
 
 double kova_sf_hyperg_2F1(double a, double b, double c, double x) {
-  return hyp2f1_eval(a, b, c, x, 0);
+  return hyp2f1_eval(a, b, c, x, 0, nullptr);
 }
 
 // ---- 1F1 and the asymptotic 2F0 ---------------------------------------------

@@ -68,16 +68,22 @@ TEST(Hyp2F1, OverflowExits) {
 }
 
 TEST(Hyp2F1, IntegerDifferencesBelowMinusOne) {
-  // b - a an integer with x < -1: the 1/x transformation has poles there.
-  // Reference from the Pfaff transformation with the known closed form
-  // 2F1(a, a + 1; c; .) is not elementary, so compare with mpmath rows of
-  // the sweep (0.5, 1.5; 2; -3 and -20) and check the tiny-b case ends.
+  // b - a an integer with x < -1, where the 1/x transformation has poles.
+  // Pfaff's series while it converges (references: mpmath hyp2f1).
   double v = 0.0;
-  const std::string out = printed([&] { v = kova_sf_hyperg_2F1(1.0e-12, 1.0 + 1.0e-12, 2.0, -5.0); });
+  std::string out = printed([&] { v = kova_sf_hyperg_2F1(0.5, 1.5, 3.0, -3.0); });
+  EXPECT_EQ(out, "");
+  EXPECT_LT(relerr(v, 0.657274110659792451395419514921), 1e-14);
+  // Far out the series is cut off: the mean of two perturbed values, with
+  // the loss reported.
+  out = printed([&] { v = kova_sf_hyperg_2F1(0.5, 1.5, 3.0, -1.0e4); });
+  EXPECT_EQ(out, "hyp2f1: partial loss of precision error\n");
+  EXPECT_LT(relerr(v, 0.0169650892784104174675422018164), 1e-8);
+  // b so small that a relative perturbation would stay inside the integer
+  // tolerance: the perturbation has a floor, and the call ends.
+  out = printed([&] { v = kova_sf_hyperg_2F1(1.0e-12, 1.0 + 1.0e-12, 2.0, -1.0e5); });
   EXPECT_TRUE(std::isfinite(v));
-  // 2F1(e, 1 + e; 2; x) = 1 + e * (something bounded) for tiny e.
   EXPECT_NEAR(v, 1.0, 1e-9);
-  (void)out;
 }
 
 // ---- Sweeps against the references -------------------------------------------
@@ -248,4 +254,19 @@ TEST(HypAll, NaNAndExtremeArgumentsEnd) {
   kova_sf_hyperg_0F1(1.5e7, -1.0e13);
   EXPECT_EQ(kova_sf_hyperg_0F1(2.5, 1.0e6), MAXNUM);
   kova_activate_mtherr();
+}
+
+TEST(Hyp2F0, AsymptoticSeries) {
+  // Small |x|: the series reaches the rounding level; references mpmath.
+  double err = -1.0;
+  EXPECT_LT(relerr(hyp2f0(0.5, 0.25, -0.01, 1, &err), 0.998761505043784148128722006797), 1e-15);
+  EXPECT_GT(err, 0.0);
+  EXPECT_LT(err, 1e-14);
+  // A terminating series is exact.
+  EXPECT_EQ(hyp2f0(-2.0, 1.0, 0.5, 1, &err), 1.0 - 1.0 + 0.5);
+  // Divergent: the sum up to the smallest term with a converging factor,
+  // and an error estimate of the size of that term.
+  const double v = hyp2f0(1.0, 1.0, -0.05, 1, &err);
+  EXPECT_LT(std::fabs(v - 0.954370909919216831655434318574), 10.0 * err);
+  EXPECT_GT(err, 1e-12);
 }
