@@ -365,12 +365,12 @@ double hy1f1p(double a, double b, double x, double *err) {
     an += 1.0;
     bn += 1.0;
     n += 1.0;
-    if (kova_isnan(t)) break;
+    if (!kova_isfinite(sum) || !kova_isfinite(t)) break;  // overflow: error 1 below
   }
   // The compensation term measures the summation error only; the rounding
   // of the terms themselves is lost in proportion to the largest term.
   *err = sum != 0.0 ? (std::fabs(c) + EPS * tmax) / std::fabs(sum) : std::fabs(c);
-  if (kova_isnan(*err) || kova_isnan(sum)) *err = 1.0;
+  if (kova_isnan(*err) || !kova_isfinite(sum) || !kova_isfinite(t)) *err = 1.0;
   return sum;
 }
 
@@ -413,7 +413,11 @@ double hy1f1a(double a, double b, double x, double *err) {
     asum *= temp;
     acanc *= std::fabs(temp);
   }
-  if (asum != 0.0) acanc /= std::fabs(asum);
+  // A zero from an underflowed exponent carries no relative accuracy.
+  if (asum != 0.0)
+    acanc /= std::fabs(asum);
+  else
+    acanc = 1.0;
   if (kova_isnan(acanc)) acanc = 1.0;
   if (kova_isinf(asum)) acanc = 0.0;
   *err = 30.0 * acanc;
@@ -945,6 +949,11 @@ double kova_sf_hyperg_0F1(double b, double x) {
   if (b > 0.0) return hy0f1_neg(b, x);
   // b < 0: recurrence downwards in b from two values with b > 0,
   // F(b - 1) = F(b) + x F(b + 1) / (b (b - 1)).
+  if (-b > 1.0e6) {
+    // The recurrence would run too long: keep the series, reported.
+    mtherr("hyp0f1", KOVA_SF_PLOSS);
+    return y;
+  }
   const int n = static_cast<int>(std::ceil(-b));
   double beta = b + n;
   double f1 = hy0f1_neg(beta + 1.0, x);

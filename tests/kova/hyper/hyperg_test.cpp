@@ -270,3 +270,17 @@ TEST(Hyp2F0, AsymptoticSeries) {
   EXPECT_LT(std::fabs(v - 0.954370909919216831655434318574), 10.0 * err);
   EXPECT_GT(err, 1e-12);
 }
+
+TEST(HypAll, OverflowingSeriesEnd) {
+  kova_deactivate_mtherr();
+  // exp(a x) far beyond the double range: the series stops at the overflow
+  // instead of running to its 2|a|-term limit.
+  double v = 0.0;
+  kova_activate_mtherr();
+  const std::string out = printed([&] { v = kova_sf_hyperg_1F1(1.0e15, 2.0, 1.0e-5); });
+  EXPECT_TRUE(!std::isfinite(v) || std::fabs(v) >= MAXNUM) << v;
+  EXPECT_NE(out.find("hyperg: partial loss of precision error"), std::string::npos);
+  kova_deactivate_mtherr();
+  kova_sf_hyperg_0F1(-3.0e7 + 0.5, -1.0e9);
+  kova_activate_mtherr();
+}
