@@ -176,7 +176,9 @@ double hyp2f1_eval(double a, double b, double c, double x, int level, double *tl
   double loss;
 
   if (x == 0.0) return 1.0;
-  if (d <= -1.0) return std::pow(s, d) * hyp2f1_eval(c - a, c - b, c, x, level, tloss);
+  // Euler's transformation; at x = 1 and beyond, (1 - x)^d has no finite
+  // real value and the overflow exits below apply.
+  if (d <= -1.0 && x < 1.0) return std::pow(s, d) * hyp2f1_eval(c - a, c - b, c, x, level, tloss);
   if (x == 1.0 && d <= 0.0) return hyp2f1_overflow();
 
   const bool fa = a <= 0.0 && std::fabs(a - ia) < INTTOL;

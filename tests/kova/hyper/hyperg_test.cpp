@@ -65,6 +65,14 @@ TEST(Hyp2F1, OverflowExits) {
   out = printed([&] { v = kova_sf_hyperg_2F1(0.5, 0.25, 1.5, 1.5); });
   EXPECT_EQ(v, MAXNUM);
   EXPECT_EQ(out, "hyp2f1: overflow error\n");
+  // c - a - b <= -1 at x = 1 and beyond x = 1.
+  for (double x : {1.0, 1.5}) {
+    out = printed([&] { v = kova_sf_hyperg_2F1(2.0, 3.0, 1.5, x); });
+    EXPECT_EQ(v, MAXNUM);
+    EXPECT_EQ(out, "hyp2f1: overflow error\n");
+  }
+  // A terminating series beyond x = 1 with c - a - b <= -1: 1 + 6x/1.5 ... = 1 - 4x.
+  EXPECT_NEAR(kova_sf_hyperg_2F1(-1.0, 6.0, 1.5, 2.5), 1.0 - 4.0 * 2.5, 1e-13);
 }
 
 TEST(Hyp2F1, IntegerDifferencesBelowMinusOne) {
