@@ -106,6 +106,23 @@ TEST(NonLinearSystem, ImproperInputAndEvaluationLimit) {
   }
 }
 
+// x^2 + 1 = 0 has no real root: the Jacobian solver stops for lack of
+// progress over ten iterations and says so (not the five-Jacobian text).
+void no_root_F(const KovaVect *x, KovaVect *fx, void *) { fx->array[0] = x->array[0] * x->array[0] + 1; }
+void no_root_DF(const KovaVect *x, KovaMat *J, void *) { J->array[0] = 2 * x->array[0]; }
+
+TEST(NonLinearSystem, LackOfProgressIsReportedAsItHappened) {
+  KovaFuncRnRmDeriv f{no_root_F, no_root_DF, nullptr, nullptr};
+  Vec x{3}, fx{};
+  int nfev = -1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kova_root_fsolve(&f, x.v, fx.v, 0, 0, &nfev, nullptr, 1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Iteration is not making good progress, as measured by the\n"
+            "improvement from the last ten iterations.\n");
+  EXPECT_LT(std::fabs(x[0]), 0.01);  // near the minimum of |F|
+}
+
 // ---- Least squares --------------------------------------------------------
 
 // y = a exp(b t) sampled without noise at t = 0, 0.2, ..., 2.
