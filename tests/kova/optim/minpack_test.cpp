@@ -242,6 +242,43 @@ TEST(HybridSolver, PowellSingularFunction) {
   for (double xi : x) EXPECT_LT(std::fabs(xi), 1e-3);
 }
 
+// Broyden's tridiagonal system, n = 10, from -1: the rank-one updates of Q
+// and R carry the whole solve on the first Jacobian.
+int broyden_tridiagonal(void *, int n, const double *x, double *f, double *fjac, int ld,
+                        int iflag) {
+  if (iflag == 1) {
+    for (int i = 0; i < n; i++) {
+      const double xm = i > 0 ? x[i - 1] : 0, xp = i < n - 1 ? x[i + 1] : 0;
+      f[i] = (3 - 2 * x[i]) * x[i] - xm - 2 * xp + 1;
+    }
+  } else if (iflag == 2) {
+    for (int j = 0; j < n; j++)
+      for (int i = 0; i < n; i++) fjac[i + j * ld] = 0;
+    for (int i = 0; i < n; i++) {
+      fjac[i + i * ld] = 3 - 4 * x[i];
+      if (i > 0) fjac[i + (i - 1) * ld] = -1;
+      if (i < n - 1) fjac[i + (i + 1) * ld] = -2;
+    }
+  }
+  return 0;
+}
+
+TEST(HybridSolver, BroydenUpdatesCarryTheSolve) {
+  HybrjRun run(10);
+  std::vector<double> x(10, -1.0);
+  EXPECT_EQ(run.jac(broyden_tridiagonal, nullptr, x.data()), 1);
+  EXPECT_LT(kova_minpack_enorm(10, run.fvec.data()), 1e-9);
+  EXPECT_LE(run.njev, 2);
+  EXPECT_LT(run.nfev, 30);
+  // The rotations keep the updated Q orthogonal.
+  for (int j = 0; j < 10; j++)
+    for (int k = 0; k < 10; k++) {
+      double s = 0.0;
+      for (int i = 0; i < 10; i++) s += run.fjac[i + j * 10] * run.fjac[i + k * 10];
+      EXPECT_NEAR(s, j == k ? 1.0 : 0.0, 1e-12);
+    }
+}
+
 TEST(HybridSolver, StartAtARoot) {
   Counts c;
   HybrjRun run(2);
