@@ -76,10 +76,13 @@ dcomplex i_fn(double nu, dcomplex z, int kode) {
   if (nu >= 0.0) return kernel(KI, nu, z, kode, label);
   const double mu = -nu;
   const dcomplex a = kernel(KI, mu, z, kode, label);
-  const dcomplex k = kernel(KK, mu, z, 1, "kv:");
-  double c = TWO_OVER_PI * std::sin(-PI * nu);
-  if (kode == 2) c *= std::exp(-std::fabs(Creal(z)));
-  return Cadd(a, CRmul(k, c));
+  const double c = TWO_OVER_PI * std::sin(-PI * nu);
+  if (kode == 1) return Cadd(a, CRmul(kernel(KK, mu, z, 1, "kv:"), c));
+  // exp(-|Re z|) K(z) taken from the scaled K, exp(z) K(z), so that it stays
+  // finite where K itself would overflow (Re z far below 0) or underflow.
+  const dcomplex ks = kernel(KK, mu, z, 2, "kve:");
+  const dcomplex f = CRmul(CIexp(-Cimag(z)), std::exp(-std::fabs(Creal(z)) - Creal(z)));
+  return Cadd(a, CRmul(Cmul(ks, f), c));
 }
 
 dcomplex j_fn(double nu, dcomplex z, int kode);

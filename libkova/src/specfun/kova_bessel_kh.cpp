@@ -691,6 +691,7 @@ int kova_zbesk(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   if (*fnu < 0.0 || !(*fnu >= 0.0)) *ierr = 1;
   if (*kode < 1 || *kode > 2) *ierr = 1;
   if (*n < 1) *ierr = 1;
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   Limits L = limits();
   const double az = amos_azabs(zr, zi);
@@ -769,6 +770,7 @@ int kova_zbesh(double *zr, double *zi, double *fnu, int *kode, int *m, int *n, d
   if (*m < 1 || *m > 2) *ierr = 1;
   if (*kode < 1 || *kode > 2) *ierr = 1;
   if (*n < 1) *ierr = 1;
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   int nn = *n;
   Limits L = limits();
@@ -872,6 +874,7 @@ int kova_zbesy(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   if (*fnu < 0.0 || !(*fnu >= 0.0)) *ierr = 1;
   if (*kode < 1 || *kode > 2) *ierr = 1;
   if (*n < 1) *ierr = 1;
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   int m1 = 1, m2 = 2, nz1 = 0, nz2 = 0;
   kova_zbesh(zr, zi, fnu, kode, &m1, n, cyr, cyi, &nz1, ierr);

@@ -867,6 +867,7 @@ int kova_zbesi(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   *nz = 0;
   if (*fnu < 0.0 || *kode < 1 || *kode > 2 || *n < 1) *ierr = 1;
   if (!(*fnu >= 0.0)) *ierr = 1;  // NaN order
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   Limits L = limits();
   const double az = amos_azabs(zr, zi);
@@ -912,6 +913,7 @@ int kova_zbesj(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
   *nz = 0;
   if (*fnu < 0.0 || *kode < 1 || *kode > 2 || *n < 1) *ierr = 1;
   if (!(*fnu >= 0.0)) *ierr = 1;
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   Limits L = limits();
   const double az = amos_azabs(zr, zi);
@@ -991,6 +993,7 @@ int kova_zairy(double *zr, double *zi, int *id, int *kode, double *air, double *
   *nz = 0;
   if (*id < 0 || *id > 1) *ierr = 1;
   if (*kode < 1 || *kode > 2) *ierr = 1;
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   const cd z(*zr, *zi);
   const double az = cabs_(z);
@@ -1108,6 +1111,7 @@ int kova_zbiry(double *zr, double *zi, int *id, int *kode, double *bir, double *
   *ierr = 0;
   if (*id < 0 || *id > 1) *ierr = 1;
   if (*kode < 1 || *kode > 2) *ierr = 1;
+  if (std::isnan(*zr) || std::isnan(*zi)) *ierr = 1;
   if (*ierr != 0) return 0;
   const cd z(*zr, *zi);
   const double az = cabs_(z);
