@@ -309,3 +309,26 @@ TEST(BesselKernels, ExtremeInputsTerminate) {
     airy(true, z, 1, 2, &ierr);
   }
 }
+
+// Off the cut, every function of real order is real on the positive axis:
+// f(conj z) = conj f(z), and H1(conj z) = conj H2(z). Exercises the
+// conjugated paths of the Airy-type expansions (|Im z| > 1.7321 |Re z|).
+TEST(BesselKernels, ConjugateSymmetry) {
+  const cd zs[] = {cd(50.0, 100.0), cd(20.0, 34.6), cd(20.0, 34.7), cd(-30.0, 120.0),
+                   cd(3.0, 1.0), cd(-7.0, 0.5), cd(200.0, 90.0)};
+  for (const cd z : zs)
+    for (double fnu : {0.0, 2.7, 90.0, 120.5}) {
+      const cd zc = std::conj(z);
+      const Seq k1 = zbesk(z, fnu, 2, 2), k2 = zbesk(zc, fnu, 2, 2);
+      const Seq i1 = zbesi(z, fnu, 2, 2), i2 = zbesi(zc, fnu, 2, 2);
+      const Seq h1 = zbesh(z, fnu, 2, 1, 2), h2 = zbesh(zc, fnu, 2, 2, 2);
+      for (int k = 0; k < 2; ++k) {
+        if (k1.ierr == 0 && k1.nz == 0)
+          EXPECT_LT(rel(k2[k], std::conj(k1[k])), 1e-14) << "K " << z << " " << fnu;
+        if (i1.ierr == 0 && i1.nz == 0)
+          EXPECT_LT(rel(i2[k], std::conj(i1[k])), 1e-14) << "I " << z << " " << fnu;
+        if (h1.ierr == 0 && h1.nz == 0)
+          EXPECT_LT(rel(h2[k], std::conj(h1[k])), 1e-14) << "H " << z << " " << fnu;
+      }
+    }
+}
