@@ -105,6 +105,8 @@ struct QuorvelAsset {
 // option record puts in its four dialogue slots. They belong to the generic
 // record operations; until those are linked the slots stay empty.
 #define QUORVEL_OPTION_GEN_OPS nullptr, nullptr, nullptr, nullptr
+// The same for the model records' get, get-from-file, show and check slots.
+#define QUORVEL_MODEL_GEN_OPS nullptr, nullptr, nullptr, nullptr
 
 // Check slot of the time settings: every setting passes.
 int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti);
