@@ -72,7 +72,7 @@ long poisson_quantile(double u, double lambda) {
   // Bracket: F(lo) < u <= F(hi), with lo = -1 standing for F = 0.
   double lo = -1.0;
   double hi = std::floor(lambda);
-  double step = std::sqrt(lambda) + 1.0;
+  double step = std::ceil(std::sqrt(lambda)) + 1.0;
   int guard = 0;
   while (cdf(hi) < u) {
     lo = hi;
