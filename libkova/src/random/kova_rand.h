@@ -48,6 +48,9 @@ long kova_rng_poisson1(double lambda, double t, KovaRng *rng);
 double kova_rng_gamma(double a, double b, KovaRng *rng);
 // Chi-square with nu degrees of freedom.
 double kova_rng_chi2(double nu, KovaRng *rng);
+// Non-central chi-square with nu degrees of freedom and non-centrality
+// lambda; NaN unless nu > 0 and lambda >= 0.
+double kova_rng_ncchi2(double nu, double lambda, KovaRng *rng);
 
 // ---- Vector and matrix fills ---------------------------------------------
 // V is resized to the number of entries, M to samples x dim; nothing is drawn

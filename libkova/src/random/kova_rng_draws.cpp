@@ -102,6 +102,65 @@ double gamma_quantile(double u, double a) {
   return ierr < 0 ? NaN : x;
 }
 
+// Regularised lower incomplete gamma ratio P(a, x).
+double gamma_p(double a, double x) {
+  double p = 0.0, q = 0.0;
+  int ind = 0;
+  gratio(&a, &x, &p, &q, &ind);
+  return p;
+}
+
+// Distribution function of the non-central chi-square law with k degrees of
+// freedom and non-centrality lam: the Poisson(lam / 2) mixture of central
+// chi-square laws with k + 2j degrees of freedom, summed from the largest
+// weight outwards until the weights are negligible.
+double ncchi2_cdf(double x, double k, double lam) {
+  if (x <= 0.0) return 0.0;
+  const double h = lam / 2.0;
+  if (h == 0.0) return gamma_p(k / 2.0, x / 2.0);
+  constexpr long MAX_TERMS = 1000000;
+  const double j0 = std::floor(h);
+  const double w0 = std::exp(-h + j0 * std::log(h) - kova_lgamma(j0 + 1.0));
+  double sum = 0.0;
+  double w = w0;
+  for (long i = 0; i < MAX_TERMS; ++i) {
+    const double j = j0 + i;
+    sum += w * gamma_p(k / 2.0 + j, x / 2.0);
+    w *= h / (j + 1.0);
+    if (w < 1e-18 * w0 || w == 0.0) break;
+  }
+  w = w0;
+  for (double j = j0 - 1.0; j >= 0.0; j -= 1.0) {
+    w *= (j + 1.0) / h;
+    sum += w * gamma_p(k / 2.0 + j, x / 2.0);
+    if (w < 1e-18 * w0 || w == 0.0) break;
+  }
+  return std::fmin(sum, 1.0);
+}
+
+// u-quantile of the non-central chi-square law, by bisection on the
+// distribution function.
+double ncchi2_quantile(double u, double k, double lam) {
+  if (!(k > 0.0) || !(lam >= 0.0) || !(u >= 0.0 && u <= 1.0)) return NaN;
+  if (u == 0.0) return 0.0;
+  if (u == 1.0) return std::numeric_limits<double>::infinity();
+  double lo = 0.0, hi = k + lam + 1.0;
+  for (int i = 0; ncchi2_cdf(hi, k, lam) < u; ++i) {
+    if (i > 1000) return NaN;
+    lo = hi;
+    hi *= 2.0;
+  }
+  for (int i = 0; i < 200 && hi - lo > 4e-16 * hi; ++i) {
+    const double mid = lo + (hi - lo) / 2.0;
+    if (ncchi2_cdf(mid, k, lam) < u) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo + (hi - lo) / 2.0;
+}
+
 // Poisson draw by the multiplication method (small means).
 long poisson_mult(double lambda, KovaRng *rng) {
   const double L = std::exp(-lambda);
@@ -232,6 +291,20 @@ double kova_rng_gamma(double a, double b, KovaRng *rng) {
 }
 
 double kova_rng_chi2(double nu, KovaRng *rng) { return 2.0 * kova_rng_gamma(nu / 2.0, 1.0, rng); }
+
+double kova_rng_ncchi2(double nu, double lambda, KovaRng *rng) {
+  kova_rng_dim_guard(rng, 1);
+  if (!(nu > 0.0) || !(lambda >= 0.0)) return NaN;
+  if (is_qmc(rng)) return ncchi2_quantile(draw(rng), nu, lambda);
+  if (nu > 1.0) {
+    const double Z = box_muller(rng);
+    const double y = Z + std::sqrt(lambda);
+    return y * y + 2.0 * kova_rng_gamma((nu - 1.0) / 2.0, 1.0, rng);
+  }
+  const long K = kova_rng_poisson(lambda / 2.0, rng);
+  if (K < 0) return NaN;
+  return 2.0 * kova_rng_gamma((2.0 * static_cast<double>(K) + nu) / 2.0, 1.0, rng);
+}
 
 // ---- Vector fills -----------------------------------------------------------
 

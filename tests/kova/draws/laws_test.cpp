@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +126,41 @@ double poisson_chi2(const std::vector<long> &k, double lambda, int *df) {
   stat += e > 0 ? (o - e) * (o - e) / e : 0.0;
   ++*df;
   return stat;
+}
+
+// Non-central chi-square distribution function, summed in the test as a
+// Poisson mixture of central laws from j = 0 up.
+double ncchi2_cdf_ref(double x, double k, double lam) {
+  double sum = 0.0;
+  for (int j = 0; j < 2000; ++j) {
+    const double w = std::exp(-lam / 2 + j * std::log(lam / 2) - kova_lgamma(j + 1.0));
+    sum += w * kova_sf_gamma_inc_P(k / 2 + j, x / 2);
+    if (j > lam && w < 1e-20) break;
+  }
+  return sum;
+}
+
+TEST(Laws, NonCentralChiSquare) {
+  RngPtr g = make_pseudo(KOVA_RNG_MERSENNE, 2718);
+  // Both methods: nu > 1 (normal plus gamma) and nu <= 1 (Poisson mixture).
+  for (auto [k, lam] : {std::pair{3.0, 2.0}, {0.5, 4.0}, {1.0, 0.3}, {5.0, 50.0}}) {
+    auto x = sample([&, k = k, lam = lam] { return kova_rng_ncchi2(k, lam, g.get()); }, N / 4);
+    EXPECT_LT(ks_statistic(x, [&, k = k, lam = lam](double t) { return ncchi2_cdf_ref(t, k, lam); }),
+              KS_LIMIT)
+        << k << " " << lam;
+    expect_mean(x, k + lam, 2 * (k + 2 * lam), "non-central chi-square");
+  }
+  EXPECT_TRUE(std::isnan(kova_rng_ncchi2(0.0, 1.0, g.get())));
+  EXPECT_TRUE(std::isnan(kova_rng_ncchi2(2.0, -1.0, g.get())));
+
+  // Quasi-random: quantiles of the van der Corput points 1/2, 1/4, 3/4
+  // against 40-digit references (tools/ncchi2_reference.py).
+  RngPtr h = make_quasi(KOVA_RNG_HALTON, 1);
+  EXPECT_NEAR(kova_rng_ncchi2(3.0, 2.0, h.get()), 4.1375151233991172479, 1e-9);
+  EXPECT_NEAR(kova_rng_ncchi2(5.0, 50.0, h.get()), 44.734776397699472833, 1e-8);
+  EXPECT_NEAR(kova_rng_ncchi2(2.0, 0.1, h.get()), 2.912214187143579583, 1e-9);
+  h = make_quasi(KOVA_RNG_HALTON, 1);
+  EXPECT_NEAR(kova_rng_ncchi2(0.5, 4.0, h.get()), 3.4725485069141637116, 1e-9);
 }
 
 TEST(Laws, PoissonFitsBothMethods) {
