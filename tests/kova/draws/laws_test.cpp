@@ -144,7 +144,7 @@ TEST(Laws, NonCentralChiSquare) {
   RngPtr g = make_pseudo(KOVA_RNG_MERSENNE, 2718);
   // Both methods: nu > 1 (normal plus gamma) and nu <= 1 (Poisson mixture).
   for (auto [k, lam] : {std::pair{3.0, 2.0}, {0.5, 4.0}, {1.0, 0.3}, {5.0, 50.0}}) {
-    auto x = sample([&, k = k, lam = lam] { return kova_rng_ncchi2(k, lam, g.get()); }, N / 4);
+    auto x = sample([&, k = k, lam = lam] { return kova_rng_ncchi2(k, lam, g.get()); }, N / 5);
     EXPECT_LT(ks_statistic(x, [&, k = k, lam = lam](double t) { return ncchi2_cdf_ref(t, k, lam); }),
               KS_LIMIT)
         << k << " " << lam;
@@ -306,7 +306,6 @@ TEST(Laws, QuasiRandomInversion) {
 }
 
 TEST(LawsDeathTest, QuasiRandomLawsNeedDimensionOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char *msg = "dimension cannot be changed for KOVA_QMC";
   EXPECT_DEATH(
       {

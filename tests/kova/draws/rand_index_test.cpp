@@ -158,7 +158,6 @@ TEST(RandIndex, ForwardingMatchesRecordDraws) {
 }
 
 TEST(RandIndexDeathTest, CacheDimensionMismatchAndBadIndexAbort) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         kova_rand_init(KOVA_RNG_HALTON, 2, 1000);

@@ -166,7 +166,6 @@ TEST(Draws, QuasiRandomUniformAndNormalPoints) {
 }
 
 TEST(DrawsDeathTest, QuasiRandomDimensionMismatchAborts) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const char *msg = "dimension cannot be changed for KOVA_QMC";
   EXPECT_DEATH(
       {
