@@ -27,7 +27,9 @@ double chn_terms(double xnonc) { return std::fmin(1000.0 + 20.0 * std::sqrt(xnon
 // A series stops once a term no longer changes its sum in double precision.
 // (Stopping at a term of 1e-5 or 1e-4 of the sum leaves tails of Poisson
 // weights behind that amount to errors near 1e-4 for non-centralities of a
-// few hundred.)
+// few hundred.) A small partial sum is no reason to stop: in the lower tail
+// the terms below the central one grow by many orders of magnitude, so the
+// backward sweeps run until their terms fall off or the index reaches 0.
 constexpr double TERM_TOL = 1e-16;
 constexpr int FNC_TERMS = 100000;
 
@@ -89,7 +91,7 @@ void cumchn(double *x, double *df, double *pnonc, double *cum, double *ccum) {
     sum += term;
     i -= 1.0;
     ++count;
-  } while (!(count > cap || sum < 1e-20 || term < TERM_TOL * sum || i == 0.0));
+  } while (!(count > cap || term < TERM_TOL * sum || i == 0.0));
 
   // Forward: the central probability falls by the adjustment term.
   wt = centwt;
@@ -105,7 +107,7 @@ void cumchn(double *x, double *df, double *pnonc, double *cum, double *ccum) {
     adj = adj * chn.chid2 / chn.dfd2;
     sumadj += adj;
     ++count;
-  } while (!(count > cap || sum < 1e-20 || term < TERM_TOL * sum));
+  } while (!(count > cap || term <= TERM_TOL * sum));
 
   *cum = sum;
   *ccum = 0.5 + (0.5 - *cum);
@@ -149,10 +151,10 @@ void cumfnc(double *f, double *dfn, double *dfd, double *phonc, double *cum, dou
   // Backward: I_x(a - 1, b) = I_x(a, b) + the density-like term dnterm.
   fnc.xmult = fnc.centwt;
   double i = icent;
-  if (fnc.sum >= 1e-20) {
+  {
     double dnterm = std::exp(lgamma_ratio(fnc.adn, fnc.b) - lngamma(fnc.adn + 1.0) +
                              fnc.adn * lnxx + fnc.b * lnyy);
-    while (i > 0.0 && fnc.sum >= 1e-20 && fnc.xmult * fnc.betdn >= TERM_TOL * fnc.sum) {
+    while (i > 0.0 && fnc.xmult * fnc.betdn >= TERM_TOL * fnc.sum) {
       fnc.xmult *= i / fnc.xnonc;
       i -= 1.0;
       fnc.adn -= 1.0;
@@ -176,7 +178,7 @@ void cumfnc(double *f, double *dfn, double *dfd, double *phonc, double *cum, dou
     fnc.betup -= upterm;
     fnc.sum += fnc.xmult * fnc.betup;
     ++count;
-  } while (!(fnc.sum < 1e-20 || fnc.xmult * fnc.betup < TERM_TOL * fnc.sum || count >= FNC_TERMS));
+  } while (!(fnc.xmult * fnc.betup <= TERM_TOL * fnc.sum || count >= FNC_TERMS));
 
   *cum = fnc.sum;
   *ccum = 0.5 + (0.5 - *cum);

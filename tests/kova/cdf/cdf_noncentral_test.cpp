@@ -55,12 +55,14 @@ TEST(CdfNoncentral, CentralLimit) {
 
 TEST(CdfNoncentral, SolversRoundTrip) {
   for (const CdfRef &r : kChnRefs) {
-    if (r.arg[2] < 1e-6) continue;  // below the searched non-centrality scale
+    // A non-centrality of 1e-9 is below what the search resolves, and the
+    // searched non-centralities end at 1e4.
+    const int last = (r.arg[2] < 1e-6 || r.arg[2] > 1e4) ? 3 : 4;
     const double v0[3] = {r.arg[0], r.arg[1], r.arg[2]};
     double v[3] = {v0[0], v0[1], v0[2]}, p, q = 7, bd;
     int w = 1, st = -99;
     kova_cdf_chn(&w, &p, &q, &v[0], &v[1], &v[2], &st, &bd);
-    for (w = 2; w <= 4; w++) {
+    for (w = 2; w <= last; w++) {
       for (int k = 0; k < 3; k++) v[k] = v0[k];
       v[w - 2] = 0.5;
       double qq = 7;  // never read
@@ -79,6 +81,9 @@ TEST(CdfNoncentral, SolversRoundTrip) {
     int w = 1, st = -99;
     kova_cdf_fnc(&w, &p, &q, &v[0], &v[1], &v[2], &v[3], &st, &bd);
     for (w = 2; w <= 5; w++) {
+      // At dfd of 1e8 and more the law no longer depends on dfd to double
+      // precision: that inverse is ill-posed.
+      if (w == 4 && v0[2] >= 1e8) continue;
       for (int k = 0; k < 4; k++) v[k] = v0[k];
       v[w - 2] = 0.5;
       kova_cdf_fnc(&w, &p, &q, &v[0], &v[1], &v[2], &v[3], &st, &bd);
