@@ -186,7 +186,9 @@ void dzror(int *status, double *x, double *fx, double *xlo, double *xhi, int *ql
       return;
     case 3:
       zs.fb = *fx;
-      if (zs.fc * zs.fb >= 0.0) {
+      // fc fb >= 0, tested on the signs: the product of two tiny values
+      // (tail probabilities near 1e-200) underflows to 0.
+      if (!((zs.fc < 0.0 && zs.fb > 0.0) || (zs.fc > 0.0 && zs.fb < 0.0))) {
         zero_iterate(true, status, x, xlo, xhi, qleft, qhi);
       } else {
         zs.ext = (zs.w == zs.mb) ? 0 : zs.ext + 1;

@@ -168,12 +168,14 @@ void round_trip(const RefSet &s, double tol) {
           s.law->call(1, pe, qe, u.data(), se, be);
           lim[e] = pe - p;
         }
-        EXPECT_GT(lim[0] * lim[1], 0.0);
+        EXPECT_TRUE((lim[0] > 0) == (lim[1] > 0)) << lim[0] << " " << lim[1];
         continue;
       }
       EXPECT_EQ(st, 0);
-      if (v0[k] == 0.0) {
-        EXPECT_LT(std::fabs(v[k]), 1e-8);
+      if (v0[k] == 0.0 || k == s.law->pair - 1) {
+        // A probability found by the zero finder on [0, 1]: its tolerance
+        // is relative to the interval, not to the answer.
+        EXPECT_LT(std::fabs(v[k] - v0[k]), 1e-8) << v[k] << " vs " << v0[k];
       } else {
         EXPECT_LT(relerr(v[k], v0[k]), tol) << v[k] << " vs " << v0[k];
       }
@@ -186,6 +188,47 @@ void round_trip(const RefSet &s, double tol) {
 
 TEST(CdfSolver, InversesRoundTrip) {
   for (const RefSet &s : central_sets()) round_trip(s, 1e-7);
+}
+
+// Round trips on a grid of each law's arguments (variate, then parameters).
+TEST(CdfSolver, InversesRoundTripOnGrid) {
+  struct Grid {
+    const Law *law;
+    std::vector<std::vector<double>> axes;
+  };
+  const std::vector<Grid> grids = {
+      {&bet, {{0.02, 0.3, 0.75, 0.98}, {0.4, 2, 15}, {0.6, 3, 40}}},
+      {&bin, {{0, 2, 7.5}, {8, 30, 200}, {0.05, 0.5, 0.9}}},
+      {&chi, {{0.01, 0.5, 3, 20, 200}, {0.3, 1, 5, 50}}},
+      {&fdist, {{0.05, 0.8, 3, 40}, {1, 4, 30}, {2, 10, 100}}},
+      {&gam, {{0.05, 1, 7}, {0.2, 1, 6, 60}, {0.3, 2}}},
+      {&nbn, {{0, 3, 40}, {0.5, 2, 20}, {0.1, 0.5, 0.85}}},
+      {&poi, {{0, 1, 4.5, 30, 300}, {0.2, 3, 25, 250}}},
+      {&tdist, {{-30, -2, -0.3, 0.4, 1.7, 8}, {0.7, 2, 9, 80, 1000}}},
+  };
+  for (const Grid &g : grids) {
+    std::vector<CdfRef> rows;
+    std::vector<size_t> at(g.axes.size(), 0);
+    while (true) {
+      CdfRef r{{0, 0, 0, 0}, 0, 0};
+      for (size_t d = 0; d < at.size(); d++) r.arg[d] = g.axes[d][at[d]];
+      // Binomial counts beyond the trials are outside the law.
+      if (!(g.law == &bin && r.arg[0] >= r.arg[1])) rows.push_back(r);
+      size_t d = 0;
+      while (d < at.size() && ++at[d] == g.axes[d].size()) at[d++] = 0;
+      if (d == at.size()) break;
+    }
+    // Keep the points whose smaller tail is a usable target.
+    std::vector<CdfRef> kept;
+    for (CdfRef r : rows) {
+      std::vector<double> v = args_of(*g.law, r);
+      double p, q, bd;
+      int st;
+      g.law->call(1, p, q, v.data(), st, bd);
+      if (st == 0 && std::fmin(p, q) > 1e-250) kept.push_back(r);
+    }
+    round_trip({g.law, kept.data(), kept.size()}, 2e-7);
+  }
 }
 
 TEST(CdfSolver, PublishedValues) {
