@@ -377,10 +377,15 @@ void kova_cdf_gam(int *which, double *p, double *q, double *x, double *shape, do
       *status = KERNEL_FAILED;
       return;
     }
-    if (w == 2)
+    if (w == 2) {
       *x = xx / *scale;
-    else
+    } else if (*x > 0.0) {
       *scale = xx / *x;
+    } else if (xx > 0.0) {
+      // P[X <= 0] = 0 for every scale: a positive p needs an infinite one.
+      *status = 2;
+      *bound = HUGE_;
+    }  // p = 0 at x = 0 holds for every scale: the scale is left as it is
     return;
   }
   const bool use_p = *p <= *q;

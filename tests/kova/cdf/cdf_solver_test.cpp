@@ -378,6 +378,8 @@ TEST(CdfSolver, StatusAndBoundTable) {
       {&tdist, 2, 0.9, 0.1, {0, 1e-3}, 2, 1e300},
       {&fnc, 5, 0.95, 0.1, {3, 4, 12, 0}, 1, 0},
       {&bet, 2, 0.0, 1.0, {0, 0, 2, 2}, 0, 0},
+      {&chi, 2, 0.0, 1.0, {0, 3}, 0, 0},
+      {&gam, 4, 0.5, 0.5, {0, 2, 0}, 2, 1e300},
   };
   for (const StatusCase &c : cases) {
     std::vector<double> v = c.v;
