@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plot_files.h"
 #include "quorvel.h"
 
 namespace {
@@ -105,7 +106,7 @@ int batch(const char *file, Planning *p) {
       if (FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) != 0) break;
     }
   }
-  // The plot and report files of the session are not built by this program.
+  quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
   finish_session(c);
   return status;
 }
@@ -138,6 +139,7 @@ void interactive(Planning *p) {
         }
       }
     }
+    quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
     finish_session(c);
     if (NextSession(p, p->ActionType, user) != 0) return;
   }
