@@ -284,7 +284,8 @@ int BuildGnuStuffTest(Model *m, Option *o, Pricing *pr, PricingMethod *met, Dyna
     return 1;
   }
   begin_gnu(fplt);
-  fprintf(fplt, "set terminal latex \n");
+  // LaTeX picture-environment figures (the terminal current gnuplot offers).
+  fprintf(fplt, "set terminal pict2e \n");
   fprintf(fplt, "set size 1.,1.\nset origin 0.,0.\n");
   if (layout == NO_LAYOUT) {
     // Such a test has no graph layout: the session goes on without plots.

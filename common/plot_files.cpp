@@ -241,7 +241,8 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   }
   begin_gnu(scr);
   begin_gnu(tex);
-  fprintf(tex, "set terminal latex \n");
+  // LaTeX picture-environment figures (the terminal current gnuplot offers).
+  fprintf(tex, "set terminal pict2e \n");
   fprintf(scr, "set title \"%s\"\n", ("Model:" + std::string(m->ID) + "/Option:" + o->ID).c_str());
   fprintf(scr, "set xlabel \"%s\"\n", slot_name(p->Slots[0]).c_str());
   int figures = 0;

@@ -105,7 +105,7 @@ TEST_F(Plots, OneIteratedParameterWritesDataScriptsAndReport) {
                        "set ylabel \"Delta\"\nplot \"Call0.dat\" using 1:3 lt 2,\"Steps1.dat\" using 1:3 lt 3\n"
                        "pause -1 \"Next graph: The End!\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
-            PREAMBLE + "set terminal latex \n"
+            PREAMBLE + "set terminal pict2e \n"
                        "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 lt 0,\"Steps1.dat\" using 1:2 lt 1\n"
                        "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 lt 1,\"Steps1.dat\" using 1:3 lt 2\n");
   EXPECT_EQ(file("titles.tex"),
@@ -159,7 +159,7 @@ TEST_F(Plots, TwoIteratedParametersGiveSurfacesAndMarkMissingNames) {
                        "set zlabel \"Price\"\nsplot \"Call0.dat\"\t using 1:2:3 lt 1\npause -1 \"NEXT : Plot\"\n"
                        "set zlabel \"Price\"\nsplot \"Steps1.dat\"\t using 1:3:2 lt 2\npause -1 \"NEXT : Plot\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
-            PREAMBLE + "set terminal latex \nset ylabel \"Strike\"\nset parametric\n"
+            PREAMBLE + "set terminal pict2e \nset ylabel \"Strike\"\nset parametric\n"
                        "set output \"fig0.tex\"\nsplot \"Call0.dat\"\t using 1:2:3 lt 1\n"
                        "set output \"fig1.tex\"\nsplot \"Steps1.dat\"\t using 1:3:2 lt 2\n");
   const std::string tex = file("root/gnuquorvel.tex");
@@ -173,7 +173,7 @@ TEST_F(Plots, NoResultNamesGiveScriptsWithoutPlotsAndReportWithoutFigures) {
   plan.MethodIndex = 0;
   set_slot(plan.Slots[0], &spot_var, "Spot", 80, 120, 2);
   ASSERT_EQ(build(), 0);
-  EXPECT_EQ(file("root/gnutofile.plt"), PREAMBLE + "set terminal latex \n");
+  EXPECT_EQ(file("root/gnutofile.plt"), PREAMBLE + "set terminal pict2e \n");
   EXPECT_EQ(file("root/gnuquorvel.tex").find("\\input{fig"), std::string::npos);
 }
 
@@ -223,7 +223,7 @@ TEST_F(Plots, StandardDynamicTestFiles) {
   const std::string b23(23, ' '), b25(25, ' ');
   const std::string fig = file("root/gnutofile.plt");
   EXPECT_EQ(fig.substr(0, PREAMBLE.size()), PREAMBLE);
-  EXPECT_NE(fig.find("set terminal latex \nset size 1.,1.\nset origin 0.,0.\nset xlabel \"Time\"\n"
+  EXPECT_NE(fig.find("set terminal pict2e \nset size 1.,1.\nset origin 0.,0.\nset xlabel \"Time\"\n"
                      "set output \"fig0.tex\"\nset title \"Stock's trajectory to obtain the minimal PL.\"\n"
                      "set ylabel \"Stock\"\nplot \"quorvel.out\"\t using 1:2 notitle ," + b23 +
                      "\"quorvel.out\"\t using 8:9 title \"Spot Target\" with points," + b23 +

@@ -1,0 +1,122 @@
+// The plot scripts run under gnuplot and the report compiles with pdflatex.
+// Skipped when the programs are not installed (gnuplot-nox,
+// texlive-latex-base, texlive-latex-recommended).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/test_util.h"
+#include "plot_files.h"
+#include "quorvel.h"
+
+namespace {
+
+bool have(const char *program) {
+  const std::string cmd = std::string("command -v ") + program + " > /dev/null 2>&1";
+  return system(cmd.c_str()) == 0;
+}
+
+struct RealTools : ::testing::Test {
+  qtest::TempDir dir;
+  char old_cwd[4096] = {};
+  char saved[6][QUORVEL_MAX_PATH] = {};
+  char *globals[6] = {QUORVEL_OUT, GNUPLOT_DAT, TITLES_TEX, GNUPLOT_SCREEN_PLT, GNUPLOT_FILE_PLT, GNU_TEX};
+
+  void SetUp() override {
+    if (!have("gnuplot") || !have("pdflatex"))
+      GTEST_SKIP() << "gnuplot or pdflatex not installed (Debian: gnuplot-nox texlive-latex-base "
+                      "texlive-latex-recommended)";
+    ASSERT_NE(getcwd(old_cwd, sizeof(old_cwd)), nullptr);
+    ASSERT_EQ(chdir(dir.str().c_str()), 0);
+    const char *names[6] = {"quorvel.out", "root/gnuquorvel.dat", "titles.tex", "root/gnutoscreen.plt",
+                            "root/gnutofile.plt", "root/gnuquorvel.tex"};
+    std::filesystem::create_directories(dir.path / "root");
+    for (int i = 0; i < 6; i++) {
+      memcpy(saved[i], globals[i], QUORVEL_MAX_PATH);
+      snprintf(globals[i], QUORVEL_MAX_PATH, "%s", names[i]);
+    }
+  }
+  void TearDown() override {
+    if (old_cwd[0] == '\0') return;
+    for (int i = 0; i < 6; i++) memcpy(globals[i], saved[i], QUORVEL_MAX_PATH);
+    EXPECT_EQ(chdir(old_cwd), 0);
+  }
+  // Runs the figure script, then compiles the report in the working directory.
+  void render(int figures) {
+    ASSERT_EQ(system("timeout 60 gnuplot root/gnutofile.plt > gnuplot.log 2>&1"), 0)
+        << qtest::read_file(dir.path / "gnuplot.log");
+    for (int i = 0; i < figures; i++)
+      EXPECT_TRUE(std::filesystem::exists(dir.path / ("fig" + std::to_string(i) + ".tex"))) << i;
+    // The screen script on a text terminal, with every pause answered.
+    ASSERT_EQ(system("timeout 60 gnuplot -e 'set terminal dumb' root/gnutoscreen.plt < /dev/null > screen.log 2>&1"),
+              0)
+        << qtest::read_file(dir.path / "screen.log");
+    const std::string tex = std::string("TEXINPUTS=") + QUORVEL_SOURCE_DIR +
+                            "/data/latex: timeout 120 pdflatex -interaction=nonstopmode -halt-on-error "
+                            "root/gnuquorvel.tex > latex.log 2>&1";
+    ASSERT_EQ(system(tex.c_str()), 0) << qtest::read_file(dir.path / "latex.log");
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "gnuquorvel.pdf"));
+  }
+};
+
+TEST_F(RealTools, IteratedPricingScriptsAndReport) {
+  qtest::write_file(dir.path / "quorvel.out",
+                    "##Model:BlackScholes1dim\n#Spot from 80.000000 to 120.000000 step 2\n##Option:CallEuro\n"
+                    "#Strike: 100.000000\n\n##\n#Spot\n##\n#Price\n#Delta\n"
+                    "80.000000 2.690611 0.294886 \n100.000000 12.992737 0.717879 \n120.000000 29.874308 0.931645 \n\n"
+                    "#StepNumber: 200\n\n##\n#Spot\n##\n#Price\n#Delta\n"
+                    "80.000000 2.682360 0.293759 \n100.000000 12.982351 0.717672 \n120.000000 29.877253 0.931428 \n\n");
+  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
+  Option o = {"STD", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
+  Pricing pr = {"BS1D_STD", nullptr, nullptr, nullptr};
+  PricingMethod a{}, b{};
+  a.Name = "CF_Call";
+  b.Name = "TR_CoxRossRubinstein";
+  PricingMethod *methods[QUORVEL_MAX_METHOD_INDEX + 1] = {&a, &b};
+  VAR spot{};
+  spot.Vname = "Spot";
+  spot.Vtype = 4;
+  Planning p{};
+  p.ActionType = 'p';
+  p.MethodIndex = 1;
+  p.NbIter = 1;
+  p.Slots[0].Target = &spot;
+  p.Slots[0].Min = spot;
+  p.Slots[0].Min.Vvalue.V_DOUBLE = 80;
+  p.Slots[0].Max = spot;
+  p.Slots[0].Max.Vvalue.V_DOUBLE = 120;
+  qtest::capture();
+  ASSERT_EQ(BuildGnuStuff(&p, &m, &o, &pr, methods), 0);
+  qtest::captured();
+  render(2);
+}
+
+TEST_F(RealTools, DynamicTestScriptsAndReport) {
+  std::string results = "##Model:BlackScholes1dim\n#Spot: 100.000000\n\n";
+  for (int i = 0; i <= 10; i++) {
+    char line[256];
+    const double t = i / 10.0;
+    snprintf(line, sizeof(line), "%g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g\n", t, 100 - i, 100 + i, 100.0,
+             -0.1 * i, 0.1 * i, 0.0, 1.0, 100.0, 1.0, 95.0, 0.2, 0.3, 0.4, 0.5, 0.6);
+    results += line;
+  }
+  qtest::write_file(dir.path / "quorvel.out", results);
+  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
+  Option o = {"STD", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
+  Pricing pr = {"BS1D_STD", nullptr, nullptr, nullptr};
+  PricingMethod met{};
+  met.Name = "CF_Call";
+  for (const char *name : {"bs1d_std_test", "bs1d_std_test1"}) {
+    SCOPED_TRACE(name);
+    DynamicTest t{};
+    t.Name = name;
+    ASSERT_EQ(BuildGnuStuffTest(&m, &o, &pr, &met, &t), 0);
+    render(6);
+  }
+}
+
+} // namespace
