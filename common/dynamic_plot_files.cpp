@@ -190,7 +190,8 @@ void screen_script(FILE *f, Layout l) {
   Marker mk[4];
   if (l == PATH_DEP || l == TWO_ASSET) {
     for (int t = 0; t < pages; t++) {
-      const char *suffix = l == TWO_ASSET && t == 0 ? " ,-1" : "";
+      // The first page lowers its titles by one character (offset form of current gnuplot).
+      const char *suffix = l == TWO_ASSET && t == 0 ? " offset 0,-1" : "";
       int nmk = layout_markers(l, t, mk);
       std::string title = stock_title(l, t, false);
       title.insert(title.size() - 1, suffix);

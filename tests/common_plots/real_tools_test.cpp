@@ -1,6 +1,6 @@
 // The plot scripts run under gnuplot and the report compiles with pdflatex.
 // Skipped when the programs are not installed (gnuplot-nox,
-// texlive-latex-base, texlive-latex-recommended).
+// texlive-latex-base, texlive-latex-recommended, texlive-pictures).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,9 +27,9 @@ struct RealTools : ::testing::Test {
   char *globals[6] = {QUORVEL_OUT, GNUPLOT_DAT, TITLES_TEX, GNUPLOT_SCREEN_PLT, GNUPLOT_FILE_PLT, GNU_TEX};
 
   void SetUp() override {
-    if (!have("gnuplot") || !have("pdflatex"))
-      GTEST_SKIP() << "gnuplot or pdflatex not installed (Debian: gnuplot-nox texlive-latex-base "
-                      "texlive-latex-recommended)";
+    if (!have("gnuplot") || !have("pdflatex") || system("kpsewhich pict2e.sty > /dev/null 2>&1") != 0)
+      GTEST_SKIP() << "gnuplot, pdflatex or pict2e.sty not installed (Debian: gnuplot-nox texlive-latex-base "
+                      "texlive-latex-recommended texlive-pictures)";
     ASSERT_NE(getcwd(old_cwd, sizeof(old_cwd)), nullptr);
     ASSERT_EQ(chdir(dir.str().c_str()), 0);
     const char *names[6] = {"quorvel.out", "root/gnuquorvel.dat", "titles.tex", "root/gnutoscreen.plt",
@@ -46,7 +46,7 @@ struct RealTools : ::testing::Test {
     EXPECT_EQ(chdir(old_cwd), 0);
   }
   // Runs the figure script, then compiles the report in the working directory.
-  void render(int figures) {
+  void render(int figures, bool latex = true) {
     ASSERT_EQ(system("timeout 60 gnuplot root/gnutofile.plt > gnuplot.log 2>&1"), 0)
         << qtest::read_file(dir.path / "gnuplot.log");
     for (int i = 0; i < figures; i++)
@@ -55,6 +55,7 @@ struct RealTools : ::testing::Test {
     ASSERT_EQ(system("timeout 60 gnuplot -e 'set terminal dumb' root/gnutoscreen.plt < /dev/null > screen.log 2>&1"),
               0)
         << qtest::read_file(dir.path / "screen.log");
+    if (!latex) return;
     const std::string tex = std::string("TEXINPUTS=") + QUORVEL_SOURCE_DIR +
                             "/data/latex: timeout 120 pdflatex -interaction=nonstopmode -halt-on-error "
                             "root/gnuquorvel.tex > latex.log 2>&1";
@@ -96,26 +97,34 @@ TEST_F(RealTools, IteratedPricingScriptsAndReport) {
 }
 
 TEST_F(RealTools, DynamicTestScriptsAndReport) {
+  // Nineteen columns: enough for every layout.
   std::string results = "##Model:BlackScholes1dim\n#Spot: 100.000000\n\n";
   for (int i = 0; i <= 10; i++) {
-    char line[256];
-    const double t = i / 10.0;
-    snprintf(line, sizeof(line), "%g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g\n", t, 100 - i, 100 + i, 100.0,
-             -0.1 * i, 0.1 * i, 0.0, 1.0, 100.0, 1.0, 95.0, 0.2, 0.3, 0.4, 0.5, 0.6);
-    results += line;
+    std::string line = std::to_string(i / 10.0);
+    for (int c = 2; c <= 19; c++) line += " " + std::to_string(100.0 + c + (c % 2 ? i : -i));
+    results += line + "\n";
   }
   qtest::write_file(dir.path / "quorvel.out", results);
   Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
-  Option o = {"STD", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
   Pricing pr = {"BS1D_STD", nullptr, nullptr, nullptr};
   PricingMethod met{};
   met.Name = "CF_Call";
-  for (const char *name : {"bs1d_std_test", "bs1d_std_test1"}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    const char *family, *test;
+    int figures;
+    bool latex;
+  };
+  const Case cases[] = {{"STD", "bs1d_std_test", 6, true},       {"STD", "bs1d_std_test1", 9, false},
+                        {"LIM", "bs1d_lim_test", 12, false},     {"DOUBLIM", "bs1d_doublim_test", 12, false},
+                        {"PAD", "bs1d_pad_test", 9, false},      {"STD2D", "bs2d_std2d_test", 9, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.test);
+    Option o = {"", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
+    snprintf(o.ID, sizeof(o.ID), "%s", c.family);
     DynamicTest t{};
-    t.Name = name;
+    t.Name = c.test;
     ASSERT_EQ(BuildGnuStuffTest(&m, &o, &pr, &met, &t), 0);
-    render(6);
+    render(c.figures, c.latex);
   }
 }
 
