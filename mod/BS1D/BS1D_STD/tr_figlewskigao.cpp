@@ -96,7 +96,7 @@ void refine_level(int am, NumFunc_1 *f, double r, double y0, double hs, double k
 // leaving in P1 the 4 values at the coarse nodes node1_min .. node1_max at
 // time T - k.
 void last_step(int am, NumFunc_1 *f, double r, double K, double z) {
-  (void)z;
+  lat.z = z;
   const double logK = K > 0.0 ? std::log(K) : -HUGE_VAL;
   const double c3 = node_below(lat.x_min, lat.h2, logK);
   const double c2 = node_below(lat.x_min, lat.h1, logK);

@@ -243,12 +243,18 @@ TEST_F(Bs1dTreesTest, FiglewskiGaoEdgeCases) {
       EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta)) << (*o)->Name << " N=" << N;
     }
   }
-  // Strikes below, at and far above the coarse grid.
-  for (double K : {1.0, 30.0, 34.0, 36.0, 1e4}) {
+  // Strikes below, at and far above the lower edge of the coarse grid
+  // (about 33 for 10 steps): every finer value lands on its own node.
+  for (double K : {1.0, 30.0, 33.0, 34.0, 36.0, 40.0, 1e4}) {
     strike(&STD_PutEuro) = K;
-    const double cf = run(BS1D_STD_CF_Put, &STD_PutEuro).price;
-    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_PutEuro, 10).price, cf, 1e-2 * std::max(1.0, cf / 100)) << K;
+    strike(&STD_CallEuro) = K;
+    const double put = run(BS1D_STD_CF_Put, &STD_PutEuro).price;
+    const double call = run(BS1D_STD_CF_Call, &STD_CallEuro).price;
+    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_PutEuro, 10).price, put, 1e-2 * std::max(1.0, put / 100)) << K;
+    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_CallEuro, 10).price, call, 1e-2 * std::max(1.0, call / 100))
+        << K;
   }
+  strike(&STD_CallEuro) = 100;
   // The American price at time 0 is the continuation value: it never falls
   // below the European one, and equals it for a call without dividends.
   strike(&STD_PutEuro) = 100;
