@@ -27,6 +27,12 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_TR_KamradRitchken,
     &BS1D_STD_TR_ExtendedCRR,
     &BS1D_STD_TR_HullWhite,
+    &BS1D_STD_TR_BBSR,
+    &BS1D_STD_TR_FiglewskiGao,
+    &BS1D_STD_TR_MMSR,
+    &BS1D_STD_TR_ChangPalmer,
+    &BS1D_STD_TR_Patry,
+    &BS1D_STD_TR_Patry1,
     nullptr};
 
 // The hedging tests belong to a later part of the catalogue.

@@ -68,5 +68,11 @@ extern PricingMethod BS1D_STD_TR_Euler;
 extern PricingMethod BS1D_STD_TR_KamradRitchken;
 extern PricingMethod BS1D_STD_TR_ExtendedCRR;
 extern PricingMethod BS1D_STD_TR_HullWhite;
+extern PricingMethod BS1D_STD_TR_BBSR;
+extern PricingMethod BS1D_STD_TR_FiglewskiGao;
+extern PricingMethod BS1D_STD_TR_MMSR;
+extern PricingMethod BS1D_STD_TR_ChangPalmer;
+extern PricingMethod BS1D_STD_TR_Patry;
+extern PricingMethod BS1D_STD_TR_Patry1;
 
 #endif

@@ -123,17 +123,23 @@ TEST_F(Bs1dTest, MethodsOfferedPerOption) {
   const std::vector<std::string> trees = {"TR_ThirdMoment", "TR_LnThirdMoment", "TR_CoxRossRubinstein",
                                           "TR_Euler", "TR_KamradRitchken", "TR_ExtendedCRR",
                                           "TR_HullWhite"};
-  auto with = [&](std::vector<std::string> head) {
+  auto with = [&](std::vector<std::string> head, const std::vector<std::string> &tail) {
     head.insert(head.end(), trees.begin(), trees.end());
+    head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
-  EXPECT_EQ(offered(&STD_CallEuro), with({"CF_Call"}));
-  EXPECT_EQ(offered(&STD_PutEuro), with({"CF_Put"}));
-  EXPECT_EQ(offered(&STD_CallSpreadEuro), with({"CF_CallSpread"}));
-  EXPECT_EQ(offered(&STD_DigitEuro), with({"CF_Digit"}));
-  EXPECT_EQ(offered(&STD_ButterflyEuro), with({}));
-  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
-    EXPECT_EQ(offered(o), with({})) << o->Name;
+  EXPECT_EQ(offered(&STD_CallEuro),
+            with({"CF_Call"}, {"TR_FiglewskiGao", "TR_MMSR", "TR_ChangPalmer", "TR_Patry", "TR_Patry1"}));
+  EXPECT_EQ(offered(&STD_PutEuro),
+            with({"CF_Put"}, {"TR_FiglewskiGao", "TR_MMSR", "TR_ChangPalmer", "TR_Patry", "TR_Patry1"}));
+  EXPECT_EQ(offered(&STD_CallSpreadEuro), with({"CF_CallSpread"}, {"TR_FiglewskiGao", "TR_Patry", "TR_Patry1"}));
+  EXPECT_EQ(offered(&STD_DigitEuro),
+            with({"CF_Digit"}, {"TR_FiglewskiGao", "TR_ChangPalmer", "TR_Patry", "TR_Patry1"}));
+  EXPECT_EQ(offered(&STD_ButterflyEuro), with({}, {"TR_FiglewskiGao", "TR_Patry", "TR_Patry1"}));
+  for (Option *o : {&STD_CallAmer, &STD_PutAmer})
+    EXPECT_EQ(offered(o), with({}, {"TR_BBSR", "TR_FiglewskiGao", "TR_MMSR", "TR_ChangPalmer"})) << o->Name;
+  EXPECT_EQ(offered(&STD_CallSpreadAmer), with({}, {"TR_FiglewskiGao"}));
+  EXPECT_EQ(offered(&STD_DigitAmer), with({}, {"TR_FiglewskiGao", "TR_ChangPalmer"}));
 }
 
 TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
