@@ -46,12 +46,13 @@ double put_p2(double S, double K) {
 
 }  // namespace
 
+enum PayoffKind { KIND_OTHER, KIND_DIGIT, KIND_CALLSPREAD, KIND_PUT };
+
 double bs1d_mc_delta_sample(const Bs1dMcSetup &m, double S_T, double f, double W) {
   const Bs1dInputs &in = m.in;
   const double S0 = in.S, q = S_T / S0;
-  const double w = W / (in.sigma * S0 * in.T);
-  const auto pay = in.payoff->Compute;
-  if (pay == Digit) {
+  const double w = W * m.w_scale;
+  if (m.kind == KIND_DIGIT) {
     const double K = in.K(), A = in.K2();
     switch (m.method) {
       case MC_DELTA_FD: return (in.f((1 + m.h) * S_T) - in.f((1 - m.h) * S_T)) / (2 * S0 * m.h);
@@ -61,7 +62,7 @@ double bs1d_mc_delta_sample(const Bs1dMcSetup &m, double S_T, double f, double W
       default: return 0;
     }
   }
-  if (pay == CallSpread) {
+  if (m.kind == KIND_CALLSPREAD) {
     const double K = in.K(), K2 = in.K2();
     switch (m.method) {
       case MC_DELTA_FD: return (S_T > K ? q : 0) - (S_T > K2 ? q : 0);
@@ -71,7 +72,7 @@ double bs1d_mc_delta_sample(const Bs1dMcSetup &m, double S_T, double f, double W
       default: return 0;
     }
   }
-  if (pay == Put) {
+  if (m.kind == KIND_PUT) {
     const double K = in.K();
     switch (m.method) {
       case MC_DELTA_FD: return f > 0 ? -q : 0;
@@ -100,6 +101,12 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
   // A call is priced as a put and corrected by parity.
   const bool parity = in.payoff->Compute == Call;
   if (parity) in.payoff->Compute = Put;
+  const auto pay = in.payoff->Compute;
+  m.kind = pay == Digit ? KIND_DIGIT : pay == CallSpread ? KIND_CALLSPREAD : pay == Put ? KIND_PUT : KIND_OTHER;
+  m.sqT = std::sqrt(in.T);
+  m.vol = in.sigma * m.sqT;
+  m.S_mu = in.S * m.mu;
+  m.w_scale = 1.0 / (in.sigma * in.S * in.T);
   const int status = kova_rand_init(gen, 1, N);
   if (status != 0) {
     if (parity) in.payoff->Compute = Call;

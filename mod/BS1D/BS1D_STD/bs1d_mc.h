@@ -16,6 +16,11 @@ struct Bs1dMcSetup {
   double disc;  // exp(-r T)
   double h;     // relative increment of the finite-difference delta
   int method;   // Bs1dDeltaMethod
+  double sqT;   // sqrt(T)
+  double vol;   // sigma sqrt(T)
+  double S_mu;  // S mu: the terminal spot for a zero normal draw
+  double w_scale;  // 1 / (sigma S T): the Malliavin weight per unit of W
+  int kind;     // payoff kind, resolved once
 };
 
 // Delta sample of one path ending at S_T, with payoff value f and Brownian

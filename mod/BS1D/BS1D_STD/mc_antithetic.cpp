@@ -10,9 +10,9 @@ int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
 
 void sample(const Bs1dMcSetup &m, int gen, Bs1dMcSums &s) {
   const double g = kova_rand_normal(gen);
-  const double sqT = std::sqrt(m.in.T);
-  const double e = std::exp(m.in.sigma * sqT * g);
-  const double S_plus = m.in.S * m.mu * e, S_minus = m.in.S * m.mu / e;
+  const double sqT = m.sqT;
+  const double e = std::exp(m.vol * g);
+  const double S_plus = m.S_mu * e, S_minus = m.S_mu / e;
   const double f_plus = m.in.f(S_plus), f_minus = m.in.f(S_minus);
   const double d_plus = bs1d_mc_delta_sample(m, S_plus, f_plus, g * sqT);
   const double d_minus = bs1d_mc_delta_sample(m, S_minus, f_minus, -g * sqT);
