@@ -20,6 +20,8 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_CF_Put,
     &BS1D_STD_CF_CallSpread,
     &BS1D_STD_CF_Digit,
+    &BS1D_STD_MC_Standard,
+    &BS1D_STD_MC_Antithetic,
     &BS1D_STD_TR_ThirdMoment,
     &BS1D_STD_TR_LnThirdMoment,
     &BS1D_STD_TR_CoxRossRubinstein,
