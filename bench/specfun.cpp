@@ -36,3 +36,42 @@ static void BM_BsCall(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_BsCall);
+
+#include <complex>
+
+#include "kova_faddeeva.h"
+#include "kova_specfun.h"
+
+static void BM_Erf(benchmark::State &state) {
+  double x = -5.0, s = 0.0;
+  for (auto _ : state) {
+    s += kova_sf_erf(x);
+    x += 0.001;
+    if (x > 5.0) x = -5.0;
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_Erf);
+
+static void BM_FaddeevaW(benchmark::State &state) {
+  double x = -8.0;
+  std::complex<double> s = 0.0;
+  for (auto _ : state) {
+    s += Faddeeva::w(std::complex<double>(x, 0.7));
+    x += 0.01;
+    if (x > 8.0) x = -8.0;
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_FaddeevaW);
+
+static void BM_GammaP(benchmark::State &state) {
+  double a = 0.5, s = 0.0;
+  for (auto _ : state) {
+    s += kova_sf_gamma_inc_P(a, 3.0);
+    a += 0.01;
+    if (a > 10.0) a = 0.5;
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_GammaP);

@@ -22,7 +22,7 @@ static void BM_TridiagLuSolve(benchmark::State &state) {
   kova_tridiag_mat_lu_free(&LU);
   kova_tridiag_mat_free(&M);
 }
-BENCHMARK(BM_TridiagLuSolve)->Arg(1000000);
+BENCHMARK(BM_TridiagLuSolve)->Arg(10000)->Arg(1000000);
 
 // Refill from a kept copy and solve with the spending solver, as a time
 // step with changing coefficients does.
@@ -61,4 +61,4 @@ static void BM_Progonka(benchmark::State &state) {
   kova_vect_free(&x);
   kova_vect_free(&b);
 }
-BENCHMARK(BM_Progonka)->Arg(1000000);
+BENCHMARK(BM_Progonka)->Arg(10000)->Arg(1000000);

@@ -109,8 +109,12 @@ int Show_option_gen(int mode, Planning *p, Option *o);
 int chk_option_gen(int user, Planning *p, Option *o);
 #define QUORVEL_OPTION_GEN_OPS Get_option_gen, FGet_option_gen, Show_option_gen, chk_option_gen
 
-// The same four operations for models (declared in record_ops.h), for the
-// Get, FGet, Show and Check slots of a model record.
+// The same four operations for models, for the Get, FGet, Show and Check
+// slots of a model record.
+int Get_model_gen(int user, Planning *p, Model *m);
+int FGet_model_gen(char **lines, int user, Planning *p, Model *m);
+int Show_model_gen(int mode, Planning *p, Model *m);
+int chk_model_gen(int user, Planning *p, Model *m);
 #define QUORVEL_MODEL_GEN_OPS Get_model_gen, FGet_model_gen, Show_model_gen, chk_model_gen
 
 // Check slot of the time settings: every setting passes.

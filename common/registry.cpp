@@ -76,35 +76,59 @@
 //   (the record of pricing X is X_pricing)
 #include <cstdio>
 
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "CALLABLE/CALLABLE.h"
+#include "DOUBLIM/DOUBLIM.h"
+#include "EXOi/EXOi.h"
+#include "LIM/LIM.h"
+#include "LIMDISC/LIMDISC.h"
+#include "PAD/PAD.h"
 #include "STD/STD.h"
+#include "STD2D/STD2D.h"
+#include "STD2Dg/STD2Dg.h"
+#include "STDND/STDND.h"
+#include "STDNDc/STDNDc.h"
+#include "STDNDr/STDNDr.h"
+#include "STDa/STDa.h"
+#include "STDc/STDc.h"
+#include "STDf/STDf.h"
+#include "STDg/STDg.h"
+#include "STDi/STDi.h"
+#include "STDr/STDr.h"
+#include "STDt/STDt.h"
+#include "STDx/STDx.h"
+#include "STDz/STDz.h"
+#include "VOL/VOL.h"
 #include "catalogue.h"
 #include "error_msg.h"
 
 int _interactive_call = 0;
 
-Model *models_e_bs[] = {nullptr};
+Model *models_e_bs[] = {&BS1D_model, nullptr};
 Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {nullptr};
 Model *models_i[] = {nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {nullptr};
-Model *models_a[] = {nullptr};
+Model *models_a[] = {&BS1D_model, nullptr};
 Model *models_r[] = {nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
 
-Family families_e[] = {STD_family, nullptr};
-Family families_i[] = {nullptr};
-Family families_c[] = {nullptr};
-Family families_f[] = {nullptr};
-Family families_g[] = {STD_family, nullptr};
-Family families_a[] = {nullptr};
-Family families_r[] = {nullptr};
-Family families_x[] = {nullptr};
-Family families_t[] = {nullptr};
+Family families_e[] = {STD_family, LIM_family, LIMDISC_family, DOUBLIM_family, PAD_family, VOL_family, STD2D_family,
+                       STDND_family, CALLABLE_family, nullptr};
+Family families_i[] = {STDi_family, EXOi_family, PAD_family, nullptr};
+Family families_c[] = {STDc_family, STDNDc_family, nullptr};
+Family families_f[] = {STDf_family, nullptr};
+Family families_g[] = {STD_family, STDg_family, STD2Dg_family, STDi_family, nullptr};
+Family families_a[] = {STDa_family, STDz_family, nullptr};
+Family families_r[] = {STDr_family, STDNDr_family, nullptr};
+Family families_x[] = {STDx_family, nullptr};
+Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {nullptr};
+Pricing *pricings_e[] = {&BS1D_STD_pricing, nullptr};
 Pricing *pricings_i[] = {nullptr};
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};

@@ -181,7 +181,9 @@ def main():
 
     # ---- incomplete gamma and exponential integral ------------------------
     ga = [(0.5, 0.3), (0.5, 2.0), (1.0, 0.7), (2.5, 1.0), (3.0, 4.0), (10.0, 9.5), (10.0, 10.5),
-          (0.1, 5.0), (50.0, 40.0), (50.0, 65.0), (200.0, 201.0), (1e-3, 1e-3), (7.5, 30.0)]
+          (0.1, 5.0), (50.0, 40.0), (50.0, 65.0), (200.0, 201.0), (1e-3, 1e-3), (7.5, 30.0),
+          (25.0, 25.0), (1000.0, 1000.5), (0.9, 1.5), (15.0, 15.0), (2.5, 3.0), (3.0, 2.0), (12.0, 40.0),
+          (30.0, 1.0), (5e4, 4.9e4)]
     out.append(table("ref_igam", ["a", "x", "P", "Q", "Gamma(a,x)"],
                      [(f(a), f(x), mp.gammainc(f(a), 0, f(x), regularized=True),
                        mp.gammainc(f(a), f(x), mp.inf, regularized=True), mp.gammainc(f(a), f(x), mp.inf))
@@ -192,6 +194,46 @@ def main():
     en = [(1, 0.5), (1, 1.0), (1, 3.0), (2, 0.01), (3, 1.0), (5, 2.5), (10, 0.7), (1, 700.0),
           (200, 0.5), (5001, 1.0), (20, 15.0)]
     out.append(table("ref_expn", ["n", "x", "E_n(x)"], [(n, f(x), mp.expint(n, f(x))) for n, x in en]))
+
+    # ---- incomplete beta ratio: one case per region row --------------------
+    br = [(1.0, 1e-20, 0.5), (1e-20, 1.0, 0.25), (5.0, 0.5, 0.3), (0.5, 5.0, 0.4), (0.5, 5.0, 0.05),
+          (1000.0, 0.5, 0.99), (10.0, 0.5, 0.95), (0.5, 0.7, 0.3), (0.1, 0.9, 0.2), (0.01, 0.9, 0.4),
+          (0.01, 0.9, 0.1), (5.0, 3.0, 0.1), (5.0, 10.0, 0.2), (30.0, 5.0, 0.8), (14.0, 2.5, 0.8),
+          (300.0, 50.0, 0.5), (200.0, 300.0, 0.1), (200.0, 200.0, 0.5), (2.0, 3.0, 0.9),
+          (1500.0, 1200.0, 0.56), (0.3, 0.4, 0.999), (50.0, 0.2, 0.97), (1e-5, 2.0, 0.7)]
+    rows = []
+    for a, b, x in br:
+        with mp.workdps(60):
+            xa = f(x)
+            ya = 1 - xa  # exact for these x
+            I = mp.betainc(f(a), f(b), 0, xa, regularized=True)
+            J = mp.betainc(f(a), f(b), xa, 1, regularized=True)
+            rows.append((f(a), f(b), xa, ya, I, J))
+    out.append(table("ref_bratio", ["a", "b", "x", "y", "I_x(a,b)", "1-I_x(a,b)"], rows))
+
+    # ---- kernels of the incomplete beta and gamma ratios -------------------
+    kx = [-0.45, -0.2, 0.0001, 0.3, 0.5, 0.9, 1.2, 1.5]
+    out.append(table("ref_gam1", ["a", "1/Gamma(a+1)-1"], [(f(a), 1 / mp.gamma(f(a) + 1) - 1) for a in kx]))
+    lx = [-0.2, -0.05, 0.3, 0.59, 0.61, 1.0, 1.25]
+    out.append(table("ref_gamln1", ["a", "lnGamma(1+a)"], [(f(a), mp.loggamma(1 + f(a))) for a in lx]))
+    ab = [(0.5, 8.0), (3.0, 20.0), (30.0, 9.0), (1e-3, 100.0), (250.0, 1e4)]
+    out.append(table("ref_algdiv", ["a", "b", "ln(Gamma(b)/Gamma(a+b))"],
+                     [(f(a), f(b), mp.loggamma(f(b)) - mp.loggamma(f(a) + f(b))) for a, b in ab]))
+    bb = [(1.0, 1.0), (0.5, 0.5), (0.3, 5.0), (0.3, 50.0), (1.5, 1.8), (1.5, 5.0), (1.2, 40.0),
+          (3.5, 6.0), (3.5, 50.0), (3.0, 2000.0), (10.0, 10.0), (20.0, 1e5)]
+    out.append(table("ref_betaln", ["a", "b", "lnB(a,b)"],
+                     [(f(a), f(b), mp.log(mp.beta(f(a), f(b)))) for a, b in bb]))
+    ex = [-6.0, -5.0, -2.0, -0.3, 0.2, 0.5, 0.51, 1.7, 3.9, 4.1, 10.0, 27.0, 30.0]
+    out.append(table("ref_erfc1", ["x", "erfc(x)", "exp(x^2)erfc(x)"],
+                     [(f(x), mp.erfc(f(x)), mp.exp(f(x) ** 2) * mp.erfc(f(x))) for x in ex]))
+    sd = [(8.0, 8.0), (8.5, 30.0), (100.0, 12.0), (1e4, 1e6)]
+    def dl(v):
+        return mp.loggamma(v) - ((v - 0.5) * mp.log(v) - v + mp.log(2 * mp.pi) / 2)
+    out.append(table("ref_stirling_del_sum", ["a", "b", "sum"],
+                     [(f(a), f(b), dl(f(a)) + dl(f(b)) - dl(f(a) + f(b))) for a, b in sd]))
+    xl = [-0.9, -0.39, -0.3, -0.18, -0.05, 1e-4, 0.1, 0.18, 0.4, 0.57, 0.8, 5.0]
+    out.append(table("ref_xm_log1p", ["x", "x-ln(1+x)", "(1+x)-1-ln(1+x)", "ln(1+x)"],
+                     [(f(x), f(x) - mp.log1p(f(x)), f(1 + x) - 1 - mp.log(f(1 + x)), mp.log1p(f(x))) for x in xl]))
 
     out += ["#endif", ""]
     with open(OUT, "w") as fh:

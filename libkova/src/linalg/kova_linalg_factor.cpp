@@ -423,7 +423,7 @@ int qr_syslin(KovaVect *x, const KovaMat *Q, const KovaMat *R, const KovaVectInt
 
 }  // namespace
 
-// ---- Exposure under the specified names ---------------------------------------------
+// ---- Public names, real then complex ----------------------------------------------------
 
 int kova_mat_chol(KovaMat *M) { return chol<double>(M); }
 int kova_mat_pchol(KovaMat *M, double tol, int *rank, KovaVectInt *p) {

@@ -3,16 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <vector>
 
+#include "kova_linalg.h"
 #include "kova_object.h"
+#include "kova_text_io.h"
+#include "kova_vector_ops.h"
 #include "kova_roots.h"
-
-extern "C" {
-void dgetrf_(const int *m, const int *n, double *a, const int *lda, int *ipiv, int *info);
-void dgetrs_(const char *trans, const int *n, const int *nrhs, const double *a, const int *lda,
-             const int *ipiv, double *b, const int *ldb, int *info, size_t trans_len);
-}
 
 namespace {
 
@@ -25,46 +21,13 @@ inline bool same_strict_sign(double u, double v) {
 
 inline double feval(const KovaFunc *F, double x) { return F->function(x, F->params); }
 
-double norm_two(const KovaVect *v) {
-  double s = 0.0;
-  for (int i = 0; i < v->size; ++i) s += v->array[i] * v->array[i];
-  return std::sqrt(s);
-}
-
-void print_asrow(const KovaVect *v) {
-  for (int i = 0; i < v->size; ++i) std::printf(i ? " %f" : "%f", v->array[i]);
-  std::printf("\n");
-}
-
 void print_block(int iter, const KovaVect *x, const KovaVect *fx) {
   std::printf("iter = %d\n", iter);
   std::printf("\tx = ");
-  print_asrow(x);
+  kova_vect_print_asrow(x);
   std::printf("\tf(x) = ");
-  print_asrow(fx);
-  std::printf("\t|f(x)| = %f\n", norm_two(fx));
-}
-
-// Solves A x = b for a square row-major A by LU factorisation with partial
-// pivoting of a copy of A; 0 on success, 1 when A is singular.
-int solve_square(KovaVect *x, const KovaMat *A, const KovaVect *b) {
-  const int n = A->m;
-  std::vector<double> lu(static_cast<size_t>(n) * n);
-  // Column-major copy for LAPACK.
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) lu[static_cast<size_t>(j) * n + i] = A->array[i * n + j];
-  std::vector<int> ipiv(n);
-  int info = 0;
-  dgetrf_(&n, &n, lu.data(), &n, ipiv.data(), &info);
-  if (info != 0) return 1;
-  kova_vect_resize(x, n);
-  for (int i = 0; i < n; ++i) x->array[i] = b->array[i];
-  const int nrhs = 1;
-  dgetrs_("N", &n, &nrhs, lu.data(), &n, ipiv.data(), x->array, &n, &info, 1);
-  if (info != 0) return 1;
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(x->array[i])) return 1;
-  return 0;
+  kova_vect_print_asrow(fx);
+  std::printf("\t|f(x)| = %f\n", kova_vect_norm_two(fx));
 }
 
 void eval_system(const KovaFuncRnRmDeriv *func, const KovaVect *x, KovaVect *fx, KovaMat *J) {
@@ -281,18 +244,19 @@ int kova_multiroot_newton(const KovaFuncRnRmDeriv *func, const KovaVect *x0, dou
     eval_system(func, x, fx, J);
     while (iter < N_max) {
       if (verbose == 1) print_block(iter, x, fx);
-      if (solve_square(dx, J, fx) != 0) {
+      if (kova_mat_syslin(dx, J, fx) != 0) {
         kova_error_soft("Non invertible Jacobian", "kova_multiroot_newton");
         status = 1;
         break;
       }
-      const double nf = norm_two(fx);
+      const double nf = kova_vect_norm_two(fx);
       double lambda = 1.0, nt;
       int k = 1;
       for (;;) {
-        for (int i = 0; i < n; ++i) xt->array[i] = x->array[i] - lambda * dx->array[i];
+        kova_vect_clone(xt, x);
+        kova_vect_axpby(-lambda, dx, 1.0, xt);
         eval_system(func, xt, fx, J);
-        nt = norm_two(fx);
+        nt = kova_vect_norm_two(fx);
         if (nt < (1.0 - 1e-4 * lambda) * nf) {
           for (int i = 0; i < n; ++i) x->array[i] = xt->array[i];
           break;
@@ -302,7 +266,7 @@ int kova_multiroot_newton(const KovaFuncRnRmDeriv *func, const KovaVect *x0, dou
         if (!(lambda > kEps)) break;
       }
       if (verbose == 1 && k >= 2) std::printf("\tNeed to redude step size %d times.\n", k);
-      if (fx_eps > nt || x_eps * norm_two(x) > norm_two(dx)) break;
+      if (fx_eps > nt || x_eps * kova_vect_norm_two(x) > kova_vect_norm_two(dx)) break;
       ++iter;
     }
     if (status == 0 && verbose == 1) print_block(iter, x, fx);

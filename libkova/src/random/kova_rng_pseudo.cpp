@@ -147,10 +147,14 @@ void KNUTH(KovaRng *rng, double *out) {
   KnuthState *s = static_cast<KnuthState *>(rng->state);
   int64_t *ma = s->table;
   if (rng->counter == 1) {
-    // (seed - 1) mod 10^9; seeds read as negative numbers are brought into range.
-    int64_t mj = static_cast<int64_t>((static_cast<uint64_t>(s->seed) - 1u) %
-                                      static_cast<uint64_t>(KNUTH_MBIG));
-    if (s->seed > 0) mj = (s->seed - 1) % KNUTH_MBIG;
+    // (seed - 1) mod 10^9. Seeds of 2^63 and above, stored as negative
+    // numbers, are reduced as unsigned numbers so that mj stays in range.
+    int64_t mj;
+    if (s->seed > 0)
+      mj = (s->seed - 1) % KNUTH_MBIG;
+    else
+      mj = static_cast<int64_t>((static_cast<uint64_t>(s->seed) - 1u) %
+                                static_cast<uint64_t>(KNUTH_MBIG));
     ma[55] = mj;
     int64_t mk = 1;
     for (int i = 1; i <= 54; ++i) {

@@ -295,6 +295,9 @@ inline double sgn(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 }  // namespace
 
 double kova_cdf2nor(double a, double b, double rho) {
+  // A NaN argument has no probability; without this test the sign reduction
+  // would fall through to a finite value.
+  if (std::isnan(a) || std::isnan(b) || std::isnan(rho)) return std::numeric_limits<double>::quiet_NaN();
   if (rho + 1e-7 >= 1.0) return phi(a < b ? a : b);
   if (rho - 1e-7 <= -1.0) return (a > -b) ? phi(a) - phi(-b) : 0.0;
   if (a * b * rho <= 0.0) return NN2(a, b, rho);

@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "kova_complex.h"
+#include "kova_fft.h"
 #include "kova_laplace.h"
 #include "kova_matrix.h"
 #include "kova_object.h"
+#include "kova_specfun.h"
 
 namespace {
 
@@ -28,41 +30,6 @@ double euler_average(double s, int N, int M, Term term) {
     e += weight * s;
   }
   return e;
-}
-
-// n! in double: 1 for n <= 1, +inf once it overflows (n >= 171).
-double factorial(int n) {
-  double f = 1.0;
-  for (int k = 2; k <= n; ++k) f *= k;
-  return f;
-}
-
-// In-place forward transform of a power-of-two length:
-// X_k = sum_j x_j exp(-2 pi i j k / n), unscaled.
-void fft_forward(dcomplex *x, long n) {
-  for (long i = 1, j = 0; i < n; ++i) {
-    long bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) {
-      const dcomplex tmp = x[i];
-      x[i] = x[j];
-      x[j] = tmp;
-    }
-  }
-  for (long len = 2; len <= n; len <<= 1) {
-    const double ang = -2.0 * M_PI / static_cast<double>(len);
-    const long half = len / 2;
-    for (long start = 0; start < n; start += len) {
-      for (long k = 0; k < half; ++k) {
-        const dcomplex w = CIexp(ang * static_cast<double>(k));
-        const dcomplex u = x[start + k];
-        const dcomplex v = Cmul(x[start + k + half], w);
-        x[start + k] = Cadd(u, v);
-        x[start + k + half] = Csub(u, v);
-      }
-    }
-  }
 }
 
 // Memoised Gaver functional of index r after k recursion steps.
@@ -137,7 +104,11 @@ void kova_ilap_fft(KovaVect *res, const KovaCmplxFunc *fhat, double T, double ep
     q->array[k] = Cmul(wk, fhat->function(Complex(sigma, -(k + 1) * h), fhat->params));
     wk = Cmul(wk, w);
   }
-  fft_forward(q->array, L);
+  if (kova_fft_inplace(q) != 0) {
+    kova_vect_complex_free(&q);
+    kova_vect_resize(res, 0);
+    return;
+  }
   dcomplex wj = Complex(1.0, 0.0);
   for (int j = 0; j <= m; ++j) {
     res->array[j] = (Creal(Cmul(q->array[j], wj)) + 0.5 * f0) * (h / M_PI) *
@@ -172,7 +143,7 @@ double kova_ilap_gs(const KovaFunc *fhat, double t, int n) {
     kova_mat_int_free(&done);
     return n <= 0 ? 0.0 : kNaN;
   }
-  double u = 1.0 / factorial(n - 1);
+  double u = 1.0 / kova_sf_fact(n - 1);
   double sum = 0.0;
   for (int k = 1; k <= n; ++k) {
     const double sgn = ((n - k) % 2) ? -1.0 : 1.0;

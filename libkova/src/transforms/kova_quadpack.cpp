@@ -6,8 +6,8 @@
 // subinterval k. The I(arr, k) accessor hides the shift.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "kova_amos.h"
 #include "kova_gk_tables.h"
 #include "kova_object.h"
 #include "kova_quadrature.h"
@@ -16,16 +16,7 @@
 
 namespace {
 
-// Machine constants of double precision: 1 smallest normalised number,
-// 2 largest finite number, 4 relative precision times the base.
-double d1mach(int i) {
-  switch (i) {
-    case 1: return std::numeric_limits<double>::min();
-    case 2: return std::numeric_limits<double>::max();
-    case 4: return std::numeric_limits<double>::epsilon();
-    default: return 0.0;
-  }
-}
+inline double d1mach(int i) { return kova_d1mach(i); }
 
 inline double feval(const KovaFunc *f, double x) { return f->function(x, f->params); }
 

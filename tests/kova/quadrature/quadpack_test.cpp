@@ -2,6 +2,7 @@
 // integrators, checked against closed-form integrals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -373,6 +374,41 @@ TEST(AdaptiveBreakPoints, SingularitiesAtBreakPoints) {
               lev.data(), ndin.data(), &last);
   EXPECT_EQ(ier, 6);
   EXPECT_EQ(neval, 0);
+}
+
+TEST(ErrorList, KeepsTheLeadingEntriesOrdered) {
+  // Emulates the bisection loop: the interval of largest error is split into
+  // two with smaller errors, the larger staying in its place; the list must then name the largest error first
+  // and keep its leading jupbn entries in decreasing order.
+  const int limit = 40;
+  std::vector<double> elist(limit);
+  std::vector<int> iord(limit);
+  unsigned seed = 12345;
+  auto uniform = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 8) & 0xffff) / 65536.0;
+  };
+  elist[0] = 1.0;
+  iord[0] = 1;
+  int maxerr = 1, nrmax = 1;
+  double ermax = 1.0;
+  for (int last = 2; last <= limit; ++last) {
+    const double old = elist[maxerr - 1];
+    elist[maxerr - 1] = old * (0.1 + 0.8 * uniform());
+    elist[last - 1] = old * (0.1 + 0.8 * uniform());
+    // The half with the larger error keeps the place maxerr.
+    if (elist[last - 1] > elist[maxerr - 1]) std::swap(elist[last - 1], elist[maxerr - 1]);
+    kova_dqpsrt(&limit, &last, &maxerr, &ermax, elist.data(), iord.data(), &nrmax);
+    const int jupbn = (last > limit / 2 + 2) ? limit + 3 - last : last;
+    double top = 0;
+    for (int k = 0; k < last; ++k) top = std::max(top, elist[k]);
+    if (last <= limit / 2 + 2) {
+      EXPECT_EQ(ermax, top) << last;
+      EXPECT_EQ(elist[maxerr - 1], top) << last;
+    }
+    for (int k = 1; k < jupbn; ++k)
+      EXPECT_GE(elist[iord[k - 1] - 1], elist[iord[k] - 1]) << last << " " << k;
+  }
 }
 
 TEST(EpsilonAlgorithm, AcceleratesAnAlternatingSeries) {

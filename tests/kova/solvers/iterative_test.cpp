@@ -315,3 +315,46 @@ TEST(KovaIterative, SmallSystemsAndBreakdowns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A preconditioner that is the exact inverse makes rho fall by many orders
+// of magnitude in one step; that is convergence, not a breakdown.
+TEST(KovaIterative, FastDecreaseIsNotABreakdown) {
+  const int n = 20;
+  KovaMat *A = kova_mat_create_from_zero(n, n);
+  dense_ref::Dense D(n, n);
+  for (int i = 0; i < n; i++) {
+    D(i, i) = 2.0;
+    if (i > 0) D(i, i - 1) = -1.0;
+    if (i + 1 < n) D(i, i + 1) = -1.0;
+  }
+  for (int k = 0; k < A->mn; k++) A->array[k] = D.a[k];
+  KovaMat *P = kova_mat_create_from_zero(n, n);
+  for (int j = 0; j < n; j++) {
+    std::vector<double> e(n, 0.0);
+    e[j] = 1.0;
+    const std::vector<double> col = dense_ref::solve(D, e);
+    for (int i = 0; i < n; i++) kova_mat_set(P, i, j, col[i]);
+  }
+  std::mt19937 gen(47);
+  const std::vector<double> bs = dense_ref::random_vector(n, gen);
+  KovaVect *b = kova_vect_create_from_ptr(n, bs.data());
+  KovaVect *x = kova_vect_create_from_zero(n);
+  KovaCgSolver *cg = kova_cg_solver_create(n, 50, 1e-15);
+  testing::internal::CaptureStdout();
+  const int code = kova_mat_cg_solver_solve(A, P, x, b, cg);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << out;
+  // The first step leaves a residual above the tolerance; the second one,
+  // with beta far below 1e-9, finishes the solve.
+  EXPECT_GE(cg->iter->iteration, 2);
+  EXPECT_LT(dense_ref::max_rel_diff(to_std(x), dense_ref::solve(D, bs)), 1e-12);
+  kova_cg_solver_free(&cg);
+  kova_vect_free(&x);
+  kova_vect_free(&b);
+  kova_mat_free(&P);
+  kova_mat_free(&A);
+}
+
+}  // namespace

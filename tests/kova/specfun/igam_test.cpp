@@ -42,7 +42,8 @@ TEST(IncompleteGamma, AgainstHighPrecision) {
     const double tol = 2e-14 * std::max(1.0, a / 10);
     EXPECT_NEAR(P, r[2], tol * std::max(r[2], 0.05)) << a << " " << x;
     EXPECT_NEAR(Q, r[3], tol * std::max(r[3], 0.05)) << a << " " << x;
-    EXPECT_NEAR(P + Q, 1.0, 3e-16) << a << " " << x;
+    // At x = a both sides are computed directly (series for P, fraction for Q).
+    EXPECT_NEAR(P + Q, 1.0, x == a ? 5e-15 : 3e-16) << a << " " << x;
     EXPECT_LT(relerr(kova_sf_gamma_inc(a, x), r[4]), 1e-12) << a << " " << x;
   }
   // For a < 0 the recurrence subtracts nearly equal terms (Gamma(0.999, 3)

@@ -155,6 +155,13 @@ TEST(BivariateNormal, AgainstQuadratureAndLimits) {
     }
 }
 
+TEST(BivariateNormal, NaNArgumentGivesNaN) {
+  const double nan = std::nan("");
+  EXPECT_TRUE(std::isnan(kova_cdf2nor(nan, 0.3, 0.2)));
+  EXPECT_TRUE(std::isnan(kova_cdf2nor(0.3, nan, -0.2)));
+  EXPECT_TRUE(std::isnan(kova_cdf2nor(0.3, 0.1, nan)));
+}
+
 TEST(BlackScholes, PublishedValues) {
   double c, dc, p, dp;
   EXPECT_EQ(kova_cf_call_bs(100, 100, 1, 0.05, 0, 0.2, &c, &dc), 0);

@@ -1,0 +1,39 @@
+#include <benchmark/benchmark.h>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+
+namespace {
+
+void prepare() {
+  BS1D_Init(&BS1D_model);
+  STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
+  STD_CallEuro.Init(&STD_CallEuro, &BS1D_model);
+}
+
+// Cox-Ross-Rubinstein tree of 5000 steps on the American put.
+void BM_CrrPutAmer5000(benchmark::State &state) {
+  prepare();
+  PricingMethod &m = BS1D_STD_TR_CoxRossRubinstein;
+  m.Init(&m, &STD_PutAmer);
+  m.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
+    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+  }
+}
+BENCHMARK(BM_CrrPutAmer5000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_CfCall(benchmark::State &state) {
+  prepare();
+  PricingMethod &m = BS1D_STD_CF_Call;
+  m.Init(&m, &STD_CallEuro);
+  for (auto _ : state) {
+    m.Compute(STD_CallEuro.OptionParams, BS1D_model.ModelParams, &m);
+    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+  }
+}
+BENCHMARK(BM_CfCall);
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "error_msg.h"
+
+namespace {
+
+std::unique_ptr<double[]> work(std::size_t n) {
+  return std::unique_ptr<double[]>(new (std::nothrow) double[n]);
+}
+
+// Exercise values of the price levels S u^k, k = -L..L, stored by parity so
+// that the nodes of one step read them contiguously: even[j] is level
+// 2j - L, odd[j] level 2j + 1 - L.
+struct Levels {
+  std::unique_ptr<double[]> even, odd;
+  bool fill(const Bs1dInputs &in, double u, int L) {
+    even = work(static_cast<std::size_t>(L) + 1);
+    odd = work(static_cast<std::size_t>(L) + 1);
+    if (!even || !odd) return false;
+    const double inv = 1.0 / u;
+    // Level -L upward, alternating between the two arrays.
+    double s = in.S * std::pow(inv, L);
+    for (int k = 0; k <= 2 * L; k++) {
+      const double ex = in.f(s);
+      if (k % 2 == 0)
+        even[k / 2] = ex;
+      else
+        odd[k / 2] = ex;
+      s *= u;
+    }
+    return true;
+  }
+  // Levels 2i + shift - L for i = 0, 1, ...
+  const double *row(int shift) const {
+    return (shift % 2 == 0 ? even.get() : odd.get()) + shift / 2;
+  }
+};
+
+}  // namespace
+
+int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double pu, double pd,
+                       bool log_levels, double *price, double *delta) {
+  const double B = std::exp(-in.r * in.T / N);
+  const double bu = B * pu, bd = B * pd;
+  auto V = work(static_cast<std::size_t>(N) + 1);
+  if (!V) return MEMORY_ALLOCATION_FAILURE;
+  double *v = V.get();
+  const bool amer = in.american != 0;
+  if (log_levels) {
+    Levels lv;
+    if (!lv.fill(in, U, N)) return MEMORY_ALLOCATION_FAILURE;
+    // Node i of step n sits on level 2i - n.
+    const double *ex = lv.row(0);
+    for (int i = 0; i <= N; i++) v[i] = ex[i];
+    for (int n = N - 1; n >= 1; n--) {
+      if (amer) {
+        const double *e = lv.row(N - n);
+        for (int i = 0; i <= n; i++) v[i] = std::max(bu * v[i + 1] + bd * v[i], e[i]);
+      } else {
+        for (int i = 0; i <= n; i++) v[i] = bu * v[i + 1] + bd * v[i];
+      }
+    }
+  } else {
+    const double ratio = U / D;
+    double s = in.S * std::pow(D, N);
+    for (int i = 0; i <= N; i++, s *= ratio) v[i] = in.f(s);
+    for (int n = N - 1; n >= 1; n--) {
+      if (amer) {
+        double sn = in.S * std::pow(D, n);
+        for (int i = 0; i <= n; i++, sn *= ratio) v[i] = std::max(bu * v[i + 1] + bd * v[i], in.f(sn));
+      } else {
+        for (int i = 0; i <= n; i++) v[i] = bu * v[i + 1] + bd * v[i];
+      }
+    }
+  }
+  *delta = (v[1] - v[0]) / (in.S * U - in.S * D);
+  double p = bu * v[1] + bd * v[0];
+  if (amer) p = std::max(p, in.f(in.S));
+  *price = p;
+  return 0;
+}
+
+int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double pu, double pm,
+                        double pd, bool log_levels, double *price, double *delta) {
+  const double B = std::exp(-in.r * in.T / N);
+  const double bu = B * pu, bm = B * pm, bd = B * pd;
+  auto V = work(2 * static_cast<std::size_t>(N) + 1);
+  if (!V) return MEMORY_ALLOCATION_FAILURE;
+  double *v = V.get();
+  const bool amer = in.american != 0;
+  std::unique_ptr<double[]> ex;
+  if (log_levels) {
+    // Level k = j - n of node j of step n, stored at k + N.
+    ex = work(2 * static_cast<std::size_t>(N) + 1);
+    if (!ex) return MEMORY_ALLOCATION_FAILURE;
+    double s = in.S * std::pow(1.0 / u, N);
+    for (int k = 0; k <= 2 * N; k++, s *= u) ex[k] = in.f(s);
+    for (int j = 0; j <= 2 * N; j++) v[j] = ex[j];
+  } else {
+    double s = in.S * std::pow(m, N) * std::pow(1.0 / u, N);
+    for (int j = 0; j <= 2 * N; j++, s *= u) v[j] = in.f(s);
+  }
+  for (int n = N - 1; n >= 1; n--) {
+    if (!amer) {
+      for (int j = 0; j <= 2 * n; j++) v[j] = bu * v[j + 2] + bm * v[j + 1] + bd * v[j];
+    } else if (log_levels) {
+      const double *e = ex.get() + (N - n);
+      for (int j = 0; j <= 2 * n; j++) v[j] = std::max(bu * v[j + 2] + bm * v[j + 1] + bd * v[j], e[j]);
+    } else {
+      double s = in.S * std::pow(m, n) * std::pow(1.0 / u, n);
+      for (int j = 0; j <= 2 * n; j++, s *= u)
+        v[j] = std::max(bu * v[j + 2] + bm * v[j + 1] + bd * v[j], in.f(s));
+    }
+  }
+  *delta = (v[2] - v[0]) / (in.S * m * u - in.S * m / u);
+  double p = bu * v[2] + bm * v[1] + bd * v[0];
+  if (amer) p = std::max(p, in.f(in.S));
+  *price = p;
+  return 0;
+}
+
+int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, double *price,
+                           double *delta) {
+  const double B = std::exp(-in.r * in.T / N);
+  const double bu = B * pu, bd = B * (1.0 - pu);
+  auto V = work(static_cast<std::size_t>(N) + 3);
+  Levels lv;
+  if (!V || !lv.fill(in, u, N + 2)) return MEMORY_ALLOCATION_FAILURE;
+  double *v = V.get();
+  const bool amer = in.american != 0;
+  // Node i of step n (0..n+2) sits on level 2i - n - 2.
+  const double *ex = lv.row(0);
+  for (int i = 0; i <= N + 2; i++) v[i] = ex[i];
+  for (int n = N - 1; n >= 0; n--) {
+    if (amer) {
+      const double *e = lv.row(N - n);
+      for (int i = 0; i <= n + 2; i++) v[i] = std::max(bu * v[i + 1] + bd * v[i], e[i]);
+    } else {
+      for (int i = 0; i <= n + 2; i++) v[i] = bu * v[i + 1] + bd * v[i];
+    }
+  }
+  *price = v[1];
+  *delta = (v[2] - v[0]) / (in.S * u * u - in.S / (u * u));
+  return 0;
+}

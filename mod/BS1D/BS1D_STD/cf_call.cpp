@@ -1,0 +1,27 @@
+// European call: Black-Scholes closed form.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "kova_bs.h"
+#include "kova_normal.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_CF_Call(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  return kova_cf_call_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma, &met->Res[0].Vvalue.V_DOUBLE,
+                         &met->Res[1].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_STD_CF_Call(Option *opt, Model *) { return std::strcmp(opt->Name, "CallEuro"); }
+
+PricingMethod BS1D_STD_CF_Call = {"CF_Call", {{}}, CALC_BS1D_STD_CF_Call, BS1D_PRICE_DELTA,
+                                 CHK_OPT_BS1D_STD_CF_Call, CHK_ok, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,40 @@
+// European call spread: long the call at K1, short the call at K2.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "kova_bs.h"
+#include "kova_normal.h"
+
+namespace {
+
+// Price and delta of the call at strike X.
+void call_leg(const Bs1dInputs &in, double X, double *price, double *delta) {
+  const double v = in.sigma * std::sqrt(in.T);
+  const double d1 = (std::log(in.S / X) + (in.r - in.q) * in.T) / v + v / 2;
+  const double d2 = d1 - v;
+  *delta = std::exp(-in.q * in.T) * cdf_nor(d1);
+  *price = in.S * std::exp(-in.q * in.T) * cdf_nor(d1) - X * std::exp(-in.r * in.T) * cdf_nor(d2);
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_CF_CallSpread(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  double c1, d1, c2, d2;
+  call_leg(in, in.K(), &c1, &d1);
+  call_leg(in, in.K2(), &c2, &d2);
+  met->Res[0].Vvalue.V_DOUBLE = c1 - c2;
+  met->Res[1].Vvalue.V_DOUBLE = d1 - d2;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_CF_CallSpread(Option *opt, Model *) { return std::strcmp(opt->Name, "CallSpreadEuro"); }
+
+PricingMethod BS1D_STD_CF_CallSpread = {"CF_CallSpread", {{}}, CALC_BS1D_STD_CF_CallSpread, BS1D_PRICE_DELTA,
+                                 CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, BS1D_STD_Init, 0, nullptr};

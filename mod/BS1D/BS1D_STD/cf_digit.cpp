@@ -1,0 +1,33 @@
+// European digital paying the rebate A when the spot ends at or above K.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "kova_bs.h"
+#include "kova_normal.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_CF_Digit(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const double A = in.K2();
+  const double v = in.sigma * std::sqrt(in.T);
+  const double d2 = ((in.r - in.q) * in.T + std::log(in.S / in.K())) / v - v / 2;
+  const double disc = std::exp(-in.r * in.T);
+  met->Res[0].Vvalue.V_DOUBLE = A * disc * cdf_nor(d2);
+  met->Res[1].Vvalue.V_DOUBLE =
+      A * disc * std::exp(-d2 * d2 / 2) / (std::sqrt(6.283185307179586 * in.T) * in.sigma * in.S);
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_CF_Digit(Option *opt, Model *) { return std::strcmp(opt->Name, "DigitEuro"); }
+
+PricingMethod BS1D_STD_CF_Digit = {"CF_Digit", {{}}, CALC_BS1D_STD_CF_Digit, BS1D_PRICE_DELTA,
+                                 CHK_OPT_BS1D_STD_CF_Digit, CHK_ok, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,31 @@
+// Trinomial tree of the log-price matching its first three moments.
+#include <cmath>
+
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_TR_LnThirdMoment(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const int N = met->Par[0].Vvalue.V_INT;
+  const double h = in.T / N;
+  double *price = &met->Res[0].Vvalue.V_DOUBLE, *delta = &met->Res[1].Vvalue.V_DOUBLE;
+  const double m = std::exp((in.r - in.q - in.sigma * in.sigma / 2.0) * h);
+  const double u = std::exp(in.sigma * std::sqrt(3.0 * h));
+  return bs1d_trinomial_tree(in, N, m, u, 1.0 / 6.0, 2.0 / 3.0, 1.0 / 6.0, false, price, delta);
+}
+
+int CHK_OPT_BS1D_STD_TR_LnThirdMoment(Option *, Model *) { return 0; }
+
+PricingMethod BS1D_STD_TR_LnThirdMoment = {"TR_LnThirdMoment", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_LnThirdMoment, BS1D_PRICE_DELTA,
+                                 CHK_OPT_BS1D_STD_TR_LnThirdMoment, CHK_tree, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,96 @@
+// DOUBLIM option TwoDoubleStepPutOutAmer. Two-step double-barrier put knock-out, American.
+#include "DOUBLIM/DOUBLIM.h"
+#include "payoff.h"
+
+namespace {
+
+int chk_rebate(int mode, Planning *p, NumFunc_1 *f);
+
+NumFunc_1 put = {
+    Put,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+NumFunc_1 const_Re = {
+    Const,
+    {
+     {"Const Rebate", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    chk_rebate};
+
+NumFunc_1 constdoublestep_Low = {
+    Const,
+    {
+     {"Lower Limit 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Lower Limit 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+NumFunc_1 constdoublestep_Up = {
+    Const,
+    {
+     {"Upper Limit 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Upper Limit 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR TwoDoubleStepPutOutAmer[12] = {
+    {"PayOff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Const Rebate", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Lower Limit", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Upper Limit", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"DateBetween0andMaturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Out", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Parisian", QUORVEL_BOOLTYPE, {.V_INT = 0}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"TwoDoubleStep", QUORVEL_BOOLTYPE, {.V_INT = 1}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Rebate", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Amer", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+// The rebate flag (position 9) says that no rebate is paid: it follows the
+// value of "Const Rebate" whenever the option is initialised or checked, so
+// that a rebate entered by the user is never ignored.
+void update_rebate_flag() {
+  TwoDoubleStepPutOutAmer[9].Vvalue.V_INT = const_Re.Par[0].Vvalue.V_DOUBLE > 0.0 ? 0 : 1;
+}
+
+int chk_rebate(int mode, Planning *p, NumFunc_1 *f) {
+  if (f == &const_Re) update_rebate_flag();
+  return CHK_ok(mode, p, f);
+}
+
+int DOUBLIM_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) {
+    update_rebate_flag();
+    return 0;
+  }
+  opt->nvar = 11;
+  opt->init = 1;
+  opt->settable_count = 5;
+  TwoDoubleStepPutOutAmer[0].Vvalue.V_NUMFUNC_1 = &put;
+  put.Par[0].Vvalue.V_DOUBLE = 100.0;
+  TwoDoubleStepPutOutAmer[1].Vvalue.V_NUMFUNC_1 = &const_Re;
+  const_Re.Par[0].Vvalue.V_DOUBLE = 0.0;
+  TwoDoubleStepPutOutAmer[2].Vvalue.V_NUMFUNC_1 = &constdoublestep_Low;
+  constdoublestep_Low.Par[0].Vvalue.V_DOUBLE = 70.0;
+  constdoublestep_Low.Par[1].Vvalue.V_DOUBLE = 75.0;
+  TwoDoubleStepPutOutAmer[3].Vvalue.V_NUMFUNC_1 = &constdoublestep_Up;
+  constdoublestep_Up.Par[0].Vvalue.V_DOUBLE = 130.0;
+  constdoublestep_Up.Par[1].Vvalue.V_DOUBLE = 125.0;
+  TwoDoubleStepPutOutAmer[4].Vvalue.V_DOUBLE = 0.5;
+  TwoDoubleStepPutOutAmer[5].Vvalue.V_DOUBLE = 0.25;
+  TwoDoubleStepPutOutAmer[6].Vvalue.V_INT = 0;
+  TwoDoubleStepPutOutAmer[9].Vvalue.V_INT = 1;
+  TwoDoubleStepPutOutAmer[10].Vvalue.V_INT = 1;
+  update_rebate_flag();
+  return 0;
+}
+
+} // namespace
+
+Option DOUBLIM_TwoDoubleStepPutOutAmer = {"DOUBLIM", "TwoDoubleStepPutOutAmer", TwoDoubleStepPutOutAmer, QUORVEL_OPTION_GEN_OPS, DOUBLIM_Init, 0, 0, 0, nullptr};

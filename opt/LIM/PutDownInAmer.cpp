@@ -1,0 +1,74 @@
+// LIM option PutDownInAmer. Put down-and-in, American barrier option.
+#include "LIM/LIM.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 limit = {
+    ConstLim,
+    {
+     {"StartingDate", QUORVEL_DATETYPE, {.V_DOUBLE = 0}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"FinalDate", QUORVEL_DATETYPE, {.V_DOUBLE = 0}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"Frequency", QUORVEL_NONNEGTYPE, {.V_DOUBLE = 0}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"Limit", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_digit};
+
+NumFunc_1 put = {
+    Put,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+NumFunc_1 rebate = {
+    Const,
+    {
+     {"Rebate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_digit};
+
+VAR PutDownInAmer[13] = {
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Limit", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Rebate", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"In", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Parisian", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Down", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Rebate", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Amer", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Total", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Cont", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"ConstLim", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {},
+};
+
+int LIM_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 12;
+  opt->init = 1;
+  opt->settable_count = 4;
+  PutDownInAmer[0].Vvalue.V_DOUBLE = 1.0;
+  PutDownInAmer[1].Vvalue.V_NUMFUNC_1 = &limit;
+  limit.Par[3].Vvalue.V_DOUBLE = 90;
+  PutDownInAmer[2].Vvalue.V_NUMFUNC_1 = &put;
+  put.Par[0].Vvalue.V_DOUBLE = 100.0;
+  PutDownInAmer[3].Vvalue.V_NUMFUNC_1 = &rebate;
+  rebate.Par[0].Vvalue.V_DOUBLE = 10.0;
+  PutDownInAmer[4].Vvalue.V_INT = 1;
+  PutDownInAmer[5].Vvalue.V_INT = 0;
+  PutDownInAmer[6].Vvalue.V_INT = 0;
+  PutDownInAmer[7].Vvalue.V_INT = 0;
+  PutDownInAmer[8].Vvalue.V_INT = 1;
+  PutDownInAmer[9].Vvalue.V_INT = 0;
+  PutDownInAmer[10].Vvalue.V_INT = 0;
+  PutDownInAmer[11].Vvalue.V_INT = 0;
+  PutDownInAmer[3].Vreadonly = 0;
+  return 0;
+}
+
+} // namespace
+
+Option LIM_PutDownInAmer = {"LIM", "PutDownInAmer", PutDownInAmer, QUORVEL_OPTION_GEN_OPS, LIM_Init, 0, 0, 0, nullptr};

@@ -1,0 +1,12 @@
+// Discretely monitored barrier family LIMDISC: one down-and-out European call.
+#ifndef QUORVEL_OPT_LIMDISC_H
+#define QUORVEL_OPT_LIMDISC_H
+
+#include "catalogue.h"
+
+extern Option LIMDISC_CallDownOutDiscEuro;
+
+// Menu order, null-terminated.
+extern Option *LIMDISC_family[];
+
+#endif

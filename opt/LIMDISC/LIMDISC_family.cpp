@@ -1,0 +1,4 @@
+// The LIMDISC family table in menu order.
+#include "LIMDISC/LIMDISC.h"
+
+Option *LIMDISC_family[] = {&LIMDISC_CallDownOutDiscEuro, nullptr};

@@ -1,0 +1,60 @@
+// PAD option LookBackPutFixedAmer. Path-dependent option (fixed strike, minimum record).
+#include "PAD/PAD.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_2 put = {
+    Put_OverSpot2,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+NumFunc_2 minimum = {
+    Minimum,
+    {
+     {"StartingDate", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"FinalDate", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"Frequency", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"InitialValue", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+     {"Minimum", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR LookBackPutFixedAmer[8] = {
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Payoff", QUORVEL_PAYOFF2TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"PathDep", QUORVEL_PAYOFF2TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Minimum", QUORVEL_PADETYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {"Amer", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Total", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Continuous", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int PAD_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 7;
+  opt->init = 1;
+  opt->settable_count = 3;
+  LookBackPutFixedAmer[0].Vvalue.V_DOUBLE = 1.0;
+  LookBackPutFixedAmer[1].Vvalue.V_NUMFUNC_2 = &put;
+  put.Par[0].Vvalue.V_DOUBLE = 100.0;
+  LookBackPutFixedAmer[2].Vvalue.V_NUMFUNC_2 = &minimum;
+  minimum.Par[0].Vvalue.V_DOUBLE = 0.0;
+  minimum.Par[1].Vvalue.V_DOUBLE = 0.0;
+  minimum.Par[2].Vvalue.V_DOUBLE = 0.0;
+  minimum.Par[3].Vvalue.V_DOUBLE = 100.0;
+  minimum.Par[4].Vvalue.V_DOUBLE = 100.0;
+  LookBackPutFixedAmer[3].Vvalue.V_INT = 0;
+  LookBackPutFixedAmer[4].Vvalue.V_INT = 1;
+  LookBackPutFixedAmer[5].Vvalue.V_INT = 0;
+  LookBackPutFixedAmer[6].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option PAD_LookBackPutFixedAmer = {"PAD", "LookBackPutFixedAmer", LookBackPutFixedAmer, QUORVEL_OPTION_GEN_OPS, PAD_Init, 0, 0, 0, nullptr};

@@ -1,0 +1,54 @@
+// PAD option MovingAverageCallFloatingAmer. Path-dependent option (floating strike, MovingAverage record).
+#include "PAD/PAD.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_2 call = {
+    Call_StrikeSpot2,
+    {
+    },
+    CHK_call};
+
+NumFunc_2 MovingAverage = {
+    Asian,
+    {
+     {"Nb Dates", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Window", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delay", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR MovingAverageCallFloatingAmer[8] = {
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Payoff", QUORVEL_PAYOFF2TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"PathDep", QUORVEL_PAYOFF2TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Average", QUORVEL_PADETYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {"Amer", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Total", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Continuous", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int PAD_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 7;
+  opt->init = 1;
+  opt->settable_count = 3;
+  MovingAverageCallFloatingAmer[0].Vvalue.V_DOUBLE = 1.0;
+  MovingAverageCallFloatingAmer[1].Vvalue.V_NUMFUNC_2 = &call;
+  MovingAverageCallFloatingAmer[2].Vvalue.V_NUMFUNC_2 = &MovingAverage;
+  MovingAverage.Par[0].Vvalue.V_INT = 50;
+  MovingAverage.Par[1].Vvalue.V_INT = 5;
+  MovingAverage.Par[2].Vvalue.V_INT = 0;
+  MovingAverageCallFloatingAmer[3].Vvalue.V_INT = 2;
+  MovingAverageCallFloatingAmer[4].Vvalue.V_INT = 1;
+  MovingAverageCallFloatingAmer[5].Vvalue.V_INT = 0;
+  MovingAverageCallFloatingAmer[6].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option PAD_MovingAverageCallFloatingAmer = {"PAD", "MovingAverageCallFloatingAmer", MovingAverageCallFloatingAmer, QUORVEL_OPTION_GEN_OPS, PAD_Init, 0, 0, 0, nullptr};

@@ -1,0 +1,38 @@
+// STD2D option BestOfEuro. Two-asset option, payoff BestOf.
+#include "STD2D/STD2D.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_2 bestof = {
+    BestOf,
+    {
+     {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_digit};
+
+VAR BestOfEuro[4] = {
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Payoff", QUORVEL_PAYOFF2TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Euro", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int STD2D_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 3;
+  opt->init = 1;
+  opt->settable_count = 2;
+  BestOfEuro[0].Vvalue.V_DOUBLE = 1.0;
+  BestOfEuro[1].Vvalue.V_NUMFUNC_2 = &bestof;
+  bestof.Par[0].Vvalue.V_DOUBLE = 100.0;
+  bestof.Par[1].Vvalue.V_DOUBLE = 100.0;
+  BestOfEuro[2].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option STD2D_BestOfEuro = {"STD2D", "BestOfEuro", BestOfEuro, QUORVEL_OPTION_GEN_OPS, STD2D_Init, 0, 0, 0, nullptr};

@@ -1,0 +1,40 @@
+// STDND option CallGeomAmer_nd. American option on a basket of assets, payoff CallGeom_nd.
+#include "STDND/STDND.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_nd callgeomamer_nd = {
+    CallGeom_nd,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR CallGeomAmer_nd[5] = {
+    {"Size", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Payoff", QUORVEL_PAYOFFNDTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Amer", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int STDND_Init(Option *opt, Model *mod) {
+  (void)mod;
+  // The option's dimension follows the model's first parameter at every call.
+  if (mod != nullptr && mod->ModelParams != nullptr) CallGeomAmer_nd[0].Vvalue.V_INT = mod->ModelParams[0].Vvalue.V_INT;
+  if (opt->init == 1) return 0;
+  opt->nvar = 4;
+  opt->init = 1;
+  opt->settable_count = 2;
+  opt->HelpDocName = "callgeomamer";
+  CallGeomAmer_nd[1].Vvalue.V_DOUBLE = 1.0;
+  CallGeomAmer_nd[2].Vvalue.V_NUMFUNC_ND = &callgeomamer_nd;
+  callgeomamer_nd.Par[0].Vvalue.V_DOUBLE = 100.0;
+  CallGeomAmer_nd[3].Vvalue.V_INT = 1;
+  return 0;
+}
+
+} // namespace
+
+Option STDND_CallGeomAmer_nd = {"STDND", "CallGeomAmer_nd", CallGeomAmer_nd, QUORVEL_OPTION_GEN_OPS, STDND_Init, 0, 0, 0, nullptr};

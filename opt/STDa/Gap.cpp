@@ -1,0 +1,59 @@
+// STDa option Gap. Insurance guarantee.
+#include "STDa/STDa.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 put = {
+    Put,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR Gap[25] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Euro", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Deemed Contribution", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Initial Age", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Premium", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"MinimumGuaranteed", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Number of Monitoring Dates", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Alpha", QUORVEL_UNITRANGETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Alpha_m", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"MultiplieriCPPi", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Ratchet", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Gamma", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Bonus", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"WithdrawalRate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"SurrenderCharges", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"SurrenderTimes", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"MortalityData", QUORVEL_FILETYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"MaximumWithdrawlRate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"RateAccumulation", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"PremiumPercentuage", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"CompoundRollUpRate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"ForceOfMortality", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"TermCertainAnnuitiyMaturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int STDa_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 24;
+  opt->init = 1;
+  opt->settable_count = 4;
+  Gap[0].Vvalue.V_NUMFUNC_1 = &put;
+  put.Par[0].Vvalue.V_DOUBLE = 90.0;
+  Gap[1].Vvalue.V_INT = 1;
+  Gap[2].Vvalue.V_DOUBLE = 1.0;
+  Gap[7].Vvalue.V_INT = 252;
+  Gap[8].Vvalue.V_DOUBLE = 0.9;
+  return 0;
+}
+
+} // namespace
+
+Option STDa_Gap = {"STDa", "Gap", Gap, QUORVEL_OPTION_GEN_OPS, STDa_Init, 0, 0, 0, nullptr};

@@ -1,0 +1,58 @@
+// STDi option ZeroCouponPutBondEuro. Interest-rate product: bond, bond option, cap, floor or swaption.
+#include "STDi/STDi.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 put = {
+    Put,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR ZeroCouponPutBondEuro[10] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Euro", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Option Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Contract Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Nominal Value", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {"Reset Period", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {"First Reset Date", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 1, nullptr},
+    {"Nb of Reset", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int STDi_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 9;
+  opt->init = 1;
+  opt->settable_count = 9;
+  opt->HelpDocName = "zcputbondeuro";
+  ZeroCouponPutBondEuro[0].Vvalue.V_NUMFUNC_1 = &put;
+  put.Par[0].Vvalue.V_DOUBLE = 0.9;
+  ZeroCouponPutBondEuro[1].Vvalue.V_INT = 0;
+  ZeroCouponPutBondEuro[2].Vvalue.V_DOUBLE = 1.0;
+  ZeroCouponPutBondEuro[3].Vvalue.V_DOUBLE = 5.0;
+  ZeroCouponPutBondEuro[4].Vvalue.V_DOUBLE = 1.0;
+  ZeroCouponPutBondEuro[5].Vvalue.V_DOUBLE = 1.0;
+  ZeroCouponPutBondEuro[6].Vvalue.V_DOUBLE = 1.0;
+  ZeroCouponPutBondEuro[7].Vvalue.V_DOUBLE = 1.0;
+  ZeroCouponPutBondEuro[8].Vvalue.V_INT = 1;
+  ZeroCouponPutBondEuro[0].Vreadonly = 0;
+  ZeroCouponPutBondEuro[1].Vreadonly = 1;
+  ZeroCouponPutBondEuro[2].Vreadonly = 0;
+  ZeroCouponPutBondEuro[3].Vreadonly = 0;
+  ZeroCouponPutBondEuro[4].Vreadonly = 1;
+  ZeroCouponPutBondEuro[5].Vreadonly = 1;
+  ZeroCouponPutBondEuro[6].Vreadonly = 1;
+  ZeroCouponPutBondEuro[7].Vreadonly = 1;
+  ZeroCouponPutBondEuro[8].Vreadonly = 1;
+  return 0;
+}
+
+} // namespace
+
+Option STDi_ZeroCouponPutBondEuro = {"STDi", "ZeroCouponPutBondEuro", ZeroCouponPutBondEuro, QUORVEL_OPTION_GEN_OPS, STDi_Init, 0, 0, 0, nullptr};

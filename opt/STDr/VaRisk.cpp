@@ -1,0 +1,40 @@
+// STDr option VaRisk. Risk measure or valuation adjustment.
+#include "STDr/STDr.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 call = {
+    Call,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR VaRisk[7] = {
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Alpha", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Number of Creditors", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Constant Probability of Default", QUORVEL_UNITRANGETYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Euro", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {},
+};
+
+int STDr_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 6;
+  opt->init = 1;
+  opt->settable_count = 2;
+  VaRisk[0].Vvalue.V_DOUBLE = 1.0;
+  VaRisk[2].Vvalue.V_INT = 100;
+  VaRisk[4].Vvalue.V_NUMFUNC_1 = &call;
+  call.Par[0].Vvalue.V_DOUBLE = 100.0;
+  VaRisk[5].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option STDr_VaRisk = {"STDr", "VaRisk", VaRisk, QUORVEL_OPTION_GEN_OPS, STDr_Init, 0, 0, 0, nullptr};

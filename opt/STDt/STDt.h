@@ -1,0 +1,12 @@
+// Trading family STDt: one optimal-execution problem.
+#ifndef QUORVEL_OPT_STDT_H
+#define QUORVEL_OPT_STDT_H
+
+#include "catalogue.h"
+
+extern Option STDt_OptimalExecution;
+
+// Menu order, null-terminated.
+extern Option *STDt_family[];
+
+#endif

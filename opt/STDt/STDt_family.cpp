@@ -1,0 +1,4 @@
+// The STDt family table in menu order.
+#include "STDt/STDt.h"
+
+Option *STDt_family[] = {&STDt_OptimalExecution, nullptr};

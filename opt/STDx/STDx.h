@@ -1,0 +1,12 @@
+// FX option family STDx: one FX call.
+#ifndef QUORVEL_OPT_STDX_H
+#define QUORVEL_OPT_STDX_H
+
+#include "catalogue.h"
+
+extern Option STDx_CallFX;
+
+// Menu order, null-terminated.
+extern Option *STDx_family[];
+
+#endif

@@ -1,0 +1,39 @@
+// VOL option PutVixEuro. Option or swap on volatility.
+#include "VOL/VOL.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 putvix = {
+    Put,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR PutVixEuro[5] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Variance Budget", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Euro", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int VOL_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 4;
+  opt->init = 1;
+  opt->settable_count = 2;
+  opt->HelpDocName = "PutVix";
+  PutVixEuro[0].Vvalue.V_NUMFUNC_1 = &putvix;
+  putvix.Par[0].Vvalue.V_DOUBLE = 0.25;
+  PutVixEuro[1].Vvalue.V_DOUBLE = 0.22177;
+  PutVixEuro[2].Vvalue.V_DOUBLE = 0.0625;
+  PutVixEuro[3].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option VOL_PutVixEuro = {"VOL", "PutVixEuro", PutVixEuro, QUORVEL_OPTION_GEN_OPS, VOL_Init, 0, 0, 0, nullptr};

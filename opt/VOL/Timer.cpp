@@ -1,0 +1,39 @@
+// VOL option Timer. Option or swap on volatility.
+#include "VOL/VOL.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 timer = {
+    Call,
+    {
+     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    },
+    CHK_call};
+
+VAR Timer[5] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Variance Budget", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int VOL_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 4;
+  opt->init = 1;
+  opt->settable_count = 2;
+  opt->HelpDocName = "Timer";
+  Timer[0].Vvalue.V_NUMFUNC_1 = &timer;
+  timer.Par[0].Vvalue.V_DOUBLE = 100.0;
+  Timer[1].Vvalue.V_DOUBLE = 1.0;
+  Timer[2].Vvalue.V_DOUBLE = 0.0265;
+  Timer[3].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option VOL_Timer = {"VOL", "Timer", Timer, QUORVEL_OPTION_GEN_OPS, VOL_Init, 0, 0, 0, nullptr};

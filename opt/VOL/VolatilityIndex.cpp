@@ -1,0 +1,35 @@
+// VOL option VolatilityIndex. Option or swap on volatility.
+#include "VOL/VOL.h"
+#include "payoff.h"
+
+namespace {
+
+NumFunc_1 volatilityindex = {
+    Put,
+    {
+    },
+    CHK_call};
+
+VAR VolatilityIndex[5] = {
+    {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Variance Budget", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {"Euro", QUORVEL_BOOLTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
+    {},
+};
+
+int VOL_Init(Option *opt, Model *mod) {
+  (void)mod;
+  if (opt->init == 1) return 0;
+  opt->nvar = 4;
+  opt->init = 1;
+  opt->settable_count = 1;
+  VolatilityIndex[0].Vvalue.V_NUMFUNC_1 = &volatilityindex;
+  VolatilityIndex[1].Vvalue.V_DOUBLE = 0.095186453576;
+  VolatilityIndex[3].Vvalue.V_INT = 0;
+  return 0;
+}
+
+} // namespace
+
+Option VOL_VolatilityIndex = {"VOL", "VolatilityIndex", VolatilityIndex, QUORVEL_OPTION_GEN_OPS, VOL_Init, 0, 0, 0, nullptr};

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+#include "error_msg.h"
+
+namespace {
+
+// The model and an option with their defaults restored for each test.
+class Bs1dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BS1D_model.init = 0;
+    BS1D_Init(&BS1D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BS1D_model);
+    }
+  }
+  static VAR *model() { return BS1D_model.ModelParams; }
+  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o, int k = 0) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[k].Vvalue.V_DOUBLE;
+  }
+  // Runs a method on an option and returns (status, price, delta).
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  static Run run(PricingMethod &met, Option *opt, int steps = 0) {
+    met.Init(&met, opt);
+    if (steps > 0) met.Par[0].Vvalue.V_INT = steps;
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+};
+
+TEST_F(Bs1dTest, ModelRecordDefaults) {
+  EXPECT_STREQ(BS1D_model.ID, "BS1D");
+  EXPECT_STREQ(BS1D_model.Name, "BlackScholes1dim");
+  EXPECT_EQ(BS1D_model.nvar, 6);
+  const char *labels[] = {"Current Date", "Spot", "Trend", "Volatility", "Annual Dividend Rate",
+                          "Annual Interest Rate"};
+  const int types[] = {5, 4, 2, 4, 2, 2};
+  const double defaults[] = {0, 100, 0, 0.2, 0, 10};
+  for (int i = 0; i < 6; i++) {
+    EXPECT_STREQ(model()[i].Vname, labels[i]);
+    EXPECT_EQ(model()[i].Vtype, types[i]);
+    EXPECT_EQ(model()[i].Vvalue.V_DOUBLE, defaults[i]);
+    EXPECT_EQ(model()[i].Viterable, -1);
+  }
+  const Bs1dInputs in = bs1d_inputs(STD_CallEuro.OptionParams, model());
+  EXPECT_DOUBLE_EQ(in.r, std::log(1.1));
+  EXPECT_EQ(in.q, 0.0);
+  EXPECT_EQ(in.T, 1.0);
+}
+
+TEST_F(Bs1dTest, MixingCheckRefusesCurrentDateAtOrAfterMaturity) {
+  EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
+  model_value(BS1D_CURRENT_DATE) = 1.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
+  model_value(BS1D_CURRENT_DATE) = 0.99;
+  EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
+}
+
+TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
+  const Run c = run(BS1D_STD_CF_Call, &STD_CallEuro);
+  const Run p = run(BS1D_STD_CF_Put, &STD_PutEuro);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_NEAR(c.price, 12.99274, 5e-6);
+  EXPECT_NEAR(c.delta, 0.717879, 5e-7);
+  EXPECT_NEAR(p.price, 3.90183, 5e-6);
+  EXPECT_NEAR(c.price - p.price, 100 - 100 / 1.1, 1e-12);
+  EXPECT_NEAR(c.delta - p.delta, 1.0, 1e-12);
+
+  // Call spread = difference of two calls; equal strikes give 0.
+  strike(&STD_CallSpreadEuro, 0) = 90;
+  strike(&STD_CallSpreadEuro, 1) = 110;
+  const Run cs = run(BS1D_STD_CF_CallSpread, &STD_CallSpreadEuro);
+  strike(&STD_CallEuro) = 90;
+  const Run c90 = run(BS1D_STD_CF_Call, &STD_CallEuro);
+  strike(&STD_CallEuro) = 110;
+  const Run c110 = run(BS1D_STD_CF_Call, &STD_CallEuro);
+  EXPECT_NEAR(cs.price, c90.price - c110.price, 1e-12);
+  EXPECT_NEAR(cs.delta, c90.delta - c110.delta, 1e-12);
+  strike(&STD_CallSpreadEuro, 1) = 90;
+  const Run cs0 = run(BS1D_STD_CF_CallSpread, &STD_CallSpreadEuro);
+  EXPECT_EQ(cs0.price, 0.0);
+  EXPECT_EQ(cs0.delta, 0.0);
+
+  // Digital: A e^{-rT} N(d2), and the derivative of the price in S.
+  const Run d = run(BS1D_STD_CF_Digit, &STD_DigitEuro);
+  const double v = 0.2, r = std::log(1.1);
+  const double d2 = (r + 0.0) / v - v / 2;
+  EXPECT_NEAR(d.price, std::exp(-r) * 0.5 * std::erfc(-d2 / std::sqrt(2.0)), 1e-14);
+  model_value(BS1D_SPOT) = 100 + 1e-4;
+  const double up = run(BS1D_STD_CF_Digit, &STD_DigitEuro).price;
+  model_value(BS1D_SPOT) = 100 - 1e-4;
+  const double down = run(BS1D_STD_CF_Digit, &STD_DigitEuro).price;
+  EXPECT_NEAR(d.delta, (up - down) / 2e-4, 1e-7);
+}
+
+// Method names whose option check accepts an option.
+std::vector<std::string> offered(Option *o) {
+  std::vector<std::string> names;
+  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++)
+    if ((*m)->ChkOpt(o, &BS1D_model) == 0) names.push_back((*m)->Name);
+  return names;
+}
+
+TEST_F(Bs1dTest, MethodsOfferedPerOption) {
+  const std::vector<std::string> trees = {"TR_ThirdMoment", "TR_LnThirdMoment", "TR_CoxRossRubinstein",
+                                          "TR_Euler", "TR_KamradRitchken", "TR_ExtendedCRR",
+                                          "TR_HullWhite"};
+  auto with = [&](std::vector<std::string> head) {
+    head.insert(head.end(), trees.begin(), trees.end());
+    return head;
+  };
+  EXPECT_EQ(offered(&STD_CallEuro), with({"CF_Call"}));
+  EXPECT_EQ(offered(&STD_PutEuro), with({"CF_Put"}));
+  EXPECT_EQ(offered(&STD_CallSpreadEuro), with({"CF_CallSpread"}));
+  EXPECT_EQ(offered(&STD_DigitEuro), with({"CF_Digit"}));
+  EXPECT_EQ(offered(&STD_ButterflyEuro), with({}));
+  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
+    EXPECT_EQ(offered(o), with({})) << o->Name;
+}
+
+TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
+  model_value(BS1D_DIVIDEND) = 3;  // a dividend so that every drift term matters
+  const Run cf = run(BS1D_STD_CF_Call, &STD_CallEuro);
+  const Run pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
+  PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
+                              &BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_Euler,
+                              &BS1D_STD_TR_KamradRitchken, &BS1D_STD_TR_ExtendedCRR,
+                              &BS1D_STD_TR_HullWhite};
+  for (PricingMethod *m : methods) {
+    double previous = 0;
+    for (int N : {100, 200, 400, 800}) {
+      const Run c = run(*m, &STD_CallEuro, N);
+      const Run p = run(*m, &STD_PutEuro, N);
+      ASSERT_EQ(c.status, 0) << m->Name;
+      const double err = std::fabs(c.price - cf.price) + std::fabs(p.price - pf.price);
+      EXPECT_LT(err, 40.0 / N) << m->Name << " N=" << N;
+      EXPECT_NEAR(c.delta, cf.delta, 0.02) << m->Name;
+      EXPECT_NEAR(p.delta, pf.delta, 0.02) << m->Name;
+      previous = err;
+    }
+    EXPECT_LT(previous, 0.02) << m->Name;
+  }
+}
+
+TEST_F(Bs1dTest, AmericanOptionsOnTrees) {
+  PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
+                              &BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_Euler,
+                              &BS1D_STD_TR_KamradRitchken, &BS1D_STD_TR_ExtendedCRR,
+                              &BS1D_STD_TR_HullWhite};
+  // No dividend: the American call equals the European call on the same tree.
+  for (PricingMethod *m : methods) {
+    const Run ce = run(*m, &STD_CallEuro, 300);
+    const Run ca = run(*m, &STD_CallAmer, 300);
+    EXPECT_NEAR(ca.price, ce.price, 1e-10) << m->Name;
+  }
+  // The American put is worth more than the European put and agrees across
+  // lattices (reference: the mean of the fine trees).
+  std::vector<double> prices;
+  for (PricingMethod *m : methods) {
+    const Run pe = run(*m, &STD_PutEuro, 1000);
+    const Run pa = run(*m, &STD_PutAmer, 1000);
+    EXPECT_GT(pa.price, pe.price + 0.1) << m->Name;
+    prices.push_back(pa.price);
+  }
+  for (double p : prices) EXPECT_NEAR(p, prices[2], 5e-3);
+  // Deep in the money the American put is worth its exercise value.
+  model_value(BS1D_SPOT) = 40;
+  const Run deep = run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, 200);
+  EXPECT_NEAR(deep.price, 60.0, 1e-12);
+  EXPECT_NEAR(deep.delta, -1.0, 1e-12);
+}
+
+TEST_F(Bs1dTest, CrrRefusesAProbabilityOutsideTheUnitInterval) {
+  model_value(BS1D_INTEREST) = 1000;  // r = ln 11: the drift beats sigma sqrt(h)
+  model_value(BS1D_VOLATILITY) = 0.01;
+  for (PricingMethod *m : {&BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_ExtendedCRR}) {
+    const Run r = run(*m, &STD_PutEuro, 2);
+    EXPECT_EQ(r.status, 10) << m->Name;
+    EXPECT_EQ(r.price, -777.0) << m->Name;
+    EXPECT_EQ(r.delta, -777.0) << m->Name;
+  }
+}
+
+TEST_F(Bs1dTest, TreeDefaultsAndDigitalPayoff) {
+  BS1D_STD_TR_KamradRitchken.init = 0;
+  BS1D_STD_TR_KamradRitchken.Init(&BS1D_STD_TR_KamradRitchken, &STD_CallEuro);
+  EXPECT_EQ(BS1D_STD_TR_KamradRitchken.Par[0].Vvalue.V_INT, 100);
+  EXPECT_EQ(BS1D_STD_TR_KamradRitchken.Par[1].Vvalue.V_DOUBLE, 1.22474);
+  EXPECT_STREQ(BS1D_STD_TR_KamradRitchken.HelpDocName, "TR_KamradRitchken_bs");
+  const Run cf = run(BS1D_STD_CF_Digit, &STD_DigitEuro);
+  const Run tr = run(BS1D_STD_TR_LnThirdMoment, &STD_DigitEuro, 2000);
+  EXPECT_NEAR(tr.price, cf.price, 5e-3);
+  // Step number 2: one interior step, price and delta from step 1.
+  const Run two = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallEuro, 2);
+  EXPECT_EQ(two.status, 0);
+  EXPECT_GT(two.price, 0.0);
+}
+
+}  // namespace
