@@ -29,6 +29,7 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_AP_Carr_PutAmer,
     &BS1D_STD_AP_Luba_CallAmer,
     &BS1D_STD_AP_Lba_CallAmer,
+    &BS1D_STD_AP_Cosine_Amer,
     &BS1D_STD_TR_ThirdMoment,
     &BS1D_STD_TR_LnThirdMoment,
     &BS1D_STD_TR_CoxRossRubinstein,

@@ -68,6 +68,7 @@ extern PricingMethod BS1D_STD_AP_Cosine_Euro;
 extern PricingMethod BS1D_STD_AP_Carr_PutAmer;
 extern PricingMethod BS1D_STD_AP_Luba_CallAmer;
 extern PricingMethod BS1D_STD_AP_Lba_CallAmer;
+extern PricingMethod BS1D_STD_AP_Cosine_Amer;
 extern PricingMethod BS1D_STD_MC_Standard;
 extern PricingMethod BS1D_STD_MC_Antithetic;
 extern PricingMethod BS1D_STD_TR_ThirdMoment;

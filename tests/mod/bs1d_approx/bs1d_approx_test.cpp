@@ -64,6 +64,7 @@ struct Approx {
   PricingMethod *met;
   double rel, abs = 0.01;
   bool above_european = true;
+  bool has_delta = true;
 };
 
 // Methods that price "CallAmer" and "PutAmer".
@@ -80,6 +81,7 @@ std::vector<Approx> put_methods() {
   // 20% far out of the money): deep in the money with q > r it falls below
   // the European put.
   m.push_back({&BS1D_STD_AP_Carr_PutAmer, 0.035, 0.03, false});
+  m.push_back({&BS1D_STD_AP_Cosine_Amer, 0.002, 0.002, true, false});
   return m;
 }
 
@@ -103,6 +105,9 @@ TEST_F(Bs1dApproxTest, OptionChecksAcceptTheirOptionsOnly) {
   for (Option **o = STD_family; *o != nullptr; o++) {
     const bool euro = std::strcmp((*o)->Name, "CallEuro") == 0 || std::strcmp((*o)->Name, "PutEuro") == 0;
     EXPECT_EQ(BS1D_STD_AP_Cosine_Euro.ChkOpt(*o, &BS1D_model) == 0, euro) << (*o)->Name;
+    const bool put = std::strcmp((*o)->Name, "PutAmer") == 0;
+    EXPECT_EQ(BS1D_STD_AP_Cosine_Amer.ChkOpt(*o, &BS1D_model) == 0, put) << (*o)->Name;
+    EXPECT_EQ(BS1D_STD_AP_Carr_PutAmer.ChkOpt(*o, &BS1D_model) == 0, put) << (*o)->Name;
   }
 }
 
@@ -158,7 +163,9 @@ TEST_F(Bs1dApproxTest, ApproximationsAgreeWithAFineTree) {
       if (a.above_european) {
         EXPECT_GE(p.price, pe.price - 1e-9) << a.met->Name << " " << describe(m);
       }
-      EXPECT_NEAR(p.delta, pt.delta, 0.03) << a.met->Name << " " << describe(m);
+      if (a.has_delta) {
+        EXPECT_NEAR(p.delta, pt.delta, 0.03) << a.met->Name << " " << describe(m);
+      }
     }
     for (const Approx &a : call_and_put_methods()) {
       const Run c = run(*a.met, &STD_CallAmer);
