@@ -20,6 +20,7 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_CF_Put,
     &BS1D_STD_CF_CallSpread,
     &BS1D_STD_CF_Digit,
+    &BS1D_STD_AP_Ju_PutAmer,
     &BS1D_STD_AP_BjerksundStensland,
     &BS1D_STD_AP_BunchJohnsonn,
     &BS1D_STD_AP_HoStapletonSubrahmanyam,

@@ -59,6 +59,7 @@ extern PricingMethod BS1D_STD_CF_Call;
 extern PricingMethod BS1D_STD_CF_Put;
 extern PricingMethod BS1D_STD_CF_CallSpread;
 extern PricingMethod BS1D_STD_CF_Digit;
+extern PricingMethod BS1D_STD_AP_Ju_PutAmer;
 extern PricingMethod BS1D_STD_AP_BjerksundStensland;
 extern PricingMethod BS1D_STD_AP_BunchJohnsonn;
 extern PricingMethod BS1D_STD_AP_HoStapletonSubrahmanyam;

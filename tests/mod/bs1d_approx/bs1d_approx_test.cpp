@@ -82,6 +82,7 @@ std::vector<Approx> put_methods() {
   // the European put.
   m.push_back({&BS1D_STD_AP_Carr_PutAmer, 0.035, 0.03, false});
   m.push_back({&BS1D_STD_AP_Cosine_Amer, 0.002, 0.002, true, false});
+  m.push_back({&BS1D_STD_AP_Ju_PutAmer, 0.005});
   return m;
 }
 
@@ -108,6 +109,7 @@ TEST_F(Bs1dApproxTest, OptionChecksAcceptTheirOptionsOnly) {
     const bool put = std::strcmp((*o)->Name, "PutAmer") == 0;
     EXPECT_EQ(BS1D_STD_AP_Cosine_Amer.ChkOpt(*o, &BS1D_model) == 0, put) << (*o)->Name;
     EXPECT_EQ(BS1D_STD_AP_Carr_PutAmer.ChkOpt(*o, &BS1D_model) == 0, put) << (*o)->Name;
+    EXPECT_EQ(BS1D_STD_AP_Ju_PutAmer.ChkOpt(*o, &BS1D_model) == 0, put) << (*o)->Name;
   }
 }
 
