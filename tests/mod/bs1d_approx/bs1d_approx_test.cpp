@@ -179,4 +179,121 @@ TEST_F(Bs1dApproxTest, ApproximationsAgreeWithAFineTree) {
   }
 }
 
+TEST_F(Bs1dApproxTest, DeepInTheMoneyGivesTheExerciseValue) {
+  // The two-date extrapolations combine option values and do not reduce to
+  // the exercise value; every other approximation does (the capped-call
+  // bounds up to their cap search, about 1e-8 relative).
+  auto extrapolates = [](const PricingMethod *m) {
+    return m == &BS1D_STD_AP_BunchJohnsonn || m == &BS1D_STD_AP_HoStapletonSubrahmanyam;
+  };
+  // Put far below its boundary; call far above it (dividend above interest).
+  set_market(40, 100, 1.0, 0.2, 0.08, 0.0);
+  for (const Approx &a : put_methods()) {
+    if (extrapolates(a.met)) continue;
+    const Run p = run(*a.met, &STD_PutAmer);
+    ASSERT_EQ(p.status, 0) << a.met->Name;
+    EXPECT_NEAR(p.price, 60.0, 1e-5) << a.met->Name;
+    if (a.has_delta) {
+      EXPECT_NEAR(p.delta, -1.0, 1e-6) << a.met->Name;
+    }
+  }
+  set_market(300, 100, 1.0, 0.2, 0.03, 0.10);
+  for (const Approx &a : call_and_put_methods()) {
+    if (extrapolates(a.met)) continue;
+    const Run c = run(*a.met, &STD_CallAmer);
+    ASSERT_EQ(c.status, 0) << a.met->Name;
+    EXPECT_NEAR(c.price, 200.0, 1e-5) << a.met->Name;
+    EXPECT_NEAR(c.delta, 1.0, 1e-6) << a.met->Name;
+  }
+}
+
+TEST_F(Bs1dApproxTest, CosineEuropeanMatchesTheClosedForms) {
+  const Market table[] = {{100, 100, 1.0, 0.2, std::log(1.1), 0.0}, {80, 100, 0.1, 0.5, 0.02, 0.04},
+                          {130, 100, 5.0, 0.15, 0.05, 0.01},     {100, 120, 0.5, 0.3, -0.01, 0.0},
+                          {1000, 100, 1.0, 0.2, 0.05, 0.0},      {10, 100, 1.0, 0.2, 0.05, 0.0}};
+  for (const Market &m : table) {
+    set_market(m.S, m.K, m.T, m.sigma, m.r, m.q);
+    const Run cf = run(BS1D_STD_CF_Call, &STD_CallEuro), pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
+    const Run c = run(BS1D_STD_AP_Cosine_Euro, &STD_CallEuro);
+    const Run p = run(BS1D_STD_AP_Cosine_Euro, &STD_PutEuro);
+    ASSERT_EQ(c.status, 0);
+    ASSERT_EQ(p.status, 0);
+    EXPECT_NEAR(c.price, cf.price, 1e-8) << describe(m);
+    EXPECT_NEAR(p.price, pf.price, 1e-8) << describe(m);
+    const Bs1dInputs in = bs1d_inputs(STD_CallEuro.OptionParams, BS1D_model.ModelParams);
+    EXPECT_NEAR(c.price - p.price, m.S * std::exp(-in.q * m.T) - m.K * std::exp(-in.r * m.T), 1e-11)
+        << describe(m);
+    EXPECT_EQ(c.delta, -777.0);  // only a price
+  }
+}
+
+TEST_F(Bs1dApproxTest, DeltaIsTheSlopeOfThePrice) {
+  set_market(95, 100, 0.75, 0.3, 0.06, 0.03);
+  const double S = 95, h = 0.01;
+  auto price_at = [&](PricingMethod &met, Option *o, double s) {
+    model_value(BS1D_SPOT) = s;
+    const Run x = run(met, o);
+    model_value(BS1D_SPOT) = S;
+    return x.price;
+  };
+  for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
+    const bool put = o == &STD_PutAmer;
+    for (const Approx &a : put ? put_methods() : call_and_put_methods()) {
+      if (!a.has_delta) continue;
+      const Run x = run(*a.met, o);
+      const double slope = (price_at(*a.met, o, S + h) - price_at(*a.met, o, S - h)) / (2 * h);
+      EXPECT_NEAR(x.delta, slope, 2e-3) << a.met->Name << " " << o->Name;
+    }
+  }
+}
+
+TEST_F(Bs1dApproxTest, RelationsBetweenMethods) {
+  set_market(100, 100, 1.0, 0.25, 0.0, 0.04);
+  // At r = 0 the quadratic approximations share their coefficient.
+  for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
+    const Run mc = run(BS1D_STD_AP_McMillan, o), wh = run(BS1D_STD_AP_Whaley, o);
+    ASSERT_EQ(mc.status, 0);
+    ASSERT_EQ(wh.status, 0);
+    EXPECT_TRUE(std::isfinite(wh.price));
+    EXPECT_EQ(mc.price, wh.price) << o->Name;
+  }
+  // Geometric extrapolation is never below the linear one.
+  for (const Market &m : {Market{100, 100, 1.0, 0.2, 0.08, 0.0}, Market{110, 100, 2.0, 0.3, 0.03, 0.06}})
+    for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
+      set_market(m.S, m.K, m.T, m.sigma, m.r, m.q);
+      const Run bj = run(BS1D_STD_AP_BunchJohnsonn, o);
+      const Run hss = run(BS1D_STD_AP_HoStapletonSubrahmanyam, o);
+      EXPECT_GE(hss.price, bj.price - 1e-12) << describe(m) << " " << o->Name;
+    }
+  // Far out of the money the Bermudan values agree and so does the
+  // extrapolation: the European put.
+  set_market(250, 100, 0.5, 0.2, 0.05, 0.0);
+  const Run pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
+  EXPECT_NEAR(run(BS1D_STD_AP_Cosine_Amer, &STD_PutAmer).price, pf.price, 1e-9);
+}
+
+// Zero volatility leaves the formulas undefined; degenerate rates can make
+// the critical-price searches diverge. Every method ends with an error and
+// leaves its results alone.
+TEST_F(Bs1dApproxTest, DegenerateInputsEndWithAnError) {
+  std::vector<PricingMethod *> all = {&BS1D_STD_AP_Cosine_Euro};
+  for (const Approx &a : put_methods()) all.push_back(a.met);
+  model_value(BS1D_VOLATILITY) = 0;
+  for (PricingMethod *m : all)
+    for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro, &STD_CallEuro}) {
+      if (m->ChkOpt(o, &BS1D_model) != 0) continue;
+      const Run x = run(*m, o);
+      EXPECT_EQ(x.status, COMPUTATION_FAILED) << m->Name << " " << o->Name;
+      EXPECT_EQ(x.price, -777.0) << m->Name;
+    }
+  // Negative dividend and interest rates: the call's critical price runs
+  // away; the searches stop and report it, or the value is finite.
+  set_market(100, 100, 1.0, 0.2, -0.02, -0.05);
+  for (const Approx &a : call_and_put_methods()) {
+    const Run x = run(*a.met, &STD_CallAmer);
+    EXPECT_TRUE(x.status == COMPUTATION_FAILED || (x.status == 0 && std::isfinite(x.price)))
+        << a.met->Name << " " << x.status;
+  }
+}
+
 }  // namespace
