@@ -127,13 +127,19 @@ TEST_F(Bs1dTest, MethodsOfferedPerOption) {
     head.insert(head.end(), trees.begin(), trees.end());
     return head;
   };
-  EXPECT_EQ(offered(&STD_CallEuro), with({"CF_Call"}));
-  EXPECT_EQ(offered(&STD_PutEuro), with({"CF_Put"}));
+  EXPECT_EQ(offered(&STD_CallEuro), with({"CF_Call", "AP_Cosine_Euro"}));
+  EXPECT_EQ(offered(&STD_PutEuro), with({"CF_Put", "AP_Cosine_Euro"}));
   EXPECT_EQ(offered(&STD_CallSpreadEuro), with({"CF_CallSpread"}));
   EXPECT_EQ(offered(&STD_DigitEuro), with({"CF_Digit"}));
   EXPECT_EQ(offered(&STD_ButterflyEuro), with({}));
-  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
-    EXPECT_EQ(offered(o), with({})) << o->Name;
+  EXPECT_EQ(offered(&STD_CallAmer),
+            with({"AP_BjerksundStensland", "AP_BunchJohnsonn", "AP_HoStapletonSubrahmanyam",
+                  "AP_McMillan", "AP_Whaley", "AP_Luba", "AP_Lba"}));
+  EXPECT_EQ(offered(&STD_PutAmer),
+            with({"AP_Ju_PutAmer", "AP_BjerksundStensland", "AP_BunchJohnsonn",
+                  "AP_HoStapletonSubrahmanyam", "AP_McMillan", "AP_Whaley", "AP_Carr_PutAmer",
+                  "AP_Luba", "AP_Lba", "AP_Cosine_Amer"}));
+  for (Option *o : {&STD_CallSpreadAmer, &STD_DigitAmer}) EXPECT_EQ(offered(o), with({})) << o->Name;
 }
 
 TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
