@@ -1,6 +1,6 @@
-// American call and put: the Barone-Adesi-Whaley quadratic approximation. The premium is
-// a power of the spot; the critical price solves the smooth-pasting equation
-// by a fixed-point iteration.
+// American call and put: the Barone-Adesi-Whaley quadratic approximation.
+// The premium is a power of the spot; the critical price solves the
+// smooth-pasting equation by a fixed-point iteration.
 #include <cmath>
 #include <cstring>
 
