@@ -102,11 +102,20 @@ struct QuorvelAsset {
 };
 
 // The generic get, get-from-file, show and check operations that every
-// option record puts in its four dialogue slots. They belong to the generic
-// record operations; until those are linked the slots stay empty.
-#define QUORVEL_OPTION_GEN_OPS nullptr, nullptr, nullptr, nullptr
-// The same for the model records' get, get-from-file, show and check slots.
-#define QUORVEL_MODEL_GEN_OPS nullptr, nullptr, nullptr, nullptr
+// option record puts in its four dialogue slots (Get, FGet, Show, Check).
+int Get_option_gen(int user, Planning *p, Option *o, Model *m);
+int FGet_option_gen(char **lines, int user, Planning *p, Option *o, Model *m);
+int Show_option_gen(int mode, Planning *p, Option *o);
+int chk_option_gen(int user, Planning *p, Option *o);
+#define QUORVEL_OPTION_GEN_OPS Get_option_gen, FGet_option_gen, Show_option_gen, chk_option_gen
+
+// The same four operations for models, for the Get, FGet, Show and Check
+// slots of a model record.
+int Get_model_gen(int user, Planning *p, Model *m);
+int FGet_model_gen(char **lines, int user, Planning *p, Model *m);
+int Show_model_gen(int mode, Planning *p, Model *m);
+int chk_model_gen(int user, Planning *p, Model *m);
+#define QUORVEL_MODEL_GEN_OPS Get_model_gen, FGet_model_gen, Show_model_gen, chk_model_gen
 
 // Check slot of the time settings: every setting passes.
 int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti);

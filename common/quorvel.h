@@ -9,6 +9,8 @@
 #include "paths.h"
 #include "payoff.h"
 #include "planning.h"
+#include "record_ops.h"
+#include "session.h"
 #include "var.h"
 
 #endif

@@ -1,9 +1,167 @@
+// quorvel-cli: with one argument runs one batch session from that input
+// file; otherwise runs interactive sessions on the terminal. The program
+// only sequences the framework's session operations.
+//
+// Exit status: 0 when the sessions ran to their end (in interactive mode
+// also when the user or the end of the input stopped them); 1 when the input
+// file cannot be read, the planning cannot be allocated, or a batch session
+// failed (a choice not found, a record refused, a check that stopped a run).
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-// Placeholder front end until the pricing framework lands.
+#include "quorvel.h"
+
+namespace {
+
+constexpr int MAX_METHODS = QUORVEL_MAX_METHOD_INDEX + 1;
+
+// The records chosen so far in the current session.
+struct Choices {
+  QuorvelAsset *asset = nullptr;
+  Model *model = nullptr;
+  Option *option = nullptr;
+  Pricing *pricing = nullptr;
+  PricingMethod *method = nullptr;
+  DynamicTest *test = nullptr;
+  PricingMethod *run[MAX_METHODS] = {};
+};
+
+QuorvelAsset *find_asset(int letter) {
+  for (QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
+    if (a->label == letter) return a;
+  return nullptr;
+}
+
+void close_results_file() {
+  if (out_stream != nullptr) fclose(out_stream);
+  out_stream = nullptr;
+}
+
+// Ends a session: the results file is closed and the chosen records'
+// parameter storage released (also when the session stopped early).
+void finish_session(Choices &c) {
+  close_results_file();
+  if (c.model != nullptr) free_quorvel_model(c.model);
+  if (c.option != nullptr) free_quorvel_option(c.option);
+  if (c.method != nullptr) free_quorvel_method(c.method);
+  c = Choices{};
+}
+
+// Plan header, header pass, computation over the plan. Returns the header
+// pass's check result (0 when the records passed their checks).
+int one_run(Planning *p, Choices &c) {
+  ShowPlanning(3, p);
+  const int checks = Action(c.model, c.option, c.pricing, c.method, c.test, 3, p, &computation_time_info);
+  Fprintf(0, "\nComputing...\n");
+  Iterate(p, &p->Slots[0], 0, p->ActionType, c.model, c.option, c.pricing, c.method, c.test, 1,
+          &computation_time_info);
+  if (p->MethodIndex >= 0 && p->MethodIndex < MAX_METHODS) c.run[p->MethodIndex] = c.method;
+  return checks;
+}
+
+// The root of the installation: the directory above the one holding the
+// running program, found from the program's own real path.
+void find_install_root(char *root, const char *argv0) {
+  if (get_exec_directory(root, "/proc/self/exe") == nullptr) {
+    memset(root, 0, QUORVEL_MAX_PATH);
+    if (argv0 == nullptr || get_exec_directory(root, argv0) == nullptr) {
+      memset(root, 0, QUORVEL_MAX_PATH);
+      printf("Cannot determine the install root of %s.\n", argv0 != nullptr ? argv0 : "quorvel-cli");
+    }
+  }
+}
+
+int batch(const char *file, Planning *p) {
+  static QuorvelInputLines lines;
+  if (ReadInputFile(file, lines) != 0) return 1;
+  int user = 0;
+  InputMode(&user);
+  WellcomeMsg(user);
+  if (InitErrorMsg() != 0 || InitVar() != 0) return 1;
+  ResetPlanning(p);
+  Choices c;
+  c.asset = find_asset(FChooseProduct(lines));
+  if (c.asset == nullptr) return 1;
+  p->ActionType = static_cast<char>(FChooseAction(lines));
+
+  int status = 1;
+  if (OutputFile(&out_stream) == 0 && FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
+      FSelectOption(lines, user, p, c.asset->families, c.model, c.asset->pricings, &c.option) == 0 &&
+      FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0 &&
+      FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) == 0) {
+    int checks = 0;
+    for (;;) {
+      if (FSelectTest(lines, user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
+          FGetTimeInfo(lines, user, p, &computation_time_info) != 0)
+        break;
+      if (one_run(p, c) != 0) checks = 1;
+      if (p->ActionType == 't' || FMoreAction(lines, &p->MethodIndex) == 1) {
+        status = checks;
+        break;
+      }
+      free_quorvel_method(c.method);
+      c.method = nullptr;
+      if (FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) != 0) break;
+    }
+  }
+  // The plot and report files of the session are not built by this program.
+  finish_session(c);
+  return status;
+}
+
+void interactive(Planning *p) {
+  int user = 0;
+  InputMode(&user);
+  WellcomeMsg(user);
+  if (InitErrorMsg() != 0 || InitVar() != 0) return;
+  for (;;) {
+    ResetPlanning(p);
+    Choices c;
+    c.asset = find_asset(ChooseProduct());
+    if (c.asset != nullptr) {
+      p->ActionType = static_cast<char>(ChooseAction(c.asset->label));
+      if (OutputFile(&out_stream) == 0 &&
+          SelectModel(user, p, c.asset->models, c.asset->families, c.asset->pricings, &c.model) == 0 &&
+          SelectOption(user, p, c.asset->families, c.model, c.asset->pricings, &c.option) == 0 &&
+          SelectPricing(user, c.model, c.option, c.asset->pricings, &c.pricing) == 0) {
+        for (;;) {
+          if (SelectMethod(user, p, c.pricing, c.option, c.model, &c.method) != 0 ||
+              SelectTest(user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
+              GetTimeInfo(user, p, &computation_time_info) != 0)
+            break;
+          if (p->ActionType == 't' && GetTest(user, p, c.pricing, c.option, c.test) != 0) continue;
+          one_run(p, c);
+          if (p->ActionType == 't' || MoreAction(&p->MethodIndex) == 1) break;
+          free_quorvel_method(c.method);
+          c.method = nullptr;
+        }
+      }
+    }
+    finish_session(c);
+    if (NextSession(p, p->ActionType, user) != 0) return;
+  }
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
-  (void)argc;
-  (void)argv;
-  std::printf("Quorvel: no model is registered yet.\n");
-  return 0;
+  char root[QUORVEL_MAX_PATH];
+  memset(root, 0, sizeof(root));
+  _interactive_call = 1;
+  Planning *p = static_cast<Planning *>(calloc(1, sizeof(Planning)));
+  if (p == nullptr) {
+    puts("Memory Allocation error");
+    return 1;
+  }
+  find_install_root(root, argc > 0 ? argv[0] : nullptr);
+  quorvel_self_set_global_vars(root);
+  int status = 0;
+  if (argc == 2)
+    status = batch(argv[1], p);
+  else
+    interactive(p);
+  ExitVar();
+  free(p);
+  return status;
 }

@@ -1,0 +1,276 @@
+// Batch session choices: asset class, action, model, option, pricing,
+// methods and test read from the input file's lines, with the record
+// parameters read from the same lines.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "error_msg.h"
+#include "lookup.h"
+#include "session.h"
+
+namespace {
+
+// Copies of the input lines, handed to a record's get-from-file operation
+// and released after the call.
+struct LineCopies {
+  QuorvelInputLines text{};
+  char *ptr[QUORVEL_INPUT_LINES];
+  LineCopies() {
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) ptr[i] = text[i];
+  }
+  void copy_line(int to, const char *from) { snprintf(text[to], QUORVEL_INPUT_LINE_SIZE, "%s", from); }
+};
+
+std::unique_ptr<LineCopies> copy_all(const QuorvelInputLines lines) {
+  auto c = std::make_unique<LineCopies>();
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) c->copy_line(i, lines[i]);
+  return c;
+}
+
+// Bounded length of one input line.
+size_t line_length(const char *line) { return strnlen(line, QUORVEL_INPUT_LINE_SIZE - 1); }
+
+std::string lower(const char *s, size_t n) {
+  std::string r(s, n);
+  for (char &c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Positions at which word occurs in line as a whole word, ignoring case:
+// at the line start or after a blank, and at the line end or before a blank.
+std::vector<size_t> word_positions(const char *line, const char *word) {
+  std::vector<size_t> found;
+  if (word == nullptr || word[0] == '\0') return found;
+  const std::string text = lower(line, line_length(line));
+  const std::string w = lower(word, strlen(word));
+  for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
+    const size_t end = at + w.size();
+    if ((at == 0 || blank(text[at - 1])) && (end == text.size() || blank(text[end]))) found.push_back(at);
+  }
+  return found;
+}
+
+// First line (of at least min_len characters) holding key in any case.
+int find_key_line(const QuorvelInputLines lines, const char *key, size_t min_len, std::string *text) {
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+    const size_t n = line_length(lines[i]);
+    if (n < min_len) continue;
+    *text = lower(lines[i], n);
+    if (text->find(key) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+int model_fget(Model *m, const QuorvelInputLines lines, int user, Planning *p) {
+  auto copies = copy_all(lines);
+  return m->FGet != nullptr ? m->FGet(copies->ptr, user, p, m) : FGet_model_gen(copies->ptr, user, p, m);
+}
+
+} // namespace
+
+int FChooseProduct(const QuorvelInputLines lines) {
+  printf("\nReading Product type.....\n");
+  std::string text;
+  const int i = find_key_line(lines, "pro", 4, &text);
+  if (i >= 0) {
+    size_t at = text.find("pro") + 3;
+    const char *line = lines[i];
+    while (at < line_length(line) && blank(line[at])) at++;
+    const char letter = line[at];
+    for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
+      if (letter != '\0' && a->label == letter) {
+        printf("Asset %s found\n", a->name);
+        return letter;
+      }
+  }
+  printf("Asset is missing, default is equity\n");
+  return 'e';
+}
+
+int FChooseAction(const QuorvelInputLines lines) {
+  printf("\nReading Action type.....\n");
+  std::string text;
+  const int i = find_key_line(lines, "act", 4, &text);
+  if (i >= 0) {
+    size_t at = text.rfind("act") + 3;
+    const char *line = lines[i];
+    while (at < line_length(line) && blank(line[at])) at++;
+    if (line[at] == 't') {
+      printf("Action found: Test\n\n");
+      return 't';
+    }
+    if (line[at] == 'p') {
+      printf("Action found: Pricing\n\n");
+      return 'p';
+    }
+  }
+  printf("Action is missing, default is pricing\n");
+  return 'p';
+}
+
+int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **models, Model **chosen) {
+  Fprintf(0, "\n_______________________MODEL CHOICE:\n\n");
+  fflush(stdout);
+  Model *found = nullptr;
+  for (int i = 0; i < QUORVEL_INPUT_LINES && found == nullptr; i++) {
+    const std::string text = lower(lines[i], line_length(lines[i]));
+    for (Model **m = models; m != nullptr && *m != nullptr; m++) {
+      const std::string id = lower((*m)->ID, strnlen((*m)->ID, QUORVEL_ID_SIZE));
+      if (!id.empty() && text.find(id) != std::string::npos) found = *m;
+    }
+  }
+  if (found == nullptr) {
+    printf("\nNot able to find a model: default is Black Scholes 1d\n");
+    // A file without a model line takes the default model when the class
+    // has it; a model line naming no known model fails.
+    bool model_line = false;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) model_line = model_line || strncasecmp(lines[i], "mod", 3) == 0;
+    for (Model **m = models; !model_line && m != nullptr && *m != nullptr; m++)
+      if (strcmp((*m)->ID, "BS1D") == 0) found = *m;
+    if (found == nullptr) return -1;
+  } else {
+    printf("\nA model has been found: %s\n\n", found->ID);
+  }
+  fflush(stdout);
+  *chosen = found;
+  return model_fget(found, lines, user, p);
+}
+
+int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *families, Model *m,
+                  Pricing **pricings, Option **chosen) {
+  Fprintf(0, "\n_______________________OPTION CHOICE:\n\n");
+  fflush(stdout);
+  Option *found = nullptr;
+  for (int i = 0; i < QUORVEL_INPUT_LINES && found == nullptr; i++) {
+    if (lines[i][0] == '\0') continue;
+    for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++) {
+      if ((*fam)[0] == nullptr || MatchingPricing(m, (*fam)[0], pricings) != 0) continue;
+      for (Option **o = *fam; *o != nullptr; o++)
+        if (!word_positions(lines[i], (*o)->Name).empty()) found = *o;
+    }
+  }
+  if (found == nullptr) {
+    printf("\nNot able to find an option: default is CallEuro 1d\n");
+    return -1;
+  }
+  printf("\nAn Option has been found: %s\n\n", found->Name);
+  fflush(stdout);
+  *chosen = found;
+  auto copies = copy_all(lines);
+  return found->FGet != nullptr ? found->FGet(copies->ptr, user, p, found, m)
+                                : FGet_option_gen(copies->ptr, user, p, found, m);
+}
+
+int FSelectPricing(const QuorvelInputLines lines, int user, Model *m, Option *o, Pricing **pricings,
+                   Pricing **chosen) {
+  (void)lines;
+  if (strlen(m->ID) + strlen(o->ID) + 1 >= static_cast<size_t>(QUORVEL_PRICING_KEY_SIZE)) {
+    Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
+    return -1;
+  }
+  return SelectPricing(user, m, o, pricings, chosen);
+}
+
+int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o, Model *m,
+                  PricingMethod **chosen) {
+  Fprintf(0, "\n_______________________METHOD CHOICE:\n\n");
+  if (pr->Methods == nullptr || pr->Methods[0] == nullptr) {
+    Fprintf(0, "No methods available!\n");
+    return 1;
+  }
+  struct Occurrence {
+    int line;
+    PricingMethod *met;
+  };
+  std::vector<Occurrence> occurrences;
+  bool accepted = false;
+  for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
+    if ((*met)->ChkOpt(o, m) != 0) continue;
+    accepted = true;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
+      for (size_t k = word_positions(lines[i], (*met)->Name).size(); k > 0; k--)
+        occurrences.push_back({i, *met});
+  }
+  if (!accepted) {
+    Fprintf(0, "No methods available!\n");
+    return 1;
+  }
+  if (occurrences.empty()) {
+    Fprintf(0, "No methods found, exiting....\n");
+    return 1;
+  }
+  std::stable_sort(occurrences.begin(), occurrences.end(),
+                   [](const Occurrence &a, const Occurrence &b) { return a.line < b.line; });
+  Fprintf(0, "\n");
+  const int k = p->MethodIndex;
+  if (k < 0 || static_cast<size_t>(k) >= occurrences.size()) {
+    Fprintf(0, "Problem with the name of a Method\n");
+    return 1;
+  }
+  const int first = occurrences[k].line;
+  const int last = static_cast<size_t>(k) + 1 < occurrences.size() ? occurrences[k + 1].line : QUORVEL_INPUT_LINES;
+  auto block = std::make_unique<LineCopies>();
+  for (int i = first; i < last; i++) block->copy_line(i - first, lines[i]);
+  *chosen = occurrences[k].met;
+  return FGetMethod(block->ptr, user, p, pr, *chosen, o);
+}
+
+int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o, Model *m,
+                PricingMethod *met, DynamicTest **chosen) {
+  (void)user;
+  if (p->ActionType != 't') return 0;
+  Fprintf(0, "\n_______________________TEST CHOICE:\n\n");
+  if (pr->Test == nullptr || pr->Test[0] == nullptr) {
+    Fprintf(0, "No test available!\n");
+    return 1;
+  }
+  for (DynamicTest **t = pr->Test; *t != nullptr; t++) {
+    if ((*t)->ChkTest(o, m, met) != 0) continue;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
+      if (!word_positions(lines[i], (*t)->Name).empty()) {
+        *chosen = *t;
+        (*t)->Init(*t, o);
+        return 0;
+      }
+  }
+  Fprintf(0, "No tests found, exiting....\n");
+  return 1;
+}
+
+int FGetTimeInfo(const QuorvelInputLines lines, int user, Planning *p, TimeInfo *ti) {
+  (void)lines;
+  if (p->ActionType != 'p') return 0;
+  ti->Init(ti);
+  if (user == 0) {
+    ti->Par[0].Vvalue.V_INT = 1;
+    return 0;
+  }
+  return ShowTimeInfo(2, p, ti);
+}
+
+int FMoreAction(const QuorvelInputLines lines, int *methodIndex) {
+  if (*methodIndex >= QUORVEL_MAX_METHOD_INDEX) {
+    Fprintf(0, "\n Max Number of Methds Reached!\n");
+    return 1;
+  }
+  int count = 0;
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+    const char *line = lines[i];
+    const size_t n = line_length(line);
+    if (n < 2) continue;
+    size_t j = 0;
+    while (j < n && !std::isalpha(static_cast<unsigned char>(line[j]))) j++;
+    if (j + 1 < n && (line[j] == 'm' || line[j] == 'M') && (line[j + 1] == 'a' || line[j + 1] == 'A')) count++;
+  }
+  if (count <= *methodIndex) return 1;
+  (*methodIndex)++;
+  return 0;
+}

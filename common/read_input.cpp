@@ -1,0 +1,277 @@
+// The batch input file: reading it into lines, and setting or planning
+// parameters from the lines that name them.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+
+#include "error_msg.h"
+#include "payoff.h"
+#include "planning.h"
+#include "record_ops.h"
+#include "text_input.h"
+#include "var.h"
+
+namespace {
+
+const char *line_at(char **lines, int i) {
+  return lines != nullptr && lines[i] != nullptr ? lines[i] : "";
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// Finds the line that names v: the first line holding v's name as a whole
+// word (at the line start or after a blank, followed by a blank); within it
+// the last occurrence counts. The value position is one character past the
+// name. False when no line names v.
+bool find_name(char **lines, const char *name, int *line, int *pos) {
+  const size_t n = name != nullptr ? strlen(name) : 0;
+  if (n == 0) return false;
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+    const char *text = line_at(lines, i);
+    int found = -1;
+    for (const char *s = strstr(text, name); s != nullptr; s = strstr(s + 1, name)) {
+      const bool starts = s == text || blank(s[-1]);
+      const bool ends = blank(s[n]);
+      if (starts && ends) found = static_cast<int>(s - text);
+    }
+    if (found >= 0) {
+      *line = i;
+      *pos = found + static_cast<int>(n) + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+VAR *compound_list(VAR *v) {
+  switch (v->Vtype) {
+  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
+  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
+  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
+  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
+  default: return nullptr;
+  }
+}
+
+bool range_kind(int code) {
+  const int kind = quorvel_storage_kind(code);
+  return kind == QUORVEL_STORE_INT || kind == QUORVEL_STORE_LONG || kind == QUORVEL_STORE_DOUBLE ||
+         kind == QUORVEL_STORE_ENUM;
+}
+
+// Skips blanks and, when present, the word kw (any case) and the blanks
+// after it.
+const char *skip_word(const char *s, const char *kw) {
+  while (blank(*s)) s++;
+  const size_t n = strlen(kw);
+  if (strncasecmp(s, kw, n) == 0 && (s[n] == '\0' || blank(s[n]))) s += n;
+  while (blank(*s)) s++;
+  return s;
+}
+
+// The parts of an iterate line "<min> to <max> step <n>" read into copies
+// of v. Each flag tells whether its part was readable.
+struct IterateLine {
+  VAR min{}, max{};
+  int steps = 0;
+  bool min_ok = false, max_ok = false, steps_ok = false;
+};
+
+IterateLine read_iterate_line(const char *text, const VAR *v) {
+  IterateLine r;
+  CopyVar(v, &r.min);
+  CopyVar(v, &r.max);
+  // The copies are shown as plain values when a check reports them.
+  r.min.Viterable = r.max.Viterable = QUORVEL_FIXED;
+  r.min.Vsetter = r.max.Vsetter = nullptr;
+  if (!range_kind(v->Vtype)) return r;
+  const char *s = text;
+  const char *end = nullptr;
+  r.min_ok = quorvel_parse_value(s, &r.min, &end);
+  if (!r.min_ok) return r;
+  s = skip_word(end, "to");
+  r.max_ok = quorvel_parse_value(s, &r.max, &end);
+  if (!r.max_ok) return r;
+  s = skip_word(end, "step");
+  VAR n{};
+  n.Vtype = QUORVEL_INTEGERTYPE;
+  r.steps_ok = quorvel_parse_value(s, &n, nullptr);
+  r.steps = n.Vvalue.V_INT;
+  return r;
+}
+
+bool may_plan(const Planning *p, const VAR *v) {
+  return p != nullptr && p->ActionType == 'p' && v->Viterable != QUORVEL_FIXED &&
+         v->Viterable < QUORVEL_INHERITED && p->NbIter <= 1;
+}
+
+// A set line: the value after the name replaces v's value when it is
+// readable and passes v's check.
+int set_value(Planning *p, VAR *v, const char *text) {
+  if (may_plan(p, v) && v->Viterable >= 0) {
+    ShrinkPlanning(v->Viterable, p);
+    v->Viterable = QUORVEL_ITERABLE;
+  }
+  VAR copy{};
+  CopyVar(v, &copy);
+  copy.Vsetter = nullptr;
+  char path[QUORVEL_PATH_SIZE] = "";
+  if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH) copy.Vvalue.V_FILENAME = path;
+  if (!quorvel_parse_value(text, &copy, nullptr)) {
+    printf("Unreadable value for %s; the value is kept\n", v->Vname);
+    return 0;
+  }
+  if (ChkVar1(p, &copy, 0) != 0) return 0;
+  if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH)
+    snprintf(v->Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", path);
+  else
+    v->Vvalue = copy.Vvalue;
+  return 1;
+}
+
+int iterate_value(char **lines, Planning *p, int user, VAR *v, int line, int pos) {
+  if (!may_plan(p, v)) {
+    printf("No iteration allowed for %s; assuming default value\n", v->Vname);
+    return 0;
+  }
+  IterateLine r = read_iterate_line(line_at(lines, line) + pos, v);
+  (void)lines;
+  PlanningSlot *slot = OpenPlanningSlot(p, v);
+  if (slot == nullptr) {
+    printf("No iteration allowed for %s; assuming default value\n", v->Vname);
+    return 0;
+  }
+  slot->Min.Vvalue = r.min.Vvalue;
+  slot->Max.Vvalue = r.max.Vvalue;
+  slot->StepNumber = r.steps;
+  ChkStepNumber(user, slot, r.steps);
+  return 1;
+}
+
+} // namespace
+
+int ReadInputFile(const char *path, QuorvelInputLines lines) {
+  memset(lines, 0, sizeof(QuorvelInputLines));
+  printf("Reading File %s...\n", path != nullptr ? path : "");
+  FILE *f = path != nullptr ? fopen(path, "r") : nullptr;
+  if (f == nullptr) {
+    printf("Unable to open Input File %s\n", path != nullptr ? path : "");
+    return UNABLE_TO_OPEN_FILE;
+  }
+  int n = 0;
+  int len = 0;
+  bool comment = false;
+  bool more = false; // a character that would start line 101
+  int c;
+  while ((c = fgetc(f)) != EOF) {
+    if (c == '\n') {
+      comment = false;
+      if (len > 0) {
+        n++;
+        len = 0;
+      }
+      continue;
+    }
+    if (comment || c == '\r') continue;
+    if (c == '#') {
+      comment = true;
+      continue;
+    }
+    if (c == ' ' && len == 0) continue;
+    if (n == QUORVEL_INPUT_LINES) {
+      more = true;
+      break;
+    }
+    if (len < QUORVEL_INPUT_LINE_SIZE - 1) lines[n][len] = static_cast<char>(c);
+    len++;
+  }
+  fclose(f);
+  if (more)
+    printf("The File %s is too long. The reading process stops at line %d. May be lost of data....\n", path,
+           QUORVEL_INPUT_LINES);
+  return 0;
+}
+
+int StrCasecmp(const char *a, const char *b) {
+  if (strlen(a) != strlen(b)) return 1;
+  return strcasecmp(a, b) == 0 ? 0 : -1;
+}
+
+int FGetParVar(char **lines, Planning *p, int user, VAR *list) {
+  int count = 0;
+  if (list == nullptr) return 0;
+  for (VAR *v = list; v->Vtype != QUORVEL_NULLTYPE; v++)
+    if (v->Viterable <= QUORVEL_INHERITED && FScanVar(lines, p, user, v) <= 0) count++;
+  return count;
+}
+
+int FScanVar(char **lines, Planning *p, int user, VAR *v) {
+  int line = 0, pos = 0;
+  if (!find_name(lines, v->Vname, &line, &pos)) {
+    if (v->Viterable != QUORVEL_FIXED && v->Viterable != QUORVEL_HIDDEN)
+      printf("No %s found, default value is: \n", v->Vname);
+    fflush(stdout);
+    PrintVar(p, user, v);
+    fflush(stdout);
+    printf("\n");
+    return 0;
+  }
+  const char *text = line_at(lines, line);
+  const char *value = text + pos; // pos <= strlen(text): a blank follows the name
+  switch (v->Vtype) {
+  case QUORVEL_PAYOFF1TYPE:
+  case QUORVEL_PAYOFF2TYPE:
+  case QUORVEL_PAYOFFNDTYPE: {
+    VAR *list = compound_list(v);
+    if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
+    for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
+      if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
+    if (ChkParVar(p, list) != 0) {
+      printf("Error in parameter %s; exiting....\n", v->Vname);
+      return 1;
+    }
+    return 0;
+  }
+  case QUORVEL_VARLISTTYPE: {
+    VAR *list = compound_list(v);
+    if (list != nullptr)
+      for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
+        if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
+    return 0;
+  }
+  case QUORVEL_VECTORTYPE:
+  case QUORVEL_MATRIXTYPE: charPtr_to_KovaType(v, value); return 1;
+  default: break;
+  }
+  if (v->Vtype <= QUORVEL_NULLTYPE || v->Vtype > QUORVEL_ABOVETWOTYPE) return 1;
+  if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 1;
+  switch (text[0]) {
+  case 'm': return set_value(p, v, value);
+  case 'i':
+    if (CheckIterationValue(lines, p, user, v, line, pos) != 0) return 0;
+    return iterate_value(lines, p, user, v, line, pos);
+  default: return 0;
+  }
+}
+
+int CheckIterationValue(char **lines, Planning *p, int dest, VAR *v, int line, int pos) {
+  if (line < 0 || line >= QUORVEL_INPUT_LINES) return 1;
+  const char *text = line_at(lines, line);
+  if (pos < 0 || static_cast<size_t>(pos) > strlen(text)) return 1;
+  IterateLine r = read_iterate_line(text + pos, v);
+  int failed = 0;
+  auto warn = [&]() {
+    printf("Warning!!!! Error in the iteration value of %s;\n\n", v->Vname);
+    failed = 1;
+  };
+  if (!r.min_ok || ChkVar1(p, &r.min, 0) != 0) warn();
+  if (!r.max_ok || ChkVar1(p, &r.max, 0) != 0) warn();
+  if (r.min_ok && r.max_ok) {
+    fflush(stdout);
+    if (LowerVar(dest, &r.min, &r.max) != 0) warn();
+  }
+  if (!r.steps_ok || r.steps < 1 || r.steps > QUORVEL_MAX_STEPS) warn();
+  return failed;
+}

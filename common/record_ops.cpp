@@ -1,0 +1,329 @@
+// Generic record operations: the keyboard dialogue (get), the batch reading
+// (get-from-file), the echo (show) and the check of models and options, and
+// the get, show and result operations of methods, dynamic tests and the time
+// settings.
+//
+// Dialogue pattern: show in mode 0 (which ends with the check and the "All
+// Right" question), ask again while that is not 0, then show in mode 2. At
+// the end of the standard input the dialogue stops with the values it holds.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "error_msg.h"
+#include "paths.h"
+#include "payoff.h"
+#include "planning.h"
+#include "record_ops.h"
+#include "var.h"
+
+namespace {
+
+// The record's own slot when set, else the generic operation.
+int model_show(Model *m, int mode, Planning *p) {
+  return m->Show != nullptr ? m->Show(mode, p, m) : Show_model_gen(mode, p, m);
+}
+int model_check(Model *m, int mode, Planning *p) {
+  return m->Check != nullptr ? m->Check(mode, p, m) : chk_model_gen(mode, p, m);
+}
+int option_show(Option *o, int mode, Planning *p) {
+  return o->Show != nullptr ? o->Show(mode, p, o) : Show_option_gen(mode, p, o);
+}
+int option_check(Option *o, int mode, Planning *p) {
+  return o->Check != nullptr ? o->Check(mode, p, o) : chk_option_gen(mode, p, o);
+}
+
+bool input_ended() { return feof(stdin) != 0; }
+
+const char *name_of(const char *s) { return s != nullptr ? s : ""; }
+
+// The continuous rate log(1 + x/100) of a parameter whose name begins with
+// "Annual Interest Rate" or "Annual Dividend Rate".
+void show_derived_rate(int mode, Planning *p, const VAR *v) {
+  const char *name = name_of(v->Vname);
+  if (strncmp(name, "Annual Interest Rate", 20) != 0 && strncmp(name, "Annual Dividend Rate", 20) != 0) return;
+  const std::string label = std::string("-->Instantaneous") + (name + 6);
+  const int kind = quorvel_storage_kind(v->Vtype);
+  if (v->Vtype == QUORVEL_VECTORTYPE) {
+    std::string text = label + ": ";
+    Fprintf(mode, "%s", text.c_str());
+    if (v->Vvalue.V_VECT != nullptr)
+      for (int i = 0; i < v->Vvalue.V_VECT->size; i++)
+        Fprintf(mode, "%f ", std::log(1.0 + v->Vvalue.V_VECT->array[i] / 100.0));
+    Fprintf(mode, "\n");
+    return;
+  }
+  double x;
+  if (kind == QUORVEL_STORE_DOUBLE)
+    x = v->Vvalue.V_DOUBLE;
+  else if (kind == QUORVEL_STORE_INT)
+    x = v->Vvalue.V_INT;
+  else
+    return;
+  VAR rate{};
+  rate.Vname = label.c_str();
+  rate.Vtype = QUORVEL_REALTYPE;
+  rate.Vvalue.V_DOUBLE = std::log(1.0 + x / 100.0);
+  rate.Viterable = QUORVEL_FIXED;
+  PrintVar(p, mode, &rate);
+}
+
+// The edited time settings: those after "Choice".
+VAR *time_settings(TimeInfo *ti) { return &ti->Par[1]; }
+bool timed(const TimeInfo *ti) { return ti->Par[0].Vvalue.V_INT != 1; }
+
+std::string timeinfo_helpfile() {
+  std::string path = std::string(quorvel_man_dir) + path_sep + "common" + path_sep + "timeinfo_src.pdf";
+  if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) {
+    Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
+    return std::string();
+  }
+  return path;
+}
+
+// Help document of a dynamic test: <help>/mod/<model>/<pricing>/<test>_src.pdf.
+// The model identifier is the pricing identifier up to its last '_' (model
+// identifiers may hold '_'). A path that does not fit gives no help.
+std::string test_helpfile(const Pricing *pr, const DynamicTest *t) {
+  const std::string id = pr != nullptr ? pr->ID : "";
+  const size_t cut = id.rfind('_');
+  const std::string model = cut == std::string::npos ? id : id.substr(0, cut);
+  std::string path = std::string(quorvel_man_dir) + path_sep + "mod" + path_sep + model + path_sep + id +
+                     path_sep + name_of(t->Name) + "_src.pdf";
+  if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) {
+    Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
+    return std::string();
+  }
+  return path;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- models
+
+int Get_model_gen(int user, Planning *p, Model *m) {
+  m->Init(m);
+  if (user == 0) {
+    const int nvar = m->nvar;
+    while (model_show(m, 0, p) != 0 && !input_ended()) {
+      Fprintf(0, "_____________________________Model:%s\n", name_of(m->Name));
+      for (int i = 0; i < nvar; i++) {
+        ScanVar(p, 0, &m->ModelParams[i]);
+        if (m->ModelParams[i].Vsetter != nullptr) m->ModelParams[i].Vsetter(m->ModelParams);
+      }
+    }
+  }
+  return model_show(m, 2, p);
+}
+
+int FGet_model_gen(char **lines, int user, Planning *p, Model *m) {
+  m->Init(m);
+  if (user == 0) Fprintf(0, "_____________________________Model:%s\n", name_of(m->Name));
+  for (int i = 0; i < m->nvar; i++) {
+    FScanVar(lines, p, user, &m->ModelParams[i]);
+    if (m->ModelParams[i].Vsetter != nullptr) m->ModelParams[i].Vsetter(m->ModelParams);
+  }
+  return model_show(m, 2, p);
+}
+
+int Show_model_gen(int mode, Planning *p, Model *m) {
+  Fprintf(mode, "##Model:%s\n", name_of(m->Name));
+  for (int i = 0; i < m->nvar; i++) {
+    PrintVar(p, mode, &m->ModelParams[i]);
+    show_derived_rate(mode, p, &m->ModelParams[i]);
+  }
+  return model_check(m, mode, p);
+}
+
+int chk_model_gen(int user, Planning *p, Model *m) {
+  int bad = 0;
+  for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
+  if (g_dup_printf != 0) return bad;
+  char help[QUORVEL_MAX_PATH] = "";
+  if (user == 0) get_model_helpfile(m, help);
+  return Valid(user, bad, help);
+}
+
+// --------------------------------------------------------------- options
+
+int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
+  o->Init(o, m);
+  if (user == 0) {
+    const int nvar = o->nvar;
+    while (option_show(o, 0, p) != 0 && !input_ended()) {
+      Fprintf(0, "_____________________________Option:%s\n", name_of(o->Name));
+      for (int i = 0; i < nvar; i++) {
+        ScanVar(p, 0, &o->OptionParams[i]);
+        if (o->OptionParams[i].Vsetter != nullptr) o->OptionParams[i].Vsetter(o->OptionParams);
+      }
+    }
+  }
+  return option_show(o, 2, p);
+}
+
+// A batch run never asks on the keyboard: the option's lines are always
+// read (parameters that no line names keep their defaults).
+int FGet_option_gen(char **lines, int user, Planning *p, Option *o, Model *m) {
+  o->Init(o, m);
+  if (user != 0) return option_show(o, 2, p);
+  Fprintf(0, "_____________________________Option:%s\n", name_of(o->Name));
+  for (int i = 0; i < o->nvar; i++) {
+    FScanVar(lines, p, 0, &o->OptionParams[i]);
+    if (o->OptionParams[i].Vsetter != nullptr) o->OptionParams[i].Vsetter(o->OptionParams);
+  }
+  return option_show(o, 2, p);
+}
+
+int Show_option_gen(int mode, Planning *p, Option *o) {
+  Fprintf(mode, "##Option:%s\n", name_of(o->Name));
+  for (int i = 0; i < o->nvar; i++) PrintVar(p, mode, &o->OptionParams[i]);
+  return option_check(o, mode, p);
+}
+
+int chk_option_gen(int user, Planning *p, Option *o) {
+  int bad = 0;
+  for (int i = 0; i < o->nvar; i++) {
+    VAR *v = &o->OptionParams[i];
+    if (v->Vreadonly != 0) continue;
+    if (v->Vtype == QUORVEL_PAYOFF1TYPE && v->Vvalue.V_NUMFUNC_1 != nullptr &&
+        v->Vvalue.V_NUMFUNC_1->Check != nullptr)
+      bad += v->Vvalue.V_NUMFUNC_1->Check(user, p, v->Vvalue.V_NUMFUNC_1);
+    else if (v->Vtype == QUORVEL_PAYOFF2TYPE && v->Vvalue.V_NUMFUNC_2 != nullptr &&
+             v->Vvalue.V_NUMFUNC_2->Check != nullptr)
+      bad += v->Vvalue.V_NUMFUNC_2->Check(user, p, v->Vvalue.V_NUMFUNC_2);
+    else
+      bad += ChkVar(p, v);
+  }
+  if (g_dup_printf != 0) return bad;
+  char help[QUORVEL_MAX_PATH] = "";
+  if (user == 0) get_option_helpfile(o, help);
+  return Valid(user, bad, help);
+}
+
+// --------------------------------------------------------------- methods
+
+int ShowMethod(int mode, Planning *p, Pricing *pr, PricingMethod *met, Option *o) {
+  met->Init(met, o);
+  char help[QUORVEL_MAX_PATH] = "";
+  if (mode == 0) {
+    get_method_helpfile(pr != nullptr ? pr->ID : "", met, help);
+    FixMethod(p, met, 1);
+  }
+  const int shown = ShowParVar(p, mode, met->Par);
+  if (mode == 2) return 0;
+  const int bad = ChkParVar(p, met->Par);
+  if (shown != 0) return bad;
+  const int own = met->Check != nullptr ? met->Check(mode, p, met) : 0;
+  return Valid(mode, own + bad, help);
+}
+
+int GetMethod(int user, Planning *p, Pricing *pr, PricingMethod *met, Option *o) {
+  met->Init(met, o);
+  if (user == 0) {
+    while (ShowMethod(0, p, pr, met, o) != 0 && !input_ended()) {
+      Fprintf(0, "%s\n", name_of(met->Name));
+      if (p->MethodIndex != 0) FixMethod(p, met, 1);
+      GetParVar(p, 0, met->Par);
+    }
+  }
+  met->Init(met, o);
+  ShowParVar(p, 2, met->Par);
+  return 0;
+}
+
+int FGetMethod(char **lines, int user, Planning *p, Pricing *pr, PricingMethod *met, Option *o) {
+  (void)pr;
+  met->Init(met, o);
+  if (user == 0) {
+    Fprintf(0, "%s\n", name_of(met->Name));
+    // A batch run takes a parameter of the same name or code without asking.
+    if (p->MethodIndex != 0) FixMethod(p, met, 0);
+    FGetParVar(lines, p, 0, met->Par);
+  }
+  met->Init(met, o);
+  ShowParVar(p, 2, met->Par);
+  return 0;
+}
+
+int ShowResultMethod(int mode, Planning *p, int code, PricingMethod *met) {
+  if (mode != 3 && code != 0)
+    Fprintf(mode, "%s\n", quorvel_error_text(code));
+  else
+    ShowParVar(p, mode, met->Res);
+  return 0;
+}
+
+// ----------------------------------------------------------------- tests
+
+int GetTest(int user, Planning *p, Pricing *pr, Option *o, DynamicTest *t) {
+  t->Init(t, o);
+  if (user == 0) {
+    Fprintf(0, "\n%s\n", name_of(t->Name));
+    while (ShowTest(0, p, pr, t) != 0 && !input_ended()) GetParVar(p, 0, t->Par);
+  }
+  return ShowTest(2, p, pr, t);
+}
+
+int ShowTest(int mode, Planning *p, Pricing *pr, DynamicTest *t) {
+  const std::string help = mode == 0 ? test_helpfile(pr, t) : std::string();
+  Fprintf(mode, "\n##DynamicTest:%s\n", name_of(t->Name));
+  const int shown = ShowParVar(p, mode, t->Par);
+  if (mode == 2) return 0;
+  return Valid(shown != 0 ? -1 : mode, ChkParVar(p, t->Par), help.c_str());
+}
+
+int ShowResultTest(int mode, Planning *p, int code, DynamicTest *t) {
+  if (mode != 3 && code != 0)
+    Fprintf(mode, "%s\n", quorvel_error_text(code));
+  else
+    ShowParVarTestRes(p, mode, t->Res);
+  return 0;
+}
+
+// --------------------------------------------------------- time settings
+
+int GetTimeInfo(int user, Planning *p, TimeInfo *ti) {
+  if (p->ActionType != 'p') return 0;
+  ti->Init(ti);
+  if (user == 0) {
+    Fprintf(0, "\n%s", ti->Name);
+    const std::string help = timeinfo_helpfile();
+    // The end of the input keeps the plain computation, as Return does.
+    if (Valid(0, 0, help.c_str()) == 0 || input_ended()) {
+      ti->Par[0].Vvalue.V_INT = 1;
+      return 0;
+    }
+    ti->Par[0].Vvalue.V_INT = 0;
+    while (ShowTimeInfo(0, p, ti) != 0 && !input_ended()) GetParVar(p, 0, time_settings(ti));
+  }
+  if (timed(ti)) {
+    Fprintf(0, "\n\n##TimeInfo:%s\n", ti->Name);
+    ShowParVar(p, 2, time_settings(ti));
+  }
+  return 0;
+}
+
+// The check of the shown settings also runs the record's own check, so that
+// a batch count of 0 is asked again rather than failing the computation.
+int ShowTimeInfo(int mode, Planning *p, TimeInfo *ti) {
+  if (p->ActionType != 'p' || !timed(ti)) return 0;
+  if (mode == 2) {
+    Fprintf(0, "\n\n##TimeInfo:%s\n", ti->Name);
+    ShowParVar(p, 2, time_settings(ti));
+    return 0;
+  }
+  const int shown = ShowParVar(p, mode, time_settings(ti));
+  int bad = ChkParVar(p, time_settings(ti));
+  if (ti->Check != nullptr) bad += ti->Check(mode, p, ti);
+  return Valid(shown != 0 ? -1 : mode, bad, "");
+}
+
+int ShowResultTimeInfo(int mode, Planning *p, int code, TimeInfo *ti) {
+  if (p->ActionType == 't' || !timed(ti)) return 0;
+  if (mode != 3 && code != 0)
+    Fprintf(mode, "%s\n", quorvel_error_text(code));
+  else
+    ShowParVar(p, mode, ti->Res);
+  return 0;
+}

@@ -1,0 +1,106 @@
+// Reading answers and values typed on the keyboard or written in a batch line.
+#include "text_input.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t MAX_LINE = 4095;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool number_char(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Reads the decimal number at s into x; the token must be made of number
+// characters only and end at a blank or the end of the text.
+bool read_number(const char *s, double *x, const char **end) {
+  const char *t = s;
+  while (*t != '\0' && !is_blank(*t)) {
+    if (!number_char(*t)) return false;
+    t++;
+  }
+  if (t == s) return false;
+  std::string token(s, t);
+  char *stop = nullptr;
+  errno = 0;
+  double value = strtod(token.c_str(), &stop);
+  if (stop != token.c_str() + token.size() || !std::isfinite(value)) return false;
+  *x = value;
+  *end = t;
+  return true;
+}
+
+} // namespace
+
+bool quorvel_read_line(std::string &out) {
+  out.clear();
+  int c = getchar();
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n') {
+    if (out.size() < MAX_LINE) out.push_back(static_cast<char>(c));
+    c = getchar();
+  }
+  return true;
+}
+
+int quorvel_read_answer() {
+  int c = getchar();
+  if (c == EOF) return EOF;
+  if (c != '\n') {
+    int d;
+    while ((d = getchar()) != '\n' && d != EOF) {
+    }
+  }
+  return std::tolower(c);
+}
+
+bool quorvel_parse_value(const char *text, VAR *v, const char **end) {
+  if (text == nullptr) return false;
+  const char *s = text;
+  while (*s == ' ' || *s == '\t') s++;
+  const char *stop = s;
+  switch (quorvel_storage_kind(v->Vtype)) {
+  case QUORVEL_STORE_PATH: {
+    const char *t = s;
+    while (*t != '\0' && !is_blank(*t)) t++;
+    if (t == s || v->Vvalue.V_FILENAME == nullptr) return false;
+    size_t n = static_cast<size_t>(t - s);
+    if (n > static_cast<size_t>(QUORVEL_PATH_SIZE - 1)) n = QUORVEL_PATH_SIZE - 1;
+    memcpy(v->Vvalue.V_FILENAME, s, n);
+    v->Vvalue.V_FILENAME[n] = '\0';
+    stop = t;
+    break;
+  }
+  case QUORVEL_STORE_DOUBLE: {
+    double x = 0;
+    if (!read_number(s, &x, &stop)) return false;
+    v->Vvalue.V_DOUBLE = x;
+    break;
+  }
+  case QUORVEL_STORE_INT:
+  case QUORVEL_STORE_ENUM: {
+    double x = 0;
+    if (!read_number(s, &x, &stop) || x != std::floor(x) || x < INT_MIN || x > INT_MAX) return false;
+    v->Vvalue.V_INT = static_cast<int>(x);
+    break;
+  }
+  case QUORVEL_STORE_LONG: {
+    double x = 0;
+    // Whole numbers that a double holds exactly.
+    if (!read_number(s, &x, &stop) || x != std::floor(x) || std::fabs(x) > 9007199254740992.0) return false;
+    v->Vvalue.V_LONG = static_cast<long>(x);
+    break;
+  }
+  default: return false;
+  }
+  if (end != nullptr) *end = stop;
+  return true;
+}

@@ -1,0 +1,28 @@
+// Reading answers and values typed on the keyboard or written in a batch
+// line: shared by the parameter dialogue, the batch reader and the menus.
+#ifndef QUORVEL_TEXT_INPUT_H
+#define QUORVEL_TEXT_INPUT_H
+
+#include <string>
+
+#include "var.h"
+
+// Reads one line of the standard input without its line end (at most 4095
+// characters are kept, the rest of the line is dropped). False at the end of
+// the input when nothing was read.
+bool quorvel_read_line(std::string &out);
+
+// Reads one answer: the line's first character in lower case ('\n' for an
+// empty line), the rest of the line dropped; EOF at the end of the input.
+int quorvel_read_answer();
+
+// Reads the first value of text (leading blanks skipped) for v's storage
+// kind into v: a decimal number (sign, digits, point, exponent; no hex,
+// NaN or infinity) for double, int, long and enumeration kinds (an integer
+// kind takes only whole numbers in its range), one word of at most 1023
+// characters into the path buffer for a path. The value must end at a
+// blank or the end of the text. On success *end (when not null) points
+// after the value and the result is true; otherwise v is unchanged.
+bool quorvel_parse_value(const char *text, VAR *v, const char **end);
+
+#endif

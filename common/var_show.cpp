@@ -1,0 +1,261 @@
+// Display of parameter lists and dynamic-test results, the keyboard dialogue
+// of one parameter, and the conversion of typed numbers into vectors and
+// matrices.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "error_msg.h"
+#include "payoff.h"
+#include "planning.h"
+#include "record_ops.h"
+#include "text_input.h"
+#include "var.h"
+
+namespace {
+
+bool planned(int state) { return state >= 0 && state < QUORVEL_INHERITED; }
+
+VAR *compound_list(VAR *v) {
+  switch (v->Vtype) {
+  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
+  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
+  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
+  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
+  default: return nullptr;
+  }
+}
+
+const char *format_of(const VAR *v) {
+  const char *fmt = nullptr;
+  quorvel_Vtype_info(v, &fmt, nullptr, nullptr);
+  return fmt != nullptr ? fmt : "%d";
+}
+
+// Reads numbers from text (blanks separate them; reading stops at the first
+// text that is not a number).
+std::vector<double> read_numbers(const char *text) {
+  std::vector<double> values;
+  VAR probe{};
+  probe.Vtype = QUORVEL_REALTYPE;
+  const char *s = text != nullptr ? text : "";
+  const char *end = nullptr;
+  while (quorvel_parse_value(s, &probe, &end)) {
+    values.push_back(probe.Vvalue.V_DOUBLE);
+    s = end;
+  }
+  return values;
+}
+
+// Asks "Value? " until a readable value is typed (kept in v) or the input
+// ends (v unchanged).
+void ask_value(const char *prompt, VAR *v) {
+  std::string line;
+  for (;;) {
+    Fprintf(0, "%s", prompt);
+    fflush(stdout);
+    if (!quorvel_read_line(line)) return;
+    if (quorvel_parse_value(line.c_str(), v, nullptr)) return;
+  }
+}
+
+// Reads a range end into e until it passes the parameter's check; false at
+// the end of the input.
+bool ask_range_end(Planning *p, const char *prompt, VAR *e) {
+  std::string line;
+  Fprintf(0, "%s", prompt);
+  fflush(stdout);
+  for (;;) {
+    if (!quorvel_read_line(line)) return false;
+    VAR candidate = *e;
+    if (!quorvel_parse_value(line.c_str(), &candidate, nullptr)) {
+      Fprintf(0, "%s", prompt);
+      fflush(stdout);
+      continue;
+    }
+    if (ChkVar1(p, &candidate, 0) == 0) {
+      *e = candidate;
+      return true;
+    }
+  }
+}
+
+// The iteration dialogue: start value, end value and number of steps.
+void ask_iteration(Planning *p, int mode, VAR *v) {
+  PlanningSlot *slot = OpenPlanningSlot(p, v);
+  if (slot == nullptr) return;
+  bool done = ask_range_end(p, "Min value? ", &slot->Min);
+  while (done) {
+    done = ask_range_end(p, "Max value? ", &slot->Max);
+    if (!done || LowerVar(mode, &slot->Min, &slot->Max) == 0) break;
+  }
+  std::string line;
+  if (done) {
+    Fprintf(0, "Number of steps? ");
+    fflush(stdout);
+    for (;;) {
+      if (!quorvel_read_line(line)) {
+        done = false;
+        break;
+      }
+      VAR n{};
+      n.Vtype = QUORVEL_INTEGERTYPE;
+      if (!quorvel_parse_value(line.c_str(), &n, nullptr)) {
+        Fprintf(0, "Number of steps? ");
+        fflush(stdout);
+        continue;
+      }
+      slot->StepNumber = n.Vvalue.V_INT;
+      if (ChkStepNumber(mode, slot, n.Vvalue.V_INT) == 0) break;
+    }
+  }
+  if (!done) {
+    // The input ended inside the dialogue: the parameter is not planned.
+    ShrinkPlanning(v->Viterable, p);
+    v->Viterable = QUORVEL_ITERABLE;
+  }
+}
+
+int scan_compound(Planning *p, int mode, VAR *v) {
+  VAR *list = compound_list(v);
+  if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
+  if (v->Vtype == QUORVEL_VARLISTTYPE) {
+    for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
+      if (w->Viterable <= QUORVEL_INHERITED) ScanVar(p, mode, w);
+    return 0;
+  }
+  do {
+    for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
+      if (w->Viterable <= QUORVEL_INHERITED) ScanVar(p, mode, w);
+  } while (ChkParVar(p, list) != 0 && !feof(stdin));
+  return 0;
+}
+
+int scan_array(Planning *p, int mode, VAR *v) {
+  if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 0;
+  PrintVarRec(p, mode, v, 0);
+  Fprintf(0, " Ok:Return Modify:m ? ");
+  fflush(stdout);
+  if (quorvel_read_answer() != 'm') return 0;
+  Fprintf(0, "Value? ");
+  fflush(stdout);
+  std::string line;
+  if (!quorvel_read_line(line)) return 0;
+  if (line.size() > 179) line.resize(179);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  charPtr_to_KovaType(v, line.c_str());
+  return 0;
+}
+
+} // namespace
+
+int ShowParVar(Planning *p, int mode, const VAR *list) {
+  if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return -1;
+  int negative = 0;
+  for (const VAR *v = list; v->Vtype != QUORVEL_NULLTYPE; v++) {
+    if (v->Vreadonly != 0) continue;
+    if (PrintVarRec(p, mode, v, 1) < 0) negative++;
+  }
+  return negative;
+}
+
+int ShowParVarTestRes(Planning *p, int mode, const VAR *results) {
+  if (results == nullptr || results[0].Vtype == QUORVEL_NULLTYPE) return -1;
+  const VAR *v = results;
+  for (; v->Vtype != QUORVEL_NULLTYPE && v->Vtype != QUORVEL_VECTORTYPE; v++) PrintVarRec(p, mode, v, 1);
+  if (v->Vtype != QUORVEL_VECTORTYPE) return 0;
+  const KovaVect *first = v->Vvalue.V_VECT;
+  if (first == nullptr || first->size <= 0) return 0;
+  // The table of vector results: one row per entry of the first vector; a
+  // two-entry vector (a marker point) is repeated on every row. Names-only
+  // passes write no table.
+  int dest = mode == 4 ? 1 : mode;
+  if (dest < 0 || dest > 2) return 0;
+  const char *fmt = format_of(v);
+  std::string two = std::string(fmt) + " " + fmt + " ";
+  std::string one = std::string(fmt) + " ";
+  for (int i = 0; i < first->size; i++) {
+    for (const VAR *w = v; w->Vtype != QUORVEL_NULLTYPE; w++) {
+      if (w->Vtype != QUORVEL_VECTORTYPE) continue;
+      const KovaVect *x = w->Vvalue.V_VECT;
+      if (x == nullptr) continue;
+      if (x->size == 2)
+        Fprintf(dest, two.c_str(), x->array[0], x->array[1]);
+      else if (i < x->size)
+        Fprintf(dest, one.c_str(), x->array[i]);
+    }
+    Fprintf(dest, "\n");
+  }
+  return 0;
+}
+
+int ScanVar(Planning *p, int mode, VAR *v) {
+  const int code = v->Vtype;
+  if (code == QUORVEL_PAYOFF1TYPE || code == QUORVEL_PAYOFF2TYPE || code == QUORVEL_PAYOFFNDTYPE ||
+      code == QUORVEL_VARLISTTYPE)
+    return scan_compound(p, mode, v);
+  if (code == QUORVEL_VECTORTYPE || code == QUORVEL_MATRIXTYPE) return scan_array(p, mode, v);
+  if (code <= QUORVEL_NULLTYPE || code > QUORVEL_ABOVETWOTYPE) return 0;
+
+  if (v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0) {
+    PrintVarRec(p, mode, v, 0);
+    const int state = v->Viterable;
+    const bool may_plan = p != nullptr && p->ActionType == 'p' && p->NbIter < 2 && state != QUORVEL_FIXED &&
+                          state < QUORVEL_INHERITED;
+    Fprintf(0, may_plan ? " Ok:Return Modify:m Iter:i ?" : " Ok:Return Modify:m ? ");
+    fflush(stdout);
+    const int answer = quorvel_read_answer();
+    if (answer == 'm') {
+      if (code == QUORVEL_ENUMTYPE) display_QuorvelEnum(v);
+      if (may_plan && planned(state)) {
+        ShrinkPlanning(state, p);
+        v->Viterable = QUORVEL_ITERABLE;
+      }
+      ask_value("Value? ", v);
+    } else if (answer == 'i' && may_plan) {
+      ask_iteration(p, mode, v);
+    }
+  }
+
+  if (code == QUORVEL_ENUMTYPE) {
+    QuorvelEnumMember *member = lookup_quorvel_enum(v, v->Vvalue.V_INT);
+    if (member == nullptr) return 1;
+    for (int k = 0; k < member->nvar && k < 2; k++) ScanVar(p, mode, &member->Par[k]);
+  }
+  return 0;
+}
+
+int GetParVar(Planning *p, int mode, VAR *list) {
+  int count = 0;
+  if (list == nullptr) return 0;
+  for (VAR *v = list; v->Vtype != QUORVEL_NULLTYPE; v++)
+    if (v->Viterable <= QUORVEL_INHERITED && ScanVar(p, mode, v) <= 0) count++;
+  return count;
+}
+
+int charPtr_to_KovaVect(KovaVect *x, const char *text) {
+  std::vector<double> values = read_numbers(text);
+  const int size = x != nullptr ? x->size : 0;
+  if (x == nullptr || static_cast<int>(values.size()) != size) {
+    Fprintf(0, "size mismatched in charPtr_to_KovaVect\n");
+    return 1;
+  }
+  for (int i = 0; i < size; i++) x->array[i] = values[i];
+  return size;
+}
+
+int charPtr_to_KovaType(VAR *v, const char *text) {
+  if (v->Vtype == QUORVEL_VECTORTYPE) return charPtr_to_KovaVect(v->Vvalue.V_VECT, text);
+  if (v->Vtype != QUORVEL_MATRIXTYPE) return 1;
+  KovaMat *a = v->Vvalue.V_MAT;
+  std::vector<double> values = read_numbers(text);
+  const long count = a != nullptr ? static_cast<long>(a->m) * a->n : 0;
+  if (a == nullptr || static_cast<long>(values.size()) != count) {
+    Fprintf(0, "size mismatched in charPtr_to_KovaMat\n");
+    return 1;
+  }
+  for (long i = 0; i < count; i++) a->array[i] = values[i];
+  return static_cast<int>(count);
+}

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the libFuzzer target of the batch input with clang, in build/fuzz
+# (not part of the default build), and runs it when asked:
+#   fuzz/build.sh            build only
+#   fuzz/build.sh run [secs] build, then fuzz for secs seconds (default 300)
+# Crashing inputs found by a run belong in tests/common_session/fuzz_inputs/.
+set -e
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT="$ROOT/build/fuzz"
+JOBS=${JOBS:-3}
+cmake -S "$ROOT" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+cmake --build "$OUT" -j"$JOBS" --target quorvel kova
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
+  -I"$ROOT/common" -I"$ROOT/common/math" -I"$ROOT/opt" -I"$ROOT/mod" $(for d in "$ROOT"/libkova/src/*/; do printf -- "-I%s " "$d"; done) \
+  "$ROOT/fuzz/fuzz_batch.cpp" -o "$OUT/fuzz_batch" \
+  -L"$OUT/lib" -Wl,-rpath,"$OUT/lib" -lquorvel -lkova
+if [ "$1" = run ]; then
+  mkdir -p "$OUT/corpus"
+  cp "$ROOT"/fuzz/seeds/* "$OUT/corpus/" 2>/dev/null || true
+  cd "$OUT" && ./fuzz_batch -max_total_time="${2:-300}" -max_len=4096 -artifact_prefix="$OUT/" corpus
+fi

@@ -1,0 +1,22 @@
+# Interactive sessions end cleanly at the end of the input, at any prompt.
+. "$2/common.inc"
+for input in '' 'x\n' 'e\n' 'e\np\n' 'i\n' 'e\np\n1\n' 'e\np\n\n\n\n\n\n\n\n\n'; do
+  run_cli out.txt "$input"
+  [ $status -eq 0 ] || fail "input '$input': status $status"
+  expect_in out.txt "*****************************************"
+  expect_in out.txt "	WELCOME TO QUORVEL"
+  expect_in out.txt "______________ ASSET CHOICE: "
+  expect_in out.txt "equity_Black_Scholes_type      e"
+  expect_in out.txt "Choice :? "
+done
+expect_in out.txt "Pricing (p) or DynamicTest (t)?: "
+expect_in out.txt "_______________________MODEL CHOICE:"
+expect_in out.txt "Next Session?(n next session, e to exit)"
+# Two arguments select the interactive mode as well.
+run_cli out.txt 'e\np\n' a.in b.in
+[ $status -eq 0 ] || fail "two arguments: status $status"
+expect_in out.txt "______________ ASSET CHOICE: "
+# A next session, then exit.
+run_cli out.txt 'x\nn\nx\ne\n'
+[ $status -eq 0 ] || fail "next session: status $status"
+[ "$(grep -c 'ASSET CHOICE' out.txt)" -eq 2 ] || fail "two sessions expected"
