@@ -51,6 +51,11 @@ double kova_rng_chi2(double nu, KovaRng *rng);
 // Non-central chi-square with nu degrees of freedom and non-centrality
 // lambda; NaN unless nu > 0 and lambda >= 0.
 double kova_rng_ncchi2(double nu, double lambda, KovaRng *rng);
+// Bessel law of order nu > -1 and parameter a >= 0, P(m) proportional to
+// (a/2)^(2m + nu) / (m! Gamma(m + nu + 1)), by sequential inversion; -1 for
+// parameters outside these ranges, a Bessel value that cannot be computed or
+// a parameter so large that the mode (sqrt(a^2 + nu^2) - nu) / 2 exceeds 1e7.
+int kova_rng_bessel(double nu, double a, KovaRng *rng);
 
 // ---- Vector and matrix fills ---------------------------------------------
 // V is resized to the number of entries, M to samples x dim; nothing is drawn
@@ -111,6 +116,7 @@ long kova_rand_poisson(double lambda, int gen);
 long kova_rand_poisson1(double lambda, double t, int gen);
 double kova_rand_gamma(double a, double b, int gen);
 double kova_rand_chi2(double nu, int gen);
+int kova_rand_bessel(double nu, double a, int gen);
 void kova_vect_rand_uni(KovaVect *V, int samples, double a, double b, int gen);
 void kova_vect_rand_uni_d(KovaVect *V, int dim, double a, double b, int gen);
 void kova_vect_rand_normal(KovaVect *V, int samples, int gen);
