@@ -82,8 +82,8 @@ void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a,
 
 // ---- Indexed interface over KovaRngArray ----------------------------------
 // gen is an index 0 to 13 into KovaRngArray. kova_rand_init refuses any other
-// index (result 1); the other indexed operations treat one as a programming
-// error and abort with a message.
+// index (result 1) and kova_rand_gauss gives NaN for one; the other indexed
+// operations treat one as a programming error and abort with a message.
 
 // Entries of the Gaussian cache shared by every generator.
 #define KOVA_GAUSS_CACHE_SIZE 100000
@@ -102,7 +102,8 @@ int kova_rand_or_quasi(int gen);
 // (pseudo-random, Box-Muller with the spare) or one quasi-random point of
 // samples = dimension uniforms; with create not 0 nothing is drawn. The
 // result is entry index (quasi-random: its normal quantile). samples above
-// KOVA_GAUSS_CACHE_SIZE or an index outside 0 to samples - 1 is refused with a
+// KOVA_GAUSS_CACHE_SIZE or an index outside 0 to samples - 1 (and, for
+// kova_rand_gauss, a generator index outside 0 to 13) is refused with a
 // message and a NaN result, before anything is drawn.
 double kova_rng_gauss(int samples, int create, int index, KovaRng *rng);
 double kova_rand_gauss(int samples, int create, int index, int gen);
