@@ -93,6 +93,8 @@ TEST_F(Bs1dFdTest, OptionChecks) {
     EXPECT_EQ(BS1D_STD_FD_Psor.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Sor.ChkOpt(*o, &BS1D_model) == 0, !amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Cryer.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
+    EXPECT_EQ(BS1D_STD_FD_Howard_amer1.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
+    EXPECT_EQ(BS1D_STD_FD_FixedPoint.ChkOpt(*o, &BS1D_model) == 0, n == "CallAmer" || n == "PutAmer") << n;
   }
 }
 
@@ -161,7 +163,9 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const Run ga = run(BS1D_STD_FD_Gauss, &STD_PutAmer, {I(0, 400), I(1, 400)});
   const Run ex = run(BS1D_STD_FD_Explicit, &STD_PutAmer, {I(0, 200)});
   const Run cr = run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I(0, 400), I(1, 400)});
-  for (const Run &r : {bs, ps, ga, ex, cr}) {
+  const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400)});
+  const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 400), I(1, 2000)});
+  for (const Run &r : {bs, ps, ga, ex, cr, ho, fp}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
     EXPECT_GT(r.delta, -1.0);
@@ -172,6 +176,14 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const Run ps1 = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 400), I(1, 400), R(2, 1.0), R(4, 1e-12)});
   EXPECT_NEAR(ps1.price, bs.price, 1e-4);
   EXPECT_NEAR(cr.price, bs.price, 2e-3);
+  // Howard's policy iteration solves the same Crank-Nicolson obstacle
+  // problem as PSOR.
+  EXPECT_NEAR(ho.price, ps.price, 1e-5);
+  const Run ho0 = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400), R(3, 0.0)});
+  EXPECT_EQ(ho0.status, 0);
+  EXPECT_NEAR(ho0.price, ho.price, 1e-6);
+  EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, ref, 2e-2);
   EXPECT_GE(cr.price, 0.0);
   EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_PutAmer).price, ref, 3e-2);
   // Defaults also land within a cent.
@@ -190,6 +202,8 @@ TEST_F(Bs1dFdTest, AmericanCallWithDividendAgreesWithTree) {
   const double ref = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I(0, 2000)}).price;
   EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
   EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer, {I(0, 400), I(1, 400), R(4, 1e-10)}).price, ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
 }
 
 TEST_F(Bs1dFdTest, OddSpaceStepNumberActsAsNextEven) {
@@ -210,6 +224,23 @@ TEST_F(Bs1dFdTest, ExplicitCoversTheFullMaturity) {
   EXPECT_LT(e2, 5e-3);
 }
 
+// The fixed-point grid ends at 5K: a spot whose read-out nodes leave it is
+// refused, and the two step counts keep their roles.
+TEST_F(Bs1dFdTest, FixedPointGridLimits) {
+  model_value(BS1D_SPOT) = 499.9;
+  EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
+  model_value(BS1D_SPOT) = 0.2;
+  EXPECT_EQ(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).status, 20);
+  model_value(BS1D_SPOT) = 100.0;
+  const Run few = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 10), I(1, 1000)});
+  EXPECT_EQ(few.status, 0);
+  EXPECT_NEAR(few.price, crr_american_put(), 0.3);
+  // Deep in the money the value is the payoff.
+  model_value(BS1D_SPOT) = 60.0;
+  EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, 40.0, 1e-9);
+  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, 40.0, 1e-9);
+}
+
 TEST_F(Bs1dFdTest, PsorCapIsReported) {
   testing::internal::CaptureStderr();
   const Run r = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 20), I(1, 3), R(4, 0.0)});
@@ -222,7 +253,8 @@ TEST_F(Bs1dFdTest, PsorCapIsReported) {
 TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value(BS1D_VOLATILITY) = 0.0;
   for (PricingMethod *m : {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz,
-                           &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer}) {
+                           &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1,
+                           &BS1D_STD_FD_FixedPoint}) {
     const Run r = run(*m, &STD_PutAmer);
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;
