@@ -27,6 +27,8 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_FD_Cryer,
     &BS1D_STD_FD_Sor,
     &BS1D_STD_FD_Howard_amer1,
+    &BS1D_STD_FD_Multigrid_Euro,
+    &BS1D_STD_FD_FMGH,
     &BS1D_STD_FD_FixedPoint,
     &BS1D_STD_TR_ThirdMoment,
     &BS1D_STD_TR_LnThirdMoment,

@@ -66,6 +66,8 @@ extern PricingMethod BS1D_STD_FD_Psor;
 extern PricingMethod BS1D_STD_FD_Cryer;
 extern PricingMethod BS1D_STD_FD_Sor;
 extern PricingMethod BS1D_STD_FD_Howard_amer1;
+extern PricingMethod BS1D_STD_FD_Multigrid_Euro;
+extern PricingMethod BS1D_STD_FD_FMGH;
 extern PricingMethod BS1D_STD_FD_FixedPoint;
 extern PricingMethod BS1D_STD_MC_Standard;
 extern PricingMethod BS1D_STD_MC_Antithetic;

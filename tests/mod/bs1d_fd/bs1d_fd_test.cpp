@@ -94,6 +94,8 @@ TEST_F(Bs1dFdTest, OptionChecks) {
     EXPECT_EQ(BS1D_STD_FD_Sor.ChkOpt(*o, &BS1D_model) == 0, !amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Cryer.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Howard_amer1.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
+    EXPECT_EQ(BS1D_STD_FD_FMGH.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
+    EXPECT_EQ(BS1D_STD_FD_Multigrid_Euro.ChkOpt(*o, &BS1D_model) == 0, !amer) << n;
     EXPECT_EQ(BS1D_STD_FD_FixedPoint.ChkOpt(*o, &BS1D_model) == 0, n == "CallAmer" || n == "PutAmer") << n;
   }
 }
@@ -140,6 +142,28 @@ TEST_F(Bs1dFdTest, EuropeanDeltaMatchesClosedForm) {
   EXPECT_NEAR(e.delta, d, 2e-3);
 }
 
+// One V-cycle per step: converges to the closed form as the grids grow, and
+// agrees with the direct solve on the same grid.
+TEST_F(Bs1dFdTest, MultigridEuropeanConverges) {
+  for (bool call : {false, true}) {
+    Option *opt = call ? &STD_CallEuro : &STD_PutEuro;
+    const double exact = closed_form(call);
+    double prev = 1e9;
+    for (int G : {5, 6, 7, 8}) {
+      const int M = 1 << (G + 1);
+      const Run r = run(BS1D_STD_FD_Multigrid_Euro, opt, {I(0, G), I(1, M)});
+      ASSERT_EQ(r.status, 0);
+      const double err = std::fabs(r.price - exact);
+      EXPECT_LT(err, prev) << G;
+      prev = err;
+      const Run g = run(BS1D_STD_FD_Gauss, opt, {I(0, M), I(1, M), I(3, 0)});
+      EXPECT_NEAR(r.price, g.price, 1e-3) << G;
+    }
+    EXPECT_LT(prev, 2e-3);
+  }
+  EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {I(0, 2)}).status, 0);
+}
+
 TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro, &STD_DigitEuro}) {
     const Run g = run(BS1D_STD_FD_Gauss, opt, {I(3, 0)});
@@ -165,7 +189,8 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const Run cr = run(BS1D_STD_FD_Cryer, &STD_PutAmer, {I(0, 400), I(1, 400)});
   const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400)});
   const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 400), I(1, 2000)});
-  for (const Run &r : {bs, ps, ga, ex, cr, ho, fp}) {
+  const Run mg = run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I(0, 7), I(1, 256)});
+  for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
     EXPECT_GT(r.delta, -1.0);
@@ -183,6 +208,9 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   EXPECT_EQ(ho0.status, 0);
   EXPECT_NEAR(ho0.price, ho.price, 1e-6);
   EXPECT_NEAR(run(BS1D_STD_FD_FixedPoint, &STD_PutAmer).price, ref, 1e-2);
+  // FMGH iterates policy and V-cycles to the Howard solution of its grid.
+  EXPECT_NEAR(run(BS1D_STD_FD_FMGH, &STD_PutAmer).price,
+              run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 128), I(1, 128)}).price, 1e-4);
   EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer).price, ref, 2e-2);
   EXPECT_GE(cr.price, 0.0);
   EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_PutAmer).price, ref, 3e-2);
@@ -254,7 +282,7 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value(BS1D_VOLATILITY) = 0.0;
   for (PricingMethod *m : {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz,
                            &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1,
-                           &BS1D_STD_FD_FixedPoint}) {
+                           &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH}) {
     const Run r = run(*m, &STD_PutAmer);
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;
