@@ -26,6 +26,7 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_FD_Psor,
     &BS1D_STD_FD_Cryer,
     &BS1D_STD_FD_Sor,
+    &BS1D_STD_FD_Galerkin_Discontinous,
     &BS1D_STD_FD_Howard_amer1,
     &BS1D_STD_FD_Multigrid_Euro,
     &BS1D_STD_FD_FMGH,

@@ -65,6 +65,7 @@ extern PricingMethod BS1D_STD_FD_Gauss;
 extern PricingMethod BS1D_STD_FD_Psor;
 extern PricingMethod BS1D_STD_FD_Cryer;
 extern PricingMethod BS1D_STD_FD_Sor;
+extern PricingMethod BS1D_STD_FD_Galerkin_Discontinous;
 extern PricingMethod BS1D_STD_FD_Howard_amer1;
 extern PricingMethod BS1D_STD_FD_Multigrid_Euro;
 extern PricingMethod BS1D_STD_FD_FMGH;

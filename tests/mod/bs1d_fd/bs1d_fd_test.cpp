@@ -164,6 +164,25 @@ TEST_F(Bs1dFdTest, MultigridEuropeanConverges) {
   EXPECT_EQ(run(BS1D_STD_FD_Multigrid_Euro, &STD_PutEuro, {I(0, 2)}).status, 0);
 }
 
+TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
+  for (bool call : {false, true}) {
+    Option *opt = call ? &STD_CallEuro : &STD_PutEuro;
+    const double exact = closed_form(call);
+    double prev = 1e9;
+    for (int n : {50, 100, 200}) {
+      const Run r = run(BS1D_STD_FD_Galerkin_Discontinous, opt, {I(0, n), I(1, n / 2), R(4, 1e-10)});
+      ASSERT_EQ(r.status, 0);
+      const double err = std::fabs(r.price - exact);
+      EXPECT_LT(err, prev) << call << " " << n;
+      prev = err;
+    }
+    EXPECT_LT(prev, 5e-3) << call;
+  }
+  // Theta is not used.
+  EXPECT_EQ(run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro, {R(2, 1.0)}).price,
+            run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutEuro).price);
+}
+
 TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro, &STD_DigitEuro}) {
     const Run g = run(BS1D_STD_FD_Gauss, opt, {I(3, 0)});
@@ -190,7 +209,8 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400)});
   const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 400), I(1, 2000)});
   const Run mg = run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I(0, 7), I(1, 256)});
-  for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg}) {
+  const Run dg = run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer, {I(0, 200), I(1, 100), R(4, 1e-9)});
+  for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg, dg}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
     EXPECT_GT(r.delta, -1.0);
@@ -282,7 +302,8 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value(BS1D_VOLATILITY) = 0.0;
   for (PricingMethod *m : {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz,
                            &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1,
-                           &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH}) {
+                           &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH,
+                           &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Multigrid_Euro}) {
     const Run r = run(*m, &STD_PutAmer);
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;
