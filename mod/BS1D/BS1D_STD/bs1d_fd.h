@@ -89,4 +89,12 @@ void bs1d_fd_tridiag_bottom_up(int N, const std::vector<double> &lower, std::vec
                                const std::vector<double> &upper, std::vector<double> &rhs,
                                std::vector<double> &x);
 
+// Transparent-boundary theta scheme on [S_Min, S_Max] (FD_Trasparent);
+// writes price and delta only on success. Returns 0, 3 when
+// "InterpolationParameters.txt" cannot be read, 20 when the spot has no grid
+// points on both sides after the American truncation.
+int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q, double sigma,
+               int N, int M, double theta, double S_Min, double S_Max, int n_min, int n_max,
+               double *price, double *delta);
+
 #endif

@@ -31,6 +31,7 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_FD_Multigrid_Euro,
     &BS1D_STD_FD_FMGH,
     &BS1D_STD_FD_FixedPoint,
+    &BS1D_STD_FD_Trasparent,
     &BS1D_STD_TR_ThirdMoment,
     &BS1D_STD_TR_LnThirdMoment,
     &BS1D_STD_TR_CoxRossRubinstein,

@@ -70,6 +70,7 @@ extern PricingMethod BS1D_STD_FD_Howard_amer1;
 extern PricingMethod BS1D_STD_FD_Multigrid_Euro;
 extern PricingMethod BS1D_STD_FD_FMGH;
 extern PricingMethod BS1D_STD_FD_FixedPoint;
+extern PricingMethod BS1D_STD_FD_Trasparent;
 extern PricingMethod BS1D_STD_MC_Standard;
 extern PricingMethod BS1D_STD_MC_Antithetic;
 extern PricingMethod BS1D_STD_TR_ThirdMoment;
