@@ -239,6 +239,20 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_PutAmer).price, ref, 2e-2);
 }
 
+// No American method reports a value below the payoff, near or deep in the money.
+TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
+  for (double s : {70.0, 85.0, 95.0}) {
+    model_value(BS1D_SPOT) = s;
+    for (PricingMethod *m : {&BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_Gauss,
+                             &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Galerkin_Discontinous,
+                             &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FMGH, &BS1D_STD_FD_FixedPoint}) {
+      const Run r = run(*m, &STD_PutAmer);
+      ASSERT_EQ(r.status, 0) << m->Name;
+      EXPECT_GE(r.price, 100.0 - s - 1e-9) << m->Name << " S=" << s;
+    }
+  }
+}
+
 TEST_F(Bs1dFdTest, AmericanCallWithoutDividendEqualsEuropean) {
   const double exact = closed_form(true);
   EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, exact, 2e-2);
