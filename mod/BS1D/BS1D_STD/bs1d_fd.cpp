@@ -68,6 +68,29 @@ void bs1d_fd_report_cap(const char *method, int cap, int capped) {
                  cap, capped);
 }
 
+namespace {
+
+// One relaxation sweep over nodes 1..N-1; returns the weighted change over
+// the sum of the values (at least 1).
+template <bool project>
+double sor_sweep(int N, double *V, const double *b, const double *psi, double omega, double wb,
+                 double wl, double wu) {
+  double s = 0.0, e = 0.0, weight = 2.0;
+  double prev = V[0];
+  for (int i = 1; i < N; i++, weight += 1.0) {
+    const double old = V[i];
+    double v = (1.0 - omega) * old + wb * b[i] - wu * V[i + 1] - wl * prev;
+    if (project) v = v < psi[i] ? psi[i] : v;
+    s += std::fabs(v);
+    e += weight * std::fabs(v - old);
+    V[i] = v;
+    prev = v;
+  }
+  return e / std::fmax(1.0, s);
+}
+
+}  // namespace
+
 int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
                 double eps, bool project, double *price, double *delta, int *capped) {
   Bs1dFdGrid g;
@@ -76,21 +99,29 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
   std::vector<double> V(N + 1), b(N + 1), psi(N + 1);
   for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
   const double invD = 1.0 / g.D;
+  // v_i = (1 - omega) V_i + omega (b_i - L v_(i-1) - U V_(i+1)) / D: the part
+  // that does not depend on the value just updated is formed first, so that
+  // the sweep's dependency chain is one multiply-add and a projection.
+  const double wl = omega * invD * g.L, wu = omega * invD * g.U, wb = omega * invD;
+  std::vector<double> before(V);
   *capped = 0;
   for (int n = 0; n < n_time; n++) {
     for (int i = 1; i < N; i++) b[i] = g.Lp * V[i - 1] + g.Dp * V[i] + g.Up * V[i + 1];
+    // Start the sweeps from the linear extrapolation of the last two time
+    // levels (projected for PSOR); the first step starts from the payoff.
+    if (n > 0) {
+      for (int i = 1; i < N; i++) {
+        double guess = 2.0 * V[i] - before[i];
+        if (project && guess < psi[i]) guess = psi[i];
+        before[i] = V[i];
+        V[i] = guess;
+      }
+    }
     int sweep = 0;
     for (; sweep < BS1D_FD_MAX_SWEEPS; sweep++) {
-      double s = 0.0, e = 0.0;
-      for (int i = 1; i < N; i++) {
-        const double y = (b[i] - g.L * V[i - 1] - g.U * V[i + 1]) * invD;
-        double v = V[i] + omega * (y - V[i]);
-        if (project && v < psi[i]) v = psi[i];
-        s += std::fabs(v);
-        e += (i + 1) * std::fabs(v - V[i]);
-        V[i] = v;
-      }
-      if (e / std::fmax(1.0, s) <= eps) break;
+      const double ratio = project ? sor_sweep<true>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu)
+                                   : sor_sweep<false>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu);
+      if (ratio <= eps) break;
     }
     if (sweep == BS1D_FD_MAX_SWEEPS) ++*capped;
   }
