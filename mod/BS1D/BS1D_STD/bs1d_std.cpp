@@ -27,6 +27,8 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_TR_KamradRitchken,
     &BS1D_STD_TR_ExtendedCRR,
     &BS1D_STD_TR_HullWhite,
+    &BS1D_STD_MC_LongstaffSchwartz,
+    &BS1D_STD_MC_TsitsiklisVanRoy,
     nullptr};
 
 // The hedging tests belong to a later part of the catalogue.

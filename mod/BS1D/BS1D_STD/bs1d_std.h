@@ -68,5 +68,7 @@ extern PricingMethod BS1D_STD_TR_Euler;
 extern PricingMethod BS1D_STD_TR_KamradRitchken;
 extern PricingMethod BS1D_STD_TR_ExtendedCRR;
 extern PricingMethod BS1D_STD_TR_HullWhite;
+extern PricingMethod BS1D_STD_MC_LongstaffSchwartz;
+extern PricingMethod BS1D_STD_MC_TsitsiklisVanRoy;
 
 #endif

@@ -132,8 +132,10 @@ TEST_F(Bs1dTest, MethodsOfferedPerOption) {
   EXPECT_EQ(offered(&STD_CallSpreadEuro), with({"CF_CallSpread"}));
   EXPECT_EQ(offered(&STD_DigitEuro), with({"CF_Digit"}));
   EXPECT_EQ(offered(&STD_ButterflyEuro), with({}));
+  std::vector<std::string> amer = with({});
+  amer.insert(amer.end(), {"MC_LongstaffSchwartz", "MC_TsitsiklisVanRoy"});
   for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
-    EXPECT_EQ(offered(o), with({})) << o->Name;
+    EXPECT_EQ(offered(o), amer) << o->Name;
 }
 
 TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
