@@ -70,5 +70,6 @@ extern PricingMethod BS1D_STD_TR_ExtendedCRR;
 extern PricingMethod BS1D_STD_TR_HullWhite;
 extern PricingMethod BS1D_STD_MC_LongstaffSchwartz;
 extern PricingMethod BS1D_STD_MC_TsitsiklisVanRoy;
+extern PricingMethod BS1D_STD_MC_Rogers;
 
 #endif

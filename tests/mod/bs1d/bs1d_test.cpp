@@ -134,8 +134,10 @@ TEST_F(Bs1dTest, MethodsOfferedPerOption) {
   EXPECT_EQ(offered(&STD_ButterflyEuro), with({}));
   std::vector<std::string> amer = with({});
   amer.insert(amer.end(), {"MC_LongstaffSchwartz", "MC_TsitsiklisVanRoy"});
-  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
+  for (Option *o : {&STD_CallAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
     EXPECT_EQ(offered(o), amer) << o->Name;
+  amer.push_back("MC_Rogers");
+  EXPECT_EQ(offered(&STD_PutAmer), amer);
 }
 
 TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
