@@ -58,6 +58,9 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_TR_ChangPalmer,
     &BS1D_STD_TR_Patry,
     &BS1D_STD_TR_Patry1,
+    &BS1D_STD_MC_LongstaffSchwartz,
+    &BS1D_STD_MC_TsitsiklisVanRoy,
+    &BS1D_STD_MC_Rogers,
     nullptr};
 
 // The hedging tests belong to a later part of the catalogue.

@@ -97,5 +97,8 @@ extern PricingMethod BS1D_STD_TR_MMSR;
 extern PricingMethod BS1D_STD_TR_ChangPalmer;
 extern PricingMethod BS1D_STD_TR_Patry;
 extern PricingMethod BS1D_STD_TR_Patry1;
+extern PricingMethod BS1D_STD_MC_LongstaffSchwartz;
+extern PricingMethod BS1D_STD_MC_TsitsiklisVanRoy;
+extern PricingMethod BS1D_STD_MC_Rogers;
 
 #endif

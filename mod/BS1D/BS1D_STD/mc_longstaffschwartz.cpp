@@ -1,0 +1,216 @@
+// Longstaff-Schwartz regression method for American options: discounted
+// cash flows are regressed on functions of the spot, on paths generated
+// backwards in time by a Brownian bridge so that only one time slice of
+// the paths is held at once.
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "error_msg.h"
+#include "kova_linalg.h"
+#include "kova_matrix.h"
+#include "kova_rand.h"
+#include "kova_vector.h"
+
+namespace {
+
+QuorvelEnumMember Basis1d_members[] = {
+    {"CanonicalD1", 1, 0, {}},
+    {"LaguerreD1", 2, 0, {}},
+    {"CanonicalOpD1", 3, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum Basis1d = {sizeof(QuorvelEnumMember), Basis1d_members, "Basis1d"};
+
+typedef double (*Basis1dFunc)(double x, int j, const Bs1dInputs &in);
+
+double CanonicalD1(double x, int j, const Bs1dInputs &) {
+  return j <= 0 ? 1.0 : kova_pow_i(x, j);
+}
+
+double LaguerreD1(double x, int j, const Bs1dInputs &) {
+  const double e = std::exp(-0.5 * x);
+  switch (j) {
+    case 1: return e;
+    case 2: return e * (1.0 - x);
+    case 3: return e * (1.0 - x * (2.0 - 0.5 * x));
+    case 4: return e * (3.0 + x * (-9.0 + x * (4.5 - 0.5 * x)));
+    case 5: return e * (12.0 + x * (-48.0 + x * (36.0 + x * (-8.0 + 0.5 * x))));
+    case 6: return e * (60.0 + x * (-300.0 + x * (300.0 + x * (-100.0 + x * (12.5 - 0.5 * x)))));
+    default: return 1.0;
+  }
+}
+
+double CanonicalOpD1(double x, int j, const Bs1dInputs &in) {
+  if (j == 0) return in.f(x);
+  if (j <= 1) return 1.0;
+  return kova_pow_i(x, j - 1);
+}
+
+// Working storage of one regression run, released on every exit.
+struct Workspace {
+  std::vector<double> fp, s, w;
+  KovaMat *A = nullptr;
+  KovaVect *b = nullptr, *phi = nullptr;
+  ~Workspace() {
+    kova_mat_free(&A);
+    kova_vect_free(&b);
+    kova_vect_free(&phi);
+  }
+};
+
+// One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
+// spot s0; exercise at date 0 only when no_start_exercise is 0. Returns 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
+            int M, int no_start_exercise) {
+  Basis1dFunc basis = basis_key == 1 ? CanonicalD1 : basis_key == 2 ? LaguerreD1 : CanonicalOpD1;
+  *price = 0.0;
+  Workspace ws;
+  try {
+    ws.fp.resize(N);
+    ws.s.resize(N);
+    ws.w.resize(N);
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  ws.A = kova_mat_create_from_zero(D, D);
+  ws.b = kova_vect_create_from_zero(D);
+  ws.phi = kova_vect_create_from_zero(D);
+  if (ws.A == nullptr || ws.b == nullptr || ws.phi == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  double *fp = ws.fp.data(), *s = ws.s.data(), *w = ws.w.data();
+  double *A = ws.A->array, *b = ws.b->array, *phi = ws.phi->array;
+
+  const double T = in.T, sigma = in.sigma;
+  const double dt = T / (M - 1);
+  const double nu = in.r - in.q - 0.5 * sigma * sigma;
+  const double disc = std::exp(-in.r * dt);
+
+  const double sqT = std::sqrt(T);
+  for (long i = 0; i < N; i++) {
+    w[i] = kova_rand_normal(gen) * sqT;
+    s[i] = s0 * std::exp(nu * T + sigma * w[i]);
+    fp[i] = disc * in.f(s[i]);
+  }
+  for (int n = M - 2; n >= 1; n--) {
+    const double ratio = static_cast<double>(n) / (n + 1);
+    const double sd = std::sqrt(dt * ratio);
+    for (long i = 0; i < N; i++) {
+      w[i] = w[i] * ratio + kova_rand_normal(gen) * sd;
+      s[i] = s0 * std::exp(nu * n * dt + sigma * w[i]);
+    }
+    for (int k = 0; k < D * D; k++) A[k] = 0.0;
+    for (int j = 0; j < D; j++) b[j] = 0.0;
+    for (long i = 0; i < N; i++) {
+      if (in.f(s[i]) <= 0.0) continue;
+      for (int j = 0; j < D; j++) phi[j] = basis(s[i], j, in);
+      for (int j = 0; j < D; j++) {
+        for (int k = 0; k < D; k++) A[j * D + k] += phi[j] * phi[k];
+        b[j] += fp[i] * phi[j];
+      }
+    }
+    // A rank-deficient system still gets its minimum-norm solution; only a
+    // failure of the solver itself (workspace) is reported.
+    if (kova_mat_ls(ws.A, ws.b) != 0) return MEMORY_ALLOCATION_FAILURE;
+    for (long i = 0; i < N; i++) {
+      const double p = in.f(s[i]);
+      if (p > 0.0) {
+        double cont = 0.0;
+        for (int j = 0; j < D; j++) cont += b[j] * basis(s[i], j, in);
+        if (cont < p) fp[i] = p;
+      }
+      fp[i] *= disc;
+    }
+  }
+  double sum = 0.0;
+  for (long i = 0; i < N; i++) sum += fp[i];
+  double mean = sum / N;
+  const double p0 = in.f(s0);
+  if (p0 > 0.0 && no_start_exercise == 0 && mean < p0) mean = p0;
+  *price = mean;
+  return 0;
+}
+
+// Geske-Johnson extrapolation of the prices with 1, 2 and 3 exercise dates
+// after the start.
+double geske_johnson(const double p[3]) { return p[2] + 3.5 * (p[2] - p[1]) - 0.5 * (p[1] - p[0]); }
+
+// Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
+// when M is 0.
+int lsm_price(double *out, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
+              int M) {
+  if (M != 0) return LoScRet(out, N, in, basis_key, D, gen, s0, M, 0);
+  double p[3];
+  for (int k = 0; k < 3; k++) {
+    const int st = LoScRet(&p[k], N, in, basis_key, D, gen, s0, k + 2, 1);
+    if (st != 0) return st;
+  }
+  *out = geske_johnson(p);
+  return 0;
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 50000;
+    met->Par[1].Vvalue.V_INT = 0;
+    met->Par[1].Venum = &QuorvelEnumMCRNGs;
+    met->Par[2].Vvalue.V_DOUBLE = 0.01;
+    met->Par[3].Vvalue.V_INT = 3;
+    met->Par[3].Venum = &Basis1d;
+    met->Par[4].Vvalue.V_INT = 4;
+    met->Par[5].Vvalue.V_INT = 20;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int gen = met->Par[1].Vvalue.V_INT;
+  const double h = met->Par[2].Vvalue.V_DOUBLE;
+  const int basis_key = met->Par[3].Vvalue.V_INT;
+  const int D = met->Par[4].Vvalue.V_INT;
+  const int M = met->Par[5].Vvalue.V_INT;
+  // Sizes that would divide by zero, allocate a negative size or give an
+  // infinite delta are refused, as is a quasi-random generator (the paths
+  // draw many normals per point).
+  if (N < 1 || D < 1 || M < 0 || M == 1 || !(h > 0.0) || basis_key < 1 || basis_key > 3)
+    return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  double price = 0.0, bumped = 0.0;
+  int st = lsm_price(&price, N, in, basis_key, D, gen, in.S, M);
+  if (st == 0) st = lsm_price(&bumped, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
+  if (st != 0) return st;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
+  return bs1d_std_american_only(opt);
+}
+
+PricingMethod BS1D_STD_MC_LongstaffSchwartz = {
+    "MC_LongstaffSchwartz",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Basis", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Dimension Approximation", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
+      QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_LongstaffSchwartz,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_LongstaffSchwartz,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
+    nullptr};

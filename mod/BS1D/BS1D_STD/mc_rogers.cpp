@@ -1,0 +1,199 @@
+// Rogers' dual (upper-bound) Monte Carlo method for the American put: the
+// price is the mean over paths of the maximum over the dates of the
+// discounted payoff minus lambda times a martingale built from the
+// discounted European put price, switched on once the path has been in the
+// money. lambda minimises the estimate on a separate set of paths.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "error_msg.h"
+#include "kova_bs.h"
+#include "kova_normal.h"
+#include "kova_rand.h"
+
+namespace {
+
+// Discounted European put e^(-r t) Put(x, T - t); the payoff at maturity.
+double disc_put(double x, double K, double t, double T, double r, double q, double sigma,
+                bool last) {
+  const double df = std::exp(-r * t);
+  if (last) return df * std::fmax(K - x, 0.0);
+  double price, delta;
+  kova_cf_put_bs(x, K, T - t, r, q, sigma, &price, &delta);
+  return df * price;
+}
+
+// The lambda-free parts of one path S_0..S_n: for each date i = 1..n the
+// discounted payoff and the martingale value. Its maximum for a multiplier
+// lambda is max((K - S_0)+, max_i(payoff_i - lambda m_i)).
+struct PathTerms {
+  double y0;
+  std::vector<double> pay, mart;
+};
+
+void path_terms(const double *s, int n, double K, double T, double r, double q, double sigma,
+                PathTerms *out) {
+  const double dt = T / n;
+  out->y0 = std::fmax(K - s[0], 0.0);
+  double m = 0.0;
+  int itm = 0;
+  double prev = disc_put(s[0], K, 0.0, T, r, q, sigma, n == 0);
+  for (int i = 0; i < n; i++) {
+    if (s[i] < K) itm = 1;
+    const double t1 = (i + 1) * dt;
+    const double cur = disc_put(s[i + 1], K, t1, T, r, q, sigma, i + 1 == n);
+    if (itm) m += cur - prev;
+    prev = cur;
+    out->pay[i] = std::exp(-r * t1) * std::fmax(K - s[i + 1], 0.0);
+    out->mart[i] = m;
+  }
+}
+
+double path_max(const PathTerms &p, int n, double lambda) {
+  double y = p.y0;
+  for (int i = 0; i < n; i++) y = std::fmax(y, p.pay[i] - lambda * p.mart[i]);
+  return y;
+}
+
+// Mean of the path maxima of the minimisation paths for lambda.
+double fv(int n, const std::vector<PathTerms> &paths, double lambda) {
+  double sum = 0.0;
+  for (const PathTerms &p : paths) sum += path_max(p, n, lambda);
+  return sum / static_cast<double>(paths.size());
+}
+
+void set_error_visibility(PricingMethod *met) {
+  const int gen = met->Par[3].Vvalue.V_INT;
+  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
+  for (int k = 2; k < 8; k++) met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 30000;
+    met->Par[1].Vvalue.V_INT = 40;
+    met->Par[2].Vvalue.V_INT = 300;
+    met->Par[3].Vvalue.V_INT = 0;
+    met->Par[3].Venum = &QuorvelEnumRNGs;
+    met->Par[4].Vvalue.V_DOUBLE = 0.01;
+    met->Par[5].Vvalue.V_DOUBLE = 0.95;
+  }
+  set_error_visibility(met);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int n = met->Par[1].Vvalue.V_INT;
+  const int Mmin = met->Par[2].Vvalue.V_INT;
+  const int gen = met->Par[3].Vvalue.V_INT;
+  const double h = met->Par[4].Vvalue.V_DOUBLE;
+  const double conf = met->Par[5].Vvalue.V_DOUBLE;
+  // Refused: sizes that divide by zero or allocate nothing, a zero spot
+  // shift (infinite delta), a confidence level outside [0, 1], and a
+  // quasi-random generator (each path draws n + 1 successive normals from a
+  // one-dimensional stream).
+  if (N < 2 || n < 1 || Mmin < 1 || !(h > 0.0) || !(conf >= 0.0 && conf <= 1.0))
+    return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  const double S0 = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double dt = T / n, sdt = std::sqrt(dt);
+  const double nu = r - q - 0.5 * sigma * sigma;
+  const double z = kova_inv_cdfnor(1.0 - (1.0 - conf) / 2.0);
+
+  double lambda = 0.0;
+  try {
+    std::vector<double> s(n + 1), g(n + 1), b(n + 1);
+    {
+      std::vector<PathTerms> paths(Mmin);
+      for (PathTerms &p : paths) {
+        p.pay.resize(n);
+        p.mart.resize(n);
+        s[0] = S0;
+        for (int i = 0; i < n; i++) s[i + 1] = s[i] * std::exp(sigma * sdt * kova_rand_normal(gen) + nu * dt);
+        path_terms(s.data(), n, K, T, r, q, sigma, &p);
+      }
+      // Bisection on the sign of the slope of the (convex) estimate.
+      double lo = -30.0, hi = 30.0;
+      while (hi - lo >= 0.001) {
+        const double slope = (fv(n, paths, lambda + 1e-9) - fv(n, paths, lambda)) / 1e-9;
+        if (slope > 0.0) hi = lambda;
+        else lo = lambda;
+        lambda = 0.5 * (lo + hi);
+      }
+    }
+
+    PathTerms p, ph;
+    p.pay.resize(n);
+    p.mart.resize(n);
+    ph.pay.resize(n);
+    ph.mart.resize(n);
+    std::vector<double> sh(n + 1);
+    double sum = 0.0, sum2 = 0.0, dsum = 0.0, dsum2 = 0.0;
+    for (long k = 0; k < N; k++) {
+      for (int i = 0; i <= n; i++) g[i] = kova_rand_normal(gen);
+      b[0] = 0.0;
+      for (int i = 0; i < n; i++) b[i + 1] = b[i] + g[i];
+      for (int i = 0; i <= n; i++) {
+        const double e = std::exp(nu * i * dt + sigma * sdt * b[i]);
+        s[i] = S0 * e;
+        sh[i] = (S0 + h) * e;
+      }
+      path_terms(s.data(), n, K, T, r, q, sigma, &p);
+      path_terms(sh.data(), n, K, T, r, q, sigma, &ph);
+      const double v = path_max(p, n, lambda), vh = path_max(ph, n, lambda);
+      const double d = (vh - v) / h;
+      sum += v;
+      sum2 += v * v;
+      dsum += d;
+      dsum2 += d * d;
+    }
+    const double price = sum / N, delta = dsum / N;
+    const double err_p = std::sqrt(std::fmax(sum2 / N - price * price, 0.0)) / std::sqrt(N - 1.0);
+    const double err_d = std::sqrt(std::fmax(dsum2 / N - delta * delta, 0.0)) / std::sqrt(N - 1.0);
+    met->Res[0].Vvalue.V_DOUBLE = price;
+    met->Res[1].Vvalue.V_DOUBLE = delta;
+    met->Res[2].Vvalue.V_DOUBLE = err_p;
+    met->Res[3].Vvalue.V_DOUBLE = err_d;
+    met->Res[4].Vvalue.V_DOUBLE = price - z * err_p;
+    met->Res[5].Vvalue.V_DOUBLE = price + z * err_p;
+    met->Res[6].Vvalue.V_DOUBLE = delta - z * err_d;
+    met->Res[7].Vvalue.V_DOUBLE = delta + z * err_d;
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_Rogers(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_STD_MC_Rogers = {
+    "MC_Rogers",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Time step number", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"N iterations Minimisation ", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Confidence Value", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_Rogers,
+    {BS1D_RESULT("Price"), BS1D_RESULT("Delta"), BS1D_RESULT("Error Price"), BS1D_RESULT("Error Delta"),
+     BS1D_RESULT("Inf Price"), BS1D_RESULT("Sup Price"), BS1D_RESULT("Inf Delta"),
+     BS1D_RESULT("Sup Delta"), {}},
+    CHK_OPT_BS1D_STD_MC_Rogers,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
+    nullptr};

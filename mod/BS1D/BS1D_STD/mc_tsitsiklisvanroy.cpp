@@ -1,0 +1,213 @@
+// Tsitsiklis-Van Roy regression method for American options: the option
+// value itself (max of payoff and continuation) is regressed on normalised
+// Hermite functions of the spot, along paths generated backwards by a
+// Brownian bridge. The price is the mean of the regressed-value estimator
+// and the cash flows of the exercise rule the regression induces.
+#include <cmath>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "error_msg.h"
+#include "kova_linalg.h"
+#include "kova_matrix.h"
+#include "kova_rand.h"
+#include "kova_vector.h"
+
+namespace {
+
+// Hermite polynomial H_j(x) / sqrt(2^j j!) for j = 0..5; the constant 1 for
+// every other index.
+double hermite(double x, int j) {
+  const double x2 = x * x;
+  switch (j) {
+    case 1: return 1.414213562 * x;
+    case 2: return 1.414213562 * x2 - 0.707106781;
+    case 3: return (1.154700538 * x2 - 1.732050808) * x;
+    case 4: return (0.816496581 * x2 - 2.449489743) * x2 + 0.612372436;
+    case 5: return ((0.516397779 * x2 - 2.581988897) * x2 + 1.936491673) * x;
+    default: return 1.0;
+  }
+}
+
+struct Workspace {
+  std::vector<double> fp, cur, next, w;
+  KovaMat *A = nullptr;
+  KovaVect *b = nullptr, *c = nullptr, *phi = nullptr;
+  ~Workspace() {
+    kova_mat_free(&A);
+    kova_vect_free(&b);
+    kova_vect_free(&c);
+    kova_vect_free(&phi);
+  }
+};
+
+// One Bermudan price with M exercise dates 0, dt, ..., T at spot s0.
+// Returns 0 or MEMORY_ALLOCATION_FAILURE.
+int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
+  *price = 0.0;
+  Workspace ws;
+  try {
+    ws.fp.resize(N);
+    ws.cur.resize(N);
+    ws.next.resize(N);
+    ws.w.resize(N);
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  ws.A = kova_mat_create_from_zero(D, D);
+  ws.b = kova_vect_create_from_zero(D);
+  ws.c = kova_vect_create_from_zero(D);
+  ws.phi = kova_vect_create_from_zero(D);
+  if (ws.A == nullptr || ws.b == nullptr || ws.c == nullptr || ws.phi == nullptr)
+    return MEMORY_ALLOCATION_FAILURE;
+  double *fp = ws.fp.data(), *cur = ws.cur.data(), *next = ws.next.data(), *w = ws.w.data();
+  double *A = ws.A->array, *b = ws.b->array, *c = ws.c->array, *phi = ws.phi->array;
+
+  const double T = in.T, sigma = in.sigma;
+  const double dt = T / (M - 1);
+  const double disc = std::exp(-in.r * dt);
+  const double a = 0.5 * sigma * sigma - in.r + in.q;
+  const double sref = s0;
+  auto continuation = [&](double s) {
+    double k = 0.0;
+    for (int j = 0; j < D; j++) k += c[j] * hermite(s / sref, j);
+    return k;
+  };
+
+  const double sqT = std::sqrt(T);
+  for (long i = 0; i < N; i++) {
+    w[i] = kova_rand_normal(gen) * sqT;
+    next[i] = s0 * std::exp(sigma * w[i] - a * T);
+  }
+  for (int n = M - 2; n >= 1; n--) {
+    const double ratio = static_cast<double>(n) / (n + 1);
+    const double sd = std::sqrt(dt * ratio);
+    for (long i = 0; i < N; i++) {
+      w[i] = w[i] * ratio + kova_rand_normal(gen) * sd;
+      cur[i] = s0 * std::exp(sigma * w[i] - a * n * dt);
+    }
+    for (int k = 0; k < D * D; k++) A[k] = 0.0;
+    for (int j = 0; j < D; j++) b[j] = 0.0;
+    for (long i = 0; i < N; i++) {
+      for (int j = 0; j < D; j++) phi[j] = hermite(cur[i] / sref, j);
+      for (int j = 0; j < D; j++)
+        for (int k = 0; k < D; k++) A[j * D + k] += phi[j] * phi[k];
+      const double p = in.f(next[i]);
+      double v;
+      if (n == M - 2) {
+        v = p;
+        fp[i] = p;
+      } else {
+        const double k = continuation(next[i]);
+        v = p > k ? p : k;
+        if (v == p) fp[i] = p;
+      }
+      for (int j = 0; j < D; j++) b[j] += v * phi[j];
+    }
+    for (int k = 0; k < D * D; k++) A[k] /= N;
+    for (int j = 0; j < D; j++) b[j] /= N;
+    // Rank deficiency (the repeated constants from index 6 on) is absorbed
+    // by the minimum-norm solution; only a solver failure is reported.
+    if (kova_mat_ls(ws.A, ws.b) != 0) return MEMORY_ALLOCATION_FAILURE;
+    for (int j = 0; j < D; j++) c[j] = disc * b[j];
+    for (long i = 0; i < N; i++) fp[i] *= disc;
+    std::swap(ws.cur, ws.next);
+    cur = ws.cur.data();
+    next = ws.next.data();
+  }
+  // Last slice t_1 (t_M-1 = T when M = 2: the terminal slice, cash flows
+  // not yet set).
+  double sum_v = 0.0, sum_fp = 0.0;
+  for (long i = 0; i < N; i++) {
+    const double p = in.f(next[i]);
+    const double k = M == 2 ? 0.0 : continuation(next[i]);
+    const double v = p > k ? p : k;
+    const double cf = (M == 2 || std::fabs(p - v) < 1e-7) ? p : fp[i];
+    fp[i] = disc * cf;
+    sum_v += v;
+    sum_fp += fp[i];
+  }
+  const double p0 = in.f(s0);
+  const double e1 = std::fmax(p0, disc * sum_v / N);
+  const double e2 = std::fmax(p0, sum_fp / N);
+  *price = 0.5 * (e1 + e2);
+  return 0;
+}
+
+double geske_johnson(const double p[3]) { return p[2] + 3.5 * (p[2] - p[1]) - 0.5 * (p[1] - p[0]); }
+
+int tvr_price(double *out, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
+  if (M != 0) return TsRoB(out, N, in, D, gen, M, s0);
+  double p[3];
+  for (int k = 0; k < 3; k++) {
+    const int st = TsRoB(&p[k], N, in, D, gen, k + 2, s0);
+    if (st != 0) return st;
+  }
+  *out = geske_johnson(p);
+  return 0;
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 50000;
+    met->Par[1].Vvalue.V_INT = 0;
+    met->Par[1].Venum = &QuorvelEnumMCRNGs;
+    met->Par[2].Vvalue.V_DOUBLE = 0.01;
+    met->Par[3].Vvalue.V_INT = 8;
+    met->Par[4].Vvalue.V_INT = 20;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int gen = met->Par[1].Vvalue.V_INT;
+  const double h = met->Par[2].Vvalue.V_DOUBLE;
+  const int D = met->Par[3].Vvalue.V_INT;
+  const int M = met->Par[4].Vvalue.V_INT;
+  // Sizes that would divide by zero, allocate a negative size or give an
+  // infinite delta are refused, as is a quasi-random generator.
+  if (N < 1 || D < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  int st = kova_rand_init(gen, 1, N);
+  if (st != 0) return st;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  double price = 0.0, bumped = 0.0;
+  st = tvr_price(&price, N, in, D, gen, M, in.S);
+  if (st != 0) return st;
+  // The bumped run uses the same random numbers (common random numbers).
+  st = kova_rand_init(gen, 1, N);
+  if (st != 0) return st;
+  st = tvr_price(&bumped, N, in, D, gen, M, in.S * (1.0 + h));
+  if (st != 0) return st;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
+  return bs1d_std_american_only(opt);
+}
+
+PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = {
+    "MC_TsitsiklisVanRoy",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Dimension Approximation", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
+      QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_TsitsiklisVanRoy,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
+    nullptr};

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+#include "error_msg.h"
+#include "kova_bs.h"
+#include "kova_rand.h"
+
+namespace {
+
+class AmerMcTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BS1D_model.init = 0;
+    BS1D_Init(&BS1D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BS1D_model);
+    }
+    for (PricingMethod *m : {&BS1D_STD_MC_LongstaffSchwartz, &BS1D_STD_MC_TsitsiklisVanRoy}) {
+      m->init = 0;
+      m->Init(m, &STD_PutAmer);
+    }
+  }
+  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  static Run run(PricingMethod &met, Option *opt) {
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+  // Fine binomial reference for the American option.
+  static Run tree(Option *opt) {
+    PricingMethod &t = BS1D_STD_TR_CoxRossRubinstein;
+    t.Init(&t, opt);
+    t.Par[0].Vvalue.V_INT = 2000;
+    return run(t, opt);
+  }
+  // LS parameters: N, generator, h, basis, D, M.
+  static void ls(long N, int gen, int basis, int D, int M) {
+    VAR *p = BS1D_STD_MC_LongstaffSchwartz.Par;
+    p[0].Vvalue.V_LONG = N;
+    p[1].Vvalue.V_INT = gen;
+    p[3].Vvalue.V_INT = basis;
+    p[4].Vvalue.V_INT = D;
+    p[5].Vvalue.V_INT = M;
+  }
+  // TVR parameters: N, generator, D, M.
+  static void tvr(long N, int gen, int D, int M) {
+    VAR *p = BS1D_STD_MC_TsitsiklisVanRoy.Par;
+    p[0].Vvalue.V_LONG = N;
+    p[1].Vvalue.V_INT = gen;
+    p[3].Vvalue.V_INT = D;
+    p[4].Vvalue.V_INT = M;
+  }
+  // The one-exercise-date price on the method's own paths: max(payoff now,
+  // discounted mean of the terminal payoffs of the first N normals).
+  static double european_on_paths(long N, int gen, double s0, double K) {
+    kova_rand_init(gen, 1, N);
+    const double r = std::log(1.1), sigma = 0.2, T = 1.0;
+    const double disc = std::exp(-r * T);
+    double sum = 0.0;
+    for (long i = 0; i < N; i++) {
+      const double w = kova_rand_normal(gen) * std::sqrt(T);
+      const double s = s0 * std::exp((r - 0.5 * sigma * sigma) * T + sigma * w);
+      sum += disc * std::fmax(K - s, 0.0);
+    }
+    return std::fmax(K - s0, sum / N);
+  }
+};
+
+TEST_F(AmerMcTest, DefaultsAndRecords) {
+  PricingMethod &m = BS1D_STD_MC_LongstaffSchwartz;
+  EXPECT_STREQ(m.Name, "MC_LongstaffSchwartz");
+  EXPECT_EQ(m.Par[0].Vvalue.V_LONG, 50000);
+  EXPECT_EQ(m.Par[2].Vvalue.V_DOUBLE, 0.01);
+  EXPECT_EQ(m.Par[3].Vvalue.V_INT, 3);
+  EXPECT_STREQ(m.Par[3].Venum->label, "Basis1d");
+  EXPECT_EQ(m.Par[4].Vvalue.V_INT, 4);
+  EXPECT_EQ(m.Par[5].Vvalue.V_INT, 20);
+  EXPECT_STREQ(m.Par[5].Vname, "Number of Exercise Dates (0->Geske Johnson Formulae");
+  PricingMethod &t = BS1D_STD_MC_TsitsiklisVanRoy;
+  EXPECT_STREQ(t.Name, "MC_TsitsiklisVanRoy");
+  EXPECT_EQ(t.Par[3].Vvalue.V_INT, 8);
+  EXPECT_EQ(t.Par[4].Vvalue.V_INT, 20);
+  for (PricingMethod *p : {&m, &t}) {
+    EXPECT_EQ(p->ChkOpt(&STD_PutAmer, &BS1D_model), 0);
+    EXPECT_EQ(p->ChkOpt(&STD_CallAmer, &BS1D_model), 0);
+    EXPECT_NE(p->ChkOpt(&STD_PutEuro, &BS1D_model), 0);
+  }
+}
+
+// American put at and around the money against the fine tree; 20 exercise
+// dates, so a small Bermudan low bias is allowed on top of the noise.
+TEST_F(AmerMcTest, LongstaffSchwartzPutNearFineTree) {
+  for (double K : {90.0, 100.0, 110.0}) {
+    strike(&STD_PutAmer) = K;
+    const double ref = tree(&STD_PutAmer).price;
+    for (int basis : {1, 3}) {
+      ls(20000, 0, basis, basis == 1 ? 3 : 4, 20);
+      const Run r = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, ref, 0.02 * ref + 0.05) << "K=" << K << " basis " << basis;
+      EXPECT_TRUE(std::isfinite(r.delta));
+    }
+  }
+}
+
+TEST_F(AmerMcTest, TsitsiklisVanRoyPutNearFineTree) {
+  for (double K : {90.0, 100.0, 110.0}) {
+    strike(&STD_PutAmer) = K;
+    const Run ref = tree(&STD_PutAmer);
+    tvr(20000, 1, 6, 20);
+    const Run t = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+    ASSERT_EQ(t.status, 0);
+    // The regressed-value estimator is biased upwards (the max of payoff
+    // and an estimated continuation), most visibly out of the money: a
+    // wider band there, and never far below the tree.
+    EXPECT_NEAR(t.price, ref.price, K < 100.0 ? 0.1 * ref.price + 0.05 : 0.04 * ref.price + 0.05)
+        << "K=" << K;
+    EXPECT_GT(t.price, 0.98 * ref.price - 0.05) << "K=" << K;
+    // Common random numbers make the bumped difference a usable delta.
+    EXPECT_NEAR(t.delta, ref.delta, 0.05) << "K=" << K;
+  }
+}
+
+// Geske-Johnson mode extrapolates three Bermudan prices; noisier, so a
+// wider band around the tree.
+TEST_F(AmerMcTest, GeskeJohnsonModeNearFineTree) {
+  const double ref = tree(&STD_PutAmer).price;
+  ls(20000, 2, 3, 4, 0);
+  const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_NEAR(a.price, ref, 0.3);
+  tvr(20000, 2, 4, 0);
+  const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_NEAR(b.price, ref, 0.3);
+}
+
+// One exercise date after the start: the European price on the method's own
+// paths, floored by the immediate payoff, and close to the closed form.
+TEST_F(AmerMcTest, TwoDatesGiveTheEuropeanPriceOnOwnPaths) {
+  const double euro = kova_bs_put(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
+  for (double s0 : {100.0, 60.0}) {
+    model_value(BS1D_SPOT) = s0;
+    const double own = european_on_paths(10000, 3, s0, 100.0);
+    ls(10000, 3, 3, 4, 2);
+    const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price, own, 1e-12 * own);
+    tvr(10000, 3, 4, 2);
+    const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+    ASSERT_EQ(b.status, 0);
+    EXPECT_NEAR(b.price, own, 1e-12 * own);
+    if (s0 == 100.0) EXPECT_NEAR(own, euro, 0.2);
+    else EXPECT_EQ(own, 40.0);  // deep in the money: the payoff beats the European value
+  }
+}
+
+// Deep in the money both methods return at least the payoff; TVR, whose
+// estimators are both floored by it, returns it exactly.
+TEST_F(AmerMcTest, DeepInTheMoneyGetsItsPayoff) {
+  model_value(BS1D_SPOT) = 50.0;
+  ls(5000, 0, 3, 4, 10);
+  const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_GE(a.price, 50.0);
+  tvr(5000, 0, 4, 10);
+  const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_EQ(b.price, 50.0);
+}
+
+// Without dividends an American call is worth the European call.
+TEST_F(AmerMcTest, CallWithoutDividendsIsEuropean) {
+  const double euro = kova_bs_call(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
+  ls(20000, 4, 3, 4, 10);
+  const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_CallAmer);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_NEAR(a.price, euro, 0.35);
+  tvr(20000, 4, 4, 10);
+  const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_CallAmer);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_NEAR(b.price, euro, 0.35);
+}
+
+TEST_F(AmerMcTest, RepeatsExactlyWithTheSameGenerator) {
+  ls(3000, 5, 1, 3, 8);
+  const Run a1 = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+  const Run a2 = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+  EXPECT_EQ(a1.price, a2.price);
+  EXPECT_EQ(a1.delta, a2.delta);
+  tvr(3000, 5, 8, 8);
+  const Run b1 = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+  const Run b2 = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+  EXPECT_EQ(b1.price, b2.price);
+  EXPECT_EQ(b1.delta, b2.delta);
+}
+
+// The Laguerre basis on the raw spot, and the default rank-deficient TVR
+// basis, still give finite prices within the no-arbitrage bounds.
+TEST_F(AmerMcTest, DegenerateBasesStayWithinBounds) {
+  const double euro = kova_bs_put(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
+  ls(5000, 0, 2, 6, 10);
+  const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_GT(a.price, euro - 0.4);
+  EXPECT_LT(a.price, 100.0);
+  tvr(5000, 0, 8, 10);
+  const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_GT(b.price, euro - 0.4);
+  EXPECT_LT(b.price, 100.0);
+}
+
+TEST_F(AmerMcTest, InvalidSizesReturnAnErrorIndex) {
+  struct Case {
+    long N;
+    int gen, basis, D, M;
+    double h;
+  };
+  const Case cases[] = {
+      {0, 0, 3, 4, 20, 0.01},  {-5, 0, 3, 4, 20, 0.01}, {1000, 0, 3, 0, 20, 0.01},
+      {1000, 0, 3, -2, 20, 0.01}, {1000, 0, 3, 4, 1, 0.01}, {1000, 0, 3, 4, -3, 0.01},
+      {1000, 0, 3, 4, 20, 0.0}, {1000, 0, 3, 4, 20, -0.1},  {1000, 0, 0, 4, 20, 0.01},
+      {1000, 0, 4, 4, 20, 0.01}, {1000, 8, 3, 4, 20, 0.01}, {1000, 13, 3, 4, 20, 0.01},
+      {1000, 99, 3, 4, 20, 0.01}, {1000, -1, 3, 4, 20, 0.01},
+  };
+  for (const Case &c : cases) {
+    ls(c.N, c.gen, c.basis, c.D, c.M);
+    BS1D_STD_MC_LongstaffSchwartz.Par[2].Vvalue.V_DOUBLE = c.h;
+    const Run a = run(BS1D_STD_MC_LongstaffSchwartz, &STD_PutAmer);
+    EXPECT_NE(a.status, 0) << "LS N=" << c.N << " gen=" << c.gen << " basis=" << c.basis
+                           << " D=" << c.D << " M=" << c.M << " h=" << c.h;
+    EXPECT_EQ(a.price, -777);
+    if (c.basis < 1 || c.basis > 3) continue;  // TVR has no basis choice
+    tvr(c.N, c.gen, c.D, c.M);
+    BS1D_STD_MC_TsitsiklisVanRoy.Par[2].Vvalue.V_DOUBLE = c.h;
+    const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
+    EXPECT_NE(b.status, 0) << "TVR N=" << c.N << " gen=" << c.gen << " D=" << c.D
+                           << " M=" << c.M << " h=" << c.h;
+    EXPECT_EQ(b.price, -777);
+  }
+}
+
+}  // namespace
