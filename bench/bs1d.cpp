@@ -37,3 +37,21 @@ void BM_CfCall(benchmark::State &state) {
 BENCHMARK(BM_CfCall);
 
 }  // namespace
+
+namespace {
+
+// Plain Monte Carlo with one million paths on the European put.
+void BM_McStandard1e6(benchmark::State &state) {
+  prepare();
+  STD_PutEuro.Init(&STD_PutEuro, &BS1D_model);
+  PricingMethod &m = BS1D_STD_MC_Standard;
+  m.Init(&m, &STD_PutEuro);
+  m.Par[0].Vvalue.V_LONG = 1000000;
+  for (auto _ : state) {
+    m.Compute(STD_PutEuro.OptionParams, BS1D_model.ModelParams, &m);
+    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+  }
+}
+BENCHMARK(BM_McStandard1e6)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -19,5 +19,5 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
 if [ "$1" = run ]; then
   mkdir -p "$OUT/corpus"
   cp "$ROOT"/fuzz/seeds/* "$OUT/corpus/" 2>/dev/null || true
-  cd "$OUT" && ./fuzz_batch -max_total_time="${2:-300}" -max_len=4096 -artifact_prefix="$OUT/" corpus
+  cd "$OUT" && ./fuzz_batch -max_total_time="${2:-300}" -max_len=20000 -len_control=0 -artifact_prefix="$OUT/" corpus
 fi

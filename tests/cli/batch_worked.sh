@@ -31,3 +31,9 @@ grep -E '^[0-9-]' quorvel.out > values.txt
 awk 'NR<=5 {v[NR]=$1; p[NR]=$2}
      NR>5 {i=NR-5; if ((v[i]-$1)^2 > 1e-12) exit 1; d=p[i]-$2; if (d*d > 0.0025) exit 1}
      END {if (v[1]+0 != 0.1 || v[5]+0 != 0.3) exit 1}' values.txt || fail "grids or prices differ"
+# Closed-form call prices (S = K = 100, T = 1, r = log 1.1, no dividend) at
+# volatility 0.1, 0.2 and 0.3, from the normal distribution in python3:
+# 9.958134, 12.992737, 16.491829.
+sed -n '1p;3p;5p' values.txt | awk '{print $2}' > cf.txt
+printf '9.958134\n12.992737\n16.491829\n' | paste - cf.txt |
+  awk '{d=$1-$2; if (d*d > 1e-10) exit 1}' || fail "closed-form prices differ"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -253,4 +254,31 @@ TEST_F(Session, ModelFromFile) {
   EXPECT_EQ(StrCasecmp("Spot", "SPOT"), 0);
   EXPECT_EQ(StrCasecmp("Spot", "Spit"), -1);
   EXPECT_EQ(StrCasecmp("Spot", "Spots"), 1);
+}
+
+// The seed inputs of the batch fuzz target (fuzz/seeds) read and applied.
+TEST_F(Session, FuzzSeedsReadAndApply) {
+  static QuorvelInputLines lines;
+  stest::TESTMOD_model.Init(&stest::TESTMOD_model);
+  for (const auto &entry : std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/fuzz/seeds")) {
+    SCOPED_TRACE(entry.path().string());
+    int rc = -1;
+    std::string out = read_file_lines(entry.path().string(), lines, &rc);
+    EXPECT_EQ(rc, 0);
+    char *ptr[QUORVEL_INPUT_LINES];
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+      EXPECT_LT(strnlen(lines[i], QUORVEL_INPUT_LINE_SIZE), static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE));
+      ptr[i] = lines[i];
+    }
+    ResetPlanning(&plan);
+    plan.ActionType = 'p';
+    qtest::capture();
+    FGetParVar(ptr, &plan, 0, stest::TESTMOD_model.ModelParams);
+    qtest::captured();
+    if (entry.path().filename() == "long.in") {
+      EXPECT_NE(out.find("May be lost of data"), std::string::npos);
+      EXPECT_EQ(strlen(lines[99]), 199u);
+    }
+  }
+  ResetPlanning(&plan);
 }

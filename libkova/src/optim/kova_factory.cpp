@@ -3,6 +3,7 @@
 #include "kova_factory.h"
 
 #include "kova_band.h"
+#include "kova_basis.h"
 #include "kova_hmatrix.h"
 #include "kova_iterative.h"
 #include "kova_list.h"
@@ -50,6 +51,7 @@ KovaObject *kova_object_create(int id) {
     case KOVA_SP_MAT_COMPLEX_TYPE: return header(kova_sp_mat_complex_new());
     case KOVA_LIST_TYPE: return header(kova_list_new());
     case KOVA_ARRAY_TYPE: return header(kova_array_new());
+    case KOVA_BASIS_TYPE: return header(kova_basis_new());
     case KOVA_RNG_TYPE: return header(kova_rng_new());
     case KOVA_CG_SOLVER_TYPE: return header(kova_cg_solver_new());
     case KOVA_BICG_SOLVER_TYPE: return header(kova_bicg_solver_new());

@@ -51,6 +51,11 @@ double kova_rng_chi2(double nu, KovaRng *rng);
 // Non-central chi-square with nu degrees of freedom and non-centrality
 // lambda; NaN unless nu > 0 and lambda >= 0.
 double kova_rng_ncchi2(double nu, double lambda, KovaRng *rng);
+// Bessel law of order nu > -1 and parameter a >= 0, P(m) proportional to
+// (a/2)^(2m + nu) / (m! Gamma(m + nu + 1)), by sequential inversion; -1 for
+// parameters outside these ranges, a Bessel value that cannot be computed or
+// a parameter so large that the mode (sqrt(a^2 + nu^2) - nu) / 2 exceeds 1e7.
+int kova_rng_bessel(double nu, double a, KovaRng *rng);
 
 // ---- Vector and matrix fills ---------------------------------------------
 // V is resized to the number of entries, M to samples x dim; nothing is drawn
@@ -77,8 +82,8 @@ void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a,
 
 // ---- Indexed interface over KovaRngArray ----------------------------------
 // gen is an index 0 to 13 into KovaRngArray. kova_rand_init refuses any other
-// index (result 1); the other indexed operations treat one as a programming
-// error and abort with a message.
+// index (result 1) and kova_rand_gauss gives NaN for one; the other indexed
+// operations treat one as a programming error and abort with a message.
 
 // Entries of the Gaussian cache shared by every generator.
 #define KOVA_GAUSS_CACHE_SIZE 100000
@@ -97,7 +102,8 @@ int kova_rand_or_quasi(int gen);
 // (pseudo-random, Box-Muller with the spare) or one quasi-random point of
 // samples = dimension uniforms; with create not 0 nothing is drawn. The
 // result is entry index (quasi-random: its normal quantile). samples above
-// KOVA_GAUSS_CACHE_SIZE or an index outside 0 to samples - 1 is refused with a
+// KOVA_GAUSS_CACHE_SIZE or an index outside 0 to samples - 1 (and, for
+// kova_rand_gauss, a generator index outside 0 to 13) is refused with a
 // message and a NaN result, before anything is drawn.
 double kova_rng_gauss(int samples, int create, int index, KovaRng *rng);
 double kova_rand_gauss(int samples, int create, int index, int gen);
@@ -111,6 +117,7 @@ long kova_rand_poisson(double lambda, int gen);
 long kova_rand_poisson1(double lambda, double t, int gen);
 double kova_rand_gamma(double a, double b, int gen);
 double kova_rand_chi2(double nu, int gen);
+int kova_rand_bessel(double nu, double a, int gen);
 void kova_vect_rand_uni(KovaVect *V, int samples, double a, double b, int gen);
 void kova_vect_rand_uni_d(KovaVect *V, int dim, double a, double b, int gen);
 void kova_vect_rand_normal(KovaVect *V, int samples, int gen);

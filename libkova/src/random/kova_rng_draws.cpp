@@ -138,25 +138,42 @@ double ncchi2_cdf(double x, double k, double lam) {
   return std::fmin(sum, 1.0);
 }
 
-// u-quantile of the non-central chi-square law, by bisection on the
-// distribution function.
+// u-quantile of the non-central chi-square law: a bracket by doubling, then
+// regula falsi with the Illinois step on the distribution function, which
+// falls back to bisection whenever it stalls.
 double ncchi2_quantile(double u, double k, double lam) {
   if (!(k > 0.0) || !(lam >= 0.0) || !(u >= 0.0 && u <= 1.0)) return NaN;
   if (u == 0.0) return 0.0;
   if (u == 1.0) return std::numeric_limits<double>::infinity();
   double lo = 0.0, hi = k + lam + 1.0;
-  for (int i = 0; ncchi2_cdf(hi, k, lam) < u; ++i) {
+  double flo = -u, fhi = ncchi2_cdf(hi, k, lam) - u;
+  for (int i = 0; fhi < 0.0; ++i) {
     if (i > 1000) return NaN;
     lo = hi;
+    flo = fhi;
     hi *= 2.0;
+    fhi = ncchi2_cdf(hi, k, lam) - u;
   }
-  for (int i = 0; i < 200 && hi - lo > 4e-16 * hi; ++i) {
-    const double mid = lo + (hi - lo) / 2.0;
-    if (ncchi2_cdf(mid, k, lam) < u) {
-      lo = mid;
+  int side = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (hi - lo <= 1e-15 * hi) break;
+    double x = lo - flo * (hi - lo) / (fhi - flo);
+    // Every fourth step, or when the secant leaves the bracket, bisect.
+    if (!(x > lo && x < hi) || i % 4 == 3) x = lo + (hi - lo) / 2.0;
+    const double fx = ncchi2_cdf(x, k, lam) - u;
+    if (fx == 0.0) return x;
+    if (fx < 0.0) {
+      lo = x;
+      flo = fx;
+      if (side == -1) fhi /= 2.0;
+      side = -1;
     } else {
-      hi = mid;
+      hi = x;
+      fhi = fx;
+      if (side == 1) flo /= 2.0;
+      side = 1;
     }
+    if (std::fabs(fx) < 1e-15 * u) return x;
   }
   return lo + (hi - lo) / 2.0;
 }

@@ -61,6 +61,11 @@ void cumchn(double *x, double *df, double *pnonc, double *cum, double *ccum) {
     *ccum = 1.0;
     return;
   }
+  if (*x == std::numeric_limits<double>::infinity()) {
+    *cum = 1.0;
+    *ccum = 0.0;
+    return;
+  }
   if (*pnonc <= 1e-10) {
     cumchi(*x, *df, cum, ccum);
     return;
@@ -117,6 +122,11 @@ void cumfnc(double *f, double *dfn, double *dfd, double *phonc, double *cum, dou
   if (*f <= 0.0) {
     *cum = 0.0;
     *ccum = 1.0;
+    return;
+  }
+  if (*f == std::numeric_limits<double>::infinity()) {
+    *cum = 1.0;
+    *ccum = 0.0;
     return;
   }
   if (*phonc < 1e-10) {

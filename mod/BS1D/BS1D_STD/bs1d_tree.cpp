@@ -147,3 +147,60 @@ int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, dou
   *delta = (v[2] - v[0]) / (in.S * u * u - in.S / (u * u));
   return 0;
 }
+
+int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedgeLattice &L) {
+  L.N = N;
+  L.h = in.T / N;
+  L.u = std::exp(in.sigma * std::sqrt(L.h));
+  L.d = 1.0 / L.u;
+  L.pu = (std::exp((in.r - in.q) * L.h) - L.d) / (L.u - L.d);
+  L.pd = 1.0 - L.pu;
+  const std::size_t cells = (static_cast<std::size_t>(N) + 1) * (static_cast<std::size_t>(N) + 1);
+  std::vector<double> H, J, K;
+  try {
+    L.A.assign(cells, 0.0);
+    L.B.assign(cells, 0.0);
+    L.C.assign(cells, 0.0);
+    L.D.assign(cells, 0.0);
+    if (node_delta) L.E.assign(cells, 0.0);
+    L.G.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    H.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    J.assign(static_cast<std::size_t>(N) + 1, 0.0);
+    K.assign(static_cast<std::size_t>(N) + 1, 0.0);
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  const double disc = std::exp(-in.r * in.T);
+  const double ratio = L.u / L.d;
+  double s = in.S * std::pow(L.d, N);
+  for (int i = 0; i <= N; i++, s *= ratio) {
+    const double a = s * disc, b = in.f(s) * disc;
+    L.at(L.A, N, i) = a;
+    L.at(L.B, N, i) = b;
+    H[i] = a * a;
+    J[i] = b * b;
+    K[i] = a * b;
+  }
+  const double pu = L.pu, pd = L.pd, grow = std::exp(in.r * L.h);
+  for (int n = N - 1; n >= 0; n--) {
+    for (int i = 0; i <= n; i++) {
+      const double a = pd * L.at(L.A, n + 1, i) + pu * L.at(L.A, n + 1, i + 1);
+      const double b = pd * L.at(L.B, n + 1, i) + pu * L.at(L.B, n + 1, i + 1);
+      L.at(L.A, n, i) = a;
+      L.at(L.B, n, i) = b;
+      H[i] = pd * H[i] + pu * H[i + 1];
+      J[i] = pd * J[i] + pu * J[i + 1];
+      K[i] = pd * K[i] + pu * K[i + 1];
+      const double va = H[i] - a * a, vb = J[i] - b * b, cab = K[i] - a * b;
+      if (node_delta) {
+        const double e = (L.at(L.B, n + 1, i + 1) - L.at(L.B, n + 1, i)) * grow / ((L.u - L.d) * a);
+        L.at(L.E, n, i) = e;
+        L.at(L.D, n, i) = vb - 2.0 * e * cab + e * e * va;
+      } else {
+        L.at(L.D, n, i) = vb - cab * cab / va;
+        if (n == 0) L.delta_star = cab / va;
+      }
+    }
+  }
+  return 0;
+}

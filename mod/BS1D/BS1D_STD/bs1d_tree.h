@@ -3,6 +3,8 @@
 #ifndef QUORVEL_MOD_BS1D_TREE_H
 #define QUORVEL_MOD_BS1D_TREE_H
 
+#include <vector>
+
 #include "BS1D/BS1D_STD/bs1d_std.h"
 
 // error_msg index of a branch probability outside (0, 1).
@@ -25,6 +27,36 @@ int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double 
 // middle time-0 node, delta from the outer two. Returns 0 or 2.
 int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, double *price,
                            double *delta);
+
+// One tilted (strike-midway) binomial tree of n steps; returns 0 or 2.
+int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
+                double r, double divid, double sigma);
+
+// Maturity phase of the adaptive-mesh lattice: fills that method's
+// file-level lattice state (not re-entrant).
+void last_step(int am, NumFunc_1 *f, double r, double K, double z);
+
+// Cox-Ross-Rubinstein lattice of the discrete-hedging methods: node (n, i),
+// i up-moves, has spot S u^(2i - n). The (N + 1) x (N + 1) matrices are
+// stored row-major, entry (n, i) at n (N + 1) + i; rows use i = 0..n.
+struct Bs1dHedgeLattice {
+  int N;
+  double h, u, d, pu, pd;
+  std::vector<double> A;  // expected discounted underlying at maturity
+  std::vector<double> B;  // discounted option value
+  std::vector<double> C;  // variances of the dynamic programme
+  std::vector<double> D;
+  std::vector<double> E;  // one-step deltas (only with node deltas)
+  std::vector<double> G;  // work vector
+  double delta_star;      // best constant delta seen from the root
+  double &at(std::vector<double> &m, int n, int i) { return m[static_cast<std::size_t>(n) * (N + 1) + i]; }
+};
+
+// Builds the lattice and the first backward pass: A, B and, per node, D =
+// the variance of the terminal hedging error when holding either the best
+// constant delta (node_delta false) or the node's one-step delta E (true)
+// to maturity. Returns 0 or 2 (allocation failure).
+int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedgeLattice &L);
 
 // Initialiser of the StepNumber parameter shared by the tree methods.
 #define BS1D_STEPNUMBER {"StepNumber", QUORVEL_ATLEASTTWOTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}

@@ -42,6 +42,10 @@ TEST(CdfNoncentral, CentralLimit) {
   EXPECT_EQ(kova_cdfchi2n(3.84, 1, 1e-11), kova_cdfchi2n(3.84, 1, 0));
   EXPECT_NEAR(kova_cdfchi2n(3.84, 1, 1e-9), 0.94995647863668285, 1e-12);
   EXPECT_EQ(kova_cdfchi2n(0, 3, 2), 0.0);
+  EXPECT_EQ(kova_cdfchi2n(std::numeric_limits<double>::infinity(), 3, 2), 1.0);
+  double f = std::numeric_limits<double>::infinity(), dfn = 2, dfd = 3, nc = 4, p, q;
+  cumfnc(&f, &dfn, &dfd, &nc, &p, &q);
+  EXPECT_EQ(p, 1.0);
   for (const CdfRef &r : kFRefs) {
     int w = 1, st = -99;
     double f = r.arg[0], dfn = r.arg[1], dfd = r.arg[2], nc = 0, p, q, bd;

@@ -2,6 +2,7 @@
 // moments, the sequence of uniforms each method consumes, quasi-random
 // inversion and the Poisson and Bernoulli fills.
 #include "draws_helpers.h"
+#include "kova_cdf.h"
 #include "kova_normal.h"
 #include "kova_specfun.h"
 
@@ -128,24 +129,12 @@ double poisson_chi2(const std::vector<long> &k, double lambda, int *df) {
   return stat;
 }
 
-// Non-central chi-square distribution function, summed in the test as a
-// Poisson mixture of central laws from j = 0 up.
-double ncchi2_cdf_ref(double x, double k, double lam) {
-  double sum = 0.0;
-  for (int j = 0; j < 2000; ++j) {
-    const double w = std::exp(-lam / 2 + j * std::log(lam / 2) - kova_lgamma(j + 1.0));
-    sum += w * kova_sf_gamma_inc_P(k / 2 + j, x / 2);
-    if (j > lam && w < 1e-20) break;
-  }
-  return sum;
-}
-
 TEST(Laws, NonCentralChiSquare) {
   RngPtr g = make_pseudo(KOVA_RNG_MERSENNE, 2718);
   // Both methods: nu > 1 (normal plus gamma) and nu <= 1 (Poisson mixture).
   for (auto [k, lam] : {std::pair{3.0, 2.0}, {0.5, 4.0}, {1.0, 0.3}, {5.0, 50.0}}) {
     auto x = sample([&, k = k, lam = lam] { return kova_rng_ncchi2(k, lam, g.get()); }, N / 5);
-    EXPECT_LT(ks_statistic(x, [&, k = k, lam = lam](double t) { return ncchi2_cdf_ref(t, k, lam); }),
+    EXPECT_LT(ks_statistic(x, [&, k = k, lam = lam](double t) { return kova_cdfchi2n(t, k, lam); }),
               KS_LIMIT)
         << k << " " << lam;
     expect_mean(x, k + lam, 2 * (k + 2 * lam), "non-central chi-square");
@@ -303,6 +292,49 @@ TEST(Laws, QuasiRandomInversion) {
   EXPECT_EQ(V->array[1], 1.0);
   for (KovaVect *x : {V, lam, a, b, p}) kova_vect_free(&x);
   kova_mat_free(&M);
+}
+
+// The quasi-random inversions against the distribution solvers: the
+// ceiling of the Poisson solver's continuous value, the gamma and
+// non-central chi-square quantiles (the solvers search to about 1e-8).
+TEST(Laws, QuasiRandomInversionAgreesWithSolvers) {
+  for (double lambda : {0.7, 3.0, 42.5}) {
+    RngPtr h = make_quasi(KOVA_RNG_HALTON, 1);
+    for (int n = 1; n <= 100; ++n) {
+      const long k = kova_rng_poisson(lambda, h.get());
+      int which = 2, status = 0;
+      double p = vdc(n), q = 1.0 - p, s = 0.0, xl = lambda, bound = 0.0;
+      kova_cdf_poi(&which, &p, &q, &s, &xl, &status, &bound);
+      if (status == 1) {
+        EXPECT_EQ(k, 0) << lambda << " " << n;
+        continue;
+      }
+      ASSERT_EQ(status, 0);
+      if (std::fabs(s - std::round(s)) < 1e-6) continue;  // within the search tolerance
+      EXPECT_EQ(k, static_cast<long>(std::ceil(s))) << lambda << " " << n;
+    }
+  }
+  for (double a : {0.4, 3.0}) {
+    RngPtr h = make_quasi(KOVA_RNG_HALTON, 1);
+    for (int n = 1; n <= 50; ++n) {
+      const double x = kova_rng_gamma(a, 2.0, h.get());
+      int which = 2, status = 0;
+      double p = vdc(n), q = 1.0 - p, y = 0.0, shape = a, rate = 0.5, bound = 0.0;
+      kova_cdf_gam(&which, &p, &q, &y, &shape, &rate, &status, &bound);
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(x, y, 1e-7 * y) << a << " " << n;
+    }
+  }
+  RngPtr h = make_quasi(KOVA_RNG_HALTON, 1);
+  for (int n = 1; n <= 20; ++n) {
+    const double x = kova_rng_ncchi2(2.5, 3.0, h.get());
+    int which = 2, status = 0;
+    double p = vdc(n), q = 1.0 - p, y = 0.0, df = 2.5, nc = 3.0, bound = 0.0;
+    kova_cdf_chn(&which, &p, &q, &y, &df, &nc, &status, &bound);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(x, y, 1e-6 * y) << n;
+    EXPECT_NEAR(kova_cdfchi2n(x, 2.5, 3.0), vdc(n), 1e-12) << n;
+  }
 }
 
 TEST(LawsDeathTest, QuasiRandomLawsNeedDimensionOne) {

@@ -202,16 +202,16 @@ TEST(FftInterface, OneDimensionalRoundTripsAndRealAgreesWithComplex) {
       x->array[j] = keep->array[j].r;
       xc->array[j] = Complex(x->array[j], 0);
     }
-    KovaVectComplex *spec = kova_vect_complex_new(), *cspec = kova_vect_complex_new();
-    ASSERT_EQ(kova_real_fft(x, spec), 0);
+    KovaVectComplex *spectrum = kova_vect_complex_new(), *cspec = kova_vect_complex_new();
+    ASSERT_EQ(kova_real_fft(x, spectrum), 0);
     ASSERT_EQ(kova_fft(xc, cspec), 0);
-    expect_same(spec->array, cspec->array, n, 1e-12);
+    expect_same(spectrum->array, cspec->array, n, 1e-12);
     // Whatever the ignored half holds, the real inverse uses the lower half.
-    spec->array[0].i = 123;
-    if (n % 2 == 0) spec->array[n / 2].i = -55;
-    for (int k = n / 2 + 1; k < n; k++) spec->array[k] = Complex(9, 9);
+    spectrum->array[0].i = 123;
+    if (n % 2 == 0) spectrum->array[n / 2].i = -55;
+    for (int k = n / 2 + 1; k < n; k++) spectrum->array[k] = Complex(9, 9);
     KovaVect *y = kova_vect_new();
-    ASSERT_EQ(kova_real_ifft(spec, y), 0);
+    ASSERT_EQ(kova_real_ifft(spectrum, y), 0);
     ASSERT_EQ(y->size, n);
     for (int j = 0; j < n; j++) ASSERT_NEAR(y->array[j], x->array[j], 1e-13);
     std::vector<double> d(x->array, x->array + n);
@@ -232,7 +232,7 @@ TEST(FftInterface, OneDimensionalRoundTripsAndRealAgreesWithComplex) {
     kova_vect_free(&x);
     kova_vect_free(&y);
     kova_vect_complex_free(&xc);
-    kova_vect_complex_free(&spec);
+    kova_vect_complex_free(&spectrum);
     kova_vect_complex_free(&cspec);
     kova_vect_complex_free(&keep);
     kova_vect_complex_free(&in);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kova_basis.h"
 #include "kova_factory.h"
 #include "kova_iterative.h"
 #include "kova_rng.h"
@@ -11,7 +12,7 @@ namespace {
 
 TEST(ObjectFactory, CreatesEachListedType) {
   for (int id = 2; id <= 32; id++) {
-    if (id == 29 || id == 27) continue;
+    if (id == 29) continue;
     KovaObject *obj = kova_object_create(id);
     ASSERT_NE(obj, nullptr) << id;
     // Identifier 3 gives the bare vector object.
@@ -43,6 +44,13 @@ TEST(ObjectFactory, LabelsAndSpecialCases) {
   EXPECT_EQ(bicg->type, 31);
   auto *s = reinterpret_cast<KovaBicgSolver *>(bicg);
   kova_bicg_solver_free(&s);
+  KovaObject *basis_obj = kova_object_create(27);
+  ASSERT_NE(basis_obj, nullptr);
+  EXPECT_EQ(basis_obj->type, 27);
+  EXPECT_STREQ(basis_obj->label, "KovaBasis");
+  EXPECT_GT(kova_basis_type_next, 0);  // the first basis fills the family registry
+  KovaBasis *basis = reinterpret_cast<KovaBasis *>(basis_obj);
+  kova_basis_free(&basis);
   KovaObject *rng_obj = kova_object_create(28);
   ASSERT_NE(rng_obj, nullptr);
   EXPECT_EQ(rng_obj->type, 28);

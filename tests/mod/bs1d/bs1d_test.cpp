@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,33 +113,53 @@ TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
   EXPECT_NEAR(d.delta, (up - down) / 2e-4, 1e-7);
 }
 
-// Method names whose option check accepts an option.
-std::vector<std::string> offered(Option *o) {
-  std::vector<std::string> names;
-  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++)
-    if ((*m)->ChkOpt(o, &BS1D_model) == 0) names.push_back((*m)->Name);
-  return names;
+// Which options each method of the pricing accepts: a list of option names,
+// "flag0" (the five European options), "flag1" (the four American ones) or
+// "all". Every registered method must appear here and accept exactly these.
+const std::map<std::string, std::string> kAccepts = {
+    {"CF_Call", "CallEuro"}, {"CF_Put", "PutEuro"}, {"CF_CallSpread", "CallSpreadEuro"},
+    {"CF_Digit", "DigitEuro"}, {"AP_Ju_PutAmer", "PutAmer"},
+    {"AP_BjerksundStensland", "CallAmer PutAmer"}, {"AP_BunchJohnsonn", "CallAmer PutAmer"},
+    {"AP_HoStapletonSubrahmanyam", "CallAmer PutAmer"}, {"AP_McMillan", "CallAmer PutAmer"},
+    {"AP_Whaley", "CallAmer PutAmer"}, {"AP_Cosine_Euro", "CallEuro PutEuro"},
+    {"AP_Carr_PutAmer", "PutAmer"}, {"AP_Luba", "CallAmer PutAmer"}, {"AP_Lba", "CallAmer PutAmer"},
+    {"AP_Cosine_Amer", "PutAmer"}, {"FD_BrennanSchwartz", "CallAmer PutAmer"}, {"FD_Explicit", "all"},
+    {"FD_Gauss", "all"}, {"FD_Psor", "flag1"}, {"FD_Cryer", "flag1"}, {"FD_Sor", "flag0"},
+    {"FD_Galerkin_DiscFem", "all"}, {"FD_Howard", "flag1"}, {"FD_Multigrid_Euro", "flag0"},
+    {"FD_FMGH", "flag1"}, {"FD_FixedPoint", "CallAmer PutAmer"},
+    {"FD_Trasparent", "CallEuro PutEuro CallAmer PutAmer"}, {"MC_Standard", "flag0"},
+    {"MC_Antithetic", "flag0"}, {"TR_ThirdMoment", "all"}, {"TR_LnThirdMoment", "all"},
+    {"TR_CoxRossRubinstein", "all"}, {"TR_Euler", "all"}, {"TR_KamradRitchken", "all"},
+    {"TR_ExtendedCRR", "all"}, {"TR_HullWhite", "all"}, {"TR_BBSR", "PutAmer CallAmer"},
+    {"TR_FiglewskiGao", "all"}, {"TR_MMSR", "PutAmer CallAmer PutEuro CallEuro"},
+    {"TR_ChangPalmer", "PutAmer CallAmer PutEuro CallEuro DigitEuro DigitAmer"},
+    {"TR_Patry", "flag0"}, {"TR_Patry1", "flag0"}, {"MC_LongstaffSchwartz", "flag1"},
+    {"MC_RandomQuantization", "flag1"}, {"MC_BarraquandMartineau", "flag1"},
+    {"MC_BroadieGlassermann", "flag1"}, {"MC_TsitsiklisVanRoy", "flag1"}, {"MC_Rogers", "PutAmer"},
+    {"MC_LionsRegnier", "PutAmer"}, {"MC_BartyRoyStrugarek", "flag1"}, {"MC_MLSM_WangCaflisch", "flag1"},
+};
+
+bool expected_to_accept(const std::string &rule, Option *o) {
+  const int flag = o->OptionParams[STD_EXERCISE].Vvalue.V_INT;
+  if (rule == "all") return true;
+  if (rule == "flag0") return flag == 0;
+  if (rule == "flag1") return flag == 1;
+  std::istringstream names(rule);
+  for (std::string name; names >> name;)
+    if (name == o->Name) return true;
+  return false;
 }
 
 TEST_F(Bs1dTest, MethodsOfferedPerOption) {
-  const std::vector<std::string> trees = {"TR_ThirdMoment", "TR_LnThirdMoment", "TR_CoxRossRubinstein",
-                                          "TR_Euler", "TR_KamradRitchken", "TR_ExtendedCRR",
-                                          "TR_HullWhite"};
-  auto with = [&](std::vector<std::string> head) {
-    head.insert(head.end(), trees.begin(), trees.end());
-    return head;
-  };
-  EXPECT_EQ(offered(&STD_CallEuro), with({"CF_Call"}));
-  EXPECT_EQ(offered(&STD_PutEuro), with({"CF_Put"}));
-  EXPECT_EQ(offered(&STD_CallSpreadEuro), with({"CF_CallSpread"}));
-  EXPECT_EQ(offered(&STD_DigitEuro), with({"CF_Digit"}));
-  EXPECT_EQ(offered(&STD_ButterflyEuro), with({}));
-  std::vector<std::string> amer = with({});
-  amer.insert(amer.end(), {"MC_LongstaffSchwartz", "MC_TsitsiklisVanRoy"});
-  for (Option *o : {&STD_CallAmer, &STD_CallSpreadAmer, &STD_DigitAmer})
-    EXPECT_EQ(offered(o), amer) << o->Name;
-  amer.push_back("MC_Rogers");
-  EXPECT_EQ(offered(&STD_PutAmer), amer);
+  int count = 0;
+  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++, count++) {
+    const auto rule = kAccepts.find((*m)->Name);
+    ASSERT_NE(rule, kAccepts.end()) << (*m)->Name;
+    for (Option **o = STD_family; *o != nullptr; o++)
+      EXPECT_EQ((*m)->ChkOpt(*o, &BS1D_model) == 0, expected_to_accept(rule->second, *o))
+          << (*m)->Name << " on " << (*o)->Name;
+  }
+  EXPECT_GE(count, 11);
 }
 
 TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {

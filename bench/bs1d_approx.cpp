@@ -1,0 +1,40 @@
+#include <benchmark/benchmark.h>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+
+namespace {
+
+// One price and delta of an American approximation at the defaults with a
+// 3% dividend (so that calls have an exercise boundary).
+void run_method(benchmark::State &state, PricingMethod &m, Option &o) {
+  BS1D_Init(&BS1D_model);
+  BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 3;
+  o.Init(&o, &BS1D_model);
+  m.Init(&m, &o);
+  for (auto _ : state) {
+    m.Compute(o.OptionParams, BS1D_model.ModelParams, &m);
+    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+  }
+}
+
+#define BS1D_APPROX_BENCH(name, record, option)                                  \
+  void BM_##name(benchmark::State &state) { run_method(state, record, option); } \
+  BENCHMARK(BM_##name)->Unit(benchmark::kMicrosecond);
+
+BS1D_APPROX_BENCH(JuPut, BS1D_STD_AP_Ju_PutAmer, STD_PutAmer)
+BS1D_APPROX_BENCH(BjerksundStenslandPut, BS1D_STD_AP_BjerksundStensland, STD_PutAmer)
+BS1D_APPROX_BENCH(BjerksundStenslandCall, BS1D_STD_AP_BjerksundStensland, STD_CallAmer)
+BS1D_APPROX_BENCH(BunchJohnsonPut, BS1D_STD_AP_BunchJohnsonn, STD_PutAmer)
+BS1D_APPROX_BENCH(HoStapletonSubrahmanyamPut, BS1D_STD_AP_HoStapletonSubrahmanyam, STD_PutAmer)
+BS1D_APPROX_BENCH(McMillanPut, BS1D_STD_AP_McMillan, STD_PutAmer)
+BS1D_APPROX_BENCH(WhaleyPut, BS1D_STD_AP_Whaley, STD_PutAmer)
+BS1D_APPROX_BENCH(WhaleyCall, BS1D_STD_AP_Whaley, STD_CallAmer)
+BS1D_APPROX_BENCH(CosineEuroPut, BS1D_STD_AP_Cosine_Euro, STD_PutEuro)
+BS1D_APPROX_BENCH(CarrPut, BS1D_STD_AP_Carr_PutAmer, STD_PutAmer)
+BS1D_APPROX_BENCH(LubaPut, BS1D_STD_AP_Luba_CallAmer, STD_PutAmer)
+BS1D_APPROX_BENCH(LbaPut, BS1D_STD_AP_Lba_CallAmer, STD_PutAmer)
+BS1D_APPROX_BENCH(CosineAmerPut, BS1D_STD_AP_Cosine_Amer, STD_PutAmer)
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include <benchmark/benchmark.h>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+
+namespace {
+
+// An American put on a grid of n space and n time steps.
+void run(benchmark::State &state, PricingMethod &m) {
+  BS1D_Init(&BS1D_model);
+  STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
+  m.Init(&m, &STD_PutAmer);
+  m.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  m.Par[1].Vvalue.V_INT = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
+    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+  }
+}
+
+void BM_FdPsorPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Psor); }
+void BM_FdGaussPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Gauss); }
+void BM_FdBrennanSchwartzPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_BrennanSchwartz); }
+void BM_FdCryerPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Cryer); }
+void BM_FdHowardPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Howard_amer1); }
+BENCHMARK(BM_FdPsorPutAmer)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FdGaussPutAmer)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FdBrennanSchwartzPutAmer)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FdCryerPutAmer)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FdHowardPutAmer)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <benchmark/benchmark.h>
+
+#include "kova_rand.h"
+
+// Draws per second from the Mersenne twister for each law and parameter
+// regime, and the quasi-random inversions.
+static KovaRng *twister() {
+  KovaRng *rng = kova_rng_create(KOVA_RNG_MERSENNE);
+  kova_rng_sseed(rng, 4357);
+  return rng;
+}
+
+static void BM_Normal(benchmark::State &state) {
+  KovaRng *rng = twister();
+  for (auto _ : state) benchmark::DoNotOptimize(kova_rng_normal(rng));
+  state.SetItemsProcessed(state.iterations());
+  kova_rng_free(&rng);
+}
+BENCHMARK(BM_Normal);
+
+static void BM_Poisson(benchmark::State &state) {
+  KovaRng *rng = twister();
+  const double lambda = static_cast<double>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(kova_rng_poisson(lambda, rng));
+  state.SetItemsProcessed(state.iterations());
+  kova_rng_free(&rng);
+}
+BENCHMARK(BM_Poisson)->Arg(3)->Arg(9)->Arg(10)->Arg(1000);
+
+static void BM_Gamma(benchmark::State &state) {
+  KovaRng *rng = twister();
+  const double a = state.range(0) / 10.0;
+  for (auto _ : state) benchmark::DoNotOptimize(kova_rng_gamma(a, 1.0, rng));
+  state.SetItemsProcessed(state.iterations());
+  kova_rng_free(&rng);
+}
+BENCHMARK(BM_Gamma)->Arg(5)->Arg(25)->Arg(300);
+
+static void BM_NcChi2(benchmark::State &state) {
+  KovaRng *rng = twister();
+  for (auto _ : state) benchmark::DoNotOptimize(kova_rng_ncchi2(3.0, 2.0, rng));
+  state.SetItemsProcessed(state.iterations());
+  kova_rng_free(&rng);
+}
+BENCHMARK(BM_NcChi2);
+
+// Quasi-random inversions on a one-dimensional HALTON sequence.
+static void BM_QuasiInversion(benchmark::State &state) {
+  KovaRng *rng = kova_rng_create(KOVA_RNG_HALTON);
+  kova_rng_sdim(rng, 1);
+  const int law = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (law == 0) benchmark::DoNotOptimize(kova_rng_normal(rng));
+    if (law == 1) benchmark::DoNotOptimize(kova_rng_poisson(30.0, rng));
+    if (law == 2) benchmark::DoNotOptimize(kova_rng_gamma(2.5, 1.0, rng));
+    if (law == 3) benchmark::DoNotOptimize(kova_rng_ncchi2(3.0, 2.0, rng));
+  }
+  state.SetItemsProcessed(state.iterations());
+  kova_rng_free(&rng);
+}
+BENCHMARK(BM_QuasiInversion)->DenseRange(0, 3);
+
+// One Gaussian cache fill of n normals per iteration.
+static void BM_GaussCacheFill(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  kova_rand_init(KOVA_RNG_MERSENNE, 1, n);
+  for (auto _ : state) benchmark::DoNotOptimize(kova_rand_gauss(n, 0, 0, KOVA_RNG_MERSENNE));
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_GaussCacheFill)->Arg(100)->Arg(10000);

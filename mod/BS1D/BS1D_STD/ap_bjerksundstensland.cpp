@@ -1,0 +1,78 @@
+// American call and put: the Bjerksund-Stensland (1993) flat-boundary
+// approximation; the put by the put-call transformation, delta by a central
+// difference.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "error_msg.h"
+#include "kova_bs.h"
+#include "kova_normal.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+// American call with rate r, dividend yield q, spot S and strike X.
+double FormulaBjS(double r, double q, double sigma, double T, double S, double X) {
+  const double b = r - q;
+  if (b >= r) {
+    double price, delta;
+    kova_cf_call_bs(S, X, T, r, q, sigma, &price, &delta);
+    return price;
+  }
+  const double s2 = sigma * sigma, sT = sigma * std::sqrt(T);
+  const double beta = (0.5 - b / s2) + std::sqrt((b / s2 - 0.5) * (b / s2 - 0.5) + 2.0 * r / s2);
+  const double B_inf = beta * X / (beta - 1.0);
+  const double B_0 = std::fmax(X, r * X / (r - b));
+  const double h = -(b * T + 2.0 * sT) * B_0 / (B_inf - B_0);
+  const double I = B_0 + (B_inf - B_0) * (1.0 - std::exp(h));
+  if (S >= I) return S - X;
+  const double alpha = (I - X) * std::pow(I, -beta);
+  auto phi = [&](double g, double H) {
+    const double lambda = (-r + g * b + g * (g - 1.0) * s2 / 2.0) * T;
+    const double d = -(std::log(S / H) + (b + (g - 0.5) * s2) * T) / sT;
+    const double kappa = 2.0 * b / s2 + 2.0 * g - 1.0;
+    return std::exp(lambda) * std::pow(S, g) *
+           (cdf_nor(d) - std::pow(I / S, kappa) * cdf_nor(d - 2.0 * std::log(I / S) / sT));
+  };
+  return alpha * std::pow(S, beta) - alpha * phi(beta, I) + phi(1.0, I) - phi(1.0, X) -
+         X * phi(0.0, I) + X * phi(0.0, X);
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_AP_BjerksundStensland(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  // A zero volatility leaves every formula undefined.
+  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  const double S = in.S, K = in.K(), S_up = 1.00001 * S, S_dn = 0.99999 * S;
+  double price, up, dn;
+  if (in.payoff->Compute == Call) {
+    price = FormulaBjS(in.r, in.q, in.sigma, in.T, S, K);
+    up = FormulaBjS(in.r, in.q, in.sigma, in.T, S_up, K);
+    dn = FormulaBjS(in.r, in.q, in.sigma, in.T, S_dn, K);
+  } else if (in.payoff->Compute == Put) {
+    price = FormulaBjS(in.q, in.r, in.sigma, in.T, K, S);
+    up = FormulaBjS(in.q, in.r, in.sigma, in.T, K, S_up);
+    dn = FormulaBjS(in.q, in.r, in.sigma, in.T, K, S_dn);
+  } else {
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  }
+  const double delta = (up - dn) / (2e-5 * S);
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_AP_BjerksundStensland(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+}
+
+PricingMethod BS1D_STD_AP_BjerksundStensland = {
+    "AP_BjerksundStensland", {{}}, CALC_BS1D_STD_AP_BjerksundStensland, BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,67 @@
+// European call and put by the Fourier-cosine expansion of the density of
+// y = ln(S_T/K) on a truncated range: the put by one cosine sum, the call by
+// put-call parity.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "error_msg.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->HelpDocName = "ap_cosine_bs_euro";
+  }
+  return 0;
+}
+
+constexpr int kTerms = 128;
+constexpr double kHalfWidth = 10.0;
+
+// Cosine coefficient of the put payoff K (1 - e^y)^+ on [a, b]; the payoff is
+// positive on [a, min(0, b)] and zero above 0.
+double put_coefficient(int k, double a, double b, double K) {
+  const double e = std::fmin(std::fmax(0.0, a), b), c = a;
+  const double u = k * M_PI / (b - a);
+  const double chi = (std::cos(u * (e - a)) * std::exp(e) - std::cos(u * (c - a)) * std::exp(c) +
+                      u * std::sin(u * (e - a)) * std::exp(e) - u * std::sin(u * (c - a)) * std::exp(c)) /
+                     (1.0 + u * u);
+  const double psi = k == 0 ? e - c : (std::sin(u * (e - a)) - std::sin(u * (c - a))) / u;
+  return 2.0 / (b - a) * K * (psi - chi);
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  // The expansion needs a range of positive width.
+  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  const double S = in.S, K = in.K(), T = in.T, r = in.r, d = in.q, sigma = in.sigma;
+  const double x0 = std::log(S / K), mu = r - d - sigma * sigma / 2.0;
+  const double a = x0 + mu * T - kHalfWidth * sigma * std::sqrt(T);
+  const double b = x0 + mu * T + kHalfWidth * sigma * std::sqrt(T);
+  double put = 0.0;
+  for (int k = 0; k < kTerms; k++) {
+    const double u = k * M_PI / (b - a);
+    // Re of exp(i u (mu T + x0 - a) - sigma^2 T u^2 / 2).
+    double phi = std::exp(-0.5 * sigma * sigma * T * u * u) * std::cos(u * (mu * T + x0 - a));
+    if (k == 0) phi *= 0.5;
+    put += phi * put_coefficient(k, a, b, K);
+  }
+  put *= std::exp(-r * T);
+  double price = put;
+  if (in.payoff->Compute == Call) price = put + S * std::exp(-d * T) - K * std::exp(-r * T);
+  if (!std::isfinite(price)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0 : 1;
+}
+
+PricingMethod BS1D_STD_AP_Cosine_Euro = {
+    "AP_Cosine_Euro", {{}}, CALC_BS1D_STD_AP_Cosine_Euro, {BS1D_RESULT("Price"), {}},
+    CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok, BS1D_STD_Init, 0, nullptr};

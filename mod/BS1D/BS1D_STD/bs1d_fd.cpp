@@ -1,0 +1,162 @@
+// Log-price grid and theta-scheme coefficients shared by the
+// finite-difference methods of BS1D_STD.
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+int bs1d_fd_check_inputs(const Bs1dInputs &in) {
+  if (!(in.sigma > 0.0) || !std::isfinite(in.sigma)) return BS1D_FD_FAILED;
+  if (!(in.S > 0.0) || !std::isfinite(in.S)) return BS1D_FD_FAILED;
+  if (!(in.T > 0.0) || !std::isfinite(in.T)) return BS1D_FD_FAILED;
+  if (!std::isfinite(in.r) || !std::isfinite(in.q)) return BS1D_FD_FAILED;
+  return 0;
+}
+
+double bs1d_fd_half_width(const Bs1dInputs &in) {
+  const double mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
+  return std::fabs(in.T * mu) + BS1D_FD_WIDTH * in.sigma * std::sqrt(in.T);
+}
+
+double bs1d_fd_upwind(double a, double mu, double h) {
+  if (std::fabs(mu) * h > a) {
+    const double c = mu > 0.0 ? -0.5 : 0.5;
+    a -= mu * h * c;
+  }
+  return a;
+}
+
+void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_) {
+  N = n_intervals + (n_intervals % 2);
+  mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
+  l = bs1d_fd_half_width(in);
+  h = 2.0 * l / N;
+  a = bs1d_fd_upwind(0.5 * in.sigma * in.sigma, mu, h);
+  k = k_step;
+  theta = theta_;
+  r = in.r;
+  const double h2 = h * h;
+  L = theta * k * (mu / (2.0 * h) - a / h2);
+  D = 1.0 + theta * k * (2.0 * a / h2 + r);
+  U = -theta * k * (a / h2 + mu / (2.0 * h));
+  Lp = (1.0 - theta) * k * (a / h2 - mu / (2.0 * h));
+  Dp = 1.0 - (1.0 - theta) * k * (2.0 * a / h2 + r);
+  Up = (1.0 - theta) * k * (a / h2 + mu / (2.0 * h));
+  S.resize(N + 1);
+  const double y0 = std::log(in.S) - l;
+  for (int i = 0; i <= N; i++) S[i] = i == N / 2 ? in.S : std::exp(y0 + i * h);
+}
+
+void bs1d_fd_readout(const Bs1dInputs &in, const Bs1dFdGrid &g, const std::vector<double> &V,
+                     double *price, double *delta) {
+  const int m = g.N / 2;
+  *price = V[m];
+  *delta = (V[m + 1] - V[m - 1]) / (2.0 * in.S * g.h);
+}
+
+QuorvelEnumMember BoundaryCondition_members[] = {
+    {"Dirichlet", 0, 0, {}},
+    {"Neumann", 1, 0, {}},
+    {nullptr, -1, 0, {}},
+};
+QuorvelEnum BoundaryCondition = {sizeof(QuorvelEnumMember), BoundaryCondition_members, "BoundaryCondition"};
+
+void bs1d_fd_report_cap(const char *method, int cap, int capped) {
+  if (capped > 0)
+    std::fprintf(stderr, "%s: %d sweeps reached without convergence in %d time step(s)\n", method,
+                 cap, capped);
+}
+
+namespace {
+
+// One relaxation sweep over nodes 1..N-1; returns the weighted change over
+// the sum of the values (at least 1).
+template <bool project>
+double sor_sweep(int N, double *V, const double *b, const double *psi, double omega, double wb,
+                 double wl, double wu) {
+  double s = 0.0, e = 0.0, weight = 2.0;
+  double prev = V[0];
+  for (int i = 1; i < N; i++, weight += 1.0) {
+    const double old = V[i];
+    double v = (1.0 - omega) * old + wb * b[i] - wu * V[i + 1] - wl * prev;
+    if (project) v = v < psi[i] ? psi[i] : v;
+    s += std::fabs(v);
+    e += weight * std::fabs(v - old);
+    V[i] = v;
+    prev = v;
+  }
+  return e / std::fmax(1.0, s);
+}
+
+}  // namespace
+
+int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
+                double eps, bool project, double *price, double *delta, int *capped) {
+  Bs1dFdGrid g;
+  g.build(in, n_space, in.T / n_time, theta);
+  const int N = g.N;
+  std::vector<double> V(N + 1), b(N + 1), psi(N + 1);
+  for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
+  const double invD = 1.0 / g.D;
+  // v_i = (1 - omega) V_i + omega (b_i - L v_(i-1) - U V_(i+1)) / D: the part
+  // that does not depend on the value just updated is formed first, so that
+  // the sweep's dependency chain is one multiply-add and a projection.
+  const double wl = omega * invD * g.L, wu = omega * invD * g.U, wb = omega * invD;
+  std::vector<double> before(V);
+  *capped = 0;
+  for (int n = 0; n < n_time; n++) {
+    for (int i = 1; i < N; i++) b[i] = g.Lp * V[i - 1] + g.Dp * V[i] + g.Up * V[i + 1];
+    // Start the sweeps from the linear extrapolation of the last two time
+    // levels (projected for PSOR); the first step starts from the payoff.
+    if (n > 0) {
+      for (int i = 1; i < N; i++) {
+        double guess = 2.0 * V[i] - before[i];
+        if (project && guess < psi[i]) guess = psi[i];
+        before[i] = V[i];
+        V[i] = guess;
+      }
+    }
+    int sweep = 0;
+    for (; sweep < BS1D_FD_MAX_SWEEPS; sweep++) {
+      const double ratio = project ? sor_sweep<true>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu)
+                                   : sor_sweep<false>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu);
+      if (ratio <= eps) break;
+    }
+    if (sweep == BS1D_FD_MAX_SWEEPS) ++*capped;
+  }
+  bs1d_fd_readout(in, g, V, price, delta);
+  return 0;
+}
+
+int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  const double theta = met->Par[2].Vvalue.V_DOUBLE, omega = met->Par[3].Vvalue.V_DOUBLE,
+               eps = met->Par[4].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
+    return BS1D_FD_FAILED;
+  int capped = 0;
+  try {
+    const int rc = bs1d_fd_sor(in, N, M, theta, omega, eps, project, &met->Res[0].Vvalue.V_DOUBLE,
+                               &met->Res[1].Vvalue.V_DOUBLE, &capped);
+    bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
+    return rc;
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+void bs1d_fd_tridiag_bottom_up(int N, const std::vector<double> &lower, std::vector<double> &main,
+                               const std::vector<double> &upper, std::vector<double> &rhs,
+                               std::vector<double> &x) {
+  for (int j = N - 2; j >= 1; j--) {
+    const double m = upper[j] / main[j + 1];
+    main[j] -= m * lower[j + 1];
+    rhs[j] -= m * rhs[j + 1];
+  }
+  x[1] = rhs[1] / main[1];
+  for (int j = 2; j < N; j++) x[j] = (rhs[j] - lower[j] * x[j - 1]) / main[j];
+}

@@ -1,0 +1,68 @@
+// What the two European Monte Carlo methods of BS1D_STD share: their
+// parameters, the delta sample of one path and the forming of the results.
+#ifndef QUORVEL_MOD_BS1D_MC_H
+#define QUORVEL_MOD_BS1D_MC_H
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+
+// Method parameters and results, by position.
+enum Bs1dMcParam { MC_ITERATIONS = 0, MC_GENERATOR = 1, MC_INCREMENT = 2, MC_CONFIDENCE = 3, MC_DELTA_METHOD = 4 };
+enum Bs1dDeltaMethod { MC_DELTA_FD = 1, MC_DELTA_MALLIAVIN = 2, MC_DELTA_LOCAL = 3 };
+
+// Everything fixed for one computation.
+struct Bs1dMcSetup {
+  Bs1dInputs in;
+  double mu;    // exp((r - q - sigma^2/2) T)
+  double disc;  // exp(-r T)
+  double h;     // relative increment of the finite-difference delta
+  int method;   // Bs1dDeltaMethod
+  double sqT;   // sqrt(T)
+  double vol;   // sigma sqrt(T)
+  double S_mu;  // S mu: the terminal spot for a zero normal draw
+  double w_scale;  // 1 / (sigma S T): the Malliavin weight per unit of W
+  int kind;     // payoff kind, resolved once
+};
+
+// Delta sample of one path ending at S_T, with payoff value f and Brownian
+// value W at maturity (the expectation is discounted when the results are
+// formed). Payoffs other than digit, call spread and put give 0.
+double bs1d_mc_delta_sample(const Bs1dMcSetup &m, double S_T, double f, double W);
+
+// Sums of the price and delta samples.
+struct Bs1dMcSums {
+  double f = 0, f2 = 0, d = 0, d2 = 0;
+  void add(double fs, double ds) {
+    f += fs;
+    f2 += fs * fs;
+    d += ds;
+    d2 += ds * ds;
+  }
+};
+
+// Runs a sampler over N samples around the common preparation: the call is
+// priced as a put through parity (the option's payoff record holds Put
+// during the run and Call again afterwards), the generator is initialised,
+// and the eight results are formed. The sampler takes the setup and the
+// generator index and adds one sample to the sums. Returns 0 or the
+// generator's initialisation status.
+int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
+                void (*sampler)(const Bs1dMcSetup &, int gen, Bs1dMcSums &));
+
+// Method Init: defaults on the first call; on every call the six error and
+// interval results are hidden for a quasi-random generator.
+int bs1d_mc_init(PricingMethod *met);
+
+#define BS1D_MC_RESULTS                                                                            \
+  {BS1D_RESULT("Price"),     BS1D_RESULT("Delta"),     BS1D_RESULT("Error Price"),                 \
+   BS1D_RESULT("Error Delta"), BS1D_RESULT("Inf Price"), BS1D_RESULT("Sup Price"),               \
+   BS1D_RESULT("Inf Delta"), BS1D_RESULT("Sup Delta"), {}}
+
+#define BS1D_MC_PARAMS(increment_label)                                                            \
+  {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},                \
+   {"RandomGenerator", QUORVEL_ENUMTYPE, {}, &QuorvelEnumRNGs, QUORVEL_ITERABLE, 0, nullptr},      \
+   {increment_label, QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},               \
+   {"Confidence Value", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},              \
+   {"Delta Method", QUORVEL_ENUMTYPE, {}, &QuorvelEnumDeltaMC, QUORVEL_ITERABLE, 0, nullptr},      \
+   {}}
+
+#endif

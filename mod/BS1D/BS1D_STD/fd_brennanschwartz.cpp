@@ -1,0 +1,81 @@
+// Brennan-Schwartz: fully implicit scheme on the log-price grid, ordered so
+// that the substitution starts on the early-exercise side and projects each
+// value onto the payoff as it goes.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+    met->Par[1].Vvalue.V_INT = 100;
+  }
+  return 0;
+}
+
+int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *price, double *delta) {
+  Bs1dFdGrid g;
+  g.build(in, n_space, in.T / n_time, 1.0);
+  const int N = g.N;
+  const double k = g.k, h2 = g.h * g.h;
+  const bool put = in.payoff->Compute != Call;
+  // Unknown i: node i + 1 (put, increasing price) or node N - 1 - i (call,
+  // decreasing price).
+  std::vector<double> psi(N), e(N), d(N), rhs(N);
+  for (int i = 0; i < N; i++) psi[i] = in.f(g.S[put ? i + 1 : N - 1 - i]);
+  const double D = 1.0 + k * (2.0 * g.a / h2 + in.r);
+  const double up = -k * (g.a / h2 + g.mu / (2.0 * g.h));  // higher-price neighbour
+  const double lo = -k * (g.a / h2 - g.mu / (2.0 * g.h));  // lower-price neighbour
+  const double P = put ? lo : up, Q = put ? up : lo;
+  for (int i = 0; i < N; i++) d[i] = D;
+  d[0] += P;
+  d[N - 1] += Q;
+  for (int i = N - 1; i >= 1; i--) d[i - 1] -= Q * P / d[i];
+  e = psi;
+  for (int n = 0; n < n_time; n++) {
+    rhs = e;
+    for (int i = N - 1; i >= 1; i--) rhs[i - 1] -= (Q / d[i]) * rhs[i];
+    e[0] = rhs[0] / d[0];
+    for (int i = 1; i < N; i++) e[i] = std::fmax(psi[i], rhs[i] / d[i] - (P / d[i]) * e[i - 1]);
+  }
+  const int m = N / 2 - 1;
+  *price = e[m];
+  *delta = (put ? e[m + 1] - e[m - 1] : e[m - 1] - e[m + 1]) / (2.0 * in.S * g.h);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.
+  if (N < 3 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  try {
+    return brennan_schwartz(in, N, M, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+int CHK_OPT_BS1D_STD_FD_BrennanSchwartz(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+}
+
+PricingMethod BS1D_STD_FD_BrennanSchwartz = {
+    "FD_BrennanSchwartz",
+    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"), {}},
+    CALC_BS1D_STD_FD_BrennanSchwartz,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_FD_BrennanSchwartz,
+    CHK_fdiff,
+    BS1D_STD_Init,
+    0,
+    nullptr};

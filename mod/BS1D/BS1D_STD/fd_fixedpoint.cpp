@@ -1,0 +1,133 @@
+// Crank-Nicolson in the spot price on [0, 5K] with the early-exercise
+// boundary tracked as a node index, moved one node at a time until it stays.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 1000;
+    met->Par[1].Vvalue.V_INT = 1000;
+  }
+  return 0;
+}
+
+int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta) {
+  const double K = in.K();
+  const double k = in.T / n, dS = 5.0 * K / M;
+  const double m_real = std::floor(in.S / dS);
+  // The cubic read-out uses nodes m-1 .. m+2 of the grid.
+  if (!(m_real >= 1.0 && m_real + 2.0 <= M)) return BS1D_FD_IRRELEVANT;
+  const int m = static_cast<int>(m_real);
+  const double c = 0.25 * in.sigma * in.sigma, rho = 0.25 * (in.r - in.q - in.sigma * in.sigma);
+  std::vector<double> A(M + 1), B(M + 1), C(M + 1), Ap(M + 1), Bp(M + 1), Cp(M + 1);
+  for (int j = 0; j <= M; j++) {
+    const double jm = j - 0.5, jp = j + 0.5;
+    A[j] = c * jm * jm - rho * jm;
+    B[j] = -c * jp * jp - c * jm * jm - rho - 1.0 / k - 0.5 * in.r;
+    C[j] = c * jp * jp + rho * jp;
+    Ap[j] = -c * jm * jm + rho * jm;
+    Bp[j] = c * jp * jp + c * jm * jm + rho - 1.0 / k + 0.5 * in.r;
+    Cp[j] = -c * jp * jp - rho * jp;
+  }
+  std::vector<double> V(M + 1), Vo(M + 1), psi(M + 1), rhs(M + 1), d(M + 1);
+  for (int j = 0; j <= M; j++) psi[j] = V[j] = in.f(j * dS);
+  int i = static_cast<int>(std::floor(K / dS));
+  if (i > M - 2) i = M - 2;
+  if (i < 0) i = 0;
+  // A boundary that keeps moving is stopped after a sweep across the grid
+  // in both directions.
+  const int cap = 2 * M + 10;
+  for (int step = 0; step < n; step++) {
+    Vo = V;
+    int solves = 0;
+    for (;;) {
+      if (++solves > cap) {
+        std::fprintf(stderr, "FD_FixedPoint: exercise boundary still moving after %d solves\n", cap);
+        return BS1D_FD_FAILED;
+      }
+      // Continuation nodes i+1 .. M-1; node i holds its payoff, node M its
+      // value (kept fixed on both levels).
+      for (int j = i + 1; j <= M - 1; j++) rhs[j] = Ap[j] * Vo[j - 1] + Bp[j] * Vo[j] + Cp[j] * Vo[j + 1];
+      rhs[i + 1] -= A[i + 1] * psi[i];
+      rhs[M - 1] -= C[M - 1] * Vo[M];
+      d[i + 1] = B[i + 1];
+      for (int j = i + 2; j <= M - 1; j++) {
+        const double f = A[j] / d[j - 1];
+        d[j] = B[j] - f * C[j - 1];
+        rhs[j] -= f * rhs[j - 1];
+      }
+      V[M - 1] = rhs[M - 1] / d[M - 1];
+      for (int j = M - 2; j >= i + 1; j--) V[j] = (rhs[j] - C[j] * V[j + 1]) / d[j];
+      for (int j = 0; j <= i; j++) V[j] = psi[j];
+      if (i + 1 < M - 1 && V[i + 1] < psi[i + 1] - 1e-10) {
+        i++;
+        continue;
+      }
+      if (i > 1) {
+        const double res = (A[i] * V[i - 1] + B[i] * V[i] + C[i] * V[i + 1]) -
+                           (Ap[i] * Vo[i - 1] + Bp[i] * Vo[i] + Cp[i] * Vo[i + 1]);
+        if (res > 1e-10) {
+          i--;
+          continue;
+        }
+      }
+      break;
+    }
+  }
+  // Cubic Lagrange polynomial through nodes m-1 .. m+2, and its derivative.
+  const double x = in.S / dS;
+  double p = 0.0, dp = 0.0;
+  for (int a = m - 1; a <= m + 2; a++) {
+    double w = 1.0, dw = 0.0;
+    for (int b = m - 1; b <= m + 2; b++) {
+      if (b == a) continue;
+      // Product rule for the derivative of prod (x - b)/(a - b).
+      dw = dw * (x - b) / (a - b) + w / (a - b);
+      w *= (x - b) / (a - b);
+    }
+    p += w * V[a];
+    dp += dw * V[a];
+  }
+  *price = p;
+  *delta = dp / dS;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  // The first parameter counts time steps, the second price intervals.
+  const int n = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  if (n < 1 || M < 4) return BS1D_FD_TOO_FEW_STEPS;
+  if (!(in.K() > 0.0)) return BS1D_FD_IRRELEVANT;
+  try {
+    return fixed_point(in, n, M, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+int CHK_OPT_BS1D_STD_FD_FixedPoint(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+}
+
+PricingMethod BS1D_STD_FD_FixedPoint = {
+    "FD_FixedPoint",
+    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"), {}},
+    CALC_BS1D_STD_FD_FixedPoint,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_FD_FixedPoint,
+    CHK_fdiff,
+    BS1D_STD_Init,
+    0,
+    nullptr};

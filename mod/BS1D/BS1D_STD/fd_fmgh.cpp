@@ -1,0 +1,121 @@
+// American options: Howard policy iteration on each theta-scheme step of
+// the log-price grid, each policy system improved by one multigrid V-cycle
+// whose coarse levels take over the rows of the fine system.
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 6;
+    met->Par[1].Vvalue.V_INT = 128;
+    met->Par[2].Vvalue.V_DOUBLE = 0.5;
+    met->Par[3].Vvalue.V_DOUBLE = 1e-6;
+  }
+  return 0;
+}
+
+// One V-cycle on level p; row j of the level uses the fine row j N / N_p.
+void MGM1(int p, std::vector<double> &x, const std::vector<double> &b, const std::vector<double> &lower,
+          const std::vector<double> &main, const std::vector<double> &upper, int N) {
+  const int Np = 1 << (p + 1);
+  if (p == 0) {
+    x[1] = b[1] / main[N / 2];
+    return;
+  }
+  const int ratio = N / Np;
+  auto sweep = [&]() {
+    for (int j = 1; j < Np; j++) {
+      const int f = j * ratio;
+      x[j] = (b[j] - lower[f] * x[j - 1] - upper[f] * x[j + 1]) / main[f];
+    }
+  };
+  sweep();
+  sweep();
+  std::vector<double> rho(Np + 1, 0.0);
+  for (int j = 1; j < Np; j++) {
+    const int f = j * ratio;
+    rho[j] = lower[f] * x[j - 1] + main[f] * x[j] + upper[f] * x[j + 1] - b[j];
+  }
+  const int Nc = Np / 2;
+  std::vector<double> cb(Nc + 1, 0.0), e(Nc + 1, 0.0);
+  for (int i = 1; i < Nc; i++) cb[i] = 0.25 * rho[2 * i - 1] + 0.5 * rho[2 * i] + 0.25 * rho[2 * i + 1];
+  MGM1(p - 1, e, cb, lower, main, upper, N);
+  for (int i = 0; i < Nc; i++) {
+    x[2 * i] -= e[i];
+    x[2 * i + 1] -= 0.5 * (e[i] + e[i + 1]);
+  }
+  sweep();
+  sweep();
+}
+
+int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, double *price,
+         double *delta) {
+  const int N = 1 << (G + 1);
+  Bs1dFdGrid g;
+  g.build(in, N, in.T / n_time, theta);
+  std::vector<double> V(N + 1), psi(N + 1), b(N + 1, 0.0), rhs(N + 1, 0.0), lo(N + 1, 0.0),
+      mn(N + 1, 1.0), up(N + 1, 0.0), copy(N + 1);
+  for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
+  const int cap = bs1d_fd_policy_cap(N);
+  for (int n = 0; n < n_time; n++) {
+    for (int j = 1; j < N; j++) b[j] = g.Lp * V[j - 1] + g.Dp * V[j] + g.Up * V[j + 1];
+    for (int it = 0;; it++) {
+      if (it == cap) {
+        std::fprintf(stderr, "FD_FMGH: %d policy iterations reached without convergence\n", cap);
+        return BS1D_FD_FAILED;
+      }
+      for (int j = 1; j < N; j++) {
+        if (V[j] - psi[j] <= g.L * V[j - 1] + g.D * V[j] + g.U * V[j + 1] - b[j]) {
+          lo[j] = 0.0, mn[j] = 1.0, up[j] = 0.0, rhs[j] = psi[j];
+        } else {
+          lo[j] = g.L, mn[j] = g.D, up[j] = g.U, rhs[j] = b[j];
+        }
+      }
+      copy = V;
+      MGM1(G, V, rhs, lo, mn, up, N);
+      double change = 0.0;
+      for (int j = 1; j < N; j++) change += std::fabs(V[j] - copy[j]);
+      if (!(change > eps)) break;
+    }
+  }
+  bs1d_fd_readout(in, g, V, price, delta);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  const int G = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  const double theta = met->Par[2].Vvalue.V_DOUBLE, eps = met->Par[3].Vvalue.V_DOUBLE;
+  if (G < 1 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  if (G > 23) return BS1D_FD_FAILED;
+  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return BS1D_FD_FAILED;
+  try {
+    return fmgh(in, G, M, theta, eps, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+int CHK_OPT_BS1D_STD_FD_FMGH(Option *opt, Model *) { return bs1d_std_american_only(opt); }
+
+PricingMethod BS1D_STD_FD_FMGH = {
+    "FD_FMGH",
+    {BS1D_FD_INT("Number of Grids"), BS1D_FD_INT("TimeStepNumber"),
+     BS1D_FD_REAL("Theta", QUORVEL_UNITRANGETYPE), BS1D_FD_REAL("Epsilon", QUORVEL_UNITRANGETYPE), {}},
+    CALC_BS1D_STD_FD_FMGH,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_FD_FMGH,
+    CHK_fdiff,
+    BS1D_STD_Init,
+    0,
+    nullptr};

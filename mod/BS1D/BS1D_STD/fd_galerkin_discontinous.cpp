@@ -1,0 +1,140 @@
+// Piecewise-linear finite elements in the log-price and a discontinuous
+// Galerkin method of degree one in time: on each slab a node carries its
+// start value U and its increment W; the coupled slab system is solved by
+// block over-relaxation (U rows, then W rows), projected for American options.
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+    met->Par[1].Vvalue.V_INT = 100;
+    met->Par[2].Vvalue.V_DOUBLE = 0.5;
+    met->Par[3].Vvalue.V_DOUBLE = 1.5;
+    met->Par[4].Vvalue.V_DOUBLE = 1e-6;
+  }
+  return 0;
+}
+
+struct Row {
+  double lower, main, upper;
+};
+
+// The row pattern of the four blocks on a uniform grid of spacing h.
+Row block(double alpha, double e, double c, double hm, double hp) {
+  return {alpha * hm - e / hm + c, e * (1.0 / hp + 1.0 / hm) + 2.0 * alpha * (hm + hp),
+          alpha * hp - e / hp - c};
+}
+
+int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, double *price,
+             double *delta, int *capped) {
+  const double K = in.K();
+  const double l = bs1d_fd_half_width(in);
+  std::vector<double> x(N + 1), S(N + 1), psi(N + 1);
+  const double lnS = std::log(in.S);
+  for (int i = 0; i <= N; i++) {
+    x[i] = lnS - l + 2.0 * l * i / N;
+    S[i] = std::exp(x[i]);
+    psi[i] = in.f(S[i]);
+  }
+  std::vector<double> U(psi), W(N + 1, 0.0), F(N + 1, 0.0);
+  const bool call = in.payoff->Compute == Call, put = in.payoff->Compute == Put;
+  const double sig2 = in.sigma * in.sigma;
+  *capped = 0;
+  for (int m = 1; m <= M; m++) {
+    const double ta = in.T * (m - 1) / M, tb = in.T * m / M, dt = tb - ta;
+    const double E = 0.5 * sig2 * dt, C = (in.r - in.q - 0.5 * sig2) * dt;
+    const double a1 = (in.r * dt + 1.0) / 6.0, a2 = (in.r * dt / 2.0 + 1.0) / 6.0,
+                 a3 = (in.r * dt / 2.0) / 6.0, a4 = (in.r * dt / 3.0 + 0.5) / 6.0;
+    // Right-hand side from the end values of the previous slab.
+    for (int j = 1; j < N; j++) {
+      const double hm = x[j] - x[j - 1], hp = x[j + 1] - x[j];
+      F[j] = hm / 6.0 * (U[j - 1] + W[j - 1]) + (hm + hp) / 3.0 * (U[j] + W[j]) +
+             hm / 6.0 * (U[j + 1] + W[j + 1]);
+    }
+    if (call) {
+      U[0] = W[0] = 0.0;
+      U[N] = S[N] * std::exp(-in.q * ta) - K * std::exp(-in.r * ta);
+      W[N] = S[N] * std::exp(-in.q * tb) - K * std::exp(-in.r * tb) - U[N];
+    } else if (put) {
+      U[0] = K * std::exp(-in.r * ta) - S[0] * std::exp(-in.q * ta);
+      W[0] = K * std::exp(-in.r * tb) - S[0] * std::exp(-in.q * tb) - U[0];
+      U[N] = W[N] = 0.0;
+    }
+    int sweep = 0;
+    for (; sweep < BS1D_FD_MAX_SWEEPS; sweep++) {
+      double s = 0.0, e = 0.0;
+      for (int j = 1; j < N; j++) {
+        const double hm = x[j] - x[j - 1], hp = x[j + 1] - x[j];
+        const Row uu = block(a1, E, C / 2.0, hm, hp), uw = block(a2, E / 2.0, C / 4.0, hm, hp);
+        const double y = (F[j] - uu.lower * U[j - 1] - uu.upper * U[j + 1] - uw.lower * W[j - 1] -
+                          uw.main * W[j] - uw.upper * W[j + 1]) /
+                         uu.main;
+        double u = U[j] + omega * (y - U[j]);
+        if (in.american) u = std::fmax(psi[j], u);
+        s += std::fabs(u);
+        e += (j + 1) * std::fabs(u - U[j]);
+        U[j] = u;
+      }
+      for (int j = 1; j < N; j++) {
+        const double hm = x[j] - x[j - 1], hp = x[j + 1] - x[j];
+        const Row ww = block(a4, E / 3.0, C / 6.0, hm, hp), wu = block(a3, E / 2.0, C / 4.0, hm, hp);
+        const double y = (0.0 - ww.lower * W[j - 1] - ww.upper * W[j + 1] - wu.lower * U[j - 1] -
+                          wu.main * U[j] - wu.upper * U[j + 1]) /
+                         ww.main;
+        double v = W[j] + omega * (y - W[j]);
+        if (in.american && v < 0.0) v = 0.0;
+        s += std::fabs(v);
+        e += (N + j) * std::fabs(v - W[j]);
+        W[j] = v;
+      }
+      if (e / std::fmax(1.0, s) <= eps) break;
+    }
+    if (sweep == BS1D_FD_MAX_SWEEPS) ++*capped;
+  }
+  const int i = N / 2;
+  *price = U[i] + W[i];
+  *delta = ((U[i + 1] + W[i + 1]) - (U[i - 1] + W[i - 1])) / (in.S * (x[i + 1] - x[i - 1]));
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  const double omega = met->Par[3].Vvalue.V_DOUBLE, eps = met->Par[4].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return BS1D_FD_FAILED;
+  int capped = 0;
+  try {
+    const int rc = galerkin(in, N, M, omega, eps, &met->Res[0].Vvalue.V_DOUBLE,
+                            &met->Res[1].Vvalue.V_DOUBLE, &capped);
+    bs1d_fd_report_cap("FD_Galerkin_DiscFem", BS1D_FD_MAX_SWEEPS, capped);
+    return rc;
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+int CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous(Option *, Model *) { return 0; }
+
+PricingMethod BS1D_STD_FD_Galerkin_Discontinous = {
+    "FD_Galerkin_DiscFem",
+    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
+     BS1D_FD_REAL("Theta", QUORVEL_HALFTOONETYPE), BS1D_FD_REAL("Omega", QUORVEL_ONETOTWOTYPE),
+     BS1D_FD_REAL("Epsilon", QUORVEL_UNITRANGETYPE), {}},
+    CALC_BS1D_STD_FD_Galerkin_Discontinous,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous,
+    CHK_psor,
+    BS1D_STD_Init,
+    0,
+    nullptr};

@@ -1,0 +1,115 @@
+// Theta scheme on the log-price grid, solved by one tridiagonal
+// factorisation; American options projected onto the payoff after each step.
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+    met->Par[1].Vvalue.V_INT = 100;
+    met->Par[2].Vvalue.V_DOUBLE = 0.5;
+    met->Par[3].Vvalue.V_INT = 1;
+    met->Par[3].Venum = &BoundaryCondition;
+  }
+  return 0;
+}
+
+int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neumann, double *price,
+          double *delta) {
+  Bs1dFdGrid g;
+  g.build(in, n_space, in.T / n_time, theta);
+  const int N = g.N;
+  std::vector<double> V(N + 1), rhs(N + 1), d(N + 1);
+  for (int i = 0; i <= N; i++) V[i] = in.f(g.S[i]);
+  // Boundary handling: main coefficients of rows 1 and N-1 and the constant
+  // right-hand-side terms.
+  double D1 = g.D, DN = g.D, c0 = 0.0, cN = 0.0;
+  if (neumann) {
+    double g0 = 0.0, gN = 0.0;
+    if (in.payoff->Compute == Call) gN = g.h * g.S[N];
+    else if (in.payoff->Compute == Put) g0 = g.h * g.S[0];
+    D1 += g.L;
+    DN += g.U;
+    c0 = g0 * (g.Lp - g.L);
+    cN = gN * (g.Up - g.U);
+  } else {
+    c0 = (g.Lp - g.L) * V[0];
+    cN = (g.Up - g.U) * V[N];
+  }
+  // Factorisation from the bottom: d_j = D_j - U L / d_(j+1).
+  for (int j = 1; j < N; j++) d[j] = g.D;
+  d[1] = D1;
+  d[N - 1] = DN;
+  if (N == 2) d[1] = g.D + (neumann ? g.L + g.U : 0.0);
+  for (int j = N - 2; j >= 1; j--) d[j] -= g.U * g.L / d[j + 1];
+  std::vector<double> psi(V);
+  for (int n = 0; n < n_time; n++) {
+    for (int j = 1; j < N; j++) {
+      const double lo = j == 1 ? 0.0 : g.Lp * V[j - 1];
+      const double up = j == N - 1 ? 0.0 : g.Up * V[j + 1];
+      double main = g.Dp;
+      if (neumann) {
+        if (j == 1) main += g.Lp;
+        if (j == N - 1) main += g.Up;
+      }
+      rhs[j] = lo + main * V[j] + up;
+    }
+    rhs[1] += c0;
+    rhs[N - 1] += cN;
+    for (int j = N - 2; j >= 1; j--) rhs[j] -= (g.U / d[j + 1]) * rhs[j + 1];
+    V[1] = rhs[1] / d[1];
+    for (int j = 2; j < N; j++) V[j] = (rhs[j] - g.L * V[j - 1]) / d[j];
+    if (in.american)
+      for (int j = 1; j < N; j++) V[j] = std::fmax(V[j], psi[j]);
+  }
+  if (neumann) {
+    // Boundary values follow the imposed slopes (used by the read-out only
+    // when N = 2).
+    double g0 = 0.0, gN = 0.0;
+    if (in.payoff->Compute == Call) gN = g.h * g.S[N];
+    else if (in.payoff->Compute == Put) g0 = g.h * g.S[0];
+    V[0] = V[1] + g0;
+    V[N] = V[N - 1] + gN;
+  }
+  bs1d_fd_readout(in, g, V, price, delta);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  const double theta = met->Par[2].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  if (!(theta >= 0.0 && theta <= 1.0)) return BS1D_FD_FAILED;
+  try {
+    return gauss(in, N, M, theta, met->Par[3].Vvalue.V_INT == 1, &met->Res[0].Vvalue.V_DOUBLE,
+                 &met->Res[1].Vvalue.V_DOUBLE);
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+int CHK_OPT_BS1D_STD_FD_Gauss(Option *, Model *) { return 0; }
+
+PricingMethod BS1D_STD_FD_Gauss = {
+    "FD_Gauss",
+    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
+     BS1D_FD_REAL("Theta", QUORVEL_HALFTOONETYPE),
+     {"Boundary Condition", QUORVEL_ENUMTYPE, {}, &BoundaryCondition, QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_FD_Gauss,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_FD_Gauss,
+    CHK_split,
+    BS1D_STD_Init,
+    0,
+    nullptr};

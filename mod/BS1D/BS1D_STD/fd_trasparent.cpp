@@ -1,0 +1,393 @@
+// Theta scheme in the log-price on [S_Min, S_Max] closed by transparent
+// boundary conditions: at each end the slope is tied to the value and to
+// memory variables of its past through a rational approximation of the
+// square root in the exact exterior solution. The rational approximation
+// (poles and collocation system) is read from "InterpolationParameters.txt".
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "BS1D/BS1D_STD/bs1d_fd.h"
+#include "kova_linalg.h"
+#include "kova_matrix.h"
+#include "kova_vector.h"
+#include "paths.h"
+
+// A space-time grid: bounds, space step, points, time step, horizon, steps.
+struct TrasparentGrid {
+  double lower, upper, space_step;
+  int points;
+  double time_step, horizon;
+  int steps;
+  TrasparentGrid(double lower_, double upper_, int points_, double horizon_, int steps_)
+      : lower(lower_), upper(upper_), space_step((upper_ - lower_) / (points_ - 1)), points(points_),
+        time_step(horizon_ / steps_), horizon(horizon_), steps(steps_) {}
+};
+
+// Elimination from the last row upwards: d[n-1] = b[n-1],
+// d[i-1] = b[i-1] - a[i] c[i-1] / d[i].
+std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b,
+                                             std::vector<double> c) {
+  const size_t n = b.size();
+  std::vector<double> d(n);
+  d[n - 1] = b[n - 1];
+  for (size_t i = n - 1; i >= 1; i--) d[i - 1] = b[i - 1] - a[i] * c[i - 1] / d[i];
+  return d;
+}
+
+// Right-hand side of the upward elimination: y[n-1] = b[n-1],
+// y[i-1] = b[i-1] - y[i] a[i-1] / c[i] (a = super-diagonal, c = pivots).
+std::vector<double> BrennanSchwartzPut_fwd(std::vector<double> a, std::vector<double> b,
+                                           std::vector<double> c) {
+  const size_t n = b.size();
+  std::vector<double> y(n);
+  y[n - 1] = b[n - 1];
+  for (size_t i = n - 1; i >= 1; i--) y[i - 1] = b[i - 1] - y[i] * a[i - 1] / c[i];
+  return y;
+}
+
+// Elimination from the first row downwards: d[0] = b[0],
+// d[i] = b[i] - a[i] c[i-1] / d[i-1].
+std::vector<double> BrennanSchwartzCall_fwd(std::vector<double> a, std::vector<double> b,
+                                            std::vector<double> c) {
+  const size_t n = b.size();
+  std::vector<double> d(n);
+  d[0] = b[0];
+  for (size_t i = 1; i < n; i++) d[i] = b[i] - a[i] * c[i - 1] / d[i - 1];
+  return d;
+}
+
+// Right-hand side of the downward elimination: y[0] = b[0],
+// y[i] = b[i] - y[i-1] a[i] / c[i-1] (a = sub-diagonal, c = pivots).
+std::vector<double> BrennanSchwartzCall_bckwd(std::vector<double> a, std::vector<double> b,
+                                              std::vector<double> c) {
+  const size_t n = b.size();
+  std::vector<double> y(n);
+  y[0] = b[0];
+  for (size_t i = 1; i < n; i++) y[i] = b[i] - y[i - 1] * a[i] / c[i - 1];
+  return y;
+}
+
+// Solves the dense system (rows of n reals) in place: b becomes the solution.
+// Returns the solver's status (0 when the matrix was factorised).
+int lusolver(std::vector<std::vector<double>> &A, std::vector<double> &b) {
+  const int n = static_cast<int>(b.size());
+  KovaMat *M = kova_mat_create(n, n);
+  if (M == nullptr) return 1;
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++) M->array[i * n + j] = A[i][j];
+  KovaVect view = kova_vect_wrap_array(b.data(), n);
+  const int status = kova_mat_syslin_inplace(M, &view);
+  kova_mat_free(&M);
+  return status;
+}
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+    met->Par[1].Vvalue.V_INT = 100;
+    met->Par[2].Vvalue.V_DOUBLE = 0.5;
+    met->Par[3].Vvalue.V_DOUBLE = 80.0;
+    met->Par[4].Vvalue.V_DOUBLE = 120.0;
+    met->Par[5].Vvalue.V_INT = 5;
+    met->Par[6].Vvalue.V_INT = 5;
+  }
+  return 0;
+}
+
+// Poles c_k and weights y_k of an n-term approximation of sqrt.
+struct Pade {
+  std::vector<double> c, y;
+};
+
+// Reads lines 0..n-1 of the file from its start: pole, right-hand side and
+// n matrix entries each (the rest of a line skipped), then solves for the
+// weights. 0, or BS1D_FD_NO_FILE when the file cannot be read or is short,
+// malformed or singular.
+int read_pass(const std::string &path, int n, Pade &out) {
+  std::ifstream in(path);
+  if (!in) return BS1D_FD_NO_FILE;
+  std::vector<std::vector<double>> A(n, std::vector<double>(n));
+  std::vector<double> b(n);
+  out.c.assign(n, 0.0);
+  for (int k = 0; k < n; k++) {
+    if (!(in >> out.c[k] >> b[k])) return BS1D_FD_NO_FILE;
+    for (int j = 0; j < n; j++)
+      if (!(in >> A[k][j])) return BS1D_FD_NO_FILE;
+    in.ignore(1000000, '\n');
+  }
+  for (int k = 0; k < n; k++) {
+    if (!std::isfinite(out.c[k]) || !std::isfinite(b[k])) return BS1D_FD_NO_FILE;
+    for (int j = 0; j < n; j++)
+      if (!std::isfinite(A[k][j])) return BS1D_FD_NO_FILE;
+  }
+  if (lusolver(A, b) != 0) return BS1D_FD_NO_FILE;
+  for (int k = 0; k < n; k++)
+    if (!std::isfinite(b[k])) return BS1D_FD_NO_FILE;
+  out.y = b;
+  return 0;
+}
+
+// One end of the interval: poles, memory weights, local coefficient, the
+// far-field tables and the memory variables of the solution.
+struct End {
+  int n = 0;
+  std::vector<double> p, a, at;
+  double alpha = 0.0, At = 0.0;
+  std::vector<double> G;    // (M+1) x 3
+  std::vector<double> phi;  // (M+1) x n
+  std::vector<double> E;    // M+1
+  std::vector<double> psi, psih;
+
+  void coefficients(const Pade &pd, double shift, double sign, double mu, double sigma, double dt) {
+    n = static_cast<int>(pd.c.size());
+    p.resize(n);
+    a.resize(n);
+    at.resize(n);
+    double Y = 0.0;
+    const double s2 = std::sqrt(2.0) / sigma;
+    At = 0.0;
+    for (int k = 0; k < n; k++) {
+      p[k] = pd.c[k] + shift;
+      a[k] = sign * s2 * pd.y[k] * pd.c[k];
+      at[k] = a[k] / (1.0 + 0.5 * dt * p[k]);
+      At += at[k];
+      Y += pd.y[k];
+    }
+    // sign -1 at the min end: alpha = -mu/sigma^2 + (sqrt 2/sigma) Y.
+    alpha = -mu / (sigma * sigma) - sign * s2 * Y;
+  }
+  double memory(const std::vector<double> &w, const std::vector<double> &v) const {
+    double s = 0.0;
+    for (int k = 0; k < n; k++) s += w[k] * v[k];
+    return s;
+  }
+};
+
+double payoff_at(const Bs1dInputs &in, double s) { return in.f(s); }
+
+int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, double S_Max, int n_min,
+               int n_max, double *price, double *delta) {
+  const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double K = in.K();
+  const bool is_put = in.payoff->Compute == Put, is_call = in.payoff->Compute == Call;
+  const double sig2 = sigma * sigma;
+  const double mu = r - q - 0.5 * sig2, shift = mu * mu / (2.0 * sig2);
+  // The exercise side of an American put or call ends at the level where
+  // the perpetual option's exercise boundary lies.
+  if (in.american) {
+    const double aa = (r - q) / sig2, w = std::sqrt(2.0 * r / sig2 + aa * aa);
+    if (is_put) {
+      const double lambda = 0.5 - aa - w;
+      S_Min = lambda * K / (lambda - 1.0);
+      std::fprintf(stderr, "S_Min changed in the American Case\n");
+    } else {
+      const double lambda = 0.5 - aa + w;
+      S_Max = lambda * K / (lambda - 1.0);
+      std::fprintf(stderr, "S_Max changed in the American Case\n");
+    }
+  }
+  // The read-out needs grid points on both sides of the spot.
+  if (!(S_Min > 0.0) || !(S_Max > S_Min) || !std::isfinite(S_Max) || !(s0 > S_Min) || !(s0 < S_Max))
+    return BS1D_FD_IRRELEVANT;
+  const double x_min = std::log(S_Min / s0), x_max = std::log(S_Max / s0);
+  const TrasparentGrid grid(x_min, x_max, N, T, M);
+  const double h = grid.space_step, dt = grid.time_step;
+  const double istar_real = std::floor(-x_min / h);
+  if (!(istar_real >= 1.0 && istar_real <= N - 2)) return BS1D_FD_IRRELEVANT;
+  const int istar = static_cast<int>(istar_real);
+
+  // Boundary weights from the data file (read afresh for each end when the
+  // term counts differ).
+  const std::string path = std::string(quorvel_data_dir) + path_sep + "InterpolationParameters.txt";
+  {
+    std::ifstream probe(path);
+    if (!probe) return BS1D_FD_NO_FILE;
+  }
+  Pade pmin, pmax;
+  if (const int e = read_pass(path, n_min, pmin)) return e;
+  if (n_max == n_min) pmax = pmin;
+  else if (const int e = read_pass(path, n_max, pmax)) return e;
+  End lo, hi;
+  lo.coefficients(pmin, shift, -1.0, mu, sigma, dt);
+  hi.coefficients(pmax, shift, +1.0, mu, sigma, dt);
+
+  std::vector<double> x(N);
+  for (int i = 0; i < N; i++) x[i] = x_min + i * h;
+  const double x_lo_ghost = x_min - h, x_hi_ghost = x_min + N * h;
+
+  // Far-field function and tables.
+  auto far_min = [&](double tau, double xx) { return is_call ? 0.0 : K - s0 * std::exp(xx + (r - q) * tau); };
+  auto far_max = [&](double tau, double xx) { return is_call ? s0 * std::exp(xx + (r - q) * tau) - K : 0.0; };
+  for (End *e : {&lo, &hi}) {
+    e->G.assign(3 * (M + 1), 0.0);
+    e->phi.assign(static_cast<size_t>(e->n) * (M + 1), 0.0);
+    e->E.assign(M + 1, 0.0);
+  }
+  for (int j = 0; j <= M; j++) {
+    const double tau = j * dt;
+    lo.G[3 * j] = far_min(tau, x_lo_ghost);
+    lo.G[3 * j + 1] = far_min(tau, x[0]);
+    lo.G[3 * j + 2] = far_min(tau, x[1]);
+    hi.G[3 * j] = far_max(tau, x[N - 2]);
+    hi.G[3 * j + 1] = far_max(tau, x[N - 1]);
+    hi.G[3 * j + 2] = far_max(tau, x_hi_ghost);
+  }
+  const double S_lo = s0 * std::exp(x_min), S_hi = s0 * std::exp(x_max);
+  for (int k = 0; k < lo.n; k++)
+    if (!is_call) lo.phi[k] = K / lo.p[k] - S_lo / (lo.p[k] + r - q);
+  for (int k = 0; k < hi.n; k++)
+    if (is_call) hi.phi[k] = S_hi / (hi.p[k] + r - q) - K / hi.p[k];
+  for (End *e : {&lo, &hi}) {
+    const int n = e->n;
+    for (int j = 1; j <= M; j++) {
+      const double g0 = e->G[3 * (j - 1) + 1], g1 = e->G[3 * j + 1];
+      for (int k = 0; k < n; k++) {
+        const double prev = e->phi[(j - 1) * n + k];
+        e->phi[j * n + k] = (prev + 0.5 * dt * (g0 - e->p[k] * prev + g1)) / (1.0 + 0.5 * dt * e->p[k]);
+      }
+    }
+    for (int j = 0; j <= M; j++) {
+      double s = 0.0;
+      for (int k = 0; k < n; k++) s += e->a[k] * e->phi[j * n + k];
+      e->E[j] = (e->G[3 * j + 2] - e->G[3 * j]) / (2.0 * h) - e->alpha * e->G[3 * j + 1] - s;
+    }
+    e->psi.assign(e->phi.begin(), e->phi.begin() + n);
+    e->psih.assign(n, 0.0);
+  }
+
+  // Matrix: interior rows, then the closed rows 0 and N-1.
+  const double A_imp = theta * dt * (mu / (2.0 * h) - sig2 / (2.0 * h * h));
+  const double B_imp = 1.0 + theta * dt * sig2 / (h * h);
+  const double C_imp = -theta * dt * (sig2 / (2.0 * h * h) + mu / (2.0 * h));
+  const double A_exp = (1.0 - theta) * dt * (sig2 / (2.0 * h * h) - mu / (2.0 * h));
+  const double B_exp = 1.0 - (1.0 - theta) * dt * sig2 / (h * h);
+  const double C_exp = (1.0 - theta) * dt * (sig2 / (2.0 * h * h) + mu / (2.0 * h));
+  std::vector<double> A(N, A_imp), B(N, B_imp), C(N, C_imp);
+  B[0] = B_imp - 2.0 * h * A_imp * (lo.alpha + 0.5 * dt * lo.At);
+  C[0] = C_imp + A_imp;
+  A[N - 1] = A_imp + C_imp;
+  B[N - 1] = B_imp + 2.0 * h * C_imp * (hi.alpha + 0.5 * dt * hi.At);
+
+  std::vector<double> V(N), rhs(N), exercise(N);
+  for (int i = 0; i < N; i++) V[i] = payoff_at(in, s0 * std::exp(x[i]));
+  double U_lo = payoff_at(in, s0 * std::exp(x_lo_ghost)), U_hi = payoff_at(in, s0 * std::exp(x_hi_ghost));
+  const bool amer_put = in.american && is_put, amer_call = in.american && !is_put;
+  const std::vector<double> d = amer_call ? BrennanSchwartzCall_fwd(A, B, C) : BrennanSchwartzPut_bckwd(A, B, C);
+
+  for (int step = 0; step < M; step++) {
+    const int j = step + 1;
+    const double tau = j * dt;
+    for (End *e : {&lo, &hi}) {
+      const double Vb = e == &lo ? V[0] : V[N - 1];
+      for (int k = 0; k < e->n; k++) e->psih[k] = e->psi[k] + 0.5 * dt * (Vb - e->p[k] * e->psi[k]);
+    }
+    rhs[0] = C_exp * V[1] + B_exp * V[0] + A_exp * U_lo + 2.0 * h * A_imp * (lo.memory(lo.at, lo.psih) + lo.E[j]);
+    rhs[N - 1] = C_exp * U_hi + B_exp * V[N - 1] + A_exp * V[N - 2] -
+                 2.0 * h * C_imp * (hi.memory(hi.at, hi.psih) + hi.E[j]);
+    for (int i = 1; i < N - 1; i++) rhs[i] = C_exp * V[i + 1] + B_exp * V[i] + A_exp * V[i - 1];
+    const double old_lo = V[0], old_hi = V[N - 1];
+    if (amer_call) {
+      const double g = std::exp(r * tau);
+      for (int i = 0; i < N; i++) exercise[i] = (s0 * std::exp(x[i]) - K) * g;
+      const std::vector<double> y = BrennanSchwartzCall_bckwd(A, rhs, d);
+      V[N - 1] = std::fmax(y[N - 1] / d[N - 1], exercise[N - 1]);
+      for (int i = N - 2; i >= 0; i--) V[i] = std::fmax((y[i] - C[i] * V[i + 1]) / d[i], exercise[i]);
+    } else {
+      const std::vector<double> y = BrennanSchwartzPut_fwd(C, rhs, d);
+      if (amer_put) {
+        const double g = std::exp(r * tau);
+        for (int i = 0; i < N; i++) exercise[i] = (K - s0 * std::exp(x[i])) * g;
+        V[0] = std::fmax(y[0] / d[0], exercise[0]);
+        for (int i = 1; i < N; i++) V[i] = std::fmax((y[i] - A[i] * V[i - 1]) / d[i], exercise[i]);
+      } else {
+        V[0] = y[0] / d[0];
+        for (int i = 1; i < N; i++) V[i] = (y[i] - A[i] * V[i - 1]) / d[i];
+      }
+    }
+    for (End *e : {&lo, &hi}) {
+      const double vnew = e == &lo ? V[0] : V[N - 1], vold = e == &lo ? old_lo : old_hi;
+      for (int k = 0; k < e->n; k++)
+        e->psi[k] = (e->psi[k] + 0.5 * dt * (vnew + vold - e->p[k] * e->psi[k])) / (1.0 + 0.5 * dt * e->p[k]);
+    }
+    U_lo = V[1] - 2.0 * h * (lo.E[j] + lo.alpha * V[0] + lo.memory(lo.a, lo.psi));
+    U_hi = V[N - 2] + 2.0 * h * (hi.E[j] + hi.alpha * V[N - 1] + hi.memory(hi.a, hi.psi));
+  }
+  const double disc = std::exp(-r * T);
+  for (double &v : V) v *= disc;
+  const double Sa = s0 * std::exp(x[istar - 1]), Sb = s0 * std::exp(x[istar]), Sc = s0 * std::exp(x[istar + 1]);
+  const double Pa = V[istar - 1], Pb = V[istar], Pc = V[istar + 1];
+  const double d1 = (Pb - Pa) / (Sb - Sa);
+  const double d2 = ((Pc - Pa) - (Sc - Sa) * d1) / (Sc - Sa) / (Sc - Sb);
+  const double pr = (s0 - Sb) * (s0 - Sa) * d2 + (s0 - Sa) * d1 + Pa;
+  const double de = (2.0 * s0 - Sa - Sb) * d2 + d1;
+  if (!std::isfinite(pr) || !std::isfinite(de)) return BS1D_FD_FAILED;
+  *price = pr;
+  *delta = de;
+  (void)is_call;
+  return 0;
+}
+
+}  // namespace
+
+int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q, double sigma,
+               int N, int M, double theta, double S_Min, double S_Max, int n_min, int n_max,
+               double *price, double *delta) {
+  Bs1dInputs in;
+  in.S = s0;
+  in.sigma = sigma;
+  in.r = r;
+  in.q = q;
+  in.T = T;
+  in.payoff = payoff;
+  in.american = american;
+  if (const int e = bs1d_fd_check_inputs(in)) return e;
+  if (N < 3 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0))
+    return BS1D_FD_FAILED;
+  if (payoff->Compute != Call && payoff->Compute != Put) return BS1D_FD_IRRELEVANT;
+  try {
+    return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta);
+  } catch (const std::bad_alloc &) {
+    return BS1D_FD_NO_MEMORY;
+  }
+}
+
+int CALC_BS1D_STD_FD_Trasparent(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const VAR *P = met->Par;
+  return Trasparent(in.american, in.S, in.payoff, in.T, in.r, in.q, in.sigma, P[0].Vvalue.V_INT,
+                    P[1].Vvalue.V_INT, P[2].Vvalue.V_DOUBLE, P[3].Vvalue.V_DOUBLE, P[4].Vvalue.V_DOUBLE,
+                    P[5].Vvalue.V_INT, P[6].Vvalue.V_INT, &met->Res[0].Vvalue.V_DOUBLE,
+                    &met->Res[1].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
+  for (const char *n : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, n) == 0) return 0;
+  return 1;
+}
+
+PricingMethod BS1D_STD_FD_Trasparent = {
+    "FD_Trasparent",
+    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
+     BS1D_FD_REAL("Theta", QUORVEL_HALFTOONETYPE), BS1D_FD_REAL("S_Min", QUORVEL_REALTYPE),
+     BS1D_FD_REAL("S_Max", QUORVEL_REALTYPE),
+     {"Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_FD_Trasparent,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_FD_Trasparent,
+    CHK_split,
+    BS1D_STD_Init,
+    0,
+    nullptr};

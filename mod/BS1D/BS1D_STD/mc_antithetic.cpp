@@ -1,0 +1,32 @@
+// European options by Monte Carlo with antithetic pairs of terminal spots.
+#include <cmath>
+
+#include "BS1D/BS1D_STD/bs1d_mc.h"
+#include "kova_rand.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
+
+void sample(const Bs1dMcSetup &m, int gen, Bs1dMcSums &s) {
+  const double g = kova_rand_normal(gen);
+  const double sqT = m.sqT;
+  const double e = std::exp(m.vol * g);
+  const double S_plus = m.S_mu * e, S_minus = m.S_mu / e;
+  const double f_plus = m.in.f(S_plus), f_minus = m.in.f(S_minus);
+  const double d_plus = bs1d_mc_delta_sample(m, S_plus, f_plus, g * sqT);
+  const double d_minus = bs1d_mc_delta_sample(m, S_minus, f_minus, -g * sqT);
+  s.add((f_plus + f_minus) / 2, (d_plus + d_minus) / 2);
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_MC_Antithetic(void *Opt, void *Mod, PricingMethod *met) {
+  return bs1d_mc_run(Opt, Mod, met, sample);
+}
+
+int CHK_OPT_BS1D_STD_MC_Antithetic(Option *opt, Model *) { return bs1d_std_european_only(opt); }
+
+PricingMethod BS1D_STD_MC_Antithetic = {"MC_Antithetic", BS1D_MC_PARAMS("Delta Increment Rel (Digit)"),
+                                        CALC_BS1D_STD_MC_Antithetic, BS1D_MC_RESULTS,
+                                        CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, BS1D_STD_Init, 0, nullptr};

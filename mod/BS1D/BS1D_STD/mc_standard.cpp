@@ -1,0 +1,28 @@
+// European options by plain Monte Carlo sampling of the terminal spot.
+#include <cmath>
+
+#include "BS1D/BS1D_STD/bs1d_mc.h"
+#include "kova_rand.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
+
+void sample(const Bs1dMcSetup &m, int gen, Bs1dMcSums &s) {
+  const double g = kova_rand_normal(gen);
+  const double S_T = m.S_mu * std::exp(m.vol * g);
+  const double f = m.in.f(S_T);
+  s.add(f, bs1d_mc_delta_sample(m, S_T, f, g * m.sqT));
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_MC_Standard(void *Opt, void *Mod, PricingMethod *met) {
+  return bs1d_mc_run(Opt, Mod, met, sample);
+}
+
+int CHK_OPT_BS1D_STD_MC_Standard(Option *opt, Model *) { return bs1d_std_european_only(opt); }
+
+PricingMethod BS1D_STD_MC_Standard = {"MC_Standard", BS1D_MC_PARAMS("Delta Increment  Rel (Digit)"),
+                                      CALC_BS1D_STD_MC_Standard, BS1D_MC_RESULTS,
+                                      CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,93 @@
+// Smoothed binomial tree for American calls and puts: the last step before
+// maturity takes the Black-Scholes value, and two trees of N and N/2 steps
+// are combined by Richardson extrapolation.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "error_msg.h"
+#include "kova_bs.h"
+
+namespace {
+
+// Smallest StepNumber for which the half tree still has two steps (a row of
+// step-1 nodes to read the price and the delta from).
+constexpr int BBSR_MIN_STEPS = 4;
+constexpr int STEP_NUMBER_TOO_SMALL = 5;
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+  }
+  return 0;
+}
+
+// One smoothed American tree of n >= 2 steps on the Hull-White lattice.
+int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
+        double divid, double sigma) {
+  const double K = p->Par[0].Vvalue.V_DOUBLE;
+  const bool is_call = p->Compute == Call;
+  const double h = t / n;
+  const double G = std::exp((r - divid) * h);
+  const double a = G * G * std::exp(sigma * sigma * h) + 1.0;
+  const double u = (a + std::sqrt(a * a - 4.0 * G * G)) / (2.0 * G);
+  const double d = 1.0 / u;
+  const double pu = (G - d) / (u - d), pd = 1.0 - pu;
+  const double B = std::exp(-r * h);
+  const double bu = B * pu, bd = B * pd;
+
+  std::unique_ptr<double[]> V(new (std::nothrow) double[n + 1]);
+  std::unique_ptr<double[]> ex(new (std::nothrow) double[2 * n + 1]);
+  if (!V || !ex) return MEMORY_ALLOCATION_FAILURE;
+  // ex[i] is the exercise value of level S u^(n - i).
+  double lev = s * std::pow(u, n);
+  for (int i = 0; i <= 2 * n; i++, lev *= d) ex[i] = p->Compute(p->Par, lev);
+
+  // Step n - 1: node j (from the top) has spot S u^(n-1-2j), level i = 2j + 1.
+  double *v = V.get();
+  double spot = s * std::pow(u, n - 1);
+  for (int j = 0; j < n; j++, spot *= d * d) {
+    double bs = 0.0, bsdelta = 0.0;
+    if (is_call)
+      kova_cf_call_bs(spot, K, h, r, divid, sigma, &bs, &bsdelta);
+    else
+      kova_cf_put_bs(spot, K, h, r, divid, sigma, &bs, &bsdelta);
+    v[j] = std::max(ex[2 * j + 1], bs);
+  }
+  // Steps n - 2 down to 1: node j of step m has level n - m + 2j.
+  for (int m = n - 2; m >= 1; m--) {
+    const double *e = ex.get() + (n - m);
+    for (int j = 0; j <= m; j++) v[j] = std::max(e[2 * j], bu * v[j] + bd * v[j + 1]);
+  }
+  *ptdelta = (v[0] - v[1]) / (s * u - s * d);
+  *ptprice = std::max(ex[n], bu * v[0] + bd * v[1]);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const int N = met->Par[0].Vvalue.V_INT;
+  if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
+  if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  double p1, d1, p2, d2;
+  int err = BBS(in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
+  if (err == 0) err = BBS(in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
+  if (err != 0) return err;
+  met->Res[0].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
+  met->Res[1].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_TR_BBSR(Option *opt, Model *) {
+  if (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) return 0;
+  return 1;
+}
+
+PricingMethod BS1D_STD_TR_BBSR = {"TR_BBSR", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_BBSR, BS1D_PRICE_DELTA,
+                                  CHK_OPT_BS1D_STD_TR_BBSR, CHK_tree, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,49 @@
+// Tilted binomial tree: the Cox-Ross-Rubinstein factors are multiplied by a
+// common tilt so that the strike lies midway (in log-spot) between two
+// adjacent terminal nodes.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
+                double r, double divid, double sigma) {
+  const double K = p->Par[0].Vvalue.V_DOUBLE;
+  const double h = t / n;
+  const double u = std::exp(sigma * std::sqrt(h)), d = 1.0 / u;
+  const double j = (std::log(K / s) - n * std::log(d)) / std::log(u / d);
+  const double phi = j - std::trunc(j);
+  const double tilt = std::exp((2.0 * phi + 1.0) / (std::sqrt(n * t) * sigma) * sigma * sigma * h);
+  const double ut = u * tilt, dt = d * tilt;
+  const double pu = (std::exp((r - divid) * h) - dt) / (ut - dt);
+  Bs1dInputs in{s, sigma, r, divid, t, p, am};
+  return bs1d_binomial_tree(in, n, ut, dt, pu, 1.0 - pu, false, ptprice, ptdelta);
+}
+
+int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  return ChangPalmer(in.american, in.payoff, met->Par[0].Vvalue.V_INT, &met->Res[0].Vvalue.V_DOUBLE,
+                     &met->Res[1].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q, in.sigma);
+}
+
+int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
+  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro", "DigitEuro", "DigitAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod BS1D_STD_TR_ChangPalmer = {"TR_ChangPalmer", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_ChangPalmer,
+                                         BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_TR_ChangPalmer, CHK_tree,
+                                         BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,70 @@
+// Strike-fitted binomial tree: the step factors and the up probability are
+// chosen so that one terminal node falls on the strike while a log-step
+// keeps the mean and second moment of the model; two trees of N and N/2
+// steps are combined by Richardson extrapolation.
+#include <cmath>
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "error_msg.h"
+
+namespace {
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+  }
+  return 0;
+}
+
+// One strike-fitted tree of n steps.
+int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
+        double divid, double sigma) {
+  const double K = p->Par[0].Vvalue.V_DOUBLE;
+  const double h = t / n;
+  const double mu = (r - divid - sigma * sigma / 2.0) * h;
+  const double v = sigma * sigma * h;
+  const double L = std::log(K / s);
+  const double a = static_cast<double>(n / 2);
+  const double b = n - a;
+  const double nn = static_cast<double>(n) * n;
+  const double Qa = 2.0 * a * L * mu - L * L + 2.0 * b * L * mu - v * nn;
+  const double Qb = 2.0 * v * nn + (mu * a) * (mu * a) + L * L - 2.0 * a * L * mu - (mu * b) * (mu * b) -
+                    2.0 * b * L * mu - 2.0 * a * n * v;
+  const double Qc = 2.0 * n * a * v + (mu * b) * (mu * b) - a * a * v - v * nn;
+  const double pu = (-Qb - std::sqrt(Qb * Qb - 4.0 * Qa * Qc)) / (2.0 * Qa);
+  const double D = n * (pu - 1.0) + a;
+  const double u = std::exp((mu * a + (pu - 1.0) * L) / D);
+  const double d = std::exp((L * pu - mu * b) / D);
+  // A tree that cannot carry the strike on a node (no real root, or a
+  // degenerate one) gives no price.
+  if (!(pu > 0.0 && pu < 1.0) || !std::isfinite(u) || !std::isfinite(d) || u == d)
+    return BS1D_NEGATIVE_PROBABILITY;
+  Bs1dInputs in{s, sigma, r, divid, t, p, am};
+  return bs1d_binomial_tree(in, n, u, d, pu, 1.0 - pu, false, ptprice, ptdelta);
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const int N = met->Par[0].Vvalue.V_INT;
+  if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  double p1, d1, p2, d2;
+  int err = MMS(in.american, in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
+  if (err == 0) err = MMS(in.american, in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
+  if (err != 0) return err;
+  met->Res[0].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
+  met->Res[1].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_TR_MMSR(Option *opt, Model *) {
+  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod BS1D_STD_TR_MMSR = {"TR_MMSR", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_MMSR, BS1D_PRICE_DELTA,
+                                  CHK_OPT_BS1D_STD_TR_MMSR, CHK_tree, BS1D_STD_Init, 0, nullptr};

@@ -1,0 +1,130 @@
+// Discrete hedging on a Cox-Ross-Rubinstein lattice with HedgeNumber
+// rebalancings left: the delta to hold now (searched over a grid of
+// HedgeSampling + 1 candidates in [-1, 1]), the variance of the terminal
+// hedging error that remains, the lattice price and whether to rebalance
+// now from CurrentDelta.
+#include <cmath>
+
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "error_msg.h"
+
+namespace {
+
+constexpr int STEP_NUMBER_TOO_SMALL = 5;
+constexpr int UNTREATED_CASE = 13;
+
+#define PATRY_PAR(name, type, iterable) {name, type, {}, nullptr, iterable, 0, nullptr}
+#define PATRY_RES(name, type) {name, type, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+    met->Par[1].Vvalue.V_INT = 10;
+    met->Par[2].Vvalue.V_DOUBLE = 0.0;
+    met->Par[3].Vvalue.V_INT = 100;
+    met->Res[0].Vvalue.V_DOUBLE = 0.0;
+    met->Res[1].Vvalue.V_DOUBLE = 0.0;
+    met->Res[2].Vvalue.V_DOUBLE = 0.0;
+    met->Res[3].Vvalue.V_INT = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_TR_Patry(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const int N = met->Par[0].Vvalue.V_INT;
+  const int M = met->Par[1].Vvalue.V_INT;
+  const double dc = met->Par[2].Vvalue.V_DOUBLE;
+  const int Ns = met->Par[3].Vvalue.V_INT;
+  // A hedge count outside 0..N would start the programme off the lattice.
+  if (N < 1) return STEP_NUMBER_TOO_SMALL;
+  if (M > N) return STEP_NUMBER_TOO_SMALL;
+  if (M < 0 || Ns < 1) return UNTREATED_CASE;
+
+  Bs1dHedgeLattice L;
+  if (bs1d_hedge_first_pass(in, N, false, L) != 0) return MEMORY_ALLOCATION_FAILURE;
+  auto A = [&](int n, int i) { return L.at(L.A, n, i); };
+  auto B = [&](int n, int i) { return L.at(L.B, n, i); };
+  auto C = [&](int n, int i) -> double & { return L.at(L.C, n, i); };
+  auto D = [&](int n, int i) -> double & { return L.at(L.D, n, i); };
+  std::vector<double> &G = L.G;
+  const double pu = L.pu, pd = L.pd;
+
+  double variance, best;
+  int hedge_now;
+  if (M == 0) {
+    variance = D(0, 0);
+    hedge_now = 1;
+    best = L.delta_star;
+  } else if (M == N) {
+    variance = 0.0;
+    hedge_now = 0;
+    best = (B(1, 1) - B(1, 0)) * std::exp(in.r * L.h) / (in.S * (L.u - L.d));
+  } else if (D(0, 0) == 0.0) {
+    variance = 0.0;
+    hedge_now = 0;
+    best = L.delta_star;
+  } else {
+    hedge_now = 1;
+    best = L.delta_star;
+    const double step = 2.0 / Ns;
+    for (int m = 1; m <= M; m++) {
+      if (m < M) best = -1.0;
+      double delta = -1.0;
+      for (int c = 0; c <= Ns; c++, delta += step) {
+        const int top = N - m;
+        for (int k = 0; k <= top; k++) {
+          const double e = B(top, k) - delta * A(top, k);
+          G[k] = e * e;
+        }
+        for (int l = top - 1; l >= 0; l--) {
+          for (int k = 0; k <= l; k++) {
+            G[k] = pd * G[k] + pu * G[k + 1];
+            double e = B(l, k) - delta * A(l, k);
+            e *= e;
+            if (D(l, k) + e < G[k]) {
+              G[k] = D(l, k) + e;
+              if (m == M && l == 0 && delta == dc) hedge_now = 0;
+            }
+            const double v = G[k] - e;
+            if (c == 0) {
+              C(l, k) = v;
+            } else if (v < C(l, k)) {
+              C(l, k) = v;
+              if (l == 0 && m == M - 1) best = delta;
+            }
+          }
+        }
+      }
+      for (int n = N - 1 - m; n >= 0; n--)
+        for (int i = 0; i <= n; i++) D(n, i) = C(n, i);
+    }
+    variance = C(0, 0);
+  }
+  met->Res[0].Vvalue.V_DOUBLE = D(0, 0) < 1e-7 ? L.delta_star : best;
+  met->Res[1].Vvalue.V_DOUBLE = variance;
+  met->Res[2].Vvalue.V_DOUBLE = B(0, 0);
+  met->Res[3].Vvalue.V_INT = hedge_now;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_TR_Patry(Option *opt, Model *) { return bs1d_std_european_only(opt); }
+
+PricingMethod BS1D_STD_TR_Patry = {
+    "TR_Patry",
+    {PATRY_PAR("StepNumber", QUORVEL_ATLEASTTWOTYPE, QUORVEL_ITERABLE),
+     PATRY_PAR("HedgeNumber", QUORVEL_INTEGERTYPE, QUORVEL_ITERABLE),
+     PATRY_PAR("CurrentDelta", QUORVEL_REALTYPE, QUORVEL_HIDDEN),
+     PATRY_PAR("HedgeSampling", QUORVEL_ATLEASTTWOTYPE, QUORVEL_ITERABLE),
+     {}},
+    CALC_BS1D_STD_TR_Patry,
+    {PATRY_RES("OptimalDelta", QUORVEL_REALTYPE), PATRY_RES("Variance", QUORVEL_REALTYPE),
+     PATRY_RES("OptimalPrice", QUORVEL_REALTYPE), PATRY_RES("HedgeNow", QUORVEL_BOOLTYPE), {}},
+    CHK_OPT_BS1D_STD_TR_Patry,
+    CHK_tree,
+    BS1D_STD_Init,
+    0,
+    nullptr};

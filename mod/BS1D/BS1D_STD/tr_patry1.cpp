@@ -1,0 +1,120 @@
+// Discrete hedging on a Cox-Ross-Rubinstein lattice with HedgeNumber
+// rebalancings left, each node holding its one-step delta: the variance of
+// the terminal hedging error that remains, the lattice price and whether
+// to rebalance now from CurrentDelta.
+#include <cmath>
+
+#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "error_msg.h"
+
+namespace {
+
+constexpr int STEP_NUMBER_TOO_SMALL = 5;
+constexpr int UNTREATED_CASE = 13;
+
+#define PATRY_PAR(name, type, iterable) {name, type, {}, nullptr, iterable, 0, nullptr}
+#define PATRY_RES(name, type) {name, type, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_INT = 100;
+    met->Par[1].Vvalue.V_INT = 10;
+    met->Par[2].Vvalue.V_DOUBLE = 0.0;
+    met->Res[0].Vvalue.V_DOUBLE = 0.0;
+    met->Res[1].Vvalue.V_DOUBLE = 0.0;
+    met->Res[2].Vvalue.V_DOUBLE = 0.0;
+    met->Res[3].Vvalue.V_INT = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const int N = met->Par[0].Vvalue.V_INT;
+  const int M = met->Par[1].Vvalue.V_INT;
+  const double dc = met->Par[2].Vvalue.V_DOUBLE;
+  // A hedge count outside 0..N would start the programme off the lattice.
+  if (N < 1 || M > N) return STEP_NUMBER_TOO_SMALL;
+  if (M < 0) return UNTREATED_CASE;
+
+  Bs1dHedgeLattice L;
+  if (bs1d_hedge_first_pass(in, N, true, L) != 0) return MEMORY_ALLOCATION_FAILURE;
+  auto A = [&](int n, int i) { return L.at(L.A, n, i); };
+  auto B = [&](int n, int i) { return L.at(L.B, n, i); };
+  auto C = [&](int n, int i) -> double & { return L.at(L.C, n, i); };
+  auto D = [&](int n, int i) -> double & { return L.at(L.D, n, i); };
+  auto E = [&](int n, int i) { return L.at(L.E, n, i); };
+  auto sq = [](double v) { return v * v; };
+  std::vector<double> &G = L.G;
+  const double pu = L.pu, pd = L.pd;
+
+  double variance;
+  int hedge_now;
+  if (M == 0) {
+    variance = D(0, 0);
+    hedge_now = 1;
+  } else if (M == N) {
+    variance = 0.0;
+    hedge_now = 0;
+  } else {
+    for (int m = 1; m <= M - 1 && m < N; m++) {
+      const int top = N - m;
+      for (int n = N - 1 - m; n >= 0; n--) {
+        for (int i = 0; i <= n; i++) {
+          const double e = E(n, i);
+          for (int k = 0; k <= top; k++) G[k] = sq(B(top, k) - e * A(top, k));
+          for (int l = top - 1; l >= n; l--) {
+            for (int k = i; k <= i + (l - n); k++) {
+              G[k] = pd * G[k] + pu * G[k + 1];
+              const double alt = sq(B(l, k) - e * A(l, k)) + D(l, k);
+              if (alt < G[k]) G[k] = alt;
+            }
+          }
+          C(n, i) = G[i] - sq(B(n, i) - e * A(n, i));
+        }
+      }
+      for (int n = N - 1 - m; n >= 0; n--)
+        for (int i = 0; i <= n; i++) D(n, i) = C(n, i);
+    }
+    // Final stage from the delta held now.
+    hedge_now = 1;
+    const int top = N - M;
+    for (int k = 0; k <= top; k++) G[k] = sq(B(top, k) - dc * A(top, k));
+    for (int l = top - 1; l >= 0; l--) {
+      for (int k = 0; k <= l; k++) {
+        G[k] = pd * G[k] + pu * G[k + 1];
+        const double alt = sq(B(l, k) - dc * A(l, k)) + D(l, k);
+        if (alt < G[k]) {
+          G[k] = alt;
+          if (l == 0) hedge_now = 0;
+        }
+      }
+    }
+    variance = G[0] - sq(B(0, 0) - dc * A(0, 0));
+  }
+  met->Res[0].Vvalue.V_DOUBLE = E(0, 0);
+  met->Res[1].Vvalue.V_DOUBLE = variance;
+  met->Res[2].Vvalue.V_DOUBLE = B(0, 0);
+  met->Res[3].Vvalue.V_INT = hedge_now;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_TR_Patry1(Option *opt, Model *) { return bs1d_std_european_only(opt); }
+
+PricingMethod BS1D_STD_TR_Patry1 = {
+    "TR_Patry1",
+    {PATRY_PAR("StepNumber", QUORVEL_ATLEASTTWOTYPE, QUORVEL_ITERABLE),
+     PATRY_PAR("HedgeNumber", QUORVEL_INTEGERTYPE, QUORVEL_ITERABLE),
+     PATRY_PAR("CurrentDelta", QUORVEL_REALTYPE, QUORVEL_HIDDEN),
+     {}},
+    CALC_BS1D_STD_TR_Patry1,
+    {PATRY_RES("OptimalDelta", QUORVEL_REALTYPE), PATRY_RES("Variance", QUORVEL_REALTYPE),
+     PATRY_RES("OptimalPrice", QUORVEL_REALTYPE), PATRY_RES("HedgeNow", QUORVEL_BOOLTYPE), {}},
+    CHK_OPT_BS1D_STD_TR_Patry1,
+    CHK_tree,
+    BS1D_STD_Init,
+    0,
+    nullptr};
