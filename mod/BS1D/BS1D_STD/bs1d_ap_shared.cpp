@@ -1,0 +1,146 @@
+#include "BS1D/BS1D_STD/bs1d_ap_shared.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "error_msg.h"
+#include "kova_bs.h"
+#include "kova_normal.h"
+
+namespace {
+
+// Far above any converging run: the iterate may move by a small fraction of
+// K per step when exercise is barely worthwhile.
+constexpr int kQuadraticMaxIterations = 100000;
+
+// Price of the American call or put into *price; 0, or 1 when the critical
+// price does not settle. Any other payoff prices 0.
+int quadratic_price(NumFunc_1 *p, double r, double q, double sigma, double T, double S, double K,
+                    double W, double *price) {
+  const double b = r - q, s2 = sigma * sigma, sT = sigma * std::sqrt(T);
+  const double M_b = 2.0 * b / s2;
+  auto d1 = [&](double x) { return (std::log(x / K) + (b + s2 / 2.0) * T) / sT; };
+  double v, d;
+  if (p->Compute == Call) {
+    // Exercise never pays: the critical price is infinite.
+    if (q <= 0.0 && r >= 0.0) return kova_cf_call_bs(S, K, T, r, q, sigma, price, &d);
+    const double q2 = (1.0 - M_b + std::sqrt((M_b - 1.0) * (M_b - 1.0) + W)) / 2.0;
+    double x = K, x_prev;
+    int it = 0;
+    do {
+      if (++it > kQuadraticMaxIterations) return 1;
+      x_prev = x;
+      kova_cf_call_bs(x_prev, K, T, r, q, sigma, &v, &d);
+      x = q2 * (K + v) / (q2 - (1.0 - std::exp(-q * T) * cdf_nor(d1(x_prev))));
+      if (!std::isfinite(x)) return 1;
+    } while (std::fabs((x_prev - x) / x) > 1e-5);
+    if (x <= S) {
+      *price = S - K;
+      return 0;
+    }
+    const double A2 = (1.0 - std::exp(-q * T) * cdf_nor(d1(x))) * x / q2;
+    kova_cf_call_bs(S, K, T, r, q, sigma, &v, &d);
+    *price = v + A2 * std::pow(S / x, q2);
+    return 0;
+  }
+  if (p->Compute == Put) {
+    const double q1 = (1.0 - M_b - std::sqrt((M_b - 1.0) * (M_b - 1.0) + W)) / 2.0;
+    double x = K, x_prev;
+    int it = 0;
+    do {
+      if (++it > kQuadraticMaxIterations) return 1;
+      x_prev = x;
+      kova_cf_put_bs(x_prev, K, T, r, q, sigma, &v, &d);
+      x = -q1 * (K - v) / (1.0 - std::exp(-q * T) * cdf_nor(-d1(x_prev)) - q1);
+      if (!std::isfinite(x)) return 1;
+    } while (std::fabs((x_prev - x) / x) > 1e-5);
+    if (x > S) {
+      *price = K - S;
+      return 0;
+    }
+    const double A = (1.0 - std::exp(-q * T) * cdf_nor(-d1(x))) * x / q1;
+    kova_cf_put_bs(S, K, T, r, q, sigma, &v, &d);
+    *price = v - A * std::pow(S / x, q1);
+    return 0;
+  }
+  *price = 0.0;
+  return 0;
+}
+
+}  // namespace
+
+// The fixed point below moves by a small fraction of K per step when
+// exercise is barely worthwhile; this cap is far above any converging run.
+constexpr int kMaxIterations = 100000;
+
+// European value V1, delta D1, and the value V2 and delta D2 of the option
+// exercisable at T/2 and at T. Returns 0, or 1 when the critical price
+// does not settle.
+int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V2, double *D2) {
+  const double S = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const bool call = in.payoff->Compute == Call;
+  const double phi = call ? 1.0 : -1.0;
+  if (call)
+    kova_cf_call_bs(S, K, T, r, q, sigma, V1, D1);
+  else
+    kova_cf_put_bs(S, K, T, r, q, sigma, V1, D1);
+  // Early exercise never pays (call with q <= 0 <= r, put with r <= 0 <= q):
+  // the critical price is infinite (call) or zero (put) and V2 = V1.
+  if ((call && q <= 0.0 && r >= 0.0) || (!call && r <= 0.0 && q >= 0.0)) {
+    *V2 = *V1;
+    *D2 = *D1;
+    return 0;
+  }
+  const double tau = T / 2.0;
+  double x = K, x_prev, v, d;
+  int it = 0;
+  do {
+    if (++it > kMaxIterations) return 1;
+    x_prev = x;
+    if (call) {
+      kova_cf_call_bs(x, K, tau, r, q, sigma, &v, &d);
+      x = K + v;
+    } else {
+      kova_cf_put_bs(x, K, tau, r, q, sigma, &v, &d);
+      x = K - v;
+    }
+    if (!std::isfinite(x)) return 1;
+  } while (std::fabs((x_prev - x) / x) > 1e-4);
+  const double Sstar = x;
+  const double st = sigma * std::sqrt(tau), sT = sigma * std::sqrt(T);
+  const double a1 = (std::log(S / Sstar) + (r - q + sigma * sigma / 2.0) * tau) / st;
+  const double a2 = a1 - st;
+  const double b1 = (std::log(S / K) + (r - q + sigma * sigma / 2.0) * T) / sT;
+  const double b2 = b1 - sT;
+  const double rho = -0.7071067811865476;
+  const double A_S = std::exp(-q * tau) * cdf_nor(phi * a1) +
+                     std::exp(-q * T) * kova_cdf2nor(-phi * a1, phi * b1, rho);
+  const double A_K = std::exp(-r * tau) * cdf_nor(phi * a2) +
+                     std::exp(-r * T) * kova_cdf2nor(-phi * a2, phi * b2, rho);
+  *V2 = phi * (S * A_S - K * A_K);
+  *D2 = phi * A_S;
+  return 0;
+}
+
+
+int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
+                           double (*coefficient_W)(double r, double sigma, double T)) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  if (!(in.sigma > 0.0)) return COMPUTATION_FAILED;
+  const double S = in.S, K = in.K();
+  const double W = coefficient_W(in.r, in.sigma, in.T);
+  double price, up, dn;
+  if (quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, S, K, W, &price) != 0 ||
+      quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 1.00001 * S, K, W, &up) != 0 ||
+      quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 0.99999 * S, K, W, &dn) != 0)
+    return COMPUTATION_FAILED;
+  const double delta = (up - dn) / (2e-5 * S);
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int bs1d_std_call_put_amer(Option *opt) {
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+}

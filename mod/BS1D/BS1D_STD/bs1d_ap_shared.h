@@ -1,0 +1,22 @@
+// Pieces shared by the analytic American approximations of BS1D_STD.
+#ifndef QUORVEL_MOD_BS1D_AP_SHARED_H
+#define QUORVEL_MOD_BS1D_AP_SHARED_H
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+
+// European value V1 and delta D1, and the value V2 and delta D2 of the
+// option exercisable at T/2 and at T. Returns 0, or 1 when the critical
+// price does not settle.
+int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V2, double *D2);
+
+// Quadratic approximation of the American call or put: the premium is a
+// power of the spot whose exponent depends on the coefficient W (McMillan's
+// and Whaley's differ only there). Writes Price and Delta (a central
+// difference) into the method's results; returns 0 or an error index.
+int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
+                           double (*coefficient_W)(double r, double sigma, double T));
+
+// Accepts the American call and put.
+int bs1d_std_call_put_amer(Option *opt);
+
+#endif
