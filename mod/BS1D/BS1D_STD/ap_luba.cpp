@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/BS1D_STD/bs1d_ap_shared.h"
 #include "error_msg.h"
 #include "kova_bs.h"
 #include "kova_normal.h"
@@ -18,95 +18,43 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// Model constants of the call with strike X, volatility sigma, dividend rate
-// y and interest rate r.
-struct CapModel {
-  double X, sigma, y, r, s2, a, k, lambda_plus, lambda_minus;
-  CapModel(double X_, double sigma_, double y_, double r_) : X(X_), sigma(sigma_), y(y_), r(r_) {
-    s2 = sigma * sigma;
-    a = y - r + s2 / 2.0;
-    k = std::sqrt(a * a + 2.0 * r * s2);
-    lambda_plus = (a + k) / s2;
-    lambda_minus = (a - k) / s2;
+// Exercise boundary at time to maturity t: the cap at which the capped
+// call's first-order condition holds with the spot at the cap.
+double Ls(const Bs1dCapModel &m, double t) {
+  const double X = m.X, sigma = m.sigma, y = m.y, r = m.r, s2 = m.s2, a = m.a, k = m.k;
+  const double lambda_plus = m.lambda_plus, lambda_minus = m.lambda_minus;
+  if (t == 0.0) return std::fmax(X, r * X / y);
+  const double st = sigma * std::sqrt(t);
+  auto D = [&](double L) {
+    const double z = (std::log(X / L) + a * t) / st;
+    return cdf_nor(k * std::sqrt(t) / sigma) * (1.0 - lambda_plus * (1.0 - X / L)) +
+           cdf_nor(-k * std::sqrt(t) / sigma) * (1.0 - lambda_minus * (1.0 - X / L)) +
+           (2.0 * (a - s2) * std::exp(-y * t) / s2) * (cdf_nor(a * t / st - st) - cdf_nor(z - st)) -
+           (2.0 * a * X * std::exp(-r * t) / (s2 * L)) * (cdf_nor(a * t / st) - cdf_nor(z));
+  };
+  double U = 1000.0 * X;
+  if (D(U) >= 0.0)
+    for (int i = 0; i < 40 && D(U) > 0.0; i++) U *= 2.0;
+  double base = X, step = U - X;
+  for (int i = 0; i < 41; i++) {
+    step /= 2.0;
+    if (D(base + step) >= 0.0) base += step;
   }
-
-  // Value at spot S < L of the call exercised when the spot reaches L.
-  double call_up_out(double S, double L, double t) const {
-    const double l = std::log(S / L), s = sigma * std::sqrt(t);
-    const double h_plus = (l + k * t) / s, h_minus = (l - k * t) / s;
-    const double e1 = (a * t - l) / s, e2 = (std::log(X / S) + a * t) / s;
-    const double e3 = (a * t + l) / s, e4 = (std::log(S * X / (L * L)) + a * t) / s;
-    return (L - X) * (std::exp(lambda_plus * l) * cdf_nor(h_plus) +
-                      std::exp(lambda_minus * l) * cdf_nor(h_minus)) +
-           S * std::exp(-y * t) * (cdf_nor(e1 - s) - cdf_nor(e2 - s)) -
-           L * std::exp(-2.0 * (r - y) * l / s2 - y * t) * (cdf_nor(e3 - s) - cdf_nor(e4 - s)) -
-           X * std::exp(-r * t) *
-               (cdf_nor(e1) - cdf_nor(e2) -
-                std::exp((1.0 - 2.0 * (r - y) / s2) * l) * (cdf_nor(e3) - cdf_nor(e4)));
-  }
-
-  // Sign of the derivative of call_up_out in the cap L.
-  double G(double S, double L, double t) const {
-    const double l = std::log(S / L), s = sigma * std::sqrt(t);
-    const double h_plus = (l + k * t) / s, h_minus = (l - k * t) / s;
-    const double e3 = (a * t + l) / s, e4 = (std::log(S * X / (L * L)) + a * t) / s;
-    return std::exp(lambda_minus * l) * (1.0 - lambda_minus * (1.0 - X / L)) * cdf_nor(h_minus) +
-           std::exp(lambda_plus * l) * (1.0 - lambda_plus * (1.0 - X / L)) * cdf_nor(h_plus) +
-           (2.0 * (a - s2) * std::exp(-y * t) / s2) * std::exp(-2.0 * (r - y) * l / s2) *
-               (cdf_nor(e3 - s) - cdf_nor(e4 - s)) -
-           (2.0 * a * X * std::exp(-r * t) / (s2 * L)) * std::exp(2.0 * a * l / s2) *
-               (cdf_nor(e3) - cdf_nor(e4));
-  }
-
-  // Cap maximising the capped call at maturity T: 43 halvings of a bracket
-  // above S; the last cap tried.
-  double maximise_C(double S, double T) const {
-    double base = S, step = 1000.0 * (X + S) - S, L = base;
-    for (int i = 0; i < 43; i++) {
-      step /= 2.0;
-      L = base + step;
-      const double g = G(S, L, T);
-      if (g > 0.0 || std::isnan(g)) base = L;
-    }
-    return L;
-  }
-
-  // Exercise boundary at time to maturity t: the cap at which the capped
-  // call's first-order condition holds with the spot at the cap.
-  double Ls(double t) const {
-    if (t == 0.0) return std::fmax(X, r * X / y);
-    const double st = sigma * std::sqrt(t);
-    auto D = [&](double L) {
-      const double z = (std::log(X / L) + a * t) / st;
-      return cdf_nor(k * std::sqrt(t) / sigma) * (1.0 - lambda_plus * (1.0 - X / L)) +
-             cdf_nor(-k * std::sqrt(t) / sigma) * (1.0 - lambda_minus * (1.0 - X / L)) +
-             (2.0 * (a - s2) * std::exp(-y * t) / s2) * (cdf_nor(a * t / st - st) - cdf_nor(z - st)) -
-             (2.0 * a * X * std::exp(-r * t) / (s2 * L)) * (cdf_nor(a * t / st) - cdf_nor(z));
-    };
-    double U = 1000.0 * X;
-    if (D(U) >= 0.0)
-      for (int i = 0; i < 40 && D(U) > 0.0; i++) U *= 2.0;
-    double base = X, step = U - X;
-    for (int i = 0; i < 41; i++) {
-      step /= 2.0;
-      if (D(base + step) >= 0.0) base += step;
-    }
-    return base;
-  }
-};
+  return base;
+}
 
 double call_lower_bound(double X, double T, double sigma, double y, double r, double S) {
-  const CapModel m(X, sigma, y, r);
+  const Bs1dCapModel m(X, sigma, y, r);
   return m.call_up_out(S, m.maximise_C(S, T), T);
 }
 
 double call_low_up_approx(double X, double T, double sigma, double y, double r, double S) {
   static const double x[5] = {0.1488743389, 0.4333953941, 0.6794095682, 0.8650633666, 0.9739065285};
   static const double w[5] = {0.2955242247, 0.2692667193, 0.2190863625, 0.1494513491, 0.0666713443};
-  const CapModel m(X, sigma, y, r);
+  const Bs1dCapModel m(X, sigma, y, r);
   // Early-exercise premium density at time tau from today.
   auto g = [&](double tau) {
-    const double B = m.Ls(T - tau);
+    const double B = Ls(m, T - tau);
     const double d = (std::log(S / B) + (r - y + sigma * sigma / 2.0) * tau) / (sigma * std::sqrt(tau + 1e-8));
     return y * S * std::exp(-y * tau) * cdf_nor(d) -
            r * X * std::exp(-r * tau) * cdf_nor(d - sigma * std::sqrt(tau));

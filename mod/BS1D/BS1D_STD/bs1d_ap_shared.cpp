@@ -144,3 +144,48 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
 int bs1d_std_call_put_amer(Option *opt) {
   return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
 }
+
+Bs1dCapModel::Bs1dCapModel(double X_, double sigma_, double y_, double r_) : X(X_), sigma(sigma_), y(y_), r(r_) {
+  s2 = sigma * sigma;
+  a = y - r + s2 / 2.0;
+  k = std::sqrt(a * a + 2.0 * r * s2);
+  lambda_plus = (a + k) / s2;
+  lambda_minus = (a - k) / s2;
+}
+
+double Bs1dCapModel::call_up_out(double S, double L, double t) const {
+  const double l = std::log(S / L), s = sigma * std::sqrt(t);
+  const double h_plus = (l + k * t) / s, h_minus = (l - k * t) / s;
+  const double e1 = (a * t - l) / s, e2 = (std::log(X / S) + a * t) / s;
+  const double e3 = (a * t + l) / s, e4 = (std::log(S * X / (L * L)) + a * t) / s;
+  return (L - X) * (std::exp(lambda_plus * l) * cdf_nor(h_plus) +
+                    std::exp(lambda_minus * l) * cdf_nor(h_minus)) +
+         S * std::exp(-y * t) * (cdf_nor(e1 - s) - cdf_nor(e2 - s)) -
+         L * std::exp(-2.0 * (r - y) * l / s2 - y * t) * (cdf_nor(e3 - s) - cdf_nor(e4 - s)) -
+         X * std::exp(-r * t) *
+             (cdf_nor(e1) - cdf_nor(e2) -
+              std::exp((1.0 - 2.0 * (r - y) / s2) * l) * (cdf_nor(e3) - cdf_nor(e4)));
+}
+
+double Bs1dCapModel::G(double S, double L, double t) const {
+  const double l = std::log(S / L), s = sigma * std::sqrt(t);
+  const double h_plus = (l + k * t) / s, h_minus = (l - k * t) / s;
+  const double e3 = (a * t + l) / s, e4 = (std::log(S * X / (L * L)) + a * t) / s;
+  return std::exp(lambda_minus * l) * (1.0 - lambda_minus * (1.0 - X / L)) * cdf_nor(h_minus) +
+         std::exp(lambda_plus * l) * (1.0 - lambda_plus * (1.0 - X / L)) * cdf_nor(h_plus) +
+         (2.0 * (a - s2) * std::exp(-y * t) / s2) * std::exp(-2.0 * (r - y) * l / s2) *
+             (cdf_nor(e3 - s) - cdf_nor(e4 - s)) -
+         (2.0 * a * X * std::exp(-r * t) / (s2 * L)) * std::exp(2.0 * a * l / s2) *
+             (cdf_nor(e3) - cdf_nor(e4));
+}
+
+double Bs1dCapModel::maximise_C(double S, double T) const {
+  double base = S, step = 1000.0 * (X + S) - S, L = base;
+  for (int i = 0; i < 43; i++) {
+    step /= 2.0;
+    L = base + step;
+    const double g = G(S, L, T);
+    if (g > 0.0 || std::isnan(g)) base = L;
+  }
+  return L;
+}

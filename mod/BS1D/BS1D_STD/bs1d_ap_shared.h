@@ -19,4 +19,19 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
 // Accepts the American call and put.
 int bs1d_std_call_put_amer(Option *opt);
 
+// The call with strike X, volatility sigma, dividend rate y and interest
+// rate r, exercised as soon as the spot reaches a cap L (the capped calls of
+// the LBA and LUBA approximations).
+struct Bs1dCapModel {
+  double X, sigma, y, r, s2, a, k, lambda_plus, lambda_minus;
+  Bs1dCapModel(double X_, double sigma_, double y_, double r_);
+  // Value at spot S < L of the call exercised when the spot reaches L.
+  double call_up_out(double S, double L, double t) const;
+  // Sign of the derivative of call_up_out in the cap L.
+  double G(double S, double L, double t) const;
+  // Cap maximising the capped call at maturity T: 43 halvings of a bracket
+  // above S; the last cap tried.
+  double maximise_C(double S, double T) const;
+};
+
 #endif
