@@ -1,5 +1,7 @@
 #include "kova_band.h"
 
+#include "kova_text_io.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -68,19 +70,6 @@ template <class F> void band_apply(KovaBandMat *BM, F f) {
 
 template <class F> void band_apply2(KovaBandMat *A, const KovaBandMat *B, F f) {
   band_visit(A, [&](int i, int j) { f(A->array[pos(A, i, j)], B->array[pos(B, i, j)]); });
-}
-
-// Prints a dense matrix in the interpreter's bracket layout.
-void print_ivra(const KovaMat *M) {
-  std::fputs("[ ", stdout);
-  for (int i = 0; i < M->m; i++) {
-    if (i > 0) std::fputs(";\n", stdout);
-    for (int j = 0; j < M->n; j++) {
-      if (j > 0) std::fputs(", ", stdout);
-      std::printf("%f", M->array[i * M->n + j]);
-    }
-  }
-  std::fputs(" ];\n", stdout);
 }
 
 // Re-lays the storage with nl extra rows on top; 1 when allocation fails.
@@ -219,7 +208,7 @@ KovaMat *kova_band_mat_to_mat(const KovaBandMat *BM) {
 void kova_band_mat_print_as_full(const KovaBandMat *BM) {
   KovaMat *A = kova_band_mat_to_mat(BM);
   if (A == nullptr) return;
-  print_ivra(A);
+  kova_mat_print_ivra(A);
   kova_mat_free(&A);
 }
 

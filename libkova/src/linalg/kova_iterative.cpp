@@ -5,28 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kova_matrix_ops.h"
+#include "kova_vector_ops.h"
+
 namespace {
 
 const char *const kSolverName = "iterative solver";
-
-// ------------------------------------------------------------ vector tools
-
-double dot(const KovaVect *x, const KovaVect *y) {
-  double s = 0.0;
-  for (int k = 0; k < x->size; k++) s += x->array[k] * y->array[k];
-  return s;
-}
-
-double norm2(const KovaVect *x) { return std::sqrt(dot(x, x)); }
-
-// y := a x + b y; b = 0 means y := a x whatever y held.
-void axpby(double a, const KovaVect *x, double b, KovaVect *y) {
-  if (b == 0.0) {
-    for (int k = 0; k < x->size; k++) y->array[k] = a * x->array[k];
-  } else {
-    for (int k = 0; k < x->size; k++) y->array[k] = a * x->array[k] + b * y->array[k];
-  }
-}
 
 void copy_into(KovaVect *dst, const KovaVect *src) {
   if (src->size > 0)
@@ -101,22 +85,10 @@ template <class S> S *solver_record(int type, const char *label, KovaNewFunc cto
   return s;
 }
 
-// ------------------------------------------------------------ dense adapter
-
-void mat_lAxpby(const KovaMat *A, const KovaVect *x, double a, double b, KovaVect *y) {
-  if (b == 0.0) kova_vect_resize(y, A->m);
-  for (int i = 0; i < A->m; i++) {
-    double s = 0.0;
-    const double *row = A->array + static_cast<std::size_t>(i) * A->n;
-    for (int j = 0; j < A->n; j++) s += row[j] * x->array[j];
-    y->array[i] = (b == 0.0) ? a * s : a * s + b * y->array[i];
-  }
-}
-
 }  // namespace
 
 void kova_mat_mult_vect_applied(void *A, const KovaVect *x, double a, double b, KovaVect *y) {
-  mat_lAxpby(static_cast<const KovaMat *>(A), x, a, b, y);
+  kova_mat_lAxpby(a, static_cast<const KovaMat *>(A), x, b, y);
 }
 
 // ================================================================ CG
@@ -141,7 +113,7 @@ KovaCgSolver *kova_cg_solver_create(int n, int max_iter, double tol) {
 void kova_cg_solver_initialisation(KovaCgSolver *solver, const KovaVect *b) {
   kova_vect_clone(solver->r, b);
   solver->rho = solver->old_rho = solver->beta = solver->alpha = 0.0;
-  iteration_start(solver->iter, norm2(b));
+  iteration_start(solver->iter, kova_vect_norm_two(b));
 }
 
 int kova_cg_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOperatorFunc precond,
@@ -153,10 +125,10 @@ int kova_cg_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOperato
   KovaVect *r = solver->r, *z = solver->z, *p = solver->p, *q = solver->q;
   matvec(matvec_data, x, -1.0, 1.0, r);
   for (;;) {
-    if (converged(it, norm2(r))) return it->info;
+    if (converged(it, kova_vect_norm_two(r))) return it->info;
     if (limit_passed(it)) return it->info;
     precond(precond_data, r, 1.0, 0.0, z);
-    solver->rho = dot(r, z);
+    solver->rho = kova_vect_scalar_prod(r, z);
     // rho = <r, M r> vanishing for a non-zero residual: the preconditioner
     // is not positive definite and no search direction can be formed.
     if (solver->rho == 0.0) {
@@ -169,18 +141,18 @@ int kova_cg_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOperato
       copy_into(p, z);
     } else {
       solver->beta = solver->rho / solver->old_rho;
-      axpby(1.0, z, solver->beta, p);
+      kova_vect_axpby(1.0, z, solver->beta, p);
     }
     matvec(matvec_data, p, 1.0, 0.0, q);
-    const double pq = dot(p, q);
+    const double pq = kova_vect_scalar_prod(p, q);
     if (pq == 0.0 || !std::isfinite(pq)) {
       it->info = 2;
       std::printf(">> Error code %d \n", 2);
       return 2;
     }
     solver->alpha = solver->rho / pq;
-    axpby(solver->alpha, p, 1.0, x);
-    axpby(-solver->alpha, q, 1.0, r);
+    kova_vect_axpby(solver->alpha, p, 1.0, x);
+    kova_vect_axpby(-solver->alpha, q, 1.0, r);
     solver->old_rho = solver->rho;
     it->iteration++;
   }
@@ -219,7 +191,7 @@ KovaBicgSolver *kova_bicg_solver_create(int n, int max_iter, double tol) {
 void kova_bicg_solver_initialisation(KovaBicgSolver *solver, const KovaVect *b) {
   kova_vect_clone(solver->r, b);
   solver->rho_1 = solver->rho_2 = solver->alpha = solver->beta = solver->omega = 0.0;
-  iteration_start(solver->iter, norm2(b));
+  iteration_start(solver->iter, kova_vect_norm_two(b));
 }
 
 int kova_bicg_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOperatorFunc precond,
@@ -232,42 +204,42 @@ int kova_bicg_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOpera
   KovaBicgSolver *S = solver;
   matvec(matvec_data, x, -1.0, 1.0, S->r);
   copy_into(S->rtilde, S->r);
-  if (converged(it, norm2(S->r))) return it->info;
+  if (converged(it, kova_vect_norm_two(S->r))) return it->info;
   for (;;) {
     if (limit_passed(it)) return it->info;
-    S->rho_1 = dot(S->rtilde, S->r);
+    S->rho_1 = kova_vect_scalar_prod(S->rtilde, S->r);
     if (S->rho_1 == 0.0) return breakdown(it, 2, "bicg breakdown #1");
     if (it->iteration != 0) {
       if (S->omega == 0.0) return breakdown(it, 3, "bicg breakdown #2");
       S->beta = (S->rho_1 / S->rho_2) * (S->alpha / S->omega);
-      axpby(-S->omega, S->v, 1.0, S->p);
-      axpby(1.0, S->r, S->beta, S->p);
+      kova_vect_axpby(-S->omega, S->v, 1.0, S->p);
+      kova_vect_axpby(1.0, S->r, S->beta, S->p);
     } else {
       copy_into(S->p, S->r);
     }
     precond(precond_data, S->p, 1.0, 0.0, S->phat);
     matvec(matvec_data, S->phat, 1.0, 0.0, S->v);
-    const double vr = dot(S->v, S->rtilde);
+    const double vr = kova_vect_scalar_prod(S->v, S->rtilde);
     if (vr == 0.0) return breakdown(it, 2, "bicg breakdown #1");
     S->alpha = S->rho_1 / vr;
-    axpby(-S->alpha, S->v, 0.0, S->s);
-    axpby(1.0, S->r, 1.0, S->s);
-    if (converged(it, norm2(S->s))) {
-      axpby(S->alpha, S->phat, 1.0, x);
+    kova_vect_axpby(-S->alpha, S->v, 0.0, S->s);
+    kova_vect_axpby(1.0, S->r, 1.0, S->s);
+    if (converged(it, kova_vect_norm_two(S->s))) {
+      kova_vect_axpby(S->alpha, S->phat, 1.0, x);
       return it->info;
     }
     precond(precond_data, S->s, 1.0, 0.0, S->shat);
     matvec(matvec_data, S->shat, 1.0, 0.0, S->t);
-    const double tt = dot(S->t, S->t);
+    const double tt = kova_vect_scalar_prod(S->t, S->t);
     if (tt == 0.0) return breakdown(it, 3, "bicg breakdown #2");
-    S->omega = dot(S->t, S->s) / tt;
-    axpby(S->omega, S->shat, 1.0, x);
-    axpby(S->alpha, S->phat, 1.0, x);
+    S->omega = kova_vect_scalar_prod(S->t, S->s) / tt;
+    kova_vect_axpby(S->omega, S->shat, 1.0, x);
+    kova_vect_axpby(S->alpha, S->phat, 1.0, x);
     copy_into(S->r, S->s);
-    axpby(-S->omega, S->t, 1.0, S->r);
+    kova_vect_axpby(-S->omega, S->t, 1.0, S->r);
     S->rho_2 = S->rho_1;
     it->iteration++;
-    if (converged(it, norm2(S->r))) return it->info;
+    if (converged(it, kova_vect_norm_two(S->r))) return it->info;
   }
 }
 
@@ -312,7 +284,7 @@ void kova_gmres_solver_initialisation(KovaGmresSolver *solver, const KovaVect *b
   kova_vect_clone(solver->r, b);
   kova_mat_set_zero(solver->H);
   solver->beta = 0.0;
-  const double normb = std::fabs(norm2(b));
+  const double normb = std::fabs(kova_vect_norm_two(b));
   iteration_start(solver->iter, normb);
   iteration_start(solver->inner_iter, normb);
 }
@@ -333,11 +305,11 @@ int kova_gmres_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOper
 
   matvec(matvec_data, x, -1.0, 1.0, G->r);
   precond(precond_data, G->r, 1.0, 0.0, G->w);
-  G->beta = norm2(G->w);
+  G->beta = kova_vect_norm_two(G->w);
   if (converged(it, G->beta)) return it->info;
   if (limit_passed(it)) return it->info;
   for (;;) {
-    axpby(1.0 / G->beta, G->w, 0.0, G->V[0]);
+    kova_vect_axpby(1.0 / G->beta, G->w, 0.0, G->V[0]);
     for (int k = 0; k <= m; k++) s[k] = 0.0;
     s[0] = G->beta;
     inner->iteration = 0;
@@ -346,15 +318,15 @@ int kova_gmres_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOper
       matvec(matvec_data, G->V[i], 1.0, 0.0, G->r);
       precond(precond_data, G->r, 1.0, 0.0, G->w);
       for (int j = 0; j <= i; j++) {
-        h(j, i) = dot(G->w, G->V[j]);
-        axpby(-h(j, i), G->V[j], 1.0, G->w);
+        h(j, i) = kova_vect_scalar_prod(G->w, G->V[j]);
+        kova_vect_axpby(-h(j, i), G->V[j], 1.0, G->w);
       }
-      const double hnext = norm2(G->w);
+      const double hnext = kova_vect_norm_two(G->w);
       h(i + 1, i) = hnext;
       // A zero norm means the Krylov space is invariant: the cycle's
       // solution is exact and no further basis vector exists.
       if (hnext != 0.0)
-        axpby(1.0 / hnext, G->w, 0.0, G->V[i + 1]);
+        kova_vect_axpby(1.0 / hnext, G->w, 0.0, G->V[i + 1]);
       else
         kova_vect_set_zero(G->V[i + 1]);
       for (int k = 0; k < i; k++) {
@@ -391,11 +363,11 @@ int kova_gmres_solver_solve(KovaOperatorFunc matvec, void *matvec_data, KovaOper
       s[l] /= h(l, l);
       for (int j = 0; j < l; j++) s[j] -= h(j, l) * s[l];
     }
-    for (int j = 0; j <= i; j++) axpby(s[j], G->V[j], 1.0, x);
+    for (int j = 0; j <= i; j++) kova_vect_axpby(s[j], G->V[j], 1.0, x);
     matvec(matvec_data, x, 1.0, 0.0, G->r);
-    axpby(1.0, b, -1.0, G->r);
+    kova_vect_axpby(1.0, b, -1.0, G->r);
     precond(precond_data, G->r, 1.0, 0.0, G->w);
-    G->beta = norm2(G->w);
+    G->beta = kova_vect_norm_two(G->w);
     if (converged(it, G->beta)) return it->info;
     if (limit_passed(it)) return it->info;
   }

@@ -1,5 +1,7 @@
 #include "kova_sparse.h"
 
+#include "kova_text_io.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +26,7 @@ template <> struct SpKind<KovaSpMat> {
   static Mat *dense(int m, int n) { return kova_mat_create_from_zero(m, n); }
   static void free_dense(Mat **A) { kova_mat_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%f\n", x); }
-  static void print_dense(FILE *f, T x) { std::fprintf(f, "%f", x); }
+  static void print_dense(const Mat *A) { kova_mat_print(A); }
   static bool scan(FILE *f, T *x) { return std::fscanf(f, "%*[): \t]%lf%*[,; \t]", x) == 1; }
 };
 
@@ -42,7 +44,7 @@ template <> struct SpKind<KovaSpMatInt> {
   static Mat *dense(int m, int n) { return kova_mat_int_create_from_zero(m, n); }
   static void free_dense(Mat **A) { kova_mat_int_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%d\n", x); }
-  static void print_dense(FILE *f, T x) { std::fprintf(f, "%d", x); }
+  static void print_dense(const Mat *A) { kova_mat_int_print(A); }
   static bool scan(FILE *f, T *x) { return std::fscanf(f, "%*[): \t]%d%*[,; \t]", x) == 1; }
 };
 
@@ -62,7 +64,7 @@ template <> struct SpKind<KovaSpMatComplex> {
   static Mat *dense(int m, int n) { return kova_mat_complex_create_from_zero(m, n); }
   static void free_dense(Mat **A) { kova_mat_complex_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%f + %fi\n", x.r, x.i); }
-  static void print_dense(FILE *f, T x) { std::fprintf(f, "%f + %fi", x.r, x.i); }
+  static void print_dense(const Mat *A) { kova_mat_complex_print(A); }
   static bool scan(FILE *f, T *x) {
     return std::fscanf(f, "%*[): \t]%lf + %lfi%*[,; \t]", &x->r, &x->i) == 2;
   }
@@ -282,13 +284,7 @@ template <class S> void sp_fprint(FILE *f, const S *M) {
 template <class S> void sp_print_as_full(const S *M) {
   auto *A = sp_to_dense(M);
   if (A == nullptr) return;
-  for (int i = 0; i < A->m; i++) {
-    for (int j = 0; j < A->n; j++) {
-      if (j > 0) std::fputc(' ', stdout);
-      SpKind<S>::print_dense(stdout, A->array[i * A->n + j]);
-    }
-    std::fputc('\n', stdout);
-  }
+  SpKind<S>::print_dense(A);
   SpKind<S>::free_dense(&A);
 }
 
