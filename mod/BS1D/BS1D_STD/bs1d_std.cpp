@@ -13,8 +13,7 @@ int BS1D_STD_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-// Menu order; methods not built yet are absent and later ones keep their
-// relative order.
+// Menu order.
 PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_CF_Call,
     &BS1D_STD_CF_Put,
@@ -59,8 +58,14 @@ PricingMethod *BS1D_STD_methods[] = {
     &BS1D_STD_TR_Patry,
     &BS1D_STD_TR_Patry1,
     &BS1D_STD_MC_LongstaffSchwartz,
+    &BS1D_STD_MC_RandomQuantization,
+    &BS1D_STD_MC_BarraquandMartineau,
+    &BS1D_STD_MC_BroadieGlassermann,
     &BS1D_STD_MC_TsitsiklisVanRoy,
     &BS1D_STD_MC_Rogers,
+    &BS1D_STD_MC_LionsRegnier,
+    &BS1D_STD_MC_BGRS,
+    &BS1D_STD_MC_MLSM_WANGCAFLISCH,
     nullptr};
 
 // The hedging tests belong to a later part of the catalogue.

@@ -98,7 +98,13 @@ extern PricingMethod BS1D_STD_TR_ChangPalmer;
 extern PricingMethod BS1D_STD_TR_Patry;
 extern PricingMethod BS1D_STD_TR_Patry1;
 extern PricingMethod BS1D_STD_MC_LongstaffSchwartz;
+extern PricingMethod BS1D_STD_MC_RandomQuantization;
+extern PricingMethod BS1D_STD_MC_BarraquandMartineau;
+extern PricingMethod BS1D_STD_MC_BroadieGlassermann;
 extern PricingMethod BS1D_STD_MC_TsitsiklisVanRoy;
 extern PricingMethod BS1D_STD_MC_Rogers;
+extern PricingMethod BS1D_STD_MC_LionsRegnier;
+extern PricingMethod BS1D_STD_MC_BGRS;
+extern PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH;
 
 #endif

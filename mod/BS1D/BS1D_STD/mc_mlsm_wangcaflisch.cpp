@@ -1,0 +1,21 @@
+// Placeholder record for "MC_MLSM_WangCaflisch": registered at its menu position, not
+// priced yet.
+#include <cstring>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "error_msg.h"
+
+namespace {
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+}  // namespace
+
+int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *, void *, PricingMethod *) { return COMPUTATION_FAILED; }
+
+int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) { return bs1d_std_american_only(opt); }
+
+PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = {
+    "MC_MLSM_WangCaflisch", {{}}, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_mc, BS1D_STD_Init, 0,
+    nullptr};
