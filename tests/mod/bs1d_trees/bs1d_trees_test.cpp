@@ -71,23 +71,15 @@ const char *const kMenu =
     "MC_LongstaffSchwartz MC_RandomQuantization MC_BarraquandMartineau MC_BroadieGlassermann "
     "MC_TsitsiklisVanRoy MC_Rogers MC_LionsRegnier MC_BartyRoyStrugarek MC_MLSM_WangCaflisch";
 
-// Every registered method is one of the 51, once, in menu order. (Until
-// every method is built the table holds a subsequence of the menu.)
+// The registered names are exactly the 51 of the menu, in menu order.
 TEST_F(Bs1dTreesTest, RegisteredNamesFollowTheMenuOrder) {
   std::vector<std::string> menu;
   std::istringstream words(kMenu);
   for (std::string w; words >> w;) menu.push_back(w);
   ASSERT_EQ(menu.size(), 51u);
-  std::size_t next = 0;
-  std::vector<std::string> seen;
-  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) {
-    const auto it = std::find(menu.begin() + next, menu.end(), std::string((*m)->Name));
-    ASSERT_NE(it, menu.end()) << (*m)->Name << " is unknown or out of order";
-    next = static_cast<std::size_t>(it - menu.begin()) + 1;
-    seen.push_back((*m)->Name);
-  }
-  for (const char *name : {"TR_BBSR", "TR_FiglewskiGao", "TR_MMSR", "TR_ChangPalmer", "TR_Patry", "TR_Patry1"})
-    EXPECT_NE(std::find(seen.begin(), seen.end(), name), seen.end()) << name;
+  std::vector<std::string> registered;
+  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) registered.push_back((*m)->Name);
+  EXPECT_EQ(registered, menu);
 }
 
 TEST_F(Bs1dTreesTest, OptionChecksAndDefaults) {
