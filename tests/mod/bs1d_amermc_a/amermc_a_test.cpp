@@ -186,6 +186,23 @@ TEST_F(AmerMcATest, CallWithoutDividendsIsEuropean) {
   EXPECT_NEAR(b.delta, euro.delta, 0.1);
 }
 
+// A dividend yield enters the drift of the paths: the call is then worth
+// exercising early and both options move far from their no-dividend values.
+TEST_F(AmerMcATest, DividendYieldNearFineTree) {
+  model_value(BS1D_DIVIDEND) = 6;
+  for (Option *o : {&STD_CallAmer, &STD_PutAmer}) {
+    const double ref = tree(o).price;
+    wc(30000, 20, 1, 1, 0, 10);
+    const Run a = run(WC, o);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price, ref, 0.03 * ref) << o->Name;
+    bg(30000, 1, 0.01, 10);
+    const Run b = run(BG, o);
+    ASSERT_EQ(b.status, 0);
+    EXPECT_NEAR(b.price, ref, 0.04 * ref) << o->Name;
+  }
+}
+
 // With one period there is no exercise date between now and the maturity:
 // the European value at the money, the immediate payoff deep in the money
 // (there the value is linear in the spot, so both methods give the payoff
