@@ -1,21 +1,221 @@
-// Placeholder record for "MC_MLSM_WangCaflisch": registered at its menu position, not
-// priced yet.
-#include <cstring>
+// Least-squares Monte Carlo for American options with dispersed initial
+// states. The paths start at the quantiles of a narrow lognormal law around
+// the spot instead of at the spot itself; after the usual backward
+// regression over the exercise dates, one more regression of the discounted
+// path values on the starting points gives a function of the initial spot
+// whose value at the spot is the price and whose slope there is the delta.
+//
+// Every value is discounted to time 0 and divided by the spot, so all
+// regressions (one variable, the spot over the initial spot) compare like
+// with like, and the final expansion g gives the price as s0 g(S/s0).
+#include <climits>
+#include <cmath>
 
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
+#include "kova_basis.h"
+#include "kova_matrix.h"
+#include "kova_normal.h"
+#include "kova_rand.h"
+#include "kova_vector.h"
+
+// Plain Black-Scholes paths: paths becomes n_dates rows by n_paths columns,
+// column i holding path i on the dates 0, dt, ..., T with dt = T/(n_dates-1),
+// started at s0. The normal draws come from the indexed generator, which the
+// caller has initialised, path after path. Nothing is drawn when a size is
+// below 1 or the matrix cannot be resized (a negative size resizes to 0).
+void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
+                        double T, double r, double q, double sigma) {
+  const int rows = n_dates > 0 ? n_dates : 0, cols = n_paths > 0 ? n_paths : 0;
+  if (kova_mat_resize(paths, rows, cols) != 0) return;
+  if (n_paths <= 0 || n_dates <= 0) return;
+  double *X = paths->array;
+  const double dt = n_dates >= 2 ? T / (n_dates - 1) : 0.0;
+  const double vol = sigma * std::sqrt(dt);
+  const double drift = (r - q - 0.5 * sigma * sigma) * dt;
+  for (int i = 0; i < n_paths; i++) {
+    X[i] = s0;
+    for (int d = 1; d < n_dates; d++) {
+      const double z = kova_rand_normal(generator);
+      X[static_cast<long>(d) * n_paths + i] =
+          X[static_cast<long>(d - 1) * n_paths + i] * std::exp(vol * z + drift);
+    }
+  }
+}
 
 namespace {
+
+// Working storage of one pricing, released on every exit.
+struct Workspace {
+  KovaBasis *basis = nullptr;
+  KovaMat *paths = nullptr;  // L rows (dates) by P columns (paths)
+  KovaVect *W = nullptr;     // discounted path values over the spot
+  KovaMat *xr = nullptr;     // regression points, one column
+  KovaVect *yr = nullptr;    // regression values
+  KovaVect *coef = nullptr;  // expansion coefficients
+  KovaVect *pt = nullptr;    // one evaluation point
+  ~Workspace() {
+    kova_basis_free(&basis);
+    kova_mat_free(&paths);
+    kova_vect_free(&W);
+    kova_mat_free(&xr);
+    kova_vect_free(&yr);
+    kova_vect_free(&coef);
+    kova_vect_free(&pt);
+  }
+};
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 50000;
+    met->Par[1].Vvalue.V_INT = 20;
+    met->Par[2].Vvalue.V_INT = 1;
+    met->Par[3].Vvalue.V_INT = 0;
+    // The paths draw many normals per point from one stream, which a
+    // quasi-random generator cannot supply: only pseudo-random ones are
+    // offered.
+    met->Par[3].Venum = &QuorvelEnumMCRNGs;
+    met->Par[4].Vvalue.V_INT = 0;
+    met->Par[4].Venum = &QuorvelEnumBasis;
+    met->Par[5].Vvalue.V_INT = 10;
+  }
   return 0;
 }
+
 }  // namespace
 
-int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *, void *, PricingMethod *) { return COMPUTATION_FAILED; }
+int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long P_long = met->Par[0].Vvalue.V_LONG;
+  int L = met->Par[1].Vvalue.V_INT;
+  const int steps = met->Par[2].Vvalue.V_INT;
+  const int gen = met->Par[3].Vvalue.V_INT;
+  const int basis_key = met->Par[4].Vvalue.V_INT;
+  const int D = met->Par[5].Vvalue.V_INT;
 
-int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) { return bs1d_std_american_only(opt); }
+  // Fewer than two dates means one period: date 0 and the maturity.
+  if (L < 2) {
+    L = 2;
+    met->Par[1].Vvalue.V_INT = L;
+  }
+  // Refused: no path, no basis function, a step count that gives the
+  // generator no dimension, sizes beyond what the matrices can index, and a
+  // basis family the menu does not offer.
+  if (P_long < 1 || P_long > INT_MAX || D < 1 || steps < 1 || basis_key < 0 || basis_key > 2)
+    return COMPUTATION_FAILED;
+  if (static_cast<long long>(L) * steps > INT_MAX ||
+      static_cast<long long>(L) * P_long > INT_MAX)
+    return COMPUTATION_FAILED;
+  const int P = static_cast<int>(P_long);
+
+  const int init = kova_rand_init(gen, L * steps, P);
+  if (init != 0) return init;
+  // Each path takes L - 1 successive normals from the one stream.
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  Workspace ws;
+  ws.basis = kova_basis_create(basis_key, D, 1);
+  ws.paths = kova_mat_create(L, P);
+  ws.W = kova_vect_create(P);
+  ws.xr = kova_mat_create(P, 1);
+  ws.yr = kova_vect_create(P);
+  ws.coef = kova_vect_create(D);
+  ws.pt = kova_vect_create(1);
+  if (ws.basis == nullptr || ws.paths == nullptr || ws.W == nullptr || ws.xr == nullptr ||
+      ws.yr == nullptr || ws.coef == nullptr || ws.pt == nullptr)
+    return MEMORY_ALLOCATION_FAILURE;
+
+  const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double dt = T / (L - 1);
+  const double disc_step = std::exp(-r * dt);
+  const double disc_T = std::exp(-r * T);
+  double *X = ws.paths->array;
+  double *W = ws.W->array;
+  auto at = [P](int l, int i) { return static_cast<long>(l) * P + i; };
+
+  // Starting points: the (i+1)/(P+1) quantiles of the lognormal law of mean
+  // s0 and log-variance 0.05 sigma^2 T; then one step per period.
+  const double v0 = 0.05 * sigma * sigma * T;
+  const double sd0 = std::sqrt(v0);
+  const double vol = sigma * std::sqrt(dt);
+  const double drift = (r - q - 0.5 * sigma * sigma) * dt;
+  for (int i = 0; i < P; i++) {
+    const double u = static_cast<double>(i + 1) / (static_cast<double>(P) + 1.0);
+    X[at(0, i)] = s0 * std::exp(sd0 * kova_inv_cdfnor(u) - 0.5 * v0);
+    for (int l = 1; l < L; l++)
+      X[at(l, i)] = X[at(l - 1, i)] * std::exp(vol * kova_rand_normal(gen) + drift);
+  }
+
+  for (int i = 0; i < P; i++) W[i] = in.f(X[at(L - 1, i)]) * disc_T / s0;
+
+  // Backward induction down to date 0 included: regress the values of the
+  // in-the-money paths on their spots, exercise where the discounted payoff
+  // beats the regressed continuation.
+  double D_l = disc_T;
+  for (int l = L - 2; l >= 0; l--) {
+    D_l /= disc_step;
+    int n = 0;
+    for (int i = 0; i < P; i++)
+      if (in.f(X[at(l, i)]) * D_l / s0 > 0.0) n++;
+    if (n == 0) continue;  // nothing can be exercised at this date
+    if (kova_mat_resize(ws.xr, n, 1) != 0 || kova_vect_resize(ws.yr, n) != 0)
+      return MEMORY_ALLOCATION_FAILURE;
+    for (int i = 0, k = 0; i < P; i++) {
+      if (in.f(X[at(l, i)]) * D_l / s0 > 0.0) {
+        ws.xr->array[k] = X[at(l, i)] / s0;
+        ws.yr->array[k] = W[i];
+        k++;
+      }
+    }
+    // A failed fit (non-finite data or a failed solve) would give NaN
+    // continuation values: report it instead of a meaningless price.
+    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return COMPUTATION_FAILED;
+    for (int i = 0; i < P; i++) {
+      const double e = in.f(X[at(l, i)]) * D_l / s0;
+      if (e > 0.0) {
+        ws.pt->array[0] = X[at(l, i)] / s0;
+        if (e > kova_basis_eval(ws.basis, ws.coef, ws.pt->array)) W[i] = e;
+      }
+    }
+  }
+
+  // Final regression of every path value on its starting point.
+  if (kova_mat_resize(ws.xr, P, 1) != 0 || kova_vect_resize(ws.yr, P) != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  for (int i = 0; i < P; i++) {
+    ws.xr->array[i] = X[at(0, i)] / s0;
+    ws.yr->array[i] = W[i];
+  }
+  if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return COMPUTATION_FAILED;
+  ws.pt->array[0] = 1.0;
+  // An American option is worth at least its immediate payoff; the smooth
+  // fit can fall below it where the payoff has a kink or a jump at the spot.
+  const double price = std::fmax(s0 * kova_basis_eval(ws.basis, ws.coef, ws.pt->array), in.f(s0));
+  const double delta = kova_basis_eval_D(ws.basis, ws.coef, ws.pt->array, 0);
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
+  return bs1d_std_american_only(opt);
+}
 
 PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = {
-    "MC_MLSM_WangCaflisch", {{}}, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_mc, BS1D_STD_Init, 0,
+    "MC_MLSM_WangCaflisch",
+    {{"N Simulations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"N Exercise Dates", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"N Steps per Period", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Basis", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Dimension Approximation", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH,
+    CHK_ok,
+    BS1D_STD_Init,
+    0,
     nullptr};

@@ -1,0 +1,35 @@
+#include <benchmark/benchmark.h>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+
+namespace {
+
+// One method at its default sizes on the default American put; the price
+// and delta of the last run are reported as counters.
+void run_default(benchmark::State &state, PricingMethod &m) {
+  BS1D_Init(&BS1D_model);
+  STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
+  m.Init(&m, &STD_PutAmer);
+  int status = 0;
+  for (auto _ : state) {
+    status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
+    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+  }
+  state.counters["status"] = status;
+  state.counters["price"] = m.Res[0].Vvalue.V_DOUBLE;
+  state.counters["delta"] = m.Res[1].Vvalue.V_DOUBLE;
+}
+
+// "MC_MLSM_WangCaflisch": 50000 paths, 20 dates, canonical basis of 10.
+void BM_DispersedStartDefault(benchmark::State &state) {
+  run_default(state, BS1D_STD_MC_MLSM_WANGCAFLISCH);
+}
+BENCHMARK(BM_DispersedStartDefault)->Unit(benchmark::kMillisecond);
+
+// "MC_BartyRoyStrugarek": 50000 iterations, 10 dates.
+void BM_KernelDefault(benchmark::State &state) { run_default(state, BS1D_STD_MC_BGRS); }
+BENCHMARK(BM_KernelDefault)->Unit(benchmark::kMillisecond);
+
+}  // namespace
