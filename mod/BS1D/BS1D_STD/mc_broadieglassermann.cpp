@@ -19,10 +19,12 @@ namespace {
 // date 0 is the spot itself), released on every exit.
 struct Mesh {
   int b = 0, M = 0;
-  std::vector<double> X, lnX, V, Dinv;
+  std::vector<double> X, lnX, V, Dinv, val;
   double &x(int k, int j) { return X[static_cast<size_t>(k) * M + j]; }
   double &lx(int k, int j) { return lnX[static_cast<size_t>(k) * M + j]; }
   double &v(int k, int j) { return V[static_cast<size_t>(k) * M + j]; }
+  // Mesh value (payoff + V) of node k of date j, for the low estimator.
+  double &value(int k, int j) { return val[static_cast<size_t>(k) * M + j]; }
   // Inverse average density of node k of date j.
   double &dinv(int k, int j) { return Dinv[static_cast<size_t>(k) * M + j]; }
 };
@@ -54,6 +56,7 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
     m.lnX.assign(cells, 0.0);
     m.V.assign(cells, 0.0);
     m.Dinv.assign(cells, 0.0);
+    m.val.assign(cells, 0.0);
     cv.assign(b, 0.0);
   } catch (const std::bad_alloc &) {
     return MEMORY_ALLOCATION_FAILURE;
@@ -113,14 +116,16 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
   double high = c0;
   if (no_start_exercise == 0 && p0 > high) high = p0;
 
+  for (int j = 1; j < M; j++)
+    for (int l = 0; l < b; l++) m.value(l, j) = in.f(m.x(l, j)) + m.v(l, j);
+
   // Continuation estimate at spot s of date n (1 <= n <= M - 2), weighted by
   // the likelihood ratios against the average density of date n + 1.
   auto continuation = [&](int n, double s) {
     const double ls = std::log(s);
     double c = 0.0;
     for (int l = 0; l < b; l++)
-      c += (in.f(m.x(l, n + 1)) + m.v(l, n + 1)) * f(ls, m.lx(l, n + 1), m.x(l, n + 1)) *
-           m.dinv(l, n + 1);
+      c += m.value(l, n + 1) * f(ls, m.lx(l, n + 1), m.x(l, n + 1)) * m.dinv(l, n + 1);
     return c * disc * inv_b;
   };
 
