@@ -1,21 +1,235 @@
-// Placeholder record for "MC_BroadieGlassermann": registered at its menu position, not
-// priced yet.
-#include <cstring>
+// Stochastic mesh method for American options: at every exercise date b
+// mesh nodes are drawn from the average transition density of the previous
+// date's nodes; mesh values are computed backwards with likelihood-ratio
+// weights (transition density over average density). The high estimator is
+// read at the start of the mesh; the low estimator follows independent paths
+// stopped by the mesh's exercise rule. The price is the mean of the two.
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
+#include "kova_rand.h"
 
 namespace {
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+
+// Working storage of one mesh run (b nodes by M dates, column 0 unused:
+// date 0 is the spot itself), released on every exit.
+struct Mesh {
+  int b = 0, M = 0;
+  std::vector<double> X, lnX, V, Dinv, val;
+  double &x(int k, int j) { return X[static_cast<size_t>(k) * M + j]; }
+  double &lx(int k, int j) { return lnX[static_cast<size_t>(k) * M + j]; }
+  double &v(int k, int j) { return V[static_cast<size_t>(k) * M + j]; }
+  // Mesh value (payoff + V) of node k of date j, for the low estimator.
+  double &value(int k, int j) { return val[static_cast<size_t>(k) * M + j]; }
+  // Inverse average density of node k of date j.
+  double &dinv(int k, int j) { return Dinv[static_cast<size_t>(k) * M + j]; }
+};
+
+// One-step lognormal transition density from x to y, given ln x and ln y:
+// norm / (sigma y) exp(-z^2 / (2 dt)), z = (ln(y/x) + a dt) / sigma.
+struct Density {
+  double inv_sigma, norm, a_dt, inv_2dt;
+  double operator()(double lnx, double lny, double y) const {
+    const double z = (lny - lnx + a_dt) * inv_sigma;
+    return norm * inv_sigma * std::exp(-z * z * inv_2dt) / y;
+  }
+};
+
+// One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)),
+// b mesh nodes per date and N low-estimator paths, at spot s0; exercise at
+// date 0 is allowed only when no_start_exercise is 0. Returns 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, double s0,
+         int no_start_exercise) {
+  *price = 0.0;
+  Mesh m;
+  m.b = b;
+  m.M = M;
+  std::vector<double> cv;  // payoff + value of the next date's nodes
+  try {
+    const size_t cells = static_cast<size_t>(b) * static_cast<size_t>(M);
+    m.X.assign(cells, 0.0);
+    m.lnX.assign(cells, 0.0);
+    m.V.assign(cells, 0.0);
+    m.Dinv.assign(cells, 0.0);
+    m.val.assign(cells, 0.0);
+    cv.assign(b, 0.0);
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  } catch (const std::length_error &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+
+  const double sigma = in.sigma, r = in.r;
+  const double dt = in.T / (M - 1);
+  const double disc = std::exp(-r * dt);
+  const double a = 0.5 * sigma * sigma - r + in.q;
+  const double sdt = sigma * std::sqrt(dt);
+  const Density f{1.0 / sigma, 1.0 / std::sqrt(2.0 * M_PI * dt), a * dt, 0.5 / dt};
+  auto step = [&](double s) { return s * std::exp(sdt * kova_rand_normal(gen) - a * dt); };
+  const double inv_b = 1.0 / b;
+
+  // Mesh: date 1 from the spot, later dates from a uniformly chosen parent
+  // of the previous date (a draw from the average transition density).
+  for (int k = 0; k < b; k++) {
+    m.x(k, 1) = step(s0);
+    m.lx(k, 1) = std::log(m.x(k, 1));
+  }
+  for (int j = 2; j < M; j++) {
+    for (int k = 0; k < b; k++) {
+      // The uniform lies in (0, 1]: u = 1 would pick the node past the last.
+      int p = static_cast<int>(kova_rand_uni(gen) * b);
+      if (p > b - 1) p = b - 1;
+      m.x(k, j) = step(m.x(p, j - 1));
+      m.lx(k, j) = std::log(m.x(k, j));
+    }
+  }
+
+  // Backward induction; V holds the mesh value minus the payoff (0 at
+  // maturity).
+  for (int j = M - 2; j >= 1; j--) {
+    for (int l = 0; l < b; l++) {
+      double avg = 0.0;
+      for (int k = 0; k < b; k++) avg += f(m.lx(k, j), m.lx(l, j + 1), m.x(l, j + 1));
+      m.dinv(l, j + 1) = b / avg;
+      cv[l] = in.f(m.x(l, j + 1)) + m.v(l, j + 1);
+    }
+    for (int k = 0; k < b; k++) {
+      double c = 0.0;
+      for (int l = 0; l < b; l++)
+        c += cv[l] * f(m.lx(k, j), m.lx(l, j + 1), m.x(l, j + 1)) * m.dinv(l, j + 1);
+      c *= disc * inv_b;
+      const double ex = c - in.f(m.x(k, j));
+      m.v(k, j) = ex > 0.0 ? ex : 0.0;
+    }
+  }
+
+  // High estimator: the date-1 nodes are drawn from the spot (weights 1).
+  double c0 = 0.0;
+  for (int l = 0; l < b; l++) c0 += in.f(m.x(l, 1)) + m.v(l, 1);
+  c0 *= disc * inv_b;
+  const double p0 = in.f(s0);
+  double high = c0;
+  if (no_start_exercise == 0 && p0 > high) high = p0;
+
+  for (int j = 1; j < M; j++)
+    for (int l = 0; l < b; l++) m.value(l, j) = in.f(m.x(l, j)) + m.v(l, j);
+
+  // Continuation estimate at spot s of date n (1 <= n <= M - 2), weighted by
+  // the likelihood ratios against the average density of date n + 1.
+  auto continuation = [&](int n, double s) {
+    const double ls = std::log(s);
+    double c = 0.0;
+    for (int l = 0; l < b; l++)
+      c += m.value(l, n + 1) * f(ls, m.lx(l, n + 1), m.x(l, n + 1)) * m.dinv(l, n + 1);
+    return c * disc * inv_b;
+  };
+
+  // Low estimator: independent paths, exercised at the first date where the
+  // mesh continuation does not exceed the payoff, else at maturity.
+  double sum = 0.0;
+  for (long i = 0; i < N; i++) {
+    double s = s0;
+    int n = 0;
+    for (;;) {
+      if (n == M - 1) break;
+      const double c = n == 0 ? c0 : continuation(n, s);
+      const bool may_exercise = n > 0 || no_start_exercise == 0;
+      if (may_exercise && c - in.f(s) <= 0.0) break;
+      s = step(s);
+      n++;
+    }
+    sum += std::exp(-r * n * dt) * in.f(s);
+  }
+  *price = 0.5 * (high + sum / N);
   return 0;
 }
+
+// Geske-Johnson extrapolation of the prices with 3, 2 and 1 exercise dates
+// after the start.
+double geske_johnson(double q4, double q3, double q2) {
+  return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
+}
+
+// Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
+// when M is 0.
+int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, double s0) {
+  if (M != 0) return BrGl(out, N, in, b, gen, M, s0, 0);
+  double q[3];  // M = 4, 3, 2 in this order
+  for (int k = 0; k < 3; k++) {
+    const int st = BrGl(&q[k], N, in, b, gen, 4 - k, s0, 1);
+    if (st != 0) return st;
+  }
+  *out = geske_johnson(q[0], q[1], q[2]);
+  return 0;
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 10000;
+    met->Par[1].Vvalue.V_INT = 0;
+    met->Par[1].Venum = &QuorvelEnumMCRNGs;
+    met->Par[2].Vvalue.V_DOUBLE = 0.01;
+    met->Par[3].Vvalue.V_INT = 200;
+    met->Par[4].Vvalue.V_INT = 10;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int CALC_BS1D_STD_MC_BroadieGlassermann(void *, void *, PricingMethod *) { return COMPUTATION_FAILED; }
+int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int gen = met->Par[1].Vvalue.V_INT;
+  const double h = met->Par[2].Vvalue.V_DOUBLE;
+  const int b = met->Par[3].Vvalue.V_INT;
+  const int M = met->Par[4].Vvalue.V_INT;
+  // Refused: sizes that divide by zero or allocate nothing, a zero spot
+  // shift (infinite delta), inputs for which the lognormal density does not
+  // exist (no volatility, no spot, no time), and a quasi-random generator
+  // (mesh and paths draw long sequences from one one-dimensional stream).
+  if (N < 1 || b < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) return COMPUTATION_FAILED;
+  int st = kova_rand_init(gen, 1, N);
+  if (st != 0) return st;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
-int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) { return bs1d_std_american_only(opt); }
+  double price = 0.0, bumped = 0.0;
+  st = bg_price(&price, N, in, b, gen, M, in.S);
+  if (st != 0) return st;
+  // The bumped run uses the same random numbers.
+  st = kova_rand_init(gen, 1, N);
+  if (st != 0) return st;
+  st = bg_price(&bumped, N, in, b, gen, M, in.S * (1.0 + h));
+  if (st != 0) return st;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) {
+  return bs1d_std_american_only(opt);
+}
 
 PricingMethod BS1D_STD_MC_BroadieGlassermann = {
-    "MC_BroadieGlassermann", {{}}, CALC_BS1D_STD_MC_BroadieGlassermann, BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init, 0,
+    "MC_BroadieGlassermann",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Mesh Size", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
+      QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_BroadieGlassermann,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_BroadieGlassermann,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
     nullptr};

@@ -1,21 +1,164 @@
-// Placeholder record for "MC_LionsRegnier": registered at its menu position, not
-// priced yet.
+// Malliavin-calculus Monte Carlo method for the American put: dynamic
+// programming on the early-exercise premium over the European put, every
+// conditional expectation estimated with Malliavin weights localised by a
+// Laplace kernel. Each path serves as an evaluation point for the
+// conditional expectation estimated from all paths, so a date costs N^2
+// kernel terms. Paths are generated backwards by a Brownian bridge.
+#include <cmath>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
+#include "kova_bs.h"
+#include "kova_rand.h"
 
 namespace {
+
+// Per-path working storage of one run, released on every exit.
+struct Workspace {
+  std::vector<double> W, X, D, Pn, P, delta_path;
+};
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 500;
+    met->Par[1].Vvalue.V_INT = 0;
+    met->Par[1].Venum = &QuorvelEnumMCRNGs;
+    met->Par[2].Vvalue.V_INT = 20;
+  }
   return 0;
 }
+
 }  // namespace
 
-int CALC_BS1D_STD_MC_LionsRegnier(void *, void *, PricingMethod *) { return COMPUTATION_FAILED; }
+int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int gen = met->Par[1].Vvalue.V_INT;
+  const int n = met->Par[2].Vvalue.V_INT;
+  if (in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  // Refused: no path or no date, inputs for which the Malliavin weights do
+  // not exist (no volatility, no spot, no time), and a quasi-random generator
+  // (the bridge draws N successive normals per date from one stream).
+  if (N < 1 || n < 1) return COMPUTATION_FAILED;
+  if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
-int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) { return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1; }
+  Workspace ws;
+  try {
+    ws.W.assign(N, 0.0);
+    ws.X.assign(N, 0.0);
+    ws.D.assign(N, 0.0);
+    ws.Pn.assign(N, 0.0);
+    ws.P.assign(N, 0.0);
+    ws.delta_path.assign(N, 0.0);
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  } catch (const std::length_error &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  double *W = ws.W.data(), *X = ws.X.data(), *D = ws.D.data();
+  double *Pn = ws.Pn.data(), *P = ws.P.data(), *dp = ws.delta_path.data();
+
+  const double S0 = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
+  const double dt = T / n;
+  const double disc = std::exp(-r * dt);
+  const double nu = r - q - 0.5 * sigma * sigma;
+
+  // Terminal slice; the premium at maturity is 0.
+  const double sqT = std::sqrt(T);
+  for (long i = 0; i < N; i++) {
+    W[i] = kova_rand_normal(gen) * sqT;
+    X[i] = S0 * std::exp(nu * T + sigma * W[i]);
+  }
+
+  for (int k = n - 1; k >= 1; k--) {
+    const double tk = k * dt;
+    const double ratio = static_cast<double>(k) / (k + 1);
+    const double sd = std::sqrt(dt * ratio);
+    for (long i = 0; i < N; i++) {
+      const double w_next = W[i];
+      W[i] = w_next * ratio + kova_rand_normal(gen) * sd;
+      X[i] = S0 * std::exp(nu * tk + sigma * W[i]);
+      D[i] = sigma * tk * dt + dt * W[i] - (w_next - W[i]) * tk;
+    }
+    const double eta = 1.0 / std::sqrt(tk);
+    const double c = 1.0 / (sigma * tk * dt);
+    const double tau = T - tk;
+    for (long p = 0; p < N; p++) {
+      const double x = X[p];
+      double put, put_delta;
+      kova_cf_put_bs(x, K, tau, r, q, sigma, &put, &put_delta);
+      const double obstacle = in.f(x) - put;
+      // Localised Malliavin weights of every path for the evaluation point
+      // x, and (at the first date) their derivative weights.
+      double sw = 0.0, swp = 0.0, sdw = 0.0, sdwp = 0.0;
+      for (long a = 0; a < N; a++) {
+        const double u = X[a] - x;
+        const double e = std::exp(-eta * std::fabs(u));
+        const double psi = 0.5 * eta * e;
+        const double hm = u >= 0.0 ? 0.5 * e : -0.5 * e;  // H(u) - Psi(u)
+        const double cdx = c * D[a] / X[a];
+        const double w = psi + hm * cdx;
+        sw += w;
+        swp += w * Pn[a];
+        if (k == 1) {
+          const double wd = -psi * cdx - hm * c * (c * D[a] * D[a] + D[a] - tk / sigma) /
+                                             (X[a] * X[a]);
+          sdw += wd;
+          sdwp += wd * Pn[a];
+        }
+      }
+      const double cont = disc * swp / sw;
+      P[p] = obstacle > cont ? obstacle : cont;
+      if (k == 1) {
+        if (P[p] != obstacle) dp[p] = disc * (sdwp * sw - swp * sdw) / (sw * sw);
+        else dp[p] = (x <= K ? -1.0 : 0.0) - put_delta;
+      }
+    }
+    std::swap(ws.Pn, ws.P);
+    Pn = ws.Pn.data();
+    P = ws.P.data();
+  }
+
+  double put0, put_delta0;
+  kova_cf_put_bs(S0, K, T, r, q, sigma, &put0, &put_delta0);
+  double sum_p = 0.0, sum_d = 0.0;
+  for (long i = 0; i < N; i++) {
+    sum_p += Pn[i];
+    sum_d += dp[i];
+  }
+  // The early-exercise premium over the European put is never negative; a
+  // noisy negative estimate (signed weights) is taken as no premium.
+  double premium = disc * sum_p / N;
+  if (premium < 0.0) premium = 0.0;
+  const double exercise_now = in.f(S0) - put0;
+  met->Res[0].Vvalue.V_DOUBLE = put0 + (exercise_now > premium ? exercise_now : premium);
+  met->Res[1].Vvalue.V_DOUBLE = put_delta0 + sum_d / N;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
+}
 
 PricingMethod BS1D_STD_MC_LionsRegnier = {
-    "MC_LionsRegnier", {{}}, CALC_BS1D_STD_MC_LionsRegnier, BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init, 0,
+    "MC_LionsRegnier",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of Exercise Dates", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_LionsRegnier,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_LionsRegnier,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
     nullptr};
