@@ -3,6 +3,8 @@
 // backwards in time by a Brownian bridge so that only one time slice of
 // the paths is held at once.
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <new>
 #include <vector>
 
@@ -50,13 +52,12 @@ double CanonicalOpD1(double x, int j, const Bs1dInputs &in) {
 
 // Working storage of one regression run, released on every exit.
 struct Workspace {
-  std::vector<double> fp, s, w;
+  std::vector<double> fp, s, w, pay, basis_values;
   KovaMat *A = nullptr;
-  KovaVect *b = nullptr, *phi = nullptr;
+  KovaVect *b = nullptr;
   ~Workspace() {
     kova_mat_free(&A);
     kova_vect_free(&b);
-    kova_vect_free(&phi);
   }
 };
 
@@ -68,19 +69,26 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
   Basis1dFunc basis = basis_key == 1 ? CanonicalD1 : basis_key == 2 ? LaguerreD1 : CanonicalOpD1;
   *price = 0.0;
   Workspace ws;
+  // N paths by D basis values must fit in memory at all.
+  if (static_cast<unsigned long>(N) > PTRDIFF_MAX / sizeof(double) / static_cast<unsigned>(D))
+    return MEMORY_ALLOCATION_FAILURE;
   try {
     ws.fp.resize(N);
     ws.s.resize(N);
     ws.w.resize(N);
-  } catch (const std::bad_alloc &) {
+    ws.pay.resize(N);
+    ws.basis_values.resize(static_cast<size_t>(N) * D);
+  } catch (const std::exception &) {  // bad_alloc or length_error
     return MEMORY_ALLOCATION_FAILURE;
   }
   ws.A = kova_mat_create_from_zero(D, D);
   ws.b = kova_vect_create_from_zero(D);
-  ws.phi = kova_vect_create_from_zero(D);
-  if (ws.A == nullptr || ws.b == nullptr || ws.phi == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  if (ws.A == nullptr || ws.b == nullptr) return MEMORY_ALLOCATION_FAILURE;
   double *fp = ws.fp.data(), *s = ws.s.data(), *w = ws.w.data();
-  double *A = ws.A->array, *b = ws.b->array, *phi = ws.phi->array;
+  // Payoff and basis values of the current date, computed once per path and
+  // used by both the regression and the exercise decision.
+  double *pay = ws.pay.data(), *bv = ws.basis_values.data();
+  double *A = ws.A->array, *b = ws.b->array;
 
   const double T = in.T, sigma = in.sigma;
   const double dt = T / (M - 1);
@@ -103,21 +111,24 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
     for (int k = 0; k < D * D; k++) A[k] = 0.0;
     for (int j = 0; j < D; j++) b[j] = 0.0;
     for (long i = 0; i < N; i++) {
-      if (in.f(s[i]) <= 0.0) continue;
-      for (int j = 0; j < D; j++) phi[j] = basis(s[i], j, in);
+      pay[i] = in.f(s[i]);
+      if (pay[i] <= 0.0) continue;
+      double *phi_i = bv + static_cast<size_t>(i) * D;
+      for (int j = 0; j < D; j++) phi_i[j] = basis(s[i], j, in);
       for (int j = 0; j < D; j++) {
-        for (int k = 0; k < D; k++) A[j * D + k] += phi[j] * phi[k];
-        b[j] += fp[i] * phi[j];
+        for (int k = 0; k < D; k++) A[j * D + k] += phi_i[j] * phi_i[k];
+        b[j] += fp[i] * phi_i[j];
       }
     }
     // A rank-deficient system still gets its minimum-norm solution; only a
     // failure of the solver itself (workspace) is reported.
     if (kova_mat_ls(ws.A, ws.b) != 0) return MEMORY_ALLOCATION_FAILURE;
     for (long i = 0; i < N; i++) {
-      const double p = in.f(s[i]);
+      const double p = pay[i];
       if (p > 0.0) {
+        const double *phi_i = bv + static_cast<size_t>(i) * D;
         double cont = 0.0;
-        for (int j = 0; j < D; j++) cont += b[j] * basis(s[i], j, in);
+        for (int j = 0; j < D; j++) cont += b[j] * phi_i[j];
         if (cont < p) fp[i] = p;
       }
       fp[i] *= disc;
