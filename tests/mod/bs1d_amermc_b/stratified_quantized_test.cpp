@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "BS1D/BS1D_STD/bs1d_std.h"
