@@ -1,21 +1,270 @@
-// Placeholder record for "MC_BarraquandMartineau": registered at its menu position, not
-// priced yet.
-#include <cstring>
+// Barraquand-Martineau stratification method for American options: at each
+// exercise date the payoff axis is cut into cells whose bounds are averaged
+// order statistics of a pilot sample; the main paths then give, per date and
+// cell, the mean payoff and the transition counts to the next date's cells,
+// and dynamic programming on this cell chain gives the price.
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/BS1D_STD/sort.h"
 #include "error_msg.h"
+#include "kova_rand.h"
 
 namespace {
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+
+// a * b into out; false when the product does not fit in a size_t.
+bool mul_size(std::size_t a, std::size_t b, std::size_t *out) {
+  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
+  *out = a * b;
+  return true;
+}
+
+// Working storage of one run, released on every exit.
+struct Workspace {
+  std::vector<double> mesh;        // per date, the C + 1 cell bounds
+  std::vector<long> weights;       // per date and cell, number of visits
+  std::vector<double> mean_cell;   // per date and cell, sum of the payoffs
+  std::vector<double> value;       // per date and cell, the value
+  std::vector<double> transition;  // counts from cell j at date i to cell l at date i + 1
+  std::vector<double> pilot;       // the C pilot spots
+  std::vector<double> pilot_po;    // the C pilot payoffs, 1-based for Sort
+
+  // Returns 0 or MEMORY_ALLOCATION_FAILURE (sizes that do not fit included).
+  int allocate(int C, int M) {
+    const std::size_t c = static_cast<std::size_t>(C), m = static_cast<std::size_t>(M);
+    std::size_t n_mesh, n_cells, n_cc, n_trans;
+    if (!mul_size(m, c + 1, &n_mesh) || !mul_size(c, m, &n_cells) || !mul_size(c, c, &n_cc) ||
+        !mul_size(n_cc, m - 1, &n_trans))
+      return MEMORY_ALLOCATION_FAILURE;
+    try {
+      mesh.assign(n_mesh, 0.0);
+      weights.assign(n_cells, 0);
+      mean_cell.assign(n_cells, 0.0);
+      value.assign(n_cells, 0.0);
+      transition.assign(n_trans, 0.0);
+      pilot.assign(c, 0.0);
+      pilot_po.assign(c + 1, 0.0);
+    } catch (const std::bad_alloc &) {
+      return MEMORY_ALLOCATION_FAILURE;
+    } catch (const std::length_error &) {
+      return MEMORY_ALLOCATION_FAILURE;
+    }
+    return 0;
+  }
+};
+
+// Cell of the payoff v among the C + 1 ascending bounds b[0..C], by interval
+// halving: the first cell m met along the search with b[m] <= v <= b[m + 1].
+// -1 when v lies outside [b[0], b[C]] (a payoff that is not a number or not
+// finite) or the bounds are not ordered, which would stop the halving.
+int find_cell(const double *b, int C, double v) {
+  if (!(v >= b[0] && v <= b[C])) return -1;
+  int lo = 0, hi = C;
+  // Ordered bounds need at most about log2(C) + 1 halvings.
+  for (int it = 0; it < 80; it++) {
+    const int m = lo + (hi - lo) / 2;
+    if (v >= b[m]) {
+      if (v <= b[m + 1]) return m;
+      lo = m;
+    } else {
+      hi = m;
+    }
+  }
+  return -1;
+}
+
+// One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
+// spot s0, with C cells per date and a pilot sample of P runs of C paths;
+// exercise at date 0 only when no_start_exercise is 0. Returns 0,
+// MEMORY_ALLOCATION_FAILURE, or COMPUTATION_FAILED when a payoff cannot be
+// placed in a cell.
+int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int M, double s0,
+         int no_start_exercise) {
+  *price = 0.0;
+  Workspace ws;
+  const int st = ws.allocate(C, M);
+  if (st != 0) return st;
+
+  const std::size_t c = static_cast<std::size_t>(C);
+  const double dt = in.T / (M - 1);
+  const double sqdt = std::sqrt(dt);
+  const double disc = std::exp(-in.r * dt);
+  const double aux_bs = 0.5 * in.sigma * in.sigma - in.r + in.q;
+  const double drift = aux_bs * dt;
+  auto step = [&](double s) {
+    const double aux_stock = in.sigma * kova_rand_normal(gen) * sqdt;
+    return s * std::exp(aux_stock - drift);
+  };
+  double *mesh = ws.mesh.data();
+  auto bounds = [&](int j) { return mesh + static_cast<std::size_t>(j) * (c + 1); };
+
+  // Pilot sample: sum the order statistics of the C pilot payoffs per date.
+  double *pilot = ws.pilot.data(), *po = ws.pilot_po.data();
+  for (int p = 0; p < P; p++) {
+    for (int k = 0; k < C; k++) pilot[k] = s0;
+    for (int j = 1; j < M; j++) {
+      for (int k = 0; k < C; k++) {
+        pilot[k] = step(pilot[k]);
+        po[k + 1] = in.f(pilot[k]);
+      }
+      Sort(static_cast<unsigned long>(C), po);
+      double *b = bounds(j);
+      for (int k = 1; k <= C; k++) b[k] += po[k];
+    }
+  }
+
+  // Bounds: averaged order statistics, 0 below and the largest double above;
+  // the inner bounds are midpoints of consecutive averages. At date 0 every
+  // path sits at s0: a single open cell.
+  const double top = std::numeric_limits<double>::max();
+  for (int j = 1; j < M; j++) {
+    double *b = bounds(j);
+    for (int k = 1; k <= C; k++) b[k] /= P;
+    b[0] = 0.0;
+    b[C] = top;
+    if (C >= 3)
+      for (int k = 1; k <= C - 2; k++) b[k] = 0.5 * (b[k] + b[k + 1]);
+  }
+  bounds(0)[C] = top;
+
+  // Main sample: visits, payoff sums and transition counts per date and cell.
+  long *weights = ws.weights.data();
+  double *mean_cell = ws.mean_cell.data(), *value = ws.value.data();
+  double *trans = ws.transition.data();
+  auto at = [&](int j, int cell) { return static_cast<std::size_t>(j) * c + cell; };
+  const double p0 = in.f(s0);
+  const int c0 = find_cell(bounds(0), C, p0);
+  if (c0 < 0) return COMPUTATION_FAILED;
+  for (long n = 0; n < N; n++) {
+    double s = s0, v = p0;
+    int cell = c0;
+    for (int j = 0; j < M - 1; j++) {
+      const double s_next = step(s);
+      const double v_next = in.f(s_next);
+      const int cell_next = find_cell(bounds(j + 1), C, v_next);
+      if (cell_next < 0) return COMPUTATION_FAILED;
+      weights[at(j, cell)] += 1;
+      trans[at(j, cell) * c + cell_next] += 1.0;
+      mean_cell[at(j, cell)] += v;
+      s = s_next;
+      v = v_next;
+      cell = cell_next;
+    }
+    weights[at(M - 1, cell)] += 1;
+    mean_cell[at(M - 1, cell)] += v;
+  }
+
+  // Dynamic programming on the cell chain; unvisited cells keep the value 0.
+  for (int k = 0; k < C; k++) {
+    const long w = weights[at(M - 1, k)];
+    if (w > 0) value[at(M - 1, k)] = mean_cell[at(M - 1, k)] / w;
+  }
+  for (int i = M - 2; i >= 0; i--) {
+    for (int j = 0; j < C; j++) {
+      const long w = weights[at(i, j)];
+      if (w <= 0) continue;
+      const double *row = trans + at(i, j) * c;
+      const double *next = value + at(i + 1, 0);
+      double sum = 0.0;
+      for (int l = 0; l < C; l++) sum += row[l] * next[l];
+      const double k = disc * sum / w;
+      const double exercise = mean_cell[at(i, j)] / w;
+      value[at(i, j)] = (i == 0 && no_start_exercise != 0) ? k : (exercise > k ? exercise : k);
+    }
+  }
+  *price = value[at(0, c0)];
   return 0;
 }
+
+// Geske-Johnson extrapolation of the prices with 1, 2 and 3 exercise dates
+// after the start.
+double geske_johnson(double q2, double q3, double q4) {
+  return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
+}
+
+// Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
+// of the runs with 4, 3 and 2 dates (in this order) when M is 0.
+int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen, int M,
+               double s0) {
+  if (M != 0) return BaMa(out, N, in, C, P, gen, M, s0, 0);
+  double q[5];
+  for (int m = 4; m >= 2; m--) {
+    const int st = BaMa(&q[m], N, in, C, P, gen, m, s0, 1);
+    if (st != 0) return st;
+  }
+  *out = geske_johnson(q[2], q[3], q[4]);
+  return 0;
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 50000;
+    met->Par[1].Vvalue.V_INT = 0;
+    met->Par[1].Venum = &QuorvelEnumMCRNGs;
+    met->Par[2].Vvalue.V_DOUBLE = 0.01;
+    met->Par[3].Vvalue.V_INT = 100;
+    met->Par[4].Vvalue.V_INT = 300;
+    met->Par[5].Vvalue.V_INT = 10;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int CALC_BS1D_STD_MC_BarraquandMartineau(void *, void *, PricingMethod *) { return COMPUTATION_FAILED; }
+int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int gen = met->Par[1].Vvalue.V_INT;
+  const double h = met->Par[2].Vvalue.V_DOUBLE;
+  const int C = met->Par[3].Vvalue.V_INT;
+  const int P = met->Par[4].Vvalue.V_INT;
+  const int M = met->Par[5].Vvalue.V_INT;
+  // Sizes that would divide by zero, allocate a negative size or give an
+  // infinite delta are refused, as is a quasi-random generator (each path
+  // draws one normal per date).
+  if (N < 1 || C < 1 || P < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
-int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) { return bs1d_std_american_only(opt); }
+  // The bumped price continues the same generator stream.
+  double price = 0.0, bumped = 0.0;
+  int st = bama_price(&price, N, in, C, P, gen, M, in.S);
+  if (st == 0) st = bama_price(&bumped, N, in, C, P, gen, M, in.S * (1.0 + h));
+  if (st != 0) return st;
+  const double delta = (bumped - price) / (in.S * h);
+  // Spots that overflow along the paths give no usable price.
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
+  return bs1d_std_american_only(opt);
+}
 
 PricingMethod BS1D_STD_MC_BarraquandMartineau = {
-    "MC_BarraquandMartineau", {{}}, CALC_BS1D_STD_MC_BarraquandMartineau, BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init, 0,
+    "MC_BarraquandMartineau",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of Cells", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Size of grid initialising sample", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0,
+      nullptr},
+     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
+      QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_BarraquandMartineau,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_BarraquandMartineau,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
     nullptr};

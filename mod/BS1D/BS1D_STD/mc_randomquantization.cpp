@@ -1,21 +1,270 @@
-// Placeholder record for "MC_RandomQuantization": registered at its menu position, not
-// priced yet.
-#include <cstring>
+// Random quantization method for American options: the first w simulated
+// paths give, at every date, w quantizer points on the spot axis; further
+// paths, projected on their nearest points, estimate the transition
+// probabilities between the cells of consecutive dates. Dynamic programming
+// on this tree gives a high estimate; the exercise rule it induces, applied
+// to N paths with the cells' payoffs, gives a low estimate. The price is
+// their mean.
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
+#include "kova_rand.h"
 
 namespace {
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+
+// a * b into out; false when the product does not fit in a size_t.
+bool mul_size(std::size_t a, std::size_t b, std::size_t *out) {
+  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
+  *out = a * b;
+  return true;
+}
+
+// Working storage of one run, released on every exit. Per-date arrays are
+// stored date by date (index j w + a).
+struct Workspace {
+  std::vector<double> q;        // quantizer point of cell a at date j
+  std::vector<double> pay;      // payoff of that point
+  std::vector<double> trans;    // (j, a, b): count, then probability, from cell a at j - 1 to b at j
+  std::vector<double> weights;  // visits of cell a at date j
+  std::vector<double> value;    // time value of cell a at date j
+  std::vector<double> path;     // one path
+  std::vector<int> path_int;    // its cells
+
+  // Returns 0 or MEMORY_ALLOCATION_FAILURE (sizes that do not fit included).
+  int allocate(int w, int M) {
+    const std::size_t ww = static_cast<std::size_t>(w), m = static_cast<std::size_t>(M);
+    std::size_t n_cells, n_sq, n_trans;
+    if (!mul_size(ww, m, &n_cells) || !mul_size(ww, ww, &n_sq) || !mul_size(n_sq, m, &n_trans))
+      return MEMORY_ALLOCATION_FAILURE;
+    try {
+      q.assign(n_cells, 0.0);
+      pay.assign(n_cells, 0.0);
+      trans.assign(n_trans, 0.0);
+      weights.assign(n_cells, 0.0);
+      value.assign(n_cells, 0.0);
+      path.assign(m, 0.0);
+      path_int.assign(m, 0);
+    } catch (const std::bad_alloc &) {
+      return MEMORY_ALLOCATION_FAILURE;
+    } catch (const std::length_error &) {
+      return MEMORY_ALLOCATION_FAILURE;
+    }
+    return 0;
+  }
+};
+
+// Index of the point of pts[0..w-1] nearest to s (smallest squared
+// distance; on equal distances the lowest index).
+int nearest(const double *pts, int w, double s) {
+  int best = 0;
+  double d_best = (s - pts[0]) * (s - pts[0]);
+  for (int i = 1; i < w; i++) {
+    const double d = (s - pts[i]) * (s - pts[i]);
+    if (d < d_best) {
+      d_best = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
+// spot s0 on a tree of w quantizer points per date; exercise at date 0 only
+// when no_start_exercise is 0. Needs 1 <= w < N and M >= 2. Returns 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, double s0,
+        int no_start_exercise) {
+  *price = 0.0;
+  Workspace ws;
+  const int st = ws.allocate(w, M);
+  if (st != 0) return st;
+
+  const std::size_t ww = static_cast<std::size_t>(w);
+  const double dt = in.T / (M - 1);
+  const double sqdt = std::sqrt(dt);
+  const double disc = std::exp(-in.r * dt);
+  const double aux_bs = 0.5 * in.sigma * in.sigma - in.r + in.q;
+  const double drift = aux_bs * dt;
+  auto step = [&](double s) {
+    const double aux_stock = in.sigma * sqdt * kova_rand_normal(gen);
+    return s * std::exp(aux_stock - drift);
+  };
+  double *q = ws.q.data(), *pay = ws.pay.data(), *trans = ws.trans.data();
+  double *weights = ws.weights.data(), *value = ws.value.data(), *path = ws.path.data();
+  int *cells = ws.path_int.data();
+  auto at = [&](int j, int a) { return static_cast<std::size_t>(j) * ww + a; };
+  auto trans_row = [&](int j, int a) { return trans + at(j, a) * ww; };
+
+  // Quantizer: the first w paths, one after the other.
+  for (int i = 0; i < w; i++) {
+    q[at(0, i)] = s0;
+    for (int j = 1; j < M; j++) q[at(j, i)] = step(q[at(j - 1, i)]);
+  }
+  for (std::size_t k = 0; k < ws.q.size(); k++) pay[k] = in.f(q[k]);
+
+  // A new path and its cells (cell 0 at the start).
+  auto simulate = [&]() {
+    path[0] = s0;
+    cells[0] = 0;
+    for (int j = 1; j < M; j++) {
+      path[j] = step(path[j - 1]);
+      cells[j] = nearest(q + at(j, 0), w, path[j]);
+    }
+  };
+
+  // Transitions estimated on N - w further paths.
+  const long n_new = N - w;
+  for (long n = 0; n < n_new; n++) {
+    simulate();
+    for (int j = 1; j < M; j++) {
+      weights[at(j, cells[j])] += 1.0;
+      trans_row(j, cells[j - 1])[cells[j]] += 1.0;
+    }
+  }
+  weights[at(0, 0)] = static_cast<double>(n_new);
+  for (int j = 0; j < M - 1; j++)
+    for (int a = 0; a < w; a++) {
+      const double wa = weights[at(j, a)];
+      if (wa <= 0.0) continue;
+      double *row = trans_row(j + 1, a);
+      for (int b = 0; b < w; b++) row[b] /= wa;
+    }
+
+  // Time values on the tree; none at the last date.
+  auto continuation = [&](int j, int a) {
+    const double *row = trans_row(j + 1, a);
+    double sum = 0.0;
+    for (int b = 0; b < w; b++) sum += (pay[at(j + 1, b)] + value[at(j + 1, b)]) * row[b];
+    return disc * sum;
+  };
+  for (int j = M - 2; j >= 1; j--)
+    for (int a = 0; a < w; a++) {
+      const double tv = continuation(j, a) - pay[at(j, a)];
+      value[at(j, a)] = tv > 0.0 ? tv : 0.0;
+    }
+
+  // High estimate at the start.
+  const double p0 = in.f(s0);
+  double U = continuation(0, 0);
+  if (no_start_exercise == 0 && p0 > U) U = p0;
+  for (int a = 0; a < w; a++) value[at(0, a)] = U - p0;
+
+  // Low estimate: the tree's exercise rule (first date with no time value)
+  // on the quantizer paths and on N - w new paths, paid the cell's payoff.
+  std::vector<double> disc_j;
+  try {
+    disc_j.resize(static_cast<std::size_t>(M));
+  } catch (const std::bad_alloc &) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  for (int j = 0; j < M; j++) disc_j[j] = std::exp(-in.r * j * dt);
+  // The time value is 0 at the last date, so the search always stops there.
+  auto exercised = [&](int j, int a) { return (value[at(j, a)] + pay[at(j, a)]) * disc_j[j]; };
+  double L = 0.0;
+  for (int i = 0; i < w; i++) {
+    int j = 0;
+    while (j < M - 1 && value[at(j, i)] > 0.0) j++;
+    L += exercised(j, i);
+  }
+  for (long n = 0; n < n_new; n++) {
+    simulate();
+    int j = 0;
+    while (j < M - 1 && value[at(j, cells[j])] > 0.0) j++;
+    L += exercised(j, cells[j]);
+  }
+  *price = 0.5 * (U + L / N);
   return 0;
 }
+
+// Geske-Johnson extrapolation of the prices with 1, 2 and 3 exercise dates
+// after the start.
+double geske_johnson(double q2, double q3, double q4) {
+  return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
+}
+
+// Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
+// of the runs with 2, 3 and 4 dates (in this order) when M is 0.
+int raq_price(double *out, long N, const Bs1dInputs &in, int w, int gen, int M, double s0) {
+  if (M != 0) return RaQ(out, N, in, w, gen, M, s0, 0);
+  double q[5];
+  for (int m = 2; m <= 4; m++) {
+    const int st = RaQ(&q[m], N, in, w, gen, m, s0, 1);
+    if (st != 0) return st;
+  }
+  *out = geske_johnson(q[2], q[3], q[4]);
+  return 0;
+}
+
+int BS1D_STD_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[0].Vvalue.V_LONG = 20000;
+    met->Par[1].Vvalue.V_INT = 0;
+    met->Par[1].Venum = &QuorvelEnumMCRNGs;
+    met->Par[2].Vvalue.V_DOUBLE = 0.01;
+    met->Par[3].Vvalue.V_INT = 20;
+    met->Par[4].Vvalue.V_INT = 150;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int CALC_BS1D_STD_MC_RandomQuantization(void *, void *, PricingMethod *) { return COMPUTATION_FAILED; }
+int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  const long N = met->Par[0].Vvalue.V_LONG;
+  const int gen = met->Par[1].Vvalue.V_INT;
+  const double h = met->Par[2].Vvalue.V_DOUBLE;
+  const int M = met->Par[3].Vvalue.V_INT;
+  const int w = met->Par[4].Vvalue.V_INT;
+  // Sizes that would divide by zero, allocate a negative size or give an
+  // infinite delta are refused; so is a tesselation of at least N points,
+  // which leaves no path to estimate the transitions, and a quasi-random
+  // generator (each path draws one normal per date).
+  if (N < 1 || w < 1 || w >= N || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
+  int st = kova_rand_init(gen, 1, N);
+  if (st != 0) return st;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
-int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) { return bs1d_std_american_only(opt); }
+  double price = 0.0, bumped = 0.0;
+  st = raq_price(&price, N, in, w, gen, M, in.S);
+  if (st != 0) return st;
+  // The bumped run uses the same random numbers (common random numbers).
+  st = kova_rand_init(gen, 1, N);
+  if (st != 0) return st;
+  st = raq_price(&bumped, N, in, w, gen, M, in.S * (1.0 + h));
+  if (st != 0) return st;
+  const double delta = (bumped - price) / (in.S * h);
+  // Spots that overflow along the paths give no usable price.
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) {
+  return bs1d_std_american_only(opt);
+}
 
 PricingMethod BS1D_STD_MC_RandomQuantization = {
-    "MC_RandomQuantization", {{}}, CALC_BS1D_STD_MC_RandomQuantization, BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, BS1D_STD_Init, 0,
+    "MC_RandomQuantization",
+    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
+      QUORVEL_ITERABLE, 0, nullptr},
+     {"Tesselation Size", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+     {}},
+    CALC_BS1D_STD_MC_RandomQuantization,
+    BS1D_PRICE_DELTA,
+    CHK_OPT_BS1D_STD_MC_RandomQuantization,
+    CHK_mc,
+    BS1D_STD_Init,
+    0,
     nullptr};
