@@ -8,6 +8,7 @@
 #include "BS1D/bs1d.h"
 #include "STD/STD.h"
 #include "catalogue.h"
+#include "kova_matrix.h"
 #include "payoff.h"
 
 extern Pricing BS1D_STD_pricing;
@@ -49,6 +50,13 @@ inline int bs1d_std_european_only(Option *opt) {
 inline int bs1d_std_american_only(Option *opt) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
+
+// Plain Black-Scholes paths: paths becomes n_dates rows by n_paths columns,
+// column i holding path i on the dates 0, dt, ..., T (dt = T/(n_dates-1)),
+// started at s0, with normal draws from the indexed generator, which the
+// caller has initialised.
+void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
+                        double T, double r, double q, double sigma);
 
 // Result and parameter VAR initialisers.
 #define BS1D_RESULT(name) {name, QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}

@@ -16,10 +16,6 @@
 #include "kova_matrix.h"
 #include "kova_rand.h"
 
-// The plain Black-Scholes path generator exported beside the method.
-void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
-                        double T, double r, double q, double sigma);
-
 namespace {
 
 PricingMethod &WC = BS1D_STD_MC_MLSM_WANGCAFLISCH;
