@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BS1D/BS1D_STD/bs1d_amermc.h"
+#include "BS1D/BS1D_STD/bs1d_amermc.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
 #include "kova_rand.h"
@@ -149,23 +151,12 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
   return 0;
 }
 
-// Geske-Johnson extrapolation of the prices with 3, 2 and 1 exercise dates
-// after the start.
-double geske_johnson(double q4, double q3, double q2) {
-  return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
-}
-
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // when M is 0.
 int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, double s0) {
-  if (M != 0) return BrGl(out, N, in, b, gen, M, s0, 0);
-  double q[3];  // M = 4, 3, 2 in this order
-  for (int k = 0; k < 3; k++) {
-    const int st = BrGl(&q[k], N, in, b, gen, 4 - k, s0, 1);
-    if (st != 0) return st;
-  }
-  *out = geske_johnson(q[0], q[1], q[2]);
-  return 0;
+  return bs1d_amer_price(out, M, true, [&](double *p, int m, int no_start_exercise) {
+    return BrGl(p, N, in, b, gen, m, s0, no_start_exercise);
+  });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "BS1D/BS1D_STD/bs1d_amermc.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
 #include "kova_linalg.h"
@@ -143,22 +144,13 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
   return 0;
 }
 
-// Geske-Johnson extrapolation of the prices with 1, 2 and 3 exercise dates
-// after the start.
-double geske_johnson(const double p[3]) { return p[2] + 3.5 * (p[2] - p[1]) - 0.5 * (p[1] - p[0]); }
-
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // when M is 0.
 int lsm_price(double *out, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
               int M) {
-  if (M != 0) return LoScRet(out, N, in, basis_key, D, gen, s0, M, 0);
-  double p[3];
-  for (int k = 0; k < 3; k++) {
-    const int st = LoScRet(&p[k], N, in, basis_key, D, gen, s0, k + 2, 1);
-    if (st != 0) return st;
-  }
-  *out = geske_johnson(p);
-  return 0;
+  return bs1d_amer_price(out, M, false, [&](double *p, int m, int no_start_exercise) {
+    return LoScRet(p, N, in, basis_key, D, gen, s0, m, no_start_exercise);
+  });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "BS1D/BS1D_STD/bs1d_amermc.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
 #include "kova_rand.h"
@@ -182,23 +183,12 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
   return 0;
 }
 
-// Geske-Johnson extrapolation of the prices with 1, 2 and 3 exercise dates
-// after the start.
-double geske_johnson(double q2, double q3, double q4) {
-  return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
-}
-
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 2, 3 and 4 dates (in this order) when M is 0.
 int raq_price(double *out, long N, const Bs1dInputs &in, int w, int gen, int M, double s0) {
-  if (M != 0) return RaQ(out, N, in, w, gen, M, s0, 0);
-  double q[5];
-  for (int m = 2; m <= 4; m++) {
-    const int st = RaQ(&q[m], N, in, w, gen, m, s0, 1);
-    if (st != 0) return st;
-  }
-  *out = geske_johnson(q[2], q[3], q[4]);
-  return 0;
+  return bs1d_amer_price(out, M, false, [&](double *p, int m, int no_start_exercise) {
+    return RaQ(p, N, in, w, gen, m, s0, no_start_exercise);
+  });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {

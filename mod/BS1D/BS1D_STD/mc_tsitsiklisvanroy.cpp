@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BS1D/BS1D_STD/bs1d_amermc.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "error_msg.h"
 #include "kova_linalg.h"
@@ -136,17 +137,12 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
   return 0;
 }
 
-double geske_johnson(const double p[3]) { return p[2] + 3.5 * (p[2] - p[1]) - 0.5 * (p[1] - p[0]); }
-
+// Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
+// when M is 0 (the method never exercises at the start).
 int tvr_price(double *out, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
-  if (M != 0) return TsRoB(out, N, in, D, gen, M, s0);
-  double p[3];
-  for (int k = 0; k < 3; k++) {
-    const int st = TsRoB(&p[k], N, in, D, gen, k + 2, s0);
-    if (st != 0) return st;
-  }
-  *out = geske_johnson(p);
-  return 0;
+  return bs1d_amer_price(out, M, false, [&](double *p, int m, int) {
+    return TsRoB(p, N, in, D, gen, m, s0);
+  });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {

@@ -1,0 +1,30 @@
+// What the American Monte Carlo methods of BS1D_STD share: the price with a
+// number of exercise dates, or its Geske-Johnson extrapolation.
+#ifndef QUORVEL_MOD_BS1D_AMERMC_H
+#define QUORVEL_MOD_BS1D_AMERMC_H
+
+// Geske-Johnson extrapolation of the prices with 2, 3 and 4 exercise dates
+// (1, 2 and 3 after the start).
+inline double bs1d_geske_johnson(double q2, double q3, double q4) {
+  return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
+}
+
+// The price with M exercise dates (run(price, M, 0)), or, when M is 0, the
+// Geske-Johnson combination of run(q, m, 1) for m = 2, 3, 4 without exercise
+// at the start. The runs draw from one generator stream, so their order
+// (increasing or decreasing m, as each method has it) fixes the result.
+// run returns 0 or an error index, which is passed on.
+template <class Run>
+int bs1d_amer_price(double *out, int M, bool decreasing, Run run) {
+  if (M != 0) return run(out, M, 0);
+  double q[5] = {0, 0, 0, 0, 0};
+  for (int k = 0; k < 3; k++) {
+    const int m = decreasing ? 4 - k : 2 + k;
+    const int st = run(&q[m], m, 1);
+    if (st != 0) return st;
+  }
+  *out = bs1d_geske_johnson(q[2], q[3], q[4]);
+  return 0;
+}
+
+#endif
