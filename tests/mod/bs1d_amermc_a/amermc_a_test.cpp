@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../bs1d_harness.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "BS1D/bs1d.h"
 #include "STD/STD.h"
@@ -21,45 +22,13 @@ namespace {
 PricingMethod &WC = BS1D_STD_MC_MLSM_WANGCAFLISCH;
 PricingMethod &BG = BS1D_STD_MC_BGRS;
 
-class AmerMcATest : public testing::Test {
+class AmerMcATest : public Bs1dHarness {
  protected:
-  void SetUp() override {
-    InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
-    for (PricingMethod *m : {&WC, &BG}) {
-      m->init = 0;
-      m->Init(m, &STD_PutAmer);
-    }
-  }
+  void SetUp() override { reset({&WC, &BG}); }
   // The kernel method keeps its own initialised mark, so its Init sets the
   // defaults once per process: put them back for the next test.
   void TearDown() override { bg(50000, 0, 0.01, 10); }
 
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
-  }
-  struct Run {
-    int status;
-    double price, delta;
-  };
-  static Run run(PricingMethod &met, Option *opt) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
-    const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
-  }
-  static Run tree(Option *opt) {
-    PricingMethod &t = BS1D_STD_TR_CoxRossRubinstein;
-    t.Init(&t, opt);
-    t.Par[0].Vvalue.V_INT = 2000;
-    return run(t, opt);
-  }
   // Dispersed-start least squares: paths, dates, steps per period,
   // generator, basis, basis size.
   static void wc(long P, int L, int steps, int gen, int basis, int D) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "../bs1d_harness.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "BS1D/bs1d.h"
 #include "STD/STD.h"
@@ -21,44 +22,11 @@ namespace {
 
 const double kR = std::log(1.1), kSigma = 0.2, kT = 1.0;
 
-class StratQuantTest : public testing::Test {
+class StratQuantTest : public Bs1dHarness {
  protected:
-  void SetUp() override {
-    InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
-    for (PricingMethod *m : {&BM(), &RQ()}) {
-      m->init = 0;
-      m->Init(m, &STD_PutAmer);
-    }
-  }
+  void SetUp() override { reset({&BM(), &RQ()}); }
   static PricingMethod &BM() { return BS1D_STD_MC_BarraquandMartineau; }
   static PricingMethod &RQ() { return BS1D_STD_MC_RandomQuantization; }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
-  }
-  struct Run {
-    int status;
-    double price, delta;
-  };
-  static Run run(PricingMethod &met, Option *opt) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
-    const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
-  }
-  // Fine binomial reference.
-  static Run tree(Option *opt) {
-    PricingMethod &t = BS1D_STD_TR_CoxRossRubinstein;
-    t.Init(&t, opt);
-    t.Par[0].Vvalue.V_INT = 2000;
-    return run(t, opt);
-  }
   // Barraquand-Martineau parameters: N, generator, cells, pilot size, dates.
   static void bm(long N, int gen, int C, int P, int M) {
     VAR *p = BM().Par;

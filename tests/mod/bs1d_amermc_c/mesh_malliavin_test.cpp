@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../bs1d_harness.h"
 #include "BS1D/BS1D_STD/bs1d_std.h"
 #include "BS1D/bs1d.h"
 #include "STD/STD.h"
@@ -13,42 +14,9 @@
 
 namespace {
 
-class MeshMalliavinTest : public testing::Test {
+class MeshMalliavinTest : public Bs1dHarness {
  protected:
-  void SetUp() override {
-    InitErrorMsg();
-    BS1D_model.init = 0;
-    BS1D_Init(&BS1D_model);
-    for (Option **o = STD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &BS1D_model);
-    }
-    for (PricingMethod *m : {&BS1D_STD_MC_BroadieGlassermann, &BS1D_STD_MC_LionsRegnier}) {
-      m->init = 0;
-      m->Init(m, &STD_PutAmer);
-    }
-  }
-  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &strike(Option *o) {
-    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
-  }
-  struct Run {
-    int status;
-    double price, delta;
-  };
-  static Run run(PricingMethod &met, Option *opt) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
-    const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
-  }
-  // Fine binomial reference for the American option.
-  static Run tree(Option *opt) {
-    PricingMethod &t = BS1D_STD_TR_CoxRossRubinstein;
-    t.Init(&t, opt);
-    t.Par[0].Vvalue.V_INT = 2000;
-    return run(t, opt);
-  }
+  void SetUp() override { reset({&BS1D_STD_MC_BroadieGlassermann, &BS1D_STD_MC_LionsRegnier}); }
   // Mesh parameters: paths N, generator, h, mesh size b, dates M.
   static Run mesh(Option *opt, long N, int gen, int b, int M, double h = 0.01) {
     VAR *p = BS1D_STD_MC_BroadieGlassermann.Par;

@@ -1,0 +1,56 @@
+// Test harness shared by the Black-Scholes 1D American Monte Carlo tests:
+// model, options and methods reset to their defaults, a run of a method on
+// an option, and a fine binomial reference.
+#ifndef QUORVEL_TESTS_BS1D_HARNESS_H
+#define QUORVEL_TESTS_BS1D_HARNESS_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "BS1D/bs1d.h"
+#include "STD/STD.h"
+#include "error_msg.h"
+
+class Bs1dHarness : public testing::Test {
+ protected:
+  // The model, every option and the given methods back at their defaults.
+  static void reset(std::initializer_list<PricingMethod *> methods) {
+    InitErrorMsg();
+    BS1D_model.init = 0;
+    BS1D_Init(&BS1D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BS1D_model);
+    }
+    for (PricingMethod *m : methods) {
+      m->init = 0;
+      m->Init(m, &STD_PutAmer);
+    }
+  }
+  static double &model_value(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  // Price and delta of one run; both read -777 when the method left them.
+  static Run run(PricingMethod &met, Option *opt) {
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+  // Fine binomial reference (2000 steps) for the option.
+  static Run tree(Option *opt) {
+    PricingMethod &t = BS1D_STD_TR_CoxRossRubinstein;
+    t.Init(&t, opt);
+    t.Par[0].Vvalue.V_INT = 2000;
+    return run(t, opt);
+  }
+};
+
+#endif
