@@ -140,8 +140,12 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   double premium = disc * sum_p / N;
   if (premium < 0.0) premium = 0.0;
   const double exercise_now = in.f(S0) - put0;
-  met->Res[0].Vvalue.V_DOUBLE = put0 + (exercise_now > premium ? exercise_now : premium);
-  met->Res[1].Vvalue.V_DOUBLE = put_delta0 + sum_d / N;
+  const double price = put0 + (exercise_now > premium ? exercise_now : premium);
+  const double delta = put_delta0 + sum_d / N;
+  // Weights that cancel out (a vanishing kernel sum) give no usable value.
+  if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[1].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
