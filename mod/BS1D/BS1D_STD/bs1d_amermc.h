@@ -3,6 +3,17 @@
 #ifndef QUORVEL_MOD_BS1D_AMERMC_H
 #define QUORVEL_MOD_BS1D_AMERMC_H
 
+#include <cstddef>
+#include <limits>
+
+// a * b into out; false when the product does not fit in a size_t (working
+// storage sized from user counts is refused rather than wrapped around).
+inline bool bs1d_mul_size(std::size_t a, std::size_t b, std::size_t *out) {
+  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
+  *out = a * b;
+  return true;
+}
+
 // Geske-Johnson extrapolation of the prices with 2, 3 and 4 exercise dates
 // (1, 2 and 3 after the start).
 inline double bs1d_geske_johnson(double q2, double q3, double q4) {

@@ -18,13 +18,6 @@
 
 namespace {
 
-// a * b into out; false when the product does not fit in a size_t.
-bool mul_size(std::size_t a, std::size_t b, std::size_t *out) {
-  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
-  *out = a * b;
-  return true;
-}
-
 // Working storage of one run, released on every exit.
 struct Workspace {
   std::vector<double> mesh;        // per date, the C + 1 cell bounds
@@ -39,8 +32,8 @@ struct Workspace {
   int allocate(int C, int M) {
     const std::size_t c = static_cast<std::size_t>(C), m = static_cast<std::size_t>(M);
     std::size_t n_mesh, n_cells, n_cc, n_trans;
-    if (!mul_size(m, c + 1, &n_mesh) || !mul_size(c, m, &n_cells) || !mul_size(c, c, &n_cc) ||
-        !mul_size(n_cc, m - 1, &n_trans))
+    if (!bs1d_mul_size(m, c + 1, &n_mesh) || !bs1d_mul_size(c, m, &n_cells) ||
+        !bs1d_mul_size(c, c, &n_cc) || !bs1d_mul_size(n_cc, m - 1, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
     try {
       mesh.assign(n_mesh, 0.0);

@@ -19,13 +19,6 @@
 
 namespace {
 
-// a * b into out; false when the product does not fit in a size_t.
-bool mul_size(std::size_t a, std::size_t b, std::size_t *out) {
-  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
-  *out = a * b;
-  return true;
-}
-
 // Working storage of one run, released on every exit. Per-date arrays are
 // stored date by date (index j w + a).
 struct Workspace {
@@ -41,7 +34,8 @@ struct Workspace {
   int allocate(int w, int M) {
     const std::size_t ww = static_cast<std::size_t>(w), m = static_cast<std::size_t>(M);
     std::size_t n_cells, n_sq, n_trans;
-    if (!mul_size(ww, m, &n_cells) || !mul_size(ww, ww, &n_sq) || !mul_size(n_sq, m, &n_trans))
+    if (!bs1d_mul_size(ww, m, &n_cells) || !bs1d_mul_size(ww, ww, &n_sq) ||
+        !bs1d_mul_size(n_sq, m, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
     try {
       q.assign(n_cells, 0.0);
