@@ -5,6 +5,8 @@
 // on this tree gives a high estimate; the exercise rule it induces, applied
 // to N paths with the cells' payoffs, gives a low estimate. The price is
 // their mean.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -29,6 +31,9 @@ struct Workspace {
   std::vector<double> value;    // time value of cell a at date j
   std::vector<double> path;     // one path
   std::vector<int> path_int;    // its cells
+  std::vector<double> sorted;   // the points of date j in ascending order
+  std::vector<int> order;       // their cell indices
+  std::vector<char> finite;     // whether every point of date j is finite
 
   // Returns 0 or MEMORY_ALLOCATION_FAILURE (sizes that do not fit included).
   int allocate(int w, int M) {
@@ -45,6 +50,9 @@ struct Workspace {
       value.assign(n_cells, 0.0);
       path.assign(m, 0.0);
       path_int.assign(m, 0);
+      sorted.assign(n_cells, 0.0);
+      order.assign(n_cells, 0);
+      finite.assign(m, 0);
     } catch (const std::bad_alloc &) {
       return MEMORY_ALLOCATION_FAILURE;
     } catch (const std::length_error &) {
@@ -65,6 +73,31 @@ int nearest(const double *pts, int w, double s) {
       d_best = d;
       best = i;
     }
+  }
+  return best;
+}
+
+// The same choice as nearest() among the points v[0..w-1] sorted in
+// ascending order (equal points by index), idx holding their indices, for a
+// finite s. On each side of where s would be inserted the distances grow
+// away from s, so only the points next to it are visited, and every point
+// tied at the smallest distance, so that the lowest index wins.
+int nearest_sorted(const double *v, const int *idx, int w, double s) {
+  const int at = static_cast<int>(std::lower_bound(v, v + w, s) - v);
+  double d_best = std::numeric_limits<double>::infinity();
+  int best = INT_MAX;
+  auto visit = [&](int k) {
+    const double d = (s - v[k]) * (s - v[k]);
+    if (d > d_best) return false;
+    if (d < d_best || idx[k] < best) {
+      d_best = d;
+      best = idx[k];
+    }
+    return true;
+  };
+  for (int k = at; k < w && visit(k); k++) {
+  }
+  for (int k = at - 1; k >= 0 && visit(k); k--) {
   }
   return best;
 }
@@ -103,13 +136,34 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
   }
   for (std::size_t k = 0; k < ws.q.size(); k++) pay[k] = in.f(q[k]);
 
+  // Each date's points sorted once for the nearest-point searches of all
+  // paths; a date with a point that is not finite (overflowed spots) cannot
+  // be ordered and is searched point by point.
+  double *sorted = ws.sorted.data();
+  int *order = ws.order.data();
+  for (int j = 1; j < M; j++) {
+    const double *pts = q + at(j, 0);
+    ws.finite[j] = std::all_of(pts, pts + w, [](double x) { return std::isfinite(x); });
+    if (!ws.finite[j]) continue;
+    int *o = order + at(j, 0);
+    for (int a = 0; a < w; a++) o[a] = a;
+    std::sort(o, o + w,
+              [pts](int a, int b) { return pts[a] < pts[b] || (pts[a] == pts[b] && a < b); });
+    for (int a = 0; a < w; a++) sorted[at(j, a)] = pts[o[a]];
+  }
+  auto cell_of = [&](int j, double s) {
+    if (ws.finite[j] && std::isfinite(s))
+      return nearest_sorted(sorted + at(j, 0), order + at(j, 0), w, s);
+    return nearest(q + at(j, 0), w, s);
+  };
+
   // A new path and its cells (cell 0 at the start).
   auto simulate = [&]() {
     path[0] = s0;
     cells[0] = 0;
     for (int j = 1; j < M; j++) {
       path[j] = step(path[j - 1]);
-      cells[j] = nearest(q + at(j, 0), w, path[j]);
+      cells[j] = cell_of(j, path[j]);
     }
   };
 
