@@ -50,6 +50,7 @@ struct Workspace {
   KovaBasis *basis = nullptr;
   KovaMat *paths = nullptr;  // L rows (dates) by P columns (paths)
   KovaVect *W = nullptr;     // discounted path values over the spot
+  KovaVect *E = nullptr;     // discounted exercise values over the spot, one date
   KovaMat *xr = nullptr;     // regression points, one column
   KovaVect *yr = nullptr;    // regression values
   KovaVect *coef = nullptr;  // expansion coefficients
@@ -58,6 +59,7 @@ struct Workspace {
     kova_basis_free(&basis);
     kova_mat_free(&paths);
     kova_vect_free(&W);
+    kova_vect_free(&E);
     kova_mat_free(&xr);
     kova_vect_free(&yr);
     kova_vect_free(&coef);
@@ -118,12 +120,13 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   ws.basis = kova_basis_create(basis_key, D, 1);
   ws.paths = kova_mat_create(L, P);
   ws.W = kova_vect_create(P);
+  ws.E = kova_vect_create(P);
   ws.xr = kova_mat_create(P, 1);
   ws.yr = kova_vect_create(P);
   ws.coef = kova_vect_create(D);
   ws.pt = kova_vect_create(1);
-  if (ws.basis == nullptr || ws.paths == nullptr || ws.W == nullptr || ws.xr == nullptr ||
-      ws.yr == nullptr || ws.coef == nullptr || ws.pt == nullptr)
+  if (ws.basis == nullptr || ws.paths == nullptr || ws.W == nullptr || ws.E == nullptr ||
+      ws.xr == nullptr || ws.yr == nullptr || ws.coef == nullptr || ws.pt == nullptr)
     return MEMORY_ALLOCATION_FAILURE;
 
   const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
@@ -131,7 +134,7 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   const double disc_step = std::exp(-r * dt);
   const double disc_T = std::exp(-r * T);
   double *X = ws.paths->array;
-  double *W = ws.W->array;
+  double *W = ws.W->array, *E = ws.E->array;
   auto at = [P](int l, int i) { return static_cast<long>(l) * P + i; };
 
   // Starting points: the (i+1)/(P+1) quantiles of the lognormal law of mean
@@ -156,13 +159,15 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   for (int l = L - 2; l >= 0; l--) {
     D_l /= disc_step;
     int n = 0;
-    for (int i = 0; i < P; i++)
-      if (in.f(X[at(l, i)]) * D_l / s0 > 0.0) n++;
+    for (int i = 0; i < P; i++) {
+      E[i] = in.f(X[at(l, i)]) * D_l / s0;
+      if (E[i] > 0.0) n++;
+    }
     if (n == 0) continue;  // nothing can be exercised at this date
     if (kova_mat_resize(ws.xr, n, 1) != 0 || kova_vect_resize(ws.yr, n) != 0)
       return MEMORY_ALLOCATION_FAILURE;
     for (int i = 0, k = 0; i < P; i++) {
-      if (in.f(X[at(l, i)]) * D_l / s0 > 0.0) {
+      if (E[i] > 0.0) {
         ws.xr->array[k] = X[at(l, i)] / s0;
         ws.yr->array[k] = W[i];
         k++;
@@ -172,7 +177,7 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
     // continuation values: report it instead of a meaningless price.
     if (kova_basis_fit_ls(ws.basis, ws.coef, ws.xr, ws.yr) != 0) return COMPUTATION_FAILED;
     for (int i = 0; i < P; i++) {
-      const double e = in.f(X[at(l, i)]) * D_l / s0;
+      const double e = E[i];
       if (e > 0.0) {
         ws.pt->array[0] = X[at(l, i)] / s0;
         if (e > kova_basis_eval(ws.basis, ws.coef, ws.pt->array)) W[i] = e;
