@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "BS1D/bs1d.h"
-#include "STD/STD.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
 
 namespace {
 

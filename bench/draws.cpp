@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "kova_rand.h"
+#include "kova/kova_rand.h"
 
 // Draws per second from the Mersenne twister for each law and parameter
 // regime, and the quasi-random inversions.

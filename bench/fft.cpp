@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kova_fft.h"
+#include "kova/kova_fft.h"
 
 // Forward complex FFT of one length, workspace initialised once.
 static void BM_ComplexFft(benchmark::State &state) {

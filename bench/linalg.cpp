@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "kova_linalg.h"
-#include "kova_matrix.h"
-#include "kova_vector.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

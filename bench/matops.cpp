@@ -1,8 +1,8 @@
 // Dense matrix products of the numerical library.
 #include <benchmark/benchmark.h>
 
-#include "kova_matrix.h"
-#include "kova_matrix_ops.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "kova_complex.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_vector.h"
 
 // Growth of a vector one entry at a time: reallocates on every step past
 // mem_size, never when shrinking back.

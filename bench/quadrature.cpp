@@ -5,10 +5,10 @@
 #include <cmath>
 #include <complex>
 
-#include "kova_implied_vol.h"
-#include "kova_laplace.h"
-#include "kova_ode.h"
-#include "kova_quadrature.h"
+#include "kova/kova_implied_vol.h"
+#include "kova/kova_laplace.h"
+#include "kova/kova_ode.h"
+#include "kova/kova_quadrature.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "kova_rng.h"
+#include "kova/kova_rng.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "kova_bs.h"
-#include "kova_normal.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
 
 // Phi over the three ranges of its approximation.
 static void BM_CdfNor(benchmark::State &state) {
@@ -39,8 +39,8 @@ BENCHMARK(BM_BsCall);
 
 #include <complex>
 
-#include "kova_faddeeva.h"
-#include "kova_specfun.h"
+#include "kova/kova_faddeeva.h"
+#include "kova/kova_specfun.h"
 
 static void BM_Erf(benchmark::State &state) {
   double x = -5.0, s = 0.0;

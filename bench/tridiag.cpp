@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "kova_tridiag.h"
+#include "kova/kova_tridiag.h"
 
 // Tridiagonal solves of order n; the counters report the time per unknown.
 static void BM_TridiagLuSolve(benchmark::State &state) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "kova_matrix.h"
-#include "kova_qsort.h"
-#include "kova_text_io.h"
-#include "kova_vector.h"
-#include "kova_vector_ops.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_qsort.h"
+#include "kova/kova_text_io.h"
+#include "kova/kova_vector.h"
+#include "kova/kova_vector_ops.h"
 
 static std::vector<double> random_doubles(int n) {
   std::mt19937 gen(42);

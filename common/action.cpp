@@ -2,8 +2,8 @@
 // repetition over the planned grid (Iterate).
 #include <ctime>
 
-#include "error_msg.h"
-#include "session.h"
+#include "common/error_msg.h"
+#include "common/session.h"
 
 namespace {
 

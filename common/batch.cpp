@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "error_msg.h"
-#include "lookup.h"
-#include "session.h"
+#include "common/error_msg.h"
+#include "common/lookup.h"
+#include "common/session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #ifndef QUORVEL_CATALOGUE_H
 #define QUORVEL_CATALOGUE_H
 
-#include "var.h"
+#include "common/var.h"
 
 constexpr int QUORVEL_ID_SIZE = 184;
 constexpr int QUORVEL_METHOD_NPAR = 15;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "error_msg.h"
-#include "kova_vector.h"
-#include "paths.h"
-#include "plot_files.h"
-#include "var.h"
+#include "common/error_msg.h"
+#include "kova/kova_vector.h"
+#include "common/paths.h"
+#include "common/plot_files.h"
+#include "common/var.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #ifndef QUORVEL_DYNAMIC_TESTS_H
 #define QUORVEL_DYNAMIC_TESTS_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern DynamicTest BS1D_STD_test;
 extern DynamicTest BS1D_STD_testpatry;

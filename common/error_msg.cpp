@@ -1,5 +1,5 @@
 // Error-message table and output routing.
-#include "error_msg.h"
+#include "common/error_msg.h"
 
 #include <cstdarg>
 

@@ -1,11 +1,11 @@
 // Catalogue name lookups and model-option matching.
-#include "lookup.h"
+#include "common/lookup.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "error_msg.h"
+#include "common/error_msg.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_LOOKUP_H
 #define QUORVEL_LOOKUP_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 // Size of the buffer of a pricing key (model ID, "_", family ID).
 constexpr int QUORVEL_PRICING_KEY_SIZE = 540;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "error_msg.h"
-#include "lookup.h"
-#include "paths.h"
-#include "session.h"
-#include "text_input.h"
+#include "common/error_msg.h"
+#include "common/lookup.h"
+#include "common/paths.h"
+#include "common/session.h"
+#include "common/text_input.h"
 
 namespace {
 

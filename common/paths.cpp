@@ -1,6 +1,6 @@
 // Install root, data and help directories, output file names, help
 // documents and the help viewer.
-#include "paths.h"
+#include "common/paths.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "error_msg.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
 
 extern char **environ;
 

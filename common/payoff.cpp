@@ -1,13 +1,13 @@
 // The standard payoff functions and the option and method checks.
-#include "payoff.h"
+#include "common/payoff.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "error_msg.h"
-#include "kova_normal.h"
-#include "planning.h"
+#include "common/error_msg.h"
+#include "kova/kova_normal.h"
+#include "common/planning.h"
 
 namespace {
 

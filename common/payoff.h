@@ -3,8 +3,8 @@
 #ifndef QUORVEL_PAYOFF_H
 #define QUORVEL_PAYOFF_H
 
-#include "catalogue.h"
-#include "var.h"
+#include "common/catalogue.h"
+#include "common/var.h"
 
 struct Planning;
 

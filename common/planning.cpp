@@ -1,14 +1,14 @@
 // Iteration planning: slots, step counts, grid values, the plan's printing
 // and its carrying over to a later method of the same session.
-#include "planning.h"
+#include "common/planning.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "catalogue.h"
-#include "error_msg.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
 
 namespace {
 

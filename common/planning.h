@@ -3,7 +3,7 @@
 #ifndef QUORVEL_PLANNING_H
 #define QUORVEL_PLANNING_H
 
-#include "var.h"
+#include "common/var.h"
 
 struct PricingMethod;
 

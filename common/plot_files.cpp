@@ -2,7 +2,7 @@
 // copied, split into one data file per method, and turned into a screen
 // gnuplot script, a LaTeX-figure gnuplot script, a titles file and a LaTeX
 // report. All names are built in bounded strings.
-#include "plot_files.h"
+#include "common/plot_files.h"
 
 #include <cctype>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "error_msg.h"
-#include "paths.h"
-#include "var.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/var.h"
 
 namespace {
 

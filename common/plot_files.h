@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "catalogue.h"
-#include "planning.h"
+#include "common/catalogue.h"
+#include "common/planning.h"
 
 // Common preamble of both gnuplot scripts.
 void begin_gnu(FILE *f);

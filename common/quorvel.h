@@ -2,15 +2,15 @@
 #ifndef QUORVEL_H
 #define QUORVEL_H
 
-#include "catalogue.h"
-#include "dynamic_tests.h"
-#include "error_msg.h"
-#include "lookup.h"
-#include "paths.h"
-#include "payoff.h"
-#include "planning.h"
-#include "record_ops.h"
-#include "session.h"
-#include "var.h"
+#include "common/catalogue.h"
+#include "common/dynamic_tests.h"
+#include "common/error_msg.h"
+#include "common/lookup.h"
+#include "common/paths.h"
+#include "common/payoff.h"
+#include "common/planning.h"
+#include "common/record_ops.h"
+#include "common/session.h"
+#include "common/var.h"
 
 #endif

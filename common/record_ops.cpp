@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "error_msg.h"
-#include "paths.h"
-#include "payoff.h"
-#include "planning.h"
-#include "record_ops.h"
-#include "var.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/payoff.h"
+#include "common/planning.h"
+#include "common/record_ops.h"
+#include "common/var.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #ifndef QUORVEL_RECORD_OPS_H
 #define QUORVEL_RECORD_OPS_H
 
-#include "catalogue.h"
-#include "planning.h"
-#include "var.h"
+#include "common/catalogue.h"
+#include "common/planning.h"
+#include "common/var.h"
 
 // ---- Display and keyboard entry of parameters.
 int ShowParVar(Planning *p, int mode, const VAR *list);

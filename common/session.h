@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "catalogue.h"
-#include "planning.h"
-#include "record_ops.h"
+#include "common/catalogue.h"
+#include "common/planning.h"
+#include "common/record_ops.h"
 
 // ---- Runs. Action checks the records and computes once (mode 3: header
 // pass, checks and result names only); Iterate repeats it over the plan,

@@ -1,5 +1,5 @@
 // Reading answers and values typed on the keyboard or written in a batch line.
-#include "text_input.h"
+#include "common/text_input.h"
 
 #include <cctype>
 #include <cerrno>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "var.h"
+#include "common/var.h"
 
 // Reads one line of the standard input without its line end (at most 4095
 // characters are kept, the rest of the line is dropped). False at the end of

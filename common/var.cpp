@@ -1,16 +1,16 @@
 // Typed parameters: per-code tables, value checks, the confirmation
 // question, enumeration lookups and the small copy/compare operations.
-#include "var.h"
+#include "common/var.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "error_msg.h"
-#include "paths.h"
-#include "payoff.h"
-#include "planning.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/payoff.h"
+#include "common/planning.h"
 
 const char **formatV = nullptr;
 int *true_typeV = nullptr;

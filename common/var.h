@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "kova_matrix.h"
-#include "kova_vector.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
 
 struct Planning;
 struct Model;

@@ -1,7 +1,7 @@
 // The shared enumeration tables: each member is a label, its key and the
 // number of extra parameters (named and filled by the initialiser of the
 // record that uses the table).
-#include "var.h"
+#include "common/var.h"
 
 namespace {
 

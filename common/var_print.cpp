@@ -2,10 +2,10 @@
 // results file.
 #include <string>
 
-#include "error_msg.h"
-#include "payoff.h"
-#include "planning.h"
-#include "var.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/planning.h"
+#include "common/var.h"
 
 VAR g_printvararray[QUORVEL_PRINTVAR_MAX];
 int g_printvararray_size = 0;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "error_msg.h"
-#include "payoff.h"
-#include "planning.h"
-#include "record_ops.h"
-#include "text_input.h"
-#include "var.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/planning.h"
+#include "common/record_ops.h"
+#include "common/text_input.h"
+#include "common/var.h"
 
 namespace {
 

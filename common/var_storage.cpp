@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "catalogue.h"
-#include "payoff.h"
-#include "var.h"
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/var.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plot_files.h"
-#include "quorvel.h"
+#include "common/plot_files.h"
+#include "common/quorvel.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ cmake -S "$ROOT" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$OUT" -j"$JOBS" --target quorvel kova
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
-  -I"$ROOT/common" -I"$ROOT/common/math" -I"$ROOT/opt" -I"$ROOT/mod" $(for d in "$ROOT"/libkova/src/*/; do printf -- "-I%s " "$d"; done) \
+  -I"$ROOT" -I"$ROOT/libkova/include" \
   "$ROOT/fuzz/fuzz_batch.cpp" -o "$OUT/fuzz_batch" \
   -L"$OUT/lib" -Wl,-rpath,"$OUT/lib" -lquorvel -lkova
 if [ "$1" = run ]; then

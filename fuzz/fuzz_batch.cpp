@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "STD/STD.h"
-#include "quorvel.h"
+#include "opt/STD/STD.h"
+#include "common/quorvel.h"
 
 namespace {
 

@@ -98,8 +98,8 @@ def write_option(fam, o, init_name, out_dir):
     arr = o.name
     lines = []
     lines.append("// %s option %s.%s" % (fam, o.name, (" " + o.summary) if o.summary else ""))
-    lines.append('#include "%s/%s.h"' % (fam, fam))
-    lines.append('#include "payoff.h"')
+    lines.append('#include "opt/%s/%s.h"' % (fam, fam))
+    lines.append('#include "common/payoff.h"')
     if o.includes:
         lines.append(o.includes.strip("\n"))
     lines.append("")
@@ -185,14 +185,14 @@ def write_family(fam, summary, options, init_name=None):
     out_dir = os.path.join(ROOT, "opt", fam)
     os.makedirs(out_dir, exist_ok=True)
     guard = "QUORVEL_OPT_%s_H" % fam.upper()
-    h = ["// %s" % summary, "#ifndef %s" % guard, "#define %s" % guard, "", '#include "catalogue.h"', ""]
+    h = ["// %s" % summary, "#ifndef %s" % guard, "#define %s" % guard, "", '#include "common/catalogue.h"', ""]
     for o in options:
         h.append("extern Option %s_%s;" % (fam, o.name))
     h += ["", "// Menu order, null-terminated.", "extern Option *%s_family[];" % fam, "", "#endif", ""]
     with open(os.path.join(out_dir, fam + ".h"), "w") as f:
         f.write("\n".join(h))
     entries = ", ".join("&%s_%s" % (fam, o.name) for o in options)
-    t = ["// The %s family table in menu order." % fam, '#include "%s/%s.h"' % (fam, fam), "",
+    t = ["// The %s family table in menu order." % fam, '#include "opt/%s/%s.h"' % (fam, fam), "",
          "Option *%s_family[] = {%s, nullptr};" % (fam, entries), ""]
     with open(os.path.join(out_dir, fam + "_family.cpp"), "w") as f:
         f.write("\n".join(t))
@@ -793,7 +793,7 @@ def insurance():
                     vec_code(arr, 16, [1.999, 2.999, 3.999, 4.999, 5.999, 6.999, 100]) + "\n  return 0;")
         inc = ""
         if name in ("EquityLinkedSurrenderEndowment", "GLWB", "GMWB"):
-            inc = '#include "paths.h"\n\n#include <cstdio>\n#include <cstdlib>'
+            inc = '#include "common/paths.h"\n\n#include <cstdio>\n#include <cstdlib>'
         o = O(name, params, [rec], settable[name], hint="equity_linked" if name.startswith("Equity") else None,
               pre=pre, post=post, includes=inc, summary="Insurance guarantee.")
         opts.append(o)

@@ -1,5 +1,5 @@
 // The model record BS1D and its parameters.
-#include "BS1D/bs1d.h"
+#include "mod/BS1D/bs1d.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef QUORVEL_MOD_BS1D_H
 #define QUORVEL_MOD_BS1D_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 // Positions of the model parameters.
 enum Bs1dParam {

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_CALLABLE_H
 #define QUORVEL_OPT_CALLABLE_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option CALLABLE_NoCall;
 extern Option CALLABLE_StdCall;

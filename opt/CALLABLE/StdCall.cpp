@@ -1,6 +1,6 @@
 // CALLABLE option StdCall. Callable bond.
-#include "CALLABLE/CALLABLE.h"
-#include "payoff.h"
+#include "opt/CALLABLE/CALLABLE.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_DOUBLIM_H
 #define QUORVEL_OPT_DOUBLIM_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option DOUBLIM_DoubleCallOutEuro;
 extern Option DOUBLIM_DoublePutOutEuro;

@@ -1,6 +1,6 @@
 // DOUBLIM option DoubleCallInAmer. Double-barrier call knock-in, American.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

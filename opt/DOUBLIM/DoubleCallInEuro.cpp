@@ -1,6 +1,6 @@
 // DOUBLIM option DoubleCallInEuro. Double-barrier call knock-in, European.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

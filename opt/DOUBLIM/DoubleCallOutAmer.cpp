@@ -1,6 +1,6 @@
 // DOUBLIM option DoubleCallOutAmer. Double-barrier call knock-out, American.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

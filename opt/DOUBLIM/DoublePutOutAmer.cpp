@@ -1,6 +1,6 @@
 // DOUBLIM option DoublePutOutAmer. Double-barrier put knock-out, American.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DOUBLIM option ParisianDoubleCallInEuro. Parisian double-barrier call knock-in, European.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DOUBLIM option ParisianDoubleCallOutEuro. Parisian double-barrier call knock-out, European.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DOUBLIM option TwoDoubleStepPutOutEuro. Two-step double-barrier put knock-out, European.
-#include "DOUBLIM/DOUBLIM.h"
-#include "payoff.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "common/payoff.h"
 
 namespace {
 

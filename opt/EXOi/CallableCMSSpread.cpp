@@ -1,6 +1,6 @@
 // EXOi option CallableCMSSpread. Callable structured interest-rate product.
-#include "EXOi/EXOi.h"
-#include "payoff.h"
+#include "opt/EXOi/EXOi.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_EXOI_H
 #define QUORVEL_OPT_EXOI_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option EXOi_CallableCappedFloater;
 extern Option EXOi_CallableInverseFloater;

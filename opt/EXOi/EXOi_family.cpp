@@ -1,4 +1,4 @@
 // The EXOi family table in menu order.
-#include "EXOi/EXOi.h"
+#include "opt/EXOi/EXOi.h"
 
 Option *EXOi_family[] = {&EXOi_CallableCappedFloater, &EXOi_CallableInverseFloater, &EXOi_CallableRangeAccrual, &EXOi_CallableCMSSpread, nullptr};

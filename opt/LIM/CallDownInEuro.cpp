@@ -1,6 +1,6 @@
 // LIM option CallDownInEuro. Call down-and-in, European barrier option.
-#include "LIM/LIM.h"
-#include "payoff.h"
+#include "opt/LIM/LIM.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // LIM option CallDownOutAmer. Call down-and-out, American barrier option.
-#include "LIM/LIM.h"
-#include "payoff.h"
+#include "opt/LIM/LIM.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // LIM option CallUpOutEuro. Call up-and-out, European barrier option.
-#include "LIM/LIM.h"
-#include "payoff.h"
+#include "opt/LIM/LIM.h"
+#include "common/payoff.h"
 
 namespace {
 

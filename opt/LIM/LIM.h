@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_LIM_H
 #define QUORVEL_OPT_LIM_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option LIM_CallDownOutEuro;
 extern Option LIM_PutDownOutEuro;

@@ -1,6 +1,6 @@
 // LIM option ParisianPutDownInEuro. Parisian Put down-and-in, European barrier option.
-#include "LIM/LIM.h"
-#include "payoff.h"
+#include "opt/LIM/LIM.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // LIM option PutUpInAmer. Put up-and-in, American barrier option.
-#include "LIM/LIM.h"
-#include "payoff.h"
+#include "opt/LIM/LIM.h"
+#include "common/payoff.h"
 
 namespace {
 

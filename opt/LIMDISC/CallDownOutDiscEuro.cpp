@@ -1,6 +1,6 @@
 // LIMDISC option CallDownOutDiscEuro. European down-and-out call with a discretely monitored barrier.
-#include "LIMDISC/LIMDISC.h"
-#include "payoff.h"
+#include "opt/LIMDISC/LIMDISC.h"
+#include "common/payoff.h"
 
 namespace {
 

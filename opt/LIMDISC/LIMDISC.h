@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_LIMDISC_H
 #define QUORVEL_OPT_LIMDISC_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option LIMDISC_CallDownOutDiscEuro;
 

@@ -1,4 +1,4 @@
 // The LIMDISC family table in menu order.
-#include "LIMDISC/LIMDISC.h"
+#include "opt/LIMDISC/LIMDISC.h"
 
 Option *LIMDISC_family[] = {&LIMDISC_CallDownOutDiscEuro, nullptr};

@@ -1,6 +1,6 @@
 // PAD option AsianPutFixedAmer. Path-dependent option (fixed strike, asian record).
-#include "PAD/PAD.h"
-#include "payoff.h"
+#include "opt/PAD/PAD.h"
+#include "common/payoff.h"
 
 namespace {
 

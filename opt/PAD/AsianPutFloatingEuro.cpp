@@ -1,6 +1,6 @@
 // PAD option AsianPutFloatingEuro. Path-dependent option (floating strike, asian record).
-#include "PAD/PAD.h"
-#include "payoff.h"
+#include "opt/PAD/PAD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // PAD option LookBackCallFixedEuro. Path-dependent option (fixed strike, maximum record).
-#include "PAD/PAD.h"
-#include "payoff.h"
+#include "opt/PAD/PAD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // PAD option LookBackPutFixedEuro. Path-dependent option (fixed strike, minimum record).
-#include "PAD/PAD.h"
-#include "payoff.h"
+#include "opt/PAD/PAD.h"
+#include "common/payoff.h"
 
 namespace {
 

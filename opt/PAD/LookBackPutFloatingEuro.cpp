@@ -1,6 +1,6 @@
 // PAD option LookBackPutFloatingEuro. Path-dependent option (floating strike, maximum record).
-#include "PAD/PAD.h"
-#include "payoff.h"
+#include "opt/PAD/PAD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // PAD option MovingAverageCallFixedAmer. Path-dependent option (fixed strike, MovingAverage record).
-#include "PAD/PAD.h"
-#include "payoff.h"
+#include "opt/PAD/PAD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_PAD_H
 #define QUORVEL_OPT_PAD_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option PAD_LookBackCallFloatingEuro;
 extern Option PAD_LookBackPutFloatingEuro;

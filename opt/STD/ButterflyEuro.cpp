@@ -1,6 +1,6 @@
 // STD option ButterflyEuro. European butterfly on Strike 1, the mid strike and Strike 2.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STD option CallAmer. American call: (S - K)+ on exercise.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

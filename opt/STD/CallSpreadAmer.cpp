@@ -1,6 +1,6 @@
 // STD option CallSpreadAmer. American call spread.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STD option CallSpreadEuro. European call spread: long a call at Strike 1, short a call at Strike 2.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

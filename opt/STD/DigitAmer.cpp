@@ -1,6 +1,6 @@
 // STD option DigitAmer. American digital: pays the rebate once S >= K.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

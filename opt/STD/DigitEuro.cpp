@@ -1,6 +1,6 @@
 // STD option DigitEuro. European digital: pays the rebate when S >= K at maturity.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STD option PutEuro. European put: pays (K - S)+ at maturity.
-#include "STD/STD.h"
-#include "payoff.h"
+#include "opt/STD/STD.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef QUORVEL_OPT_STD_H
 #define QUORVEL_OPT_STD_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 // Parameter positions shared by every STD option.
 enum StdParam { STD_PAYOFF = 0, STD_MATURITY = 1, STD_EXERCISE = 2, STD_NVAR = 3 };

@@ -1,6 +1,6 @@
 // STD2D option CallMaximumEuro. Two-asset option, payoff CallMax.
-#include "STD2D/STD2D.h"
-#include "payoff.h"
+#include "opt/STD2D/STD2D.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STD2D option ExchangeEuro. Two-asset option, payoff Exchange.
-#include "STD2D/STD2D.h"
-#include "payoff.h"
+#include "opt/STD2D/STD2D.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STD2D option PutBasketAmer_2d. Two-asset option, payoff PutBasket_2d.
-#include "STD2D/STD2D.h"
-#include "payoff.h"
+#include "opt/STD2D/STD2D.h"
+#include "common/payoff.h"
 
 namespace {
 

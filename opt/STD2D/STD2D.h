@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STD2D_H
 #define QUORVEL_OPT_STD2D_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STD2D_BestOfEuro;
 extern Option STD2D_CallMaximumEuro;

@@ -1,6 +1,6 @@
 // STD2Dg option CallSpread2dEuro. Two-asset option, payoff CallSpread2d.
-#include "STD2Dg/STD2Dg.h"
-#include "payoff.h"
+#include "opt/STD2Dg/STD2Dg.h"
+#include "common/payoff.h"
 
 namespace {
 

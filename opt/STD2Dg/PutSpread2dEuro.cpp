@@ -1,6 +1,6 @@
 // STD2Dg option PutSpread2dEuro. Two-asset option, payoff PutSpread2d.
-#include "STD2Dg/STD2Dg.h"
-#include "payoff.h"
+#include "opt/STD2Dg/STD2Dg.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STD2DG_H
 #define QUORVEL_OPT_STD2DG_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STD2Dg_CallSpread2dEuro;
 extern Option STD2Dg_PutSpread2dEuro;

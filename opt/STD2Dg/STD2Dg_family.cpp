@@ -1,4 +1,4 @@
 // The STD2Dg family table in menu order.
-#include "STD2Dg/STD2Dg.h"
+#include "opt/STD2Dg/STD2Dg.h"
 
 Option *STD2Dg_family[] = {&STD2Dg_CallSpread2dEuro, &STD2Dg_PutSpread2dEuro, nullptr};

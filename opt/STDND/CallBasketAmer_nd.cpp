@@ -1,6 +1,6 @@
 // STDND option CallBasketAmer_nd. American option on a basket of assets, payoff CallBasket_nd.
-#include "STDND/STDND.h"
-#include "payoff.h"
+#include "opt/STDND/STDND.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STDND option CallGeomAmer_nd. American option on a basket of assets, payoff CallGeom_nd.
-#include "STDND/STDND.h"
-#include "payoff.h"
+#include "opt/STDND/STDND.h"
+#include "common/payoff.h"
 
 namespace {
 

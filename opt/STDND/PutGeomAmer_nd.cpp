@@ -1,6 +1,6 @@
 // STDND option PutGeomAmer_nd. American option on a basket of assets, payoff PutGeom_nd.
-#include "STDND/STDND.h"
-#include "payoff.h"
+#include "opt/STDND/STDND.h"
+#include "common/payoff.h"
 
 namespace {
 

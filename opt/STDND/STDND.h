@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDND_H
 #define QUORVEL_OPT_STDND_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDND_CallBasketEuro_nd;
 extern Option STDND_PutBasketEuro_nd;

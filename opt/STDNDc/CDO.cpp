@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "STDNDc/STDNDc.h"
-#include "paths.h"
-#include "payoff.h"
+#include "opt/STDNDc/STDNDc.h"
+#include "common/paths.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // STDNDc option CDO_HEDGING. CDO tranches seen at a later date, after some
 // defaults, for hedging; the nominals are homogeneous.
-#include "STDNDc/STDNDc.h"
-#include "payoff.h"
+#include "opt/STDNDc/STDNDc.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDNDC_H
 #define QUORVEL_OPT_STDNDC_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDNDc_CDO;
 extern Option STDNDc_CDO_HEDGING;

@@ -1,4 +1,4 @@
 // The STDNDc family table in menu order.
-#include "STDNDc/STDNDc.h"
+#include "opt/STDNDc/STDNDc.h"
 
 Option *STDNDc_family[] = {&STDNDc_CDO, &STDNDc_CDO_HEDGING, nullptr};

@@ -1,6 +1,6 @@
 // STDNDr option CVA_CallBasketAmer_nd. American option on a basket of assets, payoff CallBasket_nd.
-#include "STDNDr/STDNDr.h"
-#include "payoff.h"
+#include "opt/STDNDr/STDNDr.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STDNDr option CVA_CallBasketEuro_nd. European option on a basket of assets, payoff CallBasket_nd.
-#include "STDNDr/STDNDr.h"
-#include "payoff.h"
+#include "opt/STDNDr/STDNDr.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STDNDr option CVA_CallGeomAmer_nd. American option on a basket of assets, payoff CallGeom_nd.
-#include "STDNDr/STDNDr.h"
-#include "payoff.h"
+#include "opt/STDNDr/STDNDr.h"
+#include "common/payoff.h"
 
 namespace {
 

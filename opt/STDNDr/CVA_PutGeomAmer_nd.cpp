@@ -1,6 +1,6 @@
 // STDNDr option CVA_PutGeomAmer_nd. American option on a basket of assets, payoff PutGeom_nd.
-#include "STDNDr/STDNDr.h"
-#include "payoff.h"
+#include "opt/STDNDr/STDNDr.h"
+#include "common/payoff.h"
 
 namespace {
 

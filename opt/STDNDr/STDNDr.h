@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDNDR_H
 #define QUORVEL_OPT_STDNDR_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDNDr_CVA_CallBasketEuro_nd;
 extern Option STDNDr_CVA_PutBasketEuro_nd;

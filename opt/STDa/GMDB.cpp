@@ -1,6 +1,6 @@
 // STDa option GMDB. Insurance guarantee.
-#include "STDa/STDa.h"
-#include "payoff.h"
+#include "opt/STDa/STDa.h"
+#include "common/payoff.h"
 
 namespace {
 

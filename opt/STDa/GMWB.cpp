@@ -1,7 +1,7 @@
 // STDa option GMWB. Insurance guarantee.
-#include "STDa/STDa.h"
-#include "payoff.h"
-#include "paths.h"
+#include "opt/STDa/STDa.h"
+#include "common/payoff.h"
+#include "common/paths.h"
 
 #include <cstdio>
 #include <cstdlib>

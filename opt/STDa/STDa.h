@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDA_H
 #define QUORVEL_OPT_STDA_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDa_EquityLinkedSurrenderEndowment;
 extern Option STDa_Gap;

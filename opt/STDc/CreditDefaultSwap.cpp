@@ -1,6 +1,6 @@
 // STDc option CreditDefaultSwap. Credit default swap.
-#include "STDc/STDc.h"
-#include "payoff.h"
+#include "opt/STDc/STDc.h"
+#include "common/payoff.h"
 
 namespace {
 

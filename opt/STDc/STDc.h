@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDC_H
 #define QUORVEL_OPT_STDC_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDc_CreditDefaultSwap;
 

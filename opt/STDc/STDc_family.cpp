@@ -1,4 +1,4 @@
 // The STDc family table in menu order.
-#include "STDc/STDc.h"
+#include "opt/STDc/STDc.h"
 
 Option *STDc_family[] = {&STDc_CreditDefaultSwap, nullptr};

@@ -1,6 +1,6 @@
 // STDf option InflationIndexedCap. Inflation-indexed cap.
-#include "STDf/STDf.h"
-#include "payoff.h"
+#include "opt/STDf/STDf.h"
+#include "common/payoff.h"
 
 namespace {
 

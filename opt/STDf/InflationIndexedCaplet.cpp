@@ -1,6 +1,6 @@
 // STDf option InflationIndexedCaplet. Inflation-indexed caplet.
-#include "STDf/STDf.h"
-#include "payoff.h"
+#include "opt/STDf/STDf.h"
+#include "common/payoff.h"
 
 namespace {
 

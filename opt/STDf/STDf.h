@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDF_H
 #define QUORVEL_OPT_STDF_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDf_InflationIndexedCap;
 extern Option STDf_InflationIndexedCaplet;

@@ -1,4 +1,4 @@
 // The STDf family table in menu order.
-#include "STDf/STDf.h"
+#include "opt/STDf/STDf.h"
 
 Option *STDf_family[] = {&STDf_InflationIndexedCap, &STDf_InflationIndexedCaplet, &STDf_YearOnYearInflationIndexedSwap, nullptr};

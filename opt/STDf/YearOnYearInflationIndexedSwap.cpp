@@ -1,6 +1,6 @@
 // STDf option YearOnYearInflationIndexedSwap. Year-on-year inflation-indexed swap; the first reset follows the option maturity.
-#include "STDf/STDf.h"
-#include "payoff.h"
+#include "opt/STDf/STDf.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // STDg option PutFuture. European put on a futures contract.
-#include "STDg/STDg.h"
-#include "payoff.h"
+#include "opt/STDg/STDg.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDG_H
 #define QUORVEL_OPT_STDG_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDg_CallFuture;
 extern Option STDg_PutFuture;

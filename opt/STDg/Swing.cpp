@@ -1,6 +1,6 @@
 // STDg option Swing. Swing option: several put exercises separated by a refracting period.
-#include "STDg/STDg.h"
-#include "payoff.h"
+#include "opt/STDg/STDg.h"
+#include "common/payoff.h"
 
 namespace {
 

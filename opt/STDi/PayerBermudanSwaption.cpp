@@ -1,6 +1,6 @@
 // STDi option PayerBermudanSwaption. Interest-rate product: bond, bond option, cap, floor or swaption.
-#include "STDi/STDi.h"
-#include "payoff.h"
+#include "opt/STDi/STDi.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDI_H
 #define QUORVEL_OPT_STDI_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDi_ZeroCouponBond;
 extern Option STDi_ZeroCouponCallBondEuro;

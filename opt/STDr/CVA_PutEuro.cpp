@@ -1,6 +1,6 @@
 // STDr option CVA_PutEuro. Risk measure or valuation adjustment.
-#include "STDr/STDr.h"
-#include "payoff.h"
+#include "opt/STDr/STDr.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDR_H
 #define QUORVEL_OPT_STDR_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDr_VaRisk;
 extern Option STDr_CreditVaRisk;

@@ -1,6 +1,6 @@
 // STDt option OptimalExecution. Optimal liquidation of a position.
-#include "STDt/STDt.h"
-#include "payoff.h"
+#include "opt/STDt/STDt.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDT_H
 #define QUORVEL_OPT_STDT_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDt_OptimalExecution;
 

@@ -1,4 +1,4 @@
 // The STDt family table in menu order.
-#include "STDt/STDt.h"
+#include "opt/STDt/STDt.h"
 
 Option *STDt_family[] = {&STDt_OptimalExecution, nullptr};

@@ -1,6 +1,6 @@
 // STDx option CallFX. European FX call.
-#include "STDx/STDx.h"
-#include "payoff.h"
+#include "opt/STDx/STDx.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDX_H
 #define QUORVEL_OPT_STDX_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDx_CallFX;
 

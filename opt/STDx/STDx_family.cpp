@@ -1,4 +1,4 @@
 // The STDx family table in menu order.
-#include "STDx/STDx.h"
+#include "opt/STDx/STDx.h"
 
 Option *STDx_family[] = {&STDx_CallFX, nullptr};

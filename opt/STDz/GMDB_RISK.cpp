@@ -1,6 +1,6 @@
 // STDz option GMDB_RISK. Risk measure of an annuity guarantee.
-#include "STDz/STDz.h"
-#include "payoff.h"
+#include "opt/STDz/STDz.h"
+#include "common/payoff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_STDZ_H
 #define QUORVEL_OPT_STDZ_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option STDz_GMDB_RISK;
 extern Option STDz_GMMB_RISK;

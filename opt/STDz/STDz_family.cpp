@@ -1,4 +1,4 @@
 // The STDz family table in menu order.
-#include "STDz/STDz.h"
+#include "opt/STDz/STDz.h"
 
 Option *STDz_family[] = {&STDz_GMDB_RISK, &STDz_GMMB_RISK, nullptr};

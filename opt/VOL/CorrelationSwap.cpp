@@ -1,6 +1,6 @@
 // VOL option CorrelationSwap. Option or swap on volatility.
-#include "VOL/VOL.h"
-#include "payoff.h"
+#include "opt/VOL/VOL.h"
+#include "common/payoff.h"
 
 namespace {
 

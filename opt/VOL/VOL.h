@@ -2,7 +2,7 @@
 #ifndef QUORVEL_OPT_VOL_H
 #define QUORVEL_OPT_VOL_H
 
-#include "catalogue.h"
+#include "common/catalogue.h"
 
 extern Option VOL_CallRealVarEuro;
 extern Option VOL_PutRealVarEuro;

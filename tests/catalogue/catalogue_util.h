@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "BSND/BSND.h"
-#include "BSND_DEFAULT/BSND_DEFAULT.h"
-#include "COPULA/COPULA.h"
-#include "catalogue.h"
-#include "error_msg.h"
-#include "paths.h"
-#include "payoff.h"
+#include "mod/BSND/bsnd.h"
+#include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/COPULA/copula.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/payoff.h"
 
 namespace catalogue_test {
 

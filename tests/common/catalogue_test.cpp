@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "STD/STD.h"
-#include "catalogue.h"
-#include "error_msg.h"
-#include "lookup.h"
-#include "payoff.h"
-#include "test_util.h"
+#include "opt/STD/STD.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/lookup.h"
+#include "common/payoff.h"
+#include "tests/common/test_util.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "catalogue.h"
-#include "error_msg.h"
-#include "paths.h"
-#include "var.h"
-#include "test_util.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/var.h"
+#include "tests/common/test_util.h"
 
 namespace fs = std::filesystem;
 

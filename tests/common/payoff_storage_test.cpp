@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue.h"
-#include "error_msg.h"
-#include "payoff.h"
-#include "test_util.h"
-#include "var.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "tests/common/test_util.h"
+#include "common/var.h"
 
 namespace {
 

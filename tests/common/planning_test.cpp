@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "error_msg.h"
-#include "planning.h"
-#include "test_util.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/planning.h"
+#include "tests/common/test_util.h"
 
 namespace {
 

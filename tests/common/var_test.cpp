@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "error_msg.h"
-#include "payoff.h"
-#include "planning.h"
-#include "test_util.h"
-#include "var.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/planning.h"
+#include "tests/common/test_util.h"
+#include "common/var.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "common/test_util.h"
-#include "kova_vector.h"
-#include "quorvel.h"
-#include "plot_files.h"
+#include "tests/common/test_util.h"
+#include "kova/kova_vector.h"
+#include "common/quorvel.h"
+#include "common/plot_files.h"
 
 namespace {
 

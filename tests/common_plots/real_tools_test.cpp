@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/test_util.h"
-#include "plot_files.h"
-#include "quorvel.h"
+#include "tests/common/test_util.h"
+#include "common/plot_files.h"
+#include "common/quorvel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "session_fixture.h"
+#include "tests/common_session/session_fixture.h"
 
 using stest::Session;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "session_fixture.h"
+#include "tests/common_session/session_fixture.h"
 
 using stest::Session;
 using stest::TESTMOD_model;

@@ -1,4 +1,4 @@
-#include "session_fixture.h"
+#include "tests/common_session/session_fixture.h"
 
 #include <cstdio>
 #include <cstring>

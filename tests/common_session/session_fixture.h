@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "STD/STD.h"
-#include "quorvel.h"
-#include "common/test_util.h"
+#include "opt/STD/STD.h"
+#include "common/quorvel.h"
+#include "tests/common/test_util.h"
 
 namespace stest {
 

@@ -1,6 +1,6 @@
-#include "kova_band.h"
+#include "kova/kova_band.h"
 
-#include "kova_text_io.h"
+#include "kova/kova_text_io.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "kova_iterative.h"
+#include "kova/kova_iterative.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "kova_matrix_ops.h"
-#include "kova_vector_ops.h"
+#include "kova/kova_matrix_ops.h"
+#include "kova/kova_vector_ops.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kova_complex.h"
-#include "kova_matrix.h"
-#include "kova_object.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_object.h"
+#include "kova/kova_vector.h"
 
 extern "C" {
 // Cholesky, plain and pivoted.

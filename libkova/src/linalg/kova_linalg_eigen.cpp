@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "kova_lapack_decl.h"
-#include "kova_linalg.h"
+#include "linalg/kova_lapack_decl.h"
+#include "kova/kova_linalg.h"
 
 using namespace kova_lapack;
 

@@ -1,4 +1,4 @@
-#include "kova_tridiag.h"
+#include "kova/kova_tridiag.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "kova_complex.h"
+#include "kova/kova_complex.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "kova_object.h"
+#include "kova/kova_object.h"
 
 dcomplex Complex(double re, double im) { return dcomplex{re, im}; }
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kova_complex.h"
-#include "kova_matrix.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
 
 namespace kova_elem {
 

@@ -1,13 +1,13 @@
-#include "kova_hmatrix.h"
+#include "kova/kova_hmatrix.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "kova_elem.h"
-#include "kova_matrix_arith.h"
-#include "kova_matrix_ops.h"
+#include "objects/kova_elem.h"
+#include "objects/kova_matrix_arith.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kova_list.h"
+#include "kova/kova_list.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "kova_matrix.h"
+#include "kova/kova_matrix.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "kova_elem.h"
+#include "objects/kova_elem.h"
 
 using kova_elem::Kind;
 

@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kova_complex.h"
-#include "kova_elem.h"
-#include "kova_matrix.h"
-#include "kova_object.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "objects/kova_elem.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_object.h"
+#include "kova/kova_vector.h"
 
 namespace kova_arith {
 

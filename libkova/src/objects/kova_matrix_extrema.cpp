@@ -1,10 +1,10 @@
 // Extrema of dense matrices over all entries, per row or per column.
 #include <cstdlib>
 
-#include "kova_elem.h"
-#include "kova_matrix_arith.h"
-#include "kova_matrix_ops.h"
-#include "kova_vector_ops.h"
+#include "objects/kova_elem.h"
+#include "objects/kova_matrix_arith.h"
+#include "kova/kova_matrix_ops.h"
+#include "kova/kova_vector_ops.h"
 
 using kova_elem::Kind;
 using kova_arith::fit_vect;

@@ -11,8 +11,8 @@
 #ifndef KOVA_MATRIX_KERNELS_H
 #define KOVA_MATRIX_KERNELS_H
 
-#include "kova_complex.h"
-#include "kova_matrix.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_matrix.h"
 
 #define KOVA_HIDDEN __attribute__((visibility("hidden")))
 

@@ -1,14 +1,14 @@
 // Rows, columns, blocks, views, transposition and trace of dense matrices;
 // entry-wise arithmetic, maps and reductions.
-#include "kova_matrix_ops.h"
+#include "kova/kova_matrix_ops.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "kova_elem.h"
-#include "kova_matrix_arith.h"
+#include "objects/kova_elem.h"
+#include "objects/kova_matrix_arith.h"
 
 using kova_elem::Kind;
 using namespace kova_arith;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "kova_elem.h"
-#include "kova_matrix_arith.h"
-#include "kova_matrix_kernels.h"
-#include "kova_matrix_ops.h"
+#include "objects/kova_elem.h"
+#include "objects/kova_matrix_arith.h"
+#include "objects/kova_matrix_kernels.h"
+#include "kova/kova_matrix_ops.h"
 
 using kova_elem::Kind;
 using namespace kova_arith;

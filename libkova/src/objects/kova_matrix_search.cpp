@@ -5,10 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
-#include "kova_elem.h"
-#include "kova_matrix_arith.h"
-#include "kova_matrix_ops.h"
-#include "kova_qsort.h"
+#include "objects/kova_elem.h"
+#include "objects/kova_matrix_arith.h"
+#include "kova/kova_matrix_ops.h"
+#include "kova/kova_qsort.h"
 
 using kova_elem::Kind;
 using kova_arith::fit_mat;

@@ -1,4 +1,4 @@
-#include "kova_object.h"
+#include "kova/kova_object.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "kova_perm.h"
+#include "kova/kova_perm.h"
 
 #include <cstring>
 #include <vector>
 
-#include "kova_object.h"
-#include "kova_text_io.h"
+#include "kova/kova_object.h"
+#include "kova/kova_text_io.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kova_qsort.h"
+#include "kova/kova_qsort.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "kova_text_io.h"
+#include "kova/kova_text_io.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kova_elem.h"
-#include "kova_object.h"
+#include "objects/kova_elem.h"
+#include "kova/kova_object.h"
 
 using kova_elem::Kind;
 

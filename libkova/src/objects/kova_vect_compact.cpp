@@ -1,4 +1,4 @@
-#include "kova_vect_compact.h"
+#include "kova/kova_vect_compact.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "kova_vector.h"
+#include "kova/kova_vector.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "kova_elem.h"
-#include "kova_matrix.h"
+#include "objects/kova_elem.h"
+#include "kova/kova_matrix.h"
 
 using kova_elem::Kind;
 

@@ -1,4 +1,4 @@
-#include "kova_vector_ops.h"
+#include "kova/kova_vector_ops.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "kova_elem.h"
-#include "kova_object.h"
-#include "kova_qsort.h"
+#include "objects/kova_elem.h"
+#include "kova/kova_object.h"
+#include "kova/kova_qsort.h"
 
 using kova_elem::Kind;
 

@@ -1,17 +1,17 @@
 // Object factory: dispatch from a type identifier to the type's
 // argument-free constructor.
-#include "kova_factory.h"
+#include "kova/kova_factory.h"
 
-#include "kova_band.h"
-#include "kova_basis.h"
-#include "kova_hmatrix.h"
-#include "kova_iterative.h"
-#include "kova_list.h"
-#include "kova_matrix.h"
-#include "kova_rng.h"
-#include "kova_sparse.h"
-#include "kova_tridiag.h"
-#include "kova_vector.h"
+#include "kova/kova_band.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_hmatrix.h"
+#include "kova/kova_iterative.h"
+#include "kova/kova_list.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_rng.h"
+#include "kova/kova_sparse.h"
+#include "kova/kova_tridiag.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

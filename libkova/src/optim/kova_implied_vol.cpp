@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "kova_bs.h"
-#include "kova_func.h"
-#include "kova_implied_vol.h"
-#include "kova_roots.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_func.h"
+#include "kova/kova_implied_vol.h"
+#include "kova/kova_roots.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kova_linprog.h"
+#include "kova/kova_linprog.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include <lpsolve/lp_lib.h>
 
-#include "kova_object.h"
+#include "kova/kova_object.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "kova_minpack.h"
+#include "kova/kova_minpack.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Powell's hybrid method for square non-linear systems and the shared
 // kernels (norm, machine constants, QR with pivoting, explicit Q, dogleg,
 // rank-one update of the triangular factor, difference Jacobian).
-#include "kova_minpack.h"
+#include "kova/kova_minpack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "kova_lapack_decl.h"
+#include "linalg/kova_lapack_decl.h"
 
 namespace {
 

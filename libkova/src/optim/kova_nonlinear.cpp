@@ -1,7 +1,7 @@
 // Front ends of the hybrid and Levenberg-Marquardt solvers: defaults, work
 // space, the adapters from the solvers' array callbacks to the function
 // records, and the optional report of why the solver stopped.
-#include "kova_nonlinear.h"
+#include "kova/kova_nonlinear.h"
 
 #include <climits>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kova_matrix.h"
-#include "kova_matrix_ops.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

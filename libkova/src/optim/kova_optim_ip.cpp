@@ -7,7 +7,7 @@
 // each inner iteration solves the primal-dual Newton system for the primal
 // direction and backtracks on the merit function
 //   phi(x, lambda) = f(x) + sum_j (lambda_j g_j - mu ln(lambda_j g_j^2)).
-#include "kova_optim_ip.h"
+#include "kova/kova_optim_ip.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,9 +15,9 @@
 #include <limits>
 #include <vector>
 
-#include "kova_linalg.h"
-#include "kova_matrix.h"
-#include "kova_text_io.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_text_io.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "kova_linalg.h"
-#include "kova_object.h"
-#include "kova_text_io.h"
-#include "kova_vector_ops.h"
-#include "kova_roots.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_object.h"
+#include "kova/kova_text_io.h"
+#include "kova/kova_vector_ops.h"
+#include "kova/kova_roots.h"
 
 namespace {
 

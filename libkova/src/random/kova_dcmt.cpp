@@ -3,8 +3,8 @@
 // prescreened against the small irreducible polynomials, checked for full
 // period, and tempering masks chosen by lattice reduction; then seeding and
 // drawing from the created generators.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The Mersenne twister MT19937 on a bare state block.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 namespace {
 constexpr int N = 624;

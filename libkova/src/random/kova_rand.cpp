@@ -1,9 +1,9 @@
 // Indexed interface of the pricing methods: the static generators of
 // KovaRngArray named by their index, their starting state and the Gaussian
 // cache.
-#include "kova_rand.h"
+#include "kova/kova_rand.h"
 
-#include "kova_normal.h"
+#include "kova/kova_normal.h"
 
 #include <ctime>
 #include <limits>

@@ -1,7 +1,7 @@
 // The generator record, the generator table, the static generators, seeding
 // and dimensioning entry points and the quasi-random dimension guard.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <cstdio>
 #include <cstdlib>

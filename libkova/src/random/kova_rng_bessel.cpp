@@ -1,9 +1,9 @@
 // Draws from the Bessel distribution of order nu and parameter a:
 // P(m) = (a/2)^(2m + nu) / (I_nu(a) m! Gamma(m + nu + 1)), m = 0, 1, ...
-#include "kova_rand.h"
+#include "kova/kova_rand.h"
 
-#include "kova_bessel.h"
-#include "kova_specfun.h"
+#include "kova/kova_bessel.h"
+#include "kova/kova_specfun.h"
 
 #include <cmath>
 

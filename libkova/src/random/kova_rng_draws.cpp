@@ -1,10 +1,10 @@
 // Draws from the common distributions on a generator record, and vector and
 // matrix fills. Every draw reaches the generator through its step function.
-#include "kova_rand.h"
+#include "kova/kova_rand.h"
 
-#include "kova_cdf_kernels.h"
-#include "kova_normal.h"
-#include "kova_specfun.h"
+#include "specfun/kova_cdf_kernels.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_specfun.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // Pseudo-random generators of the generator table (ids 0 to 7 and 14): their
 // step functions and seeding.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <cmath>
 #include <cstdlib>

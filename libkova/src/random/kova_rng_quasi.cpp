@@ -1,7 +1,7 @@
 // Quasi-random generators SQRT, HALTON, FAURE and NIEDERREITER: their
 // tables, built when the dimension is set, and their step functions.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #ifndef KOVA_RNG_STATE_H
 #define KOVA_RNG_STATE_H
 
-#include "kova_rng.h"
+#include "kova/kova_rng.h"
 
 #include <cstdint>
 

@@ -1,15 +1,15 @@
 // Sobol sequence generators in 32-bit (30 bits, id 11) and 64-bit (62 bits,
 // id 12) arithmetic: direction tables built from the primitive polynomials and
 // initial numbers of the published tables, and points in Gray-code order.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-#include "kova_sobol_table.inc"
+#include "random/kova_sobol_table.inc"
 static_assert(SOBOL_MAXDIM == KOVA_SOBOL_MAXDIM);
 
 int poly_degree(int p) {

@@ -1,12 +1,12 @@
 // Machine constants and the small helpers of the complex Bessel kernels.
-#include "kova_amos.h"
+#include "kova/kova_amos.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
-#include "kova_sf_tables.h"
+#include "specfun/kova_sf_tables.h"
 
 namespace {
 

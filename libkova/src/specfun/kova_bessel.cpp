@@ -1,12 +1,12 @@
 // Bessel and Hankel functions of real order: one kernel call per value,
 // negative orders by the reflection formulas, kernel status through mtherr.
-#include "kova_bessel.h"
+#include "kova/kova_bessel.h"
 
 #include <cmath>
 
-#include "kova_amos.h"
-#include "kova_object.h"
-#include "kova_specfun.h"
+#include "kova/kova_amos.h"
+#include "kova/kova_object.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <complex>
 
-#include "kova_amos.h"
+#include "kova/kova_amos.h"
 
 namespace kova_bessel_detail {
 

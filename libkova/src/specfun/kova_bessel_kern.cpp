@@ -1,9 +1,9 @@
 // Bessel kernels for Re z >= 0: power series, Miller recurrence, large-|z|
 // expansion and ratios for I; Temme series and Miller recurrence for K; the
 // Wronskian normalisation and the one-member continuation used by Ai.
-#include "kova_bessel.h"
-#include "kova_bessel_common.h"
-#include "kova_bessel_tables.h"
+#include "kova/kova_bessel.h"
+#include "specfun/kova_bessel_common.h"
+#include "specfun/kova_bessel_tables.h"
 
 using namespace kova_bessel_detail;
 

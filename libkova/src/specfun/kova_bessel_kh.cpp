@@ -1,7 +1,7 @@
 // K, H and Y kernels: analytic continuation into the left half plane, the
 // uniform expansions for K at large order, and the K, H, Y entry points.
-#include "kova_bessel.h"
-#include "kova_bessel_common.h"
+#include "kova/kova_bessel.h"
+#include "specfun/kova_bessel_common.h"
 
 using namespace kova_bessel_detail;
 

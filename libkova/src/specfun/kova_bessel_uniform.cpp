@@ -1,9 +1,9 @@
 // Uniform asymptotic expansions for large order (Debye and Airy-type forms)
 // for I, the overflow/underflow pre-test, the I engine and the I, J entry
 // points, and the Airy functions Ai and Bi.
-#include "kova_bessel.h"
-#include "kova_bessel_common.h"
-#include "kova_bessel_tables.h"
+#include "kova/kova_bessel.h"
+#include "specfun/kova_bessel_common.h"
+#include "specfun/kova_bessel_tables.h"
 
 using namespace kova_bessel_detail;
 

@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "kova_cdf_kernels.h"
-#include "kova_specfun.h"
+#include "specfun/kova_cdf_kernels.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

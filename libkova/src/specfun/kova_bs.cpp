@@ -1,9 +1,9 @@
 // Black-Scholes prices, delta, gamma and vega of European calls and puts.
-#include "kova_bs.h"
+#include "kova/kova_bs.h"
 
 #include <cmath>
 
-#include "kova_normal.h"
+#include "kova/kova_normal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef KOVA_CDF_INTERNAL_H
 #define KOVA_CDF_INTERNAL_H
 
-#include "kova_cdf.h"
+#include "kova/kova_cdf.h"
 
 namespace kova_cdf {
 

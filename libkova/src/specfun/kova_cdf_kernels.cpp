@@ -4,10 +4,10 @@
 // exponent range. Coefficients: see tools/gen_specfun_tables.py.
 #include <cmath>
 
-#include "kova_amos.h"
-#include "kova_cdf_kernels.h"
-#include "kova_sf_tables.h"
-#include "kova_specfun.h"
+#include "kova/kova_amos.h"
+#include "specfun/kova_cdf_kernels.h"
+#include "specfun/kova_sf_tables.h"
+#include "kova/kova_specfun.h"
 
 using namespace kova_tab;
 

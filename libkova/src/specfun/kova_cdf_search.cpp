@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kova_cdf.h"
+#include "kova/kova_cdf.h"
 
 namespace {
 

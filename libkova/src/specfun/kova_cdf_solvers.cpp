@@ -5,9 +5,9 @@
 // finder on [0, 1] for a probability, or by the gamma inverse.
 #include <cmath>
 
-#include "kova_cdf_internal.h"
-#include "kova_cdf_kernels.h"
-#include "kova_normal.h"
+#include "specfun/kova_cdf_internal.h"
+#include "specfun/kova_cdf_kernels.h"
+#include "kova/kova_normal.h"
 
 using namespace kova_cdf;
 

@@ -2,7 +2,7 @@
 // the real part up to 7, reflection for a negative real part.
 #include <cmath>
 
-#include "kova_specfun.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

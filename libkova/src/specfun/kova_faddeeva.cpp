@@ -1,16 +1,16 @@
 // The Faddeeva function and the error-function family: a continued fraction
 // far from the origin, the series of Zaghloul and Ali's Algorithm 916 near
 // the real axis, and Chebyshev fits on the real axis.
-#include "kova_faddeeva.h"
+#include "kova/kova_faddeeva.h"
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "kova_complex.h"
-#include "kova_object.h"
-#include "kova_specfun.h"
-#include "kova_sf_tables.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_object.h"
+#include "kova/kova_specfun.h"
+#include "specfun/kova_sf_tables.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "kova_cdf_kernels.h"
-#include "kova_sf_tables.h"
-#include "kova_specfun.h"
+#include "specfun/kova_cdf_kernels.h"
+#include "specfun/kova_sf_tables.h"
+#include "kova/kova_specfun.h"
 
 using namespace kova_tab;
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kova_hyperg.h"
-#include "kova_object.h"
-#include "kova_specfun.h"
+#include "kova/kova_hyperg.h"
+#include "kova/kova_object.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kova_specfun.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "kova_specfun.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 const char *const ermsg[8] = {"unknown",   "domain",

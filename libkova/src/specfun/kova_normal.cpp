@@ -1,13 +1,13 @@
 // Normal distribution: Cody's rational approximations for Phi, Newton's
 // method for the quantile, a non-iterative inverse for simulation and
 // Drezner's quadrature for the bivariate law.
-#include "kova_normal.h"
+#include "kova/kova_normal.h"
 
 #include <cmath>
 #include <limits>
 
-#include "kova_object.h"
-#include "kova_sf_tables.h"
+#include "kova/kova_object.h"
+#include "specfun/kova_sf_tables.h"
 
 const double InvNormal2P1[8] = {16.030495584406623, -90.78495926296033, 186.44914861620987,
                                 -169.0014273464238, 65.45466284794487,  -8.642130115872478,

@@ -1,4 +1,4 @@
-#include "kova_specfun.h"
+#include "kova/kova_specfun.h"
 
 // Horner's rule. Written as counted loops so that a degree below the
 // documented minimum evaluates the obvious polynomial instead of running off

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "kova_polykit.h"
-#include "kova_specfun.h"
+#include "kova/kova_polykit.h"
+#include "kova/kova_specfun.h"
 
 int MAXPOL = 0;
 

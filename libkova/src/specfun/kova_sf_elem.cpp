@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "kova_object.h"
-#include "kova_specfun.h"
+#include "kova/kova_object.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

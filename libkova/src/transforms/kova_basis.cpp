@@ -1,6 +1,6 @@
 // Regression bases: the record, its life cycle, the family registry and the
 // built-in one-dimensional families.
-#include "kova_basis.h"
+#include "kova/kova_basis.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kova_basis.h"
-#include "kova_linalg.h"
-#include "kova_matrix_ops.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
-#include "kova_basis.h"
-#include "kova_matrix_ops.h"
-#include "kova_specfun.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_matrix_ops.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

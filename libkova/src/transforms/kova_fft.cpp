@@ -1,5 +1,5 @@
 // Fourier transforms of vectors, matrices and arrays over the kernels.
-#include "kova_fft.h"
+#include "kova/kova_fft.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kova_fft.h"
+#include "kova/kova_fft.h"
 
 namespace {
 

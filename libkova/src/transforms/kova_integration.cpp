@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "kova_object.h"
-#include "kova_quadrature.h"
+#include "kova/kova_object.h"
+#include "kova/kova_quadrature.h"
 
 namespace {
 

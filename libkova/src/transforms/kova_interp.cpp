@@ -1,10 +1,10 @@
-#include "kova_interp.h"
+#include "kova/kova_interp.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "kova_object.h"
+#include "kova/kova_object.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <limits>
 
-#include "kova_complex.h"
-#include "kova_fft.h"
-#include "kova_laplace.h"
-#include "kova_matrix.h"
-#include "kova_object.h"
-#include "kova_specfun.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_fft.h"
+#include "kova/kova_laplace.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_object.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

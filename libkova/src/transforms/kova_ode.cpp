@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "kova_ode.h"
+#include "kova/kova_ode.h"
 
 namespace {
 

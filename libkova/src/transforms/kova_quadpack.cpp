@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kova_amos.h"
-#include "kova_gk_tables.h"
-#include "kova_object.h"
-#include "kova_quadrature.h"
+#include "kova/kova_amos.h"
+#include "transforms/kova_gk_tables.h"
+#include "kova/kova_object.h"
+#include "kova/kova_quadrature.h"
 
 #define I(arr, k) ((arr)[(k) - 1])
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
-#include "kova_bs.h"
-#include "kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // closed form, extrapolated linearly with the European price (Bunch-Johnson).
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_ap_shared.h"
-#include "error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
+#include "common/error_msg.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
-#include "kova_complex.h"
-#include "kova_fft.h"
-#include "kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_fft.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

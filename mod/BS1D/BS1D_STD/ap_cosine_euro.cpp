@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // (Ho-Stapleton-Subrahmanyam).
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_ap_shared.h"
-#include "error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
+#include "common/error_msg.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // by a fixed-point iteration.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_ap_shared.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
 

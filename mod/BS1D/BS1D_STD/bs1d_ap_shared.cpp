@@ -1,11 +1,11 @@
-#include "BS1D/BS1D_STD/bs1d_ap_shared.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "error_msg.h"
-#include "kova_bs.h"
-#include "kova_normal.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
 
 namespace {
 

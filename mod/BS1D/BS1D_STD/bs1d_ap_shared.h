@@ -2,7 +2,7 @@
 #ifndef QUORVEL_MOD_BS1D_AP_SHARED_H
 #define QUORVEL_MOD_BS1D_AP_SHARED_H
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // European value V1 and delta D1, and the value V2 and delta D2 of the
 // option exercisable at T/2 and at T. Returns 0, or 1 when the critical

@@ -1,6 +1,6 @@
 // Log-price grid and theta-scheme coefficients shared by the
 // finite-difference methods of BS1D_STD.
-#include "BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 #include <cmath>
 #include <cstdio>

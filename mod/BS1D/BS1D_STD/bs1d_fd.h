@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // error_msg indices used by the finite-difference methods.
 constexpr int BS1D_FD_FAILED = 1;           // bad model input, or an iteration cap reached

@@ -1,9 +1,9 @@
-#include "BS1D/BS1D_STD/bs1d_mc.h"
+#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 
 #include <cmath>
 
-#include "kova_normal.h"
-#include "kova_rand.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef QUORVEL_MOD_BS1D_MC_H
 #define QUORVEL_MOD_BS1D_MC_H
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // Method parameters and results, by position.
 enum Bs1dMcParam { MC_ITERATIONS = 0, MC_GENERATOR = 1, MC_INCREMENT = 2, MC_CONFIDENCE = 3, MC_DELTA_METHOD = 4 };

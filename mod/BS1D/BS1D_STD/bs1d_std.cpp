@@ -1,8 +1,8 @@
 // The pricing record BS1D_STD: its method table in menu order and the
 // mixing check.
-#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
-#include "error_msg.h"
+#include "common/error_msg.h"
 
 int BS1D_STD_ChkMix(Option *opt, Model *mod) {
   if (mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE >=

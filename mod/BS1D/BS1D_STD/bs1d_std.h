@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "BS1D/bs1d.h"
-#include "STD/STD.h"
-#include "catalogue.h"
-#include "kova_matrix.h"
-#include "payoff.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "common/catalogue.h"
+#include "kova/kova_matrix.h"
+#include "common/payoff.h"
 
 extern Pricing BS1D_STD_pricing;
 extern PricingMethod *BS1D_STD_methods[];

@@ -1,10 +1,10 @@
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
-#include "error_msg.h"
+#include "common/error_msg.h"
 
 namespace {
 

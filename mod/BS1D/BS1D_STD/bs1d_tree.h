@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // error_msg index of a branch probability outside (0, 1).
 constexpr int BS1D_NEGATIVE_PROBABILITY = 10;

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "kova_bs.h"
-#include "kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Projected SOR theta scheme for American options: each relaxed value is
 // projected onto the payoff.
-#include "BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 

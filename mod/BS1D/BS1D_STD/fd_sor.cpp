@@ -1,5 +1,5 @@
 // SOR theta scheme for European options.
-#include "BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 

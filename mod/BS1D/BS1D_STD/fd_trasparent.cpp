@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_fd.h"
-#include "kova_linalg.h"
-#include "kova_matrix.h"
-#include "kova_vector.h"
-#include "paths.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
+#include "common/paths.h"
 
 // A space-time grid: bounds, space step, points, time step, horizon, steps.
 struct TrasparentGrid {

@@ -1,8 +1,8 @@
 // European options by Monte Carlo with antithetic pairs of terminal spots.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_mc.h"
-#include "kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
+#include "kova/kova_rand.h"
 
 namespace {
 

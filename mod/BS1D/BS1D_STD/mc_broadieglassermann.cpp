@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_amermc.h"
-#include "BS1D/BS1D_STD/bs1d_amermc.h"
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
-#include "kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
-#include "kova_bs.h"
-#include "kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_rand.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <new>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_amermc.h"
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
-#include "kova_linalg.h"
-#include "kova_matrix.h"
-#include "kova_rand.h"
-#include "kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

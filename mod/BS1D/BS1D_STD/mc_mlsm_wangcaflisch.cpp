@@ -11,13 +11,13 @@
 #include <climits>
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "error_msg.h"
-#include "kova_basis.h"
-#include "kova_matrix.h"
-#include "kova_normal.h"
-#include "kova_rand.h"
-#include "kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "common/error_msg.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
 
 // Plain Black-Scholes paths: paths becomes n_dates rows by n_paths columns,
 // column i holding path i on the dates 0, dt, ..., T with dt = T/(n_dates-1),

@@ -1,8 +1,8 @@
 // European options by plain Monte Carlo sampling of the terminal spot.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_mc.h"
-#include "kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
+#include "kova/kova_rand.h"
 
 namespace {
 

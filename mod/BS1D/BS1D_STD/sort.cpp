@@ -1,7 +1,7 @@
 // Quicksort with median-of-three pivot and an explicit stack of pending
 // ranges; ranges of at most seven elements are finished by straight
 // insertion.
-#include "BS1D/BS1D_STD/sort.h"
+#include "mod/BS1D/BS1D_STD/sort.h"
 
 #include <utility>
 

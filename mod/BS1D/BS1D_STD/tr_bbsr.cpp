@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
-#include "error_msg.h"
-#include "kova_bs.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
 
 namespace {
 

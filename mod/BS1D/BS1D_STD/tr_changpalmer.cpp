@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cox-Ross-Rubinstein binomial tree: u = exp(sigma sqrt h), d = 1/u.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Binomial tree of the Euler scheme of the log-price, probabilities one half.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cox-Ross-Rubinstein tree rooted two steps before time 0, so that the price and delta are read at time 0.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Binomial tree matching the first two moments of the spot (Hull-White).
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

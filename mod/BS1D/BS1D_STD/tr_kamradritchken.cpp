@@ -1,7 +1,7 @@
 // Kamrad-Ritchken trinomial tree with stretch parameter Lambda.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

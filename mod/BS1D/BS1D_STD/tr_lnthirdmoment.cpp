@@ -1,7 +1,7 @@
 // Trinomial tree of the log-price matching its first three moments.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

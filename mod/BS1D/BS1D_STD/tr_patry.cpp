@@ -5,8 +5,8 @@
 // now from CurrentDelta.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
-#include "error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+#include "common/error_msg.h"
 
 namespace {
 

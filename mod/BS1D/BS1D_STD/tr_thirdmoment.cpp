@@ -1,7 +1,7 @@
 // Binomial tree matching the first three moments of the spot.
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 

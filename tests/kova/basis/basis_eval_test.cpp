@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kova_basis.h"
-#include "kova_matrix_ops.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

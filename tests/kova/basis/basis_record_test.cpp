@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kova_basis.h"
+#include "kova/kova_basis.h"
 
 TEST(BasisRecord, NewFillsHeaderAndEmptyFields) {
   KovaBasis *B = kova_basis_new();

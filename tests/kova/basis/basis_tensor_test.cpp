@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "kova_basis.h"
-#include "kova_sparse.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_sparse.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <complex>
 #include <vector>
 
-#include "kova_bessel.h"
+#include "kova/kova_bessel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "kova_bessel.h"
-#include "kova_specfun.h"
+#include "kova/kova_bessel.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kova_bessel.h"
+#include "kova/kova_bessel.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct Ref {
 };
 
 const Ref kRefs[] = {
-#include "bessel_reference.inc"
+#include "tests/kova/bessel/bessel_reference.inc"
 };
 
 // Kernel value (order nu >= 0) or public function (any order); ierr out.

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "cdf_reference.h"
-#include "kova_cdf.h"
+#include "tests/kova/cdf/cdf_reference.h"
+#include "kova/kova_cdf.h"
 
 namespace {
 

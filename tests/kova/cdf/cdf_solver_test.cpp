@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cdf_reference.h"
-#include "kova_cdf.h"
+#include "tests/kova/cdf/cdf_reference.h"
+#include "kova/kova_cdf.h"
 
 namespace {
 

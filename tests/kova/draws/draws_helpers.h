@@ -3,7 +3,7 @@
 #ifndef DRAWS_HELPERS_H
 #define DRAWS_HELPERS_H
 
-#include "kova_rand.h"
+#include "kova/kova_rand.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "kova_fft.h"
+#include "kova/kova_fft.h"
 
 namespace {
 

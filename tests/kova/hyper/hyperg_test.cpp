@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "hyper_reference.h"
-#include "kova_hyperg.h"
-#include "kova_object.h"
-#include "kova_specfun.h"
+#include "tests/kova/hyper/hyper_reference.h"
+#include "kova/kova_hyperg.h"
+#include "kova/kova_object.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

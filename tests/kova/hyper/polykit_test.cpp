@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kova_polykit.h"
-#include "kova_specfun.h"
+#include "kova/kova_polykit.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 

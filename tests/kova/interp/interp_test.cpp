@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kova_interp.h"
+#include "kova/kova_interp.h"
 
 namespace {
 

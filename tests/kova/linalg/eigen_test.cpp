@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "linalg_test_util.h"
+#include "tests/kova/linalg/linalg_test_util.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "kova_complex.h"
-#include "kova_linalg.h"
-#include "kova_matrix.h"
-#include "kova_object.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_object.h"
+#include "kova/kova_vector.h"
 
 namespace lt {
 

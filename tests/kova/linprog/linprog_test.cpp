@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "kova_linprog.h"
-#include "kova_matrix_ops.h"
+#include "kova/kova_linprog.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

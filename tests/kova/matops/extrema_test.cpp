@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kinds.h"
+#include "tests/kova/matops/kinds.h"
 
 using namespace matops_test;
 

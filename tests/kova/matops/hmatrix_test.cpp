@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "kova_hmatrix.h"
-#include "kova_matrix_ops.h"
+#include "kova/kova_hmatrix.h"
+#include "kova/kova_matrix_ops.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "kova_complex.h"
-#include "kova_matrix.h"
-#include "kova_matrix_ops.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_matrix_ops.h"
+#include "kova/kova_vector.h"
 
 namespace matops_test {
 

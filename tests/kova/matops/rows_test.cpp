@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "kinds.h"
+#include "tests/kova/matops/kinds.h"
 
 using namespace matops_test;
 

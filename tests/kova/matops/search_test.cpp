@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "kinds.h"
+#include "tests/kova/matops/kinds.h"
 
 using namespace matops_test;
 

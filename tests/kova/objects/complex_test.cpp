@@ -4,7 +4,7 @@
 #include <complex>
 #include <limits>
 
-#include "kova_complex.h"
+#include "kova/kova_complex.h"
 
 namespace {
 

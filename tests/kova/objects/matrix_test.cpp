@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "kova_matrix.h"
+#include "kova/kova_matrix.h"
 
 namespace {
 

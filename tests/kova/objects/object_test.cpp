@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "kova_object.h"
+#include "kova/kova_object.h"
 
 namespace {
 

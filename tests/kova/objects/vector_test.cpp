@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "kova_matrix.h"
-#include "kova_vector.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "kova_basis.h"
-#include "kova_factory.h"
-#include "kova_iterative.h"
-#include "kova_rng.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_factory.h"
+#include "kova/kova_iterative.h"
+#include "kova/kova_rng.h"
 
 namespace {
 

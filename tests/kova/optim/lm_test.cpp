@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "kova_linalg.h"
-#include "kova_minpack.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_minpack.h"
 
 namespace {
 

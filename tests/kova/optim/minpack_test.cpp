@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kova_minpack.h"
+#include "kova/kova_minpack.h"
 
 namespace {
 

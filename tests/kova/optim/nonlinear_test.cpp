@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kova_nonlinear.h"
+#include "kova/kova_nonlinear.h"
 
 namespace {
 

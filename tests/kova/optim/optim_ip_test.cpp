@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "kova_optim_ip.h"
+#include "kova/kova_optim_ip.h"
 
 namespace {
 

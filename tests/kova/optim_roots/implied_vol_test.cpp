@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kova_implied_vol.h"
+#include "kova/kova_implied_vol.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "kova_roots.h"
+#include "kova/kova_roots.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "kova_quadrature.h"
+#include "kova/kova_quadrature.h"
 
 namespace {
 

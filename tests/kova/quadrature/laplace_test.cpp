@@ -4,7 +4,7 @@
 #include <cmath>
 #include <complex>
 
-#include "kova_laplace.h"
+#include "kova/kova_laplace.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kova_ode.h"
+#include "kova/kova_ode.h"
 
 namespace {
 

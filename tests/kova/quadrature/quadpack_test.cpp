@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "kova_quadrature.h"
+#include "kova/kova_quadrature.h"
 
 namespace {
 

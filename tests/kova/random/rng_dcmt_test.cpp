@@ -2,7 +2,7 @@
 // fields, determinism, the period of the found parameters (checked
 // independently through the minimal polynomial of the output bits), seeding
 // and the generator records of id 14.
-#include "kova_rng.h"
+#include "kova/kova_rng.h"
 
 #include <gtest/gtest.h>
 

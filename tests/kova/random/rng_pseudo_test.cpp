@@ -1,8 +1,8 @@
 // Pseudo-random generators: MT19937 against the standard library's engine,
 // seeding rules, degenerate seeds, and a moment / chi-square sanity check of
 // every pseudo-random generator.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <gtest/gtest.h>
 

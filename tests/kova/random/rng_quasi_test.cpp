@@ -1,8 +1,8 @@
 // Quasi-random generators: first points, radical inverses, Sobol direction
 // tables, stratification of Sobol and Niederreiter points, QMC integration
 // and discrepancy, dimension limits and refused dimensions.
-#include "kova_rng.h"
-#include "kova_rng_state.h"
+#include "kova/kova_rng.h"
+#include "random/kova_rng_state.h"
 
 #include <gtest/gtest.h>
 

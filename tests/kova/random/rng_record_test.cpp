@@ -1,6 +1,6 @@
 // The generator record: names, creation and initialisation, copies, clones,
 // the static generators.
-#include "kova_rng.h"
+#include "kova/kova_rng.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "../sparse/dense_ref.h"
-#include "kova_iterative.h"
-#include "kova_sparse.h"
+#include "tests/kova/sparse/dense_ref.h"
+#include "kova/kova_iterative.h"
+#include "kova/kova_sparse.h"
 
 namespace {
 

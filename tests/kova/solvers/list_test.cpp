@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "kova_list.h"
-#include "kova_matrix.h"
-#include "kova_sparse.h"
-#include "kova_vector.h"
+#include "kova/kova_list.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_sparse.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "dense_ref.h"
-#include "kova_band.h"
+#include "tests/kova/sparse/dense_ref.h"
+#include "kova/kova_band.h"
 
 namespace {
 

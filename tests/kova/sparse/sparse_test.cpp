@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dense_ref.h"
-#include "kova_sparse.h"
+#include "tests/kova/sparse/dense_ref.h"
+#include "kova/kova_sparse.h"
 
 namespace {
 

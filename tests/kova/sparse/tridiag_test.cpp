@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "dense_ref.h"
-#include "kova_tridiag.h"
+#include "tests/kova/sparse/dense_ref.h"
+#include "kova/kova_tridiag.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kova_faddeeva.h"
-#include "kova_specfun.h"
-#include "sf_reference.h"
+#include "kova/kova_faddeeva.h"
+#include "kova/kova_specfun.h"
+#include "tests/kova/specfun/sf_reference.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "kova_specfun.h"
-#include "sf_reference.h"
+#include "kova/kova_specfun.h"
+#include "tests/kova/specfun/sf_reference.h"
 
 namespace {
 

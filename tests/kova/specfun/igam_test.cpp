@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "kova_amos.h"
-#include "kova_normal.h"
-#include "kova_specfun.h"
-#include "sf_reference.h"
+#include "kova/kova_amos.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_specfun.h"
+#include "tests/kova/specfun/sf_reference.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <limits>
 #include <random>
 
-#include "kova_bs.h"
-#include "kova_normal.h"
-#include "sf_reference.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
+#include "tests/kova/specfun/sf_reference.h"
 
 namespace {
 

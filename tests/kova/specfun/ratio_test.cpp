@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "kova_cdf_kernels.h"
-#include "kova_specfun.h"
-#include "sf_reference.h"
+#include "specfun/kova_cdf_kernels.h"
+#include "kova/kova_specfun.h"
+#include "tests/kova/specfun/sf_reference.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "kova_object.h"
-#include "kova_vect_compact.h"
-#include "kova_vector.h"
+#include "kova/kova_object.h"
+#include "kova/kova_vect_compact.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

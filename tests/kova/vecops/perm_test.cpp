@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "kova_matrix.h"
-#include "kova_perm.h"
-#include "kova_text_io.h"
-#include "kova_vector.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_perm.h"
+#include "kova/kova_text_io.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "kova_qsort.h"
+#include "kova/kova_qsort.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kova_complex.h"
-#include "kova_matrix.h"
-#include "kova_text_io.h"
-#include "kova_vector.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_text_io.h"
+#include "kova/kova_vector.h"
 
 namespace {
 

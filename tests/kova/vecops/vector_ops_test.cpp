@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "kova_complex.h"
-#include "kova_vector.h"
-#include "kova_vector_ops.h"
+#include "kova/kova_complex.h"
+#include "kova/kova_vector.h"
+#include "kova/kova_vector_ops.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "../bs1d_harness.h"
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "BS1D/bs1d.h"
-#include "STD/STD.h"
-#include "error_msg.h"
-#include "kova_bs.h"
-#include "kova_rand.h"
+#include "tests/mod/bs1d_harness.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_rand.h"
 
 namespace {
 

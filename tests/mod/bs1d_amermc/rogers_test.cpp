@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "BS1D/bs1d.h"
-#include "STD/STD.h"
-#include "error_msg.h"
-#include "kova_bs.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "BS1D/BS1D_STD/sort.h"
+#include "mod/BS1D/BS1D_STD/sort.h"
 
 namespace {
 

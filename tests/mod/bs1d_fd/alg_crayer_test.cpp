@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_fd.h"
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "BS1D/bs1d.h"
-#include "STD/STD.h"
-#include "error_msg.h"
-#include "kova_bs.h"
-#include "paths.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "common/paths.h"
 
 std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b, std::vector<double> c);
 std::vector<double> BrennanSchwartzPut_fwd(std::vector<double> a, std::vector<double> b, std::vector<double> c);

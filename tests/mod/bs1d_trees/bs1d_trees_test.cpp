@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "BS1D/BS1D_STD/bs1d_std.h"
-#include "BS1D/bs1d.h"
-#include "STD/STD.h"
-#include "error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "common/error_msg.h"
 
 namespace {
 

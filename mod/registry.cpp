@@ -1,0 +1,202 @@
+// The catalogue's registries: asset classes with their model, family and
+// pricing tables, and the time settings record.
+//
+// Each table keeps its menu order. A model, family or pricing appears in its
+// table once its record is built; the tables hold only built records, in the
+// positions the catalogue gives them:
+//   models_e_bs: BS1D, BSDISDIV1D, BS2D, BSND, BSHW1D, BSCIR2D, CEV1D, DUP1D,
+//     LOCAL_VOL, LOCVOLHW1D, ACDP1D
+//   models_e_j: MER1D, MER2D, MER1DLOCVOL, KOU1D, VARIANCEGAMMA1D, NIG1D,
+//     TEMPEREDSTABLE1D, CGMY1D, PUREJUMP1D, RSKOU1D, RSTEMPEREDSTABLE1D,
+//     BMSPECTRALY_NEGATIVE1D
+//   models_e_sv: HES1D, HES4over2, HES1D_SLV, TIMEHES1D, DOUBLEHES1D,
+//     HES1D_MULTIFACTOR, HW1D, SCOTT1D, STEIN1D, ALSABR11D, ALSABR21D, SABR1D,
+//     GARCH1D, FPS1D, FPS2D, HESCIR1D, HESHW1D, HESHW2D, HESVASICEK1D,
+//     HESVASICEK2D, WISHART2D, MERHES1D, BNS, DPS, NONPAR1D, VARSWAP3D, MRC30D,
+//     BERGOMI2D, BERGOMIREV2D, UVM1D, TWOHYPERGEOMETRIC1D, GUYON1D, GUYON2D,
+//     ROUGHBERGOMI2D
+//   models_i: Vasicek1D, Cir1D, HullWhite1D, HullWhite1DGeneralized, CirPP1D,
+//     BlackKarasinski1D, SG1D, LRSHJM1D, BharChiarella1D, HK1D, LMM1D,
+//     LMM_HESTON1D, LMM_JUMP1D, LMM1D_CGMY, LMM_STOCHVOL_PITERBARG,
+//     LIBOR_AFFINE_CIR1D, LIBOR_AFFINE_GOU1D, HullWhite2D, Cir2D, QTSM2D,
+//     Affine3D
+//   models_c: BLACK_COX_EXTENDED, CirPP2D, COPULA, DYNAMIC, HAWKES_INTENSITY, SLI
+//   models_f: JarrowYildirim1D, INFLATION_LMM_HESTON1D, HHW4D
+//   models_g: JUMP1D, CGMY1D, NIG1FACT1D, OU1D, BS2D, VARIANCEGAMMA2D,
+//     SCHWARTZTROLLE, SCHWARTZ
+//   models_a: BS1D, BSHW1D, BSCIR2D, HES1D, MER1D, MER2D, KOU1D,
+//     VARIANCEGAMMA1D, NIG1D
+//   models_r: CGMY1D, STATIC_MERTON, BS1D_DEFAULT, BSND_DEFAULT, HES1D_DEFAULT,
+//     MERHES1D_DEFAULT
+//   models_x: HHW4D
+//   models_t: HAWKES_TRADING
+//   (the record of model X is X_model)
+//
+//   families_e: STD, LIM, LIMDISC, DOUBLIM, PAD, VOL, STD2D, STDND, CALLABLE
+//   families_i: STDi, EXOi, PAD      families_c: STDc, STDNDc
+//   families_f: STDf                 families_g: STD, STDg, STD2Dg, STDi
+//   families_a: STDa, STDz           families_r: STDr, STDNDr
+//   families_x: STDx                 families_t: STDt
+//
+//   pricings_e: BS1D_STD, BS1D_LIM, BS1D_LIMDISC, BS1D_PAD, BS1D_DOUBLIM,
+//     BSDISDIV1D_STD, BS2D_STD2D, BSND_STDND, BSHW1D_STD, BSCIR2D_STD, CEV1D_STD,
+//     PUREJUMP1D_PAD, DUP1D_STD, MER1D_STD, MER1D_LIM, MER1D_PAD, MER2D_STD2D,
+//     MER1DLOCVOL_STD, HES1D_STD, HES1D_LIM, HES1D_PAD, HES1D_VOL, HES4over2_STD,
+//     HES1D_SLV_STD, DOUBLEHES1D_STD, DOUBLEHES1D_VOL, TIMEHES1D_STD,
+//     HES1D_MULTIFACTOR_STD, HW1D_STD, HW1D_VOL, SCOTT1D_STD, STEIN1D_STD,
+//     ALSABR11D_STD, ALSABR21D_STD, SABR1D_STD, GARCH1D_STD, BNS_STD, DPS_STD,
+//     FPS1D_STD, FPS2D_STD, HESCIR1D_STD, HESHW1D_STD, HESHW2D_STD,
+//     HESVASICEK1D_STD, HESVASICEK2D_STD, WISHART2D_STD2D, WISHART2D_VOL,
+//     MERHES1D_STD, MERHES1D_LIM, MERHES1D_PAD, MERHES1D_VOL,
+//     VARIANCEGAMMA1D_STD, VARIANCEGAMMA1D_LIM, VARIANCEGAMMA1D_PAD, NIG1D_STD,
+//     NIG1D_LIM, NIG1D_PAD, KOU1D_STD, KOU1D_LIM, KOU1D_PAD, RSKOU1D_STD,
+//     RSKOU1D_LIM, TEMPEREDSTABLE1D_STD, TEMPEREDSTABLE1D_LIM,
+//     TEMPEREDSTABLE1D_VOL, RSTEMPEREDSTABLE1D_STD, RSTEMPEREDSTABLE1D_LIM,
+//     CGMY1D_STD, CGMY1D_PAD, CGMY1D_LIM, NONPAR1D_VOL, VARSWAP3D_STD,
+//     LOCAL_VOL_CALLABLE, MRC30D_STDND, BERGOMI2D_STD, BERGOMIREV2D_STD,
+//     BERGOMIREV2D_VOL, UVM1D_STD, UVM1D_PAD, LOCVOLHW1D_STD, ACDP1D_STD,
+//     TWOHYPERGEOMETRIC1D_STD, GUYON1D_STD, GUYON2D_STD2D, ROUGHBERGOMI2D_STD,
+//     BMSPECTRALY_NEGATIVE1D_STD
+//   pricings_i: Vasicek1D_STDi, Cir1D_STDi, Cir1D_PAD, HullWhite1D_STDi,
+//     HullWhite1DGeneralized_STDi, CirPP1D_STDi, BlackKarasinski1D_STDi,
+//     SG1D_STDi, LRSHJM1D_STDi, BharChiarella1D_STDi, HK1D_STDi, LMM1D_STDi,
+//     LMM1D_EXOi, LMM_HESTON1D_STDi, LMM_JUMP1D_STDi, LMM1D_CGMY_STDi,
+//     LMM_STOCHVOL_PITERBARG_STDi, HullWhite2D_STDi, Cir2D_STDi, QTSM2D_STDi,
+//     Affine3D_STDi, LIBOR_AFFINE_CIR1D_STDi, LIBOR_AFFINE_GOU1D_STDi
+//   pricings_c: CirPP2D_STDc, COPULA_STDNDc, DYNAMIC_STDNDc, DYNAMIC_STDc,
+//     BLACK_COX_EXTENDED_STDc, HAWKES_INTENSITY_STDNDc, SLI_STDNDc
+//   pricings_f: JarrowYildirim1D_STDf, INFLATION_LMM_HESTON1D_STDf, HHW4D_STDf
+//   pricings_g: JUMP1D_STDg, CGMY1D_STDg, NIG1FACT1D_STD, OU1D_STD, BS2D_STD2Dg,
+//     VARIANCEGAMMA2D_STD2Dg, SCHWARTZTROLLE_STDg, SCHWARTZ_STDi
+//   pricings_a: BS1D_STDa, BSHW1D_STDa, BSCIR2D_STDa, HES1D_STDa, MER1D_STDa,
+//     KOU1D_STDa, VARIANCEGAMMA1D_STDa, NIG1D_STDa, BS1D_STDz
+//   pricings_r: CGMY1D_STDr, STATIC_MERTON_STDr, BS1D_DEFAULT_STDr,
+//     BSND_DEFAULT_STDNDr, HES1D_DEFAULT_STDr, MERHES1D_DEFAULT_STDr
+//   pricings_x: HHW4D_STDx          pricings_t: HAWKES_TRADING_STDt
+//   (the record of pricing X is X_pricing)
+#include <cstdio>
+
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/CALLABLE/CALLABLE.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+#include "opt/EXOi/EXOi.h"
+#include "opt/LIM/LIM.h"
+#include "opt/LIMDISC/LIMDISC.h"
+#include "opt/PAD/PAD.h"
+#include "opt/STD/STD.h"
+#include "opt/STD2D/STD2D.h"
+#include "opt/STD2Dg/STD2Dg.h"
+#include "opt/STDND/STDND.h"
+#include "opt/STDNDc/STDNDc.h"
+#include "opt/STDNDr/STDNDr.h"
+#include "opt/STDa/STDa.h"
+#include "opt/STDc/STDc.h"
+#include "opt/STDf/STDf.h"
+#include "opt/STDg/STDg.h"
+#include "opt/STDi/STDi.h"
+#include "opt/STDr/STDr.h"
+#include "opt/STDt/STDt.h"
+#include "opt/STDx/STDx.h"
+#include "opt/STDz/STDz.h"
+#include "opt/VOL/VOL.h"
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+
+int _interactive_call = 0;
+
+Model *models_e_bs[] = {&BS1D_model, nullptr};
+Model *models_e_j[] = {nullptr};
+Model *models_e_sv[] = {nullptr};
+Model *models_i[] = {nullptr};
+Model *models_c[] = {nullptr};
+Model *models_f[] = {nullptr};
+Model *models_g[] = {nullptr};
+Model *models_a[] = {&BS1D_model, nullptr};
+Model *models_r[] = {nullptr};
+Model *models_x[] = {nullptr};
+Model *models_t[] = {nullptr};
+
+Family families_e[] = {STD_family, LIM_family, LIMDISC_family, DOUBLIM_family, PAD_family, VOL_family, STD2D_family,
+                       STDND_family, CALLABLE_family, nullptr};
+Family families_i[] = {STDi_family, EXOi_family, PAD_family, nullptr};
+Family families_c[] = {STDc_family, STDNDc_family, nullptr};
+Family families_f[] = {STDf_family, nullptr};
+Family families_g[] = {STD_family, STDg_family, STD2Dg_family, STDi_family, nullptr};
+Family families_a[] = {STDa_family, STDz_family, nullptr};
+Family families_r[] = {STDr_family, STDNDr_family, nullptr};
+Family families_x[] = {STDx_family, nullptr};
+Family families_t[] = {STDt_family, nullptr};
+
+Pricing *pricings_e[] = {&BS1D_STD_pricing, nullptr};
+Pricing *pricings_i[] = {nullptr};
+Pricing *pricings_c[] = {nullptr};
+Pricing *pricings_f[] = {nullptr};
+Pricing *pricings_g[] = {nullptr};
+Pricing *pricings_a[] = {nullptr};
+Pricing *pricings_r[] = {nullptr};
+Pricing *pricings_x[] = {nullptr};
+Pricing *pricings_t[] = {nullptr};
+
+QuorvelAsset quorvel_assets[] = {
+    {"equity_Black_Scholes_type", models_e_bs, families_e, pricings_e, 'e'},
+    {"equity_with_jumps", models_e_j, families_e, pricings_e, 'j'},
+    {"equity_stochastic_volatility", models_e_sv, families_e, pricings_e, 'v'},
+    {"interest", models_i, families_i, pricings_i, 'i'},
+    {"credit", models_c, families_c, pricings_c, 'c'},
+    {"inflation", models_f, families_f, pricings_f, 'f'},
+    {"energy", models_g, families_g, pricings_g, 'g'},
+    {"insurance", models_a, families_a, pricings_a, 'a'},
+    {"risk", models_r, families_r, pricings_r, 'r'},
+    {"FX", models_x, families_x, pricings_x, 'x'},
+    {"trading", models_t, families_t, pricings_t, 't'},
+    {nullptr, nullptr, nullptr, nullptr, '\0'},
+};
+
+namespace {
+
+VAR scalar(const char *name, int code) {
+  VAR v{};
+  v.Vname = name;
+  v.Vtype = code;
+  v.Viterable = QUORVEL_ITERABLE;
+  return v;
+}
+
+int TimeInfo_Init(TimeInfo *ti) {
+  static bool first_use = true;
+  if (!first_use) return 0;
+  first_use = false;
+  ti->Par[0] = scalar("Choice", QUORVEL_INTEGERTYPE);
+  ti->Par[0].Vvalue.V_INT = 0;
+  ti->Par[1] = scalar("AveragingTimeWidth", QUORVEL_INTEGERTYPE);
+  ti->Par[1].Vvalue.V_INT = 10;
+  ti->Par[2] = scalar("NumberOfRuns", QUORVEL_COUNTTYPE);
+  ti->Par[2].Vvalue.V_LONG = 1;
+  ti->Par[3] = VAR{};
+  ti->Res[0] = scalar("MeanTime(ms)", QUORVEL_REALTYPE);
+  ti->Res[1] = VAR{};
+  return 0;
+}
+
+} // namespace
+
+// Timed batches ("Choice" 0) need a positive batch count and run count: a
+// zero count would make the mean time 0/0.
+int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti) {
+  (void)mode;
+  (void)p;
+  if (ti->Par[0].Vtype == QUORVEL_NULLTYPE || ti->Par[0].Vvalue.V_INT == 1) return 0;
+  int bad = 0;
+  if (ti->Par[1].Vvalue.V_INT <= 0) {
+    Fprintf(0, "%s: Should be greater than 0!\n", ti->Par[1].Vname);
+    bad++;
+  }
+  if (ti->Par[2].Vvalue.V_LONG <= 0) {
+    Fprintf(0, "%s: Should be greater than 0!\n", ti->Par[2].Vname);
+    bad++;
+  }
+  return bad;
+}
+
+TimeInfo computation_time_info = {"No Computation Time Information", {}, {}, Chk_TimeInfo_OK, TimeInfo_Init};
