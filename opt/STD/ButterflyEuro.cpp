@@ -25,8 +25,8 @@ int STD_Init(Option *opt, Model *) {
   opt->init = 1;
   opt->settable_count = 2;
   ButterflyEuro[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &butterfly;
-  butterfly.Par[0].Vvalue.V_DOUBLE = 90.0;
-  butterfly.Par[1].Vvalue.V_DOUBLE = 110.0;
+  butterfly.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 90.0;
+  butterfly.Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE = 110.0;
   ButterflyEuro[STD_MATURITY].Vvalue.V_DOUBLE = 0.25;
   ButterflyEuro[STD_EXERCISE].Vvalue.V_INT = 0;
   return 0;

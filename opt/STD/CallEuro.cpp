@@ -24,7 +24,7 @@ int STD_Init(Option *opt, Model *) {
   opt->init = 1;
   opt->settable_count = 2;
   CallEuro[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &call;
-  call.Par[0].Vvalue.V_DOUBLE = 100.0;
+  call.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
   CallEuro[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
   CallEuro[STD_EXERCISE].Vvalue.V_INT = 0;
   return 0;

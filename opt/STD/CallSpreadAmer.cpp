@@ -25,8 +25,8 @@ int STD_Init(Option *opt, Model *) {
   opt->init = 1;
   opt->settable_count = 2;
   CallSpreadAmer[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &callspread;
-  callspread.Par[0].Vvalue.V_DOUBLE = 100.0;
-  callspread.Par[1].Vvalue.V_DOUBLE = 110.0;
+  callspread.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
+  callspread.Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE = 110.0;
   CallSpreadAmer[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
   CallSpreadAmer[STD_EXERCISE].Vvalue.V_INT = 1;
   return 0;

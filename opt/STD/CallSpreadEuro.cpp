@@ -25,8 +25,8 @@ int STD_Init(Option *opt, Model *) {
   opt->init = 1;
   opt->settable_count = 2;
   CallSpreadEuro[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &callspread;
-  callspread.Par[0].Vvalue.V_DOUBLE = 95.0;
-  callspread.Par[1].Vvalue.V_DOUBLE = 105.0;
+  callspread.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 95.0;
+  callspread.Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE = 105.0;
   CallSpreadEuro[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
   CallSpreadEuro[STD_EXERCISE].Vvalue.V_INT = 0;
   return 0;

@@ -25,8 +25,8 @@ int STD_Init(Option *opt, Model *) {
   opt->init = 1;
   opt->settable_count = 2;
   DigitEuro[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &digit;
-  digit.Par[0].Vvalue.V_DOUBLE = 100.0;
-  digit.Par[1].Vvalue.V_DOUBLE = 1.0;
+  digit.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
+  digit.Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE = 1.0;
   DigitEuro[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
   DigitEuro[STD_EXERCISE].Vvalue.V_INT = 0;
   return 0;

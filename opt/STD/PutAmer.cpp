@@ -24,7 +24,7 @@ int STD_Init(Option *opt, Model *) {
   opt->init = 1;
   opt->settable_count = 2;
   PutAmer[STD_PAYOFF].Vvalue.V_NUMFUNC_1 = &put;
-  put.Par[0].Vvalue.V_DOUBLE = 100.0;
+  put.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;
   PutAmer[STD_MATURITY].Vvalue.V_DOUBLE = 1.0;
   PutAmer[STD_EXERCISE].Vvalue.V_INT = 1;
   return 0;

@@ -8,6 +8,11 @@
 // Parameter positions shared by every STD option.
 enum StdParam { STD_PAYOFF = 0, STD_MATURITY = 1, STD_EXERCISE = 2, STD_NVAR = 3 };
 
+// Parameter positions of the payoff records held at STD_PAYOFF: the strike
+// ("Strike" or "Strike 1"), then the second strike of the spreads and the
+// butterfly or the rebate of the digitals.
+enum StdPayoffParam { STD_PAYOFF_STRIKE = 0, STD_PAYOFF_STRIKE2 = 1, STD_PAYOFF_REBATE = 1 };
+
 extern Option STD_CallEuro;
 extern Option STD_PutEuro;
 extern Option STD_CallSpreadEuro;

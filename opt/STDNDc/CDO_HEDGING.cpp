@@ -1,13 +1,14 @@
 // STDNDc option CDO_HEDGING. CDO tranches seen at a later date, after some
 // defaults, for hedging; the nominals are homogeneous.
 #include "opt/STDNDc/STDNDc.h"
+#include "opt/STDND/STDND.h"
 #include "common/payoff.h"
+
+#include <iterator>
 
 namespace {
 
-enum { COMPANIES = 0, MATURITY, NOMINALS, TRANCHES, COUPONS, DATE, DEFAULTS, NVAR };
-
-VAR CDO_HEDGING[NVAR + 1] = {
+VAR CDO_HEDGING[STDNDC_NVAR + 1] = {
     {"Number of Companies", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr},
     {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
     {"Homogeneous Nominals", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
@@ -20,26 +21,24 @@ VAR CDO_HEDGING[NVAR + 1] = {
 
 int STDNDc_Init(Option *opt, Model *mod) {
   // The pool size follows the model's first parameter at every call.
-  if (mod != nullptr) {
-    if (mod->Init != nullptr) mod->Init(mod);
-    if (mod->ModelParams != nullptr) CDO_HEDGING[COMPANIES].Vvalue.V_INT = mod->ModelParams[0].Vvalue.V_INT;
-  }
-  if (opt->init == 1 && CDO_HEDGING[TRANCHES].Vvalue.V_VECT != nullptr) return 0;
+  if (mod != nullptr && mod->Init != nullptr) mod->Init(mod);
+  STDND_size_from_model(&CDO_HEDGING[STDNDC_COMPANIES], mod);
+  if (opt->init == 1 && CDO_HEDGING[STDNDC_TRANCHES].Vvalue.V_VECT != nullptr) return 0;
   if (opt->init != 1) {
-    opt->nvar = NVAR;
+    opt->nvar = STDNDC_NVAR;
     opt->init = 1;
     opt->settable_count = 5;
-    CDO_HEDGING[MATURITY].Vvalue.V_DOUBLE = 5.0;
-    CDO_HEDGING[NOMINALS].Vvalue.V_INT = 1;
-    CDO_HEDGING[NOMINALS].Venum = &QuorvelEnumNull;
-    free_quorvel_var(&CDO_HEDGING[TRANCHES]);
-    CDO_HEDGING[COUPONS].Vvalue.V_INT = 4;
-    CDO_HEDGING[DATE].Vvalue.V_DOUBLE = 1.0;
-    CDO_HEDGING[DEFAULTS].Vvalue.V_INT = 5;
+    CDO_HEDGING[STDNDC_MATURITY].Vvalue.V_DOUBLE = 5.0;
+    CDO_HEDGING[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_HOMOGENEOUS;
+    CDO_HEDGING[STDNDC_NOMINALS].Venum = &QuorvelEnumNull;
+    free_quorvel_var(&CDO_HEDGING[STDNDC_TRANCHES]);
+    CDO_HEDGING[STDNDC_COUPONS].Vvalue.V_INT = 4;
+    CDO_HEDGING[STDNDC_DATE].Vvalue.V_DOUBLE = 1.0;
+    CDO_HEDGING[STDNDC_DEFAULTS].Vvalue.V_INT = 5;
   }
-  static const double tranches[5] = {0.0, 0.03, 0.06, 0.1, 1.0};
-  CDO_HEDGING[TRANCHES].Vvalue.V_VECT = kova_vect_create_from_ptr(5, tranches);
-  return CDO_HEDGING[TRANCHES].Vvalue.V_VECT == nullptr ? 1 : 0;
+  static const double tranches[] = {0.0, 0.03, 0.06, 0.1, 1.0};
+  CDO_HEDGING[STDNDC_TRANCHES].Vvalue.V_VECT = kova_vect_create_from_ptr(static_cast<int>(std::size(tranches)), tranches);
+  return CDO_HEDGING[STDNDC_TRANCHES].Vvalue.V_VECT == nullptr ? 1 : 0;
 }
 
 } // namespace

@@ -4,6 +4,24 @@
 
 #include "common/catalogue.h"
 
+// Parameter positions of the STDNDc options.
+enum StdndcParam {
+  STDNDC_COMPANIES = 0,
+  STDNDC_MATURITY = 1,
+  STDNDC_NOMINALS = 2,
+  STDNDC_TRANCHES = 3,
+  STDNDC_COUPONS = 4,
+  STDNDC_DATE = 5,
+  STDNDC_DEFAULTS = 6,
+  STDNDC_NVAR = 7,
+};
+
+// Keys of the members of the "Homogeneous Nominals" enumeration of CDO; the
+// non-homogeneous member holds the nominal data file as its parameter
+// STDNDC_NOMINAL_FILE.
+enum StdndcNominals { STDNDC_HOMOGENEOUS = 1, STDNDC_NON_HOMOGENEOUS = 2 };
+enum StdndcNominalsParam { STDNDC_NOMINAL_FILE = 0 };
+
 extern Option STDNDc_CDO;
 extern Option STDNDc_CDO_HEDGING;
 
