@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,10 +113,12 @@ TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
   EXPECT_NEAR(d.delta, (up - down) / 2e-4, 1e-7);
 }
 
-// Which options each method of the pricing accepts: a list of option names,
-// "flag0" (the five European options), "flag1" (the four American ones) or
-// "all". Every registered method must appear here and accept exactly these.
-const std::map<std::string, std::string> kAccepts = {
+// Which options each method of the pricing accepts, in menu order: a list of
+// option names, "flag0" (the five European options), "flag1" (the four
+// American ones) or "all". The registered methods are exactly these, in this
+// order, and each accepts exactly these options. (That every accepted pair
+// prices is the catalogue walk's part, tests/catalogue_walk.)
+const std::vector<std::pair<std::string, std::string>> kAccepts = {
     {"CF_Call", "CallEuro"}, {"CF_Put", "PutEuro"}, {"CF_CallSpread", "CallSpreadEuro"},
     {"CF_Digit", "DigitEuro"}, {"AP_Ju_PutAmer", "PutAmer"},
     {"AP_BjerksundStensland", "CallAmer PutAmer"}, {"AP_BunchJohnsonn", "CallAmer PutAmer"},
@@ -151,9 +153,14 @@ bool expected_to_accept(const std::string &rule, Option *o) {
 }
 
 TEST_F(Bs1dTest, MethodsOfferedPerOption) {
+  std::vector<std::string> registered, listed;
+  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) registered.push_back((*m)->Name);
+  for (const auto &row : kAccepts) listed.push_back(row.first);
+  EXPECT_EQ(registered, listed);
   int count = 0;
   for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++, count++) {
-    const auto rule = kAccepts.find((*m)->Name);
+    const auto rule = std::find_if(kAccepts.begin(), kAccepts.end(),
+                                   [&](const auto &row) { return row.first == (*m)->Name; });
     ASSERT_NE(rule, kAccepts.end()) << (*m)->Name;
     for (Option **o = STD_family; *o != nullptr; o++)
       EXPECT_EQ((*m)->ChkOpt(*o, &BS1D_model) == 0, expected_to_accept(rule->second, *o))

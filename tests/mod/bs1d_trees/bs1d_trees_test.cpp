@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,28 +58,6 @@ class Bs1dTreesTest : public testing::Test {
     return worst;
   }
 };
-
-// The 51 registered names in menu order.
-const char *const kMenu =
-    "CF_Call CF_Put CF_CallSpread CF_Digit AP_Ju_PutAmer AP_BjerksundStensland AP_BunchJohnsonn "
-    "AP_HoStapletonSubrahmanyam AP_McMillan AP_Whaley AP_Cosine_Euro AP_Carr_PutAmer AP_Luba AP_Lba "
-    "AP_Cosine_Amer FD_BrennanSchwartz FD_Explicit FD_Gauss FD_Psor FD_Cryer FD_Sor FD_Galerkin_DiscFem "
-    "FD_Howard FD_Multigrid_Euro FD_FMGH FD_FixedPoint FD_Trasparent MC_Standard MC_Antithetic "
-    "TR_ThirdMoment TR_LnThirdMoment TR_CoxRossRubinstein TR_Euler TR_KamradRitchken TR_ExtendedCRR "
-    "TR_HullWhite TR_BBSR TR_FiglewskiGao TR_MMSR TR_ChangPalmer TR_Patry TR_Patry1 "
-    "MC_LongstaffSchwartz MC_RandomQuantization MC_BarraquandMartineau MC_BroadieGlassermann "
-    "MC_TsitsiklisVanRoy MC_Rogers MC_LionsRegnier MC_BartyRoyStrugarek MC_MLSM_WangCaflisch";
-
-// The registered names are exactly the 51 of the menu, in menu order.
-TEST_F(Bs1dTreesTest, RegisteredNamesFollowTheMenuOrder) {
-  std::vector<std::string> menu;
-  std::istringstream words(kMenu);
-  for (std::string w; words >> w;) menu.push_back(w);
-  ASSERT_EQ(menu.size(), 51u);
-  std::vector<std::string> registered;
-  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) registered.push_back((*m)->Name);
-  EXPECT_EQ(registered, menu);
-}
 
 TEST_F(Bs1dTreesTest, OptionChecksAndDefaults) {
   struct Row {
