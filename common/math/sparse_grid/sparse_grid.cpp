@@ -108,19 +108,19 @@ int construct_SP_Grid_In_Level(GridSparse *g, SortList *level, const int *prev, 
   if (son == nullptr) return 2;
   int status = 0;
   for (int k = 0; k < g->dim && status == 0; k++) {
-    // Along one direction the sons of points taken in lexicographic order
-    // come in increasing order too, so each search resumes where the
-    // previous one ended.
-    SortListNode *finger = nullptr;
+    // Along one direction, the left sons of points taken in lexicographic
+    // order come in increasing order, and so do the right sons: each stream
+    // resumes its search where its previous one ended.
+    SortListNode *left_finger = nullptr, *right_finger = nullptr;
     for (int i = 0; i < n_prev && status == 0; i++) {
       const int p = prev[i];
       for (int j = 0; j < g->dim; j++) son->array[j] = grid_sparse_index(g, p, j);
       const int n = son->array[k];
       son->array[k] = 2 * n;
-      status = Search(g, level, &finger, son, k, grid_sparse_father(g, k, p, 0), p, next_number);
+      status = Search(g, level, &left_finger, son, k, grid_sparse_father(g, k, p, 0), p, next_number);
       if (status != 0) break;
       son->array[k] = 2 * n + 1;
-      status = Search(g, level, &finger, son, k, p, grid_sparse_father(g, k, p, 1), next_number);
+      status = Search(g, level, &right_finger, son, k, p, grid_sparse_father(g, k, p, 1), next_number);
     }
   }
   kova_vect_int_free(&son);
