@@ -26,6 +26,12 @@ inline std::size_t quorvel_size_product(std::initializer_list<long long> factors
   return p;
 }
 
+// count * elem_size, or SIZE_MAX when it does not fit.
+inline std::size_t quorvel_size_bytes(std::size_t count, std::size_t elem_size) {
+  std::size_t out;
+  return quorvel_mul_size(count, elem_size, &out) ? out : std::numeric_limits<std::size_t>::max();
+}
+
 // a + b, or SIZE_MAX when the sum does not fit.
 inline std::size_t quorvel_size_sum(std::size_t a, std::size_t b) {
   return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;

@@ -29,6 +29,9 @@ double bs1d_fd_upwind(double a, double mu, double h) {
 
 void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_) {
   N = n_intervals + (n_intervals % 2);
+  // The grid and the few work vectors of N + 1 values its methods keep,
+  // within the memory budget (a refusal is thrown to the method's guard).
+  quorvel_reserve(quorvel_size_product({N + 1LL, 8, static_cast<long long>(sizeof(double))}));
   mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
   l = bs1d_fd_half_width(in);
   h = 2.0 * l / N;

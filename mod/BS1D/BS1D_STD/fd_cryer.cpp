@@ -35,6 +35,7 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
   const double A = k * (mu / (2.0 * h) - v / (2.0 * h * h));
   const double B = 1.0 + k * (v / (h * h) + in.r);
   const double C = k * (-v / (2.0 * h * h) - mu / (2.0 * h));
+  quorvel_reserve(quorvel_size_product({N + 1LL, 10, static_cast<long long>(sizeof(double))}));
   std::vector<double> S(N + 1), psi(N + 1);
   const double y0 = std::log(in.S) - l;
   for (int i = 0; i <= N; i++) {

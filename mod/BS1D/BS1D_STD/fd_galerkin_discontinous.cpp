@@ -117,14 +117,12 @@ int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
   int capped = 0;
-  try {
+  return quorvel_guard([&] {
     const int rc = galerkin(in, N, M, omega, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
     bs1d_fd_report_cap("FD_Galerkin_DiscFem", BS1D_FD_MAX_SWEEPS, capped);
     return rc;
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous(Option *, Model *) { return 0; }

@@ -46,7 +46,8 @@ struct Workspace {
     if (!quorvel_mul_size(m, c + 1, &n_mesh) || !quorvel_mul_size(c, m, &n_cells) ||
         !quorvel_mul_size(c, c, &n_cc) || !quorvel_mul_size(n_cc, m - 1, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
-    try {
+    const int alloc = quorvel_guard([&] {
+      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(quorvel_size_sum(n_trans, n_mesh), quorvel_size_bytes(n_cells, 3)), sizeof(double)));
       mesh.assign(n_mesh, 0.0);
       weights.assign(n_cells, 0);
       mean_cell.assign(n_cells, 0.0);
@@ -54,11 +55,9 @@ struct Workspace {
       transition.assign(n_trans, 0.0);
       pilot.assign(c, 0.0);
       pilot_po.assign(c + 1, 0.0);
-    } catch (const std::bad_alloc &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    } catch (const std::length_error &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    }
+      return 0;
+    });
+    if (alloc != 0) return alloc;
     return 0;
   }
 };

@@ -169,7 +169,7 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   };
 
   double u[3] = {0.0, 0.0, 0.0}, ubar[3] = {0.0, 0.0, 0.0};
-  try {
+  const int alloc = quorvel_guard([&] {
     std::vector<ifgt_> dates(H + 1);
     std::vector<double> S(H + 1), X(H + 1);
     const long N60 = 60 * N / 100;
@@ -208,9 +208,9 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
       if (i < N60) ubar[v] = u[v];
       else ubar[v] += (u[v] - ubar[v]) / static_cast<double>(i / 3 - N60 / 3 + 1);
     }
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
 
   const double price = std::fmax(ubar[1], in.f(S0));
   const double up = std::fmax(ubar[2], in.f(S0 + S0 * h_rel));

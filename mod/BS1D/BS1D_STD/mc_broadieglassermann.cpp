@@ -62,7 +62,8 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
   m.b = b;
   m.M = M;
   std::vector<double> cv;  // payoff + value of the next date's nodes
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({b, M, 5, static_cast<long long>(sizeof(double))}));
     const size_t cells = static_cast<size_t>(b) * static_cast<size_t>(M);
     m.X.assign(cells, 0.0);
     m.lnX.assign(cells, 0.0);
@@ -70,11 +71,9 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
     m.Dinv.assign(cells, 0.0);
     m.val.assign(cells, 0.0);
     cv.assign(b, 0.0);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  } catch (const std::length_error &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
 
   const double sigma = in.sigma, r = in.r;
   const double dt = in.T / (M - 1);

@@ -54,18 +54,17 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
   Workspace ws;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, 6, static_cast<long long>(sizeof(double))}));
     ws.W.assign(N, 0.0);
     ws.X.assign(N, 0.0);
     ws.D.assign(N, 0.0);
     ws.Pn.assign(N, 0.0);
     ws.P.assign(N, 0.0);
     ws.delta_path.assign(N, 0.0);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  } catch (const std::length_error &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   double *W = ws.W.data(), *X = ws.X.data(), *D = ws.D.data();
   double *Pn = ws.Pn.data(), *P = ws.P.data(), *dp = ws.delta_path.data();
 

@@ -82,18 +82,17 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
   Basis1dFunc basis = basis_key == 1 ? CanonicalD1 : basis_key == 2 ? LaguerreD1 : CanonicalOpD1;
   *price = 0.0;
   Workspace ws;
-  // N paths by D basis values must fit in memory at all.
-  if (static_cast<unsigned long>(N) > PTRDIFF_MAX / sizeof(double) / static_cast<unsigned>(D))
-    return MEMORY_ALLOCATION_FAILURE;
-  try {
+  // N paths by D + 4 values, within the memory budget.
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, D + 4LL, static_cast<long long>(sizeof(double))}));
     ws.fp.resize(N);
     ws.s.resize(N);
     ws.w.resize(N);
     ws.pay.resize(N);
     ws.basis_values.resize(static_cast<size_t>(N) * D);
-  } catch (const std::exception &) {  // bad_alloc or length_error
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   ws.A = kova_mat_create_from_zero(D, D);
   ws.b = kova_vect_create_from_zero(D);
   if (ws.A == nullptr || ws.b == nullptr) return MEMORY_ALLOCATION_FAILURE;

@@ -52,7 +52,8 @@ struct Workspace {
     if (!quorvel_mul_size(ww, m, &n_cells) || !quorvel_mul_size(ww, ww, &n_sq) ||
         !quorvel_mul_size(n_sq, m, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
-    try {
+    const int alloc = quorvel_guard([&] {
+      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(n_trans, quorvel_size_bytes(n_cells, 7)), sizeof(double)));
       q.assign(n_cells, 0.0);
       pay.assign(n_cells, 0.0);
       trans.assign(n_trans, 0.0);
@@ -63,11 +64,9 @@ struct Workspace {
       sorted.assign(n_cells, 0.0);
       order.assign(n_cells, 0);
       finite.assign(m, 0);
-    } catch (const std::bad_alloc &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    } catch (const std::length_error &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    }
+      return 0;
+    });
+    if (alloc != 0) return alloc;
     return 0;
   }
 };
@@ -217,11 +216,11 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
   // Low estimate: the tree's exercise rule (first date with no time value)
   // on the quantizer paths and on N - w new paths, paid the cell's payoff.
   std::vector<double> disc_j;
-  try {
+  const int alloc = quorvel_guard([&] {
     disc_j.resize(static_cast<std::size_t>(M));
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   for (int j = 0; j < M; j++) disc_j[j] = std::exp(-in.r * j * dt);
   // The time value is 0 at the last date, so the search always stops there.
   auto exercised = [&](int j, int a) { return (value[at(j, a)] + pay[at(j, a)]) * disc_j[j]; };

@@ -114,7 +114,8 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   const double z = kova_inv_cdfnor(1.0 - (1.0 - conf) / 2.0);
 
   double lambda = 0.0;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({Mmin, 2LL * n, static_cast<long long>(sizeof(double))}));
     std::vector<double> s(n + 1), g(n + 1), b(n + 1);
     {
       std::vector<PathTerms> paths(Mmin);
@@ -171,9 +172,9 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
     met->Res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_p;
     met->Res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_d;
     met->Res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_d;
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   return 0;
 }
 

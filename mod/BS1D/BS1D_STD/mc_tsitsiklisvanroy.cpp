@@ -59,14 +59,15 @@ struct Workspace {
 int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
   *price = 0.0;
   Workspace ws;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, 4, static_cast<long long>(sizeof(double))}));
     ws.fp.resize(N);
     ws.cur.resize(N);
     ws.next.resize(N);
     ws.w.resize(N);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   ws.A = kova_mat_create_from_zero(D, D);
   ws.b = kova_vect_create_from_zero(D);
   ws.c = kova_vect_create_from_zero(D);

@@ -167,12 +167,15 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   const int am = in.american;
   NumFunc_1 *f = in.payoff;
   const std::size_t size = static_cast<std::size_t>(std::max(2 * N + 3, 15));
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_bytes(std::max<std::size_t>(size, 19), 7 * sizeof(double)));
     for (std::vector<double> *a : {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
       a->assign(std::max<std::size_t>(size, 19), 0.0);
-  } catch (const std::bad_alloc &) {
+    return 0;
+  });
+  if (alloc != 0) {
     release();
-    return MEMORY_ALLOCATION_FAILURE;
+    return alloc;
   }
   lat.T = in.T;
   lat.pu = PU, lat.pm = PM, lat.pd = PD;
