@@ -11,28 +11,28 @@ FILE *g_dup_file = nullptr;
 int InitErrorMsg(void) {
   // Indices without a specific text are still returned by compute functions
   // (1 above all): they get a plain text rather than a null pointer.
-  for (int i = 1; i < QUORVEL_ERROR_MSG_SIZE; i++) error_msg[i] = "COMPUTATION FAILED";
-  error_msg[0] = nullptr;
-  error_msg[2] = "MEMORY_ALLOCATION_FAILURE";
-  error_msg[3] = "UNABLE_TO_OPEN_FILE";
-  error_msg[4] = "time_bigger_than_the_last_time_value_entered_in_initialyield";
-  error_msg[5] = "STEP_NUMBER_TOO_SMALL";
-  error_msg[6] = "PATH_TOO_LONG";
-  error_msg[7] = "DIMENSION_QMC_SEQ_EXCEDEED";
-  error_msg[8] = "ALPHA+,ALPHA-,Y SHOULD BE DIFFERENT FROM 1";
-  error_msg[9] = "NON_DEFINITE_MATRIX";
-  error_msg[10] = "NEGATIVE_PROBABILITY";
-  error_msg[11] = "BASIS_MAX_SIZE_EXCEEDED";
-  error_msg[12] = "BAD TESSELATION FORMAT";
-  error_msg[13] = "UNTREATED_CASE";
-  error_msg[15] = "THIS TYPE OF COPULA IS NOT HANDLED";
-  error_msg[16] = "TAU VOLATILITY PARAMETER GREATER THAN BOND MATURITY";
-  error_msg[17] = "Only homogeneous CDOs can be priced";
-  error_msg[18] = "HEGDING_MATURITY_GREATER_THAN_MATURITY";
-  error_msg[20] = "OPTION_IRRELEVANT_TO_THIS_METHOD";
-  error_msg[21] = "This method cannot be run with the current model size.\nTry with a smaller model size.";
-  error_msg[22] = " GAP SHOULD BE NEGATIVE";
-  error_msg[30] = "UNABLE_TO_FIND_ACROBAT";
+  for (int i = COMPUTATION_FAILED; i < QUORVEL_ERROR_MSG_SIZE; i++) error_msg[i] = "COMPUTATION FAILED";
+  error_msg[QUORVEL_OK] = nullptr;
+  error_msg[MEMORY_ALLOCATION_FAILURE] = "MEMORY_ALLOCATION_FAILURE";
+  error_msg[UNABLE_TO_OPEN_FILE] = "UNABLE_TO_OPEN_FILE";
+  error_msg[TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME] = "time_bigger_than_the_last_time_value_entered_in_initialyield";
+  error_msg[STEP_NUMBER_TOO_SMALL] = "STEP_NUMBER_TOO_SMALL";
+  error_msg[PATH_TOO_LONG] = "PATH_TOO_LONG";
+  error_msg[DIMENSION_QMC_SEQ_EXCEEDED] = "DIMENSION_QMC_SEQ_EXCEDEED";
+  error_msg[ALPHA_Y_EQUAL_TO_ONE] = "ALPHA+,ALPHA-,Y SHOULD BE DIFFERENT FROM 1";
+  error_msg[NON_DEFINITE_MATRIX] = "NON_DEFINITE_MATRIX";
+  error_msg[NEGATIVE_PROBABILITY] = "NEGATIVE_PROBABILITY";
+  error_msg[BASIS_MAX_SIZE_EXCEEDED] = "BASIS_MAX_SIZE_EXCEEDED";
+  error_msg[BAD_TESSELATION_FORMAT] = "BAD TESSELATION FORMAT";
+  error_msg[UNTREATED_CASE] = "UNTREATED_CASE";
+  error_msg[COPULA_NOT_HANDLED] = "THIS TYPE OF COPULA IS NOT HANDLED";
+  error_msg[TAU_GREATER_THAN_BOND_MATURITY] = "TAU VOLATILITY PARAMETER GREATER THAN BOND MATURITY";
+  error_msg[ONLY_HOMOGENEOUS_CDO] = "Only homogeneous CDOs can be priced";
+  error_msg[HEDGING_MATURITY_GREATER_THAN_MATURITY] = "HEGDING_MATURITY_GREATER_THAN_MATURITY";
+  error_msg[OPTION_IRRELEVANT_TO_THIS_METHOD] = "OPTION_IRRELEVANT_TO_THIS_METHOD";
+  error_msg[MODEL_SIZE_TOO_LARGE] = "This method cannot be run with the current model size.\nTry with a smaller model size.";
+  error_msg[GAP_SHOULD_BE_NEGATIVE] = " GAP SHOULD BE NEGATIVE";
+  error_msg[UNABLE_TO_FIND_ACROBAT] = "UNABLE_TO_FIND_ACROBAT";
   return 0;
 }
 

@@ -9,14 +9,31 @@
 constexpr int QUORVEL_ERROR_MSG_SIZE = 32;
 extern const char *error_msg[QUORVEL_ERROR_MSG_SIZE];
 
-// Named indices used by the framework.
+// Every error index, by name. Compute, simulation and framework functions
+// return these (0 is success); the table below gives each its text.
 enum QuorvelErrorIndex {
   QUORVEL_OK = 0,
-  COMPUTATION_FAILED = 1,
+  COMPUTATION_FAILED = 1,  // also a refusal after the method printed its own message
   MEMORY_ALLOCATION_FAILURE = 2,
   UNABLE_TO_OPEN_FILE = 3,
+  TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME = 4,
+  STEP_NUMBER_TOO_SMALL = 5,
   PATH_TOO_LONG = 6,
-  OPTION_IRRELEVANT_TO_THIS_METHOD = 20
+  DIMENSION_QMC_SEQ_EXCEEDED = 7,
+  ALPHA_Y_EQUAL_TO_ONE = 8,
+  NON_DEFINITE_MATRIX = 9,
+  NEGATIVE_PROBABILITY = 10,
+  BASIS_MAX_SIZE_EXCEEDED = 11,
+  BAD_TESSELATION_FORMAT = 12,
+  UNTREATED_CASE = 13,
+  COPULA_NOT_HANDLED = 15,
+  TAU_GREATER_THAN_BOND_MATURITY = 16,
+  ONLY_HOMOGENEOUS_CDO = 17,
+  HEDGING_MATURITY_GREATER_THAN_MATURITY = 18,
+  OPTION_IRRELEVANT_TO_THIS_METHOD = 20,
+  MODEL_SIZE_TOO_LARGE = 21,
+  GAP_SHOULD_BE_NEGATIVE = 22,
+  UNABLE_TO_FIND_ACROBAT = 30
 };
 
 // Fills error_msg; every index 1..31 gets a text. Returns 0.

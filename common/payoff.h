@@ -10,6 +10,11 @@ struct Planning;
 
 constexpr int QUORVEL_PAYOFF_NPAR = 15;
 
+// Positions in the Par list of the standard one-argument payoffs: the strike,
+// then the second parameter (upper strike of a spread or a butterfly, paid
+// amount of a digit).
+enum QuorvelPayoffParam { PAYOFF_STRIKE = 0, PAYOFF_SECOND = 1 };
+
 // One layout for three argument kinds; the parameter list ends at the first
 // entry of code 0. Compute is called with the address of Par[0].
 struct NumFunc_1 {

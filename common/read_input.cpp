@@ -45,16 +45,6 @@ bool find_name(char **lines, const char *name, int *line, int *pos) {
   return false;
 }
 
-VAR *compound_list(VAR *v) {
-  switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
-  default: return nullptr;
-  }
-}
-
 bool range_kind(int code) {
   const int kind = quorvel_storage_kind(code);
   return kind == QUORVEL_STORE_INT || kind == QUORVEL_STORE_LONG || kind == QUORVEL_STORE_DOUBLE ||
@@ -224,7 +214,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
   case QUORVEL_PAYOFF1TYPE:
   case QUORVEL_PAYOFF2TYPE:
   case QUORVEL_PAYOFFNDTYPE: {
-    VAR *list = compound_list(v);
+    VAR *list = quorvel_sub_list(v);
     if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
     for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
       if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
@@ -235,7 +225,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
     return 0;
   }
   case QUORVEL_VARLISTTYPE: {
-    VAR *list = compound_list(v);
+    VAR *list = quorvel_sub_list(v);
     if (list != nullptr)
       for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
         if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);

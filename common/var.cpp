@@ -113,15 +113,6 @@ int check_list(Planning *plan, VAR *list, int silent) {
   return bad;
 }
 
-VAR *payoff_params(VAR *v) {
-  switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  default: return nullptr;
-  }
-}
-
 // Reads one answer character and discards the rest of the line; EOF when
 // the input has ended.
 int read_answer() {
@@ -180,7 +171,7 @@ int ChkVar1(Planning *plan, VAR *v, int silent) {
   case QUORVEL_NULLTYPE: Fprintf(0, "WARNING: CHKVAR OF QUORVEL_NULLTYPE TYPE VAR\n"); return 0;
   case QUORVEL_PAYOFF1TYPE:
   case QUORVEL_PAYOFF2TYPE:
-  case QUORVEL_PAYOFFNDTYPE: return check_list(plan, payoff_params(v), silent);
+  case QUORVEL_PAYOFFNDTYPE: return check_list(plan, quorvel_sub_list(v), silent);
   case QUORVEL_VARLISTTYPE: return check_list(plan, v->Vvalue.V_VARLIST, silent);
   default: break;
   }

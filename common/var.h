@@ -148,6 +148,11 @@ int ChkVarLevel(const void *any, const VAR *v);
 // while the answer is not 0 must test feof(stdin) to end it.
 int Valid(int user, int errors, const char *helpfile);
 
+// The parameter list inside a compound parameter: the Par list of a payoff
+// record (codes 29, 30, 31) or the nested list of a code-32 parameter; null
+// for every other code and for a compound parameter without its record.
+VAR *quorvel_sub_list(const VAR *v);
+
 // Enumerations.
 QuorvelEnumMember *lookup_quorvel_enum(const VAR *v, int key);
 QuorvelEnumMember *lookup_quorvel_enum_with_index(const VAR *v, int key, int *index);

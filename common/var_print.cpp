@@ -26,16 +26,6 @@ int print_value(int dest, const VAR *v, const char *suffix) {
   return FprintfVar(dest, text.c_str(), v);
 }
 
-const VAR *payoff_list(const VAR *v) {
-  switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
-  default: return nullptr;
-  }
-}
-
 } // namespace
 
 int FprintfVar(int dest, const char *text, const VAR *v) {
@@ -76,7 +66,7 @@ int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
   const int code = v->Vtype;
   if (code == QUORVEL_PAYOFF1TYPE || code == QUORVEL_PAYOFF2TYPE || code == QUORVEL_PAYOFFNDTYPE ||
       code == QUORVEL_VARLISTTYPE) {
-    const VAR *list = payoff_list(v);
+    const VAR *list = quorvel_sub_list(v);
     if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return -1;
     for (const VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
       if (w->Vreadonly == 0) PrintVarRec(p, mode, w, 1);

@@ -18,16 +18,6 @@ namespace {
 
 bool planned(int state) { return state >= 0 && state < QUORVEL_INHERITED; }
 
-VAR *compound_list(VAR *v) {
-  switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
-  default: return nullptr;
-  }
-}
-
 const char *format_of(const VAR *v) {
   const char *fmt = nullptr;
   quorvel_Vtype_info(v, &fmt, nullptr, nullptr);
@@ -119,7 +109,7 @@ void ask_iteration(Planning *p, int mode, VAR *v) {
 }
 
 int scan_compound(Planning *p, int mode, VAR *v) {
-  VAR *list = compound_list(v);
+  VAR *list = quorvel_sub_list(v);
   if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
   if (v->Vtype == QUORVEL_VARLISTTYPE) {
     for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)

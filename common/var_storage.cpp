@@ -8,16 +8,6 @@
 
 namespace {
 
-VAR *compound_list(VAR *v) {
-  switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
-  default: return nullptr;
-  }
-}
-
 int count_list(const VAR *list) {
   int n = 0;
   if (list != nullptr)
@@ -51,7 +41,7 @@ void free_clone_containers(VAR *v) {
   case QUORVEL_PAYOFF2TYPE:
   case QUORVEL_PAYOFFNDTYPE:
   case QUORVEL_VARLISTTYPE: {
-    VAR *list = compound_list(v);
+    VAR *list = quorvel_sub_list(v);
     if (list != nullptr)
       for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++) free_clone_containers(w);
     if (v->Vtype == QUORVEL_VARLISTTYPE)
@@ -66,6 +56,17 @@ void free_clone_containers(VAR *v) {
 }
 
 } // namespace
+
+VAR *quorvel_sub_list(const VAR *v) {
+  switch (v->Vtype) {
+  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
+  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
+  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
+  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
+  default: return nullptr;
+  }
+}
+
 
 void free_quorvel_var(VAR *v) {
   if (v == nullptr) return;
@@ -82,7 +83,7 @@ void free_quorvel_var(VAR *v) {
   case QUORVEL_PAYOFF1TYPE:
   case QUORVEL_PAYOFF2TYPE:
   case QUORVEL_PAYOFFNDTYPE:
-  case QUORVEL_VARLISTTYPE: free_quorvel_par_var(compound_list(v)); break;
+  case QUORVEL_VARLISTTYPE: free_quorvel_par_var(quorvel_sub_list(v)); break;
   case QUORVEL_VECTORTYPE: kova_vect_free(&v->Vvalue.V_VECT); break;
   case QUORVEL_MATRIXTYPE: kova_mat_free(&v->Vvalue.V_MAT); break;
   default: break;

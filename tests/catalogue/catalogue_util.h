@@ -63,14 +63,7 @@ inline Model *model_for(const Option *o) {
 
 inline int init_option(Option *o) { return o->Init(o, model_for(o)); }
 
-inline VAR *payoff_params(VAR *v) {
-  switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  default: return nullptr;
-  }
-}
+inline VAR *payoff_params(VAR *v) { return quorvel_sub_list(v); }
 
 // The generic option check without the confirmation question: every
 // parameter that is not read-only, a one- or two-argument payoff by its

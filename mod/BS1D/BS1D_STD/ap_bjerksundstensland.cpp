@@ -12,7 +12,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -64,8 +64,8 @@ int CALC_BS1D_STD_AP_BjerksundStensland(void *Opt, void *Mod, PricingMethod *met
   }
   const double delta = (up - dn) / (2e-5 * S);
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -73,6 +73,4 @@ int CHK_OPT_BS1D_STD_AP_BjerksundStensland(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_BjerksundStensland = {
-    "AP_BjerksundStensland", {{}}, CALC_BS1D_STD_AP_BjerksundStensland, BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_BjerksundStensland = quorvel_method("AP_BjerksundStensland", quorvel_no_params, CALC_BS1D_STD_AP_BjerksundStensland, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok, BS1D_STD_Init);

@@ -8,7 +8,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -21,13 +21,11 @@ int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
   if (bs1d_two_date_values(in, &V1, &D1, &V2, &D2) != 0) return COMPUTATION_FAILED;
   const double price = 2.0 * V2 - V1, delta = 2.0 * D2 - D1;
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_AP_BunchJohnsonn(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_BunchJohnsonn = {
-    "AP_BunchJohnsonn", {{}}, CALC_BS1D_STD_AP_BunchJohnsonn, BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_BunchJohnsonn = quorvel_method("AP_BunchJohnsonn", quorvel_no_params, CALC_BS1D_STD_AP_BunchJohnsonn, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, BS1D_STD_Init);

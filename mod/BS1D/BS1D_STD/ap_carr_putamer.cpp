@@ -11,7 +11,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -190,8 +190,8 @@ int CALC_BS1D_STD_AP_Carr_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const double up = 2.0 * pricing2(s2, b2, S + 1e-4) - pricing1(s1, b1, S + 1e-4);
   const double delta = (up - price) / 1e-4;
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -199,6 +199,4 @@ int CHK_OPT_BS1D_STD_AP_Carr_PutAmer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Carr_PutAmer = {
-    "AP_Carr_PutAmer", {{}}, CALC_BS1D_STD_AP_Carr_PutAmer, BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_Carr_PutAmer = quorvel_method("AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, BS1D_STD_Init);

@@ -16,10 +16,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->HelpDocName = "ap_cosine_bs_amer";
-  }
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cosine_bs_amer";
   return 0;
 }
 
@@ -171,7 +168,7 @@ int CALC_BS1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
   }
   const double price = (64.0 * v[3] - 56.0 * v[2] + 14.0 * v[1] - v[0]) / 21.0;
   if (!std::isfinite(price)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 
@@ -179,6 +176,4 @@ int CHK_OPT_BS1D_STD_AP_Cosine_Amer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Cosine_Amer = {
-    "AP_Cosine_Amer", {{}}, CALC_BS1D_STD_AP_Cosine_Amer, {BS1D_RESULT("Price"), {}},
-    CHK_OPT_BS1D_STD_AP_Cosine_Amer, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_Cosine_Amer = quorvel_method("AP_Cosine_Amer", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Amer, quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Amer, CHK_ok, BS1D_STD_Init);

@@ -10,10 +10,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->HelpDocName = "ap_cosine_bs_euro";
-  }
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_cosine_bs_euro";
   return 0;
 }
 
@@ -54,7 +51,7 @@ int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   double price = put;
   if (in.payoff->Compute == Call) price = put + S * std::exp(-d * T) - K * std::exp(-r * T);
   if (!std::isfinite(price)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 
@@ -62,6 +59,4 @@ int CHK_OPT_BS1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Cosine_Euro = {
-    "AP_Cosine_Euro", {{}}, CALC_BS1D_STD_AP_Cosine_Euro, {BS1D_RESULT("Price"), {}},
-    CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_Cosine_Euro = quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Euro, quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok, BS1D_STD_Init);

@@ -9,7 +9,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -27,13 +27,11 @@ int CALC_BS1D_STD_AP_HoStapletonSubrahmanyam(void *Opt, void *Mod, PricingMethod
     delta = price * (2.0 * D2 / V2 - D1 / V1);
   }
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_HoStapletonSubrahmanyam = {
-    "AP_HoStapletonSubrahmanyam", {{}}, CALC_BS1D_STD_AP_HoStapletonSubrahmanyam, BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_HoStapletonSubrahmanyam = quorvel_method("AP_HoStapletonSubrahmanyam", quorvel_no_params, CALC_BS1D_STD_AP_HoStapletonSubrahmanyam, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam, CHK_ok, BS1D_STD_Init);

@@ -13,7 +13,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -221,8 +221,8 @@ int CALC_BS1D_STD_AP_Ju_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const double price = extrapolated(m, bd, in.S);
   const double delta = (extrapolated(m, bd, in.S + 1e-4) - price) / 1e-4;
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -230,6 +230,4 @@ int CHK_OPT_BS1D_STD_AP_Ju_PutAmer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Ju_PutAmer = {
-    "AP_Ju_PutAmer", {{}}, CALC_BS1D_STD_AP_Ju_PutAmer, BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_AP_Ju_PutAmer, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_Ju_PutAmer = quorvel_method("AP_Ju_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Ju_PutAmer, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Ju_PutAmer, CHK_ok, BS1D_STD_Init);

@@ -14,7 +14,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -77,11 +77,11 @@ int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   // Without dividends (call) or without interest (put) early exercise never
   // pays: the European closed form.
   if (in.payoff->Compute == Call && in.q == 0.0)
-    return kova_cf_call_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[0].Vvalue.V_DOUBLE,
-                           &met->Res[1].Vvalue.V_DOUBLE);
+    return kova_cf_call_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   if (in.payoff->Compute == Put && in.r == 0.0)
-    return kova_cf_put_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[0].Vvalue.V_DOUBLE,
-                          &met->Res[1].Vvalue.V_DOUBLE);
+    return kova_cf_put_bs(S, K, T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                          &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   double price, up;
   if (in.payoff->Compute == Call) {
     price = call_low_up_approx(K, T, in.sigma, in.q, in.r, S);
@@ -94,8 +94,8 @@ int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
   }
   const double delta = (up - price) / (1e-5 * S);
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -103,6 +103,4 @@ int CHK_OPT_BS1D_STD_AP_Luba_CallAmer(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Luba_CallAmer = {
-    "AP_Luba", {{}}, CALC_BS1D_STD_AP_Luba_CallAmer, BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_AP_Luba_CallAmer, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_Luba_CallAmer = quorvel_method("AP_Luba", quorvel_no_params, CALC_BS1D_STD_AP_Luba_CallAmer, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Luba_CallAmer, CHK_ok, BS1D_STD_Init);

@@ -8,7 +8,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -25,5 +25,4 @@ int CALC_BS1D_STD_AP_McMillan(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_McMillan(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_McMillan = {"AP_McMillan", {{}}, CALC_BS1D_STD_AP_McMillan, BS1D_PRICE_DELTA,
-                                      CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_McMillan = quorvel_method("AP_McMillan", quorvel_no_params, CALC_BS1D_STD_AP_McMillan, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, BS1D_STD_Init);

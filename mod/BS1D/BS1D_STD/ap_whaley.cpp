@@ -8,10 +8,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->HelpDocName = "AP_Waley";
-  }
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_Waley";
   return 0;
 }
 
@@ -29,5 +26,4 @@ int CALC_BS1D_STD_AP_Whaley(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_Whaley(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_Whaley = {"AP_Whaley", {{}}, CALC_BS1D_STD_AP_Whaley, BS1D_PRICE_DELTA,
-                                    CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_AP_Whaley = quorvel_method("AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, BS1D_STD_Init);

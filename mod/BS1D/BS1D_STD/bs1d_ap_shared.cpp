@@ -136,8 +136,8 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
     return COMPUTATION_FAILED;
   const double delta = (up - dn) / (2e-5 * S);
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 

@@ -7,10 +7,10 @@
 #include <new>
 
 int bs1d_fd_check_inputs(const Bs1dInputs &in) {
-  if (!(in.sigma > 0.0) || !std::isfinite(in.sigma)) return BS1D_FD_FAILED;
-  if (!(in.S > 0.0) || !std::isfinite(in.S)) return BS1D_FD_FAILED;
-  if (!(in.T > 0.0) || !std::isfinite(in.T)) return BS1D_FD_FAILED;
-  if (!std::isfinite(in.r) || !std::isfinite(in.q)) return BS1D_FD_FAILED;
+  if (!(in.sigma > 0.0) || !std::isfinite(in.sigma)) return COMPUTATION_FAILED;
+  if (!(in.S > 0.0) || !std::isfinite(in.S)) return COMPUTATION_FAILED;
+  if (!(in.T > 0.0) || !std::isfinite(in.T)) return COMPUTATION_FAILED;
+  if (!std::isfinite(in.r) || !std::isfinite(in.q)) return COMPUTATION_FAILED;
   return 0;
 }
 
@@ -29,6 +29,9 @@ double bs1d_fd_upwind(double a, double mu, double h) {
 
 void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_) {
   N = n_intervals + (n_intervals % 2);
+  // The grid and the few work vectors of N + 1 values its methods keep,
+  // within the memory budget (a refusal is thrown to the method's guard).
+  quorvel_reserve(quorvel_size_product({N + 1LL, 8, static_cast<long long>(sizeof(double))}));
   mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
   l = bs1d_fd_half_width(in);
   h = 2.0 * l / N;
@@ -132,21 +135,19 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  const double theta = met->Par[2].Vvalue.V_DOUBLE, omega = met->Par[3].Vvalue.V_DOUBLE,
-               eps = met->Par[4].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  const int N = met->Par[SOR_SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[SOR_TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double theta = met->Par[SOR_THETA].Vvalue.V_DOUBLE, omega = met->Par[SOR_OMEGA].Vvalue.V_DOUBLE,
+               eps = met->Par[SOR_EPSILON].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
-    return BS1D_FD_FAILED;
+    return COMPUTATION_FAILED;
   int capped = 0;
-  try {
-    const int rc = bs1d_fd_sor(in, N, M, theta, omega, eps, project, &met->Res[0].Vvalue.V_DOUBLE,
-                               &met->Res[1].Vvalue.V_DOUBLE, &capped);
+  return quorvel_guard([&] {
+    const int rc = bs1d_fd_sor(in, N, M, theta, omega, eps, project, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
     bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
     return rc;
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  });
 }
 
 void bs1d_fd_tridiag_bottom_up(int N, const std::vector<double> &lower, std::vector<double> &main,

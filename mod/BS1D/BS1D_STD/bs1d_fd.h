@@ -8,17 +8,10 @@
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
-// error_msg indices used by the finite-difference methods.
-constexpr int BS1D_FD_FAILED = 1;           // bad model input, or an iteration cap reached
-constexpr int BS1D_FD_NO_MEMORY = 2;        // allocation failure
-constexpr int BS1D_FD_NO_FILE = 3;          // data file missing or unreadable
-constexpr int BS1D_FD_TOO_FEW_STEPS = 5;    // grid too small for the scheme
-constexpr int BS1D_FD_IRRELEVANT = 20;      // spot or payoff outside what the method handles
-
 // Multiplier of sigma sqrt(T) in the grid half-width.
 constexpr double BS1D_FD_WIDTH = 4.0147348170157295;
 
-// 0 when spot, volatility, maturity and rates allow a grid; BS1D_FD_FAILED
+// 0 when spot, volatility, maturity and rates allow a grid; COMPUTATION_FAILED
 // otherwise (zero or negative volatility or spot, non-finite values).
 int bs1d_fd_check_inputs(const Bs1dInputs &in);
 
@@ -40,13 +33,16 @@ struct Bs1dFdGrid {
   void build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_);
 };
 
+// Working storage of a grid method: `arrays` arrays of `points` doubles,
+// checked against the shared memory budget before anything is allocated.
+// Returns 0, or MEMORY_ALLOCATION_FAILURE after the budget's message.
+inline int bs1d_fd_budget(long long points, int arrays) {
+  return quorvel_check_budget(quorvel_size_product({points, arrays, static_cast<long long>(sizeof(double))}));
+}
+
 // Price V_(N/2) and delta (V_(N/2+1) - V_(N/2-1)) / (2 S h).
 void bs1d_fd_readout(const Bs1dInputs &in, const Bs1dFdGrid &g, const std::vector<double> &V,
                      double *price, double *delta);
-
-// Parameter initialisers.
-#define BS1D_FD_INT(name) {name, QUORVEL_ATLEASTTWOTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
-#define BS1D_FD_REAL(name, type) {name, type, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
 
 // The "Boundary Condition" enumeration of FD_Gauss.
 extern QuorvelEnum BoundaryCondition;
@@ -54,15 +50,6 @@ extern QuorvelEnum BoundaryCondition;
 // Tells the user on the error stream that a relaxation loop stopped at its
 // cap in `capped` time steps (the last iterate is kept).
 void bs1d_fd_report_cap(const char *method, int cap, int capped);
-
-// Solves the linear complementarity problem x >= 0, w = M x + q >= 0,
-// x_j w_j = 0 for the tridiagonal Minkowski matrix M with rows
-// (a_j, b_j, c_j), unknowns j = 1..n-1 stored at index j - 1 of x, a, b, c,
-// q and z (a_1 and c_(n-1) unused). flag 0: cold start (z is set to zeros);
-// flag 1: warm start from the previous solution z (dropped, and z zeroed,
-// when its blocks do not solve to positive values). Returns 0, or 1 when
-// n < 2 or work storage cannot be allocated (x is then not written).
-int AlgCrayer(int n, double *x, int flag, double *a, double *b, double *c, double *q, double *z);
 
 // Cap on the relaxation sweeps of one time step (SOR, PSOR, Galerkin).
 constexpr int BS1D_FD_MAX_SWEEPS = 5000;
@@ -73,6 +60,17 @@ constexpr int BS1D_FD_MAX_SWEEPS = 5000;
 // stopped at the cap.
 int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
                 double eps, bool project, double *price, double *delta, int *capped);
+
+// Parameters of the SOR-type methods (FD_Sor, FD_Psor), by position, and
+// their record list at the defaults.
+enum Bs1dFdSorParam { SOR_SPACE_STEP_NUMBER, SOR_TIME_STEP_NUMBER, SOR_THETA, SOR_OMEGA, SOR_EPSILON, SOR_NPAR };
+inline constexpr QuorvelVarList bs1d_fd_sor_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(bs1d_fd_sor_params.n == SOR_NPAR);
 
 // Validation and error mapping shared by the SOR-type compute functions.
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name);

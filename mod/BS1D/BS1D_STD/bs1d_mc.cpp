@@ -126,28 +126,22 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
     in.payoff->Compute = Call;
   }
   VAR *res = met->Res;
-  res[0].Vvalue.V_DOUBLE = price;
-  res[1].Vvalue.V_DOUBLE = delta;
-  res[2].Vvalue.V_DOUBLE = err_price;
-  res[3].Vvalue.V_DOUBLE = err_delta;
-  res[4].Vvalue.V_DOUBLE = price - z * err_price;
-  res[5].Vvalue.V_DOUBLE = price + z * err_price;
-  res[6].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[7].Vvalue.V_DOUBLE = delta + z * err_delta;
+  res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
+  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
+  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
+  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
+  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
+  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
   return 0;
 }
 
 int bs1d_mc_init(PricingMethod *met) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[MC_ITERATIONS].Vvalue.V_LONG = 100000;
-    met->Par[MC_GENERATOR].Vvalue.V_INT = 0;
-    met->Par[MC_INCREMENT].Vvalue.V_DOUBLE = 0.01;
-    met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE = 0.95;
-    met->Par[MC_DELTA_METHOD].Vvalue.V_INT = MC_DELTA_MALLIAVIN;
-  }
+  // The defaults do not depend on the increment's label.
+  quorvel_method_defaults(met, bs1d_mc_params(""));
   const int shown = kova_rand_or_quasi(met->Par[MC_GENERATOR].Vvalue.V_INT) == 1 ? QUORVEL_HIDDEN
                                                                                  : QUORVEL_ITERABLE;
-  for (int k = 2; k < 8; k++) met->Res[k].Viterable = shown;
+  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) met->Res[k].Viterable = shown;
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // Method parameters and results, by position.
-enum Bs1dMcParam { MC_ITERATIONS = 0, MC_GENERATOR = 1, MC_INCREMENT = 2, MC_CONFIDENCE = 3, MC_DELTA_METHOD = 4 };
+enum Bs1dMcParam { MC_ITERATIONS = 0, MC_GENERATOR = 1, MC_INCREMENT = 2, MC_CONFIDENCE = 3, MC_DELTA_METHOD = 4, MC_NPAR = 5 };
 enum Bs1dDeltaMethod { MC_DELTA_FD = 1, MC_DELTA_MALLIAVIN = 2, MC_DELTA_LOCAL = 3 };
 
 // Everything fixed for one computation.
@@ -52,17 +52,14 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
 // interval results are hidden for a quasi-random generator.
 int bs1d_mc_init(PricingMethod *met);
 
-#define BS1D_MC_RESULTS                                                                            \
-  {BS1D_RESULT("Price"),     BS1D_RESULT("Delta"),     BS1D_RESULT("Error Price"),                 \
-   BS1D_RESULT("Error Delta"), BS1D_RESULT("Inf Price"), BS1D_RESULT("Sup Price"),               \
-   BS1D_RESULT("Inf Delta"), BS1D_RESULT("Sup Delta"), {}}
-
-#define BS1D_MC_PARAMS(increment_label)                                                            \
-  {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},                \
-   {"RandomGenerator", QUORVEL_ENUMTYPE, {}, &QuorvelEnumRNGs, QUORVEL_ITERABLE, 0, nullptr},      \
-   {increment_label, QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},               \
-   {"Confidence Value", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},              \
-   {"Delta Method", QUORVEL_ENUMTYPE, {}, &QuorvelEnumDeltaMC, QUORVEL_ITERABLE, 0, nullptr},      \
-   {}}
+// The parameters of the European Monte Carlo methods, at their defaults;
+// the increment's label differs between them.
+constexpr QuorvelVarList bs1d_mc_params(const char *increment_label) {
+  return quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
+                       quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                       quorvel_real_var(increment_label, QUORVEL_NONNEGTYPE, 0.01),
+                       quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
+                       quorvel_enum_var("Delta Method", &QuorvelEnumDeltaMC, MC_DELTA_MALLIAVIN)});
+}
 
 #endif

@@ -10,6 +10,8 @@
 #include "common/catalogue.h"
 #include "kova/kova_matrix.h"
 #include "common/payoff.h"
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
 
 extern Pricing BS1D_STD_pricing;
 extern PricingMethod *BS1D_STD_methods[];
@@ -24,20 +26,20 @@ struct Bs1dInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[0].Vvalue.V_DOUBLE; }
-  double K2() const { return payoff->Par[1].Vvalue.V_DOUBLE; }
+  double K() const { return payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double K2() const { return payoff->Par[PAYOFF_SECOND].Vvalue.V_DOUBLE; }
   double f(double s) const { return payoff->Compute(payoff->Par, s); }
 };
 
 inline Bs1dInputs bs1d_inputs(void *Opt, void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const VAR *mod = static_cast<const VAR *>(Mod);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   Bs1dInputs in;
-  in.S = mod[BS1D_SPOT].Vvalue.V_DOUBLE;
-  in.sigma = mod[BS1D_VOLATILITY].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[BS1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[BS1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S = m.S;
+  in.sigma = m.sigma;
+  in.r = m.r;
+  in.q = m.q;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
   in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
   in.american = opt[STD_EXERCISE].Vvalue.V_INT;
   return in;
@@ -50,17 +52,6 @@ inline int bs1d_std_european_only(Option *opt) {
 inline int bs1d_std_american_only(Option *opt) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
-
-// Plain Black-Scholes paths: paths becomes n_dates rows by n_paths columns,
-// column i holding path i on the dates 0, dt, ..., T (dt = T/(n_dates-1)),
-// started at s0, with normal draws from the indexed generator, which the
-// caller has initialised.
-void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
-                        double T, double r, double q, double sigma);
-
-// Result and parameter VAR initialisers.
-#define BS1D_RESULT(name) {name, QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
-#define BS1D_PRICE_DELTA {BS1D_RESULT("Price"), BS1D_RESULT("Delta"), {}}
 
 // The method records, in menu order.
 extern PricingMethod BS1D_STD_CF_Call;

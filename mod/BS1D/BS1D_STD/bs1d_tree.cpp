@@ -46,6 +46,7 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
                        bool log_levels, double *price, double *delta) {
   const double B = std::exp(-in.r * in.T / N);
   const double bu = B * pu, bd = B * pd;
+  if (const int e = bs1d_tree_budget(N + 1LL, 3)) return e;
   auto V = work(static_cast<std::size_t>(N) + 1);
   if (!V) return MEMORY_ALLOCATION_FAILURE;
   double *v = V.get();
@@ -88,6 +89,7 @@ int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double 
                         double pd, bool log_levels, double *price, double *delta) {
   const double B = std::exp(-in.r * in.T / N);
   const double bu = B * pu, bm = B * pm, bd = B * pd;
+  if (const int e = bs1d_tree_budget(2LL * N + 1, 2)) return e;
   auto V = work(2 * static_cast<std::size_t>(N) + 1);
   if (!V) return MEMORY_ALLOCATION_FAILURE;
   double *v = V.get();
@@ -127,6 +129,7 @@ int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, dou
                            double *delta) {
   const double B = std::exp(-in.r * in.T / N);
   const double bu = B * pu, bd = B * (1.0 - pu);
+  if (const int e = bs1d_tree_budget(N + 3LL, 3)) return e;
   auto V = work(static_cast<std::size_t>(N) + 3);
   Levels lv;
   if (!V || !lv.fill(in, u, N + 2)) return MEMORY_ALLOCATION_FAILURE;
@@ -157,7 +160,8 @@ int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedg
   L.pd = 1.0 - L.pu;
   const std::size_t cells = (static_cast<std::size_t>(N) + 1) * (static_cast<std::size_t>(N) + 1);
   std::vector<double> H, J, K;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N + 1LL, N + 1LL, node_delta ? 5 : 4, static_cast<long long>(sizeof(double))}));
     L.A.assign(cells, 0.0);
     L.B.assign(cells, 0.0);
     L.C.assign(cells, 0.0);
@@ -167,9 +171,9 @@ int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedg
     H.assign(static_cast<std::size_t>(N) + 1, 0.0);
     J.assign(static_cast<std::size_t>(N) + 1, 0.0);
     K.assign(static_cast<std::size_t>(N) + 1, 0.0);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   const double disc = std::exp(-in.r * in.T);
   const double ratio = L.u / L.d;
   double s = in.S * std::pow(L.d, N);

@@ -7,9 +7,6 @@
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
-// error_msg index of a branch probability outside (0, 1).
-constexpr int BS1D_NEGATIVE_PROBABILITY = 10;
-
 // Binomial lattice of N steps whose node i of step n has the spot
 // S D^(n-i) U^i, with up and down probabilities pu and pd. With
 // log_levels the lattice must have D = 1/U: the payoff is then evaluated
@@ -58,7 +55,11 @@ struct Bs1dHedgeLattice {
 // to maturity. Returns 0 or 2 (allocation failure).
 int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedgeLattice &L);
 
-// Initialiser of the StepNumber parameter shared by the tree methods.
-#define BS1D_STEPNUMBER {"StepNumber", QUORVEL_ATLEASTTWOTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
+// Working storage of a lattice: `arrays` arrays of `levels` doubles,
+// checked against the shared memory budget before anything is allocated.
+// Returns 0, or MEMORY_ALLOCATION_FAILURE after the budget's message.
+inline int bs1d_tree_budget(long long levels, long long arrays) {
+  return quorvel_check_budget(quorvel_size_product({levels, arrays, static_cast<long long>(sizeof(double))}));
+}
 
 #endif

@@ -18,7 +18,7 @@ void call_leg(const Bs1dInputs &in, double X, double *price, double *delta) {
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -29,12 +29,11 @@ int CALC_BS1D_STD_CF_CallSpread(void *Opt, void *Mod, PricingMethod *met) {
   double c1, d1, c2, d2;
   call_leg(in, in.K(), &c1, &d1);
   call_leg(in, in.K2(), &c2, &d2);
-  met->Res[0].Vvalue.V_DOUBLE = c1 - c2;
-  met->Res[1].Vvalue.V_DOUBLE = d1 - d2;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = c1 - c2;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = d1 - d2;
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_CF_CallSpread(Option *opt, Model *) { return std::strcmp(opt->Name, "CallSpreadEuro"); }
 
-PricingMethod BS1D_STD_CF_CallSpread = {"CF_CallSpread", {{}}, CALC_BS1D_STD_CF_CallSpread, BS1D_PRICE_DELTA,
-                                 CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_CF_CallSpread = quorvel_method("CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread, quorvel_price_delta, CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, BS1D_STD_Init);

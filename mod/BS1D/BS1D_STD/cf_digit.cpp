@@ -9,7 +9,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -21,13 +21,12 @@ int CALC_BS1D_STD_CF_Digit(void *Opt, void *Mod, PricingMethod *met) {
   const double v = in.sigma * std::sqrt(in.T);
   const double d2 = ((in.r - in.q) * in.T + std::log(in.S / in.K())) / v - v / 2;
   const double disc = std::exp(-in.r * in.T);
-  met->Res[0].Vvalue.V_DOUBLE = A * disc * cdf_nor(d2);
-  met->Res[1].Vvalue.V_DOUBLE =
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = A * disc * cdf_nor(d2);
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
       A * disc * std::exp(-d2 * d2 / 2) / (std::sqrt(6.283185307179586 * in.T) * in.sigma * in.S);
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_CF_Digit(Option *opt, Model *) { return std::strcmp(opt->Name, "DigitEuro"); }
 
-PricingMethod BS1D_STD_CF_Digit = {"CF_Digit", {{}}, CALC_BS1D_STD_CF_Digit, BS1D_PRICE_DELTA,
-                                 CHK_OPT_BS1D_STD_CF_Digit, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_CF_Digit = quorvel_method("CF_Digit", quorvel_no_params, CALC_BS1D_STD_CF_Digit, quorvel_price_delta, CHK_OPT_BS1D_STD_CF_Digit, CHK_ok, BS1D_STD_Init);

@@ -9,7 +9,7 @@
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  met->init = 1;
+  quorvel_method_defaults(met, quorvel_no_params);
   return 0;
 }
 
@@ -17,11 +17,10 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_CF_Put(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return kova_cf_put_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma, &met->Res[0].Vvalue.V_DOUBLE,
-                        &met->Res[1].Vvalue.V_DOUBLE);
+  return kova_cf_put_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BS1D_STD_CF_Put(Option *opt, Model *) { return std::strcmp(opt->Name, "PutEuro"); }
 
-PricingMethod BS1D_STD_CF_Put = {"CF_Put", {{}}, CALC_BS1D_STD_CF_Put, BS1D_PRICE_DELTA,
-                                 CHK_OPT_BS1D_STD_CF_Put, CHK_ok, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_CF_Put = quorvel_method("CF_Put", quorvel_no_params, CALC_BS1D_STD_CF_Put, quorvel_price_delta, CHK_OPT_BS1D_STD_CF_Put, CHK_ok, BS1D_STD_Init);

@@ -10,12 +10,15 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_INT = 100;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -55,27 +58,14 @@ int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *pric
 int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.
-  if (N < 3 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
-  try {
-    return brennan_schwartz(in, N, M, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  return quorvel_guard([&] { return brennan_schwartz(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_BrennanSchwartz(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_FD_BrennanSchwartz = {
-    "FD_BrennanSchwartz",
-    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"), {}},
-    CALC_BS1D_STD_FD_BrennanSchwartz,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_BrennanSchwartz,
-    CHK_fdiff,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_BrennanSchwartz = quorvel_method("FD_BrennanSchwartz", kParams, CALC_BS1D_STD_FD_BrennanSchwartz, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_BrennanSchwartz, CHK_fdiff, BS1D_STD_Init);

@@ -9,12 +9,14 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { TIME_STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->HelpDocName = "fd_explicit_bs";
-  }
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_explicit_bs";
   return 0;
 }
 
@@ -24,12 +26,12 @@ int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *de
   const int N = g.N;
   const double h2 = g.h * g.h;
   const double denom = in.r * h2 + 2.0 * g.a;
-  if (!(denom > 0.0)) return BS1D_FD_FAILED;
+  if (!(denom > 0.0)) return COMPUTATION_FAILED;
   // Largest stable step h^2 / (r h^2 + 2a); a whole number of steps of at
   // most that length covers T.
   const double kmax = h2 / denom;
   const double nd = std::ceil(in.T / kmax * (1.0 - 1e-12));
-  if (!(nd >= 1.0) || nd > 1e9) return BS1D_FD_TOO_FEW_STEPS;
+  if (!(nd >= 1.0) || nd > 1e9) return STEP_NUMBER_TOO_SMALL;
   const long n = static_cast<long>(nd);
   const double k = in.T / n;
   const double Up = k * (g.mu / (2.0 * g.h) + g.a / h2);
@@ -55,23 +57,11 @@ int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *de
 int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[0].Vvalue.V_INT;
-  if (N < 2) return BS1D_FD_TOO_FEW_STEPS;
-  try {
-    return explicit_scheme(in, N, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  const int N = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  if (N < 2) return STEP_NUMBER_TOO_SMALL;
+  return quorvel_guard([&] { return explicit_scheme(in, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_Explicit(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Explicit = {"FD_Explicit",
-                                      {BS1D_FD_INT("TimeStepNumber"), {}},
-                                      CALC_BS1D_STD_FD_Explicit,
-                                      BS1D_PRICE_DELTA,
-                                      CHK_OPT_BS1D_STD_FD_Explicit,
-                                      CHK_tree,
-                                      BS1D_STD_Init,
-                                      0,
-                                      nullptr};
+PricingMethod BS1D_STD_FD_Explicit = quorvel_method("FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Explicit, CHK_tree, BS1D_STD_Init);

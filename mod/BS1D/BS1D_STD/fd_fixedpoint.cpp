@@ -10,12 +10,15 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 1000;
-    met->Par[1].Vvalue.V_INT = 1000;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -24,7 +27,7 @@ int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta
   const double k = in.T / n, dS = 5.0 * K / M;
   const double m_real = std::floor(in.S / dS);
   // The cubic read-out uses nodes m-1 .. m+2 of the grid.
-  if (!(m_real >= 1.0 && m_real + 2.0 <= M)) return BS1D_FD_IRRELEVANT;
+  if (!(m_real >= 1.0 && m_real + 2.0 <= M)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const int m = static_cast<int>(m_real);
   const double c = 0.25 * in.sigma * in.sigma, rho = 0.25 * (in.r - in.q - in.sigma * in.sigma);
   std::vector<double> A(M + 1), B(M + 1), C(M + 1), Ap(M + 1), Bp(M + 1), Cp(M + 1);
@@ -51,7 +54,7 @@ int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta
     for (;;) {
       if (++solves > cap) {
         std::fprintf(stderr, "FD_FixedPoint: exercise boundary still moving after %d solves\n", cap);
-        return BS1D_FD_FAILED;
+        return COMPUTATION_FAILED;
       }
       // Continuation nodes i+1 .. M-1; node i holds its payoff, node M its
       // value (kept fixed on both levels).
@@ -107,27 +110,14 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
   // The first parameter counts time steps, the second price intervals.
-  const int n = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  if (n < 1 || M < 4) return BS1D_FD_TOO_FEW_STEPS;
-  if (!(in.K() > 0.0)) return BS1D_FD_IRRELEVANT;
-  try {
-    return fixed_point(in, n, M, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  const int n = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  if (n < 1 || M < 4) return STEP_NUMBER_TOO_SMALL;
+  if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  return quorvel_guard([&] { return fixed_point(in, n, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_FixedPoint(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_FD_FixedPoint = {
-    "FD_FixedPoint",
-    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"), {}},
-    CALC_BS1D_STD_FD_FixedPoint,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_FixedPoint,
-    CHK_fdiff,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_FixedPoint = quorvel_method("FD_FixedPoint", kParams, CALC_BS1D_STD_FD_FixedPoint, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_FixedPoint, CHK_fdiff, BS1D_STD_Init);

@@ -10,14 +10,17 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { NUMBER_OF_GRIDS = 0, TIME_STEP_NUMBER, THETA, EPSILON, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 6),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
+    quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
+    quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 6;
-    met->Par[1].Vvalue.V_INT = 128;
-    met->Par[2].Vvalue.V_DOUBLE = 0.5;
-    met->Par[3].Vvalue.V_DOUBLE = 1e-6;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -69,7 +72,7 @@ int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, doub
     for (int it = 0;; it++) {
       if (it == cap) {
         std::fprintf(stderr, "FD_FMGH: %d policy iterations reached without convergence\n", cap);
-        return BS1D_FD_FAILED;
+        return COMPUTATION_FAILED;
       }
       for (int j = 1; j < N; j++) {
         if (V[j] - psi[j] <= g.L * V[j - 1] + g.D * V[j] + g.U * V[j + 1] - b[j]) {
@@ -94,28 +97,14 @@ int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, doub
 int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int G = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  const double theta = met->Par[2].Vvalue.V_DOUBLE, eps = met->Par[3].Vvalue.V_DOUBLE;
-  if (G < 1 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
-  if (G > 23) return BS1D_FD_FAILED;
-  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return BS1D_FD_FAILED;
-  try {
-    return fmgh(in, G, M, theta, eps, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  if (G < 1 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (G > 23) return COMPUTATION_FAILED;
+  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return COMPUTATION_FAILED;
+  return quorvel_guard([&] { return fmgh(in, G, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_FMGH(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_FD_FMGH = {
-    "FD_FMGH",
-    {BS1D_FD_INT("Number of Grids"), BS1D_FD_INT("TimeStepNumber"),
-     BS1D_FD_REAL("Theta", QUORVEL_UNITRANGETYPE), BS1D_FD_REAL("Epsilon", QUORVEL_UNITRANGETYPE), {}},
-    CALC_BS1D_STD_FD_FMGH,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_FMGH,
-    CHK_fdiff,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_FMGH = quorvel_method("FD_FMGH", kParams, CALC_BS1D_STD_FD_FMGH, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_FMGH, CHK_fdiff, BS1D_STD_Init);

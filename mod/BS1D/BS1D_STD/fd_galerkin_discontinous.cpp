@@ -10,15 +10,18 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, OMEGA, EPSILON, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+    quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
+    quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_INT = 100;
-    met->Par[2].Vvalue.V_DOUBLE = 0.5;
-    met->Par[3].Vvalue.V_DOUBLE = 1.5;
-    met->Par[4].Vvalue.V_DOUBLE = 1e-6;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -109,32 +112,19 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
 int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  const double omega = met->Par[3].Vvalue.V_DOUBLE, eps = met->Par[4].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
-  if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return BS1D_FD_FAILED;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
   int capped = 0;
-  try {
-    const int rc = galerkin(in, N, M, omega, eps, &met->Res[0].Vvalue.V_DOUBLE,
-                            &met->Res[1].Vvalue.V_DOUBLE, &capped);
+  return quorvel_guard([&] {
+    const int rc = galerkin(in, N, M, omega, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
     bs1d_fd_report_cap("FD_Galerkin_DiscFem", BS1D_FD_MAX_SWEEPS, capped);
     return rc;
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Galerkin_Discontinous = {
-    "FD_Galerkin_DiscFem",
-    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
-     BS1D_FD_REAL("Theta", QUORVEL_HALFTOONETYPE), BS1D_FD_REAL("Omega", QUORVEL_ONETOTWOTYPE),
-     BS1D_FD_REAL("Epsilon", QUORVEL_UNITRANGETYPE), {}},
-    CALC_BS1D_STD_FD_Galerkin_Discontinous,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous,
-    CHK_psor,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_Galerkin_Discontinous = quorvel_method("FD_Galerkin_DiscFem", kParams, CALC_BS1D_STD_FD_Galerkin_Discontinous, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous, CHK_psor, BS1D_STD_Init);

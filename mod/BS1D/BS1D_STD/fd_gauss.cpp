@@ -8,15 +8,17 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, BOUNDARY_CONDITION, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+    quorvel_enum_var("Boundary Condition", &BoundaryCondition, 1)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_INT = 100;
-    met->Par[2].Vvalue.V_DOUBLE = 0.5;
-    met->Par[3].Vvalue.V_INT = 1;
-    met->Par[3].Venum = &BoundaryCondition;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -86,30 +88,14 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
 int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  const double theta = met->Par[2].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
-  if (!(theta >= 0.0 && theta <= 1.0)) return BS1D_FD_FAILED;
-  try {
-    return gauss(in, N, M, theta, met->Par[3].Vvalue.V_INT == 1, &met->Res[0].Vvalue.V_DOUBLE,
-                 &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (!(theta >= 0.0 && theta <= 1.0)) return COMPUTATION_FAILED;
+  return quorvel_guard([&] { return gauss(in, N, M, theta, met->Par[BOUNDARY_CONDITION].Vvalue.V_INT == 1, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_Gauss(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Gauss = {
-    "FD_Gauss",
-    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
-     BS1D_FD_REAL("Theta", QUORVEL_HALFTOONETYPE),
-     {"Boundary Condition", QUORVEL_ENUMTYPE, {}, &BoundaryCondition, QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_FD_Gauss,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_Gauss,
-    CHK_split,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_Gauss = quorvel_method("FD_Gauss", kParams, CALC_BS1D_STD_FD_Gauss, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Gauss, CHK_split, BS1D_STD_Init);

@@ -9,14 +9,17 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, EPSILON, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
+    quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_INT = 100;
-    met->Par[2].Vvalue.V_DOUBLE = 0.5;
-    met->Par[3].Vvalue.V_DOUBLE = 1e-6;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -36,7 +39,7 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
     for (;; it++) {
       if (it == cap) {
         std::fprintf(stderr, "FD_Howard: %d policy iterations reached without convergence\n", cap);
-        return BS1D_FD_FAILED;
+        return COMPUTATION_FAILED;
       }
       for (int i = 1; i < N; i++) {
         const double eq = g.L * V[i - 1] + g.D * V[i] + g.U * V[i + 1] - b[i];
@@ -66,27 +69,13 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
 int CALC_BS1D_STD_FD_Howard_amer1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  const double theta = met->Par[2].Vvalue.V_DOUBLE, eps = met->Par[3].Vvalue.V_DOUBLE;
-  if (N < 2 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
-  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return BS1D_FD_FAILED;
-  try {
-    return howard(in, N, M, theta, eps, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return COMPUTATION_FAILED;
+  return quorvel_guard([&] { return howard(in, N, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_Howard_amer1(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_FD_Howard_amer1 = {
-    "FD_Howard",
-    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
-     BS1D_FD_REAL("Theta", QUORVEL_UNITRANGETYPE), BS1D_FD_REAL("Epsilon", QUORVEL_UNITRANGETYPE), {}},
-    CALC_BS1D_STD_FD_Howard_amer1,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_Howard_amer1,
-    CHK_fdiff,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_Howard_amer1 = quorvel_method("FD_Howard", kParams, CALC_BS1D_STD_FD_Howard_amer1, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Howard_amer1, CHK_fdiff, BS1D_STD_Init);

@@ -9,14 +9,16 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { NUMBER_OF_GRIDS = 0, TIME_STEP_NUMBER, THETA, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 6),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
+    quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 6;
-    met->Par[1].Vvalue.V_INT = 128;
-    met->Par[2].Vvalue.V_DOUBLE = 0.5;
-    met->HelpDocName = "FD_Multigrid_Euro_bs";
-  }
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_Multigrid_Euro_bs";
   return 0;
 }
 
@@ -87,29 +89,15 @@ int multigrid(const Bs1dInputs &in, int G, int n_time, double theta, double *pri
 int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int G = met->Par[0].Vvalue.V_INT, M = met->Par[1].Vvalue.V_INT;
-  const double theta = met->Par[2].Vvalue.V_DOUBLE;
-  if (G < 1 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
+  if (G < 1 || M < 1) return STEP_NUMBER_TOO_SMALL;
   // 2^(G+1) intervals: more than 2^24 nodes is beyond any sensible grid.
-  if (G > 23) return BS1D_FD_FAILED;
-  if (!(theta >= 0.0 && theta <= 1.0)) return BS1D_FD_FAILED;
-  try {
-    return multigrid(in, G, M, theta, &met->Res[0].Vvalue.V_DOUBLE, &met->Res[1].Vvalue.V_DOUBLE);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+  if (G > 23) return COMPUTATION_FAILED;
+  if (!(theta >= 0.0 && theta <= 1.0)) return COMPUTATION_FAILED;
+  return quorvel_guard([&] { return multigrid(in, G, M, theta, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 
 int CHK_OPT_BS1D_STD_FD_Multigrid_Euro(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_FD_Multigrid_Euro = {
-    "FD_Multigrid_Euro",
-    {BS1D_FD_INT("Number of Grids"), BS1D_FD_INT("TimeStepNumber"),
-     BS1D_FD_REAL("Theta", QUORVEL_UNITRANGETYPE), {}},
-    CALC_BS1D_STD_FD_Multigrid_Euro,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_Multigrid_Euro,
-    CHK_fdiff,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_Multigrid_Euro = quorvel_method("FD_Multigrid_Euro", kParams, CALC_BS1D_STD_FD_Multigrid_Euro, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Multigrid_Euro, CHK_fdiff, BS1D_STD_Init);

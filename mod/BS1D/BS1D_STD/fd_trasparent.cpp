@@ -89,17 +89,20 @@ int lusolver(std::vector<std::vector<double>> &A, std::vector<double> &b) {
 
 namespace {
 
+// Parameter positions.
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, S_MIN, S_MAX, PADE_TERMS_MIN, PADE_TERMS_MAX, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+    quorvel_real_var("S_Min", QUORVEL_REALTYPE, 80.0),
+    quorvel_real_var("S_Max", QUORVEL_REALTYPE, 120.0),
+    quorvel_int_var("Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, 5),
+    quorvel_int_var("Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, 5)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_INT = 100;
-    met->Par[2].Vvalue.V_DOUBLE = 0.5;
-    met->Par[3].Vvalue.V_DOUBLE = 80.0;
-    met->Par[4].Vvalue.V_DOUBLE = 120.0;
-    met->Par[5].Vvalue.V_INT = 5;
-    met->Par[6].Vvalue.V_INT = 5;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -110,28 +113,28 @@ struct Pade {
 
 // Reads lines 0..n-1 of the file from its start: pole, right-hand side and
 // n matrix entries each (the rest of a line skipped), then solves for the
-// weights. 0, or BS1D_FD_NO_FILE when the file cannot be read or is short,
+// weights. 0, or UNABLE_TO_OPEN_FILE when the file cannot be read or is short,
 // malformed or singular.
 int read_pass(const std::string &path, int n, Pade &out) {
   std::ifstream in(path);
-  if (!in) return BS1D_FD_NO_FILE;
+  if (!in) return UNABLE_TO_OPEN_FILE;
   std::vector<std::vector<double>> A(n, std::vector<double>(n));
   std::vector<double> b(n);
   out.c.assign(n, 0.0);
   for (int k = 0; k < n; k++) {
-    if (!(in >> out.c[k] >> b[k])) return BS1D_FD_NO_FILE;
+    if (!(in >> out.c[k] >> b[k])) return UNABLE_TO_OPEN_FILE;
     for (int j = 0; j < n; j++)
-      if (!(in >> A[k][j])) return BS1D_FD_NO_FILE;
+      if (!(in >> A[k][j])) return UNABLE_TO_OPEN_FILE;
     in.ignore(1000000, '\n');
   }
   for (int k = 0; k < n; k++) {
-    if (!std::isfinite(out.c[k]) || !std::isfinite(b[k])) return BS1D_FD_NO_FILE;
+    if (!std::isfinite(out.c[k]) || !std::isfinite(b[k])) return UNABLE_TO_OPEN_FILE;
     for (int j = 0; j < n; j++)
-      if (!std::isfinite(A[k][j])) return BS1D_FD_NO_FILE;
+      if (!std::isfinite(A[k][j])) return UNABLE_TO_OPEN_FILE;
   }
-  if (lusolver(A, b) != 0) return BS1D_FD_NO_FILE;
+  if (lusolver(A, b) != 0) return UNABLE_TO_OPEN_FILE;
   for (int k = 0; k < n; k++)
-    if (!std::isfinite(b[k])) return BS1D_FD_NO_FILE;
+    if (!std::isfinite(b[k])) return UNABLE_TO_OPEN_FILE;
   out.y = b;
   return 0;
 }
@@ -197,12 +200,12 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   }
   // The read-out needs grid points on both sides of the spot.
   if (!(S_Min > 0.0) || !(S_Max > S_Min) || !std::isfinite(S_Max) || !(s0 > S_Min) || !(s0 < S_Max))
-    return BS1D_FD_IRRELEVANT;
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const double x_min = std::log(S_Min / s0), x_max = std::log(S_Max / s0);
   const TrasparentGrid grid(x_min, x_max, N, T, M);
   const double h = grid.space_step, dt = grid.time_step;
   const double istar_real = std::floor(-x_min / h);
-  if (!(istar_real >= 1.0 && istar_real <= N - 2)) return BS1D_FD_IRRELEVANT;
+  if (!(istar_real >= 1.0 && istar_real <= N - 2)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   const int istar = static_cast<int>(istar_real);
 
   // Boundary weights from the data file (read afresh for each end when the
@@ -210,7 +213,7 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   const std::string path = std::string(quorvel_data_dir) + path_sep + "InterpolationParameters.txt";
   {
     std::ifstream probe(path);
-    if (!probe) return BS1D_FD_NO_FILE;
+    if (!probe) return UNABLE_TO_OPEN_FILE;
   }
   Pade pmin, pmax;
   if (const int e = read_pass(path, n_min, pmin)) return e;
@@ -329,7 +332,7 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   const double d2 = ((Pc - Pa) - (Sc - Sa) * d1) / (Sc - Sa) / (Sc - Sb);
   const double pr = (s0 - Sb) * (s0 - Sa) * d2 + (s0 - Sa) * d1 + Pa;
   const double de = (2.0 * s0 - Sa - Sb) * d2 + d1;
-  if (!std::isfinite(pr) || !std::isfinite(de)) return BS1D_FD_FAILED;
+  if (!std::isfinite(pr) || !std::isfinite(de)) return COMPUTATION_FAILED;
   *price = pr;
   *delta = de;
   (void)is_call;
@@ -350,24 +353,20 @@ int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, d
   in.payoff = payoff;
   in.american = american;
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  if (N < 3 || M < 1) return BS1D_FD_TOO_FEW_STEPS;
+  if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0))
-    return BS1D_FD_FAILED;
-  if (payoff->Compute != Call && payoff->Compute != Put) return BS1D_FD_IRRELEVANT;
-  try {
-    return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta);
-  } catch (const std::bad_alloc &) {
-    return BS1D_FD_NO_MEMORY;
-  }
+    return COMPUTATION_FAILED;
+  if (payoff->Compute != Call && payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  return quorvel_guard([&] { return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta); });
 }
 
 int CALC_BS1D_STD_FD_Trasparent(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const VAR *P = met->Par;
-  return Trasparent(in.american, in.S, in.payoff, in.T, in.r, in.q, in.sigma, P[0].Vvalue.V_INT,
-                    P[1].Vvalue.V_INT, P[2].Vvalue.V_DOUBLE, P[3].Vvalue.V_DOUBLE, P[4].Vvalue.V_DOUBLE,
-                    P[5].Vvalue.V_INT, P[6].Vvalue.V_INT, &met->Res[0].Vvalue.V_DOUBLE,
-                    &met->Res[1].Vvalue.V_DOUBLE);
+  return Trasparent(in.american, in.S, in.payoff, in.T, in.r, in.q, in.sigma, P[SPACE_STEP_NUMBER].Vvalue.V_INT,
+                    P[TIME_STEP_NUMBER].Vvalue.V_INT, P[THETA].Vvalue.V_DOUBLE, P[S_MIN].Vvalue.V_DOUBLE, P[S_MAX].Vvalue.V_DOUBLE,
+                    P[PADE_TERMS_MIN].Vvalue.V_INT, P[PADE_TERMS_MAX].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
@@ -376,18 +375,4 @@ int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_FD_Trasparent = {
-    "FD_Trasparent",
-    {BS1D_FD_INT("SpaceStepNumber"), BS1D_FD_INT("TimeStepNumber"),
-     BS1D_FD_REAL("Theta", QUORVEL_HALFTOONETYPE), BS1D_FD_REAL("S_Min", QUORVEL_REALTYPE),
-     BS1D_FD_REAL("S_Max", QUORVEL_REALTYPE),
-     {"Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_FD_Trasparent,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_FD_Trasparent,
-    CHK_split,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_FD_Trasparent = quorvel_method("FD_Trasparent", kParams, CALC_BS1D_STD_FD_Trasparent, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, BS1D_STD_Init);

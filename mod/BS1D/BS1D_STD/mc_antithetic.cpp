@@ -27,6 +27,4 @@ int CALC_BS1D_STD_MC_Antithetic(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_MC_Antithetic(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_MC_Antithetic = {"MC_Antithetic", BS1D_MC_PARAMS("Delta Increment Rel (Digit)"),
-                                        CALC_BS1D_STD_MC_Antithetic, BS1D_MC_RESULTS,
-                                        CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_MC_Antithetic = quorvel_method("MC_Antithetic", bs1d_mc_params("Delta Increment Rel (Digit)"), CALC_BS1D_STD_MC_Antithetic, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, BS1D_STD_Init);

@@ -10,13 +10,24 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "common/math/bermudan.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "mod/BS1D/BS1D_STD/sort.h"
+#include "common/math/sort.h"
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 
 namespace {
+
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, NUMBER_OF_CELLS, INIT_GRID_SIZE, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_int_var("Number of Cells", QUORVEL_INTEGERTYPE, 100),
+    quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 300),
+    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
 
 // Working storage of one run, released on every exit.
 struct Workspace {
@@ -32,10 +43,11 @@ struct Workspace {
   int allocate(int C, int M) {
     const std::size_t c = static_cast<std::size_t>(C), m = static_cast<std::size_t>(M);
     std::size_t n_mesh, n_cells, n_cc, n_trans;
-    if (!bs1d_mul_size(m, c + 1, &n_mesh) || !bs1d_mul_size(c, m, &n_cells) ||
-        !bs1d_mul_size(c, c, &n_cc) || !bs1d_mul_size(n_cc, m - 1, &n_trans))
+    if (!quorvel_mul_size(m, c + 1, &n_mesh) || !quorvel_mul_size(c, m, &n_cells) ||
+        !quorvel_mul_size(c, c, &n_cc) || !quorvel_mul_size(n_cc, m - 1, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
-    try {
+    const int alloc = quorvel_guard([&] {
+      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(quorvel_size_sum(n_trans, n_mesh), quorvel_size_bytes(n_cells, 3)), sizeof(double)));
       mesh.assign(n_mesh, 0.0);
       weights.assign(n_cells, 0);
       mean_cell.assign(n_cells, 0.0);
@@ -43,11 +55,9 @@ struct Workspace {
       transition.assign(n_trans, 0.0);
       pilot.assign(c, 0.0);
       pilot_po.assign(c + 1, 0.0);
-    } catch (const std::bad_alloc &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    } catch (const std::length_error &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    }
+      return 0;
+    });
+    if (alloc != 0) return alloc;
     return 0;
   }
 };
@@ -179,22 +189,13 @@ int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int
 // of the runs with 4, 3 and 2 dates (in this order) when M is 0.
 int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen, int M,
                double s0) {
-  return bs1d_amer_price(out, M, true, [&](double *p, int m, int no_start_exercise) {
+  return bermudan_or_geske_johnson(out, M, true, [&](double *p, int m, int no_start_exercise) {
     return BaMa(p, N, in, C, P, gen, m, s0, no_start_exercise);
   });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 50000;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumMCRNGs;
-    met->Par[2].Vvalue.V_DOUBLE = 0.01;
-    met->Par[3].Vvalue.V_INT = 100;
-    met->Par[4].Vvalue.V_INT = 300;
-    met->Par[5].Vvalue.V_INT = 10;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -202,12 +203,12 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const double h = met->Par[2].Vvalue.V_DOUBLE;
-  const int C = met->Par[3].Vvalue.V_INT;
-  const int P = met->Par[4].Vvalue.V_INT;
-  const int M = met->Par[5].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int C = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
+  const int P = met->Par[INIT_GRID_SIZE].Vvalue.V_INT;
+  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator (each path
   // draws one normal per date).
@@ -224,8 +225,8 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -233,21 +234,4 @@ int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BarraquandMartineau = {
-    "MC_BarraquandMartineau",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Cells", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Size of grid initialising sample", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0,
-      nullptr},
-     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
-      QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_BarraquandMartineau,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_BarraquandMartineau,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method("MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);

@@ -21,6 +21,15 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
+
 // One bandwidth of a date's value: nbox boxes of width 2h covering
 // [0, 2 h nbox), p coefficients per box.
 struct ifgt_layer {
@@ -112,11 +121,6 @@ bool bgrs_initialised = false;
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   if (!bgrs_initialised) {
     bgrs_initialised = true;
-    met->Par[0].Vvalue.V_LONG = 50000;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumRNGs;
-    met->Par[2].Vvalue.V_DOUBLE = 0.01;
-    met->Par[3].Vvalue.V_INT = 10;
   }
   return 0;
 }
@@ -125,10 +129,10 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const double h_rel = met->Par[2].Vvalue.V_DOUBLE;
-  const int E = met->Par[3].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h_rel = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int E = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   const double S0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
 
   // Refused: fewer iterations than start spots, fewer than two exercise
@@ -165,7 +169,7 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   };
 
   double u[3] = {0.0, 0.0, 0.0}, ubar[3] = {0.0, 0.0, 0.0};
-  try {
+  const int alloc = quorvel_guard([&] {
     std::vector<ifgt_> dates(H + 1);
     std::vector<double> S(H + 1), X(H + 1);
     const long N60 = 60 * N / 100;
@@ -204,32 +208,18 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
       if (i < N60) ubar[v] = u[v];
       else ubar[v] += (u[v] - ubar[v]) / static_cast<double>(i / 3 - N60 / 3 + 1);
     }
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
 
   const double price = std::fmax(ubar[1], in.f(S0));
   const double up = std::fmax(ubar[2], in.f(S0 + S0 * h_rel));
   const double down = std::fmax(ubar[0], in.f(S0 - S0 * h_rel));
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = (up - down) / (2.0 * S0 * h_rel);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (up - down) / (2.0 * S0 * h_rel);
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_MC_BGRS(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_MC_BGRS = {
-    "MC_BartyRoyStrugarek",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Exercise Dates", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0,
-      nullptr},
-     {}},
-    CALC_BS1D_STD_MC_BGRS,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_BGRS,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_BGRS = quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_BGRS, CHK_mc, BS1D_STD_Init);

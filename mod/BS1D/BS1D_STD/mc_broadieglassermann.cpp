@@ -9,13 +9,23 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
-#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "common/math/bermudan.h"
+#include "common/math/bermudan.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 
 namespace {
+
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, MESH_SIZE, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
+    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
 
 // Working storage of one mesh run (b nodes by M dates, column 0 unused:
 // date 0 is the spot itself), released on every exit.
@@ -52,7 +62,8 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
   m.b = b;
   m.M = M;
   std::vector<double> cv;  // payoff + value of the next date's nodes
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({b, M, 5, static_cast<long long>(sizeof(double))}));
     const size_t cells = static_cast<size_t>(b) * static_cast<size_t>(M);
     m.X.assign(cells, 0.0);
     m.lnX.assign(cells, 0.0);
@@ -60,11 +71,9 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
     m.Dinv.assign(cells, 0.0);
     m.val.assign(cells, 0.0);
     cv.assign(b, 0.0);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  } catch (const std::length_error &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
 
   const double sigma = in.sigma, r = in.r;
   const double dt = in.T / (M - 1);
@@ -154,21 +163,13 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // when M is 0.
 int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, double s0) {
-  return bs1d_amer_price(out, M, true, [&](double *p, int m, int no_start_exercise) {
+  return bermudan_or_geske_johnson(out, M, true, [&](double *p, int m, int no_start_exercise) {
     return BrGl(p, N, in, b, gen, m, s0, no_start_exercise);
   });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 10000;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumMCRNGs;
-    met->Par[2].Vvalue.V_DOUBLE = 0.01;
-    met->Par[3].Vvalue.V_INT = 200;
-    met->Par[4].Vvalue.V_INT = 10;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -176,11 +177,11 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const double h = met->Par[2].Vvalue.V_DOUBLE;
-  const int b = met->Par[3].Vvalue.V_INT;
-  const int M = met->Par[4].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int b = met->Par[MESH_SIZE].Vvalue.V_INT;
+  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   // Refused: sizes that divide by zero or allocate nothing, a zero spot
   // shift (infinite delta), inputs for which the lognormal density does not
   // exist (no volatility, no spot, no time), and a quasi-random generator
@@ -199,8 +200,8 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
   if (st != 0) return st;
   st = bg_price(&bumped, N, in, b, gen, M, in.S * (1.0 + h));
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
   return 0;
 }
 
@@ -208,19 +209,4 @@ int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BroadieGlassermann = {
-    "MC_BroadieGlassermann",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Mesh Size", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
-      QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_BroadieGlassermann,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_BroadieGlassermann,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method("MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init);

@@ -18,19 +18,21 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 500),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
+
 // Per-path working storage of one run, released on every exit.
 struct Workspace {
   std::vector<double> W, X, D, Pn, P, delta_path;
 };
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 500;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumMCRNGs;
-    met->Par[2].Vvalue.V_INT = 20;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -38,9 +40,9 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const int n = met->Par[2].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   if (in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // Refused: no path or no date, inputs for which the Malliavin weights do
   // not exist (no volatility, no spot, no time), and a quasi-random generator
@@ -52,18 +54,17 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
 
   Workspace ws;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, 6, static_cast<long long>(sizeof(double))}));
     ws.W.assign(N, 0.0);
     ws.X.assign(N, 0.0);
     ws.D.assign(N, 0.0);
     ws.Pn.assign(N, 0.0);
     ws.P.assign(N, 0.0);
     ws.delta_path.assign(N, 0.0);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  } catch (const std::length_error &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   double *W = ws.W.data(), *X = ws.X.data(), *D = ws.D.data();
   double *Pn = ws.Pn.data(), *P = ws.P.data(), *dp = ws.delta_path.data();
 
@@ -144,8 +145,8 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
   const double delta = put_delta0 + sum_d / N;
   // Weights that cancel out (a vanishing kernel sum) give no usable value.
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -153,16 +154,4 @@ int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_MC_LionsRegnier = {
-    "MC_LionsRegnier",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Exercise Dates", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_LionsRegnier,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_LionsRegnier,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_LionsRegnier = quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init);

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "common/math/bermudan.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_linalg.h"
@@ -25,6 +25,18 @@ QuorvelEnumMember Basis1d_members[] = {
     {nullptr, 0, 0, {}},
 };
 QuorvelEnum Basis1d = {sizeof(QuorvelEnumMember), Basis1d_members, "Basis1d"};
+
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, BASIS, DIMENSION_APPROXIMATION, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_enum_var("Basis", &Basis1d, 3),
+    quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 4),
+    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
+
 
 typedef double (*Basis1dFunc)(double x, int j, const Bs1dInputs &in);
 
@@ -70,18 +82,17 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
   Basis1dFunc basis = basis_key == 1 ? CanonicalD1 : basis_key == 2 ? LaguerreD1 : CanonicalOpD1;
   *price = 0.0;
   Workspace ws;
-  // N paths by D basis values must fit in memory at all.
-  if (static_cast<unsigned long>(N) > PTRDIFF_MAX / sizeof(double) / static_cast<unsigned>(D))
-    return MEMORY_ALLOCATION_FAILURE;
-  try {
+  // N paths by D + 4 values, within the memory budget.
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, D + 4LL, static_cast<long long>(sizeof(double))}));
     ws.fp.resize(N);
     ws.s.resize(N);
     ws.w.resize(N);
     ws.pay.resize(N);
     ws.basis_values.resize(static_cast<size_t>(N) * D);
-  } catch (const std::exception &) {  // bad_alloc or length_error
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   ws.A = kova_mat_create_from_zero(D, D);
   ws.b = kova_vect_create_from_zero(D);
   if (ws.A == nullptr || ws.b == nullptr) return MEMORY_ALLOCATION_FAILURE;
@@ -148,23 +159,13 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
 // when M is 0.
 int lsm_price(double *out, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
               int M) {
-  return bs1d_amer_price(out, M, false, [&](double *p, int m, int no_start_exercise) {
+  return bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int no_start_exercise) {
     return LoScRet(p, N, in, basis_key, D, gen, s0, m, no_start_exercise);
   });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 50000;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumMCRNGs;
-    met->Par[2].Vvalue.V_DOUBLE = 0.01;
-    met->Par[3].Vvalue.V_INT = 3;
-    met->Par[3].Venum = &Basis1d;
-    met->Par[4].Vvalue.V_INT = 4;
-    met->Par[5].Vvalue.V_INT = 20;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -172,12 +173,12 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const double h = met->Par[2].Vvalue.V_DOUBLE;
-  const int basis_key = met->Par[3].Vvalue.V_INT;
-  const int D = met->Par[4].Vvalue.V_INT;
-  const int M = met->Par[5].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
+  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator (the paths
   // draw many normals per point).
@@ -191,8 +192,8 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
   int st = lsm_price(&price, N, in, basis_key, D, gen, in.S, M);
   if (st == 0) st = lsm_price(&bumped, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
   return 0;
 }
 
@@ -200,20 +201,4 @@ int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_LongstaffSchwartz = {
-    "MC_LongstaffSchwartz",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Basis", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Dimension Approximation", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
-      QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_LongstaffSchwartz,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_LongstaffSchwartz,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method("MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);

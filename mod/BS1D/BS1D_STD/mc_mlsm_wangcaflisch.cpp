@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d_paths.h"
 #include "common/error_msg.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
@@ -19,31 +20,18 @@
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
 
-// Plain Black-Scholes paths: paths becomes n_dates rows by n_paths columns,
-// column i holding path i on the dates 0, dt, ..., T with dt = T/(n_dates-1),
-// started at s0. The normal draws come from the indexed generator, which the
-// caller has initialised, path after path. Nothing is drawn when a size is
-// below 1 or the matrix cannot be resized (a negative size resizes to 0).
-void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
-                        double T, double r, double q, double sigma) {
-  const int rows = n_dates > 0 ? n_dates : 0, cols = n_paths > 0 ? n_paths : 0;
-  if (kova_mat_resize(paths, rows, cols) != 0) return;
-  if (n_paths <= 0 || n_dates <= 0) return;
-  double *X = paths->array;
-  const double dt = n_dates >= 2 ? T / (n_dates - 1) : 0.0;
-  const double vol = sigma * std::sqrt(dt);
-  const double drift = (r - q - 0.5 * sigma * sigma) * dt;
-  for (int i = 0; i < n_paths; i++) {
-    X[i] = s0;
-    for (int d = 1; d < n_dates; d++) {
-      const double z = kova_rand_normal(generator);
-      X[static_cast<long>(d) * n_paths + i] =
-          X[static_cast<long>(d - 1) * n_paths + i] * std::exp(vol * z + drift);
-    }
-  }
-}
-
 namespace {
+
+// Parameter positions.
+enum Param { N_SIMULATIONS = 0, N_EXERCISE_DATES, N_STEPS_PER_PERIOD, RANDOM_GENERATOR, BASIS, DIMENSION_APPROXIMATION, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
+    quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+    quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
 
 // Working storage of one pricing, released on every exit.
 struct Workspace {
@@ -68,19 +56,10 @@ struct Workspace {
 };
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 50000;
-    met->Par[1].Vvalue.V_INT = 20;
-    met->Par[2].Vvalue.V_INT = 1;
-    met->Par[3].Vvalue.V_INT = 0;
+  if (quorvel_method_defaults(met, kParams)) {
     // The paths draw many normals per point from one stream, which a
     // quasi-random generator cannot supply: only pseudo-random ones are
     // offered.
-    met->Par[3].Venum = &QuorvelEnumMCRNGs;
-    met->Par[4].Vvalue.V_INT = 0;
-    met->Par[4].Venum = &QuorvelEnumBasis;
-    met->Par[5].Vvalue.V_INT = 10;
   }
   return 0;
 }
@@ -89,17 +68,17 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long P_long = met->Par[0].Vvalue.V_LONG;
-  int L = met->Par[1].Vvalue.V_INT;
-  const int steps = met->Par[2].Vvalue.V_INT;
-  const int gen = met->Par[3].Vvalue.V_INT;
-  const int basis_key = met->Par[4].Vvalue.V_INT;
-  const int D = met->Par[5].Vvalue.V_INT;
+  const long P_long = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
+  int L = met->Par[N_EXERCISE_DATES].Vvalue.V_INT;
+  const int steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
+  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
 
   // Fewer than two dates means one period: date 0 and the maturity.
   if (L < 2) {
     L = 2;
-    met->Par[1].Vvalue.V_INT = L;
+    met->Par[N_EXERCISE_DATES].Vvalue.V_INT = L;
   }
   // Refused: no path, no basis function, a step count that gives the
   // generator no dimension, sizes beyond what the matrices can index, and a
@@ -199,8 +178,8 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   const double price = std::fmax(s0 * kova_basis_eval(ws.basis, ws.coef, ws.pt->array), in.f(s0));
   const double delta = kova_basis_eval_D(ws.basis, ws.coef, ws.pt->array, 0);
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -208,19 +187,4 @@ int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = {
-    "MC_MLSM_WangCaflisch",
-    {{"N Simulations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"N Exercise Dates", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"N Steps per Period", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Basis", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Dimension Approximation", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH,
-    CHK_ok,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = quorvel_method("MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);

@@ -14,12 +14,22 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "common/math/bermudan.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 
 namespace {
+
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, NUMBER_OF_EXERCISE_DATES, TESSELATION_SIZE, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20),
+    quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 150)});
+static_assert(kParams.n == NPAR);
 
 // Working storage of one run, released on every exit. Per-date arrays are
 // stored date by date (index j w + a).
@@ -39,10 +49,11 @@ struct Workspace {
   int allocate(int w, int M) {
     const std::size_t ww = static_cast<std::size_t>(w), m = static_cast<std::size_t>(M);
     std::size_t n_cells, n_sq, n_trans;
-    if (!bs1d_mul_size(ww, m, &n_cells) || !bs1d_mul_size(ww, ww, &n_sq) ||
-        !bs1d_mul_size(n_sq, m, &n_trans))
+    if (!quorvel_mul_size(ww, m, &n_cells) || !quorvel_mul_size(ww, ww, &n_sq) ||
+        !quorvel_mul_size(n_sq, m, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
-    try {
+    const int alloc = quorvel_guard([&] {
+      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(n_trans, quorvel_size_bytes(n_cells, 7)), sizeof(double)));
       q.assign(n_cells, 0.0);
       pay.assign(n_cells, 0.0);
       trans.assign(n_trans, 0.0);
@@ -53,11 +64,9 @@ struct Workspace {
       sorted.assign(n_cells, 0.0);
       order.assign(n_cells, 0);
       finite.assign(m, 0);
-    } catch (const std::bad_alloc &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    } catch (const std::length_error &) {
-      return MEMORY_ALLOCATION_FAILURE;
-    }
+      return 0;
+    });
+    if (alloc != 0) return alloc;
     return 0;
   }
 };
@@ -207,11 +216,11 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
   // Low estimate: the tree's exercise rule (first date with no time value)
   // on the quantizer paths and on N - w new paths, paid the cell's payoff.
   std::vector<double> disc_j;
-  try {
+  const int alloc = quorvel_guard([&] {
     disc_j.resize(static_cast<std::size_t>(M));
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   for (int j = 0; j < M; j++) disc_j[j] = std::exp(-in.r * j * dt);
   // The time value is 0 at the last date, so the search always stops there.
   auto exercised = [&](int j, int a) { return (value[at(j, a)] + pay[at(j, a)]) * disc_j[j]; };
@@ -234,21 +243,13 @@ int RaQ(double *price, long N, const Bs1dInputs &in, int w, int gen, int M, doub
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 2, 3 and 4 dates (in this order) when M is 0.
 int raq_price(double *out, long N, const Bs1dInputs &in, int w, int gen, int M, double s0) {
-  return bs1d_amer_price(out, M, false, [&](double *p, int m, int no_start_exercise) {
+  return bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int no_start_exercise) {
     return RaQ(p, N, in, w, gen, m, s0, no_start_exercise);
   });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 20000;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumMCRNGs;
-    met->Par[2].Vvalue.V_DOUBLE = 0.01;
-    met->Par[3].Vvalue.V_INT = 20;
-    met->Par[4].Vvalue.V_INT = 150;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -256,11 +257,11 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const double h = met->Par[2].Vvalue.V_DOUBLE;
-  const int M = met->Par[3].Vvalue.V_INT;
-  const int w = met->Par[4].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const int w = met->Par[TESSELATION_SIZE].Vvalue.V_INT;
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused; so is a tesselation of at least N points,
   // which leaves no path to estimate the transitions, and a quasi-random
@@ -281,8 +282,8 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
   if (!std::isfinite(price) || !std::isfinite(delta)) return COMPUTATION_FAILED;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
   return 0;
 }
 
@@ -290,19 +291,4 @@ int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_RandomQuantization = {
-    "MC_RandomQuantization",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
-      QUORVEL_ITERABLE, 0, nullptr},
-     {"Tesselation Size", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_RandomQuantization,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_RandomQuantization,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method("MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, BS1D_STD_Init);

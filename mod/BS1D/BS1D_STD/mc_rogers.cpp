@@ -16,6 +16,17 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, TIME_STEP_NUMBER, N_ITERATIONS_MINIMISATION, RANDOM_GENERATOR, DELTA_INCREMENT_REL, CONFIDENCE_VALUE, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 30000),
+    quorvel_int_var("Time step number", QUORVEL_INTEGERTYPE, 40),
+    quorvel_int_var("N iterations Minimisation ", QUORVEL_INTEGERTYPE, 300),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+    quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+static_assert(kParams.n == NPAR);
+
 // Discounted European put e^(-r t) Put(x, T - t); the payoff at maturity.
 double disc_put(double x, double K, double t, double T, double r, double q, double sigma,
                 bool last) {
@@ -66,22 +77,13 @@ double fv(int n, const std::vector<PathTerms> &paths, double lambda) {
 }
 
 void set_error_visibility(PricingMethod *met) {
-  const int gen = met->Par[3].Vvalue.V_INT;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
   const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
   for (int k = 2; k < 8; k++) met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 30000;
-    met->Par[1].Vvalue.V_INT = 40;
-    met->Par[2].Vvalue.V_INT = 300;
-    met->Par[3].Vvalue.V_INT = 0;
-    met->Par[3].Venum = &QuorvelEnumRNGs;
-    met->Par[4].Vvalue.V_DOUBLE = 0.01;
-    met->Par[5].Vvalue.V_DOUBLE = 0.95;
-  }
+  quorvel_method_defaults(met, kParams);
   set_error_visibility(met);
   return 0;
 }
@@ -90,12 +92,12 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int n = met->Par[1].Vvalue.V_INT;
-  const int Mmin = met->Par[2].Vvalue.V_INT;
-  const int gen = met->Par[3].Vvalue.V_INT;
-  const double h = met->Par[4].Vvalue.V_DOUBLE;
-  const double conf = met->Par[5].Vvalue.V_DOUBLE;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int n = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int Mmin = met->Par[N_ITERATIONS_MINIMISATION].Vvalue.V_INT;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const double conf = met->Par[CONFIDENCE_VALUE].Vvalue.V_DOUBLE;
   // Refused: sizes that divide by zero or allocate nothing, a zero spot
   // shift (infinite delta), a confidence level outside [0, 1], and a
   // quasi-random generator (each path draws n + 1 successive normals from a
@@ -112,7 +114,8 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
   const double z = kova_inv_cdfnor(1.0 - (1.0 - conf) / 2.0);
 
   double lambda = 0.0;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({Mmin, 2LL * n, static_cast<long long>(sizeof(double))}));
     std::vector<double> s(n + 1), g(n + 1), b(n + 1);
     {
       std::vector<PathTerms> paths(Mmin);
@@ -161,17 +164,17 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
     const double price = sum / N, delta = dsum / N;
     const double err_p = std::sqrt(std::fmax(sum2 / N - price * price, 0.0)) / std::sqrt(N - 1.0);
     const double err_d = std::sqrt(std::fmax(dsum2 / N - delta * delta, 0.0)) / std::sqrt(N - 1.0);
-    met->Res[0].Vvalue.V_DOUBLE = price;
-    met->Res[1].Vvalue.V_DOUBLE = delta;
-    met->Res[2].Vvalue.V_DOUBLE = err_p;
-    met->Res[3].Vvalue.V_DOUBLE = err_d;
-    met->Res[4].Vvalue.V_DOUBLE = price - z * err_p;
-    met->Res[5].Vvalue.V_DOUBLE = price + z * err_p;
-    met->Res[6].Vvalue.V_DOUBLE = delta - z * err_d;
-    met->Res[7].Vvalue.V_DOUBLE = delta + z * err_d;
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_p;
+    met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_d;
+    met->Res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_p;
+    met->Res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_p;
+    met->Res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_d;
+    met->Res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_d;
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   return 0;
 }
 
@@ -179,21 +182,4 @@ int CHK_OPT_BS1D_STD_MC_Rogers(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_MC_Rogers = {
-    "MC_Rogers",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Time step number", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"N iterations Minimisation ", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Confidence Value", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_Rogers,
-    {BS1D_RESULT("Price"), BS1D_RESULT("Delta"), BS1D_RESULT("Error Price"), BS1D_RESULT("Error Delta"),
-     BS1D_RESULT("Inf Price"), BS1D_RESULT("Sup Price"), BS1D_RESULT("Inf Delta"),
-     BS1D_RESULT("Sup Delta"), {}},
-    CHK_OPT_BS1D_STD_MC_Rogers,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_Rogers = quorvel_method("MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Rogers, CHK_mc, BS1D_STD_Init);

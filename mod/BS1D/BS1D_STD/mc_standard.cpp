@@ -23,6 +23,4 @@ int CALC_BS1D_STD_MC_Standard(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_MC_Standard(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_MC_Standard = {"MC_Standard", BS1D_MC_PARAMS("Delta Increment  Rel (Digit)"),
-                                      CALC_BS1D_STD_MC_Standard, BS1D_MC_RESULTS,
-                                      CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_MC_Standard = quorvel_method("MC_Standard", bs1d_mc_params("Delta Increment  Rel (Digit)"), CALC_BS1D_STD_MC_Standard, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, BS1D_STD_Init);

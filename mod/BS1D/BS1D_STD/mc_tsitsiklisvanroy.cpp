@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_amermc.h"
+#include "common/math/bermudan.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_linalg.h"
@@ -17,6 +17,16 @@
 #include "kova/kova_vector.h"
 
 namespace {
+
+// Parameter positions.
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, DIMENSION_APPROXIMATION, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+    quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 8),
+    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
 
 // Hermite polynomial H_j(x) / sqrt(2^j j!) for j = 0..5; the constant 1 for
 // every other index.
@@ -49,14 +59,15 @@ struct Workspace {
 int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
   *price = 0.0;
   Workspace ws;
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, 4, static_cast<long long>(sizeof(double))}));
     ws.fp.resize(N);
     ws.cur.resize(N);
     ws.next.resize(N);
     ws.w.resize(N);
-  } catch (const std::bad_alloc &) {
-    return MEMORY_ALLOCATION_FAILURE;
-  }
+    return 0;
+  });
+  if (alloc != 0) return alloc;
   ws.A = kova_mat_create_from_zero(D, D);
   ws.b = kova_vect_create_from_zero(D);
   ws.c = kova_vect_create_from_zero(D);
@@ -140,21 +151,13 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // when M is 0 (the method never exercises at the start).
 int tvr_price(double *out, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
-  return bs1d_amer_price(out, M, false, [&](double *p, int m, int) {
+  return bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int) {
     return TsRoB(p, N, in, D, gen, m, s0);
   });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_LONG = 50000;
-    met->Par[1].Vvalue.V_INT = 0;
-    met->Par[1].Venum = &QuorvelEnumMCRNGs;
-    met->Par[2].Vvalue.V_DOUBLE = 0.01;
-    met->Par[3].Vvalue.V_INT = 8;
-    met->Par[4].Vvalue.V_INT = 20;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -162,11 +165,11 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[0].Vvalue.V_LONG;
-  const int gen = met->Par[1].Vvalue.V_INT;
-  const double h = met->Par[2].Vvalue.V_DOUBLE;
-  const int D = met->Par[3].Vvalue.V_INT;
-  const int M = met->Par[4].Vvalue.V_INT;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double h = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+  const int M = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
   // Sizes that would divide by zero, allocate a negative size or give an
   // infinite delta are refused, as is a quasi-random generator.
   if (N < 1 || D < 1 || M < 0 || M == 1 || !(h > 0.0)) return COMPUTATION_FAILED;
@@ -182,8 +185,8 @@ int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) 
   if (st != 0) return st;
   st = tvr_price(&bumped, N, in, D, gen, M, in.S * (1.0 + h));
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = price;
-  met->Res[1].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (bumped - price) / (in.S * h);
   return 0;
 }
 
@@ -191,19 +194,4 @@ int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = {
-    "MC_TsitsiklisVanRoy",
-    {{"N iterations", QUORVEL_COUNTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"RandomGenerator", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Delta Increment Rel", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Dimension Approximation", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, {}, nullptr,
-      QUORVEL_ITERABLE, 0, nullptr},
-     {}},
-    CALC_BS1D_STD_MC_TsitsiklisVanRoy,
-    BS1D_PRICE_DELTA,
-    CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy,
-    CHK_mc,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method("MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);

@@ -13,23 +13,25 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 // Smallest StepNumber for which the half tree still has two steps (a row of
 // step-1 nodes to read the price and the delta from).
 constexpr int BBSR_MIN_STEPS = 4;
-constexpr int STEP_NUMBER_TOO_SMALL = 5;
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
 // One smoothed American tree of n >= 2 steps on the Hull-White lattice.
 int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[0].Vvalue.V_DOUBLE;
+  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
   const bool is_call = p->Compute == Call;
   const double h = t / n;
   const double G = std::exp((r - divid) * h);
@@ -72,15 +74,15 @@ int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double 
 
 int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[0].Vvalue.V_INT;
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   double p1, d1, p2, d2;
   int err = BBS(in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
   if (err == 0) err = BBS(in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
   if (err != 0) return err;
-  met->Res[0].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
-  met->Res[1].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
   return 0;
 }
 
@@ -89,5 +91,4 @@ int CHK_OPT_BS1D_STD_TR_BBSR(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_BBSR = {"TR_BBSR", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_BBSR, BS1D_PRICE_DELTA,
-                                  CHK_OPT_BS1D_STD_TR_BBSR, CHK_tree, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_TR_BBSR = quorvel_method("TR_BBSR", kParams, CALC_BS1D_STD_TR_BBSR, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_BBSR, CHK_tree, BS1D_STD_Init);

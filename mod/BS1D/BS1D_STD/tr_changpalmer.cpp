@@ -8,11 +8,14 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -20,7 +23,7 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
                 double r, double divid, double sigma) {
-  const double K = p->Par[0].Vvalue.V_DOUBLE;
+  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
   const double h = t / n;
   const double u = std::exp(sigma * std::sqrt(h)), d = 1.0 / u;
   const double j = (std::log(K / s) - n * std::log(d)) / std::log(u / d);
@@ -34,8 +37,8 @@ int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, d
 
 int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return ChangPalmer(in.american, in.payoff, met->Par[0].Vvalue.V_INT, &met->Res[0].Vvalue.V_DOUBLE,
-                     &met->Res[1].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q, in.sigma);
+  return ChangPalmer(in.american, in.payoff, met->Par[STEP_NUMBER].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                     &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q, in.sigma);
 }
 
 int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
@@ -44,6 +47,4 @@ int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_ChangPalmer = {"TR_ChangPalmer", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_ChangPalmer,
-                                         BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_TR_ChangPalmer, CHK_tree,
-                                         BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_TR_ChangPalmer = quorvel_method("TR_ChangPalmer", kParams, CALC_BS1D_STD_TR_ChangPalmer, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_ChangPalmer, CHK_tree, BS1D_STD_Init);

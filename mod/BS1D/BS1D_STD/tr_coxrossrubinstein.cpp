@@ -5,11 +5,14 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -17,17 +20,16 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_TR_CoxRossRubinstein(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[0].Vvalue.V_INT;
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   const double h = in.T / N;
-  double *price = &met->Res[0].Vvalue.V_DOUBLE, *delta = &met->Res[1].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const double u = std::exp(in.sigma * std::sqrt(h)), d = 1.0 / u;
   const double pu = (std::exp((in.r - in.q) * h) - d) / (u - d);
   const double pd = 1.0 - pu;
-  if (!(pd > 0.0 && pd < 1.0)) return BS1D_NEGATIVE_PROBABILITY;
+  if (!(pd > 0.0 && pd < 1.0)) return NEGATIVE_PROBABILITY;
   return bs1d_binomial_tree(in, N, u, d, pu, pd, true, price, delta);
 }
 
 int CHK_OPT_BS1D_STD_TR_CoxRossRubinstein(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_CoxRossRubinstein = {"TR_CoxRossRubinstein", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_CoxRossRubinstein, BS1D_PRICE_DELTA,
-                                 CHK_OPT_BS1D_STD_TR_CoxRossRubinstein, CHK_tree, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_TR_CoxRossRubinstein = quorvel_method("TR_CoxRossRubinstein", kParams, CALC_BS1D_STD_TR_CoxRossRubinstein, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_CoxRossRubinstein, CHK_tree, BS1D_STD_Init);

@@ -16,6 +16,12 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 // Trinomial and four-branch (node midway between two parent nodes) weights.
 constexpr double PU = 1.0 / 6.0, PM = 2.0 / 3.0, PD = 1.0 / 6.0;
 constexpr double QUU = 1.0 / 48.0, QU = 23.0 / 48.0, QD = 23.0 / 48.0, QDD = 1.0 / 48.0;
@@ -126,10 +132,7 @@ void last_step(int am, NumFunc_1 *f, double r, double K, double z) {
 namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
@@ -160,16 +163,19 @@ void half_step(int am, NumFunc_1 *f, double disc, const double *in, double *out,
 
 int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[0].Vvalue.V_INT;
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   const int am = in.american;
   NumFunc_1 *f = in.payoff;
   const std::size_t size = static_cast<std::size_t>(std::max(2 * N + 3, 15));
-  try {
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_bytes(std::max<std::size_t>(size, 19), 7 * sizeof(double)));
     for (std::vector<double> *a : {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
       a->assign(std::max<std::size_t>(size, 19), 0.0);
-  } catch (const std::bad_alloc &) {
+    return 0;
+  });
+  if (alloc != 0) {
     release();
-    return MEMORY_ALLOCATION_FAILURE;
+    return alloc;
   }
   lat.T = in.T;
   lat.pu = PU, lat.pm = PM, lat.pd = PD;
@@ -227,13 +233,11 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   const double middle = d2 * (PD * R[1] + PM * R[2] + PU * R[3]);
   const double upper = d2 * (QDD * R[1] + QD * R[2] + QU * R[3] + QUU * R[4]);
   release();
-  met->Res[0].Vvalue.V_DOUBLE = middle;
-  met->Res[1].Vvalue.V_DOUBLE = (upper - lower) / (in.S * lat.h2);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = middle;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (upper - lower) / (in.S * lat.h2);
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_TR_FiglewskiGao(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_FiglewskiGao = {"TR_FiglewskiGao", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_FiglewskiGao,
-                                          BS1D_PRICE_DELTA, CHK_OPT_BS1D_STD_TR_FiglewskiGao, CHK_tree,
-                                          BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_TR_FiglewskiGao = quorvel_method("TR_FiglewskiGao", kParams, CALC_BS1D_STD_TR_FiglewskiGao, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_FiglewskiGao, CHK_tree, BS1D_STD_Init);

@@ -5,13 +5,15 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, LAMBDA, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22474)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_DOUBLE = 1.22474;
-    met->HelpDocName = "TR_KamradRitchken_bs";
-  }
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "TR_KamradRitchken_bs";
   return 0;
 }
 
@@ -19,10 +21,10 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[0].Vvalue.V_INT;
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   const double h = in.T / N;
-  double *price = &met->Res[0].Vvalue.V_DOUBLE, *delta = &met->Res[1].Vvalue.V_DOUBLE;
-  const double lambda = met->Par[1].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const double lambda = met->Par[LAMBDA].Vvalue.V_DOUBLE;
   const double u = std::exp(lambda * in.sigma * std::sqrt(h));
   const double pu = 1.0 / (2.0 * lambda * lambda) +
                     (in.r - in.q - in.sigma * in.sigma / 2.0) * std::sqrt(h) / (2.0 * lambda * in.sigma);
@@ -33,5 +35,4 @@ int CALC_BS1D_STD_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_TR_KamradRitchken(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_KamradRitchken = {"TR_KamradRitchken", {BS1D_STEPNUMBER, {"Lambda", QUORVEL_ONETOTWOTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}, {}}, CALC_BS1D_STD_TR_KamradRitchken, BS1D_PRICE_DELTA,
-                                 CHK_OPT_BS1D_STD_TR_KamradRitchken, CHK_tree, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_TR_KamradRitchken = quorvel_method("TR_KamradRitchken", kParams, CALC_BS1D_STD_TR_KamradRitchken, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_KamradRitchken, CHK_tree, BS1D_STD_Init);

@@ -10,18 +10,21 @@
 
 namespace {
 
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-  }
+  quorvel_method_defaults(met, kParams);
   return 0;
 }
 
 // One strike-fitted tree of n steps.
 int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[0].Vvalue.V_DOUBLE;
+  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
   const double h = t / n;
   const double mu = (r - divid - sigma * sigma / 2.0) * h;
   const double v = sigma * sigma * h;
@@ -40,7 +43,7 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
   // A tree that cannot carry the strike on a node (no real root, or a
   // degenerate one) gives no price.
   if (!(pu > 0.0 && pu < 1.0) || !std::isfinite(u) || !std::isfinite(d) || u == d)
-    return BS1D_NEGATIVE_PROBABILITY;
+    return NEGATIVE_PROBABILITY;
   Bs1dInputs in{s, sigma, r, divid, t, p, am};
   return bs1d_binomial_tree(in, n, u, d, pu, 1.0 - pu, false, ptprice, ptdelta);
 }
@@ -49,14 +52,14 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
 
 int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[0].Vvalue.V_INT;
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   double p1, d1, p2, d2;
   int err = MMS(in.american, in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
   if (err == 0) err = MMS(in.american, in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
   if (err != 0) return err;
-  met->Res[0].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
-  met->Res[1].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
   return 0;
 }
 
@@ -66,5 +69,4 @@ int CHK_OPT_BS1D_STD_TR_MMSR(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_MMSR = {"TR_MMSR", {BS1D_STEPNUMBER, {}}, CALC_BS1D_STD_TR_MMSR, BS1D_PRICE_DELTA,
-                                  CHK_OPT_BS1D_STD_TR_MMSR, CHK_tree, BS1D_STD_Init, 0, nullptr};
+PricingMethod BS1D_STD_TR_MMSR = quorvel_method("TR_MMSR", kParams, CALC_BS1D_STD_TR_MMSR, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_MMSR, CHK_tree, BS1D_STD_Init);

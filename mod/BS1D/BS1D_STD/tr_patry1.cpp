@@ -9,22 +9,30 @@
 
 namespace {
 
-constexpr int STEP_NUMBER_TOO_SMALL = 5;
-constexpr int UNTREATED_CASE = 13;
+// Parameter positions.
+enum Param { STEP_NUMBER = 0, HEDGE_NUMBER, CURRENT_DELTA, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
+    quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN)});
+static_assert(kParams.n == NPAR);
 
-#define PATRY_PAR(name, type, iterable) {name, type, {}, nullptr, iterable, 0, nullptr}
-#define PATRY_RES(name, type) {name, type, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr}
+// Result positions.
+enum Result { RES_OPTIMAL_DELTA = 0, RES_VARIANCE, RES_OPTIMAL_PRICE, RES_HEDGE_NOW };
+constexpr QuorvelVarList kResults = quorvel_list({
+    quorvel_result("OptimalDelta"),
+    quorvel_result("Variance"),
+    quorvel_result("OptimalPrice"),
+    quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
+
+
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (met->init == 0) {
-    met->init = 1;
-    met->Par[0].Vvalue.V_INT = 100;
-    met->Par[1].Vvalue.V_INT = 10;
-    met->Par[2].Vvalue.V_DOUBLE = 0.0;
-    met->Res[0].Vvalue.V_DOUBLE = 0.0;
-    met->Res[1].Vvalue.V_DOUBLE = 0.0;
-    met->Res[2].Vvalue.V_DOUBLE = 0.0;
-    met->Res[3].Vvalue.V_INT = 0;
+  if (quorvel_method_defaults(met, kParams)) {
+    met->Res[RES_OPTIMAL_DELTA].Vvalue.V_DOUBLE = 0.0;
+    met->Res[RES_VARIANCE].Vvalue.V_DOUBLE = 0.0;
+    met->Res[RES_OPTIMAL_PRICE].Vvalue.V_DOUBLE = 0.0;
+    met->Res[RES_HEDGE_NOW].Vvalue.V_INT = 0;
   }
   return 0;
 }
@@ -33,9 +41,9 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = met->Par[0].Vvalue.V_INT;
-  const int M = met->Par[1].Vvalue.V_INT;
-  const double dc = met->Par[2].Vvalue.V_DOUBLE;
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  const int M = met->Par[HEDGE_NUMBER].Vvalue.V_INT;
+  const double dc = met->Par[CURRENT_DELTA].Vvalue.V_DOUBLE;
   // A hedge count outside 0..N would start the programme off the lattice.
   if (N < 1 || M > N) return STEP_NUMBER_TOO_SMALL;
   if (M < 0) return UNTREATED_CASE;
@@ -95,26 +103,13 @@ int CALC_BS1D_STD_TR_Patry1(void *Opt, void *Mod, PricingMethod *met) {
     }
     variance = G[0] - sq(B(0, 0) - dc * A(0, 0));
   }
-  met->Res[0].Vvalue.V_DOUBLE = E(0, 0);
-  met->Res[1].Vvalue.V_DOUBLE = variance;
-  met->Res[2].Vvalue.V_DOUBLE = B(0, 0);
-  met->Res[3].Vvalue.V_INT = hedge_now;
+  met->Res[RES_OPTIMAL_DELTA].Vvalue.V_DOUBLE = E(0, 0);
+  met->Res[RES_VARIANCE].Vvalue.V_DOUBLE = variance;
+  met->Res[RES_OPTIMAL_PRICE].Vvalue.V_DOUBLE = B(0, 0);
+  met->Res[RES_HEDGE_NOW].Vvalue.V_INT = hedge_now;
   return 0;
 }
 
 int CHK_OPT_BS1D_STD_TR_Patry1(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_TR_Patry1 = {
-    "TR_Patry1",
-    {PATRY_PAR("StepNumber", QUORVEL_ATLEASTTWOTYPE, QUORVEL_ITERABLE),
-     PATRY_PAR("HedgeNumber", QUORVEL_INTEGERTYPE, QUORVEL_ITERABLE),
-     PATRY_PAR("CurrentDelta", QUORVEL_REALTYPE, QUORVEL_HIDDEN),
-     {}},
-    CALC_BS1D_STD_TR_Patry1,
-    {PATRY_RES("OptimalDelta", QUORVEL_REALTYPE), PATRY_RES("Variance", QUORVEL_REALTYPE),
-     PATRY_RES("OptimalPrice", QUORVEL_REALTYPE), PATRY_RES("HedgeNow", QUORVEL_BOOLTYPE), {}},
-    CHK_OPT_BS1D_STD_TR_Patry1,
-    CHK_tree,
-    BS1D_STD_Init,
-    0,
-    nullptr};
+PricingMethod BS1D_STD_TR_Patry1 = quorvel_method("TR_Patry1", kParams, CALC_BS1D_STD_TR_Patry1, kResults, CHK_OPT_BS1D_STD_TR_Patry1, CHK_tree, BS1D_STD_Init);

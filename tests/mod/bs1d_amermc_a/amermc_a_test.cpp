@@ -10,6 +10,7 @@
 
 #include "tests/mod/bs1d_harness.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d_paths.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 #include "common/error_msg.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/sort.h"
+#include "common/math/sort.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "common/math/lcp_cryer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Quicksort with median-of-three pivot and an explicit stack of pending
 // ranges; ranges of at most seven elements are finished by straight
 // insertion.
-#include "mod/BS1D/BS1D_STD/sort.h"
+#include "common/math/sort.h"
 
 #include <utility>
 

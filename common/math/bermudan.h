@@ -1,22 +1,12 @@
-// What the American Monte Carlo methods of BS1D_STD share: the price with a
-// number of exercise dates, or its Geske-Johnson extrapolation.
-#ifndef QUORVEL_MOD_BS1D_AMERMC_H
-#define QUORVEL_MOD_BS1D_AMERMC_H
-
-#include <cstddef>
-#include <limits>
-
-// a * b into out; false when the product does not fit in a size_t (working
-// storage sized from user counts is refused rather than wrapped around).
-inline bool bs1d_mul_size(std::size_t a, std::size_t b, std::size_t *out) {
-  if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
-  *out = a * b;
-  return true;
-}
+// American prices from Bermudan ones: the price with a number of exercise
+// dates, or the Geske-Johnson extrapolation of the prices with 2, 3 and 4
+// dates. Shared by the American Monte Carlo methods of every model.
+#ifndef QUORVEL_MATH_BERMUDAN_H
+#define QUORVEL_MATH_BERMUDAN_H
 
 // Geske-Johnson extrapolation of the prices with 2, 3 and 4 exercise dates
 // (1, 2 and 3 after the start).
-inline double bs1d_geske_johnson(double q2, double q3, double q4) {
+inline double geske_johnson_extrapolation(double q2, double q3, double q4) {
   return q4 + 3.5 * (q4 - q3) - 0.5 * (q3 - q2);
 }
 
@@ -26,7 +16,7 @@ inline double bs1d_geske_johnson(double q2, double q3, double q4) {
 // (increasing or decreasing m, as each method has it) fixes the result.
 // run returns 0 or an error index, which is passed on.
 template <class Run>
-int bs1d_amer_price(double *out, int M, bool decreasing, Run run) {
+int bermudan_or_geske_johnson(double *out, int M, bool decreasing, Run run) {
   if (M != 0) return run(out, M, 0);
   double q[5] = {0, 0, 0, 0, 0};
   for (int k = 0; k < 3; k++) {
@@ -34,7 +24,7 @@ int bs1d_amer_price(double *out, int M, bool decreasing, Run run) {
     const int st = run(&q[m], m, 1);
     if (st != 0) return st;
   }
-  *out = bs1d_geske_johnson(q[2], q[3], q[4]);
+  *out = geske_johnson_extrapolation(q[2], q[3], q[4]);
   return 0;
 }
 

@@ -1,0 +1,25 @@
+// Black-Scholes path generation.
+#include "mod/BS1D/bs1d_paths.h"
+
+#include <cmath>
+
+#include "kova/kova_rand.h"
+
+void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
+                        double T, double r, double q, double sigma) {
+  const int rows = n_dates > 0 ? n_dates : 0, cols = n_paths > 0 ? n_paths : 0;
+  if (kova_mat_resize(paths, rows, cols) != 0) return;
+  if (n_paths <= 0 || n_dates <= 0) return;
+  double *X = paths->array;
+  const double dt = n_dates >= 2 ? T / (n_dates - 1) : 0.0;
+  const double vol = sigma * std::sqrt(dt);
+  const double drift = (r - q - 0.5 * sigma * sigma) * dt;
+  for (int i = 0; i < n_paths; i++) {
+    X[i] = s0;
+    for (int d = 1; d < n_dates; d++) {
+      const double z = kova_rand_normal(generator);
+      X[static_cast<long>(d) * n_paths + i] =
+          X[static_cast<long>(d - 1) * n_paths + i] * std::exp(vol * z + drift);
+    }
+  }
+}

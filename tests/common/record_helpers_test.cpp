@@ -1,0 +1,207 @@
+// The shared record helpers: builders, the sub-list accessor, the error
+// names, the guard and the memory budget.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+
+namespace {
+
+int compute_nothing(void *, void *, PricingMethod *) { return 0; }
+int chk_nothing(Option *, Model *) { return 0; }
+int check_nothing(int, Planning *, PricingMethod *) { return 0; }
+int init_nothing(PricingMethod *, Option *) { return 0; }
+
+enum { P_STEPS, P_THETA, P_PATHS, P_GEN, P_N };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 3, QUORVEL_FIXED)});
+static_assert(kParams.n == P_N);
+
+constinit PricingMethod g_method =
+    quorvel_method("Test", kParams, compute_nothing,
+                   quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")})),
+                   chk_nothing, check_nothing, init_nothing);
+
+TEST(RecordBuilder, MethodRecordHoldsNamesTypesDefaultsAndStates) {
+  const PricingMethod &m = g_method;
+  EXPECT_STREQ(m.Name, "Test");
+  EXPECT_STREQ(m.Par[P_STEPS].Vname, "StepNumber");
+  EXPECT_EQ(m.Par[P_STEPS].Vtype, QUORVEL_ATLEASTTWOTYPE);
+  EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 100);
+  EXPECT_EQ(m.Par[P_STEPS].Viterable, QUORVEL_ITERABLE);
+  EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.5);
+  EXPECT_EQ(m.Par[P_PATHS].Vvalue.V_LONG, 20000);
+  EXPECT_EQ(m.Par[P_GEN].Vtype, QUORVEL_ENUMTYPE);
+  EXPECT_EQ(m.Par[P_GEN].Venum, &QuorvelEnumRNGs);
+  EXPECT_EQ(m.Par[P_GEN].Viterable, QUORVEL_FIXED);
+  EXPECT_EQ(m.Par[P_N].Vtype, QUORVEL_NULLTYPE);  // the list ends
+  EXPECT_STREQ(m.Res[RES_PRICE].Vname, "Price");
+  EXPECT_STREQ(m.Res[RES_DELTA].Vname, "Delta");
+  EXPECT_STREQ(m.Res[2].Vname, "Error Price");
+  EXPECT_EQ(m.Res[2].Vtype, QUORVEL_REALTYPE);
+  EXPECT_EQ(m.Res[3].Vtype, QUORVEL_NULLTYPE);
+  EXPECT_EQ(m.Compute, compute_nothing);
+  EXPECT_EQ(m.init, 0);
+}
+
+TEST(RecordBuilder, DefaultsAreRestoredOnlyOnTheFirstInit) {
+  PricingMethod m = g_method;
+  m.Par[P_STEPS].Vvalue.V_INT = 7;
+  m.Par[P_THETA].Vvalue.V_DOUBLE = 0.9;
+  EXPECT_TRUE(quorvel_method_defaults(&m, kParams));
+  EXPECT_EQ(m.init, 1);
+  EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 100);
+  EXPECT_DOUBLE_EQ(m.Par[P_THETA].Vvalue.V_DOUBLE, 0.5);
+  m.Par[P_STEPS].Vvalue.V_INT = 7;
+  EXPECT_FALSE(quorvel_method_defaults(&m, kParams));
+  EXPECT_EQ(m.Par[P_STEPS].Vvalue.V_INT, 7);  // a user's value is kept
+}
+
+TEST(RecordBuilder, ModelParamsCopyWholeEntries) {
+  VAR storage[3] = {};
+  Model m{};
+  m.ModelParams = storage;
+  const VAR params[] = {quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                        quorvel_int_var("Size", QUORVEL_POSINTTYPE, 3, QUORVEL_FIXED)};
+  quorvel_model_params(&m, params, 2);
+  EXPECT_EQ(m.nvar, 2);
+  EXPECT_STREQ(storage[0].Vname, "Spot");
+  EXPECT_DOUBLE_EQ(storage[0].Vvalue.V_DOUBLE, 100.0);
+  EXPECT_EQ(storage[1].Viterable, QUORVEL_FIXED);
+  EXPECT_EQ(storage[2].Vtype, QUORVEL_NULLTYPE);
+}
+
+TEST(SubList, PayoffRecordsAndNestedListsOnly) {
+  VAR nested[] = {quorvel_real_var("A", QUORVEL_REALTYPE, 1.0), VAR{}};
+  VAR list = quorvel_int_var("L", QUORVEL_VARLISTTYPE, 0);
+  list.Vvalue.V_VARLIST = nested;
+  EXPECT_EQ(quorvel_sub_list(&list), nested);
+  NumFunc_1 payoff{};
+  VAR p1 = quorvel_int_var("Payoff", QUORVEL_PAYOFF1TYPE, 0);
+  p1.Vvalue.V_NUMFUNC_1 = &payoff;
+  EXPECT_EQ(quorvel_sub_list(&p1), payoff.Par);
+  p1.Vvalue.V_NUMFUNC_1 = nullptr;
+  EXPECT_EQ(quorvel_sub_list(&p1), nullptr);
+  const VAR plain = quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0);
+  EXPECT_EQ(quorvel_sub_list(&plain), nullptr);
+}
+
+TEST(ErrorIndex, EveryNamedIndexHasItsText) {
+  InitErrorMsg();
+  const struct {
+    int index;
+    const char *text;
+  } cases[] = {{MEMORY_ALLOCATION_FAILURE, "MEMORY_ALLOCATION_FAILURE"},
+               {UNABLE_TO_OPEN_FILE, "UNABLE_TO_OPEN_FILE"},
+               {STEP_NUMBER_TOO_SMALL, "STEP_NUMBER_TOO_SMALL"},
+               {NEGATIVE_PROBABILITY, "NEGATIVE_PROBABILITY"},
+               {UNTREATED_CASE, "UNTREATED_CASE"},
+               {OPTION_IRRELEVANT_TO_THIS_METHOD, "OPTION_IRRELEVANT_TO_THIS_METHOD"},
+               {GAP_SHOULD_BE_NEGATIVE, " GAP SHOULD BE NEGATIVE"},
+               {UNABLE_TO_FIND_ACROBAT, "UNABLE_TO_FIND_ACROBAT"},
+               {COMPUTATION_FAILED, "COMPUTATION FAILED"}};
+  for (const auto &c : cases) EXPECT_STREQ(quorvel_error_text(c.index), c.text) << c.index;
+}
+
+TEST(Guard, AllocationFailuresBecomeTheirIndex) {
+  EXPECT_EQ(quorvel_guard([] { return 0; }), 0);
+  EXPECT_EQ(quorvel_guard([] { return NEGATIVE_PROBABILITY; }), NEGATIVE_PROBABILITY);
+  EXPECT_EQ(quorvel_guard([]() -> int { throw std::bad_alloc(); }), MEMORY_ALLOCATION_FAILURE);
+  EXPECT_EQ(quorvel_guard([]() -> int {
+              std::vector<double> v;
+              v.reserve(v.max_size() + 1);  // length_error, nothing allocated
+              return 0;
+            }),
+            MEMORY_ALLOCATION_FAILURE);
+  EXPECT_EQ(quorvel_finite({1.0, -2.0}), 0);
+  EXPECT_EQ(quorvel_finite({1.0, std::numeric_limits<double>::quiet_NaN()}), COMPUTATION_FAILED);
+  EXPECT_EQ(quorvel_finite({std::numeric_limits<double>::infinity()}), COMPUTATION_FAILED);
+}
+
+TEST(MemoryBudget, ParsesBytesAndSuffixes) {
+  const struct {
+    const char *text;
+    std::size_t bytes;
+  } cases[] = {{"4096", 4096},
+               {"64k", 64u << 10},
+               {"512M", std::size_t(512) << 20},
+               {" 2G ", std::size_t(2) << 30},
+               {"0", 0},
+               {"", 0},
+               {"-5", 0},
+               {"1.5G", 0},
+               {"3T", 0},
+               {"99999999999999999999999", 0},
+               {"17179869184G", 0}};
+  for (const auto &c : cases) EXPECT_EQ(quorvel_parse_memory_budget(c.text), c.bytes) << c.text;
+  EXPECT_EQ(quorvel_parse_memory_budget(nullptr), 0u);
+}
+
+class MemoryBudgetEnv : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char *old = std::getenv("QUORVEL_MEMORY_BUDGET");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+  }
+  void TearDown() override {
+    if (had_)
+      setenv("QUORVEL_MEMORY_BUDGET", old_.c_str(), 1);
+    else
+      unsetenv("QUORVEL_MEMORY_BUDGET");
+  }
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST_F(MemoryBudgetEnv, DefaultAndEnvironment) {
+  unsetenv("QUORVEL_MEMORY_BUDGET");
+  EXPECT_EQ(quorvel_memory_budget(), std::size_t(4) << 30);
+  setenv("QUORVEL_MEMORY_BUDGET", "1M", 1);
+  EXPECT_EQ(quorvel_memory_budget(), std::size_t(1) << 20);
+  setenv("QUORVEL_MEMORY_BUDGET", "nonsense", 1);
+  EXPECT_EQ(quorvel_memory_budget(), std::size_t(4) << 30);
+}
+
+TEST_F(MemoryBudgetEnv, OverBudgetIsRefusedWithAMessage) {
+  setenv("QUORVEL_MEMORY_BUDGET", "1K", 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(quorvel_check_budget(1024), 0);
+  EXPECT_EQ(quorvel_check_budget(1025), MEMORY_ALLOCATION_FAILURE);
+  EXPECT_EQ(quorvel_guard([] {
+              quorvel_reserve(quorvel_bytes(1000, sizeof(double)));
+              return 0;
+            }),
+            MEMORY_ALLOCATION_FAILURE);
+  EXPECT_EQ(quorvel_check_budget(quorvel_size_product({1LL << 40, 1LL << 40})), MEMORY_ALLOCATION_FAILURE);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "Working storage of 1025 bytes exceeds the memory budget of 1024 bytes (QUORVEL_MEMORY_BUDGET)\n"
+            "Working storage of 8000 bytes exceeds the memory budget of 1024 bytes (QUORVEL_MEMORY_BUDGET)\n"
+            "Working storage too large to count: over the memory budget of 1024 bytes (QUORVEL_MEMORY_BUDGET)\n");
+}
+
+TEST(CheckedSize, ProductsSaturateInsteadOfWrapping) {
+  std::size_t out = 0;
+  EXPECT_TRUE(quorvel_mul_size(6, 7, &out));
+  EXPECT_EQ(out, 42u);
+  EXPECT_FALSE(quorvel_mul_size(std::size_t(1) << 40, std::size_t(1) << 40, &out));
+  EXPECT_EQ(quorvel_size_product({1000, 1000, 8}), 8000000u);
+  EXPECT_EQ(quorvel_size_product({-3, 8}), 0u);
+  EXPECT_EQ(quorvel_size_product({1LL << 40, 1LL << 40}), std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(quorvel_size_sum(std::numeric_limits<std::size_t>::max(), 1), std::numeric_limits<std::size_t>::max());
+}
+
+}  // namespace
