@@ -33,12 +33,16 @@ void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator,
   const double dt = n_dates >= 2 ? T / (n_dates - 1) : 0.0;
   const double vol = sigma * std::sqrt(dt);
   const double drift = (r - q - 0.5 * sigma * sigma) * dt;
+  // Each path's normals drawn in blocks of up to 64 dates.
+  double z[64];
   for (int i = 0; i < n_paths; i++) {
     X[i] = s0;
-    for (int d = 1; d < n_dates; d++) {
-      const double z = kova_rand_normal(generator);
-      X[static_cast<long>(d) * n_paths + i] =
-          X[static_cast<long>(d - 1) * n_paths + i] * std::exp(vol * z + drift);
+    for (int d0 = 1; d0 < n_dates; d0 += 64) {
+      const int nz = n_dates - d0 < 64 ? n_dates - d0 : 64;
+      kova_rand_normal_fill(z, nz, generator);
+      for (int d = d0; d < d0 + nz; d++)
+        X[static_cast<long>(d) * n_paths + i] =
+            X[static_cast<long>(d - 1) * n_paths + i] * std::exp(vol * z[d - d0] + drift);
     }
   }
 }
@@ -143,11 +147,16 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   const double sd0 = std::sqrt(v0);
   const double vol = sigma * std::sqrt(dt);
   const double drift = (r - q - 0.5 * sigma * sigma) * dt;
+  double z[64];  // each path's normals, in blocks of up to 64 dates
   for (int i = 0; i < P; i++) {
     const double u = static_cast<double>(i + 1) / (static_cast<double>(P) + 1.0);
     X[at(0, i)] = s0 * std::exp(sd0 * kova_inv_cdfnor(u) - 0.5 * v0);
-    for (int l = 1; l < L; l++)
-      X[at(l, i)] = X[at(l - 1, i)] * std::exp(vol * kova_rand_normal(gen) + drift);
+    for (int l0 = 1; l0 < L; l0 += 64) {
+      const int nz = L - l0 < 64 ? L - l0 : 64;
+      kova_rand_normal_fill(z, nz, gen);
+      for (int l = l0; l < l0 + nz; l++)
+        X[at(l, i)] = X[at(l - 1, i)] * std::exp(vol * z[l - l0] + drift);
+    }
   }
 
   for (int i = 0; i < P; i++) W[i] = in.f(X[at(L - 1, i)]) * disc_T / s0;
