@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
@@ -11,16 +12,19 @@
 namespace {
 
 // "MC_LongstaffSchwartz" at its defaults (50000 paths, 20 dates, payoff
-// basis of dimension 4), price and bumped price.
+// basis of dimension 4), price and bumped price. The Bermudan price with 20
+// dates lies a little below the American one.
 void BM_LongstaffSchwartzDefault(benchmark::State &state) {
   BS1D_Init(&BS1D_model);
   STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
   PricingMethod &m = BS1D_STD_MC_LongstaffSchwartz;
   m.Init(&m, &STD_PutAmer);
+  int status = 0;
   for (auto _ : state) {
-    m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
-    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+    status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
   }
+  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  bench_check_price(state, status, price, BENCH_PUT_AMER, 0.1);
 }
 BENCHMARK(BM_LongstaffSchwartzDefault)->Unit(benchmark::kMillisecond);
 
@@ -77,11 +81,14 @@ double plain_lsm(long N, int M, double S0, double K, double r, double sigma, dou
 void BM_PlainLsmSameSize(benchmark::State &state) {
   std::mt19937_64 rng(1);
   const double r = std::log(1.1);
+  double price = 0.0;
   for (auto _ : state) {
-    double p = plain_lsm(50000, 20, 100.0, 100.0, r, 0.2, 1.0, rng);
-    p += plain_lsm(50000, 20, 101.0, 100.0, r, 0.2, 1.0, rng);
-    benchmark::DoNotOptimize(p);
+    const double p = plain_lsm(50000, 20, 100.0, 100.0, r, 0.2, 1.0, rng);
+    const double bumped = plain_lsm(50000, 20, 101.0, 100.0, r, 0.2, 1.0, rng);
+    benchmark::DoNotOptimize(bumped);
+    price = p;
   }
+  bench_check_price(state, 0, price, BENCH_PUT_AMER, 0.1);
 }
 BENCHMARK(BM_PlainLsmSameSize)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_check.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
@@ -7,7 +8,8 @@
 namespace {
 
 // One method at its default sizes on the default American put; the price
-// and delta of the last run are reported as counters.
+// and delta of the last run are reported as counters, and the price is
+// checked against the reference.
 void run_default(benchmark::State &state, PricingMethod &m) {
   BS1D_Init(&BS1D_model);
   STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
@@ -15,11 +17,12 @@ void run_default(benchmark::State &state, PricingMethod &m) {
   int status = 0;
   for (auto _ : state) {
     status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
-    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
   }
+  const double price = m.Res[0].Vvalue.V_DOUBLE, delta = m.Res[1].Vvalue.V_DOUBLE;
   state.counters["status"] = status;
-  state.counters["price"] = m.Res[0].Vvalue.V_DOUBLE;
-  state.counters["delta"] = m.Res[1].Vvalue.V_DOUBLE;
+  state.counters["price"] = price;
+  state.counters["delta"] = delta;
+  bench_check_price(state, status, price, BENCH_PUT_AMER, 0.1);
 }
 
 // "MC_MLSM_WangCaflisch": 50000 paths, 20 dates, canonical basis of 10.

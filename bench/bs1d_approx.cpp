@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_check.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
@@ -7,16 +8,23 @@
 namespace {
 
 // One price and delta of an American approximation at the defaults with a
-// 3% dividend (so that calls have an exercise boundary).
+// 3% dividend (so that calls have an exercise boundary). Every approximation
+// is within 3% of the reference price (the European one for the European
+// method).
 void run_method(benchmark::State &state, PricingMethod &m, Option &o) {
   BS1D_Init(&BS1D_model);
   BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 3;
   o.Init(&o, &BS1D_model);
   m.Init(&m, &o);
+  int status = 0;
   for (auto _ : state) {
-    m.Compute(o.OptionParams, BS1D_model.ModelParams, &m);
-    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+    status = m.Compute(o.OptionParams, BS1D_model.ModelParams, &m);
   }
+  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  const double expected = &o == &STD_PutEuro ? bench_cf_put(o.OptionParams, BS1D_model.ModelParams)
+                          : &o == &STD_CallAmer ? BENCH_CALL_AMER_Q3
+                                                : BENCH_PUT_AMER_Q3;
+  bench_check_price(state, status, price, expected, 0.03 * expected);
 }
 
 #define BS1D_APPROX_BENCH(name, record, option)                                  \

@@ -1,22 +1,26 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_check.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
 
 namespace {
 
-// An American put on a grid of n space and n time steps.
+// An American put on a grid of n space and n time steps; at n = 1000 every
+// scheme is within 2e-3 of the reference price.
 void run(benchmark::State &state, PricingMethod &m) {
   BS1D_Init(&BS1D_model);
   STD_PutAmer.Init(&STD_PutAmer, &BS1D_model);
   m.Init(&m, &STD_PutAmer);
   m.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
   m.Par[1].Vvalue.V_INT = static_cast<int>(state.range(0));
+  int status = 0;
   for (auto _ : state) {
-    m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
-    benchmark::DoNotOptimize(m.Res[0].Vvalue.V_DOUBLE);
+    status = m.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &m);
   }
+  const double price = m.Res[0].Vvalue.V_DOUBLE;
+  bench_check_price(state, status, price, BENCH_PUT_AMER, 2e-3);
 }
 
 void BM_FdPsorPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Psor); }

@@ -2,6 +2,8 @@
 
 #include "kova/kova_rand.h"
 
+#include <vector>
+
 // Draws per second from the Mersenne twister for each law and parameter
 // regime, and the quasi-random inversions.
 static KovaRng *twister() {
@@ -68,3 +70,42 @@ static void BM_GaussCacheFill(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_GaussCacheFill)->Arg(100)->Arg(10000);
+
+// Normals per second through the indexed interface the pricing methods use:
+// one kova_rand_normal call per normal, and block fills of n normals; on
+// generator 0 (Knuth, the methods' default) and 6 (Mersenne twister).
+static void BM_IndexedNormalSingle(benchmark::State &state) {
+  const int gen = static_cast<int>(state.range(0));
+  kova_rand_init(gen, 1, 0);
+  for (auto _ : state) {
+    const double z = kova_rand_normal(gen);
+    benchmark::DoNotOptimize(z);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IndexedNormalSingle)->Arg(0)->Arg(6);
+
+static void BM_IndexedNormalFill(benchmark::State &state) {
+  const int gen = static_cast<int>(state.range(0));
+  const long n = state.range(1);
+  std::vector<double> z(static_cast<size_t>(n));
+  kova_rand_init(gen, 1, 0);
+  for (auto _ : state) {
+    kova_rand_normal_fill(z.data(), n, gen);
+    benchmark::DoNotOptimize(z.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  // The fill must give the stream of the single draws, spare included.
+  kova_rand_init(gen, 1, 0);
+  kova_rand_normal_fill(z.data(), n, gen);
+  const double next = kova_rand_normal(gen);
+  kova_rand_init(gen, 1, 0);
+  for (long k = 0; k < n; k++)
+    if (kova_rand_normal(gen) != z[static_cast<size_t>(k)]) {
+      state.SkipWithError("the fill differs from the single draws");
+      return;
+    }
+  if (kova_rand_normal(gen) != next) state.SkipWithError("the fill left another spare");
+}
+BENCHMARK(BM_IndexedNormalFill)->Args({0, 1000})->Args({6, 1000})->Args({0, 19});

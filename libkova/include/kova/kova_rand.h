@@ -57,6 +57,18 @@ double kova_rng_ncchi2(double nu, double lambda, KovaRng *rng);
 // a parameter so large that the mode (sqrt(a^2 + nu^2) - nu) / 2 exceeds 1e7.
 int kova_rng_bessel(double nu, double a, KovaRng *rng);
 
+// ---- Block draws ------------------------------------------------------------
+// out[0..n-1] receives exactly what n successive kova_rng_normal (or
+// kova_rng_uni) calls on the same generator would return, with the same
+// effect on its state: the spare normal held before the fill comes first,
+// and a fill that ends on the first value of a pair leaves the second as the
+// spare for the next normal draw by any operation. The dimension is checked
+// once (quasi-random: it must be 1, else the abort of kova_rng_dim_guard) and
+// the step function is called directly, which makes these the fast way to
+// draw many numbers. Nothing happens for n <= 0.
+void kova_rng_normal_fill(double *out, long n, KovaRng *rng);
+void kova_rng_uni_fill(double *out, long n, KovaRng *rng);
+
 // ---- Vector and matrix fills ---------------------------------------------
 // V is resized to the number of entries, M to samples x dim; nothing is drawn
 // when the resize fails.
@@ -111,6 +123,10 @@ double kova_rand_gauss(int samples, int create, int index, int gen);
 double kova_rand_uni(int gen);
 double kova_rand_uni_ab(double a, double b, int gen);
 double kova_rand_normal(int gen);
+// The block draws on slot gen: n normals (n uniforms) as n kova_rand_normal
+// (kova_rand_uni) calls would give them, the index checked once.
+void kova_rand_normal_fill(double *out, long n, int gen);
+void kova_rand_uni_fill(double *out, long n, int gen);
 int kova_rand_bernoulli(double p, int gen);
 double kova_rand_exp(double lambda, int gen);
 long kova_rand_poisson(double lambda, int gen);

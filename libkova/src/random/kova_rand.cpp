@@ -78,8 +78,7 @@ double kova_rng_gauss(int samples, int create, int index, KovaRng *rng) {
     if (create == 0) rng->Compute(rng, ArrayOfRandomNumbers);
     return kova_inv_cdfnor(ArrayOfRandomNumbers[index]);
   }
-  if (create == 0)
-    for (int i = 0; i < samples; ++i) ArrayOfRandomNumbers[i] = kova_rng_normal(rng);
+  if (create == 0) kova_rng_normal_fill(ArrayOfRandomNumbers, samples, rng);
   return ArrayOfRandomNumbers[index];
 }
 
@@ -100,6 +99,14 @@ double kova_rand_uni_ab(double a, double b, int gen) {
 }
 
 double kova_rand_normal(int gen) { return kova_rng_normal(slot(gen, "kova_rand_normal")); }
+
+void kova_rand_normal_fill(double *out, long n, int gen) {
+  kova_rng_normal_fill(out, n, slot(gen, "kova_rand_normal_fill"));
+}
+
+void kova_rand_uni_fill(double *out, long n, int gen) {
+  kova_rng_uni_fill(out, n, slot(gen, "kova_rand_uni_fill"));
+}
 
 int kova_rand_bernoulli(double p, int gen) {
   return kova_rng_bernoulli(p, slot(gen, "kova_rand_bernoulli"));

@@ -2,6 +2,7 @@
 // matrix fills. Every draw reaches the generator through its step function.
 #include "kova/kova_rand.h"
 
+#include "random/kova_rng_state.h"
 #include "specfun/kova_cdf_kernels.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_specfun.h"
@@ -243,7 +244,93 @@ bool params_ok(int dim, const char *func, std::initializer_list<const KovaVect *
   return true;
 }
 
+// ---- Block draws on a pseudo-random generator ------------------------------
+// The loops below make exactly the step calls and the arithmetic of n
+// single draws; only the per-draw dimension guard and the call through the
+// record's step pointer are gone.
+
+// n nonzero draws, as n calls of draw_nonzero.
+template <class Step>
+void uni_fill(KovaRng *rng, double *out, long n, Step step) {
+  for (long k = 0; k < n; ++k) {
+    double u = 0.0;
+    int i = 0;
+    for (; i < MAX_ZEROS; ++i) {
+      step(rng, &u);
+      if (u != 0.0) break;
+    }
+    if (i == MAX_ZEROS) kova_error_fatal("the generator only delivers zeros", "kova_rng_uni");
+    out[k] = u;
+  }
+}
+
+// n normals, as n calls of box_muller: the spare held by the record comes
+// first, and a pair cut by the end of the block leaves its second value as
+// the record's spare.
+template <class Step>
+void normal_fill(KovaRng *rng, double *out, long n, Step step) {
+  long k = 0;
+  if (n > 0 && rng->has_gauss == 1) {
+    rng->has_gauss = 0;
+    out[k++] = rng->gauss;
+  }
+  double spare = rng->gauss;
+  while (k < n) {
+    double u1 = 0.0, u2 = 0.0;
+    uni_fill(rng, &u1, 1, step);
+    step(rng, &u2);
+    const double R = std::sqrt(-2.0 * std::log(u1));
+    const double theta = TWO_PI * u2;
+    spare = R * std::sin(theta);
+    out[k++] = R * std::cos(theta);
+    if (k < n) {
+      out[k++] = spare;
+    } else {
+      rng->has_gauss = 1;
+    }
+  }
+  rng->gauss = spare;
+}
+
+// Runs fill(step) with the generator's step function called directly: the
+// steps of the most used ids inlined, any other through one pointer read
+// once.
+template <class Fill>
+void with_step(KovaRng *rng, Fill fill) {
+  const KovaRngStepFunc f = rng->Compute;
+  if (f == KNUTH) {
+    fill([](KovaRng *r, double *o) { kova_knuth_step(r, o); });
+  } else if (f == MERSENNE) {
+    fill([](KovaRng *r, double *o) { kova_mt_step(r, o); });
+  } else {
+    fill([f](KovaRng *r, double *o) { f(r, o); });
+  }
+}
+
 }  // namespace
+
+// ---- Block draws --------------------------------------------------------------
+
+void kova_rng_normal_fill(double *out, long n, KovaRng *rng) {
+  if (n <= 0) return;
+  kova_rng_dim_guard(rng, 1);
+  if (is_qmc(rng)) {
+    const KovaRngStepFunc f = rng->Compute;
+    for (long k = 0; k < n; ++k) {
+      double u;
+      f(rng, &u);
+      out[k] = kova_inv_cdfnor(u);
+    }
+    return;
+  }
+  with_step(rng, [&](auto step) { normal_fill(rng, out, n, step); });
+}
+
+void kova_rng_uni_fill(double *out, long n, KovaRng *rng) {
+  if (n <= 0) return;
+  kova_rng_dim_guard(rng, 1);
+  with_step(rng, [&](auto step) { uni_fill(rng, out, n, step); });
+}
 
 // ---- Scalar draws ---------------------------------------------------------
 
@@ -345,11 +432,7 @@ void kova_vect_rng_uni_d(KovaVect *V, int dim, double a, double b, KovaRng *rng)
 void kova_vect_rng_normal(KovaVect *V, int samples, KovaRng *rng) {
   kova_rng_dim_guard(rng, 1);
   if (kova_vect_resize(V, samples) != 0) return;
-  if (is_qmc(rng)) {
-    for (int i = 0; i < samples; ++i) V->array[i] = kova_inv_cdfnor(draw(rng));
-    return;
-  }
-  for (int i = 0; i < samples; ++i) V->array[i] = box_muller(rng);
+  kova_rng_normal_fill(V->array, samples, rng);
 }
 
 void kova_vect_rng_normal_d(KovaVect *V, int dim, KovaRng *rng) {

@@ -143,43 +143,35 @@ void kova_rng_pseudo_sseed(KovaRng *rng, unsigned long seed) {
   }
 }
 
-void KNUTH(KovaRng *rng, double *out) {
-  KnuthState *s = static_cast<KnuthState *>(rng->state);
+void kova_knuth_start(KnuthState *s) {
   int64_t *ma = s->table;
-  if (rng->counter == 1) {
-    // (seed - 1) mod 10^9. Seeds of 2^63 and above, stored as negative
-    // numbers, are reduced as unsigned numbers so that mj stays in range.
-    int64_t mj;
-    if (s->seed > 0)
-      mj = (s->seed - 1) % KNUTH_MBIG;
-    else
-      mj = static_cast<int64_t>((static_cast<uint64_t>(s->seed) - 1u) %
-                                static_cast<uint64_t>(KNUTH_MBIG));
-    ma[55] = mj;
-    int64_t mk = 1;
-    for (int i = 1; i <= 54; ++i) {
-      const int ii = (21 * i) % 55;
-      ma[ii] = mk;
-      mk = mj - mk;
-      if (mk < 0) mk += KNUTH_MBIG;
-      mj = ma[ii];
-    }
-    for (int k = 0; k < 4; ++k)
-      for (int i = 1; i <= 55; ++i) {
-        ma[i] -= ma[1 + (i + 30) % 55];
-        if (ma[i] < 0) ma[i] += KNUTH_MBIG;
-      }
-    s->i1 = 0;
-    s->i2 = 31;
+  // (seed - 1) mod 10^9. Seeds of 2^63 and above, stored as negative
+  // numbers, are reduced as unsigned numbers so that mj stays in range.
+  int64_t mj;
+  if (s->seed > 0)
+    mj = (s->seed - 1) % KNUTH_MBIG;
+  else
+    mj = static_cast<int64_t>((static_cast<uint64_t>(s->seed) - 1u) %
+                              static_cast<uint64_t>(KNUTH_MBIG));
+  ma[55] = mj;
+  int64_t mk = 1;
+  for (int i = 1; i <= 54; ++i) {
+    const int ii = (21 * i) % 55;
+    ma[ii] = mk;
+    mk = mj - mk;
+    if (mk < 0) mk += KNUTH_MBIG;
+    mj = ma[ii];
   }
-  if (++s->i1 >= 56 || s->i1 < 1) s->i1 = 1;
-  if (++s->i2 >= 56 || s->i2 < 1) s->i2 = 1;
-  int64_t mj = ma[s->i1] - ma[s->i2];
-  if (mj < 0) mj += KNUTH_MBIG;
-  ma[s->i1] = mj;
-  *out = static_cast<double>(mj) / static_cast<double>(KNUTH_MBIG);
-  ++rng->counter;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 1; i <= 55; ++i) {
+      ma[i] -= ma[1 + (i + 30) % 55];
+      if (ma[i] < 0) ma[i] += KNUTH_MBIG;
+    }
+  s->i1 = 0;
+  s->i2 = 31;
 }
+
+void KNUTH(KovaRng *rng, double *out) { kova_knuth_step(rng, out); }
 
 void MRGK3(KovaRng *rng, double *out) {
   Mrgk3State *s = static_cast<Mrgk3State *>(rng->state);
@@ -283,11 +275,7 @@ void TAUS(KovaRng *rng, double *out) {
   ++rng->counter;
 }
 
-void MERSENNE(KovaRng *rng, double *out) {
-  *out = static_cast<double>(kova_mt_next_word(static_cast<KovaMtState *>(rng->state))) *
-         2.3283064365386963e-10;
-  ++rng->counter;
-}
+void MERSENNE(KovaRng *rng, double *out) { kova_mt_step(rng, out); }
 
 void DYNAMIC_MT(KovaRng *rng, double *out) {
   KovaDcmt *d = static_cast<KovaDcmt *>(rng->state);

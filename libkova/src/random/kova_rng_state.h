@@ -96,6 +96,29 @@ inline uint64_t kova_mt_next_word(KovaMtState *st) {
   return y & 0xFFFFFFFFu;
 }
 
+// Steps of the KNUTH and MERSENNE ids, inlined into the block draws so that a
+// fill of n numbers calls no function per number. KNUTH builds its table at
+// the first draw after seeding (counter 1), out of line.
+void kova_knuth_start(KnuthState *s);
+inline void kova_knuth_step(KovaRng *rng, double *out) {
+  constexpr int64_t MBIG = 1000000000;
+  KnuthState *s = static_cast<KnuthState *>(rng->state);
+  if (rng->counter == 1) kova_knuth_start(s);
+  int64_t *ma = s->table;
+  if (++s->i1 >= 56 || s->i1 < 1) s->i1 = 1;
+  if (++s->i2 >= 56 || s->i2 < 1) s->i2 = 1;
+  int64_t mj = ma[s->i1] - ma[s->i2];
+  if (mj < 0) mj += MBIG;
+  ma[s->i1] = mj;
+  *out = static_cast<double>(mj) / static_cast<double>(MBIG);
+  ++rng->counter;
+}
+inline void kova_mt_step(KovaRng *rng, double *out) {
+  *out = static_cast<double>(kova_mt_next_word(static_cast<KovaMtState *>(rng->state))) *
+         2.3283064365386963e-10;
+  ++rng->counter;
+}
+
 // Seeding of the pseudo-random ids (kova_rng_pseudo.cpp).
 void kova_rng_pseudo_sseed(KovaRng *rng, unsigned long seed);
 // Table builders of the quasi-random ids other than Sobol (kova_rng_quasi.cpp);

@@ -85,7 +85,7 @@ double bs1d_mc_delta_sample(const Bs1dMcSetup &m, double S_T, double f, double W
 }
 
 int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
-                void (*sampler)(const Bs1dMcSetup &, int gen, Bs1dMcSums &)) {
+                void (*sampler)(const Bs1dMcSetup &, double g, Bs1dMcSums &)) {
   Bs1dMcSetup m;
   m.in = bs1d_inputs(Opt, Mod);
   const long N = met->Par[MC_ITERATIONS].Vvalue.V_LONG;
@@ -113,7 +113,12 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
     return status;
   }
   Bs1dMcSums s;
-  for (long k = 0; k < N; k++) sampler(m, gen, s);
+  double g[512];
+  for (long k = 0; k < N; k += 512) {
+    const long n = N - k < 512 ? N - k : 512;
+    kova_rand_normal_fill(g, n, gen);
+    for (long j = 0; j < n; j++) sampler(m, g[j], s);
+  }
 
   const double disc = m.disc, n = static_cast<double>(N);
   double price = disc * s.f / n;

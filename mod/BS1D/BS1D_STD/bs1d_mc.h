@@ -42,11 +42,12 @@ struct Bs1dMcSums {
 // Runs a sampler over N samples around the common preparation: the call is
 // priced as a put through parity (the option's payoff record holds Put
 // during the run and Call again afterwards), the generator is initialised,
-// and the eight results are formed. The sampler takes the setup and the
-// generator index and adds one sample to the sums. Returns 0 or the
-// generator's initialisation status.
+// and the eight results are formed. The normals are drawn in blocks, one per
+// sample in sample order; the sampler takes the setup and its sample's normal
+// and adds one sample to the sums. Returns 0 or the generator's
+// initialisation status.
 int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
-                void (*sampler)(const Bs1dMcSetup &, int gen, Bs1dMcSums &));
+                void (*sampler)(const Bs1dMcSetup &, double g, Bs1dMcSums &));
 
 // Method Init: defaults on the first call; on every call the six error and
 // interval results are hidden for a quasi-random generator.

@@ -50,6 +50,11 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
   d[N - 1] = DN;
   if (N == 2) d[1] = g.D + (neumann ? g.L + g.U : 0.0);
   for (int j = N - 2; j >= 1; j--) d[j] -= g.U * g.L / d[j + 1];
+  // Per row the lower factor L/D_j and the upper factor U/D_(j+1), so that
+  // no division lies on the chain carried from one row to the next.
+  std::vector<double> lower(N + 1), upper(N + 1);
+  for (int j = 1; j < N; j++) lower[j] = g.L / d[j];
+  for (int j = 1; j < N - 1; j++) upper[j] = g.U / d[j + 1];
   std::vector<double> psi(V);
   for (int n = 0; n < n_time; n++) {
     for (int j = 1; j < N; j++) {
@@ -64,9 +69,9 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
     }
     rhs[1] += c0;
     rhs[N - 1] += cN;
-    for (int j = N - 2; j >= 1; j--) rhs[j] -= (g.U / d[j + 1]) * rhs[j + 1];
+    for (int j = N - 2; j >= 1; j--) rhs[j] -= upper[j] * rhs[j + 1];
     V[1] = rhs[1] / d[1];
-    for (int j = 2; j < N; j++) V[j] = (rhs[j] - g.L * V[j - 1]) / d[j];
+    for (int j = 2; j < N; j++) V[j] = rhs[j] / d[j] - lower[j] * V[j - 1];
     if (in.american)
       for (int j = 1; j < N; j++) V[j] = std::fmax(V[j], psi[j]);
   }

@@ -8,8 +8,7 @@ namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
 
-void sample(const Bs1dMcSetup &m, int gen, Bs1dMcSums &s) {
-  const double g = kova_rand_normal(gen);
+void sample(const Bs1dMcSetup &m, double g, Bs1dMcSums &s) {
   const double sqT = m.sqT;
   const double e = std::exp(m.vol * g);
   const double S_plus = m.S_mu * e, S_minus = m.S_mu / e;

@@ -75,8 +75,9 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
 
   // Terminal slice; the premium at maturity is 0.
   const double sqT = std::sqrt(T);
+  kova_rand_normal_fill(W, N, gen);
   for (long i = 0; i < N; i++) {
-    W[i] = kova_rand_normal(gen) * sqT;
+    W[i] = W[i] * sqT;
     X[i] = S0 * std::exp(nu * T + sigma * W[i]);
   }
 
@@ -84,9 +85,11 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
     const double tk = k * dt;
     const double ratio = static_cast<double>(k) / (k + 1);
     const double sd = std::sqrt(dt * ratio);
+    // The normals of the date go through X, which the spots then overwrite.
+    kova_rand_normal_fill(X, N, gen);
     for (long i = 0; i < N; i++) {
       const double w_next = W[i];
-      W[i] = w_next * ratio + kova_rand_normal(gen) * sd;
+      W[i] = w_next * ratio + X[i] * sd;
       X[i] = S0 * std::exp(nu * tk + sigma * W[i]);
       D[i] = sigma * tk * dt + dt * W[i] - (w_next - W[i]) * tk;
     }

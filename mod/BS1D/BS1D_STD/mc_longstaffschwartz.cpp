@@ -37,30 +37,44 @@ constexpr QuorvelVarList kParams = quorvel_list({
     quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
-
-typedef double (*Basis1dFunc)(double x, int j, const Bs1dInputs &in);
-
-double CanonicalD1(double x, int j, const Bs1dInputs &) {
-  return j <= 0 ? 1.0 : kova_pow_i(x, j);
-}
-
-double LaguerreD1(double x, int j, const Bs1dInputs &) {
-  const double e = std::exp(-0.5 * x);
-  switch (j) {
-    case 1: return e;
-    case 2: return e * (1.0 - x);
-    case 3: return e * (1.0 - x * (2.0 - 0.5 * x));
-    case 4: return e * (3.0 + x * (-9.0 + x * (4.5 - 0.5 * x)));
-    case 5: return e * (12.0 + x * (-48.0 + x * (36.0 + x * (-8.0 + 0.5 * x))));
-    case 6: return e * (60.0 + x * (-300.0 + x * (300.0 + x * (-100.0 + x * (12.5 - 0.5 * x)))));
-    default: return 1.0;
+// x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as
+// kova_pow_i forms it (the product of the squares x^(2^k) of the set bits,
+// lowest first), so that the values agree with it to the last bit.
+inline void powers(double *p, int n, double x) {
+  if (n <= 0) return;
+  p[0] = 1.0;
+  int top = 1;  // highest power of two not above e
+  for (int e = 1; e < n; e++) {
+    if (e == 2 * top) top = e;
+    p[e] = e == 1 ? x : e == top ? p[top / 2] * p[top / 2] : p[e - top] * p[top];
   }
 }
 
-double CanonicalOpD1(double x, int j, const Bs1dInputs &in) {
-  if (j == 0) return in.f(x);
-  if (j <= 1) return 1.0;
-  return kova_pow_i(x, j - 1);
+// The D basis values at spot x (pay: the payoff there) of the family
+// basis_key, the values CanonicalD1, LaguerreD1 and CanonicalOpD1 give one by
+// one.
+inline void basis_values(double *phi, int basis_key, int D, double x, double pay) {
+  if (basis_key == 1) {
+    powers(phi, D, x);
+  } else if (basis_key == 2) {
+    const double e = std::exp(-0.5 * x);
+    for (int j = 0; j < D; j++) {
+      switch (j) {
+        case 1: phi[j] = e; break;
+        case 2: phi[j] = e * (1.0 - x); break;
+        case 3: phi[j] = e * (1.0 - x * (2.0 - 0.5 * x)); break;
+        case 4: phi[j] = e * (3.0 + x * (-9.0 + x * (4.5 - 0.5 * x))); break;
+        case 5: phi[j] = e * (12.0 + x * (-48.0 + x * (36.0 + x * (-8.0 + 0.5 * x)))); break;
+        case 6:
+          phi[j] = e * (60.0 + x * (-300.0 + x * (300.0 + x * (-100.0 + x * (12.5 - 0.5 * x)))));
+          break;
+        default: phi[j] = 1.0; break;
+      }
+    }
+  } else {
+    phi[0] = pay;
+    powers(phi + 1, D - 1, x);
+  }
 }
 
 // Working storage of one regression run, released on every exit.
@@ -79,7 +93,6 @@ struct Workspace {
 // MEMORY_ALLOCATION_FAILURE.
 int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
             int M, int no_start_exercise) {
-  Basis1dFunc basis = basis_key == 1 ? CanonicalD1 : basis_key == 2 ? LaguerreD1 : CanonicalOpD1;
   *price = 0.0;
   Workspace ws;
   // N paths by D + 4 values, within the memory budget.
@@ -108,16 +121,19 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
   const double disc = std::exp(-in.r * dt);
 
   const double sqT = std::sqrt(T);
+  kova_rand_normal_fill(w, N, gen);
   for (long i = 0; i < N; i++) {
-    w[i] = kova_rand_normal(gen) * sqT;
+    w[i] = w[i] * sqT;
     s[i] = s0 * std::exp(nu * T + sigma * w[i]);
     fp[i] = disc * in.f(s[i]);
   }
   for (int n = M - 2; n >= 1; n--) {
     const double ratio = static_cast<double>(n) / (n + 1);
     const double sd = std::sqrt(dt * ratio);
+    // The normals of the date go through s, which the spots then overwrite.
+    kova_rand_normal_fill(s, N, gen);
     for (long i = 0; i < N; i++) {
-      w[i] = w[i] * ratio + kova_rand_normal(gen) * sd;
+      w[i] = w[i] * ratio + s[i] * sd;
       s[i] = s0 * std::exp(nu * n * dt + sigma * w[i]);
     }
     for (int k = 0; k < D * D; k++) A[k] = 0.0;
@@ -126,12 +142,17 @@ int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, i
       pay[i] = in.f(s[i]);
       if (pay[i] <= 0.0) continue;
       double *phi_i = bv + static_cast<size_t>(i) * D;
-      for (int j = 0; j < D; j++) phi_i[j] = basis(s[i], j, in);
+      basis_values(phi_i, basis_key, D, s[i], pay[i]);
+      // The upper half of the symmetric normal matrix; each entry sums the
+      // same products in the same order as the full matrix would.
       for (int j = 0; j < D; j++) {
-        for (int k = 0; k < D; k++) A[j * D + k] += phi_i[j] * phi_i[k];
-        b[j] += fp[i] * phi_i[j];
+        const double pj = phi_i[j];
+        for (int k = j; k < D; k++) A[j * D + k] += pj * phi_i[k];
+        b[j] += fp[i] * pj;
       }
     }
+    for (int j = 1; j < D; j++)
+      for (int k = 0; k < j; k++) A[j * D + k] = A[k * D + j];
     // A rank-deficient system still gets its minimum-norm solution; only a
     // failure of the solver itself (workspace) is reported.
     if (kova_mat_ls(ws.A, ws.b) != 0) return MEMORY_ALLOCATION_FAILURE;

@@ -122,11 +122,16 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   const double sd0 = std::sqrt(v0);
   const double vol = sigma * std::sqrt(dt);
   const double drift = (r - q - 0.5 * sigma * sigma) * dt;
+  double z[64];  // each path's normals, in blocks of up to 64 dates
   for (int i = 0; i < P; i++) {
     const double u = static_cast<double>(i + 1) / (static_cast<double>(P) + 1.0);
     X[at(0, i)] = s0 * std::exp(sd0 * kova_inv_cdfnor(u) - 0.5 * v0);
-    for (int l = 1; l < L; l++)
-      X[at(l, i)] = X[at(l - 1, i)] * std::exp(vol * kova_rand_normal(gen) + drift);
+    for (int l0 = 1; l0 < L; l0 += 64) {
+      const int nz = L - l0 < 64 ? L - l0 : 64;
+      kova_rand_normal_fill(z, nz, gen);
+      for (int l = l0; l < l0 + nz; l++)
+        X[at(l, i)] = X[at(l - 1, i)] * std::exp(vol * z[l - l0] + drift);
+    }
   }
 
   for (int i = 0; i < P; i++) W[i] = in.f(X[at(L - 1, i)]) * disc_T / s0;

@@ -123,7 +123,8 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
         p.pay.resize(n);
         p.mart.resize(n);
         s[0] = S0;
-        for (int i = 0; i < n; i++) s[i + 1] = s[i] * std::exp(sigma * sdt * kova_rand_normal(gen) + nu * dt);
+        kova_rand_normal_fill(g.data(), n, gen);
+        for (int i = 0; i < n; i++) s[i + 1] = s[i] * std::exp(sigma * sdt * g[i] + nu * dt);
         path_terms(s.data(), n, K, T, r, q, sigma, &p);
       }
       // Bisection on the sign of the slope of the (convex) estimate.
@@ -144,7 +145,7 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
     std::vector<double> sh(n + 1);
     double sum = 0.0, sum2 = 0.0, dsum = 0.0, dsum2 = 0.0;
     for (long k = 0; k < N; k++) {
-      for (int i = 0; i <= n; i++) g[i] = kova_rand_normal(gen);
+      kova_rand_normal_fill(g.data(), n + 1, gen);
       b[0] = 0.0;
       for (int i = 0; i < n; i++) b[i + 1] = b[i] + g[i];
       for (int i = 0; i <= n; i++) {

@@ -8,8 +8,7 @@ namespace {
 
 int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_mc_init(met); }
 
-void sample(const Bs1dMcSetup &m, int gen, Bs1dMcSums &s) {
-  const double g = kova_rand_normal(gen);
+void sample(const Bs1dMcSetup &m, double g, Bs1dMcSums &s) {
   const double S_T = m.S_mu * std::exp(m.vol * g);
   const double f = m.in.f(S_T);
   s.add(f, bs1d_mc_delta_sample(m, S_T, f, g * m.sqT));

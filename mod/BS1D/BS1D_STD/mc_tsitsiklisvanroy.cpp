@@ -83,29 +83,37 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
   const double a = 0.5 * sigma * sigma - in.r + in.q;
   const double sref = s0;
   auto continuation = [&](double s) {
+    const double x = s / sref;
     double k = 0.0;
-    for (int j = 0; j < D; j++) k += c[j] * hermite(s / sref, j);
+    for (int j = 0; j < D; j++) k += c[j] * hermite(x, j);
     return k;
   };
 
   const double sqT = std::sqrt(T);
+  kova_rand_normal_fill(w, N, gen);
   for (long i = 0; i < N; i++) {
-    w[i] = kova_rand_normal(gen) * sqT;
+    w[i] = w[i] * sqT;
     next[i] = s0 * std::exp(sigma * w[i] - a * T);
   }
   for (int n = M - 2; n >= 1; n--) {
     const double ratio = static_cast<double>(n) / (n + 1);
     const double sd = std::sqrt(dt * ratio);
+    // The normals of the date go through cur, which the spots then overwrite.
+    kova_rand_normal_fill(cur, N, gen);
     for (long i = 0; i < N; i++) {
-      w[i] = w[i] * ratio + kova_rand_normal(gen) * sd;
+      w[i] = w[i] * ratio + cur[i] * sd;
       cur[i] = s0 * std::exp(sigma * w[i] - a * n * dt);
     }
     for (int k = 0; k < D * D; k++) A[k] = 0.0;
     for (int j = 0; j < D; j++) b[j] = 0.0;
     for (long i = 0; i < N; i++) {
-      for (int j = 0; j < D; j++) phi[j] = hermite(cur[i] / sref, j);
-      for (int j = 0; j < D; j++)
-        for (int k = 0; k < D; k++) A[j * D + k] += phi[j] * phi[k];
+      const double x = cur[i] / sref;
+      for (int j = 0; j < D; j++) phi[j] = hermite(x, j);
+      // The upper half of the symmetric normal matrix (mirrored below).
+      for (int j = 0; j < D; j++) {
+        const double pj = phi[j];
+        for (int k = j; k < D; k++) A[j * D + k] += pj * phi[k];
+      }
       const double p = in.f(next[i]);
       double v;
       if (n == M - 2) {
@@ -118,6 +126,8 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
       }
       for (int j = 0; j < D; j++) b[j] += v * phi[j];
     }
+    for (int j = 1; j < D; j++)
+      for (int k = 0; k < j; k++) A[j * D + k] = A[k * D + j];
     for (int k = 0; k < D * D; k++) A[k] /= N;
     for (int j = 0; j < D; j++) b[j] /= N;
     // Rank deficiency (the repeated constants from index 6 on) is absorbed

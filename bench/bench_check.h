@@ -1,0 +1,49 @@
+// The check every pricing benchmark makes once, after its timing loop: the
+// last pricing succeeded and its price is the expected one. A failed check
+// reports the benchmark as an error instead of a time, so that a benchmark
+// never times a wrong computation.
+//
+// The pricing's results stay in the method record and are read once after
+// the loop; the record's writes are side effects the compiler must keep. Do
+// not hand a modifiable double to benchmark::DoNotOptimize: the read-write
+// form of the installed Google Benchmark can leave garbage in it (the
+// read-only form, a const value, is safe).
+#ifndef QUORVEL_BENCH_CHECK_H
+#define QUORVEL_BENCH_CHECK_H
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "kova/kova_bs.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+
+// American put of the default BS1D model and option (spot 100, strike 100,
+// one year, 20% volatility, 10% interest), from a 5000-step Cox-Ross-
+// Rubinstein tree; with a 3% dividend the put and the call.
+constexpr double BENCH_PUT_AMER = 4.9182;
+constexpr double BENCH_PUT_AMER_Q3 = 5.5576;
+constexpr double BENCH_CALL_AMER_Q3 = 10.9758;
+
+inline bool bench_check_price(benchmark::State &state, int status, double price, double expected,
+                              double tol) {
+  if (status == 0 && std::isfinite(price) && std::fabs(price - expected) <= tol) return true;
+  char msg[200];
+  std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.10g, expected %.10g +- %.3g",
+                status, price, expected, tol);
+  state.SkipWithError(msg);
+  return false;
+}
+
+// Closed-form European put and call of the model and option the methods read.
+inline double bench_cf_put(void *Opt, void *Mod) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  return kova_bs_put(in.S, in.K(), in.T, in.r, in.q, in.sigma);
+}
+inline double bench_cf_call(void *Opt, void *Mod) {
+  const Bs1dInputs in = bs1d_inputs(Opt, Mod);
+  return kova_bs_call(in.S, in.K(), in.T, in.r, in.q, in.sigma);
+}
+
+#endif
