@@ -2,7 +2,7 @@
 // solution and a dense solve, and their breakdown and edge behaviour.
 #include <cmath>
 
-#include "tests/common_math/sparse_test_util.h"
+#include "tests/common/math/highdim_solver/sparse_test_util.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Error state, its description and the residual test of the sparse solvers.
-#include "tests/common_math/sparse_test_util.h"
+#include "tests/common/math/highdim_solver/sparse_test_util.h"
 
 namespace {
 

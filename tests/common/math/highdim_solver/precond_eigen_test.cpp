@@ -1,7 +1,7 @@
 // Preconditioners, the incomplete factorisation and the eigenvalue estimates.
 #include <cmath>
 
-#include "tests/common_math/sparse_test_util.h"
+#include "tests/common/math/highdim_solver/sparse_test_util.h"
 
 namespace {
 

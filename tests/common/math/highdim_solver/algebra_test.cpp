@@ -1,7 +1,7 @@
 // Vectors, sparse matrices and the lazy expression algebra.
 #include <cmath>
 
-#include "tests/common_math/sparse_test_util.h"
+#include "tests/common/math/highdim_solver/sparse_test_util.h"
 
 namespace {
 
