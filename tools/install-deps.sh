@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
+# gnuplot and the LaTeX packages let the tests run the produced plot scripts
+# and compile the report.
 packages=(g++ cmake ninja-build liblapack-dev libblas-dev liblpsolve55-dev libgtest-dev
-          libbenchmark-dev python3-mpmath)
+          libbenchmark-dev python3-mpmath gnuplot-nox texlive-latex-base texlive-latex-recommended
+          texlive-pictures)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

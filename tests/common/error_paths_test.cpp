@@ -93,8 +93,9 @@ TEST(InstallRoot, DataDirectoryUnderRootOrItsParent) {
   const std::string real_t = fs::canonical(t.path).string();
   EXPECT_EQ(std::string(buffer), real_t);
   EXPECT_EQ(std::string(quorvel_data_dir), real_t + "/data");
-  EXPECT_EQ(std::string(GNUPLOT_DAT), real_t + "/gnuquorvel.dat");
-  EXPECT_EQ(std::string(SESSION_LOG), real_t + "/session.log");
+  // Plot, report and marker files go to the working directory, not the root.
+  EXPECT_EQ(std::string(GNUPLOT_DAT), "gnuquorvel.dat");
+  EXPECT_EQ(std::string(SESSION_LOG), "session.log");
   EXPECT_NE(out.find("quorvel_data_dir: " + real_t + "/data.\n"), std::string::npos);
   EXPECT_NE(out.find("Cannot determine man directory."), std::string::npos); // T/man does not exist
 
@@ -109,10 +110,10 @@ TEST(InstallRoot, DataDirectoryUnderRootOrItsParent) {
   EXPECT_EQ(std::string(quorvel_man_dir), real_root + "/man");
   EXPECT_EQ(std::string(QUORVEL_OUT), "quorvel.out");
   EXPECT_EQ(std::string(TITLES_TEX), "titles.tex");
-  EXPECT_EQ(std::string(GNUPLOT_SCREEN_PLT), real_root + "/gnutoscreen.plt");
-  EXPECT_EQ(std::string(GNUPLOT_FILE_PLT), real_root + "/gnutofile.plt");
-  EXPECT_EQ(std::string(GNU_TEX), real_root + "/gnuquorvel.tex");
-  EXPECT_EQ(std::string(QUORVEL_LOG), real_root + "/quorvel.log");
+  EXPECT_EQ(std::string(GNUPLOT_SCREEN_PLT), "gnutoscreen.plt");
+  EXPECT_EQ(std::string(GNUPLOT_FILE_PLT), "gnutofile.plt");
+  EXPECT_EQ(std::string(GNU_TEX), "gnuquorvel.tex");
+  EXPECT_EQ(std::string(QUORVEL_LOG), "quorvel.log");
 
   fs::create_directories(root / "man" / "pdf_html");
   qtest::capture();

@@ -68,10 +68,15 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
 
 TEST_F(Bs1dTest, MixingCheckRefusesCurrentDateAtOrAfterMaturity) {
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
-  model_value(BS1D_CURRENT_DATE) = 1.0;
+  model_value(BS1D_CURRENT_DATE) = 1.5;
   testing::internal::CaptureStdout();
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
+  // Equal dates: the message says what is wrong.
+  model_value(BS1D_CURRENT_DATE) = 1.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "The maturity must be after the current date!\n");
   model_value(BS1D_CURRENT_DATE) = 0.99;
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
 }
