@@ -220,7 +220,7 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
     if (entry.empty()) continue;
     const unsigned char first = static_cast<unsigned char>(entry[0]);
     if (std::isalpha(first)) {
-      if (!help.empty()) quorvel_spawnlp(help.c_str());
+      quorvel_show_help(help.c_str());
       prompt("\nNew value?: ");
       continue;
     }
@@ -275,7 +275,7 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
           bad_choice(len);
           continue;
         }
-        if (!entry.empty() && entry[0] == 'h' && !help.empty()) quorvel_spawnlp(help.c_str());
+        if (!entry.empty() && entry[0] == 'h') quorvel_show_help(help.c_str());
         prompt("\nNew value?: ");
       }
       Fprintf(0, "\n");

@@ -229,24 +229,25 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
   return 0;
 }
 
-// A missing help document is named on a line of its own and the dialogue
-// goes on; only an existing document is handed to the viewer.
-int quorvel_spawnlp(const char *path) {
+int quorvel_spawnlp(const char *path) { return Spawnlp(1, "open ", "_spawnlp", path); }
+
+int quorvel_show_help(const char *path) {
   path = nz(path);
   struct stat st;
-  if (path[0] == '\0' || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::string name = path;
-    const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    for (const char *suffix : {"_doc.pdf", "_src.pdf", ".pdf"})
-      if (name.size() > strlen(suffix) && name.compare(name.size() - strlen(suffix), std::string::npos, suffix) == 0) {
-        name.resize(name.size() - strlen(suffix));
-        break;
-      }
-    if (name.empty()) name = "this entry";
-    Fprintf(0, "\nNo help document for %s (%s)\n", name.c_str(), path);
-    fflush(stdout);
-    return 0;
+  if (path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode)) return quorvel_spawnlp(path);
+  // The document's name: its file name without the "_doc.pdf" ending.
+  std::string name = path;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  for (const char *suffix : {"_doc.pdf", "_src.pdf", ".pdf"}) {
+    const size_t n = strlen(suffix);
+    if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0) {
+      name.resize(name.size() - n);
+      break;
+    }
   }
-  return Spawnlp(1, "open ", "_spawnlp", path);
+  if (name.empty()) name = "this entry";
+  Fprintf(0, "\nNo help document for %s (%s)\n", name.c_str(), path);
+  fflush(stdout);
+  return 0;
 }

@@ -204,14 +204,33 @@ int column_of(const Block &b, const std::string &name) {
   return 0;
 }
 
-// Gnuplot text of a quoted title: double quotes and backslashes escaped.
-std::string quoted(const std::string &s) {
+// Legend of the screen script: a gnuplot string shown as it is (no
+// enhanced-text markup, so "CF_Call" keeps its underscore).
+std::string screen_title(const std::string &s) {
   std::string r = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') r += '\\';
     r += c;
   }
-  return r + "\"";
+  return r + "\" noenhanced";
+}
+
+// Legend of the LaTeX script: the characters special to LaTeX escaped, in a
+// single-quoted gnuplot string (which takes backslashes as they are).
+std::string tex_title(const std::string &s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      r += "''";
+      continue;
+    }
+    if (strchr("_%$&#{}", c) != nullptr) r += '\\';
+    if (c == '\\' || c == '^' || c == '~') {
+      r += "\\char`\\";
+    }
+    r += c;
+  }
+  return r + "'";
 }
 
 std::string model_link(const Model *m) { return lower("../" + std::string(m->ID) + "_doc.pdf"); }
@@ -286,11 +305,10 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
       for (size_t i = 0; i < blocks.size(); i++) {
         const int col = column_of(blocks[i], names[j]);
         if (col == 0) continue;
-        const std::string title = quoted(blocks[i].title);
-        fprintf(scr, "%s\"%s\" using 1:%d title %s lt %d", sep, blocks[i].file.c_str(), col, title.c_str(),
-                static_cast<int>(i + j) + 1);
-        fprintf(tex, "%s\"%s\" using 1:%d title %s lt %d", sep, blocks[i].file.c_str(), col, title.c_str(),
-                static_cast<int>(i + j));
+        fprintf(scr, "%s\"%s\" using 1:%d title %s lt %d", sep, blocks[i].file.c_str(), col,
+                screen_title(blocks[i].title).c_str(), static_cast<int>(i + j) + 1);
+        fprintf(tex, "%s\"%s\" using 1:%d title %s lt %d", sep, blocks[i].file.c_str(), col,
+                tex_title(blocks[i].title).c_str(), static_cast<int>(i + j));
         sep = ",";
       }
       fprintf(scr, "\npause -1 \"Next graph: %s\"\n", names[j + 1].c_str());
@@ -306,8 +324,8 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
         fprintf(tex, "set output \"fig%d.tex\"\n", figures);
         fprintf(scr, "set zlabel \"%s\"\n", b.names[static_cast<size_t>(j)].c_str());
         const int lt = static_cast<int>(i) + j + 1;
-        const std::string title = quoted(b.title);
         for (FILE *f : {scr, tex}) {
+          const std::string title = f == scr ? screen_title(b.title) : tex_title(b.title);
           if (b.missing_second)
             fprintf(f, "splot \"%s\"\t using 1:%d:%d title %s lt %d\n", b.file.c_str(), n + 2, j + 2, title.c_str(),
                     lt);

@@ -241,7 +241,7 @@ int Valid(int user, int errors, const char *helpfile) {
     fflush(stdout);
     int c = read_answer();
     if (c == 'h') {
-      quorvel_spawnlp(helpfile != nullptr ? helpfile : "");
+      quorvel_show_help(helpfile != nullptr ? helpfile : "");
       continue;
     }
     Fprintf(0, "\n");

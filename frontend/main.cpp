@@ -78,7 +78,6 @@ int one_run(Planning *p, Choices &c) {
   ShowPlanning(3, &run);
   const int checks = Action(c.model, c.option, c.pricing, c.method, c.test, 3, &run, &computation_time_info);
   Fprintf(0, "\nComputing...\n");
-  fflush(stdout);
   Iterate(&run, &run.Slots[0], 0, p->ActionType, c.model, c.option, c.pricing, c.method, c.test, 1,
           &computation_time_info);
   if (out_stream != nullptr) fflush(out_stream);

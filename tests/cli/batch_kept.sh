@@ -15,12 +15,15 @@ for sig in INT TERM; do
   # A background job of a script ignores SIGINT unless it is given back.
   env --default-signal=INT,TERM "$CLI" long.in > out.txt 2>&1 < /dev/null &
   pid=$!
+  # The closed form's results reach quorvel.out as soon as it has run; the
+  # Monte Carlo run starts right after.
   for i in $(seq 1 600); do
-    [ "$(grep -c 'Computing...' out.txt)" -ge 2 ] && break
+    grep -qE '^[0-9]' quorvel.out 2>/dev/null && break
     sleep 0.1
   done
-  [ "$(grep -c 'Computing...' out.txt)" -ge 2 ] || { kill -KILL $pid; fail "second method not started"; }
-  sleep 0.5
+  grep -qE '^[0-9]' quorvel.out 2>/dev/null || { kill -KILL $pid; fail "$sig: first method's results not written"; }
+  sleep 1
+  kill -0 $pid 2>/dev/null || fail "$sig: the run ended before the signal"
   kill -$sig $pid
   wait $pid
   [ $? -ne 0 ] || fail "$sig: status 0"

@@ -100,18 +100,18 @@ TEST_F(Plots, OneIteratedParameterWritesDataScriptsAndReport) {
 
   EXPECT_EQ(file("root/gnutoscreen.plt"),
             PREAMBLE + "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\n"
-                       "set ylabel \"Price\"\nplot \"Call0.dat\" using 1:2 title \"CF_Call\" lt 1,"
-                       "\"Steps1.dat\" using 1:2 title \"TR_Steps\" lt 2\n"
+                       "set ylabel \"Price\"\nplot \"Call0.dat\" using 1:2 title \"CF_Call\" noenhanced lt 1,"
+                       "\"Steps1.dat\" using 1:2 title \"TR_Steps\" noenhanced lt 2\n"
                        "pause -1 \"Next graph: Delta\"\n"
-                       "set ylabel \"Delta\"\nplot \"Call0.dat\" using 1:3 title \"CF_Call\" lt 2,"
-                       "\"Steps1.dat\" using 1:3 title \"TR_Steps\" lt 3\n"
+                       "set ylabel \"Delta\"\nplot \"Call0.dat\" using 1:3 title \"CF_Call\" noenhanced lt 2,"
+                       "\"Steps1.dat\" using 1:3 title \"TR_Steps\" noenhanced lt 3\n"
                        "pause -1 \"Next graph: The End!\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE + "set terminal pict2e \n"
-                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title \"CF_Call\" lt 0,"
-                       "\"Steps1.dat\" using 1:2 title \"TR_Steps\" lt 1\n"
-                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title \"CF_Call\" lt 1,"
-                       "\"Steps1.dat\" using 1:3 title \"TR_Steps\" lt 2\n");
+                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
+                       "\"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 1\n"
+                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
+                       "\"Steps1.dat\" using 1:3 title 'TR\\_Steps' lt 2\n");
   EXPECT_EQ(file("titles.tex"),
             "\\begin{alltt}\n"
             "\\textcolor{darkblue}{Model:}\\href{../testmod_doc.pdf}{TestModel}\n"
@@ -156,11 +156,11 @@ TEST_F(Plots, EachCurveReadsItsOwnColumnOfTheResult) {
   ASSERT_EQ(build(), 0);
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE + "set terminal pict2e \n"
-                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title \"CF_Call\" lt 0,"
-                       "\"Steps1.dat\" using 1:3 title \"TR_Steps\" lt 1\n"
-                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title \"CF_Call\" lt 1,"
-                       "\"Steps1.dat\" using 1:4 title \"TR_Steps\" lt 2\n"
-                       "set output \"fig2.tex\"\nplot \"Steps1.dat\" using 1:2 title \"TR_Steps\" lt 3\n");
+                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
+                       "\"Steps1.dat\" using 1:3 title 'TR\\_Steps' lt 1\n"
+                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
+                       "\"Steps1.dat\" using 1:4 title 'TR\\_Steps' lt 2\n"
+                       "set output \"fig2.tex\"\nplot \"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 3\n");
   EXPECT_NE(file("root/gnutoscreen.plt").find("set ylabel \"MeanTime(ms)\"\n"), std::string::npos);
   EXPECT_EQ(out.find("make output"), std::string::npos);
   EXPECT_EQ(out.find("bash_archive"), std::string::npos);
@@ -188,14 +188,14 @@ TEST_F(Plots, TwoIteratedParametersGiveSurfacesAndMarkMissingNames) {
   EXPECT_EQ(file("root/gnutoscreen.plt"),
             PREAMBLE + "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\n"
                        "set ylabel \"Strike\"\nset parametric\n"
-                       "set zlabel \"Price\"\nsplot \"Call0.dat\"\t using 1:2:3 title \"CF_Call\" lt 1\n"
+                       "set zlabel \"Price\"\nsplot \"Call0.dat\"\t using 1:2:3 title \"CF_Call\" noenhanced lt 1\n"
                        "pause -1 \"NEXT : Plot\"\n"
-                       "set zlabel \"Price\"\nsplot \"Steps1.dat\"\t using 1:3:2 title \"TR_Steps\" lt 2\n"
+                       "set zlabel \"Price\"\nsplot \"Steps1.dat\"\t using 1:3:2 title \"TR_Steps\" noenhanced lt 2\n"
                        "pause -1 \"NEXT : Plot\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE + "set terminal pict2e \nset ylabel \"Strike\"\nset parametric\n"
-                       "set output \"fig0.tex\"\nsplot \"Call0.dat\"\t using 1:2:3 title \"CF_Call\" lt 1\n"
-                       "set output \"fig1.tex\"\nsplot \"Steps1.dat\"\t using 1:3:2 title \"TR_Steps\" lt 2\n");
+                       "set output \"fig0.tex\"\nsplot \"Call0.dat\"\t using 1:2:3 title 'CF\\_Call' lt 1\n"
+                       "set output \"fig1.tex\"\nsplot \"Steps1.dat\"\t using 1:3:2 title 'TR\\_Steps' lt 2\n");
   const std::string tex = file("root/gnuquorvel.tex");
   EXPECT_NE(tex.find("\\input{fig0.tex}\n\\newpage\n"), std::string::npos);
   EXPECT_NE(tex.find("\\input{fig1.tex}\n\n\\input quorvelendnobib\n"), std::string::npos);
@@ -235,7 +235,7 @@ TEST_F(Plots, LongNamesAndMissingFilesAreReportedWithoutOverflow) {
   ASSERT_EQ(build(), 0);
   const std::string data = std::string(200, 'y') + "0.dat";
   EXPECT_NE(file("root/gnutoscreen.plt")
-                .find("set ylabel \"" + col + "\"\nplot \"" + data + "\" using 1:2 title \"" + longname + "\" lt 1\n"),
+                .find("set ylabel \"" + col + "\"\nplot \"" + data + "\" using 1:2 title \"" + longname + "\" noenhanced lt 1\n"),
             std::string::npos);
   EXPECT_NE(file("root/gnuquorvel.tex").find("%%cf_" + std::string(200, 'y') + "\n"), std::string::npos);
   cf_call.Name = "CF_Call";

@@ -132,16 +132,19 @@ TEST_F(RealTools, EachFigurePlotsTheColumnOfItsResult) {
   // What each figure plots, as gnuplot tabulates it.
   ASSERT_EQ(system("timeout 60 gnuplot -e 'set table \"plotted.txt\"' gnutofile.plt > table.log 2>&1"), 0)
       << qtest::read_file(dir.path / "table.log");
-  const std::string table = qtest::read_file(dir.path / "plotted.txt");
+  // Blanks normalised: one between fields, none at a line start.
+  std::string table;
+  for (char c : qtest::read_file(dir.path / "plotted.txt"))
+    if (c != ' ' || (!table.empty() && table.back() != ' ' && table.back() != '\n')) table += c;
   const std::string expected[] = {
       // fig0: Price
-      "# Curve title: \"CF_Call\"\n# x y type\n 80  2.69061  i\n 120  29.8743  i\n",
-      "# Curve title: \"TR_CoxRossRubinstein\"\n# x y type\n 80  2.68236  i\n 120  29.8773  i\n",
+      "# Curve title: \"CF\\_Call\"\n# x y type\n80 2.69061 i\n120 29.8743 i\n",
+      "# Curve title: \"TR\\_CoxRossRubinstein\"\n# x y type\n80 2.68236 i\n120 29.8773 i\n",
       // fig1: Delta
-      "# Curve title: \"CF_Call\"\n# x y type\n 80  0.294886  i\n 120  0.931645  i\n",
-      "# Curve title: \"TR_CoxRossRubinstein\"\n# x y type\n 80  0.293759  i\n 120  0.931428  i\n",
+      "# Curve title: \"CF\\_Call\"\n# x y type\n80 0.294886 i\n120 0.931645 i\n",
+      "# Curve title: \"TR\\_CoxRossRubinstein\"\n# x y type\n80 0.293759 i\n120 0.931428 i\n",
       // fig2: MeanTime(ms), the timed method only
-      "# Curve title: \"TR_CoxRossRubinstein\"\n# x y type\n 80  0.0125  i\n 120  0.0125  i\n"};
+      "# Curve title: \"TR\\_CoxRossRubinstein\"\n# x y type\n80 0.0125 i\n120 0.0125 i\n"};
   size_t at = 0;
   for (const std::string &e : expected) {
     const size_t found = table.find(e, at);

@@ -52,7 +52,7 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
   EXPECT_EQ(BS1D_model.nvar, 6);
   const char *labels[] = {"Current Date", "Spot", "Trend", "Volatility", "Annual Dividend Rate",
                           "Annual Interest Rate"};
-  const int types[] = {5, 4, 2, 4, 2, 2};
+  const int types[] = {5, 4, 2, 13, 2, 2}; // a volatility of 0 is refused
   const double defaults[] = {0, 100, 0, 0.2, 0, 10};
   for (int i = 0; i < 6; i++) {
     EXPECT_STREQ(model()[i].Vname, labels[i]);
