@@ -5,10 +5,11 @@
 . "$2/common.inc"
 # A tree whose up-move is below the growth factor: NEGATIVE_PROBABILITY,
 # after a first method that priced.
-printf 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nm Volatility 0.001\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 1\n' > negprob.in
+printf 'pro e\nact p\nmod BS1D\nopt CallEuro\nm Payoff Strike 100\nm Volatility 0.001\nCF_Call\nma\nTR_CoxRossRubinstein\nm StepNumber 2\n' > negprob.in
 run_cli out.txt '' negprob.in
 [ $status -eq 2 ] || { cat out.txt; fail "error index: status $status"; }
 expect_in out.txt "NEGATIVE_PROBABILITY"
+grep -qF "Bad value" out.txt && fail "every value was taken: only the error index fails the run"
 expect_in quorvel.out "#Price"
 
 # Usage text.
