@@ -1,8 +1,10 @@
 // Pricing and test runs: one checked computation (Action) and its
 // repetition over the planned grid (Iterate).
+#include <cmath>
 #include <ctime>
 
 #include "common/error_msg.h"
+#include "common/run_status.h"
 #include "common/session.h"
 
 namespace {
@@ -36,10 +38,22 @@ int timed_compute(Model *m, Option *o, PricingMethod *met, TimeInfo *ti) {
   return code;
 }
 
-} // namespace
+// True when every shown real result of the list is finite.
+bool results_finite(const VAR *res) {
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && res[i].Vtype != QUORVEL_NULLTYPE; i++)
+    if (res[i].Viterable != QUORVEL_HIDDEN && quorvel_storage_kind(res[i].Vtype) == QUORVEL_STORE_DOUBLE &&
+        !std::isfinite(res[i].Vvalue.V_DOUBLE))
+      return false;
+  return true;
+}
 
-int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, Planning *p,
-           TimeInfo *ti) {
+// A computation that returned an error index, or printed a result that is
+// not finite, makes the run fail.
+void note_outcome(int code, const VAR *res) {
+  if (code != 0 || !results_finite(res)) quorvel_run_status_fail();
+}
+
+int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Planning *p, TimeInfo *ti) {
   int c = m->Check != nullptr ? m->Check(mode, p, m) : chk_model_gen(mode, p, m);
   if (c != 0) return c;
   c = o->Check != nullptr ? o->Check(mode, p, o) : chk_option_gen(mode, p, o);
@@ -47,11 +61,27 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
   if (pr->ChkMix != nullptr && (c = pr->ChkMix(o, m)) != 0) return c;
   if (met->Check != nullptr && (c = met->Check(mode, p, met)) != 0) return c;
   if (ti->Check != nullptr && (c = ti->Check(mode, p, ti)) != 0) return c;
+  return 0;
+}
+
+} // namespace
+
+int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, Planning *p,
+           TimeInfo *ti) {
+  int c = checks_of(m, o, pr, met, mode, p, ti);
+  if (c != 0) {
+    quorvel_run_status_fail(); // the computation does not take place
+    return c;
+  }
 
   if (p->ActionType == 't') {
     if (t == nullptr) return 1;
-    if (t->Check != nullptr && (c = t->Check(mode, p, t)) != 0) return c;
+    if (t->Check != nullptr && (c = t->Check(mode, p, t)) != 0) {
+      quorvel_run_status_fail();
+      return c;
+    }
     const int code = mode == 3 ? 0 : t->Simulator(o->OptionParams, m->ModelParams, met, t);
+    if (mode != 3 && code != 0) quorvel_run_status_fail();
     ShowResultTest(mode, p, code, t);
     return code;
   }
@@ -63,6 +93,8 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
       code = met->Compute(o->OptionParams, m->ModelParams, met);
     else
       code = timed_compute(m, o, met, ti);
+    note_outcome(code, met->Res);
+    if (ti->Par[0].Vvalue.V_INT == 0) note_outcome(0, ti->Res);
   }
   if (mode == 3) {
     // Header pass: the result names only, whatever the plan.

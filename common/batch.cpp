@@ -128,14 +128,18 @@ int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **m
     }
   }
   if (found == nullptr) {
-    printf("\nNot able to find a model: default is Black Scholes 1d\n");
     // A file without a model line takes the default model when the class
-    // has it; a model line naming no known model fails.
+    // has it; a model line naming no known model fails, and the message
+    // then claims no default.
     bool model_line = false;
     for (int i = 0; i < QUORVEL_INPUT_LINES; i++) model_line = model_line || strncasecmp(lines[i], "mod", 3) == 0;
     for (Model **m = models; !model_line && m != nullptr && *m != nullptr; m++)
       if (strcmp((*m)->ID, "BS1D") == 0) found = *m;
-    if (found == nullptr) return -1;
+    if (found == nullptr) {
+      printf("\nNot able to find a model: the batch file names no model of this asset class\n");
+      return -1;
+    }
+    printf("\nNot able to find a model: default is Black Scholes 1d\n");
   } else {
     printf("\nA model has been found: %s\n\n", found->ID);
   }
@@ -158,7 +162,7 @@ int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *
     }
   }
   if (found == nullptr) {
-    printf("\nNot able to find an option: default is CallEuro 1d\n");
+    printf("\nNot able to find an option: the batch file names no option that model %s can price\n", m->ID);
     return -1;
   }
   printf("\nAn Option has been found: %s\n\n", found->Name);

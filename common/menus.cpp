@@ -142,6 +142,44 @@ int ChooseAction(char letter) {
   return c;
 }
 
+namespace {
+// The temporary stream that quorvel_results_deferred opened, until it is
+// committed.
+FILE *pending_results = nullptr;
+} // namespace
+
+int quorvel_results_deferred(FILE **out) {
+  if (*out != nullptr) {
+    fclose(*out);
+    *out = nullptr;
+  }
+  pending_results = tmpfile();
+  if (pending_results == nullptr) return OutputFile(out);
+  *out = pending_results;
+  return 0;
+}
+
+int quorvel_results_commit(FILE **out) {
+  if (pending_results == nullptr || *out != pending_results) return 0;
+  FILE *tmp = pending_results;
+  pending_results = nullptr;
+  *out = nullptr;
+  FILE *f = fopen(QUORVEL_OUT, "w");
+  if (f == nullptr) {
+    fclose(tmp);
+    Fprintf(0, "Unable to open output file\n");
+    return 2;
+  }
+  rewind(tmp);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), tmp)) > 0) fwrite(buf, 1, n, f);
+  fclose(tmp);
+  fflush(f);
+  *out = f;
+  return 0;
+}
+
 int OutputFile(FILE **out) {
   if (*out != nullptr) {
     // A session that ended early left the file open.
@@ -182,7 +220,7 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
     if (entry.empty()) continue;
     const unsigned char first = static_cast<unsigned char>(entry[0]);
     if (std::isalpha(first)) {
-      if (!help.empty()) quorvel_spawnlp(help.c_str());
+      quorvel_show_help(help.c_str());
       prompt("\nNew value?: ");
       continue;
     }
@@ -237,7 +275,7 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
           bad_choice(len);
           continue;
         }
-        if (!entry.empty() && entry[0] == 'h' && !help.empty()) quorvel_spawnlp(help.c_str());
+        if (!entry.empty() && entry[0] == 'h') quorvel_show_help(help.c_str());
         prompt("\nNew value?: ");
       }
       Fprintf(0, "\n");

@@ -141,12 +141,15 @@ int quorvel_self_set_global_vars(char *root) {
 
   snprintf(QUORVEL_OUT, QUORVEL_MAX_PATH, "%s", "quorvel.out");
   snprintf(TITLES_TEX, QUORVEL_MAX_PATH, "%s", "titles.tex");
-  fit &= set_path(GNUPLOT_DAT, "%s%sgnuquorvel.dat%s", root, path_sep, "");
-  fit &= set_path(GNUPLOT_SCREEN_PLT, "%s%sgnutoscreen.plt%s", root, path_sep, "");
-  fit &= set_path(GNUPLOT_FILE_PLT, "%s%sgnutofile.plt%s", root, path_sep, "");
-  fit &= set_path(GNU_TEX, "%s%sgnuquorvel.tex%s", root, path_sep, "");
-  fit &= set_path(QUORVEL_LOG, "%s%squorvel.log%s", root, path_sep, "");
-  fit &= set_path(SESSION_LOG, "%s%ssession.log%s", root, path_sep, "");
+  // The plot, report and marker files go where the user runs the program,
+  // beside quorvel.out and the data files: the install root may not be
+  // writable, and is shared between users.
+  snprintf(GNUPLOT_DAT, QUORVEL_MAX_PATH, "%s", "gnuquorvel.dat");
+  snprintf(GNUPLOT_SCREEN_PLT, QUORVEL_MAX_PATH, "%s", "gnutoscreen.plt");
+  snprintf(GNUPLOT_FILE_PLT, QUORVEL_MAX_PATH, "%s", "gnutofile.plt");
+  snprintf(GNU_TEX, QUORVEL_MAX_PATH, "%s", "gnuquorvel.tex");
+  snprintf(QUORVEL_LOG, QUORVEL_MAX_PATH, "%s", "quorvel.log");
+  snprintf(SESSION_LOG, QUORVEL_MAX_PATH, "%s", "session.log");
   if (!fit) {
     printf("%s\n", quorvel_error_text(PATH_TOO_LONG));
     return PATH_TOO_LONG;
@@ -227,3 +230,24 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
 }
 
 int quorvel_spawnlp(const char *path) { return Spawnlp(1, "open ", "_spawnlp", path); }
+
+int quorvel_show_help(const char *path) {
+  path = nz(path);
+  struct stat st;
+  if (path[0] != '\0' && stat(path, &st) == 0 && S_ISREG(st.st_mode)) return quorvel_spawnlp(path);
+  // The document's name: its file name without the "_doc.pdf" ending.
+  std::string name = path;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  for (const char *suffix : {"_doc.pdf", "_src.pdf", ".pdf"}) {
+    const size_t n = strlen(suffix);
+    if (name.size() > n && name.compare(name.size() - n, n, suffix) == 0) {
+      name.resize(name.size() - n);
+      break;
+    }
+  }
+  if (name.empty()) name = "this entry";
+  Fprintf(0, "\nNo help document for %s (%s)\n", name.c_str(), path);
+  fflush(stdout);
+  return 0;
+}

@@ -49,5 +49,9 @@ int get_method_helpfile(const char *pricing_id, const PricingMethod *met, char *
 // command and path do not fit (nothing is started).
 int Spawnlp(int mode, const char *command, const char *label, const char *path);
 int quorvel_spawnlp(const char *path);
+// Help asked in a dialogue: opens the document when it exists; otherwise
+// prints "No help document for <name> (<path>)" on a line of its own, and the
+// dialogue goes on. Returns 0.
+int quorvel_show_help(const char *path);
 
 #endif

@@ -47,10 +47,17 @@ bool answered_return() {
   return c == '\n';
 }
 
+// Moves slot k to the parameter par of a later method. The parameter that
+// leaves the plan gets back its value from before the grid (its Saved copy),
+// so the session goes on with it; Saved then holds par's own value, which
+// the restore at the next session puts back. Min, Max and StepNumber stay.
 void take_parameter(Planning *p, int k, VAR *par) {
   PlanningSlot &s = p->Slots[k];
-  // The restore at the next session puts this parameter's own value back,
-  // not the earlier method's record.
+  VAR *old = s.Target;
+  if (old != nullptr && old != par && scalar_kind(old->Vtype) && s.Saved.Vtype == old->Vtype) {
+    old->Vvalue = s.Saved.Vvalue;
+    old->Viterable = QUORVEL_ITERABLE;
+  }
   s.Saved = *par;
   s.Saved.Viterable = QUORVEL_ITERABLE;
   s.Target = par;
@@ -200,16 +207,37 @@ int FixMethod(Planning *p, PricingMethod *m, int ask) {
         return 16;
       }
       if (CompareParameterNames(pname, tname) != 0 && par->Vtype != target->Vtype) continue;
-      if (ask != 0) {
-        Fprintf(0, "\nWould you like to iterate \"%s\" like \"%s\" \n   (ok: Return, no: n) ?  ", pname, tname);
-        fflush(stdout);
-        if (!answered_return()) continue;
-      }
+      // Without a question (batch) the answer is no: the plan stays where it is.
+      if (ask == 0) continue;
+      Fprintf(0, "\nWould you like to iterate \"%s\" like \"%s\" \n   (ok: Return, no: n) ?  ", pname, tname);
+      fflush(stdout);
+      if (!answered_return()) continue;
       take_parameter(p, k, par);
       return 16;
     }
   }
   return 0;
+}
+
+void quorvel_plan_for_method(const Planning *p, const Pricing *pr, const PricingMethod *met, Planning *run) {
+  *run = *p;
+  if (pr == nullptr || pr->Methods == nullptr) return;
+  auto of_other_method = [&](const VAR *t) {
+    for (PricingMethod **m = pr->Methods; *m != nullptr; m++)
+      if (*m != met && t >= (*m)->Par && t < (*m)->Par + QUORVEL_METHOD_NPAR) return true;
+    return false;
+  };
+  int n = 0;
+  for (int k = 0; k < slots_in_use(p); k++) {
+    const PlanningSlot &s = p->Slots[k];
+    if (s.Target != nullptr && of_other_method(s.Target)) continue;
+    run->Slots[n++] = s;
+  }
+  run->NbIter = n;
+  for (int k = n; k < 3; k++) {
+    run->Slots[k] = PlanningSlot{};
+    run->Slots[k].Min.Vtype = QUORVEL_NULLTYPE;
+  }
 }
 
 int CompareParameterNames(const char *a, const char *b) {

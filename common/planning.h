@@ -6,6 +6,7 @@
 #include "common/var.h"
 
 struct PricingMethod;
+struct Pricing;
 
 constexpr int QUORVEL_MAX_STEPS = 1000;
 constexpr int QUORVEL_MAX_METHOD_INDEX = 39;
@@ -34,9 +35,16 @@ void ShrinkPlanning(int k, Planning *p);
 int ChkStepNumber(int dest, PlanningSlot *s, int n);
 void NextValue(int i, PlanningSlot *s);
 void ShowPlanning(int mode, Planning *p);
-// Carries the plan over to a later method. With ask 0 (batch sessions) a
-// parameter of alike name or equal code is taken without a question.
+// Carries the plan over to a later method. A parameter of the same name is
+// taken at once; one of alike name or equal code is taken when the user
+// answers Return to the question. With ask 0 (batch sessions) no question is
+// asked and the answer is no.
 int FixMethod(Planning *p, PricingMethod *m, int ask = 1);
+// The plan that method met of pricing pr runs over: p without the slots
+// whose target is a parameter of another method of pr (an earlier method's
+// iterated parameter that met lacks), so met is not priced as a column of
+// identical rows. Targets are shared, not copied.
+void quorvel_plan_for_method(const Planning *p, const Pricing *pr, const PricingMethod *met, Planning *run);
 int CompareParameterNames(const char *a, const char *b);
 
 #endif

@@ -4,6 +4,7 @@
 // report. All names are built in bounded strings.
 #include "common/plot_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -88,6 +89,7 @@ std::string slot_name(const PlanningSlot &s) {
 // One method's block of the results file, as written to its data file.
 struct Block {
   std::string file;               // data file name
+  std::string title;              // legend: the method's name
   std::vector<std::string> names; // result column names
   bool missing_first = false;     // value lines lack the first parameter
   bool missing_second = false;    // value lines lack the second parameter
@@ -182,15 +184,53 @@ std::string data_file_name(const PricingMethod *met, int k) {
   return n + std::to_string(k) + ".dat";
 }
 
+// The closing advice: commands that work from the working directory, the
+// report's LaTeX inputs found through TEXINPUTS in the data directory.
 void print_box() {
   const char *stars = "************************************************************************\n";
   Fprintf(0, "%s", stars);
   Fprintf(0, "%s %s\n", "1. To view the results on the screen execute:\tgnuplot (or wgnuplot)", GNUPLOT_SCREEN_PLT);
   Fprintf(0, "%s", "2. To preview a PDF output file on this run enter:  \n");
-  Fprintf(0, "%s", "         make output; acroread gnuquorvel.pdf\n");
-  Fprintf(0, "%s", "3. To archive (PDF) this last run: \n");
-  Fprintf(0, "%s", "         bash_archive\n");
+  Fprintf(0, "         gnuplot %s && TEXINPUTS=%s%slatex: pdflatex %s\n", GNUPLOT_FILE_PLT, quorvel_data_dir, path_sep,
+          GNU_TEX);
   Fprintf(0, "%s", stars);
+}
+
+// The column of result name in block b (the iterated values come first),
+// or 0 when the block has no such result.
+int column_of(const Block &b, const std::string &name) {
+  for (size_t i = 0; i < b.names.size(); i++)
+    if (b.names[i] == name) return static_cast<int>(i) + 2;
+  return 0;
+}
+
+// Legend of the screen script: a gnuplot string shown as it is (no
+// enhanced-text markup, so "CF_Call" keeps its underscore).
+std::string screen_title(const std::string &s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') r += '\\';
+    r += c;
+  }
+  return r + "\" noenhanced";
+}
+
+// Legend of the LaTeX script: the characters special to LaTeX escaped, in a
+// single-quoted gnuplot string (which takes backslashes as they are).
+std::string tex_title(const std::string &s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      r += "''";
+      continue;
+    }
+    if (strchr("_%$&#{}", c) != nullptr) r += '\\';
+    if (c == '\\' || c == '^' || c == '~') {
+      r += "\\char`\\";
+    }
+    r += c;
+  }
+  return r + "'";
 }
 
 std::string model_link(const Model *m) { return lower("../" + std::string(m->ID) + "_doc.pdf"); }
@@ -218,6 +258,7 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   for (int k = 0; k <= counter; k++) {
     Block &b = blocks[static_cast<size_t>(k)];
     b.file = data_file_name(methods[k], k);
+    b.title = methods[k] != nullptr ? str_or_empty(methods[k]->Name) : b.file;
     FILE *f = fopen(b.file.c_str(), "w");
     if (f == nullptr) {
       Fprintf(0, "Unable to create the data file %s\n", b.file.c_str());
@@ -247,19 +288,28 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   fprintf(scr, "set xlabel \"%s\"\n", slot_name(p->Slots[0]).c_str());
   int figures = 0;
   if (p->NbIter == 1) {
-    std::vector<std::string> names = blocks[0].names;
+    // One graph per result name, in the order the blocks name them; each
+    // method's curve reads the column that holds that result in its own
+    // block (a timed method has "MeanTime(ms)" before its results).
+    std::vector<std::string> names;
+    for (const Block &b : blocks)
+      for (const std::string &n : b.names)
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
     names.push_back("The End!");
     for (size_t j = 0; j + 1 < names.size(); j++, figures++) {
       fprintf(tex, "set output \"fig%d.tex\"\n", figures);
       fprintf(scr, "set ylabel \"%s\"\n", names[j].c_str());
       fprintf(scr, "plot ");
       fprintf(tex, "plot ");
+      const char *sep = "";
       for (size_t i = 0; i < blocks.size(); i++) {
-        const char *sep = i > 0 ? "," : "";
-        fprintf(scr, "%s\"%s\" using 1:%d lt %d", sep, blocks[i].file.c_str(), static_cast<int>(j) + 2,
-                static_cast<int>(i + j) + 1);
-        fprintf(tex, "%s\"%s\" using 1:%d lt %d", sep, blocks[i].file.c_str(), static_cast<int>(j) + 2,
-                static_cast<int>(i + j));
+        const int col = column_of(blocks[i], names[j]);
+        if (col == 0) continue;
+        fprintf(scr, "%s\"%s\" using 1:%d title %s lt %d", sep, blocks[i].file.c_str(), col,
+                screen_title(blocks[i].title).c_str(), static_cast<int>(i + j) + 1);
+        fprintf(tex, "%s\"%s\" using 1:%d title %s lt %d", sep, blocks[i].file.c_str(), col,
+                tex_title(blocks[i].title).c_str(), static_cast<int>(i + j));
+        sep = ",";
       }
       fprintf(scr, "\npause -1 \"Next graph: %s\"\n", names[j + 1].c_str());
       fprintf(tex, "\n");
@@ -275,10 +325,12 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
         fprintf(scr, "set zlabel \"%s\"\n", b.names[static_cast<size_t>(j)].c_str());
         const int lt = static_cast<int>(i) + j + 1;
         for (FILE *f : {scr, tex}) {
+          const std::string title = f == scr ? screen_title(b.title) : tex_title(b.title);
           if (b.missing_second)
-            fprintf(f, "splot \"%s\"\t using 1:%d:%d lt %d\n", b.file.c_str(), n + 2, j + 2, lt);
+            fprintf(f, "splot \"%s\"\t using 1:%d:%d title %s lt %d\n", b.file.c_str(), n + 2, j + 2, title.c_str(),
+                    lt);
           else
-            fprintf(f, "splot \"%s\"\t using 1:2:%d lt %d\n", b.file.c_str(), j + 3, lt);
+            fprintf(f, "splot \"%s\"\t using 1:2:%d title %s lt %d\n", b.file.c_str(), j + 3, title.c_str(), lt);
         }
         fprintf(scr, "pause -1 \"NEXT : Plot\"\n");
       }

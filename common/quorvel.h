@@ -10,6 +10,7 @@
 #include "common/payoff.h"
 #include "common/planning.h"
 #include "common/record_ops.h"
+#include "common/run_status.h"
 #include "common/session.h"
 #include "common/var.h"
 

@@ -10,6 +10,7 @@
 #include "common/payoff.h"
 #include "common/planning.h"
 #include "common/record_ops.h"
+#include "common/run_status.h"
 #include "common/text_input.h"
 #include "common/var.h"
 
@@ -97,8 +98,25 @@ bool may_plan(const Planning *p, const VAR *v) {
          v->Viterable < QUORVEL_INHERITED && p->NbIter <= 1;
 }
 
+// A value as text, in the print format of its storage kind.
+std::string value_text(const VAR *v) {
+  char buf[QUORVEL_PATH_SIZE + 1];
+  switch (quorvel_storage_kind(v->Vtype)) {
+  case QUORVEL_STORE_INT:
+  case QUORVEL_STORE_ENUM: snprintf(buf, sizeof(buf), "%d", v->Vvalue.V_INT); break;
+  case QUORVEL_STORE_LONG: snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG); break;
+  case QUORVEL_STORE_DOUBLE: snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE); break;
+  case QUORVEL_STORE_PATH:
+    snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
+    break;
+  default: buf[0] = '\0'; break;
+  }
+  return buf;
+}
+
 // A set line: the value after the name replaces v's value when it is
-// readable and passes v's check.
+// readable and passes v's check; otherwise the value is kept, the message
+// says so and the run is marked as failed.
 int set_value(Planning *p, VAR *v, const char *text) {
   if (may_plan(p, v) && v->Viterable >= 0) {
     ShrinkPlanning(v->Viterable, p);
@@ -111,9 +129,15 @@ int set_value(Planning *p, VAR *v, const char *text) {
   if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH) copy.Vvalue.V_FILENAME = path;
   if (!quorvel_parse_value(text, &copy, nullptr)) {
     printf("Unreadable value for %s; the value is kept\n", v->Vname);
+    quorvel_run_status_fail();
     return 0;
   }
-  if (ChkVar1(p, &copy, 0) != 0) return 0;
+  if (ChkVar1(p, &copy, 1) != 0) {
+    printf("Bad value %s for %s: it must be %s; the value %s is kept\n", value_text(&copy).c_str(), v->Vname,
+           quorvel_range_text(v->Vtype), value_text(v).c_str());
+    quorvel_run_status_fail();
+    return 0;
+  }
   if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH)
     snprintf(v->Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", path);
   else
@@ -124,6 +148,7 @@ int set_value(Planning *p, VAR *v, const char *text) {
 int iterate_value(char **lines, Planning *p, int user, VAR *v, int line, int pos) {
   if (!may_plan(p, v)) {
     printf("No iteration allowed for %s; assuming default value\n", v->Vname);
+    quorvel_run_status_fail();
     return 0;
   }
   IterateLine r = read_iterate_line(line_at(lines, line) + pos, v);
@@ -131,6 +156,7 @@ int iterate_value(char **lines, Planning *p, int user, VAR *v, int line, int pos
   PlanningSlot *slot = OpenPlanningSlot(p, v);
   if (slot == nullptr) {
     printf("No iteration allowed for %s; assuming default value\n", v->Vname);
+    quorvel_run_status_fail();
     return 0;
   }
   slot->Min.Vvalue = r.min.Vvalue;
@@ -262,6 +288,10 @@ int CheckIterationValue(char **lines, Planning *p, int dest, VAR *v, int line, i
     fflush(stdout);
     if (LowerVar(dest, &r.min, &r.max) != 0) warn();
   }
-  if (!r.steps_ok || r.steps < 1 || r.steps > QUORVEL_MAX_STEPS) warn();
+  if (!r.steps_ok || r.steps < 1 || r.steps > QUORVEL_MAX_STEPS) {
+    printf("Step number of %s should range between 1 and %d\n", v->Vname, QUORVEL_MAX_STEPS);
+    warn();
+  }
+  if (failed != 0) quorvel_run_status_fail();
   return failed;
 }

@@ -237,7 +237,8 @@ int FGetMethod(char **lines, int user, Planning *p, Pricing *pr, PricingMethod *
   met->Init(met, o);
   if (user == 0) {
     Fprintf(0, "%s\n", name_of(met->Name));
-    // A batch run takes a parameter of the same name or code without asking.
+    // A batch run asks nothing: only a parameter of the same name takes the
+    // plan over.
     if (p->MethodIndex != 0) FixMethod(p, met, 0);
     FGetParVar(lines, p, 0, met->Par);
   }

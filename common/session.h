@@ -26,6 +26,13 @@ void WellcomeMsg(int mode);
 int ChooseProduct(void);
 int ChooseAction(char letter);
 int OutputFile(FILE **out);
+// Batch twin of OutputFile: the results go to a temporary stream until
+// quorvel_results_commit, called before the first computation, writes them
+// to the results file and continues there; a session that fails before it
+// leaves an existing results file alone. Both return 0, or 2 when the
+// results file cannot be created ("Unable to open output file").
+int quorvel_results_deferred(FILE **out);
+int quorvel_results_commit(FILE **out);
 int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing **pricings, Model **chosen);
 int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pricings, Option **chosen);
 int SelectMethod(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingMethod **chosen);

@@ -180,9 +180,35 @@ int ChkVar1(Planning *plan, VAR *v, int silent) {
     const CodeInfo *c = code_info(v->Vtype);
     Fprintf(0, "\nBad value:\n");
     PrintVar(plan, 0, v);
-    Fprintf(0, "%s", c != nullptr && c->message != nullptr ? c->message : "");
+    Fprintf(0, "%s\n", c != nullptr && c->message != nullptr ? c->message : "");
   }
   return 1;
+}
+
+const char *quorvel_range_text(int code) {
+  switch (code) {
+  case QUORVEL_NONNEGTYPE:
+  case QUORVEL_DATETYPE: return "at least 0";
+  case QUORVEL_UNITRANGETYPE: return "between 0 and 1";
+  case QUORVEL_ONETOTWOTYPE: return "between 1 and 2";
+  case QUORVEL_ATLEASTTWOTYPE: return "an integer of at least 2";
+  case QUORVEL_ONETOTHREETYPE: return "an integer between 1 and 3";
+  case QUORVEL_ONEORTWOTYPE: return "1 or 2";
+  case QUORVEL_POSITIVETYPE: return "greater than 0";
+  case QUORVEL_HALFTOONETYPE: return "between 0.5 and 1";
+  case QUORVEL_UPTOHALFTYPE: return "greater than 0 and at most 0.5";
+  case QUORVEL_ONETOFOURTYPE: return "between 1 and 4";
+  case QUORVEL_PLUSMINUSONETYPE: return "between -1 and 1";
+  case QUORVEL_POSINTTYPE: return "an integer greater than 0";
+  case QUORVEL_ABOVEONETYPE: return "greater than 1";
+  case QUORVEL_ZEROTOTWOTYPE: return "greater than 0 and less than 2";
+  case QUORVEL_FILETYPE: return "a readable file";
+  case QUORVEL_ENUMTYPE: return "one of the listed choices";
+  case QUORVEL_ONETOTHIRTYTYPE: return "an integer between 1 and 30";
+  case QUORVEL_NEGATIVETYPE: return "less than 0";
+  case QUORVEL_ABOVETWOTYPE: return "greater than 2";
+  default: return "a valid value";
+  }
 }
 
 int ChkVar(Planning *plan, VAR *v) { return ChkVar1(plan, v, 0); }
@@ -206,7 +232,7 @@ int Valid(int user, int errors, const char *helpfile) {
     fflush(stdout);
     int c = read_answer();
     if (c == 'h') {
-      quorvel_spawnlp(helpfile != nullptr ? helpfile : "");
+      quorvel_show_help(helpfile != nullptr ? helpfile : "");
       continue;
     }
     Fprintf(0, "\n");

@@ -1,11 +1,9 @@
 // quorvel-cli: with one argument runs one batch session from that input
 // file; otherwise runs interactive sessions on the terminal. The program
-// only sequences the framework's session operations.
-//
-// Exit status: 0 when the sessions ran to their end (in interactive mode
-// also when the user or the end of the input stopped them); 1 when the input
-// file cannot be read, the planning cannot be allocated, or a batch session
-// failed (a choice not found, a record refused, a check that stopped a run).
+// only sequences the framework's session operations. The exit statuses are
+// listed in the usage text below.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,16 +47,59 @@ void finish_session(Choices &c) {
   c = Choices{};
 }
 
-// Plan header, header pass, computation over the plan. Returns the header
-// pass's check result (0 when the records passed their checks).
+constexpr const char *USAGE =
+    "Usage: quorvel-cli [BATCH-FILE]\n"
+    "  Without an argument (or with two or more), runs sessions with text menus\n"
+    "  on the terminal. With one argument, runs one session from BATCH-FILE.\n"
+    "  -h, --help  print this text\n"
+    "Results go to quorvel.out in the working directory, each method's as soon\n"
+    "as it is computed; plot and report files are written beside it.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every value was taken and every method priced with finite results\n"
+    "     (interactive mode: the sessions ended)\n"
+    "  1  the session could not run: the batch file cannot be read, is a\n"
+    "     directory or is empty; no model, option, pricing or method was found;\n"
+    "     a record failed its checks; the planning could not be allocated\n"
+    "  2  the session ran but a value was refused (the previous value was kept),\n"
+    "     or a method returned an error (COMPUTATION_FAILED, NEGATIVE_PROBABILITY,\n"
+    "     MEMORY_ALLOCATION_FAILURE, ...), or a printed result is not finite\n"
+    "  128+N  stopped by signal N (results of the methods already finished are\n"
+    "     kept in quorvel.out)\n";
+
+// Plan header, header pass, computation over the plan, then the method's
+// results are flushed to the results file, so that a run stopped later
+// keeps them. A method lacking a parameter that an earlier method iterated
+// runs over the rest of the plan only. Returns the header pass's check
+// result (0 when the records passed their checks).
 int one_run(Planning *p, Choices &c) {
-  ShowPlanning(3, p);
-  const int checks = Action(c.model, c.option, c.pricing, c.method, c.test, 3, p, &computation_time_info);
+  Planning run;
+  quorvel_plan_for_method(p, c.pricing, c.method, &run);
+  ShowPlanning(3, &run);
+  const int checks = Action(c.model, c.option, c.pricing, c.method, c.test, 3, &run, &computation_time_info);
   Fprintf(0, "\nComputing...\n");
-  Iterate(p, &p->Slots[0], 0, p->ActionType, c.model, c.option, c.pricing, c.method, c.test, 1,
+  Iterate(&run, &run.Slots[0], 0, p->ActionType, c.model, c.option, c.pricing, c.method, c.test, 1,
           &computation_time_info);
+  if (out_stream != nullptr) fflush(out_stream);
+  fflush(stdout);
   if (p->MethodIndex >= 0 && p->MethodIndex < MAX_METHODS) c.run[p->MethodIndex] = c.method;
   return checks;
+}
+
+// A batch file that is a directory or empty is named as such (status 1);
+// other failures to read it are reported by ReadInputFile.
+bool batch_file_usable(const char *file) {
+  struct stat st;
+  if (stat(file, &st) != 0) return true;
+  if (S_ISDIR(st.st_mode)) {
+    printf("Reading File %s...\n%s is a directory, not a batch file\n", file, file);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    printf("Reading File %s...\nThe batch file %s is empty\n", file, file);
+    return false;
+  }
+  return true;
 }
 
 // The root of the installation: the directory above the one holding the
@@ -75,6 +116,7 @@ void find_install_root(char *root, const char *argv0) {
 
 int batch(const char *file, Planning *p) {
   static QuorvelInputLines lines;
+  if (!batch_file_usable(file)) return 1;
   if (ReadInputFile(file, lines) != 0) return 1;
   int user = 0;
   InputMode(&user);
@@ -86,19 +128,21 @@ int batch(const char *file, Planning *p) {
   if (c.asset == nullptr) return 1;
   p->ActionType = static_cast<char>(FChooseAction(lines));
 
+  quorvel_run_status_reset();
   int status = 1;
-  if (OutputFile(&out_stream) == 0 && FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
+  if (quorvel_results_deferred(&out_stream) == 0 && FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
       FSelectOption(lines, user, p, c.asset->families, c.model, c.asset->pricings, &c.option) == 0 &&
       FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0 &&
       FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) == 0) {
     int checks = 0;
     for (;;) {
       if (FSelectTest(lines, user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
-          FGetTimeInfo(lines, user, p, &computation_time_info) != 0)
+          FGetTimeInfo(lines, user, p, &computation_time_info) != 0 ||
+          quorvel_results_commit(&out_stream) != 0)
         break;
       if (one_run(p, c) != 0) checks = 1;
       if (p->ActionType == 't' || FMoreAction(lines, &p->MethodIndex) == 1) {
-        status = checks;
+        status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
         break;
       }
       free_quorvel_method(c.method);
@@ -148,6 +192,10 @@ void interactive(Planning *p) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
+    fputs(USAGE, stdout);
+    return 0;
+  }
   char root[QUORVEL_MAX_PATH];
   memset(root, 0, sizeof(root));
   _interactive_call = 1;

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when missing.
 set -euo pipefail
-# clang and its runtime libraries (libFuzzer) build the fuzz target.
+# gnuplot and the LaTeX packages let the tests run the produced plot scripts
+# and compile the report; clang and its runtime libraries (libFuzzer) build
+# the fuzz target.
 packages=(g++ cmake ninja-build liblapack-dev libblas-dev liblpsolve55-dev libgtest-dev
-          libbenchmark-dev python3-mpmath clang libclang-rt-dev)
+          libbenchmark-dev python3-mpmath gnuplot-nox texlive-latex-base texlive-latex-recommended
+          texlive-pictures clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -24,7 +24,7 @@ int BS1D_Init(Model *m) {
   set_param(m, "Current Date", QUORVEL_DATETYPE, 0.0);
   set_param(m, "Spot", QUORVEL_NONNEGTYPE, 100.0);
   set_param(m, "Trend", QUORVEL_REALTYPE, 0.0);
-  set_param(m, "Volatility", QUORVEL_NONNEGTYPE, 0.2);
+  set_param(m, "Volatility", QUORVEL_POSITIVETYPE, 0.2); // a zero volatility has no tree
   set_param(m, "Annual Dividend Rate", QUORVEL_REALTYPE, 0.0);
   set_param(m, "Annual Interest Rate", QUORVEL_REALTYPE, 10.0);
   return 0;

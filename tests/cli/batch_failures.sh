@@ -6,7 +6,7 @@ run_cli out.txt '' unknown_model.in
 expect_in out.txt "Reading Product type....."
 expect_in out.txt "Asset equity_Black_Scholes_type found"
 expect_in out.txt "Action found: Pricing"
-expect_in out.txt "Not able to find a model: default is Black Scholes 1d"
+expect_in out.txt "Not able to find a model: the batch file names no model of this asset class"
 
 # A batch run never waits on the keyboard: it ends even with a terminal-like
 # input that never ends.

@@ -93,8 +93,9 @@ TEST(InstallRoot, DataDirectoryUnderRootOrItsParent) {
   const std::string real_t = fs::canonical(t.path).string();
   EXPECT_EQ(std::string(buffer), real_t);
   EXPECT_EQ(std::string(quorvel_data_dir), real_t + "/data");
-  EXPECT_EQ(std::string(GNUPLOT_DAT), real_t + "/gnuquorvel.dat");
-  EXPECT_EQ(std::string(SESSION_LOG), real_t + "/session.log");
+  // Plot, report and marker files go to the working directory, not the root.
+  EXPECT_EQ(std::string(GNUPLOT_DAT), "gnuquorvel.dat");
+  EXPECT_EQ(std::string(SESSION_LOG), "session.log");
   EXPECT_NE(out.find("quorvel_data_dir: " + real_t + "/data.\n"), std::string::npos);
   EXPECT_NE(out.find("Cannot determine man directory."), std::string::npos); // T/man does not exist
 
@@ -109,10 +110,10 @@ TEST(InstallRoot, DataDirectoryUnderRootOrItsParent) {
   EXPECT_EQ(std::string(quorvel_man_dir), real_root + "/man");
   EXPECT_EQ(std::string(QUORVEL_OUT), "quorvel.out");
   EXPECT_EQ(std::string(TITLES_TEX), "titles.tex");
-  EXPECT_EQ(std::string(GNUPLOT_SCREEN_PLT), real_root + "/gnutoscreen.plt");
-  EXPECT_EQ(std::string(GNUPLOT_FILE_PLT), real_root + "/gnutofile.plt");
-  EXPECT_EQ(std::string(GNU_TEX), real_root + "/gnuquorvel.tex");
-  EXPECT_EQ(std::string(QUORVEL_LOG), real_root + "/quorvel.log");
+  EXPECT_EQ(std::string(GNUPLOT_SCREEN_PLT), "gnutoscreen.plt");
+  EXPECT_EQ(std::string(GNUPLOT_FILE_PLT), "gnutofile.plt");
+  EXPECT_EQ(std::string(GNU_TEX), "gnuquorvel.tex");
+  EXPECT_EQ(std::string(QUORVEL_LOG), "quorvel.log");
 
   fs::create_directories(root / "man" / "pdf_html");
   qtest::capture();
@@ -139,7 +140,10 @@ TEST(InstallRoot, OverlongRootLeavesNamesEmptyWithoutEndingTheProcess) {
   qtest::capture();
   EXPECT_EQ(quorvel_self_set_global_vars(root.data()), PATH_TOO_LONG);
   qtest::captured();
-  EXPECT_EQ(GNUPLOT_DAT[0], '\0');
+  // The root-based directory names are left empty; the output names do not
+  // depend on the root.
+  EXPECT_EQ(quorvel_data_dir[0], '\0');
+  EXPECT_EQ(std::string(GNUPLOT_DAT), "gnuquorvel.dat");
   EXPECT_EQ(std::string(QUORVEL_OUT), "quorvel.out");
 }
 
@@ -237,16 +241,35 @@ TEST(HelpViewer, MissingViewerWarnsAndOverlongPathReturnsError) {
 
 TEST(HelpViewer, ConfirmationOpensHelpThenAsksAgain) {
   FakeOpener opener;
+  qtest::TempDir docs;
+  const std::string doc = (docs.path / "help_doc.pdf").string();
+  qtest::write_file(docs.path / "help_doc.pdf", "%PDF\n");
   qtest::StdinFeed feed("h\n\n");
   qtest::capture();
-  EXPECT_EQ(Valid(0, 0, "/q/help_doc.pdf"), 0);
+  EXPECT_EQ(Valid(0, 0, doc.c_str()), 0);
   const std::string out = qtest::captured();
-  EXPECT_NE(out.find("Opening /q/help_doc.pdf \n"), std::string::npos);
+  EXPECT_NE(out.find("Opening " + doc + " \n"), std::string::npos);
   size_t first = out.find("All Right");
   EXPECT_NE(out.find("All Right", first + 1), std::string::npos);
   for (int i = 0; i < 200 && !fs::exists(opener.record); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(qtest::read_file(opener.record), "[/q/help_doc.pdf]\n");
+  EXPECT_EQ(qtest::read_file(opener.record), "[" + doc + "]\n");
+}
+
+// A help document that does not exist is named on a line of its own,
+// without starting the viewer, and the question is asked again.
+TEST(HelpViewer, MissingDocumentIsNamedAndTheDialogueGoesOn) {
+  FakeOpener opener;
+  qtest::StdinFeed feed("h\n\n");
+  qtest::capture();
+  EXPECT_EQ(Valid(0, 0, "/q/no/such_doc.pdf"), 0);
+  const std::string out = qtest::captured();
+  EXPECT_NE(out.find("? \nNo help document for such (/q/no/such_doc.pdf)\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Opening"), std::string::npos);
+  size_t first = out.find("All Right");
+  EXPECT_NE(out.find("All Right", first + 1), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fs::exists(opener.record));
 }
 
 } // namespace

@@ -209,13 +209,17 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
   EXPECT_EQ(FixMethod(&plan, &second), 0);
   EXPECT_EQ(qtest::captured(), "");
 
-  // Batch sessions never ask: the alike parameter is taken at once.
+  // Batch sessions never ask, and the answer is no: an alike parameter is
+  // not taken, one of the same name is.
   PricingMethod third{};
   third.Par[0] = integer("N Steps", 10);
   qtest::capture();
-  EXPECT_EQ(FixMethod(&plan, &third, 0), 16);
+  EXPECT_EQ(FixMethod(&plan, &third, 0), 0);
   EXPECT_EQ(qtest::captured(), "");
-  EXPECT_EQ(plan.Slots[0].Target, &third.Par[0]);
+  EXPECT_EQ(plan.Slots[0].Target, &second.Par[2]);
+  third.Par[1] = integer("StepNumber", 300);
+  EXPECT_EQ(FixMethod(&plan, &third, 0), 16);
+  EXPECT_EQ(plan.Slots[0].Target, &third.Par[1]);
 
   // At end of input the answer is no.
   PricingMethod fourth{};
@@ -223,7 +227,56 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
   qtest::capture();
   EXPECT_EQ(FixMethod(&plan, &fourth), 0);
   qtest::captured();
-  EXPECT_EQ(plan.Slots[0].Target, &third.Par[0]);
+  EXPECT_EQ(plan.Slots[0].Target, &third.Par[1]);
+}
+
+// A model parameter whose plan a later method takes over gets back its
+// value from before the grid; the method's own value is what a later reset
+// restores.
+TEST_F(PlanningTest, TakenOverParameterGetsItsValueBack) {
+  VAR vol = dbl("Volatility", 0.2);
+  PlanningSlot *s = OpenPlanningSlot(&plan, &vol);
+  s->Min.Vvalue.V_DOUBLE = 0.1;
+  s->Max.Vvalue.V_DOUBLE = 0.3;
+  s->StepNumber = 2;
+  vol.Vvalue.V_DOUBLE = 0.4; // where the grid left it
+  plan.MethodIndex = 1;
+  PricingMethod met{};
+  met.Par[0] = dbl("Theta", 0.5);
+  {
+    qtest::StdinFeed feed("\n");
+    qtest::capture();
+    EXPECT_EQ(FixMethod(&plan, &met), 16);
+    qtest::captured();
+  }
+  EXPECT_EQ(plan.Slots[0].Target, &met.Par[0]);
+  EXPECT_EQ(vol.Vvalue.V_DOUBLE, 0.2);
+  EXPECT_EQ(vol.Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(plan.Slots[0].Saved.Vvalue.V_DOUBLE, 0.5);
+  EXPECT_EQ(plan.Slots[0].Min.Vvalue.V_DOUBLE, 0.1);
+  EXPECT_EQ(plan.Slots[0].Max.Vvalue.V_DOUBLE, 0.3);
+}
+
+// A method runs over the slots of the model, the option and its own
+// parameters, not over an earlier method's parameter that it lacks.
+TEST_F(PlanningTest, PlanForMethodLeavesOutAnotherMethodsParameter) {
+  PricingMethod tree{}, closed{};
+  tree.Par[0] = integer("StepNumber", 100);
+  PricingMethod *methods[] = {&closed, &tree, nullptr};
+  Pricing pr{};
+  pr.Methods = methods;
+  VAR spot = dbl("Spot", 100);
+  OpenPlanningSlot(&plan, &spot)->StepNumber = 2;
+  OpenPlanningSlot(&plan, &tree.Par[0])->StepNumber = 4;
+  Planning run{};
+  quorvel_plan_for_method(&plan, &pr, &tree, &run);
+  EXPECT_EQ(run.NbIter, 2);
+  quorvel_plan_for_method(&plan, &pr, &closed, &run);
+  ASSERT_EQ(run.NbIter, 1);
+  EXPECT_EQ(run.Slots[0].Target, &spot);
+  EXPECT_EQ(run.Slots[0].StepNumber, 2);
+  EXPECT_EQ(run.Slots[1].Min.Vtype, QUORVEL_NULLTYPE);
+  EXPECT_EQ(plan.NbIter, 2); // the session's plan is unchanged
 }
 
 // The first call of the process restores nothing; later calls put every

@@ -100,7 +100,7 @@ TEST_F(VarTables, BadValueReportAndSilence) {
   EXPECT_EQ(qtest::captured(), "");
   qtest::capture();
   EXPECT_EQ(ChkVar(nullptr, &v), 1);
-  EXPECT_EQ(qtest::captured(), "\nBad value:\nSpot: -2.000000\nShould be strictly greater than 0!");
+  EXPECT_EQ(qtest::captured(), "\nBad value:\nSpot: -2.000000\nShould be strictly greater than 0!\n");
 
   VAR end{};
   qtest::capture();
@@ -128,7 +128,7 @@ TEST_F(VarTables, FileEnumAndCompoundCodes) {
   EXPECT_EQ(ChkVar1(nullptr, &e, 1), 1);
   qtest::capture();
   ChkVar1(nullptr, &e, 0);
-  EXPECT_EQ(qtest::captured(), "\nBad value:\nN: 5 (NOT A VALID CHOICE)\nShould be an enumerable type");
+  EXPECT_EQ(qtest::captured(), "\nBad value:\nN: 5 (NOT A VALID CHOICE)\nShould be an enumerable type\n");
   e.Venum = &QuorvelEnumNull;
   e.Vvalue.V_INT = 0;
   EXPECT_EQ(ChkVar1(nullptr, &e, 1), 1);

@@ -100,14 +100,18 @@ TEST_F(Plots, OneIteratedParameterWritesDataScriptsAndReport) {
 
   EXPECT_EQ(file("root/gnutoscreen.plt"),
             PREAMBLE + "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\n"
-                       "set ylabel \"Price\"\nplot \"Call0.dat\" using 1:2 lt 1,\"Steps1.dat\" using 1:2 lt 2\n"
+                       "set ylabel \"Price\"\nplot \"Call0.dat\" using 1:2 title \"CF_Call\" noenhanced lt 1,"
+                       "\"Steps1.dat\" using 1:2 title \"TR_Steps\" noenhanced lt 2\n"
                        "pause -1 \"Next graph: Delta\"\n"
-                       "set ylabel \"Delta\"\nplot \"Call0.dat\" using 1:3 lt 2,\"Steps1.dat\" using 1:3 lt 3\n"
+                       "set ylabel \"Delta\"\nplot \"Call0.dat\" using 1:3 title \"CF_Call\" noenhanced lt 2,"
+                       "\"Steps1.dat\" using 1:3 title \"TR_Steps\" noenhanced lt 3\n"
                        "pause -1 \"Next graph: The End!\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE + "set terminal pict2e \n"
-                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 lt 0,\"Steps1.dat\" using 1:2 lt 1\n"
-                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 lt 1,\"Steps1.dat\" using 1:3 lt 2\n");
+                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
+                       "\"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 1\n"
+                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
+                       "\"Steps1.dat\" using 1:3 title 'TR\\_Steps' lt 2\n");
   EXPECT_EQ(file("titles.tex"),
             "\\begin{alltt}\n"
             "\\textcolor{darkblue}{Model:}\\href{../testmod_doc.pdf}{TestModel}\n"
@@ -137,6 +141,34 @@ TEST_F(Plots, OneIteratedParameterWritesDataScriptsAndReport) {
   EXPECT_EQ(file("Call0.dat"), "\t\n" + ONE_PARAM_RESULTS.substr(0, ONE_PARAM_RESULTS.find("#StepNumber")));
 }
 
+// A timed method has "MeanTime(ms)" before its results: each curve reads
+// the column of its own block, and the closing advice names commands that
+// exist.
+TEST_F(Plots, EachCurveReadsItsOwnColumnOfTheResult) {
+  qtest::write_file(dir.path / "quorvel.out",
+                    "##Model:TestModel\n##Option:CallEuro\n\n##\n#Spot\n##\n#Price\n#Delta\n"
+                    "80.000000\t1.500000\t0.200000\n120.000000\t21.000000\t0.800000\n"
+                    "#StepNumber: 100\n\n##\n#Spot\n##\n#MeanTime(ms)\n#Price\n#Delta\n"
+                    "80.000000\t0.01\t1.600000\t0.210000\n120.000000\t0.01\t21.100000\t0.810000\n");
+  plan.NbIter = 1;
+  plan.MethodIndex = 1;
+  set_slot(plan.Slots[0], &spot_var, "Spot", 80, 120, 1);
+  ASSERT_EQ(build(), 0);
+  EXPECT_EQ(file("root/gnutofile.plt"),
+            PREAMBLE + "set terminal pict2e \n"
+                       "set output \"fig0.tex\"\nplot \"Call0.dat\" using 1:2 title 'CF\\_Call' lt 0,"
+                       "\"Steps1.dat\" using 1:3 title 'TR\\_Steps' lt 1\n"
+                       "set output \"fig1.tex\"\nplot \"Call0.dat\" using 1:3 title 'CF\\_Call' lt 1,"
+                       "\"Steps1.dat\" using 1:4 title 'TR\\_Steps' lt 2\n"
+                       "set output \"fig2.tex\"\nplot \"Steps1.dat\" using 1:2 title 'TR\\_Steps' lt 3\n");
+  EXPECT_NE(file("root/gnutoscreen.plt").find("set ylabel \"MeanTime(ms)\"\n"), std::string::npos);
+  EXPECT_EQ(out.find("make output"), std::string::npos);
+  EXPECT_EQ(out.find("bash_archive"), std::string::npos);
+  EXPECT_NE(out.find("         gnuplot root/gnutofile.plt && TEXINPUTS=" + std::string(quorvel_data_dir) +
+                     "/latex: pdflatex root/gnuquorvel.tex\n"),
+            std::string::npos);
+}
+
 TEST_F(Plots, TwoIteratedParametersGiveSurfacesAndMarkMissingNames) {
   // The second block's planning lists only the first parameter: its value
   // lines get the second parameter's start and end values appended.
@@ -156,12 +188,14 @@ TEST_F(Plots, TwoIteratedParametersGiveSurfacesAndMarkMissingNames) {
   EXPECT_EQ(file("root/gnutoscreen.plt"),
             PREAMBLE + "set title \"Model:TESTMOD/Option:STD\"\nset xlabel \"Spot\"\n"
                        "set ylabel \"Strike\"\nset parametric\n"
-                       "set zlabel \"Price\"\nsplot \"Call0.dat\"\t using 1:2:3 lt 1\npause -1 \"NEXT : Plot\"\n"
-                       "set zlabel \"Price\"\nsplot \"Steps1.dat\"\t using 1:3:2 lt 2\npause -1 \"NEXT : Plot\"\n");
+                       "set zlabel \"Price\"\nsplot \"Call0.dat\"\t using 1:2:3 title \"CF_Call\" noenhanced lt 1\n"
+                       "pause -1 \"NEXT : Plot\"\n"
+                       "set zlabel \"Price\"\nsplot \"Steps1.dat\"\t using 1:3:2 title \"TR_Steps\" noenhanced lt 2\n"
+                       "pause -1 \"NEXT : Plot\"\n");
   EXPECT_EQ(file("root/gnutofile.plt"),
             PREAMBLE + "set terminal pict2e \nset ylabel \"Strike\"\nset parametric\n"
-                       "set output \"fig0.tex\"\nsplot \"Call0.dat\"\t using 1:2:3 lt 1\n"
-                       "set output \"fig1.tex\"\nsplot \"Steps1.dat\"\t using 1:3:2 lt 2\n");
+                       "set output \"fig0.tex\"\nsplot \"Call0.dat\"\t using 1:2:3 title 'CF\\_Call' lt 1\n"
+                       "set output \"fig1.tex\"\nsplot \"Steps1.dat\"\t using 1:3:2 title 'TR\\_Steps' lt 2\n");
   const std::string tex = file("root/gnuquorvel.tex");
   EXPECT_NE(tex.find("\\input{fig0.tex}\n\\newpage\n"), std::string::npos);
   EXPECT_NE(tex.find("\\input{fig1.tex}\n\n\\input quorvelendnobib\n"), std::string::npos);
@@ -200,7 +234,8 @@ TEST_F(Plots, LongNamesAndMissingFilesAreReportedWithoutOverflow) {
                     "##Model:TestModel\n##Option:CallEuro\n\n##\n#Spot\n##\n#" + col + "\n80.0\t1.0\n");
   ASSERT_EQ(build(), 0);
   const std::string data = std::string(200, 'y') + "0.dat";
-  EXPECT_NE(file("root/gnutoscreen.plt").find("set ylabel \"" + col + "\"\nplot \"" + data + "\" using 1:2 lt 1\n"),
+  EXPECT_NE(file("root/gnutoscreen.plt")
+                .find("set ylabel \"" + col + "\"\nplot \"" + data + "\" using 1:2 title \"" + longname + "\" noenhanced lt 1\n"),
             std::string::npos);
   EXPECT_NE(file("root/gnuquorvel.tex").find("%%cf_" + std::string(200, 'y') + "\n"), std::string::npos);
   cf_call.Name = "CF_Call";

@@ -89,7 +89,7 @@ TEST_F(Session, SetLines) {
       {{"m SpotTarget 1", "m Spot 90"}, 90, nullptr},
       {{"m Spot 1e-3"}, 0.001, nullptr},
       {{"m Spot +5"}, 5, nullptr},
-      {{"m Spot -5"}, 100, "Should be greater than 0!"},
+      {{"m Spot -5"}, 100, "Bad value -5.000000 for Spot: it must be at least 0; the value 100.000000 is kept\n"},
       {{"m Spot abc"}, 100, "Unreadable value for Spot"},
       {{"m Spot"}, 100, "No Spot found, default value is: \nSpot: 100.000000\n\n"},
       {{"x Spot 90", "m Spot 80"}, 100, nullptr},
@@ -100,10 +100,14 @@ TEST_F(Session, SetLines) {
     SCOPED_TRACE(c.rows[0]);
     Lines lines(c.rows);
     VAR spot = real("Spot", QUORVEL_NONNEGTYPE, 100);
+    quorvel_run_status_reset();
     qtest::capture();
     FScanVar(lines.ptr, &plan, 0, &spot);
     std::string out = qtest::captured();
     EXPECT_DOUBLE_EQ(spot.Vvalue.V_DOUBLE, c.expected);
+    // A refused or unreadable value makes the run fail.
+    const bool refused = c.message != nullptr && c.message[0] != 'N';
+    EXPECT_EQ(quorvel_run_status_failed(), refused ? 1 : 0);
     if (c.message != nullptr) {
       EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }

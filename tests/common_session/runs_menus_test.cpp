@@ -2,6 +2,8 @@
 // with the test-only model and pricing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -126,6 +128,25 @@ TEST_F(Prepared, TwoParameterSurface) {
   // Blocks of two lines separated by empty lines, one more at the end.
   EXPECT_NE(text.find(" \n\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 3), "\n\n\n");
+}
+
+// The run fails when a computation returns an error index or prints a
+// result that is not finite; it passes only when everything priced.
+TEST_F(Prepared, RunStatusRecordsErrorsAndResultsNotFinite) {
+  open_results();
+  quorvel_run_status_reset();
+  qtest::capture();
+  run_method(&plan, &stest::TM_Formula);
+  EXPECT_EQ(quorvel_run_status_failed(), 0);
+  run_method(&plan, &stest::TM_Failing);
+  EXPECT_EQ(quorvel_run_status_failed(), 1);
+  quorvel_run_status_reset();
+  TESTMOD_model.ModelParams[1].Vvalue.V_DOUBLE = std::numeric_limits<double>::quiet_NaN();
+  run_method(&plan, &stest::TM_Formula);
+  qtest::captured();
+  TESTMOD_model.ModelParams[1].Vvalue.V_DOUBLE = 0.2;
+  EXPECT_EQ(quorvel_run_status_failed(), 1);
+  quorvel_run_status_reset();
 }
 
 TEST_F(Prepared, ComputeErrorsAndFailedChecks) {
@@ -408,13 +429,17 @@ TEST_F(Session, BatchChoicesThatFail) {
   fill(lines, {"mod NOSUCH", "opt CallEuro"});
   qtest::capture();
   EXPECT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), -1);
-  EXPECT_NE(qtest::captured().find("\nNot able to find a model: default is Black Scholes 1d\n"), std::string::npos);
+  // Nothing is defaulted, and the message claims no default.
+  EXPECT_NE(qtest::captured().find("\nNot able to find a model: the batch file names no model of this asset class\n"),
+            std::string::npos);
 
   fill(lines, {"mod TESTMOD", "opt CallEuroX", "opt xCallEuro"});
   qtest::capture();
   ASSERT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), 0);
   EXPECT_EQ(FSelectOption(lines, 0, &plan, a.families, m, a.pricings, &o), -1);
-  EXPECT_NE(qtest::captured().find("\nNot able to find an option: default is CallEuro 1d\n"), std::string::npos);
+  EXPECT_NE(qtest::captured().find("\nNot able to find an option: the batch file names no option that model TESTMOD "
+                                   "can price\n"),
+            std::string::npos);
 
   fill(lines, {"opt CallEuro", "TM_Nothing", "TM_American"});
   qtest::capture();

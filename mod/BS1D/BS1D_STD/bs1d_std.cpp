@@ -5,9 +5,14 @@
 #include "common/error_msg.h"
 
 int BS1D_STD_ChkMix(Option *opt, Model *mod) {
-  if (mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE >=
-      opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE) {
+  const double now = mod->ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now > maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  if (now == maturity) {
+    Fprintf(2, "The maturity must be after the current date!\n");
     return 1;
   }
   return 0;

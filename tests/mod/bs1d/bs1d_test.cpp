@@ -52,7 +52,7 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
   EXPECT_EQ(BS1D_model.nvar, 6);
   const char *labels[] = {"Current Date", "Spot", "Trend", "Volatility", "Annual Dividend Rate",
                           "Annual Interest Rate"};
-  const int types[] = {5, 4, 2, 4, 2, 2};
+  const int types[] = {5, 4, 2, 13, 2, 2}; // a volatility of 0 is refused
   const double defaults[] = {0, 100, 0, 0.2, 0, 10};
   for (int i = 0; i < 6; i++) {
     EXPECT_STREQ(model()[i].Vname, labels[i]);
@@ -68,10 +68,15 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
 
 TEST_F(Bs1dTest, MixingCheckRefusesCurrentDateAtOrAfterMaturity) {
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
-  model_value(BS1D_CURRENT_DATE) = 1.0;
+  model_value(BS1D_CURRENT_DATE) = 1.5;
   testing::internal::CaptureStdout();
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
+  // Equal dates: the message says what is wrong.
+  model_value(BS1D_CURRENT_DATE) = 1.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "The maturity must be after the current date!\n");
   model_value(BS1D_CURRENT_DATE) = 0.99;
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
 }
