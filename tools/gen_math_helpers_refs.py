@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """High-precision reference values for the pricer's numerical helpers.
 
-Computes with mpmath and writes tests/common_math_helpers/helpers_reference.h:
+Computes with mpmath and writes tests/common/math/helpers/helpers_reference.h:
 Gauss-Legendre nodes and weights, incomplete gamma functions, exponential
 integrals, Bessel I1 and K1, the normal distribution function, derivatives of
 the lognormal density, and moments of the time integral of a geometric

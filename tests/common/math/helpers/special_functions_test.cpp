@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/math/gauss_legendre.h"
-#include "tests/common_math_helpers/helpers_reference.h"
+#include "tests/common/math/helpers/helpers_reference.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common_math_helpers/helpers_reference.h"
+#include "tests/common/math/helpers/helpers_reference.h"
 
 namespace {
 
