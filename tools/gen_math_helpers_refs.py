@@ -18,7 +18,7 @@ import mpmath as mp
 mp.mp.dps = 40
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(HERE), "tests", "common_math_helpers", "helpers_reference.h")
+    os.path.dirname(HERE), "tests", "common", "math", "helpers", "helpers_reference.h")
 
 
 def d(v):
