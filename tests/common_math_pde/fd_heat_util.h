@@ -100,10 +100,10 @@ inline double FDMaxError(FDSolver *s, const FDEquation &eq) {
 
 // 20 explicit steps of dt_e (a fifth of the stability limit), then
 // cn_per_interval * (n_points - 1) Crank-Nicolson steps up to time T, so that
-// the implicit step halves exactly (up to O(h^2)) when the grid is refined.
-// Returns the largest error at T, or -1 when the stepper fails.
+// the implicit step halves exactly (up to O(h^2)) when the grid is refined;
+// cn_steps > 0 gives the number of Crank-Nicolson steps instead. Returns the largest error at T, or -1 when the stepper fails.
 inline double FDRunExplicitThenCN(FDEquation eq, unsigned n_points, double T,
-                                  int cn_per_interval = 1) {
+                                  int cn_per_interval = 1, int cn_steps = 0) {
   FDSolver s{};
   s.dims = eq.dims;
   for (unsigned d = 0; d < eq.dims; d++) s.size[d] = n_points;
@@ -124,7 +124,7 @@ inline double FDRunExplicitThenCN(FDEquation eq, unsigned n_points, double T,
   if (FDSolverInit(&s, &init.base, &fc, &fn) != 0) return -1.0;
   for (int k = 0; k < 20; k++)
     if (FDSolverStep(&s) != 0) return -1.0;
-  const int count = cn_per_interval * static_cast<int>(n_points - 1);
+  const int count = cn_steps > 0 ? cn_steps : cn_per_interval * static_cast<int>(n_points - 1);
   s.dt = (T - s.t) / count;
   s.explicit_step = 0;
   cur.weight = 0.5;
