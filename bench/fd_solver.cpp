@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/math/pde/pde_problem.h"
-#include "tests/common_math_pde/fd_heat_util.h"
+#include "tests/common/math/pde/fd_heat_util.h"
 
 namespace {
 

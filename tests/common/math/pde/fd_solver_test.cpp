@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/math/highdim_solver/sparse_solvers.h"
-#include "tests/common_math_pde/fd_heat_util.h"
+#include "tests/common/math/pde/fd_heat_util.h"
 
 namespace {
 
