@@ -180,7 +180,7 @@ double InterpolDiscreteFct(const discrete_fct *fct, double x) {
   const int n = fct->xnumber;
   if (n < 1) return 0.0;
   const double right = fct->xleft + (n - 1) * fct->xstep;
-  if (x < fct->xleft || x > right) return 0.0;
+  if (!(x >= fct->xleft && x <= right)) return 0.0;  // also for a NaN abscissa
   if (x == right) return fct->val[n - 1];
   // Here xleft <= x < right, so n >= 2 and xstep > 0.
   const double t = (x - fct->xleft) / fct->xstep;

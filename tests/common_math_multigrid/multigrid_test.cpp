@@ -204,11 +204,11 @@ TEST_F(MultigridTest, ContractionFactorIsIndependentOfTheMeshSize) {
   }
   for (size_t k = 0; k < rho.size(); k++) {
     SCOPED_TRACE(testing::Message() << "L = " << k + 3 << ": " << rho[k]);
-    EXPECT_GT(rho[k], 0.01);
-    EXPECT_LT(rho[k], 0.35);
+    EXPECT_GT(rho[k], 0.05);  // measured 0.11 (L = 3) to 0.14
+    EXPECT_LT(rho[k], 0.25);
   }
   const auto [lo, hi] = std::minmax_element(rho.begin(), rho.end());
-  EXPECT_LT(*hi / *lo, 1.6);
+  EXPECT_LT(*hi / *lo, 1.5);
 }
 
 TEST_F(MultigridTest, CycleStructureAndOneLevel) {

@@ -53,6 +53,7 @@ TEST(TabulatedFunction, InterpolationAndEnds) {
       {right + 0.25, 0.0},  // one step beyond
       {-1.25, 0.0},         // one step before
       {right + 1e-12, 0.0},
+      {std::nan(""), 0.0},
       {-0.9, 3.0 * -0.9 + 1.0},  // linear data is reproduced inside
       {0.3, 3.0 * 0.3 + 1.0},
       {0.999999, 3.0 * 0.999999 + 1.0},
