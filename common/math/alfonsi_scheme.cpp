@@ -130,9 +130,19 @@ double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type,
   const double s2 = sigma * sigma;
   double dV = 0.0;
   if (type == 1) {
-    if (thr * h < v) {
-      const double e = std::exp(-kappa * h / 2.0);
-      const double c = (a - s2 / 4.0) * psik(h / 2.0, kappa);
+    const double e = std::exp(-kappa * h / 2.0);
+    const double c = (a - s2 / 4.0) * psik(h / 2.0, kappa);
+    // When sigma^2 > 4a the explicit scheme stays real and non-negative for
+    // every value of Y only from K2 = e^(kappa h/2) (-c + (sqrt(-c/e) +
+    // sigma/2 sqrt(3h))^2) on; below it the two-point law is used, as below
+    // the threshold (otherwise its square root fails or its clamp at 0 biases
+    // the variance upwards).
+    double K2 = 0.0;
+    if (c < 0.0) {
+      const double r = std::sqrt(-c / e) + sigma / 2.0 * std::sqrt(3.0 * h);
+      K2 = (-c + r * r) / e;
+    }
+    if (thr * h < v && v >= K2) {
       const double y = sigma / 2.0 * w + std::sqrt(e * v + c);
       const double X = e * y * y + c;
       dV = X - v;

@@ -37,7 +37,11 @@ double alfonsi_threshold(double kappa, double a, double sigma, double dt, int ty
 
 // Variance sub-step of length h (w = sqrt(h) Y) followed by the correlated
 // spot part; updates V, IV (trapezoidal integral of V), S and IS (trapezoidal
-// integral of S) and returns the new V. Draws one uniform except in the
+// integral of S) and returns the new V. Type 1 uses its explicit scheme when
+// thr h < V and V >= K2(h), the two-point law otherwise; K2 = 0 when sigma^2
+// <= 4a, else e^(kappa h/2) (C + (sqrt(e^(kappa h/2) C) + sigma/2 sqrt(3h))^2)
+// with C = (sigma^2/4 - a) psik(h/2, kappa), the level from which the explicit
+// scheme is real and non-negative for every Y. Draws one uniform except in the
 // explicit branch of type 1 and for other types.
 double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type, double h,
                 double w, double a, double kappa, double sigma, double mu, double rho, double thr);

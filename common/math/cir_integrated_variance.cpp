@@ -113,10 +113,14 @@ void values_all_ESM(int N, int *count, double *values, double V_u, double V_t, d
     const double sign = Carg(Z) > 0.0 ? 1.0 : -1.0;
     if (sign < 0.0 && prev_sign > 0.0) branch++;
     prev_sign = sign;
+    // I_nu(Z)/I_nu(x0) from the scaled functions (I_nu(Z) e^(-|Re Z|) and
+    // I_nu(x0) e^(-x0)), on the branch that follows Z from x0: each crossing
+    // of the cut (arg Z passing pi) multiplies the principal value by
+    // e^(2 pi i nu).
     dcomplex C = kova_complex_bessel_i_scaled(nu, Z);
-    const double turn = -2.0 * kPi * branch * nu;
+    const double turn = 2.0 * kPi * branch * nu;
     C = Cmul(C, Complex(std::cos(turn), std::sin(turn)));
-    C = RCmul(std::exp(Z.r - x0) / B0, C);
+    C = RCmul(std::exp(std::fabs(Z.r) - x0) / B0, C);
     const dcomplex Phi = Cmul(Cmul(B, E), C);
     values[j - 1] = Phi.r / j;
     if (j >= N || Cabs(Phi) / j <= eps * kPi / 2.0) break;
