@@ -159,11 +159,13 @@ int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void 
     return refuse(" Carr method: the price vector is shorter than the strike list !", "carr",
                   COMPUTATION_FAILED);
   const double *K = strikes->array;
-  const double b =
-      2.0 * std::fmax(std::log(K[n - 1] / S0), std::fabs(std::log(K[0] / S0)));
+  // Half-width twice the widest log-moneyness of the list, but at least
+  // 4 pi: the frequency step of the grid is pi/b, and a step above 0.25
+  // leaves Simpson's rule errors in the second digit of the prices.
+  const double b = std::fmax(
+      2.0 * std::fmax(std::log(K[n - 1] / S0), std::fabs(std::log(K[0] / S0))), 4.0 * M_PI);
   const char *too_small = " Carr method domain size is too small for interpolation after FFT !";
-  // A zero or non-finite half-width cannot hold a grid.
-  if (!(b > 0.0) || !std::isfinite(b)) return refuse(too_small, "carr", COMPUTATION_FAILED);
+  if (!std::isfinite(b)) return refuse(too_small, "carr", COMPUTATION_FAILED);
   KovaVect *G = kova_vect_new();
   KovaVect *P = kova_vect_new();
   int status = CarrMethod_VectStrike(G, P, model, Levy_diffusion_ln_characteristic_function_with_cast,

@@ -70,10 +70,12 @@ int option_eqd_compute_implied_vol(option_eqd *o) {
     const double F = kova_forward_price(o->spot, o->rate, o->dividend, o->maturity);
     vol = kova_bs_impli_implicit_vol(iscall, o->price, D, F, o->strike, o->maturity);
   } else if (o->product == 7) {
+    // Valued at the start date: the price grown by g, discounted over the
+    // remaining life tau (D g = exp(-rate tau)).
     const double g = std::exp(o->rate * o->start_date);
     const double tau = o->maturity - o->start_date;
     const double F = kova_forward_price(1.0, o->rate, o->dividend, tau);
-    vol = kova_bs_impli_implicit_vol(iscall, g * o->price, D / g, F, o->strike, tau);
+    vol = kova_bs_impli_implicit_vol(iscall, g * o->price, D * g, F, o->strike, tau);
   } else {
     return 100;
   }
