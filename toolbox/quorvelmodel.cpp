@@ -100,6 +100,15 @@ void release_method_copy(PricingMethod *met) {
 
 const char *shown(const char *name) { return name != nullptr ? name : "undef"; }
 
+// Prints a parameter array as its interpreter list, one indent deeper.
+void print_values(QuorvelModelObj *obj, VAR *vars, int n, int indent, int depth) {
+  IvraList *list = ivra_quorvel_get_var_names(obj, vars, n);
+  if (list == nullptr) return;
+  IvraObj *as_obj = reinterpret_cast<IvraObj *>(list);
+  ivra_object_print(as_obj, indent + 1, nullptr, depth);
+  ivra_list_destroy(list);
+}
+
 } // namespace
 
 IvraMethod *quorvelmodel_get_methods(void) { return quorvelmodel_methods; }
@@ -238,7 +247,6 @@ void quorvel_free_attr(QuorvelModelObj *obj, int kind) {
 }
 
 int ivra_quorvelmodel_print(IvraObj *obj, int indent, const char *name, int depth) {
-  const QuorvelProblem *problem = reinterpret_cast<QuorvelModelObj *>(obj)->problem;
   if (name == nullptr) name = obj->name != nullptr ? obj->name : "";
   if (user_pref.print_as_input) {
     if (name[0] != '\0')
@@ -252,11 +260,19 @@ int ivra_quorvelmodel_print(IvraObj *obj, int indent, const char *name, int dept
     return 1;
   }
   ivra_printf1(indent, "%s = \n", name);
+  QuorvelModelObj *self = reinterpret_cast<QuorvelModelObj *>(obj);
+  QuorvelProblem *problem = self->problem;
+  const bool has_model = problem->model.ModelParams != nullptr;
+  const bool has_option = problem->option.OptionParams != nullptr;
   ivra_printf1(indent + 2, "Asset type : %s\n", shown(problem->asset.name));
-  ivra_printf1(indent + 2, "Model : %s\n", shown(problem->model.ModelParams != nullptr ? problem->model.Name : nullptr));
-  ivra_printf1(indent + 2, "Option : %s\n",
-               shown(problem->option.OptionParams != nullptr ? problem->option.Name : nullptr));
+  ivra_printf1(indent + 2, "Model : %s\n", shown(has_model ? problem->model.Name : nullptr));
+  if (depth >= 2 && has_model) print_values(self, problem->model.ModelParams, problem->model.nvar, indent, depth);
+  ivra_printf1(indent + 2, "Option : %s\n", shown(has_option ? problem->option.Name : nullptr));
+  if (depth >= 2 && has_option)
+    print_values(self, problem->option.OptionParams, problem->option.nvar, indent, depth);
   ivra_printf1(indent + 2, "Method : %s\n", shown(problem->method.Name));
+  if (depth >= 2 && problem->method.Name != nullptr)
+    print_values(self, problem->method.Par, ivra_quorvel_get_nvar(problem->method.Par), indent, depth);
   return 1;
 }
 

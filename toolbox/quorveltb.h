@@ -98,6 +98,14 @@ int _wrap_quorvelmodel_set_model(IvraObj *self, Stack stack, int rhs, int opt, i
 int _wrap_quorvelmodel_get_model(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
 int _wrap_quorvelmodel_get_models(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
 
+// ---- Parameter arrays as interpreter lists.
+// Entries before the one of type 0.
+int ivra_quorvel_get_nvar(const VAR *vars);
+// The list "X" of the n parameters (save 1 also carries the bytes of each
+// settable file-valued parameter), or null after a failure.
+IvraList *ivra_quorvel_get_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, int save);
+IvraList *ivra_quorvel_get_var_names(QuorvelModelObj *obj, VAR *vars, int n);
+
 // ---- Shared messages and helpers.
 // "Error: %d arguments is incorrect for function %s\n" and its optional twin.
 int quorvel_bad_arg_count(Stack stack, int count);

@@ -706,7 +706,19 @@ IvraList *BuildListFromArgs(const char *name, ...) {
   va_list ap;
   va_start(ap, name);
   bool ok = true;
-  for (int kind = va_arg(ap, int); ok && kind != IVRA_KIND_END; kind = va_arg(ap, int)) {
+  // Every argument is read, also after a failure, so that the objects handed
+  // over (kind 7) are destroyed rather than lost.
+  for (int kind = va_arg(ap, int); kind != IVRA_KIND_END; kind = va_arg(ap, int)) {
+    if (!ok) {
+      switch (kind) {
+      case IVRA_KIND_INT:
+      case IVRA_KIND_BOOL: (void)va_arg(ap, int); break;
+      case IVRA_KIND_DOUBLE: (void)va_arg(ap, double); break;
+      case IVRA_KIND_OBJECT: ivra_object_destroy(va_arg(ap, IvraObj *)); break;
+      default: (void)va_arg(ap, void *); break;
+      }
+      continue;
+    }
     IvraObj *e = nullptr;
     switch (kind) {
     case IVRA_KIND_INT: {
@@ -745,8 +757,9 @@ IvraList *BuildListFromArgs(const char *name, ...) {
       e = s != nullptr ? s->basetype->copy(s) : nullptr;
       break;
     }
-    default: break;
+    default: ok = false; break;
     }
+    if (!ok) break; // an unknown kind: what follows cannot be read
     if (e == nullptr || ivra_list_end_insert(list, e) != 0) ok = false;
   }
   va_end(ap);

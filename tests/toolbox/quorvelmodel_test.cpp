@@ -2,6 +2,7 @@
 // sharing one problem, equality, argument conversion and destruction.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "common/catalogue.h"
@@ -64,6 +65,37 @@ TEST_F(Toolbox, PrintingAtEachDepthAndInInputSyntax) {
   ASSERT_EQ(call_method(a, "set_model", {num(1)}).rc, 0);
   EXPECT_EQ(lite::print(a, "p", 1), std::string("p = \n  Asset type : equity_Black_Scholes_type\n  Model : ") +
                                         models_e_bs[0]->Name + "\n  Option : undef\n  Method : undef\n");
+  ivra_object_destroy(a);
+}
+
+TEST_F(Toolbox, DeeperPrintingShowsTheModelParameters) {
+  IvraObj *a = create();
+  ASSERT_NE(a, nullptr);
+  // Nothing chosen: depth 2 prints what depth 1 does.
+  EXPECT_EQ(lite::print(a, "a", 2), lite::print(a, "a", 1));
+  ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("equity_Black_Scholes_type")}}).rc, 0);
+  ASSERT_EQ(call_method(a, "set_model", {num(1)}).rc, 0);
+  const std::string text = lite::print(a, "a", 2);
+  const Model *m = models_e_bs[0];
+  // The list comes between the model line and the option line, one indent
+  // deeper, with one element per visible parameter in array order.
+  const size_t model_line = text.find(std::string("  Model : ") + m->Name + "\n");
+  const size_t option_line = text.find("  Option : undef\n");
+  ASSERT_NE(model_line, std::string::npos);
+  ASSERT_NE(option_line, std::string::npos);
+  const std::string list = text.substr(model_line, option_line - model_line);
+  EXPECT_NE(list.find("\n X\t= list(\n"), std::string::npos) << list;
+  size_t at = 0;
+  for (int k = 0; k < m->nvar; k++) {
+    if (m->ModelParams[k].Viterable == QUORVEL_HIDDEN) continue;
+    char value[64];
+    snprintf(value, sizeof value, "%g", m->ModelParams[k].Vvalue.V_DOUBLE);
+    const std::string element = std::string("[\"DOUBLE\"]\n") + "   \t= [\"" + m->ModelParams[k].Vname + "\"]\n" +
+                                "   \t= [" + value + "]\n";
+    const size_t found = list.find(element, at);
+    ASSERT_NE(found, std::string::npos) << element << "\nin\n" << list;
+    at = found + element.size();
+  }
   ivra_object_destroy(a);
 }
 

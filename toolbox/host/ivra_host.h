@@ -153,7 +153,10 @@ typedef struct IvraHobj {
   IvraObj *target;
 } IvraHobj;
 
-struct IvraList; // opaque: reached through the list calls only
+// A list starts with its IvraObj header (a list pointer is also the list as
+// an object); its other fields are the host's, reached through the list
+// calls only.
+struct IvraList;
 
 #define IVRA_SERIAL_HEADER "IVRAser1"
 #define IVRA_SERIAL_HEADER_SIZE 8
