@@ -77,6 +77,9 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  // The values of one step (N + 1) and the exercise values of the 2N + 1
+  // levels of the larger tree.
+  if (const int e = bs1d_tree_budget(N + 1LL, 3)) return e;
   double p1, d1, p2, d2;
   int err = BBS(in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
   if (err == 0) err = BBS(in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
