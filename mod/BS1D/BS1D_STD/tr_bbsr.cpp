@@ -31,7 +31,7 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 // One smoothed American tree of n >= 2 steps on the Hull-White lattice.
 int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
+  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const bool is_call = p->Compute == Call;
   const double h = t / n;
   const double G = std::exp((r - divid) * h);
