@@ -37,8 +37,8 @@ JumpModel::JumpModel(const Param &P) {
   if (!P.extract("jump intensity", lambda, m)) return;
   const long long Nm = static_cast<long long>(nTimeSteps) * m;
   if (!mc_check_storage(P, {Nm, Nm, Nm, d})) return;
-  jumpFactors = kova_mat_create(nTimeSteps, m);
-  jumpCounts = kova_mat_create(nTimeSteps, m);
+  jumpFactors = kova_mat_create_from_zero(nTimeSteps, m);
+  jumpCounts = kova_mat_create_from_zero(nTimeSteps, m);
   lambdaStep = kova_vect_create(static_cast<int>(Nm));
   drift = kova_vect_create_from_zero(d);
   if (jumpFactors == nullptr || jumpCounts == nullptr || lambdaStep == nullptr ||
