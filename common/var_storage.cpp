@@ -185,10 +185,16 @@ int quorvel_clone_vars(VAR **dst, int alloc, const VAR *src, int n) {
       break;
     }
     case QUORVEL_VECTORTYPE:
-      if (src[k].Vvalue.V_VECT != nullptr) d->Vvalue.V_VECT = kova_vect_copy(src[k].Vvalue.V_VECT);
+      if (src[k].Vvalue.V_VECT != nullptr) {
+        d->Vvalue.V_VECT = kova_vect_copy(src[k].Vvalue.V_VECT);
+        if (d->Vvalue.V_VECT == nullptr) return 1;
+      }
       break;
     case QUORVEL_MATRIXTYPE:
-      if (src[k].Vvalue.V_MAT != nullptr) d->Vvalue.V_MAT = kova_mat_copy(src[k].Vvalue.V_MAT);
+      if (src[k].Vvalue.V_MAT != nullptr) {
+        d->Vvalue.V_MAT = kova_mat_copy(src[k].Vvalue.V_MAT);
+        if (d->Vvalue.V_MAT == nullptr) return 1;
+      }
       break;
     default: break;
     }

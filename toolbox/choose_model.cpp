@@ -1,6 +1,8 @@
-// Object methods that choose the asset class and the model of a problem and
-// read the current choice.
+// Object methods that fill a problem step by step, asset class, model,
+// option and method, each by name or by number, and read the current choice
+// and the candidates.
 #include <cstdlib>
+#include <cstring>
 
 #include "common/lookup.h"
 #include "toolbox/quorveltb.h"
@@ -27,7 +29,7 @@ int move_name(Stack stack, const char *name) {
 // parameters.
 int install_model(QuorvelProblem *problem, const Model *m) {
   VAR *params = nullptr;
-  if (quorvel_clone_vars(&params, 1, m->ModelParams, m->nvar) != 0) {
+  if (ivra_quorvel_clone_vars(&params, 1, m->ModelParams, m->nvar) != 0) {
     // Entries past the failure still share the catalogue's storage: only
     // the array goes.
     free(params);
@@ -36,6 +38,53 @@ int install_model(QuorvelProblem *problem, const Model *m) {
   problem->model = *m;
   problem->model.ModelParams = params;
   return 0;
+}
+
+// The same for an option.
+int install_option(QuorvelProblem *problem, const Option *o) {
+  VAR *params = nullptr;
+  if (ivra_quorvel_clone_vars(&params, 1, o->OptionParams, o->nvar) != 0) {
+    free(params);
+    return IVRA_FAIL;
+  }
+  problem->option = *o;
+  problem->option.OptionParams = params;
+  return 0;
+}
+
+int family_count(const QuorvelAsset *asset) {
+  int n = 0;
+  if (asset->families != nullptr)
+    while (asset->families[n] != nullptr) n++;
+  return n;
+}
+
+int option_count(Family family) {
+  int n = 0;
+  while (family[n] != nullptr) n++;
+  return n;
+}
+
+bool missing_level(const QuorvelProblem *problem, int levels) {
+  if (problem->asset.name == nullptr) {
+    ivra_error("Error: you must first set an asset type\n");
+    return true;
+  }
+  if (levels >= 2 && problem->model.ModelParams == nullptr) {
+    ivra_error("Error: you must first set a model\n");
+    return true;
+  }
+  if (levels >= 3 && problem->option.OptionParams == nullptr) {
+    ivra_error("Error: you must first set an option\n");
+    return true;
+  }
+  return false;
+}
+
+int move_column(Stack stack, IvraSMatrix *column) {
+  if (column == nullptr) return IVRA_FAIL;
+  if (MoveObj(stack, 1, &column->h) != 0) return IVRA_FAIL;
+  return 1;
 }
 
 } // namespace
@@ -126,4 +175,162 @@ int _wrap_quorvelmodel_get_models(IvraObj *self, Stack stack, int rhs, int opt, 
   if (column == nullptr) return IVRA_FAIL;
   if (MoveObj(stack, 1, &column->h) != 0) return IVRA_FAIL;
   return 1;
+}
+
+// ---- Option.
+
+int ivra_quorvelmodel_set_option_with_str(QuorvelModelObj *obj, const char *name) {
+  QuorvelProblem *problem = obj->problem;
+  Option *o = quorvel_get_option_from_name(&problem->asset, &problem->model, name);
+  if (o == nullptr) {
+    ivra_error("Error: option %s does not exist in any family \n", name);
+    return IVRA_FAIL;
+  }
+  return install_option(problem, o);
+}
+
+int ivra_quorvelmodel_set_option(QuorvelModelObj *obj, int family, int option) {
+  QuorvelProblem *problem = obj->problem;
+  if (family < 0 || family >= family_count(&problem->asset)) {
+    ivra_error("Error: family %d does not exist\n", family + 1);
+    return IVRA_FAIL;
+  }
+  Family options = problem->asset.families[family];
+  if (option < 0 || option >= option_count(options)) {
+    ivra_error("Error: option %d does not exist in family %d\n", option + 1, family + 1);
+    return IVRA_FAIL;
+  }
+  Option *o = options[option];
+  // Fresh defaults: what an earlier initialisation holds goes first.
+  free_quorvel_option(o);
+  o->Init(o, &problem->model);
+  if (Quorvel_match_model_option(&problem->model, o, problem->asset.pricings) != 0) {
+    ivra_error("Error: option %d is not compatible with model\n", option + 1);
+    return IVRA_FAIL;
+  }
+  return install_option(problem, o);
+}
+
+int _wrap_quorvelmodel_set_option(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
+  (void)lhs;
+  const int positional = rhs - opt;
+  if (positional != 0 && positional != 2) return quorvel_bad_arg_count(stack, positional);
+  QuorvelModelObj *obj = self_of(self);
+  QuorvelProblem *problem = obj->problem;
+  if (missing_level(problem, 2)) return IVRA_FAIL;
+  quorvel_free_attr(obj, 2);
+  quorvel_free_attr(obj, 3);
+  if (positional == 0) {
+    const char *name = str_argument(stack, rhs, opt);
+    if (name == nullptr) return IVRA_FAIL;
+    return ivra_quorvelmodel_set_option_with_str(obj, name);
+  }
+  int f = 0, o = 0;
+  if (GetScalarInt(stack, 1, &f) != 0 || GetScalarInt(stack, 2, &o) != 0) return IVRA_FAIL;
+  // Families are numbered as "get_family" and "quorvel_get_families" number
+  // them, every family of the asset counted; options count those of the
+  // family that the model accepts, as "get_family" lists them.
+  if (f < 1 || f > family_count(&problem->asset)) {
+    ivra_error("Error: family %d does not exist\n", f);
+    return IVRA_FAIL;
+  }
+  Family options = problem->asset.families[f - 1];
+  int seen = 0;
+  for (int j = 0; options[j] != nullptr; j++) {
+    if (Quorvel_match_model_option(&problem->model, options[j], problem->asset.pricings) != 0) continue;
+    if (++seen == o) return ivra_quorvelmodel_set_option(obj, f - 1, j);
+  }
+  ivra_error("Error: option %d does not exist in family %d\n", o, f);
+  return IVRA_FAIL;
+}
+
+int _wrap_quorvelmodel_get_option(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
+  (void)lhs;
+  if (rhs - opt != 0) return quorvel_bad_arg_count(stack, rhs - opt);
+  const QuorvelProblem *problem = self_of(self)->problem;
+  return move_name(stack, problem->option.OptionParams != nullptr ? problem->option.Name : nullptr);
+}
+
+int _wrap_quorvelmodel_get_family(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
+  (void)lhs;
+  if (rhs - opt != 1) return quorvel_bad_arg_count(stack, rhs - opt);
+  QuorvelProblem *problem = self_of(self)->problem;
+  if (problem->asset.name == nullptr || problem->model.ModelParams == nullptr) return quorvel_move_empty(stack);
+  int f = 0;
+  if (GetScalarInt(stack, 1, &f) != 0) return IVRA_FAIL;
+  return move_column(stack, quorvel_get_family_aux(&problem->model, f - 1, &problem->asset));
+}
+
+// ---- Method.
+
+int ivra_quorvelmodel_set_method_aux(QuorvelModelObj *obj, PricingMethod *method) {
+  QuorvelProblem *problem = obj->problem;
+  quorvel_free_attr(obj, 3);
+  method->Init(method, &problem->option);
+  problem->method = *method;
+  VAR *par = problem->method.Par;
+  VAR *res = problem->method.Res;
+  if (ivra_quorvel_clone_vars(&par, 0, method->Par, ivra_quorvel_get_nvar(method->Par)) != 0 ||
+      ivra_quorvel_clone_vars(&res, 0, method->Res, ivra_quorvel_get_nvar(method->Res)) != 0) {
+    // What was not copied still points into the catalogue's record: the copy
+    // is abandoned rather than released.
+    problem->method = PricingMethod{};
+    return IVRA_FAIL;
+  }
+  problem->method.Init(&problem->method, &problem->option);
+  return 0;
+}
+
+int ivra_quorvelmodel_set_method_with_str(QuorvelModelObj *obj, const char *name) {
+  QuorvelProblem *problem = obj->problem;
+  PricingMethod *met = quorvel_get_method_from_name(&problem->asset, &problem->model, &problem->option, name);
+  if (met == nullptr) {
+    ivra_error("Error: method %s does not exist\n", name);
+    return IVRA_FAIL;
+  }
+  return ivra_quorvelmodel_set_method_aux(obj, met);
+}
+
+int ivra_quorvelmodel_set_method(QuorvelModelObj *obj, int k0) {
+  QuorvelProblem *problem = obj->problem;
+  Pricing *pricing = nullptr;
+  SelectPricing(0, &problem->model, &problem->option, problem->asset.pricings, &pricing);
+  int seen = 0;
+  if (pricing != nullptr && pricing->Methods != nullptr && k0 >= 0)
+    for (PricingMethod **met = pricing->Methods; *met != nullptr; met++) {
+      if ((*met)->ChkOpt(&problem->option, &problem->model) != 0) continue;
+      if (seen++ == k0) return ivra_quorvelmodel_set_method_aux(obj, *met);
+    }
+  ivra_error("Error: method %d does not exist\n", k0 + 1);
+  return IVRA_FAIL;
+}
+
+int _wrap_quorvelmodel_set_method(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
+  (void)lhs;
+  const int positional = rhs - opt;
+  if (positional > 1) return quorvel_bad_arg_count(stack, positional);
+  QuorvelModelObj *obj = self_of(self);
+  if (missing_level(obj->problem, 3)) return IVRA_FAIL;
+  if (positional == 1) {
+    int k = 0;
+    if (GetScalarInt(stack, 1, &k) != 0) return IVRA_FAIL;
+    return ivra_quorvelmodel_set_method(obj, k - 1);
+  }
+  const char *name = str_argument(stack, rhs, opt);
+  if (name == nullptr) return IVRA_FAIL;
+  return ivra_quorvelmodel_set_method_with_str(obj, name);
+}
+
+int _wrap_quorvelmodel_get_method(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
+  (void)lhs;
+  if (rhs - opt != 0) return quorvel_bad_arg_count(stack, rhs - opt);
+  return move_name(stack, self_of(self)->problem->method.Name);
+}
+
+int _wrap_quorvelmodel_get_methods(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
+  (void)lhs;
+  if (rhs - opt != 0) return quorvel_bad_arg_count(stack, rhs - opt);
+  QuorvelProblem *problem = self_of(self)->problem;
+  if (missing_level(problem, 3)) return IVRA_FAIL;
+  return move_column(stack, quorvel_get_methods_aux(&problem->model, &problem->option, &problem->asset));
 }

@@ -17,6 +17,22 @@ IvraMethod quorvelmodel_methods[] = {
     {"set_model", _wrap_quorvelmodel_set_model},
     {"get_model", _wrap_quorvelmodel_get_model},
     {"get_models", _wrap_quorvelmodel_get_models},
+    {"set_option", _wrap_quorvelmodel_set_option},
+    {"get_option", _wrap_quorvelmodel_get_option},
+    {"get_family", _wrap_quorvelmodel_get_family},
+    {"set_method", _wrap_quorvelmodel_set_method},
+    {"get_method", _wrap_quorvelmodel_get_method},
+    {"get_methods", _wrap_quorvelmodel_get_methods},
+    {"get_model_values", _wrap_quorvelmodel_get_model_values},
+    {"set_model_values", _wrap_quorvelmodel_set_model_values},
+    {"model_check", _wrap_quorvelmodel_check_model_values},
+    {"get_option_values", _wrap_quorvelmodel_get_option_values},
+    {"set_option_values", _wrap_quorvelmodel_set_option_values},
+    {"option_check", _wrap_quorvelmodel_check_option_values},
+    {"get_method_values", _wrap_quorvelmodel_get_method_values},
+    {"set_method_values", _wrap_quorvelmodel_set_method_values},
+    {"method_check", _wrap_quorvelmodel_check_method_values},
+    {"get_help", _wrap_quorvel_get_help},
     {nullptr, nullptr},
 };
 
@@ -88,7 +104,13 @@ QuorvelModelObj *new_bare_object(IvraType *type) {
 void release_inner_vars(VAR *vars) {
   int n = 0;
   while (n < QUORVEL_METHOD_NPAR && vars[n].Vtype != QUORVEL_NULLTYPE) n++;
-  quorvel_release_cloned_vars(vars, n);
+  ivra_quorvel_free_vars(vars, 0, n);
+}
+
+// Releases a parameter copy made with its own array.
+void release_copy(VAR **vars, int n) {
+  ivra_quorvel_free_vars(*vars, 1, n);
+  *vars = nullptr;
 }
 
 void release_method_copy(PricingMethod *met) {
@@ -212,8 +234,8 @@ void ivra_quorvelmodel_destroy(IvraObj *obj) {
   ivra_object_destroy_name(obj);
   QuorvelProblem *problem = self->problem;
   if (problem != nullptr && --problem->refcount <= 0) {
-    quorvel_free_cloned_vars(&problem->model.ModelParams, problem->model.nvar);
-    quorvel_free_cloned_vars(&problem->option.OptionParams, problem->option.nvar);
+    release_copy(&problem->model.ModelParams, problem->model.nvar);
+    release_copy(&problem->option.OptionParams, problem->option.nvar);
     if (problem->method.Name != nullptr) release_method_copy(&problem->method);
     quorvel_drop_iteration(problem);
     free(problem);
@@ -227,14 +249,14 @@ void quorvel_free_attr(QuorvelModelObj *obj, int kind) {
   case 1:
     if (problem->model.ModelParams != nullptr) {
       problem->model.init = 0;
-      quorvel_free_cloned_vars(&problem->model.ModelParams, problem->model.nvar);
+      release_copy(&problem->model.ModelParams, problem->model.nvar);
       problem->model.Name = nullptr;
     }
     break;
   case 2:
     if (problem->option.OptionParams != nullptr) {
       problem->option.init = 0;
-      quorvel_free_cloned_vars(&problem->option.OptionParams, problem->option.nvar);
+      release_copy(&problem->option.OptionParams, problem->option.nvar);
       problem->option.Name = nullptr;
     }
     break;

@@ -98,6 +98,47 @@ int _wrap_quorvelmodel_set_model(IvraObj *self, Stack stack, int rhs, int opt, i
 int _wrap_quorvelmodel_get_model(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
 int _wrap_quorvelmodel_get_models(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
 
+// ---- Choosing option and method.
+int ivra_quorvelmodel_set_option_with_str(QuorvelModelObj *obj, const char *name);
+int ivra_quorvelmodel_set_option(QuorvelModelObj *obj, int family, int option);
+int ivra_quorvelmodel_set_method_with_str(QuorvelModelObj *obj, const char *name);
+int ivra_quorvelmodel_set_method(QuorvelModelObj *obj, int k0);
+int ivra_quorvelmodel_set_method_aux(QuorvelModelObj *obj, PricingMethod *method);
+
+int _wrap_quorvelmodel_set_option(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_option(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_family(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_set_method(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_method(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_methods(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvel_get_help(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+
+// ---- Reading, setting and checking parameter values.
+int _wrap_quorvelmodel_get_model_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_set_model_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_check_model_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_option_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_set_option_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_check_option_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_method_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_set_method_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_check_method_values(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+// kind 0 the model's, 1 the option's, 2 the method's parameters.
+int _wrap_quorvel_pb_set_values(IvraObj *self, int rhs, int lhs, int kind, Stack stack);
+int _wrap_quorvel_pb_check_values(IvraObj *self, int rhs, int lhs, int kind, Stack stack);
+
+// ---- Parameter copies.
+// Deep copy of n parameters: into a new array stored in *target (allocate
+// 1) or over the array *target points at. 0, or 1 when an allocation failed.
+int ivra_quorvel_clone_vars(VAR **target, int allocate, const VAR *source, int n);
+// Releases what the copy made for the n parameters, and the array itself
+// with release_array 1.
+void ivra_quorvel_free_vars(VAR *vars, int release_array, int n);
+// Stores x in a parameter of type code up to 28 by its storage kind (int and
+// long truncated toward zero). 1 for an unsupported storage kind or a value
+// the integer kinds cannot hold; codes above 28 are left alone.
+int _ivra_quorvel_set_value(VAR *var, double x);
+
 // ---- Parameter arrays as interpreter lists.
 // Entries before the one of type 0.
 int ivra_quorvel_get_nvar(const VAR *vars);
@@ -105,6 +146,12 @@ int ivra_quorvel_get_nvar(const VAR *vars);
 // settable file-valued parameter), or null after a failure.
 IvraList *ivra_quorvel_get_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, int save);
 IvraList *ivra_quorvel_get_var_names(QuorvelModelObj *obj, VAR *vars, int n);
+// Sets the n parameters from the list's elements, consumed from its front
+// (load 1: file-valued parameters take the bytes carried in the list, written
+// under IVRA_TMPDIR). Each parameter's setter is called with owner. 0, or 1
+// after a bad element.
+int ivra_quorvel_set_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list, int load, VAR *owner);
+int ivra_quorvel_set_var_names(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list, VAR *owner);
 
 // ---- Shared messages and helpers.
 // "Error: %d arguments is incorrect for function %s\n" and its optional twin.

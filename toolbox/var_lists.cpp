@@ -124,8 +124,10 @@ bool append_parameter(IvraList *list, QuorvelModelObj *obj, VAR *v, int save) {
                                     IVRA_KIND_STRING_OR_NULL, tail, IVRA_KIND_BOOL, 1, IVRA_KIND_END);
     ivra_string_destroy(&tail);
     if (!append(list, e)) return false;
-    if (v->Vvalue.V_FILENAME == nullptr) return false;
-    IvraSerial *bytes = file_as_serial(v->Vvalue.V_FILENAME);
+    // No path: an empty name and no bytes, which a load gives back as no
+    // path.
+    IvraSerial *bytes = v->Vvalue.V_FILENAME != nullptr ? file_as_serial(v->Vvalue.V_FILENAME)
+                                                        : ivra_serial_create("X", "", 0);
     return bytes != nullptr && ivra_list_end_insert(list, &bytes->h) == 0;
   }
   case QUORVEL_ENUMTYPE: return append(list, enum_element(obj, v, settable, save));

@@ -942,12 +942,18 @@ bool load_plugin(const std::string &path, std::string *error) {
   // The entry points are named after the file: lib<x>.so gives lib<x>_Interf.
   std::string stem = path.substr(path.find_last_of('/') + 1);
   stem = stem.substr(0, stem.find('.'));
-  g_interf = reinterpret_cast<InterfFn>(dlsym(handle, (stem + "_Interf").c_str()));
+  auto interf = reinterpret_cast<InterfFn>(dlsym(handle, (stem + "_Interf").c_str()));
   auto info = reinterpret_cast<InterfInfoFn>(dlsym(handle, (stem + "_Interf_Info").c_str()));
-  if (g_interf == nullptr || info == nullptr) {
+  if (interf == nullptr || info == nullptr) {
     *error = "entry points not found";
     return false;
   }
+  bind_plugin(interf, info);
+  return true;
+}
+
+void bind_plugin(InterfFn interf, InterfInfoFn info) {
+  g_interf = interf;
   g_bound.clear();
   for (int i = 0;; i++) {
     const char *name = nullptr;
@@ -956,7 +962,6 @@ bool load_plugin(const std::string &path, std::string *error) {
     if (name == nullptr) break;
     g_bound.emplace_back(name, fn);
   }
-  return true;
 }
 
 const std::vector<std::pair<std::string, IvraGateway>> &bound_functions() { return g_bound; }

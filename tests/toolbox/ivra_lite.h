@@ -17,6 +17,8 @@ namespace lite {
 // Loads the plug-in and binds every function it lists, in its order. Returns
 // false with the loader's message in *error.
 bool load_plugin(const std::string &path, std::string *error);
+// Binds the entry points of a plug-in linked into the test program.
+void bind_plugin(int (*interf)(int, Stack, int, int, int), void (*info)(int, const char **, IvraGateway *));
 const std::vector<std::pair<std::string, IvraGateway>> &bound_functions();
 
 // Captured texts since the last reset.

@@ -1,4 +1,5 @@
-// The plug-in loaded once into the stand-in host, with a temporary install
+// The plug-in loaded once into the stand-in host (or, in a test program
+// that links the plug-in's sources, bound directly), with a temporary install
 // root that every test starts from.
 #ifndef QUORVEL_TESTS_TOOLBOX_FIXTURE_H
 #define QUORVEL_TESTS_TOOLBOX_FIXTURE_H
@@ -10,13 +11,22 @@
 
 #include "tests/toolbox/ivra_lite.h"
 
+#ifndef QUORVELTB_PATH
+extern "C" int libquorveltb_Interf(int i, Stack stack, int rhs, int opt, int lhs);
+extern "C" void libquorveltb_Interf_Info(int i, const char **name, IvraGateway *fn);
+#endif
+
 class Toolbox : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     static bool loaded = false;
     if (!loaded) {
+#ifdef QUORVELTB_PATH
       std::string error;
       ASSERT_TRUE(lite::load_plugin(QUORVELTB_PATH, &error)) << error;
+#else
+      lite::bind_plugin(libquorveltb_Interf, libquorveltb_Interf_Info);
+#endif
       loaded = true;
     }
   }
