@@ -55,6 +55,8 @@ int ReadMarketData(ZCMarketData *zc) {
   kova_vect_free(&zc->tm);
   kova_vect_free(&zc->Pm);
   zc->Nvalue = 0;
+  // The points read are the curve, and DeleteZCMarketData releases them.
+  zc->from_file = 1;
   std::FILE *f = zc->filename != nullptr ? std::fopen(zc->filename, "r") : nullptr;
   if (f == nullptr) {
     std::printf("Le FICHIER N'A PU ETRE OUVERT. VERIFIER LE CHEMIN\n");

@@ -31,7 +31,7 @@ struct ZCMarketData {
 int SetInitYieldCurve(int flag, ZCMarketData *zc, double rate);
 
 // Reads the file named by filename into tm and Pm (Nvalue points, in file
-// order). Returns 0; UNABLE_TO_OPEN_FILE after "Le FICHIER N'A PU ETRE
+// order) and sets from_file to 1. Returns 0; UNABLE_TO_OPEN_FILE after "Le FICHIER N'A PU ETRE
 // OUVERT. VERIFIER LE CHEMIN" when the file cannot be opened; or
 // COMPUTATION_FAILED after a message naming the line when the content is
 // unusable. On an error the record holds no points (Nvalue 0, null vectors)
