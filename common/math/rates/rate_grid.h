@@ -1,0 +1,42 @@
+// Time grids shared by the short-rate trees: the grid builders write the
+// final time, the step count and the N + 2 dates (the last one step beyond
+// the last step) of a tree record; the lookups find a date's index.
+#ifndef QUORVEL_COMMON_MATH_RATES_RATE_GRID_H
+#define QUORVEL_COMMON_MATH_RATES_RATE_GRID_H
+
+#include "kova/kova_vector.h"
+
+// The grid fields of a tree record.
+struct RateGridRef {
+  double *T;
+  int *N;
+  KovaVect **t;
+};
+
+// N + 2 dates k T / N. Returns 0, or an error index after a message (N < 1,
+// T not positive, over the memory budget); the record is then left without
+// a grid.
+int rate_grid_uniform(RateGridRef g, int N, double T);
+
+// K0 = floor(T0 / h) steps of T0 / K0 up to T0 (none when K0 is 0, the grid
+// then starting 0, T0 + h, ...), then steps of h = period / NtY, with
+// N = NtY trunc((T - T0) / period + 0.1) + K0. Returns 0 or an error index.
+int rate_grid_tenor(RateGridRef g, int NtY, double T0, double T, double period);
+
+// Moves date K = floor(T0 / h) onto T0 when K > 0 and t[K+1] - T0 > 1e-5 h;
+// returns K, or -1 when T0 is negative or beyond the grid.
+int rate_grid_place(KovaVect *t, int N, double h, double T0);
+
+// 0 when t holds N + 2 finite, strictly increasing dates from 0; otherwise
+// prints why and returns COMPUTATION_FAILED.
+int rate_grid_check(const KovaVect *t, int N);
+
+// The first grid date at or after s (see IndexTime); prints "FATALE ERREUR,
+// PAS DE GRILLE DE TEMPS !" and gives 0 without a grid.
+int rate_index_time_up(const KovaVect *t, int N, double s);
+
+// sigma sqrt(1.5 (1 - exp(-2 k dt)) / k): the space step of an Ornstein-Uhlenbeck factor of speed k over dt, with its
+// limit sqrt(3 dt) sigma at k = 0.
+double rate_ou_space_step(double dt, double k, double sigma);
+
+#endif

@@ -1,0 +1,223 @@
+#include "common/math/rates/tree_short_rate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/rates/rate_grid.h"
+#include "common/memory_budget.h"
+#include "kova/kova_specfun.h"
+
+namespace {
+
+int tree_refuse(const char *why) {
+  std::printf("Short-rate tree: %s\n", why);
+  std::fflush(stdout);
+  return COMPUTATION_FAILED;
+}
+
+RateGridRef grid_of(TreeShortRate *tree) { return RateGridRef{&tree->T, &tree->N, &tree->t}; }
+
+// Space step of step i (0 at step 0).
+double step_dx(const TreeShortRate *tree, double a, double sigma, int i) {
+  if (i == 0) return 0.0;
+  const double *t = tree->t->array;
+  return SpaceStep(t[i] - t[i - 1], a, sigma);
+}
+
+// Sum and Newton correction of the fitting equation at alpha.
+double fit_correction(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime, double alpha,
+                      double dt, double dx, double P) {
+  double S = 0.0, D = 0.0;
+  for (int j = jlow; j <= jhigh; j++) {
+    const double x = alpha + j * dx;
+    const double q = Q[j - jlow] * std::exp(-f(x) * dt);
+    S += q;
+    D += q * fprime(x) * dt;
+  }
+  return (P - S) / D;
+}
+
+double find_alpha(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime, double alpha0,
+                  double dt, double dx, double P, bool *converged) {
+  double alpha = alpha0;
+  double c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
+  for (int count = 0; std::fabs(c) > 1e-5 && count < 50; count++) {
+    alpha -= c;
+    c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
+  }
+  *converged = std::fabs(c) <= 1e-5;
+  return alpha;
+}
+
+}  // namespace
+
+int SetTimeGrid(TreeShortRate *tree, int N, double T) { return rate_grid_uniform(grid_of(tree), N, T); }
+
+int SetTimeGrid_Tenor(TreeShortRate *tree, int NtY, double T0, double T, double period) {
+  return rate_grid_tenor(grid_of(tree), NtY, T0, T, period);
+}
+
+double SpaceStep(double dt, double a, double sigma) { return rate_ou_space_step(dt, a, sigma); }
+double ProbaUp(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0; }
+double ProbaMiddle(double eta) { return 2.0 / 3.0 - eta * eta; }
+double ProbaDown(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 - eta / 2.0; }
+
+double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime, double alpha0,
+                 double dt, double dx, double P) {
+  bool converged = false;
+  return find_alpha(jlow, jhigh, Q->array, f, fprime, alpha0, dt, dx, P, &converged);
+}
+
+double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime, double alpha0,
+                double dt, double dx, double P) {
+  return fit_correction(jlow, jhigh, Q->array, f, fprime, alpha0, dt, dx, P);
+}
+
+int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc, RateFunction f,
+                     RateFunction fprime, RateFunction finv) {
+  int status = rate_grid_check(tree->t, tree->N);
+  if (status != QUORVEL_OK) return status;
+  const double a = params[0], sigma = params[1];
+  if (!std::isfinite(a) || !(sigma > 0.0) || !std::isfinite(sigma))
+    return tree_refuse("the volatility must be positive and the mean reversion finite");
+  const int N = tree->N;
+  const double *t = tree->t->array;
+
+  // Curve at the grid dates, space steps and node bounds first: the bounds
+  // depend only on the grid, so the working storage is sized exactly.
+  std::vector<double> P(N + 2), dx(N + 1), mu(N, 0.0);
+  std::vector<int> lo(N + 1), hi(N + 1);
+  for (int k = 1; k <= N + 1; k++) {
+    P[k] = BondPrice(zc, t[k]);
+    if (!(P[k] > 0.0) || !std::isfinite(P[k])) return tree_refuse("the zero-coupon curve is not positive on the grid");
+  }
+  for (int i = 0; i <= N; i++) dx[i] = step_dx(tree, a, sigma, i);
+  lo[0] = hi[0] = 0;
+  lo[1] = -1;
+  hi[1] = 1;
+  long long width = 3;
+  for (int i = 1; i < N; i++) {
+    mu[i] = std::exp(-a * (t[i + 1] - t[i])) * dx[i] / dx[i + 1];
+    if (!std::isfinite(mu[i])) return tree_refuse("the space steps are not finite");
+    lo[i + 1] = kova_iround(lo[i] * mu[i]) - 1;
+    hi[i + 1] = kova_iround(hi[i] * mu[i]) + 1;
+    if (hi[i + 1] - lo[i + 1] + 1 > width) width = hi[i + 1] - lo[i + 1] + 1;
+  }
+  status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * width, sizeof(double)),
+                                                 quorvel_bytes(3LL * (N + 1), sizeof(double))));
+  if (status != QUORVEL_OK) return status;
+
+  kova_vect_int_free(&tree->jmin);
+  kova_vect_int_free(&tree->jmax);
+  kova_vect_free(&tree->alpha);
+  tree->jmin = kova_vect_int_create_from_ptr(N + 1, lo.data());
+  tree->jmax = kova_vect_int_create_from_ptr(N + 1, hi.data());
+  tree->alpha = kova_vect_create(N + 1);
+  if (tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr) {
+    kova_vect_int_free(&tree->jmin);
+    kova_vect_int_free(&tree->jmax);
+    kova_vect_free(&tree->alpha);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  double *alpha = tree->alpha->array;
+
+  const double r0 = -std::log(P[1]) / (t[1] - t[0]);
+  alpha[0] = finv(r0);
+  std::vector<double> Q(width), Qn(width);
+  const double d0 = std::exp(-r0 * (t[1] - t[0]));
+  Q[0] = d0 / 6.0;
+  Q[1] = d0 * 2.0 / 3.0;
+  Q[2] = d0 / 6.0;
+  bool converged = false, all_converged = true;
+  alpha[1] = find_alpha(-1, 1, Q.data(), f, fprime, alpha[0], t[2] - t[1], dx[1], P[2], &converged);
+  all_converged = all_converged && converged;
+  for (int i = 1; i < N; i++) {
+    const double dt = t[i + 1] - t[i];
+    const int n1 = hi[i + 1] - lo[i + 1] + 1;
+    for (int k = 0; k < n1; k++) Qn[k] = 0.0;
+    for (int j = lo[i]; j <= hi[i]; j++) {
+      const double m = j * mu[i];
+      const int k = kova_iround(m);
+      const double eta = m - k;
+      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
+      const double q = Q[j - lo[i]] * std::exp(-f(alpha[i] + j * dx[i]) * dt);
+      double *dst = &Qn[k - lo[i + 1]];
+      dst[-1] += pd * q;
+      dst[0] += pm * q;
+      dst[1] += pu * q;
+    }
+    alpha[i + 1] =
+        find_alpha(lo[i + 1], hi[i + 1], Qn.data(), f, fprime, alpha[i], t[i + 2] - t[i + 1], dx[i + 1], P[i + 2],
+                   &converged);
+    all_converged = all_converged && converged;
+    Q.swap(Qn);
+  }
+  for (int i = 0; i <= N; i++)
+    if (!std::isfinite(alpha[i])) return tree_refuse("the fitted shift is not finite");
+  if (!all_converged) return tree_refuse("the fitting of the shift did not converge in 50 iterations");
+  return QUORVEL_OK;
+}
+
+int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect *work, KovaVect *values, int n,
+                      int m, RateFunction f) {
+  if (n <= m) return QUORVEL_OK;
+  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr)
+    return tree_refuse("the tree is not built");
+  if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
+  const int *lo = tree->jmin->array, *hi = tree->jmax->array;
+  if (values->size != hi[n] - lo[n] + 1) return tree_refuse("the value vector does not match its step");
+  const double a = params[0], sigma = params[1];
+  const double *t = tree->t->array, *alpha = tree->alpha->array;
+  // The two vectors take turns as source and destination; each keeps its
+  // storage once it has held the widest step.
+  KovaVect *src = values, *dst = work;
+  double dxi = step_dx(tree, a, sigma, n);
+  for (int i = n; i > m; i--) {
+    const double dt = t[i] - t[i - 1];
+    const double dxp = step_dx(tree, a, sigma, i - 1);
+    const double mu = i == 1 ? 0.0 : std::exp(-a * dt) * dxp / dxi;
+    if (kova_vect_resize(dst, hi[i - 1] - lo[i - 1] + 1) != 0) return MEMORY_ALLOCATION_FAILURE;
+    const double *V = src->array - lo[i];
+    double *W = dst->array - lo[i - 1];
+    for (int j = lo[i - 1]; j <= hi[i - 1]; j++) {
+      const double x = j * mu;
+      const int k = kova_iround(x);
+      const double eta = x - k;
+      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
+      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) * std::exp(-f(alpha[i - 1] + j * dxp) * dt);
+    }
+    KovaVect *tmp = src;
+    src = dst;
+    dst = tmp;
+    dxi = dxp;
+  }
+  kova_vect_clone(src == values ? work : values, src);
+  return QUORVEL_OK;
+}
+
+int IndexTime(const TreeShortRate *tree, double time) { return rate_index_time_up(tree->t, tree->N, time); }
+
+int DeleteTimeGrid(TreeShortRate *tree) {
+  kova_vect_free(&tree->t);
+  return 1;
+}
+
+int DeleteTreeShortRate(TreeShortRate *tree) {
+  kova_vect_int_free(&tree->jmax);
+  kova_vect_int_free(&tree->jmin);
+  kova_vect_free(&tree->alpha);
+  kova_vect_free(&tree->t);
+  return 1;
+}
+
+double func_model_hw1d(double x) { return x; }
+double func_model_der_hw1d(double) { return 1.0; }
+double func_model_inv_hw1d(double r) { return r; }
+double func_model_bk1d(double x) { return std::exp(x); }
+double func_model_der_bk1d(double x) { return std::exp(x); }
+double func_model_inv_bk1d(double r) { return std::log(r); }
+double func_model_sg1d(double x) { return x * (0.5 * x); }
+double func_model_der_sg1d(double x) { return x; }
+double func_model_inv_sg1d(double r) { return std::sqrt(r + r); }

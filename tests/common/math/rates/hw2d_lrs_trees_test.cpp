@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/rates/tree_hw2d.h"
+#include "common/math/rates/tree_lrs1d.h"
+#include "tests/common/math/rates/rates_reference.h"
+
+namespace {
+
+double prob(const TreeHW2D &tr, int r, int c) { return tr.probas->array[3 * r + c]; }
+
+KovaMat *unit_values(const TreeHW2D &tr, int n) {
+  return kova_mat_create_from_scalar(tr.jmax_x->array[n] - tr.jmin_x->array[n] + 1,
+                                     tr.jmax_y->array[n] - tr.jmin_y->array[n] + 1, 1.0);
+}
+
+// Call at T on the bond maturing at S on a two-factor tree of nS steps.
+double tree_hw2d_zbc(const ZCMarketData &zc, const double *params, double S, double K, int nT, int nS) {
+  TreeHW2D tr;
+  EXPECT_EQ(SetTimegridHW2D(&tr, nS, S), 0);
+  EXPECT_EQ(SetTreeHW2D(&tr, params, &zc), 0);
+  KovaMat *v = unit_values(tr, nS), *w = kova_mat_new();
+  EXPECT_EQ(BackwardIterationHW2D(&tr, params, &zc, w, v, nS, nT), 0);
+  for (int k = 0; k < v->mn; k++) v->array[k] = std::fmax(v->array[k] - K, 0.0);
+  EXPECT_EQ(BackwardIterationHW2D(&tr, params, &zc, w, v, nT, 0), 0);
+  const double price = v->array[0];
+  kova_mat_free(&v);
+  kova_mat_free(&w);
+  DeleteTreeHW2D(&tr);
+  return price;
+}
+
+}  // namespace
+
+TEST(TwoFactorHullWhiteTree, JointProbabilities) {
+  TreeHW2D tr;
+  ASSERT_EQ(BuildProbasMatrixHW2D(&tr, 0.0, 0.0, 0.36), 0);
+  const double want[3][3] = {{1.0 / 36 + 0.05, 1.0 / 9 - 0.04, 1.0 / 36 - 0.01},
+                             {1.0 / 9 - 0.04, 4.0 / 9 + 0.08, 1.0 / 9 - 0.04},
+                             {1.0 / 36 - 0.01, 1.0 / 9 - 0.04, 1.0 / 36 + 0.05}};
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) EXPECT_NEAR(prob(tr, r, c), want[r][c], 1e-15) << r << c;
+  // The bound on eps takes over: eps = 1/144, (x down, y middle) and (x down,
+  // y up) vanish.
+  ASSERT_EQ(BuildProbasMatrixHW2D(&tr, 0.0, 0.5, 0.5), 0);
+  EXPECT_NEAR(prob(tr, 0, 1), 0.0, 1e-16);
+  EXPECT_NEAR(prob(tr, 0, 2), 0.0, 1e-16);
+  EXPECT_NEAR(prob(tr, 0, 0), 1.0 / 24 / 6 + 5.0 / 144, 1e-15);
+  // Any offsets and correlations: probabilities non-negative, marginals the
+  // one-factor laws, covariance rho-shifted by 12 eps / (dx dy) units.
+  for (double ex : {-0.5, -0.1, 0.0, 0.3, 0.5})
+    for (double ey : {-0.5, 0.0, 0.2, 0.5})
+      for (double rho : {-0.9, -0.2, 0.0, 0.4, 1.0}) {
+        BuildProbasMatrixHW2D(&tr, ey, ex, rho);
+        const double px[3] = {ProbaDownHW2D(ex), ProbaMiddleHW2D(ex), ProbaUpHW2D(ex)};
+        const double py[3] = {ProbaDownHW2D(ey), ProbaMiddleHW2D(ey), ProbaUpHW2D(ey)};
+        for (int r = 0; r < 3; r++) {
+          double row = 0.0, col = 0.0;
+          for (int c = 0; c < 3; c++) {
+            EXPECT_GE(prob(tr, r, c), -1e-16);
+            row += prob(tr, r, c);
+            col += prob(tr, c, r);
+          }
+          EXPECT_NEAR(row, px[r], 1e-15);
+          EXPECT_NEAR(col, py[r], 1e-15);
+        }
+      }
+  DeleteTreeHW2D(&tr);
+  EXPECT_EQ(tr.probas, nullptr);
+}
+
+TEST(TwoFactorHullWhiteTree, GridIndexAndRefusals) {
+  TreeHW2D tr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(indiceTimeHW2D(&tr, 1.0), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FATALE ERREUR, PAS DE GRILLE DE TEMPS !");
+  ASSERT_EQ(SetTimegridHW2D(&tr, 4, 2.0), 0);
+  const struct {
+    double s;
+    int k;
+  } cases[] = {{-0.1, -1}, {0, 0}, {0.7, 1}, {1.0, 2}, {1.99, 3}, {2.0, 4}, {2.7, 4}};
+  for (const auto &c : cases) EXPECT_EQ(indiceTimeHW2D(&tr, c.s), c.k) << c.s;
+  ASSERT_EQ(SetTimegridHW2D_Cap(&tr, 2, 1.0, 2.0, 0.5), 0);
+  EXPECT_EQ(tr.N, 8);
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.04);
+  const double same_speed[5] = {0.1, 0.01, 0.01, 0.1, 0.0}, bad_rho[5] = {0.1, 0.01, 0.01, 0.5, 1.5};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SetTreeHW2D(&tr, same_speed, &zc), COMPUTATION_FAILED);
+  EXPECT_EQ(SetTreeHW2D(&tr, bad_rho, &zc), COMPUTATION_FAILED);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(DeleteTreeHW2D(&tr), 1);
+  EXPECT_EQ(tr.t, nullptr);
+}
+
+TEST(TwoFactorHullWhiteTree, RepricesBondsOnTheDefaultCurve) {
+  std::string path = std::string(QUORVEL_SOURCE_DIR) + "/data/initialyield.dat";
+  ZCMarketData zc;
+  zc.filename = path.data();
+  ASSERT_EQ(ReadMarketData(&zc), 0);
+  TreeHW2D tr;
+  SetTimegridHW2D_Cap(&tr, 4, 0.6, 5.6, 1.0);
+  const double params[5] = {0.1, 0.01, 0.008, 0.5, -0.3};
+  ASSERT_EQ(SetTreeHW2D(&tr, params, &zc), 0);
+  for (int f = 0; f < 4; f++) {
+    EXPECT_EQ(tr.jmin_x->array[1], -1);
+    EXPECT_EQ(tr.jmax_y->array[1], 1);
+  }
+  for (int n : {1, 2, 7, tr.N}) {
+    KovaMat *v = unit_values(tr, n), *w = kova_mat_new();
+    ASSERT_EQ(BackwardIterationHW2D(&tr, params, &zc, w, v, n, 0), 0);
+    ASSERT_EQ(v->mn, 1);
+    EXPECT_NEAR(v->array[0], BondPrice(&zc, tr.t->array[n]), 1e-13) << n;
+    EXPECT_EQ(w->array[0], v->array[0]);
+    kova_mat_free(&v);
+    kova_mat_free(&w);
+  }
+  DeleteTreeHW2D(&tr);
+  DeleteZCMarketData(&zc);
+}
+
+// Independent check: the two-factor model is Gaussian with r = phi + x1 + x2,
+// x1 = x (speed a, volatility sigma_x) and x2 = -y / (b - a) (speed b,
+// volatility sigma_u / (b - a), correlation -rho_xy), so the bond option has
+// the two-factor Gaussian closed form.
+TEST(TwoFactorHullWhiteTree, BondOptionConvergesToTwoFactorClosedForm) {
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.05);
+  const double a = 0.1, sr = 0.01, su = 0.008, b = 0.6, rho = -0.4;
+  const double params[5] = {a, sr, su, b, rho};
+  const double c = 1.0 / (b - a);
+  const double sx = std::sqrt(sr * sr + su * su * c * c + 2 * rho * sr * su * c);
+  const double rxy = (su * c + rho * sr) / sx;
+  const double T = 1.0, S = 3.0, PT = BondPrice(&zc, T), PS = BondPrice(&zc, S), K = PS / PT;
+  const double ref = rates_ref_gaussian_zbc(PT, PS, K, rates_ref_g2_sp(a, sx, b, su * c, -rxy, T, S));
+  double previous = 1.0;
+  for (int nT : {5, 20, 40}) {
+    const double err = std::fabs(tree_hw2d_zbc(zc, params, S, K, nT, 3 * nT) - ref);
+    EXPECT_LT(err, previous) << nT;
+    previous = err;
+  }
+  EXPECT_LT(previous, 5e-3 * ref);
+}
+
+TEST(LrsTree, TransformAndSlotLayout) {
+  const double params[4] = {0.1, 1.0, 0.02, 1.224744871};
+  EXPECT_DOUBLE_EQ(r_to_y(params, 0.05), 10 * std::log(0.05));
+  EXPECT_NEAR(y_to_r(params, r_to_y(params, 0.05)), 0.05, 1e-15);
+  const double half[4] = {0.2, 0.5, 0.02, 1.3};
+  EXPECT_DOUBLE_EQ(r_to_y(half, 0.04), 0.2 / 0.1);
+  EXPECT_NEAR(y_to_r(half, 2.0), 0.04, 1e-15);
+  EXPECT_EQ(y_to_r(half, -1.0), 0.0);
+
+  const int slots[7] = {1, 2, 3, 3, 3, 2, 1};
+  const int first[7] = {0, 1, 3, 6, 9, 12, 14};
+  int total = 0;
+  for (int j = 0; j <= 6; j++) {
+    EXPECT_EQ(number_phi_in_box(3, j), slots[j]) << j;
+    for (int k = 0; k < slots[j]; k++) EXPECT_EQ(index_tree(3, j, k), first[j] + k) << j << k;
+    total += slots[j];
+  }
+  EXPECT_EQ(total, 6 * 3 - 3);
+  for (int j = 0; j <= 2; j++) EXPECT_EQ(number_phi_in_box(1, j), 1);
+}
+
+TEST(LrsTree, ProbabilitiesAndDrift) {
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.05);
+  const double params[4] = {0.1, 1.0, 0.02, std::sqrt(1.5)};
+  KovaVect *p = kova_vect_create(3);
+  const double t = 0.5, y = r_to_y(params, 0.04);
+  // The drift is linear in phi with slope 1 / (sigma r^rho): cancel it.
+  const double m0 = mean(&zc, params, t, y, 0.0);
+  const double phi0 = -m0 * 0.1 * 0.04;
+  EXPECT_NEAR(mean(&zc, params, t, y, phi0), 0.0, 1e-9);
+  probabilities(params, &zc, p, t, y, phi0, params[3], 0.1);
+  for (int b = 0; b < 3; b++) EXPECT_NEAR(p->array[b], 1.0 / 3, 1e-9);
+  // Flat curve, rho = 1: m = kappa (f - r) / (sigma r) - sigma / 2 at phi 0
+  // (here 0), up to the rounding of the second difference of log P with
+  // h = 1e-5 t (about 1e-16 / h^2 = 4e-6 in f', 1e-3 once divided by sigma r).
+  EXPECT_NEAR(m0, 0.02 * (0.05 - 0.04) / (0.1 * 0.04) - 0.05, 3e-3);
+  // A drift so negative that pu falls below 1e-10: pu takes pm's value.
+  const double pu = probabilities(params, &zc, p, t, y, -10.0, params[3], 0.1);
+  EXPECT_DOUBLE_EQ(pu, 1.0 / 3);
+  EXPECT_NEAR(p->array[2], 1.0 - 2.0 / 3, 1e-15);
+  kova_vect_free(&p);
+}
+
+TEST(LrsTree, PathVariable) {
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.05);
+  TreeLRS1D tr;
+  EXPECT_EQ(SetTimegridLRS1D(&tr, 4, 0.7, 2.0), 1);
+  EXPECT_EQ(SetTimegridCapLRS1D(&tr, 2, 0.6, 1.0, 2.0, 0.5), 2);
+  EXPECT_EQ(tr.N, 8);
+  EXPECT_DOUBLE_EQ(tr.t->array[2], 0.6);
+  EXPECT_EQ(SetTimegridZCbondLRS1D(&tr, 10, 0.55, 0.8, 1.0), 6);
+  EXPECT_DOUBLE_EQ(tr.t->array[6], 0.55);
+  EXPECT_DOUBLE_EQ(tr.t->array[8], 0.8);
+  const int N = 30;
+  SetTimegridLRS1D(&tr, N, 0.0, 3.0);
+  const double sigma = 0.1, kappa = 0.2, dt = 0.1;
+  // rho = 1: after the first step every node carries sigma^2 r0^2 t[1].
+  const double p1[4] = {sigma, 1.0, kappa, 1.3};
+  ASSERT_EQ(SetTreeLRS1D(&tr, p1, &zc), 0);
+  ASSERT_EQ(tr.phi->size, N * N);
+  const double r0 = 0.05;
+  for (int j = 0; j <= 2; j++) EXPECT_NEAR(phi_value(&tr, 1, j, 0), sigma * sigma * r0 * r0 * dt, 1e-15);
+  // rho = 0: the rate does not enter phi, which follows one recursion on
+  // every node, phi' = phi (1 - 2 kappa dt) + sigma^2 dt.
+  const double p0[4] = {sigma, 0.0, kappa, 1.3};
+  ASSERT_EQ(SetTreeLRS1D(&tr, p0, &zc), 0);
+  double phi = 0.0;
+  for (int M = 0; M < N; M++) {
+    phi = phi * (1 - 2 * kappa * dt) + sigma * sigma * dt;
+    for (int O = 0; O <= 2 * M; O++) EXPECT_NEAR(tr.phi->array[M * M + O], phi, 1e-14) << M << " " << O;
+  }
+  testing::internal::CaptureStdout();
+  const double no_lambda[4] = {sigma, 1.0, kappa, 1.0};
+  EXPECT_EQ(SetTreeLRS1D(&tr, no_lambda, &zc), COMPUTATION_FAILED);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(indiceTimeLRS1D(&tr, 0.15), 2);
+  EXPECT_EQ(DeleteTreeLRS1D(&tr), 1);
+  EXPECT_EQ(tr.phi, nullptr);
+}
+
+TEST(LrsTree, InterpolationInPhi) {
+  // A hand-made tree of 3 steps: blocks of steps 0, 1, 2 at 0, 1, 4.
+  TreeLRS1D tr;
+  const double phi[9] = {0.01, 0.1, 0.2, 0.3, 1.0, 1.0 + 1e-8, 2.0, 3.0, 3.0};
+  tr.N = 3;
+  tr.phi = kova_vect_create_from_ptr(9, phi);
+  auto q = [](double x) { return 1.0 + 2.0 * x - 0.5 * x * x; };
+  // Step 2, node 2: slots from parents 0, 1, 2 of step 1 (phi 0.1, 0.2, 0.3).
+  std::vector<double> v(9, 0.0);
+  for (int k = 0; k < 3; k++) v[index_tree(2, 2, k)] = q(phi[1 + k]);
+  KovaVect V = kova_vect_wrap_array(v.data(), 9);
+  EXPECT_NEAR(Interpolation(&tr, 2, 2, &V, 0.25), q(0.25), 1e-14);
+  EXPECT_NEAR(Interpolation(&tr, 2, 2, &V, 0.5), q(0.5), 1e-13);  // extrapolated
+  EXPECT_NEAR(MeanPrice(&tr, 2, 2, &V), (q(0.1) + q(0.2) + q(0.3)) / 3, 1e-15);
+  // Step 2, node 1: two slots (0.1, 0.2), a straight line.
+  v[1] = 5.0;
+  v[2] = 7.0;
+  EXPECT_NEAR(Interpolation(&tr, 2, 1, &V, 0.15), 6.0, 1e-14);
+  EXPECT_NEAR(Interpolation(&tr, 2, 1, &V, 0.3), 9.0, 1e-14);
+  // Step 3, node 1: two slots whose phi differ by 1e-8 give the first price.
+  std::vector<double> w(15, 0.0);
+  w[1] = 4.0;
+  w[2] = 8.0;
+  KovaVect W = kova_vect_wrap_array(w.data(), 15);
+  EXPECT_EQ(Interpolation(&tr, 3, 1, &W, 1.5), 4.0);
+  // Step 3, node 4: slots 2, 3, 3 (two equal values): the line through the
+  // first two.
+  w[9] = 1.0;
+  w[10] = 2.0;
+  w[11] = 50.0;
+  EXPECT_NEAR(Interpolation(&tr, 3, 4, &W, 2.5), 1.5, 1e-14);
+  // End nodes and step 1: the single price.
+  w[0] = 3.0;
+  w[14] = 9.0;
+  EXPECT_EQ(Interpolation(&tr, 3, 0, &W, 7.0), 3.0);
+  EXPECT_EQ(Interpolation(&tr, 3, 6, &W, 7.0), 9.0);
+  EXPECT_EQ(MeanPrice(&tr, 3, 6, &W), 9.0);
+  EXPECT_EQ(Interpolation(&tr, 1, 1, &V, 7.0), v[1]);
+  EXPECT_TRUE(std::isnan(Interpolation(&tr, 3, 7, &W, 0.0)));
+  DeleteTreeLRS1D(&tr);
+}
