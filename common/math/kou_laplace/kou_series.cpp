@@ -60,18 +60,28 @@ void build_series(const long double *par, int N, Series *S) {
     S->pi[n] = std::pow(lT, n) * std::exp(-lT) / static_cast<long double>(fact_dia(n));
   S->P.assign((N + 1) * (N + 1), 0.0L);
   S->Q.assign((N + 1) * (N + 1), 0.0L);
+  // Powers 0..N of p, q, w1, w2 and q w2, built by repeated multiplication
+  // (one table per call instead of several power-function calls per term).
   const long double w1 = S->eta1 / (S->eta1 + S->eta2), w2 = S->eta2 / (S->eta1 + S->eta2);
+  std::vector<long double> pp(N + 1), qp(N + 1), w1p(N + 1), w2p(N + 1), qw2p(N + 1);
+  pp[0] = qp[0] = w1p[0] = w2p[0] = qw2p[0] = 1.0L;
+  for (int i = 1; i <= N; ++i) {
+    pp[i] = pp[i - 1] * S->p;
+    qp[i] = qp[i - 1] * S->q;
+    w1p[i] = w1p[i - 1] * w1;
+    w2p[i] = w2p[i - 1] * w2;
+    qw2p[i] = qw2p[i - 1] * (S->q * w2);
+  }
   for (int n = 1; n <= N; ++n) {
-    S->Pnk(n, n) = std::pow(S->p, n);
-    S->Qnk(n, n) = std::pow(S->q, n);
+    S->Pnk(n, n) = pp[n];
+    S->Qnk(n, n) = qp[n];
     for (int k = 1; k < n; ++k) {
       long double P = 0.0L, Q = 0.0L;
       for (int i = k; i < n; ++i) {
         const long double b1 = static_cast<long double>(bin_dia(n - k - 1, i - k));
         const long double b2 = static_cast<long double>(bin_dia(n, i));
-        P += b2 * std::pow(S->p, i) * std::pow(w1, i - k) * std::pow(S->q * w2, n - i) * b1;
-        Q += b1 * b2 * std::pow(w1, n - i) * std::pow(w2, i - k) * std::pow(S->p, n - i) *
-             std::pow(S->q, i);
+        P += b2 * pp[i] * w1p[i - k] * qw2p[n - i] * b1;
+        Q += b1 * b2 * w1p[n - i] * w2p[i - k] * pp[n - i] * qp[i];
       }
       S->Pnk(n, k) = P;
       S->Qnk(n, k) = Q;
