@@ -48,11 +48,11 @@ char *MakeScaledName(double s, const char *a) {
 Vector *NewTempVector(char *name, size_t dim, bool owns, const char *proc, const char *n1,
                       const char *n2) {
   Vector *v = static_cast<Vector *>(std::malloc(sizeof(Vector)));
-  double *cmp = owns ? static_cast<double *>(std::malloc((dim + 1) * sizeof(double))) : nullptr;
+  double *cmp = owns ? LASAllocCmp(dim) : nullptr;
   if (!v || !name || (owns && !cmp)) {
     std::free(v);
     std::free(name);
-    std::free(cmp);
+    LASFreeCmp(cmp, dim);
     LASError(LASMemAllocErr, proc, n1, n2, nullptr);
     return nullptr;
   }
