@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/math/highdim_solver/triangular_solve.h"
+
 namespace {
 
 bool NoError() { return LASResult() == LASOK; }
@@ -515,6 +517,7 @@ Vector *MulInv_QV(QMatrix *Q, Vector *V) {
   // row, otherwise list i updates the pending sums of the later rows.
   const bool byRows = Q->ElOrder == ByRows;
   const bool rowForm = !Q->Symmetry ? byRows : (lower ? !byRows : byRows);
+  if (LASLevelSolve(Q, lower, rowForm, v, f, g, d, x)) return w;
   if (rowForm) {
     for (size_t s = 0; s < n; s++) {
       const size_t i = lower ? s + 1 : n - s;
