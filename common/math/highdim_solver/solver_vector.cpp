@@ -5,6 +5,16 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A kept block is poisoned, so that a use after its release is still reported.
+#define QUORVEL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QUORVEL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define QUORVEL_POISON(p, n) ((void)(p), (void)(n))
+#define QUORVEL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 // Reuse of component storage. The operations of the library make a new
@@ -34,6 +44,7 @@ std::mutex PoolMutex;
 size_t CmpBytes(size_t Dim) { return (Dim + 1) * sizeof(double); }
 
 void DropSlot(PoolSlot &s) {
+  QUORVEL_UNPOISON(s.cmp, CmpBytes(s.dim));
   std::free(s.cmp);
   PoolBytes -= CmpBytes(s.dim);
   s.cmp = nullptr;
@@ -56,6 +67,7 @@ double *LASAllocCmp(size_t Dim) {
     for (PoolSlot &s : Pool)
       if (s.cmp && s.dim == Dim) {
         double *c = s.cmp;
+        QUORVEL_UNPOISON(c, CmpBytes(Dim));
         PoolBytes -= CmpBytes(Dim);
         s.cmp = nullptr;
         s.dim = 0;
@@ -91,6 +103,7 @@ void LASFreeCmp(double *Cmp, size_t Dim) {
       }
     }
     if (empty && PoolBytes + bytes <= PoolMaxBytes) {
+      QUORVEL_POISON(Cmp, bytes);
       empty->cmp = Cmp;
       empty->dim = Dim;
       empty->stamp = ++PoolClock;
