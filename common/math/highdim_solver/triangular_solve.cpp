@@ -6,16 +6,26 @@
 
 namespace {
 
+// A row of a solve order: its index and the end of its entries.
+struct OrderRow {
+  size_t row, end;
+};
+
+// An entry a row needs: the stored value (read at every solve) and the x
+// component it multiplies.
+struct OrderEntry {
+  const double *val;
+  size_t col;
+};
+
 // The solve order of one list storage and direction.
 struct SolveOrder {
   Entry **el;  // key: the list storage
   size_t dim;
   bool lower, rowForm;
   unsigned long stamp;  // last use, for eviction
-  size_t *rows;         // the dim rows in solve order
-  size_t *start;        // dim + 1 offsets into col and ref, by place in rows
-  size_t *col;          // the x component each entry multiplies
-  const Entry **ref;    // the entry, whose Val is read at every solve
+  OrderRow *rows;       // the dim rows in solve order
+  OrderEntry *ent;      // their entries, row after row
 };
 
 constexpr int OrderSlots = 8;
@@ -28,9 +38,7 @@ std::mutex OrdersMutex;
 
 void Drop(SolveOrder &o) {
   std::free(o.rows);
-  std::free(o.start);
-  std::free(o.col);
-  std::free(o.ref);
+  std::free(o.ent);
   o = SolveOrder{};
   OrdersKept--;
 }
@@ -120,28 +128,25 @@ bool Build(QMatrix *Q, bool lower, bool rowForm, SolveOrder &o) {
     }
     // 3. Rows sorted by level.
     byLevel = static_cast<size_t *>(std::calloc(levels + 1, sizeof(size_t)));
-    o.rows = Alloc<size_t>(n);
-    o.start = Alloc<size_t>(n + 1);
-    o.col = Alloc<size_t>(total);
-    o.ref = Alloc<const Entry *>(total);
-    ok = byLevel && o.rows && o.start && o.col && o.ref;
+    o.rows = Alloc<OrderRow>(n);
+    o.ent = Alloc<OrderEntry>(total);
+    ok = byLevel && o.rows && o.ent;
     if (ok) {
       for (size_t i = 1; i <= n; i++) byLevel[level[i] + 1]++;
       for (size_t l = 1; l <= levels; l++) byLevel[l] += byLevel[l - 1];
       for (size_t s = 0; s < n; s++) {
         const size_t i = listAt(s);
-        o.rows[byLevel[level[i]]++] = i;
+        o.rows[byLevel[level[i]]++].row = i;
       }
       size_t at = 0;
       for (size_t r = 0; r < n; r++) {
-        const size_t i = o.rows[r];
-        o.start[r] = at;
+        const size_t i = o.rows[r].row;
         for (size_t e = natStart[i]; e < natStart[i + 1]; e++) {
-          o.col[at] = natCol[e];
-          o.ref[at++] = natRef[e];
+          o.ent[at].val = &natRef[e]->Val;
+          o.ent[at++].col = natCol[e];
         }
+        o.rows[r].end = at;
       }
-      o.start[n] = at;
     }
   }
   std::free(count);
@@ -153,11 +158,9 @@ bool Build(QMatrix *Q, bool lower, bool rowForm, SolveOrder &o) {
   std::free(byLevel);
   if (!ok) {
     std::free(o.rows);
-    std::free(o.start);
-    std::free(o.col);
-    std::free(o.ref);
-    o.rows = o.start = o.col = nullptr;
-    o.ref = nullptr;
+    std::free(o.ent);
+    o.rows = nullptr;
+    o.ent = nullptr;
   }
   return ok;
 }
@@ -206,12 +209,13 @@ template <bool UnitFG, bool UnitD>
 void Substitute(const SolveOrder &o, const double *v, double f, double g, double d,
                 const double *inv, double *x) {
   const size_t n = o.dim;
-  const size_t *rows = o.rows, *start = o.start, *col = o.col;
-  const Entry *const *ref = o.ref;
+  const OrderRow *rows = o.rows;
+  const OrderEntry *ent = o.ent;
+  size_t e = 0;
   for (size_t r = 0; r < n; r++) {
-    const size_t i = rows[r];
+    const size_t i = rows[r].row, end = rows[r].end;
     double t = 0.0;
-    for (size_t e = start[r]; e < start[r + 1]; e++) t += ref[e]->Val * x[col[e]];
+    for (; e < end; e++) t += *ent[e].val * x[ent[e].col];
     // Multiplying or dividing by exactly 1 changes nothing: those are left out.
     double y = UnitFG ? (v[i] - t) * inv[i] : (f * v[i] - g * t) * inv[i];
     if (!UnitD) y = y / d;
