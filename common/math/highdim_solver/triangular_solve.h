@@ -11,9 +11,11 @@
 //
 // The order and the positions of the needed entries of every row are kept per
 // list storage (the El array shared by a matrix and its views) and direction,
-// and dropped when the storage changes: Q_SetLen, Q_SortEl, Q_Destr and a
-// Q_SetEntry that moves an entry call LASForgetSolveOrders. Values are read
-// from the storage at every solve.
+// and dropped when the storage changes: Q_SetLen, Q_Destr and a Q_SetEntry
+// that moves an entry of sorted lists call LASForgetSolveOrders (lists are
+// sorted only after a Q_SetLen, before any order exists). Values, including
+// the reciprocals of the diagonal, are read from the storage at every solve,
+// so Q_AddVal and Q_SetEntry on values need nothing.
 #ifndef QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_TRIANGULAR_SOLVE_H
 #define QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_TRIANGULAR_SOLVE_H
 
