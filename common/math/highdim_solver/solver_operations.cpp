@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/math/highdim_solver/triangular_solve.h"
+
 namespace {
 
 bool NoError() { return LASResult() == LASOK; }
@@ -48,11 +50,11 @@ char *MakeScaledName(double s, const char *a) {
 Vector *NewTempVector(char *name, size_t dim, bool owns, const char *proc, const char *n1,
                       const char *n2) {
   Vector *v = static_cast<Vector *>(std::malloc(sizeof(Vector)));
-  double *cmp = owns ? static_cast<double *>(std::malloc((dim + 1) * sizeof(double))) : nullptr;
+  double *cmp = owns ? LASAllocCmp(dim) : nullptr;
   if (!v || !name || (owns && !cmp)) {
     std::free(v);
     std::free(name);
-    std::free(cmp);
+    LASFreeCmp(cmp, dim);
     LASError(LASMemAllocErr, proc, n1, n2, nullptr);
     return nullptr;
   }
@@ -515,6 +517,7 @@ Vector *MulInv_QV(QMatrix *Q, Vector *V) {
   // row, otherwise list i updates the pending sums of the later rows.
   const bool byRows = Q->ElOrder == ByRows;
   const bool rowForm = !Q->Symmetry ? byRows : (lower ? !byRows : byRows);
+  if (LASLevelSolve(Q, lower, rowForm, v, f, g, d, x)) return w;
   if (rowForm) {
     for (size_t s = 0; s < n; s++) {
       const size_t i = lower ? s + 1 : n - s;

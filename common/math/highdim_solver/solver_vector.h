@@ -44,4 +44,12 @@ void V_Unlock(Vector *V);
 // Copy of a text with malloc, or null.
 char *LASCopyName(const char *Name);
 
+// Component storage of a vector of dimension Dim (Dim + 1 doubles, contents
+// undefined), or null; and its release. Used by the library for every vector
+// that owns its components: released blocks are kept for reuse (see
+// solver_vector.cpp), so a block must go back through LASFreeCmp with the
+// Dim it was obtained for.
+double *LASAllocCmp(size_t Dim);
+void LASFreeCmp(double *Cmp, size_t Dim);
+
 #endif

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/math/highdim_solver/triangular_solve.h"
+
 Entry ZeroEl = {0, 0.0};
 
 namespace {
@@ -83,6 +85,7 @@ void Q_Destr(QMatrix *Q) {
   std::free(Q->Name);
   Q->Name = nullptr;
   if (Q->OwnsEl) {
+    if (Q->El) LASForgetSolveOrders(Q->El);
     if (Q->Len && Q->El)
       for (size_t i = 1; i <= Q->Dim; i++) std::free(Q->El[i]);
     std::free(Q->Len);
@@ -143,6 +146,7 @@ void Q_SetLen(QMatrix *Q, size_t i, size_t Len) {
   *Q->Sorted = 0;
   *Q->DiagBuilt = 0;
   *Q->DiagMissing = 1;
+  LASForgetSolveOrders(Q->El);
   if (!NewList(Q->Len, Q->El, i, Len)) LASError(LASMemAllocErr, "Q_SetLen", Q->Name, nullptr, nullptr);
 }
 
@@ -165,6 +169,8 @@ void Q_SetEntry(QMatrix *Q, size_t i, size_t k, size_t Pos, double Val) {
     LASError(LASRangeErr, "Q_SetEntry", Q->Name, nullptr, nullptr);
     return;
   }
+  // Kept solve orders (built only from sorted lists) depend on the positions.
+  if (Q->Sorted && *Q->Sorted && Q->El[i][k].Pos != Pos) LASForgetSolveOrders(Q->El);
   Q->El[i][k].Pos = Pos;
   Q->El[i][k].Val = Val;
 }

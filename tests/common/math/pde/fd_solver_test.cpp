@@ -338,6 +338,29 @@ TEST(FDSolverConvergence, HeatEquation3D) {
   EXPECT_GT(std::log2(e9 / e17), 1.6);  // 1.73 measured; 9 points are still coarse
 }
 
+// The errors of a few runs as recorded from the stepper: a change in the
+// arithmetic of the solver library or of the stepper shows here first.
+TEST(FDSolverConvergence, RecordedErrorsAreKept) {
+  struct Case {
+    const char *label;
+    FDEquation eq;
+    unsigned points;
+    double T;
+    double error;
+  };
+  const Case cases[] = {
+      {"heat 2-D, 17 points", HeatSin(2), 17, 0.1, 0.00036054528360809912},
+      {"heat 2-D, 33 points", HeatSin(2), 33, 0.1, 8.9267286971922433e-05},
+      {"convection-diffusion, 17 points", ConvectionDiffusionExp(), 17, 0.3, 2.7326024867324605e-05},
+      {"heat 3-D, 9 points", HeatSin(3), 9, 0.05, 0.0012362654994621802},
+  };
+  for (const Case &c : cases) {
+    const double e = FDRunExplicitThenCN(c.eq, c.points, c.T);
+    // The solutions are of order 1: 1e-12 absolute on the error.
+    EXPECT_NEAR(e, c.error, 1e-12) << c.label;
+  }
+}
+
 // An implicit Euler step (An x_next = x - Bn b_next) with An = I - dt L.
 TEST(FDSolverConvergence, ImplicitStepIsFirstOrderInTime) {
   auto run = [](int steps) {
