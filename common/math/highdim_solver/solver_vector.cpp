@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -39,7 +38,6 @@ size_t PoolBytes = 0;
 unsigned long PoolClock = 0;
 bool PoolExitHook = false;
 bool PoolClosed = false;
-std::mutex PoolMutex;
 
 size_t CmpBytes(size_t Dim) { return (Dim + 1) * sizeof(double); }
 
@@ -52,7 +50,6 @@ void DropSlot(PoolSlot &s) {
 }
 
 void ReleasePool() {
-  std::lock_guard<std::mutex> lock(PoolMutex);
   for (PoolSlot &s : Pool)
     if (s.cmp) DropSlot(s);
   PoolClosed = true;
@@ -63,7 +60,6 @@ void ReleasePool() {
 double *LASAllocCmp(size_t Dim) {
   if (Dim >= SIZE_MAX / sizeof(double)) return nullptr;
   {
-    std::lock_guard<std::mutex> lock(PoolMutex);
     for (PoolSlot &s : Pool)
       if (s.cmp && s.dim == Dim) {
         double *c = s.cmp;
@@ -80,7 +76,6 @@ double *LASAllocCmp(size_t Dim) {
 void LASFreeCmp(double *Cmp, size_t Dim) {
   if (!Cmp) return;
   const size_t bytes = CmpBytes(Dim);
-  std::lock_guard<std::mutex> lock(PoolMutex);
   if (PoolClosed || bytes > PoolMaxBytes) {
     std::free(Cmp);
     return;

@@ -1,8 +1,6 @@
 #include "common/math/highdim_solver/triangular_solve.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
@@ -30,11 +28,10 @@ struct SolveOrder {
 
 constexpr int OrderSlots = 8;
 SolveOrder Orders[OrderSlots];
-std::atomic<int> OrdersKept{0};  // read without the lock by LASForgetSolveOrders
+int OrdersKept = 0;  // orders held: lets LASForgetSolveOrders return at once
 unsigned long OrderClock = 0;
 bool OrdersExitHook = false;
 bool OrdersClosed = false;
-std::mutex OrdersMutex;
 
 void Drop(SolveOrder &o) {
   std::free(o.rows);
@@ -44,7 +41,6 @@ void Drop(SolveOrder &o) {
 }
 
 void ReleaseOrders() {
-  std::lock_guard<std::mutex> lock(OrdersMutex);
   for (SolveOrder &o : Orders)
     if (o.el) Drop(o);
   OrdersClosed = true;
@@ -166,7 +162,7 @@ bool Build(QMatrix *Q, bool lower, bool rowForm, SolveOrder &o) {
 }
 
 // The kept order of Q's storage and direction, built when missing; null on
-// failure. Called with the lock held.
+// failure.
 SolveOrder *Find(QMatrix *Q, bool lower, bool rowForm) {
   if (OrdersClosed) return nullptr;
   for (SolveOrder &o : Orders)
@@ -227,7 +223,6 @@ void Substitute(const SolveOrder &o, const double *v, double f, double g, double
 
 bool LASLevelSolve(QMatrix *Q, bool lower, bool rowForm, const double *v, double f, double g,
                    double d, double *x) {
-  std::lock_guard<std::mutex> lock(OrdersMutex);
   const SolveOrder *o = Find(Q, lower, rowForm);
   if (!o) return false;
   const double *inv = Q->InvDiagEl;
@@ -244,10 +239,8 @@ bool LASLevelSolve(QMatrix *Q, bool lower, bool rowForm, const double *v, double
 }
 
 void LASForgetSolveOrders(Entry **El) {
-  // Orders are only built and used under the lock, by the one solve at a time
-  // that the library allows; the count spares the lock in the common case.
-  if (OrdersKept.load() == 0) return;
-  std::lock_guard<std::mutex> lock(OrdersMutex);
+  // Nothing to search when no order is kept (the common case).
+  if (OrdersKept == 0) return;
   for (SolveOrder &o : Orders)
     if (o.el && o.el == El) Drop(o);
 }
