@@ -19,13 +19,13 @@ double elapsed_ms(clock_t t0, clock_t t1) {
 // Timed batches: W batches of R calls; "MeanTime(ms)" gets the mean
 // processor time of one call in milliseconds. Returns the last call's code.
 int timed_compute(Model *m, Option *o, PricingMethod *met, TimeInfo *ti) {
-  const int batches = ti->Par[1].Vvalue.V_INT;
-  const int runs = static_cast<int>(ti->Par[2].Vvalue.V_LONG);
+  const int batches = ti->Par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT;
+  const int runs = static_cast<int>(ti->Par[TIME_INFO_RUNS].Vvalue.V_LONG);
   int code = 0;
   double total = 0;
   if (batches <= 0 || runs <= 0) {
     // Refused by the time settings' check; never a division by zero.
-    ti->Res[0].Vvalue.V_DOUBLE = 0;
+    ti->Res[TIME_INFO_MEAN_TIME].Vvalue.V_DOUBLE = 0;
     return 0;
   }
   for (int b = 0; b < batches; b++) {
@@ -34,7 +34,7 @@ int timed_compute(Model *m, Option *o, PricingMethod *met, TimeInfo *ti) {
     clock_t t1 = clock();
     total += elapsed_ms(t0, t1);
   }
-  ti->Res[0].Vvalue.V_DOUBLE = total / (static_cast<double>(batches) * runs);
+  ti->Res[TIME_INFO_MEAN_TIME].Vvalue.V_DOUBLE = total / (static_cast<double>(batches) * runs);
   return code;
 }
 
@@ -89,12 +89,12 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
 
   int code = 0;
   if (mode != 3) {
-    if (ti->Par[0].Vvalue.V_INT != 0)
+    if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 0)
       code = met->Compute(o->OptionParams, m->ModelParams, met);
     else
       code = timed_compute(m, o, met, ti);
     note_outcome(code, met->Res);
-    if (ti->Par[0].Vvalue.V_INT == 0) note_outcome(0, ti->Res);
+    if (ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT == 0) note_outcome(0, ti->Res);
   }
   if (mode == 3) {
     // Header pass: the result names only, whatever the plan.

@@ -254,7 +254,7 @@ int FGetTimeInfo(const QuorvelInputLines lines, int user, Planning *p, TimeInfo 
   if (p->ActionType != 'p') return 0;
   ti->Init(ti);
   if (user == 0) {
-    ti->Par[0].Vvalue.V_INT = 1;
+    ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT = 1;
     return 0;
   }
   return ShowTimeInfo(2, p, ti);

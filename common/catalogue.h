@@ -85,6 +85,11 @@ struct Pricing {
   int (*ChkMix)(Option *o, Model *m);
 };
 
+// Positions of the time-settings record's parameters ("Choice" 1 prices
+// untimed) and of its one result.
+enum TimeInfoParam { TIME_INFO_CHOICE = 0, TIME_INFO_AVERAGING_WIDTH = 1, TIME_INFO_RUNS = 2, TIME_INFO_NPAR = 3 };
+enum TimeInfoResult { TIME_INFO_MEAN_TIME = 0 };
+
 struct TimeInfo {
   char Name[QUORVEL_ID_SIZE];
   VAR Par[QUORVEL_METHOD_NPAR];

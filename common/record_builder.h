@@ -113,5 +113,44 @@ inline void quorvel_model_params(Model *m, const VAR *params, int n) {
   for (int i = 0; i < n; i++) m->ModelParams[i] = params[i];
   m->nvar = n;
 }
+inline void quorvel_model_params(Model *m, const QuorvelVarList &params) {
+  quorvel_model_params(m, params.v, params.n);
+}
+
+// Model Init step: on first use (init not 1) marks the record initialised
+// and copies params into it. Returns true on that first use, false
+// afterwards (the user's values are kept).
+inline bool quorvel_model_defaults(Model *m, const QuorvelVarList &params) {
+  if (m->init == 1) return false;
+  m->init = 1;
+  quorvel_model_params(m, params);
+  return true;
+}
+
+// What model parameters need besides: a setter, a read-only flag, and
+// storage (a vector, a file name) that Init creates after the copy.
+constexpr VAR quorvel_with_setter(VAR v, VarSetter setter) {
+  v.Vsetter = setter;
+  return v;
+}
+constexpr VAR quorvel_read_only(VAR v) {
+  v.Vreadonly = 1;
+  return v;
+}
+// A vector or file parameter without its storage yet.
+constexpr VAR quorvel_storage_var(const char *name, int type, int state = QUORVEL_FIXED) {
+  return VAR{name, type, VarValue{.V_VECT = nullptr}, nullptr, state, 0, nullptr};
+}
+
+// Default storage of a vector or file parameter, created only when the
+// parameter holds none (storage it holds is kept with its value). Each
+// returns 0, or 1 when the storage cannot be allocated.
+//  - the n values;
+int quorvel_vector_default(VAR *v, int n, const double *values);
+//  - n copies of value;
+int quorvel_vector_fill_default(VAR *v, int n, double value);
+//  - a path buffer naming file in the data directory (left empty when the
+//    name does not fit, rather than cut to another path).
+int quorvel_data_file_default(VAR *v, const char *file);
 
 #endif

@@ -70,8 +70,8 @@ void show_derived_rate(int mode, Planning *p, const VAR *v) {
 }
 
 // The edited time settings: those after "Choice".
-VAR *time_settings(TimeInfo *ti) { return &ti->Par[1]; }
-bool timed(const TimeInfo *ti) { return ti->Par[0].Vvalue.V_INT != 1; }
+VAR *time_settings(TimeInfo *ti) { return &ti->Par[TIME_INFO_AVERAGING_WIDTH]; }
+bool timed(const TimeInfo *ti) { return ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 1; }
 
 std::string timeinfo_helpfile() {
   std::string path = std::string(quorvel_man_dir) + path_sep + "common" + path_sep + "timeinfo_src.pdf";
@@ -292,10 +292,10 @@ int GetTimeInfo(int user, Planning *p, TimeInfo *ti) {
     const std::string help = timeinfo_helpfile();
     // The end of the input keeps the plain computation, as Return does.
     if (Valid(0, 0, help.c_str()) == 0 || input_ended()) {
-      ti->Par[0].Vvalue.V_INT = 1;
+      ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT = 1;
       return 0;
     }
-    ti->Par[0].Vvalue.V_INT = 0;
+    ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT = 0;
     while (ShowTimeInfo(0, p, ti) != 0 && !input_ended()) GetParVar(p, 0, time_settings(ti));
   }
   if (timed(ti)) {

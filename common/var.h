@@ -213,5 +213,8 @@ int quorvel_clone_vars(VAR **dst, int alloc, const VAR *src, int n);
 // parameters own and the containers the copy created (enumeration tables and
 // member arrays, payoff records, nested lists), then the array itself.
 void quorvel_free_cloned_vars(VAR **vars, int n);
+// The same release for a copy that lies inside a record (a method's
+// parameters or results): the n entries' storage, not the array.
+void quorvel_release_cloned_vars(VAR *vars, int n);
 
 #endif

@@ -205,3 +205,11 @@ void quorvel_free_cloned_vars(VAR **vars, int n) {
   free(*vars);
   *vars = nullptr;
 }
+
+void quorvel_release_cloned_vars(VAR *vars, int n) {
+  if (vars == nullptr) return;
+  for (int k = 0; k < n; k++) {
+    free_quorvel_var(&vars[k]);
+    free_clone_containers(&vars[k]);
+  }
+}

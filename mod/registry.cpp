@@ -76,6 +76,7 @@
 //   (the record of pricing X is X_pricing)
 #include <cstdio>
 
+#include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/CALLABLE/CALLABLE.h"
@@ -155,27 +156,20 @@ QuorvelAsset quorvel_assets[] = {
 
 namespace {
 
-VAR scalar(const char *name, int code) {
-  VAR v{};
-  v.Vname = name;
-  v.Vtype = code;
-  v.Viterable = QUORVEL_ITERABLE;
-  return v;
-}
+constexpr QuorvelVarList kTimeParams = quorvel_list({quorvel_int_var("Choice", QUORVEL_INTEGERTYPE, 0),
+                                                     quorvel_int_var("AveragingTimeWidth", QUORVEL_INTEGERTYPE, 10),
+                                                     quorvel_long_var("NumberOfRuns", QUORVEL_COUNTTYPE, 1)});
+static_assert(kTimeParams.n == TIME_INFO_NPAR);
+constexpr QuorvelVarList kTimeResults = quorvel_list({quorvel_result("MeanTime(ms)")});
 
 int TimeInfo_Init(TimeInfo *ti) {
   static bool first_use = true;
   if (!first_use) return 0;
   first_use = false;
-  ti->Par[0] = scalar("Choice", QUORVEL_INTEGERTYPE);
-  ti->Par[0].Vvalue.V_INT = 0;
-  ti->Par[1] = scalar("AveragingTimeWidth", QUORVEL_INTEGERTYPE);
-  ti->Par[1].Vvalue.V_INT = 10;
-  ti->Par[2] = scalar("NumberOfRuns", QUORVEL_COUNTTYPE);
-  ti->Par[2].Vvalue.V_LONG = 1;
-  ti->Par[3] = VAR{};
-  ti->Res[0] = scalar("MeanTime(ms)", QUORVEL_REALTYPE);
-  ti->Res[1] = VAR{};
+  for (int i = 0; i < QUORVEL_METHOD_NPAR; i++) {
+    ti->Par[i] = kTimeParams.v[i];
+    ti->Res[i] = kTimeResults.v[i];
+  }
   return 0;
 }
 
@@ -186,14 +180,15 @@ int TimeInfo_Init(TimeInfo *ti) {
 int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti) {
   (void)mode;
   (void)p;
-  if (ti->Par[0].Vtype == QUORVEL_NULLTYPE || ti->Par[0].Vvalue.V_INT == 1) return 0;
+  const VAR *par = ti->Par;
+  if (par[TIME_INFO_CHOICE].Vtype == QUORVEL_NULLTYPE || par[TIME_INFO_CHOICE].Vvalue.V_INT == 1) return 0;
   int bad = 0;
-  if (ti->Par[1].Vvalue.V_INT <= 0) {
-    Fprintf(0, "%s: Should be greater than 0!\n", ti->Par[1].Vname);
+  if (par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT <= 0) {
+    Fprintf(0, "%s: Should be greater than 0!\n", par[TIME_INFO_AVERAGING_WIDTH].Vname);
     bad++;
   }
-  if (ti->Par[2].Vvalue.V_LONG <= 0) {
-    Fprintf(0, "%s: Should be greater than 0!\n", ti->Par[2].Vname);
+  if (par[TIME_INFO_RUNS].Vvalue.V_LONG <= 0) {
+    Fprintf(0, "%s: Should be greater than 0!\n", par[TIME_INFO_RUNS].Vname);
     bad++;
   }
   return bad;

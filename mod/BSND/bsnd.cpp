@@ -3,59 +3,33 @@
 
 namespace {
 
-// Parameter positions.
-enum { SIZE = 0, DATE, SPOT, VOL, DIV, CORR, RATE, NVAR };
+VAR BlackScholesndim[BSND_NVAR];
 
-VAR BlackScholesndim[NVAR];
+// Every asset's default spot, volatility and dividend rate.
+constexpr int kAssetVectors[3] = {BSND_SPOT, BSND_VOLATILITY, BSND_DIVIDEND};
+constexpr double kAssetDefaults[3] = {100.0, 0.2, 0.0};
 
-VAR scalar(const char *name, int code, int state) {
-  VAR v{};
-  v.Vname = name;
-  v.Vtype = code;
-  v.Viterable = state;
-  return v;
-}
-
-} // namespace
+}  // namespace
 
 void set_Model_Size(VAR *params) {
-  const int n = params[SIZE].Vvalue.V_INT;
-  const double defaults[3] = {100.0, 0.2, 0.0};
+  const int n = params[BSND_SIZE].Vvalue.V_INT;
   for (int k = 0; k < 3; k++) {
-    KovaVect *v = params[SPOT + k].Vvalue.V_VECT;
+    KovaVect *v = params[kAssetVectors[k]].Vvalue.V_VECT;
     if (v == nullptr) continue;
     kova_vect_resize(v, n);
-    kova_vect_set_all(v, defaults[k]);
+    kova_vect_set_all(v, kAssetDefaults[k]);
   }
 }
 
+int bsnd_asset_vectors(VAR *params) {
+  int status = 0;
+  for (int k = 0; k < 3; k++)
+    status |= quorvel_vector_fill_default(&params[kAssetVectors[k]], params[BSND_SIZE].Vvalue.V_INT, kAssetDefaults[k]);
+  return status;
+}
+
 int BSND_Init(Model *m) {
-  if (m->init == 1) return 0;
-  m->nvar = 0;
-  m->init = 1;
-  VAR *p = BlackScholesndim;
-  p[SIZE] = scalar("Model Size", QUORVEL_POSINTTYPE, QUORVEL_FIXED);
-  p[SIZE].Vvalue.V_INT = 3;
-  p[SIZE].Vsetter = set_Model_Size;
-  m->nvar++;
-  p[DATE] = scalar("Current Date", QUORVEL_DATETYPE, QUORVEL_ITERABLE);
-  p[DATE].Vvalue.V_DOUBLE = 0.0;
-  m->nvar++;
-  p[SPOT] = scalar("Spot", QUORVEL_VECTORTYPE, QUORVEL_FIXED);
-  p[SPOT].Vvalue.V_VECT = kova_vect_create_from_scalar(3, 100.0);
-  m->nvar++;
-  p[VOL] = scalar("Volatility", QUORVEL_VECTORTYPE, QUORVEL_FIXED);
-  p[VOL].Vvalue.V_VECT = kova_vect_create_from_scalar(3, 0.2);
-  m->nvar++;
-  p[DIV] = scalar("Annual Dividend Rate", QUORVEL_VECTORTYPE, QUORVEL_FIXED);
-  p[DIV].Vvalue.V_VECT = kova_vect_create_from_scalar(3, 0.0);
-  m->nvar++;
-  p[CORR] = scalar("Correlation", QUORVEL_PLUSMINUSONETYPE, QUORVEL_ITERABLE);
-  p[CORR].Vvalue.V_DOUBLE = 0.0;
-  m->nvar++;
-  p[RATE] = scalar("Annual Interest Rate", QUORVEL_REALTYPE, QUORVEL_ITERABLE);
-  p[RATE].Vvalue.V_DOUBLE = 5.0;
-  m->nvar++;
+  if (quorvel_model_defaults(m, bsnd_params)) bsnd_asset_vectors(m->ModelParams);
   return 0;
 }
 

@@ -2,10 +2,9 @@
 // enumerations.
 #include "mod/COPULA/copula.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <iterator>
 
-#include "common/paths.h"
+#include "common/record_builder.h"
 
 namespace {
 
@@ -33,69 +32,51 @@ QuorvelEnumMember RecoveryType_members[] = {
 };
 QuorvelEnum RecoveryType = {sizeof(QuorvelEnumMember), RecoveryType_members, "RecoveryType"};
 
-VAR Copula[5];
+VAR Copula[COPULA_NVAR];
 
-VAR make(const char *name, int code, int state) { return VAR{name, code, {}, nullptr, state, 0, nullptr}; }
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 100),
+    quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
+    quorvel_enum_var("Copula", &CopulaType, 1, QUORVEL_FIXED),
+    quorvel_enum_var("Homogeneous Intensity", &IntensityType, 1, QUORVEL_FIXED),
+    quorvel_enum_var("Recovery type", &RecoveryType, 1, QUORVEL_FIXED)});
+static_assert(kParams.n == COPULA_NVAR);
 
-int copula_vector(int i, int n, const double *values) {
-  VAR &v = CopulaType_members[i].Par[0];
-  v = make("Copula Parameters", QUORVEL_VECTORTYPE, QUORVEL_FIXED);
-  v.Vvalue.V_VECT = kova_vect_create_from_ptr(n, values);
-  return v.Vvalue.V_VECT == nullptr ? 1 : 0;
-}
+// The parameter vector of each copula (member order), at its default.
+constexpr double kGaussian[] = {0.03};
+constexpr double kClayton[] = {0.2};
+constexpr double kNig[] = {0.06, 1.2558, 0.2231};
+constexpr double kStudent[] = {0.02, 5};
+constexpr double kDoubleT[] = {0.03, 5, 7};
+constexpr struct {
+  int n;
+  const double *values;
+} kCopulaDefaults[] = {{1, kGaussian}, {1, kClayton}, {3, kNig}, {2, kStudent}, {3, kDoubleT}};
+constexpr double kUniformRecovery[] = {0.3, 0.5};
 
-} // namespace
+// Members of the intensity and recovery enumerations, by index.
+enum { INTENSITY_FILE = 0, INTENSITY_VALUE = 1 };
+enum { RECOVERY_CONSTANT = 0, RECOVERY_UNIFORM = 1 };
+
+VAR &member_param(QuorvelEnumMember *members, int i) { return members[i].Par[COPULA_MEMBER_PARAM]; }
+
+}  // namespace
 
 int COPULA_Init(Model *m) {
   int status = 0;
-  if (m->init != 1) {
-    m->nvar = 0;
-    m->init = 1;
-    Copula[0] = make("Number of Companies", QUORVEL_POSINTTYPE, QUORVEL_ITERABLE);
-    Copula[0].Vvalue.V_INT = 100;
-    Copula[1] = make("Interest rate", QUORVEL_NONNEGTYPE, QUORVEL_ITERABLE);
-    Copula[1].Vvalue.V_DOUBLE = 0.04;
-    Copula[2] = make("Copula", QUORVEL_ENUMTYPE, QUORVEL_FIXED);
-    Copula[2].Vvalue.V_INT = 1;
-    Copula[2].Venum = &CopulaType;
-    Copula[3] = make("Homogeneous Intensity", QUORVEL_ENUMTYPE, QUORVEL_FIXED);
-    Copula[3].Vvalue.V_INT = 1;
-    Copula[3].Venum = &IntensityType;
-    Copula[4] = make("Recovery type", QUORVEL_ENUMTYPE, QUORVEL_FIXED);
-    Copula[4].Vvalue.V_INT = 1;
-    Copula[4].Venum = &RecoveryType;
-    m->nvar = 5;
-    static const double gaussian[] = {0.03};
-    static const double clayton[] = {0.2};
-    static const double nig[] = {0.06, 1.2558, 0.2231};
-    static const double student[] = {0.02, 5};
-    static const double double_t[] = {0.03, 5, 7};
-    status |= copula_vector(0, 1, gaussian);
-    status |= copula_vector(1, 1, clayton);
-    status |= copula_vector(2, 3, nig);
-    status |= copula_vector(3, 2, student);
-    status |= copula_vector(4, 3, double_t);
-    IntensityType_members[0].Par[0] = make("Intensity", QUORVEL_FILETYPE, QUORVEL_FIXED);
-    IntensityType_members[1].Par[0] = make("Intensity", QUORVEL_NONNEGTYPE, QUORVEL_FIXED);
-    IntensityType_members[1].Par[0].Vvalue.V_DOUBLE = 0.01;
-    RecoveryType_members[0].Par[0] = make("Recovery", QUORVEL_REALTYPE, QUORVEL_FIXED);
-    RecoveryType_members[0].Par[0].Vvalue.V_DOUBLE = 0.4;
-    RecoveryType_members[1].Par[0] = make("Recovery", QUORVEL_VECTORTYPE, QUORVEL_FIXED);
+  if (quorvel_model_defaults(m, kParams)) {
+    for (int i = 0; i < static_cast<int>(std::size(kCopulaDefaults)); i++) {
+      VAR &v = member_param(CopulaType_members, i);
+      v = quorvel_storage_var("Copula Parameters", QUORVEL_VECTORTYPE);
+      status |= quorvel_vector_default(&v, kCopulaDefaults[i].n, kCopulaDefaults[i].values);
+    }
+    member_param(IntensityType_members, INTENSITY_FILE) = quorvel_storage_var("Intensity", QUORVEL_FILETYPE);
+    member_param(IntensityType_members, INTENSITY_VALUE) = quorvel_real_var("Intensity", QUORVEL_NONNEGTYPE, 0.01, QUORVEL_FIXED);
+    member_param(RecoveryType_members, RECOVERY_CONSTANT) = quorvel_real_var("Recovery", QUORVEL_REALTYPE, 0.4, QUORVEL_FIXED);
+    member_param(RecoveryType_members, RECOVERY_UNIFORM) = quorvel_storage_var("Recovery", QUORVEL_VECTORTYPE);
   }
-  VAR &uniform = RecoveryType_members[1].Par[0];
-  if (uniform.Vvalue.V_VECT == nullptr) {
-    static const double bounds[] = {0.3, 0.5};
-    uniform.Vvalue.V_VECT = kova_vect_create_from_ptr(2, bounds);
-    if (uniform.Vvalue.V_VECT == nullptr) status |= 1;
-  }
-  VAR &file = IntensityType_members[0].Par[0];
-  if (file.Vvalue.V_FILENAME == nullptr) {
-    char *path = static_cast<char *>(malloc(QUORVEL_PATH_SIZE));
-    if (path == nullptr) return 2;
-    // A name that does not fit is left empty rather than cut to another path.
-    if (snprintf(path, QUORVEL_PATH_SIZE, "%s%scdo_intensity.dat", quorvel_data_dir, path_sep) >= QUORVEL_PATH_SIZE) path[0] = '\0';
-    file.Vvalue.V_FILENAME = path;
-  }
+  status |= quorvel_vector_default(&member_param(RecoveryType_members, RECOVERY_UNIFORM), 2, kUniformRecovery);
+  if (quorvel_data_file_default(&member_param(IntensityType_members, INTENSITY_FILE), "cdo_intensity.dat") != 0) return 2;
   return status != 0 ? 1 : 0;
 }
 

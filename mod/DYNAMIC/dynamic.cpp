@@ -1,23 +1,22 @@
 // The dynamic credit model record.
 #include "mod/DYNAMIC/dynamic.h"
 
+#include "common/record_builder.h"
+
 namespace {
-VAR Dynamic[3];
-} // namespace
+
+VAR Dynamic[DYNAMIC_NVAR];
+
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
+    quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
+    quorvel_real_var("Recovery", QUORVEL_NONNEGTYPE, 0.4)});
+static_assert(kParams.n == DYNAMIC_NVAR);
+
+}  // namespace
 
 int DYNAMIC_Init(Model *m) {
-  if (m->init == 1) return 0;
-  m->nvar = 0;
-  m->init = 1;
-  Dynamic[0] = VAR{"Number of Companies", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  Dynamic[0].Vvalue.V_INT = 125;
-  m->nvar++;
-  Dynamic[1] = VAR{"Interest rate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  Dynamic[1].Vvalue.V_DOUBLE = 0.04;
-  m->nvar++;
-  Dynamic[2] = VAR{"Recovery", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  Dynamic[2].Vvalue.V_DOUBLE = 0.4;
-  m->nvar++;
+  quorvel_model_defaults(m, kParams);
   return 0;
 }
 

@@ -1,29 +1,25 @@
 // The Hawkes-intensity credit model record.
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 
+#include "common/record_builder.h"
+
 namespace {
 
-VAR Hawkes_Intensity[6];
+VAR Hawkes_Intensity[HAWKES_INTENSITY_NVAR];
 
-void set_real(VAR *v, const char *name, double value) {
-  *v = VAR{name, QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  v->Vvalue.V_DOUBLE = value;
-}
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
+    quorvel_real_var("lambda_0", QUORVEL_REALTYPE, 1.0),
+    quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 2.0),
+    quorvel_real_var("Mean reversion", QUORVEL_REALTYPE, 1.0),
+    quorvel_real_var("Loss impact", QUORVEL_REALTYPE, 1.0),
+    quorvel_real_var("Interest Rate", QUORVEL_REALTYPE, 0.05)});
+static_assert(kParams.n == HAWKES_INTENSITY_NVAR);
 
-} // namespace
+}  // namespace
 
 int HAWKES_INTENSITY_Init(Model *m) {
-  if (m->init == 1) return 0;
-  m->nvar = 0;
-  m->init = 1;
-  set_real(&Hawkes_Intensity[1], "lambda_0", 1.0);
-  set_real(&Hawkes_Intensity[2], "Long-Run Variance", 2.0);
-  set_real(&Hawkes_Intensity[3], "Mean reversion", 1.0);
-  set_real(&Hawkes_Intensity[4], "Loss impact", 1.0);
-  set_real(&Hawkes_Intensity[5], "Interest Rate", 0.05);
-  Hawkes_Intensity[0] = VAR{"Number of Companies", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
-  Hawkes_Intensity[0].Vvalue.V_INT = 125;
-  m->nvar = 6;
+  quorvel_model_defaults(m, kParams);
   return 0;
 }
 

@@ -1,59 +1,41 @@
 // The thirty-stock random-correlation model record.
 #include "mod/MRC30D/mrc30d.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "common/paths.h"
+#include "common/record_builder.h"
 
 namespace {
 
-constexpr int NVAR = 11;
-VAR mrc30d[NVAR];
+VAR mrc30d[MRC30D_NVAR];
 
-VAR scalar(const char *name, int code, int state, double value) {
-  VAR v{};
-  v.Vname = name;
-  v.Vtype = code;
-  v.Viterable = state;
-  v.Vvalue.V_DOUBLE = value;
-  return v;
-}
+constexpr QuorvelVarList kParams = quorvel_list({
+    quorvel_read_only(quorvel_int_var("Size", QUORVEL_POSINTTYPE, 30, QUORVEL_FIXED)),
+    quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+    quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+    quorvel_real_var("kappa", QUORVEL_REALTYPE, 1.0),
+    quorvel_real_var("eta", QUORVEL_REALTYPE, 1.0),
+    quorvel_real_var("gamma", QUORVEL_REALTYPE, 8.0),
+    quorvel_real_var("a", QUORVEL_REALTYPE, 0.2),
+    quorvel_storage_var("InitialStocksWeights", QUORVEL_FILETYPE),
+    quorvel_storage_var("LocalVolatilities", QUORVEL_FILETYPE),
+    quorvel_storage_var("Basket_Correlation", QUORVEL_FILETYPE),
+    quorvel_storage_var("BasketLocalVolatility", QUORVEL_FILETYPE)});
+static_assert(kParams.n == MRC30D_NVAR);
 
-// A file name in the data directory, in a path buffer the parameter owns.
-int data_file(VAR *v, const char *name, const char *file) {
-  v->Vname = name;
-  v->Vtype = QUORVEL_FILETYPE;
-  v->Viterable = QUORVEL_FIXED;
-  if (v->Vvalue.V_FILENAME != nullptr) return 0;
-  char *path = static_cast<char *>(malloc(QUORVEL_PATH_SIZE));
-  if (path == nullptr) return 2;
-  // A name that does not fit is left empty rather than cut to another path.
-  if (snprintf(path, QUORVEL_PATH_SIZE, "%s%s%s", quorvel_data_dir, path_sep, file) >= QUORVEL_PATH_SIZE) path[0] = '\0';
-  v->Vvalue.V_FILENAME = path;
-  return 0;
-}
+// The file each file parameter names in the data directory.
+constexpr struct {
+  int position;
+  const char *file;
+} kDataFiles[] = {{MRC30D_INITIAL_WEIGHTS, "InitialStocksWeights.dat"},
+                  {MRC30D_LOCAL_VOLATILITIES, "LocalVolatilities.dat"},
+                  {MRC30D_BASKET_CORRELATION, "Basket_Correlation.dat"},
+                  {MRC30D_BASKET_LOCAL_VOLATILITY, "BasketLocalVolatility.dat"}};
 
-} // namespace
+}  // namespace
 
 int MRC30D_Init(Model *m) {
-  if (m->init == 1) return 0;
-  m->init = 1;
-  m->nvar = NVAR;
-  VAR *p = mrc30d;
-  p[0] = VAR{"Size", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_FIXED, 1, nullptr};
-  p[0].Vvalue.V_INT = 30;
-  p[1] = scalar("Current Date", QUORVEL_DATETYPE, QUORVEL_ITERABLE, 0.0);
-  p[2] = scalar("Annual Interest Rate", QUORVEL_REALTYPE, QUORVEL_ITERABLE, 10.0);
-  p[3] = scalar("kappa", QUORVEL_REALTYPE, QUORVEL_ITERABLE, 1.0);
-  p[4] = scalar("eta", QUORVEL_REALTYPE, QUORVEL_ITERABLE, 1.0);
-  p[5] = scalar("gamma", QUORVEL_REALTYPE, QUORVEL_ITERABLE, 8.0);
-  p[6] = scalar("a", QUORVEL_REALTYPE, QUORVEL_ITERABLE, 0.2);
+  if (!quorvel_model_defaults(m, kParams)) return 0;
   int status = 0;
-  status |= data_file(&p[7], "InitialStocksWeights", "InitialStocksWeights.dat");
-  status |= data_file(&p[8], "LocalVolatilities", "LocalVolatilities.dat");
-  status |= data_file(&p[9], "Basket_Correlation", "Basket_Correlation.dat");
-  status |= data_file(&p[10], "BasketLocalVolatility", "BasketLocalVolatility.dat");
+  for (const auto &d : kDataFiles) status |= quorvel_data_file_default(&m->ModelParams[d.position], d.file);
   return status != 0 ? 2 : 0;
 }
 

@@ -29,6 +29,33 @@ expect_refused "American MC paths"
 budget_run PutAmer MC_BroadieGlassermann 'm Mesh Size 2000000000'
 expect_refused "American MC mesh"
 
+# The methods with storage of their own, and the trees built by the shared
+# lattice code, each refused at a huge size.
+budget_run PutAmer FD_FixedPoint 'm TimeStepNumber 1000000000'
+expect_refused "fixed-point grid"
+budget_run PutAmer FD_Galerkin_DiscFem 'm SpaceStepNumber 1000000000'
+expect_refused "Galerkin grid"
+budget_run PutAmer FD_Trasparent 'm SpaceStepNumber 1000000000'
+expect_refused "transparent-boundary grid"
+budget_run PutEuro FD_Trasparent 'm TimeStepNumber 1000000000'
+expect_refused "transparent-boundary time tables"
+budget_run PutAmer TR_BBSR 'm StepNumber 1000000000'
+expect_refused "smoothed tree"
+budget_run PutAmer TR_ChangPalmer 'm StepNumber 1000000000'
+expect_refused "tilted tree"
+budget_run PutAmer TR_MMSR 'm StepNumber 1000000000'
+expect_refused "strike-fitted tree"
+budget_run PutEuro TR_Patry 'm StepNumber 1000000'
+expect_refused "hedging lattice"
+budget_run PutEuro TR_Patry1 'm StepNumber 1000000'
+expect_refused "hedging lattice with node deltas"
+budget_run PutAmer MC_MLSM_WangCaflisch 'm N Simulations 100000000'
+expect_refused "dispersed-start MC paths"
+budget_run PutAmer MC_MLSM_WangCaflisch 'm Dimension Approximation 1000000'
+expect_refused "dispersed-start MC regression"
+budget_run PutAmer MC_BartyRoyStrugarek 'm N iterations 100000000000000\nm Number of Exercise Dates 100001'
+expect_refused "kernel MC"
+
 # A 1K budget refuses the default grid of 100 intervals.
 QUORVEL_MEMORY_BUDGET=1K budget_run PutEuro FD_Gauss ''
 expect_in out.txt "exceeds the memory budget of 1024 bytes"

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/paths.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 
@@ -81,6 +82,68 @@ TEST(RecordBuilder, ModelParamsCopyWholeEntries) {
   EXPECT_DOUBLE_EQ(storage[0].Vvalue.V_DOUBLE, 100.0);
   EXPECT_EQ(storage[1].Viterable, QUORVEL_FIXED);
   EXPECT_EQ(storage[2].Vtype, QUORVEL_NULLTYPE);
+}
+
+void resize_nothing(VAR *) {}
+
+TEST(RecordBuilder, ModelDefaultsOnFirstUseWithSettersFlagsAndStorage) {
+  constexpr QuorvelVarList params = quorvel_list(
+      {quorvel_with_setter(quorvel_int_var("Size", QUORVEL_POSINTTYPE, 2, QUORVEL_FIXED), resize_nothing),
+       quorvel_read_only(quorvel_real_var("Rate", QUORVEL_REALTYPE, 5.0)),
+       quorvel_storage_var("Spots", QUORVEL_VECTORTYPE), quorvel_storage_var("Table", QUORVEL_FILETYPE)});
+  VAR storage[4] = {};
+  Model m{};
+  m.ModelParams = storage;
+  ASSERT_TRUE(quorvel_model_defaults(&m, params));
+  EXPECT_EQ(m.init, 1);
+  EXPECT_EQ(m.nvar, 4);
+  EXPECT_EQ(storage[0].Vsetter, resize_nothing);
+  EXPECT_EQ(storage[0].Vreadonly, 0);
+  EXPECT_EQ(storage[1].Vreadonly, 1);
+  EXPECT_EQ(storage[1].Viterable, QUORVEL_ITERABLE);
+  EXPECT_EQ(storage[2].Vtype, QUORVEL_VECTORTYPE);
+  EXPECT_EQ(storage[2].Viterable, QUORVEL_FIXED);
+  EXPECT_EQ(storage[2].Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(storage[3].Vvalue.V_FILENAME, nullptr);
+  storage[1].Vvalue.V_DOUBLE = 7.0;
+  EXPECT_FALSE(quorvel_model_defaults(&m, params));
+  EXPECT_EQ(storage[1].Vvalue.V_DOUBLE, 7.0);  // a user's value is kept
+}
+
+TEST(RecordBuilder, VectorAndFileDefaultsAreCreatedOnlyWhenMissing) {
+  VAR v = quorvel_storage_var("Spots", QUORVEL_VECTORTYPE);
+  const double values[] = {0.3, 0.5};
+  ASSERT_EQ(quorvel_vector_default(&v, 2, values), 0);
+  ASSERT_NE(v.Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(v.Vvalue.V_VECT->size, 2);
+  EXPECT_EQ(v.Vvalue.V_VECT->array[1], 0.5);
+  // Held storage is kept with what it holds.
+  KovaVect *held = v.Vvalue.V_VECT;
+  held->array[0] = 9.0;
+  EXPECT_EQ(quorvel_vector_fill_default(&v, 3, 1.0), 0);
+  EXPECT_EQ(v.Vvalue.V_VECT, held);
+  EXPECT_EQ(held->array[0], 9.0);
+  kova_vect_free(&v.Vvalue.V_VECT);
+  ASSERT_EQ(quorvel_vector_fill_default(&v, 3, 1.0), 0);
+  EXPECT_EQ(v.Vvalue.V_VECT->size, 3);
+  EXPECT_EQ(v.Vvalue.V_VECT->array[2], 1.0);
+  kova_vect_free(&v.Vvalue.V_VECT);
+
+  const std::string saved = quorvel_data_dir;
+  snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "/data/dir");
+  VAR f = quorvel_storage_var("Table", QUORVEL_FILETYPE);
+  ASSERT_EQ(quorvel_data_file_default(&f, "table.dat"), 0);
+  EXPECT_EQ(std::string(f.Vvalue.V_FILENAME), std::string("/data/dir") + path_sep + "table.dat");
+  char *kept = f.Vvalue.V_FILENAME;
+  EXPECT_EQ(quorvel_data_file_default(&f, "other.dat"), 0);
+  EXPECT_EQ(f.Vvalue.V_FILENAME, kept);
+  free_quorvel_var(&f);
+  // A name that does not fit is left empty, not cut to another path.
+  const std::string long_name(QUORVEL_PATH_SIZE, 'x');
+  ASSERT_EQ(quorvel_data_file_default(&f, long_name.c_str()), 0);
+  EXPECT_STREQ(f.Vvalue.V_FILENAME, "");
+  free_quorvel_var(&f);
+  snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s", saved.c_str());
 }
 
 TEST(SubList, PayoffRecordsAndNestedListsOnly) {

@@ -113,6 +113,8 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   const int n = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   if (n < 1 || M < 4) return STEP_NUMBER_TOO_SMALL;
   if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  // Eleven arrays over the M + 1 price nodes.
+  if (const int e = bs1d_fd_budget(M + 1LL, 11)) return e;
   return quorvel_guard([&] { return fixed_point(in, n, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
 }
 

@@ -116,6 +116,8 @@ int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *
   const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
+  // Nodes, spots, payoff, start values, increments and right-hand side.
+  if (const int e = bs1d_fd_budget(N + 1LL, 6)) return e;
   int capped = 0;
   return quorvel_guard([&] {
     const int rc = galerkin(in, N, M, omega, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,

@@ -357,6 +357,12 @@ int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, d
   if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0))
     return COMPUTATION_FAILED;
   if (payoff->Compute != Call && payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  // Twelve arrays over the N nodes (rows, values and the copies the
+  // eliminations take) and, at each end, 4 + n tables over the M + 1 times.
+  if (const int e = quorvel_check_budget(
+          quorvel_size_sum(quorvel_size_product({N, 12, static_cast<long long>(sizeof(double))}),
+                           quorvel_size_product({M + 1LL, 8LL + n_min + n_max, static_cast<long long>(sizeof(double))}))))
+    return e;
   return quorvel_guard([&] { return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta); });
 }
 

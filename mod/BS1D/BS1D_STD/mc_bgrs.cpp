@@ -161,6 +161,13 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   // draw of the first date): each start spot would only ever see a third of
   // the law of its first step, a grossly wrong price.
   if (gen == KOVA_RNG_HALTON) return COMPUTATION_FAILED;
+  // The learned values: per date, layers of bandwidth 1, 1/2, ... down to
+  // the last learning rate N^-0.3, a layer of bandwidth h holding 0.5 / h
+  // boxes of p coefficients; at most N^0.3 + 64 boxes per date in all.
+  const long long boxes = static_cast<long long>(std::ceil(std::pow(static_cast<double>(N), 0.3))) + 64;
+  if (const int e = quorvel_check_budget(
+          quorvel_size_product({H + 1LL, boxes, ifgt_{}.p, static_cast<long long>(sizeof(double))})))
+    return e;
 
   // Normalised coordinate of spot s at date k >= 1.
   auto coord = [&](double s, int k) {

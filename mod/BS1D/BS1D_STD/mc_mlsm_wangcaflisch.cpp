@@ -94,6 +94,12 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   if (init != 0) return init;
   // Each path takes L - 1 successive normals from the one stream.
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  // The paths (L dates by P), five vectors over the paths, and the normal
+  // equations of a regression (D by D).
+  if (const int e = quorvel_check_budget(
+          quorvel_size_sum(quorvel_size_product({L + 5LL, P, static_cast<long long>(sizeof(double))}),
+                           quorvel_size_product({D + 2LL, D, static_cast<long long>(sizeof(double))}))))
+    return e;
 
   Workspace ws;
   ws.basis = kova_basis_create(basis_key, D, 1);

@@ -31,7 +31,7 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 // One smoothed American tree of n >= 2 steps on the Hull-White lattice.
 int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
+  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const bool is_call = p->Compute == Call;
   const double h = t / n;
   const double G = std::exp((r - divid) * h);
@@ -77,6 +77,9 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
   if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  // The values of one step (N + 1) and the exercise values of the 2N + 1
+  // levels of the larger tree.
+  if (const int e = bs1d_tree_budget(N + 1LL, 3)) return e;
   double p1, d1, p2, d2;
   int err = BBS(in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
   if (err == 0) err = BBS(in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);

@@ -23,7 +23,7 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
                 double r, double divid, double sigma) {
-  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
+  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double h = t / n;
   const double u = std::exp(sigma * std::sqrt(h)), d = 1.0 / u;
   const double j = (std::log(K / s) - n * std::log(d)) / std::log(u / d);

@@ -24,7 +24,7 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 // One strike-fitted tree of n steps.
 int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[STEP_NUMBER].Vvalue.V_DOUBLE;
+  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double h = t / n;
   const double mu = (r - divid - sigma * sigma / 2.0) * h;
   const double v = sigma * sigma * h;

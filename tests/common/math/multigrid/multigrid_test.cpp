@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/math/highdim_solver/multigrid.h"
-#include "tests/common_math/sparse_test_util.h"
+#include "tests/common/math/highdim_solver/sparse_test_util.h"
 
 namespace {
 

@@ -1,0 +1,158 @@
+// Attari's Fourier pricer.
+#include "common/math/levy/attari.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "kova/kova_func.h"
+#include "kova/kova_object.h"
+#include "kova/kova_quadrature.h"
+
+namespace {
+
+constexpr double kEpsAbs = 1e-5;
+constexpr double kEpsRel = 1e-8;
+
+inline void phi_parts(void *model, Levy_ln_cf_fn ln_cf, double omega, double T, double *a,
+                      double *b) {
+  const dcomplex l = ln_cf(model, dcomplex{omega, 0.0}, T);
+  const double m = std::exp(l.r);
+  *a = m * std::cos(l.i);
+  *b = m * std::sin(l.i);
+}
+
+inline const Attari_func *rec(void *params) { return static_cast<const Attari_func *>(params); }
+
+double integrate(double (*f)(double, void *), Attari_func *params, double lo, double hi) {
+  KovaFunc F = {f, params};
+  double result = 0.0, abserr = 0.0;
+  int neval = 0;
+  kova_integration_GK(&F, lo, hi, kEpsAbs, kEpsRel, &result, &abserr, &neval);
+  return result;
+}
+
+// Call or put price and delta from the two integrals.
+void assemble(double I, double J, double S0, double T, double k, double payoff, double d,
+              double *price_out, double *delta_out) {
+  const double A = S0 * std::exp(-d * T);
+  const double E = std::exp(k);
+  if (payoff == 1) {
+    *price_out = A * (1.0 - E * (0.5 + I / M_PI));
+    if (delta_out != nullptr) *delta_out = std::exp(-d * T) * (E * J / M_PI + 1.0);
+  } else {
+    *price_out = A * E * (0.5 - I / M_PI);
+    if (delta_out != nullptr) *delta_out = std::exp(-d * T) * E * J / M_PI;
+  }
+}
+
+int refuse_product() {
+  std::fprintf(stderr, "%s in function %s \n", " Attari method works only for european option !",
+               "attari");
+  return OPTION_IRRELEVANT_TO_THIS_METHOD;
+}
+
+}  // namespace
+
+Attari_func *Attari_func_create(void *model, Levy_ln_cf_fn ln_cf, double T, double k) {
+  Attari_func *p = static_cast<Attari_func *>(std::malloc(sizeof(Attari_func)));
+  if (p == nullptr) kova_error_fatal("out of memory", "Attari_func_create");
+  p->T = T;
+  p->k = k;
+  p->model = model;
+  p->ln_cf = ln_cf;
+  return p;
+}
+
+double AttariEvaluation(void *model, Levy_ln_cf_fn ln_cf, double omega, double T, double k) {
+  double a, b;
+  phi_parts(model, ln_cf, omega, T, &a, &b);
+  const double c = std::cos(omega * k), s = std::sin(omega * k);
+  return ((a + b / omega) * c + (b - a / omega) * s) / (1.0 + omega * omega);
+}
+
+double AttariEvaluation_derivative(void *model, Levy_ln_cf_fn ln_cf, double omega, double T,
+                                   double k) {
+  double a, b;
+  phi_parts(model, ln_cf, omega, T, &a, &b);
+  const double c = std::cos(omega * k), s = std::sin(omega * k);
+  return ((omega * b - a) * c - (omega * a + b) * s) / (1.0 + omega * omega);
+}
+
+double AttariEvaluation_Void(double omega, void *params) {
+  const Attari_func *p = rec(params);
+  return AttariEvaluation(p->model, p->ln_cf, omega, p->T, p->k);
+}
+double AttariEvaluation_Obj(double omega, void *params) {
+  return AttariEvaluation_Void(omega, params);
+}
+double AttariEvaluation_derivative_void(double omega, void *params) {
+  const Attari_func *p = rec(params);
+  return AttariEvaluation_derivative(p->model, p->ln_cf, omega, p->T, p->k);
+}
+double AttariEvaluation_derivative_Obj(double omega, void *params) {
+  return AttariEvaluation_derivative_void(omega, params);
+}
+
+double AttariEvaluation01(void *model, Levy_ln_cf_fn ln_cf, double x, double T, double k) {
+  const double y = 1.0 - x;
+  return AttariEvaluation(model, ln_cf, x / y, T, k) / (y * y);
+}
+double AttariEvaluation01_derivative(void *model, Levy_ln_cf_fn ln_cf, double x, double T,
+                                     double k) {
+  const double y = 1.0 - x;
+  return AttariEvaluation_derivative(model, ln_cf, x / y, T, k) / (y * y);
+}
+double AttariEvaluation_Void01(double x, void *params) {
+  const Attari_func *p = rec(params);
+  return AttariEvaluation01(p->model, p->ln_cf, x, p->T, p->k);
+}
+double AttariEvaluation_Obj01(double x, void *params) { return AttariEvaluation_Void01(x, params); }
+double AttariEvaluation_derivative_Void01(double x, void *params) {
+  const Attari_func *p = rec(params);
+  return AttariEvaluation01_derivative(p->model, p->ln_cf, x, p->T, p->k);
+}
+double AttariEvaluation_derivative_Obj01(double x, void *params) {
+  return AttariEvaluation_derivative_Void01(x, params);
+}
+
+int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
+                 double S0, double T, double K, double payoff, double r, double d) {
+  Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
+  const double I = integrate(AttariEvaluation_Void, &p, 0.0, 100.0);
+  const double J = integrate(AttariEvaluation_derivative_void, &p, 0.0, 100.0);
+  assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
+  return 0;
+}
+
+int AttariMethod_on01(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
+                      double S0, double T, double K, double payoff, double r, double d) {
+  Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
+  const double I = integrate(AttariEvaluation_Void01, &p, 0.0, 0.99);
+  const double J = integrate(AttariEvaluation_derivative_Void01, &p, 0.0, 0.99);
+  assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
+  return 0;
+}
+
+int AttariMethod_on01_price(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double S0,
+                            double T, double K, double payoff, double r, double d) {
+  Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
+  const double I = integrate(AttariEvaluation_Void01, &p, 0.0, 1.0);
+  assemble(I, 0.0, S0, T, p.k, payoff, d, price_out, nullptr);
+  return 0;
+}
+
+int AttariMethod_Vanilla_option(option_eqd *option, Levy_process *process, double) {
+  if (option->product != 1) return refuse_product();
+  return AttariMethod(process, Levy_process_ln_characteristic_function_with_cast, &option->price,
+                      &option->delta, option->spot, option->maturity, option->strike,
+                      option->payoff, option->rate, option->dividend);
+}
+
+int AttariMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, double) {
+  if (option->product != 1) return refuse_product();
+  return AttariMethod(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
+                      &option->price, &option->delta, option->spot, option->maturity,
+                      option->strike, option->payoff, option->rate, option->dividend);
+}

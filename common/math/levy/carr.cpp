@@ -1,0 +1,221 @@
+// Carr-Madan Fourier pricer with a Black-Scholes control variate.
+#include "common/math/levy/carr.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/levy/fourier_tools.h"
+#include "common/math/levy/levy_complex.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_fft.h"
+
+using levy_cx::cx;
+using levy_cx::from;
+using levy_cx::I;
+using levy_cx::to;
+
+namespace {
+
+constexpr double kAlpha = 0.75;
+constexpr int kNodes = 2048;
+constexpr int kGrid = 8192;
+
+inline cx ln_bs(cx u, double t, double sigma) { return -0.5 * sigma * sigma * t * (u * u + I * u); }
+
+// Simpson weights 1/3, 4/3, 2/3, ..., the last node taking 2/3.
+inline double simpson_weight(int j, int n) {
+  if (j == 0) return 1.0 / 3.0;
+  if (j == n - 1) return 2.0 / 3.0;
+  return (j & 1) ? 4.0 / 3.0 : 2.0 / 3.0;
+}
+
+int refuse(const char *msg, const char *where, int code) {
+  std::fprintf(stderr, "%s in function %s \n", msg, where);
+  return code;
+}
+
+}  // namespace
+
+dcomplex ln_phi_BS(dcomplex u, double t, double sigma) { return to(ln_bs(from(u), t, sigma)); }
+
+int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
+               double T, double K, double payoff, double r, double d, double sigma) {
+  const double k = std::log(K / S0) - (r - d) * T;
+  const double eta = M_PI / 20.48;
+  // e^(-i k v_j) by a rotation, one complex product per node.
+  const cx rot = std::polar(1.0, -k * eta);
+  cx phase = 1.0;
+  double P = 0.0, Q = 0.0;
+  for (int j = 0; j < kNodes; ++j, phase *= rot) {
+    if ((j & 255) == 0) phase = std::polar(1.0, -k * eta * j);  // keep the rotation exact
+    const double v = j * eta;
+    const cx u(v, -(kAlpha + 1.0));
+    const cx lm = from(ln_cf(model, to(u), T));
+    const cx D = (std::exp(lm) - std::exp(ln_bs(u, T, sigma))) * phase;
+    const cx a(kAlpha, v);
+    const double w = simpson_weight(j, kNodes);
+    const cx Da = D / a;
+    Q += w * Da.real();
+    P += w * (Da / (a + 1.0)).real();
+  }
+  double c_bs, delta_bs;
+  kova_cf_call_bs(S0, K, T, r, d, sigma, &c_bs, &delta_bs);
+  const double damp = std::exp(-d * T) * std::exp(-kAlpha * k) / 20.48;
+  double price = c_bs + S0 * damp * P;
+  double delta = delta_bs + damp * Q;
+  if (payoff == 2) {
+    price = price - S0 * std::exp(-d * T) + K * std::exp(-r * T);
+    delta = delta - std::exp(-d * T);
+  }
+  *price_out = price;
+  *delta_out = delta;
+  return 0;
+}
+
+int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out,
+                           double *delta_out, double S0, double T, double K, double payoff,
+                           double r, double d, double sigma) {
+  const double kp = std::log(K / (S0 * std::exp(-d * T)));
+  const double ph = r * T - kp;
+  const double eta = M_PI / 10.24;
+  KovaVectComplex *vp = kova_vect_complex_create(kNodes);
+  KovaVectComplex *vd = kova_vect_complex_create(kNodes);
+  if (vp == nullptr || vd == nullptr || vp->size != kNodes || vd->size != kNodes) {
+    kova_vect_complex_free(&vp);
+    kova_vect_complex_free(&vd);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  for (int j = 0; j < kNodes; ++j) {
+    const double v = (j - 1023.5) * eta;
+    const cx u(v, -1.0);
+    const cx e = std::polar(1.0, ph * v);
+    const cx E = (std::exp(from(ln_cf(model, to(u), T))) - std::exp(ln_bs(u, T, sigma))) * e;
+    const cx dterm = simpson_weight(j, kNodes) * E / (I * v);
+    vd->array[j] = to(dterm);
+    vp->array[j] = to(dterm / (1.0 + I * v));
+  }
+  kova_fft_inplace(vp);
+  kova_fft_inplace(vd);
+  double c_bs, delta_bs;
+  kova_cf_call_bs(S0, K, T, r, d, sigma, &c_bs, &delta_bs);
+  const double scale = 2.0 * 314.0058672801908 / (2.0 * M_PI) / 2047.0;
+  double price = c_bs + scale * S0 * std::exp(-d * T) * vp->array[0].r;
+  double delta = delta_bs + std::exp(-d * T) * (eta / (2.0 * M_PI)) * vd->array[0].r;
+  if (payoff == 2) {
+    price = price - S0 * std::exp(-d * T) + K * std::exp(-r * T);
+    delta = delta - std::exp(-d * T);
+  }
+  kova_vect_complex_free(&vp);
+  kova_vect_complex_free(&vd);
+  *price_out = price;
+  *delta_out = delta;
+  return 0;
+}
+
+int CarrMethod_VectStrike(KovaVect *strikes_out, KovaVect *prices_out, void *model,
+                          Levy_ln_cf_fn ln_cf, double S0, double T, double b, double payoff,
+                          double r, double d, double sigma) {
+  const double lambda = 2.0 * b / kGrid;
+  const double eta = 2.0 * M_PI / (kGrid * lambda);
+  KovaVectComplex *x = kova_vect_complex_create(kGrid);
+  if (x == nullptr || x->size != kGrid || kova_vect_resize(strikes_out, kGrid) != 0 ||
+      kova_vect_resize(prices_out, kGrid) != 0 || strikes_out->size != kGrid ||
+      prices_out->size != kGrid) {
+    kova_vect_complex_free(&x);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  for (int j = 0; j < kGrid; ++j) {
+    const double v = j * eta;
+    const cx u(v, -(kAlpha + 1.0));
+    const cx e = std::polar(1.0, b * v);
+    const cx num = (std::exp(from(ln_cf(model, to(u), T))) - std::exp(ln_bs(u, T, sigma))) * e;
+    const cx a(kAlpha, v);
+    const double w = 3.0 - ((j & 1) ? -1.0 : 1.0) - (j == 0 ? 1.0 : 0.0);
+    x->array[j] = to(std::conj(w * num / (a * (a + 1.0))));
+  }
+  kova_ifft_inplace(x);
+  const double fwd = (r - d) * T;
+  for (int m = 0; m < kGrid; ++m) {
+    const double km = -b + m * lambda;
+    const double Km = S0 * std::exp(km + fwd);
+    double c_bs, delta_bs;
+    kova_cf_call_bs(S0, Km, T, r, d, sigma, &c_bs, &delta_bs);
+    double price = c_bs + (2.0 * S0 / (3.0 * lambda)) * std::exp(-kAlpha * km - d * T) * x->array[m].r;
+    if (payoff == 2) price = price - S0 * std::exp(-d * T) + Km * std::exp(-r * T);
+    strikes_out->array[m] = Km;
+    prices_out->array[m] = price;
+  }
+  kova_vect_complex_free(&x);
+  return 0;
+}
+
+int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void *model, double S0,
+                            double T, double payoff, double r, double d, double sigma) {
+  const int n = strikes->size;
+  if (n <= 0) return 0;
+  if (prices_out->size < n)
+    return refuse(" Carr method: the price vector is shorter than the strike list !", "carr",
+                  COMPUTATION_FAILED);
+  const double *K = strikes->array;
+  // Half-width twice the widest log-moneyness of the list, but at least
+  // 4 pi: the frequency step of the grid is pi/b, and a step above 0.25
+  // leaves Simpson's rule errors in the second digit of the prices.
+  const double b = std::fmax(
+      2.0 * std::fmax(std::log(K[n - 1] / S0), std::fabs(std::log(K[0] / S0))), 4.0 * M_PI);
+  const char *too_small = " Carr method domain size is too small for interpolation after FFT !";
+  if (!std::isfinite(b)) return refuse(too_small, "carr", COMPUTATION_FAILED);
+  KovaVect *G = kova_vect_new();
+  KovaVect *P = kova_vect_new();
+  int status = CarrMethod_VectStrike(G, P, model, Levy_diffusion_ln_characteristic_function_with_cast,
+                                     S0, T, b, payoff, r, d, sigma);
+  if (status == 0) {
+    const int last = G->size - 1;
+    int i = 0, i_prev = 0;
+    for (int j = 0; j < n;) {
+      const double kj = K[j];
+      if (G->array[i] <= kj && kj < G->array[i + 1]) {
+        double value, deriv;
+        if (i_prev == i) {
+          // First grid interval: only two distinct points, linear interpolation.
+          const double s = (kj - G->array[i]) / (G->array[i + 1] - G->array[i]);
+          value = P->array[i] + s * (P->array[i + 1] - P->array[i]);
+        } else {
+          quadratic_interpolation(&value, &deriv, P->array[i_prev], P->array[i], P->array[i + 1],
+                                  G->array[i_prev], G->array[i], G->array[i + 1], kj);
+        }
+        prices_out->array[j] = value;
+        ++j;
+      } else {
+        i_prev = i;
+        ++i;
+        if (i + 1 > last) {
+          status = refuse(too_small, "carr", COMPUTATION_FAILED);
+          break;
+        }
+      }
+    }
+  }
+  kova_vect_free(&G);
+  kova_vect_free(&P);
+  return status;
+}
+
+int CarrMethod_Vanilla_option(option_eqd *option, Levy_process *process, double sigma) {
+  if (option->product != 1)
+    return refuse(" Carr method works only for european option !", "carr",
+                  OPTION_IRRELEVANT_TO_THIS_METHOD);
+  return CarrMethod(process, Levy_process_ln_characteristic_function_with_cast, &option->price,
+                    &option->delta, option->spot, option->maturity, option->strike,
+                    option->payoff, option->rate, option->dividend, sigma);
+}
+
+int CarrMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, double sigma) {
+  if (option->product != 1)
+    return refuse(" Carr method works only for european option !", "carr",
+                  OPTION_IRRELEVANT_TO_THIS_METHOD);
+  return CarrMethod(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
+                    &option->price, &option->delta, option->spot, option->maturity,
+                    option->strike, option->payoff, option->rate, option->dividend, sigma);
+}

@@ -1,0 +1,139 @@
+// Every model record, parameter by parameter (label, type, default, state,
+// read-only flag, setter, enumeration and the parameters of its members),
+// against the table in expected_models.txt; then the same after the record
+// was released and initialised again.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mod/BS1D/bs1d.h"
+#include "mod/BSND/bsnd.h"
+#include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/COPULA/copula.h"
+#include "mod/DYNAMIC/dynamic.h"
+#include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
+#include "mod/MRC30D/mrc30d.h"
+#include "mod/SLI/sli.h"
+#include "tests/catalogue/catalogue_util.h"
+
+namespace {
+
+using catalogue_test::data_dir;
+
+Model *const kModels[] = {&BS1D_model,    &BSND_model,   &BSND_DEFAULT_model, &MRC30D_model,
+                          &SLI_model,     &COPULA_model, &DYNAMIC_model,      &HAWKES_INTENSITY_model};
+
+std::string number(double x) {
+  char buf[40];
+  snprintf(buf, sizeof buf, "%.17g", x);
+  return buf;
+}
+
+// The default as text: by the storage kind of the type; a file name
+// relative to the data directory.
+std::string value_text(const VAR &v) {
+  switch (quorvel_storage_kind(v.Vtype)) {
+  case QUORVEL_STORE_INT:
+  case QUORVEL_STORE_ENUM: return std::to_string(v.Vvalue.V_INT);
+  case QUORVEL_STORE_DOUBLE: return number(v.Vvalue.V_DOUBLE);
+  case QUORVEL_STORE_LONG: return std::to_string(v.Vvalue.V_LONG);
+  case QUORVEL_STORE_PATH: {
+    if (v.Vvalue.V_FILENAME == nullptr) return "(null)";
+    const std::string path = v.Vvalue.V_FILENAME, dir = data_dir() + "/";
+    return path.compare(0, dir.size(), dir) == 0 ? "$DATA/" + path.substr(dir.size()) : path;
+  }
+  case QUORVEL_STORE_VECT: {
+    if (v.Vvalue.V_VECT == nullptr) return "(null)";
+    std::string s;
+    for (int i = 0; i < v.Vvalue.V_VECT->size; i++) s += (i ? "," : "") + number(v.Vvalue.V_VECT->array[i]);
+    return s;
+  }
+  default: return "?";
+  }
+}
+
+std::string var_line(const VAR &v) {
+  std::ostringstream out;
+  out << (v.Vname ? v.Vname : "(null)") << ";" << v.Vtype << ";" << v.Viterable << ";" << v.Vreadonly << ";"
+      << (v.Vsetter != nullptr) << ";" << value_text(v);
+  if (v.Vtype == QUORVEL_ENUMTYPE) out << ";" << (v.Venum ? v.Venum->label : "(null)");
+  return out.str();
+}
+
+// One line per parameter, then one per enumeration member and one per
+// member parameter.
+std::vector<std::string> dump(const Model *m) {
+  std::vector<std::string> lines;
+  lines.push_back(std::string("model;") + m->ID + ";" + m->Name + ";" + std::to_string(m->nvar));
+  for (int i = 0; i < m->nvar; i++) {
+    const VAR &v = m->ModelParams[i];
+    const std::string at = std::string(m->ID) + ";" + std::to_string(i) + ";";
+    lines.push_back("p;" + at + var_line(v));
+    if (v.Vtype != QUORVEL_ENUMTYPE || v.Venum == nullptr) continue;
+    for (const QuorvelEnumMember *e = v.Venum->members; e->label != nullptr; e++) {
+      lines.push_back("e;" + at + std::to_string(e->key) + ";" + e->label + ";" + std::to_string(e->nvar));
+      for (int k = 0; k < e->nvar && k < 2; k++)
+        lines.push_back("ep;" + at + std::to_string(e->key) + ";" + std::to_string(k) + ";" + var_line(e->Par[k]));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> expected() {
+  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/tests/catalogue/expected_models.txt");
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  return lines;
+}
+
+class ModelRecords : public catalogue_test::Fixture {
+protected:
+  void TearDown() override {
+    for (Model *m : kModels)
+      if (m->init == 1) free_quorvel_model(m);
+    catalogue_test::Fixture::TearDown();
+  }
+};
+
+TEST_F(ModelRecords, EveryModelMatchesTheTableAndAgainAfterRelease) {
+  const std::vector<std::string> want = expected();
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round == 0 ? "first initialisation" : "after release");
+    std::vector<std::string> got;
+    for (Model *m : kModels) {
+      if (round == 1) free_quorvel_model(m);
+      ASSERT_EQ(m->Init(m), 0) << m->ID;
+      for (const std::string &l : dump(m)) got.push_back(l);
+    }
+    if (const char *out = std::getenv("QUORVEL_DUMP_MODELS")) {
+      std::ofstream f(out);
+      for (const std::string &l : got) f << l << "\n";
+    }
+    ASSERT_FALSE(want.empty());
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(got[i], want[i]);
+  }
+}
+
+// A second Init without a release keeps what the user entered.
+TEST_F(ModelRecords, InitKeepsEnteredValues) {
+  for (Model *m : kModels) {
+    SCOPED_TRACE(m->ID);
+    ASSERT_EQ(m->Init(m), 0);
+    const std::vector<std::string> before = dump(m);
+    ASSERT_EQ(m->Init(m), 0);
+    EXPECT_EQ(dump(m), before);
+  }
+  BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = 90.0;
+  ASSERT_EQ(BS1D_model.Init(&BS1D_model), 0);
+  EXPECT_EQ(BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE, 90.0);
+}
+
+}  // namespace

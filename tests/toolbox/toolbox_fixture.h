@@ -1,0 +1,52 @@
+// The plug-in loaded once into the stand-in host, with a temporary install
+// root that every test starts from.
+#ifndef QUORVEL_TESTS_TOOLBOX_FIXTURE_H
+#define QUORVEL_TESTS_TOOLBOX_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/toolbox/ivra_lite.h"
+
+class Toolbox : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static bool loaded = false;
+    if (!loaded) {
+      std::string error;
+      ASSERT_TRUE(lite::load_plugin(QUORVELTB_PATH, &error)) << error;
+      loaded = true;
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(root().empty());
+    lite::set_exec_dir(std::filesystem::current_path().string());
+    lite::Result r = lite::call("quorvel_init", {lite::str(root())});
+    ASSERT_EQ(r.rc, 0) << r.err;
+  }
+
+  // A temporary install root with data/ and man/pdf_html/.
+  static const std::string &root() {
+    struct TempDir {
+      std::string path;
+      ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+      }
+    };
+    static TempDir dir{[] {
+      std::string pattern = (std::filesystem::temp_directory_path() / "quorveltb-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) return std::string();
+      std::filesystem::create_directories(std::filesystem::path(pattern) / "data");
+      std::filesystem::create_directories(std::filesystem::path(pattern) / "man" / "pdf_html");
+      return pattern;
+    }()};
+    return dir.path;
+  }
+  static std::string root_real() { return std::filesystem::canonical(root()).string(); }
+};
+
+#endif

@@ -1,0 +1,118 @@
+// The interpreter plug-in: gateways, the QuorvelModel object type and the
+// pricing problem behind each object.
+#ifndef QUORVEL_TOOLBOX_QUORVELTB_H
+#define QUORVEL_TOOLBOX_QUORVELTB_H
+
+#include <cstdint>
+
+#include "common/catalogue.h"
+#include "toolbox/host/ivra_host.h"
+
+// Up to two iterated parameters of a problem and the grid of first results.
+struct QuorvelIterationSlot {
+  VAR *param;         // one of the problem's parameter copies, or null
+  IvraMatrix *values; // real column of its values, or null
+};
+
+struct QuorvelIteration {
+  QuorvelIterationSlot first;
+  QuorvelIterationSlot second;
+  IvraMatrix *results; // p by 1 or p by q, null until computed
+};
+
+// The pricing problem behind QuorvelModel objects, shared by every copy.
+struct QuorvelProblem {
+  std::int32_t refcount;
+  QuorvelAsset asset;   // no asset while asset.name is null
+  Model model;          // no model while model.ModelParams is null
+  Option option;        // no option while option.OptionParams is null
+  PricingMethod method; // no method while method.Name is null
+  QuorvelIteration *iteration;
+  std::int32_t compute_err; // -1 until the first computation
+};
+
+// The interpreter object: host header and the problem it holds.
+struct QuorvelModelObj {
+  IvraObj h;
+  QuorvelProblem *problem;
+};
+
+// ---- Gateways and their helpers.
+int int_quorvelmodel_create(Stack stack, int rhs, int opt, int lhs);
+int int_quorvelmodel_init(Stack stack, int rhs, int opt, int lhs);
+int int_quorvel_get_models(Stack stack, int rhs, int opt, int lhs);
+int int_quorvel_get_family(Stack stack, int rhs, int opt, int lhs);
+int int_quorvel_get_families(Stack stack, int rhs, int opt, int lhs);
+int int_quorvel_get_methods(Stack stack, int rhs, int opt, int lhs);
+int int_quorvel_get_assets(Stack stack, int rhs, int opt, int lhs);
+int int_serial_test_unserialize(Stack stack, int rhs, int opt, int lhs);
+
+int quorvel_get_asset_type(int rhs, int opt, QuorvelAsset *asset, Stack stack);
+IvraSMatrix *quorvel_get_models_aux(const QuorvelAsset *asset);
+IvraSMatrix *quorvel_get_family_aux(Model *model, int family, const QuorvelAsset *asset);
+IvraSMatrix *quorvel_get_methods_aux(Model *model, Option *option, const QuorvelAsset *asset);
+Model *quorvel_get_model_from_index(int k, const QuorvelAsset *asset);
+void quorvel_accepted_assets(void);
+
+// ---- The QuorvelModel type.
+extern int ivra_type_quorvelmodel_id;
+extern const char quorvelmodel_type_name[];
+extern const char quorvelmodel_short_type_name[];
+extern IvraMethod quorvelmodel_methods[];
+
+IvraType *new_type_quorvelmodel(int mode);
+IvraMethod *quorvelmodel_get_methods(void);
+IvraObj *new_quorvelmodel(void);
+int init_quorvelmodel(IvraObj *obj, IvraType *type);
+QuorvelModelObj *quorvelmodel_create(const char *name, IvraType *type);
+IvraObj *ivra_quorvelmodel_copy(const IvraObj *obj);
+void ivra_quorvelmodel_destroy(IvraObj *obj);
+int ivra_quorvelmodel_print(IvraObj *obj, int indent, const char *name, int depth);
+int ivra_quorvelmodel_info(IvraObj *obj, int indent, const char *name, int depth);
+int ivra_quorvelmodel_size(const IvraObj *obj, int dim);
+const char *ivra_quorvelmodel_type_as_string(void);
+const char *ivra_quorvelmodel_type_short_string(void);
+int ivra_quorvelmodel_eq(const IvraObj *a, const IvraObj *b);
+int ivra_quorvelmodel_neq(const IvraObj *a, const IvraObj *b);
+IvraObj *ivra_quorvelmodel_object(IvraObj *obj);
+
+int IsQuorvelModelObj(Stack stack, int i);
+int IsQuorvelModel(const IvraObj *obj);
+QuorvelModelObj *GetQuorvelModel(Stack stack, int i);
+QuorvelModelObj *GetQuorvelModelCopy(Stack stack, int i);
+
+// Discards one selection of the problem: 1 the model, 2 the option, 3 the
+// method. Each also drops the iteration record.
+void quorvel_free_attr(QuorvelModelObj *obj, int kind);
+// Releases the iteration record and its matrices.
+void quorvel_drop_iteration(QuorvelProblem *problem);
+
+// ---- Choosing asset and model.
+int ivra_quorvelmodel_set_asset(QuorvelModelObj *obj, const char *name);
+int ivra_quorvelmodel_set_model_with_str(QuorvelModelObj *obj, const char *name);
+int ivra_quorvelmodel_set_model(QuorvelModelObj *obj, int k0);
+
+int _wrap_quorvelmodel_set_asset(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_asset(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_set_model(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_model(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_models(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+
+// ---- Parameter arrays as interpreter lists.
+// Entries before the one of type 0.
+int ivra_quorvel_get_nvar(const VAR *vars);
+// The list "X" of the n parameters (save 1 also carries the bytes of each
+// settable file-valued parameter), or null after a failure.
+IvraList *ivra_quorvel_get_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, int save);
+IvraList *ivra_quorvel_get_var_names(QuorvelModelObj *obj, VAR *vars, int n);
+
+// ---- Shared messages and helpers.
+// "Error: %d arguments is incorrect for function %s\n" and its optional twin.
+int quorvel_bad_arg_count(Stack stack, int count);
+int quorvel_bad_opt_count(Stack stack, int opt);
+// An empty 0 by 0 string matrix placed as value 1.
+int quorvel_move_empty(Stack stack);
+// Every asset name as "%s, " through ivra_error.
+void quorvel_report_asset_names(void);
+
+#endif
