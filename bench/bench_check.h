@@ -30,8 +30,9 @@ inline bool bench_check_price(benchmark::State &state, int status, double price,
                               double tol) {
   if (status == 0 && std::isfinite(price) && std::fabs(price - expected) <= tol) return true;
   char msg[200];
-  std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.10g, expected %.10g +- %.3g",
-                status, price, expected, tol);
+  std::snprintf(msg, sizeof msg,
+                "wrong computation: status %d, price %.10g, expected %.10g +- %.3g", status, price,
+                expected, tol);
   state.SkipWithError(msg);
   return false;
 }

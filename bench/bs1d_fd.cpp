@@ -25,7 +25,9 @@ void run(benchmark::State &state, PricingMethod &m) {
 
 void BM_FdPsorPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Psor); }
 void BM_FdGaussPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Gauss); }
-void BM_FdBrennanSchwartzPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_BrennanSchwartz); }
+void BM_FdBrennanSchwartzPutAmer(benchmark::State &state) {
+  run(state, BS1D_STD_FD_BrennanSchwartz);
+}
 void BM_FdCryerPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Cryer); }
 void BM_FdHowardPutAmer(benchmark::State &state) { run(state, BS1D_STD_FD_Howard_amer1); }
 BENCHMARK(BM_FdPsorPutAmer)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -14,7 +14,8 @@ FDEquation Heat() {
   FDEquation eq;
   eq.dims = 2;
   eq.exact = [](const double *x, double t) {
-    return std::exp(-2.0 * M_PI * M_PI * t) * std::sin(M_PI * x[0] + 0.4) * std::sin(M_PI * x[1] + 0.9);
+    return std::exp(-2.0 * M_PI * M_PI * t) * std::sin(M_PI * x[0] + 0.4) *
+           std::sin(M_PI * x[1] + 0.9);
   };
   return eq;
 }

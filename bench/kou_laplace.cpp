@@ -19,15 +19,21 @@ constexpr double eta1 = 50, eta2 = 25, p = 0.6;
 double zeta() { return p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1; }
 
 void pricing_block(long double *b, double level) {
-  const long double v[8] = {r - sigma * sigma / 2 - lambda * zeta(), sigma, lambda, p, eta1, eta2,
-                            level, T};
+  const long double v[8] = {
+      r - sigma * sigma / 2 - lambda * zeta(), sigma, lambda, p, eta1, eta2, level, T};
   for (int i = 0; i < 8; ++i) b[i] = v[i];
 }
 
 void share_block(long double *b, double level) {
   const double z = zeta();
-  const long double v[8] = {r + sigma * sigma / 2 - lambda * z, sigma, lambda * (1 + z),
-                            p * eta1 / ((1 + z) * (eta1 - 1)), eta1 - 1, eta2 + 1, level, T};
+  const long double v[8] = {r + sigma * sigma / 2 - lambda * z,
+                            sigma,
+                            lambda * (1 + z),
+                            p * eta1 / ((1 + z) * (eta1 - 1)),
+                            eta1 - 1,
+                            eta2 + 1,
+                            level,
+                            T};
   for (int i = 0; i < 8; ++i) b[i] = v[i];
 }
 
@@ -39,8 +45,7 @@ static void BM_KouEuropeanCall(benchmark::State &state) {
   share_block(Ps, std::log(K / S));
   int st1 = 0, st2 = 0;
   for (auto _ : state) {
-    const long double call =
-        S * psiVN(Ps, 20, &st2) - K * std::exp(-r * T) * psiVN(P, 20, &st1);
+    const long double call = S * psiVN(Ps, 20, &st2) - K * std::exp(-r * T) * psiVN(P, 20, &st1);
     benchmark::DoNotOptimize(call);
   }
   const double call =
@@ -77,8 +82,8 @@ static void BM_KouUpOutCall(benchmark::State &state) {
 BENCHMARK(BM_KouUpOutCall)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_KouFloatingLookbackPut(benchmark::State &state) {
-  const long double lb[11] = {r - sigma * sigma / 2 - lambda * zeta(), sigma, lambda, p, eta1,
-                              eta2, S, r, T, S, 0};
+  const long double lb[11] = {
+      r - sigma * sigma / 2 - lambda * zeta(), sigma, lambda, p, eta1, eta2, S, r, T, S, 0};
   int st = 0;
   for (auto _ : state) {
     const long double v = PLB(lb, T, &st);

@@ -21,7 +21,8 @@ struct GridBounds {
 };
 
 GridBounds bounds(const Levy_measure &m) {
-  const double D = std::fmax(-30.0, m.mean_rate * T + std::log(2.0 / 3.0) - 3.0 * std::sqrt(m.var_rate * T));
+  const double D =
+      std::fmax(-30.0, m.mean_rate * T + std::log(2.0 / 3.0) - 3.0 * std::sqrt(m.var_rate * T));
   const double U = std::fmin(30.0, r * T + std::log(2.0) + 3.0 * std::sqrt(m.var_rate * T));
   const int nl = static_cast<int>(std::ceil(-D / h)), nr = static_cast<int>(std::ceil(U / h));
   return {-nl * h, nr * h, nl + nr + 1};
@@ -30,7 +31,8 @@ GridBounds bounds(const Levy_measure &m) {
 bool check(benchmark::State &state, double price, double expected, double tol) {
   if (std::isfinite(price) && std::fabs(price - expected) <= tol) return true;
   char msg[160];
-  std::snprintf(msg, sizeof msg, "wrong computation: price %.10g, expected %.10g +- %.3g", price, expected, tol);
+  std::snprintf(msg, sizeof msg, "wrong computation: price %.10g, expected %.10g +- %.3g", price,
+                expected, tol);
   state.SkipWithError(msg);
   return false;
 }
@@ -69,7 +71,8 @@ void BM_Price2Merton(benchmark::State &state) {
   const GridBounds g = bounds(m);
   double p = 0.0, d = 0.0;
   for (auto _ : state) {
-    std::vector<double> w = price2c(american, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 100, p, d);
+    std::vector<double> w =
+        price2c(american, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 100, p, d);
     benchmark::DoNotOptimize(w.data());
   }
   const double ref = merton_put(0.5, -0.1, 0.15);
@@ -104,7 +107,8 @@ void BM_Swing(benchmark::State &state) {
     benchmark::DoNotOptimize(st);
   }
   price2_swing(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, 50, 0, 1, 0.1, p1, d);
-  if (st != 0 || !(p > p1 && p < 3.0 * p1)) state.SkipWithError("wrong computation: swing value out of its bounds");
+  if (st != 0 || !(p > p1 && p < 3.0 * p1))
+    state.SkipWithError("wrong computation: swing value out of its bounds");
 }
 BENCHMARK(BM_Swing)->Unit(benchmark::kMillisecond);
 

@@ -42,14 +42,21 @@ struct Step {
   NineDiagonalMatrix A;
   std::vector<double> b, d;
 
-  Step(int m_, int type) : m(m_), N(m_ * m_), diag(10, std::vector<double>(N + 1, 0.0)),
-                           b(N + 1), d(N + 1) {
+  Step(int m_, int type)
+      : m(m_), N(m_ * m_), diag(10, std::vector<double>(N + 1, 0.0)), b(N + 1), d(N + 1) {
     const double h = 6.0 / (m + 1), k = 1.0 / 100, s1 = 0.2, s2 = 0.3, rho = 0.5, r = 0.05;
     const double a1 = 0.5 * s1 * s1 / (h * h), a2 = 0.5 * s2 * s2 / (h * h);
     const double c = rho * s1 * s2 / (4 * h * h);
     const double v1 = (r - 0.5 * s1 * s1) / (2 * h), v2 = (r - 0.5 * s2 * s2) / (2 * h);
-    const double coef[9] = {-k * c, -k * (a2 - v2), k * c,  -k * (a1 - v1), 1 + k * (2 * a1 + 2 * a2 + r),
-                            -k * (a1 + v1), k * c, -k * (a2 + v2), -k * c};
+    const double coef[9] = {-k * c,
+                            -k * (a2 - v2),
+                            k * c,
+                            -k * (a1 - v1),
+                            1 + k * (2 * a1 + 2 * a2 + r),
+                            -k * (a1 + v1),
+                            k * c,
+                            -k * (a2 + v2),
+                            -k * c};
     const int di[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
     const int dj[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
     for (int p = 0; p < m; ++p)
@@ -95,8 +102,7 @@ void BM_NinePointGmres(benchmark::State &state) {
   int code = 0;
   for (auto _ : state) {
     x = s.b;
-    code = gmres(H.data(), &s.A, x.data(), s.b.data(), restart, type, 1e-8, s.N, 1000,
-                 s.d.data());
+    code = gmres(H.data(), &s.A, x.data(), s.b.data(), restart, type, 1e-8, s.N, 1000, s.d.data());
     benchmark::DoNotOptimize(x.data());
   }
   if (code != 0) state.SkipWithError("no convergence");

@@ -22,7 +22,8 @@ void gemm(benchmark::State &state, char transA, char transB) {
     benchmark::DoNotOptimize(C->array);
     benchmark::ClobberMemory();
   }
-  state.counters["flops"] = benchmark::Counter(2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["flops"] =
+      benchmark::Counter(2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate);
   kova_mat_free(&A);
   kova_mat_free(&B);
   kova_mat_free(&C);
@@ -44,7 +45,8 @@ void BM_dgemv(benchmark::State &state) {
     kova_mat_dgemv('N', 1.0, A, x, 0.0, y);
     benchmark::DoNotOptimize(y->array);
   }
-  state.counters["flops"] = benchmark::Counter(2.0 * n * n, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["flops"] =
+      benchmark::Counter(2.0 * n * n, benchmark::Counter::kIsIterationInvariantRate);
   kova_mat_free(&A);
   kova_vect_free(&x);
   kova_vect_free(&y);

@@ -42,7 +42,8 @@ struct Hierarchy2D {
   std::vector<Vector> x, b;
   std::vector<Matrix> R;
 
-  explicit Hierarchy2D(int levels) : L(levels), m(levels), A(levels), x(levels), b(levels), R(levels - 1) {
+  explicit Hierarchy2D(int levels)
+      : L(levels), m(levels), A(levels), x(levels), b(levels), R(levels - 1) {
     for (int k = 0; k < L; k++) {
       m[k] = (size_t{1} << (k + 2)) - 1;
       const size_t n = m[k] * m[k];

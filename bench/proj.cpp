@@ -24,7 +24,8 @@ void BM_ProjEuropeanCall(benchmark::State &state) {
   double price = 0.0;
   int status = 0;
   for (auto _ : state)
-    status = Dozoru_PROJ_kou_european(1, S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 12, 10, &price);
+    status =
+        Dozoru_PROJ_kou_european(1, S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 12, 10, &price);
   bench_check_price(state, status, price, kEuroCall, 1e-6);
 }
 BENCHMARK(BM_ProjEuropeanCall)->Unit(benchmark::kMicrosecond);
@@ -43,8 +44,8 @@ void BM_ProjAsianPut12(benchmark::State &state) {
   double price = 0.0, delta = 0.0;
   int status = 0;
   for (auto _ : state)
-    status = Dozoru_PROJ_kou_asian(0, S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 10, 12, 10, &price,
-                                   &delta);
+    status = Dozoru_PROJ_kou_asian(0, S0, SIG, LAMBDA, ETA1, ETA2, P, R, Q, T, K, 10, 12, 10,
+                                   &price, &delta);
   bench_check_price(state, status, price, kAsianPut, 1e-6);
 }
 BENCHMARK(BM_ProjAsianPut12)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,8 @@ double hw_zbc(int nS, int nT, double K, int *status) {
   const double params[2] = {0.1, 0.01};
   *status = SetTimeGrid(&tr, nS, kS);
   if (*status == 0)
-    *status = SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d);
+    *status = SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d,
+                               func_model_inv_hw1d);
   double price = NAN;
   if (*status == 0) {
     KovaVect *v = kova_vect_create_from_scalar(tr.jmax->array[nS] - tr.jmin->array[nS] + 1, 1.0);
@@ -86,7 +87,8 @@ void BM_TwoFactorHullWhiteTree100BondOption(benchmark::State &state) {
   const double c = 1.0 / (b - a);
   const double sx = std::sqrt(sr * sr + su * su * c * c + 2 * rho * sr * su * c);
   const double rxy = (su * c + rho * sr) / sx;
-  const double ref = rates_ref_gaussian_zbc(PT, PS, K, rates_ref_g2_sp(a, sx, b, su * c, -rxy, kT, kS));
+  const double ref =
+      rates_ref_gaussian_zbc(PT, PS, K, rates_ref_g2_sp(a, sx, b, su * c, -rxy, kT, kS));
   // 20 steps to the exercise date: the tree is within 1 % of the closed form.
   bench_check_price(state, status, price, ref, 1e-2 * ref);
 }

@@ -16,7 +16,8 @@ static double sin_product(const KovaVect *x) {
 static void set_points(benchmark::State &state, const GridSparse *g) {
   state.counters["points"] = g->nb_points;
   state.counters["per_point"] = benchmark::Counter(
-      static_cast<double>(g->nb_points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(g->nb_points),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Building the grid: numbering, fathers and neighbours.
@@ -32,11 +33,16 @@ static void BM_GridSparseCreate(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_GridSparseCreate)->Args({4, 7})->Args({4, 9})->Args({2, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSparseCreate)
+    ->Args({4, 7})
+    ->Args({4, 9})
+    ->Args({2, 10})
+    ->Unit(benchmark::kMillisecond);
 
 // Full change to surpluses and back, every direction.
 static void BM_HierarchicalRoundTrip(benchmark::State &state) {
-  GridSparse *g = grid_sparse_create01(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  GridSparse *g =
+      grid_sparse_create01(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   KovaVect *v = kova_vect_create_from_zero(g->nb_points);
   GridSparse_apply_function(g, v, sin_product);
   for (auto _ : state) {
@@ -53,11 +59,13 @@ BENCHMARK(BM_HierarchicalRoundTrip)->Args({4, 7})->Args({2, 10})->Unit(benchmark
 // One application of the implicit heat operator (a product inside BiCGStab).
 static void BM_HeatApply(benchmark::State &state) {
   HeatSparseOperator *op = create_heat_sparse_operator(0.4);
-  op->grid = grid_sparse_create01(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  op->grid =
+      grid_sparse_create01(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   op->time_grid = quorvel_pde_time_homogen_grid(10, 0.5);
   initialise_heat_sparse_operator(op);
   op->theta = -1.0;
-  KovaVect *x = kova_vect_create_from_zero(op->grid->nb_points), *y = kova_vect_create_from_zero(op->grid->nb_points);
+  KovaVect *x = kova_vect_create_from_zero(op->grid->nb_points),
+           *y = kova_vect_create_from_zero(op->grid->nb_points);
   GridSparse_apply_function(op->grid, x, sin_product);
   Nodal_to_Hier(x, op->grid);
   for (auto _ : state) {
@@ -74,10 +82,12 @@ BENCHMARK(BM_HeatApply)->Args({4, 7})->Args({2, 10})->Unit(benchmark::kMicroseco
 // A whole heat solve of 10 implicit steps from the sampled sine product.
 static void BM_HeatSolve10Steps(benchmark::State &state) {
   HeatSparseOperator *op = create_heat_sparse_operator(0.4);
-  op->grid = grid_sparse_create01(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  op->grid =
+      grid_sparse_create01(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   op->time_grid = quorvel_pde_time_homogen_grid(10, 0.5);
   initialise_heat_sparse_operator(op);
-  KovaVect *u0 = kova_vect_create_from_zero(op->grid->nb_points), *u = kova_vect_create_from_zero(op->grid->nb_points);
+  KovaVect *u0 = kova_vect_create_from_zero(op->grid->nb_points),
+           *u = kova_vect_create_from_zero(op->grid->nb_points);
   GridSparse_apply_function(op->grid, u0, sin_product);
   Nodal_to_Hier(u0, op->grid);
   for (auto _ : state) {

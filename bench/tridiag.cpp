@@ -14,9 +14,9 @@ static void BM_TridiagLuSolve(benchmark::State &state) {
     kova_tridiag_mat_lu_syslin(x, LU, b);
     benchmark::DoNotOptimize(x->array);
   }
-  state.counters["per_unknown"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_unknown"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
   kova_vect_free(&x);
   kova_vect_free(&b);
   kova_tridiag_mat_lu_free(&LU);
@@ -37,9 +37,9 @@ static void BM_TridiagSyslin(benchmark::State &state) {
     kova_tridiag_mat_syslin(x, M, b);
     benchmark::DoNotOptimize(x->array);
   }
-  state.counters["per_unknown"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_unknown"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
   kova_vect_free(&x);
   kova_vect_free(&b);
   kova_tridiag_mat_free(&M);
@@ -55,9 +55,9 @@ static void BM_Progonka(benchmark::State &state) {
     kova_progonka(b, x, -1.0, 2.5, -1.0);
     benchmark::DoNotOptimize(x->array);
   }
-  state.counters["per_unknown"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_unknown"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
   kova_vect_free(&x);
   kova_vect_free(&b);
 }

@@ -13,7 +13,8 @@ bool slot_in_use(const PlanningSlot *s) { return s->Min.Vtype != QUORVEL_NULLTYP
 
 // Milliseconds of processor time between two clock readings.
 double elapsed_ms(clock_t t0, clock_t t1) {
-  return (static_cast<double>(t1) - static_cast<double>(t0)) * 1000.0 / static_cast<double>(CLOCKS_PER_SEC);
+  return (static_cast<double>(t1) - static_cast<double>(t0)) * 1000.0 /
+         static_cast<double>(CLOCKS_PER_SEC);
 }
 
 // Timed batches: W batches of R calls; "MeanTime(ms)" gets the mean
@@ -41,7 +42,8 @@ int timed_compute(Model *m, Option *o, PricingMethod *met, TimeInfo *ti) {
 // True when every shown real result of the list is finite.
 bool results_finite(const VAR *res) {
   for (int i = 0; i < QUORVEL_METHOD_NPAR && res[i].Vtype != QUORVEL_NULLTYPE; i++)
-    if (res[i].Viterable != QUORVEL_HIDDEN && quorvel_storage_kind(res[i].Vtype) == QUORVEL_STORE_DOUBLE &&
+    if (res[i].Viterable != QUORVEL_HIDDEN &&
+        quorvel_storage_kind(res[i].Vtype) == QUORVEL_STORE_DOUBLE &&
         !std::isfinite(res[i].Vvalue.V_DOUBLE))
       return false;
   return true;
@@ -53,7 +55,8 @@ void note_outcome(int code, const VAR *res) {
   if (code != 0 || !results_finite(res)) quorvel_run_status_fail();
 }
 
-int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Planning *p, TimeInfo *ti) {
+int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Planning *p,
+              TimeInfo *ti) {
   int c = m->Check != nullptr ? m->Check(mode, p, m) : chk_model_gen(mode, p, m);
   if (c != 0) return c;
   c = o->Check != nullptr ? o->Check(mode, p, o) : chk_option_gen(mode, p, o);
@@ -64,13 +67,13 @@ int checks_of(Model *m, Option *o, Pricing *pr, PricingMethod *met, int mode, Pl
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, Planning *p,
-           TimeInfo *ti) {
+int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode,
+           Planning *p, TimeInfo *ti) {
   int c = checks_of(m, o, pr, met, mode, p, ti);
   if (c != 0) {
-    quorvel_run_status_fail(); // the computation does not take place
+    quorvel_run_status_fail();  // the computation does not take place
     return c;
   }
 
@@ -113,8 +116,8 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
   return code;
 }
 
-int Iterate(Planning *p, PlanningSlot *slot, int step, char action, Model *m, Option *o, Pricing *pr,
-            PricingMethod *met, DynamicTest *t, int mode, TimeInfo *ti) {
+int Iterate(Planning *p, PlanningSlot *slot, int step, char action, Model *m, Option *o,
+            Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, TimeInfo *ti) {
   const PlanningSlot *end = p->Slots + sizeof(p->Slots) / sizeof(p->Slots[0]);
   if (slot == nullptr || slot < p->Slots || slot >= end || !slot_in_use(slot)) {
     Action(m, o, pr, met, t, mode, p, ti);

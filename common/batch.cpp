@@ -1,11 +1,11 @@
 // Batch session choices: asset class, action, model, option, pricing,
 // methods and test read from the input file's lines, with the record
 // parameters read from the same lines.
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,9 @@ struct LineCopies {
   LineCopies() {
     for (int i = 0; i < QUORVEL_INPUT_LINES; i++) ptr[i] = text[i];
   }
-  void copy_line(int to, const char *from) { snprintf(text[to], QUORVEL_INPUT_LINE_SIZE, "%s", from); }
+  void copy_line(int to, const char *from) {
+    snprintf(text[to], QUORVEL_INPUT_LINE_SIZE, "%s", from);
+  }
 };
 
 std::unique_ptr<LineCopies> copy_all(const QuorvelInputLines lines) {
@@ -53,13 +55,15 @@ std::vector<size_t> word_positions(const char *line, const char *word) {
   const std::string w = lower(word, strlen(word));
   for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) {
     const size_t end = at + w.size();
-    if ((at == 0 || blank(text[at - 1])) && (end == text.size() || blank(text[end]))) found.push_back(at);
+    if ((at == 0 || blank(text[at - 1])) && (end == text.size() || blank(text[end])))
+      found.push_back(at);
   }
   return found;
 }
 
 // First line (of at least min_len characters) holding key in any case.
-int find_key_line(const QuorvelInputLines lines, const char *key, size_t min_len, std::string *text) {
+int find_key_line(const QuorvelInputLines lines, const char *key, size_t min_len,
+                  std::string *text) {
   for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
     const size_t n = line_length(lines[i]);
     if (n < min_len) continue;
@@ -71,10 +75,11 @@ int find_key_line(const QuorvelInputLines lines, const char *key, size_t min_len
 
 int model_fget(Model *m, const QuorvelInputLines lines, int user, Planning *p) {
   auto copies = copy_all(lines);
-  return m->FGet != nullptr ? m->FGet(copies->ptr, user, p, m) : FGet_model_gen(copies->ptr, user, p, m);
+  return m->FGet != nullptr ? m->FGet(copies->ptr, user, p, m)
+                            : FGet_model_gen(copies->ptr, user, p, m);
 }
 
-} // namespace
+}  // namespace
 
 int FChooseProduct(const QuorvelInputLines lines) {
   printf("\nReading Product type.....\n");
@@ -116,7 +121,8 @@ int FChooseAction(const QuorvelInputLines lines) {
   return 'p';
 }
 
-int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **models, Model **chosen) {
+int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **models,
+                 Model **chosen) {
   Fprintf(0, "\n_______________________MODEL CHOICE:\n\n");
   fflush(stdout);
   Model *found = nullptr;
@@ -132,7 +138,8 @@ int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **m
     // has it; a model line naming no known model fails, and the message
     // then claims no default.
     bool model_line = false;
-    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) model_line = model_line || strncasecmp(lines[i], "mod", 3) == 0;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
+      model_line = model_line || strncasecmp(lines[i], "mod", 3) == 0;
     for (Model **m = models; !model_line && m != nullptr && *m != nullptr; m++)
       if (strcmp((*m)->ID, "BS1D") == 0) found = *m;
     if (found == nullptr) {
@@ -162,7 +169,8 @@ int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *
     }
   }
   if (found == nullptr) {
-    printf("\nNot able to find an option: the batch file names no option that model %s can price\n", m->ID);
+    printf("\nNot able to find an option: the batch file names no option that model %s can price\n",
+           m->ID);
     return -1;
   }
   printf("\nAn Option has been found: %s\n\n", found->Name);
@@ -183,8 +191,8 @@ int FSelectPricing(const QuorvelInputLines lines, int user, Model *m, Option *o,
   return SelectPricing(user, m, o, pricings, chosen);
 }
 
-int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o, Model *m,
-                  PricingMethod **chosen) {
+int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
+                  Model *m, PricingMethod **chosen) {
   Fprintf(0, "\n_______________________METHOD CHOICE:\n\n");
   if (pr->Methods == nullptr || pr->Methods[0] == nullptr) {
     Fprintf(0, "No methods available!\n");
@@ -220,15 +228,16 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
     return 1;
   }
   const int first = occurrences[k].line;
-  const int last = static_cast<size_t>(k) + 1 < occurrences.size() ? occurrences[k + 1].line : QUORVEL_INPUT_LINES;
+  const int last = static_cast<size_t>(k) + 1 < occurrences.size() ? occurrences[k + 1].line
+                                                                   : QUORVEL_INPUT_LINES;
   auto block = std::make_unique<LineCopies>();
   for (int i = first; i < last; i++) block->copy_line(i - first, lines[i]);
   *chosen = occurrences[k].met;
   return FGetMethod(block->ptr, user, p, pr, *chosen, o);
 }
 
-int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o, Model *m,
-                PricingMethod *met, DynamicTest **chosen) {
+int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
+                Model *m, PricingMethod *met, DynamicTest **chosen) {
   (void)user;
   if (p->ActionType != 't') return 0;
   Fprintf(0, "\n_______________________TEST CHOICE:\n\n");
@@ -272,7 +281,9 @@ int FMoreAction(const QuorvelInputLines lines, int *methodIndex) {
     if (n < 2) continue;
     size_t j = 0;
     while (j < n && !std::isalpha(static_cast<unsigned char>(line[j]))) j++;
-    if (j + 1 < n && (line[j] == 'm' || line[j] == 'M') && (line[j + 1] == 'a' || line[j + 1] == 'A')) count++;
+    if (j + 1 < n && (line[j] == 'm' || line[j] == 'M') &&
+        (line[j + 1] == 'a' || line[j + 1] == 'A'))
+      count++;
   }
   if (count <= *methodIndex) return 1;
   (*methodIndex)++;

@@ -37,7 +37,7 @@ struct Model {
 };
 
 struct Option {
-  char ID[QUORVEL_ID_SIZE]; // the family identifier
+  char ID[QUORVEL_ID_SIZE];  // the family identifier
   const char *Name;
   VAR *OptionParams;
   int (*Get)(int user, Planning *p, Option *o, Model *m);
@@ -79,7 +79,7 @@ struct DynamicTest {
 };
 
 struct Pricing {
-  char ID[QUORVEL_ID_SIZE]; // model ID, "_", family ID
+  char ID[QUORVEL_ID_SIZE];  // model ID, "_", family ID
   PricingMethod **Methods;
   DynamicTest **Test;
   int (*ChkMix)(Option *o, Model *m);
@@ -87,7 +87,12 @@ struct Pricing {
 
 // Positions of the time-settings record's parameters ("Choice" 1 prices
 // untimed) and of its one result.
-enum TimeInfoParam { TIME_INFO_CHOICE = 0, TIME_INFO_AVERAGING_WIDTH = 1, TIME_INFO_RUNS = 2, TIME_INFO_NPAR = 3 };
+enum TimeInfoParam {
+  TIME_INFO_CHOICE = 0,
+  TIME_INFO_AVERAGING_WIDTH = 1,
+  TIME_INFO_RUNS = 2,
+  TIME_INFO_NPAR = 3
+};
 enum TimeInfoResult { TIME_INFO_MEAN_TIME = 0 };
 
 struct TimeInfo {
@@ -99,7 +104,7 @@ struct TimeInfo {
 };
 
 struct QuorvelAsset {
-  const char *name; // null ends quorvel_assets
+  const char *name;  // null ends quorvel_assets
   Model **models;
   Family *families;
   Pricing **pricings;

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/error_msg.h"
-#include "kova/kova_vector.h"
 #include "common/paths.h"
 #include "common/plot_files.h"
 #include "common/var.h"
+#include "kova/kova_vector.h"
 
 namespace {
 
@@ -38,14 +38,21 @@ int test_kind(const Option *o, const PricingMethod *met, const DynamicTest *t) {
 
 Layout layout_of(int kind) {
   switch (kind) {
-  case 0: return STANDARD;
-  case 1: return BARRIER;
-  case 2: return DOUBLE_BARRIER;
-  case 4: return PATH_DEP;
-  case 5: return TWO_ASSET;
-  case 6:
-  case 7: return HEDGE;
-  default: return NO_LAYOUT;
+    case 0:
+      return STANDARD;
+    case 1:
+      return BARRIER;
+    case 2:
+      return DOUBLE_BARRIER;
+    case 4:
+      return PATH_DEP;
+    case 5:
+      return TWO_ASSET;
+    case 6:
+    case 7:
+      return HEDGE;
+    default:
+      return NO_LAYOUT;
   }
 }
 
@@ -60,8 +67,8 @@ struct Marker {
 
 // "plot" of the stock column col with its markers. first_sep goes between
 // "notitle" and the first marker, sep between markers.
-std::string stock_plot(const char *out, int col, const std::string &first_sep, const std::string &sep,
-                       const Marker *mk, int nmk) {
+std::string stock_plot(const char *out, int col, const std::string &first_sep,
+                       const std::string &sep, const Marker *mk, int nmk) {
   std::string s = "plot \"" + std::string(out) + "\"\t using 1:" + std::to_string(col) + " notitle";
   for (int i = 0; i < nmk; i++) {
     s += i == 0 ? first_sep : sep;
@@ -79,34 +86,34 @@ std::string series_plot(const char *out, int col) {
 int layout_markers(Layout l, int t, Marker *mk) {
   static const char *hedge_tex[3] = {"11:12", "13:14", "15:16"};
   switch (l) {
-  case STANDARD:
-    mk[0] = {"8:9", "Spot Target", true};
-    mk[1] = {"10:11", "exercise Time", true};
-    return 2;
-  case BARRIER:
-    mk[0] = {"1:14", "Limit", false};
-    mk[1] = {"15:16", "Spot Target", true};
-    mk[2] = {"17:18", "exercise Time", true};
-    return 3;
-  case DOUBLE_BARRIER:
-    mk[0] = {"1:14", "LowerLimit", false};
-    mk[1] = {"1:15", "UpperLimit", false};
-    mk[2] = {"16:17", "Spot Target", true};
-    mk[3] = {"18:19", "exercise Time", true};
-    return 4;
-  case PATH_DEP:
-    mk[0] = {"11:12", "Spot Target", true};
-    mk[1] = {"13:14", "exercise Time", true};
-    return 2;
-  case TWO_ASSET:
-    mk[0] = {"11:12", "Spot Target", true};
-    mk[1] = {"15:16", "exercise Time", true};
-    return 2;
-  case HEDGE:
-    mk[0] = {hedge_tex[t], "Hedge times", true};
-    return 1;
-  default:
-    return 0;
+    case STANDARD:
+      mk[0] = {"8:9", "Spot Target", true};
+      mk[1] = {"10:11", "exercise Time", true};
+      return 2;
+    case BARRIER:
+      mk[0] = {"1:14", "Limit", false};
+      mk[1] = {"15:16", "Spot Target", true};
+      mk[2] = {"17:18", "exercise Time", true};
+      return 3;
+    case DOUBLE_BARRIER:
+      mk[0] = {"1:14", "LowerLimit", false};
+      mk[1] = {"1:15", "UpperLimit", false};
+      mk[2] = {"16:17", "Spot Target", true};
+      mk[3] = {"18:19", "exercise Time", true};
+      return 4;
+    case PATH_DEP:
+      mk[0] = {"11:12", "Spot Target", true};
+      mk[1] = {"13:14", "exercise Time", true};
+      return 2;
+    case TWO_ASSET:
+      mk[0] = {"11:12", "Spot Target", true};
+      mk[1] = {"15:16", "exercise Time", true};
+      return 2;
+    case HEDGE:
+      mk[0] = {hedge_tex[t], "Hedge times", true};
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -117,7 +124,8 @@ std::string stock_title(Layout l, int t, bool breached) {
 }
 
 // One figure of the LaTeX script.
-void figure(FILE *f, int number, const std::string &title, const char *ylabel, const std::string &plot) {
+void figure(FILE *f, int number, const std::string &title, const char *ylabel,
+            const std::string &plot) {
   fprintf(f, "set output \"fig%d.tex\"\n", number);
   fputs(title.c_str(), f);
   fprintf(f, "set ylabel \"%s\"\n", ylabel);
@@ -136,38 +144,41 @@ void latex_script(FILE *f, Layout l) {
     const std::string first_sep = l == TWO_ASSET ? " , " : " ," + b23;
     const std::string stock = stock_plot(out, 2 + t, first_sep, "," + b23, mk, nmk);
     switch (l) {
-    case STANDARD:
-    case BARRIER:
-    case DOUBLE_BARRIER:
-      figure(f, 2 * t, stock_title(l, t, false), "Stock", stock);
-      figure(f, 2 * t + 1, pl_title, "PL", series_plot(out, 5 + t));
-      break;
-    case PATH_DEP:
-      figure(f, 3 * t, stock_title(l, t, false), "Stock", stock);
-      figure(f, 3 * t + 2, pl_title, "PL", series_plot(out, 5 + t));
-      figure(f, 3 * t + 1, "set title \"PathDep's trajectory.\"\n", "PathDep", series_plot(out, 8 + t));
-      break;
-    case TWO_ASSET: {
-      const Marker second[1] = {{"13:14", "Spot Target", true}};
-      figure(f, 3 * t, stock_title(l, t, false), "Stock1", stock);
-      figure(f, 3 * t + 2, pl_title, "PL", series_plot(out, 5 + t));
-      figure(f, 3 * t + 1, "set title \"Second Stock's trajectory.\"\n", "Stock2",
-             stock_plot(out, 8 + t, ", ", ", ", second, 1));
-      break;
-    }
-    case HEDGE:
-      figure(f, 3 * t, stock_title(l, t, false), "Stock", stock);
-      figure(f, 3 * t + 1, pl_title, "PL", series_plot(out, 5 + t));
-      figure(f, 3 * t + 2, "set title \"Delta's trajectory.\"\n", "Delta", series_plot(out, 8 + t));
-      break;
-    default:
-      break;
+      case STANDARD:
+      case BARRIER:
+      case DOUBLE_BARRIER:
+        figure(f, 2 * t, stock_title(l, t, false), "Stock", stock);
+        figure(f, 2 * t + 1, pl_title, "PL", series_plot(out, 5 + t));
+        break;
+      case PATH_DEP:
+        figure(f, 3 * t, stock_title(l, t, false), "Stock", stock);
+        figure(f, 3 * t + 2, pl_title, "PL", series_plot(out, 5 + t));
+        figure(f, 3 * t + 1, "set title \"PathDep's trajectory.\"\n", "PathDep",
+               series_plot(out, 8 + t));
+        break;
+      case TWO_ASSET: {
+        const Marker second[1] = {{"13:14", "Spot Target", true}};
+        figure(f, 3 * t, stock_title(l, t, false), "Stock1", stock);
+        figure(f, 3 * t + 2, pl_title, "PL", series_plot(out, 5 + t));
+        figure(f, 3 * t + 1, "set title \"Second Stock's trajectory.\"\n", "Stock2",
+               stock_plot(out, 8 + t, ", ", ", ", second, 1));
+        break;
+      }
+      case HEDGE:
+        figure(f, 3 * t, stock_title(l, t, false), "Stock", stock);
+        figure(f, 3 * t + 1, pl_title, "PL", series_plot(out, 5 + t));
+        figure(f, 3 * t + 2, "set title \"Delta's trajectory.\"\n", "Delta",
+               series_plot(out, 8 + t));
+        break;
+      default:
+        break;
     }
   }
   if (l == BARRIER || l == DOUBLE_BARRIER) {
     for (int t = 0; t < 3; t++) {
       const int nmk = layout_markers(l, t, mk);
-      figure(f, 6 + 2 * t, stock_title(l, t, true), "Stock", stock_plot(out, 8 + t, " ," + b23, "," + b23, mk, nmk));
+      figure(f, 6 + 2 * t, stock_title(l, t, true), "Stock",
+             stock_plot(out, 8 + t, " ," + b23, "," + b23, mk, nmk));
       figure(f, 7 + 2 * t, pl_title, "PL", series_plot(out, 11 + t));
     }
   }
@@ -175,7 +186,8 @@ void latex_script(FILE *f, Layout l) {
 }
 
 const char *pause_after(Layout l, int page, int pages) {
-  static const char *const names[] = {"PLmax", "PLmean", "PLminbreached", "PLmaxbreached", "PLmeanbreached"};
+  static const char *const names[] = {"PLmax", "PLmean", "PLminbreached", "PLmaxbreached",
+                                      "PLmeanbreached"};
   (void)l;
   return page == pages - 1 ? "EXIT" : names[page];
 }
@@ -266,7 +278,7 @@ void report_figures(FILE *f, int kind) {
   }
 }
 
-} // namespace
+}  // namespace
 
 int FreeTest(DynamicTest *t) {
   if (t == nullptr) return 0;
@@ -304,7 +316,8 @@ int BuildGnuStuffTest(Model *m, Option *o, Pricing *pr, PricingMethod *met, Dyna
   }
   const std::string met_name = met != nullptr ? text(met->Name) : "";
   fprintf(tex, "%%Test\n");
-  fprintf(tex, "%%%%%s%s\n", "../Src/", lower("mod/" + std::string(m->ID) + "/" + pr->ID + "/").c_str());
+  fprintf(tex, "%%%%%s%s\n", "../Src/",
+          lower("mod/" + std::string(m->ID) + "/" + pr->ID + "/").c_str());
   fprintf(tex, "%%%%%s\n", lower(met_name).c_str());
   fprintf(tex, "%%%%%s\n", lower(std::string(pr->ID) + "/").c_str());
   fprintf(tex, "%%%%%%%s\n", lower(text(t->Name)).c_str());
@@ -313,13 +326,13 @@ int BuildGnuStuffTest(Model *m, Option *o, Pricing *pr, PricingMethod *met, Dyna
   FILE *titles = fopen(TITLES_TEX, "w");
   if (titles != nullptr) {
     fprintf(titles, "\\begin{alltt}\n");
-    fprintf(titles, "\\textcolor{darkblue}{Model:}\\href{%s}{%s}\n", lower("../" + std::string(m->ID) + "_doc.pdf").c_str(),
-            text(m->Name).c_str());
+    fprintf(titles, "\\textcolor{darkblue}{Model:}\\href{%s}{%s}\n",
+            lower("../" + std::string(m->ID) + "_doc.pdf").c_str(), text(m->Name).c_str());
     fprintf(titles, "\\textcolor{darkblue}{Option:}\\href{%s}{%s}\n",
             lower("../../../opt/" + std::string(o->ID) + "/" + text(o->Name) + "_doc.pdf").c_str(),
             text(o->Name).c_str());
-    fprintf(titles, "\\textcolor{darkblue}{Pricing Method:}\\href{%s}{%s}\n", lower(met_name + "_doc.pdf").c_str(),
-            met_name.c_str());
+    fprintf(titles, "\\textcolor{darkblue}{Pricing Method:}\\href{%s}{%s}\n",
+            lower(met_name + "_doc.pdf").c_str(), met_name.c_str());
     fprintf(titles, "\\textcolor{darkblue}{Dynamic Test:}\\href{%s}{%s}\n",
             lower(text(t->Name) + "_doc.pdf").c_str(), text(t->Name).c_str());
   }
@@ -338,7 +351,8 @@ int BuildGnuStuffTest(Model *m, Option *o, Pricing *pr, PricingMethod *met, Dyna
     if (titles == nullptr) continue;
     if (line.empty())
       fprintf(titles, "\n");
-    else if (line[0] == '#' && (line.size() < 2 || line[1] != '#') && line.find(':', 1) != std::string::npos)
+    else if (line[0] == '#' && (line.size() < 2 || line[1] != '#') &&
+             line.find(':', 1) != std::string::npos)
       fprintf(titles, "%s\n", line.c_str() + 1);
   }
   fclose(res);
@@ -371,11 +385,12 @@ int quorvel_session_plots(Planning *p, Model *m, Option *o, Pricing *pr, Pricing
   }
   if (p == nullptr || m == nullptr || o == nullptr || pr == nullptr) return 0;
   if (p->ActionType == 't' && t != nullptr)
-    return BuildGnuStuffTest(m, o, pr,
-                             methods != nullptr && p->MethodIndex >= 0 && p->MethodIndex <= QUORVEL_MAX_METHOD_INDEX
-                                 ? methods[p->MethodIndex]
-                                 : nullptr,
-                             t);
+    return BuildGnuStuffTest(
+        m, o, pr,
+        methods != nullptr && p->MethodIndex >= 0 && p->MethodIndex <= QUORVEL_MAX_METHOD_INDEX
+            ? methods[p->MethodIndex]
+            : nullptr,
+        t);
   if (p->ActionType == 'p' && p->NbIter >= 1 && methods != nullptr && methods[0] != nullptr)
     return BuildGnuStuff(p, m, o, pr, methods);
   return 0;

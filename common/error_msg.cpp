@@ -11,11 +11,13 @@ FILE *g_dup_file = nullptr;
 int InitErrorMsg(void) {
   // Indices without a specific text are still returned by compute functions
   // (1 above all): they get a plain text rather than a null pointer.
-  for (int i = COMPUTATION_FAILED; i < QUORVEL_ERROR_MSG_SIZE; i++) error_msg[i] = "COMPUTATION FAILED";
+  for (int i = COMPUTATION_FAILED; i < QUORVEL_ERROR_MSG_SIZE; i++)
+    error_msg[i] = "COMPUTATION FAILED";
   error_msg[QUORVEL_OK] = nullptr;
   error_msg[MEMORY_ALLOCATION_FAILURE] = "MEMORY_ALLOCATION_FAILURE";
   error_msg[UNABLE_TO_OPEN_FILE] = "UNABLE_TO_OPEN_FILE";
-  error_msg[TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME] = "time_bigger_than_the_last_time_value_entered_in_initialyield";
+  error_msg[TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME] =
+      "time_bigger_than_the_last_time_value_entered_in_initialyield";
   error_msg[STEP_NUMBER_TOO_SMALL] = "STEP_NUMBER_TOO_SMALL";
   error_msg[PATH_TOO_LONG] = "PATH_TOO_LONG";
   error_msg[DIMENSION_QMC_SEQ_EXCEEDED] = "DIMENSION_QMC_SEQ_EXCEDEED";
@@ -30,14 +32,16 @@ int InitErrorMsg(void) {
   error_msg[ONLY_HOMOGENEOUS_CDO] = "Only homogeneous CDOs can be priced";
   error_msg[HEDGING_MATURITY_GREATER_THAN_MATURITY] = "HEGDING_MATURITY_GREATER_THAN_MATURITY";
   error_msg[OPTION_IRRELEVANT_TO_THIS_METHOD] = "OPTION_IRRELEVANT_TO_THIS_METHOD";
-  error_msg[MODEL_SIZE_TOO_LARGE] = "This method cannot be run with the current model size.\nTry with a smaller model size.";
+  error_msg[MODEL_SIZE_TOO_LARGE] =
+      "This method cannot be run with the current model size.\nTry with a smaller model size.";
   error_msg[GAP_SHOULD_BE_NEGATIVE] = " GAP SHOULD BE NEGATIVE";
   error_msg[UNABLE_TO_FIND_ACROBAT] = "UNABLE_TO_FIND_ACROBAT";
   return 0;
 }
 
 const char *quorvel_error_text(int code) {
-  if (code >= 0 && code < QUORVEL_ERROR_MSG_SIZE && error_msg[code] != nullptr) return error_msg[code];
+  if (code >= 0 && code < QUORVEL_ERROR_MSG_SIZE && error_msg[code] != nullptr)
+    return error_msg[code];
   if (code == PATH_TOO_LONG) return "PATH_TOO_LONG";
   return "UNKNOWN ERROR";
 }

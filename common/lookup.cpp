@@ -23,9 +23,11 @@ Pricing *find_pricing(const Model *m, const Option *o, Pricing **table) {
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
-int MatchingPricing(Model *m, Option *o, Pricing **table) { return find_pricing(m, o, table) != nullptr ? 0 : 1; }
+int MatchingPricing(Model *m, Option *o, Pricing **table) {
+  return find_pricing(m, o, table) != nullptr ? 0 : 1;
+}
 
 int SelectPricing(int user, Model *m, Option *o, Pricing **table, Pricing **out) {
   (void)user;
@@ -84,7 +86,8 @@ Model *quorvel_get_model_from_name(QuorvelAsset *asset, const char *name) {
 }
 
 Option *quorvel_get_option_from_name(QuorvelAsset *asset, Model *m, const char *name) {
-  if (asset == nullptr || m == nullptr || name == nullptr || asset->families == nullptr) return nullptr;
+  if (asset == nullptr || m == nullptr || name == nullptr || asset->families == nullptr)
+    return nullptr;
   for (Family *fam = asset->families; *fam != nullptr; fam++)
     for (Option **o = *fam; *o != nullptr; o++) {
       if ((*o)->Name == nullptr || strcmp((*o)->Name, name) != 0) continue;
@@ -102,7 +105,8 @@ Option *quorvel_get_option_and_family_from_name(QuorvelAsset *asset, Model *m, c
   return quorvel_get_option_from_name(asset, m, name);
 }
 
-PricingMethod *quorvel_get_method_from_name(QuorvelAsset *asset, Model *m, Option *o, const char *name) {
+PricingMethod *quorvel_get_method_from_name(QuorvelAsset *asset, Model *m, Option *o,
+                                            const char *name) {
   if (asset == nullptr || m == nullptr || o == nullptr || name == nullptr) return nullptr;
   Pricing *pr = nullptr;
   SelectPricing(0, m, o, asset->pricings, &pr);

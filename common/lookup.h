@@ -21,6 +21,7 @@ QuorvelAsset *quorvel_get_asset_from_name(const char *name);
 Model *quorvel_get_model_from_name(QuorvelAsset *asset, const char *name);
 Option *quorvel_get_option_from_name(QuorvelAsset *asset, Model *m, const char *name);
 Option *quorvel_get_option_and_family_from_name(QuorvelAsset *asset, Model *m, const char *name);
-PricingMethod *quorvel_get_method_from_name(QuorvelAsset *asset, Model *m, Option *o, const char *name);
+PricingMethod *quorvel_get_method_from_name(QuorvelAsset *asset, Model *m, Option *o,
+                                            const char *name);
 
 #endif

@@ -15,16 +15,27 @@ std::size_t quorvel_parse_memory_budget(const char *text) {
   std::size_t value = 0;
   for (; std::isdigit(static_cast<unsigned char>(*p)); p++) {
     const std::size_t digit = static_cast<std::size_t>(*p - '0');
-    if (!quorvel_mul_size(value, 10, &value) || value > std::numeric_limits<std::size_t>::max() - digit)
+    if (!quorvel_mul_size(value, 10, &value) ||
+        value > std::numeric_limits<std::size_t>::max() - digit)
       return 0;
     value += digit;
   }
   int shift = 0;
   switch (std::toupper(static_cast<unsigned char>(*p))) {
-  case 'K': shift = 10; p++; break;
-  case 'M': shift = 20; p++; break;
-  case 'G': shift = 30; p++; break;
-  default: break;
+    case 'K':
+      shift = 10;
+      p++;
+      break;
+    case 'M':
+      shift = 20;
+      p++;
+      break;
+    case 'G':
+      shift = 30;
+      p++;
+      break;
+    default:
+      break;
   }
   while (std::isspace(static_cast<unsigned char>(*p))) p++;
   if (*p != '\0') return 0;
@@ -41,10 +52,14 @@ int quorvel_check_budget(std::size_t bytes) {
   const std::size_t budget = quorvel_memory_budget();
   if (bytes <= budget) return 0;
   if (bytes == std::numeric_limits<std::size_t>::max())
-    Fprintf(0, "Working storage too large to count: over the memory budget of %zu bytes (QUORVEL_MEMORY_BUDGET)\n",
+    Fprintf(0,
+            "Working storage too large to count: over the memory budget of %zu bytes "
+            "(QUORVEL_MEMORY_BUDGET)\n",
             budget);
   else
-    Fprintf(0, "Working storage of %zu bytes exceeds the memory budget of %zu bytes (QUORVEL_MEMORY_BUDGET)\n",
+    Fprintf(0,
+            "Working storage of %zu bytes exceeds the memory budget of %zu bytes "
+            "(QUORVEL_MEMORY_BUDGET)\n",
             bytes, budget);
   return MEMORY_ALLOCATION_FAILURE;
 }

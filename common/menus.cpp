@@ -107,7 +107,7 @@ void write_marker(const char *path, bool *ok) {
   *ok = fclose(f) == 0;
 }
 
-} // namespace
+}  // namespace
 
 void InputMode(int *user) { *user = 0; }
 
@@ -119,7 +119,8 @@ void WellcomeMsg(int mode) {
 
 int ChooseProduct(void) {
   Fprintf(0, "______________ ASSET CHOICE: \n\n");
-  for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++) Fprintf(0, "%-30s %c\n", a->name, a->label);
+  for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
+    Fprintf(0, "%-30s %c\n", a->name, a->label);
   prompt("\nChoice :? ");
   for (;;) {
     const int c = read_char_drop_line();
@@ -146,7 +147,7 @@ namespace {
 // The temporary stream that quorvel_results_deferred opened, until it is
 // committed.
 FILE *pending_results = nullptr;
-} // namespace
+}  // namespace
 
 int quorvel_results_deferred(FILE **out) {
   if (*out != nullptr) {
@@ -194,7 +195,8 @@ int OutputFile(FILE **out) {
   return 0;
 }
 
-int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing **pricings, Model **chosen) {
+int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing **pricings,
+                Model **chosen) {
   const std::string help =
       bounded_path(std::string(quorvel_man_dir) + path_sep + "mod_doc.pdf", QUORVEL_MAX_PATH);
   Fprintf(0, "\n_______________________MODEL CHOICE:\n\n");
@@ -239,7 +241,8 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
   return m->Get != nullptr ? m->Get(user, p, m) : Get_model_gen(user, p, m);
 }
 
-int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pricings, Option **chosen) {
+int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pricings,
+                 Option **chosen) {
   for (;;) {
     Fprintf(0, "\n_______________________OPTION CHOICE:\n\n");
     bool shown = false;
@@ -250,7 +253,8 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       const std::string id = options[0]->ID;
       std::string help;
       const std::string tail = "opt" + std::string(path_sep) + id + path_sep + id + "_doc.pdf";
-      if (strlen(quorvel_man_dir) + strlen(path_sep) < 540 && 2 * strlen(path_sep) + 2 * id.size() + 11 < 540)
+      if (strlen(quorvel_man_dir) + strlen(path_sep) < 540 &&
+          2 * strlen(path_sep) + 2 * id.size() + 11 < 540)
         help = bounded_path(std::string(quorvel_man_dir) + path_sep + lower(tail), 540);
       else
         Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
@@ -312,7 +316,8 @@ int SelectMethod(int user, Planning *p, Pricing *pr, Option *o, Model *m, Pricin
   return GetMethod(user, p, pr, *chosen, o);
 }
 
-int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingMethod *met, DynamicTest **chosen) {
+int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingMethod *met,
+               DynamicTest **chosen) {
   if (p->ActionType != 't') return 0;
   Fprintf(0, "\n_______________________TEST CHOICE:\n\n");
   std::vector<DynamicTest *> offered;

@@ -97,7 +97,7 @@ void reap_background_viewers() {
   }
 }
 
-} // namespace
+}  // namespace
 
 char *get_exec_directory(char *buffer, const char *program_path) {
   if (buffer == nullptr || program_path == nullptr) return nullptr;
@@ -160,7 +160,8 @@ int quorvel_self_set_global_vars(char *root) {
 int get_model_helpfile(const Model *m, char *out) {
   const char *name = m->HelpDocName != nullptr ? m->HelpDocName : m->ID;
   size_t sep = strlen(path_sep);
-  if (strlen(quorvel_man_dir) + 2 * strlen(name) + 4 * sep + 11 >= static_cast<size_t>(QUORVEL_MAX_PATH))
+  if (strlen(quorvel_man_dir) + 2 * strlen(name) + 4 * sep + 11 >=
+      static_cast<size_t>(QUORVEL_MAX_PATH))
     return path_too_long(out);
   return join_help_path(out, {quorvel_man_dir, "mod", name, std::string(name) + "_doc.pdf"});
 }
@@ -174,17 +175,19 @@ int get_option_helpfile(const Option *o, char *out) {
   return join_help_path(out, {quorvel_man_dir, "opt", o->ID, std::string(name) + "_doc.pdf"});
 }
 
-int get_method_helpfile_with_ids(const PricingMethod *met, const char *model_id, const char *family_id,
-                                 char *out) {
+int get_method_helpfile_with_ids(const PricingMethod *met, const char *model_id,
+                                 const char *family_id, char *out) {
   const char *name = met->HelpDocName != nullptr ? met->HelpDocName : nz(met->Name);
   model_id = nz(model_id);
   family_id = nz(family_id);
   size_t sep = strlen(path_sep);
-  if (strlen(quorvel_man_dir) + 2 * strlen(model_id) + strlen(family_id) + 5 * sep + strlen(name) + 12 >=
+  if (strlen(quorvel_man_dir) + 2 * strlen(model_id) + strlen(family_id) + 5 * sep + strlen(name) +
+          12 >=
       static_cast<size_t>(QUORVEL_MAX_PATH))
     return path_too_long(out);
-  return join_help_path(out, {quorvel_man_dir, "mod", model_id, std::string(model_id) + "_" + family_id,
-                              std::string(name) + "_doc.pdf"});
+  return join_help_path(out,
+                        {quorvel_man_dir, "mod", model_id, std::string(model_id) + "_" + family_id,
+                         std::string(name) + "_doc.pdf"});
 }
 
 int get_method_helpfile(const char *pricing_id, const PricingMethod *met, char *out) {
@@ -208,11 +211,13 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
   reap_background_viewers();
 
   std::string program = command;
-  while (!program.empty() && std::isspace(static_cast<unsigned char>(program.back()))) program.pop_back();
+  while (!program.empty() && std::isspace(static_cast<unsigned char>(program.back())))
+    program.pop_back();
   std::string argument = path;
   char *argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
-  int rc = program.empty() ? ENOENT : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  int rc = program.empty() ? ENOENT
+                           : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
     Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
     return 0;
@@ -224,7 +229,8 @@ int Spawnlp(int mode, const char *command, const char *label, const char *path) 
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     // A program that could not be executed ends with status 127.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+      Fprintf(0, "WARNING: NO HELP AVAILABLE ON YOUR OS\n");
   }
   return 0;
 }

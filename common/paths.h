@@ -38,8 +38,8 @@ int quorvel_self_set_global_vars(char *root);
 // "PATH_TOO_LONG" message with out empty.
 int get_model_helpfile(const Model *m, char *out);
 int get_option_helpfile(const Option *o, char *out);
-int get_method_helpfile_with_ids(const PricingMethod *met, const char *model_id, const char *family_id,
-                                 char *out);
+int get_method_helpfile_with_ids(const PricingMethod *met, const char *model_id,
+                                 const char *family_id, char *out);
 int get_method_helpfile(const char *pricing_id, const PricingMethod *met, char *out);
 
 // Opens path with the program named by command (trailing blanks ignored),

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "common/error_msg.h"
-#include "kova/kova_normal.h"
 #include "common/planning.h"
+#include "kova/kova_normal.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int callspread_check(Planning *p, VAR *par) {
   return bad;
 }
 
-} // namespace
+}  // namespace
 
 double Call(VAR *par, double x) { return pos(x - P(par, 0)); }
 double Put(VAR *par, double x) { return pos(P(par, 0) - x); }
@@ -59,7 +59,7 @@ double ConstLim(VAR *par, double) { return P(par, 3); }
 double DigitSpecialPayoff(VAR *par, double x) {
   const double K = P(par, 0), T = P(par, 1);
   const double s = 0.2 * std::sqrt(T);
-  const double m = 0.09531017980432493 * T; // ln 1.1 per unit of time
+  const double m = 0.09531017980432493 * T;  // ln 1.1 per unit of time
   const double L = std::log(x / K);
   double d;
   if (K * std::exp(0.5 * s * s + m) > x)
@@ -93,8 +93,12 @@ double Asian(VAR *par, double x, double y) {
   return (x * P(par, 2) + (y - P(par, 2) - P(par, 0)) * P(par, 4)) / y;
 }
 
-double CallBasket_nd(VAR *par, const KovaVect *x) { return empty(x) ? nan_value() : pos(mean(x) - P(par, 0)); }
-double PutBasket_nd(VAR *par, const KovaVect *x) { return empty(x) ? nan_value() : pos(P(par, 0) - mean(x)); }
+double CallBasket_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(mean(x) - P(par, 0));
+}
+double PutBasket_nd(VAR *par, const KovaVect *x) {
+  return empty(x) ? nan_value() : pos(P(par, 0) - mean(x));
+}
 double CallMax_nd(VAR *par, const KovaVect *x) {
   return empty(x) ? nan_value() : pos(*std::max_element(x->array, x->array + x->size) - P(par, 0));
 }
@@ -114,10 +118,10 @@ double PutMultiSpread_nd(VAR *par, const KovaVect *x) {
   return empty(x) ? nan_value() : pos(P(par, 0) - spread_rest(x));
 }
 
-#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                              \
-  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }               \
-  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }               \
-  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); }              \
+#define QUORVEL_DEFINE_CHECK(NAME, BODY)                                \
+  int NAME(int, Planning *p, NumFunc_1 *f) { return BODY(p, f->Par); }  \
+  int NAME(int, Planning *p, NumFunc_2 *f) { return BODY(p, f->Par); }  \
+  int NAME(int, Planning *p, NumFunc_nd *f) { return BODY(p, f->Par); } \
   int NAME(int, Planning *p, PricingMethod *met) { return BODY(p, met->Par); }
 
 static int accept_all(Planning *, VAR *) { return 0; }

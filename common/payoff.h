@@ -82,10 +82,10 @@ double PutMultiSpread_nd(VAR *par, const KovaVect *x);
 // parameter list); CHK_callspread adds 1 when "Strike 1" exceeds "Strike 2".
 // The mode argument is not used. Each exists for every record kind whose
 // Check slot it fills.
-#define QUORVEL_DECLARE_CHECK(NAME)                                  \
-  int NAME(int mode, Planning *p, NumFunc_1 *f);                     \
-  int NAME(int mode, Planning *p, NumFunc_2 *f);                     \
-  int NAME(int mode, Planning *p, NumFunc_nd *f);                    \
+#define QUORVEL_DECLARE_CHECK(NAME)               \
+  int NAME(int mode, Planning *p, NumFunc_1 *f);  \
+  int NAME(int mode, Planning *p, NumFunc_2 *f);  \
+  int NAME(int mode, Planning *p, NumFunc_nd *f); \
   int NAME(int mode, Planning *p, PricingMethod *met);
 QUORVEL_DECLARE_CHECK(CHK_ok)
 QUORVEL_DECLARE_CHECK(CHK_call)

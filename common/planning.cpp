@@ -64,7 +64,7 @@ void take_parameter(Planning *p, int k, VAR *par) {
   par->Viterable = QUORVEL_INHERITED + k;
 }
 
-} // namespace
+}  // namespace
 
 void ResetPlanning(Planning *p) {
   static bool first_call = true;
@@ -116,7 +116,7 @@ void ShrinkPlanning(int k, Planning *p) {
   const int n = slots_in_use(p);
   if (k < 0 || k >= n) return;
   for (int j = k; j < n; j++) {
-    p->Slots[j] = p->Slots[j + 1]; // the end mark moves down too
+    p->Slots[j] = p->Slots[j + 1];  // the end mark moves down too
     if (j < n - 1 && p->Slots[j].Target != nullptr) p->Slots[j].Target->Viterable -= 1;
   }
   p->NbIter = n - 1;
@@ -129,9 +129,14 @@ int ChkStepNumber(int dest, PlanningSlot *s, int n) {
   }
   long width = 0;
   switch (quorvel_storage_kind(s->Min.Vtype)) {
-  case QUORVEL_STORE_INT: width = static_cast<long>(s->Max.Vvalue.V_INT) - s->Min.Vvalue.V_INT; break;
-  case QUORVEL_STORE_LONG: width = s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG; break;
-  default: return 0;
+    case QUORVEL_STORE_INT:
+      width = static_cast<long>(s->Max.Vvalue.V_INT) - s->Min.Vvalue.V_INT;
+      break;
+    case QUORVEL_STORE_LONG:
+      width = s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG;
+      break;
+    default:
+      return 0;
   }
   if (width / n <= 0) {
     // No step may be smaller than 1; a decreasing range gets a single point.
@@ -147,46 +152,48 @@ void NextValue(int i, PlanningSlot *s) {
   if (t == nullptr || s->StepNumber == 0) return;
   const int last = s->StepNumber - 1;
   switch (quorvel_storage_kind(s->Min.Vtype)) {
-  case QUORVEL_STORE_DOUBLE:
-    t->Vvalue.V_DOUBLE += (s->Max.Vvalue.V_DOUBLE - s->Min.Vvalue.V_DOUBLE) / s->StepNumber;
-    if (i == last) t->Vvalue.V_DOUBLE = s->Max.Vvalue.V_DOUBLE;
-    break;
-  case QUORVEL_STORE_INT:
-    t->Vvalue.V_INT += (s->Max.Vvalue.V_INT - s->Min.Vvalue.V_INT) / s->StepNumber;
-    if (i == last) t->Vvalue.V_INT = s->Max.Vvalue.V_INT;
-    break;
-  case QUORVEL_STORE_LONG:
-    t->Vvalue.V_LONG += (s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG) / s->StepNumber;
-    if (i == last) t->Vvalue.V_LONG = s->Max.Vvalue.V_LONG;
-    break;
-  default: break; // enumeration keys and paths keep their first value
+    case QUORVEL_STORE_DOUBLE:
+      t->Vvalue.V_DOUBLE += (s->Max.Vvalue.V_DOUBLE - s->Min.Vvalue.V_DOUBLE) / s->StepNumber;
+      if (i == last) t->Vvalue.V_DOUBLE = s->Max.Vvalue.V_DOUBLE;
+      break;
+    case QUORVEL_STORE_INT:
+      t->Vvalue.V_INT += (s->Max.Vvalue.V_INT - s->Min.Vvalue.V_INT) / s->StepNumber;
+      if (i == last) t->Vvalue.V_INT = s->Max.Vvalue.V_INT;
+      break;
+    case QUORVEL_STORE_LONG:
+      t->Vvalue.V_LONG += (s->Max.Vvalue.V_LONG - s->Min.Vvalue.V_LONG) / s->StepNumber;
+      if (i == last) t->Vvalue.V_LONG = s->Max.Vvalue.V_LONG;
+      break;
+    default:
+      break;  // enumeration keys and paths keep their first value
   }
 }
 
 void ShowPlanning(int mode, Planning *p) {
   const int n = slots_in_use(p);
   switch (mode) {
-  case 0:
-    for (int k = 0; k < n; k++)
-      if (p->Slots[k].Target != nullptr) PrintVar(p, 0, p->Slots[k].Target);
-    break;
-  case 3:
-    Fprintf(1, "\n##\n");
-    for (int k = 0; k < n; k++)
-      if (p->Slots[k].Target != nullptr) Fprintf(1, "#%s\n", p->Slots[k].Target->Vname);
-    Fprintf(1, "##\n");
-    break;
-  case 4:
-    for (int k = 0; k < n; k++) {
-      const VAR *t = p->Slots[k].Target;
-      if (t == nullptr || !scalar_kind(t->Vtype)) continue;
-      const char *format = nullptr;
-      quorvel_Vtype_info(t, &format, nullptr, nullptr);
-      std::string text = std::string(format != nullptr ? format : "%d") + " ";
-      FprintfVar(1, text.c_str(), t);
-    }
-    break;
-  default: break;
+    case 0:
+      for (int k = 0; k < n; k++)
+        if (p->Slots[k].Target != nullptr) PrintVar(p, 0, p->Slots[k].Target);
+      break;
+    case 3:
+      Fprintf(1, "\n##\n");
+      for (int k = 0; k < n; k++)
+        if (p->Slots[k].Target != nullptr) Fprintf(1, "#%s\n", p->Slots[k].Target->Vname);
+      Fprintf(1, "##\n");
+      break;
+    case 4:
+      for (int k = 0; k < n; k++) {
+        const VAR *t = p->Slots[k].Target;
+        if (t == nullptr || !scalar_kind(t->Vtype)) continue;
+        const char *format = nullptr;
+        quorvel_Vtype_info(t, &format, nullptr, nullptr);
+        std::string text = std::string(format != nullptr ? format : "%d") + " ";
+        FprintfVar(1, text.c_str(), t);
+      }
+      break;
+    default:
+      break;
   }
 }
 
@@ -209,7 +216,8 @@ int FixMethod(Planning *p, PricingMethod *m, int ask) {
       if (CompareParameterNames(pname, tname) != 0 && par->Vtype != target->Vtype) continue;
       // Without a question (batch) the answer is no: the plan stays where it is.
       if (ask == 0) continue;
-      Fprintf(0, "\nWould you like to iterate \"%s\" like \"%s\" \n   (ok: Return, no: n) ?  ", pname, tname);
+      Fprintf(0, "\nWould you like to iterate \"%s\" like \"%s\" \n   (ok: Return, no: n) ?  ",
+              pname, tname);
       fflush(stdout);
       if (!answered_return()) continue;
       take_parameter(p, k, par);
@@ -219,7 +227,8 @@ int FixMethod(Planning *p, PricingMethod *m, int ask) {
   return 0;
 }
 
-void quorvel_plan_for_method(const Planning *p, const Pricing *pr, const PricingMethod *met, Planning *run) {
+void quorvel_plan_for_method(const Planning *p, const Pricing *pr, const PricingMethod *met,
+                             Planning *run) {
   *run = *p;
   if (pr == nullptr || pr->Methods == nullptr) return;
   auto of_other_method = [&](const VAR *t) {

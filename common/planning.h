@@ -12,18 +12,18 @@ constexpr int QUORVEL_MAX_STEPS = 1000;
 constexpr int QUORVEL_MAX_METHOD_INDEX = 39;
 
 struct PlanningSlot {
-  VAR *Target;    // the iterated parameter, inside a model, option or method record
-  VAR Min;        // first value of the range (target's name, code, table; state -2)
-  VAR Max;        // last value of the range, built like Min
-  VAR Saved;      // the whole target as it was when the slot was opened
-  int StepNumber; // the range gives StepNumber + 1 points
+  VAR *Target;     // the iterated parameter, inside a model, option or method record
+  VAR Min;         // first value of the range (target's name, code, table; state -2)
+  VAR Max;         // last value of the range, built like Min
+  VAR Saved;       // the whole target as it was when the slot was opened
+  int StepNumber;  // the range gives StepNumber + 1 points
 };
 
 struct Planning {
   char ActionType;  // 'p' pricing, 't' dynamic hedging test
   int MethodIndex;  // index of the method being run, from 0
   PlanningSlot Slots[3];
-  int NbIter;       // slots in use, 0..2; slot NbIter has a Min of code 0
+  int NbIter;  // slots in use, 0..2; slot NbIter has a Min of code 0
 };
 
 void ResetPlanning(Planning *p);
@@ -44,7 +44,8 @@ int FixMethod(Planning *p, PricingMethod *m, int ask = 1);
 // whose target is a parameter of another method of pr (an earlier method's
 // iterated parameter that met lacks), so met is not priced as a column of
 // identical rows. Targets are shared, not copied.
-void quorvel_plan_for_method(const Planning *p, const Pricing *pr, const PricingMethod *met, Planning *run);
+void quorvel_plan_for_method(const Planning *p, const Pricing *pr, const PricingMethod *met,
+                             Planning *run);
 int CompareParameterNames(const char *a, const char *b);
 
 #endif

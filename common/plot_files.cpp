@@ -69,15 +69,15 @@ bool copy_file(const char *from, const char *to) {
 std::string slot_value(const VAR &v) {
   char buf[64];
   switch (quorvel_storage_kind(v.Vtype)) {
-  case 1:
-  case 25:
-    snprintf(buf, sizeof(buf), "%d", v.Vvalue.V_INT);
-    return buf;
-  case 2:
-    snprintf(buf, sizeof(buf), "%lf", v.Vvalue.V_DOUBLE);
-    return buf;
-  default:
-    return "";
+    case 1:
+    case 25:
+      snprintf(buf, sizeof(buf), "%d", v.Vvalue.V_INT);
+      return buf;
+    case 2:
+      snprintf(buf, sizeof(buf), "%lf", v.Vvalue.V_DOUBLE);
+      return buf;
+    default:
+      return "";
   }
 }
 
@@ -88,11 +88,11 @@ std::string slot_name(const PlanningSlot &s) {
 
 // One method's block of the results file, as written to its data file.
 struct Block {
-  std::string file;               // data file name
-  std::string title;              // legend: the method's name
-  std::vector<std::string> names; // result column names
-  bool missing_first = false;     // value lines lack the first parameter
-  bool missing_second = false;    // value lines lack the second parameter
+  std::string file;                // data file name
+  std::string title;               // legend: the method's name
+  std::vector<std::string> names;  // result column names
+  bool missing_first = false;      // value lines lack the first parameter
+  bool missing_second = false;     // value lines lack the second parameter
 };
 
 bool starts_hash(const std::string &s) { return !s.empty() && s[0] == '#'; }
@@ -107,7 +107,8 @@ bool names_parameter(const std::string &line, const std::string &name) {
 // Writes the block of lines [pos, ...) to f and returns the position of the
 // next block. The header is the run of empty and "#" lines, the values the
 // following run of other lines.
-size_t write_block(const std::vector<std::string> &lines, size_t pos, Planning *p, FILE *f, Block &b) {
+size_t write_block(const std::vector<std::string> &lines, size_t pos, Planning *p, FILE *f,
+                   Block &b) {
   const int nb = p->NbIter;
   const std::string name1 = nb >= 1 ? slot_name(p->Slots[0]) : "";
   const std::string name2 = nb >= 2 ? slot_name(p->Slots[1]) : "";
@@ -116,7 +117,7 @@ size_t write_block(const std::vector<std::string> &lines, size_t pos, Planning *
     const std::string &l = lines[pos++];
     fprintf(f, "%s\n", l.c_str());
     if (l.rfind("##", 0) == 0) {
-      b.names.clear(); // result names follow the last "##" line
+      b.names.clear();  // result names follow the last "##" line
       if (l == "##" && !probed && nb >= 1) {
         // Opening line of the planning block: it lists the iterated names.
         probed = true;
@@ -139,8 +140,10 @@ size_t write_block(const std::vector<std::string> &lines, size_t pos, Planning *
       b.names.push_back(l.substr(1));
     }
   }
-  const std::string s1 = nb >= 1 ? slot_value(p->Slots[0].Min) : "", e1 = nb >= 1 ? slot_value(p->Slots[0].Max) : "";
-  const std::string s2 = nb >= 2 ? slot_value(p->Slots[1].Min) : "", e2 = nb >= 2 ? slot_value(p->Slots[1].Max) : "";
+  const std::string s1 = nb >= 1 ? slot_value(p->Slots[0].Min) : "",
+                    e1 = nb >= 1 ? slot_value(p->Slots[0].Max) : "";
+  const std::string s2 = nb >= 2 ? slot_value(p->Slots[1].Min) : "",
+                    e2 = nb >= 2 ? slot_value(p->Slots[1].Max) : "";
   while (pos < lines.size() && !starts_hash(lines[pos])) {
     const std::string &l = lines[pos++];
     if (l.empty() || (!b.missing_first && !b.missing_second)) {
@@ -180,7 +183,7 @@ std::string data_file_name(const PricingMethod *met, int k) {
   std::string n = met != nullptr ? str_or_empty(met->Name) : "";
   if (n.size() > 3) n = n.substr(3);
   for (char &c : n)
-    if (c == '/' || c == '\\') c = '_'; // stay in the working directory
+    if (c == '/' || c == '\\') c = '_';  // stay in the working directory
   return n + std::to_string(k) + ".dat";
 }
 
@@ -189,10 +192,11 @@ std::string data_file_name(const PricingMethod *met, int k) {
 void print_box() {
   const char *stars = "************************************************************************\n";
   Fprintf(0, "%s", stars);
-  Fprintf(0, "%s %s\n", "1. To view the results on the screen execute:\tgnuplot (or wgnuplot)", GNUPLOT_SCREEN_PLT);
+  Fprintf(0, "%s %s\n", "1. To view the results on the screen execute:\tgnuplot (or wgnuplot)",
+          GNUPLOT_SCREEN_PLT);
   Fprintf(0, "%s", "2. To preview a PDF output file on this run enter:  \n");
-  Fprintf(0, "         gnuplot %s && TEXINPUTS=%s%slatex: pdflatex %s\n", GNUPLOT_FILE_PLT, quorvel_data_dir, path_sep,
-          GNU_TEX);
+  Fprintf(0, "         gnuplot %s && TEXINPUTS=%s%slatex: pdflatex %s\n", GNUPLOT_FILE_PLT,
+          quorvel_data_dir, path_sep, GNU_TEX);
   Fprintf(0, "%s", stars);
 }
 
@@ -237,7 +241,9 @@ std::string model_link(const Model *m) { return lower("../" + std::string(m->ID)
 std::string option_link(const Option *o) {
   return lower("../../../opt/" + std::string(o->ID) + "/" + str_or_empty(o->Name) + "_doc.pdf");
 }
-std::string method_link(const PricingMethod *met) { return lower(str_or_empty(met->Name) + "_doc.pdf"); }
+std::string method_link(const PricingMethod *met) {
+  return lower(str_or_empty(met->Name) + "_doc.pdf");
+}
 
 int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod **methods) {
   const int counter = p->MethodIndex;
@@ -264,7 +270,7 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
       Fprintf(0, "Unable to create the data file %s\n", b.file.c_str());
       return 1;
     }
-    if (k == 0) fprintf(f, "\t\n"); // the first data file opens with a line holding one tab
+    if (k == 0) fprintf(f, "\t\n");  // the first data file opens with a line holding one tab
     pos = write_block(lines, pos, p, f, b);
     fclose(f);
   }
@@ -327,10 +333,11 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
         for (FILE *f : {scr, tex}) {
           const std::string title = f == scr ? screen_title(b.title) : tex_title(b.title);
           if (b.missing_second)
-            fprintf(f, "splot \"%s\"\t using 1:%d:%d title %s lt %d\n", b.file.c_str(), n + 2, j + 2, title.c_str(),
-                    lt);
+            fprintf(f, "splot \"%s\"\t using 1:%d:%d title %s lt %d\n", b.file.c_str(), n + 2,
+                    j + 2, title.c_str(), lt);
           else
-            fprintf(f, "splot \"%s\"\t using 1:2:%d title %s lt %d\n", b.file.c_str(), j + 3, title.c_str(), lt);
+            fprintf(f, "splot \"%s\"\t using 1:2:%d title %s lt %d\n", b.file.c_str(), j + 3,
+                    title.c_str(), lt);
         }
         fprintf(scr, "pause -1 \"NEXT : Plot\"\n");
       }
@@ -347,7 +354,8 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
       fprintf(r, "%%%%%s%s\n", "../Src/",
               lower("mod/" + std::string(m->ID) + "/" + std::string(pr->ID) + "/").c_str());
       for (int k = 0; k <= counter; k++)
-        fprintf(r, "%%%%%s\n", lower(methods[k] != nullptr ? str_or_empty(methods[k]->Name) : "").c_str());
+        fprintf(r, "%%%%%s\n",
+                lower(methods[k] != nullptr ? str_or_empty(methods[k]->Name) : "").c_str());
       fprintf(r, "%%%%%s\n", lower(std::string(pr->ID) + "/").c_str());
       begin_tex_file(r);
       for (int i = 0; i < figures; i++) {
@@ -366,7 +374,7 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 void begin_gnu(FILE *f) {
   fprintf(f, "set noclip points\n");
@@ -406,7 +414,8 @@ void end_tex_file(FILE *f) {
 
 void FurtherMsg(void) { print_box(); }
 
-int make_titles_file(const char *path, Model *m, Option *o, Pricing *, PricingMethod **methods, int counter) {
+int make_titles_file(const char *path, Model *m, Option *o, Pricing *, PricingMethod **methods,
+                     int counter) {
   FILE *t = fopen(path, "w");
   if (t == nullptr) return 1;
   fprintf(t, "\\begin{alltt}\n");
@@ -430,8 +439,8 @@ int make_titles_file(const char *path, Model *m, Option *o, Pricing *, PricingMe
           fprintf(t, "\\textcolor{darkblue}{Option:}\\href{%s}{%s}\n", option_link(o).c_str(),
                   str_or_empty(o->Name).c_str());
         else if (methods[k] != nullptr)
-          fprintf(t, "\\textcolor{darkblue}{Pricing Method:}\\href{%s}{%s}\n", method_link(methods[k]).c_str(),
-                  str_or_empty(methods[k]->Name).c_str());
+          fprintf(t, "\\textcolor{darkblue}{Pricing Method:}\\href{%s}{%s}\n",
+                  method_link(methods[k]).c_str(), str_or_empty(methods[k]->Name).c_str());
       } else if (l[0] == '#' && (l.size() < 2 || l[1] != '#')) {
         fprintf(t, "%s\n", l.c_str() + 1);
       } else {

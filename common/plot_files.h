@@ -19,8 +19,8 @@ void FurtherMsg(void);
 // Titles file of an iterated pricing: the headings of the data files of
 // methods 0..counter as links, their parameter lines as text. Returns 0, 2
 // when a data file cannot be opened, 1 when the titles file cannot be created.
-int make_titles_file(const char *path, Model *m, Option *o, Pricing *unused, PricingMethod **methods,
-                     int counter);
+int make_titles_file(const char *path, Model *m, Option *o, Pricing *unused,
+                     PricingMethod **methods, int counter);
 
 // Plot and report files of a pricing session over at least one iterated
 // parameter; methods[0..p->MethodIndex] are the methods run. Called after

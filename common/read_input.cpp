@@ -1,9 +1,9 @@
 // The batch input file: reading it into lines, and setting or planning
 // parameters from the lines that name them.
+#include <strings.h>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <string>
 
 #include "common/error_msg.h"
@@ -102,14 +102,22 @@ bool may_plan(const Planning *p, const VAR *v) {
 std::string value_text(const VAR *v) {
   char buf[QUORVEL_PATH_SIZE + 1];
   switch (quorvel_storage_kind(v->Vtype)) {
-  case QUORVEL_STORE_INT:
-  case QUORVEL_STORE_ENUM: snprintf(buf, sizeof(buf), "%d", v->Vvalue.V_INT); break;
-  case QUORVEL_STORE_LONG: snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG); break;
-  case QUORVEL_STORE_DOUBLE: snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE); break;
-  case QUORVEL_STORE_PATH:
-    snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
-    break;
-  default: buf[0] = '\0'; break;
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM:
+      snprintf(buf, sizeof(buf), "%d", v->Vvalue.V_INT);
+      break;
+    case QUORVEL_STORE_LONG:
+      snprintf(buf, sizeof(buf), "%ld", v->Vvalue.V_LONG);
+      break;
+    case QUORVEL_STORE_DOUBLE:
+      snprintf(buf, sizeof(buf), "%lf", v->Vvalue.V_DOUBLE);
+      break;
+    case QUORVEL_STORE_PATH:
+      snprintf(buf, sizeof(buf), "%s", v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
+      break;
+    default:
+      buf[0] = '\0';
+      break;
   }
   return buf;
 }
@@ -133,8 +141,8 @@ int set_value(Planning *p, VAR *v, const char *text) {
     return 0;
   }
   if (ChkVar1(p, &copy, 1) != 0) {
-    printf("Bad value %s for %s: it must be %s; the value %s is kept\n", value_text(&copy).c_str(), v->Vname,
-           quorvel_range_text(v->Vtype), value_text(v).c_str());
+    printf("Bad value %s for %s: it must be %s; the value %s is kept\n", value_text(&copy).c_str(),
+           v->Vname, quorvel_range_text(v->Vtype), value_text(v).c_str());
     quorvel_run_status_fail();
     return 0;
   }
@@ -166,7 +174,7 @@ int iterate_value(char **lines, Planning *p, int user, VAR *v, int line, int pos
   return 1;
 }
 
-} // namespace
+}  // namespace
 
 int ReadInputFile(const char *path, QuorvelInputLines lines) {
   memset(lines, 0, sizeof(QuorvelInputLines));
@@ -179,7 +187,7 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
   int n = 0;
   int len = 0;
   bool comment = false;
-  bool more = false; // a character that would start line 101
+  bool more = false;  // a character that would start line 101
   int c;
   while ((c = fgetc(f)) != EOF) {
     if (c == '\n') {
@@ -205,8 +213,9 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
   }
   fclose(f);
   if (more)
-    printf("The File %s is too long. The reading process stops at line %d. May be lost of data....\n", path,
-           QUORVEL_INPUT_LINES);
+    printf(
+        "The File %s is too long. The reading process stops at line %d. May be lost of data....\n",
+        path, QUORVEL_INPUT_LINES);
   return 0;
 }
 
@@ -235,40 +244,45 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
     return 0;
   }
   const char *text = line_at(lines, line);
-  const char *value = text + pos; // pos <= strlen(text): a blank follows the name
+  const char *value = text + pos;  // pos <= strlen(text): a blank follows the name
   switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE:
-  case QUORVEL_PAYOFF2TYPE:
-  case QUORVEL_PAYOFFNDTYPE: {
-    VAR *list = quorvel_sub_list(v);
-    if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
-    for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
-      if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
-    if (ChkParVar(p, list) != 0) {
-      printf("Error in parameter %s; exiting....\n", v->Vname);
-      return 1;
-    }
-    return 0;
-  }
-  case QUORVEL_VARLISTTYPE: {
-    VAR *list = quorvel_sub_list(v);
-    if (list != nullptr)
+    case QUORVEL_PAYOFF1TYPE:
+    case QUORVEL_PAYOFF2TYPE:
+    case QUORVEL_PAYOFFNDTYPE: {
+      VAR *list = quorvel_sub_list(v);
+      if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
       for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
         if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
-    return 0;
-  }
-  case QUORVEL_VECTORTYPE:
-  case QUORVEL_MATRIXTYPE: charPtr_to_KovaType(v, value); return 1;
-  default: break;
+      if (ChkParVar(p, list) != 0) {
+        printf("Error in parameter %s; exiting....\n", v->Vname);
+        return 1;
+      }
+      return 0;
+    }
+    case QUORVEL_VARLISTTYPE: {
+      VAR *list = quorvel_sub_list(v);
+      if (list != nullptr)
+        for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
+          if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
+      return 0;
+    }
+    case QUORVEL_VECTORTYPE:
+    case QUORVEL_MATRIXTYPE:
+      charPtr_to_KovaType(v, value);
+      return 1;
+    default:
+      break;
   }
   if (v->Vtype <= QUORVEL_NULLTYPE || v->Vtype > QUORVEL_ABOVETWOTYPE) return 1;
   if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 1;
   switch (text[0]) {
-  case 'm': return set_value(p, v, value);
-  case 'i':
-    if (CheckIterationValue(lines, p, user, v, line, pos) != 0) return 0;
-    return iterate_value(lines, p, user, v, line, pos);
-  default: return 0;
+    case 'm':
+      return set_value(p, v, value);
+    case 'i':
+      if (CheckIterationValue(lines, p, user, v, line, pos) != 0) return 0;
+      return iterate_value(lines, p, user, v, line, pos);
+    default:
+      return 0;
   }
 }
 

@@ -20,7 +20,9 @@ int quorvel_data_file_default(VAR *v, const char *file) {
   if (v->Vvalue.V_FILENAME != nullptr) return 0;
   char *path = static_cast<char *>(malloc(QUORVEL_PATH_SIZE));
   if (path == nullptr) return 1;
-  if (snprintf(path, QUORVEL_PATH_SIZE, "%s%s%s", quorvel_data_dir, path_sep, file) >= QUORVEL_PATH_SIZE) path[0] = '\0';
+  if (snprintf(path, QUORVEL_PATH_SIZE, "%s%s%s", quorvel_data_dir, path_sep, file) >=
+      QUORVEL_PATH_SIZE)
+    path[0] = '\0';
   v->Vvalue.V_FILENAME = path;
   return 0;
 }

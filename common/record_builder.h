@@ -15,17 +15,22 @@
 constexpr VAR quorvel_int_var(const char *name, int type, int value, int state = QUORVEL_ITERABLE) {
   return VAR{name, type, VarValue{.V_INT = value}, nullptr, state, 0, nullptr};
 }
-constexpr VAR quorvel_real_var(const char *name, int type, double value, int state = QUORVEL_ITERABLE) {
+constexpr VAR quorvel_real_var(const char *name, int type, double value,
+                               int state = QUORVEL_ITERABLE) {
   return VAR{name, type, VarValue{.V_DOUBLE = value}, nullptr, state, 0, nullptr};
 }
-constexpr VAR quorvel_long_var(const char *name, int type, long value, int state = QUORVEL_ITERABLE) {
+constexpr VAR quorvel_long_var(const char *name, int type, long value,
+                               int state = QUORVEL_ITERABLE) {
   return VAR{name, type, VarValue{.V_LONG = value}, nullptr, state, 0, nullptr};
 }
-constexpr VAR quorvel_enum_var(const char *name, QuorvelEnum *values, int key, int state = QUORVEL_ITERABLE) {
+constexpr VAR quorvel_enum_var(const char *name, QuorvelEnum *values, int key,
+                               int state = QUORVEL_ITERABLE) {
   return VAR{name, QUORVEL_ENUMTYPE, VarValue{.V_INT = key}, values, state, 0, nullptr};
 }
 // A real result (written by the compute function, 0 until then).
-constexpr VAR quorvel_result(const char *name) { return quorvel_real_var(name, QUORVEL_REALTYPE, 0.0); }
+constexpr VAR quorvel_result(const char *name) {
+  return quorvel_real_var(name, QUORVEL_REALTYPE, 0.0);
+}
 
 // Up to QUORVEL_METHOD_NPAR - 1 entries, ended by a null entry.
 struct QuorvelVarList {
@@ -72,15 +77,16 @@ enum QuorvelMcResult {
   RES_MC_N = 8
 };
 inline constexpr QuorvelVarList quorvel_mc_results = quorvel_join(
-    quorvel_price_delta,
-    quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta"), quorvel_result("Inf Price"),
-                  quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")}));
+    quorvel_price_delta, quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta"),
+                                       quorvel_result("Inf Price"), quorvel_result("Sup Price"),
+                                       quorvel_result("Inf Delta"), quorvel_result("Sup Delta")}));
 
 // A pricing-method record. Its parameters start at their defaults; Init
 // restores them with quorvel_method_defaults after the record was released.
 constexpr PricingMethod quorvel_method(const char *name, const QuorvelVarList &params,
                                        int (*compute)(void *, void *, PricingMethod *),
-                                       const QuorvelVarList &results, int (*chk_opt)(Option *, Model *),
+                                       const QuorvelVarList &results,
+                                       int (*chk_opt)(Option *, Model *),
                                        int (*check)(int, Planning *, PricingMethod *),
                                        int (*init)(PricingMethod *, Option *)) {
   PricingMethod m{};

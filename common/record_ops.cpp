@@ -42,7 +42,9 @@ const char *name_of(const char *s) { return s != nullptr ? s : ""; }
 // "Annual Interest Rate" or "Annual Dividend Rate".
 void show_derived_rate(int mode, Planning *p, const VAR *v) {
   const char *name = name_of(v->Vname);
-  if (strncmp(name, "Annual Interest Rate", 20) != 0 && strncmp(name, "Annual Dividend Rate", 20) != 0) return;
+  if (strncmp(name, "Annual Interest Rate", 20) != 0 &&
+      strncmp(name, "Annual Dividend Rate", 20) != 0)
+    return;
   const std::string label = std::string("-->Instantaneous") + (name + 6);
   const int kind = quorvel_storage_kind(v->Vtype);
   if (v->Vtype == QUORVEL_VECTORTYPE) {
@@ -74,7 +76,8 @@ VAR *time_settings(TimeInfo *ti) { return &ti->Par[TIME_INFO_AVERAGING_WIDTH]; }
 bool timed(const TimeInfo *ti) { return ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 1; }
 
 std::string timeinfo_helpfile() {
-  std::string path = std::string(quorvel_man_dir) + path_sep + "common" + path_sep + "timeinfo_src.pdf";
+  std::string path =
+      std::string(quorvel_man_dir) + path_sep + "common" + path_sep + "timeinfo_src.pdf";
   if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) {
     Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
     return std::string();
@@ -89,8 +92,8 @@ std::string test_helpfile(const Pricing *pr, const DynamicTest *t) {
   const std::string id = pr != nullptr ? pr->ID : "";
   const size_t cut = id.rfind('_');
   const std::string model = cut == std::string::npos ? id : id.substr(0, cut);
-  std::string path = std::string(quorvel_man_dir) + path_sep + "mod" + path_sep + model + path_sep + id +
-                     path_sep + name_of(t->Name) + "_src.pdf";
+  std::string path = std::string(quorvel_man_dir) + path_sep + "mod" + path_sep + model + path_sep +
+                     id + path_sep + name_of(t->Name) + "_src.pdf";
   if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) {
     Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
     return std::string();
@@ -98,7 +101,7 @@ std::string test_helpfile(const Pricing *pr, const DynamicTest *t) {
   return path;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- models
 

@@ -3,7 +3,7 @@
 
 namespace {
 int failed = 0;
-} // namespace
+}  // namespace
 
 void quorvel_run_status_reset(void) { failed = 0; }
 void quorvel_run_status_fail(void) { failed = 1; }

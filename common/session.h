@@ -13,10 +13,10 @@
 // pass, checks and result names only); Iterate repeats it over the plan,
 // one results-file line per grid point. "MeanTime(ms)" of a timed run holds
 // milliseconds of processor time per single Compute call.
-int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, Planning *p,
-           TimeInfo *ti);
-int Iterate(Planning *p, PlanningSlot *slot, int step, char action, Model *m, Option *o, Pricing *pr,
-            PricingMethod *met, DynamicTest *t, int mode, TimeInfo *ti);
+int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t, int mode,
+           Planning *p, TimeInfo *ti);
+int Iterate(Planning *p, PlanningSlot *slot, int step, char action, Model *m, Option *o,
+            Pricing *pr, PricingMethod *met, DynamicTest *t, int mode, TimeInfo *ti);
 
 // ---- Interactive menus. At the end of the standard input every menu
 // returns its failure value ('\0' for the asset letter, 1 for the record
@@ -33,25 +33,29 @@ int OutputFile(FILE **out);
 // results file cannot be created ("Unable to open output file").
 int quorvel_results_deferred(FILE **out);
 int quorvel_results_commit(FILE **out);
-int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing **pricings, Model **chosen);
-int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pricings, Option **chosen);
+int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing **pricings,
+                Model **chosen);
+int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pricings,
+                 Option **chosen);
 int SelectMethod(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingMethod **chosen);
-int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingMethod *met, DynamicTest **chosen);
+int SelectTest(int user, Planning *p, Pricing *pr, Option *o, Model *m, PricingMethod *met,
+               DynamicTest **chosen);
 int MoreAction(int *counter);
 int NextSession(Planning *p, char action, int mode);
 
 // ---- Batch choices, read from the input file's lines.
 int FChooseProduct(const QuorvelInputLines lines);
 int FChooseAction(const QuorvelInputLines lines);
-int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **models, Model **chosen);
+int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **models,
+                 Model **chosen);
 int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *families, Model *m,
                   Pricing **pricings, Option **chosen);
 int FSelectPricing(const QuorvelInputLines lines, int user, Model *m, Option *o, Pricing **pricings,
                    Pricing **chosen);
-int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o, Model *m,
-                  PricingMethod **chosen);
-int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o, Model *m,
-                PricingMethod *met, DynamicTest **chosen);
+int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
+                  Model *m, PricingMethod **chosen);
+int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
+                Model *m, PricingMethod *met, DynamicTest **chosen);
 int FGetTimeInfo(const QuorvelInputLines lines, int user, Planning *p, TimeInfo *ti);
 int FMoreAction(const QuorvelInputLines lines, int *methodIndex);
 

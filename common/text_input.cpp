@@ -16,7 +16,8 @@ constexpr size_t MAX_LINE = 4095;
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool number_char(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ||
+         c == 'e' || c == 'E';
 }
 
 // Reads the decimal number at s into x; the token must be made of number
@@ -38,7 +39,7 @@ bool read_number(const char *s, double *x, const char **end) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 bool quorvel_read_line(std::string &out) {
   out.clear();
@@ -68,38 +69,41 @@ bool quorvel_parse_value(const char *text, VAR *v, const char **end) {
   while (*s == ' ' || *s == '\t') s++;
   const char *stop = s;
   switch (quorvel_storage_kind(v->Vtype)) {
-  case QUORVEL_STORE_PATH: {
-    const char *t = s;
-    while (*t != '\0' && !is_blank(*t)) t++;
-    if (t == s || v->Vvalue.V_FILENAME == nullptr) return false;
-    size_t n = static_cast<size_t>(t - s);
-    if (n > static_cast<size_t>(QUORVEL_PATH_SIZE - 1)) n = QUORVEL_PATH_SIZE - 1;
-    memcpy(v->Vvalue.V_FILENAME, s, n);
-    v->Vvalue.V_FILENAME[n] = '\0';
-    stop = t;
-    break;
-  }
-  case QUORVEL_STORE_DOUBLE: {
-    double x = 0;
-    if (!read_number(s, &x, &stop)) return false;
-    v->Vvalue.V_DOUBLE = x;
-    break;
-  }
-  case QUORVEL_STORE_INT:
-  case QUORVEL_STORE_ENUM: {
-    double x = 0;
-    if (!read_number(s, &x, &stop) || x != std::floor(x) || x < INT_MIN || x > INT_MAX) return false;
-    v->Vvalue.V_INT = static_cast<int>(x);
-    break;
-  }
-  case QUORVEL_STORE_LONG: {
-    double x = 0;
-    // Whole numbers that a double holds exactly.
-    if (!read_number(s, &x, &stop) || x != std::floor(x) || std::fabs(x) > 9007199254740992.0) return false;
-    v->Vvalue.V_LONG = static_cast<long>(x);
-    break;
-  }
-  default: return false;
+    case QUORVEL_STORE_PATH: {
+      const char *t = s;
+      while (*t != '\0' && !is_blank(*t)) t++;
+      if (t == s || v->Vvalue.V_FILENAME == nullptr) return false;
+      size_t n = static_cast<size_t>(t - s);
+      if (n > static_cast<size_t>(QUORVEL_PATH_SIZE - 1)) n = QUORVEL_PATH_SIZE - 1;
+      memcpy(v->Vvalue.V_FILENAME, s, n);
+      v->Vvalue.V_FILENAME[n] = '\0';
+      stop = t;
+      break;
+    }
+    case QUORVEL_STORE_DOUBLE: {
+      double x = 0;
+      if (!read_number(s, &x, &stop)) return false;
+      v->Vvalue.V_DOUBLE = x;
+      break;
+    }
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM: {
+      double x = 0;
+      if (!read_number(s, &x, &stop) || x != std::floor(x) || x < INT_MIN || x > INT_MAX)
+        return false;
+      v->Vvalue.V_INT = static_cast<int>(x);
+      break;
+    }
+    case QUORVEL_STORE_LONG: {
+      double x = 0;
+      // Whole numbers that a double holds exactly.
+      if (!read_number(s, &x, &stop) || x != std::floor(x) || std::fabs(x) > 9007199254740992.0)
+        return false;
+      v->Vvalue.V_LONG = static_cast<long>(x);
+      break;
+    }
+    default:
+      return false;
   }
   if (end != nullptr) *end = stop;
   return true;

@@ -76,33 +76,52 @@ const CodeInfo *code_info(int code) {
 bool range_bad(const VAR *v) {
   const VarValue &x = v->Vvalue;
   switch (v->Vtype) {
-  case QUORVEL_NONNEGTYPE:
-  case QUORVEL_DATETYPE: return x.V_DOUBLE < 0;
-  case QUORVEL_UNITRANGETYPE: return x.V_DOUBLE < 0 || x.V_DOUBLE > 1;
-  case QUORVEL_ONETOTWOTYPE: return x.V_DOUBLE < 1 || x.V_DOUBLE > 2;
-  case QUORVEL_ATLEASTTWOTYPE: return x.V_INT < 2;
-  case QUORVEL_ONETOTHREETYPE: return x.V_INT < 1 || x.V_INT > 3;
-  case QUORVEL_ONEORTWOTYPE: return x.V_INT < 1 || x.V_INT > 2;
-  case QUORVEL_POSITIVETYPE: return x.V_DOUBLE <= 0;
-  case QUORVEL_HALFTOONETYPE: return x.V_DOUBLE < 0.5 || x.V_DOUBLE > 1;
-  case QUORVEL_UPTOHALFTYPE: return x.V_DOUBLE <= 0 || x.V_DOUBLE > 0.5;
-  case QUORVEL_ONETOFOURTYPE: return x.V_DOUBLE < 1 || x.V_DOUBLE > 4;
-  case QUORVEL_PLUSMINUSONETYPE: return x.V_DOUBLE < -1 || x.V_DOUBLE > 1;
-  case QUORVEL_POSINTTYPE: return x.V_INT <= 0;
-  case QUORVEL_ABOVEONETYPE: return x.V_DOUBLE <= 1;
-  case QUORVEL_ZEROTOTWOTYPE: return x.V_DOUBLE <= 0 || x.V_DOUBLE >= 2;
-  case QUORVEL_FILETYPE: {
-    if (x.V_FILENAME == nullptr) return true;
-    FILE *f = fopen(x.V_FILENAME, "r");
-    if (f == nullptr) return true;
-    fclose(f);
-    return false;
-  }
-  case QUORVEL_ENUMTYPE: return lookup_quorvel_enum(v, x.V_INT) == nullptr;
-  case QUORVEL_ONETOTHIRTYTYPE: return x.V_INT < 1 || x.V_INT > 30;
-  case QUORVEL_NEGATIVETYPE: return x.V_DOUBLE >= 0;
-  case QUORVEL_ABOVETWOTYPE: return x.V_DOUBLE <= 2;
-  default: return false;
+    case QUORVEL_NONNEGTYPE:
+    case QUORVEL_DATETYPE:
+      return x.V_DOUBLE < 0;
+    case QUORVEL_UNITRANGETYPE:
+      return x.V_DOUBLE < 0 || x.V_DOUBLE > 1;
+    case QUORVEL_ONETOTWOTYPE:
+      return x.V_DOUBLE < 1 || x.V_DOUBLE > 2;
+    case QUORVEL_ATLEASTTWOTYPE:
+      return x.V_INT < 2;
+    case QUORVEL_ONETOTHREETYPE:
+      return x.V_INT < 1 || x.V_INT > 3;
+    case QUORVEL_ONEORTWOTYPE:
+      return x.V_INT < 1 || x.V_INT > 2;
+    case QUORVEL_POSITIVETYPE:
+      return x.V_DOUBLE <= 0;
+    case QUORVEL_HALFTOONETYPE:
+      return x.V_DOUBLE < 0.5 || x.V_DOUBLE > 1;
+    case QUORVEL_UPTOHALFTYPE:
+      return x.V_DOUBLE <= 0 || x.V_DOUBLE > 0.5;
+    case QUORVEL_ONETOFOURTYPE:
+      return x.V_DOUBLE < 1 || x.V_DOUBLE > 4;
+    case QUORVEL_PLUSMINUSONETYPE:
+      return x.V_DOUBLE < -1 || x.V_DOUBLE > 1;
+    case QUORVEL_POSINTTYPE:
+      return x.V_INT <= 0;
+    case QUORVEL_ABOVEONETYPE:
+      return x.V_DOUBLE <= 1;
+    case QUORVEL_ZEROTOTWOTYPE:
+      return x.V_DOUBLE <= 0 || x.V_DOUBLE >= 2;
+    case QUORVEL_FILETYPE: {
+      if (x.V_FILENAME == nullptr) return true;
+      FILE *f = fopen(x.V_FILENAME, "r");
+      if (f == nullptr) return true;
+      fclose(f);
+      return false;
+    }
+    case QUORVEL_ENUMTYPE:
+      return lookup_quorvel_enum(v, x.V_INT) == nullptr;
+    case QUORVEL_ONETOTHIRTYTYPE:
+      return x.V_INT < 1 || x.V_INT > 30;
+    case QUORVEL_NEGATIVETYPE:
+      return x.V_DOUBLE >= 0;
+    case QUORVEL_ABOVETWOTYPE:
+      return x.V_DOUBLE <= 2;
+    default:
+      return false;
   }
 }
 
@@ -126,7 +145,7 @@ int read_answer() {
   return std::tolower(c);
 }
 
-} // namespace
+}  // namespace
 
 int quorvel_storage_kind(int code) {
   const CodeInfo *c = code_info(code);
@@ -134,7 +153,8 @@ int quorvel_storage_kind(int code) {
 }
 
 int InitVar(void) {
-  if (formatV == nullptr) formatV = static_cast<const char **>(calloc(FORMAT_TABLE_SIZE, sizeof(const char *)));
+  if (formatV == nullptr)
+    formatV = static_cast<const char **>(calloc(FORMAT_TABLE_SIZE, sizeof(const char *)));
   if (formatV == nullptr) return 1;
   if (true_typeV == nullptr) true_typeV = static_cast<int *>(calloc(TYPE_TABLE_SIZE, sizeof(int)));
   if (true_typeV == nullptr) return 1;
@@ -168,12 +188,17 @@ void quorvel_Vtype_info(const VAR *v, const char **format, const char **message,
 int ChkVar1(Planning *plan, VAR *v, int silent) {
   if (v->Viterable == QUORVEL_HIDDEN) return 0;
   switch (v->Vtype) {
-  case QUORVEL_NULLTYPE: Fprintf(0, "WARNING: CHKVAR OF QUORVEL_NULLTYPE TYPE VAR\n"); return 0;
-  case QUORVEL_PAYOFF1TYPE:
-  case QUORVEL_PAYOFF2TYPE:
-  case QUORVEL_PAYOFFNDTYPE: return check_list(plan, quorvel_sub_list(v), silent);
-  case QUORVEL_VARLISTTYPE: return check_list(plan, v->Vvalue.V_VARLIST, silent);
-  default: break;
+    case QUORVEL_NULLTYPE:
+      Fprintf(0, "WARNING: CHKVAR OF QUORVEL_NULLTYPE TYPE VAR\n");
+      return 0;
+    case QUORVEL_PAYOFF1TYPE:
+    case QUORVEL_PAYOFF2TYPE:
+    case QUORVEL_PAYOFFNDTYPE:
+      return check_list(plan, quorvel_sub_list(v), silent);
+    case QUORVEL_VARLISTTYPE:
+      return check_list(plan, v->Vvalue.V_VARLIST, silent);
+    default:
+      break;
   }
   if (!range_bad(v)) return 0;
   if (silent == 0) {
@@ -187,27 +212,47 @@ int ChkVar1(Planning *plan, VAR *v, int silent) {
 
 const char *quorvel_range_text(int code) {
   switch (code) {
-  case QUORVEL_NONNEGTYPE:
-  case QUORVEL_DATETYPE: return "at least 0";
-  case QUORVEL_UNITRANGETYPE: return "between 0 and 1";
-  case QUORVEL_ONETOTWOTYPE: return "between 1 and 2";
-  case QUORVEL_ATLEASTTWOTYPE: return "an integer of at least 2";
-  case QUORVEL_ONETOTHREETYPE: return "an integer between 1 and 3";
-  case QUORVEL_ONEORTWOTYPE: return "1 or 2";
-  case QUORVEL_POSITIVETYPE: return "greater than 0";
-  case QUORVEL_HALFTOONETYPE: return "between 0.5 and 1";
-  case QUORVEL_UPTOHALFTYPE: return "greater than 0 and at most 0.5";
-  case QUORVEL_ONETOFOURTYPE: return "between 1 and 4";
-  case QUORVEL_PLUSMINUSONETYPE: return "between -1 and 1";
-  case QUORVEL_POSINTTYPE: return "an integer greater than 0";
-  case QUORVEL_ABOVEONETYPE: return "greater than 1";
-  case QUORVEL_ZEROTOTWOTYPE: return "greater than 0 and less than 2";
-  case QUORVEL_FILETYPE: return "a readable file";
-  case QUORVEL_ENUMTYPE: return "one of the listed choices";
-  case QUORVEL_ONETOTHIRTYTYPE: return "an integer between 1 and 30";
-  case QUORVEL_NEGATIVETYPE: return "less than 0";
-  case QUORVEL_ABOVETWOTYPE: return "greater than 2";
-  default: return "a valid value";
+    case QUORVEL_NONNEGTYPE:
+    case QUORVEL_DATETYPE:
+      return "at least 0";
+    case QUORVEL_UNITRANGETYPE:
+      return "between 0 and 1";
+    case QUORVEL_ONETOTWOTYPE:
+      return "between 1 and 2";
+    case QUORVEL_ATLEASTTWOTYPE:
+      return "an integer of at least 2";
+    case QUORVEL_ONETOTHREETYPE:
+      return "an integer between 1 and 3";
+    case QUORVEL_ONEORTWOTYPE:
+      return "1 or 2";
+    case QUORVEL_POSITIVETYPE:
+      return "greater than 0";
+    case QUORVEL_HALFTOONETYPE:
+      return "between 0.5 and 1";
+    case QUORVEL_UPTOHALFTYPE:
+      return "greater than 0 and at most 0.5";
+    case QUORVEL_ONETOFOURTYPE:
+      return "between 1 and 4";
+    case QUORVEL_PLUSMINUSONETYPE:
+      return "between -1 and 1";
+    case QUORVEL_POSINTTYPE:
+      return "an integer greater than 0";
+    case QUORVEL_ABOVEONETYPE:
+      return "greater than 1";
+    case QUORVEL_ZEROTOTWOTYPE:
+      return "greater than 0 and less than 2";
+    case QUORVEL_FILETYPE:
+      return "a readable file";
+    case QUORVEL_ENUMTYPE:
+      return "one of the listed choices";
+    case QUORVEL_ONETOTHIRTYTYPE:
+      return "an integer between 1 and 30";
+    case QUORVEL_NEGATIVETYPE:
+      return "less than 0";
+    case QUORVEL_ABOVETWOTYPE:
+      return "greater than 2";
+    default:
+      return "a valid value";
   }
 }
 
@@ -283,10 +328,17 @@ void CopyVar(const VAR *src, VAR *dst) {
 int LowerVar(int dest, const VAR *min, const VAR *max) {
   bool greater = false;
   switch (quorvel_storage_kind(min->Vtype)) {
-  case QUORVEL_STORE_INT: greater = min->Vvalue.V_INT > max->Vvalue.V_INT; break;
-  case QUORVEL_STORE_LONG: greater = min->Vvalue.V_LONG > max->Vvalue.V_LONG; break;
-  case QUORVEL_STORE_DOUBLE: greater = min->Vvalue.V_DOUBLE > max->Vvalue.V_DOUBLE; break;
-  default: break;
+    case QUORVEL_STORE_INT:
+      greater = min->Vvalue.V_INT > max->Vvalue.V_INT;
+      break;
+    case QUORVEL_STORE_LONG:
+      greater = min->Vvalue.V_LONG > max->Vvalue.V_LONG;
+      break;
+    case QUORVEL_STORE_DOUBLE:
+      greater = min->Vvalue.V_DOUBLE > max->Vvalue.V_DOUBLE;
+      break;
+    default:
+      break;
   }
   if (!greater) return 0;
   Fprintf(dest, "Min %s should be less than Max %s\n", min->Vname, max->Vname);

@@ -83,17 +83,17 @@ constexpr int QUORVEL_PATH_SIZE = 1024;
 
 // The 8-byte value of a VAR, read according to the storage kind of its code.
 union VarValue {
-  int V_INT;             // kinds 1 (int) and 25 (enumeration key)
-  double V_DOUBLE;       // kind 2
-  long V_LONG;           // kind 3
-  char *V_FILENAME;      // kind 24: path buffer owned by the parameter
-  NumFunc_1 *V_NUMFUNC_1;   // code 29
-  NumFunc_2 *V_NUMFUNC_2;   // code 30
-  NumFunc_nd *V_NUMFUNC_ND; // code 31
-  VAR *V_VARLIST;        // code 32: nested list ending at code 0
-  KovaVect *V_VECT;      // code 33
-  KovaVectInt *V_INTVECT; // code 34
-  KovaMat *V_MAT;        // code 35
+  int V_INT;                 // kinds 1 (int) and 25 (enumeration key)
+  double V_DOUBLE;           // kind 2
+  long V_LONG;               // kind 3
+  char *V_FILENAME;          // kind 24: path buffer owned by the parameter
+  NumFunc_1 *V_NUMFUNC_1;    // code 29
+  NumFunc_2 *V_NUMFUNC_2;    // code 30
+  NumFunc_nd *V_NUMFUNC_ND;  // code 31
+  VAR *V_VARLIST;            // code 32: nested list ending at code 0
+  KovaVect *V_VECT;          // code 33
+  KovaVectInt *V_INTVECT;    // code 34
+  KovaMat *V_MAT;            // code 35
 };
 static_assert(sizeof(VarValue) == 8, "a VAR value is 8 bytes");
 
@@ -111,14 +111,14 @@ struct VAR {
 };
 
 struct QuorvelEnumMember {
-  const char *label; // null ends a member array
+  const char *label;  // null ends a member array
   int key;
-  int nvar;          // 0..2 extra parameters
+  int nvar;  // 0..2 extra parameters
   VAR Par[2];
 };
 
 struct QuorvelEnum {
-  std::int64_t size; // sizeof(QuorvelEnumMember)
+  std::int64_t size;  // sizeof(QuorvelEnumMember)
   QuorvelEnumMember *members;
   const char *label;
 };

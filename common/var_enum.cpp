@@ -100,31 +100,20 @@ QuorvelEnumMember QuorvelEnumBasis_members[] = {
     {nullptr, 0, 0, {}},
 };
 QuorvelEnumMember QuorvelEnumRNGs_members[] = {
-    {"KNUTH", 0, 0, {}},
-    {"MRGK3", 1, 0, {}},
-    {"MRGK5", 2, 0, {}},
-    {"SHUFL", 3, 0, {}},
-    {"L'ECUYER", 4, 0, {}},
-    {"TAUSWORTHE", 5, 0, {}},
-    {"MERSENNE", 6, 0, {}},
-    {"MERSENNE (Random Seed)", 7, 0, {}},
-    {"SQRT", 8, 0, {}},
-    {"HALTON", 9, 0, {}},
-    {"FAURE", 10, 0, {}},
-    {"SOBOL_I4", 11, 0, {}},
-    {"SOBOL_I8", 12, 0, {}},
-    {"NIEDERREITER", 13, 0, {}},
+    {"KNUTH", 0, 0, {}},     {"MRGK3", 1, 0, {}},
+    {"MRGK5", 2, 0, {}},     {"SHUFL", 3, 0, {}},
+    {"L'ECUYER", 4, 0, {}},  {"TAUSWORTHE", 5, 0, {}},
+    {"MERSENNE", 6, 0, {}},  {"MERSENNE (Random Seed)", 7, 0, {}},
+    {"SQRT", 8, 0, {}},      {"HALTON", 9, 0, {}},
+    {"FAURE", 10, 0, {}},    {"SOBOL_I4", 11, 0, {}},
+    {"SOBOL_I8", 12, 0, {}}, {"NIEDERREITER", 13, 0, {}},
     {nullptr, 0, 0, {}},
 };
 QuorvelEnumMember QuorvelEnumMCRNGs_members[] = {
-    {"KNUTH", 0, 0, {}},
-    {"MRGK3", 1, 0, {}},
-    {"MRGK5", 2, 0, {}},
-    {"SHUFL", 3, 0, {}},
-    {"L'ECUYER", 4, 0, {}},
-    {"TAUSWORTHE", 5, 0, {}},
-    {"MERSENNE", 6, 0, {}},
-    {"MERSENNE (Random Seed)", 7, 0, {}},
+    {"KNUTH", 0, 0, {}},    {"MRGK3", 1, 0, {}},
+    {"MRGK5", 2, 0, {}},    {"SHUFL", 3, 0, {}},
+    {"L'ECUYER", 4, 0, {}}, {"TAUSWORTHE", 5, 0, {}},
+    {"MERSENNE", 6, 0, {}}, {"MERSENNE (Random Seed)", 7, 0, {}},
     {nullptr, 0, 0, {}},
 };
 QuorvelEnumMember QuorvelEnumFlat_members[] = {
@@ -143,28 +132,52 @@ QuorvelEnumMember QuorvelEnumFlat2_members[] = {
     {nullptr, 0, 0, {}},
 };
 
-} // namespace
+}  // namespace
 
-QuorvelEnum QuorvelEnumNull = {sizeof(QuorvelEnumMember), QuorvelEnumNull_members, "QuorvelEnumNull"};
-QuorvelEnum QuorvelEnumBool = {sizeof(QuorvelEnumMember), QuorvelEnumBool_members, "QuorvelEnumBool"};
-QuorvelEnum QuorvelEnumCirOrder = {sizeof(QuorvelEnumMember), QuorvelEnumCirOrder_members, "QuorvelEnumCirOrder"};
+QuorvelEnum QuorvelEnumNull = {sizeof(QuorvelEnumMember), QuorvelEnumNull_members,
+                               "QuorvelEnumNull"};
+QuorvelEnum QuorvelEnumBool = {sizeof(QuorvelEnumMember), QuorvelEnumBool_members,
+                               "QuorvelEnumBool"};
+QuorvelEnum QuorvelEnumCirOrder = {sizeof(QuorvelEnumMember), QuorvelEnumCirOrder_members,
+                                   "QuorvelEnumCirOrder"};
 QuorvelEnum QuorvelEnumAfd = {sizeof(QuorvelEnumMember), QuorvelEnumAfd_members, "QuorvelEnumAfd"};
-QuorvelEnum QuorvelEnumAveraging = {sizeof(QuorvelEnumMember), QuorvelEnumAveraging_members, "QuorvelEnumAveraging"};
-QuorvelEnum QuorvelEnumBoundaryCond = {sizeof(QuorvelEnumMember), QuorvelEnumBoundaryCond_members, "QuorvelEnumBoundaryCond"};
-QuorvelEnum QuorvelEnumDiscretizationScheme = {sizeof(QuorvelEnumMember), QuorvelEnumDiscretizationScheme_members, "QuorvelEnumDiscretizationScheme"};
-QuorvelEnum QuorvelEnumPrecond = {sizeof(QuorvelEnumMember), QuorvelEnumPrecond_members, "QuorvelEnumPrecond"};
-QuorvelEnum QuorvelEnumSchemeTreeMSS = {sizeof(QuorvelEnumMember), QuorvelEnumSchemeTreeMSS_members, "QuorvelEnumSchemeTreeMSS"};
-QuorvelEnum QuorvelEnumExpPart = {sizeof(QuorvelEnumMember), QuorvelEnumExpPart_members, "QuorvelEnumExpPart"};
-QuorvelEnum QuorvelEnumDeltaMC = {sizeof(QuorvelEnumMember), QuorvelEnumDeltaMC_members, "QuorvelEnumDeltaMC"};
-QuorvelEnum QuorvelEnumIntegralScheme = {sizeof(QuorvelEnumMember), QuorvelEnumIntegralScheme_members, "QuorvelEnumIntegralScheme"};
-QuorvelEnum QuorvelEnumVolatility = {sizeof(QuorvelEnumMember), QuorvelEnumVolatility_members, "QuorvelEnumVolatility"};
-QuorvelEnum QuorvelEnumISType = {sizeof(QuorvelEnumMember), QuorvelEnumISType_members, "QuorvelEnumISType"};
-QuorvelEnum QuorvelEnumRegressionType = {sizeof(QuorvelEnumMember), QuorvelEnumRegressionType_members, "QuorvelEnumRegressionType"};
-QuorvelEnum QuorvelEnumclusteringMethod = {sizeof(QuorvelEnumMember), QuorvelEnumclusteringMethod_members, "QuorvelEnumclusteringMethod"};
-QuorvelEnum QuorvelEnumclusteringMethod1 = {sizeof(QuorvelEnumMember), QuorvelEnumclusteringMethod1_members, "QuorvelEnumclusteringMethod1"};
-QuorvelEnum QuorvelEnumBasis = {sizeof(QuorvelEnumMember), QuorvelEnumBasis_members, "QuorvelEnumBasis"};
-QuorvelEnum QuorvelEnumRNGs = {sizeof(QuorvelEnumMember), QuorvelEnumRNGs_members, "QuorvelEnumRNGs"};
-QuorvelEnum QuorvelEnumMCRNGs = {sizeof(QuorvelEnumMember), QuorvelEnumMCRNGs_members, "QuorvelEnumMCRNGs"};
-QuorvelEnum QuorvelEnumFlat = {sizeof(QuorvelEnumMember), QuorvelEnumFlat_members, "QuorvelEnumFlat"};
-QuorvelEnum QuorvelEnumFlatCopy = {sizeof(QuorvelEnumMember), QuorvelEnumFlatCopy_members, "QuorvelEnumFlatCopy"};
-QuorvelEnum QuorvelEnumFlat2 = {sizeof(QuorvelEnumMember), QuorvelEnumFlat2_members, "QuorvelEnumFlat2"};
+QuorvelEnum QuorvelEnumAveraging = {sizeof(QuorvelEnumMember), QuorvelEnumAveraging_members,
+                                    "QuorvelEnumAveraging"};
+QuorvelEnum QuorvelEnumBoundaryCond = {sizeof(QuorvelEnumMember), QuorvelEnumBoundaryCond_members,
+                                       "QuorvelEnumBoundaryCond"};
+QuorvelEnum QuorvelEnumDiscretizationScheme = {sizeof(QuorvelEnumMember),
+                                               QuorvelEnumDiscretizationScheme_members,
+                                               "QuorvelEnumDiscretizationScheme"};
+QuorvelEnum QuorvelEnumPrecond = {sizeof(QuorvelEnumMember), QuorvelEnumPrecond_members,
+                                  "QuorvelEnumPrecond"};
+QuorvelEnum QuorvelEnumSchemeTreeMSS = {sizeof(QuorvelEnumMember), QuorvelEnumSchemeTreeMSS_members,
+                                        "QuorvelEnumSchemeTreeMSS"};
+QuorvelEnum QuorvelEnumExpPart = {sizeof(QuorvelEnumMember), QuorvelEnumExpPart_members,
+                                  "QuorvelEnumExpPart"};
+QuorvelEnum QuorvelEnumDeltaMC = {sizeof(QuorvelEnumMember), QuorvelEnumDeltaMC_members,
+                                  "QuorvelEnumDeltaMC"};
+QuorvelEnum QuorvelEnumIntegralScheme = {
+    sizeof(QuorvelEnumMember), QuorvelEnumIntegralScheme_members, "QuorvelEnumIntegralScheme"};
+QuorvelEnum QuorvelEnumVolatility = {sizeof(QuorvelEnumMember), QuorvelEnumVolatility_members,
+                                     "QuorvelEnumVolatility"};
+QuorvelEnum QuorvelEnumISType = {sizeof(QuorvelEnumMember), QuorvelEnumISType_members,
+                                 "QuorvelEnumISType"};
+QuorvelEnum QuorvelEnumRegressionType = {
+    sizeof(QuorvelEnumMember), QuorvelEnumRegressionType_members, "QuorvelEnumRegressionType"};
+QuorvelEnum QuorvelEnumclusteringMethod = {
+    sizeof(QuorvelEnumMember), QuorvelEnumclusteringMethod_members, "QuorvelEnumclusteringMethod"};
+QuorvelEnum QuorvelEnumclusteringMethod1 = {sizeof(QuorvelEnumMember),
+                                            QuorvelEnumclusteringMethod1_members,
+                                            "QuorvelEnumclusteringMethod1"};
+QuorvelEnum QuorvelEnumBasis = {sizeof(QuorvelEnumMember), QuorvelEnumBasis_members,
+                                "QuorvelEnumBasis"};
+QuorvelEnum QuorvelEnumRNGs = {sizeof(QuorvelEnumMember), QuorvelEnumRNGs_members,
+                               "QuorvelEnumRNGs"};
+QuorvelEnum QuorvelEnumMCRNGs = {sizeof(QuorvelEnumMember), QuorvelEnumMCRNGs_members,
+                                 "QuorvelEnumMCRNGs"};
+QuorvelEnum QuorvelEnumFlat = {sizeof(QuorvelEnumMember), QuorvelEnumFlat_members,
+                               "QuorvelEnumFlat"};
+QuorvelEnum QuorvelEnumFlatCopy = {sizeof(QuorvelEnumMember), QuorvelEnumFlatCopy_members,
+                                   "QuorvelEnumFlatCopy"};
+QuorvelEnum QuorvelEnumFlat2 = {sizeof(QuorvelEnumMember), QuorvelEnumFlat2_members,
+                                "QuorvelEnumFlat2"};

@@ -26,39 +26,44 @@ int print_value(int dest, const VAR *v, const char *suffix) {
   return FprintfVar(dest, text.c_str(), v);
 }
 
-} // namespace
+}  // namespace
 
 int FprintfVar(int dest, const char *text, const VAR *v) {
   switch (quorvel_storage_kind(v->Vtype)) {
-  case QUORVEL_STORE_INT:
-  case QUORVEL_STORE_ENUM: return Fprintf(dest, text, v->Vvalue.V_INT);
-  case QUORVEL_STORE_DOUBLE: return Fprintf(dest, text, v->Vvalue.V_DOUBLE);
-  case QUORVEL_STORE_LONG: return Fprintf(dest, text, static_cast<unsigned long>(v->Vvalue.V_LONG));
-  case QUORVEL_STORE_PATH:
-    Fprintf(dest, text, v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
-    return 0;
-  case QUORVEL_STORE_VECT: {
-    if (dest == 3) return 0;
-    Fprintf(dest, "%s", text);
-    const KovaVect *x = v->Vvalue.V_VECT;
-    if (x != nullptr)
-      for (int i = 0; i < x->size; i++) Fprintf(dest, "%f ", x->array[i]);
-    Fprintf(dest, "\n");
-    return 0;
-  }
-  case QUORVEL_STORE_MAT: {
-    Fprintf(dest, "%s", text);
-    Fprintf(dest, "[");
-    const KovaMat *a = v->Vvalue.V_MAT;
-    if (a != nullptr)
-      for (int i = 0; i < a->m; i++) {
-        for (int j = 0; j < a->n; j++) Fprintf(dest, " %f", a->array[i * a->n + j]);
-        Fprintf(dest, ";");
-      }
-    Fprintf(dest, "]\n");
-    return 0;
-  }
-  default: Fprintf(0, "WARNING: UNKNOWN TRUETYPE IN THE VAR SYSTEM\n"); return 0;
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM:
+      return Fprintf(dest, text, v->Vvalue.V_INT);
+    case QUORVEL_STORE_DOUBLE:
+      return Fprintf(dest, text, v->Vvalue.V_DOUBLE);
+    case QUORVEL_STORE_LONG:
+      return Fprintf(dest, text, static_cast<unsigned long>(v->Vvalue.V_LONG));
+    case QUORVEL_STORE_PATH:
+      Fprintf(dest, text, v->Vvalue.V_FILENAME != nullptr ? v->Vvalue.V_FILENAME : "");
+      return 0;
+    case QUORVEL_STORE_VECT: {
+      if (dest == 3) return 0;
+      Fprintf(dest, "%s", text);
+      const KovaVect *x = v->Vvalue.V_VECT;
+      if (x != nullptr)
+        for (int i = 0; i < x->size; i++) Fprintf(dest, "%f ", x->array[i]);
+      Fprintf(dest, "\n");
+      return 0;
+    }
+    case QUORVEL_STORE_MAT: {
+      Fprintf(dest, "%s", text);
+      Fprintf(dest, "[");
+      const KovaMat *a = v->Vvalue.V_MAT;
+      if (a != nullptr)
+        for (int i = 0; i < a->m; i++) {
+          for (int j = 0; j < a->n; j++) Fprintf(dest, " %f", a->array[i * a->n + j]);
+          Fprintf(dest, ";");
+        }
+      Fprintf(dest, "]\n");
+      return 0;
+    }
+    default:
+      Fprintf(0, "WARNING: UNKNOWN TRUETYPE IN THE VAR SYSTEM\n");
+      return 0;
   }
 }
 
@@ -95,31 +100,36 @@ int PrintVarRec(Planning *p, int mode, const VAR *v, int members) {
     }
   }
   switch (mode) {
-  case 0: {
-    Fprintf(0, "%s: ", name);
-    print_value(0, v, "");
-    const QuorvelEnumMember *member = nullptr;
-    if (code == QUORVEL_ENUMTYPE) {
-      member = lookup_quorvel_enum(v, v->Vvalue.V_INT);
-      Fprintf(0, " (%s)", member != nullptr ? member->label : "NOT A VALID CHOICE");
+    case 0: {
+      Fprintf(0, "%s: ", name);
+      print_value(0, v, "");
+      const QuorvelEnumMember *member = nullptr;
+      if (code == QUORVEL_ENUMTYPE) {
+        member = lookup_quorvel_enum(v, v->Vvalue.V_INT);
+        Fprintf(0, " (%s)", member != nullptr ? member->label : "NOT A VALID CHOICE");
+      }
+      Fprintf(0, "\n");
+      if (members == 1 && member != nullptr)
+        for (int k = 0; k < member->nvar && k < 2; k++) PrintVarRec(p, 0, &member->Par[k], 1);
+      return 0;
     }
-    Fprintf(0, "\n");
-    if (members == 1 && member != nullptr)
-      for (int k = 0; k < member->nvar && k < 2; k++) PrintVarRec(p, 0, &member->Par[k], 1);
-    return 0;
-  }
-  case 1:
-  case 2:
-    Fprintf(mode, "#%s: ", name);
-    print_value(mode, v, "\n");
-    return 0;
-  case 3: Fprintf(1, "#%s\n", name); return 0;
-  case 4: print_value(1, v, " "); return 0;
-  case 5:
-    if (g_printvararray_size >= QUORVEL_PRINTVAR_MAX) return -1;
-    g_printvararray[g_printvararray_size++] = *v;
-    return 0;
-  default: return 1;
+    case 1:
+    case 2:
+      Fprintf(mode, "#%s: ", name);
+      print_value(mode, v, "\n");
+      return 0;
+    case 3:
+      Fprintf(1, "#%s\n", name);
+      return 0;
+    case 4:
+      print_value(1, v, " ");
+      return 0;
+    case 5:
+      if (g_printvararray_size >= QUORVEL_PRINTVAR_MAX) return -1;
+      g_printvararray[g_printvararray_size++] = *v;
+      return 0;
+    default:
+      return 1;
   }
 }
 

@@ -139,7 +139,7 @@ int scan_array(Planning *p, int mode, VAR *v) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 int ShowParVar(Planning *p, int mode, const VAR *list) {
   if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return -1;
@@ -154,7 +154,8 @@ int ShowParVar(Planning *p, int mode, const VAR *list) {
 int ShowParVarTestRes(Planning *p, int mode, const VAR *results) {
   if (results == nullptr || results[0].Vtype == QUORVEL_NULLTYPE) return -1;
   const VAR *v = results;
-  for (; v->Vtype != QUORVEL_NULLTYPE && v->Vtype != QUORVEL_VECTORTYPE; v++) PrintVarRec(p, mode, v, 1);
+  for (; v->Vtype != QUORVEL_NULLTYPE && v->Vtype != QUORVEL_VECTORTYPE; v++)
+    PrintVarRec(p, mode, v, 1);
   if (v->Vtype != QUORVEL_VECTORTYPE) return 0;
   const KovaVect *first = v->Vvalue.V_VECT;
   if (first == nullptr || first->size <= 0) return 0;
@@ -192,8 +193,8 @@ int ScanVar(Planning *p, int mode, VAR *v) {
   if (v->Viterable != QUORVEL_HIDDEN && v->Vreadonly == 0) {
     PrintVarRec(p, mode, v, 0);
     const int state = v->Viterable;
-    const bool may_plan = p != nullptr && p->ActionType == 'p' && p->NbIter < 2 && state != QUORVEL_FIXED &&
-                          state < QUORVEL_INHERITED;
+    const bool may_plan = p != nullptr && p->ActionType == 'p' && p->NbIter < 2 &&
+                          state != QUORVEL_FIXED && state < QUORVEL_INHERITED;
     Fprintf(0, may_plan ? " Ok:Return Modify:m Iter:i ?" : " Ok:Return Modify:m ? ");
     fflush(stdout);
     const int answer = quorvel_read_answer();

@@ -16,7 +16,8 @@ int count_list(const VAR *list) {
 }
 
 // Copies a payoff record whole and deep-copies its parameters.
-template <class F> int clone_payoff(F **slot) {
+template <class F>
+int clone_payoff(F **slot) {
   if (*slot == nullptr) return 0;
   F *copy = static_cast<F *>(malloc(sizeof(F)));
   if (copy == nullptr) return 1;
@@ -30,63 +31,75 @@ template <class F> int clone_payoff(F **slot) {
 // Releases, inside one cloned parameter, the containers the clone created.
 void free_clone_containers(VAR *v) {
   switch (v->Vtype) {
-  case QUORVEL_ENUMTYPE:
-    if (v->Venum != nullptr) {
-      free(v->Venum->members);
-      free(v->Venum);
-      v->Venum = nullptr;
+    case QUORVEL_ENUMTYPE:
+      if (v->Venum != nullptr) {
+        free(v->Venum->members);
+        free(v->Venum);
+        v->Venum = nullptr;
+      }
+      break;
+    case QUORVEL_PAYOFF1TYPE:
+    case QUORVEL_PAYOFF2TYPE:
+    case QUORVEL_PAYOFFNDTYPE:
+    case QUORVEL_VARLISTTYPE: {
+      VAR *list = quorvel_sub_list(v);
+      if (list != nullptr)
+        for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++) free_clone_containers(w);
+      if (v->Vtype == QUORVEL_VARLISTTYPE)
+        free(v->Vvalue.V_VARLIST);
+      else
+        free(v->Vvalue.V_NUMFUNC_1);  // the payoff record (any of the three kinds)
+      v->Vvalue.V_NUMFUNC_1 = nullptr;
+      break;
     }
-    break;
-  case QUORVEL_PAYOFF1TYPE:
-  case QUORVEL_PAYOFF2TYPE:
-  case QUORVEL_PAYOFFNDTYPE:
-  case QUORVEL_VARLISTTYPE: {
-    VAR *list = quorvel_sub_list(v);
-    if (list != nullptr)
-      for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++) free_clone_containers(w);
-    if (v->Vtype == QUORVEL_VARLISTTYPE)
-      free(v->Vvalue.V_VARLIST);
-    else
-      free(v->Vvalue.V_NUMFUNC_1); // the payoff record (any of the three kinds)
-    v->Vvalue.V_NUMFUNC_1 = nullptr;
-    break;
-  }
-  default: break;
+    default:
+      break;
   }
 }
 
-} // namespace
+}  // namespace
 
 VAR *quorvel_sub_list(const VAR *v) {
   switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
-  case QUORVEL_PAYOFFNDTYPE: return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
-  case QUORVEL_VARLISTTYPE: return v->Vvalue.V_VARLIST;
-  default: return nullptr;
+    case QUORVEL_PAYOFF1TYPE:
+      return v->Vvalue.V_NUMFUNC_1 ? v->Vvalue.V_NUMFUNC_1->Par : nullptr;
+    case QUORVEL_PAYOFF2TYPE:
+      return v->Vvalue.V_NUMFUNC_2 ? v->Vvalue.V_NUMFUNC_2->Par : nullptr;
+    case QUORVEL_PAYOFFNDTYPE:
+      return v->Vvalue.V_NUMFUNC_ND ? v->Vvalue.V_NUMFUNC_ND->Par : nullptr;
+    case QUORVEL_VARLISTTYPE:
+      return v->Vvalue.V_VARLIST;
+    default:
+      return nullptr;
   }
 }
-
 
 void free_quorvel_var(VAR *v) {
   if (v == nullptr) return;
   switch (v->Vtype) {
-  case QUORVEL_FILETYPE:
-    free(v->Vvalue.V_FILENAME);
-    v->Vvalue.V_FILENAME = nullptr;
-    break;
-  case QUORVEL_ENUMTYPE:
-    if (v->Venum != nullptr && v->Venum->members != nullptr)
-      for (QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
-        for (int k = 0; k < m->nvar && k < 2; k++) free_quorvel_var(&m->Par[k]);
-    break;
-  case QUORVEL_PAYOFF1TYPE:
-  case QUORVEL_PAYOFF2TYPE:
-  case QUORVEL_PAYOFFNDTYPE:
-  case QUORVEL_VARLISTTYPE: free_quorvel_par_var(quorvel_sub_list(v)); break;
-  case QUORVEL_VECTORTYPE: kova_vect_free(&v->Vvalue.V_VECT); break;
-  case QUORVEL_MATRIXTYPE: kova_mat_free(&v->Vvalue.V_MAT); break;
-  default: break;
+    case QUORVEL_FILETYPE:
+      free(v->Vvalue.V_FILENAME);
+      v->Vvalue.V_FILENAME = nullptr;
+      break;
+    case QUORVEL_ENUMTYPE:
+      if (v->Venum != nullptr && v->Venum->members != nullptr)
+        for (QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
+          for (int k = 0; k < m->nvar && k < 2; k++) free_quorvel_var(&m->Par[k]);
+      break;
+    case QUORVEL_PAYOFF1TYPE:
+    case QUORVEL_PAYOFF2TYPE:
+    case QUORVEL_PAYOFFNDTYPE:
+    case QUORVEL_VARLISTTYPE:
+      free_quorvel_par_var(quorvel_sub_list(v));
+      break;
+    case QUORVEL_VECTORTYPE:
+      kova_vect_free(&v->Vvalue.V_VECT);
+      break;
+    case QUORVEL_MATRIXTYPE:
+      kova_mat_free(&v->Vvalue.V_MAT);
+      break;
+    default:
+      break;
   }
 }
 
@@ -122,81 +135,82 @@ int quorvel_clone_vars(VAR **dst, int alloc, const VAR *src, int n) {
     VAR *d = &(*dst)[k];
     *d = src[k];
     switch (d->Vtype) {
-    case QUORVEL_FILETYPE:
-      if (src[k].Vvalue.V_FILENAME != nullptr) {
-        size_t len = strlen(src[k].Vvalue.V_FILENAME);
-        char *text = static_cast<char *>(malloc(len + 1));
-        if (text == nullptr) {
-          d->Vvalue.V_FILENAME = nullptr;
+      case QUORVEL_FILETYPE:
+        if (src[k].Vvalue.V_FILENAME != nullptr) {
+          size_t len = strlen(src[k].Vvalue.V_FILENAME);
+          char *text = static_cast<char *>(malloc(len + 1));
+          if (text == nullptr) {
+            d->Vvalue.V_FILENAME = nullptr;
+            return 1;
+          }
+          memcpy(text, src[k].Vvalue.V_FILENAME, len + 1);
+          d->Vvalue.V_FILENAME = text;
+        }
+        break;
+      case QUORVEL_ENUMTYPE: {
+        if (src[k].Venum == nullptr) break;
+        d->Venum = nullptr;
+        QuorvelEnum *table = static_cast<QuorvelEnum *>(malloc(sizeof(QuorvelEnum)));
+        if (table == nullptr) return 1;
+        *table = *src[k].Venum;
+        int count = 1;  // the end member included
+        if (table->members != nullptr)
+          while (table->members[count - 1].label != nullptr) count++;
+        QuorvelEnumMember *members = nullptr;
+        if (table->members != nullptr) {
+          members = static_cast<QuorvelEnumMember *>(malloc(count * sizeof(QuorvelEnumMember)));
+          if (members == nullptr) {
+            free(table);
+            return 1;
+          }
+          memcpy(static_cast<void *>(members), table->members, count * sizeof(QuorvelEnumMember));
+        }
+        table->members = members;
+        d->Venum = table;
+        for (int i = 0; members != nullptr && i < count - 1; i++) {
+          VAR *par = members[i].Par;
+          int nv = members[i].nvar < 0 ? 0 : (members[i].nvar > 2 ? 2 : members[i].nvar);
+          if (quorvel_clone_vars(&par, 0, src[k].Venum->members[i].Par, nv) != 0) return 1;
+        }
+        break;
+      }
+      case QUORVEL_PAYOFF1TYPE:
+        if (clone_payoff(&d->Vvalue.V_NUMFUNC_1) != 0) return 1;
+        break;
+      case QUORVEL_PAYOFF2TYPE:
+        if (clone_payoff(&d->Vvalue.V_NUMFUNC_2) != 0) return 1;
+        break;
+      case QUORVEL_PAYOFFNDTYPE:
+        if (clone_payoff(&d->Vvalue.V_NUMFUNC_ND) != 0) return 1;
+        break;
+      case QUORVEL_VARLISTTYPE: {
+        const VAR *list = src[k].Vvalue.V_VARLIST;
+        if (list == nullptr) break;
+        int count = count_list(list);
+        VAR *copy = static_cast<VAR *>(malloc((count + 1) * sizeof(VAR)));
+        if (copy == nullptr) {
+          d->Vvalue.V_VARLIST = nullptr;
           return 1;
         }
-        memcpy(text, src[k].Vvalue.V_FILENAME, len + 1);
-        d->Vvalue.V_FILENAME = text;
+        memcpy(static_cast<void *>(copy), list, (count + 1) * sizeof(VAR));
+        d->Vvalue.V_VARLIST = copy;
+        if (quorvel_clone_vars(&copy, 0, list, count) != 0) return 1;
+        break;
       }
-      break;
-    case QUORVEL_ENUMTYPE: {
-      if (src[k].Venum == nullptr) break;
-      d->Venum = nullptr;
-      QuorvelEnum *table = static_cast<QuorvelEnum *>(malloc(sizeof(QuorvelEnum)));
-      if (table == nullptr) return 1;
-      *table = *src[k].Venum;
-      int count = 1; // the end member included
-      if (table->members != nullptr)
-        while (table->members[count - 1].label != nullptr) count++;
-      QuorvelEnumMember *members = nullptr;
-      if (table->members != nullptr) {
-        members = static_cast<QuorvelEnumMember *>(malloc(count * sizeof(QuorvelEnumMember)));
-        if (members == nullptr) {
-          free(table);
-          return 1;
+      case QUORVEL_VECTORTYPE:
+        if (src[k].Vvalue.V_VECT != nullptr) {
+          d->Vvalue.V_VECT = kova_vect_copy(src[k].Vvalue.V_VECT);
+          if (d->Vvalue.V_VECT == nullptr) return 1;
         }
-        memcpy(static_cast<void *>(members), table->members, count * sizeof(QuorvelEnumMember));
-      }
-      table->members = members;
-      d->Venum = table;
-      for (int i = 0; members != nullptr && i < count - 1; i++) {
-        VAR *par = members[i].Par;
-        int nv = members[i].nvar < 0 ? 0 : (members[i].nvar > 2 ? 2 : members[i].nvar);
-        if (quorvel_clone_vars(&par, 0, src[k].Venum->members[i].Par, nv) != 0) return 1;
-      }
-      break;
-    }
-    case QUORVEL_PAYOFF1TYPE:
-      if (clone_payoff(&d->Vvalue.V_NUMFUNC_1) != 0) return 1;
-      break;
-    case QUORVEL_PAYOFF2TYPE:
-      if (clone_payoff(&d->Vvalue.V_NUMFUNC_2) != 0) return 1;
-      break;
-    case QUORVEL_PAYOFFNDTYPE:
-      if (clone_payoff(&d->Vvalue.V_NUMFUNC_ND) != 0) return 1;
-      break;
-    case QUORVEL_VARLISTTYPE: {
-      const VAR *list = src[k].Vvalue.V_VARLIST;
-      if (list == nullptr) break;
-      int count = count_list(list);
-      VAR *copy = static_cast<VAR *>(malloc((count + 1) * sizeof(VAR)));
-      if (copy == nullptr) {
-        d->Vvalue.V_VARLIST = nullptr;
-        return 1;
-      }
-      memcpy(static_cast<void *>(copy), list, (count + 1) * sizeof(VAR));
-      d->Vvalue.V_VARLIST = copy;
-      if (quorvel_clone_vars(&copy, 0, list, count) != 0) return 1;
-      break;
-    }
-    case QUORVEL_VECTORTYPE:
-      if (src[k].Vvalue.V_VECT != nullptr) {
-        d->Vvalue.V_VECT = kova_vect_copy(src[k].Vvalue.V_VECT);
-        if (d->Vvalue.V_VECT == nullptr) return 1;
-      }
-      break;
-    case QUORVEL_MATRIXTYPE:
-      if (src[k].Vvalue.V_MAT != nullptr) {
-        d->Vvalue.V_MAT = kova_mat_copy(src[k].Vvalue.V_MAT);
-        if (d->Vvalue.V_MAT == nullptr) return 1;
-      }
-      break;
-    default: break;
+        break;
+      case QUORVEL_MATRIXTYPE:
+        if (src[k].Vvalue.V_MAT != nullptr) {
+          d->Vvalue.V_MAT = kova_mat_copy(src[k].Vvalue.V_MAT);
+          if (d->Vvalue.V_MAT == nullptr) return 1;
+        }
+        break;
+      default:
+        break;
     }
   }
   return 0;

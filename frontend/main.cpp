@@ -76,7 +76,8 @@ int one_run(Planning *p, Choices &c) {
   Planning run;
   quorvel_plan_for_method(p, c.pricing, c.method, &run);
   ShowPlanning(3, &run);
-  const int checks = Action(c.model, c.option, c.pricing, c.method, c.test, 3, &run, &computation_time_info);
+  const int checks =
+      Action(c.model, c.option, c.pricing, c.method, c.test, 3, &run, &computation_time_info);
   Fprintf(0, "\nComputing...\n");
   Iterate(&run, &run.Slots[0], 0, p->ActionType, c.model, c.option, c.pricing, c.method, c.test, 1,
           &computation_time_info);
@@ -109,7 +110,8 @@ void find_install_root(char *root, const char *argv0) {
     memset(root, 0, QUORVEL_MAX_PATH);
     if (argv0 == nullptr || get_exec_directory(root, argv0) == nullptr) {
       memset(root, 0, QUORVEL_MAX_PATH);
-      printf("Cannot determine the install root of %s.\n", argv0 != nullptr ? argv0 : "quorvel-cli");
+      printf("Cannot determine the install root of %s.\n",
+             argv0 != nullptr ? argv0 : "quorvel-cli");
     }
   }
 }
@@ -130,8 +132,10 @@ int batch(const char *file, Planning *p) {
 
   quorvel_run_status_reset();
   int status = 1;
-  if (quorvel_results_deferred(&out_stream) == 0 && FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
-      FSelectOption(lines, user, p, c.asset->families, c.model, c.asset->pricings, &c.option) == 0 &&
+  if (quorvel_results_deferred(&out_stream) == 0 &&
+      FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
+      FSelectOption(lines, user, p, c.asset->families, c.model, c.asset->pricings, &c.option) ==
+          0 &&
       FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0 &&
       FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) == 0) {
     int checks = 0;
@@ -167,7 +171,8 @@ void interactive(Planning *p) {
     if (c.asset != nullptr) {
       p->ActionType = static_cast<char>(ChooseAction(c.asset->label));
       if (OutputFile(&out_stream) == 0 &&
-          SelectModel(user, p, c.asset->models, c.asset->families, c.asset->pricings, &c.model) == 0 &&
+          SelectModel(user, p, c.asset->models, c.asset->families, c.asset->pricings, &c.model) ==
+              0 &&
           SelectOption(user, p, c.asset->families, c.model, c.asset->pricings, &c.option) == 0 &&
           SelectPricing(user, c.model, c.option, c.asset->pricings, &c.pricing) == 0) {
         for (;;) {
@@ -189,7 +194,7 @@ void interactive(Planning *p) {
   }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   if (argc == 2 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "opt/STD/STD.h"
 #include "common/quorvel.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
@@ -25,14 +25,15 @@ void reset_params() {
   params[1].Vvalue.V_DOUBLE = 0.2;
   params[2] = VAR{"StepNumber", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
   params[2].Vvalue.V_INT = 100;
-  params[3] = VAR{"RandomGenerator", QUORVEL_ENUMTYPE, {}, &QuorvelEnumRNGs, QUORVEL_ITERABLE, 0, nullptr};
+  params[3] =
+      VAR{"RandomGenerator", QUORVEL_ENUMTYPE, {}, &QuorvelEnumRNGs, QUORVEL_ITERABLE, 0, nullptr};
   params[3].Vvalue.V_INT = 6;
   params[4] = VAR{"Rates", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
   params[4].Vvalue.V_VECT = rates;
   params[5] = VAR{};
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   // The reader and the parameter lines print a lot: keep the screen quiet.
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (ReadInputFile(input_path, lines) != 0) return 0;
   char *ptr[QUORVEL_INPUT_LINES];
   for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
-    if (strnlen(lines[i], QUORVEL_INPUT_LINE_SIZE) >= static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE)) abort();
+    if (strnlen(lines[i], QUORVEL_INPUT_LINE_SIZE) >= static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE))
+      abort();
     ptr[i] = lines[i];
   }
 

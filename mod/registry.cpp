@@ -76,6 +76,8 @@
 //   (the record of pricing X is X_pricing)
 #include <cstdio>
 
+#include "common/catalogue.h"
+#include "common/error_msg.h"
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
@@ -101,8 +103,6 @@
 #include "opt/STDx/STDx.h"
 #include "opt/STDz/STDz.h"
 #include "opt/VOL/VOL.h"
-#include "common/catalogue.h"
-#include "common/error_msg.h"
 
 int _interactive_call = 0;
 
@@ -118,8 +118,8 @@ Model *models_r[] = {nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
 
-Family families_e[] = {STD_family, LIM_family, LIMDISC_family, DOUBLIM_family, PAD_family, VOL_family, STD2D_family,
-                       STDND_family, CALLABLE_family, nullptr};
+Family families_e[] = {STD_family, LIM_family,   LIMDISC_family, DOUBLIM_family,  PAD_family,
+                       VOL_family, STD2D_family, STDND_family,   CALLABLE_family, nullptr};
 Family families_i[] = {STDi_family, EXOi_family, PAD_family, nullptr};
 Family families_c[] = {STDc_family, STDNDc_family, nullptr};
 Family families_f[] = {STDf_family, nullptr};
@@ -156,9 +156,10 @@ QuorvelAsset quorvel_assets[] = {
 
 namespace {
 
-constexpr QuorvelVarList kTimeParams = quorvel_list({quorvel_int_var("Choice", QUORVEL_INTEGERTYPE, 0),
-                                                     quorvel_int_var("AveragingTimeWidth", QUORVEL_INTEGERTYPE, 10),
-                                                     quorvel_long_var("NumberOfRuns", QUORVEL_COUNTTYPE, 1)});
+constexpr QuorvelVarList kTimeParams =
+    quorvel_list({quorvel_int_var("Choice", QUORVEL_INTEGERTYPE, 0),
+                  quorvel_int_var("AveragingTimeWidth", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_long_var("NumberOfRuns", QUORVEL_COUNTTYPE, 1)});
 static_assert(kTimeParams.n == TIME_INFO_NPAR);
 constexpr QuorvelVarList kTimeResults = quorvel_list({quorvel_result("MeanTime(ms)")});
 
@@ -173,7 +174,7 @@ int TimeInfo_Init(TimeInfo *ti) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 // Timed batches ("Choice" 0) need a positive batch count and run count: a
 // zero count would make the mean time 0/0.
@@ -181,7 +182,8 @@ int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti) {
   (void)mode;
   (void)p;
   const VAR *par = ti->Par;
-  if (par[TIME_INFO_CHOICE].Vtype == QUORVEL_NULLTYPE || par[TIME_INFO_CHOICE].Vvalue.V_INT == 1) return 0;
+  if (par[TIME_INFO_CHOICE].Vtype == QUORVEL_NULLTYPE || par[TIME_INFO_CHOICE].Vvalue.V_INT == 1)
+    return 0;
   int bad = 0;
   if (par[TIME_INFO_AVERAGING_WIDTH].Vvalue.V_INT <= 0) {
     Fprintf(0, "%s: Should be greater than 0!\n", par[TIME_INFO_AVERAGING_WIDTH].Vname);
@@ -194,4 +196,5 @@ int Chk_TimeInfo_OK(int mode, Planning *p, TimeInfo *ti) {
   return bad;
 }
 
-TimeInfo computation_time_info = {"No Computation Time Information", {}, {}, Chk_TimeInfo_OK, TimeInfo_Init};
+TimeInfo computation_time_info = {
+    "No Computation Time Information", {}, {}, Chk_TimeInfo_OK, TimeInfo_Init};

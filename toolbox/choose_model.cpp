@@ -13,7 +13,8 @@ QuorvelModelObj *self_of(IvraObj *obj) { return reinterpret_cast<QuorvelModelObj
 
 // The named string argument "str", or null when absent or unreadable.
 const char *str_argument(Stack stack, int rhs, int opt) {
-  IvraNamedArg rows[] = {{"str", IVRA_KIND_STRING, nullptr, -1}, {nullptr, IVRA_KIND_END, nullptr, -1}};
+  IvraNamedArg rows[] = {{"str", IVRA_KIND_STRING, nullptr, -1},
+                         {nullptr, IVRA_KIND_END, nullptr, -1}};
   const char *value = nullptr;
   if (get_optional_args(stack, rhs, opt, rows, &value) != 0) return nullptr;
   return value;
@@ -87,7 +88,7 @@ int move_column(Stack stack, IvraSMatrix *column) {
   return 1;
 }
 
-} // namespace
+}  // namespace
 
 int ivra_quorvelmodel_set_asset(QuorvelModelObj *obj, const char *name) {
   QuorvelAsset *asset = quorvel_get_asset_from_name(name);
@@ -237,7 +238,8 @@ int _wrap_quorvelmodel_set_option(IvraObj *self, Stack stack, int rhs, int opt, 
   Family options = problem->asset.families[f - 1];
   int seen = 0;
   for (int j = 0; options[j] != nullptr; j++) {
-    if (Quorvel_match_model_option(&problem->model, options[j], problem->asset.pricings) != 0) continue;
+    if (Quorvel_match_model_option(&problem->model, options[j], problem->asset.pricings) != 0)
+      continue;
     if (++seen == o) return ivra_quorvelmodel_set_option(obj, f - 1, j);
   }
   ivra_error("Error: option %d does not exist in family %d\n", o, f);
@@ -255,7 +257,8 @@ int _wrap_quorvelmodel_get_family(IvraObj *self, Stack stack, int rhs, int opt, 
   (void)lhs;
   if (rhs - opt != 1) return quorvel_bad_arg_count(stack, rhs - opt);
   QuorvelProblem *problem = self_of(self)->problem;
-  if (problem->asset.name == nullptr || problem->model.ModelParams == nullptr) return quorvel_move_empty(stack);
+  if (problem->asset.name == nullptr || problem->model.ModelParams == nullptr)
+    return quorvel_move_empty(stack);
   int f = 0;
   if (GetScalarInt(stack, 1, &f) != 0) return IVRA_FAIL;
   return move_column(stack, quorvel_get_family_aux(&problem->model, f - 1, &problem->asset));
@@ -283,7 +286,8 @@ int ivra_quorvelmodel_set_method_aux(QuorvelModelObj *obj, PricingMethod *method
 
 int ivra_quorvelmodel_set_method_with_str(QuorvelModelObj *obj, const char *name) {
   QuorvelProblem *problem = obj->problem;
-  PricingMethod *met = quorvel_get_method_from_name(&problem->asset, &problem->model, &problem->option, name);
+  PricingMethod *met =
+      quorvel_get_method_from_name(&problem->asset, &problem->model, &problem->option, name);
   if (met == nullptr) {
     ivra_error("Error: method %s does not exist\n", name);
     return IVRA_FAIL;
@@ -332,5 +336,6 @@ int _wrap_quorvelmodel_get_methods(IvraObj *self, Stack stack, int rhs, int opt,
   if (rhs - opt != 0) return quorvel_bad_arg_count(stack, rhs - opt);
   QuorvelProblem *problem = self_of(self)->problem;
   if (missing_level(problem, 3)) return IVRA_FAIL;
-  return move_column(stack, quorvel_get_methods_aux(&problem->model, &problem->option, &problem->asset));
+  return move_column(stack,
+                     quorvel_get_methods_aux(&problem->model, &problem->option, &problem->asset));
 }

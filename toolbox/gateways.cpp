@@ -92,7 +92,7 @@ Option *compatible_option(Model *model, Family family, int o, const QuorvelAsset
   return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Entry points.
 
@@ -134,7 +134,8 @@ void quorvel_accepted_assets(void) { quorvel_report_asset_names(); }
 // ---- Asset choice and list builders.
 
 int quorvel_get_asset_type(int rhs, int opt, QuorvelAsset *asset, Stack stack) {
-  IvraNamedArg rows[] = {{"asset", IVRA_KIND_STRING, nullptr, -1}, {nullptr, IVRA_KIND_END, nullptr, -1}};
+  IvraNamedArg rows[] = {{"asset", IVRA_KIND_STRING, nullptr, -1},
+                         {nullptr, IVRA_KIND_END, nullptr, -1}};
   const char *value = nullptr;
   if (get_optional_args(stack, rhs, opt, rows, &value) != 0) {
     ivra_error("argument must be given in the form asset=str where str \n can only be ");
@@ -195,7 +196,8 @@ IvraSMatrix *quorvel_get_family_aux(Model *model, int family, const QuorvelAsset
 
 IvraSMatrix *quorvel_get_methods_aux(Model *model, Option *option, const QuorvelAsset *asset) {
   Pricing *pricing = nullptr;
-  if (SelectPricing(0, model, option, asset->pricings, &pricing) == -1 || pricing == nullptr) return empty_matrix();
+  if (SelectPricing(0, model, option, asset->pricings, &pricing) == -1 || pricing == nullptr)
+    return empty_matrix();
   int count = 0;
   if (pricing->Methods != nullptr)
     while (pricing->Methods[count] != nullptr) count++;
@@ -238,7 +240,7 @@ int int_quorvelmodel_init(Stack stack, int rhs, int opt, int lhs) {
   strcpy(root, absolute);
   ivra_string_destroy(&absolute);
   ivra_printf("Quorvel directory: %s\n", root);
-  quorvel_self_set_global_vars(root); // may cut root in place
+  quorvel_self_set_global_vars(root);  // may cut root in place
   InitErrorMsg();
   InitVar();
   return 0;
@@ -324,7 +326,8 @@ int int_quorvel_get_methods(Stack stack, int rhs, int opt, int lhs) {
   QuorvelAsset asset;
   if (quorvel_get_asset_type(rhs, opt, &asset, stack) != 0) return IVRA_FAIL;
   int f = 0, o = 0, k = 0;
-  if (GetScalarInt(stack, 1, &f) != 0 || GetScalarInt(stack, 2, &o) != 0 || GetScalarInt(stack, 3, &k) != 0)
+  if (GetScalarInt(stack, 1, &f) != 0 || GetScalarInt(stack, 2, &o) != 0 ||
+      GetScalarInt(stack, 3, &k) != 0)
     return IVRA_FAIL;
   Model *model = quorvel_get_model_from_index(k - 1, &asset);
   if (model == nullptr) {

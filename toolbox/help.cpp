@@ -17,7 +17,7 @@ bool general_document(const char *file, char *path) {
   return n > 0 && n < IVRA_PATH_SIZE;
 }
 
-} // namespace
+}  // namespace
 
 int _wrap_quorvel_get_help(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
   (void)opt;

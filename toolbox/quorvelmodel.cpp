@@ -131,7 +131,7 @@ void print_values(QuorvelModelObj *obj, VAR *vars, int n, int indent, int depth)
   ivra_list_destroy(list);
 }
 
-} // namespace
+}  // namespace
 
 IvraMethod *quorvelmodel_get_methods(void) { return quorvelmodel_methods; }
 
@@ -246,24 +246,25 @@ void ivra_quorvelmodel_destroy(IvraObj *obj) {
 void quorvel_free_attr(QuorvelModelObj *obj, int kind) {
   QuorvelProblem *problem = obj->problem;
   switch (kind) {
-  case 1:
-    if (problem->model.ModelParams != nullptr) {
-      problem->model.init = 0;
-      release_copy(&problem->model.ModelParams, problem->model.nvar);
-      problem->model.Name = nullptr;
-    }
-    break;
-  case 2:
-    if (problem->option.OptionParams != nullptr) {
-      problem->option.init = 0;
-      release_copy(&problem->option.OptionParams, problem->option.nvar);
-      problem->option.Name = nullptr;
-    }
-    break;
-  case 3:
-    if (problem->method.Name != nullptr) release_method_copy(&problem->method);
-    break;
-  default: return;
+    case 1:
+      if (problem->model.ModelParams != nullptr) {
+        problem->model.init = 0;
+        release_copy(&problem->model.ModelParams, problem->model.nvar);
+        problem->model.Name = nullptr;
+      }
+      break;
+    case 2:
+      if (problem->option.OptionParams != nullptr) {
+        problem->option.init = 0;
+        release_copy(&problem->option.OptionParams, problem->option.nvar);
+        problem->option.Name = nullptr;
+      }
+      break;
+    case 3:
+      if (problem->method.Name != nullptr) release_method_copy(&problem->method);
+      break;
+    default:
+      return;
   }
   quorvel_drop_iteration(problem);
 }
@@ -288,13 +289,15 @@ int ivra_quorvelmodel_print(IvraObj *obj, int indent, const char *name, int dept
   const bool has_option = problem->option.OptionParams != nullptr;
   ivra_printf1(indent + 2, "Asset type : %s\n", shown(problem->asset.name));
   ivra_printf1(indent + 2, "Model : %s\n", shown(has_model ? problem->model.Name : nullptr));
-  if (depth >= 2 && has_model) print_values(self, problem->model.ModelParams, problem->model.nvar, indent, depth);
+  if (depth >= 2 && has_model)
+    print_values(self, problem->model.ModelParams, problem->model.nvar, indent, depth);
   ivra_printf1(indent + 2, "Option : %s\n", shown(has_option ? problem->option.Name : nullptr));
   if (depth >= 2 && has_option)
     print_values(self, problem->option.OptionParams, problem->option.nvar, indent, depth);
   ivra_printf1(indent + 2, "Method : %s\n", shown(problem->method.Name));
   if (depth >= 2 && problem->method.Name != nullptr)
-    print_values(self, problem->method.Par, ivra_quorvel_get_nvar(problem->method.Par), indent, depth);
+    print_values(self, problem->method.Par, ivra_quorvel_get_nvar(problem->method.Par), indent,
+                 depth);
   return 1;
 }
 
@@ -315,23 +318,29 @@ const char *ivra_quorvelmodel_type_as_string(void) { return quorvelmodel_type_na
 const char *ivra_quorvelmodel_type_short_string(void) { return quorvelmodel_short_type_name; }
 
 int IsQuorvelModel(const IvraObj *obj) {
-  return obj != nullptr && ivra_type_quorvelmodel != nullptr && ivra_object_type(obj, ivra_type_quorvelmodel_id);
+  return obj != nullptr && ivra_type_quorvelmodel != nullptr &&
+         ivra_object_type(obj, ivra_type_quorvelmodel_id);
 }
 
 int ivra_quorvelmodel_eq(const IvraObj *a, const IvraObj *b) {
   if (!IsQuorvelModel(b)) return 0;
-  return reinterpret_cast<const QuorvelModelObj *>(a)->problem == reinterpret_cast<const QuorvelModelObj *>(b)->problem
+  return reinterpret_cast<const QuorvelModelObj *>(a)->problem ==
+                 reinterpret_cast<const QuorvelModelObj *>(b)->problem
              ? 1
              : 0;
 }
 
-int ivra_quorvelmodel_neq(const IvraObj *a, const IvraObj *b) { return ivra_quorvelmodel_eq(a, b) == 0 ? 1 : 0; }
+int ivra_quorvelmodel_neq(const IvraObj *a, const IvraObj *b) {
+  return ivra_quorvelmodel_eq(a, b) == 0 ? 1 : 0;
+}
 
 IvraObj *ivra_quorvelmodel_object(IvraObj *obj) {
-  if (obj != nullptr && ivra_object_type(obj, ivra_type_hobj_id())) obj = reinterpret_cast<IvraHobj *>(obj)->target;
+  if (obj != nullptr && ivra_object_type(obj, ivra_type_hobj_id()))
+    obj = reinterpret_cast<IvraHobj *>(obj)->target;
   if (!IsQuorvelModel(obj)) {
     ivra_error("Error:    Argument should be a %s\n",
-               ivra_type_quorvelmodel != nullptr ? type_get_name(ivra_type_quorvelmodel->base) : quorvelmodel_type_name);
+               ivra_type_quorvelmodel != nullptr ? type_get_name(ivra_type_quorvelmodel->base)
+                                                 : quorvelmodel_type_name);
     return nullptr;
   }
   return obj;

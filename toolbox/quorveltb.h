@@ -10,25 +10,25 @@
 
 // Up to two iterated parameters of a problem and the grid of first results.
 struct QuorvelIterationSlot {
-  VAR *param;         // one of the problem's parameter copies, or null
-  IvraMatrix *values; // real column of its values, or null
+  VAR *param;          // one of the problem's parameter copies, or null
+  IvraMatrix *values;  // real column of its values, or null
 };
 
 struct QuorvelIteration {
   QuorvelIterationSlot first;
   QuorvelIterationSlot second;
-  IvraMatrix *results; // p by 1 or p by q, null until computed
+  IvraMatrix *results;  // p by 1 or p by q, null until computed
 };
 
 // The pricing problem behind QuorvelModel objects, shared by every copy.
 struct QuorvelProblem {
   std::int32_t refcount;
-  QuorvelAsset asset;   // no asset while asset.name is null
-  Model model;          // no model while model.ModelParams is null
-  Option option;        // no option while option.OptionParams is null
-  PricingMethod method; // no method while method.Name is null
+  QuorvelAsset asset;    // no asset while asset.name is null
+  Model model;           // no model while model.ModelParams is null
+  Option option;         // no option while option.OptionParams is null
+  PricingMethod method;  // no method while method.Name is null
   QuorvelIteration *iteration;
-  std::int32_t compute_err; // -1 until the first computation
+  std::int32_t compute_err;  // -1 until the first computation
 };
 
 // The interpreter object: host header and the problem it holds.
@@ -150,7 +150,8 @@ IvraList *ivra_quorvel_get_var_names(QuorvelModelObj *obj, VAR *vars, int n);
 // (load 1: file-valued parameters take the bytes carried in the list, written
 // under IVRA_TMPDIR). Each parameter's setter is called with owner. 0, or 1
 // after a bad element.
-int ivra_quorvel_set_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list, int load, VAR *owner);
+int ivra_quorvel_set_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list,
+                                    int load, VAR *owner);
 int ivra_quorvel_set_var_names(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list, VAR *owner);
 
 // ---- Shared messages and helpers.

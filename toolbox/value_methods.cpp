@@ -23,15 +23,18 @@ struct Params {
 
 Params params_of(QuorvelProblem *problem, int kind) {
   switch (kind) {
-  case MODEL_VALUES:
-    if (problem->model.ModelParams != nullptr) return {problem->model.ModelParams, problem->model.nvar};
-    break;
-  case OPTION_VALUES:
-    if (problem->option.OptionParams != nullptr) return {problem->option.OptionParams, problem->option.nvar};
-    break;
-  default:
-    if (problem->method.Name != nullptr) return {problem->method.Par, ivra_quorvel_get_nvar(problem->method.Par)};
-    break;
+    case MODEL_VALUES:
+      if (problem->model.ModelParams != nullptr)
+        return {problem->model.ModelParams, problem->model.nvar};
+      break;
+    case OPTION_VALUES:
+      if (problem->option.OptionParams != nullptr)
+        return {problem->option.OptionParams, problem->option.nvar};
+      break;
+    default:
+      if (problem->method.Name != nullptr)
+        return {problem->method.Par, ivra_quorvel_get_nvar(problem->method.Par)};
+      break;
   }
   return {nullptr, 0};
 }
@@ -62,7 +65,7 @@ bool put_text(IvraSMatrix *m, int k, const char *text) {
   return m->S[k] != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int _wrap_quorvel_pb_set_values(IvraObj *self, int rhs, int lhs, int kind, Stack stack) {
   if (lhs != -1 && lhs != 0) return bad_lhs(stack, lhs);
@@ -76,27 +79,28 @@ int _wrap_quorvel_pb_set_values(IvraObj *self, int rhs, int lhs, int kind, Stack
   int failed = 0;
   const char *message = nullptr;
   switch (kind) {
-  case MODEL_VALUES:
-    quorvel_drop_iteration(problem);
-    failed = ivra_quorvel_set_var_names(obj, problem->model.ModelParams,
-                                        problem->model.ModelParams != nullptr ? problem->model.nvar : 0, list,
-                                        problem->model.ModelParams);
-    message = "Error: while trying to set model values in a quorvel problem\n";
-    break;
-  case OPTION_VALUES:
-    if (problem->option.OptionParams != nullptr) {
-      problem->option.Init(&problem->option, &problem->model);
-      failed = ivra_quorvel_set_var_names(obj, problem->option.OptionParams, problem->option.nvar, list,
-                                          problem->option.OptionParams);
+    case MODEL_VALUES:
+      quorvel_drop_iteration(problem);
+      failed = ivra_quorvel_set_var_names(
+          obj, problem->model.ModelParams,
+          problem->model.ModelParams != nullptr ? problem->model.nvar : 0, list,
+          problem->model.ModelParams);
+      message = "Error: while trying to set model values in a quorvel problem\n";
+      break;
+    case OPTION_VALUES:
+      if (problem->option.OptionParams != nullptr) {
+        problem->option.Init(&problem->option, &problem->model);
+        failed = ivra_quorvel_set_var_names(obj, problem->option.OptionParams, problem->option.nvar,
+                                            list, problem->option.OptionParams);
+      }
+      message = "Error: while trying to set option values in a quorvel problem\n";
+      break;
+    default: {
+      const Params p = params_of(problem, METHOD_VALUES);
+      failed = ivra_quorvel_set_var_names(obj, p.vars, p.n, list, nullptr);
+      message = "Error: while trying to set method parameters in a quorvel problem\n";
+      break;
     }
-    message = "Error: while trying to set option values in a quorvel problem\n";
-    break;
-  default: {
-    const Params p = params_of(problem, METHOD_VALUES);
-    failed = ivra_quorvel_set_var_names(obj, p.vars, p.n, list, nullptr);
-    message = "Error: while trying to set method parameters in a quorvel problem\n";
-    break;
-  }
   }
   ivra_list_destroy(list);
   if (failed != 0) {

@@ -28,8 +28,8 @@ const char *first_string(IvraObj *obj) {
 }
 
 bool is_compound(int code) {
-  return code == QUORVEL_PAYOFF1TYPE || code == QUORVEL_PAYOFF2TYPE || code == QUORVEL_PAYOFFNDTYPE ||
-         code == QUORVEL_VARLISTTYPE;
+  return code == QUORVEL_PAYOFF1TYPE || code == QUORVEL_PAYOFF2TYPE ||
+         code == QUORVEL_PAYOFFNDTYPE || code == QUORVEL_VARLISTTYPE;
 }
 
 enum class Stored { ok, unsupported, out_of_range };
@@ -37,20 +37,25 @@ enum class Stored { ok, unsupported, out_of_range };
 // A double held by the integer kinds only when it truncates to a
 // representable value (the conversion is undefined otherwise).
 bool fits_int(double x) { return std::isfinite(x) && x > INT_MIN - 1.0 && x < INT_MAX + 1.0; }
-bool fits_long(double x) { return std::isfinite(x) && x >= -9223372036854775808.0 && x < 9223372036854775808.0; }
+bool fits_long(double x) {
+  return std::isfinite(x) && x >= -9223372036854775808.0 && x < 9223372036854775808.0;
+}
 
 Stored store_number(VAR *var, double x) {
   switch (quorvel_storage_kind(var->Vtype)) {
-  case QUORVEL_STORE_INT:
-    if (!fits_int(x)) return Stored::out_of_range;
-    var->Vvalue.V_INT = static_cast<int>(x);
-    return Stored::ok;
-  case QUORVEL_STORE_LONG:
-    if (!fits_long(x)) return Stored::out_of_range;
-    var->Vvalue.V_LONG = static_cast<long>(x);
-    return Stored::ok;
-  case QUORVEL_STORE_DOUBLE: var->Vvalue.V_DOUBLE = x; return Stored::ok;
-  default: return Stored::unsupported;
+    case QUORVEL_STORE_INT:
+      if (!fits_int(x)) return Stored::out_of_range;
+      var->Vvalue.V_INT = static_cast<int>(x);
+      return Stored::ok;
+    case QUORVEL_STORE_LONG:
+      if (!fits_long(x)) return Stored::out_of_range;
+      var->Vvalue.V_LONG = static_cast<long>(x);
+      return Stored::ok;
+    case QUORVEL_STORE_DOUBLE:
+      var->Vvalue.V_DOUBLE = x;
+      return Stored::ok;
+    default:
+      return Stored::unsupported;
   }
 }
 
@@ -88,8 +93,8 @@ void unregister(QuorvelProblem *problem, const VAR *v) {
 // user is told. false after an allocation failure.
 bool register_values(QuorvelProblem *problem, VAR *v, const IvraMatrix *values) {
   QuorvelIteration *it = problem->iteration;
-  if (it != nullptr && it->first.param != v && it->second.param != v && it->first.values != nullptr &&
-      it->second.values != nullptr) {
+  if (it != nullptr && it->first.param != v && it->second.param != v &&
+      it->first.values != nullptr && it->second.values != nullptr) {
     ivra_printf("Warning: two parameters are iterated already, %s is not iterated\n", v->Vname);
     return true;
   }
@@ -130,14 +135,17 @@ bool same_content(const std::string &path, const char *bytes, size_t count) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == count;
+  bool same =
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == count;
   std::vector<char> held(count > 0 ? count : 1);
   size_t got = 0;
   while (same && got < count) {
     const ssize_t n = read(fd, held.data() + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) same = false;
-    else got += static_cast<size_t>(n);
+    if (n <= 0)
+      same = false;
+    else
+      got += static_cast<size_t>(n);
   }
   close(fd);
   return same && memcmp(held.data(), bytes, count) == 0;
@@ -173,7 +181,8 @@ char *carry_file(const VAR *v, const char *name, const IvraSerial *serial) {
   }
   const size_t header = IVRA_SERIAL_HEADER_SIZE;
   const char *bytes = serial->val + header;
-  const size_t count = serial->nbytes > static_cast<int>(header) ? static_cast<size_t>(serial->nbytes) - header : 0;
+  const size_t count =
+      serial->nbytes > static_cast<int>(header) ? static_cast<size_t>(serial->nbytes) - header : 0;
   std::string path = std::string(dir) + path_sep + name;
   // The unique name is 7 characters longer.
   if (path.size() + 7 >= static_cast<size_t>(QUORVEL_PATH_SIZE)) {
@@ -222,7 +231,8 @@ bool set_file(const Setting &s, VAR *v, IvraObj *value, IvraList *list) {
   } else {
     IvraObj *next = ivra_list_get_element(list, 1);
     if (!IsSerial(next)) return false;
-    if (!given.empty() && (path = carry_file(v, given.c_str(), reinterpret_cast<IvraSerial *>(next))) == nullptr)
+    if (!given.empty() &&
+        (path = carry_file(v, given.c_str(), reinterpret_cast<IvraSerial *>(next))) == nullptr)
       return false;
     ivra_list_remove_first(list);
   }
@@ -256,7 +266,8 @@ void report_kept_size(const VAR *v, int held, int given) {
   ivra_printf("Warning: %s keeps its %d entries, %d were given\n", v->Vname, held, given);
 }
 void report_kept_shape(const VAR *v, int m, int n, const IvraMatrix *given) {
-  ivra_printf("Warning: %s keeps its %d by %d entries, %d by %d were given\n", v->Vname, m, n, given->m, given->n);
+  ivra_printf("Warning: %s keeps its %d by %d entries, %d by %d were given\n", v->Vname, m, n,
+              given->m, given->n);
 }
 
 bool set_vector(VAR *v, IvraObj *value) {
@@ -298,9 +309,14 @@ bool set_number(const Setting &s, VAR *v, IvraObj *value) {
   const IvraMatrix *x = as_matrix(value);
   if (v->Vtype <= QUORVEL_ABOVETWOTYPE) {
     switch (store_number(v, x->R[0])) {
-    case Stored::ok: break;
-    case Stored::unsupported: ivra_error("Warning: unknown truetype in the var system\n"); break;
-    case Stored::out_of_range: report_out_of_range(v, x->R[0]); return false;
+      case Stored::ok:
+        break;
+      case Stored::unsupported:
+        ivra_error("Warning: unknown truetype in the var system\n");
+        break;
+      case Stored::out_of_range:
+        report_out_of_range(v, x->R[0]);
+        return false;
     }
   }
   if (s.obj == nullptr) return true;
@@ -335,15 +351,26 @@ int set_vars(const Setting &s, VAR *vars, int n, IvraList *list) {
       continue;
     }
     IvraObj *name = ivra_list_get_element(e, 2);
-    if (!IsString(name) || v->Vname == nullptr || strcmp(first_string(name), v->Vname) != 0) return 1;
+    if (!IsString(name) || v->Vname == nullptr || strcmp(first_string(name), v->Vname) != 0)
+      return 1;
     IvraObj *value = ivra_list_get_element(e, 3);
     bool ok = false;
     switch (v->Vtype) {
-    case QUORVEL_FILETYPE: ok = set_file(s, v, value, list); break; // drops its elements
-    case QUORVEL_ENUMTYPE: ok = set_enum(s, v, e, value); break;
-    case QUORVEL_VECTORTYPE: ok = set_vector(v, value); break;
-    case QUORVEL_MATRIXTYPE: ok = set_matrix(v, value); break;
-    default: ok = set_number(s, v, value); break;
+      case QUORVEL_FILETYPE:
+        ok = set_file(s, v, value, list);
+        break;  // drops its elements
+      case QUORVEL_ENUMTYPE:
+        ok = set_enum(s, v, e, value);
+        break;
+      case QUORVEL_VECTORTYPE:
+        ok = set_vector(v, value);
+        break;
+      case QUORVEL_MATRIXTYPE:
+        ok = set_matrix(v, value);
+        break;
+      default:
+        ok = set_number(s, v, value);
+        break;
     }
     if (!ok) return 1;
     if (v->Vtype != QUORVEL_FILETYPE) ivra_list_remove_first(list);
@@ -352,7 +379,7 @@ int set_vars(const Setting &s, VAR *vars, int n, IvraList *list) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 int ivra_quorvel_clone_vars(VAR **target, int allocate, const VAR *source, int n) {
   // The framework's deep copy owns what the table of copies asks for; a
@@ -369,14 +396,20 @@ void ivra_quorvel_free_vars(VAR *vars, int release_array, int n) {
 int _ivra_quorvel_set_value(VAR *var, double x) {
   if (var->Vtype > QUORVEL_ABOVETWOTYPE) return 0;
   switch (store_number(var, x)) {
-  case Stored::ok: return 0;
-  case Stored::unsupported: ivra_error("Warning: unknown truetype in the var system\n"); return 1;
-  case Stored::out_of_range: report_out_of_range(var, x); return 1;
+    case Stored::ok:
+      return 0;
+    case Stored::unsupported:
+      ivra_error("Warning: unknown truetype in the var system\n");
+      return 1;
+    case Stored::out_of_range:
+      report_out_of_range(var, x);
+      return 1;
   }
   return 1;
 }
 
-int ivra_quorvel_set_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list, int load, VAR *owner) {
+int ivra_quorvel_set_var_names_util(QuorvelModelObj *obj, VAR *vars, int n, IvraList *list,
+                                    int load, VAR *owner) {
   if (list == nullptr) return 1;
   if (vars == nullptr) return 0;
   return set_vars(Setting{obj, load, owner}, vars, n, list);

@@ -120,12 +120,13 @@ double alfonsi_threshold(double kappa, double a, double sigma, double dt, int ty
                      sigma / 2.0 * kY7Large;
     return g * r * r;
   }
-  const double r = std::sqrt(sigma * std::sqrt(s2 / 4.0 - a) / std::sqrt(2.0)) + sigma / 2.0 * kY7Large;
+  const double r =
+      std::sqrt(sigma * std::sqrt(s2 / 4.0 - a) / std::sqrt(2.0)) + sigma / 2.0 * kY7Large;
   return g * ((s2 / 4.0 - a) + r * r);
 }
 
-double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type, double h,
-                double w, double a, double kappa, double sigma, double mu, double rho, double thr) {
+double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type, double h, double w,
+                double a, double kappa, double sigma, double mu, double rho, double thr) {
   const double v = *V;
   const double s2 = sigma * sigma;
   double dV = 0.0;
@@ -159,7 +160,8 @@ double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type,
   const double Vm = v + dV / 2.0;
   *IV += Vm * h;
   *IS += *S * h / 2.0;
-  *S *= std::exp(Vm * (kappa * rho / sigma - 0.5) * h + rho / sigma * dV + (mu - a * rho / sigma) * h);
+  *S *= std::exp(Vm * (kappa * rho / sigma - 0.5) * h + rho / sigma * dV +
+                 (mu - a * rho / sigma) * h);
   *IS += *S * h / 2.0;
   *V = v + dV;
   return *V;
@@ -212,9 +214,9 @@ bool holds(const KovaMat *M, int rows, long cols) {
 
 // The common driver: sizes checked and matrices resized before any draw.
 // Jumps only when with_jumps is set.
-int simulate(const Outputs &out, bool resize_SV, double S0, double T, double r, double q,
-             double V0, double kappa, double theta, double sigma, double rho, bool with_jumps,
-             double jm, double delta2, double lambda, long N, int M, int L, int gen, int type) {
+int simulate(const Outputs &out, bool resize_SV, double S0, double T, double r, double q, double V0,
+             double kappa, double theta, double sigma, double rho, bool with_jumps, double jm,
+             double delta2, double lambda, long N, int M, int L, int gen, int type) {
   if (M < 1 || N < 0 || N > INT_MAX || (M > 1 && L < 1)) return COMPUTATION_FAILED;
   const int n = static_cast<int>(N);
   KovaMat *mats[3] = {out.S, out.V, out.A};
@@ -285,8 +287,8 @@ int HestonSimulation_Alfonsi(int flagS, KovaMat *matS, int flagV, KovaMat *matV,
                              double kappa, double theta, double sigma, double rho, long N, int M,
                              int L, int gen, int type) {
   const Outputs out{flagS, flagV, flagA, matS, matV, matA, nullptr};
-  return simulate(out, true, S0, T, r, q, V0, kappa, theta, sigma, rho, false, 0.0, 0.0, 0.0, N,
-                  M, L, gen, type);
+  return simulate(out, true, S0, T, r, q, V0, kappa, theta, sigma, rho, false, 0.0, 0.0, 0.0, N, M,
+                  L, gen, type);
 }
 
 int BatesSimulation_Alfonsi(int flagS, KovaMat *matS, int flagV, KovaMat *matV, int flagA,
@@ -294,17 +296,17 @@ int BatesSimulation_Alfonsi(int flagS, KovaMat *matS, int flagV, KovaMat *matV, 
                             double kappa, double theta, double sigma, double rho, double m,
                             double delta2, double lambda, long N, int M, int L, int gen, int type) {
   const Outputs out{flagS, flagV, flagA, matS, matV, matA, nullptr};
-  return simulate(out, true, S0, T, r, q, V0, kappa, theta, sigma, rho, true, m, delta2, lambda,
-                  N, M, L, gen, type);
+  return simulate(out, true, S0, T, r, q, V0, kappa, theta, sigma, rho, true, m, delta2, lambda, N,
+                  M, L, gen, type);
 }
 
-int HestonSimulation_Alfonsi_Modified(int flagS, KovaMat *matS, int flagV, KovaMat *matV,
-                                      int flagA, KovaMat *matA, double S0, double T, double r,
-                                      double q, double V0, double kappa, double theta,
-                                      double sigma, KovaMat *matIV, double rho, long N, int M,
-                                      int L, int gen, int type) {
+int HestonSimulation_Alfonsi_Modified(int flagS, KovaMat *matS, int flagV, KovaMat *matV, int flagA,
+                                      KovaMat *matA, double S0, double T, double r, double q,
+                                      double V0, double kappa, double theta, double sigma,
+                                      KovaMat *matIV, double rho, long N, int M, int L, int gen,
+                                      int type) {
   if (matIV == nullptr) return COMPUTATION_FAILED;
   const Outputs out{flagS, flagV, flagA, matS, matV, matA, matIV};
-  return simulate(out, false, S0, T, r, q, V0, kappa, theta, sigma, rho, false, 0.0, 0.0, 0.0, N,
-                  M, L, gen, type);
+  return simulate(out, false, S0, T, r, q, V0, kappa, theta, sigma, rho, false, 0.0, 0.0, 0.0, N, M,
+                  L, gen, type);
 }

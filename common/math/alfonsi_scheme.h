@@ -43,8 +43,8 @@ double alfonsi_threshold(double kappa, double a, double sigma, double dt, int ty
 // with C = (sigma^2/4 - a) psik(h/2, kappa), the level from which the explicit
 // scheme is real and non-negative for every Y. Draws one uniform except in the
 // explicit branch of type 1 and for other types.
-double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type, double h,
-                double w, double a, double kappa, double sigma, double mu, double rho, double thr);
+double Heston01(double *V, double *IV, double *S, double *IS, int gen, int type, double h, double w,
+                double a, double kappa, double sigma, double mu, double rho, double thr);
 // Independent spot sub-step S <- S exp(z sqrt((1 - rho^2) V)); returns S.
 double Heston02(double *V, double *S, double z, double rho);
 // One full step (z = sqrt(h) G): one uniform u picks the order, the
@@ -77,10 +77,10 @@ int BatesSimulation_Alfonsi(int flagS, KovaMat *matS, int flagV, KovaMat *matV, 
 // As HestonSimulation_Alfonsi, but only matA is resized: matS and matV (when
 // flagged) and matIV must already have M rows and at least N columns; matIV
 // receives the integrated variance (row 0: 0).
-int HestonSimulation_Alfonsi_Modified(int flagS, KovaMat *matS, int flagV, KovaMat *matV,
-                                      int flagA, KovaMat *matA, double S0, double T, double r,
-                                      double q, double V0, double kappa, double theta,
-                                      double sigma, KovaMat *matIV, double rho, long N, int M,
-                                      int L, int gen, int type);
+int HestonSimulation_Alfonsi_Modified(int flagS, KovaMat *matS, int flagV, KovaMat *matV, int flagA,
+                                      KovaMat *matA, double S0, double T, double r, double q,
+                                      double V0, double kappa, double theta, double sigma,
+                                      KovaMat *matIV, double rho, long N, int M, int L, int gen,
+                                      int type);
 
 #endif

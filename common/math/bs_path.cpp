@@ -11,8 +11,7 @@ bool model_fits(const BsPathModel *m, const KovaMat *G, const KovaVect *drift) {
   if (m == nullptr || G == nullptr || m->N < 0) return false;
   const int d = m->d;
   if (d < 1) return m->spot != nullptr;
-  if (m->spot == nullptr || m->sigma == nullptr || m->divid == nullptr ||
-      m->corr_factor == nullptr)
+  if (m->spot == nullptr || m->sigma == nullptr || m->divid == nullptr || m->corr_factor == nullptr)
     return false;
   if (m->spot->size < d || m->sigma->size < d || m->divid->size < d) return false;
   if (m->corr_factor->m < d || m->corr_factor->n < d) return false;

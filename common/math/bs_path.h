@@ -9,14 +9,14 @@
 
 // Filled by the caller, who keeps ownership of every member.
 typedef struct BsPathModel {
-  KovaVect *spot;         // d initial asset values
-  KovaMat *corr_factor;   // d x d lower Cholesky factor L of the correlation
-                          // matrix (entries above the diagonal are not read)
-  KovaVect *sigma;        // d volatilities
-  double r;               // continuously compounded interest rate
-  KovaVect *divid;        // d continuously compounded dividend rates
-  int d;                  // number of assets
-  int N;                  // number of time steps
+  KovaVect *spot;        // d initial asset values
+  KovaMat *corr_factor;  // d x d lower Cholesky factor L of the correlation
+                         // matrix (entries above the diagonal are not read)
+  KovaVect *sigma;       // d volatilities
+  double r;              // continuously compounded interest rate
+  KovaVect *divid;       // d continuously compounded dividend rates
+  int d;                 // number of assets
+  int N;                 // number of time steps
 } BsPathModel;
 
 // path := (N + 1) x d matrix, row 0 the spots and row j + 1 the assets after

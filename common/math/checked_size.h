@@ -34,7 +34,8 @@ inline std::size_t quorvel_size_bytes(std::size_t count, std::size_t elem_size) 
 
 // a + b, or SIZE_MAX when the sum does not fit.
 inline std::size_t quorvel_size_sum(std::size_t a, std::size_t b) {
-  return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max() : a + b;
+  return b > std::numeric_limits<std::size_t>::max() - a ? std::numeric_limits<std::size_t>::max()
+                                                         : a + b;
 }
 
 #endif

@@ -107,8 +107,7 @@ void values_all_ESM(int N, int *count, double *values, double V_u, double V_t, d
     const dcomplex A = Cdiv(gamma, RCmul(2.0, sh));
     const dcomplex B = RCmul(1.0 / f, A);
     const dcomplex coth = Cdiv(Ccosh(half), sh);
-    const dcomplex E =
-        Cexp(RCmul((V_u + V_t) / s2, Csub(Complex(g_noV, 0.0), Cmul(gamma, coth))));
+    const dcomplex E = Cexp(RCmul((V_u + V_t) / s2, Csub(Complex(g_noV, 0.0), Cmul(gamma, coth))));
     const dcomplex Z = RCmul(M, A);
     const double sign = Carg(Z) > 0.0 ? 1.0 : -1.0;
     if (sign < 0.0 && prev_sign > 0.0) branch++;

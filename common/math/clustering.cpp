@@ -112,7 +112,8 @@ int kmeans(const double *points, int n, int dim, int k, int *labels, KmeansModel
     }
     for (int c = 0; c < k; c++)
       std::copy(points + static_cast<size_t>(perm[c]) * dim,
-                points + static_cast<size_t>(perm[c] + 1) * dim, model->centroids + c * static_cast<size_t>(dim));
+                points + static_cast<size_t>(perm[c] + 1) * dim,
+                model->centroids + c * static_cast<size_t>(dim));
     prev.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc &) {
     return -1;

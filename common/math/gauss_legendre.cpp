@@ -101,8 +101,7 @@ double integrale_gauss(double (*f)(double), double a, double b, int *status) {
   return h * sum;
 }
 
-int integrale_gauss_vect(void (*f)(int, double *, double), int n, double *out, double a,
-                         double b) {
+int integrale_gauss_vect(void (*f)(int, double *, double), int n, double *out, double a, double b) {
   if (ngauss < 0) {
     report_missing_rule();
     return COMPUTATION_FAILED;

@@ -33,8 +33,7 @@ double integrale_gauss(double (*f)(double), double a, double b, int *status = nu
 // out[k] = (b - a) * sum_i wi[i] values_i[k], k = 0..n-1, where f(n, values,
 // x) fills the n values at x. Returns 0; without a prepared rule the same
 // message and 1 (out untouched); 2 when the scratch array cannot be allocated.
-int integrale_gauss_vect(void (*f)(int, double *, double), int n, double *out, double a,
-                         double b);
+int integrale_gauss_vect(void (*f)(int, double *, double), int n, double *out, double a, double b);
 
 // Adaptive integral of f over [a, b] with absolute tolerance epsabs, relative
 // tolerance 0 and at most L (truncated to an integer) subintervals, 0 meaning

@@ -63,7 +63,8 @@ void release_vector(T *v, long nl) {
 // row-pointer block carries one entry more than the spare, so that row nrl
 // exists even for an empty row range.
 template <class T>
-T **make_matrix(long nrl, long nrh, long ncl, long nch, bool zero, const char *msg1, const char *msg2) {
+T **make_matrix(long nrl, long nrh, long ncl, long nch, bool zero, const char *msg1,
+                const char *msg2) {
   const std::size_t nrow = span_with_spare(nrl, nrh);
   const std::size_t ncol = span_with_spare(ncl, nch);
   T **m = nrow == 0 ? nullptr : alloc_block<T *>(nrow + 1, zero);
@@ -74,7 +75,9 @@ T **make_matrix(long nrl, long nrh, long ncl, long nch, bool zero, const char *m
   const std::size_t rows = nrow - 1;
   const std::size_t cols = ncol == 0 ? 0 : ncol - 1;
   const std::size_t rc = quorvel_size_bytes(rows, cols);
-  T *block = (ncol == 0 || rc == std::numeric_limits<std::size_t>::max()) ? nullptr : alloc_block<T>(rc + 1, zero);
+  T *block = (ncol == 0 || rc == std::numeric_limits<std::size_t>::max())
+                 ? nullptr
+                 : alloc_block<T>(rc + 1, zero);
   if (block == nullptr) {
     std::free(m);
     nrerror(msg2);
@@ -101,13 +104,21 @@ void nrerror(const char *error_text) {
   std::fprintf(stderr, "...now exiting to system...\n");
 }
 
-float *vector(long nl, long nh) { return make_vector<float>(nl, nh, true, "allocation failure in vector()"); }
-int *ivector(long nl, long nh) { return make_vector<int>(nl, nh, false, "allocation failure in ivector()"); }
+float *vector(long nl, long nh) {
+  return make_vector<float>(nl, nh, true, "allocation failure in vector()");
+}
+int *ivector(long nl, long nh) {
+  return make_vector<int>(nl, nh, false, "allocation failure in ivector()");
+}
 unsigned char *cvector(long nl, long nh) {
   return make_vector<unsigned char>(nl, nh, true, "allocation failure in cvector()");
 }
-long *lvector(long nl, long nh) { return make_vector<long>(nl, nh, true, "allocation failure in lvector()"); }
-double *dvector(long nl, long nh) { return make_vector<double>(nl, nh, true, "allocation failure in dvector()"); }
+long *lvector(long nl, long nh) {
+  return make_vector<long>(nl, nh, true, "allocation failure in lvector()");
+}
+double *dvector(long nl, long nh) {
+  return make_vector<double>(nl, nh, true, "allocation failure in dvector()");
+}
 
 float **matrix(long nrl, long nrh, long ncl, long nch) {
   return make_matrix<float>(nrl, nrh, ncl, nch, true, "allocation failure 1 in matrix()",
@@ -122,7 +133,8 @@ int **imatrix(long nrl, long nrh, long ncl, long nch) {
                           "allocation failure 2 in matrix()");
 }
 
-float **submatrix(float **a, long oldrl, long oldrh, long oldcl, long oldch, long newrl, long newcl) {
+float **submatrix(float **a, long oldrl, long oldrh, long oldcl, long oldch, long newrl,
+                  long newcl) {
   (void)oldch;
   const std::size_t nrow = span_with_spare(oldrl, oldrh);
   float **m = nrow == 0 ? nullptr : alloc_block<float *>(nrow, false);
@@ -152,7 +164,8 @@ float **convert_matrix(float *a, long nrl, long nrh, long ncl, long nch) {
   m = shift_down(m, nrl);
   const std::size_t cols = ncol - 1;
   // The caller's array has no spare element: column ncl is its first.
-  for (long i = nrl; i <= nrh; i++) m[i] = shift_down(a + static_cast<std::size_t>(i - nrl) * cols, ncl + 1);
+  for (long i = nrl; i <= nrh; i++)
+    m[i] = shift_down(a + static_cast<std::size_t>(i - nrl) * cols, ncl + 1);
   return m;
 }
 
@@ -168,7 +181,8 @@ float ***f3tensor(long nrl, long nrh, long ncl, long nch, long ndl, long ndh) {
   const std::size_t rows = nrow - 1;
   const std::size_t cols = ncol == 0 ? 0 : ncol - 1;
   const std::size_t deps = ndep == 0 ? 0 : ndep - 1;
-  const std::size_t rc = quorvel_size_product({static_cast<long long>(rows), static_cast<long long>(cols)});
+  const std::size_t rc =
+      quorvel_size_product({static_cast<long long>(rows), static_cast<long long>(cols)});
   float **rowp = ncol == 0 ? nullptr : alloc_block<float *>(quorvel_size_sum(rc, 2), false);
   if (rowp == nullptr) {
     std::free(t);

@@ -19,11 +19,11 @@
 // The caller then reports the failure (the process is not ended).
 void nrerror(const char *error_text);
 
-float *vector(long nl, long nh);            // zero-filled
-int *ivector(long nl, long nh);             // not filled
-unsigned char *cvector(long nl, long nh);   // zero-filled
-long *lvector(long nl, long nh);            // zero-filled
-double *dvector(long nl, long nh);          // zero-filled
+float *vector(long nl, long nh);           // zero-filled
+int *ivector(long nl, long nh);            // not filled
+unsigned char *cvector(long nl, long nh);  // zero-filled
+long *lvector(long nl, long nh);           // zero-filled
+double *dvector(long nl, long nh);         // zero-filled
 
 float **matrix(long nrl, long nrh, long ncl, long nch);    // zero-filled
 double **dmatrix(long nrl, long nrh, long ncl, long nch);  // not filled
@@ -31,7 +31,8 @@ int **imatrix(long nrl, long nrh, long ncl, long nch);     // not filled
 
 // Row pointers newrl.. over rows oldrl..oldrh of a, column newcl being a's
 // column oldcl; no element is copied and freeing leaves a intact.
-float **submatrix(float **a, long oldrl, long oldrh, long oldcl, long oldch, long newrl, long newcl);
+float **submatrix(float **a, long oldrl, long oldrh, long oldcl, long oldch, long newrl,
+                  long newcl);
 // Row pointers over a contiguous row-by-row float array of
 // (nrh - nrl + 1)(nch - ncl + 1) elements.
 float **convert_matrix(float *a, long nrl, long nrh, long ncl, long nch);

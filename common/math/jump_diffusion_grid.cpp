@@ -37,9 +37,8 @@ bool is_power_of_two(int n) { return n >= 1 && (n & (n - 1)) == 0; }
 
 // Adds scale * c[j] * h * f[i + j] into weights[i + j] for every window of
 // len consecutive samples.
-void slide_panel(int n, double *weights, const double *f, void (*panel)(const double *, double *,
-                                                                        double),
-                 int len, double h) {
+void slide_panel(int n, double *weights, const double *f,
+                 void (*panel)(const double *, double *, double), int len, double h) {
   for (int i = 0; i + len <= n; ++i) panel(f + i, weights + i, h);
 }
 
@@ -47,7 +46,8 @@ void slide_panel(int n, double *weights, const double *f, void (*panel)(const do
 
 int Gaussian_data(JumpDensity *density, double m, double v) {
   if (!(v > 0.0)) return 1;
-  const double w = std::sqrt(2.0 * v * std::log(1.0 / (std::sqrt(2.0 * std::numbers::pi * v) * 1e-7)));
+  const double w =
+      std::sqrt(2.0 * v * std::log(1.0 / (std::sqrt(2.0 * std::numbers::pi * v) * 1e-7)));
   if (!std::isfinite(w) || !std::isfinite(m)) return 1;
   density->m = m;
   density->v = v;
@@ -144,8 +144,8 @@ int set_mesh(int N, LogPriceGrid *grid, PideCoefficients coeffs) {
 int set_weights_espl(LogPriceGrid *grid, PideWeights *w, double T, PideCoefficients coeffs) {
   const double dx = grid->dx;
   const double theta = grid->theta;
-  const double dt = dx * dx / (dx * coeffs.b * (1.0 - 2.0 * theta) + coeffs.c * dx * dx +
-                               2.0 * coeffs.a);
+  const double dt =
+      dx * dx / (dx * coeffs.b * (1.0 - 2.0 * theta) + coeffs.c * dx * dx + 2.0 * coeffs.a);
   const double steps = T / dt;
   if (!std::isfinite(steps) || steps >= static_cast<double>(INT_MAX) ||
       steps <= static_cast<double>(INT_MIN))
@@ -156,8 +156,7 @@ int set_weights_espl(LogPriceGrid *grid, PideWeights *w, double T, PideCoefficie
   return 0;
 }
 
-int set_weights_impl(int M, LogPriceGrid *grid, PideWeights *w, double T,
-                     PideCoefficients coeffs) {
+int set_weights_impl(int M, LogPriceGrid *grid, PideWeights *w, double T, PideCoefficients coeffs) {
   grid->dt = T / M;
   grid->M = M;
   set_weights(w, grid->dx, grid->theta, coeffs);

@@ -46,8 +46,8 @@ void SolveBlock(const double *a, const double *b, const double *c, const double 
 
 // Residual w_j = a_j x_(j-1) + b_j x_j + c_j x_(j+1) + q_j at an unknown
 // outside the blocks (x_j = 0).
-double Residual(int n, const double *a, const double *c, const double *q, const std::vector<double> &x,
-                int j) {
+double Residual(int n, const double *a, const double *c, const double *q,
+                const std::vector<double> &x, int j) {
   double w = q[j - 1];
   if (j - 1 >= 1) w += a[j - 1] * x[j - 1];
   if (j + 1 <= n - 1) w += c[j - 1] * x[j + 1];
@@ -97,8 +97,10 @@ int AlgCrayer(int n, double *x, int flag, double *a, double *b, double *c, doubl
           g.e++;
           extended = true;
         }
-        if (!grown.empty() && grown.back().e + 1 >= g.s) grown.back().e = std::max(grown.back().e, g.e);
-        else grown.push_back(g);
+        if (!grown.empty() && grown.back().e + 1 >= g.s)
+          grown.back().e = std::max(grown.back().e, g.e);
+        else
+          grown.push_back(g);
       }
       if (!extended) break;
       blocks.swap(grown);

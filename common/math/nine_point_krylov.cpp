@@ -126,8 +126,8 @@ int solve_ILU(int N, const double *d, const NineDiagonalMatrix *A, const double 
   return 0;
 }
 
-int bicgstab(const NineDiagonalMatrix *A, double *x, const double *b, int N, int max_iter,
-             int type, double tol, const double *d) {
+int bicgstab(const NineDiagonalMatrix *A, double *x, const double *b, int N, int max_iter, int type,
+             double tol, const double *d) {
   if (N <= 0) return 2;
   const std::size_t len = static_cast<std::size_t>(N) + 1;
   Buffer buf[9];

@@ -44,8 +44,7 @@ void Diagonal_Precond(const NineDiagonalMatrix *A, int N, double *d);
 void ILU_Precond(const NineDiagonalMatrix *A, int N, double *d);
 
 // z[i] = d[i] r[i]; A is not read.
-void solve_diag(int N, const double *d, const NineDiagonalMatrix *A, const double *r,
-                double *z);
+void solve_diag(int N, const double *d, const NineDiagonalMatrix *A, const double *r, double *z);
 // z ~ M^-1 r for M = (D + L) D^-1 (D + U): a forward sweep over the lower
 // couplings, then a backward sweep that reads the forward values. Returns 2
 // when the scratch array cannot be allocated, else 0.
@@ -56,8 +55,8 @@ int solve_ILU(int N, const double *d, const NineDiagonalMatrix *A, const double 
 // equality). Returns 0 converged, 1 iteration limit reached, 2 N <= 0,
 // allocation failure or breakdown (rho = 0), 3 omega = 0. x holds the last
 // iterate in every case.
-int bicgstab(const NineDiagonalMatrix *A, double *x, const double *b, int N, int max_iter,
-             int type, double tol, const double *d);
+int bicgstab(const NineDiagonalMatrix *A, double *x, const double *b, int N, int max_iter, int type,
+             double tol, const double *d);
 
 // Left-preconditioned GMRES restarted every m inner steps; max_iter counts
 // inner steps over all restarts. H is the caller's Hessenberg work matrix of

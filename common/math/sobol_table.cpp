@@ -19,7 +19,7 @@ int32_t DIM = 0;
 uint16_t P = 0;
 int32_t SKIP = 0;
 std::vector<std::vector<uint32_t>> t_g_m_b;  // t[i][c]: direction vector c of dimension i
-std::vector<uint32_t> ix_b;                   // current state per dimension
+std::vector<uint32_t> ix_b;                  // current state per dimension
 uint64_t count = 0;
 const double two32 = 4294967296.0;
 
@@ -49,7 +49,8 @@ int fail_read(std::FILE *fp) {
 int load_table(const char *name) {
   char path[QUORVEL_MAX_PATH];
   const int len = std::snprintf(path, sizeof path, "%s%s%s", quorvel_data_dir, path_sep, name);
-  std::FILE *fp = (len >= 0 && len < static_cast<int>(sizeof path)) ? std::fopen(path, "rb") : nullptr;
+  std::FILE *fp =
+      (len >= 0 && len < static_cast<int>(sizeof path)) ? std::fopen(path, "rb") : nullptr;
   if (fp == nullptr) {
     std::fprintf(stderr, "error in b2_g_sobol_seq(): cannot open file %s\n", name);
     return UNABLE_TO_OPEN_FILE;

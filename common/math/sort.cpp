@@ -47,8 +47,10 @@ void Sort(unsigned long n, double *arr) {
       unsigned long i = l + 1, j = ir;
       const double a = arr[l];
       for (;;) {
-        do i++; while (arr[i] < a);
-        do j--; while (arr[j] > a);
+        do i++;
+        while (arr[i] < a);
+        do j--;
+        while (arr[j] > a);
         if (j < i) break;
         std::swap(arr[i], arr[j]);
       }

@@ -175,7 +175,9 @@ double factrl(int n) {
   return factrl_a[n];
 }
 
-double bico(int n, int k) { return std::floor(0.5 + std::exp(factln(n) - factln(k) - factln(n - k))); }
+double bico(int n, int k) {
+  return std::floor(0.5 + std::exp(factln(n) - factln(k) - factln(n - k)));
+}
 
 double gser(double *result, double *gln, double a, double x, int *status) {
   *gln = kova_lgamma(a);
@@ -307,14 +309,17 @@ double bessi1(double x) {
   if (ax < 3.75) {
     // Abramowitz-Stegun 9.8.3: I1(x)/x as a polynomial in (x/3.75)^2.
     const double y = (x / 3.75) * (x / 3.75);
-    ans = ax * (0.5 + y * (0.87890594 + y * (0.51498869 + y * (0.15084934 +
-               y * (0.02658733 + y * (0.00301532 + y * 0.00032411))))));
+    ans =
+        ax *
+        (0.5 + y * (0.87890594 +
+                    y * (0.51498869 +
+                         y * (0.15084934 + y * (0.02658733 + y * (0.00301532 + y * 0.00032411))))));
   } else {
     // Abramowitz-Stegun 9.8.4: sqrt(x) exp(-x) I1(x) in 3.75/x.
     const double y = 3.75 / ax;
     ans = 0.02282967 + y * (-0.02895312 + y * (0.01787654 - y * 0.00420059));
-    ans = 0.39894228 + y * (-0.03988024 + y * (-0.00362018 + y * (0.00163801 +
-               y * (-0.01031555 + y * ans))));
+    ans = 0.39894228 +
+          y * (-0.03988024 + y * (-0.00362018 + y * (0.00163801 + y * (-0.01031555 + y * ans))));
     ans *= std::exp(ax) / std::sqrt(ax);
   }
   return x < 0.0 ? -ans : ans;
@@ -325,14 +330,19 @@ double bessk1(double x) {
     // Abramowitz-Stegun 9.8.7: x K1(x) - x log(x/2) I1(x) in (x/2)^2.
     const double y = x * x / 4.0;
     return std::log(x / 2.0) * bessi1(x) +
-           (1.0 / x) * (1.0 + y * (0.15443144 + y * (-0.67278579 + y * (-0.18156897 +
-                        y * (-0.01919402 + y * (-0.00110404 + y * (-0.00004686)))))));
+           (1.0 / x) *
+               (1.0 + y * (0.15443144 +
+                           y * (-0.67278579 +
+                                y * (-0.18156897 +
+                                     y * (-0.01919402 + y * (-0.00110404 + y * (-0.00004686)))))));
   }
   // Abramowitz-Stegun 9.8.8: sqrt(x) exp(x) K1(x) in 2/x.
   const double y = 2.0 / x;
   return std::exp(-x) / std::sqrt(x) *
-         (1.25331414 + y * (0.23498619 + y * (-0.03655620 + y * (0.01504268 +
-          y * (-0.00780353 + y * (0.00325614 + y * (-0.00068245)))))));
+         (1.25331414 +
+          y * (0.23498619 +
+               y * (-0.03655620 +
+                    y * (0.01504268 + y * (-0.00780353 + y * (0.00325614 + y * (-0.00068245)))))));
 }
 
 int polint(const double *xa, const double *ya, int n, double x, double *y, double *dy) {

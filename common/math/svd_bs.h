@@ -112,13 +112,13 @@ class non_linear_approximation {
   const LogBS_Model *model;
   const Option *option;
   KovaMat *grid;
-  KovaVectInt *iwork;   // d - 1
-  KovaVect *vwork;      // d - 1
-  KovaVect *xwork;      // d
-  KovaMatInt *Index;    // P x d multi-indices of the data points
-  KovaVect *Value;      // f at the data points
-  KovaMat *Ms;          // row i = M u_i of the term being fitted
-  KovaVect *product;    // product term of the dimension being updated
+  KovaVectInt *iwork;  // d - 1
+  KovaVect *vwork;     // d - 1
+  KovaVect *xwork;     // d
+  KovaMatInt *Index;   // P x d multi-indices of the data points
+  KovaVect *Value;     // f at the data points
+  KovaMat *Ms;         // row i = M u_i of the term being fitted
+  KovaVect *product;   // product term of the dimension being updated
   Integrand f;
   // Set when the data points could not be stored ("Memory Allocation
   // Problem " was printed): svd_decomposition does nothing and svd_integral

@@ -12,8 +12,8 @@ namespace svd_bs {
 
 namespace {
 
-constexpr int kTerms = 10;   // rank-one terms of the approximation
-constexpr int kSweeps = 200; // alternating sweeps over the dimensions per term
+constexpr int kTerms = 10;    // rank-one terms of the approximation
+constexpr int kSweeps = 200;  // alternating sweeps over the dimensions per term
 
 // (M x)[k] for the tridiagonal M and a row x of n values.
 double mass_row(const KovaTridiagMat *M, const double *x, int k, int n) {
@@ -35,19 +35,42 @@ const double *row(const KovaMat *A, int i) { return A->array + static_cast<long>
 }  // namespace
 
 non_linear_approximation::non_linear_approximation()
-    : d(0), n(0), h(0.0), flag(0), model(nullptr), option(nullptr), grid(kova_mat_new()),
-      iwork(kova_vect_int_new()), vwork(kova_vect_new()), xwork(kova_vect_new()),
-      Index(kova_mat_int_new()), Value(kova_vect_new()), Ms(kova_mat_new()),
-      product(kova_vect_new()), f(nullptr), failed(0) {}
+    : d(0),
+      n(0),
+      h(0.0),
+      flag(0),
+      model(nullptr),
+      option(nullptr),
+      grid(kova_mat_new()),
+      iwork(kova_vect_int_new()),
+      vwork(kova_vect_new()),
+      xwork(kova_vect_new()),
+      Index(kova_mat_int_new()),
+      Value(kova_vect_new()),
+      Ms(kova_mat_new()),
+      product(kova_vect_new()),
+      f(nullptr),
+      failed(0) {}
 
 non_linear_approximation::non_linear_approximation(int d_, int n_, Integrand f_,
-                                                   const LogBS_Model &model_,
-                                                   const Option &option_, int flag_)
-    : d(d_), n(n_), h(1.0 / (n_ - 1)), flag(flag_), model(&model_), option(&option_),
+                                                   const LogBS_Model &model_, const Option &option_,
+                                                   int flag_)
+    : d(d_),
+      n(n_),
+      h(1.0 / (n_ - 1)),
+      flag(flag_),
+      model(&model_),
+      option(&option_),
       grid(construct_grid_mat(d_, n_, model_, option_, 1.0 / (n_ - 1), flag_)),
-      iwork(kova_vect_int_create(d_ - 1)), vwork(kova_vect_create(d_ - 1)),
-      xwork(kova_vect_create(d_)), Index(kova_mat_int_new()), Value(kova_vect_new()),
-      Ms(nullptr), product(nullptr), f(f_), failed(0) {
+      iwork(kova_vect_int_create(d_ - 1)),
+      vwork(kova_vect_create(d_ - 1)),
+      xwork(kova_vect_create(d_)),
+      Index(kova_mat_int_new()),
+      Value(kova_vect_new()),
+      Ms(nullptr),
+      product(nullptr),
+      f(f_),
+      failed(0) {
   compute_Index_Value();
   Ms = kova_mat_create(d, n);
   product = kova_vect_create(Value->size);
@@ -212,7 +235,8 @@ double non_linear_approximation::svd_integral() const {
 
 double non_linear_approximation::svd_evaluation(const KovaVect *x) const {
   for (int i = 0; i < d; i++)
-    if (!(x->array[i] >= 0.0 && x->array[i] <= 1.0)) return std::numeric_limits<double>::quiet_NaN();
+    if (!(x->array[i] >= 0.0 && x->array[i] <= 1.0))
+      return std::numeric_limits<double>::quiet_NaN();
   double value = 0.0;
   for (const KovaMat *t : terms) {
     double p = 1.0;

@@ -27,8 +27,16 @@ double sum_of(const KovaVect *values) {
 }  // namespace
 
 LogBS_Model::LogBS_Model()
-    : r(0.0), mu(nullptr), work_z(nullptr), work_y(nullptr), lo(0.0), hi(0.0), rho(0.0),
-      sigma(nullptr), L(nullptr), det(0.0) {}
+    : r(0.0),
+      mu(nullptr),
+      work_z(nullptr),
+      work_y(nullptr),
+      lo(0.0),
+      hi(0.0),
+      rho(0.0),
+      sigma(nullptr),
+      L(nullptr),
+      det(0.0) {}
 
 LogBS_Model::LogBS_Model(double r_, double rho_, const KovaVect *sigma_, double T, double lo_,
                          double hi_)
@@ -145,9 +153,9 @@ void Grid_S(KovaVect *out, const KovaVect *x, const LogBS_Model &model, const Op
   kova_vect_resize(out, d);
   const double sT = std::sqrt(option.T);
   for (int i = 0; i < d; i++)
-    out->array[i] = (model.mu->array[i] + box(model.lo, model.hi, x->array[i]) *
-                                              model.sigma->array[i] * sT) /
-                    (d * option.K);
+    out->array[i] =
+        (model.mu->array[i] + box(model.lo, model.hi, x->array[i]) * model.sigma->array[i] * sT) /
+        (d * option.K);
 }
 
 void Grid_logS(KovaVect *out, const KovaVect *x, const LogBS_Model &model, const Option &option) {

@@ -267,7 +267,8 @@ int InitialMinBracket(NumFct1D &f, double &a, double &b, double &c) {
     // Parabola through (a, b, c); u is its minimum, ulim the farthest step.
     const double r = (b - a) * (fb - fc);
     const double q = (b - c) * (fb - fa);
-    double u = b - ((b - c) * q - (b - a) * r) / (2.0 * SiGn(std::max(std::fabs(q - r), kTiny), q - r));
+    double u =
+        b - ((b - c) * q - (b - a) * r) / (2.0 * SiGn(std::max(std::fabs(q - r), kTiny), q - r));
     const double ulim = b + kLimit * (c - b);
     double fu;
     if ((b - u) * (u - c) > 0.0) {

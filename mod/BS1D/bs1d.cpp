@@ -7,13 +7,13 @@ namespace {
 
 VAR BlackScholes1dim[BS1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-    quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-    quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
-    quorvel_real_var("Volatility", QUORVEL_POSITIVETYPE, 0.2),  // a zero volatility has no tree
-    quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-    quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0)});
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+     quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+     quorvel_real_var("Volatility", QUORVEL_POSITIVETYPE, 0.2),  // a zero volatility has no tree
+     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0)});
 static_assert(kParams.n == BS1D_NVAR);
 
 }  // namespace
@@ -23,5 +23,5 @@ int BS1D_Init(Model *m) {
   return 0;
 }
 
-Model BS1D_model = {"BS1D", "BlackScholes1dim", BlackScholes1dim, QUORVEL_MODEL_GEN_OPS,
-                    BS1D_Init, 0, 0, nullptr};
+Model BS1D_model = {
+    "BS1D", "BlackScholes1dim", BlackScholes1dim, QUORVEL_MODEL_GEN_OPS, BS1D_Init, 0, 0, nullptr};

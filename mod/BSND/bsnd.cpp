@@ -24,7 +24,8 @@ void set_Model_Size(VAR *params) {
 int bsnd_asset_vectors(VAR *params) {
   int status = 0;
   for (int k = 0; k < 3; k++)
-    status |= quorvel_vector_fill_default(&params[kAssetVectors[k]], params[BSND_SIZE].Vvalue.V_INT, kAssetDefaults[k]);
+    status |= quorvel_vector_fill_default(&params[kAssetVectors[k]], params[BSND_SIZE].Vvalue.V_INT,
+                                          kAssetDefaults[k]);
   return status;
 }
 
@@ -33,4 +34,5 @@ int BSND_Init(Model *m) {
   return 0;
 }
 
-Model BSND_model = {"BSND", "BlackScholesndim", BlackScholesndim, QUORVEL_MODEL_GEN_OPS, BSND_Init, 0, 0, nullptr};
+Model BSND_model = {
+    "BSND", "BlackScholesndim", BlackScholesndim, QUORVEL_MODEL_GEN_OPS, BSND_Init, 0, 0, nullptr};

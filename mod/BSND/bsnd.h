@@ -27,14 +27,15 @@ void set_Model_Size(VAR *params);
 
 // The parameters at their defaults, in the order above; the per-asset
 // vectors are created by bsnd_asset_vectors.
-inline constexpr QuorvelVarList bsnd_params = quorvel_list({
-    quorvel_with_setter(quorvel_int_var("Model Size", QUORVEL_POSINTTYPE, 3, QUORVEL_FIXED), set_Model_Size),
-    quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-    quorvel_storage_var("Spot", QUORVEL_VECTORTYPE),
-    quorvel_storage_var("Volatility", QUORVEL_VECTORTYPE),
-    quorvel_storage_var("Annual Dividend Rate", QUORVEL_VECTORTYPE),
-    quorvel_real_var("Correlation", QUORVEL_PLUSMINUSONETYPE, 0.0),
-    quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 5.0)});
+inline constexpr QuorvelVarList bsnd_params = quorvel_list(
+    {quorvel_with_setter(quorvel_int_var("Model Size", QUORVEL_POSINTTYPE, 3, QUORVEL_FIXED),
+                         set_Model_Size),
+     quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_storage_var("Spot", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Volatility", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Annual Dividend Rate", QUORVEL_VECTORTYPE),
+     quorvel_real_var("Correlation", QUORVEL_PLUSMINUSONETYPE, 0.0),
+     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 5.0)});
 static_assert(bsnd_params.n == BSND_NVAR);
 // Creates the per-asset vectors that params (laid out as above) lacks, at
 // the size params[BSND_SIZE] holds, filled with their defaults. Returns 0, or

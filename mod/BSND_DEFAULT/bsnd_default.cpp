@@ -6,9 +6,9 @@ namespace {
 VAR BlackScholesndim_default[BSND_DEFAULT_NVAR];
 
 // The basket parameters of BSND, then the default risk.
-constexpr QuorvelVarList kParams =
-    quorvel_join(bsnd_params, quorvel_list({quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
-                                            quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
+constexpr QuorvelVarList kParams = quorvel_join(
+    bsnd_params, quorvel_list({quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
+                               quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
 static_assert(kParams.n == BSND_DEFAULT_NVAR);
 
 }  // namespace
@@ -18,5 +18,11 @@ int BSND_DEFAULT_Init(Model *m) {
   return 0;
 }
 
-Model BSND_DEFAULT_model = {"BSND_DEFAULT", "BlackScholesndim_default", BlackScholesndim_default,
-                            QUORVEL_MODEL_GEN_OPS, BSND_DEFAULT_Init, 0, 0, nullptr};
+Model BSND_DEFAULT_model = {"BSND_DEFAULT",
+                            "BlackScholesndim_default",
+                            BlackScholesndim_default,
+                            QUORVEL_MODEL_GEN_OPS,
+                            BSND_DEFAULT_Init,
+                            0,
+                            0,
+                            nullptr};

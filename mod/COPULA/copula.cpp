@@ -9,12 +9,8 @@
 namespace {
 
 QuorvelEnumMember CopulaType_members[] = {
-    {"Gaussian", 1, 1, {}},
-    {"Clayton", 2, 1, {}},
-    {"Normal Inverse Gaussian", 3, 1, {}},
-    {"Student", 4, 1, {}},
-    {"Double t", 5, 1, {}},
-    {nullptr, 0, 0, {}},
+    {"Gaussian", 1, 1, {}}, {"Clayton", 2, 1, {}},  {"Normal Inverse Gaussian", 3, 1, {}},
+    {"Student", 4, 1, {}},  {"Double t", 5, 1, {}}, {nullptr, 0, 0, {}},
 };
 QuorvelEnum CopulaType = {sizeof(QuorvelEnumMember), CopulaType_members, "CopulaType"};
 
@@ -34,12 +30,12 @@ QuorvelEnum RecoveryType = {sizeof(QuorvelEnumMember), RecoveryType_members, "Re
 
 VAR Copula[COPULA_NVAR];
 
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 100),
-    quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
-    quorvel_enum_var("Copula", &CopulaType, 1, QUORVEL_FIXED),
-    quorvel_enum_var("Homogeneous Intensity", &IntensityType, 1, QUORVEL_FIXED),
-    quorvel_enum_var("Recovery type", &RecoveryType, 1, QUORVEL_FIXED)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 100),
+                  quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_enum_var("Copula", &CopulaType, 1, QUORVEL_FIXED),
+                  quorvel_enum_var("Homogeneous Intensity", &IntensityType, 1, QUORVEL_FIXED),
+                  quorvel_enum_var("Recovery type", &RecoveryType, 1, QUORVEL_FIXED)});
 static_assert(kParams.n == COPULA_NVAR);
 
 // The parameter vector of each copula (member order), at its default.
@@ -70,14 +66,22 @@ int COPULA_Init(Model *m) {
       v = quorvel_storage_var("Copula Parameters", QUORVEL_VECTORTYPE);
       status |= quorvel_vector_default(&v, kCopulaDefaults[i].n, kCopulaDefaults[i].values);
     }
-    member_param(IntensityType_members, INTENSITY_FILE) = quorvel_storage_var("Intensity", QUORVEL_FILETYPE);
-    member_param(IntensityType_members, INTENSITY_VALUE) = quorvel_real_var("Intensity", QUORVEL_NONNEGTYPE, 0.01, QUORVEL_FIXED);
-    member_param(RecoveryType_members, RECOVERY_CONSTANT) = quorvel_real_var("Recovery", QUORVEL_REALTYPE, 0.4, QUORVEL_FIXED);
-    member_param(RecoveryType_members, RECOVERY_UNIFORM) = quorvel_storage_var("Recovery", QUORVEL_VECTORTYPE);
+    member_param(IntensityType_members, INTENSITY_FILE) =
+        quorvel_storage_var("Intensity", QUORVEL_FILETYPE);
+    member_param(IntensityType_members, INTENSITY_VALUE) =
+        quorvel_real_var("Intensity", QUORVEL_NONNEGTYPE, 0.01, QUORVEL_FIXED);
+    member_param(RecoveryType_members, RECOVERY_CONSTANT) =
+        quorvel_real_var("Recovery", QUORVEL_REALTYPE, 0.4, QUORVEL_FIXED);
+    member_param(RecoveryType_members, RECOVERY_UNIFORM) =
+        quorvel_storage_var("Recovery", QUORVEL_VECTORTYPE);
   }
-  status |= quorvel_vector_default(&member_param(RecoveryType_members, RECOVERY_UNIFORM), 2, kUniformRecovery);
-  if (quorvel_data_file_default(&member_param(IntensityType_members, INTENSITY_FILE), "cdo_intensity.dat") != 0) return 2;
+  status |= quorvel_vector_default(&member_param(RecoveryType_members, RECOVERY_UNIFORM), 2,
+                                   kUniformRecovery);
+  if (quorvel_data_file_default(&member_param(IntensityType_members, INTENSITY_FILE),
+                                "cdo_intensity.dat") != 0)
+    return 2;
   return status != 0 ? 1 : 0;
 }
 
-Model COPULA_model = {"COPULA", "Copula", Copula, QUORVEL_MODEL_GEN_OPS, COPULA_Init, 0, 0, nullptr};
+Model COPULA_model = {"COPULA",    "Copula", Copula, QUORVEL_MODEL_GEN_OPS,
+                      COPULA_Init, 0,        0,      nullptr};

@@ -7,10 +7,10 @@ namespace {
 
 VAR Dynamic[DYNAMIC_NVAR];
 
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
-    quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
-    quorvel_real_var("Recovery", QUORVEL_NONNEGTYPE, 0.4)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
+                  quorvel_real_var("Interest rate", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Recovery", QUORVEL_NONNEGTYPE, 0.4)});
 static_assert(kParams.n == DYNAMIC_NVAR);
 
 }  // namespace
@@ -20,4 +20,5 @@ int DYNAMIC_Init(Model *m) {
   return 0;
 }
 
-Model DYNAMIC_model = {"DYNAMIC", "Dynamic", Dynamic, QUORVEL_MODEL_GEN_OPS, DYNAMIC_Init, 0, 0, nullptr};
+Model DYNAMIC_model = {"DYNAMIC",    "Dynamic", Dynamic, QUORVEL_MODEL_GEN_OPS,
+                       DYNAMIC_Init, 0,         0,       nullptr};

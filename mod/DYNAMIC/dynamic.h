@@ -5,7 +5,12 @@
 #include "common/catalogue.h"
 
 // Positions of the model parameters.
-enum DynamicParam { DYNAMIC_COMPANIES = 0, DYNAMIC_INTEREST = 1, DYNAMIC_RECOVERY = 2, DYNAMIC_NVAR = 3 };
+enum DynamicParam {
+  DYNAMIC_COMPANIES = 0,
+  DYNAMIC_INTEREST = 1,
+  DYNAMIC_RECOVERY = 2,
+  DYNAMIC_NVAR = 3
+};
 
 extern Model DYNAMIC_model;
 int DYNAMIC_Init(Model *m);

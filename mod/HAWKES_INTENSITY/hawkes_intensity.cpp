@@ -7,13 +7,13 @@ namespace {
 
 VAR Hawkes_Intensity[HAWKES_INTENSITY_NVAR];
 
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
-    quorvel_real_var("lambda_0", QUORVEL_REALTYPE, 1.0),
-    quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 2.0),
-    quorvel_real_var("Mean reversion", QUORVEL_REALTYPE, 1.0),
-    quorvel_real_var("Loss impact", QUORVEL_REALTYPE, 1.0),
-    quorvel_real_var("Interest Rate", QUORVEL_REALTYPE, 0.05)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of Companies", QUORVEL_POSINTTYPE, 125),
+                  quorvel_real_var("lambda_0", QUORVEL_REALTYPE, 1.0),
+                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Mean reversion", QUORVEL_REALTYPE, 1.0),
+                  quorvel_real_var("Loss impact", QUORVEL_REALTYPE, 1.0),
+                  quorvel_real_var("Interest Rate", QUORVEL_REALTYPE, 0.05)});
 static_assert(kParams.n == HAWKES_INTENSITY_NVAR);
 
 }  // namespace
@@ -23,5 +23,11 @@ int HAWKES_INTENSITY_Init(Model *m) {
   return 0;
 }
 
-Model HAWKES_INTENSITY_model = {"HAWKES_INTENSITY", "Hawkes_Intensity", Hawkes_Intensity, QUORVEL_MODEL_GEN_OPS,
-                                HAWKES_INTENSITY_Init, 0, 0, nullptr};
+Model HAWKES_INTENSITY_model = {"HAWKES_INTENSITY",
+                                "Hawkes_Intensity",
+                                Hawkes_Intensity,
+                                QUORVEL_MODEL_GEN_OPS,
+                                HAWKES_INTENSITY_Init,
+                                0,
+                                0,
+                                nullptr};

@@ -1,14 +1,14 @@
 // STD option ButterflyEuro. European butterfly on Strike 1, the mid strike and Strike 2.
-#include "opt/STD/STD.h"
 #include "common/payoff.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
 NumFunc_1 butterfly = {
     Butterfly,
     {
-     {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+        {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+        {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
     },
     CHK_callspread};
 
@@ -32,6 +32,7 @@ int STD_Init(Option *opt, Model *) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-Option STD_ButterflyEuro = {"STD", "ButterflyEuro", ButterflyEuro, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_ButterflyEuro = {
+    "STD", "ButterflyEuro", ButterflyEuro, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};

@@ -1,15 +1,14 @@
 // STD option CallAmer. American call: (S - K)+ on exercise.
-#include "opt/STD/STD.h"
 #include "common/payoff.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
-NumFunc_1 call = {
-    Call,
-    {
-     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-    },
-    CHK_call};
+NumFunc_1 call = {Call,
+                  {
+                      {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+                  },
+                  CHK_call};
 
 VAR CallAmer[STD_NVAR + 1] = {
     {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
@@ -30,6 +29,7 @@ int STD_Init(Option *opt, Model *) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-Option STD_CallAmer = {"STD", "CallAmer", CallAmer, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_CallAmer = {"STD", "CallAmer", CallAmer, QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                       0,     0,          nullptr};

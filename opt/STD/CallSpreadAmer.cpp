@@ -1,14 +1,14 @@
 // STD option CallSpreadAmer. American call spread.
-#include "opt/STD/STD.h"
 #include "common/payoff.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
 NumFunc_1 callspread = {
     CallSpread,
     {
-     {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+        {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+        {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
     },
     CHK_callspread};
 
@@ -32,6 +32,7 @@ int STD_Init(Option *opt, Model *) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-Option STD_CallSpreadAmer = {"STD", "CallSpreadAmer", CallSpreadAmer, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_CallSpreadAmer = {
+    "STD", "CallSpreadAmer", CallSpreadAmer, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};

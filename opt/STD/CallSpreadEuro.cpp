@@ -1,14 +1,15 @@
-// STD option CallSpreadEuro. European call spread: long a call at Strike 1, short a call at Strike 2.
-#include "opt/STD/STD.h"
+// STD option CallSpreadEuro. European call spread: long a call at Strike 1, short a call at
+// Strike 2.
 #include "common/payoff.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
 NumFunc_1 callspread = {
     CallSpread,
     {
-     {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+        {"Strike 1", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+        {"Strike 2", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
     },
     CHK_callspread};
 
@@ -32,6 +33,7 @@ int STD_Init(Option *opt, Model *) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-Option STD_CallSpreadEuro = {"STD", "CallSpreadEuro", CallSpreadEuro, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_CallSpreadEuro = {
+    "STD", "CallSpreadEuro", CallSpreadEuro, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};

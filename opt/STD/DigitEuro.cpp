@@ -1,16 +1,15 @@
 // STD option DigitEuro. European digital: pays the rebate when S >= K at maturity.
-#include "opt/STD/STD.h"
 #include "common/payoff.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
-NumFunc_1 digit = {
-    Digit,
-    {
-     {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-     {"Rebate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-    },
-    CHK_digit};
+NumFunc_1 digit = {Digit,
+                   {
+                       {"Strike", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+                       {"Rebate", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+                   },
+                   CHK_digit};
 
 VAR DigitEuro[STD_NVAR + 1] = {
     {"Payoff", QUORVEL_PAYOFF1TYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
@@ -32,6 +31,7 @@ int STD_Init(Option *opt, Model *) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-Option STD_DigitEuro = {"STD", "DigitEuro", DigitEuro, QUORVEL_OPTION_GEN_OPS, STD_Init, 0, 0, 0, nullptr};
+Option STD_DigitEuro = {"STD", "DigitEuro", DigitEuro, QUORVEL_OPTION_GEN_OPS, STD_Init, 0,
+                        0,     0,           nullptr};

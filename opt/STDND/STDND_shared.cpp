@@ -7,8 +7,9 @@ namespace {
 // Position of the number of assets in the parameters of every N-asset model.
 constexpr int MODEL_SIZE = 0;
 
-} // namespace
+}  // namespace
 
 void STDND_size_from_model(VAR *size, const Model *mod) {
-  if (mod != nullptr && mod->ModelParams != nullptr) size->Vvalue.V_INT = mod->ModelParams[MODEL_SIZE].Vvalue.V_INT;
+  if (mod != nullptr && mod->ModelParams != nullptr)
+    size->Vvalue.V_INT = mod->ModelParams[MODEL_SIZE].Vvalue.V_INT;
 }

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "opt/STDNDc/STDNDc.h"
-#include "opt/STDND/STDND.h"
 #include "common/paths.h"
 #include "common/payoff.h"
+#include "opt/STDND/STDND.h"
+#include "opt/STDNDc/STDNDc.h"
 
 namespace {
 
@@ -27,9 +27,21 @@ VAR CDO[STDNDC_NVAR + 1] = {
     {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
     {"Homogeneous Nominals", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
     {"Tranches", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
-    {"Number of coupon payments per year", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Number of coupon payments per year",
+     QUORVEL_INTEGERTYPE,
+     {},
+     nullptr,
+     QUORVEL_ITERABLE,
+     0,
+     nullptr},
     {"Current date", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
-    {"Number of defaults at current date", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
+    {"Number of defaults at current date",
+     QUORVEL_INTEGERTYPE,
+     {},
+     nullptr,
+     QUORVEL_HIDDEN,
+     1,
+     nullptr},
     {},
 };
 
@@ -67,7 +79,8 @@ int STDNDc_Init(Option *opt, Model *mod) {
   }
   if (CDO[STDNDC_TRANCHES].Vvalue.V_VECT == nullptr) {
     static const double tranches[] = {0.0, 0.03, 0.06, 0.1, 1.0};
-    CDO[STDNDC_TRANCHES].Vvalue.V_VECT = kova_vect_create_from_ptr(static_cast<int>(std::size(tranches)), tranches);
+    CDO[STDNDC_TRANCHES].Vvalue.V_VECT =
+        kova_vect_create_from_ptr(static_cast<int>(std::size(tranches)), tranches);
     if (CDO[STDNDC_TRANCHES].Vvalue.V_VECT == nullptr) return 1;
   }
   VAR *member_par = lookup_quorvel_enum_par(&CDO[STDNDC_NOMINALS], STDNDC_NON_HOMOGENEOUS);
@@ -75,12 +88,14 @@ int STDNDc_Init(Option *opt, Model *mod) {
     char *path = static_cast<char *>(malloc(QUORVEL_PATH_SIZE));
     if (path == nullptr) return 2;
     // A name that does not fit is left empty rather than cut to another path.
-    if (snprintf(path, QUORVEL_PATH_SIZE, "%s%scdo_nominal.dat", quorvel_data_dir, path_sep) >= QUORVEL_PATH_SIZE) *path = '\0';
+    if (snprintf(path, QUORVEL_PATH_SIZE, "%s%scdo_nominal.dat", quorvel_data_dir, path_sep) >=
+        QUORVEL_PATH_SIZE)
+      *path = '\0';
     member_par->Vvalue.V_FILENAME = path;
   }
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 Option STDNDc_CDO = {"STDNDc", "CDO", CDO, QUORVEL_OPTION_GEN_OPS, STDNDc_Init, 0, 0, 0, nullptr};

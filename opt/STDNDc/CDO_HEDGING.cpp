@@ -1,8 +1,8 @@
 // STDNDc option CDO_HEDGING. CDO tranches seen at a later date, after some
 // defaults, for hedging; the nominals are homogeneous.
-#include "opt/STDNDc/STDNDc.h"
-#include "opt/STDND/STDND.h"
 #include "common/payoff.h"
+#include "opt/STDND/STDND.h"
+#include "opt/STDNDc/STDNDc.h"
 
 #include <iterator>
 
@@ -13,9 +13,21 @@ VAR CDO_HEDGING[STDNDC_NVAR + 1] = {
     {"Maturity", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
     {"Homogeneous Nominals", QUORVEL_ENUMTYPE, {}, nullptr, QUORVEL_HIDDEN, 1, nullptr},
     {"Tranches", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
-    {"Number of coupon payments per year", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
+    {"Number of coupon payments per year",
+     QUORVEL_INTEGERTYPE,
+     {},
+     nullptr,
+     QUORVEL_ITERABLE,
+     0,
+     nullptr},
     {"Current date", QUORVEL_DATETYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
-    {"Number of defaults at current date", QUORVEL_INTEGERTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+    {"Number of defaults at current date",
+     QUORVEL_INTEGERTYPE,
+     {},
+     nullptr,
+     QUORVEL_FIXED,
+     0,
+     nullptr},
     {},
 };
 
@@ -37,11 +49,12 @@ int STDNDc_Init(Option *opt, Model *mod) {
     CDO_HEDGING[STDNDC_DEFAULTS].Vvalue.V_INT = 5;
   }
   static const double tranches[] = {0.0, 0.03, 0.06, 0.1, 1.0};
-  CDO_HEDGING[STDNDC_TRANCHES].Vvalue.V_VECT = kova_vect_create_from_ptr(static_cast<int>(std::size(tranches)), tranches);
+  CDO_HEDGING[STDNDC_TRANCHES].Vvalue.V_VECT =
+      kova_vect_create_from_ptr(static_cast<int>(std::size(tranches)), tranches);
   return CDO_HEDGING[STDNDC_TRANCHES].Vvalue.V_VECT == nullptr ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
-Option STDNDc_CDO_HEDGING = {"STDNDc", "CDO_HEDGING", CDO_HEDGING, QUORVEL_OPTION_GEN_OPS, STDNDc_Init, 0, 0, 0,
-                             nullptr};
+Option STDNDc_CDO_HEDGING = {
+    "STDNDc", "CDO_HEDGING", CDO_HEDGING, QUORVEL_OPTION_GEN_OPS, STDNDc_Init, 0, 0, 0, nullptr};

@@ -1,10 +1,10 @@
 // Steps of the STDa initialisers beyond storing defaults: the surrender
 // vectors and the mortality-table file names of the options that have them.
-#include "opt/STDa/STDa.h"
 #include "common/paths.h"
+#include "opt/STDa/STDa.h"
 
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,13 +24,14 @@ int set_data_file(VAR *v, const char *file) {
   char *path = static_cast<char *>(malloc(QUORVEL_PATH_SIZE));
   if (path == nullptr) return 2;
   // A name that does not fit is left empty rather than cut to another path.
-  if (snprintf(path, QUORVEL_PATH_SIZE, "%s%s%s", quorvel_data_dir, path_sep, file) >= QUORVEL_PATH_SIZE)
+  if (snprintf(path, QUORVEL_PATH_SIZE, "%s%s%s", quorvel_data_dir, path_sep, file) >=
+      QUORVEL_PATH_SIZE)
     *path = '\0';
   v->Vvalue.V_FILENAME = path;
   return 0;
 }
 
-} // namespace
+}  // namespace
 
 int STDa_EquityLinkedSurrenderEndowment_data(VAR *opt) {
   return set_data_file(&opt[STDA_MORTALITY_DATA], "Mortality.dat");

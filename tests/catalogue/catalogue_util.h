@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "mod/BSND/bsnd.h"
-#include "mod/BSND_DEFAULT/bsnd_default.h"
-#include "mod/COPULA/copula.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "common/payoff.h"
+#include "mod/BSND/bsnd.h"
+#include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/COPULA/copula.h"
 
 namespace catalogue_test {
 
@@ -25,7 +25,7 @@ inline std::string data_dir() { return std::string(QUORVEL_SOURCE_DIR) + "/data"
 // The framework tables and the data directory of the source tree; models
 // and options are freed at the end of every test.
 class Fixture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(InitVar(), 0);
     InitErrorMsg();
@@ -86,6 +86,6 @@ inline int option_check(Option *o) {
   return bad;
 }
 
-} // namespace catalogue_test
+}  // namespace catalogue_test
 
 #endif

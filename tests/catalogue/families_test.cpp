@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
 #include "mod/BSND/bsnd.h"
+#include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/COPULA/copula.h"
 #include "opt/DOUBLIM/DOUBLIM.h"
 #include "opt/LIM/LIM.h"
 #include "opt/LIMDISC/LIMDISC.h"
@@ -28,18 +33,13 @@
 #include "opt/STDr/STDr.h"
 #include "opt/STDx/STDx.h"
 #include "opt/VOL/VOL.h"
-#include "mod/BSND_DEFAULT/bsnd_default.h"
-#include "mod/COPULA/copula.h"
-#include "common/catalogue.h"
 #include "tests/catalogue/catalogue_util.h"
-#include "common/error_msg.h"
-#include "common/payoff.h"
 #include "tests/common/test_util.h"
 
 namespace {
 
-using catalogue_test::Fixture;
 using catalogue_test::find_family;
+using catalogue_test::Fixture;
 using catalogue_test::init_option;
 using catalogue_test::option_check;
 using catalogue_test::payoff_params;
@@ -62,11 +62,15 @@ int state_code(const std::string &s) {
 
 double scalar_value(const VAR &v) {
   switch (quorvel_storage_kind(v.Vtype)) {
-  case QUORVEL_STORE_INT:
-  case QUORVEL_STORE_ENUM: return v.Vvalue.V_INT;
-  case QUORVEL_STORE_DOUBLE: return v.Vvalue.V_DOUBLE;
-  case QUORVEL_STORE_LONG: return static_cast<double>(v.Vvalue.V_LONG);
-  default: return std::nan("");
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM:
+      return v.Vvalue.V_INT;
+    case QUORVEL_STORE_DOUBLE:
+      return v.Vvalue.V_DOUBLE;
+    case QUORVEL_STORE_LONG:
+      return static_cast<double>(v.Vvalue.V_LONG);
+    default:
+      return std::nan("");
   }
 }
 
@@ -76,7 +80,7 @@ struct ParamExpect {
   int type = -1;
   std::string state;
   int ro = -1;
-  std::string value; // "" not checked
+  std::string value;  // "" not checked
 };
 
 struct OptionExpect {
@@ -99,7 +103,8 @@ struct Table {
       if (o.family == fam && o.name == name) return &o;
     return nullptr;
   }
-  template <class F> void each(const std::string &fam, const std::string &name, F f) {
+  template <class F>
+  void each(const std::string &fam, const std::string &name, F f) {
     for (auto &o : options)
       if (o.family == fam && (name == "*" || o.name == name)) f(o);
   }
@@ -117,7 +122,7 @@ Table load_table() {
     if (line.empty() || line[0] == '#') continue;
     auto f = split(line, ';');
     const std::string &kind = f[0];
-    if (kind == "option") { // option;FAM;NAME;nvar;settable;hint
+    if (kind == "option") {  // option;FAM;NAME;nvar;settable;hint
       OptionExpect o;
       o.family = f[1];
       o.name = f[2];
@@ -126,7 +131,7 @@ Table load_table() {
       o.hint = f[5];
       t.order[o.family].push_back(o.name);
       t.options.push_back(o);
-    } else if (kind == "p") { // p;FAM;NAME|*;pos;label;type;state;ro;value
+    } else if (kind == "p") {  // p;FAM;NAME|*;pos;label;type;state;ro;value
       int pos = std::stoi(f[3]);
       t.each(f[1], f[2], [&](OptionExpect &o) {
         ParamExpect &e = o.params[pos];
@@ -136,7 +141,8 @@ Table load_table() {
         if (!f[7].empty()) e.ro = std::stoi(f[7]);
         if (f.size() > 8 && !f[8].empty()) e.value = f[8] == "?" ? "" : f[8];
       });
-    } else if (kind == "r") { // r;FAM;NAME|*;pos;k;label;type;state;ro;value  (k = -1: record has no params)
+    } else if (kind == "r") {  // r;FAM;NAME|*;pos;k;label;type;state;ro;value  (k = -1: record has
+                               // no params)
       int pos = std::stoi(f[3]), k = std::stoi(f[4]);
       t.each(f[1], f[2], [&](OptionExpect &o) {
         if (k < 0) {
@@ -152,7 +158,7 @@ Table load_table() {
         int &n = o.payoff_count[pos];
         if (k + 1 > n) n = k + 1;
       });
-    } else if (kind == "n") { // n;FAM;NAME|*;pos;count  (exact payoff parameter count)
+    } else if (kind == "n") {  // n;FAM;NAME|*;pos;count  (exact payoff parameter count)
       int pos = std::stoi(f[3]), n = std::stoi(f[4]);
       t.each(f[1], f[2], [&](OptionExpect &o) { o.payoff_count[pos] = n; });
     } else {
@@ -340,13 +346,16 @@ struct PayoffCase {
 double eval(Option *o, int pos, const std::vector<double> &x) {
   VAR *v = &o->OptionParams[pos];
   switch (v->Vtype) {
-  case QUORVEL_PAYOFF1TYPE: return v->Vvalue.V_NUMFUNC_1->Compute(v->Vvalue.V_NUMFUNC_1->Par, x[0]);
-  case QUORVEL_PAYOFF2TYPE: return v->Vvalue.V_NUMFUNC_2->Compute(v->Vvalue.V_NUMFUNC_2->Par, x[0], x[1]);
-  case QUORVEL_PAYOFFNDTYPE: {
-    KovaVect vx = kova_vect_wrap_array(x.data(), static_cast<int>(x.size()));
-    return v->Vvalue.V_NUMFUNC_ND->Compute(v->Vvalue.V_NUMFUNC_ND->Par, &vx);
-  }
-  default: return std::nan("");
+    case QUORVEL_PAYOFF1TYPE:
+      return v->Vvalue.V_NUMFUNC_1->Compute(v->Vvalue.V_NUMFUNC_1->Par, x[0]);
+    case QUORVEL_PAYOFF2TYPE:
+      return v->Vvalue.V_NUMFUNC_2->Compute(v->Vvalue.V_NUMFUNC_2->Par, x[0], x[1]);
+    case QUORVEL_PAYOFFNDTYPE: {
+      KovaVect vx = kova_vect_wrap_array(x.data(), static_cast<int>(x.size()));
+      return v->Vvalue.V_NUMFUNC_ND->Compute(v->Vvalue.V_NUMFUNC_ND->Par, &vx);
+    }
+    default:
+      return std::nan("");
   }
 }
 
@@ -432,7 +441,9 @@ TEST_F(Families, EveryPayoffIsFiniteAroundItsStrikes) {
         const std::string id = std::string(o->ID) + "_" + o->Name;
         for (int i = 0; i < o->nvar; i++) {
           const int code = o->OptionParams[i].Vtype;
-          if (code != QUORVEL_PAYOFF1TYPE && code != QUORVEL_PAYOFF2TYPE && code != QUORVEL_PAYOFFNDTYPE) continue;
+          if (code != QUORVEL_PAYOFF1TYPE && code != QUORVEL_PAYOFF2TYPE &&
+              code != QUORVEL_PAYOFFNDTYPE)
+            continue;
           ASSERT_NE(payoff_params(&o->OptionParams[i]), nullptr) << id;
           int n = code == QUORVEL_PAYOFFNDTYPE ? o->OptionParams[0].Vvalue.V_INT : 2;
           ASSERT_GT(n, 0) << id;
@@ -448,4 +459,4 @@ TEST_F(Families, EveryPayoffIsFiniteAroundItsStrikes) {
   }
 }
 
-} // namespace
+}  // namespace

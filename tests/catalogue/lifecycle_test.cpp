@@ -17,14 +17,14 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/COPULA/copula.h"
-#include "opt/DOUBLIM/DOUBLIM.h"
 #include "mod/DYNAMIC/dynamic.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
+#include "mod/MRC30D/mrc30d.h"
+#include "mod/SLI/sli.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
 #include "opt/LIM/LIM.h"
 #include "opt/LIMDISC/LIMDISC.h"
-#include "mod/MRC30D/mrc30d.h"
 #include "opt/PAD/PAD.h"
-#include "mod/SLI/sli.h"
 #include "opt/STDND/STDND.h"
 #include "opt/STDNDc/STDNDc.h"
 #include "opt/STDNDr/STDNDr.h"
@@ -42,7 +42,7 @@ using catalogue_test::option_check;
 using catalogue_test::payoff_params;
 
 class Lifecycle : public catalogue_test::Fixture {
-protected:
+ protected:
   void TearDown() override {
     for (Model *m : {&MRC30D_model, &SLI_model, &DYNAMIC_model, &HAWKES_INTENSITY_model})
       if (m->init == 1) free_quorvel_model(m);
@@ -50,7 +50,9 @@ protected:
   }
 };
 
-double &payoff_value(Option *o, int pos, int k) { return payoff_params(&o->OptionParams[pos])[k].Vvalue.V_DOUBLE; }
+double &payoff_value(Option *o, int pos, int k) {
+  return payoff_params(&o->OptionParams[pos])[k].Vvalue.V_DOUBLE;
+}
 
 TEST_F(Lifecycle, EditsSurviveReinitialisationAndFreeRestoresDefaults) {
   Option *o = &LIM_CallUpOutEuro;
@@ -84,18 +86,18 @@ TEST_F(Lifecycle, ParisianRebateRecordIsReadOnlyOnlyWhileTheRebateFlagIsSet) {
 // The rebate flag of the double-barrier options with a rebate follows the
 // rebate both ways, at the next initialisation and at the option check.
 TEST_F(Lifecycle, DoubleBarrierRebateFlagFollowsTheRebate) {
-  for (Option *o : {&DOUBLIM_DoubleCallOutEuro, &DOUBLIM_DoublePutInEuro, &DOUBLIM_TwoDoubleStepPutOutEuro,
-                    &DOUBLIM_TwoDoubleStepPutOutAmer}) {
+  for (Option *o : {&DOUBLIM_DoubleCallOutEuro, &DOUBLIM_DoublePutInEuro,
+                    &DOUBLIM_TwoDoubleStepPutOutEuro, &DOUBLIM_TwoDoubleStepPutOutAmer}) {
     SCOPED_TRACE(o->Name);
     VAR *flag = &o->OptionParams[9];
     ASSERT_EQ(init_option(o), 0);
     EXPECT_EQ(flag->Vvalue.V_INT, 1);
     payoff_value(o, 1, 0) = 5.0;
-    EXPECT_EQ(option_check(o), 0); // the check sees the rebate at once
+    EXPECT_EQ(option_check(o), 0);  // the check sees the rebate at once
     EXPECT_EQ(flag->Vvalue.V_INT, 0);
     payoff_value(o, 1, 0) = 0.0;
     ASSERT_EQ(init_option(o), 0);
-    EXPECT_EQ(flag->Vvalue.V_INT, 1); // a rebate set back to 0 is no longer paid
+    EXPECT_EQ(flag->Vvalue.V_INT, 1);  // a rebate set back to 0 is no longer paid
     payoff_value(o, 1, 0) = 2.5;
     ASSERT_EQ(init_option(o), 0);
     EXPECT_EQ(flag->Vvalue.V_INT, 0);
@@ -155,7 +157,7 @@ TEST_F(Lifecycle, CdoUnderEachCreditModel) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.model->Name);
     Option *o = &STDNDc_CDO;
-    ASSERT_EQ(o->Init(o, c.model), 0); // runs the model's initialiser itself
+    ASSERT_EQ(o->Init(o, c.model), 0);  // runs the model's initialiser itself
     EXPECT_EQ(c.model->init, 1);
     EXPECT_EQ(o->OptionParams[0].Vvalue.V_INT, c.companies);
     EXPECT_EQ(o->OptionParams[2].Vreadonly, c.readonly);
@@ -227,7 +229,8 @@ TEST_F(Lifecycle, InsuranceVectorsAndMortalityFiles) {
   // Initialising again without a free rebuilds vectors and name, leak-free.
   glwb->init = 0;
   ASSERT_EQ(init_option(glwb), 0);
-  EXPECT_EQ(std::string(glwb->OptionParams[17].Vvalue.V_FILENAME), data_dir() + "/mortalityDAV2004R.dat");
+  EXPECT_EQ(std::string(glwb->OptionParams[17].Vvalue.V_FILENAME),
+            data_dir() + "/mortalityDAV2004R.dat");
   EXPECT_EQ(option_check(glwb), 0);
   Option *gmwb = &STDa_GMWB;
   ASSERT_EQ(init_option(gmwb), 0);
@@ -242,7 +245,7 @@ TEST_F(Lifecycle, YearOnYearSwapFirstResetFollowsOptionMaturity) {
   ASSERT_EQ(init_option(o), 0);
   EXPECT_EQ(o->OptionParams[7].Vvalue.V_DOUBLE, 0.5);
   free_quorvel_option(o);
-  o->OptionParams[2].Vvalue.V_DOUBLE = 1.0; // held by the record, never reset
+  o->OptionParams[2].Vvalue.V_DOUBLE = 1.0;  // held by the record, never reset
   ASSERT_EQ(init_option(o), 0);
   EXPECT_EQ(o->OptionParams[7].Vvalue.V_DOUBLE, 1.5);
   o->OptionParams[2].Vvalue.V_DOUBLE = 0.0;
@@ -321,8 +324,10 @@ TEST_F(Lifecycle, CreditModelRecords) {
   ASSERT_NE(uniform->Vvalue.V_VECT, nullptr);
   EXPECT_EQ(uniform->Vvalue.V_VECT->array[0], 0.3);
   EXPECT_EQ(uniform->Vvalue.V_VECT->array[1], 0.5);
-  EXPECT_EQ(std::string(MRC30D_model.ModelParams[8].Vvalue.V_FILENAME), data_dir() + "/LocalVolatilities.dat");
-  for (int i = 7; i <= 10; i++) EXPECT_EQ(ChkVar1(nullptr, &MRC30D_model.ModelParams[i], 1), 0) << i;
+  EXPECT_EQ(std::string(MRC30D_model.ModelParams[8].Vvalue.V_FILENAME),
+            data_dir() + "/LocalVolatilities.dat");
+  for (int i = 7; i <= 10; i++)
+    EXPECT_EQ(ChkVar1(nullptr, &MRC30D_model.ModelParams[i], 1), 0) << i;
   EXPECT_EQ(ChkVar1(nullptr, intensity_file, 1), 0);
 }
 
@@ -365,7 +370,7 @@ TEST(DataFiles, EveryDefaultDataFileParses) {
   }
   std::vector<double> nominal = read_numbers("cdo_nominal.dat", &clean);
   EXPECT_TRUE(clean);
-  ASSERT_EQ(nominal.size(), 100u); // the default copula pool
+  ASSERT_EQ(nominal.size(), 100u);  // the default copula pool
   EXPECT_NEAR(std::accumulate(nominal.begin(), nominal.end(), 0.0), 1.0, 1e-8);
   for (double x : nominal) EXPECT_GT(x, 0.0);
   std::vector<double> intensity = read_numbers("cdo_intensity.dat", &clean);
@@ -422,4 +427,4 @@ TEST(DataFiles, BasketModelMatrices) {
   for (const auto &row : grid) EXPECT_EQ(row.size(), grid[0].size());
 }
 
-} // namespace
+}  // namespace

@@ -25,8 +25,8 @@ namespace {
 
 using catalogue_test::data_dir;
 
-Model *const kModels[] = {&BS1D_model,    &BSND_model,   &BSND_DEFAULT_model, &MRC30D_model,
-                          &SLI_model,     &COPULA_model, &DYNAMIC_model,      &HAWKES_INTENSITY_model};
+Model *const kModels[] = {&BS1D_model, &BSND_model,   &BSND_DEFAULT_model, &MRC30D_model,
+                          &SLI_model,  &COPULA_model, &DYNAMIC_model,      &HAWKES_INTENSITY_model};
 
 std::string number(double x) {
   char buf[40];
@@ -38,29 +38,34 @@ std::string number(double x) {
 // relative to the data directory.
 std::string value_text(const VAR &v) {
   switch (quorvel_storage_kind(v.Vtype)) {
-  case QUORVEL_STORE_INT:
-  case QUORVEL_STORE_ENUM: return std::to_string(v.Vvalue.V_INT);
-  case QUORVEL_STORE_DOUBLE: return number(v.Vvalue.V_DOUBLE);
-  case QUORVEL_STORE_LONG: return std::to_string(v.Vvalue.V_LONG);
-  case QUORVEL_STORE_PATH: {
-    if (v.Vvalue.V_FILENAME == nullptr) return "(null)";
-    const std::string path = v.Vvalue.V_FILENAME, dir = data_dir() + "/";
-    return path.compare(0, dir.size(), dir) == 0 ? "$DATA/" + path.substr(dir.size()) : path;
-  }
-  case QUORVEL_STORE_VECT: {
-    if (v.Vvalue.V_VECT == nullptr) return "(null)";
-    std::string s;
-    for (int i = 0; i < v.Vvalue.V_VECT->size; i++) s += (i ? "," : "") + number(v.Vvalue.V_VECT->array[i]);
-    return s;
-  }
-  default: return "?";
+    case QUORVEL_STORE_INT:
+    case QUORVEL_STORE_ENUM:
+      return std::to_string(v.Vvalue.V_INT);
+    case QUORVEL_STORE_DOUBLE:
+      return number(v.Vvalue.V_DOUBLE);
+    case QUORVEL_STORE_LONG:
+      return std::to_string(v.Vvalue.V_LONG);
+    case QUORVEL_STORE_PATH: {
+      if (v.Vvalue.V_FILENAME == nullptr) return "(null)";
+      const std::string path = v.Vvalue.V_FILENAME, dir = data_dir() + "/";
+      return path.compare(0, dir.size(), dir) == 0 ? "$DATA/" + path.substr(dir.size()) : path;
+    }
+    case QUORVEL_STORE_VECT: {
+      if (v.Vvalue.V_VECT == nullptr) return "(null)";
+      std::string s;
+      for (int i = 0; i < v.Vvalue.V_VECT->size; i++)
+        s += (i ? "," : "") + number(v.Vvalue.V_VECT->array[i]);
+      return s;
+    }
+    default:
+      return "?";
   }
 }
 
 std::string var_line(const VAR &v) {
   std::ostringstream out;
-  out << (v.Vname ? v.Vname : "(null)") << ";" << v.Vtype << ";" << v.Viterable << ";" << v.Vreadonly << ";"
-      << (v.Vsetter != nullptr) << ";" << value_text(v);
+  out << (v.Vname ? v.Vname : "(null)") << ";" << v.Vtype << ";" << v.Viterable << ";"
+      << v.Vreadonly << ";" << (v.Vsetter != nullptr) << ";" << value_text(v);
   if (v.Vtype == QUORVEL_ENUMTYPE) out << ";" << (v.Venum ? v.Venum->label : "(null)");
   return out.str();
 }
@@ -76,9 +81,11 @@ std::vector<std::string> dump(const Model *m) {
     lines.push_back("p;" + at + var_line(v));
     if (v.Vtype != QUORVEL_ENUMTYPE || v.Venum == nullptr) continue;
     for (const QuorvelEnumMember *e = v.Venum->members; e->label != nullptr; e++) {
-      lines.push_back("e;" + at + std::to_string(e->key) + ";" + e->label + ";" + std::to_string(e->nvar));
+      lines.push_back("e;" + at + std::to_string(e->key) + ";" + e->label + ";" +
+                      std::to_string(e->nvar));
       for (int k = 0; k < e->nvar && k < 2; k++)
-        lines.push_back("ep;" + at + std::to_string(e->key) + ";" + std::to_string(k) + ";" + var_line(e->Par[k]));
+        lines.push_back("ep;" + at + std::to_string(e->key) + ";" + std::to_string(k) + ";" +
+                        var_line(e->Par[k]));
     }
   }
   return lines;
@@ -94,7 +101,7 @@ std::vector<std::string> expected() {
 }
 
 class ModelRecords : public catalogue_test::Fixture {
-protected:
+ protected:
   void TearDown() override {
     for (Model *m : kModels)
       if (m->init == 1) free_quorvel_model(m);

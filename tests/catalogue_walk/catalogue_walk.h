@@ -55,9 +55,9 @@ struct WalkRun {
 std::string walk_judge(const WalkPair &pair, const WalkRun &run);
 
 struct WalkOptions {
-  std::string cli;          // the program to run
-  double seconds = 60;      // per-pair time limit
-  int jobs = 2;             // programs run at the same time
+  std::string cli;      // the program to run
+  double seconds = 60;  // per-pair time limit
+  int jobs = 2;         // programs run at the same time
 };
 
 struct WalkReport {
@@ -68,15 +68,16 @@ struct WalkReport {
   };
   std::vector<AssetCount> assets;  // one per row of the table
   int priced = 0;
-  std::vector<std::string> failures;  // "<pair label>: <reason>" and the output's tail
+  std::vector<std::string> failures;     // "<pair label>: <reason>" and the output's tail
   std::vector<std::string> pair_labels;  // every pair walked, priced or not
   std::vector<std::string> pair_models;  // the model ID of each
-  std::string slowest;  // the pair that took longest, and its wall time
+  std::string slowest;                   // the pair that took longest, and its wall time
   double slowest_seconds = 0;
   int pairs_of_model(const std::string &model_id) const;
 };
 
 // Prices every pair of the table with the program and reports per asset class.
-WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter, const WalkOptions &options);
+WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter,
+                          const WalkOptions &options);
 
 #endif

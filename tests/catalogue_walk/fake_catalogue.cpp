@@ -53,8 +53,9 @@ int fake_model_init(Model *m) {
   return 0;
 }
 
-Model fake_model = {"WALKFAKE1D", "WalkFake1dim", fake_model_params, QUORVEL_MODEL_GEN_OPS, fake_model_init, 0, 0,
-                    nullptr};
+Model fake_model = {
+    "WALKFAKE1D", "WalkFake1dim", fake_model_params, QUORVEL_MODEL_GEN_OPS, fake_model_init, 0, 0,
+    nullptr};
 
 // Both options share one initialiser; each has its own parameter array.
 struct FakeOptionStorage {
@@ -76,10 +77,12 @@ int fake_option_init(Option *o, Model *) {
   return 0;
 }
 
-Option fake_near = {"WALKFAKE", "WalkNear", fake_option_params.near, QUORVEL_OPTION_GEN_OPS, fake_option_init,
-                    0, 0, 0, nullptr};
-Option fake_far = {"WALKFAKE", "WalkFar", fake_option_params.far, QUORVEL_OPTION_GEN_OPS, fake_option_init,
-                   0, 0, 0, nullptr};
+Option fake_near = {
+    "WALKFAKE", "WalkNear", fake_option_params.near, QUORVEL_OPTION_GEN_OPS, fake_option_init, 0, 0,
+    0,          nullptr};
+Option fake_far = {
+    "WALKFAKE", "WalkFar", fake_option_params.far, QUORVEL_OPTION_GEN_OPS, fake_option_init, 0, 0,
+    0,          nullptr};
 Option *fake_family[] = {&fake_near, &fake_far, nullptr};
 
 int fake_method_init(PricingMethod *met, Option *) {
@@ -123,13 +126,20 @@ int accepts_near(Option *o, Model *) { return std::strcmp(o->Name, "WalkNear"); 
 int accepts_none(Option *, Model *) { return 1; }
 int mix_ok(Option *, Model *) { return 0; }
 
-PricingMethod fake_sum = {"WK_Sum", {}, compute_sum, {}, accepts_all, CHK_ok, fake_method_init, 0, nullptr};
-PricingMethod fake_nan = {"WK_Nan", {}, compute_nan, {}, accepts_near, CHK_ok, fake_method_init, 0, nullptr};
-PricingMethod fake_error = {"WK_Error", {}, compute_error, {}, accepts_near, CHK_ok, fake_method_init, 0, nullptr};
-PricingMethod fake_crash = {"WK_Crash", {}, compute_crash, {}, accepts_near, CHK_ok, fake_method_init, 0, nullptr};
-PricingMethod fake_hang = {"WK_Hang", {}, compute_hang, {}, accepts_near, CHK_ok, fake_method_init, 0, nullptr};
-PricingMethod fake_never = {"WK_Never", {}, compute_sum, {}, accepts_none, CHK_ok, fake_method_init, 0, nullptr};
-PricingMethod *fake_methods[] = {&fake_sum, &fake_nan, &fake_error, &fake_crash, &fake_hang, &fake_never, nullptr};
+PricingMethod fake_sum = {"WK_Sum",         {}, compute_sum, {}, accepts_all, CHK_ok,
+                          fake_method_init, 0,  nullptr};
+PricingMethod fake_nan = {"WK_Nan",         {}, compute_nan, {}, accepts_near, CHK_ok,
+                          fake_method_init, 0,  nullptr};
+PricingMethod fake_error = {"WK_Error",       {}, compute_error, {}, accepts_near, CHK_ok,
+                            fake_method_init, 0,  nullptr};
+PricingMethod fake_crash = {"WK_Crash",       {}, compute_crash, {}, accepts_near, CHK_ok,
+                            fake_method_init, 0,  nullptr};
+PricingMethod fake_hang = {"WK_Hang",        {}, compute_hang, {}, accepts_near, CHK_ok,
+                           fake_method_init, 0,  nullptr};
+PricingMethod fake_never = {"WK_Never",       {}, compute_sum, {}, accepts_none, CHK_ok,
+                            fake_method_init, 0,  nullptr};
+PricingMethod *fake_methods[] = {&fake_sum,  &fake_nan,   &fake_error, &fake_crash,
+                                 &fake_hang, &fake_never, nullptr};
 
 Pricing fake_pricing = {"WALKFAKE1D_WALKFAKE", fake_methods, nullptr, mix_ok};
 
@@ -138,7 +148,8 @@ std::vector<Model *> trading_models;
 std::vector<Family> trading_families;
 std::vector<Pricing *> trading_pricings;
 
-template <typename T> void copy_with(std::vector<T> &to, T *from, T extra) {
+template <typename T>
+void copy_with(std::vector<T> &to, T *from, T extra) {
   for (T *p = from; p != nullptr && *p != nullptr; p++) to.push_back(*p);
   to.push_back(extra);
   to.push_back(nullptr);
@@ -160,10 +171,10 @@ bool fill_table() {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 QuorvelAsset walk_test_assets[WALK_TEST_ASSETS_SIZE];
 
 namespace {
 const bool table_filled = fill_table();
-} // namespace
+}  // namespace

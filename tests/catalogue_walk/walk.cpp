@@ -32,7 +32,9 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
 
 bool matches(const std::string &pattern, const char *name) {
   return pattern.empty() || (name != nullptr && fnmatch(pattern.c_str(), name, 0) == 0);
@@ -74,7 +76,8 @@ std::vector<std::string> split_lines(const std::string &text) {
 // A result line "<label>: <number>", with the number in *value.
 bool result_line(const std::string &line, double *value) {
   const size_t colon = line.rfind(": ");
-  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(line[0])))
+  if (colon == std::string::npos || colon == 0 ||
+      !std::isalpha(static_cast<unsigned char>(line[0])))
     return false;
   const std::string number = trim(line.substr(colon + 2));
   if (number.empty()) return false;
@@ -128,15 +131,15 @@ std::string read_file(const std::string &path) {
   return s.str();
 }
 
-} // namespace
+}  // namespace
 
 std::string WalkPair::label() const {
   return std::string(asset->name) + " " + model->ID + " " + option->Name + " " + method->Name;
 }
 
 std::string WalkPair::batch_text() const {
-  std::string text = std::string("pro ") + asset->label + "\nact p\nmod " + model->ID + "\nopt " + option->Name +
-                     "\n" + method->Name + "\n";
+  std::string text = std::string("pro ") + asset->label + "\nact p\nmod " + model->ID + "\nopt " +
+                     option->Name + "\n" + method->Name + "\n";
   for (const std::string &line : size_lines) text += line + "\n";
   return text;
 }
@@ -166,7 +169,8 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
           for (Pricing **p = a->pricings; *p != nullptr; p++)
             if (std::string((*m)->ID) + "_" + (*o)->ID == (*p)->ID) pr = *p;
           // The session goes on only when the pricing takes the mix.
-          if (pr != nullptr && pr->Methods != nullptr && (pr->ChkMix == nullptr || pr->ChkMix(*o, *m) == 0)) {
+          if (pr != nullptr && pr->Methods != nullptr &&
+              (pr->ChkMix == nullptr || pr->ChkMix(*o, *m) == 0)) {
             for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
               if (!matches(filter.method, (*met)->Name) || (*met)->ChkOpt(*o, *m) != 0) continue;
               (*met)->Init(*met, *o);
@@ -174,8 +178,8 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
               // A name that holds a shorter one as a word comes after it: the
               // batch reader takes the first line that holds a name.
               std::vector<const VAR *> sizes;
-              for (const VAR *v = (*met)->Par; v < (*met)->Par + QUORVEL_METHOD_NPAR && v->Vtype != QUORVEL_NULLTYPE;
-                   v++)
+              for (const VAR *v = (*met)->Par;
+                   v < (*met)->Par + QUORVEL_METHOD_NPAR && v->Vtype != QUORVEL_NULLTYPE; v++)
                 if (!walk_size_line(*v).empty()) sizes.push_back(v);
               std::stable_sort(sizes.begin(), sizes.end(), [](const VAR *x, const VAR *y) {
                 return std::strlen(x->Vname) < std::strlen(y->Vname);
@@ -198,8 +202,10 @@ std::string walk_judge(const WalkPair &pair, const WalkRun &run) {
   if (run.timed_out) return "hang: still running at the time limit";
   const std::vector<std::string> lines = split_lines(run.output);
   for (const std::string &line : lines)
-    if (has(line, "Sanitizer") || has(line, "runtime error:")) return "sanitizer report: " + trim(line);
-  if (WIFSIGNALED(run.wait_status)) return "crash: signal " + std::to_string(WTERMSIG(run.wait_status));
+    if (has(line, "Sanitizer") || has(line, "runtime error:"))
+      return "sanitizer report: " + trim(line);
+  if (WIFSIGNALED(run.wait_status))
+    return "crash: signal " + std::to_string(WTERMSIG(run.wait_status));
   if (!has(run.output, std::string("A model has been found: ") + pair.model->ID + "\n"))
     return "the batch file did not select the model";
   if (!has(run.output, std::string("An Option has been found: ") + pair.option->Name + "\n"))
@@ -234,7 +240,8 @@ int WalkReport::pairs_of_model(const std::string &model_id) const {
   return static_cast<int>(std::count(pair_models.begin(), pair_models.end(), model_id));
 }
 
-WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter, const WalkOptions &options) {
+WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter,
+                          const WalkOptions &options) {
   WalkReport report;
   for (QuorvelAsset *a = assets; a->name != nullptr; a++) report.assets.push_back({a->name, 0, 0});
   const std::vector<WalkPair> pairs = walk_pairs(assets, filter);
@@ -282,7 +289,8 @@ WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter, const 
         run.timed_out = true;
       }
       run.wait_status = status;
-      run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - r->start).count();
+      run.seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - r->start).count();
       run.output = read_file(r->dir + "/out.txt");
       const std::string why = walk_judge(pairs[r->index], run);
       verdicts[r->index] = why.empty() ? "ok" : why;

@@ -38,7 +38,8 @@ std::string env(const char *name) {
 WalkOptions options_from_env(const char *cli) {
   WalkOptions o;
   o.cli = cli;
-  if (!env("QUORVEL_WALK_SECONDS").empty()) o.seconds = std::atof(env("QUORVEL_WALK_SECONDS").c_str());
+  if (!env("QUORVEL_WALK_SECONDS").empty())
+    o.seconds = std::atof(env("QUORVEL_WALK_SECONDS").c_str());
   if (!env("QUORVEL_WALK_JOBS").empty()) o.jobs = std::atoi(env("QUORVEL_WALK_JOBS").c_str());
   return o;
 }
@@ -48,11 +49,12 @@ void print_counts(const WalkReport &report) {
     printf("%-30s %4d pairs priced%s\n", a.asset.c_str(), a.priced,
            a.failed > 0 ? (", " + std::to_string(a.failed) + " failed").c_str() : "");
   printf("%-30s %4d pairs priced\n", "total", report.priced);
-  if (!report.slowest.empty()) printf("slowest pair: %s (%.1f s)\n", report.slowest.c_str(), report.slowest_seconds);
+  if (!report.slowest.empty())
+    printf("slowest pair: %s (%.1f s)\n", report.slowest.c_str(), report.slowest_seconds);
   fflush(stdout);
 }
 
-} // namespace
+}  // namespace
 
 TEST(CatalogueWalk, EveryOfferedPairPricesWithFiniteResults) {
   const WalkFilter filter{env("QUORVEL_WALK_MODEL"), env("QUORVEL_WALK_METHOD")};

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "opt/STD/STD.h"
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/payoff.h"
+#include "opt/STD/STD.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -28,16 +28,17 @@ int TestModel_Init(Model *m) {
   snprintf(TestModelParams[1].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE, "%s", "/tmp/none.dat");
   return 0;
 }
-Model TESTMOD_model = {"TESTMOD", "TestModel", TestModelParams, nullptr, nullptr, nullptr, nullptr,
-                       TestModel_Init, 0, 0, nullptr};
+Model TESTMOD_model = {"TESTMOD", "TestModel", TestModelParams, nullptr,
+                       nullptr,   nullptr,     nullptr,         TestModel_Init,
+                       0,         0,           nullptr};
 // A model whose only pricing has no method.
 VAR EmptyParams[1];
 int Empty_Init(Model *m) {
   m->init = 1;
   return 0;
 }
-Model EMPTYMOD_model = {"EMPTYMOD", "EmptyModel", EmptyParams, nullptr, nullptr, nullptr, nullptr, Empty_Init,
-                        0, 0, nullptr};
+Model EMPTYMOD_model = {"EMPTYMOD", "EmptyModel", EmptyParams, nullptr, nullptr, nullptr,
+                        nullptr,    Empty_Init,   0,           0,       nullptr};
 
 // ---- Methods: one accepts European options; two share a name.
 int exercise(Option *o) { return o->OptionParams[STD_EXERCISE].Vvalue.V_INT; }
@@ -51,9 +52,12 @@ int method_init(PricingMethod *met, Option *) {
   return 0;
 }
 int compute_nothing(void *, void *, PricingMethod *) { return 0; }
-PricingMethod TM_Euro = {"TM_Euro", {}, compute_nothing, {}, euro_only, CHK_tree, method_init, 0, nullptr};
-PricingMethod TM_Twin1 = {"TM_Twin", {}, compute_nothing, {}, refuse, CHK_ok, method_init, 0, nullptr};
-PricingMethod TM_Twin2 = {"TM_Twin", {}, compute_nothing, {}, euro_only, CHK_ok, method_init, 0, nullptr};
+PricingMethod TM_Euro = {"TM_Euro",   {}, compute_nothing, {}, euro_only, CHK_tree,
+                         method_init, 0,  nullptr};
+PricingMethod TM_Twin1 = {"TM_Twin",   {}, compute_nothing, {}, refuse, CHK_ok,
+                          method_init, 0,  nullptr};
+PricingMethod TM_Twin2 = {"TM_Twin",   {}, compute_nothing, {}, euro_only, CHK_ok,
+                          method_init, 0,  nullptr};
 PricingMethod *TESTMOD_STD_methods[] = {&TM_Euro, &TM_Twin1, &TM_Twin2, nullptr};
 PricingMethod *EMPTYMOD_STD_methods[] = {nullptr};
 DynamicTest *no_tests[] = {nullptr};
@@ -81,8 +85,17 @@ struct Catalogue : ::testing::Test {
 };
 
 TEST_F(Catalogue, AssetClassesInOrder) {
-  const char *names[] = {"equity_Black_Scholes_type", "equity_with_jumps", "equity_stochastic_volatility",
-                         "interest", "credit", "inflation", "energy", "insurance", "risk", "FX", "trading"};
+  const char *names[] = {"equity_Black_Scholes_type",
+                         "equity_with_jumps",
+                         "equity_stochastic_volatility",
+                         "interest",
+                         "credit",
+                         "inflation",
+                         "energy",
+                         "insurance",
+                         "risk",
+                         "FX",
+                         "trading"};
   const char letters[] = "ejvicfgarxt";
   int n = 0;
   for (QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++, n++) {
@@ -94,7 +107,8 @@ TEST_F(Catalogue, AssetClassesInOrder) {
     EXPECT_NE(a->pricings, nullptr);
   }
   EXPECT_EQ(n, 11);
-  EXPECT_EQ(quorvel_assets[0].families, quorvel_assets[2].families); // the equity classes share tables
+  EXPECT_EQ(quorvel_assets[0].families,
+            quorvel_assets[2].families);  // the equity classes share tables
   EXPECT_EQ(quorvel_assets[0].pricings, quorvel_assets[1].pricings);
   EXPECT_EQ(families_e[0], STD_family);
   EXPECT_EQ(families_g[0], STD_family);
@@ -116,13 +130,13 @@ TEST_F(Catalogue, TimeSettingsDefaultsAndCheck) {
   EXPECT_STREQ(ti.Res[0].Vname, "MeanTime(ms)");
   EXPECT_EQ(ti.Check(0, nullptr, &ti), 0);
   ti.Par[1].Vvalue.V_INT = 25;
-  ti.Init(&ti); // later calls change nothing
+  ti.Init(&ti);  // later calls change nothing
   EXPECT_EQ(ti.Par[1].Vvalue.V_INT, 25);
   ti.Par[1].Vvalue.V_INT = 0;
   qtest::capture();
   EXPECT_EQ(ti.Check(0, nullptr, &ti), 1);
   EXPECT_EQ(qtest::captured(), "AveragingTimeWidth: Should be greater than 0!\n");
-  ti.Par[0].Vvalue.V_INT = 1; // no timing: the counts do not matter
+  ti.Par[0].Vvalue.V_INT = 1;  // no timing: the counts do not matter
   EXPECT_EQ(ti.Check(0, nullptr, &ti), 0);
   ti.Par[0].Vvalue.V_INT = 0;
   ti.Par[1].Vvalue.V_INT = 10;
@@ -136,10 +150,14 @@ TEST_F(Catalogue, StdFamilyDefaults) {
     double (*compute)(VAR *, double);
     double k1, k2, maturity;
   } table[] = {
-      {"CallEuro", "Euro", 0, Call, 100, -1, 1},          {"PutEuro", "Euro", 0, Put, 100, -1, 1},
-      {"CallSpreadEuro", "Euro", 0, CallSpread, 95, 105, 1}, {"DigitEuro", "Euro", 0, Digit, 100, 1, 1},
-      {"CallAmer", "Amer", 1, Call, 100, -1, 1},          {"PutAmer", "Amer", 1, Put, 100, -1, 1},
-      {"CallSpreadAmer", "Amer", 1, CallSpread, 100, 110, 1}, {"DigitAmer", "Amer", 1, Digit, 100, 10, 1},
+      {"CallEuro", "Euro", 0, Call, 100, -1, 1},
+      {"PutEuro", "Euro", 0, Put, 100, -1, 1},
+      {"CallSpreadEuro", "Euro", 0, CallSpread, 95, 105, 1},
+      {"DigitEuro", "Euro", 0, Digit, 100, 1, 1},
+      {"CallAmer", "Amer", 1, Call, 100, -1, 1},
+      {"PutAmer", "Amer", 1, Put, 100, -1, 1},
+      {"CallSpreadAmer", "Amer", 1, CallSpread, 100, 110, 1},
+      {"DigitAmer", "Amer", 1, Digit, 100, 10, 1},
       {"ButterflyEuro", "Euro", 0, Butterfly, 90, 110, 0.25},
   };
   int n = 0;
@@ -192,11 +210,12 @@ TEST_F(Catalogue, StdEditsStayLocalAndFreeRestoresDefaults) {
   VAR *strike = &STD_CallEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0];
   strike->Vvalue.V_DOUBLE = 120;
   STD_CallEuro.OptionParams[1].Vvalue.V_DOUBLE = 2;
-  STD_CallEuro.Init(&STD_CallEuro, nullptr); // initialised: nothing changes
+  STD_CallEuro.Init(&STD_CallEuro, nullptr);  // initialised: nothing changes
   EXPECT_EQ(strike->Vvalue.V_DOUBLE, 120);
   EXPECT_EQ(STD_CallAmer.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 100);
   EXPECT_EQ(STD_PutEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 100);
-  EXPECT_NE(STD_CallEuro.OptionParams[0].Vvalue.V_NUMFUNC_1, STD_CallAmer.OptionParams[0].Vvalue.V_NUMFUNC_1);
+  EXPECT_NE(STD_CallEuro.OptionParams[0].Vvalue.V_NUMFUNC_1,
+            STD_CallAmer.OptionParams[0].Vvalue.V_NUMFUNC_1);
   free_quorvel_option(&STD_CallEuro);
   EXPECT_EQ(STD_CallEuro.init, 0);
   STD_CallEuro.Init(&STD_CallEuro, nullptr);
@@ -248,7 +267,7 @@ TEST_F(Catalogue, MatchingAndProducts) {
 }
 
 TEST_F(Catalogue, NameLookups) {
-  EXPECT_EQ(quorvel_get_model_from_name(&test_asset, "TESTMOD"), nullptr); // by Name, not ID
+  EXPECT_EQ(quorvel_get_model_from_name(&test_asset, "TESTMOD"), nullptr);  // by Name, not ID
   Model *m = quorvel_get_model_from_name(&test_asset, "TestModel");
   ASSERT_EQ(m, &TESTMOD_model);
   EXPECT_EQ(m->init, 1);
@@ -257,7 +276,7 @@ TEST_F(Catalogue, NameLookups) {
   ASSERT_EQ(o, &STD_CallEuro);
   EXPECT_EQ(o->init, 1);
   o->OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE = 130;
-  o = quorvel_get_option_from_name(&test_asset, m, "CallEuro"); // defaults reset each time
+  o = quorvel_get_option_from_name(&test_asset, m, "CallEuro");  // defaults reset each time
   EXPECT_EQ(o->OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 100);
   EXPECT_EQ(quorvel_get_option_and_family_from_name(&test_asset, m, "CallEuro"), &STD_CallEuro);
 
@@ -276,7 +295,8 @@ TEST_F(Catalogue, NameLookups) {
   EXPECT_EQ(quorvel_get_method_from_name(&test_asset, m, o, "TM_Twin"), &TM_Twin2);
   EXPECT_EQ(qtest::captured(), "Error: Method TM_Twin is not compatible.\n");
   qtest::capture();
-  EXPECT_EQ(quorvel_get_method_from_name(&test_asset, m, o, "TM_Amer"), nullptr); // not in the pricing
+  EXPECT_EQ(quorvel_get_method_from_name(&test_asset, m, o, "TM_Amer"),
+            nullptr);  // not in the pricing
   EXPECT_EQ(qtest::captured(), "");
 
   // No pricing for the pair: null with the pricing message.
@@ -288,4 +308,4 @@ TEST_F(Catalogue, NameLookups) {
   EXPECT_EQ(qtest::captured(), "No choice available!\n");
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,7 @@ TEST(ErrorMsg, TableTextsAndEveryReturnedIndexHasOne) {
   EXPECT_STREQ(error_msg[30], "UNABLE_TO_FIND_ACROBAT");
   EXPECT_STREQ(error_msg[1], "COMPUTATION FAILED");
   for (int i = 1; i < QUORVEL_ERROR_MSG_SIZE; i++) EXPECT_NE(error_msg[i], nullptr) << i;
-  EXPECT_EQ(InitErrorMsg(), 0); // may be called again
+  EXPECT_EQ(InitErrorMsg(), 0);  // may be called again
   EXPECT_STREQ(quorvel_error_text(-1), "UNKNOWN ERROR");
   EXPECT_STREQ(quorvel_error_text(99), "UNKNOWN ERROR");
   EXPECT_STREQ(quorvel_error_text(6), "PATH_TOO_LONG");
@@ -41,13 +41,13 @@ TEST(Fprintf, RoutesByDestination) {
   qtest::capture();
   EXPECT_EQ(Fprintf(3, "x%d", 1), 0);
   EXPECT_EQ(Fprintf(4, "x%d", 1), 0);
-  EXPECT_EQ(Fprintf(1, "abc"), 0);       // no results file open
-  EXPECT_EQ(Fprintf(2, "ab%s", "cd"), 4); // screen only
+  EXPECT_EQ(Fprintf(1, "abc"), 0);         // no results file open
+  EXPECT_EQ(Fprintf(2, "ab%s", "cd"), 4);  // screen only
   EXPECT_EQ(qtest::captured(), "abcd");
 
   out_stream = tmpfile();
   qtest::capture();
-  EXPECT_EQ(Fprintf(2, "%d-%s", 12, "xy"), 10); // both, same arguments each time
+  EXPECT_EQ(Fprintf(2, "%d-%s", 12, "xy"), 10);  // both, same arguments each time
   EXPECT_EQ(Fprintf(1, "F"), 1);
   EXPECT_EQ(qtest::captured(), "12-xy");
   rewind(out_stream);
@@ -97,7 +97,8 @@ TEST(InstallRoot, DataDirectoryUnderRootOrItsParent) {
   EXPECT_EQ(std::string(GNUPLOT_DAT), "gnuquorvel.dat");
   EXPECT_EQ(std::string(SESSION_LOG), "session.log");
   EXPECT_NE(out.find("quorvel_data_dir: " + real_t + "/data.\n"), std::string::npos);
-  EXPECT_NE(out.find("Cannot determine man directory."), std::string::npos); // T/man does not exist
+  EXPECT_NE(out.find("Cannot determine man directory."),
+            std::string::npos);  // T/man does not exist
 
   // With T/q/data present the root stays T/q; T/q/man has no pdf_html.
   fs::create_directories(root / "data");
@@ -125,7 +126,8 @@ TEST(InstallRoot, DataDirectoryUnderRootOrItsParent) {
   char missing[QUORVEL_MAX_PATH] = "/nonexistent_quorvel/a/b";
   qtest::capture();
   quorvel_self_set_global_vars(missing);
-  EXPECT_NE(qtest::captured().find("Cannot determine data directory. Some functionnalities will not work.\n"),
+  EXPECT_NE(qtest::captured().find(
+                "Cannot determine data directory. Some functionnalities will not work.\n"),
             std::string::npos);
 
   char unresolved[QUORVEL_MAX_PATH] = {};
@@ -152,8 +154,9 @@ TEST(HelpFiles, PathsOfModelsOptionsAndMethods) {
   char out[QUORVEL_MAX_PATH];
   Model m{};
   strcpy(m.ID, "BS1D");
-  EXPECT_EQ(get_model_helpfile(&m, out), static_cast<int>(strlen("/q/Man/pdf_html/mod/bs1d/bs1d_doc.pdf")));
-  EXPECT_STREQ(out, "/q/Man/pdf_html/mod/bs1d/bs1d_doc.pdf"); // the help directory keeps its case
+  EXPECT_EQ(get_model_helpfile(&m, out),
+            static_cast<int>(strlen("/q/Man/pdf_html/mod/bs1d/bs1d_doc.pdf")));
+  EXPECT_STREQ(out, "/q/Man/pdf_html/mod/bs1d/bs1d_doc.pdf");  // the help directory keeps its case
 
   Option o{};
   strcpy(o.ID, "STD");
@@ -195,12 +198,13 @@ struct FakeOpener {
     record = dir.path / "record.txt";
     if (install) {
       qtest::write_file(dir.path / "open",
-                        "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"" + record.string() +
-                            ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" + record.string() + "\"\n");
+                        "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"" +
+                            record.string() + ".tmp\"\nmv \"" + record.string() + ".tmp\" \"" +
+                            record.string() + "\"\n");
       chmod((dir.path / "open").c_str(), 0755);
       setenv("PATH", (dir.str() + ":" + saved_path).c_str(), 1);
     } else {
-      setenv("PATH", dir.str().c_str(), 1); // no "open" anywhere on PATH
+      setenv("PATH", dir.str().c_str(), 1);  // no "open" anywhere on PATH
     }
   }
   ~FakeOpener() { setenv("PATH", saved_path.c_str(), 1); }
@@ -264,7 +268,8 @@ TEST(HelpViewer, MissingDocumentIsNamedAndTheDialogueGoesOn) {
   qtest::capture();
   EXPECT_EQ(Valid(0, 0, "/q/no/such_doc.pdf"), 0);
   const std::string out = qtest::captured();
-  EXPECT_NE(out.find("? \nNo help document for such (/q/no/such_doc.pdf)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("? \nNo help document for such (/q/no/such_doc.pdf)\n"), std::string::npos)
+      << out;
   EXPECT_EQ(out.find("Opening"), std::string::npos);
   size_t first = out.find("All Right");
   EXPECT_NE(out.find("All Right", first + 1), std::string::npos);
@@ -272,4 +277,4 @@ TEST(HelpViewer, MissingDocumentIsNamedAndTheDialogueGoesOn) {
   EXPECT_FALSE(fs::exists(opener.record));
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,8 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
-#include "tests/common/test_util.h"
 #include "common/var.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -24,27 +24,45 @@ VAR dbl(const char *name, int code, double x) {
 }
 
 TEST(Payoffs, OneAndTwoArgumentValues) {
-  VAR p[] = {dbl("P0", 4, 95), dbl("P1", 4, 105), dbl("P2", 4, 0.5), dbl("P3", 4, 7), dbl("P4", 4, 80), VAR{}};
+  VAR p[] = {dbl("P0", 4, 95), dbl("P1", 4, 105), dbl("P2", 4, 0.5),
+             dbl("P3", 4, 7),  dbl("P4", 4, 80),  VAR{}};
   struct Case {
     const char *name;
     double value, expected;
   } cases[] = {
-      {"Call", Call(p, 100), 5},           {"Call otm", Call(p, 90), 0},
-      {"Put", Put(p, 90), 5},              {"CallSpread", CallSpread(p, 110), 10},
+      {"Call", Call(p, 100), 5},
+      {"Call otm", Call(p, 90), 0},
+      {"Put", Put(p, 90), 5},
+      {"CallSpread", CallSpread(p, 110), 10},
       {"CallSpread mid", CallSpread(p, 100), 5},
-      {"Butterfly peak", Butterfly(p, 100), 5}, {"Butterfly wing", Butterfly(p, 110), 0},
-      {"Digit at strike", Digit(p, 95), 105}, {"Digit below", Digit(p, 94.999), 0},
-      {"Const", Const(p, 1), 95},          {"ConstLim", ConstLim(p, 1), 7}, {"Zero", Zero(p, 5), 0},
-      {"BestOf", BestOf(p, 100, 120), 15}, {"BestOf none", BestOf(p, 90, 100), 0},
-      {"CallMax", CallMax(p, 90, 100), 5}, {"Geom", Geom(p, 100, 121), 15},
-      {"Arim", Arim(p, 100, 110), 10},     {"CallBasket_2d", CallBasket_2d(p, 100, 110), 10},
-      {"PutBasket_2d", PutBasket_2d(p, 80, 90), 10}, {"PutMin", PutMin(p, 90, 100), 5},
-      {"Exchange", Exchange(p, 100, 1), 5}, {"Zero2d", Zero2d(p, 1, 2), 0}, {"Const2d", Const2d(p, 1, 2), 95},
-      {"Call_2arg", Call_2arg(p, 100, 1e9), 5}, {"Put_2arg", Put_2arg(p, 90, -1e9), 5},
-      {"Call_OverSpot2", Call_OverSpot2(p, 0, 100), 5}, {"Put_OverSpot2", Put_OverSpot2(p, 1e9, 90), 5},
-      {"Call_StrikeSpot2", Call_StrikeSpot2(p, 100, 90), 10}, {"Put_StrikeSpot2", Put_StrikeSpot2(p, 90, 100), 10},
-      {"CallSpread2d", CallSpread2d(p, 200, 100), 5}, {"PutSpread2d", PutSpread2d(p, 100, 5), 0},
-      {"Minimum", Minimum(p, 70, 0), 70},  {"Maximum", Maximum(p, 70, 0), 80},
+      {"Butterfly peak", Butterfly(p, 100), 5},
+      {"Butterfly wing", Butterfly(p, 110), 0},
+      {"Digit at strike", Digit(p, 95), 105},
+      {"Digit below", Digit(p, 94.999), 0},
+      {"Const", Const(p, 1), 95},
+      {"ConstLim", ConstLim(p, 1), 7},
+      {"Zero", Zero(p, 5), 0},
+      {"BestOf", BestOf(p, 100, 120), 15},
+      {"BestOf none", BestOf(p, 90, 100), 0},
+      {"CallMax", CallMax(p, 90, 100), 5},
+      {"Geom", Geom(p, 100, 121), 15},
+      {"Arim", Arim(p, 100, 110), 10},
+      {"CallBasket_2d", CallBasket_2d(p, 100, 110), 10},
+      {"PutBasket_2d", PutBasket_2d(p, 80, 90), 10},
+      {"PutMin", PutMin(p, 90, 100), 5},
+      {"Exchange", Exchange(p, 100, 1), 5},
+      {"Zero2d", Zero2d(p, 1, 2), 0},
+      {"Const2d", Const2d(p, 1, 2), 95},
+      {"Call_2arg", Call_2arg(p, 100, 1e9), 5},
+      {"Put_2arg", Put_2arg(p, 90, -1e9), 5},
+      {"Call_OverSpot2", Call_OverSpot2(p, 0, 100), 5},
+      {"Put_OverSpot2", Put_OverSpot2(p, 1e9, 90), 5},
+      {"Call_StrikeSpot2", Call_StrikeSpot2(p, 100, 90), 10},
+      {"Put_StrikeSpot2", Put_StrikeSpot2(p, 90, 100), 10},
+      {"CallSpread2d", CallSpread2d(p, 200, 100), 5},
+      {"PutSpread2d", PutSpread2d(p, 100, 5), 0},
+      {"Minimum", Minimum(p, 70, 0), 70},
+      {"Maximum", Maximum(p, 70, 0), 80},
   };
   for (const Case &c : cases) EXPECT_DOUBLE_EQ(c.value, c.expected) << c.name;
 
@@ -53,7 +71,7 @@ TEST(Payoffs, OneAndTwoArgumentValues) {
   EXPECT_DOUBLE_EQ(CallSpread(inv, 110), -10);
 
   // Asian with P0 = 0: (x P2 + (y - P2) A) / y, the time-weighted running average.
-  VAR a[] = {dbl("StartingDate", 4, 0), dbl("FinalDate", 4, 1), dbl("Frequency", 4, 0.25),
+  VAR a[] = {dbl("StartingDate", 4, 0),   dbl("FinalDate", 4, 1), dbl("Frequency", 4, 0.25),
              dbl("InitialValue", 4, 100), dbl("Average", 4, 100), VAR{}};
   EXPECT_DOUBLE_EQ(Asian(a, 110, 0.5), (110 * 0.25 + 0.25 * 100) / 0.5);
 }
@@ -99,7 +117,7 @@ TEST(Checks, PayoffAndMethodChecks) {
   qtest::capture();
   EXPECT_EQ(spread.Check(0, nullptr, &spread), 1);
   EXPECT_EQ(qtest::captured(), "Strike 2: lower than Strike 1\n");
-  spread.Par[0].Vvalue.V_DOUBLE = -1; // one bad strike, in order
+  spread.Par[0].Vvalue.V_DOUBLE = -1;  // one bad strike, in order
   qtest::capture();
   EXPECT_EQ(CHK_callspread(0, nullptr, &spread), 1);
   qtest::captured();
@@ -188,7 +206,8 @@ TEST_F(Storage, CloneGivesIndependentDeepCopies) {
   EXPECT_STREQ(copy[2].Venum->members[1].label, "Curve");
   EXPECT_EQ(copy[2].Venum->members[1].key, 1);
   EXPECT_EQ(copy[2].Venum->members[2].label, nullptr);
-  EXPECT_NE(copy[2].Venum->members[1].Par[0].Vvalue.V_FILENAME, members[1].Par[0].Vvalue.V_FILENAME);
+  EXPECT_NE(copy[2].Venum->members[1].Par[0].Vvalue.V_FILENAME,
+            members[1].Par[0].Vvalue.V_FILENAME);
   EXPECT_STREQ(copy[2].Venum->members[1].Par[0].Vvalue.V_FILENAME, "/data/curve.dat");
   // Path, payoff and matrix.
   EXPECT_NE(copy[3].Vvalue.V_FILENAME, params[3].Vvalue.V_FILENAME);
@@ -209,7 +228,7 @@ TEST_F(Storage, CloneGivesIndependentDeepCopies) {
 
   quorvel_free_cloned_vars(&copy, 6);
   EXPECT_EQ(copy, nullptr);
-  quorvel_free_cloned_vars(&copy, 6); // harmless
+  quorvel_free_cloned_vars(&copy, 6);  // harmless
 
   // Cloning into an existing array, and n <= 0.
   VAR into[1];
@@ -256,4 +275,4 @@ TEST_F(Storage, ReleasingTwiceIsHarmless) {
   free_quorvel_par_var(list);
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ struct PlanningTest : ::testing::Test {
   void TearDown() override { ExitVar(); }
 
   // Walks the grid of one slot as the iteration loop does.
-  template <class Get> std::vector<double> grid(PlanningSlot *s, Get get) {
+  template <class Get>
+  std::vector<double> grid(PlanningSlot *s, Get get) {
     VAR *t = s->Target;
     *t = s->Min;
     std::vector<double> points;
@@ -59,7 +60,7 @@ TEST_F(PlanningTest, GridValuesEndExactlyAtMax) {
   EXPECT_EQ(plan.Slots[1].Min.Vtype, QUORVEL_NULLTYPE);
   EXPECT_EQ(s->Min.Viterable, QUORVEL_FIXED);
   EXPECT_STREQ(s->Min.Vname, "Spot");
-  EXPECT_EQ(OpenPlanningSlot(&plan, &spot), s); // a planned parameter keeps its slot
+  EXPECT_EQ(OpenPlanningSlot(&plan, &spot), s);  // a planned parameter keeps its slot
   s->Min.Vvalue.V_DOUBLE = 80;
   s->Max.Vvalue.V_DOUBLE = 120;
   s->StepNumber = 4;
@@ -72,7 +73,7 @@ TEST_F(PlanningTest, GridValuesEndExactlyAtMax) {
   std::vector<double> g = grid(s, d);
   ASSERT_EQ(g.size(), 3u);
   EXPECT_DOUBLE_EQ(g[1], 0.2);
-  EXPECT_EQ(g[2], 0.3); // exactly
+  EXPECT_EQ(g[2], 0.3);  // exactly
 
   // Integer range: integer division, last point exactly Max.
   VAR n = integer("N", 1);
@@ -124,7 +125,7 @@ TEST_F(PlanningTest, StepCountChecksAndCaps) {
   sd->Max.Vvalue.V_DOUBLE = 1e-9;
   qtest::capture();
   EXPECT_EQ(ChkStepNumber(0, sd, 1), 0);
-  EXPECT_EQ(ChkStepNumber(0, sd, 1000), 0); // a double range keeps its count
+  EXPECT_EQ(ChkStepNumber(0, sd, 1000), 0);  // a double range keeps its count
   EXPECT_EQ(qtest::captured(), "");
 }
 
@@ -142,7 +143,7 @@ TEST_F(PlanningTest, ShrinkMovesLaterSlotsDown) {
   EXPECT_EQ(plan.Slots[0].StepNumber, 7);
   EXPECT_EQ(plan.Slots[0].Max.Vvalue.V_DOUBLE, 20);
   EXPECT_EQ(plan.Slots[1].Min.Vtype, QUORVEL_NULLTYPE);
-  ShrinkPlanning(5, &plan); // not a slot in use: nothing
+  ShrinkPlanning(5, &plan);  // not a slot in use: nothing
   EXPECT_EQ(plan.NbIter, 1);
 }
 
@@ -174,10 +175,17 @@ TEST(CompareParameterNames, AlikeWhenTheShorterIsInside) {
   struct Case {
     const char *a, *b;
     int r;
-  } cases[] = {{"Delta", "#Delta", 0}, {"Delta", "Delta Increment Rel", 0}, {"Delta Increment Rel", "Delta", 0},
-               {"Spot", "Strike", 1}, {"abc", "abd", 1}, {"Spot", "spot", 1}, {"", "Spot", 0},
-               {"##Spot", "Spot", 0}, {"##Spot", "#Spotty", 1}};
-  for (const Case &c : cases) EXPECT_EQ(CompareParameterNames(c.a, c.b), c.r) << c.a << " / " << c.b;
+  } cases[] = {{"Delta", "#Delta", 0},
+               {"Delta", "Delta Increment Rel", 0},
+               {"Delta Increment Rel", "Delta", 0},
+               {"Spot", "Strike", 1},
+               {"abc", "abd", 1},
+               {"Spot", "spot", 1},
+               {"", "Spot", 0},
+               {"##Spot", "Spot", 0},
+               {"##Spot", "#Spotty", 1}};
+  for (const Case &c : cases)
+    EXPECT_EQ(CompareParameterNames(c.a, c.b), c.r) << c.a << " / " << c.b;
 }
 
 TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
@@ -191,7 +199,7 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
   s->Max.Vvalue.V_INT = 200;
   s->StepNumber = 2;
 
-  EXPECT_EQ(FixMethod(&plan, &second), 0); // first method of the session: nothing
+  EXPECT_EQ(FixMethod(&plan, &second), 0);  // first method of the session: nothing
   plan.MethodIndex = 1;
   // "N Steps" has the same code: the user is asked and answers n; the exact
   // name further on is then taken without a question.
@@ -199,7 +207,9 @@ TEST_F(PlanningTest, FixMethodCarriesTheSlotToALaterMethod) {
     qtest::StdinFeed feed("n\n");
     qtest::capture();
     EXPECT_EQ(FixMethod(&plan, &second), 16);
-    EXPECT_EQ(qtest::captured(), "\nWould you like to iterate \"N Steps\" like \"StepNumber\" \n   (ok: Return, no: n) ?  ");
+    EXPECT_EQ(
+        qtest::captured(),
+        "\nWould you like to iterate \"N Steps\" like \"StepNumber\" \n   (ok: Return, no: n) ?  ");
   }
   EXPECT_EQ(plan.Slots[0].Target, &second.Par[2]);
   EXPECT_EQ(second.Par[2].Viterable, QUORVEL_INHERITED);
@@ -239,7 +249,7 @@ TEST_F(PlanningTest, TakenOverParameterGetsItsValueBack) {
   s->Min.Vvalue.V_DOUBLE = 0.1;
   s->Max.Vvalue.V_DOUBLE = 0.3;
   s->StepNumber = 2;
-  vol.Vvalue.V_DOUBLE = 0.4; // where the grid left it
+  vol.Vvalue.V_DOUBLE = 0.4;  // where the grid left it
   plan.MethodIndex = 1;
   PricingMethod met{};
   met.Par[0] = dbl("Theta", 0.5);
@@ -276,7 +286,7 @@ TEST_F(PlanningTest, PlanForMethodLeavesOutAnotherMethodsParameter) {
   EXPECT_EQ(run.Slots[0].Target, &spot);
   EXPECT_EQ(run.Slots[0].StepNumber, 2);
   EXPECT_EQ(run.Slots[1].Min.Vtype, QUORVEL_NULLTYPE);
-  EXPECT_EQ(plan.NbIter, 2); // the session's plan is unchanged
+  EXPECT_EQ(plan.NbIter, 2);  // the session's plan is unchanged
 }
 
 // The first call of the process restores nothing; later calls put every
@@ -293,13 +303,14 @@ TEST(ResetPlanningDeathTest, FirstCallRestoresNothingLaterCallsRestore) {
     spot.Viterable = 0;
     plan.MethodIndex = 3;
     plan.ActionType = 'p';
-    ResetPlanning(&plan); // first call
-    if (spot.Vvalue.V_DOUBLE != 100 || plan.NbIter != 0 || plan.MethodIndex != 0 || plan.ActionType != 'p')
+    ResetPlanning(&plan);  // first call
+    if (spot.Vvalue.V_DOUBLE != 100 || plan.NbIter != 0 || plan.MethodIndex != 0 ||
+        plan.ActionType != 'p')
       std::exit(2);
     spot.Viterable = QUORVEL_ITERABLE;
     PlanningSlot *s = OpenPlanningSlot(&plan, &spot);
     s->StepNumber = 4;
-    spot.Vvalue.V_DOUBLE = 120; // changed by the grid
+    spot.Vvalue.V_DOUBLE = 120;  // changed by the grid
     ResetPlanning(&plan);
     if (spot.Vvalue.V_DOUBLE != 100 || spot.Viterable != QUORVEL_ITERABLE || plan.NbIter != 0 ||
         plan.Slots[0].Min.Vtype != QUORVEL_NULLTYPE)
@@ -309,4 +320,4 @@ TEST(ResetPlanningDeathTest, FirstCallRestoresNothingLaterCallsRestore) {
   EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+}  // namespace

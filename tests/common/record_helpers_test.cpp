@@ -88,9 +88,11 @@ void resize_nothing(VAR *) {}
 
 TEST(RecordBuilder, ModelDefaultsOnFirstUseWithSettersFlagsAndStorage) {
   constexpr QuorvelVarList params = quorvel_list(
-      {quorvel_with_setter(quorvel_int_var("Size", QUORVEL_POSINTTYPE, 2, QUORVEL_FIXED), resize_nothing),
+      {quorvel_with_setter(quorvel_int_var("Size", QUORVEL_POSINTTYPE, 2, QUORVEL_FIXED),
+                           resize_nothing),
        quorvel_read_only(quorvel_real_var("Rate", QUORVEL_REALTYPE, 5.0)),
-       quorvel_storage_var("Spots", QUORVEL_VECTORTYPE), quorvel_storage_var("Table", QUORVEL_FILETYPE)});
+       quorvel_storage_var("Spots", QUORVEL_VECTORTYPE),
+       quorvel_storage_var("Table", QUORVEL_FILETYPE)});
   VAR storage[4] = {};
   Model m{};
   m.ModelParams = storage;
@@ -248,12 +250,16 @@ TEST_F(MemoryBudgetEnv, OverBudgetIsRefusedWithAMessage) {
               return 0;
             }),
             MEMORY_ALLOCATION_FAILURE);
-  EXPECT_EQ(quorvel_check_budget(quorvel_size_product({1LL << 40, 1LL << 40})), MEMORY_ALLOCATION_FAILURE);
+  EXPECT_EQ(quorvel_check_budget(quorvel_size_product({1LL << 40, 1LL << 40})),
+            MEMORY_ALLOCATION_FAILURE);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out,
-            "Working storage of 1025 bytes exceeds the memory budget of 1024 bytes (QUORVEL_MEMORY_BUDGET)\n"
-            "Working storage of 8000 bytes exceeds the memory budget of 1024 bytes (QUORVEL_MEMORY_BUDGET)\n"
-            "Working storage too large to count: over the memory budget of 1024 bytes (QUORVEL_MEMORY_BUDGET)\n");
+            "Working storage of 1025 bytes exceeds the memory budget of 1024 bytes "
+            "(QUORVEL_MEMORY_BUDGET)\n"
+            "Working storage of 8000 bytes exceeds the memory budget of 1024 bytes "
+            "(QUORVEL_MEMORY_BUDGET)\n"
+            "Working storage too large to count: over the memory budget of 1024 bytes "
+            "(QUORVEL_MEMORY_BUDGET)\n");
 }
 
 TEST(CheckedSize, ProductsSaturateInsteadOfWrapping) {
@@ -264,7 +270,8 @@ TEST(CheckedSize, ProductsSaturateInsteadOfWrapping) {
   EXPECT_EQ(quorvel_size_product({1000, 1000, 8}), 8000000u);
   EXPECT_EQ(quorvel_size_product({-3, 8}), 0u);
   EXPECT_EQ(quorvel_size_product({1LL << 40, 1LL << 40}), std::numeric_limits<std::size_t>::max());
-  EXPECT_EQ(quorvel_size_sum(std::numeric_limits<std::size_t>::max(), 1), std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(quorvel_size_sum(std::numeric_limits<std::size_t>::max(), 1),
+            std::numeric_limits<std::size_t>::max());
 }
 
 }  // namespace

@@ -62,6 +62,6 @@ inline std::string captured() {
   return testing::internal::GetCapturedStdout();
 }
 
-} // namespace qtest
+}  // namespace qtest
 
 #endif

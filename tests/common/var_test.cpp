@@ -9,8 +9,8 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
-#include "tests/common/test_util.h"
 #include "common/var.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -59,25 +59,75 @@ TEST_F(VarTables, TablesHoldFormatsKindsAndMessages) {
 
 struct RangeCase {
   int code;
-  double x; // converted to int for integer codes
+  double x;  // converted to int for integer codes
   int bad;
 };
 
 TEST_F(VarTables, ChkVar1AcceptsAndRejectsPerTypeCode) {
-  const RangeCase cases[] = {
-      {4, 0, 0}, {4, -0.000001, 1}, {5, 0, 0}, {5, -0.000001, 1}, {6, 0, 0}, {6, 1, 0}, {6, 1.01, 1},
-      {6, -0.01, 1}, {9, 1, 0}, {9, 2, 0}, {9, 0.99, 1}, {9, 2.01, 1}, {10, 2, 0}, {10, 1, 1},
-      {11, 0, 1}, {11, 1, 0}, {11, 3, 0}, {11, 4, 1}, {12, 2, 0}, {12, 3, 1}, {12, 0, 1}, {13, 0, 1},
-      {13, 1e-300, 0}, {14, 0.5, 0}, {14, 1, 0}, {14, 0.49, 1}, {15, 0, 1}, {15, 0.5, 0}, {15, 0.51, 1},
-      {18, 1, 0}, {18, 4, 0}, {18, 4.01, 1}, {19, -1, 0}, {19, 1, 0}, {19, -1.01, 1}, {20, 0, 1},
-      {20, 1, 0}, {21, 1, 1}, {21, 1.0001, 0}, {22, 0, 1}, {22, 2, 1}, {22, 1.99, 0}, {26, 30, 0},
-      {26, 31, 1}, {26, 0, 1}, {27, 0, 1}, {27, -1e-9, 0}, {28, 2, 1}, {28, 2.5, 0},
-      // codes without a rule pass anything
-      {1, -5, 0}, {2, -1e300, 0}, {7, 9, 0}, {8, -3, 0}, {33, 0, 0}, {34, 0, 0}, {35, 0, 0}, {16, 0, 0},
-      {-4, 0, 0}, {99, 0, 0}};
+  const RangeCase cases[] = {{4, 0, 0},
+                             {4, -0.000001, 1},
+                             {5, 0, 0},
+                             {5, -0.000001, 1},
+                             {6, 0, 0},
+                             {6, 1, 0},
+                             {6, 1.01, 1},
+                             {6, -0.01, 1},
+                             {9, 1, 0},
+                             {9, 2, 0},
+                             {9, 0.99, 1},
+                             {9, 2.01, 1},
+                             {10, 2, 0},
+                             {10, 1, 1},
+                             {11, 0, 1},
+                             {11, 1, 0},
+                             {11, 3, 0},
+                             {11, 4, 1},
+                             {12, 2, 0},
+                             {12, 3, 1},
+                             {12, 0, 1},
+                             {13, 0, 1},
+                             {13, 1e-300, 0},
+                             {14, 0.5, 0},
+                             {14, 1, 0},
+                             {14, 0.49, 1},
+                             {15, 0, 1},
+                             {15, 0.5, 0},
+                             {15, 0.51, 1},
+                             {18, 1, 0},
+                             {18, 4, 0},
+                             {18, 4.01, 1},
+                             {19, -1, 0},
+                             {19, 1, 0},
+                             {19, -1.01, 1},
+                             {20, 0, 1},
+                             {20, 1, 0},
+                             {21, 1, 1},
+                             {21, 1.0001, 0},
+                             {22, 0, 1},
+                             {22, 2, 1},
+                             {22, 1.99, 0},
+                             {26, 30, 0},
+                             {26, 31, 1},
+                             {26, 0, 1},
+                             {27, 0, 1},
+                             {27, -1e-9, 0},
+                             {28, 2, 1},
+                             {28, 2.5, 0},
+                             // codes without a rule pass anything
+                             {1, -5, 0},
+                             {2, -1e300, 0},
+                             {7, 9, 0},
+                             {8, -3, 0},
+                             {33, 0, 0},
+                             {34, 0, 0},
+                             {35, 0, 0},
+                             {16, 0, 0},
+                             {-4, 0, 0},
+                             {99, 0, 0}};
   for (const RangeCase &c : cases) {
-    VAR v = quorvel_storage_kind(c.code) == QUORVEL_STORE_DOUBLE ? dbl(c.code, c.x)
-                                                                 : integer(c.code, static_cast<int>(c.x));
+    VAR v = quorvel_storage_kind(c.code) == QUORVEL_STORE_DOUBLE
+                ? dbl(c.code, c.x)
+                : integer(c.code, static_cast<int>(c.x));
     if (c.code >= 33) v.Vvalue.V_VECT = nullptr;
     EXPECT_EQ(ChkVar1(nullptr, &v, 1), c.bad) << "code " << c.code << " value " << c.x;
   }
@@ -100,7 +150,8 @@ TEST_F(VarTables, BadValueReportAndSilence) {
   EXPECT_EQ(qtest::captured(), "");
   qtest::capture();
   EXPECT_EQ(ChkVar(nullptr, &v), 1);
-  EXPECT_EQ(qtest::captured(), "\nBad value:\nSpot: -2.000000\nShould be strictly greater than 0!\n");
+  EXPECT_EQ(qtest::captured(),
+            "\nBad value:\nSpot: -2.000000\nShould be strictly greater than 0!\n");
 
   VAR end{};
   qtest::capture();
@@ -128,7 +179,8 @@ TEST_F(VarTables, FileEnumAndCompoundCodes) {
   EXPECT_EQ(ChkVar1(nullptr, &e, 1), 1);
   qtest::capture();
   ChkVar1(nullptr, &e, 0);
-  EXPECT_EQ(qtest::captured(), "\nBad value:\nN: 5 (NOT A VALID CHOICE)\nShould be an enumerable type\n");
+  EXPECT_EQ(qtest::captured(),
+            "\nBad value:\nN: 5 (NOT A VALID CHOICE)\nShould be an enumerable type\n");
   e.Venum = &QuorvelEnumNull;
   e.Vvalue.V_INT = 0;
   EXPECT_EQ(ChkVar1(nullptr, &e, 1), 1);
@@ -151,7 +203,7 @@ TEST_F(VarTables, FileEnumAndCompoundCodes) {
   list.Vvalue.V_VARLIST = nested;
   EXPECT_EQ(ChkVar1(nullptr, &list, 1), 2);
   qtest::capture();
-  EXPECT_EQ(ChkParVar(nullptr, nested), 2); // every entry, with messages
+  EXPECT_EQ(ChkParVar(nullptr, nested), 2);  // every entry, with messages
   EXPECT_NE(qtest::captured().find("Should range between 0 and 1 !"), std::string::npos);
 }
 
@@ -164,7 +216,8 @@ TEST_F(VarTables, ValidConfirmation) {
     qtest::StdinFeed feed(c.input);
     qtest::capture();
     EXPECT_EQ(Valid(0, 0, "help.pdf"), c.result) << '"' << c.input << '"';
-    EXPECT_NE(qtest::captured().find("All Right (ok: Return, no: n, h for Help) ? "), std::string::npos);
+    EXPECT_NE(qtest::captured().find("All Right (ok: Return, no: n, h for Help) ? "),
+              std::string::npos);
   }
   {
     // The rest of the answer line is discarded: the next read sees the next line.
@@ -227,7 +280,7 @@ TEST_F(VarTables, CopyAndLowerVar) {
   EXPECT_EQ(qtest::captured(), "Min Spot should be less than Max Spot\n");
   VAR il = integer(1, 5), ih = integer(1, 4);
   qtest::capture();
-  EXPECT_EQ(LowerVar(3, &il, &ih), 1); // destination 3 prints nothing
+  EXPECT_EQ(LowerVar(3, &il, &ih), 1);  // destination 3 prints nothing
   EXPECT_EQ(qtest::captured(), "");
 }
 
@@ -261,8 +314,9 @@ TEST_F(VarTables, PrintFormats) {
   vec.Vtype = QUORVEL_VECTORTYPE;
   vec.Vvalue.V_VECT = kova_vect_create_from_ptr(2, entries);
   PrintVar(nullptr, 0, &vec);
-  EXPECT_EQ(qtest::captured(), "Spot: 100.000000\nRandomGenerator: 6 (MERSENNE)\n"
-                               "#Name: [ 1.000000 2.000000; 3.000000 4.000000;]\n#V: 1.000000 2.000000 \n");
+  EXPECT_EQ(qtest::captured(),
+            "Spot: 100.000000\nRandomGenerator: 6 (MERSENNE)\n"
+            "#Name: [ 1.000000 2.000000; 3.000000 4.000000;]\n#V: 1.000000 2.000000 \n");
   rewind(out_stream);
   char buf[256] = {};
   size_t n = fread(buf, 1, sizeof buf - 1, out_stream);
@@ -273,4 +327,4 @@ TEST_F(VarTables, PrintFormats) {
   free_quorvel_var(&vec);
 }
 
-} // namespace
+}  // namespace

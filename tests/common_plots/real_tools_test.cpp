@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "tests/common/test_util.h"
 #include "common/plot_files.h"
 #include "common/quorvel.h"
+#include "tests/common/test_util.h"
 
 namespace {
 
@@ -26,16 +26,19 @@ struct RealTools : ::testing::Test {
   qtest::TempDir dir;
   char old_cwd[4096] = {};
   char saved[6][QUORVEL_MAX_PATH] = {};
-  char *globals[6] = {QUORVEL_OUT, GNUPLOT_DAT, TITLES_TEX, GNUPLOT_SCREEN_PLT, GNUPLOT_FILE_PLT, GNU_TEX};
+  char *globals[6] = {QUORVEL_OUT,        GNUPLOT_DAT,      TITLES_TEX,
+                      GNUPLOT_SCREEN_PLT, GNUPLOT_FILE_PLT, GNU_TEX};
 
   void SetUp() override {
-    if (!have("gnuplot") || !have("pdflatex") || system("kpsewhich pict2e.sty > /dev/null 2>&1") != 0)
-      GTEST_SKIP() << "gnuplot, pdflatex or pict2e.sty not installed (Debian: gnuplot-nox texlive-latex-base "
+    if (!have("gnuplot") || !have("pdflatex") ||
+        system("kpsewhich pict2e.sty > /dev/null 2>&1") != 0)
+      GTEST_SKIP() << "gnuplot, pdflatex or pict2e.sty not installed (Debian: gnuplot-nox "
+                      "texlive-latex-base "
                       "texlive-latex-recommended texlive-pictures)";
     ASSERT_NE(getcwd(old_cwd, sizeof(old_cwd)), nullptr);
     ASSERT_EQ(chdir(dir.str().c_str()), 0);
-    const char *names[6] = {"quorvel.out", "gnuquorvel.dat", "titles.tex", "gnutoscreen.plt", "gnutofile.plt",
-                            "gnuquorvel.tex"};
+    const char *names[6] = {"quorvel.out",     "gnuquorvel.dat", "titles.tex",
+                            "gnutoscreen.plt", "gnutofile.plt",  "gnuquorvel.tex"};
     for (int i = 0; i < 6; i++) {
       memcpy(saved[i], globals[i], QUORVEL_MAX_PATH);
       snprintf(globals[i], QUORVEL_MAX_PATH, "%s", names[i]);
@@ -53,26 +56,34 @@ struct RealTools : ::testing::Test {
     for (int i = 0; i < figures; i++)
       EXPECT_TRUE(std::filesystem::exists(dir.path / ("fig" + std::to_string(i) + ".tex"))) << i;
     // The screen script on a text terminal, with every pause answered.
-    ASSERT_EQ(system("timeout 60 gnuplot -e 'set terminal dumb' gnutoscreen.plt < /dev/null > screen.log 2>&1"), 0)
+    ASSERT_EQ(system("timeout 60 gnuplot -e 'set terminal dumb' gnutoscreen.plt < /dev/null > "
+                     "screen.log 2>&1"),
+              0)
         << qtest::read_file(dir.path / "screen.log");
     if (!latex) return;
-    const std::string tex = std::string("TEXINPUTS=") + QUORVEL_SOURCE_DIR +
-                            "/data/latex: timeout 120 pdflatex -interaction=nonstopmode -halt-on-error "
-                            "gnuquorvel.tex > latex.log 2>&1";
+    const std::string tex =
+        std::string("TEXINPUTS=") + QUORVEL_SOURCE_DIR +
+        "/data/latex: timeout 120 pdflatex -interaction=nonstopmode -halt-on-error "
+        "gnuquorvel.tex > latex.log 2>&1";
     ASSERT_EQ(system(tex.c_str()), 0) << qtest::read_file(dir.path / "latex.log");
     EXPECT_TRUE(std::filesystem::exists(dir.path / "gnuquorvel.pdf"));
   }
 };
 
 TEST_F(RealTools, IteratedPricingScriptsAndReport) {
-  qtest::write_file(dir.path / "quorvel.out",
-                    "##Model:BlackScholes1dim\n#Spot from 80.000000 to 120.000000 step 2\n##Option:CallEuro\n"
-                    "#Strike: 100.000000\n\n##\n#Spot\n##\n#Price\n#Delta\n"
-                    "80.000000 2.690611 0.294886 \n100.000000 12.992737 0.717879 \n120.000000 29.874308 0.931645 \n\n"
-                    "#StepNumber: 200\n\n##\n#Spot\n##\n#Price\n#Delta\n"
-                    "80.000000 2.682360 0.293759 \n100.000000 12.982351 0.717672 \n120.000000 29.877253 0.931428 \n\n");
-  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
-  Option o = {"STD", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
+  qtest::write_file(
+      dir.path / "quorvel.out",
+      "##Model:BlackScholes1dim\n#Spot from 80.000000 to 120.000000 step 2\n##Option:CallEuro\n"
+      "#Strike: 100.000000\n\n##\n#Spot\n##\n#Price\n#Delta\n"
+      "80.000000 2.690611 0.294886 \n100.000000 12.992737 0.717879 \n120.000000 29.874308 0.931645 "
+      "\n\n"
+      "#StepNumber: 200\n\n##\n#Spot\n##\n#Price\n#Delta\n"
+      "80.000000 2.682360 0.293759 \n100.000000 12.982351 0.717672 \n120.000000 29.877253 0.931428 "
+      "\n\n");
+  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+             nullptr};
+  Option o = {"STD",   "CallEuro", nullptr, nullptr, nullptr, nullptr,
+              nullptr, nullptr,    0,       0,       0,       nullptr};
   Pricing pr = {"BS1D_STD", nullptr, nullptr, nullptr};
   PricingMethod a{}, b{};
   a.Name = "CF_Call";
@@ -100,13 +111,16 @@ TEST_F(RealTools, IteratedPricingScriptsAndReport) {
 // before the results. The rendered "Price" figure plots both methods'
 // prices, each under its method's name, and the timing has its own figure.
 TEST_F(RealTools, EachFigurePlotsTheColumnOfItsResult) {
-  qtest::write_file(dir.path / "quorvel.out",
-                    "##Model:BlackScholes1dim\n##Option:CallEuro\n\n##\n#Spot\n##\n#Price\n#Delta\n"
-                    "80.000000 2.690611 0.294886 \n120.000000 29.874308 0.931645 \n\n"
-                    "#StepNumber: 200\n\n##\n#Spot\n##\n#MeanTime(ms)\n#Price\n#Delta\n"
-                    "80.000000 0.012500 2.682360 0.293759 \n120.000000 0.012500 29.877253 0.931428 \n\n");
-  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
-  Option o = {"STD", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
+  qtest::write_file(
+      dir.path / "quorvel.out",
+      "##Model:BlackScholes1dim\n##Option:CallEuro\n\n##\n#Spot\n##\n#Price\n#Delta\n"
+      "80.000000 2.690611 0.294886 \n120.000000 29.874308 0.931645 \n\n"
+      "#StepNumber: 200\n\n##\n#Spot\n##\n#MeanTime(ms)\n#Price\n#Delta\n"
+      "80.000000 0.012500 2.682360 0.293759 \n120.000000 0.012500 29.877253 0.931428 \n\n");
+  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+             nullptr};
+  Option o = {"STD",   "CallEuro", nullptr, nullptr, nullptr, nullptr,
+              nullptr, nullptr,    0,       0,       0,       nullptr};
   Pricing pr = {"BS1D_STD", nullptr, nullptr, nullptr};
   PricingMethod a{}, b{};
   a.Name = "CF_Call";
@@ -130,7 +144,8 @@ TEST_F(RealTools, EachFigurePlotsTheColumnOfItsResult) {
   qtest::captured();
   render(3);
   // What each figure plots, as gnuplot tabulates it.
-  ASSERT_EQ(system("timeout 60 gnuplot -e 'set table \"plotted.txt\"' gnutofile.plt > table.log 2>&1"), 0)
+  ASSERT_EQ(
+      system("timeout 60 gnuplot -e 'set table \"plotted.txt\"' gnutofile.plt > table.log 2>&1"), 0)
       << qtest::read_file(dir.path / "table.log");
   // Blanks normalised: one between fields, none at a line start.
   std::string table;
@@ -151,7 +166,7 @@ TEST_F(RealTools, EachFigurePlotsTheColumnOfItsResult) {
     ASSERT_NE(found, std::string::npos) << e << "\nin\n" << table;
     at = found + e.size();
   }
-  EXPECT_EQ(table.find("Call0.dat"), std::string::npos); // legends name the methods
+  EXPECT_EQ(table.find("Call0.dat"), std::string::npos);  // legends name the methods
 }
 
 TEST_F(RealTools, DynamicTestScriptsAndReport) {
@@ -163,7 +178,8 @@ TEST_F(RealTools, DynamicTestScriptsAndReport) {
     results += line + "\n";
   }
   qtest::write_file(dir.path / "quorvel.out", results);
-  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr};
+  Model m = {"BS1D", "BlackScholes1dim", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+             nullptr};
   Pricing pr = {"BS1D_STD", nullptr, nullptr, nullptr};
   PricingMethod met{};
   met.Name = "CF_Call";
@@ -172,12 +188,14 @@ TEST_F(RealTools, DynamicTestScriptsAndReport) {
     int figures;
     bool latex;
   };
-  const Case cases[] = {{"STD", "bs1d_std_test", 6, true},       {"STD", "bs1d_std_test1", 9, false},
-                        {"LIM", "bs1d_lim_test", 12, false},     {"DOUBLIM", "bs1d_doublim_test", 12, true},
-                        {"PAD", "bs1d_pad_test", 9, true},       {"STD2D", "bs2d_std2d_test", 9, true}};
+  const Case cases[] = {
+      {"STD", "bs1d_std_test", 6, true},   {"STD", "bs1d_std_test1", 9, false},
+      {"LIM", "bs1d_lim_test", 12, false}, {"DOUBLIM", "bs1d_doublim_test", 12, true},
+      {"PAD", "bs1d_pad_test", 9, true},   {"STD2D", "bs2d_std2d_test", 9, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.test);
-    Option o = {"", "CallEuro", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, nullptr};
+    Option o = {"",      "CallEuro", nullptr, nullptr, nullptr, nullptr,
+                nullptr, nullptr,    0,       0,       0,       nullptr};
     snprintf(o.ID, sizeof(o.ID), "%s", c.family);
     DynamicTest t{};
     t.Name = c.test;
@@ -186,4 +204,4 @@ TEST_F(RealTools, DynamicTestScriptsAndReport) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,8 @@ struct Lines {
   char *ptr[QUORVEL_INPUT_LINES];
   explicit Lines(std::vector<std::string> rows) {
     for (int i = 0; i < QUORVEL_INPUT_LINES; i++) ptr[i] = text[i];
-    for (size_t i = 0; i < rows.size(); i++) snprintf(text[i], QUORVEL_INPUT_LINE_SIZE, "%s", rows[i].c_str());
+    for (size_t i = 0; i < rows.size(); i++)
+      snprintf(text[i], QUORVEL_INPUT_LINE_SIZE, "%s", rows[i].c_str());
   }
 };
 
@@ -34,11 +35,12 @@ std::string read_file_lines(const std::string &path, QuorvelInputLines lines, in
   return qtest::captured();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Session, ReadInputFileCleansLines) {
   const std::string path = dir.str() + "/in.txt";
-  qtest::write_file(path, "   pro e\r\n\r\n# only a comment\nm Spot 100 # start value\n\tm Tab 1\n  \nlast");
+  qtest::write_file(
+      path, "   pro e\r\n\r\n# only a comment\nm Spot 100 # start value\n\tm Tab 1\n  \nlast");
   static QuorvelInputLines lines;
   int rc = -1;
   std::string out = read_file_lines(path, lines, &rc);
@@ -55,15 +57,17 @@ TEST_F(Session, ReadInputFileLimits) {
   static QuorvelInputLines lines;
   int rc = -1;
   const std::string path = dir.str() + "/in.txt";
-  const std::string warning = "The File " + path + " is too long. The reading process stops at line 100.";
+  const std::string warning =
+      "The File " + path + " is too long. The reading process stops at line 100.";
   std::string text;
   for (int i = 1; i <= 100; i++) text += "line " + std::to_string(i) + "\n";
   qtest::write_file(path, text + "# trailing comment\n\n   \n");
-  EXPECT_EQ(read_file_lines(path, lines, &rc).find(warning), std::string::npos); // nothing lost
+  EXPECT_EQ(read_file_lines(path, lines, &rc).find(warning), std::string::npos);  // nothing lost
   EXPECT_STREQ(lines[99], "line 100");
 
   qtest::write_file(path, text + "line 101\n");
-  EXPECT_NE(read_file_lines(path, lines, &rc).find(warning + " May be lost of data....\n"), std::string::npos);
+  EXPECT_NE(read_file_lines(path, lines, &rc).find(warning + " May be lost of data....\n"),
+            std::string::npos);
   EXPECT_STREQ(lines[99], "line 100");
 
   // A long line is cut at 199 characters; the next line stays whole.
@@ -89,7 +93,9 @@ TEST_F(Session, SetLines) {
       {{"m SpotTarget 1", "m Spot 90"}, 90, nullptr},
       {{"m Spot 1e-3"}, 0.001, nullptr},
       {{"m Spot +5"}, 5, nullptr},
-      {{"m Spot -5"}, 100, "Bad value -5.000000 for Spot: it must be at least 0; the value 100.000000 is kept\n"},
+      {{"m Spot -5"},
+       100,
+       "Bad value -5.000000 for Spot: it must be at least 0; the value 100.000000 is kept\n"},
       {{"m Spot abc"}, 100, "Unreadable value for Spot"},
       {{"m Spot"}, 100, "No Spot found, default value is: \nSpot: 100.000000\n\n"},
       {{"x Spot 90", "m Spot 80"}, 100, nullptr},
@@ -137,9 +143,12 @@ TEST_F(Session, IterateLines) {
       {"i Volatility 1e-1  to 3e-1 step 10", true, 0.1, 0.3, 10, nullptr},
       {"i Volatility 0.3 to 0.1 step 4", false, 0, 0, 0,
        "Min Volatility should be less than Max Volatility\n"},
-      {"i Volatility 0.1 to 0.3 step 0", false, 0, 0, 0, "Warning!!!! Error in the iteration value of Volatility;\n\n"},
-      {"i Volatility -0.1 to 0.3 step 4", false, 0, 0, 0, "Warning!!!! Error in the iteration value of Volatility;"},
-      {"i Volatility 0.1 to", false, 0, 0, 0, "Warning!!!! Error in the iteration value of Volatility;"},
+      {"i Volatility 0.1 to 0.3 step 0", false, 0, 0, 0,
+       "Warning!!!! Error in the iteration value of Volatility;\n\n"},
+      {"i Volatility -0.1 to 0.3 step 4", false, 0, 0, 0,
+       "Warning!!!! Error in the iteration value of Volatility;"},
+      {"i Volatility 0.1 to", false, 0, 0, 0,
+       "Warning!!!! Error in the iteration value of Volatility;"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.row);
@@ -252,9 +261,11 @@ TEST_F(Session, ModelFromFile) {
   qtest::capture();
   EXPECT_EQ(FGet_model_gen(lines.ptr, 0, &plan, &stest::TESTMOD_model), 0);
   std::string out = qtest::captured();
-  EXPECT_NE(out.find("No Volatility found, default value is: \nVolatility: 0.200000\n\n"), std::string::npos);
-  EXPECT_NE(results().find("#Spot: 120.000000\n#Volatility: 0.200000\n#Annual Interest Rate: 5.000000\n"),
+  EXPECT_NE(out.find("No Volatility found, default value is: \nVolatility: 0.200000\n\n"),
             std::string::npos);
+  EXPECT_NE(
+      results().find("#Spot: 120.000000\n#Volatility: 0.200000\n#Annual Interest Rate: 5.000000\n"),
+      std::string::npos);
   EXPECT_EQ(StrCasecmp("Spot", "SPOT"), 0);
   EXPECT_EQ(StrCasecmp("Spot", "Spit"), -1);
   EXPECT_EQ(StrCasecmp("Spot", "Spots"), 1);
@@ -264,14 +275,16 @@ TEST_F(Session, ModelFromFile) {
 TEST_F(Session, FuzzSeedsReadAndApply) {
   static QuorvelInputLines lines;
   stest::TESTMOD_model.Init(&stest::TESTMOD_model);
-  for (const auto &entry : std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/fuzz/seeds")) {
+  for (const auto &entry :
+       std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/fuzz/seeds")) {
     SCOPED_TRACE(entry.path().string());
     int rc = -1;
     std::string out = read_file_lines(entry.path().string(), lines, &rc);
     EXPECT_EQ(rc, 0);
     char *ptr[QUORVEL_INPUT_LINES];
     for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
-      EXPECT_LT(strnlen(lines[i], QUORVEL_INPUT_LINE_SIZE), static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE));
+      EXPECT_LT(strnlen(lines[i], QUORVEL_INPUT_LINE_SIZE),
+                static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE));
       ptr[i] = lines[i];
     }
     ResetPlanning(&plan);

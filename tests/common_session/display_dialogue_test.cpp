@@ -31,7 +31,7 @@ std::string screen_of(const std::function<void()> &f) {
   return qtest::captured();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Session, PrintModesOfOneParameter) {
   open_results();
@@ -47,7 +47,8 @@ TEST_F(Session, PrintModesOfOneParameter) {
   rng.Vvalue.V_INT = 6;
   EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &rng); }), "RandomGenerator: 6 (MERSENNE)\n");
   rng.Vvalue.V_INT = 99;
-  EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &rng); }), "RandomGenerator: 99 (NOT A VALID CHOICE)\n");
+  EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &rng); }),
+            "RandomGenerator: 99 (NOT A VALID CHOICE)\n");
 
   // A planned parameter shows its range.
   PlanningSlot *s = OpenPlanningSlot(&plan, &spot);
@@ -55,7 +56,8 @@ TEST_F(Session, PrintModesOfOneParameter) {
   s->Min.Vvalue.V_DOUBLE = 80;
   s->Max.Vvalue.V_DOUBLE = 120;
   s->StepNumber = 4;
-  EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &spot); }), "Spot from 80.000000 to 120.000000 step 4\n");
+  EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &spot); }),
+            "Spot from 80.000000 to 120.000000 step 4\n");
   ShrinkPlanning(0, &plan);
 }
 
@@ -73,10 +75,12 @@ TEST_F(Session, ParameterListsAndTestResultTables) {
   KovaVect *t = vec({0.0, 0.5, 1.0});
   KovaVect *x = vec({10.0, 11.0, 12.0});
   KovaVect *mark = vec({0.25, 7.0});
-  VAR res[] = {real("Mean", QUORVEL_REALTYPE, 1.5), real("Var", QUORVEL_REALTYPE, 2.5),
+  VAR res[] = {real("Mean", QUORVEL_REALTYPE, 1.5),
+               real("Var", QUORVEL_REALTYPE, 2.5),
                VAR{"Time", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
                VAR{"Stock", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
-               VAR{"Mark", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr}, VAR{}};
+               VAR{"Mark", QUORVEL_VECTORTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+               VAR{}};
   res[2].Vvalue.V_VECT = t;
   res[3].Vvalue.V_VECT = x;
   res[4].Vvalue.V_VECT = mark;
@@ -102,8 +106,10 @@ TEST_F(Session, TypedVectorsAndMatrices) {
   VAR m{"Corr", QUORVEL_MATRIXTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr};
   m.Vvalue.V_MAT = a;
   EXPECT_EQ(charPtr_to_KovaType(&m, "1 2 3 4"), 4);
-  EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &m); }), "#Corr: [ 1.000000 2.000000; 3.000000 4.000000;]\n");
-  EXPECT_EQ(screen_of([&] { charPtr_to_KovaType(&m, "1 2 3"); }), "size mismatched in charPtr_to_KovaMat\n");
+  EXPECT_EQ(screen_of([&] { PrintVar(&plan, 0, &m); }),
+            "#Corr: [ 1.000000 2.000000; 3.000000 4.000000;]\n");
+  EXPECT_EQ(screen_of([&] { charPtr_to_KovaType(&m, "1 2 3"); }),
+            "size mismatched in charPtr_to_KovaMat\n");
   VAR d = real("D", QUORVEL_REALTYPE, 1);
   EXPECT_EQ(charPtr_to_KovaType(&d, "5"), 1);
   EXPECT_EQ(d.Vvalue.V_DOUBLE, 1);
@@ -124,7 +130,7 @@ TEST_F(Session, ScanVarAnswers) {
       {"M\nabc\n\n1e-3\n", 0.001, false},
       {"i\n-5\n80\nx\n120\n4\n", 100, true},
       {"i\n80\n70\n120\n0\n4\n", 100, true},
-      {"m\n", 100, false}, // input ends at "Value? "
+      {"m\n", 100, false},  // input ends at "Value? "
       {"", 100, false},
   };
   for (const Case &c : cases) {
@@ -198,8 +204,9 @@ TEST_F(Session, ModelDialogue) {
     EXPECT_NE(out.find("-->Instantaneous Interest Rate: 0.095310\n"), std::string::npos);
     EXPECT_NE(out.find("All Right (ok: Return, no: n, h for Help) ? "), std::string::npos);
     EXPECT_EQ(out.find("_____________________________Model:"), std::string::npos);
-    EXPECT_NE(results().find("##Model:TestModel\n#Spot: 100.000000\n#Volatility: 0.200000\n"
-                             "#Annual Interest Rate: 10.000000\n#-->Instantaneous Interest Rate: 0.095310\n"),
+    EXPECT_NE(results().find(
+                  "##Model:TestModel\n#Spot: 100.000000\n#Volatility: 0.200000\n"
+                  "#Annual Interest Rate: 10.000000\n#-->Instantaneous Interest Rate: 0.095310\n"),
               std::string::npos);
   }
   {
@@ -229,7 +236,8 @@ TEST_F(Session, OptionDialogueEditsThePayoff) {
   qtest::capture();
   EXPECT_EQ(Get_option_gen(0, &plan, &STD_CallEuro, &TESTMOD_model), 0);
   std::string out = qtest::captured();
-  EXPECT_NE(out.find("##Option:CallEuro\nStrike: 100.000000\nMaturity: 1.000000\n"), std::string::npos);
+  EXPECT_NE(out.find("##Option:CallEuro\nStrike: 100.000000\nMaturity: 1.000000\n"),
+            std::string::npos);
   EXPECT_EQ(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 95);
 }
 

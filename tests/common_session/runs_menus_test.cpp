@@ -19,15 +19,17 @@ namespace {
 
 void fill(QuorvelInputLines lines, const std::vector<std::string> &rows) {
   memset(lines, 0, sizeof(QuorvelInputLines));
-  for (size_t i = 0; i < rows.size(); i++) snprintf(lines[i], QUORVEL_INPUT_LINE_SIZE, "%s", rows[i].c_str());
+  for (size_t i = 0; i < rows.size(); i++)
+    snprintf(lines[i], QUORVEL_INPUT_LINE_SIZE, "%s", rows[i].c_str());
 }
 
 // The session road of one method: plan header, header pass, runs.
 void run_method(Planning *p, PricingMethod *met) {
   ShowPlanning(3, p);
-  Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, met, nullptr, 3, p, &computation_time_info);
-  Iterate(p, &p->Slots[0], 0, p->ActionType, &TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, met, nullptr,
-          1, &computation_time_info);
+  Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, met, nullptr, 3, p,
+         &computation_time_info);
+  Iterate(p, &p->Slots[0], 0, p->ActionType, &TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing,
+          met, nullptr, 1, &computation_time_info);
 }
 
 // Values of the non-comment, non-empty lines of a results file.
@@ -65,7 +67,7 @@ struct Prepared : Session {
   }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Prepared, SingleRunWritesScreenAndOneValueLine) {
   open_results();
@@ -97,7 +99,7 @@ TEST_F(Prepared, OneParameterGrid) {
     EXPECT_NEAR(rows[i][0], v, 1e-6);
     EXPECT_NEAR(rows[i][1], 100 * v, 1e-5);
   }
-  EXPECT_EQ(text.substr(text.size() - 2), "\n\n"); // the scan ends with an empty line
+  EXPECT_EQ(text.substr(text.size() - 2), "\n\n");  // the scan ends with an empty line
   ResetPlanning(&plan);
   EXPECT_DOUBLE_EQ(vol->Vvalue.V_DOUBLE, 0.2);
 }
@@ -160,13 +162,13 @@ TEST_F(Prepared, ComputeErrorsAndFailedChecks) {
   // A bad method parameter stops the run before any computation.
   stest::TM_Steps.Par[0].Vvalue.V_INT = 0;
   qtest::capture();
-  EXPECT_NE(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Steps, nullptr, 3, &plan,
-                   &computation_time_info),
+  EXPECT_NE(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Steps, nullptr,
+                   3, &plan, &computation_time_info),
             0);
   qtest::captured();
   plan.ActionType = 'x';
-  EXPECT_EQ(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Formula, nullptr, 1, &plan,
-                   &computation_time_info),
+  EXPECT_EQ(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Formula, nullptr,
+                   1, &plan, &computation_time_info),
             0);
   EXPECT_EQ(stest::formula_calls, 0);
 }
@@ -183,7 +185,7 @@ TEST_F(Prepared, TimedRunsReportMillisecondsPerRun) {
   const double ms = computation_time_info.Res[0].Vvalue.V_DOUBLE;
   EXPECT_TRUE(std::isfinite(ms));
   EXPECT_GE(ms, 0);
-  EXPECT_LT(ms, 100); // a multiplication takes far less than 0.1 s
+  EXPECT_LT(ms, 100);  // a multiplication takes far less than 0.1 s
   EXPECT_EQ(out.find("MeanTime(ms): "), 0u);
   EXPECT_NE(results().find("#MeanTime(ms)\n#Price\n#Delta\n"), std::string::npos);
 
@@ -191,8 +193,8 @@ TEST_F(Prepared, TimedRunsReportMillisecondsPerRun) {
   computation_time_info.Par[1].Vvalue.V_INT = 0;
   stest::formula_calls = 0;
   qtest::capture();
-  EXPECT_NE(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Formula, nullptr, 1, &plan,
-                   &computation_time_info),
+  EXPECT_NE(Action(&TESTMOD_model, &STD_CallEuro, &TESTMOD_STD_pricing, &stest::TM_Formula, nullptr,
+                   1, &plan, &computation_time_info),
             0);
   qtest::captured();
   EXPECT_EQ(stest::formula_calls, 0);
@@ -205,13 +207,15 @@ TEST_F(Prepared, TimedRunsReportMillisecondsPerRun) {
 TEST_F(Session, BannerAndAssetMenu) {
   qtest::capture();
   WellcomeMsg(0);
-  EXPECT_EQ(qtest::captured(), std::string(41, '*') + "\n\tWELCOME TO QUORVEL\n" + std::string(41, '*') + "\n\n");
+  EXPECT_EQ(qtest::captured(),
+            std::string(41, '*') + "\n\tWELCOME TO QUORVEL\n" + std::string(41, '*') + "\n\n");
   {
     qtest::StdinFeed feed("E\n\nzz\ni\n");
     qtest::capture();
     EXPECT_EQ(ChooseProduct(), 'i');
     std::string out = qtest::captured();
-    EXPECT_NE(out.find("______________ ASSET CHOICE: \n\nequity_Black_Scholes_type      e\n"), std::string::npos);
+    EXPECT_NE(out.find("______________ ASSET CHOICE: \n\nequity_Black_Scholes_type      e\n"),
+              std::string::npos);
   }
   {
     qtest::StdinFeed feed("w\n");
@@ -231,8 +235,8 @@ TEST_F(Session, ModelMenuRefusesBadEntries) {
   Model *chosen = nullptr;
   qtest::StdinFeed feed("2\n123\n1x\n0\n\n1\n\n");
   qtest::capture();
-  EXPECT_EQ(SelectModel(0, &plan, stest::test_asset.models, stest::test_asset.families, stest::test_asset.pricings,
-                        &chosen),
+  EXPECT_EQ(SelectModel(0, &plan, stest::test_asset.models, stest::test_asset.families,
+                        stest::test_asset.pricings, &chosen),
             0);
   std::string out = qtest::captured();
   EXPECT_NE(out.find("TESTMOD              1\n"), std::string::npos);
@@ -245,7 +249,9 @@ TEST_F(Session, ModelMenuRefusesBadEntries) {
 
   Model *none[] = {nullptr};
   qtest::capture();
-  EXPECT_EQ(SelectModel(0, &plan, none, stest::test_asset.families, stest::test_asset.pricings, &chosen), 1);
+  EXPECT_EQ(
+      SelectModel(0, &plan, none, stest::test_asset.families, stest::test_asset.pricings, &chosen),
+      1);
   EXPECT_NE(qtest::captured().find("No models available!"), std::string::npos);
 }
 
@@ -256,7 +262,8 @@ TEST_F(Session, OptionAndMethodMenus) {
     // 12 is beyond the family; 5 (CallAmer) has a method too; 2 is PutEuro.
     qtest::StdinFeed feed("12\nzz\n2\n\n");
     qtest::capture();
-    EXPECT_EQ(SelectOption(0, &plan, stest::test_asset.families, &TESTMOD_model, stest::test_asset.pricings, &option),
+    EXPECT_EQ(SelectOption(0, &plan, stest::test_asset.families, &TESTMOD_model,
+                           stest::test_asset.pricings, &option),
               0);
     std::string out = qtest::captured();
     EXPECT_NE(out.find("\nFamily STD\nCallEuro             1\n"), std::string::npos);
@@ -269,7 +276,8 @@ TEST_F(Session, OptionAndMethodMenus) {
     qtest::capture();
     EXPECT_EQ(SelectMethod(0, &plan, &TESTMOD_STD_pricing, &STD_CallEuro, &TESTMOD_model, &met), 0);
     std::string out = qtest::captured();
-    EXPECT_NE(out.find("TM_Formula                     1\nTM_Steps                       2\n"), std::string::npos);
+    EXPECT_NE(out.find("TM_Formula                     1\nTM_Steps                       2\n"),
+              std::string::npos);
     EXPECT_EQ(out.find("TM_American"), std::string::npos);
     EXPECT_NE(out.find("Bad Choice: should range between 1 and 3 !"), std::string::npos);
     EXPECT_EQ(met, &stest::TM_Failing);
@@ -279,7 +287,8 @@ TEST_F(Session, OptionAndMethodMenus) {
     qtest::StdinFeed feed("");
     qtest::capture();
     EXPECT_EQ(SelectMethod(0, &plan, &TESTMOD_STD_pricing, &STD_CallEuro, &TESTMOD_model, &met), 1);
-    EXPECT_EQ(SelectOption(0, &plan, stest::test_asset.families, &TESTMOD_model, stest::test_asset.pricings, &option),
+    EXPECT_EQ(SelectOption(0, &plan, stest::test_asset.families, &TESTMOD_model,
+                           stest::test_asset.pricings, &option),
               1);
     qtest::captured();
   }
@@ -303,7 +312,7 @@ TEST_F(Session, MoreMethodsAndNextSession) {
     EXPECT_EQ(MoreAction(&counter), 0);
     EXPECT_EQ(counter, 1);
     EXPECT_EQ(MoreAction(&counter), 1);
-    EXPECT_EQ(MoreAction(&counter), 1); // end of input
+    EXPECT_EQ(MoreAction(&counter), 1);  // end of input
     counter = 39;
     EXPECT_EQ(MoreAction(&counter), 1);
     EXPECT_NE(qtest::captured().find("\n Max Number of Methds Reached!\n"), std::string::npos);
@@ -365,8 +374,9 @@ TEST_F(Session, BatchProductAndAction) {
 // documents with the test model's names.
 TEST_F(Session, BatchSessionOverTwoMethods) {
   static QuorvelInputLines lines;
-  fill(lines, {"pro e", "act p", "mod TESTMOD", "opt CallEuro", "m Spot 100", "i Volatility 0.1 to 0.3 step 4",
-               "m Payoff Strike 90", "TM_Formula", "ma", "TM_Steps", "m StepNumber 200"});
+  fill(lines, {"pro e", "act p", "mod TESTMOD", "opt CallEuro", "m Spot 100",
+               "i Volatility 0.1 to 0.3 step 4", "m Payoff Strike 90", "TM_Formula", "ma",
+               "TM_Steps", "m StepNumber 200"});
   QuorvelAsset &a = stest::test_asset;
   Model *m = nullptr;
   Option *o = nullptr;
@@ -411,9 +421,9 @@ TEST_F(Session, BatchSessionOverTwoMethods) {
   for (int i = 0; i < 5; i++) {
     const double v = 0.1 + 0.05 * i;
     EXPECT_NEAR(rows[i][0], v, 1e-6);
-    EXPECT_NEAR(rows[i][1], 100 * v, 1e-5);     // TM_Formula: Spot * Volatility
+    EXPECT_NEAR(rows[i][1], 100 * v, 1e-5);  // TM_Formula: Spot * Volatility
     EXPECT_NEAR(rows[5 + i][0], v, 1e-6);
-    EXPECT_NEAR(rows[5 + i][1], 200, 1e-9);     // TM_Steps: Spot * 200 / 100
+    EXPECT_NEAR(rows[5 + i][1], 200, 1e-9);  // TM_Steps: Spot * 200 / 100
   }
   EXPECT_NE(text.find("##Model:TestModel\n"), std::string::npos);
   EXPECT_NE(text.find("##Option:CallEuro\n#Strike: 90.000000\n"), std::string::npos);
@@ -430,15 +440,17 @@ TEST_F(Session, BatchChoicesThatFail) {
   qtest::capture();
   EXPECT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), -1);
   // Nothing is defaulted, and the message claims no default.
-  EXPECT_NE(qtest::captured().find("\nNot able to find a model: the batch file names no model of this asset class\n"),
+  EXPECT_NE(qtest::captured().find(
+                "\nNot able to find a model: the batch file names no model of this asset class\n"),
             std::string::npos);
 
   fill(lines, {"mod TESTMOD", "opt CallEuroX", "opt xCallEuro"});
   qtest::capture();
   ASSERT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), 0);
   EXPECT_EQ(FSelectOption(lines, 0, &plan, a.families, m, a.pricings, &o), -1);
-  EXPECT_NE(qtest::captured().find("\nNot able to find an option: the batch file names no option that model TESTMOD "
-                                   "can price\n"),
+  EXPECT_NE(qtest::captured().find(
+                "\nNot able to find an option: the batch file names no option that model TESTMOD "
+                "can price\n"),
             std::string::npos);
 
   fill(lines, {"opt CallEuro", "TM_Nothing", "TM_American"});
@@ -452,7 +464,7 @@ TEST_F(Session, BatchChoicesThatFail) {
   plan.MethodIndex = 0;
   qtest::capture();
   ASSERT_EQ(FSelectMethod(lines, 0, &plan, &TESTMOD_STD_pricing, o, m, &met), 0);
-  EXPECT_EQ(met, &stest::TM_Formula); // table order within one line
+  EXPECT_EQ(met, &stest::TM_Formula);  // table order within one line
   plan.MethodIndex = 1;
   ASSERT_EQ(FSelectMethod(lines, 0, &plan, &TESTMOD_STD_pricing, o, m, &met), 0);
   EXPECT_EQ(met, &stest::TM_Steps);

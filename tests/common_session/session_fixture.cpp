@@ -14,9 +14,11 @@ int TestModel_Init(Model *m) {
   m->nvar = 3;
   ModelParams[0] = VAR{"Spot", QUORVEL_NONNEGTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
   ModelParams[0].Vvalue.V_DOUBLE = 100;
-  ModelParams[1] = VAR{"Volatility", QUORVEL_POSITIVETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
+  ModelParams[1] =
+      VAR{"Volatility", QUORVEL_POSITIVETYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
   ModelParams[1].Vvalue.V_DOUBLE = 0.2;
-  ModelParams[2] = VAR{"Annual Interest Rate", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
+  ModelParams[2] =
+      VAR{"Annual Interest Rate", QUORVEL_REALTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr};
   ModelParams[2].Vvalue.V_DOUBLE = 10;
   ModelParams[3] = VAR{};
   return 0;
@@ -71,14 +73,19 @@ Model *models[] = {&TESTMOD_model, nullptr};
 Family families[] = {STD_family, nullptr};
 Pricing *pricings[] = {&TESTMOD_STD_pricing, nullptr};
 
-} // namespace
+}  // namespace
 
 int formula_calls = 0;
-Model TESTMOD_model = {"TESTMOD", "TestModel", ModelParams, QUORVEL_MODEL_GEN_OPS, TestModel_Init, 0, 0, nullptr};
-PricingMethod TM_Formula = {"TM_Formula", {}, formula_compute, {}, euro_only, CHK_ok, formula_init, 0, nullptr};
-PricingMethod TM_Steps = {"TM_Steps", {}, steps_compute, {}, euro_only, CHK_tree, steps_init, 0, nullptr};
-PricingMethod TM_Failing = {"TM_Failing", {}, failing_compute, {}, euro_only, CHK_ok, formula_init, 0, nullptr};
-PricingMethod TM_American = {"TM_American", {}, formula_compute, {}, amer_only, CHK_ok, formula_init, 0, nullptr};
+Model TESTMOD_model = {"TESTMOD",      "TestModel", ModelParams, QUORVEL_MODEL_GEN_OPS,
+                       TestModel_Init, 0,           0,           nullptr};
+PricingMethod TM_Formula = {"TM_Formula", {}, formula_compute, {}, euro_only, CHK_ok,
+                            formula_init, 0,  nullptr};
+PricingMethod TM_Steps = {"TM_Steps", {}, steps_compute, {}, euro_only, CHK_tree,
+                          steps_init, 0,  nullptr};
+PricingMethod TM_Failing = {"TM_Failing", {}, failing_compute, {}, euro_only, CHK_ok,
+                            formula_init, 0,  nullptr};
+PricingMethod TM_American = {"TM_American", {}, formula_compute, {}, amer_only, CHK_ok,
+                             formula_init,  0,  nullptr};
 Pricing TESTMOD_STD_pricing = {"TESTMOD_STD", methods, no_tests, mix_ok};
 QuorvelAsset test_asset = {"test_asset", models, families, pricings, 'e'};
 
@@ -111,4 +118,4 @@ std::string Session::results() {
   return qtest::read_file(QUORVEL_OUT);
 }
 
-} // namespace stest
+}  // namespace stest

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "opt/STD/STD.h"
 #include "common/quorvel.h"
+#include "opt/STD/STD.h"
 #include "tests/common/test_util.h"
 
 namespace stest {
@@ -36,6 +36,6 @@ struct Session : ::testing::Test {
   std::string results();
 };
 
-} // namespace stest
+}  // namespace stest
 
 #endif

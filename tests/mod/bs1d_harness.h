@@ -8,10 +8,10 @@
 
 #include <initializer_list>
 
+#include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
 
 class Bs1dHarness : public testing::Test {
  protected:

@@ -33,7 +33,9 @@ IvraObj *create() {
   return r.values.size() == 1 ? r.take(0) : nullptr;
 }
 
-QuorvelProblem *problem_of(IvraObj *obj) { return reinterpret_cast<QuorvelModelObj *>(obj)->problem; }
+QuorvelProblem *problem_of(IvraObj *obj) {
+  return reinterpret_cast<QuorvelModelObj *>(obj)->problem;
+}
 
 std::string name_of(IvraObj *obj, const std::string &getter) {
   lite::Result r = call_method(obj, getter);
@@ -58,8 +60,12 @@ IvraObj *bs1d_call(bool with_method = true) {
 IvraList *as_list(IvraObj *obj) { return reinterpret_cast<IvraList *>(obj); }
 IvraList *element(IvraList *list, int i) { return as_list(ivra_list_get_element(list, i)); }
 std::string text_at(IvraList *e, int i) { return lite::strings(ivra_list_get_element(e, i)).at(0); }
-IvraMatrix *matrix_at(IvraList *e, int i) { return reinterpret_cast<IvraMatrix *>(ivra_list_get_element(e, i)); }
-int flag_at(IvraList *e, int i) { return reinterpret_cast<IvraBMatrix *>(ivra_list_get_element(e, i))->B[0]; }
+IvraMatrix *matrix_at(IvraList *e, int i) {
+  return reinterpret_cast<IvraMatrix *>(ivra_list_get_element(e, i));
+}
+int flag_at(IvraList *e, int i) {
+  return reinterpret_cast<IvraBMatrix *>(ivra_list_get_element(e, i))->B[0];
+}
 
 // The list a getter returns, owned by the caller.
 IvraList *values_of(IvraObj *obj, const std::string &getter) {
@@ -87,7 +93,8 @@ TEST_F(Toolbox, ChoosingByNameFillsEveryLevel) {
   ASSERT_NE(catalogue_call, nullptr);
   ASSERT_NE(p->option.OptionParams, nullptr);
   EXPECT_NE(p->option.OptionParams, catalogue_call->OptionParams);
-  EXPECT_NE(p->option.OptionParams[0].Vvalue.V_NUMFUNC_1, catalogue_call->OptionParams[0].Vvalue.V_NUMFUNC_1);
+  EXPECT_NE(p->option.OptionParams[0].Vvalue.V_NUMFUNC_1,
+            catalogue_call->OptionParams[0].Vvalue.V_NUMFUNC_1);
 
   // set_model(0): the message, and no model, option or method left.
   lite::Result zero = call_method(a, "set_model", {num(0)});
@@ -129,9 +136,11 @@ TEST_F(Toolbox, ChoosingByNumberCountsWhatTheModelAccepts) {
   ASSERT_FALSE(options.empty());
   ASSERT_EQ(call_method(a, "set_option", {num(1), num(1)}).rc, 0);
   EXPECT_EQ(name_of(a, "get_option"), options[0]);
-  EXPECT_EQ(name_of(a, "get_method"), ""); // a new option discards the method
-  lite::Result no_option = call_method(a, "set_option", {num(1), num(static_cast<double>(options.size()) + 1)});
-  EXPECT_EQ(no_option.err, "Error: option " + std::to_string(options.size() + 1) + " does not exist in family 1\n");
+  EXPECT_EQ(name_of(a, "get_method"), "");  // a new option discards the method
+  lite::Result no_option =
+      call_method(a, "set_option", {num(1), num(static_cast<double>(options.size()) + 1)});
+  EXPECT_EQ(no_option.err, "Error: option " + std::to_string(options.size() + 1) +
+                               " does not exist in family 1\n");
   lite::Result no_family = call_method(a, "set_option", {num(99), num(1)});
   EXPECT_EQ(no_family.err, "Error: family 99 does not exist\n");
   EXPECT_EQ(name_of(a, "get_option"), "");
@@ -169,7 +178,8 @@ TEST_F(Toolbox, MissingLevelsAndArgumentCounts) {
   EXPECT_EQ(lite::rows(family.values[0]), 0);
   EXPECT_EQ(lite::cols(family.values[0]), 0);
   ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("equity_Black_Scholes_type")}}).rc, 0);
-  EXPECT_EQ(call_method(a, "set_option", {num(1), num(1)}).err, "Error: you must first set a model\n");
+  EXPECT_EQ(call_method(a, "set_option", {num(1), num(1)}).err,
+            "Error: you must first set a model\n");
   ASSERT_EQ(call_method(a, "set_model", {num(1)}).rc, 0);
   EXPECT_EQ(call_method(a, "set_method", {num(1)}).err, "Error: you must first set an option\n");
   EXPECT_EQ(call_method(a, "get_methods").err, "Error: you must first set an option\n");
@@ -187,9 +197,12 @@ TEST_F(Toolbox, ModelValuesAreNamedSettableDoubles) {
   ASSERT_NE(a, nullptr);
   IvraList *list = values_of(a, "get_model_values");
   ASSERT_NE(list, nullptr);
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"Current Date", 0.0}, {"Spot", 100.0},           {"Trend", 0.0}, {"Volatility", 0.2},
-      {"Annual Dividend Rate", 0.0}, {"Annual Interest Rate", 10.0}};
+  const std::vector<std::pair<std::string, double>> expected = {{"Current Date", 0.0},
+                                                                {"Spot", 100.0},
+                                                                {"Trend", 0.0},
+                                                                {"Volatility", 0.2},
+                                                                {"Annual Dividend Rate", 0.0},
+                                                                {"Annual Interest Rate", 10.0}};
   ASSERT_EQ(ivra_list_length(list), static_cast<int>(expected.size()));
   for (size_t k = 0; k < expected.size(); k++) {
     IvraList *e = element(list, static_cast<int>(k) + 1);
@@ -234,7 +247,8 @@ TEST_F(Toolbox, ValueMethodArgumentCounts) {
             "Error: 0 arguments is incorrect for function set_method_values\n");
   EXPECT_EQ(call_method(a, "set_model_values", {num(1)}, {}, 1).err,
             "Error 1 returned values is incorrect for function set_model_values\n");
-  EXPECT_EQ(call_method(a, "option_check", {num(1)}).err, "Error: 1 arguments is incorrect for function option_check\n");
+  EXPECT_EQ(call_method(a, "option_check", {num(1)}).err,
+            "Error: 1 arguments is incorrect for function option_check\n");
   // Something else than a list.
   EXPECT_EQ(call_method(a, "set_model_values", {num(1)}).rc, IVRA_FAIL);
   ivra_object_destroy(a);
@@ -273,12 +287,14 @@ TEST_F(Toolbox, ARowOfValuesRegistersTheParameterForIteration) {
   IvraMatrix *row = ivra_matrix_create("", 'r', 1, 3);
   row->R[0] = 0.1, row->R[1] = 0.2, row->R[2] = 0.3;
   // Entry 3 of the element becomes the row.
-  IvraList *rebuilt = BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING, "Spot", IVRA_KIND_OBJECT,
-                                        &row->h, IVRA_KIND_BOOL, 1, IVRA_KIND_END);
+  IvraList *rebuilt =
+      BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING, "Spot",
+                        IVRA_KIND_OBJECT, &row->h, IVRA_KIND_BOOL, 1, IVRA_KIND_END);
   IvraList *copy = ivra_list_create("X");
   for (int k = 1; k <= ivra_list_length(list); k++) {
     IvraObj *e = ivra_list_get_element(list, k);
-    ivra_list_end_insert(copy, k == 2 ? reinterpret_cast<IvraObj *>(rebuilt) : e->basetype->copy(e));
+    ivra_list_end_insert(copy,
+                         k == 2 ? reinterpret_cast<IvraObj *>(rebuilt) : e->basetype->copy(e));
   }
   ivra_list_destroy(list);
   lite::Result r = set_values(a, "set_model_values", copy);
@@ -321,7 +337,8 @@ TEST_F(Toolbox, OptionCheckNamesTheBadPayoffParameter) {
   ASSERT_EQ(bad.rc, 1) << bad.err;
   EXPECT_EQ(lite::rows(bad.values[0]), 1);
   EXPECT_EQ(lite::cols(bad.values[0]), 2);
-  EXPECT_EQ(lite::strings(bad.values[0]), (std::vector<std::string>{"Strike", "Should be greater than 0!"}));
+  EXPECT_EQ(lite::strings(bad.values[0]),
+            (std::vector<std::string>{"Strike", "Should be greater than 0!"}));
   // The model and the method are fine.
   lite::Result model = call_method(a, "model_check");
   EXPECT_EQ(lite::rows(model.values.at(0)), 0);
@@ -332,7 +349,7 @@ TEST_F(Toolbox, OptionCheckNamesTheBadPayoffParameter) {
 
 // A fake "open" first on PATH that logs the path it is given.
 class Help : public Toolbox {
-protected:
+ protected:
   void SetUp() override {
     Toolbox::SetUp();
     char pattern[] = "/tmp/quorveltb-open-XXXXXX";
@@ -389,7 +406,8 @@ TEST_F(Help, OpensTheGeneralDocumentsWhileNothingIsChosen) {
   lite::Result other = call_method(a, "get_help", {str("models")});
   EXPECT_EQ(other.rc, IVRA_FAIL);
   EXPECT_EQ(other.err, "only accepts \"model\", \"option\", or \"method\"\n");
-  EXPECT_EQ(call_method(a, "get_help").err, "Error: 0 arguments is incorrect for function get_help\n");
+  EXPECT_EQ(call_method(a, "get_help").err,
+            "Error: 0 arguments is incorrect for function get_help\n");
   EXPECT_EQ(call_method(a, "get_help", {str("model")}, {}, 1).err,
             "Error 1 returned values is incorrect for function get_help\n");
   ivra_object_destroy(a);
@@ -398,7 +416,8 @@ TEST_F(Help, OpensTheGeneralDocumentsWhileNothingIsChosen) {
 TEST_F(Help, OpensTheChosenRecordsDocuments) {
   IvraObj *a = bs1d_call();
   ASSERT_NE(a, nullptr);
-  for (const char *kind : {"model", "option", "method"}) EXPECT_EQ(call_method(a, "get_help", {str(kind)}).rc, 0);
+  for (const char *kind : {"model", "option", "method"})
+    EXPECT_EQ(call_method(a, "get_help", {str(kind)}).rc, 0);
   const QuorvelProblem *p = problem_of(a);
   char model[QUORVEL_MAX_PATH], option[QUORVEL_MAX_PATH], method[QUORVEL_MAX_PATH];
   get_model_helpfile(&p->model, model);
@@ -410,4 +429,4 @@ TEST_F(Help, OpensTheChosenRecordsDocuments) {
   ivra_object_destroy(a);
 }
 
-} // namespace
+}  // namespace

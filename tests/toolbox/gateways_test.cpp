@@ -45,8 +45,9 @@ TEST_F(Toolbox, BindsTheEightFunctionsInOrder) {
     EXPECT_NE(fn, nullptr) << name;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"quorvel_create", "quorvel_init", "quorvel_get_models",
-                                             "quorvel_get_family", "quorvel_get_families", "quorvel_get_methods",
-                                             "quorvel_get_assets", "test_unserialize"}));
+                                             "quorvel_get_family", "quorvel_get_families",
+                                             "quorvel_get_methods", "quorvel_get_assets",
+                                             "test_unserialize"}));
 }
 
 TEST_F(Toolbox, InitPrintsTheAbsoluteInstallRoot) {
@@ -103,7 +104,8 @@ TEST_F(Toolbox, AssetArgumentErrors) {
   lite::Result unknown = call("quorvel_get_models", {}, {{"asset", str("nope")}});
   EXPECT_EQ(unknown.rc, IVRA_FAIL);
   EXPECT_TRUE(unknown.values.empty());
-  EXPECT_EQ(unknown.err, "asset type unknown, accepted values are : " + every_asset_listed() + "\n");
+  EXPECT_EQ(unknown.err,
+            "asset type unknown, accepted values are : " + every_asset_listed() + "\n");
 
   // Asset names compare exactly.
   lite::Result upper = call("quorvel_get_families", {}, {{"asset", str("Interest")}});
@@ -111,10 +113,12 @@ TEST_F(Toolbox, AssetArgumentErrors) {
 
   lite::Result wrong_name = call("quorvel_get_models", {}, {{"class", str("interest")}});
   EXPECT_EQ(wrong_name.rc, IVRA_FAIL);
-  EXPECT_EQ(wrong_name.err, "argument must be given in the form asset=str where str \n can only be " +
-                                every_asset_listed() + "\n");
+  EXPECT_EQ(wrong_name.err,
+            "argument must be given in the form asset=str where str \n can only be " +
+                every_asset_listed() + "\n");
 
-  lite::Result two = call("quorvel_get_models", {}, {{"asset", str("interest")}, {"asset", str("credit")}});
+  lite::Result two =
+      call("quorvel_get_models", {}, {{"asset", str("interest")}, {"asset", str("credit")}});
   EXPECT_EQ(two.rc, IVRA_FAIL);
   EXPECT_EQ(two.err, "Error: 2 optional arguments is incorrect for function quorvel_get_models\n");
 }
@@ -125,8 +129,8 @@ TEST_F(Toolbox, ArgumentCountMessages) {
     int positional;
     int expected_count;
   } cases[] = {
-      {"quorvel_get_methods", 2, 2}, {"quorvel_get_methods", 1, 1}, {"quorvel_get_models", 1, 1},
-      {"quorvel_get_assets", 2, 2},  {"quorvel_get_family", 0, 0},  {"quorvel_get_family", 3, 3},
+      {"quorvel_get_methods", 2, 2},  {"quorvel_get_methods", 1, 1}, {"quorvel_get_models", 1, 1},
+      {"quorvel_get_assets", 2, 2},   {"quorvel_get_family", 0, 0},  {"quorvel_get_family", 3, 3},
       {"quorvel_get_families", 2, 2}, {"quorvel_create", 1, 1},
   };
   for (const Case &c : cases) {
@@ -134,12 +138,14 @@ TEST_F(Toolbox, ArgumentCountMessages) {
     for (int k = 0; k < c.positional; k++) args.push_back(num(1));
     lite::Result r = call(c.fname, std::move(args));
     EXPECT_EQ(r.rc, IVRA_FAIL) << c.fname;
-    EXPECT_EQ(r.err, "Error: " + std::to_string(c.expected_count) + " arguments is incorrect for function " +
-                         c.fname + "\n");
+    EXPECT_EQ(r.err, "Error: " + std::to_string(c.expected_count) +
+                         " arguments is incorrect for function " + c.fname + "\n");
   }
   // The method listing tests the named count before the positional one.
-  lite::Result both = call("quorvel_get_methods", {num(1)}, {{"asset", str("a")}, {"asset", str("b")}});
-  EXPECT_EQ(both.err, "Error: 2 optional arguments is incorrect for function quorvel_get_methods\n");
+  lite::Result both =
+      call("quorvel_get_methods", {num(1)}, {{"asset", str("a")}, {"asset", str("b")}});
+  EXPECT_EQ(both.err,
+            "Error: 2 optional arguments is incorrect for function quorvel_get_methods\n");
 }
 
 TEST_F(Toolbox, FamiliesListAndBounds) {
@@ -179,7 +185,8 @@ TEST_F(Toolbox, FamilyOptionsFilteredByModel) {
   std::vector<std::string> every, accepted;
   for (Option **o = families_e[0]; *o != nullptr; o++) {
     every.emplace_back((*o)->Name);
-    if (Quorvel_match_model_option(models_e_bs[0], *o, pricings_e) == 0) accepted.emplace_back((*o)->Name);
+    if (Quorvel_match_model_option(models_e_bs[0], *o, pricings_e) == 0)
+      accepted.emplace_back((*o)->Name);
   }
   ASSERT_FALSE(accepted.empty());
   lite::Result all = call("quorvel_get_family", {num(1)});
@@ -193,7 +200,8 @@ TEST_F(Toolbox, FamilyOptionsFilteredByModel) {
   EXPECT_EQ(no_model.rc, IVRA_FAIL);
   EXPECT_EQ(no_model.err, "Error: model 2 does not exist\n");
   // Interest-rate models are not in the catalogue yet: no model 1 there.
-  lite::Result interest = call("quorvel_get_family", {num(1), num(1)}, {{"asset", str("interest")}});
+  lite::Result interest =
+      call("quorvel_get_family", {num(1), num(1)}, {{"asset", str("interest")}});
   EXPECT_EQ(interest.err, "Error: model 1 does not exist\n");
 }
 
@@ -259,8 +267,8 @@ TEST_F(Toolbox, TestUnserialize) {
   ivra_object_destroy(one);
   ASSERT_NE(headless, nullptr);
   headless->val[0] = 'X';
-  for (IvraSerial *bad : {ivra_serial_create("", "\0\0\0\2Zz", 6), ivra_serial_create("", cut, sizeof cut - 1),
-                          headless}) {
+  for (IvraSerial *bad : {ivra_serial_create("", "\0\0\0\2Zz", 6),
+                          ivra_serial_create("", cut, sizeof cut - 1), headless}) {
     ASSERT_NE(bad, nullptr);
     lite::Result no = call("test_unserialize", {&bad->h});
     ASSERT_EQ(no.rc, 1);
@@ -275,4 +283,4 @@ TEST_F(Toolbox, TestUnserialize) {
   EXPECT_EQ(lhs.err, "Error 2 returned values is incorrect for function test_unserialize\n");
 }
 
-} // namespace
+}  // namespace

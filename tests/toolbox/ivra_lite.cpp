@@ -14,8 +14,8 @@
 #include <cstring>
 
 struct IvraFrame {
-  std::vector<IvraObj *> args; // positional arguments, borrowed
-  lite::Named named;           // named arguments, borrowed
+  std::vector<IvraObj *> args;  // positional arguments, borrowed
+  lite::Named named;            // named arguments, borrowed
   std::vector<IvraObj *> results;
 };
 
@@ -59,7 +59,9 @@ char *dup_text(const char *text, size_t len) {
   return copy;
 }
 
-char *dup_text(const char *text) { return dup_text(text != nullptr ? text : "", text != nullptr ? strlen(text) : 0); }
+char *dup_text(const char *text) {
+  return dup_text(text != nullptr ? text : "", text != nullptr ? strlen(text) : 0);
+}
 
 // ---- Default operations of a base type.
 
@@ -72,7 +74,8 @@ int default_init(IvraObj *obj, IvraBaseType *self) {
 }
 int default_print(IvraObj *obj, int indent, const char *name, int depth) {
   (void)depth;
-  ivra_printf1(indent, "%s\t= <%s>\n", name != nullptr ? name : obj->name, type_get_name(obj->basetype));
+  ivra_printf1(indent, "%s\t= <%s>\n", name != nullptr ? name : obj->name,
+               type_get_name(obj->basetype));
   return 1;
 }
 void default_destroy(IvraObj *obj) {
@@ -106,7 +109,8 @@ void fill_defaults(IvraBaseType *b) {
   b->create = nullptr;
 }
 
-template <class T> T *alloc_obj(IvraBaseType *base, const char *name) {
+template <class T>
+T *alloc_obj(IvraBaseType *base, const char *name) {
   T *obj = static_cast<T *>(calloc(1, sizeof(T)));
   if (obj == nullptr) return nullptr;
   base->init(&obj->h, base);
@@ -135,7 +139,8 @@ bool get_u32(IvraStream *f, std::uint32_t *v) {
 bool put_double(IvraStream *f, double d) {
   std::uint64_t bits;
   memcpy(&bits, &d, 8);
-  return put_u32(f, static_cast<std::uint32_t>(bits >> 32)) && put_u32(f, static_cast<std::uint32_t>(bits));
+  return put_u32(f, static_cast<std::uint32_t>(bits >> 32)) &&
+         put_u32(f, static_cast<std::uint32_t>(bits));
 }
 bool get_double(IvraStream *f, double *d) {
   std::uint32_t hi, lo;
@@ -185,7 +190,8 @@ int matrix_print(IvraObj *obj, int indent, const char *name, int) {
   const IvraMatrix *a = reinterpret_cast<const IvraMatrix *>(obj);
   ivra_printf1(indent, "%s\t= [", name != nullptr ? name : obj->name);
   for (int i = 0; i < a->m; i++)
-    for (int j = 0; j < a->n; j++) ivra_printf(j + 1 < a->n ? "%g, " : (i + 1 < a->m ? "%g; " : "%g"), a->R[i + a->m * j]);
+    for (int j = 0; j < a->n; j++)
+      ivra_printf(j + 1 < a->n ? "%g, " : (i + 1 < a->m ? "%g; " : "%g"), a->R[i + a->m * j]);
   ivra_printf("]\n");
   return 1;
 }
@@ -266,7 +272,8 @@ IvraObj *smatrix_copy(const IvraObj *obj) {
 int smatrix_print(IvraObj *obj, int indent, const char *name, int) {
   const IvraSMatrix *a = reinterpret_cast<const IvraSMatrix *>(obj);
   ivra_printf1(indent, "%s\t= [", name != nullptr ? name : obj->name);
-  for (int k = 0; k < a->mn; k++) ivra_printf(k + 1 < a->mn ? "\"%s\"; " : "\"%s\"", a->S[k] ? a->S[k] : "");
+  for (int k = 0; k < a->mn; k++)
+    ivra_printf(k + 1 < a->mn ? "\"%s\"; " : "\"%s\"", a->S[k] ? a->S[k] : "");
   ivra_printf("]\n");
   return 1;
 }
@@ -377,7 +384,9 @@ const char *serial_name() { return "Serial"; }
 
 // ---- Handles: they stand for an object they do not own.
 
-IvraObj *hobj_copy(const IvraObj *obj) { return lite::handle(reinterpret_cast<const IvraHobj *>(obj)->target); }
+IvraObj *hobj_copy(const IvraObj *obj) {
+  return lite::handle(reinterpret_cast<const IvraHobj *>(obj)->target);
+}
 const char *hobj_name() { return "Hobj"; }
 
 struct BuiltinInit {
@@ -392,12 +401,17 @@ struct BuiltinInit {
       IvraObj *(*load)(IvraStream *);
       const char *(*name)();
     } rows[] = {
-        {&matrix_base, 1, matrix_destroy, matrix_copy, matrix_print, matrix_save, matrix_load, matrix_name},
-        {&bmatrix_base, 2, bmatrix_destroy, bmatrix_copy, default_print, bmatrix_save, bmatrix_load, bmatrix_name},
-        {&smatrix_base, 3, smatrix_destroy, smatrix_copy, smatrix_print, smatrix_save, smatrix_load, smatrix_name},
+        {&matrix_base, 1, matrix_destroy, matrix_copy, matrix_print, matrix_save, matrix_load,
+         matrix_name},
+        {&bmatrix_base, 2, bmatrix_destroy, bmatrix_copy, default_print, bmatrix_save, bmatrix_load,
+         bmatrix_name},
+        {&smatrix_base, 3, smatrix_destroy, smatrix_copy, smatrix_print, smatrix_save, smatrix_load,
+         smatrix_name},
         {&list_base, 4, list_destroy, list_copy, list_print, list_save, list_load, list_name},
-        {&serial_base, 5, serial_destroy, serial_copy, default_print, serial_save, serial_load, serial_name},
-        {&hobj_base, 6, default_destroy, hobj_copy, default_print, default_save, default_load, hobj_name},
+        {&serial_base, 5, serial_destroy, serial_copy, default_print, serial_save, serial_load,
+         serial_name},
+        {&hobj_base, 6, default_destroy, hobj_copy, default_print, default_save, default_load,
+         hobj_name},
     };
     for (const Row &r : rows) {
       fill_defaults(r.b);
@@ -414,7 +428,8 @@ struct BuiltinInit {
   }
 } builtin_init;
 
-IvraBaseType *builtin_bases[] = {&matrix_base, &bmatrix_base, &smatrix_base, &list_base, &serial_base, &hobj_base};
+IvraBaseType *builtin_bases[] = {&matrix_base, &bmatrix_base, &smatrix_base,
+                                 &list_base,   &serial_base,  &hobj_base};
 
 IvraBaseType *find_base(const std::string &name) {
   for (IvraBaseType *b : builtin_bases)
@@ -425,11 +440,14 @@ IvraBaseType *find_base(const std::string &name) {
 }
 
 IvraObj *positional(Stack stack, int i) {
-  if (stack.frame == nullptr || i < 1 || i > static_cast<int>(stack.frame->args.size())) return nullptr;
+  if (stack.frame == nullptr || i < 1 || i > static_cast<int>(stack.frame->args.size()))
+    return nullptr;
   return stack.frame->args[i - 1];
 }
 
-bool has_base(const IvraObj *obj, const IvraBaseType *b) { return obj != nullptr && obj->basetype == b; }
+bool has_base(const IvraObj *obj, const IvraBaseType *b) {
+  return obj != nullptr && obj->basetype == b;
+}
 
 // ---- The loaded plug-in.
 
@@ -438,7 +456,7 @@ typedef void (*InterfInfoFn)(int, const char **, IvraGateway *);
 InterfFn g_interf = nullptr;
 std::vector<std::pair<std::string, IvraGateway>> g_bound;
 
-} // namespace
+}  // namespace
 
 // ======== Host services.
 
@@ -487,7 +505,9 @@ int get_optional_args(Stack stack, int rhs, int opt, IvraNamedArg *rows, ...) {
   return 0;
 }
 IvraObj *ivra_get_object(Stack stack, int i) { return positional(stack, i); }
-void ArgMessage(Stack stack, int i) { ivra_error("Error: argument %d of function %s is refused\n", i, stack.fname); }
+void ArgMessage(Stack stack, int i) {
+  ivra_error("Error: argument %d of function %s is refused\n", i, stack.fname);
+}
 int MaybeObjCopy(IvraObj **obj) {
   // Arguments stay referenced by the caller's frame: the callee gets a copy.
   IvraObj *copy = (*obj)->basetype->copy(*obj);
@@ -603,7 +623,9 @@ IvraSMatrix *ivra_smatrix_create_with_length(const char *name, int m, int n, int
   }
   return a;
 }
-IvraSMatrix *ivra_smatrix_create(const char *name, int m, int n) { return ivra_smatrix_create_with_length(name, m, n, 0); }
+IvraSMatrix *ivra_smatrix_create(const char *name, int m, int n) {
+  return ivra_smatrix_create_with_length(name, m, n, 0);
+}
 int ivra_smatrix_resize(IvraSMatrix *a, int m, int n) {
   if (!dims_ok(m, n)) return 1;
   const int mn = m * n;
@@ -615,8 +637,10 @@ int ivra_smatrix_resize(IvraSMatrix *a, int m, int n) {
       a->S[k] = nullptr;
     } else if ((s[k] = dup_text("")) == nullptr) {
       for (int j = 0; j < k; j++)
-        if (j < a->mn) a->S[j] = s[j];
-        else free(s[j]);
+        if (j < a->mn)
+          a->S[j] = s[j];
+        else
+          free(s[j]);
       free(s);
       return 1;
     }
@@ -628,15 +652,18 @@ int ivra_smatrix_resize(IvraSMatrix *a, int m, int n) {
   a->mn = mn;
   return 0;
 }
-IvraSMatrix *ivra_smatrix_create_from_struct(const char *name, const void *records, int record_size) {
+IvraSMatrix *ivra_smatrix_create_from_struct(const char *name, const void *records,
+                                             int record_size) {
   const char *base = static_cast<const char *>(records);
   int count = 0;
-  while (*reinterpret_cast<const char *const *>(base + static_cast<size_t>(count) * record_size) != nullptr) count++;
+  while (*reinterpret_cast<const char *const *>(base + static_cast<size_t>(count) * record_size) !=
+         nullptr)
+    count++;
   IvraSMatrix *a = ivra_smatrix_create_with_length(name, count, 1, -1);
   if (a == nullptr) return nullptr;
   for (int k = 0; k < count; k++)
-    if ((a->S[k] = dup_text(*reinterpret_cast<const char *const *>(base + static_cast<size_t>(k) * record_size))) ==
-        nullptr) {
+    if ((a->S[k] = dup_text(*reinterpret_cast<const char *const *>(
+             base + static_cast<size_t>(k) * record_size))) == nullptr) {
       ivra_object_destroy(&a->h);
       return nullptr;
     }
@@ -684,8 +711,10 @@ int ivra_list_end_insert(IvraList *list, IvraObj *obj) {
 int ivra_list_concat(IvraList *list, IvraList *tail) {
   int failed = 0;
   for (int k = 0; k < tail->n; k++) {
-    if (failed == 0) failed = ivra_list_end_insert(list, tail->items[k]);
-    else ivra_object_destroy(tail->items[k]);
+    if (failed == 0)
+      failed = ivra_list_end_insert(list, tail->items[k]);
+    else
+      ivra_object_destroy(tail->items[k]);
   }
   tail->n = 0;
   ivra_list_destroy(tail);
@@ -711,55 +740,67 @@ IvraList *BuildListFromArgs(const char *name, ...) {
   for (int kind = va_arg(ap, int); kind != IVRA_KIND_END; kind = va_arg(ap, int)) {
     if (!ok) {
       switch (kind) {
-      case IVRA_KIND_INT:
-      case IVRA_KIND_BOOL: (void)va_arg(ap, int); break;
-      case IVRA_KIND_DOUBLE: (void)va_arg(ap, double); break;
-      case IVRA_KIND_OBJECT: ivra_object_destroy(va_arg(ap, IvraObj *)); break;
-      default: (void)va_arg(ap, void *); break;
+        case IVRA_KIND_INT:
+        case IVRA_KIND_BOOL:
+          (void)va_arg(ap, int);
+          break;
+        case IVRA_KIND_DOUBLE:
+          (void)va_arg(ap, double);
+          break;
+        case IVRA_KIND_OBJECT:
+          ivra_object_destroy(va_arg(ap, IvraObj *));
+          break;
+        default:
+          (void)va_arg(ap, void *);
+          break;
       }
       continue;
     }
     IvraObj *e = nullptr;
     switch (kind) {
-    case IVRA_KIND_INT: {
-      IvraMatrix *m = ivra_matrix_create("", 'r', 1, 1);
-      if (m != nullptr) m->R[0] = va_arg(ap, int);
-      e = m != nullptr ? &m->h : nullptr;
-      break;
-    }
-    case IVRA_KIND_DOUBLE: {
-      IvraMatrix *m = ivra_matrix_create("", 'r', 1, 1);
-      if (m != nullptr) m->R[0] = va_arg(ap, double);
-      e = m != nullptr ? &m->h : nullptr;
-      break;
-    }
-    case IVRA_KIND_BOOL: {
-      IvraBMatrix *b = ivra_bmatrix_create("", 1, 1);
-      if (b != nullptr) b->B[0] = va_arg(ap, int) != 0;
-      e = b != nullptr ? &b->h : nullptr;
-      break;
-    }
-    case IVRA_KIND_STRING:
-    case IVRA_KIND_STRING_OR_NULL: {
-      const char *text = va_arg(ap, const char *);
-      if (text == nullptr && kind == IVRA_KIND_STRING) break;
-      IvraSMatrix *s = ivra_smatrix_create_with_length("", 1, 1, -1);
-      if (s != nullptr && (s->S[0] = dup_text(text)) == nullptr) {
-        ivra_object_destroy(&s->h);
-        s = nullptr;
+      case IVRA_KIND_INT: {
+        IvraMatrix *m = ivra_matrix_create("", 'r', 1, 1);
+        if (m != nullptr) m->R[0] = va_arg(ap, int);
+        e = m != nullptr ? &m->h : nullptr;
+        break;
       }
-      e = s != nullptr ? &s->h : nullptr;
-      break;
+      case IVRA_KIND_DOUBLE: {
+        IvraMatrix *m = ivra_matrix_create("", 'r', 1, 1);
+        if (m != nullptr) m->R[0] = va_arg(ap, double);
+        e = m != nullptr ? &m->h : nullptr;
+        break;
+      }
+      case IVRA_KIND_BOOL: {
+        IvraBMatrix *b = ivra_bmatrix_create("", 1, 1);
+        if (b != nullptr) b->B[0] = va_arg(ap, int) != 0;
+        e = b != nullptr ? &b->h : nullptr;
+        break;
+      }
+      case IVRA_KIND_STRING:
+      case IVRA_KIND_STRING_OR_NULL: {
+        const char *text = va_arg(ap, const char *);
+        if (text == nullptr && kind == IVRA_KIND_STRING) break;
+        IvraSMatrix *s = ivra_smatrix_create_with_length("", 1, 1, -1);
+        if (s != nullptr && (s->S[0] = dup_text(text)) == nullptr) {
+          ivra_object_destroy(&s->h);
+          s = nullptr;
+        }
+        e = s != nullptr ? &s->h : nullptr;
+        break;
+      }
+      case IVRA_KIND_OBJECT:
+        e = va_arg(ap, IvraObj *);
+        break;
+      case IVRA_KIND_SMATRIX: {
+        const IvraObj *s = va_arg(ap, IvraObj *);
+        e = s != nullptr ? s->basetype->copy(s) : nullptr;
+        break;
+      }
+      default:
+        ok = false;
+        break;
     }
-    case IVRA_KIND_OBJECT: e = va_arg(ap, IvraObj *); break;
-    case IVRA_KIND_SMATRIX: {
-      const IvraObj *s = va_arg(ap, IvraObj *);
-      e = s != nullptr ? s->basetype->copy(s) : nullptr;
-      break;
-    }
-    default: ok = false; break;
-    }
-    if (!ok) break; // an unknown kind: what follows cannot be read
+    if (!ok) break;  // an unknown kind: what follows cannot be read
     if (e == nullptr || ivra_list_end_insert(list, e) != 0) ok = false;
   }
   va_end(ap);
@@ -783,7 +824,8 @@ IvraSerial *ivra_serial_create(const char *name, const char *bytes, int n) {
   return serial_from_data(name, data.data(), static_cast<int>(data.size()));
 }
 IvraObj *ivra_object_unserialize(const IvraSerial *serial) {
-  if (serial->nbytes < IVRA_SERIAL_HEADER_SIZE || memcmp(serial->val, IVRA_SERIAL_HEADER, IVRA_SERIAL_HEADER_SIZE) != 0)
+  if (serial->nbytes < IVRA_SERIAL_HEADER_SIZE ||
+      memcmp(serial->val, IVRA_SERIAL_HEADER, IVRA_SERIAL_HEADER_SIZE) != 0)
     return nullptr;
   IvraStream f;
   f.buf.assign(serial->val + IVRA_SERIAL_HEADER_SIZE, serial->nbytes - IVRA_SERIAL_HEADER_SIZE);
@@ -927,7 +969,7 @@ char *ivra_tail(const char *path) {
   return dup_text(slash != nullptr ? slash + 1 : path);
 }
 
-} // extern "C"
+}  // extern "C"
 
 // ======== Test-facing side.
 
@@ -992,7 +1034,10 @@ IvraObj *column(const std::vector<std::string> &texts) {
 }
 
 Result::Result(Result &&other) noexcept
-    : rc(other.rc), values(std::move(other.values)), err(std::move(other.err)), out(std::move(other.out)) {
+    : rc(other.rc),
+      values(std::move(other.values)),
+      err(std::move(other.err)),
+      out(std::move(other.out)) {
   other.values.clear();
 }
 Result::~Result() {
@@ -1007,7 +1052,8 @@ IvraObj *Result::take(size_t i) {
 
 namespace {
 
-template <class F> Result run(const std::string &fname, std::vector<IvraObj *> args, Named named, F &&invoke) {
+template <class F>
+Result run(const std::string &fname, std::vector<IvraObj *> args, Named named, F &&invoke) {
   IvraFrame frame;
   frame.args = std::move(args);
   frame.named = std::move(named);
@@ -1025,7 +1071,7 @@ template <class F> Result run(const std::string &fname, std::vector<IvraObj *> a
   return r;
 }
 
-} // namespace
+}  // namespace
 
 Result call(const std::string &fname, std::vector<IvraObj *> args, Named named, int lhs) {
   int index = -1;
@@ -1043,7 +1089,8 @@ Result call(const std::string &fname, std::vector<IvraObj *> args, Named named, 
              [&](Stack stack, int rhs, int opt) { return g_interf(index, stack, rhs, opt, lhs); });
 }
 
-Result call_method(IvraObj *obj, const std::string &method, std::vector<IvraObj *> args, Named named, int lhs) {
+Result call_method(IvraObj *obj, const std::string &method, std::vector<IvraObj *> args,
+                   Named named, int lhs) {
   IvraMethodFn fn = nullptr;
   if (obj->type != nullptr && obj->type->get_methods != nullptr)
     for (IvraMethod *m = obj->type->get_methods(); m->name != nullptr; m++)
@@ -1095,4 +1142,4 @@ std::string print(IvraObj *obj, const char *name, int depth, bool as_input) {
   return g_out;
 }
 
-} // namespace lite
+}  // namespace lite

@@ -18,7 +18,8 @@ namespace lite {
 // false with the loader's message in *error.
 bool load_plugin(const std::string &path, std::string *error);
 // Binds the entry points of a plug-in linked into the test program.
-void bind_plugin(int (*interf)(int, Stack, int, int, int), void (*info)(int, const char **, IvraGateway *));
+void bind_plugin(int (*interf)(int, Stack, int, int, int),
+                 void (*info)(int, const char **, IvraGateway *));
 const std::vector<std::pair<std::string, IvraGateway>> &bound_functions();
 
 // Captured texts since the last reset.
@@ -52,13 +53,14 @@ struct Result {
 using Named = std::vector<std::pair<std::string, IvraObj *>>;
 
 // Calls a bound function by name. The arguments are destroyed after the call.
-Result call(const std::string &fname, std::vector<IvraObj *> args = {}, Named named = {}, int lhs = -1);
+Result call(const std::string &fname, std::vector<IvraObj *> args = {}, Named named = {},
+            int lhs = -1);
 // Calls a method of obj's type by name (obj stays the caller's).
-Result call_method(IvraObj *obj, const std::string &method, std::vector<IvraObj *> args = {}, Named named = {},
-                   int lhs = -1);
+Result call_method(IvraObj *obj, const std::string &method, std::vector<IvraObj *> args = {},
+                   Named named = {}, int lhs = -1);
 
 // Readers of result values.
-std::vector<std::string> strings(const IvraObj *obj); // elements by columns
+std::vector<std::string> strings(const IvraObj *obj);  // elements by columns
 int rows(const IvraObj *obj);
 int cols(const IvraObj *obj);
 bool is_smatrix(const IvraObj *obj);
@@ -72,6 +74,6 @@ IvraObj *handle(IvraObj *obj);
 // Printing as the host's display does.
 std::string print(IvraObj *obj, const char *name, int depth, bool as_input = false);
 
-} // namespace lite
+}  // namespace lite
 
 #endif

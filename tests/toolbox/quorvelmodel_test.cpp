@@ -63,8 +63,9 @@ TEST_F(Toolbox, PrintingAtEachDepthAndInInputSyntax) {
   // The chosen names replace "undef".
   ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("equity_Black_Scholes_type")}}).rc, 0);
   ASSERT_EQ(call_method(a, "set_model", {num(1)}).rc, 0);
-  EXPECT_EQ(lite::print(a, "p", 1), std::string("p = \n  Asset type : equity_Black_Scholes_type\n  Model : ") +
-                                        models_e_bs[0]->Name + "\n  Option : undef\n  Method : undef\n");
+  EXPECT_EQ(lite::print(a, "p", 1),
+            std::string("p = \n  Asset type : equity_Black_Scholes_type\n  Model : ") +
+                models_e_bs[0]->Name + "\n  Option : undef\n  Method : undef\n");
   ivra_object_destroy(a);
 }
 
@@ -90,8 +91,8 @@ TEST_F(Toolbox, DeeperPrintingShowsTheModelParameters) {
     if (m->ModelParams[k].Viterable == QUORVEL_HIDDEN) continue;
     char value[64];
     snprintf(value, sizeof value, "%g", m->ModelParams[k].Vvalue.V_DOUBLE);
-    const std::string element = std::string("[\"DOUBLE\"]\n") + "   \t= [\"" + m->ModelParams[k].Vname + "\"]\n" +
-                                "   \t= [" + value + "]\n";
+    const std::string element = std::string("[\"DOUBLE\"]\n") + "   \t= [\"" +
+                                m->ModelParams[k].Vname + "\"]\n" + "   \t= [" + value + "]\n";
     const size_t found = list.find(element, at);
     ASSERT_NE(found, std::string::npos) << element << "\nin\n" << list;
     at = found + element.size();
@@ -144,7 +145,8 @@ TEST_F(Toolbox, ModelCopyIsTheProblemsOwn) {
   ASSERT_NE(mine.ModelParams, nullptr);
   EXPECT_NE(mine.ModelParams, models_e_bs[0]->ModelParams);
   ASSERT_EQ(mine.nvar, models_e_bs[0]->nvar);
-  for (int k = 0; k < mine.nvar; k++) EXPECT_STREQ(mine.ModelParams[k].Vname, models_e_bs[0]->ModelParams[k].Vname);
+  for (int k = 0; k < mine.nvar; k++)
+    EXPECT_STREQ(mine.ModelParams[k].Vname, models_e_bs[0]->ModelParams[k].Vname);
   // Changing the asset discards the model copy.
   ASSERT_EQ(call_method(a, "set_asset", {}, {{"str", str("interest")}}).rc, 0);
   EXPECT_EQ(model_of(a), "");
@@ -160,7 +162,9 @@ TEST_F(Toolbox, ChoosingMessages) {
 
   lite::Result bad_asset = call_method(a, "set_asset", {}, {{"str", str("nope")}});
   EXPECT_EQ(bad_asset.rc, IVRA_FAIL);
-  EXPECT_EQ(bad_asset.err.rfind("asset type unknown, accepted values are : equity_Black_Scholes_type, ", 0), 0u);
+  EXPECT_EQ(bad_asset.err.rfind(
+                "asset type unknown, accepted values are : equity_Black_Scholes_type, ", 0),
+            0u);
   EXPECT_EQ(bad_asset.err.substr(bad_asset.err.size() - 9), "trading, ");
   lite::Result no_named = call_method(a, "set_asset");
   EXPECT_EQ(no_named.err, "Error: 0 optional arguments is incorrect for function set_asset\n");
@@ -200,4 +204,4 @@ TEST_F(Toolbox, ArgumentConversionFollowsHandles) {
   ivra_object_destroy(a);
 }
 
-} // namespace
+}  // namespace

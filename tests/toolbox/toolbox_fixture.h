@@ -17,7 +17,7 @@ extern "C" void libquorveltb_Interf_Info(int i, const char **name, IvraGateway *
 #endif
 
 class Toolbox : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     static bool loaded = false;
     if (!loaded) {

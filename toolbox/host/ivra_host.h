@@ -45,7 +45,7 @@
 
 extern "C" {
 
-struct IvraFrame; // the host's argument frame of a call
+struct IvraFrame;  // the host's argument frame of a call
 
 // Handed by value to every gateway and object method, and on unchanged to the
 // argument readers. Its second word is the called function's name.
@@ -63,7 +63,7 @@ typedef struct IvraObj {
   char *name;
   IvraBaseType *basetype;
   IvraType *type;
-  int ret_pos; // return position, -1 when none
+  int ret_pos;  // return position, -1 when none
 } IvraObj;
 
 typedef int (*IvraGateway)(Stack stack, int rhs, int opt, int lhs);
@@ -90,9 +90,9 @@ typedef struct IvraAttr {
 // Base type record: the operations the host applies to objects of a type.
 // new_type_object fills every slot with the host's defaults.
 typedef struct IvraBaseType {
-  int id;                         // the type identifier (set on registration)
-  IvraBaseType *parent;           // next link of the type chain, or null
-  int (*init)(IvraObj *obj, IvraBaseType *self); // initialises a header; 0 or 1
+  int id;                                         // the type identifier (set on registration)
+  IvraBaseType *parent;                           // next link of the type chain, or null
+  int (*init)(IvraObj *obj, IvraBaseType *self);  // initialises a header; 0 or 1
   int (*print)(IvraObj *obj, int indent, const char *name, int depth);
   void (*destroy)(IvraObj *obj);
   IvraObj *(*copy)(const IvraObj *obj);
@@ -101,7 +101,7 @@ typedef struct IvraBaseType {
   const char *(*type_short_string)(void);
   int (*info)(IvraObj *obj, int indent, const char *name, int depth);
   IvraObj *(*path_extract)(IvraObj *obj, int n, IvraObj *path);
-  IvraObj *(*object_conv)(IvraObj *obj); // argument conversion
+  IvraObj *(*object_conv)(IvraObj *obj);  // argument conversion
   int (*eq)(const IvraObj *a, const IvraObj *b);
   int (*neq)(const IvraObj *a, const IvraObj *b);
   int (*save)(IvraStream *stream, IvraObj *obj);
@@ -113,7 +113,7 @@ typedef struct IvraBaseType {
 typedef struct IvraType {
   int id;
   IvraBaseType *base;
-  void *reserved; // always 0
+  void *reserved;  // always 0
   int (*init)(IvraObj *obj, IvraType *type);
   IvraObj *(*new_obj)(void);
   IvraAttr *attrs;
@@ -143,7 +143,7 @@ typedef struct IvraSMatrix {
 
 typedef struct IvraSerial {
   IvraObj h;
-  int nbytes; // header included
+  int nbytes;  // header included
   char *val;
 } IvraSerial;
 
@@ -183,8 +183,8 @@ enum IvraKind {
 
 // Printing preferences of the host.
 typedef struct IvraUserPref {
-  int print_as_input; // nonzero: print objects in input syntax
-  int print_depth;    // how deep compound values are printed
+  int print_as_input;  // nonzero: print objects in input syntax
+  int print_depth;     // how deep compound values are printed
 } IvraUserPref;
 extern IvraUserPref user_pref;
 
@@ -225,7 +225,8 @@ IvraSMatrix *ivra_smatrix_create(const char *name, int m, int n);
 int ivra_smatrix_resize(IvraSMatrix *a, int m, int n);
 // An n by 1 column of the labels found at offset 0 of records of
 // record_size bytes, up to the first null label.
-IvraSMatrix *ivra_smatrix_create_from_struct(const char *name, const void *records, int record_size);
+IvraSMatrix *ivra_smatrix_create_from_struct(const char *name, const void *records,
+                                             int record_size);
 char *ivra_string_copy(const char *text);
 void ivra_string_destroy(char **text);
 
@@ -233,7 +234,7 @@ void ivra_string_destroy(char **text);
 IvraList *ivra_list_create(const char *name);
 IvraList *ivra_list_copy(const IvraList *list);
 int ivra_list_length(const IvraList *list);
-IvraObj *ivra_list_get_element(const IvraList *list, int i); // from 1; null past the end
+IvraObj *ivra_list_get_element(const IvraList *list, int i);  // from 1; null past the end
 int ivra_list_end_insert(IvraList *list, IvraObj *obj);
 int ivra_list_concat(IvraList *list, IvraList *tail);
 void ivra_list_remove_first(IvraList *list);
@@ -260,12 +261,12 @@ IvraObj *ivra_object_xdr_load(IvraStream *stream);
 // ---- Types and objects.
 IvraBaseType *new_type_object(int mode);
 int ivra_new_type_id(void);
-int ivra_register_type(IvraType *type); // nonzero on success
+int ivra_register_type(IvraType *type);  // nonzero on success
 int int_get_attribute(IvraObj *obj, const char *attr, Stack stack, int pos);
 int int_set_attribute(IvraObj *obj, const char *attr, IvraObj *value);
 IvraObj *object_path_extract(IvraObj *obj, int n, IvraObj *path);
 const char *type_get_name(const IvraBaseType *type);
-int ivra_object_type(const IvraObj *obj, int id); // 1 when the type chain holds id
+int ivra_object_type(const IvraObj *obj, int id);  // 1 when the type chain holds id
 int ivra_type_hobj_id(void);
 int ivra_object_set_initial_name(IvraObj *obj, const char *name);
 int ivra_object_set_name(IvraObj *obj, const char *name);
@@ -284,9 +285,9 @@ int ivra_expand_file_with_exec_dir(const char *in, char *out);
 char *ivra_absolute_file_name(const char *path);
 char *ivra_tail(const char *path);
 
-} // extern "C"
+}  // extern "C"
 
 constexpr int IVRA_PATH_SIZE = 1024;
-constexpr int IVRA_FAIL = -100; // what a gateway or method returns after an error
+constexpr int IVRA_FAIL = -100;  // what a gateway or method returns after an error
 
 #endif

@@ -39,8 +39,8 @@ int SturmCount(const std::vector<double> &alpha, const std::vector<double> &beta
 // would otherwise shrink without reaching the relative tolerance).
 template <class F>
 double Bisect(double a, double b, F moveB) {
-  for (int it = 0; it < 4096 && std::fabs(b - a) > (std::fabs(a) + std::fabs(b)) * 0.01 * EigenvalEps;
-       it++) {
+  for (int it = 0;
+       it < 4096 && std::fabs(b - a) > (std::fabs(a) + std::fabs(b)) * 0.01 * EigenvalEps; it++) {
     const double mid = 0.5 * (a + b);
     if (mid == a || mid == b) break;
     if (moveB(mid))

@@ -53,8 +53,8 @@ void ReleaseNames() {
 
 }  // namespace
 
-void LASError(int ErrId, const char *ProcName, const char *Object1Name,
-              const char *Object2Name, const char *Object3Name) {
+void LASError(int ErrId, const char *ProcName, const char *Object1Name, const char *Object2Name,
+              const char *Object3Name) {
   LASErrId = ErrId;
   ReleaseNames();
   char *p = ProcName ? CopyText(ProcName) : nullptr;

@@ -20,19 +20,19 @@
 // Error codes (LASErrId); the messages are those written by WriteLASErrDescr.
 enum LASErrIdType {
   LASOK = 0,
-  LASMemAllocErr = 1,       // "Not enough memory is available."
-  LASLValErr = 2,           // "L-value parameter is expected."
-  LASDimErr = 3,            // "Objects have incompatible dimensions."
-  LASRangeErr = 4,          // "Indices are out of range."
-  LASSymStorErr = 5,        // "Some elements are stored in lower triangular part of a symmetric matrix."
-  LASMatrCombErr = 6,       // "Matrices can not be combined."
-  LASMulInvErr = 7,         // "Inverse multiplication can not be carried out."
-  LASElNotSortedErr = 8,    // "Matrix elements are not sorted."
-  LASZeroInDiagErr = 9,     // "Zero elements in matrix diagonal are not allowed."
-  LASZeroPivotErr = 10,     // "Factorization produces zero pivot elements."
-  LASILUStructErr = 11,     // "Matrix has structure which is not allowed for ILU factorization."
-  LASBreakdownErr = 12,     // "Iterative solver fails."
-  LASUserBreak = 13         // "Termination by an user break."
+  LASMemAllocErr = 1,  // "Not enough memory is available."
+  LASLValErr = 2,      // "L-value parameter is expected."
+  LASDimErr = 3,       // "Objects have incompatible dimensions."
+  LASRangeErr = 4,     // "Indices are out of range."
+  LASSymStorErr = 5,   // "Some elements are stored in lower triangular part of a symmetric matrix."
+  LASMatrCombErr = 6,  // "Matrices can not be combined."
+  LASMulInvErr = 7,    // "Inverse multiplication can not be carried out."
+  LASElNotSortedErr = 8,  // "Matrix elements are not sorted."
+  LASZeroInDiagErr = 9,   // "Zero elements in matrix diagonal are not allowed."
+  LASZeroPivotErr = 10,   // "Factorization produces zero pivot elements."
+  LASILUStructErr = 11,   // "Matrix has structure which is not allowed for ILU factorization."
+  LASBreakdownErr = 12,   // "Iterative solver fails."
+  LASUserBreak = 13       // "Termination by an user break."
 };
 
 // Iteration identifiers passed to RTCResult and on to the auxiliary hook.
@@ -71,8 +71,8 @@ inline bool LASIsOne(double x) {
 typedef void (*RTCAuxProcType)(int, double, double, int);
 
 // Records an error; proc is required, each object name may be null or empty.
-void LASError(int ErrId, const char *ProcName, const char *Object1Name,
-              const char *Object2Name, const char *Object3Name);
+void LASError(int ErrId, const char *ProcName, const char *Object1Name, const char *Object2Name,
+              const char *Object3Name);
 // Records code 13, keeping the names of an earlier error.
 void LASBreak();
 // The current error code (0: no error).

@@ -105,10 +105,10 @@ Vector *Stationary(QMatrix *A, Vector *x, Vector *b, int MaxIter, double Omega, 
         break;
       case SSORStep:
         AddAsgn_VV(
-            x, Mul_SV(MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Upper_Q(A)),
-                                Mul_QV(Diag_Q(A), MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega),
-                                                                   Lower_Q(A)),
-                                                            r))),
+            x, Mul_SV(MulInv_QV(
+                          Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Upper_Q(A)),
+                          Mul_QV(Diag_Q(A),
+                                 MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Lower_Q(A)), r))),
                       (2.0 - Omega) / Omega));
         break;
     }
@@ -146,8 +146,8 @@ Vector *ChebyshevIter(QMatrix *A, Vector *x, Vector *b, int MaxIter, PrecondProc
   if (!NoError()) return x;
   const bool ker = Q_KerDefined(A) != 0;
   const bool useZ = P || ker;
-  WorkVectors w(A->Dim, useZ ? std::vector<std::string>{"r", "p", "z"}
-                             : std::vector<std::string>{"r", "p"});
+  WorkVectors w(
+      A->Dim, useZ ? std::vector<std::string>{"r", "p", "z"} : std::vector<std::string>{"r", "p"});
   if (!NoError()) return x;
   Vector *r = w[0], *p = w[1], *z = useZ ? w[2] : r;
   const double bnorm = l2Norm_V(b);

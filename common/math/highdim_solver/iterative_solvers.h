@@ -12,8 +12,8 @@
 #ifndef QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_ITERATIVE_SOLVERS_H
 #define QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_ITERATIVE_SOLVERS_H
 
-#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/highdim_solver/solver_vector.h"
+#include "common/math/highdim_solver/sparse_matrix.h"
 
 typedef Vector *(*IterProcType)(QMatrix *A, Vector *x, Vector *b, int MaxIter,
                                 PrecondProcType PrecondProc, double Omega);

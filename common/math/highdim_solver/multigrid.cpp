@@ -11,8 +11,8 @@ bool NoError() { return LASResult() == LASOK; }
 bool ArgsOk(const char *proc, int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, int level,
             IterProcType smooth, IterProcType coarse) {
   if (!NoError()) return false;
-  const bool ok = L >= 1 && A && x && b && level >= 0 && level < L && coarse &&
-                  (L == 1 || (R && smooth));
+  const bool ok =
+      L >= 1 && A && x && b && level >= 0 && level < L && coarse && (L == 1 || (R && smooth));
   if (!ok) LASError(LASRangeErr, proc, nullptr, nullptr, nullptr);
   return ok;
 }
@@ -102,9 +102,8 @@ Vector *FinestPCG(int L, QMatrix *A, Vector *x, Vector *b, int MaxIter, int id, 
 }  // namespace
 
 Vector *MGStep(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int l, int Gamma,
-               IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc,
-               double Omega, IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC,
-               double OmegaC) {
+               IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc, double Omega,
+               IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC, double OmegaC) {
   if (!ArgsOk("MGStep", L, A, x, b, R, l, SmoothProc, SolvProc)) return Level(x, L, l);
   if (l == 0) {
     SolvProc(&A[0], &x[0], &b[0], NuC, PrecondProcC, OmegaC);
@@ -197,11 +196,10 @@ Vector *BPXPrecond(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P
 Vector *BPXPCGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
                    IterProcType SmoothProc, int Nu, PrecondProcType PrecondProc, double Omega,
                    IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC, double OmegaC) {
-  if (!ArgsOk("BPXPCGIter", L, A, x, b, R, L - 1, SmoothProc, SolvProc))
-    return Level(x, L, L - 1);
+  if (!ArgsOk("BPXPCGIter", L, A, x, b, R, L - 1, SmoothProc, SolvProc)) return Level(x, L, L - 1);
   const int f = L - 1;
   return FinestPCG(L, A, x, b, MaxIter, BPXPCGIterId, "BPXPCGIter", [&] {
-    BPXPrecond(L, A, x, b, R, P, f, SmoothProc, Nu, PrecondProc, Omega, SolvProc, NuC,
-               PrecondProcC, OmegaC);
+    BPXPrecond(L, A, x, b, R, P, f, SmoothProc, Nu, PrecondProc, Omega, SolvProc, NuC, PrecondProcC,
+               OmegaC);
   });
 }

@@ -34,8 +34,8 @@
 #define QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_MULTIGRID_H
 
 #include "common/math/highdim_solver/iterative_solvers.h"
-#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/highdim_solver/solver_vector.h"
+#include "common/math/highdim_solver/sparse_matrix.h"
 
 // One cycle on level Level; returns &x[Level] (null when the arguments are
 // out of range).
@@ -58,8 +58,8 @@ Vector *NestedMGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, 
 
 // Conjugate gradients on the finest level, preconditioned by NoMGIter cycles
 // from zero. b[L - 1] is the same on return as on entry.
-Vector *MGPCGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P,
-                  int MaxIter, int NoMGIter, int Gamma, IterProcType SmoothProc, int Nu1, int Nu2,
+Vector *MGPCGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
+                  int NoMGIter, int Gamma, IterProcType SmoothProc, int Nu1, int Nu2,
                   PrecondProcType PrecondProc, double Omega, IterProcType SolvProc, int NuC,
                   PrecondProcType PrecondProcC, double OmegaC);
 

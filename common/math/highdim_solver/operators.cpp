@@ -106,8 +106,7 @@ void Advance(FDOperatorJam *jam) {
 
 // Place of a boundary node in the boundary vector: node is the row's index
 // with the displacements cj - 1 along j and ck - 1 along k (k < 0: none).
-unsigned BoundaryPlace(const FDSolver *s, const FDOperatorJam *jam, int j, int cj, int k,
-                       int ck) {
+unsigned BoundaryPlace(const FDSolver *s, const FDOperatorJam *jam, int j, int cj, int k, int ck) {
   const unsigned n = jam->dims;
   bool onFace = false;
   unsigned sum = 0;
@@ -155,8 +154,7 @@ int FDOperatorJamL1Flag(const FDOperatorJam *jam, unsigned d, unsigned s) {
   return jam->L1[L1Flag(d, s)] != 0;
 }
 
-int FDOperatorJamL2Flag(const FDOperatorJam *jam, unsigned j, unsigned sj, unsigned k,
-                        unsigned s) {
+int FDOperatorJamL2Flag(const FDOperatorJam *jam, unsigned j, unsigned sj, unsigned k, unsigned s) {
   return jam->L2[L2Flag(j, sj, k, s)] != 0;
 }
 
@@ -313,7 +311,7 @@ int filler_next_elem(FDSolver *solver, FDFiller *filler, int *column, double *va
     double v;
     bool boundary;
     long long offset;
-    int kk = -1;  // inner dimension of a cross position
+    int kk = -1;    // inner dimension of a cross position
     if (cj == 1) {  // centre
       exists = jam->has_centre != 0;
       v = jam->centre;
@@ -328,8 +326,8 @@ int filler_next_elem(FDSolver *solver, FDFiller *filler, int *column, double *va
       const unsigned uk = static_cast<unsigned>(k);
       exists = jam->L2[L2Flag(uj, cj / 2, uk, ck / 2)] != 0;
       v = jam->L2v[FDOperatorJamL2Index(uj, cj / 2, uk, ck / 2)];
-      boundary = static_cast<unsigned>(cj) == jam->edge[uj] ||
-                 static_cast<unsigned>(ck) == jam->edge[uk];
+      boundary =
+          static_cast<unsigned>(cj) == jam->edge[uj] || static_cast<unsigned>(ck) == jam->edge[uk];
       offset = static_cast<long long>(cj - 1) * solver->inner_stride[uj] +
                static_cast<long long>(ck - 1) * solver->inner_stride[uk];
       kk = k;

@@ -39,18 +39,19 @@ typedef int (*FDEquationApplyProc)(FDSolver *solver, FDOperatorJam *jam, const u
 
 struct FDOperatorJam {
   unsigned dims;
-  unsigned char has_centre;   // the row has a diagonal entry
-  unsigned char *L1;          // first-order pattern
-  unsigned char *L2;          // cross pattern
-  double centre;              // diagonal coefficient of the current row
-  double *L1v;                // 2n first-order coefficients
-  double *L2v;                // 2n(n-1) cross coefficients
-  unsigned edge[FD_MAX_DIMS]; // per dimension: 0 minus neighbour is boundary, 2 plus neighbour, 1 neither
-  FDSliceWalker walker;       // over the interior nodes
+  unsigned char has_centre;    // the row has a diagonal entry
+  unsigned char *L1;           // first-order pattern
+  unsigned char *L2;           // cross pattern
+  double centre;               // diagonal coefficient of the current row
+  double *L1v;                 // 2n first-order coefficients
+  double *L2v;                 // 2n(n-1) cross coefficients
+  unsigned edge[FD_MAX_DIMS];  // per dimension: 0 minus neighbour is boundary, 2 plus neighbour, 1
+                               // neither
+  FDSliceWalker walker;        // over the interior nodes
   unsigned lower[FD_MAX_DIMS];
   unsigned inner_size[FD_MAX_DIMS];
   unsigned full_stride[FD_MAX_DIMS];
-  unsigned row_interior, row_boundary;  // lengths of the current row
+  unsigned row_interior, row_boundary;       // lengths of the current row
   int cur_j, cur_code_j, cur_k, cur_code_k;  // next stencil position (cur_j < 0: walk ended)
   int first_row;
   FDEquationDefineProc define;

@@ -13,8 +13,8 @@ bool NoError() { return LASResult() == LASOK; }
 
 // Factors the lists of F in place (see ILUFactor). map: position -> local
 // number (0 = not numbered); loc: dense local matrix of (nmax + 1)^2 doubles.
-void FactorLists(QMatrix *F, const char *AName, std::vector<size_t> &map,
-                 std::vector<double> &loc, size_t nmax) {
+void FactorLists(QMatrix *F, const char *AName, std::vector<size_t> &map, std::vector<double> &loc,
+                 size_t nmax) {
   const size_t n = F->Dim, w = nmax + 1;
   std::vector<size_t> pos(nmax + 1);
   auto at = [&](size_t r, size_t c) -> double & { return loc[r * w + c]; };
@@ -167,11 +167,11 @@ Vector *SSORPrecond(QMatrix *A, Vector *y, Vector *c, double Omega) {
   Q_Lock(A);
   V_Lock(y);
   V_Lock(c);
-  Asgn_VV(y, Mul_SV(MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Upper_Q(A)),
-                              Mul_QV(Diag_Q(A),
-                                     MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Lower_Q(A)),
-                                               c))),
-                    (2.0 - Omega) / Omega));
+  Asgn_VV(
+      y, Mul_SV(MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Upper_Q(A)),
+                          Mul_QV(Diag_Q(A),
+                                 MulInv_QV(Add_QQ(Mul_SQ(Diag_Q(A), 1.0 / Omega), Lower_Q(A)), c))),
+                (2.0 - Omega) / Omega));
   Q_Unlock(A);
   V_Unlock(y);
   V_Unlock(c);

@@ -8,8 +8,8 @@
 #ifndef QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_PRECONDITIONERS_H
 #define QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_PRECONDITIONERS_H
 
-#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/highdim_solver/solver_vector.h"
+#include "common/math/highdim_solver/sparse_matrix.h"
 
 // y = omega D^-1 c.
 Vector *JacobiPrecond(QMatrix *A, Vector *y, Vector *c, double Omega);

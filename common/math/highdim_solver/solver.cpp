@@ -376,20 +376,21 @@ int FDSolverStep(FDSolver *s) {
                  ILUPrecond, Relaxation);
     if (LibraryFailed(604)) return 1;
     if (needsFallback()) {
-      GMRESIter(&s->An, s->x_next, Sub_VV(s->x, Mul_MV(&s->Bn, s->b_next)), gmresSteps,
-                ILUPrecond, Relaxation);
+      GMRESIter(&s->An, s->x_next, Sub_VV(s->x, Mul_MV(&s->Bn, s->b_next)), gmresSteps, ILUPrecond,
+                Relaxation);
       if (LibraryFailed(611)) return 1;
     }
   } else {
-    BiCGSTABIter(&s->An, s->x_next,
-                 Add_VV(Mul_MV(&s->Bc, s->b), Sub_VV(Mul_QV(&s->Ac, s->x), Mul_MV(&s->Bn, s->b_next))),
-                 BiCGSTABSteps, ILUPrecond, Relaxation);
+    BiCGSTABIter(
+        &s->An, s->x_next,
+        Add_VV(Mul_MV(&s->Bc, s->b), Sub_VV(Mul_QV(&s->Ac, s->x), Mul_MV(&s->Bn, s->b_next))),
+        BiCGSTABSteps, ILUPrecond, Relaxation);
     if (LibraryFailed(624)) return 1;
     if (needsFallback()) {
-      GMRESIter(&s->An, s->x_next,
-                Add_VV(Mul_MV(&s->Bc, s->b),
-                       Sub_VV(Mul_QV(&s->Ac, s->x), Mul_MV(&s->Bn, s->b_next))),
-                gmresSteps, ILUPrecond, Relaxation);
+      GMRESIter(
+          &s->An, s->x_next,
+          Add_VV(Mul_MV(&s->Bc, s->b), Sub_VV(Mul_QV(&s->Ac, s->x), Mul_MV(&s->Bn, s->b_next))),
+          gmresSteps, ILUPrecond, Relaxation);
       if (LibraryFailed(633)) return 1;
     }
   }

@@ -25,8 +25,8 @@
 
 #include <cstddef>
 
-#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/highdim_solver/solver_vector.h"
+#include "common/math/highdim_solver/sparse_matrix.h"
 
 // Largest number of grid dimensions.
 constexpr unsigned FD_MAX_DIMS = 20;
@@ -37,11 +37,11 @@ constexpr unsigned FD_MAX_DIMS = 20;
 // O(1) boundary test (FDSliceWalkerOnBoundary).
 struct FDSliceWalker {
   unsigned index[FD_MAX_DIMS];
-  unsigned lower_face;       // a dimension whose entry is 0 when the node is on a lower face
-  unsigned upper_face;       // a dimension whose entry is last when the node is on an upper face
-  const unsigned *lower;     // lower bounds, or null for all 0
+  unsigned lower_face;    // a dimension whose entry is 0 when the node is on a lower face
+  unsigned upper_face;    // a dimension whose entry is last when the node is on an upper face
+  const unsigned *lower;  // lower bounds, or null for all 0
   const unsigned *sizes;
-  unsigned count;            // number of dimensions
+  unsigned count;  // number of dimensions
 };
 
 // index(d) = lower(d); the lower-face tracker on the last dimension, the
@@ -90,22 +90,22 @@ struct FDSolverVectorFiller {
 // The caller fills dims, size, symmetric, explicit_step, implicit_step, dt and
 // boundary_filler; FDSolverInit computes the rest.
 struct FDSolver {
-  unsigned dims;                        // 2 ... 20
-  unsigned size[FD_MAX_DIMS];           // points per dimension, both boundary points included (>= 3)
-  unsigned inner_stride[FD_MAX_DIMS];   // index step of dimension d among interior nodes
-  unsigned bound_stride[FD_MAX_DIMS];   // boundary nodes of the grid of dimensions 0 ... d-1
+  unsigned dims;                       // 2 ... 20
+  unsigned size[FD_MAX_DIMS];          // points per dimension, both boundary points included (>= 3)
+  unsigned inner_stride[FD_MAX_DIMS];  // index step of dimension d among interior nodes
+  unsigned bound_stride[FD_MAX_DIMS];  // boundary nodes of the grid of dimensions 0 ... d-1
   QMatrix Ac, An;
   Matrix Bc, Bn;
   Vector x1, x2, b1, b2;
-  Vector *x, *x_next, *b, *b_next;      // current and next x and b (exchanged after each step)
-  int symmetric;                        // symmetry flag of the interior matrices
-  int explicit_step, implicit_step;     // choose the step formula
-  double t;                             // time reached
-  double dt;                            // time step (may change between steps)
+  Vector *x, *x_next, *b, *b_next;   // current and next x and b (exchanged after each step)
+  int symmetric;                     // symmetry flag of the interior matrices
+  int explicit_step, implicit_step;  // choose the step formula
+  double t;                          // time reached
+  double dt;                         // time step (may change between steps)
   FDSolverVectorFiller *boundary_filler;
-  FDSliceWalker get_walker;             // read position of FDSolverGet
+  FDSliceWalker get_walker;  // read position of FDSolverGet
   size_t get_x_pos, get_b_pos;
-  int state;                            // 0 not initialised, 1 vectors only, 2 ready to step
+  int state;  // 0 not initialised, 1 vectors only, 2 ready to step
 };
 
 // Builds vectors and co-matrices and fills x and b with the initial condition.

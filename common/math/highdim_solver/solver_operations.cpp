@@ -196,8 +196,8 @@ static Vector *AddSub(Vector *V1, Vector *V2, double sign, const char *fmt, cons
     LASError(LASDimErr, proc, V1->Name, V2->Name, nullptr);
     return nullptr;
   }
-  Vector *w = NewTempVector(MakeName(fmt, V1->Name, V2->Name), V1->Dim, true, proc, V1->Name,
-                            V2->Name);
+  Vector *w =
+      NewTempVector(MakeName(fmt, V1->Name, V2->Name), V1->Dim, true, proc, V1->Name, V2->Name);
   if (!w) return nullptr;
   const double fa = V1->Factor, fb = sign * V2->Factor;
   const double *a = V1->Cmp, *b = V2->Cmp;
@@ -578,5 +578,7 @@ static Vector *OrthoKer(Vector *V, QMatrix *Q, bool left, const char *proc) {
   return V;
 }
 
-Vector *OrthoRightKer_VQ(Vector *V, QMatrix *Q) { return OrthoKer(V, Q, false, "OrthoRightKer_VQ"); }
+Vector *OrthoRightKer_VQ(Vector *V, QMatrix *Q) {
+  return OrthoKer(V, Q, false, "OrthoRightKer_VQ");
+}
 Vector *OrthoLeftKer_VQ(Vector *V, QMatrix *Q) { return OrthoKer(V, Q, true, "OrthoLeftKer_VQ"); }

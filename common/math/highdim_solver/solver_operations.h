@@ -16,8 +16,8 @@
 #ifndef QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_SOLVER_OPERATIONS_H
 #define QUORVEL_COMMON_MATH_HIGHDIM_SOLVER_SOLVER_OPERATIONS_H
 
-#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/highdim_solver/solver_vector.h"
+#include "common/math/highdim_solver/sparse_matrix.h"
 
 // In place: the target must be Persistent (code 2) of the source's Dim (code 3).
 Vector *Asgn_VV(Vector *V1, Vector *V2);

@@ -19,11 +19,11 @@ enum InstanceType { Persistent = 0, Temporary = 1 };
 struct Vector {
   char *Name;
   size_t Dim;
-  int Kind;       // InstanceType
+  int Kind;  // InstanceType
   int Locks;
   double Factor;  // component i is Factor * Cmp[i]
   int OwnsCmp;
-  double *Cmp;    // Dim + 1 doubles, Cmp[0] unused
+  double *Cmp;  // Dim + 1 doubles, Cmp[0] unused
 };
 
 void V_Constr(Vector *V, const char *Name, size_t Dim, InstanceType Kind, int OwnsCmp);

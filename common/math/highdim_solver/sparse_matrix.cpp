@@ -147,7 +147,8 @@ void Q_SetLen(QMatrix *Q, size_t i, size_t Len) {
   *Q->DiagBuilt = 0;
   *Q->DiagMissing = 1;
   LASForgetSolveOrders(Q->El);
-  if (!NewList(Q->Len, Q->El, i, Len)) LASError(LASMemAllocErr, "Q_SetLen", Q->Name, nullptr, nullptr);
+  if (!NewList(Q->Len, Q->El, i, Len))
+    LASError(LASMemAllocErr, "Q_SetLen", Q->Name, nullptr, nullptr);
 }
 
 static bool QEntryInRange(QMatrix *Q, size_t i, size_t k) {
@@ -406,9 +407,7 @@ ElOrderType M_GetElOrder(Matrix *M) {
   return NoError() ? static_cast<ElOrderType>(M->ElOrder) : ByRows;
 }
 
-static bool MListInRange(Matrix *M, size_t i) {
-  return M->Len && i >= 1 && i <= MatrixLists(M);
-}
+static bool MListInRange(Matrix *M, size_t i) { return M->Len && i >= 1 && i <= MatrixLists(M); }
 
 void M_SetLen(Matrix *M, size_t i, size_t Len) {
   if (!NoError()) return;
@@ -420,7 +419,8 @@ void M_SetLen(Matrix *M, size_t i, size_t Len) {
     LASError(LASRangeErr, "M_SetLen", M->Name, nullptr, nullptr);
     return;
   }
-  if (!NewList(M->Len, M->El, i, Len)) LASError(LASMemAllocErr, "M_SetLen", M->Name, nullptr, nullptr);
+  if (!NewList(M->Len, M->El, i, Len))
+    LASError(LASMemAllocErr, "M_SetLen", M->Name, nullptr, nullptr);
 }
 
 size_t M_GetLen(Matrix *M, size_t i) {

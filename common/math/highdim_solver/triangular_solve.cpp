@@ -66,9 +66,7 @@ bool Build(QMatrix *Q, bool lower, bool rowForm, SolveOrder &o) {
   auto listAt = [&](size_t s) { return lower ? s + 1 : n - s; };
   // Row form: list i holds row i, its entries before the diagonal (lower) are
   // needed. Column form: list j holds column j, its entries below it are.
-  auto needed = [&](size_t list, size_t pos) {
-    return lower == rowForm ? pos < list : pos > list;
-  };
+  auto needed = [&](size_t list, size_t pos) { return lower == rowForm ? pos < list : pos > list; };
   // 1. Entries per row, in the order of the row-by-row substitution.
   if (ok) {
     for (size_t s = 0; s < n && ok; s++) {

@@ -109,9 +109,9 @@ std::vector<long double> dichotomie::racine(int *status) const {
 
 long double inverselaplace::InvLF(const long double &t, int *status) const {
   // Published ten-term Gaver-Stehfest weights, rounded as published.
-  static const double V[10] = {0.0833333333,  -32.08333333, 1279.000076,  -15623.66689,
-                               84244.16946,   -236957.5129, 375911.6923,  -340071.6923,
-                               164062.5128,   -32812.50256};
+  static const double V[10] = {0.0833333333, -32.08333333, 1279.000076, -15623.66689,
+                               84244.16946,  -236957.5129, 375911.6923, -340071.6923,
+                               164062.5128,  -32812.50256};
   const long double ln2 = std::log(2.0L);
   if (!(t > 0) || !std::isfinite(t)) {
     set_status(status, COMPUTATION_FAILED);

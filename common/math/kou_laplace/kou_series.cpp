@@ -98,8 +98,8 @@ void build_series(const long double *par, int N, Series *S) {
 
 // sum over n = 1..N, k = 1..kmax(n) of (eta s)^k W[n][k] pi_n I[k-1].
 template <class Weight>
-long double jump_sum(const Series &S, long double eta, const std::vector<long double> &I,
-                     int extra, Weight W) {
+long double jump_sum(const Series &S, long double eta, const std::vector<long double> &I, int extra,
+                     Weight W) {
   long double sum = 0.0L;
   for (int n = 1; n <= S.N; ++n) {
     long double pw = 1.0L;
@@ -206,10 +206,8 @@ std::vector<long double> psiVNb(const long double *par, int N, int *status) {
   long double Jt = jump_sum(S, S.eta2, I2, 0, [&Qt, W](int n, int k) { return Qt[n * W + k]; });
 
   const long double Phi = Hh0(S.z0) / SQRT2PI;
-  const long double E =
-      S.eta1 * std::exp(S.sigma * S.sigma * S.eta1 * S.eta1 * S.T / 2) / SQRT2PI;
-  const long double no_jump =
-      (E <= GUARD) ? E * I0(S.c, -S.eta1, -1 / S.s, -S.eta1 * S.s) : Phi;
+  const long double E = S.eta1 * std::exp(S.sigma * S.sigma * S.eta1 * S.eta1 * S.T / 2) / SQRT2PI;
+  const long double no_jump = (E <= GUARD) ? E * I0(S.c, -S.eta1, -1 / S.s, -S.eta1 * S.s) : Phi;
   long double A = S.A, B = S.B;
   if (!(A <= GUARD)) {
     A = 1;
@@ -264,8 +262,8 @@ long double amer_eq::f(const long double &x) const {
   const long double q = 1 - p;
   const long double zeta = q * eta2 / (eta2 + 1) + p * eta1 / (eta1 - 1) - 1;
   const long double level = std::log(K / x);
-  const long double blk[8] = {r - d - sigma * sigma / 2 - lambda * zeta, sigma, lambda, p,
-                              eta1, eta2, level, T};
+  const long double blk[8] = {
+      r - d - sigma * sigma / 2 - lambda * zeta, sigma, lambda, p, eta1, eta2, level, T};
   const long double blk_share[8] = {r - d + sigma * sigma / 2 - lambda * zeta,
                                     sigma,
                                     lambda * (1 + zeta),

@@ -100,9 +100,8 @@ long double I0(const long double &c, const long double &alpha, const long double
   return i0_closed(br, c, alpha, beta, delta, Hh0(beta * c - delta));
 }
 
-std::vector<long double> In(const long double &c, const long double &alpha,
-                            const long double &beta, const long double &delta, const int &n,
-                            int *status) {
+std::vector<long double> In(const long double &c, const long double &alpha, const long double &beta,
+                            const long double &delta, const int &n, int *status) {
   const IBranch br = branch_of(alpha, beta);
   if (n < 1) {
     refuse(MSG_IN, status);

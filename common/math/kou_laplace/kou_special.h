@@ -43,9 +43,8 @@ long double I0(const long double &c, const long double &alpha, const long double
 // entry cut to 0 from below; for alpha = 0, I_k = Hh_(k+1)(beta c - delta)/beta.
 // Same valid combinations as I0; otherwise, or for n < 1,
 // "Fonction long double In : parametres non valides ".
-std::vector<long double> In(const long double &c, const long double &alpha,
-                            const long double &beta, const long double &delta, const int &n,
-                            int *status = nullptr);
+std::vector<long double> In(const long double &c, const long double &alpha, const long double &beta,
+                            const long double &delta, const int &n, int *status = nullptr);
 
 // Derivatives with respect to c of I_0 .. I_(n-1), from the closed forms
 // differentiated term by term (not cut at 0). Errors as for In.

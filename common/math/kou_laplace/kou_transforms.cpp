@@ -179,8 +179,8 @@ long double LPLB::f(const long double &s) const {
   if (!lookback_terms(par, s, &t)) return NAN;
   const long double den = t.eta1 * t.sr * t.D, ratio = t.S0 / t.M;
   return std::pow(ratio, t.b2 - 1) * t.S0 * (t.b2 - t.eta1) * t.b1 / (t.b2 - 1) / den +
-         std::pow(ratio, t.b1 - 1) * t.S0 * (t.eta1 - t.b1) * t.b2 / (t.b1 - 1) / den +
-         t.M / t.sr - t.S0 / t.sd;
+         std::pow(ratio, t.b1 - 1) * t.S0 * (t.eta1 - t.b1) * t.b2 / (t.b1 - 1) / den + t.M / t.sr -
+         t.S0 / t.sd;
 }
 
 long double DLPLB::f(const long double &s) const {
@@ -188,8 +188,7 @@ long double DLPLB::f(const long double &s) const {
   if (!lookback_terms(par, s, &t)) return NAN;
   const long double den = t.sr * t.eta1 * t.D, ratio = t.S0 / t.M;
   return std::pow(ratio, t.b2 - 1) * t.b2 * (t.b2 - t.eta1) * t.b1 / (t.b2 - 1) / den +
-         std::pow(ratio, t.b1 - 1) * t.b1 * (t.eta1 - t.b1) * t.b2 / (t.b1 - 1) / den -
-         1 / t.sd;
+         std::pow(ratio, t.b1 - 1) * t.b1 * (t.eta1 - t.b1) * t.b2 / (t.b1 - 1) / den - 1 / t.sd;
 }
 
 long double LCLB::f(const long double &s) const {
@@ -197,8 +196,8 @@ long double LCLB::f(const long double &s) const {
   if (!lookback_terms(par, s, &t)) return NAN;
   const long double den = t.eta1 * t.sr * t.D, ratio = t.M / t.S0;
   return std::pow(ratio, t.b2 + 1) * t.S0 * (t.b2 - t.eta1) * t.b1 / (t.b2 + 1) / den +
-         std::pow(ratio, t.b1 + 1) * t.S0 * (t.eta1 - t.b1) * t.b2 / (t.b1 + 1) / den -
-         t.M / t.sr + t.S0 / t.sd;
+         std::pow(ratio, t.b1 + 1) * t.S0 * (t.eta1 - t.b1) * t.b2 / (t.b1 + 1) / den - t.M / t.sr +
+         t.S0 / t.sd;
 }
 
 long double DLCLB::f(const long double &s) const {
@@ -206,8 +205,7 @@ long double DLCLB::f(const long double &s) const {
   if (!lookback_terms(par, s, &t)) return NAN;
   const long double den = t.sr * t.eta1 * t.D, ratio = t.M / t.S0;
   return -std::pow(ratio, t.b1 + 1) * t.b1 * (t.eta1 - t.b1) * t.b2 / (t.b1 + 1) / den -
-         std::pow(ratio, t.b2 + 1) * t.b2 * (t.b2 - t.eta1) * t.b1 / (t.b2 + 1) / den +
-         1 / t.sd;
+         std::pow(ratio, t.b2 + 1) * t.b2 * (t.b2 - t.eta1) * t.b1 / (t.b2 + 1) / den + 1 / t.sd;
 }
 
 long double psiM(const long double *par, const long double &t, int *status) {

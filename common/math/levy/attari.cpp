@@ -117,8 +117,8 @@ double AttariEvaluation_derivative_Obj01(double x, void *params) {
   return AttariEvaluation_derivative_Void01(x, params);
 }
 
-int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
-                 double S0, double T, double K, double payoff, double r, double d) {
+int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
+                 double T, double K, double payoff, double r, double d) {
   Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
   const double I = integrate(AttariEvaluation_Void, &p, 0.0, 100.0);
   const double J = integrate(AttariEvaluation_derivative_void, &p, 0.0, 100.0);

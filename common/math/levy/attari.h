@@ -19,8 +19,8 @@ struct Attari_func {
 Attari_func *Attari_func_create(void *model, Levy_ln_cf_fn ln_cf, double T, double k);
 
 // payoff 1 means call, any other value put. Each returns 0.
-int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
-                 double S0, double T, double K, double payoff, double r, double d);
+int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
+                 double T, double K, double payoff, double r, double d);
 int AttariMethod_on01(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
                       double S0, double T, double K, double payoff, double r, double d);
 int AttariMethod_on01_price(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double S0,

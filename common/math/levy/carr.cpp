@@ -74,9 +74,9 @@ int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delt
   return 0;
 }
 
-int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out,
-                           double *delta_out, double S0, double T, double K, double payoff,
-                           double r, double d, double sigma) {
+int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
+                           double S0, double T, double K, double payoff, double r, double d,
+                           double sigma) {
   const double kp = std::log(K / (S0 * std::exp(-d * T)));
   const double ph = r * T - kp;
   const double eta = M_PI / 10.24;
@@ -142,7 +142,8 @@ int CarrMethod_VectStrike(KovaVect *strikes_out, KovaVect *prices_out, void *mod
     const double Km = S0 * std::exp(km + fwd);
     double c_bs, delta_bs;
     kova_cf_call_bs(S0, Km, T, r, d, sigma, &c_bs, &delta_bs);
-    double price = c_bs + (2.0 * S0 / (3.0 * lambda)) * std::exp(-kAlpha * km - d * T) * x->array[m].r;
+    double price =
+        c_bs + (2.0 * S0 / (3.0 * lambda)) * std::exp(-kAlpha * km - d * T) * x->array[m].r;
     if (payoff == 2) price = price - S0 * std::exp(-d * T) + Km * std::exp(-r * T);
     strikes_out->array[m] = Km;
     prices_out->array[m] = price;
@@ -168,8 +169,9 @@ int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void 
   if (!std::isfinite(b)) return refuse(too_small, "carr", COMPUTATION_FAILED);
   KovaVect *G = kova_vect_new();
   KovaVect *P = kova_vect_new();
-  int status = CarrMethod_VectStrike(G, P, model, Levy_diffusion_ln_characteristic_function_with_cast,
-                                     S0, T, b, payoff, r, d, sigma);
+  int status =
+      CarrMethod_VectStrike(G, P, model, Levy_diffusion_ln_characteristic_function_with_cast, S0, T,
+                            b, payoff, r, d, sigma);
   if (status == 0) {
     const int last = G->size - 1;
     int i = 0, i_prev = 0;
@@ -207,15 +209,15 @@ int CarrMethod_Vanilla_option(option_eqd *option, Levy_process *process, double 
     return refuse(" Carr method works only for european option !", "carr",
                   OPTION_IRRELEVANT_TO_THIS_METHOD);
   return CarrMethod(process, Levy_process_ln_characteristic_function_with_cast, &option->price,
-                    &option->delta, option->spot, option->maturity, option->strike,
-                    option->payoff, option->rate, option->dividend, sigma);
+                    &option->delta, option->spot, option->maturity, option->strike, option->payoff,
+                    option->rate, option->dividend, sigma);
 }
 
 int CarrMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, double sigma) {
   if (option->product != 1)
     return refuse(" Carr method works only for european option !", "carr",
                   OPTION_IRRELEVANT_TO_THIS_METHOD);
-  return CarrMethod(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
-                    &option->price, &option->delta, option->spot, option->maturity,
-                    option->strike, option->payoff, option->rate, option->dividend, sigma);
+  return CarrMethod(diffusion, Levy_diffusion_ln_characteristic_function_with_cast, &option->price,
+                    &option->delta, option->spot, option->maturity, option->strike, option->payoff,
+                    option->rate, option->dividend, sigma);
 }

@@ -21,9 +21,9 @@ dcomplex ln_phi_BS(dcomplex u, double t, double sigma);
 int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
                double T, double K, double payoff, double r, double d, double sigma);
 // One strike, no damping, symmetric grid of 2048 frequencies. Returns 0.
-int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out,
-                           double *delta_out, double S0, double T, double K, double payoff,
-                           double r, double d, double sigma);
+int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
+                           double S0, double T, double K, double payoff, double r, double d,
+                           double sigma);
 // Strike grid of 8192 points by one inverse FFT; b is the half-width of the
 // log-strike range around the forward. strikes_out and prices_out are
 // resized to 8192. Returns 0, or MEMORY_ALLOCATION_FAILURE.

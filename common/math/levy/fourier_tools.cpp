@@ -85,7 +85,8 @@ double qromb(const fourier_integrand *f, void *params, double a, double b) {
     s[j] = trapzd(f, params, j + 1, a, b, j > 0 ? s[j - 1] : 0.0);
     if (j >= kPoints - 1) {
       double ss, dss;
-      if (fourier_tools::polint(&h[j - kPoints + 1], &s[j - kPoints + 1], kPoints, 0.0, &ss, &dss) != 0)
+      if (fourier_tools::polint(&h[j - kPoints + 1], &s[j - kPoints + 1], kPoints, 0.0, &ss,
+                                &dss) != 0)
         return NAN;
       if (std::fabs(dss) <= 1e-8 * std::fabs(ss)) return ss;
       if (!std::isfinite(ss)) break;

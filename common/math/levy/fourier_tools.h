@@ -30,8 +30,8 @@ struct fourier_integrand {
 double trapzd(const fourier_integrand *f, void *params, int level, double a, double b,
               double previous);
 // Romberg integral of f over [a, b] (relative tolerance 1e-8, at most 20
-// refinements). Without convergence (or on a non-finite estimate) it writes "Too many steps in routine
-// qromb" to the standard error stream and returns NaN.
+// refinements). Without convergence (or on a non-finite estimate) it writes "Too many steps in
+// routine qromb" to the standard error stream and returns NaN.
 double qromb(const fourier_integrand *f, void *params, double a, double b);
 
 // Neville's tableau over zero-based arrays. The global name polint belongs to

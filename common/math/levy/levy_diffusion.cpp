@@ -147,9 +147,9 @@ Heston_diffusion *Heston_diffusion_create(std::int64_t *status, double eta, doub
   return p;
 }
 
-Bates_diffusion *Bates_diffusion_create(std::int64_t *status, double eta, double kappa,
-                                        double rho, double theta, double sigma_0, double mu_J,
-                                        double sigma_J, double lambda_J) {
+Bates_diffusion *Bates_diffusion_create(std::int64_t *status, double eta, double kappa, double rho,
+                                        double theta, double sigma_0, double mu_J, double sigma_J,
+                                        double lambda_J) {
   *status = 0;
   Bates_diffusion *p = alloc_record<Bates_diffusion>();
   p->eta = eta;
@@ -182,9 +182,10 @@ BNS_diffusion *BNS_diffusion_create(std::int64_t *status, double lambda, double 
 namespace {
 DPS_diffusion *dps_from_stored(const double v[15]) {
   DPS_diffusion *p = alloc_record<DPS_diffusion>();
-  double *f[15] = {&p->eta,  &p->kappa,    &p->rho,           &p->theta,    &p->sigma,
-                   &p->mu_y, &p->half_sigma_y2, &p->lambda_y, &p->mu_v,     &p->lambda_v,
-                   &p->half_sigma_cy2, &p->mu_cy, &p->mu_cv, &p->lambda_c, &p->rho_j};
+  double *f[15] = {
+      &p->eta,           &p->kappa,    &p->rho,  &p->theta,    &p->sigma,          &p->mu_y,
+      &p->half_sigma_y2, &p->lambda_y, &p->mu_v, &p->lambda_v, &p->half_sigma_cy2, &p->mu_cy,
+      &p->mu_cv,         &p->lambda_c, &p->rho_j};
   for (int i = 0; i < 15; ++i) *f[i] = v[i];
   p->nb_parameters = 15;
   DPS_diffusion_update(p);
@@ -195,13 +196,23 @@ DPS_diffusion *dps_from_stored(const double v[15]) {
 DPS_diffusion *DPS_diffusion_create(std::int64_t *status, double eta, double kappa, double rho,
                                     double theta, double sigma, double mu_y, double sigma_y,
                                     double lambda_y, double mu_v, double lambda_v, double mu_cy,
-                                    double sigma_cy, double mu_cv, double lambda_c,
-                                    double rho_j) {
+                                    double sigma_cy, double mu_cv, double lambda_c, double rho_j) {
   *status = 0;
-  const double v[15] = {eta,      kappa,    rho,  theta,
-                        sigma,    mu_y,     0.5 * sigma_y * sigma_y,
-                        lambda_y, mu_v,     lambda_v,
-                        0.5 * sigma_cy * sigma_cy, mu_cy, mu_cv, lambda_c, rho_j};
+  const double v[15] = {eta,
+                        kappa,
+                        rho,
+                        theta,
+                        sigma,
+                        mu_y,
+                        0.5 * sigma_y * sigma_y,
+                        lambda_y,
+                        mu_v,
+                        lambda_v,
+                        0.5 * sigma_cy * sigma_cy,
+                        mu_cy,
+                        mu_cv,
+                        lambda_c,
+                        rho_j};
   return dps_from_stored(v);
 }
 
@@ -277,29 +288,33 @@ GammaOU_diffusion *GammaOU_VG_diffusion_create_from_vect(const KovaVect *v) {
 // ---- listings -------------------------------------------------------------
 
 void Heston_diffusion_list(const Heston_diffusion *p) {
-  std::printf(" Eta= %7.4f \n kappa = %7.4f \n rho = %7.4f \n theta =  %7.4f \n sigma_0 =  %7.4f \n ",
-              p->eta, p->kappa, p->rho, p->theta, p->sigma_0);
+  std::printf(
+      " Eta= %7.4f \n kappa = %7.4f \n rho = %7.4f \n theta =  %7.4f \n sigma_0 =  %7.4f \n ",
+      p->eta, p->kappa, p->rho, p->theta, p->sigma_0);
 }
 
 void Bates_diffusion_list(const Bates_diffusion *p) {
-  std::printf(" Eta= %7.4f \n kappa = %7.4f \n rho = %7.4f \n theta =  %7.4f \n sigma_0 =  %7.4f \n"
-              " , mu_J = %7.4f \n , Sigma_J= %7.4f \n , Lambda_J = %7.4f\n",
-              p->eta, p->kappa, p->rho, p->theta, p->sigma_0, p->mu_J, p->sigma_J, p->lambda_J);
+  std::printf(
+      " Eta= %7.4f \n kappa = %7.4f \n rho = %7.4f \n theta =  %7.4f \n sigma_0 =  %7.4f \n"
+      " , mu_J = %7.4f \n , Sigma_J= %7.4f \n , Lambda_J = %7.4f\n",
+      p->eta, p->kappa, p->rho, p->theta, p->sigma_0, p->mu_J, p->sigma_J, p->lambda_J);
 }
 
 void BNS_diffusion_list(const BNS_diffusion *p) {
-  std::printf(" Lambda= %7.4f \n Rho = %7.4f \n Beta = %7.4f \n Alpha =  %7.4f \n sigma_0 =  %7.4f \n ",
-              p->lambda, p->rho, p->beta, p->alpha, p->sigma_0);
+  std::printf(
+      " Lambda= %7.4f \n Rho = %7.4f \n Beta = %7.4f \n Alpha =  %7.4f \n sigma_0 =  %7.4f \n ",
+      p->lambda, p->rho, p->beta, p->alpha, p->sigma_0);
 }
 
 void DPS_diffusion_list(const DPS_diffusion *p) {
-  std::printf("Eta   = %7.4f \n Kappa = %7.4f \n Rho = %7.4f \n Theta = %7.4f \n Sigma = %7.4f \n"
-              " mu_y = %7.4f \n Sigma_y = %7.4f \n Lambda_y = %7.4f \n mu_v = %7.4f \n"
-              " Lambda_v = %7.4f \n mu_cy = %7.4f \n Sigma_cy = %7.4f \n  mu_cv = %7.4f \n"
-              " Lambda_c = %7.4f \n rho_j = %7.4f \n",
-              p->eta, p->kappa, p->rho, p->theta, p->sigma, p->mu_y,
-              std::sqrt(2.0 * p->half_sigma_y2), p->lambda_y, p->mu_v, p->lambda_v, p->mu_cy,
-              std::sqrt(2.0 * p->half_sigma_cy2), p->mu_cv, p->lambda_c, p->rho_j);
+  std::printf(
+      "Eta   = %7.4f \n Kappa = %7.4f \n Rho = %7.4f \n Theta = %7.4f \n Sigma = %7.4f \n"
+      " mu_y = %7.4f \n Sigma_y = %7.4f \n Lambda_y = %7.4f \n mu_v = %7.4f \n"
+      " Lambda_v = %7.4f \n mu_cy = %7.4f \n Sigma_cy = %7.4f \n  mu_cv = %7.4f \n"
+      " Lambda_c = %7.4f \n rho_j = %7.4f \n",
+      p->eta, p->kappa, p->rho, p->theta, p->sigma, p->mu_y, std::sqrt(2.0 * p->half_sigma_y2),
+      p->lambda_y, p->mu_v, p->lambda_v, p->mu_cy, std::sqrt(2.0 * p->half_sigma_cy2), p->mu_cv,
+      p->lambda_c, p->rho_j);
 }
 
 void CIR_diffusion_list(const CIR_diffusion *p) {
@@ -340,8 +355,8 @@ dcomplex Bates_diffusion_ln_characteristic_function(void *p, dcomplex u, double 
       static_cast<const Bates_diffusion *>(p), u, t);
 }
 
-dcomplex Bates_diffusion_characteristic_exponent_without_cast(const Bates_diffusion *p,
-                                                              dcomplex uu, double t) {
+dcomplex Bates_diffusion_characteristic_exponent_without_cast(const Bates_diffusion *p, dcomplex uu,
+                                                              double t) {
   const cx u = from(uu);
   const cx J = std::exp(I * p->mu_J * u - p->half_sigma_J2 * u * u) - 1.0;
   return to(heston_psi(core(p), u, t) - p->lambda_J * J + I * p->m_J * u);
@@ -354,8 +369,8 @@ dcomplex Bates_diffusion_characteristic_exponent(void *p, dcomplex u, double t) 
 
 // ---- BNS ------------------------------------------------------------------
 
-dcomplex BNS_diffusion_ln_characteristic_function_without_cast(const BNS_diffusion *p,
-                                                               dcomplex uu, double t) {
+dcomplex BNS_diffusion_ln_characteristic_function_without_cast(const BNS_diffusion *p, dcomplex uu,
+                                                               double t) {
   const cx u = from(uu);
   const cx A = u * (u + I);
   const cx J = -p->inv_lambda * A * 0.5;
@@ -390,8 +405,8 @@ dcomplex BNS_diffusion_characteristic_exponent(void *p, dcomplex u, double t) {
 
 // ---- DPS ------------------------------------------------------------------
 
-dcomplex DPS_diffusion_ln_characteristic_function_without_cast(const DPS_diffusion *p,
-                                                               dcomplex uu, double t) {
+dcomplex DPS_diffusion_ln_characteristic_function_without_cast(const DPS_diffusion *p, dcomplex uu,
+                                                               double t) {
   const cx u = from(uu);
   const cx A = u * (u + I);
   const cx b = -p->kappa + I * p->rho * p->theta * u;
@@ -405,10 +420,9 @@ dcomplex DPS_diffusion_ln_characteristic_function_without_cast(const DPS_diffusi
   const cx Q = p->lambda_v * (function_jump_variance(p->mu_v, A, b, d, p->theta2, X, t) - t);
   const cx C = 1.0 - I * p->rho_j * p->mu_cv * u;
   const cx R =
-      p->lambda_c *
-      (function_jump_variance(p->mu_cv, A, b * C, d * C, C * C * p->theta2, X, t) *
-           std::exp(I * p->mu_cy * u - p->half_sigma_cy2 * u * u) -
-       t);
+      p->lambda_c * (function_jump_variance(p->mu_cv, A, b * C, d * C, C * C * p->theta2, X, t) *
+                         std::exp(I * p->mu_cy * u - p->half_sigma_cy2 * u * u) -
+                     t);
   return to(H + P + Q + R - I * t * p->m * u);
 }
 
@@ -431,8 +445,8 @@ dcomplex DPS_diffusion_characteristic_exponent(void *p, dcomplex u, double t) {
 // With e = exp(-gamma t) (Re gamma >= 0, so |e| <= 1), ch = (1 + e) e^(gamma t/2)/2
 // and sh = (1 - e) e^(gamma t/2)/2; the common factor cancels in every ratio.
 
-dcomplex CIR_diffusion_ln_characteristic_function_no_time_levy(const CIR_diffusion *p,
-                                                               dcomplex vv, double t) {
+dcomplex CIR_diffusion_ln_characteristic_function_no_time_levy(const CIR_diffusion *p, dcomplex vv,
+                                                               double t) {
   const cx v = from(vv);
   const cx iv = I * v;
   const cx gamma = std::sqrt(p->kappa2 - 2.0 * p->lambda2 * iv);
@@ -450,7 +464,8 @@ dcomplex CIR_diffusion_characteristic_exponent_no_time_levy(const CIR_diffusion 
   const cx iv = I * v;
   const cx gamma = std::sqrt(p->kappa2 - 2.0 * p->lambda2 * iv);
   const cx e = std::exp(-gamma * t);
-  const cx den = p->kappa * (1.0 - e) + gamma * (1.0 + e);  // 2 (kappa sh + gamma ch) e^(-gamma t/2)
+  const cx den =
+      p->kappa * (1.0 - e) + gamma * (1.0 + e);  // 2 (kappa sh + gamma ch) e^(-gamma t/2)
   const cx T1 = -2.0 * p->y_0 * iv * (0.5 * gamma * gamma) * 4.0 * e / (den * den);
   const cx T2 = p->eta_kappa2_over_lambda2 * (gamma / p->kappa - p->kappa / gamma) * (1.0 - e) /
                 ((1.0 + e) + p->kappa * (1.0 - e) / gamma);
@@ -479,8 +494,7 @@ dcomplex CIR_diffusion_characteristic_exponent_without_cast(CIR_diffusion *p, dc
   CIR_diffusion_update_time(p, t);
   const cx u = from(uu);
   const cx v = I * from(p->levy_exponent(p->levy_params, uu));
-  return to(from(CIR_diffusion_characteristic_exponent_no_time_levy(p, to(v), t)) -
-            I * u * p->c_2);
+  return to(from(CIR_diffusion_characteristic_exponent_no_time_levy(p, to(v), t)) - I * u * p->c_2);
 }
 
 dcomplex CIR_diffusion_ln_characteristic_function(void *p, dcomplex u, double t) {
@@ -618,8 +632,7 @@ void Levy_diffusion_free(Levy_diffusion **d) {
   *d = nullptr;
 }
 
-dcomplex Levy_diffusion_ln_characteristic_function(const Levy_diffusion *d, dcomplex u,
-                                                   double t) {
+dcomplex Levy_diffusion_ln_characteristic_function(const Levy_diffusion *d, dcomplex u, double t) {
   return d->ln_characteristic_function(d->params, u, t);
 }
 

@@ -63,7 +63,8 @@ struct CIR_diffusion {
 struct GammaOU_diffusion {
   double lambda, alpha, beta, y_0;
   double lambda_alpha, lambda_beta;
-  double y0_D, y0_E, D, beta_E;  // y_0 D, y_0 e^(-lambda t), D = (1 - e^(-lambda t))/lambda, beta e^(-lambda t)
+  double y0_D, y0_E, D,
+      beta_E;  // y_0 D, y_0 e^(-lambda t), D = (1 - e^(-lambda t))/lambda, beta e^(-lambda t)
   double time, c_1, c_2;
   int nb_parameters;
   void *levy_params;
@@ -73,9 +74,9 @@ struct GammaOU_diffusion {
 // Creators; status (a 64-bit error flag) is set to 0.
 Heston_diffusion *Heston_diffusion_create(std::int64_t *status, double eta, double kappa,
                                           double rho, double theta, double sigma_0);
-Bates_diffusion *Bates_diffusion_create(std::int64_t *status, double eta, double kappa,
-                                        double rho, double theta, double sigma_0, double mu_J,
-                                        double sigma_J, double lambda_J);
+Bates_diffusion *Bates_diffusion_create(std::int64_t *status, double eta, double kappa, double rho,
+                                        double theta, double sigma_0, double mu_J, double sigma_J,
+                                        double lambda_J);
 BNS_diffusion *BNS_diffusion_create(std::int64_t *status, double lambda, double rho, double beta,
                                     double alpha, double sigma_0);
 DPS_diffusion *DPS_diffusion_create(std::int64_t *status, double eta, double kappa, double rho,
@@ -132,8 +133,8 @@ dcomplex DPS_diffusion_ln_characteristic_function_without_cast(const DPS_diffusi
                                                                double t);
 dcomplex CIR_diffusion_ln_characteristic_function_without_cast(CIR_diffusion *p, dcomplex u,
                                                                double t);
-dcomplex GammaOU_diffusion_ln_characteristic_function_without_cast(GammaOU_diffusion *p,
-                                                                   dcomplex u, double t);
+dcomplex GammaOU_diffusion_ln_characteristic_function_without_cast(GammaOU_diffusion *p, dcomplex u,
+                                                                   double t);
 
 // psi(u, t). DPS gives 0; BNS has none (message on the standard error stream
 // and NaN).
@@ -143,14 +144,13 @@ dcomplex BNS_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
 dcomplex DPS_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
 dcomplex CIR_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
 dcomplex GammaOU_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
-dcomplex Bates_diffusion_characteristic_exponent_without_cast(const Bates_diffusion *p,
-                                                              dcomplex u, double t);
+dcomplex Bates_diffusion_characteristic_exponent_without_cast(const Bates_diffusion *p, dcomplex u,
+                                                              double t);
 dcomplex BNS_diffusion_characteristic_exponent_without_cast(const BNS_diffusion *p, dcomplex u,
                                                             double t);
 dcomplex DPS_diffusion_characteristic_exponent_without_cast(const DPS_diffusion *p, dcomplex u,
                                                             double t);
-dcomplex CIR_diffusion_characteristic_exponent_without_cast(CIR_diffusion *p, dcomplex u,
-                                                            double t);
+dcomplex CIR_diffusion_characteristic_exponent_without_cast(CIR_diffusion *p, dcomplex u, double t);
 dcomplex GammaOU_diffusion_characteristic_exponent_without_cast(GammaOU_diffusion *p, dcomplex u,
                                                                 double t);
 

@@ -106,7 +106,9 @@ void z_distribution_process_update(z_distribution_process *p) {
   p->m = 2.0 * p->d * (ln_beta(p->b1 + s, p->b2 - s) - lb);
 }
 
-void Merton_process_update_cast(void *p) { Merton_process_update(static_cast<Merton_process *>(p)); }
+void Merton_process_update_cast(void *p) {
+  Merton_process_update(static_cast<Merton_process *>(p));
+}
 void CGMY_process_update_cast(void *p) { CGMY_process_update(static_cast<CGMY_process *>(p)); }
 void Temperedstable_process_update_cast(void *p) {
   Temperedstable_process_update(static_cast<Temperedstable_process *>(p));
@@ -283,8 +285,7 @@ dcomplex BS_process_characteristic_exponent_without_cast(const BS_process *p, dc
   return to(0.5 * p->sigma2 * u * u - I * (p->r - 0.5 * p->sigma2) * u + p->r);
 }
 
-dcomplex Merton_process_characteristic_exponent_without_cast(const Merton_process *p,
-                                                             dcomplex uu) {
+dcomplex Merton_process_characteristic_exponent_without_cast(const Merton_process *p, dcomplex uu) {
   const cx u = from(uu);
   const cx jump = std::exp(I * p->mu_J * u - p->half_sigma_J2 * u * u) - 1.0;
   return to(0.5 * p->sigma2 * u * (u + I) - I * p->r * u - p->lambda * jump + I * p->m * u + p->r);
@@ -300,10 +301,10 @@ dcomplex CGMY_process_characteristic_exponent_without_cast(const CGMY_process *p
 dcomplex Temperedstable_process_characteristic_exponent_without_cast(
     const Temperedstable_process *p, dcomplex uu) {
   const cx u = from(uu);
-  const cx sp = levy_cx::pow_real(p->lambda_p - I * u, p->alpha_p) - p->lambda_p_pow -
-                I * p->m_p * u;
-  const cx sm = levy_cx::pow_real(p->lambda_m + I * u, p->alpha_m) - p->lambda_m_pow -
-                I * p->m_m * u;
+  const cx sp =
+      levy_cx::pow_real(p->lambda_p - I * u, p->alpha_p) - p->lambda_p_pow - I * p->m_p * u;
+  const cx sm =
+      levy_cx::pow_real(p->lambda_m + I * u, p->alpha_m) - p->lambda_m_pow - I * p->m_m * u;
   return to(-p->cp_gamma * sp - p->cm_gamma * sm);
 }
 
@@ -358,8 +359,7 @@ dcomplex NIG_process_characteristic_exponent(void *p, dcomplex u) {
   return NIG_process_characteristic_exponent_without_cast(static_cast<NIG_process *>(p), u);
 }
 dcomplex Meixner_process_characteristic_exponent(void *p, dcomplex u) {
-  return Meixner_process_characteristic_exponent_without_cast(static_cast<Meixner_process *>(p),
-                                                              u);
+  return Meixner_process_characteristic_exponent_without_cast(static_cast<Meixner_process *>(p), u);
 }
 dcomplex z_distribution_process_characteristic_exponent(void *p, dcomplex u) {
   return z_distribution_process_characteristic_exponent_without_cast(
@@ -369,8 +369,7 @@ dcomplex z_distribution_process_characteristic_exponent(void *p, dcomplex u) {
 // ---- generic operations ---------------------------------------------------
 
 Levy_process *Levy_process_create(void *params, int nb_parameters,
-                                  Levy_exponent_fn characteristic_exponent,
-                                  Levy_update_fn update) {
+                                  Levy_exponent_fn characteristic_exponent, Levy_update_fn update) {
   Levy_process *p = alloc_record<Levy_process>();
   p->type = 0;
   p->params = params;
@@ -497,9 +496,8 @@ void Levy_process_print_parameter(const Levy_process *p) {
 // ---- complex Gamma derivative and Beta ------------------------------------
 
 dcomplex Clgamma_log(dcomplex zz) {
-  static const double cof[6] = {76.18009172947146,     -86.50532032941678,
-                                24.01409824083091,     -1.231739572450155,
-                                0.001208650973866179, -5.395239384953e-06};
+  static const double cof[6] = {76.18009172947146,  -86.50532032941678,   24.01409824083091,
+                                -1.231739572450155, 0.001208650973866179, -5.395239384953e-06};
   if (zz.r < 0) kova_error_fatal("Error in Clngamma_log !", "Real part are not positive, CGMY ");
   const cx z = from(zz);
   const cx tmp = z + 5.5;

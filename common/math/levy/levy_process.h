@@ -141,8 +141,7 @@ dcomplex Temperedstable_process_characteristic_exponent_without_cast(
     const Temperedstable_process *p, dcomplex u);
 dcomplex VG_process_characteristic_exponent_without_cast(const VG_process *p, dcomplex u);
 dcomplex NIG_process_characteristic_exponent_without_cast(const NIG_process *p, dcomplex u);
-dcomplex Meixner_process_characteristic_exponent_without_cast(const Meixner_process *p,
-                                                              dcomplex u);
+dcomplex Meixner_process_characteristic_exponent_without_cast(const Meixner_process *p, dcomplex u);
 dcomplex z_distribution_process_characteristic_exponent_without_cast(
     const z_distribution_process *p, dcomplex u);
 
@@ -152,8 +151,7 @@ void VG_process_kill_drift(VG_process *p);
 
 // Generic operations.
 Levy_process *Levy_process_create(void *params, int nb_parameters,
-                                  Levy_exponent_fn characteristic_exponent,
-                                  Levy_update_fn update);
+                                  Levy_exponent_fn characteristic_exponent, Levy_update_fn update);
 // A record of kind type (1..8) owning a parameter record built from the first
 // 2, 5, 4, 6, 3, 3, 3 or 4 values; null for another code.
 Levy_process *Levy_process_create_from_vect(int type, const double *values);

@@ -121,8 +121,8 @@ double option_eqd_init_cond(const option_eqd *o, double x) {
 }
 
 double option_eqd_bound_cond(const option_eqd *o, double x, double t) {
-  return bound_cond(o->payoff, o->product, x, o->spot, o->strike, o->rebate, o->barrier, t,
-                    o->rate, o->dividend);
+  return bound_cond(o->payoff, o->product, x, o->spot, o->strike, o->rebate, o->barrier, t, o->rate,
+                    o->dividend);
 }
 
 double Double_Primitive_Call_Put(double, double, double y) {
@@ -130,8 +130,9 @@ double Double_Primitive_Call_Put(double, double, double y) {
 }
 
 double Compute_Projection_U0(double c, double, double x, double h) {
-  return (c / h) * (Double_Primitive_Call_Put(0, 0, x - h) + Double_Primitive_Call_Put(0, 0, x + h) -
-                    2.0 * Double_Primitive_Call_Put(0, 0, x));
+  return (c / h) *
+         (Double_Primitive_Call_Put(0, 0, x - h) + Double_Primitive_Call_Put(0, 0, x + h) -
+          2.0 * Double_Primitive_Call_Put(0, 0, x));
 }
 
 void implied_volatility_iterate(double *x, double *a, double *b, double k, double, double c) {

@@ -33,13 +33,16 @@ double E1(double x) { return expint(1, x); }
 double tempered_integral(double alpha, double beta, double lo, double hi) {
   if (alpha == 0.0) return E1(beta * lo) - E1(beta * hi);
   if (alpha == 1.0)
-    return std::exp(-beta * lo) / lo - std::exp(-beta * hi) / hi - beta * (E1(beta * lo) - E1(beta * hi));
-  const double tlo = std::pow(lo, -alpha) * std::exp(-beta * lo) * (1.0 + beta * lo / (1.0 - alpha));
-  const double thi = std::pow(hi, -alpha) * std::exp(-beta * hi) * (1.0 + beta * hi / (1.0 - alpha));
+    return std::exp(-beta * lo) / lo - std::exp(-beta * hi) / hi -
+           beta * (E1(beta * lo) - E1(beta * hi));
+  const double tlo =
+      std::pow(lo, -alpha) * std::exp(-beta * lo) * (1.0 + beta * lo / (1.0 - alpha));
+  const double thi =
+      std::pow(hi, -alpha) * std::exp(-beta * hi) * (1.0 + beta * hi / (1.0 - alpha));
   const double g = kova_tgamma(2.0 - alpha);
-  return (tlo - thi) / alpha -
-         std::pow(beta, alpha) * g * (gammq(2.0 - alpha, beta * lo) - gammq(2.0 - alpha, beta * hi)) /
-             (alpha * (1.0 - alpha));
+  return (tlo - thi) / alpha - std::pow(beta, alpha) * g *
+                                   (gammq(2.0 - alpha, beta * lo) - gammq(2.0 - alpha, beta * hi)) /
+                                   (alpha * (1.0 - alpha));
 }
 
 // exp(alpha log z), principal logarithm.
@@ -142,8 +145,14 @@ VG_measure::VG_measure(double theta_, double sigma_, double kappa_, double dx_)
   omega = std::log(1.0 - (s2 / 2.0 + theta) * kappa) / kappa;
   eps = 0.0;
   const double etap = decay - tilt, etam = decay + tilt;
-  if (!(etap > 1.0)) { refuse("Error: etap <= 1!"); return; }
-  if (!(dx > 0.0)) { refuse("dx <= 0"); return; }
+  if (!(etap > 1.0)) {
+    refuse("Error: etap <= 1!");
+    return;
+  }
+  if (!(dx > 0.0)) {
+    refuse("dx <= 0");
+    return;
+  }
   eps = (std::ceil(0.85 / std::sqrt(dx) - 0.5) + 0.5) * dx;
   if (!set_range(std::floor(-LOG_1E5 / etam / dx), std::ceil(LOG_1E5 / etap / dx))) return;
   if ((kmin - 0.5) * dx >= -eps) kmin = static_cast<int>(std::lround(-eps / dx - 0.5));
@@ -186,7 +195,8 @@ dcomplex VG_measure::cf(double t, const dcomplex &u) const {
   const dcomplex iu = iu_times(u);
   const dcomplex u2 = Cmul(u, u);
   // 1 - i theta kappa u + sigma^2 kappa u^2/2
-  const dcomplex arg = Cadd(RCsub(1.0, RCmul(theta * kappa, iu)), RCmul(sigma * sigma * kappa / 2.0, u2));
+  const dcomplex arg =
+      Cadd(RCsub(1.0, RCmul(theta * kappa, iu)), RCmul(sigma * sigma * kappa / 2.0, u2));
   const dcomplex e = Csub(RCmul(omega, iu), RCmul(1.0 / kappa, Clog(arg)));
   return Cexp(RCmul(t, e));
 }
@@ -204,12 +214,20 @@ NIG_measure::NIG_measure(double theta_, double sigma_, double kappa_, double dx_
   eps = 0.0;
   // The parameters are otherwise unchecked; these guards keep a meaningless
   // measure from being tabulated (a zero step, an undefined density).
-  if (!(dx > 0.0)) { refuse("dx <= 0"); return; }
-  if (!finite_all({tilt, decay, scale, omega}) || !(sigma > 0.0) || !(kappa > 0.0) || !(decay > std::fabs(tilt)))
-    { refuse("non-finite normal inverse Gaussian measure: check sigma > 0 and kappa > 0"); return; }
+  if (!(dx > 0.0)) {
+    refuse("dx <= 0");
+    return;
+  }
+  if (!finite_all({tilt, decay, scale, omega}) || !(sigma > 0.0) || !(kappa > 0.0) ||
+      !(decay > std::fabs(tilt))) {
+    refuse("non-finite normal inverse Gaussian measure: check sigma > 0 and kappa > 0");
+    return;
+  }
   const long m = static_cast<long>(std::ceil(1.0 / std::sqrt(dx) + 0.5));
   eps = (m - 0.5) * dx;
-  if (!set_range(std::floor(-LOG_1E5 / (tilt + decay) / dx), std::ceil(LOG_1E5 / (decay - tilt) / dx))) return;
+  if (!set_range(std::floor(-LOG_1E5 / (tilt + decay) / dx),
+                 std::ceil(LOG_1E5 / (decay - tilt) / dx)))
+    return;
   if ((kmin - 0.5) * dx >= -eps) kmin = static_cast<int>(std::lround(-eps / dx - 0.5));
   if (eps >= (kmax + 0.5) * dx) kmax = static_cast<int>(std::lround(eps / dx + 0.5));
   alloc_weights();
@@ -265,7 +283,8 @@ dcomplex NIG_measure::cf(double t, const dcomplex &u) const {
   const dcomplex iu = iu_times(u);
   const dcomplex u2 = Cmul(u, u);
   // 1 + sigma^2 kappa u^2 - 2 i theta kappa u
-  const dcomplex arg = Csub(RCadd(1.0, RCmul(sigma * sigma * kappa, u2)), RCmul(2.0 * theta * kappa, iu));
+  const dcomplex arg =
+      Csub(RCadd(1.0, RCmul(sigma * sigma * kappa, u2)), RCmul(2.0 * theta * kappa, iu));
   const dcomplex e = Cadd(RCmul(omega, iu), RCmul(1.0 / kappa, RCsub(1.0, Csqrt(arg))));
   return Cexp(RCmul(t, e));
 }
@@ -275,7 +294,9 @@ dcomplex NIG_measure::cf(double t, const dcomplex &u) const {
 namespace {
 
 // Exponent of the small-jump size dx^e(alpha).
-double ts_exponent(double alpha) { return alpha <= 1.0 ? 1.0 / (3.0 - alpha) - 1.0 : 1.0 / (alpha + 1.0) - 1.0; }
+double ts_exponent(double alpha) {
+  return alpha <= 1.0 ? 1.0 / (3.0 - alpha) - 1.0 : 1.0 / (alpha + 1.0) - 1.0;
+}
 
 // One side of the tempered-stable exponent: sgn = +1 for the positive
 // jumps (argument 1 - i u/lambda), -1 for the negative ones (1 + i u/lambda).
@@ -288,17 +309,44 @@ dcomplex ts_side(double alpha, double lambda, double c, double sgn, const dcompl
 
 }  // namespace
 
-TS_measure::TS_measure(double alphap_, double alpham_, double lambdap_, double lambdam_, double cp_, double cm_,
-                       double dx_)
-    : dx(dx_), alphap(alphap_), alpham(alpham_), lambdap(lambdap_), lambdam(lambdam_), cp(cp_), cm(cm_) {
+TS_measure::TS_measure(double alphap_, double alpham_, double lambdap_, double lambdam_, double cp_,
+                       double cm_, double dx_)
+    : dx(dx_),
+      alphap(alphap_),
+      alpham(alpham_),
+      lambdap(lambdap_),
+      lambdam(lambdam_),
+      cp(cp_),
+      cm(cm_) {
   epsp = epsm = 0.0;
-  if (!(alphap > 0.0 && alphap < 2.0)) { refuse("invalid parameter alphap"); return; }
-  if (!(alpham > 0.0 && alpham < 2.0)) { refuse("invalid parameter alpham"); return; }
-  if (!(lambdap > 1.0)) { refuse("lambdap <= 1!"); return; }
-  if (!(lambdam > 0.0)) { refuse("lambdam <= 0!"); return; }
-  if (!(cp > 0.0)) { refuse("cp <= 0!"); return; }
-  if (!(cm > 0.0)) { refuse("cm <= 0!"); return; }
-  if (!(dx > 0.0)) { refuse("dx <= 0"); return; }
+  if (!(alphap > 0.0 && alphap < 2.0)) {
+    refuse("invalid parameter alphap");
+    return;
+  }
+  if (!(alpham > 0.0 && alpham < 2.0)) {
+    refuse("invalid parameter alpham");
+    return;
+  }
+  if (!(lambdap > 1.0)) {
+    refuse("lambdap <= 1!");
+    return;
+  }
+  if (!(lambdam > 0.0)) {
+    refuse("lambdam <= 0!");
+    return;
+  }
+  if (!(cp > 0.0)) {
+    refuse("cp <= 0!");
+    return;
+  }
+  if (!(cm > 0.0)) {
+    refuse("cm <= 0!");
+    return;
+  }
+  if (!(dx > 0.0)) {
+    refuse("dx <= 0");
+    return;
+  }
   const dcomplex one = Complex(1.0, 0.0);  // i u at u = -i
   omega = -ts_side(alphap, lambdap, cp, 1.0, one).r - ts_side(alpham, lambdam, cm, -1.0, one).r;
   epsp = (std::ceil(std::pow(dx, ts_exponent(alphap)) + 0.5) - 0.5) * dx;
@@ -311,8 +359,10 @@ TS_measure::TS_measure(double alphap_, double alpham_, double lambdap_, double l
   std::vector<double> &w = *weights;
   for (int k = kmin; k <= kmax; k++) w[k - kmin] = integrated_nu((k - 0.5) * dx, (k + 0.5) * dx);
   const double xlo = (kmin - 0.5) * dx, xhi = (kmax + 0.5) * dx;
-  diff_var = kova_tgamma(2.0 - alphap) * cp * std::pow(lambdap, alphap - 2.0) * gammp(2.0 - alphap, lambdap * epsp) +
-             kova_tgamma(2.0 - alpham) * cm * std::pow(lambdam, alpham - 2.0) * gammp(2.0 - alpham, lambdam * epsm);
+  diff_var = kova_tgamma(2.0 - alphap) * cp * std::pow(lambdap, alphap - 2.0) *
+                 gammp(2.0 - alphap, lambdap * epsp) +
+             kova_tgamma(2.0 - alpham) * cm * std::pow(lambdam, alpham - 2.0) *
+                 gammp(2.0 - alpham, lambdam * epsm);
   jump_intensity = integrated_nu(xlo, -epsm) + integrated_nu(epsp, xhi);
   jump_drift = cp * tempered_integral(alphap, lambdap - 1.0, epsp, xhi) +
                cm * tempered_integral(alpham, lambdam + 1.0, epsm, std::fabs(xlo)) - jump_intensity;
@@ -360,7 +410,10 @@ Merton_measure::Merton_measure(double mu, double delta, double lambda_, double s
   const double ej = std::exp(mu + delta * delta / 2.0);
   diff_var = s2;
   omega = -s2 / 2.0 - lambda * (ej - 1.0);
-  if (!(dx > 0.0)) { refuse("dx <= 0"); return; }
+  if (!(dx > 0.0)) {
+    refuse("dx <= 0");
+    return;
+  }
   if (!set_range(std::floor((mu - 6.0 * delta) / dx), std::ceil((mu + 6.0 * delta) / dx))) return;
   alloc_weights();
   if (status != 0) return;
@@ -369,8 +422,10 @@ Merton_measure::Merton_measure(double mu, double delta, double lambda_, double s
   const double xlo = (kmin - 0.5) * dx, xhi = (kmax + 0.5) * dx;
   jump_intensity = integrated_nu(xlo, xhi);
   if (delta > 0.0)
-    jump_drift = lambda * ej * Phi_diff((xlo - mu - delta * delta) / delta, (xhi - mu - delta * delta) / delta) -
-                 jump_intensity;
+    jump_drift =
+        lambda * ej *
+            Phi_diff((xlo - mu - delta * delta) / delta, (xhi - mu - delta * delta) / delta) -
+        jump_intensity;
   else
     jump_drift = (xlo <= mu && mu < xhi ? lambda * ej : 0.0) - jump_intensity;
   mean_rate = -s2 / 2.0 - lambda * (ej - 1.0 - mu);
@@ -404,16 +459,26 @@ dcomplex Merton_measure::cf(double t, const dcomplex &u) const {
 
 // ------------------------------------------------------------------ Kou
 
-Kou_measure::Kou_measure(double lambda_, double lambdap_, double lambdam_, double p_, double sigma, double dx_)
+Kou_measure::Kou_measure(double lambda_, double lambdap_, double lambdam_, double p_, double sigma,
+                         double dx_)
     : dx(dx_), lambda(lambda_), lambdap(lambdap_), lambdam(lambdam_), p(p_) {
   const double s2 = sigma * sigma;
   diff_var = s2;
   omega = -s2 / 2.0 - lambda * (p / (lambdap - 1.0) - (1.0 - p) / (lambdam + 1.0));
-  if (!(lambdap > 1.0)) { refuse("lambdap <= 1!"); return; }
+  if (!(lambdap > 1.0)) {
+    refuse("lambdap <= 1!");
+    return;
+  }
   // Not integrable below without a positive decay rate: the table would
   // never end.
-  if (!(lambdam > 0.0)) { refuse("lambdam <= 0!"); return; }
-  if (!(dx > 0.0)) { refuse("dx <= 0"); return; }
+  if (!(lambdam > 0.0)) {
+    refuse("lambdam <= 0!");
+    return;
+  }
+  if (!(dx > 0.0)) {
+    refuse("dx <= 0");
+    return;
+  }
   if (!set_range(std::floor(-LOG_1E5 / lambdam / dx), std::ceil(LOG_1E5 / lambdap / dx))) return;
   alloc_weights();
   if (status != 0) return;
@@ -421,10 +486,12 @@ Kou_measure::Kou_measure(double lambda_, double lambdap_, double lambdam_, doubl
   for (int k = kmin; k <= kmax; k++) w[k - kmin] = integrated_nu((k - 0.5) * dx, (k + 0.5) * dx);
   const double xlo = (kmin - 0.5) * dx, xhi = (kmax + 0.5) * dx;
   jump_intensity = integrated_nu(xlo, xhi);
-  jump_drift = p * lambda * lambdap * (1.0 - std::exp(-(lambdap - 1.0) * xhi)) / (lambdap - 1.0) +
-               (1.0 - p) * lambda * lambdam * (1.0 - std::exp((lambdam + 1.0) * xlo)) / (lambdam + 1.0) -
-               jump_intensity;
-  mean_rate = -s2 / 2.0 - lambda * (p / (lambdap * (lambdap - 1.0)) + (1.0 - p) / (lambdam * (lambdam + 1.0)));
+  jump_drift =
+      p * lambda * lambdap * (1.0 - std::exp(-(lambdap - 1.0) * xhi)) / (lambdap - 1.0) +
+      (1.0 - p) * lambda * lambdam * (1.0 - std::exp((lambdam + 1.0) * xlo)) / (lambdam + 1.0) -
+      jump_intensity;
+  mean_rate = -s2 / 2.0 -
+              lambda * (p / (lambdap * (lambdap - 1.0)) + (1.0 - p) / (lambdam * (lambdam + 1.0)));
   var_rate = s2 + lambda * (p / (lambdap * lambdap) + (1.0 - p) / (lambdam * lambdam));
   if (!finite_all({omega, diff_var, jump_intensity, jump_drift, mean_rate, var_rate}))
     refuse("non-finite Kou measure: check the parameters");

@@ -94,7 +94,8 @@ class NIG_measure : public Levy_measure {
 
 class TS_measure : public Levy_measure {
  public:
-  TS_measure(double alphap, double alpham, double lambdap, double lambdam, double cp, double cm, double dx);
+  TS_measure(double alphap, double alpham, double lambdap, double lambdam, double cp, double cm,
+             double dx);
   double nu(double x) const override;
   double integrated_nu(double a, double b) const override;
   dcomplex cf(double t, const dcomplex &u) const override;

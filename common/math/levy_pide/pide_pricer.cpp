@@ -30,13 +30,15 @@ bool valid_barrier(int kind) { return kind >= 1 && kind <= 4; }
 // One-sided or central difference of the jump drift term.
 enum class DriftDifference { Decentered, Centered };
 
-std::vector<double> run(DriftDifference diff, int american, const Levy_measure &measure, int product,
-                        int barrier_kind, double r, double divid, double S0, double K, double rebate, double Al,
-                        double Ar, int N, double T, int M, double &price, double &delta, int *status) {
+std::vector<double> run(DriftDifference diff, int american, const Levy_measure &measure,
+                        int product, int barrier_kind, double r, double divid, double S0, double K,
+                        double rebate, double Al, double Ar, int N, double T, int M, double &price,
+                        double &delta, int *status) {
   price = delta = NaN;
   PideScheme s;
   // w, the right-hand side and the jump integral.
-  int err = pide_setup(s, measure, product, barrier_kind, r, divid, S0, K, Al, Ar, N, T, M, 3.0 * N);
+  int err =
+      pide_setup(s, measure, product, barrier_kind, r, divid, S0, K, Al, Ar, N, T, M, 3.0 * N);
   if (status != nullptr) *status = err;
   if (err != 0) return {};
   const double g = r - divid;
@@ -46,7 +48,9 @@ std::vector<double> run(DriftDifference diff, int american, const Levy_measure &
   const double lo = -dt * s.cL, di = 1.0 + dt * s.cD, up = -dt * s.cR;
   for (int n = 0; n < s.M; n++) {
     const double tau = n * dt, tau1 = (n + 1) * dt;
-    auto outside = [&](double x) { return bound_cond(x, S0, K, rebate, tau, g, product, barrier_kind); };
+    auto outside = [&](double x) {
+      return bound_cond(x, S0, K, rebate, tau, g, product, barrier_kind);
+    };
     pide_jump_integral(s, w.data(), outside, J.data());
     const double wl = outside(Al - dx), wr = outside(Al + N * dx);
     for (int i = 0; i < N; i++) {
@@ -119,10 +123,11 @@ double bound_cond(double x, double S0, double K, double rebate, double tau, doub
   return init_cond(x + g * tau, S0, K, product);
 }
 
-int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barrier_kind, double r, double divid,
-               double S0, double K, double Al, double Ar, int N, double T, int M, double extra_doubles) {
-  if (measure.status != 0 || !measure.weights || measure.weights->size() !=
-                                                     static_cast<std::size_t>(measure.kmax - measure.kmin + 1))
+int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barrier_kind, double r,
+               double divid, double S0, double K, double Al, double Ar, int N, double T, int M,
+               double extra_doubles) {
+  if (measure.status != 0 || !measure.weights ||
+      measure.weights->size() != static_cast<std::size_t>(measure.kmax - measure.kmin + 1))
     return fail("the Levy measure was refused: no pricing");
   if (!valid_product(product)) return fail("Invalid product number");
   if (!valid_barrier(barrier_kind)) return fail("Invalid option type number");
@@ -133,7 +138,8 @@ int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barr
   if (!(dx > 0.0)) return fail("Error: dx = 0!");
   if (!(T >= 0.0) || !std::isfinite(T)) return fail("maturity must be finite and not negative");
   if (M < 1) return fail("at least one time step is needed (M < 1)");
-  if (!(S0 > 0.0) || !std::isfinite(S0) || !std::isfinite(K) || !std::isfinite(r) || !std::isfinite(divid))
+  if (!(S0 > 0.0) || !std::isfinite(S0) || !std::isfinite(K) || !std::isfinite(r) ||
+      !std::isfinite(divid))
     return fail("spot must be positive; strike and rates finite");
 
   s.N = N;
@@ -146,7 +152,8 @@ int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barr
 
   // Stability of the explicit jump part.
   s.dtmax = dx / (s.lambda * dx + std::fabs(s.alpha));
-  if (std::isnan(s.dtmax) || !(s.dtmax > 0.0)) return fail("no stable time step for this measure and grid");
+  if (std::isnan(s.dtmax) || !(s.dtmax > 0.0))
+    return fail("no stable time step for this measure and grid");
   long long m = M;
   if (T / static_cast<double>(m) > s.dtmax) {
     std::fprintf(stderr, "Stability Condition is not satisfied!\n");
@@ -154,7 +161,8 @@ int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barr
     // Jump close to the bound in whole tens, then step by ten as needed.
     const double need = T / s.dtmax;
     if (!(need < static_cast<double>(MAX_TIME_STEPS)))
-      return fail("the stable time step needs more than 100000000 steps: refine no further or widen dx");
+      return fail(
+          "the stable time step needs more than 100000000 steps: refine no further or widen dx");
     const long long tens = static_cast<long long>((need - m) / 10.0);
     if (tens > 1) m += 10 * (tens - 1);
     while (T / static_cast<double>(m) > s.dtmax) m += 10;
@@ -183,9 +191,11 @@ int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barr
   const long long width = static_cast<long long>(N) + s.kmax - s.kmin;
   long long L = 2;
   while (L < width) L *= 2;
-  if (L > (1LL << 30)) return fail("jump table too long for the transform", MEMORY_ALLOCATION_FAILURE);
+  if (L > (1LL << 30))
+    return fail("jump table too long for the transform", MEMORY_ALLOCATION_FAILURE);
   const double doubles = 5.0 * static_cast<double>(L) + static_cast<double>(width) + extra_doubles;
-  if (!(doubles < 1e18) || quorvel_check_budget(quorvel_bytes(static_cast<long long>(doubles), sizeof(double))) != 0)
+  if (!(doubles < 1e18) ||
+      quorvel_check_budget(quorvel_bytes(static_cast<long long>(doubles), sizeof(double))) != 0)
     return MEMORY_ALLOCATION_FAILURE;
   s.L = static_cast<int>(L);
   s.ker_re.assign(L, 0.0);
@@ -200,7 +210,8 @@ int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barr
   return 0;
 }
 
-void pide_jump_integral(PideScheme &s, const double *w, const std::function<double(double)> &outside, double *J) {
+void pide_jump_integral(PideScheme &s, const double *w,
+                        const std::function<double(double)> &outside, double *J) {
   const int width = static_cast<int>(s.ext.size());
   for (int j = 0; j < width; j++) {
     const int m = s.kmin + j;
@@ -219,7 +230,8 @@ void pide_jump_integral(PideScheme &s, const double *w, const std::function<doub
   for (int i = 0; i < s.N; i++) J[i] = s.sig_re[i + off];
 }
 
-void pide_interpolate(const PideScheme &s, const double *f, double factor, double S0, double &price, double &delta) {
+void pide_interpolate(const PideScheme &s, const double *f, double factor, double S0, double &price,
+                      double &delta) {
   long i0 = static_cast<long>(std::floor(-s.Al / s.dx));
   if (i0 < 1) i0 = 1;
   if (i0 > s.N - 2) i0 = s.N - 2;
@@ -233,16 +245,18 @@ void pide_interpolate(const PideScheme &s, const double *f, double factor, doubl
   delta = d1 + (2.0 * S0 - Sa - Sb) * d2;
 }
 
-std::vector<double> price2(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
-                           double divid, double S0, double K, double rebate, double Al, double Ar, int N, double T,
-                           int M, double &price, double &delta, int *status) {
-  return run(DriftDifference::Decentered, american, measure, product, barrier_kind, r, divid, S0, K, rebate, Al, Ar,
-             N, T, M, price, delta, status);
+std::vector<double> price2(int american, const Levy_measure &measure, int product, int barrier_kind,
+                           double r, double divid, double S0, double K, double rebate, double Al,
+                           double Ar, int N, double T, int M, double &price, double &delta,
+                           int *status) {
+  return run(DriftDifference::Decentered, american, measure, product, barrier_kind, r, divid, S0, K,
+             rebate, Al, Ar, N, T, M, price, delta, status);
 }
 
-std::vector<double> price2c(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
-                            double divid, double S0, double K, double rebate, double Al, double Ar, int N, double T,
-                            int M, double &price, double &delta, int *status) {
-  return run(DriftDifference::Centered, american, measure, product, barrier_kind, r, divid, S0, K, rebate, Al, Ar, N,
-             T, M, price, delta, status);
+std::vector<double> price2c(int american, const Levy_measure &measure, int product,
+                            int barrier_kind, double r, double divid, double S0, double K,
+                            double rebate, double Al, double Ar, int N, double T, int M,
+                            double &price, double &delta, int *status) {
+  return run(DriftDifference::Centered, american, measure, product, barrier_kind, r, divid, S0, K,
+             rebate, Al, Ar, N, T, M, price, delta, status);
 }

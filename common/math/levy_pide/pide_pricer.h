@@ -54,28 +54,31 @@ double bound_cond(double x, double S0, double K, double rebate, double tau, doub
 // at tau = T on the grid.
 // price2: the jump drift term by a one-sided difference (backward for
 // alpha >= 0, forward for alpha < 0); price2c: by a central difference.
-std::vector<double> price2(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
-                           double divid, double S0, double K, double rebate, double Al, double Ar, int N, double T,
-                           int M, double &price, double &delta, int *status = nullptr);
-std::vector<double> price2c(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
-                            double divid, double S0, double K, double rebate, double Al, double Ar, int N, double T,
-                            int M, double &price, double &delta, int *status = nullptr);
+std::vector<double> price2(int american, const Levy_measure &measure, int product, int barrier_kind,
+                           double r, double divid, double S0, double K, double rebate, double Al,
+                           double Ar, int N, double T, int M, double &price, double &delta,
+                           int *status = nullptr);
+std::vector<double> price2c(int american, const Levy_measure &measure, int product,
+                            int barrier_kind, double r, double divid, double S0, double K,
+                            double rebate, double Al, double Ar, int N, double T, int M,
+                            double &price, double &delta, int *status = nullptr);
 
 // ------------------------------------------------------------------------
 // Pieces of the scheme shared with the swing pricer.
 
 struct PideScheme {
   int N = 0;
-  int M = 0;        // time steps after the stability adjustment
+  int M = 0;  // time steps after the stability adjustment
   double Al = 0.0;
   double dx = 0.0;
   double dt = 0.0;
   double dtmax = 0.0;
   double lambda = 0.0;  // jump_intensity
   double alpha = 0.0;   // jump_drift
-  double cL = 0.0, cR = 0.0, cD = 0.0;  // diffusion weights of the left, right neighbour and the node
+  double cL = 0.0, cR = 0.0,
+         cD = 0.0;  // diffusion weights of the left, right neighbour and the node
   int kmin = 0, kmax = 0;
-  int L = 0;  // transform length
+  int L = 0;                           // transform length
   std::vector<double> ker_re, ker_im;  // transform of the reversed weights
   std::vector<double> ext;             // w_kmin .. w_(N-1+kmax)
   std::vector<double> sig_re, sig_im;  // transform work arrays
@@ -85,17 +88,19 @@ struct PideScheme {
 // computes the diffusion weights and the kernel transform. extra_doubles is
 // the caller's further working storage, counted against the memory budget.
 // Returns 0 or an error index (the message written).
-int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barrier_kind, double r, double divid,
-               double S0, double K, double Al, double Ar, int N, double T, int M, double extra_doubles);
+int pide_setup(PideScheme &s, const Levy_measure &measure, int product, int barrier_kind, double r,
+               double divid, double S0, double K, double Al, double Ar, int N, double T, int M,
+               double extra_doubles);
 
 // J_i = sum_k nu_k w_(i+k), i = 0..N-1, the values beyond the grid taken
 // from outside(x).
-void pide_jump_integral(PideScheme &s, const double *w, const std::function<double(double)> &outside,
-                        double *J);
+void pide_jump_integral(PideScheme &s, const double *w,
+                        const std::function<double(double)> &outside, double *J);
 
 // Price and delta at S0 from the values f at the nodes (times factor), by
 // the quadratic through the nodes i0 - 1, i0, i0 + 1, i0 = floor(-Al/dx)
 // kept inside 1..N-2.
-void pide_interpolate(const PideScheme &s, const double *f, double factor, double S0, double &price, double &delta);
+void pide_interpolate(const PideScheme &s, const double *f, double factor, double S0, double &price,
+                      double &delta);
 
 #endif

@@ -27,16 +27,20 @@ struct SwingContext {
 
   double *level(int k, int ic, int ip) {
     const std::size_t states = static_cast<std::size_t>(ncall + 1) * (nput + 1);
-    const std::size_t idx = (static_cast<std::size_t>(k) * states + static_cast<std::size_t>(ic) * (nput + 1) + ip);
+    const std::size_t idx =
+        (static_cast<std::size_t>(k) * states + static_cast<std::size_t>(ic) * (nput + 1) + ip);
     return table.data() + idx * s.N;
   }
-  double outside(double x, double t) const { return bound_cond_swing(x, S0, K, rebate, t, g, product, barrier_kind); }
+  double outside(double x, double t) const {
+    return bound_cond_swing(x, S0, K, rebate, t, g, product, barrier_kind);
+  }
 };
 
 // One explicit-implicit step of length h with the present-value matrices
 // (diagonal 1 + h (cD + r)) from w into out; the values beyond the grid at
 // time t_now (explicit part) and t_next (implicit boundary terms).
-void swing_step(SwingContext &c, const double *w, double *out, double h, double t_now, double t_next) {
+void swing_step(SwingContext &c, const double *w, double *out, double h, double t_now,
+                double t_next) {
   PideScheme &s = c.s;
   const int N = s.N;
   const double dx = s.dx;
@@ -96,16 +100,18 @@ void compute_obst(SwingContext &c, int ic, int ip, double t) {
 GridSwing::GridSwing(double lower_, double upper_, int n_)
     : lower(lower_), upper(upper_), step(n_ > 1 ? (upper_ - lower_) / (n_ - 1) : 0.0), n(n_) {}
 
-double init_cond_swing(double x, double S0, double K, int product) { return init_cond(x, S0, K, product); }
+double init_cond_swing(double x, double S0, double K, int product) {
+  return init_cond(x, S0, K, product);
+}
 
-double bound_cond_swing(double x, double S0, double K, double rebate, double tau, double g, int product,
-                        int barrier_kind) {
+double bound_cond_swing(double x, double S0, double K, double rebate, double tau, double g,
+                        int product, int barrier_kind) {
   return bound_cond(x, S0, K, rebate, tau, g, product, barrier_kind);
 }
 
-int price2_swing(int american, const Levy_measure &measure, int product, int barrier_kind, double r, double divid,
-                 double S0, double K, double rebate, double Al, double Ar, int N, double T, int M, int ncall, int nput,
-                 double refr, double &price, double &delta) {
+int price2_swing(int american, const Levy_measure &measure, int product, int barrier_kind, double r,
+                 double divid, double S0, double K, double rebate, double Al, double Ar, int N,
+                 double T, int M, int ncall, int nput, double refr, double &price, double &delta) {
   (void)american;
   price = delta = NaN;
   if (ncall < 0 || nput < 0) {
@@ -121,12 +127,13 @@ int price2_swing(int american, const Levy_measure &measure, int product, int bar
   c.nput = nput;
   // The value table: (M + 1)(ncall + 1)(nput + 1) N doubles; M is known only
   // after the stability adjustment, so the table is counted separately.
-  int err = pide_setup(c.s, measure, product, barrier_kind, r, divid, S0, K, Al, Ar, N, T, M, 6.0 * N);
+  int err =
+      pide_setup(c.s, measure, product, barrier_kind, r, divid, S0, K, Al, Ar, N, T, M, 6.0 * N);
   if (err != 0) return err;
   const double table_doubles =
       (static_cast<double>(c.s.M) + 1.0) * (ncall + 1.0) * (nput + 1.0) * static_cast<double>(N);
-  if (!(table_doubles < 1e18) ||
-      quorvel_check_budget(quorvel_bytes(static_cast<long long>(table_doubles), sizeof(double))) != 0)
+  if (!(table_doubles < 1e18) || quorvel_check_budget(quorvel_bytes(
+                                     static_cast<long long>(table_doubles), sizeof(double))) != 0)
     return MEMORY_ALLOCATION_FAILURE;
   PideScheme &s = c.s;
   const int Ms = s.M;

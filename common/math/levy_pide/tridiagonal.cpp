@@ -32,7 +32,8 @@ void multiplytridiag(double **A, const double *x, double *y, int n) {
     return;
   }
   y[0] = A[0][0] * x[0] + A[0][1] * x[1];
-  for (int i = 1; i < n - 1; i++) y[i] = A[i][i - 1] * x[i - 1] + A[i][i] * x[i] + A[i][i + 1] * x[i + 1];
+  for (int i = 1; i < n - 1; i++)
+    y[i] = A[i][i - 1] * x[i - 1] + A[i][i] * x[i] + A[i][i + 1] * x[i + 1];
   y[n - 1] = A[n - 1][n - 2] * x[n - 2] + A[n - 1][n - 1] * x[n - 1];
 }
 
@@ -47,7 +48,9 @@ int tridiagsolve(double **A, double *x, const double *rhs, int n) {
   int status = 0;
   auto check = [&status](double pivot) {
     if (pivot == 0.0) {
-      std::fputs("FATALE ERREUR, DIVION PAR ZERO LORS DE L'INVERSION DE LA MATRICE PAR tridiagsolve()", stdout);
+      std::fputs(
+          "FATALE ERREUR, DIVION PAR ZERO LORS DE L'INVERSION DE LA MATRICE PAR tridiagsolve()",
+          stdout);
       std::fflush(stdout);
       status = COMPUTATION_FAILED;
     }

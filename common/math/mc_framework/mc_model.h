@@ -35,7 +35,7 @@ class BaseModel {
   double rho = 1.0;                // common correlation of the asset Brownian motions
   KovaMat *cholCov = nullptr;      // D x D lower Cholesky factor L of the factor correlations
   KovaVect *spot = nullptr;        // d initial values
-  KovaMat *pathMatrix = nullptr;      // (N+1) x d
+  KovaMat *pathMatrix = nullptr;   // (N+1) x d
   KovaMat *G = nullptr;            // N x D raw standard normal draws
   KovaMat *Gshift = nullptr;       // N x D draws the path is built from
   double sqrtNTimeSteps = 1.0;     // sqrt(N)
@@ -88,10 +88,10 @@ class BaseModel {
 
 class StocVolModel : public BaseModel {
  public:
-  double rhoSV = 0.0;                  // correlation of an asset with its own volatility factor
-  KovaVect *initialVol = nullptr;      // d starting values of the volatility factor
-  KovaVect *volOfVol = nullptr;        // d volatilities of the volatility factor
-  KovaVect *currentVol = nullptr;      // the volatility factors during a path
+  double rhoSV = 0.0;              // correlation of an asset with its own volatility factor
+  KovaVect *initialVol = nullptr;  // d starting values of the volatility factor
+  KovaVect *volOfVol = nullptr;    // d volatilities of the volatility factor
+  KovaVect *currentVol = nullptr;  // the volatility factors during a path
 
   StocVolModel() = default;
   explicit StocVolModel(const Param &P);
@@ -153,13 +153,13 @@ class SABRModel : public StocVolModel {
 // on all assets.
 class JumpModel : public BaseModel {
  public:
-  KovaVect *sigma = nullptr;        // d volatilities
-  int nPoisson = 0;                 // m
-  KovaVect *lambda = nullptr;       // m intensities per unit time
-  KovaMat *jumpFactors = nullptr;   // N x m: jump effect of each component in each step
-  KovaMat *jumpCounts = nullptr;    // N x m: number of jumps, as doubles
-  KovaVect *lambdaStep = nullptr;   // N·m: lambda repeated step after step, times dt
-  KovaVect *drift = nullptr;        // d drift rates of the log-prices
+  KovaVect *sigma = nullptr;       // d volatilities
+  int nPoisson = 0;                // m
+  KovaVect *lambda = nullptr;      // m intensities per unit time
+  KovaMat *jumpFactors = nullptr;  // N x m: jump effect of each component in each step
+  KovaMat *jumpCounts = nullptr;   // N x m: number of jumps, as doubles
+  KovaVect *lambdaStep = nullptr;  // N·m: lambda repeated step after step, times dt
+  KovaVect *drift = nullptr;       // d drift rates of the log-prices
 
   JumpModel() = default;
   explicit JumpModel(const Param &P);
@@ -193,7 +193,8 @@ class JumpModel : public BaseModel {
   // The jump draw loop shared by the three models: per step and component,
   // a Poisson count with mean mean(k, j), then factor(count) as the jump
   // factor; then path ().
-  template <class Mean, class Factor> void drawJumps(KovaRng *rng, Mean mean, Factor factor);
+  template <class Mean, class Factor>
+  void drawJumps(KovaRng *rng, Mean mean, Factor factor);
 };
 
 class MertonModel : public JumpModel {

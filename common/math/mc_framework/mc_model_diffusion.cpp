@@ -66,8 +66,8 @@ void DupireModel::path() {
     const double t = (k - 1) * dt;
     for (int i = 0; i < d; ++i) {
       const double s = S[(k - 1) * d + i];
-      S[k * d + i] = s * (1.0 + (r - divid->array[i]) * dt) +
-                     sigma(t, spot->array[i], s, i) * sqrt_dt * y[i];
+      S[k * d + i] =
+          s * (1.0 + (r - divid->array[i]) * dt) + sigma(t, spot->array[i], s, i) * sqrt_dt * y[i];
     }
   }
 }

@@ -232,7 +232,8 @@ KouModel::~KouModel() {
 double KouModel::jumpFactor(long n, int j, KovaRng *rng) const {
   double f = 1.0;
   for (long q = 0; q < n; ++q)
-    f *= std::exp(kova_rng_dblexp(lambdaPlus->array[j], lambdaMinus->array[j], probPlus->array[j], rng));
+    f *= std::exp(
+        kova_rng_dblexp(lambdaPlus->array[j], lambdaMinus->array[j], probPlus->array[j], rng));
   return f;
 }
 

@@ -175,7 +175,8 @@ BestOfOption::~BestOfOption() { kova_vect_free(&payoffCoeffs); }
 
 double BestOfOption::payoff(const KovaMat *path) {
   double best = 0.0;
-  for (int j = 0; j < size; ++j) best = std::max(best, payoffCoeffs->array[j] * last_row_entry(path, j));
+  for (int j = 0; j < size; ++j)
+    best = std::max(best, payoffCoeffs->array[j] * last_row_entry(path, j));
   return std::max(best - strike, 0.0);
 }
 
@@ -197,7 +198,8 @@ WorstOfOption::~WorstOfOption() { kova_vect_free(&payoffCoeffs); }
 
 double WorstOfOption::payoff(const KovaMat *path) {
   double worst = DBL_MAX;
-  for (int j = 0; j < size; ++j) worst = std::min(worst, payoffCoeffs->array[j] * last_row_entry(path, j));
+  for (int j = 0; j < size; ++j)
+    worst = std::min(worst, payoffCoeffs->array[j] * last_row_entry(path, j));
   return std::max(strike - worst, 0.0);
 }
 
@@ -403,22 +405,38 @@ BaseOption *instantiate_option(const Param &P) {
   std::string type;
   if (!P.extract("option type", type)) return nullptr;
   BaseOption *option = nullptr;
-  if (type == "exchange" || type == "basket") option = new BasketOption(P);
-  else if (type == "geometriccall") option = new GeometricBasketOption(P, true);
-  else if (type == "geometricput") option = new GeometricBasketOption(P, false);
-  else if (type == "atlas") option = new AtlasOption(P);
-  else if (type == "altiplano") option = new AltiplanoOption(P);
-  else if (type == "everest") option = new EverestOption(P);
-  else if (type == "digital") option = new DigitalOption(P);
-  else if (type == "digitalfinal") option = new DigitalFinalOption(P);
-  else if (type == "digitalbasket") option = new DigitalBasketOption(P);
-  else if (type == "barrier") option = new BarrierOption(P);
-  else if (type == "asian") option = new AsianCallOption(P);
-  else if (type == "maximum") option = new MaxOption(P);
-  else if (type == "bestof") option = new BestOfOption(P);
-  else if (type == "worstof") option = new WorstOfOption(P);
-  else if (type == "performance") option = new PerformanceOption(P);
-  else if (type == "QuorvelOption") option = new QuorvelOption(P);
+  if (type == "exchange" || type == "basket")
+    option = new BasketOption(P);
+  else if (type == "geometriccall")
+    option = new GeometricBasketOption(P, true);
+  else if (type == "geometricput")
+    option = new GeometricBasketOption(P, false);
+  else if (type == "atlas")
+    option = new AtlasOption(P);
+  else if (type == "altiplano")
+    option = new AltiplanoOption(P);
+  else if (type == "everest")
+    option = new EverestOption(P);
+  else if (type == "digital")
+    option = new DigitalOption(P);
+  else if (type == "digitalfinal")
+    option = new DigitalFinalOption(P);
+  else if (type == "digitalbasket")
+    option = new DigitalBasketOption(P);
+  else if (type == "barrier")
+    option = new BarrierOption(P);
+  else if (type == "asian")
+    option = new AsianCallOption(P);
+  else if (type == "maximum")
+    option = new MaxOption(P);
+  else if (type == "bestof")
+    option = new BestOfOption(P);
+  else if (type == "worstof")
+    option = new WorstOfOption(P);
+  else if (type == "performance")
+    option = new PerformanceOption(P);
+  else if (type == "QuorvelOption")
+    option = new QuorvelOption(P);
   else {
     std::cout << "BaseOption " << type << " unknow. Abort." << std::endl;
     P.fail(COMPUTATION_FAILED);

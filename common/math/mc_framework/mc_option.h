@@ -25,8 +25,8 @@ class BaseOption {
  public:
   std::string typeName;  // the option's type word
   double maturity = 0.0;
-  int size = 0;          // d, the number of assets
-  int nTimeSteps = 0;    // N
+  int size = 0;        // d, the number of assets
+  int nTimeSteps = 0;  // N
 
   BaseOption() = default;
   // Reads "option size", "timestep number" and "maturity", all required.

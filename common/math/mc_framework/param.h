@@ -58,14 +58,22 @@ struct comp {
 };
 
 // Tag of a value type; 0 for a type the store does not hold.
-template <class T> constexpr int param_tag_of() {
-  if constexpr (std::is_same_v<T, int>) return T_INT;
-  else if constexpr (std::is_same_v<T, unsigned long>) return T_LONG;
-  else if constexpr (std::is_same_v<T, double>) return T_DOUBLE;
-  else if constexpr (std::is_same_v<T, std::vector<double>>) return T_VECTOR;
-  else if constexpr (std::is_same_v<T, std::string>) return T_STRING;
-  else if constexpr (std::is_same_v<T, void *>) return T_PTR;
-  else return 0;
+template <class T>
+constexpr int param_tag_of() {
+  if constexpr (std::is_same_v<T, int>)
+    return T_INT;
+  else if constexpr (std::is_same_v<T, unsigned long>)
+    return T_LONG;
+  else if constexpr (std::is_same_v<T, double>)
+    return T_DOUBLE;
+  else if constexpr (std::is_same_v<T, std::vector<double>>)
+    return T_VECTOR;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return T_STRING;
+  else if constexpr (std::is_same_v<T, void *>)
+    return T_PTR;
+  else
+    return 0;
 }
 
 class Param {
@@ -83,9 +91,11 @@ class Param {
   // stored tag and spelling stay). The tag given must be the tag of T; the
   // entry always takes the tag of the value's type, so that tag and held
   // alternative never disagree.
-  template <class T> void insert(const std::string &key, const T_type &tag, const T &value) {
-    static_assert(param_tag_of<T>() != 0, "Param holds int, unsigned long, double, "
-                                          "vector of doubles, string and void pointer");
+  template <class T>
+  void insert(const std::string &key, const T_type &tag, const T &value) {
+    static_assert(param_tag_of<T>() != 0,
+                  "Param holds int, unsigned long, double, "
+                  "vector of doubles, string and void pointer");
     (void)tag;
     insert_value(key, static_cast<T_type>(param_tag_of<T>()),
                  TypeVal::value_type(std::in_place_index<param_tag_of<T>() - 1>, value));
@@ -94,7 +104,8 @@ class Param {
     insert(key, tag, std::string(value));
   }
   // Any object pointer is stored as an untyped pointer.
-  template <class T> void insert(const std::string &key, const T_type &tag, T *const &value) {
+  template <class T>
+  void insert(const std::string &key, const T_type &tag, T *const &value) {
     (void)tag;
     void *p = const_cast<std::remove_const_t<T> *>(value);
     insert_value(key, T_PTR, TypeVal::value_type(std::in_place_index<T_PTR - 1>, p));
@@ -102,7 +113,8 @@ class Param {
 
   // Absent key: false. Present and holding a T: replaced, true. Present with
   // another type: "bad get for <key>", error flag, false.
-  template <class T> bool set(const std::string &key, const T &value) {
+  template <class T>
+  bool set(const std::string &key, const T &value) {
     static_assert(param_tag_of<T>() != 0, "type not held by Param");
     return set_value(key, TypeVal::value_type(std::in_place_index<param_tag_of<T>() - 1>, value),
                      param_tag_of<T>() - 1);
@@ -113,7 +125,8 @@ class Param {
   // "bad get for <key>", error flag, false. Absent: false; when not optional
   // also "Key <key> not found." and the error flag. out is left unchanged
   // whenever the result is false.
-  template <class T> bool extract(const std::string &key, T &out, bool optional = false) const {
+  template <class T>
+  bool extract(const std::string &key, T &out, bool optional = false) const {
     static_assert(param_tag_of<T>() != 0 && !std::is_same_v<T, std::vector<double>>,
                   "read a vector with the sized KovaVect overload");
     const TypeVal *v = find_value(key, optional, param_tag_of<T>() - 1);

@@ -14,7 +14,8 @@ PdeDimBoundary *dim_boundary_alloc(int n) {
   PdeDimBoundary *b = static_cast<PdeDimBoundary *>(std::calloc(1, sizeof(PdeDimBoundary)));
   if (b == nullptr) return nullptr;
   if (n > 0) {
-    b->bounds = static_cast<PdeBoundary *>(std::calloc(static_cast<std::size_t>(n), sizeof(PdeBoundary)));
+    b->bounds =
+        static_cast<PdeBoundary *>(std::calloc(static_cast<std::size_t>(n), sizeof(PdeBoundary)));
     if (b->bounds == nullptr) {
       std::free(b);
       return nullptr;
@@ -29,7 +30,8 @@ PdeTimeGrid *time_grid_alloc(int n) {
   if (tg == nullptr) return nullptr;
   if (n > 0) {
     // n + 1 must stay in the int range of a vector size.
-    if (n == std::numeric_limits<int>::max() || (tg->times = kova_vect_create_from_zero(n + 1)) == nullptr) {
+    if (n == std::numeric_limits<int>::max() ||
+        (tg->times = kova_vect_create_from_zero(n + 1)) == nullptr) {
       std::free(tg);
       return nullptr;
     }
@@ -45,7 +47,9 @@ PdeBoundary quorvel_pde_boundary_create(double lower, double upper) {
   return PdeBoundary{lower, 1.0 / (upper - lower)};
 }
 
-double quorvel_pde_boundary_real_variable(PdeBoundary b, double x) { return b.lower + x / b.inv_width; }
+double quorvel_pde_boundary_real_variable(PdeBoundary b, double x) {
+  return b.lower + x / b.inv_width;
+}
 
 double quorvel_pde_boundary_unit_interval(PdeBoundary b, double x) {
   const double r = (x - b.lower) * b.inv_width;
@@ -80,12 +84,13 @@ void quorvel_pde_dim_boundary_free(PdeDimBoundary **b) {
   *b = nullptr;
 }
 
-double quorvel_pde_dim_boundary_eval_from_unit(double (*f)(const KovaVect *), const PdeDimBoundary *b,
-                                               const KovaVect *u) {
+double quorvel_pde_dim_boundary_eval_from_unit(double (*f)(const KovaVect *),
+                                               const PdeDimBoundary *b, const KovaVect *u) {
   if (f == nullptr || b == nullptr || u == nullptr || u->size > b->size) return kNaN;
   KovaVect *v = kova_vect_create(u->size);
   if (v == nullptr) return kNaN;
-  for (int i = 0; i < u->size; i++) v->array[i] = quorvel_pde_boundary_real_variable(b->bounds[i], u->array[i]);
+  for (int i = 0; i < u->size; i++)
+    v->array[i] = quorvel_pde_boundary_real_variable(b->bounds[i], u->array[i]);
   const double y = f(v);
   kova_vect_free(&v);
   return y;
@@ -94,7 +99,8 @@ double quorvel_pde_dim_boundary_eval_from_unit(double (*f)(const KovaVect *), co
 void quorvel_pde_dim_boundary_from_unit_to_real_variable(const PdeDimBoundary *b, KovaVect *x) {
   if (b == nullptr || x == nullptr) return;
   const int n = x->size < b->size ? x->size : b->size;
-  for (int i = 0; i < n; i++) x->array[i] = quorvel_pde_boundary_real_variable(b->bounds[i], x->array[i]);
+  for (int i = 0; i < n; i++)
+    x->array[i] = quorvel_pde_boundary_real_variable(b->bounds[i], x->array[i]);
 }
 
 double quorvel_pde_dim_boundary_get_step(const PdeDimBoundary *b, int i) {
@@ -102,7 +108,9 @@ double quorvel_pde_dim_boundary_get_step(const PdeDimBoundary *b, int i) {
   return b->bounds[i].inv_width;
 }
 
-double standard_time_repartition(int i, int n) { return static_cast<double>(i) / static_cast<double>(n); }
+double standard_time_repartition(int i, int n) {
+  return static_cast<double>(i) / static_cast<double>(n);
+}
 
 PdeTimeGrid *quorvel_pde_time_grid(int n, double (*repartition)(int, int), double T) {
   if (repartition == nullptr) return nullptr;
@@ -118,7 +126,8 @@ PdeTimeGrid *quorvel_pde_time_grid(int n, double (*repartition)(int, int), doubl
 PdeTimeGrid *quorvel_pde_time_homogen_grid(int n, double T) {
   PdeTimeGrid *tg = time_grid_alloc(n);
   if (tg == nullptr || n <= 0) return tg;
-  for (int i = 0; i <= n; i++) tg->times->array[i] = (static_cast<double>(i) / static_cast<double>(n)) * T;
+  for (int i = 0; i <= n; i++)
+    tg->times->array[i] = (static_cast<double>(i) / static_cast<double>(n)) * T;
   tg->variable_step = 0;
   tg->index = 0;
   tg->step = tg->times->array[1] - tg->times->array[0];

@@ -48,8 +48,8 @@ PdeDimBoundary *quorvel_pde_dim_boundary_create_from_int(int n);
 void quorvel_pde_dim_boundary_free(PdeDimBoundary **b);
 // f at the real point of the unit point u (u no longer than the box). NaN
 // when u is longer than the box or memory runs out.
-double quorvel_pde_dim_boundary_eval_from_unit(double (*f)(const KovaVect *), const PdeDimBoundary *b,
-                                               const KovaVect *u);
+double quorvel_pde_dim_boundary_eval_from_unit(double (*f)(const KovaVect *),
+                                               const PdeDimBoundary *b, const KovaVect *u);
 // In place: x(i) = lower(i) + x(i) / inverse width(i) over the entries the
 // box and x share.
 void quorvel_pde_dim_boundary_from_unit_to_real_variable(const PdeDimBoundary *b, KovaVect *x);

@@ -41,14 +41,14 @@ struct pde_integral_term {
 struct pde {
   pde_term *terms[PDE_MAX_TERMS];  // owned
   cps_function *source;
-  pde_integral_term *integral;     // owned
+  pde_integral_term *integral;  // owned
   int count;
   int cursor;
 };
 
 struct boundary_description {
   cps_function *initial;
-  cps_function *left[3];   // per axis; entry 0 unused
+  cps_function *left[3];  // per axis; entry 0 unused
   cps_function *right[3];
 };
 

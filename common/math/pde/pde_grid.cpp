@@ -349,9 +349,7 @@ int grid_node_is_guard(grid_node *node) {
 }
 
 int grid_node_is_initial(grid_node *node) { return node->time_index == 0 ? 1 : 0; }
-int grid_node_is_final(grid_node *node) {
-  return node->time_index == node->g->ticks[0] ? 1 : 0;
-}
+int grid_node_is_final(grid_node *node) { return node->time_index == node->g->ticks[0] ? 1 : 0; }
 
 int grid_node_time_forth(grid_node *node) {
   node->time_index++;
@@ -411,8 +409,8 @@ int assertion_callback(int kind, const char *file, int line, const char *functio
                        const char *text1, const char *text2, const char *text3) {
   static const char *const names[] = {"PRECONDITION", "POSTCONDITION", "CHECK"};
   const char *name = kind >= 0 && kind <= 2 ? names[kind] : "UNKNOWN";
-  std::fprintf(stderr, "\n*** assertion violation (%s) in %s() (%s,%d)\n\n", name, function,
-               file, line);
+  std::fprintf(stderr, "\n*** assertion violation (%s) in %s() (%s,%d)\n\n", name, function, file,
+               line);
   std::fprintf(stderr, "%s: (%s)\n", text1, text2);
   if (text3)
     std::fprintf(stderr, " ,%s\n", text3);

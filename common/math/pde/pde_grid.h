@@ -29,9 +29,9 @@ struct grid_tuner {
 
 // Per-axis fields have three entries: axis 0 (time), 1 and 2.
 struct grid {
-  int n;               // space dimensions, 1 or 2
+  int n;  // space dimensions, 1 or 2
   double min[3];
-  double current[3];   // current coordinate
+  double current[3];  // current coordinate
   double max[3];
   double step[3];
   int ticks[3];

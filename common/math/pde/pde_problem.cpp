@@ -53,7 +53,8 @@ bool BuildMatrix(problem_solver *s, QMatrix *D, const char *name, int level, int
   stencil_pattern pat;
   grid_node node;
   size_t row = 0;
-  for (grid_space_start(g); !grid_space_after(g) && row < static_cast<size_t>(N); grid_space_forth(g)) {
+  for (grid_space_start(g); !grid_space_after(g) && row < static_cast<size_t>(N);
+       grid_space_forth(g)) {
     row++;
     grid_node_set(g, g->index[0], g->index[1], g->index[2], &node);
     int col[9] = {static_cast<int>(row)};

@@ -16,8 +16,8 @@
 #define QUORVEL_COMMON_MATH_PDE_PDE_PROBLEM_H
 
 #include "common/math/highdim_solver/iterative_solvers.h"
-#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/highdim_solver/solver_vector.h"
+#include "common/math/highdim_solver/sparse_matrix.h"
 #include "common/math/pde/pde_equation.h"
 #include "common/math/pde/pde_grid.h"
 
@@ -26,7 +26,7 @@ constexpr int PROBLEM_SOLVER_IMPLICIT = 241;
 constexpr int PROBLEM_SOLVER_CG = 161;
 constexpr int PROBLEM_SOLVER_GMRES = 162;
 constexpr int PROBLEM_SOLVER_BICGSTAB = 163;
-constexpr int PROBLEM_SOLVER_CORRECTED = 193;    // jump integral or source term present
+constexpr int PROBLEM_SOLVER_CORRECTED = 193;  // jump integral or source term present
 constexpr int PROBLEM_SOLVER_UNCORRECTED = 194;
 
 struct pde_problem;

@@ -21,13 +21,20 @@ stencil *NewStencil(pde_term *term, double factor) {
 
 stencil_builder BuilderOf(int kind) {
   switch (kind) {
-    case SOP_U: return sop_u;
-    case SOP_UY: return sop_uy;
-    case SOP_UX: return sop_ux;
-    case SOP_UXY: return sop_uxy;
-    case SOP_UYY: return sop_uyy;
-    case SOP_UXX: return sop_uxx;
-    default: return nullptr;
+    case SOP_U:
+      return sop_u;
+    case SOP_UY:
+      return sop_uy;
+    case SOP_UX:
+      return sop_ux;
+    case SOP_UXY:
+      return sop_uxy;
+    case SOP_UYY:
+      return sop_uyy;
+    case SOP_UXX:
+      return sop_uxx;
+    default:
+      return nullptr;
   }
 }
 

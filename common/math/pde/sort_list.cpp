@@ -28,14 +28,16 @@ struct SparsePointOps {
   static void fprint(FILE *f, const T *a) { quorvel_sparse_point_fprint(f, a); }
 };
 
-template <class Ops> typename Ops::T *payload(const SortListNode *n) {
+template <class Ops>
+typename Ops::T *payload(const SortListNode *n) {
   return static_cast<typename Ops::T *>(n->payload);
 }
 
 // ------------------------------------------------------------ nodes
 
 // Unlinked node taking ownership of p (null p or failure: null, p released).
-template <class Ops> SortListNode *node_adopt(typename Ops::T *p) {
+template <class Ops>
+SortListNode *node_adopt(typename Ops::T *p) {
   if (p == nullptr) return nullptr;
   SortListNode *n = static_cast<SortListNode *>(std::calloc(1, sizeof(SortListNode)));
   if (n == nullptr) {
@@ -46,7 +48,8 @@ template <class Ops> SortListNode *node_adopt(typename Ops::T *p) {
   return n;
 }
 
-template <class Ops> void node_free(SortListNode **node) {
+template <class Ops>
+void node_free(SortListNode **node) {
   if (node == nullptr || *node == nullptr) return;
   Ops::release(payload<Ops>(*node));
   std::free(*node);
@@ -60,7 +63,8 @@ void node_shift(SortListNode **node, int n) {
 }
 
 // Linear search from *node towards the tail.
-template <class Ops> int node_search(SortListNode **node, const typename Ops::T *key) {
+template <class Ops>
+int node_search(SortListNode **node, const typename Ops::T *key) {
   if (node == nullptr || *node == nullptr) return -1;
   SortListNode *n = *node;
   while (n->next != nullptr) {
@@ -86,7 +90,8 @@ SortList *list_clone(const SortList *l) {
   return c;
 }
 
-template <class Ops> void list_free(SortList **l) {
+template <class Ops>
+void list_free(SortList **l) {
   if (l == nullptr || *l == nullptr) return;
   SortListNode *n = (*l)->head;
   while (n != nullptr) {
@@ -98,12 +103,14 @@ template <class Ops> void list_free(SortList **l) {
   *l = nullptr;
 }
 
-template <class Ops> int list_search(const SortList *l, SortListNode **node, const typename Ops::T *key) {
+template <class Ops>
+int list_search(const SortList *l, SortListNode **node, const typename Ops::T *key) {
   *node = l->head;
   return node_search<Ops>(node, key);
 }
 
-template <class Ops> int list_search_dicho(const SortList *l, SortListNode **node, const typename Ops::T *key) {
+template <class Ops>
+int list_search_dicho(const SortList *l, SortListNode **node, const typename Ops::T *key) {
   *node = l->head;
   if (l->head == nullptr) return -1;
   if (Ops::less(key, payload<Ops>(l->head))) return -1;
@@ -174,7 +181,8 @@ void link_node(SortList *l, SortListNode *at, int side, SortListNode *n) {
 // of a new node. search == nullptr: linear search from *node when its key
 // does not exceed the probe's, else from the head.
 template <class Ops, class Make>
-int list_find(SortList *l, SortListNode **node, const typename Ops::T *probe, SearchFn<Ops> search, Make make) {
+int list_find(SortList *l, SortListNode **node, const typename Ops::T *probe, SearchFn<Ops> search,
+              Make make) {
   if (l == nullptr || node == nullptr || probe == nullptr) return -1;
   int side = -1;
   SortListNode *at = nullptr;
@@ -197,20 +205,23 @@ int list_find(SortList *l, SortListNode **node, const typename Ops::T *probe, Se
   return 1;
 }
 
-template <class Ops> int list_add(SortList *l, const typename Ops::T *p, SearchFn<Ops> search) {
+template <class Ops>
+int list_add(SortList *l, const typename Ops::T *p, SearchFn<Ops> search) {
   SortListNode *node = nullptr;
   const int r = list_find<Ops>(l, &node, p, search, [p] { return Ops::copy(p); });
   if (r == 0) Ops::merge(payload<Ops>(node), p);
   return r;
 }
 
-template <class Ops> void list_fprint(FILE *f, const SortList *l) {
+template <class Ops>
+void list_fprint(FILE *f, const SortList *l) {
   if (l == nullptr) return;
   for (const SortListNode *n = l->head; n != nullptr; n = n->next) Ops::fprint(f, payload<Ops>(n));
   std::fprintf(f, "\n");
 }
 
-template <class Ops> void list_print(const SortList *l) {
+template <class Ops>
+void list_print(const SortList *l) {
   if (l != nullptr && l->count > 0) list_fprint<Ops>(stdout, l);
 }
 
@@ -233,7 +244,9 @@ Contains *quorvel_contains_create(int key, double value) {
   return c;
 }
 
-Contains *quorvel_contains_clone(int key, double value) { return quorvel_contains_create(key, value); }
+Contains *quorvel_contains_clone(int key, double value) {
+  return quorvel_contains_create(key, value);
+}
 
 Contains *quorvel_contains_copy(const Contains *c) {
   return c == nullptr ? nullptr : quorvel_contains_create(c->key, c->value);
@@ -246,14 +259,18 @@ void quorvel_contains_free(Contains **c) {
 }
 
 int quorvel_contains_less(const Contains *a, const Contains *b) { return a->key < b->key ? 1 : 0; }
-int quorvel_contains_equal(const Contains *a, const Contains *b) { return a->key == b->key ? 1 : 0; }
+int quorvel_contains_equal(const Contains *a, const Contains *b) {
+  return a->key == b->key ? 1 : 0;
+}
 
 double quorvel_contains_add(Contains *a, const Contains *b) {
   a->value += b->value;
   return a->value;
 }
 
-void quorvel_contains_fprint(FILE *f, const Contains *c) { std::fprintf(f, " ( %d,  %7.4f) ;", c->key, c->value); }
+void quorvel_contains_fprint(FILE *f, const Contains *c) {
+  std::fprintf(f, " ( %d,  %7.4f) ;", c->key, c->value);
+}
 
 // ================================================================ SparsePoint
 
@@ -302,7 +319,8 @@ void quorvel_sparse_point_free(SparsePoint **p) {
 int quorvel_sparse_point_less(const SparsePoint *a, const SparsePoint *b) {
   const int n = a->index->size < b->index->size ? a->index->size : b->index->size;
   for (int i = 0; i < n; i++) {
-    if (a->index->array[i] != b->index->array[i]) return a->index->array[i] < b->index->array[i] ? 1 : 0;
+    if (a->index->array[i] != b->index->array[i])
+      return a->index->array[i] < b->index->array[i] ? 1 : 0;
   }
   return a->index->size < b->index->size ? 1 : 0;
 }
@@ -323,13 +341,17 @@ void quorvel_sparse_point_fprint(FILE *f, const SparsePoint *p) {
 
 // ================================================================ nodes
 
-SortListNode *quorvel_node_create(const Contains *c) { return node_adopt<ContainsOps>(quorvel_contains_copy(c)); }
+SortListNode *quorvel_node_create(const Contains *c) {
+  return node_adopt<ContainsOps>(quorvel_contains_copy(c));
+}
 SortListNode *quorvel_node_create_from_key_val(int key, double value) {
   return node_adopt<ContainsOps>(quorvel_contains_create(key, value));
 }
 void quorvel_node_free(SortListNode **node) { node_free<ContainsOps>(node); }
 void quorvel_node_shift(SortListNode **node, int n) { node_shift(node, n); }
-int quorvel_node_search(SortListNode **node, const Contains *key) { return node_search<ContainsOps>(node, key); }
+int quorvel_node_search(SortListNode **node, const Contains *key) {
+  return node_search<ContainsOps>(node, key);
+}
 
 SortListNode *quorvel_node_sparse_point_create(const SparsePoint *p) {
   return node_adopt<SparsePointOps>(quorvel_sparse_point_copy(p));
@@ -356,10 +378,12 @@ int quorvel_sort_list_search_dicho(const SortList *l, SortListNode **node, const
 }
 
 namespace {
-int contains_find(SortList *l, SortListNode **node, int key, double value, SearchFn<ContainsOps> search) {
+int contains_find(SortList *l, SortListNode **node, int key, double value,
+                  SearchFn<ContainsOps> search) {
   // The probe is a key-value pair of its own, released after the search.
   Contains probe{key, value};
-  return list_find<ContainsOps>(l, node, &probe, search, [key, value] { return quorvel_contains_create(key, value); });
+  return list_find<ContainsOps>(l, node, &probe, search,
+                                [key, value] { return quorvel_contains_create(key, value); });
 }
 int point_find(SortList *l, SortListNode **node, const KovaVectInt *index, int number,
                SearchFn<SparsePointOps> search) {
@@ -367,8 +391,9 @@ int point_find(SortList *l, SortListNode **node, const KovaVectInt *index, int n
   // The probe shares the caller's entries; a new node copies them.
   KovaVectInt view = kova_vect_int_wrap_array(index->array, index->size);
   SparsePoint probe{&view, number};
-  return list_find<SparsePointOps>(l, node, &probe, search,
-                                   [index, number] { return quorvel_sparse_point_create(index, number); });
+  return list_find<SparsePointOps>(l, node, &probe, search, [index, number] {
+    return quorvel_sparse_point_create(index, number);
+  });
 }
 }  // namespace
 
@@ -378,7 +403,9 @@ int quorvel_sort_list_find(SortList *l, SortListNode **node, int key, double val
 int quorvel_sort_list_find_dicho(SortList *l, SortListNode **node, int key, double value) {
   return contains_find(l, node, key, value, &list_search_dicho<ContainsOps>);
 }
-int quorvel_sort_list_add(SortList *l, const Contains *c) { return list_add<ContainsOps>(l, c, &list_search<ContainsOps>); }
+int quorvel_sort_list_add(SortList *l, const Contains *c) {
+  return list_add<ContainsOps>(l, c, &list_search<ContainsOps>);
+}
 int quorvel_sort_list_add_dicho(SortList *l, const Contains *c) {
   return list_add<ContainsOps>(l, c, &list_search_dicho<ContainsOps>);
 }
@@ -390,21 +417,24 @@ void quorvel_sort_list_print(const SortList *l) { list_print<ContainsOps>(l); }
 SortList *quorvel_sort_list_sparse_point_create(void) { return list_create(); }
 SortList *quorvel_sort_list_sparse_point_clone(const SortList *l) { return list_clone(l); }
 void quorvel_sort_list_sparse_point_free(SortList **l) { list_free<SparsePointOps>(l); }
-int quorvel_sort_list_sparse_point_search(const SortList *l, SortListNode **node, const SparsePoint *key) {
+int quorvel_sort_list_sparse_point_search(const SortList *l, SortListNode **node,
+                                          const SparsePoint *key) {
   return list_search<SparsePointOps>(l, node, key);
 }
-int quorvel_sort_list_sparse_point_search_dicho(const SortList *l, SortListNode **node, const SparsePoint *key) {
+int quorvel_sort_list_sparse_point_search_dicho(const SortList *l, SortListNode **node,
+                                                const SparsePoint *key) {
   return list_search_dicho<SparsePointOps>(l, node, key);
 }
-int quorvel_sort_list_sparse_point_find(SortList *l, SortListNode **node, const KovaVectInt *index, int number) {
+int quorvel_sort_list_sparse_point_find(SortList *l, SortListNode **node, const KovaVectInt *index,
+                                        int number) {
   return point_find(l, node, index, number, &list_search<SparsePointOps>);
 }
-int quorvel_sort_list_sparse_point_find_dicho(SortList *l, SortListNode **node, const KovaVectInt *index,
-                                              int number) {
+int quorvel_sort_list_sparse_point_find_dicho(SortList *l, SortListNode **node,
+                                              const KovaVectInt *index, int number) {
   return point_find(l, node, index, number, &list_search_dicho<SparsePointOps>);
 }
-int quorvel_sort_list_sparse_point_find_from(SortList *l, SortListNode **node, const KovaVectInt *index,
-                                             int number) {
+int quorvel_sort_list_sparse_point_find_from(SortList *l, SortListNode **node,
+                                             const KovaVectInt *index, int number) {
   return point_find(l, node, index, number, nullptr);
 }
 int quorvel_sort_list_sparse_point_add(SortList *l, const SparsePoint *p) {
@@ -413,5 +443,7 @@ int quorvel_sort_list_sparse_point_add(SortList *l, const SparsePoint *p) {
 int quorvel_sort_list_sparse_point_add_dicho(SortList *l, const SparsePoint *p) {
   return list_add<SparsePointOps>(l, p, &list_search_dicho<SparsePointOps>);
 }
-void quorvel_sort_list_sparse_point_fprint(FILE *f, const SortList *l) { list_fprint<SparsePointOps>(f, l); }
+void quorvel_sort_list_sparse_point_fprint(FILE *f, const SortList *l) {
+  list_fprint<SparsePointOps>(f, l);
+}
 void quorvel_sort_list_sparse_point_print(const SortList *l) { list_print<SparsePointOps>(l); }

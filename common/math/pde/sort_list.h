@@ -110,17 +110,20 @@ void quorvel_sort_list_print(const SortList *l);
 SortList *quorvel_sort_list_sparse_point_create(void);
 SortList *quorvel_sort_list_sparse_point_clone(const SortList *l);
 void quorvel_sort_list_sparse_point_free(SortList **l);
-int quorvel_sort_list_sparse_point_search(const SortList *l, SortListNode **node, const SparsePoint *key);
-int quorvel_sort_list_sparse_point_search_dicho(const SortList *l, SortListNode **node, const SparsePoint *key);
-int quorvel_sort_list_sparse_point_find(SortList *l, SortListNode **node, const KovaVectInt *index, int number);
-int quorvel_sort_list_sparse_point_find_dicho(SortList *l, SortListNode **node, const KovaVectInt *index,
-                                              int number);
+int quorvel_sort_list_sparse_point_search(const SortList *l, SortListNode **node,
+                                          const SparsePoint *key);
+int quorvel_sort_list_sparse_point_search_dicho(const SortList *l, SortListNode **node,
+                                                const SparsePoint *key);
+int quorvel_sort_list_sparse_point_find(SortList *l, SortListNode **node, const KovaVectInt *index,
+                                        int number);
+int quorvel_sort_list_sparse_point_find_dicho(SortList *l, SortListNode **node,
+                                              const KovaVectInt *index, int number);
 // As quorvel_sort_list_sparse_point_find, but the linear search starts at
 // *node (null or a node of l) when its key does not exceed the one sought
 // (else at the head):
 // a run of increasing keys is then found or inserted in one pass.
-int quorvel_sort_list_sparse_point_find_from(SortList *l, SortListNode **node, const KovaVectInt *index,
-                                             int number);
+int quorvel_sort_list_sparse_point_find_from(SortList *l, SortListNode **node,
+                                             const KovaVectInt *index, int number);
 int quorvel_sort_list_sparse_point_add(SortList *l, const SparsePoint *p);
 int quorvel_sort_list_sparse_point_add_dicho(SortList *l, const SparsePoint *p);
 void quorvel_sort_list_sparse_point_fprint(FILE *f, const SortList *l);

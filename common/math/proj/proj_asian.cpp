@@ -19,16 +19,17 @@
 namespace {
 
 // log(1 + e^y) without overflow.
-inline double softplus(double y) { return y > 0.0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y)); }
+inline double softplus(double y) {
+  return y > 0.0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y));
+}
 
 // Cell offsets (5-point Gauss-Legendre) and half the Gauss weights.
 constexpr double kGaussOff1 = 0.453089922969332, kGaussOff2 = 0.26923465505284155;
 constexpr double kHalfWeights[5] = {0.11846344252809454, 0.23931433524968324, 0.28444444444444444,
                                     0.23931433524968324, 0.11846344252809454};
-constexpr double kFrameOffsets[10] = {-1.953089922969332,  -1.7692346550528415, -1.5,
-                                      -1.2307653449471585, -1.046910077030668,  -0.9530899229693319,
-                                      -0.7692346550528415, -0.5,                -0.23076534494715845,
-                                      -0.04691007703066802};
+constexpr double kFrameOffsets[10] = {
+    -1.953089922969332,  -1.7692346550528415, -1.5, -1.2307653449471585,  -1.046910077030668,
+    -0.9530899229693319, -0.7692346550528415, -0.5, -0.23076534494715845, -0.04691007703066802};
 
 }  // namespace
 
@@ -50,7 +51,8 @@ void fill_quadrature_matrix(KovaMatComplex *Q, double dxi, int W, double x1, dou
   double omega[10];
   for (int m = 0; m < 10; m++) {
     const double u = kFrameOffsets[m];
-    const double b = m < 5 ? (u + 2.0) * (u + 2.0) * (u + 2.0) / 6.0 : 2.0 / 3.0 - u * u - u * u * u / 2.0;
+    const double b =
+        m < 5 ? (u + 2.0) * (u + 2.0) * (u + 2.0) / 6.0 : 2.0 / 3.0 - u * u - u * u * u / 2.0;
     omega[m] = b * kHalfWeights[m % 5];
   }
   std::vector<double> Er(nodes), Ei(nodes), Pr(nodes), Pi(nodes);
@@ -140,7 +142,8 @@ int price_asian_model(const Model_proj *model, int call, double S0, double K, in
   const double last_shift = std::log(static_cast<double>(M)) + std::fabs(c) * M + 1.0;
   if (!(last_shift * a < INT_MAX / 4))
     return proj_refuse("too many monitoring dates for this grid", where, MEMORY_ALLOCATION_FAILURE);
-  if (const int st = quorvel_check_budget(quorvel_bytes(M, sizeof(double) + sizeof(int)))) return st;
+  if (const int st = quorvel_check_budget(quorvel_bytes(M, sizeof(double) + sizeof(int))))
+    return st;
 
   KovaVect *X = kova_vect_create(M);
   KovaVectInt *shifts = kova_vect_int_create(M);
@@ -229,10 +232,12 @@ int price_asian_model(const Model_proj *model, int call, double S0, double K, in
         const double xs = ystar - (istar - 1) * dx;
         calc_beta(B, V, xi, w, Psi0, b0, N, xs);
         double sum = 0.0;
-        for (int j = 0; j <= istar - 3; j++) sum += (Kp - pc.Cd * sp * std::exp(xs + j * dx)) * V->array[j];
-        put = scale * ((23.0 * Kp / 24.0 - pc.Ca * sp * std::exp(ystar - dx)) * V->array[istar - 2] +
-                       (Kp / 2.0 - pc.Cb * sp * std::exp(ystar)) * V->array[istar - 1] +
-                       (Kp / 24.0 - pc.Cc * sp * std::exp(ystar + dx)) * V->array[istar] + sum);
+        for (int j = 0; j <= istar - 3; j++)
+          sum += (Kp - pc.Cd * sp * std::exp(xs + j * dx)) * V->array[j];
+        put =
+            scale * ((23.0 * Kp / 24.0 - pc.Ca * sp * std::exp(ystar - dx)) * V->array[istar - 2] +
+                     (Kp / 2.0 - pc.Cb * sp * std::exp(ystar)) * V->array[istar - 1] +
+                     (Kp / 24.0 - pc.Cc * sp * std::exp(ystar + dx)) * V->array[istar] + sum);
       }
       // Otherwise the strike lies below the support of the truncated
       // density: the put is worth nothing within the truncation.

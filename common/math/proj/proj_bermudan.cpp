@@ -65,9 +65,9 @@ void get_grid_params(double alpha, int N, double K, double S0, int *nbar, double
   *dxi = 2.0 * M_PI / (N * d);
 }
 
-int price_bermudan_put(double S0, double K, int M, int /*unused_int*/, double r,
-                       double /*unused*/, double T, int N, double dx, double x1, int nbar,
-                       KovaVectComplex *beta, double *price_out, double *delta_out) {
+int price_bermudan_put(double S0, double K, int M, int /*unused_int*/, double r, double /*unused*/,
+                       double T, int N, double dx, double x1, int nbar, KovaVectComplex *beta,
+                       double *price_out, double *delta_out) {
   static const char *where = "price_bermudan_put";
   const int Kv = N / 2;
   if (N < 8 || beta == nullptr || beta->size != N) {
@@ -149,7 +149,8 @@ int price_bermudan_put(double S0, double K, int M, int /*unused_int*/, double r,
     const double zeta = a * rho;
     const double eq1 = std::exp(q1 * rho), eq2 = std::exp(q2 * rho), eh = std::exp(rho / 2);
     const double thetaL =
-        zeta * (5.0 * ((1.0 - q1 * zeta) * eq1 + (1.0 - q2 * zeta) * eq2) + 4.0 * (2.0 - zeta) * eh) /
+        zeta *
+        (5.0 * ((1.0 - q1 * zeta) * eq1 + (1.0 - q2 * zeta) * eq2) + 4.0 * (2.0 - zeta) * eh) /
         18.0;
     const double thetaR =
         std::exp(-dx) * zeta * (4.0 * zeta * eh + 5.0 * (q1 * zeta * eq1 + q2 * zeta * eq2)) / 18.0;
@@ -157,11 +158,12 @@ int price_bermudan_put(double S0, double K, int M, int /*unused_int*/, double r,
     for (int i = 0; i < j; i++) C[i] = B[i];
     const double Dm = j == 0 ? D[0] : D[j - 1], D0 = D[j], Dp = D[j + 1], Dq = D[j + 2];
     const double z2 = zeta * zeta, z3 = z2 * zeta, z4 = z3 * zeta;
-    C[j] = Dp / 8.0 + 0.4166666666666667 * D0 - Dm / 24.0 - zeta * D0 + (2.0 * D0 + Dm - Dp) * z2 / 4.0 +
-           (D0 - Dm) * z3 / 3.0 + (Dm - 2.0 * D0 + Dp) * z4 / 8.0 + K * (0.5 + zeta - 0.5 * z2) -
-           (thetaL + theta1) * s[j];
-    C[j + 1] = (10.0 * Dp + D0 + Dq) / 12.0 - 0.5 * z2 * D0 + (3.0 * D0 - 4.0 * Dp + Dq) * z3 / 6.0 +
-               (2.0 * Dp - D0 - Dq) * z4 / 8.0 + K * z2 / 2.0 - thetaR * S0 * std::exp(xj + dx);
+    C[j] = Dp / 8.0 + 0.4166666666666667 * D0 - Dm / 24.0 - zeta * D0 +
+           (2.0 * D0 + Dm - Dp) * z2 / 4.0 + (D0 - Dm) * z3 / 3.0 +
+           (Dm - 2.0 * D0 + Dp) * z4 / 8.0 + K * (0.5 + zeta - 0.5 * z2) - (thetaL + theta1) * s[j];
+    C[j + 1] = (10.0 * Dp + D0 + Dq) / 12.0 - 0.5 * z2 * D0 +
+               (3.0 * D0 - 4.0 * Dp + Dq) * z3 / 6.0 + (2.0 * Dp - D0 - Dq) * z4 / 8.0 +
+               K * z2 / 2.0 - thetaR * S0 * std::exp(xj + dx);
     for (int i = j + 2; i <= Kv - 2; i++) C[i] = (D[i - 1] + 10.0 * D[i] + D[i + 1]) / 12.0;
     C[Kv - 1] = (13.0 * D[Kv - 1] + 15.0 * D[Kv - 2] - 5.0 * D[Kv - 3] + D[Kv - 4]) / 48.0;
 

@@ -21,7 +21,8 @@ inline int proj_check_sizes(int n, int L, double T, const char *where) {
   if (n < 3 || n > PROJ_MAX_LOG2_POINTS)
     return proj_refuse("grid size exponent n must lie between 3 and 24", where,
                        STEP_NUMBER_TOO_SMALL);
-  if (L < 1) return proj_refuse("truncation multiplier L must be at least 1", where, COMPUTATION_FAILED);
+  if (L < 1)
+    return proj_refuse("truncation multiplier L must be at least 1", where, COMPUTATION_FAILED);
   if (!(T > 0.0) || !std::isfinite(T))
     return proj_refuse("maturity must be positive", where, COMPUTATION_FAILED);
   return 0;

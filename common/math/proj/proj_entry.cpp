@@ -29,8 +29,9 @@ int make_kou(double sigma, double lambda, double eta1, double eta2, double p, do
   if (!finite_all({sigma, lambda, eta1, eta2, p}))
     return proj_refuse("parameters must be finite numbers", where, COMPUTATION_FAILED);
   if (sigma < 0.0 || lambda < 0.0 || p < 0.0 || p > 1.0 || !(eta1 > 1.0) || !(eta2 > 0.0))
-    return proj_refuse("Kou parameters need sigma >= 0, lambda >= 0, 0 <= p <= 1, eta1 > 1, eta2 > 0",
-                       where, COMPUTATION_FAILED);
+    return proj_refuse(
+        "Kou parameters need sigma >= 0, lambda >= 0, 0 <= p <= 1, eta1 > 1, eta2 > 0", where,
+        COMPUTATION_FAILED);
   if (sigma == 0.0 && lambda == 0.0)
     return proj_refuse("Kou model without diffusion and jumps has no density", where,
                        COMPUTATION_FAILED);
@@ -56,8 +57,8 @@ int make_nig(double sigma, double theta, double nu, double r, double q, const ch
   const double delta = sigma / std::sqrt(nu);
   // The price has a finite mean only when alpha > |beta + 1|.
   if (!(alpha > std::fabs(beta + 1.0)) || !std::isfinite(alpha))
-    return proj_refuse("NIG parameters give no finite forward (need 1/nu > 2 theta + sigma^2)", where,
-                       COMPUTATION_FAILED);
+    return proj_refuse("NIG parameters give no finite forward (need 1/nu > 2 theta + sigma^2)",
+                       where, COMPUTATION_FAILED);
   auto m = std::make_unique<NIG_Model_proj>();
   m->r = r;
   m->q = q;
@@ -100,9 +101,8 @@ int Dozoru_PROJ_kou_european(int call, double S0, double sigma, double lambda, d
   return price_european_model(m.get(), S0, K, T, call, price_out, nullptr, L, n);
 }
 
-int Dozoru_PROJ_CGMY_european(int call, double S0, double C, double G, double M, double Y,
-                              double r, double q, double T, double K, int n, int L,
-                              double *price_out) {
+int Dozoru_PROJ_CGMY_european(int call, double S0, double C, double G, double M, double Y, double r,
+                              double q, double T, double K, int n, int L, double *price_out) {
   static const char *where = "Dozoru_PROJ_CGMY_european";
   if (const int st = check_rates(S0, K, r, q, T, where)) return st;
   std::unique_ptr<CGMY_Model_proj> m;
@@ -120,8 +120,8 @@ int Dozoru_PROJ_NIG_european(int call, double S0, double sigma, double theta, do
 }
 
 int price_european_cgmy(double C, double G, double M, double Y, double r, double q, double S0,
-                        double K, double T, int call, double *price_out, double *second_out,
-                        int L, int n) {
+                        double K, double T, int call, double *price_out, double *second_out, int L,
+                        int n) {
   static const char *where = "price_european_cgmy";
   if (const int st = check_rates(S0, K, r, q, T, where)) return st;
   std::unique_ptr<CGMY_Model_proj> m;

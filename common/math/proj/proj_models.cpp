@@ -57,8 +57,8 @@ void BlackScholes_Model_proj::cf_phim_BS(double a, double b, dcomplex *out) cons
 
 // ---- Kou double-exponential jump diffusion ----------------------------------
 
-void Kou_Model_proj::setParams(double sigma_, double lambda_, double p_, double eta1_,
-                               double eta2_, double theta) {
+void Kou_Model_proj::setParams(double sigma_, double lambda_, double p_, double eta1_, double eta2_,
+                               double theta) {
   sigma = sigma_;
   lambda = lambda_;
   p = p_;

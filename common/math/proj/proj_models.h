@@ -13,10 +13,10 @@
 
 class Model_proj {
  public:
-  double r = 0.0;      // interest rate
-  double q = 0.0;      // dividend yield
-  double tilt = 0.0;   // exponential tilt (used by the CGMY model only)
-  double c1 = 0.0;     // cumulants of the log-return per unit time
+  double r = 0.0;     // interest rate
+  double q = 0.0;     // dividend yield
+  double tilt = 0.0;  // exponential tilt (used by the CGMY model only)
+  double c1 = 0.0;    // cumulants of the log-return per unit time
   double c2 = 0.0;
   double c4 = 0.0;
   double drift = 0.0;  // risk-neutral drift of the log-price per unit time

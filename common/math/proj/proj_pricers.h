@@ -31,8 +31,8 @@ int price_european_model(const Model_proj *model, double S0, double K, double T,
 // M exercise dates k T / M, k = 1..M; price and delta at the spot. q is not
 // read (the model holds it).
 int price_bermudan_put_for_model(const Model_proj *model, double S0, double K, int M, int L,
-                                 double r, double q, double T, double *price_out,
-                                 double *delta_out, int n);
+                                 double r, double q, double T, double *price_out, double *delta_out,
+                                 int n);
 // Backward induction on a prepared grid: N points of step dx, value-grid left
 // end x1, strike at value-grid index nbar - 1, beta the N density
 // coefficients before their transform. beta is taken over and freed (also on
@@ -70,14 +70,13 @@ void make_shifted_grid(KovaVect *X, KovaVectInt *shifts, double c, int M, double
 int Dozoru_PROJ_kou_european(int call, double S0, double sigma, double lambda, double eta1,
                              double eta2, double p, double r, double q, double T, double K, int n,
                              int L, double *price_out);
-int Dozoru_PROJ_CGMY_european(int call, double S0, double C, double G, double M, double Y,
-                              double r, double q, double T, double K, int n, int L,
-                              double *price_out);
+int Dozoru_PROJ_CGMY_european(int call, double S0, double C, double G, double M, double Y, double r,
+                              double q, double T, double K, int n, int L, double *price_out);
 int Dozoru_PROJ_NIG_european(int call, double S0, double sigma, double theta, double nu, double r,
                              double q, double T, double K, int n, int L, double *price_out);
 int price_european_cgmy(double C, double G, double M, double Y, double r, double q, double S0,
-                        double K, double T, int call, double *price_out, double *second_out,
-                        int L, int n);
+                        double K, double T, int call, double *price_out, double *second_out, int L,
+                        int n);
 int Dozoru_PROJ_kou_amerput(double S0, double sigma, double lambda, double eta1, double eta2,
                             double p, double r, double q, double T, double K, int n, int M, int L,
                             double *price_out, double *delta_out);

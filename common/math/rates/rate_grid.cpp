@@ -18,7 +18,8 @@ int grid_refuse(const char *why) {
 int grid_alloc(RateGridRef g, int N, double T) {
   kova_vect_free(g.t);
   if (N < 1) return STEP_NUMBER_TOO_SMALL;
-  const int status = quorvel_check_budget(quorvel_bytes(static_cast<long long>(N) + 2, sizeof(double)));
+  const int status =
+      quorvel_check_budget(quorvel_bytes(static_cast<long long>(N) + 2, sizeof(double)));
   if (status != 0) return status;
   *g.t = kova_vect_create(N + 2);
   if (*g.t == nullptr) return MEMORY_ALLOCATION_FAILURE;
@@ -45,7 +46,8 @@ int rate_grid_tenor(RateGridRef g, int NtY, double T0, double T, double period) 
     kova_vect_free(g.t);
     return STEP_NUMBER_TOO_SMALL;
   }
-  if (!(period > 0.0) || !(T0 >= 0.0) || !(T >= T0) || !std::isfinite(T) || !std::isfinite(period)) {
+  if (!(period > 0.0) || !(T0 >= 0.0) || !(T >= T0) || !std::isfinite(T) ||
+      !std::isfinite(period)) {
     kova_vect_free(g.t);
     return grid_refuse("the dates must satisfy 0 <= T0 <= T and the period be positive");
   }

@@ -35,8 +35,8 @@ int rate_grid_check(const KovaVect *t, int N);
 // PAS DE GRILLE DE TEMPS !" and gives 0 without a grid.
 int rate_index_time_up(const KovaVect *t, int N, double s);
 
-// sigma sqrt(1.5 (1 - exp(-2 k dt)) / k): the space step of an Ornstein-Uhlenbeck factor of speed k over dt, with its
-// limit sqrt(3 dt) sigma at k = 0.
+// sigma sqrt(1.5 (1 - exp(-2 k dt)) / k): the space step of an Ornstein-Uhlenbeck factor of speed k
+// over dt, with its limit sqrt(3 dt) sigma at k = 0.
 double rate_ou_space_step(double dt, double k, double sigma);
 
 #endif

@@ -35,7 +35,8 @@ double step_mu(const TreeHW1dG *tree, double a, const double *dx, int i) {
 }  // namespace
 
 double Current_VolatilityHW1dG(const ModelHW1dG *model, double s) {
-  if (model->sigmas == nullptr || model->sigmas->size < 1) return std::numeric_limits<double>::quiet_NaN();
+  if (model->sigmas == nullptr || model->sigmas->size < 1)
+    return std::numeric_limits<double>::quiet_NaN();
   if (model->times == nullptr || model->times->size < 1) {
     std::printf("FATALE ERREUR, PAS DE GRILLE DE TEMPS !");
     std::fflush(stdout);
@@ -44,7 +45,8 @@ double Current_VolatilityHW1dG(const ModelHW1dG *model, double s) {
   const int last = model->times->size - 1;
   int i = 0;
   while (i < last && !(s <= model->times->array[i])) i++;
-  return i < model->sigmas->size ? model->sigmas->array[i] : std::numeric_limits<double>::quiet_NaN();
+  return i < model->sigmas->size ? model->sigmas->array[i]
+                                 : std::numeric_limits<double>::quiet_NaN();
 }
 
 int SetTimeGridHW1dG(TreeHW1dG *tree, int N, double T0, double T) {
@@ -86,7 +88,8 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
   std::vector<int> lo(N + 1), hi(N + 1);
   for (int k = 1; k <= N + 1; k++) {
     P[k] = BondPrice(zc, t[k]);
-    if (!(P[k] > 0.0) || !std::isfinite(P[k])) return tree_refuse("the zero-coupon curve is not positive on the grid");
+    if (!(P[k] > 0.0) || !std::isfinite(P[k]))
+      return tree_refuse("the zero-coupon curve is not positive on the grid");
   }
   for (int i = 0; i <= N; i++) {
     dx[i] = step_dx(tree, model, i);
@@ -140,7 +143,8 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
       const double m = j * mu[i];
       const int k = kova_iround(m);
       const double eta = m - k;
-      const double pu = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0, pm = 2.0 / 3.0 - eta * eta, pd = 1.0 - pu - pm;
+      const double pu = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0, pm = 2.0 / 3.0 - eta * eta,
+                   pd = 1.0 - pu - pm;
       const double q = Q[j - lo[i]] * std::exp(-(alpha[i] + j * dx[i]) * dt);
       double *dst = &Qn[k - lo[i + 1]];
       dst[-1] += pd * q;
@@ -149,7 +153,8 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
     }
     const double dtn = t[i + 2] - t[i + 1];
     double S = 0.0;
-    for (int k = lo[i + 1]; k <= hi[i + 1]; k++) S += Qn[k - lo[i + 1]] * std::exp(-k * dx[i + 1] * dtn);
+    for (int k = lo[i + 1]; k <= hi[i + 1]; k++)
+      S += Qn[k - lo[i + 1]] * std::exp(-k * dx[i + 1] * dtn);
     alpha[i + 1] = std::log(S / P[i + 2]) / dtn;
     Q.swap(Qn);
   }
@@ -158,14 +163,16 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
   return QUORVEL_OK;
 }
 
-int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaVect *work, KovaVect *values, int n,
-                           int m) {
+int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaVect *work,
+                           KovaVect *values, int n, int m) {
   if (n <= m) return QUORVEL_OK;
-  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr)
+  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr ||
+      tree->alpha == nullptr)
     return tree_refuse("the tree is not built");
   if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
   const int *lo = tree->jmin->array, *hi = tree->jmax->array;
-  if (values->size != hi[n] - lo[n] + 1) return tree_refuse("the value vector does not match its step");
+  if (values->size != hi[n] - lo[n] + 1)
+    return tree_refuse("the value vector does not match its step");
   const double *t = tree->t->array, *alpha = tree->alpha->array;
   std::vector<double> dx(n + 1);
   for (int i = 0; i <= n; i++) dx[i] = step_dx(tree, model, i);
@@ -180,8 +187,10 @@ int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaV
       const double x = j * mu;
       const int k = kova_iround(x);
       const double eta = x - k;
-      const double pu = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0, pm = 2.0 / 3.0 - eta * eta, pd = 1.0 - pu - pm;
-      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) * std::exp(-(alpha[i - 1] + j * dx[i - 1]) * dt);
+      const double pu = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0, pm = 2.0 / 3.0 - eta * eta,
+                   pd = 1.0 - pu - pm;
+      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) *
+             std::exp(-(alpha[i - 1] + j * dx[i - 1]) * dt);
     }
     KovaVect *tmp = src;
     src = dst;
@@ -191,7 +200,9 @@ int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaV
   return QUORVEL_OK;
 }
 
-int IndexTimeHW1dG(const TreeHW1dG *tree, double s) { return rate_index_time_up(tree->t, tree->N, s); }
+int IndexTimeHW1dG(const TreeHW1dG *tree, double s) {
+  return rate_index_time_up(tree->t, tree->N, s);
+}
 
 int DeleteTimegridHW1dG(TreeHW1dG *tree) {
   kova_vect_free(&tree->t);

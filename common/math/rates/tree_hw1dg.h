@@ -53,8 +53,8 @@ double ProbaDownHW1dG(int j, int k, double dt, double ratio, double a);
 
 // As BackwardIteration with f(x) = x; m may be 0 here (the last step then
 // uses the probabilities 1/6, 2/3, 1/6 from the single node of step 0).
-int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaVect *work, KovaVect *values, int n,
-                           int m);
+int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaVect *work,
+                           KovaVect *values, int n, int m);
 
 int IndexTimeHW1dG(const TreeHW1dG *tree, double s);
 

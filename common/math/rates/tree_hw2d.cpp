@@ -26,7 +26,8 @@ struct Hw2dParams {
 };
 
 int read_params(const double *params, Hw2dParams *p) {
-  const double a = params[0], sigma_r = params[1], sigma_u = params[2], b = params[3], rho = params[4];
+  const double a = params[0], sigma_r = params[1], sigma_u = params[2], b = params[3],
+               rho = params[4];
   if (!std::isfinite(a) || !std::isfinite(b) || a == b)
     return tree_refuse("the two mean-reversion speeds must be finite and different");
   if (!(sigma_r >= 0.0) || !(sigma_u > 0.0) || !std::isfinite(sigma_r) || !std::isfinite(sigma_u))
@@ -36,9 +37,11 @@ int read_params(const double *params, Hw2dParams *p) {
   p->b = b;
   p->sigma_u = sigma_u;
   p->c = 1.0 / (b - a);
-  const double v = sigma_r * sigma_r + sigma_u * sigma_u * p->c * p->c + 2.0 * rho * sigma_r * sigma_u * p->c;
+  const double v =
+      sigma_r * sigma_r + sigma_u * sigma_u * p->c * p->c + 2.0 * rho * sigma_r * sigma_u * p->c;
   p->sigma_x = std::sqrt(v);
-  if (!(p->sigma_x > 0.0) || !std::isfinite(p->sigma_x)) return tree_refuse("the volatility of x vanishes");
+  if (!(p->sigma_x > 0.0) || !std::isfinite(p->sigma_x))
+    return tree_refuse("the volatility of x vanishes");
   p->rho_xy = std::clamp((sigma_u * p->c + rho * sigma_r) / p->sigma_x, -1.0, 1.0);
   return QUORVEL_OK;
 }
@@ -51,14 +54,14 @@ inline void joint_probas(double out[9], const double px[3], const double py[3], 
   const double pd_y = py[0], pm_y = py[1], pu_y = py[2];
   double eps;
   if (rho_xy > 0.0) {
-    eps = std::min({rho_xy / 36.0, pm_y * pd_x / 4.0, pm_x * pd_y / 4.0, pm_x * pu_y / 4.0, pm_y * pu_x / 4.0,
-                    pu_y * pd_x, pu_x * pd_y});
+    eps = std::min({rho_xy / 36.0, pm_y * pd_x / 4.0, pm_x * pd_y / 4.0, pm_x * pu_y / 4.0,
+                    pm_y * pu_x / 4.0, pu_y * pd_x, pu_x * pd_y});
     static const double C[9] = {5, -4, -1, -4, 8, -4, -1, -4, 5};
     for (int r = 0; r < 3; r++)
       for (int c = 0; c < 3; c++) out[3 * r + c] = px[r] * py[c] + eps * C[3 * r + c];
   } else {
-    eps = std::min({rho_xy / -36.0, pm_y * pd_x / 4.0, pm_x * pu_y / 4.0, pm_x * pd_y / 4.0, pm_y * pu_x / 4.0,
-                    pu_y * pu_x, pd_y * pd_x});
+    eps = std::min({rho_xy / -36.0, pm_y * pd_x / 4.0, pm_x * pu_y / 4.0, pm_x * pd_y / 4.0,
+                    pm_y * pu_x / 4.0, pu_y * pu_x, pd_y * pd_x});
     static const double C[9] = {-1, -4, 5, -4, 8, -4, 5, -4, -1};
     for (int r = 0; r < 3; r++)
       for (int c = 0; c < 3; c++) out[3 * r + c] = px[r] * py[c] + eps * C[3 * r + c];
@@ -117,7 +120,9 @@ struct FactorLevel {
 
 }  // namespace
 
-int SetTimegridHW2D(TreeHW2D *tree, int N, double T) { return rate_grid_uniform(grid_of(tree), N, T); }
+int SetTimegridHW2D(TreeHW2D *tree, int N, double T) {
+  return rate_grid_uniform(grid_of(tree), N, T);
+}
 
 int SetTimegridHW2D_Cap(TreeHW2D *tree, int NtY, double T0, double T, double period) {
   return rate_grid_tenor(grid_of(tree), NtY, T0, T, period);
@@ -130,7 +135,8 @@ double ProbaDownHW2D(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 - eta / 2.
 
 int BuildProbasMatrixHW2D(TreeHW2D *tree, double eta_y, double eta_x, double rho_xy) {
   if (tree->probas == nullptr) tree->probas = kova_mat_create(3, 3);
-  if (tree->probas == nullptr || kova_mat_resize(tree->probas, 3, 3) != 0) return MEMORY_ALLOCATION_FAILURE;
+  if (tree->probas == nullptr || kova_mat_resize(tree->probas, 3, 3) != 0)
+    return MEMORY_ALLOCATION_FAILURE;
   double px[3], py[3];
   one_factor(px, eta_x);
   one_factor(py, eta_y);
@@ -149,12 +155,14 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
   std::vector<double> P(N + 2);
   for (int k = 1; k <= N + 1; k++) {
     P[k] = BondPrice(zc, t[k]);
-    if (!(P[k] > 0.0) || !std::isfinite(P[k])) return tree_refuse("the zero-coupon curve is not positive on the grid");
+    if (!(P[k] > 0.0) || !std::isfinite(P[k]))
+      return tree_refuse("the zero-coupon curve is not positive on the grid");
   }
   Hw2dSteps s;
   compute_steps(tree, p, N + 1, &s);
   for (int i = 1; i <= N + 1; i++)
-    if (!std::isfinite(s.mu_x[i - 1]) || !std::isfinite(s.mu_y[i - 1]) || !(s.dx[i] > 0.0) || !(s.dy[i] > 0.0))
+    if (!std::isfinite(s.mu_x[i - 1]) || !std::isfinite(s.mu_y[i - 1]) || !(s.dx[i] > 0.0) ||
+        !(s.dy[i] > 0.0))
       return tree_refuse("the space steps are not positive");
 
   // Bounds first: they depend on the grid only, so the level arrays are
@@ -188,8 +196,8 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
   tree->jmax_x = kova_vect_int_create_from_ptr(N + 1, hx.data());
   tree->probas = kova_mat_create_from_zero(3, 3);
   tree->alpha = kova_vect_create(N + 1);
-  if (tree->jmin_y == nullptr || tree->jmax_y == nullptr || tree->jmin_x == nullptr || tree->jmax_x == nullptr ||
-      tree->probas == nullptr || tree->alpha == nullptr) {
+  if (tree->jmin_y == nullptr || tree->jmax_y == nullptr || tree->jmin_x == nullptr ||
+      tree->jmax_x == nullptr || tree->probas == nullptr || tree->alpha == nullptr) {
     KovaVect *grid = tree->t;
     tree->t = nullptr;
     DeleteTreeHW2D(tree);
@@ -224,7 +232,8 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
       for (int iy = 0; iy < nyi; iy++) {
         const double q = qrow[iy] * dxr * fy.disc[iy];
         joint_probas(pr, &fx.p[3 * ix], &fy.p[3 * iy], p.rho_xy);
-        double *dst = &Qn[static_cast<long long>(kx - 1 - lx[i + 1]) * ny1 + (fy.k[iy] - 1 - ly[i + 1])];
+        double *dst =
+            &Qn[static_cast<long long>(kx - 1 - lx[i + 1]) * ny1 + (fy.k[iy] - 1 - ly[i + 1])];
         for (int r = 0; r < 3; r++, dst += ny1) {
           dst[0] += q * pr[3 * r];
           dst[1] += q * pr[3 * r + 1];
@@ -233,8 +242,10 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
       }
     }
     const double dtn = t[i + 2] - t[i + 1];
-    for (int kx = lx[i + 1]; kx <= hx[i + 1]; kx++) ex[kx - lx[i + 1]] = std::exp(-kx * s.dx[i + 1] * dtn);
-    for (int ky = ly[i + 1]; ky <= hy[i + 1]; ky++) ey[ky - ly[i + 1]] = std::exp(ky * s.dy[i + 1] * p.c * dtn);
+    for (int kx = lx[i + 1]; kx <= hx[i + 1]; kx++)
+      ex[kx - lx[i + 1]] = std::exp(-kx * s.dx[i + 1] * dtn);
+    for (int ky = ly[i + 1]; ky <= hy[i + 1]; ky++)
+      ey[ky - ly[i + 1]] = std::exp(ky * s.dy[i + 1] * p.c * dtn);
     double S = 0.0;
     for (int ix = 0; ix < nx1; ix++) {
       double row = 0.0;
@@ -250,11 +261,11 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
   return QUORVEL_OK;
 }
 
-int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMarketData *, KovaMat *work,
-                          KovaMat *values, int n, int m) {
+int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMarketData *,
+                          KovaMat *work, KovaMat *values, int n, int m) {
   if (n <= m) return QUORVEL_OK;
-  if (tree->t == nullptr || tree->jmin_x == nullptr || tree->jmax_x == nullptr || tree->jmin_y == nullptr ||
-      tree->jmax_y == nullptr || tree->alpha == nullptr)
+  if (tree->t == nullptr || tree->jmin_x == nullptr || tree->jmax_x == nullptr ||
+      tree->jmin_y == nullptr || tree->jmax_y == nullptr || tree->alpha == nullptr)
     return tree_refuse("the tree is not built");
   if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
   Hw2dParams p;
@@ -294,7 +305,8 @@ int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMa
         joint_probas(pr, &fx.p[3 * ix], &fy.p[3 * iy], p.rho_xy);
         const double *v = &V[row0 + (fy.k[iy] - 1 - ly[i])];
         double sum = 0.0;
-        for (int r = 0; r < 3; r++, v += ny1) sum += pr[3 * r] * v[0] + pr[3 * r + 1] * v[1] + pr[3 * r + 2] * v[2];
+        for (int r = 0; r < 3; r++, v += ny1)
+          sum += pr[3 * r] * v[0] + pr[3 * r + 1] * v[1] + pr[3 * r + 2] * v[2];
         W[static_cast<long long>(ix) * ny0 + iy] = sum * dxr * fy.disc[iy];
       }
     }

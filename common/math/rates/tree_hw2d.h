@@ -58,8 +58,8 @@ double ProbaDownHW2D(double eta);
 // (zc is not used); on return values and work both hold step m. Nothing
 // happens when n <= m. Returns 0, or COMPUTATION_FAILED when the tree is not
 // built, the steps are out of range or values does not hold step n.
-int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMarketData *zc, KovaMat *work,
-                          KovaMat *values, int n, int m);
+int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMarketData *zc,
+                          KovaMat *work, KovaMat *values, int n, int m);
 
 // -1 when s < t[0] (or NaN); otherwise the largest k of 0..N with t[k] <= s.
 // Without a grid prints "FATALE ERREUR, PAS DE GRILLE DE TEMPS !" and gives

@@ -38,7 +38,8 @@ void forward_and_slope(const ZCMarketData *zc, double t, double *f, double *fp) 
 double drift(const double *params, double f, double fp, double y, double phi) {
   const double sigma = params[0], rho = params[1], kappa = params[2];
   const double r = y_to_r(params, y);
-  return (kappa * (f - r) + phi + fp) / (sigma * std::pow(r, rho)) - sigma * rho / (2.0 * std::pow(r, 1.0 - rho));
+  return (kappa * (f - r) + phi + fp) / (sigma * std::pow(r, rho)) -
+         sigma * rho / (2.0 * std::pow(r, 1.0 - rho));
 }
 
 void branch(double m, double lambda, double sqrtdt, double p[3]) {
@@ -50,7 +51,9 @@ void branch(double m, double lambda, double sqrtdt, double p[3]) {
   p[2] = 1.0 - pu - pm;
 }
 
-double line(double x0, double v0, double x1, double v1, double x) { return v0 + (v1 - v0) * (x - x0) / (x1 - x0); }
+double line(double x0, double v0, double x1, double v1, double x) {
+  return v0 + (v1 - v0) * (x - x0) / (x1 - x0);
+}
 
 bool node_ok(int i, int j) { return i >= 1 && j >= 0 && j <= 2 * i; }
 
@@ -115,8 +118,8 @@ double mean(const ZCMarketData *zc, const double *params, double t, double y, do
   return drift(params, f, fp, y, phi);
 }
 
-double probabilities(const double *params, const ZCMarketData *zc, KovaVect *out, double t, double y, double phi,
-                     double lambda, double sqrtdt) {
+double probabilities(const double *params, const ZCMarketData *zc, KovaVect *out, double t,
+                     double y, double phi, double lambda, double sqrtdt) {
   double p[3];
   branch(mean(zc, params, t, y, phi), lambda, sqrtdt, p);
   out->array[0] = p[0];
@@ -131,20 +134,25 @@ int SetTreeLRS1D(TreeLRS1D *tree, const double *params, const ZCMarketData *zc) 
   const double sigma = params[0], rho = params[1], kappa = params[2], lambda = params[3];
   if (!(sigma > 0.0) || !std::isfinite(sigma) || !std::isfinite(rho) || !std::isfinite(kappa))
     return tree_refuse("sigma must be positive, rho and kappa finite");
-  if (!(lambda > 1.0) || !std::isfinite(lambda)) return tree_refuse("lambda must be greater than 1");
+  if (!(lambda > 1.0) || !std::isfinite(lambda))
+    return tree_refuse("lambda must be greater than 1");
   const int N = tree->N;
   const double *t = tree->t->array;
   for (int k = 1; k <= N + 1; k++) {
     const double P = BondPrice(zc, t[k]);
-    if (!(P > 0.0) || !std::isfinite(P)) return tree_refuse("the zero-coupon curve is not positive on the grid");
+    if (!(P > 0.0) || !std::isfinite(P))
+      return tree_refuse("the zero-coupon curve is not positive on the grid");
   }
   const std::size_t nphi = quorvel_bytes(static_cast<long long>(N) * N, sizeof(double));
-  status = quorvel_check_budget(quorvel_size_sum(nphi, quorvel_bytes(4 * (2LL * N + 3), sizeof(double))));
+  status = quorvel_check_budget(
+      quorvel_size_sum(nphi, quorvel_bytes(4 * (2LL * N + 3), sizeof(double))));
   if (status != QUORVEL_OK) return status;
-  if (static_cast<long long>(N) * N > std::numeric_limits<int>::max()) return tree_refuse("too many time steps");
+  if (static_cast<long long>(N) * N > std::numeric_limits<int>::max())
+    return tree_refuse("too many time steps");
   const double r0 = -std::log(BondPrice(zc, t[1])) / (t[1] - t[0]);
   const double y0 = r_to_y(params, r0);
-  if (!std::isfinite(y0)) return tree_refuse("the initial short rate has no image in the transformed variable");
+  if (!std::isfinite(y0))
+    return tree_refuse("the initial short rate has no image in the transformed variable");
 
   kova_vect_free(&tree->phi);
   tree->phi = kova_vect_create(N * N);
@@ -165,7 +173,8 @@ int SetTreeLRS1D(TreeLRS1D *tree, const double *params, const ZCMarketData *zc) 
       double p[3];
       branch(drift(params, f, fp, y, F[O]), lambda, sqrtdt, p);
       const double r = y_to_r(params, y);
-      const double g = F[O] * (1.0 - 2.0 * kappa * dt) + sigma * sigma * std::pow(r, 2.0 * rho) * dt;
+      const double g =
+          F[O] * (1.0 - 2.0 * kappa * dt) + sigma * sigma * std::pow(r, 2.0 * rho) * dt;
       phi[static_cast<long long>(M) * M + O] = g;
       for (int b = 0; b < 3; b++) {
         Wn[O + b] += W[O] * p[b];
@@ -213,7 +222,8 @@ double Interpolation(const TreeLRS1D *tree, int i, int j, const KovaVect *V, dou
   if (std::fabs(G - M) < 1e-6) return V3;
   if (std::fabs(H - M) < 1e-6) return line(G, V1, H, V2, x);
   if (std::fabs(G - H) < 1e-6) return line(H, V2, M, V3, x);
-  return V1 * (x - H) * (x - M) / ((G - H) * (G - M)) + V2 * (x - G) * (x - M) / ((H - G) * (H - M)) +
+  return V1 * (x - H) * (x - M) / ((G - H) * (G - M)) +
+         V2 * (x - G) * (x - M) / ((H - G) * (H - M)) +
          V3 * (x - G) * (x - H) / ((M - G) * (M - H));
 }
 
@@ -225,7 +235,9 @@ double MeanPrice(const TreeLRS1D *, int i, int j, const KovaVect *V) {
   return s / slots;
 }
 
-int indiceTimeLRS1D(const TreeLRS1D *tree, double s) { return rate_index_time_up(tree->t, tree->N, s); }
+int indiceTimeLRS1D(const TreeLRS1D *tree, double s) {
+  return rate_index_time_up(tree->t, tree->N, s);
+}
 
 int DeleteTimegridLRS1D(TreeLRS1D *tree) {
   kova_vect_free(&tree->t);

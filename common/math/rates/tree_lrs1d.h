@@ -50,8 +50,8 @@ double mean(const ZCMarketData *zc, const double *params, double t, double y, do
 // Writes (pu, pm, pd) into out (3 values): pu = 1 / (2 lambda^2) + m sqrtdt /
 // (2 lambda), pm = 1 - 1 / lambda^2, pd = 1 - pu - pm; a pu below 1e-10,
 // above 1 or not a number is replaced by pm. Returns pu.
-double probabilities(const double *params, const ZCMarketData *zc, KovaVect *out, double t, double y, double phi,
-                     double lambda, double sqrtdt);
+double probabilities(const double *params, const ZCMarketData *zc, KovaVect *out, double t,
+                     double y, double phi, double lambda, double sqrtdt);
 
 // y = r^(1 - rho) / ((1 - rho) sigma), or log(r) / sigma when rho = 1.
 double r_to_y(const double *params, double r);

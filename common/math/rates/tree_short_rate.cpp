@@ -27,8 +27,8 @@ double step_dx(const TreeShortRate *tree, double a, double sigma, int i) {
 }
 
 // Sum and Newton correction of the fitting equation at alpha.
-double fit_correction(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime, double alpha,
-                      double dt, double dx, double P) {
+double fit_correction(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime,
+                      double alpha, double dt, double dx, double P) {
   double S = 0.0, D = 0.0;
   for (int j = jlow; j <= jhigh; j++) {
     const double x = alpha + j * dx;
@@ -39,8 +39,8 @@ double fit_correction(int jlow, int jhigh, const double *Q, RateFunction f, Rate
   return (P - S) / D;
 }
 
-double find_alpha(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime, double alpha0,
-                  double dt, double dx, double P, bool *converged) {
+double find_alpha(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime,
+                  double alpha0, double dt, double dx, double P, bool *converged) {
   double alpha = alpha0;
   double c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
   for (int count = 0; std::fabs(c) > 1e-5 && count < 50; count++) {
@@ -53,7 +53,9 @@ double find_alpha(int jlow, int jhigh, const double *Q, RateFunction f, RateFunc
 
 }  // namespace
 
-int SetTimeGrid(TreeShortRate *tree, int N, double T) { return rate_grid_uniform(grid_of(tree), N, T); }
+int SetTimeGrid(TreeShortRate *tree, int N, double T) {
+  return rate_grid_uniform(grid_of(tree), N, T);
+}
 
 int SetTimeGrid_Tenor(TreeShortRate *tree, int NtY, double T0, double T, double period) {
   return rate_grid_tenor(grid_of(tree), NtY, T0, T, period);
@@ -64,19 +66,19 @@ double ProbaUp(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0; }
 double ProbaMiddle(double eta) { return 2.0 / 3.0 - eta * eta; }
 double ProbaDown(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 - eta / 2.0; }
 
-double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime, double alpha0,
-                 double dt, double dx, double P) {
+double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
+                 double alpha0, double dt, double dx, double P) {
   bool converged = false;
   return find_alpha(jlow, jhigh, Q->array, f, fprime, alpha0, dt, dx, P, &converged);
 }
 
-double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime, double alpha0,
-                double dt, double dx, double P) {
+double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
+                double alpha0, double dt, double dx, double P) {
   return fit_correction(jlow, jhigh, Q->array, f, fprime, alpha0, dt, dx, P);
 }
 
-int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc, RateFunction f,
-                     RateFunction fprime, RateFunction finv) {
+int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc,
+                     RateFunction f, RateFunction fprime, RateFunction finv) {
   int status = rate_grid_check(tree->t, tree->N);
   if (status != QUORVEL_OK) return status;
   const double a = params[0], sigma = params[1];
@@ -91,7 +93,8 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
   std::vector<int> lo(N + 1), hi(N + 1);
   for (int k = 1; k <= N + 1; k++) {
     P[k] = BondPrice(zc, t[k]);
-    if (!(P[k] > 0.0) || !std::isfinite(P[k])) return tree_refuse("the zero-coupon curve is not positive on the grid");
+    if (!(P[k] > 0.0) || !std::isfinite(P[k]))
+      return tree_refuse("the zero-coupon curve is not positive on the grid");
   }
   for (int i = 0; i <= N; i++) dx[i] = step_dx(tree, a, sigma, i);
   lo[0] = hi[0] = 0;
@@ -148,26 +151,28 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
       dst[0] += pm * q;
       dst[1] += pu * q;
     }
-    alpha[i + 1] =
-        find_alpha(lo[i + 1], hi[i + 1], Qn.data(), f, fprime, alpha[i], t[i + 2] - t[i + 1], dx[i + 1], P[i + 2],
-                   &converged);
+    alpha[i + 1] = find_alpha(lo[i + 1], hi[i + 1], Qn.data(), f, fprime, alpha[i],
+                              t[i + 2] - t[i + 1], dx[i + 1], P[i + 2], &converged);
     all_converged = all_converged && converged;
     Q.swap(Qn);
   }
   for (int i = 0; i <= N; i++)
     if (!std::isfinite(alpha[i])) return tree_refuse("the fitted shift is not finite");
-  if (!all_converged) return tree_refuse("the fitting of the shift did not converge in 50 iterations");
+  if (!all_converged)
+    return tree_refuse("the fitting of the shift did not converge in 50 iterations");
   return QUORVEL_OK;
 }
 
-int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect *work, KovaVect *values, int n,
-                      int m, RateFunction f) {
+int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect *work,
+                      KovaVect *values, int n, int m, RateFunction f) {
   if (n <= m) return QUORVEL_OK;
-  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr)
+  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr ||
+      tree->alpha == nullptr)
     return tree_refuse("the tree is not built");
   if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
   const int *lo = tree->jmin->array, *hi = tree->jmax->array;
-  if (values->size != hi[n] - lo[n] + 1) return tree_refuse("the value vector does not match its step");
+  if (values->size != hi[n] - lo[n] + 1)
+    return tree_refuse("the value vector does not match its step");
   const double a = params[0], sigma = params[1];
   const double *t = tree->t->array, *alpha = tree->alpha->array;
   // The two vectors take turns as source and destination; each keeps its
@@ -186,7 +191,8 @@ int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect 
       const int k = kova_iround(x);
       const double eta = x - k;
       const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
-      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) * std::exp(-f(alpha[i - 1] + j * dxp) * dt);
+      W[j] =
+          (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) * std::exp(-f(alpha[i - 1] + j * dxp) * dt);
     }
     KovaVect *tmp = src;
     src = dst;
@@ -197,7 +203,9 @@ int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect 
   return QUORVEL_OK;
 }
 
-int IndexTime(const TreeShortRate *tree, double time) { return rate_index_time_up(tree->t, tree->N, time); }
+int IndexTime(const TreeShortRate *tree, double time) {
+  return rate_index_time_up(tree->t, tree->N, time);
+}
 
 int DeleteTimeGrid(TreeShortRate *tree) {
   kova_vect_free(&tree->t);

@@ -42,17 +42,17 @@ int SetTimeGrid_Tenor(TreeShortRate *tree, int NtY, double T0, double T, double 
 // a message: no grid, sigma not positive, a or sigma not finite, a curve
 // price that is not positive on the grid, a shift that does not converge or
 // is not finite.
-int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc, RateFunction f,
-                     RateFunction fprime, RateFunction finv);
+int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc,
+                     RateFunction f, RateFunction fprime, RateFunction finv);
 
 // Solves sum_j Q(j - jlow) exp(-f(alpha + j dx) dt) = P by Newton's method
 // from alpha0: at most 50 corrections, stopping once a correction is at most
 // 1e-5 (that last correction is not applied).
-double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime, double alpha0,
-                 double dt, double dx, double P);
+double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
+                 double alpha0, double dt, double dx, double P);
 // The Newton correction (P - S) / D of that equation at alpha0.
-double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime, double alpha0,
-                double dt, double dx, double P);
+double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
+                double alpha0, double dt, double dx, double P);
 
 // sigma sqrt(1.5 (1 - exp(-2 a dt)) / a); sigma sqrt(3 dt) at a = 0.
 double SpaceStep(double dt, double a, double sigma);
@@ -64,8 +64,8 @@ double ProbaDown(double eta);
 // m < n; on return values and work both hold step m. Nothing happens when
 // n <= m. Returns 0, or COMPUTATION_FAILED when the tree is not built, the
 // steps are out of range or values does not hold step n.
-int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect *work, KovaVect *values, int n,
-                      int m, RateFunction f);
+int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect *work,
+                      KovaVect *values, int n, int m, RateFunction f);
 
 // 0 when time <= t[0]; the smallest k in 1..N+1 with time <= t[k]; N + 1
 // beyond t[N+1]. Without a grid prints "FATALE ERREUR, PAS DE GRILLE DE

@@ -105,13 +105,15 @@ double BondPrice(const ZCMarketData *zc, double t) {
   if (!(t > 0.0)) return 1.0;
   if (zc->from_file == 0) return std::exp(-zc->flat_rate * t);
   const int n = zc->Nvalue;
-  if (zc->tm == nullptr || zc->Pm == nullptr || n < 1 || zc->tm->size < n || zc->Pm->size < n) return kNaN;
+  if (zc->tm == nullptr || zc->Pm == nullptr || n < 1 || zc->tm->size < n || zc->Pm->size < n)
+    return kNaN;
   const double *tm = zc->tm->array, *Pm = zc->Pm->array;
   int i = 0;
   while (i < n && tm[i] < t) i++;
   if (i == 0) return (t / tm[0]) * Pm[0] + (1.0 - t / tm[0]);
   if (i < n)
-    return Pm[i - 1] * (tm[i] - t) / (tm[i] - tm[i - 1]) + Pm[i] * (t - tm[i - 1]) / (tm[i] - tm[i - 1]);
+    return Pm[i - 1] * (tm[i] - t) / (tm[i] - tm[i - 1]) +
+           Pm[i] * (t - tm[i - 1]) / (tm[i] - tm[i - 1]);
   if (n < 2) return kNaN;
   return Pm[n - 1] + (Pm[n - 1] - Pm[n - 2]) * (t - tm[n - 1]) / (tm[n - 1] - tm[n - 2]);
 }

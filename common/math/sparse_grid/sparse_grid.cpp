@@ -15,9 +15,15 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-int &father_ref(GridSparse *g, int k, int p, int s) { return g->fathers->array[(k * g->nb_points + p) * 2 + s]; }
-int &son_ref(GridSparse *g, int k, int p, int s) { return g->sons->array[(k * g->nb_points + p) * 2 + s]; }
-int &neighbour_ref(GridSparse *g, int k, int p, int s) { return g->neighbours->array[(k * g->nb_points + p) * 2 + s]; }
+int &father_ref(GridSparse *g, int k, int p, int s) {
+  return g->fathers->array[(k * g->nb_points + p) * 2 + s];
+}
+int &son_ref(GridSparse *g, int k, int p, int s) {
+  return g->sons->array[(k * g->nb_points + p) * 2 + s];
+}
+int &neighbour_ref(GridSparse *g, int k, int p, int s) {
+  return g->neighbours->array[(k * g->nb_points + p) * 2 + s];
+}
 
 // d x count x 2 table of zeros.
 KovaHmatInt *relation_table(int d, int count) {
@@ -89,8 +95,8 @@ double GridSparse_real_value_at_points(const GridSparse *g, int k, int p) {
   return quorvel_pde_boundary_real_variable(g->box->bounds[k], u);
 }
 
-int Search(GridSparse *g, SortList *level, SortListNode **finger, const KovaVectInt *index, int k, int left_father,
-           int right_father, int *next_number) {
+int Search(GridSparse *g, SortList *level, SortListNode **finger, const KovaVectInt *index, int k,
+           int left_father, int right_father, int *next_number) {
   const int r = quorvel_sort_list_sparse_point_find_from(level, finger, index, *next_number);
   if (r < 0) return 2;
   const int number = static_cast<SparsePoint *>((*finger)->payload)->number;
@@ -103,7 +109,8 @@ int Search(GridSparse *g, SortList *level, SortListNode **finger, const KovaVect
   return 0;
 }
 
-int construct_SP_Grid_In_Level(GridSparse *g, SortList *level, const int *prev, int n_prev, int *next_number) {
+int construct_SP_Grid_In_Level(GridSparse *g, SortList *level, const int *prev, int n_prev,
+                               int *next_number) {
   KovaVectInt *son = kova_vect_int_create(g->dim);
   if (son == nullptr) return 2;
   int status = 0;
@@ -117,10 +124,12 @@ int construct_SP_Grid_In_Level(GridSparse *g, SortList *level, const int *prev, 
       for (int j = 0; j < g->dim; j++) son->array[j] = grid_sparse_index(g, p, j);
       const int n = son->array[k];
       son->array[k] = 2 * n;
-      status = Search(g, level, &left_finger, son, k, grid_sparse_father(g, k, p, 0), p, next_number);
+      status =
+          Search(g, level, &left_finger, son, k, grid_sparse_father(g, k, p, 0), p, next_number);
       if (status != 0) break;
       son->array[k] = 2 * n + 1;
-      status = Search(g, level, &right_finger, son, k, p, grid_sparse_father(g, k, p, 1), next_number);
+      status =
+          Search(g, level, &right_finger, son, k, p, grid_sparse_father(g, k, p, 1), next_number);
     }
   }
   kova_vect_int_free(&son);
@@ -149,13 +158,15 @@ int create_grid_sparse_cpp(int d, int L, GridSparse *g) {
     g->level_offsets->array[i] = Size_GridSparse(d, i) + 1;
     SortList *level = quorvel_sort_list_sparse_point_create();
     if (level == nullptr) return 2;
-    int status = construct_SP_Grid_In_Level(g, level, prev.data(), static_cast<int>(prev.size()), &next_number);
+    int status = construct_SP_Grid_In_Level(g, level, prev.data(), static_cast<int>(prev.size()),
+                                            &next_number);
     if (status == 0) {
       prev.clear();
       for (const SortListNode *n = level->head; n != nullptr; n = n->next) {
         const SparsePoint *sp = static_cast<const SparsePoint *>(n->payload);
         prev.push_back(sp->number);
-        for (int k = 0; k < d; k++) kova_mat_int_set(g->point_index, sp->number, k, sp->index->array[k]);
+        for (int k = 0; k < d; k++)
+          kova_mat_int_set(g->point_index, sp->number, k, sp->index->array[k]);
       }
     }
     quorvel_sort_list_sparse_point_free(&level);
@@ -195,7 +206,9 @@ int GridSparse_compute_relation(GridSparse *g) {
 }
 
 GridSparse *grid_sparse_create(const KovaVect *lower, const KovaVect *upper, int L) {
-  if (lower == nullptr || upper == nullptr || lower->size != upper->size || lower->size < 1 || L < 0) return nullptr;
+  if (lower == nullptr || upper == nullptr || lower->size != upper->size || lower->size < 1 ||
+      L < 0)
+    return nullptr;
   for (int i = 0; i < lower->size; i++) {
     const double a = lower->array[i], b = upper->array[i];
     if (!std::isfinite(a) || !std::isfinite(b) || !(b > a)) return nullptr;
@@ -214,7 +227,8 @@ GridSparse *grid_sparse_create01(int d, int L) {
   if (d < 1) return nullptr;
   KovaVect *lower = kova_vect_create_from_scalar(d, 0.0);
   KovaVect *upper = kova_vect_create_from_scalar(d, 1.0);
-  GridSparse *g = (lower != nullptr && upper != nullptr) ? grid_sparse_create(lower, upper, L) : nullptr;
+  GridSparse *g =
+      (lower != nullptr && upper != nullptr) ? grid_sparse_create(lower, upper, L) : nullptr;
   kova_vect_free(&lower);
   kova_vect_free(&upper);
   return g;

@@ -24,15 +24,15 @@
 #include "kova/kova_vector.h"
 
 typedef struct GridSparse {
-  int dim;                   // dimension d
-  int level;                 // level L
-  int nb_points;             // Size_GridSparse(d, L) + 1, the boundary included
+  int dim;                     // dimension d
+  int level;                   // level L
+  int nb_points;               // Size_GridSparse(d, L) + 1, the boundary included
   KovaVectInt *level_offsets;  // L entries (see create_grid_sparse_cpp)
-  KovaHmatInt *fathers;      // d x nb_points x 2
-  KovaHmatInt *sons;         // same shape; only while the relations are computed
-  KovaHmatInt *neighbours;   // d x nb_points x 2
-  KovaMatInt *point_index;   // nb_points x d
-  PdeDimBoundary *box;       // maps unit coordinates to real ones
+  KovaHmatInt *fathers;        // d x nb_points x 2
+  KovaHmatInt *sons;           // same shape; only while the relations are computed
+  KovaHmatInt *neighbours;     // d x nb_points x 2
+  KovaMatInt *point_index;     // nb_points x d
+  PdeDimBoundary *box;         // maps unit coordinates to real ones
 } GridSparse;
 
 // Unchecked table access (k < dim, 0 <= p < nb_points, s in {0, 1}).
@@ -42,7 +42,9 @@ inline int grid_sparse_father(const GridSparse *g, int k, int p, int s) {
 inline int grid_sparse_neighbour(const GridSparse *g, int k, int p, int s) {
   return g->neighbours->array[(k * g->nb_points + p) * 2 + s];
 }
-inline int grid_sparse_index(const GridSparse *g, int p, int k) { return g->point_index->array[p * g->dim + k]; }
+inline int grid_sparse_index(const GridSparse *g, int p, int k) {
+  return g->point_index->array[p * g->dim + k];
+}
 // Unit coordinate of a one-dimensional hierarchical index n >= 1.
 double grid_sparse_unit_coordinate(int n);
 
@@ -76,13 +78,14 @@ double GridSparse_real_value_at_points(const GridSparse *g, int k, int p);
 int create_grid_sparse_cpp(int d, int L, GridSparse *g);
 // Registers the sons of the points prev[0 .. n_prev-1] (in list order) along
 // every direction in the sorted list of the new level.
-int construct_SP_Grid_In_Level(GridSparse *g, SortList *level, const int *prev, int n_prev, int *next_number);
+int construct_SP_Grid_In_Level(GridSparse *g, SortList *level, const int *prev, int n_prev,
+                               int *next_number);
 // Finds or inserts the multi-index in the level list (a new point takes
 // *next_number, which then grows by one) and sets its fathers along k.
 // *finger is where the search starts (see
 // quorvel_sort_list_sparse_point_find_from) and is left on the point.
-int Search(GridSparse *g, SortList *level, SortListNode **finger, const KovaVectInt *index, int k, int left_father,
-           int right_father, int *next_number);
+int Search(GridSparse *g, SortList *level, SortListNode **finger, const KovaVectInt *index, int k,
+           int left_father, int right_father, int *next_number);
 // Sons (temporarily) and neighbours from the fathers.
 int GridSparse_compute_relation(GridSparse *g);
 

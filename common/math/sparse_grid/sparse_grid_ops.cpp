@@ -21,11 +21,13 @@ int fail(const char *msg) {
 }
 
 bool grid_ready(const GridSparse *g) {
-  return g != nullptr && g->fathers != nullptr && g->neighbours != nullptr && g->point_index != nullptr &&
-         g->box != nullptr;
+  return g != nullptr && g->fathers != nullptr && g->neighbours != nullptr &&
+         g->point_index != nullptr && g->box != nullptr;
 }
 
-bool fits(const KovaVect *v, const GridSparse *g) { return v != nullptr && v->size >= g->nb_points; }
+bool fits(const KovaVect *v, const GridSparse *g) {
+  return v != nullptr && v->size >= g->nb_points;
+}
 
 // Common checks of a direction and of the vectors it works on.
 int check_dir(int k, const GridSparse *g, const KovaVect *a, const KovaVect *b) {
@@ -42,8 +44,12 @@ inline int finer_level(int n, int m) { return level_of(static_cast<unsigned>(n >
 
 // ---- unchecked kernels on raw arrays of the point count
 
-const int *fathers_of(const GridSparse *g, int k) { return g->fathers->array + 2 * k * g->nb_points; }
-const int *neighbours_of(const GridSparse *g, int k) { return g->neighbours->array + 2 * k * g->nb_points; }
+const int *fathers_of(const GridSparse *g, int k) {
+  return g->fathers->array + 2 * k * g->nb_points;
+}
+const int *neighbours_of(const GridSparse *g, int k) {
+  return g->neighbours->array + 2 * k * g->nb_points;
+}
 
 // Fathers precede their sons: going down the numbers, every father still
 // holds its nodal value when its sons are converted, so this works in place.
@@ -83,7 +89,8 @@ void laplacian_dir(int k, const double *u, double *out, const GridSparse *g) {
 }
 
 // y := c sum_k H_k L_k N_k x + y through the two work vectors.
-void add_laplacian(const GridSparse *g, const double *x, double *y, double c, double *w1, double *w2) {
+void add_laplacian(const GridSparse *g, const double *x, double *y, double c, double *w1,
+                   double *w2) {
   const int n = g->nb_points;
   for (int k = 0; k < g->dim; k++) {
     hier_to_nodal(k, x, w1, g);
@@ -99,7 +106,8 @@ bool stencil_ok(int p, int k, const KovaVect *u, const GridSparse *g, int other1
   if (!grid_ready(g)) return fail("sparse grid not built\n"), false;
   if (k < 0 || k >= g->dim) return fail("error in dimension"), false;
   if (p <= 0) return fail("error in log2int "), false;
-  if (p >= g->nb_points || other1 < 0 || other1 >= g->nb_points || other2 < 0 || other2 >= g->nb_points)
+  if (p >= g->nb_points || other1 < 0 || other1 >= g->nb_points || other2 < 0 ||
+      other2 >= g->nb_points)
     return fail("point number outside the sparse grid\n"), false;
   if (!fits(u, g)) return fail("vector shorter than the sparse grid\n"), false;
   return true;
@@ -137,7 +145,8 @@ int bicg_solve(SolveContext *ctx, const KovaVect *rhs, KovaVect *x, int max_iter
   int status = 0;
   if (solver == nullptr || ctx->scratch == nullptr) {
     status = MEMORY_ALLOCATION_FAILURE;
-  } else if (kova_bicg_solver_solve(&matvec_adapter, ctx, &precond_adapter, ctx, x, rhs, solver) != 0) {
+  } else if (kova_bicg_solver_solve(&matvec_adapter, ctx, &precond_adapter, ctx, x, rhs, solver) !=
+             0) {
     // The solver has printed why it stopped.
     status = COMPUTATION_FAILED;
   }
@@ -160,12 +169,13 @@ int heat_pc_cb(void *op, const KovaVect *x, KovaVect *y) {
 }
 
 bool laplacien_ready(const LaplacienSparseOperator *op) {
-  return op != nullptr && grid_ready(op->grid) && fits(op->work1, op->grid) && fits(op->work2, op->grid);
+  return op != nullptr && grid_ready(op->grid) && fits(op->work1, op->grid) &&
+         fits(op->work2, op->grid);
 }
 
 bool heat_ready(const HeatSparseOperator *op) {
-  return op != nullptr && grid_ready(op->grid) && op->time_grid != nullptr && fits(op->precond, op->grid) &&
-         fits(op->work1, op->grid) && fits(op->work2, op->grid);
+  return op != nullptr && grid_ready(op->grid) && op->time_grid != nullptr &&
+         fits(op->precond, op->grid) && fits(op->work1, op->grid) && fits(op->work2, op->grid);
 }
 
 // Vectors of a solve: exactly the point count (the solver's size).
@@ -212,7 +222,8 @@ KovaVect *V_Hier_to_Nodal(const KovaVect *v, const GridSparse *g) {
 
 // ================================================================ stencils
 
-double FD_Lap_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left, int right) {
+double FD_Lap_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left,
+                             int right) {
   if (!stencil_ok(p, k, u, g, left, right)) return kNaN;
   const int m = finer_level(grid_sparse_index(g, p, k), grid_sparse_index(g, left, k));
   const double w = g->box->bounds[k].inv_width;
@@ -220,7 +231,8 @@ double FD_Lap_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *
   return (v[left] - 2.0 * v[p] + v[right]) * std::ldexp(w * w, 2 * (m + 1));
 }
 
-double FD_Conv_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left, int right) {
+double FD_Conv_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left,
+                              int right) {
   if (!stencil_ok(p, k, u, g, left, right)) return kNaN;
   const int m = finer_level(grid_sparse_index(g, p, k), grid_sparse_index(g, left, k));
   const double w = g->box->bounds[k].inv_width;
@@ -236,17 +248,20 @@ double FD_Conv_Stencil_DeCenter(int p, int k, const KovaVect *u, const GridSpars
 
 double FD_Lap_Center(int p, int k, const KovaVect *u, const GridSparse *g) {
   if (!stencil_ok(p, k, u, g, 0, 0)) return kNaN;
-  return FD_Lap_Stencil_Center(p, k, u, g, grid_sparse_neighbour(g, k, p, 0), grid_sparse_neighbour(g, k, p, 1));
+  return FD_Lap_Stencil_Center(p, k, u, g, grid_sparse_neighbour(g, k, p, 0),
+                               grid_sparse_neighbour(g, k, p, 1));
 }
 
 double FD_Conv_Center(int p, int k, const KovaVect *u, const GridSparse *g) {
   if (!stencil_ok(p, k, u, g, 0, 0)) return kNaN;
-  return FD_Conv_Stencil_Center(p, k, u, g, grid_sparse_neighbour(g, k, p, 0), grid_sparse_neighbour(g, k, p, 1));
+  return FD_Conv_Stencil_Center(p, k, u, g, grid_sparse_neighbour(g, k, p, 0),
+                                grid_sparse_neighbour(g, k, p, 1));
 }
 
 double FD_Conv_DeCenter(int p, int k, const KovaVect *u, const GridSparse *g, double velocity) {
   if (!stencil_ok(p, k, u, g, 0, 0)) return kNaN;
-  if (velocity > 0.0) return FD_Conv_Stencil_DeCenter(p, k, u, g, grid_sparse_neighbour(g, k, p, 1));
+  if (velocity > 0.0)
+    return FD_Conv_Stencil_DeCenter(p, k, u, g, grid_sparse_neighbour(g, k, p, 1));
   return -FD_Conv_Stencil_DeCenter(p, k, u, g, grid_sparse_neighbour(g, k, p, 0));
 }
 
@@ -259,7 +274,8 @@ int GridSparse_apply_function(const GridSparse *g, KovaVect *out, double (*f)(co
   KovaVect *unit = kova_vect_create(g->dim);
   if (unit == nullptr) return MEMORY_ALLOCATION_FAILURE;
   for (int p = 1; p < g->nb_points; p++) {
-    for (int k = 0; k < g->dim; k++) unit->array[k] = grid_sparse_unit_coordinate(grid_sparse_index(g, p, k));
+    for (int k = 0; k < g->dim; k++)
+      unit->array[k] = grid_sparse_unit_coordinate(grid_sparse_index(g, p, k));
     out->array[p] = quorvel_pde_dim_boundary_eval_from_unit(f, g->box, unit);
   }
   kova_vect_free(&unit);
@@ -271,7 +287,8 @@ int GridSparse_fprint(FILE *file, const GridSparse *g, const KovaVect *values) {
   if (status != 0) return status;
   if (file == nullptr) return fail("no file to print to\n");
   for (int p = 1; p < g->nb_points; p++) {
-    for (int k = 0; k < g->dim; k++) std::fprintf(file, "%7.4f ", GridSparse_real_value_at_points(g, k, p));
+    for (int k = 0; k < g->dim; k++)
+      std::fprintf(file, "%7.4f ", GridSparse_real_value_at_points(g, k, p));
     std::fprintf(file, "%7.4f", values->array[p]);
     std::fprintf(file, "\n");
   }
@@ -302,7 +319,8 @@ void laplacien_sparse_operator_free(LaplacienSparseOperator **op) {
   *op = nullptr;
 }
 
-int GridSparse_apply_Laplacien(LaplacienSparseOperator *op, const KovaVect *x, KovaVect *y, double a, double b) {
+int GridSparse_apply_Laplacien(LaplacienSparseOperator *op, const KovaVect *x, KovaVect *y,
+                               double a, double b) {
   if (!laplacien_ready(op)) return fail("Laplacian operator not initialised\n");
   const GridSparse *g = op->grid;
   if (!fits(x, g) || !fits(y, g)) return fail("vector shorter than the sparse grid\n");
@@ -322,7 +340,8 @@ int GridSparse_apply_Laplacien(LaplacienSparseOperator *op, const KovaVect *x, K
 int GridSparse_apply_Laplacien_PC(LaplacienSparseOperator *op, const KovaVect *x, KovaVect *y) {
   if (op == nullptr || !grid_ready(op->grid) || !fits(x, op->grid) || !fits(y, op->grid))
     return fail("vector shorter than the sparse grid\n");
-  if (x != y) std::memcpy(y->array, x->array, sizeof(double) * static_cast<std::size_t>(op->grid->nb_points));
+  if (x != y)
+    std::memcpy(y->array, x->array, sizeof(double) * static_cast<std::size_t>(op->grid->nb_points));
   return 0;
 }
 
@@ -345,7 +364,8 @@ int GridSparse_Solve_Operator(void *op, const KovaVect *rhs, KovaVect *x, GridSp
 // ================================================================ heat
 
 HeatSparseOperator *create_heat_sparse_operator(double sigma) {
-  HeatSparseOperator *op = static_cast<HeatSparseOperator *>(std::calloc(1, sizeof(HeatSparseOperator)));
+  HeatSparseOperator *op =
+      static_cast<HeatSparseOperator *>(std::calloc(1, sizeof(HeatSparseOperator)));
   if (op == nullptr) return nullptr;
   op->sigma = sigma;
   op->theta = 1.0;
@@ -357,7 +377,8 @@ int initialise_heat_sparse_operator(HeatSparseOperator *op) {
   KovaVect **vs[] = {&op->precond, &op->work1, &op->work2};
   for (KovaVect **v : vs) {
     kova_vect_free(v);
-    if ((*v = kova_vect_create_from_zero(op->grid->nb_points)) == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    if ((*v = kova_vect_create_from_zero(op->grid->nb_points)) == nullptr)
+      return MEMORY_ALLOCATION_FAILURE;
   }
   return GridSparse_preconditioner_heat_init(op);
 }
@@ -380,7 +401,8 @@ void heat_sparse_operator_free(HeatSparseOperator **op) {
   *op = nullptr;
 }
 
-int GridSparse_apply_heat(HeatSparseOperator *op, const KovaVect *x, KovaVect *y, double a, double b) {
+int GridSparse_apply_heat(HeatSparseOperator *op, const KovaVect *x, KovaVect *y, double a,
+                          double b) {
   if (!heat_ready(op)) return fail("heat operator not initialised\n");
   const GridSparse *g = op->grid;
   if (!fits(x, g) || !fits(y, g)) return fail("vector shorter than the sparse grid\n");
@@ -393,8 +415,8 @@ int GridSparse_apply_heat(HeatSparseOperator *op, const KovaVect *x, KovaVect *y
 }
 
 int GridSparse_apply_heat_PC(HeatSparseOperator *op, const KovaVect *x, KovaVect *y) {
-  if (op == nullptr || !grid_ready(op->grid) || !fits(op->precond, op->grid) || !fits(x, op->grid) ||
-      !fits(y, op->grid))
+  if (op == nullptr || !grid_ready(op->grid) || !fits(op->precond, op->grid) ||
+      !fits(x, op->grid) || !fits(y, op->grid))
     return fail("heat operator not initialised\n");
   for (int p = 0; p < op->grid->nb_points; p++) y->array[p] = op->precond->array[p] * x->array[p];
   return 0;
@@ -407,7 +429,8 @@ int GridSparse_Solve_heat(HeatSparseOperator *op, const KovaVect *u0, KovaVect *
   KovaBicgSolver *solver = kova_bicg_solver_create(u0->size, 200, 1e-6);
   KovaVect *r = kova_vect_create_from_zero(u0->size);
   SolveContext ctx{op, &heat_apply_cb, &heat_pc_cb, kova_vect_create_from_zero(u0->size)};
-  int status = (solver == nullptr || r == nullptr || ctx.scratch == nullptr) ? MEMORY_ALLOCATION_FAILURE : 0;
+  int status =
+      (solver == nullptr || r == nullptr || ctx.scratch == nullptr) ? MEMORY_ALLOCATION_FAILURE : 0;
   quorvel_pde_time_start(op->time_grid);
   // One implicit step per interval of the time grid; the counter bounds the
   // loop even if the grid were altered on the way.

@@ -33,9 +33,11 @@ KovaVect *V_Hier_to_Nodal(const KovaVect *v, const GridSparse *g);
 // ---- Stencils along direction k at point p; M is the finer of the levels
 // of p and of its neighbour (left, or other), w the inverse width along k.
 // (u(left) - 2 u(p) + u(right)) 4^(M+1) w^2
-double FD_Lap_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left, int right);
+double FD_Lap_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left,
+                             int right);
 // (u(right) - u(left)) 2^M w
-double FD_Conv_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left, int right);
+double FD_Conv_Stencil_Center(int p, int k, const KovaVect *u, const GridSparse *g, int left,
+                              int right);
 // (u(p) - u(other)) 2^(M+1) w
 double FD_Conv_Stencil_DeCenter(int p, int k, const KovaVect *u, const GridSparse *g, int other);
 // The stencils with p's neighbours along k.
@@ -69,7 +71,8 @@ LaplacienSparseOperator *create_laplacien_sparse_operator(void);
 int initialise_laplacien_sparse_operator(LaplacienSparseOperator *op);
 void laplacien_sparse_operator_free(LaplacienSparseOperator **op);
 // y := a sum_k H_k L_k N_k x + b y.
-int GridSparse_apply_Laplacien(LaplacienSparseOperator *op, const KovaVect *x, KovaVect *y, double a, double b);
+int GridSparse_apply_Laplacien(LaplacienSparseOperator *op, const KovaVect *x, KovaVect *y,
+                               double a, double b);
 // y := x.
 int GridSparse_apply_Laplacien_PC(LaplacienSparseOperator *op, const KovaVect *x, KovaVect *y);
 // Improves x in place towards Laplacian(x) = rhs (BiCGStab, at most 100
@@ -84,10 +87,10 @@ int GridSparse_Solve_Operator(void *op, const KovaVect *rhs, KovaVect *x, GridSp
 // boundary, stepped by implicit Euler on surplus vectors.
 typedef struct HeatSparseOperator {
   double sigma;
-  double theta;             // 1 at creation; 0 while a right side is formed, -1 in a solve
-  PdeTimeGrid *time_grid;   // owned; set by the caller
-  GridSparse *grid;         // owned; set by the caller
-  KovaVect *precond;        // diagonal preconditioner
+  double theta;            // 1 at creation; 0 while a right side is formed, -1 in a solve
+  PdeTimeGrid *time_grid;  // owned; set by the caller
+  GridSparse *grid;        // owned; set by the caller
+  KovaVect *precond;       // diagonal preconditioner
   KovaVect *work1;
   KovaVect *work2;
 } HeatSparseOperator;
@@ -100,7 +103,8 @@ int GridSparse_preconditioner_heat_init(HeatSparseOperator *op);
 void heat_sparse_operator_free(HeatSparseOperator **op);
 // y := a x + b y + (a sigma^2 theta dt / 2) sum_k H_k L_k N_k x, dt the
 // current step of the time grid.
-int GridSparse_apply_heat(HeatSparseOperator *op, const KovaVect *x, KovaVect *y, double a, double b);
+int GridSparse_apply_heat(HeatSparseOperator *op, const KovaVect *x, KovaVect *y, double a,
+                          double b);
 // y := diagonal .* x.
 int GridSparse_apply_heat_PC(HeatSparseOperator *op, const KovaVect *x, KovaVect *y);
 // u := u0 (surpluses) carried over the whole time grid: one implicit step

@@ -25,21 +25,21 @@ typedef double (*KovaBasisFamilyFunc)(double x, int n);
 
 typedef struct _KovaBasis {
   KovaObject object;
-  int id;                  // family identifier, an index into KovaBasisTypeTab
-  const char *label;       // family label, borrowed from the registry; "" when empty
-  int nb_variates;         // number of variates (columns of T)
-  int nb_func;             // len_T + len_func_list
-  KovaMatInt *T;           // exponent tensor, len_T x nb_variates; owned
-  KovaSpMatInt *SpT;       // T in compressed-row form (non-zero degrees only); owned
-  int len_T;               // number of tensor functions
-  KovaBasisFamilyFunc f;   // family value
-  KovaBasisFamilyFunc Df;  // first derivative (may be null)
-  KovaBasisFamilyFunc D2f; // second derivative (may be null)
-  int isreduced;           // 1 when arguments are centred and scaled
-  double *center;          // nb_variates centres, allocated exactly when isreduced
-  double *scale;           // nb_variates scale factors, allocated exactly when isreduced
-  KovaFuncRnR *func_list;  // extra functions, held by value; owned
-  int len_func_list;       // number of extra functions
+  int id;                   // family identifier, an index into KovaBasisTypeTab
+  const char *label;        // family label, borrowed from the registry; "" when empty
+  int nb_variates;          // number of variates (columns of T)
+  int nb_func;              // len_T + len_func_list
+  KovaMatInt *T;            // exponent tensor, len_T x nb_variates; owned
+  KovaSpMatInt *SpT;        // T in compressed-row form (non-zero degrees only); owned
+  int len_T;                // number of tensor functions
+  KovaBasisFamilyFunc f;    // family value
+  KovaBasisFamilyFunc Df;   // first derivative (may be null)
+  KovaBasisFamilyFunc D2f;  // second derivative (may be null)
+  int isreduced;            // 1 when arguments are centred and scaled
+  double *center;           // nb_variates centres, allocated exactly when isreduced
+  double *scale;            // nb_variates scale factors, allocated exactly when isreduced
+  KovaFuncRnR *func_list;   // extra functions, held by value; owned
+  int len_func_list;        // number of extra functions
 } KovaBasis;
 
 // An entry of the family registry.
@@ -138,18 +138,17 @@ double kova_basis_eval_D(const KovaBasis *B, const KovaVect *coef, const double 
 double kova_basis_eval_D2(const KovaBasis *B, const KovaVect *coef, const double *x, int j1,
                           int j2);
 // Value, gradient (resized to nb_variates) and Hessian (nb_variates square).
-void kova_basis_eval_derivs(const KovaBasis *B, const KovaVect *coef, const double *x,
-                            double *val, KovaVect *grad, KovaMat *hes);
+void kova_basis_eval_derivs(const KovaBasis *B, const KovaVect *coef, const double *x, double *val,
+                            KovaVect *grad, KovaMat *hes);
 
 double kova_basis_i_vect(const KovaBasis *B, const KovaVect *x, int i);
 double kova_basis_ik_vect(const KovaBasis *B, const KovaVect *x, int i, int k);
 double kova_basis_i_D_vect(const KovaBasis *B, const KovaVect *x, int i, int j);
 double kova_basis_i_D2_vect(const KovaBasis *B, const KovaVect *x, int i, int j1, int j2);
 double kova_basis_eval_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x);
-double kova_basis_eval_D_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x,
-                              int j);
-double kova_basis_eval_D2_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x,
-                               int j1, int j2);
+double kova_basis_eval_D_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x, int j);
+double kova_basis_eval_D2_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x, int j1,
+                               int j2);
 void kova_basis_eval_derivs_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x,
                                  double *val, KovaVect *grad, KovaMat *hes);
 

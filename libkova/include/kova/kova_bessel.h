@@ -46,10 +46,9 @@ int amos_zbinu(double *zr, double *zi, double *fnu, int *kode, int *n, double *c
                int *nz, double *rl, double *fnul, double *tol, double *elim, double *alim);
 int amos_zwrsk(double *zr, double *zi, double *fnu, int *kode, int *n, double *yr, double *yi,
                int *nz, double *cwr, double *cwi, double *tol, double *elim, double *alim);
-int amos_zunik(double *zr, double *zi, double *fnu, int *ikflg, int *ipmtr, double *tol,
-               int *init, double *phir, double *phii, double *zeta1r, double *zeta1i,
-               double *zeta2r, double *zeta2i, double *sumr, double *sumi, double *cwrkr,
-               double *cwrki);
+int amos_zunik(double *zr, double *zi, double *fnu, int *ikflg, int *ipmtr, double *tol, int *init,
+               double *phir, double *phii, double *zeta1r, double *zeta1i, double *zeta2r,
+               double *zeta2i, double *sumr, double *sumi, double *cwrkr, double *cwrki);
 int amos_zunhj(double *zr, double *zi, double *fnu, int *ipmtr, double *tol, double *phir,
                double *phii, double *argr, double *argi, double *zeta1r, double *zeta1i,
                double *zeta2r, double *zeta2i, double *asumr, double *asumi, double *bsumr,

@@ -27,8 +27,8 @@ double kova_bs_impli_call_put(int iscall, double sigma, double D, double F, doub
 double kova_bs_impli_call_delta_forward(double sigma, double D, double F, double K, double T);
 // -D N(-d1); K = 0 gives 0; sigma = 0 or T = 0 gives -D when F < K, else 0.
 double kova_bs_impli_put_delta_forward(double sigma, double D, double F, double K, double T);
-double kova_bs_impli_call_put_delta_forward(int iscall, double sigma, double D, double F,
-                                            double K, double T);
+double kova_bs_impli_call_put_delta_forward(int iscall, double sigma, double D, double F, double K,
+                                            double T);
 
 // D K sqrt(T) n(d2); 0 when K, sigma or T is 0.
 double kova_bs_impli_vega(double sigma, double D, double F, double K, double T);
@@ -55,8 +55,7 @@ void kova_bs_impli_increment_call_put(double sigma, double *fx, double *dfx, voi
 // without a search; otherwise Newton's method with bisection on
 // [0.001, 10.0], tolerance 1e-4, at most 20 iterations. A search that does
 // not converge (for instance a root below 0.001) gives NaN.
-double kova_bs_impli_implicit_vol(int iscall, double price, double D, double F, double K,
-                                  double T);
+double kova_bs_impli_implicit_vol(int iscall, double price, double D, double F, double K, double T);
 
 // Implied volatilities of a matrix of quotes: row j belongs to strikes[j],
 // column i to maturities[i]. Quotes at the bounds get 0 or 10.0 first; every

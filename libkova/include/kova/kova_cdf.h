@@ -27,22 +27,22 @@ void kova_cdf_bet(int *which, double *p, double *q, double *x, double *y, double
                   int *status, double *bound);
 // Binomial law (s successes in xn trials): which 1 p,q; 2 s; 3 xn; 4 pr and
 // ompr = 1 - pr.
-void kova_cdf_bin(int *which, double *p, double *q, double *s, double *xn, double *pr,
-                  double *ompr, int *status, double *bound);
+void kova_cdf_bin(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                  int *status, double *bound);
 // Chi-square law: which 1 p,q; 2 x; 3 df.
 void kova_cdf_chi(int *which, double *p, double *q, double *x, double *df, int *status,
                   double *bound);
 // F law: which 1 p,q; 2 f; 3 dfn; 4 dfd.
-void kova_cdf_f(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-                int *status, double *bound);
+void kova_cdf_f(int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
+                double *bound);
 // Gamma law with density scale^shape x^(shape-1) exp(-scale x)/Gamma(shape)
 // (scale is a rate): which 1 p,q; 2 x; 3 shape; 4 scale.
 void kova_cdf_gam(int *which, double *p, double *q, double *x, double *shape, double *scale,
                   int *status, double *bound);
 // Negative binomial law (s failures before the xn-th success): which 1 p,q;
 // 2 s; 3 xn; 4 pr and ompr = 1 - pr.
-void kova_cdf_nbn(int *which, double *p, double *q, double *s, double *xn, double *pr,
-                  double *ompr, int *status, double *bound);
+void kova_cdf_nbn(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                  int *status, double *bound);
 // Poisson law with mean xlam: which 1 p,q; 2 s; 3 xlam.
 void kova_cdf_poi(int *which, double *p, double *q, double *s, double *xlam, int *status,
                   double *bound);

@@ -63,22 +63,22 @@ int kova_hmat_object_resize(void *H, int ndim, const int *dims);
 // Strides of the extents dims into the caller's array pdims.
 void kova_hmat_compute_pdims(int *pdims, int ndim, const int *dims);
 
-#define KOVA_HMAT_DECLARE(P, HMAT, T)                                   \
-  HMAT *P##init(HMAT *H);                                               \
-  HMAT *P##new(void);                                                   \
-  HMAT *P##create(int ndim, const int *dims);                           \
-  HMAT *P##create_from_scalar(int ndim, const int *dims, T x);          \
-  HMAT *P##create_from_ptr(int ndim, const int *dims, const T *x);      \
-  HMAT *P##copy(const HMAT *H);                                         \
-  void P##clone(HMAT *dst, const HMAT *src);                            \
-  void P##free(HMAT **H);                                               \
-  int P##resize(HMAT *H, int ndim, const int *dims);                    \
-  void P##set(HMAT *H, const int *t, T x);                              \
-  T P##get(const HMAT *H, const int *t);                                \
-  T *P##lget(const HMAT *H, const int *t);                              \
-  int P##compute_linear_index(const HMAT *H, const int *t);             \
-  void P##print(const HMAT *H);                                         \
-  void P##plus_hmat(HMAT *A, const HMAT *B);                            \
+#define KOVA_HMAT_DECLARE(P, HMAT, T)                              \
+  HMAT *P##init(HMAT *H);                                          \
+  HMAT *P##new (void);                                             \
+  HMAT *P##create(int ndim, const int *dims);                      \
+  HMAT *P##create_from_scalar(int ndim, const int *dims, T x);     \
+  HMAT *P##create_from_ptr(int ndim, const int *dims, const T *x); \
+  HMAT *P##copy(const HMAT *H);                                    \
+  void P##clone(HMAT *dst, const HMAT *src);                       \
+  void P##free(HMAT **H);                                          \
+  int P##resize(HMAT *H, int ndim, const int *dims);               \
+  void P##set(HMAT *H, const int *t, T x);                         \
+  T P##get(const HMAT *H, const int *t);                           \
+  T *P##lget(const HMAT *H, const int *t);                         \
+  int P##compute_linear_index(const HMAT *H, const int *t);        \
+  void P##print(const HMAT *H);                                    \
+  void P##plus_hmat(HMAT *A, const HMAT *B);                       \
   void P##mult_scalar(HMAT *A, T x);
 
 KOVA_HMAT_DECLARE(kova_hmat_, KovaHmat, double)

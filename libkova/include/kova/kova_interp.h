@@ -24,7 +24,8 @@ void ivra_eval_piecewise_hermite(double *t, double *st, double *dst, double *dds
 // Bicubic spline of the values u (ny rows of nx values along x) on the grid
 // x, y; C receives 16 coefficients per cell. Returns 0, or 1 when a work
 // array cannot be allocated or the type is not 0, 1 or 3 (C untouched).
-int kova_bicubic_spline(const KovaVect *x, const KovaVect *y, const KovaMat *u, double *C, int type);
+int kova_bicubic_spline(const KovaVect *x, const KovaVect *y, const KovaMat *u, double *C,
+                        int type);
 // Bicubic sub-spline from local derivative estimates (types 4, 5, 6); the
 // values u are stored with x varying fastest. Returns 0, or 1.
 int ivra_bicubic_subspline(double *x, double *y, double *u, int nx, int ny, double *C, int type);

@@ -108,10 +108,10 @@ void kova_gmres_solver_free(KovaGmresSolver **solver);
 // Solves with a dense operator A and a dense approximate inverse P.
 int kova_mat_cg_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x, const KovaVect *b,
                              KovaCgSolver *solver);
-int kova_mat_bicg_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x,
-                               const KovaVect *b, KovaBicgSolver *solver);
-int kova_mat_gmres_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x,
-                                const KovaVect *b, KovaGmresSolver *solver);
+int kova_mat_bicg_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x, const KovaVect *b,
+                               KovaBicgSolver *solver);
+int kova_mat_gmres_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x, const KovaVect *b,
+                                KovaGmresSolver *solver);
 // Operator callback over a KovaMat (data): y := a A x + b y, y resized to A's rows.
 void kova_mat_mult_vect_applied(void *A, const KovaVect *x, double a, double b, KovaVect *y);
 

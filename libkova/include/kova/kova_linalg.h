@@ -81,8 +81,7 @@ int kova_mat_complex_lu_syslin(KovaVectComplex *x, KovaMatComplex *LU, KovaVectI
                                const KovaVectComplex *b);
 int kova_mat_complex_lu_syslin_mat(KovaMatComplex *LU, KovaVectInt *p, KovaMatComplex *B);
 int kova_mat_complex_syslin_inplace(KovaMatComplex *A, KovaVectComplex *b);
-int kova_mat_complex_syslin(KovaVectComplex *x, const KovaMatComplex *A,
-                            const KovaVectComplex *b);
+int kova_mat_complex_syslin(KovaVectComplex *x, const KovaMatComplex *A, const KovaVectComplex *b);
 int kova_mat_complex_syslin_mat(KovaMatComplex *A, KovaMatComplex *B);
 int kova_mat_complex_upper_inverse(KovaMatComplex *A_inv, const KovaMatComplex *A);
 int kova_mat_complex_lower_inverse(KovaMatComplex *A_inv, const KovaMatComplex *A);

@@ -28,9 +28,8 @@ int kova_optim_linprog(const KovaVect *c, const KovaMat *A_le, const KovaVect *b
 // bounds are given for the listed variables only: x_min[k] bounds variable
 // index_min[k], x_max[k] variable index_max[k] (0-based).
 int kova_optim_linprog_sp(const KovaSpMat *c, const KovaSpMat *A_le, const KovaVect *b_le,
-                          const KovaSpMat *A_eq, const KovaVect *b_eq,
-                          const KovaVectInt *index_min, const KovaVect *x_min,
-                          const KovaVectInt *index_max, const KovaVect *x_max, int debug,
-                          KovaVect *x, double *value);
+                          const KovaSpMat *A_eq, const KovaVect *b_eq, const KovaVectInt *index_min,
+                          const KovaVect *x_min, const KovaVectInt *index_max,
+                          const KovaVect *x_max, int debug, KovaVect *x, double *value);
 
 #endif

@@ -57,25 +57,25 @@ void kova_mat_object_free(void *M);
 // Works on any matrix kind by its type id.
 int kova_mat_object_resize(void *M, int m, int n);
 
-#define KOVA_MAT_DECLARE(P, MAT, VEC, T)                 \
-  void P##init(MAT *M);                                  \
-  MAT *P##new(void);                                     \
-  MAT *P##create(int m, int n);                          \
-  MAT *P##create_from_scalar(int m, int n, T x);         \
-  MAT *P##create_from_zero(int m, int n);                \
-  MAT *P##create_from_ptr(int m, int n, const T *x);     \
-  MAT *P##create_diag(const VEC *V);                     \
-  MAT *P##create_diag_from_ptr(const T *x, int n);       \
-  MAT *P##copy(const MAT *M);                            \
-  void P##clone(MAT *dst, const MAT *src);               \
-  void P##free(MAT **M);                                 \
-  int P##resize(MAT *M, int m, int n);                   \
-  void P##set_zero(MAT *M);                              \
-  void P##set_all(MAT *M, T x);                          \
-  void P##set_id(MAT *M);                                \
-  void P##set_diag(MAT *M, T x, int d);                  \
-  void P##set_from_ptr(MAT *M, const T *x);              \
-  int P##eq(const MAT *A, const MAT *B);                 \
+#define KOVA_MAT_DECLARE(P, MAT, VEC, T)             \
+  void P##init(MAT *M);                              \
+  MAT *P##new (void);                                \
+  MAT *P##create(int m, int n);                      \
+  MAT *P##create_from_scalar(int m, int n, T x);     \
+  MAT *P##create_from_zero(int m, int n);            \
+  MAT *P##create_from_ptr(int m, int n, const T *x); \
+  MAT *P##create_diag(const VEC *V);                 \
+  MAT *P##create_diag_from_ptr(const T *x, int n);   \
+  MAT *P##copy(const MAT *M);                        \
+  void P##clone(MAT *dst, const MAT *src);           \
+  void P##free(MAT **M);                             \
+  int P##resize(MAT *M, int m, int n);               \
+  void P##set_zero(MAT *M);                          \
+  void P##set_all(MAT *M, T x);                      \
+  void P##set_id(MAT *M);                            \
+  void P##set_diag(MAT *M, T x, int d);              \
+  void P##set_from_ptr(MAT *M, const T *x);          \
+  int P##eq(const MAT *A, const MAT *B);             \
   int P##eq_all(const MAT *A, T x);
 
 KOVA_MAT_DECLARE(kova_mat_, KovaMat, KovaVect, double)

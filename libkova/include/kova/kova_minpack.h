@@ -38,10 +38,10 @@ typedef int (*KovaMinpackFcnMnJac)(void *p, int m, int n, const double *x, doubl
 // mode 2: diag holds positive scale factors; any other mode: scaling from
 // the Jacobian's column norms, returned in diag.
 
-int kova_minpack_hybrj(KovaMinpackFcnJac fcn, void *p, int n, double *x, double *fvec,
-                       double *fjac, int ldfjac, double xtol, int maxfev, double *diag, int mode,
-                       double factor, int nprint, int *nfev, int *njev, double *r, int lr,
-                       double *qtf, double *wa1, double *wa2, double *wa3, double *wa4);
+int kova_minpack_hybrj(KovaMinpackFcnJac fcn, void *p, int n, double *x, double *fvec, double *fjac,
+                       int ldfjac, double xtol, int maxfev, double *diag, int mode, double factor,
+                       int nprint, int *nfev, int *njev, double *r, int lr, double *qtf,
+                       double *wa1, double *wa2, double *wa3, double *wa4);
 
 // ml, mu: sub- and super-diagonals of a banded Jacobian (n-1 or more: dense).
 // nfev counts every call of fcn, those of the difference Jacobians included.
@@ -108,8 +108,8 @@ void kova_minpack_qrsolv(int n, double *r, int ldr, const int *ipvt, const doubl
                          const double *qtb, double *x, double *sdiag, double *wa);
 // Forward-difference Jacobian of m functions of n variables; result as for
 // fdjac1 (a stop leaves the one perturbed entry of x perturbed).
-int kova_minpack_fdjac2(KovaMinpackFcnMn fcn, void *p, int m, int n, double *x,
-                        const double *fvec, double *fjac, int ldfjac, double epsfcn, double *wa);
+int kova_minpack_fdjac2(KovaMinpackFcnMn fcn, void *p, int m, int n, double *x, const double *fvec,
+                        double *fjac, int ldfjac, double epsfcn, double *wa);
 
 // ---- Auxiliaries -----------------------------------------------------------
 

@@ -22,8 +22,8 @@
 // stopped on the standard output.
 // Returns 0 when converged, 1 otherwise (x, fx: the last accepted point),
 // -1 when the work space cannot be allocated.
-int kova_root_fsolve(const KovaFuncRnRmDeriv *f, KovaVect *x, KovaVect *fx, double xtol,
-                     int maxfev, int *nfev, const KovaVect *scale, int verbose);
+int kova_root_fsolve(const KovaFuncRnRmDeriv *f, KovaVect *x, KovaVect *fx, double xtol, int maxfev,
+                     int *nfev, const KovaVect *scale, int verbose);
 
 // Minimises the sum of squares of the m functions F_1..F_m of the n = size
 // of x variables (m >= n), in place in x; fx receives the m values at the
@@ -32,8 +32,8 @@ int kova_root_fsolve(const KovaFuncRnRmDeriv *f, KovaVect *x, KovaVect *fx, doub
 // Returns 0 for the solver's codes 1-4 and 6-8, 1 for improper input (m < n,
 // a scale entry <= 0) or too many evaluations, -1 when the work space cannot
 // be allocated.
-int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVect *fx,
-                         double xtol, double ftol, double gtol, int maxfev, int *nfev,
-                         const KovaVect *scale, int verbose);
+int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVect *fx, double xtol,
+                         double ftol, double gtol, int maxfev, int *nfev, const KovaVect *scale,
+                         int verbose);
 
 #endif

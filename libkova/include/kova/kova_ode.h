@@ -24,7 +24,7 @@ int kova_ode_rkf45(const KovaODEFunc *f, double *y, double t, double tout, doubl
 // doubles (the first neqn are F(t, y), set by the caller before the first
 // call), iwork 5 ints (all 0 before the first call). Advances *t; the outcome
 // is in *flag (-2 after a step, 2 when tout is reached). Returns 0.
-int kova_ode_rkf45_step(const KovaODEFunc *f, double *y, double *t, double tout,
-                        double *relerr, double abserr, double *work, int *iwork, int *flag);
+int kova_ode_rkf45_step(const KovaODEFunc *f, double *y, double *t, double tout, double *relerr,
+                        double abserr, double *work, int *iwork, int *flag);
 
 #endif

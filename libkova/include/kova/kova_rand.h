@@ -79,18 +79,16 @@ void kova_vect_rng_normal(KovaVect *V, int samples, KovaRng *rng);
 void kova_vect_rng_normal_d(KovaVect *V, int dim, KovaRng *rng);
 void kova_vect_rng_poisson(KovaVect *V, int samples, double lambda, KovaRng *rng);
 void kova_vect_rng_poisson_d(KovaVect *V, int dim, const KovaVect *lambda, KovaRng *rng);
-void kova_vect_rng_bernoulli(KovaVect *V, int samples, double a, double b, double p,
-                             KovaRng *rng);
+void kova_vect_rng_bernoulli(KovaVect *V, int samples, double a, double b, double p, KovaRng *rng);
 void kova_vect_rng_bernoulli_d(KovaVect *V, int dim, const KovaVect *a, const KovaVect *b,
                                const KovaVect *p, KovaRng *rng);
 void kova_mat_rng_uni(KovaMat *M, int samples, int dim, const KovaVect *a, const KovaVect *b,
                       KovaRng *rng);
 void kova_mat_rng_uni2(KovaMat *M, int samples, int dim, double a, double b, KovaRng *rng);
 void kova_mat_rng_normal(KovaMat *M, int samples, int dim, KovaRng *rng);
-void kova_mat_rng_poisson(KovaMat *M, int samples, int dim, const KovaVect *lambda,
-                          KovaRng *rng);
-void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a,
-                            const KovaVect *b, const KovaVect *p, KovaRng *rng);
+void kova_mat_rng_poisson(KovaMat *M, int samples, int dim, const KovaVect *lambda, KovaRng *rng);
+void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a, const KovaVect *b,
+                            const KovaVect *p, KovaRng *rng);
 
 // ---- Indexed interface over KovaRngArray ----------------------------------
 // gen is an index 0 to 13 into KovaRngArray. kova_rand_init refuses any other

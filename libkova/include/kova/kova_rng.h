@@ -40,15 +40,15 @@ typedef void (*KovaRngStepFunc)(KovaRng *rng, double *out);
 
 struct KovaRng {
   KovaObject object;
-  int type;               // generator id 0..14, -1 when not initialised
+  int type;  // generator id 0..14, -1 when not initialised
   KovaRngStepFunc Compute;
-  int rand_or_quasi;      // KOVA_MC or KOVA_QMC
-  int dimension;          // coordinates per quasi-random point
-  int counter;            // number of the next draw; 1 after seeding/dimensioning
-  int has_gauss;          // 1 when `gauss` holds a spare standard normal
+  int rand_or_quasi;  // KOVA_MC or KOVA_QMC
+  int dimension;      // coordinates per quasi-random point
+  int counter;        // number of the next draw; 1 after seeding/dimensioning
+  int has_gauss;      // 1 when `gauss` holds a spare standard normal
   double gauss;
-  int size_state;         // bytes of the state block
-  void *state;            // the generator's private state block
+  int size_state;  // bytes of the state block
+  void *state;     // the generator's private state block
 };
 
 // ---- Record and generator table -------------------------------------------
@@ -133,18 +133,18 @@ double kova_mt_genrand_double(KovaMtState *st);
 // Parameters and state of one dynamically created twister; copying the
 // record copies the generator. Allocated with malloc, freed with free.
 struct KovaDcmt {
-  uint64_t twist;       // twist vector, bit 31 set; with an id, bits 0-15 hold it
-  int mid;              // m = n / 2
-  int words;            // n = p / 32 + 1
-  int sep_bits;         // r = 32 n - p
-  int word_bits;        // w = 32
+  uint64_t twist;  // twist vector, bit 31 set; with an id, bits 0-15 hold it
+  int mid;         // m = n / 2
+  int words;       // n = p / 32 + 1
+  int sep_bits;    // r = 32 n - p
+  int word_bits;   // w = 32
   uint64_t word_mask;
   uint64_t upper_mask;
   uint64_t lower_mask;
   int shift_u, shift_l, shift_s, shift_t;
   uint64_t mask_b;
   uint64_t mask_c;
-  int pos;              // next state word to output
+  int pos;  // next state word to output
   uint64_t state_words[17];
 };
 

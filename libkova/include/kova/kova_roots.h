@@ -35,8 +35,8 @@ int kova_root_newton(const KovaFuncDeriv *F, double x0, double x_eps, double fx_
 // the end where f is negative). *res always written (NaN when the ends do
 // not bracket a sign change); returns 1 on that failure or when N_max
 // halvings were made without meeting the tolerance, else 0.
-int kova_root_bisection(const KovaFunc *F, double xmin, double xmax, double epsrel,
-                        double epsabs, int N_max, double *res);
+int kova_root_bisection(const KovaFunc *F, double xmin, double xmax, double epsrel, double epsabs,
+                        int N_max, double *res);
 
 // Damped Newton's method for n equations in n unknowns (n = size of x0).
 // Calls FDF when set, else F then DF. verbose = 1 prints the iterations.

@@ -69,32 +69,32 @@ void kova_sp_mat_object_free(void *M);
 // 0, or 1 on a negative argument, an unknown type or an allocation failure.
 int kova_sp_mat_object_resize(void *M, int m, int n, int nzmax);
 
-#define KOVA_SP_MAT_DECLARE(P, SP, MAT, VEC, T)                  \
-  SP *P##new(void);                                              \
-  SP *P##create(int m, int n, int nzmax);                        \
-  void P##init(SP *M);                                           \
-  void P##free(SP **M);                                          \
-  int P##resize(SP *M, int m, int n, int nzmax);                 \
-  void P##clone(SP *dst, const SP *src);                         \
-  SP *P##copy(const SP *src);                                    \
-  void P##set(SP *M, int i, int j, T x);                         \
-  T P##get(const SP *M, int i, int j);                           \
-  void P##add_row(SP *M, int i, const VEC *d);                   \
-  void P##del_row(SP *M, int i);                                 \
-  SP *P##create_from_mat(const MAT *A);                          \
-  SP *P##create_from_file(const char *path);                     \
-  void P##fprint(FILE *f, const SP *M);                          \
-  void P##print(const SP *M);                                    \
-  void P##print_as_full(const SP *M);                            \
-  void P##plus_scalar(SP *M, T x);                               \
-  void P##minus_scalar(SP *M, T x);                              \
-  void P##mult_scalar(SP *M, T x);                               \
-  void P##div_scalar(SP *M, T x);                                \
-  void P##plus_sp_mat_inplace(SP *C, const SP *A, const SP *B);  \
-  SP *P##plus_sp_mat(const SP *A, const SP *B);                  \
-  void P##kron_inplace(SP *C, const SP *A, const SP *B);         \
-  SP *P##kron(const SP *A, const SP *B);                         \
-  void P##mult_vect(VEC *y, const SP *A, const VEC *x);          \
+#define KOVA_SP_MAT_DECLARE(P, SP, MAT, VEC, T)                 \
+  SP *P##new (void);                                            \
+  SP *P##create(int m, int n, int nzmax);                       \
+  void P##init(SP *M);                                          \
+  void P##free(SP **M);                                         \
+  int P##resize(SP *M, int m, int n, int nzmax);                \
+  void P##clone(SP *dst, const SP *src);                        \
+  SP *P##copy(const SP *src);                                   \
+  void P##set(SP *M, int i, int j, T x);                        \
+  T P##get(const SP *M, int i, int j);                          \
+  void P##add_row(SP *M, int i, const VEC *d);                  \
+  void P##del_row(SP *M, int i);                                \
+  SP *P##create_from_mat(const MAT *A);                         \
+  SP *P##create_from_file(const char *path);                    \
+  void P##fprint(FILE *f, const SP *M);                         \
+  void P##print(const SP *M);                                   \
+  void P##print_as_full(const SP *M);                           \
+  void P##plus_scalar(SP *M, T x);                              \
+  void P##minus_scalar(SP *M, T x);                             \
+  void P##mult_scalar(SP *M, T x);                              \
+  void P##div_scalar(SP *M, T x);                               \
+  void P##plus_sp_mat_inplace(SP *C, const SP *A, const SP *B); \
+  SP *P##plus_sp_mat(const SP *A, const SP *B);                 \
+  void P##kron_inplace(SP *C, const SP *A, const SP *B);        \
+  SP *P##kron(const SP *A, const SP *B);                        \
+  void P##mult_vect(VEC *y, const SP *A, const VEC *x);         \
   void P##lAxpby(T l, const SP *A, const VEC *x, T b, VEC *y);
 
 KOVA_SP_MAT_DECLARE(kova_sp_mat_, KovaSpMat, KovaMat, KovaVect, double)

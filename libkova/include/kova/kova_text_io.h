@@ -41,12 +41,12 @@
 // follow, in row-major order (doubles, ints or dcomplex values); m < 1 or
 // n < 1 gives an empty 0 x 0 matrix and reads no entry; null when storage
 // cannot be had.
-#define KOVA_MAT_TEXT_DECLARE(P, MAT)               \
-  void P##fprint(FILE *F, const MAT *M);            \
-  void P##print(const MAT *M);                      \
-  void P##fprint_ivra(FILE *F, const MAT *M);       \
-  void P##print_ivra(const MAT *M);                 \
-  MAT *P##create_from_file(const char *path);       \
+#define KOVA_MAT_TEXT_DECLARE(P, MAT)         \
+  void P##fprint(FILE *F, const MAT *M);      \
+  void P##print(const MAT *M);                \
+  void P##fprint_ivra(FILE *F, const MAT *M); \
+  void P##print_ivra(const MAT *M);           \
+  MAT *P##create_from_file(const char *path); \
   MAT *P##create_from_list(int m, int n, ...);
 
 KOVA_MAT_TEXT_DECLARE(kova_mat_, KovaMat)
@@ -59,14 +59,14 @@ KOVA_MAT_TEXT_DECLARE(kova_mat_complex_, KovaMatComplex)
 // create_from_list (n, ...): the n entries that follow (doubles, ints or
 // dcomplex values); n <= 0 gives an empty vector; null when storage cannot be
 // had.
-#define KOVA_VECT_TEXT_DECLARE(P, VEC)                  \
-  void P##fprint(FILE *fic, const VEC *V);              \
-  void P##print(const VEC *V);                          \
-  void P##fprint_asrow(FILE *fic, const VEC *V);        \
-  void P##print_asrow(const VEC *V);                    \
-  void P##fprint_ivra(FILE *fic, const VEC *V);         \
-  void P##print_ivra(const VEC *V);                     \
-  VEC *P##create_from_file(const char *path);           \
+#define KOVA_VECT_TEXT_DECLARE(P, VEC)           \
+  void P##fprint(FILE *fic, const VEC *V);       \
+  void P##print(const VEC *V);                   \
+  void P##fprint_asrow(FILE *fic, const VEC *V); \
+  void P##print_asrow(const VEC *V);             \
+  void P##fprint_ivra(FILE *fic, const VEC *V);  \
+  void P##print_ivra(const VEC *V);              \
+  VEC *P##create_from_file(const char *path);    \
   VEC *P##create_from_list(int n, ...);
 
 KOVA_VECT_TEXT_DECLARE(kova_vect_, KovaVect)

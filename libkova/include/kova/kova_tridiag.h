@@ -73,8 +73,7 @@ void kova_tridiag_mat_mult_vect_inplace(KovaVect *y, const KovaTridiagMat *M, co
 KovaVect *kova_tridiag_mat_mult_vect(const KovaTridiagMat *M, const KovaVect *x);
 void kova_tridiag_mat_lAxpby(double l, const KovaTridiagMat *M, const KovaVect *x, double mu,
                              KovaVect *y);
-double kova_tridiag_mat_scalar_prod(const KovaTridiagMat *M, const KovaVect *x,
-                                    const KovaVect *y);
+double kova_tridiag_mat_scalar_prod(const KovaTridiagMat *M, const KovaVect *x, const KovaVect *y);
 void kova_tridiag_mat_fprint(FILE *stream, const KovaTridiagMat *M);
 void kova_tridiag_mat_print(const KovaTridiagMat *M);
 // Solves M x = b in b; M's diagonals are overwritten. 0, or 1 on failure.

@@ -58,35 +58,34 @@ KovaVectObject *kova_vect_object_new(void);
 void kova_vect_object_free(void *V);
 int kova_vect_object_resize(void *V, int n);
 
-#define KOVA_VECT_DECLARE(P, VEC, MAT, T)                                   \
-  VEC *P##new(void);                                                        \
-  VEC *P##create(int n);                                                    \
-  VEC *P##create_from_scalar(int n, T x);                                   \
-  VEC *P##create_from_zero(int n);                                          \
-  VEC *P##create_from_ptr(int n, const T *x);                               \
-  VEC *P##create_from_mat(const MAT *M);                                    \
-  VEC *P##copy(const VEC *V);                                               \
-  void P##init(VEC *V);                                                     \
-  void P##clone(VEC *dst, const VEC *src);                                  \
-  void P##free(VEC **V);                                                    \
-  int P##resize(VEC *V, int n);                                             \
-  int P##resize_from_scalar(VEC *V, int n, T x);                            \
-  int P##resize_from_ptr(VEC *V, int n, const T *x);                        \
-  VEC P##wrap_array(const T *x, int n);                                     \
-  VEC P##wrap_subvect(const VEC *V, int i, int len);                        \
-  VEC P##wrap_subvect_with_last(const VEC *V, int i, int j);                \
-  VEC P##wrap_mat(const MAT *M);                                            \
-  void P##extract_subvect(VEC *V_sub, const VEC *V, int i, int len);        \
-  VEC *P##create_subvect(const VEC *V, int i, int len);                     \
-  void P##extract_subvect_with_ind(VEC *V_sub, const VEC *V, const KovaVectInt *ind); \
-  VEC *P##create_subvect_with_ind(const VEC *V, const KovaVectInt *ind);    \
-  void P##extract_submat(VEC *V, const MAT *M, const KovaVectInt *indi,     \
-                         const KovaVectInt *indj);                          \
-  VEC *P##create_submat(const MAT *M, const KovaVectInt *indi, const KovaVectInt *indj); \
-  void P##set_subblock(VEC *V, const VEC *W, int i);                        \
-  void P##set_all(VEC *V, T x);                                             \
-  void P##set_zero(VEC *V);                                                 \
-  int P##eq(const VEC *V1, const VEC *V2);                                  \
+#define KOVA_VECT_DECLARE(P, VEC, MAT, T)                                                         \
+  VEC *P##new (void);                                                                             \
+  VEC *P##create(int n);                                                                          \
+  VEC *P##create_from_scalar(int n, T x);                                                         \
+  VEC *P##create_from_zero(int n);                                                                \
+  VEC *P##create_from_ptr(int n, const T *x);                                                     \
+  VEC *P##create_from_mat(const MAT *M);                                                          \
+  VEC *P##copy(const VEC *V);                                                                     \
+  void P##init(VEC *V);                                                                           \
+  void P##clone(VEC *dst, const VEC *src);                                                        \
+  void P##free(VEC **V);                                                                          \
+  int P##resize(VEC *V, int n);                                                                   \
+  int P##resize_from_scalar(VEC *V, int n, T x);                                                  \
+  int P##resize_from_ptr(VEC *V, int n, const T *x);                                              \
+  VEC P##wrap_array(const T *x, int n);                                                           \
+  VEC P##wrap_subvect(const VEC *V, int i, int len);                                              \
+  VEC P##wrap_subvect_with_last(const VEC *V, int i, int j);                                      \
+  VEC P##wrap_mat(const MAT *M);                                                                  \
+  void P##extract_subvect(VEC *V_sub, const VEC *V, int i, int len);                              \
+  VEC *P##create_subvect(const VEC *V, int i, int len);                                           \
+  void P##extract_subvect_with_ind(VEC *V_sub, const VEC *V, const KovaVectInt *ind);             \
+  VEC *P##create_subvect_with_ind(const VEC *V, const KovaVectInt *ind);                          \
+  void P##extract_submat(VEC *V, const MAT *M, const KovaVectInt *indi, const KovaVectInt *indj); \
+  VEC *P##create_submat(const MAT *M, const KovaVectInt *indi, const KovaVectInt *indj);          \
+  void P##set_subblock(VEC *V, const VEC *W, int i);                                              \
+  void P##set_all(VEC *V, T x);                                                                   \
+  void P##set_zero(VEC *V);                                                                       \
+  int P##eq(const VEC *V1, const VEC *V2);                                                        \
   int P##eq_all(const VEC *V, T x);
 
 KOVA_VECT_DECLARE(kova_vect_, KovaVect, KovaMat, double)
@@ -105,8 +104,12 @@ inline dcomplex *kova_vect_complex_lget(const KovaVectComplex *V, int i) { retur
 inline void kova_vect_complex_set(KovaVectComplex *V, int i, dcomplex z) { V->array[i] = z; }
 inline double kova_vect_complex_get_real(const KovaVectComplex *V, int i) { return V->array[i].r; }
 inline double kova_vect_complex_get_imag(const KovaVectComplex *V, int i) { return V->array[i].i; }
-inline double *kova_vect_complex_lget_real(const KovaVectComplex *V, int i) { return &V->array[i].r; }
-inline double *kova_vect_complex_lget_imag(const KovaVectComplex *V, int i) { return &V->array[i].i; }
+inline double *kova_vect_complex_lget_real(const KovaVectComplex *V, int i) {
+  return &V->array[i].r;
+}
+inline double *kova_vect_complex_lget_imag(const KovaVectComplex *V, int i) {
+  return &V->array[i].i;
+}
 inline void kova_vect_complex_set_real(KovaVectComplex *V, int i, double x) { V->array[i].r = x; }
 inline void kova_vect_complex_set_imag(KovaVectComplex *V, int i, double x) { V->array[i].i = x; }
 

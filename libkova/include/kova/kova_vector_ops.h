@@ -18,16 +18,16 @@
 // division. Integer: division truncates toward zero; inv_term keeps 1, -1 and
 // 0 and turns every other entry into 0. Complex: Csub(0, z), Cadd, Csub, Cmul,
 // Cdiv, and inv_term is Cdiv(1, z).
-#define KOVA_VECT_OPS_ARITH_DECLARE(P, VEC, T) \
-  void P##minus(VEC *V);                       \
-  void P##plus_scalar(VEC *V, T x);            \
-  void P##minus_scalar(VEC *V, T x);           \
-  void P##mult_scalar(VEC *V, T x);            \
-  void P##div_scalar(VEC *V, T x);             \
-  void P##plus_vect(VEC *V, const VEC *W);     \
-  void P##minus_vect(VEC *V, const VEC *W);    \
+#define KOVA_VECT_OPS_ARITH_DECLARE(P, VEC, T)  \
+  void P##minus(VEC *V);                        \
+  void P##plus_scalar(VEC *V, T x);             \
+  void P##minus_scalar(VEC *V, T x);            \
+  void P##mult_scalar(VEC *V, T x);             \
+  void P##div_scalar(VEC *V, T x);              \
+  void P##plus_vect(VEC *V, const VEC *W);      \
+  void P##minus_vect(VEC *V, const VEC *W);     \
   void P##mult_vect_term(VEC *V, const VEC *W); \
-  void P##div_vect_term(VEC *V, const VEC *W); \
+  void P##div_vect_term(VEC *V, const VEC *W);  \
   void P##inv_term(VEC *V);
 
 KOVA_VECT_OPS_ARITH_DECLARE(kova_vect_, KovaVect, double)
@@ -38,10 +38,10 @@ KOVA_VECT_OPS_ARITH_DECLARE(kova_vect_complex_, KovaVectComplex, dcomplex)
 // destination W first make W a copy of the source exactly as the kind's clone
 // does (a view W of another size is a fatal error "owner == 0 and size
 // mismatch" in "kova_vect_clone").
-#define KOVA_VECT_OPS_MAP_DECLARE(P, VEC, T)                                      \
-  void P##map_inplace(VEC *V, T (*f)(T));                                        \
-  void P##map(VEC *W, const VEC *V, T (*f)(T));                                  \
-  void P##map_vect_inplace(VEC *V1, const VEC *V2, T (*f)(T, T));                \
+#define KOVA_VECT_OPS_MAP_DECLARE(P, VEC, T)                      \
+  void P##map_inplace(VEC *V, T (*f)(T));                         \
+  void P##map(VEC *W, const VEC *V, T (*f)(T));                   \
+  void P##map_vect_inplace(VEC *V1, const VEC *V2, T (*f)(T, T)); \
   void P##map_vect(VEC *W, const VEC *V1, const VEC *V2, T (*f)(T, T));
 
 KOVA_VECT_OPS_MAP_DECLARE(kova_vect_, KovaVect, double)
@@ -53,8 +53,7 @@ KOVA_VECT_OPS_MAP_DECLARE(kova_vect_complex_, KovaVectComplex, dcomplex)
 // When b != 0, y is not resized and must have at least x's size.
 void kova_vect_axpby(double a, const KovaVect *x, double b, KovaVect *y);
 void kova_vect_int_axpby(int a, const KovaVectInt *x, int b, KovaVectInt *y);
-void kova_vect_complex_axpby(dcomplex a, const KovaVectComplex *x, dcomplex b,
-                             KovaVectComplex *y);
+void kova_vect_complex_axpby(dcomplex a, const KovaVectComplex *x, dcomplex b, KovaVectComplex *y);
 
 // ---- Reductions, accumulated from index 0 upward. Sum of nothing is 0,
 // product of nothing is 1. The complex scalar product does not conjugate.
@@ -110,8 +109,8 @@ void kova_vect_int_minmax_index(int *min, int *max, int *imin, int *imax, const 
 // positions count the values (0 to n - 1).
 void kova_array_max_index(const double *x, int n, int incx, double *max, int *imax);
 void kova_array_min_index(const double *x, int n, int incx, double *min, int *imin);
-void kova_array_minmax_index(const double *x, int n, int incx, double *min, double *max,
-                             int *imin, int *imax);
+void kova_array_minmax_index(const double *x, int n, int incx, double *min, double *max, int *imin,
+                             int *imax);
 void kova_array_int_max_index(const int *x, int n, int incx, int *max, int *imax);
 void kova_array_int_min_index(const int *x, int n, int incx, int *min, int *imin);
 void kova_array_int_minmax_index(const int *x, int n, int incx, int *min, int *max, int *imin,

@@ -9,11 +9,10 @@
 
 extern "C" {
 void dgbmv_(const char *trans, const int *m, const int *n, const int *kl, const int *ku,
-            const double *alpha, const double *a, const int *lda, const double *x,
-            const int *incx, const double *beta, double *y, const int *incy,
-            std::size_t trans_len);
-void dgbtrf_(const int *m, const int *n, const int *kl, const int *ku, double *ab,
-             const int *ldab, int *ipiv, int *info);
+            const double *alpha, const double *a, const int *lda, const double *x, const int *incx,
+            const double *beta, double *y, const int *incy, std::size_t trans_len);
+void dgbtrf_(const int *m, const int *n, const int *kl, const int *ku, double *ab, const int *ldab,
+             int *ipiv, int *info);
 void dgbsv_(const int *n, const int *kl, const int *ku, const int *nrhs, double *ab,
             const int *ldab, int *ipiv, double *b, const int *ldb, int *info);
 void dgbtrs_(const char *trans, const int *n, const int *kl, const int *ku, const int *nrhs,
@@ -56,7 +55,8 @@ inline std::size_t pos(const KovaBandMat *BM, int i, int j) {
 
 // Visits every band entry (i, j): columns j < n, rows
 // max(0, j - nu) <= i < min(m, j + nl + 1).
-template <class F> void band_visit(const KovaBandMat *BM, F f) {
+template <class F>
+void band_visit(const KovaBandMat *BM, F f) {
   for (int j = 0; j < BM->n; j++) {
     const int i0 = j - BM->nu > 0 ? j - BM->nu : 0;
     const int i1 = j + BM->nl + 1 < BM->m ? j + BM->nl + 1 : BM->m;
@@ -64,11 +64,13 @@ template <class F> void band_visit(const KovaBandMat *BM, F f) {
   }
 }
 
-template <class F> void band_apply(KovaBandMat *BM, F f) {
+template <class F>
+void band_apply(KovaBandMat *BM, F f) {
   band_visit(BM, [&](int i, int j) { f(BM->array[pos(BM, i, j)]); });
 }
 
-template <class F> void band_apply2(KovaBandMat *A, const KovaBandMat *B, F f) {
+template <class F>
+void band_apply2(KovaBandMat *A, const KovaBandMat *B, F f) {
   band_visit(A, [&](int i, int j) { f(A->array[pos(A, i, j)], B->array[pos(B, i, j)]); });
 }
 
@@ -78,7 +80,8 @@ int enlarge(KovaBandMat *BM) {
   const int new_mband = BM->m_band + BM->nl;
   const long long size = storage_size(new_mband, BM->n_band);
   if (size < 0) return 1;
-  double *array = static_cast<double *>(std::calloc(static_cast<std::size_t>(size), sizeof(double)));
+  double *array =
+      static_cast<double *>(std::calloc(static_cast<std::size_t>(size), sizeof(double)));
   if (array == nullptr) return 1;
   band_visit(BM, [&](int i, int j) {
     const std::size_t r = static_cast<std::size_t>(BM->nu + i - j);
@@ -274,8 +277,8 @@ void kova_band_mat_mult_vect_inplace(KovaVect *y, const KovaBandMat *BM, const K
   if (BM->m <= 0 || BM->n <= 0) return;
   const double one = 1.0, zero = 0.0;
   const int inc = 1;
-  dgbmv_("N", &BM->m, &BM->n, &BM->nl, &BM->nu, &one, BM->array, &BM->m_band, x->array, &inc,
-         &zero, y->array, &inc, 1);
+  dgbmv_("N", &BM->m, &BM->n, &BM->nl, &BM->nu, &one, BM->array, &BM->m_band, x->array, &inc, &zero,
+         y->array, &inc, 1);
 }
 
 void kova_band_mat_lAxpby(double l, const KovaBandMat *BM, const KovaVect *x, double mu,
@@ -311,8 +314,7 @@ void kova_band_mat_syslin_inplace(KovaBandMat *BM, KovaVect *b) {
   if (piv == nullptr) kova_error_fatal("Allocation error", "band_mat_lu");
   const int nrhs = 1;
   int info = 0;
-  dgbsv_(&BM->m, &BM->nl, &BM->nu, &nrhs, BM->array, &BM->m_band, piv, b->array, &b->size,
-         &info);
+  dgbsv_(&BM->m, &BM->nl, &BM->nu, &nrhs, BM->array, &BM->m_band, piv, b->array, &b->size, &info);
   std::free(piv);
   if (info != 0) kova_error_fatal("Error code", "band_mat_lu");
 }
@@ -324,8 +326,7 @@ void kova_band_mat_syslin(KovaVect *x, KovaBandMat *BM, const KovaVect *b) {
 
 void kova_band_mat_lu_syslin_inplace(const KovaBandMat *LU, const KovaVectInt *p, KovaVect *b) {
   if (LU->m == 0) return;
-  if (LU->m != LU->n || LU->m_band < 2 * LU->nl + LU->nu + 1 || p->size < LU->m ||
-      b->size < LU->m)
+  if (LU->m != LU->n || LU->m_band < 2 * LU->nl + LU->nu + 1 || p->size < LU->m || b->size < LU->m)
     kova_error_fatal("Error code", "band_mat_lu_syslin");
   const int nrhs = 1;
   int info = 0;

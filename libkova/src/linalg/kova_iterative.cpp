@@ -22,8 +22,8 @@ void copy_into(KovaVect *dst, const KovaVect *src) {
 KovaIterationBase *iteration_base_create(int max_iter, double tol) {
   KovaIterationBase *it = static_cast<KovaIterationBase *>(std::malloc(sizeof(KovaIterationBase)));
   if (it == nullptr) return nullptr;
-  kova_object_set_header(&it->object, KOVA_ITERATION_BASE_TYPE, "KovaIterationBase",
-                         KOVA_ROOT_TYPE, nullptr, nullptr, nullptr, nullptr);
+  kova_object_set_header(&it->object, KOVA_ITERATION_BASE_TYPE, "KovaIterationBase", KOVA_ROOT_TYPE,
+                         nullptr, nullptr, nullptr, nullptr);
   it->object.nref = 0;
   it->iteration = 0;
   it->max_iter = max_iter;
@@ -64,8 +64,7 @@ int breakdown(KovaIterationBase *it, int code, const char *msg) {
 
 void check_sizes(const KovaVect *work, const KovaIterationBase *it, const KovaVect *x,
                  const KovaVect *b) {
-  if (work == nullptr || it == nullptr)
-    kova_error_fatal("solver record not created", kSolverName);
+  if (work == nullptr || it == nullptr) kova_error_fatal("solver record not created", kSolverName);
   if (x->size != work->size || b->size != work->size)
     kova_error_fatal("vector size differs from the solver size", kSolverName);
 }
@@ -77,7 +76,8 @@ int zero_rhs(KovaVect *x, KovaIterationBase *it) {
   return 0;
 }
 
-template <class S> S *solver_record(int type, const char *label, KovaNewFunc ctor) {
+template <class S>
+S *solver_record(int type, const char *label, KovaNewFunc ctor) {
   S *s = static_cast<S *>(std::calloc(1, sizeof(S)));
   if (s == nullptr) return nullptr;
   kova_object_set_header(&s->object, type, label, KOVA_ROOT_TYPE, nullptr, ctor, nullptr, nullptr);
@@ -397,15 +397,15 @@ int kova_mat_cg_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x, co
                               &kova_mat_mult_vect_applied, const_cast<KovaMat *>(P), x, b, solver);
 }
 
-int kova_mat_bicg_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x,
-                               const KovaVect *b, KovaBicgSolver *solver) {
+int kova_mat_bicg_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x, const KovaVect *b,
+                               KovaBicgSolver *solver) {
   return kova_bicg_solver_solve(&kova_mat_mult_vect_applied, const_cast<KovaMat *>(A),
                                 &kova_mat_mult_vect_applied, const_cast<KovaMat *>(P), x, b,
                                 solver);
 }
 
-int kova_mat_gmres_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x,
-                                const KovaVect *b, KovaGmresSolver *solver) {
+int kova_mat_gmres_solver_solve(const KovaMat *A, const KovaMat *P, KovaVect *x, const KovaVect *b,
+                                KovaGmresSolver *solver) {
   return kova_gmres_solver_solve(&kova_mat_mult_vect_applied, const_cast<KovaMat *>(A),
                                  &kova_mat_mult_vect_applied, const_cast<KovaMat *>(P), x, b,
                                  solver);

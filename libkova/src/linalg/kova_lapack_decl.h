@@ -51,10 +51,10 @@ void dtrtrs_(const char *uplo, const char *trans, const char *diag, const int *n
              const double *a, const int *lda, double *b, const int *ldb, int *info, std::size_t,
              std::size_t, std::size_t);
 void ztrtrs_(const char *uplo, const char *trans, const char *diag, const int *n, const int *nrhs,
-             const dcomplex *a, const int *lda, dcomplex *b, const int *ldb, int *info,
-             std::size_t, std::size_t, std::size_t);
-void dtrtri_(const char *uplo, const char *diag, const int *n, double *a, const int *lda,
-             int *info, std::size_t, std::size_t);
+             const dcomplex *a, const int *lda, dcomplex *b, const int *ldb, int *info, std::size_t,
+             std::size_t, std::size_t);
+void dtrtri_(const char *uplo, const char *diag, const int *n, double *a, const int *lda, int *info,
+             std::size_t, std::size_t);
 void ztrtri_(const char *uplo, const char *diag, const int *n, dcomplex *a, const int *lda,
              int *info, std::size_t, std::size_t);
 
@@ -63,8 +63,8 @@ void dgeqrf_(const int *m, const int *n, double *a, const int *lda, double *tau,
              const int *lwork, int *info);
 void dgeqp3_(const int *m, const int *n, double *a, const int *lda, int *jpvt, double *tau,
              double *work, const int *lwork, int *info);
-void dorgqr_(const int *m, const int *n, const int *k, double *a, const int *lda,
-             const double *tau, double *work, const int *lwork, int *info);
+void dorgqr_(const int *m, const int *n, const int *k, double *a, const int *lda, const double *tau,
+             double *work, const int *lwork, int *info);
 
 // Eigenproblems.
 void dsyev_(const char *jobz, const char *uplo, const int *n, double *a, const int *lda, double *w,
@@ -115,9 +115,11 @@ inline int work_length(double w, int least) {
 inline int work_length(dcomplex w, int least) { return work_length(w.r, least); }
 
 // Real and complex twins of the routines, selected by the entry type.
-template <class T> struct Routines;
+template <class T>
+struct Routines;
 
-template <> struct Routines<double> {
+template <>
+struct Routines<double> {
   static void potrf(const char *u, int n, double *a, int lda, int *info) {
     dpotrf_(u, &n, a, &lda, info, 1);
   }
@@ -157,7 +159,8 @@ template <> struct Routines<double> {
   }
 };
 
-template <> struct Routines<dcomplex> {
+template <>
+struct Routines<dcomplex> {
   static void potrf(const char *u, int n, dcomplex *a, int lda, int *info) {
     zpotrf_(u, &n, a, &lda, info, 1);
   }
@@ -183,8 +186,8 @@ template <> struct Routines<dcomplex> {
                     int *info) {
     zgetri_(&n, a, &lda, ipiv, work, &lwork, info);
   }
-  static void trtrs(const char *u, const char *t, const char *d, int n, int nrhs,
-                    const dcomplex *a, int lda, dcomplex *b, int ldb, int *info) {
+  static void trtrs(const char *u, const char *t, const char *d, int n, int nrhs, const dcomplex *a,
+                    int lda, dcomplex *b, int ldb, int *info) {
     ztrtrs_(u, t, d, &n, &nrhs, a, &lda, b, &ldb, info, 1, 1, 1);
   }
   static void trtri(const char *u, const char *d, int n, dcomplex *a, int lda, int *info) {
@@ -198,23 +201,44 @@ template <> struct Routines<dcomplex> {
 };
 
 // Records of each entry type.
-template <class T> struct Rec;
-template <> struct Rec<double> { using Mat = KovaMat; using Vec = KovaVect; };
-template <> struct Rec<dcomplex> { using Mat = KovaMatComplex; using Vec = KovaVectComplex; };
+template <class T>
+struct Rec;
+template <>
+struct Rec<double> {
+  using Mat = KovaMat;
+  using Vec = KovaVect;
+};
+template <>
+struct Rec<dcomplex> {
+  using Mat = KovaMatComplex;
+  using Vec = KovaVectComplex;
+};
 
 inline double conj_of(double x) { return x; }
 inline dcomplex conj_of(dcomplex z) { return dcomplex{z.r, -z.i}; }
-template <class T> inline T zero() { return T{}; }
-template <class T> inline T unit();
-template <> inline double unit<double>() { return 1.0; }
-template <> inline dcomplex unit<dcomplex>() { return dcomplex{1.0, 0.0}; }
+template <class T>
+inline T zero() {
+  return T{};
+}
+template <class T>
+inline T unit();
+template <>
+inline double unit<double>() {
+  return 1.0;
+}
+template <>
+inline dcomplex unit<dcomplex>() {
+  return dcomplex{1.0, 0.0};
+}
 
-template <class T> inline void conjugate(T *a, std::size_t len) {
+template <class T>
+inline void conjugate(T *a, std::size_t len) {
   for (std::size_t k = 0; k < len; k++) a[k] = conj_of(a[k]);
 }
 
 // In-place transposition of a square row-major n x n array.
-template <class T> inline void sq_transpose(T *a, int n) {
+template <class T>
+inline void sq_transpose(T *a, int n) {
   for (int i = 0; i < n; i++)
     for (int j = i + 1; j < n; j++) {
       T t = a[i * n + j];
@@ -224,7 +248,8 @@ template <class T> inline void sq_transpose(T *a, int n) {
 }
 
 // dst (n x m) := transpose of src (m x n), both row-major.
-template <class T> inline void transpose_into(T *dst, const T *src, int m, int n) {
+template <class T>
+inline void transpose_into(T *dst, const T *src, int m, int n) {
   for (int i = 0; i < m; i++)
     for (int j = 0; j < n; j++) dst[j * m + i] = src[i * n + j];
 }
@@ -243,7 +268,8 @@ inline void gemm_rm(int m, int n, int k, T alpha, const T *a, const T *b, T beta
 
 // Resizes a matrix to m x n and reports whether it now has that shape (a view
 // cannot change its size, and an allocation may fail).
-template <class M> inline bool fit(M *mat, int m, int n) {
+template <class M>
+inline bool fit(M *mat, int m, int n) {
   kova_mat_object_resize(mat, m, n);
   if (m <= 0 || n <= 0) return mat->mn == 0;
   return mat->m == m && mat->n == n;
@@ -254,7 +280,8 @@ inline bool fit_vect(void *v, int n) {
 }
 
 // Owned scratch array of len entries, released on scope exit.
-template <class T> struct Buffer {
+template <class T>
+struct Buffer {
   T *p = nullptr;
   explicit Buffer(std::size_t len) {
     p = static_cast<T *>(std::malloc(sizeof(T) * (len > 0 ? len : 1)));

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "linalg/kova_lapack_decl.h"
 #include "kova/kova_linalg.h"
+#include "linalg/kova_lapack_decl.h"
 
 using namespace kova_lapack;
 
@@ -123,8 +123,7 @@ int real_general_eigen(KovaVect *v, KovaMat *P, const KovaMat *A, bool vectors) 
   return 0;
 }
 
-int hermitian_eigen(KovaVectComplex *v, KovaMatComplex *P, const KovaMatComplex *A,
-                    bool vectors) {
+int hermitian_eigen(KovaVectComplex *v, KovaMatComplex *P, const KovaMatComplex *A, bool vectors) {
   const int n = A->n;
   std::vector<dcomplex> copy;
   dcomplex *w = nullptr;
@@ -179,8 +178,8 @@ int complex_general_eigen(KovaVectComplex *v, KovaMatComplex *P, const KovaMatCo
     const int lwork = work_length(query, 2 * n);
     Buffer<dcomplex> work(lwork);
     if (!work.ok()) return eigen_fail();
-    zgeev_("N", job, &n, t.data(), &n, v->array, &dummy, &n, vr, &n, work.p, &lwork,
-           rwork.data(), &info, 1, 1);
+    zgeev_("N", job, &n, t.data(), &n, v->array, &dummy, &n, vr, &n, work.p, &lwork, rwork.data(),
+           &info, 1, 1);
   }
   if (info != 0) {
     std::printf("Error: convergence problem in dgeev\n");
@@ -303,7 +302,7 @@ int kova_mat_ls_mat(const KovaMat *A, KovaMat *B) {
   const int m = A->m, n = A->n;
   // An empty B (no right-hand side, or no equation) has an empty solution.
   const int k = B->mn == 0 ? 0 : B->n;
-  if (k > 0 && B->m != m) return 1;  // one right-hand side row per equation
+  if (k > 0 && B->m != m) return 1;                // one right-hand side row per equation
   if (B->owner == 0 && n != m && k > 0) return 1;  // a view cannot take the solution's shape
   if (m == 0 || n == 0 || k == 0) {
     // No equation (or no unknown): the minimum-norm solution is zero.

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "linalg/kova_lapack_decl.h"
 #include "kova/kova_linalg.h"
+#include "linalg/kova_lapack_decl.h"
 
 using namespace kova_lapack;
 
@@ -35,12 +35,14 @@ inline dcomplex nan_entry(dcomplex) {
   return dcomplex{q, q};
 }
 
-template <class T> void set_identity(T *a, int n) {
+template <class T>
+void set_identity(T *a, int n) {
   for (int k = 0; k < n * n; k++) a[k] = T{};
   for (int i = 0; i < n; i++) add_real(a[i * n + i], 1.0);
 }
 
-template <class T> int mat_exp(typename Rec<T>::Mat *B, const typename Rec<T>::Mat *A) {
+template <class T>
+int mat_exp(typename Rec<T>::Mat *B, const typename Rec<T>::Mat *A) {
   const char *fn = "kova_mat_exp";
   const int n = A->m;
   if (A->n != n) return kova_error_soft("matrix is not square", fn);

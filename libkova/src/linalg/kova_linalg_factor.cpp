@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "linalg/kova_lapack_decl.h"
 #include "kova/kova_linalg.h"
+#include "linalg/kova_lapack_decl.h"
 
 using namespace kova_lapack;
 
@@ -30,26 +30,33 @@ int refuse_size(const char *func) { return kova_error_soft("sizes do not match",
 int refuse_resize(const char *func) { return kova_error_soft("cannot resize the result", func); }
 int refuse_memory(const char *func) { return kova_error_soft("out of memory", func); }
 
-template <class T> constexpr bool is_complex() { return std::is_same_v<T, dcomplex>; }
+template <class T>
+constexpr bool is_complex() {
+  return std::is_same_v<T, dcomplex>;
+}
 
-template <class T> void conjugate_if_complex(T *a, std::size_t len) {
+template <class T>
+void conjugate_if_complex(T *a, std::size_t len) {
   if constexpr (is_complex<T>()) conjugate(a, len);
   (void)a;
   (void)len;
 }
 
-template <class T> void zero_strict_upper(T *a, int n) {
+template <class T>
+void zero_strict_upper(T *a, int n) {
   for (int i = 0; i < n; i++)
     for (int j = i + 1; j < n; j++) a[i * n + j] = T{};
 }
 
-template <class T> void zero_strict_lower(T *a, int n) {
+template <class T>
+void zero_strict_lower(T *a, int n) {
   for (int i = 1; i < n; i++)
     for (int j = 0; j < i; j++) a[i * n + j] = T{};
 }
 
 // dst := src for vectors, dst resized; false when dst cannot take the size.
-template <class V> bool assign_vect(V *dst, const V *src) {
+template <class V>
+bool assign_vect(V *dst, const V *src) {
   using T = std::remove_pointer_t<decltype(src->array)>;
   if (dst == src) return true;
   if (!fit_vect(dst, src->size)) return false;
@@ -57,7 +64,8 @@ template <class V> bool assign_vect(V *dst, const V *src) {
   return true;
 }
 
-template <class M> bool assign_mat(M *dst, const M *src) {
+template <class M>
+bool assign_mat(M *dst, const M *src) {
   using T = std::remove_pointer_t<decltype(src->array)>;
   if (dst == src) return true;
   if (!fit(dst, src->m, src->n)) return false;
@@ -67,7 +75,8 @@ template <class M> bool assign_mat(M *dst, const M *src) {
 
 // ---- Cholesky ------------------------------------------------------------------
 
-template <class T> int chol(typename Rec<T>::Mat *M) {
+template <class T>
+int chol(typename Rec<T>::Mat *M) {
   const char *fn = "kova_mat_chol";
   if (M->m != M->n) return refuse_shape(fn);
   const int n = M->m;
@@ -104,7 +113,8 @@ int pchol(typename Rec<T>::Mat *M, double tol, int *rank, KovaVectInt *p) {
 // Cholesky solve of L·Lᴴ·X = B in place on a column-major n x k block. The
 // routine sees conj(L)·Lᵀ, the conjugate of L·Lᴴ, so complex right-hand
 // sides are conjugated before and after.
-template <class T> int chol_solve_block(const T *L, int n, T *rhs, int k) {
+template <class T>
+int chol_solve_block(const T *L, int n, T *rhs, int k) {
   if (n == 0 || k == 0) return 0;
   const std::size_t len = static_cast<std::size_t>(n) * k;
   conjugate_if_complex(rhs, len);
@@ -133,7 +143,8 @@ int chol_syslin(typename Rec<T>::Vec *x, const typename Rec<T>::Mat *L,
   return chol_solve_block<T>(L->array, L->m, x->array, 1);
 }
 
-template <class T> int chol_syslin_mat(const typename Rec<T>::Mat *L, typename Rec<T>::Mat *B) {
+template <class T>
+int chol_syslin_mat(const typename Rec<T>::Mat *L, typename Rec<T>::Mat *B) {
   const char *fn = "kova_mat_chol_syslin";
   if (L->m != L->n) return refuse_shape(fn);
   const int n = L->m;
@@ -149,7 +160,8 @@ template <class T> int chol_syslin_mat(const typename Rec<T>::Mat *L, typename R
 
 // ---- LU --------------------------------------------------------------------------
 
-template <class T> int lu(typename Rec<T>::Mat *A, KovaVectInt *p) {
+template <class T>
+int lu(typename Rec<T>::Mat *A, KovaVectInt *p) {
   const char *fn = "kova_mat_lu";
   const int n = A->n;
   if (A->m != n) return refuse_shape(fn);
@@ -188,7 +200,8 @@ int lu_solve_block(typename Rec<T>::Mat *LU, const KovaVectInt *p, T *rhs, int k
   return 0;
 }
 
-template <class T> int lu_check(const typename Rec<T>::Mat *LU, const KovaVectInt *p) {
+template <class T>
+int lu_check(const typename Rec<T>::Mat *LU, const KovaVectInt *p) {
   const char *fn = "kova_lu_syslin";
   if (LU->m != LU->n) return refuse_shape(fn);
   if (p->size != LU->n) return refuse_size(fn);
@@ -227,7 +240,8 @@ int lu_syslin_mat(typename Rec<T>::Mat *LU, KovaVectInt *p, typename Rec<T>::Mat
   return 0;
 }
 
-template <class T> int syslin_inplace(typename Rec<T>::Mat *A, typename Rec<T>::Vec *b) {
+template <class T>
+int syslin_inplace(typename Rec<T>::Mat *A, typename Rec<T>::Vec *b) {
   if (A->m != A->n) return refuse_shape("kova_mat_lu");
   if (b->size != A->n) return refuse_size("kova_lu_syslin");
   KovaVectInt *p = kova_vect_int_create(A->m);
@@ -238,7 +252,8 @@ template <class T> int syslin_inplace(typename Rec<T>::Mat *A, typename Rec<T>::
   return res;
 }
 
-template <class T> int syslin_mat(typename Rec<T>::Mat *A, typename Rec<T>::Mat *B) {
+template <class T>
+int syslin_mat(typename Rec<T>::Mat *A, typename Rec<T>::Mat *B) {
   if (A->m != A->n) return refuse_shape("kova_mat_lu");
   if (B->m != A->n) return refuse_size("kova_lu_syslin");
   KovaVectInt *p = kova_vect_int_create(A->m);
@@ -250,8 +265,7 @@ template <class T> int syslin_mat(typename Rec<T>::Mat *A, typename Rec<T>::Mat 
 }
 
 template <class T>
-int syslin(typename Rec<T>::Vec *x, const typename Rec<T>::Mat *A,
-           const typename Rec<T>::Vec *b) {
+int syslin(typename Rec<T>::Vec *x, const typename Rec<T>::Mat *A, const typename Rec<T>::Vec *b) {
   using Mat = typename Rec<T>::Mat;
   if (A->m != A->n) return refuse_shape("kova_mat_lu");
   if (b->size != A->n) return refuse_size("kova_lu_syslin");
@@ -261,11 +275,17 @@ int syslin(typename Rec<T>::Vec *x, const typename Rec<T>::Mat *A,
   else
     C = kova_mat_copy(A);
   if (C == nullptr || (A->mn > 0 && C->array == nullptr)) {
-    if constexpr (is_complex<T>()) kova_mat_complex_free(&C); else kova_mat_free(&C);
+    if constexpr (is_complex<T>())
+      kova_mat_complex_free(&C);
+    else
+      kova_mat_free(&C);
     return refuse_memory("kova_mat_lu");
   }
   int res = assign_vect(x, b) ? syslin_inplace<T>(C, x) : refuse_resize("kova_lu_syslin");
-  if constexpr (is_complex<T>()) kova_mat_complex_free(&C); else kova_mat_free(&C);
+  if constexpr (is_complex<T>())
+    kova_mat_complex_free(&C);
+  else
+    kova_mat_free(&C);
   return res;
 }
 
@@ -317,7 +337,8 @@ int inverse_with_chol(typename Rec<T>::Mat *A_inv, const typename Rec<T>::Mat *A
   return 0;
 }
 
-template <class T> int inverse(typename Rec<T>::Mat *A_inv, const typename Rec<T>::Mat *A) {
+template <class T>
+int inverse(typename Rec<T>::Mat *A_inv, const typename Rec<T>::Mat *A) {
   const char *fn = "kova_mat_inverse";
   const int n = A->m;
   if (A->n != n) return refuse_shape(fn);
@@ -430,9 +451,7 @@ int kova_mat_pchol(KovaMat *M, double tol, int *rank, KovaVectInt *p) {
   return pchol<double>(M, tol, rank, p);
 }
 int kova_mat_lu(KovaMat *A, KovaVectInt *p) { return lu<double>(A, p); }
-int kova_mat_qr(KovaMat *Q, KovaMat *R, KovaVectInt *p, const KovaMat *A) {
-  return qr(Q, R, p, A);
-}
+int kova_mat_qr(KovaMat *Q, KovaMat *R, KovaVectInt *p, const KovaMat *A) { return qr(Q, R, p, A); }
 int kova_mat_upper_syslin(KovaVect *x, const KovaMat *U, const KovaVect *b) {
   return tri_syslin<double>(x, U, b, true, "kova_mat_upper_syslin");
 }
@@ -511,8 +530,7 @@ int kova_mat_complex_lu_syslin_mat(KovaMatComplex *LU, KovaVectInt *p, KovaMatCo
 int kova_mat_complex_syslin_inplace(KovaMatComplex *A, KovaVectComplex *b) {
   return syslin_inplace<dcomplex>(A, b);
 }
-int kova_mat_complex_syslin(KovaVectComplex *x, const KovaMatComplex *A,
-                            const KovaVectComplex *b) {
+int kova_mat_complex_syslin(KovaVectComplex *x, const KovaMatComplex *A, const KovaVectComplex *b) {
   return syslin<dcomplex>(x, A, b);
 }
 int kova_mat_complex_syslin_mat(KovaMatComplex *A, KovaMatComplex *B) {

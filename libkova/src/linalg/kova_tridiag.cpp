@@ -17,7 +17,8 @@ void dgttrs_(const char *trans, const int *n, const int *nrhs, const double *dl,
 
 namespace {
 
-template <class T> T *alloc_array(int n) {
+template <class T>
+T *alloc_array(int n) {
   if (n <= 0) return nullptr;
   return static_cast<T *>(std::malloc(sizeof(T) * static_cast<std::size_t>(n)));
 }
@@ -74,7 +75,8 @@ int tridiag_alloc_arrays(KovaTridiagMat *M, int n) {
 
 // Visits every stored entry of A (and the matching entry of B when given) in
 // the map order: D[i], DL[i], DU[i] for i < n-1, then D[n-1].
-template <class F> void tridiag_visit(KovaTridiagMat *A, const KovaTridiagMat *B, F f) {
+template <class F>
+void tridiag_visit(KovaTridiagMat *A, const KovaTridiagMat *B, F f) {
   const int n = A->size;
   if (n <= 0) return;
   for (int i = 0; i < n - 1; i++) {
@@ -254,19 +256,27 @@ void kova_tridiag_mat_object_free(void *M) {
 
 double kova_tridiag_mat_get(const KovaTridiagMat *M, int i, int d) {
   switch (d) {
-    case 0: return M->D[i];
-    case 1: return M->DU[i];
-    case -1: return M->DL[i - 1];
-    default: return 0.0;
+    case 0:
+      return M->D[i];
+    case 1:
+      return M->DU[i];
+    case -1:
+      return M->DL[i - 1];
+    default:
+      return 0.0;
   }
 }
 
 double *kova_tridiag_mat_lget(KovaTridiagMat *M, int i, int d) {
   switch (d) {
-    case 0: return &M->D[i];
-    case 1: return &M->DU[i];
-    case -1: return &M->DL[i - 1];
-    default: return nullptr;
+    case 0:
+      return &M->D[i];
+    case 1:
+      return &M->DU[i];
+    case -1:
+      return &M->DL[i - 1];
+    default:
+      return nullptr;
   }
 }
 
@@ -359,8 +369,7 @@ void kova_tridiag_mat_lAxpby(double l, const KovaTridiagMat *M, const KovaVect *
   if (l != 1.0) vect_scale(y, l);
 }
 
-double kova_tridiag_mat_scalar_prod(const KovaTridiagMat *M, const KovaVect *x,
-                                    const KovaVect *y) {
+double kova_tridiag_mat_scalar_prod(const KovaTridiagMat *M, const KovaVect *x, const KovaVect *y) {
   const int n = x->size;
   if (n <= 0) return 0.0;
   const double *D = M->D, *DU = M->DU, *DL = M->DL, *X = x->array, *Y = y->array;

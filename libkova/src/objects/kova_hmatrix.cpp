@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kova/kova_matrix_ops.h"
 #include "objects/kova_elem.h"
 #include "objects/kova_matrix_arith.h"
-#include "kova/kova_matrix_ops.h"
 
 namespace {
 
-template <class H> struct HmatKind;
-template <> struct HmatKind<KovaHmat> {
+template <class H>
+struct HmatKind;
+template <>
+struct HmatKind<KovaHmat> {
   using T = double;
   static constexpr int type = KOVA_HMAT_TYPE;
   static constexpr const char *label = "KovaHmatrixDouble";
@@ -21,7 +23,8 @@ template <> struct HmatKind<KovaHmat> {
   static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_hmat_clone); }
   static void print(double x) { std::printf("%f ", x); }
 };
-template <> struct HmatKind<KovaHmatInt> {
+template <>
+struct HmatKind<KovaHmatInt> {
   using T = int;
   static constexpr int type = KOVA_HMAT_INT_TYPE;
   static constexpr const char *label = "KovaHmatrixInt";
@@ -30,21 +33,22 @@ template <> struct HmatKind<KovaHmatInt> {
   static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_hmat_int_clone); }
   static void print(int x) { std::printf("%d ", x); }
 };
-template <> struct HmatKind<KovaHmatComplex> {
+template <>
+struct HmatKind<KovaHmatComplex> {
   using T = dcomplex;
   static constexpr int type = KOVA_HMAT_COMPLEX_TYPE;
   static constexpr const char *label = "KovaHmatrixComplex";
   static KovaNewFunc ctor() { return reinterpret_cast<KovaNewFunc>(&kova_hmat_complex_new); }
   static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_hmat_complex_copy); }
-  static KovaCloneFunc clone() {
-    return reinterpret_cast<KovaCloneFunc>(&kova_hmat_complex_clone);
-  }
+  static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_hmat_complex_clone); }
   static void print(dcomplex x) { std::printf("%f + %fi ", x.r, x.i); }
 };
 
-template <class H> using Elem = typename HmatKind<H>::T;
+template <class H>
+using Elem = typename HmatKind<H>::T;
 
-template <class H> void set_empty_fields(H *h) {
+template <class H>
+void set_empty_fields(H *h) {
   h->ndim = 0;
   h->dims = nullptr;
   h->mn = 0;
@@ -52,7 +56,8 @@ template <class H> void set_empty_fields(H *h) {
   h->array = nullptr;
 }
 
-template <class H> H *hmat_init(H *h) {
+template <class H>
+H *hmat_init(H *h) {
   using K = HmatKind<H>;
   kova_object_set_header(&h->object, K::type, K::label, KOVA_HMAT_OBJECT_TYPE,
                          &kova_hmat_object_free, K::ctor(), K::copy(), K::clone());
@@ -75,7 +80,8 @@ bool checked_shape(int ndim, const int *dims, int *pdims, int *mn) {
   return true;
 }
 
-template <class H> H *hmat_create(int ndim, const int *dims) {
+template <class H>
+H *hmat_create(int ndim, const int *dims) {
   using T = Elem<H>;
   H *h = static_cast<H *>(std::malloc(sizeof(H)));
   if (h == nullptr) return nullptr;
@@ -105,45 +111,51 @@ template <class H> H *hmat_create(int ndim, const int *dims) {
   return h;
 }
 
-template <class H> H *hmat_create_from_scalar(int ndim, const int *dims, Elem<H> x) {
+template <class H>
+H *hmat_create_from_scalar(int ndim, const int *dims, Elem<H> x) {
   H *h = hmat_create<H>(ndim, dims);
   if (h != nullptr)
     for (int k = 0; k < h->mn; k++) h->array[k] = x;
   return h;
 }
 
-template <class H> H *hmat_create_from_ptr(int ndim, const int *dims, const Elem<H> *x) {
+template <class H>
+H *hmat_create_from_ptr(int ndim, const int *dims, const Elem<H> *x) {
   H *h = hmat_create<H>(ndim, dims);
   if (h != nullptr && h->mn > 0) std::memcpy(h->array, x, sizeof(Elem<H>) * h->mn);
   return h;
 }
 
-template <class H> H *hmat_copy(const H *src) {
+template <class H>
+H *hmat_copy(const H *src) {
   return hmat_create_from_ptr<H>(src->ndim, src->dims, src->array);
 }
 
-template <class H> void hmat_clone(H *dst, const H *src) {
+template <class H>
+void hmat_clone(H *dst, const H *src) {
   if (dst == src) return;
   if (kova_hmat_object_resize(dst, src->ndim, src->dims) != 0)
     kova_error_fatal("allocation failure", "kova_hmat_clone");
   if (src->mn > 0) std::memcpy(dst->array, src->array, sizeof(Elem<H>) * src->mn);
 }
 
-template <class H> int linear_index(const H *h, const int *t) {
+template <class H>
+int linear_index(const H *h, const int *t) {
   int idx = 0;
   for (int k = 0; k < h->ndim; k++) idx += t[k] * h->pdims[k];
   return idx;
 }
 
-template <class H> void hmat_print(const H *h) {
+template <class H>
+void hmat_print(const H *h) {
   using K = HmatKind<H>;
   if (h->ndim <= 0) return;
   // A one-dimensional hypermatrix prints as a single row.
   const int nlead = h->ndim >= 2 ? h->ndim - 2 : 0;
   const int rows = h->ndim >= 2 ? h->dims[h->ndim - 2] : 1;
   const int cols = h->dims[h->ndim - 1];
-  int *c = static_cast<int *>(std::calloc(static_cast<std::size_t>(nlead > 0 ? nlead : 1),
-                                          sizeof(int)));
+  int *c =
+      static_cast<int *>(std::calloc(static_cast<std::size_t>(nlead > 0 ? nlead : 1), sizeof(int)));
   if (c == nullptr) kova_error_fatal("allocation failure", "kova_hmat_print");
   int printed = 0;
   while (printed < h->mn) {
@@ -166,17 +178,20 @@ template <class H> void hmat_print(const H *h) {
   std::free(c);
 }
 
-template <class H> void plus_hmat(H *a, const H *b) {
+template <class H>
+void plus_hmat(H *a, const H *b) {
   if (b->mn < a->mn) kova_error_fatal("size mismatch", "kova_hmat_plus_hmat");
   for (int k = 0; k < a->mn; k++) a->array[k] = kova_arith::add(a->array[k], b->array[k]);
 }
 
-template <class H> void mult_scalar(H *a, Elem<H> x) {
+template <class H>
+void mult_scalar(H *a, Elem<H> x) {
   for (int k = 0; k < a->mn; k++) a->array[k] = kova_arith::mul(a->array[k], x);
 }
 
 // Offset of the slice at the leading indices t[0..lead-1].
-template <class H> std::size_t lead_offset(const H *h, const int *t, int lead) {
+template <class H>
+std::size_t lead_offset(const H *h, const int *t, int lead) {
   std::size_t off = 0;
   for (int k = 0; k < lead; k++) off += static_cast<std::size_t>(t[k]) * h->pdims[k];
   return off;
@@ -187,8 +202,8 @@ template <class H> std::size_t lead_offset(const H *h, const int *t, int lead) {
 KovaHmatObject *kova_hmat_object_new(void) {
   KovaHmatObject *h = static_cast<KovaHmatObject *>(std::malloc(sizeof(KovaHmatObject)));
   if (h == nullptr) return nullptr;
-  kova_object_set_header(&h->object, KOVA_HMAT_OBJECT_TYPE, "KovaHmatObject",
-                         KOVA_HMAT_OBJECT_TYPE, &kova_hmat_object_free,
+  kova_object_set_header(&h->object, KOVA_HMAT_OBJECT_TYPE, "KovaHmatObject", KOVA_HMAT_OBJECT_TYPE,
+                         &kova_hmat_object_free,
                          reinterpret_cast<KovaNewFunc>(&kova_hmat_object_new), nullptr, nullptr);
   h->object.nref = 0;
   set_empty_fields(h);
@@ -287,44 +302,44 @@ void kova_hmat_compute_pdims(int *pdims, int ndim, const int *dims) {
   }
 }
 
-#define KOVA_HMAT_DEFINE(P, HMAT, T)                                                             \
-  HMAT *P##init(HMAT *H) { return hmat_init(H); }                                               \
-  HMAT *P##new(void) { return hmat_create<HMAT>(0, nullptr); }                                  \
-  HMAT *P##create(int ndim, const int *dims) { return hmat_create<HMAT>(ndim, dims); }          \
-  HMAT *P##create_from_scalar(int ndim, const int *dims, T x) {                                 \
-    return hmat_create_from_scalar<HMAT>(ndim, dims, x);                                        \
-  }                                                                                             \
-  HMAT *P##create_from_ptr(int ndim, const int *dims, const T *x) {                             \
-    return hmat_create_from_ptr<HMAT>(ndim, dims, x);                                           \
-  }                                                                                             \
-  HMAT *P##copy(const HMAT *H) { return hmat_copy(H); }                                         \
-  void P##clone(HMAT *dst, const HMAT *src) { hmat_clone(dst, src); }                           \
-  void P##free(HMAT **H) { kova_hmat_object_free(H); }                                          \
-  int P##resize(HMAT *H, int ndim, const int *dims) {                                           \
-    return kova_hmat_object_resize(H, ndim, dims);                                              \
-  }                                                                                             \
-  void P##set(HMAT *H, const int *t, T x) { H->array[linear_index(H, t)] = x; }                 \
-  T P##get(const HMAT *H, const int *t) { return H->array[linear_index(H, t)]; }                \
-  T *P##lget(const HMAT *H, const int *t) { return H->array + linear_index(H, t); }             \
-  int P##compute_linear_index(const HMAT *H, const int *t) { return linear_index(H, t); }       \
-  void P##print(const HMAT *H) { hmat_print(H); }                                               \
-  void P##plus_hmat(HMAT *A, const HMAT *B) { plus_hmat(A, B); }                                \
+#define KOVA_HMAT_DEFINE(P, HMAT, T)                                                      \
+  HMAT *P##init(HMAT *H) { return hmat_init(H); }                                         \
+  HMAT *P##new (void) { return hmat_create<HMAT>(0, nullptr); }                           \
+  HMAT *P##create(int ndim, const int *dims) { return hmat_create<HMAT>(ndim, dims); }    \
+  HMAT *P##create_from_scalar(int ndim, const int *dims, T x) {                           \
+    return hmat_create_from_scalar<HMAT>(ndim, dims, x);                                  \
+  }                                                                                       \
+  HMAT *P##create_from_ptr(int ndim, const int *dims, const T *x) {                       \
+    return hmat_create_from_ptr<HMAT>(ndim, dims, x);                                     \
+  }                                                                                       \
+  HMAT *P##copy(const HMAT *H) { return hmat_copy(H); }                                   \
+  void P##clone(HMAT *dst, const HMAT *src) { hmat_clone(dst, src); }                     \
+  void P##free(HMAT **H) { kova_hmat_object_free(H); }                                    \
+  int P##resize(HMAT *H, int ndim, const int *dims) {                                     \
+    return kova_hmat_object_resize(H, ndim, dims);                                        \
+  }                                                                                       \
+  void P##set(HMAT *H, const int *t, T x) { H->array[linear_index(H, t)] = x; }           \
+  T P##get(const HMAT *H, const int *t) { return H->array[linear_index(H, t)]; }          \
+  T *P##lget(const HMAT *H, const int *t) { return H->array + linear_index(H, t); }       \
+  int P##compute_linear_index(const HMAT *H, const int *t) { return linear_index(H, t); } \
+  void P##print(const HMAT *H) { hmat_print(H); }                                         \
+  void P##plus_hmat(HMAT *A, const HMAT *B) { plus_hmat(A, B); }                          \
   void P##mult_scalar(HMAT *A, T x) { mult_scalar(A, x); }
 
 KOVA_HMAT_DEFINE(kova_hmat_, KovaHmat, double)
 KOVA_HMAT_DEFINE(kova_hmat_int_, KovaHmatInt, int)
 KOVA_HMAT_DEFINE(kova_hmat_complex_, KovaHmatComplex, dcomplex)
 
-#define KOVA_HMAT_VIEWS_DEFINE(MP, VP, HMAT, MAT, VEC)                                          \
-  MAT MP##wrap_hmat(const HMAT *H, const int *t) {                                              \
-    if (H->ndim <= 0) return MP##wrap_array(H->array, 0, 0);                                     \
-    if (H->ndim == 1) return MP##wrap_array(H->array, 1, H->dims[0]);                           \
-    return MP##wrap_array(H->array + lead_offset(H, t, H->ndim - 2), H->dims[H->ndim - 2],      \
-                          H->dims[H->ndim - 1]);                                                \
-  }                                                                                             \
-  VEC VP##wrap_hmat(const HMAT *H, const int *t) {                                              \
-    if (H->ndim <= 0) return VP##wrap_array(H->array, 0);                                       \
-    return VP##wrap_array(H->array + lead_offset(H, t, H->ndim - 1), H->dims[H->ndim - 1]);     \
+#define KOVA_HMAT_VIEWS_DEFINE(MP, VP, HMAT, MAT, VEC)                                      \
+  MAT MP##wrap_hmat(const HMAT *H, const int *t) {                                          \
+    if (H->ndim <= 0) return MP##wrap_array(H->array, 0, 0);                                \
+    if (H->ndim == 1) return MP##wrap_array(H->array, 1, H->dims[0]);                       \
+    return MP##wrap_array(H->array + lead_offset(H, t, H->ndim - 2), H->dims[H->ndim - 2],  \
+                          H->dims[H->ndim - 1]);                                            \
+  }                                                                                         \
+  VEC VP##wrap_hmat(const HMAT *H, const int *t) {                                          \
+    if (H->ndim <= 0) return VP##wrap_array(H->array, 0);                                   \
+    return VP##wrap_array(H->array + lead_offset(H, t, H->ndim - 1), H->dims[H->ndim - 1]); \
   }
 
 KOVA_HMAT_VIEWS_DEFINE(kova_mat_, kova_vect_, KovaHmat, KovaMat, KovaVect)

@@ -38,10 +38,14 @@ void rewind(KovaList *L) {
 
 // Unlinks and frees a cell of L, releasing its member.
 void remove_cell(KovaList *L, KovaCell *c) {
-  if (c->prev != nullptr) c->prev->next = c->next;
-  else L->first = c->next;
-  if (c->next != nullptr) c->next->prev = c->prev;
-  else L->last = c->prev;
+  if (c->prev != nullptr)
+    c->prev->next = c->next;
+  else
+    L->first = c->next;
+  if (c->next != nullptr)
+    c->next->prev = c->prev;
+  else
+    L->last = c->prev;
   L->len--;
   KovaObject *o = c->self;
   std::free(c);
@@ -60,16 +64,18 @@ void append_cell(KovaList *L, KovaObject *o) {
   if (c == nullptr) kova_error_fatal("Allocation error", "kova_list_insert_last");
   c->self = o;
   c->prev = L->last;
-  if (L->last != nullptr) L->last->next = c;
-  else L->first = c;
+  if (L->last != nullptr)
+    L->last->next = c;
+  else
+    L->first = c;
   L->last = c;
   L->len++;
 }
 
 // Grows the slot storage of A to n > mem_size slots, all new slots null.
 int array_grow(KovaArray *A, int n) {
-  KovaObject **slots =
-      static_cast<KovaObject **>(std::realloc(A->array, sizeof(KovaObject *) * static_cast<std::size_t>(n)));
+  KovaObject **slots = static_cast<KovaObject **>(
+      std::realloc(A->array, sizeof(KovaObject *) * static_cast<std::size_t>(n)));
   if (slots == nullptr) return 1;
   for (int k = A->mem_size; k < n; k++) slots[k] = nullptr;
   A->array = slots;
@@ -173,8 +179,10 @@ void kova_list_insert_first(KovaList *L, void *o) {
   if (c == nullptr) kova_error_fatal("Allocation error", "kova_list_insert_first");
   c->self = static_cast<KovaObject *>(o);
   c->next = L->first;
-  if (L->first != nullptr) L->first->prev = c;
-  else L->last = c;
+  if (L->first != nullptr)
+    L->first->prev = c;
+  else
+    L->last = c;
   L->first = c;
   L->len++;
   take(c->self);

@@ -6,28 +6,29 @@
 #include <cstring>
 #include <type_traits>
 
+#include "kova/kova_matrix_ops.h"
 #include "objects/kova_elem.h"
 #include "objects/kova_matrix_arith.h"
 #include "objects/kova_matrix_kernels.h"
-#include "kova/kova_matrix_ops.h"
 
 using kova_elem::Kind;
 using namespace kova_arith;
 
 namespace {
 
-template <class M> using Elem = typename Kind<M>::T;
+template <class M>
+using Elem = typename Kind<M>::T;
 
 constexpr const char *kDimMismatch = "dimension mismatch";
 
 // A private copy of an operand whose storage is shared with the result, so
 // that clearing or updating the result does not change the operand. Holds
 // the operand itself otherwise.
-template <class R, class Fn> class Operand {
+template <class R, class Fn>
+class Operand {
  public:
-  template <class Res> Operand(const R *x, const Res *result, int x_count, int res_count,
-                               const char *func)
-      : use_(x) {
+  template <class Res>
+  Operand(const R *x, const Res *result, int x_count, int res_count, const char *func) : use_(x) {
     if (overlap(x->array, x_count, result->array, res_count)) {
       copy_ = Fn::copy(x);
       if (copy_ == nullptr) kova_error_fatal("allocation failure", func);
@@ -46,15 +47,19 @@ template <class R, class Fn> class Operand {
   R *copy_ = nullptr;
 };
 
-template <class V> using VecOperand = Operand<V, VecFn<V>>;
-template <class M> using MatOperand = Operand<M, MatFn<M>>;
+template <class V>
+using VecOperand = Operand<V, VecFn<V>>;
+template <class M>
+using MatOperand = Operand<M, MatFn<M>>;
 
-template <class M> void scale(M *c, Elem<M> beta) {
+template <class M>
+void scale(M *c, Elem<M> beta) {
   Elem<M> *p = c->array;
   for (int k = 0; k < c->mn; k++) p[k] = mul(p[k], beta);
 }
 
-template <class T> void set_zero(T *p, int count) {
+template <class T>
+void set_zero(T *p, int count) {
   if (count > 0) std::memset(static_cast<void *>(p), 0, sizeof(T) * count);
 }
 
@@ -103,7 +108,8 @@ void dgemv(char trans, Elem<M> lambda, const M *a_in, const V *x_in, Elem<M> mu,
 }
 
 // New vector holding op(A) x.
-template <class M, class V> V *mult_vect_new(char trans, const M *a, const V *x) {
+template <class M, class V>
+V *mult_vect_new(char trans, const M *a, const V *x) {
   using T = Elem<M>;
   V *y = VecFn<V>::create_from_zero(trans == 'N' ? a->m : a->n);
   if (y == nullptr) return nullptr;
@@ -114,7 +120,8 @@ template <class M, class V> V *mult_vect_new(char trans, const M *a, const V *x)
 // ---------------------------------------------------------------------------
 // Matrix sum, rank-one update, bilinear form
 
-template <class M> void axpy(Elem<M> alpha, const M *x, M *y) {
+template <class M>
+void axpy(Elem<M> alpha, const M *x, M *y) {
   if (is_zero(alpha)) return;
   if (x->mn < y->mn) kova_error_fatal(kDimMismatch, "kova_mat_axpy");
   Elem<M> *p = y->array;
@@ -126,7 +133,8 @@ template <class M> void axpy(Elem<M> alpha, const M *x, M *y) {
   }
 }
 
-template <class M, class V> void dger(Elem<M> alpha, const V *x_in, const V *y_in, M *a) {
+template <class M, class V>
+void dger(Elem<M> alpha, const V *x_in, const V *y_in, M *a) {
   using T = Elem<M>;
   const char *func = "kova_mat_dger";
   if (is_zero(alpha)) return;
@@ -143,7 +151,8 @@ template <class M, class V> void dger(Elem<M> alpha, const V *x_in, const V *y_i
   }
 }
 
-template <class M, class V> Elem<M> scalar_prod(const M *a, const V *x, const V *y) {
+template <class M, class V>
+Elem<M> scalar_prod(const M *a, const V *x, const V *y) {
   using T = Elem<M>;
   if (x->size > a->m || y->size < a->n) kova_error_fatal(kDimMismatch, "kova_mat_scalar_prod");
   T total = zero<T>();
@@ -161,8 +170,7 @@ template <class M, class V> Elem<M> scalar_prod(const M *a, const V *x, const V 
 // blocks of three consecutive rows sharing each pass over a row of B.
 
 template <class T>
-void kernel_nn(T alpha, const T *a, int lda, const T *b, int ldb, T *c, int mc, int nc,
-               int inner) {
+void kernel_nn(T alpha, const T *a, int lda, const T *b, int ldb, T *c, int mc, int nc, int inner) {
   const int r = mc % 3;
   for (int i = 0; i < r; i++) {
     T *__restrict c0 = c + static_cast<std::size_t>(i) * nc;
@@ -193,8 +201,7 @@ void kernel_nn(T alpha, const T *a, int lda, const T *b, int ldb, T *c, int mc, 
 }
 
 template <class T>
-void kernel_nt(T alpha, const T *a, int lda, const T *b, int ldb, T *c, int mc, int nc,
-               int inner) {
+void kernel_nt(T alpha, const T *a, int lda, const T *b, int ldb, T *c, int mc, int nc, int inner) {
   const int r = mc % 3;
   for (int i = 0; i < r; i++) {
     const T *arow = a + static_cast<std::size_t>(i) * lda;
@@ -229,12 +236,14 @@ void kernel_nt(T alpha, const T *a, int lda, const T *b, int ldb, T *c, int mc, 
   }
 }
 
-template <class M> void dgemm_nn(Elem<M> alpha, const M *a, const M *b, M *c) {
+template <class M>
+void dgemm_nn(Elem<M> alpha, const M *a, const M *b, M *c) {
   if (c->mn == 0) return;
   kernel_nn(alpha, a->array, a->n, b->array, b->n, c->array, c->m, c->n, a->n);
 }
 
-template <class M> void dgemm_nt(Elem<M> alpha, const M *a, const M *b, M *c) {
+template <class M>
+void dgemm_nt(Elem<M> alpha, const M *a, const M *b, M *c) {
   if (c->mn == 0) return;
   kernel_nt(alpha, a->array, a->n, b->array, b->n, c->array, c->m, c->n, a->n);
 }
@@ -273,25 +282,34 @@ void dgemm(char trans_a, char trans_b, Elem<M> alpha, const M *a_in, const M *b_
   if (ta) {
     // The transposed copy lives only during the call.
     M *t = nullptr;
-    if constexpr (std::is_same_v<M, KovaMat>) t = kova_mat_transpose(a);
-    else if constexpr (std::is_same_v<M, KovaMatInt>) t = kova_mat_int_transpose(a);
-    else t = kova_mat_complex_transpose(a);
+    if constexpr (std::is_same_v<M, KovaMat>)
+      t = kova_mat_transpose(a);
+    else if constexpr (std::is_same_v<M, KovaMatInt>)
+      t = kova_mat_int_transpose(a);
+    else
+      t = kova_mat_complex_transpose(a);
     if (t == nullptr) kova_error_fatal("allocation failure", func);
-    if (tb) dgemm_nt(alpha, t, b, c);
-    else dgemm_nn(alpha, t, b, c);
+    if (tb)
+      dgemm_nt(alpha, t, b, c);
+    else
+      dgemm_nn(alpha, t, b, c);
     MatFn<M>::free(&t);
   } else {
-    if (tb) dgemm_nt(alpha, a, b, c);
-    else dgemm_nn(alpha, a, b, c);
+    if (tb)
+      dgemm_nt(alpha, a, b, c);
+    else
+      dgemm_nn(alpha, a, b, c);
   }
 }
 
 // C := A B into a given matrix.
-template <class M> void mult_mat_into(M *c, const M *a, const M *b) {
+template <class M>
+void mult_mat_into(M *c, const M *a, const M *b) {
   dgemm('N', 'N', one<Elem<M>>(), a, b, zero<Elem<M>>(), c);
 }
 
-template <class M> M *mult_mat_new(const M *a, const M *b) {
+template <class M>
+M *mult_mat_new(const M *a, const M *b) {
   if (a->n != b->m) kova_error_fatal(kDimMismatch, "kova_mat_mult_mat");
   M *c = MatFn<M>::create(a->m, b->n);
   if (c == nullptr) return nullptr;
@@ -303,7 +321,8 @@ template <class M> M *mult_mat_new(const M *a, const M *b) {
 // ---------------------------------------------------------------------------
 // Kronecker product
 
-template <class M> void kron_fill(M *r, const M *a, const M *b) {
+template <class M>
+void kron_fill(M *r, const M *a, const M *b) {
   using T = Elem<M>;
   const int mb = b->m, nb = b->n, na = a->n;
   const int ldr = r->n;
@@ -319,7 +338,8 @@ template <class M> void kron_fill(M *r, const M *a, const M *b) {
     }
 }
 
-template <class M> void kron_inplace(M *r, const M *a_in, const M *b_in) {
+template <class M>
+void kron_inplace(M *r, const M *a_in, const M *b_in) {
   const char *func = "kova_mat_kron_inplace";
   MatOperand<M> a_op(a_in, r, a_in->mn, r->mn, func);
   MatOperand<M> b_op(b_in, r, b_in->mn, r->mn, func);
@@ -329,7 +349,8 @@ template <class M> void kron_inplace(M *r, const M *a_in, const M *b_in) {
   if (r->mn > 0) kron_fill(r, a, b);
 }
 
-template <class M> M *kron_new(const M *a, const M *b) {
+template <class M>
+M *kron_new(const M *a, const M *b) {
   const long long rows = static_cast<long long>(a->m) * b->m;
   const long long cols = static_cast<long long>(a->n) * b->n;
   if (rows * cols > INT_MAX) return nullptr;
@@ -341,33 +362,32 @@ template <class M> M *kron_new(const M *a, const M *b) {
 
 }  // namespace
 
-#define KOVA_MAT_PRODUCTS_DEFINE(P, MAT, VEC, T)                                                \
-  void P##dgemv(char trans, T lambda, const MAT *A, const VEC *x, T mu, VEC *y) {               \
-    dgemv(trans, lambda, A, x, mu, y);                                                          \
-  }                                                                                             \
-  void P##lAxpby(T lambda, const MAT *A, const VEC *x, T mu, VEC *y) {                          \
-    dgemv('N', lambda, A, x, mu, y);                                                            \
-  }                                                                                             \
-  VEC *P##mult_vect(const MAT *A, const VEC *x) { return mult_vect_new('N', A, x); }            \
-  VEC *P##mult_vect_transpose(const MAT *A, const VEC *x) { return mult_vect_new('T', A, x); }  \
-  void P##mult_vect_inplace(VEC *y, const MAT *A, const VEC *x) {                               \
-    dgemv('N', one<T>(), A, x, zero<T>(), y);                                                   \
-  }                                                                                             \
-  void P##mult_vect_transpose_inplace(VEC *y, const MAT *A, const VEC *x) {                     \
-    dgemv('T', one<T>(), A, x, zero<T>(), y);                                                   \
-  }                                                                                             \
-  void P##axpy(T a, const MAT *X, MAT *Y) { axpy(a, X, Y); }                                    \
-  void P##dger(T alpha, const VEC *x, const VEC *y, MAT *A) { dger(alpha, x, y, A); }           \
-  T P##scalar_prod(const MAT *A, const VEC *x, const VEC *y) { return scalar_prod(A, x, y); }   \
-  MAT *P##mult_mat(const MAT *A, const MAT *B) { return mult_mat_new(A, B); }                   \
-  void P##mult_mat_inplace(MAT *C, const MAT *A, const MAT *B) { mult_mat_into(C, A, B); }      \
-  void P##dgemm(char transA, char transB, T alpha, const MAT *A, const MAT *B, T beta,          \
-                MAT *C) {                                                                       \
-    dgemm(transA, transB, alpha, A, B, beta, C);                                                \
-  }                                                                                             \
-  void P##kron_inplace(MAT *R, const MAT *A, const MAT *B) { kron_inplace(R, A, B); }           \
-  MAT *P##kron(const MAT *A, const MAT *B) { return kron_new(A, B); }                           \
-  void P##dgemmNN(T alpha, const MAT *A, const MAT *B, MAT *C) { dgemm_nn(alpha, A, B, C); }    \
+#define KOVA_MAT_PRODUCTS_DEFINE(P, MAT, VEC, T)                                                 \
+  void P##dgemv(char trans, T lambda, const MAT *A, const VEC *x, T mu, VEC *y) {                \
+    dgemv(trans, lambda, A, x, mu, y);                                                           \
+  }                                                                                              \
+  void P##lAxpby(T lambda, const MAT *A, const VEC *x, T mu, VEC *y) {                           \
+    dgemv('N', lambda, A, x, mu, y);                                                             \
+  }                                                                                              \
+  VEC *P##mult_vect(const MAT *A, const VEC *x) { return mult_vect_new('N', A, x); }             \
+  VEC *P##mult_vect_transpose(const MAT *A, const VEC *x) { return mult_vect_new('T', A, x); }   \
+  void P##mult_vect_inplace(VEC *y, const MAT *A, const VEC *x) {                                \
+    dgemv('N', one<T>(), A, x, zero<T>(), y);                                                    \
+  }                                                                                              \
+  void P##mult_vect_transpose_inplace(VEC *y, const MAT *A, const VEC *x) {                      \
+    dgemv('T', one<T>(), A, x, zero<T>(), y);                                                    \
+  }                                                                                              \
+  void P##axpy(T a, const MAT *X, MAT *Y) { axpy(a, X, Y); }                                     \
+  void P##dger(T alpha, const VEC *x, const VEC *y, MAT *A) { dger(alpha, x, y, A); }            \
+  T P##scalar_prod(const MAT *A, const VEC *x, const VEC *y) { return scalar_prod(A, x, y); }    \
+  MAT *P##mult_mat(const MAT *A, const MAT *B) { return mult_mat_new(A, B); }                    \
+  void P##mult_mat_inplace(MAT *C, const MAT *A, const MAT *B) { mult_mat_into(C, A, B); }       \
+  void P##dgemm(char transA, char transB, T alpha, const MAT *A, const MAT *B, T beta, MAT *C) { \
+    dgemm(transA, transB, alpha, A, B, beta, C);                                                 \
+  }                                                                                              \
+  void P##kron_inplace(MAT *R, const MAT *A, const MAT *B) { kron_inplace(R, A, B); }            \
+  MAT *P##kron(const MAT *A, const MAT *B) { return kron_new(A, B); }                            \
+  void P##dgemmNN(T alpha, const MAT *A, const MAT *B, MAT *C) { dgemm_nn(alpha, A, B, C); }     \
   void P##dgemmNT(T alpha, const MAT *A, const MAT *B, MAT *C) { dgemm_nt(alpha, A, B, C); }
 
 KOVA_MAT_PRODUCTS_DEFINE(kova_mat_, KovaMat, KovaVect, double)

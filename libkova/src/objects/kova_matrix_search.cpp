@@ -5,24 +5,28 @@
 #include <cstring>
 #include <type_traits>
 
-#include "objects/kova_elem.h"
-#include "objects/kova_matrix_arith.h"
 #include "kova/kova_matrix_ops.h"
 #include "kova/kova_qsort.h"
+#include "objects/kova_elem.h"
+#include "objects/kova_matrix_arith.h"
 
-using kova_elem::Kind;
 using kova_arith::fit_mat;
 using kova_arith::fit_vect;
+using kova_elem::Kind;
 
 namespace {
 
-template <class M> using Elem = typename Kind<M>::T;
+template <class M>
+using Elem = typename Kind<M>::T;
 
 // ---------------------------------------------------------------------------
 // Search
 
 // Reads a variadic value of the kind (an int travels as an int).
-template <class T> T next_value(va_list &ap) { return va_arg(ap, T); }
+template <class T>
+T next_value(va_list &ap) {
+  return va_arg(ap, T);
+}
 
 template <class M>
 int find(KovaVectInt *indi, KovaVectInt *indj, const char *type, int (*f)(const Elem<M> *),
@@ -107,14 +111,18 @@ int find(KovaVectInt *indi, KovaVectInt *indj, const char *type, int (*f)(const 
 // ---------------------------------------------------------------------------
 // Sorts
 
-template <class M> void qsort_aux(M *a, KovaMatInt *t, int use_index, char dir, char order) {
+template <class M>
+void qsort_aux(M *a, KovaMatInt *t, int use_index, char dir, char order) {
   constexpr bool real = std::is_same_v<M, KovaMat>;
   constexpr int es = sizeof(Elem<M>);
   if (use_index == 1) fit_mat(t, a->m, a->n, "kova_mat_qsort");
   KovaCmpFunc cmp = nullptr;
-  if (order == 'i') cmp = real ? &__kova_cmp_i : &__kova_int_cmp_i;
-  else if (order == 'd') cmp = real ? &__kova_cmp_d : &__kova_int_cmp_d;
-  else kova_error_fatal("unknow order", "kova_mat_qsort");
+  if (order == 'i')
+    cmp = real ? &__kova_cmp_i : &__kova_int_cmp_i;
+  else if (order == 'd')
+    cmp = real ? &__kova_cmp_d : &__kova_int_cmp_d;
+  else
+    kova_error_fatal("unknow order", "kova_mat_qsort");
   const int m = a->m, n = a->n;
   const bool with_t = use_index == 1;
   if (dir == 'c') {
@@ -137,8 +145,8 @@ template <class M> void qsort_aux(M *a, KovaMatInt *t, int use_index, char dir, 
 
 }  // namespace
 
-int kova_mat_find(KovaVectInt *indi, KovaVectInt *indj, const char *type,
-                  int (*f)(const double *), ...) {
+int kova_mat_find(KovaVectInt *indi, KovaVectInt *indj, const char *type, int (*f)(const double *),
+                  ...) {
   va_list ap;
   va_start(ap, f);
   const int rc = find<KovaMat>(indi, indj, type, f, ap);
@@ -146,8 +154,8 @@ int kova_mat_find(KovaVectInt *indi, KovaVectInt *indj, const char *type,
   return rc;
 }
 
-int kova_mat_int_find(KovaVectInt *indi, KovaVectInt *indj, const char *type,
-                      int (*f)(const int *), ...) {
+int kova_mat_int_find(KovaVectInt *indi, KovaVectInt *indj, const char *type, int (*f)(const int *),
+                      ...) {
   va_list ap;
   va_start(ap, f);
   const int rc = find<KovaMatInt>(indi, indj, type, f, ap);
@@ -164,10 +172,10 @@ int kova_mat_complex_find(KovaVectInt *indi, KovaVectInt *indj, const char *type
   return rc;
 }
 
-#define KOVA_MAT_SORT_DEFINE(P, MAT)                                                            \
-  void P##qsort(MAT *A, char dir, char order) { qsort_aux(A, nullptr, 0, dir, order); }         \
-  void P##qsort_index(MAT *A, KovaMatInt *t, char dir, char order) {                            \
-    qsort_aux(A, t, 1, dir, order);                                                             \
+#define KOVA_MAT_SORT_DEFINE(P, MAT)                                                    \
+  void P##qsort(MAT *A, char dir, char order) { qsort_aux(A, nullptr, 0, dir, order); } \
+  void P##qsort_index(MAT *A, KovaMatInt *t, char dir, char order) {                    \
+    qsort_aux(A, t, 1, dir, order);                                                     \
   }
 
 KOVA_MAT_SORT_DEFINE(kova_mat_, KovaMat)

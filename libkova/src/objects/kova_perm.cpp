@@ -12,7 +12,8 @@ namespace {
 void check_permutation(const KovaPermutation *p, int n, const char *func) {
   if (p->size != n) kova_error_fatal("permutation size mismatch", func);
   for (int i = 0; i < n; i++)
-    if (p->array[i] < 0 || p->array[i] >= n) kova_error_fatal("permutation entry out of range", func);
+    if (p->array[i] < 0 || p->array[i] >= n)
+      kova_error_fatal("permutation entry out of range", func);
 }
 
 // Whether i is the smallest index of a cycle of p of length two or more. The
@@ -153,5 +154,7 @@ void kova_mat_row_permute(KovaMat *PA, const KovaMat *A, const KovaPermutation *
                   sizeof(double) * n);
 }
 
-void kova_permutation_fprint(FILE *stream, const KovaPermutation *p) { kova_vect_int_fprint(stream, p); }
+void kova_permutation_fprint(FILE *stream, const KovaPermutation *p) {
+  kova_vect_int_fprint(stream, p);
+}
 void kova_permutation_print(const KovaPermutation *p) { kova_vect_int_print(p); }

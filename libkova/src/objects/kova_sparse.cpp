@@ -12,9 +12,11 @@ const char *const kReaderName = "FUNCTION(kova_sp_mat,create_from_file)";
 
 // Element kind of each sparse record, with its header values, dense and
 // vector counterparts and the value texts of the sparse file format.
-template <class S> struct SpKind;
+template <class S>
+struct SpKind;
 
-template <> struct SpKind<KovaSpMat> {
+template <>
+struct SpKind<KovaSpMat> {
   using T = double;
   using Mat = KovaMat;
   using Vec = KovaVect;
@@ -30,7 +32,8 @@ template <> struct SpKind<KovaSpMat> {
   static bool scan(FILE *f, T *x) { return std::fscanf(f, "%*[): \t]%lf%*[,; \t]", x) == 1; }
 };
 
-template <> struct SpKind<KovaSpMatInt> {
+template <>
+struct SpKind<KovaSpMatInt> {
   using T = int;
   using Mat = KovaMatInt;
   using Vec = KovaVectInt;
@@ -38,9 +41,7 @@ template <> struct SpKind<KovaSpMatInt> {
   static constexpr const char *label = "KovaSpMatrixInt";
   static KovaNewFunc ctor() { return reinterpret_cast<KovaNewFunc>(&kova_sp_mat_int_new); }
   static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_sp_mat_int_copy); }
-  static KovaCloneFunc clone() {
-    return reinterpret_cast<KovaCloneFunc>(&kova_sp_mat_int_clone);
-  }
+  static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_sp_mat_int_clone); }
   static Mat *dense(int m, int n) { return kova_mat_int_create_from_zero(m, n); }
   static void free_dense(Mat **A) { kova_mat_int_free(A); }
   static void print(FILE *f, T x) { std::fprintf(f, "%d\n", x); }
@@ -48,16 +49,15 @@ template <> struct SpKind<KovaSpMatInt> {
   static bool scan(FILE *f, T *x) { return std::fscanf(f, "%*[): \t]%d%*[,; \t]", x) == 1; }
 };
 
-template <> struct SpKind<KovaSpMatComplex> {
+template <>
+struct SpKind<KovaSpMatComplex> {
   using T = dcomplex;
   using Mat = KovaMatComplex;
   using Vec = KovaVectComplex;
   static constexpr int type = KOVA_SP_MAT_COMPLEX_TYPE;
   static constexpr const char *label = "KovaSpMatrixComplex";
   static KovaNewFunc ctor() { return reinterpret_cast<KovaNewFunc>(&kova_sp_mat_complex_new); }
-  static KovaCopyFunc copy() {
-    return reinterpret_cast<KovaCopyFunc>(&kova_sp_mat_complex_copy);
-  }
+  static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_sp_mat_complex_copy); }
   static KovaCloneFunc clone() {
     return reinterpret_cast<KovaCloneFunc>(&kova_sp_mat_complex_clone);
   }
@@ -90,22 +90,28 @@ inline bool nonzero(double x) { return x != 0.0; }
 inline bool nonzero(int x) { return x != 0; }
 inline bool nonzero(dcomplex x) { return x.r != 0.0 || x.i != 0.0; }
 
-template <class T> T zero_value() { return T{}; }
+template <class T>
+T zero_value() {
+  return T{};
+}
 
-template <class S> void sp_header(S *M) {
+template <class S>
+void sp_header(S *M) {
   using K = SpKind<S>;
   kova_object_set_header(&M->object, K::type, K::label, KOVA_SP_MAT_OBJECT_TYPE,
                          &kova_sp_mat_object_free, K::ctor(), K::copy(), K::clone());
 }
 
-template <class S> void sp_init(S *M) {
+template <class S>
+void sp_init(S *M) {
   sp_header(M);
   M->m = M->n = M->nz = M->nzmax = 0;
   M->J = M->I = nullptr;
   M->array = nullptr;
 }
 
-template <class S> S *sp_new() {
+template <class S>
+S *sp_new() {
   S *M = static_cast<S *>(std::malloc(sizeof(S)));
   if (M == nullptr) return nullptr;
   sp_init(M);
@@ -113,13 +119,15 @@ template <class S> S *sp_new() {
   return M;
 }
 
-template <class S> void sp_release(S *M) {
+template <class S>
+void sp_release(S *M) {
   std::free(M->array);
   std::free(M->I);
   std::free(M->J);
 }
 
-template <class S> S *sp_create(int m, int n, int nzmax) {
+template <class S>
+S *sp_create(int m, int n, int nzmax) {
   S *M = sp_new<S>();
   if (M == nullptr) return nullptr;
   if (m < 0 || n < 0) return M;
@@ -137,7 +145,8 @@ template <class S> S *sp_create(int m, int n, int nzmax) {
 }
 
 // Makes dst a copy of src; 1 when an allocation fails.
-template <class S> int sp_clone(S *dst, const S *src) {
+template <class S>
+int sp_clone(S *dst, const S *src) {
   using T = typename SpKind<S>::T;
   if (dst == src) return 0;
   if (src->m == 0 || src->n == 0) return kova_sp_mat_object_resize(dst, 0, 0, 0);
@@ -151,7 +160,8 @@ template <class S> int sp_clone(S *dst, const S *src) {
   return 0;
 }
 
-template <class S> S *sp_copy(const S *src) {
+template <class S>
+S *sp_copy(const S *src) {
   S *M = sp_new<S>();
   if (M == nullptr) return nullptr;
   if (sp_clone(M, src) != 0) {
@@ -162,11 +172,13 @@ template <class S> S *sp_copy(const S *src) {
   return M;
 }
 
-template <class S> void sp_reserve_or_die(S *M, int m, int n, int nzmax, const char *func) {
+template <class S>
+void sp_reserve_or_die(S *M, int m, int n, int nzmax, const char *func) {
   if (kova_sp_mat_object_resize(M, m, n, nzmax) != 0) kova_error_fatal("Allocation error", func);
 }
 
-template <class S> typename SpKind<S>::T sp_get(const S *M, int i, int j) {
+template <class S>
+typename SpKind<S>::T sp_get(const S *M, int i, int j) {
   for (int k = M->I[i]; k < M->I[i + 1]; k++) {
     if (M->J[k] == j) return M->array[k];
     if (M->J[k] > j) break;
@@ -174,7 +186,8 @@ template <class S> typename SpKind<S>::T sp_get(const S *M, int i, int j) {
   return zero_value<typename SpKind<S>::T>();
 }
 
-template <class S> void sp_set(S *M, int i, int j, typename SpKind<S>::T x) {
+template <class S>
+void sp_set(S *M, int i, int j, typename SpKind<S>::T x) {
   using T = typename SpKind<S>::T;
   int p = M->I[i + 1];
   for (int k = M->I[i]; k < M->I[i + 1]; k++) {
@@ -199,7 +212,8 @@ template <class S> void sp_set(S *M, int i, int j, typename SpKind<S>::T x) {
   M->array[p] = x;
 }
 
-template <class S> void sp_add_row(S *M, int i, const typename SpKind<S>::Vec *d) {
+template <class S>
+void sp_add_row(S *M, int i, const typename SpKind<S>::Vec *d) {
   using T = typename SpKind<S>::T;
   if (i < 0 || i > M->m) return;
   // An empty 0 x 0 matrix takes the width of its first row.
@@ -227,7 +241,8 @@ template <class S> void sp_add_row(S *M, int i, const typename SpKind<S>::Vec *d
     }
 }
 
-template <class S> void sp_del_row(S *M, int i) {
+template <class S>
+void sp_del_row(S *M, int i) {
   using T = typename SpKind<S>::T;
   if (i < 0 || i >= M->m) return;
   const int len = M->I[i + 1] - M->I[i];
@@ -241,7 +256,8 @@ template <class S> void sp_del_row(S *M, int i) {
   M->nz -= len;
 }
 
-template <class S> S *sp_create_from_mat(const typename SpKind<S>::Mat *A) {
+template <class S>
+S *sp_create_from_mat(const typename SpKind<S>::Mat *A) {
   int count = 0;
   for (int k = 0; k < A->mn; k++)
     if (nonzero(A->array[k])) count++;
@@ -264,7 +280,8 @@ template <class S> S *sp_create_from_mat(const typename SpKind<S>::Mat *A) {
   return M;
 }
 
-template <class S> typename SpKind<S>::Mat *sp_to_dense(const S *M) {
+template <class S>
+typename SpKind<S>::Mat *sp_to_dense(const S *M) {
   auto *A = SpKind<S>::dense(M->m, M->n);
   if (A == nullptr || A->mn == 0) return A;
   for (int i = 0; i < M->m; i++)
@@ -272,7 +289,8 @@ template <class S> typename SpKind<S>::Mat *sp_to_dense(const S *M) {
   return A;
 }
 
-template <class S> void sp_fprint(FILE *f, const S *M) {
+template <class S>
+void sp_fprint(FILE *f, const S *M) {
   std::fprintf(f, "%d %d %d\n", M->m, M->n, M->nz);
   for (int i = 0; i < M->m; i++)
     for (int k = M->I[i]; k < M->I[i + 1]; k++) {
@@ -281,7 +299,8 @@ template <class S> void sp_fprint(FILE *f, const S *M) {
     }
 }
 
-template <class S> void sp_print_as_full(const S *M) {
+template <class S>
+void sp_print_as_full(const S *M) {
   auto *A = sp_to_dense(M);
   if (A == nullptr) return;
   SpKind<S>::print_dense(A);
@@ -313,7 +332,8 @@ void skip_blanks_and_comments(FILE *f) {
 // Reads the sparse text format. Every row and column index is checked
 // against the header and rows must not decrease: a file that breaks the
 // format ends with "Wrong file format" rather than writing out of bounds.
-template <class S> S *sp_read(const char *path) {
+template <class S>
+S *sp_read(const char *path) {
   using T = typename SpKind<S>::T;
   FILE *f = std::fopen(path, "r");
   if (f == nullptr) kova_error_fatal("Cannot open file", kReaderName);
@@ -363,12 +383,14 @@ template <class S> S *sp_read(const char *path) {
 
 // ------------------------------------------------------------ arithmetic
 
-template <class S, class F> void sp_map_scalar(S *M, F f) {
+template <class S, class F>
+void sp_map_scalar(S *M, F f) {
   for (int k = 0; k < M->nz; k++) M->array[k] = f(M->array[k]);
 }
 
 // C := A + B, C distinct from A and B.
-template <class S> void sp_sum(S *C, const S *A, const S *B) {
+template <class S>
+void sp_sum(S *C, const S *A, const S *B) {
   if (A->m == 0 || A->n == 0) {
     sp_reserve_or_die(C, 0, 0, 0, "kova_sp_mat_plus_sp_mat_inplace");
     return;
@@ -378,16 +400,18 @@ template <class S> void sp_sum(S *C, const S *A, const S *B) {
     int ka = A->I[i], kb = B->I[i];
     const int ea = A->I[i + 1], eb = B->I[i + 1];
     while (ka < ea && kb < eb) {
-      if (A->J[ka] < B->J[kb]) ka++;
-      else if (A->J[ka] > B->J[kb]) kb++;
-      else ka++, kb++;
+      if (A->J[ka] < B->J[kb])
+        ka++;
+      else if (A->J[ka] > B->J[kb])
+        kb++;
+      else
+        ka++, kb++;
       count++;
     }
     count += (ea - ka) + (eb - kb);
   }
   if (count + 1 > INT_MAX) kova_error_fatal("Allocation error", "kova_sp_mat_plus_sp_mat_inplace");
-  sp_reserve_or_die(C, A->m, A->n, static_cast<int>(count) + 1,
-                    "kova_sp_mat_plus_sp_mat_inplace");
+  sp_reserve_or_die(C, A->m, A->n, static_cast<int>(count) + 1, "kova_sp_mat_plus_sp_mat_inplace");
   int q = 0;
   C->I[0] = 0;
   for (int i = 0; i < A->m; i++) {
@@ -412,7 +436,8 @@ template <class S> void sp_sum(S *C, const S *A, const S *B) {
 }
 
 // C := A (x) B, C distinct from A and B.
-template <class S> void sp_kron(S *C, const S *A, const S *B) {
+template <class S>
+void sp_kron(S *C, const S *A, const S *B) {
   const long long m = static_cast<long long>(A->m) * B->m;
   const long long n = static_cast<long long>(A->n) * B->n;
   const long long cap = static_cast<long long>(A->nz) * B->nz + 1;
@@ -440,8 +465,8 @@ template <class S> void sp_kron(S *C, const S *A, const S *B) {
 }
 
 // Runs op(C, A, B) through a temporary when C is A or B.
-template <class S, class Op> void sp_binary_into(S *C, const S *A, const S *B, Op op,
-                                                 const char *func) {
+template <class S, class Op>
+void sp_binary_into(S *C, const S *A, const S *B, Op op, const char *func) {
   if (C != A && C != B) {
     op(C, A, B);
     return;
@@ -454,27 +479,29 @@ template <class S, class Op> void sp_binary_into(S *C, const S *A, const S *B, O
   std::free(T);
 }
 
-template <class S> typename SpKind<S>::T row_sum(const S *A, int i,
-                                                  const typename SpKind<S>::Vec *x) {
+template <class S>
+typename SpKind<S>::T row_sum(const S *A, int i, const typename SpKind<S>::Vec *x) {
   auto s = zero_value<typename SpKind<S>::T>();
   for (int k = A->I[i]; k < A->I[i + 1]; k++) s = op_add(s, op_mul(A->array[k], x->array[A->J[k]]));
   return s;
 }
 
-template <class S> void sp_mult_vect(typename SpKind<S>::Vec *y, const S *A,
-                                     const typename SpKind<S>::Vec *x) {
-  if (kova_vect_object_resize(y, A->m) != 0) kova_error_fatal("Allocation error", "kova_sp_mat_mult_vect");
+template <class S>
+void sp_mult_vect(typename SpKind<S>::Vec *y, const S *A, const typename SpKind<S>::Vec *x) {
+  if (kova_vect_object_resize(y, A->m) != 0)
+    kova_error_fatal("Allocation error", "kova_sp_mat_mult_vect");
   for (int i = 0; i < A->m; i++) y->array[i] = zero_value<typename SpKind<S>::T>();
   for (int i = 0; i < A->m; i++) y->array[i] = row_sum(A, i, x);
 }
 
-template <class S> void sp_lAxpby(typename SpKind<S>::T l, const S *A,
-                                  const typename SpKind<S>::Vec *x, typename SpKind<S>::T b,
-                                  typename SpKind<S>::Vec *y) {
+template <class S>
+void sp_lAxpby(typename SpKind<S>::T l, const S *A, const typename SpKind<S>::Vec *x,
+               typename SpKind<S>::T b, typename SpKind<S>::Vec *y) {
   if (nonzero(b)) {
     for (int k = 0; k < y->size; k++) y->array[k] = op_mul(b, y->array[k]);
   } else {
-    if (kova_vect_object_resize(y, A->m) != 0) kova_error_fatal("Allocation error", "kova_sp_mat_lAxpby");
+    if (kova_vect_object_resize(y, A->m) != 0)
+      kova_error_fatal("Allocation error", "kova_sp_mat_lAxpby");
     for (int k = 0; k < A->m; k++) y->array[k] = zero_value<typename SpKind<S>::T>();
   }
   if (!nonzero(l)) return;
@@ -482,7 +509,8 @@ template <class S> void sp_lAxpby(typename SpKind<S>::T l, const S *A,
 }
 
 // Shape, row starts and columns equal; values tested by eq(a, b).
-template <class S, class Eq> int sp_isequal(const S *A, const S *B, Eq eq) {
+template <class S, class Eq>
+int sp_isequal(const S *A, const S *B, Eq eq) {
   if (A->m != B->m || A->n != B->n || A->nz != B->nz) return 0;
   for (int i = 0; i < A->m; i++)
     if (A->I[i] != B->I[i]) return 0;
@@ -529,7 +557,8 @@ int kova_sp_mat_object_resize(void *Mv, int m, int n, int nzmax) {
   }
   if (m > M->m || M->I == nullptr) {
     if (m == INT_MAX) return 1;
-    int *I = static_cast<int *>(std::realloc(M->I, sizeof(int) * (static_cast<std::size_t>(m) + 1)));
+    int *I =
+        static_cast<int *>(std::realloc(M->I, sizeof(int) * (static_cast<std::size_t>(m) + 1)));
     if (I == nullptr) return 1;
     if (M->I == nullptr) {
       I[0] = 0;
@@ -545,10 +574,17 @@ int kova_sp_mat_object_resize(void *Mv, int m, int n, int nzmax) {
   if (nzmax > M->nzmax) {
     std::size_t esize = 0;
     switch (M->object.type) {
-      case KOVA_SP_MAT_TYPE: esize = sizeof(double); break;
-      case KOVA_SP_MAT_INT_TYPE: esize = sizeof(int); break;
-      case KOVA_SP_MAT_COMPLEX_TYPE: esize = sizeof(dcomplex); break;
-      default: return kova_error_unknown_type("kova_sp_mat_object_resize");
+      case KOVA_SP_MAT_TYPE:
+        esize = sizeof(double);
+        break;
+      case KOVA_SP_MAT_INT_TYPE:
+        esize = sizeof(int);
+        break;
+      case KOVA_SP_MAT_COMPLEX_TYPE:
+        esize = sizeof(dcomplex);
+        break;
+      default:
+        return kova_error_unknown_type("kova_sp_mat_object_resize");
     }
     void *array = std::realloc(M->array, esize * static_cast<std::size_t>(nzmax));
     if (array == nullptr) return 1;
@@ -569,54 +605,56 @@ int kova_sp_mat_object_resize(void *Mv, int m, int n, int nzmax) {
 
 // ------------------------------------------------------------ exposure
 
-#define KOVA_SP_MAT_DEFINE(P, SP, MAT, VEC, T)                                                  \
-  SP *P##new(void) { return sp_new<SP>(); }                                                    \
-  SP *P##create(int m, int n, int nzmax) { return sp_create<SP>(m, n, nzmax); }                \
-  void P##init(SP *M) { sp_init(M); }                                                          \
-  void P##free(SP **M) { kova_sp_mat_object_free(M); }                                         \
-  int P##resize(SP *M, int m, int n, int nzmax) { return kova_sp_mat_object_resize(M, m, n, nzmax); } \
-  void P##clone(SP *dst, const SP *src) {                                                      \
-    if (sp_clone(dst, src) != 0) kova_error_fatal("Allocation error", "kova_sp_mat_clone");    \
-  }                                                                                            \
-  SP *P##copy(const SP *src) { return sp_copy(src); }                                          \
-  void P##set(SP *M, int i, int j, T x) { sp_set(M, i, j, x); }                                \
-  T P##get(const SP *M, int i, int j) { return sp_get(M, i, j); }                              \
-  void P##add_row(SP *M, int i, const VEC *d) { sp_add_row(M, i, d); }                         \
-  void P##del_row(SP *M, int i) { sp_del_row(M, i); }                                          \
-  SP *P##create_from_mat(const MAT *A) { return sp_create_from_mat<SP>(A); }                   \
-  SP *P##create_from_file(const char *path) { return sp_read<SP>(path); }                      \
-  void P##fprint(FILE *f, const SP *M) { sp_fprint(f, M); }                                    \
-  void P##print(const SP *M) { sp_fprint(stdout, M); }                                         \
-  void P##print_as_full(const SP *M) { sp_print_as_full(M); }                                  \
-  void P##plus_scalar(SP *M, T x) {                                                            \
-    sp_map_scalar(M, [x](T e) { return op_add(e, x); });                                       \
-  }                                                                                            \
-  void P##minus_scalar(SP *M, T x) {                                                           \
-    sp_map_scalar(M, [x](T e) { return op_sub(e, x); });                                       \
-  }                                                                                            \
-  void P##mult_scalar(SP *M, T x) {                                                            \
-    sp_map_scalar(M, [x](T e) { return op_mul(e, x); });                                       \
-  }                                                                                            \
-  void P##div_scalar(SP *M, T x) {                                                             \
-    sp_map_scalar(M, [x](T e) { return op_div(e, x); });                                       \
-  }                                                                                            \
-  void P##plus_sp_mat_inplace(SP *C, const SP *A, const SP *B) {                               \
-    sp_binary_into(C, A, B, &sp_sum<SP>, "kova_sp_mat_plus_sp_mat_inplace");                   \
-  }                                                                                            \
-  SP *P##plus_sp_mat(const SP *A, const SP *B) {                                               \
-    SP *C = sp_new<SP>();                                                                      \
-    if (C != nullptr) sp_sum(C, A, B);                                                         \
-    return C;                                                                                  \
-  }                                                                                            \
-  void P##kron_inplace(SP *C, const SP *A, const SP *B) {                                      \
-    sp_binary_into(C, A, B, &sp_kron<SP>, "kova_sp_mat_kron_inplace");                         \
-  }                                                                                            \
-  SP *P##kron(const SP *A, const SP *B) {                                                      \
-    SP *C = sp_new<SP>();                                                                      \
-    if (C != nullptr) sp_kron(C, A, B);                                                        \
-    return C;                                                                                  \
-  }                                                                                            \
-  void P##mult_vect(VEC *y, const SP *A, const VEC *x) { sp_mult_vect(y, A, x); }              \
+#define KOVA_SP_MAT_DEFINE(P, SP, MAT, VEC, T)                                              \
+  SP *P##new (void) { return sp_new<SP>(); }                                                \
+  SP *P##create(int m, int n, int nzmax) { return sp_create<SP>(m, n, nzmax); }             \
+  void P##init(SP *M) { sp_init(M); }                                                       \
+  void P##free(SP **M) { kova_sp_mat_object_free(M); }                                      \
+  int P##resize(SP *M, int m, int n, int nzmax) {                                           \
+    return kova_sp_mat_object_resize(M, m, n, nzmax);                                       \
+  }                                                                                         \
+  void P##clone(SP *dst, const SP *src) {                                                   \
+    if (sp_clone(dst, src) != 0) kova_error_fatal("Allocation error", "kova_sp_mat_clone"); \
+  }                                                                                         \
+  SP *P##copy(const SP *src) { return sp_copy(src); }                                       \
+  void P##set(SP *M, int i, int j, T x) { sp_set(M, i, j, x); }                             \
+  T P##get(const SP *M, int i, int j) { return sp_get(M, i, j); }                           \
+  void P##add_row(SP *M, int i, const VEC *d) { sp_add_row(M, i, d); }                      \
+  void P##del_row(SP *M, int i) { sp_del_row(M, i); }                                       \
+  SP *P##create_from_mat(const MAT *A) { return sp_create_from_mat<SP>(A); }                \
+  SP *P##create_from_file(const char *path) { return sp_read<SP>(path); }                   \
+  void P##fprint(FILE *f, const SP *M) { sp_fprint(f, M); }                                 \
+  void P##print(const SP *M) { sp_fprint(stdout, M); }                                      \
+  void P##print_as_full(const SP *M) { sp_print_as_full(M); }                               \
+  void P##plus_scalar(SP *M, T x) {                                                         \
+    sp_map_scalar(M, [x](T e) { return op_add(e, x); });                                    \
+  }                                                                                         \
+  void P##minus_scalar(SP *M, T x) {                                                        \
+    sp_map_scalar(M, [x](T e) { return op_sub(e, x); });                                    \
+  }                                                                                         \
+  void P##mult_scalar(SP *M, T x) {                                                         \
+    sp_map_scalar(M, [x](T e) { return op_mul(e, x); });                                    \
+  }                                                                                         \
+  void P##div_scalar(SP *M, T x) {                                                          \
+    sp_map_scalar(M, [x](T e) { return op_div(e, x); });                                    \
+  }                                                                                         \
+  void P##plus_sp_mat_inplace(SP *C, const SP *A, const SP *B) {                            \
+    sp_binary_into(C, A, B, &sp_sum<SP>, "kova_sp_mat_plus_sp_mat_inplace");                \
+  }                                                                                         \
+  SP *P##plus_sp_mat(const SP *A, const SP *B) {                                            \
+    SP *C = sp_new<SP>();                                                                   \
+    if (C != nullptr) sp_sum(C, A, B);                                                      \
+    return C;                                                                               \
+  }                                                                                         \
+  void P##kron_inplace(SP *C, const SP *A, const SP *B) {                                   \
+    sp_binary_into(C, A, B, &sp_kron<SP>, "kova_sp_mat_kron_inplace");                      \
+  }                                                                                         \
+  SP *P##kron(const SP *A, const SP *B) {                                                   \
+    SP *C = sp_new<SP>();                                                                   \
+    if (C != nullptr) sp_kron(C, A, B);                                                     \
+    return C;                                                                               \
+  }                                                                                         \
+  void P##mult_vect(VEC *y, const SP *A, const VEC *x) { sp_mult_vect(y, A, x); }           \
   void P##lAxpby(T l, const SP *A, const VEC *x, T b, VEC *y) { sp_lAxpby(l, A, x, b, y); }
 
 KOVA_SP_MAT_DEFINE(kova_sp_mat_, KovaSpMat, KovaMat, KovaVect, double)
@@ -645,8 +683,8 @@ int kova_sp_mat_int_isequal(const KovaSpMatInt *A, const KovaSpMatInt *B) {
   return sp_isequal(A, B, [](int a, int b) { return a == b; });
 }
 int kova_sp_mat_complex_isequal(const KovaSpMatComplex *A, const KovaSpMatComplex *B, double err) {
-  return sp_isequal(
-      A, B, [err](dcomplex a, dcomplex b) { return kova_complex_isequal(a, b, err) == 1; });
+  return sp_isequal(A, B,
+                    [err](dcomplex a, dcomplex b) { return kova_complex_isequal(a, b, err) == 1; });
 }
 int kova_sp_mat_complex_isequal_abs(const KovaSpMatComplex *A, const KovaSpMatComplex *B,
                                     double abserr) {

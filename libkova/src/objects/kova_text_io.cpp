@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/kova_elem.h"
 #include "kova/kova_object.h"
+#include "objects/kova_elem.h"
 
 using kova_elem::Kind;
 
@@ -21,7 +21,8 @@ inline void print_entry(FILE *f, double x) { std::fprintf(f, "%f", x); }
 inline void print_entry(FILE *f, int x) { std::fprintf(f, "%d", x); }
 inline void print_entry(FILE *f, dcomplex z) { std::fprintf(f, "%f + %fi", z.r, z.i); }
 
-template <class M> void mat_fprint(FILE *f, const M *mat) {
+template <class M>
+void mat_fprint(FILE *f, const M *mat) {
   for (int i = 0; i < mat->m; i++) {
     for (int j = 0; j < mat->n; j++) {
       if (j > 0) std::fputc(' ', f);
@@ -31,7 +32,8 @@ template <class M> void mat_fprint(FILE *f, const M *mat) {
   }
 }
 
-template <class M> void mat_fprint_ivra(FILE *f, const M *mat) {
+template <class M>
+void mat_fprint_ivra(FILE *f, const M *mat) {
   std::fputs("[ ", f);
   for (int i = 0; i < mat->m; i++) {
     if (i > 0) std::fputs(";\n", f);
@@ -43,14 +45,16 @@ template <class M> void mat_fprint_ivra(FILE *f, const M *mat) {
   std::fputs(" ];\n", f);
 }
 
-template <class V> void vect_fprint(FILE *f, const V *v) {
+template <class V>
+void vect_fprint(FILE *f, const V *v) {
   for (int k = 0; k < v->size; k++) {
     print_entry(f, v->array[k]);
     std::fputc('\n', f);
   }
 }
 
-template <class V> void vect_fprint_asrow(FILE *f, const V *v) {
+template <class V>
+void vect_fprint_asrow(FILE *f, const V *v) {
   for (int k = 0; k < v->size; k++) {
     if (k > 0) std::fputc(' ', f);
     print_entry(f, v->array[k]);
@@ -58,7 +62,8 @@ template <class V> void vect_fprint_asrow(FILE *f, const V *v) {
   std::fputc('\n', f);
 }
 
-template <class V> void vect_fprint_ivra(FILE *f, const V *v) {
+template <class V>
+void vect_fprint_ivra(FILE *f, const V *v) {
   std::fputs("[ ", f);
   for (int k = 0; k < v->size; k++) {
     if (k > 0) std::fputs("; ", f);
@@ -77,7 +82,9 @@ void report(const char *msg) { std::fprintf(stderr, "%s in function %s \n", msg,
 inline bool is_sep(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r' || c == '\v' || c == '\f';
 }
-inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+inline bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The whole file, or false when it cannot be opened or read.
 bool slurp(const char *path, std::string &text) {
@@ -170,14 +177,28 @@ int count_number_starts(const std::string &line) {
 }
 
 inline bool is_complex(const std::vector<dcomplex> *) { return true; }
-template <class T> inline bool is_complex(const std::vector<T> *) { return false; }
+template <class T>
+inline bool is_complex(const std::vector<T> *) {
+  return false;
+}
 
-template <class M> M *mat_alloc(int m, int n);
-template <> KovaMat *mat_alloc(int m, int n) { return kova_mat_create(m, n); }
-template <> KovaMatInt *mat_alloc(int m, int n) { return kova_mat_int_create(m, n); }
-template <> KovaMatComplex *mat_alloc(int m, int n) { return kova_mat_complex_create(m, n); }
+template <class M>
+M *mat_alloc(int m, int n);
+template <>
+KovaMat *mat_alloc(int m, int n) {
+  return kova_mat_create(m, n);
+}
+template <>
+KovaMatInt *mat_alloc(int m, int n) {
+  return kova_mat_int_create(m, n);
+}
+template <>
+KovaMatComplex *mat_alloc(int m, int n) {
+  return kova_mat_complex_create(m, n);
+}
 
-template <class M> M *mat_create_from_file(const char *path) {
+template <class M>
+M *mat_create_from_file(const char *path) {
   using T = typename Kind<M>::T;
   try {
     std::string text;
@@ -237,12 +258,23 @@ template <class M> M *mat_create_from_file(const char *path) {
 }
 
 // ---- From argument lists.
-template <class T> T next_value(va_list &ap);
-template <> double next_value<double>(va_list &ap) { return va_arg(ap, double); }
-template <> int next_value<int>(va_list &ap) { return va_arg(ap, int); }
-template <> dcomplex next_value<dcomplex>(va_list &ap) { return va_arg(ap, dcomplex); }
+template <class T>
+T next_value(va_list &ap);
+template <>
+double next_value<double>(va_list &ap) {
+  return va_arg(ap, double);
+}
+template <>
+int next_value<int>(va_list &ap) {
+  return va_arg(ap, int);
+}
+template <>
+dcomplex next_value<dcomplex>(va_list &ap) {
+  return va_arg(ap, dcomplex);
+}
 
-template <class M> M *mat_create_from_list(int m, int n, va_list &ap) {
+template <class M>
+M *mat_create_from_list(int m, int n, va_list &ap) {
   using T = typename Kind<M>::T;
   if (m < 1 || n < 1) return mat_alloc<M>(0, 0);
   M *mat = mat_alloc<M>(m, n);
@@ -251,12 +283,23 @@ template <class M> M *mat_create_from_list(int m, int n, va_list &ap) {
   return mat;
 }
 
-template <class V> V *vect_alloc(int n);
-template <> KovaVect *vect_alloc(int n) { return kova_vect_create(n); }
-template <> KovaVectInt *vect_alloc(int n) { return kova_vect_int_create(n); }
-template <> KovaVectComplex *vect_alloc(int n) { return kova_vect_complex_create(n); }
+template <class V>
+V *vect_alloc(int n);
+template <>
+KovaVect *vect_alloc(int n) {
+  return kova_vect_create(n);
+}
+template <>
+KovaVectInt *vect_alloc(int n) {
+  return kova_vect_int_create(n);
+}
+template <>
+KovaVectComplex *vect_alloc(int n) {
+  return kova_vect_complex_create(n);
+}
 
-template <class V> V *vect_create_from_list(int n, va_list &ap) {
+template <class V>
+V *vect_create_from_list(int n, va_list &ap) {
   using T = typename Kind<V>::T;
   V *v = vect_alloc<V>(n > 0 ? n : 0);
   if (v == nullptr) return nullptr;
@@ -264,13 +307,24 @@ template <class V> V *vect_create_from_list(int n, va_list &ap) {
   return v;
 }
 
-template <class M> void mat_release(M **mat);
-template <> void mat_release(KovaMat **mat) { kova_mat_free(mat); }
-template <> void mat_release(KovaMatInt **mat) { kova_mat_int_free(mat); }
-template <> void mat_release(KovaMatComplex **mat) { kova_mat_complex_free(mat); }
+template <class M>
+void mat_release(M **mat);
+template <>
+void mat_release(KovaMat **mat) {
+  kova_mat_free(mat);
+}
+template <>
+void mat_release(KovaMatInt **mat) {
+  kova_mat_int_free(mat);
+}
+template <>
+void mat_release(KovaMatComplex **mat) {
+  kova_mat_complex_free(mat);
+}
 
 // The vector takes over the matrix's storage; only the matrix record goes.
-template <class V> V *vect_create_from_file(const char *path) {
+template <class V>
+V *vect_create_from_file(const char *path) {
   using M = typename Kind<V>::Mat;
   M *mat = mat_create_from_file<M>(path);
   if (mat == nullptr) return nullptr;
@@ -293,38 +347,38 @@ template <class V> V *vect_create_from_file(const char *path) {
 
 }  // namespace
 
-#define KOVA_MAT_TEXT_DEFINE(P, MAT)                                                           \
-  void P##fprint(FILE *F, const MAT *M) { mat_fprint(F, M); }                                  \
-  void P##print(const MAT *M) { mat_fprint(stdout, M); }                                       \
-  void P##fprint_ivra(FILE *F, const MAT *M) { mat_fprint_ivra(F, M); }                        \
-  void P##print_ivra(const MAT *M) { mat_fprint_ivra(stdout, M); }                             \
-  MAT *P##create_from_file(const char *path) { return mat_create_from_file<MAT>(path); }       \
-  MAT *P##create_from_list(int m, int n, ...) {                                                \
-    va_list ap;                                                                                \
-    va_start(ap, n);                                                                           \
-    MAT *mat = mat_create_from_list<MAT>(m, n, ap);                                            \
-    va_end(ap);                                                                                \
-    return mat;                                                                                \
+#define KOVA_MAT_TEXT_DEFINE(P, MAT)                                                     \
+  void P##fprint(FILE *F, const MAT *M) { mat_fprint(F, M); }                            \
+  void P##print(const MAT *M) { mat_fprint(stdout, M); }                                 \
+  void P##fprint_ivra(FILE *F, const MAT *M) { mat_fprint_ivra(F, M); }                  \
+  void P##print_ivra(const MAT *M) { mat_fprint_ivra(stdout, M); }                       \
+  MAT *P##create_from_file(const char *path) { return mat_create_from_file<MAT>(path); } \
+  MAT *P##create_from_list(int m, int n, ...) {                                          \
+    va_list ap;                                                                          \
+    va_start(ap, n);                                                                     \
+    MAT *mat = mat_create_from_list<MAT>(m, n, ap);                                      \
+    va_end(ap);                                                                          \
+    return mat;                                                                          \
   }
 
 KOVA_MAT_TEXT_DEFINE(kova_mat_, KovaMat)
 KOVA_MAT_TEXT_DEFINE(kova_mat_int_, KovaMatInt)
 KOVA_MAT_TEXT_DEFINE(kova_mat_complex_, KovaMatComplex)
 
-#define KOVA_VECT_TEXT_DEFINE(P, VEC)                                                          \
-  void P##fprint(FILE *fic, const VEC *V) { vect_fprint(fic, V); }                             \
-  void P##print(const VEC *V) { vect_fprint(stdout, V); }                                      \
-  void P##fprint_asrow(FILE *fic, const VEC *V) { vect_fprint_asrow(fic, V); }                 \
-  void P##print_asrow(const VEC *V) { vect_fprint_asrow(stdout, V); }                          \
-  void P##fprint_ivra(FILE *fic, const VEC *V) { vect_fprint_ivra(fic, V); }                   \
-  void P##print_ivra(const VEC *V) { vect_fprint_ivra(stdout, V); }                            \
-  VEC *P##create_from_file(const char *path) { return vect_create_from_file<VEC>(path); }      \
-  VEC *P##create_from_list(int n, ...) {                                                       \
-    va_list ap;                                                                                \
-    va_start(ap, n);                                                                           \
-    VEC *v = vect_create_from_list<VEC>(n, ap);                                                \
-    va_end(ap);                                                                                \
-    return v;                                                                                  \
+#define KOVA_VECT_TEXT_DEFINE(P, VEC)                                                     \
+  void P##fprint(FILE *fic, const VEC *V) { vect_fprint(fic, V); }                        \
+  void P##print(const VEC *V) { vect_fprint(stdout, V); }                                 \
+  void P##fprint_asrow(FILE *fic, const VEC *V) { vect_fprint_asrow(fic, V); }            \
+  void P##print_asrow(const VEC *V) { vect_fprint_asrow(stdout, V); }                     \
+  void P##fprint_ivra(FILE *fic, const VEC *V) { vect_fprint_ivra(fic, V); }              \
+  void P##print_ivra(const VEC *V) { vect_fprint_ivra(stdout, V); }                       \
+  VEC *P##create_from_file(const char *path) { return vect_create_from_file<VEC>(path); } \
+  VEC *P##create_from_list(int n, ...) {                                                  \
+    va_list ap;                                                                           \
+    va_start(ap, n);                                                                      \
+    VEC *v = vect_create_from_list<VEC>(n, ap);                                           \
+    va_end(ap);                                                                           \
+    return v;                                                                             \
   }
 
 KOVA_VECT_TEXT_DEFINE(kova_vect_, KovaVect)

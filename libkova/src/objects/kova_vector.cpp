@@ -3,46 +3,50 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "objects/kova_elem.h"
 #include "kova/kova_matrix.h"
+#include "objects/kova_elem.h"
 
 using kova_elem::Kind;
 
 namespace {
 
 // Header values of each vector kind.
-template <class V> struct VectHeader;
-template <> struct VectHeader<KovaVect> {
+template <class V>
+struct VectHeader;
+template <>
+struct VectHeader<KovaVect> {
   static constexpr int type = KOVA_VECT_TYPE;
   static constexpr const char *label = "KovaVectorDouble";
   static KovaNewFunc ctor() { return reinterpret_cast<KovaNewFunc>(&kova_vect_new); }
   static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_vect_copy); }
   static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_vect_clone); }
 };
-template <> struct VectHeader<KovaVectInt> {
+template <>
+struct VectHeader<KovaVectInt> {
   static constexpr int type = KOVA_VECT_INT_TYPE;
   static constexpr const char *label = "KovaVectorInt";
   static KovaNewFunc ctor() { return reinterpret_cast<KovaNewFunc>(&kova_vect_int_new); }
   static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_vect_int_copy); }
   static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_vect_int_clone); }
 };
-template <> struct VectHeader<KovaVectComplex> {
+template <>
+struct VectHeader<KovaVectComplex> {
   static constexpr int type = KOVA_VECT_COMPLEX_TYPE;
   static constexpr const char *label = "KovaVectorComplex";
   static KovaNewFunc ctor() { return reinterpret_cast<KovaNewFunc>(&kova_vect_complex_new); }
   static KovaCopyFunc copy() { return reinterpret_cast<KovaCopyFunc>(&kova_vect_complex_copy); }
-  static KovaCloneFunc clone() {
-    return reinterpret_cast<KovaCloneFunc>(&kova_vect_complex_clone);
-  }
+  static KovaCloneFunc clone() { return reinterpret_cast<KovaCloneFunc>(&kova_vect_complex_clone); }
 };
 
-template <class V> void fill_header(V *v) {
+template <class V>
+void fill_header(V *v) {
   using H = VectHeader<V>;
   kova_object_set_header(&v->object, H::type, H::label, KOVA_VECT_OBJECT_TYPE,
                          &kova_vect_object_free, H::ctor(), H::copy(), H::clone());
 }
 
-template <class V> void vect_init(V *v) {
+template <class V>
+void vect_init(V *v) {
   fill_header(v);
   v->size = 0;
   v->mem_size = 0;
@@ -51,7 +55,8 @@ template <class V> void vect_init(V *v) {
 }
 
 // Heap record of n entries (n <= 0: empty), entries not set; null on failure.
-template <class V> V *vect_alloc(int n) {
+template <class V>
+V *vect_alloc(int n) {
   using T = typename Kind<V>::T;
   V *v = static_cast<V *>(std::malloc(sizeof(V)));
   if (v == nullptr) return nullptr;
@@ -69,34 +74,42 @@ template <class V> V *vect_alloc(int n) {
   return v;
 }
 
-template <class V> V *vect_create_from_scalar(int n, typename Kind<V>::T x) {
+template <class V>
+V *vect_create_from_scalar(int n, typename Kind<V>::T x) {
   V *v = vect_alloc<V>(n);
   if (v != nullptr)
     for (int k = 0; k < v->size; k++) v->array[k] = x;
   return v;
 }
 
-template <class V> V *vect_create_from_zero(int n) {
+template <class V>
+V *vect_create_from_zero(int n) {
   using T = typename Kind<V>::T;
   V *v = vect_alloc<V>(n);
   if (v != nullptr && v->size > 0) std::memset(v->array, 0, sizeof(T) * v->size);
   return v;
 }
 
-template <class V> V *vect_create_from_ptr(int n, const typename Kind<V>::T *x) {
+template <class V>
+V *vect_create_from_ptr(int n, const typename Kind<V>::T *x) {
   using T = typename Kind<V>::T;
   V *v = vect_alloc<V>(n);
   if (v != nullptr && v->size > 0) std::memcpy(v->array, x, sizeof(T) * v->size);
   return v;
 }
 
-template <class V> V *vect_create_from_mat(const typename Kind<V>::Mat *M) {
+template <class V>
+V *vect_create_from_mat(const typename Kind<V>::Mat *M) {
   return vect_create_from_ptr<V>(M->mn, M->array);
 }
 
-template <class V> V *vect_copy(const V *src) { return vect_create_from_ptr<V>(src->size, src->array); }
+template <class V>
+V *vect_copy(const V *src) {
+  return vect_create_from_ptr<V>(src->size, src->array);
+}
 
-template <class V> void vect_free(V **v) {
+template <class V>
+void vect_free(V **v) {
   if (*v != nullptr) {
     if ((*v)->array != nullptr && (*v)->owner == 1) std::free((*v)->array);
     std::free(*v);
@@ -104,7 +117,8 @@ template <class V> void vect_free(V **v) {
   *v = nullptr;
 }
 
-template <class V> void vect_clone(V *dst, const V *src) {
+template <class V>
+void vect_clone(V *dst, const V *src) {
   using T = typename Kind<V>::T;
   if (dst->owner == 0 && dst->size != src->size)
     kova_error_fatal("owner == 0 and size mismatch", "kova_vect_clone");
@@ -112,7 +126,8 @@ template <class V> void vect_clone(V *dst, const V *src) {
   if (src->size > 0) std::memmove(dst->array, src->array, sizeof(T) * src->size);
 }
 
-template <class V> int vect_resize_from_scalar(V *v, int n, typename Kind<V>::T x) {
+template <class V>
+int vect_resize_from_scalar(V *v, int n, typename Kind<V>::T x) {
   using T = typename Kind<V>::T;
   if (v->owner == 0 && v->size > 0) return 1;
   if (n < 0) return 1;
@@ -137,14 +152,16 @@ template <class V> int vect_resize_from_scalar(V *v, int n, typename Kind<V>::T 
   return 0;
 }
 
-template <class V> int vect_resize_from_ptr(V *v, int n, const typename Kind<V>::T *x) {
+template <class V>
+int vect_resize_from_ptr(V *v, int n, const typename Kind<V>::T *x) {
   using T = typename Kind<V>::T;
   if (kova_vect_object_resize(v, n) != 0) return 1;
   if (n > 0) std::memmove(v->array, x, sizeof(T) * n);
   return 0;
 }
 
-template <class V> V vect_wrap_array(const typename Kind<V>::T *x, int n) {
+template <class V>
+V vect_wrap_array(const typename Kind<V>::T *x, int n) {
   using T = typename Kind<V>::T;
   V v;
   fill_header(&v);
@@ -156,22 +173,26 @@ template <class V> V vect_wrap_array(const typename Kind<V>::T *x, int n) {
   return v;
 }
 
-template <class V> void vect_extract_subvect(V *sub, const V *v, int i, int len) {
+template <class V>
+void vect_extract_subvect(V *sub, const V *v, int i, int len) {
   using T = typename Kind<V>::T;
   kova_vect_object_resize(sub, len);
   if (len > 0) std::memmove(sub->array, v->array + i, sizeof(T) * len);
 }
 
-template <class V> V *vect_create_subvect(const V *v, int i, int len) {
+template <class V>
+V *vect_create_subvect(const V *v, int i, int len) {
   return vect_create_from_ptr<V>(len, len > 0 ? v->array + i : nullptr);
 }
 
-template <class V> void vect_extract_subvect_with_ind(V *sub, const V *v, const KovaVectInt *ind) {
+template <class V>
+void vect_extract_subvect_with_ind(V *sub, const V *v, const KovaVectInt *ind) {
   kova_vect_object_resize(sub, ind->size);
   for (int k = 0; k < ind->size; k++) sub->array[k] = v->array[ind->array[k]];
 }
 
-template <class V> V *vect_create_subvect_with_ind(const V *v, const KovaVectInt *ind) {
+template <class V>
+V *vect_create_subvect_with_ind(const V *v, const KovaVectInt *ind) {
   V *sub = vect_alloc<V>(ind->size);
   if (sub != nullptr)
     for (int k = 0; k < ind->size; k++) sub->array[k] = v->array[ind->array[k]];
@@ -182,7 +203,8 @@ template <class V>
 void vect_extract_submat(V *v, const typename Kind<V>::Mat *M, const KovaVectInt *indi,
                          const KovaVectInt *indj) {
   kova_vect_object_resize(v, indi->size);
-  for (int k = 0; k < indi->size; k++) v->array[k] = M->array[indi->array[k] * M->n + indj->array[k]];
+  for (int k = 0; k < indi->size; k++)
+    v->array[k] = M->array[indi->array[k] * M->n + indj->array[k]];
 }
 
 template <class V>
@@ -195,28 +217,33 @@ V *vect_create_submat(const typename Kind<V>::Mat *M, const KovaVectInt *indi,
   return v;
 }
 
-template <class V> void vect_set_subblock(V *v, const V *w, int i) {
+template <class V>
+void vect_set_subblock(V *v, const V *w, int i) {
   using T = typename Kind<V>::T;
   if (w->size > 0) std::memmove(v->array + i, w->array, sizeof(T) * w->size);
 }
 
-template <class V> void vect_set_all(V *v, typename Kind<V>::T x) {
+template <class V>
+void vect_set_all(V *v, typename Kind<V>::T x) {
   for (int k = 0; k < v->size; k++) v->array[k] = x;
 }
 
-template <class V> void vect_set_zero(V *v) {
+template <class V>
+void vect_set_zero(V *v) {
   using T = typename Kind<V>::T;
   if (v->size > 0) std::memset(v->array, 0, sizeof(T) * v->size);
 }
 
-template <class V> int vect_eq(const V *a, const V *b) {
+template <class V>
+int vect_eq(const V *a, const V *b) {
   if (a->size != b->size) return 0;
   for (int k = 0; k < a->size; k++)
     if (!kova_elem::eq(a->array[k], b->array[k])) return 0;
   return 1;
 }
 
-template <class V> int vect_eq_all(const V *v, typename Kind<V>::T x) {
+template <class V>
+int vect_eq_all(const V *v, typename Kind<V>::T x) {
   for (int k = 0; k < v->size; k++)
     if (!kova_elem::eq(v->array[k], x)) return 0;
   return 1;
@@ -227,8 +254,8 @@ template <class V> int vect_eq_all(const V *v, typename Kind<V>::T x) {
 KovaVectObject *kova_vect_object_new(void) {
   KovaVectObject *v = static_cast<KovaVectObject *>(std::malloc(sizeof(KovaVectObject)));
   if (v == nullptr) return nullptr;
-  kova_object_set_header(&v->object, KOVA_VECT_OBJECT_TYPE, "KovaVectObject",
-                         KOVA_VECT_OBJECT_TYPE, &kova_vect_object_free,
+  kova_object_set_header(&v->object, KOVA_VECT_OBJECT_TYPE, "KovaVectObject", KOVA_VECT_OBJECT_TYPE,
+                         &kova_vect_object_free,
                          reinterpret_cast<KovaNewFunc>(&kova_vect_object_new), nullptr, nullptr);
   v->object.nref = 0;
   v->size = 0;
@@ -274,49 +301,48 @@ int kova_vect_object_resize(void *V, int n) {
 }
 
 // Exposes the generic implementation under the names of one vector kind.
-#define KOVA_VECT_DEFINE(P, VEC, MAT, T)                                                       \
-  VEC *P##new(void) { return vect_alloc<VEC>(0); }                                             \
-  VEC *P##create(int n) { return vect_alloc<VEC>(n); }                                         \
-  VEC *P##create_from_scalar(int n, T x) { return vect_create_from_scalar<VEC>(n, x); }        \
-  VEC *P##create_from_zero(int n) { return vect_create_from_zero<VEC>(n); }                    \
-  VEC *P##create_from_ptr(int n, const T *x) { return vect_create_from_ptr<VEC>(n, x); }       \
-  VEC *P##create_from_mat(const MAT *M) { return vect_create_from_mat<VEC>(M); }               \
-  VEC *P##copy(const VEC *V) { return vect_copy(V); }                                          \
-  void P##init(VEC *V) { vect_init(V); }                                                       \
-  void P##clone(VEC *dst, const VEC *src) { vect_clone(dst, src); }                            \
-  void P##free(VEC **V) { vect_free(V); }                                                      \
-  int P##resize(VEC *V, int n) { return kova_vect_object_resize(V, n); }                       \
-  int P##resize_from_scalar(VEC *V, int n, T x) { return vect_resize_from_scalar(V, n, x); }   \
-  int P##resize_from_ptr(VEC *V, int n, const T *x) { return vect_resize_from_ptr(V, n, x); }  \
-  VEC P##wrap_array(const T *x, int n) { return vect_wrap_array<VEC>(x, n); }                  \
-  VEC P##wrap_subvect(const VEC *V, int i, int len) {                                          \
-    return vect_wrap_array<VEC>(V->array + i, len);                                            \
-  }                                                                                            \
-  VEC P##wrap_subvect_with_last(const VEC *V, int i, int j) {                                  \
-    return vect_wrap_array<VEC>(V->array + i, j - i + 1);                                      \
-  }                                                                                            \
-  VEC P##wrap_mat(const MAT *M) { return vect_wrap_array<VEC>(M->array, M->mn); }              \
-  void P##extract_subvect(VEC *V_sub, const VEC *V, int i, int len) {                          \
-    vect_extract_subvect(V_sub, V, i, len);                                                    \
-  }                                                                                            \
-  VEC *P##create_subvect(const VEC *V, int i, int len) { return vect_create_subvect(V, i, len); } \
-  void P##extract_subvect_with_ind(VEC *V_sub, const VEC *V, const KovaVectInt *ind) {         \
-    vect_extract_subvect_with_ind(V_sub, V, ind);                                              \
-  }                                                                                            \
-  VEC *P##create_subvect_with_ind(const VEC *V, const KovaVectInt *ind) {                      \
-    return vect_create_subvect_with_ind(V, ind);                                               \
-  }                                                                                            \
-  void P##extract_submat(VEC *V, const MAT *M, const KovaVectInt *indi,                        \
-                         const KovaVectInt *indj) {                                            \
-    vect_extract_submat(V, M, indi, indj);                                                     \
-  }                                                                                            \
-  VEC *P##create_submat(const MAT *M, const KovaVectInt *indi, const KovaVectInt *indj) {      \
-    return vect_create_submat<VEC>(M, indi, indj);                                             \
-  }                                                                                            \
-  void P##set_subblock(VEC *V, const VEC *W, int i) { vect_set_subblock(V, W, i); }            \
-  void P##set_all(VEC *V, T x) { vect_set_all(V, x); }                                         \
-  void P##set_zero(VEC *V) { vect_set_zero(V); }                                               \
-  int P##eq(const VEC *V1, const VEC *V2) { return vect_eq(V1, V2); }                          \
+#define KOVA_VECT_DEFINE(P, VEC, MAT, T)                                                           \
+  VEC *P##new (void) { return vect_alloc<VEC>(0); }                                                \
+  VEC *P##create(int n) { return vect_alloc<VEC>(n); }                                             \
+  VEC *P##create_from_scalar(int n, T x) { return vect_create_from_scalar<VEC>(n, x); }            \
+  VEC *P##create_from_zero(int n) { return vect_create_from_zero<VEC>(n); }                        \
+  VEC *P##create_from_ptr(int n, const T *x) { return vect_create_from_ptr<VEC>(n, x); }           \
+  VEC *P##create_from_mat(const MAT *M) { return vect_create_from_mat<VEC>(M); }                   \
+  VEC *P##copy(const VEC *V) { return vect_copy(V); }                                              \
+  void P##init(VEC *V) { vect_init(V); }                                                           \
+  void P##clone(VEC *dst, const VEC *src) { vect_clone(dst, src); }                                \
+  void P##free(VEC **V) { vect_free(V); }                                                          \
+  int P##resize(VEC *V, int n) { return kova_vect_object_resize(V, n); }                           \
+  int P##resize_from_scalar(VEC *V, int n, T x) { return vect_resize_from_scalar(V, n, x); }       \
+  int P##resize_from_ptr(VEC *V, int n, const T *x) { return vect_resize_from_ptr(V, n, x); }      \
+  VEC P##wrap_array(const T *x, int n) { return vect_wrap_array<VEC>(x, n); }                      \
+  VEC P##wrap_subvect(const VEC *V, int i, int len) {                                              \
+    return vect_wrap_array<VEC>(V->array + i, len);                                                \
+  }                                                                                                \
+  VEC P##wrap_subvect_with_last(const VEC *V, int i, int j) {                                      \
+    return vect_wrap_array<VEC>(V->array + i, j - i + 1);                                          \
+  }                                                                                                \
+  VEC P##wrap_mat(const MAT *M) { return vect_wrap_array<VEC>(M->array, M->mn); }                  \
+  void P##extract_subvect(VEC *V_sub, const VEC *V, int i, int len) {                              \
+    vect_extract_subvect(V_sub, V, i, len);                                                        \
+  }                                                                                                \
+  VEC *P##create_subvect(const VEC *V, int i, int len) { return vect_create_subvect(V, i, len); }  \
+  void P##extract_subvect_with_ind(VEC *V_sub, const VEC *V, const KovaVectInt *ind) {             \
+    vect_extract_subvect_with_ind(V_sub, V, ind);                                                  \
+  }                                                                                                \
+  VEC *P##create_subvect_with_ind(const VEC *V, const KovaVectInt *ind) {                          \
+    return vect_create_subvect_with_ind(V, ind);                                                   \
+  }                                                                                                \
+  void P##extract_submat(VEC *V, const MAT *M, const KovaVectInt *indi, const KovaVectInt *indj) { \
+    vect_extract_submat(V, M, indi, indj);                                                         \
+  }                                                                                                \
+  VEC *P##create_submat(const MAT *M, const KovaVectInt *indi, const KovaVectInt *indj) {          \
+    return vect_create_submat<VEC>(M, indi, indj);                                                 \
+  }                                                                                                \
+  void P##set_subblock(VEC *V, const VEC *W, int i) { vect_set_subblock(V, W, i); }                \
+  void P##set_all(VEC *V, T x) { vect_set_all(V, x); }                                             \
+  void P##set_zero(VEC *V) { vect_set_zero(V); }                                                   \
+  int P##eq(const VEC *V1, const VEC *V2) { return vect_eq(V1, V2); }                              \
   int P##eq_all(const VEC *V, T x) { return vect_eq_all(V, x); }
 
 KOVA_VECT_DEFINE(kova_vect_, KovaVect, KovaMat, double)

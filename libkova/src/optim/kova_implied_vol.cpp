@@ -18,8 +18,8 @@ const int kVolMaxIter = 20;
 
 // One price with the constants of its maturity. *converged is 1 when the
 // answer came from a converged solve.
-double implied_vol(int is_call, double price, double s, double K, double T, double r,
-                   double divid, double D, double F, double call_upper, int *converged) {
+double implied_vol(int is_call, double price, double s, double K, double T, double r, double divid,
+                   double D, double F, double call_upper, int *converged) {
   *converged = 0;
   if (is_call) {
     if (D * std::max(F - K, 0.0) >= price) return 0.0;
@@ -31,7 +31,8 @@ double implied_vol(int is_call, double price, double s, double K, double T, doub
   KovaBsIncrementParams params = {is_call, price, r, divid, s, K, T};
   KovaFuncDeriv func = {kova_bs_increment_call_put, &params};
   double vol = std::numeric_limits<double>::quiet_NaN();
-  const int status = kova_root_newton_bisection(&func, kVolMin, kVolMax, kVolTol, kVolMaxIter, &vol);
+  const int status =
+      kova_root_newton_bisection(&func, kVolMin, kVolMax, kVolTol, kVolMaxIter, &vol);
   *converged = (status == 0) ? 1 : 0;
   return vol;
 }

@@ -51,7 +51,9 @@ int report_infeasible() {
 }
 
 // Right-hand sides present for every row of a constraint block.
-bool rhs_fits(int rows, const KovaVect *b) { return rows == 0 || (b != nullptr && b->size >= rows); }
+bool rhs_fits(int rows, const KovaVect *b) {
+  return rows == 0 || (b != nullptr && b->size >= rows);
+}
 
 int dimension_error(const char *func) {
   kova_error_soft("dimension mismatch", func);
@@ -72,12 +74,23 @@ int solve_and_release(lprec *lp, int n, int debug, KovaVect *x, double *value) {
   } else {
     const char *msg = nullptr;
     switch (status) {
-      case INFEASIBLE: msg = "The model is infeasible.\n"; break;
-      case UNBOUNDED: msg = "The model is unbounded.\n"; break;
-      case DEGENERATE: msg = "The model is degenerative.\n"; break;
-      case NUMFAILURE: msg = "A numerical failure was encoutered.\n"; break;
-      case NOMEMORY: msg = "LPSolve ran out of memory.\n"; break;
-      default: break;
+      case INFEASIBLE:
+        msg = "The model is infeasible.\n";
+        break;
+      case UNBOUNDED:
+        msg = "The model is unbounded.\n";
+        break;
+      case DEGENERATE:
+        msg = "The model is degenerative.\n";
+        break;
+      case NUMFAILURE:
+        msg = "A numerical failure was encoutered.\n";
+        break;
+      case NOMEMORY:
+        msg = "LPSolve ran out of memory.\n";
+        break;
+      default:
+        break;
     }
     if (msg != nullptr) std::fputs(msg, stderr);
   }
@@ -159,10 +172,9 @@ std::vector<int> column_numbers(const KovaSpMat *A) {
 }  // namespace
 
 int kova_optim_linprog_sp(const KovaSpMat *c, const KovaSpMat *A_le, const KovaVect *b_le,
-                          const KovaSpMat *A_eq, const KovaVect *b_eq,
-                          const KovaVectInt *index_min, const KovaVect *x_min,
-                          const KovaVectInt *index_max, const KovaVect *x_max, int debug,
-                          KovaVect *x, double *value) {
+                          const KovaSpMat *A_eq, const KovaVect *b_eq, const KovaVectInt *index_min,
+                          const KovaVect *x_min, const KovaVectInt *index_max,
+                          const KovaVect *x_max, int debug, KovaVect *x, double *value) {
   const int n = c->m;
   const int m_le = A_le != nullptr ? A_le->m : 0;
   const int m_eq = A_eq != nullptr ? A_eq->m : 0;
@@ -184,13 +196,15 @@ int kova_optim_linprog_sp(const KovaSpMat *c, const KovaSpMat *A_le, const KovaV
   int no_col = 1;
   REAL no_value = 0.0;
   auto set_sparse = [&](int count, REAL *values, int *cols, auto &&setter) {
-    if (count == 0) setter(0, &no_value, &no_col);
-    else setter(count, values, cols);
+    if (count == 0)
+      setter(0, &no_value, &no_col);
+    else
+      setter(count, values, cols);
   };
   set_sparse(static_cast<int>(col_c.size()), c->array, col_c.data(),
              [&](int k, REAL *v, int *j) { set_obj_fnex(lp, k, v, j); });
-  auto add_rows = [&](const KovaSpMat *A, std::vector<int> &col, const KovaVect *b,
-                      int first_row, int type) {
+  auto add_rows = [&](const KovaSpMat *A, std::vector<int> &col, const KovaVect *b, int first_row,
+                      int type) {
     for (int i = 0; i < A->m; i++) {
       const int start = A->I[i];
       set_sparse(A->I[i + 1] - start, A->array + start, col.data() + start,
@@ -208,7 +222,6 @@ int kova_optim_linprog_sp(const KovaSpMat *c, const KovaSpMat *A_le, const KovaV
   // Every listed upper bound is a bound, 0 included.
   if (x_max != nullptr)
     for (int k = 0; k < x_max->size; k++)
-      if (has_upper_bound(x_max->array[k]))
-        set_upbo(lp, index_max->array[k] + 1, x_max->array[k]);
+      if (has_upper_bound(x_max->array[k])) set_upbo(lp, index_max->array[k] + 1, x_max->array[k]);
   return solve_and_release(lp, n, debug, x, value);
 }

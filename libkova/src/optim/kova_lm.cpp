@@ -39,17 +39,16 @@ struct LmProblem {
   double epsfcn = 0.0;
   void *p = nullptr;
 
-  int eval(int m, int n, const double *x, double *fvec, double *fjac, int ldfjac,
-           int iflag) const {
+  int eval(int m, int n, const double *x, double *fvec, double *fjac, int ldfjac, int iflag) const {
     if (fcn_jac != nullptr) return fcn_jac(p, m, n, x, fvec, fjac, ldfjac, iflag);
     return fcn(p, m, n, x, fvec, iflag);
   }
 };
 
 int levenberg_marquardt(const LmProblem &pb, int m, int n, double *x, double *fvec, double *fjac,
-                        int ldfjac, double ftol, double xtol, double gtol, int maxfev,
-                        double *diag, int mode, double factor, int nprint, int *nfev, int *ipvt,
-                        double *qtf, double *wa1, double *wa2, double *wa3, double *wa4) {
+                        int ldfjac, double ftol, double xtol, double gtol, int maxfev, double *diag,
+                        int mode, double factor, int nprint, int *nfev, int *ipvt, double *qtf,
+                        double *wa1, double *wa2, double *wa3, double *wa4) {
   const double epsmch = kova_minpack_dpmpar(1);
   const bool with_jac = pb.fcn_jac != nullptr;
   int info = 0;
@@ -213,14 +212,13 @@ done:
 int kova_minpack_lmder(KovaMinpackFcnMnJac fcn, void *p, int m, int n, double *x, double *fvec,
                        double *fjac, int ldfjac, double ftol, double xtol, double gtol, int maxfev,
                        double *diag, int mode, double factor, int nprint, int *nfev, int *njev,
-                       int *ipvt, double *qtf, double *wa1, double *wa2, double *wa3,
-                       double *wa4) {
+                       int *ipvt, double *qtf, double *wa1, double *wa2, double *wa3, double *wa4) {
   LmProblem pb;
   pb.fcn_jac = fcn;
   pb.njev = njev;
   pb.p = p;
-  return levenberg_marquardt(pb, m, n, x, fvec, fjac, ldfjac, ftol, xtol, gtol, maxfev, diag,
-                             mode, factor, nprint, nfev, ipvt, qtf, wa1, wa2, wa3, wa4);
+  return levenberg_marquardt(pb, m, n, x, fvec, fjac, ldfjac, ftol, xtol, gtol, maxfev, diag, mode,
+                             factor, nprint, nfev, ipvt, qtf, wa1, wa2, wa3, wa4);
 }
 
 int kova_minpack_lmdif(KovaMinpackFcnMn fcn, void *p, int m, int n, double *x, double *fvec,
@@ -232,8 +230,8 @@ int kova_minpack_lmdif(KovaMinpackFcnMn fcn, void *p, int m, int n, double *x, d
   pb.fcn = fcn;
   pb.epsfcn = epsfcn;
   pb.p = p;
-  return levenberg_marquardt(pb, m, n, x, fvec, fjac, ldfjac, ftol, xtol, gtol, maxfev, diag,
-                             mode, factor, nprint, nfev, ipvt, qtf, wa1, wa2, wa3, wa4);
+  return levenberg_marquardt(pb, m, n, x, fvec, fjac, ldfjac, ftol, xtol, gtol, maxfev, diag, mode,
+                             factor, nprint, nfev, ipvt, qtf, wa1, wa2, wa3, wa4);
 }
 
 void kova_minpack_lmpar(int n, double *r, int ldr, const int *ipvt, const double *diag,
@@ -379,8 +377,8 @@ void kova_minpack_qrsolv(int n, double *r, int ldr, const int *ipvt, const doubl
   for (int j = 0; j < n; j++) x[ipvt[j] - 1] = wa[j];
 }
 
-int kova_minpack_fdjac2(KovaMinpackFcnMn fcn, void *p, int m, int n, double *x,
-                        const double *fvec, double *fjac, int ldfjac, double epsfcn, double *wa) {
+int kova_minpack_fdjac2(KovaMinpackFcnMn fcn, void *p, int m, int n, double *x, const double *fvec,
+                        double *fjac, int ldfjac, double epsfcn, double *wa) {
   const double epsmch = kova_minpack_dpmpar(1);
   const double eps = std::sqrt(std::max(epsfcn, epsmch));
   int res = 0;

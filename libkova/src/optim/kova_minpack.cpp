@@ -61,10 +61,14 @@ inline void unpack_rotation(double tau, double *c, double *s) {
 
 double kova_minpack_dpmpar(int i) {
   switch (i) {
-    case 1: return dlamch_("P", 1);
-    case 2: return dlamch_("U", 1);
-    case 3: return dlamch_("O", 1);
-    default: return 0.0;
+    case 1:
+      return dlamch_("P", 1);
+    case 2:
+      return dlamch_("U", 1);
+    case 3:
+      return dlamch_("O", 1);
+    default:
+      return 0.0;
   }
 }
 
@@ -172,8 +176,8 @@ void kova_minpack_qform(int m, int n, double *q, int ldq, double *wa) {
   }
 }
 
-void kova_minpack_r1updt(int m, int n, double *s, int /*ls*/, const double *u, double *v,
-                         double *w, int *sing) {
+void kova_minpack_r1updt(int m, int n, double *s, int /*ls*/, const double *u, double *v, double *w,
+                         int *sing) {
   const double giant = kova_minpack_dpmpar(3);
   // 1-based views of the packed columns and vectors, as the method is stated.
   auto S = [&](int l) -> double & { return s[l - 1]; };
@@ -251,8 +255,8 @@ void kova_minpack_r1mpyq(int m, int n, double *a, int lda, const double *v, cons
   }
 }
 
-void kova_minpack_dogleg(int n, const double *r, int /*lr*/, const double *diag,
-                         const double *qtb, double delta, double *x, double *wa1, double *wa2) {
+void kova_minpack_dogleg(int n, const double *r, int /*lr*/, const double *diag, const double *qtb,
+                         double delta, double *x, double *wa1, double *wa2) {
   const double epsmch = kova_minpack_dpmpar(1);
   // Gauss-Newton direction by back substitution on R x = qtb.
   for (int j = n - 1; j >= 0; j--) {
@@ -383,8 +387,8 @@ int hybrid(const HybridProblem &pb, int n, double *x, double *fvec, double *fjac
   int iwa[1];  // qrfac without pivoting writes no permutation
   double fnorm = 0.0, xnorm = 0.0, delta = 0.0;
 
-  bool ok = n > 0 && ldfjac >= n && xtol >= 0.0 && maxfev > 0 && factor > 0.0 &&
-            lr >= (n * (n + 1)) / 2;
+  bool ok =
+      n > 0 && ldfjac >= n && xtol >= 0.0 && maxfev > 0 && factor > 0.0 && lr >= (n * (n + 1)) / 2;
   if (!with_jac) ok = ok && pb.ml >= 0 && pb.mu >= 0;
   if (ok && mode == 2)
     for (int j = 0; j < n; j++)
@@ -397,7 +401,8 @@ int hybrid(const HybridProblem &pb, int n, double *x, double *fvec, double *fjac
   fnorm = kova_minpack_enorm(n, fvec);
 
   {
-    const int msum = static_cast<int>(std::min<long long>(static_cast<long long>(pb.ml) + pb.mu + 1, n));
+    const int msum =
+        static_cast<int>(std::min<long long>(static_cast<long long>(pb.ml) + pb.mu + 1, n));
     int iter = 1, ncsuc = 0, ncfail = 0, nslow1 = 0, nslow2 = 0;
     for (;;) {  // outer loop: fresh Jacobian
       bool jeval = true;
@@ -405,8 +410,8 @@ int hybrid(const HybridProblem &pb, int n, double *x, double *fvec, double *fjac
         iflag = pb.eval(n, x, fvec, fjac, ldfjac, 2);
         *pb.njev += 1;
       } else {
-        iflag = kova_minpack_fdjac1(pb.fcn, pb.p, n, x, fvec, fjac, ldfjac, pb.ml, pb.mu,
-                                    pb.epsfcn, wa1, wa2);
+        iflag = kova_minpack_fdjac1(pb.fcn, pb.p, n, x, fvec, fjac, ldfjac, pb.ml, pb.mu, pb.epsfcn,
+                                    wa1, wa2);
         *nfev += msum;
       }
       if (iflag < 0) goto done;
@@ -537,18 +542,18 @@ done:
 
 }  // namespace
 
-int kova_minpack_hybrj(KovaMinpackFcnJac fcn, void *p, int n, double *x, double *fvec,
-                       double *fjac, int ldfjac, double xtol, int maxfev, double *diag, int mode,
-                       double factor, int nprint, int *nfev, int *njev, double *r, int lr,
-                       double *qtf, double *wa1, double *wa2, double *wa3, double *wa4) {
+int kova_minpack_hybrj(KovaMinpackFcnJac fcn, void *p, int n, double *x, double *fvec, double *fjac,
+                       int ldfjac, double xtol, int maxfev, double *diag, int mode, double factor,
+                       int nprint, int *nfev, int *njev, double *r, int lr, double *qtf,
+                       double *wa1, double *wa2, double *wa3, double *wa4) {
   HybridProblem pb;
   pb.fcn_jac = fcn;
   pb.njev = njev;
   pb.p = p;
   // The Jacobian counts as dense for msum; it is not used on this path.
   pb.ml = pb.mu = n > 0 ? n - 1 : 0;
-  return hybrid(pb, n, x, fvec, fjac, ldfjac, xtol, maxfev, diag, mode, factor, nprint, nfev, r,
-                lr, qtf, wa1, wa2, wa3, wa4);
+  return hybrid(pb, n, x, fvec, fjac, ldfjac, xtol, maxfev, diag, mode, factor, nprint, nfev, r, lr,
+                qtf, wa1, wa2, wa3, wa4);
 }
 
 int kova_minpack_hybrd(KovaMinpackFcn fcn, void *p, int n, double *x, double *fvec, double xtol,
@@ -561,6 +566,6 @@ int kova_minpack_hybrd(KovaMinpackFcn fcn, void *p, int n, double *x, double *fv
   pb.ml = ml;
   pb.mu = mu;
   pb.epsfcn = epsfcn;
-  return hybrid(pb, n, x, fvec, fjac, ldfjac, xtol, maxfev, diag, mode, factor, nprint, nfev, r,
-                lr, qtf, wa1, wa2, wa3, wa4);
+  return hybrid(pb, n, x, fvec, fjac, ldfjac, xtol, maxfev, diag, mode, factor, nprint, nfev, r, lr,
+                qtf, wa1, wa2, wa3, wa4);
 }

@@ -99,8 +99,8 @@ int lmdif_fcn(void *p, int m, int n, const double *x, double *fvec, int iflag) {
 
 }  // namespace
 
-int kova_root_fsolve(const KovaFuncRnRmDeriv *f, KovaVect *x, KovaVect *fx, double xtol,
-                     int maxfev, int *nfev, const KovaVect *scale, int verbose) {
+int kova_root_fsolve(const KovaFuncRnRmDeriv *f, KovaVect *x, KovaVect *fx, double xtol, int maxfev,
+                     int *nfev, const KovaVect *scale, int verbose) {
   const double epsmch = kova_minpack_dpmpar(1);
   const int n = x->size;
   kova_vect_resize(fx, n);
@@ -128,33 +128,41 @@ int kova_root_fsolve(const KovaFuncRnRmDeriv *f, KovaVect *x, KovaVect *fx, doub
     double *diag = work.p, *qtf = diag + n, *wa1 = qtf + n, *wa2 = wa1 + n, *wa3 = wa2 + n,
            *wa4 = wa3 + n, *r = wa4 + n, *fjac = r + lr;
     const int mode = copy_scale(scale, n, diag);
-    info = kova_minpack_hybrd(hybrd_fcn, p, n, x->array, fx->array, xtol, maxfev, n - 1, n - 1,
-                              0.0, diag, mode, 100.0, 0, nfev, fjac, n, r, lr, qtf, wa1, wa2, wa3,
-                              wa4);
+    info = kova_minpack_hybrd(hybrd_fcn, p, n, x->array, fx->array, xtol, maxfev, n - 1, n - 1, 0.0,
+                              diag, mode, 100.0, 0, nfev, fjac, n, r, lr, qtf, wa1, wa2, wa3, wa4);
   }
 
   if (verbose != 0) {
     switch (info) {
-      case 0: std::printf("Improper input parameters.\n"); break;
-      case 1: std::printf("Relative error between two consecutive iterates is at most xtol.\n"); break;
-      case 2: std::printf("Number of calls to fcn has reached or exceeded maxfev=%d.\n", maxfev); break;
+      case 0:
+        std::printf("Improper input parameters.\n");
+        break;
+      case 1:
+        std::printf("Relative error between two consecutive iterates is at most xtol.\n");
+        break;
+      case 2:
+        std::printf("Number of calls to fcn has reached or exceeded maxfev=%d.\n", maxfev);
+        break;
       case 4:
-        std::printf("Iteration is not making good progress, as measured by the\n"
-                    "improvement from the last five jacobian evaluations.\n");
+        std::printf(
+            "Iteration is not making good progress, as measured by the\n"
+            "improvement from the last five jacobian evaluations.\n");
         break;
       case 5:
-        std::printf("Iteration is not making good progress, as measured by the\n"
-                    "improvement from the last ten iterations.\n");
+        std::printf(
+            "Iteration is not making good progress, as measured by the\n"
+            "improvement from the last ten iterations.\n");
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return info == 1 ? 0 : 1;
 }
 
-int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVect *fx,
-                         double xtol, double ftol, double gtol, int maxfev, int *nfev,
-                         const KovaVect *scale, int verbose) {
+int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVect *fx, double xtol,
+                         double ftol, double gtol, int maxfev, int *nfev, const KovaVect *scale,
+                         int verbose) {
   const double epsmch = kova_minpack_dpmpar(1);
   const int n = x->size;
   // A negative count is improper input: the solver refuses it (m < n).
@@ -177,9 +185,9 @@ int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVec
            *wa4 = wa3 + n;
     const int mode = copy_scale(scale, n, diag);
     int njev = 0;
-    info = kova_minpack_lmder(lmder_fcn, p, m, n, x->array, fx->array, jac.p, m, ftol, xtol,
-                              gtol, maxfev, diag, mode, 100.0, 0, nfev, &njev, ipvt.p, qtf, wa1,
-                              wa2, wa3, wa4);
+    info = kova_minpack_lmder(lmder_fcn, p, m, n, x->array, fx->array, jac.p, m, ftol, xtol, gtol,
+                              maxfev, diag, mode, 100.0, 0, nfev, &njev, ipvt.p, qtf, wa1, wa2, wa3,
+                              wa4);
   } else {
     Block<double> work;
     Block<int> ipvt;
@@ -187,9 +195,9 @@ int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVec
     double *diag = work.p, *qtf = diag + n, *wa1 = qtf + n, *wa2 = wa1 + n, *wa3 = wa2 + n,
            *wa4 = wa3 + n, *fjac = wa4 + m_alloc;
     const int mode = copy_scale(scale, n, diag);
-    info = kova_minpack_lmdif(lmdif_fcn, p, m, n, x->array, fx->array, ftol, xtol, gtol, maxfev,
-                              0.0, diag, mode, 100.0, 0, nfev, fjac, m, ipvt.p, qtf, wa1, wa2,
-                              wa3, wa4);
+    info =
+        kova_minpack_lmdif(lmdif_fcn, p, m, n, x->array, fx->array, ftol, xtol, gtol, maxfev, 0.0,
+                           diag, mode, 100.0, 0, nfev, fjac, m, ipvt.p, qtf, wa1, wa2, wa3, wa4);
   }
 
   static const char *const kFtolText =
@@ -198,31 +206,54 @@ int kova_root_fsolve_lsq(const KovaFuncRnRmDeriv *f, KovaVect *x, int m, KovaVec
       "Relative error between two consecutive iterates is at most xtol.";
   if (verbose == 1) {
     switch (info) {
-      case 0: std::printf("Improper input parameters.\n"); break;
-      case 1: std::printf("%s\n", kFtolText); break;
-      case 2: std::printf("%s\n", kXtolText); break;
-      case 3: std::printf("%s\n%s\n", kFtolText, kXtolText); break;
-      case 4:
-        std::printf("The cosine of the angle between fvec and any\ncolumn of the jacobian is at "
-                    "most gtol in\nabsolute value.\n");
+      case 0:
+        std::printf("Improper input parameters.\n");
         break;
-      case 5: std::printf("Number of calls to fcn has reached or exceeded maxfev=%d.\n", maxfev); break;
+      case 1:
+        std::printf("%s\n", kFtolText);
+        break;
+      case 2:
+        std::printf("%s\n", kXtolText);
+        break;
+      case 3:
+        std::printf("%s\n%s\n", kFtolText, kXtolText);
+        break;
+      case 4:
+        std::printf(
+            "The cosine of the angle between fvec and any\ncolumn of the jacobian is at "
+            "most gtol in\nabsolute value.\n");
+        break;
+      case 5:
+        std::printf("Number of calls to fcn has reached or exceeded maxfev=%d.\n", maxfev);
+        break;
       case 6:
-        std::printf("ftol is too small. No further reduction in\nthe sum of squares is possible.\n");
+        std::printf(
+            "ftol is too small. No further reduction in\nthe sum of squares is possible.\n");
         break;
       case 7:
-        std::printf("xtol is too small. No further improvement in\nthe approximate solution x is "
-                    "possible.\n");
+        std::printf(
+            "xtol is too small. No further improvement in\nthe approximate solution x is "
+            "possible.\n");
         break;
       case 8:
-        std::printf("gtol is too small. fvec is orthogonal to the\ncolumns of the jacobian to "
-                    "machine precision.\n");
+        std::printf(
+            "gtol is too small. fvec is orthogonal to the\ncolumns of the jacobian to "
+            "machine precision.\n");
         break;
-      default: break;
+      default:
+        break;
     }
   }
   switch (info) {
-    case 1: case 2: case 3: case 4: case 6: case 7: case 8: return 0;
-    default: return 1;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+      return 0;
+    default:
+      return 1;
   }
 }

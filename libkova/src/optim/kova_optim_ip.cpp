@@ -89,8 +89,8 @@ struct DiffWork {
 };
 
 // Gradient of f at x: the caller's gradient, or central differences.
-void gradient_f(const KovaFuncRnRm *grad, const KovaFuncRnR *obj, const KovaVect *x,
-                KovaVect *gf, DiffWork &w) {
+void gradient_f(const KovaFuncRnRm *grad, const KovaFuncRnR *obj, const KovaVect *x, KovaVect *gf,
+                DiffWork &w) {
   const int n = x->size;
   if (grad != nullptr) {
     grad->function(x, gf, grad->params);
@@ -127,7 +127,8 @@ void gradient_c(const KovaConstraintSet &cs, const KovaVect *x, KovaMat *J, Diff
       xm[i] = x->array[i] - h;
       eval_c(cs, xp.v, cp.v, gp.data());
       eval_c(cs, xm.v, cm.v, gm.data());
-      for (int j = 0; j < cs.nc; j++) J->array[static_cast<std::size_t>(i) * m + j] = (gp[j] - gm[j]) / (2 * h);
+      for (int j = 0; j < cs.nc; j++)
+        J->array[static_cast<std::size_t>(i) * m + j] = (gp[j] - gm[j]) / (2 * h);
       xp[i] = xm[i] = x->array[i];
     }
   }
@@ -422,11 +423,16 @@ int kova_optim_intpoints_bfgs_solve(const KovaFuncRnR *objective, const KovaFunc
   if (verbosity >= 1) {
     print_separator();
     switch (status) {
-      case 1: std::printf("************ Output Status: Step too small, we stop the algorithm. \n"); break;
-      case 2: std::printf("************ Output Status: Maximum iteration reached. \n"); break;
+      case 1:
+        std::printf("************ Output Status: Step too small, we stop the algorithm. \n");
+        break;
+      case 2:
+        std::printf("************ Output Status: Maximum iteration reached. \n");
+        break;
       default:
-        std::printf("************ Output Status: A solution has been found up to the required "
-                    "accuracy. \n");
+        std::printf(
+            "************ Output Status: A solution has been found up to the required "
+            "accuracy. \n");
         break;
     }
     std::printf("\n****** Initial point= ");

@@ -6,9 +6,9 @@
 
 #include "kova/kova_linalg.h"
 #include "kova/kova_object.h"
+#include "kova/kova_roots.h"
 #include "kova/kova_text_io.h"
 #include "kova/kova_vector_ops.h"
-#include "kova/kova_roots.h"
 
 namespace {
 
@@ -194,8 +194,8 @@ int kova_root_newton(const KovaFuncDeriv *F, double x0, double x_eps, double fx_
   return i == N_max ? 1 : 0;
 }
 
-int kova_root_bisection(const KovaFunc *F, double xmin, double xmax, double epsrel,
-                        double epsabs, int N_max, double *res) {
+int kova_root_bisection(const KovaFunc *F, double xmin, double xmax, double epsrel, double epsabs,
+                        int N_max, double *res) {
   const double fmin = feval(F, xmin);
   const double fmax = feval(F, xmax);
   if (same_strict_sign(fmin, fmax)) {

@@ -301,8 +301,7 @@ std::vector<MaskPair> push_stack(const Tempering &T, uint64_t b, uint64_t c, int
       btchoice = {T.bitmask[v + t], 0};
     else
       btchoice = {0};
-    const uint64_t keep =
-        MASK32 & ~(T.bitmask[v] | (v + t < w ? T.bitmask[v + t] : uint64_t{0}));
+    const uint64_t keep = MASK32 & ~(T.bitmask[v] | (v + t < w ? T.bitmask[v + t] : uint64_t{0}));
     for (uint64_t bt : btchoice)
       for (uint64_t ch : bchoice) out.emplace_back((b & keep) | ch | bt, cc);
   }
@@ -472,7 +471,8 @@ KovaDcmt **get_mt_parameters_st(int first_id, int last_id, unsigned long seed, i
     return nullptr;
   }
   const int total = last_id - first_id + 1;
-  KovaDcmt **array = static_cast<KovaDcmt **>(std::calloc(static_cast<size_t>(total), sizeof(KovaDcmt *)));
+  KovaDcmt **array =
+      static_cast<KovaDcmt **>(std::calloc(static_cast<size_t>(total), sizeof(KovaDcmt *)));
   if (array == nullptr) return nullptr;
   int count = 0;
   try {
@@ -510,7 +510,8 @@ void kova_dcmt_sseed(KovaDcmt *d, unsigned long seed) {
   d->state_words[0] = s0 & d->word_mask;
   for (int i = 1; i < d->words; ++i) {
     const uint64_t x = d->state_words[i - 1];
-    d->state_words[i] = d->word_mask & ((1812433253u * (x ^ (x >> 30)) + static_cast<uint64_t>(i)) & MASK32);
+    d->state_words[i] =
+        d->word_mask & ((1812433253u * (x ^ (x >> 30)) + static_cast<uint64_t>(i)) & MASK32);
   }
   d->pos = d->words;
 }

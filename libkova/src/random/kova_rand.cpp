@@ -17,9 +17,7 @@ double ArrayOfRandomNumbers[KOVA_GAUSS_CACHE_SIZE];
 
 constexpr int NB_STATIC = KOVA_RNG_NB_IDS - 1;  // slots 0 to 13
 
-bool valid_index(int gen) {
-  return gen >= 0 && gen < NB_STATIC && KovaRngArray[gen] != nullptr;
-}
+bool valid_index(int gen) { return gen >= 0 && gen < NB_STATIC && KovaRngArray[gen] != nullptr; }
 
 // The generator of slot gen; an index outside 0 to 13 is a caller's error
 // (kova_rand_init has refused it already).

@@ -92,10 +92,10 @@ KovaRng KovaRngSobolI8 = make_static(12, &sobol_i8_st);
 KovaRng KovaRngNiederreiter = make_static(13, &nied_st);
 
 KovaRng *KovaRngArray[KOVA_RNG_NB_IDS] = {
-    &KovaRngKnuth,    &KovaRngMrgk3,  &KovaRngMrgk5,   &KovaRngShufl,
-    &KovaRngLecuyer,  &KovaRngTausworthe, &KovaRngMersenne, &KovaRngMersenneRandomSeed,
-    &KovaRngSqrt,     &KovaRngHalton, &KovaRngFaure,   &KovaRngSobolI4,
-    &KovaRngSobolI8,  &KovaRngNiederreiter, nullptr};
+    &KovaRngKnuth,   &KovaRngMrgk3,        &KovaRngMrgk5,    &KovaRngShufl,
+    &KovaRngLecuyer, &KovaRngTausworthe,   &KovaRngMersenne, &KovaRngMersenneRandomSeed,
+    &KovaRngSqrt,    &KovaRngHalton,       &KovaRngFaure,    &KovaRngSobolI4,
+    &KovaRngSobolI8, &KovaRngNiederreiter, nullptr};
 
 namespace {
 // The static records point at static blocks that must never be released.
@@ -241,13 +241,26 @@ int kova_rng_sdim(KovaRng *rng, int dim) {
   // A record whose block is missing or of another size cannot hold the tables.
   if (rng->state == nullptr || rng->size_state != e.size_state) return 1;
   switch (rng->type) {
-    case KOVA_RNG_SQRT: kova_qmc_build_sqrt(rng, dim); break;
-    case KOVA_RNG_HALTON: kova_qmc_build_halton(rng, dim); break;
-    case KOVA_RNG_FAURE: kova_qmc_build_faure(rng, dim); break;
-    case KOVA_RNG_SOBOL_I4: i4_sobol_init(rng, dim); break;
-    case KOVA_RNG_SOBOL_I8: i8_sobol_init(rng, dim); break;
-    case KOVA_RNG_NIEDERREITER: kova_qmc_build_niederreiter(rng, dim); break;
-    default: break;
+    case KOVA_RNG_SQRT:
+      kova_qmc_build_sqrt(rng, dim);
+      break;
+    case KOVA_RNG_HALTON:
+      kova_qmc_build_halton(rng, dim);
+      break;
+    case KOVA_RNG_FAURE:
+      kova_qmc_build_faure(rng, dim);
+      break;
+    case KOVA_RNG_SOBOL_I4:
+      i4_sobol_init(rng, dim);
+      break;
+    case KOVA_RNG_SOBOL_I8:
+      i8_sobol_init(rng, dim);
+      break;
+    case KOVA_RNG_NIEDERREITER:
+      kova_qmc_build_niederreiter(rng, dim);
+      break;
+    default:
+      break;
   }
   return 0;
 }

@@ -2,10 +2,10 @@
 // matrix fills. Every draw reaches the generator through its step function.
 #include "kova/kova_rand.h"
 
-#include "random/kova_rng_state.h"
-#include "specfun/kova_cdf_kernels.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_specfun.h"
+#include "random/kova_rng_state.h"
+#include "specfun/kova_cdf_kernels.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -448,7 +448,8 @@ void kova_vect_rng_normal_d(KovaVect *V, int dim, KovaRng *rng) {
 
 void kova_vect_rng_poisson(KovaVect *V, int samples, double lambda, KovaRng *rng) {
   if (kova_vect_resize(V, samples) != 0) return;
-  for (int i = 0; i < samples; ++i) V->array[i] = static_cast<double>(kova_rng_poisson(lambda, rng));
+  for (int i = 0; i < samples; ++i)
+    V->array[i] = static_cast<double>(kova_rng_poisson(lambda, rng));
 }
 
 void kova_vect_rng_poisson_d(KovaVect *V, int dim, const KovaVect *lambda, KovaRng *rng) {
@@ -465,8 +466,7 @@ void kova_vect_rng_poisson_d(KovaVect *V, int dim, const KovaVect *lambda, KovaR
     V->array[i] = static_cast<double>(kova_rng_poisson(lambda->array[i], rng));
 }
 
-void kova_vect_rng_bernoulli(KovaVect *V, int samples, double a, double b, double p,
-                             KovaRng *rng) {
+void kova_vect_rng_bernoulli(KovaVect *V, int samples, double a, double b, double p, KovaRng *rng) {
   if (kova_vect_resize(V, samples) != 0) return;
   for (int i = 0; i < samples; ++i) V->array[i] = draw(rng) < p ? b : a;
 }
@@ -474,8 +474,7 @@ void kova_vect_rng_bernoulli(KovaVect *V, int samples, double a, double b, doubl
 void kova_vect_rng_bernoulli_d(KovaVect *V, int dim, const KovaVect *a, const KovaVect *b,
                                const KovaVect *p, KovaRng *rng) {
   if (is_qmc(rng)) kova_rng_dim_guard(rng, dim);
-  if (!params_ok(dim, "kova_vect_rng_bernoulli_d", {a, b, p}))
-    return;
+  if (!params_ok(dim, "kova_vect_rng_bernoulli_d", {a, b, p})) return;
   if (kova_vect_resize(V, dim) != 0) return;
   if (is_qmc(rng)) {
     rng->Compute(rng, V->array);
@@ -533,8 +532,7 @@ void kova_mat_rng_normal(KovaMat *M, int samples, int dim, KovaRng *rng) {
   }
 }
 
-void kova_mat_rng_poisson(KovaMat *M, int samples, int dim, const KovaVect *lambda,
-                          KovaRng *rng) {
+void kova_mat_rng_poisson(KovaMat *M, int samples, int dim, const KovaVect *lambda, KovaRng *rng) {
   if (is_qmc(rng)) kova_rng_dim_guard(rng, dim);
   if (!params_ok(dim, "kova_mat_rng_poisson", {lambda})) return;
   if (kova_mat_resize(M, samples, dim) != 0) return;
@@ -551,11 +549,10 @@ void kova_mat_rng_poisson(KovaMat *M, int samples, int dim, const KovaVect *lamb
   }
 }
 
-void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a,
-                            const KovaVect *b, const KovaVect *p, KovaRng *rng) {
+void kova_mat_rng_bernoulli(KovaMat *M, int samples, int dim, const KovaVect *a, const KovaVect *b,
+                            const KovaVect *p, KovaRng *rng) {
   if (is_qmc(rng)) kova_rng_dim_guard(rng, dim);
-  if (!params_ok(dim, "kova_mat_rng_bernoulli", {a, b, p}))
-    return;
+  if (!params_ok(dim, "kova_mat_rng_bernoulli", {a, b, p})) return;
   if (kova_mat_resize(M, samples, dim) != 0) return;
   for (int i = 0; i < samples; ++i) {
     double *row = M->array + static_cast<long>(i) * dim;

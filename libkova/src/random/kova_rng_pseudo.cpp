@@ -57,8 +57,7 @@ bool all_zero(const void *p, int n) {
 void kova_rng_pseudo_sseed(KovaRng *rng, unsigned long seed) {
   if (rng->type == KOVA_RNG_DCMT) {
     // Parameters are created at the first seeding of an empty block.
-    if (rng->state == nullptr || rng->size_state <= 0 ||
-        all_zero(rng->state, rng->size_state)) {
+    if (rng->state == nullptr || rng->size_state <= 0 || all_zero(rng->state, rng->size_state)) {
       if (rng->state == nullptr) {
         rng->state = std::calloc(1, sizeof(KovaDcmt));
         if (rng->state == nullptr) return;
@@ -139,7 +138,8 @@ void kova_rng_pseudo_sseed(KovaRng *rng, unsigned long seed) {
       kova_mt_sseed(static_cast<KovaMtState *>(rng->state),
                     static_cast<unsigned long>(std::time(nullptr)));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -41,7 +41,8 @@ void sobol_init(KovaRng *rng, int dim) {
   }
   // Column j holds m_(j+1) / 2^(j+1) in units of 2^-B.
   for (int j = B - 2; j >= 0; --j)
-    for (int i = 0; i < dim; ++i) s->dirnum[i][j] = static_cast<Int>(s->dirnum[i][j] << (B - 1 - j));
+    for (int i = 0; i < dim; ++i)
+      s->dirnum[i][j] = static_cast<Int>(s->dirnum[i][j] << (B - 1 - j));
 }
 
 // 1-based position of the lowest zero bit of n.

@@ -26,11 +26,16 @@ int largestint() {
 
 double kova_d1mach(int i) {
   switch (i) {
-    case 1: return DBL_MIN;
-    case 2: return DBL_MAX;
-    case 3: return 0.5 * DBL_EPSILON;
-    case 4: return DBL_EPSILON;
-    case 5: return std::log(static_cast<double>(FLT_RADIX)) / 2.302585092994046;
+    case 1:
+      return DBL_MIN;
+    case 2:
+      return DBL_MAX;
+    case 3:
+      return 0.5 * DBL_EPSILON;
+    case 4:
+      return DBL_EPSILON;
+    case 5:
+      return std::log(static_cast<double>(FLT_RADIX)) / 2.302585092994046;
     default:
       std::printf("d1mach called with wrong argument\n");
       return 0.0;
@@ -39,10 +44,14 @@ double kova_d1mach(int i) {
 
 int amos_i1mach(int i) {
   switch (i) {
-    case 9: return largestint();
-    case 14: return DBL_MANT_DIG;
-    case 15: return DBL_MIN_EXP;
-    case 16: return DBL_MAX_EXP;
+    case 9:
+      return largestint();
+    case 14:
+      return DBL_MANT_DIG;
+    case 15:
+      return DBL_MIN_EXP;
+    case 16:
+      return DBL_MAX_EXP;
     default:
       std::printf("1imach called with wrong argument\n");
       return 0;
@@ -51,10 +60,14 @@ int amos_i1mach(int i) {
 
 int kova_ipmpar(int i) {
   switch (i) {
-    case 3: return largestint();
-    case 4: return FLT_RADIX;
-    case 9: return DBL_MIN_EXP;
-    case 10: return DBL_MAX_EXP;
+    case 3:
+      return largestint();
+    case 4:
+      return FLT_RADIX;
+    case 9:
+      return DBL_MIN_EXP;
+    case 10:
+      return DBL_MAX_EXP;
     default:
       std::printf("ipmpar called with wrong argument\n");
       return 0;

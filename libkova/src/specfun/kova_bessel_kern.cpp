@@ -505,8 +505,8 @@ int amos_zkscl(double *zrr, double *zri, double *fnu, int *n, double *yr, double
 int amos_zbknu(double *zr, double *zi, double *fnu, int *kode, int *n, double *yr, double *yi,
                int *nz, double *tol, double *elim, double *alim) {
   const double *cc = bessel_zbknu_cc;
-  const double rthpi = 1.25331413731550025, spi = 1.90985931710274403,
-               fpi = 1.89769999331517738, tth = 0.666666666666666666;
+  const double rthpi = 1.25331413731550025, spi = 1.90985931710274403, fpi = 1.89769999331517738,
+               tth = 0.666666666666666666;
   const int N = *n;
   const cd z(*zr, *zi);
   const double caz = cabs_(z);

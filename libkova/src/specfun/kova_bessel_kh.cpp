@@ -54,8 +54,8 @@ void unik_slot(cd z, double fn, int ikflg, int ipmtr, double tol, UnikSlot &s) {
   double zr = z.real(), zi = z.imag(), f = fn, t = tol;
   double pr = s.phi.real(), pi = s.phi.imag(), z1r = s.zeta1.real(), z1i = s.zeta1.imag(),
          z2r = s.zeta2.real(), z2i = s.zeta2.imag(), sr = s.sum.real(), si = s.sum.imag();
-  amos_zunik(&zr, &zi, &f, &ikflg, &ipmtr, &t, &s.init, &pr, &pi, &z1r, &z1i, &z2r, &z2i, &sr,
-             &si, s.wr, s.wi);
+  amos_zunik(&zr, &zi, &f, &ikflg, &ipmtr, &t, &s.init, &pr, &pi, &z1r, &z1i, &z2r, &z2i, &sr, &si,
+             s.wr, s.wi);
   s.phi = cd(pr, pi);
   s.zeta1 = cd(z1r, z1i);
   s.zeta2 = cd(z2r, z2i);
@@ -70,8 +70,8 @@ void unhj_slot(cd z, double fn, int ipmtr, double tol, UnhjSlot &s) {
   double zr = z.real(), zi = z.imag(), f = fn, t = tol;
   double pr = 0, pi = 0, ar = 0, ai = 0, z1r = 0, z1i = 0, z2r = 0, z2i = 0, asr = 0, asi = 0,
          bsr = 0, bsi = 0;
-  amos_zunhj(&zr, &zi, &f, &ipmtr, &t, &pr, &pi, &ar, &ai, &z1r, &z1i, &z2r, &z2i, &asr, &asi,
-             &bsr, &bsi);
+  amos_zunhj(&zr, &zi, &f, &ipmtr, &t, &pr, &pi, &ar, &ai, &z1r, &z1i, &z2r, &z2i, &asr, &asi, &bsr,
+             &bsi);
   s.phi = cd(pr, pi);
   s.arg = cd(ar, ai);
   s.zeta1 = cd(z1r, z1i);
@@ -192,9 +192,9 @@ int amos_zacon(double *zr, double *zi, double *fnu, int *kode, int *mr, int *n, 
 
 // Backward recurrence of the I terms of the continuation (shared tail of the
 // two K expansions): members kk, kk-1, ... receive cspn*K + I.
-static void continuation_tail(int il, cd s1, cd s2, int iflag, const Scales &S, double fnf,
-                              int inu, cd rz, int kode, cd zrr, double alim, int &kk, cd &cspn,
-                              int &iuf, int *nz, double *yr, double *yi) {
+static void continuation_tail(int il, cd s1, cd s2, int iflag, const Scales &S, double fnf, int inu,
+                              cd rz, int kode, cd zrr, double alim, int &kk, cd &cspn, int &iuf,
+                              int *nz, double *yr, double *yi) {
   double csr = S.csr[iflag - 1];
   double ascle = S.bry[iflag - 1];
   double fn = inu + il;
@@ -285,7 +285,8 @@ int amos_zunk1(double *zr, double *zi, double *fnu, int *kode, int *mr, int *n, 
     }
     if (!bad) {
       const double c = std::exp(s1.real()) * S.css[kflag - 1];
-      const cd s2 = cmul_(cmul_(sl.phi, sl.sum), cd(c * std::cos(s1.imag()), c * std::sin(s1.imag())));
+      const cd s2 =
+          cmul_(cmul_(sl.phi, sl.sum), cd(c * std::cos(s1.imag()), c * std::sin(s1.imag())));
       if (kflag == 1 && zuchk_(s2, S.bry[0], *tol) != 0) bad = true;
       if (!bad) {
         cy[kdflg - 1] = s2;
@@ -430,8 +431,8 @@ int amos_zunk1(double *zr, double *zi, double *fnu, int *kode, int *mr, int *n, 
   if (!early) k = N;
   const int il = N - k;
   if (il == 0) return 0;
-  continuation_tail(il, cy[0], cy[1], iflag, S, fnf, inu, rz, *kode, zrr, *alim, kk, cspn, iuf,
-                    nz, yr, yi);
+  continuation_tail(il, cy[0], cy[1], iflag, S, fnf, inu, rz, *kode, zrr, *alim, kk, cspn, iuf, nz,
+                    yr, yi);
   return 0;
 }
 
@@ -642,8 +643,8 @@ int amos_zunk2(double *zr, double *zi, double *fnu, int *kode, int *mr, int *n, 
   if (!early) k = N;
   const int il = N - k;
   if (il == 0) return 0;
-  continuation_tail(il, cy[0], cy[1], iflag, S, fnf, inu, rz, *kode, zrr, *alim, kk, cspn, iuf,
-                    nz, yr, yi);
+  continuation_tail(il, cy[0], cy[1], iflag, S, fnf, inu, rz, *kode, zrr, *alim, kk, cspn, iuf, nz,
+                    yr, yi);
   return 0;
 }
 

@@ -26,13 +26,13 @@ void unik(cd z, double fnu, int ikflg, int ipmtr, double tol, int &init, cd &phi
   sum = cd(sr, si);
 }
 
-void unhj(cd z, double fnu, int ipmtr, double tol, cd &phi, cd &arg, cd &zeta1, cd &zeta2,
-          cd &asum, cd &bsum) {
+void unhj(cd z, double fnu, int ipmtr, double tol, cd &phi, cd &arg, cd &zeta1, cd &zeta2, cd &asum,
+          cd &bsum) {
   double zr = z.real(), zi = z.imag(), f = fnu, t = tol;
   double pr = 0, pi = 0, ar = 0, ai = 0, z1r = 0, z1i = 0, z2r = 0, z2i = 0, asr = asum.real(),
          asi = asum.imag(), bsr = bsum.real(), bsi = bsum.imag();
-  amos_zunhj(&zr, &zi, &f, &ipmtr, &t, &pr, &pi, &ar, &ai, &z1r, &z1i, &z2r, &z2i, &asr, &asi,
-             &bsr, &bsi);
+  amos_zunhj(&zr, &zi, &f, &ipmtr, &t, &pr, &pi, &ar, &ai, &z1r, &z1i, &z2r, &z2i, &asr, &asi, &bsr,
+             &bsi);
   phi = cd(pr, pi);
   arg = cd(ar, ai);
   zeta1 = cd(z1r, z1i);
@@ -56,10 +56,9 @@ cd scaled_exponent(cd zb, cd zeta2, double fn) {
 }
 }  // namespace
 
-int amos_zunik(double *zr, double *zi, double *fnu, int *ikflg, int *ipmtr, double *tol,
-               int *init, double *phir, double *phii, double *zeta1r, double *zeta1i,
-               double *zeta2r, double *zeta2i, double *sumr, double *sumi, double *cwrkr,
-               double *cwrki) {
+int amos_zunik(double *zr, double *zi, double *fnu, int *ikflg, int *ipmtr, double *tol, int *init,
+               double *phir, double *phii, double *zeta1r, double *zeta1i, double *zeta2r,
+               double *zeta2i, double *sumr, double *sumi, double *cwrkr, double *cwrki) {
   const double *con = bessel_zunik_con;
   const double *c = bessel_debye_c;
   if (*init == 0) {
@@ -1085,8 +1084,7 @@ int kova_zairy(double *zr, double *zi, int *id, int *kode, double *air, double *
     }
     int mr = (*zi < 0.0) ? -1 : 1;
     int nn = 0;
-    amos_zacai(&ztr, &zti, &fnu, kode, &mr, &one, cyr, cyi, &nn, &L.rl, &L.tol, &L.elim,
-               &L.alim);
+    amos_zacai(&ztr, &zti, &fnu, kode, &mr, &one, cyr, cyi, &nn, &L.rl, &L.tol, &L.elim, &L.alim);
     if (nn < 0) {
       *ierr = (nn == -1) ? 2 : 5;
       *nz = 0;
@@ -1106,8 +1104,8 @@ int kova_zairy(double *zr, double *zi, int *id, int *kode, double *air, double *
 }
 
 int kova_zbiry(double *zr, double *zi, int *id, int *kode, double *bir, double *bii, int *ierr) {
-  const double tth = 0.666666666666666667, c1 = 0.614926627446000736,
-               c2 = 0.448288357353826359, coef = 0.577350269189625765;
+  const double tth = 0.666666666666666667, c1 = 0.614926627446000736, c2 = 0.448288357353826359,
+               coef = 0.577350269189625765;
   *ierr = 0;
   if (*id < 0 || *id > 1) *ierr = 1;
   if (*kode < 1 || *kode > 2) *ierr = 1;
@@ -1177,8 +1175,7 @@ int kova_zbiry(double *zr, double *zi, int *id, int *kode, double *bir, double *
   double ztr = zta.real(), zti = zta.imag();
   double cyr[2], cyi[2];
   int nz = 0, one = 1, two = 2;
-  amos_zbinu(&ztr, &zti, &fnu, kode, &one, cyr, cyi, &nz, &L.rl, &L.fnul, &L.tol, &L.elim,
-             &L.alim);
+  amos_zbinu(&ztr, &zti, &fnu, kode, &one, cyr, cyi, &nz, &L.rl, &L.fnul, &L.tol, &L.elim, &L.alim);
   if (nz < 0) {
     *ierr = (nz == -1) ? 2 : 5;
     return 0;
@@ -1186,8 +1183,7 @@ int kova_zbiry(double *zr, double *zi, int *id, int *kode, double *bir, double *
   aa = fmr * fnu;
   cd s1 = cmul_(cd(std::cos(aa), std::sin(aa)), cd(cyr[0], cyi[0])) * sfac;
   fnu = (2.0 - fid) / 3.0;
-  amos_zbinu(&ztr, &zti, &fnu, kode, &two, cyr, cyi, &nz, &L.rl, &L.fnul, &L.tol, &L.elim,
-             &L.alim);
+  amos_zbinu(&ztr, &zti, &fnu, kode, &two, cyr, cyi, &nz, &L.rl, &L.fnul, &L.tol, &L.elim, &L.alim);
   if (nz < 0) {
     *ierr = (nz == -1) ? 2 : 5;
     return 0;

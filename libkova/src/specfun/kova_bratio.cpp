@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "specfun/kova_cdf_kernels.h"
 #include "kova/kova_specfun.h"
+#include "specfun/kova_cdf_kernels.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ double beta_cont_frac(double a, double b, double x, double y, double lambda, dou
   const double f = beta_prefactor(0.0, a, b, x, y);
   if (f == 0.0) return 0.0;
   const double c = 1.0 + lambda, c0 = b / a, c1 = 1.0 + 1.0 / a, yp1 = y + 1.0;
-  double n = 0.0, p = 1.0, s = a + 1.0, an = 0.0, bn = 1.0, anp1 = 1.0, bnp1 = c / c1, r = c1 / c, r0;
+  double n = 0.0, p = 1.0, s = a + 1.0, an = 0.0, bn = 1.0, anp1 = 1.0, bnp1 = c / c1, r = c1 / c,
+         r0;
   int k = 0;
   for (;;) {
     n += 1.0;

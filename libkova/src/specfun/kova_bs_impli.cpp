@@ -82,8 +82,8 @@ double kova_bs_impli_put_delta_forward(double sigma, double D, double F, double 
   return -D * cdf_nor(-d1d2(sigma, F, K, T).d1);
 }
 
-double kova_bs_impli_call_put_delta_forward(int iscall, double sigma, double D, double F,
-                                            double K, double T) {
+double kova_bs_impli_call_put_delta_forward(int iscall, double sigma, double D, double F, double K,
+                                            double T) {
   return iscall ? kova_bs_impli_call_delta_forward(sigma, D, F, K, T)
                 : kova_bs_impli_put_delta_forward(sigma, D, F, K, T);
 }

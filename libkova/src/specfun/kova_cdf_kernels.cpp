@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "kova/kova_amos.h"
+#include "kova/kova_specfun.h"
 #include "specfun/kova_cdf_kernels.h"
 #include "specfun/kova_sf_tables.h"
-#include "kova/kova_specfun.h"
 
 using namespace kova_tab;
 
@@ -18,14 +18,18 @@ double gam1(double *a) {
   if (d > 0.0) t = d - 0.5;
   if (t == 0.0) return 0.0;
   if (t > 0.0) {
-    const double top = (((((p[6] * t + p[5]) * t + p[4]) * t + p[3]) * t + p[2]) * t + p[1]) * t + p[0];
+    const double top =
+        (((((p[6] * t + p[5]) * t + p[4]) * t + p[3]) * t + p[2]) * t + p[1]) * t + p[0];
     const double bot = (((q[4] * t + q[3]) * t + q[2]) * t + q[1]) * t + 1.0;
     const double w = top / bot;
     if (d > 0.0) return t / *a * ((w - 0.5) - 0.5);
     return *a * w;
   }
   const double top =
-      (((((((r[8] * t + r[7]) * t + r[6]) * t + r[5]) * t + r[4]) * t + r[3]) * t + r[2]) * t + r[1]) * t + r[0];
+      (((((((r[8] * t + r[7]) * t + r[6]) * t + r[5]) * t + r[4]) * t + r[3]) * t + r[2]) * t +
+       r[1]) *
+          t +
+      r[0];
   const double bot = (s[1] * t + s[0]) * t + 1.0;
   const double w = top / bot;
   if (d > 0.0) return t * w / *a;
@@ -36,8 +40,9 @@ double gamln1(double *a) {
   const double *p = gamln1_p, *q = gamln1_q, *r = gamln1_r, *s = gamln1_s;
   const double aa = *a;
   if (aa < 0.6) {
-    const double w = ((((((p[6] * aa + p[5]) * aa + p[4]) * aa + p[3]) * aa + p[2]) * aa + p[1]) * aa + p[0]) /
-                     ((((((q[5] * aa + q[4]) * aa + q[3]) * aa + q[2]) * aa + q[1]) * aa + q[0]) * aa + 1.0);
+    const double w =
+        ((((((p[6] * aa + p[5]) * aa + p[4]) * aa + p[3]) * aa + p[2]) * aa + p[1]) * aa + p[0]) /
+        ((((((q[5] * aa + q[4]) * aa + q[3]) * aa + q[2]) * aa + q[1]) * aa + q[0]) * aa + 1.0);
     return -aa * w;
   }
   const double x = (aa - 0.5) - 0.5;
@@ -50,7 +55,8 @@ double log1p_rational(double a) {
   const double *p = alnrel_p, *q = alnrel_q;
   if (std::fabs(a) > 0.375) return std::log(1.0 + a);
   const double t = a / (a + 2.0), t2 = t * t;
-  const double w = (((p[2] * t2 + p[1]) * t2 + p[0]) * t2 + 1.0) / (((q[2] * t2 + q[1]) * t2 + q[0]) * t2 + 1.0);
+  const double w =
+      (((p[2] * t2 + p[1]) * t2 + p[0]) * t2 + 1.0) / (((q[2] * t2 + q[1]) * t2 + q[0]) * t2 + 1.0);
   return 2.0 * t * w;
 }
 
@@ -123,7 +129,8 @@ double del_diff(double x, double b, double cfac) {
   const double s9 = 1.0 + (x + x2 * s7);
   const double s11 = 1.0 + (x + x2 * s9);
   const double t = (1.0 / b) * (1.0 / b);
-  double w = ((((c[5] * s11 * t + c[4] * s9) * t + c[3] * s7) * t + c[2] * s5) * t + c[1] * s3) * t + c[0];
+  double w =
+      ((((c[5] * s11 * t + c[4] * s9) * t + c[3] * s7) * t + c[2] * s5) * t + c[1] * s3) * t + c[0];
   return w * (cfac / b);
 }
 
@@ -239,9 +246,13 @@ double erfc1(int *ind, double *xp) {
   }
   if (ax <= 4.0) {
     const double top =
-        ((((((p[0] * ax + p[1]) * ax + p[2]) * ax + p[3]) * ax + p[4]) * ax + p[5]) * ax + p[6]) * ax + p[7];
+        ((((((p[0] * ax + p[1]) * ax + p[2]) * ax + p[3]) * ax + p[4]) * ax + p[5]) * ax + p[6]) *
+            ax +
+        p[7];
     const double bot =
-        ((((((q[0] * ax + q[1]) * ax + q[2]) * ax + q[3]) * ax + q[4]) * ax + q[5]) * ax + q[6]) * ax + q[7];
+        ((((((q[0] * ax + q[1]) * ax + q[2]) * ax + q[3]) * ax + q[4]) * ax + q[5]) * ax + q[6]) *
+            ax +
+        q[7];
     result = top / bot;
   } else {
     if (x <= -5.6) return (*ind == 0) ? 2.0 : 2.0 * std::exp(x * x);

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "kova/kova_specfun.h"
 #include "specfun/kova_cdf_internal.h"
 #include "specfun/kova_cdf_kernels.h"
-#include "kova/kova_specfun.h"
 
 using namespace kova_cdf;
 

@@ -5,9 +5,9 @@
 // finder on [0, 1] for a probability, or by the gamma inverse.
 #include <cmath>
 
+#include "kova/kova_normal.h"
 #include "specfun/kova_cdf_internal.h"
 #include "specfun/kova_cdf_kernels.h"
-#include "kova/kova_normal.h"
 
 using namespace kova_cdf;
 
@@ -64,7 +64,7 @@ bool bad_low(double v, bool strict, int k, int *status, double *bound) {
 
 // A complementary pair whose sum differs from 1 by more than 3 eps.
 bool bad_sum(double sum, int code, int *status, double *bound) {
-  if (std::fabs(((sum) - 0.5) - 0.5) > 3.0 * EPS) {
+  if (std::fabs(((sum)-0.5) - 0.5) > 3.0 * EPS) {
     *status = code;
     *bound = (sum < 0.0) ? 0.0 : 1.0;
     return true;
@@ -115,7 +115,9 @@ void cumgam(double x, double a, double *cum, double *ccum) {
   gratio(&a, &x, cum, ccum, &ind);
 }
 
-void cumchi(double x, double df, double *cum, double *ccum) { cumgam(0.5 * x, 0.5 * df, cum, ccum); }
+void cumchi(double x, double df, double *cum, double *ccum) {
+  cumgam(0.5 * x, 0.5 * df, cum, ccum);
+}
 
 void cumf(double f, double dfn, double dfd, double *cum, double *ccum) {
   if (f <= 0.0) {
@@ -208,35 +210,44 @@ void kova_cdf_bet(int *which, double *p, double *q, double *x, double *y, double
     // Search x when the lower tail is the smaller one, else y, keeping the
     // pair complementary after every step.
     if (use_p) {
-      fst = run_dzror(x, [&](double v, double *fx) {
-        *y = 1.0 - v;
-        cumbet(v, *y, *a, *b, &cum, &ccum);
-        *fx = cum - pv;
-        return true;
-      }, &qleft);
+      fst = run_dzror(
+          x,
+          [&](double v, double *fx) {
+            *y = 1.0 - v;
+            cumbet(v, *y, *a, *b, &cum, &ccum);
+            *fx = cum - pv;
+            return true;
+          },
+          &qleft);
     } else {
-      fst = run_dzror(y, [&](double v, double *fx) {
-        *x = 1.0 - v;
-        cumbet(*x, v, *a, *b, &cum, &ccum);
-        *fx = ccum - qv;
-        return true;
-      }, &qleft);
+      fst = run_dzror(
+          y,
+          [&](double v, double *fx) {
+            *x = 1.0 - v;
+            cumbet(*x, v, *a, *b, &cum, &ccum);
+            *fx = ccum - qv;
+            return true;
+          },
+          &qleft);
     }
     finish_search(fst, qleft, 0.0, 1.0, status, bound);
     return;
   }
   double *var = (w == 3) ? a : b;
   *var = 5.0;
-  fst = run_dinvr(var, TINY, HUGE_, RELTOL, [&](double, double *fx) {
-    cumbet(*x, *y, *a, *b, &cum, &ccum);
-    *fx = tail_diff(use_p, pv, qv, cum, ccum);
-    return true;
-  }, &qleft);
+  fst = run_dinvr(
+      var, TINY, HUGE_, RELTOL,
+      [&](double, double *fx) {
+        cumbet(*x, *y, *a, *b, &cum, &ccum);
+        *fx = tail_diff(use_p, pv, qv, cum, ccum);
+        return true;
+      },
+      &qleft);
   finish_search(fst, qleft, TINY, HUGE_, status, bound);
 }
 
-void kova_cdf_bin(int *which, double *p, double *q, double *s, double *xn, double *pr,
-                  double *ompr, int *status, double *bound) {
+void kova_cdf_bin(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                  int *status, double *bound) {
   const int w = *which;
   if (bad_which(w, 4, status, bound)) return;
   if (w != 1 && (bad_closed(*p, 2, status, bound) || bad_closed(*q, 3, status, bound))) return;
@@ -249,8 +260,7 @@ void kova_cdf_bin(int *which, double *p, double *q, double *s, double *xn, doubl
       return;
     }
   }
-  if (w != 4 && (bad_closed(*pr, 6, status, bound) || bad_closed(*ompr, 7, status, bound)))
-    return;
+  if (w != 4 && (bad_closed(*pr, 6, status, bound) || bad_closed(*ompr, 7, status, bound))) return;
   if (w != 1 && bad_sum(*p + *q, 3, status, bound)) return;
   if (w != 4 && bad_sum(*pr + *ompr, 4, status, bound)) return;
   *status = 0;
@@ -278,15 +288,21 @@ void kova_cdf_bin(int *which, double *p, double *q, double *s, double *xn, doubl
     finish_search(fst, qleft, TINY, HUGE_, status, bound);
   } else {
     if (use_p) {
-      fst = run_dzror(pr, [&](double v, double *fx) {
-        *ompr = 1.0 - v;
-        return eval(v, fx);
-      }, &qleft);
+      fst = run_dzror(
+          pr,
+          [&](double v, double *fx) {
+            *ompr = 1.0 - v;
+            return eval(v, fx);
+          },
+          &qleft);
     } else {
-      fst = run_dzror(ompr, [&](double v, double *fx) {
-        *pr = 1.0 - v;
-        return eval(v, fx);
-      }, &qleft);
+      fst = run_dzror(
+          ompr,
+          [&](double v, double *fx) {
+            *pr = 1.0 - v;
+            return eval(v, fx);
+          },
+          &qleft);
     }
     finish_search(fst, qleft, 0.0, 1.0, status, bound);
   }
@@ -324,8 +340,8 @@ void kova_cdf_chi(int *which, double *p, double *q, double *x, double *df, int *
   finish_search(fst, qleft, lo, HUGE_, status, bound);
 }
 
-void kova_cdf_f(int *which, double *p, double *q, double *f, double *dfn, double *dfd,
-                int *status, double *bound) {
+void kova_cdf_f(int *which, double *p, double *q, double *f, double *dfn, double *dfd, int *status,
+                double *bound) {
   const int w = *which;
   if (bad_which(w, 4, status, bound)) return;
   if (w != 1 && (bad_closed(*p, 2, status, bound) || bad_open(*q, 3, status, bound))) return;
@@ -393,24 +409,26 @@ void kova_cdf_gam(int *which, double *p, double *q, double *x, double *shape, do
   int qleft = 0;
   double cum, ccum;
   *shape = 5.0;
-  const int fst = run_dinvr(shape, TINY, HUGE_, RELTOL, [&](double v, double *fx) {
-    cumgam(z, v, &cum, &ccum);
-    if ((use_p ? cum : ccum) > 1.5) return false;
-    *fx = tail_diff(use_p, pv, qv, cum, ccum);
-    return true;
-  }, &qleft);
+  const int fst = run_dinvr(
+      shape, TINY, HUGE_, RELTOL,
+      [&](double v, double *fx) {
+        cumgam(z, v, &cum, &ccum);
+        if ((use_p ? cum : ccum) > 1.5) return false;
+        *fx = tail_diff(use_p, pv, qv, cum, ccum);
+        return true;
+      },
+      &qleft);
   finish_search(fst, qleft, TINY, HUGE_, status, bound);
 }
 
-void kova_cdf_nbn(int *which, double *p, double *q, double *s, double *xn, double *pr,
-                  double *ompr, int *status, double *bound) {
+void kova_cdf_nbn(int *which, double *p, double *q, double *s, double *xn, double *pr, double *ompr,
+                  int *status, double *bound) {
   const int w = *which;
   if (bad_which(w, 4, status, bound)) return;
   if (w != 1 && (bad_closed(*p, 2, status, bound) || bad_open(*q, 3, status, bound))) return;
   if (w != 2 && bad_low(*s, false, 4, status, bound)) return;
   if (w != 3 && bad_low(*xn, false, 5, status, bound)) return;
-  if (w != 4 && (bad_closed(*pr, 6, status, bound) || bad_closed(*ompr, 7, status, bound)))
-    return;
+  if (w != 4 && (bad_closed(*pr, 6, status, bound) || bad_closed(*ompr, 7, status, bound))) return;
   if (w != 1 && bad_sum(*p + *q, 3, status, bound)) return;
   if (w != 4 && bad_sum(*pr + *ompr, 4, status, bound)) return;
   *status = 0;
@@ -435,15 +453,21 @@ void kova_cdf_nbn(int *which, double *p, double *q, double *s, double *xn, doubl
     return;
   }
   if (use_p) {
-    fst = run_dzror(pr, [&](double v, double *fx) {
-      *ompr = 1.0 - v;
-      return eval(v, fx);
-    }, &qleft);
+    fst = run_dzror(
+        pr,
+        [&](double v, double *fx) {
+          *ompr = 1.0 - v;
+          return eval(v, fx);
+        },
+        &qleft);
   } else {
-    fst = run_dzror(ompr, [&](double v, double *fx) {
-      *pr = 1.0 - v;
-      return eval(v, fx);
-    }, &qleft);
+    fst = run_dzror(
+        ompr,
+        [&](double v, double *fx) {
+          *pr = 1.0 - v;
+          return eval(v, fx);
+        },
+        &qleft);
   }
   finish_search(fst, qleft, 0.0, 1.0, status, bound);
 }
@@ -467,11 +491,14 @@ void kova_cdf_poi(int *which, double *p, double *q, double *s, double *xlam, int
   double cum, ccum;
   double *var = (w == 2) ? s : xlam;
   *var = 5.0;
-  const int fst = run_dinvr(var, 0.0, HUGE_, RELTOL, [&](double, double *fx) {
-    cumpoi(*s, *xlam, &cum, &ccum);
-    *fx = tail_diff(use_p, pv, qv, cum, ccum);
-    return true;
-  }, &qleft);
+  const int fst = run_dinvr(
+      var, 0.0, HUGE_, RELTOL,
+      [&](double, double *fx) {
+        cumpoi(*s, *xlam, &cum, &ccum);
+        *fx = tail_diff(use_p, pv, qv, cum, ccum);
+        return true;
+      },
+      &qleft);
   finish_search(fst, qleft, 0.0, HUGE_, status, bound);
 }
 

@@ -33,7 +33,6 @@ inline double sinh_taylor(double x) {
 
 }  // namespace
 
-
 // erfcx(x) for x >= 0, with y100 = 400/(4 + x) in (0, 100].
 static double erfcx_y100(double y100) {
   // Negation also catches NaN: only [0, 100) selects a fit.
@@ -116,9 +115,7 @@ double erfc(double x) {
   return x >= 0.0 ? std::exp(-x * x) * erfcx(x) : 2.0 - std::exp(-x * x) * erfcx(-x);
 }
 
-double erfi(double x) {
-  return x * x > 720.0 ? (x > 0.0 ? Inf : -Inf) : std::exp(x * x) * w_im(x);
-}
+double erfi(double x) { return x * x > 720.0 ? (x > 0.0 ? Inf : -Inf) : std::exp(x * x) * w_im(x); }
 
 double Dawson(double x) { return SPI2 * w_im(x); }
 
@@ -196,7 +193,8 @@ cmplx w(cmplx z, double relerr) {
         expm2ax = 1.0 / exp2ax;
       }
       for (int n = 1;; ++n) {
-        const double ea = table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
+        const double ea =
+            table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
         const double coef = ea * expx2 / (a2 * (n * n) + y * y);
         prod2ax *= exp2ax;
         prodm2ax *= expm2ax;
@@ -210,7 +208,8 @@ cmplx w(cmplx z, double relerr) {
       expx2 = std::exp(-xa * xa);
       const double exp2ax = std::exp((2.0 * a) * xa), expm2ax = 1.0 / exp2ax;
       for (int n = 1;; ++n) {
-        const double ea = table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
+        const double ea =
+            table ? (n <= 52 ? kova_tab::expa2n2[n - 1] : 0.0) : std::exp(-a2 * (n * n));
         const double coef = ea * expx2 / (a2 * (n * n) + y * y);
         prod2ax *= exp2ax;
         prodm2ax *= expm2ax;
@@ -281,8 +280,7 @@ cmplx erfcx(cmplx z, double relerr) { return w(cmplx(-std::imag(z), std::real(z)
 cmplx erf(cmplx z, double relerr) {
   const double x = std::real(z), y = std::imag(z);
   if (y == 0.0) return cmplx(erf(x), y);
-  if (x == 0.0)
-    return cmplx(x, y * y > 720.0 ? (y > 0.0 ? Inf : -Inf) : std::exp(y * y) * w_im(y));
+  if (x == 0.0) return cmplx(x, y * y > 720.0 ? (y > 0.0 ? Inf : -Inf) : std::exp(y * y) * w_im(y));
   const double mRe_z2 = (y - x) * (x + y), mIm_z2 = -2.0 * x * y;
   if (mRe_z2 < -750.0) return x >= 0.0 ? 1.0 : -1.0;
   if (x >= 0.0) {
@@ -290,8 +288,8 @@ cmplx erf(cmplx z, double relerr) {
       if (std::fabs(y) < 1e-2) goto taylor;
       if (std::fabs(mIm_z2) < 5e-3 && x < 5e-3) goto taylor_erfi;
     }
-    return 1.0 - std::exp(mRe_z2) *
-                     (cmplx(std::cos(mIm_z2), std::sin(mIm_z2)) * w(cmplx(-y, x), relerr));
+    return 1.0 -
+           std::exp(mRe_z2) * (cmplx(std::cos(mIm_z2), std::sin(mIm_z2)) * w(cmplx(-y, x), relerr));
   } else {
     if (x > -8e-2) {
       if (std::fabs(y) < 1e-2) goto taylor;
@@ -299,23 +297,27 @@ cmplx erf(cmplx z, double relerr) {
     } else if (std::isnan(x)) {
       return cmplx(kova_nan(), kova_nan());
     }
-    return std::exp(mRe_z2) * (cmplx(std::cos(mIm_z2), std::sin(mIm_z2)) * w(cmplx(y, -x), relerr)) -
+    return std::exp(mRe_z2) *
+               (cmplx(std::cos(mIm_z2), std::sin(mIm_z2)) * w(cmplx(y, -x), relerr)) -
            1.0;
   }
-taylor: {
+taylor : {
   const cmplx mz2(mRe_z2, mIm_z2);
   return z * (1.1283791670955126 +
               mz2 * (0.37612638903183754 +
                      mz2 * (0.11283791670955126 +
                             mz2 * (0.026866170645131252 + mz2 * 0.005223977625442188))));
 }
-taylor_erfi: {
+taylor_erfi : {
   const double x2 = x * x, y2 = y * y;
   const double expy2 = std::exp(y2);
-  return cmplx(expy2 * x *
-                   (1.1283791670955126 - x2 * (0.37612638903183754 + 0.7522527780636751 * y2) +
-                    x2 * x2 * (0.11283791670955126 + y2 * (0.45135166683820505 + 0.15045055561273502 * y2))),
-               expy2 * (w_im(y) - x2 * y * (1.1283791670955126 - x2 * (0.5641895835477563 + 0.37612638903183754 * y2))));
+  return cmplx(
+      expy2 * x *
+          (1.1283791670955126 - x2 * (0.37612638903183754 + 0.7522527780636751 * y2) +
+           x2 * x2 * (0.11283791670955126 + y2 * (0.45135166683820505 + 0.15045055561273502 * y2))),
+      expy2 *
+          (w_im(y) -
+           x2 * y * (1.1283791670955126 - x2 * (0.5641895835477563 + 0.37612638903183754 * y2))));
 }
 }
 
@@ -340,8 +342,10 @@ cmplx Dawson(cmplx z, double relerr) {
   if (y == 0.0) return cmplx(SPI2 * w_im(x), -y);
   if (x == 0.0) {
     const double y2 = y * y;
-    if (y2 < 2.5e-5) return cmplx(x, y * (1.0 + y2 * (0.6666666666666666 + y2 * 0.26666666666666666)));
-    return cmplx(x, y >= 0.0 ? SPI2 * (std::exp(y2) - erfcx(y)) : SPI2 * (erfcx(-y) - std::exp(y2)));
+    if (y2 < 2.5e-5)
+      return cmplx(x, y * (1.0 + y2 * (0.6666666666666666 + y2 * 0.26666666666666666)));
+    return cmplx(x,
+                 y >= 0.0 ? SPI2 * (std::exp(y2) - erfcx(y)) : SPI2 * (erfcx(-y) - std::exp(y2)));
   }
   const double mRe_z2 = (y - x) * (x + y), mIm_z2 = -2.0 * x * y;
   const cmplx mz2(mRe_z2, mIm_z2);
@@ -364,14 +368,16 @@ cmplx Dawson(cmplx z, double relerr) {
   }
 taylor:
   return z * (1.0 + mz2 * (0.6666666666666666 + mz2 * 0.26666666666666666));
-taylor_realaxis: {
+taylor_realaxis : {
   const double x2 = x * x;
   if (x2 > 1600.0) {
     const double y2 = y * y;
     if (x2 > 25e14) {
       const double xy2 = (x * y) * (x * y);
       return cmplx((0.5 + y2 * (0.5 + 0.25 * y2 - 0.16666666666666666 * xy2)) / x,
-                   y * (-1.0 + y2 * (-0.6666666666666666 + 0.13333333333333333 * xy2 - 0.26666666666666666 * y2)) /
+                   y *
+                       (-1.0 + y2 * (-0.6666666666666666 + 0.13333333333333333 * xy2 -
+                                     0.26666666666666666 * y2)) /
                        (2.0 * x2 - 1.0));
     }
     return (1.0 / (-15.0 + x2 * (90.0 + x2 * (-60.0 + 8.0 * x2)))) *
@@ -380,11 +386,15 @@ taylor_realaxis: {
   }
   const double D = SPI2 * w_im(x);
   const double y2 = y * y;
-  return cmplx(D + y2 * (D + x - 2.0 * D * x2) +
-                   y2 * y2 * (D * (0.5 - x2 * (2.0 - 0.6666666666666666 * x2)) + x * (0.8333333333333334 - 0.3333333333333333 * x2)),
-               y * (1.0 - 2.0 * D * x + y2 * 0.6666666666666666 * (1.0 - x2 - D * x * (3.0 - 2.0 * x2)) +
-                    y2 * y2 * (0.26666666666666666 - x2 * (0.6 - 0.13333333333333333 * x2) -
-                               D * x * (1.0 - x2 * (1.3333333333333333 - 0.26666666666666666 * x2)))));
+  return cmplx(
+      D + y2 * (D + x - 2.0 * D * x2) +
+          y2 * y2 *
+              (D * (0.5 - x2 * (2.0 - 0.6666666666666666 * x2)) +
+               x * (0.8333333333333334 - 0.3333333333333333 * x2)),
+      y * (1.0 - 2.0 * D * x + y2 * 0.6666666666666666 * (1.0 - x2 - D * x * (3.0 - 2.0 * x2)) +
+           y2 * y2 *
+               (0.26666666666666666 - x2 * (0.6 - 0.13333333333333333 * x2) -
+                D * x * (1.0 - x2 * (1.3333333333333333 - 0.26666666666666666 * x2)))));
 }
 }
 

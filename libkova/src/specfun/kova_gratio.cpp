@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kova/kova_specfun.h"
 #include "specfun/kova_cdf_kernels.h"
 #include "specfun/kova_sf_tables.h"
-#include "kova/kova_specfun.h"
 
 using namespace kova_tab;
 
@@ -102,7 +102,8 @@ double rcomp(double *a, double *x) {
     const double u = *x / *a;
     if (u == 0.0) return 0.0;
     const double t = (1.0 / *a) * (1.0 / *a);
-    const double t1 = (((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (*a * 1260.0) - *a * xm1_minus_log(u);
+    const double t1 =
+        (((0.75 * t - 1.0) * t + 3.5) * t - 105.0) / (*a * 1260.0) - *a * xm1_minus_log(u);
     return RT2PIN * std::sqrt(*a) * std::exp(t1);
   }
   const double t = *a * std::log(*x) - *x;
@@ -122,24 +123,68 @@ double temme(int level, bool shortset, double z, double u) {
   const double d10 = gratio_d10[0], d20 = gratio_d20[0], d30 = gratio_d30[0], d40 = gratio_d40[0],
                d50 = gratio_d50[0], d60 = gratio_d60[0], d70 = gratio_d70[0];
   if (level == 1 && !shortset) {
-    const double c0 = ((((((((((((d0[12] * z + d0[11]) * z + d0[10]) * z + d0[9]) * z + d0[8]) * z + d0[7]) * z +
-                              d0[6]) * z + d0[5]) * z + d0[4]) * z + d0[3]) * z + d0[2]) * z + d0[1]) * z +
-                        d0[0]) * z - THIRD;
-    const double c1 = (((((((((((d1[11] * z + d1[10]) * z + d1[9]) * z + d1[8]) * z + d1[7]) * z + d1[6]) * z +
-                             d1[5]) * z + d1[4]) * z + d1[3]) * z + d1[2]) * z + d1[1]) * z + d1[0]) * z + d10;
-    const double c2 = (((((((((d2[9] * z + d2[8]) * z + d2[7]) * z + d2[6]) * z + d2[5]) * z + d2[4]) * z + d2[3]) * z +
-                         d2[2]) * z + d2[1]) * z + d2[0]) * z + d20;
-    const double c3 = (((((((d3[7] * z + d3[6]) * z + d3[5]) * z + d3[4]) * z + d3[3]) * z + d3[2]) * z + d3[1]) * z +
-                       d3[0]) * z + d30;
-    const double c4 = (((((d4[5] * z + d4[4]) * z + d4[3]) * z + d4[2]) * z + d4[1]) * z + d4[0]) * z + d40;
+    const double c0 =
+        ((((((((((((d0[12] * z + d0[11]) * z + d0[10]) * z + d0[9]) * z + d0[8]) * z + d0[7]) * z +
+               d0[6]) *
+                  z +
+              d0[5]) *
+                 z +
+             d0[4]) *
+                z +
+            d0[3]) *
+               z +
+           d0[2]) *
+              z +
+          d0[1]) *
+             z +
+         d0[0]) *
+            z -
+        THIRD;
+    const double c1 =
+        (((((((((((d1[11] * z + d1[10]) * z + d1[9]) * z + d1[8]) * z + d1[7]) * z + d1[6]) * z +
+              d1[5]) *
+                 z +
+             d1[4]) *
+                z +
+            d1[3]) *
+               z +
+           d1[2]) *
+              z +
+          d1[1]) *
+             z +
+         d1[0]) *
+            z +
+        d10;
+    const double c2 =
+        (((((((((d2[9] * z + d2[8]) * z + d2[7]) * z + d2[6]) * z + d2[5]) * z + d2[4]) * z +
+            d2[3]) *
+               z +
+           d2[2]) *
+              z +
+          d2[1]) *
+             z +
+         d2[0]) *
+            z +
+        d20;
+    const double c3 =
+        (((((((d3[7] * z + d3[6]) * z + d3[5]) * z + d3[4]) * z + d3[3]) * z + d3[2]) * z + d3[1]) *
+             z +
+         d3[0]) *
+            z +
+        d30;
+    const double c4 =
+        (((((d4[5] * z + d4[4]) * z + d4[3]) * z + d4[2]) * z + d4[1]) * z + d4[0]) * z + d40;
     const double c5 = (((d5[3] * z + d5[2]) * z + d5[1]) * z + d5[0]) * z + d50;
     const double c6 = (d6[1] * z + d6[0]) * z + d60;
     return ((((((d70 * u + c6) * u + c5) * u + c4) * u + c3) * u + c2) * u + c1) * u + c0;
   }
   if (level == 1) {
-    const double c0 = ((((((d0[6] * z + d0[5]) * z + d0[4]) * z + d0[3]) * z + d0[2]) * z + d0[1]) * z + d0[0]) * z -
-                      THIRD;
-    const double c1 = (((((d1[5] * z + d1[4]) * z + d1[3]) * z + d1[2]) * z + d1[1]) * z + d1[0]) * z + d10;
+    const double c0 =
+        ((((((d0[6] * z + d0[5]) * z + d0[4]) * z + d0[3]) * z + d0[2]) * z + d0[1]) * z + d0[0]) *
+            z -
+        THIRD;
+    const double c1 =
+        (((((d1[5] * z + d1[4]) * z + d1[3]) * z + d1[2]) * z + d1[1]) * z + d1[0]) * z + d10;
     const double c2 = ((((d2[4] * z + d2[3]) * z + d2[2]) * z + d2[1]) * z + d2[0]) * z + d20;
     const double c3 = (((d3[3] * z + d3[2]) * z + d3[1]) * z + d3[0]) * z + d30;
     const double c4 = (d4[1] * z + d4[0]) * z + d40;
@@ -148,7 +193,8 @@ double temme(int level, bool shortset, double z, double u) {
     return ((((((d70 * u + c6) * u + c5) * u + c4) * u + c3) * u + c2) * u + c1) * u + c0;
   }
   if (level == 2 && !shortset) {
-    const double c0 = (((((d0[5] * z + d0[4]) * z + d0[3]) * z + d0[2]) * z + d0[1]) * z + d0[0]) * z - THIRD;
+    const double c0 =
+        (((((d0[5] * z + d0[4]) * z + d0[3]) * z + d0[2]) * z + d0[1]) * z + d0[0]) * z - THIRD;
     const double c1 = (((d1[3] * z + d1[2]) * z + d1[1]) * z + d1[0]) * z + d10;
     const double c2 = d2[0] * z + d20;
     return (c2 * u + c1) * u + c0;
@@ -504,7 +550,8 @@ void gaminv(double *ap, double *x, double *x0, double *pp, double *qp, int *ierr
           xx = std::exp((w + xx) / a);
           xx = std::exp((w + xx - std::log(1.0 + (xx / ap1) * (1.0 + xx / ap2))) / a);
           xx = std::exp((w + xx - std::log(1.0 + (xx / ap1) * (1.0 + xx / ap2))) / a);
-          xx = std::exp((w + xx - std::log(1.0 + (xx / ap1) * (1.0 + (xx / ap2) * (1.0 + xx / ap3)))) / a);
+          xx = std::exp(
+              (w + xx - std::log(1.0 + (xx / ap1) * (1.0 + (xx / ap2) * (1.0 + xx / ap3)))) / a);
           *x = xx;
           xn = xx;
           if (xn <= emin * ap1) return;
@@ -537,9 +584,11 @@ void gaminv(double *ap, double *x, double *x0, double *pp, double *qp, int *ierr
     const double c3 = s * ((0.5 * c1 + (2.0 - a)) * c1 + (2.5 - 1.5 * a));
     const double c4 = -s * (((c1 / 3.0 + (2.5 - 1.5 * a)) * c1 + ((a - 6.0) * a + 7.0)) * c1 +
                             ((11.0 * a - 46.0) * a + 47.0) / 6.0);
-    const double c5 = -s * ((((-c1 / 4.0 + (11.0 * a - 17.0) / 6.0) * c1 + ((-3.0 * a + 13.0) * a - 13.0)) * c1 +
-                             0.5 * (((2.0 * a - 25.0) * a + 72.0) * a - 61.0)) * c1 +
-                            (((25.0 * a - 195.0) * a + 477.0) * a - 379.0) / 12.0);
+    const double c5 =
+        -s * ((((-c1 / 4.0 + (11.0 * a - 17.0) / 6.0) * c1 + ((-3.0 * a + 13.0) * a - 13.0)) * c1 +
+               0.5 * (((2.0 * a - 25.0) * a + 72.0) * a - 61.0)) *
+                  c1 +
+              (((25.0 * a - 195.0) * a + 477.0) * a - 379.0) / 12.0);
     xn = ((((c5 / y + c4) / y + c3) / y + c2) / y + c1) + y;
     if (a > 1.0 || b > bmin) {
       next = ITER_Q;

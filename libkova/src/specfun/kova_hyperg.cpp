@@ -112,15 +112,15 @@ double hyt2f1(double a, double b, double c, double x, double *loss) {
     m = static_cast<int>(-id);
   }
   const double g = std::log(s);
-  double y = (kova_sf_psi(1.0) + kova_sf_psi(1.0 + e) - kova_sf_psi(a + d1) -
-              kova_sf_psi(b + d1) - g) /
-             kova_sf_gamma(e + 1.0);
+  double y =
+      (kova_sf_psi(1.0) + kova_sf_psi(1.0 + e) - kova_sf_psi(a + d1) - kova_sf_psi(b + d1) - g) /
+      kova_sf_gamma(e + 1.0);
   double p = (a + d1) * (b + d1) * s / kova_sf_gamma(e + 2.0);
   double t = 1.0;
   int k = 0;
   for (;;) {
-    const double r = kova_sf_psi(1.0 + t) + kova_sf_psi(1.0 + t + e) -
-                     kova_sf_psi(a + t + d1) - kova_sf_psi(b + t + d1) - g;
+    const double r = kova_sf_psi(1.0 + t) + kova_sf_psi(1.0 + t + e) - kova_sf_psi(a + t + d1) -
+                     kova_sf_psi(b + t + d1) - g;
     const double q = p * r;
     y += q;
     p = p * s * (a + t + d1) / (t + 1.0);
@@ -213,8 +213,8 @@ double hyp2f1_eval(double a, double b, double c, double x, int level, double *tl
           // The two terms of each value cancel to about 1/perturbation.
           const double db = std::fmax(1.0e-9 * std::fabs(b), 1.0e-9);
           double l1 = 0.0, l2 = 0.0;
-          const double m = 0.5 * (hyp2f1_eval(a, b + db, c, x, 1, &l1) +
-                                  hyp2f1_eval(a, b - db, c, x, 1, &l2));
+          const double m =
+              0.5 * (hyp2f1_eval(a, b + db, c, x, 1, &l1) + hyp2f1_eval(a, b - db, c, x, 1, &l2));
           if (std::fmax(l1, l2) > ETHRESH) mtherr("hyp2f1", KOVA_SF_PLOSS);
           return m;
         }
@@ -222,9 +222,11 @@ double hyp2f1_eval(double a, double b, double c, double x, int level, double *tl
         return y;
       }
       const double p = kova_sf_gamma(c) * kova_sf_gamma(b - a) * rgam(b) * rgam(c - a) *
-                       std::pow(-x, -a) * hyp2f1_eval(a, 1.0 - c + a, 1.0 - b + a, 1.0 / x, level, nullptr);
+                       std::pow(-x, -a) *
+                       hyp2f1_eval(a, 1.0 - c + a, 1.0 - b + a, 1.0 / x, level, nullptr);
       const double q = kova_sf_gamma(c) * kova_sf_gamma(a - b) * rgam(a) * rgam(c - b) *
-                       std::pow(-x, -b) * hyp2f1_eval(b, 1.0 - c + b, 1.0 - a + b, 1.0 / x, level, nullptr);
+                       std::pow(-x, -b) *
+                       hyp2f1_eval(b, 1.0 - c + b, 1.0 - a + b, 1.0 / x, level, nullptr);
       // Cancellation between the two terms.
       double tl = EPS * std::fmax(std::fabs(p), std::fabs(q)) / std::fabs(p + q);
       if (kova_isnan(tl)) tl = 1.0;
@@ -402,7 +404,8 @@ double hy1f1a(double a, double b, double x, double *err) {
   }
   if (!pole(a)) {
     h2 = hyp2f0(b - a, 1.0 - a, 1.0 / x, 2, &e2);
-    const double temp = a < 0.0 ? std::exp(t) / kova_sf_gamma(a) : std::exp(t - kova_sf_log_gamma(a));
+    const double temp =
+        a < 0.0 ? std::exp(t) / kova_sf_gamma(a) : std::exp(t - kova_sf_log_gamma(a));
     h2 *= temp;
     e2 *= temp;
   }
@@ -486,30 +489,25 @@ namespace {
 // 60-point Gauss-Legendre rule on [-1, 1]: the 30 positive nodes, ascending,
 // and their weights.
 const double t[30] = {
-    2.59597723012478e-2, 7.78093339495366e-2, 1.29449135396945e-1,
-    1.80739964873425e-1, 2.31543551376029e-1, 2.81722937423262e-1,
-    3.31142848268448e-1, 3.79670056576798e-1, 4.27173741583078e-1,
-    4.73525841761707e-1, 5.18601400058570e-1, 5.62278900753945e-1,
-    6.04440597048510e-1, 6.44972828489477e-1, 6.83766327381355e-1,
-    7.20716513355730e-1, 7.55723775306586e-1, 7.88693739932264e-1,
-    8.19537526162146e-1, 8.48171984785930e-1, 8.74519922646898e-1,
-    8.98510310810046e-1, 9.20078476177628e-1, 9.39166276116423e-1,
-    9.55722255839996e-1, 9.69701788765053e-1, 9.81067201752598e-1,
-    9.89787895222222e-1, 9.95840525118838e-1, 9.99210123227436e-1,
+    2.59597723012478e-2, 7.78093339495366e-2, 1.29449135396945e-1, 1.80739964873425e-1,
+    2.31543551376029e-1, 2.81722937423262e-1, 3.31142848268448e-1, 3.79670056576798e-1,
+    4.27173741583078e-1, 4.73525841761707e-1, 5.18601400058570e-1, 5.62278900753945e-1,
+    6.04440597048510e-1, 6.44972828489477e-1, 6.83766327381355e-1, 7.20716513355730e-1,
+    7.55723775306586e-1, 7.88693739932264e-1, 8.19537526162146e-1, 8.48171984785930e-1,
+    8.74519922646898e-1, 8.98510310810046e-1, 9.20078476177628e-1, 9.39166276116423e-1,
+    9.55722255839996e-1, 9.69701788765053e-1, 9.81067201752598e-1, 9.89787895222222e-1,
+    9.95840525118838e-1, 9.99210123227436e-1,
 };
 const double w[30] = {
-    5.19078776312206e-2, 5.17679431749102e-2, 5.14884515009809e-2,
-    5.10701560698556e-2, 5.05141845325094e-2, 4.98220356905502e-2,
-    4.89955754557568e-2, 4.80370318199712e-2, 4.69489888489122e-2,
-    4.57343797161145e-2, 4.43964787957871e-2, 4.29388928359356e-2,
-    4.13655512355848e-2, 3.96806954523808e-2, 3.78888675692434e-2,
-    3.59948980510845e-2, 3.40038927249464e-2, 3.19212190192963e-2,
-    2.97524915007889e-2, 2.75035567499248e-2, 2.51804776215212e-2,
-    2.27895169439978e-2, 2.03371207294573e-2, 1.78299010142077e-2,
-    1.52746185967848e-2, 1.26781664768160e-2, 1.00475571822880e-2,
-    7.38993116334546e-3, 4.71272992695357e-3, 2.02681196887376e-3,
+    5.19078776312206e-2, 5.17679431749102e-2, 5.14884515009809e-2, 5.10701560698556e-2,
+    5.05141845325094e-2, 4.98220356905502e-2, 4.89955754557568e-2, 4.80370318199712e-2,
+    4.69489888489122e-2, 4.57343797161145e-2, 4.43964787957871e-2, 4.29388928359356e-2,
+    4.13655512355848e-2, 3.96806954523808e-2, 3.78888675692434e-2, 3.59948980510845e-2,
+    3.40038927249464e-2, 3.19212190192963e-2, 2.97524915007889e-2, 2.75035567499248e-2,
+    2.51804776215212e-2, 2.27895169439978e-2, 2.03371207294573e-2, 1.78299010142077e-2,
+    1.52746185967848e-2, 1.26781664768160e-2, 1.00475571822880e-2, 7.38993116334546e-3,
+    4.71272992695357e-3, 2.02681196887376e-3,
 };
-
 
 bool is_int32(double v) {
   return std::fabs(v) < 2147483647.0 && v == static_cast<double>(static_cast<int>(v));
@@ -847,8 +845,8 @@ double hy0f1_miller(double nu, double z) {
   const int N = 2 * K;
   // ln of the weight c_K; the weights run down as
   // c_{k-1} = c_k (nu + 2k - 2)/(nu + 2k) k/(nu + k - 1).
-  const double lck = std::log(nu + 2.0 * K) + std::lgamma(nu + K) - std::lgamma(K + 1.0) -
-                     std::lgamma(nu + 1.0);
+  const double lck =
+      std::log(nu + 2.0 * K) + std::lgamma(nu + K) - std::lgamma(K + 1.0) - std::lgamma(nu + 1.0);
   double fp1 = 0.0, f = 1.0e-200, wk = 1.0;
   double sum = wk * f;  // order nu + N
   int k = K;
@@ -898,10 +896,18 @@ double bessel_j_hankel(double nu, double z, bool *ok) {
     if (k > 2 && at > prev) break;
     prev = at;
     switch (k % 4) {
-      case 1: q += term; break;
-      case 2: p -= term; break;
-      case 3: q -= term; break;
-      default: p += term; break;
+      case 1:
+        q += term;
+        break;
+      case 2:
+        p -= term;
+        break;
+      case 3:
+        q -= term;
+        break;
+      default:
+        p += term;
+        break;
     }
   }
   const double chi = z - (0.5 * nu + 0.25) * M_PI;

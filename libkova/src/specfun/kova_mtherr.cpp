@@ -3,10 +3,14 @@
 #include "kova/kova_specfun.h"
 
 namespace {
-const char *const ermsg[8] = {"unknown",   "domain",
-                              "singularity", "overflow",
-                              "underflow", "total loss of precision",
-                              "partial loss of precision", "too many iterations"};
+const char *const ermsg[8] = {"unknown",
+                              "domain",
+                              "singularity",
+                              "overflow",
+                              "underflow",
+                              "total loss of precision",
+                              "partial loss of precision",
+                              "too many iterations"};
 // 1 silences the messages (the switch is named after the action that sets it).
 unsigned char _mtherr_activated = 0;
 }  // namespace

@@ -28,15 +28,24 @@ double D2CanonicalD1(double x, int n) {
 double HermiteD1(double x, int n) {
   const double x2 = x * x;
   switch (n) {
-    case 0: return 1.0;
-    case 1: return x;
-    case 2: return x2 - 1.0;
-    case 3: return x * (x2 - 3.0);
-    case 4: return x2 * (x2 - 6.0) + 3.0;
-    case 5: return x * (x2 * (x2 - 10.0) + 15.0);
-    case 6: return x2 * (x2 * (x2 - 15.0) + 45.0) - 15.0;
-    case 7: return x * (x2 * (x2 * (x2 - 21.0) + 105.0) - 105.0);
-    default: break;
+    case 0:
+      return 1.0;
+    case 1:
+      return x;
+    case 2:
+      return x2 - 1.0;
+    case 3:
+      return x * (x2 - 3.0);
+    case 4:
+      return x2 * (x2 - 6.0) + 3.0;
+    case 5:
+      return x * (x2 * (x2 - 10.0) + 15.0);
+    case 6:
+      return x2 * (x2 * (x2 - 15.0) + 45.0) - 15.0;
+    case 7:
+      return x * (x2 * (x2 * (x2 - 21.0) + 105.0) - 105.0);
+    default:
+      break;
   }
   if (n < 0) return kova_nan();
   // He_{k+1} = x He_k - k He_{k-1}, upward from He_6 and He_7.
@@ -62,15 +71,24 @@ double D2HermiteD1(double x, int n) {
 double TchebychevD1(double x, int n) {
   const double x2 = x * x;
   switch (n) {
-    case 0: return 1.0;
-    case 1: return x;
-    case 2: return 2.0 * x2 - 1.0;
-    case 3: return x * (4.0 * x2 - 3.0);
-    case 4: return x2 * (8.0 * x2 - 8.0) + 1.0;
-    case 5: return x * (x2 * (16.0 * x2 - 20.0) + 5.0);
-    case 6: return x2 * (x2 * (32.0 * x2 - 48.0) + 18.0) - 1.0;
-    case 7: return x * (x2 * (x2 * (64.0 * x2 - 112.0) + 56.0) - 7.0);
-    default: break;
+    case 0:
+      return 1.0;
+    case 1:
+      return x;
+    case 2:
+      return 2.0 * x2 - 1.0;
+    case 3:
+      return x * (4.0 * x2 - 3.0);
+    case 4:
+      return x2 * (8.0 * x2 - 8.0) + 1.0;
+    case 5:
+      return x * (x2 * (16.0 * x2 - 20.0) + 5.0);
+    case 6:
+      return x2 * (x2 * (32.0 * x2 - 48.0) + 18.0) - 1.0;
+    case 7:
+      return x * (x2 * (x2 * (64.0 * x2 - 112.0) + 56.0) - 7.0);
+    default:
+      break;
   }
   if (n < 0) return kova_nan();
   // T_{k+1} = 2x T_k - T_{k-1}, upward from T_6 and T_7.
@@ -86,15 +104,24 @@ double TchebychevD1(double x, int n) {
 double DTchebychevD1(double x, int n) {
   const double x2 = x * x;
   switch (n) {
-    case 0: return 0.0;
-    case 1: return 1.0;
-    case 2: return 4.0 * x;
-    case 3: return 12.0 * x2 - 3.0;
-    case 4: return x * (32.0 * x2 - 16.0);
-    case 5: return x2 * (80.0 * x2 - 60.0) + 5.0;
-    case 6: return x * (x2 * (192.0 * x2 - 192.0) + 36.0);
-    case 7: return x2 * (x2 * (448.0 * x2 - 560.0) + 168.0) - 7.0;
-    default: break;
+    case 0:
+      return 0.0;
+    case 1:
+      return 1.0;
+    case 2:
+      return 4.0 * x;
+    case 3:
+      return 12.0 * x2 - 3.0;
+    case 4:
+      return x * (32.0 * x2 - 16.0);
+    case 5:
+      return x2 * (80.0 * x2 - 60.0) + 5.0;
+    case 6:
+      return x * (x2 * (192.0 * x2 - 192.0) + 36.0);
+    case 7:
+      return x2 * (x2 * (448.0 * x2 - 560.0) + 168.0) - 7.0;
+    default:
+      break;
   }
   if (n < 0) return kova_nan();
   // T'_n = n U_{n-1}: T'_{k+1} = 2x (k+1)/k T'_k - (k+1)/(k-1) T'_{k-1}.
@@ -110,15 +137,24 @@ double DTchebychevD1(double x, int n) {
 double D2TchebychevD1(double x, int n) {
   const double x2 = x * x;
   switch (n) {
-    case 0: return 0.0;
-    case 1: return 0.0;
-    case 2: return 4.0;
-    case 3: return 24.0 * x;
-    case 4: return 96.0 * x2 - 16.0;
-    case 5: return x * (320.0 * x2 - 120.0);
-    case 6: return x2 * (960.0 * x2 - 576.0) + 36.0;
-    case 7: return x * (x2 * (2688.0 * x2 - 2240.0) + 336.0);
-    default: break;
+    case 0:
+      return 0.0;
+    case 1:
+      return 0.0;
+    case 2:
+      return 4.0;
+    case 3:
+      return 24.0 * x;
+    case 4:
+      return 96.0 * x2 - 16.0;
+    case 5:
+      return x * (320.0 * x2 - 120.0);
+    case 6:
+      return x2 * (960.0 * x2 - 576.0) + 36.0;
+    case 7:
+      return x * (x2 * (2688.0 * x2 - 2240.0) + 336.0);
+    default:
+      break;
   }
   if (n < 0) return kova_nan();
   // T''_{k+1} = 2x T''_k - T''_{k-1} + 4 T'_k. The first derivatives are run
@@ -146,7 +182,8 @@ int registry_append(const char *label, KovaBasisFamilyFunc f, KovaBasisFamilyFun
                     KovaBasisFamilyFunc D2f) {
   if (kova_basis_type_next >= kova_basis_type_tab_length) {
     const int length = 2 * kova_basis_type_tab_length;
-    void *p = std::realloc(KovaBasisTypeTab, sizeof(KovaBasisType) * static_cast<std::size_t>(length));
+    void *p =
+        std::realloc(KovaBasisTypeTab, sizeof(KovaBasisType) * static_cast<std::size_t>(length));
     if (p == nullptr) return -1;
     KovaBasisTypeTab = static_cast<KovaBasisType *>(p);
     kova_basis_type_tab_length = length;
@@ -161,7 +198,8 @@ int registry_append(const char *label, KovaBasisFamilyFunc f, KovaBasisFamilyFun
 // 0 on success, 1 when memory runs out.
 int registry_ensure() {
   if (KovaBasisTypeTab != nullptr) return 0;
-  void *p = std::malloc(sizeof(KovaBasisType) * static_cast<std::size_t>(kova_basis_type_tab_length));
+  void *p =
+      std::malloc(sizeof(KovaBasisType) * static_cast<std::size_t>(kova_basis_type_tab_length));
   if (p == nullptr) return 1;
   KovaBasisTypeTab = static_cast<KovaBasisType *>(p);
   kova_basis_type_next = 0;
@@ -202,7 +240,8 @@ void release_contents(KovaBasis *B) {
 }
 
 double *copy_doubles(const double *src, int n) {
-  double *p = static_cast<double *>(std::malloc(sizeof(double) * static_cast<std::size_t>(n > 0 ? n : 1)));
+  double *p =
+      static_cast<double *>(std::malloc(sizeof(double) * static_cast<std::size_t>(n > 0 ? n : 1)));
   if (p == nullptr) kova_error_fatal("allocation failure", "kova_basis_clone");
   if (n > 0) std::memcpy(p, src, sizeof(double) * static_cast<std::size_t>(n));
   return p;

@@ -104,8 +104,7 @@ double eval_D(const KovaBasis *B, const KovaVect *coef, const double *x, int j) 
 }
 
 double eval_D2(const KovaBasis *B, const KovaVect *coef, const double *x, int j1, int j2) {
-  if (coef->size > B->len_T ||
-      (coef->size > 0 && (!variate_index(B, j1) || !variate_index(B, j2))))
+  if (coef->size > B->len_T || (coef->size > 0 && (!variate_index(B, j1) || !variate_index(B, j2))))
     return kova_nan();
   double sum = 0.0;
   for (int i = 0; i < coef->size; i++) {
@@ -273,8 +272,8 @@ double kova_basis_eval_D2(const KovaBasis *B, const KovaVect *coef, const double
                           int j2) {
   return eval_D2(B, coef, x, j1, j2);
 }
-void kova_basis_eval_derivs(const KovaBasis *B, const KovaVect *coef, const double *x,
-                            double *val, KovaVect *grad, KovaMat *hes) {
+void kova_basis_eval_derivs(const KovaBasis *B, const KovaVect *coef, const double *x, double *val,
+                            KovaVect *grad, KovaMat *hes) {
   eval_derivs(B, coef, x, val, grad, hes);
 }
 
@@ -293,12 +292,11 @@ double kova_basis_i_D2_vect(const KovaBasis *B, const KovaVect *x, int i, int j1
 double kova_basis_eval_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x) {
   return eval(B, coef, x->array, x);
 }
-double kova_basis_eval_D_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x,
-                              int j) {
+double kova_basis_eval_D_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x, int j) {
   return eval_D(B, coef, x->array, j);
 }
-double kova_basis_eval_D2_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x,
-                               int j1, int j2) {
+double kova_basis_eval_D2_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x, int j1,
+                               int j2) {
   return eval_D2(B, coef, x->array, j1, j2);
 }
 void kova_basis_eval_derivs_vect(const KovaBasis *B, const KovaVect *coef, const KovaVect *x,

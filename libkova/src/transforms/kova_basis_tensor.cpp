@@ -236,7 +236,8 @@ KovaMatInt *sum_degree_tensor(int d, int n) {
 
 void kova_basis_set_from_tensor(KovaBasis *B, int index, KovaMatInt *T) {
   if (T == nullptr) return;
-  if (!family_registered(index)) kova_error_fatal("unknown basis family", "kova_basis_set_from_tensor");
+  if (!family_registered(index))
+    kova_error_fatal("unknown basis family", "kova_basis_set_from_tensor");
   B->nb_func = T->m;
   B->len_T = T->m;
   B->id = index;

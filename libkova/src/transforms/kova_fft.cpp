@@ -47,7 +47,8 @@ int complex_1d(KovaVectComplex *v, const char *name, bool inverse) {
   const int n = v->size;
   Buffer w(kova_fft_alloc_wspace(name, n));
   if (!w) return 1;
-  return inverse ? kova_ifft_inplace_with_wspace(v, w.get()) : kova_fft_inplace_with_wspace(v, w.get());
+  return inverse ? kova_ifft_inplace_with_wspace(v, w.get())
+                 : kova_fft_inplace_with_wspace(v, w.get());
 }
 
 int complex_arrays(double *re, double *im, int n, bool inverse) {
@@ -79,7 +80,8 @@ int complex_2d(KovaMatComplex *M, bool inverse) {
       cfftf(n, data + 2 * static_cast<std::size_t>(i) * n, w.get());
   }
   cffti(m, w.get());
-  std::unique_ptr<dcomplex, FreeDeleter> col(static_cast<dcomplex *>(std::malloc(sizeof(dcomplex) * m)));
+  std::unique_ptr<dcomplex, FreeDeleter> col(
+      static_cast<dcomplex *>(std::malloc(sizeof(dcomplex) * m)));
   if (!col) return 1;
   for (int j = 0; j < n; j++) {
     for (int i = 0; i < m; i++)
@@ -89,7 +91,8 @@ int complex_2d(KovaMatComplex *M, bool inverse) {
       cfftb(m, c, w.get());
     else
       cfftf(m, c, w.get());
-    for (int i = 0; i < m; i++) M->array[i * n + j] = inverse ? CRdiv(col.get()[i], n) : col.get()[i];
+    for (int i = 0; i < m; i++)
+      M->array[i * n + j] = inverse ? CRdiv(col.get()[i], n) : col.get()[i];
   }
   return 0;
 }
@@ -101,12 +104,13 @@ double *kova_fft_alloc_wspace(const char *name, int n) {
     const char *name;
     int per_n;
   } table[] = {
-      {"kova_fft_inplace", 4},      {"kova_ifft_inplace", 4}, {"kova_real_fft_inplace", 4},
-      {"kova_real_ifft_inplace", 4}, {"kova_real_ifft", 4},   {"kova_real_fft", 5},
+      {"kova_fft_inplace", 4},       {"kova_ifft_inplace", 4}, {"kova_real_fft_inplace", 4},
+      {"kova_real_ifft_inplace", 4}, {"kova_real_ifft", 4},    {"kova_real_fft", 5},
   };
   for (const auto &entry : table)
     if (std::strcmp(entry.name, name) == 0)
-      return alloc_doubles(static_cast<std::size_t>(entry.per_n) * static_cast<std::size_t>(n > 0 ? n : 0) + 15);
+      return alloc_doubles(
+          static_cast<std::size_t>(entry.per_n) * static_cast<std::size_t>(n > 0 ? n : 0) + 15);
   std::perror("un");
   return nullptr;
 }
@@ -264,7 +268,8 @@ int kova_real_fft2d(const KovaMat *in, KovaMatComplex *out) {
     unpack_full(row.get(), n, out->array + static_cast<std::size_t>(i) * n);
   }
   cffti(m, w.get());
-  std::unique_ptr<dcomplex, FreeDeleter> col(static_cast<dcomplex *>(std::malloc(sizeof(dcomplex) * m)));
+  std::unique_ptr<dcomplex, FreeDeleter> col(
+      static_cast<dcomplex *>(std::malloc(sizeof(dcomplex) * m)));
   if (!col) return 1;
   for (int j = 0; j < n; j++) {
     for (int i = 0; i < m; i++) col.get()[i] = out->array[i * n + j];
@@ -286,7 +291,8 @@ int kova_real_ifft2d(const KovaMatComplex *in, KovaMat *out) {
     return 1;
   }
   cffti(n, w.get());
-  for (int i = 0; i < m; i++) cfftb(n, reinterpret_cast<double *>(copy->array + static_cast<std::size_t>(i) * n), w.get());
+  for (int i = 0; i < m; i++)
+    cfftb(n, reinterpret_cast<double *>(copy->array + static_cast<std::size_t>(i) * n), w.get());
   rffti(m, w.get());
   Buffer col(alloc_doubles(static_cast<std::size_t>(m)));
   if (!col) {

@@ -119,29 +119,28 @@ double kova_integration(const KovaFunc *F, double x0, double x1, int n, const ch
   return composite(call_func, const_cast<KovaFunc *>(F), x0, x1, n, rule);
 }
 
-double kova_integration_2d(const KovaFunc2D *F, double x0, double x1, double y0, double y1,
-                           int nx, int ny, const char *meth) {
+double kova_integration_2d(const KovaFunc2D *F, double x0, double x1, double y0, double y1, int nx,
+                           int ny, const char *meth) {
   Rule rule;
   if (!composite_args_ok(meth, nx, &rule) || ny < 1) return std::nan("");
   Composite2D c = {F, y0, y1, ny, rule, 0.0};
   return composite(composite_outer, &c, x0, x1, nx, rule);
 }
 
-int kova_integration_GK(const KovaFunc *F, double x0, double x1, double epsabs,
-                        double epsrel, double *result, double *abserr, int *neval) {
+int kova_integration_GK(const KovaFunc *F, double x0, double x1, double epsabs, double epsrel,
+                        double *result, double *abserr, int *neval) {
   int ier;
   kova_dqng(F, &x0, &x1, &epsabs, &epsrel, result, abserr, neval, &ier);
   return ier != 0 ? 1 : 0;
 }
 
-int kova_integration_qng(const KovaFunc *F, double x0, double x1, double epsabs,
-                         double epsrel, double *result, double *abserr, int *neval) {
+int kova_integration_qng(const KovaFunc *F, double x0, double x1, double epsabs, double epsrel,
+                         double *result, double *abserr, int *neval) {
   return kova_integration_GK(F, x0, x1, epsabs, epsrel, result, abserr, neval);
 }
 
-int kova_integration_qag(const KovaFunc *F, double x0, double x1, double epsabs,
-                         double epsrel, int limit, double *result, double *abserr,
-                         int *neval) {
+int kova_integration_qag(const KovaFunc *F, double x0, double x1, double epsabs, double epsrel,
+                         int limit, double *result, double *abserr, int *neval) {
   *result = 0.0;
   *abserr = 0.0;
   *neval = 0;
@@ -172,16 +171,16 @@ int kova_integration_qag(const KovaFunc *F, double x0, double x1, double epsabs,
       bound = 0.0;
       inf = 2;
     }
-    kova_dqagie(F, &bound, &inf, &epsabs, &epsrel, &limit, result, abserr, neval, &ier,
-                alist.get(), blist.get(), rlist.get(), elist.get(), iord.get(), &last);
+    kova_dqagie(F, &bound, &inf, &epsabs, &epsrel, &limit, result, abserr, neval, &ier, alist.get(),
+                blist.get(), rlist.get(), elist.get(), iord.get(), &last);
   }
   if (sign < 0) *result = -*result;
   return ier == 0 ? 0 : 1;
 }
 
-int kova_integration_qagp(const KovaFunc *F, double x0, double x1,
-                          const KovaVect *breakpoints, double epsabs, double epsrel,
-                          int limit, double *result, double *abserr, int *neval) {
+int kova_integration_qagp(const KovaFunc *F, double x0, double x1, const KovaVect *breakpoints,
+                          double epsabs, double epsrel, int limit, double *result, double *abserr,
+                          int *neval) {
   *result = 0.0;
   *abserr = 0.0;
   *neval = 0;
@@ -197,13 +196,12 @@ int kova_integration_qagp(const KovaFunc *F, double x0, double x1,
   auto iord = alloc<int>(limit), level = alloc<int>(limit);
   auto points = alloc<double>(npts2), pts = alloc<double>(npts2);
   auto ndin = alloc<int>(npts2);
-  if (!alist || !blist || !rlist || !elist || !iord || !level || !points || !pts || !ndin)
-    return 1;
+  if (!alist || !blist || !rlist || !elist || !iord || !level || !points || !pts || !ndin) return 1;
   for (int i = 0; i < n; ++i) points[i] = breakpoints->array[i];
   int ier = 0, last = 0;
-  kova_dqagpe(F, &lower, &upper, &npts2, points.get(), &epsabs, &epsrel, &limit, result,
-              abserr, neval, &ier, alist.get(), blist.get(), rlist.get(), elist.get(),
-              pts.get(), iord.get(), level.get(), ndin.get(), &last);
+  kova_dqagpe(F, &lower, &upper, &npts2, points.get(), &epsabs, &epsrel, &limit, result, abserr,
+              neval, &ier, alist.get(), blist.get(), rlist.get(), elist.get(), pts.get(),
+              iord.get(), level.get(), ndin.get(), &last);
   if (sign < 0) *result = -*result;
   return ier == 0 ? 0 : 1;
 }

@@ -8,14 +8,7 @@
 
 namespace {
 
-enum OutMode {
-  kExtrapolate = 1,
-  kPeriodic = 3,
-  kZero = 7,
-  kConstant = 8,
-  kLinear = 9,
-  kNan = 10
-};
+enum OutMode { kExtrapolate = 1, kPeriodic = 3, kZero = 7, kConstant = 8, kLinear = 9, kNan = 10 };
 
 // Interval of t in the knots x[0..N-1] (N >= 2), using and updating the
 // hint; -1 when t is outside. A point on an interior knot belongs to the
@@ -270,7 +263,8 @@ void coef_bicubic(const double *u, const double *p, const double *q, const doubl
       const double o = (u10 - u00) * f, v = (q10 - q00) * f;
       const double w = (u01 - u00) * e, z = (p01 - p00) * e;
       const double L = e * f, M = f * f * e;
-      const double N = L * r00 + e * M * (u11 + u00 - u10 - u01) - (p01 - p00) * e * L - (q10 - q00) * M;
+      const double N =
+          L * r00 + e * M * (u11 + u00 - u10 - u01) - (p01 - p00) * e * L - (q10 - q00) * M;
       const double F = e * L * (p00 + p11 - p10 - p01) - (r10 - r00) * L;
       const double G = M * (q00 + q11 - q10 - q01) - (r01 - r00) * L;
       const double I = L * (r00 + r11 - r10 - r01);
@@ -374,7 +368,8 @@ void ivra_eval_bicubic(const double *x, const double *y, const double *C, int nx
       }
     }
     double z, gx, gy;
-    ivra_eval_bicubic_patch_with_grad(C + 16 * (k + (nx - 1) * l), &z, &gx, &gy, tx, ty, x[k], y[l]);
+    ivra_eval_bicubic_patch_with_grad(C + 16 * (k + (nx - 1) * l), &z, &gx, &gy, tx, ty, x[k],
+                                      y[l]);
     zp[i] = z;
     if (grad) {
       dzdx[i] = zero_dx ? 0 : gx;
@@ -524,7 +519,8 @@ void ivra_eval_piecewise_hermite(double *t, double *st, double *dst, double *dds
   }
 }
 
-int kova_bicubic_spline(const KovaVect *x, const KovaVect *y, const KovaMat *u, double *C, int type) {
+int kova_bicubic_spline(const KovaVect *x, const KovaVect *y, const KovaMat *u, double *C,
+                        int type) {
   // Types 0, 1 and 3 only: any other would read end data that nothing set.
   if (type != 0 && type != 1 && type != 3) return 1;
   const int nx = x->size, ny = y->size;
@@ -596,8 +592,9 @@ int ivra_bicubic_subspline(double *x, double *y, double *u, int nx, int ny, doub
 }
 
 void kova_eval_bicubic(const KovaVect *x, const KovaVect *y, const double *C, const KovaVect *xp,
-                       const KovaVect *yp, KovaVect *zp, KovaMat *dzdx, KovaMat *dzdy, int outmode) {
+                       const KovaVect *yp, KovaVect *zp, KovaMat *dzdx, KovaMat *dzdy,
+                       int outmode) {
   ivra_eval_bicubic(x->array, y->array, C, x->size, y->size, xp->array, yp->array, zp->array,
-                    dzdx != nullptr ? dzdx->array : nullptr, dzdx != nullptr ? dzdy->array : nullptr,
-                    xp->size, outmode);
+                    dzdx != nullptr ? dzdx->array : nullptr,
+                    dzdx != nullptr ? dzdy->array : nullptr, xp->size, outmode);
 }

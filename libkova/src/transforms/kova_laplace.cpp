@@ -33,8 +33,7 @@ double euler_average(double s, int N, int M, Term term) {
 }
 
 // Memoised Gaver functional of index r after k recursion steps.
-double f_tilde(const KovaFunc *fhat, KovaMat *values, KovaMatInt *done, int r, int k,
-               double t) {
+double f_tilde(const KovaFunc *fhat, KovaMat *values, KovaMatInt *done, int r, int k, double t) {
   if (kova_mat_int_get(done, r - 1, k)) return kova_mat_get(values, r - 1, k);
   double value;
   if (k == 0) {
@@ -60,9 +59,8 @@ double kova_ilap_euler(const KovaCmplxFunc *fhat, double t, int N, int M) {
   const double h = M_PI / t;
   double s = 0.5 * re_eval(fhat, a, 0.0);
   for (int k = 1; k <= N; ++k) s += ((k % 2) ? -1.0 : 1.0) * re_eval(fhat, a, k * h);
-  const double e = euler_average(s, N, M, [&](int k) {
-    return ((k % 2) ? -1.0 : 1.0) * re_eval(fhat, a, k * h);
-  });
+  const double e = euler_average(
+      s, N, M, [&](int k) { return ((k % 2) ? -1.0 : 1.0) * re_eval(fhat, a, k * h); });
   return std::exp(6.5 - M * M_LN2) * e / t;
 }
 
@@ -80,8 +78,7 @@ void kova_ilap_fft(KovaVect *res, const KovaCmplxFunc *fhat, double T, double ep
   const double h = M_PI / (2.0 * T);
   const double sigma = h * std::log(1.0 + 1.0 / eps) / (2.0 * M_PI);
   const double qd = std::ceil(
-      std::log(std::fmax(std::sqrt(std::exp(sigma * T) / eps), h / (2.0 * M_PI * eps))) /
-      M_LN2);
+      std::log(std::fmax(std::sqrt(std::exp(sigma * T) / eps), h / (2.0 * M_PI * eps))) / M_LN2);
   // The transform length must be a power of two that a 32-bit count holds.
   if (!(T > 0.0) || !(eps > 0.0) || !(qd >= 0.0 && qd <= 30.0)) {
     kova_error_soft("transform length out of range", "kova_ilap_fft");
@@ -111,8 +108,8 @@ void kova_ilap_fft(KovaVect *res, const KovaCmplxFunc *fhat, double T, double ep
   }
   dcomplex wj = Complex(1.0, 0.0);
   for (int j = 0; j <= m; ++j) {
-    res->array[j] = (Creal(Cmul(q->array[j], wj)) + 0.5 * f0) * (h / M_PI) *
-                    std::exp((j + 1) * sigma * dt);
+    res->array[j] =
+        (Creal(Cmul(q->array[j], wj)) + 0.5 * f0) * (h / M_PI) * std::exp((j + 1) * sigma * dt);
     wj = Cmul(wj, w);
   }
   kova_vect_complex_free(&q);

@@ -11,8 +11,8 @@
 
 namespace {
 
-const double kRemin = 1.0e-12;  // relerr is never allowed below 2 eps + kRemin
-const int kMaxNfe = 3000;       // derivative evaluations per budget
+const double kRemin = 1.0e-12;                     // relerr is never allowed below 2 eps + kRemin
+const int kMaxNfe = 3000;                          // derivative evaluations per budget
 const double kDefaultTol = 1.4901161193847656e-8;  // 2^-26
 
 // Pointers into the caller's work arrays.
@@ -46,8 +46,8 @@ inline void rhs(const KovaODEFunc *f, double t, const double *y, double *yp) {
 
 // One Fehlberg step of size h from (t, y) with y' = yp; the fifth-order
 // solution is left in s (which may be f1).
-void fehl(const KovaODEFunc *f, const double *y, double t, double h, const double *yp,
-          double *f1, double *f2, double *f3, double *f4, double *f5, double *s) {
+void fehl(const KovaODEFunc *f, const double *y, double t, double h, const double *yp, double *f1,
+          double *f2, double *f3, double *f4, double *f5, double *s) {
   const int n = f->neqn;
   double ch = h / 4.0;
   for (int k = 0; k < n; ++k) f5[k] = y[k] + ch * yp[k];
@@ -75,8 +75,8 @@ void fehl(const KovaODEFunc *f, const double *y, double t, double h, const doubl
 }
 
 // The stepper. Scratch values are locals, so the stepper is re-entrant.
-void rkfs(const KovaODEFunc *f, double *y, double *t, double tout, double *relerr,
-          double abserr, int *flag, const RkfState &st) {
+void rkfs(const KovaODEFunc *f, double *y, double *t, double tout, double *relerr, double abserr,
+          int *flag, const RkfState &st) {
   const int neqn = f->neqn;
   const double eps = std::numeric_limits<double>::epsilon();  // precision times base
   const double u26 = 26.0 * eps;
@@ -267,8 +267,8 @@ int kova_ode_rkf45(const KovaODEFunc *f, double *y, double t, double tout, doubl
   return *flag == 2 ? 0 : 1;
 }
 
-int kova_ode_rkf45_step(const KovaODEFunc *f, double *y, double *t, double tout,
-                        double *relerr, double abserr, double *work, int *iwork, int *flag) {
+int kova_ode_rkf45_step(const KovaODEFunc *f, double *y, double *t, double tout, double *relerr,
+                        double abserr, double *work, int *iwork, int *flag) {
   *flag = -2;
   if (*relerr == 0.0) *relerr = kDefaultTol;
   if (abserr == 0.0) abserr = kDefaultTol;

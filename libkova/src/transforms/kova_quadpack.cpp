@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "kova/kova_amos.h"
-#include "transforms/kova_gk_tables.h"
 #include "kova/kova_object.h"
 #include "kova/kova_quadrature.h"
+#include "transforms/kova_gk_tables.h"
 
-#define I(arr, k) ((arr)[(k) - 1])
+#define I(arr, k) ((arr)[(k)-1])
 
 namespace {
 
@@ -37,8 +37,8 @@ inline bool invalid_tolerance(double epsabs, double epsrel) {
 // ng Gauss weights; xgk[1], xgk[3], ... are the Gauss abscissae; when the Gauss
 // count is odd the centre belongs to the Gauss rule with weight wg[ng - 1].
 void gk_kernel(const KovaFunc *f, double a, double b, const double *xgk, const double *wgk,
-               const double *wg, int nk, int ng, bool gauss_centre, double *result,
-               double *abserr, double *resabs, double *resasc) {
+               const double *wg, int nk, int ng, bool gauss_centre, double *result, double *abserr,
+               double *resabs, double *resasc) {
   double fv1[30], fv2[30];
   const double centr = 0.5 * (a + b);
   const double hlgth = 0.5 * (b - a);
@@ -94,51 +94,50 @@ double sum_rlist(const double *rlist, int last) {
 
 }  // namespace
 
-int kova_dqk15(const KovaFunc *f, const double *a, const double *b, double *result,
-               double *abserr, double *resabs, double *resasc) {
-  gk_kernel(f, *a, *b, kova_gk_dqk15_xgk, kova_gk_dqk15_wgk, kova_gk_dqk15_wg, 7, 4, true,
-            result, abserr, resabs, resasc);
+int kova_dqk15(const KovaFunc *f, const double *a, const double *b, double *result, double *abserr,
+               double *resabs, double *resasc) {
+  gk_kernel(f, *a, *b, kova_gk_dqk15_xgk, kova_gk_dqk15_wgk, kova_gk_dqk15_wg, 7, 4, true, result,
+            abserr, resabs, resasc);
   return 0;
 }
 
-int kova_dqk21(const KovaFunc *f, const double *a, const double *b, double *result,
-               double *abserr, double *resabs, double *resasc) {
-  gk_kernel(f, *a, *b, kova_gk_dqk21_xgk, kova_gk_dqk21_wgk, kova_gk_dqk21_wg, 10, 5, false,
-            result, abserr, resabs, resasc);
+int kova_dqk21(const KovaFunc *f, const double *a, const double *b, double *result, double *abserr,
+               double *resabs, double *resasc) {
+  gk_kernel(f, *a, *b, kova_gk_dqk21_xgk, kova_gk_dqk21_wgk, kova_gk_dqk21_wg, 10, 5, false, result,
+            abserr, resabs, resasc);
   return 0;
 }
 
-int kova_dqk31(const KovaFunc *f, const double *a, const double *b, double *result,
-               double *abserr, double *resabs, double *resasc) {
-  gk_kernel(f, *a, *b, kova_gk_dqk31_xgk, kova_gk_dqk31_wgk, kova_gk_dqk31_wg, 15, 8, true,
-            result, abserr, resabs, resasc);
+int kova_dqk31(const KovaFunc *f, const double *a, const double *b, double *result, double *abserr,
+               double *resabs, double *resasc) {
+  gk_kernel(f, *a, *b, kova_gk_dqk31_xgk, kova_gk_dqk31_wgk, kova_gk_dqk31_wg, 15, 8, true, result,
+            abserr, resabs, resasc);
   return 0;
 }
 
-int kova_dqk41(const KovaFunc *f, const double *a, const double *b, double *result,
-               double *abserr, double *resabs, double *resasc) {
+int kova_dqk41(const KovaFunc *f, const double *a, const double *b, double *result, double *abserr,
+               double *resabs, double *resasc) {
   gk_kernel(f, *a, *b, kova_gk_dqk41_xgk, kova_gk_dqk41_wgk, kova_gk_dqk41_wg, 20, 10, false,
             result, abserr, resabs, resasc);
   return 0;
 }
 
-int kova_dqk51(const KovaFunc *f, const double *a, const double *b, double *result,
-               double *abserr, double *resabs, double *resasc) {
-  gk_kernel(f, *a, *b, kova_gk_dqk51_xgk, kova_gk_dqk51_wgk, kova_gk_dqk51_wg, 25, 13, true,
-            result, abserr, resabs, resasc);
+int kova_dqk51(const KovaFunc *f, const double *a, const double *b, double *result, double *abserr,
+               double *resabs, double *resasc) {
+  gk_kernel(f, *a, *b, kova_gk_dqk51_xgk, kova_gk_dqk51_wgk, kova_gk_dqk51_wg, 25, 13, true, result,
+            abserr, resabs, resasc);
   return 0;
 }
 
-int kova_dqk61(const KovaFunc *f, const double *a, const double *b, double *result,
-               double *abserr, double *resabs, double *resasc) {
+int kova_dqk61(const KovaFunc *f, const double *a, const double *b, double *result, double *abserr,
+               double *resabs, double *resasc) {
   gk_kernel(f, *a, *b, kova_gk_dqk61_xgk, kova_gk_dqk61_wgk, kova_gk_dqk61_wg, 30, 15, false,
             result, abserr, resabs, resasc);
   return 0;
 }
 
 int kova_dqk15i(const KovaFunc *f, const double *boun, const int *inf, const double *a,
-                const double *b, double *result, double *abserr, double *resabs,
-                double *resasc) {
+                const double *b, double *result, double *abserr, double *resabs, double *resasc) {
   const double *xgk = kova_gk_dqk15i_xgk, *wgk = kova_gk_dqk15i_wgk, *wg = kova_gk_dqk15i_wg;
   double fv1[7], fv2[7];
   const double dinf = std::min(1, *inf);
@@ -273,8 +272,8 @@ int kova_dqng(const KovaFunc *f, const double *a, const double *b, const double 
   return 0;
 }
 
-int kova_dqpsrt(const int *limit, const int *last, int *maxerr, double *ermax,
-                const double *elist, int *iord, int *nrmax) {
+int kova_dqpsrt(const int *limit, const int *last, int *maxerr, double *ermax, const double *elist,
+                int *iord, int *nrmax) {
   const int lst = *last;
   if (lst <= 2) {
     I(iord, 1) = 1;
@@ -330,8 +329,7 @@ int kova_dqpsrt(const int *limit, const int *last, int *maxerr, double *ermax,
   return 0;
 }
 
-int kova_dqelg(int *n, double *epstab, double *result, double *abserr, double *res3la,
-               int *nres) {
+int kova_dqelg(int *n, double *epstab, double *result, double *abserr, double *res3la, int *nres) {
   const double epmach = d1mach(4), oflow = d1mach(2);
   const int limexp = 50;
   ++*nres;
@@ -419,8 +417,8 @@ int kova_dqelg(int *n, double *epstab, double *result, double *abserr, double *r
 
 int kova_dqage(const KovaFunc *f, const double *a, const double *b, const double *epsabs,
                const double *epsrel, const int *key, const int *limit, double *result,
-               double *abserr, int *neval, int *ier, double *alist, double *blist,
-               double *rlist, double *elist, int *iord, int *last) {
+               double *abserr, int *neval, int *ier, double *alist, double *blist, double *rlist,
+               double *elist, int *iord, int *last) {
   const double epmach = d1mach(4), uflow = d1mach(1);
   *ier = 0;
   *neval = 0;
@@ -531,9 +529,8 @@ struct ExtrapRule {
 };
 
 void dqags_core(const ExtrapRule &rule, double a, double b, double small0, double epsabs,
-                double epsrel, int limit, double *result, double *abserr, int *ier,
-                double *alist, double *blist, double *rlist, double *elist, int *iord,
-                int *last) {
+                double epsrel, int limit, double *result, double *abserr, int *ier, double *alist,
+                double *blist, double *rlist, double *elist, int *iord, int *last) {
   const double epmach = d1mach(4), uflow = d1mach(1), oflow = d1mach(2);
   int ierro = 0;
   double defabs, resabs;
@@ -709,9 +706,9 @@ void dqags_core(const ExtrapRule &rule, double a, double b, double small0, doubl
 }  // namespace
 
 int kova_dqagse(const KovaFunc *f, const double *a, const double *b, const double *epsabs,
-                const double *epsrel, const int *limit, double *result, double *abserr,
-                int *neval, int *ier, double *alist, double *blist, double *rlist,
-                double *elist, int *iord, int *last) {
+                const double *epsrel, const int *limit, double *result, double *abserr, int *neval,
+                int *ier, double *alist, double *blist, double *rlist, double *elist, int *iord,
+                int *last) {
   *ier = 0;
   *neval = 0;
   *last = 0;
@@ -727,16 +724,16 @@ int kova_dqagse(const KovaFunc *f, const double *a, const double *b, const doubl
     return 0;
   }
   const ExtrapRule rule{f, false, 0.0, 0};
-  dqags_core(rule, *a, *b, std::fabs(*b - *a) * 0.375, *epsabs, *epsrel, *limit, result,
-             abserr, ier, alist, blist, rlist, elist, iord, last);
+  dqags_core(rule, *a, *b, std::fabs(*b - *a) * 0.375, *epsabs, *epsrel, *limit, result, abserr,
+             ier, alist, blist, rlist, elist, iord, last);
   *neval = 42 * *last - 21;
   return 0;
 }
 
 int kova_dqagie(const KovaFunc *f, const double *bound, const int *inf, const double *epsabs,
-                const double *epsrel, const int *limit, double *result, double *abserr,
-                int *neval, int *ier, double *alist, double *blist, double *rlist,
-                double *elist, int *iord, int *last) {
+                const double *epsrel, const int *limit, double *result, double *abserr, int *neval,
+                int *ier, double *alist, double *blist, double *rlist, double *elist, int *iord,
+                int *last) {
   *ier = 0;
   *neval = 0;
   *last = 0;
@@ -753,18 +750,18 @@ int kova_dqagie(const KovaFunc *f, const double *bound, const int *inf, const do
   }
   const double boun = (*inf == 2) ? 0.0 : *bound;
   const ExtrapRule rule{f, true, boun, *inf};
-  dqags_core(rule, 0.0, 1.0, 0.375, *epsabs, *epsrel, *limit, result, abserr, ier, alist,
-             blist, rlist, elist, iord, last);
+  dqags_core(rule, 0.0, 1.0, 0.375, *epsabs, *epsrel, *limit, result, abserr, ier, alist, blist,
+             rlist, elist, iord, last);
   *neval = 30 * *last - 15;
   if (*inf == 2) *neval *= 2;
   return 0;
 }
 
 int kova_dqagpe(const KovaFunc *f, const double *a, const double *b, const int *npts2,
-                const double *points, const double *epsabs, const double *epsrel,
-                const int *limit, double *result, double *abserr, int *neval, int *ier,
-                double *alist, double *blist, double *rlist, double *elist, double *pts,
-                int *iord, int *level, int *ndin, int *last) {
+                const double *points, const double *epsabs, const double *epsrel, const int *limit,
+                double *result, double *abserr, int *neval, int *ier, double *alist, double *blist,
+                double *rlist, double *elist, double *pts, int *iord, int *level, int *ndin,
+                int *last) {
   const double epmach = d1mach(4);
   *ier = 0;
   *neval = 0;

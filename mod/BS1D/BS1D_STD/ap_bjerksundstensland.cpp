@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -70,7 +70,10 @@ int CALC_BS1D_STD_AP_BjerksundStensland(void *Opt, void *Mod, PricingMethod *met
 }
 
 int CHK_OPT_BS1D_STD_AP_BjerksundStensland(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
+                                                                                             : 1;
 }
 
-PricingMethod BS1D_STD_AP_BjerksundStensland = quorvel_method("AP_BjerksundStensland", quorvel_no_params, CALC_BS1D_STD_AP_BjerksundStensland, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_BjerksundStensland = quorvel_method(
+    "AP_BjerksundStensland", quorvel_no_params, CALC_BS1D_STD_AP_BjerksundStensland,
+    quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BjerksundStensland, CHK_ok, BS1D_STD_Init);

@@ -2,8 +2,8 @@
 // closed form, extrapolated linearly with the European price (Bunch-Johnson).
 #include <cmath>
 
-#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
 
@@ -28,4 +28,6 @@ int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_BunchJohnsonn(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_BunchJohnsonn = quorvel_method("AP_BunchJohnsonn", quorvel_no_params, CALC_BS1D_STD_AP_BunchJohnsonn, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_BunchJohnsonn =
+    quorvel_method("AP_BunchJohnsonn", quorvel_no_params, CALC_BS1D_STD_AP_BunchJohnsonn,
+                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_BunchJohnsonn, CHK_ok, BS1D_STD_Init);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ double f1(const Stage &s, double x) {
 // Equation of the critical price of the stage before it, given b_1.
 double f2(const Stage &s, double b1, double x) {
   const double b[2] = {s.K, b1};
-  return s.K * ((3.0 - 2.0 * s.ph) * std::pow(s.D * s.ph, 2) - (3.0 - 2.0 * s.p) * std::pow(s.R * s.p, 2)) -
+  return s.K * ((3.0 - 2.0 * s.ph) * std::pow(s.D * s.ph, 2) -
+                (3.0 - 2.0 * s.p) * std::pow(s.R * s.p, 2)) -
          ap_carr_a(1, 2, s, b, s.K) -
          std::pow(s.K / x, s.g_plus) * s.dt * (s.r * s.R * s.K * s.p - s.q * s.D * s.ph * x);
 }
@@ -171,7 +172,8 @@ double pricing2(const Stage &s, const double *b, double S) {
   const double K = s.K;
   if (S > K) return Put_euro_n(s, S) + ap_carr_b(1, s, b, S);
   if (S <= b[2]) return K - S;
-  if (S > b[1]) return ap_carr_b(1, s, b, S) + ap_carr_a(1, 1, s, b, S) + s.R * s.R * K - s.D * s.D * S;
+  if (S > b[1])
+    return ap_carr_b(1, s, b, S) + ap_carr_a(1, 1, s, b, S) + s.R * s.R * K - s.D * s.D * S;
   return ap_carr_b(2, s, b, S) + ap_carr_a(2, 1, s, b, S) + s.R * K - s.D * S;
 }
 
@@ -199,4 +201,6 @@ int CHK_OPT_BS1D_STD_AP_Carr_PutAmer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Carr_PutAmer = quorvel_method("AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Carr_PutAmer =
+    quorvel_method("AP_Carr_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Carr_PutAmer,
+                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Carr_PutAmer, CHK_ok, BS1D_STD_Init);

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_fft.h"
 #include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -26,17 +26,19 @@ constexpr double kHalfWidth = 8.0;
 // Cosine coefficient of the put payoff K (1 - e^y) on [c, e] within [a, b].
 double put_coefficient(int k, double a, double b, double c, double e, double K) {
   const double u = k * M_PI / (b - a);
-  const double chi = (std::cos(u * (e - a)) * std::exp(e) - std::cos(u * (c - a)) * std::exp(c) +
-                      u * std::sin(u * (e - a)) * std::exp(e) - u * std::sin(u * (c - a)) * std::exp(c)) /
-                     (1.0 + u * u);
+  const double chi =
+      (std::cos(u * (e - a)) * std::exp(e) - std::cos(u * (c - a)) * std::exp(c) +
+       u * std::sin(u * (e - a)) * std::exp(e) - u * std::sin(u * (c - a)) * std::exp(c)) /
+      (1.0 + u * u);
   const double psi = k == 0 ? e - c : (std::sin(u * (e - a)) - std::sin(u * (c - a))) / u;
   return 2.0 / (b - a) * K * (psi - chi);
 }
 
 // Terms of the cosine sum of coefficients V at the point x, discounted over
 // one period: out_k = e^{-r dt} V_k Re(phi_k e^{i u_k (x - a)}).
-void VecRe(const std::vector<double> &V, const std::vector<double> &u, const std::vector<dcomplex> &phi,
-           std::vector<double> &out, double r, double dt, double x, double a) {
+void VecRe(const std::vector<double> &V, const std::vector<double> &u,
+           const std::vector<dcomplex> &phi, std::vector<double> &out, double r, double dt,
+           double x, double a) {
   const double disc = std::exp(-r * dt);
   for (int k = 0; k < kTerms; k++) {
     const double arg = u[k] * (x - a);
@@ -66,8 +68,9 @@ struct FftWork {
 // Bermudan put with M exercise dates spaced dt; V holds the maturity
 // coefficients and is overwritten. Returns 0, or 2 when work storage cannot
 // be allocated.
-int stepback(int M, std::vector<double> &V, const std::vector<double> &u, const std::vector<dcomplex> &phi,
-             double *result, double r, double dt, double a, double b, double S, double K) {
+int stepback(int M, std::vector<double> &V, const std::vector<double> &u,
+             const std::vector<dcomplex> &phi, double *result, double r, double dt, double a,
+             double b, double S, double K) {
   const int N = kTerms, N2 = 2 * N;
   FftWork work;
   if (!work.allocate(N2)) return MEMORY_ALLOCATION_FAILURE;
@@ -112,8 +115,7 @@ int stepback(int M, std::vector<double> &V, const std::vector<double> &u, const 
       work.ms->array[j] = dcomplex{-m[j].r, m[j].i};  // -conj(m_j)
       work.ms->array[N2 - j] = m[j];
     }
-    for (int k = 0; k < N; k++)
-      work.w->array[k] = dcomplex{phi[k].r * V[k], phi[k].i * V[k]};
+    for (int k = 0; k < N; k++) work.w->array[k] = dcomplex{phi[k].r * V[k], phi[k].i * V[k]};
     kova_fft_inplace_with_wspace(work.ms, work.wspace);
     kova_fft_inplace_with_wspace(work.mc, work.wspace);
     kova_fft_inplace_with_wspace(work.w, work.wspace);
@@ -176,4 +178,7 @@ int CHK_OPT_BS1D_STD_AP_Cosine_Amer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Cosine_Amer = quorvel_method("AP_Cosine_Amer", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Amer, quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Amer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Cosine_Amer =
+    quorvel_method("AP_Cosine_Amer", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Amer,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Amer, CHK_ok,
+                   BS1D_STD_Init);

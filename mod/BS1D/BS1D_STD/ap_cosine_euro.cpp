@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -22,9 +22,10 @@ constexpr double kHalfWidth = 10.0;
 double put_coefficient(int k, double a, double b, double K) {
   const double e = std::fmin(std::fmax(0.0, a), b), c = a;
   const double u = k * M_PI / (b - a);
-  const double chi = (std::cos(u * (e - a)) * std::exp(e) - std::cos(u * (c - a)) * std::exp(c) +
-                      u * std::sin(u * (e - a)) * std::exp(e) - u * std::sin(u * (c - a)) * std::exp(c)) /
-                     (1.0 + u * u);
+  const double chi =
+      (std::cos(u * (e - a)) * std::exp(e) - std::cos(u * (c - a)) * std::exp(c) +
+       u * std::sin(u * (e - a)) * std::exp(e) - u * std::sin(u * (c - a)) * std::exp(c)) /
+      (1.0 + u * u);
   const double psi = k == 0 ? e - c : (std::sin(u * (e - a)) - std::sin(u * (c - a))) / u;
   return 2.0 / (b - a) * K * (psi - chi);
 }
@@ -56,7 +57,11 @@ int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_STD_AP_Cosine_Euro(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0 : 1;
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
 }
 
-PricingMethod BS1D_STD_AP_Cosine_Euro = quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Euro, quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Cosine_Euro =
+    quorvel_method("AP_Cosine_Euro", quorvel_no_params, CALC_BS1D_STD_AP_Cosine_Euro,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_BS1D_STD_AP_Cosine_Euro, CHK_ok,
+                   BS1D_STD_Init);

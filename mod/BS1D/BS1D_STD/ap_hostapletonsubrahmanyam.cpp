@@ -3,8 +3,8 @@
 // (Ho-Stapleton-Subrahmanyam).
 #include <cmath>
 
-#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
 
@@ -32,6 +32,10 @@ int CALC_BS1D_STD_AP_HoStapletonSubrahmanyam(void *Opt, void *Mod, PricingMethod
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
+int CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam(Option *opt, Model *) {
+  return bs1d_std_call_put_amer(opt);
+}
 
-PricingMethod BS1D_STD_AP_HoStapletonSubrahmanyam = quorvel_method("AP_HoStapletonSubrahmanyam", quorvel_no_params, CALC_BS1D_STD_AP_HoStapletonSubrahmanyam, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_HoStapletonSubrahmanyam = quorvel_method(
+    "AP_HoStapletonSubrahmanyam", quorvel_no_params, CALC_BS1D_STD_AP_HoStapletonSubrahmanyam,
+    quorvel_price_delta, CHK_OPT_BS1D_STD_AP_HoStapletonSubrahmanyam, CHK_ok, BS1D_STD_Init);

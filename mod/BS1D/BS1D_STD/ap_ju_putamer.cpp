@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ struct Market {
 // nu times the integral over [t1, t2] of e^{-nu u} N(d(u)), with
 // d(u) = (ln(x/y) + (r - q - z + phi sigma^2/2) u)/(sigma sqrt(u)); with
 // deriv set, its derivative in x.
-double ap_ju_integral(const Market &m, double t1, double t2, double x, double y, double z, double phi,
-                      double nu, bool deriv) {
+double ap_ju_integral(const Market &m, double t1, double t2, double x, double y, double z,
+                      double phi, double nu, bool deriv) {
   if (nu == 0.0) return 0.0;
   const double sg = m.sigma;
   const double a = (m.r - m.q - z + phi * sg * sg / 2.0) / sg, c = std::log(x / y) / sg;
@@ -42,9 +42,12 @@ double ap_ju_integral(const Market &m, double t1, double t2, double x, double y,
   auto terms = [&](double t) {
     Terms v{};
     if (t == 0.0) {
-      if (x > y) v = {1, 1, 0, 0, 0, 0};
-      else if (x < y) v = {0, 0, 1, 0, 0, 0};
-      else v = {0.5, 0.5, 0.5, 0, 0, 0};
+      if (x > y)
+        v = {1, 1, 0, 0, 0, 0};
+      else if (x < y)
+        v = {0, 0, 1, 0, 0, 0};
+      else
+        v = {0.5, 0.5, 0.5, 0, 0, 0};
       return v;
     }
     const double st = std::sqrt(t), dc = 1.0 / (sg * x);
@@ -62,8 +65,7 @@ double ap_ju_integral(const Market &m, double t1, double t2, double x, double y,
   if (!deriv)
     return e1 * T1.A - e2 * T2.A + k_plus * ep * (T2.P - T1.P) + k_minus * em * (T2.Q - T1.Q);
   const double dc = 1.0 / (sg * x);
-  return e1 * T1.dA - e2 * T2.dA +
-         k_plus * ep * ((w - a) * dc * (T2.P - T1.P) + T2.dP - T1.dP) +
+  return e1 * T1.dA - e2 * T2.dA + k_plus * ep * ((w - a) * dc * (T2.P - T1.P) + T2.dP - T1.dP) +
          k_minus * em * (-(w + a) * dc * (T2.Q - T1.Q) + T2.dQ - T1.dQ);
 }
 
@@ -230,4 +232,6 @@ int CHK_OPT_BS1D_STD_AP_Ju_PutAmer(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_AP_Ju_PutAmer = quorvel_method("AP_Ju_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Ju_PutAmer, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Ju_PutAmer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Ju_PutAmer =
+    quorvel_method("AP_Ju_PutAmer", quorvel_no_params, CALC_BS1D_STD_AP_Ju_PutAmer,
+                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Ju_PutAmer, CHK_ok, BS1D_STD_Init);

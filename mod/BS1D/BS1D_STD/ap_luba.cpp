@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_ap_shared.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ double call_low_up_approx(double X, double T, double sigma, double y, double r, 
   // Early-exercise premium density at time tau from today.
   auto g = [&](double tau) {
     const double B = Ls(m, T - tau);
-    const double d = (std::log(S / B) + (r - y + sigma * sigma / 2.0) * tau) / (sigma * std::sqrt(tau + 1e-8));
+    const double d =
+        (std::log(S / B) + (r - y + sigma * sigma / 2.0) * tau) / (sigma * std::sqrt(tau + 1e-8));
     return y * S * std::exp(-y * tau) * cdf_nor(d) -
            r * X * std::exp(-r * tau) * cdf_nor(d - sigma * std::sqrt(tau));
   };
@@ -100,7 +101,10 @@ int CALC_BS1D_STD_AP_Luba_CallAmer(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_STD_AP_Luba_CallAmer(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
+                                                                                             : 1;
 }
 
-PricingMethod BS1D_STD_AP_Luba_CallAmer = quorvel_method("AP_Luba", quorvel_no_params, CALC_BS1D_STD_AP_Luba_CallAmer, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Luba_CallAmer, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Luba_CallAmer =
+    quorvel_method("AP_Luba", quorvel_no_params, CALC_BS1D_STD_AP_Luba_CallAmer,
+                   quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Luba_CallAmer, CHK_ok, BS1D_STD_Init);

@@ -25,4 +25,6 @@ int CALC_BS1D_STD_AP_McMillan(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_McMillan(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_McMillan = quorvel_method("AP_McMillan", quorvel_no_params, CALC_BS1D_STD_AP_McMillan, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_McMillan =
+    quorvel_method("AP_McMillan", quorvel_no_params, CALC_BS1D_STD_AP_McMillan, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_AP_McMillan, CHK_ok, BS1D_STD_Init);

@@ -26,4 +26,6 @@ int CALC_BS1D_STD_AP_Whaley(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_AP_Whaley(Option *opt, Model *) { return bs1d_std_call_put_amer(opt); }
 
-PricingMethod BS1D_STD_AP_Whaley = quorvel_method("AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta, CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_AP_Whaley =
+    quorvel_method("AP_Whaley", quorvel_no_params, CALC_BS1D_STD_AP_Whaley, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_AP_Whaley, CHK_ok, BS1D_STD_Init);

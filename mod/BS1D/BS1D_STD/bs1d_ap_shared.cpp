@@ -122,7 +122,6 @@ int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V
   return 0;
 }
 
-
 int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
                            double (*coefficient_W)(double r, double sigma, double T)) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
@@ -142,10 +141,12 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
 }
 
 int bs1d_std_call_put_amer(Option *opt) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
+                                                                                             : 1;
 }
 
-Bs1dCapModel::Bs1dCapModel(double X_, double sigma_, double y_, double r_) : X(X_), sigma(sigma_), y(y_), r(r_) {
+Bs1dCapModel::Bs1dCapModel(double X_, double sigma_, double y_, double r_)
+    : X(X_), sigma(sigma_), y(y_), r(r_) {
   s2 = sigma * sigma;
   a = y - r + s2 / 2.0;
   k = std::sqrt(a * a + 2.0 * r * s2);

@@ -63,7 +63,8 @@ QuorvelEnumMember BoundaryCondition_members[] = {
     {"Neumann", 1, 0, {}},
     {nullptr, -1, 0, {}},
 };
-QuorvelEnum BoundaryCondition = {sizeof(QuorvelEnumMember), BoundaryCondition_members, "BoundaryCondition"};
+QuorvelEnum BoundaryCondition = {sizeof(QuorvelEnumMember), BoundaryCondition_members,
+                                 "BoundaryCondition"};
 
 void bs1d_fd_report_cap(const char *method, int cap, int capped) {
   if (capped > 0)
@@ -122,8 +123,9 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
     }
     int sweep = 0;
     for (; sweep < BS1D_FD_MAX_SWEEPS; sweep++) {
-      const double ratio = project ? sor_sweep<true>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu)
-                                   : sor_sweep<false>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu);
+      const double ratio =
+          project ? sor_sweep<true>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu)
+                  : sor_sweep<false>(N, V.data(), b.data(), psi.data(), omega, wb, wl, wu);
       if (ratio <= eps) break;
     }
     if (sweep == BS1D_FD_MAX_SWEEPS) ++*capped;
@@ -135,16 +137,19 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SOR_SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[SOR_TIME_STEP_NUMBER].Vvalue.V_INT;
-  const double theta = met->Par[SOR_THETA].Vvalue.V_DOUBLE, omega = met->Par[SOR_OMEGA].Vvalue.V_DOUBLE,
+  const int N = met->Par[SOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[SOR_TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double theta = met->Par[SOR_THETA].Vvalue.V_DOUBLE,
+               omega = met->Par[SOR_OMEGA].Vvalue.V_DOUBLE,
                eps = met->Par[SOR_EPSILON].Vvalue.V_DOUBLE;
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
     return COMPUTATION_FAILED;
   int capped = 0;
   return quorvel_guard([&] {
-    const int rc = bs1d_fd_sor(in, N, M, theta, omega, eps, project, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                               &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+    const int rc =
+        bs1d_fd_sor(in, N, M, theta, omega, eps, project, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
     bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
     return rc;
   });

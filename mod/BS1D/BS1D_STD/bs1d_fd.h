@@ -37,7 +37,8 @@ struct Bs1dFdGrid {
 // checked against the shared memory budget before anything is allocated.
 // Returns 0, or MEMORY_ALLOCATION_FAILURE after the budget's message.
 inline int bs1d_fd_budget(long long points, int arrays) {
-  return quorvel_check_budget(quorvel_size_product({points, arrays, static_cast<long long>(sizeof(double))}));
+  return quorvel_check_budget(
+      quorvel_size_product({points, arrays, static_cast<long long>(sizeof(double))}));
 }
 
 // Price V_(N/2) and delta (V_(N/2+1) - V_(N/2-1)) / (2 S h).
@@ -63,7 +64,14 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
 
 // Parameters of the SOR-type methods (FD_Sor, FD_Psor), by position, and
 // their record list at the defaults.
-enum Bs1dFdSorParam { SOR_SPACE_STEP_NUMBER, SOR_TIME_STEP_NUMBER, SOR_THETA, SOR_OMEGA, SOR_EPSILON, SOR_NPAR };
+enum Bs1dFdSorParam {
+  SOR_SPACE_STEP_NUMBER,
+  SOR_TIME_STEP_NUMBER,
+  SOR_THETA,
+  SOR_OMEGA,
+  SOR_EPSILON,
+  SOR_NPAR
+};
 inline constexpr QuorvelVarList bs1d_fd_sor_params =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
@@ -91,8 +99,8 @@ void bs1d_fd_tridiag_bottom_up(int N, const std::vector<double> &lower, std::vec
 // writes price and delta only on success. Returns 0, 3 when
 // "InterpolationParameters.txt" cannot be read, 20 when the spot has no grid
 // points on both sides after the American truncation.
-int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q, double sigma,
-               int N, int M, double theta, double S_Min, double S_Max, int n_min, int n_max,
-               double *price, double *delta);
+int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q,
+               double sigma, int N, int M, double theta, double S_Min, double S_Max, int n_min,
+               int n_max, double *price, double *delta);
 
 #endif

@@ -55,30 +55,41 @@ double bs1d_mc_delta_sample(const Bs1dMcSetup &m, double S_T, double f, double W
   if (m.kind == KIND_DIGIT) {
     const double K = in.K(), A = in.K2();
     switch (m.method) {
-      case MC_DELTA_FD: return (in.f((1 + m.h) * S_T) - in.f((1 - m.h) * S_T)) / (2 * S0 * m.h);
-      case MC_DELTA_MALLIAVIN: return f * w;
+      case MC_DELTA_FD:
+        return (in.f((1 + m.h) * S_T) - in.f((1 - m.h) * S_T)) / (2 * S0 * m.h);
+      case MC_DELTA_MALLIAVIN:
+        return f * w;
       case MC_DELTA_LOCAL:
         return q * A * triangle(S_T - K) + (f - A * triangle_integral(S_T - K)) * w;
-      default: return 0;
+      default:
+        return 0;
     }
   }
   if (m.kind == KIND_CALLSPREAD) {
     const double K = in.K(), K2 = in.K2();
     switch (m.method) {
-      case MC_DELTA_FD: return (S_T > K ? q : 0) - (S_T > K2 ? q : 0);
-      case MC_DELTA_MALLIAVIN: return f * w;
+      case MC_DELTA_FD:
+        return (S_T > K ? q : 0) - (S_T > K2 ? q : 0);
+      case MC_DELTA_MALLIAVIN:
+        return f * w;
       case MC_DELTA_LOCAL:
-        return (call_c2(S_T, K) * w + q * call_c1(S_T, K)) - (call_c2(S_T, K2) * w + q * call_c1(S_T, K2));
-      default: return 0;
+        return (call_c2(S_T, K) * w + q * call_c1(S_T, K)) -
+               (call_c2(S_T, K2) * w + q * call_c1(S_T, K2));
+      default:
+        return 0;
     }
   }
   if (m.kind == KIND_PUT) {
     const double K = in.K();
     switch (m.method) {
-      case MC_DELTA_FD: return f > 0 ? -q : 0;
-      case MC_DELTA_MALLIAVIN: return f * w;
-      case MC_DELTA_LOCAL: return put_p2(S_T, K) * w - q * put_p1(S_T, K);
-      default: return 0;
+      case MC_DELTA_FD:
+        return f > 0 ? -q : 0;
+      case MC_DELTA_MALLIAVIN:
+        return f * w;
+      case MC_DELTA_LOCAL:
+        return put_p2(S_T, K) * w - q * put_p1(S_T, K);
+      default:
+        return 0;
     }
   }
   return 0;
@@ -102,7 +113,10 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
   const bool parity = in.payoff->Compute == Call;
   if (parity) in.payoff->Compute = Put;
   const auto pay = in.payoff->Compute;
-  m.kind = pay == Digit ? KIND_DIGIT : pay == CallSpread ? KIND_CALLSPREAD : pay == Put ? KIND_PUT : KIND_OTHER;
+  m.kind = pay == Digit        ? KIND_DIGIT
+           : pay == CallSpread ? KIND_CALLSPREAD
+           : pay == Put        ? KIND_PUT
+                               : KIND_OTHER;
   m.sqT = std::sqrt(in.T);
   m.vol = in.sigma * m.sqT;
   m.S_mu = in.S * m.mu;

@@ -6,21 +6,28 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // Method parameters and results, by position.
-enum Bs1dMcParam { MC_ITERATIONS = 0, MC_GENERATOR = 1, MC_INCREMENT = 2, MC_CONFIDENCE = 3, MC_DELTA_METHOD = 4, MC_NPAR = 5 };
+enum Bs1dMcParam {
+  MC_ITERATIONS = 0,
+  MC_GENERATOR = 1,
+  MC_INCREMENT = 2,
+  MC_CONFIDENCE = 3,
+  MC_DELTA_METHOD = 4,
+  MC_NPAR = 5
+};
 enum Bs1dDeltaMethod { MC_DELTA_FD = 1, MC_DELTA_MALLIAVIN = 2, MC_DELTA_LOCAL = 3 };
 
 // Everything fixed for one computation.
 struct Bs1dMcSetup {
   Bs1dInputs in;
-  double mu;    // exp((r - q - sigma^2/2) T)
-  double disc;  // exp(-r T)
-  double h;     // relative increment of the finite-difference delta
-  int method;   // Bs1dDeltaMethod
-  double sqT;   // sqrt(T)
-  double vol;   // sigma sqrt(T)
-  double S_mu;  // S mu: the terminal spot for a zero normal draw
+  double mu;       // exp((r - q - sigma^2/2) T)
+  double disc;     // exp(-r T)
+  double h;        // relative increment of the finite-difference delta
+  int method;      // Bs1dDeltaMethod
+  double sqT;      // sqrt(T)
+  double vol;      // sigma sqrt(T)
+  double S_mu;     // S mu: the terminal spot for a zero normal draw
   double w_scale;  // 1 / (sigma S T): the Malliavin weight per unit of W
-  int kind;     // payoff kind, resolved once
+  int kind;        // payoff kind, resolved once
 };
 
 // Delta sample of one path ending at S_T, with payoff value f and Brownian

@@ -5,13 +5,13 @@
 
 #include <cmath>
 
+#include "common/catalogue.h"
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_matrix.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/catalogue.h"
-#include "kova/kova_matrix.h"
-#include "common/payoff.h"
-#include "common/compute_guard.h"
-#include "common/record_builder.h"
 
 extern Pricing BS1D_STD_pricing;
 extern PricingMethod *BS1D_STD_methods[];

@@ -72,7 +72,8 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
     for (int n = N - 1; n >= 1; n--) {
       if (amer) {
         double sn = in.S * std::pow(D, n);
-        for (int i = 0; i <= n; i++, sn *= ratio) v[i] = std::max(bu * v[i + 1] + bd * v[i], in.f(sn));
+        for (int i = 0; i <= n; i++, sn *= ratio)
+          v[i] = std::max(bu * v[i + 1] + bd * v[i], in.f(sn));
       } else {
         for (int i = 0; i <= n; i++) v[i] = bu * v[i + 1] + bd * v[i];
       }
@@ -111,7 +112,8 @@ int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double 
       for (int j = 0; j <= 2 * n; j++) v[j] = bu * v[j + 2] + bm * v[j + 1] + bd * v[j];
     } else if (log_levels) {
       const double *e = ex.get() + (N - n);
-      for (int j = 0; j <= 2 * n; j++) v[j] = std::max(bu * v[j + 2] + bm * v[j + 1] + bd * v[j], e[j]);
+      for (int j = 0; j <= 2 * n; j++)
+        v[j] = std::max(bu * v[j + 2] + bm * v[j + 1] + bd * v[j], e[j]);
     } else {
       double s = in.S * std::pow(m, n) * std::pow(1.0 / u, n);
       for (int j = 0; j <= 2 * n; j++, s *= u)
@@ -161,7 +163,8 @@ int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedg
   const std::size_t cells = (static_cast<std::size_t>(N) + 1) * (static_cast<std::size_t>(N) + 1);
   std::vector<double> H, J, K;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_product({N + 1LL, N + 1LL, node_delta ? 5 : 4, static_cast<long long>(sizeof(double))}));
+    quorvel_reserve(quorvel_size_product(
+        {N + 1LL, N + 1LL, node_delta ? 5 : 4, static_cast<long long>(sizeof(double))}));
     L.A.assign(cells, 0.0);
     L.B.assign(cells, 0.0);
     L.C.assign(cells, 0.0);

@@ -46,7 +46,9 @@ struct Bs1dHedgeLattice {
   std::vector<double> E;  // one-step deltas (only with node deltas)
   std::vector<double> G;  // work vector
   double delta_star;      // best constant delta seen from the root
-  double &at(std::vector<double> &m, int n, int i) { return m[static_cast<std::size_t>(n) * (N + 1) + i]; }
+  double &at(std::vector<double> &m, int n, int i) {
+    return m[static_cast<std::size_t>(n) * (N + 1) + i];
+  }
 };
 
 // Builds the lattice and the first backward pass: A, B and, per node, D =
@@ -59,7 +61,8 @@ int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedg
 // checked against the shared memory budget before anything is allocated.
 // Returns 0, or MEMORY_ALLOCATION_FAILURE after the budget's message.
 inline int bs1d_tree_budget(long long levels, long long arrays) {
-  return quorvel_check_budget(quorvel_size_product({levels, arrays, static_cast<long long>(sizeof(double))}));
+  return quorvel_check_budget(
+      quorvel_size_product({levels, arrays, static_cast<long long>(sizeof(double))}));
 }
 
 #endif

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -17,10 +17,13 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_STD_CF_Call(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return kova_cf_call_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+  return kova_cf_call_bs(in.S, in.K(), in.T, in.r, in.q, in.sigma,
+                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                          &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BS1D_STD_CF_Call(Option *opt, Model *) { return std::strcmp(opt->Name, "CallEuro"); }
 
-PricingMethod BS1D_STD_CF_Call = quorvel_method("CF_Call", quorvel_no_params, CALC_BS1D_STD_CF_Call, quorvel_price_delta, CHK_OPT_BS1D_STD_CF_Call, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_CF_Call =
+    quorvel_method("CF_Call", quorvel_no_params, CALC_BS1D_STD_CF_Call, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_CF_Call, CHK_ok, BS1D_STD_Init);

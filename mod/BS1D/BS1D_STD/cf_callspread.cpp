@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -34,6 +34,10 @@ int CALC_BS1D_STD_CF_CallSpread(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS1D_STD_CF_CallSpread(Option *opt, Model *) { return std::strcmp(opt->Name, "CallSpreadEuro"); }
+int CHK_OPT_BS1D_STD_CF_CallSpread(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CallSpreadEuro");
+}
 
-PricingMethod BS1D_STD_CF_CallSpread = quorvel_method("CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread, quorvel_price_delta, CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_CF_CallSpread =
+    quorvel_method("CF_CallSpread", quorvel_no_params, CALC_BS1D_STD_CF_CallSpread,
+                   quorvel_price_delta, CHK_OPT_BS1D_STD_CF_CallSpread, CHK_ok, BS1D_STD_Init);

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -29,4 +29,6 @@ int CALC_BS1D_STD_CF_Digit(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_CF_Digit(Option *opt, Model *) { return std::strcmp(opt->Name, "DigitEuro"); }
 
-PricingMethod BS1D_STD_CF_Digit = quorvel_method("CF_Digit", quorvel_no_params, CALC_BS1D_STD_CF_Digit, quorvel_price_delta, CHK_OPT_BS1D_STD_CF_Digit, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_CF_Digit =
+    quorvel_method("CF_Digit", quorvel_no_params, CALC_BS1D_STD_CF_Digit, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_CF_Digit, CHK_ok, BS1D_STD_Init);

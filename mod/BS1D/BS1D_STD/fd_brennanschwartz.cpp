@@ -12,9 +12,9 @@ namespace {
 
 // Parameter positions.
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -58,14 +58,21 @@ int brennan_schwartz(const Bs1dInputs &in, int n_space, int n_time, double *pric
 int CALC_BS1D_STD_FD_BrennanSchwartz(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   // The read-out uses the unknowns N/2 - 2 .. N/2: at least four intervals.
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
-  return quorvel_guard([&] { return brennan_schwartz(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return brennan_schwartz(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_BrennanSchwartz(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
+                                                                                             : 1;
 }
 
-PricingMethod BS1D_STD_FD_BrennanSchwartz = quorvel_method("FD_BrennanSchwartz", kParams, CALC_BS1D_STD_FD_BrennanSchwartz, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_BrennanSchwartz, CHK_fdiff, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_BrennanSchwartz = quorvel_method(
+    "FD_BrennanSchwartz", kParams, CALC_BS1D_STD_FD_BrennanSchwartz, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_FD_BrennanSchwartz, CHK_fdiff, BS1D_STD_Init);

@@ -11,9 +11,9 @@ namespace {
 
 // Parameter positions.
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -55,7 +55,8 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
     for (int i = 1; i <= n - 1; i++) q[i - 1] = Mpsi[i - 1] - (u[i - 1] + psi[i]);
     q[0] += A * psi[0];
     q[n - 2] += C * psi[n];
-    if (AlgCrayer(n, u.data(), step == 0 ? 0 : 1, a.data(), b.data(), c.data(), q.data(), z.data()) != 0)
+    if (AlgCrayer(n, u.data(), step == 0 ? 0 : 1, a.data(), b.data(), c.data(), q.data(),
+                  z.data()) != 0)
       return MEMORY_ALLOCATION_FAILURE;
     z = u;
   }
@@ -74,12 +75,18 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
 int CALC_BS1D_STD_FD_Cryer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   // The delta read-out uses nodes N/2 - 1 .. N/2 + 2.
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
-  return quorvel_guard([&] { return cryer(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return cryer(in, N, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Cryer(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_FD_Cryer = quorvel_method("FD_Cryer", kParams, CALC_BS1D_STD_FD_Cryer, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Cryer, CHK_fdiff, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Cryer =
+    quorvel_method("FD_Cryer", kParams, CALC_BS1D_STD_FD_Cryer, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Cryer, CHK_fdiff, BS1D_STD_Init);

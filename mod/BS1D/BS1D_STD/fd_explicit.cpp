@@ -11,8 +11,8 @@ namespace {
 
 // Parameter positions.
 enum Param { TIME_STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -59,9 +59,14 @@ int CALC_BS1D_STD_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
   if (const int e = bs1d_fd_check_inputs(in)) return e;
   const int N = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   if (N < 2) return STEP_NUMBER_TOO_SMALL;
-  return quorvel_guard([&] { return explicit_scheme(in, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return explicit_scheme(in, N, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                           &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Explicit(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Explicit = quorvel_method("FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Explicit, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Explicit =
+    quorvel_method("FD_Explicit", kParams, CALC_BS1D_STD_FD_Explicit, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Explicit, CHK_tree, BS1D_STD_Init);

@@ -12,9 +12,9 @@ namespace {
 
 // Parameter positions.
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -53,12 +53,14 @@ int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta
     int solves = 0;
     for (;;) {
       if (++solves > cap) {
-        std::fprintf(stderr, "FD_FixedPoint: exercise boundary still moving after %d solves\n", cap);
+        std::fprintf(stderr, "FD_FixedPoint: exercise boundary still moving after %d solves\n",
+                     cap);
         return COMPUTATION_FAILED;
       }
       // Continuation nodes i+1 .. M-1; node i holds its payoff, node M its
       // value (kept fixed on both levels).
-      for (int j = i + 1; j <= M - 1; j++) rhs[j] = Ap[j] * Vo[j - 1] + Bp[j] * Vo[j] + Cp[j] * Vo[j + 1];
+      for (int j = i + 1; j <= M - 1; j++)
+        rhs[j] = Ap[j] * Vo[j - 1] + Bp[j] * Vo[j] + Cp[j] * Vo[j + 1];
       rhs[i + 1] -= A[i + 1] * psi[i];
       rhs[M - 1] -= C[M - 1] * Vo[M];
       d[i + 1] = B[i + 1];
@@ -110,16 +112,23 @@ int CALC_BS1D_STD_FD_FixedPoint(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
   // The first parameter counts time steps, the second price intervals.
-  const int n = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int n = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   if (n < 1 || M < 4) return STEP_NUMBER_TOO_SMALL;
   if (!(in.K() > 0.0)) return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // Eleven arrays over the M + 1 price nodes.
   if (const int e = bs1d_fd_budget(M + 1LL, 11)) return e;
-  return quorvel_guard([&] { return fixed_point(in, n, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return fixed_point(in, n, M, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_FixedPoint(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0 : 1;
+  return (std::strcmp(opt->Name, "CallAmer") == 0 || std::strcmp(opt->Name, "PutAmer") == 0) ? 0
+                                                                                             : 1;
 }
 
-PricingMethod BS1D_STD_FD_FixedPoint = quorvel_method("FD_FixedPoint", kParams, CALC_BS1D_STD_FD_FixedPoint, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_FixedPoint, CHK_fdiff, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_FixedPoint =
+    quorvel_method("FD_FixedPoint", kParams, CALC_BS1D_STD_FD_FixedPoint, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_FixedPoint, CHK_fdiff, BS1D_STD_Init);

@@ -12,11 +12,11 @@ namespace {
 
 // Parameter positions.
 enum Param { NUMBER_OF_GRIDS = 0, TIME_STEP_NUMBER, THETA, EPSILON, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 6),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
-    quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
-    quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 6),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
+                  quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -25,8 +25,9 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 }
 
 // One V-cycle on level p; row j of the level uses the fine row j N / N_p.
-void MGM1(int p, std::vector<double> &x, const std::vector<double> &b, const std::vector<double> &lower,
-          const std::vector<double> &main, const std::vector<double> &upper, int N) {
+void MGM1(int p, std::vector<double> &x, const std::vector<double> &b,
+          const std::vector<double> &lower, const std::vector<double> &main,
+          const std::vector<double> &upper, int N) {
   const int Np = 1 << (p + 1);
   if (p == 0) {
     x[1] = b[1] / main[N / 2];
@@ -48,7 +49,8 @@ void MGM1(int p, std::vector<double> &x, const std::vector<double> &b, const std
   }
   const int Nc = Np / 2;
   std::vector<double> cb(Nc + 1, 0.0), e(Nc + 1, 0.0);
-  for (int i = 1; i < Nc; i++) cb[i] = 0.25 * rho[2 * i - 1] + 0.5 * rho[2 * i] + 0.25 * rho[2 * i + 1];
+  for (int i = 1; i < Nc; i++)
+    cb[i] = 0.25 * rho[2 * i - 1] + 0.5 * rho[2 * i] + 0.25 * rho[2 * i + 1];
   MGM1(p - 1, e, cb, lower, main, upper, N);
   for (int i = 0; i < Nc; i++) {
     x[2 * i] -= e[i];
@@ -102,9 +104,14 @@ int CALC_BS1D_STD_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   if (G < 1 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (G > 23) return COMPUTATION_FAILED;
   if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return COMPUTATION_FAILED;
-  return quorvel_guard([&] { return fmgh(in, G, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return fmgh(in, G, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_FMGH(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_FD_FMGH = quorvel_method("FD_FMGH", kParams, CALC_BS1D_STD_FD_FMGH, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_FMGH, CHK_fdiff, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_FMGH =
+    quorvel_method("FD_FMGH", kParams, CALC_BS1D_STD_FD_FMGH, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_FMGH, CHK_fdiff, BS1D_STD_Init);

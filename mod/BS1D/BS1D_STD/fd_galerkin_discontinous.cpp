@@ -12,12 +12,12 @@ namespace {
 
 // Parameter positions.
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, OMEGA, EPSILON, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
-    quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
-    quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -87,7 +87,8 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
       }
       for (int j = 1; j < N; j++) {
         const double hm = x[j] - x[j - 1], hp = x[j + 1] - x[j];
-        const Row ww = block(a4, E / 3.0, C / 6.0, hm, hp), wu = block(a3, E / 2.0, C / 4.0, hm, hp);
+        const Row ww = block(a4, E / 3.0, C / 6.0, hm, hp),
+                  wu = block(a3, E / 2.0, C / 4.0, hm, hp);
         const double y = (0.0 - ww.lower * W[j - 1] - ww.upper * W[j + 1] - wu.lower * U[j - 1] -
                           wu.main * U[j] - wu.upper * U[j + 1]) /
                          ww.main;
@@ -112,7 +113,8 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
 int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) return COMPUTATION_FAILED;
@@ -129,4 +131,6 @@ int CALC_BS1D_STD_FD_Galerkin_Discontinous(void *Opt, void *Mod, PricingMethod *
 
 int CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Galerkin_Discontinous = quorvel_method("FD_Galerkin_DiscFem", kParams, CALC_BS1D_STD_FD_Galerkin_Discontinous, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous, CHK_psor, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Galerkin_Discontinous = quorvel_method(
+    "FD_Galerkin_DiscFem", kParams, CALC_BS1D_STD_FD_Galerkin_Discontinous, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_FD_Galerkin_Discontinous, CHK_psor, BS1D_STD_Init);

@@ -10,11 +10,11 @@ namespace {
 
 // Parameter positions.
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, BOUNDARY_CONDITION, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
-    quorvel_enum_var("Boundary Condition", &BoundaryCondition, 1)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_enum_var("Boundary Condition", &BoundaryCondition, 1)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -34,8 +34,10 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
   double D1 = g.D, DN = g.D, c0 = 0.0, cN = 0.0;
   if (neumann) {
     double g0 = 0.0, gN = 0.0;
-    if (in.payoff->Compute == Call) gN = g.h * g.S[N];
-    else if (in.payoff->Compute == Put) g0 = g.h * g.S[0];
+    if (in.payoff->Compute == Call)
+      gN = g.h * g.S[N];
+    else if (in.payoff->Compute == Put)
+      g0 = g.h * g.S[0];
     D1 += g.L;
     DN += g.U;
     c0 = g0 * (g.Lp - g.L);
@@ -79,8 +81,10 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
     // Boundary values follow the imposed slopes (used by the read-out only
     // when N = 2).
     double g0 = 0.0, gN = 0.0;
-    if (in.payoff->Compute == Call) gN = g.h * g.S[N];
-    else if (in.payoff->Compute == Put) g0 = g.h * g.S[0];
+    if (in.payoff->Compute == Call)
+      gN = g.h * g.S[N];
+    else if (in.payoff->Compute == Put)
+      g0 = g.h * g.S[0];
     V[0] = V[1] + g0;
     V[N] = V[N - 1] + gN;
   }
@@ -93,14 +97,19 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
 int CALC_BS1D_STD_FD_Gauss(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE;
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(theta >= 0.0 && theta <= 1.0)) return COMPUTATION_FAILED;
-  return quorvel_guard([&] { return gauss(in, N, M, theta, met->Par[BOUNDARY_CONDITION].Vvalue.V_INT == 1, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return gauss(in, N, M, theta, met->Par[BOUNDARY_CONDITION].Vvalue.V_INT == 1,
+                 &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Gauss(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_FD_Gauss = quorvel_method("FD_Gauss", kParams, CALC_BS1D_STD_FD_Gauss, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Gauss, CHK_split, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Gauss =
+    quorvel_method("FD_Gauss", kParams, CALC_BS1D_STD_FD_Gauss, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Gauss, CHK_split, BS1D_STD_Init);

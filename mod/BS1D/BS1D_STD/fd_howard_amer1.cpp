@@ -11,11 +11,11 @@ namespace {
 
 // Parameter positions.
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, EPSILON, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
-    quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -69,13 +69,19 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
 int CALC_BS1D_STD_FD_Howard_amer1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(in)) return e;
-  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+            M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
   const double theta = met->Par[THETA].Vvalue.V_DOUBLE, eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(theta >= 0.0 && theta <= 1.0) || !(eps >= 0.0)) return COMPUTATION_FAILED;
-  return quorvel_guard([&] { return howard(in, N, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return howard(in, N, M, theta, eps, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Howard_amer1(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_FD_Howard_amer1 = quorvel_method("FD_Howard", kParams, CALC_BS1D_STD_FD_Howard_amer1, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Howard_amer1, CHK_fdiff, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Howard_amer1 =
+    quorvel_method("FD_Howard", kParams, CALC_BS1D_STD_FD_Howard_amer1, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Howard_amer1, CHK_fdiff, BS1D_STD_Init);

@@ -11,10 +11,10 @@ namespace {
 
 // Parameter positions.
 enum Param { NUMBER_OF_GRIDS = 0, TIME_STEP_NUMBER, THETA, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 6),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
-    quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 6),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 128),
+                  quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -28,7 +28,8 @@ struct Level {
 
 // New-level coefficients on level p (N_p = 2^(p+1) intervals of the grid of
 // half-width l).
-Level level_coefficients(int p, double l, double mu, double sigma, double r, double k, double theta) {
+Level level_coefficients(int p, double l, double mu, double sigma, double r, double k,
+                         double theta) {
   const int Np = 1 << (p + 1);
   const double h = 2.0 * l / Np;
   const double a = bs1d_fd_upwind(0.5 * sigma * sigma, mu, h);
@@ -58,7 +59,8 @@ void MGM(int p, std::vector<double> &x, const std::vector<double> &b, const Cycl
   for (int j = 1; j < Np; j++) rho[j] = c.L * x[j - 1] + c.D * x[j] + c.U * x[j + 1] - b[j];
   const int Nc = Np / 2;
   std::vector<double> cb(Nc + 1, 0.0), e(Nc + 1, 0.0);
-  for (int i = 1; i < Nc; i++) cb[i] = 0.25 * rho[2 * i - 1] + 0.5 * rho[2 * i] + 0.25 * rho[2 * i + 1];
+  for (int i = 1; i < Nc; i++)
+    cb[i] = 0.25 * rho[2 * i - 1] + 0.5 * rho[2 * i] + 0.25 * rho[2 * i + 1];
   MGM(p - 1, e, cb, cy);
   for (int i = 0; i < Nc; i++) {
     x[2 * i] -= e[i];
@@ -95,9 +97,14 @@ int CALC_BS1D_STD_FD_Multigrid_Euro(void *Opt, void *Mod, PricingMethod *met) {
   // 2^(G+1) intervals: more than 2^24 nodes is beyond any sensible grid.
   if (G > 23) return COMPUTATION_FAILED;
   if (!(theta >= 0.0 && theta <= 1.0)) return COMPUTATION_FAILED;
-  return quorvel_guard([&] { return multigrid(in, G, M, theta, &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE); });
+  return quorvel_guard([&] {
+    return multigrid(in, G, M, theta, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                     &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
 }
 
 int CHK_OPT_BS1D_STD_FD_Multigrid_Euro(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_FD_Multigrid_Euro = quorvel_method("FD_Multigrid_Euro", kParams, CALC_BS1D_STD_FD_Multigrid_Euro, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Multigrid_Euro, CHK_fdiff, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Multigrid_Euro = quorvel_method(
+    "FD_Multigrid_Euro", kParams, CALC_BS1D_STD_FD_Multigrid_Euro, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_FD_Multigrid_Euro, CHK_fdiff, BS1D_STD_Init);

@@ -17,4 +17,6 @@ int CALC_BS1D_STD_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_FD_Psor(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_FD_Psor = quorvel_method("FD_Psor", bs1d_fd_sor_params, CALC_BS1D_STD_FD_Psor, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Psor, CHK_psor, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Psor =
+    quorvel_method("FD_Psor", bs1d_fd_sor_params, CALC_BS1D_STD_FD_Psor, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Psor, CHK_psor, BS1D_STD_Init);

@@ -16,4 +16,6 @@ int CALC_BS1D_STD_FD_Sor(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_FD_Sor(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_FD_Sor = quorvel_method("FD_Sor", bs1d_fd_sor_params, CALC_BS1D_STD_FD_Sor, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Sor, CHK_psor, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Sor =
+    quorvel_method("FD_Sor", bs1d_fd_sor_params, CALC_BS1D_STD_FD_Sor, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Sor, CHK_psor, BS1D_STD_Init);

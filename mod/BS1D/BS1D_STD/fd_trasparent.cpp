@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "common/paths.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
-#include "common/paths.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
 // A space-time grid: bounds, space step, points, time step, horizon, steps.
 struct TrasparentGrid {
@@ -25,8 +25,13 @@ struct TrasparentGrid {
   double time_step, horizon;
   int steps;
   TrasparentGrid(double lower_, double upper_, int points_, double horizon_, int steps_)
-      : lower(lower_), upper(upper_), space_step((upper_ - lower_) / (points_ - 1)), points(points_),
-        time_step(horizon_ / steps_), horizon(horizon_), steps(steps_) {}
+      : lower(lower_),
+        upper(upper_),
+        space_step((upper_ - lower_) / (points_ - 1)),
+        points(points_),
+        time_step(horizon_ / steps_),
+        horizon(horizon_),
+        steps(steps_) {}
 };
 
 // Elimination from the last row upwards: d[n-1] = b[n-1],
@@ -90,15 +95,24 @@ int lusolver(std::vector<std::vector<double>> &A, std::vector<double> &b) {
 namespace {
 
 // Parameter positions.
-enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, S_MIN, S_MAX, PADE_TERMS_MIN, PADE_TERMS_MAX, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
-    quorvel_real_var("S_Min", QUORVEL_REALTYPE, 80.0),
-    quorvel_real_var("S_Max", QUORVEL_REALTYPE, 120.0),
-    quorvel_int_var("Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, 5),
-    quorvel_int_var("Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, 5)});
+enum Param {
+  SPACE_STEP_NUMBER = 0,
+  TIME_STEP_NUMBER,
+  THETA,
+  S_MIN,
+  S_MAX,
+  PADE_TERMS_MIN,
+  PADE_TERMS_MAX,
+  NPAR
+};
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+     quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+     quorvel_real_var("S_Min", QUORVEL_REALTYPE, 80.0),
+     quorvel_real_var("S_Max", QUORVEL_REALTYPE, 120.0),
+     quorvel_int_var("Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, 5),
+     quorvel_int_var("Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, 5)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -177,8 +191,8 @@ struct End {
 
 double payoff_at(const Bs1dInputs &in, double s) { return in.f(s); }
 
-int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, double S_Max, int n_min,
-               int n_max, double *price, double *delta) {
+int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, double S_Max,
+               int n_min, int n_max, double *price, double *delta) {
   const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
   const double K = in.K();
   const bool is_put = in.payoff->Compute == Put, is_call = in.payoff->Compute == Call;
@@ -217,8 +231,10 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   }
   Pade pmin, pmax;
   if (const int e = read_pass(path, n_min, pmin)) return e;
-  if (n_max == n_min) pmax = pmin;
-  else if (const int e = read_pass(path, n_max, pmax)) return e;
+  if (n_max == n_min)
+    pmax = pmin;
+  else if (const int e = read_pass(path, n_max, pmax))
+    return e;
   End lo, hi;
   lo.coefficients(pmin, shift, -1.0, mu, sigma, dt);
   hi.coefficients(pmax, shift, +1.0, mu, sigma, dt);
@@ -228,8 +244,12 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   const double x_lo_ghost = x_min - h, x_hi_ghost = x_min + N * h;
 
   // Far-field function and tables.
-  auto far_min = [&](double tau, double xx) { return is_call ? 0.0 : K - s0 * std::exp(xx + (r - q) * tau); };
-  auto far_max = [&](double tau, double xx) { return is_call ? s0 * std::exp(xx + (r - q) * tau) - K : 0.0; };
+  auto far_min = [&](double tau, double xx) {
+    return is_call ? 0.0 : K - s0 * std::exp(xx + (r - q) * tau);
+  };
+  auto far_max = [&](double tau, double xx) {
+    return is_call ? s0 * std::exp(xx + (r - q) * tau) - K : 0.0;
+  };
   for (End *e : {&lo, &hi}) {
     e->G.assign(3 * (M + 1), 0.0);
     e->phi.assign(static_cast<size_t>(e->n) * (M + 1), 0.0);
@@ -255,7 +275,8 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
       const double g0 = e->G[3 * (j - 1) + 1], g1 = e->G[3 * j + 1];
       for (int k = 0; k < n; k++) {
         const double prev = e->phi[(j - 1) * n + k];
-        e->phi[j * n + k] = (prev + 0.5 * dt * (g0 - e->p[k] * prev + g1)) / (1.0 + 0.5 * dt * e->p[k]);
+        e->phi[j * n + k] =
+            (prev + 0.5 * dt * (g0 - e->p[k] * prev + g1)) / (1.0 + 0.5 * dt * e->p[k]);
       }
     }
     for (int j = 0; j <= M; j++) {
@@ -282,9 +303,11 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
 
   std::vector<double> V(N), rhs(N), exercise(N);
   for (int i = 0; i < N; i++) V[i] = payoff_at(in, s0 * std::exp(x[i]));
-  double U_lo = payoff_at(in, s0 * std::exp(x_lo_ghost)), U_hi = payoff_at(in, s0 * std::exp(x_hi_ghost));
+  double U_lo = payoff_at(in, s0 * std::exp(x_lo_ghost)),
+         U_hi = payoff_at(in, s0 * std::exp(x_hi_ghost));
   const bool amer_put = in.american && is_put, amer_call = in.american && !is_put;
-  const std::vector<double> d = amer_call ? BrennanSchwartzCall_fwd(A, B, C) : BrennanSchwartzPut_bckwd(A, B, C);
+  const std::vector<double> d =
+      amer_call ? BrennanSchwartzCall_fwd(A, B, C) : BrennanSchwartzPut_bckwd(A, B, C);
 
   for (int step = 0; step < M; step++) {
     const int j = step + 1;
@@ -293,7 +316,8 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
       const double Vb = e == &lo ? V[0] : V[N - 1];
       for (int k = 0; k < e->n; k++) e->psih[k] = e->psi[k] + 0.5 * dt * (Vb - e->p[k] * e->psi[k]);
     }
-    rhs[0] = C_exp * V[1] + B_exp * V[0] + A_exp * U_lo + 2.0 * h * A_imp * (lo.memory(lo.at, lo.psih) + lo.E[j]);
+    rhs[0] = C_exp * V[1] + B_exp * V[0] + A_exp * U_lo +
+             2.0 * h * A_imp * (lo.memory(lo.at, lo.psih) + lo.E[j]);
     rhs[N - 1] = C_exp * U_hi + B_exp * V[N - 1] + A_exp * V[N - 2] -
                  2.0 * h * C_imp * (hi.memory(hi.at, hi.psih) + hi.E[j]);
     for (int i = 1; i < N - 1; i++) rhs[i] = C_exp * V[i + 1] + B_exp * V[i] + A_exp * V[i - 1];
@@ -303,7 +327,8 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
       for (int i = 0; i < N; i++) exercise[i] = (s0 * std::exp(x[i]) - K) * g;
       const std::vector<double> y = BrennanSchwartzCall_bckwd(A, rhs, d);
       V[N - 1] = std::fmax(y[N - 1] / d[N - 1], exercise[N - 1]);
-      for (int i = N - 2; i >= 0; i--) V[i] = std::fmax((y[i] - C[i] * V[i + 1]) / d[i], exercise[i]);
+      for (int i = N - 2; i >= 0; i--)
+        V[i] = std::fmax((y[i] - C[i] * V[i + 1]) / d[i], exercise[i]);
     } else {
       const std::vector<double> y = BrennanSchwartzPut_fwd(C, rhs, d);
       if (amer_put) {
@@ -319,14 +344,16 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
     for (End *e : {&lo, &hi}) {
       const double vnew = e == &lo ? V[0] : V[N - 1], vold = e == &lo ? old_lo : old_hi;
       for (int k = 0; k < e->n; k++)
-        e->psi[k] = (e->psi[k] + 0.5 * dt * (vnew + vold - e->p[k] * e->psi[k])) / (1.0 + 0.5 * dt * e->p[k]);
+        e->psi[k] = (e->psi[k] + 0.5 * dt * (vnew + vold - e->p[k] * e->psi[k])) /
+                    (1.0 + 0.5 * dt * e->p[k]);
     }
     U_lo = V[1] - 2.0 * h * (lo.E[j] + lo.alpha * V[0] + lo.memory(lo.a, lo.psi));
     U_hi = V[N - 2] + 2.0 * h * (hi.E[j] + hi.alpha * V[N - 1] + hi.memory(hi.a, hi.psi));
   }
   const double disc = std::exp(-r * T);
   for (double &v : V) v *= disc;
-  const double Sa = s0 * std::exp(x[istar - 1]), Sb = s0 * std::exp(x[istar]), Sc = s0 * std::exp(x[istar + 1]);
+  const double Sa = s0 * std::exp(x[istar - 1]), Sb = s0 * std::exp(x[istar]),
+               Sc = s0 * std::exp(x[istar + 1]);
   const double Pa = V[istar - 1], Pb = V[istar], Pc = V[istar + 1];
   const double d1 = (Pb - Pa) / (Sb - Sa);
   const double d2 = ((Pc - Pa) - (Sc - Sa) * d1) / (Sc - Sa) / (Sc - Sb);
@@ -341,9 +368,9 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
 
 }  // namespace
 
-int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q, double sigma,
-               int N, int M, double theta, double S_Min, double S_Max, int n_min, int n_max,
-               double *price, double *delta) {
+int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q,
+               double sigma, int N, int M, double theta, double S_Min, double S_Max, int n_min,
+               int n_max, double *price, double *delta) {
   Bs1dInputs in;
   in.S = s0;
   in.sigma = sigma;
@@ -361,18 +388,21 @@ int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, d
   // eliminations take) and, at each end, 4 + n tables over the M + 1 times.
   if (const int e = quorvel_check_budget(
           quorvel_size_sum(quorvel_size_product({N, 12, static_cast<long long>(sizeof(double))}),
-                           quorvel_size_product({M + 1LL, 8LL + n_min + n_max, static_cast<long long>(sizeof(double))}))))
+                           quorvel_size_product({M + 1LL, 8LL + n_min + n_max,
+                                                 static_cast<long long>(sizeof(double))}))))
     return e;
-  return quorvel_guard([&] { return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta); });
+  return quorvel_guard(
+      [&] { return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta); });
 }
 
 int CALC_BS1D_STD_FD_Trasparent(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const VAR *P = met->Par;
-  return Trasparent(in.american, in.S, in.payoff, in.T, in.r, in.q, in.sigma, P[SPACE_STEP_NUMBER].Vvalue.V_INT,
-                    P[TIME_STEP_NUMBER].Vvalue.V_INT, P[THETA].Vvalue.V_DOUBLE, P[S_MIN].Vvalue.V_DOUBLE, P[S_MAX].Vvalue.V_DOUBLE,
-                    P[PADE_TERMS_MIN].Vvalue.V_INT, P[PADE_TERMS_MAX].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  return Trasparent(in.american, in.S, in.payoff, in.T, in.r, in.q, in.sigma,
+                    P[SPACE_STEP_NUMBER].Vvalue.V_INT, P[TIME_STEP_NUMBER].Vvalue.V_INT,
+                    P[THETA].Vvalue.V_DOUBLE, P[S_MIN].Vvalue.V_DOUBLE, P[S_MAX].Vvalue.V_DOUBLE,
+                    P[PADE_TERMS_MIN].Vvalue.V_INT, P[PADE_TERMS_MAX].Vvalue.V_INT,
+                    &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
@@ -381,4 +411,6 @@ int CHK_OPT_BS1D_STD_FD_Trasparent(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_FD_Trasparent = quorvel_method("FD_Trasparent", kParams, CALC_BS1D_STD_FD_Trasparent, quorvel_price_delta, CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, BS1D_STD_Init);
+PricingMethod BS1D_STD_FD_Trasparent =
+    quorvel_method("FD_Trasparent", kParams, CALC_BS1D_STD_FD_Trasparent, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_FD_Trasparent, CHK_split, BS1D_STD_Init);

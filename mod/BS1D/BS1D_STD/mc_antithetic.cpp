@@ -1,8 +1,8 @@
 // European options by Monte Carlo with antithetic pairs of terminal spots.
 #include <cmath>
 
-#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 
 namespace {
 
@@ -26,4 +26,6 @@ int CALC_BS1D_STD_MC_Antithetic(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_MC_Antithetic(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_MC_Antithetic = quorvel_method("MC_Antithetic", bs1d_mc_params("Delta Increment Rel (Digit)"), CALC_BS1D_STD_MC_Antithetic, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_Antithetic = quorvel_method(
+    "MC_Antithetic", bs1d_mc_params("Delta Increment Rel (Digit)"), CALC_BS1D_STD_MC_Antithetic,
+    quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Antithetic, CHK_mc, BS1D_STD_Init);

@@ -10,23 +10,32 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/math/bermudan.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "common/math/sort.h"
 #include "common/error_msg.h"
+#include "common/math/bermudan.h"
+#include "common/math/sort.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, NUMBER_OF_CELLS, INIT_GRID_SIZE, NUMBER_OF_EXERCISE_DATES, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_int_var("Number of Cells", QUORVEL_INTEGERTYPE, 100),
-    quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 300),
-    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 10)});
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  NUMBER_OF_CELLS,
+  INIT_GRID_SIZE,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("Number of Cells", QUORVEL_INTEGERTYPE, 100),
+                  quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 300),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
+                                  QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
 
 // Working storage of one run, released on every exit.
@@ -47,7 +56,9 @@ struct Workspace {
         !quorvel_mul_size(c, c, &n_cc) || !quorvel_mul_size(n_cc, m - 1, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
     const int alloc = quorvel_guard([&] {
-      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(quorvel_size_sum(n_trans, n_mesh), quorvel_size_bytes(n_cells, 3)), sizeof(double)));
+      quorvel_reserve(quorvel_size_bytes(
+          quorvel_size_sum(quorvel_size_sum(n_trans, n_mesh), quorvel_size_bytes(n_cells, 3)),
+          sizeof(double)));
       mesh.assign(n_mesh, 0.0);
       weights.assign(n_cells, 0);
       mean_cell.assign(n_cells, 0.0);
@@ -187,8 +198,7 @@ int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 4, 3 and 2 dates (in this order) when M is 0.
-int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen, int M,
-               double s0) {
+int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen, int M, double s0) {
   return bermudan_or_geske_johnson(out, M, true, [&](double *p, int m, int no_start_exercise) {
     return BaMa(p, N, in, C, P, gen, m, s0, no_start_exercise);
   });
@@ -234,4 +244,6 @@ int CHK_OPT_BS1D_STD_MC_BarraquandMartineau(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method("MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
+    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_MC_BarraquandMartineau, CHK_mc, BS1D_STD_Init);

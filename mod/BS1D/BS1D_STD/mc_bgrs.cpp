@@ -15,19 +15,25 @@
 #include <new>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, NUMBER_OF_EXERCISE_DATES, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
 
 // One bandwidth of a date's value: nbox boxes of width 2h covering
@@ -164,9 +170,10 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   // The learned values: per date, layers of bandwidth 1, 1/2, ... down to
   // the last learning rate N^-0.3, a layer of bandwidth h holding 0.5 / h
   // boxes of p coefficients; at most N^0.3 + 64 boxes per date in all.
-  const long long boxes = static_cast<long long>(std::ceil(std::pow(static_cast<double>(N), 0.3))) + 64;
-  if (const int e = quorvel_check_budget(
-          quorvel_size_product({H + 1LL, boxes, ifgt_{}.p, static_cast<long long>(sizeof(double))})))
+  const long long boxes =
+      static_cast<long long>(std::ceil(std::pow(static_cast<double>(N), 0.3))) + 64;
+  if (const int e = quorvel_check_budget(quorvel_size_product(
+          {H + 1LL, boxes, ifgt_{}.p, static_cast<long long>(sizeof(double))})))
     return e;
 
   // Normalised coordinate of spot s at date k >= 1.
@@ -190,7 +197,8 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
       X[H] = lnsv + nu * H * dt + sigma * std::sqrt(H * dt) * g0;
       for (int j = H - 1; j >= 1; j--) {
         const double gj = kova_rand_gauss(H, 1, j, gen);
-        X[j] = lnsv + (X[j + 1] - lnsv) * j / (j + 1.0) + sigma * std::sqrt(j * dt / (j + 1.0)) * gj;
+        X[j] =
+            lnsv + (X[j + 1] - lnsv) * j / (j + 1.0) + sigma * std::sqrt(j * dt / (j + 1.0)) * gj;
       }
       S[0] = sv;
       for (int j = 1; j <= H; j++) S[j] = std::exp(X[j]);
@@ -212,8 +220,10 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
       const double V1 = ifgt_eval(dates[1], coord(S[1], 1));
       u[v] += gamma * (disc * std::fmax(p1, V1) - u[v]);
 
-      if (i < N60) ubar[v] = u[v];
-      else ubar[v] += (u[v] - ubar[v]) / static_cast<double>(i / 3 - N60 / 3 + 1);
+      if (i < N60)
+        ubar[v] = u[v];
+      else
+        ubar[v] += (u[v] - ubar[v]) / static_cast<double>(i / 3 - N60 / 3 + 1);
     }
     return 0;
   });
@@ -229,4 +239,6 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_MC_BGRS(Option *opt, Model *) { return bs1d_std_american_only(opt); }
 
-PricingMethod BS1D_STD_MC_BGRS = quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_BGRS, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_BGRS =
+    quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_MC_BGRS, CHK_mc, BS1D_STD_Init);

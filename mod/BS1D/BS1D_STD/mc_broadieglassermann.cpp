@@ -9,22 +9,29 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/math/bermudan.h"
-#include "common/math/bermudan.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
+#include "common/math/bermudan.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, MESH_SIZE, NUMBER_OF_EXERCISE_DATES, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
-    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 10)});
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  MESH_SIZE,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
+                                  QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
 
 // Working storage of one mesh run (b nodes by M dates, column 0 unused:
@@ -209,4 +216,6 @@ int CHK_OPT_BS1D_STD_MC_BroadieGlassermann(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method("MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method(
+    "MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_MC_BroadieGlassermann, CHK_mc, BS1D_STD_Init);

@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
 enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 500),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 500),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
 // Per-path working storage of one run, released on every exit.
@@ -114,8 +114,8 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
         sw += w;
         swp += w * Pn[a];
         if (k == 1) {
-          const double wd = -psi * cdx - hm * c * (c * D[a] * D[a] + D[a] - tk / sigma) /
-                                             (X[a] * X[a]);
+          const double wd =
+              -psi * cdx - hm * c * (c * D[a] * D[a] + D[a] - tk / sigma) / (X[a] * X[a]);
           sdw += wd;
           sdwp += wd * Pn[a];
         }
@@ -123,8 +123,10 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
       const double cont = disc * swp / sw;
       P[p] = obstacle > cont ? obstacle : cont;
       if (k == 1) {
-        if (P[p] != obstacle) dp[p] = disc * (sdwp * sw - swp * sdw) / (sw * sw);
-        else dp[p] = (x <= K ? -1.0 : 0.0) - put_delta;
+        if (P[p] != obstacle)
+          dp[p] = disc * (sdwp * sw - swp * sdw) / (sw * sw);
+        else
+          dp[p] = (x <= K ? -1.0 : 0.0) - put_delta;
       }
     }
     std::swap(ws.Pn, ws.P);
@@ -157,4 +159,6 @@ int CHK_OPT_BS1D_STD_MC_LionsRegnier(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_MC_LionsRegnier = quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_LionsRegnier =
+    quorvel_method("MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_MC_LionsRegnier, CHK_mc, BS1D_STD_Init);

@@ -8,13 +8,13 @@
 #include <new>
 #include <vector>
 
-#include "common/math/bermudan.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
+#include "common/math/bermudan.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
@@ -27,14 +27,23 @@ QuorvelEnumMember Basis1d_members[] = {
 QuorvelEnum Basis1d = {sizeof(QuorvelEnumMember), Basis1d_members, "Basis1d"};
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, BASIS, DIMENSION_APPROXIMATION, NUMBER_OF_EXERCISE_DATES, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_enum_var("Basis", &Basis1d, 3),
-    quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 4),
-    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20)});
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  BASIS,
+  DIMENSION_APPROXIMATION,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_enum_var("Basis", &Basis1d, 3),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 4),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
+                                  QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
 // x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as
@@ -60,15 +69,27 @@ inline void basis_values(double *phi, int basis_key, int D, double x, double pay
     const double e = std::exp(-0.5 * x);
     for (int j = 0; j < D; j++) {
       switch (j) {
-        case 1: phi[j] = e; break;
-        case 2: phi[j] = e * (1.0 - x); break;
-        case 3: phi[j] = e * (1.0 - x * (2.0 - 0.5 * x)); break;
-        case 4: phi[j] = e * (3.0 + x * (-9.0 + x * (4.5 - 0.5 * x))); break;
-        case 5: phi[j] = e * (12.0 + x * (-48.0 + x * (36.0 + x * (-8.0 + 0.5 * x)))); break;
+        case 1:
+          phi[j] = e;
+          break;
+        case 2:
+          phi[j] = e * (1.0 - x);
+          break;
+        case 3:
+          phi[j] = e * (1.0 - x * (2.0 - 0.5 * x));
+          break;
+        case 4:
+          phi[j] = e * (3.0 + x * (-9.0 + x * (4.5 - 0.5 * x)));
+          break;
+        case 5:
+          phi[j] = e * (12.0 + x * (-48.0 + x * (36.0 + x * (-8.0 + 0.5 * x))));
+          break;
         case 6:
           phi[j] = e * (60.0 + x * (-300.0 + x * (300.0 + x * (-100.0 + x * (12.5 - 0.5 * x)))));
           break;
-        default: phi[j] = 1.0; break;
+        default:
+          phi[j] = 1.0;
+          break;
       }
     }
   } else {
@@ -222,4 +243,6 @@ int CHK_OPT_BS1D_STD_MC_LongstaffSchwartz(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method("MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method(
+    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_MC_LongstaffSchwartz, CHK_mc, BS1D_STD_Init);

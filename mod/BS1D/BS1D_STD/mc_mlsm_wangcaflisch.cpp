@@ -11,26 +11,34 @@
 #include <climits>
 #include <cmath>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "mod/BS1D/bs1d_paths.h"
 #include "common/error_msg.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d_paths.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_SIMULATIONS = 0, N_EXERCISE_DATES, N_STEPS_PER_PERIOD, RANDOM_GENERATOR, BASIS, DIMENSION_APPROXIMATION, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
-    quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
-    quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-    quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
+enum Param {
+  N_SIMULATIONS = 0,
+  N_EXERCISE_DATES,
+  N_STEPS_PER_PERIOD,
+  RANDOM_GENERATOR,
+  BASIS,
+  DIMENSION_APPROXIMATION,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
+                  quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
 
 // Working storage of one pricing, released on every exit.
@@ -85,8 +93,7 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   // basis family the menu does not offer.
   if (P_long < 1 || P_long > INT_MAX || D < 1 || steps < 1 || basis_key < 0 || basis_key > 2)
     return COMPUTATION_FAILED;
-  if (static_cast<long long>(L) * steps > INT_MAX ||
-      static_cast<long long>(L) * P_long > INT_MAX)
+  if (static_cast<long long>(L) * steps > INT_MAX || static_cast<long long>(L) * P_long > INT_MAX)
     return COMPUTATION_FAILED;
   const int P = static_cast<int>(P_long);
 
@@ -96,9 +103,9 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
   // The paths (L dates by P), five vectors over the paths, and the normal
   // equations of a regression (D by D).
-  if (const int e = quorvel_check_budget(
-          quorvel_size_sum(quorvel_size_product({L + 5LL, P, static_cast<long long>(sizeof(double))}),
-                           quorvel_size_product({D + 2LL, D, static_cast<long long>(sizeof(double))}))))
+  if (const int e = quorvel_check_budget(quorvel_size_sum(
+          quorvel_size_product({L + 5LL, P, static_cast<long long>(sizeof(double))}),
+          quorvel_size_product({D + 2LL, D, static_cast<long long>(sizeof(double))}))))
     return e;
 
   Workspace ws;
@@ -198,4 +205,6 @@ int CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = quorvel_method("MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = quorvel_method(
+    "MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_MC_MLSM_WANGCAFLISCH, CHK_ok, BS1D_STD_Init);

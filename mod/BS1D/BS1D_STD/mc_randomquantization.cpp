@@ -14,29 +14,37 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/math/bermudan.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
+#include "common/math/bermudan.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, NUMBER_OF_EXERCISE_DATES, TESSELATION_SIZE, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20),
-    quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 150)});
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  NUMBER_OF_EXERCISE_DATES,
+  TESSELATION_SIZE,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
+                                  QUORVEL_INTEGERTYPE, 20),
+                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 150)});
 static_assert(kParams.n == NPAR);
 
 // Working storage of one run, released on every exit. Per-date arrays are
 // stored date by date (index j w + a).
 struct Workspace {
-  std::vector<double> q;        // quantizer point of cell a at date j
-  std::vector<double> pay;      // payoff of that point
-  std::vector<double> trans;    // (j, a, b): count, then probability, from cell a at j - 1 to b at j
+  std::vector<double> q;      // quantizer point of cell a at date j
+  std::vector<double> pay;    // payoff of that point
+  std::vector<double> trans;  // (j, a, b): count, then probability, from cell a at j - 1 to b at j
   std::vector<double> weights;  // visits of cell a at date j
   std::vector<double> value;    // time value of cell a at date j
   std::vector<double> path;     // one path
@@ -53,7 +61,8 @@ struct Workspace {
         !quorvel_mul_size(n_sq, m, &n_trans))
       return MEMORY_ALLOCATION_FAILURE;
     const int alloc = quorvel_guard([&] {
-      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(n_trans, quorvel_size_bytes(n_cells, 7)), sizeof(double)));
+      quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(n_trans, quorvel_size_bytes(n_cells, 7)),
+                                         sizeof(double)));
       q.assign(n_cells, 0.0);
       pay.assign(n_cells, 0.0);
       trans.assign(n_trans, 0.0);
@@ -291,4 +300,6 @@ int CHK_OPT_BS1D_STD_MC_RandomQuantization(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method("MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method(
+    "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_MC_RandomQuantization, CHK_mc, BS1D_STD_Init);

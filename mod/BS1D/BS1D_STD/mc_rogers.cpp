@@ -8,23 +8,31 @@
 #include <new>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, TIME_STEP_NUMBER, N_ITERATIONS_MINIMISATION, RANDOM_GENERATOR, DELTA_INCREMENT_REL, CONFIDENCE_VALUE, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 30000),
-    quorvel_int_var("Time step number", QUORVEL_INTEGERTYPE, 40),
-    quorvel_int_var("N iterations Minimisation ", QUORVEL_INTEGERTYPE, 300),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-    quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+enum Param {
+  N_ITERATIONS = 0,
+  TIME_STEP_NUMBER,
+  N_ITERATIONS_MINIMISATION,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  CONFIDENCE_VALUE,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 30000),
+                  quorvel_int_var("Time step number", QUORVEL_INTEGERTYPE, 40),
+                  quorvel_int_var("N iterations Minimisation ", QUORVEL_INTEGERTYPE, 300),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 static_assert(kParams.n == NPAR);
 
 // Discounted European put e^(-r t) Put(x, T - t); the payoff at maturity.
@@ -131,8 +139,10 @@ int CALC_BS1D_STD_MC_Rogers(void *Opt, void *Mod, PricingMethod *met) {
       double lo = -30.0, hi = 30.0;
       while (hi - lo >= 0.001) {
         const double slope = (fv(n, paths, lambda + 1e-9) - fv(n, paths, lambda)) / 1e-9;
-        if (slope > 0.0) hi = lambda;
-        else lo = lambda;
+        if (slope > 0.0)
+          hi = lambda;
+        else
+          lo = lambda;
         lambda = 0.5 * (lo + hi);
       }
     }
@@ -183,4 +193,6 @@ int CHK_OPT_BS1D_STD_MC_Rogers(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STD_MC_Rogers = quorvel_method("MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Rogers, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_Rogers =
+    quorvel_method("MC_Rogers", kParams, CALC_BS1D_STD_MC_Rogers, quorvel_mc_results,
+                   CHK_OPT_BS1D_STD_MC_Rogers, CHK_mc, BS1D_STD_Init);

@@ -1,8 +1,8 @@
 // European options by plain Monte Carlo sampling of the terminal spot.
 #include <cmath>
 
-#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_mc.h"
 
 namespace {
 
@@ -22,4 +22,6 @@ int CALC_BS1D_STD_MC_Standard(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_MC_Standard(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_MC_Standard = quorvel_method("MC_Standard", bs1d_mc_params("Delta Increment  Rel (Digit)"), CALC_BS1D_STD_MC_Standard, quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_Standard = quorvel_method(
+    "MC_Standard", bs1d_mc_params("Delta Increment  Rel (Digit)"), CALC_BS1D_STD_MC_Standard,
+    quorvel_mc_results, CHK_OPT_BS1D_STD_MC_Standard, CHK_mc, BS1D_STD_Init);

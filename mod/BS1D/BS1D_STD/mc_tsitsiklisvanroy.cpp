@@ -8,24 +8,32 @@
 #include <utility>
 #include <vector>
 
-#include "common/math/bermudan.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "common/error_msg.h"
+#include "common/math/bermudan.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
 
 // Parameter positions.
-enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, DELTA_INCREMENT_REL, DIMENSION_APPROXIMATION, NUMBER_OF_EXERCISE_DATES, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
-    quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-    quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-    quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 8),
-    quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae", QUORVEL_INTEGERTYPE, 20)});
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  DIMENSION_APPROXIMATION,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 8),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
+                                  QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
 // Hermite polynomial H_j(x) / sqrt(2^j j!) for j = 0..5; the constant 1 for
@@ -33,12 +41,18 @@ static_assert(kParams.n == NPAR);
 double hermite(double x, int j) {
   const double x2 = x * x;
   switch (j) {
-    case 1: return 1.414213562 * x;
-    case 2: return 1.414213562 * x2 - 0.707106781;
-    case 3: return (1.154700538 * x2 - 1.732050808) * x;
-    case 4: return (0.816496581 * x2 - 2.449489743) * x2 + 0.612372436;
-    case 5: return ((0.516397779 * x2 - 2.581988897) * x2 + 1.936491673) * x;
-    default: return 1.0;
+    case 1:
+      return 1.414213562 * x;
+    case 2:
+      return 1.414213562 * x2 - 0.707106781;
+    case 3:
+      return (1.154700538 * x2 - 1.732050808) * x;
+    case 4:
+      return (0.816496581 * x2 - 2.449489743) * x2 + 0.612372436;
+    case 5:
+      return ((0.516397779 * x2 - 2.581988897) * x2 + 1.936491673) * x;
+    default:
+      return 1.0;
   }
 }
 
@@ -161,9 +175,8 @@ int TsRoB(double *price, long N, const Bs1dInputs &in, int D, int gen, int M, do
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // when M is 0 (the method never exercises at the start).
 int tvr_price(double *out, long N, const Bs1dInputs &in, int D, int gen, int M, double s0) {
-  return bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int) {
-    return TsRoB(p, N, in, D, gen, m, s0);
-  });
+  return bermudan_or_geske_johnson(
+      out, M, false, [&](double *p, int m, int) { return TsRoB(p, N, in, D, gen, m, s0); });
 }
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -204,4 +217,6 @@ int CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy(Option *opt, Model *) {
   return bs1d_std_american_only(opt);
 }
 
-PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method("MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, quorvel_price_delta, CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);
+PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method(
+    "MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, quorvel_price_delta,
+    CHK_OPT_BS1D_STD_MC_TsitsiklisVanRoy, CHK_mc, BS1D_STD_Init);

@@ -7,16 +7,16 @@
 #include <memory>
 #include <new>
 
-#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 // Smallest StepNumber for which the half tree still has two steps (a row of
@@ -76,7 +76,8 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (N < BBSR_MIN_STEPS) return STEP_NUMBER_TOO_SMALL;
-  if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  if (in.payoff->Compute != Call && in.payoff->Compute != Put)
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // The values of one step (N + 1) and the exercise values of the 2N + 1
   // levels of the larger tree.
   if (const int e = bs1d_tree_budget(N + 1LL, 3)) return e;
@@ -94,4 +95,6 @@ int CHK_OPT_BS1D_STD_TR_BBSR(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_BBSR = quorvel_method("TR_BBSR", kParams, CALC_BS1D_STD_TR_BBSR, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_BBSR, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_BBSR =
+    quorvel_method("TR_BBSR", kParams, CALC_BS1D_STD_TR_BBSR, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_TR_BBSR, CHK_tree, BS1D_STD_Init);

@@ -10,8 +10,8 @@ namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -37,8 +37,9 @@ int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, d
 
 int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return ChangPalmer(in.american, in.payoff, met->Par[STEP_NUMBER].Vvalue.V_INT, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                     &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q, in.sigma);
+  return ChangPalmer(in.american, in.payoff, met->Par[STEP_NUMBER].Vvalue.V_INT,
+                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                     in.S, in.T, in.r, in.q, in.sigma);
 }
 
 int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
@@ -47,4 +48,6 @@ int CHK_OPT_BS1D_STD_TR_ChangPalmer(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_ChangPalmer = quorvel_method("TR_ChangPalmer", kParams, CALC_BS1D_STD_TR_ChangPalmer, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_ChangPalmer, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_ChangPalmer =
+    quorvel_method("TR_ChangPalmer", kParams, CALC_BS1D_STD_TR_ChangPalmer, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_TR_ChangPalmer, CHK_tree, BS1D_STD_Init);

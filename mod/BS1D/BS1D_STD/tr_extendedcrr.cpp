@@ -1,4 +1,5 @@
-// Cox-Ross-Rubinstein tree rooted two steps before time 0, so that the price and delta are read at time 0.
+// Cox-Ross-Rubinstein tree rooted two steps before time 0, so that the price and delta are read at
+// time 0.
 #include <cmath>
 
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
@@ -7,8 +8,8 @@ namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -22,7 +23,8 @@ int CALC_BS1D_STD_TR_ExtendedCRR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   const double h = in.T / N;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const double u = std::exp(in.sigma * std::sqrt(h)), d = 1.0 / u;
   const double pu = (std::exp((in.r - in.q) * h) - d) / (u - d);
   const double pd = 1.0 - pu;
@@ -32,4 +34,6 @@ int CALC_BS1D_STD_TR_ExtendedCRR(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_TR_ExtendedCRR(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_ExtendedCRR = quorvel_method("TR_ExtendedCRR", kParams, CALC_BS1D_STD_TR_ExtendedCRR, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_ExtendedCRR, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_ExtendedCRR =
+    quorvel_method("TR_ExtendedCRR", kParams, CALC_BS1D_STD_TR_ExtendedCRR, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_TR_ExtendedCRR, CHK_tree, BS1D_STD_Init);

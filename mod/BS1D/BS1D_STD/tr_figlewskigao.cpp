@@ -11,15 +11,15 @@
 #include <new>
 #include <vector>
 
-#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 // Trinomial and four-branch (node midway between two parent nodes) weights.
@@ -58,9 +58,9 @@ double node_below(double lo, double sp, double logK) {
 // next finer level at the nodes inside [fine_lo, fine_hi] (when fine is not
 // null). Writes 4 values at the nodes y0 + (2 + 2 i) hs, i = 0..3, in out.
 // The grid's step number s ends at time T - s ks.
-void refine_level(int am, NumFunc_1 *f, double r, double y0, double hs, double ks, const double *fine,
-                  double fine_lo, double fine_hi, double fine_sp, std::vector<double> &vals,
-                  double *out) {
+void refine_level(int am, NumFunc_1 *f, double r, double y0, double hs, double ks,
+                  const double *fine, double fine_lo, double fine_hi, double fine_sp,
+                  std::vector<double> &vals, double *out) {
   const double disc = std::exp(-r * ks);
   for (int i = 0; i < 15; i++) {
     lat.log_stock[i] = y0 + i * hs;
@@ -73,7 +73,8 @@ void refine_level(int am, NumFunc_1 *f, double r, double y0, double hs, double k
       const double y = lat.log_stock[j + s];
       if (s == 1 && fine != nullptr && y >= fine_lo - REGION_EPS && y <= fine_hi + REGION_EPS) {
         // Value taken over from the finer level, at its own position.
-        if (lat.n_emb < 0) lat.n_emb = fine_sp > 0.0 ? static_cast<int>(std::lround((y - fine_lo) / fine_sp)) : 0;
+        if (lat.n_emb < 0)
+          lat.n_emb = fine_sp > 0.0 ? static_cast<int>(std::lround((y - fine_lo) / fine_sp)) : 0;
         if (lat.n_emb >= 0 && lat.n_emb < 4) {
           vals[j] = fine[lat.n_emb++];
           continue;
@@ -118,15 +119,16 @@ void last_step(int am, NumFunc_1 *f, double r, double K, double z) {
 
   lat.npoints3 = 15;
   lat.n_emb = -1;
-  refine_level(am, f, r, c3 - 3.0 * lat.h2, lat.h3, lat.k3, nullptr, 0, 0, 0, lat.P3, lat.P3.data() + 15);
+  refine_level(am, f, r, c3 - 3.0 * lat.h2, lat.h3, lat.k3, nullptr, 0, 0, 0, lat.P3,
+               lat.P3.data() + 15);
   lat.npoints2 = 15;
   lat.n_emb = -1;
-  refine_level(am, f, r, lat.x2_min, lat.h2, lat.k2, lat.P3.data() + 15, lat.node3_min, lat.node3_max,
-               lat.h2, lat.P2, lat.P2.data() + 15);
+  refine_level(am, f, r, lat.x2_min, lat.h2, lat.k2, lat.P3.data() + 15, lat.node3_min,
+               lat.node3_max, lat.h2, lat.P2, lat.P2.data() + 15);
   lat.npoints1 = 15;
   lat.n_emb = -1;
-  refine_level(am, f, r, lat.x1_min, lat.h1, lat.k1, lat.P2.data() + 15, lat.node2_min, lat.node2_max,
-               lat.h1, lat.P1, lat.P1.data() + 15);
+  refine_level(am, f, r, lat.x1_min, lat.h1, lat.k1, lat.P2.data() + 15, lat.node2_min,
+               lat.node2_max, lat.h1, lat.P1, lat.P1.data() + 15);
 }
 
 namespace {
@@ -137,14 +139,16 @@ int BS1D_STD_Init(PricingMethod *met, Option *) {
 }
 
 void release() {
-  for (std::vector<double> *a : {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
+  for (std::vector<double> *a :
+       {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
     std::vector<double>().swap(*a);
 }
 
 // Five values at spacing sp -> five values at spacing sp/2 (centred on the
 // middle one), one step of length ks ending at time t_end; positions of the
 // new values in actual log-spot: lo + i sp/2.
-void half_step(int am, NumFunc_1 *f, double disc, const double *in, double *out, double lo, double sp) {
+void half_step(int am, NumFunc_1 *f, double disc, const double *in, double *out, double lo,
+               double sp) {
   for (int i = 0; i < 5; i++) {
     double v;
     if (i % 2 == 0) {
@@ -169,7 +173,8 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   const std::size_t size = static_cast<std::size_t>(std::max(2 * N + 3, 15));
   const int alloc = quorvel_guard([&] {
     quorvel_reserve(quorvel_size_bytes(std::max<std::size_t>(size, 19), 7 * sizeof(double)));
-    for (std::vector<double> *a : {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
+    for (std::vector<double> *a :
+         {&lat.P, &lat.Q, &lat.P1, &lat.P2, &lat.P3, &lat.log_stock, &lat.iv})
       a->assign(std::max<std::size_t>(size, 19), 0.0);
     return 0;
   });
@@ -202,7 +207,8 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   for (int j = 0; j < lat.npoints - 2; j++) {
     const double y = lat.log_stock[j + 1];
     if (y >= lat.node1_min - REGION_EPS && y <= lat.node1_max + REGION_EPS) {
-      if (lat.n_emb < 0) lat.n_emb = lat.h > 0.0 ? static_cast<int>(std::lround((y - lat.node1_min) / lat.h)) : 0;
+      if (lat.n_emb < 0)
+        lat.n_emb = lat.h > 0.0 ? static_cast<int>(std::lround((y - lat.node1_min) / lat.h)) : 0;
       if (lat.n_emb >= 0 && lat.n_emb < 4) {
         lat.P[j] = fine[lat.n_emb++];
         continue;
@@ -225,7 +231,8 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   }
   // Five values at x + (k + k1 + k2) z + (j - 2) h; then the start steps.
   double R[5];
-  half_step(am, f, disc, lat.P.data(), lat.Q.data(), lat.x + (lat.k1 + lat.k2) * lat.z - lat.h, lat.h);
+  half_step(am, f, disc, lat.P.data(), lat.Q.data(), lat.x + (lat.k1 + lat.k2) * lat.z - lat.h,
+            lat.h);
   half_step(am, f, std::exp(-in.r * lat.k1), lat.Q.data(), R, lat.x + lat.k2 * lat.z - lat.h / 2.0,
             lat.h / 2.0);
   const double d2 = std::exp(-in.r * lat.k2);
@@ -240,4 +247,6 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_TR_FiglewskiGao(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_FiglewskiGao = quorvel_method("TR_FiglewskiGao", kParams, CALC_BS1D_STD_TR_FiglewskiGao, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_FiglewskiGao, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_FiglewskiGao =
+    quorvel_method("TR_FiglewskiGao", kParams, CALC_BS1D_STD_TR_FiglewskiGao, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_TR_FiglewskiGao, CHK_tree, BS1D_STD_Init);

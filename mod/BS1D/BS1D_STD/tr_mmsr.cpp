@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -33,8 +33,8 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
   const double b = n - a;
   const double nn = static_cast<double>(n) * n;
   const double Qa = 2.0 * a * L * mu - L * L + 2.0 * b * L * mu - v * nn;
-  const double Qb = 2.0 * v * nn + (mu * a) * (mu * a) + L * L - 2.0 * a * L * mu - (mu * b) * (mu * b) -
-                    2.0 * b * L * mu - 2.0 * a * n * v;
+  const double Qb = 2.0 * v * nn + (mu * a) * (mu * a) + L * L - 2.0 * a * L * mu -
+                    (mu * b) * (mu * b) - 2.0 * b * L * mu - 2.0 * a * n * v;
   const double Qc = 2.0 * n * a * v + (mu * b) * (mu * b) - a * a * v - v * nn;
   const double pu = (-Qb - std::sqrt(Qb * Qb - 4.0 * Qa * Qc)) / (2.0 * Qa);
   const double D = n * (pu - 1.0) + a;
@@ -53,10 +53,12 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
 int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
-  if (in.payoff->Compute != Call && in.payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  if (in.payoff->Compute != Call && in.payoff->Compute != Put)
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
   double p1, d1, p2, d2;
   int err = MMS(in.american, in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
-  if (err == 0) err = MMS(in.american, in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
+  if (err == 0)
+    err = MMS(in.american, in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
   if (err != 0) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
@@ -69,4 +71,6 @@ int CHK_OPT_BS1D_STD_TR_MMSR(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BS1D_STD_TR_MMSR = quorvel_method("TR_MMSR", kParams, CALC_BS1D_STD_TR_MMSR, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_MMSR, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_MMSR =
+    quorvel_method("TR_MMSR", kParams, CALC_BS1D_STD_TR_MMSR, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_TR_MMSR, CHK_tree, BS1D_STD_Init);

@@ -5,29 +5,25 @@
 // now from CurrentDelta.
 #include <cmath>
 
-#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, HEDGE_NUMBER, CURRENT_DELTA, HEDGE_SAMPLING, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-    quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
-    quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN),
-    quorvel_int_var("HedgeSampling", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN),
+                  quorvel_int_var("HedgeSampling", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 // Result positions.
 enum Result { RES_OPTIMAL_DELTA = 0, RES_VARIANCE, RES_OPTIMAL_PRICE, RES_HEDGE_NOW };
-constexpr QuorvelVarList kResults = quorvel_list({
-    quorvel_result("OptimalDelta"),
-    quorvel_result("Variance"),
-    quorvel_result("OptimalPrice"),
-    quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
-
-
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("OptimalDelta"), quorvel_result("Variance"), quorvel_result("OptimalPrice"),
+     quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) {
@@ -121,4 +117,6 @@ int CALC_BS1D_STD_TR_Patry(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_TR_Patry(Option *opt, Model *) { return bs1d_std_european_only(opt); }
 
-PricingMethod BS1D_STD_TR_Patry = quorvel_method("TR_Patry", kParams, CALC_BS1D_STD_TR_Patry, kResults, CHK_OPT_BS1D_STD_TR_Patry, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_Patry =
+    quorvel_method("TR_Patry", kParams, CALC_BS1D_STD_TR_Patry, kResults, CHK_OPT_BS1D_STD_TR_Patry,
+                   CHK_tree, BS1D_STD_Init);

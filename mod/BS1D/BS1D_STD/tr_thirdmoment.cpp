@@ -7,8 +7,8 @@ namespace {
 
 // Parameter positions.
 enum Param { STEP_NUMBER = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list({
-    quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_STD_Init(PricingMethod *met, Option *) {
@@ -22,7 +22,8 @@ int CALC_BS1D_STD_TR_ThirdMoment(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   const double h = in.T / N;
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const double M = std::exp((in.r - in.q) * h), V = std::exp(in.sigma * in.sigma * h);
   const double W = std::sqrt(V * V + 2.0 * V - 3.0);
   const double u = 0.5 * M * V * (V + 1.0 + W), d = 0.5 * M * V * (V + 1.0 - W);
@@ -32,4 +33,6 @@ int CALC_BS1D_STD_TR_ThirdMoment(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_STD_TR_ThirdMoment(Option *, Model *) { return 0; }
 
-PricingMethod BS1D_STD_TR_ThirdMoment = quorvel_method("TR_ThirdMoment", kParams, CALC_BS1D_STD_TR_ThirdMoment, quorvel_price_delta, CHK_OPT_BS1D_STD_TR_ThirdMoment, CHK_tree, BS1D_STD_Init);
+PricingMethod BS1D_STD_TR_ThirdMoment =
+    quorvel_method("TR_ThirdMoment", kParams, CALC_BS1D_STD_TR_ThirdMoment, quorvel_price_delta,
+                   CHK_OPT_BS1D_STD_TR_ThirdMoment, CHK_tree, BS1D_STD_Init);

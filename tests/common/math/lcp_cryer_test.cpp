@@ -48,12 +48,16 @@ Lcp random_lcp(std::mt19937 &gen, int n) {
 
 std::vector<double> solve(Lcp &p, int flag, std::vector<double> &z) {
   std::vector<double> x(p.n - 1, -1.0);
-  EXPECT_EQ(AlgCrayer(p.n, x.data(), flag, p.a.data(), p.b.data(), p.c.data(), p.q.data(), z.data()), 0);
+  EXPECT_EQ(
+      AlgCrayer(p.n, x.data(), flag, p.a.data(), p.b.data(), p.c.data(), p.q.data(), z.data()), 0);
   return x;
 }
 
 TEST(AlgCrayer, NonNegativeQGivesZero) {
-  Lcp p{6, std::vector<double>(5, -1), std::vector<double>(5, 3), std::vector<double>(5, -1),
+  Lcp p{6,
+        std::vector<double>(5, -1),
+        std::vector<double>(5, 3),
+        std::vector<double>(5, -1),
         {0.5, 0.0, 1.0, 2.0, 0.1}};
   std::vector<double> z(5, 7.0);
   const std::vector<double> x = solve(p, 0, z);
@@ -98,7 +102,10 @@ TEST(AlgCrayer, MatchesProjectedGaussSeidelColdAndWarm) {
 
 TEST(AlgCrayer, RejectedWarmStartEqualsColdStart) {
   // z marks unknown 1 free, but on its own it solves to a negative value.
-  Lcp p{5, std::vector<double>(4, -1), std::vector<double>(4, 3), std::vector<double>(4, -1),
+  Lcp p{5,
+        std::vector<double>(4, -1),
+        std::vector<double>(4, 3),
+        std::vector<double>(4, -1),
         {1.0, -1.0, 2.0, -0.5}};
   std::vector<double> z = {1.0, 0.0, 0.0, 0.0}, z0(4, 0.0);
   const std::vector<double> warm = solve(p, 1, z);
@@ -111,7 +118,10 @@ TEST(AlgCrayer, RejectedWarmStartEqualsColdStart) {
 
 TEST(AlgCrayer, TwoBlocksJoinAcrossAFailingIndex) {
   // Unknowns 1 and 3 start free; unknown 2 fails its test and joins them.
-  Lcp p{4, std::vector<double>(3, -1), std::vector<double>(3, 2.1), std::vector<double>(3, -1),
+  Lcp p{4,
+        std::vector<double>(3, -1),
+        std::vector<double>(3, 2.1),
+        std::vector<double>(3, -1),
         {-5.0, 0.1, -5.0}};
   std::vector<double> z(3, 0.0);
   const std::vector<double> x = solve(p, 0, z);

@@ -48,7 +48,8 @@ TEST(SortTest, MatchesStdSortOnPatterns) {
 }
 
 TEST(SortTest, SortsWithNegativeZeroInfinitiesAndDuplicates) {
-  check_sorted({0.0, -0.0, 1e308, -1e308, HUGE_VAL, -HUGE_VAL, 2.0, 2.0, -5.0, 2.0, 0.5, 7.0}, "mixed");
+  check_sorted({0.0, -0.0, 1e308, -1e308, HUGE_VAL, -HUGE_VAL, 2.0, 2.0, -5.0, 2.0, 0.5, 7.0},
+               "mixed");
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 namespace {
 
-KovaVect vec(std::vector<double> &v) { return kova_vect_wrap_array(v.data(), static_cast<int>(v.size())); }
+KovaVect vec(std::vector<double> &v) {
+  return kova_vect_wrap_array(v.data(), static_cast<int>(v.size()));
+}
 
 }  // namespace
 
@@ -75,8 +77,7 @@ TEST(BasisEval, SingleFunctionsAndTheirZeros) {
         EXPECT_EQ(kova_basis_i_D2(B, x, i, j, j), 0.0);
       }
       // D(x^t) = t x^(t-1) times the other factors.
-      EXPECT_DOUBLE_EQ(kova_basis_i_D(B, x, i, j),
-                       t[j] == 0 ? 0.0 : t[j] * prod / x[j]);
+      EXPECT_DOUBLE_EQ(kova_basis_i_D(B, x, i, j), t[j] == 0 ? 0.0 : t[j] * prod / x[j]);
     }
   }
   // Indices outside the basis give NaN, not a read outside it.
@@ -194,13 +195,15 @@ TEST(BasisEval, DerivativesAgainstFiniteDifferences) {
       std::vector<double> xp = x, xm = x;
       xp[j] += h;
       xm[j] -= h;
-      const double fd = (kova_basis_eval(e.B, &e.coef, xp.data()) -
-                         kova_basis_eval(e.B, &e.coef, xm.data())) / (2 * h);
+      const double fd =
+          (kova_basis_eval(e.B, &e.coef, xp.data()) - kova_basis_eval(e.B, &e.coef, xm.data())) /
+          (2 * h);
       const double d = kova_basis_eval_D(e.B, &e.coef, x.data(), j);
       EXPECT_NEAR(d, fd, 1e-6 * (1 + std::fabs(d))) << cs.family << " " << j;
       for (int k = 0; k < cs.n; k++) {
         const double fd2 = (kova_basis_eval_D(e.B, &e.coef, xp.data(), k) -
-                            kova_basis_eval_D(e.B, &e.coef, xm.data(), k)) / (2 * h);
+                            kova_basis_eval_D(e.B, &e.coef, xm.data(), k)) /
+                           (2 * h);
         const double d2 = kova_basis_eval_D2(e.B, &e.coef, x.data(), j, k);
         EXPECT_NEAR(d2, fd2, 1e-6 * (1 + std::fabs(d2))) << cs.family << " " << j << " " << k;
         EXPECT_DOUBLE_EQ(d2, kova_basis_eval_D2(e.B, &e.coef, x.data(), k, j));

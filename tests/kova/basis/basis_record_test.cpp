@@ -15,8 +15,10 @@ TEST(BasisRecord, NewFillsHeaderAndEmptyFields) {
   EXPECT_EQ(B->object.parent_type, KOVA_BASIS_TYPE);
   EXPECT_STREQ(B->object.label, "KovaBasis");
   EXPECT_EQ(B->object.nref, 0);
-  EXPECT_EQ(reinterpret_cast<void *>(B->object.destroy), reinterpret_cast<void *>(&kova_basis_free));
-  EXPECT_EQ(reinterpret_cast<void *>(B->object.constructor), reinterpret_cast<void *>(&kova_basis_new));
+  EXPECT_EQ(reinterpret_cast<void *>(B->object.destroy),
+            reinterpret_cast<void *>(&kova_basis_free));
+  EXPECT_EQ(reinterpret_cast<void *>(B->object.constructor),
+            reinterpret_cast<void *>(&kova_basis_new));
   EXPECT_EQ(reinterpret_cast<void *>(B->object.copy), reinterpret_cast<void *>(&kova_basis_copy));
   EXPECT_EQ(reinterpret_cast<void *>(B->object.clone), reinterpret_cast<void *>(&kova_basis_clone));
   EXPECT_EQ(B->id, 0);
@@ -50,16 +52,14 @@ double zero_family(double, int) { return 0.0; }
 // Checks made in a fresh process; returns 0 when all hold, else a bit set.
 int fresh_registry_check() {
   int bad = 0;
-  if (KovaBasisTypeTab != nullptr || kova_basis_type_next != 0 ||
-      kova_basis_type_tab_length != 10)
+  if (KovaBasisTypeTab != nullptr || kova_basis_type_next != 0 || kova_basis_type_tab_length != 10)
     bad |= 1;
   if (kova_basis_type_register("First", &zero_family, nullptr, nullptr) != 3) bad |= 2;
   const char *labels[3] = {"Canonical", "Hermite", "Tchebychev"};
   for (int k = 0; k < 3; k++)
     if (KovaBasisTypeTab[k].id != k || std::strcmp(KovaBasisTypeTab[k].label, labels[k]) != 0)
       bad |= 4;
-  if (KovaBasisTypeTab[1].f != &HermiteD1 || KovaBasisTypeTab[2].D2f != &D2TchebychevD1)
-    bad |= 4;
+  if (KovaBasisTypeTab[1].f != &HermiteD1 || KovaBasisTypeTab[2].D2f != &D2TchebychevD1) bad |= 4;
   KovaBasisType before[10];
   // Seven more: identifiers 4 .. 10; the one given 10 doubles the capacity.
   for (int k = 4; k <= 9; k++)
@@ -127,22 +127,15 @@ TEST(BasisFamilies, ClosedFormsAndPublishedValues) {
 
 TEST(BasisFamilies, HermiteAgainstHighPrecision) {
   // tools/basis_reference.py
-  const struct { int n; double x, v; } cases[] = {
-      {8, 0.3, 68.88065361},
-      {8, -1.7, 39.04664241},
-      {8, 2.5, 373.06640625},
-      {9, 0.3, 250.390686483},
-      {9, -1.7, 575.451886303},
-      {9, 2.5, 1431.103515625},
-      {10, 0.3, -544.8086765451},
-      {10, -1.7, -1329.6879884051},
-      {10, 2.5, 220.1611328125},
-      {13, 0.3, 33566.000794019772},
-      {13, -1.7, 6965.6235825981463},
-      {13, 2.5, 73069.204711914062},
-      {20, 0.3, 141288999.73527555},
-      {20, -1.7, 271855335.87151472},
-      {20, 2.5, 570520371.30625248},
+  const struct {
+    int n;
+    double x, v;
+  } cases[] = {
+      {8, 0.3, 68.88065361},         {8, -1.7, 39.04664241},         {8, 2.5, 373.06640625},
+      {9, 0.3, 250.390686483},       {9, -1.7, 575.451886303},       {9, 2.5, 1431.103515625},
+      {10, 0.3, -544.8086765451},    {10, -1.7, -1329.6879884051},   {10, 2.5, 220.1611328125},
+      {13, 0.3, 33566.000794019772}, {13, -1.7, 6965.6235825981463}, {13, 2.5, 73069.204711914062},
+      {20, 0.3, 141288999.73527555}, {20, -1.7, 271855335.87151472}, {20, 2.5, 570520371.30625248},
   };
   for (const auto &c : cases) {
     EXPECT_NEAR(HermiteD1(c.x, c.n), c.v, 1e-12 * std::fabs(c.v)) << c.n << " " << c.x;
@@ -156,7 +149,10 @@ TEST(BasisFamilies, HermiteAgainstHighPrecision) {
 
 TEST(BasisFamilies, TchebychevAgainstHighPrecision) {
   // tools/basis_reference.py: T_n, T'_n, T''_n inside and outside [-1, 1].
-  const struct { int n; double x, t, d1, d2; } cases[] = {
+  const struct {
+    int n;
+    double x, t, d1, d2;
+  } cases[] = {
       {8, 0.3, -0.76222592, -5.4285312, 51.817472},
       {8, -0.85, -0.270488795, 14.6204216, 17.599728},
       {8, 3, 665857.0, 1883328.0, 4620608.0},

@@ -80,18 +80,39 @@ TEST(BasisTensor, WorkedTablesInTwoAndThreeVariates) {
     Rows rows;
   } cases[] = {
       {"create 6 2", kova_basis_create(0, 6, 2), {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}}},
-      {"degree 2 2", kova_basis_create_from_degree(0, 2, 2),
+      {"degree 2 2",
+       kova_basis_create_from_degree(0, 2, 2),
        {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}, {1, 1}}},
-      {"prod 2 2", kova_basis_create_from_prod_degree(0, 2, 2),
+      {"prod 2 2",
+       kova_basis_create_from_prod_degree(0, 2, 2),
        {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 2}, {1, 2}, {2, 0}, {2, 1}}},
-      {"hyperbolic 2 0.5 2", kova_basis_create_from_hyperbolic_degree(0, 2.0, 0.5, 2),
+      {"hyperbolic 2 0.5 2",
+       kova_basis_create_from_hyperbolic_degree(0, 2.0, 0.5, 2),
        {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}},
-      {"create 10 3", kova_basis_create(0, 10, 3),
-       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}, {1, 1, 0}, {0, 2, 0}, {1, 0, 1},
-        {0, 1, 1}, {0, 0, 2}}},
-      {"degree 2 3", kova_basis_create_from_degree(0, 2, 3),
-       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 1, 0}, {0, 0, 1}, {0, 0, 2},
-        {1, 0, 1}, {0, 1, 1}}},
+      {"create 10 3",
+       kova_basis_create(0, 10, 3),
+       {{0, 0, 0},
+        {1, 0, 0},
+        {0, 1, 0},
+        {0, 0, 1},
+        {2, 0, 0},
+        {1, 1, 0},
+        {0, 2, 0},
+        {1, 0, 1},
+        {0, 1, 1},
+        {0, 0, 2}}},
+      {"degree 2 3",
+       kova_basis_create_from_degree(0, 2, 3),
+       {{0, 0, 0},
+        {1, 0, 0},
+        {2, 0, 0},
+        {0, 1, 0},
+        {0, 2, 0},
+        {1, 1, 0},
+        {0, 0, 1},
+        {0, 0, 2},
+        {1, 0, 1},
+        {0, 1, 1}}},
       {"create 1 4", kova_basis_create(2, 1, 4), {{0, 0, 0, 0}}},
       {"degree 0 3", kova_basis_create_from_degree(1, 0, 3), {{0, 0, 0}}},
       {"create 4 1", kova_basis_create(0, 4, 1), {{0}, {1}, {2}, {3}}},
@@ -153,12 +174,11 @@ TEST(BasisTensor, BuildersHoldExactlyTheirMultiIndices) {
       KovaBasis *B = kova_basis_create_from_degree(0, d, n);
       const Rows r = rows_of(B);
       EXPECT_EQ(as_set(r).size(), r.size());
-      EXPECT_EQ(as_set(r), as_set(all_indices(n, d, [&](const std::vector<int> &t) {
-                  return total(t) <= d;
-                })));
-      EXPECT_EQ(r.size(), static_cast<size_t>(std::lround(std::tgamma(d + n + 1.0) /
-                                                          std::tgamma(d + 1.0) /
-                                                          std::tgamma(n + 1.0))));
+      EXPECT_EQ(as_set(r), as_set(all_indices(
+                               n, d, [&](const std::vector<int> &t) { return total(t) <= d; })));
+      EXPECT_EQ(r.size(),
+                static_cast<size_t>(std::lround(std::tgamma(d + n + 1.0) / std::tgamma(d + 1.0) /
+                                                std::tgamma(n + 1.0))));
       // Recursive order: the rows whose last non-zero variate is k come
       // before those whose last non-zero variate is above k.
       int last = -1;

@@ -94,7 +94,7 @@ TEST(BesselKernels, PublishedValues) {
   EXPECT_LT(rel(a2, a1), 1e-11);
   // Closed forms at half-odd order, K continued across the cut, ratio.
   const Seq k3 = zbesk(1.0, 0.5, 1, 3);
-  EXPECT_LT(rel(k3[1], k3[0] * 2.0), 1e-15);         // K(1.5, 1) = K(0.5, 1)(1 + 1/z)
+  EXPECT_LT(rel(k3[1], k3[0] * 2.0), 1e-15);          // K(1.5, 1) = K(0.5, 1)(1 + 1/z)
   EXPECT_LT(rel(k3[2], 3.0 * k3[1] + k3[0]), 1e-15);  // forward recurrence
   const Seq km = zbesk(-1.0, 0.5, 1, 1);
   EXPECT_LT(std::abs(km[0] - cd(0.0, -3.4068610448155487)), 1e-14);
@@ -264,8 +264,8 @@ TEST(BesselKernels, Wronskians) {
 // A sequence of n members agrees with single-member calls and satisfies the
 // three-term recurrence, whichever method produced it.
 TEST(BesselKernels, SequencesMatchSingleMembers) {
-  const cd zs[] = {cd(0.7, 0.2), cd(5.0, -3.0), cd(-12.0, 4.0), cd(30.0, 0.0), cd(0.0, 90.0),
-                   cd(-60.0, -80.0)};
+  const cd zs[] = {cd(0.7, 0.2),  cd(5.0, -3.0), cd(-12.0, 4.0),
+                   cd(30.0, 0.0), cd(0.0, 90.0), cd(-60.0, -80.0)};
   for (const cd z : zs)
     for (double fnu : {0.25, 3.0, 80.6}) {
       const int n = 8;
@@ -286,8 +286,9 @@ TEST(BesselKernels, SequencesMatchSingleMembers) {
 // Extreme inputs end promptly with a status and never touch memory they should not.
 TEST(BesselKernels, ExtremeInputsTerminate) {
   const double big = 1e308, inf = INFINITY;
-  const cd zs[] = {cd(big, 0), cd(-big, big), cd(inf, 0), cd(0, -inf), cd(1e-320, 0),
-                   cd(-1e-310, 1e-310), cd(32767.0, 32767.0), cd(-5e5, 1.0), cd(1e-3, 1e5)};
+  const cd zs[] = {cd(big, 0),           cd(-big, big), cd(inf, 0),
+                   cd(0, -inf),          cd(1e-320, 0), cd(-1e-310, 1e-310),
+                   cd(32767.0, 32767.0), cd(-5e5, 1.0), cd(1e-3, 1e5)};
   for (const cd z : zs)
     for (double fnu : {0.0, 0.5, 85.9, 1e4, 1e9, 3e9, inf}) {
       for (int kode = 1; kode <= 2; ++kode) {
@@ -315,7 +316,7 @@ TEST(BesselKernels, ExtremeInputsTerminate) {
 // conjugated paths of the Airy-type expansions (|Im z| > 1.7321 |Re z|).
 TEST(BesselKernels, ConjugateSymmetry) {
   const cd zs[] = {cd(50.0, 100.0), cd(20.0, 34.6), cd(20.0, 34.7), cd(-30.0, 120.0),
-                   cd(3.0, 1.0), cd(-7.0, 0.5), cd(200.0, 90.0)};
+                   cd(3.0, 1.0),    cd(-7.0, 0.5),  cd(200.0, 90.0)};
   for (const cd z : zs)
     for (double fnu : {0.0, 2.7, 90.0, 120.5}) {
       const cd zc = std::conj(z);

@@ -30,8 +30,7 @@ std::string printed(F f) {
 TEST(BesselPublic, NegativeOrderReflection) {
   for (double x : {0.3, 2.0, 11.0, 45.0}) {
     EXPECT_EQ(kova_bessel_k(-1.5, x), kova_bessel_k(1.5, x));
-    EXPECT_NEAR(kova_bessel_i(-0.5, x),
-                kova_bessel_i(0.5, x) + 2.0 / M_PI * kova_bessel_k(0.5, x),
+    EXPECT_NEAR(kova_bessel_i(-0.5, x), kova_bessel_i(0.5, x) + 2.0 / M_PI * kova_bessel_k(0.5, x),
                 1e-14 * kova_bessel_i(-0.5, x));
     // I(-1/2, x) = sqrt(2/(pi x)) cosh x, J(-1/2, x) = sqrt(2/(pi x)) cos x.
     const double c = std::sqrt(2.0 / (M_PI * x));
@@ -39,14 +38,16 @@ TEST(BesselPublic, NegativeOrderReflection) {
     EXPECT_NEAR(kova_bessel_j(-0.5, x), c * std::cos(x), 1e-14 * c);
     EXPECT_NEAR(kova_bessel_y(-0.5, x), c * std::sin(x), 5e-14 * c);
     EXPECT_NEAR(kova_bessel_j(-1.0, x), -kova_bessel_j(1.0, x), 1e-14);
-    EXPECT_NEAR(kova_bessel_y(-2.0, x), kova_bessel_y(2.0, x), 1e-13 * std::fabs(kova_bessel_y(2.0, x)) + 1e-15);
+    EXPECT_NEAR(kova_bessel_y(-2.0, x), kova_bessel_y(2.0, x),
+                1e-13 * std::fabs(kova_bessel_y(2.0, x)) + 1e-15);
     // H1(-nu) = e^{i pi nu} H1(nu); real- and complex-argument forms agree.
     const dcomplex h = kova_bessel_h1(-0.7, x);
     const dcomplex hc = kova_complex_bessel_h1(-0.7, Complex(x, 0.0));
     EXPECT_EQ(h.r, hc.r);
     EXPECT_EQ(h.i, hc.i);
     EXPECT_LT(crel(h, Cmul(CIexp(0.7 * M_PI), kova_bessel_h1(0.7, x))), 1e-14);
-    EXPECT_LT(crel(kova_bessel_h2(-0.7, x), Cmul(CIexp(-0.7 * M_PI), kova_bessel_h2(0.7, x))), 1e-14);
+    EXPECT_LT(crel(kova_bessel_h2(-0.7, x), Cmul(CIexp(-0.7 * M_PI), kova_bessel_h2(0.7, x))),
+              1e-14);
     // J = (H1 + H2)/2, Y = (H1 - H2)/(2i).
     const dcomplex h1 = kova_bessel_h1(3.3, x), h2 = kova_bessel_h2(3.3, x);
     EXPECT_NEAR(kova_bessel_j(3.3, x), 0.5 * (h1.r + h2.r), 1e-14 * std::hypot(h1.r, h1.i));
@@ -60,7 +61,8 @@ TEST(BesselPublic, ScaledAgainstUnscaled) {
       const double i = kova_bessel_i(nu, x), is = kova_bessel_i_scaled(nu, x);
       EXPECT_NEAR(is, std::exp(-x) * i, 1e-13 * std::fabs(is)) << nu << " " << x;
       const double k = kova_bessel_k(nu, x), ks = kova_bessel_k_scaled(nu, x);
-      if (std::isfinite(k) && k != 0.0) EXPECT_NEAR(ks, std::exp(x) * k, 1e-13 * ks) << nu << " " << x;
+      if (std::isfinite(k) && k != 0.0)
+        EXPECT_NEAR(ks, std::exp(x) * k, 1e-13 * ks) << nu << " " << x;
       // On the real axis scaled J and Y are J and Y (within rounding of |H|).
       const dcomplex h = kova_bessel_h1(nu, x), hs = kova_bessel_h1_scaled(nu, x);
       const double mag = std::hypot(h.r, h.i);
@@ -94,7 +96,8 @@ TEST(BesselPublic, StatusMessagesAndNotANumber) {
   out = printed([] { EXPECT_TRUE(std::isnan(kova_bessel_i(0.0, 710.0))); });
   EXPECT_NE(out.find("iv:"), std::string::npos);
   EXPECT_NE(out.find("overflow"), std::string::npos);
-  out = printed([] { EXPECT_NEAR(kova_bessel_i_scaled(0.0, 710.0), 0.0149746750050241566, 1e-16); });
+  out =
+      printed([] { EXPECT_NEAR(kova_bessel_i_scaled(0.0, 710.0), 0.0149746750050241566, 1e-16); });
   EXPECT_EQ(out, "");
   // K reports under "kv:" only, also for negative orders.
   out = printed([] { EXPECT_TRUE(std::isnan(kova_bessel_k(-1.5, 0.0))); });
@@ -124,10 +127,10 @@ TEST(BesselPublic, StatusMessagesAndNotANumber) {
   const struct {
     dcomplex (*f)(double, dcomplex);
     const char *label;
-  } scaled[] = {{kova_complex_bessel_i_scaled, "ive:"}, {kova_complex_bessel_k_scaled, "kve:"},
-                {kova_complex_bessel_j_scaled, "jve:"}, {kova_complex_bessel_y_scaled, "yve:"},
-                {kova_complex_bessel_h1_scaled, "hankel1e:"},
-                {kova_complex_bessel_h2_scaled, "hankel2e:"}};
+  } scaled[] = {
+      {kova_complex_bessel_i_scaled, "ive:"},       {kova_complex_bessel_k_scaled, "kve:"},
+      {kova_complex_bessel_j_scaled, "jve:"},       {kova_complex_bessel_y_scaled, "yve:"},
+      {kova_complex_bessel_h1_scaled, "hankel1e:"}, {kova_complex_bessel_h2_scaled, "hankel2e:"}};
   for (const auto &s : scaled) {
     out = printed([&] {
       const dcomplex v = s.f(1.0, Complex(3e9, 0.0));

@@ -25,13 +25,20 @@ dcomplex eval(const Ref &r, int *ierr) {
   dcomplex z = Complex(r.zr, r.zi);
   const bool sc = r.kode == 2;
   switch (r.f) {
-    case 'I': return sc ? kova_complex_bessel_i_scaled(r.nu, z) : kova_complex_bessel_i(r.nu, z);
-    case 'K': return sc ? kova_complex_bessel_k_scaled(r.nu, z) : kova_complex_bessel_k(r.nu, z);
-    case 'J': return sc ? kova_complex_bessel_j_scaled(r.nu, z) : kova_complex_bessel_j(r.nu, z);
-    case 'Y': return sc ? kova_complex_bessel_y_scaled(r.nu, z) : kova_complex_bessel_y(r.nu, z);
-    case '1': return sc ? kova_complex_bessel_h1_scaled(r.nu, z) : kova_complex_bessel_h1(r.nu, z);
-    case '2': return sc ? kova_complex_bessel_h2_scaled(r.nu, z) : kova_complex_bessel_h2(r.nu, z);
-    default: break;
+    case 'I':
+      return sc ? kova_complex_bessel_i_scaled(r.nu, z) : kova_complex_bessel_i(r.nu, z);
+    case 'K':
+      return sc ? kova_complex_bessel_k_scaled(r.nu, z) : kova_complex_bessel_k(r.nu, z);
+    case 'J':
+      return sc ? kova_complex_bessel_j_scaled(r.nu, z) : kova_complex_bessel_j(r.nu, z);
+    case 'Y':
+      return sc ? kova_complex_bessel_y_scaled(r.nu, z) : kova_complex_bessel_y(r.nu, z);
+    case '1':
+      return sc ? kova_complex_bessel_h1_scaled(r.nu, z) : kova_complex_bessel_h1(r.nu, z);
+    case '2':
+      return sc ? kova_complex_bessel_h2_scaled(r.nu, z) : kova_complex_bessel_h2(r.nu, z);
+    default:
+      break;
   }
   double zr = r.zr, zi = r.zi, vr = 0.0, vi = 0.0;
   int kode = r.kode, nz = 0;
@@ -62,10 +69,12 @@ TEST(BesselReference, SweepAgainstHighPrecision) {
     worst = std::max(worst, err);
     if (err > 2e-12) {
       ++bad;
-      std::printf("ERR %.2e %c kode=%d nu=%.17g z=(%.17g,%.17g) got=(%.17g,%.17g) ref=(%.17g,%.17g)\n",
-                  err, r.f, r.kode, r.nu, r.zr, r.zi, v.r, v.i, r.re, r.im);
+      std::printf(
+          "ERR %.2e %c kode=%d nu=%.17g z=(%.17g,%.17g) got=(%.17g,%.17g) ref=(%.17g,%.17g)\n", err,
+          r.f, r.kode, r.nu, r.zr, r.zi, v.r, v.i, r.re, r.im);
     }
   }
-  std::printf("rows %zu bad %d nan %d worst %.3e\n", sizeof(kRefs) / sizeof(kRefs[0]), bad, nan, worst);
+  std::printf("rows %zu bad %d nan %d worst %.3e\n", sizeof(kRefs) / sizeof(kRefs[0]), bad, nan,
+              worst);
   EXPECT_EQ(bad, 0);
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/kova/cdf/cdf_reference.h"
 #include "kova/kova_cdf.h"
+#include "tests/kova/cdf/cdf_reference.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ TEST(CdfNoncentral, SolversRoundTrip) {
       v[w - 2] = 0.5;
       double qq = 7;  // never read
       kova_cdf_chn(&w, &p, &qq, &v[0], &v[1], &v[2], &st, &bd);
-      SCOPED_TRACE(testing::Message() << "chn which " << w << " at " << v0[0] << " " << v0[1]
-                                      << " " << v0[2]);
+      SCOPED_TRACE(testing::Message()
+                   << "chn which " << w << " at " << v0[0] << " " << v0[1] << " " << v0[2]);
       EXPECT_EQ(st, 0);
       // The series' own truncation (relative 1e-9 or so) limits the
       // inverse in a flat direction.
@@ -91,8 +91,8 @@ TEST(CdfNoncentral, SolversRoundTrip) {
       for (int k = 0; k < 4; k++) v[k] = v0[k];
       v[w - 2] = 0.5;
       kova_cdf_fnc(&w, &p, &q, &v[0], &v[1], &v[2], &v[3], &st, &bd);
-      SCOPED_TRACE(testing::Message() << "fnc which " << w << " at " << v0[0] << " " << v0[1]
-                                      << " " << v0[2] << " " << v0[3]);
+      SCOPED_TRACE(testing::Message() << "fnc which " << w << " at " << v0[0] << " " << v0[1] << " "
+                                      << v0[2] << " " << v0[3]);
       if ((w == 3 || w == 4) && (st == 1 || st == 2)) {
         // Not monotone in the degrees of freedom: a target on the same
         // side at both ends of the range is reported as out of range.

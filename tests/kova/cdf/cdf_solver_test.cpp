@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/kova/cdf/cdf_reference.h"
 #include "kova/kova_cdf.h"
+#include "tests/kova/cdf/cdf_reference.h"
 
 namespace {
 
@@ -32,18 +32,22 @@ struct Law {
   int nwhich;  // largest valid which
   int nv;      // number of arguments after q
   Call call;
-  int pair;    // index of the complement computed with v[pair - 1], or -1
+  int pair;                   // index of the complement computed with v[pair - 1], or -1
   std::vector<int> idx = {};  // index in v of the quantity of which 2, 3, ...
   int index(int which) const { return idx.empty() ? which - 2 : idx[which - 2]; }
 };
 
-Law bet{"bet", 4, 4,
+Law bet{"bet",
+        4,
+        4,
         [](int w, double &p, double &q, double *v, int &st, double &bd) {
           kova_cdf_bet(&w, &p, &q, &v[0], &v[1], &v[2], &v[3], &st, &bd);
         },
         1,
         {0, 2, 3}};
-Law bin{"bin", 4, 4,
+Law bin{"bin",
+        4,
+        4,
         [](int w, double &p, double &q, double *v, int &st, double &bd) {
           kova_cdf_bin(&w, &p, &q, &v[0], &v[1], &v[2], &v[3], &st, &bd);
         },
@@ -64,7 +68,9 @@ Law gam{"gam", 4, 3,
           kova_cdf_gam(&w, &p, &q, &v[0], &v[1], &v[2], &st, &bd);
         },
         -1};
-Law nbn{"nbn", 4, 4,
+Law nbn{"nbn",
+        4,
+        4,
         [](int w, double &p, double &q, double *v, int &st, double &bd) {
           kova_cdf_nbn(&w, &p, &q, &v[0], &v[1], &v[2], &v[3], &st, &bd);
         },

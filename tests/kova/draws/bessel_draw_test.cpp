@@ -1,9 +1,9 @@
 // Bessel draws: goodness of fit against the law normalised by direct
 // summation (independent of the Bessel function), the probability of 0 and
 // parameters far out.
-#include "tests/kova/draws/draws_helpers.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_specfun.h"
+#include "tests/kova/draws/draws_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -149,7 +149,8 @@ TEST(BlockDraws, IndexedFillsMatchIndexedSingleDraws) {
   // The Gaussian cache fill draws the same stream as well.
   ASSERT_EQ(kova_rand_init(KOVA_RNG_KNUTH, 1, 5), 0);
   std::vector<double> cache;
-  for (int k = 0; k < 5; ++k) cache.push_back(kova_rand_gauss(5, k == 0 ? 0 : 1, k, KOVA_RNG_KNUTH));
+  for (int k = 0; k < 5; ++k)
+    cache.push_back(kova_rand_gauss(5, k == 0 ? 0 : 1, k, KOVA_RNG_KNUTH));
   cache.push_back(kova_rand_normal(KOVA_RNG_KNUTH));
   ASSERT_EQ(kova_rand_init(KOVA_RNG_KNUTH, 1, 5), 0);
   std::vector<double> single;

@@ -1,10 +1,10 @@
 // The other laws: goodness of fit against their distribution functions,
 // moments, the sequence of uniforms each method consumes, quasi-random
 // inversion and the Poisson and Bernoulli fills.
-#include "tests/kova/draws/draws_helpers.h"
 #include "kova/kova_cdf.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_specfun.h"
+#include "tests/kova/draws/draws_helpers.h"
 
 #include <gtest/gtest.h>
 

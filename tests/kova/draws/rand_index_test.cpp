@@ -1,7 +1,7 @@
 // Indexed interface over the static generators: starting state, kinds,
 // forwarding and the Gaussian cache with its bounds.
-#include "tests/kova/draws/draws_helpers.h"
 #include "kova/kova_normal.h"
+#include "tests/kova/draws/draws_helpers.h"
 
 #include <gtest/gtest.h>
 

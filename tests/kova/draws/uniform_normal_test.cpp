@@ -1,7 +1,7 @@
 // Uniform and normal draws: the Box-Muller pairs and their spare, the normal
 // fills, quasi-random inversion and the dimension guard.
-#include "tests/kova/draws/draws_helpers.h"
 #include "kova/kova_normal.h"
+#include "tests/kova/draws/draws_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -45,10 +45,18 @@ TEST(FftKernels, FactorTables) {
     int n;
     std::vector<int> complex_factors, real_factors;
   } cases[] = {
-      {6, {2, 3}, {2, 3}},          {8, {2, 4}, {2, 4}},          {12, {3, 4}, {4, 3}},
-      {14, {2, 7}, {2, 7}},         {18, {2, 3, 3}, {2, 3, 3}},   {24, {2, 3, 4}, {2, 4, 3}},
-      {30, {2, 3, 5}, {2, 3, 5}},   {32, {2, 4, 4}, {2, 4, 4}},   {36, {3, 3, 4}, {4, 3, 3}},
-      {60, {3, 4, 5}, {4, 3, 5}},   {64, {4, 4, 4}, {4, 4, 4}},   {96, {2, 3, 4, 4}, {2, 4, 4, 3}},
+      {6, {2, 3}, {2, 3}},
+      {8, {2, 4}, {2, 4}},
+      {12, {3, 4}, {4, 3}},
+      {14, {2, 7}, {2, 7}},
+      {18, {2, 3, 3}, {2, 3, 3}},
+      {24, {2, 3, 4}, {2, 4, 3}},
+      {30, {2, 3, 5}, {2, 3, 5}},
+      {32, {2, 4, 4}, {2, 4, 4}},
+      {36, {3, 3, 4}, {4, 3, 3}},
+      {60, {3, 4, 5}, {4, 3, 5}},
+      {64, {4, 4, 4}, {4, 4, 4}},
+      {96, {2, 3, 4, 4}, {2, 4, 4, 3}},
       {128, {2, 4, 4, 4}, {2, 4, 4, 4}},
   };
   for (const Case &c : cases) {
@@ -257,7 +265,8 @@ TEST(FftInterface, TwoDimensionalAgainstNaiveAndRoundTrips) {
         cd acc = 0;
         for (int i = 0; i < m; i++)
           for (int j = 0; j < n; j++)
-            acc += vals[i * n + j] * std::exp(cd(0, -2 * M_PI * (double(p * i) / m + double(q * j) / n)));
+            acc += vals[i * n + j] *
+                   std::exp(cd(0, -2 * M_PI * (double(p * i) / m + double(q * j) / n)));
         ASSERT_NEAR(F->array[p * n + q].r, acc.real(), 1e-12);
         ASSERT_NEAR(F->array[p * n + q].i, acc.imag(), 1e-12);
         ASSERT_NEAR(Fr->array[p * n + q].r, acc.real(), 1e-12);

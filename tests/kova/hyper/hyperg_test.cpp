@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/kova/hyper/hyper_reference.h"
 #include "kova/kova_hyperg.h"
 #include "kova/kova_object.h"
 #include "kova/kova_specfun.h"
+#include "tests/kova/hyper/hyper_reference.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ std::string printed(F f) {
 // Tolerance of a sweep point: base relative, widened by the condition
 // number in x near zeros of the function.
 double tolerance(double base, double kappa) { return std::fmax(base, 2.0e-16 * kappa); }
-
 
 }  // namespace
 
@@ -99,8 +98,8 @@ TEST(Hyp2F1, IntegerDifferencesBelowMinusOne) {
 namespace {
 
 template <class Row, class Eval>
-void run_sweep(const char *name, const Row *rows, size_t n, int nparam, Eval eval,
-               double base_tol, double min_checked_fraction) {
+void run_sweep(const char *name, const Row *rows, size_t n, int nparam, Eval eval, double base_tol,
+               double min_checked_fraction) {
   int checked = 0, reported = 0;
   for (size_t i = 0; i < n; ++i) {
     const double *r = rows[i];
@@ -124,30 +123,35 @@ void run_sweep(const char *name, const Row *rows, size_t n, int nparam, Eval eva
 }  // namespace
 
 TEST(HypSweep, Gauss2F1) {
-  run_sweep("2F1", ref_2f1, sizeof ref_2f1 / sizeof ref_2f1[0], 4,
-            [](const double *r) { return kova_sf_hyperg_2F1(r[0], r[1], r[2], r[3]); }, 1e-12, 0.95);
+  run_sweep(
+      "2F1", ref_2f1, sizeof ref_2f1 / sizeof ref_2f1[0], 4,
+      [](const double *r) { return kova_sf_hyperg_2F1(r[0], r[1], r[2], r[3]); }, 1e-12, 0.95);
 }
 
 TEST(HypSweep, Kummer1F1) {
-  run_sweep("1F1", ref_1f1, sizeof ref_1f1 / sizeof ref_1f1[0], 3,
-            [](const double *r) { return kova_sf_hyperg_1F1(r[0], r[1], r[2]); }, 1e-12, 0.85);
+  run_sweep(
+      "1F1", ref_1f1, sizeof ref_1f1 / sizeof ref_1f1[0], 3,
+      [](const double *r) { return kova_sf_hyperg_1F1(r[0], r[1], r[2]); }, 1e-12, 0.85);
 }
 
 // U accepts a method's result from six significant digits on (its own
 // digit count); the integration rule stops at an agreement of 1e-7.
 TEST(HypSweep, TricomiU) {
-  run_sweep("U", ref_u, sizeof ref_u / sizeof ref_u[0], 3,
-            [](const double *r) { return kova_sf_hyperg_U(r[0], r[1], r[2]); }, 1e-6, 0.75);
+  run_sweep(
+      "U", ref_u, sizeof ref_u / sizeof ref_u[0], 3,
+      [](const double *r) { return kova_sf_hyperg_U(r[0], r[1], r[2]); }, 1e-6, 0.75);
 }
 
 TEST(HypSweep, TwoF0) {
-  run_sweep("2F0", ref_2f0, sizeof ref_2f0 / sizeof ref_2f0[0], 3,
-            [](const double *r) { return kova_sf_hyperg_2F0(r[0], r[1], r[2]); }, 1e-6, 0.6);
+  run_sweep(
+      "2F0", ref_2f0, sizeof ref_2f0 / sizeof ref_2f0[0], 3,
+      [](const double *r) { return kova_sf_hyperg_2F0(r[0], r[1], r[2]); }, 1e-6, 0.6);
 }
 
 TEST(HypSweep, ZeroF1) {
-  run_sweep("0F1", ref_0f1, sizeof ref_0f1 / sizeof ref_0f1[0], 2,
-            [](const double *r) { return kova_sf_hyperg_0F1(r[0], r[1]); }, 1e-12, 0.95);
+  run_sweep(
+      "0F1", ref_0f1, sizeof ref_0f1 / sizeof ref_0f1[0], 2,
+      [](const double *r) { return kova_sf_hyperg_0F1(r[0], r[1]); }, 1e-12, 0.95);
 }
 
 // ---- 1F1, 0F1, U, 2F0: closed forms and error paths ----------------------------

@@ -10,7 +10,8 @@ namespace {
 // Grid x_i (nx) times y_j (ny), values f(x, y) stored with x fastest.
 struct Grid {
   std::vector<double> x, y, u;
-  template <class F> Grid(std::vector<double> xs, std::vector<double> ys, F f) : x(xs), y(ys) {
+  template <class F>
+  Grid(std::vector<double> xs, std::vector<double> ys, F f) : x(xs), y(ys) {
     for (double yj : y)
       for (double xi : x) u.push_back(f(xi, yj));
   }
@@ -24,7 +25,8 @@ struct Eval {
 
 Eval evaluate(const Grid &g, const std::vector<double> &C, const std::vector<double> &xs,
               const std::vector<double> &ys, int mode, bool grad = true) {
-  KovaVect vx = kova_vect_wrap_array(g.x.data(), g.nx()), vy = kova_vect_wrap_array(g.y.data(), g.ny());
+  KovaVect vx = kova_vect_wrap_array(g.x.data(), g.nx()),
+           vy = kova_vect_wrap_array(g.y.data(), g.ny());
   KovaVect px = kova_vect_wrap_array(xs.data(), static_cast<int>(xs.size()));
   KovaVect py = kova_vect_wrap_array(ys.data(), static_cast<int>(ys.size()));
   Eval e;
@@ -41,13 +43,15 @@ Eval evaluate(const Grid &g, const std::vector<double> &C, const std::vector<dou
   dy.array = e.gy.data();
   dx.m = dy.m = 1;
   dx.n = dy.n = dx.mn = dy.mn = m;
-  kova_eval_bicubic(&vx, &vy, C.data(), &px, &py, &z, grad ? &dx : nullptr, grad ? &dy : nullptr, mode);
+  kova_eval_bicubic(&vx, &vy, C.data(), &px, &py, &z, grad ? &dx : nullptr, grad ? &dy : nullptr,
+                    mode);
   return e;
 }
 
 std::vector<double> spline(const Grid &g, int type) {
   std::vector<double> C(16 * (g.nx() - 1) * (g.ny() - 1), -1);
-  KovaVect vx = kova_vect_wrap_array(g.x.data(), g.nx()), vy = kova_vect_wrap_array(g.y.data(), g.ny());
+  KovaVect vx = kova_vect_wrap_array(g.x.data(), g.nx()),
+           vy = kova_vect_wrap_array(g.y.data(), g.ny());
   KovaMat u;
   kova_mat_init(&u);
   u.owner = 0;
@@ -73,8 +77,9 @@ TEST(BicubicSpline, ReproducesBilinearFunctionsWithGradients) {
         C = spline(g, type);
       } else {
         C.assign(16 * (g.nx() - 1) * (g.ny() - 1), 0);
-        ASSERT_EQ(ivra_bicubic_subspline(const_cast<double *>(g.x.data()), const_cast<double *>(g.y.data()),
-                                         const_cast<double *>(g.u.data()), g.nx(), g.ny(), C.data(), type),
+        ASSERT_EQ(ivra_bicubic_subspline(
+                      const_cast<double *>(g.x.data()), const_cast<double *>(g.y.data()),
+                      const_cast<double *>(g.u.data()), g.nx(), g.ny(), C.data(), type),
                   0);
       }
       const Eval e = evaluate(g, C, px, py, 1);
@@ -101,7 +106,8 @@ TEST(BicubicSpline, CubicSplineOfSineConvergesAtFourthOrder) {
     }
     const Eval e = evaluate(g, C, px, py, 1, false);
     double err = 0;
-    for (size_t k = 0; k < px.size(); k++) err = std::fmax(err, std::fabs(e.z[k] - std::sin(px[k])));
+    for (size_t k = 0; k < px.size(); k++)
+      err = std::fmax(err, std::fabs(e.z[k] - std::sin(px[k])));
     if (previous_error > 0) {
       EXPECT_GT(previous_error / err, 12.0) << nx;  // 2^4 = 16 ideally
     }
@@ -158,9 +164,10 @@ TEST(BicubicSpline, OutOfGridModesAndRefusedTypes) {
   u.owner = 0;
   u.array = const_cast<double *>(g.u.data());
   EXPECT_EQ(kova_bicubic_spline(&vx, &vy, &u, C2.data(), 2), 1);
-  EXPECT_EQ(ivra_bicubic_subspline(const_cast<double *>(g.x.data()), const_cast<double *>(g.y.data()),
-                                   const_cast<double *>(g.u.data()), 3, 2, C2.data(), 2),
-            1);
+  EXPECT_EQ(
+      ivra_bicubic_subspline(const_cast<double *>(g.x.data()), const_cast<double *>(g.y.data()),
+                             const_cast<double *>(g.u.data()), 3, 2, C2.data(), 2),
+      1);
   for (double c : C2) EXPECT_EQ(c, 7.0);
 }
 
@@ -248,9 +255,10 @@ TEST(SubSpline, MonotoneEstimatesFlattenTurningPoints) {
   // so the sub-spline has zero x-slope at that node.
   const Grid g({0, 1, 2, 3}, {0, 1}, [](double x, double) { return x <= 2 ? x : 4 - x; });
   std::vector<double> C(16 * 3 * 1);
-  ASSERT_EQ(ivra_bicubic_subspline(const_cast<double *>(g.x.data()), const_cast<double *>(g.y.data()),
-                                   const_cast<double *>(g.u.data()), 4, 2, C.data(), 6),
-            0);
+  ASSERT_EQ(
+      ivra_bicubic_subspline(const_cast<double *>(g.x.data()), const_cast<double *>(g.y.data()),
+                             const_cast<double *>(g.u.data()), 4, 2, C.data(), 6),
+      0);
   const Eval e = evaluate(g, C, {2.0, 1.0}, {0.5, 0.5}, 1);
   EXPECT_NEAR(e.gx[0], 0.0, 1e-14);
   EXPECT_NEAR(e.z[0], 2.0, 1e-14);

@@ -207,8 +207,11 @@ TEST(KovaComplexLog, ClosedFormsAndHermitian) {
 
   // Hermitian with non-real entries: the logarithm itself, not its conjugate.
   CMat H = cmat(2, 2, {{2, 0}, {0, 1}, {0, -1}, {3, 0}});
-  CMat log_H = cmat(2, 2, {{0.58951448573504817, 0}, {0, 0.43040894096400404},
-                           {0, -0.43040894096400404}, {1.0199234266990522, 0}});
+  CMat log_H = cmat(2, 2,
+                    {{0.58951448573504817, 0},
+                     {0, 0.43040894096400404},
+                     {0, -0.43040894096400404},
+                     {1.0199234266990522, 0}});
   ASSERT_EQ(kova_mat_complex_log(B.get(), H.get()), 0);
   EXPECT_LT(max_diff(B.get(), log_H.get()), 1e-15);
 

@@ -47,9 +47,9 @@ TEST(KovaExp, ZeroAndEmptyMatricesGiveTheIdentity) {
 
 TEST(KovaExp, HighPrecisionReferences) {
   const std::vector<double> exp_A = {
-      -0.76760172030352349, 0.96912686694339354,  0.46943032624025178,
-      -1.5104774527911912,  -1.4575504215698759,  -0.48081815692201765,
-      0.69657893574465517,  0.36724385216981595,  0.27734268382982351};
+      -0.76760172030352349, 0.96912686694339354, 0.46943032624025178,
+      -1.5104774527911912,  -1.4575504215698759, -0.48081815692201765,
+      0.69657893574465517,  0.36724385216981595, 0.27734268382982351};
   Mat B(kova_mat_new());
   ASSERT_EQ(kova_mat_exp(B.get(), mat(3, 3, {1, 2, 0.5, -3, 0.25, 1, 0.5, -1, -2}).get()), 0);
   EXPECT_LT(rel_diff(B.get(), mat(3, 3, exp_A).get()), 1e-14);
@@ -127,8 +127,8 @@ TEST(KovaComplexExp, ClosedForms) {
   const double th = 2.5;
   CMat A = cmat(2, 2, {{0, 0}, {0, th}, {0, th}, {0, 0}});
   ASSERT_EQ(kova_mat_complex_exp(E.get(), A.get()), 0);
-  CMat expected = cmat(2, 2, {{std::cos(th), 0}, {0, std::sin(th)}, {0, std::sin(th)},
-                              {std::cos(th), 0}});
+  CMat expected =
+      cmat(2, 2, {{std::cos(th), 0}, {0, std::sin(th)}, {0, std::sin(th)}, {std::cos(th), 0}});
   EXPECT_LT(max_diff(E.get(), expected.get()), 1e-15);
 
   // A real matrix taken as complex gives the real exponential.

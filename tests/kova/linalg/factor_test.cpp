@@ -26,7 +26,8 @@ double residual(const KovaMatComplex *A, const dcomplex *x, const dcomplex *b) {
   return scale > 0 ? norm_inf(r.data(), A->m) / scale : norm_inf(r.data(), A->m);
 }
 // Relative residual of A·X = B column by column.
-template <class M> double residual_mat(const M *A, const M *X, const M *B) {
+template <class M>
+double residual_mat(const M *A, const M *X, const M *B) {
   auto AX = mul(A, X);
   return max_diff(AX.get(), B) / (norm_inf(A) * norm_inf(X));
 }

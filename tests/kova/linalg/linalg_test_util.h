@@ -20,11 +20,21 @@
 
 namespace lt {
 
-struct MatDel { void operator()(KovaMat *m) const { kova_mat_free(&m); } };
-struct CMatDel { void operator()(KovaMatComplex *m) const { kova_mat_complex_free(&m); } };
-struct VecDel { void operator()(KovaVect *v) const { kova_vect_free(&v); } };
-struct CVecDel { void operator()(KovaVectComplex *v) const { kova_vect_complex_free(&v); } };
-struct IVecDel { void operator()(KovaVectInt *v) const { kova_vect_int_free(&v); } };
+struct MatDel {
+  void operator()(KovaMat *m) const { kova_mat_free(&m); }
+};
+struct CMatDel {
+  void operator()(KovaMatComplex *m) const { kova_mat_complex_free(&m); }
+};
+struct VecDel {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+struct CVecDel {
+  void operator()(KovaVectComplex *v) const { kova_vect_complex_free(&v); }
+};
+struct IVecDel {
+  void operator()(KovaVectInt *v) const { kova_vect_int_free(&v); }
+};
 using Mat = std::unique_ptr<KovaMat, MatDel>;
 using CMat = std::unique_ptr<KovaMatComplex, CMatDel>;
 using Vec = std::unique_ptr<KovaVect, VecDel>;
@@ -200,7 +210,8 @@ inline CMat cidentity(int n) {
 }
 
 // Runs f with messages switched on and returns what it wrote to stderr.
-template <class F> std::string stderr_of(F f) {
+template <class F>
+std::string stderr_of(F f) {
   kova_message_on();
   testing::internal::CaptureStderr();
   f();

@@ -15,7 +15,8 @@ struct Lp {
   KovaMat *A_le;
   KovaVect *x = kova_vect_new();
   double value = -12345;
-  Lp(std::initializer_list<double> cc, int m, std::initializer_list<double> A, std::initializer_list<double> b) {
+  Lp(std::initializer_list<double> cc, int m, std::initializer_list<double> A,
+     std::initializer_list<double> b) {
     c = kova_vect_create_from_ptr(static_cast<int>(cc.size()), cc.begin());
     A_le = m > 0 ? kova_mat_create_from_ptr(m, c->size, A.begin()) : nullptr;
     b_le = kova_vect_create_from_ptr(static_cast<int>(b.size()), b.begin());
@@ -26,8 +27,8 @@ struct Lp {
     kova_mat_free(&A_le);
     kova_vect_free(&x);
   }
-  int solve(const KovaVect *lo = nullptr, const KovaVect *hi = nullptr, const KovaMat *A_eq = nullptr,
-            const KovaVect *b_eq = nullptr) {
+  int solve(const KovaVect *lo = nullptr, const KovaVect *hi = nullptr,
+            const KovaMat *A_eq = nullptr, const KovaVect *b_eq = nullptr) {
     return kova_optim_linprog(c, A_le, b_le, A_eq, b_eq, lo, hi, 0, x, &value);
   }
 };
@@ -57,13 +58,15 @@ TEST(LinearProgramming, InfeasibleAndUnboundedAreReported) {
   KovaVect vlo = kova_vect_wrap_array(lo, 2);
   testing::internal::CaptureStderr();
   EXPECT_EQ(lp.solve(&vlo), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is infeasible."), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is infeasible."),
+            std::string::npos);
   EXPECT_EQ(lp.value, -12345);  // untouched
 
   Lp free_lp({-1}, 0, {}, {});
   testing::internal::CaptureStderr();
   EXPECT_EQ(free_lp.solve(), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is unbounded."), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is unbounded."),
+            std::string::npos);
 }
 
 TEST(LinearProgramming, BoundsPassThrough) {
@@ -174,7 +177,8 @@ TEST(LinearProgrammingSparse, InfeasibleIsReported) {
   KovaVectInt *idx = kova_vect_int_create_from_scalar(1, 0);
   testing::internal::CaptureStderr();
   EXPECT_EQ(lp.solve(idx, &vlo), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is infeasible."), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is infeasible."),
+            std::string::npos);
   EXPECT_EQ(lp.value, -12345);
   kova_vect_int_free(&idx);
 }
@@ -187,12 +191,12 @@ TEST(LinearProgrammingSparse, BoundsAgreeWithTheDenseForm) {
     double x0;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},       // an upper bound of 0 is a real bound
-      {0, inf, 0, 10},    // +inf: no upper bound
-      {0, 3, 0, 3},       //
-      {-inf, 3, 0, 3},    // -inf lower bound: free below
-      {inf, inf, 1, 0},   // +inf lower bound cannot be met
-      {0, -inf, 1, 0},    // -inf upper bound cannot be met
+      {0, 0, 0, 0},      // an upper bound of 0 is a real bound
+      {0, inf, 0, 10},   // +inf: no upper bound
+      {0, 3, 0, 3},      //
+      {-inf, 3, 0, 3},   // -inf lower bound: free below
+      {inf, inf, 1, 0},  // +inf lower bound cannot be met
+      {0, -inf, 1, 0},   // -inf upper bound cannot be met
   };
   for (const Case &cs : cases) {
     Lp dense({-1, 0}, 1, {1, 1}, {10});
@@ -227,7 +231,8 @@ TEST(LinearProgrammingSparse, EmptyObjectiveAndRows) {
   SpLp free_lp({-1}, 0, {}, {});
   testing::internal::CaptureStderr();
   EXPECT_EQ(free_lp.solve(), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is unbounded."), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("The model is unbounded."),
+            std::string::npos);
 }
 
 TEST(LinearProgrammingSparse, DimensionMismatchIsRefused) {
@@ -247,8 +252,11 @@ TEST(LinearProgrammingSparse, DimensionMismatchIsRefused) {
   KovaMat narrow = kova_mat_wrap_array(row2, 1, 2);
   KovaVect *x = kova_vect_new();
   double value = -12345;
-  EXPECT_EQ(kova_optim_linprog(&vc, &narrow, &vb, nullptr, nullptr, nullptr, nullptr, 0, x, &value), 1);
-  EXPECT_EQ(kova_optim_linprog(&vc, &narrow, nullptr, nullptr, nullptr, nullptr, nullptr, 0, x, &value), 1);
+  EXPECT_EQ(kova_optim_linprog(&vc, &narrow, &vb, nullptr, nullptr, nullptr, nullptr, 0, x, &value),
+            1);
+  EXPECT_EQ(
+      kova_optim_linprog(&vc, &narrow, nullptr, nullptr, nullptr, nullptr, nullptr, 0, x, &value),
+      1);
   EXPECT_EQ(value, -12345);
   kova_vect_free(&x);
 }

@@ -63,7 +63,8 @@ TEST(Entrywise, ScalarAndTermwiseArithmetic) {
 
 TEST(EntrywiseDeathTest, IntegerDivisionByZeroIsReported) {
   KovaMatInt *I = kova_mat_int_create_from_scalar(2, 2, 3);
-  EXPECT_DEATH(kova_mat_int_div_scalar(I, 0), "division by zero in function kova_mat_int_div_scalar");
+  EXPECT_DEATH(kova_mat_int_div_scalar(I, 0),
+               "division by zero in function kova_mat_int_div_scalar");
   kova_mat_int_free(&I);
 }
 
@@ -149,7 +150,8 @@ TEST(EntrywiseDeathTest, InvalidDirectionIsFatalBeforeAnyChange) {
                "wrong char arg \\('c' or 'r'\\) in function kova_mat_sum_vect");
   EXPECT_EQ(y->size, 5);
   KovaMatInt *I = kova_mat_int_create_from_scalar(2, 2, 1);
-  EXPECT_DEATH(kova_mat_int_cumsum(I, '*'), "wrong char arg \\('c' or 'r'\\) in function kova_mat_cumsum");
+  EXPECT_DEATH(kova_mat_int_cumsum(I, '*'),
+               "wrong char arg \\('c' or 'r'\\) in function kova_mat_cumsum");
   EXPECT_DEATH(kova_mat_prod_vect(y, A, 'C'), "in function kova_mat_prod_vect");
   EXPECT_DEATH(kova_mat_cumprod(A, 0), "in function kova_mat_cumprod");
   kova_mat_free(&A);

@@ -107,13 +107,15 @@ inline double rmul(double a, double b) { return a * b; }
 inline int rmul(int a, int b) { return a * b; }
 inline dcomplex rmul(dcomplex a, dcomplex b) { return Cmul(a, b); }
 
-template <class K> typename K::Mat *random_mat(int m, int n, Gen &g) {
+template <class K>
+typename K::Mat *random_mat(int m, int n, Gen &g) {
   typename K::Mat *M = K::create(m, n);
   for (int k = 0; k < M->mn; k++) g.fill(M->array[k]);
   return M;
 }
 
-template <class K> typename K::Vec *random_vec(int n, Gen &g) {
+template <class K>
+typename K::Vec *random_vec(int n, Gen &g) {
   typename K::Vec *V = K::vcreate(n);
   for (int k = 0; k < V->size; k++) g.fill(V->array[k]);
   return V;

@@ -20,7 +20,8 @@ extern "C" void zgemm_(const char *transa, const char *transb, const int *m, con
 
 namespace {
 
-template <class K> class Products : public ::testing::Test {};
+template <class K>
+class Products : public ::testing::Test {};
 using Kinds = ::testing::Types<RealKind, IntKind, ComplexKind>;
 TYPED_TEST_SUITE(Products, Kinds);
 
@@ -186,16 +187,22 @@ TYPED_TEST(Products, MatrixVectorShorthandsAgreeWithDgemv) {
   auto *y = K::vnew();
   K::dgemv('N', K::val(1), A, x3, K::val(0), y);
   typename K::Vec *p = nullptr;
-  if constexpr (std::is_same_v<K, RealKind>) p = kova_mat_mult_vect(A, x3);
-  else if constexpr (std::is_same_v<K, IntKind>) p = kova_mat_int_mult_vect(A, x3);
-  else p = kova_mat_complex_mult_vect(A, x3);
+  if constexpr (std::is_same_v<K, RealKind>)
+    p = kova_mat_mult_vect(A, x3);
+  else if constexpr (std::is_same_v<K, IntKind>)
+    p = kova_mat_int_mult_vect(A, x3);
+  else
+    p = kova_mat_complex_mult_vect(A, x3);
   ASSERT_EQ(p->size, 4);
   for (int i = 0; i < 4; i++) EXPECT_TRUE(same(p->array[i], y->array[i]));
   K::vfree(&p);
   K::dgemv('T', K::val(1), A, x4, K::val(0), y);
-  if constexpr (std::is_same_v<K, RealKind>) p = kova_mat_mult_vect_transpose(A, x4);
-  else if constexpr (std::is_same_v<K, IntKind>) p = kova_mat_int_mult_vect_transpose(A, x4);
-  else p = kova_mat_complex_mult_vect_transpose(A, x4);
+  if constexpr (std::is_same_v<K, RealKind>)
+    p = kova_mat_mult_vect_transpose(A, x4);
+  else if constexpr (std::is_same_v<K, IntKind>)
+    p = kova_mat_int_mult_vect_transpose(A, x4);
+  else
+    p = kova_mat_complex_mult_vect_transpose(A, x4);
   ASSERT_EQ(p->size, 3);
   for (int i = 0; i < 3; i++) EXPECT_TRUE(same(p->array[i], y->array[i]));
   // Aᵀx4 equals the plain transposed loop.
@@ -274,8 +281,8 @@ TEST(Products, ComplexDgemmAgreesWithReferenceBlasWithoutConjugation) {
       KovaMatComplex *C = random_mat<ComplexKind>(m, n, g);
       std::vector<dcomplex> ref(C->array, C->array + C->mn);
       const dcomplex alpha{0.5, -1.5}, beta{2.0, 0.25};
-      zgemm_(&tb, &ta, &n, &m, &k, &alpha, B->array, &B->n, A->array, &A->n, &beta, ref.data(),
-             &n, 1, 1);
+      zgemm_(&tb, &ta, &n, &m, &k, &alpha, B->array, &B->n, A->array, &A->n, &beta, ref.data(), &n,
+             1, 1);
       kova_mat_complex_dgemm(ta, tb, alpha, A, B, beta, C);
       for (int q = 0; q < m * n; q++) {
         EXPECT_NEAR(C->array[q].r, ref[q].r, 1e-14);

@@ -70,7 +70,8 @@ TEST(Complex, ExpLogPow) {
   expect_bits(Cpow(z, Complex(1, 0)), z.r, z.i);
   expect_bits(Cpow_real(z, 1), z.r, z.i);
   const dcomplex p = Cpow(Complex(1, 2), Complex(0.5, -1.5));
-  const std::complex<double> pref = std::pow(std::complex<double>(1, 2), std::complex<double>(0.5, -1.5));
+  const std::complex<double> pref =
+      std::pow(std::complex<double>(1, 2), std::complex<double>(0.5, -1.5));
   EXPECT_NEAR(p.r, pref.real(), 1e-13);
   EXPECT_NEAR(p.i, pref.imag(), 1e-13);
   const dcomplex pr = Cpow_real(Complex(-2, 1), 2.5);
@@ -87,9 +88,9 @@ TEST(Complex, TrigonometricAgainstStd) {
     dcomplex got;
     std::complex<double> want;
   } cases[] = {
-      {Ccos(z), std::cos(w)},   {Csin(z), std::sin(w)},   {Ctan(z), std::tan(w)},
-      {Ccotan(z), 1.0 / std::tan(w)}, {Ccosh(z), std::cosh(w)}, {Csinh(z), std::sinh(w)},
-      {Ctanh(z), std::tanh(w)}, {Ccotanh(z), 1.0 / std::tanh(w)},
+      {Ccos(z), std::cos(w)},         {Csin(z), std::sin(w)},           {Ctan(z), std::tan(w)},
+      {Ccotan(z), 1.0 / std::tan(w)}, {Ccosh(z), std::cosh(w)},         {Csinh(z), std::sinh(w)},
+      {Ctanh(z), std::tanh(w)},       {Ccotanh(z), 1.0 / std::tanh(w)},
   };
   for (const Case &c : cases) {
     EXPECT_NEAR(c.got.r, c.want.real(), 1e-14);
@@ -105,15 +106,22 @@ TEST(Complex, CombinedOperations) {
     dcomplex got;
     std::complex<double> want;
   } cases[] = {
-      {C_op_apib(a, b), A + I * B},          {C_op_amib(a, b), A - I * B},
-      {C_op_apcb(a, b), A + std::conj(B)},   {C_op_amcb(a, b), A - std::conj(B)},
-      {C_op_dapb(d, a, b), d * (A + B)},     {C_op_damb(d, a, b), d * (A - B)},
-      {C_op_dapib(d, a, b), d * (A + I * B)}, {C_op_damib(d, a, b), d * (A - I * B)},
-      {C_op_dapcb(d, a, b), d * (A + std::conj(B))}, {C_op_damcb(d, a, b), d * (A - std::conj(B))},
-      {C_op_idapb(d, a, b), I * d * (A + B)}, {C_op_idamb(d, a, b), I * d * (A - B)},
+      {C_op_apib(a, b), A + I * B},
+      {C_op_amib(a, b), A - I * B},
+      {C_op_apcb(a, b), A + std::conj(B)},
+      {C_op_amcb(a, b), A - std::conj(B)},
+      {C_op_dapb(d, a, b), d * (A + B)},
+      {C_op_damb(d, a, b), d * (A - B)},
+      {C_op_dapib(d, a, b), d * (A + I * B)},
+      {C_op_damib(d, a, b), d * (A - I * B)},
+      {C_op_dapcb(d, a, b), d * (A + std::conj(B))},
+      {C_op_damcb(d, a, b), d * (A - std::conj(B))},
+      {C_op_idapb(d, a, b), I * d * (A + B)},
+      {C_op_idamb(d, a, b), I * d * (A - B)},
       {C_op_idapcb(d, a, b), I * d * (A + std::conj(B))},
       {C_op_idamcb(d, a, b), I * d * (A - std::conj(B))},
-      {RCsub(d, a), d - A}, {Cmul(a, b), A * B},
+      {RCsub(d, a), d - A},
+      {Cmul(a, b), A * B},
   };
   for (const Case &c : cases) {
     EXPECT_DOUBLE_EQ(c.got.r, c.want.real());

@@ -156,7 +156,8 @@ TEST(KovaVectDeathTest, CloneIntoViewOfOtherSizeIsFatal) {
   double dst_data[4] = {};
   KovaVect src = kova_vect_wrap_array(src_data, 5);
   KovaVect view = kova_vect_wrap_array(dst_data, 4);
-  EXPECT_DEATH(kova_vect_clone(&view, &src), "owner == 0 and size mismatch in function kova_vect_clone \n");
+  EXPECT_DEATH(kova_vect_clone(&view, &src),
+               "owner == 0 and size mismatch in function kova_vect_clone \n");
 }
 
 TEST(KovaVect, Equality) {
@@ -172,7 +173,8 @@ TEST(KovaVect, Equality) {
   EXPECT_EQ(kova_vect_eq_all(&e1, 3.0), 1);
   EXPECT_EQ(kova_vect_eq_all(&vz, -0.0), 1);
   dcomplex c1[1] = {{1, 2}}, c2[1] = {{1, 3}};
-  KovaVectComplex vc1 = kova_vect_complex_wrap_array(c1, 1), vc2 = kova_vect_complex_wrap_array(c2, 1);
+  KovaVectComplex vc1 = kova_vect_complex_wrap_array(c1, 1),
+                  vc2 = kova_vect_complex_wrap_array(c2, 1);
   EXPECT_EQ(kova_vect_complex_eq(&vc1, &vc2), 0);
   EXPECT_EQ(kova_vect_complex_eq(&vc1, &vc1), 1);
 }

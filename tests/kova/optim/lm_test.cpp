@@ -46,12 +46,21 @@ struct LmRun {
   std::vector<int> ipvt;
   int nfev = -1, njev = -1;
   LmRun(int m_, int n_)
-      : m(m_), n(n_), fvec(m), fjac(m * n), diag(n, 1.0), qtf(n), wa1(n), wa2(n), wa3(n), wa4(m),
+      : m(m_),
+        n(n_),
+        fvec(m),
+        fjac(m * n),
+        diag(n, 1.0),
+        qtf(n),
+        wa1(n),
+        wa2(n),
+        wa3(n),
+        wa4(m),
         ipvt(n) {}
   int der(KovaMinpackFcnMnJac f, void *p, double *x, int maxfev = 1000, int nprint = 0,
           int m_arg = -1) {
-    return kova_minpack_lmder(f, p, m_arg < 0 ? m : m_arg, n, x, fvec.data(), fjac.data(), m,
-                              1e-12, 1e-12, 0.0, maxfev, diag.data(), 1, 100, nprint, &nfev, &njev,
+    return kova_minpack_lmder(f, p, m_arg < 0 ? m : m_arg, n, x, fvec.data(), fjac.data(), m, 1e-12,
+                              1e-12, 0.0, maxfev, diag.data(), 1, 100, nprint, &nfev, &njev,
                               ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(),
                               wa4.data());
   }

@@ -192,10 +192,18 @@ struct HybrjRun {
   std::vector<double> fvec, fjac, diag, r, qtf, wa1, wa2, wa3, wa4;
   int nfev = -1, njev = -1;
   explicit HybrjRun(int n_)
-      : n(n_), fvec(n), fjac(n * n), diag(n, 1.0), r(n * (n + 1) / 2 + 1), qtf(n), wa1(n), wa2(n),
-        wa3(n), wa4(n) {}
-  int jac(KovaMinpackFcnJac f, void *p, double *x, int maxfev = 1000, int mode = 1,
-          int nprint = 0, double xtol = 1e-10) {
+      : n(n_),
+        fvec(n),
+        fjac(n * n),
+        diag(n, 1.0),
+        r(n * (n + 1) / 2 + 1),
+        qtf(n),
+        wa1(n),
+        wa2(n),
+        wa3(n),
+        wa4(n) {}
+  int jac(KovaMinpackFcnJac f, void *p, double *x, int maxfev = 1000, int mode = 1, int nprint = 0,
+          double xtol = 1e-10) {
     return kova_minpack_hybrj(f, p, n, x, fvec.data(), fjac.data(), n, xtol, maxfev, diag.data(),
                               mode, 100, nprint, &nfev, &njev, r.data(), n * (n + 1) / 2,
                               qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4.data());
@@ -203,8 +211,8 @@ struct HybrjRun {
   int diff(KovaMinpackFcn f, void *p, double *x, int ml, int mu, int maxfev = 2000,
            double xtol = 1e-10) {
     return kova_minpack_hybrd(f, p, n, x, fvec.data(), xtol, maxfev, ml, mu, 0.0, diag.data(), 1,
-                              100, 0, &nfev, fjac.data(), n, r.data(), n * (n + 1) / 2,
-                              qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4.data());
+                              100, 0, &nfev, fjac.data(), n, r.data(), n * (n + 1) / 2, qtf.data(),
+                              wa1.data(), wa2.data(), wa3.data(), wa4.data());
   }
 };
 

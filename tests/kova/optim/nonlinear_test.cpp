@@ -108,7 +108,9 @@ TEST(NonLinearSystem, ImproperInputAndEvaluationLimit) {
 
 // x^2 + 1 = 0 has no real root: the Jacobian solver stops for lack of
 // progress over ten iterations and says so (not the five-Jacobian text).
-void no_root_F(const KovaVect *x, KovaVect *fx, void *) { fx->array[0] = x->array[0] * x->array[0] + 1; }
+void no_root_F(const KovaVect *x, KovaVect *fx, void *) {
+  fx->array[0] = x->array[0] * x->array[0] + 1;
+}
 void no_root_DF(const KovaVect *x, KovaMat *J, void *) { J->array[0] = 2 * x->array[0]; }
 
 TEST(NonLinearSystem, LackOfProgressIsReportedAsItHappened) {
@@ -217,10 +219,22 @@ void powell_F(const KovaVect *xv, KovaVect *fx, void *) {
 void powell_DF(const KovaVect *xv, KovaMat *J, void *) {
   const double *x = xv->array;
   const double s5 = std::sqrt(5.0), s10 = std::sqrt(10.0);
-  const double row[16] = {1, 10, 0, 0,
-                          0, 0, s5, -s5,
-                          0, 2 * (x[1] - 2 * x[2]), -4 * (x[1] - 2 * x[2]), 0,
-                          2 * s10 * (x[0] - x[3]), 0, 0, -2 * s10 * (x[0] - x[3])};
+  const double row[16] = {1,
+                          10,
+                          0,
+                          0,
+                          0,
+                          0,
+                          s5,
+                          -s5,
+                          0,
+                          2 * (x[1] - 2 * x[2]),
+                          -4 * (x[1] - 2 * x[2]),
+                          0,
+                          2 * s10 * (x[0] - x[3]),
+                          0,
+                          0,
+                          -2 * s10 * (x[0] - x[3])};
   for (int k = 0; k < 16; k++) J->array[k] = row[k];
 }
 

@@ -97,8 +97,8 @@ double bowl(const KovaVect *xv, void *) {
 TEST(InteriorPointOptimiser, Unconstrained) {
   KovaFuncRnR f{bowl, nullptr};
   Vec x0{5, 5}, x{};
-  EXPECT_EQ(kova_optim_intpoints_bfgs_solve(&f, nullptr, nullptr, nullptr, nullptr, x0.v, 1e-7,
-                                            200, 0, x.v),
+  EXPECT_EQ(kova_optim_intpoints_bfgs_solve(&f, nullptr, nullptr, nullptr, nullptr, x0.v, 1e-7, 200,
+                                            0, x.v),
             3);
   EXPECT_NEAR(x[0], 1.0, 1e-6);
   EXPECT_NEAR(x[1], -2.0, 1e-6);
@@ -134,9 +134,8 @@ TEST(InteriorPointOptimiser, IterationBudgetAndProgressLines) {
   KovaFuncRnR f{quad, nullptr};
   Vec lo{0, 0}, hi{1, 3}, x0{0.5, 0.5}, x{};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(kova_optim_intpoints_bfgs_solve(&f, nullptr, nullptr, lo.v, hi.v, x0.v, 1e-14, 2, 2,
-                                            x.v),
-            2);
+  EXPECT_EQ(
+      kova_optim_intpoints_bfgs_solve(&f, nullptr, nullptr, lo.v, hi.v, x0.v, 1e-14, 2, 2, x.v), 2);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("************ Output Status: Maximum iteration reached. \n"),
             std::string::npos);

@@ -135,8 +135,7 @@ TEST(NewtonBisection, ZeroDerivativeBisects) {
 
 TEST(DampedNewton, ConvergesWhereFullStepsDiverge) {
   // Plain Newton on atan from x0 = 3 overshoots ever further; damping converges.
-  CountedDeriv c{[](double x) { return std::atan(x); },
-                 [](double x) { return 1 / (1 + x * x); }};
+  CountedDeriv c{[](double x) { return std::atan(x); }, [](double x) { return 1 / (1 + x * x); }};
   KovaFuncDeriv f = c.rec();
   double res;
   EXPECT_EQ(kova_root_newton(&f, 3.0, 1e-14, 1e-14, 100, &res), 0);

@@ -148,18 +148,15 @@ TEST(AdaptiveEntry, FiniteAndInfiniteRanges) {
 
   Counted g{[](double x) { return std::exp(-x * x); }};
   f = g.rec();
-  EXPECT_EQ(kova_integration_qag(&f, -INFINITY, INFINITY, 1e-12, 1e-10, 0, &result, &abserr,
-                                 &neval),
-            0);
+  EXPECT_EQ(
+      kova_integration_qag(&f, -INFINITY, INFINITY, 1e-12, 1e-10, 0, &result, &abserr, &neval), 0);
   EXPECT_NEAR(result, std::sqrt(M_PI), 1e-10);
   EXPECT_EQ(neval % 60, 30);
-  EXPECT_EQ(kova_integration_qag(&f, -INFINITY, 0, 1e-12, 1e-10, 0, &result, &abserr, &neval),
-            0);
+  EXPECT_EQ(kova_integration_qag(&f, -INFINITY, 0, 1e-12, 1e-10, 0, &result, &abserr, &neval), 0);
   EXPECT_NEAR(result, std::sqrt(M_PI) / 2, 1e-10);
 
   g.calls = 0;
-  EXPECT_EQ(kova_integration_qag(&f, INFINITY, INFINITY, 0, 1e-10, 0, &result, &abserr, &neval),
-            0);
+  EXPECT_EQ(kova_integration_qag(&f, INFINITY, INFINITY, 0, 1e-10, 0, &result, &abserr, &neval), 0);
   EXPECT_EQ(result, 0.0);
   EXPECT_EQ(neval, 0);
   EXPECT_EQ(g.calls, 0);
@@ -180,7 +177,8 @@ TEST(AdaptiveEntry, FailuresReturnOne) {
 }
 
 TEST(AdaptiveEntry, BreakPoints) {
-  Counted c{[](double x) { return std::fabs(x - 0.25) < 1e-300 ? 0 : std::log(std::fabs(x - 0.25)); }};
+  Counted c{
+      [](double x) { return std::fabs(x - 0.25) < 1e-300 ? 0 : std::log(std::fabs(x - 0.25)); }};
   KovaFunc f = c.rec();
   const double exact = 0.75 * std::log(0.75) - 0.75 + 0.25 * std::log(0.25) - 0.25;
   double result, abserr;

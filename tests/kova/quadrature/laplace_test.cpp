@@ -44,7 +44,8 @@ TEST(LaplaceEuler, ExponentialToOneInAMillion) {
     EXPECT_NEAR(v / std::exp(-t), 1.0, 1e-6) << t;
   }
   KovaCmplxFunc g = {sin_hat, nullptr};
-  for (double t : {0.5, 1.0, 2.0, 3.0}) EXPECT_NEAR(kova_ilap_euler(&g, t, 15, 15), std::sin(t), 5e-6);
+  for (double t : {0.5, 1.0, 2.0, 3.0})
+    EXPECT_NEAR(kova_ilap_euler(&g, t, 15, 15), std::sin(t), 5e-6);
 }
 
 TEST(LaplaceEuler, OrdersAndEvaluationCounts) {
@@ -66,7 +67,8 @@ TEST(LaplaceEuler, OrdersAndEvaluationCounts) {
 
 TEST(LaplaceCdfEuler, UniformDistribution) {
   KovaCmplxFunc f = {uniform_hat, nullptr};
-  for (double t : {0.25, 0.5, 0.75}) EXPECT_NEAR(kova_ilap_cdf_euler(&f, t, M_PI / 2, 15, 15), t, 1e-3);
+  for (double t : {0.25, 0.5, 0.75})
+    EXPECT_NEAR(kova_ilap_cdf_euler(&f, t, M_PI / 2, 15, 15), t, 1e-3);
   EXPECT_EQ(kova_ilap_cdf_euler(&f, 0.3, M_PI / 2, 15, -1), 0.3 * (M_PI / 2) / M_PI);
   EXPECT_NEAR(kova_ilap_cdf_euler(&f, 0.5, M_PI / 2, 15, 35), 0.5, 1e-3);
   EXPECT_TRUE(std::isnan(kova_ilap_cdf_euler(&f, 0.5, M_PI / 2, 15, KOVA_ILAP_MAX_ORDER + 1)));
@@ -119,8 +121,8 @@ TEST(LaplaceFft, ExponentialOnAGrid) {
   const double h = M_PI / (2 * T);
   const double sigma = h * std::log(1 + 1 / eps) / (2 * M_PI);
   // L is a power of two, dt = 2 pi / (h L) and the grid has floor(T/dt) + 1 points.
-  const int L = static_cast<int>(std::exp2(std::ceil(
-      std::log2(std::fmax(std::sqrt(std::exp(sigma * T) / eps), h / (2 * M_PI * eps))))));
+  const int L = static_cast<int>(std::exp2(
+      std::ceil(std::log2(std::fmax(std::sqrt(std::exp(sigma * T) / eps), h / (2 * M_PI * eps))))));
   const double dt = 2 * M_PI / (h * L);
   const int m = static_cast<int>(std::floor(T / dt));
   ASSERT_EQ(res->size, m + 1);

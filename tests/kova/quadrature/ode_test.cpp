@@ -24,7 +24,9 @@ void oscillator(int, double, const double *y, double *yp, void *p) {
 }
 
 // Stiff: y' = -1e6 (y - cos t).
-void stiff(int, double t, const double *y, double *yp, void *) { yp[0] = -1e6 * (y[0] - std::cos(t)); }
+void stiff(int, double t, const double *y, double *yp, void *) {
+  yp[0] = -1e6 * (y[0] - std::cos(t));
+}
 
 // y' = y^2, y(0) = 1: y = 1/(1 - t) blows up at t = 1.
 void blowup(int, double, const double *y, double *yp, void *) { yp[0] = y[0] * y[0]; }

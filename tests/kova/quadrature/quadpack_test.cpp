@@ -35,9 +35,8 @@ struct KernelCase {
   int gauss;
 };
 
-const KernelCase kKernels[] = {{kova_dqk15, 15, 7},  {kova_dqk21, 21, 10},
-                               {kova_dqk31, 31, 15}, {kova_dqk41, 41, 20},
-                               {kova_dqk51, 51, 25}, {kova_dqk61, 61, 30}};
+const KernelCase kKernels[] = {{kova_dqk15, 15, 7},  {kova_dqk21, 21, 10}, {kova_dqk31, 31, 15},
+                               {kova_dqk41, 41, 20}, {kova_dqk51, 51, 25}, {kova_dqk61, 61, 30}};
 
 TEST(GaussKronrodKernels, ExactForPolynomialsUpToKronrodDegree) {
   // A Kronrod rule of 2n+1 points integrates degree 3n+1 exactly; on [-1, 2]
@@ -191,8 +190,7 @@ std::vector<AdaptiveCase> finite_cases() {
       {"sqrt_log", [](double x) { return std::sqrt(x) * std::log(x); }, 0, 1, -4.0 / 9.0},
       {"x^-0.9", [](double x) { return std::pow(x, -0.9); }, 0, 1, 10.0},
       {"oscillating", [](double x) { return std::cos(50 * x); }, 0, 1, std::sin(50.0) / 50},
-      {"runge", [](double x) { return 1 / (1 + 25 * x * x); }, -1, 1,
-       0.4 * std::atan(5.0)},
+      {"runge", [](double x) { return 1 / (1 + 25 * x * x); }, -1, 1, 0.4 * std::atan(5.0)},
       {"log_abs_kink", [](double x) { return std::log(std::fabs(x - 0.3)); }, 0, 1,
        0.7 * std::log(0.7) - 0.7 + 0.3 * std::log(0.3) - 0.3},
   };
@@ -281,8 +279,8 @@ TEST(AdaptivePlain, InvalidToleranceReturnsSix) {
   std::vector<int> io(10);
   double a = 0, b = 1, epsabs = 0, epsrel = 1e-20, result, abserr;
   int key = 2, limit = 10, neval, ier, last;
-  kova_dqage(&f, &a, &b, &epsabs, &epsrel, &key, &limit, &result, &abserr, &neval, &ier,
-             al.data(), bl.data(), rl.data(), el.data(), io.data(), &last);
+  kova_dqage(&f, &a, &b, &epsabs, &epsrel, &key, &limit, &result, &abserr, &neval, &ier, al.data(),
+             bl.data(), rl.data(), el.data(), io.data(), &last);
   EXPECT_EQ(ier, 6);
   EXPECT_EQ(result, 0.0);
   EXPECT_EQ(neval, 0);
@@ -311,8 +309,8 @@ TEST(AdaptiveInfinite, HalfAndWholeLine) {
   for (const auto &tc : cases) {
     Counted c{tc.g};
     KovaFunc f = c.rec();
-    kova_dqagie(&f, &tc.bound, &tc.inf, &epsabs, &epsrel, &limit, &result, &abserr, &neval,
-                &ier, al.data(), bl.data(), rl.data(), el.data(), io.data(), &last);
+    kova_dqagie(&f, &tc.bound, &tc.inf, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier,
+                al.data(), bl.data(), rl.data(), el.data(), io.data(), &last);
     EXPECT_EQ(ier, 0) << tc.exact;
     EXPECT_LE(std::fabs(result - tc.exact), std::max(abserr, 1e-300)) << tc.exact;
     EXPECT_NEAR(result, tc.exact, 1e-9) << tc.exact;
@@ -334,9 +332,9 @@ TEST(AdaptiveBreakPoints, SingularitiesAtBreakPoints) {
   double points[4] = {0.7, 0.3, 0, 0};
   double a = 0, b = 1, epsabs = 0, epsrel = 1e-10, result, abserr;
   int npts2 = 4, neval, ier, last;
-  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &limit, &result, &abserr, &neval,
-              &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(),
-              lev.data(), ndin.data(), &last);
+  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier,
+              al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(), lev.data(),
+              ndin.data(), &last);
   const double exact = 2 * (std::sqrt(0.3) + std::sqrt(0.7)) * 2;
   EXPECT_EQ(ier, 0);
   EXPECT_LE(std::fabs(result - exact), abserr);
@@ -349,37 +347,37 @@ TEST(AdaptiveBreakPoints, SingularitiesAtBreakPoints) {
   // Reversed bounds negate; limit = npts2 - 1 stops after the first pass.
   a = 1;
   b = 0;
-  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &limit, &result, &abserr, &neval,
-              &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(),
-              lev.data(), ndin.data(), &last);
+  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier,
+              al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(), lev.data(),
+              ndin.data(), &last);
   EXPECT_NEAR(result, -exact, 1e-9);
   int small_limit = 3;
-  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &small_limit, &result, &abserr,
-              &neval, &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(),
-              lev.data(), ndin.data(), &last);
+  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &small_limit, &result, &abserr, &neval,
+              &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(), lev.data(),
+              ndin.data(), &last);
   EXPECT_EQ(ier, 1);
   EXPECT_EQ(neval, 63);
 
   // A break point outside the range, and too small a limit, are invalid.
   points[0] = 1.5;
-  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &limit, &result, &abserr, &neval,
-              &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(),
-              lev.data(), ndin.data(), &last);
+  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier,
+              al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(), lev.data(),
+              ndin.data(), &last);
   EXPECT_EQ(ier, 6);
   EXPECT_EQ(result, 0.0);
   points[0] = 0.7;
   small_limit = 2;
-  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &small_limit, &result, &abserr,
-              &neval, &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(),
-              lev.data(), ndin.data(), &last);
+  kova_dqagpe(&f, &a, &b, &npts2, points, &epsabs, &epsrel, &small_limit, &result, &abserr, &neval,
+              &ier, al.data(), bl.data(), rl.data(), el.data(), pts.data(), io.data(), lev.data(),
+              ndin.data(), &last);
   EXPECT_EQ(ier, 6);
   EXPECT_EQ(neval, 0);
 }
 
 TEST(ErrorList, KeepsTheLeadingEntriesOrdered) {
   // Emulates the bisection loop: the interval of largest error is split into
-  // two with smaller errors, the larger staying in its place; the list must then name the largest error first
-  // and keep its leading jupbn entries in decreasing order.
+  // two with smaller errors, the larger staying in its place; the list must then name the largest
+  // error first and keep its leading jupbn entries in decreasing order.
   const int limit = 40;
   std::vector<double> elist(limit);
   std::vector<int> iord(limit);

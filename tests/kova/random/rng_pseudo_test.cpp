@@ -71,10 +71,10 @@ TEST(PseudoRandom, SeedsReducedIntoRange) {
   EXPECT_EQ(seeded_draws(5, 262144 + 77, 100), seeded_draws(5, 77, 100));
   EXPECT_EQ(seeded_draws(3, 2147483648ul, 100), seeded_draws(3, 1, 100));
   // Seeds that would put a generator on its fixed point 0 give a live stream.
-  for (const auto &[id, seed] : {std::pair{3, 2147483647ul}, std::pair{3, 4294967294ul},
-                                 std::pair{4, 2147483563ul}, std::pair{4, 2147483399ul},
-                                 std::pair{1, 1ul << 32}, std::pair{2, 1ul << 33},
-                                 std::pair{0, 1ul << 63}, std::pair{0, ~0ul}}) {
+  for (const auto &[id, seed] :
+       {std::pair{3, 2147483647ul}, std::pair{3, 4294967294ul}, std::pair{4, 2147483563ul},
+        std::pair{4, 2147483399ul}, std::pair{1, 1ul << 32}, std::pair{2, 1ul << 33},
+        std::pair{0, 1ul << 63}, std::pair{0, ~0ul}}) {
     const std::vector<double> x = seeded_draws(id, seed, 1000);
     double mean = 0;
     for (double v : x) {

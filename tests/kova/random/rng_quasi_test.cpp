@@ -87,7 +87,8 @@ TEST(Halton, PointsAreRadicalInversesInPrimeBases) {
   EXPECT_EQ(p[299], 1987);
   for (long n = 1; n <= 600; ++n) {
     const std::vector<double> x = big.next();
-    for (int k : {0, 1, 2, 10, 99, 299}) ASSERT_NEAR(x[k], reference_radical_inverse(n, p[k]), 1e-15);
+    for (int k : {0, 1, 2, 10, 99, 299})
+      ASSERT_NEAR(x[k], reference_radical_inverse(n, p[k]), 1e-15);
   }
 }
 
@@ -148,8 +149,8 @@ TEST(Niederreiter, FirstPointAndStratification) {
 }
 
 TEST(Sobol, FirstPointsBothWidths) {
-  const double dim4[8][4] = {{0.5, 0.5, 0.5, 0.5},       {0.75, 0.25, 0.75, 0.25},
-                             {0.25, 0.75, 0.25, 0.75},   {0.375, 0.375, 0.625, 0.125},
+  const double dim4[8][4] = {{0.5, 0.5, 0.5, 0.5},         {0.75, 0.25, 0.75, 0.25},
+                             {0.25, 0.75, 0.25, 0.75},     {0.375, 0.375, 0.625, 0.125},
                              {0.875, 0.875, 0.125, 0.625}, {0.625, 0.125, 0.375, 0.375},
                              {0.125, 0.625, 0.875, 0.875}, {0.1875, 0.3125, 0.3125, 0.6875}};
   const double dim1[8] = {0.5, 0.75, 0.25, 0.375, 0.875, 0.625, 0.125, 0.1875};
@@ -350,8 +351,10 @@ TEST(QuasiRandom, UniformMomentsAndProductIntegral) {
       EXPECT_NEAR(sum[k] / n, 0.5, 2e-3) << id << " " << k;
       EXPECT_NEAR(sum2[k] / n, 1.0 / 3, 2e-3) << id << " " << k;
     }
-    if (id == 11 || id == 12 || id == 13) EXPECT_NEAR(integral, 1.0, 1e-3) << id;
-    else EXPECT_NEAR(integral, 1.0, 2e-2) << id;
+    if (id == 11 || id == 12 || id == 13)
+      EXPECT_NEAR(integral, 1.0, 1e-3) << id;
+    else
+      EXPECT_NEAR(integral, 1.0, 2e-2) << id;
   }
 }
 

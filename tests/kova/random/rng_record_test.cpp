@@ -9,9 +9,9 @@
 #include <vector>
 
 TEST(RngRecord, NamesByIndex) {
-  const char *names[] = {"Knuth",    "MRGK3",    "MRGK5",  "SHUFL",    "LECUYER",
-                         "TAUSWORTHE", "MERSENNE", "MERSENNE", "SQTR",   "HALTON",
-                         "FAURE",    "SOBOL_I4", "SOBOL_I8", "NIEDERREITER", "DCMT"};
+  const char *names[] = {"Knuth",      "MRGK3",    "MRGK5",    "SHUFL",        "LECUYER",
+                         "TAUSWORTHE", "MERSENNE", "MERSENNE", "SQTR",         "HALTON",
+                         "FAURE",      "SOBOL_I4", "SOBOL_I8", "NIEDERREITER", "DCMT"};
   for (int id = 0; id < KOVA_RNG_NB_IDS; ++id) EXPECT_STREQ(kova_rng_get_name(id), names[id]);
   for (int id : {15, -1, -100, 1 << 30}) EXPECT_STREQ(kova_rng_get_name(id), "Undefined generator");
 }
@@ -29,13 +29,13 @@ TEST(RngRecord, CreateFillsFromTheGeneratorTable) {
   const struct {
     int id, kind, size;
     KovaRngStepFunc step;
-  } table[] = {{0, KOVA_MC, 464, KNUTH},           {1, KOVA_MC, 48, MRGK3},
-               {2, KOVA_MC, 80, MRGK5},            {3, KOVA_MC, 272, SHUFL},
-               {4, KOVA_MC, 280, LECUYER},         {5, KOVA_MC, 32, TAUS},
-               {6, KOVA_MC, 5000, MERSENNE},       {7, KOVA_MC, 5000, MERSENNE},
-               {8, KOVA_QMC, 3600, SQRT},          {9, KOVA_QMC, 1200, HALTON},
-               {10, KOVA_QMC, 4, FAURE},           {11, KOVA_QMC, 137772, I4_SOBOL},
-               {12, KOVA_QMC, 559960, I8_SOBOL},   {13, KOVA_QMC, 136, NIEDERREITER},
+  } table[] = {{0, KOVA_MC, 464, KNUTH},         {1, KOVA_MC, 48, MRGK3},
+               {2, KOVA_MC, 80, MRGK5},          {3, KOVA_MC, 272, SHUFL},
+               {4, KOVA_MC, 280, LECUYER},       {5, KOVA_MC, 32, TAUS},
+               {6, KOVA_MC, 5000, MERSENNE},     {7, KOVA_MC, 5000, MERSENNE},
+               {8, KOVA_QMC, 3600, SQRT},        {9, KOVA_QMC, 1200, HALTON},
+               {10, KOVA_QMC, 4, FAURE},         {11, KOVA_QMC, 137772, I4_SOBOL},
+               {12, KOVA_QMC, 559960, I8_SOBOL}, {13, KOVA_QMC, 136, NIEDERREITER},
                {14, KOVA_MC, 224, DYNAMIC_MT}};
   for (const auto &row : table) {
     KovaRng *rng = kova_rng_create(row.id);
@@ -84,11 +84,11 @@ TEST(RngRecord, StaticGenerators) {
   EXPECT_EQ(KovaRngArray[14], nullptr);
   EXPECT_EQ(kova_rng_get_from_id(3), &KovaRngShufl);
   EXPECT_EQ(kova_rng_get_from_id(14), nullptr);
-  KovaRng *const expected[] = {&KovaRngKnuth, &KovaRngMrgk3, &KovaRngMrgk5, &KovaRngShufl,
-                               &KovaRngLecuyer, &KovaRngTausworthe, &KovaRngMersenne,
-                               &KovaRngMersenneRandomSeed, &KovaRngSqrt, &KovaRngHalton,
-                               &KovaRngFaure, &KovaRngSobolI4, &KovaRngSobolI8,
-                               &KovaRngNiederreiter};
+  KovaRng *const expected[] = {
+      &KovaRngKnuth,   &KovaRngMrgk3,       &KovaRngMrgk5,    &KovaRngShufl,
+      &KovaRngLecuyer, &KovaRngTausworthe,  &KovaRngMersenne, &KovaRngMersenneRandomSeed,
+      &KovaRngSqrt,    &KovaRngHalton,      &KovaRngFaure,    &KovaRngSobolI4,
+      &KovaRngSobolI8, &KovaRngNiederreiter};
   for (int id = 0; id < 14; ++id) {
     KovaRng *rng = KovaRngArray[id];
     EXPECT_EQ(rng, expected[id]);

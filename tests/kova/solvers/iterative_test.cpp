@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "tests/kova/sparse/dense_ref.h"
 #include "kova/kova_iterative.h"
 #include "kova/kova_sparse.h"
+#include "tests/kova/sparse/dense_ref.h"
 
 namespace {
 
@@ -288,7 +288,8 @@ TEST(KovaIterative, SmallSystemsAndBreakdowns) {
   KovaBicgSolver *bi = kova_bicg_solver_create(2, 10, 1e-12);
   testing::internal::CaptureStderr();
   EXPECT_EQ(kova_mat_bicg_solver_solve(A, P, x, b, bi), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "bicg breakdown #1 in function iterative solver \n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "bicg breakdown #1 in function iterative solver \n");
   EXPECT_EQ(bi->iter->info, 2);
   // A restart below 1 is refused; an empty record cannot be solved with but
   // can be freed.

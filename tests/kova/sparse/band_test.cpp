@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "tests/kova/sparse/dense_ref.h"
 #include "kova/kova_band.h"
+#include "tests/kova/sparse/dense_ref.h"
 
 namespace {
 
@@ -231,7 +231,8 @@ TEST_F(KovaBandDeathTest, SingularSystemIsFatal) {
   KovaVect *x = kova_vect_new();
   EXPECT_DEATH(kova_band_mat_syslin(x, BM, b), "Error code in function band_mat_lu \n");
   KovaVectInt *p = kova_vect_int_new();
-  EXPECT_DEATH(kova_band_mat_lu(BM, p), "LU decomposition cannot be computed in function band_mat_lu");
+  EXPECT_DEATH(kova_band_mat_lu(BM, p),
+               "LU decomposition cannot be computed in function band_mat_lu");
   // Factors are required by the factored solve.
   EXPECT_DEATH(kova_band_mat_lu_syslin(x, BM, p, b), "Error code in function band_mat_lu_syslin");
   kova_vect_int_free(&p);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/kova/sparse/dense_ref.h"
 #include "kova/kova_sparse.h"
+#include "tests/kova/sparse/dense_ref.h"
 
 namespace {
 
@@ -283,9 +283,10 @@ TEST(KovaSparse, TextRoundTripOfTheThreeKinds) {
 }
 
 TEST(KovaSparse, ReaderAcceptsCommentsAndShortForms) {
-  const std::string p1 = write_file(
-      "comments", "% a comment\n# another\n2 3 2 trailing words\n(0, 2) 1.5\n# between\n"
-                  "  %% indented comment\n\n(1,0): -2;\n");
+  const std::string p1 =
+      write_file("comments",
+                 "% a comment\n# another\n2 3 2 trailing words\n(0, 2) 1.5\n# between\n"
+                 "  %% indented comment\n\n(1,0): -2;\n");
   KovaSpMat *M = kova_sp_mat_create_from_file(p1.c_str());
   EXPECT_EQ(M->m, 2);
   EXPECT_EQ(M->n, 3);
@@ -368,7 +369,8 @@ TEST(KovaSparse, SumKroneckerAndScalars) {
   KovaMat *K2d = kova_mat_create_from_sp_mat(K2);
   for (int i = 0; i < 18; i++)
     for (int j = 0; j < 12; j++)
-      ASSERT_EQ(kova_mat_get(K2d, i, j), kova_mat_get(Bd, i / 3, j / 3) * kova_mat_get(Td, i % 3, j % 3));
+      ASSERT_EQ(kova_mat_get(K2d, i, j),
+                kova_mat_get(Bd, i / 3, j / 3) * kova_mat_get(Td, i % 3, j % 3));
   for (int i = 0; i < K2->m; i++)  // columns increase within every row
     for (int k = K2->I[i] + 1; k < K2->I[i + 1]; k++) EXPECT_LT(K2->J[k - 1], K2->J[k]);
   kova_sp_mat_kron_inplace(T, T, Id);  // an operand as destination
@@ -413,7 +415,8 @@ TEST(KovaSparse, EqualityAndCopies) {
   EXPECT_EQ(A->n, 0);
   KovaSpMatInt *I1 = kova_sp_mat_int_create(3, 3, 0), *I2 = kova_sp_mat_int_create(3, 3, 5);
   EXPECT_EQ(kova_sp_mat_int_isequal(I1, I2), 1);
-  KovaSpMatComplex *Z1 = kova_sp_mat_complex_create(1, 1, 0), *Z2 = kova_sp_mat_complex_create(1, 1, 0);
+  KovaSpMatComplex *Z1 = kova_sp_mat_complex_create(1, 1, 0),
+                   *Z2 = kova_sp_mat_complex_create(1, 1, 0);
   kova_sp_mat_complex_set(Z1, 0, 0, Complex(1, 1));
   kova_sp_mat_complex_set(Z2, 0, 0, Complex(1, 1.01));
   EXPECT_EQ(kova_sp_mat_complex_isequal_abs(Z1, Z2, 0.1), 1);

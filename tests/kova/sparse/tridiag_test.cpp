@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/kova/sparse/dense_ref.h"
 #include "kova/kova_tridiag.h"
+#include "tests/kova/sparse/dense_ref.h"
 
 namespace {
 
@@ -130,9 +130,9 @@ TEST(KovaTridiag, Resize) {
 TEST(KovaTridiag, ArithmeticAndMapOrder) {
   KovaTridiagMat *A = kova_tridiag_mat_create_from_two_scalar(3, 2, -1);
   KovaTridiagMat *B = kova_tridiag_mat_create_from_scalar(3, 4);
-  kova_tridiag_mat_plus_tridiag_mat(A, B);   // D 6, off -> 3
-  kova_tridiag_mat_mult_scalar(A, 2);        // D 12, off 6
-  kova_tridiag_mat_minus_scalar(A, 1);       // 11, 5
+  kova_tridiag_mat_plus_tridiag_mat(A, B);  // D 6, off -> 3
+  kova_tridiag_mat_mult_scalar(A, 2);       // D 12, off 6
+  kova_tridiag_mat_minus_scalar(A, 1);      // 11, 5
   kova_tridiag_mat_div_tridiag_mat_term(A, B);
   EXPECT_DOUBLE_EQ(A->D[2], 11.0 / 4);
   EXPECT_DOUBLE_EQ(A->DU[1], 5.0 / 4);
@@ -277,7 +277,8 @@ TEST(KovaTridiag, ProductsAgreeWithDense) {
   const int n = 9;
   KovaTridiagMat *M = random_tridiag(n, g);
   const Dense A = to_dense(M);
-  const std::vector<double> xs = dense_ref::random_vector(n, g), ys = dense_ref::random_vector(n, g);
+  const std::vector<double> xs = dense_ref::random_vector(n, g),
+                            ys = dense_ref::random_vector(n, g);
   const std::vector<double> Ax = dense_ref::mult(A, xs);
   KovaVect *x = kova_vect_create_from_ptr(n, xs.data());
   KovaVect *y = kova_vect_new();
@@ -285,7 +286,9 @@ TEST(KovaTridiag, ProductsAgreeWithDense) {
   EXPECT_LT(dense_ref::max_rel_diff(to_std(y), Ax), 1e-15);
   KovaVect *z = kova_tridiag_mat_mult_vect(M, x);
   EXPECT_LT(dense_ref::max_rel_diff(to_std(z), Ax), 1e-15);
-  struct Case { double l, mu; };
+  struct Case {
+    double l, mu;
+  };
   for (const Case c : {Case{2, 3}, Case{0, 3}, Case{1, 0}, Case{1, 1}, Case{-0.5, 1}, Case{0, 0}}) {
     KovaVect *w = kova_vect_create_from_ptr(n, ys.data());
     if (c.mu == 0) kova_vect_resize(w, 2);  // old contents and size do not matter

@@ -103,12 +103,14 @@ TEST(Faddeeva, ChebyshevIntervalsJoinContinuously) {
   // (x = 100/k - 1): the two neighbouring polynomials agree to a few ulps.
   for (int k = 8; k <= 99; k++) {
     const double x = 400.0 / k - 4.0;
-    const double lo = Faddeeva::erfcx(std::nextafter(x, 0.0)), hi = Faddeeva::erfcx(std::nextafter(x, 100.0));
+    const double lo = Faddeeva::erfcx(std::nextafter(x, 0.0)),
+                 hi = Faddeeva::erfcx(std::nextafter(x, 100.0));
     EXPECT_LT(relerr(lo, hi), 2e-15) << k;
   }
   for (int k = 3; k <= 97; k++) {
     const double x = 100.0 / k - 1.0;
-    const double lo = Faddeeva::w_im(std::nextafter(x, 0.0)), hi = Faddeeva::w_im(std::nextafter(x, 100.0));
+    const double lo = Faddeeva::w_im(std::nextafter(x, 0.0)),
+                 hi = Faddeeva::w_im(std::nextafter(x, 100.0));
     EXPECT_LT(relerr(lo, hi), 1e-14) << k;
   }
   EXPECT_EQ(Faddeeva::erfcx(0.0), 1.0);
@@ -176,7 +178,9 @@ TEST(Faddeeva, ComplexMembersAgainstHighPrecision) {
     EXPECT_EQ(cmplx(ex.r, ex.i), Faddeeva::erfcx(z));
     // erf + erfc = 1 and erfcx = exp(z^2) erfc on moderate arguments.
     if (std::abs(z) < 5) {
-      EXPECT_LT(std::abs(Faddeeva::erf(z) + Faddeeva::erfc(z) - 1.0), 1e-14 * (1 + std::abs(Faddeeva::erf(z)))) << z;
+      EXPECT_LT(std::abs(Faddeeva::erf(z) + Faddeeva::erfc(z) - 1.0),
+                1e-14 * (1 + std::abs(Faddeeva::erf(z))))
+          << z;
       EXPECT_LT(crelerr(Faddeeva::erfcx(z), std::exp(z * z) * Faddeeva::erfc(z)), 1e-13) << z;
     }
   }

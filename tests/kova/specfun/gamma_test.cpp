@@ -32,8 +32,13 @@ std::string printed(F f) {
 
 TEST(Mtherr, MessagesCodesAndSwitch) {
   EXPECT_EQ(printed([] { EXPECT_EQ(mtherr("Gamma", 3), 0); }), "Gamma: overflow error\n");
-  const char *texts[] = {"unknown", "domain", "singularity", "overflow", "underflow",
-                         "total loss of precision", "partial loss of precision",
+  const char *texts[] = {"unknown",
+                         "domain",
+                         "singularity",
+                         "overflow",
+                         "underflow",
+                         "total loss of precision",
+                         "partial loss of precision",
                          "too many iterations"};
   for (int c = 1; c <= 7; c++)
     EXPECT_EQ(printed([c] { mtherr("f", c); }), std::string("f: ") + texts[c] + " error\n");
@@ -41,7 +46,11 @@ TEST(Mtherr, MessagesCodesAndSwitch) {
     EXPECT_EQ(printed([c] { mtherr("polini", c); }), "polini: unknown error\n");
   kova_deactivate_mtherr();
   kova_deactivate_mtherr();
-  EXPECT_EQ(printed([] { mtherr("x", 1); kova_sf_gamma(0.0); }), "");
+  EXPECT_EQ(printed([] {
+              mtherr("x", 1);
+              kova_sf_gamma(0.0);
+            }),
+            "");
   kova_activate_mtherr();
   kova_activate_mtherr();
   EXPECT_EQ(printed([] { mtherr("x", 1); }), "x: domain error\n");
@@ -71,7 +80,9 @@ TEST(Gamma, AgainstHighPrecision) {
   // On the logarithmic route ln Gamma(a+b) and ln Gamma(b) cancel: the error
   // is about 1e-16 * ln Gamma(a+b) (6e-13 for a + b = 1000).
   for (const auto &r : ref_beta)
-    EXPECT_LT(relerr(beta(r[0], r[1]), r[2]), 1e-15 * std::max(20.0, std::fabs(std::lgamma(r[0] + r[1])) * 2)) << r[0] << " " << r[1];
+    EXPECT_LT(relerr(beta(r[0], r[1]), r[2]),
+              1e-15 * std::max(20.0, std::fabs(std::lgamma(r[0] + r[1])) * 2))
+        << r[0] << " " << r[1];
 }
 
 TEST(Gamma, IdentitiesAndPublishedValues) {
@@ -87,9 +98,13 @@ TEST(Gamma, IdentitiesAndPublishedValues) {
     const double fr = x - std::round(x);
     const double sinpx = (std::fmod(std::round(x), 2.0) == 0.0 ? 1 : -1) * std::sin(M_PI * fr);
     EXPECT_LT(relerr(kova_sf_gamma(x) * kova_sf_gamma(1 - x), M_PI / sinpx), 4e-14) << x;
-    EXPECT_NEAR(kova_sf_log_gamma(x), std::log(std::fabs(kova_sf_gamma(x))), 1e-13 * std::max(1.0, std::fabs(kova_sf_log_gamma(x)))) << x;
+    EXPECT_NEAR(kova_sf_log_gamma(x), std::log(std::fabs(kova_sf_gamma(x))),
+                1e-13 * std::max(1.0, std::fabs(kova_sf_log_gamma(x))))
+        << x;
     // psi(x+1) = psi(x) + 1/x.
-    EXPECT_NEAR(kova_sf_psi(x + 1), kova_sf_psi(x) + 1 / x, 2e-14 * (1 + std::fabs(kova_sf_psi(x + 1)))) << x;
+    EXPECT_NEAR(kova_sf_psi(x + 1), kova_sf_psi(x) + 1 / x,
+                2e-14 * (1 + std::fabs(kova_sf_psi(x + 1))))
+        << x;
   }
   double v;
   int s;
@@ -108,21 +123,25 @@ TEST(Gamma, IdentitiesAndPublishedValues) {
 TEST(Gamma, PolesAndOverflowAreReported) {
   double v;
   int s;
-  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_gamma_sgn(0.0, &v, &s), 1); }), "Gamma: overflow error\n");
+  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_gamma_sgn(0.0, &v, &s), 1); }),
+            "Gamma: overflow error\n");
   EXPECT_EQ(v, MAXNUM);
   EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_gamma(-3.0), MAXNUM); }), "Gamma: overflow error\n");
   EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_gamma(-50.0), MAXNUM); }), "Gamma: overflow error\n");
   // Beyond the double range Gamma overflows: +inf, status 1, reported.
-  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_gamma_sgn(171.7, &v, &s), 1); }), "Gamma: overflow error\n");
+  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_gamma_sgn(171.7, &v, &s), 1); }),
+            "Gamma: overflow error\n");
   EXPECT_EQ(v, INF);
   EXPECT_EQ(kova_sf_gamma_sgn(171.6, &v, &s), 0);
   EXPECT_LT(v, INF);
   EXPECT_EQ(printed([&] { EXPECT_TRUE(std::isnan(kova_sf_gamma(std::nan("")))); }), "");
   EXPECT_EQ(kova_sf_gamma_sgn(INF, &v, &s), 1);
   EXPECT_EQ(v, INF);
-  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_log_gamma_sgn(-2.0, &v, &s), 1); }), "lgam: singularity error\n");
+  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_log_gamma_sgn(-2.0, &v, &s), 1); }),
+            "lgam: singularity error\n");
   EXPECT_EQ(v, INF);
-  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_log_gamma(-100.0), INF); }), "lgam: singularity error\n");
+  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_log_gamma(-100.0), INF); }),
+            "lgam: singularity error\n");
   EXPECT_EQ(kova_sf_log_gamma(3e305), INF);
   EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_psi(0.0), MAXNUM); }), "psi: singularity error\n");
   EXPECT_EQ(printed([&] { EXPECT_EQ(beta(-1.0, 2.0), MAXNUM); }), "beta: overflow error\n");
@@ -138,9 +157,13 @@ TEST(Gamma, LogBeta) {
   EXPECT_EQ(s, 1);
   EXPECT_EQ(kova_sf_lbeta(-0.5, 2.25, &v, &s), 0);
   EXPECT_EQ(s, -1);
-  for (const auto &r : ref_beta) EXPECT_NEAR(lbeta(r[0], r[1]), std::log(std::fabs(r[2])), 2e-13 * std::max(1.0, std::fabs(std::log(std::fabs(r[2]))))) << r[0] << " " << r[1];
+  for (const auto &r : ref_beta)
+    EXPECT_NEAR(lbeta(r[0], r[1]), std::log(std::fabs(r[2])),
+                2e-13 * std::max(1.0, std::fabs(std::log(std::fabs(r[2])))))
+        << r[0] << " " << r[1];
   // A pole is ln B = +inf with a failure status, not a silent 0.
-  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_lbeta(0.0, 1.0, &v, &s), 1); }), "lbeta: overflow error\n");
+  EXPECT_EQ(printed([&] { EXPECT_EQ(kova_sf_lbeta(0.0, 1.0, &v, &s), 1); }),
+            "lbeta: overflow error\n");
   EXPECT_EQ(v, INF);
   EXPECT_EQ(s, 1);
   EXPECT_EQ(printed([&] { EXPECT_EQ(lbeta(0.0, 1.0), INF); }), "lbeta: overflow error\n");
@@ -167,7 +190,8 @@ TEST(Gamma, FactorialAndBinomial) {
   for (int n = 2; n <= 55; n++)
     for (int k = 1; k < n; k++) {
       EXPECT_EQ(kova_sf_choose(n, k), kova_sf_choose(n, n - k));
-      EXPECT_EQ(kova_sf_choose(n, k), kova_sf_choose(n - 1, k - 1) + kova_sf_choose(n - 1, k)) << n << " " << k;
+      EXPECT_EQ(kova_sf_choose(n, k), kova_sf_choose(n - 1, k - 1) + kova_sf_choose(n - 1, k))
+          << n << " " << k;
     }
   EXPECT_LT(relerr(kova_sf_choose(100, 50), 1.0089134454556419e29), 1e-12);
 }

@@ -70,7 +70,8 @@ TEST(IncompleteGamma, EdgesAndInverse) {
   EXPECT_TRUE(std::isnan(kova_sf_gamma_inc_Q(std::nan(""), 1.0)));
   EXPECT_TRUE(std::isnan(kova_sf_expint_En(2, std::nan(""))));
   // A very negative a is refused instead of a million-level recursion.
-  EXPECT_EQ(printed([] { EXPECT_TRUE(std::isnan(kova_sf_gamma_inc(-1e9, 2.0))); }), "igam: total loss of precision error\n");
+  EXPECT_EQ(printed([] { EXPECT_TRUE(std::isnan(kova_sf_gamma_inc(-1e9, 2.0))); }),
+            "igam: total loss of precision error\n");
   EXPECT_TRUE(std::isfinite(kova_sf_gamma_inc(-150.5, 1.0)));
   // Inverse of Q.
   for (double a : {0.3, 1.0, 3.0, 25.0, 400.0})
@@ -85,8 +86,11 @@ TEST(IncompleteGamma, EdgesAndInverse) {
 }
 
 TEST(ExponentialIntegral, ValuesAndEdges) {
-  for (const auto &r : ref_expn) EXPECT_LT(relerr(kova_sf_expint_En(static_cast<int>(r[0]), r[1]), r[2]), 2e-14) << r[0] << " " << r[1];
-  EXPECT_EQ(printed([] { EXPECT_EQ(kova_sf_expint_En(1, 0.0), MAXNUM); }), "expn: singularity error\n");
+  for (const auto &r : ref_expn)
+    EXPECT_LT(relerr(kova_sf_expint_En(static_cast<int>(r[0]), r[1]), r[2]), 2e-14)
+        << r[0] << " " << r[1];
+  EXPECT_EQ(printed([] { EXPECT_EQ(kova_sf_expint_En(1, 0.0), MAXNUM); }),
+            "expn: singularity error\n");
   EXPECT_EQ(printed([] { EXPECT_EQ(kova_sf_expint_En(-1, 1.0), MAXNUM); }), "expn: domain error\n");
   EXPECT_EQ(kova_sf_expint_En(2, 0.0), 1.0);
   EXPECT_EQ(kova_sf_expint_En(0, 2.0), std::exp(-2.0) / 2.0);
@@ -105,8 +109,8 @@ TEST(Ndtri, QuantileAndDomain) {
 }
 
 TEST(ElementaryKernels, RoundingAndSmallArguments) {
-  const double cases[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-2.6, -3}, {2.4999, 2}, {-0.5, -0.0},
-                             {0.5, 0}, {1.5, 2}, {7.0, 7}, {-3.5, -4}};
+  const double cases[][2] = {{2.5, 2},     {3.5, 4}, {-2.5, -2}, {-2.6, -3}, {2.4999, 2},
+                             {-0.5, -0.0}, {0.5, 0}, {1.5, 2},   {7.0, 7},   {-3.5, -4}};
   for (const auto &c : cases) EXPECT_EQ(kova_round(c[0]), c[1]) << c[0];
   EXPECT_EQ(kova_iround(2.5), 2);
   EXPECT_EQ(kova_iround(3.5), 4);
@@ -121,7 +125,8 @@ TEST(ElementaryKernels, RoundingAndSmallArguments) {
   for (double x = -0.9; x < 3.0; x += 0.0137) {
     EXPECT_LT(relerr(kova_log1p(x), std::log1p(x)), 4e-16) << x;
     EXPECT_LT(relerr(kova_expm1(x), std::expm1(x)), 4e-16) << x;
-    EXPECT_NEAR(kova_cosm1(x), std::cos(x) - 1.0, 2e-16 + 4e-16 * std::fabs(std::cos(x) - 1.0)) << x;
+    EXPECT_NEAR(kova_cosm1(x), std::cos(x) - 1.0, 2e-16 + 4e-16 * std::fabs(std::cos(x) - 1.0))
+        << x;
   }
   // cos x - 1 without cancellation near 0: -2 sin^2(x/2).
   for (double x : {1e-6, 3e-4, 0.01, 0.5, -0.7})
@@ -257,7 +262,9 @@ TEST(AmosHelpers, ComplexHelpersUnderflowTestsAndLogGamma) {
   EXPECT_NEAR(amos_dgamln(&z, &flag), 359.1342053695754, 1e-12);
   for (double v : {0.5, 3.25, 6.99, 7.0, 101.0, 250.5, 1e5}) {
     z = v;
-    EXPECT_LT(std::fabs(amos_dgamln(&z, &flag) - std::lgamma(v)), 1e-14 * std::max(1.0, std::lgamma(v))) << v;
+    EXPECT_LT(std::fabs(amos_dgamln(&z, &flag) - std::lgamma(v)),
+              1e-14 * std::max(1.0, std::lgamma(v)))
+        << v;
     EXPECT_EQ(flag, 0);
   }
   z = -1.0;

@@ -92,9 +92,9 @@ TEST(Normal, SolverStatusCodes) {
     double bound;
   };
   const Case cases[] = {
-      {5, 0.5, 0.5, 1.0, -1, 4.0},  {0, 0.5, 0.5, 1.0, -1, 1.0},  {2, 0.0, 1.0, 1.0, -2, 0.0},
-      {2, 1.2, 0.5, 1.0, -2, 1.0},  {2, 0.5, 0.0, 1.0, -3, 0.0},  {2, 0.5, 1.5, 1.0, -3, 1.0},
-      {2, 0.6, 0.6, 1.0, 3, 1.0},   {3, 0.2, 0.3, 1.0, 3, 1.0},   {1, 0.5, 0.5, 0.0, -6, 0.0},
+      {5, 0.5, 0.5, 1.0, -1, 4.0},  {0, 0.5, 0.5, 1.0, -1, 1.0}, {2, 0.0, 1.0, 1.0, -2, 0.0},
+      {2, 1.2, 0.5, 1.0, -2, 1.0},  {2, 0.5, 0.0, 1.0, -3, 0.0}, {2, 0.5, 1.5, 1.0, -3, 1.0},
+      {2, 0.6, 0.6, 1.0, 3, 1.0},   {3, 0.2, 0.3, 1.0, 3, 1.0},  {1, 0.5, 0.5, 0.0, -6, 0.0},
       {2, 0.5, 0.5, -1.0, -6, 0.0},
   };
   for (const Case &c : cases) {
@@ -192,8 +192,9 @@ TEST(BlackScholes, ParityGreeksAndIncrementOnRandomGrid) {
     EXPECT_EQ(kova_bs_call_put(0, s, K, T, r, q, sig), p);
     // Greeks against central differences of the prices.
     const double hs = 1e-4 * s, hv = 1e-5;
-    const double g_fd = (kova_bs_call(s + hs, K, T, r, q, sig) - 2 * c +
-                         kova_bs_call(s - hs, K, T, r, q, sig)) / (hs * hs);
+    const double g_fd =
+        (kova_bs_call(s + hs, K, T, r, q, sig) - 2 * c + kova_bs_call(s - hs, K, T, r, q, sig)) /
+        (hs * hs);
     EXPECT_NEAR(kova_bs_gamma(s, K, T, r, q, sig), g_fd, 1e-5 * (1 + std::fabs(g_fd)) + 2e-6);
     const double v_fd =
         (kova_bs_put(s, K, T, r, q, sig + hv) - kova_bs_put(s, K, T, r, q, sig - hv)) / (2 * hv);
@@ -211,8 +212,9 @@ TEST(BlackScholes, ImpliedVolatilityRoundTripByNewton) {
   // Newton on the residual from a fixed start recovers the volatility.
   for (double sig : {0.05, 0.2, 0.6, 1.5})
     for (int is_call : {0, 1}) {
-      KovaBsIncrementParams prm = {is_call, kova_bs_call_put(is_call, 90, 100, 0.75, 0.03, 0.01, sig),
-                                   0.03, 0.01, 90, 100, 0.75};
+      KovaBsIncrementParams prm = {
+          is_call, kova_bs_call_put(is_call, 90, 100, 0.75, 0.03, 0.01, sig), 0.03, 0.01, 90, 100,
+          0.75};
       double v = 0.5, fx, dfx;
       for (int it = 0; it < 50; it++) {
         kova_bs_increment_call_put(v, &fx, &dfx, &prm);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "specfun/kova_cdf_kernels.h"
 #include "kova/kova_specfun.h"
+#include "specfun/kova_cdf_kernels.h"
 #include "tests/kova/specfun/sf_reference.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST(RatioKernels, AgainstHighPrecision) {
   }
   for (const auto &r : ref_betaln) {
     double a = r[0], b = r[1];
-    EXPECT_NEAR(betaln(&a, &b), r[2], 4e-15 * std::max(1.0, std::fabs(r[2]))) << r[0] << " " << r[1];
+    EXPECT_NEAR(betaln(&a, &b), r[2], 4e-15 * std::max(1.0, std::fabs(r[2])))
+        << r[0] << " " << r[1];
   }
   for (const auto &r : ref_erfc1) {
     int i0 = 0, i1 = 1;
@@ -90,11 +91,13 @@ TEST(RatioKernels, EdgeValues) {
   EXPECT_EQ(xm1_minus_log(1.0), 0.0);
   // Continuity across the switch points of the reductions.
   for (double s : {-0.39, -0.18, 0.18, 0.57}) {
-    const double lo = x_minus_log1p(std::nextafter(s, -1.0)), hi = x_minus_log1p(std::nextafter(s, 1.0));
+    const double lo = x_minus_log1p(std::nextafter(s, -1.0)),
+                 hi = x_minus_log1p(std::nextafter(s, 1.0));
     EXPECT_LT(relerr(lo, hi), 1e-14) << s;
   }
   for (double s : {0.61, 0.82, 1.18, 1.57}) {
-    const double lo = xm1_minus_log(std::nextafter(s, 0.0)), hi = xm1_minus_log(std::nextafter(s, 2.0));
+    const double lo = xm1_minus_log(std::nextafter(s, 0.0)),
+                 hi = xm1_minus_log(std::nextafter(s, 2.0));
     EXPECT_LT(relerr(lo, hi), 1e-14) << s;
   }
   EXPECT_NEAR(log1p_rational(0.375), std::log(1.375), 2e-16);
@@ -134,8 +137,10 @@ TEST(GammaRatio, ArgumentsAndSpecialRegions) {
   EXPECT_EQ(g.q, 0.0);
   // Finite sums: integer and half-integer a.
   EXPECT_LT(relerr(gr(3.0, 4.0).q, 13.0 * std::exp(-4.0)), 1e-15);
-  for (double x1 : {1.0, 2.5, 10.0, 30.0}) EXPECT_LT(relerr(gr(1.0, x1, 1).q, std::exp(-x1)), 1e-14) << x1;
-  for (double x1 : {0.01, 0.2, 0.3, 2.0, 9.0}) EXPECT_LT(relerr(gr(0.5, x1).p, kova_sf_erf(std::sqrt(x1))), 1e-15) << x1;
+  for (double x1 : {1.0, 2.5, 10.0, 30.0})
+    EXPECT_LT(relerr(gr(1.0, x1, 1).q, std::exp(-x1)), 1e-14) << x1;
+  for (double x1 : {0.01, 0.2, 0.3, 2.0, 9.0})
+    EXPECT_LT(relerr(gr(0.5, x1).p, kova_sf_erf(std::sqrt(x1))), 1e-15) << x1;
   const Ratio m = gr(25.0, 25.0, 1);
   EXPECT_GT(m.p, 0.5);
   EXPECT_LT(m.p, 0.6);
@@ -145,7 +150,8 @@ TEST(GammaRatio, ArgumentsAndSpecialRegions) {
   for (double a1 : {0.3, 0.9, 1.7, 6.0, 19.0, 21.0, 80.0})
     for (double x1 : {0.2, 1.0, 3.0, 17.0, 25.0, 90.0}) {
       const Ratio r = gr(a1, x1);
-      EXPECT_NEAR(r.p, kova_sf_gamma_inc_P(a1, x1), 2e-14 * std::max(1.0, a1 / 10)) << a1 << " " << x1;
+      EXPECT_NEAR(r.p, kova_sf_gamma_inc_P(a1, x1), 2e-14 * std::max(1.0, a1 / 10))
+          << a1 << " " << x1;
     }
   // rcomp against its definition.
   for (double a1 : {0.4, 3.0, 25.0})
@@ -280,11 +286,13 @@ TEST(BetaRatio, SymmetryAndKernelsOnAGrid) {
         bratio(&aa, &bb, &xx, &yy, &w, &w1, &ierr);
         double a2 = b, b2 = a, x2 = 1 - x, y2 = x;
         bratio(&a2, &b2, &x2, &y2, &v, &v1, &ierr);
-        EXPECT_NEAR(w, v1, 4e-15 * std::max(std::min(w, w1) * 100, 1e-2)) << a << " " << b << " " << x;
+        EXPECT_NEAR(w, v1, 4e-15 * std::max(std::min(w, w1) * 100, 1e-2))
+            << a << " " << b << " " << x;
         double ap1 = a + 1, u, u1;
         bratio(&ap1, &bb, &xx, &yy, &u, &u1, &ierr);
         const double term = std::exp(a * std::log(x) + b * std::log1p(-x) - std::log(a) -
                                      (std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b)));
-        EXPECT_NEAR(w - u, term, 1e-12 * std::max(term, 1e-3) + 1e-13 * w) << a << " " << b << " " << x;
+        EXPECT_NEAR(w - u, term, 1e-12 * std::max(term, 1e-3) + 1e-13 * w)
+            << a << " " << b << " " << x;
       }
 }

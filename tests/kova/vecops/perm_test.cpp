@@ -90,14 +90,12 @@ TEST(KovaPerm, MatrixRowsAndColumns) {
   KovaMat *PA = kova_mat_new();
   KovaPermutation *r = perm({1, 0});
   kova_mat_row_permute(PA, A, r);
-  EXPECT_EQ(std::vector<double>(PA->array, PA->array + 6),
-            (std::vector<double>{4, 5, 6, 1, 2, 3}));
+  EXPECT_EQ(std::vector<double>(PA->array, PA->array + 6), (std::vector<double>{4, 5, 6, 1, 2, 3}));
   KovaPermutation *c = perm({2, 0, 1});
   kova_mat_col_permute(PA, A, c);
   EXPECT_EQ(PA->m, 2);
   EXPECT_EQ(PA->n, 3);
-  EXPECT_EQ(std::vector<double>(PA->array, PA->array + 6),
-            (std::vector<double>{3, 1, 2, 6, 4, 5}));
+  EXPECT_EQ(std::vector<double>(PA->array, PA->array + 6), (std::vector<double>{3, 1, 2, 6, 4, 5}));
   kova_mat_col_permute(A, A, c);  // same object
   EXPECT_EQ(kova_mat_eq(A, PA), 1);
   kova_mat_row_permute(A, A, r);

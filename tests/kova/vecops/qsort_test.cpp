@@ -88,8 +88,8 @@ TEST(KovaQsort, StructuredInputs) {
   std::iota(v.begin(), v.end(), 0.0);
   inputs.push_back(v);  // sorted
   std::reverse(v.begin(), v.end());
-  inputs.push_back(v);  // reversed
-  inputs.push_back(std::vector<double>(n, 4.0));  // all equal
+  inputs.push_back(v);                                       // reversed
+  inputs.push_back(std::vector<double>(n, 4.0));             // all equal
   for (int k = 0; k < n; k++) v[k] = k < n / 2 ? k : n - k;  // organ pipe
   inputs.push_back(v);
   for (int k = 0; k < n; k++) v[k] = k % 2;  // two values
@@ -107,7 +107,7 @@ TEST(KovaQsort, Comparators) {
     double a, b;
     int inc, dec;
   };
-  const Case cases[] = {{1, 2, -1, 1}, {2, 1, 1, -1}, {3, 3, 0, 0}, {0.0, -0.0, 0, 0},
+  const Case cases[] = {{1, 2, -1, 1},  {2, 1, 1, -1},  {3, 3, 0, 0},    {0.0, -0.0, 0, 0},
                         {nan, 1, 1, 1}, {1, nan, 1, 1}, {nan, nan, 1, 1}};
   for (const Case &c : cases) {
     EXPECT_EQ(__kova_cmp_i(&c.a, &c.b), c.inc) << c.a << " " << c.b;
@@ -142,8 +142,8 @@ TEST(KovaQsort, NanEntriesGoLastInBothOrders) {
       std::iota(t.begin(), t.end(), 0);
       const std::vector<double> orig = x;
       kova_qsort(x.data(), n, 8, 1, t.data(), 1, 1, cmp);
-      const int nnum = static_cast<int>(std::count_if(orig.begin(), orig.end(),
-                                                      [](double v) { return !std::isnan(v); }));
+      const int nnum = static_cast<int>(
+          std::count_if(orig.begin(), orig.end(), [](double v) { return !std::isnan(v); }));
       for (int k = 0; k < n; k++) {
         EXPECT_EQ(std::isnan(x[k]), k >= nnum);
         if (k >= nnum) {

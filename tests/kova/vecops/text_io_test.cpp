@@ -25,7 +25,8 @@ std::string write_file(const std::string &text) {
 }
 
 // What a printer writes to a stream.
-template <class F> std::string printed(F print) {
+template <class F>
+std::string printed(F print) {
   FILE *f = std::tmpfile();
   print(f);
   std::fflush(f);
@@ -43,8 +44,7 @@ TEST(KovaTextIo, VectorPrinters) {
   KovaVect *v = kova_vect_create_from_list(2, 1.0, 2.5);
   EXPECT_EQ(printed([&](FILE *f) { kova_vect_fprint(f, v); }), "1.000000\n2.500000\n");
   EXPECT_EQ(printed([&](FILE *f) { kova_vect_fprint_asrow(f, v); }), "1.000000 2.500000\n");
-  EXPECT_EQ(printed([&](FILE *f) { kova_vect_fprint_ivra(f, v); }),
-            "[ 1.000000; 2.500000 ]; \n");
+  EXPECT_EQ(printed([&](FILE *f) { kova_vect_fprint_ivra(f, v); }), "[ 1.000000; 2.500000 ]; \n");
   testing::internal::CaptureStdout();
   kova_vect_print(v);
   kova_vect_print_asrow(v);
@@ -130,9 +130,9 @@ TEST(KovaTextIo, RealReaderLayouts) {
       {"% first\n# second\n\n1;2\n3;4\n", 2, 2, {1, 2, 3, 4}},
       {" 1 2\n 1 2\n", 2, 2, {1, 2, 1, 2}},
       {"1 2 # a comment\n3 4\n", 2, 2, {1, 2, 3, 4}},
-      {"1 2\n3 4", 2, 2, {1, 2, 3, 4}},                       // no final newline
+      {"1 2\n3 4", 2, 2, {1, 2, 3, 4}},  // no final newline
       {"1\t-2.5e-3 , ;.5\r\n\n  \n# x\n% y\n7 8 9\r\n", 2, 3, {1, -2.5e-3, .5, 7, 8, 9}},
-      {"1 2\n\n# inside\n3 4\n", 2, 2, {1, 2, 3, 4}},         // blank then comment in the data
+      {"1 2\n\n# inside\n3 4\n", 2, 2, {1, 2, 3, 4}},  // blank then comment in the data
       {"# only\n% comments\n", 0, 0, {}},
       {"", 0, 0, {}},
       {"\n\n ,;\n", 0, 0, {}},
@@ -229,20 +229,18 @@ TEST(KovaTextIo, MalformedFilesAreRefused) {
     int line;
   };
   const Case cases[] = {
-      {0, "1 2 3\n4 5\n", 2},            // short row
-      {0, "1 2 3\n4 5", 2},              // truncated last row
-      {0, "1 2\n3 4 5\n", 2},            // long row
-      {0, "1 2\n3 x\n", 2},              // not a number
-      {0, "Strike Price\n1 2\n", 1},     // header line of text
-      {0, "1 2\n3 4abc\n", 2},           // trailing text
-      {0, "1 2\n3-4 5\n", 2},
-      {0, std::string("1 2\n3 \0 4\n", 10), 2},
-      {1, "1 2\n3 4.5\n", 2},            // not an int
-      {1, "1 99999999999\n", 1},         // outside the int range
-      {1, "1 2\n\n3\n", 3},
-      {2, "1 + 2i, 3 + -4i\n5 + 6i\n", 2},
-      {2, "1 + 2i 3 + 4\n", 1},          // missing letter i
-      {2, "1 + 2i\n3 - 4i\n", 2},        // the sign goes after '+'
+      {0, "1 2 3\n4 5\n", 2},         // short row
+      {0, "1 2 3\n4 5", 2},           // truncated last row
+      {0, "1 2\n3 4 5\n", 2},         // long row
+      {0, "1 2\n3 x\n", 2},           // not a number
+      {0, "Strike Price\n1 2\n", 1},  // header line of text
+      {0, "1 2\n3 4abc\n", 2},        // trailing text
+      {0, "1 2\n3-4 5\n", 2},        {0, std::string("1 2\n3 \0 4\n", 10), 2},
+      {1, "1 2\n3 4.5\n", 2},     // not an int
+      {1, "1 99999999999\n", 1},  // outside the int range
+      {1, "1 2\n\n3\n", 3},          {2, "1 + 2i, 3 + -4i\n5 + 6i\n", 2},
+      {2, "1 + 2i 3 + 4\n", 1},    // missing letter i
+      {2, "1 + 2i\n3 - 4i\n", 2},  // the sign goes after '+'
       {2, "1 + 2ix\n", 1},
   };
   for (const Case &c : cases) {

@@ -316,12 +316,10 @@ TEST(KovaVectOps, ExtremaAndNan) {
     int imin, imax;
   };
   const Case cases[] = {
-      {{1, kNan, 5}, kNan, kNan, 1, 1},   // the first NaN after entry 0 stops the search
-      {{kNan, 1, 5}, kNan, kNan, 0, 0},   // a NaN in entry 0 is kept: no comparison wins
-      {{kNan, 1, kNan}, kNan, kNan, 2, 2},
-      {{3, 7, 7}, 3, 7, 0, 1},            // the first of equal extrema
-      {{2, 1, 3, 1, 3}, 1, 3, 1, 2},
-      {{-0.5}, -0.5, -0.5, 0, 0},
+      {{1, kNan, 5}, kNan, kNan, 1, 1},  // the first NaN after entry 0 stops the search
+      {{kNan, 1, 5}, kNan, kNan, 0, 0},  // a NaN in entry 0 is kept: no comparison wins
+      {{kNan, 1, kNan}, kNan, kNan, 2, 2}, {{3, 7, 7}, 3, 7, 0, 1},  // the first of equal extrema
+      {{2, 1, 3, 1, 3}, 1, 3, 1, 2},       {{-0.5}, -0.5, -0.5, 0, 0},
   };
   for (const Case &c : cases) {
     KovaVect *v = vec(c.x);
@@ -483,7 +481,7 @@ TEST(KovaVectOps, ReverseSwapLess) {
     std::vector<double> a, b;
     int less;
   };
-  const Case cases[] = {{{1, 2}, {2, 3, 4}, 1}, {{1, 2}, {2, 2}, 0}, {{}, {}, 1},
+  const Case cases[] = {{{1, 2}, {2, 3, 4}, 1}, {{1, 2}, {2, 2}, 0},    {{}, {}, 1},
                         {{1, 2}, {2, 3}, 1},    {{kNan, 1}, {0, 2}, 1}, {{3}, {2}, 0}};
   for (const Case &cs : cases) {
     KovaVect *a = vec(cs.a), *b = vec(cs.b);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
 
 namespace {
 
@@ -50,9 +50,10 @@ TEST_F(Bs1dTest, ModelRecordDefaults) {
   EXPECT_STREQ(BS1D_model.ID, "BS1D");
   EXPECT_STREQ(BS1D_model.Name, "BlackScholes1dim");
   EXPECT_EQ(BS1D_model.nvar, 6);
-  const char *labels[] = {"Current Date", "Spot", "Trend", "Volatility", "Annual Dividend Rate",
-                          "Annual Interest Rate"};
-  const int types[] = {5, 4, 2, 13, 2, 2}; // a volatility of 0 is refused
+  const char *labels[] = {
+      "Current Date",        "Spot", "Trend", "Volatility", "Annual Dividend Rate",
+      "Annual Interest Rate"};
+  const int types[] = {5, 4, 2, 13, 2, 2};  // a volatility of 0 is refused
   const double defaults[] = {0, 100, 0, 0.2, 0, 10};
   for (int i = 0; i < 6; i++) {
     EXPECT_STREQ(model()[i].Vname, labels[i]);
@@ -76,7 +77,8 @@ TEST_F(Bs1dTest, MixingCheckRefusesCurrentDateAtOrAfterMaturity) {
   model_value(BS1D_CURRENT_DATE) = 1.0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "The maturity must be after the current date!\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "The maturity must be after the current date!\n");
   model_value(BS1D_CURRENT_DATE) = 0.99;
   EXPECT_EQ(BS1D_STD_ChkMix(&STD_CallEuro, &BS1D_model), 0);
 }
@@ -124,26 +126,57 @@ TEST_F(Bs1dTest, ClosedFormsAtTheDefaults) {
 // order, and each accepts exactly these options. (That every accepted pair
 // prices is the catalogue walk's part, tests/catalogue_walk.)
 const std::vector<std::pair<std::string, std::string>> kAccepts = {
-    {"CF_Call", "CallEuro"}, {"CF_Put", "PutEuro"}, {"CF_CallSpread", "CallSpreadEuro"},
-    {"CF_Digit", "DigitEuro"}, {"AP_Ju_PutAmer", "PutAmer"},
-    {"AP_BjerksundStensland", "CallAmer PutAmer"}, {"AP_BunchJohnsonn", "CallAmer PutAmer"},
-    {"AP_HoStapletonSubrahmanyam", "CallAmer PutAmer"}, {"AP_McMillan", "CallAmer PutAmer"},
-    {"AP_Whaley", "CallAmer PutAmer"}, {"AP_Cosine_Euro", "CallEuro PutEuro"},
-    {"AP_Carr_PutAmer", "PutAmer"}, {"AP_Luba", "CallAmer PutAmer"}, {"AP_Lba", "CallAmer PutAmer"},
-    {"AP_Cosine_Amer", "PutAmer"}, {"FD_BrennanSchwartz", "CallAmer PutAmer"}, {"FD_Explicit", "all"},
-    {"FD_Gauss", "all"}, {"FD_Psor", "flag1"}, {"FD_Cryer", "flag1"}, {"FD_Sor", "flag0"},
-    {"FD_Galerkin_DiscFem", "all"}, {"FD_Howard", "flag1"}, {"FD_Multigrid_Euro", "flag0"},
-    {"FD_FMGH", "flag1"}, {"FD_FixedPoint", "CallAmer PutAmer"},
-    {"FD_Trasparent", "CallEuro PutEuro CallAmer PutAmer"}, {"MC_Standard", "flag0"},
-    {"MC_Antithetic", "flag0"}, {"TR_ThirdMoment", "all"}, {"TR_LnThirdMoment", "all"},
-    {"TR_CoxRossRubinstein", "all"}, {"TR_Euler", "all"}, {"TR_KamradRitchken", "all"},
-    {"TR_ExtendedCRR", "all"}, {"TR_HullWhite", "all"}, {"TR_BBSR", "PutAmer CallAmer"},
-    {"TR_FiglewskiGao", "all"}, {"TR_MMSR", "PutAmer CallAmer PutEuro CallEuro"},
+    {"CF_Call", "CallEuro"},
+    {"CF_Put", "PutEuro"},
+    {"CF_CallSpread", "CallSpreadEuro"},
+    {"CF_Digit", "DigitEuro"},
+    {"AP_Ju_PutAmer", "PutAmer"},
+    {"AP_BjerksundStensland", "CallAmer PutAmer"},
+    {"AP_BunchJohnsonn", "CallAmer PutAmer"},
+    {"AP_HoStapletonSubrahmanyam", "CallAmer PutAmer"},
+    {"AP_McMillan", "CallAmer PutAmer"},
+    {"AP_Whaley", "CallAmer PutAmer"},
+    {"AP_Cosine_Euro", "CallEuro PutEuro"},
+    {"AP_Carr_PutAmer", "PutAmer"},
+    {"AP_Luba", "CallAmer PutAmer"},
+    {"AP_Lba", "CallAmer PutAmer"},
+    {"AP_Cosine_Amer", "PutAmer"},
+    {"FD_BrennanSchwartz", "CallAmer PutAmer"},
+    {"FD_Explicit", "all"},
+    {"FD_Gauss", "all"},
+    {"FD_Psor", "flag1"},
+    {"FD_Cryer", "flag1"},
+    {"FD_Sor", "flag0"},
+    {"FD_Galerkin_DiscFem", "all"},
+    {"FD_Howard", "flag1"},
+    {"FD_Multigrid_Euro", "flag0"},
+    {"FD_FMGH", "flag1"},
+    {"FD_FixedPoint", "CallAmer PutAmer"},
+    {"FD_Trasparent", "CallEuro PutEuro CallAmer PutAmer"},
+    {"MC_Standard", "flag0"},
+    {"MC_Antithetic", "flag0"},
+    {"TR_ThirdMoment", "all"},
+    {"TR_LnThirdMoment", "all"},
+    {"TR_CoxRossRubinstein", "all"},
+    {"TR_Euler", "all"},
+    {"TR_KamradRitchken", "all"},
+    {"TR_ExtendedCRR", "all"},
+    {"TR_HullWhite", "all"},
+    {"TR_BBSR", "PutAmer CallAmer"},
+    {"TR_FiglewskiGao", "all"},
+    {"TR_MMSR", "PutAmer CallAmer PutEuro CallEuro"},
     {"TR_ChangPalmer", "PutAmer CallAmer PutEuro CallEuro DigitEuro DigitAmer"},
-    {"TR_Patry", "flag0"}, {"TR_Patry1", "flag0"}, {"MC_LongstaffSchwartz", "flag1"},
-    {"MC_RandomQuantization", "flag1"}, {"MC_BarraquandMartineau", "flag1"},
-    {"MC_BroadieGlassermann", "flag1"}, {"MC_TsitsiklisVanRoy", "flag1"}, {"MC_Rogers", "PutAmer"},
-    {"MC_LionsRegnier", "PutAmer"}, {"MC_BartyRoyStrugarek", "flag1"}, {"MC_MLSM_WangCaflisch", "flag1"},
+    {"TR_Patry", "flag0"},
+    {"TR_Patry1", "flag0"},
+    {"MC_LongstaffSchwartz", "flag1"},
+    {"MC_RandomQuantization", "flag1"},
+    {"MC_BarraquandMartineau", "flag1"},
+    {"MC_BroadieGlassermann", "flag1"},
+    {"MC_TsitsiklisVanRoy", "flag1"},
+    {"MC_Rogers", "PutAmer"},
+    {"MC_LionsRegnier", "PutAmer"},
+    {"MC_BartyRoyStrugarek", "flag1"},
+    {"MC_MLSM_WangCaflisch", "flag1"},
 };
 
 bool expected_to_accept(const std::string &rule, Option *o) {
@@ -178,9 +211,9 @@ TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
   model_value(BS1D_DIVIDEND) = 3;  // a dividend so that every drift term matters
   const Run cf = run(BS1D_STD_CF_Call, &STD_CallEuro);
   const Run pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
-  PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
+  PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment,       &BS1D_STD_TR_LnThirdMoment,
                               &BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_Euler,
-                              &BS1D_STD_TR_KamradRitchken, &BS1D_STD_TR_ExtendedCRR,
+                              &BS1D_STD_TR_KamradRitchken,    &BS1D_STD_TR_ExtendedCRR,
                               &BS1D_STD_TR_HullWhite};
   for (PricingMethod *m : methods) {
     double previous = 0;
@@ -199,9 +232,9 @@ TEST_F(Bs1dTest, TreesConvergeToTheClosedForms) {
 }
 
 TEST_F(Bs1dTest, AmericanOptionsOnTrees) {
-  PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
+  PricingMethod *methods[] = {&BS1D_STD_TR_ThirdMoment,       &BS1D_STD_TR_LnThirdMoment,
                               &BS1D_STD_TR_CoxRossRubinstein, &BS1D_STD_TR_Euler,
-                              &BS1D_STD_TR_KamradRitchken, &BS1D_STD_TR_ExtendedCRR,
+                              &BS1D_STD_TR_KamradRitchken,    &BS1D_STD_TR_ExtendedCRR,
                               &BS1D_STD_TR_HullWhite};
   // No dividend: the American call equals the European call on the same tree.
   for (PricingMethod *m : methods) {

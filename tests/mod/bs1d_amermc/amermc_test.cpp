@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/mod/bs1d_harness.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "mod/BS1D/bs1d.h"
-#include "opt/STD/STD.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "tests/mod/bs1d_harness.h"
 
 namespace {
 
@@ -133,8 +133,10 @@ TEST_F(AmerMcTest, TwoDatesGiveTheEuropeanPriceOnOwnPaths) {
     const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
     ASSERT_EQ(b.status, 0);
     EXPECT_NEAR(b.price, own, 1e-12 * own);
-    if (s0 == 100.0) EXPECT_NEAR(own, euro, 0.2);
-    else EXPECT_EQ(own, 40.0);  // deep in the money: the payoff beats the European value
+    if (s0 == 100.0)
+      EXPECT_NEAR(own, euro, 0.2);
+    else
+      EXPECT_EQ(own, 40.0);  // deep in the money: the payoff beats the European value
   }
 }
 
@@ -201,10 +203,10 @@ TEST_F(AmerMcTest, InvalidSizesReturnAnErrorIndex) {
     double h;
   };
   const Case cases[] = {
-      {0, 0, 3, 4, 20, 0.01},  {-5, 0, 3, 4, 20, 0.01}, {1000, 0, 3, 0, 20, 0.01},
-      {1000, 0, 3, -2, 20, 0.01}, {1000, 0, 3, 4, 1, 0.01}, {1000, 0, 3, 4, -3, 0.01},
-      {1000, 0, 3, 4, 20, 0.0}, {1000, 0, 3, 4, 20, -0.1},  {1000, 0, 0, 4, 20, 0.01},
-      {1000, 0, 4, 4, 20, 0.01}, {1000, 8, 3, 4, 20, 0.01}, {1000, 13, 3, 4, 20, 0.01},
+      {0, 0, 3, 4, 20, 0.01},     {-5, 0, 3, 4, 20, 0.01},    {1000, 0, 3, 0, 20, 0.01},
+      {1000, 0, 3, -2, 20, 0.01}, {1000, 0, 3, 4, 1, 0.01},   {1000, 0, 3, 4, -3, 0.01},
+      {1000, 0, 3, 4, 20, 0.0},   {1000, 0, 3, 4, 20, -0.1},  {1000, 0, 0, 4, 20, 0.01},
+      {1000, 0, 4, 4, 20, 0.01},  {1000, 8, 3, 4, 20, 0.01},  {1000, 13, 3, 4, 20, 0.01},
       {1000, 99, 3, 4, 20, 0.01}, {1000, -1, 3, 4, 20, 0.01},
   };
   for (const Case &c : cases) {
@@ -218,8 +220,8 @@ TEST_F(AmerMcTest, InvalidSizesReturnAnErrorIndex) {
     tvr(c.N, c.gen, c.D, c.M);
     BS1D_STD_MC_TsitsiklisVanRoy.Par[2].Vvalue.V_DOUBLE = c.h;
     const Run b = run(BS1D_STD_MC_TsitsiklisVanRoy, &STD_PutAmer);
-    EXPECT_NE(b.status, 0) << "TVR N=" << c.N << " gen=" << c.gen << " D=" << c.D
-                           << " M=" << c.M << " h=" << c.h;
+    EXPECT_NE(b.status, 0) << "TVR N=" << c.N << " gen=" << c.gen << " D=" << c.D << " M=" << c.M
+                           << " h=" << c.h;
     EXPECT_EQ(b.price, -777);
   }
 }

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
-#include "kova/kova_bs.h"
 
 namespace {
 
@@ -98,17 +98,17 @@ TEST_F(RogersTest, InvalidInputsReturnAnErrorIndex) {
     int n, Mmin, gen;
     double h, conf;
   };
-  const Case cases[] = {{1, 10, 50, 0, 0.01, 0.95},  {0, 10, 50, 0, 0.01, 0.95},
-                        {500, 0, 50, 0, 0.01, 0.95}, {500, -4, 50, 0, 0.01, 0.95},
-                        {500, 10, 0, 0, 0.01, 0.95}, {500, 10, 50, 0, 0.0, 0.95},
+  const Case cases[] = {{1, 10, 50, 0, 0.01, 0.95},   {0, 10, 50, 0, 0.01, 0.95},
+                        {500, 0, 50, 0, 0.01, 0.95},  {500, -4, 50, 0, 0.01, 0.95},
+                        {500, 10, 0, 0, 0.01, 0.95},  {500, 10, 50, 0, 0.0, 0.95},
                         {500, 10, 50, 0, 0.01, -0.1}, {500, 10, 50, 0, 0.01, 1.5},
                         {500, 10, 50, 8, 0.01, 0.95}, {500, 10, 50, 99, 0.01, 0.95}};
   for (const Case &c : cases) {
     sizes(c.N, c.n, c.Mmin, c.gen);
     met().Par[4].Vvalue.V_DOUBLE = c.h;
     met().Par[5].Vvalue.V_DOUBLE = c.conf;
-    EXPECT_NE(run(), 0) << c.N << " " << c.n << " " << c.Mmin << " " << c.gen << " " << c.h
-                        << " " << c.conf;
+    EXPECT_NE(run(), 0) << c.N << " " << c.n << " " << c.Mmin << " " << c.gen << " " << c.h << " "
+                        << c.conf;
     EXPECT_EQ(res(0), -777);
   }
 }

@@ -8,15 +8,15 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/mod/bs1d_harness.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "mod/BS1D/bs1d_paths.h"
-#include "mod/BS1D/bs1d.h"
-#include "opt/STD/STD.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "mod/BS1D/bs1d_paths.h"
+#include "opt/STD/STD.h"
+#include "tests/mod/bs1d_harness.h"
 
 namespace {
 
@@ -51,8 +51,9 @@ class AmerMcATest : public Bs1dHarness {
 
 TEST_F(AmerMcATest, RecordsDefaultsAndOptionChecks) {
   EXPECT_STREQ(WC.Name, "MC_MLSM_WangCaflisch");
-  const char *wc_labels[] = {"N Simulations",   "N Exercise Dates", "N Steps per Period",
-                             "RandomGenerator", "Basis",            "Dimension Approximation"};
+  const char *wc_labels[] = {
+      "N Simulations", "N Exercise Dates",       "N Steps per Period", "RandomGenerator",
+      "Basis",         "Dimension Approximation"};
   for (int k = 0; k < 6; k++) EXPECT_STREQ(WC.Par[k].Vname, wc_labels[k]);
   EXPECT_EQ(WC.Par[0].Vvalue.V_LONG, 50000);
   EXPECT_EQ(WC.Par[1].Vvalue.V_INT, 20);
@@ -199,7 +200,8 @@ TEST_F(AmerMcATest, OnePeriodGivesEuropeanOrImmediatePayoff) {
 // A digital already at or above its strike pays its rebate at once; the
 // smooth fit of the dispersed-start method must not report less.
 TEST_F(AmerMcATest, DigitalInTheMoneyIsWorthItsRebate) {
-  const double rebate = STD_DigitAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[1].Vvalue.V_DOUBLE;
+  const double rebate =
+      STD_DigitAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[1].Vvalue.V_DOUBLE;
   ASSERT_GT(rebate, 0.0);
   wc(10000, 10, 1, 0, 0, 10);
   const Run a = run(WC, &STD_DigitAmer);
@@ -254,12 +256,14 @@ TEST_F(AmerMcATest, DispersedStartBadInputsReturnAnErrorIndex) {
     int L, steps, gen, basis, D;
   };
   const Case cases[] = {
-      {0, 20, 1, 0, 0, 10},    {-5, 20, 1, 0, 0, 10},        {1000, 20, 0, 0, 0, 10},
-      {1000, 20, -1, 0, 0, 10}, {1000, 20, 1, 0, 0, 0},       {1000, 20, 1, 0, 0, -3},
-      {1000, 20, 1, 0, -1, 10}, {1000, 20, 1, 0, 3, 10},      {1000, 20, 1, 8, 0, 10},
-      {1000, 20, 1, 11, 0, 10}, {1000, 20, 1, 13, 0, 10},     {1000, 20, 1, 99, 0, 10},
-      {1000, 20, 1, -1, 0, 10}, {INT_MAX, 20, 1, 0, 0, 10},   {1L << 40, 2, 1, 0, 0, 10},
-      {1000, 1 << 20, 1 << 12, 0, 0, 10},
+      {0, 20, 1, 0, 0, 10},       {-5, 20, 1, 0, 0, 10},
+      {1000, 20, 0, 0, 0, 10},    {1000, 20, -1, 0, 0, 10},
+      {1000, 20, 1, 0, 0, 0},     {1000, 20, 1, 0, 0, -3},
+      {1000, 20, 1, 0, -1, 10},   {1000, 20, 1, 0, 3, 10},
+      {1000, 20, 1, 8, 0, 10},    {1000, 20, 1, 11, 0, 10},
+      {1000, 20, 1, 13, 0, 10},   {1000, 20, 1, 99, 0, 10},
+      {1000, 20, 1, -1, 0, 10},   {INT_MAX, 20, 1, 0, 0, 10},
+      {1L << 40, 2, 1, 0, 0, 10}, {1000, 1 << 20, 1 << 12, 0, 0, 10},
   };
   for (const Case &c : cases) {
     wc(c.P, c.L, c.steps, c.gen, c.basis, c.D);
@@ -279,11 +283,19 @@ TEST_F(AmerMcATest, KernelBadInputsReturnAnErrorIndex) {
     int E;
   };
   const Case cases[] = {
-      {0, 0, 0.01, 10},   {-4, 0, 0.01, 10},  {2, 0, 0.01, 10},
-      {1000, 0, 0.01, 1}, {1000, 0, 0.01, 0}, {1000, 0, 0.01, -4},
-      {1000, 0, 0.01, KOVA_GAUSS_CACHE_SIZE + 2}, {1000, 0, 0.0, 10},
-      {1000, 0, -0.1, 10}, {1000, 0, 1.0, 10}, {1000, 99, 0.01, 10},
-      {1000, -1, 0.01, 10}, {1000, KOVA_RNG_HALTON, 0.01, 10},
+      {0, 0, 0.01, 10},
+      {-4, 0, 0.01, 10},
+      {2, 0, 0.01, 10},
+      {1000, 0, 0.01, 1},
+      {1000, 0, 0.01, 0},
+      {1000, 0, 0.01, -4},
+      {1000, 0, 0.01, KOVA_GAUSS_CACHE_SIZE + 2},
+      {1000, 0, 0.0, 10},
+      {1000, 0, -0.1, 10},
+      {1000, 0, 1.0, 10},
+      {1000, 99, 0.01, 10},
+      {1000, -1, 0.01, 10},
+      {1000, KOVA_RNG_HALTON, 0.01, 10},
   };
   for (const Case &c : cases) {
     bg(c.N, c.gen, c.h, c.E);

@@ -10,13 +10,13 @@
 #include <limits>
 #include <vector>
 
-#include "tests/mod/bs1d_harness.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "mod/BS1D/bs1d.h"
-#include "opt/STD/STD.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "tests/mod/bs1d_harness.h"
 
 namespace {
 
@@ -175,7 +175,8 @@ class StratQuantTest : public Bs1dHarness {
       pay[j] = put(s, K);
     }
     skip(2 * (N - 1) * (M - 1), gen);  // transition paths and low-estimate paths
-    for (int j = M - 2; j >= 1; j--) tv[j] = std::fmax(0.0, disc * (pay[j + 1] + tv[j + 1]) - pay[j]);
+    for (int j = M - 2; j >= 1; j--)
+      tv[j] = std::fmax(0.0, disc * (pay[j + 1] + tv[j + 1]) - pay[j]);
     double U = disc * (pay[1] + tv[1]);
     if (!no_start) U = std::fmax(U, pay[0]);
     tv[0] = U - pay[0];
@@ -196,7 +197,10 @@ class StratQuantTest : public Bs1dHarness {
 TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
   PricingMethod &b = BM();
   EXPECT_STREQ(b.Name, "MC_BarraquandMartineau");
-  const char *b_labels[] = {"N iterations", "RandomGenerator", "Delta Increment Rel", "Number of Cells",
+  const char *b_labels[] = {"N iterations",
+                            "RandomGenerator",
+                            "Delta Increment Rel",
+                            "Number of Cells",
                             "Size of grid initialising sample",
                             "Number of Exercise Dates (0->Geske Johnson Formulae"};
   for (int i = 0; i < 6; i++) EXPECT_STREQ(b.Par[i].Vname, b_labels[i]);
@@ -212,7 +216,8 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
   PricingMethod &q = RQ();
   EXPECT_STREQ(q.Name, "MC_RandomQuantization");
   const char *q_labels[] = {"N iterations", "RandomGenerator", "Delta Increment Rel",
-                            "Number of Exercise Dates (0->Geske Johnson Formulae", "Tesselation Size"};
+                            "Number of Exercise Dates (0->Geske Johnson Formulae",
+                            "Tesselation Size"};
   for (int i = 0; i < 5; i++) EXPECT_STREQ(q.Par[i].Vname, q_labels[i]);
   EXPECT_EQ(q.Par[5].Vname, nullptr);
   EXPECT_EQ(q.Par[0].Vvalue.V_LONG, 20000);
@@ -269,8 +274,8 @@ TEST_F(StratQuantTest, OtherStrikesAndPayoffsNearBermudanTree) {
     double bm_lo, bm_hi, rq_tol;
   };
   const Case cases[] = {
-      {&STD_PutAmer, 90.0, -0.05, 0.25, 0.15},          {&STD_PutAmer, 100.0, -0.05, 0.35, 0.25},
-      {&STD_PutAmer, 110.0, -0.05, 0.35, 0.25},         {&STD_CallSpreadAmer, 100.0, -0.05, 0.3, 0.15},
+      {&STD_PutAmer, 90.0, -0.05, 0.25, 0.15},  {&STD_PutAmer, 100.0, -0.05, 0.35, 0.25},
+      {&STD_PutAmer, 110.0, -0.05, 0.35, 0.25}, {&STD_CallSpreadAmer, 100.0, -0.05, 0.3, 0.15},
       {&STD_DigitAmer, 110.0, 0.2, 1.2, 0.35},
   };
   const int M = 10;
@@ -480,11 +485,11 @@ TEST_F(StratQuantTest, BadInputsReturnAnErrorIndex) {
   };
   // size is the number of cells or the tesselation size.
   const Case cases[] = {
-      {0, 0, 10, 20, 10, 0.01},   {-5, 0, 10, 20, 10, 0.01},  {1000, 0, 0, 20, 10, 0.01},
-      {1000, 0, -3, 20, 10, 0.01}, {1000, 0, 10, 0, 10, 0.01}, {1000, 0, 10, -1, 10, 0.01},
-      {1000, 0, 10, 20, 1, 0.01}, {1000, 0, 10, 20, -2, 0.01}, {1000, 0, 10, 20, 10, 0.0},
-      {1000, 0, 10, 20, 10, -0.1}, {1000, 8, 10, 20, 10, 0.01}, {1000, 13, 10, 20, 10, 0.01},
-      {1000, 99, 10, 20, 10, 0.01}, {1000, -1, 10, 20, 10, 0.01}, {1000, 0, 1000, 20, 10, 0.01},
+      {0, 0, 10, 20, 10, 0.01},      {-5, 0, 10, 20, 10, 0.01},    {1000, 0, 0, 20, 10, 0.01},
+      {1000, 0, -3, 20, 10, 0.01},   {1000, 0, 10, 0, 10, 0.01},   {1000, 0, 10, -1, 10, 0.01},
+      {1000, 0, 10, 20, 1, 0.01},    {1000, 0, 10, 20, -2, 0.01},  {1000, 0, 10, 20, 10, 0.0},
+      {1000, 0, 10, 20, 10, -0.1},   {1000, 8, 10, 20, 10, 0.01},  {1000, 13, 10, 20, 10, 0.01},
+      {1000, 99, 10, 20, 10, 0.01},  {1000, -1, 10, 20, 10, 0.01}, {1000, 0, 1000, 20, 10, 0.01},
       {1000, 0, 5000, 20, 10, 0.01},
   };
   for (const Case &c : cases) {
@@ -501,8 +506,8 @@ TEST_F(StratQuantTest, BadInputsReturnAnErrorIndex) {
     rq(c.N, c.gen, c.M, c.size);
     RQ().Par[2].Vvalue.V_DOUBLE = c.h;
     const Run q = run(RQ(), &STD_PutAmer);
-    EXPECT_NE(q.status, 0) << "RQ N=" << c.N << " gen=" << c.gen << " w=" << c.size
-                           << " M=" << c.M << " h=" << c.h;
+    EXPECT_NE(q.status, 0) << "RQ N=" << c.N << " gen=" << c.gen << " w=" << c.size << " M=" << c.M
+                           << " h=" << c.h;
     EXPECT_EQ(q.price, -777);
     EXPECT_EQ(q.delta, -777);
   }

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/mod/bs1d_harness.h"
-#include "mod/BS1D/BS1D_STD/bs1d_std.h"
-#include "mod/BS1D/bs1d.h"
-#include "opt/STD/STD.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "tests/mod/bs1d_harness.h"
 
 namespace {
 
@@ -277,18 +277,24 @@ TEST_F(MeshMalliavinTest, BadInputsReturnAnErrorIndex) {
     int status;
   };
   const MeshCase mesh_cases[] = {
-      {0, 0, 50, 4, 0.01, COMPUTATION_FAILED},   {-3, 0, 50, 4, 0.01, COMPUTATION_FAILED},
-      {100, 0, 0, 4, 0.01, COMPUTATION_FAILED},  {100, 0, -5, 4, 0.01, COMPUTATION_FAILED},
-      {100, 0, 50, 1, 0.01, COMPUTATION_FAILED}, {100, 0, 50, -2, 0.01, COMPUTATION_FAILED},
-      {100, 0, 50, 4, 0.0, COMPUTATION_FAILED},  {100, 0, 50, 4, -0.1, COMPUTATION_FAILED},
-      {100, 8, 50, 4, 0.01, COMPUTATION_FAILED}, {100, 13, 50, 4, 0.01, COMPUTATION_FAILED},
-      {100, 99, 50, 4, 0.01, 1},                 {100, -1, 50, 4, 0.01, 1},
+      {0, 0, 50, 4, 0.01, COMPUTATION_FAILED},
+      {-3, 0, 50, 4, 0.01, COMPUTATION_FAILED},
+      {100, 0, 0, 4, 0.01, COMPUTATION_FAILED},
+      {100, 0, -5, 4, 0.01, COMPUTATION_FAILED},
+      {100, 0, 50, 1, 0.01, COMPUTATION_FAILED},
+      {100, 0, 50, -2, 0.01, COMPUTATION_FAILED},
+      {100, 0, 50, 4, 0.0, COMPUTATION_FAILED},
+      {100, 0, 50, 4, -0.1, COMPUTATION_FAILED},
+      {100, 8, 50, 4, 0.01, COMPUTATION_FAILED},
+      {100, 13, 50, 4, 0.01, COMPUTATION_FAILED},
+      {100, 99, 50, 4, 0.01, 1},
+      {100, -1, 50, 4, 0.01, 1},
       {100, 0, INT_MAX, INT_MAX, 0.01, MEMORY_ALLOCATION_FAILURE},
   };
   for (const MeshCase &c : mesh_cases) {
     const Run m = mesh(&STD_PutAmer, c.N, c.gen, c.b, c.M, c.h);
-    EXPECT_EQ(m.status, c.status) << "N=" << c.N << " gen=" << c.gen << " b=" << c.b
-                                  << " M=" << c.M << " h=" << c.h;
+    EXPECT_EQ(m.status, c.status) << "N=" << c.N << " gen=" << c.gen << " b=" << c.b << " M=" << c.M
+                                  << " h=" << c.h;
     EXPECT_EQ(m.price, -777);
   }
   struct MalliavinCase {
@@ -296,9 +302,12 @@ TEST_F(MeshMalliavinTest, BadInputsReturnAnErrorIndex) {
     int gen, n, status;
   };
   const MalliavinCase malliavin_cases[] = {
-      {0, 0, 5, COMPUTATION_FAILED},   {-4, 0, 5, COMPUTATION_FAILED},
-      {100, 0, 0, COMPUTATION_FAILED}, {100, 0, -3, COMPUTATION_FAILED},
-      {100, 9, 5, COMPUTATION_FAILED}, {100, 99, 5, 1},
+      {0, 0, 5, COMPUTATION_FAILED},
+      {-4, 0, 5, COMPUTATION_FAILED},
+      {100, 0, 0, COMPUTATION_FAILED},
+      {100, 0, -3, COMPUTATION_FAILED},
+      {100, 9, 5, COMPUTATION_FAILED},
+      {100, 99, 5, 1},
       {LONG_MAX, 0, 5, MEMORY_ALLOCATION_FAILURE},
   };
   for (const MalliavinCase &c : malliavin_cases) {

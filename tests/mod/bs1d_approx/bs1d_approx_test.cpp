@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
 
 namespace {
 
@@ -69,9 +69,12 @@ struct Approx {
 
 // Methods that price "CallAmer" and "PutAmer".
 std::vector<Approx> call_and_put_methods() {
-  return {{&BS1D_STD_AP_BjerksundStensland, 0.015}, {&BS1D_STD_AP_BunchJohnsonn, 0.015},
-          {&BS1D_STD_AP_HoStapletonSubrahmanyam, 0.03}, {&BS1D_STD_AP_McMillan, 0.02},
-          {&BS1D_STD_AP_Whaley, 0.02}, {&BS1D_STD_AP_Luba_CallAmer, 0.005},
+  return {{&BS1D_STD_AP_BjerksundStensland, 0.015},
+          {&BS1D_STD_AP_BunchJohnsonn, 0.015},
+          {&BS1D_STD_AP_HoStapletonSubrahmanyam, 0.03},
+          {&BS1D_STD_AP_McMillan, 0.02},
+          {&BS1D_STD_AP_Whaley, 0.02},
+          {&BS1D_STD_AP_Luba_CallAmer, 0.005},
           {&BS1D_STD_AP_Lba_CallAmer, 0.005}};
 }
 std::vector<Approx> put_methods() {
@@ -100,11 +103,13 @@ std::string describe(const Market &m) {
 TEST_F(Bs1dApproxTest, OptionChecksAcceptTheirOptionsOnly) {
   for (const Approx &a : call_and_put_methods())
     for (Option **o = STD_family; *o != nullptr; o++) {
-      const bool accepted = std::strcmp((*o)->Name, "CallAmer") == 0 || std::strcmp((*o)->Name, "PutAmer") == 0;
+      const bool accepted =
+          std::strcmp((*o)->Name, "CallAmer") == 0 || std::strcmp((*o)->Name, "PutAmer") == 0;
       EXPECT_EQ(a.met->ChkOpt(*o, &BS1D_model) == 0, accepted) << a.met->Name << " " << (*o)->Name;
     }
   for (Option **o = STD_family; *o != nullptr; o++) {
-    const bool euro = std::strcmp((*o)->Name, "CallEuro") == 0 || std::strcmp((*o)->Name, "PutEuro") == 0;
+    const bool euro =
+        std::strcmp((*o)->Name, "CallEuro") == 0 || std::strcmp((*o)->Name, "PutEuro") == 0;
     EXPECT_EQ(BS1D_STD_AP_Cosine_Euro.ChkOpt(*o, &BS1D_model) == 0, euro) << (*o)->Name;
     const bool put = std::strcmp((*o)->Name, "PutAmer") == 0;
     EXPECT_EQ(BS1D_STD_AP_Cosine_Amer.ChkOpt(*o, &BS1D_model) == 0, put) << (*o)->Name;
@@ -208,9 +213,10 @@ TEST_F(Bs1dApproxTest, DeepInTheMoneyGivesTheExerciseValue) {
 }
 
 TEST_F(Bs1dApproxTest, CosineEuropeanMatchesTheClosedForms) {
-  const Market table[] = {{100, 100, 1.0, 0.2, std::log(1.1), 0.0}, {80, 100, 0.1, 0.5, 0.02, 0.04},
-                          {130, 100, 5.0, 0.15, 0.05, 0.01},     {100, 120, 0.5, 0.3, -0.01, 0.0},
-                          {1000, 100, 1.0, 0.2, 0.05, 0.0},      {10, 100, 1.0, 0.2, 0.05, 0.0}};
+  const Market table[] = {
+      {100, 100, 1.0, 0.2, std::log(1.1), 0.0}, {80, 100, 0.1, 0.5, 0.02, 0.04},
+      {130, 100, 5.0, 0.15, 0.05, 0.01},        {100, 120, 0.5, 0.3, -0.01, 0.0},
+      {1000, 100, 1.0, 0.2, 0.05, 0.0},         {10, 100, 1.0, 0.2, 0.05, 0.0}};
   for (const Market &m : table) {
     set_market(m.S, m.K, m.T, m.sigma, m.r, m.q);
     const Run cf = run(BS1D_STD_CF_Call, &STD_CallEuro), pf = run(BS1D_STD_CF_Put, &STD_PutEuro);
@@ -258,7 +264,8 @@ TEST_F(Bs1dApproxTest, RelationsBetweenMethods) {
     EXPECT_EQ(mc.price, wh.price) << o->Name;
   }
   // Geometric extrapolation is never below the linear one.
-  for (const Market &m : {Market{100, 100, 1.0, 0.2, 0.08, 0.0}, Market{110, 100, 2.0, 0.3, 0.03, 0.06}})
+  for (const Market &m :
+       {Market{100, 100, 1.0, 0.2, 0.08, 0.0}, Market{110, 100, 2.0, 0.3, 0.03, 0.06}})
     for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
       set_market(m.S, m.K, m.T, m.sigma, m.r, m.q);
       const Run bj = run(BS1D_STD_AP_BunchJohnsonn, o);

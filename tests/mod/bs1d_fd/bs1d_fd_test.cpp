@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
-#include "kova/kova_bs.h"
 
 namespace {
 
@@ -45,8 +45,10 @@ class Bs1dFdTest : public testing::Test {
     met.init = 0;
     met.Init(&met, opt);
     for (const Set &s : sets) {
-      if (s.is_int) met.Par[s.index].Vvalue.V_INT = static_cast<int>(s.value);
-      else met.Par[s.index].Vvalue.V_DOUBLE = s.value;
+      if (s.is_int)
+        met.Par[s.index].Vvalue.V_INT = static_cast<int>(s.value);
+      else
+        met.Par[s.index].Vvalue.V_DOUBLE = s.value;
     }
     met.Res[0].Vvalue.V_DOUBLE = -777;
     met.Res[1].Vvalue.V_DOUBLE = -777;
@@ -57,8 +59,12 @@ class Bs1dFdTest : public testing::Test {
     double p = 0, d = 0;
     const double r = std::log(1.0 + model_value(BS1D_INTEREST) / 100.0);
     const double q = std::log(1.0 + model_value(BS1D_DIVIDEND) / 100.0);
-    if (call) kova_cf_call_bs(model_value(BS1D_SPOT), 100.0, 1.0, r, q, model_value(BS1D_VOLATILITY), &p, &d);
-    else kova_cf_put_bs(model_value(BS1D_SPOT), 100.0, 1.0, r, q, model_value(BS1D_VOLATILITY), &p, &d);
+    if (call)
+      kova_cf_call_bs(model_value(BS1D_SPOT), 100.0, 1.0, r, q, model_value(BS1D_VOLATILITY), &p,
+                      &d);
+    else
+      kova_cf_put_bs(model_value(BS1D_SPOT), 100.0, 1.0, r, q, model_value(BS1D_VOLATILITY), &p,
+                     &d);
     return p;
   }
   static double crr_american_put() {
@@ -69,7 +75,8 @@ class Bs1dFdTest : public testing::Test {
 TEST_F(Bs1dFdTest, RecordsSitInMenuOrder) {
   std::vector<std::string> names;
   for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) names.push_back((*m)->Name);
-  const char *order[] = {"CF_Digit", "FD_BrennanSchwartz", "FD_Explicit", "FD_Gauss", "FD_Psor", "FD_Cryer"};
+  const char *order[] = {"CF_Digit", "FD_BrennanSchwartz", "FD_Explicit", "FD_Gauss", "FD_Psor",
+                         "FD_Cryer"};
   size_t pos = 0;
   for (const char *n : order) {
     size_t found = pos;
@@ -89,14 +96,18 @@ TEST_F(Bs1dFdTest, OptionChecks) {
     const bool amer = (*o)->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1;
     EXPECT_EQ(BS1D_STD_FD_Gauss.ChkOpt(*o, &BS1D_model), 0);
     EXPECT_EQ(BS1D_STD_FD_Explicit.ChkOpt(*o, &BS1D_model), 0);
-    EXPECT_EQ(BS1D_STD_FD_BrennanSchwartz.ChkOpt(*o, &BS1D_model) == 0, n == "CallAmer" || n == "PutAmer") << n;
+    EXPECT_EQ(BS1D_STD_FD_BrennanSchwartz.ChkOpt(*o, &BS1D_model) == 0,
+              n == "CallAmer" || n == "PutAmer")
+        << n;
     EXPECT_EQ(BS1D_STD_FD_Psor.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Sor.ChkOpt(*o, &BS1D_model) == 0, !amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Cryer.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Howard_amer1.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
     EXPECT_EQ(BS1D_STD_FD_FMGH.ChkOpt(*o, &BS1D_model) == 0, amer) << n;
     EXPECT_EQ(BS1D_STD_FD_Multigrid_Euro.ChkOpt(*o, &BS1D_model) == 0, !amer) << n;
-    EXPECT_EQ(BS1D_STD_FD_FixedPoint.ChkOpt(*o, &BS1D_model) == 0, n == "CallAmer" || n == "PutAmer") << n;
+    EXPECT_EQ(BS1D_STD_FD_FixedPoint.ChkOpt(*o, &BS1D_model) == 0,
+              n == "CallAmer" || n == "PutAmer")
+        << n;
   }
 }
 
@@ -170,7 +181,8 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
     const double exact = closed_form(call);
     double prev = 1e9;
     for (int n : {50, 100, 200}) {
-      const Run r = run(BS1D_STD_FD_Galerkin_Discontinous, opt, {I(0, n), I(1, n / 2), R(4, 1e-10)});
+      const Run r =
+          run(BS1D_STD_FD_Galerkin_Discontinous, opt, {I(0, n), I(1, n / 2), R(4, 1e-10)});
       ASSERT_EQ(r.status, 0);
       const double err = std::fabs(r.price - exact);
       EXPECT_LT(err, prev) << call << " " << n;
@@ -209,7 +221,8 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   const Run ho = run(BS1D_STD_FD_Howard_amer1, &STD_PutAmer, {I(0, 400), I(1, 400)});
   const Run fp = run(BS1D_STD_FD_FixedPoint, &STD_PutAmer, {I(0, 400), I(1, 2000)});
   const Run mg = run(BS1D_STD_FD_FMGH, &STD_PutAmer, {I(0, 7), I(1, 256)});
-  const Run dg = run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer, {I(0, 200), I(1, 100), R(4, 1e-9)});
+  const Run dg =
+      run(BS1D_STD_FD_Galerkin_Discontinous, &STD_PutAmer, {I(0, 200), I(1, 100), R(4, 1e-9)});
   for (const Run &r : {bs, ps, ga, ex, cr, ho, fp, mg, dg}) {
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.price, ref, 1e-2);
@@ -218,7 +231,8 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
   }
   // PSOR (fully implicit) and Brennan-Schwartz solve the same complementarity problem
   // up to their boundary closures.
-  const Run ps1 = run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 400), I(1, 400), R(2, 1.0), R(4, 1e-12)});
+  const Run ps1 =
+      run(BS1D_STD_FD_Psor, &STD_PutAmer, {I(0, 400), I(1, 400), R(2, 1.0), R(4, 1e-12)});
   EXPECT_NEAR(ps1.price, bs.price, 1e-4);
   EXPECT_NEAR(cr.price, bs.price, 2e-3);
   // Howard's policy iteration solves the same Crank-Nicolson obstacle
@@ -243,9 +257,10 @@ TEST_F(Bs1dFdTest, AmericanPutAcrossMethods) {
 TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
   for (double s : {70.0, 85.0, 95.0}) {
     model_value(BS1D_SPOT) = s;
-    for (PricingMethod *m : {&BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_Gauss,
-                             &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Galerkin_Discontinous,
-                             &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FMGH, &BS1D_STD_FD_FixedPoint}) {
+    for (PricingMethod *m :
+         {&BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_Gauss,
+          &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Galerkin_Discontinous,
+          &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FMGH, &BS1D_STD_FD_FixedPoint}) {
       const Run r = run(*m, &STD_PutAmer);
       ASSERT_EQ(r.status, 0) << m->Name;
       EXPECT_GE(r.price, 100.0 - s - 1e-9) << m->Name << " S=" << s;
@@ -255,16 +270,20 @@ TEST_F(Bs1dFdTest, AmericanValuesStayAbovePayoff) {
 
 TEST_F(Bs1dFdTest, AmericanCallWithoutDividendEqualsEuropean) {
   const double exact = closed_form(true);
-  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, exact, 2e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, exact,
+              2e-2);
   EXPECT_NEAR(run(BS1D_STD_FD_Gauss, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, exact, 2e-3);
 }
 
 TEST_F(Bs1dFdTest, AmericanCallWithDividendAgreesWithTree) {
   model_value(BS1D_DIVIDEND) = 8;
   const double ref = run(BS1D_STD_TR_CoxRossRubinstein, &STD_CallAmer, {I(0, 2000)}).price;
-  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer, {I(0, 400), I(1, 400), R(4, 1e-10)}).price, ref, 1e-2);
-  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_BrennanSchwartz, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref,
+              1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Psor, &STD_CallAmer, {I(0, 400), I(1, 400), R(4, 1e-10)}).price, ref,
+              1e-2);
+  EXPECT_NEAR(run(BS1D_STD_FD_Howard_amer1, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref,
+              1e-2);
   EXPECT_NEAR(run(BS1D_STD_FD_Cryer, &STD_CallAmer, {I(0, 400), I(1, 400)}).price, ref, 1e-2);
 }
 
@@ -314,10 +333,10 @@ TEST_F(Bs1dFdTest, PsorCapIsReported) {
 
 TEST_F(Bs1dFdTest, BadInputIsRefused) {
   model_value(BS1D_VOLATILITY) = 0.0;
-  for (PricingMethod *m : {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz,
-                           &BS1D_STD_FD_Psor, &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1,
-                           &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH,
-                           &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Multigrid_Euro}) {
+  for (PricingMethod *m :
+       {&BS1D_STD_FD_Gauss, &BS1D_STD_FD_Explicit, &BS1D_STD_FD_BrennanSchwartz, &BS1D_STD_FD_Psor,
+        &BS1D_STD_FD_Cryer, &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FixedPoint, &BS1D_STD_FD_FMGH,
+        &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Multigrid_Euro}) {
     const Run r = run(*m, &STD_PutAmer);
     EXPECT_NE(r.status, 0) << m->Name;
     EXPECT_EQ(r.price, -777) << m->Name;

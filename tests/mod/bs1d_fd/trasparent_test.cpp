@@ -5,18 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
-#include "kova/kova_bs.h"
-#include "common/paths.h"
 
-std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b, std::vector<double> c);
-std::vector<double> BrennanSchwartzPut_fwd(std::vector<double> a, std::vector<double> b, std::vector<double> c);
-std::vector<double> BrennanSchwartzCall_fwd(std::vector<double> a, std::vector<double> b, std::vector<double> c);
-std::vector<double> BrennanSchwartzCall_bckwd(std::vector<double> a, std::vector<double> b, std::vector<double> c);
+std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b,
+                                             std::vector<double> c);
+std::vector<double> BrennanSchwartzPut_fwd(std::vector<double> a, std::vector<double> b,
+                                           std::vector<double> c);
+std::vector<double> BrennanSchwartzCall_fwd(std::vector<double> a, std::vector<double> b,
+                                            std::vector<double> c);
+std::vector<double> BrennanSchwartzCall_bckwd(std::vector<double> a, std::vector<double> b,
+                                              std::vector<double> c);
 
 namespace {
 
@@ -145,10 +149,12 @@ TEST_F(TrasparentTest, SpotWithoutGridAroundItIsRefused) {
 }
 
 TEST(BrennanSchwartzSweeps, SolveTridiagonalSystemsBothWays) {
-  const std::vector<double> A = {9, -1, -1.5, -0.5, -1}, B = {4, 3, 5, 4, 3}, C = {-1, -2, -1, -1, 9};
+  const std::vector<double> A = {9, -1, -1.5, -0.5, -1}, B = {4, 3, 5, 4, 3},
+                            C = {-1, -2, -1, -1, 9};
   const std::vector<double> x = {1, -2, 3, 0.5, 2};
   std::vector<double> rhs(5);
-  for (int i = 0; i < 5; i++) rhs[i] = B[i] * x[i] + (i > 0 ? A[i] * x[i - 1] : 0) + (i < 4 ? C[i] * x[i + 1] : 0);
+  for (int i = 0; i < 5; i++)
+    rhs[i] = B[i] * x[i] + (i > 0 ? A[i] * x[i - 1] : 0) + (i < 4 ? C[i] * x[i + 1] : 0);
   const std::vector<double> dp = BrennanSchwartzPut_bckwd(A, B, C);
   const std::vector<double> yp = BrennanSchwartzPut_fwd(C, rhs, dp);
   std::vector<double> v(5);
@@ -185,7 +191,8 @@ TEST(InterpolationParameters, EveryPrefixReproducesTheSquareRoot) {
   std::fclose(f);
   ASSERT_GE(rows.size(), 30u);
   for (const auto &r : rows) ASSERT_GE(r.size(), 32u);
-  EXPECT_NEAR(rows[3][2 + 5], rows[3][1] * rows[3][1] / (rows[3][1] * rows[3][1] + rows[5][0]), 1e-15);
+  EXPECT_NEAR(rows[3][2 + 5], rows[3][1] * rows[3][1] / (rows[3][1] * rows[3][1] + rows[5][0]),
+              1e-15);
 }
 
 }  // namespace

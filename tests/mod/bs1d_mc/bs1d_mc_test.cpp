@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
 
 namespace {
 
@@ -36,8 +36,13 @@ class Bs1dMcTest : public testing::Test {
     m.Init(&m, opt);
     const int status = m.Compute(opt->OptionParams, BS1D_model.ModelParams, &m);
     const VAR *r = m.Res;
-    return {status, r[0].Vvalue.V_DOUBLE, r[1].Vvalue.V_DOUBLE, r[2].Vvalue.V_DOUBLE,
-            r[3].Vvalue.V_DOUBLE, r[4].Vvalue.V_DOUBLE, r[5].Vvalue.V_DOUBLE};
+    return {status,
+            r[0].Vvalue.V_DOUBLE,
+            r[1].Vvalue.V_DOUBLE,
+            r[2].Vvalue.V_DOUBLE,
+            r[3].Vvalue.V_DOUBLE,
+            r[4].Vvalue.V_DOUBLE,
+            r[5].Vvalue.V_DOUBLE};
   }
   static McResult closed(PricingMethod &m, Option *opt) {
     m.Init(&m, opt);

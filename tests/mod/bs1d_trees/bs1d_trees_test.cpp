@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
-#include "common/error_msg.h"
 
 namespace {
 
@@ -67,19 +67,22 @@ TEST_F(Bs1dTreesTest, OptionChecksAndDefaults) {
   const std::vector<Row> rows = {
       {&BS1D_STD_TR_BBSR, {"CallAmer", "PutAmer"}},
       {&BS1D_STD_TR_FiglewskiGao,
-       {"CallEuro", "PutEuro", "CallSpreadEuro", "DigitEuro", "CallAmer", "PutAmer", "CallSpreadAmer",
-        "DigitAmer", "ButterflyEuro"}},
+       {"CallEuro", "PutEuro", "CallSpreadEuro", "DigitEuro", "CallAmer", "PutAmer",
+        "CallSpreadAmer", "DigitAmer", "ButterflyEuro"}},
       {&BS1D_STD_TR_MMSR, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"}},
-      {&BS1D_STD_TR_ChangPalmer, {"CallEuro", "PutEuro", "DigitEuro", "CallAmer", "PutAmer", "DigitAmer"}},
+      {&BS1D_STD_TR_ChangPalmer,
+       {"CallEuro", "PutEuro", "DigitEuro", "CallAmer", "PutAmer", "DigitAmer"}},
       {&BS1D_STD_TR_Patry, {"CallEuro", "PutEuro", "CallSpreadEuro", "DigitEuro", "ButterflyEuro"}},
-      {&BS1D_STD_TR_Patry1, {"CallEuro", "PutEuro", "CallSpreadEuro", "DigitEuro", "ButterflyEuro"}},
+      {&BS1D_STD_TR_Patry1,
+       {"CallEuro", "PutEuro", "CallSpreadEuro", "DigitEuro", "ButterflyEuro"}},
   };
   for (const Row &row : rows) {
     std::vector<std::string> got;
     for (Option **o = STD_family; *o != nullptr; o++)
       if (row.met->ChkOpt(*o, &BS1D_model) == 0) got.push_back((*o)->Name);
     EXPECT_EQ(got, row.accepts) << row.met->Name;
-    EXPECT_TRUE(row.met->Check == static_cast<int (*)(int, Planning *, PricingMethod *)>(CHK_tree)) << row.met->Name;
+    EXPECT_TRUE(row.met->Check == static_cast<int (*)(int, Planning *, PricingMethod *)>(CHK_tree))
+        << row.met->Name;
     row.met->init = 0;
     row.met->Init(row.met, &STD_CallEuro);
     EXPECT_EQ(row.met->Par[0].Vvalue.V_INT, 100) << row.met->Name;
@@ -139,9 +142,11 @@ TEST_F(Bs1dTreesTest, EuropeanConvergenceAndSmoothness) {
     EXPECT_GT(e800, e100 / 12) << K;
     // Fine trees and the delta.
     const double dcf = run(BS1D_STD_CF_Call, &STD_CallEuro).delta;
-    for (PricingMethod *m : {&BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_FiglewskiGao}) {
+    for (PricingMethod *m :
+         {&BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_FiglewskiGao}) {
       const Run r = run(*m, &STD_CallEuro, 800);
-      EXPECT_NEAR(r.price, call, m == &BS1D_STD_TR_ChangPalmer ? 3e-3 : 2e-4) << m->Name << " K=" << K;
+      EXPECT_NEAR(r.price, call, m == &BS1D_STD_TR_ChangPalmer ? 3e-3 : 2e-4)
+          << m->Name << " K=" << K;
       EXPECT_NEAR(r.delta, dcf, 2e-3) << m->Name << " K=" << K;
     }
   }
@@ -166,7 +171,8 @@ TEST_F(Bs1dTreesTest, AmericanPutsAgainstAFineTree) {
   for (double K : {90.0, 100.0, 110.0}) {
     strike(&STD_PutAmer) = K;
     const double ref = (run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, 2000).price +
-                        run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, 2001).price) / 2;
+                        run(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, 2001).price) /
+                       2;
     const double crr = max_error(BS1D_STD_TR_CoxRossRubinstein, &STD_PutAmer, 100, 110, ref);
     const double bbsr = max_error(BS1D_STD_TR_BBSR, &STD_PutAmer, 100, 110, ref);
     EXPECT_LT(bbsr, crr) << K;
@@ -188,8 +194,8 @@ TEST_F(Bs1dTreesTest, AmericanPutsAgainstAFineTree) {
   }
   strike(&STD_PutAmer) = 100;
   const double call = run(BS1D_STD_CF_Call, &STD_CallEuro).price;
-  for (PricingMethod *m : {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer,
-                           &BS1D_STD_TR_FiglewskiGao})
+  for (PricingMethod *m :
+       {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_FiglewskiGao})
     EXPECT_NEAR(run(*m, &STD_CallAmer, 400).price, call, 4e-3) << m->Name;
   // Deep in the money the American put is worth its exercise value; the
   // adaptive mesh reports the continuation value of its time-0 node, a
@@ -219,8 +225,11 @@ TEST_F(Bs1dTreesTest, FiglewskiGaoEdgeCases) {
     strike(&STD_CallEuro) = K;
     const double put = run(BS1D_STD_CF_Put, &STD_PutEuro).price;
     const double call = run(BS1D_STD_CF_Call, &STD_CallEuro).price;
-    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_PutEuro, 10).price, put, 1e-2 * std::max(1.0, put / 100)) << K;
-    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_CallEuro, 10).price, call, 1e-2 * std::max(1.0, call / 100))
+    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_PutEuro, 10).price, put,
+                1e-2 * std::max(1.0, put / 100))
+        << K;
+    EXPECT_NEAR(run(BS1D_STD_TR_FiglewskiGao, &STD_CallEuro, 10).price, call,
+                1e-2 * std::max(1.0, call / 100))
         << K;
   }
   strike(&STD_CallEuro) = 100;
@@ -290,8 +299,8 @@ Hedge hedge(PricingMethod &met, Option *opt, int N, int M, double current, int s
   for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
   met.Res[3].Vvalue.V_INT = -7;
   const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-  return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, met.Res[2].Vvalue.V_DOUBLE,
-          met.Res[3].Vvalue.V_INT};
+  return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+          met.Res[2].Vvalue.V_DOUBLE, met.Res[3].Vvalue.V_INT};
 }
 
 // Terminal distribution of a CRR lattice: weights and spots.

@@ -18,7 +18,7 @@ using lite::num;
 using lite::str;
 
 class Choose : public Toolbox {
-protected:
+ protected:
   void SetUp() override {
     Toolbox::SetUp();
     lite::Result r = call("quorvel_create");
@@ -63,11 +63,15 @@ TEST_F(Choose, OptionNumbersFollowTheFamilyListing) {
   // The same numbers choose: family 2, option 1.
   ASSERT_EQ(call_method(obj_, "set_option", {num(2), num(1)}).rc, 0);
   EXPECT_EQ(name("get_option"), "TbOption");
-  EXPECT_EQ(call_method(obj_, "set_option", {num(1), num(1)}).err, "Error: option 1 does not exist in family 1\n");
+  EXPECT_EQ(call_method(obj_, "set_option", {num(1), num(1)}).err,
+            "Error: option 1 does not exist in family 1\n");
   EXPECT_EQ(name("get_option"), "");
-  EXPECT_EQ(call_method(obj_, "set_option", {num(2), num(2)}).err, "Error: option 2 does not exist in family 2\n");
-  EXPECT_EQ(call_method(obj_, "set_option", {num(3), num(1)}).err, "Error: family 3 does not exist\n");
-  EXPECT_EQ(call_method(obj_, "set_option", {num(0), num(1)}).err, "Error: family 0 does not exist\n");
+  EXPECT_EQ(call_method(obj_, "set_option", {num(2), num(2)}).err,
+            "Error: option 2 does not exist in family 2\n");
+  EXPECT_EQ(call_method(obj_, "set_option", {num(3), num(1)}).err,
+            "Error: family 3 does not exist\n");
+  EXPECT_EQ(call_method(obj_, "set_option", {num(0), num(1)}).err,
+            "Error: family 0 does not exist\n");
 
   // An option that exists but that the model refuses, by name.
   lite::Result refused = call_method(obj_, "set_option", {}, {{"str", str("TbRefused")}});
@@ -99,7 +103,8 @@ TEST_F(Choose, MethodNumbersCountTheAcceptingMethods) {
   lite::Result values = call_method(obj_, "get_method_values");
   ASSERT_EQ(values.rc, 1);
   IvraList *list = reinterpret_cast<IvraList *>(values.take(0));
-  reinterpret_cast<IvraMatrix *>(ivra_list_get_element(reinterpret_cast<IvraList *>(ivra_list_get_element(list, 1)), 3))
+  reinterpret_cast<IvraMatrix *>(
+      ivra_list_get_element(reinterpret_cast<IvraList *>(ivra_list_get_element(list, 1)), 3))
       ->R[0] = 7;
   ASSERT_EQ(call_method(obj_, "set_method_values", {reinterpret_cast<IvraObj *>(list)}).rc, 0);
   EXPECT_EQ(copy.Par[0].Vvalue.V_INT, 7);
@@ -108,4 +113,4 @@ TEST_F(Choose, MethodNumbersCountTheAcceptingMethods) {
   EXPECT_EQ(copy.Par[0].Vvalue.V_INT, 100);
 }
 
-} // namespace
+}  // namespace

@@ -88,7 +88,7 @@ int tbtest_init(Model *m) {
   if (shared_indices == nullptr) shared_indices = kova_vect_int_create_from_ptr(2, indices);
   p[TB_INTVECT] = scalar("Indices", QUORVEL_INTVECTORTYPE);
   p[TB_INTVECT].Vvalue.V_INTVECT = shared_indices;
-  const double corr[6] = {1, 2, 3, 4, 5, 6}; // by rows
+  const double corr[6] = {1, 2, 3, 4, 5, 6};  // by rows
   p[TB_MAT] = scalar("Correlation", QUORVEL_MATRIXTYPE);
   p[TB_MAT].Vvalue.V_MAT = kova_mat_create_from_ptr(2, 3, corr);
 
@@ -127,7 +127,8 @@ int tbbare_init(Model *m) {
   return 0;
 }
 
-Model tbbare_model = {"TBBARE1D", "TbBare1dim", tbbare_params, QUORVEL_MODEL_GEN_OPS, tbbare_init, 0, 0, nullptr};
+Model tbbare_model = {
+    "TBBARE1D", "TbBare1dim", tbbare_params, QUORVEL_MODEL_GEN_OPS, tbbare_init, 0, 0, nullptr};
 
 // ---- Options.
 
@@ -154,8 +155,11 @@ int tb_option_init(Option *o, Model *) {
   return 0;
 }
 
-Option tb_refused = {"TBT", "TbRefused", tb_refused_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0, 0, 0, nullptr};
-Option tb_other = {"TBX", "TbOther", tb_other_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0, 0, 0, nullptr};
+Option tb_refused = {
+    "TBT", "TbRefused", tb_refused_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0, 0,
+    0,     nullptr};
+Option tb_other = {"TBX", "TbOther", tb_other_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0,
+                   0,     0,         nullptr};
 Option *tbx_family[] = {&tb_other, nullptr};
 Option *tbt_family[] = {&tb_option, &tb_refused, nullptr};
 
@@ -163,7 +167,8 @@ Option *tbt_family[] = {&tb_option, &tb_refused, nullptr};
 
 int compute_price(void *opt, void *, PricingMethod *met) {
   const VAR *p = static_cast<VAR *>(opt);
-  met->Res[0].Vvalue.V_DOUBLE = p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  met->Res[0].Vvalue.V_DOUBLE =
+      p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   return 0;
 }
 
@@ -171,9 +176,11 @@ int accepts_tb_option(Option *o, Model *) { return strcmp(o->Name, "TbOption"); 
 int accepts_none(Option *, Model *) { return 1; }
 int mix_ok(Option *, Model *) { return 0; }
 
-constexpr QuorvelVarList first_params = quorvel_list(
-    {quorvel_int_var("N Steps", QUORVEL_POSINTTYPE, 100), quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
-constexpr QuorvelVarList second_params = quorvel_list({quorvel_int_var("Paths", QUORVEL_POSINTTYPE, 1000)});
+constexpr QuorvelVarList first_params =
+    quorvel_list({quorvel_int_var("N Steps", QUORVEL_POSINTTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_UNITRANGETYPE, 0.5)});
+constexpr QuorvelVarList second_params =
+    quorvel_list({quorvel_int_var("Paths", QUORVEL_POSINTTYPE, 1000)});
 constexpr QuorvelVarList price_only = quorvel_list({quorvel_result("Price")});
 
 int first_init(PricingMethod *met, Option *) {
@@ -185,10 +192,10 @@ int second_init(PricingMethod *met, Option *) {
   return 0;
 }
 
-PricingMethod tb_refuse =
-    quorvel_method("TB_Refuse", first_params, compute_price, price_only, accepts_none, CHK_ok, first_init);
-PricingMethod tb_second =
-    quorvel_method("TB_Second", second_params, compute_price, price_only, accepts_tb_option, CHK_ok, second_init);
+PricingMethod tb_refuse = quorvel_method("TB_Refuse", first_params, compute_price, price_only,
+                                         accepts_none, CHK_ok, first_init);
+PricingMethod tb_second = quorvel_method("TB_Second", second_params, compute_price, price_only,
+                                         accepts_tb_option, CHK_ok, second_init);
 PricingMethod *tb_methods[] = {&tb_first, &tb_refuse, &tb_second, nullptr};
 Pricing tb_pricing = {"TBTEST1D_TBT", tb_methods, nullptr, mix_ok};
 
@@ -196,12 +203,14 @@ Model *tb_models[] = {&tbbare_model, &tbtest_model, nullptr};
 Family tb_families[] = {tbx_family, tbt_family, nullptr};
 Pricing *tb_pricings[] = {&tb_pricing, nullptr};
 
-} // namespace
+}  // namespace
 
-Model tbtest_model = {"TBTEST1D", "TbTest1dim", tbtest_params, QUORVEL_MODEL_GEN_OPS, tbtest_init, 0, 0, nullptr};
-Option tb_option = {"TBT", "TbOption", tb_option_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0, 0, 0, nullptr};
-PricingMethod tb_first =
-    quorvel_method("TB_First", first_params, compute_price, price_only, accepts_tb_option, CHK_ok, first_init);
+Model tbtest_model = {
+    "TBTEST1D", "TbTest1dim", tbtest_params, QUORVEL_MODEL_GEN_OPS, tbtest_init, 0, 0, nullptr};
+Option tb_option = {"TBT", "TbOption", tb_option_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0,
+                    0,     0,          nullptr};
+PricingMethod tb_first = quorvel_method("TB_First", first_params, compute_price, price_only,
+                                        accepts_tb_option, CHK_ok, first_init);
 
 QuorvelAsset toolbox_test_assets[] = {
     {"toolbox_test", tb_models, tb_families, tb_pricings, 'z'},

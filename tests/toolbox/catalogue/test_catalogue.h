@@ -25,21 +25,21 @@ extern PricingMethod tb_first;
 
 // Positions of TBTEST1D's parameters.
 enum TbModelParam {
-  TB_INT = 0,      // "Int Value", code 1
-  TB_REAL,         // "Real Value", code 2
-  TB_LONG,         // "Long Value", code 3
-  TB_HIDDEN,       // "Hidden Value", code 2, hidden
-  TB_READONLY,     // "Read Only Value", code 2, read-only
-  TB_FILE,         // "Data File", code 24
-  TB_ENUM,         // "Scheme", code 25 (members with 0, 2 and 1 parameters)
-  TB_LIST,         // "Nested", code 32
-  TB_VECT,         // "Weights", code 33
-  TB_INTVECT,      // "Indices", code 34
-  TB_MAT,          // "Correlation", code 35 (2 by 3)
-  TB_PAY1,         // "One Argument", code 29
-  TB_PAY2,         // "Two Arguments", code 30
-  TB_PAYN,         // "Many Arguments", code 31
-  TB_PAYNONE,      // "Bare Payoff", code 29 without visible parameters
+  TB_INT = 0,   // "Int Value", code 1
+  TB_REAL,      // "Real Value", code 2
+  TB_LONG,      // "Long Value", code 3
+  TB_HIDDEN,    // "Hidden Value", code 2, hidden
+  TB_READONLY,  // "Read Only Value", code 2, read-only
+  TB_FILE,      // "Data File", code 24
+  TB_ENUM,      // "Scheme", code 25 (members with 0, 2 and 1 parameters)
+  TB_LIST,      // "Nested", code 32
+  TB_VECT,      // "Weights", code 33
+  TB_INTVECT,   // "Indices", code 34
+  TB_MAT,       // "Correlation", code 35 (2 by 3)
+  TB_PAY1,      // "One Argument", code 29
+  TB_PAY2,      // "Two Arguments", code 30
+  TB_PAYN,      // "Many Arguments", code 31
+  TB_PAYNONE,   // "Bare Payoff", code 29 without visible parameters
   TB_NVAR
 };
 

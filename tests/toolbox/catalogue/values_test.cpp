@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 IvraObj *as_obj(IvraList *list) { return reinterpret_cast<IvraObj *>(list); }
 IvraList *as_list(IvraObj *obj) { return reinterpret_cast<IvraList *>(obj); }
 IvraList *element(IvraList *list, int i) { return as_list(ivra_list_get_element(list, i)); }
-IvraMatrix *matrix_at(IvraList *e, int i) { return reinterpret_cast<IvraMatrix *>(ivra_list_get_element(e, i)); }
+IvraMatrix *matrix_at(IvraList *e, int i) {
+  return reinterpret_cast<IvraMatrix *>(ivra_list_get_element(e, i));
+}
 std::vector<double> entries(const IvraMatrix *m) { return std::vector<double>(m->R, m->R + m->mn); }
 std::string text_at(IvraList *e, int i) { return lite::strings(ivra_list_get_element(e, i)).at(0); }
 void set_text(IvraList *e, int i, const std::string &text) {
@@ -46,19 +48,20 @@ std::string printed(IvraList *list) { return lite::print(as_obj(list), "X", 5); 
 IvraList *named(IvraList *list, const std::string &name) {
   for (int k = 1; k <= ivra_list_length(list); k++) {
     IvraObj *e = ivra_list_get_element(list, k);
-    if (IsList(e) && ivra_list_length(as_list(e)) >= 2 && text_at(as_list(e), 2) == name) return as_list(e);
+    if (IsList(e) && ivra_list_length(as_list(e)) >= 2 && text_at(as_list(e), 2) == name)
+      return as_list(e);
   }
   return nullptr;
 }
 
 class Values : public Toolbox {
-protected:
+ protected:
   void SetUp() override {
     Toolbox::SetUp();
     data_ = root() + "/data/tbtest.dat";
     std::ofstream(data_) << "1 2 3\n";
     tbtest_set_data_file(data_);
-    free_quorvel_model(&tbtest_model); // fresh defaults with that file
+    free_quorvel_model(&tbtest_model);  // fresh defaults with that file
     lite::Result r = call("quorvel_create");
     ASSERT_EQ(r.rc, 1) << r.err;
     obj_ = r.take(0);
@@ -82,8 +85,8 @@ protected:
   }
   // An element made like the plug-in makes them.
   static IvraList *double_element(const char *name, IvraMatrix *value) {
-    return BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING, name, IVRA_KIND_OBJECT, &value->h,
-                             IVRA_KIND_BOOL, 1, IVRA_KIND_END);
+    return BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING, name,
+                             IVRA_KIND_OBJECT, &value->h, IVRA_KIND_BOOL, 1, IVRA_KIND_END);
   }
   static IvraMatrix *row(std::vector<double> x) {
     IvraMatrix *m = ivra_matrix_create("", 'r', 1, static_cast<int>(x.size()));
@@ -100,9 +103,9 @@ protected:
       IvraObj *e = ivra_list_get_element(list, k);
       if (IsList(e) && text_at(as_list(e), 2) == name) {
         IvraList *old = as_list(e);
-        IvraList *made = BuildListFromArgs("lel", IVRA_KIND_STRING, text_at(old, 1).c_str(), IVRA_KIND_STRING,
-                                           name.c_str(), IVRA_KIND_OBJECT, value, IVRA_KIND_BOOL, 1,
-                                           IVRA_KIND_END);
+        IvraList *made = BuildListFromArgs("lel", IVRA_KIND_STRING, text_at(old, 1).c_str(),
+                                           IVRA_KIND_STRING, name.c_str(), IVRA_KIND_OBJECT, value,
+                                           IVRA_KIND_BOOL, 1, IVRA_KIND_END);
         ivra_list_end_insert(fresh, as_obj(made));
       } else {
         ivra_list_end_insert(fresh, e->basetype->copy(e));
@@ -123,7 +126,7 @@ struct Expected {
   const char *tag;
   const char *name;
   int rows, cols;
-  std::vector<double> values; // by columns
+  std::vector<double> values;  // by columns
   int settable;
 };
 
@@ -142,7 +145,7 @@ TEST_F(Values, EveryTypeCodeHasItsElement) {
       {"DOUBLE", "Inner Read Only", 1, 1, {6}, 0},
       {"ARRAY", "Weights", 1, 3, {1, 2, 3}, 1},
       {"DOUBLE", "Indices", 1, 1, {0}, 1},
-      {"ARRAY", "Correlation", 2, 3, {1, 4, 2, 5, 3, 6}, 1}, // handed over by columns
+      {"ARRAY", "Correlation", 2, 3, {1, 4, 2, 5, 3, 6}, 1},  // handed over by columns
       {"DOUBLE", "Pay Strike", 1, 1, {90}, 1},
       {"DOUBLE", "Low Strike", 1, 1, {1}, 1},
       {"DOUBLE", "High Strike", 1, 1, {2}, 1},
@@ -201,7 +204,7 @@ TEST_F(Values, ListAndBackChangesNothing) {
     setter.replace(0, 3, "set");
     lite::Result r = set(list, setter);
     EXPECT_EQ(r.rc, 0) << r.err;
-    EXPECT_EQ(r.out, ""); // no warning either
+    EXPECT_EQ(r.out, "");  // no warning either
     IvraList *after = get(getter);
     EXPECT_EQ(printed(after), before);
     ivra_list_destroy(after);
@@ -215,7 +218,7 @@ TEST_F(Values, ListAndBackChangesNothing) {
 TEST_F(Values, EditingTheCopyNeverChangesTheCatalogue) {
   IvraList *list = get();
   matrix_at(named(list, "Real Value"), 3)->R[0] = 0.75;
-  matrix_at(named(list, "Int Value"), 3)->R[0] = -4.9; // truncated toward zero
+  matrix_at(named(list, "Int Value"), 3)->R[0] = -4.9;  // truncated toward zero
   matrix_at(named(list, "Long Value"), 3)->R[0] = 5e12;
   set_text(named(list, "Data File"), 3, "elsewhere.dat");
   matrix_at(named(list, "Scheme"), 3)->R[0] = 3;
@@ -225,7 +228,7 @@ TEST_F(Values, EditingTheCopyNeverChangesTheCatalogue) {
   IvraMatrix *weights = matrix_at(named(list, "Weights"), 3);
   weights->R[0] = 7, weights->R[1] = 8, weights->R[2] = 9;
   IvraMatrix *corr = matrix_at(named(list, "Correlation"), 3);
-  for (int k = 0; k < 6; k++) corr->R[k] = 10 * (k + 1); // by columns
+  for (int k = 0; k < 6; k++) corr->R[k] = 10 * (k + 1);  // by columns
   matrix_at(named(list, "Pay Strike"), 3)->R[0] = 95;
   matrix_at(named(list, "High Strike"), 3)->R[0] = 2.5;
   matrix_at(named(list, "Basket Strike"), 3)->R[0] = 3.5;
@@ -240,11 +243,13 @@ TEST_F(Values, EditingTheCopyNeverChangesTheCatalogue) {
   EXPECT_EQ(p[TB_ENUM].Vvalue.V_INT, 3);
   EXPECT_EQ(p[TB_ENUM].Venum->members[2].Par[0].Vvalue.V_DOUBLE, 0.01);
   EXPECT_EQ(p[TB_LIST].Vvalue.V_VARLIST[0].Vvalue.V_DOUBLE, 2.5);
-  EXPECT_EQ(std::vector<double>(p[TB_VECT].Vvalue.V_VECT->array, p[TB_VECT].Vvalue.V_VECT->array + 3),
-            (std::vector<double>{7, 8, 9}));
+  EXPECT_EQ(
+      std::vector<double>(p[TB_VECT].Vvalue.V_VECT->array, p[TB_VECT].Vvalue.V_VECT->array + 3),
+      (std::vector<double>{7, 8, 9}));
   // The parameter's matrix is stored by rows: (0,0)=10 (1,0)=20 (0,1)=30 ...
   const KovaMat *m = p[TB_MAT].Vvalue.V_MAT;
-  EXPECT_EQ(std::vector<double>(m->array, m->array + 6), (std::vector<double>{10, 30, 50, 20, 40, 60}));
+  EXPECT_EQ(std::vector<double>(m->array, m->array + 6),
+            (std::vector<double>{10, 30, 50, 20, 40, 60}));
   EXPECT_EQ(p[TB_PAY1].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE, 95);
   EXPECT_EQ(p[TB_PAY2].Vvalue.V_NUMFUNC_2->Par[1].Vvalue.V_DOUBLE, 2.5);
   EXPECT_EQ(p[TB_PAYN].Vvalue.V_NUMFUNC_ND->Par[0].Vvalue.V_DOUBLE, 3.5);
@@ -275,7 +280,8 @@ TEST_F(Values, EditingTheCopyNeverChangesTheCatalogue) {
   }
   EXPECT_EQ(matrix_at(named(defaults, "Real Value"), 3)->R[0], 0.5);
   EXPECT_EQ(text_at(named(defaults, "Data File"), 3), data_);
-  EXPECT_EQ(entries(matrix_at(named(defaults, "Correlation"), 3)), (std::vector<double>{1, 4, 2, 5, 3, 6}));
+  EXPECT_EQ(entries(matrix_at(named(defaults, "Correlation"), 3)),
+            (std::vector<double>{1, 4, 2, 5, 3, 6}));
   EXPECT_EQ(matrix_at(named(defaults, "Scheme"), 3)->R[0], 2);
   ivra_list_destroy(defaults);
 }
@@ -287,18 +293,27 @@ TEST_F(Values, BadElementsFailTheSet) {
     void (*edit)(IvraList *);
   } cases[] = {
       {"a wrong name", [](IvraList *l) { set_text(named(l, "Real Value"), 2, "Real value"); }},
-      {"an enumeration key no member has", [](IvraList *l) { matrix_at(named(l, "Scheme"), 3)->R[0] = 5; }},
+      {"an enumeration key no member has",
+       [](IvraList *l) { matrix_at(named(l, "Scheme"), 3)->R[0] = 5; }},
       {"a member's parameters missing",
-       [](IvraList *l) { replace_value(l, "Scheme", ivra_matrix_create_from_array("", 1, 1, std::vector<double>{3}.data())); }},
-      {"a number that is not a matrix", [](IvraList *l) { replace_value(l, "Real Value", lite::str("0.5")); }},
-      {"a file name that is not a string", [](IvraList *l) { replace_value(l, "Data File", row({1})); }},
-      {"an empty value", [](IvraList *l) { replace_value(l, "Real Value", ivra_matrix_create("", 'r', 0, 0)); }},
-      {"an integer out of range", [](IvraList *l) { matrix_at(named(l, "Int Value"), 3)->R[0] = 1e12; }},
+       [](IvraList *l) {
+         replace_value(l, "Scheme",
+                       ivra_matrix_create_from_array("", 1, 1, std::vector<double>{3}.data()));
+       }},
+      {"a number that is not a matrix",
+       [](IvraList *l) { replace_value(l, "Real Value", lite::str("0.5")); }},
+      {"a file name that is not a string",
+       [](IvraList *l) { replace_value(l, "Data File", row({1})); }},
+      {"an empty value",
+       [](IvraList *l) { replace_value(l, "Real Value", ivra_matrix_create("", 'r', 0, 0)); }},
+      {"an integer out of range",
+       [](IvraList *l) { matrix_at(named(l, "Int Value"), 3)->R[0] = 1e12; }},
       {"an element too short",
        [](IvraList *l) {
          IvraList *fresh = ivra_list_create("X");
-         ivra_list_end_insert(fresh, as_obj(BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING,
-                                                              "Int Value", IVRA_KIND_END)));
+         ivra_list_end_insert(
+             fresh, as_obj(BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING,
+                                             "Int Value", IVRA_KIND_END)));
          while (ivra_list_length(l) > 0) ivra_list_remove_first(l);
          ivra_list_concat(l, fresh);
        }},
@@ -339,8 +354,9 @@ TEST_F(Values, WrongSizedArraysKeepTheirEntries) {
   replace_value(list, "Correlation", tall);
   lite::Result r = set(list);
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.out, "Warning: Weights keeps its 3 entries, 2 were given\n"
-                   "Warning: Correlation keeps its 2 by 3 entries, 3 by 2 were given\n");
+  EXPECT_EQ(r.out,
+            "Warning: Weights keeps its 3 entries, 2 were given\n"
+            "Warning: Correlation keeps its 2 by 3 entries, 3 by 2 were given\n");
   EXPECT_EQ(params()[TB_VECT].Vvalue.V_VECT->size, 3);
   EXPECT_EQ(params()[TB_VECT].Vvalue.V_VECT->array[2], 3.0);
   EXPECT_EQ(params()[TB_MAT].Vvalue.V_MAT->m, 2);
@@ -353,7 +369,7 @@ TEST_F(Values, RowsAndColumnsRegisterUpToTwoParameters) {
   IvraMatrix *column = ivra_matrix_create("", 'r', 2, 1);
   column->R[0] = 5, column->R[1] = 6;
   replace_value(list, "Int Value", column);
-  replace_value(list, "Long Value", row({11, 12})); // a third: stored, not registered
+  replace_value(list, "Long Value", row({11, 12}));  // a third: stored, not registered
   lite::Result r = set(list);
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "Warning: two parameters are iterated already, Long Value is not iterated\n");
@@ -374,7 +390,8 @@ TEST_F(Values, RowsAndColumnsRegisterUpToTwoParameters) {
   // Each iterated parameter shows its column; setting that list back
   // changes nothing.
   IvraList *shown = get();
-  EXPECT_EQ(entries(matrix_at(named(shown, "Real Value"), 3)), (std::vector<double>{0.1, 0.2, 0.3}));
+  EXPECT_EQ(entries(matrix_at(named(shown, "Real Value"), 3)),
+            (std::vector<double>{0.1, 0.2, 0.3}));
   EXPECT_EQ(matrix_at(named(shown, "Long Value"), 3)->mn, 1);
   const std::string before = printed(shown);
   ASSERT_EQ(set(shown).rc, 0);
@@ -469,13 +486,14 @@ TEST_F(Values, ChecksNameTheFirstBadParameterInsideCompounds) {
   ASSERT_EQ(call_method(obj_, "set_model", {}, {{"str", str("TbTest1dim")}}).rc, 0);
   params()[TB_FILE].Vvalue.V_FILENAME[0] = '\0';
   lite::Result file = call_method(obj_, "model_check");
-  EXPECT_EQ(lite::strings(file.values.at(0)), (std::vector<std::string>{"Data File", "Should be a valid path !"}));
+  EXPECT_EQ(lite::strings(file.values.at(0)),
+            (std::vector<std::string>{"Data File", "Should be a valid path !"}));
 }
 
 // ---- Save and load modes.
 
 class Carried : public Values {
-protected:
+ protected:
   void SetUp() override {
     Values::SetUp();
     char pattern[] = "/tmp/quorveltb-carried-XXXXXX";
@@ -494,8 +512,10 @@ protected:
     set_path(source_);
   }
   void TearDown() override {
-    if (had_) setenv("IVRA_TMPDIR", saved_.c_str(), 1);
-    else unsetenv("IVRA_TMPDIR");
+    if (had_)
+      setenv("IVRA_TMPDIR", saved_.c_str(), 1);
+    else
+      unsetenv("IVRA_TMPDIR");
     std::error_code ec;
     fs::remove_all(tmp_, ec);
     Values::TearDown();
@@ -504,10 +524,13 @@ protected:
     free(params()[TB_FILE].Vvalue.V_FILENAME);
     params()[TB_FILE].Vvalue.V_FILENAME = path.empty() ? nullptr : strdup(path.c_str());
   }
-  IvraList *saved() { return ivra_quorvel_get_var_names_util(self(), params(), problem()->model.nvar, 1); }
+  IvraList *saved() {
+    return ivra_quorvel_get_var_names_util(self(), params(), problem()->model.nvar, 1);
+  }
   int load(IvraList *list) {
     lite::reset_capture();
-    const int rc = ivra_quorvel_set_var_names_util(self(), params(), problem()->model.nvar, list, 1, params());
+    const int rc =
+        ivra_quorvel_set_var_names_util(self(), params(), problem()->model.nvar, list, 1, params());
     ivra_list_destroy(list);
     return rc;
   }
@@ -517,7 +540,8 @@ protected:
   }
   std::vector<std::string> files() {
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(tmp_)) names.push_back(entry.path().filename().string());
+    for (const auto &entry : fs::directory_iterator(tmp_))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -573,7 +597,8 @@ TEST_F(Carried, NoPathTravelsAsAnEmptyName) {
   // In plain mode too.
   IvraList *plain = ivra_quorvel_get_var_names(self(), params(), problem()->model.nvar);
   EXPECT_EQ(text_at(element(plain, 5), 3), "");
-  ASSERT_EQ(ivra_quorvel_set_var_names(self(), params(), problem()->model.nvar, plain, params()), 0);
+  ASSERT_EQ(ivra_quorvel_set_var_names(self(), params(), problem()->model.nvar, plain, params()),
+            0);
   ivra_list_destroy(plain);
   EXPECT_EQ(params()[TB_FILE].Vvalue.V_FILENAME, nullptr);
 }
@@ -586,7 +611,8 @@ TEST_F(Carried, AnUnreadableFileFailsTheSavedList) {
 TEST_F(Carried, LoadNeedsTheTemporaryDirectory) {
   unsetenv("IVRA_TMPDIR");
   EXPECT_EQ(load(saved()), 1);
-  EXPECT_EQ(lite::errors(), "Error: IVRA_TMPDIR must name a directory to receive the file of Data File\n");
+  EXPECT_EQ(lite::errors(),
+            "Error: IVRA_TMPDIR must name a directory to receive the file of Data File\n");
   EXPECT_STREQ(params()[TB_FILE].Vvalue.V_FILENAME, source_.c_str());
   setenv("IVRA_TMPDIR", (tmp_ + "/missing").c_str(), 1);
   EXPECT_EQ(load(saved()), 1);
@@ -599,7 +625,8 @@ TEST_F(Carried, ACarriedNameCannotLeaveTheTemporaryDirectory) {
     IvraList *list = saved();
     set_text(element(list, 5), 3, name);
     EXPECT_EQ(load(list), 1);
-    EXPECT_EQ(lite::errors(), std::string("Error: refused file name \"") + name + "\" for Data File\n");
+    EXPECT_EQ(lite::errors(),
+              std::string("Error: refused file name \"") + name + "\" for Data File\n");
     EXPECT_STREQ(params()[TB_FILE].Vvalue.V_FILENAME, source_.c_str());
   }
   EXPECT_TRUE(files().empty());
@@ -655,4 +682,4 @@ TEST(ToolboxValue, SetValueStoresByStorageKind) {
   EXPECT_EQ(lite::errors(), "Warning: unknown truetype in the var system\n");
 }
 
-} // namespace
+}  // namespace

@@ -41,7 +41,8 @@ TEST(JumpDensity, TableAndQuadratureWeights) {
   const int n = static_cast<int>((J.hi - J.lo) / dx) + 1;
   ASSERT_EQ(Gaussian_vect(0, n, &J, dx), 0);
   ASSERT_EQ(Gaussian_vect(0, n, &J, dx), 0);  // replaces the first table
-  for (int i : {0, n / 3, n - 1}) EXPECT_NEAR(J.table[i], gauss_pdf(J.lo + i * dx, 0.05, 0.04), 1e-14);
+  for (int i : {0, n / 3, n - 1})
+    EXPECT_NEAR(J.table[i], gauss_pdf(J.lo + i * dx, 0.05, 0.04), 1e-14);
   // Rule 2 weights on the table integrate the density to 1 (the truncated
   // mass and the two half end intervals are below 1e-6).
   std::vector<double> w(n, 0.0), ones(n, 1.0);
@@ -64,8 +65,9 @@ TEST(NewtonCotes, SlidingWeights) {
       {3, {1. / 8, 1. / 2, 7. / 8, 1, 1, 1, 7. / 8, 1. / 2, 1. / 8}},
       // Six-point windows: with nine samples the middle one is covered by
       // four windows only.
-      {4, {95. / 1440, 470. / 1440, 720. / 1440, 970. / 1440, 1250. / 1440, 970. / 1440,
-           720. / 1440, 470. / 1440, 95. / 1440}}};
+      {4,
+       {95. / 1440, 470. / 1440, 720. / 1440, 970. / 1440, 1250. / 1440, 970. / 1440, 720. / 1440,
+        470. / 1440, 95. / 1440}}};
   for (const auto &[rule, expected] : cases) {
     std::vector<double> w(n, 0.0);
     d1_intcomp(n, w.data(), ones.data(), rule, h);
@@ -286,7 +288,8 @@ TEST(FarField, CopyOrJumpFreeCrankNicolsonLines) {
   // Straight lines in the spot on both sides.
   const double slope = (out[N - 1] - out[r.above]) / (std::exp(g.xmax) - s(r.above));
   for (int i = r.above + 1; i < N - 1; i += 37)
-    EXPECT_NEAR(out[i], out[r.above] + slope * (s(i) - s(r.above)), 1e-9 * std::fabs(out[i]) + 1e-9);
+    EXPECT_NEAR(out[i], out[r.above] + slope * (s(i) - s(r.above)),
+                1e-9 * std::fabs(out[i]) + 1e-9);
   const double low_slope = (out[r.below - 1] - out[0]) / (s(r.below - 1) - s(0));
   for (int i = 1; i < r.below - 1; i += 29)
     EXPECT_NEAR(out[i], out[0] + low_slope * (s(i) - s(0)), 1e-9);

@@ -26,8 +26,8 @@ struct GridMatrix {
     // skew convection term so that the matrix is not symmetric.
     const int di[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
     const int dj[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
-    const double c[9] = {-1, -4 - convection, -1, -4 - convection, 20,
-                         -4 + convection, -1, -4 + convection, -1};
+    const double c[9] = {-1, -4 - convection, -1, -4 - convection, 20, -4 + convection,
+                         -1, -4 + convection, -1};
     for (int r = 0; r < m; ++r)
       for (int s = 0; s < m; ++s) {
         const int i = r * m + s + 1;
@@ -167,10 +167,9 @@ struct SolverCase {
 class NinePointSolvers : public testing::TestWithParam<SolverCase> {};
 
 int run_solver(const SolverCase &c, const GridMatrix &G, std::vector<double> &x,
-               const std::vector<double> &b, const std::vector<double> &d, int max_iter,
-               double tol, int restart = 20) {
-  if (!c.use_gmres)
-    return bicgstab(&G.A, x.data(), b.data(), G.N, max_iter, c.type, tol, d.data());
+               const std::vector<double> &b, const std::vector<double> &d, int max_iter, double tol,
+               int restart = 20) {
+  if (!c.use_gmres) return bicgstab(&G.A, x.data(), b.data(), G.N, max_iter, c.type, tol, d.data());
   Hessenberg H(restart);
   return gmres(H.ptr.data(), &G.A, x.data(), b.data(), restart, c.type, tol, G.N, max_iter,
                d.data());

@@ -73,7 +73,8 @@ TEST_F(AlgebraTest, NestedExpressionGivesValueAndLeavesNothing) {
   V_Constr(&c, "c", 2, Persistent, 1);
   V_SetAllCmp(&c, 1.0);
   Asgn_VV(&x, Mul_SV(&c, 3.0));
-  EXPECT_EQ(ErrDescr(), "in Asgn_VV for x,  3.00000e+00 * (c):\nObjects have incompatible dimensions.\n");
+  EXPECT_EQ(ErrDescr(),
+            "in Asgn_VV for x,  3.00000e+00 * (c):\nObjects have incompatible dimensions.\n");
   EXPECT_EQ(GetV(&x), (std::vector<double>{0, -5.5, -11, -16.5}));
   // While the error stands, operations return nothing and release temporaries.
   EXPECT_EQ(Add_VV(Mul_SV(&a, 2.0), Add_VV(&a, &b)), nullptr);
@@ -90,8 +91,8 @@ const Storage kStorages[] = {{0, ByRows}, {0, ByColumns}, {1, ByRows}, {1, ByCol
 
 // A small symmetric matrix with a full pattern in its 2x2 blocks.
 std::vector<Triplet> SmallSym() {
-  return {{1, 1, 4}, {1, 2, -1}, {2, 1, -1}, {2, 2, 5},  {2, 4, 2},  {4, 2, 2},
-          {3, 3, 6}, {3, 4, 1},  {4, 3, 1},  {4, 4, 7},  {1, 4, 0.5}, {4, 1, 0.5}};
+  return {{1, 1, 4}, {1, 2, -1}, {2, 1, -1}, {2, 2, 5}, {2, 4, 2},   {4, 2, 2},
+          {3, 3, 6}, {3, 4, 1},  {4, 3, 1},  {4, 4, 7}, {1, 4, 0.5}, {4, 1, 0.5}};
 }
 
 TEST_F(AlgebraTest, ProductsAndTriangularSolvesInEveryStorage) {
@@ -282,11 +283,13 @@ TEST_F(AlgebraTest, RectangularMatrixProductsAndTranspose) {
     M_Constr(&M, "M", 2, 3, order, Persistent, 1);
     const std::vector<Triplet> t = {{1, 3, 2}, {1, 1, 1}, {2, 2, 3}};
     std::vector<std::vector<Entry>> lists(4);
-    for (const Triplet &e : t) lists[order == ByRows ? e.i : e.j].push_back({order == ByRows ? e.j : e.i, e.v});
+    for (const Triplet &e : t)
+      lists[order == ByRows ? e.i : e.j].push_back({order == ByRows ? e.j : e.i, e.v});
     const size_t nl = order == ByRows ? 2 : 3;
     for (size_t i = 1; i <= nl; i++) {
       M_SetLen(&M, i, lists[i].size());
-      for (size_t k = 0; k < lists[i].size(); k++) M_SetEntry(&M, i, k, lists[i][k].Pos, lists[i][k].Val);
+      for (size_t k = 0; k < lists[i].size(); k++)
+        M_SetEntry(&M, i, k, lists[i][k].Pos, lists[i][k].Val);
     }
     M_SortEl(&M);
     EXPECT_EQ(M_GetEl(&M, 1, 3), 2.0);

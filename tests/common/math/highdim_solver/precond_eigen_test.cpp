@@ -94,9 +94,12 @@ TEST_F(PrecondTest, ILUOfPoissonMatchesItsDefinition) {
     for (size_t k = 0; k < F->Len[i]; k++) {
       const size_t j = F->El[i][k].Pos;
       const double v = F->El[i][k].Val;
-      if (j == i) Dd[i - 1] = v;
-      else if (j < i) Ld[(i - 1) * n + j - 1] = v;
-      else Ud[(i - 1) * n + j - 1] = v;
+      if (j == i)
+        Dd[i - 1] = v;
+      else if (j < i)
+        Ld[(i - 1) * n + j - 1] = v;
+      else
+        Ud[(i - 1) * n + j - 1] = v;
     }
   for (const Triplet &e : t) {
     const size_t i = e.i - 1, j = e.j - 1;

@@ -352,10 +352,18 @@ struct IterName {
   IterProcType proc;
 };
 const IterName kIterations[] = {
-    {"Jacobi", JacobiIter},   {"SORForw", SORForwIter},     {"SORBackw", SORBackwIter},
-    {"SSOR", SSORIter},       {"Chebyshev", ChebyshevIter}, {"CG", CGIter},
-    {"CGN", CGNIter},         {"GMRES", GMRESIter},         {"BiCG", BiCGIter},
-    {"QMR", QMRIter},         {"CGS", CGSIter},             {"BiCGSTAB", BiCGSTABIter},
+    {"Jacobi", JacobiIter},
+    {"SORForw", SORForwIter},
+    {"SORBackw", SORBackwIter},
+    {"SSOR", SSORIter},
+    {"Chebyshev", ChebyshevIter},
+    {"CG", CGIter},
+    {"CGN", CGNIter},
+    {"GMRES", GMRESIter},
+    {"BiCG", BiCGIter},
+    {"QMR", QMRIter},
+    {"CGS", CGSIter},
+    {"BiCGSTAB", BiCGSTABIter},
 };
 
 struct PrecondName {
@@ -380,8 +388,7 @@ bool Close(double a, double b, double scale) {
 std::string Row(const Recorded &r) {
   char buf[512];
   std::snprintf(buf, sizeof buf, "    {\"%s\", %d, %d, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g},",
-                r.key, r.error, r.iterations, r.accuracy, r.sum, r.wsum, r.first, r.middle,
-                r.last);
+                r.key, r.error, r.iterations, r.accuracy, r.sum, r.wsum, r.first, r.middle, r.last);
   return buf;
 }
 

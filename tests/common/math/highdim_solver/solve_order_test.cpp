@@ -58,7 +58,8 @@ TEST_F(SolveOrderTest, SolvesFollowChangesOfTheMatrix) {
       if (Q_GetPos(&A, 7, k) == 7) continue;
       Q_AddVal(&A, 7, k, -0.25);
       for (Triplet &e : t)
-        if ((order == ByRows ? e.i : e.j) == 7 && (order == ByRows ? e.j : e.i) == Q_GetPos(&A, 7, k))
+        if ((order == ByRows ? e.i : e.j) == 7 &&
+            (order == ByRows ? e.j : e.i) == Q_GetPos(&A, 7, k))
           e.v -= 0.25;
     }
     ExpectClose(LibraryLowerSolve(&A, v), LowerSolve(n, t, v));

@@ -15,12 +15,18 @@ struct IterCase {
 };
 
 const IterCase kIters[] = {
-    {JacobiIterId, "Jacobi", JacobiIter, true, 0.9},   {SORForwIterId, "SORForw", SORForwIter, true, 1.2},
-    {SORBackwIterId, "SORBackw", SORBackwIter, true, 1.2}, {SSORIterId, "SSOR", SSORIter, true, 1.2},
-    {ChebyshevIterId, "Chebyshev", ChebyshevIter, false, 1.2}, {CGIterId, "CG", CGIter, false, 1.2},
-    {CGNIterId, "CGN", CGNIter, true, 1.2},             {GMRESIterId, "GMRES", GMRESIter, true, 1.2},
-    {BiCGIterId, "BiCG", BiCGIter, true, 1.2},          {QMRIterId, "QMR", QMRIter, true, 1.2},
-    {CGSIterId, "CGS", CGSIter, true, 1.2},             {BiCGSTABIterId, "BiCGSTAB", BiCGSTABIter, true, 1.2},
+    {JacobiIterId, "Jacobi", JacobiIter, true, 0.9},
+    {SORForwIterId, "SORForw", SORForwIter, true, 1.2},
+    {SORBackwIterId, "SORBackw", SORBackwIter, true, 1.2},
+    {SSORIterId, "SSOR", SSORIter, true, 1.2},
+    {ChebyshevIterId, "Chebyshev", ChebyshevIter, false, 1.2},
+    {CGIterId, "CG", CGIter, false, 1.2},
+    {CGNIterId, "CGN", CGNIter, true, 1.2},
+    {GMRESIterId, "GMRES", GMRESIter, true, 1.2},
+    {BiCGIterId, "BiCG", BiCGIter, true, 1.2},
+    {QMRIterId, "QMR", QMRIter, true, 1.2},
+    {CGSIterId, "CGS", CGSIter, true, 1.2},
+    {BiCGSTABIterId, "BiCGSTAB", BiCGSTABIter, true, 1.2},
 };
 
 int LastId = -1;
@@ -125,7 +131,9 @@ TEST_P(SolverTest, ExactGuessAndZeroSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllIterations, SolverTest, ::testing::ValuesIn(kIters),
-                         [](const testing::TestParamInfo<IterCase> &i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<IterCase> &i) {
+                           return std::string(i.param.name);
+                         });
 
 using IterEdgeTest = SparseTest;
 

@@ -55,8 +55,8 @@ struct KouModel {
   double zeta() const { return p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1; }
   void blocks(long double *P, long double *Ps) const {
     const double z = zeta(), a = std::log(K / S);
-    const long double v[8] = {r - d - sigma * sigma / 2 - lambda * z, sigma, lambda, p, eta1,
-                              eta2, a, T};
+    const long double v[8] = {
+        r - d - sigma * sigma / 2 - lambda * z, sigma, lambda, p, eta1, eta2, a, T};
     const long double w[8] = {r - d + sigma * sigma / 2 - lambda * z,
                               sigma,
                               lambda * (1 + z),
@@ -74,7 +74,8 @@ struct KouModel {
   double call_series(int N) const {
     long double P[8], Ps[8];
     blocks(P, Ps);
-    return static_cast<double>(S * std::exp(-d * T) * psiVN(Ps, N) - K * std::exp(-r * T) * psiVN(P, N));
+    return static_cast<double>(S * std::exp(-d * T) * psiVN(Ps, N) -
+                               K * std::exp(-r * T) * psiVN(P, N));
   }
   // Call by Gil-Pelaez on the pricing measure only: the share-measure
   // probability from phi(u - i)/phi(-i).
@@ -216,7 +217,8 @@ TEST(KouSeries, EarlyExerciseEquationWithoutJumps) {
     const double put = kova_bs_put(x, K, T, r, d, sigma);
     const double d2 = (std::log(x / K) + (r - d - sigma * sigma / 2) * T) / (sigma * std::sqrt(T));
     const double v = Phi(d2);  // P(X_T >= log(K/x))
-    const double ref = K * A - (x * std::exp(-d * T) + put) * B - K * (A - B) * std::exp(-r * T) * (1 - v);
+    const double ref =
+        K * A - (x * std::exp(-d * T) + put) * B - K * (A - B) * std::exp(-r * T) * (1 - v);
     EXPECT_NEAR(static_cast<double>(eq.f(x)), ref, 1e-9) << x;
   }
   EXPECT_TRUE(std::isnan(eq.f(-1.0L)));

@@ -46,7 +46,8 @@ KouPath simulate(const long double *par, double b, double T, int gen) {
     else
       out.survive = 0;
     const double u = kova_rand_uni(gen);
-    const double bridge_max = (x + y + std::sqrt((y - x) * (y - x) - 2 * sigma * sigma * dt * std::log(u))) / 2;
+    const double bridge_max =
+        (x + y + std::sqrt((y - x) * (y - x) - 2 * sigma * sigma * dt * std::log(u))) / 2;
     out.max = std::fmax(out.max, bridge_max);
     x = y;
     t += dt;
@@ -145,8 +146,10 @@ TEST(KouTransforms, WithoutJumpsTheBrownianClosedForms) {
   for (int i = 0; i < 11; ++i) up[i] = dn[i] = lb[i];
   up[6] += 0.01L;
   dn[6] -= 0.01L;
-  EXPECT_NEAR(static_cast<double>(dPLB(lb, t)), static_cast<double>((PLB(up, t) - PLB(dn, t)) / 0.02L), 1e-4);
-  EXPECT_NEAR(static_cast<double>(dCLB(lb, t)), static_cast<double>((CLB(up, t) - CLB(dn, t)) / 0.02L), 1e-4);
+  EXPECT_NEAR(static_cast<double>(dPLB(lb, t)),
+              static_cast<double>((PLB(up, t) - PLB(dn, t)) / 0.02L), 1e-4);
+  EXPECT_NEAR(static_cast<double>(dCLB(lb, t)),
+              static_cast<double>((CLB(up, t) - CLB(dn, t)) / 0.02L), 1e-4);
 }
 
 TEST(KouTransforms, FirstPassageAndLookbackAgainstSimulation) {
@@ -197,7 +200,8 @@ TEST(KouTransforms, RebateAndJointProbabilityTimeSteps) {
   EXPECT_NEAR(static_cast<double>(one / (std::exp(-0.05L * t1) * dpsiM(par, t1) * t1)), 1.0, 1e-12);
   // With r = 0 the rebate probability is P(tau_b < T) up to the step of the
   // time sum (a right-point rule without the last point).
-  EXPECT_NEAR(static_cast<double>(rebateproba(par, 0, 1, &st)), static_cast<double>(psiM(par, 0.99L)), 5e-3);
+  EXPECT_NEAR(static_cast<double>(rebateproba(par, 0, 1, &st)),
+              static_cast<double>(psiM(par, 0.99L)), 5e-3);
   // A barrier at or below the start is refused, without ending the process.
   long double bad[8];
   for (int i = 0; i < 8; ++i) bad[i] = par[i];

@@ -12,8 +12,8 @@
 #include "common/math/levy/carr.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_bs_impli.h"
-#include "kova/kova_text_io.h"
 #include "kova/kova_quadrature.h"
+#include "kova/kova_text_io.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ struct GilPelaez {
 };
 double gil_pelaez_integrand(double v, void *p) {
   const GilPelaez *g = static_cast<const GilPelaez *>(p);
-  const dcomplex l = Levy_diffusion_ln_characteristic_function(g->model, dcomplex{v, -g->shift}, g->T);
+  const dcomplex l =
+      Levy_diffusion_ln_characteristic_function(g->model, dcomplex{v, -g->shift}, g->T);
   return std::exp(l.r) * std::sin(l.i - v * g->k) / v;
 }
 void heston_reference(Levy_diffusion *d, double S0, double K, double T, double r, double q,
@@ -121,18 +122,21 @@ TEST_F(HestonPricers, ParityAndTheOtherCarrVariants) {
   const double S0 = 100, T = 2.0, r = 0.03, q = 0.015;
   for (double K : {85.0, 100.0, 118.0}) {
     double c, dc, p, dp;
-    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &c, &dc, S0, T, K, 1, r, q);
-    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &p, &dp, S0, T, K, 2, r, q);
+    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &c, &dc, S0, T, K, 1,
+                 r, q);
+    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &p, &dp, S0, T, K, 2,
+                 r, q);
     EXPECT_NEAR(c - p, S0 * std::exp(-q * T) - K * std::exp(-r * T), 1e-12);
     EXPECT_NEAR(dc - dp, std::exp(-q * T), 1e-12);
     double cm, dcm, old, dold, u01, d01, u01p;
-    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &cm, &dcm, S0, T, K, 1, r, q, 0.1);
-    CarrMethod_old_verison(model_, Levy_diffusion_ln_characteristic_function_with_cast, &old, &dold, S0,
-                           T, K, 1, r, q, 0.1);
-    AttariMethod_on01(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01, &d01, S0, T, K, 1,
-                      r, q);
-    AttariMethod_on01_price(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01p, S0, T, K,
-                            1, r, q);
+    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &cm, &dcm, S0, T, K, 1,
+               r, q, 0.1);
+    CarrMethod_old_verison(model_, Levy_diffusion_ln_characteristic_function_with_cast, &old, &dold,
+                           S0, T, K, 1, r, q, 0.1);
+    AttariMethod_on01(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01, &d01, S0,
+                      T, K, 1, r, q);
+    AttariMethod_on01_price(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01p, S0,
+                            T, K, 1, r, q);
     EXPECT_NEAR(old, cm, 1e-6);
     EXPECT_NEAR(dold, dcm, 1e-6);
     EXPECT_NEAR(c, cm, 1e-4);
@@ -152,15 +156,15 @@ TEST_F(HestonPricers, ParityAndTheOtherCarrVariants) {
 TEST_F(HestonPricers, StrikeGridAndStrikeList) {
   const double S0 = 100, T = 1.0, r = 0.03, q = 0.01;
   KovaVect *G = kova_vect_new(), *P = kova_vect_new();
-  ASSERT_EQ(CarrMethod_VectStrike(G, P, model_, Levy_diffusion_ln_characteristic_function_with_cast, S0,
-                                  T, 4.0 * M_PI, 1, r, q, 0.1),
+  ASSERT_EQ(CarrMethod_VectStrike(G, P, model_, Levy_diffusion_ln_characteristic_function_with_cast,
+                                  S0, T, 4.0 * M_PI, 1, r, q, 0.1),
             0);
   ASSERT_EQ(G->size, 8192);
   EXPECT_NEAR(G->array[4096], S0 * std::exp((r - q) * T), 1e-10);
   for (int m : {3500, 4096, 4700}) {
     double pc, dc;
-    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pc, &dc, S0, T, G->array[m],
-               1, r, q, 0.1);
+    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pc, &dc, S0, T,
+               G->array[m], 1, r, q, 0.1);
     EXPECT_NEAR(P->array[m], pc, 1e-5) << "grid strike " << G->array[m];
   }
   KovaVect *K = kova_vect_create_from_list(4, 80.0, 95.0, 100.0, 130.0);
@@ -168,17 +172,18 @@ TEST_F(HestonPricers, StrikeGridAndStrikeList) {
   ASSERT_EQ(CarrMethod_onStrikeList(K, out, model_, S0, T, 2, r, q, 0.1), 0);
   for (int j = 0; j < 4; ++j) {
     double pp, dp;
-    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pp, &dp, S0, T, K->array[j],
-               2, r, q, 0.1);
+    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pp, &dp, S0, T,
+               K->array[j], 2, r, q, 0.1);
     EXPECT_NEAR(out->array[j], pp, 1e-5) << "strike " << K->array[j];
   }
   // A list that is not increasing leaves the grid: refused with the message.
   KovaVect *bad = kova_vect_create_from_list(2, 120.0, 90.0);
   testing::internal::CaptureStderr();
   EXPECT_EQ(CarrMethod_onStrikeList(bad, out, model_, S0, T, 1, r, q, 0.1), COMPUTATION_FAILED);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                " Carr method domain size is too small for interpolation after FFT ! in function carr"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find(
+          " Carr method domain size is too small for interpolation after FFT ! in function carr"),
+      std::string::npos);
   for (KovaVect **v : {&G, &P, &K, &out, &bad}) kova_vect_free(v);
 }
 
@@ -188,7 +193,8 @@ TEST_F(HestonPricers, NonVanillaProductIsRefused) {
   EXPECT_EQ(CarrMethod_Vanilla_option_LD(o, model_, 0.1), OPTION_IRRELEVANT_TO_THIS_METHOD);
   EXPECT_EQ(AttariMethod_Vanilla_option_LD(o, model_, 0.1), OPTION_IRRELEVANT_TO_THIS_METHOD);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(" Carr method works only for european option ! in function carr \n"), std::string::npos);
+  EXPECT_NE(err.find(" Carr method works only for european option ! in function carr \n"),
+            std::string::npos);
   EXPECT_NE(err.find(" Attari method works only for european option ! in function attari \n"),
             std::string::npos);
   EXPECT_EQ(o->price, 0.0);
@@ -246,10 +252,10 @@ TEST(FourierPricers, PureJumpKindsAgreeBetweenPricers) {
     Levy_process *p = Levy_process_create_from_vect(c.type, c.v);
     for (double K : {90.0, 100.0, 110.0}) {
       double pc, dc, pa, da;
-      CarrMethod(p, Levy_process_ln_characteristic_function_with_cast, &pc, &dc, 100, 1.0, K, 1, 0.03, 0.0,
-                 0.1);
-      AttariMethod(p, Levy_process_ln_characteristic_function_with_cast, &pa, &da, 100, 1.0, K, 1, 0.03,
-                   0.0);
+      CarrMethod(p, Levy_process_ln_characteristic_function_with_cast, &pc, &dc, 100, 1.0, K, 1,
+                 0.03, 0.0, 0.1);
+      AttariMethod(p, Levy_process_ln_characteristic_function_with_cast, &pa, &da, 100, 1.0, K, 1,
+                   0.03, 0.0);
       EXPECT_NEAR(pc, pa, 2e-3) << "kind " << c.type << " K " << K;
       EXPECT_NEAR(dc, da, 2e-3) << "kind " << c.type << " K " << K;
     }

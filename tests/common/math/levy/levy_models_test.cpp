@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-#include <complex>
 #include <string>
+#include <vector>
 
 #include "common/math/levy/levy_diffusion.h"
 #include "common/math/levy/levy_process.h"
@@ -29,14 +29,10 @@ struct ProcessCase {
 };
 
 const ProcessCase kProcesses[] = {
-    {1, {0.04, 0.03}, 0.03},
-    {2, {0.04, 0.03, -0.1, 0.2, 0.5}, 0.03},
-    {3, {1.0, 0.5, 5.0, 8.0}, 0.0},
-    {4, {0.5, 0.7, 6.0, 4.0, 0.8, 1.1}, 0.0},
-    {5, {0.2, -0.1, 0.3}, 0.0},
-    {6, {15.0, -3.0, 0.3}, 0.0},
-    {7, {0.3, -0.5, 1.2}, 0.0},
-    {8, {0.4, 2.0, 3.0, 0.5}, 0.0},
+    {1, {0.04, 0.03}, 0.03},        {2, {0.04, 0.03, -0.1, 0.2, 0.5}, 0.03},
+    {3, {1.0, 0.5, 5.0, 8.0}, 0.0}, {4, {0.5, 0.7, 6.0, 4.0, 0.8, 1.1}, 0.0},
+    {5, {0.2, -0.1, 0.3}, 0.0},     {6, {15.0, -3.0, 0.3}, 0.0},
+    {7, {0.3, -0.5, 1.2}, 0.0},     {8, {0.4, 2.0, 3.0, 0.5}, 0.0},
 };
 
 TEST(LevyProcess, MartingaleAndZeroFrequencyForEveryKind) {
@@ -83,7 +79,8 @@ TEST(LevyProcess, CgmyPowerTakesThePrincipalBranch) {
   const cx u(2.0, -1.75);
   const cx I(0.0, 1.0);
   const double CgY = 1.0 * std::tgamma(-0.6);
-  const double m = std::pow(0.5, 0.6) - std::pow(1.5, 0.6) + std::pow(6.0, 0.6) - std::pow(5.0, 0.6);
+  const double m =
+      std::pow(0.5, 0.6) - std::pow(1.5, 0.6) + std::pow(6.0, 0.6) - std::pow(5.0, 0.6);
   const cx expected = -CgY * (std::pow(1.5 - I * u, 0.6) - std::pow(1.5, 0.6) +
                               std::pow(5.0 + I * u, 0.6) - std::pow(5.0, 0.6) - I * m * u);
   const cx got = C(CGMY_process_characteristic_exponent(p, D(u)));
@@ -131,8 +128,8 @@ TEST(LevyProcessDeathTest, ParameterIndexOutOfRangeIsAProgrammingError) {
 const double kHeston[5] = {0.04, 2.0, -0.5, 0.3, 0.2};
 const double kBatesVect[8] = {0.04, 2.0, 0.3, -0.5, 0.2, -0.05, 0.1, 0.4};
 const double kBns[5] = {1.5, -0.4, 20.0, 1.2, 0.2};
-const double kDps[15] = {0.04, 2.0, -0.5, 0.3, 0.2, -0.05, 0.005, 0.4, 0.02, 0.3,
-                         0.005, -0.03, 0.01, 0.2, -0.3};
+const double kDps[15] = {0.04, 2.0, -0.5,  0.3,   0.2,  -0.05, 0.005, 0.4,
+                         0.02, 0.3, 0.005, -0.03, 0.01, 0.2,   -0.3};
 const double kCir[7] = {1.2, 1.1, 0.8, 1.0, 0.2, -0.1, 0.3};
 const double kGou[7] = {1.679, 0.3484, 0.7664, 1.0, 0.2, -0.1, 0.3};
 
@@ -155,8 +152,9 @@ TEST(LevyDiffusion, MartingaleAndZeroFrequencyForEveryKind) {
           << "kind " << c.type << " t " << t;
     }
     if (c.type <= 4) {
-      EXPECT_NEAR(std::abs(C(Levy_diffusion_ln_characteristic_function(d, dcomplex{1.3, -0.4}, 0.0))),
-                  0.0, 1e-14)
+      EXPECT_NEAR(
+          std::abs(C(Levy_diffusion_ln_characteristic_function(d, dcomplex{1.3, -0.4}, 0.0))), 0.0,
+          1e-14)
           << "kind " << c.type;
     }
     Levy_diffusion_free(&d);
@@ -212,8 +210,10 @@ TEST(LevyDiffusion, KindsReduceToEachOther) {
                                            0.0, -0.03, 0.1, 0.01, 0.0, -0.3);
   for (cx u : {cx(0.5, 0.0), cx(4.0, -1.75), cx(-7.0, 0.3)}) {
     const cx lh = C(Heston_diffusion_ln_characteristic_function(h, D(u), 1.5));
-    EXPECT_NEAR(std::abs(C(Bates_diffusion_ln_characteristic_function(b0, D(u), 1.5)) - lh), 0, 1e-12);
-    EXPECT_NEAR(std::abs(C(DPS_diffusion_ln_characteristic_function(d0, D(u), 1.5)) - lh), 0, 1e-12);
+    EXPECT_NEAR(std::abs(C(Bates_diffusion_ln_characteristic_function(b0, D(u), 1.5)) - lh), 0,
+                1e-12);
+    EXPECT_NEAR(std::abs(C(DPS_diffusion_ln_characteristic_function(d0, D(u), 1.5)) - lh), 0,
+                1e-12);
     EXPECT_NEAR(std::abs(C(DPS_diffusion_ln_characteristic_function(dy, D(u), 1.5)) -
                          C(Bates_diffusion_ln_characteristic_function(b, D(u), 1.5))),
                 0, 1e-12);
@@ -227,7 +227,8 @@ TEST(LevyDiffusion, KindsReduceToEachOther) {
   testing::internal::CaptureStdout();
   DPS_diffusion_list(dy);
   EXPECT_NE(testing::internal::GetCapturedStdout().find(" Sigma_y =  0.1000 "), std::string::npos);
-  for (void *p : {(void *)h, (void *)b0, (void *)b, (void *)d0, (void *)dy, (void *)bv}) std::free(p);
+  for (void *p : {(void *)h, (void *)b0, (void *)b, (void *)d0, (void *)dy, (void *)bv})
+    std::free(p);
 }
 
 // With a vanishing volatility of the rate, the CIR clock is deterministic:
@@ -296,8 +297,8 @@ TEST(LevyDiffusion, BnsMatchesTheIntegratedVarianceTransform) {
     int n;
     kova_integration_qag(&fr, 0.0, t, 1e-13, 1e-12, 0, &ir, &err, &n);
     kova_integration_qag(&fi, 0.0, t, 1e-13, 1e-12, 0, &ii, &err, &n);
-    const cx ref = -s * s0 * s0 * (1.0 - std::exp(-lambda * t)) / lambda +
-                   lambda * alpha * cx(ir, ii);
+    const cx ref =
+        -s * s0 * s0 * (1.0 - std::exp(-lambda * t)) / lambda + lambda * alpha * cx(ir, ii);
     EXPECT_NEAR(std::abs(C(BNS_diffusion_ln_characteristic_function(p, D(u), t)) - ref), 0.0, 1e-10)
         << "u " << u;
   }

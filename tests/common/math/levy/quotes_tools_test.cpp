@@ -12,8 +12,8 @@
 #include "common/math/levy/option_eqd.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_bs_impli.h"
-#include "kova/kova_text_io.h"
 #include "kova/kova_specfun.h"
+#include "kova/kova_text_io.h"
 
 namespace {
 
@@ -37,12 +37,17 @@ TEST(ForwardBlackScholes, MatchesTheSpotFormAndParity) {
                     kova_bs_impli_put_delta_forward(sigma, D, F, K, T),
                 D, 1e-14);
     const double h = 1e-4;
-    EXPECT_NEAR(kova_bs_impli_gamma_forward(sigma, D, F, K, T),
-                (kova_bs_impli_call(sigma, D, F + h, K, T) - 2 * kova_bs_impli_call(sigma, D, F, K, T) +
-                 kova_bs_impli_call(sigma, D, F - h, K, T)) / (h * h), 1e-5);
-    EXPECT_NEAR(kova_bs_impli_vega(sigma, D, F, K, T),
-                (kova_bs_impli_call(sigma + h, D, F, K, T) - kova_bs_impli_call(sigma - h, D, F, K, T)) / (2 * h),
-                1e-5);
+    EXPECT_NEAR(
+        kova_bs_impli_gamma_forward(sigma, D, F, K, T),
+        (kova_bs_impli_call(sigma, D, F + h, K, T) - 2 * kova_bs_impli_call(sigma, D, F, K, T) +
+         kova_bs_impli_call(sigma, D, F - h, K, T)) /
+            (h * h),
+        1e-5);
+    EXPECT_NEAR(
+        kova_bs_impli_vega(sigma, D, F, K, T),
+        (kova_bs_impli_call(sigma + h, D, F, K, T) - kova_bs_impli_call(sigma - h, D, F, K, T)) /
+            (2 * h),
+        1e-5);
     EXPECT_NEAR(kova_bs_impli_s_square_gamma(sigma, 1, F, K, T),
                 F * F * kova_bs_impli_gamma_forward(sigma, 1, F, K, T), 1e-10);
   }
@@ -83,8 +88,9 @@ TEST(ImpliedVolatility, MatrixCountsFailedSearches) {
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
       const double t = T->array[i];
-      kova_mat_set(prices, j, i,
-                   kova_bs_impli_call(0.25, std::exp(-r * t), S * std::exp((r - q) * t), K->array[j], t));
+      kova_mat_set(
+          prices, j, i,
+          kova_bs_impli_call(0.25, std::exp(-r * t), S * std::exp((r - q) * t), K->array[j], t));
     }
   // Entry (1, 1) at the upper bound D F.
   kova_mat_set(prices, 1, 1, std::exp(-r * 2.0) * S * std::exp(r * 2.0));
@@ -115,8 +121,8 @@ TEST(OptionQuote, ImpliedVolatilityOfVanillaAndForwardStart) {
   option_eqd *fs = option_eqd_create_forwardstart(0, 1, 7, 100, 1.1, 3.0, 1.0, 0, 0);
   option_eqd_set_rate(fs, 0.04, 0.01);
   const double tau = 2.0;
-  fs->price = std::exp(-0.04 * 1.0) * kova_bs_impli_call(0.22, std::exp(-0.04 * tau),
-                                                         std::exp(0.03 * tau), 1.1, tau);
+  fs->price = std::exp(-0.04 * 1.0) *
+              kova_bs_impli_call(0.22, std::exp(-0.04 * tau), std::exp(0.03 * tau), 1.1, tau);
   option_eqd_compute_implied_vol(fs);
   EXPECT_NEAR(fs->implied_vol, 0.22, 1e-4);
   fs->product = 3;
@@ -137,8 +143,10 @@ TEST(OptionQuote, InitialAndBoundaryConditions) {
   EXPECT_TRUE(std::isnan(init_cond(4, 0.0, 100, 100)));
   EXPECT_TRUE(std::isnan(bound_cond(1, 5, 0.0, 100, 100, 0, 0, 1, 0, 0)));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Invalid product number in function finance_tool_box/init_cond"), std::string::npos);
-  EXPECT_NE(err.find("Invalid option_eqd type in function finance_tool_box/bound_cond"), std::string::npos);
+  EXPECT_NE(err.find("Invalid product number in function finance_tool_box/init_cond"),
+            std::string::npos);
+  EXPECT_NE(err.find("Invalid option_eqd type in function finance_tool_box/bound_cond"),
+            std::string::npos);
   // At the barrier: product 2 gives the discounted payoff, product 3 the rebate.
   const double x = std::log(1.3), r = 0.05, q = 0.02, t = 0.5;
   const double disc = std::exp(-r * t) * (100 * std::exp(x + (r - q) * t) - 100);
@@ -178,7 +186,8 @@ TEST(KitSpecialFunctions, GammaDerivativeAndBeta) {
   for (cx z : {cx(2.5, 0.7), cx(0.4, -1.2), cx(-0.5, 0.3), cx(-2.3, 0.4)}) {
     const double h = 1e-5;
     const cx fd = (C(Ctgamma(dcomplex{z.real() + h, z.imag()})) -
-                   C(Ctgamma(dcomplex{z.real() - h, z.imag()}))) / (2 * h);
+                   C(Ctgamma(dcomplex{z.real() - h, z.imag()}))) /
+                  (2 * h);
     const cx got = C(Ctgamma_log(dcomplex{z.real(), z.imag()}));
     EXPECT_NEAR(std::abs(got - fd), 0.0, 1e-7 * (1 + std::abs(fd))) << z;
   }
@@ -227,7 +236,8 @@ TEST(FourierTools, RombergGridAndInterpolation) {
   const double dup[2] = {1.0, 1.0};
   testing::internal::CaptureStderr();
   EXPECT_EQ(fourier_tools::polint(dup, ys, 2, 0.3, &pv, &pe), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error in routine polint"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error in routine polint"),
+            std::string::npos);
   EXPECT_TRUE(std::isnan(pv));
 
   x_grid *g = x_grid_create(11, -1.0, 3.0);

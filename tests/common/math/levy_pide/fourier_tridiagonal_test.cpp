@@ -20,8 +20,10 @@ std::vector<cplx> naive_dft(const std::vector<cplx> &x, int s) {
   for (int k = 0; k < n; k++) {
     std::complex<long double> acc = 0;
     for (int j = 0; j < n; j++) {
-      const long double a = s * 2.0L * 3.14159265358979323846264338327950288L * ((1LL * j * k) % n) / n;
-      acc += std::complex<long double>(x[j].real(), x[j].imag()) * std::complex<long double>(cosl(a), sinl(a));
+      const long double a =
+          s * 2.0L * 3.14159265358979323846264338327950288L * ((1LL * j * k) % n) / n;
+      acc += std::complex<long double>(x[j].real(), x[j].imag()) *
+             std::complex<long double>(cosl(a), sinl(a));
     }
     X[k] = cplx(static_cast<double>(acc.real()), static_cast<double>(acc.imag()));
   }
@@ -120,7 +122,8 @@ TEST(FftRowsTest, RadixTwoMatchesDirectAndReportsBadSizes) {
 TEST(DenseProductsTest, AgreeWithElementSums) {
   const int n = 3, m = 4, p = 2;
   double **A = dmatrix(0, n - 1, 0, m - 1), **B = dmatrix(0, m - 1, 0, p - 1);
-  double **C = dmatrix(0, n - 1, 0, p - 1), **T = dmatrix(0, m - 1, 0, n - 1), **D = dmatrix(0, n - 1, 0, n - 1);
+  double **C = dmatrix(0, n - 1, 0, p - 1), **T = dmatrix(0, m - 1, 0, n - 1),
+         **D = dmatrix(0, n - 1, 0, n - 1);
   for (int i = 0; i < n; i++)
     for (int k = 0; k < m; k++) A[i][k] = 1 + i * m + k;
   for (int k = 0; k < m; k++)
@@ -207,7 +210,8 @@ TEST(TridiagSolveTest, MultiplyThenSolveAndZeroPivot) {
   const int st = tridiagsolve(A, z, y, n);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(st, 1);
-  EXPECT_EQ(out, "FATALE ERREUR, DIVION PAR ZERO LORS DE L'INVERSION DE LA MATRICE PAR tridiagsolve()");
+  EXPECT_EQ(out,
+            "FATALE ERREUR, DIVION PAR ZERO LORS DE L'INVERSION DE LA MATRICE PAR tridiagsolve()");
   bool nonfinite = false;
   for (int i = 0; i < n; i++) nonfinite |= !std::isfinite(z[i]);
   EXPECT_TRUE(nonfinite);

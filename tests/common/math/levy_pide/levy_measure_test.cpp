@@ -35,7 +35,8 @@ std::vector<Case> cases() {
     const double th = -0.14, sg = 0.12, ka = 0.2;
     const double A = th / (sg * sg), B = std::sqrt(th * th + 2 * sg * sg / ka) / (sg * sg);
     c.push_back({"VG", [=] { return new VG_measure(th, sg, ka, kDx); },
-                 [=](double x) { return std::exp(A * x - B * std::fabs(x)) / (ka * std::fabs(x)); }, true});
+                 [=](double x) { return std::exp(A * x - B * std::fabs(x)) / (ka * std::fabs(x)); },
+                 true});
   }
   {
     const double th = -0.1, sg = 0.2, ka = 0.2;
@@ -43,13 +44,15 @@ std::vector<Case> cases() {
     const double C = root / (M_PI * sg * std::sqrt(ka));
     c.push_back({"NIG", [=] { return new NIG_measure(th, sg, ka, kDx); },
                  [=](double x) {
-                   return C * std::exp(A * x) * std::cyl_bessel_k(1.0, B * std::fabs(x)) / std::fabs(x);
+                   return C * std::exp(A * x) * std::cyl_bessel_k(1.0, B * std::fabs(x)) /
+                          std::fabs(x);
                  },
                  true});
   }
   for (auto ap : {std::pair<double, double>{0.5, 1.5}, {1.0, 1.0}}) {
     const double a1 = ap.first, a2 = ap.second, lp = 10, lm = 7, cp = 0.5, cm = 0.3;
-    c.push_back({a1 == 1.0 ? "TS11" : "TS", [=] { return new TS_measure(a1, a2, lp, lm, cp, cm, kDx); },
+    c.push_back({a1 == 1.0 ? "TS11" : "TS",
+                 [=] { return new TS_measure(a1, a2, lp, lm, cp, cm, kDx); },
                  [=](double x) {
                    return x > 0 ? cp * std::exp(-lp * x) / std::pow(x, 1 + a1)
                                 : cm * std::exp(lm * x) / std::pow(-x, 1 + a2);
@@ -68,7 +71,10 @@ std::vector<Case> cases() {
   {
     const double la = 1, lp = 10, lm = 5, p = 0.4;
     c.push_back({"Kou", [=] { return new Kou_measure(la, lp, lm, p, 0.2, kDx); },
-                 [=](double x) { return x > 0 ? p * la * lp * std::exp(-lp * x) : (1 - p) * la * lm * std::exp(lm * x); },
+                 [=](double x) {
+                   return x > 0 ? p * la * lp * std::exp(-lp * x)
+                                : (1 - p) * la * lm * std::exp(lm * x);
+                 },
                  false});
   }
   return c;
@@ -105,7 +111,8 @@ TEST(LevyMeasureTest, MartingaleCumulantsAndCellWeights) {
     // Mean and variance rates from the derivatives of log cf at 0.
     const double h = 1e-3;
     const auto lp = std::log(cfz(*m, 1.0, {h, 0})), lm = std::log(cfz(*m, 1.0, {-h, 0}));
-    EXPECT_NEAR((lp.imag() - lm.imag()) / (2 * h), m->mean_rate, 1e-5 * (1 + std::fabs(m->mean_rate)));
+    EXPECT_NEAR((lp.imag() - lm.imag()) / (2 * h), m->mean_rate,
+                1e-5 * (1 + std::fabs(m->mean_rate)));
     if (c.variance_exact) {
       EXPECT_NEAR(-(lp.real() + lm.real()) / (h * h), m->var_rate, 1e-4 * m->var_rate);
     }
@@ -141,9 +148,14 @@ TEST(LevyMeasureTest, MartingaleCumulantsAndCellWeights) {
     if (elo > 0) {
       // y = +-s^2 takes the |y|^(1 - alpha) singularity at 0 out of the
       // integrand.
-      const Density pos = [&](double s) { return s == 0.0 ? 0.0 : 2.0 * s * s * s * s * s * c.density(s * s); };
-      const Density neg = [&](double s) { return s == 0.0 ? 0.0 : 2.0 * s * s * s * s * s * c.density(-s * s); };
-      const double sv = simpson(neg, 0, std::sqrt(elo), 200000) + simpson(pos, 0, std::sqrt(ehi), 200000);
+      const Density pos = [&](double s) {
+        return s == 0.0 ? 0.0 : 2.0 * s * s * s * s * s * c.density(s * s);
+      };
+      const Density neg = [&](double s) {
+        return s == 0.0 ? 0.0 : 2.0 * s * s * s * s * s * c.density(-s * s);
+      };
+      const double sv =
+          simpson(neg, 0, std::sqrt(elo), 200000) + simpson(pos, 0, std::sqrt(ehi), 200000);
       EXPECT_NEAR(m->diff_var, sv, 1e-5 * sv);
     } else {
       EXPECT_NEAR(m->diff_var, 0.04, 1e-15);
@@ -157,11 +169,15 @@ TEST(LevyMeasureTest, ParameterRefusalsCarryTheirMessages) {
     const char *text;
   };
   const Refusal refusals[] = {
-      {[] { return new VG_measure(0.5, 0.1, 10.0, 0.0); }, "Error: Error: etap <= 1!\n"},  // before dx
+      {[] { return new VG_measure(0.5, 0.1, 10.0, 0.0); },
+       "Error: Error: etap <= 1!\n"},  // before dx
       {[] { return new VG_measure(-0.1, 0.2, 0.2, 0.0); }, "Error: dx <= 0\n"},
-      {[] { return new TS_measure(2.0, 1.0, 10, 7, 1, 1, 0.01); }, "Error: invalid parameter alphap\n"},
-      {[] { return new TS_measure(0.0, 1.0, 10, 7, 1, 1, 0.01); }, "Error: invalid parameter alphap\n"},
-      {[] { return new TS_measure(0.5, 2.5, 10, 7, 1, 1, 0.01); }, "Error: invalid parameter alpham\n"},
+      {[] { return new TS_measure(2.0, 1.0, 10, 7, 1, 1, 0.01); },
+       "Error: invalid parameter alphap\n"},
+      {[] { return new TS_measure(0.0, 1.0, 10, 7, 1, 1, 0.01); },
+       "Error: invalid parameter alphap\n"},
+      {[] { return new TS_measure(0.5, 2.5, 10, 7, 1, 1, 0.01); },
+       "Error: invalid parameter alpham\n"},
       {[] { return new TS_measure(0.5, 0.5, 1.0, 7, 1, 1, 0.01); }, "Error: lambdap <= 1!\n"},
       {[] { return new TS_measure(0.5, 0.5, 3.0, 0, 1, 1, 0.01); }, "Error: lambdam <= 0!\n"},
       {[] { return new TS_measure(0.5, 0.5, 3.0, 2, 0, 1, 0.01); }, "Error: cp <= 0!\n"},
@@ -169,7 +185,8 @@ TEST(LevyMeasureTest, ParameterRefusalsCarryTheirMessages) {
       {[] { return new Merton_measure(0, 0.1, 1, 0.2, -0.01); }, "Error: dx <= 0\n"},
       {[] { return new Kou_measure(1, 1.0, 5, 0.5, 0.2, 0.01); }, "Error: lambdap <= 1!\n"},
       {[] { return new Kou_measure(1, 3.0, 0.0, 0.5, 0.2, 0.01); }, "Error: lambdam <= 0!\n"},
-      {[] { return new NIG_measure(-0.1, 0.2, -0.2, 0.01); }, "Error: non-finite normal inverse Gaussian"},
+      {[] { return new NIG_measure(-0.1, 0.2, -0.2, 0.01); },
+       "Error: non-finite normal inverse Gaussian"},
   };
   for (const Refusal &r : refusals) {
     testing::internal::CaptureStderr();

@@ -20,12 +20,13 @@ struct Result {
   std::vector<double> w;
 };
 
-Result run(bool centered, int american, const Levy_measure &m, int product, double dx, int M, int kind = 1,
-           double rebate = 0.0) {
+Result run(bool centered, int american, const Levy_measure &m, int product, double dx, int M,
+           int kind = 1, double rebate = 0.0) {
   const PideGrid g = pide_grid(m, dx, T, r);
   Result res{};
   auto f = centered ? price2c : price2;
-  res.w = f(american, m, product, kind, r, q, S0, K, rebate, g.Al, g.Ar, g.N, T, M, res.price, res.delta, &res.status);
+  res.w = f(american, m, product, kind, r, q, S0, K, rebate, g.Al, g.Ar, g.N, T, M, res.price,
+            res.delta, &res.status);
   return res;
 }
 
@@ -40,7 +41,8 @@ TEST(Price2Test, ZeroIntensityMatchesBlackScholesAndConverges) {
     double prev_err = 1e9;
     for (double dx : {0.02, 0.01, 0.005}) {
       Merton_measure m(-0.1, 0.15, 0.0, sigma, dx);
-      const int M = static_cast<int>(std::lround(0.1 / dx / dx * T));  // dt ~ dx^2 keeps the time error small
+      const int M =
+          static_cast<int>(std::lround(0.1 / dx / dx * T));  // dt ~ dx^2 keeps the time error small
       const Result a = run(false, 0, m, product, dx, M);
       const Result c = run(true, 0, m, product, dx, M);
       ASSERT_EQ(a.status, 0);
@@ -113,10 +115,12 @@ TEST(Price2Test, InfiniteActivityAndKouAgreeWithFourierPrices) {
     for (int product : {1, 2})
       for (bool centered : {false, true}) {
         const double ref = lewis_price(*fine, product == 1, S0, K, T, r, q);
-        EXPECT_NEAR(lewis_price(*coarse, product == 1, S0, K, T, r, q), ref, 1e-6 * ref);  // same model
+        EXPECT_NEAR(lewis_price(*coarse, product == 1, S0, K, T, r, q), ref,
+                    1e-6 * ref);  // same model
         const Result b = run(centered, 0, *fine, product, 0.005, 400);
         ASSERT_EQ(b.status, 0);
-        EXPECT_NEAR(b.price, ref, md.rel_tol * ref) << md.name << " product " << product << " centered " << centered;
+        EXPECT_NEAR(b.price, ref, md.rel_tol * ref)
+            << md.name << " product " << product << " centered " << centered;
       }
   }
 }
@@ -139,7 +143,9 @@ TEST(Price2Test, ForwardAndAmericanBounds) {
   // The returned forward values never fall below exp(r T) times the payoff.
   const PideGrid g = pide_grid(m, dx, T, r);
   for (int i = 0; i < g.N; i++)
-    EXPECT_GE(am.w[i], std::exp(r * T) * init_cond(g.Al + i * (g.Ar - g.Al) / (g.N - 1), S0, K, 2) * (1 - 1e-14)) << i;
+    EXPECT_GE(am.w[i], std::exp(r * T) * init_cond(g.Al + i * (g.Ar - g.Al) / (g.N - 1), S0, K, 2) *
+                           (1 - 1e-14))
+        << i;
   // Without dividends an American call is worth the European one.
   const PideGrid g0 = pide_grid(m, dx, T, r);
   double pe, de, pa, da;
@@ -165,7 +171,8 @@ TEST(Price2Test, DownAndOutBelowVanillaAndConvergingToIt) {
     price2(0, m, 1, 3, r, q, S0, K, 0.0, l + h, l + n * h, n, T, 1000, p, d, &st);
     ASSERT_EQ(st, 0);
     const double nu = r - q - 0.5 * sigma * sigma;
-    const double ref = vanilla - std::pow(B / S0, 2 * nu / (sigma * sigma)) * kova_bs_call(B * B / S0, K, T, r, q, sigma);
+    const double ref = vanilla - std::pow(B / S0, 2 * nu / (sigma * sigma)) *
+                                     kova_bs_call(B * B / S0, K, T, r, q, sigma);
     EXPECT_NEAR(p, ref, 5e-3 + 2e-3 * ref) << "B " << B;
     EXPECT_LE(p, vanilla + 1e-3);
     EXPECT_GE(p, prev - 1e-9);  // a lower barrier knocks out less
@@ -226,7 +233,8 @@ TEST(Price2Test, BadInputIsRefusedWithItsMessage) {
     double p = 0, d = 0;
     int st = 0;
     testing::internal::CaptureStderr();
-    const std::vector<double> w = price2(0, *c.m, c.product, c.kind, r, q, S0, K, 0, c.Al, c.Ar, c.N, T, c.M, p, d, &st);
+    const std::vector<double> w =
+        price2(0, *c.m, c.product, c.kind, r, q, S0, K, 0, c.Al, c.Ar, c.N, T, c.M, p, d, &st);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(c.text, 0), 0u) << err;
     EXPECT_EQ(st, 1) << c.text;

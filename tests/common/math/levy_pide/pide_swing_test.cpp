@@ -22,7 +22,8 @@ Swing swing(int M, int ncall, int nput, double refr, double J = -0.1, double lam
   Merton_measure m(J, 3.162277660168379e-8, lambda, sigma, dx);
   const PideGrid g = pide_grid(m, dx, T, r);
   Swing s{};
-  s.status = price2_swing(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, M, ncall, nput, refr, s.price, s.delta);
+  s.status = price2_swing(0, m, 2, 1, r, q, S0, K, 0, g.Al, g.Ar, g.N, T, M, ncall, nput, refr,
+                          s.price, s.delta);
   return s;
 }
 
@@ -57,7 +58,8 @@ TEST(SwingTest, OneCallRightWithoutDividendsIsTheEuropeanCall) {
   Merton_measure m(-0.1, 3.162277660168379e-8, 0.3, sigma, dx);
   const Swing s = swing(200, 1, 0, 0.0);
   ASSERT_EQ(s.status, 0);
-  EXPECT_NEAR(s.price, merton_series(true, S0, K, T, r, q, sigma, 0.3, -0.1, 3.162277660168379e-8), 3e-2);
+  EXPECT_NEAR(s.price, merton_series(true, S0, K, T, r, q, sigma, 0.3, -0.1, 3.162277660168379e-8),
+              3e-2);
 }
 
 TEST(SwingTest, RefractionDecidesWhatMoreRightsAreWorth) {

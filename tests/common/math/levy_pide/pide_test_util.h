@@ -17,7 +17,8 @@ struct PideGrid {
 // The standard callers' bounds from the measure's rates, with N = nl + nr + 1
 // nodes so that the solver's step is dx itself.
 inline PideGrid pide_grid(const Levy_measure &m, double dx, double T, double r) {
-  const double D = std::fmax(-30.0, m.mean_rate * T + std::log(2.0 / 3.0) - 3.0 * std::sqrt(m.var_rate * T));
+  const double D =
+      std::fmax(-30.0, m.mean_rate * T + std::log(2.0 / 3.0) - 3.0 * std::sqrt(m.var_rate * T));
   const double U = std::fmin(30.0, r * T + std::log(2.0) + 3.0 * std::sqrt(m.var_rate * T));
   const int nl = static_cast<int>(std::ceil(-D / dx)), nr = static_cast<int>(std::ceil(U / dx));
   return {-nl * dx, nr * dx, nl + nr + 1};
@@ -26,7 +27,8 @@ inline PideGrid pide_grid(const Levy_measure &m, double dx, double T, double r) 
 // European call or put by Lewis' formula from the martingale log-return's
 // characteristic function: C = e^(-rT) (F - sqrt(F K)/pi int_0^inf
 // Re[e^(i u log(F/K)) phi(u - i/2)]/(u^2 + 1/4) du), put by parity.
-inline double lewis_price(const Levy_measure &m, bool call, double S0, double K, double T, double r, double q) {
+inline double lewis_price(const Levy_measure &m, bool call, double S0, double K, double T, double r,
+                          double q) {
   const double F = S0 * std::exp((r - q) * T);
   const double k = std::log(F / K);
   auto f = [&](double u) {
@@ -45,8 +47,8 @@ inline double lewis_price(const Levy_measure &m, bool call, double S0, double K,
 }
 
 // Merton's series: Poisson-weighted Black-Scholes prices.
-inline double merton_series(bool call, double S0, double K, double T, double r, double q, double sigma, double lambda,
-                            double mu, double delta) {
+inline double merton_series(bool call, double S0, double K, double T, double r, double q,
+                            double sigma, double lambda, double mu, double delta) {
   const double kbar = std::exp(mu + 0.5 * delta * delta) - 1.0;
   const double lp = lambda * (1.0 + kbar);
   double sum = 0.0, weight = std::exp(-lp * T);

@@ -76,8 +76,8 @@ void zero_draws(BaseModel &m) {
 struct BuildError {
   const char *name;
   void (*edit)(Param &P);
-  const char *out;   // expected on the standard output
-  const char *err;   // expected at the start of the standard error
+  const char *out;  // expected on the standard output
+  const char *err;  // expected at the start of the standard error
   int index;
 };
 
@@ -88,28 +88,39 @@ const BuildError kBuildErrors[] = {
      "Correlation matrix is not positive definite", NON_DEFINITE_MATRIX},
     {"correlation missing with two assets", [](Param &P) { P.M.erase("correlation"); }, "",
      "correlation is missing", COMPUTATION_FAILED},
-    {"asset vol correlation 1", [](Param &P) {
+    {"asset vol correlation 1",
+     [](Param &P) {
        P.set("model type", std::string("heston"));
        P.set("asset vol correlation", 1.0);
-     }, "", "Correlation matrix is not positive definite", NON_DEFINITE_MATRIX},
-    {"poisson size 4 with two assets", [](Param &P) {
+     },
+     "", "Correlation matrix is not positive definite", NON_DEFINITE_MATRIX},
+    {"poisson size 4 with two assets",
+     [](Param &P) {
        P.set("model type", std::string("merton"));
        P.insert("poisson size", T_INT, 4);
-     }, "poissonMat size is wrong\n", "", COMPUTATION_FAILED},
-    {"spot of a wrong length", [](Param &P) { P.set("spot", vec{1, 2, 3}); },
+     },
+     "poissonMat size is wrong\n", "", COMPUTATION_FAILED},
+    {"spot of a wrong length",
+     [](Param &P) {
+       P.set("spot", vec{1, 2, 3});
+     },
      "spot size mismatch for vector spot\n", "", COMPUTATION_FAILED},
     {"maturity missing", [](Param &P) { P.M.erase("maturity"); }, "Key maturity not found.\n", "",
      COMPUTATION_FAILED},
-    {"timestep number as a double", [](Param &P) {
+    {"timestep number as a double",
+     [](Param &P) {
        P.M.erase("timestep number");
        P.insert("timestep number", T_DOUBLE, 4.0);
-     }, "bad get for timestep number\n", "", COMPUTATION_FAILED},
+     },
+     "bad get for timestep number\n", "", COMPUTATION_FAILED},
     {"no time step", [](Param &P) { P.set("timestep number", 0); },
      "timestep number out of range: 0\n", "", COMPUTATION_FAILED},
-    {"Kou rates missing", [](Param &P) {
+    {"Kou rates missing",
+     [](Param &P) {
        P.set("model type", std::string("kou"));
        P.M.erase("lambda_m");
-     }, "Key lambda_m not found.\n", "", COMPUTATION_FAILED},
+     },
+     "Key lambda_m not found.\n", "", COMPUTATION_FAILED},
 };
 
 TEST(ModelFactoryTest, ErrorsPrintTheirMessageAndReturnNull) {
@@ -152,15 +163,19 @@ TEST(ModelFactoryTest, BuildsEveryModelWord) {
     for (int i = 0; i < D; ++i)
       for (int j = 0; j < D; ++j) {
         double c = 0;
-        for (int k = 0; k < D; ++k) c += kova_mat_get(m->cholCov, i, k) * kova_mat_get(m->cholCov, j, k);
+        for (int k = 0; k < D; ++k)
+          c += kova_mat_get(m->cholCov, i, k) * kova_mat_get(m->cholCov, j, k);
         double want = i == j ? 1.0 : 0.3;
         if (sv) {
           const int a = i % 2, b = j % 2;
           const bool vi = i >= 2, vj = j >= 2;
           if (i != j) {
-            if (!vi && !vj) want = 0.3;
-            else if (vi && vj) want = 0.25;
-            else want = (a == b) ? -0.5 : 0.3 * -0.5;
+            if (!vi && !vj)
+              want = 0.3;
+            else if (vi && vj)
+              want = 0.25;
+            else
+              want = (a == b) ? -0.5 : 0.3 * -0.5;
           }
         }
         EXPECT_NEAR(c, want, 1e-14) << i << " " << j;
@@ -181,8 +196,11 @@ TEST(ModelFactoryTest, DefaultsAndAcceptedJumpComponentCounts) {
   EXPECT_EQ(m->Rho(), 1.0);
   EXPECT_EQ(m->divid->array[0], 0.0);
 
-  struct Count { int d, m; bool ok; };
-  const Count counts[] = {{2, 1, true}, {2, 2, true}, {2, 3, true}, {2, 4, false},
+  struct Count {
+    int d, m;
+    bool ok;
+  };
+  const Count counts[] = {{2, 1, true}, {2, 2, true},  {2, 3, true},  {2, 4, false},
                           {1, 1, true}, {1, 2, false}, {3, 0, false}, {3, -1, false}};
   for (const Count &c : counts) {
     SCOPED_TRACE(std::to_string(c.d) + " assets, " + std::to_string(c.m) + " components");
@@ -218,7 +236,8 @@ TEST(ModelPathTest, ZeroDrawsFollowTheDrift) {
     std::unique_ptr<BaseModel> m = build(P);
     zero_draws(*m);
     m->path();
-    for (int k = 0; k <= N; ++k) EXPECT_NEAR(S(*m, k, 1), 100 * std::pow(1 + (r - q) * dt, k), 1e-11);
+    for (int k = 0; k <= N; ++k)
+      EXPECT_NEAR(S(*m, k, 1), 100 * std::pow(1 + (r - q) * dt, k), 1e-11);
   }
   {
     // Heston from a zero variance: the variance grows by kappa theta dt in
@@ -233,7 +252,8 @@ TEST(ModelPathTest, ZeroDrawsFollowTheDrift) {
     double v = 0.0;
     for (int k = 1; k <= N; ++k) v += 2.0 * (0.04 - v) * dt;
     EXPECT_NEAR(h->currentVol->array[0], v, 1e-15);
-    for (int k = 0; k <= N; ++k) EXPECT_NEAR(S(*m, k, 0), 100 * std::pow(1 + (r - q) * dt, k), 1e-11);
+    for (int k = 0; k <= N; ++k)
+      EXPECT_NEAR(S(*m, k, 0), 100 * std::pow(1 + (r - q) * dt, k), 1e-11);
   }
   {
     // A variance below 0 is truncated in the coefficients only.
@@ -244,7 +264,8 @@ TEST(ModelPathTest, ZeroDrawsFollowTheDrift) {
     zero_draws(*m);
     m->Gshift->array[0] = 1.0;
     m->path();
-    EXPECT_NEAR(static_cast<HestonModel *>(m.get())->currentVol->array[0], -0.01 + 2.0 * 0.04, 1e-15);
+    EXPECT_NEAR(static_cast<HestonModel *>(m.get())->currentVol->array[0], -0.01 + 2.0 * 0.04,
+                1e-15);
     EXPECT_NEAR(S(*m, 1, 0), 100 * (1 + r - q), 1e-11);
   }
 }

@@ -103,8 +103,8 @@ TEST(OptionPayoffTest, HandComputedPayoffs) {
   {
     Param P = store("performance", 2);
     P.insert("payoff coefficients", T_VECTOR, vec{1.0});
-    add("performance: positive returns of the basket", P, {{50, 50}, {60, 50}, {55, 44}, {66, 52.8}},
-        1 + 0.1 + 0.0 + 0.2);
+    add("performance: positive returns of the basket", P,
+        {{50, 50}, {60, 50}, {55, 44}, {66, 52.8}}, 1 + 0.1 + 0.0 + 0.2);
     Param Q = store("performance", 1);
     Q.insert("payoff coefficients", T_VECTOR, vec{1.0});
     add("performance of one date", Q, {{100}}, 1.0);
@@ -112,7 +112,8 @@ TEST(OptionPayoffTest, HandComputedPayoffs) {
   {
     Param P = store("maximum", 2);
     P.insert("strike", T_DOUBLE, 0.9);
-    add("maximum: strike on the running maximum", P, {{100, 90}, {130, 80}, {110, 70}}, 0.9 * 130 - 70);
+    add("maximum: strike on the running maximum", P, {{100, 90}, {130, 80}, {110, 70}},
+        0.9 * 130 - 70);
   }
   {
     Param P = store("digital", 2);
@@ -194,11 +195,14 @@ TEST(OptionPayoffTest, QuorvelOptionEvaluatesThePayoffRecordOnTheLastRow) {
 
 TEST(OptionFactoryTest, TypeNames) {
   const std::pair<const char *, const char *> names[] = {
-      {"exchange", "basket"}, {"basket", "basket"}, {"geometriccall", "basket"},
-      {"geometricput", "basket"}, {"performance", "basket"}, {"digital", "digital"},
-      {"digitalfinal", "digitalfinal"}, {"digitalbasket", "digitalbasket"}, {"barrier", "barrier"},
-      {"asian", "asian"}, {"maximum", "maximum"}, {"bestof", "bestof"}, {"worstof", "worstof"},
-      {"atlas", "atlas"}, {"everest", "everest"}, {"altiplano", "altiplano"}};
+      {"exchange", "basket"},           {"basket", "basket"},
+      {"geometriccall", "basket"},      {"geometricput", "basket"},
+      {"performance", "basket"},        {"digital", "digital"},
+      {"digitalfinal", "digitalfinal"}, {"digitalbasket", "digitalbasket"},
+      {"barrier", "barrier"},           {"asian", "asian"},
+      {"maximum", "maximum"},           {"bestof", "bestof"},
+      {"worstof", "worstof"},           {"atlas", "atlas"},
+      {"everest", "everest"},           {"altiplano", "altiplano"}};
   for (const auto &n : names) {
     SCOPED_TRACE(n.first);
     Param P = store(n.first, 3);
@@ -257,8 +261,8 @@ TEST(OptionFactoryTest, ErrorsPrintTheirMessageAndReturnNull) {
     Q.insert("end window", T_DOUBLE, 1.5);
     Q.insert("nominal", T_DOUBLE, 1.0);
     Q.insert("barrier", T_DOUBLE, 0.5);
-    cases.push_back({"altiplano window beyond maturity", Q, "",
-                     "inconsistency between window and maturity"});
+    cases.push_back(
+        {"altiplano window beyond maturity", Q, "", "inconsistency between window and maturity"});
   }
   {
     Param P = store("atlas", 3);
@@ -266,7 +270,8 @@ TEST(OptionFactoryTest, ErrorsPrintTheirMessageAndReturnNull) {
     P.insert("number worst", T_INT, 1);
     cases.push_back({"atlas dropping every performance", P,
                      "number worst and number best must be non-negative and leave at least one "
-                     "of 3 assets\n", ""});
+                     "of 3 assets\n",
+                     ""});
   }
   {
     Param P = store("QuorvelOption", 2);

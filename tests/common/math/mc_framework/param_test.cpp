@@ -48,42 +48,56 @@ struct FailureCase {
 };
 
 const FailureCase kFailures[] = {
-    {"insert as another type", [](Param &P, bool &res) {
+    {"insert as another type",
+     [](Param &P, bool &res) {
        P.insert("maturity", T_INT, 1);
        res = false;
-     }, "bad get for maturity\n"},
+     },
+     "bad get for maturity\n"},
     {"set as another type", [](Param &P, bool &res) { res = P.set("MATURITY", std::string("x")); },
      "bad get for MATURITY\n"},
-    {"int read as double", [](Param &P, bool &res) {
+    {"int read as double",
+     [](Param &P, bool &res) {
        double x = -1;
        res = P.extract("steps", x);
        EXPECT_EQ(x, -1);
-     }, "bad get for steps\n"},
-    {"double read as int, optional", [](Param &P, bool &res) {
+     },
+     "bad get for steps\n"},
+    {"double read as int, optional",
+     [](Param &P, bool &res) {
        int x = -1;
        res = P.extract("Maturity", x, true);
        EXPECT_EQ(x, -1);
-     }, "bad get for Maturity\n"},
-    {"scalar read as vector", [](Param &P, bool &res) {
+     },
+     "bad get for Maturity\n"},
+    {"scalar read as vector",
+     [](Param &P, bool &res) {
        KovaVect *v = nullptr;
        res = P.extract("maturity", v, 3);
        EXPECT_EQ(v, nullptr);
-     }, "bad get for maturity\n"},
-    {"required key missing", [](Param &P, bool &res) {
+     },
+     "bad get for maturity\n"},
+    {"required key missing",
+     [](Param &P, bool &res) {
        double x = 5;
        res = P.extract("strike", x);
        EXPECT_EQ(x, 5);
-     }, "Key strike not found.\n"},
-    {"required vector missing", [](Param &P, bool &res) {
+     },
+     "Key strike not found.\n"},
+    {"required vector missing",
+     [](Param &P, bool &res) {
        KovaVect *v = nullptr;
        res = P.extract("payoff coefficients", v, 2);
        EXPECT_EQ(v, nullptr);
-     }, "Key payoff coefficients not found.\n"},
-    {"vector of a wrong length", [](Param &P, bool &res) {
+     },
+     "Key payoff coefficients not found.\n"},
+    {"vector of a wrong length",
+     [](Param &P, bool &res) {
        KovaVect *v = nullptr;
        res = P.extract("spot", v, 3);
        EXPECT_EQ(v, nullptr);
-     }, "spot size mismatch for vector spot\n"},
+     },
+     "spot size mismatch for vector spot\n"},
 };
 
 TEST(ParamTest, FailuresPrintTheirMessageAndRaiseTheErrorFlag) {

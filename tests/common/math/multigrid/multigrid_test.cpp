@@ -24,8 +24,14 @@ struct Hierarchy1D {
   bool withP;
 
   explicit Hierarchy1D(int levels, bool explicitP = false)
-      : L(levels), n(levels), A(levels), x(levels), b(levels), R(std::max(levels - 1, 0)),
-        P(levels), withP(explicitP) {
+      : L(levels),
+        n(levels),
+        A(levels),
+        x(levels),
+        b(levels),
+        R(std::max(levels - 1, 0)),
+        P(levels),
+        withP(explicitP) {
     for (int k = 0; k < L; k++) {
       n[k] = (size_t{1} << (k + 2)) - 1;
       const double c = std::ldexp(1.0, -(L - 1 - k));
@@ -218,8 +224,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
     Hierarchy1D h(4);
     h.SetRhs(QuadraticRhs(h.nf()));
     SmoothCalls = CoarseCalls = 0;
-    MGStep(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, h.f(), gamma, CountedGS,
-           1, 1, nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
+    MGStep(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, h.f(), gamma, CountedGS, 1,
+           1, nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
     EXPECT_EQ(CoarseCalls, gamma == 1 ? 1 : 8);
     EXPECT_EQ(SmoothCalls, gamma == 1 ? 6 : 2 * (1 + 2 + 4));
   }
@@ -227,8 +233,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
   Hierarchy1D h(1);
   h.SetRhs(QuadraticRhs(h.nf()));
   SmoothCalls = CoarseCalls = 0;
-  Vector *r = MGStep(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 0, 1, CountedGS, 1,
-                     1, nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
+  Vector *r = MGStep(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 0, 1, CountedGS, 1, 1,
+                     nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
   EXPECT_EQ(r, &h.x[0]);
   EXPECT_EQ(CoarseCalls, 1);
   EXPECT_EQ(SmoothCalls, 0);
@@ -238,8 +244,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
   CoarseCalls = 0;
   WatchedId = NestedMGIterId;
   SetRTCAuxProc(RecordResidual);
-  NestedMGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 1, CountedGS, 1, 1,
-               nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
+  NestedMGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 1, CountedGS, 1, 1, nullptr,
+               1.0, CountedCG, 10, nullptr, 1.0);
   SetRTCAuxProc(nullptr);
   EXPECT_EQ(CoarseCalls, 1);
   EXPECT_EQ(Residuals.size(), 1u);
@@ -250,8 +256,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
   // exact coarse solver needs one.
   V_SetAllCmp(&h.x[0], 0.0);
   CoarseCalls = 0;
-  MGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 20, 1, CountedGS, 1, 1,
-         nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
+  MGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 20, 1, CountedGS, 1, 1, nullptr,
+         1.0, CountedCG, 10, nullptr, 1.0);
   EXPECT_EQ(CoarseCalls, 1);
   EXPECT_EQ(GetLastNoIter(), 1);
   // An inexact one (a single Gauss-Seidel sweep) takes several, at most MaxIter.
@@ -289,8 +295,8 @@ TEST_F(MultigridTest, ExplicitTransposedProlongationEqualsNone) {
           break;
         case 2:
           V_SetAllCmp(&x[h->f()], 0.0);
-          BPXPCGIter(h->L, h->A.data(), x, bb, h->R.data(), h->Pr(), 4, JacobiIter, 1, nullptr,
-                     0.6, CGIter, 10, nullptr, 1.0);
+          BPXPCGIter(h->L, h->A.data(), x, bb, h->R.data(), h->Pr(), 4, JacobiIter, 1, nullptr, 0.6,
+                     CGIter, 10, nullptr, 1.0);
           break;
       }
     }
@@ -367,8 +373,8 @@ TEST_F(MultigridTest, MGPCGIterAfterAnErrorKeepsTheRightHandSide) {
   SetRTCAccuracy(1e-14);
   BreakAt = 2;
   SetRTCAuxProc(BreakAtIteration);
-  MGPCGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 100, 1, 1, SORForwIter,
-            1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  MGPCGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 100, 1, 1, SORForwIter, 1,
+            1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
   SetRTCAuxProc(nullptr);
   EXPECT_EQ(LASResult(), LASUserBreak);
   const auto bAfter = GetV(&h.b[h.f()]);
@@ -389,24 +395,24 @@ TEST_F(MultigridTest, BadArgumentsAndIncompatibleLevels) {
   Hierarchy1D h(3);
   h.SetRhs(QuadraticRhs(h.nf()));
   // No level, a level outside the hierarchy, no restriction, no coarse solver.
-  EXPECT_EQ(MGIter(0, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 5, 1, SORForwIter,
-                   1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
+  EXPECT_EQ(MGIter(0, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 5, 1, SORForwIter, 1,
+                   1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
             nullptr);
   EXPECT_EQ(LASResult(), LASRangeErr);
   EXPECT_NE(ErrDescr().find("MGIter"), std::string::npos);
   LASReset();
-  EXPECT_EQ(MGStep(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 3, 1, SORForwIter,
-                   1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
+  EXPECT_EQ(MGStep(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 3, 1, SORForwIter, 1,
+                   1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
             nullptr);
   EXPECT_EQ(LASResult(), LASRangeErr);
   LASReset();
-  EXPECT_EQ(MGPCGIter(3, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 5, 1, 1,
-                      SORForwIter, 1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
+  EXPECT_EQ(MGPCGIter(3, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 5, 1, 1, SORForwIter,
+                      1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
             &h.x[2]);
   EXPECT_EQ(LASResult(), LASRangeErr);
   LASReset();
-  EXPECT_EQ(BPXPrecond(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1, JacobiIter,
-                       1, nullptr, 0.6, nullptr, 10, nullptr, 1.0),
+  EXPECT_EQ(BPXPrecond(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1, JacobiIter, 1,
+                       nullptr, 0.6, nullptr, 10, nullptr, 1.0),
             &h.x[1]);
   EXPECT_EQ(LASResult(), LASRangeErr);
   LASReset();
@@ -421,8 +427,8 @@ TEST_F(MultigridTest, BadArgumentsAndIncompatibleLevels) {
   for (size_t i = 1; i <= h.nf(); i++) EXPECT_TRUE(std::isfinite(h.x[2].Cmp[i]));
   // While the error is recorded nothing runs, and the finest b is left alone.
   const auto before = GetV(&h.b[2]);
-  MGPCGIter(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 5, 1, 1, SORForwIter, 1,
-            1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  MGPCGIter(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 5, 1, 1, SORForwIter, 1, 1,
+            nullptr, 1.0, CGIter, 10, nullptr, 1.0);
   EXPECT_EQ(LASResult(), LASDimErr);
   const auto after = GetV(&h.b[2]);
   for (size_t i = 1; i <= h.nf(); i++) EXPECT_EQ(after[i], before[i]);

@@ -15,8 +15,8 @@
 
 struct FDEquation {
   unsigned dims = 2;
-  double a = 1.0;   // diffusion
-  double c = 0.0;   // cross term between dimensions 1 and 0
+  double a = 1.0;  // diffusion
+  double c = 0.0;  // cross term between dimensions 1 and 0
   double mu[FD_MAX_DIMS] = {};
   double r = 0.0;
   double weight = 1.0;  // multiple of dt * L added to the identity
@@ -101,7 +101,8 @@ inline double FDMaxError(FDSolver *s, const FDEquation &eq) {
 // 20 explicit steps of dt_e (a fifth of the stability limit), then
 // cn_per_interval * (n_points - 1) Crank-Nicolson steps up to time T, so that
 // the implicit step halves exactly (up to O(h^2)) when the grid is refined;
-// cn_steps > 0 gives the number of Crank-Nicolson steps instead. Returns the largest error at T, or -1 when the stepper fails.
+// cn_steps > 0 gives the number of Crank-Nicolson steps instead. Returns the largest error at T, or
+// -1 when the stepper fails.
 inline double FDRunExplicitThenCN(FDEquation eq, unsigned n_points, double T,
                                   int cn_per_interval = 1, int cn_steps = 0) {
   FDSolver s{};

@@ -52,7 +52,7 @@ TEST(FDSliceWalker, WritesEdgeCodesWithLowerBounds) {
   FD_SLICE_WALKER_UPDATE(&w, edge, nullptr);  // (2,1)
   EXPECT_EQ(w.index[0], 2u);
   EXPECT_EQ(edge[0], 1u);
-  EXPECT_EQ(edge[1], 9u);  // unchanged dimension keeps its code
+  EXPECT_EQ(edge[1], 9u);                     // unchanged dimension keeps its code
   FD_SLICE_WALKER_UPDATE(&w, edge, nullptr);  // (3,1)
   EXPECT_EQ(edge[0], 2u);
   FD_SLICE_WALKER_UPDATE(&w, edge, nullptr);  // (1,2)
@@ -156,13 +156,13 @@ TEST(FDOperatorRows, FourByFourGridNumbering) {
   ASSERT_EQ(rows.size(), 4u);
   // Node (1,1): walk order of the stencil, boundary places in walker order.
   const std::vector<RowEntry> r11 = {
-      {false, 0, 50 + 4 * 0 + 0}, {false, 1, 10 + 2}, {false, 2, 50 + 1}, {false, 4, 10 + 0},
-      {true, 0, 100},             {false, 6, 50 + 2}, {true, 2, 10 + 3},  {true, 3, 50 + 3},
-      {true, 1, 10 + 1}};
+      {false, 0, 50 + 4 * 0 + 0}, {false, 1, 10 + 2}, {false, 2, 50 + 1},
+      {false, 4, 10 + 0},         {true, 0, 100},     {false, 6, 50 + 2},
+      {true, 2, 10 + 3},          {true, 3, 50 + 3},  {true, 1, 10 + 1}};
   // Node (2,2), row 4.
-  const std::vector<RowEntry> r22 = {
-      {true, -3, 50}, {true, -2, 12}, {false, 5, 51}, {true, -1, 10}, {true, 0, 100},
-      {false, 9, 52}, {false, 10, 13}, {false, 11, 53}, {false, 7, 11}};
+  const std::vector<RowEntry> r22 = {{true, -3, 50},  {true, -2, 12},  {false, 5, 51},
+                                     {true, -1, 10},  {true, 0, 100},  {false, 9, 52},
+                                     {false, 10, 13}, {false, 11, 53}, {false, 7, 11}};
   for (const auto &[row, want] : {std::pair{rows[0], r11}, std::pair{rows[3], r22}}) {
     ASSERT_EQ(row.size(), want.size());
     for (size_t e = 0; e < want.size(); e++) {
@@ -181,7 +181,8 @@ TEST(FDOperatorRows, FourByFourGridNumbering) {
 // grid in walker order, checked against a direct count on 2-D and 3-D grids.
 TEST(FDOperatorRows, BoundaryPlacesAndOffsetsMatchADirectCount) {
   for (const std::vector<unsigned> &shape :
-       {std::vector<unsigned>{5, 4}, std::vector<unsigned>{4, 5, 6}, std::vector<unsigned>{4, 4, 4, 5}}) {
+       {std::vector<unsigned>{5, 4}, std::vector<unsigned>{4, 5, 6},
+        std::vector<unsigned>{4, 4, 4, 5}}) {
     SolverOnGrid g(shape);
     ASSERT_EQ(g.Init(), 0);
     const unsigned n = g.s.dims;
@@ -209,7 +210,8 @@ TEST(FDOperatorRows, BoundaryPlacesAndOffsetsMatchADirectCount) {
       // Neighbours of the stencil in the row's walk order.
       std::vector<size_t> neigh;
       auto add = [&](int j, int cj, int k, int ck) {
-        long long node = static_cast<long long>(centre) + (cj - 1) * static_cast<long long>(stride[j]);
+        long long node =
+            static_cast<long long>(centre) + (cj - 1) * static_cast<long long>(stride[j]);
         if (k >= 0) node += (ck - 1) * static_cast<long long>(stride[k]);
         neigh.push_back(static_cast<size_t>(node));
       };
@@ -300,7 +302,8 @@ FDEquation ConvectionDiffusionExp() {
   eq.mu[1] = -0.6;
   eq.r = -0.1;
   const double k0 = 0.8, k1 = -0.5;
-  const double alpha = eq.a * (k0 * k0 + k1 * k1) + eq.c * k0 * k1 + eq.mu[0] * k0 + eq.mu[1] * k1 + eq.r;
+  const double alpha =
+      eq.a * (k0 * k0 + k1 * k1) + eq.c * k0 * k1 + eq.mu[0] * k0 + eq.mu[1] * k1 + eq.r;
   eq.exact = [=](const double *x, double t) { return std::exp(alpha * t + k0 * x[0] + k1 * x[1]); };
   return eq;
 }
@@ -351,7 +354,8 @@ TEST(FDSolverConvergence, RecordedErrorsAreKept) {
   const Case cases[] = {
       {"heat 2-D, 17 points", HeatSin(2), 17, 0.1, 0.00036054528360809912},
       {"heat 2-D, 33 points", HeatSin(2), 33, 0.1, 8.9267286971922433e-05},
-      {"convection-diffusion, 17 points", ConvectionDiffusionExp(), 17, 0.3, 2.7326024867324605e-05},
+      {"convection-diffusion, 17 points", ConvectionDiffusionExp(), 17, 0.3,
+       2.7326024867324605e-05},
       {"heat 3-D, 9 points", HeatSin(3), 9, 0.05, 0.0012362654994621802},
   };
   for (const Case &c : cases) {
@@ -438,9 +442,10 @@ TEST(FDSolverFailures, FailingDefinitionIsReported) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(g.Init(), 1);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err,
-            "ERROR in common/math/highdim_solver/operators(159): Error calling equation definition.\n"
-            "ERROR in common/math/highdim_solver/solver(223): Cannot initialize CoMatrices filler.\n");
+  EXPECT_EQ(
+      err,
+      "ERROR in common/math/highdim_solver/operators(159): Error calling equation definition.\n"
+      "ERROR in common/math/highdim_solver/solver(223): Cannot initialize CoMatrices filler.\n");
   EXPECT_EQ(g.s.state, 0);
   EXPECT_EQ(g.jc.L1, nullptr);
   // The filler itself returns 1 as well.
@@ -487,9 +492,10 @@ TEST(FDSolverFailures, SolverLibraryFailureIsReportedWithItsDescription) {
   ICFreeCount = 0;
   testing::internal::CaptureStderr();
   EXPECT_EQ(FDSolverInit(&s, &ic, &bad, &bad), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR in common/math/highdim_solver/solver(277): Sparse solver, in Q_SetEntry for Ac:\n"
-            "Indices are out of range.\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "ERROR in common/math/highdim_solver/solver(277): Sparse solver, in Q_SetEntry for Ac:\n"
+      "Indices are out of range.\n");
   EXPECT_EQ(frees, 1);
   EXPECT_EQ(ICFreeCount, 1);
   FDSolverFree(&s);  // harmless after a failed start
@@ -504,12 +510,18 @@ TEST(FDSolverFailures, BadShapesAndMissingCallbacks) {
     const char *message;
   };
   const Case cases[] = {
-      {{4}, "ERROR in common/math/highdim_solver/solver(385): Grid needs 2 to 20 dimensions of at least 3 points each.\n"},
-      {{4, 2}, "ERROR in common/math/highdim_solver/solver(385): Grid needs 2 to 20 dimensions of at least 3 points each.\n"},
+      {{4},
+       "ERROR in common/math/highdim_solver/solver(385): Grid needs 2 to 20 dimensions of at least "
+       "3 points each.\n"},
+      {{4, 2},
+       "ERROR in common/math/highdim_solver/solver(385): Grid needs 2 to 20 dimensions of at least "
+       "3 points each.\n"},
       {{3, 4},
-       "ERROR in common/math/highdim_solver/operators(120): Operator rows need 2 to 20 dimensions of at least 4 points each.\n"
+       "ERROR in common/math/highdim_solver/operators(120): Operator rows need 2 to 20 dimensions "
+       "of at least 4 points each.\n"
        "ERROR in common/math/highdim_solver/solver(223): Cannot initialize CoMatrices filler.\n"},
-      {{70000, 70000}, "ERROR in common/math/highdim_solver/solver(391): Dimension sizes exceed machine limits.\n"},
+      {{70000, 70000},
+       "ERROR in common/math/highdim_solver/solver(391): Dimension sizes exceed machine limits.\n"},
   };
   for (const Case &c : cases) {
     SolverOnGrid g(c.shape);
@@ -526,7 +538,8 @@ TEST(FDSolverFailures, BadShapesAndMissingCallbacks) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(FDSolverInit(&g.s, &empty, &g.fc, &g.fn), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR in common/math/highdim_solver/solver(437): No function to get next element for initial condition.\n");
+            "ERROR in common/math/highdim_solver/solver(437): No function to get next element for "
+            "initial condition.\n");
   // Missing boundary values at a step.
   SolverOnGrid h({4, 4});
   h.s.boundary_filler = nullptr;
@@ -534,8 +547,10 @@ TEST(FDSolverFailures, BadShapesAndMissingCallbacks) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(FDSolverStep(&h.s), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR in common/math/highdim_solver/solver(200): Cannot get next element for boundary condition.\n"
-            "ERROR in common/math/highdim_solver/solver(578): Error getting next element for boundary.\n");
+            "ERROR in common/math/highdim_solver/solver(200): Cannot get next element for boundary "
+            "condition.\n"
+            "ERROR in common/math/highdim_solver/solver(578): Error getting next element for "
+            "boundary.\n");
 }
 
 TEST(FDSolverFailures, FailedResetLeavesNoMatricesAndRefusesSteps) {
@@ -550,8 +565,9 @@ TEST(FDSolverFailures, FailedResetLeavesNoMatricesAndRefusesSteps) {
   EXPECT_EQ(g.s.Ac.Len, nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(FDSolverStep(&g.s), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR in common/math/highdim_solver/solver(570): Solver has no co-matrices to step with.\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "ERROR in common/math/highdim_solver/solver(570): Solver has no co-matrices to step with.\n");
   // A good reset makes the solver usable again.
   EXPECT_EQ(FDSolverResetMatrices(&g.s, &g.fc, &g.fn), 0);
   EXPECT_EQ(FDSolverStep(&g.s), 0);

@@ -190,7 +190,7 @@ TEST(PdeEquation, BoundaryFacesAndJumpIntegral) {
   grid_node n;
   grid_node_set(g, 0, 4, 0, &n);
   EXPECT_EQ(boundary_description_evaluate(bd, g, &n), 9.0);  // time index 0
-  grid_node_set(g, 3, 4, 0, &n);  // right face of axis 1, left of axis 2
+  grid_node_set(g, 3, 4, 0, &n);                             // right face of axis 1, left of axis 2
   EXPECT_EQ(boundary_description_evaluate(bd, g, &n), 2.0);
   grid_node_set(g, 3, 2, 0, &n);
   EXPECT_EQ(boundary_description_evaluate(bd, g, &n), 1.0);

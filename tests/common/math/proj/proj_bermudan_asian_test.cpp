@@ -34,7 +34,8 @@ double crr_put(double K, int steps, int every) {
 
 double bs_kou_berm(double K, int M, int n, double *delta = nullptr, int L = 10) {
   double price, d;
-  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, n, M, L, &price, &d), 0);
+  EXPECT_EQ(Dozoru_PROJ_kou_amerput(S0, SIG, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, n, M, L, &price, &d),
+            0);
   if (delta) *delta = d;
   return price;
 }
@@ -67,7 +68,8 @@ TEST(ProjBermudan, OneDateIsTheLinearFrameEuropeanPut) {
   ASSERT_EQ(Dozoru_PROJ_NIG_amerput(S0, 0.2, -0.1, 0.3, R, Q, T, 95.0, 12, 1, 20, &b, &d), 0);
   ASSERT_EQ(Dozoru_PROJ_NIG_european(0, S0, 0.2, -0.1, 0.3, R, Q, T, 95.0, 12, 20, &e), 0);
   EXPECT_NEAR(b, e, 1e-6);
-  ASSERT_EQ(Dozoru_PROJ_CGMY_amerput(S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 105.0, 12, 1, 20, &b, &d), 0);
+  ASSERT_EQ(Dozoru_PROJ_CGMY_amerput(S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 105.0, 12, 1, 20, &b, &d),
+            0);
   ASSERT_EQ(Dozoru_PROJ_CGMY_european(0, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 105.0, 12, 20, &e), 0);
   EXPECT_NEAR(b, e, 1e-6);
 }
@@ -162,7 +164,8 @@ McResult asian_mc(double K, int M, long paths) {
 double kou_asian(int call, double K, int M, int n, double *delta = nullptr, double s0 = S0,
                  double q = Q) {
   double price, d;
-  EXPECT_EQ(Dozoru_PROJ_kou_asian(call, s0, KS, KL, KE1, KE2, KP, R, q, T, K, n, M, 10, &price, &d), 0);
+  EXPECT_EQ(Dozoru_PROJ_kou_asian(call, s0, KS, KL, KE1, KE2, KP, R, q, T, K, n, M, 10, &price, &d),
+            0);
   if (delta) *delta = d;
   return price;
 }
@@ -233,7 +236,8 @@ TEST(ProjAsian, NigAndCgmyConverge) {
   ASSERT_EQ(Dozoru_PROJ_NIG_european(0, S0, 0.2, -0.1, 0.3, R, Q, T, 100, 12, 10, &e), 0);
   EXPECT_LT(p10, e);  // averaging lowers the put's volatility
   ASSERT_EQ(Dozoru_PROJ_CGMY_asian(1, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 100, 7, 6, 10, &p8, &d), 0);
-  ASSERT_EQ(Dozoru_PROJ_CGMY_asian(1, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 100, 9, 6, 10, &p10, &d), 0);
+  ASSERT_EQ(Dozoru_PROJ_CGMY_asian(1, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 100, 9, 6, 10, &p10, &d),
+            0);
   EXPECT_NEAR(p8, p10, 1e-4);
   EXPECT_GT(d, 0.0);
 }

@@ -132,8 +132,9 @@ TEST(ProjModels, CumulantsMatchTheCharacteristicFunction) {
     EXPECT_NEAR(d1.imag(), m->c1, 1e-6) << p.kind;
     EXPECT_NEAR(-d2.real(), m->c2, 1e-5 * m->c2) << p.kind;
     const double h4 = 0.05;
-    const cx d4 = (lpsi(2 * h4) - 4.0 * lpsi(h4) + 6.0 * lpsi(0) - 4.0 * lpsi(-h4) + lpsi(-2 * h4)) /
-                  std::pow(h4, 4);
+    const cx d4 =
+        (lpsi(2 * h4) - 4.0 * lpsi(h4) + 6.0 * lpsi(0) - 4.0 * lpsi(-h4) + lpsi(-2 * h4)) /
+        std::pow(h4, 4);
     EXPECT_NEAR(d4.real(), m->c4, 2e-2 * m->c4) << p.kind;
     // The drift makes the forward exact: against the independent exponent.
     EXPECT_NEAR(ln_cf(p, 0.8, 1.0).imag(), lpsi(0.8).imag(), 1e-12) << p.kind;
@@ -183,8 +184,10 @@ TEST(ProjModels, CgmyTiltShiftsTheFrequency) {
 TEST(ProjEuropean, KouWithoutJumpsIsBlackScholes) {
   for (double K : {70.0, 95.0, 100.0, 130.0}) {
     double put, call;
-    ASSERT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &put), 0);
-    ASSERT_EQ(Dozoru_PROJ_kou_european(1, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &call), 0);
+    ASSERT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &put),
+              0);
+    ASSERT_EQ(Dozoru_PROJ_kou_european(1, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &call),
+              0);
     EXPECT_NEAR(put, kova_bs_put(S0, K, T, R, Q, 0.2), 1e-8) << K;
     EXPECT_NEAR(call, kova_bs_call(S0, K, T, R, Q, 0.2), 1e-8) << K;
   }
@@ -211,13 +214,15 @@ TEST(ProjEuropean, LevyModelsMatchFourierInversionAndParity) {
 TEST(ProjEuropean, EntryPointsConvertParameters) {
   const double sigma = 0.2, theta = -0.1, nu = 0.3;
   const double beta = theta / (sigma * sigma);
-  const Params nig = {NIG, std::sqrt(1.0 / (nu * sigma * sigma) + beta * beta), beta,
-                      sigma / std::sqrt(nu), 0.0, 0.0};
+  const Params nig = {NIG,  std::sqrt(1.0 / (nu * sigma * sigma) + beta * beta),
+                      beta, sigma / std::sqrt(nu),
+                      0.0,  0.0};
   double call, put, put2, second = -7.0;
   ASSERT_EQ(Dozoru_PROJ_NIG_european(1, S0, sigma, theta, nu, R, Q, T, 105.0, 12, 10, &call), 0);
   EXPECT_NEAR(call, gil_pelaez_call(nig, 105.0), 2e-6);
   ASSERT_EQ(Dozoru_PROJ_CGMY_european(2, S0, 1.0, 8.0, 12.0, 0.6, R, Q, T, 95.0, 12, 10, &put), 0);
-  ASSERT_EQ(price_european_cgmy(1.0, 8.0, 12.0, 0.6, R, Q, S0, 95.0, T, 0, &put2, &second, 10, 12), 0);
+  ASSERT_EQ(price_european_cgmy(1.0, 8.0, 12.0, 0.6, R, Q, S0, 95.0, T, 0, &put2, &second, 10, 12),
+            0);
   EXPECT_EQ(put, put2);
   EXPECT_EQ(second, -7.0);
   const Params cgmy = {CGMY, 1.0, 8.0, 12.0, 0.6, 0.0};
@@ -232,8 +237,10 @@ TEST(ProjEuropean, EntryPointsConvertParameters) {
 TEST(ProjEuropean, StrikesOutsideTheGrid) {
   for (double K : {1e3, 1e4, 1e6, 5.0, 1e-3}) {
     double put, call;
-    ASSERT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &put), 0);
-    ASSERT_EQ(Dozoru_PROJ_kou_european(1, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &call), 0);
+    ASSERT_EQ(Dozoru_PROJ_kou_european(0, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &put),
+              0);
+    ASSERT_EQ(Dozoru_PROJ_kou_european(1, S0, 0.2, 0.0, 3.0, 2.0, 0.5, R, Q, T, K, 12, 10, &call),
+              0);
     EXPECT_NEAR(put, kova_bs_put(S0, K, T, R, Q, 0.2), 1e-8 * std::max(1.0, K)) << K;
     EXPECT_NEAR(call, kova_bs_call(S0, K, T, R, Q, 0.2), 1e-8 * std::max(1.0, K)) << K;
   }

@@ -19,7 +19,8 @@ KovaMat *unit_values(const TreeHW2D &tr, int n) {
 }
 
 // Call at T on the bond maturing at S on a two-factor tree of nS steps.
-double tree_hw2d_zbc(const ZCMarketData &zc, const double *params, double S, double K, int nT, int nS) {
+double tree_hw2d_zbc(const ZCMarketData &zc, const double *params, double S, double K, int nT,
+                     int nS) {
   TreeHW2D tr;
   EXPECT_EQ(SetTimegridHW2D(&tr, nS, S), 0);
   EXPECT_EQ(SetTreeHW2D(&tr, params, &zc), 0);
@@ -88,7 +89,8 @@ TEST(TwoFactorHullWhiteTree, GridIndexAndRefusals) {
   EXPECT_EQ(tr.N, 8);
   ZCMarketData zc;
   SetInitYieldCurve(0, &zc, 0.04);
-  const double same_speed[5] = {0.1, 0.01, 0.01, 0.1, 0.0}, bad_rho[5] = {0.1, 0.01, 0.01, 0.5, 1.5};
+  const double same_speed[5] = {0.1, 0.01, 0.01, 0.1, 0.0},
+               bad_rho[5] = {0.1, 0.01, 0.01, 0.5, 1.5};
   testing::internal::CaptureStdout();
   EXPECT_EQ(SetTreeHW2D(&tr, same_speed, &zc), COMPUTATION_FAILED);
   EXPECT_EQ(SetTreeHW2D(&tr, bad_rho, &zc), COMPUTATION_FAILED);
@@ -136,7 +138,8 @@ TEST(TwoFactorHullWhiteTree, BondOptionConvergesToTwoFactorClosedForm) {
   const double sx = std::sqrt(sr * sr + su * su * c * c + 2 * rho * sr * su * c);
   const double rxy = (su * c + rho * sr) / sx;
   const double T = 1.0, S = 3.0, PT = BondPrice(&zc, T), PS = BondPrice(&zc, S), K = PS / PT;
-  const double ref = rates_ref_gaussian_zbc(PT, PS, K, rates_ref_g2_sp(a, sx, b, su * c, -rxy, T, S));
+  const double ref =
+      rates_ref_gaussian_zbc(PT, PS, K, rates_ref_g2_sp(a, sx, b, su * c, -rxy, T, S));
   double previous = 1.0;
   for (int nT : {5, 20, 40}) {
     const double err = std::fabs(tree_hw2d_zbc(zc, params, S, K, nT, 3 * nT) - ref);
@@ -209,7 +212,8 @@ TEST(LrsTree, PathVariable) {
   ASSERT_EQ(SetTreeLRS1D(&tr, p1, &zc), 0);
   ASSERT_EQ(tr.phi->size, N * N);
   const double r0 = 0.05;
-  for (int j = 0; j <= 2; j++) EXPECT_NEAR(phi_value(&tr, 1, j, 0), sigma * sigma * r0 * r0 * dt, 1e-15);
+  for (int j = 0; j <= 2; j++)
+    EXPECT_NEAR(phi_value(&tr, 1, j, 0), sigma * sigma * r0 * r0 * dt, 1e-15);
   // rho = 0: the rate does not enter phi, which follows one recursion on
   // every node, phi' = phi (1 - 2 kappa dt) + sigma^2 dt.
   const double p0[4] = {sigma, 0.0, kappa, 1.3};
@@ -217,7 +221,8 @@ TEST(LrsTree, PathVariable) {
   double phi = 0.0;
   for (int M = 0; M < N; M++) {
     phi = phi * (1 - 2 * kappa * dt) + sigma * sigma * dt;
-    for (int O = 0; O <= 2 * M; O++) EXPECT_NEAR(tr.phi->array[M * M + O], phi, 1e-14) << M << " " << O;
+    for (int O = 0; O <= 2 * M; O++)
+      EXPECT_NEAR(tr.phi->array[M * M + O], phi, 1e-14) << M << " " << O;
   }
   testing::internal::CaptureStdout();
   const double no_lambda[4] = {sigma, 1.0, kappa, 1.0};

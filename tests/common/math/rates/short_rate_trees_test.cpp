@@ -40,12 +40,15 @@ double tree_bond(const TreeShortRate &tr, const double *params, int n, RateFunct
 
 // European call at T on the bond maturing at S = T (nS / nT), on a Hull-White
 // tree of nS steps.
-double tree_hw_zbc(const ZCMarketData &zc, double a, double sigma, double T, double S, double K, int nT, int nS) {
+double tree_hw_zbc(const ZCMarketData &zc, double a, double sigma, double T, double S, double K,
+                   int nT, int nS) {
   TreeShortRate tr;
   EXPECT_EQ(SetTimeGrid(&tr, nS, S), 0);
   EXPECT_NEAR(tr.t->array[nT], T, 1e-12);
   const double params[2] = {a, sigma};
-  EXPECT_EQ(SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d), 0);
+  EXPECT_EQ(
+      SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d),
+      0);
   KovaVect *v = kova_vect_create_from_scalar(width(tr, nS), 1.0), *w = kova_vect_new();
   BackwardIteration(&tr, params, w, v, nS, nT, func_model_hw1d);
   for (int k = 0; k < v->size; k++) v->array[k] = std::fmax(v->array[k] - K, 0.0);
@@ -141,7 +144,9 @@ TEST(ShortRateTree, HullWhiteFlatCurveRepricesBonds) {
   TreeShortRate tr;
   SetTimeGrid(&tr, 40, 4.0);
   const double params[2] = {0.1, 0.01};
-  ASSERT_EQ(SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d), 0);
+  ASSERT_EQ(
+      SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d),
+      0);
   EXPECT_NEAR(tr.alpha->array[0], 0.05, 1e-12);
   EXPECT_EQ(tr.jmin->array[1], -1);
   EXPECT_EQ(tr.jmax->array[1], 1);
@@ -152,9 +157,11 @@ TEST(ShortRateTree, HullWhiteFlatCurveRepricesBonds) {
   }
   // Within the fitting tolerance: a shift correction of at most 1e-5 over a
   // step of 0.1 is left unapplied.
-  for (int n : {1, 2, 10, 40}) EXPECT_NEAR(tree_bond(tr, params, n, func_model_hw1d), std::exp(-0.05 * 0.1 * n), 1e-6);
+  for (int n : {1, 2, 10, 40})
+    EXPECT_NEAR(tree_bond(tr, params, n, func_model_hw1d), std::exp(-0.05 * 0.1 * n), 1e-6);
   // Nothing happens for n <= m.
-  KovaVect *v = kova_vect_create_from_scalar(width(tr, 3), 2.0), *w = kova_vect_create_from_scalar(1, 7.0);
+  KovaVect *v = kova_vect_create_from_scalar(width(tr, 3), 2.0),
+           *w = kova_vect_create_from_scalar(1, 7.0);
   EXPECT_EQ(BackwardIteration(&tr, params, w, v, 3, 3, func_model_hw1d), 0);
   EXPECT_EQ(v->size, width(tr, 3));
   EXPECT_EQ(w->array[0], 7.0);
@@ -174,9 +181,10 @@ TEST(ShortRateTree, EveryRateFunctionRepricesTheDefaultCurve) {
     const char *name;
     RateFunction f, fp, finv;
     double sigma;
-  } models[] = {{"Hull-White", func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d, 0.01},
-                {"Black-Karasinski", func_model_bk1d, func_model_der_bk1d, func_model_inv_bk1d, 0.2},
-                {"squared Gaussian", func_model_sg1d, func_model_der_sg1d, func_model_inv_sg1d, 0.02}};
+  } models[] = {
+      {"Hull-White", func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d, 0.01},
+      {"Black-Karasinski", func_model_bk1d, func_model_der_bk1d, func_model_inv_bk1d, 0.2},
+      {"squared Gaussian", func_model_sg1d, func_model_der_sg1d, func_model_inv_sg1d, 0.02}};
   for (const auto &m : models) {
     SCOPED_TRACE(m.name);
     TreeShortRate tr;
@@ -196,15 +204,18 @@ TEST(ShortRateTree, RefusesBadModelsAndMissingGrid) {
   TreeShortRate tr;
   const double params[2] = {0.1, 0.01}, zero_vol[2] = {0.1, 0.0};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      SetTreeShortRate(&tr, params, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d),
+      COMPUTATION_FAILED);
   SetTimeGrid(&tr, 10, 1.0);
-  EXPECT_EQ(SetTreeShortRate(&tr, zero_vol, &zc, func_model_hw1d, func_model_der_hw1d, func_model_inv_hw1d),
+  EXPECT_EQ(SetTreeShortRate(&tr, zero_vol, &zc, func_model_hw1d, func_model_der_hw1d,
+                             func_model_inv_hw1d),
             COMPUTATION_FAILED);
   // A negative initial rate has no square-Gaussian state.
   SetInitYieldCurve(0, &zc, -0.01);
-  EXPECT_EQ(SetTreeShortRate(&tr, params, &zc, func_model_sg1d, func_model_der_sg1d, func_model_inv_sg1d),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      SetTreeShortRate(&tr, params, &zc, func_model_sg1d, func_model_der_sg1d, func_model_inv_sg1d),
+      COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
   DeleteTreeShortRate(&tr);
 }
@@ -239,9 +250,7 @@ TEST(GeneralizedHullWhiteTree, VolatilityTable) {
   EXPECT_EQ(Current_VolatilityHW1dG(&model, 1.5), 0.01);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "FATALE ERREUR, PAS DE GRILLE DE TEMPS !");
   model.times = kova_vect_create_from_ptr(2, times);
-  const struct {
-    double s, sigma;
-  } cases[] = {{0.5, 0.01}, {1, 0.01}, {1.5, 0.02}, {5, 0.02}};
+  const struct { double s, sigma; } cases[] = {{0.5, 0.01}, {1, 0.01}, {1.5, 0.02}, {5, 0.02}};
   for (const auto &c : cases) EXPECT_EQ(Current_VolatilityHW1dG(&model, c.s), c.sigma) << c.s;
   EXPECT_EQ(DeletModelHW1dG(&model), 1);
   EXPECT_EQ(model.times, nullptr);

@@ -69,16 +69,17 @@ void exact_cir(const CirCase &c, double T, double *mean, double *var) {
   }
   const double e = std::exp(-c.kappa * T);
   *mean = c.theta + (c.V0 - c.theta) * e;
-  *var = c.V0 * s2 * e * (1.0 - e) / c.kappa + c.theta * s2 * (1.0 - e) * (1.0 - e) / (2.0 * c.kappa);
+  *var =
+      c.V0 * s2 * e * (1.0 - e) / c.kappa + c.theta * s2 * (1.0 - e) * (1.0 - e) / (2.0 * c.kappa);
 }
 
 TEST(AlfonsiScheme, CirVarianceMomentsMatchTheExactLaw) {
   // Second order needs kappa > 0 in its two-point branch as first written;
   // its kappa -> 0 limit is used, so kappa = 0 is run with both types.
   const CirCase cases[] = {
-      {"Feller holds", 0.09, 2.0, 0.04, 0.3, 1},       {"Feller holds", 0.09, 2.0, 0.04, 0.3, 2},
-      {"Feller fails", 0.04, 1.5, 0.05, 0.9, 1},       {"Feller fails", 0.04, 1.5, 0.05, 0.9, 2},
-      {"middle threshold", 0.04, 1.0, 0.04, 0.35, 2},  {"kappa 0", 0.04, 0.0, 0.04, 0.3, 1},
+      {"Feller holds", 0.09, 2.0, 0.04, 0.3, 1},      {"Feller holds", 0.09, 2.0, 0.04, 0.3, 2},
+      {"Feller fails", 0.04, 1.5, 0.05, 0.9, 1},      {"Feller fails", 0.04, 1.5, 0.05, 0.9, 2},
+      {"middle threshold", 0.04, 1.0, 0.04, 0.35, 2}, {"kappa 0", 0.04, 0.0, 0.04, 0.3, 1},
       {"kappa 0", 0.04, 0.0, 0.04, 0.3, 2},
   };
   const long N = 20000;
@@ -151,8 +152,8 @@ TEST(AlfonsiScheme, IntegratedVarianceAndAverageOfTheModifiedGenerator) {
   EXPECT_EQ(HestonSimulation_Alfonsi_Modified(1, S, 1, V, 0, A, 100.0, T, 0.0, 0.0, V0, kappa,
                                               theta, sigma, small, -0.5, N, M, L, kGen, 2),
             1);
-  EXPECT_EQ(HestonSimulation_Alfonsi(1, S, 0, V, 0, A, 100.0, T, 0.0, 0.0, V0, kappa, theta,
-                                     sigma, -0.5, N, 0, L, kGen, 2),
+  EXPECT_EQ(HestonSimulation_Alfonsi(1, S, 0, V, 0, A, 100.0, T, 0.0, 0.0, V0, kappa, theta, sigma,
+                                     -0.5, N, 0, L, kGen, 2),
             1);
   kova_mat_free(&small);
   kova_mat_free(&S);
@@ -256,8 +257,8 @@ TEST(AlfonsiScheme, BatesSpotIsCompensated) {
   const double S0 = 100, T = 1.0, r = 0.04, q = 0.01;
   seed(8);
   KovaMat *S = kova_mat_new();
-  ASSERT_EQ(BatesSimulation_Alfonsi(1, S, 0, nullptr, 0, nullptr, S0, T, r, q, 0.04, 1.5, 0.04,
-                                    0.4, -0.6, -0.15, 0.09, 1.0, N, 2, 10, kGen, 1),
+  ASSERT_EQ(BatesSimulation_Alfonsi(1, S, 0, nullptr, 0, nullptr, S0, T, r, q, 0.04, 1.5, 0.04, 0.4,
+                                    -0.6, -0.15, 0.09, 1.0, N, 2, 10, kGen, 1),
             0);
   double s1 = 0, s2 = 0;
   for (long p = 0; p < N; p++) {
@@ -288,8 +289,8 @@ TEST(AlfonsiScheme, StepEdgeCases) {
   ASSERT_GT(thr, 0.0);
   for (int k = 0; k < 1000; k++) {
     double v = thr * h, iv = 0, s = 100, is = 0;
-    Heston01(&v, &iv, &s, &is, kGen, 1, h, std::sqrt(h) * DiscLawMatch5(kGen), a, kappa, sigma,
-             0.0, 0.0, thr);
+    Heston01(&v, &iv, &s, &is, kGen, 1, h, std::sqrt(h) * DiscLawMatch5(kGen), a, kappa, sigma, 0.0,
+             0.0, thr);
     EXPECT_GT(v, 0.0);
     double v2 = 1.0001 * thr * h, iv2 = 0, s2 = 100, is2 = 0;
     Heston01(&v2, &iv2, &s2, &is2, kGen, 1, h, -std::sqrt(3.0 * h), a, kappa, sigma, 0.0, 0.0, thr);

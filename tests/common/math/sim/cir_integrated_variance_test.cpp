@@ -28,8 +28,8 @@ cplx phi(double a, double Vu, double Vt, double kappa, double theta, double sigm
   const double ek = std::exp(-kappa * D);
   const cplx eg = std::exp(-g * D);
   const cplx first = g * std::exp(-(g - kappa) * D / 2.0) * (1.0 - ek) / (kappa * (1.0 - eg));
-  const cplx second = std::exp((Vu + Vt) / s2 *
-                               (kappa * (1.0 + ek) / (1.0 - ek) - g * (1.0 + eg) / (1.0 - eg)));
+  const cplx second =
+      std::exp((Vu + Vt) / s2 * (kappa * (1.0 + ek) / (1.0 - ek) - g * (1.0 + eg) / (1.0 - eg)));
   const double root = std::sqrt(Vu * Vt);
   const cplx num = bessel_i(nu, root * 4.0 * g * std::exp(-g * D / 2.0) / (s2 * (1.0 - eg)));
   const cplx den = bessel_i(nu, cplx(root * 4.0 * kappa * std::sqrt(ek) / (s2 * (1.0 - ek)), 0));
@@ -105,8 +105,8 @@ TEST(CirLawTables, GridOfConditioningValuesFillsEveryTable) {
   for (int i = 0; i < G; i++) tables[i] = store[i].data();
   std::vector<double> means(G), vars(G), steps(G);
   std::vector<int> counts(G);
-  values_all_AESM(N, G, means.data(), vars.data(), steps.data(), counts.data(), 0.2, kappa, sigma, D,
-                  d, 1e-6, tables.data());
+  values_all_AESM(N, G, means.data(), vars.data(), steps.data(), counts.data(), 0.2, kappa, sigma,
+                  D, d, 1e-6, tables.data());
   for (int i = 0; i < G; i++) {
     const double v = (i + 1) * 0.2 / G;
     double m, s2;
@@ -160,7 +160,8 @@ TEST(Golden, MinimisesABracketedParabola) {
   // the search with a message.
   testing::internal::CaptureStderr();
   golden(&F, &xmin, 0.0, 0.5, 3.0, 0.0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "golden: no convergence after 10000 iterations\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "golden: no convergence after 10000 iterations\n");
   EXPECT_NEAR(xmin, 1.0, 1e-7);
 }
 

@@ -47,7 +47,8 @@ TEST(Kmeans, RandomStartEndsAtAFixedPointOfLloydsIteration) {
   const double centre[3][2] = {{0, 0}, {10, 0}, {0, 10}};
   for (int g = 0; g < 3; g++)
     for (int p = 0; p < 20; p++)
-      for (int c = 0; c < 2; c++) pts.push_back(centre[g][c] + 0.3 * std::sin(7.0 * p + 3.0 * c + g));
+      for (int c = 0; c < 2; c++)
+        pts.push_back(centre[g][c] + 0.3 * std::sin(7.0 * p + 3.0 * c + g));
   int separated = 0;
   for (int trial = 0; trial < 10; trial++) {
     std::vector<int> labels(60);

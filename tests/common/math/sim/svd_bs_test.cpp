@@ -91,9 +91,8 @@ TEST(SvdBsModel, DensityIsTheDiscountedGaussianOfTheBox) {
   const double det = T * T * sig[0] * sig[0] * sig[1] * sig[1] * (1.0 - rho * rho);
   EXPECT_NEAR(model.det, det, 1e-15);
   KovaVect *x = kova_vect_create_from_scalar(2, -lo / (hi - lo));  // y = 0
-  EXPECT_NEAR(model.density(x, T), 0.3989422804014327 * 0.3989422804014327 * std::exp(-r * T) /
-                                       std::sqrt(det),
-              1e-12);
+  EXPECT_NEAR(model.density(x, T),
+              0.3989422804014327 * 0.3989422804014327 * std::exp(-r * T) / std::sqrt(det), 1e-12);
   // Times the Jacobian it integrates to e^(-r T) over the cube.
   const int K = 400;
   double s = 0.0;
@@ -170,7 +169,8 @@ TEST(SvdBsApproximation, TwoAssetBasketPutConvergesToQuadrature) {
   for (int k = 0; k < Q; k++) {
     const double y1 = -9.0 + 18.0 * (k + 0.5) / Q;
     const double S1 = s0[0] * std::exp((r - sig[0] * sig[0] / 2) * T + sig[0] * std::sqrt(T) * y1);
-    const double B = s0[1] * std::exp((r - sig[1] * sig[1] / 2) * T + sig[1] * std::sqrt(T) * rho * y1);
+    const double B =
+        s0[1] * std::exp((r - sig[1] * sig[1] / 2) * T + sig[1] * std::sqrt(T) * rho * y1);
     ref += 18.0 / Q * std::exp(-y1 * y1 / 2) / std::sqrt(2 * M_PI) *
            put_on_lognormal(2.0 * K - S1, B, sig[1] * std::sqrt(T) * c) / 2.0;
   }

@@ -17,7 +17,8 @@ TEST(PdeBoundary, MapsToAndFromTheUnitInterval) {
   EXPECT_DOUBLE_EQ(quorvel_pde_boundary_unit_interval(b, 6.0), 1.0);
   EXPECT_DOUBLE_EQ(quorvel_pde_boundary_unit_interval(b, 0.0), 0.25);
   for (double u : {0.0, 0.3, 0.5, 1.0})
-    EXPECT_NEAR(quorvel_pde_boundary_unit_interval(b, quorvel_pde_boundary_real_variable(b, u)), u, 1e-15);
+    EXPECT_NEAR(quorvel_pde_boundary_unit_interval(b, quorvel_pde_boundary_real_variable(b, u)), u,
+                1e-15);
 }
 
 TEST(PdeBoundary, PointOutsideIsReportedNotFatal) {
@@ -57,7 +58,8 @@ TEST(PdeDimBoundary, UnitBoxAndBoxFromBounds) {
   EXPECT_DOUBLE_EQ(v, -1.0 * 100.0 + 20.0);
   // A point with more coordinates than the box has intervals is refused.
   KovaVect *u3 = kova_vect_create_from_scalar(3, 0.5);
-  EXPECT_TRUE(std::isnan(quorvel_pde_dim_boundary_eval_from_unit([](const KovaVect *) { return 1.0; }, box, u3)));
+  EXPECT_TRUE(std::isnan(
+      quorvel_pde_dim_boundary_eval_from_unit([](const KovaVect *) { return 1.0; }, box, u3)));
   // Shorter upper bounds than lower ones: no box.
   KovaVect *upper1 = kova_vect_create_from_scalar(1, 1.0);
   EXPECT_EQ(quorvel_pde_dim_boundary_create(lower, upper1), nullptr);

@@ -197,7 +197,9 @@ TEST(SortList, CloneSharesTheNodes) {
 
 // ---- multi-index points
 
-KovaVectInt *mi(std::vector<int> v) { return kova_vect_int_create_from_ptr(static_cast<int>(v.size()), v.data()); }
+KovaVectInt *mi(std::vector<int> v) {
+  return kova_vect_int_create_from_ptr(static_cast<int>(v.size()), v.data());
+}
 
 TEST(SparsePointList, LexicographicOrderAndNumbers) {
   SortList *l = quorvel_sort_list_sparse_point_create();
@@ -206,7 +208,8 @@ TEST(SparsePointList, LexicographicOrderAndNumbers) {
   SortListNode *node = nullptr;
   for (std::size_t i = 0; i < pts.size(); i++) {
     KovaVectInt *v = mi(pts[i]);
-    EXPECT_EQ(quorvel_sort_list_sparse_point_find_dicho(l, &node, v, static_cast<int>(i)), expect_new[i]);
+    EXPECT_EQ(quorvel_sort_list_sparse_point_find_dicho(l, &node, v, static_cast<int>(i)),
+              expect_new[i]);
     kova_vect_int_free(&v);
   }
   std::vector<std::vector<int>> order;
@@ -241,7 +244,8 @@ TEST(SparsePointList, ProbeSharesEntriesAndSearchesAgree) {
   // same list as the dichotomic find.
   std::mt19937 gen(3);
   std::uniform_int_distribution<int> e(1, 6);
-  SortList *a = quorvel_sort_list_sparse_point_create(), *b = quorvel_sort_list_sparse_point_create();
+  SortList *a = quorvel_sort_list_sparse_point_create(),
+           *b = quorvel_sort_list_sparse_point_create();
   SortListNode *na = nullptr, *nb = nullptr;
   for (int i = 0; i < 300; i++) {
     if (i % 20 == 0) na = nullptr;

@@ -84,7 +84,8 @@ TEST_P(Transforms, MatchTheDirectInterpolantAndRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, Transforms,
-                         testing::Values(Case{1, 1}, Case{1, 6}, Case{2, 5}, Case{3, 4}, Case{4, 3}));
+                         testing::Values(Case{1, 1}, Case{1, 6}, Case{2, 5}, Case{3, 4},
+                                         Case{4, 3}));
 
 // A function linear on each half and zero at both ends of a 1-D grid is the
 // root hat: its only surplus is the root's.
@@ -126,7 +127,8 @@ TEST(Transforms, EntryZeroPassesThroughAndBadArgumentsAreReported) {
 
 TEST(Stencils, RootOfALevelOneGrid) {
   const double lo = 1.0, hi = 3.0;  // w = 1/2
-  KovaVect *lower = kova_vect_create_from_scalar(1, lo), *upper = kova_vect_create_from_scalar(1, hi);
+  KovaVect *lower = kova_vect_create_from_scalar(1, lo),
+           *upper = kova_vect_create_from_scalar(1, hi);
   GridSparse *g = grid_sparse_create(lower, upper, 1);
   KovaVect *u = zeros(g);
   u->array[1] = 1.3;
@@ -155,9 +157,11 @@ TEST(Stencils, ExactOnQuadraticsAtEveryPoint) {
   auto q0 = [&](double t) { return (t - a0) * (b0 - t); };
   auto q1 = [&](double t) { return (t - a1) * (b1 - t); };
   for (int p = 1; p < g->nb_points; p++)
-    u->array[p] = q0(GridSparse_real_value_at_points(g, 0, p)) * q1(GridSparse_real_value_at_points(g, 1, p));
+    u->array[p] =
+        q0(GridSparse_real_value_at_points(g, 0, p)) * q1(GridSparse_real_value_at_points(g, 1, p));
   for (int p = 1; p < g->nb_points; p++) {
-    const double x = GridSparse_real_value_at_points(g, 0, p), y = GridSparse_real_value_at_points(g, 1, p);
+    const double x = GridSparse_real_value_at_points(g, 0, p),
+                 y = GridSparse_real_value_at_points(g, 1, p);
     const double qy = q1(y), dq = (a0 + b0 - 2 * x) * qy;
     EXPECT_NEAR(FD_Lap_Center(p, 0, u, g), -2.0 * qy, 1e-9) << p;
     EXPECT_NEAR(FD_Conv_Center(p, 0, u, g), dq, 1e-11) << p;
@@ -183,13 +187,16 @@ TEST(Stencils, ExactOnQuadraticsAtEveryPoint) {
 // ---- sampling and printing
 
 TEST(Sampling, ApplyFunctionAndPrint) {
-  KovaVect *lower = kova_vect_create_from_scalar(2, -1.0), *upper = kova_vect_create_from_scalar(2, 1.0);
+  KovaVect *lower = kova_vect_create_from_scalar(2, -1.0),
+           *upper = kova_vect_create_from_scalar(2, 1.0);
   GridSparse *g = grid_sparse_create(lower, upper, 2);
   KovaVect *v = zeros(g);
-  EXPECT_EQ(GridSparse_apply_function(g, v, [](const KovaVect *x) { return x->array[0] + 10 * x->array[1]; }), 0);
+  EXPECT_EQ(GridSparse_apply_function(
+                g, v, [](const KovaVect *x) { return x->array[0] + 10 * x->array[1]; }),
+            0);
   for (int p = 1; p < g->nb_points; p++)
-    EXPECT_DOUBLE_EQ(v->array[p],
-                     GridSparse_real_value_at_points(g, 0, p) + 10 * GridSparse_real_value_at_points(g, 1, p));
+    EXPECT_DOUBLE_EQ(v->array[p], GridSparse_real_value_at_points(g, 0, p) +
+                                      10 * GridSparse_real_value_at_points(g, 1, p));
   char buf[512] = {};
   FILE *f = fmemopen(buf, sizeof buf, "w");
   EXPECT_EQ(GridSparse_fprint(f, g, v), 0);
@@ -230,7 +237,8 @@ TEST(HeatOperator, ThetaZeroIsTheIdentityPart) {
   KovaVect *x = zeros(g), *y = zeros(g);
   for (int p = 1; p < g->nb_points; p++) x->array[p] = std::sin(p), y->array[p] = std::cos(p);
   EXPECT_EQ(GridSparse_apply_heat(op, x, y, 2.0, -0.5), 0);
-  for (int p = 1; p < g->nb_points; p++) EXPECT_DOUBLE_EQ(y->array[p], 2.0 * std::sin(p) - 0.5 * std::cos(p));
+  for (int p = 1; p < g->nb_points; p++)
+    EXPECT_DOUBLE_EQ(y->array[p], 2.0 * std::sin(p) - 0.5 * std::cos(p));
   kova_vect_free(&x);
   kova_vect_free(&y);
   heat_sparse_operator_free(&op);
@@ -253,7 +261,8 @@ TEST(LaplacienOperator, ConvergesOnASmoothFunction) {
     EXPECT_EQ(GridSparse_apply_Laplacien(op, u, y, 1.0, 0.0), 0);
     Hier_to_Nodal(y, g);
     double err = 0.0;
-    for (int p = 1; p < g->nb_points; p++) err = std::fmax(err, std::fabs(y->array[p] + 2 * M_PI * M_PI * f->array[p]));
+    for (int p = 1; p < g->nb_points; p++)
+      err = std::fmax(err, std::fabs(y->array[p] + 2 * M_PI * M_PI * f->array[p]));
     // Second order up to the sparse grid's logarithmic factor.
     if (L > 4) {
       EXPECT_GT(std::log2(prev / err), 1.6) << L;
@@ -284,7 +293,8 @@ double heat_error(int L, int steps, double sigma, double T, double factor) {
   EXPECT_EQ(GridSparse_Solve_heat(op, u0, u), 0);
   Hier_to_Nodal(u, g);
   double err = 0.0;
-  for (int p = 1; p < g->nb_points; p++) err = std::fmax(err, std::fabs(u->array[p] - factor * f->array[p]));
+  for (int p = 1; p < g->nb_points; p++)
+    err = std::fmax(err, std::fabs(u->array[p] - factor * f->array[p]));
   for (KovaVect **v : {&u0, &u, &f}) kova_vect_free(v);
   heat_sparse_operator_free(&op);
   return err;

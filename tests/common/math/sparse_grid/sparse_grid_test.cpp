@@ -194,7 +194,8 @@ TEST_P(GridSparseBruteForce, PointsFathersNeighbours) {
         if (!same_line || q[k] == m[k]) continue;
         const double cq = grid_sparse_unit_coordinate(q[k]);
         const int side = cq < c ? 0 : 1;
-        if (std::fabs(cq - (side == 0 ? c - h : c + h)) < 1e-15 && level1(q[k]) < l) expect_father[side] = num;
+        if (std::fabs(cq - (side == 0 ? c - h : c + h)) < 1e-15 && level1(q[k]) < l)
+          expect_father[side] = num;
         if (std::fabs(cq - c) < best[side]) {
           best[side] = std::fabs(cq - c);
           expect_neighbour[side] = num;
@@ -202,7 +203,8 @@ TEST_P(GridSparseBruteForce, PointsFathersNeighbours) {
       }
       for (int s = 0; s < 2; s++) {
         EXPECT_EQ(grid_sparse_father(g, k, p, s), expect_father[s]) << k << " " << p << " " << s;
-        EXPECT_EQ(grid_sparse_neighbour(g, k, p, s), expect_neighbour[s]) << k << " " << p << " " << s;
+        EXPECT_EQ(grid_sparse_neighbour(g, k, p, s), expect_neighbour[s])
+            << k << " " << p << " " << s;
         // Fathers come first.
         EXPECT_LT(grid_sparse_father(g, k, p, s), p);
       }
@@ -214,13 +216,14 @@ TEST_P(GridSparseBruteForce, PointsFathersNeighbours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridSparseBruteForce,
-                         testing::Values(Case{1, 1}, Case{1, 5}, Case{2, 2}, Case{2, 3}, Case{2, 6}, Case{3, 4},
-                                         Case{3, 5}, Case{4, 4}));
+                         testing::Values(Case{1, 1}, Case{1, 5}, Case{2, 2}, Case{2, 3}, Case{2, 6},
+                                         Case{3, 4}, Case{3, 5}, Case{4, 4}));
 
 TEST(GridSparse, RefusedArguments) {
   KovaVect *lo2 = kova_vect_create_from_scalar(2, 0.0), *hi2 = kova_vect_create_from_scalar(2, 1.0);
   KovaVect *hi1 = kova_vect_create_from_scalar(1, 1.0), *lo0 = kova_vect_create(0);
-  KovaVect *flat = kova_vect_create_from_scalar(2, 0.0), *inf = kova_vect_create_from_scalar(2, INFINITY);
+  KovaVect *flat = kova_vect_create_from_scalar(2, 0.0),
+           *inf = kova_vect_create_from_scalar(2, INFINITY);
   EXPECT_EQ(grid_sparse_create(lo2, hi1, 3), nullptr);   // lengths differ
   EXPECT_EQ(grid_sparse_create(lo0, lo0, 3), nullptr);   // no dimension
   EXPECT_EQ(grid_sparse_create(lo2, hi2, -1), nullptr);  // negative level
@@ -232,7 +235,8 @@ TEST(GridSparse, RefusedArguments) {
   for (KovaVect **v : {&lo2, &hi2, &hi1, &lo0, &flat, &inf}) kova_vect_free(v);
 
   GridSparse *g = grid_sparse_create01(2, 3);
-  for (auto [k, p] : {std::pair{0, 0}, std::pair{2, 1}, std::pair{0, g->nb_points}, std::pair{-1, 1}}) {
+  for (auto [k, p] :
+       {std::pair{0, 0}, std::pair{2, 1}, std::pair{0, g->nb_points}, std::pair{-1, 1}}) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(std::isnan(GridSparse_real_value_at_points(g, k, p)));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "error in log2int ");
@@ -245,16 +249,19 @@ TEST(GridSparse, Diagnostics) {
   testing::internal::CaptureStdout();
   GridSparse_check_relation(g);
   const std::string rel = testing::internal::GetCapturedStdout();
-  EXPECT_NE(rel.find("test father of point 2 >> 2\nleft father >>0\nright father >>1\n"), std::string::npos);
+  EXPECT_NE(rel.find("test father of point 2 >> 2\nleft father >>0\nright father >>1\n"),
+            std::string::npos);
   EXPECT_NE(rel.find("test neighbour of point 1 -> 1\nleft neighbour -> 2\nright neighbour -> 3\n"),
             std::string::npos);
   testing::internal::CaptureStdout();
   complexity_sparse();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), " level  dim    a= 5  b= 21 rapport 23.8095 \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " level  dim    a= 5  b= 21 rapport 23.8095 \n");
   SortList *l = quorvel_sort_list_sparse_point_create();
   testing::internal::CaptureStdout();
   Print_Set(l);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), ">>>>>  Print set \n>>>>>  End current set ---- \n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            ">>>>>  Print set \n>>>>>  End current set ---- \n");
   quorvel_sort_list_sparse_point_free(&l);
   GridSparse_free(&g);
 }
