@@ -122,14 +122,9 @@ void add_kernel(ifgt_layer &L, double y, double delta) {
   }
 }
 
-bool bgrs_initialised = false;
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (!bgrs_initialised) {
-    bgrs_initialised = true;
-  }
-  return 0;
-}
+// The defaults live in the record itself (kParams); this method keeps no
+// initialised mark of the record's, so an edited value is never reset.
+int BS1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
 }  // namespace
 
