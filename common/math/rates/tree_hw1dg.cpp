@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/rates/rate_grid.h"
+#include "common/math/rates/tree_short_rate.h"
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 
@@ -143,8 +144,7 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
       const double m = j * mu[i];
       const int k = kova_iround(m);
       const double eta = m - k;
-      const double pu = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0, pm = 2.0 / 3.0 - eta * eta,
-                   pd = 1.0 - pu - pm;
+      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
       const double q = Q[j - lo[i]] * std::exp(-(alpha[i] + j * dx[i]) * dt);
       double *dst = &Qn[k - lo[i + 1]];
       dst[-1] += pd * q;
@@ -187,8 +187,7 @@ int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaV
       const double x = j * mu;
       const int k = kova_iround(x);
       const double eta = x - k;
-      const double pu = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0, pm = 2.0 / 3.0 - eta * eta,
-                   pd = 1.0 - pu - pm;
+      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
       W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) *
              std::exp(-(alpha[i - 1] + j * dx[i - 1]) * dt);
     }

@@ -7,6 +7,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/rates/rate_grid.h"
+#include "common/math/rates/tree_short_rate.h"
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 
@@ -69,9 +70,9 @@ inline void joint_probas(double out[9], const double px[3], const double py[3], 
 }
 
 inline void one_factor(double p[3], double eta) {
-  p[2] = 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0;
-  p[1] = 2.0 / 3.0 - eta * eta;
-  p[0] = 1.0 / 6.0 + eta * eta / 2.0 - eta / 2.0;
+  p[2] = ProbaUp(eta);
+  p[1] = ProbaMiddle(eta);
+  p[0] = ProbaDown(eta);
 }
 
 // Space steps and branching ratios of every step of a built grid.
@@ -129,9 +130,10 @@ int SetTimegridHW2D_Cap(TreeHW2D *tree, int NtY, double T0, double T, double per
 }
 
 double delta_xHW2D(double dt, double k, double s) { return rate_ou_space_step(dt, k, s); }
-double ProbaUpHW2D(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0; }
-double ProbaMiddleHW2D(double eta) { return 2.0 / 3.0 - eta * eta; }
-double ProbaDownHW2D(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 - eta / 2.0; }
+// The two-factor tree branches each factor with the one-factor weights.
+double ProbaUpHW2D(double eta) { return ProbaUp(eta); }
+double ProbaMiddleHW2D(double eta) { return ProbaMiddle(eta); }
+double ProbaDownHW2D(double eta) { return ProbaDown(eta); }
 
 int BuildProbasMatrixHW2D(TreeHW2D *tree, double eta_y, double eta_x, double rho_xy) {
   if (tree->probas == nullptr) tree->probas = kova_mat_create(3, 3);
