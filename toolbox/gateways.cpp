@@ -358,7 +358,9 @@ int int_serial_test_unserialize(Stack stack, int rhs, int opt, int lhs) {
     ivra_object_destroy(&answer->h);
     return IVRA_FAIL;
   }
+  quorvel_set_carry_files(false);
   IvraObj *obj = ivra_object_unserialize(serial);
+  quorvel_set_carry_files(true);
   answer->B[0] = obj != nullptr ? 1 : 0;
   if (obj != nullptr) {
     const int named = ivra_object_set_name(obj, "");

@@ -32,6 +32,11 @@ IvraMethod quorvelmodel_methods[] = {
     {"get_method_values", _wrap_quorvelmodel_get_method_values},
     {"set_method_values", _wrap_quorvelmodel_set_method_values},
     {"method_check", _wrap_quorvelmodel_check_method_values},
+    {"get_method_results", _wrap_quorvelmodel_get_method_results},
+    {"get_method_results_iter", _wrap_quorvelmodel_get_method_results_iter},
+    {"is_with_iter", _wrap_quorvelmodel_is_with_iter},
+    {"compute", _wrap_quorvelmodel_compute},
+    {"get_compute_err", _wrap_quorvelmodel_get_compute_err},
     {"get_help", _wrap_quorvel_get_help},
     {nullptr, nullptr},
 };
@@ -70,6 +75,8 @@ IvraType *make_type_record() {
   base->object_conv = ivra_quorvelmodel_object;
   base->eq = ivra_quorvelmodel_eq;
   base->neq = ivra_quorvelmodel_neq;
+  base->save = ivra_quorvelmodel_xdr_save;
+  base->load = ivra_quorvelmodel_xdr_load;
   base->create = int_quorvelmodel_create;
   return type;
 }

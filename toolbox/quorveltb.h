@@ -127,6 +127,24 @@ int _wrap_quorvelmodel_check_method_values(IvraObj *self, Stack stack, int rhs, 
 int _wrap_quorvel_pb_set_values(IvraObj *self, int rhs, int lhs, int kind, Stack stack);
 int _wrap_quorvel_pb_check_values(IvraObj *self, int rhs, int lhs, int kind, Stack stack);
 
+// ---- Computing and reading what a computation gave.
+int _wrap_quorvelmodel_compute(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_method_results(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_method_results_iter(IvraObj *self, Stack stack, int rhs, int opt,
+                                               int lhs);
+int _wrap_quorvelmodel_is_with_iter(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+int _wrap_quorvelmodel_get_compute_err(IvraObj *self, Stack stack, int rhs, int opt, int lhs);
+
+// ---- Saving and loading a problem through the interpreter's streams.
+// 0 when every part is written, 1 after the first failure.
+int ivra_quorvelmodel_xdr_save(IvraStream *stream, IvraObj *obj);
+// A new object with its own problem, or null.
+IvraObj *ivra_quorvelmodel_xdr_load(IvraStream *stream);
+// With false, loading checks the names of the files a list carries but
+// writes none of them (the loaded parameters name the bare file names):
+// answering whether a serial holds a problem must leave no trace.
+void quorvel_set_carry_files(bool write);
+
 // ---- Parameter copies.
 // Deep copy of n parameters: into a new array stored in *target (allocate
 // 1) or over the array *target points at. 0, or 1 when an allocation failed.

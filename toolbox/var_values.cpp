@@ -168,15 +168,18 @@ bool write_all(int fd, const char *bytes, size_t count) {
 // from outside (a saved problem): only a plain file name is taken, and no
 // existing file is ever written over. When the name is taken by a file with
 // other contents, the bytes go to a new file "XXXXXX-<name>".
+bool g_carry_files = true;
+
 char *carry_file(const VAR *v, const char *name, const IvraSerial *serial) {
+  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || strchr(name, '/') != nullptr) {
+    ivra_error("Error: refused file name \"%s\" for %s\n", name, v->Vname);
+    return nullptr;
+  }
+  if (!g_carry_files) return strdup(name);
   const char *dir = getenv("IVRA_TMPDIR");
   struct stat st;
   if (dir == nullptr || dir[0] == '\0' || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
     ivra_error("Error: IVRA_TMPDIR must name a directory to receive the file of %s\n", v->Vname);
-    return nullptr;
-  }
-  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0 || strchr(name, '/') != nullptr) {
-    ivra_error("Error: refused file name \"%s\" for %s\n", name, v->Vname);
     return nullptr;
   }
   const size_t header = IVRA_SERIAL_HEADER_SIZE;
@@ -380,6 +383,8 @@ int set_vars(const Setting &s, VAR *vars, int n, IvraList *list) {
 }
 
 }  // namespace
+
+void quorvel_set_carry_files(bool write) { g_carry_files = write; }
 
 int ivra_quorvel_clone_vars(VAR **target, int allocate, const VAR *source, int n) {
   // The framework's deep copy owns what the table of copies asks for; a

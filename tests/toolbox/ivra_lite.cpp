@@ -197,7 +197,7 @@ int matrix_print(IvraObj *obj, int indent, const char *name, int) {
 }
 int matrix_save(IvraStream *f, IvraObj *obj) {
   const IvraMatrix *a = reinterpret_cast<const IvraMatrix *>(obj);
-  if (ivra_xdr_save_string(f, obj->name) != 0) return 1;
+  if (ivra_xdr_save_id(f, obj) != 0 || ivra_xdr_save_string(f, obj->name) != 0) return 1;
   put_u32(f, static_cast<std::uint32_t>(a->m));
   put_u32(f, static_cast<std::uint32_t>(a->n));
   for (int k = 0; k < a->mn; k++) put_double(f, a->R[k]);
@@ -233,7 +233,7 @@ IvraObj *bmatrix_copy(const IvraObj *obj) {
 }
 int bmatrix_save(IvraStream *f, IvraObj *obj) {
   const IvraBMatrix *a = reinterpret_cast<const IvraBMatrix *>(obj);
-  if (ivra_xdr_save_string(f, obj->name) != 0) return 1;
+  if (ivra_xdr_save_id(f, obj) != 0 || ivra_xdr_save_string(f, obj->name) != 0) return 1;
   put_u32(f, static_cast<std::uint32_t>(a->m));
   put_u32(f, static_cast<std::uint32_t>(a->n));
   for (int k = 0; k < a->mn; k++) put_u32(f, static_cast<std::uint32_t>(a->B[k]));
@@ -279,7 +279,7 @@ int smatrix_print(IvraObj *obj, int indent, const char *name, int) {
 }
 int smatrix_save(IvraStream *f, IvraObj *obj) {
   const IvraSMatrix *a = reinterpret_cast<const IvraSMatrix *>(obj);
-  if (ivra_xdr_save_string(f, obj->name) != 0) return 1;
+  if (ivra_xdr_save_id(f, obj) != 0 || ivra_xdr_save_string(f, obj->name) != 0) return 1;
   put_u32(f, static_cast<std::uint32_t>(a->m));
   put_u32(f, static_cast<std::uint32_t>(a->n));
   for (int k = 0; k < a->mn; k++) ivra_xdr_save_string(f, a->S[k] != nullptr ? a->S[k] : "");
@@ -321,7 +321,7 @@ int list_print(IvraObj *obj, int indent, const char *name, int depth) {
 }
 int list_save(IvraStream *f, IvraObj *obj) {
   const IvraList *l = reinterpret_cast<const IvraList *>(obj);
-  if (ivra_xdr_save_string(f, obj->name) != 0) return 1;
+  if (ivra_xdr_save_id(f, obj) != 0 || ivra_xdr_save_string(f, obj->name) != 0) return 1;
   put_u32(f, static_cast<std::uint32_t>(l->n));
   for (int k = 0; k < l->n; k++)
     if (ivra_object_xdr_save(f, l->items[k]) != 0) return 1;
@@ -369,7 +369,7 @@ IvraObj *serial_copy(const IvraObj *obj) {
 }
 int serial_save(IvraStream *f, IvraObj *obj) {
   const IvraSerial *s = reinterpret_cast<const IvraSerial *>(obj);
-  if (ivra_xdr_save_string(f, obj->name) != 0) return 1;
+  if (ivra_xdr_save_id(f, obj) != 0 || ivra_xdr_save_string(f, obj->name) != 0) return 1;
   put_u32(f, static_cast<std::uint32_t>(s->nbytes));
   f->buf.append(s->val, s->nbytes);
   return 0;
@@ -847,7 +847,8 @@ int ivra_xdr_save_i(IvraStream *stream, int value) {
   return 0;
 }
 int ivra_object_xdr_save(IvraStream *stream, IvraObj *obj) {
-  if (obj == nullptr || ivra_xdr_save_id(stream, obj) != 0) return 1;
+  // Each type's save writes its type name first.
+  if (obj == nullptr) return 1;
   return obj->basetype->save(stream, obj);
 }
 int ivra_xdr_load_string(IvraStream *stream, char *buffer, int size) {

@@ -33,9 +33,11 @@
 //   (IVRA_SERIAL_HEADER) followed by the bytes given to ivra_serial_create;
 //   nbytes counts both.
 // - Streams: big-endian 4-byte integers, strings as a 4-byte length and the
-//   bytes, doubles as 8 big-endian bytes. An object is saved as its type name
-//   (so saved data load in a new process whatever the type identifiers) and
-//   then its type's own encoding.
+//   bytes, doubles as 8 big-endian bytes. ivra_object_xdr_save hands the
+//   object to its type's save, which writes the type name first
+//   (ivra_xdr_save_id; names, so saved data load in a new process whatever
+//   the type identifiers) and then its own encoding; ivra_object_xdr_load
+//   reads the type name and hands the rest to that type's load.
 // - Every call returning int returns 0 on success and 1 on failure unless its
 //   comment says otherwise.
 #ifndef QUORVEL_IVRA_HOST_H

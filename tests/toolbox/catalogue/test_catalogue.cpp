@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 
@@ -165,10 +166,16 @@ Option *tbt_family[] = {&tb_option, &tb_refused, nullptr};
 
 // ---- Methods.
 
-int compute_price(void *opt, void *, PricingMethod *met) {
+// Price = strike + 10 maturity + 1000 "Real Value": each input shows in the
+// result. A maturity above 50 is refused with UNTREATED_CASE.
+int compute_price(void *opt, void *mod, PricingMethod *met) {
   const VAR *p = static_cast<VAR *>(opt);
+  const VAR *m = static_cast<VAR *>(mod);
+  const double maturity = p[TBO_MATURITY].Vvalue.V_DOUBLE;
+  if (maturity > 50) return UNTREATED_CASE;
   met->Res[0].Vvalue.V_DOUBLE =
-      p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+      p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE + 10 * maturity +
+      1000 * m[TB_REAL].Vvalue.V_DOUBLE;
   return 0;
 }
 
@@ -210,7 +217,7 @@ Model tbtest_model = {
 Option tb_option = {"TBT", "TbOption", tb_option_params, QUORVEL_OPTION_GEN_OPS, tb_option_init, 0,
                     0,     0,          nullptr};
 PricingMethod tb_first = quorvel_method("TB_First", first_params, compute_price, price_only,
-                                        accepts_tb_option, CHK_ok, first_init);
+                                        accepts_tb_option, CHK_fdiff, first_init);
 
 QuorvelAsset toolbox_test_assets[] = {
     {"toolbox_test", tb_models, tb_families, tb_pricings, 'z'},

@@ -8,7 +8,10 @@
 //   families TBX (option TbOther, which no pricing takes), TBT (TbOption
 //            with a payoff, and TbRefused, which every method refuses);
 //   pricing  TBTEST1D_TBT with the methods TB_First, TB_Refuse (accepts no
-//            option) and TB_Second.
+//            option) and TB_Second; TB_First checks its parameters' values,
+//            the others accept any. Each prices "Price" = strike + 10
+//            maturity + 1000 "Real Value", and a maturity above 50 returns
+//            UNTREATED_CASE.
 #ifndef QUORVEL_TESTS_TOOLBOX_CATALOGUE_TEST_CATALOGUE_H
 #define QUORVEL_TESTS_TOOLBOX_CATALOGUE_TEST_CATALOGUE_H
 

@@ -1,0 +1,138 @@
+// Computing with the shipped catalogue through the loaded plug-in: a
+// Black-Scholes call priced once and over one- and two-parameter grids,
+// checked against the closed form written out here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/payoff.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "tests/toolbox/toolbox_fixture.h"
+#include "toolbox/quorveltb.h"
+
+namespace {
+
+using lite::call;
+using lite::call_method;
+using lite::num;
+using lite::str;
+
+IvraObj *as_obj(IvraList *list) { return reinterpret_cast<IvraObj *>(list); }
+IvraList *as_list(IvraObj *obj) { return reinterpret_cast<IvraList *>(obj); }
+const IvraMatrix *as_matrix(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj); }
+std::string text_at(IvraList *e, int i) { return lite::strings(ivra_list_get_element(e, i)).at(0); }
+
+double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+// Black-Scholes call with continuous rates r and q.
+double bs_call(double s, double k, double t, double sigma, double r, double q) {
+  const double d1 = (std::log(s / k) + (r - q + 0.5 * sigma * sigma) * t) / (sigma * std::sqrt(t));
+  const double d2 = d1 - sigma * std::sqrt(t);
+  return s * std::exp(-q * t) * ncdf(d1) - k * std::exp(-r * t) * ncdf(d2);
+}
+
+IvraMatrix *row(const std::vector<double> &x) {
+  IvraMatrix *m = ivra_matrix_create("", 'r', 1, static_cast<int>(x.size()));
+  for (size_t k = 0; k < x.size(); k++) m->R[k] = x[k];
+  return m;
+}
+
+class RealCompute : public Toolbox {
+ protected:
+  void SetUp() override {
+    Toolbox::SetUp();
+    lite::Result r = call("quorvel_create");
+    ASSERT_EQ(r.rc, 1) << r.err;
+    obj_ = r.take(0);
+    ASSERT_EQ(call_method(obj_, "set_asset", {}, {{"str", str("equity_Black_Scholes_type")}}).rc,
+              0);
+    ASSERT_EQ(call_method(obj_, "set_model", {}, {{"str", str("BlackScholes1dim")}}).rc, 0);
+    ASSERT_EQ(call_method(obj_, "set_option", {}, {{"str", str("CallEuro")}}).rc, 0);
+    ASSERT_EQ(call_method(obj_, "set_method", {}, {{"str", str("CF_Call")}}).rc, 0);
+  }
+  void TearDown() override { ivra_object_destroy(obj_); }
+
+  QuorvelProblem *problem() { return reinterpret_cast<QuorvelModelObj *>(obj_)->problem; }
+
+  // Sets the model parameter named name to value (a number or a row).
+  void set_model(const std::string &name, IvraObj *value) {
+    lite::Result got = call_method(obj_, "get_model_values");
+    ASSERT_EQ(got.rc, 1) << got.err;
+    IvraList *list = as_list(got.take(0));
+    IvraList *fresh = ivra_list_create("X");
+    for (int k = 1; k <= ivra_list_length(list); k++) {
+      IvraObj *e = ivra_list_get_element(list, k);
+      if (text_at(as_list(e), 2) == name)
+        ivra_list_end_insert(fresh, as_obj(BuildListFromArgs(
+                                        "lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING,
+                                        name.c_str(), IVRA_KIND_OBJECT, value, IVRA_KIND_BOOL, 1,
+                                        IVRA_KIND_END)));
+      else
+        ivra_list_end_insert(fresh, e->basetype->copy(e));
+    }
+    ivra_list_destroy(list);
+    lite::Result r = call_method(obj_, "set_model_values", {as_obj(fresh)});
+    ASSERT_EQ(r.rc, 0) << r.err;
+  }
+
+  // The closed form at the problem's current values with the given spot
+  // and volatility.
+  double expected(double spot, double sigma) {
+    const VAR *m = problem()->model.ModelParams;
+    const VAR *o = problem()->option.OptionParams;
+    const double strike =
+        o[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    const double t = o[STD_MATURITY].Vvalue.V_DOUBLE - m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+    const double r = std::log(1 + m[BS1D_INTEREST].Vvalue.V_DOUBLE / 100);
+    const double q = std::log(1 + m[BS1D_DIVIDEND].Vvalue.V_DOUBLE / 100);
+    return bs_call(spot, strike, t, sigma, r, q);
+  }
+
+  IvraObj *obj_ = nullptr;
+};
+
+TEST_F(RealCompute, ACallPricedOnceGivesTheClosedForm) {
+  lite::Result r = call_method(obj_, "compute");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  lite::Result res = call_method(obj_, "get_method_results");
+  ASSERT_EQ(res.rc, 1) << res.err;
+  IvraList *list = as_list(res.values[0]);
+  ASSERT_EQ(ivra_list_length(list), 2);
+  IvraList *price = as_list(ivra_list_get_element(list, 1));
+  EXPECT_EQ(text_at(price, 2), "Price");
+  EXPECT_EQ(text_at(as_list(ivra_list_get_element(list, 2)), 2), "Delta");
+  EXPECT_NEAR(as_matrix(ivra_list_get_element(price, 3))->R[0], expected(100, 0.2), 1e-10);
+  lite::Result err = call_method(obj_, "get_compute_err");
+  ASSERT_EQ(err.rc, 1);
+  EXPECT_EQ(lite::rows(err.values[0]), 0);
+}
+
+TEST_F(RealCompute, GridsOfSpotsAndVolatilities) {
+  const std::vector<double> spots{80, 90, 100, 110, 120};
+  set_model("Spot", &row(spots)->h);
+  ASSERT_EQ(call_method(obj_, "compute").rc, 0);
+  lite::Result one = call_method(obj_, "get_method_results_iter", {}, {}, 2);
+  ASSERT_EQ(one.rc, 2) << one.err;
+  const IvraMatrix *z = as_matrix(ivra_list_get_element(as_list(one.values[0]), 2));
+  ASSERT_EQ(z->mn, 5);
+  for (int i = 0; i < 5; i++) EXPECT_NEAR(z->R[i], expected(spots[i], 0.2), 1e-10) << spots[i];
+  EXPECT_EQ(lite::strings(one.values[1]), std::vector<std::string>{"Spot"});
+
+  const std::vector<double> sigmas{0.1, 0.2, 0.3, 0.4};
+  set_model("Volatility", &row(sigmas)->h);  // Spot is still iterated
+  ASSERT_EQ(call_method(obj_, "compute").rc, 0);
+  lite::Result two = call_method(obj_, "get_method_results_iter", {}, {}, 2);
+  ASSERT_EQ(two.rc, 2) << two.err;
+  EXPECT_EQ(lite::strings(two.values[1]), (std::vector<std::string>{"Spot", "Volatility"}));
+  z = as_matrix(ivra_list_get_element(as_list(two.values[0]), 3));
+  ASSERT_EQ(z->m, 5);
+  ASSERT_EQ(z->n, 4);
+  for (int i = 0; i < 5; i++)
+    for (int j = 0; j < 4; j++)
+      EXPECT_NEAR(z->R[i + 5 * j], expected(spots[i], sigmas[j]), 1e-10) << i << "," << j;
+}
+
+}  // namespace
