@@ -1,0 +1,47 @@
+// The pricing record BS1D_LIM: its method table in menu order, the
+// consistency check and the option check shared by name-checked methods.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+
+#include <cstring>
+
+#include "common/error_msg.h"
+
+int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
+  const VAR *o = opt->OptionParams;
+  const VAR *m = mod->ModelParams;
+  const double t = m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double spot = m[BS1D_SPOT].Vvalue.V_DOUBLE;
+  const int parisian = o[LIM_PARISIAN].Vvalue.V_INT;
+  int failures = 0;
+  if (t >= o[LIM_MATURITY].Vvalue.V_DOUBLE) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    failures++;
+  }
+  NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  const double level = limit->Compute(limit->Par, t);
+  if (o[LIM_UP].Vvalue.V_INT == 0) {
+    if (level > spot && parisian == 0) {
+      Fprintf(2, "Limit Down greater than spot!\n");
+      failures++;
+    }
+  } else if (level < spot && parisian == 0) {
+    Fprintf(2, "Limit Up lower than spot!\n");
+    failures++;
+  }
+  return failures;
+}
+
+int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
+  if (opt->OptionParams[LIM_PARISIAN].Vvalue.V_INT == 1) return 1;
+  return std::strcmp(opt->Name, accepted);
+}
+
+// Menu order.
+PricingMethod *BS1D_LIM_methods[] = {
+    &BS1D_LIM_CF_CallDownIn, &BS1D_LIM_CF_CallDownOut, &BS1D_LIM_CF_CallUpIn,
+    &BS1D_LIM_CF_CallUpOut,  &BS1D_LIM_CF_PutDownIn,   &BS1D_LIM_CF_PutDownOut,
+    &BS1D_LIM_CF_PutUpIn,    &BS1D_LIM_CF_PutUpOut,    nullptr};
+
+DynamicTest *BS1D_LIM_tests[] = {nullptr};
+
+Pricing BS1D_LIM_pricing = {"BS1D_LIM", BS1D_LIM_methods, BS1D_LIM_tests, BS1D_LIM_ChkMix};

@@ -1,0 +1,89 @@
+// The pricing BS1D_LIM: continuously monitored single-barrier options under
+// the one-dimensional Black-Scholes model, and what its methods share.
+#ifndef QUORVEL_MOD_BS1D_LIM_H
+#define QUORVEL_MOD_BS1D_LIM_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/LIM/LIM.h"
+
+extern Pricing BS1D_LIM_pricing;
+extern PricingMethod *BS1D_LIM_methods[];
+extern DynamicTest *BS1D_LIM_tests[];
+
+// Number of failed consistency tests (0: the option and the model may be
+// priced together): current date not before maturity, a down limit above the
+// spot, an up limit below the spot (the last two not for Parisian options).
+int BS1D_LIM_ChkMix(Option *opt, Model *mod);
+
+// What the methods of the family read: the model's inputs, the time to
+// maturity, the strike of the payoff, the limit and the rebate evaluated at
+// the current date, and the option's flags.
+struct Bs1dLimInputs {
+  double S, sigma, r, q, t, T, tau;
+  double K, L, R;
+  NumFunc_1 *payoff;
+  int in, parisian, up, american;
+};
+
+inline Bs1dLimInputs bs1d_lim_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  Bs1dLimInputs in;
+  in.S = m.S;
+  in.sigma = m.sigma;
+  in.r = m.r;
+  in.q = m.q;
+  in.t = m.t0;
+  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE;
+  in.tau = in.T - in.t;
+  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.K = in.payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.L = limit->Compute(limit->Par, in.t);
+  in.R = rebate->Compute(rebate->Par, in.t);
+  in.in = opt[LIM_IN].Vvalue.V_INT;
+  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
+  in.up = opt[LIM_UP].Vvalue.V_INT;
+  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// The eight European single-barrier options of the closed forms.
+enum Bs1dLimBarrierKind {
+  BS1D_LIM_CALL_DOWN_IN,
+  BS1D_LIM_CALL_DOWN_OUT,
+  BS1D_LIM_CALL_UP_IN,
+  BS1D_LIM_CALL_UP_OUT,
+  BS1D_LIM_PUT_DOWN_IN,
+  BS1D_LIM_PUT_DOWN_OUT,
+  BS1D_LIM_PUT_UP_IN,
+  BS1D_LIM_PUT_UP_OUT,
+};
+
+// Reiner-Rubinstein price and exact spot delta of a European single-barrier
+// option with a flat limit L and a rebate R (paid at maturity by a knock-in
+// never activated, at the hit by a knock-out). Expects tau > 0, sigma > 0 and
+// positive S, K, L; the spot is not compared with the limit.
+void bs1d_lim_reiner_rubinstein(Bs1dLimBarrierKind kind, double S, double K, double L, double R,
+                                double tau, double r, double q, double sigma, double *price,
+                                double *delta);
+
+// Option check of the closed forms and of the name-checked methods: refuses
+// a Parisian option, then accepts exactly the option named accepted.
+int bs1d_lim_check_by_name(const Option *opt, const char *accepted);
+
+// The method records, in menu order.
+extern PricingMethod BS1D_LIM_CF_CallDownIn;
+extern PricingMethod BS1D_LIM_CF_CallDownOut;
+extern PricingMethod BS1D_LIM_CF_CallUpIn;
+extern PricingMethod BS1D_LIM_CF_CallUpOut;
+extern PricingMethod BS1D_LIM_CF_PutDownIn;
+extern PricingMethod BS1D_LIM_CF_PutDownOut;
+extern PricingMethod BS1D_LIM_CF_PutUpIn;
+extern PricingMethod BS1D_LIM_CF_PutUpOut;
+
+#endif

@@ -1,0 +1,77 @@
+// The pricing record BS1D_PAD: its method table in menu order, the
+// compatibility check, the Asian guards and the analytic fallback.
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+
+int BS1D_PAD_ChkMix(Option *opt, Model *mod) {
+  const Bs1dPadInputs in = bs1d_pad_inputs(opt->OptionParams, mod->ModelParams);
+  int failures = 0;
+  if (in.t >= in.T) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    failures++;
+  }
+  if (in.kind == BS1D_PAD_MINIMUM && in.running() > in.S) {
+    Fprintf(2, "Minimum greater than spot!\n");
+    failures++;
+  }
+  if (in.kind == BS1D_PAD_MAXIMUM && in.S > in.running()) {
+    Fprintf(2, "Maximum lower than spot!\n");
+    failures++;
+  }
+  return failures;
+}
+
+int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *delta,
+                                     double s_eff, double k_eff, double g, double tau, double r,
+                                     double q) {
+  if (payoff->Compute == Put_OverSpot2) {
+    *price = 0;
+    *delta = 0;
+    return 0;
+  }
+  const double discount = std::exp(-r * tau);
+  if (r - q == 0) {
+    *price = (s_eff - k_eff) * discount;
+    *delta = (1 - g) * discount;
+    return 0;
+  }
+  const double x = (r - q) * tau;
+  const double growth = (std::exp(x) - 1) / x;
+  *price = (s_eff * growth - k_eff) * discount;
+  *delta = (1 - g) * growth * discount;
+  return 0;
+}
+
+int bs1d_pad_window_started(const Bs1dPadInputs &in) {
+  if (in.t < in.starting_date()) {
+    Fprintf(0, "T_0 < t_0, untreated case\n\n\n");
+    return 1;
+  }
+  return 0;
+}
+
+int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind, double *price,
+                                double *delta, Bs1dPadAsian *eff) {
+  if (bs1d_pad_window_started(in) != 0) return 1;
+  const double T0 = in.starting_date();
+  eff->g = (in.t - T0) / (in.T - T0);
+  eff->k_eff = in.K() - eff->g * in.running();
+  eff->s_eff = (1 - eff->g) * in.S;
+  if (eff->k_eff > 0) return BS1D_PAD_COMPUTE;
+  Fprintf(0, kind == BS1D_PAD_MONTE_CARLO ? "FORMULE ANALYTIQUE\n\n\n" : "ANALYTIC FORMULA\n\n\n");
+  return BS1D_PAD_Analytic_KemnaVorst_lib(in.payoff, price, delta, eff->s_eff, eff->k_eff, eff->g,
+                                          in.tau, in.r, in.q);
+}
+
+// Menu order.
+PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_CF_Fixed_CallLookBack,
+                                     &BS1D_PAD_CF_Fixed_PutLookBack,
+                                     &BS1D_PAD_CF_Floating_CallLookBack,
+                                     &BS1D_PAD_CF_Floating_PutLookBack, nullptr};
+
+DynamicTest *BS1D_PAD_tests[] = {nullptr};
+
+Pricing BS1D_PAD_pricing = {"BS1D_PAD", BS1D_PAD_methods, BS1D_PAD_tests, BS1D_PAD_ChkMix};

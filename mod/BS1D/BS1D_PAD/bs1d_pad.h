@@ -1,0 +1,113 @@
+// The pricing BS1D_PAD: path-dependent options (lookback, Asian,
+// moving-average) under the one-dimensional Black-Scholes model, and what
+// its methods share: the inputs, the guards of the Asian methods and the
+// analytic fallback for a fixed-strike Asian option with a non-positive
+// effective strike.
+#ifndef QUORVEL_MOD_BS1D_PAD_H
+#define QUORVEL_MOD_BS1D_PAD_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/PAD/PAD.h"
+
+extern Pricing BS1D_PAD_pricing;
+extern PricingMethod *BS1D_PAD_methods[];
+extern DynamicTest *BS1D_PAD_tests[];
+
+// Number of failed compatibility tests: current date not before maturity, a
+// running minimum above the spot, a spot above the running maximum.
+int BS1D_PAD_ChkMix(Option *opt, Model *mod);
+
+// Values of the option's path-functional flag.
+enum Bs1dPadPathKind { BS1D_PAD_MINIMUM = 0, BS1D_PAD_MAXIMUM = 1, BS1D_PAD_AVERAGE = 2 };
+
+// What the methods of the family read: the model's inputs, the maturity,
+// the time to maturity and the cost of carry b = r - q, the payoff and path
+// records and the option's flags.
+struct Bs1dPadInputs {
+  double S, sigma, r, q, t, T, tau, b;
+  NumFunc_2 *payoff, *path;
+  int kind, american;
+
+  // Strike of a fixed-strike payoff.
+  double K() const { return payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
+  // Running value of the path functional (average, maximum or minimum).
+  double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
+  bool fixed_call() const { return payoff->Compute == Call_OverSpot2; }
+  bool fixed_put() const { return payoff->Compute == Put_OverSpot2; }
+  bool floating_call() const { return payoff->Compute == Call_StrikeSpot2; }
+  bool floating_put() const { return payoff->Compute == Put_StrikeSpot2; }
+};
+
+inline Bs1dPadInputs bs1d_pad_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  Bs1dPadInputs in;
+  in.S = m.S;
+  in.sigma = m.sigma;
+  in.r = m.r;
+  in.q = m.q;
+  in.t = m.t0;
+  in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  in.tau = in.T - in.t;
+  in.b = in.r - in.q;
+  in.payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  in.path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  in.kind = opt[PAD_PATH_KIND].Vvalue.V_INT;
+  in.american = opt[PAD_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// Price and delta of a fixed-strike Asian option whose effective strike
+// k_eff is not positive (the option ends in the money for sure): 0 and 0
+// for a put; for a call the discounted forward of the effective spot s_eff
+// minus k_eff, with the delta taken with respect to the spot. Returns 0.
+int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *delta,
+                                     double s_eff, double k_eff, double g, double tau, double r,
+                                     double q);
+
+// Effective quantities of a fixed-strike Asian option: the elapsed fraction
+// g of the averaging window, the effective strike K - g A and the effective
+// spot (1 - g) S.
+struct Bs1dPadAsian {
+  double g, k_eff, s_eff;
+};
+
+// What the guards tell a fixed-strike Asian method: compute, or return the
+// code they give (after a refusal, or with the fallback's price and delta
+// written).
+constexpr int BS1D_PAD_COMPUTE = -1;
+
+// Which text announces the analytic fallback.
+enum Bs1dPadMethodKind { BS1D_PAD_APPROXIMATION, BS1D_PAD_MONTE_CARLO };
+
+// Refuses a current date before the averaging window's start ("T_0 < t_0,
+// untreated case", 1). Returns 0 when the window has started.
+int bs1d_pad_window_started(const Bs1dPadInputs &in);
+
+// The guards of the fixed-strike Asian methods: the window's start, then
+// the effective quantities, then the analytic fallback when the effective
+// strike is not positive (price and delta written). Returns
+// BS1D_PAD_COMPUTE, with *eff filled, when the method computes.
+int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind, double *price,
+                                double *delta, Bs1dPadAsian *eff);
+
+// Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
+int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
+                                       double tau, double r, double q, double sigma);
+
+// Below this |b| tau the lookback formulas take their b = 0 forms: the
+// general forms divide by b and lose every digit as b goes to 0, while the
+// b = 0 forms differ from the exact value by O(b tau).
+constexpr double BS1D_PAD_ZERO_CARRY = 1e-8;
+
+// The method records, in menu order.
+extern PricingMethod BS1D_PAD_CF_Fixed_CallLookBack;
+extern PricingMethod BS1D_PAD_CF_Fixed_PutLookBack;
+extern PricingMethod BS1D_PAD_CF_Floating_CallLookBack;
+extern PricingMethod BS1D_PAD_CF_Floating_PutLookBack;
+
+#endif
