@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "common/error_msg.h"
+#include "common/math/mcam/mcam_basis_eval.h"
 #include "common/memory_budget.h"
 #include "kova/kova_matrix_ops.h"
 #include "kova/kova_rand.h"
@@ -53,8 +54,8 @@ void Martingale::print() const {
   std::cout << " Finer grid dates " << nb_steps << std::endl;
 }
 
-void Martingale::martingale_moments(KovaRng_Workspace &rng, const KovaVect *theta, int count,
-                                    int k, double &mean, double &variance) {
+void Martingale::martingale_moments(KovaRng_Workspace &rng, const KovaVect *theta, int count, int k,
+                                    double &mean, double &variance) {
   KovaMat *G = kova_mat_create(nb_steps, dimension);
   double sum = 0.0, sum2 = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -100,11 +101,12 @@ bool Chaos::build(const Param *P, bool reduced) {
     return refuse(COMPUTATION_FAILED);
   }
   const long long vars = static_cast<long long>(nb_steps) * dimension;
-  const double count = total_degree_count(static_cast<int>(std::min<long long>(vars, 1 << 30)), order);
+  const double count =
+      total_degree_count(static_cast<int>(std::min<long long>(vars, 1 << 30)), order);
   // The full tensor is built before the reduction: its dense and sparse forms.
   const double bytes = count * static_cast<double>(vars + 2 * order) * sizeof(int);
-  if (vars > std::numeric_limits<int>::max() / 4 ||
-      count > std::numeric_limits<int>::max() / 4 || bytes > 1e18) {
+  if (vars > std::numeric_limits<int>::max() / 4 || count > std::numeric_limits<int>::max() / 4 ||
+      bytes > 1e18) {
     std::cout << "chaos basis too large: " << count << " functions" << std::endl;
     return refuse(MEMORY_ALLOCATION_FAILURE);
   }
@@ -132,11 +134,14 @@ bool Chaos::build(const Param *P, bool reduced) {
   KovaMatInt *T = kova_mat_int_create_from_zero(static_cast<int>(kept.size()), nv);
   for (std::size_t r = 0; r < kept.size(); ++r) {
     const int a = kept[r];
-    for (int p = S->I[a]; p < S->I[a + 1]; ++p) kova_mat_int_set(T, static_cast<int>(r), S->J[p], S->array[p]);
+    for (int p = S->I[a]; p < S->I[a + 1]; ++p)
+      kova_mat_int_set(T, static_cast<int>(r), S->J[p], S->array[p]);
   }
   kova_basis_set_from_tensor(full, 1, T);
   basis = full;
   freedom = basis->nb_func;
+  max_degree_ = basis_max_degree(basis);
+  h_.assign(freedom, 0.0);
   initColMax();
   return true;
 }
@@ -158,8 +163,9 @@ void Chaos::computePath(const KovaMat *G, const KovaVect *theta) {
   kova_mat_resize(X, nb_steps + 1, freedom);
   kova_vect_set_zero(M);
   kova_mat_set_zero(X);
+  basis_values(basis, G->array, max_degree_, table_, h_.data());
   for (int a = 0; a < freedom; ++a) {
-    const double h = kova_basis_i(basis, G->array, a);
+    const double h = h_[a];
     const double th = theta->array[a] * h;
     for (int k = last_step[a] + 1; k <= nb_steps; ++k) {
       X->array[static_cast<long>(k) * freedom + a] = h;

@@ -23,10 +23,10 @@ namespace mcam {
 
 class Martingale {
  public:
-  std::string name;    // "chaos", "pol", "trigo"
-  int dimension = 0;   // columns of G
-  int nb_steps = 0;    // N, rows of G
-  int freedom = 0;     // number of coefficients
+  std::string name;         // "chaos", "pol", "trigo"
+  int dimension = 0;        // columns of G
+  int nb_steps = 0;         // N, rows of G
+  int freedom = 0;          // number of coefficients
   VectWorkspace values_ws;  // M_0..M_N of the last path
   MatWorkspace terms_ws;    // (N+1) x freedom, [k][a] = X^a_k
 
@@ -66,6 +66,9 @@ class Chaos : public Martingale {
 
  private:
   bool build(const Param *P, bool reduced);
+  int max_degree_ = 0;         // largest degree of one draw in a term
+  std::vector<double> table_;  // Hermite values of the draws of a path
+  std::vector<double> h_;      // the terms' values on a path
 };
 
 class Wiener : public Martingale {

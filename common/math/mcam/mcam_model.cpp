@@ -99,15 +99,27 @@ Model::Model(const Param &P) {
   if (!P.extract("dates", nb_dates)) return;
   if (!P.extract("sub ticks", nb_sub_ticks)) return;
   if (!P.extract("model size", size)) return;
-  if (!(std::isfinite(maturity) && maturity >= 0.0))
-    { refuse(P, "maturity out of range: " + std::to_string(maturity)); return; }
-  if (nb_dates < 1) { refuse(P, "dates out of range: " + std::to_string(nb_dates)); return; }
-  if (nb_sub_ticks < 1)
-    { refuse(P, "sub ticks out of range: " + std::to_string(nb_sub_ticks)); return; }
-  if (size < 1) { refuse(P, "model size out of range: " + std::to_string(size)); return; }
+  if (!(std::isfinite(maturity) && maturity >= 0.0)) {
+    refuse(P, "maturity out of range: " + std::to_string(maturity));
+    return;
+  }
+  if (nb_dates < 1) {
+    refuse(P, "dates out of range: " + std::to_string(nb_dates));
+    return;
+  }
+  if (nb_sub_ticks < 1) {
+    refuse(P, "sub ticks out of range: " + std::to_string(nb_sub_ticks));
+    return;
+  }
+  if (size < 1) {
+    refuse(P, "model size out of range: " + std::to_string(size));
+    return;
+  }
   const long long N = static_cast<long long>(nb_dates) * nb_sub_ticks;
-  if (N > std::numeric_limits<int>::max() / 4)
-    { refuse(P, "too many time steps: " + std::to_string(N)); return; }
+  if (N > std::numeric_limits<int>::max() / 4) {
+    refuse(P, "too many time steps: " + std::to_string(N));
+    return;
+  }
   nb_steps = static_cast<int>(N);
   if (!P.extract("spot", spot, size)) return;
   if (!P.extract("interest rate", rate)) return;

@@ -33,12 +33,12 @@ class Model {
   int nb_steps = 1;       // N
   double dt = 0.0;        // T / N
   double sqrt_dt = 0.0;
-  double rate = 0.0;               // continuous interest rate r
-  KovaVect *dividend = nullptr;    // d continuous dividend rates
-  KovaVect *spot = nullptr;        // d initial values
-  MatWorkspace path_ws;            // (N+1) x d, the last path
-  MatWorkspace regressor_ws;       // (N+1) x 2d, the Heston regressor
-  MatWorkspace increments_ws;      // N x nb_factors correlated increments
+  double rate = 0.0;             // continuous interest rate r
+  KovaVect *dividend = nullptr;  // d continuous dividend rates
+  KovaVect *spot = nullptr;      // d initial values
+  MatWorkspace path_ws;          // (N+1) x d, the last path
+  MatWorkspace regressor_ws;     // (N+1) x 2d, the Heston regressor
+  MatWorkspace increments_ws;    // N x nb_factors correlated increments
 
   Model() = default;
   // Reads "maturity", "dates", "sub ticks", "model size", "spot",
@@ -82,9 +82,9 @@ bool mcam_correlation_factor(KovaMat *chol, int d, double rho);
 
 class BlackScholesModel : public Model {
  public:
-  KovaMat *chol = nullptr;        // d x d factor of the correlation matrix
+  KovaMat *chol = nullptr;         // d x d factor of the correlation matrix
   KovaVect *volatility = nullptr;  // d volatilities
-  double correlation = 0.0;       // common correlation of every pair
+  double correlation = 0.0;        // common correlation of every pair
 
   BlackScholesModel() = default;
   explicit BlackScholesModel(const Param &P);
@@ -116,8 +116,8 @@ class DupireModel : public Model {
 
 class HestonModel : public Model {
  public:
-  double asset_vol_correlation = 0.0;     // between an asset and its own variance
-  double correlation = 0.0;               // between assets
+  double asset_vol_correlation = 0.0;      // between an asset and its own variance
+  double correlation = 0.0;                // between assets
   KovaVect *initial_volatility = nullptr;  // d starting variances V0
   KovaVect *vol_of_vol = nullptr;          // d
   KovaVect *variance = nullptr;            // current variances during a path

@@ -113,9 +113,8 @@ void Optim::computeFullGradient(KovaVect *grad, double &mean, double &variance,
 void Optim::computeFullGradientMPI(KovaVect *, double &, double &, const KovaVect *, KovaMat **,
                                    int, double) {}
 
-KovaMat **Optim::sampleBrownianIncrementsInTheMoney(int n, KovaRng_Workspace &rng,
-                                                    double &european, double &moneyness,
-                                                    int &kept) {
+KovaMat **Optim::sampleBrownianIncrementsInTheMoney(int n, KovaRng_Workspace &rng, double &european,
+                                                    double &moneyness, int &kept) {
   KovaMat **sample = new KovaMat *[std::max(n, 1)];
   european = moneyness = 0.0;
   kept = 0;

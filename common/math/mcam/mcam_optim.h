@@ -72,8 +72,8 @@ class Optim {
 
   // Mean cost over mc_iterations fresh paths and the variance of that mean;
   // with the gradient, the largest absolute entry of the mean gradient.
-  void EGradCost(KovaRng_Workspace &rng, const KovaVect *theta, double &gradient_norm,
-                 double &mean, double &variance, bool with_gradient);
+  void EGradCost(KovaRng_Workspace &rng, const KovaVect *theta, double &gradient_norm, double &mean,
+                 double &variance, bool with_gradient);
   // Cost and gradient over the first n of a sample of in-the-money draw
   // matrices, scaled by the moneyness w into estimates over all paths;
   // variance is that of one path's cost.
@@ -95,8 +95,8 @@ class Optim {
   // Optimises theta in place; cost := the best mean cost found, variance :=
   // the variance of that estimate at the last accepted point. 0, or an
   // error index when the sample is over the memory budget.
-  int saa(KovaRng_Workspace &rng, KovaVect *theta, double &cost, double &variance,
-          StepMethod *rule, bool incremental);
+  int saa(KovaRng_Workspace &rng, KovaVect *theta, double &cost, double &variance, StepMethod *rule,
+          bool incremental);
   // runs saa runs from theta = 0 on new samples; theta := their mean.
   int saa_average(KovaRng_Workspace &rng, KovaVect *theta, StepMethod *rule, int runs,
                   bool incremental);

@@ -164,7 +164,8 @@ double MovingAverageOption::payoff(const KovaMat *path, int k) {
   // Mean basket over the window of steps that ends delay steps before k.
   const int last = k - delay, first = last - window + 1;
   double sum = 0.0;
-  for (int j = first; j <= last; ++j) sum += ones->array[j - first] * basket(path, j, payoff_coefficients);
+  for (int j = first; j <= last; ++j)
+    sum += ones->array[j - first] * basket(path, j, payoff_coefficients);
   return std::max(basket(path, k, payoff_coefficients) - sum / window, 0.0);
 }
 

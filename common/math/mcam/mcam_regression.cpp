@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/mcam/mcam_basis_eval.h"
 #include "common/memory_budget.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix_ops.h"
@@ -31,17 +32,27 @@ double total_degree_count(double n, int p) {
 template <class Point>
 void chaos_projection(const KovaBasis *basis, int n, KovaVect *c, const KovaVect *values,
                       const KovaVect *payoffs, Point point) {
-  const int K = basis->nb_func;
+  const int K = basis->nb_func, top = basis_max_degree(basis);
   kova_vect_resize(c, K);
   kova_vect_set_zero(c);
+  std::vector<double> table, phi(K);
   for (int i = 0; i < n; ++i) {
     if (payoffs != nullptr && payoffs->array[i] == 0.0) continue;
     const double v = values->array[i];
     if (v == 0.0) continue;
-    const double *x = point(i);
-    for (int a = 0; a < K; ++a) c->array[a] += v * kova_basis_i(basis, x, a);
+    basis_values(basis, point(i), top, table, phi.data());
+    for (int a = 0; a < K; ++a) c->array[a] += v * phi[a];
   }
   for (int a = 0; a < K; ++a) c->array[a] /= multi_index_factorial(basis, a) * n;
+}
+
+// The expansion sum_a c_a f_a(x).
+double expansion(const KovaBasis *basis, const KovaVect *c, const double *x) {
+  std::vector<double> table, phi(basis->nb_func);
+  basis_values(basis, x, basis_max_degree(basis), table, phi.data());
+  double s = 0.0;
+  for (int a = 0; a < basis->nb_func; ++a) s += c->array[a] * phi[a];
+  return s;
 }
 
 }  // namespace
@@ -80,10 +91,12 @@ void RegressionPol::computeCoefficients(KovaVect *c, KovaVect *values, KovaVect 
   kova_vect_set_zero(c);
   KovaMat *A = kova_mat_create_from_zero(K, K);
   KovaVect *phi = kova_vect_create(K);
+  const int top = basis_max_degree(basis);
+  std::vector<double> table;
   for (int i = 0; i < nb_samples; ++i) {
     if (payoffs != nullptr && payoffs->array[i] == 0.0) continue;
     const double *x = samples[i]->array + static_cast<long>(current_date) * samples[i]->n;
-    for (int a = 0; a < K; ++a) phi->array[a] = kova_basis_i(basis, x, a);
+    basis_values(basis, x, top, table, phi->array);
     const double v = values->array[i];
     for (int a = 0; a < K; ++a) c->array[a] += v * phi->array[a];
     kova_mat_dger(1.0, phi, phi, A);
@@ -96,7 +109,7 @@ void RegressionPol::computeCoefficients(KovaVect *c, KovaVect *values, KovaVect 
 
 double RegressionPol::computeRegressorValue(int m, const KovaVect *c) const {
   const double *x = samples[m]->array + static_cast<long>(current_date) * samples[m]->n;
-  return kova_basis_eval(basis, c, x);
+  return expansion(basis, c, x);
 }
 
 // ---- Chaos regression on every draw ---------------------------------------------------
@@ -121,7 +134,7 @@ void RegressionChaos::computeCoefficients(KovaVect *c, KovaVect *values, KovaVec
 }
 
 double RegressionChaos::computeRegressorValue(int m, const KovaVect *c) const {
-  return kova_basis_eval(basis, c, samples[m]->array);
+  return expansion(basis, c, samples[m]->array);
 }
 
 // ---- Chaos regression on the Brownian values -------------------------------------------
@@ -158,7 +171,7 @@ void RegressionChaosReduced::computeCoefficients(KovaVect *c, KovaVect *values,
 
 double RegressionChaosReduced::computeRegressorValue(int m, const KovaVect *c) const {
   const long offset = static_cast<long>(current_date - 1) * nb_variates;
-  return kova_basis_eval(basis, c, samples[m]->array + offset);
+  return expansion(basis, c, samples[m]->array + offset);
 }
 
 // ---- MonteCarlo -----------------------------------------------------------------------------

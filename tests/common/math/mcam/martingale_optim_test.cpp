@@ -32,8 +32,7 @@ struct Dual {
     model.reset(instantiate_model(P));
     option.reset(instantiate_option(P));
     if (model) martingale.reset(instantiate_martingale(model.get(), P, reduced));
-    if (martingale)
-      optim.reset(instantiate_optim(model.get(), option.get(), martingale.get(), P));
+    if (martingale) optim.reset(instantiate_optim(model.get(), option.get(), martingale.get(), P));
   }
   bool ok() const { return optim != nullptr; }
 };

@@ -12,8 +12,8 @@
 
 // A one-asset (or d-asset) Black-Scholes put on the basket: the keys of the
 // model, the option and the Monte Carlo settings.
-inline Param mcam_bs_put_store(int d, double spot, double strike, double sigma, double r,
-                               double T, int dates, double rho = 0.0) {
+inline Param mcam_bs_put_store(int d, double spot, double strike, double sigma, double r, double T,
+                               int dates, double rho = 0.0) {
   Param P;
   P.insert("model type", T_STRING, std::string("bs"));
   P.insert("model size", T_INT, d);

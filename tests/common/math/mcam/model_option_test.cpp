@@ -52,9 +52,8 @@ TEST(McamModel, CorrelationRange) {
     double rho;
     bool accepted;
   };
-  const Case cases[] = {{3, -0.6, false}, {1, -5.0, true},  {3, 1.0000001, false},
-                        {3, -0.5, true},  {3, 1.0, true},   {2, -1.0, true},
-                        {2, -1.0001, false}, {4, 0.3, true}};
+  const Case cases[] = {{3, -0.6, false}, {1, -5.0, true}, {3, 1.0000001, false}, {3, -0.5, true},
+                        {3, 1.0, true},   {2, -1.0, true}, {2, -1.0001, false},   {4, 0.3, true}};
   for (const Case &c : cases) {
     Param P = mcam_bs_put_store(c.d, 100, 100, 0.2, 0.05, 1.0, 4, c.rho);
     testing::internal::CaptureStderr();
@@ -231,9 +230,13 @@ TEST(McamModel, RefusedStores) {
        "No valid model found. Aborting..."},
       {"no dates", [](Param &P) { P.set("dates", 0); }, "dates out of range"},
       {"no sub ticks", [](Param &P) { P.set("sub ticks", -1); }, "sub ticks out of range"},
-      {"missing volatility", [](Param &P) { P.M.erase("volatility"); }, "Key volatility not found."},
+      {"missing volatility", [](Param &P) { P.M.erase("volatility"); },
+       "Key volatility not found."},
       {"wrong vector length",
-       [](Param &P) { P.set("spot", std::vector<double>{1.0, 2.0}); }, "size mismatch"},
+       [](Param &P) {
+         P.set("spot", std::vector<double>{1.0, 2.0});
+       },
+       "size mismatch"},
       {"Heston with a volatility of variance out of range",
        [](Param &P) {
          P.set("model type", std::string("heston"));
@@ -281,7 +284,7 @@ TEST(McamOption, BasketExchangeAsianAndWorstOf) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(basket->payoff(path.S, k), exchange->payoff(path.S, k));
   EXPECT_EQ(basket->payoff(path.S, 0), 10.0);
   EXPECT_EQ(basket->payoff(path.S, 1), 50.0);
-  EXPECT_EQ(asian->payoff(path.S, 0), 10.0);                    // B_0 - K
+  EXPECT_EQ(asian->payoff(path.S, 0), 10.0);                     // B_0 - K
   EXPECT_EQ(asian->payoff(path.S, 1), (90.0 + 130.0) / 2 - 80);  // trapezoid over 0..1
   EXPECT_EQ(asian->payoff(path.S, 2), (90.0 + 130.0 + 80.0 - (90.0 + 80.0) / 2) / 2 - 80);
   // Weighted values (50, 80), (60, 140), (30, 100): a put on the minimum.

@@ -52,8 +52,7 @@ Estimate upper_price(Param P, int order, int sample, int n) {
   std::unique_ptr<mcam::Model> model(instantiate_model(P));
   std::unique_ptr<mcam::Option> option(instantiate_option(P));
   std::unique_ptr<Martingale> martingale(instantiate_martingale(model.get(), P, false));
-  std::unique_ptr<Optim> optim(
-      instantiate_optim(model.get(), option.get(), martingale.get(), P));
+  std::unique_ptr<Optim> optim(instantiate_optim(model.get(), option.get(), martingale.get(), P));
   Estimate e;
   if (!optim) return e;
   KovaVect *theta = kova_vect_create_from_zero(martingale->freedom);
