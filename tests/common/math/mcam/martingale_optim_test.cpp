@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/mcam/mcam_martingale.h"
 #include "common/math/mcam/mcam_optim.h"
+#include "common/math/mcam/mcam_regression.h"
 #include "kova/kova_matrix_ops.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_sparse.h"
@@ -130,6 +131,27 @@ TEST(McamMartingale, ChaosOrderTwoReduction) {
   EXPECT_TRUE(has({{6, 1}, {8, 1}}));   // steps 3 and 4
   EXPECT_TRUE(has({{7, 2}}));           // the square of one draw
   EXPECT_TRUE(has({{2, 1}, {3, 1}}));   // two draws of one step
+}
+
+// The chaos regression divides by alpha!, which leaves the 32-bit range
+// from degree 13 on (13! = 6227020800).
+TEST(McamMartingale, MultiIndexFactorialBeyondIntRange) {
+  KovaBasis *B = kova_basis_create_from_degree(1, 13, 2);
+  ASSERT_NE(B, nullptr);
+  bool seen13 = false, seen_mixed = false;
+  for (int a = 0; a < B->len_T; ++a) {
+    const int t0 = kova_mat_int_get(B->T, a, 0), t1 = kova_mat_int_get(B->T, a, 1);
+    if (t0 == 13) {
+      EXPECT_EQ(multi_index_factorial(B, a), 6227020800.0);
+      seen13 = true;
+    }
+    if (t0 == 7 && t1 == 6) {
+      EXPECT_EQ(multi_index_factorial(B, a), 5040.0 * 720.0);
+      seen_mixed = true;
+    }
+  }
+  EXPECT_TRUE(seen13 && seen_mixed);
+  kova_basis_free(&B);
 }
 
 // Every family is a martingale from 0: E[M_k] = 0 at every step, whatever
