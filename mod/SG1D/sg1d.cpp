@@ -48,5 +48,6 @@ char *SG1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model SG1D_model = {"SG1D",    "SquaredGaussian1d", SquaredGaussian1d, QUORVEL_MODEL_GEN_OPS,
-                    SG1D_Init, 0,                   0,                 nullptr};
+Model SG1D_model = {
+    "SG1D", "SquaredGaussian1d", SquaredGaussian1d, QUORVEL_MODEL_GEN_OPS, SG1D_Init, 0, 0,
+    nullptr};

@@ -24,5 +24,5 @@ int Vasicek1D_Init(Model *m) {
   return 0;
 }
 
-Model Vasicek1D_model = {"Vasicek1D",     "Vasicek1d", Vasicek1d, QUORVEL_MODEL_GEN_OPS,
+Model Vasicek1D_model = {"Vasicek1D",    "Vasicek1d", Vasicek1d, QUORVEL_MODEL_GEN_OPS,
                          Vasicek1D_Init, 0,           0,         nullptr};

@@ -31,5 +31,5 @@ int CALC_SG1D_STDi_CF_CapSG1D(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_SG1D_STDi_CF_CapSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "Cap"); }
 
 PricingMethod SG1D_STDi_CF_CapSG1D =
-    quorvel_method("CF_SquareGaussian1d_Cap", quorvel_no_params, CALC_SG1D_STDi_CF_CapSG1D, kResults, CHK_OPT_SG1D_STDi_CF_CapSG1D,
-                   CHK_ok, Init);
+    quorvel_method("CF_SquareGaussian1d_Cap", quorvel_no_params, CALC_SG1D_STDi_CF_CapSG1D,
+                   kResults, CHK_OPT_SG1D_STDi_CF_CapSG1D, CHK_ok, Init);

@@ -31,5 +31,5 @@ int CALC_SG1D_STDi_CF_FloorSG1D(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_SG1D_STDi_CF_FloorSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "Floor"); }
 
 PricingMethod SG1D_STDi_CF_FloorSG1D =
-    quorvel_method("CF_SquareGaussian1d_Floor", quorvel_no_params, CALC_SG1D_STDi_CF_FloorSG1D, kResults, CHK_OPT_SG1D_STDi_CF_FloorSG1D,
-                   CHK_ok, Init);
+    quorvel_method("CF_SquareGaussian1d_Floor", quorvel_no_params, CALC_SG1D_STDi_CF_FloorSG1D,
+                   kResults, CHK_OPT_SG1D_STDi_CF_FloorSG1D, CHK_ok, Init);

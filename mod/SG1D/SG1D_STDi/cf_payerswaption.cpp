@@ -9,7 +9,8 @@
 namespace {
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_quadratic1d_payerswaption";
+  if (quorvel_method_defaults(met, quorvel_no_params))
+    met->HelpDocName = "cf_quadratic1d_payerswaption";
   return 0;
 }
 
@@ -29,8 +30,10 @@ int CALC_SG1D_STDi_CF_PayerSwaptionSG1D(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_SG1D_STDi_CF_PayerSwaptionSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "PayerSwaption"); }
+int CHK_OPT_SG1D_STDi_CF_PayerSwaptionSG1D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PayerSwaption");
+}
 
-PricingMethod SG1D_STDi_CF_PayerSwaptionSG1D =
-    quorvel_method("CF_SquareGaussian1d_PayerSwaption", quorvel_no_params, CALC_SG1D_STDi_CF_PayerSwaptionSG1D, kResults, CHK_OPT_SG1D_STDi_CF_PayerSwaptionSG1D,
-                   CHK_ok, Init);
+PricingMethod SG1D_STDi_CF_PayerSwaptionSG1D = quorvel_method(
+    "CF_SquareGaussian1d_PayerSwaption", quorvel_no_params, CALC_SG1D_STDi_CF_PayerSwaptionSG1D,
+    kResults, CHK_OPT_SG1D_STDi_CF_PayerSwaptionSG1D, CHK_ok, Init);

@@ -9,7 +9,8 @@
 namespace {
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_quadratic1d_receiverswaption";
+  if (quorvel_method_defaults(met, quorvel_no_params))
+    met->HelpDocName = "cf_quadratic1d_receiverswaption";
   return 0;
 }
 
@@ -29,8 +30,11 @@ int CALC_SG1D_STDi_CF_ReceiverSwaptionSG1D(void *Opt, void *Mod, PricingMethod *
   });
 }
 
-int CHK_OPT_SG1D_STDi_CF_ReceiverSwaptionSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "ReceiverSwaption"); }
+int CHK_OPT_SG1D_STDi_CF_ReceiverSwaptionSG1D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ReceiverSwaption");
+}
 
 PricingMethod SG1D_STDi_CF_ReceiverSwaptionSG1D =
-    quorvel_method("CF_SquareGaussian1d_ReceiverSwaption", quorvel_no_params, CALC_SG1D_STDi_CF_ReceiverSwaptionSG1D, kResults, CHK_OPT_SG1D_STDi_CF_ReceiverSwaptionSG1D,
-                   CHK_ok, Init);
+    quorvel_method("CF_SquareGaussian1d_ReceiverSwaption", quorvel_no_params,
+                   CALC_SG1D_STDi_CF_ReceiverSwaptionSG1D, kResults,
+                   CHK_OPT_SG1D_STDi_CF_ReceiverSwaptionSG1D, CHK_ok, Init);

@@ -8,7 +8,8 @@
 namespace {
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_quadratic1d_zbcalleuro";
+  if (quorvel_method_defaults(met, quorvel_no_params))
+    met->HelpDocName = "cf_quadratic1d_zbcalleuro";
   return 0;
 }
 
@@ -28,8 +29,10 @@ int CALC_SG1D_STDi_CF_ZCCallBondEuroSG1D(void *Opt, void *Mod, PricingMethod *me
   });
 }
 
-int CHK_OPT_SG1D_STDi_CF_ZCCallBondEuroSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponCallBondEuro"); }
+int CHK_OPT_SG1D_STDi_CF_ZCCallBondEuroSG1D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro");
+}
 
-PricingMethod SG1D_STDi_CF_ZCCallBondEuroSG1D =
-    quorvel_method("CF_SquareGaussian1d_ZBCallEuro", quorvel_no_params, CALC_SG1D_STDi_CF_ZCCallBondEuroSG1D, kResults, CHK_OPT_SG1D_STDi_CF_ZCCallBondEuroSG1D,
-                   CHK_ok, Init);
+PricingMethod SG1D_STDi_CF_ZCCallBondEuroSG1D = quorvel_method(
+    "CF_SquareGaussian1d_ZBCallEuro", quorvel_no_params, CALC_SG1D_STDi_CF_ZCCallBondEuroSG1D,
+    kResults, CHK_OPT_SG1D_STDi_CF_ZCCallBondEuroSG1D, CHK_ok, Init);

@@ -8,7 +8,8 @@
 namespace {
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_quadratic1d_zbputeuro";
+  if (quorvel_method_defaults(met, quorvel_no_params))
+    met->HelpDocName = "cf_quadratic1d_zbputeuro";
   return 0;
 }
 
@@ -28,8 +29,10 @@ int CALC_SG1D_STDi_CF_ZCPutBondEuroSG1D(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_SG1D_STDi_CF_ZCPutBondEuroSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponPutBondEuro"); }
+int CHK_OPT_SG1D_STDi_CF_ZCPutBondEuroSG1D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponPutBondEuro");
+}
 
-PricingMethod SG1D_STDi_CF_ZCPutBondEuroSG1D =
-    quorvel_method("CF_SquareGaussian1d_ZBPutEuro", quorvel_no_params, CALC_SG1D_STDi_CF_ZCPutBondEuroSG1D, kResults, CHK_OPT_SG1D_STDi_CF_ZCPutBondEuroSG1D,
-                   CHK_ok, Init);
+PricingMethod SG1D_STDi_CF_ZCPutBondEuroSG1D = quorvel_method(
+    "CF_SquareGaussian1d_ZBPutEuro", quorvel_no_params, CALC_SG1D_STDi_CF_ZCPutBondEuroSG1D,
+    kResults, CHK_OPT_SG1D_STDi_CF_ZCPutBondEuroSG1D, CHK_ok, Init);

@@ -33,8 +33,10 @@ int CALC_SG1D_STDi_CF_ZCBondSG1D(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_SG1D_STDi_CF_ZCBondSG1D(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponBond"); }
+int CHK_OPT_SG1D_STDi_CF_ZCBondSG1D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponBond");
+}
 
 PricingMethod SG1D_STDi_CF_ZCBondSG1D =
-    quorvel_method("CF_SquareGaussian1d_ZCBond", quorvel_no_params, CALC_SG1D_STDi_CF_ZCBondSG1D, kResults, CHK_OPT_SG1D_STDi_CF_ZCBondSG1D,
-                   CHK_ok, Init);
+    quorvel_method("CF_SquareGaussian1d_ZCBond", quorvel_no_params, CALC_SG1D_STDi_CF_ZCBondSG1D,
+                   kResults, CHK_OPT_SG1D_STDi_CF_ZCBondSG1D, CHK_ok, Init);

@@ -29,7 +29,8 @@ constexpr int kNewtonMaxUpdates = 51;
 // their limits B = s and C = 1.
 struct Riccati {
   double a, sigma, gamma;
-  Riccati(double a_, double sigma_) : a(a_), sigma(sigma_), gamma(std::sqrt(a_ * a_ + sigma_ * sigma_)) {}
+  Riccati(double a_, double sigma_)
+      : a(a_), sigma(sigma_), gamma(std::sqrt(a_ * a_ + sigma_ * sigma_)) {}
   void at(double s, double *B, double *C) const {
     if (gamma == 0.0) {
       *B = s;
@@ -122,9 +123,9 @@ void transport(QuadCoeffs *q, double a, double sigma, double y0, const BondCoeff
   const double sqrtC = std::sqrt(T->C);
   const double v = ((S->I1 - T->I1) / d - T->psi / T->C) * sqrtC * u;
   const double m = T->psi / sqrtC;
-  const double w = (S->I2 - T->I2) -
-                   0.5 * ((2.0 * v * m + m * m * u - v * v * s2B) / (1.0 + s2B * u) +
-                          std::log(1.0 + s2B * u));
+  const double w =
+      (S->I2 - T->I2) -
+      0.5 * ((2.0 * v * m + m * m * u - v * v * s2B) / (1.0 + s2B * u) + std::log(1.0 + s2B * u));
   q->u = u;
   q->v = v;
   q->w = w;
@@ -143,8 +144,8 @@ void om2chn(const QuadCoeffs *q, Chi2Coeffs *chi) {
 namespace {
 
 // Call and put of the same bond and strike.
-void zero_coupon_options(const ZCMarketData *zc, double a, double sigma, double tau_T,
-                         double tau_S, double K, double *call, double *put) {
+void zero_coupon_options(const ZCMarketData *zc, double a, double sigma, double tau_T, double tau_S,
+                         double K, double *call, double *put) {
   double r0, y0;
   initial_short_rate(zc, &r0, &y0);
   BondCoeffs bT, bS;

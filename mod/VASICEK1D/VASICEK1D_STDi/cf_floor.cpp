@@ -26,7 +26,9 @@ int CALC_Vasicek1D_STDi_CF_Floor(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_Vasicek1D_STDi_CF_Floor(Option *opt, Model *) { return std::strcmp(opt->Name, "Floor"); }
+int CHK_OPT_Vasicek1D_STDi_CF_Floor(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "Floor");
+}
 
 PricingMethod Vasicek1D_STDi_CF_Floor =
     quorvel_method("CF_Vasicek1d_Floor", quorvel_no_params, CALC_Vasicek1D_STDi_CF_Floor, kResults,

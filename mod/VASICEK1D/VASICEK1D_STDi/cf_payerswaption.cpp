@@ -27,8 +27,10 @@ int CALC_Vasicek1D_STDi_CF_PayerSwaption(void *Opt, void *Mod, PricingMethod *me
   });
 }
 
-int CHK_OPT_Vasicek1D_STDi_CF_PayerSwaption(Option *opt, Model *) { return std::strcmp(opt->Name, "PayerSwaption"); }
+int CHK_OPT_Vasicek1D_STDi_CF_PayerSwaption(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PayerSwaption");
+}
 
-PricingMethod Vasicek1D_STDi_CF_PayerSwaption =
-    quorvel_method("CF_Vasicek1d_PayerSwaption", quorvel_no_params, CALC_Vasicek1D_STDi_CF_PayerSwaption, kResults,
-                   CHK_OPT_Vasicek1D_STDi_CF_PayerSwaption, CHK_ok, Init);
+PricingMethod Vasicek1D_STDi_CF_PayerSwaption = quorvel_method(
+    "CF_Vasicek1d_PayerSwaption", quorvel_no_params, CALC_Vasicek1D_STDi_CF_PayerSwaption, kResults,
+    CHK_OPT_Vasicek1D_STDi_CF_PayerSwaption, CHK_ok, Init);

@@ -27,8 +27,10 @@ int CALC_Vasicek1D_STDi_CF_ReceiverSwaption(void *Opt, void *Mod, PricingMethod 
   });
 }
 
-int CHK_OPT_Vasicek1D_STDi_CF_ReceiverSwaption(Option *opt, Model *) { return std::strcmp(opt->Name, "ReceiverSwaption"); }
+int CHK_OPT_Vasicek1D_STDi_CF_ReceiverSwaption(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ReceiverSwaption");
+}
 
-PricingMethod Vasicek1D_STDi_CF_ReceiverSwaption =
-    quorvel_method("CF_Vasicek1d_ReceiverSwaption", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ReceiverSwaption, kResults,
-                   CHK_OPT_Vasicek1D_STDi_CF_ReceiverSwaption, CHK_ok, Init);
+PricingMethod Vasicek1D_STDi_CF_ReceiverSwaption = quorvel_method(
+    "CF_Vasicek1d_ReceiverSwaption", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ReceiverSwaption,
+    kResults, CHK_OPT_Vasicek1D_STDi_CF_ReceiverSwaption, CHK_ok, Init);

@@ -25,8 +25,10 @@ int CALC_Vasicek1D_STDi_CF_ZCCallBondEuro(void *Opt, void *Mod, PricingMethod *m
   return quorvel_finite({o.price, o.delta});
 }
 
-int CHK_OPT_Vasicek1D_STDi_CF_ZCCallBondEuro(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponCallBondEuro"); }
+int CHK_OPT_Vasicek1D_STDi_CF_ZCCallBondEuro(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro");
+}
 
-PricingMethod Vasicek1D_STDi_CF_ZCCallBondEuro =
-    quorvel_method("CF_Vasicek1d_ZBCallEuro", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ZCCallBondEuro, kResults,
-                   CHK_OPT_Vasicek1D_STDi_CF_ZCCallBondEuro, CHK_ok, Init);
+PricingMethod Vasicek1D_STDi_CF_ZCCallBondEuro = quorvel_method(
+    "CF_Vasicek1d_ZBCallEuro", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ZCCallBondEuro, kResults,
+    CHK_OPT_Vasicek1D_STDi_CF_ZCCallBondEuro, CHK_ok, Init);

@@ -25,8 +25,10 @@ int CALC_Vasicek1D_STDi_CF_ZCPutBondEuro(void *Opt, void *Mod, PricingMethod *me
   return quorvel_finite({o.price, o.delta});
 }
 
-int CHK_OPT_Vasicek1D_STDi_CF_ZCPutBondEuro(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponPutBondEuro"); }
+int CHK_OPT_Vasicek1D_STDi_CF_ZCPutBondEuro(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponPutBondEuro");
+}
 
-PricingMethod Vasicek1D_STDi_CF_ZCPutBondEuro =
-    quorvel_method("CF_Vasicek1d_ZBPutEuro", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ZCPutBondEuro, kResults,
-                   CHK_OPT_Vasicek1D_STDi_CF_ZCPutBondEuro, CHK_ok, Init);
+PricingMethod Vasicek1D_STDi_CF_ZCPutBondEuro = quorvel_method(
+    "CF_Vasicek1d_ZBPutEuro", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ZCPutBondEuro, kResults,
+    CHK_OPT_Vasicek1D_STDi_CF_ZCPutBondEuro, CHK_ok, Init);

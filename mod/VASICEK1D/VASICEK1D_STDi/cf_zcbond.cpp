@@ -24,8 +24,10 @@ int CALC_Vasicek1D_STDi_CF_ZCBond(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_finite({price});
 }
 
-int CHK_OPT_Vasicek1D_STDi_CF_ZCBond(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponBond"); }
+int CHK_OPT_Vasicek1D_STDi_CF_ZCBond(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponBond");
+}
 
 PricingMethod Vasicek1D_STDi_CF_ZCBond =
-    quorvel_method("CF_Vasicek1d_ZCBond", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ZCBond, kResults,
-                   CHK_OPT_Vasicek1D_STDi_CF_ZCBond, CHK_ok, Init);
+    quorvel_method("CF_Vasicek1d_ZCBond", quorvel_no_params, CALC_Vasicek1D_STDi_CF_ZCBond,
+                   kResults, CHK_OPT_Vasicek1D_STDi_CF_ZCBond, CHK_ok, Init);

@@ -40,8 +40,8 @@ class Sg1dTest : public testing::Test {
   static void set_model(double t, double R, double a, double sigma) {
     model(SG1D_CURRENT_DATE) = t;
     params()[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = SG1D_FLAT_CURVE;
-    lookup_quorvel_enum_par(&params()[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE)
-        ->Vvalue.V_DOUBLE = R;
+    lookup_quorvel_enum_par(&params()[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE)->Vvalue.V_DOUBLE =
+        R;
     model(SG1D_SPEED) = a;
     model(SG1D_VOLATILITY) = sigma;
   }
@@ -81,7 +81,8 @@ class Sg1dTest : public testing::Test {
   static std::string write_curve(const char *name, double last) {
     const std::string path = testing::TempDir() + name;
     FILE *f = fopen(path.c_str(), "w");
-    for (double t = 0.5; t <= last + 1e-9; t += 0.5) fprintf(f, "%.8f t=%g\n", std::exp(-0.04 * t), t);
+    for (double t = 0.5; t <= last + 1e-9; t += 0.5)
+      fprintf(f, "%.8f t=%g\n", std::exp(-0.04 * t), t);
     fclose(f);
     return path;
   }
@@ -103,17 +104,20 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
   EXPECT_EQ(SG1D_GetYield(params()), 0.05);
   EXPECT_EQ(std::string(SG1D_GetCurve(params())),
             std::string(QUORVEL_SOURCE_DIR) + "/data" + path_sep + "initialyield.dat");
-  const char *names[] = {"CF_SquareGaussian1d_ZCBond",        "CF_SquareGaussian1d_ZBPutEuro",
-                         "CF_SquareGaussian1d_ZBCallEuro",    "CF_SquareGaussian1d_Cap",
-                         "CF_SquareGaussian1d_Floor",         "CF_SquareGaussian1d_PayerSwaption",
+  const char *names[] = {"CF_SquareGaussian1d_ZCBond",          "CF_SquareGaussian1d_ZBPutEuro",
+                         "CF_SquareGaussian1d_ZBCallEuro",      "CF_SquareGaussian1d_Cap",
+                         "CF_SquareGaussian1d_Floor",           "CF_SquareGaussian1d_PayerSwaption",
                          "CF_SquareGaussian1d_ReceiverSwaption"};
-  const char *hints[] = {"cf_quadratic1d_zcbond",        "cf_quadratic1d_zbputeuro",
-                         "cf_quadratic1d_zbcalleuro",    "cf_quadratic1d_cap",
-                         "cf_quadratic1d_cap",           "cf_quadratic1d_payerswaption",
+  const char *hints[] = {"cf_quadratic1d_zcbond",
+                         "cf_quadratic1d_zbputeuro",
+                         "cf_quadratic1d_zbcalleuro",
+                         "cf_quadratic1d_cap",
+                         "cf_quadratic1d_cap",
+                         "cf_quadratic1d_payerswaption",
                          "cf_quadratic1d_receiverswaption"};
-  Option *accepted[] = {&STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro,
-                        &STDi_ZeroCouponCallBondEuro, &STDi_Cap, &STDi_Floor,
-                        &STDi_PayerSwaption, &STDi_ReceiverSwaption};
+  Option *accepted[] = {
+      &STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponCallBondEuro, &STDi_Cap,
+      &STDi_Floor,          &STDi_PayerSwaption,         &STDi_ReceiverSwaption};
   int i = 0;
   for (PricingMethod **met = SG1D_STDi_methods; *met != nullptr; met++, i++) {
     ASSERT_LT(i, 7);
@@ -148,7 +152,8 @@ TEST_F(Sg1dTest, ZeroCouponBondRepricesTheCurve) {
   model(SG1D_SPEED) = 0.1;
   // The forward of a curve interpolated linearly in price jumps at its
   // points, which the trapezoid rule follows less closely.
-  for (double tau : {0.6, 2.5, 10.0, 29.0}) EXPECT_NEAR(zcb(tau) / curve_price(tau), 1, 5e-5) << tau;
+  for (double tau : {0.6, 2.5, 10.0, 29.0})
+    EXPECT_NEAR(zcb(tau) / curve_price(tau), 1, 5e-5) << tau;
 }
 
 TEST_F(Sg1dTest, BondOptionReferencePrices) {
@@ -172,8 +177,10 @@ TEST_F(Sg1dTest, BondOptionReferencePrices) {
 TEST_F(Sg1dTest, BondOptionsParityAndQuadrature) {
   struct Case {
     double t, R, a, sigma, T, S, K;
-  } cases[] = {{0, 0.05, 0.1, 0.05, 1, 5, 0.82},   {0, 0.05, 0.1, 0.05, 1, 5, 0.67},
-               {0.5, 0.03, 0.4, 0.1, 2.5, 3.5, 0.97}, {0, 0.06, -0.05, 0.03, 3, 10, 0.6},
+  } cases[] = {{0, 0.05, 0.1, 0.05, 1, 5, 0.82},
+               {0, 0.05, 0.1, 0.05, 1, 5, 0.67},
+               {0.5, 0.03, 0.4, 0.1, 2.5, 3.5, 0.97},
+               {0, 0.06, -0.05, 0.03, 3, 10, 0.6},
                {1, 0.04, 0.2, 0.2, 1.5, 2.0, 0.98}};
   for (const Case &c : cases) {
     SCOPED_TRACE("K " + std::to_string(c.K) + " sigma " + std::to_string(c.sigma));
@@ -205,7 +212,8 @@ TEST_F(Sg1dTest, BondOptionsParityAndQuadrature) {
       for (int i = 0; i <= n; i++) {
         const double y = y0_ + i * h, z = (y - q.mu) / sd;
         const double bond = std::exp(-(q.u * y * y / 2 + q.v * y + q.w));
-        const double f = (payoff ? bond - c.K : bond) * std::exp(-z * z / 2) / (sd * std::sqrt(2 * M_PI));
+        const double f =
+            (payoff ? bond - c.K : bond) * std::exp(-z * z / 2) / (sd * std::sqrt(2 * M_PI));
         s += f * (i == 0 || i == n ? 1 : (i % 2 ? 4 : 2));
       }
       return s * h / 3;

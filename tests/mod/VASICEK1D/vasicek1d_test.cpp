@@ -98,14 +98,13 @@ TEST_F(Vasicek1dTest, ModelRecord) {
 }
 
 TEST_F(Vasicek1dTest, MethodTableAndOptionChecks) {
-  const char *names[] = {"CF_Vasicek1d_ZCBond",         "CF_Vasicek1d_ZBPutEuro",
-                         "CF_Vasicek1d_ZBCallEuro",     "CF_Vasicek1d_Cap",
-                         "CF_Vasicek1d_Floor",          "CF_Vasicek1d_PayerSwaption",
+  const char *names[] = {"CF_Vasicek1d_ZCBond",          "CF_Vasicek1d_ZBPutEuro",
+                         "CF_Vasicek1d_ZBCallEuro",      "CF_Vasicek1d_Cap",
+                         "CF_Vasicek1d_Floor",           "CF_Vasicek1d_PayerSwaption",
                          "CF_Vasicek1d_ReceiverSwaption"};
-  Option *accepted[] = {&STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro,
-                        &STDi_ZeroCouponCallBondEuro, &STDi_Cap,
-                        &STDi_Floor,          &STDi_PayerSwaption,
-                        &STDi_ReceiverSwaption};
+  Option *accepted[] = {
+      &STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponCallBondEuro, &STDi_Cap,
+      &STDi_Floor,          &STDi_PayerSwaption,         &STDi_ReceiverSwaption};
   int i = 0;
   for (PricingMethod **met = Vasicek1D_STDi_methods; *met != nullptr; met++, i++) {
     ASSERT_LT(i, 7);
@@ -172,8 +171,7 @@ TEST_F(Vasicek1dTest, BondOptionsParityDeltasAndQuadrature) {
     EXPECT_GE(put.delta, -1);
     EXPECT_LE(put.delta, 0);
     const Vasicek1d v = m();
-    const double q =
-        forward_expectation(c.T, [&](double r) { return v.bond(c.T, c.S, r) - c.K; });
+    const double q = forward_expectation(c.T, [&](double r) { return v.bond(c.T, c.S, r) - c.K; });
     EXPECT_NEAR(call.price, q, 1e-10 + 1e-8 * q);
   }
   set_model(0.5, 0.03, 0.5, 0.02, 0.06);
@@ -270,7 +268,8 @@ TEST_F(Vasicek1dTest, SwaptionsParityAndQuadrature) {
       for (size_t i = 0; i < ti.size(); i++) s += ci[i] * v.bond(c.T, ti[i], r);
       return s;
     };
-    EXPECT_NEAR(payer.price, c.N * forward_expectation(c.T, [&](double r) { return 1 - coupon_bond(r); }),
+    EXPECT_NEAR(payer.price,
+                c.N * forward_expectation(c.T, [&](double r) { return 1 - coupon_bond(r); }),
                 1e-9 * c.N);
     if (!std::isnan(c.payer)) {
       EXPECT_NEAR(payer.price, c.payer, 1e-10);
