@@ -18,15 +18,18 @@
 #include "mod/DYNAMIC/dynamic.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/VASICEK1D/vasicek1d.h"
 #include "tests/catalogue/catalogue_util.h"
 
 namespace {
 
 using catalogue_test::data_dir;
 
-Model *const kModels[] = {&BS1D_model, &BSND_model,   &BSND_DEFAULT_model, &MRC30D_model,
-                          &SLI_model,  &COPULA_model, &DYNAMIC_model,      &HAWKES_INTENSITY_model};
+Model *const kModels[] = {
+    &BS1D_model,   &BSND_model,    &BSND_DEFAULT_model,     &MRC30D_model,    &SLI_model,
+    &COPULA_model, &DYNAMIC_model, &HAWKES_INTENSITY_model, &Vasicek1D_model, &SG1D_model};
 
 std::string number(double x) {
   char buf[40];

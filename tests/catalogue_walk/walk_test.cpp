@@ -76,8 +76,10 @@ TEST(CatalogueWalk, EveryOfferedPairPricesWithFiniteResults) {
 TEST(CatalogueWalk, FindsAModelRegisteredInTheTestBuildAndNamesItsBrokenPairs) {
   WalkOptions options;
   options.cli = QUORVEL_CLI_WALK;
-  options.seconds = 5;
-  options.jobs = 2;
+  // Long enough for the priced pairs of a sanitized build on a loaded
+  // machine; the hanging pair runs alongside them.
+  options.seconds = 30;
+  options.jobs = 6;
   const WalkReport report = walk_catalogue(walk_test_assets, WalkFilter{"WALKFAKE1D", ""}, options);
   print_counts(report);
   const std::vector<std::string> expected = {

@@ -1,0 +1,34 @@
+// The STDi option parameters the rate pricings read, with dates as given
+// (each model measures them from its own current date).
+#ifndef QUORVEL_MOD_RATE_CHECKS_STDI_INPUTS_H
+#define QUORVEL_MOD_RATE_CHECKS_STDI_INPUTS_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "opt/STDi/STDi.h"
+
+struct StdiInputs {
+  double K;      // the payoff's strike
+  double T;      // option maturity
+  double S;      // contract maturity
+  double N;      // nominal value
+  double X;      // the rate in position 5: cap rate, or strike of a floor or swaption
+  double delta;  // reset period
+  double F;      // first reset date
+};
+
+inline StdiInputs stdi_inputs(const void *Opt) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  StdiInputs in;
+  const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.K = payoff != nullptr ? payoff->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE : 0.0;
+  in.T = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
+  in.S = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  in.N = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
+  in.X = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
+  in.delta = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
+  in.F = opt[STDI_FIRST_RESET_DATE].Vvalue.V_DOUBLE;
+  return in;
+}
+
+#endif
