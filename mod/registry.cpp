@@ -79,7 +79,9 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
@@ -135,7 +137,8 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {&BS1D_STD_pricing, &BS1D_LIM_pricing, &BS1D_PAD_pricing, nullptr};
+Pricing *pricings_e[] = {&BS1D_STD_pricing, &BS1D_LIM_pricing,     &BS1D_LIMDISC_pricing,
+                         &BS1D_PAD_pricing, &BS1D_DOUBLIM_pricing, nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &SG1D_STDi_pricing, nullptr};
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};

@@ -3,6 +3,7 @@
 // Drezner's quadrature for the bivariate law.
 #include "kova/kova_normal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -268,46 +269,93 @@ double phi(double x) {
   return cum;
 }
 
-const double DZ_X[4] = {0.1337764, 0.6243247, 1.3425378, 2.2626645};
-const double DZ_A[4] = {0.3253030, 0.4211071, 0.1334425, 0.006374323};
+// Gauss-Legendre rule of 2 * half points on [-1, 1]: the nodes of one
+// half (the others are their negatives) and their weights, by Newton's
+// method on the Legendre polynomial.
+struct HalfRule {
+  int half;
+  double x[10], w[10];
+};
 
-// Drezner's Gauss quadrature for a, b, rho <= 0.
-double NN1(double a, double b, double rho) {
-  const double r2 = 1.0 - rho * rho;
-  const double d = std::sqrt(2.0 * r2);
-  const double ap = a / d, bp = b / d;
-  double s = 0.0;
-  for (int i = 0; i < 4; i++)
-    for (int j = 0; j < 4; j++)
-      s += DZ_A[i] * DZ_A[j] *
-           std::exp(ap * (2.0 * DZ_X[i] - ap) + bp * (2.0 * DZ_X[j] - bp) +
-                    2.0 * rho * (DZ_X[i] - ap) * (DZ_X[j] - bp));
-  return std::sqrt(r2) / M_PI * s;
+HalfRule make_half_rule(int half) {
+  HalfRule rule{half, {}, {}};
+  const int n = 2 * half;
+  for (int i = 0; i < half; i++) {
+    double z = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 0.0;
+    for (int it = 0; it < 100; it++) {
+      double p1 = 1.0, p2 = 0.0;
+      for (int j = 1; j <= n; j++) {
+        const double p3 = p2;
+        p2 = p1;
+        p1 = ((2.0 * j - 1.0) * z * p2 - (j - 1.0) * p3) / j;
+      }
+      dp = n * (z * p1 - p2) / (z * z - 1.0);
+      const double step = p1 / dp;
+      z -= step;
+      if (std::fabs(step) < 1e-16) break;
+    }
+    rule.x[i] = z;
+    rule.w[i] = 2.0 / ((1.0 - z * z) * dp * dp);
+  }
+  return rule;
 }
 
-// Sign reduction to the quadrant a <= 0, b <= 0, rho <= 0.
-double NN2(double a, double b, double rho) {
-  if (a <= 0.0 && b <= 0.0 && rho <= 0.0) return NN1(a, b, rho);
-  if (a <= 0.0 && b >= 0.0 && rho >= 0.0) return phi(a) - NN1(a, -b, -rho);
-  if (a >= 0.0 && b <= 0.0 && rho >= 0.0) return phi(b) - NN1(-a, b, -rho);
-  if (a >= 0.0 && b >= 0.0 && rho <= 0.0) return phi(a) + phi(b) - 1.0 + NN1(-a, -b, rho);
-  return 0.0;
+// P(X > h, Y > k) for standard normals of correlation r, |r| < 1, in double
+// precision: Gauss-Legendre quadrature of Plackett's integral in asin r for
+// moderate correlations, and of the series correction of the degenerate
+// limit for |r| >= 0.925 (Drezner-Wesolowsky, with Genz's refinements).
+double upper_orthant(double h, double k, double r) {
+  static const HalfRule rules[3] = {make_half_rule(3), make_half_rule(6), make_half_rule(10)};
+  const HalfRule &g = std::fabs(r) < 0.3 ? rules[0] : (std::fabs(r) < 0.75 ? rules[1] : rules[2]);
+  const double two_pi = 2.0 * M_PI;
+  double hk = h * k, bvn = 0.0;
+  if (std::fabs(r) < 0.925) {
+    const double hs = (h * h + k * k) / 2.0, asr = std::asin(r);
+    for (int i = 0; i < g.half; i++)
+      for (double sign : {-1.0, 1.0}) {
+        const double sn = std::sin(asr * (1.0 + sign * g.x[i]) / 2.0);
+        bvn += g.w[i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
+      }
+    return bvn * asr / (2.0 * two_pi) + phi(-h) * phi(-k);
+  }
+  if (r < 0.0) {
+    k = -k;
+    hk = -hk;
+  }
+  const double as = (1.0 - r) * (1.0 + r);
+  double a = std::sqrt(as);
+  const double bs = (h - k) * (h - k), c = (4.0 - hk) / 8.0, d = (12.0 - hk) / 16.0;
+  bvn = a * std::exp(-(bs / as + hk) / 2.0) *
+        (1.0 - c * (bs - as) * (1.0 - d * bs / 5.0) / 3.0 + c * d * as * as / 5.0);
+  if (hk > -160.0) {
+    const double b = std::sqrt(bs);
+    bvn -= std::exp(-hk / 2.0) * std::sqrt(two_pi) * phi(-b / a) * b *
+           (1.0 - c * bs * (1.0 - d * bs / 5.0) / 3.0);
+  }
+  a /= 2.0;
+  for (int i = 0; i < g.half; i++)
+    for (double sign : {-1.0, 1.0}) {
+      const double xs = (a * (sign * g.x[i] + 1.0)) * (a * (sign * g.x[i] + 1.0));
+      const double rs = std::sqrt(1.0 - xs), asr = -(bs / xs + hk) / 2.0;
+      if (asr > -100.0)
+        bvn += a * g.w[i] * std::exp(asr) *
+               (std::exp(-hk * xs / (2.0 * (1.0 + rs) * (1.0 + rs))) / rs -
+                (1.0 + c * xs * (1.0 + d * xs)));
+    }
+  bvn = -bvn / two_pi;
+  if (r > 0.0) return bvn + phi(-std::max(h, k));
+  bvn = -bvn;
+  if (k > h) bvn += h < 0.0 ? phi(k) - phi(h) : phi(-h) - phi(-k);
+  return bvn;
 }
-
-inline double sgn(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 
 }  // namespace
 
 double kova_cdf2nor(double a, double b, double rho) {
-  // A NaN argument has no probability; without this test the sign reduction
-  // would fall through to a finite value.
+  // A NaN argument has no probability.
   if (std::isnan(a) || std::isnan(b) || std::isnan(rho))
     return std::numeric_limits<double>::quiet_NaN();
   if (rho + 1e-7 >= 1.0) return phi(a < b ? a : b);
   if (rho - 1e-7 <= -1.0) return (a > -b) ? phi(a) - phi(-b) : 0.0;
-  if (a * b * rho <= 0.0) return NN2(a, b, rho);
-  const double h = std::sqrt(a * a - 2.0 * rho * a * b + b * b);
-  const double rho_a = (rho * a - b) * sgn(a) / h;
-  const double rho_b = (rho * b - a) * sgn(b) / h;
-  return NN2(a, 0.0, rho_a) + NN2(b, 0.0, rho_b) - (1.0 - sgn(a) * sgn(b)) / 4.0;
+  return upper_orthant(-a, -b, rho);
 }

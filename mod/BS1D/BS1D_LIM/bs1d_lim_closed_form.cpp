@@ -16,8 +16,7 @@ struct Term {
 struct Blocks {
   double S, K, L, R, s, mu, lambda, x1, x2, y1, y2, z, h, dq, dr;
 
-  Blocks(double S_, double K_, double L_, double R_, double tau, double r, double q,
-         double sigma)
+  Blocks(double S_, double K_, double L_, double R_, double tau, double r, double q, double sigma)
       : S(S_), K(K_), L(L_), R(R_) {
     const double var = sigma * sigma;
     s = sigma * std::sqrt(tau);
@@ -63,10 +62,10 @@ struct Blocks {
   Term F(double eta) const {
     const double hp = std::pow(h, mu + lambda), hm = std::pow(h, mu - lambda);
     const double n1 = cdf_nor(eta * z), n2 = cdf_nor(eta * z - 2 * eta * lambda * s);
-    return {R * (hp * n1 + hm * n2),
-            R * (-(mu + lambda) * hp * n1 - (mu - lambda) * hm * n2 -
-                 2 * eta * hp * kova_normal_density(z) / s) /
-                S};
+    return {R * (hp * n1 + hm * n2), R *
+                                         (-(mu + lambda) * hp * n1 - (mu - lambda) * hm * n2 -
+                                          2 * eta * hp * kova_normal_density(z) / s) /
+                                         S};
   }
 };
 

@@ -12,14 +12,16 @@ int BS1D_LIM_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_LIM_CF_CallDownOut(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, in.S, in.K, in.L, in.R, in.tau, in.r, in.q, in.sigma,
-                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, in.S, in.K, in.L, in.R, in.tau, in.r, in.q,
+                             in.sigma, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                              &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   return 0;
 }
 
-int CHK_OPT_BS1D_LIM_CF_CallDownOut(Option *opt, Model *) { return bs1d_lim_check_by_name(opt, "CallDownOutEuro"); }
+int CHK_OPT_BS1D_LIM_CF_CallDownOut(Option *opt, Model *) {
+  return bs1d_lim_check_by_name(opt, "CallDownOutEuro");
+}
 
 PricingMethod BS1D_LIM_CF_CallDownOut =
-    quorvel_method("CF_CallDownOut", quorvel_no_params, CALC_BS1D_LIM_CF_CallDownOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_CF_CallDownOut, CHK_ok, BS1D_LIM_Init);
+    quorvel_method("CF_CallDownOut", quorvel_no_params, CALC_BS1D_LIM_CF_CallDownOut,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_CF_CallDownOut, CHK_ok, BS1D_LIM_Init);

@@ -24,9 +24,8 @@ int BS1D_PAD_ChkMix(Option *opt, Model *mod) {
   return failures;
 }
 
-int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *delta,
-                                     double s_eff, double k_eff, double g, double tau, double r,
-                                     double q) {
+int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *delta, double s_eff,
+                                     double k_eff, double g, double tau, double r, double q) {
   if (payoff->Compute == Put_OverSpot2) {
     *price = 0;
     *delta = 0;
@@ -67,10 +66,9 @@ int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind,
 }
 
 // Menu order.
-PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_CF_Fixed_CallLookBack,
-                                     &BS1D_PAD_CF_Fixed_PutLookBack,
-                                     &BS1D_PAD_CF_Floating_CallLookBack,
-                                     &BS1D_PAD_CF_Floating_PutLookBack, nullptr};
+PricingMethod *BS1D_PAD_methods[] = {
+    &BS1D_PAD_CF_Fixed_CallLookBack, &BS1D_PAD_CF_Fixed_PutLookBack,
+    &BS1D_PAD_CF_Floating_CallLookBack, &BS1D_PAD_CF_Floating_PutLookBack, nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {nullptr};
 

@@ -65,9 +65,8 @@ inline Bs1dPadInputs bs1d_pad_inputs(const void *Opt, const void *Mod) {
 // k_eff is not positive (the option ends in the money for sure): 0 and 0
 // for a put; for a call the discounted forward of the effective spot s_eff
 // minus k_eff, with the delta taken with respect to the spot. Returns 0.
-int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *delta,
-                                     double s_eff, double k_eff, double g, double tau, double r,
-                                     double q);
+int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *delta, double s_eff,
+                                     double k_eff, double g, double tau, double r, double q);
 
 // Effective quantities of a fixed-strike Asian option: the elapsed fraction
 // g of the averaging window, the effective strike K - g A and the effective

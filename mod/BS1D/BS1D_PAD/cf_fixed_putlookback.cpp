@@ -33,8 +33,8 @@ int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, d
     const double l = std::log(S / X);
     *price = B + X * dr * cdf_nor(-d2) - S * dr * cdf_nor(-d1) +
              S * dr * (v * n1 - (l + var * tau / 2) * cdf_nor(-d1));
-    *delta = (1 / v + v) * dr * n1 - (X / S) * dr * n2 / v -
-             (2 + var * tau / 2 + l) * dr * cdf_nor(-d1);
+    *delta =
+        (1 / v + v) * dr * n1 - (X / S) * dr * n2 / v - (2 + var * tau / 2 + l) * dr * cdf_nor(-d1);
     return 0;
   }
   const double p = std::pow(S / X, -2 * b / var);

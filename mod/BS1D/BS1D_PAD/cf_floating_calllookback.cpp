@@ -14,8 +14,8 @@ int BS1D_PAD_Init(PricingMethod *met, Option *) {
 }
 
 // Payoff S_T - min(m, min of S over [t, T]).
-void floating_call_lookback(double *price, double *delta, double S, double m, double tau,
-                            double r, double q, double sigma) {
+void floating_call_lookback(double *price, double *delta, double S, double m, double tau, double r,
+                            double q, double sigma) {
   if (S < m) {
     *price = 0;
     *delta = 0;
@@ -29,7 +29,8 @@ void floating_call_lookback(double *price, double *delta, double S, double m, do
   if (std::fabs(b) * tau < BS1D_PAD_ZERO_CARRY) {
     *price = S * dr * (v * n1 - (l + var * tau / 2) * cdf_nor(-a1)) +
              (S * cdf_nor(a1) - m * cdf_nor(a2)) * dr;
-    *delta = (2 + var * tau / 2 + l) * dr * cdf_nor(a1) - (1 + var * tau / 2 + l) * dr + v * dr * n1;
+    *delta =
+        (2 + var * tau / 2 + l) * dr * cdf_nor(a1) - (1 + var * tau / 2 + l) * dr + v * dr * n1;
     return;
   }
   const double p = std::pow(S / m, -2 * b / var);
@@ -45,9 +46,8 @@ void floating_call_lookback(double *price, double *delta, double S, double m, do
 
 int CALC_BS1D_PAD_CF_Floating_CallLookBack(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  floating_call_lookback(&met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.running(), in.tau, in.r,
-                         in.q, in.sigma);
+  floating_call_lookback(&met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         in.S, in.running(), in.tau, in.r, in.q, in.sigma);
   return 0;
 }
 

@@ -142,9 +142,20 @@ TEST(Normal, SolverComputesEachUnknown) {
 TEST(BivariateNormal, AgainstQuadratureAndLimits) {
   EXPECT_NEAR(kova_cdf2nor(0, 0, 0.5), 1.0 / 3.0, 2e-7);
   EXPECT_NEAR(kova_cdf2nor(0, 0, -0.5), 1.0 / 6.0, 2e-7);
-  // Drezner's four-point rule is good to a few 1e-6 in absolute terms.
   for (const auto &r : ref_bvn)
     EXPECT_NEAR(kova_cdf2nor(r[0], r[1], r[2]), r[3], 5e-6) << r[0] << " " << r[1] << " " << r[2];
+  // Double precision over the three quadrature ranges of the correlation
+  // and both signs (values by one-dimensional quadrature in mpmath, 25
+  // digits: P = integral over x < a of phi(x) N((b - rho x)/sqrt(1 - rho^2))).
+  const double exact[][4] = {
+      {2.76, 0.32, 0.1, 0.6240546917218402},   {2.76, 0.12, 0.1, 0.5465276973781085},
+      {0.3, -0.2, 0.7, 0.3702721149897406},    {-1.5, 2.0, 0.1, 0.06588616614654055},
+      {2.5, 0.3, 0.1, 0.6147624611186055},     {2.9, 0.3, 0.1, 0.6169927426787431},
+      {1.0, 1.5, -0.5, 0.7754016492105345},    {-2.5, -2.0, -0.5, 3.033206837169853e-07},
+      {0.5, -0.7, 0.95, 0.2419614420223980},   {-1.2, 0.8, -0.97, 0.001273874802271620},
+      {-0.3, -2.1, 0.99, 0.01786442056281655}, {0.0, 0.0, -0.9999, 0.002250809547404314}};
+  for (const auto &r : exact)
+    EXPECT_NEAR(kova_cdf2nor(r[0], r[1], r[2]), r[3], 1e-14) << r[0] << " " << r[1] << " " << r[2];
   for (double a : {-2.0, -0.3, 0.0, 1.1})
     for (double b : {-1.5, 0.0, 0.4, 2.2}) {
       EXPECT_NEAR(kova_cdf2nor(a, b, 0.0), cdf_nor(a) * cdf_nor(b), 5e-6);

@@ -19,7 +19,8 @@ double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 double vanilla(double phi, double S, double K, double tau, double r, double q, double sigma) {
   const double s = sigma * std::sqrt(tau);
   const double d1 = (std::log(S / K) + (r - q) * tau) / s + s / 2;
-  return phi * (S * std::exp(-q * tau) * ncdf(phi * d1) - K * std::exp(-r * tau) * ncdf(phi * (d1 - s)));
+  return phi *
+         (S * std::exp(-q * tau) * ncdf(phi * d1) - K * std::exp(-r * tau) * ncdf(phi * (d1 - s)));
 }
 
 double price(Bs1dLimBarrierKind kind, double S, double K, double L, double R, double tau, double r,
@@ -73,10 +74,10 @@ TEST_F(Bs1dLim, ConsistencyCheckCountsAndNamesEachFailure) {
 
 TEST_F(Bs1dLim, EachClosedFormAcceptsItsOneEuropeanOption) {
   const std::vector<std::pair<PricingMethod *, std::string>> methods = {
-      {&BS1D_LIM_CF_CallDownIn, "CallDownInEuro"},   {&BS1D_LIM_CF_CallDownOut, "CallDownOutEuro"},
-      {&BS1D_LIM_CF_CallUpIn, "CallUpInEuro"},       {&BS1D_LIM_CF_CallUpOut, "CallUpOutEuro"},
-      {&BS1D_LIM_CF_PutDownIn, "PutDownInEuro"},     {&BS1D_LIM_CF_PutDownOut, "PutDownOutEuro"},
-      {&BS1D_LIM_CF_PutUpIn, "PutUpInEuro"},         {&BS1D_LIM_CF_PutUpOut, "PutUpOutEuro"}};
+      {&BS1D_LIM_CF_CallDownIn, "CallDownInEuro"}, {&BS1D_LIM_CF_CallDownOut, "CallDownOutEuro"},
+      {&BS1D_LIM_CF_CallUpIn, "CallUpInEuro"},     {&BS1D_LIM_CF_CallUpOut, "CallUpOutEuro"},
+      {&BS1D_LIM_CF_PutDownIn, "PutDownInEuro"},   {&BS1D_LIM_CF_PutDownOut, "PutDownOutEuro"},
+      {&BS1D_LIM_CF_PutUpIn, "PutUpInEuro"},       {&BS1D_LIM_CF_PutUpOut, "PutUpOutEuro"}};
   for (const auto &[met, accepted] : methods)
     for (Option **o = LIM_family; *o != nullptr; o++)
       EXPECT_EQ(met->ChkOpt(*o, &BS1D_model) == 0, accepted == (*o)->Name)
@@ -139,8 +140,8 @@ TEST_F(Bs1dLim, PublishedValues) {
   const double strikes[3] = {90, 100, 110};
   for (const Row &row : rows)
     for (int j = 0; j < 3; j++)
-      EXPECT_NEAR(price(row.kind, 100, strikes[j], row.L, 3, 0.5, 0.08, 0.04, 0.25),
-                  row.values[j], 6e-5)
+      EXPECT_NEAR(price(row.kind, 100, strikes[j], row.L, 3, 0.5, 0.08, 0.04, 0.25), row.values[j],
+                  6e-5)
           << "kind " << row.kind << " K " << strikes[j];
 }
 
@@ -151,14 +152,14 @@ TEST_F(Bs1dLim, ComputeReadsTheOptionAndTheModel) {
   met.Init(&met, &LIM_CallDownOutEuro);
   ASSERT_EQ(met.Compute(LIM_CallDownOutEuro.OptionParams, BS1D_model.ModelParams, &met), 0);
   double p = 0, d = 0;
-  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, 100, 100, 90, 10, 1, std::log(1.1), 0, 0.2,
-                             &p, &d);
+  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, 100, 100, 90, 10, 1, std::log(1.1), 0, 0.2, &p,
+                             &d);
   EXPECT_DOUBLE_EQ(met.Res[RES_PRICE].Vvalue.V_DOUBLE, p);
   EXPECT_DOUBLE_EQ(met.Res[RES_DELTA].Vvalue.V_DOUBLE, d);
   model(BS1D_CURRENT_DATE) = 0.25;
   ASSERT_EQ(met.Compute(LIM_CallDownOutEuro.OptionParams, BS1D_model.ModelParams, &met), 0);
-  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, 100, 100, 90, 10, 0.75, std::log(1.1), 0,
-                             0.2, &p, &d);
+  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, 100, 100, 90, 10, 0.75, std::log(1.1), 0, 0.2,
+                             &p, &d);
   EXPECT_DOUBLE_EQ(met.Res[RES_PRICE].Vvalue.V_DOUBLE, p);
 }
 

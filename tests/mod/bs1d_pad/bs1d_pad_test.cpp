@@ -29,7 +29,8 @@ struct Extremes {
   double nu, sigma, T;
   double max_above(double z) const {
     const double s = sigma * std::sqrt(T);
-    return ncdf((-z + nu * T) / s) + std::exp(2 * nu * z / (sigma * sigma)) * ncdf((-z - nu * T) / s);
+    return ncdf((-z + nu * T) / s) +
+           std::exp(2 * nu * z / (sigma * sigma)) * ncdf((-z - nu * T) / s);
   }
   double min_below(double y) const {
     const double s = sigma * std::sqrt(T);
@@ -62,7 +63,9 @@ class Bs1dPad : public testing::Test {
   }
   static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &running(Option *o) {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+    return o->OptionParams[PAD_PATH_DEP]
+        .Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE]
+        .Vvalue.V_DOUBLE;
   }
   static double &strike(Option *o) {
     return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
@@ -122,8 +125,10 @@ struct Case {
 // Each closed form against the same expectation computed from the law of
 // the running extreme, for carries of both signs and zero.
 TEST_F(Bs1dPad, ClosedFormsAgreeWithTheLawOfTheRunningExtreme) {
-  const Case cases[] = {{100, 100, 100, 10, 0, 0.2, 1},  {95, 110, 100, 5, 8, 0.3, 0.5},
-                        {100, 104, 90, 4, 4, 0.25, 2},   {120, 125, 130, 3, 1, 0.15, 1.5}};
+  const Case cases[] = {{100, 100, 100, 10, 0, 0.2, 1},
+                        {95, 110, 100, 5, 8, 0.3, 0.5},
+                        {100, 104, 90, 4, 4, 0.25, 2},
+                        {120, 125, 130, 3, 1, 0.15, 1.5}};
   for (const Case &c : cases) {
     model(BS1D_SPOT) = c.S;
     model(BS1D_INTEREST) = c.annual_r;
@@ -132,8 +137,8 @@ TEST_F(Bs1dPad, ClosedFormsAgreeWithTheLawOfTheRunningExtreme) {
     const double r = std::log(1 + c.annual_r / 100), q = std::log(1 + c.annual_q / 100);
     const Extremes law{r - q - c.sigma * c.sigma / 2, c.sigma, c.T};
     const double dr = std::exp(-r * c.T), dq = std::exp(-q * c.T), S = c.S, K = c.K;
-    SCOPED_TRACE(testing::Message() << "S " << c.S << " extreme " << c.extreme << " r " << c.annual_r
-                                    << " q " << c.annual_q);
+    SCOPED_TRACE(testing::Message() << "S " << c.S << " extreme " << c.extreme << " r "
+                                    << c.annual_r << " q " << c.annual_q);
     // Maximum-based: running maximum M = extreme >= S; minimum-based:
     // running minimum m <= S (the extreme mirrored below S).
     const double M = c.extreme, m = S * S / c.extreme;
@@ -155,8 +160,8 @@ TEST_F(Bs1dPad, ClosedFormsAgreeWithTheLawOfTheRunningExtreme) {
                 dr * fixed_call, 2e-6);
     EXPECT_NEAR(run(BS1D_PAD_CF_Floating_PutLookBack, &PAD_LookBackPutFloatingEuro).price,
                 dr * e_max - S * dq, 2e-6);
-    EXPECT_NEAR(run(BS1D_PAD_CF_Fixed_PutLookBack, &PAD_LookBackPutFixedEuro).price,
-                dr * fixed_put, 2e-6);
+    EXPECT_NEAR(run(BS1D_PAD_CF_Fixed_PutLookBack, &PAD_LookBackPutFixedEuro).price, dr * fixed_put,
+                2e-6);
     EXPECT_NEAR(run(BS1D_PAD_CF_Floating_CallLookBack, &PAD_LookBackCallFloatingEuro).price,
                 S * dq - dr * e_min, 2e-6);
   }
@@ -234,9 +239,9 @@ TEST_F(Bs1dPad, AsianGuardsAndTheAnalyticFallback) {
   EXPECT_NEAR(price, (75 * (std::exp(x) - 1) / x - (100 - 125)) * std::exp(-r * tau), 1e-12);
   EXPECT_NEAR(delta, 0.75 * (std::exp(x) - 1) / x * std::exp(-r * tau), 1e-12);
   // Equal rates: no growth factor.
-  EXPECT_EQ(BS1D_PAD_Analytic_KemnaVorst_lib(in.payoff, &price, &delta, 75, -25, 0.25, 0.75, 0.05,
-                                             0.05),
-            0);
+  EXPECT_EQ(
+      BS1D_PAD_Analytic_KemnaVorst_lib(in.payoff, &price, &delta, 75, -25, 0.25, 0.75, 0.05, 0.05),
+      0);
   EXPECT_DOUBLE_EQ(price, 100 * std::exp(-0.05 * 0.75));
   // A put can only end out of the money.
   NumFunc_2 *put = PAD_AsianPutFixedEuro.OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;

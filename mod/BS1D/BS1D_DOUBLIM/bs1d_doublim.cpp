@@ -1,0 +1,124 @@
+// The pricing record BS1D_DOUBLIM: its method table in menu order, the
+// consistency check, the Kunitomo-Ikeda series, the vanilla boundary value
+// and the option check of the closed forms.
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
+
+int BS1D_DOUBLIM_ChkMix(Option *opt, Model *mod) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(opt->OptionParams, mod->ModelParams);
+  int failures = 0;
+  if (in.T <= 0) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    failures++;
+  }
+  if (in.lower->Compute(in.lower->Par, in.t) > in.S && in.parisian == 0) {
+    Fprintf(2, "Limit Down greater than spot!\n");
+    failures++;
+  }
+  if (in.S > in.upper->Compute(in.upper->Par, in.t) && in.parisian == 0) {
+    Fprintf(2, "Limit Up lower than spot!\n");
+    failures++;
+  }
+  return failures;
+}
+
+namespace {
+
+// Sums of the A_n and B_n terms of the series for n = -5..5: the call
+// (put) price is s e^(-divid t) A - K e^(-r t) B (its negative). The
+// forward limits of the call and the put are U and L.
+void kunitomo_ikeda_sums(bool call, double L, double U, double K, double s, double t, double r,
+                         double divid, double sigma, double *sum_a, double *sum_b) {
+  const double b = r - divid, v = sigma * std::sqrt(t);
+  const double m = (b + sigma * sigma / 2) * t, c = 2 * b / (sigma * sigma) + 1;
+  const double lL = std::log(L), lU = std::log(U), ls = std::log(s), lK = std::log(K);
+  const double lF = call ? lU : lL;  // second level of the first pair
+  double a = 0, bb = 0;
+  for (int n = -5; n <= 5; n++) {
+    // ln(s U^(2n) / L^(2n)) and ln(L^(2n+2) / (s U^(2n))).
+    const double up = ls + 2 * n * (lU - lL);
+    const double down = (2 * n + 2) * lL - ls - 2 * n * lU;
+    double z1, z2, z3, z4;
+    if (call) {
+      z1 = (up - lK + m) / v;
+      z2 = (up - lF + m) / v;
+      z3 = (down - lK + m) / v;
+      z4 = (down - lF + m) / v;
+    } else {
+      z1 = (up - lF + m) / v;
+      z2 = (up - lK + m) / v;
+      z3 = (down - lF + m) / v;
+      z4 = (down - lK + m) / v;
+    }
+    const double ratio = n * (lU - lL);                    // ln (U/L)^n
+    const double reflected = (n + 1) * lL - n * lU - ls;  // ln (L^(n+1) / (U^n s))
+    a += std::exp(ratio * c) * (cdf_nor(z1) - cdf_nor(z2)) -
+         std::exp(reflected * c) * (cdf_nor(z3) - cdf_nor(z4));
+    bb += std::exp(ratio * (c - 2)) * (cdf_nor(z1 - v) - cdf_nor(z2 - v)) -
+          std::exp(reflected * (c - 2)) * (cdf_nor(z3 - v) - cdf_nor(z4 - v));
+  }
+  *sum_a = a;
+  *sum_b = bb;
+}
+
+int kunitomo_ikeda(bool call, NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *payoff, double s,
+                   double t, double r, double divid, double sigma, double *price, double *delta) {
+  const double L = lower->Compute(lower->Par, 0), U = upper->Compute(upper->Par, 0);
+  const double K = payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  double a = 0, b = 0;
+  kunitomo_ikeda_sums(call, L, U, K, s, t, r, divid, sigma, &a, &b);
+  const double value = s * std::exp(-divid * t) * a - K * std::exp(-r * t) * b;
+  *price = call ? value : -value;
+  *delta = 0;
+  return 0;
+}
+
+}  // namespace
+
+int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *,
+                                              NumFunc_1 *payoff, double s, double t, double r,
+                                              double divid, double sigma, double *price,
+                                              double *delta) {
+  return kunitomo_ikeda(true, lower, upper, payoff, s, t, r, divid, sigma, price, delta);
+}
+
+int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *,
+                                             NumFunc_1 *payoff, double s, double t, double r,
+                                             double divid, double sigma, double *price,
+                                             double *delta) {
+  return kunitomo_ikeda(false, lower, upper, payoff, s, t, r, divid, sigma, price, delta);
+}
+
+double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r, double divid,
+                                 double sigma) {
+  const double K = payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  double price = 0, delta = 0;
+  if (payoff->Compute == Call)
+    kova_cf_call_bs(s, K, t, r, divid, sigma, &price, &delta);
+  else if (payoff->Compute == Put)
+    kova_cf_put_bs(s, K, t, r, divid, sigma, &price, &delta);
+  return price;
+}
+
+int bs1d_doublim_check_closed_form(const Option *opt, const char *accepted) {
+  const VAR *o = opt->OptionParams;
+  if (o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0 || o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
+  return std::strcmp(opt->Name, accepted);
+}
+
+// Menu order.
+PricingMethod *BS1D_DOUBLIM_methods[] = {
+    &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda,
+    &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,  &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda,
+    &BS1D_DOUBLIM_AP_Out_Laplace,           nullptr};
+
+DynamicTest *BS1D_DOUBLIM_tests[] = {nullptr};
+
+Pricing BS1D_DOUBLIM_pricing = {"BS1D_DOUBLIM", BS1D_DOUBLIM_methods, BS1D_DOUBLIM_tests,
+                                BS1D_DOUBLIM_ChkMix};

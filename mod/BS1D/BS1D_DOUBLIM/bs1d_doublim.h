@@ -1,0 +1,86 @@
+// The pricing BS1D_DOUBLIM: double-barrier options under the
+// one-dimensional Black-Scholes model, and what its methods share.
+#ifndef QUORVEL_MOD_BS1D_DOUBLIM_H
+#define QUORVEL_MOD_BS1D_DOUBLIM_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_complex.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/DOUBLIM/DOUBLIM.h"
+
+extern Pricing BS1D_DOUBLIM_pricing;
+extern PricingMethod *BS1D_DOUBLIM_methods[];
+extern DynamicTest *BS1D_DOUBLIM_tests[];
+
+// Number of failed consistency tests (0 to 3): current date not before
+// maturity, lower limit above the spot, spot above the upper limit (the
+// limit tests not for Parisian options).
+int BS1D_DOUBLIM_ChkMix(Option *opt, Model *mod);
+
+// What the methods of the family read: the model's inputs, the time to
+// maturity and the option's records and flags.
+struct Bs1dDoublimInputs {
+  double S, sigma, r, q, t, T;
+  NumFunc_1 *payoff, *rebate, *lower, *upper;
+  int in, parisian, two_step, rebate_flag, american;
+
+  double K() const { return payoff->Par[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+};
+
+inline Bs1dDoublimInputs bs1d_doublim_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  Bs1dDoublimInputs in;
+  in.S = m.S;
+  in.sigma = m.sigma;
+  in.r = m.r;
+  in.q = m.q;
+  in.t = m.t0;
+  in.T = opt[DOUBLIM_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  in.payoff = opt[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.rebate = opt[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.lower = opt[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1;
+  in.upper = opt[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1;
+  in.in = opt[DOUBLIM_IN].Vvalue.V_INT;
+  in.parisian = opt[DOUBLIM_PARISIAN].Vvalue.V_INT;
+  in.two_step = opt[DOUBLIM_TWO_STEP].Vvalue.V_INT;
+  in.rebate_flag = opt[DOUBLIM_REBATE_FLAG].Vvalue.V_INT;
+  in.american = opt[DOUBLIM_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// Kunitomo-Ikeda series (eleven terms) for the European double knock-out
+// call and put with flat limits read at time 0 and no rebate; t is the time
+// to maturity, r and divid continuous rates. The delta output is set to 0.
+int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper,
+                                              NumFunc_1 *rebate, NumFunc_1 *payoff, double s,
+                                              double t, double r, double divid, double sigma,
+                                              double *price, double *delta);
+int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper,
+                                             NumFunc_1 *rebate, NumFunc_1 *payoff, double s,
+                                             double t, double r, double divid, double sigma,
+                                             double *price, double *delta);
+
+// European vanilla value of a double-barrier option's payoff: the
+// Black-Scholes call or put at the payoff's strike, 0 for other payoffs.
+double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r, double divid,
+                                 double sigma);
+
+// Laplace transform (in the scaled time sigma^2 t) of the knocked-out part
+// of a double knock-out call, x = ln(S/L), y = ln(U/S), k = K/S.
+dcomplex fnRf_3(dcomplex lambda, double x, double y, double k, double nu);
+
+// Option check of the Kunitomo-Ikeda closed forms: a European non-Parisian
+// option without rebate, named accepted.
+int bs1d_doublim_check_closed_form(const Option *opt, const char *accepted);
+
+// The method records, in menu order.
+extern PricingMethod BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda;
+extern PricingMethod BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda;
+extern PricingMethod BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda;
+extern PricingMethod BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda;
+extern PricingMethod BS1D_DOUBLIM_AP_Out_Laplace;
+
+#endif

@@ -1,0 +1,81 @@
+// Discretely monitored down-and-out call by the continuity correction: the
+// barrier moved by e^(-0.5826 sigma sqrt(dt)), with the exact value up to
+// the next monitoring date.
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
+
+namespace {
+
+int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+// Call with time to maturity tau knocked out when the spot is at or below
+// H at the single date t1 (no dividend): price and spot delta.
+void FF_call_down_out(double tau, double t1, double K, double s, double r, double sigma, double H,
+                      double *price, double *delta) {
+  const double var = sigma * sigma;
+  auto d1 = [&](double x, double t) {
+    return (std::log(s / x) + (r + var / 2) * t) / (sigma * std::sqrt(t));
+  };
+  const double rho = std::sqrt(t1 / tau);
+  const double n1 = kova_cdf2nor(d1(H, t1), d1(K, tau), rho);
+  const double n2 = kova_cdf2nor(d1(H, t1) - sigma * std::sqrt(t1),
+                                 d1(K, tau) - sigma * std::sqrt(tau), rho);
+  *price = s * n1 - K * std::exp(-r * tau) * n2;
+  // The call left after t1, valued at the barrier, times the discounted
+  // density of the spot there.
+  double call = 0, unused = 0;
+  kova_cf_call_bs(H, K, tau - t1, r, 0, sigma, &call, &unused);
+  const double m = std::log(H / s) - (r - var / 2) * t1;
+  const double density = std::exp(-r * t1 - m * m / (2 * var * t1)) / std::sqrt(2 * M_PI * t1);
+  *delta = n1 + call * density / (s * sigma);
+}
+
+}  // namespace
+
+int CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimdiscInputs in = bs1d_limdisc_inputs(Opt, Mod);
+  if (in.q > 0) {
+    Fprintf(0, "Divid >0 , untreated case\n\n\n");
+    return 1;
+  }
+  const double beta = 0.5826, r = in.r, sigma = in.sigma, S = in.S, H = in.H, K = in.K;
+  const double dt = (in.maturity - in.starting_date) / in.intervals;
+  const double kappa = 2 * r / (sigma * sigma) - 1;
+  const double shift = std::exp(-beta * sigma * std::sqrt(dt));
+  const double Hs = H * shift;
+  const double elapsed = in.t - in.starting_date;
+  int k = static_cast<int>(elapsed / dt) + 1;
+  if (k < 1) k = 1;
+  double t1 = k * dt - elapsed;
+  if (k * dt == elapsed) t1 = dt;
+  const double tau = in.maturity - in.t;
+
+  double P1 = 0, D1 = 0, P2 = 0, D2 = 0, C = 0, Cd = 0;
+  const double mirror = Hs * Hs / S;
+  FF_call_down_out(tau, t1, K, S, r, sigma, H, &P1, &D1);
+  FF_call_down_out(tau, t1, K, mirror, r, sigma, H * shift * shift, &P2, &D2);
+  kova_cf_call_bs(mirror, K, tau, r, 0, sigma, &C, &Cd);
+  const double w = std::pow(Hs / S, kappa);
+  // Minus the spot derivative of w.
+  const double a = kappa * w / S;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = P1 - w * C + w * P2;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE =
+      D1 + a * C + w * Cd * mirror / S - a * P2 - w * D2 * mirror / S;
+  return 0;
+}
+
+int CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
+}
+
+PricingMethod BS1D_LIMDISC_AP_BroadieGlassermanKou = quorvel_method(
+    "AP_BroadieGlassermanKou", quorvel_no_params, CALC_BS1D_LIMDISC_AP_BroadieGlassermanKou,
+    quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_BroadieGlassermanKou, CHK_ok, BS1D_LIMDISC_Init);

@@ -1,0 +1,64 @@
+// The pricing BS1D_LIMDISC: the down-and-out call whose barrier is
+// monitored on a grid of dates, under the one-dimensional Black-Scholes
+// model, and what its methods share.
+#ifndef QUORVEL_MOD_BS1D_LIMDISC_H
+#define QUORVEL_MOD_BS1D_LIMDISC_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_complex.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/LIMDISC/LIMDISC.h"
+
+extern Pricing BS1D_LIMDISC_pricing;
+extern PricingMethod *BS1D_LIMDISC_methods[];
+extern DynamicTest *BS1D_LIMDISC_tests[];
+
+// Number of failed checks: current date not before maturity, current date
+// after the first monitoring date, first monitoring date after maturity.
+int BS1D_LIMDISC_ChkMix(Option *opt, Model *mod);
+
+// What the methods of the family read: the model's inputs, the maturity
+// (a date), the barrier at the current date, the monitoring grid (first
+// date and number of intervals) and the strike.
+struct Bs1dLimdiscInputs {
+  double S, sigma, r, q, t, maturity;
+  double H, K, starting_date;
+  int intervals;
+  int american;
+};
+
+inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  Bs1dLimdiscInputs in;
+  in.S = m.S;
+  in.sigma = m.sigma;
+  in.r = m.r;
+  in.q = m.q;
+  in.t = m.t0;
+  in.maturity = opt[LIMDISC_MATURITY].Vvalue.V_DOUBLE;
+  NumFunc_1 *limit = opt[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1;
+  in.H = limit->Compute(limit->Par, in.t);
+  in.starting_date = limit->Par[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE;
+  in.intervals = limit->Par[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT;
+  in.K = opt[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIMDISC_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.american = opt[LIMDISC_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// The six building blocks of the continuous single-barrier formulas (call
+// phi 1 or put -1, down eta 1 or up -1) with barrier H and rebate R.
+int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D,
+                             double S, double K, double r, double q, double sigma, double T,
+                             double H, double R, double *E, double *F);
+
+// 1 - q e^(-xi^2).
+dcomplex L(dcomplex xi, dcomplex q);
+
+// The method records, in menu order.
+extern PricingMethod BS1D_LIMDISC_AP_BroadieGlassermanKou;
+extern PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra;
+
+#endif

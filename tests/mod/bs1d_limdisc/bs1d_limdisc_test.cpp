@@ -1,0 +1,171 @@
+// Discretely monitored down-and-out call under Black-Scholes: the
+// consistency check, the refusals, the z-transform method against exact
+// values for one and two monitoring dates, the continuity correction
+// against the z-transform, convergence to continuous monitoring, and the
+// deltas against differences of prices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
+
+namespace {
+
+double simpson(const std::function<double(double)> &f, double a, double b, int n = 4000) {
+  const double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int i = 1; i < n; i++) sum += f(a + i * h) * (i % 2 == 1 ? 4 : 2);
+  return sum * h / 3;
+}
+
+class Bs1dLimdisc : public testing::Test {
+ protected:
+  Option *o = &LIMDISC_CallDownOutDiscEuro;
+  void SetUp() override {
+    InitErrorMsg();
+    BS1D_model.init = 0;
+    BS1D_Init(&BS1D_model);
+    o->init = 0;
+    o->Init(o, &BS1D_model);
+  }
+  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  VAR *limit() { return o->OptionParams[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1->Par; }
+  double &strike() {
+    return o->OptionParams[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  Run run(PricingMethod &met) {
+    met.Init(&met, o);
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+};
+
+TEST_F(Bs1dLimdisc, ConsistencyCheck) {
+  auto mix = [&](int count) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(BS1D_LIMDISC_ChkMix(o, &BS1D_model), count);
+    return testing::internal::GetCapturedStdout();
+  };
+  EXPECT_EQ(mix(0), "");
+  model(BS1D_CURRENT_DATE) = 0.1;
+  EXPECT_EQ(mix(1), "Current date upper than Starting date!\n");
+  limit()[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE = 0.1;  // equal: passes
+  EXPECT_EQ(mix(0), "");
+  limit()[LIMDISC_LIMIT_STARTING_DATE].Vvalue.V_DOUBLE = 2;
+  EXPECT_EQ(mix(1), "Maturity lower than Starting date!\n");
+  model(BS1D_CURRENT_DATE) = 3;
+  EXPECT_EQ(mix(3),
+            "Current date greater than maturity!\nCurrent date upper than Starting date!\n"
+            "Maturity lower than Starting date!\n");
+}
+
+TEST_F(Bs1dLimdisc, UntreatedCasesAreRefused) {
+  model(BS1D_DIVIDEND) = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(BS1D_LIMDISC_AP_BroadieGlassermanKou).status, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Divid >0 , untreated case\n\n\n");
+  testing::internal::CaptureStderr();
+  const Run refused = run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.price, -777);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Untreated case\n\n\n");
+  model(BS1D_DIVIDEND) = 0;
+  limit()[LIMDISC_LIMIT_LEVEL].Vvalue.V_DOUBLE = 101;  // barrier above the strike
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).status, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Untreated case\n\n\n");
+  limit()[LIMDISC_LIMIT_LEVEL].Vvalue.V_DOUBLE = 100;  // equal: priced
+  EXPECT_EQ(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).status, 0);
+}
+
+// With the barrier at or below the strike, a single monitoring date (at
+// maturity) leaves the vanilla call, and two dates knock out at T/2 only.
+// The sums of the transform converge slowly when the dates are far apart:
+// these run with 400 terms in each sum.
+TEST_F(Bs1dLimdisc, ZTransformConvergesToExactValuesForOneAndTwoDates) {
+  const double r = std::log(1.1), sigma = 0.2, S = 100, K = 100, H = 90;
+  PricingMethod &fas = BS1D_LIMDISC_AP_FusaiAbrahamsSgarra;
+  auto run_long = [&] {
+    fas.Init(&fas, o);
+    for (int k = 0; k < 3; k++) fas.Par[k].Vvalue.V_INT = 400;
+    EXPECT_EQ(fas.Compute(o->OptionParams, BS1D_model.ModelParams, &fas), 0);
+    return fas.Res[RES_PRICE].Vvalue.V_DOUBLE;
+  };
+  double call = 0, d = 0;
+  kova_cf_call_bs(S, K, 1, r, 0, sigma, &call, &d);
+  limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = 1;
+  EXPECT_NEAR(run_long(), call, 3e-4);
+
+  limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = 2;
+  // e^(-r/2) E[call(S_{1/2}) ; S_{1/2} > H], over the log-normal law.
+  const double m = std::log(S) + (r - sigma * sigma / 2) / 2, s = sigma * std::sqrt(0.5);
+  auto f = [&](double y) {
+    double c = 0, unused = 0;
+    kova_cf_call_bs(std::exp(y), K, 0.5, r, 0, sigma, &c, &unused);
+    return c * std::exp(-(y - m) * (y - m) / (2 * s * s)) / (s * std::sqrt(2 * M_PI));
+  };
+  const double exact = std::exp(-r / 2) * simpson(f, std::log(H), m + 10 * s);
+  EXPECT_NEAR(run_long(), exact, 1e-4);
+}
+
+// The continuity correction against the values of
+// tools/discrete_barrier_reference.py (bivariate normal by quadrature).
+TEST_F(Bs1dLimdisc, ContinuityCorrectionReferenceValues) {
+  const Run at100 = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
+  EXPECT_NEAR(at100.price, 11.42010683205952, 1e-9);
+  EXPECT_NEAR(at100.delta, 0.9178774139865556, 1e-9);
+  model(BS1D_SPOT) = 95;
+  const Run at95 = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
+  EXPECT_NEAR(at95.price, 6.67211684950137, 1e-9);
+  EXPECT_NEAR(at95.delta, 0.997281259662451, 1e-9);
+}
+
+TEST_F(Bs1dLimdisc, BothMethodsApproachContinuousMonitoring) {
+  const Run bgk = run(BS1D_LIMDISC_AP_BroadieGlassermanKou);
+  const Run fas = run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra);
+  ASSERT_EQ(bgk.status, 0);
+  ASSERT_EQ(fas.status, 0);
+  EXPECT_NEAR(bgk.price, fas.price, 1e-3);
+  double continuous = 0, d = 0;
+  bs1d_lim_reiner_rubinstein(BS1D_LIM_CALL_DOWN_OUT, 100, 100, 90, 0, 1, std::log(1.1), 0, 0.2,
+                             &continuous, &d);
+  double last_gap = 1e9;
+  for (int n : {100, 1000, 5000}) {
+    limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = n;
+    const double gap = run(BS1D_LIMDISC_AP_BroadieGlassermanKou).price - continuous;
+    EXPECT_GT(gap, 0) << n;  // fewer dates knock out less often
+    EXPECT_LT(gap, last_gap) << n;
+    last_gap = gap;
+  }
+  limit()[LIMDISC_LIMIT_FREQUENCY].Vvalue.V_INT = 400;
+  EXPECT_NEAR(run(BS1D_LIMDISC_AP_FusaiAbrahamsSgarra).price,
+              run(BS1D_LIMDISC_AP_BroadieGlassermanKou).price, 1e-4);
+}
+
+TEST_F(Bs1dLimdisc, DeltasAreSpotDerivatives) {
+  for (PricingMethod *met : {&BS1D_LIMDISC_AP_BroadieGlassermanKou,
+                             &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra}) {
+    for (double spot : {95.0, 105.0}) {
+      model(BS1D_SPOT) = spot;
+      const double delta = run(*met).delta, h = 1e-4 * spot;
+      model(BS1D_SPOT) = spot + h;
+      const double up = run(*met).price;
+      model(BS1D_SPOT) = spot - h;
+      const double down = run(*met).price;
+      EXPECT_NEAR(delta, (up - down) / (2 * h), 1e-6) << met->Name << " spot " << spot;
+    }
+  }
+}
+
+}  // namespace
