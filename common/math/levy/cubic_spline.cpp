@@ -200,8 +200,7 @@ int smoothmod(int n, const double *x, const double *y, double **c, int m, const 
   return SPLINE_OK;
 }
 
-double smoothscalar(int n, const double *x, const double *y, double **c, double t,
-                    int *code_out) {
+double smoothscalar(int n, const double *x, const double *y, double **c, double t, int *code_out) {
   const int code = spline(x, y, n, c);
   if (code > 100) {
     if (code_out) *code_out = code;

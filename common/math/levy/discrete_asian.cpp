@@ -119,8 +119,7 @@ double table_value(int type, double x, double g, double alpha) {
 
 // ---- integration limits ---------------------------------------------------
 
-void newmomentsAM(int code, int m, int n, const double *params, double **mom, double r,
-                  double Dt) {
+void newmomentsAM(int code, int m, int n, const double *params, double **mom, double r, double Dt) {
   for (int j = 1; j <= m; ++j) mom[1][j] = cfrn(code, params, r, Dt, dcomplex{0.0, -1.0 * j}).r;
   for (int i = 2; i <= n; ++i) {
     for (int j = 1; j <= m; ++j) {
@@ -224,8 +223,8 @@ int TableIFRT(int type, int code, long N, const double *params, double *f_out, d
   for (long i = 0; i < N; ++i) {
     const double u = i * du;
     const double weight = (i == 0 || i == N - 1) ? 0.5 : 1.0;
-    const cx z = sample(type, code, params, r, Dt, u, alpha) * std::exp(I * (u * L)) *
-                 (weight * du / kPi);
+    const cx z =
+        sample(type, code, params, r, Dt, u, alpha) * std::exp(I * (u * L)) * (weight * du / kPi);
     const double ph = kPi * beta * static_cast<double>(i) * static_cast<double>(i);
     const cx yi = z * std::exp(-I * ph);
     y.m[i][0] = yi.real();
@@ -293,8 +292,7 @@ double DiscreteAsian(int code, int n, int Mq, long N, const double *params, doub
   std::size_t bytes = quorvel_size_sum(dmatrix_bytes(Mq, Mq), table_bytes(N));
   bytes = quorvel_size_sum(bytes, dmatrix_bytes(N, 3));
   bytes = quorvel_size_sum(bytes, quorvel_bytes(2LL * N + 5LL * Mq + 8, sizeof(double)));
-  if (quorvel_check_budget(bytes) != 0)
-    return fail(status, MEMORY_ALLOCATION_FAILURE, delta_out);
+  if (quorvel_check_budget(bytes) != 0) return fail(status, MEMORY_ALLOCATION_FAILURE, delta_out);
 
   // 1. Nodes and weights, indexed from 1.
   DVec x(1, Mq), w(1, Mq);

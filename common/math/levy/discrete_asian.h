@@ -39,9 +39,8 @@ double Asian_NIG_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *d
 // Code 7: sigma, mean and standard deviation of the log jump, intensity.
 double Asian_MERTON_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
                                 double *delta_out, double S0, double K, double T, double r,
-                                double divid, double sigma, double mu, double lambda,
-                                double delta, int unused_a = 10, int unused_c = 10,
-                                int *status = nullptr);
+                                double divid, double sigma, double mu, double lambda, double delta,
+                                int unused_a = 10, int unused_c = 10, int *status = nullptr);
 // Code 5: C, G, M, Y.
 double Asian_CGMY_FusaiMeucci(int n, int Mq, long N, double *nodes_out, double *density,
                               double *delta_out, double S0, double K, double T, double r,

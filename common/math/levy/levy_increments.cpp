@@ -37,8 +37,8 @@ dcomplex cfGauss(double s, dcomplex u) {
 dcomplex cfNig(double alpha, double beta, double delta_t, dcomplex u) {
   const cx w = from(u);
   const cx b = beta + I * w;
-  return to(
-      std::exp(-delta_t * (std::sqrt(alpha * alpha - b * b) - std::sqrt(alpha * alpha - beta * beta))));
+  return to(std::exp(-delta_t *
+                     (std::sqrt(alpha * alpha - b * b) - std::sqrt(alpha * alpha - beta * beta))));
 }
 
 dcomplex cfMeixner(double a, double b, double d_t, dcomplex u) {
@@ -140,7 +140,8 @@ dcomplex cfrnshifted(int code, const double *params, double s, double r, double 
 dcomplex cfrnstandardized(int code, const double *params, double r, double Dt, dcomplex u) {
   const double m1 = MomentsLevy(code, 1, params, r, Dt);
   const double var = MomentsLevy(code, 2, params, r, Dt) - m1 * m1;
-  const double inv_sd = (var == -std::numeric_limits<double>::infinity()) ? 0.0 : 1.0 / std::sqrt(var);
+  const double inv_sd =
+      (var == -std::numeric_limits<double>::infinity()) ? 0.0 : 1.0 / std::sqrt(var);
   return cfrn(code, params, r, Dt, to(from(u) * inv_sd));
 }
 
@@ -195,8 +196,8 @@ double MomentsDe(int kind, double r, double t, double sigma, double lambda, doub
 
 double MomentsMerton(int kind, double r, double t, double sigma, double mu, double lambda,
                      double delta) {
-  const double m = r - 0.5 * sigma * sigma - lambda * (std::exp(mu + 0.5 * delta * delta) - 1.0) +
-                   lambda * mu;
+  const double m =
+      r - 0.5 * sigma * sigma - lambda * (std::exp(mu + 0.5 * delta * delta) - 1.0) + lambda * mu;
   const double v = sigma * sigma + lambda * (mu * mu + delta * delta);
   return moment(kind, m, v, t);
 }

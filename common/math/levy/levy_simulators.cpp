@@ -169,8 +169,9 @@ float StableRnd::next() {
   }
   const float half_pi = pi / 2.0f;
   const float bv = half_pi + beta * V;
-  const double X = (2.0 / kPi) * (bv * std::tan(V) -
-                                  beta * std::log(static_cast<double>(half_pi * W * std::cos(V) / bv)));
+  const double X =
+      (2.0 / kPi) *
+      (bv * std::tan(V) - beta * std::log(static_cast<double>(half_pi * W * std::cos(V) / bv)));
   return static_cast<float>(sigma * X + mu +
                             (2.0 / kPi) * beta * sigma * std::log(static_cast<double>(sigma)));
 }

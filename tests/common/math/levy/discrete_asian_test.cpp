@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,20 +41,20 @@ struct Model {
     const double *p = params.data();
     switch (code) {
       case 1:
-        return Asian_BS_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
-                                    kT, kR, 0.0, p[1], 10, 10, status);
+        return Asian_BS_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K, kT,
+                                    kR, 0.0, p[1], 10, 10, status);
       case 2:
-        return Asian_NIG_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
-                                     kT, kR, 0.0, p[1], p[2], p[3], 10, 10, status);
+        return Asian_NIG_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K, kT,
+                                     kR, 0.0, p[1], p[2], p[3], 10, 10, status);
       case 5:
         return Asian_CGMY_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
                                       kT, kR, 0.0, p[1], p[2], p[3], p[4], 10, 10, status);
       case 6:
-        return Asian_DE_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
-                                    kT, kR, 0.0, p[1], p[2], p[3], p[4], p[5], 10, 10, status);
+        return Asian_DE_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K, kT,
+                                    kR, 0.0, p[1], p[2], p[3], p[4], p[5], 10, 10, status);
       default:
-        return Asian_MERTON_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0,
-                                        K, kT, kR, 0.0, p[1], p[2], p[3], p[4], 10, 15, status);
+        return Asian_MERTON_FusaiMeucci(n, Mq, kN, w.nodes.data(), w.density.data(), delta, kS0, K,
+                                        kT, kR, 0.0, p[1], p[2], p[3], p[4], 10, 15, status);
     }
   }
 };
@@ -107,8 +106,8 @@ TEST(DiscreteAsian, BlackScholesDefaultsAgreeWithMonteCarlo) {
   const double var_g =
       kSigma * kSigma * dt * n * (n + 1.0) * (2.0 * n + 1.0) / 6.0 / ((n + 1.0) * (n + 1.0));
   const double d1 = (mu_g - std::log(K) + var_g) / std::sqrt(var_g);
-  const double geo =
-      std::exp(-kR * kT) * (std::exp(mu_g + 0.5 * var_g) * cdf_nor(d1) - K * cdf_nor(d1 - std::sqrt(var_g)));
+  const double geo = std::exp(-kR * kT) * (std::exp(mu_g + 0.5 * var_g) * cdf_nor(d1) -
+                                           K * cdf_nor(d1 - std::sqrt(var_g)));
   const double disc = std::exp(-kR * kT);
   const long paths = 100000;
   ASSERT_EQ(kova_rand_init(0, 1, paths), 0);
@@ -133,7 +132,6 @@ TEST(DiscreteAsian, BlackScholesDefaultsAgreeWithMonteCarlo) {
   const double mc = s_p / paths, se = std::sqrt((s_p2 / paths - mc * mc) / paths);
   const double mcd = s_d / paths, sed = std::sqrt((s_d2 / paths - mcd * mcd) / paths);
   EXPECT_NEAR(price, mc, 3.0 * se) << "MC " << mc << " +- " << se;
-  std::printf("FM %.6f delta %.6f; MC %.6f +- %.6f delta %.6f +- %.6f\n", price, delta, mc, se, mcd, sed);
   EXPECT_NEAR(delta, mcd, 3.0 * sed) << "MC delta " << mcd << " +- " << sed;
   EXPECT_LT(se, 0.005);
 }
@@ -155,10 +153,9 @@ TEST(DiscreteAsian, OneDateIsHalfAEuropeanCall) {
     EXPECT_NEAR(price, ref, 2e-5 * ref + 1e-6) << "K " << K;
     // d/dS0 of C(S0, 2K - S0)/2 at a fixed Asian strike K.
     const double h = 1e-3;
-    const double ref_delta =
-        (0.5 * kova_bs_call(kS0 + h, 2.0 * K - kS0 - h, kT, kR, 0.0, kSigma) -
-         0.5 * kova_bs_call(kS0 - h, 2.0 * K - kS0 + h, kT, kR, 0.0, kSigma)) /
-        (2.0 * h);
+    const double ref_delta = (0.5 * kova_bs_call(kS0 + h, 2.0 * K - kS0 - h, kT, kR, 0.0, kSigma) -
+                              0.5 * kova_bs_call(kS0 - h, 2.0 * K - kS0 + h, kT, kR, 0.0, kSigma)) /
+                             (2.0 * h);
     EXPECT_NEAR(delta, ref_delta, 2e-3) << "K " << K;
   }
 }
@@ -212,7 +209,8 @@ TEST(DiscreteAsian, NodesAreTheSpotTimesTheExponentialOfTheGaussNodes) {
   ASSERT_EQ(status, 0);
   std::vector<double> x(Mq + 1), wt(Mq + 1);
   gauleg(x.data(), wt.data(), Mq, limits[1], limits[2]);
-  for (int j = 0; j < Mq; ++j) EXPECT_NEAR(w.nodes[j], kS0 * std::exp(x[j + 1]), 1e-12 * w.nodes[j]);
+  for (int j = 0; j < Mq; ++j)
+    EXPECT_NEAR(w.nodes[j], kS0 * std::exp(x[j + 1]), 1e-12 * w.nodes[j]);
   // The final density integrates to one over the grid.
   double mass = 0.0;
   for (int j = 0; j < Mq; ++j) mass += wt[j + 1] * w.density[j];
@@ -254,7 +252,8 @@ TEST(DiscreteAsian, TablesReproduceTheGaussianDensityAndBlackScholesPrices) {
   double worst = 0.0;
   for (long l = 0; l < N; ++l) {
     EXPECT_DOUBLE_EQ(x[l], -L + l * (2 * L / N));
-    const double exact = std::exp(-0.5 * std::pow((x[l] - m * Dt) / sd, 2)) / (sd * std::sqrt(2 * M_PI));
+    const double exact =
+        std::exp(-0.5 * std::pow((x[l] - m * Dt) / sd, 2)) / (sd * std::sqrt(2 * M_PI));
     worst = std::max(worst, std::fabs(f[l] - exact));
   }
   EXPECT_LT(worst, 1e-7);
@@ -272,7 +271,8 @@ TEST(DiscreteAsian, TablesReproduceTheGaussianDensityAndBlackScholesPrices) {
   ASSERT_EQ(TableIFT(1, 1, N, params, f.data(), x.data(), kR, Dt, dx, 1.5), 0);
   worst = 0.0;
   for (long j = 0; j < N; ++j) {
-    const double exact = std::exp(-0.5 * std::pow((x[j] - m * Dt) / sd, 2)) / (sd * std::sqrt(2 * M_PI));
+    const double exact =
+        std::exp(-0.5 * std::pow((x[j] - m * Dt) / sd, 2)) / (sd * std::sqrt(2 * M_PI));
     worst = std::max(worst, std::fabs(f[j] - exact));
   }
   EXPECT_LT(worst, 1e-7);
@@ -298,9 +298,9 @@ TEST(DiscreteAsian, FailuresAreReportedNotReturnedAsPrices) {
   // not decay, no frequency cut-off exists, and the pricing stops.
   double delta;
   int status = -1;
-  const double p = Asian_MERTON_FusaiMeucci(4, 10, kN, w.nodes.data(), w.density.data(), &delta,
-                                            kS0, 100.0, kT, kR, 0.0, 0.0, 0.0, 0.5, 0.1, 10, 10,
-                                            &status);
+  const double p =
+      Asian_MERTON_FusaiMeucci(4, 10, kN, w.nodes.data(), w.density.data(), &delta, kS0, 100.0, kT,
+                               kR, 0.0, 0.0, 0.0, 0.5, 0.1, 10, 10, &status);
   EXPECT_TRUE(std::isnan(p));
   EXPECT_EQ(status, COMPUTATION_FAILED);
   const double params[2] = {0.0, 0.0};
