@@ -111,16 +111,17 @@ namespace {
 
 // The sixteen first Bates entries on the eight leading doubles q[0..7].
 void bates_entries(double *e, const double *q) {
-  const double v[16] = {1.0 - q[0], q[0],        5.0 - q[1],  q[1],       5.0 - q[2],   q[2],
-                        1.0 - q[3], q[3],        0.99 - q[4], 0.99 + q[4], q[5] + 5.0,  5.0 - q[5],
-                        q[6] + 0.001, 5.0 - q[6], q[7] + 0.0001, 10.0 - q[7]};
+  const double v[16] = {1.0 - q[0],   q[0],        5.0 - q[1],    q[1],
+                        5.0 - q[2],   q[2],        1.0 - q[3],    q[3],
+                        0.99 - q[4],  0.99 + q[4], q[5] + 5.0,    5.0 - q[5],
+                        q[6] + 0.001, 5.0 - q[6],  q[7] + 0.0001, 10.0 - q[7]};
   for (int k = 0; k < 16; ++k) e[k] = v[k];
 }
 
 }  // namespace
 
 int Bates_diffusion_constraints(KovaVect *c, const Bates_diffusion *p) {
-  const double q[8] = {p->eta,     p->kappa, p->theta, p->rho,
+  const double q[8] = {p->eta,     p->kappa, p->theta,   p->rho,
                        p->sigma_0, p->mu_J,  p->sigma_J, p->lambda_J};
   if (!resized(c, 17)) return MEMORY_ALLOCATION_FAILURE;
   bates_entries(c->array, q);
@@ -135,9 +136,10 @@ int BNS_diffusion_constraints(KovaVect *c, const BNS_diffusion *p) {
 }
 
 int DPS_diffusion_constraints(KovaVect *c, const DPS_diffusion *p) {
-  const double q[15] = {p->eta,    p->kappa,          p->rho,    p->theta,   p->sigma,
-                        p->mu_y,   p->half_sigma_y2,  p->lambda_y, p->mu_v,  p->lambda_v,
-                        p->half_sigma_cy2, p->mu_cy,  p->mu_cv,  p->lambda_c, p->rho_j};
+  const double q[15] = {
+      p->eta,           p->kappa,    p->rho,  p->theta,    p->sigma,          p->mu_y,
+      p->half_sigma_y2, p->lambda_y, p->mu_v, p->lambda_v, p->half_sigma_cy2, p->mu_cy,
+      p->mu_cv,         p->lambda_c, p->rho_j};
   if (!resized(c, 30)) return MEMORY_ALLOCATION_FAILURE;
   double *e = c->array;
   bates_entries(e, q);
@@ -168,8 +170,8 @@ int CIR_diffusion_constraints(KovaVect *c, const CIR_diffusion *p) {
 
 int GammaOU_diffusion_constraints(KovaVect *c, const GammaOU_diffusion *p) {
   if (p->levy_params == nullptr) return unknown_kind();
-  const int err = fill(c, {50.0 - p->lambda, p->lambda, 10.0 - p->alpha, p->alpha, p->beta,
-                           10.0 - p->beta});
+  const int err =
+      fill(c, {50.0 - p->lambda, p->lambda, 10.0 - p->alpha, p->alpha, p->beta, 10.0 - p->beta});
   return err != 0 ? err : append_vg(c, 6, p->levy_params);
 }
 

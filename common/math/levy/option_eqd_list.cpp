@@ -84,10 +84,10 @@ void group_range(const list_option_eqd *l, int g, int *first, int *end) {
 }
 
 bool sized(const list_option_eqd *l) {
-  return l->nb_maturities >= 0 && l->nb_options >= 0 &&
-         l->group_starts->size >= l->nb_maturities && l->maturities->size >= l->nb_maturities &&
-         l->strikes->size >= l->nb_options && l->payoffs->size >= l->nb_options &&
-         l->prices->size >= l->nb_options && l->implied_vols->size >= l->nb_options;
+  return l->nb_maturities >= 0 && l->nb_options >= 0 && l->group_starts->size >= l->nb_maturities &&
+         l->maturities->size >= l->nb_maturities && l->strikes->size >= l->nb_options &&
+         l->payoffs->size >= l->nb_options && l->prices->size >= l->nb_options &&
+         l->implied_vols->size >= l->nb_options;
 }
 
 // The implied volatilities of the list's quotes, with tau = maturity minus
@@ -281,8 +281,8 @@ int list_option_eqd_readmarketdata(list_option_eqd *l, const char *path) {
     cols = 1;
     for (std::size_t k = 1; k < line.size(); ++k) {
       const char ch = line[k], prev = line[k - 1];
-      if ((prev == ' ' || prev == '\t') && (std::isdigit(static_cast<unsigned char>(ch)) ||
-                                            ch == '.' || ch == '-'))
+      if ((prev == ' ' || prev == '\t') &&
+          (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-'))
         ++cols;
     }
     bad = too_long;
@@ -406,7 +406,8 @@ int list_option_eqd_compute_implied_vol_forwardstart(list_option_eqd *l) {
 }
 
 int list_option_eqd_compute_implied_vol(list_option_eqd *l) {
-  if (l->exercise == 0 && l->product == 7) return list_option_eqd_compute_implied_vol_forwardstart(l);
+  if (l->exercise == 0 && l->product == 7)
+    return list_option_eqd_compute_implied_vol_forwardstart(l);
   if (l->exercise == 0 && l->product == 1) return list_option_eqd_compute_implied_vol_todaystart(l);
   return 100;
 }

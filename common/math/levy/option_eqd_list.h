@@ -21,13 +21,13 @@
 #include "kova/kova_vector.h"
 
 struct list_option_eqd {
-  int exercise;            // 0 European, otherwise American
-  KovaVectInt *payoffs;    // payoff code of each option (1 call, 2 put)
-  int product;             // 1 starting today, 7 forward start
-  double spot;             // S_0
-  double unused;           // 0; copied with the list
-  int nb_maturities;       // number of maturity groups
-  int nb_options;          // number of options
+  int exercise;               // 0 European, otherwise American
+  KovaVectInt *payoffs;       // payoff code of each option (1 call, 2 put)
+  int product;                // 1 starting today, 7 forward start
+  double spot;                // S_0
+  double unused;              // 0; copied with the list
+  int nb_maturities;          // number of maturity groups
+  int nb_options;             // number of options
   KovaVectInt *group_starts;  // first option of each group
   KovaVect *strikes;          // strike of each option
   KovaVect *maturities;       // maturity of each group

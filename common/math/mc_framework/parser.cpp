@@ -68,7 +68,8 @@ int Parser::add(char *line) {
   if (std::strcmp(type, "int") == 0) {
     long long v = 0;
     read = read_integer(value, INT_MIN, INT_MAX, &v);
-    entry = TypeVal(T_INT, TypeVal::value_type(std::in_place_index<T_INT - 1>, static_cast<int>(v)));
+    entry =
+        TypeVal(T_INT, TypeVal::value_type(std::in_place_index<T_INT - 1>, static_cast<int>(v)));
   } else if (std::strcmp(type, "long") == 0) {
     // A signed size, kept as an unsigned long (a negative size wraps).
     long long v = 0;

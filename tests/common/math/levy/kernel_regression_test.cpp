@@ -100,7 +100,7 @@ TEST(KernelRegression, WindowTest) {
   double xr[2] = {0.0, 1.0}, xq[2] = {0.39, 0.7};
   KovaVect row = kova_vect_wrap_array(xr, 2), x = kova_vect_wrap_array(xq, 2);
   EXPECT_EQ(test(&row, &x, 0.0, 0.1, 0.1, 0.1), 1);
-  EXPECT_EQ(test(&row, &x, 0.0, 0.4, 0.1, 0.1), 0);   // |t - t_i| = 4 h_t
+  EXPECT_EQ(test(&row, &x, 0.0, 0.4, 0.1, 0.1), 0);     // |t - t_i| = 4 h_t
   EXPECT_EQ(test(&row, &x, 0.0, 0.1, 0.0975, 0.1), 0);  // 0.39 > 4 h_x
 }
 
@@ -166,8 +166,7 @@ TEST(KernelRegression, DerivativesAgainstFiniteDifferences) {
       derive_x_operateur_noyau(gd, s.X, s.T, &vd, s.Y, t, hx, ht, N, a, b);
       for (int l = 0; l < 3; ++l) {
         const double fd = (gu->array[l] - gd->array[l]) / (2 * h);
-        EXPECT_NEAR(kova_mat_get(hess, k, l), fd, 1e-5 * (1 + std::fabs(fd)))
-            << a << " " << k << l;
+        EXPECT_NEAR(kova_mat_get(hess, k, l), fd, 1e-5 * (1 + std::fabs(fd))) << a << " " << k << l;
         EXPECT_EQ(kova_mat_get(hess, k, l), kova_mat_get(hess, l, k));
       }
       kova_vect_free(&gu);

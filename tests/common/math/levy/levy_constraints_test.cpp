@@ -29,9 +29,7 @@ TEST(LevyConstraints, ProcessKindsAndTheirDispatch) {
     std::vector<double> want;
   } cases[] = {
       {3, {0.5, 0.8, 3.0, 7.0}, {0.4999, 0.7, 1.1, 2.9999, 4.0}},  // C, Y, G, M
-      {4,
-       {0.5, 0.7, 2.0, 3.0, 0.8, 1.5},
-       {0.4, 0.6, 1.8, 2.8, 8.0, 7.0, 0.19, 0.79, 0.49, 1.49}},
+      {4, {0.5, 0.7, 2.0, 3.0, 0.8, 1.5}, {0.4, 0.6, 1.8, 2.8, 8.0, 7.0, 0.19, 0.79, 0.49, 1.49}},
       {5, {0.2, -0.1, 0.3}, {0.1999, 2.1, 1.9, 0.2999}},
       {6, {15.0, -3.0, 0.5}, {35.0, 5.0, 2.0, 8.0, 5.0, 5.5}},
       {7, {0.3, -0.5, 0.4}, {0.2999, -0.5001, 0.3999}},
@@ -97,20 +95,43 @@ TEST(LevyConstraints, DiffusionKinds) {
   std::free(n);
 
   // sigma_y = 0.4 and sigma_cy = 0.6 are held as half squares 0.08 and 0.18.
-  DPS_diffusion *p = DPS_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.1, 0.4, 0.8, 0.05,
-                                          0.7, -0.2, 0.6, 0.1, 0.9, -0.3);
+  DPS_diffusion *p = DPS_diffusion_create(&st, 0.04, 2.0, -0.5, 0.3, 0.2, -0.1, 0.4, 0.8, 0.05, 0.7,
+                                          -0.2, 0.6, 0.1, 0.9, -0.3);
   EXPECT_EQ(DPS_diffusion_constraints(v, p), 0);
   // Positions: eta kappa rho theta sigma mu_y hsy2 lambda_y mu_v lambda_v
   // hscy2 mu_cy mu_cv lambda_c rho_j.
-  const double q[15] = {0.04, 2.0, -0.5, 0.3, 0.2, -0.1, 0.08, 0.8,
-                        0.05, 0.7, 0.18, -0.2, 0.1,  0.9, -0.3};
+  const double q[15] = {0.04, 2.0, -0.5, 0.3,  0.2, -0.1, 0.08, 0.8,
+                        0.05, 0.7, 0.18, -0.2, 0.1, 0.9,  -0.3};
   expect_entries(v,
-                 {1 - q[0],      q[0],        5 - q[1],     q[1],       5 - q[2],
-                  q[2],          1 - q[3],    q[3],         0.99 - q[4], 0.99 + q[4],
-                  q[5] + 5,      5 - q[5],    q[6] + 0.001, 5 - q[6],   q[7] + 0.0001,
-                  10 - q[7],     2 * q[1] * q[2] - q[3] * q[3], q[8] + 5, 5 - q[8],
-                  q[9] + 0.0001, 10 - q[9],   0.001 + q[10], 5 - q[10], q[11] + 5,
-                  5 - q[11],     q[12] + 5,   5 - q[12],    0.0001 + q[13], 10 - q[13],
+                 {1 - q[0],
+                  q[0],
+                  5 - q[1],
+                  q[1],
+                  5 - q[2],
+                  q[2],
+                  1 - q[3],
+                  q[3],
+                  0.99 - q[4],
+                  0.99 + q[4],
+                  q[5] + 5,
+                  5 - q[5],
+                  q[6] + 0.001,
+                  5 - q[6],
+                  q[7] + 0.0001,
+                  10 - q[7],
+                  2 * q[1] * q[2] - q[3] * q[3],
+                  q[8] + 5,
+                  5 - q[8],
+                  q[9] + 0.0001,
+                  10 - q[9],
+                  0.001 + q[10],
+                  5 - q[10],
+                  q[11] + 5,
+                  5 - q[11],
+                  q[12] + 5,
+                  5 - q[12],
+                  0.0001 + q[13],
+                  10 - q[13],
                   1 - 0.3},
                  "DPS");
   EXPECT_NEAR(v->array[12], 0.081, 1e-15);
@@ -146,8 +167,8 @@ TEST(LevyConstraints, UnknownKindsAreRefused) {
                                             Heston_diffusion_ln_characteristic_function);
   EXPECT_EQ(d->type, 0);
   VG_process *vg = VG_process_create(&st, 0.2, -0.1, 0.3);
-  Levy_process *L = Levy_process_create(vg, 3, VG_process_characteristic_exponent,
-                                        VG_process_update_cast);
+  Levy_process *L =
+      Levy_process_create(vg, 3, VG_process_characteristic_exponent, VG_process_update_cast);
   KovaVect *v = kova_vect_create_from_scalar(1, 5.0);
   const std::string msg = " constaints do no exists for thhis kind of process \n";
   ::testing::internal::CaptureStdout();

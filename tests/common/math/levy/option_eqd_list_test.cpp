@@ -100,14 +100,12 @@ TEST(OptionQuoteList, RefusedFilesLeaveTheListAsItWas) {
       {"five.txt", "1 90 12 0.2 7\n1 100 7 0.2 7\n", "No data found in input file",
        COMPUTATION_FAILED},
       {"empty.txt", "", "No data found in input file", COMPUTATION_FAILED},
-      {"nodigit.txt", "maturity strike price\n", "No data found in input file",
-       COMPUTATION_FAILED},
+      {"nodigit.txt", "maturity strike price\n", "No data found in input file", COMPUTATION_FAILED},
       {"two.txt", "1 90\n", "No data found in input file", COMPUTATION_FAILED},
       {"short.txt", "1 90 12 0.2\n1 100\n", "Bad data in input file", COMPUTATION_FAILED},
       {"word.txt", "1 90 12\n1 abc 7\n", "Bad data in input file", COMPUTATION_FAILED},
       {"nan.txt", "1 90 12\n1 nan 7\n", "Bad data in input file", COMPUTATION_FAILED},
-      {"long.txt", long_line.c_str(),
-       "Bad data in input file", COMPUTATION_FAILED},
+      {"long.txt", long_line.c_str(), "Bad data in input file", COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
     list_option_eqd *l = list_option_eqd_create(0, 100.0);
@@ -180,10 +178,11 @@ TEST(OptionQuoteList, ViewsCopiesAndSizes) {
 
 TEST(OptionQuoteList, SavesAndPrintsInMoneynessForm) {
   list_option_eqd *l = list_option_eqd_create(0, 100.0);
-  ASSERT_EQ(list_option_eqd_readmarketdata(
-                l, write_file("save_in.txt", "0.5 90 12.5 0.21\n0.5 110 3.25 0.19\n1 100 10.5 0.22\n")
-                       .c_str()),
-            0);
+  ASSERT_EQ(
+      list_option_eqd_readmarketdata(
+          l, write_file("save_in.txt", "0.5 90 12.5 0.21\n0.5 110 3.25 0.19\n1 100 10.5 0.22\n")
+                 .c_str()),
+      0);
   const std::string out = ::testing::TempDir() + "quote_list_saved.txt";
   EXPECT_EQ(list_option_eqd_savemarketdata(l, out.c_str()), 0);
   char line[3][200];
@@ -236,8 +235,8 @@ TEST(OptionQuoteList, ImpliedVolatilitiesTodayStart) {
   text.precision(17);
   for (int j = 0; j < 5; ++j) {
     const double T = mat[j < 2 ? 0 : 1];
-    const double price =
-        pay[j] == 1 ? kova_bs_call(S, K[j], T, r, q, sig[j]) : kova_bs_put(S, K[j], T, r, q, sig[j]);
+    const double price = pay[j] == 1 ? kova_bs_call(S, K[j], T, r, q, sig[j])
+                                     : kova_bs_put(S, K[j], T, r, q, sig[j]);
     text << T << ' ' << K[j] << ' ' << price << '\n';
   }
   ASSERT_EQ(list_option_eqd_readmarketdata(l, write_file("iv.txt", text.str()).c_str()), 0);
@@ -285,8 +284,8 @@ TEST(OptionQuoteList, ImpliedVolatilitiesForwardStart) {
   EXPECT_EQ(list_option_eqd_compute_implied_vol(l), 0);
   for (int j = 0; j < 3; ++j) {
     EXPECT_NEAR(l->implied_vols->array[j], sig[j], 1e-6) << j;
-    option_eqd *o = option_eqd_create_forwardstart(0, pay[j], 7, 100.0, K[j], mat[j], start[j],
-                                                   0.0, 0.0);
+    option_eqd *o =
+        option_eqd_create_forwardstart(0, pay[j], 7, 100.0, K[j], mat[j], start[j], 0.0, 0.0);
     option_eqd_set_rate(o, r, q);
     o->price = l->prices->array[j];
     option_eqd_compute_implied_vol(o);

@@ -122,7 +122,8 @@ TEST(ParserTest, RefusalsRaiseTheErrorFlag) {
       {"badfloat.txt", "T <float>\n", "Bad float value for T", COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
-    const std::string path = write_file(c.name, std::string("a <int> 1\n") + c.text + "b <int> 2\n");
+    const std::string path =
+        write_file(c.name, std::string("a <int> 1\n") + c.text + "b <int> 2\n");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     Parser P(path);
@@ -137,7 +138,8 @@ TEST(ParserTest, RefusalsRaiseTheErrorFlag) {
   }
   Parser Q;
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(Q.ReadInputFile(::testing::TempDir() + "parser_test_no_such_file"), UNABLE_TO_OPEN_FILE);
+  EXPECT_EQ(Q.ReadInputFile(::testing::TempDir() + "parser_test_no_such_file"),
+            UNABLE_TO_OPEN_FILE);
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("Unable to open Input File "),
             std::string::npos);
   EXPECT_EQ(Q.error(), UNABLE_TO_OPEN_FILE);
