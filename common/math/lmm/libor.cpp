@@ -135,7 +135,7 @@ int mallocVolatilityInteger(Volatility **out, int nfactors, float period, double
 
 int freeVolatility(Volatility **V) {
   if (*V == nullptr) return 1;
-  delete[] (*V)->factor;
+  delete[](*V)->factor;
   delete *V;
   *V = nullptr;
   return 1;
@@ -215,7 +215,7 @@ int mallocZeroBond(ZeroBond **out, int count, double tenor) {
 
 int freeZeroBond(ZeroBond **Z) {
   if (*Z != nullptr) {
-    delete[] (*Z)->value;
+    delete[](*Z)->value;
     delete *Z;
   }
   *Z = nullptr;

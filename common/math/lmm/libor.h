@@ -22,10 +22,10 @@
 // ---- Records ---------------------------------------------------------------
 
 struct Libor {
-  int n;              // number of rates
-  double tenor;       // delta, the length of every period
-  KovaVect *maturity; // T_i = i delta, i = 0 .. n - 1
-  KovaVect *rate;     // L_i
+  int n;               // number of rates
+  double tenor;        // delta, the length of every period
+  KovaVect *maturity;  // T_i = i delta, i = 0 .. n - 1
+  KovaVect *rate;      // L_i
 };
 
 // Factor k of a volatility maps (t, T, level) to the volatility of the rate

@@ -58,11 +58,10 @@ constexpr TensorTable block_table(int d) {
 
 constexpr TensorTable TensorBasisD2 =
     literal_table(2, 21, "001001112002211230032213314004144132235005");
-constexpr TensorTable TensorBasisD3 = literal_table(
-    3, 20, "000100010001200020002110101011111210120012021102201300030003");
+constexpr TensorTable TensorBasisD3 =
+    literal_table(3, 20, "000100010001200020002110101011111210120012021102201300030003");
 constexpr TensorTable TensorBasisD4 = literal_table(
-    4, 21,
-    "000010000100001000012000020000200002110001100011111001111011110130000300003000031111");
+    4, 21, "000010000100001000012000020000200002110001100011111001111011110130000300003000031111");
 constexpr TensorTable TensorBasisD5 = block_table(5);
 constexpr TensorTable TensorBasisD6 = block_table(6);
 constexpr TensorTable TensorBasisD7 = block_table(7);
@@ -75,8 +74,9 @@ static_assert(TensorBasisD5.rows == 20 && TensorBasisD6.rows == 19 && TensorBasi
 
 const TensorTable *table_of(int d) {
   static const TensorTable *const tables[kMaxDim + 1] = {
-      nullptr,        nullptr,        &TensorBasisD2, &TensorBasisD3, &TensorBasisD4, &TensorBasisD5,
-      &TensorBasisD6, &TensorBasisD7, &TensorBasisD8, &TensorBasisD9, &TensorBasisD10};
+      nullptr,        nullptr,        &TensorBasisD2, &TensorBasisD3,
+      &TensorBasisD4, &TensorBasisD5, &TensorBasisD6, &TensorBasisD7,
+      &TensorBasisD8, &TensorBasisD9, &TensorBasisD10};
   return d >= 2 && d <= kMaxDim ? tables[d] : nullptr;
 }
 
@@ -124,13 +124,13 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"HerD1", HermiteD1, 6},     {"HerD2", HermiteD2, 21},    {"HerD3", HermiteD3, 20},
-    {"HerD4", HermiteD4, 21},    {"HerD5", HermiteD5, 20},    {"HerD6", HermiteD6, 19},
-    {"HerD7", HermiteD7, 20},    {"HerD8", HermiteD8, 23},    {"HerD9", HermiteD9, 26},
-    {"HerD10", HermiteD10, 29},  {"CanD1", CanoniqueD1, 20},  {"CanD2", CanoniqueD2, 21},
-    {"CanD3", CanoniqueD3, 20},  {"CanD4", CanoniqueD4, 21},  {"CanD5", CanoniqueD5, 20},
-    {"CanD6", CanoniqueD6, 19},  {"CanD7", CanoniqueD7, 20},  {"CanD8", CanoniqueD8, 23},
-    {"CanD9", CanoniqueD9, 26},  {"CanD10", CanoniqueD10, 29}};
+    {"HerD1", HermiteD1, 6},    {"HerD2", HermiteD2, 21},    {"HerD3", HermiteD3, 20},
+    {"HerD4", HermiteD4, 21},   {"HerD5", HermiteD5, 20},    {"HerD6", HermiteD6, 19},
+    {"HerD7", HermiteD7, 20},   {"HerD8", HermiteD8, 23},    {"HerD9", HermiteD9, 26},
+    {"HerD10", HermiteD10, 29}, {"CanD1", CanoniqueD1, 20},  {"CanD2", CanoniqueD2, 21},
+    {"CanD3", CanoniqueD3, 20}, {"CanD4", CanoniqueD4, 21},  {"CanD5", CanoniqueD5, 20},
+    {"CanD6", CanoniqueD6, 19}, {"CanD7", CanoniqueD7, 20},  {"CanD8", CanoniqueD8, 23},
+    {"CanD9", CanoniqueD9, 26}, {"CanD10", CanoniqueD10, 29}};
 
 }  // namespace
 

@@ -28,8 +28,7 @@ int Name_To_Basis(std::string &msg, const char *name, LmmBasisFunction *out, int
 int CheckBasisDimension(std::string &msg, const char *name, int len);
 // 0 when name differs from candidate; otherwise 1, after appending, when len
 // exceeds max, "BasisDimensionError", the candidate, " : max" and ")".
-int TestBasisDimension(std::string &msg, const char *name, const char *candidate, int len,
-                       int max);
+int TestBasisDimension(std::string &msg, const char *name, const char *candidate, int len, int max);
 // Stores in *out the degree of coordinate i (from 0) in function k of
 // dimension d (k itself for d = 1); leaves *out as it is for d outside 1 to
 // 10, k outside the table or i outside 0 .. d - 1.

@@ -62,7 +62,8 @@ bool int_count(long long a, long long b, long long c, int *out) {
 // Returns 1 when the simulation may run, otherwise its result.
 int prepare(SimSetup *st, int start, int end, const Libor *L, const Volatility *V, int gen,
             int npaths, int nsteps, int save_all, KovaMat *paths, int draw_mode, KovaMat *draws) {
-  if (L == nullptr || V == nullptr || paths == nullptr) return refuse("no state, volatility or path matrix");
+  if (L == nullptr || V == nullptr || paths == nullptr)
+    return refuse("no state, volatility or path matrix");
   if (L->n < 1 || L->rate == nullptr || L->maturity == nullptr || L->rate->size < L->n ||
       L->maturity->size < L->n)
     return refuse("the LIBOR state holds no rates");
@@ -107,14 +108,17 @@ int prepare(SimSetup *st, int start, int end, const Libor *L, const Volatility *
   if (!fits) return refuse("too many paths, periods or sub-steps");
 
   std::size_t bytes = quorvel_bytes(static_cast<long long>(path_rows) * st->n, sizeof(double));
-  bytes = quorvel_size_sum(bytes, quorvel_bytes(static_cast<long long>(draw_rows) * st->nf, sizeof(double)));
-  bytes = quorvel_size_sum(bytes, quorvel_bytes(static_cast<long long>(steps) * (st->n + 1) * st->nf, sizeof(double)));
+  bytes = quorvel_size_sum(
+      bytes, quorvel_bytes(static_cast<long long>(draw_rows) * st->nf, sizeof(double)));
+  bytes = quorvel_size_sum(
+      bytes, quorvel_bytes(static_cast<long long>(steps) * (st->n + 1) * st->nf, sizeof(double)));
   if (quorvel_check_budget(bytes) != 0) return MEMORY_ALLOCATION_FAILURE;
 
   if (kova_mat_resize(paths, path_rows, st->n) != 0 || paths->m != path_rows || paths->n != st->n)
     return refuse("the path matrix cannot be resized");
   if (draw_mode != 0 && draw_rows > 0 &&
-      (kova_mat_resize(draws, draw_rows, st->nf) != 0 || draws->m != draw_rows || draws->n != st->nf))
+      (kova_mat_resize(draws, draw_rows, st->nf) != 0 || draws->m != draw_rows ||
+       draws->n != st->nf))
     return refuse("the draw matrix cannot be resized");
   if (draw_mode != 0 && draw_rows == 0) kova_mat_resize(draws, 0, st->nf);
   st->paths = paths;
@@ -194,8 +198,8 @@ void terminal_rates(const SimSetup &st, const std::vector<double> &x, int lowest
 }  // namespace
 
 int Sim_Libor_Glasserman_SpotMeasure(int start, int end, const Libor *L, const Volatility *V,
-                                     int gen, int npaths, int nsteps, int save_all,
-                                     KovaMat *paths, int draw_mode, KovaMat *draws) {
+                                     int gen, int npaths, int nsteps, int save_all, KovaMat *paths,
+                                     int draw_mode, KovaMat *draws) {
   SimSetup st;
   const int ok =
       prepare(&st, start, end, L, V, gen, npaths, nsteps, save_all, paths, draw_mode, draws);
@@ -383,8 +387,7 @@ double Swaption_Payoff_SpotMeasure(const Libor *L, const Swaption *S, const NumF
   return payoff_at_zero_strike(payoff, x);
 }
 
-double Swaption_Payoff_TerminalMeasure(const Libor *L, const Swaption *S,
-                                       const NumFunc_1 *payoff) {
+double Swaption_Payoff_TerminalMeasure(const Libor *L, const Swaption *S, const NumFunc_1 *payoff) {
   int a, b;
   if (!swap_indices(L, S, &a, &b)) return kNaN;
   const double delta = L->tenor, K = S->strike;

@@ -44,8 +44,8 @@ int Sim_Libor_Glasserman(int start, int end, const Libor *L, const Volatility *V
                          int npaths, int nsteps, int save_all, KovaMat *paths, int draw_mode,
                          KovaMat *draws, int spot);
 int Sim_Libor_Glasserman_SpotMeasure(int start, int end, const Libor *L, const Volatility *V,
-                                     int gen, int npaths, int nsteps, int save_all,
-                                     KovaMat *paths, int draw_mode, KovaMat *draws);
+                                     int gen, int npaths, int nsteps, int save_all, KovaMat *paths,
+                                     int draw_mode, KovaMat *draws);
 int Sim_Libor_Glasserman_TerminalMeasure(int start, int end, const Libor *L, const Volatility *V,
                                          int gen, int npaths, int nsteps, int save_all,
                                          KovaMat *paths, int draw_mode, KovaMat *draws);

@@ -50,7 +50,8 @@ TEST(LiborBasis, LookupByNameAndItsMessages) {
     EXPECT_EQ(f, fam.f) << fam.name;
     EXPECT_EQ(msg, "") << fam.name;
     EXPECT_EQ(CheckBasisDimension(msg, fam.name, fam.max + 1), 1);
-    EXPECT_EQ(msg, std::string("BasisDimensionError") + fam.name + " : " + std::to_string(fam.max) + ")");
+    EXPECT_EQ(
+        msg, std::string("BasisDimensionError") + fam.name + " : " + std::to_string(fam.max) + ")");
   }
   msg.clear();
   EXPECT_EQ(TestBasisDimension(msg, "HerD1", "HerD2", 100, 1), 0);
@@ -68,7 +69,8 @@ TEST(LiborBasis, HermiteFunctionsAreTheNormalisedPolynomials) {
     EXPECT_EQ(HermiteD1(&x, 0), 1.0);
     for (int e = 1; e <= 5; e++) {
       fact *= e;
-      EXPECT_NEAR(HermiteD1(&x, e), H / std::sqrt(std::pow(2.0, e) * fact), 5e-9 * (1 + std::pow(std::fabs(x), e)))
+      EXPECT_NEAR(HermiteD1(&x, e), H / std::sqrt(std::pow(2.0, e) * fact),
+                  5e-9 * (1 + std::pow(std::fabs(x), e)))
           << "x " << x << " degree " << e;
       const double Hn = 2 * x * H - 2 * e * Hm;
       Hm = H;
@@ -96,9 +98,9 @@ TEST(LiborBasis, MultiIndexTables) {
       // The monomial of the row at a point of equal coordinates.
       int total = 0;
       for (int v : e) total += v;
-      LmmBasisFunction can[11] = {nullptr, CanoniqueD1, CanoniqueD2, CanoniqueD3, CanoniqueD4,
-                                  CanoniqueD5, CanoniqueD6, CanoniqueD7, CanoniqueD8, CanoniqueD9,
-                                  CanoniqueD10};
+      LmmBasisFunction can[11] = {nullptr,     CanoniqueD1, CanoniqueD2, CanoniqueD3,
+                                  CanoniqueD4, CanoniqueD5, CanoniqueD6, CanoniqueD7,
+                                  CanoniqueD8, CanoniqueD9, CanoniqueD10};
       EXPECT_NEAR(can[d](x.data(), k), std::pow(1.7, total), 1e-12);
     }
     // Rows are distinct, except the zero row repeated in dimension 6.

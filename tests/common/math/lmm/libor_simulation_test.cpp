@@ -102,7 +102,8 @@ TEST(LiborPayoff, DeflatedSwapValuesAndTheRecordStaysAsItWas) {
   EXPECT_EQ(call.Par[0].Vvalue.V_DOUBLE, 0.05);
   // One period (a = b - 1) under the spot measure: P_b (1 + delta K) - P_a.
   r.S->T_swap = 1.5;
-  EXPECT_NEAR(Swaption_Payoff_Discounted(r.L, r.S, &call, 1), std::fmax(P3 * 1.025 - P2, 0.0), 1e-15);
+  EXPECT_NEAR(Swaption_Payoff_Discounted(r.L, r.S, &call, 1), std::fmax(P3 * 1.025 - P2, 0.0),
+              1e-15);
   // A swap beyond the state's rates is not defined.
   r.S->T_swap = 3.0;
   EXPECT_TRUE(std::isnan(Swaption_Payoff_Discounted(r.L, r.S, &call, 1)));
@@ -116,7 +117,8 @@ TEST(LiborSimulation, ZeroVolatilityReproducesTheRatesInEveryLayout) {
   for (int spot = 0; spot <= 1; spot++)
     for (int save_all = 0; save_all <= 1; save_all++) {
       KovaMat *paths = kova_mat_new(), *draws = kova_mat_new();
-      ASSERT_EQ(Sim_Libor_Glasserman(1, 4, r.L, r.V, kGen, 3, 2, save_all, paths, 1, draws, spot), 1);
+      ASSERT_EQ(Sim_Libor_Glasserman(1, 4, r.L, r.V, kGen, 3, 2, save_all, paths, 1, draws, spot),
+                1);
       ASSERT_EQ(paths->m, save_all ? 3 * 3 + 1 : 3);
       ASSERT_EQ(paths->n, 6);
       EXPECT_EQ(draws->m, save_all ? 9 : 3);
@@ -155,11 +157,14 @@ TEST(LiborSimulation, LayoutsOfPathsAndDraws) {
     KovaMat *all = kova_mat_new(), *fin = kova_mat_new();
     KovaMat *d2 = kova_mat_new(), *d1 = kova_mat_new(), *dfin = kova_mat_new();
     kova_rand_init(kGen, 2, P);
-    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 1, all, 2, d2, spot), 1);
+    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 1, all, 2, d2, spot),
+              1);
     kova_rand_init(kGen, 2, P);
-    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 1, all, 1, d1, spot), 1);
+    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 1, all, 1, d1, spot),
+              1);
     kova_rand_init(kGen, 2, P);
-    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 0, fin, 1, dfin, spot), 1);
+    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 0, fin, 1, dfin, spot),
+              1);
     ASSERT_EQ(all->m, P * m + 1);
     ASSERT_EQ(d2->m, P * m * ns);
     ASSERT_EQ(d1->m, P * m);
@@ -169,7 +174,8 @@ TEST(LiborSimulation, LayoutsOfPathsAndDraws) {
     for (int p = 0; p < P; p++) {
       for (int k = 1; k <= m; k++)
         for (int f = 0; f < 2; f++)
-          EXPECT_EQ(kova_mat_get(d1, p * m + k - 1, f), kova_mat_get(d2, (p * m + k - 1) * ns + ns - 1, f));
+          EXPECT_EQ(kova_mat_get(d1, p * m + k - 1, f),
+                    kova_mat_get(d2, (p * m + k - 1) * ns + ns - 1, f));
       for (int f = 0; f < 2; f++) {
         EXPECT_EQ(kova_mat_get(dfin, p, f), kova_mat_get(d1, p * m + m - 1, f));
         w2 += kova_mat_get(dfin, p, f) * kova_mat_get(dfin, p, f);
@@ -213,7 +219,8 @@ TEST(LiborSimulation, RefusesUnusableArguments) {
   // drawn from.
   kova_rand_init(KOVA_RNG_SOBOL_I4, 1, 10);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, KOVA_RNG_SOBOL_I4, 10, 2, 1, paths, 0, nullptr, 0), 0);
+  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, KOVA_RNG_SOBOL_I4, 10, 2, 1, paths, 0, nullptr, 0),
+            0);
   testing::internal::GetCapturedStdout();
   // A rate with 1 + delta L <= 0.
   r.L->rate->array[2] = -3.0;
@@ -230,7 +237,8 @@ TEST(LiborSimulation, RefusesUnusableArguments) {
   testing::internal::GetCapturedStdout();
   // A quasi-random generator of the right dimension is drawn from.
   kova_rand_init(KOVA_RNG_SOBOL_I4, 2, 10);
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, KOVA_RNG_SOBOL_I4, 10, 2, 1, paths, 0, nullptr, 0), 1);
+  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, KOVA_RNG_SOBOL_I4, 10, 2, 1, paths, 0, nullptr, 0),
+            1);
   kova_mat_free(&paths);
   kova_mat_free(&draws);
 }
@@ -274,8 +282,8 @@ TEST(LiborSimulation, SwaptionUnderBothMeasuresAgreesWithBlackAndRebonato) {
   // trapezoidal rule's last node, where the first rate has just fixed
   // (volatility 0): with w_0 the first weight, v^2 = sigma^2 (T - h (2 w_0 -
   // w_0^2) / 2), h = T / 40.
-  const double w0 = (1 / 1.025) / (1 / 1.025 + std::pow(1.025, -2) + std::pow(1.025, -3) +
-                                   std::pow(1.025, -4));
+  const double w0 =
+      (1 / 1.025) / (1 / 1.025 + std::pow(1.025, -2) + std::pow(1.025, -3) + std::pow(1.025, -4));
   const double v = 0.2 * std::sqrt(1.0 - 0.5 / 40 * (2 * w0 - w0 * w0));
   EXPECT_NEAR(R, 0.05, 1e-15);
   EXPECT_NEAR(reb, A * 0.05 * (cdf_nor(v / 2) - cdf_nor(-v / 2)), 1e-15);
@@ -303,7 +311,8 @@ TEST(LiborSimulation, TwoFactorSwaptionUnderBothMeasuresAndRebonato) {
   const double reb = european_swaption_ap_rebonato(&put, r.L, r.V, r.S, 0.0);
   Records one(8, 0.5, 0.04, 1, 0.15);
   mallocSwaption(&one.S, 1.0, 4.0, 0.0, 0.045, 0.5);
-  EXPECT_GT(reb, european_swaption_ap_rebonato(&put, one.L, one.V, one.S, 0.0));  // the hump adds variance
+  EXPECT_GT(reb, european_swaption_ap_rebonato(&put, one.L, one.V, one.S,
+                                               0.0));  // the hump adds variance
   const McPrice spot = simulate_price(r, put, 1, 40000, 2);
   const McPrice term = simulate_price(r, put, 0, 40000, 2);
   EXPECT_NEAR(spot.price, term.price, 3 * std::hypot(spot.se, term.se));

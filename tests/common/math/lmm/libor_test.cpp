@@ -250,8 +250,8 @@ TEST_F(LiborFixture, SpotStepHasTheSummedDriftAndKeepsExpiredRates) {
   // mu_i = sum over j = 1 .. i of delta L_j s^2 / (1 + delta L_j); L_1 = 0.
   for (int i = 2; i < 4; i++) {
     const double mu = (i - 1) * dl * s * s / (1.0 + dl);
-    EXPECT_NEAR(N->rate->array[i], 0.05 * std::exp((mu - 0.5 * s * s) * dt + std::sqrt(dt) * s * 0.3),
-                1e-15);
+    EXPECT_NEAR(N->rate->array[i],
+                0.05 * std::exp((mu - 0.5 * s * s) * dt + std::sqrt(dt) * s * 0.3), 1e-15);
   }
   // In place gives the same state.
   evolutionUnderSpotMeasure(Z, L, L, V, dt, 0.0);
@@ -270,7 +270,8 @@ class LiborFile : public ::testing::Test {
  protected:
   std::string path;
   void SetUp() override {
-    path = std::string("libor_list_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
+    path = std::string("libor_list_") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
   }
   void TearDown() override { std::remove(path.c_str()); }
   void write(const char *text) {
@@ -321,7 +322,8 @@ TEST_F(LiborFile, WarnsOnUnevenTenorAndRefusesBadContent) {
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(readLiborFromFile(&L, "no/such/libor.dat"), UNABLE_TO_OPEN_FILE);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Le FICHIER N'A PU ETRE OUVERT. VERIFIER LE CHEMIN");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Le FICHIER N'A PU ETRE OUVERT. VERIFIER LE CHEMIN");
   freeLibor(&L);
 }
 
