@@ -52,8 +52,8 @@ bool prepare(QuorvelProblem *problem, Planning *plan) {
 }
 
 int run_method(QuorvelProblem *problem) {
-  const int code = problem->method.Compute(problem->option.OptionParams,
-                                           problem->model.ModelParams, &problem->method);
+  const int code = problem->method.Compute(problem->option.OptionParams, problem->model.ModelParams,
+                                           &problem->method);
   problem->compute_err = code;
   return code;
 }
@@ -133,8 +133,7 @@ int _wrap_quorvelmodel_compute(IvraObj *self, Stack stack, int rhs, int opt, int
   return compute_grid(problem, &plan);
 }
 
-int _wrap_quorvelmodel_get_method_results(IvraObj *self, Stack stack, int rhs, int opt,
-                                          int lhs) {
+int _wrap_quorvelmodel_get_method_results(IvraObj *self, Stack stack, int rhs, int opt, int lhs) {
   (void)opt;
   if (lhs < -1 || lhs > 1) return bad_lhs(stack, lhs);
   if (rhs != 0) return quorvel_bad_arg_count(stack, rhs);

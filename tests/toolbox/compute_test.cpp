@@ -22,7 +22,9 @@ using lite::str;
 
 IvraObj *as_obj(IvraList *list) { return reinterpret_cast<IvraObj *>(list); }
 IvraList *as_list(IvraObj *obj) { return reinterpret_cast<IvraList *>(obj); }
-const IvraMatrix *as_matrix(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj); }
+const IvraMatrix *as_matrix(const IvraObj *obj) {
+  return reinterpret_cast<const IvraMatrix *>(obj);
+}
 std::string text_at(IvraList *e, int i) { return lite::strings(ivra_list_get_element(e, i)).at(0); }
 
 double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
@@ -66,10 +68,10 @@ class RealCompute : public Toolbox {
     for (int k = 1; k <= ivra_list_length(list); k++) {
       IvraObj *e = ivra_list_get_element(list, k);
       if (text_at(as_list(e), 2) == name)
-        ivra_list_end_insert(fresh, as_obj(BuildListFromArgs(
-                                        "lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING,
-                                        name.c_str(), IVRA_KIND_OBJECT, value, IVRA_KIND_BOOL, 1,
-                                        IVRA_KIND_END)));
+        ivra_list_end_insert(
+            fresh, as_obj(BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING,
+                                            name.c_str(), IVRA_KIND_OBJECT, value, IVRA_KIND_BOOL,
+                                            1, IVRA_KIND_END)));
       else
         ivra_list_end_insert(fresh, e->basetype->copy(e));
     }
@@ -83,8 +85,7 @@ class RealCompute : public Toolbox {
   double expected(double spot, double sigma) {
     const VAR *m = problem()->model.ModelParams;
     const VAR *o = problem()->option.OptionParams;
-    const double strike =
-        o[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    const double strike = o[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
     const double t = o[STD_MATURITY].Vvalue.V_DOUBLE - m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
     const double r = std::log(1 + m[BS1D_INTEREST].Vvalue.V_DOUBLE / 100);
     const double q = std::log(1 + m[BS1D_DIVIDEND].Vvalue.V_DOUBLE / 100);

@@ -83,7 +83,6 @@ int CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace(Option *opt, Model *) {
   return bs1d_doublim_check_closed_form(opt, "DoubleCallOutEuro");
 }
 
-PricingMethod BS1D_DOUBLIM_AP_Out_Laplace =
-    quorvel_method("AP_Out_Laplace", quorvel_no_params, CALC_BS1D_DOUBLIM_AP_Out_Laplace,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace, CHK_ok,
-                   BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_AP_Out_Laplace = quorvel_method(
+    "AP_Out_Laplace", quorvel_no_params, CALC_BS1D_DOUBLIM_AP_Out_Laplace, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_AP_Out_Laplace, CHK_ok, BS1D_DOUBLIM_Init);

@@ -56,7 +56,7 @@ void kunitomo_ikeda_sums(bool call, double L, double U, double K, double s, doub
       z3 = (down - lF + m) / v;
       z4 = (down - lK + m) / v;
     }
-    const double ratio = n * (lU - lL);                    // ln (U/L)^n
+    const double ratio = n * (lU - lL);                   // ln (U/L)^n
     const double reflected = (n + 1) * lL - n * lU - ls;  // ln (L^(n+1) / (U^n s))
     a += std::exp(ratio * c) * (cdf_nor(z1) - cdf_nor(z2)) -
          std::exp(reflected * c) * (cdf_nor(z3) - cdf_nor(z4));

@@ -13,7 +13,8 @@ int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
 // In-out parity: the vanilla price minus the knock-out series, at spot s.
 double value_at(const Bs1dDoublimInputs &in, double s) {
   double out = 0, delta = 0, vanilla = 0;
-  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T, in.r, in.q, in.sigma, &out, &delta);
+  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T, in.r,
+                                            in.q, in.sigma, &out, &delta);
   kova_cf_call_bs(s, in.K(), in.T, in.r, in.q, in.sigma, &vanilla, &delta);
   return vanilla - out;
 }
@@ -33,7 +34,6 @@ int CHK_OPT_BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda(Option *opt, Model *) {
   return bs1d_doublim_check_closed_form(opt, "DoubleCallInEuro");
 }
 
-PricingMethod BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda =
-    quorvel_method("CF_CallIn_KunitomoIkeda", quorvel_no_params,
-                   CALC_BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda, quorvel_price_delta,
-                   CHK_OPT_BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda, CHK_ok, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda = quorvel_method(
+    "CF_CallIn_KunitomoIkeda", quorvel_no_params, CALC_BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,
+    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda, CHK_ok, BS1D_DOUBLIM_Init);

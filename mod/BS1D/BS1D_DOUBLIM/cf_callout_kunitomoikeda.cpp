@@ -12,7 +12,8 @@ int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
 // Series value at spot s.
 double value_at(const Bs1dDoublimInputs &in, double s) {
   double price = 0, delta = 0;
-  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T, in.r, in.q, in.sigma, &price, &delta);
+  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T, in.r,
+                                            in.q, in.sigma, &price, &delta);
   return price;
 }
 
@@ -31,7 +32,6 @@ int CHK_OPT_BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda(Option *opt, Model *) {
   return bs1d_doublim_check_closed_form(opt, "DoubleCallOutEuro");
 }
 
-PricingMethod BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda =
-    quorvel_method("CF_CallOut_KunitomoIkeda", quorvel_no_params,
-                   CALC_BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, quorvel_price_delta,
-                   CHK_OPT_BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, CHK_ok, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda = quorvel_method(
+    "CF_CallOut_KunitomoIkeda", quorvel_no_params, CALC_BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
+    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, CHK_ok, BS1D_DOUBLIM_Init);

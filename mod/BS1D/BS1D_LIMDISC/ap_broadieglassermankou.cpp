@@ -26,8 +26,8 @@ void FF_call_down_out(double tau, double t1, double K, double s, double r, doubl
   };
   const double rho = std::sqrt(t1 / tau);
   const double n1 = kova_cdf2nor(d1(H, t1), d1(K, tau), rho);
-  const double n2 = kova_cdf2nor(d1(H, t1) - sigma * std::sqrt(t1),
-                                 d1(K, tau) - sigma * std::sqrt(tau), rho);
+  const double n2 =
+      kova_cdf2nor(d1(H, t1) - sigma * std::sqrt(t1), d1(K, tau) - sigma * std::sqrt(tau), rho);
   *price = s * n1 - K * std::exp(-r * tau) * n2;
   // The call left after t1, valued at the barrier, times the discounted
   // density of the spot there.

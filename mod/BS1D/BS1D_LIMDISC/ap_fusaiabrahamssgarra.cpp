@@ -185,7 +185,6 @@ int CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallDownOutDiscEuro");
 }
 
-PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra =
-    quorvel_method("AP_FusaiAbrahamsSgarra", kParams, CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
-                   quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, CHK_ok,
-                   BS1D_LIMDISC_Init);
+PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra = quorvel_method(
+    "AP_FusaiAbrahamsSgarra", kParams, CALC_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
+    quorvel_price_delta, CHK_OPT_BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, CHK_ok, BS1D_LIMDISC_Init);

@@ -25,9 +25,9 @@ int BS1D_LIMDISC_ChkMix(Option *opt, Model *mod) {
   return failures;
 }
 
-int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D,
-                             double S, double K, double r, double q, double sigma, double T,
-                             double H, double R, double *E, double *F) {
+int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D, double S,
+                             double K, double r, double q, double sigma, double T, double H,
+                             double R, double *E, double *F) {
   const double b = r - q, var = sigma * sigma;
   const double mu = (b - var / 2) / var, lambda = std::sqrt(mu * mu + 2 * r / var);
   const double v = sigma * std::sqrt(T);

@@ -50,9 +50,9 @@ inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
 
 // The six building blocks of the continuous single-barrier formulas (call
 // phi 1 or put -1, down eta 1 or up -1) with barrier H and rebate R.
-int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D,
-                             double S, double K, double r, double q, double sigma, double T,
-                             double H, double R, double *E, double *F);
+int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D, double S,
+                             double K, double r, double q, double sigma, double T, double H,
+                             double R, double *E, double *F);
 
 // 1 - q e^(-xi^2).
 dcomplex L(dcomplex xi, dcomplex q);

@@ -24,8 +24,8 @@ double simpson(const std::function<double(double)> &f, double a, double b, int n
 // Value of a payoff paid at T when ln S stays inside (ln L, ln U): the
 // density of a Brownian motion with drift killed at both ends, as a sine
 // series, integrated against the payoff on both sides of the strike.
-double killed_value(bool call, double S, double K, double L, double U, double T, double r,
-                    double q, double sigma) {
+double killed_value(bool call, double S, double K, double L, double U, double T, double r, double q,
+                    double sigma) {
   const double nu = r - q - sigma * sigma / 2, l = std::log(L), u = std::log(U), w = u - l;
   const double x = std::log(S), var = sigma * sigma;
   auto density = [&](double y) {
@@ -59,7 +59,8 @@ class Bs1dDoublim : public testing::Test {
     return o->OptionParams[which].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
   }
   static double &strike(Option *o) {
-    return o->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
+    return o->OptionParams[DOUBLIM_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
         .Vvalue.V_DOUBLE;
   }
   struct Run {
@@ -146,20 +147,19 @@ TEST_F(Bs1dDoublim, SeriesAgreesWithTheKilledDensityAndParityHolds) {
     kova_cf_put_bs(c.S, c.K, c.T, r, q, c.sigma, &put, &d);
     EXPECT_NEAR(call_in.price + call_out.price, call, 1e-12);
     EXPECT_NEAR(put_in.price + put_out.price, put, 1e-12);
-    EXPECT_DOUBLE_EQ(
-        BS1D_DOUBLIM_Boundary_lib(DOUBLIM_DoublePutInEuro.OptionParams[DOUBLIM_PAYOFF]
-                                      .Vvalue.V_NUMFUNC_1,
-                                  c.S, c.T, r, q, c.sigma),
-        put);
+    EXPECT_DOUBLE_EQ(BS1D_DOUBLIM_Boundary_lib(
+                         DOUBLIM_DoublePutInEuro.OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1,
+                         c.S, c.T, r, q, c.sigma),
+                     put);
   }
   // The series functions leave the delta at 0.
   Option *o = &DOUBLIM_DoubleCallOutEuro;
   double price = 0, delta = 7;
-  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(
-      o->OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1,
-      o->OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1,
-      o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1,
-      o->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1, 100, 1, 0.05, 0, 0.2, &price, &delta);
+  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(o->OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1,
+                                            o->OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1,
+                                            o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1,
+                                            o->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1, 100,
+                                            1, 0.05, 0, 0.2, &price, &delta);
   EXPECT_EQ(delta, 0);
   EXPECT_GT(price, 0);
 }

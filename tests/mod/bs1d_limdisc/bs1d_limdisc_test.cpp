@@ -154,8 +154,8 @@ TEST_F(Bs1dLimdisc, BothMethodsApproachContinuousMonitoring) {
 }
 
 TEST_F(Bs1dLimdisc, DeltasAreSpotDerivatives) {
-  for (PricingMethod *met : {&BS1D_LIMDISC_AP_BroadieGlassermanKou,
-                             &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra}) {
+  for (PricingMethod *met :
+       {&BS1D_LIMDISC_AP_BroadieGlassermanKou, &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra}) {
     for (double spot : {95.0, 105.0}) {
       model(BS1D_SPOT) = spot;
       const double delta = run(*met).delta, h = 1e-4 * spot;

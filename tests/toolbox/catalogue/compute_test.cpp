@@ -6,10 +6,10 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 
 IvraObj *as_obj(IvraList *list) { return reinterpret_cast<IvraObj *>(list); }
 IvraList *as_list(IvraObj *obj) { return reinterpret_cast<IvraList *>(obj); }
-const IvraMatrix *as_matrix(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj); }
+const IvraMatrix *as_matrix(const IvraObj *obj) {
+  return reinterpret_cast<const IvraMatrix *>(obj);
+}
 std::string text_at(IvraList *e, int i) { return lite::strings(ivra_list_get_element(e, i)).at(0); }
 std::vector<double> entries(const IvraObj *m) {
   return std::vector<double>(as_matrix(m)->R, as_matrix(m)->R + as_matrix(m)->mn);
@@ -391,9 +393,9 @@ TEST_F(SaveLoad, AnIteratedParameterComesBackRegistered) {
   ASSERT_EQ(call_method(back, "compute").rc, 0);
   lite::Result again = call_method(back, "get_method_results_iter", {}, {}, 2);
   ASSERT_EQ(again.rc, 2) << again.err;
-  EXPECT_EQ(entries(ivra_list_get_element(as_list(again.values[0]), 2)),
-            (std::vector<double>{price_of(100, 1, 0.5), price_of(100, 2, 0.5),
-                                 price_of(100, 3, 0.5)}));
+  EXPECT_EQ(
+      entries(ivra_list_get_element(as_list(again.values[0]), 2)),
+      (std::vector<double>{price_of(100, 1, 0.5), price_of(100, 2, 0.5), price_of(100, 3, 0.5)}));
   ivra_object_destroy(back);
 }
 
