@@ -319,6 +319,19 @@ TEST(FastWienerHopf, FarBarriersGiveTheEuropeanPriceOfEachModel) {
   }
 }
 
+// Variance Gamma with a drift of exactly 0: the grid moves by 0.1 a year and
+// the exponent takes the drift -0.1; the far-barrier prices stay European.
+TEST(FastWienerHopf, VarianceGammaWithoutDrift) {
+  const Model m0 = vg(0.2, -0.1, 0.2);
+  const Market mk{100.0, 0.0, m0.psi(-I).real(), 0.5};
+  const Model m = with_market_orders(m0, mk);
+  ASSERT_EQ(inputs_for(m, mk, true).mu, 0.0);
+  const Result doc = barrier(m, mk, 0, 1, 200, 0.002, 3.0, 100.0, 25.0, 0.0);
+  const Result uop = barrier(m, mk, 1, 0, 200, 0.002, 3.0, 100.0, 400.0, 0.0);
+  EXPECT_NEAR(doc.price, european_call(m, mk, 100.0), 1e-2);
+  EXPECT_NEAR(uop.price, european_put(m, mk, 100.0), 1e-2);
+}
+
 TEST(FastWienerHopfAmerican, ImmediateCases) {
   struct Case {
     int call;
