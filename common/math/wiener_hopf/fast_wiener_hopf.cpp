@@ -1,0 +1,245 @@
+// Fast Wiener-Hopf barrier and first-touch digital pricer, and the grid,
+// operators and interpolation it shares with the American pricer.
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/memory_budget.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+// Largest half-size of the grid; beyond it the storage is refused.
+constexpr int kMaxHalfSize = 1 << 28;
+// Vectors of 2M doubles alive at once in a pricing (operators, factors,
+// tables and the factorisation's work arrays).
+constexpr long long kVectorsPerPricing = 16;
+
+struct VectDeleter {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+
+}  // namespace
+
+void wh_spot_out_of_range(void) {
+  std::fputs("Spot is out of range. Increase scale parameter \n", stdout);
+  std::fflush(stdout);
+}
+
+int wh_step_operators(int model, bool infimum_first, int steps, double drift, double killing,
+                      double omega, double lambda_minus, double lambda_plus, double nu_plus,
+                      double nu_minus, double c_plus, double c_minus, double maturity, double h,
+                      double scale, WhStepOperators *ops) {
+  if (model < 1 || model > 4) return UNTREATED_CASE;
+  if (steps < 1) return STEP_NUMBER_TOO_SMALL;
+  if (!(h > 0) || !std::isfinite(h) || !(maturity > 0) || !std::isfinite(maturity))
+    return UNTREATED_CASE;
+
+  int M = 64;
+  const double points = scale * std::log(2.0) / h;
+  while (points > M && M <= kMaxHalfSize) M *= 2;
+  const std::size_t bytes = M > kMaxHalfSize
+                                ? std::numeric_limits<std::size_t>::max()
+                                : quorvel_bytes(kVectorsPerPricing * (2LL * M + 2), sizeof(double));
+  if (const int err = quorvel_check_budget(bytes)) return err;
+  const int N = 2 * M;
+  ops->M = M;
+  ops->dt = maturity / steps;
+
+  // Drift split: D moves the grid, mu1 stays in the exponent.
+  double D = 0.0, mu1 = 0.0;
+  const double sigma = nu_minus;  // code 4
+  switch (model) {
+    case 1:
+    case 2:
+      D = drift;
+      break;
+    case 3:
+      if (drift > -0.1 && drift <= 0)
+        D = drift + 0.1;
+      else if (drift > 0 && drift < 0.1)
+        D = drift - 0.1;
+      mu1 = drift - D;
+      break;
+    case 4:
+      mu1 = drift + sigma * sigma * omega;
+      break;
+  }
+  ops->D = D;
+  ops->q = 1.0 / ops->dt + killing + (model == 3 ? D * omega : 0.0);
+
+  // Symbol of the damped process: both sides of the Kou exponent have the
+  // order nu_plus, and its jump weights are rescaled by the damping.
+  const double diffusion = model == 4 ? sigma : 0.0;
+  const double order_plus_side = model == 4 ? nu_plus : nu_minus;
+  double cp = c_plus, cm = c_minus;
+  if (model == 4) {
+    const double up_rate = -lambda_minus, down_rate = lambda_plus;
+    cp = c_plus * up_rate / (up_rate - omega);
+    cm = c_minus * down_rate / (down_rate + omega);
+  }
+  const double lm = lambda_minus + omega, lp = lambda_plus + omega;
+  std::unique_ptr<KovaVect, VectDeleter> work(kova_vect_create_from_zero(N + 2));
+  std::unique_ptr<KovaVect, VectDeleter> copy(kova_vect_create_from_zero(N + 2));
+  std::unique_ptr<KovaVect, VectDeleter> P(kova_vect_create_from_zero(N + 2));
+  std::unique_ptr<KovaVect, VectDeleter> Q(kova_vect_create_from_zero(N + 2));
+  if (!work || !copy || !P || !Q) return MEMORY_ALLOCATION_FAILURE;
+  findcoef(model, M, work.get(), mu1, diffusion, lm, lp, nu_plus, order_plus_side, cp, cm, ops->q,
+           h);
+  ops->phi.assign(work->array + 1, work->array + 1 + N);
+  for (int j = 0; j < N; ++j) copy->array[j] = ops->phi[j];
+  findfactor(M, copy.get(), P.get(), Q.get(), order_plus_side, nu_plus, h, lp, lm);
+
+  const KovaVect *first = infimum_first ? P.get() : Q.get();
+  const KovaVect *last = infimum_first ? Q.get() : P.get();
+  ops->F1.assign(first->array, first->array + N);
+  ops->F2.assign(last->array, last->array + N);
+  const double qdt = ops->q * ops->dt;
+  for (int j = 0; j < N; ++j) {
+    ops->F2[j] /= qdt;
+    ops->phi[j] /= qdt;
+  }
+  return 0;
+}
+
+void wh_interpolate(const std::vector<double> &x, const std::vector<double> &V, double level,
+                    double spot, double *price, double *delta) {
+  const int count = static_cast<int>(x.size());
+  const double target = std::log(spot / level);
+  // 1-based index of the first point above the spot, as the last of the
+  // three; at least the third point so that the stencil stays on the grid.
+  int c = count;
+  for (int i = 1; i <= count - 1; ++i)
+    if (x[i - 1] > target) {
+      c = i;
+      break;
+    }
+  if (c < 3) c = 3;
+  const int a = c - 2, b = c - 1;
+  const double Sa = level * std::exp(x[a - 1]), Sb = level * std::exp(x[b - 1]),
+               Sc = level * std::exp(x[c - 1]);
+  const double Va = V[a - 1], Vb = V[b - 1], Vc = V[c - 1];
+  const double d1 = (Vb - Va) / (Sb - Sa);
+  const double d2 = ((Vc - Va) / (Sc - Sa) - d1) / (Sc - Sb);
+  const double value = Va + (spot - Sa) * d1 + (spot - Sa) * (spot - Sb) * d2;
+  *price = value > 0 ? value : 0.0;
+  *delta = d1 + (2 * spot - Sa - Sb) * d2;
+}
+
+int fastwienerhopf(int model, int /*exercise*/, int up, int payoff, int steps, double *price,
+                   double drift, double killing, double omega, double spot, double lambda_minus,
+                   double lambda_plus, double nu_plus, double nu_minus, double c_plus,
+                   double c_minus, double interest, double /*dividend*/, double maturity, double h,
+                   double strike, double barrier, double rebate, double scale, double *delta) {
+  const double L = barrier, R = rebate, K = strike;
+  const double range = std::exp(scale * std::log(2.0));
+  if (up) {
+    if (spot >= L) {
+      *price = R;
+      *delta = 0.0;
+      return 0;
+    }
+    if (spot <= 1.2 * L / range) {
+      *price = *delta = 0.0;
+      wh_spot_out_of_range();
+      return 0;
+    }
+  } else {
+    if (spot <= L) {
+      *price = R;
+      *delta = 0.0;
+      return 0;
+    }
+    if (spot >= 0.8 * L * range) {
+      *price = *delta = 0.0;
+      wh_spot_out_of_range();
+      return 0;
+    }
+  }
+
+  WhStepOperators ops;
+  const int err =
+      wh_step_operators(model, up != 0, steps, drift, killing, omega, lambda_minus, lambda_plus,
+                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops);
+  if (err) {
+    *price = *delta = 0.0;
+    return err;
+  }
+  const int M = ops.M, N = 2 * M;
+  const double dt = ops.dt, D = ops.D;
+
+  // Grid relative to the barrier, half a step off it; damping weights; the
+  // rebate's source; the terminal table (V - R) E on the alive side.
+  std::vector<double> y(N), E(N), source(N), W(N, 0.0);
+  const double shift = up ? 0.5 : -0.5;
+  const double log_strike = std::log(K / L);
+  for (int i = 1; i <= N; ++i) {
+    const double yi = (i - M + shift) * h;
+    y[i - 1] = yi;
+    E[i - 1] = std::exp(-omega * yi);
+    source[i - 1] = interest * dt * R * E[i - 1];
+    const bool dead = up ? i >= M : i <= M;
+    if (dead) continue;
+    double g = 0.0;
+    if (payoff == 1)
+      g = yi >= log_strike ? L * std::exp(yi) - K : 0.0;
+    else if (payoff != 2)
+      g = yi <= log_strike ? K - L * std::exp(yi) : 0.0;
+    W[i - 1] = (g - R) * E[i - 1];
+  }
+
+  WhPackedFft fft(N);
+  auto apply_to = [&](std::vector<double> &v, const std::vector<double> &op) {
+    fft.forward(v.data());
+    wh_packed_mul(v.data(), op.data(), N);
+    fft.inverse(v.data());
+  };
+  auto apply = [&](const std::vector<double> &op) { apply_to(W, op); };
+  // The rebate's source enters between the two factors of a step: taken
+  // first through F1 it sees the full implicit step, and the price converges
+  // as dt instead of sqrt(dt). On the alive side F1 only looks further into
+  // the alive side, so filtering the whole row is the same as filtering its
+  // alive part.
+  apply_to(source, ops.F1);
+  // Knock-out on the dead side of the moved barrier, rebate source on the
+  // rest.
+  auto knock_out = [&](double tau) {
+    const double edge = D * tau;
+    if (up) {
+      int i = N;
+      while (i >= 1 && y[i - 1] >= edge) W[--i] = 0.0;
+      for (int j = 1; j <= i; ++j) W[j - 1] -= source[j - 1];
+    } else {
+      W[0] = 0.0;
+      int i = 2;
+      while (i <= N && y[i - 1] <= edge) W[(i++) - 1] = 0.0;
+      for (int j = i; j <= N; ++j) W[j - 1] -= source[j - 1];
+    }
+  };
+
+  apply(ops.F1);
+  double tau = 0.0;
+  for (int k = 2; k <= steps; ++k) {
+    tau += dt;
+    knock_out(tau);
+    apply(ops.phi);
+  }
+  tau += dt;
+  knock_out(tau);
+  apply(ops.F2);
+
+  std::vector<double> x(N), V(N);
+  for (int i = 0; i < N; ++i) {
+    x[i] = y[i] - D * tau;
+    V[i] = W[i] / E[i] + R;
+  }
+  wh_interpolate(x, V, L, spot, price, delta);
+  return 0;
+}

@@ -1,0 +1,100 @@
+// Fast Wiener-Hopf American call and put: the table holds the damped early
+// exercise premium (V - g) E over the intrinsic value g, the exercise is the
+// floor at 0 between the two factors of each step and the generator applied
+// to g enters as a source.
+#include <cmath>
+#include <vector>
+
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/wh_packed.h"
+
+int fastwienerhopfamerican(int model, int payoff, int steps, double *price, double *delta,
+                           double drift, double killing, double omega, double spot,
+                           double lambda_minus, double lambda_plus, double nu_plus, double nu_minus,
+                           double c_plus, double c_minus, double interest, double dividend,
+                           double maturity, double h, double strike, double scale) {
+  const double K = strike;
+  const bool call = payoff != 0;
+  const double range = std::exp(scale * std::log(2.0));
+  if (spot >= 0.8 * K * range) {
+    *price = call ? spot - K : 0.0;
+    *delta = call ? 1.0 : 0.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+  if (spot <= 1.2 * K / range) {
+    *price = call ? 0.0 : K - spot;
+    *delta = call ? 0.0 : -1.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+
+  WhStepOperators ops;
+  const int err =
+      wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
+                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops);
+  if (err) {
+    *price = *delta = 0.0;
+    return err;
+  }
+  const int M = ops.M, N = 2 * M;
+  const double dt = ops.dt, D = ops.D;
+
+  // Grid relative to the strike; sources G (interest on the strike) and H
+  // (dividend on the share, scaled by exp(-D tau) in the moving frame);
+  // terminal premium (K - S)^+ E for a call, (S - K)^+ E for a put.
+  std::vector<double> y(N), E(N), G(N), H(N), W(N, 0.0);
+  const double shift = call ? 0.5 : -0.5;
+  const double sign = call ? 1.0 : -1.0;
+  for (int i = 1; i <= N; ++i) {
+    const double yi = (i - M + shift) * h;
+    y[i - 1] = yi;
+    E[i - 1] = std::exp(-omega * yi);
+    G[i - 1] = -sign * interest * dt * K * E[i - 1];
+    H[i - 1] = sign * dividend * dt * K * std::exp(yi) * E[i - 1];
+    if (call && i <= M - 1) W[i - 1] = K * (1.0 - std::exp(yi)) * E[i - 1];
+    if (!call && i >= M + 1) W[i - 1] = K * (std::exp(yi) - 1.0) * E[i - 1];
+  }
+
+  WhPackedFft fft(N);
+  auto apply_to = [&](std::vector<double> &v, const std::vector<double> &op) {
+    fft.forward(v.data());
+    wh_packed_mul(v.data(), op.data(), N);
+    fft.inverse(v.data());
+  };
+  auto apply = [&](const std::vector<double> &op) { apply_to(W, op); };
+  // The sources enter between the two factors of a step, so they are first
+  // taken through the first factor: each then sees the full implicit step
+  // F2 F1, as in the implicit Euler step W <- phi (W + source). Left out,
+  // F1's shift of order sqrt(dt) would stay in every source and the price
+  // would converge only as sqrt(dt).
+  apply_to(G, ops.F1);
+  apply_to(H, ops.F1);
+  auto exercise = [&](double tau) {
+    const double moved = std::exp(-D * tau);
+    for (int i = 0; i < N; ++i) {
+      const double w = W[i] - G[i] - H[i] * moved;
+      W[i] = w > 0 ? w : 0.0;
+    }
+  };
+
+  apply(ops.F1);
+  double tau = 0.0;
+  for (int k = 2; k <= steps; ++k) {
+    tau += dt;
+    exercise(tau);
+    apply(ops.phi);
+  }
+  tau += dt;
+  exercise(tau);
+  apply(ops.F2);
+
+  std::vector<double> x(N), V(N);
+  for (int i = 0; i < N; ++i) {
+    x[i] = y[i] - D * tau;
+    const double g = call ? K * std::exp(x[i]) - K : K - K * std::exp(x[i]);
+    V[i] = W[i] / E[i] + g;
+  }
+  wh_interpolate(x, V, K, spot, price, delta);
+  return 0;
+}
