@@ -66,6 +66,13 @@ MultiLevelMonteCarlo<Mode, MultiLevelMode>::MultiLevelMonteCarlo(KovaRng *rng_, 
     refuse(P, status);
     return;
   }
+  // The finest level has the fewest samples; without any its estimate is 0/0.
+  if (sampleNumber(levels) < 1) {
+    std::cout << "multilevel Monte Carlo: level " << levels << " gets no sample at maturity "
+              << maturity << std::endl;
+    refuse(P, status);
+    return;
+  }
   const unsigned long n0 = sampleNumber(0);
   params.insert("timestep number", T_INT, 1);
   params.insert("sample number", T_LONG, n0);

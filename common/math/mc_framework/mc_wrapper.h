@@ -43,7 +43,8 @@ class MultiLevelMonteCarlo {
 
   // Reads the four keys (all required) and refuses, with a message and the
   // store's error flag, M < 2, F < 1, T <= 0, no level above the first
-  // (L < 1) and a plan of more than MC_MULTILEVEL_WORK_CAP path steps.
+  // (L < 1), a finest level without samples (n_L < 1, a tiny T) and a plan
+  // of more than MC_MULTILEVEL_WORK_CAP path steps.
   MultiLevelMonteCarlo(KovaRng *rng, const Param &P);
 
   unsigned long sampleNumber(int l) const;

@@ -187,9 +187,13 @@ TEST(MultiLevelTest, RefusedPlans) {
     const char *name;
     int finest, ratio;
     double maturity;
-  } cases[] = {{"level ratio 1", 16, 1, 1.0}, {"level ratio 0", 16, 0, 1.0},
-               {"finest level 0", 0, 4, 1.0}, {"no level above the first", 1, 4, 1.0},
-               {"maturity 0", 16, 4, 0.0},    {"too many path steps", 1 << 20, 4, 1.0}};
+  } cases[] = {{"level ratio 1", 16, 1, 1.0},
+               {"level ratio 0", 16, 0, 1.0},
+               {"finest level 0", 0, 4, 1.0},
+               {"no level above the first", 1, 4, 1.0},
+               {"maturity 0", 16, 4, 0.0},
+               {"no sample on the finest level", 64, 4, 0.001},
+               {"too many path steps", 1 << 20, 4, 1.0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     Param P = heston_store(c.finest, c.ratio);
