@@ -89,7 +89,7 @@ class MonteCarloCrude : public MonteCarloBase {
   MonteCarloCrude() = default;
   MonteCarloCrude(KovaRng *rng, const Param &P);
 
-  // The base's fields and the mode were built without error.
+  // The mode built its model and option (and their companions).
   bool valid() const { return mode.valid(); }
 
   void print(bool withModel) const override;
