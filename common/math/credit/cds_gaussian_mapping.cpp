@@ -38,8 +38,14 @@ double g(double k, double t) { return k != 0.0 ? (1.0 - std::exp(-k * t)) / k : 
 
 // ---- CIR_Mapped_toVasicek ----
 
-CIR_Mapped_toVasicek::CIR_Mapped_toVasicek(double k, double theta, double sigma, double x0, double T)
-    : speed(k), level(theta), vol(sigma), mappedVol(0.0), start(x0), horizon(T),
+CIR_Mapped_toVasicek::CIR_Mapped_toVasicek(double k, double theta, double sigma, double x0,
+                                           double T)
+    : speed(k),
+      level(theta),
+      vol(sigma),
+      mappedVol(0.0),
+      start(x0),
+      horizon(T),
       hcir(std::sqrt(k * k + 2.0 * sigma * sigma)) {
   mappedVol = Compute_VasicekMappedVolatility(T);
 }
@@ -91,13 +97,13 @@ double CIR_Mapped_toVasicek::A_Vasicek(double t) const { return std::log(Compute
 // ---- CDS_GaussianMapping_Old ----
 
 struct CDS_GaussianMapping_Old::Pieces {
-  double sI, sR;             // mapped volatilities at t
+  double sI, sR;  // mapped volatilities at t
   double BI, BR, EI, ER, EIR;
-  double A, V;               // mean and variance of Y = int (x_I + x_R)
-  double mI, vI;             // mean and variance of x_I(t)
-  double C;                  // Cov(x_I(t), Y)
-  double Ad, Vd, Cd;         // the same for the intensity factor alone
-  double SI, SR;             // CIR zero-coupon prices of the two factors
+  double A, V;        // mean and variance of Y = int (x_I + x_R)
+  double mI, vI;      // mean and variance of x_I(t)
+  double C;           // Cov(x_I(t), Y)
+  double Ad, Vd, Cd;  // the same for the intensity factor alone
+  double SI, SR;      // CIR zero-coupon prices of the two factors
 };
 
 CDS_GaussianMapping_Old::Pieces CDS_GaussianMapping_Old::Evaluate(double t) const {
@@ -105,7 +111,8 @@ CDS_GaussianMapping_Old::Pieces CDS_GaussianMapping_Old::Evaluate(double t) cons
   const double kI = kIntensity, kR = kRate;
   q.SI = cirpp_zero_coupon(kI, thetaIntensity, sigmaIntensity, x0Intensity, t);
   q.SR = cirpp_zero_coupon(kR, thetaRate, sigmaRate, x0Rate, t);
-  q.sI = mapped_volatility(kI, thetaIntensity, sigmaIntensity, x0Intensity, t, t < 1e-4 ? 1.0 : q.SI);
+  q.sI =
+      mapped_volatility(kI, thetaIntensity, sigmaIntensity, x0Intensity, t, t < 1e-4 ? 1.0 : q.SI);
   q.sR = mapped_volatility(kR, thetaRate, sigmaRate, x0Rate, t, t < 1e-4 ? 1.0 : q.SR);
   q.BI = g(kI, t);
   q.BR = g(kR, t);
@@ -127,35 +134,58 @@ CDS_GaussianMapping_Old::Pieces CDS_GaussianMapping_Old::Evaluate(double t) cons
 }
 
 CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(
-    double kI, double thetaI, double sigmaI, double lambda0, const std::vector<double> &intensityDates,
-    const std::vector<double> &intensities, double kR, double thetaR, double sigmaR, double r0,
-    const std::vector<double> &zcMat, const std::vector<double> &zcRates, double rho,
-    const std::vector<double> &dates, double lgd_)
-    : kIntensity(kI), thetaIntensity(thetaI), sigmaIntensity(sigmaI), x0Intensity(lambda0), kRate(kR),
-      thetaRate(thetaR), sigmaRate(sigmaR), x0Rate(r0), paymentDates(dates), lgd(lgd_),
-      intensityProcess(kI, thetaI, sigmaI, lambda0, last_payment_date(dates), intensityDates, intensities,
-                       kProcessPrecision),
-      rateProcess(kR, thetaR, sigmaR, r0, last_payment_date(dates), zcMat, zcRates, kProcessPrecision),
+    double kI, double thetaI, double sigmaI, double lambda0,
+    const std::vector<double> &intensityDates, const std::vector<double> &intensities, double kR,
+    double thetaR, double sigmaR, double r0, const std::vector<double> &zcMat,
+    const std::vector<double> &zcRates, double rho, const std::vector<double> &dates, double lgd_)
+    : kIntensity(kI),
+      thetaIntensity(thetaI),
+      sigmaIntensity(sigmaI),
+      x0Intensity(lambda0),
+      kRate(kR),
+      thetaRate(thetaR),
+      sigmaRate(sigmaR),
+      x0Rate(r0),
+      paymentDates(dates),
+      lgd(lgd_),
+      intensityProcess(kI, thetaI, sigmaI, lambda0, last_payment_date(dates), intensityDates,
+                       intensities, kProcessPrecision),
+      rateProcess(kR, thetaR, sigmaR, r0, last_payment_date(dates), zcMat, zcRates,
+                  kProcessPrecision),
       rateMapping(kR, thetaR, sigmaR, r0, last_payment_date(dates)),
-      intensityMapping(kI, thetaI, sigmaI, lambda0, last_payment_date(dates)), correlation(rho),
-      horizon(last_payment_date(dates)), integrator(this, kLegStep) {
-  if (!(rho >= -1.0 && rho <= 1.0)) Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
+      intensityMapping(kI, thetaI, sigmaI, lambda0, last_payment_date(dates)),
+      correlation(rho),
+      horizon(last_payment_date(dates)),
+      integrator(this, kLegStep) {
+  if (!(rho >= -1.0 && rho <= 1.0))
+    Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
 }
 
-CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(double kI, double thetaI, double sigmaI, double lambda0,
-                                                 const std::string &intensityFile, double kR,
-                                                 double thetaR, double sigmaR, double r0,
+CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(double kI, double thetaI, double sigmaI,
+                                                 double lambda0, const std::string &intensityFile,
+                                                 double kR, double thetaR, double sigmaR, double r0,
                                                  const std::string &zcFile, double rho,
                                                  const std::vector<double> &dates, double lgd_)
-    : kIntensity(kI), thetaIntensity(thetaI), sigmaIntensity(sigmaI), x0Intensity(lambda0), kRate(kR),
-      thetaRate(thetaR), sigmaRate(sigmaR), x0Rate(r0), paymentDates(dates), lgd(lgd_),
+    : kIntensity(kI),
+      thetaIntensity(thetaI),
+      sigmaIntensity(sigmaI),
+      x0Intensity(lambda0),
+      kRate(kR),
+      thetaRate(thetaR),
+      sigmaRate(sigmaR),
+      x0Rate(r0),
+      paymentDates(dates),
+      lgd(lgd_),
       intensityProcess(kI, thetaI, sigmaI, lambda0, last_payment_date(dates), intensityFile,
                        kProcessPrecision),
       rateProcess(kR, thetaR, sigmaR, r0, last_payment_date(dates), zcFile, kProcessPrecision),
       rateMapping(kR, thetaR, sigmaR, r0, last_payment_date(dates)),
-      intensityMapping(kI, thetaI, sigmaI, lambda0, last_payment_date(dates)), correlation(rho),
-      horizon(last_payment_date(dates)), integrator(this, kLegStep) {
-  if (!(rho >= -1.0 && rho <= 1.0)) Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
+      intensityMapping(kI, thetaI, sigmaI, lambda0, last_payment_date(dates)),
+      correlation(rho),
+      horizon(last_payment_date(dates)),
+      integrator(this, kLegStep) {
+  if (!(rho >= -1.0 && rho <= 1.0))
+    Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
 }
 
 double CDS_GaussianMapping_Old::mean_A(double t) const { return Evaluate(t).A; }
@@ -243,8 +273,8 @@ double CDS_GaussianMapping_Old::Compute_M1_Vasicek_Corrected_num(double t) const
 void CDS_GaussianMapping_Old::Get_sigmas(double t) const {
   std::cout << "sigma_v  intensity, in " << t << ": "
             << intensityMapping.Compute_VasicekMappedVolatility(t) << std::endl;
-  std::cout << "sigma_v short-rate, in " << t << ": " << rateMapping.Compute_VasicekMappedVolatility(t)
-            << std::endl;
+  std::cout << "sigma_v short-rate, in " << t << ": "
+            << rateMapping.Compute_VasicekMappedVolatility(t) << std::endl;
 }
 
 // Discounted default density under the mapped model: the shifts enter
@@ -262,12 +292,14 @@ double CDS_GaussianMapping_Old::f2(double t) const {
   return shift * (phiI * M2 + M1 + DeltaFrom(q, t, dS));
 }
 
-double CDS_GaussianMapping_Old::f1(double t) const {
+double CDS_GaussianMapping_Old::AccrualFactor(double t) const {
   // T_j < t <= T_(j+1), scanning from T_1; past the last date the last one.
   std::size_t j = 0;
   while (j + 1 < paymentDates.size() && paymentDates[j + 1] < t) ++j;
-  return (t - paymentDates[j]) * f2(t);
+  return t - paymentDates[j];
 }
+
+double CDS_GaussianMapping_Old::f1(double t) const { return AccrualFactor(t) * f2(t); }
 
 double CDS_GaussianMapping_Old::f_Sum(int m, int n) const {
   if (n < m || m < 1 || static_cast<std::size_t>(n) >= paymentDates.size())
@@ -275,7 +307,8 @@ double CDS_GaussianMapping_Old::f_Sum(int m, int n) const {
   double sum = 0.0;
   for (int i = m; i <= n; ++i) {
     const double Ti = paymentDates[i];
-    sum += (Ti - paymentDates[i - 1]) * std::exp(-intensityProcess.NumericalIntegration_ofPhi_SS(Ti)) *
+    sum += (Ti - paymentDates[i - 1]) *
+           std::exp(-intensityProcess.NumericalIntegration_ofPhi_SS(Ti)) *
            std::exp(-rateProcess.NumericalIntegration_ofPhi_SS(Ti)) * Compute_M2_Vasicek(Ti);
   }
   return sum;
@@ -288,8 +321,18 @@ double CDS_GaussianMapping_Old::Quote(double T, int n, double &protection, doubl
   double a = paymentDates.front();
   for (std::size_t i = 1; i < paymentDates.size(); ++i) {
     const double b = paymentDates[i];
-    A += integrator.compute(&CDS_GaussianMapping_Old::f1, a, b);
-    P += integrator.compute(&CDS_GaussianMapping_Old::f2, a, b);
+    // f1 = (t - T_j) f2 on the period: both integrals from one pass.
+    double Ip = 0.0, Ia = 0.0;
+    if (a < b) {
+      integrator.compute_pair(
+          &CDS_GaussianMapping_Old::f2, [this](double t) { return AccrualFactor(t); }, a, b, &Ip,
+          &Ia);
+    } else {
+      Ia = integrator.compute(&CDS_GaussianMapping_Old::f1, a, b);
+      Ip = integrator.compute(&CDS_GaussianMapping_Old::f2, a, b);
+    }
+    A += Ia;
+    P += Ip;
     if (!(b < T)) break;
     a = b;
   }

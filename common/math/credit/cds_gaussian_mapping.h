@@ -93,11 +93,11 @@ class CDS_GaussianMapping_Old {
   double f_Sum(int m, int n) const;
 
   // Gaussian pieces at t > 0 (integrated factors Y = int x_I + x_R).
-  double mean_A(double t) const;      // E[Y]
-  double variance_A(double t) const;  // Var[Y]
-  double mean_B(double t) const;      // E[x_I(t)]
-  double variance_B(double t) const;  // Var[x_I(t)]
-  double rho_bar(double t) const;     // corr(x_I(t), Y)
+  double mean_A(double t) const;              // E[Y]
+  double variance_A(double t) const;          // Var[Y]
+  double mean_B(double t) const;              // E[x_I(t)]
+  double variance_B(double t) const;          // Var[x_I(t)]
+  double rho_bar(double t) const;             // corr(x_I(t), Y)
   double Compute_M2_Vasicek(double t) const;  // E[exp(-Y)]; 1 at t = 0
   double Compute_M1_Vasicek(double t) const;  // E[x_I(t) exp(-Y)]; lam0 at t = 0
   // The same for the intensity factor alone.
@@ -119,6 +119,8 @@ class CDS_GaussianMapping_Old {
 
  private:
   Pieces Evaluate(double t) const;
+  // t - T_j, T_j the last payment date before t.
+  double AccrualFactor(double t) const;
   double DeltaFrom(const Pieces &q, double t, double dS) const;
 };
 

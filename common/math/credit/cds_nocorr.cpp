@@ -44,15 +44,18 @@ void CDS_NoCorr_MarketData::ReadData(std::vector<DateRate> &points, const std::s
   const std::size_t first = points.size();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (points.size() > first && !(pairs[i].first > points.back().date)) {
-      std::cout << fileName << ": aici: " << pairs[i].first << " " << points.back().date << std::endl;
+      std::cout << fileName << ": aici: " << pairs[i].first << " " << points.back().date
+                << std::endl;
       Fatal_err("*** Error: Market zero-coupon curve is corrupted!");
     }
     points.emplace_back(pairs[i].first, pairs[i].second);
   }
-  if (status == CREDIT_READ_MALFORMED) Fatal_err("*** Error: Market zero-coupon curve is corrupted!");
+  if (status == CREDIT_READ_MALFORMED)
+    Fatal_err("*** Error: Market zero-coupon curve is corrupted!");
 }
 
-void CDS_NoCorr_MarketData::ReadData(std::vector<DateRate> &points, const std::vector<double> &dates,
+void CDS_NoCorr_MarketData::ReadData(std::vector<DateRate> &points,
+                                     const std::vector<double> &dates,
                                      const std::vector<double> &values) {
   if (dates.size() != values.size())
     throw std::logic_error(
@@ -64,7 +67,8 @@ void CDS_NoCorr_MarketData::ReadData(std::vector<DateRate> &points, const std::v
   }
 }
 
-void CDS_NoCorr_MarketData::Write(const std::vector<DateRate> &points, const std::string &fileName) {
+void CDS_NoCorr_MarketData::Write(const std::vector<DateRate> &points,
+                                  const std::string &fileName) {
   std::ofstream out(fileName, std::ios::trunc);
   if (!out.is_open()) return;
   for (std::size_t i = 0; i < points.size(); ++i) {

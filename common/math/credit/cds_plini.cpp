@@ -113,7 +113,8 @@ int Read2DVectorFF(double pairs[][2], int n, const std::string &fileName) {
   }
   for (int i = 0; i < n; ++i) {
     if (!(in >> pairs[i][0] >> pairs[i][1])) {
-      std::cout << "I Error: " << fileName << " holds fewer than " << 2 * n << " numbers" << std::endl;
+      std::cout << "I Error: " << fileName << " holds fewer than " << 2 * n << " numbers"
+                << std::endl;
       return COMPUTATION_FAILED;
     }
   }
@@ -121,7 +122,8 @@ int Read2DVectorFF(double pairs[][2], int n, const std::string &fileName) {
 }
 
 double f2(double r, const double knots[][2], double t) {
-  return std::exp(-r * t) * pLin_Intensity(t, knots, kKnots) * std::exp(-pLin_Integral(t, knots, kKnots));
+  return std::exp(-r * t) * pLin_Intensity(t, knots, kKnots) *
+         std::exp(-pLin_Integral(t, knots, kKnots));
 }
 
 double f1(double r, const double knots[][2], double t) { return t * f2(r, knots, t); }
@@ -176,17 +178,18 @@ int bisection(F fx, double a, double b, int *iterations, double tolF, double tol
 
 }  // namespace
 
-int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T, double a,
-                    double b, int *iterations, double tolF, double tolX, double *root) {
-  return bisection([&](double x) { return f(x, p1, p2, p3, k, T); }, a, b, iterations, tolF, tolX, root,
-                   "** Error: Fatal call of Bisection Method Routine.");
+int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T,
+                    double a, double b, int *iterations, double tolF, double tolX, double *root) {
+  return bisection([&](double x) { return f(x, p1, p2, p3, k, T); }, a, b, iterations, tolF, tolX,
+                   root, "** Error: Fatal call of Bisection Method Routine.");
 }
 
-int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1, int k2,
-                      double p3, double p4, const double *T, double a, double b, int *iterations,
-                      double tolF, double tolX, double *root) {
-  return bisection([&](double x) { return f(x, p1, knots, n, p2, k1, k2, p3, p4, T); }, a, b, iterations,
-                   tolF, tolX, root, "** Error: Fatal call of Bisection Method Routine. Exit!");
+int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1,
+                      int k2, double p3, double p4, const double *T, double a, double b,
+                      int *iterations, double tolF, double tolX, double *root) {
+  return bisection([&](double x) { return f(x, p1, knots, n, p2, k1, k2, p3, p4, T); }, a, b,
+                   iterations, tolF, tolX, root,
+                   "** Error: Fatal call of Bisection Method Routine. Exit!");
 }
 
 double cds_pricing(double lgd, double T, double spread, double r, const double *dates, int n,
@@ -204,7 +207,8 @@ double cds_pricing(double lgd, double T, double spread, double r, const double *
   return (F + A) * spread - lgd * P;
 }
 
-double cds_quote(double lgd, double T, double r, const double *dates, int n, const double knots[][2]) {
+double cds_quote(double lgd, double T, double r, const double *dates, int n,
+                 const double knots[][2]) {
   // The value at spread 0 is -lgd P, at spread 1 it is A + F - lgd P.
   const double minusProtection = cds_pricing(lgd, T, 0.0, r, dates, n, knots);
   const double premium = cds_pricing(lgd, T, 1.0, r, dates, n, knots) - minusProtection;
@@ -228,7 +232,8 @@ double Interval1_gamma1Ti(double x, double s, double r, double lgd, int k, const
 
 double Interval_gamma(double x, double C, double knots[][2], int j, double s, int kNew, int kPrev,
                       double r, double lgd, const double *T) {
-  if (kNew < 1 || kNew <= kPrev) throw std::logic_error("** Error: in the routine f_Sum. Bad input data!");
+  if (kNew < 1 || kNew <= kPrev)
+    throw std::logic_error("** Error: in the routine f_Sum. Bad input data!");
   knots[j][0] = T[kNew];
   knots[j][1] = x;
   const double A = accrual(r, knots, T, kPrev, kNew);
@@ -248,9 +253,10 @@ int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const 
   const int k1 = getT_index(quotes[0][0], T, nT);
   int iterations = maxIter;
   double x = 0.0;
-  if (bisectionPtrF6D(Interval1_gamma1Ti, quotes[0][1], r, lgd, k1, T, 0.0, 1.0, &iterations, tolF, tolX,
-                      &x) == 0) {
-    std::cout << "Bisection Method failed!" << " (" << iterations << " iters)" << std::endl;
+  if (bisectionPtrF6D(Interval1_gamma1Ti, quotes[0][1], r, lgd, k1, T, 0.0, 1.0, &iterations, tolF,
+                      tolX, &x) == 0) {
+    std::cout << "Bisection Method failed!"
+              << " (" << iterations << " iters)" << std::endl;
     return COMPUTATION_FAILED;
   }
   knots[0][0] = 0.0;
@@ -271,9 +277,10 @@ int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const 
     const int kNew = getT_index(quotes[j - 1][0], T, nT);
     const double C = s * Fprev + s * Aprev - lgd * Pprev;
     iterations = maxIter;
-    if (bisectionPtrF10bD(Interval_gamma, C, knots, j, s, kNew, kPrev, r, lgd, T, 0.0, 1.0, &iterations,
-                          tolF, tolX, &x) == 0) {
-      std::cout << "Bisection Method failed!" << " (" << iterations << " iters)" << std::endl;
+    if (bisectionPtrF10bD(Interval_gamma, C, knots, j, s, kNew, kPrev, r, lgd, T, 0.0, 1.0,
+                          &iterations, tolF, tolX, &x) == 0) {
+      std::cout << "Bisection Method failed!"
+                << " (" << iterations << " iters)" << std::endl;
       return COMPUTATION_FAILED;
     }
     knots[j][0] = quotes[j - 1][0];

@@ -63,13 +63,13 @@ double numericalIntegration_CompositeSimpson(CdsPliniIntegrand f, double r, cons
 // std::logic_error when f(a) f(b) >= 0, then when a > b or a tolerance is
 // negative.
 typedef double (*BisectionF6D)(double x, double p1, double p2, double p3, int k, const double *T);
-int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T, double a,
-                    double b, int *iterations, double tolF, double tolX, double *root);
-typedef double (*BisectionF10bD)(double x, double p1, double knots[][2], int n, double p2, int k1, int k2,
-                                 double p3, double p4, const double *T);
-int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1, int k2,
-                      double p3, double p4, const double *T, double a, double b, int *iterations,
-                      double tolF, double tolX, double *root);
+int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T,
+                    double a, double b, int *iterations, double tolF, double tolX, double *root);
+typedef double (*BisectionF10bD)(double x, double p1, double knots[][2], int n, double p2, int k1,
+                                 int k2, double p3, double p4, const double *T);
+int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1,
+                      int k2, double p3, double p4, const double *T, double a, double b,
+                      int *iterations, double tolF, double tolX, double *root);
 
 // Premium leg minus protection leg, (F + A) spread - lgd P, and the fair
 // spread lgd P / (A + F), of a CDS of maturity T with premium dates T[0] = 0,
@@ -78,7 +78,8 @@ int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, dou
 // A is the accrued premium, (t - T[j-1]) on each premium period (T[j-1], T[j]].
 double cds_pricing(double lgd, double T, double spread, double r, const double *dates, int n,
                    const double knots[][2]);
-double cds_quote(double lgd, double T, double r, const double *dates, int n, const double knots[][2]);
+double cds_quote(double lgd, double T, double r, const double *dates, int n,
+                 const double knots[][2]);
 
 // The index j in 1..n with T[j] = t exactly, or 0.
 int getT_index(double t, const double *T, int n);

@@ -100,8 +100,18 @@ void fill_integrals(const C *obj, std::vector<double> &table, std::vector<double
 
 CIRppBase::CIRppBase(double k, double theta, double sigma, double x0, double T, double dt,
                      const std::string &fileName)
-    : _k(k), _theta(theta), _sigma(sigma), _x0(x0), _xt(x0), _step(-1), _T(T), _precision(dt), _N(0),
-      _nIntegral(0), _hIntegral(kIntegralStep), _fileName(fileName) {}
+    : _k(k),
+      _theta(theta),
+      _sigma(sigma),
+      _x0(x0),
+      _xt(x0),
+      _step(-1),
+      _T(T),
+      _precision(dt),
+      _N(0),
+      _nIntegral(0),
+      _hIntegral(kIntegralStep),
+      _fileName(fileName) {}
 
 void CIRppBase::CheckParameters(const char *fellerMessage) const {
   // Equality is accepted, also when decimal inputs such as k = 0.5,
@@ -132,7 +142,9 @@ double CIRppBase::Compute_ZC_CIR(double t) const {
   return cirpp_zero_coupon(_k, _theta, _sigma, _x0, t);
 }
 
-double CIRppBase::ForwardCIR(double t) const { return cirpp_forward_rate(_k, _theta, _sigma, _x0, t); }
+double CIRppBase::ForwardCIR(double t) const {
+  return cirpp_forward_rate(_k, _theta, _sigma, _x0, t);
+}
 
 namespace {
 
@@ -151,7 +163,8 @@ double integral_lookup(const std::vector<double> &table, int n, double t) {
   // point takes that point.
   double k = std::ceil(t / kIntegralStep - 1e-9);
   if (k < 1.0) k = 1.0;
-  const double cap = static_cast<double>(std::min<std::size_t>(static_cast<std::size_t>(n), table.size()));
+  const double cap =
+      static_cast<double>(std::min<std::size_t>(static_cast<std::size_t>(n), table.size()));
   if (k > cap) k = cap;
   return table[static_cast<std::size_t>(k) - 1];
 }
@@ -164,8 +177,8 @@ static const char kFellerSR[] = "Parameters of CIR process do not satisfy initia
 static const char kFellerDI[] =
     "Parameters of CIR process do not satisfy initial condition: 2*_k*_theta >= SQR(_sigma).";
 
-CIRppSR::CIRppSR(double k, double theta, double sigma, double x0, double T, const std::string &fileName,
-                 double dt)
+CIRppSR::CIRppSR(double k, double theta, double sigma, double x0, double T,
+                 const std::string &fileName, double dt)
     : CIRppBase(k, theta, sigma, x0, T, dt, fileName) {
   CheckParameters(kFellerSR);
   ReadData(fileName);
@@ -249,7 +262,8 @@ double CIRppSR::IntegralPConst(double t) const {
 
 double CIRppSR::MarketZC(double t) const { return std::exp(-IntegralPConst(t)); }
 
-double CIRppSR::NumericalIntegration_S(double (CIRppSR::*f)(double) const, double a, double b) const {
+double CIRppSR::NumericalIntegration_S(double (CIRppSR::*f)(double) const, double a,
+                                       double b) const {
   return simpson20(this, f, a, b);
 }
 
@@ -266,7 +280,8 @@ double CIRppSR::NumericalIntegration_ofPhi_SS(double t) const {
     if (t <= p.date) return sum;
     a = p.date;
   }
-  return sum + (t - a) * _fwdPoints.back().rate - NumericalIntegration_S(&CIRppSR::ForwardCIRAt, a, t);
+  return sum + (t - a) * _fwdPoints.back().rate -
+         NumericalIntegration_S(&CIRppSR::ForwardCIRAt, a, t);
 }
 
 double CIRppSR::ForwardCIRAt(double t) const { return ForwardCIR(t); }
@@ -301,8 +316,8 @@ void CIRppSR::VerifyParameters() const { CheckParameters(kFellerSR); }
 
 // ---- CIRppDI ----
 
-CIRppDI::CIRppDI(double k, double theta, double sigma, double x0, double T, const std::string &fileName,
-                 double dt)
+CIRppDI::CIRppDI(double k, double theta, double sigma, double x0, double T,
+                 const std::string &fileName, double dt)
     : CIRppBase(k, theta, sigma, x0, T, dt, fileName) {
   CheckParameters(kFellerDI);
   ReadData(fileName);
@@ -312,7 +327,8 @@ CIRppDI::CIRppDI(double k, double theta, double sigma, double x0, double T, cons
 }
 
 CIRppDI::CIRppDI(double k, double theta, double sigma, double x0, double T,
-                 const std::vector<double> &spreadMat, const std::vector<double> &spreadRates, double dt)
+                 const std::vector<double> &spreadMat, const std::vector<double> &spreadRates,
+                 double dt)
     : CIRppBase(k, theta, sigma, x0, T, dt, std::string()) {
   CheckParameters(kFellerDI);
   ReadData(spreadMat, spreadRates);
@@ -334,10 +350,12 @@ void CIRppDI::ReadData(const std::string &fileName) {
     }
     _intensityPoints.emplace_back(pairs[i].first, pairs[i].second);
   }
-  if (status == CREDIT_READ_MALFORMED) Fatal_err("*** Error: Market zero-coupon curve is corrupted!");
+  if (status == CREDIT_READ_MALFORMED)
+    Fatal_err("*** Error: Market zero-coupon curve is corrupted!");
 }
 
-void CIRppDI::ReadData(const std::vector<double> &spreadMat, const std::vector<double> &spreadRates) {
+void CIRppDI::ReadData(const std::vector<double> &spreadMat,
+                       const std::vector<double> &spreadRates) {
   if (spreadMat.size() != spreadRates.size())
     throw std::logic_error(
         "*** Error: CIRppDI: spreadMat and spreadRates arrays have not the same dimension.\\n");
@@ -352,7 +370,9 @@ void CIRppDI::ReadData(const std::vector<double> &spreadMat, const std::vector<d
 
 void CIRppDI::Fill_arrayPhi() { fill_phi(this, _arrayPhi, _N, _precision); }
 
-void CIRppDI::Fill_arrayIntegralsPhi() { fill_integrals(this, _arrayIntegralsPhi, nullptr, _nIntegral); }
+void CIRppDI::Fill_arrayIntegralsPhi() {
+  fill_integrals(this, _arrayIntegralsPhi, nullptr, _nIntegral);
+}
 
 double CIRppDI::PLinShortRate(double t) const {
   const std::vector<DateRate> &q = _intensityPoints;
@@ -387,7 +407,8 @@ double CIRppDI::IntegralPLin(double t) const {
 
 double CIRppDI::Phi(double t) const { return PLinShortRate(t) - ForwardCIR(t); }
 
-double CIRppDI::NumericalIntegration_S(double (CIRppDI::*f)(double) const, double a, double b) const {
+double CIRppDI::NumericalIntegration_S(double (CIRppDI::*f)(double) const, double a,
+                                       double b) const {
   return simpson20(this, f, a, b);
 }
 
@@ -430,6 +451,6 @@ void CIRppDI::Write(const std::string &fileName) const {
   std::ofstream out(fileName, std::ios::trunc);
   if (!out.is_open()) return;
   out << "CIRppDI process {x_t, t>=0}. The parameters of x:\n k = " << _k << "\n theta = " << _theta
-      << "\n sigma = " << _sigma << "\n x_0 = " << _x0 << "\n T = " << _T << "\n precision = " << _precision
-      << "\n N = " << _N << "\n";
+      << "\n sigma = " << _sigma << "\n x_0 = " << _x0 << "\n T = " << _T
+      << "\n precision = " << _precision << "\n N = " << _N << "\n";
 }

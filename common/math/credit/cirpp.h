@@ -77,8 +77,8 @@ class CIRppSR : public CIRppBase {
 
   CIRppSR(double k, double theta, double sigma, double x0, double T, const std::string &fileName,
           double dt);
-  CIRppSR(double k, double theta, double sigma, double x0, double T, const std::vector<double> &zcMat,
-          const std::vector<double> &zcRates, double dt);
+  CIRppSR(double k, double theta, double sigma, double x0, double T,
+          const std::vector<double> &zcMat, const std::vector<double> &zcRates, double dt);
 
   void ReadData(const std::string &fileName);
   void ReadData(const std::vector<double> &zcMat, const std::vector<double> &zcRates);

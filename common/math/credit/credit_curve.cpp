@@ -25,7 +25,8 @@ int credit_read_pairs(const std::string &fileName, std::vector<std::pair<double,
   // Extraction until it fails: a trailing line break or blank is no pair.
   while (in >> x) numbers.push_back(x);
   const bool text_left = !in.eof();
-  for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) pairs.emplace_back(numbers[i], numbers[i + 1]);
+  for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
+    pairs.emplace_back(numbers[i], numbers[i + 1]);
   if (pairs.empty()) return CREDIT_READ_NO_DATA;
   if (text_left || numbers.size() % 2 != 0) return CREDIT_READ_MALFORMED;
   return CREDIT_READ_OK;
@@ -36,7 +37,8 @@ PConstShortRate::PConstShortRate(const std::string &name) : fileName(name) {
   Build();
 }
 
-PConstShortRate::PConstShortRate(const std::vector<double> &zcMat, const std::vector<double> &zcRates) {
+PConstShortRate::PConstShortRate(const std::vector<double> &zcMat,
+                                 const std::vector<double> &zcRates) {
   ReadData(zcMat, zcRates);
   Build();
 }
@@ -57,7 +59,8 @@ void PConstShortRate::ReadData(const std::string &name) {
   if (malformed) Fatal_err("*** Error: Market zero-coupon curve is corrupted!");
 }
 
-void PConstShortRate::ReadData(const std::vector<double> &zcMat, const std::vector<double> &zcRates) {
+void PConstShortRate::ReadData(const std::vector<double> &zcMat,
+                               const std::vector<double> &zcRates) {
   if (zcMat.size() != zcRates.size())
     throw std::logic_error(
         "*** Error: CIRppSR: zcMat and zcRates arrays have not the same dimension.\\n");
@@ -74,9 +77,8 @@ void PConstShortRate::Build() {
   fwdPoints.reserve(count - 1);
   fwdPoints.emplace_back(zcPoints[1].date, -std::log(zcPoints[1].value) / zcPoints[1].date);
   for (int i = 2; i < count; ++i)
-    fwdPoints.emplace_back(zcPoints[i].date,
-                           -std::log(zcPoints[i].value / zcPoints[i - 1].value) /
-                               (zcPoints[i].date - zcPoints[i - 1].date));
+    fwdPoints.emplace_back(zcPoints[i].date, -std::log(zcPoints[i].value / zcPoints[i - 1].value) /
+                                                 (zcPoints[i].date - zcPoints[i - 1].date));
 }
 
 double PConstShortRate::f0_t(double t) const {

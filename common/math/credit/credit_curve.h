@@ -35,9 +35,9 @@ struct DateCreal {
 // Result of credit_read_pairs.
 enum CreditReadStatus {
   CREDIT_READ_OK = 0,
-  CREDIT_READ_NO_FILE = 1,  // the file cannot be opened
-  CREDIT_READ_NO_DATA = 2,  // no complete pair in the file
-  CREDIT_READ_MALFORMED = 3 // pairs, then text that is not a pair of numbers
+  CREDIT_READ_NO_FILE = 1,   // the file cannot be opened
+  CREDIT_READ_NO_DATA = 2,   // no complete pair in the file
+  CREDIT_READ_MALFORMED = 3  // pairs, then text that is not a pair of numbers
 };
 
 // Reads the white-space separated numbers of a market-curve file two at a

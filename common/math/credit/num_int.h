@@ -35,8 +35,44 @@ class NumInt {
     }
     sum *= step;
     const double rest = (b - a) - static_cast<double>(m) * step;
-    if (rest > 0.0) sum += (object->*f)(b) * rest;
+    if (rest > 0.0) sum += (object->*f)(b)*rest;
     return sum;
+  }
+
+  // compute(f, a, b) and compute(g, a, b), for a < b, where g(x) = w(x) f(x):
+  // f is evaluated once per point. Sums in the same order as compute.
+  template <class W>
+  void compute_pair(double (T::*f)(double) const, W w, double a, double b, double *If,
+                    double *Ig) const {
+    *If = *Ig = 0.0;
+    if (!(a < b)) {
+      if (a > b || !std::isfinite(a)) *If = *Ig = std::numeric_limits<double>::quiet_NaN();
+      return;
+    }
+    if (!std::isfinite(b) || !(step > 0.0)) {
+      *If = *Ig = std::numeric_limits<double>::quiet_NaN();
+      return;
+    }
+    const double steps = (b - a) / step;
+    const long m = static_cast<long>(std::floor(steps + 1e-9));
+    double sf = 0.0, sg = 0.0;
+    for (long i = 1; i <= m; ++i) {
+      double x = a + static_cast<double>(i) * step;
+      if (x > b) x = b;
+      const double v = (object->*f)(x);
+      sf += v;
+      sg += w(x) * v;
+    }
+    sf *= step;
+    sg *= step;
+    const double rest = (b - a) - static_cast<double>(m) * step;
+    if (rest > 0.0) {
+      const double v = (object->*f)(b);
+      sf += v * rest;
+      sg += w(b) * v * rest;
+    }
+    *If = sf;
+    *Ig = sg;
   }
 };
 

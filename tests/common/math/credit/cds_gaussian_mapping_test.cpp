@@ -55,33 +55,34 @@ class GaussMapping : public ::testing::Test {
 };
 
 TEST_F(GaussMapping, ValuesAtZeroAndErrors) {
-  CDS_GaussianMapping_Old c(0.5, 0.04, 0.1, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd, zp, 0.3,
-                            quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(0.5, 0.04, 0.1, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd,
+                            zp, 0.3, quarterly(8), 0.6);
   EXPECT_EQ(c.Compute_M2_Vasicek(0.0), 1.0);
   EXPECT_EQ(c.Compute_M1_Vasicek(0.0), 0.03);
   EXPECT_EQ(c.Delta(0.0), 0.0);
   EXPECT_EQ(c.Compute_M1_Vasicek_Corrected(0.0), 1.0);
   EXPECT_DOUBLE_EQ(c.horizon, 2.0);
-  const std::string fsum = "*** Error: ** Error: in the routine CDS_GaussianMapping::f_Sum. Bad input data!";
+  const std::string fsum =
+      "*** Error: ** Error: in the routine CDS_GaussianMapping::f_Sum. Bad input data!";
   double prot = 0, prem = 0;
   EXPECT_EQ(logic_error_text([&] { c.Quote(2.0, 0, prot, prem); }), fsum);
   EXPECT_EQ(logic_error_text([&] { c.Quote(2.0, 9, prot, prem); }), fsum);
   EXPECT_EQ(logic_error_text([&] {
-              CDS_GaussianMapping_Old d(0.5, 0.04, 0.1, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd,
-                                        zp, 1.2, quarterly(8), 0.6);
+              CDS_GaussianMapping_Old d(0.5, 0.04, 0.1, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1,
+                                        0.04, zd, zp, 1.2, quarterly(8), 0.6);
             }),
             "*** Error: CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
   EXPECT_EQ(logic_error_text([&] {
-              CDS_GaussianMapping_Old d(0.5, 0.04, 0.3, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd,
-                                        zp, 0.5, quarterly(8), 0.6);
+              CDS_GaussianMapping_Old d(0.5, 0.04, 0.3, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1,
+                                        0.04, zd, zp, 0.5, quarterly(8), 0.6);
             }),
             "*** Error: Parameters of CIR process do not satisfy initial condition: 2*_k*_theta >= "
             "SQR(_sigma).");
 }
 
 TEST_F(GaussMapping, QuoteTwiceGivesTheSameResult) {
-  CDS_GaussianMapping_Old c(0.5, 0.04, 0.1, 0.03, {0, 1, 6}, {0.02, 0.03, 0.04}, 0.3, 0.05, 0.1, 0.04, zd,
-                            zp, -0.4, quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(0.5, 0.04, 0.1, 0.03, {0, 1, 6}, {0.02, 0.03, 0.04}, 0.3, 0.05, 0.1,
+                            0.04, zd, zp, -0.4, quarterly(8), 0.6);
   double p1, q1, p2, q2;
   const double s1 = c.Quote(2.0, 8, p1, q1);
   const double s2 = c.Quote(2.0, 8, p2, q2);
@@ -91,6 +92,17 @@ TEST_F(GaussMapping, QuoteTwiceGivesTheSameResult) {
   EXPECT_DOUBLE_EQ(p1, 0.6 * c.protectionLeg);
   EXPECT_DOUBLE_EQ(q1, c.accrualLeg + c.premiumSum);
   EXPECT_GT(s1, 0.0);
+  // The legs are the fixed-step integrals of f1 and f2 over the periods.
+  double A = 0.0, P = 0.0;
+  for (int i = 1; i <= 8; ++i) {
+    A += c.integrator.compute(&CDS_GaussianMapping_Old::f1, c.paymentDates[i - 1],
+                              c.paymentDates[i]);
+    P += c.integrator.compute(&CDS_GaussianMapping_Old::f2, c.paymentDates[i - 1],
+                              c.paymentDates[i]);
+  }
+  EXPECT_DOUBLE_EQ(c.accrualLeg, A);
+  EXPECT_DOUBLE_EQ(c.protectionLeg, P);
+  EXPECT_DOUBLE_EQ(c.premiumSum, c.f_Sum(1, 8));
 }
 
 // The Gaussian moments against their definitions: Var and Cov of the
@@ -98,11 +110,12 @@ TEST_F(GaussMapping, QuoteTwiceGivesTheSameResult) {
 // E[x_I exp(-Y)] by quadrature over the Gaussian pair.
 TEST_F(GaussMapping, GaussianMomentsAgainstQuadrature) {
   const double kI = 0.5, kR = 0.3, rho = -0.6, t = 1.7;
-  CDS_GaussianMapping_Old c(kI, 0.04, 0.15, 0.03, {0, 6}, {0.02, 0.02}, kR, 0.05, 0.1, 0.04, zd, zp, rho,
-                            quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(kI, 0.04, 0.15, 0.03, {0, 6}, {0.02, 0.02}, kR, 0.05, 0.1, 0.04, zd, zp,
+                            rho, quarterly(8), 0.6);
   const double sI = c.intensityMapping.Compute_VasicekMappedVolatility(t);
   const double sR = c.rateMapping.Compute_VasicekMappedVolatility(t);
-  // Var Y = int_0^t (sI bI(u))^2 + (sR bR(u))^2 + 2 rho sI sR bI bR du, b(u) = (1 - e^(-k (t - u))) / k.
+  // Var Y = int_0^t (sI bI(u))^2 + (sR bR(u))^2 + 2 rho sI sR bI bR du, b(u) = (1 - e^(-k (t - u)))
+  // / k.
   const int n = 20000;
   double V = 0.0, C = 0.0, vI = 0.0;
   for (int i = 0; i <= n; ++i) {
@@ -119,10 +132,13 @@ TEST_F(GaussMapping, GaussianMomentsAgainstQuadrature) {
   const double A = c.mean_A(t), mI = c.mean_B(t);
   // X = mI + sqrt(vI) z1, Y = A + C / sqrt(vI) z1 + sqrt(V - C^2 / vI) z2.
   const double a = C / std::sqrt(vI), b = std::sqrt(V - C * C / vI);
-  const double M1 = gauss_expectation([&](double z1) {
-    return gauss_expectation([&](double z2) { return (mI + std::sqrt(vI) * z1) * std::exp(-(A + a * z1 + b * z2)); },
-                             100);
-  }, 100);
+  const double M1 = gauss_expectation(
+      [&](double z1) {
+        return gauss_expectation(
+            [&](double z2) { return (mI + std::sqrt(vI) * z1) * std::exp(-(A + a * z1 + b * z2)); },
+            100);
+      },
+      100);
   const double M2 = gauss_expectation([&](double z) { return std::exp(-(A + std::sqrt(V) * z)); });
   EXPECT_NEAR(c.Compute_M2_Vasicek(t), M2, 1e-10);
   EXPECT_NEAR(c.Compute_M1_Vasicek(t), M1, 1e-10);
@@ -136,8 +152,8 @@ TEST_F(GaussMapping, GaussianMomentsAgainstQuadrature) {
 // With independent factors the mapped Vasicek prices equal the CIR ones at
 // each date, so E[exp(-Y)] is the product of the two CIR prices.
 TEST_F(GaussMapping, IndependentMomentIsTheProductOfTheCirPrices) {
-  CDS_GaussianMapping_Old c(0.5, 0.04, 0.15, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd, zp, 0.0,
-                            quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(0.5, 0.04, 0.15, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd,
+                            zp, 0.0, quarterly(8), 0.6);
   for (double t : {0.3, 1.0, 2.0})
     EXPECT_NEAR(c.Compute_M2_Vasicek(t),
                 c.intensityMapping.Compute_ZC_CIR(t) * c.rateMapping.Compute_ZC_CIR(t), 1e-13)
@@ -153,8 +169,8 @@ TEST_F(GaussMapping, CreditTriangleAndDeterministicLimit) {
   const FlatLegs L = flat_cds_legs(r, lambda, 8, 4.0);
   for (double sigmaI : {1e-3, 0.0}) {
     for (double sigmaR : {0.1, 1e-3}) {
-      CDS_GaussianMapping_Old c(0.5, 0.04, sigmaI, 0.03, {0, 6}, {lambda, lambda}, 0.3, 0.05, sigmaR, 0.04, zd,
-                                zp, 0.0, dates, 1 - R);
+      CDS_GaussianMapping_Old c(0.5, 0.04, sigmaI, 0.03, {0, 6}, {lambda, lambda}, 0.3, 0.05,
+                                sigmaR, 0.04, zd, zp, 0.0, dates, 1 - R);
       double prot, prem;
       const double s = c.Quote(2.0, 8, prot, prem);
       EXPECT_NEAR(s, lambda * (1 - R), 0.02 * lambda * (1 - R)) << sigmaI << " " << sigmaR;
@@ -162,8 +178,8 @@ TEST_F(GaussMapping, CreditTriangleAndDeterministicLimit) {
     }
   }
   CDS_NoCorr_MarketData det({0, 6}, {lambda, lambda}, zd, zp, 2.0, 4, R);
-  CDS_GaussianMapping_Old g0(0.5, 0.04, 0.0, 0.03, {0, 6}, {lambda, lambda}, 0.3, 0.05, 0.0, 0.04, zd, zp, 0.0,
-                             dates, 1 - R);
+  CDS_GaussianMapping_Old g0(0.5, 0.04, 0.0, 0.03, {0, 6}, {lambda, lambda}, 0.3, 0.05, 0.0, 0.04,
+                             zd, zp, 0.0, dates, 1 - R);
   double p1, q1, p2, q2;
   const double sd = det.CdsRate(2.0, 8, q1, p1);
   const double sg = g0.Quote(2.0, 8, p2, q2);
@@ -183,9 +199,10 @@ TEST_F(GaussMapping, FileConstructorMatchesArrays) {
     zc += line;
   }
   const std::string fz = dir.write("zc.txt", zc);
-  CDS_GaussianMapping_Old a(0.5, 0.04, 0.1, 0.03, {0, 1, 6}, {0.02, 0.03, 0.04}, 0.3, 0.05, 0.1, 0.04, zd, zp,
-                            0.5, quarterly(4), 0.6);
-  CDS_GaussianMapping_Old f(0.5, 0.04, 0.1, 0.03, fi, 0.3, 0.05, 0.1, 0.04, fz, 0.5, quarterly(4), 0.6);
+  CDS_GaussianMapping_Old a(0.5, 0.04, 0.1, 0.03, {0, 1, 6}, {0.02, 0.03, 0.04}, 0.3, 0.05, 0.1,
+                            0.04, zd, zp, 0.5, quarterly(4), 0.6);
+  CDS_GaussianMapping_Old f(0.5, 0.04, 0.1, 0.03, fi, 0.3, 0.05, 0.1, 0.04, fz, 0.5, quarterly(4),
+                            0.6);
   double p, q;
   EXPECT_DOUBLE_EQ(a.Quote(1.0, 4, p, q), f.Quote(1.0, 4, p, q));
 }

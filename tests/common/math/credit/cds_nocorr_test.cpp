@@ -54,7 +54,9 @@ TEST(CDS_NoCorr, PaymentSchedule) {
   CDS_NoCorr_MarketData m({0, 10}, {0.01, 0.01}, {0, 10}, {1, 0.6}, 5.0, 12, 0.4);
   EXPECT_EQ(m.nPayments, 60);
   EXPECT_NEAR(m.paymentDates[60], 5.0, 1e-12);
-  EXPECT_NE(logic_error_text([] { CDS_NoCorr_MarketData b({0, 10}, {0.01, 0.01}, {0, 10}, {1, 0.6}, 5.0, 0, 0.4); }),
+  EXPECT_NE(logic_error_text([] {
+              CDS_NoCorr_MarketData b({0, 10}, {0.01, 0.01}, {0, 10}, {1, 0.6}, 5.0, 0, 0.4);
+            }),
             "");
 }
 
@@ -108,7 +110,8 @@ TEST(CDS_NoCorr, LegOutputsAndValue) {
 
 TEST(CDS_NoCorr, PremiumSumBounds) {
   CDS_NoCorr_MarketData c({0, 10}, {0.01, 0.01}, {0, 10}, {1, 0.6}, 1.0, 4, 0.4);
-  const std::string text = "*** Error: ** Error: in the routine CDS_NoCorr_MarketData::f_Sum. Exit.";
+  const std::string text =
+      "*** Error: ** Error: in the routine CDS_NoCorr_MarketData::f_Sum. Exit.";
   EXPECT_EQ(logic_error_text([&] { c.f_Sum(2, 1); }), text);
   EXPECT_EQ(logic_error_text([&] { c.f_Sum(1, 5); }), text);  // past the 4 payment dates
   EXPECT_EQ(logic_error_text([&] { c.CdsRate(1.0, 0); }), text);
@@ -127,12 +130,18 @@ TEST(CDS_NoCorr, FilesAndReaders) {
   EXPECT_EQ(c.intensityPoints.size(), 2u);
   EXPECT_EQ(c.zcCurvePoints.size(), 3u);
   EXPECT_NEAR(c.shortRate.ComputeZC(1.5), 0.924662, 5e-7);
-  EXPECT_EQ(logic_error_text([&] { CDS_NoCorr_MarketData d(0.6, {0, 1}, dir.file("no.txt"), zc); }),
+  EXPECT_EQ(logic_error_text([&] {
+              CDS_NoCorr_MarketData d(0.6, {0, 1}, dir.file("no.txt"), zc);
+            }),
             "*** Error: I Error: no file named " + dir.file("no.txt"));
   std::vector<DateRate> pts;
-  EXPECT_EQ(logic_error_text([&] { CDS_NoCorr_MarketData::ReadData(pts, {0, 1}, {0.1}); }),
+  EXPECT_EQ(logic_error_text([&] {
+              CDS_NoCorr_MarketData::ReadData(pts, {0, 1}, {0.1});
+            }),
             "*** Error: CIRppSR: zcMat and zcRates arrays have not the same dimension.\\n");
-  EXPECT_EQ(logic_error_text([&] { CDS_NoCorr_MarketData::ReadData(pts, {1, 0.5}, {0.1, 0.2}); }),
+  EXPECT_EQ(logic_error_text([&] {
+              CDS_NoCorr_MarketData::ReadData(pts, {1, 0.5}, {0.1, 0.2});
+            }),
             "*** Error: CDS_NoCorr_MarketData: input curve is corrupted!\\n");
   EXPECT_EQ(logic_error_text([&] { CDS_NoCorr_MarketData::ReadData(pts, {1}, {0.0}); }),
             "DateRate Constructor: Incorrect input data!");

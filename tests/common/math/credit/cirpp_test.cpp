@@ -16,7 +16,8 @@ const std::vector<double> kIntValues = {0.02, 0.03, 0.05};
 
 const char kSRFeller[] = "*** Error: Parameters of CIR process do not satisfy initial conditions.";
 const char kDIFeller[] =
-    "*** Error: Parameters of CIR process do not satisfy initial condition: 2*_k*_theta >= SQR(_sigma).";
+    "*** Error: Parameters of CIR process do not satisfy initial condition: 2*_k*_theta >= "
+    "SQR(_sigma).";
 const char kStart[] = "*** Error: Starting point for CIR process must be strictly positive.";
 
 // Trapezoid rule with n panels.
@@ -34,14 +35,18 @@ TEST(CIRpp, FellerConditionAndStartingPoint) {
   // 2 k theta = sigma^2 = 0.04: accepted with equality.
   EXPECT_NO_THROW(CIRppSR(0.5, 0.04, 0.2, 0.03, 1.0, kZcDates, kZcPrices, 0.01));
   EXPECT_NO_THROW(CIRppDI(0.5, 0.04, 0.2, 0.03, 1.0, kIntDates, kIntValues, 0.01));
-  EXPECT_EQ(logic_error_text([] { CIRppSR p(0.5, 0.04, 0.21, 0.03, 1.0, kZcDates, kZcPrices, 0.01); }),
-            kSRFeller);
-  EXPECT_EQ(logic_error_text([] { CIRppDI p(0.5, 0.04, 0.21, 0.03, 1.0, kIntDates, kIntValues, 0.01); }),
-            kDIFeller);
-  EXPECT_EQ(logic_error_text([] { CIRppSR p(0.5, 0.04, 0.2, 0.0, 1.0, kZcDates, kZcPrices, 0.01); }),
-            kStart);
-  EXPECT_EQ(logic_error_text([] { CIRppDI p(0.5, 0.04, 0.2, 0.0, 1.0, kIntDates, kIntValues, 0.01); }),
-            kStart);
+  EXPECT_EQ(
+      logic_error_text([] { CIRppSR p(0.5, 0.04, 0.21, 0.03, 1.0, kZcDates, kZcPrices, 0.01); }),
+      kSRFeller);
+  EXPECT_EQ(
+      logic_error_text([] { CIRppDI p(0.5, 0.04, 0.21, 0.03, 1.0, kIntDates, kIntValues, 0.01); }),
+      kDIFeller);
+  EXPECT_EQ(
+      logic_error_text([] { CIRppSR p(0.5, 0.04, 0.2, 0.0, 1.0, kZcDates, kZcPrices, 0.01); }),
+      kStart);
+  EXPECT_EQ(
+      logic_error_text([] { CIRppDI p(0.5, 0.04, 0.2, 0.0, 1.0, kIntDates, kIntValues, 0.01); }),
+      kStart);
 }
 
 TEST(CIRpp, GridSizesAndHorizon) {
@@ -59,10 +64,12 @@ TEST(CIRpp, GridSizesAndHorizon) {
   EXPECT_NE(logic_error_text([&] { sr.Set_T(1.5); }), "");
   EXPECT_NE(logic_error_text([&] { sr.Set_T(-1.0); }), "");
   for (double T : {-1.0, std::nan("")})
-    EXPECT_EQ(logic_error_text([&] { CIRppDI p(0.5, 0.04, 0.1, 0.03, T, kIntDates, kIntValues, 0.01); }),
-              "Out of memory!");
-  EXPECT_EQ(logic_error_text([] { CIRppDI p(0.5, 0.04, 0.1, 0.03, 1.0, kIntDates, kIntValues, 0.0); }),
-            "Out of memory!");
+    EXPECT_EQ(
+        logic_error_text([&] { CIRppDI p(0.5, 0.04, 0.1, 0.03, T, kIntDates, kIntValues, 0.01); }),
+        "Out of memory!");
+  EXPECT_EQ(
+      logic_error_text([] { CIRppDI p(0.5, 0.04, 0.1, 0.03, 1.0, kIntDates, kIntValues, 0.0); }),
+      "Out of memory!");
 }
 
 TEST(CIRpp, IntegralTableLookup) {
@@ -100,7 +107,8 @@ TEST(CIRppSR, CurveErrors) {
   EXPECT_EQ(make({0, 1, 2}, {1, 0.9}),
             "*** Error: CIRppSR: zcMat and zcRates arrays have not the same dimension.\\n");
   // The order test comes before the point check of the same point.
-  EXPECT_EQ(make({0, 1, 1}, {1, 0.9, -1}), "*** Error: CIRppSR: Market zero-coupon curve is corrupted!\\n");
+  EXPECT_EQ(make({0, 1, 1}, {1, 0.9, -1}),
+            "*** Error: CIRppSR: Market zero-coupon curve is corrupted!\\n");
 
   ScratchDir dir;
   ASSERT_TRUE(dir.ok());
@@ -116,6 +124,9 @@ TEST(CIRppSR, CurveErrors) {
   const std::string good = dir.write("zc.txt", "0 1\n1 0.95\n2 0.9\n");
   CIRppSR p(0.5, 0.04, 0.1, 0.03, 2.0, good, 0.01);
   EXPECT_EQ(p._fileName, good);
+  // Reading a curve writes no copy of it into the working directory.
+  EXPECT_FALSE(std::filesystem::exists("zc3mat.txt"));
+  EXPECT_FALSE(std::filesystem::exists("zc3rat.txt"));
   EXPECT_NEAR(p.MarketZC(1.5), 0.924662, 5e-7);
 }
 
@@ -149,16 +160,18 @@ TEST(CIRppDI, CurveErrors) {
   EXPECT_EQ(make({}, {}), "Insufficient data!");
   ScratchDir dir;
   ASSERT_TRUE(dir.ok());
-  EXPECT_EQ(logic_error_text([&] { CIRppDI p(0.5, 0.04, 0.1, 0.03, 1.0, dir.file("x.txt"), 0.01); }),
-            "*** Error: I Error: no file named " + dir.file("x.txt"));
+  EXPECT_EQ(
+      logic_error_text([&] { CIRppDI p(0.5, 0.04, 0.1, 0.03, 1.0, dir.file("x.txt"), 0.01); }),
+      "*** Error: I Error: no file named " + dir.file("x.txt"));
   const std::string good = dir.write("int.txt", "0 0.02\n1 0.03\n5 0.05\n");
   CIRppDI p(0.5, 0.04, 0.1, 0.03, 5.0, good, 0.01);
   EXPECT_NEAR(p.IntegralPLin(2.0), 0.0575, 1e-15);
   const std::string dump = dir.file("dump.txt");
   p.Write(dump);
-  EXPECT_EQ(read_file(dump),
-            "CIRppDI process {x_t, t>=0}. The parameters of x:\n k = 0.5\n theta = 0.04\n sigma = 0.1\n"
-            " x_0 = 0.03\n T = 5\n precision = 0.01\n N = 500\n");
+  EXPECT_EQ(
+      read_file(dump),
+      "CIRppDI process {x_t, t>=0}. The parameters of x:\n k = 0.5\n theta = 0.04\n sigma = 0.1\n"
+      " x_0 = 0.03\n T = 5\n precision = 0.01\n N = 500\n");
 }
 
 // The CIR price is exp(-integral of the forward rate) and its derivative is
@@ -184,7 +197,8 @@ TEST(CIRpp, ShiftReproducesTheMarketCurve) {
   CIRppSR sr(0.3, 0.05, 0.1, 0.04, 5.0, kZcDates, kZcPrices, 0.01);
   CIRppDI di(0.4, 0.03, 0.08, 0.02, 5.0, kIntDates, kIntValues, 0.01);
   for (double t : {0.25, 1.0, 1.7, 3.0, 5.0}) {
-    EXPECT_NEAR(std::exp(-sr.NumericalIntegration_ofPhi_SS(t)) * sr.Compute_ZC_CIR(t), sr.MarketZC(t), 1e-9)
+    EXPECT_NEAR(std::exp(-sr.NumericalIntegration_ofPhi_SS(t)) * sr.Compute_ZC_CIR(t),
+                sr.MarketZC(t), 1e-9)
         << t;
     EXPECT_NEAR(std::exp(-di.NumericalIntegration_ofPhi_SS(t)) * di.Compute_ZC_CIR(t),
                 std::exp(-di.IntegralPLin(t)), 1e-8)

@@ -12,8 +12,10 @@ TEST(CreditPoints, RejectNegativeDatesNonPositiveValuesAndNaN) {
   EXPECT_NO_THROW(DateCreal(3.0, 0.5));
   const double nan = std::nan("");
   for (auto [d, v] : {std::pair{-0.1, 1.0}, {1.0, 0.0}, {1.0, -2.0}, {nan, 1.0}, {1.0, nan}}) {
-    EXPECT_EQ(logic_error_text([&] { DateRate p(d, v); }), "DateRate Constructor: Incorrect input data!");
-    EXPECT_EQ(logic_error_text([&] { DateCreal p(d, v); }), "DateCreal Constructor: Incorrect input data!");
+    EXPECT_EQ(logic_error_text([&] { DateRate p(d, v); }),
+              "DateRate Constructor: Incorrect input data!");
+    EXPECT_EQ(logic_error_text([&] { DateCreal p(d, v); }),
+              "DateCreal Constructor: Incorrect input data!");
   }
 }
 
@@ -54,14 +56,22 @@ TEST(PConstShortRate, ArrayErrors) {
   EXPECT_EQ(logic_error_text([] { PConstShortRate c({0}, {1}); }), "*** Error: Insufficient data!");
   EXPECT_EQ(logic_error_text([] { PConstShortRate c(std::vector<double>{}, {}); }),
             "*** Error: Insufficient data!");
-  EXPECT_EQ(logic_error_text([] { PConstShortRate c({0, 1, 2}, {1, 0.9, 0.8, 0.7}); }),
+  EXPECT_EQ(logic_error_text([] {
+              PConstShortRate c({0, 1, 2}, {1, 0.9, 0.8, 0.7});
+            }),
             "*** Error: CIRppSR: zcMat and zcRates arrays have not the same dimension.\\n");
-  EXPECT_EQ(logic_error_text([] { PConstShortRate c({0, 1, 1}, {1, 0.9, 0.8}); }),
+  EXPECT_EQ(logic_error_text([] {
+              PConstShortRate c({0, 1, 1}, {1, 0.9, 0.8});
+            }),
             "*** Error: CDS_NoCorr_MarketData: input curve is corrupted!\\n");
   // A price that does not fall, or a second price of 1.
-  EXPECT_EQ(logic_error_text([] { PConstShortRate c({0, 1, 2}, {1, 0.9, 0.95}); }),
+  EXPECT_EQ(logic_error_text([] {
+              PConstShortRate c({0, 1, 2}, {1, 0.9, 0.95});
+            }),
             "DateCreal Constructor: Incorrect input data!");
-  EXPECT_EQ(logic_error_text([] { PConstShortRate c({0, 1}, {1, 1}); }),
+  EXPECT_EQ(logic_error_text([] {
+              PConstShortRate c({0, 1}, {1, 1});
+            }),
             "DateCreal Constructor: Incorrect input data!");
 }
 

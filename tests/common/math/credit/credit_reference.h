@@ -25,7 +25,8 @@ inline FlatLegs flat_cds_legs(double r, double lambda, int n, double perYear) {
 }
 
 // Zero-coupon points (k, e^(-r k)), k = 0..years, of a flat rate.
-inline void flat_zero_curve(double r, int years, std::vector<double> &dates, std::vector<double> &prices) {
+inline void flat_zero_curve(double r, int years, std::vector<double> &dates,
+                            std::vector<double> &prices) {
   dates.clear();
   prices.clear();
   for (int k = 0; k <= years; ++k) {
