@@ -16,7 +16,8 @@ const double kKnots3[3][2] = {{0, 0.01}, {1, 0.03}, {3, 0.02}};
 
 double minus03(double x, double, double, double, int, const double *) { return x - 0.3; }
 double minus025(double x, double, double, double, int, const double *) { return x - 0.25; }
-double minus03b(double x, double, double[][2], int, double, int, int, double, double, const double *) {
+double minus03b(double x, double, double[][2], int, double, int, int, double, double,
+                const double *) {
   return x - 0.3;
 }
 double one(double, const double[][2], double) { return 1.0; }
@@ -105,19 +106,26 @@ TEST(Bisection, ReturnCodesIterationsAndRoots) {
   EXPECT_EQ(it, 2);
   EXPECT_EQ(root, 0.25);
   it = 50;
-  EXPECT_EQ(bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, &it, 1e-7, 1e-4, &root), 2);
+  EXPECT_EQ(bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, &it, 1e-7,
+                              1e-4, &root),
+            2);
   EXPECT_EQ(it, 16);
   EXPECT_EQ(root, 0.3000030517578125);
 
   it = 50;
-  EXPECT_EQ(logic_error_text([&] { bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 1, 0, &it, 1e-7, 1e-4, &root); }),
+  EXPECT_EQ(logic_error_text([&] {
+              bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 1, 0, &it, 1e-7, 1e-4, &root);
+            }),
             "** Error: Fatal call of Bisection Method Routine.");
   EXPECT_EQ(logic_error_text([&] {
-              bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, &it, -1, 1e-4, &root);
+              bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, &it, -1,
+                                1e-4, &root);
             }),
             "** Error: Fatal call of Bisection Method Routine. Exit!");
   // Ends of the same sign: the initial-conditions error comes first.
-  EXPECT_EQ(logic_error_text([&] { bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 1, 0.5, &it, -1, 1e-4, &root); }),
+  EXPECT_EQ(logic_error_text([&] {
+              bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 1, 0.5, &it, -1, 1e-4, &root);
+            }),
             "** Error: Initial conditions for Bisection Method are not satified.");
 }
 
@@ -129,7 +137,8 @@ TEST(CdsPlini, FlatHazardAgainstClosedForms) {
   const double flat[6][2] = {{0, lambda}, {5, lambda}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
   const FlatLegs L = flat_cds_legs(r, lambda, 20, 4);
   EXPECT_NEAR(cds_quote(lgd, 5, r, T.data(), 20, flat), L.spread(lgd), 1e-9);
-  EXPECT_NEAR(cds_pricing(lgd, 5, 0.01, r, T.data(), 20, flat), 0.01 * (L.A + L.F) - lgd * L.P, 1e-9);
+  EXPECT_NEAR(cds_pricing(lgd, 5, 0.01, r, T.data(), 20, flat), 0.01 * (L.A + L.F) - lgd * L.P,
+              1e-9);
   EXPECT_NEAR(cds_quote(lgd, 5, r, T.data(), 20, flat), lambda * lgd, 0.02 * lambda * lgd);
   // A maturity past the last knot: the intensity is 0 there.
   EXPECT_NEAR(cds_quote(lgd, 8, r, T.data(), 20, flat), L.spread(lgd), 1e-9);
@@ -163,7 +172,8 @@ TEST(CdsPlini, CalibrationReproducesTheQuotes) {
     for (int j = 0; j < 5; ++j) {
       EXPECT_EQ(knots[j + 1][0], quotes[j][0]);
       const int n = getT_index(quotes[j][0], T.data(), nT);
-      EXPECT_NEAR(cds_quote(lgd, quotes[j][0], r, T.data(), n, knots), quotes[j][1], 2e-4 * quotes[j][1])
+      EXPECT_NEAR(cds_quote(lgd, quotes[j][0], r, T.data(), n, knots), quotes[j][1],
+                  2e-4 * quotes[j][1])
           << perYear << " " << j;
     }
   }
@@ -174,17 +184,22 @@ TEST(CdsPlini, CalibrationFailures) {
   double knots[6][2];
   const double six[6][2] = {{1, 0.01}, {2, 0.01}, {3, 0.01}, {4, 0.01}, {4.5, 0.01}, {5, 0.01}};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 6, six, knots, 1e-7, 1e-4, 50), COMPUTATION_FAILED);
-  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 0, six, knots, 1e-7, 1e-4, 50), COMPUTATION_FAILED);
+  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 6, six, knots, 1e-7, 1e-4, 50),
+            COMPUTATION_FAILED);
+  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 0, six, knots, 1e-7, 1e-4, 50),
+            COMPUTATION_FAILED);
   const double q[2][2] = {{1, 0.01}, {2, 0.012}};
-  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 2, q, knots, 1e-7, 1e-4, 3), COMPUTATION_FAILED);
+  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 2, q, knots, 1e-7, 1e-4, 3),
+            COMPUTATION_FAILED);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Bisection Method failed! (3 iters)\n"), std::string::npos);
   // A maturity that is not a payment date, and a spread beyond any intensity in [0, 1].
   const double off[1][2] = {{1.1, 0.01}};
-  EXPECT_EQ(logic_error_text([&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, off, knots, 1e-7, 1e-4, 50); }),
+  EXPECT_EQ(logic_error_text(
+                [&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, off, knots, 1e-7, 1e-4, 50); }),
             "** Error: in the routine f_Sum. Bad input data!");
   const double high[1][2] = {{1, 5.0}};
-  EXPECT_EQ(logic_error_text([&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, high, knots, 1e-7, 1e-4, 50); }),
+  EXPECT_EQ(logic_error_text(
+                [&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, high, knots, 1e-7, 1e-4, 50); }),
             "** Error: Initial conditions for Bisection Method are not satified.");
 }
