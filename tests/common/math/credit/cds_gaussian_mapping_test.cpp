@@ -206,3 +206,23 @@ TEST_F(GaussMapping, FileConstructorMatchesArrays) {
   double p, q;
   EXPECT_DOUBLE_EQ(a.Quote(1.0, 4, p, q), f.Quote(1.0, 4, p, q));
 }
+
+// With independent factors the CIR++ processes discount and survive exactly
+// as their market curves, so the spread is the deterministic one whatever the
+// volatilities; the mapping's only error there is the rate price at the
+// horizon's volatility inside the correction.
+TEST_F(GaussMapping, IndependentFactorsGiveTheDeterministicSpread) {
+  const std::vector<double> id = {0, 1, 6}, iv = {0.02, 0.03, 0.04};
+  CDS_NoCorr_MarketData det(id, iv, zd, zp, 2.0, 4, 0.4);
+  double q0, p0;
+  const double sd = det.CdsRate(2.0, 8, q0, p0);
+  for (double sigma : {0.05, 0.1}) {
+    CDS_GaussianMapping_Old c(0.15, 0.05, sigma, 0.05, id, iv, 0.15, 0.05, sigma, 0.05, zd, zp, 0.0,
+                              quarterly(8), 0.6);
+    double p, q;
+    const double s = c.Quote(2.0, 8, p, q);
+    EXPECT_NEAR(s, sd, 1e-4 * sd) << sigma;
+    EXPECT_NEAR(p, p0, 1e-4 * p0) << sigma;
+    EXPECT_NEAR(q, q0, 1e-5 * q0) << sigma;
+  }
+}
