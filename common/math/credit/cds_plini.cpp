@@ -153,7 +153,10 @@ namespace {
 template <class F>
 int bisection(F fx, double a, double b, int *iterations, double tolF, double tolX, double *root,
               const char *fatalCall) {
-  if (fx(a) * fx(b) >= 0.0)
+  // Evaluations in a fixed order: the calibration's objective sets a knot
+  // as it goes, and the last evaluation before a return is at the root.
+  const double fa0 = fx(a), fb0 = fx(b);
+  if (fa0 * fb0 >= 0.0)
     throw std::logic_error("** Error: Initial conditions for Bisection Method are not satified.");
   if (a > b || tolF < 0.0 || tolX < 0.0) throw std::logic_error(fatalCall);
   for (int i = 1; i <= *iterations; ++i) {
@@ -168,7 +171,9 @@ int bisection(F fx, double a, double b, int *iterations, double tolF, double tol
       *iterations = i;
       return 2;
     }
-    if (fx(a) * fx(m) > 0.0)
+    const double fa = fx(a);
+    const double fm2 = fx(m);
+    if (fa * fm2 > 0.0)
       a = m;
     else
       b = m;
