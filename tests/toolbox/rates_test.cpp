@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 
 IvraObj *as_obj(IvraList *list) { return reinterpret_cast<IvraObj *>(list); }
 IvraList *as_list(IvraObj *obj) { return reinterpret_cast<IvraList *>(obj); }
-const IvraMatrix *as_matrix(const IvraObj *obj) { return reinterpret_cast<const IvraMatrix *>(obj); }
+const IvraMatrix *as_matrix(const IvraObj *obj) {
+  return reinterpret_cast<const IvraMatrix *>(obj);
+}
 std::string text_at(IvraList *e, int i) { return lite::strings(ivra_list_get_element(e, i)).at(0); }
 
 // Vasicek bond price P(0, T) at short rate r.
@@ -69,8 +71,8 @@ void set_model(IvraObj *obj, const std::string &name, IvraObj *value) {
     if (text_at(as_list(e), 2) == name)
       ivra_list_end_insert(
           fresh, as_obj(BuildListFromArgs("lel", IVRA_KIND_STRING, "DOUBLE", IVRA_KIND_STRING,
-                                          name.c_str(), IVRA_KIND_OBJECT, value, IVRA_KIND_BOOL,
-                                          1, IVRA_KIND_END)));
+                                          name.c_str(), IVRA_KIND_OBJECT, value, IVRA_KIND_BOOL, 1,
+                                          IVRA_KIND_END)));
     else
       ivra_list_end_insert(fresh, e->basetype->copy(e));
   }
@@ -147,7 +149,8 @@ void choose_curve_file(IvraObj *obj, const std::string &path) {
     const IvraMatrix *keys = as_matrix(ivra_list_get_element(e, 6));
     for (int m = 0; m < keys->mn; m++) {
       if (keys->R[m] != 1) continue;
-      IvraList *file = as_list(ivra_list_get_element(as_list(ivra_list_get_element(members, m + 1)), 1));
+      IvraList *file =
+          as_list(ivra_list_get_element(as_list(ivra_list_get_element(members, m + 1)), 1));
       ASSERT_EQ(text_at(file, 1), "FILENAME");
       IvraSMatrix *s = reinterpret_cast<IvraSMatrix *>(ivra_list_get_element(file, 3));
       ivra_string_destroy(&s->S[0]);
@@ -204,8 +207,7 @@ TEST_F(Rates, SquaredGaussianWithACurveFileLoadsInAnotherProcess) {
   if (!fs::exists(dir + "/saved.bin")) {
     IvraSerial *serial = lite::serialize(obj);
     ASSERT_NE(serial, nullptr);
-    std::ofstream(dir + "/saved.bin", std::ios::binary)
-        << std::string(serial->val, serial->nbytes);
+    std::ofstream(dir + "/saved.bin", std::ios::binary) << std::string(serial->val, serial->nbytes);
     ivra_object_destroy(&serial->h);
   }
   auto load_elsewhere = [&] {
