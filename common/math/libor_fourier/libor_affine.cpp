@@ -135,8 +135,7 @@ int CreateStructLiborAffine(StructLiborAffine *S, ZCMarketData *zc, KovaVect *pa
     return COMPUTATION_FAILED;
   }
   const int N = static_cast<int>(steps);
-  if (const int e = quorvel_check_budget(quorvel_size_bytes(2 * (std::size_t(N) + 1), 8)))
-    return e;
+  if (const int e = quorvel_check_budget(quorvel_size_bytes(2 * (std::size_t(N) + 1), 8))) return e;
   S->dates = kova_vect_create(N + 1);
   S->u = kova_vect_create_from_zero(N + 1);
   for (int k = 0; k <= N; k++) S->dates->array[k] = T0 + k * delta;
@@ -202,8 +201,9 @@ double cf_swaption_fourier_libaff(StructLiborAffine *S, int flag, double Ti_, do
   const int Nd = S->dates->size;
   const int i = indiceTimeLiborAffine(S, Ti_), m = indiceTimeLiborAffine(S, Tm_);
   if (i >= Nd || m >= Nd || m < i)
-    return refuse(status, "Affine LIBOR swaption: the swaption and swap dates must be tenor "
-                          "dates of the model, the swap end after its start");
+    return refuse(status,
+                  "Affine LIBOR swaption: the swaption and swap dates must be tenor "
+                  "dates of the model, the swap end after its start");
   const int d = m - i;
   if (d == 0) return 0.0;  // an empty swap
   Ti = Ti_;

@@ -77,8 +77,7 @@ int indiceTimeLiborAffine(const StructLiborAffine *S, double t);
 // can't be used in this case!"), no exercise boundary, or a result that is
 // not a number; the price is then NaN.
 double cf_swaption_fourier_libaff(StructLiborAffine *S, int flag, double Ti, double Tm,
-                                  double delta, double K, double notional,
-                                  int *status = nullptr);
+                                  double delta, double K, double notional, int *status = nullptr);
 
 // exp(phi(t, z) + psi(t, z) x0): the moment generating function of X_t under
 // the terminal measure.

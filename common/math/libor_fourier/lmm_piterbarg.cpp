@@ -46,9 +46,7 @@ double lambda2(double t, void *p) {
 }
 
 // Integrand of J: lambda(s)^2 sinh(theta s) / theta.
-double lambda2_sinh(double s, void *p) {
-  return lambda2(s, p) * sinh_over(as_model(p)->theta, s);
-}
+double lambda2_sinh(double s, void *p) { return lambda2(s, p) * sinh_over(as_model(p)->theta, s); }
 
 // Weight of the effective skew: lambda(t)^2 (v(t) + eta^2 exp(-theta t) J(t)).
 double skew_weight(double t, const LmmPiterbarg *model) {
@@ -136,8 +134,7 @@ void set_variance_inputs(double Texp, double beta, double lambda_mean, double th
 
 // Effective skew and volatility of the swap n .. m; false after a message
 // when they are not usable.
-bool averages(const LmmPiterbarg *model, int n, int m, double *beta, double *lambda,
-              int *status) {
+bool averages(const LmmPiterbarg *model, int n, int m, double *beta, double *lambda, int *status) {
   *beta = SwapRate_skew_avg(model, n, m);
   if (!std::isfinite(*beta) || *beta == 0.0) {
     refuse(status,
@@ -367,9 +364,9 @@ double cf_displaced_heston(const LmmPiterbarg *model, int sign, double S0, doubl
   return displaced_value(model, sign, S0, K, beta);
 }
 
-double cf_lmm_stochvol_piterbarg_swpt(const LmmPiterbarg *model, int sign, int mode,
-                                      double T_start, double T_end, double delta, double K,
-                                      double notional, int *status) {
+double cf_lmm_stochvol_piterbarg_swpt(const LmmPiterbarg *model, int sign, int mode, double T_start,
+                                      double T_end, double delta, double K, double notional,
+                                      int *status) {
   if (status != nullptr) *status = 0;
   FlagClosedFormula = mode;
   n_swap = indiceTimeGrid(model->dates, T_start);

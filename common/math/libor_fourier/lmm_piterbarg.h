@@ -75,9 +75,9 @@ double SwapRate_vol_avg(const LmmPiterbarg *model, int n, int m, double beta_mea
 // (when given) is 0, or COMPUTATION_FAILED after a message (dates outside the
 // tenor grid, an effective skew of 0, a price that is not a number); the
 // price is then NaN.
-double cf_lmm_stochvol_piterbarg_swpt(const LmmPiterbarg *model, int sign, int mode,
-                                      double T_start, double T_end, double delta, double K,
-                                      double notional, int *status = nullptr);
+double cf_lmm_stochvol_piterbarg_swpt(const LmmPiterbarg *model, int sign, int mode, double T_start,
+                                      double T_end, double delta, double K, double notional,
+                                      int *status = nullptr);
 
 // Cap (sign +1) or floor (sign -1) of round((T_end - T_first) / delta)
 // caplets from T_first on; 0 when that count is not positive. *status as

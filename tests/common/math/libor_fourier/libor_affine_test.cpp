@@ -63,7 +63,8 @@ struct CirSwap {
   }
   double value(double x) const {
     double v = 0.0;
-    for (size_t k = 0; k < c.size(); k++) v -= c[k] * std::exp(Phi[k] - Phi[0] + (Psi[k] - Psi[0]) * x);
+    for (size_t k = 0; k < c.size(); k++)
+      v -= c[k] * std::exp(Phi[k] - Phi[0] + (Psi[k] - Psi[0]) * x);
     return v;
   }
 };
@@ -137,7 +138,8 @@ TEST(LiborAffine, FactorLawsAndTheirBounds) {
   KovaVect *gou = factor_params(0.5, 0.3, 4.0, 2.0);
   for (double t : {0.0, 0.1, 1.0, 30.0}) EXPECT_EQ(MaxMgfArg_gou1d(gou, t), 4.0);
   KovaVect *cir0 = factor_params(0.5, 0.0, 0.5, 0.3);
-  for (double t : {0.25, 1.0, 7.0}) EXPECT_DOUBLE_EQ(MaxMgfArg_cir1d(cir0, t), 1.0 / (2 * 0.09 * t));
+  for (double t : {0.25, 1.0, 7.0})
+    EXPECT_DOUBLE_EQ(MaxMgfArg_cir1d(cir0, t), 1.0 / (2 * 0.09 * t));
   // The CIR coefficients against the textbook forms at a complex argument,
   // and their eta -> 0 limit (phi = lambda theta B z, psi = exp(-lambda t) z).
   KovaVect *cir = factor_params(0.5, 0.2, 0.5, 0.3);
@@ -170,8 +172,8 @@ TEST(LiborAffine, CirSwaptionsMatchTheNoncentralChiSquareLaw) {
   const double notional = 100.0;
   struct Case {
     double Ti, Tm, K;
-  } cases[] = {{1.0, 6.0, 0.03}, {1.0, 6.0, 0.0408}, {1.0, 6.0, 0.05}, {2.0, 4.0, 0.041},
-               {3.0, 3.5, 0.035}, {3.0, 3.5, 0.045}, {5.5, 6.0, 0.0408}, {1.0, 1.5, 0.02}};
+  } cases[] = {{1.0, 6.0, 0.03},  {1.0, 6.0, 0.0408}, {1.0, 6.0, 0.05},   {2.0, 4.0, 0.041},
+               {3.0, 3.5, 0.035}, {3.0, 3.5, 0.045},  {5.5, 6.0, 0.0408}, {1.0, 1.5, 0.02}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "Ti " << c.Ti << " Tm " << c.Tm << " K " << c.K);
     const int i = indiceTimeLiborAffine(&m.S, c.Ti), d = indiceTimeLiborAffine(&m.S, c.Tm) - i;
@@ -211,8 +213,8 @@ TEST(LiborAffine, TighterIntegrationMovesThePriceByLessThanOneMillionth) {
                   dcomplex s = Complex(0, 0);
                   for (size_t k = 0; k < c.sw->c.size(); k++) {
                     const double a = c.sw->Psi[k] - c.R;
-                    s = Cadd(s, RCdiv(c.sw->c[k] * std::exp(c.sw->Phi[k] + a * c.sw->Y),
-                                      Complex(a, v)));
+                    s = Cadd(
+                        s, RCdiv(c.sw->c[k] * std::exp(c.sw->Phi[k] + a * c.sw->Y), Complex(a, v)));
                   }
                   return Cmul(Cmul(mgf, CIexp(v * c.sw->Y)), s).r;
                 },

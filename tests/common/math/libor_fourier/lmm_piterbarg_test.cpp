@@ -28,11 +28,11 @@ struct Model {
   ~Model() { FreeLmmPiterbarg(&m); }
 };
 
-const double kFlat[4] = {0.0, 0.2, 0.0, 0.0};       // volatility 0.2 everywhere
-const double kSkew1[4] = {0.0, 1.0, 0.0, 0.0};      // lognormal rates
-const double kSkewHalf[4] = {0.0, 0.5, 0.0, 0.0};   // displaced, beta 0.5
-const double kRising[4] = {0.0, 0.3, 0.8, 0.05};    // 0.3 exp(-0.8 (T - t)) + 0.05
-const double kSkewVar[4] = {0.1, 0.6, 0.5, 0.1};    // a skew varying with T - t
+const double kFlat[4] = {0.0, 0.2, 0.0, 0.0};      // volatility 0.2 everywhere
+const double kSkew1[4] = {0.0, 1.0, 0.0, 0.0};     // lognormal rates
+const double kSkewHalf[4] = {0.0, 0.5, 0.0, 0.0};  // displaced, beta 0.5
+const double kRising[4] = {0.0, 0.3, 0.8, 0.05};   // 0.3 exp(-0.8 (T - t)) + 0.05
+const double kSkewVar[4] = {0.1, 0.6, 0.5, 0.1};   // a skew varying with T - t
 
 double annuity(double T0, double T1) {
   double A = 0.0;
@@ -168,7 +168,8 @@ TEST(LmmPiterbarg, StochasticVarianceMatchesConditionalSimulation) {
     for (int mode : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " K " << K);
       int st = -1;
-      const double payer = cf_lmm_stochvol_piterbarg_swpt(md.m, 1, mode, T0, T1, kDelta, K, 1.0, &st);
+      const double payer =
+          cf_lmm_stochvol_piterbarg_swpt(md.m, 1, mode, T0, T1, kDelta, K, 1.0, &st);
       ASSERT_EQ(st, 0);
       EXPECT_NEAR(payer, A * mean, 4.0 * A * se + 1e-4 * A * mean);
     }
@@ -225,8 +226,8 @@ TEST(LmmPiterbarg, CapsAndFloors) {
     const double floor =
         cf_lmm_stochvol_piterbarg_capfloor(md.m, -1, mode, 1.0, 4.0, kDelta, K, notional, &st);
     ASSERT_EQ(st, 0);
-    const double swap = notional * (std::exp(-kRate) - std::exp(-4 * kRate) -
-                                    K * (annuity(1.0, 4.0)));
+    const double swap =
+        notional * (std::exp(-kRate) - std::exp(-4 * kRate) - K * (annuity(1.0, 4.0)));
     EXPECT_NEAR(cap - floor, swap, 1e-9 * notional);
     EXPECT_GT(floor, 0.0);
   }
@@ -240,9 +241,11 @@ TEST(LmmPiterbarg, Refusals) {
   Model md(kSkewHalf, kFlat, 1.0, 0.5);
   int st = -1;
   // Dates beyond the tenor grid, a swap ending before it starts.
-  EXPECT_TRUE(std::isnan(cf_lmm_stochvol_piterbarg_swpt(md.m, 1, 0, 2.0, 6.0, kDelta, 0.04, 1, &st)));
+  EXPECT_TRUE(
+      std::isnan(cf_lmm_stochvol_piterbarg_swpt(md.m, 1, 0, 2.0, 6.0, kDelta, 0.04, 1, &st)));
   EXPECT_EQ(st, COMPUTATION_FAILED);
-  EXPECT_TRUE(std::isnan(cf_lmm_stochvol_piterbarg_swpt(md.m, 1, 0, 3.0, 2.0, kDelta, 0.04, 1, &st)));
+  EXPECT_TRUE(
+      std::isnan(cf_lmm_stochvol_piterbarg_swpt(md.m, 1, 0, 3.0, 2.0, kDelta, 0.04, 1, &st)));
   EXPECT_EQ(st, COMPUTATION_FAILED);
   EXPECT_TRUE(
       std::isnan(cf_lmm_stochvol_piterbarg_capfloor(md.m, 1, 0, 3.0, 6.0, kDelta, 0.04, 1, &st)));
@@ -250,7 +253,8 @@ TEST(LmmPiterbarg, Refusals) {
   // A zero effective skew.
   const double zero[4] = {0, 0, 0, 0};
   Model z(zero, kFlat, 1.0, 0.5);
-  EXPECT_TRUE(std::isnan(cf_lmm_stochvol_piterbarg_swpt(z.m, 1, 0, 2.0, 4.0, kDelta, 0.04, 1, &st)));
+  EXPECT_TRUE(
+      std::isnan(cf_lmm_stochvol_piterbarg_swpt(z.m, 1, 0, 2.0, 4.0, kDelta, 0.04, 1, &st)));
   EXPECT_EQ(st, COMPUTATION_FAILED);
   // Records that cannot be built.
   EXPECT_EQ(Model(kSkew1, kFlat, 1.0, 0.5, 0.2).m, nullptr);
