@@ -241,6 +241,7 @@ TEST(LiborAffine, TinyCirVolatilityGivesTheDeterministicCurveIntrinsicValue) {
       ASSERT_EQ(st, 0);
       const double receiver = cf_swaption_fourier_libaff(&m.S, 1, 1.0, 6.0, 0.5, K, 1.0, &st);
       EXPECT_NEAR(payer, std::fmax(A, 0.0), 1e-6);
+      EXPECT_NEAR(receiver, std::fmax(-A, 0.0), 1e-6);
     }
   }
 }
