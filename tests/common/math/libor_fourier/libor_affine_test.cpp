@@ -224,6 +224,7 @@ TEST(LiborAffine, TighterIntegrationMovesThePriceByLessThanOneMillionth) {
   kova_integration_qag(&g, 0.0, INFINITY, 1e-11, 1e-11, 5000, &I, &err, &neval);
   const double tight = BondPrice(&m.zc, 6.0) * I / M_PI;
   EXPECT_NEAR(price, tight, 1e-6 * price);
+  EXPECT_NEAR(price, tight, 1e-6);
 }
 
 TEST(LiborAffine, TinyCirVolatilityGivesTheDeterministicCurveIntrinsicValue) {
@@ -288,6 +289,7 @@ TEST(LiborAffine, GammaOuSwaptionsMatchAnExactSimulationOfTheFactor) {
     const double mean = sum / n, se = std::sqrt((sum2 / n - mean * mean) / n);
     const double mc = BondPrice(&m.zc, 4.0) * mean, mc_se = BondPrice(&m.zc, 4.0) * se;
     EXPECT_NEAR(payer, mc, 4.0 * mc_se + 1e-6);
+    EXPECT_LT(mc_se, 0.02 * mc);
   }
 }
 
