@@ -361,6 +361,39 @@ TEST_F(Hw1dTest, BondOptionsAgainstQuadratureAndParity) {
               0.9 * std::exp(-0.03) - std::exp(-0.15), 1e-12);
 }
 
+// The closed forms at the options' defaults (flat 3%, a = 0.1, sigma =
+// 0.01) against tools/hw1d_reference.py: expectations under the expiry's
+// forward measure in high precision, the swaptions integrated over the
+// coupon bond itself.
+TEST_F(Hw1dTest, ClosedFormsAgainstHighPrecisionReferences) {
+  set_model(0, 0.03, 0.1, 0.01);
+  struct Case {
+    PricingMethod *met;
+    Option *o;
+    double rate, reference;
+  } cases[] = {
+      {&HullWhite1D_STDi_CF_ZCBondHW1D, &STDi_ZeroCouponBond, 0, 0.9704455335485081780},
+      {&HullWhite1D_STDi_CF_ZCCallBondEuroHW1D, &STDi_ZeroCouponCallBondEuro, 0,
+       0.2105094689475573327},
+      {&HullWhite1D_STDi_CF_ZCPutBondEuroHW1D, &STDi_ZeroCouponPutBondEuro, 0,
+       0.01836255820308897500},
+      {&HullWhite1D_STDi_CF_CapHW1D, &STDi_Cap, 0, 0.0002454496435313775378},
+      {&HullWhite1D_STDi_CF_FloorHW1D, &STDi_Floor, 0, 0.2299024420734199535},
+      {&HullWhite1D_STDi_CF_PayerSwaptionHW1D, &STDi_PayerSwaption, 0, 0.00005840719629216897851},
+      {&HullWhite1D_STDi_CF_ReceiverSwaptionHW1D, &STDi_ReceiverSwaption, 0, 0.1197279907660853995},
+      {&HullWhite1D_STDi_CF_PayerSwaptionHW1D, &STDi_PayerSwaption, 0.03, 0.01835832883505881188},
+      {&HullWhite1D_STDi_CF_ReceiverSwaptionHW1D, &STDi_ReceiverSwaption, 0.03,
+       0.01737693629912255378},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.met->Name) + " " + std::to_string(c.rate));
+    if (c.rate > 0) opt(*c.o, STDI_STRIKE) = c.rate;
+    // The swaptions within what the critical rate's stopping rule leaves.
+    const bool swaption = c.o == &STDi_PayerSwaption || c.o == &STDi_ReceiverSwaption;
+    EXPECT_NEAR(price(*c.met, *c.o), c.reference, swaption ? 1e-9 : 1e-11);
+  }
+}
+
 // Cap - floor is the swap of the same dates; a cap shorter than one period
 // has no caplet; a one-period payer swaption is the one caplet of its dates.
 TEST_F(Hw1dTest, CapsFloorsAndSwaptionsByParity) {
