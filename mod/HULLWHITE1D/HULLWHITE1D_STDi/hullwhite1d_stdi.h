@@ -122,7 +122,7 @@ int tr_hw1d_zcoption(Hw1dTree *t, const ZCMarketData *zc, const NumFunc_1 *payof
                      double S, double T, double *price);
 //  - the European swaption at the last step T0: the coupon bond of
 //    n = floor((T - T0) / delta + 0.2) coupons K delta and the principal at
-//    T0 + n delta against par;
+//    T0 + n delta against par (0 when n is 0: no swap);
 int Swaption_InitialPayoffHW1D(Hw1dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff,
                                double delta, double T0, double T, double K);
 //  - that payoff rolled back to today (for nominal 1);

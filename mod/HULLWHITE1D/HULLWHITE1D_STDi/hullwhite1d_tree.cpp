@@ -47,7 +47,8 @@ double evaluate(const NumFunc_1 &payoff, double x) {
 }
 
 // Coupon bonds on the nodes of step k: K delta on each of the n dates
-// t_k + i delta and the principal on the last, against par.
+// t_k + i delta and the principal on the last, against par. Without a
+// payment date there is no swap, and nothing to exercise into: 0.
 int coupon_bond_payoff(Hw1dTree *t, const ZCMarketData *zc, KovaVect *out, const NumFunc_1 &unit,
                        int k, int n, double delta, double K) {
   const StepNodes s = nodes(t, k);
@@ -61,7 +62,7 @@ int coupon_bond_payoff(Hw1dTree *t, const ZCMarketData *zc, KovaVect *out, const
     double cb = 0.0;
     for (int i = 0; i < n; i++) cb += K * delta * ZCPrice_Using_CoefficientHW1D(r, A[i], B[i]);
     if (n > 0) cb += ZCPrice_Using_CoefficientHW1D(r, A[n - 1], B[n - 1]);
-    out->array[j - s.lo] = evaluate(unit, cb);
+    out->array[j - s.lo] = n > 0 ? evaluate(unit, cb) : 0.0;
   }
   return 0;
 }

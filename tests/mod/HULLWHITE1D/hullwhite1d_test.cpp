@@ -396,6 +396,7 @@ TEST_F(Hw1dTest, ClosedFormsAgainstHighPrecisionReferences) {
 
 // Cap - floor is the swap of the same dates; a cap shorter than one period
 // has no caplet; a one-period payer swaption is the one caplet of its dates.
+// A reset period that is not positive is refused.
 TEST_F(Hw1dTest, CapsFloorsAndSwaptionsByParity) {
   set_model(0.5, 0.03, 0.1, 0.01);
   for (double K : {0.02, 0.03, 0.07}) {
@@ -427,6 +428,11 @@ TEST_F(Hw1dTest, CapsFloorsAndSwaptionsByParity) {
   set_dates(STDi_Cap, 0, 7, 6.6, 0.5, 0.03);
   EXPECT_EQ(price(HullWhite1D_STDi_CF_CapHW1D, STDi_Cap), 0.0);
   EXPECT_EQ(price(HullWhite1D_STDi_TR_CapFloorHW1D, STDi_Cap), 0.0);
+  // A swap shorter than 0.8 period has no payment date: nothing to exercise
+  // into, in closed form and on the tree.
+  set_dates(STDi_PayerSwaption, 2, 2.3, 0, 0.5, 0.03);
+  EXPECT_EQ(price(HullWhite1D_STDi_CF_PayerSwaptionHW1D, STDi_PayerSwaption), 0.0);
+  EXPECT_EQ(price(HullWhite1D_STDi_TR_SwaptionHW1D, STDi_PayerSwaption), 0.0);
   set_dates(STDi_Cap, 0, 7, 1, 0, 0.03);
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(HullWhite1D_STDi_CF_CapHW1D, STDi_Cap).status, COMPUTATION_FAILED);
