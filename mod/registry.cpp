@@ -85,6 +85,8 @@
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
+#include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
+#include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -117,7 +119,7 @@ int _interactive_call = 0;
 Model *models_e_bs[] = {&BS1D_model, nullptr};
 Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {nullptr};
-Model *models_i[] = {&Vasicek1D_model, &SG1D_model, nullptr};
+Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {nullptr};
@@ -139,7 +141,8 @@ Family families_t[] = {STDt_family, nullptr};
 
 Pricing *pricings_e[] = {&BS1D_STD_pricing, &BS1D_LIM_pricing,     &BS1D_LIMDISC_pricing,
                          &BS1D_PAD_pricing, &BS1D_DOUBLIM_pricing, nullptr};
-Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &SG1D_STDi_pricing, nullptr};
+Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
+                         nullptr};
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 Pricing *pricings_g[] = {nullptr};

@@ -199,13 +199,13 @@ TEST_F(Toolbox, FamilyOptionsFilteredByModel) {
   lite::Result no_model = call("quorvel_get_family", {num(1), num(2)});
   EXPECT_EQ(no_model.rc, IVRA_FAIL);
   EXPECT_EQ(no_model.err, "Error: model 2 does not exist\n");
-  // The interest-rate class holds two models: a third does not exist.
+  // The interest-rate class holds three models: a fourth does not exist.
   lite::Result interest =
-      call("quorvel_get_family", {num(1), num(1)}, {{"asset", str("interest")}});
+      call("quorvel_get_family", {num(1), num(3)}, {{"asset", str("interest")}});
   EXPECT_EQ(interest.rc, 1);
   lite::Result interest_none =
-      call("quorvel_get_family", {num(1), num(3)}, {{"asset", str("interest")}});
-  EXPECT_EQ(interest_none.err, "Error: model 3 does not exist\n");
+      call("quorvel_get_family", {num(1), num(4)}, {{"asset", str("interest")}});
+  EXPECT_EQ(interest_none.err, "Error: model 4 does not exist\n");
 }
 
 TEST_F(Toolbox, ModelsAndMethods) {

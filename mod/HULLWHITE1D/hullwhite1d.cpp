@@ -1,0 +1,54 @@
+// The model record HullWhite1D and its parameters.
+#include "mod/HULLWHITE1D/hullwhite1d.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR HullWhite1d[HW1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1D_FLAT_CURVE),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1),
+                  quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01)});
+static_assert(kParams.n == HW1D_NVAR);
+
+// The member parameter of a curve choice. The members live in the shared
+// enumeration, so every model offering this choice reads the same storage:
+// a yield or a file chosen for one model is seen by the others, and the
+// model initialised last names the members.
+VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+}  // namespace
+
+int HullWhite1D_Init(Model *m) {
+  VAR *choice = &m->ModelParams[HW1D_INITIAL_YIELD_CURVE];
+  if (quorvel_model_defaults(m, kParams)) {
+    *member(choice, HW1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.03);
+    // Back to the default curve file: a path another record left is released.
+    VAR *curve = member(choice, HW1D_FILE_CURVE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+  }
+  if (quorvel_data_file_default(member(choice, HW1D_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+double HullWhite1D_GetYield(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE;
+}
+
+char *HullWhite1D_GetCurve(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[HW1D_INITIAL_YIELD_CURVE], HW1D_FILE_CURVE)
+      ->Vvalue.V_FILENAME;
+}
+
+Model HullWhite1D_model = {
+    "HullWhite1D", "HullWhite1d", HullWhite1d, QUORVEL_MODEL_GEN_OPS, HullWhite1D_Init, 0, 0,
+    nullptr};
