@@ -71,8 +71,8 @@ void interpolate_at_spot(const std::vector<double> &x, const std::vector<double>
   if (a < 0) a = 0;
   if (a > count - 3) a = count - 3;
   double value, slope;
-  wh_quadratic(level * std::exp(x[a]), level * std::exp(x[a + 1]), level * std::exp(x[a + 2]),
-               V[a], V[a + 1], V[a + 2], S0, &value, &slope);
+  wh_quadratic(level * std::exp(x[a]), level * std::exp(x[a + 1]), level * std::exp(x[a + 2]), V[a],
+               V[a + 1], V[a + 2], S0, &value, &slope);
   *price = value > 0 ? value : 0.0;
   *delta = slope;
 }
@@ -149,9 +149,9 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
   return 0;
 }
 
-long bi_american(int call, long M, double *price, double *delta, double mu, double c2,
-                 double alpha, double S0, double lambda1, double lambda2, double, double, double,
-                 double w, double r, double q, double T, double h, double K, double scale) {
+long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
+                 double S0, double lambda1, double lambda2, double, double, double, double w,
+                 double r, double q, double T, double h, double K, double scale) {
   const double range = std::exp(scale * std::log(2.0));
   if (S0 >= 0.8 * K * range) {
     *price = call ? S0 - K : 0.0;

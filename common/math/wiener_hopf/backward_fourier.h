@@ -58,9 +58,9 @@ long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu
 // S0 >= 0.8 K 2^scale gives S0 - K and delta 1, with S0 <= 1.2 K 2^-scale
 // gives 0, 0; a put with S0 >= 0.8 K 2^scale gives 0, 0, with
 // S0 <= 1.2 K 2^-scale gives K - S0 and delta -1.
-long bi_american(int call, long M, double *price, double *delta, double mu, double c2,
-                 double alpha, double S0, double lambda1, double lambda2, double ignored1,
-                 double ignored2, double ignored3, double w, double r, double q, double T,
-                 double h, double K, double scale);
+long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
+                 double S0, double lambda1, double lambda2, double ignored1, double ignored2,
+                 double ignored3, double w, double r, double q, double T, double h, double K,
+                 double scale);
 
 #endif

@@ -14,10 +14,21 @@
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "kova/kova_vector.h"
 
-const double lookback_stehfest_weights[15] = {
-    0.0,         0.00277778,       -6.40277778,       924.05,           -34597.92777778,
-    540321.11111111, -4398346.36666666, 21087591.7777777,  -63944913.0444444, 127597579.55,
-    -170137188.083333, 150327467.033333, -84592161.5,      27478884.7666666, -3925554.96666666};
+const double lookback_stehfest_weights[15] = {0.0,
+                                              0.00277778,
+                                              -6.40277778,
+                                              924.05,
+                                              -34597.92777778,
+                                              540321.11111111,
+                                              -4398346.36666666,
+                                              21087591.7777777,
+                                              -63944913.0444444,
+                                              127597579.55,
+                                              -170137188.083333,
+                                              150327467.033333,
+                                              -84592161.5,
+                                              27478884.7666666,
+                                              -3925554.96666666};
 
 namespace {
 
@@ -137,8 +148,8 @@ long lookback_fls(int model, int call, double *price, double *delta, double mu, 
 
 long lookback_fxs(int model, int call, double *price, double *delta, double mu, double rho,
                   double alpha, double S0, double Mx, double lambda1, double lambda2, double nu,
-                  double p0, double p1, double p2, double r, double, double K, double T,
-                  double h, double scale) {
+                  double p0, double p1, double p2, double r, double, double K, double T, double h,
+                  double scale) {
   *price = *delta = 0.0;
   const Args a{model, call, mu, rho, alpha, S0, Mx, lambda1, lambda2, nu, p0, p1, p2, T, h, scale};
   long n = 0;

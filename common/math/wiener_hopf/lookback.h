@@ -44,7 +44,7 @@ long lookback_fls(int model, int call, double *price, double *delta, double mu, 
 
 long lookback_fxs(int model, int call, double *price, double *delta, double mu, double rho,
                   double alpha, double S0, double Mx, double lambda1, double lambda2, double nu,
-                  double p0, double p1, double p2, double r, double q, double K, double T,
-                  double h, double scale);
+                  double p0, double p1, double p2, double r, double q, double K, double T, double h,
+                  double scale);
 
 #endif

@@ -125,11 +125,11 @@ long swing(int model, int call, int nr, long M, double *price, double *delta, do
   // the refraction period after the step that reaches the stored value. A
   // period shorter than a step has no rest (a negative span would undo
   // smoothing and blow up the high frequencies).
-  const SymbolArgs sa{model, 1.0 / dt + rho - (model == 1 ? mu * alpha : 0.0),
-                      mu,    alpha,
+  const SymbolArgs sa{model,   1.0 / dt + rho - (model == 1 ? mu * alpha : 0.0),
+                      mu,      alpha,
                       lambda1, lambda2,
-                      nu1,   nu2,
-                      c1,    c2,
+                      nu1,     nu2,
+                      c1,      c2,
                       h};
   const double q0 = sa.q0;
   const double span = std::fmax(refraction - dt, 0.0);

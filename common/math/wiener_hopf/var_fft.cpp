@@ -28,7 +28,7 @@ int bracket(long n, KovaVect *v, long *lo, long *hi, double y, bool increasing) 
   const double *a = v->array;
   *hi = n;
   if (increasing ? a[0] >= y : a[0] <= y) *hi = 0;
-  for (int round = 0; round < kMaxBisections && *hi > *lo + 1; ++round) {
+  for (int round = 0; round<kMaxBisections && * hi> * lo + 1; ++round) {
     const long mid = (*lo + *hi) / 2;
     if (increasing ? y > a[mid] : a[mid] > y)
       *lo = mid;

@@ -27,7 +27,9 @@ const cx I(0.0, 1.0);
 // Variance Gamma part, mu, the damping alpha and c2.
 struct Vg {
   double sigma, theta, kappa, r, q, T;
-  double A() const { return std::sqrt(theta * theta + 2 * sigma * sigma / kappa) / (sigma * sigma); }
+  double A() const {
+    return std::sqrt(theta * theta + 2 * sigma * sigma / kappa) / (sigma * sigma);
+  }
   double B() const { return theta / (sigma * sigma); }
   cx psi(cx z) const {
     const double a = A(), b = B();
@@ -53,18 +55,18 @@ Result barrier(const Vg &m, int up, int payoff, long M, double S0, double h, dou
                double R, double scale) {
   const double al = m.alpha(up != 0);
   Result res{0, -1, -1};
-  res.status = bi_barr(up, payoff, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0,
-                       m.B() - m.A(), m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q,
-                       m.T, h, K, L, R, scale);
+  res.status =
+      bi_barr(up, payoff, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0, m.B() - m.A(),
+              m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q, m.T, h, K, L, R, scale);
   return res;
 }
 
 Result american(const Vg &m, int call, long M, double S0, double h, double K, double scale) {
   const double al = m.alpha(call != 0);
   Result res{0, -1, -1};
-  res.status = bi_american(call, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0,
-                           m.B() - m.A(), m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r,
-                           m.q, m.T, h, K, scale);
+  res.status =
+      bi_american(call, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0, m.B() - m.A(),
+                  m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q, m.T, h, K, scale);
   return res;
 }
 
@@ -143,16 +145,17 @@ TEST(BackwardFourierBarrier, ImmediateCases) {
     double S0, price, delta;
     bool message;
   } cases[] = {
-      {0, 90.0, 5.0, 0.0, false},                  // down, at the barrier: rebate
-      {0, 80.0, 5.0, 0.0, false},                  // down, beyond it
-      {0, 0.8 * 90.0 * 4.0, 0.0, 0.0, true},       // down, 0.8 L 2^scale exactly
-      {1, 110.0, 5.0, 0.0, false},                 // up, at the barrier
-      {1, 1.2 * 110.0 / 4.0, 0.0, 0.0, true},      // up, 1.2 L 2^-scale
+      {0, 90.0, 5.0, 0.0, false},              // down, at the barrier: rebate
+      {0, 80.0, 5.0, 0.0, false},              // down, beyond it
+      {0, 0.8 * 90.0 * 4.0, 0.0, 0.0, true},   // down, 0.8 L 2^scale exactly
+      {1, 110.0, 5.0, 0.0, false},             // up, at the barrier
+      {1, 1.2 * 110.0 / 4.0, 0.0, 0.0, true},  // up, 1.2 L 2^-scale
   };
   for (const Case &c : cases) {
     Result res{};
     const double L = c.up ? 110.0 : 90.0;
-    const std::string out = stdout_of([&] { res = barrier(kVg, c.up, 1, 50, c.S0, 0.01, 100, L, 5.0, 2.0); });
+    const std::string out =
+        stdout_of([&] { res = barrier(kVg, c.up, 1, 50, c.S0, 0.01, 100, L, 5.0, 2.0); });
     EXPECT_EQ(res.status, 0);
     EXPECT_EQ(res.price, c.price) << c.up << " " << c.S0;
     EXPECT_EQ(res.delta, c.delta);
@@ -168,7 +171,8 @@ TEST(BackwardFourierAmerican, ImmediateCases) {
       {1, 320.0, 220.0, 1.0}, {1, 30.0, 0.0, 0.0}, {0, 330.0, 0.0, 0.0}, {0, 30.0, 70.0, -1.0}};
   for (const Case &c : cases) {
     Result res{};
-    const std::string out = stdout_of([&] { res = american(kVg, c.call, 50, c.S0, 0.01, 100, 2.0); });
+    const std::string out =
+        stdout_of([&] { res = american(kVg, c.call, 50, c.S0, 0.01, 100, 2.0); });
     EXPECT_EQ(res.status, 0);
     EXPECT_EQ(res.price, c.price);
     EXPECT_EQ(res.delta, c.delta);
@@ -185,8 +189,8 @@ TEST(BackwardFourier, InputsTheGridCannotBeBuiltFromAreRefused) {
   EXPECT_EQ(american(expired, 0, 10, 100, 0.01, 100, 2).status, UNTREATED_CASE);
   // A damping outside the strip of the exponent (a1 >= 0).
   double price = -1, delta = -1;
-  EXPECT_EQ(bi_american(0, 10, &price, &delta, 0.0, 0.0, 100.0, 100, -5, 5, 0, 0, 0, 5, 0.05, 0,
-                        1, 0.01, 100, 2),
+  EXPECT_EQ(bi_american(0, 10, &price, &delta, 0.0, 0.0, 100.0, 100, -5, 5, 0, 0, 0, 5, 0.05, 0, 1,
+                        0.01, 100, 2),
             UNTREATED_CASE);
   EXPECT_EQ(price, 0.0);
   EXPECT_EQ(delta, 0.0);
@@ -217,8 +221,8 @@ TEST(BackwardFourierBarrier, FarBarriersGiveTheEuropeanPrices) {
   const double al = -3.0;
   Result damped{0, -1, -1};
   damped.status = bi_barr(1, 0, 200, &damped.price, &damped.delta, kVg.mu(), kVg.c2(al), al, 100,
-                          kVg.B() - kVg.A(), kVg.B() + kVg.A(), 0, 0, 1 / kVg.kappa,
-                          1 / kVg.kappa, kVg.r, kVg.q, kVg.T, 0.002, 100, 330, 0, 3);
+                          kVg.B() - kVg.A(), kVg.B() + kVg.A(), 0, 0, 1 / kVg.kappa, 1 / kVg.kappa,
+                          kVg.r, kVg.q, kVg.T, 0.002, 100, 330, 0, 3);
   EXPECT_NEAR(damped.price, put, 2e-3);
   EXPECT_NEAR(damped.delta, call_delta - 1, 2e-3);
 }
@@ -259,6 +263,7 @@ TEST(BackwardFourierAmerican, NearlyLognormalPutAgainstABinomialTree) {
   double call, call_delta;
   european_call(vg, 100, 100, &call, &call_delta);
   const double put = call - 100 * std::exp(-vg.q) + 100 * std::exp(-vg.r);
-  const double drift_error = 100 * (std::exp(-vg.q) - 1 + vg.q) - 100 * (std::exp(-vg.r) - 1 + vg.r);
+  const double drift_error =
+      100 * (std::exp(-vg.q) - 1 + vg.q) - 100 * (std::exp(-vg.r) - 1 + vg.r);
   EXPECT_NEAR(american(vg, 0, 1, 100, 0.002, 100, 2).price, put + drift_error, 1e-4);
 }
