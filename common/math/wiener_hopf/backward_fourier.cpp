@@ -1,0 +1,210 @@
+// Backward Fourier barrier, one-touch and American pricers of the Variance
+// Gamma model, and the transform step they share with the lookback, swing
+// and value-at-risk pricers.
+#include "common/math/wiener_hopf/backward_fourier.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/wh_backward.h"
+#include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wiener_hopf.h"
+
+namespace {
+
+// Vectors of 2n + 2 doubles alive at once in a pricing.
+constexpr long long kVectorsPerPricing = 8;
+
+// Packed one-step multiplier exp(-dt E(xi_k)) of the header's formula, on
+// xi_k = -k pi/(n h); the Nyquist entry keeps the modulus only.
+void findcoef_bi(long n, long M, std::vector<double> &coef, double mu, double a1, double a2,
+                 double w, double c0, double T, double h) {
+  const long N = 2 * n;
+  const double dt = T / M;
+  const double dxi = -M_PI / (n * h);
+  const double level = w * std::log(-a1 * a2);
+  coef.assign(N, 0.0);
+  double xi = 0.0;
+  for (long k = 0; k <= n; ++k) {
+    const double d = xi * xi - a1 * a2;
+    const double e = -(a1 + a2) * xi;
+    const double re = c0 - level + 0.5 * w * std::log(d * d + e * e);
+    const double im = w * std::atan(e / d) - xi * mu;
+    const double modulus = std::exp(-dt * re);
+    if (k == 0) {
+      coef[0] = modulus;
+    } else if (k == n) {
+      coef[1] = modulus;
+    } else {
+      coef[2 * k] = modulus * std::cos(dt * im);
+      coef[2 * k + 1] = -modulus * std::sin(dt * im);
+    }
+    xi += dxi;
+  }
+}
+
+// Checks shared by the two pricers; 0 or an error index.
+int check_inputs(long M, double a1, double a2, double T, double h, double scale, long *n) {
+  if (M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
+  if (!(a1 < 0) || !(a2 > 0) || !std::isfinite(a1) || !std::isfinite(a2)) return UNTREATED_CASE;
+  *n = wh_half_size(scale * std::log(2.0), h);
+  if (*n == 0) return MEMORY_ALLOCATION_FAILURE;
+  return wh_check_storage(*n, kVectorsPerPricing);
+}
+
+// Price and delta at S0 from the values V at the log-levels x (increasing):
+// the parabola through the last node at or below ln(S0/level) and the two
+// nodes after it, kept inside the grid. The price is floored at 0.
+void interpolate_at_spot(const std::vector<double> &x, const std::vector<double> &V, double level,
+                         double S0, double *price, double *delta) {
+  const long count = static_cast<long>(x.size());
+  const double x0 = std::log(S0 / level);
+  long first_above = count - 1;
+  for (long m = 0; m < count - 1; ++m)
+    if (x[m] > x0) {
+      first_above = m;
+      break;
+    }
+  long a = first_above - 1;
+  if (a < 0) a = 0;
+  if (a > count - 3) a = count - 3;
+  double value, slope;
+  wh_quadratic(level * std::exp(x[a]), level * std::exp(x[a + 1]), level * std::exp(x[a + 2]), V[a],
+               V[a + 1], V[a + 2], S0, &value, &slope);
+  *price = value > 0 ? value : 0.0;
+  *delta = slope;
+}
+
+}  // namespace
+
+int expectation(long n, KovaVect *v, KovaVect *c) {
+  if (v == nullptr || c == nullptr || n < 2 || v->size < 2 * n || c->size < 2 * n) return 0;
+  const int N = static_cast<int>(2 * n);
+  wh_packed_mul(v->array, c->array, N);
+  fft_real(v, N, 1);
+  return 1;
+}
+
+long bi_barr(int up, int payoff, long M, double *price, double *delta, double mu, double c2,
+             double alpha, double S0, double lambda1, double lambda2, double, double, double,
+             double w, double r, double, double T, double h, double K, double L, double R,
+             double scale) {
+  const double range = std::exp(scale * std::log(2.0));
+  if (up ? S0 >= L : S0 <= L) {
+    *price = R;
+    *delta = 0.0;
+    return 0;
+  }
+  if (up ? S0 <= 1.2 * L / range : S0 >= 0.8 * L * range) {
+    *price = *delta = 0.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+  const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
+  long n = 0;
+  if (const int err = check_inputs(M, a1, a2, T, h, scale, &n)) {
+    *price = *delta = 0.0;
+    return err;
+  }
+  const long N = 2 * n;
+  const double dt = T / M;
+  std::vector<double> coef;
+  findcoef_bi(n, M, coef, mu, a1, a2, w, c2, T, h);
+
+  // Entry m belongs to the node (m - n + 1/2) h (down) or (m - n + 3/2) h
+  // (up; the last entry is a spare node beyond the grid, on the dead side).
+  // W holds the damped value minus the rebate, 0 on the dead side.
+  const double shift = up ? 1.5 : 0.5;
+  const double k = std::log(K / L);
+  std::vector<double> x(N), E(N), F(N), W(N, 0.0);
+  std::vector<char> alive(N);
+  for (long m = 0; m < N; ++m) {
+    x[m] = (m - n + shift) * h;
+    E[m] = std::exp(-alpha * x[m]);
+    F[m] = E[m] * r * dt * R;
+    alive[m] = up ? x[m] < 0 : x[m] > 0;
+    if (!alive[m]) continue;
+    double g = -R;
+    if (payoff == 1)
+      g = x[m] >= k ? L * std::exp(x[m]) - K - R : -R;
+    else if (payoff != 2)
+      g = x[m] <= k ? K - L * std::exp(x[m]) - R : -R;
+    W[m] = g * E[m];
+  }
+
+  WhPackedFft fft(static_cast<int>(N));
+  for (long t = 0; t < M; ++t) {
+    fft.forward(W.data());
+    wh_packed_mul(W.data(), coef.data(), static_cast<int>(N));
+    fft.inverse(W.data());
+    // Dead side back to 0; the rebate's interest over the step on the rest.
+    for (long m = 0; m < N; ++m) W[m] = alive[m] ? W[m] - F[m] : 0.0;
+  }
+
+  std::vector<double> V(N);
+  for (long m = 0; m < N; ++m) V[m] = W[m] / E[m] + R;
+  interpolate_at_spot(x, V, L, S0, price, delta);
+  return 0;
+}
+
+long bi_american(int call, long M, double *price, double *delta, double mu, double c2, double alpha,
+                 double S0, double lambda1, double lambda2, double, double, double, double w,
+                 double r, double q, double T, double h, double K, double scale) {
+  const double range = std::exp(scale * std::log(2.0));
+  if (S0 >= 0.8 * K * range) {
+    *price = call ? S0 - K : 0.0;
+    *delta = call ? 1.0 : 0.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+  if (S0 <= 1.2 * K / range) {
+    *price = call ? 0.0 : K - S0;
+    *delta = call ? 0.0 : -1.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+  const double a1 = lambda1 + alpha, a2 = lambda2 + alpha;
+  long n = 0;
+  if (const int err = check_inputs(M, a1, a2, T, h, scale, &n)) {
+    *price = *delta = 0.0;
+    return err;
+  }
+  const long N = 2 * n;
+  const double dt = T / M;
+  std::vector<double> coef;
+  findcoef_bi(n, M, coef, mu, a1, a2, w, c2, T, h);
+
+  // W holds the damped early-exercise premium (V - g) E, g = K (e^x - 1)
+  // for a call, K (1 - e^x) for a put; -(G + H) is the change of the
+  // discounted exercise value over one step.
+  const double shift = call ? 0.5 : -0.5;
+  const double sign = call ? 1.0 : -1.0;
+  std::vector<double> x(N), E(N), GH(N), W(N, 0.0);
+  for (long m = 0; m < N; ++m) {
+    x[m] = (m + 1 - n + shift) * h;
+    E[m] = std::exp(-alpha * x[m]);
+    const double G = -sign * E[m] * dt * K * r;
+    const double H = sign * std::exp(x[m]) * E[m] * q * K * dt;
+    GH[m] = G + H;
+    if (call && x[m] < 0) W[m] = (K - K * std::exp(x[m])) * E[m];
+    if (!call && x[m] > 0) W[m] = (K * std::exp(x[m]) - K) * E[m];
+  }
+
+  WhPackedFft fft(static_cast<int>(N));
+  for (long t = 0; t < M; ++t) {
+    fft.forward(W.data());
+    wh_packed_mul(W.data(), coef.data(), static_cast<int>(N));
+    fft.inverse(W.data());
+    for (long m = 0; m < N; ++m) {
+      const double premium = W[m] - GH[m];
+      W[m] = premium > 0 ? premium : 0.0;
+    }
+  }
+
+  std::vector<double> V(N);
+  for (long m = 0; m < N; ++m) V[m] = W[m] / E[m] + sign * K * (std::exp(x[m]) - 1.0);
+  interpolate_at_spot(x, V, K, S0, price, delta);
+  return 0;
+}

@@ -1,0 +1,224 @@
+// Swing option pricer by Wiener-Hopf backward induction with a table of the
+// value spectra of the previous number of rights.
+#include "common/math/wiener_hopf/swing.h"
+
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/wh_backward.h"
+#include "common/math/wiener_hopf/wh_packed.h"
+#include "common/math/wiener_hopf/wiener_hopf.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+using cx = std::complex<double>;
+
+// Vectors of 2n + 2 doubles alive at once besides the two table layers.
+constexpr long long kVectorsPerPricing = 20;
+// Beyond this many time steps the table is refused outright.
+constexpr long kMaxSteps = 1L << 30;
+
+struct VectDeleter {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+using Vect = std::unique_ptr<KovaVect, VectDeleter>;
+
+struct SymbolArgs {
+  int model;
+  double q0, mu, alpha, lambda1, lambda2, nu1, nu2, c1, c2, h;
+};
+
+// z^p with the modulus to the power p and the angle p atan(Im/Re).
+cx power(double re, double im, double p) {
+  const double mod = std::pow(re * re + im * im, 0.5 * p);
+  const double angle = p * std::atan(im / re);
+  return {mod * std::cos(angle), mod * std::sin(angle)};
+}
+
+// Z(xi) = q0 + psi(xi) of the exponent code on the tilted decay rates.
+cx symbol(const SymbolArgs &a, double xi, bool nyquist) {
+  const double l1 = a.lambda1 + a.alpha, l2 = a.lambda2 + a.alpha;
+  switch (a.model) {
+    case 1: {
+      const double c = nyquist ? -1.0 : std::cos(xi * a.h);
+      const double s = nyquist ? 0.0 : std::sin(xi * a.h);
+      const cx upwind(std::fabs(a.mu) / a.h * (1.0 - c), -a.mu / a.h * s);
+      const cx side2 = a.c2 * (std::pow(l2, a.nu2) - power(l2, xi, a.nu2));
+      const cx side1 = a.c1 * (std::pow(-l1, a.nu1) - power(-l1, -xi, a.nu1));
+      return a.q0 + upwind + side2 + side1;
+    }
+    case 2:
+    case 3: {
+      const double re = xi * xi - l1 * l2, im = -xi * (l1 + l2);
+      if (a.model == 2) {
+        const cx root = power(re, im, 0.5);
+        return {a.q0 - a.c2 * std::sqrt(-l1 * l2) + a.c1 * root.real(), a.c2 * root.imag()};
+      }
+      return {a.q0 + a.c2 * (0.5 * std::log(re * re + im * im) - std::log(-l1 * l2)),
+              a.c2 * std::atan(im / re) - a.mu * xi};
+    }
+    case 4: {
+      const double sigma = a.nu2, drift = a.mu + sigma * sigma * a.alpha;
+      const double c1 = a.c1 * a.lambda1 / l1, c2 = a.c2 * a.lambda2 / l2;
+      const double d2 = l2 * l2 + xi * xi, d1 = l1 * l1 + xi * xi;
+      return {a.q0 + xi * xi * (0.5 * sigma * sigma + c2 / d2 + c1 / d1),
+              xi * (l2 * c2 / d2 + l1 * c1 / d1) - drift * xi};
+    }
+    default: {  // 5
+      const double sigma = a.nu1, drift = a.mu + sigma * sigma * a.alpha;
+      const double damp = std::exp(-0.5 * a.nu2 * a.nu2 * xi * xi);
+      return {a.q0 + 0.5 * sigma * sigma * xi * xi + a.c1 * (1.0 - damp * std::cos(a.c2 * xi)),
+              -a.c1 * damp * std::sin(a.c2 * xi) - drift * xi};
+    }
+  }
+}
+
+// Steps back from maturity between an exercise and the next allowed one:
+// M minus the last time step at or before T - delta (up to 1e-8), at least
+// 1; M + 1 (never) when no time step is early enough.
+long refraction_steps(long M, double T, double refraction) {
+  const double dt = T / M;
+  for (long i = M - 1; i >= 0; --i)
+    if (i * dt <= T - refraction + 1e-8) return M - i;
+  return M + 1;
+}
+
+}  // namespace
+
+long swing(int model, int call, int nr, long M, double *price, double *delta, double mu, double rho,
+           double alpha, double S0, double lambda1, double lambda2, double nu1, double nu2,
+           double c1, double c2, double, double, double T, double h, double K, double refraction,
+           double scale) {
+  const double range = std::exp(scale * std::log(2.0));
+  if (S0 >= 0.8 * K * range) {
+    *price = call ? S0 - K : 0.0;
+    *delta = call ? 1.0 : 0.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+  if (S0 <= 1.2 * K / range) {
+    *price = call ? 0.0 : K - S0;
+    *delta = call ? 0.0 : -1.0;
+    wh_spot_out_of_range();
+    return 0;
+  }
+  *price = *delta = 0.0;
+  if (model < 1 || model > 5) return UNTREATED_CASE;
+  if (nr < 1 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  if (!(T > 0) || !std::isfinite(T) || !(h > 0) || !std::isfinite(h)) return UNTREATED_CASE;
+  if (std::isnan(refraction)) return UNTREATED_CASE;
+  const long n = wh_half_size(scale * std::log(2.0), h);
+  if (n == 0 || M > kMaxSteps) return MEMORY_ALLOCATION_FAILURE;
+  const long layers = nr > 1 ? 2 : 1;
+  if (const int err = wh_check_storage(n, layers * (M + 1) + kVectorsPerPricing)) return err;
+  const long N = 2 * n;
+  const int Ni = static_cast<int>(N);
+  const double dt = T / M;
+  const long kr = refraction_steps(M, T, refraction);
+
+  // Symbol, one implicit step S = q0/Z and the transition over the rest of
+  // the refraction period after the step that reaches the stored value. A
+  // period shorter than a step has no rest (a negative span would undo
+  // smoothing and blow up the high frequencies).
+  const SymbolArgs sa{model,   1.0 / dt + rho - (model == 1 ? mu * alpha : 0.0),
+                      mu,      alpha,
+                      lambda1, lambda2,
+                      nu1,     nu2,
+                      c1,      c2,
+                      h};
+  const double q0 = sa.q0;
+  const double span = std::fmax(refraction - dt, 0.0);
+  Vect S(kova_vect_create_from_zero(N + 2)), minus(kova_vect_create_from_zero(N + 2)),
+      plus(kova_vect_create_from_zero(N + 2));
+  if (!S || !minus || !plus) return MEMORY_ALLOCATION_FAILURE;
+  std::vector<double> A(N);
+  const double dxi = -M_PI / (n * h);
+  double xi = 0.0;
+  for (long k = 0; k <= n; ++k) {
+    const cx Z = symbol(sa, xi, k == n);
+    const cx s = q0 / Z;
+    const double decay = std::exp(-span * (Z.real() - 1.0 / dt));
+    if (k == 0) {
+      S->array[0] = 1.0;
+      A[0] = decay;
+    } else if (k == n) {
+      S->array[1] = s.real();
+      A[1] = decay;
+    } else {
+      S->array[2 * k] = s.real();
+      S->array[2 * k + 1] = s.imag();
+      A[2 * k] = decay * std::cos(-span * Z.imag());
+      A[2 * k + 1] = decay * std::sin(-span * Z.imag());
+    }
+    xi += dxi;
+  }
+  double order_plus = nu2, order_minus = nu1;
+  if (model == 1) order_plus = order_minus = 0.0;
+  if (model == 5) order_plus = order_minus = 2.0;
+  findfactor(static_cast<int>(n), S.get(), minus.get(), plus.get(), order_plus, order_minus, h,
+             lambda2 + alpha, lambda1 + alpha);
+  const KovaVect *in = call ? minus.get() : plus.get();
+  const KovaVect *out = call ? plus.get() : minus.get();
+  std::vector<double> Fin(in->array, in->array + N), Fout(out->array, out->array + N);
+  for (long i = 0; i < N; ++i) Fout[i] /= dt * q0;
+
+  // Grid half a step off the strike; positive payoff P, signed payoff taken
+  // through the inner factor G', both damped.
+  const double shift = call ? 0.5 : -0.5;
+  const double sign = call ? 1.0 : -1.0;
+  std::vector<double> x(N), E(N), P(N, 0.0), G(N);
+  for (long i = 0; i < N; ++i) {
+    x[i] = (i - n + shift) * h;
+    E[i] = std::exp(-alpha * x[i]);
+    G[i] = sign * K * (std::exp(x[i]) - 1.0) * E[i];
+    if (G[i] > 0) P[i] = G[i];
+  }
+  WhPackedFft fft(Ni);
+  auto apply = [&](std::vector<double> &v, const std::vector<double> &op) {
+    fft.forward(v.data());
+    wh_packed_mul(v.data(), op.data(), Ni);
+    fft.inverse(v.data());
+  };
+  apply(G, Fin);
+
+  // Spectra after each step for the previous and the current number of
+  // rights.
+  std::vector<double> previous, current(static_cast<std::size_t>(M + 1) * N);
+  if (layers > 1) previous.resize(current.size());
+  std::vector<double> row(N), X(N);
+  for (int j = 0; j < nr; ++j) {
+    row = P;
+    X = G;
+    fft.forward(row.data());
+    std::copy(row.begin(), row.end(), current.begin());
+    for (long t = 1; t <= M; ++t) {
+      wh_packed_mul(row.data(), Fin.data(), Ni);
+      fft.inverse(row.data());
+      if (j >= 1 && t >= kr) {
+        const double *stored = previous.data() + static_cast<std::size_t>(t - kr) * N;
+        std::copy(stored, stored + N, X.begin());
+        wh_packed_mul(X.data(), A.data(), Ni);
+        fft.inverse(X.data());
+        apply(X, Fin);
+        for (long i = 0; i < N; ++i) X[i] += G[i];
+      }
+      for (long i = 0; i < N; ++i)
+        if (X[i] > row[i]) row[i] = X[i];
+      fft.forward(row.data());
+      wh_packed_mul(row.data(), Fout.data(), Ni);
+      std::copy(row.begin(), row.end(), current.begin() + static_cast<std::ptrdiff_t>(t * N));
+    }
+    if (layers > 1) std::swap(previous, current);
+  }
+
+  fft.inverse(row.data());
+  std::vector<double> V(N);
+  for (long i = 0; i < N; ++i) V[i] = row[i] / E[i];
+  wh_interpolate(x, V, K, S0, price, delta);
+  return 0;
+}

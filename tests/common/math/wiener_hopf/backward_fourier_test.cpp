@@ -1,0 +1,269 @@
+// Backward Fourier Variance Gamma pricers: the grid size, the transform
+// step, the immediate cases, and prices against independent references
+// (European prices by Fourier integration for far barriers and for the
+// American call without dividend, the fast Wiener-Hopf American put).
+#include "common/math/wiener_hopf/backward_fourier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/wh_backward.h"
+#include "common/math/wiener_hopf/wiener_hopf.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+using cx = std::complex<double>;
+const cx I(0.0, 1.0);
+
+// Variance Gamma model and market, with what its backward Fourier methods
+// pass: A, B, lambda1,2 = B -/+ A, psi(z) the exponent of E exp(z X_1) of the
+// Variance Gamma part, mu, the damping alpha and c2.
+struct Vg {
+  double sigma, theta, kappa, r, q, T;
+  double A() const {
+    return std::sqrt(theta * theta + 2 * sigma * sigma / kappa) / (sigma * sigma);
+  }
+  double B() const { return theta / (sigma * sigma); }
+  cx psi(cx z) const {
+    const double a = A(), b = B();
+    return -(1 / kappa) * std::log((a * a - (b + z) * (b + z)) / (a * a - b * b));
+  }
+  double mu() const { return r - q - psi(1.0).real(); }
+  double alpha(bool up_or_call) const {
+    const double a = A(), b = B();
+    if (up_or_call) return b + a > 1 ? -1.0 : -(b + a) / 2;
+    return b - a < -2 ? 2.0 : (1 - (b - a)) / 2;
+  }
+  double c2(double al) const { return r - psi(al).real() - al * mu(); }
+};
+
+const Vg kVg{0.2, -0.1, 0.2, 0.05, 0.0, 1.0};
+
+struct Result {
+  long status;
+  double price, delta;
+};
+
+Result barrier(const Vg &m, int up, int payoff, long M, double S0, double h, double K, double L,
+               double R, double scale) {
+  const double al = m.alpha(up != 0);
+  Result res{0, -1, -1};
+  res.status =
+      bi_barr(up, payoff, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0, m.B() - m.A(),
+              m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q, m.T, h, K, L, R, scale);
+  return res;
+}
+
+Result american(const Vg &m, int call, long M, double S0, double h, double K, double scale) {
+  const double al = m.alpha(call != 0);
+  Result res{0, -1, -1};
+  res.status =
+      bi_american(call, M, &res.price, &res.delta, m.mu(), m.c2(al), al, S0, m.B() - m.A(),
+                  m.B() + m.A(), 0, 0, 1 / m.kappa, 1 / m.kappa, m.r, m.q, m.T, h, K, scale);
+  return res;
+}
+
+// European call by the Lewis integral along Im u = -1/2, and its delta.
+void european_call(const Vg &m, double S0, double K, double *price, double *delta) {
+  const double mu = m.mu();
+  auto cf = [&](cx u) { return std::exp(m.T * (I * mu * u + m.psi(I * u))); };
+  const double ell = std::log(S0 / K), du = 0.002;
+  double sum = 0.0, dsum = 0.0;
+  for (int k = 0; k <= 200000; ++k) {
+    const double u = k * du, w = k == 0 ? 0.5 : 1.0;
+    const cx g = std::exp(I * u * ell) * cf(cx(u, -0.5)) / (u * u + 0.25);
+    sum += w * g.real();
+    dsum += w * (I * cx(u, -0.5) * g).real();
+  }
+  const double disc = std::exp(-m.r * m.T), share = std::exp(-m.q * m.T);
+  *price = S0 * share - disc * std::sqrt(S0 * K) / M_PI * sum * du;
+  *delta = share - disc * std::sqrt(K / S0) / M_PI * dsum * du;
+}
+
+template <class F>
+std::string stdout_of(F f) {
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+const char kOutOfRange[] = "Spot is out of range. Increase scale parameter \n";
+
+}  // namespace
+
+TEST(WienerHopfGrid, HalfSizeIsThePowerOfTwoReachingTheRange) {
+  EXPECT_EQ(wh_half_size(2 * std::log(2.0), 0.001), 2048);
+  EXPECT_EQ(wh_half_size(2 * std::log(2.0), 0.01), 256);
+  EXPECT_EQ(wh_half_size(2 * std::log(4.0), 0.0001), 32768);
+  EXPECT_EQ(wh_half_size(0.1, 0.01), 64);
+  EXPECT_EQ(wh_half_size(2.0, 0.0), 0);
+  EXPECT_EQ(wh_half_size(2.0, NAN), 0);
+  EXPECT_EQ(wh_half_size(1e9, 1e-3), 0);  // beyond 2^28 points
+}
+
+TEST(Expectation, UnitMultiplierRestoresTheArrayAndAPhaseShiftsIt) {
+  const long n = 64, N = 2 * n;
+  KovaVect *v = kova_vect_create_from_zero(N + 2), *c = kova_vect_create_from_zero(N + 2);
+  std::vector<double> a(N);
+  for (long j = 0; j < N; ++j) a[j] = std::sin(0.3 * j) + 0.01 * j * j;
+  auto load = [&] {
+    for (long j = 0; j < N; ++j) v->array[j] = a[j];
+    fft_real(v, N, -1);
+  };
+  // Multiplier 1.
+  c->array[0] = c->array[1] = 1.0;
+  for (long k = 1; k < n; ++k) c->array[2 * k] = 1.0;
+  load();
+  EXPECT_EQ(expectation(n, v, c), 1);
+  for (long j = 0; j < N; ++j) EXPECT_NEAR(v->array[j], a[j], 1e-12);
+  // exp(i xi h) at xi_k = -k pi/(n h): the translation g -> g(x + h).
+  c->array[1] = -1.0;
+  for (long k = 1; k < n; ++k) {
+    c->array[2 * k] = std::cos(M_PI * k / n);
+    c->array[2 * k + 1] = -std::sin(M_PI * k / n);
+  }
+  load();
+  expectation(n, v, c);
+  for (long j = 0; j < N; ++j) EXPECT_NEAR(v->array[j], a[(j + 1) % N], 1e-11);
+  // Vectors too short or missing are refused and left alone.
+  EXPECT_EQ(expectation(2 * N, v, c), 0);
+  EXPECT_EQ(expectation(n, nullptr, c), 0);
+  kova_vect_free(&v);
+  kova_vect_free(&c);
+}
+
+TEST(BackwardFourierBarrier, ImmediateCases) {
+  struct Case {
+    int up;
+    double S0, price, delta;
+    bool message;
+  } cases[] = {
+      {0, 90.0, 5.0, 0.0, false},              // down, at the barrier: rebate
+      {0, 80.0, 5.0, 0.0, false},              // down, beyond it
+      {0, 0.8 * 90.0 * 4.0, 0.0, 0.0, true},   // down, 0.8 L 2^scale exactly
+      {1, 110.0, 5.0, 0.0, false},             // up, at the barrier
+      {1, 1.2 * 110.0 / 4.0, 0.0, 0.0, true},  // up, 1.2 L 2^-scale
+  };
+  for (const Case &c : cases) {
+    Result res{};
+    const double L = c.up ? 110.0 : 90.0;
+    const std::string out =
+        stdout_of([&] { res = barrier(kVg, c.up, 1, 50, c.S0, 0.01, 100, L, 5.0, 2.0); });
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.price, c.price) << c.up << " " << c.S0;
+    EXPECT_EQ(res.delta, c.delta);
+    EXPECT_EQ(out, c.message ? kOutOfRange : "");
+  }
+}
+
+TEST(BackwardFourierAmerican, ImmediateCases) {
+  struct Case {
+    int call;
+    double S0, price, delta;
+  } cases[] = {
+      {1, 320.0, 220.0, 1.0}, {1, 30.0, 0.0, 0.0}, {0, 330.0, 0.0, 0.0}, {0, 30.0, 70.0, -1.0}};
+  for (const Case &c : cases) {
+    Result res{};
+    const std::string out =
+        stdout_of([&] { res = american(kVg, c.call, 50, c.S0, 0.01, 100, 2.0); });
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.price, c.price);
+    EXPECT_EQ(res.delta, c.delta);
+    EXPECT_EQ(out, kOutOfRange);
+  }
+}
+
+TEST(BackwardFourier, InputsTheGridCannotBeBuiltFromAreRefused) {
+  EXPECT_EQ(barrier(kVg, 0, 1, 0, 100, 0.01, 100, 90, 0, 2).status, STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(barrier(kVg, 0, 1, 10, 100, 0.0, 100, 90, 0, 2).status, UNTREATED_CASE);
+  EXPECT_EQ(american(kVg, 0, -3, 100, 0.01, 100, 2).status, STEP_NUMBER_TOO_SMALL);
+  Vg expired = kVg;
+  expired.T = 0.0;
+  EXPECT_EQ(american(expired, 0, 10, 100, 0.01, 100, 2).status, UNTREATED_CASE);
+  // A damping outside the strip of the exponent (a1 >= 0).
+  double price = -1, delta = -1;
+  EXPECT_EQ(bi_american(0, 10, &price, &delta, 0.0, 0.0, 100.0, 100, -5, 5, 0, 0, 0, 5, 0.05, 0, 1,
+                        0.01, 100, 2),
+            UNTREATED_CASE);
+  EXPECT_EQ(price, 0.0);
+  EXPECT_EQ(delta, 0.0);
+}
+
+TEST(BackwardFourierBarrier, OneTouchWithoutRebateIsWorthNothing) {
+  for (double S0 : {60.0, 95.0, 119.0}) {
+    const Result res = barrier(kVg, 1, 2, 50, S0, 0.01, 120, 120, 0.0, 2.0);
+    EXPECT_EQ(res.status, 0);
+    EXPECT_NEAR(res.price, 0.0, 1e-12) << S0;
+    EXPECT_NEAR(res.delta, 0.0, 1e-12);
+  }
+}
+
+TEST(BackwardFourierBarrier, FarBarriersGiveTheEuropeanPrices) {
+  double call, call_delta;
+  european_call(kVg, 100, 100, &call, &call_delta);
+  const double put = call - 100 * std::exp(-kVg.q * kVg.T) + 100 * std::exp(-kVg.r * kVg.T);
+  const Result down_call = barrier(kVg, 0, 1, 200, 100, 0.002, 100, 30, 0, 3);
+  const Result up_put = barrier(kVg, 1, 0, 200, 100, 0.002, 100, 330, 0, 3);
+  EXPECT_EQ(down_call.status, 0);
+  EXPECT_NEAR(down_call.price, call, 2e-3);
+  EXPECT_NEAR(down_call.delta, call_delta, 2e-3);
+  EXPECT_NEAR(up_put.price, put, 2e-3);
+  // With the methods' damping -1 the put's row is large at the bottom of the
+  // grid and its wrap onto the dead side leaves grid-scale ripples in the
+  // values; a damping nearer the edge of the strip gives the delta too.
+  const double al = -3.0;
+  Result damped{0, -1, -1};
+  damped.status = bi_barr(1, 0, 200, &damped.price, &damped.delta, kVg.mu(), kVg.c2(al), al, 100,
+                          kVg.B() - kVg.A(), kVg.B() + kVg.A(), 0, 0, 1 / kVg.kappa, 1 / kVg.kappa,
+                          kVg.r, kVg.q, kVg.T, 0.002, 100, 330, 0, 3);
+  EXPECT_NEAR(damped.price, put, 2e-3);
+  EXPECT_NEAR(damped.delta, call_delta - 1, 2e-3);
+}
+
+TEST(BackwardFourierAmerican, CallWithoutDividendIsTheEuropeanCall) {
+  double call, call_delta;
+  european_call(kVg, 105, 100, &call, &call_delta);
+  const Result res = american(kVg, 1, 100, 105, 0.002, 100, 2);
+  EXPECT_EQ(res.status, 0);
+  EXPECT_NEAR(res.price, call, 2e-3);
+  EXPECT_NEAR(res.delta, call_delta, 2e-3);
+}
+
+// Cox-Ross-Rubinstein American put.
+double binomial_put(double S, double K, double r, double q, double sigma, double T, int n) {
+  const double dt = T / n, u = std::exp(sigma * std::sqrt(dt)), d = 1 / u;
+  const double p = (std::exp((r - q) * dt) - d) / (u - d), disc = std::exp(-r * dt);
+  std::vector<double> v(n + 1);
+  for (int i = 0; i <= n; ++i) v[i] = std::fmax(K - S * std::pow(u, 2 * i - n), 0.0);
+  for (int t = n - 1; t >= 0; --t)
+    for (int i = 0; i <= t; ++i)
+      v[i] = std::fmax(disc * (p * v[i + 1] + (1 - p) * v[i]), K - S * std::pow(u, 2 * i - t));
+  return v[0];
+}
+
+// Exercise at 500 dates; with kappa 0.002 and theta 0 the Variance Gamma
+// law is nearly the lognormal one of volatility sigma (CRR tree: 6.6605 at
+// the money). With one date the price is the European put less the
+// first-order error of the exercise value's drift over the whole life.
+TEST(BackwardFourierAmerican, NearlyLognormalPutAgainstABinomialTree) {
+  const Vg m{0.2, 0.0, 0.002, 0.05, 0.02, 1.0};
+  for (double S0 : {90.0, 100.0, 110.0}) {
+    const Result bf = american(m, 0, 500, S0, 0.002, 100, 2);
+    EXPECT_EQ(bf.status, 0);
+    EXPECT_NEAR(bf.price, binomial_put(S0, 100, m.r, m.q, m.sigma, m.T, 2000), 1e-2) << S0;
+  }
+  const Vg vg{0.2, -0.1, 0.2, 0.05, 0.02, 1.0};
+  double call, call_delta;
+  european_call(vg, 100, 100, &call, &call_delta);
+  const double put = call - 100 * std::exp(-vg.q) + 100 * std::exp(-vg.r);
+  const double drift_error =
+      100 * (std::exp(-vg.q) - 1 + vg.q) - 100 * (std::exp(-vg.r) - 1 + vg.r);
+  EXPECT_NEAR(american(vg, 0, 1, 100, 0.002, 100, 2).price, put + drift_error, 1e-4);
+}

@@ -1,0 +1,176 @@
+// Wiener-Hopf lookback pricers: the Gaver-Stehfest weights, the lognormal
+// case of the Kou exponent against the continuous closed forms, the
+// relations between the four payoffs, and the refused inputs.
+#include "common/math/wiener_hopf/lookback.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/error_msg.h"
+
+namespace {
+
+double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+// Continuously monitored lookbacks of the lognormal model (b = r - q != 0).
+struct Lognormal {
+  double S, r, q, sigma, T;
+  double b() const { return r - q; }
+  double d1(double K) const {
+    return (std::log(S / K) + (b() + 0.5 * sigma * sigma) * T) / (sigma * std::sqrt(T));
+  }
+  double c() const { return sigma * sigma / (2 * b()); }
+  double pw(double K) const { return std::pow(S / K, -2 * b() / (sigma * sigma)); }
+  double shift() const { return 2 * b() * std::sqrt(T) / sigma; }
+  double share() const { return S * std::exp(-q * T); }
+  double cash() const { return std::exp(-r * T); }
+
+  // S_T - min(m, min S).
+  double floating_call(double m) const {
+    const double a1 = d1(m), a2 = a1 - sigma * std::sqrt(T);
+    return share() * ncdf(a1) - m * cash() * ncdf(a2) +
+           S * cash() * c() * (pw(m) * ncdf(-a1 + shift()) - std::exp(b() * T) * ncdf(-a1));
+  }
+  // max(M, max S) - S_T.
+  double floating_put(double M) const {
+    const double b1 = d1(M), b2 = b1 - sigma * std::sqrt(T);
+    return M * cash() * ncdf(-b2) - share() * ncdf(-b1) +
+           S * cash() * c() * (-pw(M) * ncdf(b1 - shift()) + std::exp(b() * T) * ncdf(b1));
+  }
+  // (max(M, max S) - K)^+.
+  double fixed_call(double M, double K) const {
+    const double X = std::fmax(M, K), e1 = d1(X), e2 = e1 - sigma * std::sqrt(T);
+    return std::fmax(M - K, 0.0) * cash() + share() * ncdf(e1) - X * cash() * ncdf(e2) +
+           S * cash() * c() * (-pw(X) * ncdf(e1 - shift()) + std::exp(b() * T) * ncdf(e1));
+  }
+  // (K - min(m, min S))^+.
+  double fixed_put(double m, double K) const {
+    const double X = std::fmin(m, K), f1 = d1(X), f2 = f1 - sigma * std::sqrt(T);
+    return std::fmax(K - m, 0.0) * cash() - share() * ncdf(-f1) + X * cash() * ncdf(-f2) +
+           S * cash() * c() * (pw(X) * ncdf(-f1 + shift()) - std::exp(b() * T) * ncdf(-f1));
+  }
+};
+
+struct Result {
+  long status;
+  double price, delta;
+};
+
+// The arguments of the Kou lookback methods without jumps (decay rates 10).
+Result kou_lookback(const Lognormal &m, bool floating, int call, double S0, double Mx, double K,
+                    double h) {
+  const double mu = m.r - m.q - 0.5 * m.sigma * m.sigma;
+  Result res{0, -1, -1};
+  if (floating)
+    res.status = lookback_fls(4, call, &res.price, &res.delta, mu, m.r, 0.0, S0, Mx, -10, 10,
+                              m.sigma, m.sigma, 0, 0, m.r, m.q, m.T, h, 2.0);
+  else
+    res.status = lookback_fxs(4, call, &res.price, &res.delta, mu, m.r, 0.0, S0, Mx, -10, 10,
+                              m.sigma, m.sigma, 0, 0, m.r, m.q, K, m.T, h, 2.0);
+  return res;
+}
+
+// CGMY through exponent code 1 (C 1, G 5, M 10, Y 0.5).
+Result cgmy_lookback(bool floating, int call, double S0, double Mx, double K) {
+  const double C = 1, G = 5, Mm = 10, Y = 0.5, r = 0.05, q = 0.0, T = 0.5;
+  const double c = C * std::tgamma(-Y);
+  const double mu =
+      r - q - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
+  Result res{0, -1, -1};
+  if (floating)
+    res.status = lookback_fls(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y,
+                              c, c, r, q, T, 0.002, 2.0);
+  else
+    res.status = lookback_fxs(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y,
+                              c, c, r, q, K, T, 0.002, 2.0);
+  return res;
+}
+
+}  // namespace
+
+TEST(Lookback, StehfestWeightsInvertTheFirstPowers) {
+  double inverse_s = 0, inverse_s2 = 0;
+  for (int j = 1; j <= 14; ++j) {
+    inverse_s += lookback_stehfest_weights[j] / j;
+    inverse_s2 += lookback_stehfest_weights[j] / (j * j);
+  }
+  EXPECT_NEAR(inverse_s, 1.0, 1e-6);            // 1/s -> 1
+  EXPECT_NEAR(inverse_s2, std::log(2.0), 1e-6);  // 1/s^2 -> t at t = ln 2 scale
+}
+
+TEST(Lookback, LognormalCaseMatchesTheContinuousClosedForms) {
+  const Lognormal m{100, std::log(1.1), 0.0, 0.2, 1.0};
+  EXPECT_NEAR(m.floating_call(100), 19.4103, 1e-4);
+  struct Case {
+    bool floating;
+    int call;
+    double S0, Mx, K, reference;
+  } cases[] = {
+      {true, 1, 100, 100, 0, m.floating_call(100)},
+      {true, 1, 110, 95, 0, Lognormal{110, m.r, m.q, m.sigma, m.T}.floating_call(95)},
+      {true, 0, 100, 100, 0, m.floating_put(100)},
+      {true, 0, 95, 105, 0, Lognormal{95, m.r, m.q, m.sigma, m.T}.floating_put(105)},
+      {false, 1, 100, 100, 110, m.fixed_call(100, 110)},
+      {false, 1, 100, 105, 95, m.fixed_call(105, 95)},
+      {false, 0, 100, 100, 90, m.fixed_put(100, 90)},
+      {false, 0, 100, 95, 105, m.fixed_put(95, 105)},
+  };
+  for (const Case &c : cases) {
+    const Result res = kou_lookback(m, c.floating, c.call, c.S0, c.Mx, c.K, 0.001);
+    EXPECT_EQ(res.status, 0);
+    EXPECT_NEAR(res.price, c.reference, 5e-4)
+        << c.floating << c.call << " " << c.S0 << " " << c.Mx << " " << c.K;
+  }
+  // With a dividend.
+  const Lognormal d{100, 0.05, 0.03, 0.3, 0.5};
+  EXPECT_NEAR(kou_lookback(d, true, 1, 100, 90, 0, 0.001).price, d.floating_call(90), 1e-3);
+  EXPECT_NEAR(kou_lookback(d, false, 0, 100, 100, 100, 0.001).price, d.fixed_put(100, 100), 1e-3);
+}
+
+TEST(Lookback, DeltaIsTheSlopeOfThePriceInsideTheRange) {
+  const Lognormal m{100, 0.05, 0.0, 0.25, 1.0};
+  const double S = 105, dS = 0.5;
+  const Result mid = kou_lookback(m, false, 1, S, 120, 110, 0.001);
+  const double up = kou_lookback(m, false, 1, S + dS, 120, 110, 0.001).price;
+  const double down = kou_lookback(m, false, 1, S - dS, 120, 110, 0.001).price;
+  EXPECT_NEAR(mid.delta, (up - down) / (2 * dS), 5e-3);
+}
+
+TEST(Lookback, FloatingAndFixedPayoffsAreRelated) {
+  // max(M, max S) - S_T = (max(M, max S) - M)^+ + M - S_T, and
+  // S_T - min(m, min S) = (m - min(m, min S))^+ + S_T - m.
+  const double r = 0.05, T = 0.5;
+  const Result put = cgmy_lookback(true, 0, 100, 110, 0);
+  const Result fixed_call = cgmy_lookback(false, 1, 100, 110, 110);
+  EXPECT_EQ(put.status, 0);
+  EXPECT_GT(put.price, 110 * std::exp(-r * T) - 100);
+  EXPECT_NEAR(put.price, fixed_call.price + 110 * std::exp(-r * T) - 100, 1e-9);
+  const Result call = cgmy_lookback(true, 1, 100, 90, 0);
+  const Result fixed_put = cgmy_lookback(false, 0, 100, 90, 90);
+  EXPECT_NEAR(call.price, fixed_put.price + 100 - 90 * std::exp(-r * T), 1e-9);
+  // A strike below the running maximum adds its discounted distance.
+  const Result deep = cgmy_lookback(false, 1, 100, 110, 100);
+  EXPECT_NEAR(deep.price, fixed_call.price + 10 * std::exp(-r * T), 1e-6);
+}
+
+TEST(Lookback, RefusedInputs) {
+  double price = -1, delta = -1;
+  EXPECT_EQ(lookback_fls(2, 1, &price, &delta, 0.05, 0.05, 0, 100, 100, -10, 10, 1, 1, 1, 1, 0.05,
+                         0, 1, 0.001, 2),
+            UNTREATED_CASE);
+  EXPECT_EQ(price, 0.0);
+  EXPECT_EQ(lookback_fxs(4, 1, &price, &delta, 0.05, 0.05, 0, 100, 100, -10, 10, 0.2, 0.2, 0, 0,
+                         0.05, 0, 100, 0.0, 0.001, 2),
+            UNTREATED_CASE);
+  // A spot whose stencil leaves the grid: ln(S0/Mx) = 3 beyond the 2.56 of the grid.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(lookback_fls(4, 1, &price, &delta, 0.05, 0.05, 0, 2000, 100, -10, 10, 0.2, 0.2, 0, 0,
+                         0.05, 0, 1, 0.01, 2),
+            COMPUTATION_FAILED);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Spot is out of range. Increase scale parameter \n");
+  EXPECT_EQ(price, 0.0);
+  EXPECT_EQ(delta, 0.0);
+}

@@ -1,0 +1,199 @@
+// Swing pricer against the fast Wiener-Hopf American put and in its limit
+// cases; value at risk by FFT against a Gil-Pelaez inversion of the same
+// characteristic function; the bracketing searches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/swing.h"
+#include "common/math/wiener_hopf/var_fft.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+using cx = std::complex<double>;
+
+// CGMY (C 1, G 5, M 10, Y 0.5), r 5%, T 0.5, as its methods pass it.
+struct Cgmy {
+  double C = 1, G = 5, M = 10, Y = 0.5, r = 0.05, q = 0.0, T = 0.5;
+  double c() const { return C * std::tgamma(-Y); }
+  double mu() const {
+    return r - q - c() * (std::pow(M - 1, Y) - std::pow(M, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
+  }
+  // Exponent of E exp(z X_1) without drift.
+  double kappa(double z) const {
+    return c() * (std::pow(M - z, Y) - std::pow(M, Y) + std::pow(G + z, Y) - std::pow(G, Y));
+  }
+  cx log_cf(double u, double tau, double drift) const {  // log E exp(i u X_tau)
+    const cx iu(0, u);
+    return tau * (iu * drift + c() * (std::pow(M - iu, Y) - std::pow(M, Y) +
+                                      std::pow(G + iu, Y) - std::pow(G, Y)));
+  }
+};
+
+struct Result {
+  long status;
+  double price, delta;
+};
+
+Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction,
+                  double h = 0.002) {
+  Result res{0, -1, -1};
+  res.status = swing(1, 0, nr, steps, &res.price, &res.delta, m.mu(), m.r, 0.0, S0, -m.M, m.G,
+                     m.Y, m.Y, m.c(), m.c(), m.r, m.q, m.T, h, 100, refraction, 1.0);
+  return res;
+}
+
+}  // namespace
+
+TEST(Swing, OneRightIsTheFastWienerHopfAmericanPut) {
+  const Cgmy m;
+  const double omega = 2.0;  // the down side's damping (M > 2)
+  const double killing = m.r - m.kappa(omega);
+  for (double S0 : {90.0, 100.0, 110.0}) {
+    const Result sw = cgmy_swing(m, 1, 200, S0, 0.1);
+    double price = -1, delta = -1;
+    ASSERT_EQ(fastwienerhopfamerican(1, 0, 200, &price, &delta, m.mu(), killing, omega, S0, -m.M,
+                                     m.G, m.Y, m.Y, m.c(), m.c(), m.r, m.q, m.T, 0.002, 100, 1.0),
+              0);
+    EXPECT_EQ(sw.status, 0);
+    EXPECT_NEAR(sw.price, price, 2e-2) << S0;
+    EXPECT_NEAR(sw.delta, delta, 2e-2) << S0;
+  }
+}
+
+TEST(Swing, RightsAndRefraction) {
+  const Cgmy m;
+  const long steps = 100;
+  const double dt = m.T / steps;
+  const double one = cgmy_swing(m, 1, steps, 100, 0.1).price;
+  const double two = cgmy_swing(m, 2, steps, 100, 0.1).price;
+  EXPECT_GT(two, one);
+  EXPECT_LT(two, 2 * one);
+  // Without refraction both rights go at the same instant: twice one right.
+  const double together = cgmy_swing(m, 2, steps, 100, 0.0).price;
+  EXPECT_NEAR(together, 2 * one, 2e-2 * one);
+  // A period shorter than a step is one step back: the same price.
+  EXPECT_EQ(cgmy_swing(m, 2, steps, 100, 0.5 * dt).price, together);
+  EXPECT_EQ(cgmy_swing(m, 2, steps, 100, dt).price, together);
+  // A period of the whole life or more leaves one usable right.
+  EXPECT_EQ(cgmy_swing(m, 3, steps, 100, 2 * m.T).price, one);
+  EXPECT_LT(cgmy_swing(m, 2, steps, 100, 0.9 * m.T).price, two);
+}
+
+TEST(Swing, ImmediateCasesAndRefusedInputs) {
+  const Cgmy m;
+  for (int nr : {1, 3}) {
+    testing::internal::CaptureStdout();
+    const Result low = cgmy_swing(m, nr, 10, 50, 0.1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Spot is out of range. Increase scale parameter \n");
+    EXPECT_EQ(low.status, 0);
+    EXPECT_EQ(low.price, 50.0);
+    EXPECT_EQ(low.delta, -1.0);
+  }
+  EXPECT_EQ(cgmy_swing(m, 0, 10, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(cgmy_swing(m, 1, 0, 100, 0.1).status, STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(cgmy_swing(m, 1, 10, 100, 0.1, 0.0).status, UNTREATED_CASE);
+  double price = -1, delta = -1;
+  EXPECT_EQ(swing(6, 0, 1, 10, &price, &delta, 0, 0.05, 0, 100, -10, 5, 0.5, 0.5, 1, 1, 0, 0, 1,
+                  0.01, 100, 0.1, 1),
+            UNTREATED_CASE);
+  EXPECT_EQ(price, 0.0);
+}
+
+TEST(Froot, BracketsInIncreasingAndDecreasingVectors) {
+  KovaVect *v = kova_vect_create_from_zero(4);
+  KovaVect *w = kova_vect_create_from_zero(4);
+  for (int i = 0; i < 4; ++i) {
+    v->array[i] = i + 1;
+    w->array[i] = 4 - i;
+  }
+  struct Case {
+    double y;
+    long lo, hi;
+  } up[] = {{2.5, 1, 2}, {1, 0, 0}, {9, 3, 4}, {2, 0, 1}, {0.5, 0, 0}},
+    down[] = {{2.5, 1, 2}, {4, 0, 0}, {0, 3, 4}, {3, 0, 1}};
+  long lo = -1, hi = -1;
+  for (const Case &c : up) {
+    EXPECT_EQ(froot(4, v, &lo, &hi, c.y), 1);
+    EXPECT_EQ(lo, c.lo) << c.y;
+    EXPECT_EQ(hi, c.hi) << c.y;
+  }
+  for (const Case &c : down) {
+    EXPECT_EQ(frootm(4, w, &lo, &hi, c.y), 1);
+    EXPECT_EQ(lo, c.lo) << c.y;
+    EXPECT_EQ(hi, c.hi) << c.y;
+  }
+  EXPECT_EQ(froot(5, v, &lo, &hi, 2.0), 0);  // longer than the vector
+  EXPECT_EQ(froot(0, v, &lo, &hi, 2.0), 0);
+  kova_vect_free(&v);
+  kova_vect_free(&w);
+}
+
+TEST(VarFft, SurePriceGivesTheSpotForBothFigures) {
+  double var = -1, cte = -1;
+  EXPECT_EQ(var_fft(1, &var, &cte, 0.0, 100, -10, 5, 0.5, 0.5, 0.0, 0.0, 1.0, 0.001, 90, 2, 0.05),
+            0);
+  EXPECT_NEAR(var, 10.0, 1e-9);
+  EXPECT_NEAR(cte, 10.0, 1e-9);
+}
+
+TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
+  const Cgmy m;
+  const double tau = 0.1, drift = 0.05, S0 = 100, K = 100, h = 0.001, alpha = 0.05;
+  // P(X <= x) and E[e^X; X > x]/E[e^X] by Gil-Pelaez under the measure and
+  // under the share measure.
+  auto tail_cdf = [&](double x, bool share) {
+    const double norm = share ? std::exp(m.log_cf(0, tau, drift).real() +
+                                         tau * (m.kappa(1.0) + drift))
+                              : 1.0;
+    double sum = 0;
+    const double du = 0.02;
+    for (int k = 1; k <= 50000; ++k) {
+      const double u = (k - 0.5) * du;
+      cx phi;
+      if (share) {
+        const cx iu(0, u);
+        const cx z = iu + 1.0;
+        phi = std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
+                                                    std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
+              norm;
+      } else {
+        phi = std::exp(m.log_cf(u, tau, drift));
+      }
+      sum += (std::exp(cx(0, -u * x)) * phi).imag() / u;
+    }
+    return 0.5 - sum * du / M_PI;
+  };
+  double lo = -1, hi = 0;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (tail_cdf(mid, false) < alpha ? lo : hi) = mid;
+  }
+  const double x_alpha = 0.5 * (lo + hi);
+  const double mean_share = std::exp(tau * (m.kappa(1.0) + drift));
+  const double cte_ref = S0 * mean_share * (1 - tail_cdf(x_alpha, true)) / (1 - alpha) - K;
+
+  double var = -1, cte = -1;
+  EXPECT_EQ(var_fft(1, &var, &cte, drift, S0, -m.M, m.G, m.Y, m.Y, m.c(), m.c(), tau, h, K, 2,
+                    alpha),
+            0);
+  EXPECT_NEAR(var, S0 * std::exp(x_alpha) - K, S0 * 2 * h);
+  EXPECT_NEAR(cte, cte_ref, 1e-2);
+  EXPECT_LT(var, cte);
+}
+
+TEST(VarFft, RefusedLevels) {
+  double var = -1, cte = -1;
+  for (double alpha : {0.0, 1.0, -0.5, std::nan("")}) {
+    EXPECT_EQ(var_fft(1, &var, &cte, 0.0, 100, -10, 5, 0.5, 0.5, 1, 1, 1, 0.001, 90, 2, alpha),
+              UNTREATED_CASE);
+    EXPECT_EQ(var, 0.0);
+    EXPECT_EQ(cte, 0.0);
+  }
+}
