@@ -95,8 +95,8 @@ inline int bs1d_doublim_mc_check(const Option *opt, int in, int parisian) {
 // are alive and a Bernoulli draw of its own otherwise. A path hit here gets
 // alive false and upper true when the limit hit is the upper one.
 inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, double lLp, double lUp, double lL,
-                                    double lU, const double yp[2], const double y[2],
-                                    bool alive[2], bool upper[2]) {
+                                    double lU, const double yp[2], const double y[2], bool alive[2],
+                                    bool upper[2]) {
   for (int i = 0; i < 2; i++) {
     if (alive[i] && (y[i] > lU || y[i] < lL)) {
       alive[i] = false;
@@ -135,9 +135,8 @@ inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, double lLp, double 
 // inside restarts the stay, the two paths sharing a uniform per limit) and
 // is settled once the stay exceeds the window D.
 inline void bs1d_doublim_parisian_step(const Bs1dDoublimMc &mc, double t, double lLp, double lUp,
-                                       double lL, double lU, const double yp[2],
-                                       const double y[2], double D, double start[2],
-                                       bool settled[2]) {
+                                       double lL, double lU, const double yp[2], const double y[2],
+                                       double D, double start[2], bool settled[2]) {
   const double tp = t - mc.dt;
   double u = 0;
   bool drawn = false;

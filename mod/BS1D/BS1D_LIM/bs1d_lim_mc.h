@@ -72,8 +72,8 @@ inline int bs1d_lim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool pari
   const Bs1dLimInputs &in = mc->in;
   if (parisian) {
     NumFunc_1 *limit = static_cast<VAR *>(Opt)[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
-    status = bs1d_barrier_mc_parisian_steps(in.tau, limit->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE,
-                                            &mc->M);
+    status =
+        bs1d_barrier_mc_parisian_steps(in.tau, limit->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE, &mc->M);
     if (status != 0) return status;
   }
   status = kova_rand_init(mc->gen, mc->M, mc->N);

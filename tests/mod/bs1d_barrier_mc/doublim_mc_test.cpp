@@ -32,15 +32,15 @@ TEST_F(DoublimMc, BaldiMatchesKunitomoIkedaWithinThreeErrors) {
   } cases[] = {
       {&DOUBLIM_DoubleCallOutEuro, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
        &BS1D_DOUBLIM_MC_OutBaldi, 80, 130},
-      {&DOUBLIM_DoublePutOutEuro, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda,
-       &BS1D_DOUBLIM_MC_OutBaldi, 80, 130},
+      {&DOUBLIM_DoublePutOutEuro, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, &BS1D_DOUBLIM_MC_OutBaldi,
+       80, 130},
       {&DOUBLIM_DoubleCallInEuro, &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi,
        80, 130},
-      {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi,
-       80, 130},
+      {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi, 80,
+       130},
       // The default corridor 90-110.
-      {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi,
-       90, 110},
+      {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi, 90,
+       110},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.opt->Name) + " " + std::to_string(c.lower));
@@ -149,7 +149,8 @@ TEST_F(DoublimMc, OptionChecksFollowTheFlags) {
     const VAR *p = (*o)->OptionParams;
     const bool plain =
         p[DOUBLIM_EXERCISE].Vvalue.V_INT == 0 && p[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0;
-    const bool in = p[DOUBLIM_IN].Vvalue.V_INT == 1, parisian = p[DOUBLIM_PARISIAN].Vvalue.V_INT == 1;
+    const bool in = p[DOUBLIM_IN].Vvalue.V_INT == 1,
+               parisian = p[DOUBLIM_PARISIAN].Vvalue.V_INT == 1;
     SCOPED_TRACE((*o)->Name);
     EXPECT_EQ(BS1D_DOUBLIM_MC_OutBaldi.ChkOpt(*o, &BS1D_model) == 0, plain && !in && !parisian);
     EXPECT_EQ(BS1D_DOUBLIM_MC_InBaldi.ChkOpt(*o, &BS1D_model) == 0, plain && in && !parisian);

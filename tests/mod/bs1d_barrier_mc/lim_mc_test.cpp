@@ -12,10 +12,10 @@ namespace {
 class LimMc : public testing::Test {
  protected:
   void SetUp() override {
-    reset_family(LIM_family, {&BS1D_LIM_MC_OutBaldi, &BS1D_LIM_MC_InBaldi,
-                              &BS1D_LIM_MC_ParisianOut, &BS1D_LIM_MC_ParisianIn,
-                              &BS1D_LIM_CF_CallDownOut, &BS1D_LIM_CF_CallDownIn,
-                              &BS1D_LIM_CF_PutUpOut, &BS1D_LIM_CF_PutUpIn});
+    reset_family(LIM_family,
+                 {&BS1D_LIM_MC_OutBaldi, &BS1D_LIM_MC_InBaldi, &BS1D_LIM_MC_ParisianOut,
+                  &BS1D_LIM_MC_ParisianIn, &BS1D_LIM_CF_CallDownOut, &BS1D_LIM_CF_CallDownIn,
+                  &BS1D_LIM_CF_PutUpOut, &BS1D_LIM_CF_PutUpIn});
   }
   static VAR *limit_par(Option *o) { return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par; }
   static double &level(Option *o) { return limit_par(o)[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE; }
@@ -107,7 +107,7 @@ TEST_F(LimMc, ParisianWindowForcesTheStepCount) {
   for (PricingMethod *met : {&BS1D_LIM_MC_ParisianOut, &BS1D_LIM_MC_ParisianIn}) {
     SCOPED_TRACE(met->Name);
     Option *opt = met == &BS1D_LIM_MC_ParisianOut ? &LIM_ParisianCallDownOutEuro
-                                                   : &LIM_ParisianCallDownInEuro;
+                                                  : &LIM_ParisianCallDownInEuro;
     delay(opt) = 0.05;
     set_run(*met, 500, 8);
     const McRun forced = run_method(*met, opt);
