@@ -224,6 +224,9 @@ std::string walk_judge(const WalkPair &pair, const WalkRun &run) {
   if (runs != 1) return "the method did not run (" + std::to_string(runs) + " runs)";
   // The first line after "Computing..." is a result; an error text instead
   // is the method's error index. Every result line holds a finite number.
+  // Warnings a method prints while it computes (a step count it forced, for
+  // instance) come before the results.
+  while (at + 1 < lines.size() && lines[at + 1].rfind("WARNING", 0) == 0) at++;
   if (at + 1 >= lines.size()) return "no result line";
   double value = 0;
   if (!result_line(lines[at + 1], &value)) return "error: " + trim(lines[at + 1]);

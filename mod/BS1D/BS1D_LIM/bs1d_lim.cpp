@@ -37,10 +37,19 @@ int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
 }
 
 // Menu order.
-PricingMethod *BS1D_LIM_methods[] = {
-    &BS1D_LIM_CF_CallDownIn, &BS1D_LIM_CF_CallDownOut, &BS1D_LIM_CF_CallUpIn,
-    &BS1D_LIM_CF_CallUpOut,  &BS1D_LIM_CF_PutDownIn,   &BS1D_LIM_CF_PutDownOut,
-    &BS1D_LIM_CF_PutUpIn,    &BS1D_LIM_CF_PutUpOut,    nullptr};
+PricingMethod *BS1D_LIM_methods[] = {&BS1D_LIM_CF_CallDownIn,
+                                     &BS1D_LIM_CF_CallDownOut,
+                                     &BS1D_LIM_CF_CallUpIn,
+                                     &BS1D_LIM_CF_CallUpOut,
+                                     &BS1D_LIM_CF_PutDownIn,
+                                     &BS1D_LIM_CF_PutDownOut,
+                                     &BS1D_LIM_CF_PutUpIn,
+                                     &BS1D_LIM_CF_PutUpOut,
+                                     &BS1D_LIM_MC_OutBaldi,
+                                     &BS1D_LIM_MC_InBaldi,
+                                     &BS1D_LIM_MC_ParisianOut,
+                                     &BS1D_LIM_MC_ParisianIn,
+                                     nullptr};
 
 DynamicTest *BS1D_LIM_tests[] = {nullptr};
 

@@ -85,5 +85,9 @@ extern PricingMethod BS1D_LIM_CF_PutDownIn;
 extern PricingMethod BS1D_LIM_CF_PutDownOut;
 extern PricingMethod BS1D_LIM_CF_PutUpIn;
 extern PricingMethod BS1D_LIM_CF_PutUpOut;
+extern PricingMethod BS1D_LIM_MC_OutBaldi;
+extern PricingMethod BS1D_LIM_MC_InBaldi;
+extern PricingMethod BS1D_LIM_MC_ParisianOut;
+extern PricingMethod BS1D_LIM_MC_ParisianIn;
 
 #endif

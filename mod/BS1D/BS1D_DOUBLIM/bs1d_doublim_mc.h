@@ -1,0 +1,172 @@
+// What the four double-barrier Monte Carlo methods share: the time grid,
+// the limits in logarithms at a date of the grid, the bridge crossing
+// probability of one step and the European value a knock-in becomes.
+#ifndef QUORVEL_MOD_BS1D_DOUBLIM_MC_H
+#define QUORVEL_MOD_BS1D_DOUBLIM_MC_H
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/bs1d_barrier_mc.h"
+
+// Everything fixed for one run of a method. The base path of a sample starts
+// at ln S, the shifted path h above it, and both move by the same normal
+// draws on the grid t(k) = k dt, t = 0 at the pricing date.
+struct Bs1dDoublimMc {
+  Bs1dDoublimInputs in;
+  long N;
+  int M, gen;
+  double h, confidence;
+  double dt, m, s, s2, disc;
+
+  // Date of step k, the maturity itself at the last step.
+  double date(int k) const { return k == M ? in.T : k * dt; }
+  double lower(double t) const { return in.lower->Compute(in.lower->Par, t); }
+  double upper(double t) const { return in.upper->Compute(in.upper->Par, t); }
+  double rebate(double t) const { return in.rebate->Compute(in.rebate->Par, t); }
+  double payoff(double x) const { return in.payoff->Compute(in.payoff->Par, x); }
+  // Probability that the bridge from yp to y touches the limit that moves
+  // from bp to b within the step, both ends on one side of it.
+  double bridge(double yp, double y, double bp, double b) const {
+    return std::exp(-2 * (yp - bp) * (y - b) / s2);
+  }
+  // European value of the payoff at the spot x with time to maturity t: the
+  // vanilla boundary value, the intrinsic value of a call or put when t is
+  // not positive.
+  double vanilla(double x, double t) const {
+    if (t > 0) return BS1D_DOUBLIM_Boundary_lib(in.payoff, x, t, in.r, in.q, in.sigma);
+    return in.payoff->Compute == Call || in.payoff->Compute == Put ? payoff(x) : 0;
+  }
+};
+
+// Reads the option, the model and the method's parameters, refuses the run
+// parameters the methods cannot use, forces the step count of a Parisian
+// window and initialises the generator. Returns 0, COMPUTATION_FAILED after
+// a message, or the generator's initialisation status.
+inline int bs1d_doublim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool parisian,
+                                 Bs1dDoublimMc *mc) {
+  mc->in = bs1d_doublim_inputs(Opt, Mod);
+  mc->N = met->Par[BMC_ITERATIONS].Vvalue.V_LONG;
+  mc->gen = met->Par[BMC_GENERATOR].Vvalue.V_INT;
+  mc->M = met->Par[BMC_STEPS].Vvalue.V_INT;
+  mc->h = met->Par[BMC_INCREMENT].Vvalue.V_DOUBLE;
+  mc->confidence = met->Par[BMC_CONFIDENCE].Vvalue.V_DOUBLE;
+  int status = bs1d_barrier_mc_refuse(mc->N, mc->gen, mc->h, mc->confidence);
+  if (status != 0) return status;
+  if (mc->M < 1) {
+    Fprintf(0, "TimeStepNumber must be positive, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  if (parisian) {
+    status = bs1d_barrier_mc_parisian_steps(
+        mc->in.T, mc->in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE, &mc->M);
+    if (status != 0) return status;
+  }
+  status = kova_rand_init(mc->gen, mc->M, mc->N);
+  if (status != 0) return status;
+  const Bs1dDoublimInputs &in = mc->in;
+  mc->dt = in.T / mc->M;
+  mc->m = (in.r - in.q - in.sigma * in.sigma / 2) * mc->dt;
+  mc->s = in.sigma * std::sqrt(mc->dt);
+  mc->s2 = mc->s * mc->s;
+  mc->disc = std::exp(-in.r * in.T);
+  return 0;
+}
+
+// Option check of the four methods: a European option without the two-step
+// feature, with the given In and Parisian flags; the Parisian methods also
+// need the rebate flag set.
+inline int bs1d_doublim_mc_check(const Option *opt, int in, int parisian) {
+  const VAR *o = opt->OptionParams;
+  if (o[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0 || o[DOUBLIM_EXERCISE].Vvalue.V_INT != 0) return 1;
+  if (o[DOUBLIM_IN].Vvalue.V_INT != in || o[DOUBLIM_PARISIAN].Vvalue.V_INT != parisian) return 1;
+  if (parisian == 1 && o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
+  return 0;
+}
+
+// One step of the crossing test of the Baldi methods for the two paths of a
+// sample (0 the base path, 1 the shifted one): yp and y their log values at
+// the step's two dates, the limits in logarithms at the same dates. A path
+// alive whose new value lies strictly outside the corridor is hit; each path
+// still alive is then tested once against the bridge crossing probability of
+// the limit nearer the middle of its step, with one common uniform when both
+// are alive and a Bernoulli draw of its own otherwise. A path hit here gets
+// alive false and upper true when the limit hit is the upper one.
+inline void bs1d_doublim_baldi_step(const Bs1dDoublimMc &mc, double lLp, double lUp, double lL,
+                                    double lU, const double yp[2], const double y[2], bool alive[2],
+                                    bool upper[2]) {
+  for (int i = 0; i < 2; i++) {
+    if (alive[i] && (y[i] > lU || y[i] < lL)) {
+      alive[i] = false;
+      upper[i] = y[i] > lU;
+    }
+  }
+  double P[2] = {0, 0};
+  bool near_upper[2] = {false, false};
+  for (int i = 0; i < 2; i++) {
+    if (!alive[i]) continue;
+    near_upper[i] = !(lUp + lLp > yp[i] + y[i]);
+    P[i] = near_upper[i] ? mc.bridge(yp[i], y[i], lUp, lU) : mc.bridge(yp[i], y[i], lLp, lL);
+  }
+  if (alive[0] && alive[1]) {
+    const double u = kova_rand_uni(mc.gen);
+    for (int i = 0; i < 2; i++) {
+      if (P[i] > u) {
+        alive[i] = false;
+        upper[i] = near_upper[i];
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < 2; i++) {
+    if (alive[i] && kova_rand_bernoulli(P[i], mc.gen) == 1) {
+      alive[i] = false;
+      upper[i] = near_upper[i];
+    }
+  }
+}
+
+// One step of the Parisian methods for the two paths of a sample (0 the
+// base path, 1 the shifted one): each path not settled updates the start
+// s of its current stay outside the corridor (the exit date interpolated
+// linearly; between two points beyond one limit a bridge that comes back
+// inside restarts the stay, the two paths sharing a uniform per limit) and
+// is settled once the stay exceeds the window D.
+inline void bs1d_doublim_parisian_step(const Bs1dDoublimMc &mc, double t, double lLp, double lUp,
+                                       double lL, double lU, const double yp[2], const double y[2],
+                                       double D, double start[2], bool settled[2]) {
+  const double tp = t - mc.dt;
+  double u = 0;
+  bool drawn = false;
+  // Above the upper limit: the base path, then the shifted one.
+  for (int i = 0; i < 2; i++) {
+    if (settled[i] || !(y[i] > lU)) continue;
+    if (yp[i] > lU) {
+      if (i == 0 || !drawn) u = kova_rand_uni(mc.gen);
+      drawn = true;
+      if (mc.bridge(yp[i], y[i], lUp, lU) > u) start[i] = t;
+    } else {
+      start[i] = tp + mc.dt * (lU - yp[i]) / (y[i] - yp[i]);
+    }
+  }
+  // Below the lower limit: the shifted path, then the base one.
+  for (int i = 1; i >= 0; i--) {
+    if (settled[i] || !(y[i] < lL)) continue;
+    if (yp[i] < lL) {
+      if (i == 1 || !drawn) u = kova_rand_uni(mc.gen);
+      drawn = true;
+      if (mc.bridge(yp[i], y[i], lLp, lL) > u) start[i] = t;
+    } else {
+      start[i] = tp + mc.dt * (lL - yp[i]) / (y[i] - yp[i]);
+    }
+  }
+  for (int i = 0; i < 2; i++) {
+    if (settled[i]) continue;
+    if (y[i] >= lL && y[i] <= lU) start[i] = t;
+    if (t - start[i] > D) settled[i] = true;
+  }
+}
+
+#endif

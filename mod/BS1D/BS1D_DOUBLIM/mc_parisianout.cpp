@@ -1,0 +1,59 @@
+// European Parisian double knock-out by Monte Carlo: each path carries the
+// start of its current stay outside the corridor and is knocked out once the
+// stay exceeds the window "Delay" of the lower limit.
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 250),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_Parisianupdownout_bs";
+  bs1d_barrier_mc_visibility(met);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_DOUBLIM_MC_ParisianOut(void *Opt, void *Mod, PricingMethod *met) {
+  Bs1dDoublimMc mc;
+  const int status = bs1d_doublim_mc_setup(Opt, Mod, met, true, &mc);
+  if (status != 0) return status;
+  const double D = mc.in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double lnS = std::log(mc.in.S);
+  const double lL0 = std::log(mc.lower(0)), lU0 = std::log(mc.upper(0));
+  Bs1dBarrierMcSums sums;
+  for (long n = 0; n < mc.N; n++) {
+    double X = lnS, lLp = lL0, lUp = lU0;
+    double start[2] = {0, 0};
+    bool settled[2] = {false, false};
+    for (int k = 1; k <= mc.M && !(settled[0] && settled[1]); k++) {
+      const double Xp = X;
+      X += mc.m + mc.s * kova_rand_normal(mc.gen);
+      const double t = mc.date(k);
+      const double lL = std::log(mc.lower(t)), lU = std::log(mc.upper(t));
+      const double yp[2] = {Xp, Xp + mc.h}, y[2] = {X, X + mc.h};
+      bs1d_doublim_parisian_step(mc, t, lLp, lUp, lL, lU, yp, y, D, start, settled);
+      lLp = lL;
+      lUp = lU;
+    }
+    const double V = settled[0] ? 0 : mc.payoff(std::exp(X)) * mc.disc;
+    const double Vs = settled[1] ? 0 : mc.payoff(std::exp(X + mc.h)) * mc.disc;
+    sums.add(V, Vs, mc.in.S * mc.h);
+  }
+  bs1d_barrier_mc_results(met, sums, mc.N, mc.confidence);
+  return 0;
+}
+
+int CHK_OPT_BS1D_DOUBLIM_MC_ParisianOut(Option *opt, Model *) {
+  return bs1d_doublim_mc_check(opt, 0, 1);
+}
+
+PricingMethod BS1D_DOUBLIM_MC_ParisianOut =
+    quorvel_method("MC_ParisianOut", kParams, CALC_BS1D_DOUBLIM_MC_ParisianOut, quorvel_mc_results,
+                   CHK_OPT_BS1D_DOUBLIM_MC_ParisianOut, CHK_mc, BS1D_DOUBLIM_Init);

@@ -1,0 +1,83 @@
+// European single-barrier knock-out with its rebate paid at the hit, by Monte
+// Carlo with the Brownian-bridge test of a crossing between two dates of the
+// grid (Baldi). The delta is the difference quotient of a path pair started
+// at ln S and ln S + inc with the same draws.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
+
+// "Delta Method": both members give the finite-difference delta of the path
+// pair.
+QuorvelEnumMember DeltaMethodBaldi_members[] = {
+    {"Finite Difference", 1, 0, {}},
+    {"Malliavin", 2, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum DeltaMethodBaldi = {sizeof(QuorvelEnumMember), DeltaMethodBaldi_members,
+                                "DeltaMethodBaldi"};
+
+namespace {
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("TimeStepNumber M", QUORVEL_ATLEASTTWOTYPE, 250),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
+                  quorvel_enum_var("Delta Method", &DeltaMethodBaldi, 1)});
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  bs1d_barrier_mc_visibility(met);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_MC_OutBaldi(void *Opt, void *Mod, PricingMethod *met) {
+  Bs1dLimMc mc;
+  const int status = bs1d_lim_mc_setup(Opt, Mod, met, false, &mc);
+  if (status != 0) return status;
+  const double lnS = std::log(mc.in.S), R = mc.in.R, r = mc.in.r;
+  Bs1dBarrierMcSums sums;
+  for (long n = 0; n < mc.N; n++) {
+    double X = lnS;
+    bool alive[2] = {true, true};
+    double V[2] = {0, 0};
+    for (int k = 1; k <= mc.M; k++) {
+      const double Xp = X;
+      X += mc.m + mc.s * kova_rand_normal(mc.gen);
+      double u = -1;  // the step's uniform, drawn by the first path that needs it
+      for (int j = 0; j < 2; j++) {
+        const int i = j == 0 ? mc.first : 1 - mc.first;
+        if (!alive[i]) continue;
+        const double y = i == 0 ? X : X + mc.inc, yp = i == 0 ? Xp : Xp + mc.inc;
+        bool hit = mc.beyond(y);
+        if (!hit && !mc.beyond(yp)) {
+          if (u < 0) u = kova_rand_uni(mc.gen);
+          hit = u < mc.bridge(yp, y);
+        }
+        if (hit) {
+          alive[i] = false;
+          V[i] = R * std::exp(-r * mc.date(k));
+        }
+      }
+      if (!alive[0] && !alive[1]) break;
+    }
+    if (alive[0]) V[0] = mc.payoff(std::exp(X)) * mc.disc;
+    if (alive[1]) V[1] = mc.payoff(std::exp(X + mc.inc)) * mc.disc;
+    sums.add(V[0], V[1], mc.in.S * mc.inc);
+  }
+  bs1d_barrier_mc_results(met, sums, mc.N, mc.confidence);
+  return 0;
+}
+
+int CHK_OPT_BS1D_LIM_MC_OutBaldi(Option *opt, Model *) {
+  const VAR *o = opt->OptionParams;
+  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
+                 o[LIM_EXERCISE].Vvalue.V_INT == 0
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_LIM_MC_OutBaldi =
+    quorvel_method("MC_Baldi_Out", kParams, CALC_BS1D_LIM_MC_OutBaldi, quorvel_mc_results,
+                   CHK_OPT_BS1D_LIM_MC_OutBaldi, CHK_mc, BS1D_LIM_Init);

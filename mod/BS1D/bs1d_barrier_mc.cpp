@@ -1,0 +1,67 @@
+#include "mod/BS1D/bs1d_barrier_mc.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+
+int bs1d_barrier_mc_refuse(long N, int gen, double increment, double confidence) {
+  if (N < 2) {
+    Fprintf(0, "At least 2 paths are needed for the error estimates, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(increment != 0) || !std::isfinite(increment)) {
+    Fprintf(0, "Delta Increment Rel must not be 0, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(confidence > 0 && confidence < 1)) {
+    Fprintf(0, "Confidence Value must lie strictly between 0 and 1, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  if (gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1) {
+    Fprintf(0, "Quasi-random generators are not supported by this method, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int bs1d_barrier_mc_parisian_steps(double tau, double D, int *M) {
+  if (tau / *M < D) return 0;
+  // The count is formed in floating point: a tiny window must not overflow.
+  const double forced = std::ceil(tau / D) + 1;
+  if (!(forced <= static_cast<double>(BS1D_BARRIER_MC_MAX_STEPS))) {
+    Fprintf(0, "Delay too short: more than %ld time steps needed, untreated case\n",
+            BS1D_BARRIER_MC_MAX_STEPS);
+    return COMPUTATION_FAILED;
+  }
+  *M = static_cast<int>(forced);
+  Fprintf(0, "WARNING!!! N is forced to %d\n", *M);
+  return 0;
+}
+
+void bs1d_barrier_mc_results(PricingMethod *met, const Bs1dBarrierMcSums &s, long N,
+                             double confidence) {
+  const double n = static_cast<double>(N);
+  const double z = kova_inv_cdfnor(1 - (1 - confidence) / 2);
+  const double price = s.v / n, delta = s.d / n;
+  const double err_price = std::sqrt(std::fmax(s.v2 / n - price * price, 0.0)) / std::sqrt(n - 1);
+  const double err_delta = std::sqrt(std::fmax(s.d2 / n - delta * delta, 0.0)) / std::sqrt(n - 1);
+  VAR *res = met->Res;
+  res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
+  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
+  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
+  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
+  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
+  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+}
+
+void bs1d_barrier_mc_visibility(PricingMethod *met) {
+  const int gen = met->Par[BMC_GENERATOR].Vvalue.V_INT;
+  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
+  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
+    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+}

@@ -1,0 +1,162 @@
+// Double-barrier Monte Carlo: Baldi prices against the Kunitomo-Ikeda
+// series, the Parisian methods against the published Laplace values and the
+// plain call, the step forcing, forced paths and generator handling.
+#include <cmath>
+#include <string>
+
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "tests/mod/bs1d_barrier_mc/barrier_mc_harness.h"
+
+namespace {
+
+class DoublimMc : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_family(DOUBLIM_family,
+                 {&BS1D_DOUBLIM_MC_OutBaldi, &BS1D_DOUBLIM_MC_InBaldi, &BS1D_DOUBLIM_MC_ParisianOut,
+                  &BS1D_DOUBLIM_MC_ParisianIn, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
+                  &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,
+                  &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda});
+  }
+  static VAR *par(Option *o, int which) { return o->OptionParams[which].Vvalue.V_NUMFUNC_1->Par; }
+  static double &delay(Option *o) {
+    return par(o, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  }
+};
+
+TEST_F(DoublimMc, BaldiMatchesKunitomoIkedaWithinThreeErrors) {
+  struct Case {
+    Option *opt;
+    PricingMethod *cf, *mc;
+    double lower, upper;
+  } cases[] = {
+      {&DOUBLIM_DoubleCallOutEuro, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
+       &BS1D_DOUBLIM_MC_OutBaldi, 80, 130},
+      {&DOUBLIM_DoublePutOutEuro, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, &BS1D_DOUBLIM_MC_OutBaldi,
+       80, 130},
+      {&DOUBLIM_DoubleCallInEuro, &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi,
+       80, 130},
+      {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi, 80,
+       130},
+      // The default corridor 90-110.
+      {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda, &BS1D_DOUBLIM_MC_InBaldi, 90,
+       110},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.opt->Name) + " " + std::to_string(c.lower));
+    par(c.opt, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE = c.lower;
+    par(c.opt, DOUBLIM_UPPER_LIMIT)[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE = c.upper;
+    const McRun cf = run_method(*c.cf, c.opt);
+    // Each path is tested once per step, so the price does not depend on the
+    // shift of the delta's path: checked with two increments.
+    for (double h : {0.01, 0.05}) {
+      set_run(*c.mc, 20000, 100);
+      c.mc->Par[BMC_INCREMENT].Vvalue.V_DOUBLE = h;
+      const McRun mc = run_method(*c.mc, c.opt);
+      ASSERT_EQ(mc.status, 0);
+      EXPECT_GT(mc.err(), 0);
+      EXPECT_NEAR(mc.price(), cf.price(), 3 * mc.err()) << "increment " << h;
+    }
+  }
+}
+
+TEST_F(DoublimMc, KnockOutLeavingAtAGridDateGetsTheRebateFromThatDate) {
+  // Without noise the path drifts down from 100 and leaves the corridor
+  // between t = 0.9 and t = 1 of a 10-step grid.
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 1e-9;
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = 2;
+  BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 10;
+  const double r = std::log(1.02), drift = r - std::log(1.10);
+  Option *opt = &DOUBLIM_DoubleCallOutEuro;
+  par(opt, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE =
+      100 * std::exp(0.95 * drift);
+  par(opt, DOUBLIM_REBATE)[DOUBLIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 5;
+  set_run(BS1D_DOUBLIM_MC_OutBaldi, 50, 10);
+  const McRun out = run_method(BS1D_DOUBLIM_MC_OutBaldi, opt);
+  ASSERT_EQ(out.status, 0);
+  EXPECT_NEAR(out.price(), 5 * std::exp(-r), 1e-12);
+  // The knock-in, never hit before, is worth its payoff at the lower limit.
+  Option *in = &DOUBLIM_DoubleCallInEuro;
+  const double L = 100 * std::exp(0.95 * drift);
+  par(in, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE = L;
+  par(in, DOUBLIM_PAYOFF)[DOUBLIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 90;
+  set_run(BS1D_DOUBLIM_MC_InBaldi, 50, 10);
+  EXPECT_NEAR(run_method(BS1D_DOUBLIM_MC_InBaldi, in).price(), (L - 90) * std::exp(-r), 1e-12);
+  // Never hit: the rebate at maturity, discounted; 0 without a rebate.
+  par(in, DOUBLIM_LOWER_LIMIT)[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE = 50;
+  EXPECT_EQ(run_method(BS1D_DOUBLIM_MC_InBaldi, in).price(), 0);
+  par(in, DOUBLIM_REBATE)[DOUBLIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 3;
+  const McRun never = run_method(BS1D_DOUBLIM_MC_InBaldi, in);
+  EXPECT_NEAR(never.price(), 3 * std::exp(-r), 1e-12);
+  // Equal samples: an error of rounding size, not the NaN of a slightly
+  // negative variance.
+  EXPECT_TRUE(std::isfinite(never.err()));
+  EXPECT_LT(never.err(), 1e-6);
+}
+
+// Published Laplace-inversion values of the default double Parisian call:
+// knock-in 12.8772, knock-out 0.1155; their sum is the plain call 12.99274.
+// The grid monitoring of the stay costs a bias of a few hundredths at 250
+// steps.
+TEST_F(DoublimMc, ParisianNearTheLaplaceValuesAndAddingUpToTheCall) {
+  set_run(BS1D_DOUBLIM_MC_ParisianIn, 20000, 250);
+  set_run(BS1D_DOUBLIM_MC_ParisianOut, 20000, 250);
+  const McRun in = run_method(BS1D_DOUBLIM_MC_ParisianIn, &DOUBLIM_ParisianDoubleCallInEuro);
+  const McRun out = run_method(BS1D_DOUBLIM_MC_ParisianOut, &DOUBLIM_ParisianDoubleCallOutEuro);
+  ASSERT_EQ(in.status, 0);
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(in.screen, "");  // 250 steps of 0.004 against a window of 0.01
+  EXPECT_NEAR(in.price(), 12.8772, 3 * in.err() + 0.05);
+  EXPECT_NEAR(out.price(), 0.1155, 3 * out.err() + 0.05);
+  EXPECT_NEAR(in.price() + out.price(), 12.99274, 3 * (in.err() + out.err()));
+  // A window longer than the maturity: never activated.
+  delay(&DOUBLIM_ParisianDoubleCallInEuro) = 2;
+  set_run(BS1D_DOUBLIM_MC_ParisianIn, 2000, 50);
+  const McRun none = run_method(BS1D_DOUBLIM_MC_ParisianIn, &DOUBLIM_ParisianDoubleCallInEuro);
+  EXPECT_EQ(none.price(), 0);
+  EXPECT_EQ(none.delta(), 0);
+}
+
+TEST_F(DoublimMc, ParisianWindowForcesTheStepCount) {
+  Option *opt = &DOUBLIM_ParisianDoubleCallOutEuro;
+  set_run(BS1D_DOUBLIM_MC_ParisianOut, 200, 250);
+  delay(opt) = 0.004;  // equal to the step
+  const McRun forced = run_method(BS1D_DOUBLIM_MC_ParisianOut, opt);
+  ASSERT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.screen, "WARNING!!! N is forced to 251\n");
+  set_run(BS1D_DOUBLIM_MC_ParisianOut, 200, 251);
+  EXPECT_EQ(run_method(BS1D_DOUBLIM_MC_ParisianOut, opt).res, forced.res);
+}
+
+TEST_F(DoublimMc, QuasiRandomGeneratorHidesTheErrorsAndIsRefused) {
+  PricingMethod &met = BS1D_DOUBLIM_MC_OutBaldi;
+  met.Par[BMC_GENERATOR].Vvalue.V_INT = 11;  // SOBOL_I4
+  met.Init(&met, &DOUBLIM_DoubleCallOutEuro);
+  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) EXPECT_EQ(met.Res[k].Viterable, QUORVEL_HIDDEN);
+  const McRun r = run_method(met, &DOUBLIM_DoubleCallOutEuro);
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(r.screen.find("untreated case"), std::string::npos);
+  met.Par[BMC_GENERATOR].Vvalue.V_INT = 6;
+  met.Init(&met, &DOUBLIM_DoubleCallOutEuro);
+  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
+    EXPECT_EQ(met.Res[k].Viterable, QUORVEL_ITERABLE);
+  EXPECT_STREQ(BS1D_DOUBLIM_MC_ParisianIn.HelpDocName, "MC_Parisianupdownin_bs");
+  EXPECT_STREQ(BS1D_DOUBLIM_MC_ParisianOut.HelpDocName, "MC_Parisianupdownout_bs");
+}
+
+TEST_F(DoublimMc, OptionChecksFollowTheFlags) {
+  for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
+    const VAR *p = (*o)->OptionParams;
+    const bool plain =
+        p[DOUBLIM_EXERCISE].Vvalue.V_INT == 0 && p[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0;
+    const bool in = p[DOUBLIM_IN].Vvalue.V_INT == 1,
+               parisian = p[DOUBLIM_PARISIAN].Vvalue.V_INT == 1;
+    SCOPED_TRACE((*o)->Name);
+    EXPECT_EQ(BS1D_DOUBLIM_MC_OutBaldi.ChkOpt(*o, &BS1D_model) == 0, plain && !in && !parisian);
+    EXPECT_EQ(BS1D_DOUBLIM_MC_InBaldi.ChkOpt(*o, &BS1D_model) == 0, plain && in && !parisian);
+    EXPECT_EQ(BS1D_DOUBLIM_MC_ParisianOut.ChkOpt(*o, &BS1D_model) == 0, plain && !in && parisian);
+    EXPECT_EQ(BS1D_DOUBLIM_MC_ParisianIn.ChkOpt(*o, &BS1D_model) == 0, plain && in && parisian);
+  }
+}
+
+}  // namespace
