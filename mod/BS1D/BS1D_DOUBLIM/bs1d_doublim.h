@@ -82,5 +82,6 @@ extern PricingMethod BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_AP_Out_Laplace;
+extern PricingMethod BS1D_DOUBLIM_FD_Fem_Out;
 
 #endif
