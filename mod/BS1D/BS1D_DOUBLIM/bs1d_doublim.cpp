@@ -113,11 +113,13 @@ int bs1d_doublim_check_closed_form(const Option *opt, const char *accepted) {
 }
 
 // Menu order.
-PricingMethod *BS1D_DOUBLIM_methods[] = {
-    &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda,
-    &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,  &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda,
-    &BS1D_DOUBLIM_AP_Out_Laplace,           &BS1D_DOUBLIM_FD_Fem_Out,
-    nullptr};
+PricingMethod *BS1D_DOUBLIM_methods[] = {&BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
+                                         &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda,
+                                         &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,
+                                         &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda,
+                                         &BS1D_DOUBLIM_AP_Out_Laplace,
+                                         &BS1D_DOUBLIM_FD_Fem_Out,
+                                         nullptr};
 
 DynamicTest *BS1D_DOUBLIM_tests[] = {nullptr};
 

@@ -48,8 +48,14 @@ struct CryerStep {
   std::vector<double> a, d, c, Ag, q, x, z;
 
   CryerStep(int n_, const ThetaRows &t, const std::vector<double> &g)
-      : n(n_), a(n_ - 1, t.lo), d(n_ - 1, t.di), c(n_ - 1, t.up), Ag(n_ - 1), q(n_ - 1),
-        x(n_ - 1, 0.0), z(n_ - 1, 0.0) {
+      : n(n_),
+        a(n_ - 1, t.lo),
+        d(n_ - 1, t.di),
+        c(n_ - 1, t.up),
+        Ag(n_ - 1),
+        q(n_ - 1),
+        x(n_ - 1, 0.0),
+        z(n_ - 1, 0.0) {
     for (int i = 1; i <= n - 1; i++) {
       double v = t.di * g[i];
       if (i > 1) v += t.lo * g[i - 1];
@@ -102,8 +108,8 @@ std::vector<double> american_vanilla_at_limit(const Bs1dLimInputs &in, double h,
   return out;
 }
 
-int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double theta,
-       double omega, double eps, double *price, double *delta, int *capped) {
+int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double theta, double omega,
+       double eps, double *price, double *delta, int *capped) {
   *capped = 0;
   if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0) || !std::isfinite(in.S * in.L) ||
       !std::isfinite(in.sigma * in.tau))
@@ -130,7 +136,7 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
       S[i] = std::exp(x0 + i * h);
       g[i] = in.payoff->Compute(in.payoff->Par, S[i]);
     }
-    const int lim = sc.up ? J : 0, far = sc.up ? 0 : J;
+    const int lim = sc.up ? J : 0;
     std::vector<double> amv;
     if (vanilla_american)
       amv = american_vanilla_at_limit(in, h, margin, M, dt, th, sc.raise_diffusion);
@@ -152,7 +158,6 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
     const bool project = sc.american && !sc.knock_in;
     std::vector<double> obstacle = g;
     if (sc.knock_in) std::fill(obstacle.begin(), obstacle.end(), 0.0);
-    (void)far;
 
     if (sc.solver == BS1D_LIM_FD_GAUSS) {
       // Factor once, from the last row upwards.
@@ -216,14 +221,18 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
     enum Form { CENTRED, FORWARD, BACKWARD };
     auto form_fits = [&](Form f) {
       switch (f) {
-        case CENTRED: return fits(ls - h, ls + h);
-        case FORWARD: return fits(ls, ls + 2 * h);
-        default: return fits(ls - 2 * h, ls);
+        case CENTRED:
+          return fits(ls - h, ls + h);
+        case FORWARD:
+          return fits(ls, ls + 2 * h);
+        default:
+          return fits(ls - 2 * h, ls);
       }
     };
     auto form_value = [&](Form f) {
       switch (f) {
-        case CENTRED: return (value_at(s * std::exp(h)) - value_at(s * std::exp(-h))) / (2 * s * h);
+        case CENTRED:
+          return (value_at(s * std::exp(h)) - value_at(s * std::exp(-h))) / (2 * s * h);
         case FORWARD:
           return (4 * value_at(s * std::exp(h)) - value_at(s * std::exp(2 * h)) - 3 * p) /
                  (2 * s * h);
@@ -310,9 +319,8 @@ int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
                            knock_in,          in.american != 0,
                            raise_diffusion,   BS1D_LIM_FD_DELTA_CENTRED};
   int capped = 0;
-  return bs1d_lim_fd(in, sc, par[LIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                     par[LIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                     par[LIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
-                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                     &capped);
+  return bs1d_lim_fd(
+      in, sc, par[LIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[LIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT, par[LIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
 }

@@ -51,8 +51,8 @@ void bs1d_fem_mesh(Bs1dFemBarrier kind, int N, double refinement, double *unit) 
   }
 }
 
-int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refinement,
-             double *price, double *delta) {
+int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refinement, double *price,
+             double *delta) {
   if (N < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(pb.sigma > 0 && pb.tau > 0 && pb.s > 0) || !std::isfinite(pb.y_lo + pb.y_hi) ||
       !(pb.y_hi > pb.y_lo) || !(refinement > 0))
@@ -66,8 +66,8 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
   if (const int e = bs1d_fd_budget(N + 1LL, 13)) return e;
   return quorvel_guard([&]() -> int {
     const double b = pb.r - pb.q, kappa = pb.sigma * pb.sigma / 2, dt = pb.tau / M;
-    std::vector<double> y(N + 1), W(N + 1), lo(N + 1), di(N + 1), up(N + 1), elo(N + 1),
-        edi(N + 1), eup(N + 1), rhs(N + 1), dd(N + 1), yy(N + 1);
+    std::vector<double> y(N + 1), W(N + 1), lo(N + 1), di(N + 1), up(N + 1), elo(N + 1), edi(N + 1),
+        eup(N + 1), rhs(N + 1), dd(N + 1), yy(N + 1);
     bs1d_fem_mesh(pb.kind, N, refinement, y.data());
     for (int i = 0; i <= N; i++) y[i] = pb.y_lo + y[i] * (pb.y_hi - pb.y_lo);
     for (int i = 1; i <= N; i++)
@@ -99,8 +99,9 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
     const double den = pb.kind == BS1D_FEM_DOWN ? alpha * hfar + beta : alpha * hfar - beta;
     const double wnext = pb.kind == BS1D_FEM_DOWN ? beta : -beta;
     if (single && !(std::fabs(den) > 1e-12 * (alpha * hfar + beta))) {
-      Fprintf(0, "Far-node condition undefined: Dirichlet Weights times the last element "
-                 "equals Neumann Weights\n");
+      Fprintf(0,
+              "Far-node condition undefined: Dirichlet Weights times the last element "
+              "equals Neumann Weights\n");
       return COMPUTATION_FAILED;
     }
     // The matrix is the same at every step: fold the far-node condition
@@ -119,7 +120,8 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
         const int f = pb.kind == BS1D_FEM_DOWN ? N : 0;
         const double eps = 0.001;
         const double g = df * payoff(y[f], elapsed);
-        const double gp = df * (payoff(y[f] + eps, elapsed) - payoff(y[f] - eps, elapsed)) / (2 * eps);
+        const double gp =
+            df * (payoff(y[f] + eps, elapsed) - payoff(y[f] - eps, elapsed)) / (2 * eps);
         c = hfar * (alpha * g + beta * gp);
       }
       const double limit_value = pb.rebate * df;
@@ -144,12 +146,13 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
     std::vector<double> S(N + 1);
     for (int i = 0; i <= N; i++) S[i] = pb.s * std::exp(y[i]);
     const int jp = std::clamp(j, 1, N);
-    const double p = ((S[jp] - pb.s) * W[jp - 1] + (pb.s - S[jp - 1]) * W[jp]) / (S[jp] - S[jp - 1]);
+    const double p =
+        ((S[jp] - pb.s) * W[jp - 1] + (pb.s - S[jp - 1]) * W[jp]) / (S[jp] - S[jp - 1]);
     const int jd = std::clamp(j, 1, N - 1);
     const double ml = (W[jd] - W[jd - 1]) / (y[jd] - y[jd - 1]);
     const double mr = (W[jd + 1] - W[jd]) / (y[jd + 1] - y[jd]);
-    const double d = (ml * (S[jd + 1] - S[jd]) + mr * (S[jd] - S[jd - 1])) /
-                     ((S[jd + 1] - S[jd - 1]) * pb.s);
+    const double d =
+        (ml * (S[jd + 1] - S[jd]) + mr * (S[jd] - S[jd - 1])) / ((S[jd + 1] - S[jd - 1]) * pb.s);
     if (const int e = quorvel_finite({p, d})) return e;
     *price = p;
     *delta = d;

@@ -12,7 +12,7 @@ struct Bs1dFemProblem {
   Bs1dFemBarrier kind;
   double s, sigma, r, q, tau;  // spot, volatility, continuous rates, time to maturity
   NumFunc_1 *payoff;
-  double rebate;     // paid when a limit is hit
+  double rebate;      // paid when a limit is hit
   double y_lo, y_hi;  // the domain at maturity, in y = ln(S/s) - (r - q) tau
   bool american;
   double dirichlet, neumann;  // weights of the far-node condition (single limit)
@@ -27,7 +27,7 @@ void bs1d_fem_mesh(Bs1dFemBarrier kind, int N, double refinement, double *unit_n
 // 0, STEP_NUMBER_TOO_SMALL, COMPUTATION_FAILED (after a message for an
 // undefined far-node condition, or for inputs without a mesh) or
 // MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
-int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refinement,
-             double *price, double *delta);
+int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refinement, double *price,
+             double *delta);
 
 #endif

@@ -17,9 +17,12 @@ int CALC_BS1D_LIM_FD_Cryer_DownIn(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_LIM_FD_Cryer_DownIn(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, "CallDownInAmer") == 0 || bs1d_lim_check_by_name(opt, "PutDownInAmer") == 0 ? 0 : 1;
+  return bs1d_lim_check_by_name(opt, "CallDownInAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutDownInAmer") == 0
+             ? 0
+             : 1;
 }
 
 PricingMethod BS1D_LIM_FD_Cryer_DownIn =
-    quorvel_method("FD_Cryer_DownIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownIn, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Cryer_DownIn, CHK_split, BS1D_LIM_Init);
+    quorvel_method("FD_Cryer_DownIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_DownIn, CHK_split, BS1D_LIM_Init);

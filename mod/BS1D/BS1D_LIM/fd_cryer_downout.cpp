@@ -16,9 +16,12 @@ int CALC_BS1D_LIM_FD_Cryer_DownOut(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_LIM_FD_Cryer_DownOut(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, "CallDownOutAmer") == 0 || bs1d_lim_check_by_name(opt, "PutDownOutAmer") == 0 ? 0 : 1;
+  return bs1d_lim_check_by_name(opt, "CallDownOutAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutDownOutAmer") == 0
+             ? 0
+             : 1;
 }
 
-PricingMethod BS1D_LIM_FD_Cryer_DownOut =
-    quorvel_method("FD_Cryer_DownOut", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Cryer_DownOut, CHK_split, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_FD_Cryer_DownOut = quorvel_method(
+    "FD_Cryer_DownOut", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownOut, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_FD_Cryer_DownOut, CHK_split, BS1D_LIM_Init);

@@ -17,9 +17,12 @@ int CALC_BS1D_LIM_FD_Cryer_UpIn(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_LIM_FD_Cryer_UpIn(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, "CallUpInAmer") == 0 || bs1d_lim_check_by_name(opt, "PutUpInAmer") == 0 ? 0 : 1;
+  return bs1d_lim_check_by_name(opt, "CallUpInAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutUpInAmer") == 0
+             ? 0
+             : 1;
 }
 
 PricingMethod BS1D_LIM_FD_Cryer_UpIn =
-    quorvel_method("FD_Cryer_UpIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_UpIn, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Cryer_UpIn, CHK_split, BS1D_LIM_Init);
+    quorvel_method("FD_Cryer_UpIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_UpIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_UpIn, CHK_split, BS1D_LIM_Init);

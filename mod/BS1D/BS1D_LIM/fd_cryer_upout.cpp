@@ -16,9 +16,12 @@ int CALC_BS1D_LIM_FD_Cryer_UpOut(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_BS1D_LIM_FD_Cryer_UpOut(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, "CallUpOutAmer") == 0 || bs1d_lim_check_by_name(opt, "PutUpOutAmer") == 0 ? 0 : 1;
+  return bs1d_lim_check_by_name(opt, "CallUpOutAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutUpOutAmer") == 0
+             ? 0
+             : 1;
 }
 
 PricingMethod BS1D_LIM_FD_Cryer_UpOut =
-    quorvel_method("FD_Cryer_UpOut", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_UpOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Cryer_UpOut, CHK_split, BS1D_LIM_Init);
+    quorvel_method("FD_Cryer_UpOut", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_UpOut,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_UpOut, CHK_split, BS1D_LIM_Init);

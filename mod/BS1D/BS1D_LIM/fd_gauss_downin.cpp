@@ -15,8 +15,10 @@ int CALC_BS1D_LIM_FD_Gauss_DownIn(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_lim_fd_gauss_method(Opt, Mod, met, false, true, true);
 }
 
-int CHK_OPT_BS1D_LIM_FD_Gauss_DownIn(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 1, 0); }
+int CHK_OPT_BS1D_LIM_FD_Gauss_DownIn(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, 1, 0);
+}
 
 PricingMethod BS1D_LIM_FD_Gauss_DownIn =
-    quorvel_method("FD_Gauss_DownIn", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_DownIn, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Gauss_DownIn, CHK_split, BS1D_LIM_Init);
+    quorvel_method("FD_Gauss_DownIn", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_DownIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Gauss_DownIn, CHK_split, BS1D_LIM_Init);

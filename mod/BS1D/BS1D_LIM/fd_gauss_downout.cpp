@@ -15,8 +15,10 @@ int CALC_BS1D_LIM_FD_Gauss_DownOut(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_lim_fd_gauss_method(Opt, Mod, met, false, false, true);
 }
 
-int CHK_OPT_BS1D_LIM_FD_Gauss_DownOut(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 0, 0); }
+int CHK_OPT_BS1D_LIM_FD_Gauss_DownOut(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, 0, 0);
+}
 
-PricingMethod BS1D_LIM_FD_Gauss_DownOut =
-    quorvel_method("FD_Gauss_DownOut", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_DownOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Gauss_DownOut, CHK_split, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_FD_Gauss_DownOut = quorvel_method(
+    "FD_Gauss_DownOut", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_DownOut, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_FD_Gauss_DownOut, CHK_split, BS1D_LIM_Init);

@@ -18,5 +18,5 @@ int CALC_BS1D_LIM_FD_Gauss_UpIn(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_BS1D_LIM_FD_Gauss_UpIn(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 1, 1); }
 
 PricingMethod BS1D_LIM_FD_Gauss_UpIn =
-    quorvel_method("FD_Gauss_UpIn", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_UpIn, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Gauss_UpIn, CHK_split, BS1D_LIM_Init);
+    quorvel_method("FD_Gauss_UpIn", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_UpIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Gauss_UpIn, CHK_split, BS1D_LIM_Init);

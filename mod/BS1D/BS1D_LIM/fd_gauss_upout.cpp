@@ -16,8 +16,10 @@ int CALC_BS1D_LIM_FD_Gauss_UpOut(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_lim_fd_gauss_method(Opt, Mod, met, true, false, false);
 }
 
-int CHK_OPT_BS1D_LIM_FD_Gauss_UpOut(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 0, 1); }
+int CHK_OPT_BS1D_LIM_FD_Gauss_UpOut(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, 0, 1);
+}
 
 PricingMethod BS1D_LIM_FD_Gauss_UpOut =
-    quorvel_method("FD_Gauss_UpOut", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_UpOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Gauss_UpOut, CHK_split, BS1D_LIM_Init);
+    quorvel_method("FD_Gauss_UpOut", bs1d_lim_gauss_params, CALC_BS1D_LIM_FD_Gauss_UpOut,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Gauss_UpOut, CHK_split, BS1D_LIM_Init);

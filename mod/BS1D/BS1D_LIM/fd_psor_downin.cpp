@@ -13,13 +13,17 @@ int BS1D_LIM_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_BS1D_LIM_FD_Psor_DownIn(void *Opt, void *Mod, PricingMethod *met) {
-  return bs1d_lim_fd_psor_method(Opt, Mod, met, false, true, BS1D_LIM_FD_DELTA_CENTRED, "FD_Psor_DownIn");
+  return bs1d_lim_fd_psor_method(Opt, Mod, met, false, true, BS1D_LIM_FD_DELTA_CENTRED,
+                                 "FD_Psor_DownIn");
 }
 
 int CHK_OPT_BS1D_LIM_FD_Psor_DownIn(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, "CallDownInAmer") == 0 || bs1d_lim_check_by_name(opt, "PutDownInAmer") == 0 ? 0 : 1;
+  return bs1d_lim_check_by_name(opt, "CallDownInAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutDownInAmer") == 0
+             ? 0
+             : 1;
 }
 
 PricingMethod BS1D_LIM_FD_Psor_DownIn =
-    quorvel_method("FD_Psor_DownIn", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_DownIn, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Psor_DownIn, CHK_psor, BS1D_LIM_Init);
+    quorvel_method("FD_Psor_DownIn", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_DownIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Psor_DownIn, CHK_psor, BS1D_LIM_Init);

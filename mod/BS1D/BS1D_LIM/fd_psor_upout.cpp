@@ -13,13 +13,17 @@ int BS1D_LIM_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_BS1D_LIM_FD_Psor_UpOut(void *Opt, void *Mod, PricingMethod *met) {
-  return bs1d_lim_fd_psor_method(Opt, Mod, met, true, false, BS1D_LIM_FD_DELTA_NODES, "FD_Psor_UpOut");
+  return bs1d_lim_fd_psor_method(Opt, Mod, met, true, false, BS1D_LIM_FD_DELTA_NODES,
+                                 "FD_Psor_UpOut");
 }
 
 int CHK_OPT_BS1D_LIM_FD_Psor_UpOut(Option *opt, Model *) {
-  return bs1d_lim_check_by_name(opt, "CallUpOutAmer") == 0 || bs1d_lim_check_by_name(opt, "PutUpOutAmer") == 0 ? 0 : 1;
+  return bs1d_lim_check_by_name(opt, "CallUpOutAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutUpOutAmer") == 0
+             ? 0
+             : 1;
 }
 
 PricingMethod BS1D_LIM_FD_Psor_UpOut =
-    quorvel_method("FD_Psor_UpOut", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_UpOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_FD_Psor_UpOut, CHK_psor, BS1D_LIM_Init);
+    quorvel_method("FD_Psor_UpOut", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_UpOut,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Psor_UpOut, CHK_psor, BS1D_LIM_Init);

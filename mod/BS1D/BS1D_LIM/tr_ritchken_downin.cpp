@@ -23,8 +23,10 @@ int CALC_BS1D_LIM_TR_Ritchken_DownIn(void *Opt, void *Mod, PricingMethod *met) {
                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_LIM_TR_Ritchken_DownIn(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 1, 0); }
+int CHK_OPT_BS1D_LIM_TR_Ritchken_DownIn(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, 1, 0);
+}
 
-PricingMethod BS1D_LIM_TR_Ritchken_DownIn =
-    quorvel_method("TR_Ritchken_DownIn", kParams, CALC_BS1D_LIM_TR_Ritchken_DownIn, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_TR_Ritchken_DownIn, CHK_tree, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_TR_Ritchken_DownIn = quorvel_method(
+    "TR_Ritchken_DownIn", kParams, CALC_BS1D_LIM_TR_Ritchken_DownIn, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_TR_Ritchken_DownIn, CHK_tree, BS1D_LIM_Init);

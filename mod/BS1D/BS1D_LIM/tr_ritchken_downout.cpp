@@ -20,9 +20,8 @@ int BS1D_LIM_Init(PricingMethod *met, Option *) {
 
 int CALC_BS1D_LIM_TR_Ritchken_DownOut(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
-  return bs1d_lim_ritchken(in, met->Par[STEP_NUMBER].Vvalue.V_INT,
-                           met->Par[LAMBDA].Vvalue.V_DOUBLE, false, false,
-                           &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+  return bs1d_lim_ritchken(in, met->Par[STEP_NUMBER].Vvalue.V_INT, met->Par[LAMBDA].Vvalue.V_DOUBLE,
+                           false, false, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
@@ -30,7 +29,6 @@ int CHK_OPT_BS1D_LIM_TR_Ritchken_DownOut(Option *opt, Model *) {
   return bs1d_lim_check_flags(opt, 0, 0);
 }
 
-PricingMethod BS1D_LIM_TR_Ritchken_DownOut =
-    quorvel_method("TR_Ritchken_DownOut", kParams, CALC_BS1D_LIM_TR_Ritchken_DownOut,
-                   quorvel_price_delta, CHK_OPT_BS1D_LIM_TR_Ritchken_DownOut, CHK_tree,
-                   BS1D_LIM_Init);
+PricingMethod BS1D_LIM_TR_Ritchken_DownOut = quorvel_method(
+    "TR_Ritchken_DownOut", kParams, CALC_BS1D_LIM_TR_Ritchken_DownOut, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_TR_Ritchken_DownOut, CHK_tree, BS1D_LIM_Init);

@@ -23,7 +23,9 @@ int CALC_BS1D_LIM_TR_Ritchken_UpIn(void *Opt, void *Mod, PricingMethod *met) {
                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_LIM_TR_Ritchken_UpIn(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 1, 1); }
+int CHK_OPT_BS1D_LIM_TR_Ritchken_UpIn(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, 1, 1);
+}
 
 PricingMethod BS1D_LIM_TR_Ritchken_UpIn =
     quorvel_method("TR_Ritchken_UpIn", kParams, CALC_BS1D_LIM_TR_Ritchken_UpIn, quorvel_price_delta,

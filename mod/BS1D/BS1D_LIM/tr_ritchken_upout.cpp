@@ -23,8 +23,10 @@ int CALC_BS1D_LIM_TR_Ritchken_UpOut(void *Opt, void *Mod, PricingMethod *met) {
                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_BS1D_LIM_TR_Ritchken_UpOut(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 0, 1); }
+int CHK_OPT_BS1D_LIM_TR_Ritchken_UpOut(Option *opt, Model *) {
+  return bs1d_lim_check_flags(opt, 0, 1);
+}
 
-PricingMethod BS1D_LIM_TR_Ritchken_UpOut =
-    quorvel_method("TR_Ritchken_UpOut", kParams, CALC_BS1D_LIM_TR_Ritchken_UpOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_TR_Ritchken_UpOut, CHK_tree, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_TR_Ritchken_UpOut = quorvel_method(
+    "TR_Ritchken_UpOut", kParams, CALC_BS1D_LIM_TR_Ritchken_UpOut, quorvel_price_delta,
+    CHK_OPT_BS1D_LIM_TR_Ritchken_UpOut, CHK_tree, BS1D_LIM_Init);

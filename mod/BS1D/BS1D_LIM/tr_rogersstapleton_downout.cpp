@@ -29,6 +29,6 @@ int CHK_OPT_BS1D_LIM_TR_RogersStapleton_DownOut(Option *opt, Model *) {
   return bs1d_lim_check_flags(opt, 0, 0);
 }
 
-PricingMethod BS1D_LIM_TR_RogersStapleton_DownOut =
-    quorvel_method("TR_RogersStapleton_DownOut", kParams, CALC_BS1D_LIM_TR_RogersStapleton_DownOut, quorvel_price_delta,
-                   CHK_OPT_BS1D_LIM_TR_RogersStapleton_DownOut, CHK_tree, BS1D_LIM_Init);
+PricingMethod BS1D_LIM_TR_RogersStapleton_DownOut = quorvel_method(
+    "TR_RogersStapleton_DownOut", kParams, CALC_BS1D_LIM_TR_RogersStapleton_DownOut,
+    quorvel_price_delta, CHK_OPT_BS1D_LIM_TR_RogersStapleton_DownOut, CHK_tree, BS1D_LIM_Init);
