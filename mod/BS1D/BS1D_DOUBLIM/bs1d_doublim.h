@@ -82,6 +82,7 @@ extern PricingMethod BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_AP_Out_Laplace;
+extern PricingMethod BS1D_DOUBLIM_FD_Fem_Out;
 extern PricingMethod BS1D_DOUBLIM_MC_OutBaldi;
 extern PricingMethod BS1D_DOUBLIM_MC_InBaldi;
 extern PricingMethod BS1D_DOUBLIM_MC_ParisianOut;

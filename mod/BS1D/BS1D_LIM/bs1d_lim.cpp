@@ -36,6 +36,14 @@ int bs1d_lim_check_by_name(const Option *opt, const char *accepted) {
   return std::strcmp(opt->Name, accepted);
 }
 
+int bs1d_lim_check_flags(const Option *opt, int in, int up) {
+  const VAR *o = opt->OptionParams;
+  return o[LIM_IN].Vvalue.V_INT == in && o[LIM_UP].Vvalue.V_INT == up &&
+                 o[LIM_PARISIAN].Vvalue.V_INT == 0
+             ? 0
+             : 1;
+}
+
 // Menu order.
 PricingMethod *BS1D_LIM_methods[] = {&BS1D_LIM_CF_CallDownIn,
                                      &BS1D_LIM_CF_CallDownOut,
@@ -45,6 +53,26 @@ PricingMethod *BS1D_LIM_methods[] = {&BS1D_LIM_CF_CallDownIn,
                                      &BS1D_LIM_CF_PutDownOut,
                                      &BS1D_LIM_CF_PutUpIn,
                                      &BS1D_LIM_CF_PutUpOut,
+                                     &BS1D_LIM_FD_Psor_DownOut,
+                                     &BS1D_LIM_FD_Psor_UpOut,
+                                     &BS1D_LIM_FD_Psor_DownIn,
+                                     &BS1D_LIM_FD_Psor_UpIn,
+                                     &BS1D_LIM_FD_Cryer_DownOut,
+                                     &BS1D_LIM_FD_Cryer_DownIn,
+                                     &BS1D_LIM_FD_Cryer_UpOut,
+                                     &BS1D_LIM_FD_Cryer_UpIn,
+                                     &BS1D_LIM_FD_Gauss_DownIn,
+                                     &BS1D_LIM_FD_Gauss_DownOut,
+                                     &BS1D_LIM_FD_Gauss_UpIn,
+                                     &BS1D_LIM_FD_Gauss_UpOut,
+                                     &BS1D_LIM_FD_Fem_Out,
+                                     &BS1D_LIM_TR_Ritchken_UpOut,
+                                     &BS1D_LIM_TR_Ritchken_UpIn,
+                                     &BS1D_LIM_TR_Ritchken_DownOut,
+                                     &BS1D_LIM_TR_Ritchken_DownIn,
+                                     &BS1D_LIM_TR_DermanKani,
+                                     &BS1D_LIM_TR_RogersStapleton_DownOut,
+                                     &BS1D_LIM_TR_RogersStapleton_UpOut,
                                      &BS1D_LIM_MC_OutBaldi,
                                      &BS1D_LIM_MC_InBaldi,
                                      &BS1D_LIM_MC_ParisianOut,

@@ -76,6 +76,10 @@ void bs1d_lim_reiner_rubinstein(Bs1dLimBarrierKind kind, double S, double K, dou
 // a Parisian option, then accepts exactly the option named accepted.
 int bs1d_lim_check_by_name(const Option *opt, const char *accepted);
 
+// Option check of the flag-checked methods: accepts a non-Parisian option
+// with the given In and Up flags (European or American).
+int bs1d_lim_check_flags(const Option *opt, int in, int up);
+
 // The method records, in menu order.
 extern PricingMethod BS1D_LIM_CF_CallDownIn;
 extern PricingMethod BS1D_LIM_CF_CallDownOut;
@@ -85,6 +89,26 @@ extern PricingMethod BS1D_LIM_CF_PutDownIn;
 extern PricingMethod BS1D_LIM_CF_PutDownOut;
 extern PricingMethod BS1D_LIM_CF_PutUpIn;
 extern PricingMethod BS1D_LIM_CF_PutUpOut;
+extern PricingMethod BS1D_LIM_FD_Psor_DownOut;
+extern PricingMethod BS1D_LIM_FD_Psor_UpOut;
+extern PricingMethod BS1D_LIM_FD_Psor_DownIn;
+extern PricingMethod BS1D_LIM_FD_Psor_UpIn;
+extern PricingMethod BS1D_LIM_FD_Cryer_DownOut;
+extern PricingMethod BS1D_LIM_FD_Cryer_DownIn;
+extern PricingMethod BS1D_LIM_FD_Cryer_UpOut;
+extern PricingMethod BS1D_LIM_FD_Cryer_UpIn;
+extern PricingMethod BS1D_LIM_FD_Gauss_DownIn;
+extern PricingMethod BS1D_LIM_FD_Gauss_DownOut;
+extern PricingMethod BS1D_LIM_FD_Gauss_UpIn;
+extern PricingMethod BS1D_LIM_FD_Gauss_UpOut;
+extern PricingMethod BS1D_LIM_FD_Fem_Out;
+extern PricingMethod BS1D_LIM_TR_Ritchken_UpOut;
+extern PricingMethod BS1D_LIM_TR_Ritchken_UpIn;
+extern PricingMethod BS1D_LIM_TR_Ritchken_DownOut;
+extern PricingMethod BS1D_LIM_TR_Ritchken_DownIn;
+extern PricingMethod BS1D_LIM_TR_DermanKani;
+extern PricingMethod BS1D_LIM_TR_RogersStapleton_DownOut;
+extern PricingMethod BS1D_LIM_TR_RogersStapleton_UpOut;
 extern PricingMethod BS1D_LIM_MC_OutBaldi;
 extern PricingMethod BS1D_LIM_MC_InBaldi;
 extern PricingMethod BS1D_LIM_MC_ParisianOut;

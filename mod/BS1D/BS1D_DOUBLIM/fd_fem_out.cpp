@@ -1,0 +1,63 @@
+// Double knock-out option, European or American: linear finite elements on
+// a mesh refined toward both limits, moving with them.
+#include <cmath>
+
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER, TIME_STEP_NUMBER, THETA, REFINEMENT, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_real_var("Refinement", QUORVEL_ONETOFOURTYPE, 1.5)});
+static_assert(kParams.n == NPAR);
+
+int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_fem_updownout_bs";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_DOUBLIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  const double tau = in.T;  // time to maturity
+  // The limits are read with the time to maturity as their argument, the
+  // rebate at the current date.
+  const double lo = in.lower->Compute(in.lower->Par, tau);
+  const double up = in.upper->Compute(in.upper->Par, tau);
+  const double b = in.r - in.q;
+  Bs1dFemProblem pb;
+  pb.kind = BS1D_FEM_DOUBLE;
+  pb.s = in.S;
+  pb.sigma = in.sigma;
+  pb.r = in.r;
+  pb.q = in.q;
+  pb.tau = tau;
+  pb.payoff = in.payoff;
+  pb.rebate = in.rebate->Compute(in.rebate->Par, in.t);
+  pb.y_lo = std::log(lo / in.S) - b * tau;
+  pb.y_hi = std::log(up / in.S) - b * tau;
+  pb.american = in.american != 0;
+  pb.dirichlet = 1;
+  pb.neumann = 0;
+  return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
+                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE,
+                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out(Option *opt, Model *) {
+  const VAR *o = opt->OptionParams;
+  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_IN].Vvalue.V_INT == 0 &&
+                 o[DOUBLIM_PARISIAN].Vvalue.V_INT == 0
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_DOUBLIM_FD_Fem_Out =
+    quorvel_method("FD_Fem_Out", kParams, CALC_BS1D_DOUBLIM_FD_Fem_Out, quorvel_price_delta,
+                   CHK_OPT_BS1D_DOUBLIM_FD_Fem_Out, CHK_split, BS1D_DOUBLIM_Init);

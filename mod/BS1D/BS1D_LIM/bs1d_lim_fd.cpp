@@ -1,0 +1,326 @@
+// Single-barrier finite differences: grid, theta scheme, the three solvers
+// (projected over-relaxation, elimination, Cryer's complementarity
+// algorithm) and the read-off of price and delta.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/math/lcp_cryer.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+
+double bs1d_lim_far_margin(const Bs1dLimInputs &in) {
+  const double mu = in.r - in.q - in.sigma * in.sigma / 2;
+  return std::fabs(mu) * in.tau + BS1D_LIM_FD_MARGIN * in.sigma * std::sqrt(in.tau);
+}
+
+namespace {
+
+// Rows of the theta scheme on a uniform log grid of step h: implicit
+// (lo, di, up) and explicit (elo, edi, eup) coefficients.
+struct ThetaRows {
+  double lo, di, up, elo, edi, eup;
+};
+
+ThetaRows theta_rows(const Bs1dLimInputs &in, double h, double dt, double theta, bool raise) {
+  const double mu = in.r - in.q - in.sigma * in.sigma / 2, a = in.sigma * in.sigma / 2;
+  const double a_eff = raise && std::fabs(mu) * h > a ? a + std::fabs(mu) * h / 2 : a;
+  const double alpha = a_eff / (h * h), beta = mu / (2 * h);
+  ThetaRows t;
+  t.lo = theta * dt * (beta - alpha);
+  t.di = 1 + theta * dt * (in.r + 2 * alpha);
+  t.up = -theta * dt * (alpha + beta);
+  t.elo = (1 - theta) * dt * (alpha - beta);
+  t.edi = 1 - (1 - theta) * dt * (in.r + 2 * alpha);
+  t.eup = (1 - theta) * dt * (alpha + beta);
+  return t;
+}
+
+// Complementarity step of an American problem on nodes 0..n with fixed
+// end values: V >= g on the inner nodes, solved by Cryer's algorithm for
+// the excess x = V - g. b holds the explicit part of each inner row
+// (index i - 1); z the previous step's excess (warm start when flag is 1).
+struct CryerStep {
+  int n;
+  std::vector<double> a, d, c, Ag, q, x, z;
+
+  CryerStep(int n_, const ThetaRows &t, const std::vector<double> &g)
+      : n(n_),
+        a(n_ - 1, t.lo),
+        d(n_ - 1, t.di),
+        c(n_ - 1, t.up),
+        Ag(n_ - 1),
+        q(n_ - 1),
+        x(n_ - 1, 0.0),
+        z(n_ - 1, 0.0) {
+    for (int i = 1; i <= n - 1; i++) {
+      double v = t.di * g[i];
+      if (i > 1) v += t.lo * g[i - 1];
+      if (i < n - 1) v += t.up * g[i + 1];
+      Ag[i - 1] = v;
+    }
+  }
+
+  // Solves for the inner nodes of V (ends already at their new values).
+  int solve(const ThetaRows &t, const std::vector<double> &b, const std::vector<double> &g,
+            std::vector<double> &V, bool first) {
+    for (int i = 1; i <= n - 1; i++) q[i - 1] = Ag[i - 1] - b[i - 1];
+    q[0] += t.lo * V[0];
+    q[n - 2] += t.up * V[n];
+    if (AlgCrayer(n, x.data(), first ? 0 : 1, a.data(), d.data(), c.data(), q.data(), z.data()) !=
+        0)
+      return MEMORY_ALLOCATION_FAILURE;
+    z = x;
+    for (int i = 1; i <= n - 1; i++) V[i] = x[i - 1] + g[i];
+    return 0;
+  }
+};
+
+// Explicit part of the inner rows 1..n-1 applied to V.
+void explicit_part(const ThetaRows &t, const std::vector<double> &V, int n,
+                   std::vector<double> &b) {
+  for (int i = 1; i <= n - 1; i++) b[i - 1] = t.elo * V[i - 1] + t.edi * V[i] + t.eup * V[i + 1];
+}
+
+// American vanilla value at the spot L with the remaining times j dt,
+// j = 0..M: the same scheme on a grid centred on ln L, of step about h and
+// half-width margin, each step solved as a complementarity problem.
+std::vector<double> american_vanilla_at_limit(const Bs1dLimInputs &in, double h, double margin,
+                                              int M, double dt, double theta, bool raise) {
+  const int P = std::max(2, static_cast<int>(std::ceil(margin / h)));
+  const int n = 2 * P;
+  const double hv = margin / P, x0 = std::log(in.L) - margin;
+  const ThetaRows t = theta_rows(in, hv, dt, theta, raise);
+  std::vector<double> g(n + 1), V(n + 1), b(n - 1), out(M + 1);
+  for (int i = 0; i <= n; i++) g[i] = in.payoff->Compute(in.payoff->Par, std::exp(x0 + i * hv));
+  g[P] = in.payoff->Compute(in.payoff->Par, in.L);
+  V = g;
+  out[0] = g[P];
+  CryerStep lcp(n, t, g);
+  for (int j = 1; j <= M; j++) {
+    explicit_part(t, V, n, b);
+    if (lcp.solve(t, b, g, V, j == 1) != 0) throw std::bad_alloc();
+    out[j] = V[P];
+  }
+  return out;
+}
+
+int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double theta, double omega,
+       double eps, double *price, double *delta, int *capped) {
+  *capped = 0;
+  if (!(in.sigma > 0 && in.tau > 0 && in.S > 0 && in.L > 0) || !std::isfinite(in.S * in.L) ||
+      !std::isfinite(in.sigma * in.tau))
+    return COMPUTATION_FAILED;
+  if (sc.up ? in.S > in.L : in.S < in.L) return COMPUTATION_FAILED;  // already knocked
+  const bool cryer = sc.solver == BS1D_LIM_FD_CRYER;
+  const int J = cryer ? N : N + 1;  // intervals
+  if (J < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  const double th = cryer ? 1.0 : theta;
+  const double margin = bs1d_lim_far_margin(in);
+  const double x0 = sc.up ? std::log(in.S) - margin : std::log(in.L);
+  const double xJ = sc.up ? std::log(in.L) : std::log(in.S) + margin;
+  const double h = (xJ - x0) / J;
+  if (!(h > 0) || !std::isfinite(h)) return COMPUTATION_FAILED;
+  const double dt = in.tau / M;
+  const bool vanilla_american = sc.knock_in && sc.american;
+  long long words = 12LL * (J + 1) + (M + 1);
+  if (vanilla_american) words += 12LL * (2 * static_cast<long long>(std::ceil(margin / h)) + 5);
+  if (const int e = bs1d_fd_budget(words, 1)) return e;
+  return quorvel_guard([&]() -> int {
+    const ThetaRows t = theta_rows(in, h, dt, th, sc.raise_diffusion);
+    std::vector<double> S(J + 1), g(J + 1), V(J + 1), b(J - 1);
+    for (int i = 0; i <= J; i++) {
+      S[i] = std::exp(x0 + i * h);
+      g[i] = in.payoff->Compute(in.payoff->Par, S[i]);
+    }
+    const int lim = sc.up ? J : 0;
+    std::vector<double> amv;
+    if (vanilla_american)
+      amv = american_vanilla_at_limit(in, h, margin, M, dt, th, sc.raise_diffusion);
+    auto limit_value = [&](int j) {
+      if (!sc.knock_in) return in.R;
+      return vanilla_american ? amv[j] : bs1d_lim_vanilla(in, in.L, j * dt);
+    };
+    // Maturity values and the far node.
+    if (sc.knock_in) {
+      std::fill(V.begin(), V.end(), in.R);
+      V[lim] = bs1d_lim_vanilla(in, in.L, 0);
+    } else {
+      V = g;
+      V[lim] = in.R;
+    }
+    // Knock-outs are held above the payoff when American; a knock-in is
+    // not exercisable before it is activated (Cryer's algorithm keeps it
+    // above 0, which a value of a nonnegative claim never crosses).
+    const bool project = sc.american && !sc.knock_in;
+    std::vector<double> obstacle = g;
+    if (sc.knock_in) std::fill(obstacle.begin(), obstacle.end(), 0.0);
+
+    if (sc.solver == BS1D_LIM_FD_GAUSS) {
+      // Factor once, from the last row upwards.
+      std::vector<double> dd(J), y(J);
+      dd[J - 1] = t.di;
+      for (int i = J - 2; i >= 1; i--) dd[i] = t.di - t.up * t.lo / dd[i + 1];
+      for (int j = 1; j <= M; j++) {
+        explicit_part(t, V, J, b);
+        V[lim] = limit_value(j);
+        b[0] -= t.lo * V[0];
+        b[J - 2] -= t.up * V[J];
+        y[J - 1] = b[J - 2];
+        for (int i = J - 2; i >= 1; i--) y[i] = b[i - 1] - t.up * y[i + 1] / dd[i + 1];
+        V[1] = y[1] / dd[1];
+        for (int i = 2; i <= J - 1; i++) V[i] = (y[i] - t.lo * V[i - 1]) / dd[i];
+        if (project)
+          for (int i = 1; i <= J - 1; i++) V[i] = std::max(V[i], g[i]);
+      }
+    } else if (sc.solver == BS1D_LIM_FD_PSOR) {
+      for (int j = 1; j <= M; j++) {
+        explicit_part(t, V, J, b);
+        V[lim] = limit_value(j);
+        int sweeps = 0;
+        double err = 0, norm = 0;
+        do {
+          err = 0;
+          norm = 0;
+          for (int i = 1; i <= J - 1; i++) {
+            const double y = (b[i - 1] - t.lo * V[i - 1] - t.up * V[i + 1]) / t.di;
+            double v = V[i] + omega * (y - V[i]);
+            if (project) v = std::max(g[i], v);
+            err += (i + 1) * std::fabs(v - V[i]);
+            norm += std::fabs(v);
+            V[i] = v;
+          }
+          sweeps++;
+        } while (err / std::max(1.0, norm) > eps && sweeps < BS1D_FD_MAX_SWEEPS);
+        if (err / std::max(1.0, norm) > eps) (*capped)++;
+      }
+    } else {
+      CryerStep lcp(J, t, obstacle);
+      for (int j = 1; j <= M; j++) {
+        explicit_part(t, V, J, b);
+        V[lim] = limit_value(j);
+        if (const int e = lcp.solve(t, b, obstacle, V, j == 1)) return e;
+      }
+    }
+
+    // Read-off: linear in S between the two nodes around a spot.
+    auto value_at = [&](double z) {
+      const double u = std::floor((std::log(z) - x0) / h);
+      const int k = static_cast<int>(std::clamp(u, 0.0, J - 1.0));
+      return V[k] + (z - S[k]) * (V[k + 1] - V[k]) / (S[k + 1] - S[k]);
+    };
+    const double ls = std::log(in.S), s = in.S;
+    const bool on_limit = sc.up ? s >= in.L : s <= in.L;
+    const double p = on_limit ? V[lim] : value_at(s);
+    const int k = static_cast<int>(std::clamp(std::floor((ls - x0) / h), 0.0, double(J)));
+    const double tol = 1e-9 * h;
+    auto fits = [&](double lo, double hi) { return lo >= x0 - tol && hi <= xJ + tol; };
+    enum Form { CENTRED, FORWARD, BACKWARD };
+    auto form_fits = [&](Form f) {
+      switch (f) {
+        case CENTRED:
+          return fits(ls - h, ls + h);
+        case FORWARD:
+          return fits(ls, ls + 2 * h);
+        default:
+          return fits(ls - 2 * h, ls);
+      }
+    };
+    auto form_value = [&](Form f) {
+      switch (f) {
+        case CENTRED:
+          return (value_at(s * std::exp(h)) - value_at(s * std::exp(-h))) / (2 * s * h);
+        case FORWARD:
+          return (4 * value_at(s * std::exp(h)) - value_at(s * std::exp(2 * h)) - 3 * p) /
+                 (2 * s * h);
+        default:
+          return (3 * p - 4 * value_at(s * std::exp(-h)) + value_at(s * std::exp(-2 * h))) /
+                 (2 * s * h);
+      }
+    };
+    double d;
+    if (sc.delta == BS1D_LIM_FD_DELTA_NODES) {
+      if (on_limit) {
+        d = (V[J] - V[J - 1]) / (s * h);
+      } else {
+        const int kk = std::clamp(k, 1, J - 1);
+        d = (V[kk + 1] - V[kk - 1]) / (2 * s * h);
+      }
+    } else {
+      Form want;
+      if (!sc.up)
+        want = k < (cryer ? 2 : 1) ? FORWARD : CENTRED;
+      else
+        want = on_limit ? BACKWARD : CENTRED;
+      // Near the ends of a short grid fall back to a form inside it.
+      if (!form_fits(want)) {
+        if (form_fits(CENTRED))
+          want = CENTRED;
+        else if (form_fits(FORWARD))
+          want = FORWARD;
+        else if (form_fits(BACKWARD))
+          want = BACKWARD;
+      }
+      if (form_fits(want)) {
+        d = form_value(want);
+      } else {
+        const int kk = std::min(k, J - 1);
+        d = (V[kk + 1] - V[kk]) / (S[kk + 1] - S[kk]);
+      }
+    }
+    if (const int e = quorvel_finite({p, d})) return e;
+    *price = p;
+    *delta = d;
+    return 0;
+  });
+}
+
+}  // namespace
+
+int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, int N, int M, double theta,
+                double omega, double eps, double *price, double *delta, int *capped) {
+  return fd(in, scheme, N, M, theta, omega, eps, price, delta, capped);
+}
+
+int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
+                            Bs1dLimFdDelta delta, const char *name) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta};
+  int capped = 0;
+  const int e = bs1d_lim_fd(
+      in, sc, par[LIM_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[LIM_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[LIM_PSOR_THETA].Vvalue.V_DOUBLE,
+      par[LIM_PSOR_OMEGA].Vvalue.V_DOUBLE, par[LIM_PSOR_EPSILON].Vvalue.V_DOUBLE,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+  bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
+  return e;
+}
+
+int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER, up, knock_in, true, true, BS1D_LIM_FD_DELTA_CENTRED};
+  int capped = 0;
+  return bs1d_lim_fd(in, sc, par[LIM_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                     par[LIM_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                     &capped);
+}
+
+int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
+                             bool raise_diffusion) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  const Bs1dLimFdScheme sc{BS1D_LIM_FD_GAUSS, up,
+                           knock_in,          in.american != 0,
+                           raise_diffusion,   BS1D_LIM_FD_DELTA_CENTRED};
+  int capped = 0;
+  return bs1d_lim_fd(
+      in, sc, par[LIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[LIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT, par[LIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+}

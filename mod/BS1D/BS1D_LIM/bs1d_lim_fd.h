@@ -1,0 +1,93 @@
+// Finite differences of the single-barrier options: a log-price grid from
+// the limit to a far node on the live side, a theta scheme (fully implicit
+// for Cryer's algorithm) and three solvers, shared by the twelve
+// finite-difference methods.
+#ifndef QUORVEL_MOD_BS1D_LIM_FD_H
+#define QUORVEL_MOD_BS1D_LIM_FD_H
+
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+
+// Multiplier of sigma sqrt(tau) in the far margin: sqrt(ln 10^7).
+constexpr double BS1D_LIM_FD_MARGIN = 4.0147348170157295;
+
+// Far margin |mu| tau + 4.0147... sigma sqrt(tau), mu = r - q - sigma^2/2.
+double bs1d_lim_far_margin(const Bs1dLimInputs &in);
+
+enum Bs1dLimFdSolver { BS1D_LIM_FD_PSOR, BS1D_LIM_FD_CRYER, BS1D_LIM_FD_GAUSS };
+
+// How the delta is read off the grid.
+enum Bs1dLimFdDelta {
+  BS1D_LIM_FD_DELTA_CENTRED,  // centred in the spot, one-sided on or next to the limit
+  BS1D_LIM_FD_DELTA_NODES     // differences of node values around the spot
+};
+
+struct Bs1dLimFdScheme {
+  Bs1dLimFdSolver solver;
+  bool up;               // up limit (else down)
+  bool knock_in;         // knock-in (else knock-out)
+  bool american;         // early exercise
+  bool raise_diffusion;  // widen the diffusion when convection dominates
+  Bs1dLimFdDelta delta;
+};
+
+// Prices the option on N + 1 intervals (over-relaxation and elimination)
+// or N intervals (Cryer) and M time steps; theta is ignored by Cryer's
+// algorithm (fully implicit), omega and eps are used by over-relaxation
+// only, whose time steps that stopped at the sweep cap are counted in
+// *capped. A knock-in option is exercisable only once activated: its
+// limit holds the vanilla value (American when exercisable) and nothing
+// is exercised before. Returns 0, COMPUTATION_FAILED for inputs without a
+// grid (a spot beyond the limit, no volatility or time), or
+// MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
+int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, int N, int M, double theta,
+                double omega, double eps, double *price, double *delta, int *capped);
+
+// Parameters of the over-relaxation methods, by position, and their
+// defaults.
+enum Bs1dLimPsorParam {
+  LIM_PSOR_SPACE_STEP_NUMBER,
+  LIM_PSOR_TIME_STEP_NUMBER,
+  LIM_PSOR_THETA,
+  LIM_PSOR_OMEGA,
+  LIM_PSOR_EPSILON,
+  LIM_PSOR_NPAR
+};
+inline constexpr QuorvelVarList bs1d_lim_psor_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-7)});
+static_assert(bs1d_lim_psor_params.n == LIM_PSOR_NPAR);
+
+// Parameters of the Cryer methods.
+enum Bs1dLimCryerParam { LIM_CRYER_SPACE_STEP_NUMBER, LIM_CRYER_TIME_STEP_NUMBER, LIM_CRYER_NPAR };
+inline constexpr QuorvelVarList bs1d_lim_cryer_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(bs1d_lim_cryer_params.n == LIM_CRYER_NPAR);
+
+// Parameters of the elimination methods.
+enum Bs1dLimGaussParam {
+  LIM_GAUSS_SPACE_STEP_NUMBER,
+  LIM_GAUSS_TIME_STEP_NUMBER,
+  LIM_GAUSS_THETA,
+  LIM_GAUSS_NPAR
+};
+inline constexpr QuorvelVarList bs1d_lim_gauss_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+static_assert(bs1d_lim_gauss_params.n == LIM_GAUSS_NPAR);
+
+// Compute functions of the three solvers for the method's barrier kind
+// (up, knock_in): read the inputs and the method's parameters, run the
+// scheme and write "Price" and "Delta". Over-relaxation and Cryer are
+// always American; elimination follows the option's American flag.
+int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
+                            Bs1dLimFdDelta delta, const char *name);
+int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in);
+int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, bool knock_in,
+                             bool raise_diffusion);
+
+#endif

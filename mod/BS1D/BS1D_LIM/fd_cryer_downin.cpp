@@ -1,0 +1,28 @@
+// American down-and-in option: fully implicit scheme on a log-price grid
+// from the limit, which holds the American vanilla value; Cryer's algorithm
+// per step (nothing is exercised before activation).
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+
+namespace {
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, bs1d_lim_cryer_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_FD_Cryer_DownIn(void *Opt, void *Mod, PricingMethod *met) {
+  return bs1d_lim_fd_cryer_method(Opt, Mod, met, false, true);
+}
+
+int CHK_OPT_BS1D_LIM_FD_Cryer_DownIn(Option *opt, Model *) {
+  return bs1d_lim_check_by_name(opt, "CallDownInAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutDownInAmer") == 0
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_LIM_FD_Cryer_DownIn =
+    quorvel_method("FD_Cryer_DownIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_DownIn, CHK_split, BS1D_LIM_Init);

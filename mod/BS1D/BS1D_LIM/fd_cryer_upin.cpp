@@ -1,0 +1,28 @@
+// American up-and-in option: fully implicit scheme on a log-price grid up
+// to the limit, which holds the American vanilla value; Cryer's algorithm
+// per step (nothing is exercised before activation).
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+
+namespace {
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, bs1d_lim_cryer_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_FD_Cryer_UpIn(void *Opt, void *Mod, PricingMethod *met) {
+  return bs1d_lim_fd_cryer_method(Opt, Mod, met, true, true);
+}
+
+int CHK_OPT_BS1D_LIM_FD_Cryer_UpIn(Option *opt, Model *) {
+  return bs1d_lim_check_by_name(opt, "CallUpInAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutUpInAmer") == 0
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_LIM_FD_Cryer_UpIn =
+    quorvel_method("FD_Cryer_UpIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_UpIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_UpIn, CHK_split, BS1D_LIM_Init);

@@ -1,0 +1,63 @@
+// Knock-out option with a down or an up limit, European or American: linear
+// finite elements on a mesh refined toward the limit, moving with it, and a
+// weighted Dirichlet/Neumann condition at the far node.
+#include <cmath>
+
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fem.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER, TIME_STEP_NUMBER, THETA, DIRICHLET, NEUMANN, REFINEMENT, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_real_var("Dirichlet Weights", QUORVEL_UNITRANGETYPE, 1.0),
+                  quorvel_real_var("Neumann Weights", QUORVEL_UNITRANGETYPE, 0.0),
+                  quorvel_real_var("Refinement", QUORVEL_ONETOFOURTYPE, 1.5)});
+static_assert(kParams.n == NPAR);
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_fem_out_bs";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_FD_Fem_Out(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *par = met->Par;
+  // The limit is read with the time to maturity as its argument.
+  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  const double L = limit->Compute(limit->Par, in.tau);
+  const double b = in.r - in.q, margin = bs1d_lim_far_margin(in);
+  Bs1dFemProblem pb;
+  pb.kind = in.up ? BS1D_FEM_UP : BS1D_FEM_DOWN;
+  pb.s = in.S;
+  pb.sigma = in.sigma;
+  pb.r = in.r;
+  pb.q = in.q;
+  pb.tau = in.tau;
+  pb.payoff = in.payoff;
+  pb.rebate = in.R;
+  const double y_limit = std::log(L / in.S) - b * in.tau;
+  pb.y_lo = in.up ? -margin : y_limit;
+  pb.y_hi = in.up ? y_limit : margin;
+  pb.american = in.american != 0;
+  pb.dirichlet = par[DIRICHLET].Vvalue.V_DOUBLE;
+  pb.neumann = par[NEUMANN].Vvalue.V_DOUBLE;
+  return bs1d_fem(pb, par[SPACE_STEP_NUMBER].Vvalue.V_INT, par[TIME_STEP_NUMBER].Vvalue.V_INT,
+                  par[THETA].Vvalue.V_DOUBLE, par[REFINEMENT].Vvalue.V_DOUBLE,
+                  &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_LIM_FD_Fem_Out(Option *opt, Model *) {
+  const VAR *o = opt->OptionParams;
+  return o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_LIM_FD_Fem_Out =
+    quorvel_method("FD_Fem_Out", kParams, CALC_BS1D_LIM_FD_Fem_Out, quorvel_price_delta,
+                   CHK_OPT_BS1D_LIM_FD_Fem_Out, CHK_split, BS1D_LIM_Init);

@@ -1,0 +1,29 @@
+// American up-and-in option: theta scheme on a log-price grid up to the
+// limit, which holds the American vanilla value; each step solved by
+// successive over-relaxation (nothing is exercised before activation).
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+
+namespace {
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, bs1d_lim_psor_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_FD_Psor_UpIn(void *Opt, void *Mod, PricingMethod *met) {
+  return bs1d_lim_fd_psor_method(Opt, Mod, met, true, true, BS1D_LIM_FD_DELTA_CENTRED,
+                                 "FD_Psor_UpIn");
+}
+
+int CHK_OPT_BS1D_LIM_FD_Psor_UpIn(Option *opt, Model *) {
+  return bs1d_lim_check_by_name(opt, "CallUpInAmer") == 0 ||
+                 bs1d_lim_check_by_name(opt, "PutUpInAmer") == 0
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_LIM_FD_Psor_UpIn =
+    quorvel_method("FD_Psor_UpIn", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_UpIn,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Psor_UpIn, CHK_psor, BS1D_LIM_Init);

@@ -1,0 +1,30 @@
+// Down-and-out option, European or American, on a binomial tree with the
+// Derman-Kani interpolation between the two levels around the limit.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
+
+namespace {
+
+enum Param { STEP_NUMBER, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_TR_DermanKani(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  return bs1d_lim_derman_kani(in, met->Par[STEP_NUMBER].Vvalue.V_INT,
+                              &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                              &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_LIM_TR_DermanKani(Option *opt, Model *) { return bs1d_lim_check_flags(opt, 0, 0); }
+
+PricingMethod BS1D_LIM_TR_DermanKani =
+    quorvel_method("TR_DermanKani", kParams, CALC_BS1D_LIM_TR_DermanKani, quorvel_price_delta,
+                   CHK_OPT_BS1D_LIM_TR_DermanKani, CHK_tree, BS1D_LIM_Init);
