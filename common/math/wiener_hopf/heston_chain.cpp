@@ -196,6 +196,14 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
           if (m == far) continue;
           const double *f = &old[(down ? j - 1 : j + 1) * row];
           const double shift_x = down ? -jd[j] : ju[j];
+          // The quadratic in the price through the stencil, read at the
+          // shifted price: with the stencil at a fixed offset from the point,
+          // its Lagrange weights are the same at every point.
+          const double rel = shift_x + (down ? m + 1 : -(m - 2)) * h;  // target - first point
+          const double t = std::exp(rel), S1 = std::exp(h), S2 = std::exp(2 * h);
+          const double w0 = w * (t - S1) * (t - S2) / ((1 - S1) * (1 - S2));
+          const double w1 = w * (t - 1) * (t - S2) / ((S1 - 1) * (S1 - S2));
+          const double w2 = w * (t - 1) * (t - S1) / ((S2 - 1) * (S2 - S1));
           for (int i = 0; i < P; ++i) {
             const long a = down ? i - m - 1 : i + m - 2;  // first stencil point
             if (pb.american) {
@@ -203,8 +211,7 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
             } else if (a < 0 || a + 2 > P - 1 || !in_live(x[i] + shift_x)) {
               continue;
             }
-            const double target = pb.level * std::exp(x[i] + shift_x);
-            u[i] += w * wh_quadratic(S[a], S[a + 1], S[a + 2], f[a], f[a + 1], f[a + 2], target);
+            u[i] += w0 * f[a] + w1 * f[a + 1] + w2 * f[a + 2];
           }
         }
         wh_apply_row(fft, u.data(), rows[j].first.data());

@@ -78,12 +78,6 @@ bool wh_state_rows(WhPackedFft &fft, int model, int M, double drift, double diff
   return true;
 }
 
-double wh_quadratic(double S0, double S1, double S2, double f0, double f1, double f2, double S) {
-  const double a1 = (f1 - f0) / (S1 - S0);
-  const double a2 = ((f2 - f0) - (S2 - S0) * a1) / ((S2 - S0) * (S2 - S1));
-  return f0 + a1 * (S - S0) + a2 * (S - S0) * (S - S1);
-}
-
 void wh_chain_read(const std::vector<double> &x, const double *V, double level, double spot,
                    double *value, double *derivative) {
   const int count = static_cast<int>(x.size());

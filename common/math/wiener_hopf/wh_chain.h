@@ -57,9 +57,6 @@ void wh_apply_row(WhPackedFft &fft, double *v, const double *row);
 void wh_chain_read(const std::vector<double> &x, const double *V, double level, double spot,
                    double *value, double *derivative);
 
-// Value at S of the Newton quadratic through (S0, f0), (S1, f1), (S2, f2).
-double wh_quadratic(double S0, double S1, double S2, double f0, double f1, double f2, double S);
-
 // How a march went, for the tests: the grid half-size, the step counts of
 // the levels and, for the coupled regimes, the fewest and most sweeps any
 // time step took.

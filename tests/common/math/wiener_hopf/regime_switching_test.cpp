@@ -296,6 +296,35 @@ TEST(RegimeSwitchingBarrier, CouplingThatDoesNotSettleIsReported) {
   EXPECT_EQ(r.price, (std::vector<double>{0.0, 0.0}));
 }
 
+// Tempered stable, one regime: the drift enters the symbol by an upwind
+// difference here and moves the grid in the single-regime pricer, so the
+// two agree up to the first-order space error of the upwind term.
+TEST(RegimeSwitchingBarrier, OneTemperedStableRegimeAgreesWithTheSingleRegimePricer) {
+  const double ap = 0.6, am = 0.6, lp = 12.0, lm = 10.0;  // orders, decay rates up and down
+  const double cp = 0.5 * std::tgamma(-ap), cm = 0.6 * std::tgamma(-am), r = std::log(1.05);
+  auto psi = [&](cx xi) {
+    return cm * (std::pow(lm, am) - std::pow(lm + I * xi, am)) +
+           cp * (std::pow(lp, ap) - std::pow(lp - I * xi, ap));
+  };
+  const double mu = r + psi(-I).real(), omega = 2.0;  // down barrier
+  const double killing = r + psi(-I * omega).real();
+  auto v1 = [](double x) { return vect({x}); };
+  Vect drift = v1(mu), kill = v1(killing), vlm = v1(-lp), vlp = v1(lm), nup = v1(ap), num = v1(am),
+       vcp = v1(cp), vcm = v1(cm), vr = v1(r), K = v1(100.0), R = v1(0.0), price = v1(0),
+       delta = v1(0);
+  std::unique_ptr<KovaMat, MatDeleter> G(kova_mat_create_from_zero(1, 1));
+  WhChainLog log;
+  ASSERT_EQ(wh_rs_barrier(1, 1, drift.get(), kill.get(), 0, omega, 100.0, 1.0, 0.0025, 85.0, 2,
+                          1e-7, 1, vlm.get(), vlp.get(), nup.get(), num.get(), vcp.get(), vcm.get(),
+                          vr.get(), G.get(), K.get(), R.get(), 100, price.get(), delta.get(), &log),
+            0);
+  double single = -1, single_delta = -1;
+  fastwienerhopf(1, 0, 0, 1, 1200, &single, mu, killing, omega, 100.0, -lp, lm, ap, am, cp, cm, r,
+                 0.0, 1.0, 0.0025, 100.0, 85.0, 0.0, 2, &single_delta);
+  EXPECT_NEAR(price->array[0], single, 1e-2);
+  EXPECT_EQ(log.max_sweeps, 2);
+}
+
 TEST(RegimeSwitchingAmerican, OneRegimeAgreesWithTheSingleRegimePricer) {
   struct Case {
     const char *name;
