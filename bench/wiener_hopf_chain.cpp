@@ -67,13 +67,17 @@ struct ChainInputs {
       if (u > 0) {
         q[l * n + l - 1] = a / ((hm + hp) * hm);
         q[l * n + l + 1] = (a + u * hm) / ((hm + hp) * hp);
-        if (a - u * hp >= 0) q[l * n + l - 1] = (a - u * hp) / ((hm + hp) * hm);
-        else q[l * n + l + 1] = (u + a / (hm + hp)) / hp;
+        if (a - u * hp >= 0)
+          q[l * n + l - 1] = (a - u * hp) / ((hm + hp) * hm);
+        else
+          q[l * n + l + 1] = (u + a / (hm + hp)) / hp;
       } else {
         q[l * n + l - 1] = (a - u * hp) / ((hm + hp) * hm);
         q[l * n + l + 1] = a / ((hm + hp) * hp);
-        if (a + u * hm >= 0) q[l * n + l + 1] = (a + u * hm) / ((hm + hp) * hp);
-        else q[l * n + l - 1] = (a / (hm + hp) - u) / hm;
+        if (a + u * hm >= 0)
+          q[l * n + l + 1] = (a + u * hm) / ((hm + hp) * hp);
+        else
+          q[l * n + l - 1] = (a / (hm + hp) - u) / hm;
       }
     }
     const double h0 = s[1] - s[0], hl = s[n - 1] - s[n - 2];
@@ -124,9 +128,9 @@ static void BM_RegimeSwitchingAmericanPut(benchmark::State &state) {
   for (auto _ : state) {
     RegimeInputs in(2.0);
     auto &v = in.v;
-    status = fastwienerhopfamerican_rs(4, 2, v[0], v[1], 0, v[2], 2.0, 100.0, 1.0, 0.005, 2.0,
-                                       1e-7, v[3], v[4], v[5], v[6], v[7], v[8], v[9], in.G,
-                                       v[10], 400, price, delta);
+    status = fastwienerhopfamerican_rs(4, 2, v[0], v[1], 0, v[2], 2.0, 100.0, 1.0, 0.005, 2.0, 1e-7,
+                                       v[3], v[4], v[5], v[6], v[7], v[8], v[9], in.G, v[10], 400,
+                                       price, delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price->array[1], BENCH_PUT_AMER, 5e-3);
@@ -141,9 +145,9 @@ static void BM_HestonChainDownOutCall(benchmark::State &state) {
   for (auto _ : state) {
     ChainInputs in(2.0);
     m = in.m;
-    status = fastwienerhopf_hs(6, in.n, in.drift, in.killing, 1, 0, 2.0, 100.0, -5.0, 5.0, 0.0,
-                               0.0, r, 0.0, 1, in.variance, in.jd, in.ju, in.Q, 1.0, 0.01, 100.0,
-                               90.0, 0.0, 2.0, 400, price, delta);
+    status = fastwienerhopf_hs(6, in.n, in.drift, in.killing, 1, 0, 2.0, 100.0, -5.0, 5.0, 0.0, 0.0,
+                               r, 0.0, 1, in.variance, in.jd, in.ju, in.Q, 1.0, 0.01, 100.0, 90.0,
+                               0.0, 2.0, 400, price, delta);
     benchmark::ClobberMemory();
   }
   bench_check_price(state, status, price->array[m - 1], DOWN_OUT_CALL, 1e-2);

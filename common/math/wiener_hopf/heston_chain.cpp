@@ -49,7 +49,8 @@ int check_inputs(const ChainInputs &in) {
     if (!wh_vect_ok(v, in.n)) return UNTREATED_CASE;
   const KovaMat *G = in.generator;
   if (G == nullptr || G->array == nullptr || G->m < in.n || G->n < in.n) return UNTREATED_CASE;
-  if (!(in.h > 0) || !std::isfinite(in.h) || !(in.T > 0) || !std::isfinite(in.T))
+  if (!(in.h > 0) || !std::isfinite(in.h) || !(in.T > 0) || !std::isfinite(in.T) ||
+      !std::isfinite(in.scale))
     return UNTREATED_CASE;
   if (in.M < 0 || in.M > 100000000) return STEP_NUMBER_TOO_SMALL;
   return 0;

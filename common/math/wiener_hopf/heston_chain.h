@@ -21,7 +21,8 @@
 // delta is 0 and an error index of common/error_msg.h is returned:
 // UNTREATED_CASE for an exponent code findcoefnew does not know, n below 1,
 // vectors or a generator shorter than n, a space step or maturity that is
-// not positive and finite; STEP_NUMBER_TOO_SMALL for M < 0;
+// not positive and finite, a scale that is not finite;
+// STEP_NUMBER_TOO_SMALL for M < 0;
 // MEMORY_ALLOCATION_FAILURE for a grid over the memory budget.
 #ifndef QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
 #define QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H

@@ -25,8 +25,9 @@
 // price, every price and delta is 0 and an error index of common/error_msg.h
 // is returned: UNTREATED_CASE for a model code other than 1 and 4, a
 // regime count below 1, vectors or a generator shorter than n, a space step
-// or maturity that is not positive and finite, a tolerance that is negative
-// or not finite, or (American) a strike that is not positive;
+// or maturity that is not positive and finite, a scale that is not finite, a
+// tolerance that is negative or not finite, or (American) a strike that is
+// not positive;
 // STEP_NUMBER_TOO_SMALL for too few steps; MEMORY_ALLOCATION_FAILURE for a
 // grid over the memory budget; COMPUTATION_FAILED, after the line "Regime
 // coupling did not converge", when the sweeps of a time step do not settle

@@ -80,7 +80,7 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
   if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
     return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
-      !std::isfinite(tolerance))
+      !std::isfinite(tolerance) || !std::isfinite(scale))
     return UNTREATED_CASE;
   if (steps < 1 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
   const int M = wh_chain_half_size(scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar) / h);

@@ -78,7 +78,7 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
     return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
-      !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L))
+      !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L) || !std::isfinite(scale))
     return UNTREATED_CASE;
   if (steps < 0 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
   const int M = wh_chain_half_size(scale * std::log(2.0) / h);

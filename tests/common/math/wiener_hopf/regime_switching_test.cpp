@@ -280,10 +280,12 @@ TEST(RegimeSwitchingBarrier, ImmediateCasesAndRefusals) {
   for (double p : r.price) EXPECT_NEAR(p, 0.0, 1e-12);
   r = barrier_rs(regs, kSwitch, 0, 0, 100.0, 99.0, 60.0, 0.0, 10, 0.01, 2);
   for (double p : r.price) EXPECT_GE(p, 0.0);
-  // A spacing that is not positive.
+  // A spacing that is not positive, a scale that is not a number.
   r = barrier_rs(regs, kSwitch, 0, 1, 100.0, 90.0, 100.0, 0.0, 10, 0.0, 2);
   EXPECT_EQ(r.status, UNTREATED_CASE);
   EXPECT_EQ(r.price, (std::vector<double>{0.0, 0.0}));
+  r = barrier_rs(regs, kSwitch, 0, 1, 100.0, 90.0, 100.0, 0.0, 10, 0.01, std::nan(""));
+  EXPECT_EQ(r.status, UNTREATED_CASE);
 }
 
 TEST(RegimeSwitchingBarrier, CouplingThatDoesNotSettleIsReported) {
