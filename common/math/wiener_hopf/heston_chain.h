@@ -1,0 +1,68 @@
+// Wiener-Hopf pricers for a stochastic-volatility model whose variance is a
+// finite continuous-time Markov chain of n states: between two moves of the
+// chain the log-price is a Brownian motion with the state's drift and
+// variance (exponent code 6 of wiener_hopf.h), and a move to the lower or
+// upper neighbour shifts the log-price by jump_down_j or jump_up_j (the
+// value is read at x - jump_down_j or x + jump_up_j).
+//
+// Both march backwards over equal implicit time steps, with M + 1, 2 M + 1
+// and 3 M + 1 steps, and combine the three results by Richardson
+// extrapolation (weights 1/2, -4, 9/2). In every step and state they apply
+// the two Wiener-Hopf factors of the state's one-step operator and couple
+// the state explicitly to its two neighbours through the previous time
+// level, read off the neighbour's row by a quadratic in the price. A
+// negative extrapolated price is reported as 0 with delta 0.
+//
+// Each pricer sets the generator's diagonal to 0 in place and, for code 6,
+// adds the state's intensity of leaving to killing_j.
+//
+// Return: 0 on success and for the immediate cases (price and delta per
+// state in entries 0..n-1). On inputs they cannot price every price and
+// delta is 0 and an error index of common/error_msg.h is returned:
+// UNTREATED_CASE for an exponent code findcoefnew does not know, n below 1,
+// vectors or a generator shorter than n, a space step or maturity that is
+// not positive and finite, a scale that is not finite;
+// STEP_NUMBER_TOO_SMALL for M < 0;
+// MEMORY_ALLOCATION_FAILURE for a grid over the memory budget.
+#ifndef QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
+#define QUORVEL_MATH_WIENER_HOPF_HESTON_CHAIN_H
+
+#include "kova/kova_vector.h"
+
+// Knock-out barrier option, rebate paid at the touch: payoff 1 call, 2 no
+// terminal payoff (rebate only), any other value put; up != 0 up-and-out.
+// Grid of 2N points at spacing h centred on the barrier L, N the first power
+// of two from 64 with N >= scale ln 2/h. drift_j and killing_j are those of
+// the damped log-price (killing without the intensity of leaving);
+// lambda_minus and lambda_plus are shifted by omega and handed with par1,
+// par2 to findcoefnew and findfactor; r is the interest rate of the rebate.
+// A state whose variance is above 0.004 is factorised with orders 2, the
+// others with 0. The fifth and fourteenth arguments are not read.
+//
+// Immediate cases: spot at or beyond the barrier gives the rebate and
+// delta 0 in every state; a spot at or beyond 0.8 L 2^scale (down) or at or
+// below 1.2 L 2^-scale (up) gives 0, 0 and the line "Spot is out of range.
+// Increase scale parameter " on the standard output.
+int fastwienerhopf_hs(int model, long n, KovaVect *drift, KovaVect *killing, int unused, int up,
+                      double omega, double spot, double lambda_minus, double lambda_plus,
+                      double par1, double par2, double r, double unused_dividend, int payoff,
+                      KovaVect *variance, KovaVect *jump_down, KovaVect *jump_up,
+                      KovaMat *generator, double T, double h, double K, double L, double rebate,
+                      double scale, long M, KovaVect *price, KovaVect *delta);
+
+// American call (payoff 1) or put (payoff 0) on a grid centred on the
+// strike K, N the first power of two from 64 with N >= scale ln 3/h; both
+// factor orders are 0. The fourteenth argument is not read.
+//
+// Immediate cases, each with the out-of-range line: a call with
+// spot >= 0.8 K 2^scale gives spot - K and delta 1, with
+// spot <= 1.2 K 2^-scale 0 and 0; a put with spot >= 0.8 K 2^scale gives
+// 0 and 0, with spot <= 1.2 K 2^-scale K - spot and delta -1.
+int fastwienerhopfamer_hs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
+                          KovaVect *variance, double omega, double spot, double lambda_minus,
+                          double lambda_plus, double par1, double par2, double r,
+                          double unused_dividend, KovaVect *jump_down, KovaVect *jump_up,
+                          KovaMat *generator, double T, double h, double K, double scale, long M,
+                          KovaVect *price, KovaVect *delta);
+
+#endif

@@ -1,0 +1,120 @@
+// Regime-switching Wiener-Hopf pricers: the regime parameter files, the
+// knock-out barrier and first-touch digital pricer and the American pricer
+// for a Levy log-price (Kou, code 4, or tempered stable, code 1, of
+// wiener_hopf.h) whose parameters switch with a continuous-time Markov chain
+// of n regimes.
+//
+// Regime file (plain text, any whitespace between values): the regime count
+// n; n rows of parameters (Kou: rate %, dividend %, sigma, eta+, eta-,
+// lambda, p; tempered stable: rate %, dividend %, nu+, nu-, lambda+,
+// lambda-, c+, c-); then the n x n matrix of one-year transition
+// probabilities, row after row, whose diagonal entries are read and
+// replaced by 1 minus the sum of the other entries of their row.
+//
+// Both pricers march backwards over equal implicit time steps. In every step
+// they solve the coupled regimes by sweeps: each sweep solves every regime by
+// the Wiener-Hopf factors of its one-step operator, with the values of the
+// other regimes from the previous sweep as a source, until no value moves by
+// more than `tolerance` times the regime's strike (strikes that are not
+// positive count as 1). Each pricer changes its inputs in place: the
+// generator's diagonal becomes 0, lambda_minus and lambda_plus are shifted by
+// omega, and drift, c_plus, c_minus and killing hold the damped values.
+//
+// Return: 0 on success and for the immediate cases (price and delta per
+// regime in entries 0..n-1 of `price` and `delta`). On inputs they cannot
+// price, every price and delta is 0 and an error index of common/error_msg.h
+// is returned: UNTREATED_CASE for a model code other than 1 and 4, a
+// regime count below 1, vectors or a generator shorter than n, a space step
+// or maturity that is not positive and finite, a scale that is not finite, a
+// tolerance that is negative or not finite, or (American) a strike that is
+// not positive;
+// STEP_NUMBER_TOO_SMALL for too few steps; MEMORY_ALLOCATION_FAILURE for a
+// grid over the memory budget; COMPUTATION_FAILED, after the line "Regime
+// coupling did not converge", when the sweeps of a time step do not settle
+// within 1000 sweeps.
+#ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
+#define QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
+
+#include "kova/kova_vector.h"
+
+// Reads a Kou regime file. On success: n, seven column vectors of n + 1
+// entries (entry i is regime i; column 4, eta+, comes back negated), the
+// generator (the n x n matrix logarithm of the completed transition matrix)
+// and the result 1. The caller frees the results with kova_vect_free and
+// kova_mat_free.
+//
+// Result 0:
+// - the file cannot be opened: "Cannot open file <path>" and a newline on
+//   the standard output; nothing is created and n is not written;
+// - a transition entry off the diagonal is negative or NaN, or a row's
+//   entries off the diagonal sum to 1 or more: "Incorrect transition
+//   probabilities!" and a newline; every result is freed and null, n is
+//   written;
+// - the completed matrix has no real logarithm (an eigenvalue that is not
+//   real and positive): "Transition probabilities have no generator!" and a
+//   newline; results freed and null, n written;
+// - a count that is not an integer from 1 to 100, or a value that is
+//   missing or not a number: "Incorrect data in file <path>" and a newline;
+//   results null.
+int readparamskou_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **sigma,
+                     KovaVect **minus_eta_plus, KovaVect **eta_minus, KovaVect **lambda,
+                     KovaVect **p, KovaMat **generator, const char *path);
+
+// The same for a tempered stable regime file: eight columns, column 5
+// (lambda+) comes back negated.
+int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu_plus,
+                     KovaVect **nu_minus, KovaVect **minus_lambda_plus, KovaVect **lambda_minus,
+                     KovaVect **c_plus, KovaVect **c_minus, KovaMat **generator, const char *path);
+
+// Knock-out barrier option with its rebate paid at the touch (payoff 1 call,
+// 2 rebate only, any other value put), up != 0 up-and-out, else
+// down-and-out, for every starting regime. The log-price grid of 2M points
+// at spacing h is centred on the barrier L, M the first power of two from 64
+// with M >= scale ln 2/h. The march is repeated with steps + 1, 2 steps + 1
+// and 3 steps + 1 time steps and the three prices are combined by Richardson
+// extrapolation (weights 1/2, -4, 9/2); a negative extrapolated price is
+// reported as 0 with delta 0. The fifth argument and `dividend` are not read.
+//
+// Per regime: drift mu_j, killing r_j - kappa_j(omega) of the damped process
+// (tempered stable: without the drift term, which the pricer subtracts),
+// lambda_minus < 0 < lambda_plus, nu_plus and nu_minus (Kou: both sigma_j),
+// c_plus and c_minus (Kou: the up and down jump intensities; tempered
+// stable: c Gamma(-nu)), interest r_j, strike and rebate.
+//
+// Immediate cases: spot at or beyond the barrier gives the rebates and
+// delta 0; a spot at or beyond 0.8 L 2^scale (down) or at or below
+// 1.2 L 2^-scale (up) gives 0, 0 and the line "Spot is out of range.
+// Increase scale parameter " on the standard output.
+int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int unused, int up,
+                      double omega, double spot, double T, double h, double L, double scale,
+                      double tolerance, int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus,
+                      KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus,
+                      KovaVect *interest, KovaVect *dividend, KovaMat *generator, KovaVect *strike,
+                      KovaVect *rebate, long steps, KovaVect *price, KovaVect *delta);
+
+// American call (payoff 1) or put (payoff 0) for every starting regime, one
+// march of `steps` steps (at least 1) on a grid centred on the geometric
+// mean G of the strikes, M the first power of two from 64 with
+// M >= scale ln((2.5 Kmax - 0.4 Kmin)/G)/h. killing is r_j - kappa_j(omega)
+// as for fastwienerhopf_rs; dividend holds the continuous dividend rates.
+// The price is floored at 0, the delta is reported as computed.
+//
+// Immediate cases, each with the out-of-range line: a call with
+// spot >= 0.8 G 2^scale gives spot - strike_j and delta 1, with
+// spot <= 1.2 G 2^-scale 0 and 0; a put with spot >= 0.8 G 2^scale gives
+// 0 and 0, with spot <= 1.2 G 2^-scale strike_j - spot and delta -1.
+int fastwienerhopfamerican_rs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
+                              KovaVect *lambda_minus, double omega, double spot, double T, double h,
+                              double scale, double tolerance, KovaVect *lambda_plus,
+                              KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus,
+                              KovaVect *c_minus, KovaVect *interest, KovaVect *dividend,
+                              KovaMat *generator, KovaVect *strike, long steps, KovaVect *price,
+                              KovaVect *delta);
+
+// Cuts source at index k by the sign of omega into destination (length
+// entries): omega > 0 keeps entries 0..k and zeroes the rest, otherwise
+// zeroes entries 0..k-1 and keeps the rest. Indices outside both vectors are
+// left alone.
+void cuteom(KovaVect *destination, const KovaVect *source, long length, long k, double omega);
+
+#endif

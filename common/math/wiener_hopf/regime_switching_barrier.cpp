@@ -1,0 +1,234 @@
+// Regime-switching fast Wiener-Hopf barrier and first-touch digital pricer,
+// and the preparation of the regime inputs it shares with the American
+// pricer.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/regime_switching.h"
+#include "common/math/wiener_hopf/wh_chain.h"
+#include "common/memory_budget.h"
+#include "kova/kova_matrix.h"
+
+namespace {
+
+void fill(KovaVect *v, long n, double x) {
+  for (long j = 0; j < n; ++j) v->array[j] = x;
+}
+
+// The strike a regime's change is measured against.
+double change_scale(double strike) { return strike > 0 && std::isfinite(strike) ? strike : 1.0; }
+
+}  // namespace
+
+void cuteom(KovaVect *destination, const KovaVect *source, long length, long k, double omega) {
+  if (destination == nullptr || source == nullptr) return;
+  const long end = std::min<long>({length, destination->size, source->size});
+  for (long i = 0; i < end; ++i) {
+    const bool keep = omega > 0 ? i <= k : i >= k;
+    destination->array[i] = keep ? source->array[i] : 0.0;
+  }
+}
+
+int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int, int up,
+                      double omega, double spot, double T, double h, double L, double scale,
+                      double tolerance, int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus,
+                      KovaVect *nu_plus, KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus,
+                      KovaVect *interest, KovaVect *, KovaMat *generator, KovaVect *strike,
+                      KovaVect *rebate, long steps, KovaVect *price, KovaVect *delta) {
+  return wh_rs_barrier(model, n, drift, killing, up, omega, spot, T, h, L, scale, tolerance, payoff,
+                       lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus, c_minus, interest,
+                       generator, strike, rebate, steps, price, delta, nullptr);
+}
+
+int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up, double omega,
+                  double spot, double T, double h, double L, double scale, double tolerance,
+                  int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus, KovaVect *nu_plus,
+                  KovaVect *nu_minus, KovaVect *c_plus, KovaVect *c_minus, KovaVect *interest,
+                  KovaMat *generator, KovaVect *strike, KovaVect *rebate, long steps,
+                  KovaVect *price, KovaVect *delta, WhChainLog *log) {
+  if (n < 1 || n > 100000 || !wh_vect_ok(price, n) || !wh_vect_ok(delta, n)) return UNTREATED_CASE;
+  for (const KovaVect *v : {drift, killing, lambda_minus, lambda_plus, nu_plus, nu_minus, c_plus,
+                            c_minus, interest, strike, rebate})
+    if (!wh_vect_ok(v, n)) {
+      fill(price, n, 0.0);
+      fill(delta, n, 0.0);
+      return UNTREATED_CASE;
+    }
+  const double *R = rebate->array;
+
+  // Knocked out already, or too far from the barrier for the grid.
+  const double range = std::exp(scale * std::log(2.0));
+  if (up ? spot >= L : spot <= L) {
+    for (long j = 0; j < n; ++j) price->array[j] = R[j];
+    fill(delta, n, 0.0);
+    return 0;
+  }
+  fill(price, n, 0.0);
+  fill(delta, n, 0.0);
+  if (up ? spot <= 1.2 * L / range : spot >= 0.8 * L * range) {
+    std::fputs("Spot is out of range. Increase scale parameter \n", stdout);
+    std::fflush(stdout);
+    return 0;
+  }
+
+  if (model != 1 && model != 4) return UNTREATED_CASE;
+  if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
+    return UNTREATED_CASE;
+  if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
+      !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L) || !std::isfinite(scale))
+    return UNTREATED_CASE;
+  if (steps < 0 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
+  const int M = wh_chain_half_size(scale * std::log(2.0) / h);
+  if (M == 0) return MEMORY_ALLOCATION_FAILURE;
+  const int N = 2 * M;
+  // Tables: previous, current, new, source and two factor rows per regime.
+  if (const int err = quorvel_check_budget(quorvel_bytes((n + 1) * 6LL * (N + 2), sizeof(double))))
+    return err;
+
+  // Generator with zero diagonal, intensities of leaving, damped inputs.
+  const int gcols = generator->n;
+  auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
+  std::vector<double> lam(n, 0.0);
+  for (long j = 0; j < n; ++j) {
+    G(j, j) = 0.0;
+    for (long k = 0; k < n; ++k) lam[j] += G(j, k);
+    lambda_minus->array[j] += omega;
+    lambda_plus->array[j] += omega;
+    if (model == 4) {
+      const double s = nu_minus->array[j];
+      drift->array[j] += s * s * omega;
+      c_plus->array[j] *= (lambda_minus->array[j] - omega) / lambda_minus->array[j];
+      c_minus->array[j] *= (lambda_plus->array[j] - omega) / lambda_plus->array[j];
+      killing->array[j] += lam[j];
+    } else {
+      killing->array[j] += lam[j] - omega * drift->array[j];
+    }
+  }
+  const double order = model == 4 ? 2.0 : 0.0;
+
+  // Grid relative to the barrier, half a step off it; live points below the
+  // barrier (up) or above it (down).
+  const double shift = up ? 1.5 : 0.5;
+  std::vector<double> x(N), S(N), E(N);
+  for (int i = 0; i < N; ++i) {
+    x[i] = (i - M + shift) * h;
+    S[i] = L * std::exp(x[i]);
+    E[i] = std::exp(-omega * x[i]);
+  }
+  const int live_begin = up ? 0 : M, live_end = up ? M - 1 : N;  // [begin, end)
+
+  const std::size_t row = static_cast<std::size_t>(N);
+  std::vector<double> prev(n * row), cur(n * row), next(n * row), u(row), V(row);
+  std::vector<WhStateRows> rows(n);
+  std::vector<double> source(n * row);
+  WhPackedFft fft(N);
+  const double weights[3] = {0.5, -4.0, 4.5};
+  if (log) {
+    log->half_size = M;
+    log->levels = 0;
+    log->min_sweeps = kWhMaxSweeps + 1;
+    log->max_sweeps = 0;
+  }
+
+  for (int level = 1; level <= 3; ++level) {
+    const long count = level * steps + 1;
+    const double dt = T / count;
+    if (log) {
+      log->level_steps[level - 1] = count;
+      log->levels = level;
+    }
+    for (long j = 0; j < n; ++j) {
+      const double q = killing->array[j] + 1.0 / dt;
+      if (!wh_state_rows(fft, model, M, drift->array[j], nu_minus->array[j], lambda_minus->array[j],
+                         lambda_plus->array[j], nu_plus->array[j], nu_minus->array[j],
+                         c_plus->array[j], c_minus->array[j], q, dt, h, order, up != 0, omega,
+                         &rows[j]))
+        return MEMORY_ALLOCATION_FAILURE;
+      // The rebate's source: coupling to the other regimes' rebates, less
+      // interest and leaving on the own. It enters between the two factors,
+      // so it is taken once through the first: it then sees the full
+      // implicit step and the price converges at first order in dt, as the
+      // Richardson weights assume (added after the first factor as it is,
+      // it would converge as sqrt(dt)).
+      double coupled = 0.0;
+      for (long k = 0; k < n; ++k) coupled += G(j, k) * R[k];
+      const double s = dt * coupled - dt * (interest->array[j] + lam[j]) * R[j];
+      double *src = &source[j * row];
+      for (int i = 0; i < N; ++i) src[i] = s * E[i];
+      wh_apply_row(fft, src, rows[j].first.data());
+    }
+
+    // Terminal values on the live points.
+    std::fill(prev.begin(), prev.end(), 0.0);
+    for (long j = 0; j < n; ++j) {
+      const double K = strike->array[j];
+      for (int i = live_begin; i < live_end; ++i) {
+        double g = 0.0;
+        if (payoff == 1)
+          g = S[i] >= K ? S[i] - K : 0.0;
+        else if (payoff != 2)
+          g = K >= S[i] ? K - S[i] : 0.0;
+        prev[j * row + i] = E[i] * (g - R[j]);
+      }
+    }
+    cur = prev;
+
+    for (long step = 0; step < count; ++step) {
+      double err = 1.0;
+      int sweeps = 0;
+      do {
+        err = 0.0;
+        for (long j = 0; j < n; ++j) {
+          const double *pj = &prev[j * row];
+          for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
+          for (long k = 0; k < n; ++k) {
+            const double w = dt * G(j, k);
+            if (w == 0.0) continue;
+            const double *ck = &cur[k * row];
+            for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
+          }
+          wh_apply_row(fft, u.data(), rows[j].first.data());
+          const double *src = &source[j * row];
+          for (int i = 0; i < N; ++i)
+            u[i] = (i >= live_begin && i < live_end) ? u[i] + src[i] : 0.0;
+          wh_apply_row(fft, u.data(), rows[j].second.data());
+          const double *cj = &cur[j * row];
+          err = std::max(err, wh_max_change(u.data(), cj, N) / change_scale(strike->array[j]));
+          std::copy(u.begin(), u.end(), next.begin() + j * row);
+        }
+        cur.swap(next);
+        ++sweeps;
+      } while (!(err <= tolerance) && sweeps < kWhMaxSweeps);
+      if (!(err <= tolerance)) {
+        fill(price, n, 0.0);
+        fill(delta, n, 0.0);
+        std::fputs("Regime coupling did not converge\n", stdout);
+        std::fflush(stdout);
+        return COMPUTATION_FAILED;
+      }
+      if (log) {
+        log->min_sweeps = std::min(log->min_sweeps, sweeps);
+        log->max_sweeps = std::max(log->max_sweeps, sweeps);
+      }
+      prev = cur;
+    }
+
+    for (long j = 0; j < n; ++j) {
+      for (int i = 0; i < N; ++i) V[i] = cur[j * row + i] / E[i] + R[j];
+      double value, derivative;
+      wh_chain_read(x, V.data(), L, spot, &value, &derivative);
+      price->array[j] += weights[level - 1] * value;
+      delta->array[j] += weights[level - 1] * derivative;
+    }
+  }
+
+  for (long j = 0; j < n; ++j)
+    if (price->array[j] < 0) {
+      price->array[j] = 0.0;
+      delta->array[j] = 0.0;
+    }
+  return 0;
+}
