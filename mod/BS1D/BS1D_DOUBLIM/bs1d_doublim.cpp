@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -118,7 +119,7 @@ PricingMethod *BS1D_DOUBLIM_methods[] = {
     &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda,  &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda,
     &BS1D_DOUBLIM_AP_Out_Laplace,           nullptr};
 
-DynamicTest *BS1D_DOUBLIM_tests[] = {nullptr};
+DynamicTest *BS1D_DOUBLIM_tests[] = {&BS1D_DOUBLIM_test, nullptr};
 
 Pricing BS1D_DOUBLIM_pricing = {"BS1D_DOUBLIM", BS1D_DOUBLIM_methods, BS1D_DOUBLIM_tests,
                                 BS1D_DOUBLIM_ChkMix};
