@@ -9,8 +9,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/payoff.h"
 #include "common/memory_budget.h"
+#include "common/payoff.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_vector.h"
 
@@ -78,8 +78,8 @@ int bs1d_hedge_check(int mode, Planning *p, DynamicTest *t) {
   return bad;
 }
 
-void bs1d_hedge_init(DynamicTest *t, bool *first, const QuorvelVarList &defaults,
-                     int exercise_pos, int american) {
+void bs1d_hedge_init(DynamicTest *t, bool *first, const QuorvelVarList &defaults, int exercise_pos,
+                     int american) {
   if (!*first) {
     *first = true;
     for (int i = 0; i < defaults.n; i++) t->Par[i].Vvalue = defaults.v[i].Vvalue;
@@ -128,7 +128,7 @@ void Bs1dHedgeGroup::add(double v, const double *s, const double *p, const doubl
     std::copy(p, p + n, pl[i].begin());
     if (x != nullptr) std::copy(x, x + n, third[i].begin());
   };
-  const bool new_min = v < min, new_max = v > max;
+  const bool new_min = v<min, new_max = v> max;
   if (new_min) min = v;
   if (new_max) max = v;
   if (count == 1) {
@@ -206,8 +206,7 @@ int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, 
   const int n = static_cast<int>(H + 1);
   // Path arrays (4), representative series of two groups (2 x 6) and the
   // result series (17 at most), each of H + 1 reals.
-  if (const int c = quorvel_check_budget(quorvel_bytes(33LL * n, sizeof(double))); c != 0)
-    return c;
+  if (const int c = quorvel_check_budget(quorvel_bytes(33LL * n, sizeof(double))); c != 0) return c;
 
   ModelRestore restore(mod);
   const Bs1dModelInputs m = bs1d_model_inputs(mod);

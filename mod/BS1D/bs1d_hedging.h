@@ -89,8 +89,8 @@ int bs1d_hedge_check(int mode, Planning *p, DynamicTest *t);
 // parameters to their defaults and empties the result vector slots; at
 // every call hides "exerciseType" (position exercise_pos, negative for none)
 // unless the option's American flag american is 1.
-void bs1d_hedge_init(DynamicTest *t, bool *first, const QuorvelVarList &defaults,
-                     int exercise_pos, int american);
+void bs1d_hedge_init(DynamicTest *t, bool *first, const QuorvelVarList &defaults, int exercise_pos,
+                     int american);
 
 // What the barrier engine needs to know of an option.
 struct Bs1dBarrierOption {

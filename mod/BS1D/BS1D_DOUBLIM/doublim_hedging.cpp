@@ -21,7 +21,7 @@ const QuorvelVarList &doublim_params() {
 }
 
 int CALC_BS1D_DOUBLIM_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
-                                          DynamicTest *t) {
+                                              DynamicTest *t) {
   VAR *opt = static_cast<VAR *>(Opt);
   Bs1dBarrierOption o{};
   o.params = Opt;
@@ -63,16 +63,34 @@ VAR vect(const char *name) { return quorvel_storage_var(name, QUORVEL_VECTORTYPE
 
 }  // namespace
 
-DynamicTest BS1D_DOUBLIM_test = bs1d_dynamic_test(
-    "bs1d_doublim_test", doublim_params(),
-    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
-     quorvel_result("Max_P&l"), quorvel_result("Mean_P&l_Breached"),
-     quorvel_result("Var_P&l_Breached"), quorvel_result("Min_P&l_Breached"),
-     quorvel_result("Max_P&l_Breached"),
-     quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0), quorvel_result("exerciseTime"),
-     vect("Time"), vect("Stockmin"), vect("Stockmax"), vect("Stockmean"), vect("PLmin"),
-     vect("PLmax"), vect("PLmean"), vect("Stockminbreached"), vect("Stockmaxbreached"),
-     vect("Stockmeanbreached"), vect("PLminbreached"), vect("PLmaxbreached"),
-     vect("PLmeanbreached"), vect("LowerLimitBarrier"), vect("UpperLimitBarrier"), vect("SpotTarget"), vect("exerciseTime")},
-    CALC_BS1D_DOUBLIM_DynamicHedgingSimulator, CHK_TEST_BS1D_DOUBLIM_MET_test, bs1d_hedge_check,
-    BS1D_DOUBLIM_TestInit);
+DynamicTest BS1D_DOUBLIM_test =
+    bs1d_dynamic_test("bs1d_doublim_test", doublim_params(),
+                      {quorvel_result("Mean_P&l"),
+                       quorvel_result("Var_P&l"),
+                       quorvel_result("Min_P&l"),
+                       quorvel_result("Max_P&l"),
+                       quorvel_result("Mean_P&l_Breached"),
+                       quorvel_result("Var_P&l_Breached"),
+                       quorvel_result("Min_P&l_Breached"),
+                       quorvel_result("Max_P&l_Breached"),
+                       quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0),
+                       quorvel_result("exerciseTime"),
+                       vect("Time"),
+                       vect("Stockmin"),
+                       vect("Stockmax"),
+                       vect("Stockmean"),
+                       vect("PLmin"),
+                       vect("PLmax"),
+                       vect("PLmean"),
+                       vect("Stockminbreached"),
+                       vect("Stockmaxbreached"),
+                       vect("Stockmeanbreached"),
+                       vect("PLminbreached"),
+                       vect("PLmaxbreached"),
+                       vect("PLmeanbreached"),
+                       vect("LowerLimitBarrier"),
+                       vect("UpperLimitBarrier"),
+                       vect("SpotTarget"),
+                       vect("exerciseTime")},
+                      CALC_BS1D_DOUBLIM_DynamicHedgingSimulator, CHK_TEST_BS1D_DOUBLIM_MET_test,
+                      bs1d_hedge_check, BS1D_DOUBLIM_TestInit);

@@ -54,12 +54,12 @@ int BS1D_LIMDISC_TestInit(DynamicTest *t, Option *o) {
 
 // Named without a trailing new line, so that a batch file can name it and
 // the result lines stay whole.
-DynamicTest BS1D_LIMDISC_test = bs1d_dynamic_test(
-    "Bs1dLimDyn", limdisc_params(),
-    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
-     quorvel_result("Max_P&l"), quorvel_result("Mean_P&l_Breached"),
-     quorvel_result("Var_P&l_Breached"), quorvel_result("Min_P&l_Breached"),
-     quorvel_result("Max_P&l_Breached"),
-     quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0)},
-    CALC_BS1D_LIMDISC_DynamicHedgingSimulator, CHK_TEST_BS1D_LIMDISC_MET_test, bs1d_hedge_check,
-    BS1D_LIMDISC_TestInit);
+DynamicTest BS1D_LIMDISC_test =
+    bs1d_dynamic_test("Bs1dLimDyn", limdisc_params(),
+                      {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"),
+                       quorvel_result("Min_P&l"), quorvel_result("Max_P&l"),
+                       quorvel_result("Mean_P&l_Breached"), quorvel_result("Var_P&l_Breached"),
+                       quorvel_result("Min_P&l_Breached"), quorvel_result("Max_P&l_Breached"),
+                       quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0)},
+                      CALC_BS1D_LIMDISC_DynamicHedgingSimulator, CHK_TEST_BS1D_LIMDISC_MET_test,
+                      bs1d_hedge_check, BS1D_LIMDISC_TestInit);

@@ -68,8 +68,7 @@ int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   if (H >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
   const int n = static_cast<int>(H + 1);
   // Path arrays (3), representative series (9) and result series (12).
-  if (const int c = quorvel_check_budget(quorvel_bytes(24LL * n, sizeof(double))); c != 0)
-    return c;
+  if (const int c = quorvel_check_budget(quorvel_bytes(24LL * n, sizeof(double))); c != 0) return c;
 
   NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
   NumFunc_2 *pathdep = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;

@@ -153,9 +153,9 @@ TEST_F(Bs1dHedging, EveryPathKnockedOutLeavesAnEmptyUnbreachedGroup) {
     DynamicTest *t;
     Option *o;
     PricingMethod *met;
-  } cases[] = {{&BS1D_LIM_test, &LIM_CallDownOutEuro, &BS1D_LIM_CF_CallDownOut},
-               {&BS1D_DOUBLIM_test, &DOUBLIM_DoubleCallOutEuro,
-                &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda}};
+  } cases[] = {
+      {&BS1D_LIM_test, &LIM_CallDownOutEuro, &BS1D_LIM_CF_CallDownOut},
+      {&BS1D_DOUBLIM_test, &DOUBLIM_DoubleCallOutEuro, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda}};
   for (const Case &c : cases) {
     prepare(*c.t, c.o, 30, 50, *c.met);
     c.t->Par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE = 50;
