@@ -4,8 +4,8 @@
 //   BS1D_STD_test "bs1d_std_test", BS1D_STD_testpatry "bs1d_std_testpatry",
 //   BS1D_STD_testpatry1 "bs1d_std_testpatry1", BS1D_STD_test1 "bs1d_std_test1",
 //   BS1D_STD_test2 "bs1d_std_test2", BS1D_STD_test3 "bs1d_std_test3",
-//   BS1D_LIM_test "bs1d_lim_test", BS1D_LIMDISC_test "Bs1dLimDyn\n" (with its
-//   newline), BS1D_PAD_test "bs1d_pad_test", BS1D_DOUBLIM_test
+//   BS1D_LIM_test "bs1d_lim_test", BS1D_LIMDISC_test "Bs1dLimDyn" (no trailing
+//   new line, so that batch files can name it), BS1D_PAD_test "bs1d_pad_test", BS1D_DOUBLIM_test
 //   "bs1d_doublim_test", BS2D_STD2D_test "bs2d_std2d_test".
 // Test order in BS1D_STD_tests: test, testpatry, testpatry1, test1, test2, test3.
 #ifndef QUORVEL_DYNAMIC_TESTS_H

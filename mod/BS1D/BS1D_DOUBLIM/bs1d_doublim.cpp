@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -125,7 +126,7 @@ PricingMethod *BS1D_DOUBLIM_methods[] = {&BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
                                          &BS1D_DOUBLIM_MC_ParisianIn,
                                          nullptr};
 
-DynamicTest *BS1D_DOUBLIM_tests[] = {nullptr};
+DynamicTest *BS1D_DOUBLIM_tests[] = {&BS1D_DOUBLIM_test, nullptr};
 
 Pricing BS1D_DOUBLIM_pricing = {"BS1D_DOUBLIM", BS1D_DOUBLIM_methods, BS1D_DOUBLIM_tests,
                                 BS1D_DOUBLIM_ChkMix};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 
 int BS1D_LIM_ChkMix(Option *opt, Model *mod) {
@@ -79,6 +80,6 @@ PricingMethod *BS1D_LIM_methods[] = {&BS1D_LIM_CF_CallDownIn,
                                      &BS1D_LIM_MC_ParisianIn,
                                      nullptr};
 
-DynamicTest *BS1D_LIM_tests[] = {nullptr};
+DynamicTest *BS1D_LIM_tests[] = {&BS1D_LIM_test, nullptr};
 
 Pricing BS1D_LIM_pricing = {"BS1D_LIM", BS1D_LIM_methods, BS1D_LIM_tests, BS1D_LIM_ChkMix};

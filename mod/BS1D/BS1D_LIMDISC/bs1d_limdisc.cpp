@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 #include "kova/kova_normal.h"
 
@@ -56,7 +57,7 @@ dcomplex L(dcomplex xi, dcomplex q) {
 PricingMethod *BS1D_LIMDISC_methods[] = {&BS1D_LIMDISC_AP_BroadieGlassermanKou,
                                          &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, nullptr};
 
-DynamicTest *BS1D_LIMDISC_tests[] = {nullptr};
+DynamicTest *BS1D_LIMDISC_tests[] = {&BS1D_LIMDISC_test, nullptr};
 
 Pricing BS1D_LIMDISC_pricing = {"BS1D_LIMDISC", BS1D_LIMDISC_methods, BS1D_LIMDISC_tests,
                                 BS1D_LIMDISC_ChkMix};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 
 int BS1D_PAD_ChkMix(Option *opt, Model *mod) {
@@ -70,6 +71,6 @@ PricingMethod *BS1D_PAD_methods[] = {
     &BS1D_PAD_CF_Fixed_CallLookBack, &BS1D_PAD_CF_Fixed_PutLookBack,
     &BS1D_PAD_CF_Floating_CallLookBack, &BS1D_PAD_CF_Floating_PutLookBack, nullptr};
 
-DynamicTest *BS1D_PAD_tests[] = {nullptr};
+DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};
 
 Pricing BS1D_PAD_pricing = {"BS1D_PAD", BS1D_PAD_methods, BS1D_PAD_tests, BS1D_PAD_ChkMix};

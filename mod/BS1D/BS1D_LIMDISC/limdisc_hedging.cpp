@@ -1,0 +1,65 @@
+// Dynamic hedging test of the discretely monitored barrier option: the limit
+// and the rebate are those of the current date, the limit is watched at each
+// hedging date and at maturity, and a breach liquidates the holding at the
+// limit. Only the statistics of the two groups of paths are reported.
+#include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
+#include "mod/BS1D/bs1d_hedging.h"
+
+namespace {
+
+const QuorvelVarList &limdisc_params() {
+  static const QuorvelVarList params = quorvel_list({
+      quorvel_enum_var("Random Generator", &QuorvelEnumRNGs, 0),
+      quorvel_long_var("Path Number", QUORVEL_COUNTTYPE, 1000),
+      quorvel_long_var("Hedge Number", QUORVEL_COUNTTYPE, 250),
+  });
+  return params;
+}
+
+int CALC_BS1D_LIMDISC_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
+                                              DynamicTest *t) {
+  VAR *opt = static_cast<VAR *>(Opt);
+  Bs1dBarrierOption o{};
+  o.params = Opt;
+  o.T = opt[LIMDISC_MATURITY].Vvalue.V_DOUBLE;
+  o.knock_out = opt[LIMDISC_IN].Vvalue.V_INT == 0;
+  o.up = opt[LIMDISC_UP].Vvalue.V_INT == 1;
+  o.limits_at_t0 = true;
+  o.payoff = opt[LIMDISC_PAYOFF].Vvalue.V_NUMFUNC_1;
+  o.limit = opt[LIMDISC_LIMIT].Vvalue.V_NUMFUNC_1;
+  o.rebate = opt[LIMDISC_REBATE].Vvalue.V_NUMFUNC_1;
+
+  Bs1dBarrierRun run{};
+  run.gen = t->Par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
+  run.paths = t->Par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
+  run.hedges = t->Par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
+  run.lim_reached = 0;  // liquidation at the limit
+  run.series = false;
+  return bs1d_barrier_hedging(o, run, static_cast<VAR *>(Mod), met, t);
+}
+
+int CHK_TEST_BS1D_LIMDISC_MET_test(Option *o, Model *m, PricingMethod *met) {
+  return bs1d_hedge_chk_method(o, m, met);
+}
+
+int BS1D_LIMDISC_TestInit(DynamicTest *t, Option *o) {
+  (void)o;
+  // The defaults are set at every call.
+  bool first = false;
+  bs1d_hedge_init(t, &first, limdisc_params(), -1, 0);
+  return 0;
+}
+
+}  // namespace
+
+// Named without a trailing new line, so that a batch file can name it and
+// the result lines stay whole.
+DynamicTest BS1D_LIMDISC_test =
+    bs1d_dynamic_test("Bs1dLimDyn", limdisc_params(),
+                      {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"),
+                       quorvel_result("Min_P&l"), quorvel_result("Max_P&l"),
+                       quorvel_result("Mean_P&l_Breached"), quorvel_result("Var_P&l_Breached"),
+                       quorvel_result("Min_P&l_Breached"), quorvel_result("Max_P&l_Breached"),
+                       quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0)},
+                      CALC_BS1D_LIMDISC_DynamicHedgingSimulator, CHK_TEST_BS1D_LIMDISC_MET_test,
+                      bs1d_hedge_check, BS1D_LIMDISC_TestInit);

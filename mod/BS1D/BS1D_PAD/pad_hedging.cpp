@@ -1,0 +1,211 @@
+// Dynamic hedging test of the path-dependent options: the option is sold
+// and hedged with the chosen method's delta at equally spaced dates; the
+// option's running value (average, maximum, minimum) follows the simulated
+// spot and is what the method sees at each date.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "mod/BS1D/bs1d_hedging.h"
+
+namespace {
+
+const QuorvelVarList &pad_params() {
+  static const QuorvelVarList params = quorvel_list({
+      quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+      quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
+      quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
+      quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
+      quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
+      quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, 90.0),
+      quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
+  });
+  return params;
+}
+
+// The model's date and spot and the option's running value, put back on
+// every return.
+struct PadRestore {
+  VAR *mod;
+  double *running;
+  double t0, s0, v0;
+  PadRestore(VAR *m, double *value)
+      : mod(m),
+        running(value),
+        t0(m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE),
+        s0(m[BS1D_SPOT].Vvalue.V_DOUBLE),
+        v0(*value) {}
+  ~PadRestore() {
+    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
+    mod[BS1D_SPOT].Vvalue.V_DOUBLE = s0;
+    *running = v0;
+  }
+};
+
+int CALC_BS1D_PAD_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
+                                          DynamicTest *t) {
+  VAR *opt = static_cast<VAR *>(Opt);
+  VAR *mod = static_cast<VAR *>(Mod);
+  int price_slot = 0, delta_slot = 0;
+  if (!bs1d_hedge_result_slots(met, &price_slot, &delta_slot))
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  const VAR *par = t->Par;
+  const int gen = par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
+  const long N = par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
+  const long H = par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
+  const int exercise_type = par[HEDGE_EXERCISE_TYPE].Vvalue.V_INT;
+  const bool bridge = par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
+  const double spot_target = par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE;
+  const double time_target = par[HEDGE_TIME_TARGET].Vvalue.V_DOUBLE;
+  if (H < 1 || N < 1) return COMPUTATION_FAILED;
+  if (H >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
+  const int n = static_cast<int>(H + 1);
+  // Path arrays (3), representative series (9) and result series (12).
+  if (const int c = quorvel_check_budget(quorvel_bytes(24LL * n, sizeof(double))); c != 0) return c;
+
+  NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  NumFunc_2 *pathdep = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  double *running = &pathdep->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  // Every path starts from the running value the option holds now, which
+  // the run gives back to the user's record at its end.
+  PadRestore restore(mod, running);
+  const double v0 = *running;
+
+  const Bs1dModelInputs m = bs1d_model_inputs(mod);
+  const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
+  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
+  const double dt = (T - t0) / H;
+  const double Er = std::exp(r * dt), Eq = std::exp(q * dt);
+  const double s = sigma * std::sqrt(dt);
+  const double g = std::exp(-s * s / 2 + mu * dt);
+
+  if (const int c = kova_rand_init(gen, static_cast<int>(H), N); c != 0) return c;
+  const long e =
+      bs1d_hedge_exercise_index(opt[PAD_EXERCISE].Vvalue.V_INT == 1, exercise_type, H, gen);
+  const double TT = time_target - t0;
+  const double b =
+      bridge ? (std::log(spot_target / S0) - (mu - sigma * sigma / 2) * TT) / sigma : 0.0;
+  const double bridge_steps = TT / dt + 1e-9;
+
+  auto compute = [&](double date, double spot, double *P, double *D) {
+    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
+    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    const int c = met->Compute(Opt, mod, met);
+    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
+    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
+    return c;
+  };
+
+  return quorvel_guard([&]() -> int {
+    std::vector<double> spot(n), pl(n), value(n);
+    Bs1dHedgeGroup group;
+    group.resize(n);
+    for (long path = 0; path < N; path++) {
+      *running = v0;
+      double P = 0, D = 0;
+      if (const int c = compute(t0, S0, &P, &D); c != 0) return c;
+      spot[0] = S0;
+      pl[0] = 0;
+      value[0] = v0;
+      double A = S0 * D, C = P - A, W = 0, prev = S0;
+      const long last = std::min(e, H);
+      double S = S0;
+      for (long k = 1; k <= last; k++) {
+        const double tk = t0 + k * dt;
+        const double G = kova_rand_normal(gen);
+        double x;
+        if (bridge && k <= bridge_steps) {
+          const double rho = dt / (TT - (k - 1) * dt);
+          const double dW = rho >= 1 - 1e-9 ? b - W : G * std::sqrt((1 - rho) * dt) + (b - W) * rho;
+          W += dW;
+          x = sigma * dW;
+        } else {
+          x = s * G;
+        }
+        S = prev * std::exp(x) * g;
+        C = (Eq - 1) * A + C * Er;
+        *running = pathdep->Compute(pathdep->Par, S, tk);
+        if (k == last) break;
+        double Pk = 0, Dk = 0;
+        if (const int c = compute(tk, S, &Pk, &Dk); c != 0) return c;
+        C -= (Dk - D) * S;
+        A = S * Dk;
+        D = Dk;
+        spot[k] = S;
+        pl[k] = C - Pk + A;
+        value[k] = *running;
+        prev = S;
+      }
+      // Settlement at the last date, carried to maturity.
+      const double result =
+          (D * S + C - payoff->Compute(payoff->Par, S, *running)) * std::exp(r * dt * (H - e));
+      spot[H] = S;
+      pl[H] = result;
+      value[H] = *running;
+      if (e < H)
+        for (long l = e; l <= H; l++) {
+          spot[l] = spot[e - 1];
+          pl[l] = pl[e - 1];
+          value[l] = value[e - 1];
+        }
+      group.add(result, spot.data(), pl.data(), value.data(), static_cast<size_t>(n));
+    }
+
+    VAR *res = t->Res;
+    res[PAD_HEDGE_MEAN_PL].Vvalue.V_DOUBLE = group.mean();
+    res[PAD_HEDGE_VAR_PL].Vvalue.V_DOUBLE = group.variance();
+    res[PAD_HEDGE_MIN_PL].Vvalue.V_DOUBLE = group.min;
+    res[PAD_HEDGE_MAX_PL].Vvalue.V_DOUBLE = group.max;
+    res[PAD_HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
+    for (int i = PAD_HEDGE_TIME; i <= PAD_HEDGE_EXERCISE_TIME_VECT; i++)
+      if (const int c = bs1d_hedge_vector(&res[i], i >= PAD_HEDGE_SPOT_TARGET ? 2 : n); c != 0)
+        return c;
+    for (int l = 0; l < n; l++) {
+      res[PAD_HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+      for (int i = 0; i < 3; i++) {
+        res[PAD_HEDGE_STOCK_MIN + i].Vvalue.V_VECT->array[l] = group.spot[i][l];
+        res[PAD_HEDGE_PL_MIN + i].Vvalue.V_VECT->array[l] = group.pl[i][l];
+        res[PAD_HEDGE_PAD_MIN + i].Vvalue.V_VECT->array[l] = group.third[i][l];
+      }
+    }
+    double *tg = res[PAD_HEDGE_SPOT_TARGET].Vvalue.V_VECT->array;
+    tg[0] = bridge ? time_target : t0;
+    tg[1] = bridge ? spot_target : S0;
+    double *ex = res[PAD_HEDGE_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
+    ex[0] = t0 + e * dt;
+    ex[1] = S0;
+    return 0;
+  });
+}
+
+int CHK_TEST_BS1D_PAD_MET_test(Option *o, Model *m, PricingMethod *met) {
+  return bs1d_hedge_chk_method(o, m, met);
+}
+
+int BS1D_PAD_TestInit(DynamicTest *t, Option *o) {
+  static bool first = false;
+  bs1d_hedge_init(t, &first, pad_params(), HEDGE_EXERCISE_TYPE,
+                  o->OptionParams[PAD_EXERCISE].Vvalue.V_INT);
+  return 0;
+}
+
+VAR vect(const char *name) { return quorvel_storage_var(name, QUORVEL_VECTORTYPE); }
+
+}  // namespace
+
+DynamicTest BS1D_PAD_test = bs1d_dynamic_test(
+    "bs1d_pad_test", pad_params(),
+    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
+     quorvel_result("Max_P&l"), quorvel_result("exerciseTime"), vect("Time"), vect("Stockmin"),
+     vect("Stockmax"), vect("Stockmean"), vect("PLmin"), vect("PLmax"), vect("PLmean"),
+     vect("PADmin"), vect("PADmax"), vect("PADmean"), vect("SpotTarget"), vect("exerciseTime")},
+    CALC_BS1D_PAD_DynamicHedgingSimulator, CHK_TEST_BS1D_PAD_MET_test, bs1d_hedge_check,
+    BS1D_PAD_TestInit);

@@ -1,0 +1,432 @@
+// The barrier hedging engine and the helpers that the four hedging tests
+// of the one-dimensional Black-Scholes model share.
+#include "mod/BS1D/bs1d_hedging.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
+
+DynamicTest bs1d_dynamic_test(const char *name, const QuorvelVarList &params,
+                              std::initializer_list<VAR> results,
+                              int (*simulator)(void *, void *, PricingMethod *, DynamicTest *),
+                              int (*chk_test)(Option *, Model *, PricingMethod *),
+                              int (*check)(int, Planning *, DynamicTest *),
+                              int (*init)(DynamicTest *, Option *)) {
+  DynamicTest t{};
+  t.Name = name;
+  for (int j = 0; j < params.n; j++) t.Par[j] = params.v[j];
+  int i = 0;
+  for (const VAR &v : results)
+    if (i + 1 < QUORVEL_TEST_NPAR) t.Res[i++] = v;
+  t.Simulator = simulator;
+  t.ChkTest = chk_test;
+  t.Check = check;
+  t.Init = init;
+  return t;
+}
+
+namespace {
+
+int result_index(const PricingMethod *met, const char *name) {
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Res[i].Vtype != QUORVEL_NULLTYPE; i++)
+    if (met->Res[i].Vname != nullptr && std::strcmp(met->Res[i].Vname, name) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool bs1d_hedge_result_slots(const PricingMethod *met, int *price, int *delta) {
+  *price = result_index(met, "Price");
+  *delta = result_index(met, "Delta");
+  return *price >= 0 && *delta >= 0;
+}
+
+int bs1d_hedge_chk_method(Option *o, Model *m, PricingMethod *met) {
+  (void)o;
+  (void)m;
+  int price = 0, delta = 0;
+  return met != nullptr && bs1d_hedge_result_slots(met, &price, &delta) ? 0 : 1;
+}
+
+int bs1d_hedge_check(int mode, Planning *p, DynamicTest *t) {
+  (void)mode;
+  (void)p;
+  int bad = 0;
+  if (t->Par[HEDGE_PATH_NUMBER].Vvalue.V_LONG < 1) {
+    Fprintf(2, "The number of paths must be at least 1!\n");
+    bad++;
+  }
+  if (t->Par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG < 1) {
+    Fprintf(2, "The number of hedging dates must be at least 1!\n");
+    bad++;
+  }
+  // The bridge steers the log-spot to ln(SpotTarget): a target of 0 has none.
+  const VAR &bridge = t->Par[HEDGE_BROWNIAN_BRIDGE];
+  if (bridge.Vtype != QUORVEL_NULLTYPE && bridge.Vvalue.V_INT == 1 &&
+      !(t->Par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE > 0)) {
+    Fprintf(2, "The spot target must be positive!\n");
+    bad++;
+  }
+  return bad;
+}
+
+void bs1d_hedge_init(DynamicTest *t, bool *first, const QuorvelVarList &defaults, int exercise_pos,
+                     int american) {
+  if (!*first) {
+    *first = true;
+    for (int i = 0; i < defaults.n; i++) t->Par[i].Vvalue = defaults.v[i].Vvalue;
+    for (int i = 0; i < QUORVEL_TEST_NPAR && t->Res[i].Vtype != QUORVEL_NULLTYPE; i++)
+      if (t->Res[i].Vtype == QUORVEL_VECTORTYPE) t->Res[i].Vvalue.V_VECT = nullptr;
+  }
+  if (exercise_pos >= 0)
+    t->Par[exercise_pos].Viterable = american == 1 ? QUORVEL_ITERABLE : QUORVEL_HIDDEN;
+}
+
+int bs1d_hedge_vector(VAR *v, int n) {
+  if (v->Vvalue.V_VECT == nullptr) {
+    v->Vvalue.V_VECT = kova_vect_create(n);
+    return v->Vvalue.V_VECT != nullptr ? 0 : MEMORY_ALLOCATION_FAILURE;
+  }
+  return kova_vect_resize(v->Vvalue.V_VECT, n) == 0 ? 0 : MEMORY_ALLOCATION_FAILURE;
+}
+
+long bs1d_hedge_exercise_index(bool american, int exercise_type, long H, int gen) {
+  long e = H;
+  if (american && exercise_type == 2) {
+    const double G = kova_rand_normal(gen);
+    e = static_cast<long>(std::floor(G * std::floor(H / 6.0) + std::floor(H / 2.0))) + 1;
+  } else if (american && exercise_type == 1) {
+    e = static_cast<long>(std::floor(kova_rand_uni(gen) * H)) + 1;
+  }
+  // Index 0 would settle before the first date: the earliest exercise is
+  // the first hedging date.
+  return std::clamp(e, 1L, H);
+}
+
+void Bs1dHedgeGroup::resize(size_t n) {
+  for (int i = 0; i < 3; i++) {
+    spot[i].assign(n, 0.0);
+    pl[i].assign(n, 0.0);
+    third[i].assign(n, 0.0);
+  }
+}
+
+void Bs1dHedgeGroup::add(double v, const double *s, const double *p, const double *x, size_t n) {
+  count++;
+  sum += v;
+  sumsq += v * v;
+  auto keep = [&](int i) {
+    std::copy(s, s + n, spot[i].begin());
+    std::copy(p, p + n, pl[i].begin());
+    if (x != nullptr) std::copy(x, x + n, third[i].begin());
+  };
+  const bool new_min = v<min, new_max = v> max;
+  if (new_min) min = v;
+  if (new_max) max = v;
+  if (count == 1) {
+    for (int i = 0; i < 3; i++) keep(i);
+    kept_mean = v;
+  } else if (new_min) {
+    keep(0);
+  } else if (new_max) {
+    keep(1);
+  } else {
+    const double m = sum / count;
+    if (std::fabs(v - m) < std::fabs(kept_mean - m)) {
+      keep(2);
+      kept_mean = v;
+    }
+  }
+}
+
+double Bs1dHedgeGroup::variance() const {
+  if (count == 0) return 0.0;
+  const double m = sum / count;
+  return std::max(0.0, sumsq / count - m * m);
+}
+
+namespace {
+
+// The model's date and spot, put back on every return.
+struct ModelRestore {
+  VAR *mod;
+  double t0, s0;
+  explicit ModelRestore(VAR *m)
+      : mod(m), t0(m[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE), s0(m[BS1D_SPOT].Vvalue.V_DOUBLE) {}
+  ~ModelRestore() {
+    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
+    mod[BS1D_SPOT].Vvalue.V_DOUBLE = s0;
+  }
+};
+
+// Writes the group's statistics at four consecutive results from first.
+void write_stats(VAR *res, int first, const Bs1dHedgeGroup &g) {
+  const bool empty = g.count == 0;
+  res[first].Vvalue.V_DOUBLE = g.mean();
+  res[first + 1].Vvalue.V_DOUBLE = g.variance();
+  res[first + 2].Vvalue.V_DOUBLE = empty ? 0.0 : g.min;
+  res[first + 3].Vvalue.V_DOUBLE = empty ? 0.0 : g.max;
+}
+
+// The six series of a group (stock min/max/mean, P&L min/max/mean); an
+// empty group shows the starting spot and a zero P&L.
+void write_series(VAR *res, int stock, int pl, const Bs1dHedgeGroup &g, double s0, int n) {
+  for (int i = 0; i < 3; i++) {
+    KovaVect *sv = res[stock + i].Vvalue.V_VECT, *pv = res[pl + i].Vvalue.V_VECT;
+    for (int l = 0; l < n; l++) {
+      sv->array[l] = g.count > 0 ? g.spot[i][l] : s0;
+      pv->array[l] = g.count > 0 ? g.pl[i][l] : 0.0;
+    }
+  }
+}
+
+// One path's state and arrays.
+struct Path {
+  std::vector<double> spot, pl, lo, up;
+};
+
+}  // namespace
+
+int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, VAR *mod,
+                         PricingMethod *met, DynamicTest *t) {
+  int price_slot = 0, delta_slot = 0;
+  if (!bs1d_hedge_result_slots(met, &price_slot, &delta_slot))
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  const long H = run.hedges, N = run.paths;
+  if (H < 1 || N < 1) return COMPUTATION_FAILED;
+  if (H >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
+  const int n = static_cast<int>(H + 1);
+  // Path arrays (4), representative series of two groups (2 x 6) and the
+  // result series (17 at most), each of H + 1 reals.
+  if (const int c = quorvel_check_budget(quorvel_bytes(33LL * n, sizeof(double))); c != 0) return c;
+
+  ModelRestore restore(mod);
+  const Bs1dModelInputs m = bs1d_model_inputs(mod);
+  const double t0 = m.t0, S0 = m.S, sigma = m.sigma, r = m.r, q = m.q;
+  const double mu = mod[BS1D_TREND].Vvalue.V_DOUBLE;
+  const double dt = (o.T - t0) / H;
+  const double Er = std::exp(r * dt), Eq = std::exp(q * dt);
+  const double s = sigma * std::sqrt(dt);
+  const double g = std::exp(-s * s / 2 + mu * dt);
+
+  if (const int c = kova_rand_init(run.gen, static_cast<int>(H), N); c != 0) return c;
+  const long e = bs1d_hedge_exercise_index(o.american, run.exercise_type, H, run.gen);
+
+  // Value that the driving Brownian motion must take at the target date for
+  // the spot to be the target spot there.
+  const double TT = run.time_target - t0;
+  const double b =
+      run.bridge ? (std::log(run.spot_target / S0) - (mu - sigma * sigma / 2) * TT) / sigma : 0.0;
+  // Steps up to the target (a date within rounding of the target is on it).
+  const double bridge_steps = TT / dt + 1e-9;
+
+  auto limits_at = [&](double date, double *lo, double *up) {
+    const double at = o.limits_at_t0 ? t0 : date;
+    if (o.two_limits) {
+      *lo = o.limit->Compute(o.limit->Par, at);
+      *up = o.upper->Compute(o.upper->Par, at);
+    } else {
+      const double level = o.limit->Compute(o.limit->Par, at);
+      *lo = o.up ? -HUGE_VAL : level;
+      *up = o.up ? level : HUGE_VAL;
+    }
+  };
+  auto rebate_at = [&](double date) {
+    return o.rebate->Compute(o.rebate->Par, o.limits_at_t0 ? t0 : date);
+  };
+  // The limit that spot S crosses at step k: -1 the lower, 1 the upper, 0
+  // none (or outside the window of an active limit).
+  auto crossed = [&](double S, long k, double lo, double up) {
+    if (o.window && (k * dt < o.window_start || k * dt > o.window_end)) return 0;
+    if (S < lo) return -1;
+    if (S > up) return 1;
+    return 0;
+  };
+  auto compute = [&](double date, double spot, double *P, double *D) {
+    mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
+    mod[BS1D_SPOT].Vvalue.V_DOUBLE = spot;
+    const int c = met->Compute(o.params, mod, met);
+    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
+    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
+    return c;
+  };
+
+  return quorvel_guard([&]() -> int {
+    std::vector<double> spot(n), pl(n), lo(n), up(n);
+    Bs1dHedgeGroup groups[2];  // 0: unbreached, 1: breached
+    if (run.series)
+      for (auto &gr : groups) gr.resize(n);
+
+    for (long path = 0; path < N; path++) {
+      double P = 0, D = 0;
+      if (const int c = compute(t0, S0, &P, &D); c != 0) return c;
+      double F = std::exp(r * (o.T - t0));
+      spot[0] = S0;
+      pl[0] = 0;
+      limits_at(t0, &lo[0], &up[0]);
+      double W = 0;
+      double A = S0 * D, C = P - A;
+      bool breached = false, activated = false;
+      double result = 0;
+      double prev = S0;
+
+      // One move of the spot from prev over step k.
+      auto move = [&](long k) {
+        const double G = kova_rand_normal(run.gen);
+        double x;
+        if (run.bridge && k <= bridge_steps) {
+          const double rho = dt / (TT - (k - 1) * dt);
+          const double dW = rho >= 1 - 1e-9 ? b - W : G * std::sqrt((1 - rho) * dt) + (b - W) * rho;
+          W += dW;
+          x = sigma * dW;
+        } else {
+          x = s * G;
+        }
+        return prev * std::exp(x) * g;
+      };
+      // Liquidation value of the holding on a breach of limit `side` at
+      // level L by spot S; may shorten the carry to the crossing date.
+      auto liquidate = [&](int side, double S, double L) {
+        (void)side;
+        switch (run.lim_reached) {
+          case 0:
+            return D * L;
+          case 1:
+            return D * S;
+          case 2: {
+            const double theta = S != prev ? (L - prev) * dt / (S - prev) : dt;
+            F *= std::exp(r * (dt - theta));
+            return D * L;
+          }
+          default:
+            return A;
+        }
+      };
+      auto end_breached = [&](long k, double S, double lk, double uk, double R, int side) {
+        const double level = side < 0 ? lk : uk;
+        const double liq = liquidate(side, S, level);
+        result = (C - R + liq) * F;
+        breached = true;
+        for (long l = k; l <= H; l++) {
+          pl[l] = result;
+          spot[l] = S;
+          lo[l] = lk;
+          up[l] = uk;
+        }
+      };
+
+      const long last = std::min(e, H);
+      long k = 1;
+      for (; k < last && !breached; k++) {
+        const double tk = t0 + k * dt;
+        mod[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE = tk;
+        double lk = 0, uk = 0;
+        limits_at(tk, &lk, &uk);
+        const double R = rebate_at(tk);
+        const double S = move(k);
+        C = (Eq - 1) * A + C * Er;
+        F /= Er;
+        const int side = crossed(S, k, lk, uk);
+        if (side != 0 && o.knock_out) {
+          end_breached(k, S, lk, uk, R, side);
+          break;
+        }
+        if (side != 0) activated = true;
+        double Pk = 0, Dk = 0;
+        if (const int c = compute(tk, S, &Pk, &Dk); c != 0) return c;
+        C -= (Dk - D) * S;
+        A = S * Dk;
+        D = Dk;
+        spot[k] = S;
+        pl[k] = C - Pk + A;
+        lo[k] = lk;
+        up[k] = uk;
+        prev = S;
+      }
+
+      if (!breached) {
+        // Settlement at the last date (maturity or exercise).
+        k = last;
+        const double tk = t0 + k * dt;
+        double lk = 0, uk = 0;
+        limits_at(tk, &lk, &uk);
+        const double R = rebate_at(tk);
+        const double S = move(k);
+        C = (Eq - 1) * A + C * Er;
+        F /= Er;
+        const int side = crossed(S, k, lk, uk);
+        if (side != 0 && o.knock_out) {
+          end_breached(k, S, lk, uk, R, side);
+        } else {
+          if (side != 0) activated = true;
+          // A knock-out pays its payoff; a knock-in pays it once activated
+          // and its rebate at the last date otherwise.
+          const double paid = o.knock_out || activated ? o.payoff->Compute(o.payoff->Par, S) : R;
+          result = F * (D * S + C - paid);
+          spot[H] = S;
+          pl[H] = result;
+          lo[H] = lk;
+          up[H] = uk;
+          if (last < H) {
+            spot[last] = S;
+            pl[last] = result;
+            lo[last] = lk;
+            up[last] = uk;
+          }
+        }
+      }
+      // After an early exercise the series stay at their last hedged values.
+      if (e < H && !breached)
+        for (long l = e; l <= H; l++) {
+          spot[l] = spot[e - 1];
+          pl[l] = pl[e - 1];
+          lo[l] = lo[e - 1];
+          up[l] = up[e - 1];
+        }
+      Bs1dHedgeGroup &gr = groups[breached ? 1 : 0];
+      if (run.series)
+        gr.add(result, spot.data(), pl.data(), nullptr, static_cast<size_t>(n));
+      else
+        gr.add(result, nullptr, nullptr, nullptr, 0);
+    }
+
+    VAR *res = t->Res;
+    write_stats(res, HEDGE_MEAN_PL, groups[0]);
+    write_stats(res, HEDGE_MEAN_PL_BREACHED, groups[1]);
+    res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG = groups[1].count;
+    if (!run.series) return 0;
+    res[HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
+
+    // Series: time, two groups, the limit(s), and the two markers.
+    const int limits = o.two_limits ? 2 : 1;
+    const int target = HEDGE_LIMIT + limits, exercise = target + 1;
+    for (int i = HEDGE_TIME; i <= exercise; i++)
+      if (const int c = bs1d_hedge_vector(&res[i], i >= target ? 2 : n); c != 0) return c;
+    for (int l = 0; l < n; l++) res[HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+    write_series(res, HEDGE_STOCK_MIN, HEDGE_PL_MIN, groups[0], S0, n);
+    write_series(res, HEDGE_STOCK_MIN_BREACHED, HEDGE_PL_MIN_BREACHED, groups[1], S0, n);
+    for (int l = 0; l < n; l++) {
+      if (o.two_limits) {
+        res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = lo[l];
+        res[HEDGE_LIMIT + 1].Vvalue.V_VECT->array[l] = up[l];
+      } else {
+        res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = o.up ? up[l] : lo[l];
+      }
+    }
+    double *tg = res[target].Vvalue.V_VECT->array;
+    tg[0] = run.bridge ? run.time_target : t0;
+    tg[1] = run.bridge ? run.spot_target : S0;
+    double *ex = res[exercise].Vvalue.V_VECT->array;
+    ex[0] = t0 + e * dt;
+    ex[1] = S0;
+    return 0;
+  });
+}
