@@ -92,8 +92,8 @@ int cds_spread_GaussMap(double T, int n, double R, double kR, double kI, double 
                         double rho, const std::vector<double> &zcMat,
                         const std::vector<double> &zcRates,
                         const std::vector<double> &intensityDates,
-                        const std::vector<double> &intensities, double &protection,
-                        double &premium, double &spread) {
+                        const std::vector<double> &intensities, double &protection, double &premium,
+                        double &spread) {
   return guarded([&] {
     check_payments_per_year("cds_spread_GaussMap", n);
     // Premium dates T_k = k / n, k = 1..c + 1, c the whole periods in T.
@@ -114,8 +114,7 @@ int cds_spread_CIRPPMC_CV(double T, int n, double R, double precision, int nSim,
                           const std::vector<double> &zcRates,
                           const std::vector<double> &intensityDates,
                           const std::vector<double> &intensities, double &DL, double &PL,
-                          double &sDL, double &sPL, double barrier, int generator,
-                          double &spread) {
+                          double &sDL, double &sPL, double barrier, int generator, double &spread) {
   return guarded([&] {
     check_payments_per_year("cds_spread_CIRPPMC_CV", n);
     if (nSim < 2)

@@ -34,8 +34,8 @@ int cds_spread_GaussMap(double T, int n, double R, double kR, double kI, double 
                         double rho, const std::vector<double> &zcMat,
                         const std::vector<double> &zcRates,
                         const std::vector<double> &intensityDates,
-                        const std::vector<double> &intensities, double &protection,
-                        double &premium, double &spread);
+                        const std::vector<double> &intensities, double &protection, double &premium,
+                        double &spread);
 
 // Monte Carlo spread with control variate: a pilot run of 1000 paths for the
 // leg means, 100 paths for the coefficients, then nSim >= 2 paths, all from
@@ -49,8 +49,7 @@ int cds_spread_CIRPPMC_CV(double T, int n, double R, double precision, int nSim,
                           const std::vector<double> &zcRates,
                           const std::vector<double> &intensityDates,
                           const std::vector<double> &intensities, double &DL, double &PL,
-                          double &sDL, double &sPL, double barrier, int generator,
-                          double &spread);
+                          double &sDL, double &sPL, double barrier, int generator, double &spread);
 
 // Spread with the deterministic intensity and short rate of the curves.
 int cds_spread_CIRPPMC_MKT(double T, int n, double R, const std::vector<double> &zcMat,

@@ -69,14 +69,14 @@ double zero_coupon_mc(P &p, double T, int n) {
 
 // ---- CIRppSR_Explicit0 ----
 
-CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, double k, double theta, double sigma,
-                                     double x0, double T, const std::string &fileName, double dt)
+CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, double k, double theta, double sigma, double x0,
+                                     double T, const std::string &fileName, double dt)
     : CIRppSR(k, theta, sigma, x0, T, fileName, dt), _generator(generator) {
   Set_T(_T);
 }
 
-CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, double k, double theta, double sigma,
-                                     double x0, double T, const std::vector<double> &zcMat,
+CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, double k, double theta, double sigma, double x0,
+                                     double T, const std::vector<double> &zcMat,
                                      const std::vector<double> &zcRates, double dt)
     : CIRppSR(k, theta, sigma, x0, T, zcMat, zcRates, dt), _generator(generator) {
   Set_T(_T);
@@ -111,12 +111,9 @@ CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(int generator, double
   _rhoBar = std::sqrt(1.0 - rho * rho);
 }
 
-CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(int generator, double k, double theta,
-                                                           double sigma, double x0, double T,
-                                                           double rho,
-                                                           const std::vector<double> &zcMat,
-                                                           const std::vector<double> &zcRates,
-                                                           double dt)
+CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(
+    int generator, double k, double theta, double sigma, double x0, double T, double rho,
+    const std::vector<double> &zcMat, const std::vector<double> &zcRates, double dt)
     : CIRppSR_Explicit0(generator, k, theta, sigma, x0, T, zcMat, zcRates, dt),
       _rho(rho),
       _rhoBar(0.0) {
@@ -137,15 +134,15 @@ double CIRppSR_Explicit0_Correlated::Next(double wI) {
 
 // ---- CIRppDI_Explicit0 ----
 
-CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, double k, double theta, double sigma,
-                                     double x0, double T, const std::string &fileName, double dt)
+CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, double k, double theta, double sigma, double x0,
+                                     double T, const std::string &fileName, double dt)
     : CIRppDI(k, theta, sigma, x0, T, fileName, dt), _generator(generator) {
   set_horizon_steps<CIRppDI>(*this, _T);
   SetTerms();
 }
 
-CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, double k, double theta, double sigma,
-                                     double x0, double T, const std::vector<double> &spreadMat,
+CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, double k, double theta, double sigma, double x0,
+                                     double T, const std::vector<double> &spreadMat,
                                      const std::vector<double> &spreadRates, double dt)
     : CIRppDI(k, theta, sigma, x0, T, spreadMat, spreadRates, dt), _generator(generator) {
   set_horizon_steps<CIRppDI>(*this, _T);
@@ -186,12 +183,9 @@ double CIRppDI_Explicit0::ComputeSup(double T, int n) {
 
 // ---- CIRppDI_Explicit0_Correlated ----
 
-CIRppDI_Explicit0_Correlated::CIRppDI_Explicit0_Correlated(int generator, double k, double theta,
-                                                           double sigma, double x0, double T,
-                                                           double rho,
-                                                           const std::vector<double> &spreadMat,
-                                                           const std::vector<double> &spreadRates,
-                                                           double dt)
+CIRppDI_Explicit0_Correlated::CIRppDI_Explicit0_Correlated(
+    int generator, double k, double theta, double sigma, double x0, double T, double rho,
+    const std::vector<double> &spreadMat, const std::vector<double> &spreadRates, double dt)
     : CIRppDI_Explicit0(generator, k, theta, sigma, x0, T, spreadMat, spreadRates, dt), _rho(rho) {
   check_correlation(rho);
 }
@@ -209,7 +203,8 @@ DefaultTimeCIRpp::DefaultTimeCIRpp(int generator, double k, double theta, double
                                    double T, const std::vector<double> &spreadMat,
                                    const std::vector<double> &spreadRates, double dt,
                                    double barrier)
-    : _intensity(generator, k, theta, sigma, x0, T, spreadMat, spreadRates, dt), _barrier(barrier) {}
+    : _intensity(generator, k, theta, sigma, x0, T, spreadMat, spreadRates, dt),
+      _barrier(barrier) {}
 
 template <class Step>
 double DefaultTimeCIRpp::Draw(Step step) {

@@ -24,8 +24,8 @@ std::unique_ptr<CDS_CIRpp_MC> pricer(double T, double perYear, double sigma, int
   std::vector<double> zd, zp;
   flat_zero_curve(0.04, 10, zd, zp);
   return std::make_unique<CDS_CIRpp_MC>(kGen, 0.5, 0.02, sigma, 0.02, std::vector<double>{0, 10},
-                                        std::vector<double>{0.02, 0.02}, 0.5, 0.04, sigma, 0.04,
-                                        zd, zp, 0.3, T, perYear, 0.4, nMC, 0.01, barrier);
+                                        std::vector<double>{0.02, 0.02}, 0.5, 0.04, sigma, 0.04, zd,
+                                        zp, 0.3, T, perYear, 0.4, nMC, 0.01, barrier);
 }
 
 }  // namespace
