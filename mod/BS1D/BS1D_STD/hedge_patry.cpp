@@ -161,27 +161,17 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
 }  // namespace continuous
 
 #define BS1D_PATRY_RESULTS                                                                         \
-  {quorvel_result("Mean_P&l"),                                                                     \
-   quorvel_result("Var_P&l"),                                                                      \
-   quorvel_result("Min_P&l"),                                                                      \
-   quorvel_result("Max_P&l"),                                                                      \
-   quorvel_result("Median_P&l"),                                                                   \
-   bs1d_hedge_vector("Time"),                                                                      \
-   bs1d_hedge_vector("Stockmin"),                                                                  \
-   bs1d_hedge_vector("Stockmax"),                                                                  \
-   bs1d_hedge_vector("Stockmean"),                                                                 \
-   bs1d_hedge_vector("PLmin"),                                                                     \
-   bs1d_hedge_vector("PLmax"),                                                                     \
-   bs1d_hedge_vector("PLmean"),                                                                    \
-   bs1d_hedge_vector("deltamin"),                                                                  \
-   bs1d_hedge_vector("deltamax"),                                                                  \
-   bs1d_hedge_vector("deltamean"),                                                                 \
-   bs1d_hedge_vector("HedgeTimemin"),                                                              \
-   bs1d_hedge_vector("HedgeSpotmin"),                                                              \
-   bs1d_hedge_vector("HedgeTimemax"),                                                              \
-   bs1d_hedge_vector("HedgeSpotmax"),                                                              \
-   bs1d_hedge_vector("HedgeTimemean"),                                                             \
-   bs1d_hedge_vector("HedgeSpotmean")}
+  {                                                                                                \
+    quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),              \
+        quorvel_result("Max_P&l"), quorvel_result("Median_P&l"), bs1d_hedge_vector("Time"),        \
+        bs1d_hedge_vector("Stockmin"), bs1d_hedge_vector("Stockmax"),                              \
+        bs1d_hedge_vector("Stockmean"), bs1d_hedge_vector("PLmin"), bs1d_hedge_vector("PLmax"),    \
+        bs1d_hedge_vector("PLmean"), bs1d_hedge_vector("deltamin"), bs1d_hedge_vector("deltamax"), \
+        bs1d_hedge_vector("deltamean"), bs1d_hedge_vector("HedgeTimemin"),                         \
+        bs1d_hedge_vector("HedgeSpotmin"), bs1d_hedge_vector("HedgeTimemax"),                      \
+        bs1d_hedge_vector("HedgeSpotmax"), bs1d_hedge_vector("HedgeTimemean"),                     \
+        bs1d_hedge_vector("HedgeSpotmean")                                                         \
+  }
 
 }  // namespace
 
@@ -205,18 +195,18 @@ int CHK_TEST_BS1D_STD_MET_testpatry1(Option *, Model *, PricingMethod *met) {
   return bs1d_hedge_is_patry1(met) ? 0 : 1;
 }
 
-DynamicTest BS1D_STD_testpatry = bs1d_hedge_record(
-    "bs1d_std_testpatry",
-    {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
-     quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1)},
-    CALC_BS1D_STD_DynamicHedgingSimulatorPatry, BS1D_PATRY_RESULTS,
-    CHK_TEST_BS1D_STD_MET_testpatry, CHK_ok, tree::BS1D_STD_Init);
+DynamicTest BS1D_STD_testpatry =
+    bs1d_hedge_record("bs1d_std_testpatry",
+                      {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1)},
+                      CALC_BS1D_STD_DynamicHedgingSimulatorPatry, BS1D_PATRY_RESULTS,
+                      CHK_TEST_BS1D_STD_MET_testpatry, CHK_ok, tree::BS1D_STD_Init);
 
-DynamicTest BS1D_STD_testpatry1 = bs1d_hedge_record(
-    "bs1d_std_testpatry1",
-    {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
-     quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1),
-     quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 100),
-     quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 10)},
-    CALC_BS1D_STD_DynamicHedgingSimulatorPatry1, BS1D_PATRY_RESULTS,
-    CHK_TEST_BS1D_STD_MET_testpatry1, CHK_ok, continuous::BS1D_STD_Init);
+DynamicTest BS1D_STD_testpatry1 =
+    bs1d_hedge_record("bs1d_std_testpatry1",
+                      {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1),
+                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 100),
+                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 10)},
+                      CALC_BS1D_STD_DynamicHedgingSimulatorPatry1, BS1D_PATRY_RESULTS,
+                      CHK_TEST_BS1D_STD_MET_testpatry1, CHK_ok, continuous::BS1D_STD_Init);

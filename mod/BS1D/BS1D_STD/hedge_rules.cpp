@@ -92,9 +92,8 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, const Plan &p) {
       bool rebalance = false;
       switch (p.rule) {
         case DELTA_BAND:
-          rebalance = std::fabs(delta) < TINY_DELTA
-                          ? std::fabs(next - delta) > p.target
-                          : std::fabs((next - delta) / delta) > p.target;
+          rebalance = std::fabs(delta) < TINY_DELTA ? std::fabs(next - delta) > p.target
+                                                    : std::fabs((next - delta) / delta) > p.target;
           break;
         case PL_BAND: {
           const double pl = cash + delta * S - price;
@@ -232,13 +231,14 @@ constexpr VAR kHedges250 = quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 25
       bs1d_hedge_vector("HedgeSpotmin"), bs1d_hedge_vector("HedgeTimemax"),                      \
       bs1d_hedge_vector("HedgeSpotmax"), bs1d_hedge_vector("HedgeTimemean"),                     \
       bs1d_hedge_vector("HedgeSpotmean")
-#define BS1D_HEDGE_STATISTICS                                                                  \
-  quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),            \
+#define BS1D_HEDGE_STATISTICS                                                       \
+  quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"), \
       quorvel_result("Max_P&l"), quorvel_result("Median_P&l")
-#define BS1D_HEDGE_COUNTS                                                                      \
-  quorvel_int_var("NbHedgemin", QUORVEL_INTEGERTYPE, 0),                                       \
-      quorvel_int_var("NbHedgemax", QUORVEL_INTEGERTYPE, 0),                                   \
-      quorvel_int_var("NbHedgemean", QUORVEL_INTEGERTYPE, 0), quorvel_result("Mean of Number hedging")
+#define BS1D_HEDGE_COUNTS                                     \
+  quorvel_int_var("NbHedgemin", QUORVEL_INTEGERTYPE, 0),      \
+      quorvel_int_var("NbHedgemax", QUORVEL_INTEGERTYPE, 0),  \
+      quorvel_int_var("NbHedgemean", QUORVEL_INTEGERTYPE, 0), \
+      quorvel_result("Mean of Number hedging")
 
 }  // namespace
 
@@ -290,11 +290,11 @@ DynamicTest BS1D_STD_test2 = bs1d_hedge_record(
     {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_COUNTS, BS1D_HEDGE_SERIES_VECTORS},
     CHK_TEST_BS1D_STD_MET_test2, CHK_ok, pl_band::BS1D_STD_Init);
 
-DynamicTest BS1D_STD_test3 = bs1d_hedge_record(
-    "bs1d_std_test3",
-    {kGenerator, quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 10),
-     quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 200),
-     quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 20)},
-    CALC_BS1D_STD_DynamicHedgingSimulatorTempsdeter1,
-    {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_SERIES_VECTORS}, CHK_TEST_BS1D_STD_MET_test3,
-    periodic::check, periodic::BS1D_STD_Init);
+DynamicTest BS1D_STD_test3 =
+    bs1d_hedge_record("bs1d_std_test3",
+                      {kGenerator, quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 10),
+                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 200),
+                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 20)},
+                      CALC_BS1D_STD_DynamicHedgingSimulatorTempsdeter1,
+                      {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_SERIES_VECTORS},
+                      CHK_TEST_BS1D_STD_MET_test3, periodic::check, periodic::BS1D_STD_Init);

@@ -130,8 +130,7 @@ TEST_F(HedgeTest, SinglePathStatisticsAndRestoredModel) {
 int failing_compute(void *, void *mod, PricingMethod *met) {
   met->Res[0].Vvalue.V_DOUBLE = 10.0;
   met->Res[1].Vvalue.V_DOUBLE = 0.5;
-  return static_cast<VAR *>(mod)[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE > 0.0 ? COMPUTATION_FAILED
-                                                                          : 0;
+  return static_cast<VAR *>(mod)[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE > 0.0 ? COMPUTATION_FAILED : 0;
 }
 
 TEST_F(HedgeTest, MethodErrorStopsTheRunAndRestoresTheModel) {
