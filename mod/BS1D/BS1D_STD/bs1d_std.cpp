@@ -2,6 +2,7 @@
 // mixing check.
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 
 int BS1D_STD_ChkMix(Option *opt, Model *mod) {
@@ -72,7 +73,9 @@ PricingMethod *BS1D_STD_methods[] = {&BS1D_STD_CF_Call,
                                      &BS1D_STD_MC_MLSM_WANGCAFLISCH,
                                      nullptr};
 
-// The hedging tests belong to a later part of the catalogue.
-DynamicTest *BS1D_STD_tests[] = {nullptr};
+// The dynamic hedging tests, in menu order.
+DynamicTest *BS1D_STD_tests[] = {&BS1D_STD_test,  &BS1D_STD_testpatry, &BS1D_STD_testpatry1,
+                                 &BS1D_STD_test1, &BS1D_STD_test2,     &BS1D_STD_test3,
+                                 nullptr};
 
 Pricing BS1D_STD_pricing = {"BS1D_STD", BS1D_STD_methods, BS1D_STD_tests, BS1D_STD_ChkMix};

@@ -1,0 +1,212 @@
+// "bs1d_std_testpatry" and "bs1d_std_testpatry1": hedges driven by the tree
+// methods "TR_Patry" and "TR_Patry1", which say at every date whether to
+// rebalance and to what holding, within a budget of HedgeNumber
+// rebalancings. The first test moves the spot on the method's own binomial
+// tree, the second along real-world paths.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_STD/bs1d_hedge.h"
+
+namespace {
+
+// Parameters and results of the tree methods the tests drive.
+enum MethodParam { MET_STEP_NUMBER = 0, MET_HEDGE_NUMBER = 1, MET_CURRENT_DELTA = 2 };
+enum MethodResult { MET_OPTIMAL_DELTA = 0, MET_OPTIMAL_PRICE = 2, MET_HEDGE_NOW = 3 };
+
+enum Param { PAR_GENERATOR = 0, PAR_PATHS, PAR_STEPS, PAR_HEDGES };
+constexpr int RES_TIME = 5;  // after the five statistics
+constexpr int N_VECTORS = 16;
+
+// Puts the method's step and hedge counts and current holding back when
+// the run returns.
+class MethodRestore {
+ public:
+  explicit MethodRestore(PricingMethod *met)
+      : met_(met),
+        steps_(met->Par[MET_STEP_NUMBER].Vvalue.V_INT),
+        hedges_(met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT),
+        delta_(met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE) {}
+  ~MethodRestore() {
+    met_->Par[MET_STEP_NUMBER].Vvalue.V_INT = steps_;
+    met_->Par[MET_HEDGE_NUMBER].Vvalue.V_INT = hedges_;
+    met_->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = delta_;
+  }
+  MethodRestore(const MethodRestore &) = delete;
+  MethodRestore &operator=(const MethodRestore &) = delete;
+
+ private:
+  PricingMethod *met_;
+  int steps_, hedges_;
+  double delta_;
+};
+
+int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree) {
+  PricingMethod *met = e.met;
+  const int gen = t->Par[PAR_GENERATOR].Vvalue.V_INT;
+  const long paths = t->Par[PAR_PATHS].Vvalue.V_LONG;
+  int code = bs1d_hedge_sizes(n, paths, H);
+  if (code != 0) return code;
+  if ((code = bs1d_hedge_generator(gen, 1, paths)) != 0) return code;
+  const double dt = (e.T - e.t0) / static_cast<double>(n);
+  const double sqdt = std::sqrt(dt);
+  const double drift = std::exp(e.mu * dt - 0.5 * e.sigma * e.sigma * dt);
+  const double u = std::exp(e.sigma * sqdt), d = 1.0 / u;
+  const double p_up = (std::exp((e.r - e.q) * dt) - d) / (u - d);
+  const Bs1dCarry carry(e.q, e.r, dt);
+  auto move = [&](double S) {
+    if (on_tree) return kova_rand_uni(gen) > p_up ? d * S : u * S;
+    return S * std::exp(e.sigma * sqdt * kova_rand_normal(gen)) * drift;
+  };
+  auto optimal_delta = [&] { return met->Res[MET_OPTIMAL_DELTA].Vvalue.V_DOUBLE; };
+  auto optimal_price = [&] { return met->Res[MET_OPTIMAL_PRICE].Vvalue.V_DOUBLE; };
+
+  Bs1dHedgeSeries s(n, H);
+  if ((code = bs1d_hedge_size_results(t, RES_TIME, N_VECTORS, n, H, e.t0, dt)) != 0) return code;
+
+  Bs1dHedgeStats stats;
+  for (long path = 0; path < paths; path++) {
+    met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = 0.0;
+    met->Par[MET_STEP_NUMBER].Vvalue.V_INT = static_cast<int>(n);
+    met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT = static_cast<int>(H);
+    if ((code = e.price(e.t0, e.S0)) != 0) return code;
+    met->Par[MET_STEP_NUMBER].Vvalue.V_INT--;
+    double delta = optimal_delta();
+    met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = delta;
+    double S = e.S0, date = e.t0;
+    double cash = carry(optimal_price() - delta * e.S0, delta, e.S0);
+    s.delta[0] = delta;
+    s.spot[0] = e.S0;
+    s.pl[0] = 0.0;
+    s.rec_t[0] = 0.0;
+    s.rec_s[0] = e.S0;
+    long j = 1;
+    for (long k = 1; k < n; k++) {
+      S = move(S);
+      date += dt;
+      if ((code = e.price(date, S)) != 0) return code;
+      double next = delta;
+      if (met->Res[MET_HEDGE_NOW].Vvalue.V_INT == 0) {
+        next = optimal_delta();
+        met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = next;
+        met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT--;
+        // The method asks for at most H rebalancings; the record holds no more.
+        if (j <= H) {
+          s.rec_t[j] = date;
+          s.rec_s[j] = S;
+          j++;
+        }
+      }
+      s.delta[k] = next;
+      met->Par[MET_STEP_NUMBER].Vvalue.V_INT--;
+      s.spot[k] = S;
+      cash -= (next - delta) * S;
+      s.pl[k] = cash - optimal_price() + S * next;
+      cash = carry(cash, next, S);
+      delta = next;
+    }
+    S = move(S);
+    s.delta[n] = delta;
+    s.spot[n] = S;
+    const double pl = delta * S + cash - e.f(S);
+    s.pl[n] = pl;
+    // Entries after the last rebalancing repeat it.
+    std::fill(s.rec_t.begin() + j, s.rec_t.end(), s.rec_t[j - 1]);
+    std::fill(s.rec_s.begin() + j, s.rec_s.end(), s.rec_s[j - 1]);
+    bs1d_hedge_store(t, RES_TIME, stats.add(pl), s, true);
+  }
+  stats.write(t, true);
+  return 0;
+}
+
+int run(void *Opt, void *Mod, PricingMethod *met, DynamicTest *t, long n, long H, bool on_tree) {
+  const Bs1dHedgeEnv e = bs1d_hedge_env(Opt, Mod, met);
+  Bs1dModelRestore restore_model(e);
+  MethodRestore restore_method(met);
+  if (H < 0) return UNTREATED_CASE;
+  if (n > INT_MAX || H > INT_MAX) return MEMORY_ALLOCATION_FAILURE;
+  return quorvel_guard([&] { return simulate(e, t, n, H, on_tree); });
+}
+
+namespace tree {
+int BS1D_STD_Init(DynamicTest *t, Option *) {
+  static int first = 1;
+  if (first != 0) {
+    first = 0;
+    t->Par[PAR_GENERATOR].Vvalue.V_INT = 0;
+    t->Par[PAR_PATHS].Vvalue.V_LONG = 1;
+  }
+  bs1d_hedge_create_vectors(t);
+  return 0;
+}
+}  // namespace tree
+
+namespace continuous {
+int BS1D_STD_Init(DynamicTest *t, Option *) {
+  static int first = 1;
+  if (first != 0) {
+    first = 0;
+    t->Par[PAR_GENERATOR].Vvalue.V_INT = 0;
+    t->Par[PAR_PATHS].Vvalue.V_LONG = 1;
+    t->Par[PAR_STEPS].Vvalue.V_LONG = 100;
+    t->Par[PAR_HEDGES].Vvalue.V_LONG = 10;
+  }
+  bs1d_hedge_create_vectors(t);
+  return 0;
+}
+}  // namespace continuous
+
+#define BS1D_PATRY_RESULTS                                                                         \
+  {                                                                                                \
+    quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),              \
+        quorvel_result("Max_P&l"), quorvel_result("Median_P&l"), bs1d_hedge_vector("Time"),        \
+        bs1d_hedge_vector("Stockmin"), bs1d_hedge_vector("Stockmax"),                              \
+        bs1d_hedge_vector("Stockmean"), bs1d_hedge_vector("PLmin"), bs1d_hedge_vector("PLmax"),    \
+        bs1d_hedge_vector("PLmean"), bs1d_hedge_vector("deltamin"), bs1d_hedge_vector("deltamax"), \
+        bs1d_hedge_vector("deltamean"), bs1d_hedge_vector("HedgeTimemin"),                         \
+        bs1d_hedge_vector("HedgeSpotmin"), bs1d_hedge_vector("HedgeTimemax"),                      \
+        bs1d_hedge_vector("HedgeSpotmax"), bs1d_hedge_vector("HedgeTimemean"),                     \
+        bs1d_hedge_vector("HedgeSpotmean")                                                         \
+  }
+
+}  // namespace
+
+int CALC_BS1D_STD_DynamicHedgingSimulatorPatry(void *Opt, void *Mod, PricingMethod *met,
+                                               DynamicTest *t) {
+  // The tree test hedges with the method's own step and hedge counts.
+  return run(Opt, Mod, met, t, met->Par[MET_STEP_NUMBER].Vvalue.V_INT,
+             met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT, true);
+}
+
+int CALC_BS1D_STD_DynamicHedgingSimulatorPatry1(void *Opt, void *Mod, PricingMethod *met,
+                                                DynamicTest *t) {
+  return run(Opt, Mod, met, t, t->Par[PAR_STEPS].Vvalue.V_LONG, t->Par[PAR_HEDGES].Vvalue.V_LONG,
+             false);
+}
+
+int CHK_TEST_BS1D_STD_MET_testpatry(Option *, Model *, PricingMethod *met) {
+  return bs1d_hedge_is_patry(met) ? 0 : 1;
+}
+int CHK_TEST_BS1D_STD_MET_testpatry1(Option *, Model *, PricingMethod *met) {
+  return bs1d_hedge_is_patry1(met) ? 0 : 1;
+}
+
+DynamicTest BS1D_STD_testpatry =
+    bs1d_hedge_record("bs1d_std_testpatry",
+                      {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1)},
+                      CALC_BS1D_STD_DynamicHedgingSimulatorPatry, BS1D_PATRY_RESULTS,
+                      CHK_TEST_BS1D_STD_MET_testpatry, CHK_ok, tree::BS1D_STD_Init);
+
+DynamicTest BS1D_STD_testpatry1 =
+    bs1d_hedge_record("bs1d_std_testpatry1",
+                      {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1),
+                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 100),
+                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 10)},
+                      CALC_BS1D_STD_DynamicHedgingSimulatorPatry1, BS1D_PATRY_RESULTS,
+                      CHK_TEST_BS1D_STD_MET_testpatry1, CHK_ok, continuous::BS1D_STD_Init);
