@@ -71,8 +71,8 @@ static void BM_SwingPutTwoRights(benchmark::State &state) {
   double price = 0, delta = 0;
   long status = 0;
   for (auto _ : state) {
-    status = swing(1, 0, 2, 100, &price, &delta, mu, r, 0, 100, -M, G, Y, Y, c, c, r, 0, 0.5,
-                   0.001, 100, 0.1, 1.0);
+    status = swing(1, 0, 2, 100, &price, &delta, mu, r, 0, 100, -M, G, Y, Y, c, c, r, 0, 0.5, 0.001,
+                   100, 0.1, 1.0);
     benchmark::ClobberMemory();
   }
   // Two rights are worth more than one and less than two.

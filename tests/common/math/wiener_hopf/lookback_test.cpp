@@ -80,11 +80,11 @@ Result cgmy_lookback(bool floating, int call, double S0, double Mx, double K) {
       r - q - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
   Result res{0, -1, -1};
   if (floating)
-    res.status = lookback_fls(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y,
-                              c, c, r, q, T, 0.002, 2.0);
+    res.status = lookback_fls(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y, c,
+                              c, r, q, T, 0.002, 2.0);
   else
-    res.status = lookback_fxs(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y,
-                              c, c, r, q, K, T, 0.002, 2.0);
+    res.status = lookback_fxs(1, call, &res.price, &res.delta, mu, r, 0.0, S0, Mx, -Mm, G, Y, Y, c,
+                              c, r, q, K, T, 0.002, 2.0);
   return res;
 }
 
@@ -96,7 +96,7 @@ TEST(Lookback, StehfestWeightsInvertTheFirstPowers) {
     inverse_s += lookback_stehfest_weights[j] / j;
     inverse_s2 += lookback_stehfest_weights[j] / (j * j);
   }
-  EXPECT_NEAR(inverse_s, 1.0, 1e-6);            // 1/s -> 1
+  EXPECT_NEAR(inverse_s, 1.0, 1e-6);             // 1/s -> 1
   EXPECT_NEAR(inverse_s2, std::log(2.0), 1e-6);  // 1/s^2 -> t at t = ln 2 scale
 }
 

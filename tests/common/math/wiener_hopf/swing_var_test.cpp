@@ -22,7 +22,8 @@ struct Cgmy {
   double C = 1, G = 5, M = 10, Y = 0.5, r = 0.05, q = 0.0, T = 0.5;
   double c() const { return C * std::tgamma(-Y); }
   double mu() const {
-    return r - q - c() * (std::pow(M - 1, Y) - std::pow(M, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
+    return r - q -
+           c() * (std::pow(M - 1, Y) - std::pow(M, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
   }
   // Exponent of E exp(z X_1) without drift.
   double kappa(double z) const {
@@ -30,8 +31,8 @@ struct Cgmy {
   }
   cx log_cf(double u, double tau, double drift) const {  // log E exp(i u X_tau)
     const cx iu(0, u);
-    return tau * (iu * drift + c() * (std::pow(M - iu, Y) - std::pow(M, Y) +
-                                      std::pow(G + iu, Y) - std::pow(G, Y)));
+    return tau * (iu * drift + c() * (std::pow(M - iu, Y) - std::pow(M, Y) + std::pow(G + iu, Y) -
+                                      std::pow(G, Y)));
   }
 };
 
@@ -43,8 +44,8 @@ struct Result {
 Result cgmy_swing(const Cgmy &m, int nr, long steps, double S0, double refraction,
                   double h = 0.002) {
   Result res{0, -1, -1};
-  res.status = swing(1, 0, nr, steps, &res.price, &res.delta, m.mu(), m.r, 0.0, S0, -m.M, m.G,
-                     m.Y, m.Y, m.c(), m.c(), m.r, m.q, m.T, h, 100, refraction, 1.0);
+  res.status = swing(1, 0, nr, steps, &res.price, &res.delta, m.mu(), m.r, 0.0, S0, -m.M, m.G, m.Y,
+                     m.Y, m.c(), m.c(), m.r, m.q, m.T, h, 100, refraction, 1.0);
   return res;
 }
 
@@ -149,9 +150,8 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
   // P(X <= x) and E[e^X; X > x]/E[e^X] by Gil-Pelaez under the measure and
   // under the share measure.
   auto tail_cdf = [&](double x, bool share) {
-    const double norm = share ? std::exp(m.log_cf(0, tau, drift).real() +
-                                         tau * (m.kappa(1.0) + drift))
-                              : 1.0;
+    const double norm =
+        share ? std::exp(m.log_cf(0, tau, drift).real() + tau * (m.kappa(1.0) + drift)) : 1.0;
     double sum = 0;
     const double du = 0.02;
     for (int k = 1; k <= 50000; ++k) {
@@ -161,7 +161,7 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
         const cx iu(0, u);
         const cx z = iu + 1.0;
         phi = std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
-                                                    std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
+                                                   std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
               norm;
       } else {
         phi = std::exp(m.log_cf(u, tau, drift));
@@ -180,9 +180,8 @@ TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
   const double cte_ref = S0 * mean_share * (1 - tail_cdf(x_alpha, true)) / (1 - alpha) - K;
 
   double var = -1, cte = -1;
-  EXPECT_EQ(var_fft(1, &var, &cte, drift, S0, -m.M, m.G, m.Y, m.Y, m.c(), m.c(), tau, h, K, 2,
-                    alpha),
-            0);
+  EXPECT_EQ(
+      var_fft(1, &var, &cte, drift, S0, -m.M, m.G, m.Y, m.Y, m.c(), m.c(), tau, h, K, 2, alpha), 0);
   EXPECT_NEAR(var, S0 * std::exp(x_alpha) - K, S0 * 2 * h);
   EXPECT_NEAR(cte, cte_ref, 1e-2);
   EXPECT_LT(var, cte);
