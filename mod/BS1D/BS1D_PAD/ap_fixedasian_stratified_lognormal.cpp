@@ -22,8 +22,8 @@ double N(double x) { return 0.5 + 0.5 * kova_sf_erf(x / std::sqrt(2.0)); }
 
 // Conditional quantities for the log-ratio l of the end value to the start.
 struct Conditional {
-  double M;      // E[integral over [0, tau] of S_u/S_0 | end], per unit of start value
-  double s;      // conditional log-deviation rate
+  double M;  // E[integral over [0, tau] of S_u/S_0 | end], per unit of start value
+  double s;  // conditional log-deviation rate
   double x1, x2;
 };
 
@@ -75,10 +75,11 @@ int stratified(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, 
     const double rho = std::exp(-(l + c0) * (l + c0) / (2 * sigma * sigma * tau));
     const double G = eb * eq * step * rho / (sigma * std::sqrt(2 * PI * tau) * y);
     const double st = c.s * std::sqrt(tau);
-    const double term1 = s0 *
-                         (N(c.x2) * k / (s0 * s0) + kova_normal_density(c.x1) * c.M / (st * s0 * tau) -
-                          kova_normal_density(c.x2) * k / (st * s0 * s0)) *
-                         G;
+    const double term1 =
+        s0 *
+        (N(c.x2) * k / (s0 * s0) + kova_normal_density(c.x1) * c.M / (st * s0 * tau) -
+         kova_normal_density(c.x2) * k / (st * s0 * s0)) *
+        G;
     const double term2 = (N(c.x1) * c.M / tau - N(c.x2) * k / s0) * G;
     dsum += term1 + term2;
   }

@@ -27,8 +27,8 @@ double excess(const Rule &g, double x, double S_x, double k_eff, double beta, do
   double J = 0;
   for (int i = 1; i <= NODES; i++) {
     const double u = g.u[i], a = 1 - u / 2;
-    J += g.w[i] *
-         std::exp((beta - v * v / 2) * u + (v * v / 2) * u * (1 - 3 * u * a * a) + 3 * v * u * a * x);
+    J += g.w[i] * std::exp((beta - v * v / 2) * u + (v * v / 2) * u * (1 - 3 * u * a * a) +
+                           3 * v * u * a * x);
   }
   return S_x * J - k_eff;
 }
@@ -69,8 +69,7 @@ double lower_bound(const Rule &g, double S_x, double k_eff, double beta, double 
   return D * (sum - k_eff * cdf_nor(-gamma / SD_Z));
 }
 
-int thompson_low(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price,
-                 double *delta) {
+int thompson_low(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, double *delta) {
   const Rule g;
   const double beta = in.b * in.tau, v = in.sigma * std::sqrt(in.tau);
   const double D = std::exp(-in.r * in.tau);

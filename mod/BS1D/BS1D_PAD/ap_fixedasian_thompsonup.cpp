@@ -42,16 +42,15 @@ Bs1dPadUpperValue upper(const UpperSetup &s, double a, double x) {
   const double Dl = s.S_x * s.v * std::exp(s.mu * a) - s.c;
   const double Vl = Dl * Dl * a + 2 * s.c * Dl * a * (1 - a / 2) + s.c * s.c / 3;
   const double lambda = ((s.K - s.E) * std::sqrt(Vl) / s.Q + s.S_x * std::exp(s.mu * a)) / s.K;
-  const double m = s.c * x * (1 - a / 2) + s.S_x * std::exp(s.mu * a + s.v * x) -
-                   s.K * (s.v * x + lambda);
+  const double m =
+      s.c * x * (1 - a / 2) + s.S_x * std::exp(s.mu * a + s.v * x) - s.K * (s.v * x + lambda);
   const double sd = s.c * std::sqrt(1.0 / 3 - (1 - a / 2) * (1 - a / 2) * a);
   const double second = m * cdf_nor(m / sd);
   return {sd * kova_normal_density(m / sd) + second, second};
 }
 
 // U(S_x): the double integral with a = u^2 and the Brownian value y u.
-double upper_integral(double S_x, double K, double beta, double v, const Rule &gu,
-                      const Rule &gy) {
+double upper_integral(double S_x, double K, double beta, double v, const Rule &gu, const Rule &gy) {
   const UpperSetup s = setup(S_x, K, beta, v, gu);
   double sum = 0;
   for (int i = 1; i <= NODES; i++) {
@@ -64,8 +63,7 @@ double upper_integral(double S_x, double K, double beta, double v, const Rule &g
   return sum;
 }
 
-int thompson_up(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price,
-                double *delta) {
+int thompson_up(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, double *delta) {
   const Rule gu(0, 1), gy(-9, 10);
   const double beta = in.b * in.tau, v = in.sigma * std::sqrt(in.tau);
   const double D = std::exp(-in.r * in.tau);

@@ -91,12 +91,16 @@ PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_CF_Fixed_CallLookBack,
                                      &BS1D_PAD_CF_Fixed_PutLookBack,
                                      &BS1D_PAD_CF_Floating_CallLookBack,
                                      &BS1D_PAD_CF_Floating_PutLookBack,
+                                     &BS1D_PAD_AP_FixedAsian_Laplace,
+                                     &BS1D_PAD_AP_FixedAsian_LaplaceFourier,
                                      &BS1D_PAD_AP_FixedAsian_Levy,
                                      &BS1D_PAD_AP_FixedAsian_TurnbullWakeman,
                                      &BS1D_PAD_AP_FixedAsian_Stratified_Lognormal,
                                      &BS1D_PAD_AP_FixedAsian_MilevskyPosner,
                                      &BS1D_PAD_AP_FixedAsian_ThompsonLow,
                                      &BS1D_PAD_AP_FixedAsian_ThompsonUp,
+                                     &BS1D_PAD_AP_FixedAsian_FusaiTagliani,
+                                     &BS1D_PAD_AP_FixedAsian_FusaiMeucci,
                                      nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {nullptr};

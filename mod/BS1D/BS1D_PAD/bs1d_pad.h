@@ -9,6 +9,7 @@
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "kova/kova_complex.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/PAD/PAD.h"
 
@@ -110,9 +111,11 @@ void bs1d_pad_asian_put_by_parity(double *price, double *delta, double s_eff, do
 // (with the fallback when k_eff <= 0), then call(in, eff, &price, &delta)
 // for the call, then the put by parity unless the payoff is the call's; the
 // results go to "Price" and "Delta". call returns 0 or an error index (the
-// results are then untouched).
+// results are then untouched). A method whose average is not the continuous
+// one passes continuous_parity false and prices the put itself.
 template <class CallFn>
-int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn call) {
+int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn call,
+                             bool continuous_parity = true) {
   const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
@@ -122,7 +125,7 @@ int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn ca
   double p = 0, d = 0;
   const int status = call(in, eff, &p, &d);
   if (status != 0) return status;
-  if (!in.fixed_call())
+  if (continuous_parity && !in.fixed_call())
     bs1d_pad_asian_put_by_parity(&p, &d, eff.s_eff, eff.k_eff, in.tau, in.r, in.q);
   *price = p;
   *delta = d;
@@ -151,6 +154,21 @@ Bs1dPadUpperValue f_upper(double S_x, double k_eff, double beta, double v, doubl
 // f_upper at (u^2, y u) times n(y) 2 u: the integrand after the
 // substitution a = u^2 (the second value passed through).
 Bs1dPadUpperValue f_uppervw(double S_x, double k_eff, double beta, double v, double u, double y);
+
+// Laplace transform in the Geman-Yor time h of the normalised call value
+// E[(A_h - k)+], A_h the time integral of exp(2 (W_u + nu u)) over [0, h].
+dcomplex fnRf_3_as(dcomplex lambda, double k, double nu);
+
+// Fourier inversion in the log-strike kappa of the double Laplace-Fourier
+// transform at the Laplace point lambda, by an Euler sum over the partial
+// sums nF to last = nF + 15 with constant A: for the price, and (A fixed at
+// 22.4) for the delta.
+dcomplex infasia(int nF, int last, dcomplex lambda, double kappa, double r, double sigma, double A);
+dcomplex infDeltaasia(int nF, int last, dcomplex lambda, double kappa, double r, double sigma);
+
+// k-th raw moment of ln I_tau, I_tau the time integral over [0, tau] of
+// S_u/S_0 with volatility sigma and carry b.
+double MomentiLnAbWh(int k, double tau, double sigma, double b);
 
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,

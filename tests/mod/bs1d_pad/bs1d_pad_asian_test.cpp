@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -74,6 +75,17 @@ const Reviewed reviewed[] = {
     {&BS1D_PAD_AP_FixedAsian_ThompsonUp, 6.9182, 0.6474},
 };
 
+// Every method of the family on the continuous average.
+PricingMethod *const continuous[] = {&BS1D_PAD_AP_FixedAsian_Laplace,
+                                     &BS1D_PAD_AP_FixedAsian_LaplaceFourier,
+                                     &BS1D_PAD_AP_FixedAsian_Levy,
+                                     &BS1D_PAD_AP_FixedAsian_TurnbullWakeman,
+                                     &BS1D_PAD_AP_FixedAsian_Stratified_Lognormal,
+                                     &BS1D_PAD_AP_FixedAsian_MilevskyPosner,
+                                     &BS1D_PAD_AP_FixedAsian_ThompsonLow,
+                                     &BS1D_PAD_AP_FixedAsian_ThompsonUp,
+                                     &BS1D_PAD_AP_FixedAsian_FusaiTagliani};
+
 TEST_F(Bs1dPadAsian, ReviewedValuesAtTheDefaults) {
   // S = K = 100, t = T0 = 0, T = 1, sigma 0.2, annual interest 10, no dividend.
   for (const Reviewed &c : reviewed) {
@@ -88,6 +100,22 @@ TEST_F(Bs1dPadAsian, ReviewedValuesAtTheDefaults) {
   EXPECT_NEAR(put.delta, -0.3048, 6e-5);
 }
 
+TEST_F(Bs1dPadAsian, TransformsAtTheDefaults) {
+  Run r = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.price, 6.9169, 6e-5);
+  EXPECT_NEAR(r.delta, 0.6459, 6e-5);
+  EXPECT_NEAR(MomentiLnAbWh(1, 1, 0.2, std::log(1.1)), 0.04122, 6e-6);
+  r = run(BS1D_PAD_AP_FixedAsian_FusaiTagliani, &PAD_AsianCallFixedEuro);
+  EXPECT_NEAR(r.price, 6.9159, 6e-5);
+  EXPECT_NEAR(r.delta, 0.6461, 6e-5);
+  r = run(BS1D_PAD_AP_FixedAsian_FusaiMeucci, &PAD_AsianCallFixedEuro);
+  r = run(BS1D_PAD_AP_FixedAsian_LaplaceFourier, &PAD_AsianCallFixedEuro);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.price, 6.9169, 6e-5);
+  EXPECT_NEAR(r.delta, 0.6459, 6e-5);
+}
+
 TEST_F(Bs1dPadAsian, PutCallParityIsExact) {
   struct Case {
     double K, T, T0, A, interest, dividend, t;
@@ -95,7 +123,8 @@ TEST_F(Bs1dPadAsian, PutCallParityIsExact) {
   // Unequal and equal rates (F = 1), a window already started.
   const Case cases[] = {{100, 1, 0, 100, 10, 0, 0},
                         {90, 2, 0, 100, 5, 5, 0},
-                        {110, 1, 0, 95, 3, 1, 0.4}};
+                        {110, 1, 0, 95, 3, 1, 0.4},
+                        {105, 1, 0, 100, 4, -2, 0.3}};
   for (const Case &c : cases) {
     both(c.K, c.T, c.T0, c.A);
     model(BS1D_INTEREST) = c.interest;
@@ -105,10 +134,11 @@ TEST_F(Bs1dPadAsian, PutCallParityIsExact) {
     const double tau = c.T - c.t, g = (c.t - c.T0) / (c.T - c.T0);
     const double s_eff = (1 - g) * 100, k_eff = c.K - g * c.A, D = std::exp(-r * tau);
     const double F = r == q ? 1 : std::expm1((r - q) * tau) / ((r - q) * tau);
-    for (const Reviewed &m : reviewed) {
-      SCOPED_TRACE(std::string(m.met->Name) + " K " + std::to_string(c.K));
-      const Run call = run(*m.met, &PAD_AsianCallFixedEuro);
-      const Run put = run(*m.met, &PAD_AsianPutFixedEuro);
+    for (PricingMethod *m : continuous) {
+      SCOPED_TRACE(std::string(m->Name) + " K " + std::to_string(c.K));
+      if (m == &BS1D_PAD_AP_FixedAsian_LaplaceFourier && c.dividend > 0) continue;
+      const Run call = run(*m, &PAD_AsianCallFixedEuro);
+      const Run put = run(*m, &PAD_AsianPutFixedEuro);
       ASSERT_EQ(call.status, 0);
       ASSERT_EQ(put.status, 0);
       EXPECT_NEAR(call.price - put.price, s_eff * D * F - k_eff * D, 1e-10);
@@ -169,6 +199,11 @@ TEST_F(Bs1dPadAsian, ThompsonBoundsHoldAMonteCarloReference) {
     const McValue mc = monte_carlo_call(100, K, 1, r, 0, 0.2);
     EXPECT_LT(mc.error, 1e-3);
     EXPECT_LE(low.price, up.price);
+    // The Laplace value converges to the price: the bounds hold it.
+    const Run laplace = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+    EXPECT_LE(low.price, laplace.price);
+    EXPECT_GE(up.price, laplace.price);
+    EXPECT_NEAR(laplace.price, mc.price, 3 * mc.error);
     EXPECT_LE(low.price, mc.price + 3 * mc.error);
     EXPECT_GE(up.price, mc.price - 3 * mc.error);
     // The approximations lie close to the reference.
@@ -213,7 +248,8 @@ TEST_F(Bs1dPadAsian, StratifiedDeltaIsTheSlopeOfItsPrice) {
     both(100, T);
     const Run at = run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro);
     model(BS1D_SPOT) = 100.01;
-    const double up = run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro).price;
+    const double up =
+        run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro).price;
     model(BS1D_SPOT) = 99.99;
     const double down =
         run(BS1D_PAD_AP_FixedAsian_Stratified_Lognormal, &PAD_AsianCallFixedEuro).price;
@@ -236,7 +272,10 @@ TEST_F(Bs1dPadAsian, ThompsonLowerBoundOutsideTheFirstBracket) {
 }
 
 TEST_F(Bs1dPadAsian, Guards) {
-  for (const Reviewed &m : reviewed) {
+  std::vector<PricingMethod *> all(std::begin(continuous), std::end(continuous));
+  all.push_back(&BS1D_PAD_AP_FixedAsian_FusaiMeucci);
+  for (PricingMethod *met : all) {
+    const Reviewed m{met, 0, 0};
     SCOPED_TRACE(m.met->Name);
     EXPECT_EQ(m.met->ChkOpt(&PAD_AsianCallFixedEuro, &BS1D_model), 0);
     EXPECT_EQ(m.met->ChkOpt(&PAD_AsianPutFixedEuro, &BS1D_model), 0);
@@ -255,11 +294,89 @@ TEST_F(Bs1dPadAsian, Guards) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ANALYTIC FORMULA\n\n\n");
     double p, d;
-    BS1D_PAD_Analytic_KemnaVorst_lib(PAD_AsianCallFixedEuro.OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2,
-                                     &p, &d, 50, 100 - 150, 0.5, 0.5, std::log(1.1), 0);
+    BS1D_PAD_Analytic_KemnaVorst_lib(
+        PAD_AsianCallFixedEuro.OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2, &p, &d, 50, 100 - 150,
+        0.5, 0.5, std::log(1.1), 0);
     EXPECT_DOUBLE_EQ(r.price, p);
     EXPECT_DOUBLE_EQ(r.delta, d);
     model(BS1D_CURRENT_DATE) = 0;
+  }
+}
+
+TEST_F(Bs1dPadAsian, LaplaceFourierRefusesAPositiveDividend) {
+  model(BS1D_DIVIDEND) = 0.01;
+  Run r = run(BS1D_PAD_AP_FixedAsian_LaplaceFourier, &PAD_AsianCallFixedEuro);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Divid >0 , untreated case\n\n\n");
+  EXPECT_EQ(r.price, -777);
+  EXPECT_EQ(r.delta, -777);
+  // A negative dividend rate enters the law of the average: the value is
+  // the Laplace method's.
+  model(BS1D_DIVIDEND) = -3;
+  r = run(BS1D_PAD_AP_FixedAsian_LaplaceFourier, &PAD_AsianCallFixedEuro);
+  ASSERT_EQ(r.status, 0);
+  const Run laplace = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+  EXPECT_NEAR(r.price, laplace.price, 2e-4);
+  EXPECT_NEAR(r.delta, laplace.delta, 2e-4);
+}
+
+// Monte Carlo of the average of the current price and n monitoring dates,
+// with the geometric average of the same dates as control variate.
+McValue monte_carlo_discrete(int n, double S, double K, double T, double r, double q, double sigma,
+                             bool call) {
+  const int paths = 100000;
+  const double dt = T / n, drift = (r - q - sigma * sigma / 2) * dt, sd = sigma * std::sqrt(dt);
+  std::mt19937_64 gen(52);
+  std::normal_distribution<double> normal;
+  const double gm = std::log(S) + (r - q - sigma * sigma / 2) * dt * n / 2;
+  const double gs = sigma * std::sqrt(dt * n * (2.0 * n + 1) / (6.0 * (n + 1)));
+  const double d1 = (gm - std::log(K) + gs * gs) / gs, F = std::exp(gm + gs * gs / 2);
+  const double geometric =
+      call ? F * ncdf(d1) - K * ncdf(d1 - gs) : K * ncdf(gs - d1) - F * ncdf(-d1);
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (int p = 0; p < paths; p++) {
+    double x = 0, sum = 1, lsum = 0;
+    for (int i = 1; i <= n; i++) {
+      x += drift + sd * normal(gen);
+      sum += std::exp(x);
+      lsum += x;
+    }
+    const double a = S * sum / (n + 1), g = S * std::exp(lsum / (n + 1));
+    const double y = std::max(call ? a - K : K - a, 0.0), z = std::max(call ? g - K : K - g, 0.0);
+    sy += y;
+    sx += z;
+    syy += y * y;
+    sxx += z * z;
+    sxy += y * z;
+  }
+  const double m = paths, my = sy / m, mx = sx / m;
+  const double cxy = sxy / m - mx * my, cxx = sxx / m - mx * mx, cyy = syy / m - my * my;
+  const double D = std::exp(-r * T);
+  return {D * (my - cxy / cxx * (mx - geometric)), D * std::sqrt((cyy - cxy * cxy / cxx) / m)};
+}
+
+TEST_F(Bs1dPadAsian, FusaiMeucciPricesTheDiscreteAverageWithItsDividend) {
+  // 52 dates; with a dividend the call and the put both follow the law
+  // under the carry r - q, and parity holds on the discrete average.
+  const double r = std::log(1.1);
+  for (double dividend : {4.0}) {
+    SCOPED_TRACE(dividend);
+    model(BS1D_DIVIDEND) = dividend;
+    const double q = std::log(1 + dividend / 100);
+    const Run call = run(BS1D_PAD_AP_FixedAsian_FusaiMeucci, &PAD_AsianCallFixedEuro);
+    const Run put = run(BS1D_PAD_AP_FixedAsian_FusaiMeucci, &PAD_AsianPutFixedEuro);
+    ASSERT_EQ(call.status, 0);
+    ASSERT_EQ(put.status, 0);
+    const McValue mc_call = monte_carlo_discrete(52, 100, 100, 1, r, q, 0.2, true);
+    const McValue mc_put = monte_carlo_discrete(52, 100, 100, 1, r, q, 0.2, false);
+    EXPECT_NEAR(call.price, mc_call.price, 3 * mc_call.error + 5e-4);
+    EXPECT_NEAR(put.price, mc_put.price, 3 * mc_put.error + 5e-4);
+    double growth = 1;
+    for (int k = 1; k <= 52; k++) growth += std::exp((r - q) * k / 52.0);
+    growth /= 53;
+    const double D = std::exp(-r);
+    EXPECT_NEAR(call.price - put.price, D * (100 * growth - 100), 1e-10);
+    EXPECT_NEAR(call.delta - put.delta, D * growth, 1e-10);
   }
 }
 
