@@ -61,7 +61,8 @@ int CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci(void *Opt, void *Mod, PricingMethod 
   const int n = met->Par[MONITORING_DATES].Vvalue.V_INT;
   const int Np = met->Par[INTEGRATION_POINTS].Vvalue.V_INT;
   return bs1d_pad_fixed_asian_run(
-      Opt, Mod, met, [n, Np](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
+      Opt, Mod, met,
+      [n, Np](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
         return fusai_meucci(in, eff, p, d, n, Np);
       },
       false);
@@ -71,6 +72,6 @@ int CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci = quorvel_method(
-    "AP_FixedAsian_FusaiMeucci", params, CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci, CHK_ok, Init);
+PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci =
+    quorvel_method("AP_FixedAsian_FusaiMeucci", params, CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci, CHK_ok, Init);

@@ -27,9 +27,7 @@ constexpr int CIRCLE_NODES = 100, DENSITY_NODES = 100;
 
 dcomplex lnG(dcomplex z) { return Clgamma(z); }
 
-dcomplex index_mu(dcomplex lambda, double nu) {
-  return Csqrt(CRadd(RCmul(2, lambda), nu * nu));
-}
+dcomplex index_mu(dcomplex lambda, double nu) { return Csqrt(CRadd(RCmul(2, lambda), nu * nu)); }
 
 // Laplace transform in h of E[I^s], I the time integral over [0, tau] of
 // S_u/S_0 with h = sigma^2 tau/4.
@@ -59,7 +57,8 @@ dcomplex dermellin(int k, dcomplex lambda, double sigma, double b, const std::ve
   double re = 0, im = 0;
   for (int i = 1; i <= CIRCLE_NODES; i++) {
     const dcomplex s = Complex_polar(rho, th[i]);
-    const dcomplex f = Cdiv(mellintransform(lambda, s, sigma, b), Complex_polar(std::pow(rho, k), k * th[i]));
+    const dcomplex f =
+        Cdiv(mellintransform(lambda, s, sigma, b), Complex_polar(std::pow(rho, k), k * th[i]));
     re += w[i] * f.r;
     im += w[i] * f.i;
   }
@@ -87,8 +86,7 @@ double MomentiLnAbWh(int k, double tau, double sigma, double b) {
 
 namespace {
 
-int fusai_tagliani(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price,
-                   double *delta) {
+int fusai_tagliani(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, double *delta) {
   const double tau = in.tau, s = eff.s_eff, k = eff.k_eff;
   double m[5];
   for (int i = 1; i <= 4; i++) m[i] = MomentiLnAbWh(i, tau, in.sigma, in.b);

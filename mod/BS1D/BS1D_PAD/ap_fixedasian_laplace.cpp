@@ -66,8 +66,7 @@ dcomplex fnRf_3_as(dcomplex lambda, double k, double nu) {
     ji += modulus * std::sin(angle) * dx;
   }
   const dcomplex gamma = Ctgamma(Complex((mu.r - nu) / 2 - 1, mu.i / 2));
-  const dcomplex denominator =
-      Cmul(Cmul(lambda, CRsub(lambda, 2 * nu + 2)), gamma);
+  const dcomplex denominator = Cmul(Cmul(lambda, CRsub(lambda, 2 * nu + 2)), gamma);
   return Cdiv(Complex(jr, ji), denominator);
 }
 

@@ -85,8 +85,8 @@ Inversions invert(int nF, int last, dcomplex lambda, double kappa, double c, dou
   return {RCmul(std::exp(A / 2) / (2 * kappa), ep), RCmul(EXP_HALF_A / (2 * kappa), ed)};
 }
 
-int laplace_fourier(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price,
-                    double *delta, int nF, int nL) {
+int laplace_fourier(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, double *delta,
+                    int nF, int nL) {
   const double tau = in.tau, sigma = in.sigma, s = eff.s_eff;
   const double h = sigma * sigma * tau / 4, kappa = std::log(eff.k_eff * h / s);
   // The transform's index uses the carry r - q: with the dividend rate of 0
@@ -131,7 +131,8 @@ int CALC_BS1D_PAD_AP_FixedAsian_LaplaceFourier(void *Opt, void *Mod, PricingMeth
   }
   const int nF = met->Par[FOURIER_TERMS].Vvalue.V_INT, nL = met->Par[LAPLACE_TERMS].Vvalue.V_INT;
   return bs1d_pad_fixed_asian_run(
-      Opt, Mod, met, [nF, nL](const Bs1dPadInputs &i, const Bs1dPadAsian &eff, double *p, double *d) {
+      Opt, Mod, met,
+      [nF, nL](const Bs1dPadInputs &i, const Bs1dPadAsian &eff, double *p, double *d) {
         return laplace_fourier(i, eff, p, d, nF, nL);
       });
 }
