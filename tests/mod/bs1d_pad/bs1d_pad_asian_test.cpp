@@ -275,22 +275,21 @@ TEST_F(Bs1dPadAsian, Guards) {
   std::vector<PricingMethod *> all(std::begin(continuous), std::end(continuous));
   all.push_back(&BS1D_PAD_AP_FixedAsian_FusaiMeucci);
   for (PricingMethod *met : all) {
-    const Reviewed m{met, 0, 0};
-    SCOPED_TRACE(m.met->Name);
-    EXPECT_EQ(m.met->ChkOpt(&PAD_AsianCallFixedEuro, &BS1D_model), 0);
-    EXPECT_EQ(m.met->ChkOpt(&PAD_AsianPutFixedEuro, &BS1D_model), 0);
-    EXPECT_NE(m.met->ChkOpt(&PAD_LookBackCallFixedEuro, &BS1D_model), 0);
+    SCOPED_TRACE(met->Name);
+    EXPECT_EQ(met->ChkOpt(&PAD_AsianCallFixedEuro, &BS1D_model), 0);
+    EXPECT_EQ(met->ChkOpt(&PAD_AsianPutFixedEuro, &BS1D_model), 0);
+    EXPECT_NE(met->ChkOpt(&PAD_LookBackCallFixedEuro, &BS1D_model), 0);
     // Current date before the window's start: refused, results untouched.
     both(100, 1, 0.5);
     model(BS1D_CURRENT_DATE) = 0.2;
-    Run r = run(*m.met, &PAD_AsianCallFixedEuro);
+    Run r = run(*met, &PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "T_0 < t_0, untreated case\n\n\n");
     EXPECT_EQ(r.price, -777);
     // A running average that makes k_eff <= 0: the analytic fallback.
     both(100, 1, 0, 300);
     model(BS1D_CURRENT_DATE) = 0.5;
-    r = run(*m.met, &PAD_AsianCallFixedEuro);
+    r = run(*met, &PAD_AsianCallFixedEuro);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ANALYTIC FORMULA\n\n\n");
     double p, d;
