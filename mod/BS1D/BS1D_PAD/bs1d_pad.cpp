@@ -3,6 +3,7 @@
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
@@ -45,6 +46,26 @@ int BS1D_PAD_Analytic_KemnaVorst_lib(NumFunc_2 *payoff, double *price, double *d
   return 0;
 }
 
+double bs1d_pad_average_growth(double r, double q, double tau) {
+  if (r == q) return 1;
+  const double beta = (r - q) * tau;
+  return std::expm1(beta) / beta;
+}
+
+void bs1d_pad_asian_put_by_parity(double *price, double *delta, double s_eff, double k_eff,
+                                  double tau, double r, double q) {
+  const double D = std::exp(-r * tau), F = bs1d_pad_average_growth(r, q, tau);
+  *price += k_eff * D - s_eff * D * F;
+  *delta -= D * F;
+}
+
+int bs1d_pad_fixed_asian_option(Option *opt) {
+  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
+          std::strcmp(opt->Name, "AsianPutFixedEuro") == 0)
+             ? 0
+             : 1;
+}
+
 int bs1d_pad_window_started(const Bs1dPadInputs &in) {
   if (in.t < in.starting_date()) {
     Fprintf(0, "T_0 < t_0, untreated case\n\n\n");
@@ -67,9 +88,21 @@ int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind,
 }
 
 // Menu order.
-PricingMethod *BS1D_PAD_methods[] = {
-    &BS1D_PAD_CF_Fixed_CallLookBack, &BS1D_PAD_CF_Fixed_PutLookBack,
-    &BS1D_PAD_CF_Floating_CallLookBack, &BS1D_PAD_CF_Floating_PutLookBack, nullptr};
+PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_CF_Fixed_CallLookBack,
+                                     &BS1D_PAD_CF_Fixed_PutLookBack,
+                                     &BS1D_PAD_CF_Floating_CallLookBack,
+                                     &BS1D_PAD_CF_Floating_PutLookBack,
+                                     &BS1D_PAD_AP_FixedAsian_Laplace,
+                                     &BS1D_PAD_AP_FixedAsian_LaplaceFourier,
+                                     &BS1D_PAD_AP_FixedAsian_Levy,
+                                     &BS1D_PAD_AP_FixedAsian_TurnbullWakeman,
+                                     &BS1D_PAD_AP_FixedAsian_Stratified_Lognormal,
+                                     &BS1D_PAD_AP_FixedAsian_MilevskyPosner,
+                                     &BS1D_PAD_AP_FixedAsian_ThompsonLow,
+                                     &BS1D_PAD_AP_FixedAsian_ThompsonUp,
+                                     &BS1D_PAD_AP_FixedAsian_FusaiTagliani,
+                                     &BS1D_PAD_AP_FixedAsian_FusaiMeucci,
+                                     nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};
 

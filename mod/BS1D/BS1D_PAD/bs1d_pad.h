@@ -9,6 +9,7 @@
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "kova/kova_complex.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/PAD/PAD.h"
 
@@ -94,6 +95,81 @@ int bs1d_pad_window_started(const Bs1dPadInputs &in);
 int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind, double *price,
                                 double *delta, Bs1dPadAsian *eff);
 
+// Growth factor of the continuous average over the residual period: the
+// mean of the normalised average Y, (exp(beta) - 1)/beta with beta = (r - q)
+// tau, and 1 when r and q are equal.
+double bs1d_pad_average_growth(double r, double q, double tau);
+
+// Put of a fixed-strike Asian option from the call of the same inputs by
+// parity on the continuous average: price_put = price_call + k_eff D -
+// s_eff D F, delta_put = delta_call - D F (D = exp(-r tau), F the growth
+// factor above). The deltas are with respect to s_eff.
+void bs1d_pad_asian_put_by_parity(double *price, double *delta, double s_eff, double k_eff,
+                                  double tau, double r, double q);
+
+// The shared course of the fixed-strike Asian approximations: the guards
+// (with the fallback when k_eff <= 0), then call(in, eff, &price, &delta)
+// for the call, then the put by parity unless the payoff is the call's; the
+// results go to "Price" and "Delta". call returns 0 or an error index (the
+// results are then untouched). A method whose average is not the continuous
+// one passes continuous_parity false and prices the put itself.
+template <class CallFn>
+int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn call,
+                             bool continuous_parity = true) {
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  Bs1dPadAsian eff{};
+  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
+  if (guard != BS1D_PAD_COMPUTE) return guard;
+  double p = 0, d = 0;
+  const int status = call(in, eff, &p, &d);
+  if (status != 0) return status;
+  if (continuous_parity && !in.fixed_call())
+    bs1d_pad_asian_put_by_parity(&p, &d, eff.s_eff, eff.k_eff, in.tau, in.r, in.q);
+  *price = p;
+  *delta = d;
+  return 0;
+}
+
+// Option check of the fixed-strike Asian approximations: 0 (accepted) for
+// "AsianCallFixedEuro" and "AsianPutFixedEuro".
+int bs1d_pad_fixed_asian_option(Option *opt);
+
+// Levy's approximation: the normalised average replaced by the lognormal
+// variable with its first two moments. Call price and delta (with respect to
+// s_eff) whatever the payoff. Returns 0.
+int Levy_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_eff, double k_eff,
+                    double tau, double r, double q, double sigma);
+
+// Thompson's lower bound: the integrand at time u for the spot value S_x.
+double intlowerbound(double u, double S_x, double k_eff, double beta, double v);
+
+// Thompson's upper bound: the integrand at time a and Brownian value x
+// (first) and its part m N(m/sd) (second).
+struct Bs1dPadUpperValue {
+  double value, second;
+};
+Bs1dPadUpperValue f_upper(double S_x, double k_eff, double beta, double v, double a, double x);
+// f_upper at (u^2, y u) times n(y) 2 u: the integrand after the
+// substitution a = u^2 (the second value passed through).
+Bs1dPadUpperValue f_uppervw(double S_x, double k_eff, double beta, double v, double u, double y);
+
+// Laplace transform in the Geman-Yor time h of the normalised call value
+// E[(A_h - k)+], A_h the time integral of exp(2 (W_u + nu u)) over [0, h].
+dcomplex fnRf_3_as(dcomplex lambda, double k, double nu);
+
+// Fourier inversion in the log-strike kappa of the double Laplace-Fourier
+// transform at the Laplace point lambda, by an Euler sum over the partial
+// sums nF to last = nF + 15 with constant A: for the price, and (A fixed at
+// 22.4) for the delta.
+dcomplex infasia(int nF, int last, dcomplex lambda, double kappa, double r, double sigma, double A);
+dcomplex infDeltaasia(int nF, int last, dcomplex lambda, double kappa, double r, double sigma);
+
+// k-th raw moment of ln I_tau, I_tau the time integral over [0, tau] of
+// S_u/S_0 with volatility sigma and carry b.
+double MomentiLnAbWh(int k, double tau, double sigma, double b);
+
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
                                        double tau, double r, double q, double sigma);
@@ -108,5 +184,15 @@ extern PricingMethod BS1D_PAD_CF_Fixed_CallLookBack;
 extern PricingMethod BS1D_PAD_CF_Fixed_PutLookBack;
 extern PricingMethod BS1D_PAD_CF_Floating_CallLookBack;
 extern PricingMethod BS1D_PAD_CF_Floating_PutLookBack;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_Laplace;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_LaplaceFourier;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_Levy;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_TurnbullWakeman;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_Stratified_Lognormal;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_MilevskyPosner;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonLow;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonUp;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci;
 
 #endif

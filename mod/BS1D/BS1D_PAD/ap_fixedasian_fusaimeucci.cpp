@@ -1,0 +1,77 @@
+// Fixed-strike Asian option on the average of the current price and n
+// equally spaced monitoring dates: Fusai and Meucci's density recursion on
+// a quadrature grid, from the Levy-model kit.
+#include <cmath>
+#include <vector>
+
+#include "common/math/levy/discrete_asian.h"
+#include "common/memory_budget.h"
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+
+namespace {
+
+enum Param { MONITORING_DATES = 0, INTEGRATION_POINTS = 1 };
+
+const QuorvelVarList params =
+    quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
+                  quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 3000)});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, params);
+  return 0;
+}
+
+constexpr long FFT_POINTS = 65536;
+
+// E[average]/s_eff for the average of the current price and n dates.
+double discrete_growth(int n, double b, double tau) {
+  double sum = 1;
+  for (int k = 1; k <= n; k++) sum += std::exp(b * k * tau / n);
+  return sum / (n + 1);
+}
+
+int fusai_meucci(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, double *delta,
+                 int n, int Np) {
+  if (const int over = quorvel_check_budget(quorvel_bytes(2LL * Np, sizeof(double)))) return over;
+  std::vector<double> nodes(Np), density(Np);
+  // The kit drifts and discounts at its rate argument: given the carry
+  // r - q it prices under the dividend-paying law, and exp(-q tau) turns its
+  // discount into exp(-r tau).
+  int status = 0;
+  double d = 0;
+  const double p =
+      Asian_BS_FusaiMeucci(n, Np, FFT_POINTS, nodes.data(), density.data(), &d, eff.s_eff,
+                           eff.k_eff, in.tau, in.b, in.q, in.sigma, 10, 15, &status);
+  if (status != 0) return status;
+  const double eq = std::exp(-in.q * in.tau);
+  *price = eq * p;
+  *delta = eq * d;
+  // The put by parity on this discrete average.
+  if (!in.fixed_call()) {
+    const double D = std::exp(-in.r * in.tau);
+    *price += eff.k_eff * D - eff.s_eff * D * discrete_growth(n, in.b, in.tau);
+    *delta -= D * discrete_growth(n, in.b, in.tau);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci(void *Opt, void *Mod, PricingMethod *met) {
+  const int n = met->Par[MONITORING_DATES].Vvalue.V_INT;
+  const int Np = met->Par[INTEGRATION_POINTS].Vvalue.V_INT;
+  return bs1d_pad_fixed_asian_run(
+      Opt, Mod, met,
+      [n, Np](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
+        return fusai_meucci(in, eff, p, d, n, Np);
+      },
+      false);
+}
+
+int CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci(Option *opt, Model *) {
+  return bs1d_pad_fixed_asian_option(opt);
+}
+
+PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci =
+    quorvel_method("AP_FixedAsian_FusaiMeucci", params, CALC_BS1D_PAD_AP_FixedAsian_FusaiMeucci,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_AP_FixedAsian_FusaiMeucci, CHK_ok, Init);
