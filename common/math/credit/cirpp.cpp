@@ -171,6 +171,32 @@ double integral_lookup(const std::vector<double> &table, int n, double t) {
 
 }  // namespace
 
+double CIRppBase::GetIntegral_ofPhi(double t) const {
+  return integral_lookup(_arrayIntegralsPhi, _nIntegral, t);
+}
+
+double CIRppBase::Compute_ZC_NI(double t) const {
+  return std::exp(-GetIntegral_ofPhi(t)) * Compute_ZC_CIR(t);
+}
+
+void CIRppBase::Set_T(double T) { set_horizon(*this, T, _arrayPhi.size()); }
+
+void CIRppBase::SetPrecision(double dt) {
+  const double oldPrecision = _precision;
+  const int oldN = _N, oldNI = _nIntegral;
+  _precision = dt;
+  try {
+    SizeTables();
+  } catch (...) {
+    _precision = oldPrecision;
+    _N = oldN;
+    _nIntegral = oldNI;
+    throw;
+  }
+  _nIntegral = oldNI;
+  Fill_arrayPhi();
+}
+
 // ---- CIRppSR ----
 
 static const char kFellerSR[] = "Parameters of CIR process do not satisfy initial conditions.";
@@ -286,32 +312,6 @@ double CIRppSR::NumericalIntegration_ofPhi_SS(double t) const {
 
 double CIRppSR::ForwardCIRAt(double t) const { return ForwardCIR(t); }
 
-double CIRppSR::GetIntegral_ofPhi(double t) const {
-  return integral_lookup(_arrayIntegralsPhi, _nIntegral, t);
-}
-
-double CIRppSR::Compute_ZC_NI(double t) const {
-  return std::exp(-GetIntegral_ofPhi(t)) * Compute_ZC_CIR(t);
-}
-
-void CIRppSR::Set_T(double T) { set_horizon(*this, T, _arrayPhi.size()); }
-
-void CIRppSR::SetPrecision(double dt) {
-  const double oldPrecision = _precision;
-  const int oldN = _N, oldNI = _nIntegral;
-  _precision = dt;
-  try {
-    SizeTables();
-  } catch (...) {
-    _precision = oldPrecision;
-    _N = oldN;
-    _nIntegral = oldNI;
-    throw;
-  }
-  _nIntegral = oldNI;
-  Fill_arrayPhi();
-}
-
 void CIRppSR::VerifyParameters() const { CheckParameters(kFellerSR); }
 
 // ---- CIRppDI ----
@@ -417,32 +417,6 @@ double CIRppDI::NumericalIntegration_ofPhi_SS(double t) const {
   nodes.reserve(_intensityPoints.size());
   for (const DateRate &p : _intensityPoints) nodes.push_back(p.date);
   return integral_split(this, nodes, t);
-}
-
-double CIRppDI::GetIntegral_ofPhi(double t) const {
-  return integral_lookup(_arrayIntegralsPhi, _nIntegral, t);
-}
-
-double CIRppDI::Compute_ZC_NI(double t) const {
-  return std::exp(-GetIntegral_ofPhi(t)) * Compute_ZC_CIR(t);
-}
-
-void CIRppDI::Set_T(double T) { set_horizon(*this, T, _arrayPhi.size()); }
-
-void CIRppDI::SetPrecision(double dt) {
-  const double oldPrecision = _precision;
-  const int oldN = _N, oldNI = _nIntegral;
-  _precision = dt;
-  try {
-    SizeTables();
-  } catch (...) {
-    _precision = oldPrecision;
-    _N = oldN;
-    _nIntegral = oldNI;
-    throw;
-  }
-  _nIntegral = oldNI;
-  Fill_arrayPhi();
 }
 
 void CIRppDI::VerifyParameters() const { CheckParameters(kFellerDI); }

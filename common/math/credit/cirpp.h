@@ -41,6 +41,8 @@ class CIRppBase {
   int _nIntegral;     // floor(T / 0.001)
   double _hIntegral;  // 0.001
   std::string _fileName;
+  std::vector<double> _arrayIntegralsPhi;  // entry i: integral of phi to (i + 1) 0.001
+  std::vector<double> _arrayPhi;           // entry i: phi((i + 1) dt)
 
   virtual ~CIRppBase() = default;
   CIRppBase(const CIRppBase &) = delete;
@@ -48,7 +50,18 @@ class CIRppBase {
 
   // _T = T and _N = ceil(T / dt); no table is rebuilt, so a horizon whose
   // step count exceeds the shift table (or a negative one) raises an error.
-  virtual void Set_T(double T) = 0;
+  virtual void Set_T(double T);
+  // Replaces the step of the shift table and rebuilds it.
+  void SetPrecision(double dt);
+  // Tabulates the shift on the simulation grid.
+  virtual void Fill_arrayPhi() = 0;
+
+  // The integral of the shift from 0 to t read from the table at the first
+  // grid point 0.001 k >= t (capped at the last one); 0 when t < 0.001 or
+  // the table is empty.
+  double GetIntegral_ofPhi(double t) const;
+  // exp(-GetIntegral_ofPhi(t)) Compute_ZC_CIR(t).
+  double Compute_ZC_NI(double t) const;
 
   // P_CIR(t) of the factor; 1 when t < 1e-4.
   double Compute_ZC_CIR(double t) const;
@@ -71,9 +84,7 @@ class CIRppSR : public CIRppBase {
  public:
   std::vector<DateRate> _zcPoints;
   std::vector<DateRate> _fwdPoints;
-  std::vector<double> _arrayIntegralsPhi;     // entry i: integral of phi to (i + 1) 0.001
   std::vector<double> _arrayExpIntegralsPhi;  // exp(-_arrayIntegralsPhi[i])
-  std::vector<double> _arrayPhi;              // entry i: phi((i + 1) dt)
 
   CIRppSR(double k, double theta, double sigma, double x0, double T, const std::string &fileName,
           double dt);
@@ -83,7 +94,7 @@ class CIRppSR : public CIRppBase {
   void ReadData(const std::string &fileName);
   void ReadData(const std::vector<double> &zcMat, const std::vector<double> &zcRates);
   void ComputePConstShortRate();
-  void Fill_arrayPhi();
+  void Fill_arrayPhi() override;
   void Fill_arrayIntegralsPhi();
 
   // Market forward rate: r_1 up to t_1, r_i on (t_(i-1), t_i], the last rate
@@ -103,23 +114,12 @@ class CIRppSR : public CIRppBase {
   // f_CIR(t), as a member function for NumericalIntegration_S.
   double ForwardCIRAt(double t) const;
 
-  // The integral of the shift from 0 to t read from the table at the first
-  // grid point 0.001 k >= t (capped at the last one); 0 when t < 0.001 or
-  // the table is empty.
-  double GetIntegral_ofPhi(double t) const;
-  // exp(-GetIntegral_ofPhi(t)) Compute_ZC_CIR(t).
-  double Compute_ZC_NI(double t) const;
-  void Set_T(double T) override;
-  // Replaces the step of the shift table and rebuilds it.
-  void SetPrecision(double dt);
   void VerifyParameters() const;
 };
 
 class CIRppDI : public CIRppBase {
  public:
   std::vector<DateRate> _intensityPoints;
-  std::vector<double> _arrayIntegralsPhi;
-  std::vector<double> _arrayPhi;
 
   CIRppDI(double k, double theta, double sigma, double x0, double T, const std::string &fileName,
           double dt);
@@ -128,7 +128,7 @@ class CIRppDI : public CIRppBase {
 
   void ReadData(const std::string &fileName);
   void ReadData(const std::vector<double> &spreadMat, const std::vector<double> &spreadRates);
-  void Fill_arrayPhi();
+  void Fill_arrayPhi() override;
   void Fill_arrayIntegralsPhi();
 
   // Market intensity: linear between the points, flat before the first and
@@ -143,14 +143,6 @@ class CIRppDI : public CIRppBase {
   // Integral of Phi from 0 to t, piece by piece between the intensity dates.
   double NumericalIntegration_ofPhi_SS(double t) const;
 
-  // The integral of the shift from 0 to t read from the table at the first
-  // grid point 0.001 k >= t (capped at the last one); 0 when t < 0.001 or
-  // the table is empty.
-  double GetIntegral_ofPhi(double t) const;
-  // exp(-GetIntegral_ofPhi(t)) Compute_ZC_CIR(t).
-  double Compute_ZC_NI(double t) const;
-  void Set_T(double T) override;
-  void SetPrecision(double dt);
   void VerifyParameters() const;
   // Writes the parameters to a text file; a file that cannot be opened is
   // skipped silently.
