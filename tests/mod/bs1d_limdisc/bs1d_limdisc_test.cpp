@@ -169,3 +169,30 @@ TEST_F(Bs1dLimdisc, DeltasAreSpotDerivatives) {
 }
 
 }  // namespace
+
+// The exported building blocks recombine into the continuous single-barrier
+// closed forms, strike above and below the limit, with a rebate.
+TEST(Bs1dLimdiscFormulaLib, BlocksRecombineIntoTheClosedForms) {
+  const double S = 100, r = 0.05, q = 0.02, sigma = 0.25, T = 0.75, R = 3;
+  struct Case {
+    double K, H;
+    Bs1dLimBarrierKind kind;
+    int phi, eta;
+  };
+  const Case cases[] = {{100, 90, BS1D_LIM_CALL_DOWN_OUT, 1, 1},
+                        {100, 110, BS1D_LIM_PUT_UP_OUT, -1, -1},
+                        {85, 90, BS1D_LIM_CALL_DOWN_IN, 1, 1}};
+  for (const Case &c : cases) {
+    double A, B, C, D, E, F;
+    ASSERT_EQ(BS1D_LIMDISC_formula_lib(c.phi, c.eta, &A, &B, &C, &D, S, c.K, r, q, sigma, T, c.H, R,
+                                       &E, &F),
+              0);
+    double price = 0, delta = 0;
+    bs1d_lim_reiner_rubinstein(c.kind, S, c.K, c.H, R, T, r, q, sigma, &price, &delta);
+    double combined = 0;
+    if (c.kind == BS1D_LIM_CALL_DOWN_OUT) combined = A - C + F;     // K >= H
+    if (c.kind == BS1D_LIM_PUT_UP_OUT) combined = A - C + F;        // K < H
+    if (c.kind == BS1D_LIM_CALL_DOWN_IN) combined = A - B + D + E;  // K < H
+    EXPECT_NEAR(combined, price, 1e-12) << c.K << " " << c.H;
+  }
+}
