@@ -15,7 +15,7 @@ namespace {
 
 // CGMY with C = 1, G = 5, M = 10, Y = 0.5: l- = G, l+ = M, nu = Y, c = C.
 struct Ts {
-  double r = 0.05, d = 0.0, T = 0.5, G = 5, M = 10, Y = 0.5, C = 1, h = 0.002, scale = 2.0;
+  double r = 0.05, d = 0.0, T = 0.5, G = 5, M = 10, Y = 0.5, C = 1, h = 0.001, scale = 2.0;
   double mu() const {
     const double c = C * std::tgamma(-Y);
     return r - d + c * (std::pow(G, Y) - std::pow(G + 1, Y)) +
@@ -61,6 +61,10 @@ double reference(const Ts &m, bool is_floating, int call, double S0, double K, d
 }  // namespace
 
 TEST(TslLookbackMc, AgreesWithTheWienerHopfLookbackPricers) {
+  // Both are first order in the spacing: on the maximum side the sampled
+  // extremum sits half a step below its grid value while the lattice
+  // pricer sits above the limit, a gap of about 0.13 on a price of 15 at
+  // h = 0.001 (under 2 half-widths of 1e5 draws; it halves with h).
   Ts with_dividend;
   with_dividend.d = 0.02;
   with_dividend.T = 1.0;
@@ -91,10 +95,18 @@ TEST(TslLookbackMc, AgreesWithTheWienerHopfLookbackPricers) {
   }
 }
 
+// A coarse grid where accuracy does not matter.
+Ts coarse() {
+  Ts m;
+  m.h = 0.004;
+  return m;
+}
+
 TEST(TslLookbackMc, ObservedExtremumBeyondEveryDrawFixesThePayoff) {
-  const Ts m;
+  const Ts m = coarse();
   const double discount = std::exp(-m.r * m.T);
-  // The grid reaches about 2.8 in log-price: no draw leaves [100 e^-2.8, 100 e^2.8].
+  // The grid (512 offsets of 0.004 each way) keeps every draw within
+  // [100 e^-2.05, 100 e^2.05].
   const Mc call = fixed(m, 1, 1000, 100, 100, 1e4);
   EXPECT_EQ(call.status, 0);
   EXPECT_NEAR(call.price, discount * (1e4 - 100), 1e-9);
@@ -105,7 +117,7 @@ TEST(TslLookbackMc, ObservedExtremumBeyondEveryDrawFixesThePayoff) {
 }
 
 TEST(TslLookbackMc, FixedSeedRepeats) {
-  const Ts m;
+  const Ts m = coarse();
   for (int generator : {KOVA_RNG_KNUTH, KOVA_RNG_MERSENNE, KOVA_RNG_TAUSWORTHE}) {
     const Mc a = fixed(m, 1, 2000, 100, 100, 100, generator);
     const Mc b = fixed(m, 1, 2000, 100, 100, 100, generator);
