@@ -41,6 +41,13 @@ int drop_tree(TreeCIRpp1D *tree) {
   return MEMORY_ALLOCATION_FAILURE;
 }
 
+// A count of grid steps as an int: clamped to +-1e8 (far beyond any tree
+// the memory budget admits), 0 for a NaN.
+int step_count(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::fmax(-1e8, std::fmin(1e8, v)));
+}
+
 // Nodes of a step spanning [lo, hi] at spacing dx.
 long node_count(double lo, double hi, double dx) {
   return static_cast<long>((hi - lo) / dx + 0.1) + 1;
@@ -88,7 +95,7 @@ double MiddleNode(const TreeCIRpp1D *tree, int, KovaVect *P, double a, double th
   const double lam = tree->lam, dx = tree->dx, dt = sqrtdt * sqrtdt;
   int jump;
   if (x <= 1e-10) {
-    jump = static_cast<int>(std::ceil(2.0 * std::sqrt(a * theta) / (lam * sigma) - 1.0));
+    jump = step_count(std::ceil(2.0 * std::sqrt(a * theta) / (lam * sigma) - 1.0));
     if (jump < 1) jump = 1;
     const double q = dt * a * theta / R(x + (jump + 1) * dx, sigma);
     P->array[0] = 1.0 - q;
@@ -96,7 +103,7 @@ double MiddleNode(const TreeCIRpp1D *tree, int, KovaVect *P, double a, double th
     P->array[2] = q;
   } else {
     const double mu = ((2.0 * a * theta / (sigma * sigma) - 0.5) / x - a * x / 2.0) * sqrtdt;
-    jump = static_cast<int>(std::floor(1.0 / (lam * lam) + mu / lam));
+    jump = step_count(std::floor(1.0 / (lam * lam) + mu / lam));
     const double pu = mu / (2.0 * lam) + 1.0 / (2.0 * lam * lam) - jump / 2.0;
     const double pl = 1.0 / (2.0 * lam * lam) + jump / 2.0 - mu / (2.0 * lam);
     // pl belongs to the lower node: the mean move is then (pu - pl + J) dx
@@ -116,6 +123,8 @@ int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *
     return tree_refuse("the parameters must be finite");
   if (!(sigma > 0.0) || !(x0 > 0.0))
     return tree_refuse("the volatility and the initial value must be positive");
+  if (a < 0.0 || theta < 0.0)
+    return tree_refuse("the mean reversion and the long-run level must not be negative");
   const int N = tree->N;
   const double *t = tree->t->array;
   const double dt = t[1] - t[0], sqrtdt = std::sqrt(dt);

@@ -59,7 +59,7 @@ double MiddleNode(const TreeCIRpp1D *tree, int unused, KovaVect *P, double a, do
 // sqrt(1.5)) and dx, and fills xmin, xmax and alpha so that the tree's
 // Arrow-Debreu prices sum to P(t[i]) of the curve at every step. Returns 0,
 // or an error index after a message: no grid, parameters that are not
-// finite, sigma or x0 not positive, x0 below sqrt(1.5 dt) (no spread puts
+// finite, sigma or x0 not positive, a or theta negative, x0 below sqrt(1.5 dt) (no spread puts
 // x0 on a node), a curve price that is not positive on the grid, a tree over
 // the memory budget.
 int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *zc);

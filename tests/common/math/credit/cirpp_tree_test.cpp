@@ -191,6 +191,7 @@ TEST(CirppTree, RefusedInputs) {
       {0.5, 0.0, 0.04, 2.0},     // no volatility
       {0.5, sigma, 0.04, -1.0},  // negative start
       {NAN, sigma, 0.04, 2.0},   // not a number
+      {0.5, sigma, -0.04, 2.0},  // negative long-run level
   };
   for (const Case &c : cases) {
     Tree t{};
