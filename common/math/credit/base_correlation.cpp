@@ -4,6 +4,7 @@
 #include "common/math/credit/base_correlation.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -61,6 +62,12 @@ void cds_legs(const contrat *c, double lambda, double *P, double *A) {
 // when f(a) < 0, else b. The slope is the central difference of step h.
 // Returns the point where a step falls below tol (or stalls); after iters
 // iterations, *converged is false and the last point is returned.
+// A search that reaches its iteration cap says so on the standard error
+// stream; its caller still returns the value it documents.
+void report_cap(const char *routine) {
+  std::fprintf(stderr, "%s: no convergence within the iteration cap\n", routine);
+}
+
 template <class F>
 double safe_newton(F f, double a, double b, double fa, double x, double dxold, double dx, double h,
                    double tol, int iters, bool *converged) {
@@ -95,6 +102,7 @@ double safe_newton(F f, double a, double b, double fa, double x, double dxold, d
       xh = x;
   }
   *converged = false;
+  report_cap("safe_newton");
   return x;
 }
 
@@ -219,6 +227,7 @@ double intens1(const contrat *c, double s) {
     if (std::fabs(gap) < 0.001) return lambda;
     lambda -= gap * 0.002 / (spread_CDS(c, lambda + 0.001) - spread_CDS(c, lambda - 0.001));
   }
+  report_cap("intens1");
   return 0.0;
 }
 
@@ -415,6 +424,7 @@ int probaimpl(const contrat *c, const double *quotes, int n, int type, double s,
       change += (y[i] - x[i]) * (y[i] - x[i]);
     }
     if (change < 1e-6) break;
+    if (it == 99) report_cap("probaimpl");
     x = y;
   }
   for (std::size_t i = 0; i < m; ++i) q[i] = y[i];
