@@ -170,6 +170,18 @@ dcomplex infDeltaasia(int nF, int last, dcomplex lambda, double kappa, double r,
 // S_u/S_0 with volatility sigma and carry b.
 double MomentiLnAbWh(int k, double tau, double sigma, double b);
 
+// Zhang's expansion of a continuous-average Asian option on its 100 x 100
+// Crank-Nicolson grid: the fixed-strike option with the effective spot and
+// strike (delta with respect to s_eff), and the floating-strike option
+// averaged from the current date (delta with respect to S). A put of the
+// fixed strike and a call of the floating strike follow by parity. Return
+// 0, or UNTREATED_CASE (after a message, nothing written) when the state
+// value lies outside the grid.
+int Zhang_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_eff, double k_eff,
+                     double tau, double r, double q, double sigma);
+int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double S, double tau,
+                        double r, double q, double sigma);
+
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
                                        double tau, double r, double q, double sigma);
@@ -194,5 +206,7 @@ extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonLow;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonUp;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_Zhang;
+extern PricingMethod BS1D_PAD_AP_FloatingAsian_Zhang;
 
 #endif
