@@ -228,6 +228,14 @@ int Zhang_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_e
 int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double S, double tau,
                         double r, double q, double sigma);
 
+// Lower bound of the fixed-strike Asian call (put != 0: put) on the average
+// of the n dates i tau/n, i = 1..n, from the effective spot s and strike k:
+// the best half-space exercise over the driving normals of the basket. The
+// delta is with respect to s. Returns 0, MEMORY_ALLOCATION_FAILURE, or
+// COMPUTATION_FAILED for n < 1 or a result that is not finite.
+int lower_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
+                double &price, double &delta);
+
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
                                        double tau, double r, double q, double sigma);
@@ -256,5 +264,6 @@ extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_Zhang;
 extern PricingMethod BS1D_PAD_AP_FloatingAsian_Zhang;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_CarmonaDurlemann;
 
 #endif
