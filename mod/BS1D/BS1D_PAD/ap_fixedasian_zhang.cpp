@@ -24,18 +24,8 @@ double variance(double sigma, double b, double t) {
   return sigma * sigma * t * t * t * cubic_ratio(b * t);
 }
 
-// Diffusion coefficient of the correction.
-double Coef(double sigma, double b, double x, double tm) {
-  const double y = x + O(b, tm);
-  return sigma * sigma / 2 * y * y;
-}
-
-// Source of the correction.
-double fixe(double sigma, double b, double x, double tm) {
-  const double V = variance(sigma, b, tm);
-  return sigma * sigma / 2 * x * (x + 2 * O(b, tm)) * std::exp(-x * x / (4 * V)) /
-         (2 * SQRT_PI * std::sqrt(V));
-}
+// The coefficient and the source of the correction at time tm.
+Step Coef(double sigma, double b, double tm) { return Step(sigma, O(b, tm), variance(sigma, b, tm)); }
 
 }  // namespace
 
@@ -51,9 +41,7 @@ int Zhang_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_e
     return UNTREATED_CASE;
   }
   const double V = variance(sigma, b, tau);
-  const Grid u = correction(
-      m, [&](double x, double tm) { return Coef(sigma, b, x, tm); },
-      [&](double x, double tm) { return fixe(sigma, b, x, tm); });
+  const Grid u = correction(m, [&](double tm) { return Coef(sigma, b, tm); });
   const double u1 = m.interpolate(u, k, xi0);
   const double Dq = std::exp(-q * tau);
   *price = s_eff * Dq / tau * (zeroth_order(xi0, V) + u1);

@@ -24,15 +24,10 @@ double variance(double sigma, double b, double tau, double t) {
          (2 * t * t * t * cubic_ratio(x) - 2 * tau * t * t * square_ratio(x) + tau * tau * t);
 }
 
-double Coef(double sigma, double b, double tau, double x, double tm) {
-  const double y = x - tau + O(b, tm);
-  return sigma * sigma / 2 * y * y;
-}
-
-double fixe(double sigma, double b, double tau, double x, double tm) {
-  const double V = variance(sigma, b, tau, tm);
-  return sigma * sigma / 2 * x * (x + 2 * (O(b, tm) - tau)) * std::exp(-x * x / (4 * V)) /
-         (2 * SQRT_PI * std::sqrt(V));
+// The coefficient and the source of the correction at time tm: the state
+// is shifted by O(tm) - tau.
+Step Coef(double sigma, double b, double tau, double tm) {
+  return Step(sigma, O(b, tm) - tau, variance(sigma, b, tau, tm));
 }
 
 }  // namespace
@@ -48,9 +43,7 @@ int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double 
     return UNTREATED_CASE;
   }
   const double V = variance(sigma, b, tau, tau);
-  const Grid u = correction(
-      m, [&](double x, double tm) { return Coef(sigma, b, tau, x, tm); },
-      [&](double x, double tm) { return fixe(sigma, b, tau, x, tm); });
+  const Grid u = correction(m, [&](double tm) { return Coef(sigma, b, tau, tm); });
   const double Dq = std::exp(-q * tau);
   const double unit = Dq / tau * (zeroth_order(xi0, V) + m.interpolate(u, k, xi0));
   *price = S * unit;

@@ -74,20 +74,22 @@ struct Mesh {
 
 // The correction u1: from u = 0, NODES Crank-Nicolson steps of
 // u_t = a(x, t) u_xx + f(x, t) with zero values outside the grid, the
-// coefficient and the source taken at the middle of each step.
-template <class Coefficient, class Source>
-Grid correction(const Mesh &m, Coefficient a, Source f) {
+// coefficient and the source taken at the middle of each step. step(tm)
+// gives what the step needs: the coefficient coef(x) and the source fixe(x)
+// at that time.
+template <class Step>
+Grid correction(const Mesh &m, Step step) {
   Grid u{}, lower{}, diag{}, upper{}, rhs{};
   const double lam = m.dt / (m.dx * m.dx);
   for (int j = 0; j < NODES; j++) {
-    const double tm = j * m.dt + m.dt / 2;
+    const auto s = step(j * m.dt + m.dt / 2);
     for (int i = 0; i < NODES; i++) {
-      const double c = lam * a(m.x[i], tm);
+      const double c = lam * s.coef(m.x[i]);
       const double left = i > 0 ? u[i - 1] : 0, right = i + 1 < NODES ? u[i + 1] : 0;
       lower[i] = i > 0 ? -c / 2 : 0;
       upper[i] = i + 1 < NODES ? -c / 2 : 0;
       diag[i] = 1 + c;
-      rhs[i] = (1 - c) * u[i] + c / 2 * (left + right) + m.dt * f(m.x[i], tm);
+      rhs[i] = (1 - c) * u[i] + c / 2 * (left + right) + m.dt * s.fixe(m.x[i]);
     }
     // Elimination from the last row upwards, then substitution downwards:
     // the matrix is diagonally dominant, no pivoting is needed.
@@ -101,6 +103,18 @@ Grid correction(const Mesh &m, Coefficient a, Source f) {
   }
   return u;
 }
+
+// One step of the correction: the coefficient (sigma^2/2)(x + shift)^2 and
+// the source (sigma^2/2) x (x + 2 shift) exp(-x^2/(4 V))/(2 sqrt(pi V)),
+// shift and V taken at the step's middle time.
+struct Step {
+  double half_s2, shift, inv4V, norm;
+  Step(double sigma, double shift_, double V)
+      : half_s2(sigma * sigma / 2), shift(shift_), inv4V(1 / (4 * V)),
+        norm(1 / (2 * SQRT_PI * std::sqrt(V))) {}
+  double coef(double x) const { return half_s2 * (x + shift) * (x + shift); }
+  double fixe(double x) const { return half_s2 * x * (x + 2 * shift) * std::exp(-x * x * inv4V) * norm; }
+};
 
 // The zeroth-order term: E[(Z - xi)+] for Z normal with mean 0 and
 // variance 2 V.
