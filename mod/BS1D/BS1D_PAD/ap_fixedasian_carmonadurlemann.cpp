@@ -74,7 +74,8 @@ struct Basket {
     rows(v, p);
     const double nu = norm(v), d = v[n + 1];
     double sum = 0;
-    for (int i = 0; i <= n; i++) sum += Eps[i] * X[i] * cdf_nor(root_tau * Sigma[i] * p[i] / nu + d);
+    for (int i = 0; i <= n; i++)
+      sum += Eps[i] * X[i] * cdf_nor(root_tau * Sigma[i] * p[i] / nu + d);
     return -sum;
   }
 
@@ -175,8 +176,7 @@ struct Minimiser {
     double x = bx, w = bx, vv = bx, fx = f(x), fw = fx, fv = fx, d = 0, e = 0;
     int it = 0;
     for (; it < BRENT_ITERATIONS; it++) {
-      const double xm = (a + b) / 2, tol1 = BRENT_TOLERANCE * std::fabs(x) + ZEPS,
-                   tol2 = 2 * tol1;
+      const double xm = (a + b) / 2, tol1 = BRENT_TOLERANCE * std::fabs(x) + ZEPS, tol2 = 2 * tol1;
       if (std::fabs(x - xm) <= tol2 - (b - a) / 2) break;
       if (std::fabs(e) > tol1) {
         const double r = (x - w) * (fx - fv);

@@ -71,7 +71,14 @@ struct Lower {
   double E_L = 0, V_L = 0;
 
   Lower(int key_, double S_x_, const Bs1dPadInputs &in, double k_eff)
-      : key(key_), S_x(S_x_), K(k_eff), tau(in.tau), r(in.r), q(in.q), sigma(in.sigma), b(in.b),
+      : key(key_),
+        S_x(S_x_),
+        K(k_eff),
+        tau(in.tau),
+        r(in.r),
+        q(in.q),
+        sigma(in.sigma),
+        b(in.b),
         mu(in.b - in.sigma * in.sigma / 2) {
     // Five (four) nodes a year, and never fewer than a year's: below 0.2
     // (0.25) years the yearly count alone gives no node at all.
@@ -97,11 +104,11 @@ struct Lower {
     if (key == GEOMETRIC_MEAN) {
       const double s2 = sigma * sigma;
       return S_x / tau *
-             std::exp((gamma - mu * tau / 2 - std::log(S_x)) *
-                          (3 * u / tau - 1.5 * u * u / (tau * tau)) +
-                      mu * u +
-                      (u * s2 - 3 * (tau - u / 2) * (tau - u / 2) * u * u * s2 / (tau * tau * tau)) /
-                          2);
+             std::exp(
+                 (gamma - mu * tau / 2 - std::log(S_x)) *
+                     (3 * u / tau - 1.5 * u * u / (tau * tau)) +
+                 mu * u +
+                 (u * s2 - 3 * (tau - u / 2) * (tau - u / 2) * u * u * s2 / (tau * tau * tau)) / 2);
     }
     const double c = C(u);
     return S_x / tau *
@@ -180,11 +187,10 @@ int lord_low(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *
 }  // namespace
 
 int CALC_BS1D_PAD_AP_FixedAsian_LordLow(void *Opt, void *Mod, PricingMethod *met) {
-  const int key = met->Par[CONDITIONING_METHOD].Vvalue.V_INT == GEOMETRIC_MEAN ? GEOMETRIC_MEAN
-                                                                               : APPROXIMATION;
+  const int key =
+      met->Par[CONDITIONING_METHOD].Vvalue.V_INT == GEOMETRIC_MEAN ? GEOMETRIC_MEAN : APPROXIMATION;
   return bs1d_pad_fixed_asian_run(
-      Opt, Mod, met,
-      [key](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
+      Opt, Mod, met, [key](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
         return lord_low(key, in, eff, p, d);
       });
 }

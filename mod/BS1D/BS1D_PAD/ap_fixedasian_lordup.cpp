@@ -114,8 +114,16 @@ struct Upper {
   std::vector<Fit> ft, fx;
 
   Upper(double a_, double S_x_, double K_, double tau_, double r_, double q_, double sigma_)
-      : a(a_), S_x(S_x_), K(K_), tau(tau_), r(r_), q(q_), sigma(sigma_), b(r_ - q_),
-        t(time_nodes(tau_), 0, tau_), x(time_nodes(tau_), 0, std::sqrt(tau_)),
+      : a(a_),
+        S_x(S_x_),
+        K(K_),
+        tau(tau_),
+        r(r_),
+        q(q_),
+        sigma(sigma_),
+        b(r_ - q_),
+        t(time_nodes(tau_), 0, tau_),
+        x(time_nodes(tau_), 0, std::sqrt(tau_)),
         y(Y_NODES, -Y_END, Y_END) {
     for (size_t i = 1; i < t.x.size(); i++) ft.push_back(fit(t.x[i], a, S_x, K, tau, b, sigma));
     for (size_t i = 1; i < x.x.size(); i++)

@@ -25,7 +25,9 @@ double variance(double sigma, double b, double t) {
 }
 
 // The coefficient and the source of the correction at time tm.
-Step Coef(double sigma, double b, double tm) { return Step(sigma, O(b, tm), variance(sigma, b, tm)); }
+Step Coef(double sigma, double b, double tm) {
+  return Step(sigma, O(b, tm), variance(sigma, b, tm));
+}
 
 }  // namespace
 

@@ -110,16 +110,21 @@ Grid correction(const Mesh &m, Step step) {
 struct Step {
   double half_s2, shift, inv4V, norm;
   Step(double sigma, double shift_, double V)
-      : half_s2(sigma * sigma / 2), shift(shift_), inv4V(1 / (4 * V)),
+      : half_s2(sigma * sigma / 2),
+        shift(shift_),
+        inv4V(1 / (4 * V)),
         norm(1 / (2 * SQRT_PI * std::sqrt(V))) {}
   double coef(double x) const { return half_s2 * (x + shift) * (x + shift); }
-  double fixe(double x) const { return half_s2 * x * (x + 2 * shift) * std::exp(-x * x * inv4V) * norm; }
+  double fixe(double x) const {
+    return half_s2 * x * (x + 2 * shift) * std::exp(-x * x * inv4V) * norm;
+  }
 };
 
 // The zeroth-order term: E[(Z - xi)+] for Z normal with mean 0 and
 // variance 2 V.
 inline double zeroth_order(double xi, double V) {
-  return std::sqrt(V) / SQRT_PI * std::exp(-xi * xi / (4 * V)) - xi * cdf_nor(-xi / std::sqrt(2 * V));
+  return std::sqrt(V) / SQRT_PI * std::exp(-xi * xi / (4 * V)) -
+         xi * cdf_nor(-xi / std::sqrt(2 * V));
 }
 
 }  // namespace bs1d_pad_zhang

@@ -79,7 +79,9 @@ const Keyed continuous[] = {{&BS1D_PAD_AP_FixedAsian_LordLow, 1},
                             {&BS1D_PAD_AP_FixedAsian_LordUp, 2},
                             {&BS1D_PAD_AP_FixedAsian_Zhang, 0}};
 
-std::string label(const Keyed &m) { return std::string(m.met->Name) + " key " + std::to_string(m.key); }
+std::string label(const Keyed &m) {
+  return std::string(m.met->Name) + " key " + std::to_string(m.key);
+}
 
 TEST_F(Bs1dPadBounds, ReviewedValuesAtTheDefaults) {
   // S = K = 100, t = T0 = 0, T = 1, sigma 0.2, annual interest 10, no
@@ -329,8 +331,8 @@ TEST_F(Bs1dPadBounds, ZhangRefusesAStateOutsideItsGrid) {
     double K, sigma;
     bool inside;
   };
-  for (const Case &c : {Case{300, 0.2, false}, Case{50, 0.05, false}, Case{150, 0.2, true},
-                        Case{60, 0.2, true}}) {
+  for (const Case &c :
+       {Case{300, 0.2, false}, Case{50, 0.05, false}, Case{150, 0.2, true}, Case{60, 0.2, true}}) {
     SCOPED_TRACE(c.K);
     both(c.K, 1);
     model(BS1D_VOLATILITY) = c.sigma;
