@@ -10,14 +10,16 @@
 
 namespace {
 
-void run(benchmark::State &state, PricingMethod &m, double expected) {
+void run(benchmark::State &state, PricingMethod &m, double expected, int key = 0,
+         Option &o = PAD_AsianCallFixedEuro, double tol = 6e-5) {
   BS1D_Init(&BS1D_model);
-  Option &o = PAD_AsianCallFixedEuro;
   o.Init(&o, &BS1D_model);
+  m.init = 0;
   m.Init(&m, &o);
+  if (key != 0) m.Par[0].Vvalue.V_INT = key;
   int status = 0;
   for (auto _ : state) status = m.Compute(o.OptionParams, BS1D_model.ModelParams, &m);
-  bench_check_price(state, status, m.Res[RES_PRICE].Vvalue.V_DOUBLE, expected, 6e-5);
+  bench_check_price(state, status, m.Res[RES_PRICE].Vvalue.V_DOUBLE, expected, tol);
 }
 
 // 2 x 60 x 60 integrand values, each with its 60-node inner rule.
@@ -48,5 +50,52 @@ void BM_ApFixedAsianFusaiTagliani(benchmark::State &state) {
   run(state, BS1D_PAD_AP_FixedAsian_FusaiTagliani, 6.9159);
 }
 BENCHMARK(BM_ApFixedAsianFusaiTagliani)->Unit(benchmark::kMillisecond);
+
+// Both conditioning variables: 2 level searches over 5 (4) time nodes.
+void BM_ApFixedAsianLordLowGeometric(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_LordLow, 6.9166, 1);
+}
+BENCHMARK(BM_ApFixedAsianLordLowGeometric)->Unit(benchmark::kMicrosecond);
+
+void BM_ApFixedAsianLordLowApproximation(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_LordLow, 6.9165, 2);
+}
+BENCHMARK(BM_ApFixedAsianLordLowApproximation)->Unit(benchmark::kMicrosecond);
+
+// Two levels and two 5 x 60 double integrals, each with its shifted-
+// lognormal fits at the 10 time nodes.
+void BM_ApFixedAsianLordUp(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_LordUp, 6.9180, 1);
+}
+BENCHMARK(BM_ApFixedAsianLordUp)->Unit(benchmark::kMicrosecond);
+
+// Eight levels and eight double integrals (the scale fit at both spots).
+void BM_ApFixedAsianLordUpQuad(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_LordUp, 6.9180, 2);
+}
+BENCHMARK(BM_ApFixedAsianLordUpQuad)->Unit(benchmark::kMicrosecond);
+
+// 100 Crank-Nicolson steps on 100 nodes.
+void BM_ApFixedAsianZhang(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_Zhang, 6.9171);
+}
+BENCHMARK(BM_ApFixedAsianZhang)->Unit(benchmark::kMicrosecond);
+
+void BM_ApFloatingAsianZhang(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FloatingAsian_Zhang, 2.5295, 0, PAD_AsianPutFloatingEuro);
+}
+BENCHMARK(BM_ApFloatingAsianZhang)->Unit(benchmark::kMicrosecond);
+
+// The discrete average of 12 and of 200 dates (the default): conjugate
+// gradients over 14 and 202 unknowns.
+void BM_ApFixedAsianCarmonaDurlemann12(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 7.4195, 12);
+}
+BENCHMARK(BM_ApFixedAsianCarmonaDurlemann12)->Unit(benchmark::kMillisecond);
+
+void BM_ApFixedAsianCarmonaDurlemann200(benchmark::State &state) {
+  run(state, BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 6.9468, 0);
+}
+BENCHMARK(BM_ApFixedAsianCarmonaDurlemann200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

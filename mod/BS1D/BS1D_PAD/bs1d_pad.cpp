@@ -100,8 +100,13 @@ PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_CF_Fixed_CallLookBack,
                                      &BS1D_PAD_AP_FixedAsian_MilevskyPosner,
                                      &BS1D_PAD_AP_FixedAsian_ThompsonLow,
                                      &BS1D_PAD_AP_FixedAsian_ThompsonUp,
+                                     &BS1D_PAD_AP_FixedAsian_LordLow,
+                                     &BS1D_PAD_AP_FixedAsian_LordUp,
                                      &BS1D_PAD_AP_FixedAsian_FusaiTagliani,
                                      &BS1D_PAD_AP_FixedAsian_FusaiMeucci,
+                                     &BS1D_PAD_AP_FixedAsian_Zhang,
+                                     &BS1D_PAD_AP_FloatingAsian_Zhang,
+                                     &BS1D_PAD_AP_FixedAsian_CarmonaDurlemann,
                                      nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};

@@ -170,6 +170,72 @@ dcomplex infDeltaasia(int nF, int last, dcomplex lambda, double kappa, double r,
 // S_u/S_0 with volatility sigma and carry b.
 double MomentiLnAbWh(int k, double tau, double sigma, double b);
 
+// Lord's bounds. The enumerations of their "Conditioning Method".
+extern QuorvelEnum ComputationMethodLow;
+extern QuorvelEnum ComputationMethodUp;
+// The upper bound's pieces, for a scale a, a normal value z and the spot
+// value S_x (K the effective strike, tau the residual maturity):
+//  - the shifted lognormal Y(t, z) that stands for the asset at date t;
+double cond_init_lord(double t, double z, double a, double S_x, double K, double tau, double r,
+                      double q, double sigma);
+//  - Y(u, z)/K;
+double mu1_lord(double u, double a, double z, double S_x, double K, double tau, double r, double q,
+                double sigma);
+//  - the time integral of Y(t, z) minus K tau, and the level z where it
+//    vanishes;
+double f3_lord(double z, double a, double S_x, double K, double tau, double r, double q,
+               double sigma);
+double Gamma1_lord(double a, double S_x, double K, double tau, double r, double q, double sigma);
+//  - the integrand at the root time x (the date is x^2) and the normal
+//    value y of the Brownian motion there, for the level z;
+double g5(double x, double y, double a, double z, double S_x, double K, double tau, double r,
+          double q, double sigma);
+//  - the bound itself at the level z.
+double UB1_lord(double a, double z, double S_x, double K, double tau, double r, double q,
+                double sigma);
+// Gauss-Legendre double sum over nx nodes on [xa, xb] and ny on [ya, yb] of
+// f(x, y, p1, p2, p3, p4, e1, e2, e3, e4); 0 when nx or ny is below 1.
+using Bs1dPadLordIntegrand = double (*)(double, double, double, double, double, double, double,
+                                        double, double, double);
+struct Bs1dPadLordExtra {
+  double e1, e2, e3, e4;
+};
+double integrale_double4_lord(int nx, int ny, Bs1dPadLordIntegrand f, double xa, double xb,
+                              double ya, double yb, double p1, double p2, double p3, double p4,
+                              Bs1dPadLordExtra e);
+// The quadratic fit of the bound in the scale: M gets the rows (a_i^2,
+// a_i, 1) and y the bounds at a1, a2, a3 (each at its own level).
+void init1_lord(double M[][3], double y[], double a1, double a2, double a3, double S_x, double K,
+                double tau, double r, double q, double sigma);
+// Determinant (expansion along the last row), the minor without row i and
+// column j, and Cramer's rule for n <= 3 on matrices of rows of three
+// doubles. cramer_lord returns 0, or COMPUTATION_FAILED after the message
+// "\n => Determinant nul, pas de solutions \n" when the determinant is 0
+// (x untouched).
+double det_lord(const double M[][3], int n);
+void comatrices_lord(const double M[][3], double minor[][3], int i, int j, int n);
+int cramer_lord(const double M[][3], const double y[], double x[], int n);
+
+// Zhang's expansion of a continuous-average Asian option on its 100 x 100
+// Crank-Nicolson grid: the fixed-strike option with the effective spot and
+// strike (delta with respect to s_eff), and the floating-strike option
+// averaged from the current date (delta with respect to S). A put of the
+// fixed strike and a call of the floating strike follow by parity. Return
+// 0, or UNTREATED_CASE (after a message, nothing written) when the state
+// value lies outside the grid.
+int Zhang_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_eff, double k_eff,
+                     double tau, double r, double q, double sigma);
+int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double S, double tau,
+                        double r, double q, double sigma);
+
+// Lower bound of the fixed-strike Asian call (put != 0: put) on the average
+// of the n dates i tau/n, i = 1..n, from the effective spot s and strike k:
+// the best half-space exercise over the driving normals of the basket. The
+// delta is with respect to s. Returns 0, MEMORY_ALLOCATION_FAILURE, or
+// COMPUTATION_FAILED for n < 1 or a result that is not finite.
+int lower_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
+                double &price, double &delta);
+
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
                                        double tau, double r, double q, double sigma);
@@ -192,7 +258,12 @@ extern PricingMethod BS1D_PAD_AP_FixedAsian_Stratified_Lognormal;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_MilevskyPosner;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonLow;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonUp;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_LordLow;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_LordUp;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_Zhang;
+extern PricingMethod BS1D_PAD_AP_FloatingAsian_Zhang;
+extern PricingMethod BS1D_PAD_AP_FixedAsian_CarmonaDurlemann;
 
 #endif

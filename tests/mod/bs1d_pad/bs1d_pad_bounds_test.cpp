@@ -1,0 +1,475 @@
+// Lord's bounds, Zhang's expansion and the half-space lower bound of the
+// discrete average: reviewed values, exact parities, the bounds around the
+// Laplace value, scale invariance (levels far from the first brackets), the
+// floating strike against the fixed strike of swapped rates, the discrete
+// bound against a Monte Carlo of the same dates, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "mod/BS1D/bs1d_hedging.h"
+
+namespace {
+
+double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+class Bs1dPadBounds : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BS1D_model.init = 0;
+    BS1D_Init(&BS1D_model);
+    for (Option **o = PAD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BS1D_model);
+    }
+  }
+  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
+  static double &strike(Option *o) {
+    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  // Strike, maturity and path data of the fixed-strike call and put, and
+  // the maturity of the floating-strike ones.
+  static void both(double K, double T, double T0 = 0, double A = 100) {
+    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+      strike(o) = K;
+      path(o)->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE = T0;
+      path(o)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE = A;
+    }
+    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro, &PAD_AsianCallFloatingEuro,
+                      &PAD_AsianPutFloatingEuro})
+      o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = T;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+    std::string out;
+  };
+  // One run; key (when not 0) is the method's first parameter.
+  static Run run(PricingMethod &met, Option *o, int key = 0) {
+    met.init = 0;
+    met.Init(&met, o);
+    if (key != 0) met.Par[0].Vvalue.V_INT = key;
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+            testing::internal::GetCapturedStdout()};
+  }
+};
+
+struct Keyed {
+  PricingMethod *met;
+  int key;
+};
+const Keyed lord_low[] = {{&BS1D_PAD_AP_FixedAsian_LordLow, 1},
+                          {&BS1D_PAD_AP_FixedAsian_LordLow, 2}};
+const Keyed lord_up[] = {{&BS1D_PAD_AP_FixedAsian_LordUp, 1}, {&BS1D_PAD_AP_FixedAsian_LordUp, 2}};
+// The methods on the continuous average with the parity of that average.
+const Keyed continuous[] = {{&BS1D_PAD_AP_FixedAsian_LordLow, 1},
+                            {&BS1D_PAD_AP_FixedAsian_LordLow, 2},
+                            {&BS1D_PAD_AP_FixedAsian_LordUp, 1},
+                            {&BS1D_PAD_AP_FixedAsian_LordUp, 2},
+                            {&BS1D_PAD_AP_FixedAsian_Zhang, 0}};
+
+std::string label(const Keyed &m) {
+  return std::string(m.met->Name) + " key " + std::to_string(m.key);
+}
+
+TEST_F(Bs1dPadBounds, ReviewedValuesAtTheDefaults) {
+  // S = K = 100, t = T0 = 0, T = 1, sigma 0.2, annual interest 10, no
+  // dividend (the last rows: interest and dividend both 5).
+  struct Case {
+    Keyed m;
+    Option *opt;
+    double interest, dividend, price, delta;
+  };
+  const Case cases[] = {
+      {{&BS1D_PAD_AP_FixedAsian_LordLow, 1}, &PAD_AsianCallFixedEuro, 10, 0, 6.9166, 0.6474},
+      {{&BS1D_PAD_AP_FixedAsian_LordLow, 2}, &PAD_AsianCallFixedEuro, 10, 0, 6.9165, 0.6474},
+      {{&BS1D_PAD_AP_FixedAsian_LordUp, 1}, &PAD_AsianCallFixedEuro, 10, 0, 6.9180, 0.6473},
+      {{&BS1D_PAD_AP_FixedAsian_LordUp, 2}, &PAD_AsianCallFixedEuro, 10, 0, 6.9180, 0.6473},
+      {{&BS1D_PAD_AP_FixedAsian_Zhang, 0}, &PAD_AsianCallFixedEuro, 10, 0, 6.9171, 0.6433},
+      {{&BS1D_PAD_AP_FloatingAsian_Zhang, 0}, &PAD_AsianPutFloatingEuro, 10, 0, 2.5295, 0.0253},
+      {{&BS1D_PAD_AP_FixedAsian_Zhang, 0}, &PAD_AsianCallFixedEuro, 5, 5, 4.3831, 0.4945},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(label(c.m) + " " + c.opt->Name);
+    model(BS1D_INTEREST) = c.interest;
+    model(BS1D_DIVIDEND) = c.dividend;
+    const Run r = run(*c.m.met, c.opt, c.m.key);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, c.price, 6e-5);
+    EXPECT_NEAR(r.delta, c.delta, 6e-5);
+  }
+}
+
+TEST_F(Bs1dPadBounds, LordScaleFitAndItsSingularSystem) {
+  // The bounds at the three scales and the vertex of their parabola.
+  const double r = std::log(1.1);
+  double M[3][3], y[3], c[3];
+  init1_lord(M, y, 0.1, 0.15, 0.2, 100, 100, 1, r, 0, 0.2);
+  EXPECT_NEAR(y[0], 7.0613, 6e-5);
+  EXPECT_NEAR(y[1], 6.9534, 6e-5);
+  EXPECT_NEAR(y[2], 6.9180, 6e-5);
+  ASSERT_EQ(cramer_lord(M, y, c, 3), 0);
+  for (int i = 0; i < 3; i++)
+    EXPECT_NEAR(c[0] * M[i][0] + c[1] * M[i][1] + c[2] * M[i][2], y[i], 1e-9);
+  EXPECT_NEAR(-c[1] / (2 * c[0]), 0.1994, 6e-5);
+  // Three equal scales: the message and an error, the solution untouched.
+  init1_lord(M, y, 0.2, 0.2, 0.2, 100, 100, 1, r, 0, 0.2);
+  c[0] = c[1] = c[2] = 5;
+  testing::internal::CaptureStdout();
+  EXPECT_NE(cramer_lord(M, y, c, 3), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n => Determinant nul, pas de solutions \n\n");
+  EXPECT_EQ(c[0], 5);
+}
+
+TEST_F(Bs1dPadBounds, LordRefusesAZeroVolatility) {
+  // A zero volatility makes the scale fit singular: the methods refuse it
+  // and leave their results.
+  model(BS1D_VOLATILITY) = 0;
+  for (const Keyed &m : {lord_low[0], lord_low[1], lord_up[0], lord_up[1]}) {
+    SCOPED_TRACE(label(m));
+    const Run r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.price, -777);
+    EXPECT_EQ(r.delta, -777);
+    EXPECT_EQ(r.out.find("Determinant"), std::string::npos);
+    EXPECT_NE(r.out.find("Volatility should be strictly positive"), std::string::npos);
+  }
+}
+
+TEST_F(Bs1dPadBounds, PutCallParityIsExact) {
+  struct Case {
+    double K, T, T0, A, interest, dividend, t;
+  };
+  // Unequal and equal rates (F = 1), a window already started.
+  const Case cases[] = {{100, 1, 0, 100, 10, 0, 0},
+                        {90, 2, 0, 100, 5, 5, 0},
+                        {110, 1, 0, 95, 3, 1, 0.4},
+                        {105, 1, 0, 100, 4, -2, 0.3}};
+  for (const Case &c : cases) {
+    both(c.K, c.T, c.T0, c.A);
+    model(BS1D_INTEREST) = c.interest;
+    model(BS1D_DIVIDEND) = c.dividend;
+    model(BS1D_CURRENT_DATE) = c.t;
+    const double r = std::log(1 + c.interest / 100), q = std::log(1 + c.dividend / 100);
+    const double tau = c.T - c.t, g = (c.t - c.T0) / (c.T - c.T0);
+    const double s_eff = (1 - g) * 100, k_eff = c.K - g * c.A, D = std::exp(-r * tau);
+    const double F = r == q ? 1 : std::expm1((r - q) * tau) / ((r - q) * tau);
+    for (const Keyed &m : continuous) {
+      SCOPED_TRACE(label(m) + " K " + std::to_string(c.K));
+      const Run call = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+      const Run put = run(*m.met, &PAD_AsianPutFixedEuro, m.key);
+      ASSERT_EQ(call.status, 0);
+      ASSERT_EQ(put.status, 0);
+      EXPECT_NEAR(call.price - put.price, s_eff * D * F - k_eff * D, 1e-10);
+      EXPECT_NEAR(call.delta - put.delta, D * F, 1e-10);
+      EXPECT_GT(put.price, 0);
+    }
+    // The floating strike averages from the current date over tau.
+    model(BS1D_CURRENT_DATE) = 0;
+    both(c.K, tau);
+    const Run call = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianCallFloatingEuro);
+    const Run put = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianPutFloatingEuro);
+    ASSERT_EQ(call.status, 0);
+    ASSERT_EQ(put.status, 0);
+    EXPECT_NEAR(call.price - put.price, 100 * std::exp(-q * tau) - 100 * D * F, 1e-10);
+    EXPECT_NEAR(call.delta - put.delta, std::exp(-q * tau) - D * F, 1e-12);
+  }
+}
+
+TEST_F(Bs1dPadBounds, LordBoundsHoldTheLaplaceValue) {
+  // The Laplace transform inverts to the price of the continuous average:
+  // both lower bounds lie below it and both upper bounds above, with a gap
+  // of a few thousandths (up to 1e-2 at three years); Zhang's expansion
+  // lies close to it.
+  for (double T : {1.0, 3.0}) {
+    for (double K : {90.0, 100.0, 110.0}) {
+      SCOPED_TRACE("T " + std::to_string(T) + " K " + std::to_string(K));
+      both(K, T);
+      const Run laplace = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+      ASSERT_EQ(laplace.status, 0);
+      for (const Keyed &m : lord_low) {
+        SCOPED_TRACE(label(m));
+        const Run low = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+        EXPECT_LE(low.price, laplace.price);
+        EXPECT_GT(low.price, laplace.price - 5e-3);
+        EXPECT_NEAR(low.delta, laplace.delta, 3e-3);
+      }
+      for (const Keyed &m : lord_up) {
+        SCOPED_TRACE(label(m));
+        const Run up = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+        EXPECT_GE(up.price, laplace.price);
+        EXPECT_LT(up.price, laplace.price + 1e-2);
+        EXPECT_NEAR(up.delta, laplace.delta, 3e-3);
+      }
+      EXPECT_NEAR(run(BS1D_PAD_AP_FixedAsian_Zhang, &PAD_AsianCallFixedEuro).price, laplace.price,
+                  3e-3);
+    }
+  }
+}
+
+TEST_F(Bs1dPadBounds, LordAtShortMaturities) {
+  // Below 0.2 years the yearly node count alone gives no node. Key 1 of the
+  // lower bound conditions on the same variable as Thompson's lower bound
+  // (a 60-node rule): the two agree, and the upper bound lies just above.
+  for (double T : {0.05, 0.1, 0.25}) {
+    SCOPED_TRACE(T);
+    both(100, T);
+    const Run thompson = run(BS1D_PAD_AP_FixedAsian_ThompsonLow, &PAD_AsianCallFixedEuro);
+    const Run low = run(BS1D_PAD_AP_FixedAsian_LordLow, &PAD_AsianCallFixedEuro, 1);
+    EXPECT_GT(low.price, 0.5);
+    EXPECT_NEAR(low.price, thompson.price, 1e-7);
+    EXPECT_NEAR(low.delta, thompson.delta, 1e-6);
+    EXPECT_NEAR(run(BS1D_PAD_AP_FixedAsian_LordLow, &PAD_AsianCallFixedEuro, 2).price, low.price,
+                1e-5);
+    for (const Keyed &m : lord_up) {
+      const Run up = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+      EXPECT_GE(up.price, low.price);
+      EXPECT_LT(up.price, low.price + 3e-4);
+    }
+  }
+}
+
+TEST_F(Bs1dPadBounds, PricesScaleWithSpotAndStrike) {
+  // Spot and strike multiplied by lambda multiply the price by lambda. The
+  // levels move with them: below 0 for lambda = 0.005 (geometric mean
+  // below 1), beyond 1000 for lambda = 50 (the average's approximation),
+  // far outside the first brackets of the level searches.
+  std::vector<Keyed> all(std::begin(continuous), std::end(continuous));
+  for (const Keyed &m : all) {
+    SCOPED_TRACE(label(m));
+    model(BS1D_SPOT) = 100;
+    both(95, 1);
+    const Run base = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+    for (double lambda : {0.005, 50.0}) {
+      SCOPED_TRACE(lambda);
+      model(BS1D_SPOT) = 100 * lambda;
+      both(95 * lambda, 1);
+      const Run r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price / lambda, base.price, 1e-6 * base.price);
+      EXPECT_NEAR(r.delta, base.delta, 1e-5);
+    }
+  }
+}
+
+TEST_F(Bs1dPadBounds, NearlyEqualRatesAndZeroLogDrift) {
+  // The closed forms divide by r - q (Zhang) or by r - q - sigma^2/2 (key 2
+  // of the lower bound): next to those points the prices must run on
+  // continuously into the values at them.
+  struct Case {
+    Keyed m;
+    double interest, dividend_at, dividend_near;
+  };
+  const double zero_drift = 100 * std::expm1(0.02);  // r = sigma^2/2
+  const Case cases[] = {
+      {{&BS1D_PAD_AP_FixedAsian_Zhang, 0}, 5, 5, 5 + 1e-9},
+      {{&BS1D_PAD_AP_FloatingAsian_Zhang, 0}, 5, 5, 5 + 1e-9},
+      {{&BS1D_PAD_AP_FixedAsian_LordLow, 2}, zero_drift, 0, 1e-9},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(label(c.m));
+    Option *o = c.m.met == &BS1D_PAD_AP_FloatingAsian_Zhang ? &PAD_AsianPutFloatingEuro
+                                                            : &PAD_AsianCallFixedEuro;
+    model(BS1D_INTEREST) = c.interest;
+    model(BS1D_DIVIDEND) = c.dividend_at;
+    const Run at = run(*c.m.met, o, c.m.key);
+    model(BS1D_DIVIDEND) = c.dividend_near;
+    const Run near = run(*c.m.met, o, c.m.key);
+    ASSERT_EQ(at.status, 0);
+    ASSERT_EQ(near.status, 0);
+    EXPECT_TRUE(std::isfinite(at.price));
+    EXPECT_NEAR(near.price, at.price, 1e-8);
+    EXPECT_NEAR(near.delta, at.delta, 1e-8);
+  }
+}
+
+TEST_F(Bs1dPadBounds, ZhangFloatingStrikeIsTheFixedStrikeOfSwappedRates) {
+  // Under the share measure and with time reversed, the average minus the
+  // spot is the spot times the normalised average of an asset whose rates
+  // are swapped: the floating put at (r, q) is the fixed call with strike S
+  // at (q, r), the floating call the fixed put. The fixed prices come from
+  // the Laplace inversion.
+  struct Case {
+    double interest, dividend, T;
+  };
+  for (const Case &c : {Case{10, 0, 1}, Case{3, 5, 2}, Case{4, 4, 0.5}}) {
+    SCOPED_TRACE(std::to_string(c.interest) + " " + std::to_string(c.dividend));
+    both(100, c.T);
+    model(BS1D_INTEREST) = c.interest;
+    model(BS1D_DIVIDEND) = c.dividend;
+    const Run fput = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianPutFloatingEuro);
+    const Run fcall = run(BS1D_PAD_AP_FloatingAsian_Zhang, &PAD_AsianCallFloatingEuro);
+    model(BS1D_INTEREST) = c.dividend;
+    model(BS1D_DIVIDEND) = c.interest;
+    const Run call = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+    const Run put = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianPutFixedEuro);
+    ASSERT_EQ(fput.status, 0);
+    ASSERT_EQ(call.status, 0);
+    EXPECT_NEAR(fput.price, call.price, 1e-3);
+    EXPECT_NEAR(fcall.price, put.price, 1e-3);
+    // Both are homogeneous of degree one in the spot.
+    EXPECT_NEAR(fput.delta, fput.price / 100, 1e-12);
+  }
+}
+
+TEST_F(Bs1dPadBounds, ZhangRefusesAStateOutsideItsGrid) {
+  // The grid spans 5 sigma tau^1.5 on each side of 0; the state of the
+  // strike lies beyond it far out of the money, or in the money at a low
+  // volatility.
+  struct Case {
+    double K, sigma;
+    bool inside;
+  };
+  for (const Case &c :
+       {Case{300, 0.2, false}, Case{50, 0.05, false}, Case{150, 0.2, true}, Case{60, 0.2, true}}) {
+    SCOPED_TRACE(c.K);
+    both(c.K, 1);
+    model(BS1D_VOLATILITY) = c.sigma;
+    const Run r = run(BS1D_PAD_AP_FixedAsian_Zhang, &PAD_AsianCallFixedEuro);
+    if (c.inside) {
+      EXPECT_EQ(r.status, 0);
+      continue;
+    }
+    EXPECT_EQ(r.status, UNTREATED_CASE);
+    EXPECT_EQ(r.price, -777);
+    EXPECT_NE(r.out.find("untreated case"), std::string::npos);
+  }
+}
+
+// Monte Carlo of the average of the n dates i T/n (i = 1..n), with the
+// geometric average of the same dates as control variate.
+struct McValue {
+  double price, error;
+};
+McValue monte_carlo_dates(int n, double S, double K, double T, double r, double sigma, bool call) {
+  const int paths = 40000;
+  const double dt = T / n, drift = (r - sigma * sigma / 2) * dt, sd = sigma * std::sqrt(dt);
+  // ln G = ln S + (r - sigma^2/2) mean(t_i) + sigma mean(W_ti).
+  double var = 0;
+  for (int a = 1; a <= n; a++)
+    for (int b = 1; b <= n; b++) var += std::min(a, b) * dt;
+  const double gm = std::log(S) + (r - sigma * sigma / 2) * dt * (n + 1) / 2;
+  const double gs = sigma * std::sqrt(var) / n;
+  const double d1 = (gm - std::log(K) + gs * gs) / gs, F = std::exp(gm + gs * gs / 2);
+  const double geometric =
+      call ? F * ncdf(d1) - K * ncdf(d1 - gs) : K * ncdf(gs - d1) - F * ncdf(-d1);
+  std::mt19937_64 gen(1203);
+  std::normal_distribution<double> normal;
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (int p = 0; p < paths; p++) {
+    double x = 0, sum = 0, lsum = 0;
+    for (int i = 1; i <= n; i++) {
+      x += drift + sd * normal(gen);
+      sum += std::exp(x);
+      lsum += x;
+    }
+    const double a = S * sum / n, g = S * std::exp(lsum / n);
+    const double y = std::max(call ? a - K : K - a, 0.0), z = std::max(call ? g - K : K - g, 0.0);
+    sy += y;
+    sx += z;
+    syy += y * y;
+    sxx += z * z;
+    sxy += y * z;
+  }
+  const double m = paths, my = sy / m, mx = sx / m;
+  const double cxy = sxy / m - mx * my, cxx = sxx / m - mx * mx, cyy = syy / m - my * my;
+  const double D = std::exp(-r * T);
+  return {D * (my - cxy / cxx * (mx - geometric)), D * std::sqrt((cyy - cxy * cxy / cxx) / m)};
+}
+
+TEST_F(Bs1dPadBounds, CarmonaDurlemannBoundsTheDiscreteAverage) {
+  // 12 dates (the reviewed 7.42 and 2.57) and the smallest case, 2 dates
+  // (three basket terms, four unknowns): at or just below the price.
+  const double r = std::log(1.1);
+  PricingMethod &m = BS1D_PAD_AP_FixedAsian_CarmonaDurlemann;
+  for (int n : {12, 2}) {
+    for (bool call : {true, false}) {
+      SCOPED_TRACE(std::to_string(n) + (call ? " call" : " put"));
+      Option *o = call ? &PAD_AsianCallFixedEuro : &PAD_AsianPutFixedEuro;
+      const Run b = run(m, o, n);
+      ASSERT_EQ(b.status, 0);
+      if (n == 12) EXPECT_NEAR(b.price, call ? 7.42 : 2.57, 5e-3);
+      const McValue mc = monte_carlo_dates(n, 100, 100, 1, r, 0.2, call);
+      EXPECT_LT(mc.error, 2e-3);
+      EXPECT_LE(b.price, mc.price + 3 * mc.error);
+      EXPECT_GT(b.price, mc.price - 3 * mc.error - 2e-3);
+      // The delta is the slope of the bound in the spot (the optimum is
+      // stationary in the direction and threshold).
+      model(BS1D_SPOT) = 100.01;
+      const double up = run(m, o, n).price;
+      model(BS1D_SPOT) = 99.99;
+      const double down = run(m, o, n).price;
+      model(BS1D_SPOT) = 100;
+      EXPECT_NEAR(b.delta, (up - down) / 0.02, 1e-4);
+    }
+  }
+  // A started window: the bound of the effective spot and strike, whose
+  // delta is taken with respect to the effective spot.
+  both(100, 1, 0, 100);
+  model(BS1D_CURRENT_DATE) = 0.5;
+  const Run started = run(m, &PAD_AsianCallFixedEuro, 12);
+  double p = 0, d = 0;
+  ASSERT_EQ(lower_asian(0, 12, 0.2, 50, r, 0, 50, 0.5, p, d), 0);
+  EXPECT_EQ(started.price, p);
+  EXPECT_EQ(started.delta, d);
+}
+
+TEST_F(Bs1dPadBounds, GuardsAndOptionChecks) {
+  const Keyed fixed[] = {{&BS1D_PAD_AP_FixedAsian_LordLow, 1},
+                         {&BS1D_PAD_AP_FixedAsian_LordUp, 2},
+                         {&BS1D_PAD_AP_FixedAsian_Zhang, 0},
+                         {&BS1D_PAD_AP_FixedAsian_CarmonaDurlemann, 12}};
+  for (const Keyed &m : fixed) {
+    SCOPED_TRACE(label(m));
+    EXPECT_EQ(m.met->ChkOpt(&PAD_AsianCallFixedEuro, &BS1D_model), 0);
+    EXPECT_EQ(m.met->ChkOpt(&PAD_AsianPutFixedEuro, &BS1D_model), 0);
+    EXPECT_NE(m.met->ChkOpt(&PAD_AsianCallFloatingEuro, &BS1D_model), 0);
+    EXPECT_NE(m.met->ChkOpt(&PAD_AsianCallFixedAmer, &BS1D_model), 0);
+    // Current date before the window's start: refused, results untouched.
+    both(100, 1, 0.5);
+    model(BS1D_CURRENT_DATE) = 0.2;
+    Run r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "T_0 < t_0, untreated case\n\n\n");
+    EXPECT_EQ(r.price, -777);
+    // A running average that makes k_eff <= 0: the analytic fallback.
+    both(100, 1, 0, 300);
+    model(BS1D_CURRENT_DATE) = 0.5;
+    r = run(*m.met, &PAD_AsianCallFixedEuro, m.key);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ANALYTIC FORMULA\n\n\n");
+    double p, d;
+    BS1D_PAD_Analytic_KemnaVorst_lib(
+        PAD_AsianCallFixedEuro.OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2, &p, &d, 50, -50, 0.5,
+        0.5, std::log(1.1), 0);
+    EXPECT_DOUBLE_EQ(r.price, p);
+    EXPECT_DOUBLE_EQ(r.delta, d);
+    model(BS1D_CURRENT_DATE) = 0;
+  }
+  // The floating strike only refuses a window not yet started.
+  PricingMethod &f = BS1D_PAD_AP_FloatingAsian_Zhang;
+  EXPECT_EQ(f.ChkOpt(&PAD_AsianCallFloatingEuro, &BS1D_model), 0);
+  EXPECT_EQ(f.ChkOpt(&PAD_AsianPutFloatingEuro, &BS1D_model), 0);
+  EXPECT_NE(f.ChkOpt(&PAD_AsianCallFixedEuro, &BS1D_model), 0);
+  path(&PAD_AsianPutFloatingEuro)->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE = 0.5;
+  const Run r = run(f, &PAD_AsianPutFloatingEuro);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "T_0 < t_0, untreated case\n\n\n");
+  // The discrete bound has no "Delta": the hedging test does not take it.
+  EXPECT_NE(bs1d_hedge_chk_method(&PAD_AsianCallFixedEuro, &BS1D_model,
+                                  &BS1D_PAD_AP_FixedAsian_CarmonaDurlemann),
+            0);
+}
+
+}  // namespace
