@@ -68,7 +68,8 @@ void UnbiaisedEstimator(int gen, double *Y, double *W, double r, double sigma, d
     B[n - 1] = kova_rand_normal(gen) * std::sqrt((C - c_next) * c_next / C) + I * c_next / C;
     for (long p = n - 2; p >= 0; p--) {
       const double cp = t[p] * t[p] * t[p] / 3;
-      B[p] = kova_rand_normal(gen) * std::sqrt((c_next - cp) * cp / c_next) + B[p + 1] * cp / c_next;
+      B[p] =
+          kova_rand_normal(gen) * std::sqrt((c_next - cp) * cp / c_next) + B[p + 1] * cp / c_next;
       c_next = cp;
     }
     double total = 0;
@@ -94,7 +95,8 @@ void UnbiaisedEstimator(int gen, double *Y, double *W, double r, double sigma, d
     A = total / GROUPS;
   }
   const double y = *Y;
-  *W = std::exp(tau * K0 - M0 * tau) * std::exp(((y / 2 - 1) * y + 1 - std::exp(-y)) / (sigma * sigma * tau)) * A;
+  *W = std::exp(tau * K0 - M0 * tau) *
+       std::exp(((y / 2 - 1) * y + 1 - std::exp(-y)) / (sigma * sigma * tau)) * A;
 }
 
 int CALC_BS1D_PAD_MC_FixedAsian_Exact(void *Opt, void *Mod, PricingMethod *met) {

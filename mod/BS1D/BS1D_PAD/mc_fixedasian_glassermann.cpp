@@ -63,6 +63,6 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_Glassermann(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_MC_FixedAsian_Glassermann = quorvel_method(
-    "MC_FixedAsian_Glassermann", params, CALC_BS1D_PAD_MC_FixedAsian_Glassermann,
-    quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Glassermann, CHK_ok, Init);
+PricingMethod BS1D_PAD_MC_FixedAsian_Glassermann =
+    quorvel_method("MC_FixedAsian_Glassermann", params, CALC_BS1D_PAD_MC_FixedAsian_Glassermann,
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Glassermann, CHK_ok, Init);

@@ -117,6 +117,6 @@ int CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_MC_FixedAsian_RobbinsMonro = quorvel_method(
-    "MC_FixedAsian_RobbinsMonro", params, CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro,
-    quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro, CHK_ok, Init);
+PricingMethod BS1D_PAD_MC_FixedAsian_RobbinsMonro =
+    quorvel_method("MC_FixedAsian_RobbinsMonro", params, CALC_BS1D_PAD_MC_FixedAsian_RobbinsMonro,
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_RobbinsMonro, CHK_ok, Init);

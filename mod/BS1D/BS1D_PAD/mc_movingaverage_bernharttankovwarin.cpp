@@ -73,16 +73,17 @@ int CALC_BS1D_PAD_MC_MovingAverage_BernhartTankovWarin(void *Opt, void *Mod, Pri
   // needs a delay that does not look ahead, and at least the maturity must
   // carry it.
   if (D < 1 || w < 1 || L < 0 || static_cast<long>(L) + w - 1 > D) {
-    Fprintf(0, "Nb Dates, Window and Delay must satisfy Nb Dates >= 1, Window >= 1, Delay >= 0 "
-               "and Window + Delay <= Nb Dates + 1, untreated case\n");
+    Fprintf(0,
+            "Nb Dates, Window and Delay must satisfy Nb Dates >= 1, Window >= 1, Delay >= 0 "
+            "and Window + Delay <= Nb Dates + 1, untreated case\n");
     return COMPUTATION_FAILED;
   }
   const long nb_func = (static_cast<long>(degree) + 1) * (degree + 2) / 2;
   const long long bytes = sizeof(double);
-  if (const int e = quorvel_check_budget(quorvel_size_sum(
-          quorvel_size_product({N, D + 1LL, 2, bytes}),
-          quorvel_size_sum(quorvel_size_product({N, 4, bytes}),
-                           quorvel_size_product({nb_func + 2, nb_func, bytes})))))
+  if (const int e = quorvel_check_budget(
+          quorvel_size_sum(quorvel_size_product({N, D + 1LL, 2, bytes}),
+                           quorvel_size_sum(quorvel_size_product({N, 4, bytes}),
+                                            quorvel_size_product({nb_func + 2, nb_func, bytes})))))
     return e;
   return quorvel_guard([&]() -> int {
     const double tau = in.tau, dt = tau / D, r = in.r, sigma = in.sigma;

@@ -1,5 +1,5 @@
-// Floating-strike lookback put (payoff the running maximum minus S_T), European or American: Babbs' binomial
-// method in units of the spot.
+// Floating-strike lookback put (payoff the running maximum minus S_T), European or American: Babbs'
+// binomial method in units of the spot.
 #include <cstring>
 
 #include "mod/BS1D/BS1D_PAD/pad_babbs.h"
