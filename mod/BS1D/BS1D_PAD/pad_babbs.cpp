@@ -26,12 +26,15 @@ void value(const Lattice &t, bool at_extremum, double *V_root, double *g) {
   // Reflected lattice, over the states that can be reached from the
   // extremum: j = 0..n - i at time n.
   if (i < N) {
-    for (int j = 0; j <= N - i; j++) next[j] = t.pay(std::pow(t.Dn, j));
+    // Exercise values on the reflected lattice, payoff(1, Dn^j).
+    std::vector<double> R(N - i + 1);
+    for (int j = 0; j <= N - i; j++) R[j] = t.pay(std::pow(t.Dn, j));
+    for (int j = 0; j <= N - i; j++) next[j] = R[j];
     B[N] = next[0];
     for (int n = N - 1; n >= i + 1; n--) {
       for (int j = 0; j <= n - i; j++) {
         double v = t.WU * next[j + 1] + t.WD * next[j == 0 ? 0 : j - 1];
-        if (t.american) v = std::max(v, t.pay(std::pow(t.Dn, j)));
+        if (t.american) v = std::max(v, R[j]);
         cur[j] = v;
       }
       B[n] = cur[0];
@@ -107,7 +110,7 @@ int pad_babbs_tree(const Bs1dPadInputs &in, bool call, int N, double *price, dou
   t.i = static_cast<int>(std::min(static_cast<double>(N), std::max(j0, 0.0)));
   const bool at_extremum = call ? in.S <= extremum : in.S >= extremum;
   return quorvel_guard([&]() -> int {
-    quorvel_reserve(quorvel_bytes(6LL * N + 8, sizeof(double)));
+    quorvel_reserve(quorvel_bytes(7LL * N + 8, sizeof(double)));
     double V = 0, g = 0;
     value(t, at_extremum, &V, &g);
     *price = in.S * V;

@@ -196,6 +196,12 @@ PadGhsSample pad_ghs_sample(const PadGhs &g, const double *mu, double mu2, const
 }
 
 void pad_mc_draw_gauss(int gen, int n, double *z) {
+  // A pseudo-random fill of the cache is a block of normal draws: drawn
+  // straight into z it gives the same numbers.
+  if (kova_rand_or_quasi(gen) == 0) {
+    kova_rand_normal_fill(z, n, gen);
+    return;
+  }
   z[0] = kova_rand_gauss(n, 0, 0, gen);
   for (int k = 1; k < n; k++) z[k] = kova_rand_gauss(n, 1, k, gen);
 }

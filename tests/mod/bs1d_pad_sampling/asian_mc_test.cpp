@@ -122,8 +122,8 @@ TEST_F(PadSampling, RobbinsMonroMatchesTheContinuousAverage) {
 }
 
 TEST_F(PadSampling, AdaptiveStratificationDrawsTwoThirdsOfItsBudgetAndReportsTheirError) {
-  const Bs1dPadInputs in = bs1d_pad_inputs(PAD_AsianCallFixedEuro.OptionParams,
-                                           BS1D_model.ModelParams);
+  const Bs1dPadInputs in =
+      bs1d_pad_inputs(PAD_AsianCallFixedEuro.OptionParams, BS1D_model.ModelParams);
   const PadGhs g = pad_ghs_setup(in, Bs1dPadAsian{0, 100, 100}, 20);
   std::vector<double> mu;
   ASSERT_EQ(pad_ghs_drift(g, &mu), 0);
@@ -193,7 +193,8 @@ TEST_F(PadSampling, ExactSimulationMatchesTheContinuousAverageAndItsParity) {
     const Run call = run(m, &PAD_AsianCallFixedEuro), put = run(m, &PAD_AsianPutFixedEuro);
     ASSERT_EQ(call.status, 0) << call.out;
     ASSERT_EQ(put.status, 0) << put.out;
-    const Run ref_call = laplace(&PAD_AsianCallFixedEuro), ref_put = laplace(&PAD_AsianPutFixedEuro);
+    const Run ref_call = laplace(&PAD_AsianCallFixedEuro),
+              ref_put = laplace(&PAD_AsianPutFixedEuro);
     EXPECT_NEAR(call.price(), ref_call.price(), 4 * call.err());
     EXPECT_NEAR(put.price(), ref_put.price(), 4 * put.err());
     // The delta is taken with respect to the spot, the reference's with
@@ -238,11 +239,11 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
       &BS1D_PAD_MC_FixedAsian_Exact};
   for (PricingMethod *met : methods) {
     SCOPED_TRACE(met->Name);
-    const int conf = met == &BS1D_PAD_MC_FixedAsian_Exact ? 2
-                     : met == &BS1D_PAD_MC_FixedAsian_Glassermann ||
-                             met == &BS1D_PAD_MC_FixedAsian_RobbinsMonro
-                         ? 3
-                         : 4;
+    const int conf =
+        met == &BS1D_PAD_MC_FixedAsian_Exact ? 2
+        : met == &BS1D_PAD_MC_FixedAsian_Glassermann || met == &BS1D_PAD_MC_FixedAsian_RobbinsMonro
+            ? 3
+            : 4;
     SetUp();
     // Averaging window not started.
     start(&PAD_AsianCallFixedEuro) = 0.5;
@@ -283,8 +284,8 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
   EXPECT_NE(run(g, &PAD_AsianCallFixedEuro).status, 0);
   // The stratified samplers draw a uniform besides each Gaussian vector: a
   // quasi-random generator is refused; its error results are hidden.
-  for (PricingMethod *met : {&BS1D_PAD_MC_FixedAsian_Stratification,
-                             &BS1D_PAD_MC_FixedAsian_StratificationAdaptive}) {
+  for (PricingMethod *met :
+       {&BS1D_PAD_MC_FixedAsian_Stratification, &BS1D_PAD_MC_FixedAsian_StratificationAdaptive}) {
     PricingMethod &m = fresh(*met);
     m.Par[2].Vvalue.V_INT = 11;
     m.Init(&m, &PAD_AsianCallFixedEuro);
@@ -294,8 +295,8 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
     EXPECT_EQ(r.price(), -777);
   }
   // The put's drift function has no value at 0.
-  const PadGhs g0 = pad_ghs_setup(
-      bs1d_pad_inputs(PAD_AsianPutFixedEuro.OptionParams, BS1D_model.ModelParams),
-      Bs1dPadAsian{0, 100, 100}, 10);
+  const PadGhs g0 =
+      pad_ghs_setup(bs1d_pad_inputs(PAD_AsianPutFixedEuro.OptionParams, BS1D_model.ModelParams),
+                    Bs1dPadAsian{0, 100, 100}, 10);
   EXPECT_TRUE(std::isnan(ghsput(0, g0)));
 }

@@ -124,9 +124,9 @@ TEST_F(PadSampling, MovingAverageRefusesPathParametersWithoutAnAverage) {
     EXPECT_EQ(r.price(), -777);
   }
   EXPECT_EQ(BS1D_PAD_MC_MovingAverage_BernhartTankovWarin.ChkOpt(&PAD_MovingAveragePutFloatingAmer,
-                                                                  &BS1D_model),
+                                                                 &BS1D_model),
             0);
-  EXPECT_NE(BS1D_PAD_MC_MovingAverage_BernhartTankovWarin.ChkOpt(&PAD_AsianCallFixedAmer,
-                                                                  &BS1D_model),
-            0);
+  EXPECT_NE(
+      BS1D_PAD_MC_MovingAverage_BernhartTankovWarin.ChkOpt(&PAD_AsianCallFixedAmer, &BS1D_model),
+      0);
 }
