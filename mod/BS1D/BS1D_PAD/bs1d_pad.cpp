@@ -107,6 +107,14 @@ PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_CF_Fixed_CallLookBack,
                                      &BS1D_PAD_AP_FixedAsian_Zhang,
                                      &BS1D_PAD_AP_FloatingAsian_Zhang,
                                      &BS1D_PAD_AP_FixedAsian_CarmonaDurlemann,
+                                     &BS1D_PAD_MC_FixedAsian_Glassermann,
+                                     &BS1D_PAD_MC_FixedAsian_Stratification,
+                                     &BS1D_PAD_MC_FixedAsian_StratificationAdaptive,
+                                     &BS1D_PAD_MC_FixedAsian_RobbinsMonro,
+                                     &BS1D_PAD_MC_FixedAsian_Exact,
+                                     &BS1D_PAD_TR_Babbs_Call,
+                                     &BS1D_PAD_TR_Babbs_Put,
+                                     &BS1D_PAD_MC_MovingAverage_BernhartTankovWarin,
                                      nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};

@@ -245,6 +245,21 @@ int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, d
 // b = 0 forms differ from the exact value by O(b tau).
 constexpr double BS1D_PAD_ZERO_CARRY = 1e-8;
 
+// One sample of the exact simulation of the continuous average: *Y the time
+// average over [0, tau] of the log-price drift-diffusion (mu = r - q -
+// sigma^2/2) and *W an unbiased random weight (Poisson-sampled product
+// estimator with intensity K0 and constant M0), drawn from generator gen.
+void UnbiaisedEstimator(int gen, double *Y, double *W, double r, double sigma, double tau, double q,
+                        double K0, double M0);
+
+// What payoff_func reads: the rate first, then the option's payoff record.
+struct PadMovingAveragePayoff {
+  double r;
+  NumFunc_2 *payoff;
+};
+// payoff(x, y) exp(-time r) for the record par (a PadMovingAveragePayoff).
+double payoff_func(void *par, double x, double y, double time);
+
 // The method records, in menu order.
 extern PricingMethod BS1D_PAD_CF_Fixed_CallLookBack;
 extern PricingMethod BS1D_PAD_CF_Fixed_PutLookBack;
@@ -265,5 +280,13 @@ extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_Zhang;
 extern PricingMethod BS1D_PAD_AP_FloatingAsian_Zhang;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_CarmonaDurlemann;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_Glassermann;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_Stratification;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_StratificationAdaptive;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_RobbinsMonro;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_Exact;
+extern PricingMethod BS1D_PAD_TR_Babbs_Call;
+extern PricingMethod BS1D_PAD_TR_Babbs_Put;
+extern PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin;
 
 #endif

@@ -1,0 +1,84 @@
+// Fixed-strike Asian option, discrete average: the optimal-path importance
+// sampling with the Gaussians stratified along the drift direction, the
+// same number of paths in every stratum.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_PAD/pad_ghs.h"
+
+namespace {
+
+enum Param { STEPS = 0, STRATA = 1, GENERATOR = 2, ITERATIONS = 3, CONFIDENCE = 4 };
+
+constexpr QuorvelVarList params =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 360),
+                  quorvel_int_var("Number of Strata", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 200),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+int Init(PricingMethod *met, Option *) {
+  pad_mc_init(met, params, GENERATOR);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_PAD_MC_FixedAsian_Stratification(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  Bs1dPadAsian eff{};
+  const int guard =
+      bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &eff);
+  if (guard != BS1D_PAD_COMPUTE) return guard;
+  const int n = met->Par[STEPS].Vvalue.V_INT, m = met->Par[STRATA].Vvalue.V_INT;
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const long p = met->Par[ITERATIONS].Vvalue.V_LONG;
+  const double c = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  if (const int r = pad_mc_refuse(p, 2, c, n); r != 0) return r;
+  if (m < 2) {
+    Fprintf(0, "At least 2 strata are needed, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  if (const int r = pad_mc_refuse_quasi(gen); r != 0) return r;
+  const double z = pad_mc_z(c);
+  if (const int r = pad_mc_rand_init(gen, n, p * m); r != 0) return r;
+  return quorvel_guard([&]() -> int {
+    const PadGhs g = pad_ghs_setup(in, eff, n);
+    std::vector<double> mu;
+    if (const int r = pad_ghs_drift(g, &mu); r != 0) return r;
+    double mu2 = 0;
+    for (double v : mu) mu2 += v * v;
+    std::vector<double> u(mu), draw(n);
+    for (double &v : u) v /= std::sqrt(mu2);
+    double mean_x = 0, mean_y = 0, var_x = 0, var_y = 0;
+    for (int i = 0; i < m; i++) {
+      PadMcSums st;
+      for (long k = 0; k < p; k++) {
+        pad_mc_draw_gauss(gen, n, draw.data());
+        pad_ghs_stratify(u, kova_rand_uni(gen), i, m, draw.data());
+        const PadGhsSample smp = pad_ghs_sample(g, mu.data(), mu2, draw.data(), 1 - eff.g);
+        st.add(smp.X, smp.Y);
+      }
+      mean_x += st.x / p;
+      mean_y += st.y / p;
+      var_x += st.var_x();
+      var_y += st.var_y();
+    }
+    const double D = std::exp(-in.r * in.tau), sign = in.fixed_call() ? 1 : -1;
+    const double scale = static_cast<double>(p) * m * m;
+    pad_mc_write(met, D * mean_x / m, sign * D * mean_y / m, D * std::sqrt(var_x / scale),
+                 D * std::sqrt(var_y / scale), z);
+    return 0;
+  });
+}
+
+int CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification(Option *opt, Model *) {
+  return bs1d_pad_fixed_asian_option(opt);
+}
+
+PricingMethod BS1D_PAD_MC_FixedAsian_Stratification = quorvel_method(
+    "MC_FixedAsian_Stratification_GHS", params, CALC_BS1D_PAD_MC_FixedAsian_Stratification,
+    quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FixedAsian_Stratification, CHK_ok, Init);

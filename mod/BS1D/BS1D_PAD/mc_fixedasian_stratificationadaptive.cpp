@@ -1,0 +1,75 @@
+// Fixed-strike Asian option, discrete average: the optimal-path importance
+// sampling stratified along the drift direction, with the paths allocated to
+// the strata in proportion to their estimated spreads.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "mod/BS1D/BS1D_PAD/pad_ghs.h"
+
+namespace {
+
+enum Param { STEPS = 0, STRATA = 1, GENERATOR = 2, ITERATIONS = 3, CONFIDENCE = 4 };
+
+constexpr QuorvelVarList params =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 360),
+                  quorvel_int_var("Number of Strata", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_long_var("Total Number of iterations", QUORVEL_COUNTTYPE, 20000),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+int Init(PricingMethod *met, Option *) {
+  pad_mc_init(met, params, GENERATOR);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  Bs1dPadAsian eff{};
+  const int guard =
+      bs1d_pad_fixed_asian_guards(in, BS1D_PAD_MONTE_CARLO, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                                  &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &eff);
+  if (guard != BS1D_PAD_COMPUTE) return guard;
+  const int n = met->Par[STEPS].Vvalue.V_INT, m = met->Par[STRATA].Vvalue.V_INT;
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const long M = met->Par[ITERATIONS].Vvalue.V_LONG;
+  const double c = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  if (const int r = pad_mc_refuse(M, 2, c, n); r != 0) return r;
+  if (m < 2) {
+    Fprintf(0, "At least 2 strata are needed, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  if (const int r = pad_mc_refuse_quasi(gen); r != 0) return r;
+  const double z = pad_mc_z(c);
+  if (const int r = pad_mc_rand_init(gen, n, M); r != 0) return r;
+  return quorvel_guard([&]() -> int {
+    const PadGhs g = pad_ghs_setup(in, eff, n);
+    std::vector<double> mu;
+    if (const int r = pad_ghs_drift(g, &mu); r != 0) return r;
+    const PadGhsAdaptive a = pad_ghs_adaptive(g, mu, 1 - eff.g, gen, m, M);
+    // The estimator's variance is the sum over the strata of their variance
+    // over their own path count, whatever the allocation.
+    double mean_x = 0, mean_y = 0, var_x = 0, var_y = 0;
+    for (const PadMcSums &st : a.strata) {
+      mean_x += st.x / st.n;
+      mean_y += st.y / st.n;
+      var_x += st.var_x() / st.n;
+      var_y += st.var_y() / st.n;
+    }
+    const double D = std::exp(-in.r * in.tau), sign = in.fixed_call() ? 1 : -1;
+    pad_mc_write(met, D * mean_x / m, sign * D * mean_y / m, D * std::sqrt(var_x) / m,
+                 D * std::sqrt(var_y) / m, z);
+    return 0;
+  });
+}
+
+int CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive(Option *opt, Model *) {
+  return bs1d_pad_fixed_asian_option(opt);
+}
+
+PricingMethod BS1D_PAD_MC_FixedAsian_StratificationAdaptive =
+    quorvel_method("MC_FixedAsian_Stratification_Adaptive", params,
+                   CALC_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, quorvel_mc_results,
+                   CHK_OPT_BS1D_PAD_MC_FixedAsian_StratificationAdaptive, CHK_ok, Init);

@@ -1,0 +1,123 @@
+// What the importance-sampling and stratified Monte Carlo methods of the
+// fixed-strike Asian options share: the run refusals, the forming of the
+// eight Monte Carlo results, the optimal drift of the Gaussian increments
+// (the path that maximises payoff times density) and the drifted path.
+#ifndef QUORVEL_MOD_BS1D_PAD_GHS_H
+#define QUORVEL_MOD_BS1D_PAD_GHS_H
+
+#include <vector>
+
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+
+// Largest "TimeStepNumber": one Gaussian draw of n entries must fit the
+// generator's Gaussian cache.
+constexpr int PAD_MC_MAX_STEPS = 100000;
+
+// Refuses, with a message on the screen, run parameters that give no finite
+// result: fewer than min_paths paths, a confidence value outside (0, 1),
+// fewer than 2 or more than PAD_MC_MAX_STEPS time steps (steps < 0 skips
+// that check). Returns 0 or COMPUTATION_FAILED.
+int pad_mc_refuse(long paths, long min_paths, double confidence, int steps);
+
+// kova_rand_init of the generator with dimension dim; a refusal (a
+// generator index out of range, or a quasi-random generator that cannot
+// give points of that dimension) is reported on the screen. Returns its
+// status.
+int pad_mc_rand_init(int gen, int dim, long paths);
+
+// Refuses a quasi-random generator for a method that draws a uniform
+// besides each Gaussian vector. Returns 0 or COMPUTATION_FAILED.
+int pad_mc_refuse_quasi(int gen);
+
+// Method Init of the Monte Carlo methods with a generator at position
+// gen_pos: defaults on the first call, then the six error and interval
+// results hidden for a quasi-random generator, shown otherwise.
+void pad_mc_init(PricingMethod *met, const QuorvelVarList &params, int gen_pos);
+
+// Sums of the price samples X and the delta samples Y.
+struct PadMcSums {
+  double x = 0, x2 = 0, y = 0, y2 = 0;
+  long n = 0;
+  void add(double X, double Y) {
+    x += X;
+    x2 += X * X;
+    y += Y;
+    y2 += Y * Y;
+    n++;
+  }
+  // Population variances (mean of squares minus square of mean, not below 0).
+  double var_x() const;
+  double var_y() const;
+};
+
+// Writes the eight results: price and delta, their errors, and the bounds
+// price -/+ z error and delta -/+ z error.
+void pad_mc_write(PricingMethod *met, double price, double delta, double err_price,
+                  double err_delta, double z);
+
+// z of the two-sided normal interval at the confidence value c.
+double pad_mc_z(double c);
+
+// Inputs of the optimal-drift search and of the drifted paths: the
+// effective spot and strike, n steps of the residual maturity tau, s = sigma
+// sqrt(dt) and nu = (b - sigma^2/2) dt, and the option's side.
+struct PadGhs {
+  double s_eff, k_eff, tau, s, nu;
+  int n;
+  bool call;
+};
+PadGhs pad_ghs_setup(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n);
+
+// Root function of the put drift: k_eff - (S_0 + ... + S_(n-1))/n - y along
+// the put's optimal path for the level y. Not a number at y = 0, where the
+// optimal path is not defined.
+double ghsput(double y, const PadGhs &g);
+// Root function of the call drift: (S_1 + ... + S_(n-1))/n - k_eff - y
+// along the call's optimal path; 0 at y = 0.
+double ghscall(double y, const PadGhs &g);
+
+// The optimal drift mu (n components): root of the side's root function
+// (bracketed from [2.5 tau, 5 tau] for a call, [-5, -0.1] for a put, with at
+// most 80 expansions, then bisected to 1e-8), then the drift vector of that
+// root. A bracket without a sign change, a root function that is not a
+// number, a bisection that does not converge or a drift that is not finite
+// is reported with a message; returns 0 or COMPUTATION_FAILED.
+int pad_ghs_drift(const PadGhs &g, std::vector<double> *mu);
+
+// One drifted path from the Gaussians z[0..n-1]: the average A of S_1..S_n
+// with S_(k+1) = S_k exp((z_k + mu_k) s + nu), the likelihood ratio
+// exp(-mu.z - |mu|^2/2), and the samples X = payoff(A) L and Y = L A (1 - g)
+// / s_eff (0 when X = 0).
+struct PadGhsSample {
+  double X, Y;
+};
+PadGhsSample pad_ghs_sample(const PadGhs &g, const double *mu, double mu2, const double *z,
+                            double one_minus_g);
+
+// Draws one Gaussian vector of n entries from generator gen into z (through
+// the Gaussian cache: a quasi-random generator gives one point).
+void pad_mc_draw_gauss(int gen, int n, double *z);
+
+// The strata sampler: the Gaussians z are moved so that their projection on
+// the unit direction u is the normal quantile of (U + i) / m.
+void pad_ghs_stratify(const std::vector<double> &u, double U, int i, int m, double *z);
+
+// Adaptive allocation of paths to the m strata along the drift: three
+// stages with budgets M/10, M/2 and 0; in each stage stratum i draws
+// int(w_i budget + 1) paths and the weights become proportional to the
+// strata's spreads. Per stratum the sums of its samples.
+struct PadGhsAdaptive {
+  std::vector<PadMcSums> strata;
+  long paths = 0;  // paths drawn in all
+};
+PadGhsAdaptive pad_ghs_adaptive(const PadGhs &g, const std::vector<double> &mu, double one_minus_g,
+                                int gen, int m, long M);
+
+// Drift (n - 1 components) of the trapezoidal-average importance sampler,
+// learned by 5000 Robbins-Monro steps on undrifted paths drawn from
+// generator gen; b_dt is the carry times the time step and D the discount
+// factor. A step that leaves the admissible ball (radius sqrt(ln(c + 1)/6) +
+// 1 after c resets) resets every component, to -0.0925 and -0.00725 in turn.
+std::vector<double> pad_robbins_monro_drift(const PadGhs &g, double b_dt, double D, int gen);
+
+#endif

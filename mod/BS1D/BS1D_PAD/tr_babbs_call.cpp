@@ -1,0 +1,35 @@
+// Floating-strike lookback call (payoff S_T minus the running minimum), European or American:
+// Babbs' binomial method in units of the spot.
+#include <cstring>
+
+#include "mod/BS1D/BS1D_PAD/pad_babbs.h"
+
+namespace {
+
+enum Param { STEPS = 0 };
+
+constexpr QuorvelVarList params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_PAD_TR_Babbs_Call(void *Opt, void *Mod, PricingMethod *met) {
+  return pad_babbs_tree(bs1d_pad_inputs(Opt, Mod), true, met->Par[STEPS].Vvalue.V_INT,
+                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_PAD_TR_Babbs_Call(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "LookBackCallFloatingEuro") == 0 ||
+          std::strcmp(opt->Name, "LookBackCallFloatingAmer") == 0)
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_PAD_TR_Babbs_Call =
+    quorvel_method("TR_Babbs_Call", params, CALC_BS1D_PAD_TR_Babbs_Call, quorvel_price_delta,
+                   CHK_OPT_BS1D_PAD_TR_Babbs_Call, CHK_tree, Init);
