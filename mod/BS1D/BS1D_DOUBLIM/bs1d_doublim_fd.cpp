@@ -51,9 +51,8 @@ Limits limits_at_zero(const Bs1dDoublimInputs &in) {
           in.rebate->Compute(in.rebate->Par, 0)};
 }
 
-int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, bool american,
-       int N, int M, double theta, double omega, double eps, double *price, double *delta,
-       int *capped) {
+int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, bool american, int N,
+       int M, double theta, double omega, double eps, double *price, double *delta, int *capped) {
   *capped = 0;
   const Limits lim = limits_at_zero(in);
   const double Lo = lim.lo, Up = lim.up, Rb = lim.rebate, s = in.S, T = in.T;
@@ -283,11 +282,10 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
   const VAR *par = met->Par;
   int capped = 0;
-  return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_CRYER, knock_in, true,
-                         par[DOUBLIM_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                         par[DOUBLIM_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+  return bs1d_doublim_fd(
+      in, BS1D_DOUBLIM_FD_CRYER, knock_in, true, par[DOUBLIM_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[DOUBLIM_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
 }
 
 int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
@@ -298,8 +296,8 @@ int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool 
                          par[DOUBLIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
                          par[DOUBLIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
                          par[DOUBLIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         &capped);
 }
 
 int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {

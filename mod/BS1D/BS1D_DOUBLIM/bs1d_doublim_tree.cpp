@@ -20,7 +20,8 @@ bool is_probability(double p) { return p >= 0 && p <= 1; }
 std::vector<double> american_vanilla(const Bs1dDoublimInputs &in, double level, double dx, int N,
                                      double pu, double pm, double pd) {
   std::vector<double> pay(2 * N + 1), V(2 * N + 1), out(N + 1);
-  for (int k = -N; k <= N; k++) pay[k + N] = in.payoff->Compute(in.payoff->Par, level * std::exp(k * dx));
+  for (int k = -N; k <= N; k++)
+    pay[k + N] = in.payoff->Compute(in.payoff->Par, level * std::exp(k * dx));
   V = pay;
   out[0] = pay[N];
   for (int l = 1; l <= N; l++) {

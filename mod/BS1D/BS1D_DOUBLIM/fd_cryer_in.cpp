@@ -16,8 +16,10 @@ int CALC_BS1D_DOUBLIM_FD_Cryer_In(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_doublim_fd_cryer_method(Opt, Mod, met, true);
 }
 
-int CHK_OPT_BS1D_DOUBLIM_FD_Cryer_In(Option *opt, Model *) { return bs1d_doublim_fd_check_american(opt, true, false); }
+int CHK_OPT_BS1D_DOUBLIM_FD_Cryer_In(Option *opt, Model *) {
+  return bs1d_doublim_fd_check_american(opt, true, false);
+}
 
-PricingMethod BS1D_DOUBLIM_FD_Cryer_In =
-    quorvel_method("FD_Cryer_In", bs1d_doublim_cryer_params, CALC_BS1D_DOUBLIM_FD_Cryer_In,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_FD_Cryer_In, CHK_split, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_FD_Cryer_In = quorvel_method(
+    "FD_Cryer_In", bs1d_doublim_cryer_params, CALC_BS1D_DOUBLIM_FD_Cryer_In, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_FD_Cryer_In, CHK_split, BS1D_DOUBLIM_Init);

@@ -16,8 +16,10 @@ int CALC_BS1D_DOUBLIM_FD_Cryer_Out(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_doublim_fd_cryer_method(Opt, Mod, met, false);
 }
 
-int CHK_OPT_BS1D_DOUBLIM_FD_Cryer_Out(Option *opt, Model *) { return bs1d_doublim_fd_check_american(opt, false, false); }
+int CHK_OPT_BS1D_DOUBLIM_FD_Cryer_Out(Option *opt, Model *) {
+  return bs1d_doublim_fd_check_american(opt, false, false);
+}
 
-PricingMethod BS1D_DOUBLIM_FD_Cryer_Out =
-    quorvel_method("FD_Cryer_Out", bs1d_doublim_cryer_params, CALC_BS1D_DOUBLIM_FD_Cryer_Out,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_FD_Cryer_Out, CHK_split, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_FD_Cryer_Out = quorvel_method(
+    "FD_Cryer_Out", bs1d_doublim_cryer_params, CALC_BS1D_DOUBLIM_FD_Cryer_Out, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_FD_Cryer_Out, CHK_split, BS1D_DOUBLIM_Init);

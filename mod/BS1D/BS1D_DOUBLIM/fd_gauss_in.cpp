@@ -16,8 +16,10 @@ int CALC_BS1D_DOUBLIM_FD_Gauss_In(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_doublim_fd_gauss_method(Opt, Mod, met, true);
 }
 
-int CHK_OPT_BS1D_DOUBLIM_FD_Gauss_In(Option *opt, Model *) { return bs1d_doublim_fd_check_in_flag(opt, 1); }
+int CHK_OPT_BS1D_DOUBLIM_FD_Gauss_In(Option *opt, Model *) {
+  return bs1d_doublim_fd_check_in_flag(opt, 1);
+}
 
-PricingMethod BS1D_DOUBLIM_FD_Gauss_In =
-    quorvel_method("FD_Gauss_In", bs1d_doublim_gauss_params, CALC_BS1D_DOUBLIM_FD_Gauss_In,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_FD_Gauss_In, CHK_split, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_FD_Gauss_In = quorvel_method(
+    "FD_Gauss_In", bs1d_doublim_gauss_params, CALC_BS1D_DOUBLIM_FD_Gauss_In, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_FD_Gauss_In, CHK_split, BS1D_DOUBLIM_Init);

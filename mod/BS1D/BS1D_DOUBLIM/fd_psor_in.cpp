@@ -16,8 +16,10 @@ int CALC_BS1D_DOUBLIM_FD_Psor_In(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_doublim_fd_psor_method(Opt, Mod, met, true, "FD_Psor_In");
 }
 
-int CHK_OPT_BS1D_DOUBLIM_FD_Psor_In(Option *opt, Model *) { return bs1d_doublim_fd_check_american(opt, true, true); }
+int CHK_OPT_BS1D_DOUBLIM_FD_Psor_In(Option *opt, Model *) {
+  return bs1d_doublim_fd_check_american(opt, true, true);
+}
 
-PricingMethod BS1D_DOUBLIM_FD_Psor_In =
-    quorvel_method("FD_Psor_In", bs1d_doublim_psor_params, CALC_BS1D_DOUBLIM_FD_Psor_In,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_FD_Psor_In, CHK_psor, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_FD_Psor_In = quorvel_method(
+    "FD_Psor_In", bs1d_doublim_psor_params, CALC_BS1D_DOUBLIM_FD_Psor_In, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_FD_Psor_In, CHK_psor, BS1D_DOUBLIM_Init);

@@ -16,8 +16,10 @@ int CALC_BS1D_DOUBLIM_FD_Psor_Out(void *Opt, void *Mod, PricingMethod *met) {
   return bs1d_doublim_fd_psor_method(Opt, Mod, met, false, "FD_Psor_Out");
 }
 
-int CHK_OPT_BS1D_DOUBLIM_FD_Psor_Out(Option *opt, Model *) { return bs1d_doublim_fd_check_american(opt, false, true); }
+int CHK_OPT_BS1D_DOUBLIM_FD_Psor_Out(Option *opt, Model *) {
+  return bs1d_doublim_fd_check_american(opt, false, true);
+}
 
-PricingMethod BS1D_DOUBLIM_FD_Psor_Out =
-    quorvel_method("FD_Psor_Out", bs1d_doublim_psor_params, CALC_BS1D_DOUBLIM_FD_Psor_Out,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_FD_Psor_Out, CHK_psor, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_FD_Psor_Out = quorvel_method(
+    "FD_Psor_Out", bs1d_doublim_psor_params, CALC_BS1D_DOUBLIM_FD_Psor_Out, quorvel_price_delta,
+    CHK_OPT_BS1D_DOUBLIM_FD_Psor_Out, CHK_psor, BS1D_DOUBLIM_Init);

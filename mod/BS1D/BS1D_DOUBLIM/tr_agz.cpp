@@ -148,8 +148,8 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
     // Backward induction over one period whose last row is given by
     // `last(g)` for its limit-free nodes; fills row 0.
     auto solve = [&](const Period &P, const Lattice &L, auto &&last, Row *row0) -> int {
-      const double p_up = (std::exp((r - q) * L.dt) - std::exp(-L.dx)) /
-                          (std::exp(L.dx) - std::exp(-L.dx));
+      const double p_up =
+          (std::exp((r - q) * L.dt) - std::exp(-L.dx)) / (std::exp(L.dx) - std::exp(-L.dx));
       if (!(p_up >= 0 && p_up <= 1)) return NEGATIVE_PROBABILITY;
       const double disc = std::exp(-r * L.dt), wu = p_up * disc, wd = (1 - p_up) * disc;
       const double base = std::log(P.lo / S);
@@ -221,8 +221,8 @@ int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
           count = 3;
         }
         double y = 0;
-        if (interpolate(second_row0.price, second_row0.v, avail, start, count,
-                        S * std::exp(g), &y) != 0)
+        if (interpolate(second_row0.price, second_row0.v, avail, start, count, S * std::exp(g),
+                        &y) != 0)
           failed = 1;
         return y;
       };
@@ -254,6 +254,6 @@ int CHK_OPT_BS1D_DOUBLIM_TR_AGZ(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod BS1D_DOUBLIM_TR_AGZ =
-    quorvel_method("TR_AGZ", kParams, CALC_BS1D_DOUBLIM_TR_AGZ, quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_BS1D_DOUBLIM_TR_AGZ, CHK_tree, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_TR_AGZ = quorvel_method(
+    "TR_AGZ", kParams, CALC_BS1D_DOUBLIM_TR_AGZ, quorvel_list({quorvel_result("Price")}),
+    CHK_OPT_BS1D_DOUBLIM_TR_AGZ, CHK_tree, BS1D_DOUBLIM_Init);

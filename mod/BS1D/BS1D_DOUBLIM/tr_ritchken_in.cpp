@@ -25,6 +25,6 @@ int CHK_OPT_BS1D_DOUBLIM_TR_Ritchken_In(Option *opt, Model *) {
   return bs1d_doublim_fd_check_in_flag(opt, 1);
 }
 
-PricingMethod BS1D_DOUBLIM_TR_Ritchken_In =
-    quorvel_method("TR_Ritchken_In", bs1d_doublim_ritchken_params, CALC_BS1D_DOUBLIM_TR_Ritchken_In,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_TR_Ritchken_In, CHK_tree, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_TR_Ritchken_In = quorvel_method(
+    "TR_Ritchken_In", bs1d_doublim_ritchken_params, CALC_BS1D_DOUBLIM_TR_Ritchken_In,
+    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_TR_Ritchken_In, CHK_tree, BS1D_DOUBLIM_Init);

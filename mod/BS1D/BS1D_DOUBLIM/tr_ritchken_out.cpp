@@ -24,6 +24,6 @@ int CHK_OPT_BS1D_DOUBLIM_TR_Ritchken_Out(Option *opt, Model *) {
   return bs1d_doublim_fd_check_in_flag(opt, 0);
 }
 
-PricingMethod BS1D_DOUBLIM_TR_Ritchken_Out =
-    quorvel_method("TR_Ritchken_Out", bs1d_doublim_ritchken_params, CALC_BS1D_DOUBLIM_TR_Ritchken_Out,
-                   quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_TR_Ritchken_Out, CHK_tree, BS1D_DOUBLIM_Init);
+PricingMethod BS1D_DOUBLIM_TR_Ritchken_Out = quorvel_method(
+    "TR_Ritchken_Out", bs1d_doublim_ritchken_params, CALC_BS1D_DOUBLIM_TR_Ritchken_Out,
+    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_TR_Ritchken_Out, CHK_tree, BS1D_DOUBLIM_Init);

@@ -46,10 +46,10 @@ int CALC_BS1D_LIMDISC_FD_LimDisc(void *Opt, void *Mod, PricingMethod *met) {
   const int steps = n * STEPS_PER_PERIOD;
   const double x0 = in.S / in.K, dtau = Tp / steps, s2 = sigma * sigma;
   const bool american = in.american != 0;
-  if (const int e = bs1d_fd_budget(Ns + 1, 9)) return e;
+  if (const int e = bs1d_fd_budget(Ns + 1, 13)) return e;
   return quorvel_guard([&]() -> int {
     std::vector<double> x(Ns + 1), exer(Ns + 1), V(Ns + 1), lo(Ns + 1), di(Ns + 1), up(Ns + 1),
-        rhs(Ns + 1), c(Ns + 1);
+        rhs(Ns + 1), c(Ns + 1), elo(Ns + 1), edi(Ns + 1), eup(Ns + 1), mult(Ns + 1);
     for (int i = 0; i <= Ns; i++) x[i] = i * 2 * x0 / Ns;
     // The barrier node: the first node at or above H/K.
     int b = 0;
@@ -62,36 +62,41 @@ int CALC_BS1D_LIMDISC_FD_LimDisc(void *Opt, void *Mod, PricingMethod *met) {
     auto knock_out = [&] {
       for (int i = 0; i <= std::min(b, Ns - 1); i++) V[i] = american ? exer[i] : 0.0;
     };
+    // The rows do not change with time: implicit (lo, di, up) and explicit
+    // (elo, edi, eup) coefficients of each inner node.
+    for (int l = 1; l <= Ns - 1; l++) {
+      const double hm = x[l] - x[l - 1], hp = x[l + 1] - x[l];
+      const double am = x[l - 1] * x[l - 1] + x[l] * x[l];
+      const double ap = x[l + 1] * x[l + 1] + x[l] * x[l];
+      const double F = x[l] * (s2 - (r - q)) * dtau / 4;
+      const double diff = s2 * dtau * (ap / hp + am / hm) / 8;
+      lo[l] = -s2 * dtau * am / (8 * hm) - F;
+      di[l] = (1 + r * dtau / 2) * (hm + hp) / 2 + diff;
+      up[l] = -s2 * dtau * ap / (8 * hp) + F;
+      elo[l] = s2 * dtau * am / (8 * hm) + F;
+      edi[l] = (1 - r * dtau / 2) * (hm + hp) / 2 - diff;
+      eup[l] = s2 * dtau * ap / (8 * hp) - F;
+    }
+    // Elimination factors, computed once.
+    c[1] = di[1];
+    for (int l = 2; l <= Ns - 1; l++) {
+      mult[l] = lo[l] / c[l - 1];
+      c[l] = di[l] - mult[l] * up[l - 1];
+    }
     for (int s = 1; s <= steps; s++) {
       const double tau_new = s * dtau;
       // The step that reaches a monitoring date knocks out before solving
       // (maturity is in the values at tau = 0).
       if (s < steps && s % STEPS_PER_PERIOD == 0) knock_out();
-      for (int l = 1; l <= Ns - 1; l++) {
-        const double hm = x[l] - x[l - 1], hp = x[l + 1] - x[l];
-        const double am = x[l - 1] * x[l - 1] + x[l] * x[l];
-        const double ap = x[l + 1] * x[l + 1] + x[l] * x[l];
-        const double F = x[l] * (s2 - (r - q)) * dtau / 4;
-        const double diff = s2 * dtau * (ap / hp + am / hm) / 8;
-        lo[l] = -s2 * dtau * am / (8 * hm) - F;
-        di[l] = (1 + r * dtau / 2) * (hm + hp) / 2 + diff;
-        up[l] = -s2 * dtau * ap / (8 * hp) + F;
-        rhs[l] = (s2 * dtau * am / (8 * hm) + F) * V[l - 1] +
-                 ((1 - r * dtau / 2) * (hm + hp) / 2 - diff) * V[l] +
-                 (s2 * dtau * ap / (8 * hp) - F) * V[l + 1];
-      }
+      for (int l = 1; l <= Ns - 1; l++)
+        rhs[l] = elo[l] * V[l - 1] + edi[l] * V[l] + eup[l] * V[l + 1];
       // The old boundary values, top(tau_old), are those of V already.
       V[0] = 0;
       V[Ns] = top(tau_new);
       rhs[1] -= lo[1] * V[0];
       rhs[Ns - 1] -= up[Ns - 1] * V[Ns];
       // Forward elimination and back substitution.
-      c[1] = di[1];
-      for (int l = 2; l <= Ns - 1; l++) {
-        const double m = lo[l] / c[l - 1];
-        c[l] = di[l] - m * up[l - 1];
-        rhs[l] -= m * rhs[l - 1];
-      }
+      for (int l = 2; l <= Ns - 1; l++) rhs[l] -= mult[l] * rhs[l - 1];
       V[Ns - 1] = rhs[Ns - 1] / c[Ns - 1];
       for (int l = Ns - 2; l >= 1; l--) V[l] = (rhs[l] - up[l] * V[l + 1]) / c[l];
       if (american)

@@ -95,6 +95,6 @@ int CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallDownOutDiscEuro");
 }
 
-PricingMethod BS1D_LIMDISC_MC_VarianceReduction = quorvel_method(
-    "MC_VarianceReduction", kParams, CALC_BS1D_LIMDISC_MC_VarianceReduction, kResults,
-    CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction, CHK_mc, BS1D_LIMDISC_Init);
+PricingMethod BS1D_LIMDISC_MC_VarianceReduction =
+    quorvel_method("MC_VarianceReduction", kParams, CALC_BS1D_LIMDISC_MC_VarianceReduction,
+                   kResults, CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction, CHK_mc, BS1D_LIMDISC_Init);

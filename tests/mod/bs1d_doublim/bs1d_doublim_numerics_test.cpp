@@ -124,10 +124,10 @@ TEST_F(Bs1dDoublimNumerics, EuropeanMembersConvergeToTheSeries) {
       SCOPED_TRACE(testing::Message() << p.option->Name << " K " << c.K << " L " << c.L);
       const bool in = p.option->OptionParams[DOUBLIM_IN].Vvalue.V_INT == 1;
       const Run exact = run(*p.series, p.option);
-      const Run gauss = run(in ? BS1D_DOUBLIM_FD_Gauss_In : BS1D_DOUBLIM_FD_Gauss_Out, p.option,
-                            {400, 800});
-      const Run tree = run(in ? BS1D_DOUBLIM_TR_Ritchken_In : BS1D_DOUBLIM_TR_Ritchken_Out,
-                           p.option, {1000});
+      const Run gauss =
+          run(in ? BS1D_DOUBLIM_FD_Gauss_In : BS1D_DOUBLIM_FD_Gauss_Out, p.option, {400, 800});
+      const Run tree =
+          run(in ? BS1D_DOUBLIM_TR_Ritchken_In : BS1D_DOUBLIM_TR_Ritchken_Out, p.option, {1000});
       ASSERT_EQ(gauss.status, 0);
       ASSERT_EQ(tree.status, 0);
       EXPECT_NEAR(gauss.price, exact.price, 5e-3 + 1e-3 * exact.price);
@@ -164,8 +164,8 @@ TEST_F(Bs1dDoublimNumerics, AmericanKnockInsAgree) {
   set_all(80, 125, 100, 1);
   for (Option *o : {&DOUBLIM_DoublePutInAmer, &DOUBLIM_DoubleCallInAmer}) {
     const Run reference = run(BS1D_DOUBLIM_FD_Psor_In, o, {400, 400});
-    for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Cryer_In, &BS1D_DOUBLIM_FD_Gauss_In,
-                               &BS1D_DOUBLIM_TR_Ritchken_In}) {
+    for (PricingMethod *met :
+         {&BS1D_DOUBLIM_FD_Cryer_In, &BS1D_DOUBLIM_FD_Gauss_In, &BS1D_DOUBLIM_TR_Ritchken_In}) {
       const Run other = run(*met, o, {400, 400});
       ASSERT_EQ(other.status, 0) << met->Name;
       EXPECT_NEAR(other.price, reference.price, 1e-2) << o->Name << " " << met->Name;
@@ -257,7 +257,7 @@ TEST_F(Bs1dDoublimNumerics, SpotOnTheLimits) {
 TEST_F(Bs1dDoublimNumerics, TreesRefuseTooFewSteps) {
   for (PricingMethod *met : {&BS1D_DOUBLIM_TR_Ritchken_Out, &BS1D_DOUBLIM_TR_Ritchken_In}) {
     Option *o = met == &BS1D_DOUBLIM_TR_Ritchken_In ? &DOUBLIM_DoubleCallInEuro
-                                                     : &DOUBLIM_DoubleCallOutEuro;
+                                                    : &DOUBLIM_DoubleCallOutEuro;
     // One step is 0.2 sqrt(1/100) = 0.02 in log price.
     for (double U : {100.0, 101.0, 103.9}) {
       set_all(80, U, 100);
