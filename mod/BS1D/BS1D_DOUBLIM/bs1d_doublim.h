@@ -82,10 +82,19 @@ extern PricingMethod BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda;
 extern PricingMethod BS1D_DOUBLIM_AP_Out_Laplace;
+extern PricingMethod BS1D_DOUBLIM_FD_Psor_Out;
+extern PricingMethod BS1D_DOUBLIM_FD_Psor_In;
+extern PricingMethod BS1D_DOUBLIM_FD_Cryer_Out;
+extern PricingMethod BS1D_DOUBLIM_FD_Cryer_In;
+extern PricingMethod BS1D_DOUBLIM_FD_Gauss_In;
+extern PricingMethod BS1D_DOUBLIM_FD_Gauss_Out;
 extern PricingMethod BS1D_DOUBLIM_FD_Fem_Out;
+extern PricingMethod BS1D_DOUBLIM_TR_Ritchken_In;
+extern PricingMethod BS1D_DOUBLIM_TR_Ritchken_Out;
 extern PricingMethod BS1D_DOUBLIM_MC_OutBaldi;
 extern PricingMethod BS1D_DOUBLIM_MC_InBaldi;
 extern PricingMethod BS1D_DOUBLIM_MC_ParisianOut;
 extern PricingMethod BS1D_DOUBLIM_MC_ParisianIn;
+extern PricingMethod BS1D_DOUBLIM_TR_AGZ;
 
 #endif

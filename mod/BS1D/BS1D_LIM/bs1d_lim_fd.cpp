@@ -85,18 +85,18 @@ void explicit_part(const ThetaRows &t, const std::vector<double> &V, int n,
   for (int i = 1; i <= n - 1; i++) b[i - 1] = t.elo * V[i - 1] + t.edi * V[i] + t.eup * V[i + 1];
 }
 
-// American vanilla value at the spot L with the remaining times j dt,
-// j = 0..M: the same scheme on a grid centred on ln L, of step about h and
-// half-width margin, each step solved as a complementarity problem.
-std::vector<double> american_vanilla_at_limit(const Bs1dLimInputs &in, double h, double margin,
-                                              int M, double dt, double theta, bool raise) {
+}  // namespace
+
+std::vector<double> bs1d_lim_american_vanilla(const Bs1dLimInputs &in, double level, double h,
+                                              double margin, int M, double dt, double theta,
+                                              bool raise) {
   const int P = std::max(2, static_cast<int>(std::ceil(margin / h)));
   const int n = 2 * P;
-  const double hv = margin / P, x0 = std::log(in.L) - margin;
+  const double hv = margin / P, x0 = std::log(level) - margin;
   const ThetaRows t = theta_rows(in, hv, dt, theta, raise);
   std::vector<double> g(n + 1), V(n + 1), b(n - 1), out(M + 1);
   for (int i = 0; i <= n; i++) g[i] = in.payoff->Compute(in.payoff->Par, std::exp(x0 + i * hv));
-  g[P] = in.payoff->Compute(in.payoff->Par, in.L);
+  g[P] = in.payoff->Compute(in.payoff->Par, level);
   V = g;
   out[0] = g[P];
   CryerStep lcp(n, t, g);
@@ -107,6 +107,8 @@ std::vector<double> american_vanilla_at_limit(const Bs1dLimInputs &in, double h,
   }
   return out;
 }
+
+namespace {
 
 int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double theta, double omega,
        double eps, double *price, double *delta, int *capped) {
@@ -139,7 +141,7 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
     const int lim = sc.up ? J : 0;
     std::vector<double> amv;
     if (vanilla_american)
-      amv = american_vanilla_at_limit(in, h, margin, M, dt, th, sc.raise_diffusion);
+      amv = bs1d_lim_american_vanilla(in, in.L, h, margin, M, dt, th, sc.raise_diffusion);
     auto limit_value = [&](int j) {
       if (!sc.knock_in) return in.R;
       return vanilla_american ? amv[j] : bs1d_lim_vanilla(in, in.L, j * dt);

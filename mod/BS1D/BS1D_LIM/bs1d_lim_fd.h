@@ -5,6 +5,8 @@
 #ifndef QUORVEL_MOD_BS1D_LIM_FD_H
 #define QUORVEL_MOD_BS1D_LIM_FD_H
 
+#include <vector>
+
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 
 // Multiplier of sigma sqrt(tau) in the far margin: sqrt(ln 10^7).
@@ -41,6 +43,15 @@ struct Bs1dLimFdScheme {
 // MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
 int bs1d_lim_fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &scheme, int N, int M, double theta,
                 double omega, double eps, double *price, double *delta, int *capped);
+
+// American vanilla value at the spot `level` with the remaining times
+// j dt, j = 0..M: the theta scheme on a grid centred on ln level, of step
+// about h and half-width margin, each step solved as a complementarity
+// problem by Cryer's algorithm. Throws std::bad_alloc when a step fails
+// (call it inside quorvel_guard); about 24 (margin/h + 3) doubles.
+std::vector<double> bs1d_lim_american_vanilla(const Bs1dLimInputs &in, double level, double h,
+                                              double margin, int M, double dt, double theta,
+                                              bool raise);
 
 // Parameters of the over-relaxation methods, by position, and their
 // defaults.

@@ -45,7 +45,11 @@ dcomplex L(dcomplex xi, dcomplex q) {
 
 // Menu order.
 PricingMethod *BS1D_LIMDISC_methods[] = {&BS1D_LIMDISC_AP_BroadieGlassermanKou,
-                                         &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra, nullptr};
+                                         &BS1D_LIMDISC_AP_FusaiAbrahamsSgarra,
+                                         &BS1D_LIMDISC_MC_VarianceReduction,
+                                         &BS1D_LIMDISC_TR_CK,
+                                         &BS1D_LIMDISC_FD_LimDisc,
+                                         nullptr};
 
 DynamicTest *BS1D_LIMDISC_tests[] = {&BS1D_LIMDISC_test, nullptr};
 

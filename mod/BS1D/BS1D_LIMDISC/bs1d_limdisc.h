@@ -60,5 +60,8 @@ dcomplex L(dcomplex xi, dcomplex q);
 // The method records, in menu order.
 extern PricingMethod BS1D_LIMDISC_AP_BroadieGlassermanKou;
 extern PricingMethod BS1D_LIMDISC_AP_FusaiAbrahamsSgarra;
+extern PricingMethod BS1D_LIMDISC_MC_VarianceReduction;
+extern PricingMethod BS1D_LIMDISC_TR_CK;
+extern PricingMethod BS1D_LIMDISC_FD_LimDisc;
 
 #endif

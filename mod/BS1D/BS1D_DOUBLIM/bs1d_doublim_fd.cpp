@@ -1,0 +1,318 @@
+// Double-barrier finite differences: grid between the two limits, theta
+// scheme, the three solvers (projected over-relaxation, elimination,
+// Cryer's complementarity algorithm) and the read-off of price and delta.
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/math/lcp_cryer.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
+#include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+
+double bs1d_doublim_vanilla(const Bs1dDoublimInputs &in, double level, double tau) {
+  if (tau <= 0) return in.payoff->Compute(in.payoff->Par, level);
+  return BS1D_DOUBLIM_Boundary_lib(in.payoff, level, tau, in.r, in.q, in.sigma);
+}
+
+namespace {
+
+// Rows of the theta scheme on a uniform log grid of step h: implicit
+// (lo, di, up) and explicit (elo, edi, eup) coefficients, the diffusion
+// raised to a + |mu| h / 2 when the drift dominates.
+struct Rows {
+  double lo, di, up, elo, edi, eup;
+};
+
+Rows theta_rows(const Bs1dDoublimInputs &in, double h, double dt, double theta) {
+  const double mu = in.r - in.q - in.sigma * in.sigma / 2, a = in.sigma * in.sigma / 2;
+  const double a_eff = std::fabs(mu) * h > a ? a + std::fabs(mu) * h / 2 : a;
+  const double alpha = a_eff / (h * h), beta = mu / (2 * h);
+  Rows t;
+  t.lo = theta * dt * (beta - alpha);
+  t.di = 1 + theta * dt * (in.r + 2 * alpha);
+  t.up = -theta * dt * (alpha + beta);
+  t.elo = (1 - theta) * dt * (alpha - beta);
+  t.edi = 1 - (1 - theta) * dt * (in.r + 2 * alpha);
+  t.eup = (1 - theta) * dt * (alpha + beta);
+  return t;
+}
+
+// Lower-limit, upper-limit and rebate values read at time 0.
+struct Limits {
+  double lo, up, rebate;
+};
+
+Limits limits_at_zero(const Bs1dDoublimInputs &in) {
+  return {in.lower->Compute(in.lower->Par, 0), in.upper->Compute(in.upper->Par, 0),
+          in.rebate->Compute(in.rebate->Par, 0)};
+}
+
+int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, bool american, int N,
+       int M, double theta, double omega, double eps, double *price, double *delta, int *capped) {
+  *capped = 0;
+  const Limits lim = limits_at_zero(in);
+  const double Lo = lim.lo, Up = lim.up, Rb = lim.rebate, s = in.S, T = in.T;
+  if (!(in.sigma > 0 && T > 0 && s > 0 && Lo > 0) || !std::isfinite(s * Up * in.sigma * T))
+    return COMPUTATION_FAILED;
+  if (s < Lo || s > Up) return COMPUTATION_FAILED;  // already knocked
+  const bool cryer = solver == BS1D_DOUBLIM_FD_CRYER;
+  const int J = cryer ? N : N + 1;  // intervals
+  if (J < 2 || M < 1) return STEP_NUMBER_TOO_SMALL;
+  const double th = cryer ? 1.0 : theta, dt = T / M;
+  const bool activated = knock_in && american;  // American vanilla on the limits
+  const double x0 = std::log(Lo), xJ = std::log(Up), h = (xJ - x0) / J;
+  // American vanilla grid: step h (the limits' gap over J), half-width the
+  // usual far margin.
+  const double mu = in.r - in.q - in.sigma * in.sigma / 2;
+  const double margin = std::fabs(mu) * T + BS1D_LIM_FD_MARGIN * in.sigma * std::sqrt(T);
+  const double hv = h > 0 ? h : margin / 50;
+  long long words = 12LL * (J + 1) + 2LL * (M + 1);
+  if (activated) words += 24LL * (static_cast<long long>(std::ceil(margin / hv)) + 3);
+  if (const int e = bs1d_fd_budget(words, 1)) return e;
+  return quorvel_guard([&]() -> int {
+    std::vector<double> amv_lo, amv_up;
+    if (activated) {
+      Bs1dLimInputs li{};
+      li.S = s;
+      li.sigma = in.sigma;
+      li.r = in.r;
+      li.q = in.q;
+      li.tau = T;
+      li.payoff = in.payoff;
+      li.K = in.K();
+      amv_lo = bs1d_lim_american_vanilla(li, Lo, hv, margin, M, dt, th, true);
+      amv_up = Up == Lo ? amv_lo : bs1d_lim_american_vanilla(li, Up, hv, margin, M, dt, th, true);
+    }
+    // Values of the limit nodes with the remaining time j dt.
+    auto limit_value = [&](bool upper, int j) {
+      if (!knock_in) return Rb;
+      if (activated) return upper ? amv_up[j] : amv_lo[j];
+      return bs1d_doublim_vanilla(in, upper ? Up : Lo, j * dt);
+    };
+    if (!(h > 0)) {  // both limits on the spot
+      const double p = limit_value(false, M);
+      if (const int e = quorvel_finite({p})) return e;
+      *price = p;
+      *delta = 0;
+      return 0;
+    }
+    const Rows t = theta_rows(in, h, dt, th);
+    std::vector<double> S(J + 1), g(J + 1), V(J + 1), b(J - 1);
+    for (int i = 0; i <= J; i++) {
+      S[i] = std::exp(x0 + i * h);
+      g[i] = in.payoff->Compute(in.payoff->Par, S[i]);
+    }
+    S[0] = Lo;
+    S[J] = Up;
+    if (knock_in) {
+      std::fill(V.begin(), V.end(), Rb);
+    } else {
+      V = g;
+    }
+    V[0] = limit_value(false, 0);
+    V[J] = limit_value(true, 0);
+    // Knock-outs are held above the payoff when American; a knock-in is
+    // not exercisable before it is activated.
+    const bool project = american && !knock_in;
+    auto explicit_part = [&] {
+      for (int i = 1; i <= J - 1; i++)
+        b[i - 1] = t.elo * V[i - 1] + t.edi * V[i] + t.eup * V[i + 1];
+    };
+    auto set_limits = [&](int j) {
+      V[0] = limit_value(false, j);
+      V[J] = limit_value(true, j);
+    };
+
+    if (solver == BS1D_DOUBLIM_FD_GAUSS) {
+      // Factor once, from the last row upwards.
+      std::vector<double> dd(J), y(J);
+      dd[J - 1] = t.di;
+      for (int i = J - 2; i >= 1; i--) dd[i] = t.di - t.up * t.lo / dd[i + 1];
+      for (int j = 1; j <= M; j++) {
+        explicit_part();
+        set_limits(j);
+        b[0] -= t.lo * V[0];
+        b[J - 2] -= t.up * V[J];
+        y[J - 1] = b[J - 2];
+        for (int i = J - 2; i >= 1; i--) y[i] = b[i - 1] - t.up * y[i + 1] / dd[i + 1];
+        V[1] = y[1] / dd[1];
+        for (int i = 2; i <= J - 1; i++) V[i] = (y[i] - t.lo * V[i - 1]) / dd[i];
+        if (project)
+          for (int i = 1; i <= J - 1; i++) V[i] = std::max(V[i], g[i]);
+      }
+    } else if (solver == BS1D_DOUBLIM_FD_PSOR) {
+      for (int j = 1; j <= M; j++) {
+        explicit_part();
+        set_limits(j);
+        int sweeps = 0;
+        double err = 0, norm = 0;
+        do {
+          err = 0;
+          norm = 0;
+          for (int i = 1; i <= J - 1; i++) {
+            const double yv = (b[i - 1] - t.lo * V[i - 1] - t.up * V[i + 1]) / t.di;
+            double v = V[i] + omega * (yv - V[i]);
+            if (project) v = std::max(g[i], v);
+            err += (i + 1) * std::fabs(v - V[i]);
+            norm += std::fabs(v);
+            V[i] = v;
+          }
+          sweeps++;
+        } while (err / std::max(1.0, norm) > eps && sweeps < BS1D_FD_MAX_SWEEPS);
+        if (err / std::max(1.0, norm) > eps) (*capped)++;
+      }
+    } else {
+      // Cryer: the excess x = V - o over an obstacle o, the payoff for a
+      // knock-out, a constant below every value a knock-in can take.
+      std::vector<double> o = g;
+      if (knock_in) {
+        const double floor_value = std::min(0.0, Rb) * std::max(1.0, std::exp(-in.r * T)) - 1;
+        std::fill(o.begin(), o.end(), floor_value);
+      }
+      const int n = J;
+      std::vector<double> a(n - 1, t.lo), d(n - 1, t.di), c(n - 1, t.up), Ao(n - 1), q(n - 1),
+          x(n - 1, 0.0), z(n - 1, 0.0);
+      for (int i = 1; i <= n - 1; i++) {
+        double v = t.di * o[i];
+        if (i > 1) v += t.lo * o[i - 1];
+        if (i < n - 1) v += t.up * o[i + 1];
+        Ao[i - 1] = v;
+      }
+      for (int j = 1; j <= M; j++) {
+        explicit_part();
+        set_limits(j);
+        for (int i = 1; i <= n - 1; i++) q[i - 1] = Ao[i - 1] - b[i - 1];
+        q[0] += t.lo * V[0];
+        q[n - 2] += t.up * V[n];
+        if (AlgCrayer(n, x.data(), j == 1 ? 0 : 1, a.data(), d.data(), c.data(), q.data(),
+                      z.data()) != 0)
+          return MEMORY_ALLOCATION_FAILURE;
+        z = x;
+        for (int i = 1; i <= n - 1; i++) V[i] = x[i - 1] + o[i];
+      }
+    }
+
+    // Read-off: linear in S between the two nodes around a point of the
+    // grid.
+    auto value_at = [&](double zv) {
+      const double u = std::floor((std::log(zv) - x0) / h);
+      const int k = static_cast<int>(std::clamp(u, 0.0, J - 1.0));
+      return V[k] + (zv - S[k]) * (V[k + 1] - V[k]) / (S[k + 1] - S[k]);
+    };
+    const double ls = std::log(s);
+    const double p = s <= Lo ? V[0] : s >= Up ? V[J] : value_at(s);
+    const int k = static_cast<int>(std::clamp(std::floor((ls - x0) / h), 0.0, double(J)));
+    const double tol = 1e-9 * h;
+    auto fits = [&](double lo, double hi) { return lo >= x0 - tol && hi <= xJ + tol; };
+    enum Form { CENTRED, FORWARD, BACKWARD };
+    auto form_fits = [&](Form f) {
+      switch (f) {
+        case CENTRED:
+          return fits(ls - h, ls + h);
+        case FORWARD:
+          return fits(ls, ls + 2 * h);
+        default:
+          return fits(ls - 2 * h, ls);
+      }
+    };
+    auto form_value = [&](Form f) {
+      switch (f) {
+        case CENTRED:
+          return (value_at(s * std::exp(h)) - value_at(s * std::exp(-h))) / (2 * s * h);
+        case FORWARD:
+          return (4 * value_at(s * std::exp(h)) - value_at(s * std::exp(2 * h)) - 3 * p) /
+                 (2 * s * h);
+        default:
+          return (3 * p - 4 * value_at(s * std::exp(-h)) + value_at(s * std::exp(-2 * h))) /
+                 (2 * s * h);
+      }
+    };
+    // Forward next to the lower limit; the centred form elsewhere, and
+    // whatever form stays inside the grid next to the upper limit.
+    Form want = k < (cryer ? 2 : 1) ? FORWARD : CENTRED;
+    if (!form_fits(want)) {
+      if (form_fits(CENTRED))
+        want = CENTRED;
+      else if (form_fits(BACKWARD))
+        want = BACKWARD;
+      else if (form_fits(FORWARD))
+        want = FORWARD;
+    }
+    double dlt;
+    if (form_fits(want)) {
+      dlt = form_value(want);
+    } else {
+      const int kk = std::min(k, J - 1);
+      dlt = (V[kk + 1] - V[kk]) / (S[kk + 1] - S[kk]);
+    }
+    if (const int e = quorvel_finite({p, dlt})) return e;
+    *price = p;
+    *delta = dlt;
+    return 0;
+  });
+}
+
+}  // namespace
+
+int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in,
+                    bool american, int N, int M, double theta, double omega, double eps,
+                    double *price, double *delta, int *capped) {
+  return fd(in, solver, knock_in, american, N, M, theta, omega, eps, price, delta, capped);
+}
+
+int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in,
+                                const char *name) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  int capped = 0;
+  const int e = bs1d_doublim_fd(
+      in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, par[DOUBLIM_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[DOUBLIM_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[DOUBLIM_PSOR_THETA].Vvalue.V_DOUBLE,
+      par[DOUBLIM_PSOR_OMEGA].Vvalue.V_DOUBLE, par[DOUBLIM_PSOR_EPSILON].Vvalue.V_DOUBLE,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+  bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
+  return e;
+}
+
+int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  int capped = 0;
+  return bs1d_doublim_fd(
+      in, BS1D_DOUBLIM_FD_CRYER, knock_in, true, par[DOUBLIM_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[DOUBLIM_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+}
+
+int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const VAR *par = met->Par;
+  int capped = 0;
+  return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_GAUSS, knock_in, in.american != 0,
+                         par[DOUBLIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                         par[DOUBLIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
+                         par[DOUBLIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
+                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                         &capped);
+}
+
+int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step) {
+  const VAR *o = opt->OptionParams;
+  if (o[DOUBLIM_PARISIAN].Vvalue.V_INT != 0) return 1;
+  if (refuse_two_step && o[DOUBLIM_TWO_STEP].Vvalue.V_INT != 0) return 1;
+  const char *call = knock_in ? "DoubleCallInAmer" : "DoubleCallOutAmer";
+  const char *put = knock_in ? "DoublePutInAmer" : "DoublePutOutAmer";
+  return std::strcmp(opt->Name, call) == 0 || std::strcmp(opt->Name, put) == 0 ? 0 : 1;
+}
+
+int bs1d_doublim_fd_check_in_flag(const Option *opt, int in) {
+  const VAR *o = opt->OptionParams;
+  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_PARISIAN].Vvalue.V_INT == 0 &&
+                 o[DOUBLIM_IN].Vvalue.V_INT == in
+             ? 0
+             : 1;
+}

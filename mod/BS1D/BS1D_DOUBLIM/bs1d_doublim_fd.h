@@ -1,0 +1,87 @@
+// Finite differences of the double-barrier options: a log-price grid from
+// the lower limit to the upper limit, a theta scheme (fully implicit for
+// Cryer's algorithm) and three solvers, shared by the six
+// finite-difference methods.
+#ifndef QUORVEL_MOD_BS1D_DOUBLIM_FD_H
+#define QUORVEL_MOD_BS1D_DOUBLIM_FD_H
+
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+
+enum Bs1dDoublimFdSolver { BS1D_DOUBLIM_FD_PSOR, BS1D_DOUBLIM_FD_CRYER, BS1D_DOUBLIM_FD_GAUSS };
+
+// Prices the option between the limits read at time 0 on N + 1 intervals
+// (over-relaxation and elimination) or N intervals (Cryer) and M time
+// steps; theta is ignored by Cryer's algorithm (fully implicit), omega and
+// eps are used by over-relaxation only, whose time steps that stopped at
+// the sweep cap are counted in *capped. Knock-outs hold the rebate on both
+// limits; knock-ins the vanilla value, American when `american`, and are
+// not exercised before they are activated. Limits equal to each other and
+// to the spot give the limit's value and a zero delta. Returns 0,
+// COMPUTATION_FAILED for inputs without a grid (a spot outside the limits,
+// no volatility or time), STEP_NUMBER_TOO_SMALL or
+// MEMORY_ALLOCATION_FAILURE; writes price and delta only on success.
+int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in,
+                    bool american, int N, int M, double theta, double omega, double eps,
+                    double *price, double *delta, int *capped);
+
+// Parameters of the over-relaxation methods.
+enum Bs1dDoublimPsorParam {
+  DOUBLIM_PSOR_SPACE_STEP_NUMBER,
+  DOUBLIM_PSOR_TIME_STEP_NUMBER,
+  DOUBLIM_PSOR_THETA,
+  DOUBLIM_PSOR_OMEGA,
+  DOUBLIM_PSOR_EPSILON,
+  DOUBLIM_PSOR_NPAR
+};
+inline constexpr QuorvelVarList bs1d_doublim_psor_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
+                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-7)});
+static_assert(bs1d_doublim_psor_params.n == DOUBLIM_PSOR_NPAR);
+
+// Parameters of the Cryer methods.
+enum Bs1dDoublimCryerParam {
+  DOUBLIM_CRYER_SPACE_STEP_NUMBER,
+  DOUBLIM_CRYER_TIME_STEP_NUMBER,
+  DOUBLIM_CRYER_NPAR
+};
+inline constexpr QuorvelVarList bs1d_doublim_cryer_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(bs1d_doublim_cryer_params.n == DOUBLIM_CRYER_NPAR);
+
+// Parameters of the elimination methods (fully implicit by default).
+enum Bs1dDoublimGaussParam {
+  DOUBLIM_GAUSS_SPACE_STEP_NUMBER,
+  DOUBLIM_GAUSS_TIME_STEP_NUMBER,
+  DOUBLIM_GAUSS_THETA,
+  DOUBLIM_GAUSS_NPAR
+};
+inline constexpr QuorvelVarList bs1d_doublim_gauss_params =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 1.0)});
+static_assert(bs1d_doublim_gauss_params.n == DOUBLIM_GAUSS_NPAR);
+
+// Compute functions of the three solvers: read the inputs and the method's
+// parameters, run the scheme and write "Price" and "Delta".
+// Over-relaxation and Cryer are always American; elimination follows the
+// option's American flag.
+int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in,
+                                const char *name);
+int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in);
+int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool knock_in);
+
+// Option checks of the finite-difference methods: by name (the American
+// knock-outs or knock-ins), optionally refusing the two-step options by
+// flag; or by the In flag (European or American, no two-step option).
+int bs1d_doublim_fd_check_american(const Option *opt, bool knock_in, bool refuse_two_step);
+int bs1d_doublim_fd_check_in_flag(const Option *opt, int in);
+
+// Vanilla value of the option's payoff at a level with time to maturity
+// tau: the payoff itself at tau <= 0, else the European value.
+double bs1d_doublim_vanilla(const Bs1dDoublimInputs &in, double level, double tau);
+
+#endif

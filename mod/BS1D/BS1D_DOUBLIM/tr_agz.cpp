@@ -1,0 +1,259 @@
+// Two-step double knock-out put (limits that change once, at
+// "DateBetween0andMaturity"), European or American, on a binomial lattice
+// rebuilt for each period so that both of its limits lie on rows of nodes;
+// the periods are joined by polynomial interpolation in the price.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+
+namespace {
+
+enum Param { STEP_NUMBER, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 1600)});
+static_assert(kParams.n == NPAR);
+
+int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// Most nodes per row and rows per period the lattice may use.
+constexpr double AGZ_MAX_NODES = 1e7;
+
+// Neville's algorithm on the n points (xa, ya): y the value at x, dy the
+// last correction. Coincident abscissae make the tableau undefined: the
+// message "Error in routine polint" is printed and 1 returned.
+int polint(const double *xa, const double *ya, int n, double x, double *y, double *dy) {
+  std::vector<double> c(ya, ya + n), d(ya, ya + n);
+  int ns = 0;
+  double dif = std::fabs(x - xa[0]);
+  for (int i = 1; i < n; i++) {
+    const double dift = std::fabs(x - xa[i]);
+    if (dift < dif) {
+      ns = i;
+      dif = dift;
+    }
+  }
+  *y = ya[ns--];
+  *dy = 0;
+  for (int m = 1; m < n; m++) {
+    for (int i = 0; i < n - m; i++) {
+      const double ho = xa[i] - x, hp = xa[i + m] - x, w = c[i + 1] - d[i];
+      const double den = ho - hp;
+      if (den == 0) {
+        Fprintf(0, "Error in routine polint\n");
+        return 1;
+      }
+      c[i] = ho * w / den;
+      d[i] = hp * w / den;
+    }
+    *dy = 2 * (ns + 1) < n - m ? c[ns + 1] : d[ns--];
+    *y += *dy;
+  }
+  return 0;
+}
+
+// Interpolates in price on `count` nodes of a row starting at `first`,
+// clamped into the row's nodes 0..size-1.
+int interpolate(const std::vector<double> &price, const std::vector<double> &value, int size,
+                int first, int count, double x, double *y) {
+  count = std::min(count, size);
+  first = std::clamp(first, 0, size - count);
+  double dy = 0;
+  return polint(price.data() + first, value.data() + first, count, x, y, &dy);
+}
+
+struct Period {
+  double D, lo, up;  // length, limits
+};
+
+// Row 0 of a period: log prices relative to ln S and values.
+struct Row {
+  std::vector<double> g, v, price;
+  int n = 0;  // the period's n (an even row has n + 1 nodes, an odd one n)
+  int size() const { return static_cast<int>(v.size()); }
+};
+
+struct Lattice {
+  int n = 0;
+  long m = 0;
+  double dt = 0, dx = 0;
+};
+
+int lattice(const Period &P, double sigma, int N, Lattice *lat) {
+  const double width = std::log(P.up / P.lo);
+  const double n = std::ceil(width / (2 * sigma * std::sqrt(P.D / N)));
+  if (!(n >= 1) || n > AGZ_MAX_NODES) return COMPUTATION_FAILED;
+  lat->n = static_cast<int>(n);
+  lat->dt = std::pow(width / (2 * n * sigma), 2);
+  const double m = std::floor(P.D / lat->dt);
+  if (!(m >= 0) || m > AGZ_MAX_NODES) return COMPUTATION_FAILED;
+  lat->m = static_cast<long>(m);
+  lat->dx = sigma * std::sqrt(lat->dt);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_DOUBLIM_TR_AGZ(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  if (N < 2) return STEP_NUMBER_TOO_SMALL;
+  const double S = in.S, sigma = in.sigma, r = in.r, q = in.q;
+  if (!(sigma > 0 && in.T > 0 && S > 0) || !std::isfinite(S * sigma * in.T))
+    return COMPUTATION_FAILED;
+  const VAR *lo = in.lower->Par, *up = in.upper->Par;
+  const double R = in.rebate->Compute(in.rebate->Par, 0);
+  const bool american = in.american != 0;
+  const double T1 = opt[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE - in.t, T = in.T;
+  Period first{T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE,
+               up[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE};
+  Period second{T - T1, lo[DOUBLIM_LOWER_LIMIT_LEVEL2].Vvalue.V_DOUBLE,
+                up[DOUBLIM_UPPER_LIMIT_LEVEL2].Vvalue.V_DOUBLE};
+  // A change date outside (t, T) leaves one period with the limits in
+  // force over the whole remaining life.
+  if (T1 <= 0) {
+    second.D = T;
+    first.D = 0;
+  } else if (T1 >= T) {
+    second = {T, first.lo, first.up};
+    first.D = 0;
+  }
+  for (const Period &p : {first, second})
+    if (!(p.lo > 0 && p.up > p.lo) || !std::isfinite(p.up)) return COMPUTATION_FAILED;
+
+  auto payoff = [&](double s) { return in.payoff->Compute(in.payoff->Par, s); };
+  // A spot outside the limits in force now has been knocked out.
+  const Period &now = first.D > 0 ? first : second;
+  if (S <= now.lo || S >= now.up) {
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = american ? payoff(S) : R;
+    return 0;
+  }
+  Lattice l2, l1;
+  if (const int e = lattice(second, sigma, N, &l2)) return e;
+  if (first.D > 0)
+    if (const int e = lattice(first, sigma, N, &l1)) return e;
+  const int width = std::max(l1.n, l2.n) + 1;
+  if (const int e = bs1d_tree_budget(width, 8)) return e;
+
+  return quorvel_guard([&]() -> int {
+    // Backward induction over one period whose last row is given by
+    // `last(g)` for its limit-free nodes; fills row 0.
+    auto solve = [&](const Period &P, const Lattice &L, auto &&last, Row *row0) -> int {
+      const double p_up =
+          (std::exp((r - q) * L.dt) - std::exp(-L.dx)) / (std::exp(L.dx) - std::exp(-L.dx));
+      if (!(p_up >= 0 && p_up <= 1)) return NEGATIVE_PROBABILITY;
+      const double disc = std::exp(-r * L.dt), wu = p_up * disc, wd = (1 - p_up) * disc;
+      const double base = std::log(P.lo / S);
+      const int n = L.n;
+      auto logp = [&](bool even, int j) { return base + (even ? 2 * j : 2 * j + 1) * L.dx; };
+      std::vector<double> V(n + 1), W(n + 1);
+      auto limit_value = [&](double g) { return american ? payoff(S * std::exp(g)) : R; };
+      // Row m (even).
+      for (int j = 0; j <= n; j++) {
+        const double g = logp(true, j);
+        V[j] = (j == 0 || j == n) ? limit_value(g) : last(g);
+      }
+      bool even = true;
+      for (long i = L.m - 1; i >= 0; i--) {
+        even = !even;
+        if (!even) {
+          for (int j = 0; j <= n - 1; j++) {
+            double v = wd * V[j] + wu * V[j + 1];
+            if (american) v = std::max(v, payoff(S * std::exp(logp(false, j))));
+            W[j] = v;
+          }
+        } else {
+          W[0] = limit_value(logp(true, 0));
+          W[n] = limit_value(logp(true, n));
+          for (int j = 1; j <= n - 1; j++) {
+            double v = wd * V[j - 1] + wu * V[j];
+            if (american) v = std::max(v, payoff(S * std::exp(logp(true, j))));
+            W[j] = v;
+          }
+        }
+        std::swap(V, W);
+      }
+      const int size = even ? n + 1 : n;
+      row0->n = n;
+      row0->g.resize(size);
+      row0->v.assign(V.begin(), V.begin() + size);
+      row0->price.resize(size);
+      for (int j = 0; j < size; j++) {
+        row0->g[j] = logp(even, j);
+        row0->price[j] = S * std::exp(row0->g[j]);
+      }
+      return 0;
+    };
+
+    Row second_row0;
+    auto terminal = [&](double g) { return payoff(S * std::exp(g)); };
+    if (const int e = solve(second, l2, terminal, &second_row0)) return e;
+    const Row *priced = &second_row0;
+    Row first_row0;
+    if (first.D > 0) {
+      const double glo = std::log(second.lo / S) + 1e-4, gup = std::log(second.up / S) - 1e-4;
+      const int n2 = second_row0.n;
+      int failed = 0;
+      // A node outside the second period's limits is knocked out at the
+      // change date; the others take the value of the second period's row
+      // 0, interpolated on its first n2 nodes.
+      auto seam = [&](double g) {
+        if (g <= glo || g >= gup) return american ? payoff(S * std::exp(g)) : R;
+        const int avail = std::min(n2, second_row0.size());
+        int k = avail - 1;
+        for (int j = 0; j < avail; j++)
+          if (second_row0.g[j] > g) {
+            k = j;
+            break;
+          }
+        int start = k - 1, count = 4;
+        if (k >= avail - 2) {
+          start = avail - 3;
+          count = 3;
+        }
+        double y = 0;
+        if (interpolate(second_row0.price, second_row0.v, avail, start, count, S * std::exp(g),
+                        &y) != 0)
+          failed = 1;
+        return y;
+      };
+      if (const int e = solve(first, l1, seam, &first_row0)) return e;
+      if (failed) return COMPUTATION_FAILED;
+      priced = &first_row0;
+    }
+    // The spot's place in row 0: the first node at or above it.
+    const Row &row = *priced;
+    int H = row.n - 1;
+    for (int j = 0; j <= std::min(row.n - 2, row.size() - 1); j++)
+      if (row.g[j] >= 0) {
+        H = j;
+        break;
+      }
+    double value = 0;
+    if (interpolate(row.price, row.v, row.size(), H - 1, 4, S, &value) != 0)
+      return COMPUTATION_FAILED;
+    if (const int e = quorvel_finite({value})) return e;
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = value;
+    return 0;
+  });
+}
+
+int CHK_OPT_BS1D_DOUBLIM_TR_AGZ(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "TwoDoubleStepPutOutEuro") == 0 ||
+                 std::strcmp(opt->Name, "TwoDoubleStepPutOutAmer") == 0
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_DOUBLIM_TR_AGZ = quorvel_method(
+    "TR_AGZ", kParams, CALC_BS1D_DOUBLIM_TR_AGZ, quorvel_list({quorvel_result("Price")}),
+    CHK_OPT_BS1D_DOUBLIM_TR_AGZ, CHK_tree, BS1D_DOUBLIM_Init);

@@ -1,0 +1,100 @@
+// Discretely monitored down-and-out call by Monte Carlo with the survival
+// of each path conditioned out: each monitored log price is drawn above the
+// barrier and the path carries the probability that it stayed there.
+// The delta comes from a second path started at S + 0.001 with the same
+// uniforms.
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
+#include "mod/BS1D/bs1d_barrier_mc.h"
+
+namespace {
+
+enum Param { ITERATIONS, GENERATOR, CONFIDENCE, NPAR };
+static_assert(GENERATOR == BMC_GENERATOR);
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+static_assert(kParams.n == NPAR);
+
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("PriceError"),
+     quorvel_result("DeltaError"), quorvel_result("Inf Price"), quorvel_result("Sup Price"),
+     quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
+static_assert(kResults.n == RES_MC_N);
+
+// Absolute shift of the spot of the delta path.
+constexpr double SHIFT = 0.001;
+
+int BS1D_LIMDISC_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  bs1d_barrier_mc_visibility(met);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIMDISC_MC_VarianceReduction(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimdiscInputs in = bs1d_limdisc_inputs(Opt, Mod);
+  if (in.q > 0) {
+    Fprintf(0, "Divid >0, untreated case\\n\n\n");
+    return 1;
+  }
+  const long N = met->Par[ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const double confidence = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  if (const int e = bs1d_barrier_mc_refuse(N, gen, 1.0, confidence)) return e;
+  const int n = in.intervals;
+  const double sigma = in.sigma, K = in.K, lnH = std::log(in.H);
+  // Monitoring dates on the option's grid, from its starting date.
+  const double step = (in.maturity - in.starting_date) / n;
+  int first = 1;
+  while (first <= n && in.starting_date + first * step <= in.t) first++;
+  if (!(sigma > 0 && in.S > 0 && in.H > 0 && step > 0) || first > n) return COMPUTATION_FAILED;
+  if (const int e = kova_rand_init(gen, 1, N)) return e;
+  const double nu = in.r - in.q - sigma * sigma / 2;
+  const double first_length = in.starting_date + first * step - in.t;
+  const double disc = std::exp(-in.r * (in.maturity - in.t));
+  // One monitored move of the given length for both paths.
+  auto move = [&](double length, double u, double *y, double *w) {
+    const double m = nu * length, v = sigma * std::sqrt(length);
+    if (*w == 0) return;
+    const double p = cdf_nor((lnH - *y - m) / v);
+    if (!(p < 1)) {
+      *w = 0;  // the path cannot stay above the barrier
+      return;
+    }
+    const double a = std::fmin(p + (1 - p) * u, 1 - 1e-16);
+    *y += m + v * kova_inv_cdfnor(a);
+    *w *= 1 - p;
+  };
+  Bs1dBarrierMcSums sums;
+  for (long i = 0; i < N; i++) {
+    double y = std::log(in.S), ys = std::log(in.S + SHIFT), w = 1, ws = 1;
+    for (int k = first; k <= n; k++) {
+      const double length = k == first ? first_length : step;
+      const double u = kova_rand_uni(gen);
+      move(length, u, &y, &w);
+      move(length, u, &ys, &ws);
+    }
+    const double X = w == 0 ? 0 : w * std::fmax(std::exp(y) - K, 0.0);
+    const double Xs = ws == 0 ? 0 : ws * std::fmax(std::exp(ys) - K, 0.0);
+    sums.add(disc * X, disc * Xs, SHIFT);
+  }
+  bs1d_barrier_mc_results(met, sums, N, confidence);
+  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+}
+
+int CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CallDownOutDiscEuro");
+}
+
+PricingMethod BS1D_LIMDISC_MC_VarianceReduction =
+    quorvel_method("MC_VarianceReduction", kParams, CALC_BS1D_LIMDISC_MC_VarianceReduction,
+                   kResults, CHK_OPT_BS1D_LIMDISC_MC_VarianceReduction, CHK_mc, BS1D_LIMDISC_Init);

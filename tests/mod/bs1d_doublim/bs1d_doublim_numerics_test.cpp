@@ -1,0 +1,348 @@
+// Double-barrier finite differences and trees under Black-Scholes: the
+// knock-out and knock-in members against the Kunitomo-Ikeda series, the
+// American members against each other and their European bounds, the
+// degenerate grids, the refusals, and the two-step lattice against the
+// one-period tree.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+
+namespace {
+
+class Bs1dDoublimNumerics : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BS1D_model.init = 0;
+    BS1D_Init(&BS1D_model);
+    for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BS1D_model);
+    }
+  }
+  static double &model(int i) { return BS1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &level(Option *o, int which, int k = 0) {
+    return o->OptionParams[which].Vvalue.V_NUMFUNC_1->Par[k].Vvalue.V_DOUBLE;
+  }
+  static double &strike(Option *o) {
+    return o->OptionParams[DOUBLIM_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[DOUBLIM_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
+  }
+  static double &rebate(Option *o) {
+    return o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  }
+  // Limits, strike and rebate of every option of the family.
+  static void set_all(double L, double U, double K, double R = 0) {
+    for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
+      if ((*o)->OptionParams[DOUBLIM_PARISIAN].Vvalue.V_INT != 0) continue;
+      level(*o, DOUBLIM_LOWER_LIMIT) = L;
+      level(*o, DOUBLIM_UPPER_LIMIT) = U;
+      strike(*o) = K;
+      rebate(*o) = R;
+    }
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  // One run with the given integer parameters in their positions (-1
+  // keeps the default).
+  static Run run(PricingMethod &met, Option *o, std::vector<int> ints = {}) {
+    met.init = 0;
+    met.Init(&met, o);
+    for (size_t i = 0; i < ints.size(); i++)
+      if (ints[i] >= 0 && met.Par[i].Vtype == QUORVEL_ATLEASTTWOTYPE)
+        met.Par[i].Vvalue.V_INT = ints[i];
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+};
+
+TEST_F(Bs1dDoublimNumerics, OptionChecks) {
+  const std::pair<PricingMethod *, std::vector<std::string>> table[] = {
+      {&BS1D_DOUBLIM_FD_Psor_Out, {"DoubleCallOutAmer", "DoublePutOutAmer"}},
+      {&BS1D_DOUBLIM_FD_Psor_In, {"DoubleCallInAmer", "DoublePutInAmer"}},
+      {&BS1D_DOUBLIM_FD_Cryer_Out, {"DoubleCallOutAmer", "DoublePutOutAmer"}},
+      {&BS1D_DOUBLIM_FD_Cryer_In, {"DoubleCallInAmer", "DoublePutInAmer"}},
+      {&BS1D_DOUBLIM_FD_Gauss_Out,
+       {"DoubleCallOutEuro", "DoublePutOutEuro", "DoubleCallOutAmer", "DoublePutOutAmer"}},
+      {&BS1D_DOUBLIM_FD_Gauss_In,
+       {"DoubleCallInEuro", "DoublePutInEuro", "DoubleCallInAmer", "DoublePutInAmer"}},
+      {&BS1D_DOUBLIM_TR_Ritchken_Out,
+       {"DoubleCallOutEuro", "DoublePutOutEuro", "DoubleCallOutAmer", "DoublePutOutAmer"}},
+      {&BS1D_DOUBLIM_TR_Ritchken_In,
+       {"DoubleCallInEuro", "DoublePutInEuro", "DoubleCallInAmer", "DoublePutInAmer"}},
+      {&BS1D_DOUBLIM_TR_AGZ, {"TwoDoubleStepPutOutEuro", "TwoDoubleStepPutOutAmer"}},
+  };
+  for (const auto &[met, accepted] : table)
+    for (Option **o = DOUBLIM_family; *o != nullptr; o++) {
+      bool expected = false;
+      for (const std::string &name : accepted) expected = expected || name == (*o)->Name;
+      EXPECT_EQ(met->ChkOpt(*o, &BS1D_model) == 0, expected) << met->Name << " on " << (*o)->Name;
+    }
+  // The elimination members run fully implicit by default.
+  for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_FD_Gauss_In}) {
+    met->init = 0;
+    met->Init(met, &DOUBLIM_DoubleCallOutEuro);
+    EXPECT_EQ(met->Par[2].Vvalue.V_DOUBLE, 1.0);
+  }
+}
+
+// European knock-outs and knock-ins of the elimination scheme and of the
+// tree against the series, across strikes, limits, rates and both payoffs.
+TEST_F(Bs1dDoublimNumerics, EuropeanMembersConvergeToTheSeries) {
+  struct Case {
+    double S, K, L, U, annual_r, annual_q, sigma, T;
+  } cases[] = {{100, 100, 90, 110, 10, 0, 0.2, 1},
+               {100, 95, 80, 130, 5, 3, 0.3, 0.5},
+               {105, 110, 70, 140, 2, 6, 0.25, 2}};
+  struct Pair {
+    Option *option;
+    PricingMethod *series;
+  } pairs[] = {{&DOUBLIM_DoubleCallOutEuro, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda},
+               {&DOUBLIM_DoublePutOutEuro, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda},
+               {&DOUBLIM_DoubleCallInEuro, &BS1D_DOUBLIM_CF_CallIn_KunitomoIkeda},
+               {&DOUBLIM_DoublePutInEuro, &BS1D_DOUBLIM_CF_PutIn_KunitomoIkeda}};
+  for (const Case &c : cases) {
+    model(BS1D_SPOT) = c.S;
+    model(BS1D_INTEREST) = c.annual_r;
+    model(BS1D_DIVIDEND) = c.annual_q;
+    model(BS1D_VOLATILITY) = c.sigma;
+    set_all(c.L, c.U, c.K);
+    for (Option **o = DOUBLIM_family; *o != nullptr; o++)
+      (*o)->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = c.T;
+    for (const Pair &p : pairs) {
+      SCOPED_TRACE(testing::Message() << p.option->Name << " K " << c.K << " L " << c.L);
+      const bool in = p.option->OptionParams[DOUBLIM_IN].Vvalue.V_INT == 1;
+      const Run exact = run(*p.series, p.option);
+      const Run gauss =
+          run(in ? BS1D_DOUBLIM_FD_Gauss_In : BS1D_DOUBLIM_FD_Gauss_Out, p.option, {400, 800});
+      const Run tree =
+          run(in ? BS1D_DOUBLIM_TR_Ritchken_In : BS1D_DOUBLIM_TR_Ritchken_Out, p.option, {1000});
+      ASSERT_EQ(gauss.status, 0);
+      ASSERT_EQ(tree.status, 0);
+      EXPECT_NEAR(gauss.price, exact.price, 5e-3 + 1e-3 * exact.price);
+      EXPECT_NEAR(tree.price, exact.price, 5e-3 + 1e-3 * exact.price);
+      EXPECT_NEAR(gauss.delta, exact.delta, 2e-3 + 2e-3 * std::fabs(exact.delta));
+      EXPECT_NEAR(tree.delta, exact.delta, 5e-3 + 5e-3 * std::fabs(exact.delta));
+    }
+  }
+}
+
+// The errors of the elimination scheme and of the tree shrink as the grid
+// is refined (default limits 90 and 110, strike 100).
+TEST_F(Bs1dDoublimNumerics, ErrorsShrinkWithTheSteps) {
+  Option *o = &DOUBLIM_DoubleCallOutEuro;
+  const double exact = run(BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda, o).price;
+  double last_fd = 1e9, last_tree = 1e9;
+  for (int n : {50, 200, 800}) {
+    const double fd = std::fabs(run(BS1D_DOUBLIM_FD_Gauss_Out, o, {n, n}).price - exact);
+    const double tree = std::fabs(run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {n}).price - exact);
+    EXPECT_LT(fd, last_fd) << n;
+    EXPECT_LT(tree, last_tree) << n;
+    last_fd = fd;
+    last_tree = tree;
+  }
+  EXPECT_LT(last_fd, 2e-3);
+  EXPECT_LT(last_tree, 2e-3);
+}
+
+// American double knock-ins: the four solvers agree and are worth at
+// least the European option (a put here, with an early-exercise premium).
+TEST_F(Bs1dDoublimNumerics, AmericanKnockInsAgree) {
+  model(BS1D_INTEREST) = 5;
+  model(BS1D_VOLATILITY) = 0.25;
+  set_all(80, 125, 100, 1);
+  for (Option *o : {&DOUBLIM_DoublePutInAmer, &DOUBLIM_DoubleCallInAmer}) {
+    const Run reference = run(BS1D_DOUBLIM_FD_Psor_In, o, {400, 400});
+    for (PricingMethod *met :
+         {&BS1D_DOUBLIM_FD_Cryer_In, &BS1D_DOUBLIM_FD_Gauss_In, &BS1D_DOUBLIM_TR_Ritchken_In}) {
+      const Run other = run(*met, o, {400, 400});
+      ASSERT_EQ(other.status, 0) << met->Name;
+      EXPECT_NEAR(other.price, reference.price, 1e-2) << o->Name << " " << met->Name;
+      EXPECT_NEAR(other.delta, reference.delta, 1e-3) << o->Name << " " << met->Name;
+    }
+  }
+  const double european = run(BS1D_DOUBLIM_TR_Ritchken_In, &DOUBLIM_DoublePutInEuro, {400}).price;
+  EXPECT_GT(run(BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer).price, european + 0.3);
+}
+
+// American double knock-outs: the complementarity solvers agree; the value
+// drops from the exercise value to the rebate at the limit, which the
+// projected elimination and the tree resolve slowly, from below, as the
+// steps grow. All lie far above the European value.
+TEST_F(Bs1dDoublimNumerics, AmericanKnockOutsAgree) {
+  model(BS1D_INTEREST) = 5;
+  model(BS1D_VOLATILITY) = 0.25;
+  set_all(80, 125, 100, 1);
+  for (Option *o : {&DOUBLIM_DoublePutOutAmer, &DOUBLIM_DoubleCallOutAmer}) {
+    SCOPED_TRACE(o->Name);
+    const Run psor = run(BS1D_DOUBLIM_FD_Psor_Out, o, {400, 400});
+    const Run cryer = run(BS1D_DOUBLIM_FD_Cryer_Out, o, {400, 400});
+    EXPECT_NEAR(psor.price, cryer.price, 1e-2);
+    EXPECT_NEAR(psor.delta, cryer.delta, 1e-3);
+    for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_TR_Ritchken_Out}) {
+      const double coarse = run(*met, o, {100, 100}).price, fine = run(*met, o, {400, 400}).price;
+      EXPECT_LT(coarse, fine) << met->Name;
+      EXPECT_LT(fine, psor.price + 1e-3) << met->Name;
+      EXPECT_GT(fine, 0.9 * psor.price) << met->Name;
+    }
+    EXPECT_GT(psor.price, 4 * run(BS1D_DOUBLIM_TR_Ritchken_Out, &DOUBLIM_DoublePutOutEuro).price);
+  }
+  // Deep in the money the American knock-out is worth its exercise value.
+  model(BS1D_SPOT) = 84;
+  for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Psor_Out, &BS1D_DOUBLIM_FD_Cryer_Out,
+                             &BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_TR_Ritchken_Out})
+    EXPECT_GE(run(*met, &DOUBLIM_DoublePutOutAmer).price, 16 - 1e-9) << met->Name;
+}
+
+// Limits on the spot: both limits (a grid of zero width) give the limit's
+// value and a zero delta in every finite-difference member; the lower limit
+// alone gives the rebate for a knock-out and the vanilla value at the limit
+// for a knock-in.
+TEST_F(Bs1dDoublimNumerics, SpotOnTheLimits) {
+  model(BS1D_INTEREST) = 4;
+  set_all(100, 100, 95, 2);
+  const double r = std::log(1.04), sigma = 0.2, T = 1;
+  double call = 0, put = 0, d = 0;
+  kova_cf_call_bs(100, 95, T, r, 0, sigma, &call, &d);
+  kova_cf_put_bs(100, 95, T, r, 0, sigma, &put, &d);
+  struct Case {
+    PricingMethod *met;
+    Option *option;
+    double expected;  // < 0: at least the European vanilla (American knock-in)
+  } cases[] = {{&BS1D_DOUBLIM_FD_Psor_Out, &DOUBLIM_DoubleCallOutAmer, 2},
+               {&BS1D_DOUBLIM_FD_Cryer_Out, &DOUBLIM_DoublePutOutAmer, 2},
+               {&BS1D_DOUBLIM_FD_Gauss_Out, &DOUBLIM_DoubleCallOutEuro, 2},
+               {&BS1D_DOUBLIM_FD_Gauss_In, &DOUBLIM_DoubleCallInEuro, call},
+               {&BS1D_DOUBLIM_FD_Gauss_In, &DOUBLIM_DoublePutInEuro, put},
+               {&BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer, -put},
+               {&BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoubleCallInAmer, -call}};
+  for (const Case &c : cases) {
+    const Run both = run(*c.met, c.option);
+    ASSERT_EQ(both.status, 0) << c.met->Name;
+    if (c.expected >= 0)
+      EXPECT_NEAR(both.price, c.expected, 1e-12) << c.met->Name;
+    else
+      EXPECT_GE(both.price, -c.expected - 2e-2) << c.met->Name;  // American vanilla
+    EXPECT_EQ(both.delta, 0) << c.met->Name;
+  }
+  // The American knock-in on both limits is the American vanilla, the
+  // same from both solvers.
+  EXPECT_NEAR(run(BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer, {100, 400}).price,
+              run(BS1D_DOUBLIM_FD_Cryer_In, &DOUBLIM_DoublePutInAmer, {100, 400}).price, 5e-3);
+  set_all(100, 120, 95, 2);
+  const Run out = run(BS1D_DOUBLIM_FD_Gauss_Out, &DOUBLIM_DoubleCallOutEuro);
+  EXPECT_NEAR(out.price, 2, 1e-12);
+  const Run in = run(BS1D_DOUBLIM_FD_Gauss_In, &DOUBLIM_DoubleCallInEuro);
+  EXPECT_NEAR(in.price, call, 1e-12);
+  // The upper limit alone: the read-off stays inside the grid.
+  set_all(80, 100, 95, 2);
+  const Run top = run(BS1D_DOUBLIM_FD_Gauss_Out, &DOUBLIM_DoublePutOutEuro);
+  EXPECT_NEAR(top.price, 2, 1e-12);
+  EXPECT_TRUE(std::isfinite(top.delta));
+}
+
+// The trees refuse a spot less than two steps below the upper limit, or
+// less than one step above the lower limit, and write nothing.
+TEST_F(Bs1dDoublimNumerics, TreesRefuseTooFewSteps) {
+  for (PricingMethod *met : {&BS1D_DOUBLIM_TR_Ritchken_Out, &BS1D_DOUBLIM_TR_Ritchken_In}) {
+    Option *o = met == &BS1D_DOUBLIM_TR_Ritchken_In ? &DOUBLIM_DoubleCallInEuro
+                                                    : &DOUBLIM_DoubleCallOutEuro;
+    // One step is 0.2 sqrt(1/100) = 0.02 in log price.
+    for (double U : {100.0, 101.0, 103.9}) {
+      set_all(80, U, 100);
+      const Run refused = run(*met, o);
+      EXPECT_EQ(refused.status, STEP_NUMBER_TOO_SMALL) << met->Name << " U " << U;
+      EXPECT_EQ(refused.price, -777);
+      EXPECT_EQ(refused.delta, -777);
+    }
+    set_all(80, 104.1, 100);
+    EXPECT_EQ(run(*met, o).status, 0) << met->Name;
+    set_all(99.5, 120, 100);
+    EXPECT_EQ(run(*met, o).status, STEP_NUMBER_TOO_SMALL) << met->Name;
+  }
+}
+
+// The root on the lowest row (the spot less than two steps above the lower
+// limit) still prices, close to the series.
+TEST_F(Bs1dDoublimNumerics, TreeRootOnTheLowestRow) {
+  set_all(97, 120, 100);
+  Option *o = &DOUBLIM_DoublePutOutEuro;
+  const Run exact = run(BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, o);
+  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {100});
+  ASSERT_EQ(tree.status, 0);
+  EXPECT_NEAR(tree.price, exact.price, 2e-2);
+  EXPECT_NEAR(tree.delta, exact.delta, 5e-2);
+}
+
+// A rebate paid at the hit: the tree and the elimination scheme agree, and
+// the value grows by less than the rebate.
+TEST_F(Bs1dDoublimNumerics, RebateAtTheHit) {
+  set_all(85, 115, 100, 0);
+  Option *o = &DOUBLIM_DoubleCallOutEuro;
+  const double without = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {800}).price;
+  set_all(85, 115, 100, 3);
+  const Run tree = run(BS1D_DOUBLIM_TR_Ritchken_Out, o, {800});
+  const Run fd = run(BS1D_DOUBLIM_FD_Gauss_Out, o, {400, 800});
+  EXPECT_NEAR(tree.price, fd.price, 1e-2);
+  EXPECT_GT(tree.price - without, 0.5);
+  EXPECT_LT(tree.price - without, 3);
+}
+
+// The two-step put with equal limits in both periods is the one-period
+// double knock-out put; the second period's limits matter; the American
+// put is worth at least the European one.
+TEST_F(Bs1dDoublimNumerics, TwoStepLattice) {
+  Option *two = &DOUBLIM_TwoDoubleStepPutOutEuro;  // maturity 0.5, change at 0.25
+  auto limits = [&](Option *o, double L1, double L2, double U1, double U2) {
+    level(o, DOUBLIM_LOWER_LIMIT, 0) = L1;
+    level(o, DOUBLIM_LOWER_LIMIT, 1) = L2;
+    level(o, DOUBLIM_UPPER_LIMIT, 0) = U1;
+    level(o, DOUBLIM_UPPER_LIMIT, 1) = U2;
+  };
+  limits(two, 80, 80, 120, 120);
+  Option *one = &DOUBLIM_DoublePutOutEuro;
+  level(one, DOUBLIM_LOWER_LIMIT) = 80;
+  level(one, DOUBLIM_UPPER_LIMIT) = 120;
+  one->OptionParams[DOUBLIM_MATURITY].Vvalue.V_DOUBLE = 0.5;
+  const Run agz = run(BS1D_DOUBLIM_TR_AGZ, two, {400});
+  const Run ritchken = run(BS1D_DOUBLIM_TR_Ritchken_Out, one, {400});
+  const Run exact = run(BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda, one);
+  ASSERT_EQ(agz.status, 0);
+  EXPECT_NEAR(agz.price, ritchken.price, 1e-2);
+  EXPECT_NEAR(agz.price, exact.price, 1e-2);
+  EXPECT_EQ(agz.delta, -777);  // only the price is written
+  // A change date at the current date leaves the second period's limits.
+  two->OptionParams[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE = 0;
+  limits(two, 70, 80, 130, 120);
+  EXPECT_NEAR(run(BS1D_DOUBLIM_TR_AGZ, two, {400}).price, exact.price, 1e-2);
+  // Narrower second-period limits knock out more often.
+  two->OptionParams[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE = 0.25;
+  limits(two, 80, 80, 120, 120);
+  const double wide = run(BS1D_DOUBLIM_TR_AGZ, two, {400}).price;
+  limits(two, 80, 90, 120, 110);
+  const double narrow = run(BS1D_DOUBLIM_TR_AGZ, two, {400}).price;
+  EXPECT_LT(narrow, wide - 0.1);
+  Option *amer = &DOUBLIM_TwoDoubleStepPutOutAmer;
+  limits(amer, 80, 90, 120, 110);
+  EXPECT_GE(run(BS1D_DOUBLIM_TR_AGZ, amer, {400}).price, narrow - 1e-9);
+  // Short second period with close limits: the storage follows the need.
+  two->OptionParams[DOUBLIM_STEP_DATE].Vvalue.V_DOUBLE = 0.49;
+  limits(two, 80, 99, 120, 101);
+  const Run close = run(BS1D_DOUBLIM_TR_AGZ, two, {400});
+  EXPECT_EQ(close.status, 0);
+  EXPECT_GE(close.price, 0);
+  EXPECT_LT(close.price, narrow);
+}
+
+}  // namespace
