@@ -57,8 +57,9 @@ constexpr int PARISIAN_MAX_TERMS = 1000;
 // Price of the single-barrier option of the code (1 to 10) with N terms and M
 // averaged partial sums (1 to PARISIAN_MAX_TERMS each). Writes the price and
 // returns 0; another code prints "wrong choice in SingleParisian" and returns
-// COMPUTATION_FAILED. A window longer than the time to maturity gives a
-// knock-in 0 and a knock-out the inverted plain price.
+// COMPUTATION_FAILED. A window at least as long as the time to maturity (to
+// a relative 1e-9) gives a knock-in 0 and a knock-out the inverted plain
+// price; other prices are held between 0 and the inverted plain price.
 int SingleParisian(int code, const parisian_t *p, int N, int M, double *price);
 
 // Price of the double-barrier option of the type (1 to 4), as above; another
