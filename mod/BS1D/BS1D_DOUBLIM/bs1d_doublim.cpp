@@ -132,6 +132,7 @@ PricingMethod *BS1D_DOUBLIM_methods[] = {&BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda,
                                          &BS1D_DOUBLIM_MC_InBaldi,
                                          &BS1D_DOUBLIM_MC_ParisianOut,
                                          &BS1D_DOUBLIM_MC_ParisianIn,
+                                         &BS1D_DOUBLIM_AP_LaplaceDoubleParisian,
                                          &BS1D_DOUBLIM_TR_AGZ,
                                          nullptr};
 

@@ -95,6 +95,7 @@ extern PricingMethod BS1D_DOUBLIM_MC_OutBaldi;
 extern PricingMethod BS1D_DOUBLIM_MC_InBaldi;
 extern PricingMethod BS1D_DOUBLIM_MC_ParisianOut;
 extern PricingMethod BS1D_DOUBLIM_MC_ParisianIn;
+extern PricingMethod BS1D_DOUBLIM_AP_LaplaceDoubleParisian;
 extern PricingMethod BS1D_DOUBLIM_TR_AGZ;
 
 #endif

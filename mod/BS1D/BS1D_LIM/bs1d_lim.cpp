@@ -78,6 +78,7 @@ PricingMethod *BS1D_LIM_methods[] = {&BS1D_LIM_CF_CallDownIn,
                                      &BS1D_LIM_MC_InBaldi,
                                      &BS1D_LIM_MC_ParisianOut,
                                      &BS1D_LIM_MC_ParisianIn,
+                                     &BS1D_LIM_AP_LaplaceParisian,
                                      nullptr};
 
 DynamicTest *BS1D_LIM_tests[] = {&BS1D_LIM_test, nullptr};

@@ -113,5 +113,6 @@ extern PricingMethod BS1D_LIM_MC_OutBaldi;
 extern PricingMethod BS1D_LIM_MC_InBaldi;
 extern PricingMethod BS1D_LIM_MC_ParisianOut;
 extern PricingMethod BS1D_LIM_MC_ParisianIn;
+extern PricingMethod BS1D_LIM_AP_LaplaceParisian;
 
 #endif

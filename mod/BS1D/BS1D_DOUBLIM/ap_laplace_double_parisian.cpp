@@ -1,0 +1,54 @@
+// European Parisian double-barrier calls and puts by numerical inversion of
+// the Laplace transform of their price in the time to maturity; the delta is
+// a forward difference in the spot. One window, the lower limit's "Delay",
+// serves both limits.
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/bs1d_parisian_laplace.h"
+
+namespace {
+
+enum Param { PAR_DELTA_INCREMENT = 0, PAR_SUM_TRUNCATION = 1, PAR_WINDOW_AVERAGE = 2 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
+                  quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
+
+int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dDoublimInputs in = bs1d_doublim_inputs(Opt, Mod);
+  const double L = in.lower->Par[DOUBLIM_LOWER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  const double D = in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double U = in.upper->Par[DOUBLIM_UPPER_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  const double h = met->Par[PAR_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const int N = met->Par[PAR_SUM_TRUNCATION].Vvalue.V_INT;
+  const int M = met->Par[PAR_WINDOW_AVERAGE].Vvalue.V_INT;
+  parisian_double_t record{in.K(), in.T, D, L, U, in.sigma, in.r, in.q, in.S};
+  const int type = (in.payoff->Compute == Put ? 3 : 1) + (in.in == 0 ? 1 : 0);
+  double price = 0, shifted = 0;
+  if (int err = DoubleParisian(type, &record, N, M, &price)) return err;
+  record.S = in.S * (1 + h);
+  if (int err = DoubleParisian(type, &record, N, M, &shifted)) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (shifted - price) / (in.S * h);
+  return 0;
+}
+
+int CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian(Option *opt, Model *) {
+  const VAR *o = opt->OptionParams;
+  return o[DOUBLIM_TWO_STEP].Vvalue.V_INT == 0 && o[DOUBLIM_REBATE_FLAG].Vvalue.V_INT == 1 &&
+                 o[DOUBLIM_EXERCISE].Vvalue.V_INT == 0 && o[DOUBLIM_PARISIAN].Vvalue.V_INT == 1
+             ? 0
+             : 1;
+}
+
+// No help hint: the method's own document is found by its name.
+PricingMethod BS1D_DOUBLIM_AP_LaplaceDoubleParisian = quorvel_method(
+    "AP_Laplace_Double_Parisian", kParams, CALC_BS1D_DOUBLIM_AP_LaplaceDoubleParisian,
+    quorvel_price_delta, CHK_OPT_BS1D_DOUBLIM_AP_LaplaceDoubleParisian, CHK_ok, BS1D_DOUBLIM_Init);

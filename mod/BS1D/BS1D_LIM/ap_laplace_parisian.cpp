@@ -1,0 +1,52 @@
+// European Parisian single-barrier calls and puts by numerical inversion of
+// the Laplace transform of their price in the time to maturity; the delta is
+// a forward difference in the spot.
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/bs1d_parisian_laplace.h"
+
+namespace {
+
+enum Param { PAR_DELTA_INCREMENT = 0, PAR_SUM_TRUNCATION = 1, PAR_WINDOW_AVERAGE = 2 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_int_var("sum truncation", QUORVEL_POSINTTYPE, 15),
+                  quorvel_int_var("window average", QUORVEL_POSINTTYPE, 15)});
+
+int BS1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_LIM_AP_LaplaceParisian(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dLimInputs in = bs1d_lim_inputs(Opt, Mod);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const double D = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double h = met->Par[PAR_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  const int N = met->Par[PAR_SUM_TRUNCATION].Vvalue.V_INT;
+  const int M = met->Par[PAR_WINDOW_AVERAGE].Vvalue.V_INT;
+  parisian_t record{in.K, in.tau, 0, D, 0, in.L, in.sigma, in.r, in.q, in.S};
+  // Codes 1 to 8: calls then puts, each down-in, down-out, up-in, up-out.
+  const int code =
+      (in.payoff->Compute == Put ? 5 : 1) + (in.up != 0 ? 2 : 0) + (in.in != 0 ? 0 : 1);
+  double price = 0, shifted = 0;
+  if (int err = SingleParisian(code, &record, N, M, &price)) return err;
+  record.x = in.S * (1 + h);
+  if (int err = SingleParisian(code, &record, N, M, &shifted)) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (shifted - price) / (in.S * h);
+  return 0;
+}
+
+int CHK_OPT_BS1D_LIM_AP_LaplaceParisian(Option *opt, Model *) {
+  const VAR *o = opt->OptionParams;
+  if (o[LIM_REBATE_FLAG].Vvalue.V_INT != 1) return 1;
+  if (o[LIM_EXERCISE].Vvalue.V_INT != 0) return 1;
+  return o[LIM_PARISIAN].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS1D_LIM_AP_LaplaceParisian =
+    quorvel_method("AP_Laplace_Parisian", kParams, CALC_BS1D_LIM_AP_LaplaceParisian,
+                   quorvel_price_delta, CHK_OPT_BS1D_LIM_AP_LaplaceParisian, CHK_ok, BS1D_LIM_Init);
