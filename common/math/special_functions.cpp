@@ -345,39 +345,44 @@ double bessk1(double x) {
                     y * (0.01504268 + y * (-0.00780353 + y * (0.00325614 + y * (-0.00068245)))))));
 }
 
-int polint(const double *xa, const double *ya, int n, double x, double *y, double *dy) {
-  if (n < 1) {
-    *y = ya[1];
-    return 0;
-  }
-  std::vector<double> c(ya, ya + n + 1), d(ya, ya + n + 1);
-  int ns = 1;
-  double dif = std::fabs(x - xa[1]);
-  for (int i = 2; i <= n; ++i) {
+int neville_interpolation(const double *xa, const double *ya, int n, double x, double *y,
+                          double *dy) {
+  std::vector<double> c(ya, ya + n), d(ya, ya + n);
+  int ns = 0;
+  double dif = std::fabs(x - xa[0]);
+  for (int i = 1; i < n; ++i) {
     const double dift = std::fabs(x - xa[i]);
     if (dift < dif) {
       ns = i;
       dif = dift;
     }
   }
-  *y = ya[ns--];
-  *dy = 0.0;
+  double value = ya[ns--], correction = 0.0;
   for (int m = 1; m < n; ++m) {
-    for (int i = 1; i <= n - m; ++i) {
-      const double ho = xa[i] - x;
-      const double hp = xa[i + m] - x;
-      const double w = c[i + 1] - d[i];
-      double den = ho - hp;
-      if (den == 0.0) {
-        std::fprintf(stderr, "Error: Error in routine polint\n");
-        return COMPUTATION_FAILED;
-      }
-      den = w / den;
-      d[i] = hp * den;
-      c[i] = ho * den;
+    for (int i = 0; i < n - m; ++i) {
+      const double ho = xa[i] - x, hp = xa[i + m] - x;
+      const double den = ho - hp;
+      if (den == 0.0) return 1;
+      const double w = (c[i + 1] - d[i]) / den;
+      d[i] = hp * w;
+      c[i] = ho * w;
     }
-    *dy = 2 * ns < (n - m) ? c[ns + 1] : d[ns--];
-    *y += *dy;
+    correction = 2 * (ns + 1) < n - m ? c[ns + 1] : d[ns--];
+    value += correction;
+  }
+  *y = value;
+  *dy = correction;
+  return 0;
+}
+
+int polint(const double *xa, const double *ya, int n, double x, double *y, double *dy) {
+  if (n < 1) {
+    *y = ya[1];
+    return 0;
+  }
+  if (neville_interpolation(xa + 1, ya + 1, n, x, y, dy) != 0) {
+    std::fprintf(stderr, "Error: Error in routine polint\n");
+    return COMPUTATION_FAILED;
   }
   return 0;
 }

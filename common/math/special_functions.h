@@ -77,6 +77,12 @@ double expint(int n, double x, int *status = nullptr);
 double bessi1(double x);
 double bessk1(double x);
 
+// Neville's tableau through the n points (xa[i], ya[i]), i = 0..n-1, at x:
+// value in *y, last correction in *dy. Returns 0, or 1 (outputs unset) when
+// two abscissas are equal. Prints nothing: callers word their own message.
+int neville_interpolation(const double *xa, const double *ya, int n, double x, double *y,
+                          double *dy);
+
 // Neville interpolation through (xa[i], ya[i]), i = 1..n (1-based), at x:
 // value in *y, error estimate in *dy. With n < 1, *y = ya[1] and *dy is not
 // written. Returns 0, or 1 with "Error in routine polint" when two abscissas

@@ -1,5 +1,6 @@
 // Uniform grid, quadratic and Neville interpolation, Romberg integration.
 #include "common/math/levy/fourier_tools.h"
+#include "common/math/special_functions.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,38 +31,11 @@ void quadratic_interpolation(double *value_out, double *derivative_out, double y
 
 int fourier_tools::polint(const double *xa, const double *ya, int n, double x, double *y_out,
                           double *dy_out) {
-  std::vector<double> c(ya, ya + n), d(ya, ya + n);
-  int ns = 0;
-  double dif = std::fabs(x - xa[0]);
-  for (int i = 1; i < n; ++i) {
-    const double dift = std::fabs(x - xa[i]);
-    if (dift < dif) {
-      ns = i;
-      dif = dift;
-    }
-  }
-  double y = ya[ns--];
-  double dy = 0.0;
-  for (int m = 1; m < n; ++m) {
-    for (int i = 0; i < n - m; ++i) {
-      const double ho = xa[i] - x, hp = xa[i + m] - x;
-      const double den = ho - hp;
-      if (den == 0.0) {
-        std::fprintf(stderr, "%s in function %s \n", "Error in routine polint", "tool_box/polint");
-        *y_out = NAN;
-        *dy_out = NAN;
-        return 1;
-      }
-      const double w = (c[i + 1] - d[i]) / den;
-      d[i] = hp * w;
-      c[i] = ho * w;
-    }
-    dy = (2 * (ns + 1) < n - m) ? c[ns + 1] : d[ns--];
-    y += dy;
-  }
-  *y_out = y;
-  *dy_out = dy;
-  return 0;
+  if (neville_interpolation(xa, ya, n, x, y_out, dy_out) == 0) return 0;
+  std::fprintf(stderr, "%s in function %s \n", "Error in routine polint", "tool_box/polint");
+  *y_out = NAN;
+  *dy_out = NAN;
+  return 1;
 }
 
 double trapzd(const fourier_integrand *f, void *params, int level, double a, double b,

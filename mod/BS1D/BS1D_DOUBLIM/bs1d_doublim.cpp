@@ -3,6 +3,7 @@
 // and the option check of the closed forms.
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -33,12 +34,20 @@ namespace {
 
 // Sums of the A_n and B_n terms of the series for n = -5..5: the call
 // (put) price is s e^(-divid t) A - K e^(-r t) B (its negative). The
-// forward limits of the call and the put are U and L.
+// forward limits of the call and the put are U and L. The strike enters
+// the series as the inner end of the range where the payoff is positive:
+// a call struck below L (a put struck above U) pays on the whole of
+// (L, U), so that end is the limit, and one struck beyond the other limit
+// never pays.
 void kunitomo_ikeda_sums(bool call, double L, double U, double K, double s, double t, double r,
                          double divid, double sigma, double *sum_a, double *sum_b) {
+  *sum_a = 0;
+  *sum_b = 0;
+  if (call ? K >= U : K <= L) return;
   const double b = r - divid, v = sigma * std::sqrt(t);
   const double m = (b + sigma * sigma / 2) * t, c = 2 * b / (sigma * sigma) + 1;
-  const double lL = std::log(L), lU = std::log(U), ls = std::log(s), lK = std::log(K);
+  const double lL = std::log(L), lU = std::log(U), ls = std::log(s);
+  const double lK = std::log(call ? std::max(K, L) : std::min(K, U));
   const double lF = call ? lU : lL;  // second level of the first pair
   double a = 0, bb = 0;
   for (int n = -5; n <= 5; n++) {

@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/special_functions.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
@@ -27,39 +28,6 @@ int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
 // Most nodes per row and rows per period the lattice may use.
 constexpr double AGZ_MAX_NODES = 1e7;
 
-// Neville's algorithm on the n points (xa, ya): y the value at x, dy the
-// last correction. Coincident abscissae make the tableau undefined: the
-// message "Error in routine polint" is printed and 1 returned.
-int polint(const double *xa, const double *ya, int n, double x, double *y, double *dy) {
-  std::vector<double> c(ya, ya + n), d(ya, ya + n);
-  int ns = 0;
-  double dif = std::fabs(x - xa[0]);
-  for (int i = 1; i < n; i++) {
-    const double dift = std::fabs(x - xa[i]);
-    if (dift < dif) {
-      ns = i;
-      dif = dift;
-    }
-  }
-  *y = ya[ns--];
-  *dy = 0;
-  for (int m = 1; m < n; m++) {
-    for (int i = 0; i < n - m; i++) {
-      const double ho = xa[i] - x, hp = xa[i + m] - x, w = c[i + 1] - d[i];
-      const double den = ho - hp;
-      if (den == 0) {
-        Fprintf(0, "Error in routine polint\n");
-        return 1;
-      }
-      c[i] = ho * w / den;
-      d[i] = hp * w / den;
-    }
-    *dy = 2 * (ns + 1) < n - m ? c[ns + 1] : d[ns--];
-    *y += *dy;
-  }
-  return 0;
-}
-
 // Interpolates in price on `count` nodes of a row starting at `first`,
 // clamped into the row's nodes 0..size-1.
 int interpolate(const std::vector<double> &price, const std::vector<double> &value, int size,
@@ -67,7 +35,10 @@ int interpolate(const std::vector<double> &price, const std::vector<double> &val
   count = std::min(count, size);
   first = std::clamp(first, 0, size - count);
   double dy = 0;
-  return polint(price.data() + first, value.data() + first, count, x, y, &dy);
+  if (neville_interpolation(price.data() + first, value.data() + first, count, x, y, &dy) == 0)
+    return 0;
+  Fprintf(0, "Error in routine polint\n");
+  return 1;
 }
 
 struct Period {

@@ -122,6 +122,10 @@ TEST_F(Bs1dDoublim, SeriesAgreesWithTheKilledDensityAndParityHolds) {
     double S, K, L, U, annual_r, annual_q, sigma, T;
   } cases[] = {{100, 100, 90, 110, 10, 0, 0.2, 1},
                {100, 95, 80, 130, 5, 3, 0.3, 0.5},
+               // Strikes beyond a limit: the payoff is integrated over the
+               // part of (L, U) where it is positive.
+               {100, 85, 90, 115, 6, 2, 0.3, 0.75},
+               {100, 120, 90, 115, 6, 2, 0.3, 0.75},
                {105, 110, 70, 140, 2, 6, 0.25, 2}};
   for (const Case &c : cases) {
     model(BS1D_SPOT) = c.S;
