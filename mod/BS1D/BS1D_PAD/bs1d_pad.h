@@ -180,6 +180,7 @@ int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, d
 constexpr double BS1D_PAD_ZERO_CARRY = 1e-8;
 
 // The method records, in menu order.
+extern PricingMethod BS1D_PAD_MC_FloatingAsian_Standard;
 extern PricingMethod BS1D_PAD_CF_Fixed_CallLookBack;
 extern PricingMethod BS1D_PAD_CF_Fixed_PutLookBack;
 extern PricingMethod BS1D_PAD_CF_Floating_CallLookBack;
@@ -194,5 +195,13 @@ extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonLow;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_ThompsonUp;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiTagliani;
 extern PricingMethod BS1D_PAD_AP_FixedAsian_FusaiMeucci;
+extern PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi;
+extern PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2;
+extern PricingMethod BS1D_PAD_FD_ExplicitLookback;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_KemnaVorst;
+extern PricingMethod BS1D_PAD_MC_LookBackMax_Andersen;
+extern PricingMethod BS1D_PAD_MC_LookBackMin_Andersen;
+extern PricingMethod BS1D_PAD_TR_Asian_FSG;
+extern PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup;
 
 #endif
