@@ -88,30 +88,19 @@ int bs1d_pad_fixed_asian_guards(const Bs1dPadInputs &in, Bs1dPadMethodKind kind,
 }
 
 // Menu order.
-PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_MC_FloatingAsian_Standard,
-                                     &BS1D_PAD_CF_Fixed_CallLookBack,
-                                     &BS1D_PAD_CF_Fixed_PutLookBack,
-                                     &BS1D_PAD_CF_Floating_CallLookBack,
-                                     &BS1D_PAD_CF_Floating_PutLookBack,
-                                     &BS1D_PAD_AP_FixedAsian_Laplace,
-                                     &BS1D_PAD_AP_FixedAsian_LaplaceFourier,
-                                     &BS1D_PAD_AP_FixedAsian_Levy,
-                                     &BS1D_PAD_AP_FixedAsian_TurnbullWakeman,
-                                     &BS1D_PAD_AP_FixedAsian_Stratified_Lognormal,
-                                     &BS1D_PAD_AP_FixedAsian_MilevskyPosner,
-                                     &BS1D_PAD_AP_FixedAsian_ThompsonLow,
-                                     &BS1D_PAD_AP_FixedAsian_ThompsonUp,
-                                     &BS1D_PAD_AP_FixedAsian_FusaiTagliani,
-                                     &BS1D_PAD_AP_FixedAsian_FusaiMeucci,
-                                     &BS1D_PAD_FD_FixedAsian_RodgerShi,
-                                     &BS1D_PAD_FD_FixedAsian_RodgerShi2,
-                                     &BS1D_PAD_FD_ExplicitLookback,
-                                     &BS1D_PAD_MC_FixedAsian_KemnaVorst,
-                                     &BS1D_PAD_MC_LookBackMax_Andersen,
-                                     &BS1D_PAD_MC_LookBackMin_Andersen,
-                                     &BS1D_PAD_TR_Asian_FSG,
-                                     &BS1D_PAD_TR_Asian_SingularPointsSup,
-                                     nullptr};
+PricingMethod *BS1D_PAD_methods[] = {
+    &BS1D_PAD_MC_FloatingAsian_Standard,     &BS1D_PAD_CF_Fixed_CallLookBack,
+    &BS1D_PAD_CF_Fixed_PutLookBack,          &BS1D_PAD_CF_Floating_CallLookBack,
+    &BS1D_PAD_CF_Floating_PutLookBack,       &BS1D_PAD_AP_FixedAsian_Laplace,
+    &BS1D_PAD_AP_FixedAsian_LaplaceFourier,  &BS1D_PAD_AP_FixedAsian_Levy,
+    &BS1D_PAD_AP_FixedAsian_TurnbullWakeman, &BS1D_PAD_AP_FixedAsian_Stratified_Lognormal,
+    &BS1D_PAD_AP_FixedAsian_MilevskyPosner,  &BS1D_PAD_AP_FixedAsian_ThompsonLow,
+    &BS1D_PAD_AP_FixedAsian_ThompsonUp,      &BS1D_PAD_AP_FixedAsian_FusaiTagliani,
+    &BS1D_PAD_AP_FixedAsian_FusaiMeucci,     &BS1D_PAD_FD_FixedAsian_RodgerShi,
+    &BS1D_PAD_FD_FixedAsian_RodgerShi2,      &BS1D_PAD_FD_ExplicitLookback,
+    &BS1D_PAD_MC_FixedAsian_KemnaVorst,      &BS1D_PAD_MC_LookBackMax_Andersen,
+    &BS1D_PAD_MC_LookBackMin_Andersen,       &BS1D_PAD_TR_Asian_FSG,
+    &BS1D_PAD_TR_Asian_SingularPointsSup,    nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};
 

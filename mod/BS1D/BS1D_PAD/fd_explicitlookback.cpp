@@ -100,10 +100,10 @@ int CALC_BS1D_PAD_FD_ExplicitLookback(void *Opt, void *Mod, PricingMethod *met) 
 }
 
 int CHK_OPT_BS1D_PAD_FD_ExplicitLookback(Option *opt, Model *) {
-  static const char *const accepted[] = {
-      "LookBackPutFloatingEuro",  "LookBackPutFloatingAmer", "LookBackPutFixedEuro",
-      "LookBackPutFixedAmer",     "LookBackCallFloatingEuro", "LookBackCallFloatingAmer",
-      "LookBackCallFixedEuro",    "LookBackCallFixedAmer"};
+  static const char *const accepted[] = {"LookBackPutFloatingEuro",  "LookBackPutFloatingAmer",
+                                         "LookBackPutFixedEuro",     "LookBackPutFixedAmer",
+                                         "LookBackCallFloatingEuro", "LookBackCallFloatingAmer",
+                                         "LookBackCallFixedEuro",    "LookBackCallFixedAmer"};
   for (const char *name : accepted)
     if (std::strcmp(opt->Name, name) == 0) return 0;
   return 1;

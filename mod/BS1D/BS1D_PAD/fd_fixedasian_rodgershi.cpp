@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/compute_guard.h"
-#include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, d
   }
   quorvel_reserve(quorvel_bytes(8LL * (n + 1), sizeof(double)));
   const size_t size = static_cast<size_t>(n) + 1;
-  std::vector<double> lower(size), diag(size), upper(size), f(size), rhs(size), x(size),
-      wl(size), wu(size);
+  std::vector<double> lower(size), diag(size), upper(size), f(size), rhs(size), x(size), wl(size),
+      wu(size);
   const double tau = in.tau, sigma = in.sigma, mu = in.r - in.q, dt = tau / m;
   const double a = sigma * sigma / (2 * h * h), c1 = -(mu + sigma * sigma) / (2 * h),
                c0 = -1 / (2 * tau * h);
@@ -108,6 +108,6 @@ int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi = quorvel_method(
-    "FD_FixedAsian_RodgerShi", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi, CHK_ok, Init);
+PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi =
+    quorvel_method("FD_FixedAsian_RodgerShi", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi, CHK_ok, Init);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/compute_guard.h"
-#include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 
 namespace {
 
@@ -120,6 +120,6 @@ int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2(Option *opt, Model *) {
   return bs1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2 = quorvel_method(
-    "FD_FixedAsian_RodgerShi2", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2,
-    quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2, CHK_ok, Init);
+PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2 =
+    quorvel_method("FD_FixedAsian_RodgerShi2", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2, CHK_ok, Init);

@@ -64,7 +64,9 @@ int CALC_BS1D_PAD_MC_FixedAsian_KemnaVorst(void *Opt, void *Mod, PricingMethod *
   // own record is never written.
   const bool call = in.fixed_call();
   const double s = eff.s_eff, k = eff.k_eff, g = eff.g;
-  const auto payoff = [call, k](double a) { return call ? std::fmax(a - k, 0) : std::fmax(k - a, 0); };
+  const auto payoff = [call, k](double a) {
+    return call ? std::fmax(a - k, 0) : std::fmax(k - a, 0);
+  };
   const double tau = in.tau, sigma = in.sigma, b = in.b, var = sigma * sigma;
   const double D = std::exp(-in.r * tau);
 

@@ -26,6 +26,5 @@ int CHK_OPT_BS1D_PAD_MC_LookBackMin_Andersen(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_PAD_MC_LookBackMin_Andersen = quorvel_method(
-    "MC_LookBackMin_Andersen", bs1d_pad_lookback_mc_params,
-    CALC_BS1D_PAD_MC_LookBackMin_Andersen, bs1d_pad_lookback_mc_results,
-    CHK_OPT_BS1D_PAD_MC_LookBackMin_Andersen, CHK_ok, Init);
+    "MC_LookBackMin_Andersen", bs1d_pad_lookback_mc_params, CALC_BS1D_PAD_MC_LookBackMin_Andersen,
+    bs1d_pad_lookback_mc_results, CHK_OPT_BS1D_PAD_MC_LookBackMin_Andersen, CHK_ok, Init);

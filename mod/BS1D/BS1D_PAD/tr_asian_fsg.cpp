@@ -115,9 +115,8 @@ int CALC_BS1D_PAD_TR_Asian_FSG(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_BS1D_PAD_TR_Asian_FSG(Option *opt, Model *) {
   static const char *const accepted[] = {
-      "AsianCallFixedEuro",    "AsianPutFixedEuro",    "AsianCallFloatingEuro",
-      "AsianPutFloatingEuro",  "AsianCallFixedAmer",   "AsianPutFixedAmer",
-      "AsianCallFloatingAmer", "AsianPutFloatingAmer"};
+      "AsianCallFixedEuro", "AsianPutFixedEuro", "AsianCallFloatingEuro", "AsianPutFloatingEuro",
+      "AsianCallFixedAmer", "AsianPutFixedAmer", "AsianCallFloatingAmer", "AsianPutFloatingAmer"};
   for (const char *name : accepted)
     if (std::strcmp(opt->Name, name) == 0) return 0;
   return 1;

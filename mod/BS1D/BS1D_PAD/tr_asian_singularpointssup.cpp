@@ -130,8 +130,8 @@ int singular_points(const Bs1dPadInputs &in, int N, double e, double *price, dou
     Node &node = slot[static_cast<size_t>(a)];
     node.amin = amin;
     node.amax = amax;
-    node.A = amin < K && K < amax ? std::vector<double>{amin, K, amax}
-                                  : std::vector<double>{amin, amax};
+    node.A =
+        amin < K && K < amax ? std::vector<double>{amin, K, amax} : std::vector<double>{amin, amax};
     for (double x : node.A) node.V.push_back(std::fmax(x - K, 0));
   }
   size_t stored = 0;
