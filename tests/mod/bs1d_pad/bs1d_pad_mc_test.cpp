@@ -103,7 +103,9 @@ TEST_F(PadMc, KemnaVorstPutsDriftAndMaturitiesAgreeWithLaplace) {
       ASSERT_EQ(r.status, 0);
       EXPECT_NEAR(r.price, ref.price, 3 * res(m, RES_ERROR_PRICE) + 1e-3);
       EXPECT_NEAR(r.delta, ref.delta, 3 * res(m, RES_ERROR_DELTA) + 2e-3);
-      if (c.o == &PAD_AsianPutFixedEuro) EXPECT_LT(r.delta, 0);
+      if (c.o == &PAD_AsianPutFixedEuro) {
+        EXPECT_LT(r.delta, 0);
+      }
     }
   }
 }
@@ -323,7 +325,9 @@ TEST_F(PadMc, FloatingAsianParityAndHomogeneity) {
       price[k] = r.price;
       delta[k] = r.delta;
       err[k] = res(m, RES_ERROR_PRICE);
-      if (c.t == 0) EXPECT_NEAR(r.delta, r.price / 100, 1e-12);
+      if (c.t == 0) {
+        EXPECT_NEAR(r.delta, r.price / 100, 1e-12);
+      }
     }
     const double r = std::log(1.1), tau = 1 - c.t, g = c.t, D = std::exp(-r * tau);
     const double F = std::expm1(r * tau) / (r * tau);
