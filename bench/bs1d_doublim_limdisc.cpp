@@ -38,8 +38,7 @@ BENCHMARK(BM_DoublimFdGaussOut);
 // American double knock-out call, 101 x 100 grid, projected over-relaxation
 // (against Cryer's algorithm on the same grid size).
 void BM_DoublimFdPsorOut(benchmark::State &state) {
-  run(state, BS1D_DOUBLIM_FD_Psor_Out, DOUBLIM_DoubleCallOutAmer, BS1D_DOUBLIM_FD_Cryer_Out,
-      5e-2);
+  run(state, BS1D_DOUBLIM_FD_Psor_Out, DOUBLIM_DoubleCallOutAmer, BS1D_DOUBLIM_FD_Cryer_Out, 5e-2);
 }
 BENCHMARK(BM_DoublimFdPsorOut);
 
@@ -88,8 +87,8 @@ BENCHMARK(BM_DoublimTrAgz);
 // conditioned paths (within 3 standard errors), each against the
 // continuity correction.
 void BM_LimdiscTrCheuckVorst(benchmark::State &state) {
-  run(state, BS1D_LIMDISC_TR_CK, LIMDISC_CallDownOutDiscEuro,
-      BS1D_LIMDISC_AP_BroadieGlassermanKou, 1e-2);
+  run(state, BS1D_LIMDISC_TR_CK, LIMDISC_CallDownOutDiscEuro, BS1D_LIMDISC_AP_BroadieGlassermanKou,
+      1e-2);
 }
 BENCHMARK(BM_LimdiscTrCheuckVorst);
 

@@ -17,7 +17,8 @@ struct Bs1dLimTerm {
 struct Bs1dLimBlocks {
   double S, K, L, R, s, mu, lambda, x1, x2, y1, y2, z, h, dq, dr;
 
-  Bs1dLimBlocks(double S_, double K_, double L_, double R_, double tau, double r, double q, double sigma)
+  Bs1dLimBlocks(double S_, double K_, double L_, double R_, double tau, double r, double q,
+                double sigma)
       : S(S_), K(K_), L(L_), R(R_) {
     const double var = sigma * sigma;
     s = sigma * std::sqrt(tau);
@@ -44,9 +45,10 @@ struct Bs1dLimBlocks {
   // The reflected blocks C (at y1) and D (at y2, with its density term).
   Bs1dLimTerm reflected(double phi, double eta, double y, bool with_density) const {
     const double h2 = std::pow(h, 2 * mu + 2), h0 = std::pow(h, 2 * mu);
-    Bs1dLimTerm t{phi * S * dq * h2 * cdf_nor(eta * y) - phi * K * dr * h0 * cdf_nor(eta * y - eta * s),
-           phi * (-(2 * mu + 1) * dq * h2 * cdf_nor(eta * y) +
-                  (2 * mu / S) * K * dr * h0 * cdf_nor(eta * y - eta * s))};
+    Bs1dLimTerm t{
+        phi * S * dq * h2 * cdf_nor(eta * y) - phi * K * dr * h0 * cdf_nor(eta * y - eta * s),
+        phi * (-(2 * mu + 1) * dq * h2 * cdf_nor(eta * y) +
+               (2 * mu / S) * K * dr * h0 * cdf_nor(eta * y - eta * s))};
     if (with_density) t.d -= phi * eta * dq * h2 * kova_normal_density(y) * (1 - K / L) / s;
     return t;
   }

@@ -85,6 +85,30 @@ PadAsianPath bs1d_pad_asian_path(const PadAsianScheme &s, int gen) {
   return bs1d_pad_asian_path_from(s, g.data());
 }
 
+double PadMcSums::var_x() const {
+  const double m = x / n;
+  return std::fmax(x2 / n - m * m, 0.0);
+}
+double PadMcSums::var_y() const {
+  const double m = y / n;
+  return std::fmax(y2 / n - m * m, 0.0);
+}
+
+void pad_mc_write(PricingMethod *met, double price, double delta, double err_price,
+                  double err_delta, double z) {
+  VAR *res = met->Res;
+  res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
+  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
+  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
+  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
+  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
+  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+}
+
+double pad_mc_z(double c) { return kova_inv_cdfnor(1 - (1 - c) / 2); }
+
 PadMcEstimate bs1d_pad_mc_estimate(double sum, double sum2, long N, double D) {
   const double n = static_cast<double>(N), mean = sum / n;
   const double var = sum2 / n - mean * mean;
@@ -93,17 +117,12 @@ PadMcEstimate bs1d_pad_mc_estimate(double sum, double sum2, long N, double D) {
 
 void bs1d_pad_mc_results(PricingMethod *met, double price, double err_price, double delta,
                          double err_delta, double confidence, bool errors) {
-  VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  if (!errors) return;
-  const double z = kova_inv_cdfnor(1 - (1 - confidence) / 2);
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  if (errors) {
+    pad_mc_write(met, price, delta, err_price, err_delta, pad_mc_z(confidence));
+    return;
+  }
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
 }
 
 void bs1d_pad_mc_visibility(PricingMethod *met, int gen_pos) {

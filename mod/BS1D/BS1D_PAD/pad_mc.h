@@ -49,15 +49,20 @@ PadAsianPath bs1d_pad_asian_path(const PadAsianScheme &s, int gen);
 // The same from given Gaussians (dimension entries).
 PadAsianPath bs1d_pad_asian_path_from(const PadAsianScheme &s, const double *g);
 
-// Sums of the price samples X and delta samples Y.
+// Sums of the price samples X and delta samples Y, and their count.
 struct PadMcSums {
   double x = 0, x2 = 0, y = 0, y2 = 0;
+  long n = 0;
   void add(double X, double Y) {
     x += X;
     x2 += X * X;
     y += Y;
     y2 += Y * Y;
+    n++;
   }
+  // Population variances (mean of squares minus square of mean, not below 0).
+  double var_x() const;
+  double var_y() const;
 };
 
 // Discounted mean D mean(v) and its error D sqrt(mean(v^2) - mean(v)^2) /
@@ -66,6 +71,14 @@ struct PadMcEstimate {
   double mean, error;
 };
 PadMcEstimate bs1d_pad_mc_estimate(double sum, double sum2, long N, double D);
+
+// Writes the eight results: price and delta, their errors, and the bounds
+// price -/+ z error and delta -/+ z error.
+void pad_mc_write(PricingMethod *met, double price, double delta, double err_price,
+                  double err_delta, double z);
+
+// z of the two-sided normal interval at the confidence value c.
+double pad_mc_z(double c);
 
 // Writes "Price" and "Delta"; with errors, also their errors and the
 // intervals price +- z error, delta +- z error (z the two-sided normal
