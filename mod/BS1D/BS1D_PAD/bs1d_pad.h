@@ -261,6 +261,7 @@ struct PadMovingAveragePayoff {
 double payoff_func(void *par, double x, double y, double time);
 
 // The method records, in menu order.
+extern PricingMethod BS1D_PAD_MC_FloatingAsian_Standard;
 extern PricingMethod BS1D_PAD_CF_Fixed_CallLookBack;
 extern PricingMethod BS1D_PAD_CF_Fixed_PutLookBack;
 extern PricingMethod BS1D_PAD_CF_Floating_CallLookBack;
@@ -288,5 +289,13 @@ extern PricingMethod BS1D_PAD_MC_FixedAsian_Exact;
 extern PricingMethod BS1D_PAD_TR_Babbs_Call;
 extern PricingMethod BS1D_PAD_TR_Babbs_Put;
 extern PricingMethod BS1D_PAD_MC_MovingAverage_BernhartTankovWarin;
+extern PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi;
+extern PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2;
+extern PricingMethod BS1D_PAD_FD_ExplicitLookback;
+extern PricingMethod BS1D_PAD_MC_FixedAsian_KemnaVorst;
+extern PricingMethod BS1D_PAD_MC_LookBackMax_Andersen;
+extern PricingMethod BS1D_PAD_MC_LookBackMin_Andersen;
+extern PricingMethod BS1D_PAD_TR_Asian_FSG;
+extern PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup;
 
 #endif

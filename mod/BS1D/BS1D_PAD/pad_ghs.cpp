@@ -40,35 +40,8 @@ int pad_mc_refuse_quasi(int gen) {
 
 void pad_mc_init(PricingMethod *met, const QuorvelVarList &params, int gen_pos) {
   quorvel_method_defaults(met, params);
-  const int gen = met->Par[gen_pos].Vvalue.V_INT;
-  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
-  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
-    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+  bs1d_pad_mc_visibility(met, gen_pos);
 }
-
-double PadMcSums::var_x() const {
-  const double m = x / n;
-  return std::fmax(x2 / n - m * m, 0.0);
-}
-double PadMcSums::var_y() const {
-  const double m = y / n;
-  return std::fmax(y2 / n - m * m, 0.0);
-}
-
-void pad_mc_write(PricingMethod *met, double price, double delta, double err_price,
-                  double err_delta, double z) {
-  VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
-}
-
-double pad_mc_z(double c) { return kova_inv_cdfnor(1 - (1 - c) / 2); }
 
 PadGhs pad_ghs_setup(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n) {
   const double dt = in.tau / n;

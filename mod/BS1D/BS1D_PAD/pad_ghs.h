@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "mod/BS1D/BS1D_PAD/pad_mc.h"
 
 // Largest "TimeStepNumber": one Gaussian draw of n entries must fit the
 // generator's Gaussian cache.
@@ -33,30 +34,6 @@ int pad_mc_refuse_quasi(int gen);
 // gen_pos: defaults on the first call, then the six error and interval
 // results hidden for a quasi-random generator, shown otherwise.
 void pad_mc_init(PricingMethod *met, const QuorvelVarList &params, int gen_pos);
-
-// Sums of the price samples X and the delta samples Y.
-struct PadMcSums {
-  double x = 0, x2 = 0, y = 0, y2 = 0;
-  long n = 0;
-  void add(double X, double Y) {
-    x += X;
-    x2 += X * X;
-    y += Y;
-    y2 += Y * Y;
-    n++;
-  }
-  // Population variances (mean of squares minus square of mean, not below 0).
-  double var_x() const;
-  double var_y() const;
-};
-
-// Writes the eight results: price and delta, their errors, and the bounds
-// price -/+ z error and delta -/+ z error.
-void pad_mc_write(PricingMethod *met, double price, double delta, double err_price,
-                  double err_delta, double z);
-
-// z of the two-sided normal interval at the confidence value c.
-double pad_mc_z(double c);
 
 // Inputs of the optimal-drift search and of the drifted paths: the
 // effective spot and strike, n steps of the residual maturity tau, s = sigma

@@ -1,0 +1,125 @@
+// Fixed-strike Asian option, continuous average: Crank-Nicolson scheme for
+// the equation of Rogers and Shi on a grid that moves with the averaging
+// (one time step moves the reduced variable by one node), the call solved on
+// the grid and the put by parity.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
+#include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
+
+namespace {
+
+enum Rs2Param { RS2_TIME_STEPS = 0 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500)});
+
+int Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_FixedAsian_RodgerShi2";
+  return 0;
+}
+
+// Cubic Lagrange interpolant through the four nodes first .. first + 3 of f
+// (step h, node j at j h): its value and slope at x.
+void lagrange4(const std::vector<double> &f, int first, double h, double x, double *value,
+               double *slope) {
+  double v = 0, d = 0;
+  for (int a = 0; a < 4; a++) {
+    const double xa = (first + a) * h;
+    double num = 1, den = 1, dnum = 0;
+    for (int b = 0; b < 4; b++) {
+      if (b == a) continue;
+      const double xb = (first + b) * h;
+      // Product rule on the factors (x - xb).
+      dnum = dnum * (x - xb) + num;
+      num *= x - xb;
+      den *= xa - xb;
+    }
+    v += f[first + a] * num / den;
+    d += f[first + a] * dnum / den;
+  }
+  *value = v;
+  *slope = d;
+}
+
+int rogers_shi2(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, double *price,
+                double *delta) {
+  const int half = n / 2, top = n + half;
+  const double h = 1.0 / n, xi0 = eff.k_eff / eff.s_eff;
+  if (!(xi0 <= top * h)) {
+    Fprintf(0, "Strike beyond the grid of the method (k_eff / s_eff > %g), untreated case\n",
+            top * h);
+    return COMPUTATION_FAILED;
+  }
+  quorvel_reserve(quorvel_bytes(12LL * (top + 1), sizeof(double)));
+  const size_t size = static_cast<size_t>(top) + 1;
+  std::vector<double> Al(size), Ad(size), Au(size), Bl(size), Bd(size), Bu(size), f(size),
+      rhs(size), x(size), wl(size), wu(size), spare(size);
+  const double tau = in.tau, sigma = in.sigma, dt = tau / n;
+  double mu = in.r - in.q;
+  if (std::fabs(mu) < 1e-10) mu = 0;
+  for (int j = 0; j <= top; j++) f[j] = std::fmax(1 - j * h, 0);
+  for (int k = n; k >= 1; k--) {
+    const int i0 = k - 1;
+    const double s = tau - i0 * dt;
+    const double em = mu == 0 ? 1 : std::exp(-mu * s);
+    const double G = mu == 0 ? s / tau : -std::expm1(-mu * s) / (mu * tau);
+    Construit_Matrices_CN(i0, Al.data(), Ad.data(), Au.data(), Bl.data(), Bd.data(), Bu.data(), mu,
+                          sigma, dt, n, half);
+    for (int j = k; j < top; j++) rhs[j] = Bl[j] * f[j - 1] + Bd[j] * f[j] + Bu[j] * f[j + 1];
+    rhs[top] = Bd[top] * f[top] + Bl[top] * f[top - 1];
+    rhs[k] -= Al[k] * G;
+    inv_Crout(rhs.data(), Al.data(), Ad.data(), Au.data(), k, top - k + 1, wl.data(), wu.data(),
+              x.data());
+    for (int j = 0; j < k; j++) f[j] = G - (j - i0) * h * em;
+    for (int j = k; j <= top; j++) f[j] = x[j];
+  }
+  // The cubic through the nodes around xi0, kept on the grid.
+  int first = static_cast<int>(std::floor(xi0 / h)) - 1;
+  if (first < 0) first = 0;
+  if (first > top - 3) first = top - 3;
+  double P = 0, dP = 0;
+  lagrange4(f, first, h, xi0, &P, &dP);
+  const double dq = std::exp(-in.q * tau);
+  double p = dq * eff.s_eff * P, d = dq * (P - xi0 * dP);
+  if (!in.fixed_call()) {
+    const double growth = mu == 0 ? 1 : std::expm1(mu * tau) / (mu * tau);
+    p -= (eff.s_eff * growth - eff.k_eff) * std::exp(-in.r * tau);
+    d -= mu == 0 ? dq : dq * (-std::expm1(-mu * tau)) / (mu * tau);
+  }
+  *price = p;
+  *delta = d;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  Bs1dPadAsian eff{};
+  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
+  if (guard != BS1D_PAD_COMPUTE) return guard;
+  const int n = met->Par[RS2_TIME_STEPS].Vvalue.V_INT;
+  if (n < 2) {
+    Fprintf(0, "TimeStepNumber must be at least 2, untreated case\n");
+    return COMPUTATION_FAILED;
+  }
+  double p = 0, d = 0;
+  const int status = quorvel_guard([&] { return rogers_shi2(in, eff, n, &p, &d); });
+  if (status != 0) return status;
+  *price = p;
+  *delta = d;
+  return 0;
+}
+
+int CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2(Option *opt, Model *) {
+  return bs1d_pad_fixed_asian_option(opt);
+}
+
+PricingMethod BS1D_PAD_FD_FixedAsian_RodgerShi2 =
+    quorvel_method("FD_FixedAsian_RodgerShi2", kParams, CALC_BS1D_PAD_FD_FixedAsian_RodgerShi2,
+                   quorvel_price_delta, CHK_OPT_BS1D_PAD_FD_FixedAsian_RodgerShi2, CHK_ok, Init);

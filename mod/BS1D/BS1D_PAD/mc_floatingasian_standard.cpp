@@ -1,0 +1,75 @@
+// Floating-strike Asian option, continuous average, by plain Monte Carlo on
+// the paths of a time-integration scheme.
+#include <cmath>
+#include <cstring>
+
+#include "mod/BS1D/BS1D_PAD/pad_mc.h"
+
+namespace {
+
+enum FloatParam {
+  FL_STEPS = 0,
+  FL_GENERATOR = 1,
+  FL_ITERATIONS = 2,
+  FL_SCHEME = 3,
+  FL_CONFIDENCE = 4
+};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+                  quorvel_enum_var("Integral Scheme:", &QuorvelEnumIntegralScheme, PAD_TRAPEZOIDAL),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  bs1d_pad_mc_visibility(met, FL_GENERATOR);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_PAD_MC_FloatingAsian_Standard(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
+  if (bs1d_pad_window_started(in) != 0) return 1;
+  const long n = met->Par[FL_STEPS].Vvalue.V_INT;
+  const int gen = met->Par[FL_GENERATOR].Vvalue.V_INT;
+  const long N = met->Par[FL_ITERATIONS].Vvalue.V_LONG;
+  const int scheme = met->Par[FL_SCHEME].Vvalue.V_INT;
+  const double confidence = met->Par[FL_CONFIDENCE].Vvalue.V_DOUBLE;
+  const int status = bs1d_pad_asian_mc_start(N, confidence, scheme, n, gen);
+  if (status != 0) return status;
+
+  const double T0 = in.starting_date(), g = (in.t - T0) / (in.T - T0);
+  const double A = in.running(), S = in.S, tau = in.tau, sigma = in.sigma;
+  const double drift = (in.b - sigma * sigma / 2) * tau;
+  const PadAsianScheme sch{scheme, n, S, 0.0, sigma, in.b, tau};
+  PadMcSums sums;
+  for (long i = 0; i < N; i++) {
+    const PadAsianPath p = bs1d_pad_asian_path(sch, gen);
+    // The spot at maturity, at the end of the simulated Brownian path.
+    const double ST = S * std::exp(sigma * p.Wn + drift);
+    const double Abar = g * A + (1 - g) * p.A;
+    const double X = in.payoff->Compute(in.payoff->Par, ST, Abar);
+    const double Y = X > 0 ? (ST - (1 - g) * p.A) / S : 0;
+    sums.add(X, Y);
+  }
+  const double D = std::exp(-in.r * tau);
+  const PadMcEstimate X = bs1d_pad_mc_estimate(sums.x, sums.x2, N, D);
+  const PadMcEstimate Y = bs1d_pad_mc_estimate(sums.y, sums.y2, N, D);
+  const double delta = in.floating_put() ? -Y.mean : Y.mean;
+  bs1d_pad_mc_results(met, X.mean, X.error, delta, Y.error, confidence);
+  return 0;
+}
+
+int CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "AsianCallFloatingEuro") == 0 ||
+          std::strcmp(opt->Name, "AsianPutFloatingEuro") == 0)
+             ? 0
+             : 1;
+}
+
+PricingMethod BS1D_PAD_MC_FloatingAsian_Standard =
+    quorvel_method("MC_FloatingAsian_Standard", kParams, CALC_BS1D_PAD_MC_FloatingAsian_Standard,
+                   quorvel_mc_results, CHK_OPT_BS1D_PAD_MC_FloatingAsian_Standard, CHK_ok, Init);

@@ -1,0 +1,297 @@
+// Grid and tree methods of BS1D_PAD: the explicit lookback scheme against the
+// closed forms, the two Rogers-Shi schemes against the Laplace-transform
+// price of the continuous average, the singular-points tree against a
+// brute-force enumeration of the binomial paths, the forward shooting grid
+// against the continuous average, and the refusals of the methods.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "tests/mod/bs1d_pad/pad_method_fixture.h"
+
+namespace {
+
+class PadGridTree : public PadMethod {
+ protected:
+  static Run laplace(Option *o) {
+    defaults(BS1D_PAD_AP_FixedAsian_Laplace, o);
+    return run(BS1D_PAD_AP_FixedAsian_Laplace, o);
+  }
+  static void set_asian(double K, double T, double T0 = 0, double A = 100) {
+    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro, &PAD_AsianCallFixedAmer,
+                      &PAD_AsianPutFixedAmer}) {
+      strike(o) = K;
+      maturity(o) = T;
+      start(o) = T0;
+      running(o) = A;
+    }
+  }
+};
+
+// Binomial paths of N steps from S: the price of the call on the average of
+// the N + 1 spots (the final average f A + (1 - f) times it, strike K), by
+// enumeration; with exercise, by backward induction over the path prefixes
+// (exercise value max(f A + (1 - f) a - K, 0) on the prefix's average a).
+struct BruteForce {
+  double S, sigma, r, q, tau, K, f, A;
+  int N;
+  bool american;
+  double u() const { return std::exp(sigma * std::sqrt(tau / N)); }
+  // Value at step n of the node reached with the given spot and sum of the
+  // spots so far.
+  double at(double spot, double sum, int n) const {
+    const double dt = tau / N, up = u(), d = 1 / up;
+    const double p = (std::exp((r - q) * dt) - d) / (up - d), disc = std::exp(-r * dt);
+    const double exercise = std::fmax(f * A + (1 - f) * sum / (n + 1) - K, 0);
+    if (n == N) return exercise;
+    const double cont = disc * (p * at(spot * up, sum + spot * up, n + 1) +
+                                (1 - p) * at(spot * d, sum + spot * d, n + 1));
+    return american ? std::fmax(cont, exercise) : cont;
+  }
+  double price() const { return at(S, S, 0); }
+  double delta() const {
+    const double up = u(), d = 1 / up;
+    return (at(S * up, S + S * up, 1) - at(S * d, S + S * d, 1)) / (S * (up - d));
+  }
+};
+
+TEST_F(PadGridTree, ExplicitLookbackWithinOnePercentOfTheClosedForms) {
+  struct Case {
+    Option *o;
+    PricingMethod *cf;
+    double E;
+  };
+  const Case cases[] = {
+      {&PAD_LookBackCallFixedEuro, &BS1D_PAD_CF_Fixed_CallLookBack, 100},
+      {&PAD_LookBackCallFixedEuro, &BS1D_PAD_CF_Fixed_CallLookBack, 110},
+      {&PAD_LookBackPutFloatingEuro, &BS1D_PAD_CF_Floating_PutLookBack, 100},
+      {&PAD_LookBackPutFloatingEuro, &BS1D_PAD_CF_Floating_PutLookBack, 115},
+      {&PAD_LookBackPutFixedEuro, &BS1D_PAD_CF_Fixed_PutLookBack, 100},
+      {&PAD_LookBackPutFixedEuro, &BS1D_PAD_CF_Fixed_PutLookBack, 90},
+      {&PAD_LookBackCallFloatingEuro, &BS1D_PAD_CF_Floating_CallLookBack, 100},
+      {&PAD_LookBackCallFloatingEuro, &BS1D_PAD_CF_Floating_CallLookBack, 85},
+  };
+  model(BS1D_DIVIDEND) = 2;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.o->Name) + " extremum " + std::to_string(c.E));
+    running(c.o) = c.E;
+    const Run ref = run(*c.cf, c.o);
+    defaults(BS1D_PAD_FD_ExplicitLookback, c.o);
+    const Run r = run(BS1D_PAD_FD_ExplicitLookback, c.o);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, ref.price, 0.01 * ref.price);
+    EXPECT_NEAR(r.delta, ref.delta, 0.02 * std::fabs(ref.delta) + 2e-3);
+  }
+}
+
+TEST_F(PadGridTree, ExplicitLookbackAmericanAndZeroSteps) {
+  // An American option is worth at least the European one and its exercise
+  // value; a residual maturity shorter than one explicit step leaves the
+  // terminal values: the payoff at the spot and max(spot, running extremum).
+  struct Case {
+    Option *euro, *amer;
+    double E, intrinsic;
+  };
+  const Case cases[] = {{&PAD_LookBackPutFixedEuro, &PAD_LookBackPutFixedAmer, 90, 10},
+                        {&PAD_LookBackPutFloatingEuro, &PAD_LookBackPutFloatingAmer, 120, 20},
+                        {&PAD_LookBackCallFixedEuro, &PAD_LookBackCallFixedAmer, 130, 30}};
+  model(BS1D_DIVIDEND) = 6;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.amer->Name);
+    for (Option *o : {c.euro, c.amer}) running(o) = c.E;
+    defaults(BS1D_PAD_FD_ExplicitLookback, c.euro);
+    par(BS1D_PAD_FD_ExplicitLookback, 0).Vvalue.V_INT = 100;
+    const Run e = run(BS1D_PAD_FD_ExplicitLookback, c.euro);
+    const Run a = run(BS1D_PAD_FD_ExplicitLookback, c.amer);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_GE(a.price, e.price - 1e-12);
+    EXPECT_GE(a.price, c.intrinsic - 1e-9);
+    // Six space steps: the stable step h^2 / sigma^2 exceeds the maturity.
+    par(BS1D_PAD_FD_ExplicitLookback, 0).Vvalue.V_INT = 6;
+    EXPECT_NEAR(run(BS1D_PAD_FD_ExplicitLookback, c.amer).price, c.intrinsic, 1e-9);
+  }
+}
+
+TEST_F(PadGridTree, RogersShiSchemesAgreeWithTheLaplacePrice) {
+  struct Case {
+    double K, T, T0, A, interest, dividend, t;
+  };
+  // The defaults, equal rates (the zero-carry boundaries), a window already
+  // started, an out-of-the-money strike with a dividend.
+  const Case cases[] = {{100, 1, 0, 100, 10, 0, 0},
+                        {100, 1, 0, 100, 5, 5, 0},
+                        {105, 1, 0, 97, 6, 1, 0.4},
+                        {120, 2, 0, 100, 4, 2, 0}};
+  for (const Case &c : cases) {
+    set_asian(c.K, c.T, c.T0, c.A);
+    model(BS1D_INTEREST) = c.interest;
+    model(BS1D_DIVIDEND) = c.dividend;
+    model(BS1D_CURRENT_DATE) = c.t;
+    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+      const Run ref = laplace(o);
+      for (PricingMethod *m :
+           {&BS1D_PAD_FD_FixedAsian_RodgerShi, &BS1D_PAD_FD_FixedAsian_RodgerShi2}) {
+        SCOPED_TRACE(std::string(m->Name) + " " + o->Name + " K " + std::to_string(c.K));
+        defaults(*m, o);
+        Run r = run(*m, o);
+        ASSERT_EQ(r.status, 0);
+        // The space step 6/n of the first scheme leaves 1.1e-2 on the
+        // started window at its default grid.
+        EXPECT_NEAR(r.price, ref.price, 1.2e-2);
+        // Both deltas are with respect to the effective spot.
+        EXPECT_NEAR(r.delta, ref.delta, 3e-3);
+        if (m == &BS1D_PAD_FD_FixedAsian_RodgerShi) {
+          // The space step 6/n sets the error (second order): a finer grid.
+          par(*m, 0).Vvalue.V_INT = 4000;
+          par(*m, 1).Vvalue.V_INT = 1000;
+          r = run(*m, o);
+          EXPECT_NEAR(r.price, ref.price, 1.5e-3);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PadGridTree, RogersShiRefusesAStrikeBeyondItsGridAndOverBudgetStorage) {
+  Option *o = &PAD_AsianCallFixedEuro;
+  set_asian(700, 1);
+  for (PricingMethod *m : {&BS1D_PAD_FD_FixedAsian_RodgerShi, &BS1D_PAD_FD_FixedAsian_RodgerShi2}) {
+    SCOPED_TRACE(m->Name);
+    defaults(*m, o);
+    const Run r = run(*m, o);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED);
+    EXPECT_NE(r.out.find("beyond the grid"), std::string::npos);
+    EXPECT_EQ(r.price, -777);
+  }
+  set_asian(100, 1);
+  setenv("QUORVEL_MEMORY_BUDGET", "1K", 1);
+  defaults(BS1D_PAD_FD_FixedAsian_RodgerShi2, o);
+  const Run r = run(BS1D_PAD_FD_FixedAsian_RodgerShi2, o);
+  unsetenv("QUORVEL_MEMORY_BUDGET");
+  EXPECT_EQ(r.status, MEMORY_ALLOCATION_FAILURE);
+  EXPECT_EQ(r.price, -777);
+}
+
+TEST_F(PadGridTree, SingularPointsWithoutToleranceIsTheBinomialAverage) {
+  struct Case {
+    int N;
+    double K, t, A;
+    bool american;
+  };
+  // 6 steps at the money, 8 steps away from it, a started window, and early
+  // exercise.
+  const Case cases[] = {{6, 100, 0, 100, false}, {8, 92, 0, 100, false},
+                        {8, 104, 0, 100, false}, {7, 100, 0.4, 90, false},
+                        {7, 95, 0, 100, true},   {8, 100, 0.25, 110, true}};
+  model(BS1D_DIVIDEND) = 3;
+  for (const Case &c : cases) {
+    SCOPED_TRACE("N " + std::to_string(c.N) + " K " + std::to_string(c.K) + " t " +
+                 std::to_string(c.t) + (c.american ? " American" : ""));
+    set_asian(c.K, 1, 0, c.A);
+    model(BS1D_CURRENT_DATE) = c.t;
+    Option *o = c.american ? &PAD_AsianCallFixedAmer : &PAD_AsianCallFixedEuro;
+    PricingMethod &m = BS1D_PAD_TR_Asian_SingularPointsSup;
+    defaults(m, o);
+    par(m, 0).Vvalue.V_INT = c.N;
+    par(m, 1).Vvalue.V_DOUBLE = 0;
+    const Run r = run(m, o);
+    ASSERT_EQ(r.status, 0);
+    const BruteForce bf{100, 0.2, std::log(1.1), std::log(1.03), 1 - c.t, c.K,
+                        c.t, c.A, c.N,           c.american};
+    EXPECT_NEAR(r.price, bf.price(), 1e-10);
+    EXPECT_NEAR(r.delta, bf.delta(), 1e-10);
+  }
+}
+
+TEST_F(PadGridTree, SingularPointsReferenceValuesAndTolerance) {
+  // S = K = 100, T = 1, sigma 0.2, annual interest 10: the 64-path value at 6
+  // steps, and 14 steps exactly and with the tolerance 1e-4.
+  PricingMethod &m = BS1D_PAD_TR_Asian_SingularPointsSup;
+  Option *o = &PAD_AsianCallFixedEuro;
+  struct Case {
+    int N;
+    double e, price;
+  };
+  const Case cases[] = {{6, 0, 6.8502}, {14, 0, 6.88358}, {14, 1e-4, 6.88361}};
+  for (const Case &c : cases) {
+    defaults(m, o);
+    par(m, 0).Vvalue.V_INT = c.N;
+    par(m, 1).Vvalue.V_DOUBLE = c.e;
+    const Run r = run(m, o);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, c.price, 6e-5) << c.N << " steps, tolerance " << c.e;
+  }
+}
+
+TEST_F(PadGridTree, ForwardShootingGridNearTheContinuousAverage) {
+  // Its defaults on the fixed call; fixed and floating options with a started
+  // window against the continuous average (fixed) and parity-free sanity
+  // (floating: the American is worth at least the European).
+  Option *o = &PAD_AsianCallFixedEuro;
+  defaults(BS1D_PAD_TR_Asian_FSG, o);
+  Run r = run(BS1D_PAD_TR_Asian_FSG, o);
+  ASSERT_EQ(r.status, 0);
+  const Run ref = laplace(o);
+  EXPECT_NEAR(r.price, 6.91, 5e-3);
+  EXPECT_NEAR(r.delta, 0.63, 5e-3);
+  EXPECT_NEAR(r.price, ref.price, 1e-2);
+
+  set_asian(100, 1, 0, 96);
+  model(BS1D_CURRENT_DATE) = 0.3;
+  for (Option *opt : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+    SCOPED_TRACE(opt->Name);
+    const Run lp = laplace(opt);
+    r = run(BS1D_PAD_TR_Asian_FSG, opt);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, lp.price, 2.5e-2);
+    // Fixed strike: the delta is divided by the effective spot (1 - f) S,
+    // a delta with respect to it as Laplace's.
+    EXPECT_NEAR(r.delta, lp.delta, 2e-2);
+  }
+  for (Option *opt : {&PAD_AsianCallFloatingEuro, &PAD_AsianPutFloatingEuro,
+                      &PAD_AsianCallFloatingAmer, &PAD_AsianPutFloatingAmer}) {
+    start(opt) = 0;
+    running(opt) = 96;
+  }
+  const Run ce = run(BS1D_PAD_TR_Asian_FSG, &PAD_AsianCallFloatingEuro);
+  const Run ca = run(BS1D_PAD_TR_Asian_FSG, &PAD_AsianCallFloatingAmer);
+  const Run pe = run(BS1D_PAD_TR_Asian_FSG, &PAD_AsianPutFloatingEuro);
+  const Run pa = run(BS1D_PAD_TR_Asian_FSG, &PAD_AsianPutFloatingAmer);
+  EXPECT_GE(ca.price, ce.price);
+  EXPECT_GE(pa.price, pe.price);
+  // Call minus put: S - D (f A + (1 - f) S F) for the European pair, the
+  // tree's discrete average off the continuous one by O(1/N).
+  const double r0 = std::log(1.1), tau = 0.7, D = std::exp(-r0 * tau);
+  const double F = std::expm1(r0 * tau) / (r0 * tau);
+  EXPECT_NEAR(ce.price - pe.price, 100 - D * (0.3 * 96 + 0.7 * 100 * F), 0.1);
+}
+
+TEST_F(PadGridTree, TreesRefuseAWindowNotStartedAndNegativeProbabilities) {
+  struct Case {
+    PricingMethod *m;
+    Option *o;
+  };
+  const Case cases[] = {{&BS1D_PAD_TR_Asian_FSG, &PAD_AsianPutFloatingEuro},
+                        {&BS1D_PAD_TR_Asian_SingularPointsSup, &PAD_AsianCallFixedEuro}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.m->Name);
+    defaults(*c.m, c.o);
+    par(*c.m, 0).Vvalue.V_INT = 4;
+    start(c.o) = 0.5;
+    Run r = run(*c.m, c.o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("T_0 < t_0, untreated case"), std::string::npos);
+    EXPECT_EQ(r.price, -777);
+    start(c.o) = 0;
+    // A carry step above the up move: p > 1.
+    model(BS1D_INTEREST) = 1000;
+    model(BS1D_VOLATILITY) = 0.01;
+    r = run(*c.m, c.o);
+    EXPECT_EQ(r.status, NEGATIVE_PROBABILITY);
+    EXPECT_EQ(r.price, -777);
+    model(BS1D_INTEREST) = 10;
+    model(BS1D_VOLATILITY) = 0.2;
+  }
+}
+
+}  // namespace
