@@ -32,6 +32,56 @@ PairMoments pair_moments(double mY, double sY, double mX, double sX, double c) {
   return p;
 }
 
+// Raw moments nu[0..4] of max(Y, X) for normal Y (mean m1, deviation s1)
+// and X (m2, s2) with correlation c, exact: with W = Y - X (deviation a),
+// Y given W is normal with mean m1 + b1 (W - E W) and variance v1, and
+// E[Y^k; W > 0] is a combination of the truncated moments of W's standard
+// normal; the same for X on W < 0.
+void raw_moments_of_max(double m1, double s1, double m2, double s2, double c, double nu[5]) {
+  const double a2 = s1 * s1 + s2 * s2 - 2.0 * s1 * s2 * c;
+  const double a = std::sqrt(std::max(a2, 0.0));
+  // One branch: E[(mean + b Z)^k + conditional noise; Z beyond the threshold],
+  // with M[j] = E[Z^j; Z > L] (sign 1) or E[(-Z)^j; -Z > L] written as the
+  // moments of the standard normal above L.
+  auto branch = [](double mean, double b, double v, double L, double out[5]) {
+    double M[5];
+    const double phi = std::isfinite(L) ? kova_normal_density(L) : 0.0;
+    M[0] = cdf_nor(-L);
+    M[1] = phi;
+    for (int j = 2; j < 5; j++) M[j] = (std::isfinite(L) ? std::pow(L, j - 1) * phi : 0.0) + (j - 1) * M[j - 2];
+    // E[(mean + b Z)^j; Z > L] for j = 0..4.
+    double E[5];
+    for (int j = 0; j < 5; j++) {
+      double sum = 0.0, binom = 1.0;
+      for (int i = 0; i <= j; i++) {
+        sum += binom * std::pow(mean, j - i) * std::pow(b, i) * M[i];
+        binom = binom * (j - i) / (i + 1);
+      }
+      E[j] = sum;
+    }
+    // Gaussian noise of variance v: E[(U + e)^k] = sum over even moments.
+    out[0] = E[0];
+    out[1] = E[1];
+    out[2] = E[2] + v * E[0];
+    out[3] = E[3] + 3.0 * v * E[1];
+    out[4] = E[4] + 6.0 * v * E[2] + 3.0 * v * v * E[0];
+  };
+  double y[5], x[5];
+  if (a > 0.0) {
+    const double alpha = (m1 - m2) / a;
+    // Y - X = a (alpha + Z): Y wins for Z > -alpha; X - Y = a (-alpha + Z').
+    const double cy = (s1 * s1 - c * s1 * s2) / a, cx = (s2 * s2 - c * s1 * s2) / a;
+    branch(m1, cy, std::max(s1 * s1 - cy * cy, 0.0), -alpha, y);
+    branch(m2, cx, std::max(s2 * s2 - cx * cx, 0.0), alpha, x);
+  } else {
+    // Y - X is constant: the maximum is the variable with the larger mean.
+    const bool ywins = m1 >= m2;
+    branch(m1, 0.0, s1 * s1, ywins ? -INFINITY : INFINITY, y);
+    branch(m2, 0.0, s2 * s2, ywins ? INFINITY : -INFINITY, x);
+  }
+  for (int k = 0; k < 5; k++) nu[k] = y[k] + x[k];
+}
+
 }  // namespace
 
 int regression(KovaVect *coefficients, const KovaBasis *basis, KovaMat *const *paths,
@@ -87,28 +137,9 @@ int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviati
   }
   const double m1 = R[2 * (d - 2)], s1 = sd_of(d - 2), m2 = mu[d - 1], s2 = s[d - 1];
   const double cc = c(d - 2, d - 1);
-  const PairMoments p = pair_moments(m1, s1, m2, s2, cc);
-  const double a = p.a, al = p.alpha;
-  const double Phi = cdf_nor(al), Phim = cdf_nor(-al);
-  const double phi = std::isfinite(al) ? kova_normal_density(al) : 0.0;
-  const double nu1 = p.nu1, nu2 = p.nu2;
-  double nu3 = (m1 * m1 * m1 + 3.0 * m1 * s1 * s1) * Phi + (m2 * m2 * m2 + 3.0 * m2 * s2 * s2) * Phim;
-  double nu4 = (std::pow(m1, 4) + 6.0 * m1 * m1 * s1 * s1 + 3.0 * std::pow(s1, 4)) * Phi +
-               (std::pow(m2, 4) + 6.0 * m2 * m2 * s2 * s2 + 3.0 * std::pow(s2, 4)) * Phim;
-  if (phi > 0.0) {
-    nu3 += ((m1 * m1 + m1 * m2 + m2 * m2) * a +
-            (2.0 * std::pow(s1, 4) + 2.0 * std::pow(s2, 4) + s1 * s1 * s2 * s2 -
-             2.0 * std::pow(s1, 3) * s2 * cc - 2.0 * s1 * std::pow(s2, 3) * cc -
-             s1 * s1 * s2 * s2 * cc * cc) /
-                a) *
-           phi;
-    const double u = (s1 - cc * s2) / a, v = (s2 - cc * s1) / a;
-    nu4 += ((m1 * m1 * m1 + m1 * m1 * m2 + m1 * m2 * m2 + m2 * m2 * m2) * a -
-            3.0 * al * (std::pow(s1, 4) - std::pow(s2, 4)) +
-            4.0 * m1 * std::pow(s1, 3) * (3.0 * u - v * v * v) +
-            4.0 * m2 * std::pow(s2, 3) * (3.0 * v - u * u * u)) *
-           phi;
-  }
+  double nu[5];
+  raw_moments_of_max(m1, s1, m2, s2, cc, nu);
+  const double nu1 = nu[1], nu2 = nu[2], nu3 = nu[3], nu4 = nu[4];
   double *k = result->array;
   k[0] = nu1;
   k[1] = nu2 - nu1 * nu1;

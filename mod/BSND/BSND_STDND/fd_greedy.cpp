@@ -24,8 +24,9 @@ constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 constexpr int kMaxAssets = 5;
 // Half-width of the integration box in standard deviations of every
-// log-return: the Gaussian mass outside it is below 1e-8 per dimension.
-constexpr double kBoxHalfWidth = 6.0;
+// log-return: the Gaussian mass outside it is below 1e-6 per dimension
+// (three deviations would leave a bias near 1 % of a put's price).
+constexpr double kBoxHalfWidth = 5.0;
 
 int BSND_STDND_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_svd_bs";

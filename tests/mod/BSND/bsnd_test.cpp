@@ -244,3 +244,290 @@ TEST_F(BsndTest, MixingCheckRefusesACurrentDateAtOrAfterMaturity) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- moments of the maximum
+
+// Cumulants of max(X0, X1) from the exact density of the maximum of two
+// correlated normals, by the trapezoid rule on a wide grid.
+std::vector<double> exact_max_cumulants(double m0, double s0, double m1, double s1, double c) {
+  auto f = [&](double x) {
+    const double z0 = (x - m0) / s0, z1 = (x - m1) / s1, q = std::sqrt(1.0 - c * c);
+    return kova_normal_density(z0) / s0 * cdf_nor((z1 - c * z0) / q) +
+           kova_normal_density(z1) / s1 * cdf_nor((z0 - c * z1) / q);
+  };
+  const double lo = std::min(m0 - 12 * s0, m1 - 12 * s1), hi = std::max(m0 + 12 * s0, m1 + 12 * s1);
+  const int n = 40000;
+  const double h = (hi - lo) / n;
+  double raw[5] = {0, 0, 0, 0, 0};
+  for (int i = 0; i <= n; i++) {
+    const double x = lo + i * h, w = (i == 0 || i == n ? 0.5 : 1.0) * h * f(x);
+    double p = 1.0;
+    for (int k = 0; k < 5; k++, p *= x) raw[k] += w * p;
+  }
+  const double n1 = raw[1], n2 = raw[2], n3 = raw[3], n4 = raw[4];
+  return {n1, n2 - n1 * n1, n3 - 3 * n1 * n2 + 2 * n1 * n1 * n1,
+          n4 - 4 * n1 * n3 - 3 * n2 * n2 + 12 * n1 * n1 * n2 - 6 * std::pow(n1, 4)};
+}
+
+std::vector<double> moments(const std::vector<double> &mu, const std::vector<double> &s,
+                            double rho) {
+  JainOosterleeParams p{};
+  p.rho = rho;
+  p.d = static_cast<int>(mu.size());
+  KovaVect *m = kova_vect_create_from_ptr(p.d, mu.data());
+  KovaVect *sd = kova_vect_create_from_ptr(p.d, s.data());
+  KovaVect *out = kova_vect_create(1);
+  EXPECT_EQ(moments_max(out, m, sd, &p), 0);
+  std::vector<double> k(out->array, out->array + out->size);
+  kova_vect_free(&m);
+  kova_vect_free(&sd);
+  kova_vect_free(&out);
+  return k;
+}
+
+TEST(MaxOfNormals, TwoVariablesAreExact) {
+  const std::vector<double> k = moments({0, 0}, {1, 1}, 0.0);
+  ASSERT_EQ(k.size(), 4u);
+  EXPECT_NEAR(k[0], 1.0 / std::sqrt(M_PI), 1e-14);
+  EXPECT_NEAR(k[1], 1.0 - 1.0 / M_PI, 1e-14);
+  struct Case {
+    double m0, s0, m1, s1, c;
+  };
+  for (const Case &t : {Case{0, 1, 0, 1, 0}, Case{0.3, 0.5, -0.1, 1.2, 0.6},
+                        Case{1.0, 2.0, 0.5, 0.7, -0.4}, Case{-0.2, 0.3, 0.1, 0.35, 0.9}}) {
+    SCOPED_TRACE(testing::Message() << t.m0 << " " << t.s0 << " " << t.m1 << " " << t.s1 << " "
+                                    << t.c);
+    const std::vector<double> got = moments({t.m0, t.m1}, {t.s0, t.s1}, t.c);
+    const std::vector<double> want = exact_max_cumulants(t.m0, t.s0, t.m1, t.s1, t.c);
+    const double scale = std::max(t.s0, t.s1);
+    for (int j = 0; j < 4; j++) EXPECT_NEAR(got[j], want[j], 1e-7 * std::pow(scale, j + 1)) << j;
+  }
+  // A maximum dominated by its first variable has that variable's cumulants.
+  const std::vector<double> far = moments({50, 0}, {1.5, 1}, 0.2);
+  EXPECT_NEAR(far[0], 50, 1e-9);
+  EXPECT_NEAR(far[1], 2.25, 1e-9);
+  EXPECT_NEAR(far[2], 0, 1e-9);
+  EXPECT_NEAR(far[3], 0, 1e-9);
+  // One variable: its own cumulants.
+  const std::vector<double> one = moments({0.4}, {0.3}, 0.5);
+  EXPECT_EQ(one, (std::vector<double>{0.4, 0.09, 0.0, 0.0}));
+}
+
+// Clark's recursion for five equicorrelated standard normals against a
+// Monte Carlo sample of the maximum: the mean within 1 %, the variance within
+// 5 % (the pairwise normal replacement loses about 3 % of it).
+TEST(MaxOfNormals, FiveVariablesAgainstMonteCarlo) {
+  const std::vector<double> mu = {0, 0, 0, 0, 0}, s = {1, 1, 1, 1, 1};
+  const double rho = 0.3;
+  const std::vector<double> k = moments(mu, s, rho);
+  std::mt19937_64 gen(7);
+  std::normal_distribution<double> N01;
+  const long n = 400000;
+  double sum = 0, sum2 = 0;
+  for (long i = 0; i < n; i++) {
+    const double common = N01(gen);
+    double mx = -1e300;
+    for (int j = 0; j < 5; j++)
+      mx = std::max(mx, mu[j] + s[j] * (std::sqrt(rho) * common + std::sqrt(1 - rho) * N01(gen)));
+    sum += mx;
+    sum2 += mx * mx;
+  }
+  const double mean = sum / n, var = sum2 / n - mean * mean;
+  EXPECT_NEAR(k[0], mean, 0.01 * std::fabs(mean));
+  EXPECT_NEAR(k[1], var, 0.05 * var);
+}
+
+TEST(MaxOfNormals, RegressionFitsOnTheLargestAsset) {
+  KovaBasis *basis = kova_basis_create(0, 3, 1);  // 1, x, x^2
+  ASSERT_NE(basis, nullptr);
+  for (int d : {1, 3}) {
+    SCOPED_TRACE(d);
+    const int n = 50;
+    std::vector<KovaMat *> paths(n);
+    KovaVect *values = kova_vect_create(n);
+    std::mt19937_64 gen(3);
+    std::uniform_real_distribution<double> U(50, 150);
+    for (int k = 0; k < n; k++) {
+      paths[k] = kova_mat_create(2, d);
+      double mx = -1;
+      for (int j = 0; j < d; j++) {
+        kova_mat_set(paths[k], 0, j, 100);
+        const double x = U(gen);
+        kova_mat_set(paths[k], 1, j, x);
+        mx = std::max(mx, x);
+      }
+      values->array[k] = 2.0 - 0.5 * mx + 0.01 * mx * mx;
+    }
+    KovaVect *coef = kova_vect_create(1);
+    JainOosterleeParams p{};
+    EXPECT_EQ(regression(coef, basis, paths.data(), values, 1, &p), 0);
+    ASSERT_EQ(coef->size, 3);
+    EXPECT_NEAR(coef->array[0], 2.0, 1e-5);
+    EXPECT_NEAR(coef->array[1], -0.5, 1e-7);
+    EXPECT_NEAR(coef->array[2], 0.01, 1e-9);
+    for (KovaMat *&m : paths) kova_mat_free(&m);
+    kova_vect_free(&values);
+    kova_vect_free(&coef);
+  }
+  kova_basis_free(&basis);
+}
+
+// ---------------------------------------------------------------- spread approximation
+
+double margrabe(double S1, double S2, double s1, double s2, double q1, double q2, double rho,
+                double T) {
+  const double v = std::sqrt((s1 * s1 - 2 * rho * s1 * s2 + s2 * s2) * T);
+  const double F1 = S1 * std::exp(-q1 * T), F2 = S2 * std::exp(-q2 * T);
+  const double d1 = (std::log(F1 / F2) + 0.5 * v * v) / v;
+  return F1 * cdf_nor(d1) - F2 * cdf_nor(d1 - v);
+}
+
+// Two-asset spread call by conditioning on the second asset: a Black-Scholes
+// call on the first asset, strike S2 + K, integrated over S2 (Simpson).
+double spread_call_2d(double S1, double S2, double s1, double s2, double q1, double q2,
+                      double rho, double r, double K, double T) {
+  const int n = 4000;
+  const double lo = -9, hi = 9, h = (hi - lo) / n;
+  const double sT = std::sqrt(T), sc = std::sqrt(1 - rho * rho);
+  double sum = 0;
+  for (int i = 0; i <= n; i++) {
+    const double z = lo + i * h;
+    const double x2 = S2 * std::exp((r - q2 - 0.5 * s2 * s2) * T + s2 * sT * z);
+    // S1 given z: log-normal with the conditional mean and deviation.
+    const double m1 = std::log(S1) + (r - q1 - 0.5 * s1 * s1) * T + s1 * sT * rho * z;
+    const double v1 = s1 * sT * sc;
+    const double fwd = std::exp(m1 + 0.5 * v1 * v1), k = x2 + K;
+    const double d1 = (std::log(fwd / k) + 0.5 * v1 * v1) / v1;
+    const double c = fwd * cdf_nor(d1) - k * cdf_nor(d1 - v1);
+    sum += (i == 0 || i == n ? 1 : (i % 2 ? 4 : 2)) * c * kova_normal_density(z);
+  }
+  return std::exp(-r * T) * sum * h / 3;
+}
+
+TEST_F(BsndTest, MultiSpreadTwoAssetsAgainstMargrabeAndQuadrature) {
+  struct Case {
+    double K, rho;
+  };
+  for (const Case &c : {Case{0, 0.3}, Case{0, -0.5}, Case{5, 0.5}, Case{10, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << "K " << c.K << " rho " << c.rho);
+    fresh_model(BSND_model, 2, {110, 100}, {0.3, 0.2}, {2, 1}, c.rho, 5.0);
+    Option &o = init_option(STDND_CallMultiSpreadEuro_nd, BSND_model, c.K, 1.5);
+    ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, o, BSND_model), 0);
+    const double q1 = std::log(1.02), q2 = std::log(1.01), r = std::log(1.05);
+    const double ref = spread_call_2d(110, 100, 0.3, 0.2, q1, q2, c.rho, r, c.K, 1.5);
+    if (c.K == 0) {
+      // Exchange option: the expansion is exact.
+      EXPECT_NEAR(ref, margrabe(110, 100, 0.3, 0.2, q1, q2, c.rho, 1.5), 1e-8);
+      EXPECT_NEAR(res(BSND_STDND_AP_MultiSpread, 0), ref, 1e-9 * ref);
+    } else {
+      EXPECT_NEAR(res(BSND_STDND_AP_MultiSpread, 0), ref, 2e-3 * ref);
+    }
+  }
+}
+
+// Three assets against Monte Carlo; put-call parity with dividend-discounted
+// spots, and the deltas against bumped prices.
+TEST_F(BsndTest, MultiSpreadThreeAssetsParityAndDeltas) {
+  const std::vector<double> S = {200, 60, 50}, sig = {0.25, 0.3, 0.2}, div = {1, 3, 0};
+  const double rho = 0.3, K = 20, T = 1.0;
+  fresh_model(BSND_model, 3, S, sig, div, rho, 4.0);
+  Option &call = init_option(STDND_CallMultiSpreadEuro_nd, BSND_model, K, T);
+  ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
+  const double c = res(BSND_STDND_AP_MultiSpread, 0);
+  const KovaVect *dv = BSND_STDND_AP_MultiSpread.Res[1].Vvalue.V_VECT;
+  ASSERT_EQ(dv->size, 3);
+  const std::vector<double> dc(dv->array, dv->array + 3);
+  const double r = std::log(1.04);
+  std::vector<double> q(3);
+  for (int i = 0; i < 3; i++) q[i] = std::log(1 + div[i] / 100);
+  const auto mc = mc_terminal(S, sig, q, rho, r, T, 200000, [&](const std::vector<double> &x) {
+    return std::max(x[0] - x[1] - x[2] - K, 0.0);
+  });
+  EXPECT_NEAR(c, mc.first, std::max(4 * mc.second, 0.01 * mc.first));
+
+  Option &put = init_option(STDND_PutMultiSpreadEuro_nd, BSND_model, K, T);
+  ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, put, BSND_model), 0);
+  const double p = res(BSND_STDND_AP_MultiSpread, 0);
+  std::vector<double> df(3);
+  for (int i = 0; i < 3; i++) df[i] = std::exp(-q[i] * T);
+  EXPECT_NEAR(p - c, K * std::exp(-r * T) + S[1] * df[1] + S[2] * df[2] - S[0] * df[0], 1e-9);
+  const KovaVect *pv = BSND_STDND_AP_MultiSpread.Res[1].Vvalue.V_VECT;
+  EXPECT_NEAR(pv->array[0] - dc[0], -df[0], 1e-12);
+  EXPECT_NEAR(pv->array[1] - dc[1], df[1], 1e-12);
+  EXPECT_NEAR(pv->array[2] - dc[2], df[2], 1e-12);
+
+  // Deltas of the call against central differences of the approximation.
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    const double h = 1e-3 * S[i];
+    std::vector<double> up = S, dn = S;
+    up[i] += h;
+    dn[i] -= h;
+    set_vec(BSND_model, BSND_SPOT, up);
+    ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
+    const double cu = res(BSND_STDND_AP_MultiSpread, 0);
+    set_vec(BSND_model, BSND_SPOT, dn);
+    ASSERT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), 0);
+    const double cd = res(BSND_STDND_AP_MultiSpread, 0);
+    EXPECT_NEAR(dc[i], (cu - cd) / (2 * h), 5e-3);
+  }
+  // A new model size resizes the deltas at the next initialisation.
+  fresh_model(BSND_model, 4, {200, 50, 40, 30}, {0.2, 0.2, 0.2, 0.2}, {0, 0, 0, 0}, 0.2, 4.0);
+  init_option(STDND_CallMultiSpreadEuro_nd, BSND_model, K, T);
+  BSND_STDND_AP_MultiSpread.Init(&BSND_STDND_AP_MultiSpread, &STDND_CallMultiSpreadEuro_nd);
+  EXPECT_EQ(BSND_STDND_AP_MultiSpread.Res[1].Vvalue.V_VECT->size, 4);
+  free_quorvel_method(&BSND_STDND_AP_MultiSpread);
+}
+
+TEST_F(BsndTest, MultiSpreadRefusesASingularCorrelation) {
+  fresh_model(BSND_model, 3, {200, 60, 50}, {0.25, 0.3, 0.2}, {0, 0, 0}, -0.5, 4.0);
+  Option &call = init_option(STDND_CallMultiSpreadEuro_nd, BSND_model, 20, 1.0);
+  EXPECT_EQ(run(BSND_STDND_AP_MultiSpread, call, BSND_model), NON_DEFINITE_MATRIX);
+  free_quorvel_method(&BSND_STDND_AP_MultiSpread);
+}
+
+// ---------------------------------------------------------------- greedy integration
+
+TEST_F(BsndTest, GreedyAgainstClosedFormAndMonteCarlo) {
+  // One asset: a Black-Scholes put with a dividend yield.
+  fresh_model(BSND_model, 1, {100}, {0.25}, {3}, 0.0, 5.0);
+  Option &put1 = init_option(STDND_PutBasketEuro_nd, BSND_model, 105, 1.0);
+  const double r = std::log(1.05), q = std::log(1.03);
+  const double exact = bs_put(100, 105, 0.25, r, q, 1.0);
+  for (int n : {51, 201}) {
+    BSND_STDND_FD_GreedySvd.Init(&BSND_STDND_FD_GreedySvd, &put1);
+    BSND_STDND_FD_GreedySvd.Par[0].Vvalue.V_INT = n;
+    ASSERT_EQ(BSND_STDND_FD_GreedySvd.Compute(put1.OptionParams, BSND_model.ModelParams,
+                                              &BSND_STDND_FD_GreedySvd),
+              0);
+    EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, 0), exact, 2e-4 * exact) << n;
+  }
+  BSND_STDND_FD_GreedySvd.Par[0].Vvalue.V_INT = 51;
+
+  // Two assets with dividends against Monte Carlo; the call by parity.
+  const std::vector<double> S = {100, 90}, sig = {0.2, 0.3}, div = {2, 4};
+  fresh_model(BSND_model, 2, S, sig, div, 0.4, 5.0);
+  Option &put = init_option(STDND_PutBasketEuro_nd, BSND_model, 100, 1.0);
+  ASSERT_EQ(run(BSND_STDND_FD_GreedySvd, put, BSND_model), 0);
+  const double p = res(BSND_STDND_FD_GreedySvd, 0);
+  const std::vector<double> qs = {std::log(1.02), std::log(1.04)};
+  const auto mc = mc_terminal(S, sig, qs, 0.4, r, 1.0, 200000, [](const std::vector<double> &x) {
+    return std::max(100 - 0.5 * (x[0] + x[1]), 0.0);
+  });
+  EXPECT_NEAR(p, mc.first, std::max(4 * mc.second, 0.01 * mc.first));
+  Option &call = init_option(STDND_CallBasketEuro_nd, BSND_model, 100, 1.0);
+  ASSERT_EQ(run(BSND_STDND_FD_GreedySvd, call, BSND_model), 0);
+  EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, 0) - p,
+              0.5 * (S[0] * std::exp(-qs[0]) + S[1] * std::exp(-qs[1])) - 100 * std::exp(-r),
+              1e-9);
+
+  // More than five assets is refused before any work.
+  fresh_model(BSND_model, 6, std::vector<double>(6, 100), std::vector<double>(6, 0.2),
+              std::vector<double>(6, 0), 0.0, 5.0);
+  Option &put6 = init_option(STDND_PutBasketEuro_nd, BSND_model, 100, 1.0);
+  EXPECT_EQ(run(BSND_STDND_FD_GreedySvd, put6, BSND_model), MODEL_SIZE_TOO_LARGE);
+}
+
+}  // namespace
