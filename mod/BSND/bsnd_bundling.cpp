@@ -296,7 +296,12 @@ int Bundling::run(BsndBundlingResult *res) {
     for (int i = 0; i < d; i++)
       for (int j = 0; j < d; j++)
         kova_mat_set(chol_.get(), i, j, m_.sigma[i] * m_.sigma[j] * (i == j ? 1.0 : rho));
-    if (kova_mat_chol(chol_.get()) != 0) {
+    // A correlation at the bound (-1/(d - 1) or 1) leaves a zero pivot that
+    // rounding may turn into a tiny positive one.
+    bool singular = kova_mat_chol(chol_.get()) != 0;
+    for (int i = 0; i < d && !singular; i++)
+      singular = !(kova_mat_get(chol_.get(), i, i) > 1e-7 * m_.sigma[i]);
+    if (singular) {
       Fprintf(0, "The covariance matrix of the assets is not positive definite\n");
       return NON_DEFINITE_MATRIX;
     }

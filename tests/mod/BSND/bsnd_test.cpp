@@ -531,3 +531,204 @@ TEST_F(BsndTest, GreedyAgainstClosedFormAndMonteCarlo) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- bundling, dual, chaos
+
+enum JoPar { JO_DATES = 0, JO_M1, JO_M2, JO_GEN, JO_ORDER, JO_RULE, JO_CLUSTERS };
+
+void set_jo(PricingMethod &met, Option &o, int dates, long m1, long m2, int rule, int clusters) {
+  met.Init(&met, &o);
+  met.Par[JO_DATES].Vvalue.V_INT = dates;
+  met.Par[JO_M1].Vvalue.V_LONG = m1;
+  met.Par[JO_M2].Vvalue.V_LONG = m2;
+  met.Par[JO_GEN].Vvalue.V_INT = 0;
+  met.Par[JO_ORDER].Vvalue.V_INT = 3;
+  met.Par[JO_RULE].Vvalue.V_INT = rule;
+  met.Par[JO_CLUSTERS].Vvalue.V_INT = clusters;
+}
+int compute(PricingMethod &met, Option &o, Model &m) {
+  return met.Compute(o.OptionParams, m.ModelParams, &met);
+}
+
+TEST(Bundling, BundleCountsOfTheRules) {
+  EXPECT_EQ(bsnd_bundle_count(BSND_CLUSTER_BIFURCATION, 20, 2), 16);
+  EXPECT_EQ(bsnd_bundle_count(BSND_CLUSTER_BIFURCATION, 20, 3), 8);
+  EXPECT_EQ(bsnd_bundle_count(BSND_CLUSTER_BIFURCATION, 7, 3), 1);
+  EXPECT_EQ(bsnd_bundle_count(BSND_CLUSTER_BIFURCATION, 8, 3), 8);
+  EXPECT_EQ(bsnd_bundle_count(BSND_CLUSTER_REDUCED, 20, 3), 16);
+  EXPECT_EQ(bsnd_bundle_count(BSND_CLUSTER_KMEANS, 7, 3), 7);
+  EXPECT_EQ(bsnd_bundle_count(4, 7, 3), 0);
+}
+
+// The geometric mean of equicorrelated log-normal assets is itself
+// log-normal: a Bermudan put on it is a one-asset Bermudan put with the
+// volatility sigma sqrt((1 + (d - 1) rho)/d) and the matching dividend
+// yield, priced here on a binomial tree.
+TEST_F(BsndTest, BundlingGeometricPutAgainstTheOneAssetLattice) {
+  const int d = 3, dates = 10;
+  const double sigma = 0.2, rho = 0.4, T = 1.0, K = 100;
+  fresh_model(BSND_model, d, {100, 100, 100}, {sigma, sigma, sigma}, {0, 0, 0}, rho, 5.0);
+  const double r = std::log(1.05);
+  const double sg = sigma * std::sqrt((1 + (d - 1) * rho) / d);
+  const double qg = 0.5 * sigma * sigma - 0.5 * sg * sg;
+  // Lattice with the dividend folded into the rate: the put on a
+  // dividend-paying asset equals, by the change r -> r - q, a put on a
+  // non-paying one discounted at r... so price the tree with both.
+  const int steps = 50;
+  const int M = dates * steps;
+  const double dt = T / M, u = std::exp(sg * std::sqrt(dt)), dn = 1 / u;
+  const double disc = std::exp(-r * dt), p = (std::exp((r - qg) * dt) - dn) / (u - dn);
+  std::vector<double> v(M + 1);
+  for (int i = 0; i <= M; i++) v[i] = std::max(K - 100 * std::pow(u, 2.0 * i - M), 0.0);
+  for (int n = M - 1; n >= 0; n--)
+    for (int i = 0; i <= n; i++) {
+      v[i] = disc * (p * v[i + 1] + (1 - p) * v[i]);
+      if (n % steps == 0) v[i] = std::max(v[i], K - 100 * std::pow(u, 2.0 * i - n));
+    }
+  const double lattice = v[0];
+  Option &o = init_option(STDND_PutGeomAmer_nd, BSND_model, K, T);
+  for (int rule : {1, 2, 3}) {
+    SCOPED_TRACE(rule);
+    set_jo(BSND_STDND_MC_JainOosterlee1ND, o, dates, 4000, 8000, rule, 8);
+    ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
+    const double direct = res(BSND_STDND_MC_JainOosterlee1ND, 0);
+    const double path = res(BSND_STDND_MC_JainOosterlee1ND, 1);
+    EXPECT_NEAR(direct, lattice, 0.04 * lattice);
+    EXPECT_NEAR(path, lattice, 0.04 * lattice);
+    // The path estimator follows a suboptimal policy: not above the price
+    // beyond its sampling error.
+    EXPECT_LT(path, lattice + 0.1);
+  }
+}
+
+TEST_F(BsndTest, BundlingBasketPutEstimatorsAgreeAndRepeat) {
+  fresh_model(BSND_model, 3, {100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, 0.0, 5.0);
+  Option &o = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
+  set_jo(BSND_STDND_MC_JainOosterlee1ND, o, 10, 5000, 10000, 1, 4);
+  ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
+  const double direct = res(BSND_STDND_MC_JainOosterlee1ND, 0);
+  const double path = res(BSND_STDND_MC_JainOosterlee1ND, 1);
+  EXPECT_GE(direct, 0.0);  // never below immediate exercise (0 at the money)
+  EXPECT_NEAR(path, direct, 0.03 * direct);
+  ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
+  EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, 0), direct);
+  EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, 1), path);
+  // Deep in the money the direct estimator is at least the exercise value.
+  set_vec(BSND_model, BSND_SPOT, {60, 60, 60});
+  ASSERT_EQ(compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model), 0);
+  EXPECT_GE(res(BSND_STDND_MC_JainOosterlee1ND, 0), 40.0);
+}
+
+// Refused inputs give an error index and leave no result of an earlier run.
+TEST_F(BsndTest, BundlingRefusalsAreErrorIndices) {
+  struct Case {
+    const char *what;
+    int d, dates, rule, clusters;
+    double rho;
+  };
+  for (const Case &c : {Case{"bifurcation depth 0", 3, 5, 2, 7, 0.0},
+                        Case{"reduced state depth 0", 3, 5, 3, 1, 0.0},
+                        Case{"correlation below -1/(d-1)", 3, 5, 1, 4, -0.9},
+                        Case{"singular covariance", 3, 5, 1, 4, -0.5},
+                        Case{"one exercise date", 2, 1, 1, 4, 0.0},
+                        Case{"unknown rule", 2, 5, 4, 4, 0.0}}) {
+    SCOPED_TRACE(c.what);
+    fresh_model(BSND_model, c.d, std::vector<double>(c.d, 100), std::vector<double>(c.d, 0.2),
+                std::vector<double>(c.d, 0), c.rho, 5.0);
+    Option &o = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
+    set_jo(BSND_STDND_MC_JainOosterlee1ND, o, c.dates, 500, 500, c.rule, c.clusters);
+    BSND_STDND_MC_JainOosterlee1ND.Res[0].Vvalue.V_DOUBLE = 123;
+    const int st = compute(BSND_STDND_MC_JainOosterlee1ND, o, BSND_model);
+    EXPECT_NE(st, 0);
+    EXPECT_GT(std::strlen(quorvel_error_text(st)), 0u);
+    EXPECT_EQ(res(BSND_STDND_MC_JainOosterlee1ND, 0), 0.0);
+  }
+}
+
+// The dual bound lies above the regression price at the same exercise dates;
+// both repeat exactly; a correlation out of range is an error index.
+TEST_F(BsndTest, DualBoundAboveChaosRegressionAndBothRepeat) {
+  fresh_model(BSND_model, 2, {100, 100}, {0.2, 0.2}, {0, 0}, 0.3, 5.0);
+  Option &o = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
+  PricingMethod &dual = BSND_STDND_MC_Davure_dual, &ls = BSND_STDND_MC_LongstaffSchwartz_chaos;
+  dual.Init(&dual, &o);
+  ls.Init(&ls, &o);
+  dual.Par[0].Vvalue.V_INT = 2000;
+  dual.Par[1].Vvalue.V_INT = 2;
+  dual.Par[2].Vvalue.V_INT = 4;
+  ls.Par[0].Vvalue.V_INT = 10000;
+  ls.Par[1].Vvalue.V_INT = 2;
+  ls.Par[2].Vvalue.V_INT = 4;
+  ASSERT_EQ(compute(dual, o, BSND_model), 0);
+  ASSERT_EQ(compute(ls, o, BSND_model), 0);
+  const double upper = res(dual, 0), lower = res(ls, 0);
+  EXPECT_GT(lower, 0.0);
+  EXPECT_GE(upper, lower);
+  ASSERT_EQ(compute(dual, o, BSND_model), 0);
+  ASSERT_EQ(compute(ls, o, BSND_model), 0);
+  EXPECT_EQ(res(dual, 0), upper);
+  EXPECT_EQ(res(ls, 0), lower);
+
+  fresh_model(BSND_model, 3, {100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, -0.9, 5.0);
+  Option &o3 = init_option(STDND_PutBasketAmer_nd, BSND_model, 100, 1.0);
+  EXPECT_NE(compute(dual, o3, BSND_model), 0);
+  EXPECT_NE(compute(ls, o3, BSND_model), 0);
+}
+
+// ---------------------------------------------------------------- counterparty risk
+
+enum CvaRes { CVA_D = 0, CVA_P, DVA_D, DVA_P };
+
+TEST_F(BsndTest, CvaOfAEuropeanBasketIsTheDiscountedMeanPayoffTimesTheDefaultProbability) {
+  Model &m = BSND_DEFAULT_model;
+  free_quorvel_model(&m);
+  m.init = 0;
+  m.Init(&m);
+  m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = 0.05;
+  m.ModelParams[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE = 0.4;
+  Option &o = STDNDr_CVA_PutBasketEuro_nd;
+  o.init = 0;
+  o.Init(&o, &m);
+  PricingMethod &met = BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA;
+  set_jo(met, o, 5, 10000, 10000, 1, 4);
+  ASSERT_EQ(compute(met, o, m), 0);
+  const double T = 1.0, lambda = 0.05, R = 0.4;
+  // The mean discounted payoff behind each estimator, against a Monte Carlo
+  // price of the European basket put (10,000 paths: about 1.5 % error).
+  const double factor = (1 - R) * (1 - std::exp(-lambda * T));
+  const auto european = mc_terminal(
+      {100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, 0.0, std::log(1.05), T, 100000,
+      [](const std::vector<double> &x) { return std::max(100 - (x[0] + x[1] + x[2]) / 3, 0.0); });
+  EXPECT_NEAR(res(met, CVA_D) / factor, european.first, 0.05 * european.first);
+  // Same paths in both passes (equal path counts, same seed).
+  EXPECT_NEAR(res(met, CVA_P), res(met, CVA_D), 1e-12);
+  EXPECT_EQ(res(met, DVA_D), 0.0);
+  EXPECT_EQ(res(met, DVA_P), 0.0);
+  // The adjustment scales exactly with the default probability and the loss.
+  const double cva = res(met, CVA_D);
+  m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = 0.2;
+  m.ModelParams[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE = 0.7;
+  ASSERT_EQ(compute(met, o, m), 0);
+  EXPECT_NEAR(res(met, CVA_D), cva * (0.3 * (1 - std::exp(-0.2))) / factor, 1e-10);
+  for (double zero : {0.0, 1.0}) {
+    m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = zero == 0.0 ? 0.0 : 0.1;
+    m.ModelParams[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE = zero;
+    ASSERT_EQ(compute(met, o, m), 0);
+    EXPECT_EQ(res(met, CVA_D), 0.0);
+    EXPECT_EQ(res(met, CVA_P), 0.0);
+  }
+  // An American option: a positive adjustment, no debit adjustment.
+  m.ModelParams[BSND_DEFAULT_INTENSITY].Vvalue.V_DOUBLE = 0.05;
+  m.ModelParams[BSND_DEFAULT_RECOVERY].Vvalue.V_DOUBLE = 0.4;
+  Option &amer = STDNDr_CVA_PutBasketAmer_nd;
+  amer.init = 0;
+  amer.Init(&amer, &m);
+  set_jo(met, amer, 5, 3000, 3000, 1, 4);
+  ASSERT_EQ(compute(met, amer, m), 0);
+  EXPECT_GT(res(met, CVA_D), 0.0);
+  EXPECT_EQ(res(met, DVA_D), 0.0);
+}
+
+}  // namespace
