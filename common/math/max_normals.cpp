@@ -48,7 +48,8 @@ void raw_moments_of_max(double m1, double s1, double m2, double s2, double c, do
     const double phi = std::isfinite(L) ? kova_normal_density(L) : 0.0;
     M[0] = cdf_nor(-L);
     M[1] = phi;
-    for (int j = 2; j < 5; j++) M[j] = (std::isfinite(L) ? std::pow(L, j - 1) * phi : 0.0) + (j - 1) * M[j - 2];
+    for (int j = 2; j < 5; j++)
+      M[j] = (std::isfinite(L) ? std::pow(L, j - 1) * phi : 0.0) + (j - 1) * M[j - 2];
     // E[(mean + b Z)^j; Z > L] for j = 0..4.
     double E[5];
     for (int j = 0; j < 5; j++) {
@@ -125,14 +126,15 @@ int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviati
   R[0] = mu[0];
   R[1] = mu[0] * mu[0] + s[0] * s[0];
   for (int i = 2; i <= d - 1; i++) {
-    const PairMoments p = pair_moments(R[2 * (i - 2)], sd_of(i - 2), mu[i - 1], s[i - 1], c(i - 2, i - 1));
+    const PairMoments p =
+        pair_moments(R[2 * (i - 2)], sd_of(i - 2), mu[i - 1], s[i - 1], c(i - 2, i - 1));
     R[2 * (i - 1)] = p.nu1;
     R[2 * (i - 1) + 1] = p.nu2;
     for (int j = 0; j <= i - 2; j++) {
       const double sY = sd_of(j);
       const PairMoments q = pair_moments(R[2 * j], sY, mu[j + 1], s[j + 1], c(j, j + 1));
-      c(j + 1, i) = (sY * c(j, i) * cdf_nor(q.alpha) + s[j + 1] * rho * cdf_nor(-q.alpha)) /
-                    sd_of(j + 1);
+      c(j + 1, i) =
+          (sY * c(j, i) * cdf_nor(q.alpha) + s[j + 1] * rho * cdf_nor(-q.alpha)) / sd_of(j + 1);
     }
   }
   const double m1 = R[2 * (d - 2)], s1 = sd_of(d - 2), m2 = mu[d - 1], s2 = s[d - 1];

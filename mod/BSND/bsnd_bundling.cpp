@@ -63,11 +63,11 @@ class Bundling {
   int bundles_ = 0, depth_ = 0;
   unsigned long seed_ = 0;
   std::unique_ptr<KovaRng, RngFree> rng_;
-  MatPtr chol_;                       // lower factor of the covariance (d > 1)
-  std::vector<double> t_;             // grid t_0 .. t_N
-  std::vector<MatPtr> paths_;         // N + 1 matrices, M x d
-  std::vector<double> coef_;          // [bundle][date - 1][P]
-  std::vector<double> centroids_;     // k-means: [date - 1][bundle][d]
+  MatPtr chol_;                    // lower factor of the covariance (d > 1)
+  std::vector<double> t_;          // grid t_0 .. t_N
+  std::vector<MatPtr> paths_;      // N + 1 matrices, M x d
+  std::vector<double> coef_;       // [bundle][date - 1][P]
+  std::vector<double> centroids_;  // k-means: [date - 1][bundle][d]
   std::vector<int> labels_;
   std::vector<std::vector<int>> members_;
 
@@ -262,8 +262,9 @@ int Bundling::run(BsndBundlingResult *res) {
   }
   if (s_.calibration < 1 || s_.replication < 1 || s_.calibration > 1000000000L ||
       s_.replication > 1000000000L || P < 1 || s_.clusters < 1) {
-    Fprintf(0, "The numbers of paths, the approximation order and the number of clusters must be "
-               "at least 1\n");
+    Fprintf(0,
+            "The numbers of paths, the approximation order and the number of clusters must be "
+            "at least 1\n");
     return COMPUTATION_FAILED;
   }
   if (s_.generator < 0 || s_.generator > KOVA_RNG_MERSENNE_RANDOM_SEED) return COMPUTATION_FAILED;
@@ -308,8 +309,9 @@ int Bundling::run(BsndBundlingResult *res) {
   }
   // Storage: the paths of the larger pass, the coefficients and centroids.
   const long M = s_.calibration > s_.replication ? s_.calibration : s_.replication;
-  quorvel_reserve(quorvel_size_product({N + 1LL, M, d + 4LL, static_cast<long long>(sizeof(double))}) +
-                  quorvel_size_product({bundles_, N - 1LL, P + d, static_cast<long long>(sizeof(double))}));
+  quorvel_reserve(
+      quorvel_size_product({N + 1LL, M, d + 4LL, static_cast<long long>(sizeof(double))}) +
+      quorvel_size_product({bundles_, N - 1LL, P + d, static_cast<long long>(sizeof(double))}));
 
   const time_t clock = std::time(nullptr);
   const int gen = s_.generator == KOVA_RNG_MERSENNE_RANDOM_SEED ? KOVA_RNG_MERSENNE : s_.generator;

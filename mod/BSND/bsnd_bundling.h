@@ -27,15 +27,15 @@ enum BsndClusteringRule {
 };
 
 struct BsndBundlingSettings {
-  int dates = 10;            // N, time steps of the grid
-  long calibration = 50000;  // M1, paths of the calibration pass
-  long replication = 200000; // M2, paths of the path-estimator pass
-  int generator = 0;         // key of QuorvelEnumMCRNGs (7: clock seed)
-  int order = 3;             // P, regression functions 1, m, ..., m^(P-1)
+  int dates = 10;             // N, time steps of the grid
+  long calibration = 50000;   // M1, paths of the calibration pass
+  long replication = 200000;  // M2, paths of the path-estimator pass
+  int generator = 0;          // key of QuorvelEnumMCRNGs (7: clock seed)
+  int order = 3;              // P, regression functions 1, m, ..., m^(P-1)
   int rule = BSND_CLUSTER_KMEANS;
-  int clusters = 4;          // B, the requested number of bundles
-  bool american = true;      // exercise test at the intermediate dates
-  bool exposures = false;    // record the exposure profiles
+  int clusters = 4;        // B, the requested number of bundles
+  bool american = true;    // exercise test at the intermediate dates
+  bool exposures = false;  // record the exposure profiles
 };
 
 struct BsndBundlingResult {

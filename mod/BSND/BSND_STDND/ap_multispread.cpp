@@ -74,8 +74,8 @@ struct Spread {
                          kappa * P * P +
                      2.0 * trQ2 - 4.0 * kappa * (1.0 - kappa) * (1.0 - trQ) * P -
                      2.0 * kappa * ((1.0 - 2.0 * d2) * kappa + 5.0) * R;
-    return cdf_nor(z) + kova_normal_density(z) * ((d2 * kappa - 1.0) * kappa * sk * P -
-                                                  0.5 * delta * kappa * sk * B);
+    return cdf_nor(z) + kova_normal_density(z) *
+                            ((d2 * kappa - 1.0) * kappa * sk * P - 0.5 * delta * kappa * sk * B);
   }
 };
 

@@ -17,8 +17,8 @@
 namespace {
 
 enum Param { DISCRETIZATION_POINTS = 0, NPAR };
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_int_var("Discretization points per dimension", QUORVEL_POSINTTYPE, 51)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Discretization points per dimension", QUORVEL_POSINTTYPE, 51)});
 static_assert(kParams.n == NPAR);
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -109,9 +109,9 @@ int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
     auto S0 = vect(in.spot), sigma = vect(in.sigma), q = vect(in.q);
     if (S0 == nullptr || sigma == nullptr || q == nullptr) return int(MEMORY_ALLOCATION_FAILURE);
     double put = 0.0;
-    const int st = GreedySvd(S0.get(), sigma.get(), q.get(),
-                             met->Par[DISCRETIZATION_POINTS].Vvalue.V_INT, &put, o.K, o.T, in.r,
-                             in.rho);
+    const int st =
+        GreedySvd(S0.get(), sigma.get(), q.get(), met->Par[DISCRETIZATION_POINTS].Vvalue.V_INT,
+                  &put, o.K, o.T, in.r, in.rho);
     if (st != 0) return st;
     double price = put;
     if (o.payoff->Compute == CallBasket_nd) {

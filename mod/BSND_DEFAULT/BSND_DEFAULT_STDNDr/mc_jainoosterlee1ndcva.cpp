@@ -35,9 +35,9 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 
 enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, NRES };
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
-     quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
+                  quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
 static_assert(kResults.n == NRES);
 
 int BSND_DEFAULT_STDNDr_Init(PricingMethod *met, Option *) {

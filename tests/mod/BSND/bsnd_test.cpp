@@ -185,9 +185,8 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
   for (Pricing **p = pricings_e; *p != nullptr; p++) found |= *p == &BSND_STDND_pricing;
   EXPECT_TRUE(found);
   EXPECT_EQ(pricings_r[0], &BSND_DEFAULT_STDNDr_pricing);
-  const std::vector<std::string> order = {"MC_JainOosterlee1ND", "MC_Davure_dual",
-                                          "AP_MultiSpread", "FD_Greedy",
-                                          "MC_LongstaffSchwartz_chaos"};
+  const std::vector<std::string> order = {"MC_JainOosterlee1ND", "MC_Davure_dual", "AP_MultiSpread",
+                                          "FD_Greedy", "MC_LongstaffSchwartz_chaos"};
   std::vector<std::string> names;
   for (PricingMethod **met = BSND_STDND_methods; *met != nullptr; met++)
     names.push_back((*met)->Name);
@@ -297,8 +296,8 @@ TEST(MaxOfNormals, TwoVariablesAreExact) {
   };
   for (const Case &t : {Case{0, 1, 0, 1, 0}, Case{0.3, 0.5, -0.1, 1.2, 0.6},
                         Case{1.0, 2.0, 0.5, 0.7, -0.4}, Case{-0.2, 0.3, 0.1, 0.35, 0.9}}) {
-    SCOPED_TRACE(testing::Message() << t.m0 << " " << t.s0 << " " << t.m1 << " " << t.s1 << " "
-                                    << t.c);
+    SCOPED_TRACE(testing::Message()
+                 << t.m0 << " " << t.s0 << " " << t.m1 << " " << t.s1 << " " << t.c);
     const std::vector<double> got = moments({t.m0, t.m1}, {t.s0, t.s1}, t.c);
     const std::vector<double> want = exact_max_cumulants(t.m0, t.s0, t.m1, t.s1, t.c);
     const double scale = std::max(t.s0, t.s1);
@@ -386,8 +385,8 @@ double margrabe(double S1, double S2, double s1, double s2, double q1, double q2
 
 // Two-asset spread call by conditioning on the second asset: a Black-Scholes
 // call on the first asset, strike S2 + K, integrated over S2 (Simpson).
-double spread_call_2d(double S1, double S2, double s1, double s2, double q1, double q2,
-                      double rho, double r, double K, double T) {
+double spread_call_2d(double S1, double S2, double s1, double s2, double q1, double q2, double rho,
+                      double r, double K, double T) {
   const int n = 4000;
   const double lo = -9, hi = 9, h = (hi - lo) / n;
   const double sT = std::sqrt(T), sc = std::sqrt(1 - rho * rho);
@@ -520,8 +519,7 @@ TEST_F(BsndTest, GreedyAgainstClosedFormAndMonteCarlo) {
   Option &call = init_option(STDND_CallBasketEuro_nd, BSND_model, 100, 1.0);
   ASSERT_EQ(run(BSND_STDND_FD_GreedySvd, call, BSND_model), 0);
   EXPECT_NEAR(res(BSND_STDND_FD_GreedySvd, 0) - p,
-              0.5 * (S[0] * std::exp(-qs[0]) + S[1] * std::exp(-qs[1])) - 100 * std::exp(-r),
-              1e-9);
+              0.5 * (S[0] * std::exp(-qs[0]) + S[1] * std::exp(-qs[1])) - 100 * std::exp(-r), 1e-9);
 
   // More than five assets is refused before any work.
   fresh_model(BSND_model, 6, std::vector<double>(6, 100), std::vector<double>(6, 0.2),
@@ -628,12 +626,12 @@ TEST_F(BsndTest, BundlingRefusalsAreErrorIndices) {
     int d, dates, rule, clusters;
     double rho;
   };
-  for (const Case &c : {Case{"bifurcation depth 0", 3, 5, 2, 7, 0.0},
-                        Case{"reduced state depth 0", 3, 5, 3, 1, 0.0},
-                        Case{"correlation below -1/(d-1)", 3, 5, 1, 4, -0.9},
-                        Case{"singular covariance", 3, 5, 1, 4, -0.5},
-                        Case{"one exercise date", 2, 1, 1, 4, 0.0},
-                        Case{"unknown rule", 2, 5, 4, 4, 0.0}}) {
+  for (const Case &c :
+       {Case{"bifurcation depth 0", 3, 5, 2, 7, 0.0},
+        Case{"reduced state depth 0", 3, 5, 3, 1, 0.0},
+        Case{"correlation below -1/(d-1)", 3, 5, 1, 4, -0.9},
+        Case{"singular covariance", 3, 5, 1, 4, -0.5}, Case{"one exercise date", 2, 1, 1, 4, 0.0},
+        Case{"unknown rule", 2, 5, 4, 4, 0.0}}) {
     SCOPED_TRACE(c.what);
     fresh_model(BSND_model, c.d, std::vector<double>(c.d, 100), std::vector<double>(c.d, 0.2),
                 std::vector<double>(c.d, 0), c.rho, 5.0);
