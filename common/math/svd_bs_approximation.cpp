@@ -144,11 +144,17 @@ void non_linear_approximation::Ms_init(const KovaMat *U, const KovaTridiagMat *M
 
 void non_linear_approximation::compute_rhs_product_term_in_dim(int l) {
   const int P = Value->size;
+  // Raw rows: this loop runs over every data point at every sweep.
+  const double *ms = Ms->array;
+  const int ms_n = Ms->n;
+  const int *index = Index->array;
+  double *out = product->array;
   for (int e = 0; e < P; e++) {
+    const int *idx = index + static_cast<long>(e) * d;
     double p = 1.0;
     for (int j = 0; j < d; j++)
-      if (j != l) p *= kova_mat_get(Ms, j, kova_mat_int_get(Index, e, j));
-    product->array[e] = p;
+      if (j != l) p *= ms[static_cast<long>(j) * ms_n + idx[j]];
+    out[e] = p;
   }
 }
 
@@ -160,12 +166,15 @@ void non_linear_approximation::update(KovaMat *U, int l, const KovaTridiagMat *M
   kova_vect_set_zero(work);
   double *w = work->array;
   const int P = Value->size;
+  const int *index = Index->array;
+  const double *prod = product->array, *value = Value->array;
+  const double *DL = M->DL, *D = M->D, *DU = M->DU;
   for (int e = 0; e < P; e++) {
-    const int k = kova_mat_int_get(Index, e, l);
-    const double v = product->array[e] * Value->array[e];
-    if (k > 0) w[k - 1] += M->DL[k - 1] * v;
-    w[k] += M->D[k] * v;
-    if (k + 1 < n) w[k + 1] += M->DU[k] * v;
+    const int k = index[static_cast<long>(e) * d + l];
+    const double v = prod[e] * value[e];
+    if (k > 0) w[k - 1] += DL[k - 1] * v;
+    w[k] += D[k] * v;
+    if (k + 1 < n) w[k + 1] += DU[k] * v;
   }
   for (const KovaMat *t : terms) {
     double a = 1.0;

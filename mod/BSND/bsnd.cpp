@@ -1,6 +1,13 @@
 // The N-dimensional Black-Scholes model record.
 #include "mod/BSND/bsnd.h"
 
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/var.h"
+#include "kova/kova_vector.h"
+
 namespace {
 
 VAR BlackScholesndim[BSND_NVAR];
@@ -13,12 +20,70 @@ constexpr double kAssetDefaults[3] = {100.0, 0.2, 0.0};
 
 void set_Model_Size(VAR *params) {
   const int n = params[BSND_SIZE].Vvalue.V_INT;
+  // Reading the same size again (a second pass over the model's parameters)
+  // must not wipe the spots, volatilities and dividends entered for it.
+  bool same = true;
+  for (int k = 0; k < 3; k++) {
+    const KovaVect *v = params[kAssetVectors[k]].Vvalue.V_VECT;
+    if (v != nullptr && v->size != n) same = false;
+  }
+  if (same) return;
   for (int k = 0; k < 3; k++) {
     KovaVect *v = params[kAssetVectors[k]].Vvalue.V_VECT;
     if (v == nullptr) continue;
     kova_vect_resize(v, n);
     kova_vect_set_all(v, kAssetDefaults[k]);
   }
+}
+
+int bsnd_check_sizes(int user, Planning *p, Model *m) {
+  char help[QUORVEL_MAX_PATH] = "";
+  // The path is left empty (after the message) when it does not fit.
+  get_model_helpfile(m, help);
+  if (help[0] == '\0') return PATH_TOO_LONG;
+  int bad = 0;
+  for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
+  const int n = m->ModelParams[BSND_SIZE].Vvalue.V_INT;
+  for (int i = 0; i < m->nvar; i++) {
+    const VAR &v = m->ModelParams[i];
+    if (v.Vtype == QUORVEL_VECTORTYPE && (v.Vvalue.V_VECT == nullptr || v.Vvalue.V_VECT->size != n))
+      bad++;
+  }
+  return Valid(user, bad, help);
+}
+
+int BSND_Check(int user, Planning *p, Model *m) { return bsnd_check_sizes(user, p, m); }
+
+BsndInputs bsnd_model_inputs(const VAR *params) {
+  BsndInputs in;
+  const KovaVect *s = params[BSND_SPOT].Vvalue.V_VECT;
+  const KovaVect *v = params[BSND_VOLATILITY].Vvalue.V_VECT;
+  const KovaVect *q = params[BSND_DIVIDEND].Vvalue.V_VECT;
+  in.d = s != nullptr ? s->size : 0;
+  in.t0 = params[BSND_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.spot.assign(in.d, 0.0);
+  in.sigma.assign(in.d, 0.0);
+  in.q.assign(in.d, 0.0);
+  for (int i = 0; i < in.d; i++) {
+    in.spot[i] = s->array[i];
+    if (v != nullptr && i < v->size) in.sigma[i] = v->array[i];
+    if (q != nullptr && i < q->size) in.q[i] = std::log(1.0 + q->array[i] / 100.0);
+  }
+  in.rho = params[BSND_CORRELATION].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + params[BSND_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  return in;
+}
+
+int bsnd_inputs_consistent(const VAR *params) {
+  const KovaVect *s = params[BSND_SPOT].Vvalue.V_VECT;
+  const KovaVect *v = params[BSND_VOLATILITY].Vvalue.V_VECT;
+  const KovaVect *q = params[BSND_DIVIDEND].Vvalue.V_VECT;
+  if (s == nullptr || v == nullptr || q == nullptr || s->size < 1 || v->size != s->size ||
+      q->size != s->size) {
+    Fprintf(0, "Spot, Volatility and Annual Dividend Rate need one entry per asset\n");
+    return COMPUTATION_FAILED;
+  }
+  return QUORVEL_OK;
 }
 
 int bsnd_asset_vectors(VAR *params) {

@@ -3,6 +3,8 @@
 #ifndef QUORVEL_MOD_BSND_H
 #define QUORVEL_MOD_BSND_H
 
+#include <vector>
+
 #include "common/catalogue.h"
 #include "common/record_builder.h"
 
@@ -21,9 +23,36 @@ enum BsndParam {
 extern Model BSND_model;
 
 int BSND_Init(Model *m);
-// Setter of "Model Size": resizes the three per-asset vectors to the new
-// size and refills them with their defaults.
+// Setter of "Model Size": when the size differs from that of a per-asset
+// vector, resizes the three vectors to it and refills them with their
+// defaults; at an unchanged size the entered values are kept.
 void set_Model_Size(VAR *params);
+// Model check: the generic check of every parameter, plus one error for each
+// per-asset vector whose size differs from "Model Size". Returns the error
+// count as Valid gives it, or PATH_TOO_LONG when the help path does not fit.
+int BSND_Check(int user, Planning *p, Model *m);
+// The same check for any model whose first parameters are laid out as
+// BSND's (BSND_DEFAULT).
+int bsnd_check_sizes(int user, Planning *p, Model *m);
+
+// The model as the pricing methods read it: d assets, current date, spots,
+// volatilities, continuous dividend rates q_i = ln(1 + D_i/100), the common
+// correlation and the continuous rate r = ln(1 + R/100). d is the size of the
+// "Spot" vector.
+struct BsndInputs {
+  int d = 0;
+  double t0 = 0.0;
+  std::vector<double> spot, sigma, q;
+  double rho = 0.0;
+  double r = 0.0;
+};
+// Reads params (laid out as above). A vector whose size differs from that of
+// "Spot" is read up to the shorter length; such a model is refused by
+// bsnd_inputs_consistent.
+BsndInputs bsnd_model_inputs(const VAR *params);
+// 0 when the three per-asset vectors have one entry per asset and at least
+// one asset, else COMPUTATION_FAILED after a message.
+int bsnd_inputs_consistent(const VAR *params);
 
 // The parameters at their defaults, in the order above; the per-asset
 // vectors are created by bsnd_asset_vectors.

@@ -18,6 +18,8 @@ int BSND_DEFAULT_Init(Model *m) {
   return 0;
 }
 
+int BSND_DEFAULT_Check(int user, Planning *p, Model *m) { return bsnd_check_sizes(user, p, m); }
+
 Model BSND_DEFAULT_model = {"BSND_DEFAULT",
                             "BlackScholesndim_default",
                             BlackScholesndim_default,

@@ -23,5 +23,7 @@ enum BsndDefaultParam {
 extern Model BSND_DEFAULT_model;
 
 int BSND_DEFAULT_Init(Model *m);
+// The model check of BSND_Check for this record.
+int BSND_DEFAULT_Check(int user, Planning *p, Model *m);
 
 #endif

@@ -1,0 +1,76 @@
+// Methods of the N-dimensional Black-Scholes model at their default sizes on
+// the default model (3 assets at 100, 20 % volatility, no dividend, no
+// correlation, 5 % annual rate) and one-year options struck at 100: the
+// bundling method and its counterparty-risk variant, the dual bound, the
+// chaos regression, the greedy integration and the spread approximation.
+// Each checks its last result once, after the loop, against the value the
+// method gives (Monte Carlo methods within a band of their sampling error).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/error_msg.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+#include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
+#include "opt/STDND/STDND.h"
+#include "opt/STDNDr/STDNDr.h"
+
+namespace {
+
+bool check(benchmark::State &state, int status, double value, double low, double high) {
+  if (status == 0 && std::isfinite(value) && value >= low && value <= high) return true;
+  char msg[200];
+  std::snprintf(msg, sizeof msg, "wrong computation: status %d, value %.6g not in [%g, %g]", status,
+                value, low, high);
+  state.SkipWithError(msg);
+  return false;
+}
+
+void run_method(benchmark::State &state, Model &model, Option &option, PricingMethod &met,
+                int result, double low, double high) {
+  InitErrorMsg();
+  model.init = 0;
+  model.Init(&model);
+  option.init = 0;
+  option.Init(&option, &model);
+  met.init = 0;
+  met.Init(&met, &option);
+  int status = 0;
+  for (auto _ : state) status = met.Compute(option.OptionParams, model.ModelParams, &met);
+  check(state, status, met.Res[result].Vvalue.V_DOUBLE, low, high);
+  free_quorvel_method(&met);
+  free_quorvel_model(&model);
+}
+
+void BM_JainOosterlee1ND_PutBasketAmer(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_JainOosterlee1ND, 1, 2.85,
+             3.0);
+}
+void BM_JainOosterlee1NDCVA_PutBasketAmer(benchmark::State &state) {
+  run_method(state, BSND_DEFAULT_model, STDNDr_CVA_PutBasketAmer_nd,
+             BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, 1, 0.03, 0.07);
+}
+void BM_Davure_dual_PutBasketAmer(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_Davure_dual, 0, 2.85, 3.6);
+}
+void BM_LongstaffSchwartz_chaos_PutBasketAmer(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_LongstaffSchwartz_chaos, 0,
+             2.8, 3.0);
+}
+void BM_Greedy_PutBasketEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketEuro_nd, BSND_STDND_FD_GreedySvd, 0, 2.40, 2.56);
+}
+void BM_MultiSpread_CallMultiSpreadEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_CallMultiSpreadEuro_nd, BSND_STDND_AP_MultiSpread, 0, 0.0,
+             0.01);
+}
+
+BENCHMARK(BM_JainOosterlee1ND_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_JainOosterlee1NDCVA_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Davure_dual_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LongstaffSchwartz_chaos_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Greedy_PutBasketEuro)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MultiSpread_CallMultiSpreadEuro)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

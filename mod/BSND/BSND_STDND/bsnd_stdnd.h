@@ -1,0 +1,50 @@
+// The pricing BSND_STDND: the standard N-asset options under the
+// N-dimensional Black-Scholes model, and what its methods share.
+#ifndef QUORVEL_MOD_BSND_STDND_H
+#define QUORVEL_MOD_BSND_STDND_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BSND/bsnd.h"
+#include "opt/STDND/STDND.h"
+
+extern Pricing BSND_STDND_pricing;
+extern PricingMethod *BSND_STDND_methods[];
+extern DynamicTest *BSND_STDND_tests[];
+int BSND_STDND_ChkMix(Option *opt, Model *mod);
+
+// The option as the methods read it: time to maturity T (option "Maturity"
+// minus the model's "Current Date"), the payoff record, its strike and the
+// exercise flag (1 American).
+struct BsndOptionInputs {
+  double T;
+  NumFunc_nd *payoff;
+  double K;
+  int american;
+};
+inline BsndOptionInputs bsnd_option_inputs(const void *Opt, const BsndInputs &m) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  BsndOptionInputs o;
+  o.T = opt[STDND_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  o.payoff = opt[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND;
+  o.K = o.payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  o.american = opt[STDND_EXERCISE].Vvalue.V_INT;
+  return o;
+}
+
+// Option checks shared by several methods.
+inline int bsnd_stdnd_american_only(const Option *opt) {
+  return opt->OptionParams[STDND_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+// 0 when the option's name is one of names (null-terminated), else 1.
+int bsnd_stdnd_option_named(const Option *opt, const char *const *names);
+
+// The method records, in menu order.
+extern PricingMethod BSND_STDND_MC_JainOosterlee1ND;
+extern PricingMethod BSND_STDND_MC_Davure_dual;
+extern PricingMethod BSND_STDND_AP_MultiSpread;
+extern PricingMethod BSND_STDND_FD_GreedySvd;
+extern PricingMethod BSND_STDND_MC_LongstaffSchwartz_chaos;
+
+#endif

@@ -1,0 +1,99 @@
+// Dual upper bound of a Bermudan option on several assets: the martingale,
+// taken in a truncated Wiener chaos expansion, that minimises the expected
+// maximum over the exercise dates of the payoff minus the martingale.
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/mcam/mcam_martingale.h"
+#include "common/math/mcam/mcam_model.h"
+#include "common/math/mcam/mcam_optim.h"
+#include "common/math/mcam/mcam_option.h"
+#include "common/math/mcam/mcam_workspace.h"
+#include "mod/BSND/BSND_STDND/bsnd_mcam.h"
+
+namespace {
+
+enum Param_ { N_ITERATIONS = 0, CHAOS_ORDER, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 5000),
+                  quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
+static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_davure_dual";
+  return 0;
+}
+
+int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, int n_iter,
+                int order, int dates) {
+  if (n_iter < 1 || order < 1 || dates < 1) {
+    Fprintf(0, "N iterations, Chaos order and Number of Exercise Dates must be at least 1\n");
+    return COMPUTATION_FAILED;
+  }
+  Param P;
+  bsnd_mcam_store(P, m, o);
+  P.insert("martingale type", T_STRING, std::string("chaos"));
+  P.insert("optim cost", T_STRING, std::string("MaxCost"));
+  P.insert("MC iterations", T_INT, n_iter);
+  P.insert("SAA iterations", T_INT, n_iter);
+  P.insert("sub ticks", T_INT, 1);
+  P.insert("chaos order", T_INT, order);
+  P.insert("dates", T_INT, dates);
+  P.insert("payoff numfunc", T_PTR, o.payoff);
+
+  std::unique_ptr<mcam::Model> model(mcam::instantiate_model(P));
+  if (model == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+  std::unique_ptr<mcam::Option> option(mcam::instantiate_option(P));
+  if (option == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+  std::unique_ptr<mcam::Martingale> martingale(mcam::instantiate_martingale(model.get(), P, false));
+  if (martingale == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+  std::unique_ptr<mcam::Optim> optim(
+      mcam::instantiate_optim(model.get(), option.get(), martingale.get(), P));
+  if (optim == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+
+  std::unique_ptr<KovaVect, void (*)(KovaVect *)> theta(
+      kova_vect_create_from_zero(martingale->freedom), [](KovaVect *v) { kova_vect_free(&v); });
+  if (theta == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  mcam::KovaRng_Workspace rng(1);
+  rng.seed(0);
+  mcam::LineSearchStep rule;
+  double saa_price = 0.0, saa_variance = 0.0;
+  if (const int st = optim->saa(rng, theta.get(), saa_price, saa_variance, &rule, true); st != 0)
+    return st;
+  std::cout << "SAA Price: " << saa_price << std::endl;
+  double gradient_norm = 0.0, mean = 0.0, variance = 0.0;
+  optim->EGradCost(rng, theta.get(), gradient_norm, mean, variance, false);
+  *price = mean;
+  return quorvel_finite({mean});
+}
+
+}  // namespace
+
+int CALC_BSND_STDND_MC_Davure_dual(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  double price = 0.0;
+  const int st = quorvel_guard([&] {
+    return davure_dual(&price, m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
+                       met->Par[CHAOS_ORDER].Vvalue.V_INT,
+                       met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
+  });
+  if (st != 0) return st;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_Davure_dual(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_Davure_dual =
+    quorvel_method("MC_Davure_dual", kParams, CALC_BSND_STDND_MC_Davure_dual, kResults,
+                   CHK_OPT_BSND_STDND_MC_Davure_dual, CHK_mc, BSND_STDND_Init);

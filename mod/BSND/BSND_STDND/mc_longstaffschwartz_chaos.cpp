@@ -1,0 +1,80 @@
+// Longstaff-Schwartz for Bermudan options on several assets, the
+// continuation values regressed on a truncated Wiener chaos expansion of the
+// paths' normal draws.
+#include <memory>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/mcam/mcam_model.h"
+#include "common/math/mcam/mcam_option.h"
+#include "common/math/mcam/mcam_regression.h"
+#include "common/math/mcam/mcam_workspace.h"
+#include "mod/BSND/BSND_STDND/bsnd_mcam.h"
+
+namespace {
+
+enum Param_ { N_ITERATIONS = 0, CHAOS_ORDER, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 50000),
+                  quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 2),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_LongstaffSchwartz_chaos";
+  return 0;
+}
+
+int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int n_iter, int order,
+             int dates) {
+  if (n_iter < 1 || order < 1 || dates < 1) {
+    Fprintf(0, "N iterations, Chaos order and Number of Exercise Dates must be at least 1\n");
+    return COMPUTATION_FAILED;
+  }
+  Param P;
+  bsnd_mcam_store(P, m, o);
+  P.insert("MC iterations", T_INT, n_iter);
+  P.insert("sub ticks", T_INT, 1);
+  P.insert("degree for chaos regression", T_INT, order);
+  P.insert("dates", T_INT, dates);
+  P.insert("payoff numfunc", T_PTR, o.payoff);
+
+  std::unique_ptr<mcam::Model> model(mcam::instantiate_model(P));
+  if (model == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+  std::unique_ptr<mcam::Option> option(mcam::instantiate_option(P));
+  if (option == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+  mcam::KovaRng_Workspace rng(1);
+  rng.seed(0);
+  mcam::MonteCarlo mc(model.get(), option.get(), nullptr, P, "chaos");
+  if (!mc.ok()) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;
+  double variance = 0.0;
+  if (const int st = mc.backward_price_dpp(*price, variance, nullptr, rng); st != 0) return st;
+  return quorvel_finite({*price});
+}
+
+}  // namespace
+
+int CALC_BSND_STDND_MC_LongstaffSchwartz_chaos(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  double price = 0.0;
+  const int st = quorvel_guard([&] {
+    return ls_chaos(&price, m, o, met->Par[N_ITERATIONS].Vvalue.V_INT,
+                    met->Par[CHAOS_ORDER].Vvalue.V_INT,
+                    met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
+  });
+  if (st != 0) return st;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_LongstaffSchwartz_chaos(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_LongstaffSchwartz_chaos = quorvel_method(
+    "MC_LongstaffSchwartz_chaos", kParams, CALC_BSND_STDND_MC_LongstaffSchwartz_chaos, kResults,
+    CHK_OPT_BSND_STDND_MC_LongstaffSchwartz_chaos, CHK_mc, BSND_STDND_Init);

@@ -1,0 +1,64 @@
+// Stochastic-grid bundling for Bermudan options on the arithmetic or the
+// geometric mean of the assets of the N-dimensional Black-Scholes model.
+//
+// A calibration set of paths is simulated on the even grid t_i = i T/N;
+// going backward, the paths of every intermediate date are grouped into
+// bundles by their state (k-means, recursive bifurcation of the state space,
+// or recursive bifurcation of the basket mean), the discounted value of the
+// next date is regressed inside each bundle on powers of the basket mean,
+// and the exercise decision is taken path by path. The direct estimator is
+// built from the regressions of the first date; the path estimator follows
+// the calibrated exercise policy on a second set of paths. Optionally, the
+// expected positive and negative exposures along the policy are recorded at
+// every grid date of both passes.
+#ifndef QUORVEL_MOD_BSND_BUNDLING_H
+#define QUORVEL_MOD_BSND_BUNDLING_H
+
+#include <vector>
+
+#include "common/payoff.h"
+#include "mod/BSND/bsnd.h"
+
+// Bundling rules ("Clustering Method").
+enum BsndClusteringRule {
+  BSND_CLUSTER_KMEANS = 1,
+  BSND_CLUSTER_BIFURCATION = 2,
+  BSND_CLUSTER_REDUCED = 3
+};
+
+struct BsndBundlingSettings {
+  int dates = 10;             // N, time steps of the grid
+  long calibration = 50000;   // M1, paths of the calibration pass
+  long replication = 200000;  // M2, paths of the path-estimator pass
+  int generator = 0;          // key of QuorvelEnumMCRNGs (7: clock seed)
+  int order = 3;              // P, regression functions 1, m, ..., m^(P-1)
+  int rule = BSND_CLUSTER_KMEANS;
+  int clusters = 4;        // B, the requested number of bundles
+  bool american = true;    // exercise test at the intermediate dates
+  bool exposures = false;  // record the exposure profiles
+};
+
+struct BsndBundlingResult {
+  double direct = 0.0;
+  double path = 0.0;
+  int bundles = 0;  // the number of bundles used
+  // Exposure profiles of the calibration (1) and second (2) pass, entry i
+  // at t_i, discounted to t_0 (filled when settings.exposures is set).
+  std::vector<double> epe1, ene1, epe2, ene2;
+  std::vector<double> dates;  // t_0 .. t_N
+};
+
+// The number of bundles the rule uses for B requested bundles and d assets:
+// B for k-means, the largest power of 2^d not above B for the bifurcation,
+// the largest power of 2 not above B for the reduced state; 0 for an unknown
+// rule.
+int bsnd_bundle_count(int rule, int requested, int d);
+
+// Prices the option with payoff (a basket or geometric call or put of the
+// STDND family; its strike is K) over T years. Returns 0, or an error index
+// after a message: a refused correlation or count, a covariance that cannot
+// be factorised, a failed clustering, storage over the memory budget.
+int bsnd_bundling(const BsndInputs &model, NumFunc_nd *payoff, double T, double K,
+                  const BsndBundlingSettings &settings, BsndBundlingResult *result);
+
+#endif

@@ -1,0 +1,23 @@
+// The pricing record BSND_DEFAULT_STDNDr: its method table and the mixing
+// check.
+#include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
+
+#include "common/error_msg.h"
+
+int BSND_DEFAULT_STDNDr_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BSND_DEFAULT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDNDR_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *BSND_DEFAULT_STDNDr_methods[] = {&BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA,
+                                                nullptr};
+
+DynamicTest *BSND_DEFAULT_STDNDr_tests[] = {nullptr};
+
+Pricing BSND_DEFAULT_STDNDr_pricing = {"BSND_DEFAULT_STDNDr", BSND_DEFAULT_STDNDr_methods,
+                                       BSND_DEFAULT_STDNDr_tests, BSND_DEFAULT_STDNDr_ChkMix};
