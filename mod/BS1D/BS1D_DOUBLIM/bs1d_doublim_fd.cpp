@@ -12,6 +12,7 @@
 #include "common/math/lcp_cryer.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/bs1d_log_grid.h"
 
 double bs1d_doublim_vanilla(const Bs1dDoublimInputs &in, double level, double tau) {
   if (tau <= 0) return in.payoff->Compute(in.payoff->Par, level);
@@ -196,59 +197,15 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
       }
     }
 
-    // Read-off: linear in S between the two nodes around a point of the
-    // grid.
-    auto value_at = [&](double zv) {
-      const double u = std::floor((std::log(zv) - x0) / h);
-      const int k = static_cast<int>(std::clamp(u, 0.0, J - 1.0));
-      return V[k] + (zv - S[k]) * (V[k + 1] - V[k]) / (S[k + 1] - S[k]);
-    };
-    const double ls = std::log(s);
-    const double p = s <= Lo ? V[0] : s >= Up ? V[J] : value_at(s);
-    const int k = static_cast<int>(std::clamp(std::floor((ls - x0) / h), 0.0, double(J)));
-    const double tol = 1e-9 * h;
-    auto fits = [&](double lo, double hi) { return lo >= x0 - tol && hi <= xJ + tol; };
-    enum Form { CENTRED, FORWARD, BACKWARD };
-    auto form_fits = [&](Form f) {
-      switch (f) {
-        case CENTRED:
-          return fits(ls - h, ls + h);
-        case FORWARD:
-          return fits(ls, ls + 2 * h);
-        default:
-          return fits(ls - 2 * h, ls);
-      }
-    };
-    auto form_value = [&](Form f) {
-      switch (f) {
-        case CENTRED:
-          return (value_at(s * std::exp(h)) - value_at(s * std::exp(-h))) / (2 * s * h);
-        case FORWARD:
-          return (4 * value_at(s * std::exp(h)) - value_at(s * std::exp(2 * h)) - 3 * p) /
-                 (2 * s * h);
-        default:
-          return (3 * p - 4 * value_at(s * std::exp(-h)) + value_at(s * std::exp(-2 * h))) /
-                 (2 * s * h);
-      }
-    };
-    // Forward next to the lower limit; the centred form elsewhere, and
+    // Read-off: linear in S between the two nodes around the spot; the
+    // delta forward next to the lower limit, centred elsewhere, and
     // whatever form stays inside the grid next to the upper limit.
-    Form want = k < (cryer ? 2 : 1) ? FORWARD : CENTRED;
-    if (!form_fits(want)) {
-      if (form_fits(CENTRED))
-        want = CENTRED;
-      else if (form_fits(BACKWARD))
-        want = BACKWARD;
-      else if (form_fits(FORWARD))
-        want = FORWARD;
-    }
-    double dlt;
-    if (form_fits(want)) {
-      dlt = form_value(want);
-    } else {
-      const int kk = std::min(k, J - 1);
-      dlt = (V[kk + 1] - V[kk]) / (S[kk + 1] - S[kk]);
-    }
+    const Bs1dLogGrid grid{S.data(), V.data(), J, x0, xJ, h};
+    const double p = s <= Lo ? V[0] : s >= Up ? V[J] : bs1d_log_grid_value(grid, s);
+    const int k = static_cast<int>(std::clamp(std::floor((std::log(s) - x0) / h), 0.0, double(J)));
+    const Bs1dDeltaForm forms[] = {k < (cryer ? 2 : 1) ? BS1D_DELTA_FORWARD : BS1D_DELTA_CENTRED,
+                                   BS1D_DELTA_CENTRED, BS1D_DELTA_BACKWARD, BS1D_DELTA_FORWARD};
+    const double dlt = bs1d_log_grid_delta(grid, s, p, forms, 4);
     if (const int e = quorvel_finite({p, dlt})) return e;
     *price = p;
     *delta = dlt;

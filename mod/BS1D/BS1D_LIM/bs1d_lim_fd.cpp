@@ -11,6 +11,7 @@
 #include "common/math/lcp_cryer.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/bs1d_log_grid.h"
 
 double bs1d_lim_far_margin(const Bs1dLimInputs &in) {
   const double mu = in.r - in.q - in.sigma * in.sigma / 2;
@@ -208,41 +209,12 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
       }
     }
 
-    // Read-off: linear in S between the two nodes around a spot.
-    auto value_at = [&](double z) {
-      const double u = std::floor((std::log(z) - x0) / h);
-      const int k = static_cast<int>(std::clamp(u, 0.0, J - 1.0));
-      return V[k] + (z - S[k]) * (V[k + 1] - V[k]) / (S[k + 1] - S[k]);
-    };
+    // Read-off: linear in S between the two nodes around the spot.
+    const Bs1dLogGrid grid{S.data(), V.data(), J, x0, xJ, h};
     const double ls = std::log(in.S), s = in.S;
     const bool on_limit = sc.up ? s >= in.L : s <= in.L;
-    const double p = on_limit ? V[lim] : value_at(s);
+    const double p = on_limit ? V[lim] : bs1d_log_grid_value(grid, s);
     const int k = static_cast<int>(std::clamp(std::floor((ls - x0) / h), 0.0, double(J)));
-    const double tol = 1e-9 * h;
-    auto fits = [&](double lo, double hi) { return lo >= x0 - tol && hi <= xJ + tol; };
-    enum Form { CENTRED, FORWARD, BACKWARD };
-    auto form_fits = [&](Form f) {
-      switch (f) {
-        case CENTRED:
-          return fits(ls - h, ls + h);
-        case FORWARD:
-          return fits(ls, ls + 2 * h);
-        default:
-          return fits(ls - 2 * h, ls);
-      }
-    };
-    auto form_value = [&](Form f) {
-      switch (f) {
-        case CENTRED:
-          return (value_at(s * std::exp(h)) - value_at(s * std::exp(-h))) / (2 * s * h);
-        case FORWARD:
-          return (4 * value_at(s * std::exp(h)) - value_at(s * std::exp(2 * h)) - 3 * p) /
-                 (2 * s * h);
-        default:
-          return (3 * p - 4 * value_at(s * std::exp(-h)) + value_at(s * std::exp(-2 * h))) /
-                 (2 * s * h);
-      }
-    };
     double d;
     if (sc.delta == BS1D_LIM_FD_DELTA_NODES) {
       if (on_limit) {
@@ -252,26 +224,15 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
         d = (V[kk + 1] - V[kk - 1]) / (2 * s * h);
       }
     } else {
-      Form want;
+      Bs1dDeltaForm want;
       if (!sc.up)
-        want = k < (cryer ? 2 : 1) ? FORWARD : CENTRED;
+        want = k < (cryer ? 2 : 1) ? BS1D_DELTA_FORWARD : BS1D_DELTA_CENTRED;
       else
-        want = on_limit ? BACKWARD : CENTRED;
+        want = on_limit ? BS1D_DELTA_BACKWARD : BS1D_DELTA_CENTRED;
       // Near the ends of a short grid fall back to a form inside it.
-      if (!form_fits(want)) {
-        if (form_fits(CENTRED))
-          want = CENTRED;
-        else if (form_fits(FORWARD))
-          want = FORWARD;
-        else if (form_fits(BACKWARD))
-          want = BACKWARD;
-      }
-      if (form_fits(want)) {
-        d = form_value(want);
-      } else {
-        const int kk = std::min(k, J - 1);
-        d = (V[kk + 1] - V[kk]) / (S[kk + 1] - S[kk]);
-      }
+      const Bs1dDeltaForm forms[] = {want, BS1D_DELTA_CENTRED, BS1D_DELTA_FORWARD,
+                                     BS1D_DELTA_BACKWARD};
+      d = bs1d_log_grid_delta(grid, s, p, forms, 4);
     }
     if (const int e = quorvel_finite({p, d})) return e;
     *price = p;
