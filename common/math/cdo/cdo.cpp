@@ -191,8 +191,8 @@ step_fun *copy_sf(const step_fun *f) {
 
 void free_step_fun(step_fun **f) {
   if (f == nullptr || *f == nullptr) return;
-  for (int i = 0; i < (*f)->size; ++i) delete[] (*f)->pieces[i].coeffs;
-  delete[] (*f)->pieces;
+  for (int i = 0; i < (*f)->size; ++i) delete[](*f)->pieces[i].coeffs;
+  delete[](*f)->pieces;
   delete *f;
   *f = nullptr;
 }
@@ -277,9 +277,7 @@ void free_grid(loss_grid *g) {
 
 double cdo_recov_cst_generate(const double *params) { return params[0]; }
 
-dcomplex cdo_recov_cst_phi(const double *params, double u) {
-  return CIexp(u * (1.0 - params[0]));
-}
+dcomplex cdo_recov_cst_phi(const double *params, double u) { return CIexp(u * (1.0 - params[0])); }
 
 double cdo_recov_unif_generate(const double *params) {
   return kova_rand_uni_ab(params[0], params[1], 0);
@@ -305,8 +303,8 @@ dcomplex cdo_recov_gauss_phi(const double *params, double u) {
 // ---- Companies ------------------------------------------------------------------
 
 company *init_company(int n, const double *x, const double *lambda, double nominal,
-                      double mean_delta, cdo_generate_delta generate_delta,
-                      cdo_phi_recov phi_recov, double *delta_params) {
+                      double mean_delta, cdo_generate_delta generate_delta, cdo_phi_recov phi_recov,
+                      double *delta_params) {
   step_fun *intensity = init_constant_sf(n, x, lambda);
   if (intensity == nullptr) {
     delete[] delta_params;
@@ -339,8 +337,7 @@ company *init_company_cov_unif(int n, const double *x, const double *lambda, dou
 company *init_company_cov_gauss(int n, const double *x, const double *lambda, double nominal,
                                 double m, double s) {
   double *p = new double[2]{m, s};
-  return init_company(n, x, lambda, nominal, m, cdo_recov_gauss_generate, cdo_recov_gauss_phi,
-                      p);
+  return init_company(n, x, lambda, nominal, m, cdo_recov_gauss_generate, cdo_recov_gauss_phi, p);
 }
 
 company *homogenize_company(const company *c, double nominal, double delta) {
@@ -389,7 +386,8 @@ CDO *homogenize_CDO(const CDO *cdo) {
   CDO *h = new CDO;
   h->n_companies = n;
   h->companies = new company *[n];
-  for (int i = 0; i < n; ++i) h->companies[i] = homogenize_company(cdo->companies[i], nominal, delta);
+  for (int i = 0; i < n; ++i)
+    h->companies[i] = homogenize_company(cdo->companies[i], nominal, delta);
   h->dates = init_fine_grid(cdo->dates, 1);
   h->n_tranches = cdo->n_tranches;
   h->tranches = copy_array(cdo->n_tranches, cdo->tranches);
@@ -425,8 +423,7 @@ loss_grid **mean_losses(const CDO *cdo, const loss_grid *t, const loss_grid *L,
   return EL;
 }
 
-loss_grid **mean_losses_from_numdef(const CDO *cdo, const loss_grid *t,
-                                    const double *const *dist) {
+loss_grid **mean_losses_from_numdef(const CDO *cdo, const loss_grid *t, const double *const *dist) {
   loss_grid **EL = alloc_tranche_grids(cdo, t->size);
   if (EL == nullptr) return nullptr;
   const company *first = cdo->companies[0];
@@ -449,8 +446,7 @@ void free_mean_losses(const CDO *cdo, loss_grid **EL) {
   delete[] EL;
 }
 
-double *payment_leg(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                    loss_grid *const *EL) {
+double *payment_leg(const CDO *cdo, const step_fun *R, const loss_grid *t, loss_grid *const *EL) {
   const int m = cdo->n_tranches - 1;
   if (m < 1) return nullptr;
   double *leg = new double[m];
@@ -476,8 +472,7 @@ double *payment_leg(const CDO *cdo, const step_fun *R, const loss_grid *t,
   return leg;
 }
 
-double *default_leg(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                    loss_grid *const *EL) {
+double *default_leg(const CDO *cdo, const step_fun *R, const loss_grid *t, loss_grid *const *EL) {
   const int m = cdo->n_tranches - 1;
   if (m < 1) return nullptr;
   double *leg = new double[m];

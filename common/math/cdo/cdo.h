@@ -143,8 +143,8 @@ dcomplex cdo_recov_gauss_phi(const double *params, double u);
 // parameter block (taken over, freed with the company) are stored as given.
 // Null (the block freed) when the intensity cannot be built.
 company *init_company(int n, const double *x, const double *lambda, double nominal,
-                      double mean_delta, cdo_generate_delta generate_delta,
-                      cdo_phi_recov phi_recov, double *delta_params);
+                      double mean_delta, cdo_generate_delta generate_delta, cdo_phi_recov phi_recov,
+                      double *delta_params);
 // The same with the constant, uniform and Gaussian recovery models.
 company *init_company_cov_cst(int n, const double *x, const double *lambda, double nominal,
                               double delta);
@@ -194,8 +194,7 @@ loss_grid **mean_losses(const CDO *cdo, const loss_grid *t, const loss_grid *L,
 // The same from the distribution of the number of defaults: dist[j][k],
 // k = 0 .. n_companies, the probability of k defaults at t_j, k defaults
 // losing k (1 - mean_delta) nominal of the first company.
-loss_grid **mean_losses_from_numdef(const CDO *cdo, const loss_grid *t,
-                                    const double *const *dist);
+loss_grid **mean_losses_from_numdef(const CDO *cdo, const loss_grid *t, const double *const *dist);
 // Frees the n_tranches - 1 grids of EL and the array.
 void free_mean_losses(const CDO *cdo, loss_grid **EL);
 
@@ -208,10 +207,8 @@ void free_mean_losses(const CDO *cdo, loss_grid **EL);
 // payment date exactly (init_fine_grid of the dates does); points after the
 // last payment date add nothing, no premium being paid after it. Returns
 // n_tranches - 1 values.
-double *payment_leg(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                    loss_grid *const *EL);
+double *payment_leg(const CDO *cdo, const step_fun *R, const loss_grid *t, loss_grid *const *EL);
 // Protection leg of every tranche: sum over j of D(m_j) dEL_l(t_j).
-double *default_leg(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                    loss_grid *const *EL);
+double *default_leg(const CDO *cdo, const step_fun *R, const loss_grid *t, loss_grid *const *EL);
 
 #endif

@@ -24,11 +24,10 @@ constexpr double kGkNodes[10] = {0.9956571630258081, 0.9739065285171717, 0.93015
                                  0.8650633666889845, 0.7808177265864169, 0.6794095682990244,
                                  0.5627571346686047, 0.4333953941292472, 0.2943928627014602,
                                  0.14887433898163122};
-constexpr double kGkWeights[10] = {0.011694638867371874, 0.032558162307964725,
-                                   0.054755896574351995, 0.07503967481091996,
-                                   0.0931254545836976,   0.10938715880229764,
-                                   0.12349197626206584,  0.13470921731147334,
-                                   0.14277593857706009,  0.14773910490133849};
+constexpr double kGkWeights[10] = {0.011694638867371874, 0.032558162307964725, 0.054755896574351995,
+                                   0.07503967481091996,  0.0931254545836976,   0.10938715880229764,
+                                   0.12349197626206584,  0.13470921731147334,  0.14277593857706009,
+                                   0.14773910490133849};
 // Six times the centre weight 0.1494455540029169.
 constexpr double kGkCentre6 = 0.8966733240175013;
 
@@ -277,17 +276,23 @@ copula *init_clayton_copula(double theta) {
   par->V = 0.0;
   const double h = 20.0 / 199.0;
   double v = kSmallestPositive;
+  bool finite = std::isfinite(par->gamma_inv_theta);
   for (int i = 0; i < c->size; ++i) {
     c->points[i] = v;
     c->weights[i] = std::pow(v, par->exponent) * std::exp(-v) / par->gamma_inv_theta * h;
+    finite = finite && std::isfinite(c->weights[i]);
     v += h;
+  }
+  c->parameters = par;
+  c->free_parameters = delete_block<clayton_copula_params>;
+  if (!finite) {  // a theta so small that Gamma(1 / theta) overflows
+    free_copula(&c);
+    return nullptr;
   }
   c->density = clayton_density;
   c->compute_prob = clayton_prob;
   c->generate = clayton_generate;
   c->compute_dt = clayton_dt;
-  c->parameters = par;
-  c->free_parameters = delete_block<clayton_copula_params>;
   return c;
 }
 
@@ -348,10 +353,9 @@ void init_cdf(double_t_copula_params *par) {
   const double lo2 = -6.0 * a2 * par->s;
   const double c1 = (nu1 - 2.0) * rho * rho, e1 = 0.5 * (nu1 + 1.0);
   const double c2 = (nu2 - 2.0) * (1.0 - rho * rho), e2 = 0.5 * (nu2 + 1.0);
-  const double C =
-      kova_tgamma(e1) * kova_tgamma(e2) /
-      (std::sqrt((1.0 - rho * rho) * (nu1 - 2.0) * (nu2 - 2.0)) * kova_tgamma(0.5 * nu1) *
-       kova_tgamma(0.5 * nu2) * 3.14159265 * rho);
+  const double C = kova_tgamma(e1) * kova_tgamma(e2) /
+                   (std::sqrt((1.0 - rho * rho) * (nu1 - 2.0) * (nu2 - 2.0)) *
+                    kova_tgamma(0.5 * nu1) * kova_tgamma(0.5 * nu2) * 3.14159265 * rho);
   // g1 at the points of the outer sum does not depend on x.
   double g1[DOUBLE_T_TABLE_SIZE];
   for (int m = 0; m < N; ++m) {
@@ -413,12 +417,18 @@ copula *init_double_t_copula(double rho, double nu1, double nu2) {
 
 copula *init_copula(int code, const double *params) {
   switch (code) {
-    case 1: return init_gaussian_copula(params[0]);
-    case 2: return init_clayton_copula(params[0]);
-    case 3: return init_nig_copula(params[0], params[1], params[2]);
-    case 4: return init_student_copula(params[0], params[1]);
-    case 5: return init_double_t_copula(params[0], params[1], params[2]);
-    default: return nullptr;
+    case 1:
+      return init_gaussian_copula(params[0]);
+    case 2:
+      return init_clayton_copula(params[0]);
+    case 3:
+      return init_nig_copula(params[0], params[1], params[2]);
+    case 4:
+      return init_student_copula(params[0], params[1]);
+    case 5:
+      return init_double_t_copula(params[0], params[1], params[2]);
+    default:
+      return nullptr;
   }
 }
 

@@ -22,7 +22,8 @@
 // defined or cannot be computed: rho outside (-1, 1) (outside (0, 1) for the
 // double-t and NIG models, whose tables divide by rho), theta outside (0, 1)
 // for Clayton (the gamma frailty's points and sampler need a shape 1/theta
-// above 1), nu not above 0 for Student, nu1 or nu2 not above 2 for the
+// above 1; a theta so small that Gamma(1/theta) overflows, below about
+// 1/171, is refused too), nu not above 0 for Student, nu1 or nu2 not above 2 for the
 // double-t model; NaN anywhere.
 #ifndef QUORVEL_COMMON_MATH_CDO_COPULA_H
 #define QUORVEL_COMMON_MATH_CDO_COPULA_H
@@ -76,8 +77,8 @@ struct clayton_copula_params {
 
 struct student_copula_params {
   double rho, s, rho_over_s;
-  double V;            // the normal factor
-  double sqrt_nu_w;    // sqrt(nu / W), W the chi-square factor
+  double V;          // the normal factor
+  double sqrt_nu_w;  // sqrt(nu / W), W the chi-square factor
   double nu;
 };
 

@@ -21,6 +21,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSmallestPositive = 4.9406564584124654e-324;
 constexpr int kFactorSize = 200;
 constexpr int kResetEvery = 200;
+// Largest number of parts a cell of the mixture integral is split into.
+constexpr double kMaxSplit = 10000.0;
 
 // Density of the law (delta = alpha). The Bessel function is taken scaled,
 // K1(z) = exp(-z) K1s(z), and its exponential joined to the others, so that
@@ -171,13 +173,24 @@ double nig_generic_cdf(double x, double beta, double gamma, double mu, double al
     const double d = ag - g2 * z;
     return alpha / std::sqrt(2.0 * M_PI) * std::pow(z, -1.5) * std::exp(-d * d / (2.0 * g2 * z));
   };
-  // Midpoint rule on (0, 4), cells of 0.04.
+  // Midpoint rule on (0, 4), cells of 0.04. The rule is accurate while the
+  // cells are no wider than the subordinator's spread sqrt(alpha / gamma^3);
+  // a narrower subordinator (alpha of a few tens and more, as a small rho
+  // gives the laws of X and E) has every cell split into as many equal parts
+  // as make them so.
   const double w1 = 0.04;
+  const double spread = std::sqrt(alpha / (gamma * g2));
+  const double parts = std::ceil(w1 / spread);
+  const int split = parts > 1.0 ? static_cast<int>(std::fmin(parts, kMaxSplit)) : 1;
+  const double ws = w1 / split;
   double s1 = 0.0;
   for (double zl = kSmallestPositive; zl < 4.0; zl += w1) {
-    const double z = zl + w1 / 2;
-    s1 += cdf_nor((x - mu - beta * z) / std::sqrt(z)) * g(z);
+    for (int k = 0; k < split; ++k) {
+      const double z = zl + (k + 0.5) * ws;
+      s1 += cdf_nor((x - mu - beta * z) / std::sqrt(z)) * g(z);
+    }
   }
+  s1 /= split;
   // Tail z > 4 through z = -log(u), u in (0, e^-4).
   const double eMinus4 = 0.01831563888873418;
   const double w2 = 0.0009157819444367089;  // e^-4 / 20
@@ -211,8 +224,8 @@ int init_data_cdf(nig_law *law) {
   law->cells[0] = nig_cell{-DBL_MAX, x_start, 0.0, F_prev};
   for (int i = 1; i <= n - 2; ++i) {
     const double x = x_prev + h;
-    const double F =
-        i % kResetEvery == 0 ? nig_generic_cdf(x, b, gm, mu, a) : F_prev + gl5_integral(law, x_prev, h);
+    const double F = i % kResetEvery == 0 ? nig_generic_cdf(x, b, gm, mu, a)
+                                          : F_prev + gl5_integral(law, x_prev, h);
     law->cells[i] = nig_cell{x_prev, x, F_prev, F};
     x_prev = x;
     F_prev = F;

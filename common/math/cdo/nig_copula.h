@@ -68,7 +68,10 @@ void free_nig_law(nig_law *law);
 double nig_cdf(double x, const nig_law *law);
 // F(x) of the NIG law (delta = alpha) by the mixture integral over the
 // inverse Gaussian subordinator Z: 100 midpoint cells on (0, 4) and 20 on
-// z > 4 through z = -log(u), u in (0, e^-4).
+// z > 4 through z = -log(u), u in (0, e^-4). When Z's standard deviation
+// sqrt(alpha / gamma^3) is below the cell width 0.04, each cell of (0, 4)
+// is split into ceil(0.04 / sd) equal midpoint cells (at most 10000), so
+// that the rule keeps its accuracy for large alpha.
 double nig_generic_cdf(double x, double beta, double gamma, double mu, double alpha);
 // The four-parameter NIG density alpha delta K1(alpha r) exp(delta gamma +
 // beta (x - mu)) / (pi r), r = sqrt(delta^2 + (x - mu)^2), with gamma as

@@ -24,9 +24,9 @@ TEST(CdoPolynomial, HornerAndDerivative) {
     int n;
     double x, value, derivative;
   } cases[] = {
-      {2, 3.0, 21.0, 13.0},                   // 3 + 18, 1 + 12
-      {0, 3.0, 0.0, 0.0},                     // empty polynomial
-      {1, -2.0, -2.0, 1.0},                   // c0 x
+      {2, 3.0, 21.0, 13.0},                        // 3 + 18, 1 + 12
+      {0, 3.0, 0.0, 0.0},                          // empty polynomial
+      {1, -2.0, -2.0, 1.0},                        // c0 x
       {3, 2.0, 2.0 + 8.0 - 4.0, 1.0 + 8.0 - 6.0},  // with a cubic term
   };
   for (const Case &k : cases) {
@@ -98,10 +98,8 @@ TEST(CdoStepFunction, OutsideEveryPieceReportsAndGivesNaN) {
     double arg;
     const char *message;
   } cases[] = {
-      {false, 6.0, "ERROR: 6,0,5\n"},
-      {false, -1.0, "ERROR: -1,0,5\n"},
-      {false, NAN, "ERROR: nan,0,5\n"},
-      {true, 0.2, "ERROR: 0.2,0,0.1\n"},
+      {false, 6.0, "ERROR: 6,0,5\n"},        {false, -1.0, "ERROR: -1,0,5\n"},
+      {false, NAN, "ERROR: nan,0,5\n"},      {true, 0.2, "ERROR: 0.2,0,0.1\n"},
       {true, -0.01, "ERROR: -0.01,0,0.1\n"},
   };
   for (const Case &k : cases) {
@@ -161,7 +159,8 @@ TEST(CdoGrid, HomogeneousGrid) {
   free_grid(g);
   free_grid(nullptr);
   // Steps from which no grid can be built.
-  for (double h : {0.0, -0.1, double(NAN), double(INFINITY)}) EXPECT_EQ(init_hom_grid(0.0, 1.0, h), nullptr) << h;
+  for (double h : {0.0, -0.1, double(NAN), double(INFINITY)})
+    EXPECT_EQ(init_hom_grid(0.0, 1.0, h), nullptr) << h;
   EXPECT_EQ(init_hom_grid(0.0, 1e12, 1e-6), nullptr);  // more points than an int holds
   EXPECT_EQ(init_hom_grid(2.0, 0.0, 0.25), nullptr);   // no point
 }
@@ -332,8 +331,8 @@ TEST(CdoLegs, ConvergeToContinuousLegs) {
   double exactPayment = 0.0;
   for (int i = 1; i < nd; ++i) {
     exactPayment += P * std::exp(-a * dates[i]);
-    exactPayment += lambda * std::exp(-a * dates[i - 1]) / (a * a) *
-                    (1 - std::exp(-a * P) * (1 + a * P));
+    exactPayment +=
+        lambda * std::exp(-a * dates[i - 1]) / (a * a) * (1 - std::exp(-a * P) * (1 + a * P));
   }
   const double cx[] = {-1.0, T}, cy[] = {-r, r * T};
   step_fun *R = init_cont_linear_sf(1, cx, cy);  // R(t) = r t, defined from t = -1

@@ -78,10 +78,10 @@ TEST(CopulaFactory, CodesNamesAndRefusedParameters) {
     int code;
     double params[3];
   } bad[] = {
-      {1, {1.0, 0, 0}},     {1, {-1.0, 0, 0}},   {1, {NAN, 0, 0}},    {2, {0.0, 0, 0}},
-      {2, {1.0, 0, 0}},     {2, {1.5, 0, 0}},    {3, {0.0, 2.0, 0.5}}, {3, {0.3, 0.5, 0.5}},
-      {3, {0.3, 1.0, -2.0}}, {4, {0.3, 0.0, 0}}, {4, {1.2, 5.0, 0}},  {5, {0.0, 5.0, 7.0}},
-      {5, {0.3, 2.0, 7.0}}, {5, {0.3, 5.0, 1.5}},
+      {1, {1.0, 0, 0}},     {1, {-1.0, 0, 0}},     {1, {NAN, 0, 0}},     {2, {0.0, 0, 0}},
+      {2, {1.0, 0, 0}},     {2, {1.5, 0, 0}},      {2, {1e-3, 0, 0}},    {3, {0.0, 2.0, 0.5}},
+      {3, {0.3, 0.5, 0.5}}, {3, {0.3, 1.0, -2.0}}, {4, {0.3, 0.0, 0}},   {4, {1.2, 5.0, 0}},
+      {5, {0.0, 5.0, 7.0}}, {5, {0.3, 2.0, 7.0}},  {5, {0.3, 5.0, 1.5}},
   };
   for (const Bad &b : bad)
     EXPECT_EQ(init_copula(b.code, b.params), nullptr) << b.code << " " << b.params[0];
@@ -182,7 +182,7 @@ TEST(CopulaStudentHelpers, DistributionQuantileAndFailure) {
   struct Case {
     double nu, x, p;
   } cases[] = {
-      {1.0, 1.0, 0.75},                                          // Cauchy
+      {1.0, 1.0, 0.75},                                        // Cauchy
       {2.0, 1.5, 0.5 + 1.5 / (2 * std::sqrt(2 + 1.5 * 1.5))},  // closed form at 2
       {5.0, 2.015048372669157, 0.95},
       {5.0, 0.0, 0.5},
@@ -260,8 +260,8 @@ TEST(CopulaMonteCarlo, DefaultTimesMatchConditionalProbabilities) {
     double quad_tol;
   } cases[] = {
       {"gaussian", init_gaussian_copula(rho), kova_cdf2nor(c, c, rho * rho), 1e-9},
-      {"clayton", init_clayton_copula(theta),
-       std::pow(2 * std::pow(p, -theta) - 1, -1 / theta), 1.5e-4},
+      {"clayton", init_clayton_copula(theta), std::pow(2 * std::pow(p, -theta) - 1, -1 / theta),
+       1.5e-4},
       {"nig", init_nig_copula(rho, 1.2, 0.3), NAN, 1e-5},
       {"student", init_student_copula(rho, 4.0), NAN, 5e-3},
   };
@@ -341,7 +341,8 @@ TEST_F(DoubleT, TableAgainstIndependentQuadrature) {
     for (int i = 0; i <= m; ++i) {
       const double v = a + i * h;
       const double w = (i == 0 || i == m) ? 1 : (i % 2 ? 4 : 2);
-      sum += w * dens * std::pow(1 + v * v / nu1, -3.0) * student_cdf(nu2, (x - rho * a1 * v) / (s * a2));
+      sum += w * dens * std::pow(1 + v * v / nu1, -3.0) *
+             student_cdf(nu2, (x - rho * a1 * v) / (s * a2));
     }
     return sum * h / 3;
   };
@@ -443,9 +444,10 @@ TEST(CopulaHomogeneousPortfolio, SemiAnalyticAgainstMonteCarlo) {
     for (int v = 0; v < g.c->size; ++v) {
       const double q = cp->p[0][j][v];
       for (int k = 0; k <= n; ++k)
-        dist[j][k] += g.c->weights[v] * std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) -
-                                                 std::lgamma(n - k + 1.0)) *
-                      std::pow(q, k) * std::pow(1 - q, n - k);
+        dist[j][k] +=
+            g.c->weights[v] *
+            std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0)) *
+            std::pow(q, k) * std::pow(1 - q, n - k);
     }
   std::vector<const double *> rows;
   for (auto &r : dist) rows.push_back(r.data());

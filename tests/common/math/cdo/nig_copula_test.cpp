@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kova/kova_normal.h"
+
 namespace {
 
 struct CopulaPtr {
@@ -46,8 +48,7 @@ TEST(NigDensity, MomentsOfTheFactor) {
     EXPECT_NEAR(m1, 0.0, 1e-9) << k.alpha;
     EXPECT_NEAR(m2, std::pow(k.alpha / g, 3), 1e-7) << k.alpha;
     const double mu = -k.alpha * k.beta / g;
-    EXPECT_NEAR(nig_generic_density(0.7, k.alpha, k.beta, g, mu, k.alpha), f(0.7),
-                1e-13 * f(0.7));
+    EXPECT_NEAR(nig_generic_density(0.7, k.alpha, k.beta, g, mu, k.alpha), f(0.7), 1e-13 * f(0.7));
   }
 }
 
@@ -85,12 +86,27 @@ TEST(NigDistribution, TableAndMixtureAgainstReference) {
       {20.93, 3.7183333333333333, -3.778438046305144, 2.5, 0.99219568244741405, 1e-9},
   };
   for (const Case &k : cases) {
-    nig_law law{k.alpha, k.beta, std::sqrt(k.alpha * k.alpha - k.beta * k.beta), k.mu,
-                NIG_TABLE_CELLS, nullptr};
+    nig_law law{k.alpha, k.beta,          std::sqrt(k.alpha * k.alpha - k.beta * k.beta),
+                k.mu,    NIG_TABLE_CELLS, nullptr};
     ASSERT_EQ(init_data_cdf(&law), 0);
     EXPECT_NEAR(nig_cdf(k.x, &law), k.F, k.tol) << k.alpha << " " << k.x;
     EXPECT_NEAR(nig_generic_cdf(k.x, law.beta, law.gamma, law.mu, law.alpha), k.F, k.tol)
         << k.alpha << " " << k.x;
+    delete[] law.cells;
+  }
+}
+
+// Laws of large alpha (a small rho makes the laws of X and E so) have a
+// narrow subordinator; with beta = 0 they are nearly standard normal (excess
+// kurtosis 3 / alpha^2), which the table and the mixture integral must show.
+TEST(NigDistribution, LargeAlphaNearlyNormal) {
+  for (double a : {40.0, 125.58, 1000.0}) {
+    nig_law law{a, 0.0, a, 0.0, NIG_TABLE_CELLS, nullptr};
+    ASSERT_EQ(init_data_cdf(&law), 0);
+    for (double x : {-2.5, -1.0, 0.0, 0.3, 1.7}) {
+      EXPECT_NEAR(nig_cdf(x, &law), cdf_nor(x), 5e-5) << a << " " << x;
+      EXPECT_NEAR(nig_generic_cdf(x, 0.0, a, 0.0, a), cdf_nor(x), 5e-5) << a << " " << x;
+    }
     delete[] law.cells;
   }
 }
@@ -117,11 +133,22 @@ TEST(NigDistribution, TableEndsAndFarOutside) {
     EXPECT_TRUE(F >= 0.0 && F <= 1.0) << x << " " << F;
   }
   // The table rises through the resets of the running sum.
-  for (int i = 1; i < NIG_TABLE_CELLS; ++i) ASSERT_GE(law->cells[i].F_right, law->cells[i - 1].F_right - 1e-12) << i;
+  for (int i = 1; i < NIG_TABLE_CELLS; ++i)
+    ASSERT_GE(law->cells[i].F_right, law->cells[i - 1].F_right - 1e-12) << i;
   law->n_cells = 2;
   EXPECT_EQ(init_data_cdf(law), 1);
   free_nig_law(law);
   free_nig_law(nullptr);
+}
+
+// The 5-point Gauss-Legendre rule integrates polynomials of degree up to 9
+// exactly on [-1, 1].
+TEST(NigDistribution, GaussLegendreRule) {
+  for (int k = 0; k <= 9; ++k) {
+    double s = 0.0;
+    for (int i = 0; i < 5; ++i) s += GL5_wg[i] * std::pow(GL5_pt[i], k);
+    EXPECT_NEAR(s, k % 2 ? 0.0 : 2.0 / (k + 1), 1e-15) << k;
+  }
 }
 
 TEST(NigDistribution, CompareCdf) {
@@ -148,8 +175,13 @@ TEST(NigCopula, ConditionalProbabilitiesAtTheEnds) {
   delete[] one;
   const double F0 = par->law_X->cells[0].F_right;
   const double Flast = par->law_X->cells[NIG_TABLE_CELLS - 1].F_left;
-  const double ps[] = {F0 * 1e-3, F0 * 0.5, F0 * 2, 0.3, 1 - (1 - Flast) * 2,
-                       1 - (1 - Flast) * 0.5, 1 - (1 - Flast) * 1e-3};
+  const double ps[] = {F0 * 1e-3,
+                       F0 * 0.5,
+                       F0 * 2,
+                       0.3,
+                       1 - (1 - Flast) * 2,
+                       1 - (1 - Flast) * 0.5,
+                       1 - (1 - Flast) * 1e-3};
   double *prev = nullptr;
   for (double p : ps) {
     double *prob = c.c->compute_prob(c.c, p);
