@@ -27,16 +27,6 @@ struct CopulaPtr {
   CopulaPtr &operator=(const CopulaPtr &) = delete;
 };
 
-// The double-t table costs 125 million power evaluations: one copula serves
-// every test that needs it.
-class DoubleT : public testing::Test {
- protected:
-  static void SetUpTestSuite() { c_ = init_double_t_copula(0.4, 5.0, 7.0); }
-  static void TearDownTestSuite() { free_copula(&c_); }
-  static copula *c_;
-};
-copula *DoubleT::c_ = nullptr;
-
 // Sum over the factor grid of weight times the conditional probability
 // raised to the power k (k = 1: the unconditional probability; k = 2: the
 // probability that two names both default).
@@ -322,9 +312,13 @@ TEST(CopulaMonteCarlo, ZeroIntensityNeverDefaults) {
   free_step_fun(&f);
 }
 
-TEST_F(DoubleT, TableAgainstIndependentQuadrature) {
-  ASSERT_NE(c_, nullptr);
-  const auto *par = static_cast<const double_t_copula_params *>(c_->parameters);
+// The double-t table costs 125 million power evaluations: one copula serves
+// the whole test (the table, the conditional probabilities, the Monte Carlo).
+TEST(CopulaDoubleT, TableConditionalProbabilitiesAndMonteCarlo) {
+  CopulaPtr owner(init_double_t_copula(0.4, 5.0, 7.0));
+  copula *dt = owner.c;
+  ASSERT_NE(dt, nullptr);
+  const auto *par = static_cast<const double_t_copula_params *>(dt->parameters);
   EXPECT_LT(par->F[0], 1e-3);
   EXPECT_GT(par->F[DOUBLE_T_TABLE_SIZE - 1], 0.99);
   for (int k = 1; k < DOUBLE_T_TABLE_SIZE; ++k) ASSERT_GE(par->F[k], par->F[k - 1]) << k;
@@ -349,25 +343,24 @@ TEST_F(DoubleT, TableAgainstIndependentQuadrature) {
   for (int k : {60, 150, 250, 350, 440}) {
     EXPECT_NEAR(par->F[k], F(par->x[k]), 5e-3) << par->x[k];
   }
-}
 
-TEST_F(DoubleT, ConditionalProbabilities) {
-  double *a = c_->compute_prob(c_, 1.0);
-  double *b = c_->compute_prob(c_, 0.9999);
+  // p = 1 is taken as 0.9999; the probabilities fall as the factor rises and
+  // integrate back to p.
+  double *a = dt->compute_prob(dt, 1.0);
+  double *b = dt->compute_prob(dt, 0.9999);
   for (int i = 0; i < 200; ++i) ASSERT_EQ(a[i], b[i]) << i;
   delete[] a;
   delete[] b;
   for (double p : {0.01, 0.1, 0.5}) {
-    double *prob = c_->compute_prob(c_, p);
+    double *prob = dt->compute_prob(dt, p);
     for (int i = 1; i < 200; ++i) ASSERT_LE(prob[i], prob[i - 1]) << i;  // falls as V rises
     // The grid covers the factor's law on [-6, 6] and the table is a
     // Riemann sum: a few thousandths.
-    EXPECT_NEAR(integrate(c_, prob, 1), p, 5e-3) << p;
+    EXPECT_NEAR(integrate(dt, prob, 1), p, 5e-3) << p;
     delete[] prob;
   }
-}
 
-TEST_F(DoubleT, MonteCarloDefaultFrequency) {
+  // Monte Carlo frequencies of one and of two defaults.
   const double T = 5.0, lambda = 0.03;
   const double p = 1 - std::exp(-lambda * T);
   const double x[] = {0.0, T}, lam[] = {lambda, lambda};
@@ -377,15 +370,15 @@ TEST_F(DoubleT, MonteCarloDefaultFrequency) {
   const int n = 20000;
   int one = 0, both = 0;
   for (int s = 0; s < n; ++s) {
-    c_->generate(c_);
+    dt->generate(dt);
     double t1, t2;
-    const int d1 = c_->compute_dt(c_, Lambda, &t1);
-    const int d2 = c_->compute_dt(c_, Lambda, &t2);
+    const int d1 = dt->compute_dt(dt, Lambda, &t1);
+    const int d2 = dt->compute_dt(dt, Lambda, &t2);
     one += d1;
     both += d1 && d2;
   }
-  double *prob = c_->compute_prob(c_, p);
-  const double joint = integrate(c_, prob, 2);
+  double *prob = dt->compute_prob(dt, p);
+  const double joint = integrate(dt, prob, 2);
   delete[] prob;
   const double m1 = static_cast<double>(one) / n, m2 = static_cast<double>(both) / n;
   EXPECT_NEAR(m1, p, 4 * std::sqrt(p * (1 - p) / n) + 3e-3);
