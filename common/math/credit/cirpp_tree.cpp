@@ -71,21 +71,7 @@ int SetTimegridCapCIRpp1D(TreeCIRpp1D *tree, int NtY, double T1, double T0, doub
 }
 
 int SetTimegridZCbondCIRpp1D(TreeCIRpp1D *tree, int N, double T1, double T2, double T) {
-  if (N < 1 || !(T1 >= 0.0) || !(T2 >= 0.0) || !(T1 <= 2.0 * T) || !(T2 <= 2.0 * T)) {
-    kova_vect_free(&tree->t);
-    return -1;
-  }
-  if (rate_grid_uniform(grid_of(tree), N, T) != QUORVEL_OK) return -1;
-  const double h = T / N;
-  double *t = tree->t->array;
-  int k1 = 0;
-  for (int which = 0; which < 2; which++) {
-    const double Ti = which == 0 ? T1 : T2;
-    const int k = static_cast<int>(std::ceil(Ti / h));
-    if (which == 0) k1 = k;
-    if (k > 0 && k < N && Ti - t[k - 1] > 1e-5 * h) t[k] = Ti;
-  }
-  return k1;
+  return rate_grid_two_dates(grid_of(tree), N, T1, T2, T);
 }
 
 double R(double x, double sigma) { return x > 0.0 ? sigma * sigma * x * x / 4.0 : 0.0; }
@@ -212,24 +198,7 @@ double x_value(int i, int j, const TreeCIRpp1D *tree) {
 }
 
 int indiceTimeCIRpp1D(const TreeCIRpp1D *tree, double s) {
-  if (tree->t == nullptr) {
-    std::printf("FATALE ERREUR, PAS DE GRILLE DE TEMPS !");
-    std::fflush(stdout);
-    return -1;
-  }
-  const double *d = tree->t->array;
-  const int N = tree->N;
-  if (!(s >= d[0])) return -1;
-  if (s >= d[N]) return N;
-  int lo = 0, hi = N;  // d[lo] <= s < d[hi]
-  while (hi - lo > 1) {
-    const int mid = lo + (hi - lo) / 2;
-    if (d[mid] <= s)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return lo;
+  return rate_index_time_down(tree->t, tree->N, s);
 }
 
 int DeleteTimegridCIRpp1D(TreeCIRpp1D *tree) {

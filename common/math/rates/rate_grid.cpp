@@ -41,6 +41,24 @@ int rate_grid_uniform(RateGridRef g, int N, double T) {
   return QUORVEL_OK;
 }
 
+int rate_grid_two_dates(RateGridRef g, int N, double T1, double T2, double T) {
+  if (N < 1 || !(T1 >= 0.0) || !(T2 >= 0.0) || !(T1 <= 2.0 * T) || !(T2 <= 2.0 * T)) {
+    kova_vect_free(g.t);
+    return -1;
+  }
+  if (rate_grid_uniform(g, N, T) != QUORVEL_OK) return -1;
+  const double h = T / N;
+  double *t = (*g.t)->array;
+  int k1 = 0;
+  for (int which = 0; which < 2; which++) {
+    const double Ti = which == 0 ? T1 : T2;
+    const int k = static_cast<int>(std::ceil(Ti / h));
+    if (which == 0) k1 = k;
+    if (k > 0 && k < N && Ti - t[k - 1] > 1e-5 * h) t[k] = Ti;
+  }
+  return k1;
+}
+
 int rate_grid_tenor(RateGridRef g, int NtY, double T0, double T, double period) {
   if (NtY < 1) {
     kova_vect_free(g.t);
@@ -102,6 +120,26 @@ int rate_index_time_up(const KovaVect *t, int N, double s) {
       hi = mid;
     else
       lo = mid + 1;
+  }
+  return lo;
+}
+
+int rate_index_time_down(const KovaVect *t, int N, double s) {
+  if (t == nullptr) {
+    std::printf("FATALE ERREUR, PAS DE GRILLE DE TEMPS !");
+    std::fflush(stdout);
+    return -1;
+  }
+  const double *d = t->array;
+  if (!(s >= d[0])) return -1;
+  if (s >= d[N]) return N;
+  int lo = 0, hi = N;  // d[lo] <= s < d[hi]
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (d[mid] <= s)
+      lo = mid;
+    else
+      hi = mid;
   }
   return lo;
 }

@@ -23,6 +23,13 @@ int rate_grid_uniform(RateGridRef g, int N, double T);
 // N = NtY trunc((T - T0) / period + 0.1) + K0. Returns 0 or an error index.
 int rate_grid_tenor(RateGridRef g, int NtY, double T0, double T, double period);
 
+// The uniform grid of N steps up to T with the dates T1 and T2 moved onto
+// the grid: date k = ceil(Ti N / T) becomes Ti when 0 < k < N and Ti lies
+// more than 1e-5 steps after date k - 1. Returns the index k of T1, or -1
+// (the record left without a grid) when N < 1, T1 or T2 is negative or
+// beyond 2 T, or the uniform grid is refused.
+int rate_grid_two_dates(RateGridRef g, int N, double T1, double T2, double T);
+
 // Moves date K = floor(T0 / h) onto T0 when K > 0 and t[K+1] - T0 > 1e-5 h;
 // returns K, or -1 when T0 is negative or beyond the grid.
 int rate_grid_place(KovaVect *t, int N, double h, double T0);
@@ -34,6 +41,11 @@ int rate_grid_check(const KovaVect *t, int N);
 // The first grid date at or after s (see IndexTime); prints "FATALE ERREUR,
 // PAS DE GRILLE DE TEMPS !" and gives 0 without a grid.
 int rate_index_time_up(const KovaVect *t, int N, double s);
+
+// The last grid date among t[0..N] not after s (N when s >= t[N]); -1
+// before the grid, and -1 after "FATALE ERREUR, PAS DE GRILLE DE TEMPS !"
+// without a grid.
+int rate_index_time_down(const KovaVect *t, int N, double s);
 
 // sigma sqrt(1.5 (1 - exp(-2 k dt)) / k): the space step of an Ornstein-Uhlenbeck factor of speed k
 // over dt, with its limit sqrt(3 dt) sigma at k = 0.

@@ -321,24 +321,7 @@ int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMa
 }
 
 int indiceTimeHW2D(const TreeHW2D *tree, double s) {
-  if (tree->t == nullptr) {
-    std::printf("FATALE ERREUR, PAS DE GRILLE DE TEMPS !");
-    std::fflush(stdout);
-    return -1;
-  }
-  const double *d = tree->t->array;
-  const int N = tree->N;
-  if (!(s >= d[0])) return -1;
-  if (s >= d[N]) return N;
-  int lo = 0, hi = N;  // d[lo] <= s < d[hi]
-  while (hi - lo > 1) {
-    const int mid = lo + (hi - lo) / 2;
-    if (d[mid] <= s)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return lo;
+  return rate_index_time_down(tree->t, tree->N, s);
 }
 
 int DeleteTimegridHW2D(TreeHW2D *tree) {

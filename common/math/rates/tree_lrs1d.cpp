@@ -81,21 +81,7 @@ int SetTimegridCapLRS1D(TreeLRS1D *tree, int NtY, double T1, double T0, double T
 }
 
 int SetTimegridZCbondLRS1D(TreeLRS1D *tree, int N, double T1, double T2, double T) {
-  if (N < 1 || !(T1 >= 0.0) || !(T2 >= 0.0) || !(T1 <= 2.0 * T) || !(T2 <= 2.0 * T)) {
-    kova_vect_free(&tree->t);
-    return -1;
-  }
-  if (rate_grid_uniform(grid_of(tree), N, T) != QUORVEL_OK) return -1;
-  const double h = T / N;
-  double *t = tree->t->array;
-  int k1 = 0;
-  for (int which = 0; which < 2; which++) {
-    const double Ti = which == 0 ? T1 : T2;
-    const int k = static_cast<int>(std::ceil(Ti / h));
-    if (which == 0) k1 = k;
-    if (k > 0 && k < N && Ti - t[k - 1] > 1e-5 * h) t[k] = Ti;
-  }
-  return k1;
+  return rate_grid_two_dates(grid_of(tree), N, T1, T2, T);
 }
 
 double r_to_y(const double *params, double r) {
