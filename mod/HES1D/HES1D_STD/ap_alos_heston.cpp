@@ -16,18 +16,25 @@ int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, doubl
     kova_cf_call_bs(S, K, T, r, divid, vbar, &price, &delta);
   else
     kova_cf_put_bs(S, K, T, r, divid, vbar, &price, &delta);
-  const double J = (sigma / (kappa * kappa)) *
-                   ((2.0 * theta + (theta - V0) * kappa * T - V0) * ekT +
-                    (kappa * T - 2.0) * theta + V0);
-  // The forward drift is r - divid: with a dividend the correction is
-  // centred on the same forward as the Black-Scholes part.
-  const double L = std::log(S / K) + (r - divid + vbar2 / 2.0) * T;
+  const double J =
+      (sigma / (kappa * kappa)) *
+      ((2.0 * theta + (theta - V0) * kappa * T - V0) * ekT + (kappa * T - 2.0) * theta + V0);
+  // The correction is a derivative of the Black-Scholes price in the
+  // log-spot: with a dividend it acts on the dividend-discounted spot
+  // Sq = S e^(-divid T), and its d1 has the drift r - divid like the
+  // Black-Scholes part (so that the price depends on the rates only through
+  // the forward and the discount factor).
+  const double Sq = S * std::exp(-divid * T);
+  const double L = std::log(Sq / K) + (r + vbar2 / 2.0) * T;
   const double sqT = std::sqrt(T), s2pi = std::sqrt(2.0 * M_PI);
   const double d = L / (vbar * sqT), E = std::exp(-d * d / 2.0);
-  *ptprice = price + (rho / 2.0) * J * S * E / (vbar * s2pi * sqT) * (1.0 - d / (vbar * sqT));
-  const double H = -(E / (vbar2 * vbar * T * sqT * S)) *
-                   (1.0 / (2.0 * M_PI) + (L / s2pi) * (1.0 - L / (s2pi * vbar2 * T)));
-  *ptdelta = delta + (rho / 2.0) * J * H;
+  *ptprice = price + (rho / 2.0) * J * Sq * E / (vbar * s2pi * sqT) * (1.0 - d / (vbar * sqT));
+  // The delta's correction is the spot derivative of the price's:
+  // d/dS [Sq phi(d) (1 - d/s) / s] = e^(-divid T) phi(d) ((1 - d/s)^2 - 1/s^2) / s,
+  // s = vbar sqrt(T).
+  const double s = vbar * sqT, ds = 1.0 - d / s;
+  *ptdelta =
+      delta + (rho / 2.0) * J * std::exp(-divid * T) * E / (s2pi * s) * (ds * ds - 1.0 / (s * s));
   return 0;
 }
 

@@ -26,8 +26,8 @@ int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, d
   const double Cf = S * cdf_nor(d1) - Kf * cdf_nor(d2) + C1 + C2;
   const double Q = (V0 - 2.0 * theta) * (1.0 - e) / (kappa * kappa) + theta * T / kappa -
                    (V0 - theta) * T * e / kappa;
-  const double Df = cdf_nor(d1) - rho * (sigma / 2.0) * (1.0 - d2 * d2) * Kf * pd2 * Q /
-                                      (S * Sigma * sS);
+  const double Df =
+      cdf_nor(d1) - rho * (sigma / 2.0) * (1.0 - d2 * d2) * Kf * pd2 * Q / (S * Sigma * sS);
   const double disc = std::exp(-divid * T);
   if (p->Compute == Call) {
     *ptprice = disc * Cf;

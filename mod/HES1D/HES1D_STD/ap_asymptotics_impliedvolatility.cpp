@@ -20,20 +20,20 @@ int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, doubl
   double x = (std::log(K / S) - (r - divid) * T) / T;
   if (x == 0.0) x = 0.001;
   const double kt = kappa * theta, s2 = sigma * sigma;
-  const double ps =
-      (std::sqrt((4.0 * kappa * kappa + s2 - 4.0 * kappa * rho * sigma) /
-                 (kt * kt + 2.0 * x * kt * rho * sigma + x * x * s2)) *
-           (kt * rho + x * sigma) +
-       sigma - 2.0 * kappa * rho) /
-      (2.0 * sigma * (1.0 - rho * rho));
+  const double ps = (std::sqrt((4.0 * kappa * kappa + s2 - 4.0 * kappa * rho * sigma) /
+                               (kt * kt + 2.0 * x * kt * rho * sigma + x * x * s2)) *
+                         (kt * rho + x * sigma) +
+                     sigma - 2.0 * kappa * rho) /
+                    (2.0 * sigma * (1.0 - rho * rho));
   const double h = kappa - rho * sigma * ps;
   const double dd = std::sqrt((ps - ps * ps) * s2 + h * h);
   const double V = (h - dd) * kt / s2;
   const double lambda = x * ps - V;
   const double eps = (-theta / 2.0 < x && x < kt / (2.0 * (kappa - rho * sigma))) ? 1.0 : -1.0;
   const double w = 2.0 * (2.0 * lambda - x) + eps * 4.0 * std::sqrt(lambda * lambda - x * lambda);
-  const double A = (x != w * w / 2.0 && x != -w * w / 2.0) ? w * w * w / (x * x - w * w * w * w / 4.0)
-                                                          : -1.0 / w;
+  const double A = (x != w * w / 2.0 && x != -w * w / 2.0)
+                       ? w * w * w / (x * x - w * w * w * w / 4.0)
+                       : -1.0 / w;
   const double gg = (ps - 0.5) * s2 + rho * sigma * h;
   const double U0 = std::exp((2.0 * kt / s2) * std::log(2.0 * dd / (h + dd))) *
                     std::exp(V0 * V / kt) /
@@ -60,8 +60,8 @@ int CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility(Option *opt, Model *) {
   return hes1d_std_call_euro_only(opt);
 }
 
-PricingMethod HES1D_STD_AP_Asymptotics_ImpliedVolatility = quorvel_method(
-    "AP_Asymptotics_ImpliedVolatility", quorvel_no_params,
-    CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility,
-    quorvel_list({quorvel_result("Asymptotics for Implied Volatility")}),
-    CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_Asymptotics_ImpliedVolatility =
+    quorvel_method("AP_Asymptotics_ImpliedVolatility", quorvel_no_params,
+                   CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility,
+                   quorvel_list({quorvel_result("Asymptotics for Implied Volatility")}),
+                   CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility, CHK_ok, HES1D_STD_Init);

@@ -79,9 +79,9 @@ int CALC_HES1D_STD_AP_BGM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   price += a1 * g.G1 + a2 * g.G3 + b0 * g.G2 + b2 * g.G4;
   const BsGreeks up = greeksBS(std::log((1.0 + h) * S), y, K, T, r, q);
   const BsGreeks dn = greeksBS(std::log((1.0 - h) * S), y, K, T, r, q);
-  delta += (a1 * (up.G1 - dn.G1) + a2 * (up.G3 - dn.G3) + b0 * (up.G2 - dn.G2) +
-            b2 * (up.G4 - dn.G4)) /
-           (2.0 * h * S);
+  delta +=
+      (a1 * (up.G1 - dn.G1) + a2 * (up.G3 - dn.G3) + b0 * (up.G2 - dn.G2) + b2 * (up.G4 - dn.G4)) /
+      (2.0 * h * S);
   if (int err = quorvel_finite({price, delta})) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -49,10 +49,11 @@ int CALC_HES1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
     const cplx eu = kappa - i * rho * sigma * u;
     const cplx D = std::sqrt(eu * eu + s2 * (u * u + i * u));
     const cplx G = (eu - D) / (eu + D), X = std::exp(-D * T);
-    const cplx phi = std::exp(i * u * mu * T + (V0 / s2) * (1.0 - X) / (1.0 - G * X) * (eu - D)) *
-                     std::exp((kappa * theta / s2) *
-                              ((eu - D) * T - 2.0 * std::log((1.0 - G * X) / (1.0 - G))));
-    double F = std::real(phi * std::exp(i * u * (x - a)));
+    // phi_k exp(i u (x - a)), the three exponentials in one.
+    const cplx ln_phi =
+        i * u * mu * T + (V0 / s2) * (1.0 - X) / (1.0 - G * X) * (eu - D) +
+        (kappa * theta / s2) * ((eu - D) * T - 2.0 * std::log((1.0 - G * X) / (1.0 - G)));
+    double F = std::real(std::exp(ln_phi + i * u * (x - a)));
     double V;
     if (k == 0) {
       F *= 0.5;

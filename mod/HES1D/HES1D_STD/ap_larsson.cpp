@@ -29,8 +29,9 @@ int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
       (kT * theta + V0 - 2.0 * theta + (2.0 * theta - V0 + kT * theta - kT * V0) * e) / k2;
   const double A0 = 4.0 * kappa * t2 * T + 4.0 * theta * V0 - 2.0 * kappa * theta * V0 * T -
                     4.0 * t2 - v2 - k2 * t2 * T2;
-  const double A1 = 8.0 * t2 + 2.0 * v2 + 2.0 * k2 * theta * V0 * T2 - 4.0 * kappa * theta * V0 * T -
-                    8.0 * theta * V0 - 2.0 * k2 * t2 * T2 + 2.0 * kappa * v2 * T;
+  const double A1 = 8.0 * t2 + 2.0 * v2 + 2.0 * k2 * theta * V0 * T2 -
+                    4.0 * kappa * theta * V0 * T - 8.0 * theta * V0 - 2.0 * k2 * t2 * T2 +
+                    2.0 * kappa * v2 * T;
   const double A2 = 6.0 * kappa * theta * V0 * T + 4.0 * theta * V0 - v2 - 4.0 * t2 +
                     2.0 * k2 * theta * V0 * T2 - 4.0 * kappa * t2 * T - k2 * v2 * T2 -
                     2.0 * kappa * v2 * T - k2 * t2 * T2;
@@ -45,11 +46,11 @@ int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
   const double D = std::exp(-r * T) * K, p = kova_normal_density(d2);
   const double c = D * sigma * sigma / 8.0, d22 = d2 * d2;
   const double F1 = -0.5 * D * sigma * rho * d2 * p * R1 / Sigma;
-  const double F2 = c * rho * rho * R1 * R1 * p * (d22 * d22 - 6.0 * d22 + 3.0) / std::pow(Sigma, 2.5) +
-                    0.25 * D * sigma * sigma * rho * rho * (3.0 * d2 - d2 * d22) * p * R2 /
-                        (Sigma * Sigma) +
-                    c * rho * rho * (1.0 - d22) * p * R3 / std::pow(Sigma, 1.5) -
-                    c * (1.0 - d22) * p * R4 / std::pow(Sigma, 1.5) + c * d2 * p * R4 / Sigma;
+  const double F2 =
+      c * rho * rho * R1 * R1 * p * (d22 * d22 - 6.0 * d22 + 3.0) / std::pow(Sigma, 2.5) +
+      0.25 * D * sigma * sigma * rho * rho * (3.0 * d2 - d2 * d22) * p * R2 / (Sigma * Sigma) +
+      c * rho * rho * (1.0 - d22) * p * R3 / std::pow(Sigma, 1.5) -
+      c * (1.0 - d22) * p * R4 / std::pow(Sigma, 1.5) + c * d2 * p * R4 / Sigma;
   const double price = BS + F1 + F2;
   if (int err = quorvel_finite({price})) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
@@ -58,7 +59,6 @@ int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_HES1D_STD_AP_Larsson(Option *opt, Model *) { return hes1d_std_call_euro_only(opt); }
 
-PricingMethod HES1D_STD_AP_Larsson =
-    quorvel_method("AP_Larsson", quorvel_no_params, CALC_HES1D_STD_AP_Larsson,
-                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Larsson, CHK_ok,
-                   HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_Larsson = quorvel_method(
+    "AP_Larsson", quorvel_no_params, CALC_HES1D_STD_AP_Larsson,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_AP_Larsson, CHK_ok, HES1D_STD_Init);

@@ -75,8 +75,8 @@ int CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility(Option *opt, Model *) {
   return hes1d_std_call_euro_only(opt);
 }
 
-PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility = quorvel_method(
-    "AP_SmallTime_ImpliedVolatility", quorvel_no_params,
-    CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
-    quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
-    CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility =
+    quorvel_method("AP_SmallTime_ImpliedVolatility", quorvel_no_params,
+                   CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
+                   quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
+                   CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility, CHK_ok, HES1D_STD_Init);

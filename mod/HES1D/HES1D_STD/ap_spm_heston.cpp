@@ -30,6 +30,11 @@ constexpr QuorvelVarList kParams =
 // Steps of the bracketing walk before the search gives up.
 constexpr int kMaxWalk = 200;
 constexpr int kMaxBisection = 200;
+// The Lugannani-Rice formula subtracts two terms of the size 1/w: the
+// saddle point is solved to near machine precision and the second cumulant
+// is taken by a central difference, so that the difference keeps its digits.
+constexpr double kSaddleWidth = 1e-12, kSaddleResidual = 1e-14;
+constexpr double kDiffStep = 1e-4;
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_spm_heston";
@@ -66,21 +71,27 @@ struct Spm {
     }
     const cplx Dp = -((1.0 - rho * rho) * u + (kappa / sigma - rho) * rho + 0.5) / D;
     const cplx Gp = 2.0 * (-rho * D - c * Dp) / ((c + D) * (c + D));
-    const cplx res = base - (rho + Dp) * (V0 * (1.0 - E) / (sigma * Z) + kappa * theta * T / sigma) -
-                     (2.0 * kappa * theta / (sigma * sigma)) *
-                         (G * sigma * T * Dp * E + Gp * (1.0 - E) / (1.0 - G)) / Z +
-                     ((1.0 - E) * Gp + sigma * T * Dp * (1.0 - G)) * V0 * (c - D) * E /
-                         (sigma * Z * Z);
+    const cplx res =
+        base - (rho + Dp) * (V0 * (1.0 - E) / (sigma * Z) + kappa * theta * T / sigma) -
+        (2.0 * kappa * theta / (sigma * sigma)) *
+            (G * sigma * T * Dp * E + Gp * (1.0 - E) / (1.0 - G)) / Z +
+        ((1.0 - E) * Gp + sigma * T * Dp * (1.0 - G)) * V0 * (c - D) * E / (sigma * Z * Z);
     return std::real(res);
   }
 
+  // The second cumulant at u, f'(u).
+  double second_cumulant(double u) const {
+    return (f(u + kDiffStep) - f(u - kDiffStep)) / (2.0 * kDiffStep);
+  }
+
   // Lugannani-Rice approximation of P_j at the saddle point u: j = 0 the
-  // exercise probability, j = 1 the same under the share measure.
+  // exercise probability, j = 1 the same under the share measure. Returns
+  // NaN, after a message, where the formula has no value.
   double probability(int j, double u) const {
     const double a = u + 1.0 - j;
     if (a == 0.0) {
       const double f0 = f(u);
-      const double f1 = (f(u + 0.01) - f0) * 100.0;
+      const double f1 = second_cumulant(u);
       const double f3 = (f(u - 0.1) + f(u + 0.1) - 2.0 * f0) * 100.0;
       return 0.5 + f3 / (std::sqrt(2.0 * M_PI * f1) * (-6.0 * f1));
     }
@@ -93,17 +104,16 @@ struct Spm {
                        (kappa * theta / s2) * (std::real(b - d) * T - 2.0 * L);
     // The share measure is normalised by the forward S e^((r - q) T).
     const double w2 = 2.0 * (a * k - Psi + j * ((r - q) * T + x));
-    double w = 1.0;
-    if (w2 > 0.0)
-      w = std::sqrt(w2);
-    else
-      Fprintf(0, "ww<0!\n");
-    const double f2 = (f(u + 0.01) - f(u)) * 100.0;
-    if (!(f2 > 0.0)) {
-      Fprintf(0, "deriv2<0!\n");
-      return 0.0;
+    if (!(w2 > 0.0)) {
+      Fprintf(0, "The saddle-point approximation fails: w^2 = %g is not positive\n", w2);
+      return NAN;
     }
-    w = std::copysign(w, a);
+    const double f2 = second_cumulant(u);
+    if (!(f2 > 0.0)) {
+      Fprintf(0, "The saddle-point approximation fails: second cumulant %g is not positive\n", f2);
+      return NAN;
+    }
+    const double w = std::copysign(std::sqrt(w2), a);
     return 1.0 - cdf_nor(w) + (1.0 / (std::sqrt(f2) * a) - 1.0 / w) * kova_normal_density(w);
   }
 
@@ -130,7 +140,8 @@ struct Spm {
     }
     if (!((flo <= 0.0 && fhi >= 0.0) || (flo >= 0.0 && fhi <= 0.0))) return false;
     double mid = 0.5 * (lo + hi), fm = f(mid);
-    for (int it = 0; it < kMaxBisection && hi - mid > 1e-7 && std::fabs(fm) > 1e-5 && mid - lo > 1e-7;
+    for (int it = 0; it < kMaxBisection && hi - mid > kSaddleWidth &&
+                     std::fabs(fm) > kSaddleResidual && mid - lo > kSaddleWidth;
          it++) {
       if ((fm > 0.0) == (flo > 0.0)) {
         lo = mid;

@@ -19,8 +19,8 @@ int CALC_HES1D_STD_AP_ZhangCall_Heston(void *Opt, void *Mod, PricingMethod *met)
 
 int CHK_OPT_HES1D_STD_AP_ZhangCall_Heston(Option *, Model *) { return -1; }
 
-PricingMethod HES1D_STD_AP_ZhangCall_Heston = quorvel_method(
-    "AP_ZhangCall_Heston", quorvel_no_params, CALC_HES1D_STD_AP_ZhangCall_Heston,
-    quorvel_list({quorvel_result("Price"), quorvel_result("Implied Volatility"),
-                  quorvel_result("Delta")}),
-    CHK_OPT_HES1D_STD_AP_ZhangCall_Heston, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_ZhangCall_Heston =
+    quorvel_method("AP_ZhangCall_Heston", quorvel_no_params, CALC_HES1D_STD_AP_ZhangCall_Heston,
+                   quorvel_list({quorvel_result("Price"), quorvel_result("Implied Volatility"),
+                                 quorvel_result("Delta")}),
+                   CHK_OPT_HES1D_STD_AP_ZhangCall_Heston, CHK_ok, HES1D_STD_Init);

@@ -51,8 +51,12 @@ double integrand(double phi, void *params) {
 // Upper end of the range of P_j: the integrand decays like exp(-c phi) with
 // c = (kappa theta T + V0) sqrt(1 - rho^2) / sigma; the logarithm of the mean
 // m_j of ln(S_T/K) is floored at 0 so that m_j near 0 cannot shrink the range.
-double upper_limit(double m, double c) {
-  const double u = 2.0 * (std::fmax(std::log(std::fabs(m)), 0.0) + kLogTolerance) / c;
+// With a small sigma the integrand is nearly Gaussian, exp(-Sigma phi^2/2)
+// with Sigma the expected integrated variance, and decays more slowly than
+// that estimate says: the range is at least the Gaussian one.
+double upper_limit(double m, double c, double Sigma) {
+  double u = 2.0 * (std::fmax(std::log(std::fabs(m)), 0.0) + kLogTolerance) / c;
+  if (Sigma > 0.0) u = std::fmax(u, std::sqrt(4.0 * kLogTolerance / Sigma));
   if (!(u > 0.0) || u > kMaxRange) return kMaxRange;
   return u;
 }
@@ -95,12 +99,14 @@ int hes1d_heston_probabilities(double S, double K, double T, double r, double di
   else
     m2 = mu * T + x - v * T / 2.0;  // the kappa -> 0 limit
   const double c = std::fabs((a * T + v) * std::sqrt(std::fmax(1.0 - rho * rho, 0.0)) / sigma);
+  const double Sigma =
+      kappa * T > 1e-8 ? theta * T + (v - theta) * (1.0 - std::exp(-kappa * T)) / kappa : v * T;
   HestonIntegrand p{std::log(S), std::log(K), T, mu, v, kappa, theta, sigma, rho, 1, m1};
-  int err = probability(p, upper_limit(m1, c), P1);
+  int err = probability(p, upper_limit(m1, c, Sigma), P1);
   if (err) return err;
   p.j = 2;
   p.at_zero = m2;
-  return probability(p, upper_limit(m2, c), P2);
+  return probability(p, upper_limit(m2, c, Sigma), P2);
 }
 
 int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,

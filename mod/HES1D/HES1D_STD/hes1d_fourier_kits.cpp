@@ -9,8 +9,8 @@
 #include "common/math/levy/carr.h"
 #include "common/math/levy/levy_diffusion.h"
 #include "common/math/levy/option_eqd.h"
-#include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 int hes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Hes1dFourierKit kit) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
@@ -29,9 +29,8 @@ int hes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Hes1dFourier
                                                 Heston_diffusion_ln_characteristic_function);
   const int payoff = in.payoff->Compute == Call ? 1 : (in.payoff->Compute == Put ? 2 : 3);
   option_eqd *option =
-      model == nullptr
-          ? nullptr
-          : option_eqd_create(in.american, payoff, 1, in.S, in.K(), in.T, 0.0, 0.0);
+      model == nullptr ? nullptr
+                       : option_eqd_create(in.american, payoff, 1, in.S, in.K(), in.T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
   if (option != nullptr) {
     option_eqd_set_rate(option, in.r, in.q);

@@ -15,8 +15,12 @@ namespace {
 // refused.
 constexpr double kRateTolerance = 1e-5;
 
-int zhang(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
-          double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta) {
+// Relative spot step of the delta.
+constexpr double kDeltaStep = 1e-4;
+
+// Price and implied volatility of the expansion.
+void zhang_price(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kappa,
+                 double theta, double sigma, double rho, double *ptprice, double *ptvol) {
   const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double e = std::exp(-kappa * T), a = 1.0 - e;
   const double Sigma = (V0 - theta) * a / kappa + theta * T, s = std::sqrt(Sigma);
@@ -38,23 +42,24 @@ int zhang(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kapp
     *ptprice = S * std::erfc(-d1 / r2) / 2.0 - K * std::erfc(-d2 / r2) / 2.0 + F + B;
   else
     *ptprice = K * std::erfc(d2 / r2) / 2.0 - S * std::erfc(d1 / r2) / 2.0 + F + B;
-  const double l = -(rho * sigma / (2.0 * kappa)) * P * d2 / (Sigma * T);
+  // The price corrections divided by the Black-Scholes vega K p2 sqrt(T),
+  // then the second-order term of the inversion (volga over vega d1 d2 / v).
+  const double sqT = std::sqrt(T);
+  const double l = -(rho * sigma / (2.0 * kappa)) * P * d2 / (Sigma * sqT);
   const double v = std::sqrt(Sigma / T);
-  *ptvol = l + v + B / (K * p2 * T) - l * l * d1 * d2 / (2.0 * v);
-  const double S2 = Sigma * Sigma;
-  double delta = M * (rs2 * K * d2 * p2 / (k2 * S * S2) +
-                      rs2 * K * d2 * p2 * (1.0 - d22) / (2.0 * k2 * S * S2));
-  delta += P * P / 2.0 *
-           ((3.0 * d1 * d22 + d1 * d1 * d1 - 9.0 * d2 - 3.0 * d1) * rs2 * K * p2 /
-                (4.0 * k2 * S2 * s * S * s) -
-            rs2 * K * d2 * p2 * G / (4.0 * k2 * S * S2 * Sigma));
-  delta += P * (rho * sigma / (2.0 * kappa)) * K * p2 * (d2 - 1.0) / (S * s * Sigma);
-  const double pd1 = kova_normal_density(d1);
-  if (is_call)
-    delta += pd1 / s + std::erfc(-d1 / r2) / 2.0 - K * p2 / (S * s);
-  else
-    delta += pd1 / s - std::erfc(d1 / r2) / 2.0 - K * p2 / (S * s);
-  *ptdelta = delta;
+  *ptvol = l + v + B / (K * p2 * sqT) - l * l * d1 * d2 / (2.0 * v);
+}
+
+// The delta is the spot derivative of the expansion's price, by a central
+// difference.
+int zhang(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
+          double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta) {
+  zhang_price(is_call, S, p, T, V0, kappa, theta, sigma, rho, ptprice, ptvol);
+  const double h = kDeltaStep * S;
+  double up = 0.0, dn = 0.0, vol = 0.0;
+  zhang_price(is_call, S + h, p, T, V0, kappa, theta, sigma, rho, &up, &vol);
+  zhang_price(is_call, S - h, p, T, V0, kappa, theta, sigma, rho, &dn, &vol);
+  *ptdelta = (up - dn) / (2.0 * h);
   return 0;
 }
 
