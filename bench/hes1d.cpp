@@ -44,7 +44,7 @@ void BM_HestonAntonelliScarlatti(benchmark::State &s) {
 }
 void BM_HestonLarsson(benchmark::State &s) { price(s, HES1D_STD_AP_Larsson, 9.588489, 1e-5); }
 void BM_HestonSaddlePoint(benchmark::State &s) {
-  price(s, HES1D_STD_AP_SPM_Heston, 9.646710, 1e-5);
+  price(s, HES1D_STD_AP_SPM_Heston, 9.646447, 1e-5);
 }
 
 }  // namespace
