@@ -101,8 +101,8 @@ TEST_F(Hes1dExpansion, ZeroCorrelationLeavesTheBlackScholesTerms) {
   set_model(p);
   const double T = 2.0, K = 110.0;
   set_option(K, T);
-  const double vbar = std::sqrt(p.theta + (p.V0 - p.theta) * (1 - std::exp(-p.kappa * T)) /
-                                              (p.kappa * T));
+  const double vbar =
+      std::sqrt(p.theta + (p.V0 - p.theta) * (1 - std::exp(-p.kappa * T)) / (p.kappa * T));
   double bs = 0, bs_delta = 0;
   kova_cf_call_bs(p.S, K, T, p.r, p.q, vbar, &bs, &bs_delta);
   const Run alos = run(HES1D_STD_AP_Alos_Heston, &STD_CallEuro);

@@ -13,9 +13,15 @@ namespace {
 class Hes1dFourier : public Hes1dHarness {};
 
 TEST_F(Hes1dFourier, FreshModelHasTheNineParametersInOrder) {
-  const char *names[] = {"Current Date",    "Spot",           "Annual Dividend Rate",
-                         "Annual Interest Rate", "Current Variance", "Mean Reversion",
-                         "Long-Run Variance", "Volatility of Variance", "Rho"};
+  const char *names[] = {"Current Date",
+                         "Spot",
+                         "Annual Dividend Rate",
+                         "Annual Interest Rate",
+                         "Current Variance",
+                         "Mean Reversion",
+                         "Long-Run Variance",
+                         "Volatility of Variance",
+                         "Rho"};
   const double defaults[] = {0, 100, 0, 10, 0.01, 2, 0.01, 0.2, 0.5};
   ASSERT_EQ(HES1D_model.nvar, 9);
   for (int i = 0; i < 9; i++) {
@@ -56,10 +62,14 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                          "AP_Larsson",
                                          "AP_SmallTime_ImpliedVolatility",
                                          "AP_Asymptotics_ImpliedVolatility"};
-  const std::vector<std::string> put = {"CF_Put_Heston",  "CF_Carr_Heston",
-                                        "CF_Attari_Heston", "AP_Cosine_Euro",
-                                        "AP_Alos_Heston", "AP_BGM_Heston",
-                                        "AP_AntonelliScarlatti_Heston", "AP_SaddlePoint_Heston"};
+  const std::vector<std::string> put = {"CF_Put_Heston",
+                                        "CF_Carr_Heston",
+                                        "CF_Attari_Heston",
+                                        "AP_Cosine_Euro",
+                                        "AP_Alos_Heston",
+                                        "AP_BGM_Heston",
+                                        "AP_AntonelliScarlatti_Heston",
+                                        "AP_SaddlePoint_Heston"};
   EXPECT_EQ(offered(&STD_CallEuro), call);
   EXPECT_EQ(offered(&STD_PutEuro), put);
   // The American options and the other European payoffs get none of these.
