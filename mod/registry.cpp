@@ -89,6 +89,8 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D/hes1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -122,7 +124,7 @@ int _interactive_call = 0;
 
 Model *models_e_bs[] = {&BS1D_model, &BSND_model, nullptr};
 Model *models_e_j[] = {nullptr};
-Model *models_e_sv[] = {nullptr};
+Model *models_e_sv[] = {&HES1D_model, nullptr};
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
@@ -149,6 +151,7 @@ Pricing *pricings_e[] = {&BS1D_STD_pricing,
                          &BS1D_PAD_pricing,
                          &BS1D_DOUBLIM_pricing,
                          &BSND_STDND_pricing,
+                         &HES1D_STD_pricing,
                          nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};

@@ -17,6 +17,7 @@
 #include "mod/COPULA/copula.h"
 #include "mod/DYNAMIC/dynamic.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
+#include "mod/HES1D/hes1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
@@ -31,7 +32,7 @@ using catalogue_test::data_dir;
 Model *const kModels[] = {
     &BS1D_model,      &BSND_model,        &BSND_DEFAULT_model, &MRC30D_model,
     &SLI_model,       &COPULA_model,      &DYNAMIC_model,      &HAWKES_INTENSITY_model,
-    &Vasicek1D_model, &HullWhite1D_model, &SG1D_model};
+    &Vasicek1D_model, &HullWhite1D_model, &SG1D_model,         &HES1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,66 @@
+// European call and put by the Antonelli-Scarlatti expansion: first order in
+// the correlation, second order in the volatility of variance, around the
+// Black-Scholes forward price at the integrated expected variance. The put
+// comes from the call's forward value by parity.
+#include <cmath>
+
+#include "kova/kova_normal.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T,
+                               double r, double divid, double V0, double kappa, double theta,
+                               double sigma, double rho) {
+  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double x = std::log(S), k = std::log(K), mu = (r - divid) * T, Kf = K * std::exp(-mu);
+  const double e = std::exp(-kappa * T), e2 = std::exp(-2.0 * kappa * T);
+  const double Sigma = (V0 - theta) * (1.0 - e) / kappa + theta * T, sS = std::sqrt(Sigma);
+  const double d1 = (x - k + mu + Sigma / 2.0) / sS, d2 = d1 - sS;
+  const double pd2 = kova_normal_density(d2);
+  const double C1 = -rho * Kf * pd2 * d2 * sigma / (2.0 * kappa * Sigma) *
+                    ((theta - (V0 - theta) * e) * T + (V0 - 2.0 * theta) * (1.0 - e) / kappa);
+  const double kT = kappa * T;
+  const double W = 4.0 * theta * kT * e + theta * e2 - 5.0 * theta + 2.0 * theta * kT + 2.0 * V0 +
+                   4.0 * theta * e - 2.0 * V0 * e2 - 4.0 * V0 * kT * e;
+  const double C2 = (d1 * d2 - 1.0) * Kf * pd2 * (sigma * sigma / (2.0 * kappa * kappa * kappa)) *
+                    W * std::pow(Sigma, -1.5) / 8.0;
+  const double Cf = S * cdf_nor(d1) - Kf * cdf_nor(d2) + C1 + C2;
+  const double Q = (V0 - 2.0 * theta) * (1.0 - e) / (kappa * kappa) + theta * T / kappa -
+                   (V0 - theta) * T * e / kappa;
+  const double Df =
+      cdf_nor(d1) - rho * (sigma / 2.0) * (1.0 - d2 * d2) * Kf * pd2 * Q / (S * Sigma * sS);
+  const double disc = std::exp(-divid * T);
+  if (p->Compute == Call) {
+    *ptprice = disc * Cf;
+    *ptdelta = disc * Df;
+  } else {
+    *ptprice = disc * (Cf - S + Kf);
+    *ptdelta = disc * (Df - 1.0);
+  }
+  return 0;
+}
+
+namespace {
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_HES1D_STD_AP_AntonelliScarlatti_Heston(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  ApAntonelliScarlattiHeston(in.payoff, &price, &delta, in.S, in.T, in.r, in.q, in.V0, in.kappa,
+                             in.theta, in.sigma, in.rho);
+  return quorvel_finite({price, delta});
+}
+
+int CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston(Option *opt, Model *) {
+  return hes1d_std_european_call_put(opt);
+}
+
+PricingMethod HES1D_STD_AP_AntonelliScarlatti_Heston = quorvel_method(
+    "AP_AntonelliScarlatti_Heston", quorvel_no_params, CALC_HES1D_STD_AP_AntonelliScarlatti_Heston,
+    quorvel_price_delta, CHK_OPT_HES1D_STD_AP_AntonelliScarlatti_Heston, CHK_ok, HES1D_STD_Init);

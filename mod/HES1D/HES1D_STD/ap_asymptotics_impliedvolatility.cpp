@@ -1,0 +1,67 @@
+// Large-maturity Black-Scholes implied volatility of a European call, with
+// its first correction in 1/T.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+namespace {
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, double r, double divid,
+                          double V0, double kappa, double theta, double sigma, double rho) {
+  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  double x = (std::log(K / S) - (r - divid) * T) / T;
+  if (x == 0.0) x = 0.001;
+  const double kt = kappa * theta, s2 = sigma * sigma;
+  const double ps = (std::sqrt((4.0 * kappa * kappa + s2 - 4.0 * kappa * rho * sigma) /
+                               (kt * kt + 2.0 * x * kt * rho * sigma + x * x * s2)) *
+                         (kt * rho + x * sigma) +
+                     sigma - 2.0 * kappa * rho) /
+                    (2.0 * sigma * (1.0 - rho * rho));
+  const double h = kappa - rho * sigma * ps;
+  const double dd = std::sqrt((ps - ps * ps) * s2 + h * h);
+  const double V = (h - dd) * kt / s2;
+  const double lambda = x * ps - V;
+  const double eps = (-theta / 2.0 < x && x < kt / (2.0 * (kappa - rho * sigma))) ? 1.0 : -1.0;
+  const double w = 2.0 * (2.0 * lambda - x) + eps * 4.0 * std::sqrt(lambda * lambda - x * lambda);
+  const double A = (x != w * w / 2.0 && x != -w * w / 2.0)
+                       ? w * w * w / (x * x - w * w * w * w / 4.0)
+                       : -1.0 / w;
+  const double gg = (ps - 0.5) * s2 + rho * sigma * h;
+  const double U0 = std::exp((2.0 * kt / s2) * std::log(2.0 * dd / (h + dd))) *
+                    std::exp(V0 * V / kt) /
+                    ((ps - 1.0) * ps *
+                     std::sqrt((gg * gg / (dd * dd * dd) + s2 * (1.0 - rho * rho) / dd) * kt / s2));
+  double c = 0.0;
+  if (U0 * A >= 0.0) c = 2.0 * std::log(U0 / A) / ((x / (w * w)) * (x / (w * w)) - 0.25);
+  *ptvol = std::sqrt(std::fabs(w + c / T));
+  if (!std::isfinite(*ptvol)) {
+    Fprintf(0, "The large-time asymptotics have no finite value for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
+  return ApIVAsymptoticsHeston(in.payoff, &met->Res[0].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q,
+                               in.V0, in.kappa, in.theta, in.sigma, in.rho);
+}
+
+int CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility(Option *opt, Model *) {
+  return hes1d_std_call_euro_only(opt);
+}
+
+PricingMethod HES1D_STD_AP_Asymptotics_ImpliedVolatility =
+    quorvel_method("AP_Asymptotics_ImpliedVolatility", quorvel_no_params,
+                   CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility,
+                   quorvel_list({quorvel_result("Asymptotics for Implied Volatility")}),
+                   CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility, CHK_ok, HES1D_STD_Init);

@@ -1,0 +1,82 @@
+// Small-maturity limit of the Black-Scholes implied volatility of a European
+// call: |x| / sqrt(2 Lambda*(x)), Lambda* the Legendre transform of the
+// limiting cumulant function of the log-price, found by bisection.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-10;
+// Bisection steps: halving a range of width pi/m this often reaches the
+// spacing of doubles, where the width test can no longer be met.
+constexpr int kMaxBisection = 200;
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, double, double V0,
+                    double, double, double sigma, double rho) {
+  const double K = p->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double x = std::log(K / S);
+  const double u = x == 0.0 ? 1e-5 : x;
+  const double J = std::sqrt(1.0 - rho * rho), m = sigma * J / 2.0;
+  double lo, hi;
+  if (rho == 0.0) {
+    lo = -M_PI / sigma;
+    hi = M_PI / sigma;
+  } else {
+    const double a = std::atan(J / rho);
+    if (rho < 0.0) {
+      lo = a / m;
+      hi = (a + M_PI) / m;
+    } else {
+      lo = (a - M_PI) / m;
+      hi = a / m;
+    }
+  }
+  double pstar = 0.0;
+  if (hi - lo > kTolerance) {
+    for (int it = 0; it < kMaxBisection; it++) {
+      pstar = 0.5 * (lo + hi);
+      const double w = sigma * J * pstar / 2.0, sw = std::sin(w);
+      const double D = J * std::cos(w) / sw - rho;
+      const double g = V0 / (sigma * D) + pstar * V0 * (1.0 - rho * rho) / (D * D * sw * sw);
+      if (u > g)
+        lo = pstar;
+      else
+        hi = pstar;
+      if (hi - lo <= kTolerance || std::fabs(g - u) <= kTolerance) break;
+    }
+  }
+  const double lambda =
+      u * pstar - V0 * pstar / (sigma * (J / std::tan(sigma * J * pstar / 2.0) - rho));
+  *ptvol = std::fabs(u) / std::sqrt(2.0 * lambda);
+  if (!std::isfinite(*ptvol)) {
+    Fprintf(0, "The small-time asymptotics have no finite value for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
+  return ApIVSmallHeston(in.payoff, &met->Res[0].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q, in.V0,
+                         in.kappa, in.theta, in.sigma, in.rho);
+}
+
+int CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility(Option *opt, Model *) {
+  return hes1d_std_call_euro_only(opt);
+}
+
+PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility =
+    quorvel_method("AP_SmallTime_ImpliedVolatility", quorvel_no_params,
+                   CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
+                   quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
+                   CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility, CHK_ok, HES1D_STD_Init);

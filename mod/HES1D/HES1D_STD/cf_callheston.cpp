@@ -1,0 +1,143 @@
+// European call by Heston's formula: the probabilities P1 and P2 as
+// integrals of the characteristic function of the log-price, each over a
+// finite range chosen from the decay of the integrand. The integration is
+// shared with the put.
+#include <cmath>
+#include <complex>
+
+#include "common/error_msg.h"
+#include "kova/kova_quadrature.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// 12 ln 10: the integrand has decayed by about 1e-12 beyond the range.
+constexpr double kLogTolerance = 27.63102111592855;
+// Bound on the range when the decay rate of the integrand is close to 0.
+constexpr double kMaxRange = 1.0e5;
+constexpr int kSubintervals = 200;
+
+struct HestonIntegrand {
+  double lnS, lnK, T, mu, v, kappa, theta, sigma, rho;
+  int j;  // 1 or 2
+  double at_zero;
+};
+
+// Real part of exp(-i phi ln K) f_j(phi) / (i phi), with f_j written in the
+// form whose logarithm stays on the principal branch: g = (e - d)/(e + d)
+// with Re d >= 0 makes |g e^(-dT)| < 1, so (1 - g e^(-dT))/(1 - g) never
+// winds round the origin as phi grows.
+double integrand(double phi, void *params) {
+  const HestonIntegrand &p = *static_cast<const HestonIntegrand *>(params);
+  if (phi == 0.0) return p.at_zero;
+  const cplx i(0.0, 1.0);
+  const double b = p.j == 1 ? p.kappa - p.rho * p.sigma : p.kappa;
+  const double s = p.j == 1 ? 1.0 : -1.0;
+  const double a = p.kappa * p.theta, s2 = p.sigma * p.sigma;
+  const cplx e = b - i * p.rho * p.sigma * phi;
+  const cplx w = p.rho * p.sigma * phi * i - b;
+  const cplx d = std::sqrt(w * w - s2 * (-phi * phi + s * i * phi));
+  const cplx g = (e - d) / (e + d);
+  const cplx E = std::exp(-d * p.T);
+  const cplx D = (e - d) / s2 * (1.0 - E) / (1.0 - g * E);
+  const cplx L = std::log((1.0 - g * E) / (1.0 - g));
+  const cplx C = p.mu * phi * p.T * i + (a / s2) * ((e - d) * p.T - 2.0 * L);
+  const cplx f = std::exp(C + D * p.v + i * phi * (p.lnS - p.lnK));
+  return std::real(f / (i * phi));
+}
+
+// Upper end of the range of P_j: the integrand decays like exp(-c phi) with
+// c = (kappa theta T + V0) sqrt(1 - rho^2) / sigma; the logarithm of the mean
+// m_j of ln(S_T/K) is floored at 0 so that m_j near 0 cannot shrink the range.
+// With a small sigma the integrand is nearly Gaussian, exp(-Sigma phi^2/2)
+// with Sigma the expected integrated variance, and decays more slowly than
+// that estimate says: the range is at least the Gaussian one.
+double upper_limit(double m, double c, double Sigma) {
+  double u = 2.0 * (std::fmax(std::log(std::fabs(m)), 0.0) + kLogTolerance) / c;
+  if (Sigma > 0.0) u = std::fmax(u, std::sqrt(4.0 * kLogTolerance / Sigma));
+  if (!(u > 0.0) || u > kMaxRange) return kMaxRange;
+  return u;
+}
+
+int probability(HestonIntegrand &p, double upper, double *P) {
+  KovaFunc F{integrand, &p};
+  const double lo = 0.0, epsabs = 1e-14, epsrel = 1e-10;
+  const int limit = kSubintervals;
+  double result = 0.0, abserr = 0.0;
+  int neval = 0, ier = 0, last = 0;
+  double alist[kSubintervals], blist[kSubintervals], rlist[kSubintervals], elist[kSubintervals];
+  int iord[kSubintervals];
+  kova_dqagse(&F, &lo, &upper, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier, alist,
+              blist, rlist, elist, iord, &last);
+  *P = 0.5 + result / M_PI;
+  // The tolerances are tight: a roundoff flag on a finite result is normal;
+  // only a result that is not finite is a failure.
+  return std::isfinite(*P) ? 0 : COMPUTATION_FAILED;
+}
+
+}  // namespace
+
+// P1 and P2 of Heston's formula (shared by the call and the put, over the
+// same ranges so that the two satisfy put-call parity).
+int hes1d_heston_probabilities(double S, double K, double T, double r, double divid, double v,
+                               double kappa, double theta, double sigma, double rho, double *P1,
+                               double *P2) {
+  const double a = kappa * theta, mu = r - divid, x = std::log(S / K);
+  const double b1 = kappa - rho * sigma;
+  double m1;
+  if (b1 != 0.0)
+    m1 = v * (1.0 - std::exp(-b1 * T)) / (2.0 * b1) + mu * T + x +
+         (a / 2.0) * (b1 * T + std::exp(-b1 * T) - 1.0) / (b1 * b1);
+  else
+    m1 = v * T / 2.0 + mu * T + x + a * T * T / 4.0;
+  double m2;
+  if (kappa != 0.0)
+    m2 = mu * T + x - (a / 2.0) * (kappa * T + std::exp(-kappa * T) - 1.0) / (kappa * kappa) -
+         v * (1.0 - std::exp(-kappa * T)) / (2.0 * kappa);
+  else
+    m2 = mu * T + x - v * T / 2.0;  // the kappa -> 0 limit
+  const double c = std::fabs((a * T + v) * std::sqrt(std::fmax(1.0 - rho * rho, 0.0)) / sigma);
+  const double Sigma =
+      kappa * T > 1e-8 ? theta * T + (v - theta) * (1.0 - std::exp(-kappa * T)) / kappa : v * T;
+  HestonIntegrand p{std::log(S), std::log(K), T, mu, v, kappa, theta, sigma, rho, 1, m1};
+  int err = probability(p, upper_limit(m1, c, Sigma), P1);
+  if (err) return err;
+  p.j = 2;
+  p.at_zero = m2;
+  return probability(p, upper_limit(m2, c, Sigma), P2);
+}
+
+int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
+                 double divid, double v, double kappa, double theta, double sigma, double rho) {
+  double P1 = NAN, P2 = NAN;
+  const int err =
+      hes1d_heston_probabilities(S, K, T, r, divid, v, kappa, theta, sigma, rho, &P1, &P2);
+  *ptprice = S * std::exp(-divid * T) * P1 - K * std::exp(-r * T) * P2;
+  *ptdelta = std::exp(-divid * T) * P1;
+  if (err) return err;
+  return quorvel_finite({*ptprice, *ptdelta});
+}
+
+namespace {
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_HES1D_STD_CF_CallHeston(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
+  return CFCallHeston(&met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                      in.S, in.K(), in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
+}
+
+int CHK_OPT_HES1D_STD_CF_CallHeston(Option *opt, Model *) { return hes1d_std_call_euro_only(opt); }
+
+PricingMethod HES1D_STD_CF_CallHeston =
+    quorvel_method("CF_Call_Heston", quorvel_no_params, CALC_HES1D_STD_CF_CallHeston,
+                   quorvel_price_delta, CHK_OPT_HES1D_STD_CF_CallHeston, CHK_ok, HES1D_STD_Init);

@@ -1,0 +1,43 @@
+// The pricing record HES1D_STD: its method table in menu order, the mixing
+// check and the guard shared by the methods.
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+#include "common/error_msg.h"
+
+int HES1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int hes1d_std_zero_vol_of_variance(double sigma) {
+  if (sigma != 0.0) return 0;
+  Fprintf(0, "BLACK-SCHOLES MODEL: \"Volatility of Variance\" must not be 0\n");
+  return COMPUTATION_FAILED;
+}
+
+// Menu order.
+PricingMethod *HES1D_STD_methods[] = {&HES1D_STD_CF_CallHeston,
+                                      &HES1D_STD_CF_PutHeston,
+                                      &HES1D_STD_CF_CarrHeston,
+                                      &HES1D_STD_CF_AttariHeston,
+                                      &HES1D_STD_AP_Cosine_Euro,
+                                      &HES1D_STD_AP_Alos_Heston,
+                                      &HES1D_STD_AP_BGM_Heston,
+                                      &HES1D_STD_AP_AntonelliScarlatti_Heston,
+                                      &HES1D_STD_AP_SPM_Heston,
+                                      &HES1D_STD_AP_Larsson,
+                                      &HES1D_STD_AP_ZhangCall_Heston,
+                                      &HES1D_STD_AP_ZhangPut_Heston,
+                                      &HES1D_STD_AP_SmallTime_ImpliedVolatility,
+                                      &HES1D_STD_AP_Asymptotics_ImpliedVolatility,
+                                      nullptr};
+
+DynamicTest *HES1D_STD_tests[] = {nullptr};
+
+Pricing HES1D_STD_pricing = {"HES1D_STD", HES1D_STD_methods, HES1D_STD_tests, HES1D_STD_ChkMix};

@@ -1,0 +1,50 @@
+// The Heston stochastic-volatility model HES1D:
+//   dS = (r - q) S dt + sqrt(V) S dW1,
+//   dV = kappa (theta - V) dt + sigma sqrt(V) dW2,  d<W1, W2> = rho dt.
+#ifndef QUORVEL_MOD_HES1D_H
+#define QUORVEL_MOD_HES1D_H
+
+#include <cmath>
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum Hes1dParam {
+  HES1D_CURRENT_DATE = 0,
+  HES1D_SPOT = 1,
+  HES1D_DIVIDEND = 2,
+  HES1D_INTEREST = 3,
+  HES1D_CURRENT_VARIANCE = 4,
+  HES1D_MEAN_REVERSION = 5,
+  HES1D_LONG_RUN_VARIANCE = 6,
+  HES1D_VOL_OF_VARIANCE = 7,
+  HES1D_RHO = 8,
+  HES1D_NVAR = 9
+};
+
+// The model's inputs as the pricing methods use them: spot, continuous rates
+// r = ln(1 + R/100) and q = ln(1 + D/100), current variance V0, kappa,
+// theta, sigma (volatility of variance), rho and the current date.
+struct Hes1dModelInputs {
+  double S, r, q, V0, kappa, theta, sigma, rho, t0;
+};
+
+inline Hes1dModelInputs hes1d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  Hes1dModelInputs in;
+  in.S = mod[HES1D_SPOT].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + mod[HES1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.q = std::log(1.0 + mod[HES1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
+  in.V0 = mod[HES1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
+  in.kappa = mod[HES1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  in.theta = mod[HES1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
+  in.sigma = mod[HES1D_VOL_OF_VARIANCE].Vvalue.V_DOUBLE;
+  in.rho = mod[HES1D_RHO].Vvalue.V_DOUBLE;
+  in.t0 = mod[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  return in;
+}
+
+int HES1D_Init(Model *m);
+extern Model HES1D_model;
+
+#endif
