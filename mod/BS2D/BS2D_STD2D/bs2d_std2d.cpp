@@ -2,6 +2,7 @@
 // check and the delta operator of the two-asset lattices.
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
+#include "common/dynamic_tests.h"
 #include "common/error_msg.h"
 
 int bs2d_chk_dates(Option *opt, Model *mod) {
@@ -29,7 +30,7 @@ int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double 
 PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax, &BS2D_STD2D_CF_Exchange,
                                        &BS2D_STD2D_CF_PutMin, &BS2D_STD2D_MC_Standard2D, nullptr};
 
-DynamicTest *BS2D_STD2D_tests[] = {nullptr};
+DynamicTest *BS2D_STD2D_tests[] = {&BS2D_STD2D_test, nullptr};
 
 Pricing BS2D_STD2D_pricing = {"BS2D_STD2D", BS2D_STD2D_methods, BS2D_STD2D_tests,
                               BS2D_STD2D_ChkMix};
