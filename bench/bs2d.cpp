@@ -20,8 +20,7 @@ constexpr double kCallMax = 17.51308;
 constexpr double kPutMin = 9.74387;
 constexpr double kSpread = 10.32027;
 
-void run_method(benchmark::State &state, PricingMethod &m, Option &o, double expected,
-                double tol) {
+void run_method(benchmark::State &state, PricingMethod &m, Option &o, double expected, double tol) {
   BS2D_Init(&BS2D_model);
   o.Init(&o, &BS2D_model);
   m.Init(&m, &o);

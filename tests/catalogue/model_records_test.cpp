@@ -29,10 +29,10 @@ namespace {
 
 using catalogue_test::data_dir;
 
-Model *const kModels[] = {
-    &BS1D_model,      &BS2D_model,        &BSND_model,         &BSND_DEFAULT_model, &MRC30D_model,
-    &SLI_model,       &COPULA_model,      &DYNAMIC_model,      &HAWKES_INTENSITY_model,
-    &Vasicek1D_model, &HullWhite1D_model, &SG1D_model};
+Model *const kModels[] = {&BS1D_model,         &BS2D_model,        &BSND_model,
+                          &BSND_DEFAULT_model, &MRC30D_model,      &SLI_model,
+                          &COPULA_model,       &DYNAMIC_model,     &HAWKES_INTENSITY_model,
+                          &Vasicek1D_model,    &HullWhite1D_model, &SG1D_model};
 
 std::string number(double x) {
   char buf[40];

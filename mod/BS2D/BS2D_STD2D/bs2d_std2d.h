@@ -16,8 +16,8 @@ int BS2D_STD2D_ChkMix(Option *opt, Model *mod);
 
 // Results of every method of the two-asset pricings, by position.
 enum Bs2dResult { BS2D_RES_PRICE = 0, BS2D_RES_DELTA1 = 1, BS2D_RES_DELTA2 = 2, BS2D_RES_N = 3 };
-inline constexpr QuorvelVarList bs2d_price_deltas = quorvel_list(
-    {quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
+inline constexpr QuorvelVarList bs2d_price_deltas =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
 
 // The inputs every compute function reads: the model's inputs, the time to
 // maturity, the option's payoff record and its exercise flag (1 American).
@@ -57,8 +57,7 @@ inline int bs2d_european_only(Option *opt) {
 // returns 0; tau is the time to maturity and the rates are continuous.
 //  - call on the maximum, max(max(S1, S2) - K, 0);
 int CallMaxAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-              double tau, double r, double q1, double q2, double sigma1, double sigma2,
-              double rho);
+              double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho);
 //  - put on the minimum, max(K - min(S1, S2), 0);
 int PutMinAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
              double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho);

@@ -10,7 +10,8 @@
 int CallMaxAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
               double tau, double r, double q1, double q2, double sigma1, double sigma2,
               double rho) {
-  const double sigma = std::sqrt(std::fmax(sigma1 * sigma1 + sigma2 * sigma2 - 2 * rho * sigma1 * sigma2, 0.0));
+  const double sigma =
+      std::sqrt(std::fmax(sigma1 * sigma1 + sigma2 * sigma2 - 2 * rho * sigma1 * sigma2, 0.0));
   const double e1 = std::exp(-q1 * tau), e2 = std::exp(-q2 * tau);
   const double A1 = S1 * e1, A2 = S2 * e2, B = K * std::exp(-r * tau);
   // Perfectly correlated assets of equal volatility: a call on the asset
@@ -61,8 +62,8 @@ int CALC_BS2D_STD2D_CF_CallMax(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dModelInputs &m = in.m;
   VAR *res = met->Res;
   return CallMaxAn(&res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
-                   &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE, m.S1, m.S2, in.K(), in.T, m.r, m.q1,
-                   m.q2, m.sigma1, m.sigma2, m.rho);
+                   &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE, m.S1, m.S2, in.K(), in.T, m.r, m.q1, m.q2,
+                   m.sigma1, m.sigma2, m.rho);
 }
 
 int CHK_OPT_BS2D_STD2D_CF_CallMax(Option *opt, Model *) {

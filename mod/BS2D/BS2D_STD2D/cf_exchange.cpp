@@ -8,7 +8,8 @@
 
 int ExchangeAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
                double tau, double q1, double q2, double sigma1, double sigma2, double rho) {
-  const double sigma = std::sqrt(std::fmax(sigma1 * sigma1 + sigma2 * sigma2 - 2 * rho * sigma1 * sigma2, 0.0));
+  const double sigma =
+      std::sqrt(std::fmax(sigma1 * sigma1 + sigma2 * sigma2 - 2 * rho * sigma1 * sigma2, 0.0));
   const double e1 = std::exp(-q1 * tau), e2 = std::exp(-q2 * tau);
   const double A1 = S1 * e1, A2 = S2 * e2;
   const double s = sigma * std::sqrt(tau);
@@ -51,5 +52,5 @@ int CHK_OPT_BS2D_STD2D_CF_Exchange(Option *opt, Model *) {
 }
 
 PricingMethod BS2D_STD2D_CF_Exchange =
-    quorvel_method("CF_Exchange", quorvel_no_params, CALC_BS2D_STD2D_CF_Exchange,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_CF_Exchange, CHK_ok, BS2D_STD2D_Init);
+    quorvel_method("CF_Exchange", quorvel_no_params, CALC_BS2D_STD2D_CF_Exchange, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_CF_Exchange, CHK_ok, BS2D_STD2D_Init);

@@ -37,9 +37,9 @@ enum Bs2dHedgeResult {
   H2_MAX_PL = 3,
   H2_EXERCISE_TIME = 4,
   H2_TIME = 5,
-  H2_STOCK1_MIN = 6,  // then max and mean
-  H2_PL_MIN = 9,      // then max and mean
-  H2_STOCK2_MIN = 12, // then max and mean
+  H2_STOCK1_MIN = 6,   // then max and mean
+  H2_PL_MIN = 9,       // then max and mean
+  H2_STOCK2_MIN = 12,  // then max and mean
   H2_SPOT_TARGET1_VECT = 15,
   H2_SPOT_TARGET2_VECT = 16,
   H2_EXERCISE_TIME_VECT = 17,
@@ -111,21 +111,21 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
   if (const int c = kova_rand_init(gen, static_cast<int>(N), M); c != 0) return c;
   // Exercise index shared by every path, kept in 1..N: index 0 would leave
   // no hedged entry to repeat.
-  const long k = bs1d_hedge_exercise_index(opt[STD2D_EXERCISE].Vvalue.V_INT == 1, exercise_type,
-                                           N, gen);
+  const long k =
+      bs1d_hedge_exercise_index(opt[STD2D_EXERCISE].Vvalue.V_INT == 1, exercise_type, N, gen);
   const double tau_t = time_target - t0;
   // Brownian values at the target date that lead to the targets: asset 2
   // moves with rho B1 + sqrt(1 - rho^2) B2, so its own component makes up
   // what asset 1's does not. An asset without volatility, or asset 2 when
   // it is perfectly correlated, cannot be steered and follows its drift.
-  const double X1 = bridge && m.sigma1 > 0 ? (std::log(target1 / S10) -
-                                              tau_t * (m.mu1 - m.sigma1 * m.sigma1 / 2)) /
-                                                 m.sigma1
-                                           : 0.0;
-  const double X2 = bridge && m.sigma2 > 0 ? (std::log(target2 / S20) -
-                                              tau_t * (m.mu2 - m.sigma2 * m.sigma2 / 2)) /
-                                                 m.sigma2
-                                           : 0.0;
+  const double X1 =
+      bridge && m.sigma1 > 0
+          ? (std::log(target1 / S10) - tau_t * (m.mu1 - m.sigma1 * m.sigma1 / 2)) / m.sigma1
+          : 0.0;
+  const double X2 =
+      bridge && m.sigma2 > 0
+          ? (std::log(target2 / S20) - tau_t * (m.mu2 - m.sigma2 * m.sigma2 / 2)) / m.sigma2
+          : 0.0;
   const double B1t = X1;
   const double B2t = rho_c > 0 && m.sigma2 > 0 ? (X2 - m.rho * X1) / rho_c : 0.0;
 
@@ -196,8 +196,8 @@ int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod 
         plp[j] = C - Pj + a1 + a2;
       }
       move(j);
-      const double E =
-          (D2 * S2 + D1 * S1 + C * Er - in.f(S1, S2)) * std::exp(m.r * dt * static_cast<double>(N - k));
+      const double E = (D2 * S2 + D1 * S1 + C * Er - in.f(S1, S2)) *
+                       std::exp(m.r * dt * static_cast<double>(N - k));
       if (k < N) {
         for (long l = k; l <= N; l++) {
           s1p[l] = s1p[k - 1];

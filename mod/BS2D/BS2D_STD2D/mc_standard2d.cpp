@@ -29,12 +29,11 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 
 constexpr QuorvelVarList kResults = quorvel_join(
-    bs2d_price_deltas,
-    quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta1"),
-                  quorvel_result("Error Delta2"), quorvel_result("Inf Price"),
-                  quorvel_result("Sup Price"), quorvel_result("Inf Delta1"),
-                  quorvel_result("Sup Delta1"), quorvel_result("Inf Delta2"),
-                  quorvel_result("Sup Delta2")}));
+    bs2d_price_deltas, quorvel_list({quorvel_result("Error Price"), quorvel_result("Error Delta1"),
+                                     quorvel_result("Error Delta2"), quorvel_result("Inf Price"),
+                                     quorvel_result("Sup Price"), quorvel_result("Inf Delta1"),
+                                     quorvel_result("Sup Delta1"), quorvel_result("Inf Delta2"),
+                                     quorvel_result("Sup Delta2")}));
 static_assert(kResults.n == MC2D_RES_N);
 
 int BS2D_STD2D_Init(PricingMethod *met, Option *) {
@@ -58,8 +57,8 @@ struct Sums {
 };
 
 // Mean, standard error and interval of disc times the samples.
-void form(const Sums &sm, double n, double disc, double z, VAR *res, int value, int error,
-          int inf, int sup) {
+void form(const Sums &sm, double n, double disc, double z, VAR *res, int value, int error, int inf,
+          int sup) {
   const double mean = disc * sm.s / n;
   const double var = std::fmax(disc * disc * sm.s2 / n - mean * mean, 0.0);
   // One draw gives no estimate of the spread: the error is reported as 0.
@@ -143,10 +142,8 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   const double disc = std::exp(-m.r * T), n = static_cast<double>(N);
   VAR *res = met->Res;
   form(p, n, disc, z, res, BS2D_RES_PRICE, MC2D_ERROR_PRICE, MC2D_INF_PRICE, MC2D_SUP_PRICE);
-  form(d1, n, disc, z, res, BS2D_RES_DELTA1, MC2D_ERROR_DELTA1, MC2D_INF_DELTA1,
-       MC2D_SUP_DELTA1);
-  form(d2, n, disc, z, res, BS2D_RES_DELTA2, MC2D_ERROR_DELTA2, MC2D_INF_DELTA2,
-       MC2D_SUP_DELTA2);
+  form(d1, n, disc, z, res, BS2D_RES_DELTA1, MC2D_ERROR_DELTA1, MC2D_INF_DELTA1, MC2D_SUP_DELTA1);
+  form(d2, n, disc, z, res, BS2D_RES_DELTA2, MC2D_ERROR_DELTA2, MC2D_INF_DELTA2, MC2D_SUP_DELTA2);
   return 0;
 }
 

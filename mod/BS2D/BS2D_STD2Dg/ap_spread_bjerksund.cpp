@@ -48,7 +48,6 @@ int CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund(Option *opt, Model *) {
   return bs2d_spread_options(opt);
 }
 
-PricingMethod BS2D_STD2Dg_AP_Spread_Bjerksund =
-    quorvel_method("AP_Spread_Bjerksund", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Bjerksund,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund, CHK_ok,
-                   BS2D_STD2Dg_Init);
+PricingMethod BS2D_STD2Dg_AP_Spread_Bjerksund = quorvel_method(
+    "AP_Spread_Bjerksund", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Bjerksund,
+    bs2d_price_deltas, CHK_OPT_BS2D_STD2Dg_AP_Spread_Bjerksund, CHK_ok, BS2D_STD2Dg_Init);

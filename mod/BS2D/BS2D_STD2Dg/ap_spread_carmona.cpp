@@ -26,18 +26,17 @@ struct Bound {
 };
 
 constexpr double kStartAngle = 4.71238898038469;  // 3 pi / 2
-constexpr double kTolerance = 0.001;               // on the squared gradient norm
+constexpr double kTolerance = 0.001;              // on the squared gradient norm
 constexpr int kMaxSteps = 10000;
 
 }  // namespace
 
-int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                     double K, double tau, double r, double q1, double q2, double sigma1,
-                     double sigma2, double rho) {
+int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
+                     double tau, double r, double q1, double q2, double sigma1, double sigma2,
+                     double rho) {
   const double e1 = std::exp(-q1 * tau), e2 = std::exp(-q2 * tau);
   const double sq = std::sqrt(tau);
-  const Bound b{S1 * e1, S2 * e2, K * std::exp(-r * tau), sigma1 * sq, sigma2 * sq,
-                std::acos(rho)};
+  const Bound b{S1 * e1, S2 * e2, K * std::exp(-r * tau), sigma1 * sq, sigma2 * sq, std::acos(rho)};
   double theta = kStartAngle, d = 0.0;
   double best_theta = theta, best_d = d;
   double gt, gd;
@@ -86,9 +85,7 @@ int CALC_BS2D_STD2Dg_AP_Spread_Carmona(void *Opt, void *Mod, PricingMethod *met)
   return bs2d_spread_compute(Opt, Mod, met, Spread_CarmonaAn);
 }
 
-int CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona(Option *opt, Model *) {
-  return bs2d_spread_options(opt);
-}
+int CHK_OPT_BS2D_STD2Dg_AP_Spread_Carmona(Option *opt, Model *) { return bs2d_spread_options(opt); }
 
 PricingMethod BS2D_STD2Dg_AP_Spread_Carmona = quorvel_method(
     "AP_Spread_Carmona", quorvel_no_params, CALC_BS2D_STD2Dg_AP_Spread_Carmona, bs2d_price_deltas,

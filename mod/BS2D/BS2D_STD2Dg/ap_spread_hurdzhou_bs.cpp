@@ -50,7 +50,8 @@ void unit_strike(double *price, double *delta1, double *delta2, double S1, doubl
       const cplx P = g_sum[i + j] * g_u2[j] / g_u1[i];
       const cplx expo =
           tau * (I * ((r - q1) * u1 + (r - q2) * u2) - rho * sigma1 * sigma2 * u1 * u2 -
-                 (sigma1 * u1 * (sigma1 * u1 + I * sigma1) + sigma2 * u2 * (sigma2 * u2 + I * sigma2)) /
+                 (sigma1 * u1 * (sigma1 * u1 + I * sigma1) +
+                  sigma2 * u2 * (sigma2 * u2 + I * sigma2)) /
                      2.0) +
           I * (u1 * x1 + u2 * x2);
       const cplx term = P * std::exp(expo);
@@ -91,8 +92,8 @@ int Spread_HurdZhou_bsAn(double *price, double *delta1, double *delta2, double S
   if (K != 1) {
     // Homogeneity: the spread of strike K is K times the spread of strike 1
     // on the prices divided by K; the deltas are unchanged.
-    const int status = Spread_HurdZhou_bsAn(price, delta1, delta2, S1 / K, S2 / K, 1.0, tau, r,
-                                            q1, q2, sigma1, sigma2, rho);
+    const int status = Spread_HurdZhou_bsAn(price, delta1, delta2, S1 / K, S2 / K, 1.0, tau, r, q1,
+                                            q2, sigma1, sigma2, rho);
     *price *= K;
     return status;
   }

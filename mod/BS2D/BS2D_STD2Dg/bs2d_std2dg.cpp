@@ -25,12 +25,12 @@ int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
   double *delta1 = &met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
   double *delta2 = &met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
   if (!bs2d_is_put_spread(in))
-    return kernel(price, delta1, delta2, m.S1, m.S2, X, in.T, m.r, m.q1, m.q2, m.sigma1,
-                  m.sigma2, m.rho);
+    return kernel(price, delta1, delta2, m.S1, m.S2, X, in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2,
+                  m.rho);
   // The put spread max(X - S1 + S2, 0) is the call spread of the swapped
   // assets, max(S2 - S1 - K, 0), with the signed strike K = -X.
-  return kernel(price, delta2, delta1, m.S2, m.S1, -X, in.T, m.r, m.q2, m.q1, m.sigma2,
-                m.sigma1, m.rho);
+  return kernel(price, delta2, delta1, m.S2, m.S1, -X, in.T, m.r, m.q2, m.q1, m.sigma2, m.sigma1,
+                m.rho);
 }
 
 // Menu order.

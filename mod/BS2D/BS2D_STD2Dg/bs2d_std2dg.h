@@ -20,9 +20,9 @@ int bs2d_spread_options(Option *opt);
 
 // Spread kernels: price and deltas in S1, S2 of max(S1 - S2 - K, 0).
 //  - lower bound of Carmona and Durrleman;
-int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2,
-                     double K, double tau, double r, double q1, double q2, double sigma1,
-                     double sigma2, double rho);
+int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
+                     double tau, double r, double q1, double q2, double sigma1, double sigma2,
+                     double rho);
 //  - approximation of Bjerksund and Stensland;
 int Spread_BjerksundAn(double *price, double *delta1, double *delta2, double S1, double S2,
                        double K, double tau, double r, double q1, double q2, double sigma1,

@@ -16,8 +16,17 @@
 namespace {
 
 enum { PATHS = 1, HEDGES = 2, EXERCISE = 3, BRIDGE = 4 };
-enum { MEAN = 0, VAR = 1, MIN = 2, MAX = 3, EX_TIME = 4, TIME = 5, S1MIN = 6, PLMIN = 9,
-       S2MIN = 12 };
+enum {
+  MEAN = 0,
+  VAR = 1,
+  MIN = 2,
+  MAX = 3,
+  EX_TIME = 4,
+  TIME = 5,
+  S1MIN = 6,
+  PLMIN = 9,
+  S2MIN = 12
+};
 
 class Bs2dHedgeTest : public testing::Test {
  protected:

@@ -211,9 +211,9 @@ TEST_F(Bs2dTest, MaximumAndMinimumAddUpToTheOneAssetCalls) {
     ASSERT_EQ(CallMaxAn(&cmax, &cmax1, &cmax2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
                         c.rho),
               0);
-    ASSERT_EQ(PutMinAn(&pmin, &pmin1, &pmin2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                       c.rho),
-              0);
+    ASSERT_EQ(
+        PutMinAn(&pmin, &pmin1, &pmin2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho),
+        0);
     ASSERT_EQ(ExchangeAn(&ex, &ex1, &ex2, c.S1, c.S2, 1.0, c.tau, c.q1, c.q2, c.s1, c.s2, c.rho),
               0);
     kova_cf_call_bs(c.S1, c.K, c.tau, c.r, c.q1, c.s1, &c1, &dc1);
@@ -257,8 +257,8 @@ TEST_F(Bs2dTest, MonteCarloGivesBasketsZeroDeltasAndStopsOnABadGenerator) {
 
 // Call spread max(S1 - S2 - K, 0) by integrating over the normal driving
 // asset 2 the Black-Scholes price of asset 1 given it.
-double spread_reference(double S1, double S2, double K, double tau, double r, double q1,
-                        double q2, double s1, double s2, double rho) {
+double spread_reference(double S1, double S2, double K, double tau, double r, double q1, double q2,
+                        double s1, double s2, double rho) {
   const double sq = std::sqrt(tau), vol = s1 * std::sqrt(1 - rho * rho) * sq;
   double sum = 0;
   const int n = 4000;
@@ -286,8 +286,7 @@ TEST_F(Bs2dTest, SpreadApproximationsAgreeWithTheConditionalIntegral) {
                {100, 96, 4, 0.5, 0.05, 0.02, 0.01, 0.3, 0.2, 0.6},
                {110, 100, -5, 1, 0.03, 0.0, 0.02, 0.25, 0.35, -0.3}};
   for (const Case &c : cases) {
-    const double ref = spread_reference(c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                                        c.rho);
+    const double ref = spread_reference(c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho);
     double hz, hz1, hz2, bj, bj1, bj2, cd, cd1, cd2;
     ASSERT_EQ(Spread_HurdZhou_bsAn(&hz, &hz1, &hz2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1,
                                    c.s2, c.rho),
@@ -295,8 +294,8 @@ TEST_F(Bs2dTest, SpreadApproximationsAgreeWithTheConditionalIntegral) {
     ASSERT_EQ(Spread_BjerksundAn(&bj, &bj1, &bj2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1,
                                  c.s2, c.rho),
               0);
-    ASSERT_EQ(Spread_CarmonaAn(&cd, &cd1, &cd2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1,
-                               c.s2, c.rho),
+    ASSERT_EQ(Spread_CarmonaAn(&cd, &cd1, &cd2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
+                               c.rho),
               0);
     EXPECT_NEAR(hz, ref, 1e-4 * ref) << c.K;
     EXPECT_NEAR(bj, hz, 0.005 * hz) << c.K;
@@ -304,16 +303,14 @@ TEST_F(Bs2dTest, SpreadApproximationsAgreeWithTheConditionalIntegral) {
     EXPECT_NEAR(cd, ref, 0.005 * ref) << c.K;
     // Deltas against central differences of the reference.
     const double h = 1e-3 * c.S1;
-    const double r1 = (spread_reference(c.S1 + h, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                                        c.rho) -
-                       spread_reference(c.S1 - h, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                                        c.rho)) /
-                      (2 * h);
-    const double r2 = (spread_reference(c.S1, c.S2 + h, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                                        c.rho) -
-                       spread_reference(c.S1, c.S2 - h, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                                        c.rho)) /
-                      (2 * h);
+    const double r1 =
+        (spread_reference(c.S1 + h, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho) -
+         spread_reference(c.S1 - h, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho)) /
+        (2 * h);
+    const double r2 =
+        (spread_reference(c.S1, c.S2 + h, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho) -
+         spread_reference(c.S1, c.S2 - h, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho)) /
+        (2 * h);
     EXPECT_NEAR(hz1, r1, 1e-4) << c.K;
     EXPECT_NEAR(hz2, r2, 1e-4) << c.K;
     EXPECT_NEAR(bj1, r1, 0.01) << c.K;
@@ -343,7 +340,7 @@ TEST_F(Bs2dTest, ZeroStrikeSpreadIsTheExchangeOption) {
 // spread of strike -X.
 TEST_F(Bs2dTest, SpreadMethodsPriceBothSpreadOptions) {
   using Kernel = int (*)(double *, double *, double *, double, double, double, double, double,
-                        double, double, double, double, double);
+                         double, double, double, double, double);
   struct Method {
     PricingMethod *met;
     Kernel kernel;
@@ -360,8 +357,8 @@ TEST_F(Bs2dTest, SpreadMethodsPriceBothSpreadOptions) {
       strike(o) = X;
       EXPECT_EQ(BS2D_STD2Dg_ChkMix(o, &BS2D_model), 0);
     }
-    const double fwd = m.S1 * std::exp(-q1 * tau) - m.S2 * std::exp(-q2 * tau) -
-                       X * std::exp(-r * tau);
+    const double fwd =
+        m.S1 * std::exp(-q1 * tau) - m.S2 * std::exp(-q2 * tau) - X * std::exp(-r * tau);
     for (const Method &mm : methods) {
       PricingMethod *met = mm.met;
       const Run call = run(*met, &STD2Dg_CallSpread2dEuro);
@@ -372,8 +369,7 @@ TEST_F(Bs2dTest, SpreadMethodsPriceBothSpreadOptions) {
       mm.kernel(&p, &d1, &d2, m.S1, m.S2, X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho);
       EXPECT_EQ(call.price, p) << met->Name;
       EXPECT_EQ(call.delta1, d1) << met->Name;
-      const double ref =
-          spread_reference(m.S1, m.S2, X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho);
+      const double ref = spread_reference(m.S1, m.S2, X, tau, r, q1, q2, m.sigma1, m.sigma2, m.rho);
       const double ref_put =
           spread_reference(m.S2, m.S1, -X, tau, r, q2, q1, m.sigma2, m.sigma1, m.rho);
       EXPECT_NEAR(call.price, ref, 0.005 * ref) << met->Name;
