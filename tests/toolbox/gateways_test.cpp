@@ -196,9 +196,12 @@ TEST_F(Toolbox, FamilyOptionsFilteredByModel) {
   ASSERT_EQ(with_model.rc, 1);
   EXPECT_EQ(lite::strings(with_model.values[0]), accepted);
 
-  lite::Result no_model = call("quorvel_get_family", {num(1), num(2)});
+  // The model after the last registered one does not exist.
+  int n_models = 0;
+  while (models_e_bs[n_models] != nullptr) n_models++;
+  lite::Result no_model = call("quorvel_get_family", {num(1), num(n_models + 1)});
   EXPECT_EQ(no_model.rc, IVRA_FAIL);
-  EXPECT_EQ(no_model.err, "Error: model 2 does not exist\n");
+  EXPECT_EQ(no_model.err, "Error: model " + std::to_string(n_models + 1) + " does not exist\n");
   // The interest-rate class holds three models: a fourth does not exist.
   lite::Result interest =
       call("quorvel_get_family", {num(1), num(3)}, {{"asset", str("interest")}});
@@ -211,7 +214,9 @@ TEST_F(Toolbox, FamilyOptionsFilteredByModel) {
 TEST_F(Toolbox, ModelsAndMethods) {
   lite::Result models = call("quorvel_get_models");
   ASSERT_EQ(models.rc, 1);
-  EXPECT_EQ(lite::strings(models.values[0]), std::vector<std::string>{models_e_bs[0]->Name});
+  std::vector<std::string> names;
+  for (Model **m = models_e_bs; *m != nullptr; m++) names.emplace_back((*m)->Name);
+  EXPECT_EQ(lite::strings(models.values[0]), names);
   lite::Result none = call("quorvel_get_models", {}, {{"asset", str("trading")}});
   ASSERT_EQ(none.rc, 1);
   EXPECT_EQ(lite::rows(none.values[0]), 0);

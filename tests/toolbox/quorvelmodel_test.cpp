@@ -175,7 +175,9 @@ TEST_F(Toolbox, ChoosingMessages) {
   EXPECT_EQ(lite::strings(asset.values[0]), std::vector<std::string>{"equity_Black_Scholes_type"});
   lite::Result models = call_method(a, "get_models");
   ASSERT_EQ(models.rc, 1);
-  EXPECT_EQ(lite::strings(models.values[0]), std::vector<std::string>{models_e_bs[0]->Name});
+  std::vector<std::string> names;
+  for (Model **m = models_e_bs; *m != nullptr; m++) names.emplace_back((*m)->Name);
+  EXPECT_EQ(lite::strings(models.values[0]), names);
 
   ASSERT_EQ(call_method(a, "set_model", {num(1)}).rc, 0);
   lite::Result zero = call_method(a, "set_model", {num(0)});
