@@ -27,8 +27,7 @@ double bs1d_log_grid_delta(const Bs1dLogGrid &g, double s, double p, const Bs1dD
         break;
       case BS1D_DELTA_BACKWARD:
         if (fits(ls - 2 * h, ls))
-          return (3 * p - 4 * value(s * std::exp(-h)) + value(s * std::exp(-2 * h))) /
-                 (2 * s * h);
+          return (3 * p - 4 * value(s * std::exp(-h)) + value(s * std::exp(-2 * h))) / (2 * s * h);
         break;
     }
   }

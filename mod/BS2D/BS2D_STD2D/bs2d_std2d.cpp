@@ -1,0 +1,36 @@
+// The pricing record BS2D_STD2D: its method table in menu order, the mixing
+// check and the delta operator of the two-asset lattices.
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+
+#include "common/dynamic_tests.h"
+#include "common/error_msg.h"
+
+int bs2d_chk_dates(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int BS2D_STD2D_ChkMix(Option *opt, Model *mod) { return bs2d_chk_dates(opt, mod); }
+
+int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double d1, double u2,
+                              double d2, double s1, double s2, double v_uu, double v_ud,
+                              double v_du, double v_dd) {
+  const double area = (u1 - d1) * (u2 - d2);
+  *delta1 = ((v_ud - v_dd) * (u2 - 1) + (v_uu - v_du) * (1 - d2)) / (s1 * area);
+  *delta2 = ((v_du - v_dd) * (u1 - 1) + (v_uu - v_ud) * (1 - d1)) / (s2 * area);
+  return 0;
+}
+
+// Menu order.
+PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax, &BS2D_STD2D_CF_Exchange,
+                                       &BS2D_STD2D_CF_PutMin, &BS2D_STD2D_MC_Standard2D, nullptr};
+
+DynamicTest *BS2D_STD2D_tests[] = {&BS2D_STD2D_test, nullptr};
+
+Pricing BS2D_STD2D_pricing = {"BS2D_STD2D", BS2D_STD2D_methods, BS2D_STD2D_tests,
+                              BS2D_STD2D_ChkMix};

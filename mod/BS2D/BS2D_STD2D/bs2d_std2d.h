@@ -1,0 +1,81 @@
+// The pricing BS2D_STD2D: the standard two-asset options under the
+// two-asset Black-Scholes model, and what its methods share.
+#ifndef QUORVEL_MOD_BS2D_STD2D_H
+#define QUORVEL_MOD_BS2D_STD2D_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BS2D/bs2d.h"
+#include "opt/STD2D/STD2D.h"
+
+extern Pricing BS2D_STD2D_pricing;
+extern PricingMethod *BS2D_STD2D_methods[];
+extern DynamicTest *BS2D_STD2D_tests[];
+int BS2D_STD2D_ChkMix(Option *opt, Model *mod);
+
+// Results of every method of the two-asset pricings, by position.
+enum Bs2dResult { BS2D_RES_PRICE = 0, BS2D_RES_DELTA1 = 1, BS2D_RES_DELTA2 = 2, BS2D_RES_N = 3 };
+inline constexpr QuorvelVarList bs2d_price_deltas =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
+
+// The inputs every compute function reads: the model's inputs, the time to
+// maturity, the option's payoff record and its exercise flag (1 American).
+// Both two-asset families keep maturity, payoff and flag at the same
+// positions.
+struct Bs2dInputs {
+  Bs2dModelInputs m;
+  double T;
+  NumFunc_2 *payoff;
+  int american;
+
+  // The payoff's first parameter ("Strike" or "Ratio").
+  double K() const { return payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double f(double x, double y) const { return payoff->Compute(payoff->Par, x, y); }
+};
+
+inline Bs2dInputs bs2d_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Bs2dInputs in;
+  in.m = bs2d_model_inputs(Mod);
+  in.T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
+  in.payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
+  in.american = opt[STD2D_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// The consistency check shared by both two-asset pricings: the current date
+// must be before the option's maturity.
+int bs2d_chk_dates(Option *opt, Model *mod);
+
+// Option checks by exercise flag.
+inline int bs2d_european_only(Option *opt) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+}
+
+// Closed forms. Each writes the price and the deltas in S1 and S2 and
+// returns 0; tau is the time to maturity and the rates are continuous.
+//  - call on the maximum, max(max(S1, S2) - K, 0);
+int CallMaxAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
+              double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho);
+//  - put on the minimum, max(K - min(S1, S2), 0);
+int PutMinAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
+             double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho);
+//  - exchange, max(S1 - K S2, 0) with K the ratio. Without volatility of
+//    the ratio S1/S2 it is the discounted intrinsic value of the forwards.
+int ExchangeAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
+               double tau, double q1, double q2, double sigma1, double sigma2, double rho);
+
+// Derivatives of the bilinear interpolant of the four node values of the
+// next time level at the current prices s1, s2 (u/d: up and down factors).
+int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double d1, double u2,
+                              double d2, double s1, double s2, double v_uu, double v_ud,
+                              double v_du, double v_dd);
+
+// The method records, in menu order.
+extern PricingMethod BS2D_STD2D_CF_CallMax;
+extern PricingMethod BS2D_STD2D_CF_Exchange;
+extern PricingMethod BS2D_STD2D_CF_PutMin;
+extern PricingMethod BS2D_STD2D_MC_Standard2D;
+
+#endif

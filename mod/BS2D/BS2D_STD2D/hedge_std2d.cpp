@@ -1,0 +1,290 @@
+// Dynamic hedging of a two-asset option: the seller hedges with the
+// method's two deltas at equally spaced dates while the prices follow the
+// model's real-world trends, optionally steered through a target point by a
+// Brownian bridge; the profit and loss at maturity is summarised, with a
+// minimum, a maximum and a mean path kept for the plots.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/dynamic_tests.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
+#include "mod/BS1D/bs1d_hedging.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+
+namespace {
+
+enum Bs2dHedgeParam {
+  H2_RANDOM_GENERATOR = 0,
+  H2_PATH_NUMBER = 1,
+  H2_HEDGE_NUMBER = 2,
+  H2_EXERCISE_TYPE = 3,
+  H2_BROWNIAN_BRIDGE = 4,
+  H2_SPOT_TARGET1 = 5,
+  H2_TIME_TARGET = 6,
+  H2_SPOT_TARGET2 = 7,
+};
+
+enum Bs2dHedgeResult {
+  H2_MEAN_PL = 0,
+  H2_VAR_PL = 1,
+  H2_MIN_PL = 2,
+  H2_MAX_PL = 3,
+  H2_EXERCISE_TIME = 4,
+  H2_TIME = 5,
+  H2_STOCK1_MIN = 6,   // then max and mean
+  H2_PL_MIN = 9,       // then max and mean
+  H2_STOCK2_MIN = 12,  // then max and mean
+  H2_SPOT_TARGET1_VECT = 15,
+  H2_SPOT_TARGET2_VECT = 16,
+  H2_EXERCISE_TIME_VECT = 17,
+};
+
+constexpr QuorvelVarList hedge_params() {
+  return quorvel_list({quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
+                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
+                       quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
+                       quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
+                       quorvel_real_var("SpotTarget1", QUORVEL_NONNEGTYPE, 90.0),
+                       quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
+                       quorvel_real_var("SpotTarget2", QUORVEL_NONNEGTYPE, 110.0)});
+}
+
+// The model's date and prices, put back on every return.
+struct ModelRestore {
+  VAR *mod;
+  double t0, s1, s2;
+  explicit ModelRestore(VAR *m)
+      : mod(m),
+        t0(m[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE),
+        s1(m[BS2D_SPOT1].Vvalue.V_DOUBLE),
+        s2(m[BS2D_SPOT2].Vvalue.V_DOUBLE) {}
+  ~ModelRestore() {
+    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = t0;
+    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
+    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+  }
+};
+
+}  // namespace
+
+int CALC_BS2D_STD2D_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *met,
+                                            DynamicTest *t) {
+  VAR *opt = static_cast<VAR *>(Opt);
+  VAR *mod = static_cast<VAR *>(Mod);
+  const VAR *par = t->Par;
+  const int gen = par[H2_RANDOM_GENERATOR].Vvalue.V_INT;
+  const long M = par[H2_PATH_NUMBER].Vvalue.V_LONG;
+  const long N = par[H2_HEDGE_NUMBER].Vvalue.V_LONG;
+  const int exercise_type = par[H2_EXERCISE_TYPE].Vvalue.V_INT;
+  const bool bridge = par[H2_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
+  const double target1 = par[H2_SPOT_TARGET1].Vvalue.V_DOUBLE;
+  const double target2 = par[H2_SPOT_TARGET2].Vvalue.V_DOUBLE;
+  const double time_target = par[H2_TIME_TARGET].Vvalue.V_DOUBLE;
+  // No path or no hedging interval gives no statistics.
+  if (N < 1 || M < 1) return COMPUTATION_FAILED;
+  if (N >= INT_MAX) return MEMORY_ALLOCATION_FAILURE;
+  // The bridge steers the log-prices to ln(SpotTarget): a target of 0 has none.
+  if (bridge && !(target1 > 0 && target2 > 0)) {
+    Fprintf(2, "The spot targets must be positive!\n");
+    return COMPUTATION_FAILED;
+  }
+  const int n = static_cast<int>(N + 1);
+  // Path arrays (3), kept paths (9) and result series (10).
+  if (const int c = quorvel_check_budget(quorvel_bytes(22LL * n, sizeof(double))); c != 0) return c;
+
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const Bs2dModelInputs &m = in.m;
+  const double t0 = m.t0, S10 = m.S1, S20 = m.S2;
+  const double dt = in.T / N;
+  const double g1 = std::exp((m.mu1 - m.sigma1 * m.sigma1 / 2) * dt);
+  const double g2 = std::exp((m.mu2 - m.sigma2 * m.sigma2 / 2) * dt);
+  const double Er = std::exp(m.r * dt), Eq1 = std::exp(m.q1 * dt), Eq2 = std::exp(m.q2 * dt);
+  const double sq = std::sqrt(dt), rho_c = std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
+
+  if (const int c = kova_rand_init(gen, static_cast<int>(N), M); c != 0) return c;
+  // Exercise index shared by every path, kept in 1..N: index 0 would leave
+  // no hedged entry to repeat.
+  const long k =
+      bs1d_hedge_exercise_index(opt[STD2D_EXERCISE].Vvalue.V_INT == 1, exercise_type, N, gen);
+  const double tau_t = time_target - t0;
+  // Brownian values at the target date that lead to the targets: asset 2
+  // moves with rho B1 + sqrt(1 - rho^2) B2, so its own component makes up
+  // what asset 1's does not. An asset without volatility, or asset 2 when
+  // it is perfectly correlated, cannot be steered and follows its drift.
+  const double X1 =
+      bridge && m.sigma1 > 0
+          ? (std::log(target1 / S10) - tau_t * (m.mu1 - m.sigma1 * m.sigma1 / 2)) / m.sigma1
+          : 0.0;
+  const double X2 =
+      bridge && m.sigma2 > 0
+          ? (std::log(target2 / S20) - tau_t * (m.mu2 - m.sigma2 * m.sigma2 / 2)) / m.sigma2
+          : 0.0;
+  const double B1t = X1;
+  const double B2t = rho_c > 0 && m.sigma2 > 0 ? (X2 - m.rho * X1) / rho_c : 0.0;
+
+  ModelRestore restore(mod);
+  auto compute = [&](double date, double s1, double s2, double *P, double *D1, double *D2) {
+    mod[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE = date;
+    mod[BS2D_SPOT1].Vvalue.V_DOUBLE = s1;
+    mod[BS2D_SPOT2].Vvalue.V_DOUBLE = s2;
+    const int c = met->Compute(Opt, mod, met);
+    *P = met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
+    *D1 = met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
+    *D2 = met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
+    return c;
+  };
+
+  return quorvel_guard([&]() -> int {
+    std::vector<double> s1p(n), s2p(n), plp(n);
+    std::vector<double> keep1[3], keep2[3], keepl[3];  // min, max, mean paths
+    for (int i = 0; i < 3; i++) {
+      keep1[i].assign(n, 0.0);
+      keep2[i].assign(n, 0.0);
+      keepl[i].assign(n, 0.0);
+    }
+    double vmin = 1e6, vmax = -1e6, sum = 0, sumsq = 0, kept_mean = 0;
+    for (long path = 0; path < M; path++) {
+      double B1 = 0, B2 = 0, S1 = S10, S2 = S20;
+      // One move of both prices over the step from (j - 1) dt to j dt. While
+      // the target date is ahead, the bridge takes the fraction dt of the
+      // remaining time of the way to the target (all of it on the last step).
+      auto move = [&](long j) {
+        const double left = tau_t - static_cast<double>(j - 1) * dt;
+        const double a = left > 0 ? dt / left : 2.0;
+        if (bridge && a <= 1 + 1e-9) {
+          const double w = a >= 1 - 1e-9 ? 1.0 : a;  // the last step lands on the target
+          const double Z1 = kova_rand_normal(gen), Z2 = kova_rand_normal(gen);
+          const double dB1 = std::sqrt((1 - w) * dt) * Z1 + w * (B1t - B1);
+          const double dB2 = std::sqrt((1 - w) * dt) * Z2 + w * (B2t - B2);
+          B1 += dB1;
+          B2 += dB2;
+          S1 *= std::exp(m.sigma1 * dB1) * g1;
+          S2 *= std::exp(m.sigma2 * (m.rho * dB1 + rho_c * dB2)) * g2;
+        } else {
+          const double Z1 = kova_rand_normal(gen);
+          S1 *= std::exp(m.sigma1 * sq * Z1) * g1;
+          const double Z2 = kova_rand_normal(gen);
+          S2 *= std::exp(m.sigma2 * sq * (m.rho * Z1 + rho_c * Z2)) * g2;
+        }
+      };
+      double P = 0, D1 = 0, D2 = 0;
+      if (const int c = compute(t0, S10, S20, &P, &D1, &D2); c != 0) return c;
+      s1p[0] = S10;
+      s2p[0] = S20;
+      plp[0] = 0;
+      double a1 = S10 * D1, a2 = S20 * D2, C = P - a1 - a2;
+      long j = 1;
+      for (; N > 1 && k > 1 && j < N && j < k; j++) {
+        const double date = t0 + j * dt;
+        move(j);
+        double Pj = 0, D1j = 0, D2j = 0;
+        if (const int c = compute(date, S1, S2, &Pj, &D1j, &D2j); c != 0) return c;
+        C = C * Er + a2 * (Eq2 - 1) + a1 * (Eq1 - 1) - ((D2j - D2) * S2 + (D1j - D1) * S1);
+        D1 = D1j;
+        D2 = D2j;
+        a1 = S1 * D1;
+        a2 = S2 * D2;
+        s1p[j] = S1;
+        s2p[j] = S2;
+        plp[j] = C - Pj + a1 + a2;
+      }
+      move(j);
+      const double E = (D2 * S2 + D1 * S1 + C * Er - in.f(S1, S2)) *
+                       std::exp(m.r * dt * static_cast<double>(N - k));
+      if (k < N) {
+        for (long l = k; l <= N; l++) {
+          s1p[l] = s1p[k - 1];
+          s2p[l] = s2p[k - 1];
+          plp[l] = plp[k - 1];
+        }
+      } else {
+        s1p[N] = S1;
+        s2p[N] = S2;
+        plp[N] = E;
+      }
+      vmin = std::min(vmin, E);
+      vmax = std::max(vmax, E);
+      sum += E;
+      sumsq += E * E;
+      auto keep = [&](int g) {
+        keep1[g] = s1p;
+        keep2[g] = s2p;
+        keepl[g] = plp;
+      };
+      if (path == 0) {
+        for (int g = 0; g < 3; g++) keep(g);
+        kept_mean = E;
+      } else if (E == vmin) {
+        keep(0);
+      } else {
+        const double mean = sum / static_cast<double>(path + 1);
+        if (E != vmax && (E - mean) * (E - mean) < (kept_mean - mean) * (kept_mean - mean)) {
+          keep(2);
+          kept_mean = E;
+        } else if (E == vmax) {
+          keep(1);
+        }
+      }
+    }
+
+    VAR *res = t->Res;
+    const double mean = sum / static_cast<double>(M);
+    res[H2_MEAN_PL].Vvalue.V_DOUBLE = mean;
+    res[H2_VAR_PL].Vvalue.V_DOUBLE = sumsq / static_cast<double>(M) - mean * mean;
+    res[H2_MIN_PL].Vvalue.V_DOUBLE = vmin;
+    res[H2_MAX_PL].Vvalue.V_DOUBLE = vmax;
+    res[H2_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + k * dt;
+    for (int i = H2_TIME; i <= H2_EXERCISE_TIME_VECT; i++)
+      if (const int c = bs1d_hedge_vector(&res[i], i >= H2_SPOT_TARGET1_VECT ? 2 : n); c != 0)
+        return c;
+    for (int l = 0; l < n; l++) {
+      res[H2_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+      for (int g = 0; g < 3; g++) {
+        res[H2_STOCK1_MIN + g].Vvalue.V_VECT->array[l] = keep1[g][l];
+        res[H2_PL_MIN + g].Vvalue.V_VECT->array[l] = keepl[g][l];
+        res[H2_STOCK2_MIN + g].Vvalue.V_VECT->array[l] = keep2[g][l];
+      }
+    }
+    double *tg1 = res[H2_SPOT_TARGET1_VECT].Vvalue.V_VECT->array;
+    tg1[0] = bridge ? time_target : t0;
+    tg1[1] = bridge ? target1 : S10;
+    double *tg2 = res[H2_SPOT_TARGET2_VECT].Vvalue.V_VECT->array;
+    tg2[0] = bridge ? time_target : t0;
+    tg2[1] = bridge ? target2 : S20;
+    double *ex = res[H2_EXERCISE_TIME_VECT].Vvalue.V_VECT->array;
+    ex[0] = t0 + k * dt;
+    ex[1] = S10;
+    return 0;
+  });
+}
+
+namespace {
+
+int CHK_TEST_BS2D_STD2D_MET_test(Option *, Model *, PricingMethod *) { return 0; }
+
+int BS2D_STD2D_Init(DynamicTest *t, Option *o) {
+  static bool first = false;
+  bs1d_hedge_init(t, &first, hedge_params(), H2_EXERCISE_TYPE,
+                  o->OptionParams[STD2D_EXERCISE].Vvalue.V_INT);
+  return 0;
+}
+
+VAR vect(const char *name) { return quorvel_storage_var(name, QUORVEL_VECTORTYPE); }
+
+}  // namespace
+
+DynamicTest BS2D_STD2D_test = bs1d_dynamic_test(
+    "bs2d_std2d_test", hedge_params(),
+    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
+     quorvel_result("Max_P&l"), quorvel_result("exerciseTime"), vect("Time"), vect("Stock1min"),
+     vect("Stock1max"), vect("Stock1mean"), vect("PLmin"), vect("PLmax"), vect("PLmean"),
+     vect("Stock2min"), vect("Stock2max"), vect("Stock2mean"), vect("SpotTarget1"),
+     vect("SpotTarget2"), vect("exerciseTime")},
+    CALC_BS2D_STD2D_DynamicHedgingSimulator, CHK_TEST_BS2D_STD2D_MET_test, CHK_ok, BS2D_STD2D_Init);

@@ -1,0 +1,44 @@
+// The pricing record BS2D_STD2Dg: its method table in menu order, the mixing
+// check and the inputs its methods share.
+#include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
+
+#include <cstring>
+
+int BS2D_STD2Dg_ChkMix(Option *opt, Model *mod) { return bs2d_chk_dates(opt, mod); }
+
+bool bs2d_is_put_spread(const Bs2dInputs &in) { return in.payoff->Compute != CallSpread2d; }
+
+int bs2d_spread_options(Option *opt) {
+  return std::strcmp(opt->Name, "CallSpread2dEuro") == 0 ||
+                 std::strcmp(opt->Name, "PutSpread2dEuro") == 0
+             ? 0
+             : 1;
+}
+
+int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
+                        int (*kernel)(double *, double *, double *, double, double, double, double,
+                                      double, double, double, double, double, double)) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const Bs2dModelInputs &m = in.m;
+  const double X = in.payoff->Par[STD2DG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta1 = &met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE;
+  double *delta2 = &met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE;
+  if (!bs2d_is_put_spread(in))
+    return kernel(price, delta1, delta2, m.S1, m.S2, X, in.T, m.r, m.q1, m.q2, m.sigma1, m.sigma2,
+                  m.rho);
+  // The put spread max(X - S1 + S2, 0) is the call spread of the swapped
+  // assets, max(S2 - S1 - K, 0), with the signed strike K = -X.
+  return kernel(price, delta2, delta1, m.S2, m.S1, -X, in.T, m.r, m.q2, m.q1, m.sigma2, m.sigma1,
+                m.rho);
+}
+
+// Menu order.
+PricingMethod *BS2D_STD2Dg_methods[] = {&BS2D_STD2Dg_AP_Spread_Carmona,
+                                        &BS2D_STD2Dg_AP_Spread_Bjerksund,
+                                        &BS2D_STD2Dg_AP_Spread_HurdZhou_bs, nullptr};
+
+DynamicTest *BS2D_STD2Dg_tests[] = {nullptr};
+
+Pricing BS2D_STD2Dg_pricing = {"BS2D_STD2Dg", BS2D_STD2Dg_methods, BS2D_STD2Dg_tests,
+                               BS2D_STD2Dg_ChkMix};

@@ -1,0 +1,47 @@
+// The pricing BS2D_STD2Dg: European spread options under the two-asset
+// Black-Scholes model.
+#ifndef QUORVEL_MOD_BS2D_STD2DG_H
+#define QUORVEL_MOD_BS2D_STD2DG_H
+
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+#include "opt/STD2Dg/STD2Dg.h"
+
+extern Pricing BS2D_STD2Dg_pricing;
+extern PricingMethod *BS2D_STD2Dg_methods[];
+extern DynamicTest *BS2D_STD2Dg_tests[];
+int BS2D_STD2Dg_ChkMix(Option *opt, Model *mod);
+
+// Whether the option is the put spread max(X - S1 + S2, 0) rather than the
+// call spread max(S1 - S2 - X, 0).
+bool bs2d_is_put_spread(const Bs2dInputs &in);
+
+// Both spread options are accepted by every method.
+int bs2d_spread_options(Option *opt);
+
+// Spread kernels: price and deltas in S1, S2 of max(S1 - S2 - K, 0).
+//  - lower bound of Carmona and Durrleman;
+int Spread_CarmonaAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
+                     double tau, double r, double q1, double q2, double sigma1, double sigma2,
+                     double rho);
+//  - approximation of Bjerksund and Stensland;
+int Spread_BjerksundAn(double *price, double *delta1, double *delta2, double S1, double S2,
+                       double K, double tau, double r, double q1, double q2, double sigma1,
+                       double sigma2, double rho);
+//  - two-dimensional Fourier sum of Hurd and Zhou.
+int Spread_HurdZhou_bsAn(double *price, double *delta1, double *delta2, double S1, double S2,
+                         double K, double tau, double r, double q1, double q2, double sigma1,
+                         double sigma2, double rho);
+
+// Runs a kernel on the option and model and writes the method's results:
+// the call spread of strike X directly, the put spread of strike X as the
+// call spread of the swapped assets with strike -X.
+int bs2d_spread_compute(void *Opt, void *Mod, PricingMethod *met,
+                        int (*kernel)(double *, double *, double *, double, double, double, double,
+                                      double, double, double, double, double, double));
+
+// The method records, in menu order.
+extern PricingMethod BS2D_STD2Dg_AP_Spread_Carmona;
+extern PricingMethod BS2D_STD2Dg_AP_Spread_Bjerksund;
+extern PricingMethod BS2D_STD2Dg_AP_Spread_HurdZhou_bs;
+
+#endif
