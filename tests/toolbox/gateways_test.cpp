@@ -249,9 +249,11 @@ TEST_F(Toolbox, ModelsAndMethods) {
     EXPECT_EQ(lite::rows(r.values[0]), 0);
     EXPECT_EQ(r.err, "");
   }
-  lite::Result no_model = call("quorvel_get_methods", {num(1), num(1), num(3)});
+  int n_models = 0;
+  while (models_e_bs[n_models] != nullptr) n_models++;
+  lite::Result no_model = call("quorvel_get_methods", {num(1), num(1), num(n_models + 1)});
   EXPECT_EQ(no_model.rc, IVRA_FAIL);
-  EXPECT_EQ(no_model.err, "Error: model 3 does not exist\n");
+  EXPECT_EQ(no_model.err, "Error: model " + std::to_string(n_models + 1) + " does not exist\n");
   lite::Result not_int = call("quorvel_get_methods", {num(1.5), num(1), num(1)});
   EXPECT_EQ(not_int.rc, IVRA_FAIL);
 }

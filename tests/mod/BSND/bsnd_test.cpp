@@ -177,9 +177,14 @@ TEST_F(BsndTest, CheckCountsVectorsOutOfStepWithTheModelSize) {
 }
 
 TEST_F(BsndTest, RegisteredInMenuOrder) {
+  // BS1D first; BSND after it (the two-asset model, when registered, sits
+  // between them).
   ASSERT_NE(models_e_bs[0], nullptr);
   EXPECT_STREQ(models_e_bs[0]->ID, "BS1D");
-  EXPECT_EQ(models_e_bs[1], &BSND_model);
+  int bsnd = -1;
+  for (int i = 0; models_e_bs[i] != nullptr; i++)
+    if (models_e_bs[i] == &BSND_model) bsnd = i;
+  EXPECT_GT(bsnd, 0);
   EXPECT_EQ(models_r[0], &BSND_DEFAULT_model);
   bool found = false;
   for (Pricing **p = pricings_e; *p != nullptr; p++) found |= *p == &BSND_STDND_pricing;
