@@ -13,14 +13,11 @@ JOBS=${JOBS:-3}
 cmake -S "$ROOT" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$OUT" -j"$JOBS" --target quorvel kova
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
-  -I"$ROOT" -I"$ROOT/libkova/include" \
-  "$ROOT/fuzz/fuzz_batch.cpp" -o "$OUT/fuzz_batch" \
-  -L"$OUT/lib" -Wl,-rpath,"$OUT/lib" -lquorvel -lkova
+  -DQUORVEL_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+# Only the target: the framework sources, the vanilla options and libkova.
+cmake --build "$OUT" -j"$JOBS" --target fuzz_batch
 if [ "$1" = run ]; then
   mkdir -p "$OUT/corpus"
   cp "$ROOT"/fuzz/seeds/* "$OUT/corpus/" 2>/dev/null || true
-  cd "$OUT" && ./fuzz_batch -max_total_time="${2:-300}" -max_len=20000 -len_control=0 -artifact_prefix="$OUT/" corpus
+  cd "$OUT" && bin/fuzz_batch -max_total_time="${2:-300}" -max_len=20000 -len_control=0 -artifact_prefix="$OUT/" corpus
 fi
