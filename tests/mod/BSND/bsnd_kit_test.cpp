@@ -294,4 +294,31 @@ TEST(BsndSimulationKit, BridgeAndAntitheticDraws) {
   EXPECT_DOUBLE_EQ(Discount(0.05, 2.0), std::exp(-0.1));
 }
 
+TEST(BsndSimulationKit, ForwardStepsCompoundToTheTransformationOfTheSummedIncrements) {
+  // Stepping forward n - 1 times with increments sqrt(dt) Z lands where the
+  // one-shot transformation of the summed increments lands: the same draws,
+  // the same drift over the whole horizon.
+  BsndSimulation sim;
+  const int d = 3, n = 6;
+  const std::vector<double> sig = {0.2, 0.3, 0.25}, q = {0.01, 0.0, 0.02};
+  const double r = 0.03, dt = 0.1;
+  const std::vector<double> C = equicorrelation(d, 0.4);
+  ASSERT_EQ(sim.Init_BS(d, sig.data(), C.data(), q.data(), r), 0);
+  const double x0[3] = {100, 90, 110};
+  std::vector<double> path(static_cast<size_t>(n) * d), inc(static_cast<size_t>(n - 1) * d);
+  ASSERT_EQ(kova_rand_init(0, d, n), 0);
+  sim.ForwardPath(path.data(), x0, 0, n, d, 0, dt, std::sqrt(dt));
+  ASSERT_EQ(kova_rand_init(0, d, n), 0);
+  Compute_Brownian_Paths(inc.data(), d, n - 1, 0, std::sqrt(dt));
+  double W[3] = {0, 0, 0};
+  for (int i = 0; i < n - 1; i++)
+    for (int j = 0; j < d; j++) W[j] += inc[i * d + j];
+  double end[3];
+  sim.BlackScholes_Transformation(end, W, d, x0, (n - 1) * dt);
+  for (int j = 0; j < d; j++) {
+    EXPECT_EQ(path[j], x0[j]);
+    EXPECT_NEAR(path[(n - 1) * d + j], end[j], 1e-12 * end[j]);
+  }
+}
+
 }  // namespace
