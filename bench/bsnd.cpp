@@ -2,7 +2,8 @@
 // the default model (3 assets at 100, 20 % volatility, no dividend, no
 // correlation, 5 % annual rate) and one-year options struck at 100: the
 // bundling method and its counterparty-risk variant, the dual bound, the
-// chaos regression, the greedy integration and the spread approximation.
+// chaos regression, the greedy integration, the spread approximation, the
+// lower bound of the basket and the importance-sampling Monte Carlo.
 // Each checks its last result once, after the loop, against the value the
 // method gives (Monte Carlo methods within a band of their sampling error).
 #include <benchmark/benchmark.h>
@@ -65,6 +66,14 @@ void BM_MultiSpread_CallMultiSpreadEuro(benchmark::State &state) {
   run_method(state, BSND_model, STDND_CallMultiSpreadEuro_nd, BSND_STDND_AP_MultiSpread, 0, 0.0,
              0.01);
 }
+void BM_CarmonaDurrleman_PutBasketEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketEuro_nd, BSND_STDND_AP_CarmonaDurrleman, 0, 2.40,
+             2.56);
+}
+void BM_JourdainDavure_CallBasketEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_Jourdain_Davure, 0, 7.0,
+             7.6);
+}
 
 BENCHMARK(BM_JainOosterlee1ND_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_JainOosterlee1NDCVA_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -72,5 +81,7 @@ BENCHMARK(BM_Davure_dual_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_LongstaffSchwartz_chaos_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Greedy_PutBasketEuro)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MultiSpread_CallMultiSpreadEuro)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarmonaDurrleman_PutBasketEuro)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JourdainDavure_CallBasketEuro)->Unit(benchmark::kMillisecond);
 
 }  // namespace

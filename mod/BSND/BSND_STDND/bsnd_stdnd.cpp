@@ -5,12 +5,22 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "kova/kova_vector.h"
 
 int BSND_STDND_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BSND_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
   if (now >= maturity) {
     Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  // The equicorrelation matrix of d assets is positive definite only for a
+  // correlation above -1/(d - 1); below it every factorisation fails.
+  const KovaVect *spot = mod->ModelParams[BSND_SPOT].Vvalue.V_VECT;
+  const int d = spot != nullptr ? spot->size : mod->ModelParams[BSND_SIZE].Vvalue.V_INT;
+  const double rho = mod->ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE;
+  if (d > 1 && rho * (d - 1) <= -1.0) {
+    Fprintf(2, "The correlation must be greater than -1/(Model Size - 1)!\n");
     return 1;
   }
   return 0;
@@ -23,7 +33,9 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names) {
 }
 
 // Menu order.
-PricingMethod *BSND_STDND_methods[] = {&BSND_STDND_MC_JainOosterlee1ND,
+PricingMethod *BSND_STDND_methods[] = {&BSND_STDND_AP_CarmonaDurrleman,
+                                       &BSND_STDND_MC_Jourdain_Davure,
+                                       &BSND_STDND_MC_JainOosterlee1ND,
                                        &BSND_STDND_MC_Davure_dual,
                                        &BSND_STDND_AP_MultiSpread,
                                        &BSND_STDND_FD_GreedySvd,

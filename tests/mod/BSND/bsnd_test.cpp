@@ -190,8 +190,9 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
   for (Pricing **p = pricings_e; *p != nullptr; p++) found |= *p == &BSND_STDND_pricing;
   EXPECT_TRUE(found);
   EXPECT_EQ(pricings_r[0], &BSND_DEFAULT_STDNDr_pricing);
-  const std::vector<std::string> order = {"MC_JainOosterlee1ND", "MC_Davure_dual", "AP_MultiSpread",
-                                          "FD_Greedy", "MC_LongstaffSchwartz_chaos"};
+  const std::vector<std::string> order = {
+      "AP_CarmonaDurrleman_nd", "MC_JourdainDavure", "MC_JainOosterlee1ND",       "MC_Davure_dual",
+      "AP_MultiSpread",         "FD_Greedy",         "MC_LongstaffSchwartz_chaos"};
   std::vector<std::string> names;
   for (PricingMethod **met = BSND_STDND_methods; *met != nullptr; met++)
     names.push_back((*met)->Name);
@@ -213,6 +214,10 @@ TEST_F(BsndTest, OptionChecksOfferEachMethodItsOptions) {
         "CallGeomAmer_nd", "PutGeomAmer_nd"}},
       {&BSND_STDND_AP_MultiSpread, {"CallMultiSpreadEuro_nd", "PutMultiSpreadEuro_nd"}},
       {&BSND_STDND_FD_GreedySvd, {"CallBasketEuro_nd", "PutBasketEuro_nd"}},
+      {&BSND_STDND_AP_CarmonaDurrleman, {"CallBasketEuro_nd", "PutBasketEuro_nd"}},
+      {&BSND_STDND_MC_Jourdain_Davure,
+       {"CallBasketEuro_nd", "PutBasketEuro_nd", "CallMaximumEuro_nd", "CallMultiSpreadEuro_nd",
+        "PutMultiSpreadEuro_nd"}},
   };
   for (const auto &[met, accepted] : table) {
     std::vector<std::string> offered;
@@ -238,6 +243,18 @@ TEST_F(BsndTest, MixingCheckRefusesACurrentDateAtOrAfterMaturity) {
   EXPECT_EQ(BSND_STDND_ChkMix(&o, &BSND_model), 0);
   BSND_model.ModelParams[BSND_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
   EXPECT_EQ(BSND_STDND_ChkMix(&o, &BSND_model), 1);
+  // A correlation at or below -1/(d - 1) leaves no positive definite
+  // correlation matrix.
+  const struct {
+    int d;
+    double rho;
+    int refused;
+  } corr[] = {{3, -0.5, 1}, {3, -0.49, 0}, {2, -1.0, 1}, {2, -0.99, 0}, {1, -1.0, 0}, {4, 1.0, 0}};
+  for (const auto &c : corr) {
+    fresh_model(BSND_model, c.d, std::vector<double>(c.d, 100.0), std::vector<double>(c.d, 0.2),
+                std::vector<double>(c.d, 0.0), c.rho, 5.0);
+    EXPECT_EQ(BSND_STDND_ChkMix(&o, &BSND_model), c.refused) << c.d << " " << c.rho;
+  }
   BSND_DEFAULT_model.init = 0;
   BSND_DEFAULT_Init(&BSND_DEFAULT_model);
   STDNDr_CVA_PutBasketEuro_nd.init = 0;
