@@ -8,6 +8,7 @@
 #define QUORVEL_MOD_HES1D_MC_H
 
 #include <cmath>
+#include <vector>
 
 #include "common/record_builder.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -125,6 +126,36 @@ int MCKahlJackel(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcM
                  double alpha, Hes1dMcOut *out);
 int MCZhu(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double alpha,
           Hes1dMcOut *out);
+
+// Exact-variance simulators. MCTseWan writes price, error and interval only
+// (delta and its error 0). max_tabulated is the largest Poisson count that
+// MCPelsser reads from its quantile tables (40); larger counts go to the
+// distribution-function solver. Return 0, or MEMORY_ALLOCATION_FAILURE.
+int MCBroadieKaya(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
+                  double alpha, Hes1dMcOut *out);
+int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double alpha,
+            Hes1dMcOut *out);
+int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
+              double alpha, int max_tabulated, Hes1dMcOut *out);
+int MCTseWan(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m, double alpha,
+             Hes1dMcOut *out);
+
+// out[0] = 0 and out[j] = b times the quantile at j/n of the gamma law of
+// shape a and scale 1, j = 1 .. n - 1 (safeguarded Newton iteration).
+void cdf_gamma_Qinv_unif_grid(int n, double *out, double a, double b);
+
+// The Poisson-mixture draw of the next variance of MCPelsser: chi-square
+// quantiles of 2k + d degrees of freedom tabulated for k = 0 .. max_tabulated
+// at the probabilities j/10000.
+struct Hes1dPelsserVariance {
+  static constexpr int kGrid = 10000;
+  double d;
+  int max_tabulated;
+  std::vector<std::vector<double>> tables;
+  Hes1dPelsserVariance(double d, int max_tabulated);
+  // c X with X the chi-square quantile of 2P + d degrees at probability U.
+  double draw(double c, long P, double U) const;
+};
 
 // The model of a compute function's inputs.
 inline Hes1dMcModel hes1d_mc_model(const Hes1dInputs &in) {

@@ -1,5 +1,6 @@
 // The Heston Monte Carlo methods against Heston's formula, their shared
 // estimators, reproducibility, and the pieces each scheme is built from.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -64,6 +65,10 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
       {&HES1D_STD_MC_Lord_Heston, {{"N iterations", 4000}, {"TimeStepNumber", 50}}},
       {&HES1D_STD_MC_KahlJackel_Heston, {{"N iterations", 4000}, {"TimeStepNumber", 50}}},
       {&HES1D_STD_MC_Zhu_Heston, {{"N iterations", 4000}, {"TimeStepNumber", 50}}},
+      {&HES1D_STD_MC_BroadieKaya_Heston, {{"N iterations", 1000}}},
+      {&HES1D_STD_MC_Smith_Heston, {{"N iterations", 2000}}},
+      {&HES1D_STD_MC_Pelsser_Heston, {{"N iterations", 4000}}},
+      {&HES1D_STD_MC_TseWan, {{"N iterations", 4000}}},
   };
   double cf[2], cfd[2];
   {
@@ -78,11 +83,14 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
     for (int k = 0; k < 2; k++) {
       Option *opt = k == 0 ? &STD_CallEuro : &STD_PutEuro;
       SCOPED_TRACE(opt->Name);
+      auto t0 = std::chrono::steady_clock::now();
       const Run r = run(*c.m, opt);
+      fprintf(stderr, "TIME %s %g\n", c.m->Name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
       ASSERT_EQ(r.status, 0);
       const double err = res(*c.m, has_res(*c.m, "Error Price") ? "Error Price" : "Std_dev");
       EXPECT_GT(err, 0.0);
       EXPECT_NEAR(r.price, cf[k], 4 * err);
+      fprintf(stderr, "DBG %s %s %g %g %g d %g %g\n", c.m->Name, opt->Name, r.price, cf[k], (r.price - cf[k]) / err, r.delta, cfd[k]);
       if (has_res(*c.m, "Error Delta")) {
         EXPECT_NEAR(r.delta, cfd[k], 4 * res(*c.m, "Error Delta"));
         if (k == 1) EXPECT_LT(r.delta, 0.0);
