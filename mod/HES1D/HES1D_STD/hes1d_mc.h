@@ -8,6 +8,7 @@
 #define QUORVEL_MOD_HES1D_MC_H
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "common/record_builder.h"
@@ -156,6 +157,60 @@ struct Hes1dPelsserVariance {
   // c X with X the chi-square quantile of 2P + d degrees at probability U.
   double draw(double c, long P, double U) const;
 };
+
+// One exact step over [0, T] by gamma expansion: the terminal variance and
+// the pieces of the time integral of the variance given both endpoints,
+// IV = X1 + X2 + X3 (Glasserman and Kim).
+struct Hes1dGammaExpansion {
+  static constexpr int kMaxTerms = 40;
+  double T, kappa, sigma, V0, d, nu, c, lambda, sh;
+  double gamma_n[kMaxTerms + 1], lambda_n[kMaxTerms + 1];
+  Hes1dGammaExpansion(double T, double V0, double kappa, double theta, double sigma);
+  // A Poisson count of mean lambda/2, that many gammas of shape 1 and scale
+  // 2 and one of shape d/2 and scale 2; c times their sum.
+  double terminal_variance(int generator) const;
+  // Argument of the Bessel law of the count of X3 copies.
+  double bessel_argument(double VT) const;
+  // The count by inverse transform from the uniform U (0 when the argument
+  // is 0: the law is then the point mass at 0).
+  long bessel_count(double zb, double U) const;
+  // X1 with `terms` series terms and its moment-matched gamma remainder.
+  double x1(double VT, int terms, int generator) const;
+  // A sum of gammas of shape delta/2 divided by gamma_n, 20 terms and the
+  // remainder: X2 (delta = d) or one copy in X3 (delta = 4).
+  double shape_sum(double delta, int generator) const;
+  // Conditional log-drift and standard deviation of the log-price.
+  void conditional(double VT, double IV, double r, double q, double theta, double rho, double *m,
+                   double *s) const;
+};
+
+// Simulators of the gamma-expansion methods: price, delta (forward
+// difference with a spot bump of 0.01 on the same paths) and the price's
+// standard error (divided by M); the other results 0.
+int MCGlassermanKim(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m,
+                    Hes1dMcOut *out);
+int MCGlassermanKimMod(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m,
+                       Hes1dMcOut *out);
+int MCJoshi(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m, Hes1dMcOut *out);
+
+// Laplace transforms of one copy in X3, (g sinh(kappa T/2)/(kappa
+// sinh(g T/2)))^2 with g = sqrt(kappa^2 - 2 sigma^2 s), and of X2 (the same
+// base to the power 2 kappa theta/sigma^2).
+std::complex<double> Lap_X_3(std::complex<double> s, double T, double sigma, double kappa);
+std::complex<double> Lap_X_2(std::complex<double> s, double T, double sigma, double kappa,
+                             double theta);
+
+// A distribution function tabulated at increasing points x_i.
+struct Hes1dTabulatedCdf {
+  std::vector<double> x, F;
+};
+// Inverse by linear interpolation: u x_0/F_0 below F_0; beyond the last
+// point, on the line through it and (10000, 1).
+double I_inv_Cumu_X_Interp(const Hes1dTabulatedCdf &table, double u);
+
+// Writes "Price", "Delta" and "Error Price" (positions 0 to 2) of a
+// gamma-expansion method, or refuses results that are not numbers.
+int hes1d_mc_finish_three(PricingMethod *met, const Hes1dMcOut &out, int status);
 
 // The model of a compute function's inputs.
 inline Hes1dMcModel hes1d_mc_model(const Hes1dInputs &in) {

@@ -69,6 +69,9 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
       {&HES1D_STD_MC_Smith_Heston, {{"N iterations", 2000}}},
       {&HES1D_STD_MC_Pelsser_Heston, {{"N iterations", 4000}}},
       {&HES1D_STD_MC_TseWan, {{"N iterations", 4000}}},
+      {&HES1D_STD_MC_GlassermanKim_Heston, {{"N iterations", 2000}}},
+      {&HES1D_STD_MC_GlassermanKimMod_Heston, {{"N iterations", 2000}}},
+      {&HES1D_STD_MC_Joshi, {{"N iterations", 2000}}},
   };
   double cf[2], cfd[2];
   {
