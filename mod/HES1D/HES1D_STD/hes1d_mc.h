@@ -212,6 +212,11 @@ double I_inv_Cumu_X_Interp(const Hes1dTabulatedCdf &table, double u);
 // gamma-expansion method, or refuses results that are not numbers.
 int hes1d_mc_finish_three(PricingMethod *met, const Hes1dMcOut &out, int status);
 
+// Plan of the two-level importance-sampling method for n steps: m =
+// floor(sqrt(n)) coarse steps, M1 = m^4 level-1 paths and M2 = m^3 level-2
+// paths of m^2 fine steps.
+void hes1d_twolevel_plan(long n, int *m, long *M1, long *M2);
+
 // The model of a compute function's inputs.
 inline Hes1dMcModel hes1d_mc_model(const Hes1dInputs &in) {
   return {in.S, in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho};

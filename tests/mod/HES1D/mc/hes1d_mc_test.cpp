@@ -69,6 +69,9 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
       {&HES1D_STD_MC_Smith_Heston, {{"N iterations", 2000}}},
       {&HES1D_STD_MC_Pelsser_Heston, {{"N iterations", 4000}}},
       {&HES1D_STD_MC_TseWan, {{"N iterations", 4000}}},
+      {&HES1D_STD_MC_Multilevel, {{"TimeStepNumber finest level", 16}}},
+      {&HES1D_STD_MC_RobbinsMonro_Heston, {{"N iterations", 4000}, {"TimeStepNumber", 20}}},
+      {&HES1D_STD_MC_TwoLevel_ImportanceSampling, {{"TimeStepNumber", 16}}},
       {&HES1D_STD_MC_GlassermanKim_Heston, {{"N iterations", 2000}}},
       {&HES1D_STD_MC_GlassermanKimMod_Heston, {{"N iterations", 2000}}},
       {&HES1D_STD_MC_Joshi, {{"N iterations", 2000}}},
@@ -90,7 +93,10 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
       const Run r = run(*c.m, opt);
       fprintf(stderr, "TIME %s %g\n", c.m->Name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
       ASSERT_EQ(r.status, 0);
-      const double err = res(*c.m, has_res(*c.m, "Error Price") ? "Error Price" : "Std_dev");
+      const double err = has_res(*c.m, "Error Price") ? res(*c.m, "Error Price")
+                         : has_res(*c.m, "Std_dev")
+                             ? res(*c.m, "Std_dev")
+                             : (res(*c.m, "Sup Price") - res(*c.m, "Inf Price")) / (2 * 1.959964);
       EXPECT_GT(err, 0.0);
       EXPECT_NEAR(r.price, cf[k], 4 * err);
       fprintf(stderr, "DBG %s %s %g %g %g d %g %g\n", c.m->Name, opt->Name, r.price, cf[k], (r.price - cf[k]) / err, r.delta, cfd[k]);
