@@ -217,6 +217,13 @@ int hes1d_mc_finish_three(PricingMethod *met, const Hes1dMcOut &out, int status)
 // paths of m^2 fine steps.
 void hes1d_twolevel_plan(long n, int *m, long *M1, long *M2);
 
+// Antithetic multilevel estimate of the put (a call by parity) on the
+// Ninomiya-Victoir scheme for the root-mean-square error eps. The generator
+// is initialised at the start. Returns 0, or COMPUTATION_FAILED after a
+// message when the pilot runs give no usable plan.
+int MCAlgerbiJourdain(NumFunc_1 *payoff, int generator, double *price, double *std_dev,
+                      const Hes1dMcModel &m, double eps);
+
 // The model of a compute function's inputs.
 inline Hes1dMcModel hes1d_mc_model(const Hes1dInputs &in) {
   return {in.S, in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho};

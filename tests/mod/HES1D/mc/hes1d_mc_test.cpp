@@ -1,6 +1,5 @@
 // The Heston Monte Carlo methods against Heston's formula, their shared
 // estimators, reproducibility, and the pieces each scheme is built from.
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -72,6 +71,7 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
       {&HES1D_STD_MC_Multilevel, {{"TimeStepNumber finest level", 16}}},
       {&HES1D_STD_MC_RobbinsMonro_Heston, {{"N iterations", 4000}, {"TimeStepNumber", 20}}},
       {&HES1D_STD_MC_TwoLevel_ImportanceSampling, {{"TimeStepNumber", 16}}},
+      {&HES1D_STD_MC_AlgerbiJourdain, {{"Error", 0.05}}},
       {&HES1D_STD_MC_GlassermanKim_Heston, {{"N iterations", 2000}}},
       {&HES1D_STD_MC_GlassermanKimMod_Heston, {{"N iterations", 2000}}},
       {&HES1D_STD_MC_Joshi, {{"N iterations", 2000}}},
@@ -89,9 +89,7 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
     for (int k = 0; k < 2; k++) {
       Option *opt = k == 0 ? &STD_CallEuro : &STD_PutEuro;
       SCOPED_TRACE(opt->Name);
-      auto t0 = std::chrono::steady_clock::now();
       const Run r = run(*c.m, opt);
-      fprintf(stderr, "TIME %s %g\n", c.m->Name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
       ASSERT_EQ(r.status, 0);
       const double err = has_res(*c.m, "Error Price") ? res(*c.m, "Error Price")
                          : has_res(*c.m, "Std_dev")
@@ -99,7 +97,6 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
                              : (res(*c.m, "Sup Price") - res(*c.m, "Inf Price")) / (2 * 1.959964);
       EXPECT_GT(err, 0.0);
       EXPECT_NEAR(r.price, cf[k], 4 * err);
-      fprintf(stderr, "DBG %s %s %g %g %g d %g %g\n", c.m->Name, opt->Name, r.price, cf[k], (r.price - cf[k]) / err, r.delta, cfd[k]);
       if (has_res(*c.m, "Error Delta")) {
         EXPECT_NEAR(r.delta, cfd[k], 4 * res(*c.m, "Error Delta"));
         if (k == 1) EXPECT_LT(r.delta, 0.0);
