@@ -193,7 +193,7 @@ int MCGlassermanKimMod(NumFunc_1 *payoff, long M, int generator, const Hes1dMcMo
                        Hes1dMcOut *out);
 int MCJoshi(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m, Hes1dMcOut *out);
 
-// Laplace transforms of one copy in X3, (g sinh(kappa T/2)/(kappa
+// Transforms E exp(s X) of one copy X in X3, (g sinh(kappa T/2)/(kappa
 // sinh(g T/2)))^2 with g = sqrt(kappa^2 - 2 sigma^2 s), and of X2 (the same
 // base to the power 2 kappa theta/sigma^2).
 std::complex<double> Lap_X_3(std::complex<double> s, double T, double sigma, double kappa);
@@ -216,13 +216,21 @@ int hes1d_mc_finish_three(PricingMethod *met, const Hes1dMcOut &out, int status)
 // floor(sqrt(n)) coarse steps, M1 = m^4 level-1 paths and M2 = m^3 level-2
 // paths of m^2 fine steps.
 void hes1d_twolevel_plan(long n, int *m, long *M1, long *M2);
+// The two-level estimator with n >= 4 steps and a pseudo-random generator:
+// "Price", "Delta", "Inf Price", "Sup Price", "Inf Delta", "Sup Delta" into
+// out. learning: the iterations of the drift's learning phase (100000 for
+// the method). Returns 0, or COMPUTATION_FAILED when a result is not a
+// number.
+int MCTwoLevelImportanceSampling(NumFunc_1 *payoff, long n, int generator, const Hes1dMcModel &m,
+                                 double alpha, long learning, double out[6]);
 
 // Antithetic multilevel estimate of the put (a call by parity) on the
 // Ninomiya-Victoir scheme for the root-mean-square error eps. The generator
 // is initialised at the start. Returns 0, or COMPUTATION_FAILED after a
-// message when the pilot runs give no usable plan.
+// message when the pilot runs give no usable plan. pilot: the samples of
+// each pilot level (100000 for the method).
 int MCAlgerbiJourdain(NumFunc_1 *payoff, int generator, double *price, double *std_dev,
-                      const Hes1dMcModel &m, double eps);
+                      const Hes1dMcModel &m, double eps, long pilot = 100000);
 
 // The model of a compute function's inputs.
 inline Hes1dMcModel hes1d_mc_model(const Hes1dInputs &in) {

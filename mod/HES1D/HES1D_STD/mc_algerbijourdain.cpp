@@ -15,7 +15,6 @@ namespace {
 enum { AJ_GENERATOR = 0, AJ_ERROR = 1 };
 enum { AJ_PRICE = 0, AJ_STD_DEV = 1 };
 
-constexpr long kPilot = 100000;
 constexpr int kMaxLevel = 20;
 // Largest number of path steps the final runs may plan.
 constexpr double kMaxWork = 1e10;
@@ -148,15 +147,15 @@ void fit(const double y[4], double *slope, double *intercept) {
 }  // namespace
 
 int MCAlgerbiJourdain(NumFunc_1 *payoff, int gen, double *price, double *std_dev,
-                      const Hes1dMcModel &mm, double eps) {
+                      const Hes1dMcModel &mm, double eps, long pilot) {
   const bool call = payoff->Compute == Call;
   const NvModel m{mm.T,     std::log(mm.S0), mm.V0,  mm.kappa, mm.theta,
                 mm.sigma, mm.r,            mm.q,   mm.rho,   payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE};
   // Each run starts the generator afresh, so that a run repeats.
   kova_rand_init(gen, 1, 0);
   double m0, s0, ml[4], sl[4];
-  level_run(0, kPilot, m, gen, &m0, &s0);
-  for (int l = 1; l <= 4; l++) level_run(l, kPilot, m, gen, &ml[l - 1], &sl[l - 1]);
+  level_run(0, pilot, m, gen, &m0, &s0);
+  for (int l = 1; l <= 4; l++) level_run(l, pilot, m, gen, &ml[l - 1], &sl[l - 1]);
   double lb[4], lv[4];
   for (int i = 0; i < 4; i++) {
     lb[i] = std::log2(std::fabs(ml[i]));

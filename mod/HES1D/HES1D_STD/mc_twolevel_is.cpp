@@ -14,7 +14,7 @@ enum { TL_STEPS = 0, TL_GENERATOR = 1, TL_CONFIDENCE = 2 };
 enum { TL_PRICE = 0, TL_DELTA = 1, TL_INF_PRICE = 2, TL_SUP_PRICE = 3, TL_INF_DELTA = 4,
        TL_SUP_DELTA = 5 };
 
-constexpr int kLearning = 100000;
+constexpr long kLearning = 100000;
 constexpr int kLearningSteps = 100;
 
 constexpr QuorvelVarList kParams =
@@ -75,26 +75,38 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
     Fprintf(0, "MC_TwoLevel_ImportanceSampling needs a pseudo-random generator\n");
     return COMPUTATION_FAILED;
   }
+  double out[6];
+  const int status = quorvel_guard([&]() {
+    return MCTwoLevelImportanceSampling(in.payoff, n, gen, hes1d_mc_model(in),
+                                        met->Par[TL_CONFIDENCE].Vvalue.V_DOUBLE, kLearning, out);
+  });
+  if (status != 0) return status;
+  for (int i = 0; i < 6; i++) met->Res[i].Vvalue.V_DOUBLE = out[i];
+  return 0;
+}
+
+int MCTwoLevelImportanceSampling(NumFunc_1 *payoff, long n, int gen, const Hes1dMcModel &m_,
+                                 double alpha, long learning, double out[6]) {
   int m;
   long M1, M2;
   hes1d_twolevel_plan(n, &m, &M1, &M2);
-  const double z = hes1d_mc_z(met->Par[TL_CONFIDENCE].Vvalue.V_DOUBLE);
+  const double z = hes1d_mc_z(alpha);
   kova_rand_init(gen, kLearningSteps, 200);
-  const bool call = in.payoff->Compute == Call;
-  const double K = in.K(), T = in.T, D = std::exp(-in.r * T);
-  const Euler step{in.r - in.q, in.kappa, in.theta, in.sigma, in.rho,
-                   std::sqrt(1.0 - in.rho * in.rho)};
-  const auto payoff = [&](double S) { return call ? std::fmax(S - K, 0.0) : std::fmax(K - S, 0.0); };
+  const bool call = payoff->Compute == Call;
+  const double K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE, T = m_.T, D = std::exp(-m_.r * T);
+  const Euler step{m_.r - m_.q, m_.kappa, m_.theta, m_.sigma, m_.rho,
+                   std::sqrt(1.0 - m_.rho * m_.rho)};
+  const auto pay = [&](double S) { return call ? std::fmax(S - K, 0.0) : std::fmax(K - S, 0.0); };
   const auto in_money = [&](double S) { return call ? S > K : S < K; };
 
   // Learning of the drift.
   double th1 = 0.0, th2 = 0.0, R = 100.0;
   const double hl = T / kLearningSteps, shl = std::sqrt(hl);
-  for (int i = 0; i < kLearning; i++) {
+  for (int i = 0; i < learning; i++) {
     const double g1 = kova_rand_normal(gen), g2 = kova_rand_normal(gen);
     kova_rand_normal(gen);  // drawn and not used
     kova_rand_normal(gen);
-    double S = in.S, V = in.V0, s1 = 0.0, s2 = 0.0;
+    double S = m_.S0, V = m_.V0, s1 = 0.0, s2 = 0.0;
     for (int j = 0; j < kLearningSteps; j++) {
       const double G1 = kova_rand_normal(gen), G2 = kova_rand_normal(gen);
       s1 += G1;
@@ -102,8 +114,8 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
       step(S, V, hl, shl * G1, shl * G2);
     }
     const double W1 = shl * s1, W2 = shl * s2;
-    const double p = payoff(S), e = in_money(S) ? -1.0 : 1.0, u = std::sqrt(V / 2.0);
-    const double Q = e * ((-in.sigma * in.rho * u * shl * g1 - in.sigma * step.rho_bar * u * g2) /
+    const double p = pay(S), e = in_money(S) ? -1.0 : 1.0, u = std::sqrt(V / 2.0);
+    const double Q = e * ((-m_.sigma * m_.rho * u * shl * g1 - m_.sigma * step.rho_bar * u * g2) /
                               (2.0 * std::sqrt(V)) -
                           S * u * g1 * std::sqrt(V));
     const double F = p * p + Q * Q;
@@ -121,7 +133,7 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
   const double th2T = (th1 * th1 + th2 * th2) * T / 2.0;
   const auto delta_sample = [&](double S, double w) {
     if (!in_money(S)) return 0.0;
-    const double Z = S / in.S * D * w;
+    const double Z = S / m_.S0 * D * w;
     return call ? Z : -Z;
   };
 
@@ -129,7 +141,7 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
   Level L1{M1};
   const double hc = T / m, shc = std::sqrt(hc);
   for (long k = 0; k < M1; k++) {
-    double S = in.S, V = in.V0, W1 = 0.0, W2 = 0.0;
+    double S = m_.S0, V = m_.V0, W1 = 0.0, W2 = 0.0;
     for (int j = 0; j < m; j++) {
       const double d1 = shc * kova_rand_normal(gen), d2 = shc * kova_rand_normal(gen);
       W1 += d1;
@@ -137,7 +149,7 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
       step(S, V, hc, d1 + th1 * hc, d2 + th2 * hc);
     }
     const double w = std::exp(-(th1 * W1 + th2 * W2) - th2T);
-    L1.add(payoff(S) * D * w, delta_sample(S, w));
+    L1.add(pay(S) * D * w, delta_sample(S, w));
   }
 
   // Level 2: the fine path of m^2 steps against the coarse path on the same
@@ -151,13 +163,13 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
       dW1[j] = shf * kova_rand_normal(gen);
       dW2[j] = shf * kova_rand_normal(gen);
     }
-    double Sf = in.S, Vf = in.V0, W1 = 0.0, W2 = 0.0;
+    double Sf = m_.S0, Vf = m_.V0, W1 = 0.0, W2 = 0.0;
     for (int j = 0; j < nf; j++) {
       step(Sf, Vf, hf, dW1[j] + th1 * hf, dW2[j] + th2 * hf);
       W1 += dW1[j];
       W2 += dW2[j];
     }
-    double Sc = in.S, Vc = in.V0;
+    double Sc = m_.S0, Vc = m_.V0;
     for (int j = 0; j < m; j++) {
       double c1 = 0.0, c2 = 0.0;
       for (int l = j * m; l < (j + 1) * m; l++) {
@@ -167,7 +179,7 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
       step(Sc, Vc, hc, c1 + th1 * hc, c2 + th2 * hc);
     }
     const double w = std::exp(-(th1 * W1 + th2 * W2) - th2T);
-    L2.add((payoff(Sf) - payoff(Sc)) * D * w, delta_sample(Sf, w) - delta_sample(Sc, w));
+    L2.add((pay(Sf) - pay(Sc)) * D * w, delta_sample(Sf, w) - delta_sample(Sc, w));
   }
 
   const double price = L1.mean + L2.mean, delta = L1.dmean + L2.dmean;
@@ -175,7 +187,7 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
   // The delta interval uses the same confidence level as the price's.
   const double hwd = z * (std::sqrt(L2.dq) + std::sqrt(L1.dq)) / (m * m - 1.0);
   const double v[] = {price, delta, price - hw, price + hw, delta - hwd, delta + hwd};
-  for (int i = 0; i < 6; i++) met->Res[i].Vvalue.V_DOUBLE = v[i];
+  for (int i = 0; i < 6; i++) out[i] = v[i];
   if (quorvel_finite({price, delta}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
     return COMPUTATION_FAILED;
