@@ -11,7 +11,7 @@
 
 int hes1d_mc_guard(const Hes1dInputs &in, long paths, int generator, bool need_kappa) {
   if (!(in.sigma > 0.0)) {
-    Fprintf(0, "The Monte Carlo methods need a positive \"Volatility of Variance\"\n");
+    Fprintf(0, "\"Volatility of Variance\" must not be 0 or negative for the Monte Carlo methods\n");
     return COMPUTATION_FAILED;
   }
   if (need_kappa && !(in.kappa > 0.0)) {
