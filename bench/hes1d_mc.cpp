@@ -48,9 +48,7 @@ void BM_HestonMcRobbinsMonro(benchmark::State &s) {
   price(s, HES1D_STD_MC_RobbinsMonro_Heston, RES_ERROR_PRICE);
 }
 // Antithetic multilevel Ninomiya-Victoir, "Error" 0.01.
-void BM_HestonMcAlGerbiJourdain(benchmark::State &s) {
-  price(s, HES1D_STD_MC_AlgerbiJourdain, 1);
-}
+void BM_HestonMcAlGerbiJourdain(benchmark::State &s) { price(s, HES1D_STD_MC_AlgerbiJourdain, 1); }
 // Gamma expansion with conditional Black-Scholes prices: 50000 paths.
 void BM_HestonMcGlassermanKim(benchmark::State &s) {
   price(s, HES1D_STD_MC_GlassermanKim_Heston, 2);

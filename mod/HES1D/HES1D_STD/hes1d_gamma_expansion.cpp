@@ -79,7 +79,8 @@ double Hes1dGammaExpansion::x1(double VT, int terms, int generator) const {
   if (v > 0.0) {
     const double pi2 = M_PI * M_PI;
     const double mean = 2.0 * v * T / (pi2 * terms);
-    const double var = 2.0 * sigma * sigma * v * T * T * T / (3.0 * pi2 * pi2 * terms * terms * terms);
+    const double var =
+        2.0 * sigma * sigma * v * T * T * T / (3.0 * pi2 * pi2 * terms * terms * terms);
     sum += gamma_with_moments(mean, var, generator);
   }
   return sum;
@@ -106,8 +107,7 @@ double I_inv_Cumu_X_Interp(const Hes1dTabulatedCdf &t, double u) {
   const std::size_t R = t.x.size();
   if (u <= t.F[0]) return u * t.x[0] / t.F[0];
   for (std::size_t i = 1; i < R; i++)
-    if (u <= t.F[i])
-      return t.x[i] + (u - t.F[i]) * (t.x[i] - t.x[i - 1]) / (t.F[i] - t.F[i - 1]);
+    if (u <= t.F[i]) return t.x[i] + (u - t.F[i]) * (t.x[i] - t.x[i - 1]) / (t.F[i] - t.F[i - 1]);
   const double xl = t.x[R - 1], Fl = t.F[R - 1];
   return xl + (u - Fl) * (10000.0 - xl) / (1.0 - Fl);
 }
@@ -273,8 +273,8 @@ int MCGlassermanKimMod(NumFunc_1 *payoff, long M, int generator, const Hes1dMcMo
   const double T = m.T, k = m.kappa, s2 = m.sigma * m.sigma;
   const double sh = std::sinh(k * T / 2.0), coth = std::cosh(k * T / 2.0) / sh;
   const double mu1 = s2 * (k * T * coth - 2.0) / (4.0 * k * k);
-  const double vr1 = s2 * s2 * (k * k * T * T / (sh * sh) + 2.0 * k * T * coth - 8.0) /
-                     (8.0 * k * k * k * k);
+  const double vr1 =
+      s2 * s2 * (k * k * T * T / (sh * sh) + 2.0 * k * T * coth - 8.0) / (8.0 * k * k * k * k);
   const Hes1dGammaExpansion g(T, m.V0, k, m.theta, m.sigma);
   const Hes1dTabulatedCdf A =
       tabulate(0.01 * mu1, 8.0 * mu1 + 14.0 * std::sqrt(8.0 * vr1),

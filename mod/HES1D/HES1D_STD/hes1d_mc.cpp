@@ -11,7 +11,8 @@
 
 int hes1d_mc_guard(const Hes1dInputs &in, long paths, int generator, bool need_kappa) {
   if (!(in.sigma > 0.0)) {
-    Fprintf(0, "\"Volatility of Variance\" must not be 0 or negative for the Monte Carlo methods\n");
+    Fprintf(0,
+            "\"Volatility of Variance\" must not be 0 or negative for the Monte Carlo methods\n");
     return COMPUTATION_FAILED;
   }
   if (need_kappa && !(in.kappa > 0.0)) {
@@ -95,8 +96,8 @@ void hes1d_step_lord(double &X, double &V, double h, double kappa, double theta,
   V += kappa * (theta - Vp) * h + sigma * sq * Z1;
 }
 
-void hes1d_step_kahljackel(double &X, double &V, double h, double kappa, double theta,
-                           double sigma, double rho, int generator) {
+void hes1d_step_kahljackel(double &X, double &V, double h, double kappa, double theta, double sigma,
+                           double rho, int generator) {
   const double Z1 = kova_rand_normal(generator);
   const double Z2 = kova_rand_normal(generator);
   const double Vp = std::fmax(V, 0.0), sh = std::sqrt(h);
@@ -164,8 +165,7 @@ void Hes1dAndersenStep::operator()(double &L, double &V, int generator) const {
   V = Vn;
 }
 
-double hes1d_squared_ou_step(int n, int generator, double x, double t, double sigma,
-                             double kappa) {
+double hes1d_squared_ou_step(int n, int generator, double x, double t, double sigma, double kappa) {
   if (n <= 0) return 0.0;
   const double m = std::exp(-kappa * t / 2.0);
   const double s = std::sqrt(psik(t, kappa)) * sigma / 2.0;
@@ -244,8 +244,8 @@ int MCBaldiPisani(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMc
   return status;
 }
 
-int MCAndersen(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
-               double psi_c, double alpha, Hes1dMcOut *out) {
+int MCAndersen(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double psi_c,
+               double alpha, Hes1dMcOut *out) {
   const double z = hes1d_mc_z(alpha);
   const int status = kova_rand_init(generator, 1, M);
   const Hes1dAndersenStep step(m.T / N, m.kappa, m.theta, m.sigma, m.rho, m.r - m.q, psi_c);

@@ -77,8 +77,8 @@ double hes1d_exact_variance(double c, double d, double lambda, int generator);
 void hes1d_step_lord(double &X, double &V, double h, double kappa, double theta, double sigma,
                      double rho, int generator);
 // Implicit Milstein variance with the Kahl-Jackel log-price: Z1 then Z2.
-void hes1d_step_kahljackel(double &X, double &V, double h, double kappa, double theta,
-                           double sigma, double rho, int generator);
+void hes1d_step_kahljackel(double &X, double &V, double h, double kappa, double theta, double sigma,
+                           double rho, int generator);
 
 // Transformed-volatility scheme: the state is nu = sqrt(V) (not floored).
 struct Hes1dZhuStep {
@@ -98,8 +98,7 @@ struct Hes1dAndersenStep {
 
 // Exact step of the squared norm of an n-dimensional Ornstein-Uhlenbeck
 // vector started at (sqrt(x), 0, ..., 0) over t: draws n normals; 0 for n 0.
-double hes1d_squared_ou_step(int n, int generator, double x, double t, double sigma,
-                             double kappa);
+double hes1d_squared_ou_step(int n, int generator, double x, double t, double sigma, double kappa);
 
 // Largest number of squared Gaussian factors the splitting scheme accepts:
 // n = floor(4 kappa theta/sigma^2) normals are drawn twice per variance step.
@@ -119,8 +118,8 @@ int MCAlfonsi(NumFunc_1 *payoff, long M, int N, int generator, int order, const 
               double alpha, Hes1dMcOut *out);
 int MCBaldiPisani(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
                   double alpha, Hes1dMcOut *out);
-int MCAndersen(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
-               double psi_c, double alpha, Hes1dMcOut *out);
+int MCAndersen(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double psi_c,
+               double alpha, Hes1dMcOut *out);
 int MCLord(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double alpha,
            Hes1dMcOut *out);
 int MCKahlJackel(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
@@ -136,8 +135,8 @@ int MCBroadieKaya(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMc
                   double alpha, Hes1dMcOut *out);
 int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double alpha,
             Hes1dMcOut *out);
-int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
-              double alpha, int max_tabulated, Hes1dMcOut *out);
+int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double alpha,
+              int max_tabulated, Hes1dMcOut *out);
 int MCTseWan(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m, double alpha,
              Hes1dMcOut *out);
 

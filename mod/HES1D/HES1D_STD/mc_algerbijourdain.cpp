@@ -149,8 +149,11 @@ void fit(const double y[4], double *slope, double *intercept) {
 int MCAlgerbiJourdain(NumFunc_1 *payoff, int gen, double *price, double *std_dev,
                       const Hes1dMcModel &mm, double eps, long pilot) {
   const bool call = payoff->Compute == Call;
-  const NvModel m{mm.T,     std::log(mm.S0), mm.V0,  mm.kappa, mm.theta,
-                mm.sigma, mm.r,            mm.q,   mm.rho,   payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE};
+  const NvModel m{mm.T,     std::log(mm.S0),
+                  mm.V0,    mm.kappa,
+                  mm.theta, mm.sigma,
+                  mm.r,     mm.q,
+                  mm.rho,   payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE};
   // Each run starts the generator afresh, so that a run repeats.
   kova_rand_init(gen, 1, 0);
   double m0, s0, ml[4], sl[4];
@@ -181,7 +184,8 @@ int MCAlgerbiJourdain(NumFunc_1 *payoff, int gen, double *price, double *std_dev
   const double A = 2.0 / (eps * eps) * (std::sqrt(s0) + std::sqrt(5.0 * cv) * sum);
   std::vector<double> N(L + 1);
   N[0] = std::trunc(A * std::sqrt(s0));
-  for (int l = 1; l <= L; l++) N[l] = std::trunc(A * std::sqrt(cv) / std::sqrt(5.0 * std::exp2(l * (1.0 - slope_v))));
+  for (int l = 1; l <= L; l++)
+    N[l] = std::trunc(A * std::sqrt(cv) / std::sqrt(5.0 * std::exp2(l * (1.0 - slope_v))));
   double work = 0.0;
   for (int l = 0; l <= L; l++) {
     if (!(N[l] >= 2.0)) N[l] = 2.0;  // an unbiased variance needs two samples
@@ -213,9 +217,8 @@ int CALC_HES1D_STD_MC_AlgerbiJourdain(void *Opt, void *Mod, PricingMethod *met) 
     return COMPUTATION_FAILED;
   }
   double price = 0, sd = 0;
-  const int status = quorvel_guard([&]() {
-    return MCAlgerbiJourdain(in.payoff, gen, &price, &sd, hes1d_mc_model(in), eps);
-  });
+  const int status = quorvel_guard(
+      [&]() { return MCAlgerbiJourdain(in.payoff, gen, &price, &sd, hes1d_mc_model(in), eps); });
   if (status != 0) return status;
   met->Res[AJ_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[AJ_STD_DEV].Vvalue.V_DOUBLE = sd;

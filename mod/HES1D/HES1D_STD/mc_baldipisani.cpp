@@ -8,9 +8,8 @@ namespace {
 
 enum { BALDIPISANI_CONFIDENCE = 3 };
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({hes1d_mc_iterations(100000), hes1d_mc_steps(20), hes1d_mc_generator(),
-                  hes1d_mc_confidence()});
+constexpr QuorvelVarList kParams = quorvel_list(
+    {hes1d_mc_iterations(100000), hes1d_mc_steps(20), hes1d_mc_generator(), hes1d_mc_confidence()});
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -31,12 +30,15 @@ int CALC_HES1D_STD_MC_BaldiPisani_Heston(void *Opt, void *Mod, PricingMethod *me
     return COMPUTATION_FAILED;
   }
   Hes1dMcOut out;
-  const int status = MCBaldiPisani(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), met->Par[BALDIPISANI_CONFIDENCE].Vvalue.V_DOUBLE, &out);
+  const int status = MCBaldiPisani(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
+                                   met->Par[BALDIPISANI_CONFIDENCE].Vvalue.V_DOUBLE, &out);
   return hes1d_mc_finish(met, out, status);
 }
 
-int CHK_OPT_HES1D_STD_MC_BaldiPisani_Heston(Option *opt, Model *) { return hes1d_std_european_call_put(opt); }
+int CHK_OPT_HES1D_STD_MC_BaldiPisani_Heston(Option *opt, Model *) {
+  return hes1d_std_european_call_put(opt);
+}
 
-PricingMethod HES1D_STD_MC_BaldiPisani_Heston =
-    quorvel_method("MC_BaldiPisani", kParams, CALC_HES1D_STD_MC_BaldiPisani_Heston, quorvel_mc_results,
-                   CHK_OPT_HES1D_STD_MC_BaldiPisani_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_BaldiPisani_Heston = quorvel_method(
+    "MC_BaldiPisani", kParams, CALC_HES1D_STD_MC_BaldiPisani_Heston, quorvel_mc_results,
+    CHK_OPT_HES1D_STD_MC_BaldiPisani_Heston, CHK_mc, HES1D_STD_Init);

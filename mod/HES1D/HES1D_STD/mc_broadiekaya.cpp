@@ -17,9 +17,9 @@ enum { BK_THRESHOLD = 3, BK_CONFIDENCE = 4 };
 constexpr int kCoefficients = 10000;
 constexpr double kCutoff = 1e-6;
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {hes1d_mc_iterations(10000), hes1d_mc_steps(1), hes1d_mc_generator(),
-     quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
+constexpr QuorvelVarList kParams =
+    quorvel_list({hes1d_mc_iterations(10000), hes1d_mc_steps(1), hes1d_mc_generator(),
+                  quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -77,7 +77,6 @@ int CHK_OPT_HES1D_STD_MC_BroadieKaya_Heston(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_MC_BroadieKaya_Heston =
-    quorvel_method("MC_BroadieKaya", kParams, CALC_HES1D_STD_MC_BroadieKaya_Heston,
-                   quorvel_mc_results, CHK_OPT_HES1D_STD_MC_BroadieKaya_Heston, CHK_mc,
-                   HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_BroadieKaya_Heston = quorvel_method(
+    "MC_BroadieKaya", kParams, CALC_HES1D_STD_MC_BroadieKaya_Heston, quorvel_mc_results,
+    CHK_OPT_HES1D_STD_MC_BroadieKaya_Heston, CHK_mc, HES1D_STD_Init);

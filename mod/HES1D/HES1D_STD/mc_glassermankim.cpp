@@ -8,8 +8,8 @@ namespace {
 enum { GE_ITERATIONS = 0, GE_GENERATOR = 1 };
 
 constexpr QuorvelVarList kParams = quorvel_list({hes1d_mc_iterations(50000), hes1d_mc_generator()});
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Error Price")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Error Price")});
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -29,7 +29,10 @@ int CALC_HES1D_STD_MC_GlassermanKim_Heston(void *Opt, void *Mod, PricingMethod *
   return hes1d_mc_finish_three(met, out, status);
 }
 
-int CHK_OPT_HES1D_STD_MC_GlassermanKim_Heston(Option *opt, Model *) { return hes1d_std_european_call_put(opt); }
+int CHK_OPT_HES1D_STD_MC_GlassermanKim_Heston(Option *opt, Model *) {
+  return hes1d_std_european_call_put(opt);
+}
 
-PricingMethod HES1D_STD_MC_GlassermanKim_Heston = quorvel_method("MC_GlassermanKim", kParams, CALC_HES1D_STD_MC_GlassermanKim_Heston, kResults,
-                                     CHK_OPT_HES1D_STD_MC_GlassermanKim_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_GlassermanKim_Heston =
+    quorvel_method("MC_GlassermanKim", kParams, CALC_HES1D_STD_MC_GlassermanKim_Heston, kResults,
+                   CHK_OPT_HES1D_STD_MC_GlassermanKim_Heston, CHK_mc, HES1D_STD_Init);

@@ -24,12 +24,15 @@ int CALC_HES1D_STD_MC_KahlJackel_Heston(void *Opt, void *Mod, PricingMethod *met
   Hes1dMcCommon c;
   if (int err = hes1d_mc_common(met, in, false, &c)) return err;
   Hes1dMcOut out;
-  const int status = MCKahlJackel(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), met->Par[KAHLJACKEL_CONFIDENCE].Vvalue.V_DOUBLE, &out);
+  const int status = MCKahlJackel(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
+                                  met->Par[KAHLJACKEL_CONFIDENCE].Vvalue.V_DOUBLE, &out);
   return hes1d_mc_finish(met, out, status);
 }
 
-int CHK_OPT_HES1D_STD_MC_KahlJackel_Heston(Option *opt, Model *) { return hes1d_std_european_call_put(opt); }
+int CHK_OPT_HES1D_STD_MC_KahlJackel_Heston(Option *opt, Model *) {
+  return hes1d_std_european_call_put(opt);
+}
 
-PricingMethod HES1D_STD_MC_KahlJackel_Heston =
-    quorvel_method("MC_KahlJackel", kParams, CALC_HES1D_STD_MC_KahlJackel_Heston, quorvel_mc_results,
-                   CHK_OPT_HES1D_STD_MC_KahlJackel_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_KahlJackel_Heston = quorvel_method(
+    "MC_KahlJackel", kParams, CALC_HES1D_STD_MC_KahlJackel_Heston, quorvel_mc_results,
+    CHK_OPT_HES1D_STD_MC_KahlJackel_Heston, CHK_mc, HES1D_STD_Init);

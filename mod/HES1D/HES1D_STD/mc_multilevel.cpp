@@ -13,10 +13,9 @@ namespace {
 enum { ML_FINEST = 0, ML_GENERATOR = 1, ML_IMPORTANCE = 2 };
 enum { ML_PRICE = 0, ML_STD_DEV = 1 };
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("TimeStepNumber finest level", QUORVEL_INTEGERTYPE, 128),
-                  hes1d_mc_generator(),
-                  quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("TimeStepNumber finest level", QUORVEL_INTEGERTYPE, 128), hes1d_mc_generator(),
+     quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
 

@@ -18,10 +18,10 @@ enum { PELSSER_THRESHOLD = 3, PELSSER_CONFIDENCE = 4 };
 // The largest Poisson count with a stored table.
 constexpr int kMaxTabulated = 40;
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 10000),
-     quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 4), hes1d_mc_generator(),
-     quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 10000),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 4), hes1d_mc_generator(),
+                  quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -84,8 +84,8 @@ double Hes1dPelsserVariance::draw(double c, long P, double U) const {
   return c * ((x - j) * t[j + 1] + (j + 1 - x) * t[j]);
 }
 
-int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m,
-              double alpha, int max_tabulated, Hes1dMcOut *out) {
+int MCPelsser(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel &m, double alpha,
+              int max_tabulated, Hes1dMcOut *out) {
   const double h = m.T / N, s2 = m.sigma * m.sigma;
   const double d = 4.0 * m.kappa * m.theta / s2;
   const double E = std::exp(-m.kappa * h), c = s2 * (1.0 - E) / (4.0 * m.kappa);

@@ -17,8 +17,7 @@ constexpr int kLearning = 5000;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({hes1d_mc_iterations(15000), hes1d_mc_steps(100),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  hes1d_mc_confidence()});
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0), hes1d_mc_confidence()});
 
 // The error and interval results mean nothing for a quasi-random generator.
 void visibility(PricingMethod *met) {
@@ -134,7 +133,6 @@ int CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston(Option *opt, Model *) {
   return hes1d_std_european_call_put(opt);
 }
 
-PricingMethod HES1D_STD_MC_RobbinsMonro_Heston =
-    quorvel_method("MC_RobbinsMoro_hes", kParams, CALC_HES1D_STD_MC_RobbinsMonro_Heston,
-                   quorvel_mc_results, CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston, CHK_mc,
-                   HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_RobbinsMonro_Heston = quorvel_method(
+    "MC_RobbinsMoro_hes", kParams, CALC_HES1D_STD_MC_RobbinsMonro_Heston, quorvel_mc_results,
+    CHK_OPT_HES1D_STD_MC_RobbinsMonro_Heston, CHK_mc, HES1D_STD_Init);

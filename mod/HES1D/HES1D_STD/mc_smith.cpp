@@ -19,9 +19,9 @@ constexpr int kGrid = 2000;
 constexpr int kCoefficients = 10000;
 constexpr double kCutoff = 1e-6;
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {hes1d_mc_iterations(10000), hes1d_mc_steps(1), hes1d_mc_generator(),
-     quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
+constexpr QuorvelVarList kParams =
+    quorvel_list({hes1d_mc_iterations(10000), hes1d_mc_steps(1), hes1d_mc_generator(),
+                  quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, 1.5), hes1d_mc_confidence()});
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -51,14 +51,16 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
   const double d = 4.0 * m.kappa * m.theta / s2;
   const double E = std::exp(-m.kappa * h), c = s2 * (1.0 - E) / (4.0 * m.kappa);
   double B = m.V0;
-  for (int k = 1; k <= N; k++) B = std::fmax(B, variance_quantile(m.V0, k * h, m.kappa, m.sigma, d));
+  for (int k = 1; k <= N; k++)
+    B = std::fmax(B, variance_quantile(m.V0, k * h, m.kappa, m.sigma, d));
 
   quorvel_reserve(sizeof(double) * (static_cast<std::size_t>(kGrid) * kCoefficients + 3 * kGrid));
   std::vector<double> means(kGrid), vars(kGrid), steps(kGrid), storage;
   std::vector<int> counts(kGrid);
   storage.resize(static_cast<std::size_t>(kGrid) * kCoefficients);
   std::vector<double *> tables(kGrid);
-  for (int i = 0; i < kGrid; i++) tables[i] = storage.data() + static_cast<std::size_t>(i) * kCoefficients;
+  for (int i = 0; i < kGrid; i++)
+    tables[i] = storage.data() + static_cast<std::size_t>(i) * kCoefficients;
   ESM_update_const_char(m.kappa, m.sigma, h, d);
   values_all_AESM(kCoefficients, kGrid, means.data(), vars.data(), steps.data(), counts.data(), B,
                   m.kappa, m.sigma, h, d, kCutoff, tables.data());

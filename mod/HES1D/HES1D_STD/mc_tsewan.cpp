@@ -18,8 +18,8 @@ enum { TW_PRICE = 0, TW_ERROR_PRICE = 1, TW_INF_PRICE = 2, TW_SUP_PRICE = 3 };
 constexpr int kGridLast = 1 << 17;  // grid points 0 .. 2^17
 constexpr double kGridStart = 1e-4;
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {hes1d_mc_iterations(100000), hes1d_mc_generator(), hes1d_mc_confidence()});
+constexpr QuorvelVarList kParams =
+    quorvel_list({hes1d_mc_iterations(100000), hes1d_mc_generator(), hes1d_mc_confidence()});
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
@@ -58,7 +58,8 @@ int MCTseWan(NumFunc_1 *payoff, long M, int generator, const Hes1dMcModel &m, do
   const double E = std::exp(-k * T), c = s2 * (1.0 - E) / (4.0 * k);
   const double ro = m.rho / m.sigma, rb = std::sqrt(1.0 - m.rho * m.rho);
   const double c1 = co / k - T / (2.0 * s * s);
-  const double c2 = s2 * (T / (2.0 * k * k * s * s) + co / (k * k * k) - T * T * co / (2.0 * k * s * s));
+  const double c2 =
+      s2 * (T / (2.0 * k * k * s * s) + co / (k * k * k) - T * T * co / (2.0 * k * s * s));
   *out = hes1d_mc_run(payoff, M, m.S0, T, m.r, z, [&]() {
     const double VT = hes1d_exact_variance(c, d, m.V0 * E / c, generator);
     double mu = (m.V0 + VT) * c1, v = (m.V0 + VT) * c2;

@@ -11,8 +11,14 @@
 namespace {
 
 enum { TL_STEPS = 0, TL_GENERATOR = 1, TL_CONFIDENCE = 2 };
-enum { TL_PRICE = 0, TL_DELTA = 1, TL_INF_PRICE = 2, TL_SUP_PRICE = 3, TL_INF_DELTA = 4,
-       TL_SUP_DELTA = 5 };
+enum {
+  TL_PRICE = 0,
+  TL_DELTA = 1,
+  TL_INF_PRICE = 2,
+  TL_SUP_PRICE = 3,
+  TL_INF_DELTA = 4,
+  TL_SUP_DELTA = 5
+};
 
 constexpr long kLearning = 100000;
 constexpr int kLearningSteps = 100;
@@ -94,8 +100,8 @@ int MCTwoLevelImportanceSampling(NumFunc_1 *payoff, long n, int gen, const Hes1d
   kova_rand_init(gen, kLearningSteps, 200);
   const bool call = payoff->Compute == Call;
   const double K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE, T = m_.T, D = std::exp(-m_.r * T);
-  const Euler step{m_.r - m_.q, m_.kappa, m_.theta, m_.sigma, m_.rho,
-                   std::sqrt(1.0 - m_.rho * m_.rho)};
+  const Euler step{m_.r - m_.q, m_.kappa, m_.theta,
+                   m_.sigma,    m_.rho,   std::sqrt(1.0 - m_.rho * m_.rho)};
   const auto pay = [&](double S) { return call ? std::fmax(S - K, 0.0) : std::fmax(K - S, 0.0); };
   const auto in_money = [&](double S) { return call ? S > K : S < K; };
 

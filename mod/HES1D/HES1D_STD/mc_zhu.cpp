@@ -23,11 +23,14 @@ int CALC_HES1D_STD_MC_Zhu_Heston(void *Opt, void *Mod, PricingMethod *met) {
   Hes1dMcCommon c;
   if (int err = hes1d_mc_common(met, in, true, &c)) return err;
   Hes1dMcOut out;
-  const int status = MCZhu(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in), met->Par[ZHU_CONFIDENCE].Vvalue.V_DOUBLE, &out);
+  const int status = MCZhu(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
+                           met->Par[ZHU_CONFIDENCE].Vvalue.V_DOUBLE, &out);
   return hes1d_mc_finish(met, out, status);
 }
 
-int CHK_OPT_HES1D_STD_MC_Zhu_Heston(Option *opt, Model *) { return hes1d_std_european_call_put(opt); }
+int CHK_OPT_HES1D_STD_MC_Zhu_Heston(Option *opt, Model *) {
+  return hes1d_std_european_call_put(opt);
+}
 
 PricingMethod HES1D_STD_MC_Zhu_Heston =
     quorvel_method("MC_Zhu", kParams, CALC_HES1D_STD_MC_Zhu_Heston, quorvel_mc_results,

@@ -232,11 +232,11 @@ TEST_F(Hes1dMc, ExactVarianceDrawsHaveTheExactMean) {
 TEST_F(Hes1dMc, PelsserSolverPathMatchesTheTables) {
   const Hes1dMcModel m{100, 1.0, 0.05, 0.0, 0.06, 1.5, 0.04, 0.4, -0.6};
   Hes1dMcOut tab, sol;
-  ASSERT_EQ(MCPelsser(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, 3000, 4, 0, m,
-                      0.95, 40, &tab),
+  ASSERT_EQ(MCPelsser(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, 3000, 4, 0, m, 0.95,
+                      40, &tab),
             0);
-  ASSERT_EQ(MCPelsser(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, 3000, 4, 0, m,
-                      0.95, -1, &sol),
+  ASSERT_EQ(MCPelsser(STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, 3000, 4, 0, m, 0.95,
+                      -1, &sol),
             0);
   EXPECT_NEAR(tab.price, sol.price, 0.2 * tab.err_price);
 }
@@ -292,6 +292,38 @@ TEST_F(Hes1dMc, LordIntervalFollowsTheConfidenceValue) {
   EXPECT_EQ(width(), w95);
   set_par(m, "Confidence Value", 0.99);
   EXPECT_NEAR(width() / w95, 2.5758293 / 1.9599640, 1e-6);
+}
+
+// The two-level estimator's delta interval scales with the confidence level
+// as its price interval does (same draws for both levels).
+TEST_F(Hes1dMc, TwoLevelIntervalsFollowTheConfidenceValue) {
+  NumFunc_1 *put = STD_PutEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const Hes1dInputs in = hes1d_inputs(STD_PutEuro.OptionParams, HES1D_model.ModelParams);
+  double a[6], b[6];
+  ASSERT_EQ(MCTwoLevelImportanceSampling(put, 9, 0, hes1d_mc_model(in), 0.95, 500, a), 0);
+  ASSERT_EQ(MCTwoLevelImportanceSampling(put, 9, 0, hes1d_mc_model(in), 0.99, 500, b), 0);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_LT(a[1], 0.0);
+  const double ratio = 2.5758293 / 1.9599640;
+  EXPECT_NEAR((b[3] - b[2]) / (a[3] - a[2]), ratio, 1e-6);
+  EXPECT_NEAR((b[5] - b[4]) / (a[5] - a[4]), ratio, 1e-6);
+}
+
+// Glasserman-Kim prices each path by the conditional Black-Scholes value:
+// on the same draws call - put = mean(S F) - K e^(-rT), and S F is a
+// martingale-corrected forward whose mean is S e^(-qT).
+TEST_F(Hes1dMc, GlassermanKimCallAndPutOnTheSameDraws) {
+  set_model({100, 0.05, 0.02, 0.05, 1.5, 0.04, 0.5, -0.7});
+  set_option(95, 2.0);
+  PricingMethod &m = HES1D_STD_MC_GlassermanKim_Heston;
+  set_par(m, "N iterations", 2000);
+  const Run c = run(m, &STD_CallEuro);
+  const double err = res(m, "Error Price");
+  const Run p = run(m, &STD_PutEuro);
+  ASSERT_EQ(c.status, 0);
+  ASSERT_EQ(p.status, 0);
+  EXPECT_NEAR(c.price - p.price, 100 * std::exp(-0.02 * 2) - 95 * std::exp(-0.05 * 2), err);
+  EXPECT_NEAR(c.delta - p.delta, std::exp(-0.02 * 2), 0.01);
 }
 
 // "MC_RobbinsMoro_hes" with each quasi-random generator either prices or
@@ -358,7 +390,8 @@ TEST_F(Hes1dMc, TabulatedInverseDistributionFunction) {
   // mean: sigma^2 (kappa T coth(kappa T/2) - 2)/kappa^2 for one copy in X3.
   const double T = 1.5, sigma = 0.4, kappa = 1.3, theta = 0.05, eps = 1e-6;
   EXPECT_NEAR(std::abs(Lap_X_3(0.0, T, sigma, kappa)), 1.0, 1e-14);
-  const double mu1 = sigma * sigma * (kappa * T / std::tanh(kappa * T / 2) - 2) / (4 * kappa * kappa);
+  const double mu1 =
+      sigma * sigma * (kappa * T / std::tanh(kappa * T / 2) - 2) / (4 * kappa * kappa);
   EXPECT_NEAR((Lap_X_3(eps, T, sigma, kappa).real() - 1.0) / eps, 4 * mu1, 1e-5);
   const double d = 4 * kappa * theta / (sigma * sigma);
   EXPECT_NEAR((Lap_X_2(eps, T, sigma, kappa, theta).real() - 1.0) / eps, d * mu1, 1e-5);
