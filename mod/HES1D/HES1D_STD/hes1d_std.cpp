@@ -3,6 +3,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 #include "common/error_msg.h"
+#include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
 int HES1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
@@ -26,6 +27,23 @@ PricingMethod *HES1D_STD_methods[] = {&HES1D_STD_CF_CallHeston,
                                       &HES1D_STD_CF_PutHeston,
                                       &HES1D_STD_CF_CarrHeston,
                                       &HES1D_STD_CF_AttariHeston,
+                                      &HES1D_STD_MC_Alfonsi_Heston,
+                                      &HES1D_STD_MC_Multilevel,
+                                      &HES1D_STD_MC_Andersen_Heston,
+                                      &HES1D_STD_MC_Lord_Heston,
+                                      &HES1D_STD_MC_KahlJackel_Heston,
+                                      &HES1D_STD_MC_TwoLevel_ImportanceSampling,
+                                      &HES1D_STD_MC_AlgerbiJourdain,
+                                      &HES1D_STD_MC_RobbinsMonro_Heston,
+                                      &HES1D_STD_MC_Pelsser_Heston,
+                                      &HES1D_STD_MC_BroadieKaya_Heston,
+                                      &HES1D_STD_MC_GlassermanKim_Heston,
+                                      &HES1D_STD_MC_GlassermanKimMod_Heston,
+                                      &HES1D_STD_MC_Joshi,
+                                      &HES1D_STD_MC_Smith_Heston,
+                                      &HES1D_STD_MC_Zhu_Heston,
+                                      &HES1D_STD_MC_BaldiPisani_Heston,
+                                      &HES1D_STD_MC_TseWan,
                                       &HES1D_STD_AP_Cosine_Euro,
                                       &HES1D_STD_AP_Alos_Heston,
                                       &HES1D_STD_AP_BGM_Heston,

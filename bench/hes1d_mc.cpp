@@ -1,0 +1,63 @@
+// One Heston Monte Carlo method of each kind at its own defaults and the
+// model's (spot 100, strike 100, one year, V0 = theta = 0.01, kappa 2, sigma
+// 0.2, rho 0.5, 10% annual interest), called through its record. The price
+// of the last run is checked once after the loop against Heston's formula,
+// within four of its reported standard errors.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "common/error_msg.h"
+#include "mod/HES1D/HES1D_STD/hes1d_mc.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+constexpr double kCall = 9.658413;  // Heston's formula at the defaults
+
+// error_index: the position of the price's standard error in the results.
+void price(benchmark::State &state, PricingMethod &met, int error_index) {
+  InitErrorMsg();
+  Model &model = HES1D_model;
+  Option &opt = STD_CallEuro;
+  model.init = 0;
+  model.Init(&model);
+  opt.init = 0;
+  opt.Init(&opt, &model);
+  met.init = 0;
+  met.Init(&met, &opt);
+  int status = 0;
+  for (auto _ : state) {
+    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
+    benchmark::ClobberMemory();
+  }
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kCall,
+                    4 * met.Res[error_index].Vvalue.V_DOUBLE);
+}
+
+// Quadratic-exponential scheme: 15000 paths of 100 steps.
+void BM_HestonMcAndersen(benchmark::State &s) {
+  price(s, HES1D_STD_MC_Andersen_Heston, RES_ERROR_PRICE);
+}
+// Exact variance by tabulated Poisson mixtures: 10000 paths of 4 steps.
+void BM_HestonMcPelsser(benchmark::State &s) {
+  price(s, HES1D_STD_MC_Pelsser_Heston, RES_ERROR_PRICE);
+}
+// Adaptive importance sampling: 5000 learning and 15000 pricing paths of 100
+// steps.
+void BM_HestonMcRobbinsMonro(benchmark::State &s) {
+  price(s, HES1D_STD_MC_RobbinsMonro_Heston, RES_ERROR_PRICE);
+}
+// Antithetic multilevel Ninomiya-Victoir, "Error" 0.01.
+void BM_HestonMcAlGerbiJourdain(benchmark::State &s) { price(s, HES1D_STD_MC_AlgerbiJourdain, 1); }
+// Gamma expansion with conditional Black-Scholes prices: 50000 paths.
+void BM_HestonMcGlassermanKim(benchmark::State &s) {
+  price(s, HES1D_STD_MC_GlassermanKim_Heston, 2);
+}
+
+}  // namespace
+
+BENCHMARK(BM_HestonMcAndersen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonMcPelsser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonMcRobbinsMonro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonMcAlGerbiJourdain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonMcGlassermanKim)->Unit(benchmark::kMillisecond);
