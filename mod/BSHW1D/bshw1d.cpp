@@ -65,4 +65,5 @@ Bshw1dModelInputs bshw1d_model_inputs(const VAR *mod) {
   return in;
 }
 
-Model BSHW1D_model = {"BSHW1D", "bshw1d", bshw1d, QUORVEL_MODEL_GEN_OPS, BSHW1D_Init, 0, 0, nullptr};
+Model BSHW1D_model = {"BSHW1D",    "bshw1d", bshw1d, QUORVEL_MODEL_GEN_OPS,
+                      BSHW1D_Init, 0,        0,      nullptr};

@@ -51,7 +51,8 @@ int read_points(const char *path, std::vector<double> *tm, std::vector<double> *
     if (std::sscanf(line.c_str(), "%lf t=%lf%n", &p, &t, &used) != 2 || !blank(line, used)) {
       status = refuse_file(path, lineno, "expected a price and a maturity as \"0.951229 t=1\"");
     } else if (!std::isfinite(p) || !std::isfinite(t) || t < 0.0) {
-      status = refuse_file(path, lineno, "price and maturity must be finite, maturity not negative");
+      status =
+          refuse_file(path, lineno, "price and maturity must be finite, maturity not negative");
     } else if (!tm->empty() && !(t > tm->back())) {
       status = refuse_file(path, lineno, "maturities must be strictly increasing");
     } else {

@@ -31,16 +31,16 @@ int read_initial_yield(int curve_key, double r0, const char *path, double T, dou
 struct HybridTree {
   int N = 0;
   double dt = 0.0;
-  std::vector<double> y;        // factor value at the node
-  std::vector<int> y_down;      // offset from j of the down node of level n + 1
-  std::vector<int> y_up;        // offset from j of the up node of level n + 1
-  std::vector<double> pu_y;     // probability of the up branch
-  std::vector<double> pd_y;     // probability of the down branch
-  std::vector<double> shift;    // phi(n), one per level
-  std::vector<double> r;        // short rate sigma_r y + phi(n)
-  std::vector<double> discount; // one-step discount factor exp(-r dt)
-  std::vector<double> Q;        // Arrow-Debreu price of the node
-  std::vector<double> Pc;       // the sampled curve, N + 2 entries
+  std::vector<double> y;         // factor value at the node
+  std::vector<int> y_down;       // offset from j of the down node of level n + 1
+  std::vector<int> y_up;         // offset from j of the up node of level n + 1
+  std::vector<double> pu_y;      // probability of the up branch
+  std::vector<double> pd_y;      // probability of the down branch
+  std::vector<double> shift;     // phi(n), one per level
+  std::vector<double> r;         // short rate sigma_r y + phi(n)
+  std::vector<double> discount;  // one-step discount factor exp(-r dt)
+  std::vector<double> Q;         // Arrow-Debreu price of the node
+  std::vector<double> Pc;        // the sampled curve, N + 2 entries
 
   static std::size_t at(int n, int j) {
     return static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2 +

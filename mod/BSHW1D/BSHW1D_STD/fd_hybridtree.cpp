@@ -29,6 +29,13 @@ static_assert(kParams.n == FD_HT_NPAR);
 // Half-width of the grid in standard deviations of the log-price.
 constexpr double kGridDeviations = 3.393070212207556;
 
+// Variance of int_0^T y dt for the factor dy = -a y dt + dW from y = 0.
+double integrated_factor_variance(double a, double T) {
+  if (a * T < 1e-6) return T * T * T / 3;
+  const double e1 = -std::expm1(-a * T), e2 = -std::expm1(-2 * a * T);
+  return (T - 2 * e1 / a + e2 / (2 * a)) / (a * a);
+}
+
 int refuse(const char *why) {
   Fprintf(2, "FD_HybridTree: %s\n", why);
   return COMPUTATION_FAILED;
@@ -58,8 +65,14 @@ int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *cu
     const double dt = t.dt, s2 = sigma * sigma, rs = rho * sigma;
 
     // The grid: its point floor(M/2) is log S0, the root's own log-price
-    // (y = 0 there), so the price is read at the spot itself.
-    const double L = std::fabs((r0 - q - s2 / 2) * T) + kGridDeviations * sigma * std::sqrt(T);
+    // (y = 0 there), so the price is read at the spot itself. Its half-width
+    // counts the standard deviation of X_T, in which the rates take part:
+    // sigma^2 (1 - rho^2) T + (sigma_r + a rho sigma)^2 int_0^T B(t)^2 dt,
+    // B(t) = (1 - exp(-a (T - t)))/a.
+    const double sd = std::sqrt(s2 * (1 - rho * rho) * T +
+                                std::pow(sigma_r + a * rs, 2) * integrated_factor_variance(a, T));
+    const double L =
+        std::fabs((r0 - q - s2 / 2) * T) + kGridDeviations * std::fmax(sd, sigma * std::sqrt(T));
     const double dx = 2 * L / M;
     const double x_min = std::log(S0) - (M / 2) * dx;
     std::vector<double> x(rows);

@@ -49,7 +49,8 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
                        double sigma, double rho, double c, double *ptprice, double *ptinf,
                        double *ptsup) {
   if (n < 2) return refuse("\"N Iterations\" must be at least 2");
-  if (!(c > 0.0 && c < 1.0)) return refuse("\"Confidence Value\" must lie strictly between 0 and 1");
+  if (!(c > 0.0 && c < 1.0))
+    return refuse("\"Confidence Value\" must lie strictly between 0 and 1");
   if (!(S0 > 0.0) || !std::isfinite(S0)) return refuse("the spot must be positive");
   return quorvel_guard([&]() -> int {
     HybridTree t;
@@ -59,7 +60,8 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
     if (kova_rand_init(gen, N, n) != 0) return refuse("the generator cannot be initialised");
 
     const double dt = t.dt, sdt = std::sqrt(dt);
-    const double v = sigma * std::sqrt(1 - rho * rho), rs = rho * sigma, half_s2 = sigma * sigma / 2;
+    const double v = sigma * std::sqrt(1 - rho * rho), rs = rho * sigma,
+                 half_s2 = sigma * sigma / 2;
     const double x0 = std::log(S0);
     double sum = 0.0, sum2 = 0.0;
     for (long path = 0; path < n; path++) {
@@ -112,6 +114,6 @@ int CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW(Option *opt, Model *) {
 
 PricingMethod BSHW1D_STD_MC_HybridTree_BSHW = quorvel_method(
     "MC_HybridTree", kParams, CALC_BSHW1D_STD_MC_HybridTree_BSHW,
-    quorvel_list({quorvel_result("Price"), quorvel_result("Inf Price"),
-                  quorvel_result("Sup Price")}),
+    quorvel_list(
+        {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")}),
     CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW, CHK_ok, BSHW1D_STD_MC_HybridTree_BSHW_Init);

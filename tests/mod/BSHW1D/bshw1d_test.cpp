@@ -163,7 +163,8 @@ TEST(Bshw1dTree, CalibratedLevelsRepriceTheCurve) {
     bool skips = false;
     for (int n = 0; n <= c.N; n++) {
       double s = 0.0;
-      for (int k = 0; k <= n; k++) s += t.Q[HybridTree::at(n, k)] * t.discount[HybridTree::at(n, k)];
+      for (int k = 0; k <= n; k++)
+        s += t.Q[HybridTree::at(n, k)] * t.discount[HybridTree::at(n, k)];
       EXPECT_NEAR(s, t.Pc[n + 1], 1e-12 * t.Pc[n + 1]) << n;
       if (c.key == 0) {
         EXPECT_NEAR(t.Pc[n + 1], std::exp(-0.04 * (n + 1) * t.dt), 1e-15);
@@ -216,11 +217,13 @@ TEST_F(Bshw1dTest, BlackScholesLimit) {
 }
 
 // Correlated equity and rates, flat curve: both methods against the closed
-// form. The grid is centred on the spot whatever the correlation.
+// form. The grid is centred on the spot whatever the correlation, and wide
+// enough for the rates' share of the variance (the model's default rate
+// volatility 0.3 adds a third to the equity's variance over one year).
 TEST_F(Bshw1dTest, CorrelatedRatesAgainstTheClosedForm) {
   const struct {
     double a, sr, rho, K, T;
-  } cases[] = {{1.0, 0.05, 0.5, 100, 1.0}, {0.3, 0.02, -0.7, 110, 2.0}, {1.0, 0.3, 0.0, 90, 1.0}};
+  } cases[] = {{1.0, 0.05, 0.5, 100, 1.0}, {0.3, 0.02, -0.7, 110, 2.0}, {1.0, 0.3, 0.0, 100, 1.0}};
   value(BSHW1D_DIVIDEND) = 1.0;
   const double q = std::log(1.01);
   for (const auto &c : cases) {
@@ -236,7 +239,7 @@ TEST_F(Bshw1dTest, CorrelatedRatesAgainstTheClosedForm) {
       ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), 0, nullptr, 100, 200, 100, c.T, q, 0.2, 0.04, c.a,
                                    c.sr, c.rho, &fd),
                 0);
-      EXPECT_NEAR(fd, ref, 0.004 * ref + 0.01);
+      EXPECT_NEAR(fd, ref, 0.002 * ref);
       double p, lo, hi;
       ASSERT_EQ(Mc_HybridTree_BsHw(payoff(*o), 0, nullptr, 50, 20000, 0, 100, c.T, q, 0.04, c.a,
                                    c.sr, 0.2, c.rho, 0.99, &p, &lo, &hi),
@@ -359,8 +362,8 @@ TEST_F(Bshw1dTest, MethodTablesAndOptionChecks) {
   EXPECT_STREQ(BSHW1D_STD_MC_HybridTree_BSHW.HelpDocName, "mc_hybridtree_bshw");
   for (Option **o = STD_family; *o != nullptr; o++) {
     const std::string name = (*o)->Name;
-    const bool fd = name == "CallEuro" || name == "PutEuro" || name == "CallAmer" ||
-                    name == "PutAmer";
+    const bool fd =
+        name == "CallEuro" || name == "PutEuro" || name == "CallAmer" || name == "PutAmer";
     const bool mc = name == "CallEuro" || name == "PutEuro";
     EXPECT_EQ(BSHW1D_STD_FD_HybridTree.ChkOpt(*o, &BSHW1D_model) == 0, fd) << name;
     EXPECT_EQ(BSHW1D_STD_MC_HybridTree_BSHW.ChkOpt(*o, &BSHW1D_model) == 0, mc) << name;
