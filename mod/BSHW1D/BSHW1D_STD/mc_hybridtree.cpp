@@ -5,6 +5,7 @@
 // discounted with the lattice rates it visits.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -63,15 +64,20 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
     const double v = sigma * std::sqrt(1 - rho * rho), rs = rho * sigma,
                  half_s2 = sigma * sigma / 2;
     const double x0 = std::log(S0);
+    // The draws of one path: a normal for the equity and a uniform for the
+    // branch at each step, drawn in blocks of the path's length.
+    std::vector<double> G(N), U(N);
     double sum = 0.0, sum2 = 0.0;
     for (long path = 0; path < n; path++) {
+      kova_rand_normal_fill(G.data(), N, gen);
+      kova_rand_uni_fill(U.data(), N, gen);
       double X = x0, y_prev = 0.0, R = 0.0;
       int j = 0;
       for (int k = 0; k < N; k++) {
-        const double shock = kova_rand_normal(gen) * sdt * v;
+        const double shock = G[k] * sdt * v;
         const std::size_t id = HybridTree::at(k, j);
         const double r_k = t.r[id];
-        j += kova_rand_uni(gen) < t.pu_y[id] ? t.y_up[id] : t.y_down[id];
+        j += U[k] < t.pu_y[id] ? t.y_up[id] : t.y_down[id];
         const double y_next = t.y[HybridTree::at(k + 1, j)];
         R += r_k;
         X += rs * (y_next - y_prev) + (a * rs * y_prev + r_k - q - half_s2) * dt + shock;
