@@ -203,6 +203,9 @@ TEST_F(Bshw1dTest, BlackScholesLimit) {
   const double q = std::log(1.02);
   BSHW1D_STD_MC_HybridTree_BSHW.Par[0].Vvalue.V_INT = 20;
   BSHW1D_STD_MC_HybridTree_BSHW.Par[1].Vvalue.V_INT = 20000;
+  // The interval at 3.3 standard errors: the Euler step is exact here, so
+  // only the sampling error is left.
+  BSHW1D_STD_MC_HybridTree_BSHW.Par[3].Vvalue.V_DOUBLE = 0.999;
   for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
     SCOPED_TRACE(o->Name);
     set_option(*o, 100, 1.0);
