@@ -57,8 +57,9 @@ int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *cu
   if (N < 1) return refuse("\"N steps time\" must be at least 1");
   return quorvel_guard([&]() -> int {
     const long long cols = static_cast<long long>(N) + 1, rows = static_cast<long long>(M) + 1;
-    quorvel_reserve(quorvel_size_sum(hybrid_tree_bytes(N),
-                                     quorvel_bytes((2 * cols + 6) * rows, sizeof(double))));
+    quorvel_reserve(quorvel_size_sum(
+        hybrid_tree_bytes(N),
+        quorvel_size_product({2 * cols + 6, rows, static_cast<long long>(sizeof(double))})));
     HybridTree t;
     const int status = build_hybrid_tree(&t, N, T, a, sigma_r, curve_key, r0, curve_path);
     if (status != QUORVEL_OK) return status;

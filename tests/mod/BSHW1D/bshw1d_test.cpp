@@ -212,6 +212,12 @@ TEST_F(Bshw1dTest, BlackScholesLimit) {
     const double bs = kova_bs_call_put(o == &STD_CallEuro, 100, 100, 1.0, 0.04, q, 0.2);
     ASSERT_EQ(run(BSHW1D_STD_FD_HybridTree, *o), 0);
     EXPECT_NEAR(BSHW1D_STD_FD_HybridTree.Res[0].Vvalue.V_DOUBLE / bs, 1.0, 0.005);
+    // An odd number of intervals reads the price at the spot too.
+    double odd = 0.0;
+    ASSERT_EQ(Fd_HybridTree_BsHw(0, payoff(*o), 0, nullptr, 100, 101, 100, 1.0, q, 0.2, 0.04, 1.0,
+                                 1e-6, 0.0, &odd),
+              0);
+    EXPECT_NEAR(odd / bs, 1.0, 0.005);
     ASSERT_EQ(run(BSHW1D_STD_MC_HybridTree_BSHW, *o), 0);
     const VAR *res = BSHW1D_STD_MC_HybridTree_BSHW.Res;
     EXPECT_LT(res[1].Vvalue.V_DOUBLE, bs);
