@@ -1,0 +1,70 @@
+// The hybrid-tree methods of Black-Scholes with Hull-White rates at the
+// model's and options' defaults (spot 100, strike 100, one year, volatility
+// 0.2, flat yield 0.04, mean reversion 1, rate volatility 0.3, correlation
+// 0), each called through its record as the framework calls it, and the
+// lattice construction alone. The European prices are checked once after
+// the loop against the closed form under Gaussian rates, 11.254769 for the
+// call (Black-Scholes with the variance 0.2^2 + 0.3^2 int_0^1 B(t)^2 dt,
+// B(t) = 1 - exp(-(1 - t))): to 0.02 for the finite differences (their grid
+// bias at 100 x 100 is 0.013) and to 0.15 for the Monte Carlo (1.5 times its
+// 95% half-width).
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "common/error_msg.h"
+#include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
+#include "mod/BSHW1D/bshw1d_tree.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+constexpr double kCall = 11.254769;
+
+void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
+  InitErrorMsg();
+  Model &model = BSHW1D_model;
+  model.init = 0;
+  model.Init(&model);
+  opt.init = 0;
+  opt.Init(&opt, &model);
+  met.init = 0;
+  met.Init(&met, &opt);
+  int status = 0;
+  for (auto _ : state) {
+    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
+    benchmark::ClobberMemory();
+  }
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+}
+
+void BM_Bshw1dFdHybridTreeCall(benchmark::State &s) {
+  price(s, BSHW1D_STD_FD_HybridTree, STD_CallEuro, kCall, 0.02);
+}
+// The American put has no closed form: the value the method gives.
+void BM_Bshw1dFdHybridTreePutAmer(benchmark::State &s) {
+  price(s, BSHW1D_STD_FD_HybridTree, STD_PutAmer, 8.296882, 1e-5);
+}
+void BM_Bshw1dMcHybridTreeCall(benchmark::State &s) {
+  price(s, BSHW1D_STD_MC_HybridTree_BSHW, STD_CallEuro, kCall, 0.15);
+}
+
+void BM_Bshw1dBuildTree(benchmark::State &state) {
+  const int N = static_cast<int>(state.range(0));
+  int status = 0;
+  HybridTree t;
+  for (auto _ : state) {
+    status = build_hybrid_tree(&t, N, 1.0, 1.0, 0.3, 0, 0.04, nullptr);
+    benchmark::ClobberMemory();
+  }
+  // The last level reprices the zero-coupon bond of maturity (N + 1) dt.
+  double s = 0.0;
+  for (int k = 0; k <= N; k++) s += t.Q[HybridTree::at(N, k)] * t.discount[HybridTree::at(N, k)];
+  bench_check_price(state, status, s, std::exp(-0.04 * (N + 1) / N), 1e-12);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Bshw1dFdHybridTreeCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bshw1dFdHybridTreePutAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bshw1dMcHybridTreeCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bshw1dBuildTree)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,158 @@
+// European and American options by the hybrid tree: the short rate on the
+// calibrated Hull-White lattice, the equity on a finite-difference grid in
+// X = log S - rho sigma y, the part of the log-price driven by the rate
+// factor y removed. Each backward step takes, at every lattice node, the
+// lattice expectation of the next level's values on the whole grid, then
+// one fully implicit step in X with the drift of that node, and discounts
+// with the node's rate.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
+#include "mod/BSHW1D/bshw1d_tree.h"
+
+namespace {
+
+enum FdHybridTreeParam { FD_HT_TIME_STEPS = 0, FD_HT_SPACE_STEPS = 1, FD_HT_NPAR = 2 };
+enum FdHybridTreeResult { FD_HT_PRICE = 0 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
+                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
+static_assert(kParams.n == FD_HT_NPAR);
+
+// Half-width of the grid in standard deviations of the log-price.
+constexpr double kGridDeviations = 3.393070212207556;
+
+// Variance of int_0^T y dt for the factor dy = -a y dt + dW from y = 0.
+double integrated_factor_variance(double a, double T) {
+  if (a * T < 1e-6) return T * T * T / 3;
+  const double e1 = -std::expm1(-a * T), e2 = -std::expm1(-2 * a * T);
+  return (T - 2 * e1 / a + e2 / (2 * a)) / (a * a);
+}
+
+int refuse(const char *why) {
+  Fprintf(2, "FD_HybridTree: %s\n", why);
+  return COMPUTATION_FAILED;
+}
+
+int BSHW1D_STD_FD_HybridTree_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_bshw";
+  return 0;
+}
+
+}  // namespace
+
+int Fd_HybridTree_BsHw(int american, NumFunc_1 *p, int curve_key, const char *curve_path, int N,
+                       int M, double S0, double T, double q, double sigma, double r0, double a,
+                       double sigma_r, double rho, double *ptprice) {
+  if (M < 2) return refuse("\"N steps space\" must be at least 2");
+  if (!(sigma > 0.0) || !std::isfinite(sigma)) return refuse("the volatility must be positive");
+  if (!(S0 > 0.0) || !std::isfinite(S0)) return refuse("the spot must be positive");
+  if (N < 1) return refuse("\"N steps time\" must be at least 1");
+  return quorvel_guard([&]() -> int {
+    const long long cols = static_cast<long long>(N) + 1, rows = static_cast<long long>(M) + 1;
+    quorvel_reserve(quorvel_size_sum(
+        hybrid_tree_bytes(N),
+        quorvel_size_product({2 * cols + 6, rows, static_cast<long long>(sizeof(double))})));
+    HybridTree t;
+    const int status = build_hybrid_tree(&t, N, T, a, sigma_r, curve_key, r0, curve_path);
+    if (status != QUORVEL_OK) return status;
+    const double dt = t.dt, s2 = sigma * sigma, rs = rho * sigma;
+
+    // The grid: its point floor(M/2) is log S0, the root's own log-price
+    // (y = 0 there), so the price is read at the spot itself. Its half-width
+    // counts the standard deviation of X_T, in which the rates take part:
+    // sigma^2 (1 - rho^2) T + (sigma_r + a rho sigma)^2 int_0^T B(t)^2 dt,
+    // B(t) = (1 - exp(-a (T - t)))/a.
+    const double sd = std::sqrt(s2 * (1 - rho * rho) * T +
+                                std::pow(sigma_r + a * rs, 2) * integrated_factor_variance(a, T));
+    const double L =
+        std::fabs((r0 - q - s2 / 2) * T) + kGridDeviations * std::fmax(sd, sigma * std::sqrt(T));
+    const double dx = 2 * L / M;
+    const double x_min = std::log(S0) - (M / 2) * dx;
+    std::vector<double> x(rows);
+    for (int i = 0; i <= M; i++) x[i] = x_min + i * dx;
+
+    // Values by node: column j of a level holds the grid values at node j.
+    std::vector<double> P_old(cols * rows), P_new(cols * rows);
+    auto col = [&](std::vector<double> &P, int j) { return P.data() + j * rows; };
+    for (int j = 0; j <= N; j++) {
+      const double yj = t.y[HybridTree::at(N, j)];
+      double *v = col(P_old, j);
+      for (int i = 0; i <= M; i++) v[i] = p->Compute(p->Par, std::exp(x[i] + rs * yj));
+    }
+
+    const double D = (1 - rho * rho) * (s2 / 2) * dt / (dx * dx);
+    std::vector<double> lower(rows), diag(rows), upper(rows), E(rows), dred(rows), rhs(rows),
+        sol(rows);
+    for (int n = N - 1; n >= 0; n--) {
+      for (int j = 0; j <= n; j++) {
+        const std::size_t id = HybridTree::at(n, j);
+        const double yj = t.y[id];
+        const double mu = t.r[id] - q - s2 / 2 + a * rs * yj;
+        const double C = mu * dt / (2 * dx);
+        for (int i = 1; i < M; i++) {
+          lower[i] = -D + C;
+          diag[i] = 1 + 2 * D;
+          upper[i] = -D - C;
+        }
+        // Zero gradient at both ends: V_0 = V_1 and V_M = V_(M-1).
+        diag[1] += lower[1];
+        diag[M - 1] += upper[M - 1];
+
+        const double pu = t.pu_y[id], pd = t.pd_y[id];
+        const double *up = col(P_old, j + t.y_up[id]), *down = col(P_old, j + t.y_down[id]);
+        for (int i = 1; i < M; i++) E[i] = pd * down[i] + pu * up[i];
+
+        // Elimination from the last row upward, substitution downward.
+        dred[M - 1] = diag[M - 1];
+        rhs[M - 1] = E[M - 1];
+        for (int i = M - 2; i >= 1; i--) {
+          const double f = upper[i] / dred[i + 1];
+          dred[i] = diag[i] - f * lower[i + 1];
+          rhs[i] = E[i] - f * rhs[i + 1];
+        }
+        sol[1] = rhs[1] / dred[1];
+        for (int i = 2; i < M; i++) sol[i] = (rhs[i] - lower[i] * sol[i - 1]) / dred[i];
+
+        double *out = col(P_new, j);
+        const double disc = t.discount[id];
+        for (int i = 1; i < M; i++) out[i] = disc * sol[i];
+        if (american != 0)
+          for (int i = 1; i < M; i++)
+            out[i] = std::fmax(out[i], p->Compute(p->Par, std::exp(x[i] + rs * yj)));
+      }
+      for (int j = 0; j <= n; j++) std::memcpy(col(P_old, j), col(P_new, j), rows * sizeof(double));
+    }
+    *ptprice = P_new[M / 2];
+    return quorvel_finite({*ptprice});
+  });
+}
+
+int CALC_BSHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bshw1dModelInputs m = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double q = std::log(1.0 + m.q_percent / 100.0);
+  return Fd_HybridTree_BsHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+                            m.curve_key, m.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
+                            met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, m.S0, T, q, m.sigma, m.r0,
+                            m.a, m.sigma_r, m.rho, &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BSHW1D_STD_FD_HybridTree(Option *opt, Model *) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod BSHW1D_STD_FD_HybridTree =
+    quorvel_method("FD_HybridTree", kParams, CALC_BSHW1D_STD_FD_HybridTree,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_BSHW1D_STD_FD_HybridTree,
+                   CHK_ok, BSHW1D_STD_FD_HybridTree_Init);

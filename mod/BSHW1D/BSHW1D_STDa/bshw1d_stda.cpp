@@ -1,0 +1,12 @@
+// The pricing record BSHW1D_STDa and its mixing check. Its methods, in menu
+// order, join the table as they are built.
+#include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
+
+int BSHW1D_STDa_ChkMix(Option *, Model *) { return 0; }
+
+PricingMethod *BSHW1D_STDa_methods[] = {nullptr};
+
+DynamicTest *BSHW1D_STDa_tests[] = {nullptr};
+
+Pricing BSHW1D_STDa_pricing = {"BSHW1D_STDa", BSHW1D_STDa_methods, BSHW1D_STDa_tests,
+                               BSHW1D_STDa_ChkMix};
