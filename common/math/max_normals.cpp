@@ -149,3 +149,48 @@ int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviati
   k[3] = nu4 - 4.0 * nu1 * nu3 - 3.0 * nu2 * nu2 + 12.0 * nu1 * nu1 * nu2 - 6.0 * std::pow(nu1, 4);
   return 0;
 }
+
+void max_of_two_normals_cumulants(double m1, double m2, double s1, double s2, double rho,
+                                  double k[4]) {
+  const double theta = std::sqrt(std::max(s1 * s1 + s2 * s2 - 2.0 * rho * s1 * s2, 0.0));
+  if (!(theta > 0.0)) {
+    // Y1 - Y2 is constant: the maximum is one of the two normals.
+    const bool first = m1 >= m2;
+    k[0] = first ? m1 : m2;
+    k[1] = first ? s1 * s1 : s2 * s2;
+    k[2] = 0.0;
+    k[3] = 0.0;
+    return;
+  }
+  const double alpha = (m1 - m2) / theta;
+  const double P = cdf_nor(alpha), Q = cdf_nor(-alpha), f = kova_normal_density(alpha);
+  const double s1_2 = s1 * s1, s2_2 = s2 * s2, s1_3 = s1_2 * s1, s2_3 = s2_2 * s2;
+  const double s1_4 = s1_2 * s1_2, s2_4 = s2_2 * s2_2;
+  const double M1 = m1 * P + m2 * Q + theta * f;
+  const double M2 = (m1 * m1 + s1_2) * P + (m2 * m2 + s2_2) * Q + (m1 + m2) * theta * f;
+  const double M3 =
+      (m1 * m1 * m1 + 3 * m1 * s1_2) * P + (m2 * m2 * m2 + 3 * m2 * s2_2) * Q +
+      f * ((m1 * m1 + m1 * m2 + m2 * m2) * theta +
+           (2 * s1_4 + 2 * s2_4 + s1_2 * s2_2 - 2 * rho * s1_3 * s2 - 2 * rho * s1 * s2_3 -
+            rho * rho * s1_2 * s2_2) /
+               theta);
+  const double a = (s1 - rho * s2) / theta, b = (s2 - rho * s1) / theta;
+  const double M4 =
+      (std::pow(m1, 4) + 6 * m1 * m1 * s1_2 + 3 * s1_4) * P +
+      (std::pow(m2, 4) + 6 * m2 * m2 * s2_2 + 3 * s2_4) * Q +
+      f * ((m1 * m1 * m1 + m1 * m1 * m2 + m1 * m2 * m2 + m2 * m2 * m2) * theta -
+           3 * alpha * (s1_4 - s2_4) + 4 * m1 * s1_3 * (3 * a - b * b * b) +
+           4 * m2 * s2_3 * (3 * b - a * a * a));
+  k[0] = M1;
+  k[1] = M2 - M1 * M1;
+  k[2] = M3 - 3 * M1 * M2 + 2 * M1 * M1 * M1;
+  k[3] = M4 - 4 * M1 * M3 - 3 * M2 * M2 + 12 * M1 * M1 * M2 - 6 * M1 * M1 * M1 * M1;
+}
+
+int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviations, double rho) {
+  if (means->size != 2 || deviations->size != 2) return 1;
+  if (kova_vect_resize(result, 4) != 0) return 1;
+  max_of_two_normals_cumulants(means->array[0], means->array[1], deviations->array[0],
+                               deviations->array[1], rho, result->array);
+  return 0;
+}
