@@ -174,13 +174,25 @@ void max_of_two_normals_cumulants(double m1, double m2, double s1, double s2, do
            (2 * s1_4 + 2 * s2_4 + s1_2 * s2_2 - 2 * rho * s1_3 * s2 - 2 * rho * s1 * s2_3 -
             rho * rho * s1_2 * s2_2) /
                theta);
+  // Fourth raw moment: the maximum is Y1 where W = Y1 - Y2 > 0, Y2 elsewhere.
+  // With U = (W - (m1 - m2))/theta, Y1 = m1 + s1 a U + e1 and Y2 = m2 - s2 b U
+  // + e2, e_i normal independent of U with variance s_i^2 (1 - a^2) (with
+  // b for Y2); the truncated moments of U above -alpha (of -U above alpha)
+  // give each part.
   const double a = (s1 - rho * s2) / theta, b = (s2 - rho * s1) / theta;
-  const double M4 =
-      (std::pow(m1, 4) + 6 * m1 * m1 * s1_2 + 3 * s1_4) * P +
-      (std::pow(m2, 4) + 6 * m2 * m2 * s2_2 + 3 * s2_4) * Q +
-      f * ((m1 * m1 * m1 + m1 * m1 * m2 + m1 * m2 * m2 + m2 * m2 * m2) * theta -
-           3 * alpha * (s1_4 - s2_4) + 4 * m1 * s1_3 * (3 * a - b * b * b) +
-           4 * m2 * s2_3 * (3 * b - a * a * a));
+  const double I[5] = {P, f, P - alpha * f, (alpha * alpha + 2) * f,
+                       -alpha * alpha * alpha * f + 3 * P - 3 * alpha * f};
+  const double J[5] = {Q, f, Q + alpha * f, (alpha * alpha + 2) * f,
+                       alpha * alpha * alpha * f + 3 * Q + 3 * alpha * f};
+  auto part = [](double m, double B, double v, const double *T) {
+    // E[(m + B U)^k; truncation] for k = 2 and 4.
+    const double e2 = m * m * T[0] + 2 * m * B * T[1] + B * B * T[2];
+    const double e4 = m * m * m * m * T[0] + 4 * m * m * m * B * T[1] + 6 * m * m * B * B * T[2] +
+                      4 * m * B * B * B * T[3] + B * B * B * B * T[4];
+    return e4 + 6 * v * e2 + 3 * v * v * T[0];
+  };
+  const double M4 = part(m1, s1 * a, std::max(s1_2 * (1 - a * a), 0.0), I) +
+                    part(m2, s2 * b, std::max(s2_2 * (1 - b * b), 0.0), J);
   k[0] = M1;
   k[1] = M2 - M1 * M1;
   k[2] = M3 - 3 * M1 * M2 + 2 * M1 * M1 * M1;
