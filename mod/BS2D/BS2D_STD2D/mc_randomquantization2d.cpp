@@ -41,7 +41,7 @@ int BS2D_STD2D_Init(PricingMethod *met, Option *) {
 // Working arrays of one run, released on every exit; per-date arrays are
 // stored date by date.
 struct Workspace {
-  std::vector<double> q;        // (p, k): grid point p at date k, two coordinates
+  std::vector<double> q;        // (k, p): grid point p of date k, two coordinates
   std::vector<double> hq;       // (k, p): payoff at grid point p of date k
   std::vector<double> trans;    // (k, i, j): count, then probability, of i at k - 1 to j at k
   std::vector<double> weights;  // (k, i): paths projected on grid point i of date k
@@ -97,7 +97,7 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   s.dt = in.T / (n - 1);
   s.sqdt = std::sqrt(s.dt);
   const double d = std::exp(-m.r * s.dt);
-  auto Q = [&](size_t p, int k) { return &ws.q[2 * (p * Nd + k)]; };
+  auto Q = [&](size_t p, int k) { return &ws.q[2 * (k * W + p)]; };
   auto hq = [&](int k, size_t p) -> double & { return ws.hq[k * W + p]; };
   auto trans = [&](int k, size_t i, size_t j) -> double & { return ws.trans[(k * W + i) * W + j]; };
   auto weights = [&](int k, size_t i) -> double & { return ws.weights[k * W + i]; };
@@ -118,8 +118,8 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   auto nearest = [&](const double *y, int k) {
     size_t best = 0;
     double best_d = INFINITY;
-    for (size_t p = 0; p < W; p++) {
-      const double *g = Q(p, k);
+    const double *g = Q(0, k);
+    for (size_t p = 0; p < W; p++, g += 2) {
       const double e1 = y[0] - g[0], e2 = y[1] - g[1];
       const double dist = e1 * e1 + e2 * e2;
       if (dist < best_d) {
