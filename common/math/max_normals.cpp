@@ -168,12 +168,11 @@ void max_of_two_normals_cumulants(double m1, double m2, double s1, double s2, do
   const double s1_4 = s1_2 * s1_2, s2_4 = s2_2 * s2_2;
   const double M1 = m1 * P + m2 * Q + theta * f;
   const double M2 = (m1 * m1 + s1_2) * P + (m2 * m2 + s2_2) * Q + (m1 + m2) * theta * f;
-  const double M3 =
-      (m1 * m1 * m1 + 3 * m1 * s1_2) * P + (m2 * m2 * m2 + 3 * m2 * s2_2) * Q +
-      f * ((m1 * m1 + m1 * m2 + m2 * m2) * theta +
-           (2 * s1_4 + 2 * s2_4 + s1_2 * s2_2 - 2 * rho * s1_3 * s2 - 2 * rho * s1 * s2_3 -
-            rho * rho * s1_2 * s2_2) /
-               theta);
+  const double M3 = (m1 * m1 * m1 + 3 * m1 * s1_2) * P + (m2 * m2 * m2 + 3 * m2 * s2_2) * Q +
+                    f * ((m1 * m1 + m1 * m2 + m2 * m2) * theta +
+                         (2 * s1_4 + 2 * s2_4 + s1_2 * s2_2 - 2 * rho * s1_3 * s2 -
+                          2 * rho * s1 * s2_3 - rho * rho * s1_2 * s2_2) /
+                             theta);
   // Fourth raw moment: the maximum is Y1 where W = Y1 - Y2 > 0, Y2 elsewhere.
   // With U = (W - (m1 - m2))/theta, Y1 = m1 + s1 a U + e1 and Y2 = m2 - s2 b U
   // + e2, e_i normal independent of U with variance s_i^2 (1 - a^2) (with

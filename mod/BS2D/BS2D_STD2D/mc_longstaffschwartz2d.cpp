@@ -124,7 +124,8 @@ int LoScRet(double *price, long N, const Bs2dInputs &in, int basis_key, int D, i
   const double T = in.T, dt = T / (n - 1), d = std::exp(-m.r * dt);
   const double mu1 = m.r - m.q1 - m.sigma1 * m.sigma1 / 2;
   const double mu2 = m.r - m.q2 - m.sigma2 * m.sigma2 / 2;
-  const double s21 = m.rho * m.sigma2, s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
+  const double s21 = m.rho * m.sigma2,
+               s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
   auto points = [&](double t) {
     for (long j = 0; j < N; j++) {
       x[2 * j] = s1 * std::exp(mu1 * t + m.sigma1 * w[2 * j]);

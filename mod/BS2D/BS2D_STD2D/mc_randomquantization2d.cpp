@@ -230,5 +230,5 @@ int CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D(Option *opt, Model *) {
 }
 
 PricingMethod BS2D_STD2D_MC_RandomQuantization2D = quorvel_method(
-    "MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D,
-    bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D, CHK_mc, BS2D_STD2D_Init);
+    "MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D, CHK_mc, BS2D_STD2D_Init);

@@ -66,11 +66,13 @@ int lattice(const Bs2dInputs &in, int N, double *price, double *delta1, double *
   const int W = N + 1;
   auto v = [&](int a, int b) -> double & { return V[static_cast<size_t>(a) * W + b]; };
   for (int a = 0; a <= N; a++)
-    for (int b = 0; b <= N; b++) v(a, b) = american ? P[at(2 * a, 2 * b)] : in.f(x1[2 * b], x2[2 * a]);
+    for (int b = 0; b <= N; b++)
+      v(a, b) = american ? P[at(2 * a, 2 * b)] : in.f(x1[2 * b], x2[2 * a]);
   for (int step = 1; step <= N - 1; step++) {
     for (int a = 0; a <= N - step; a++)
       for (int b = 0; b <= N - step; b++) {
-        double c = p_du * v(a, b) + p_uu * v(a, b + 1) + p_dd * v(a + 1, b) + p_ud * v(a + 1, b + 1);
+        double c =
+            p_du * v(a, b) + p_uu * v(a, b + 1) + p_dd * v(a + 1, b) + p_ud * v(a + 1, b + 1);
         if (american) c = std::fmax(P[at(2 * a + step, 2 * b + step)], c);
         v(a, b) = c;
       }
@@ -93,7 +95,6 @@ int CALC_BS2D_STD2D_TR_BoyleEvnineGibbs(void *Opt, void *Mod, PricingMethod *met
 
 int CHK_OPT_BS2D_STD2D_TR_BoyleEvnineGibbs(Option *, Model *) { return 0; }
 
-PricingMethod BS2D_STD2D_TR_BoyleEvnineGibbs =
-    quorvel_method("TR_BoyleEvnineGibbs", kParams, CALC_BS2D_STD2D_TR_BoyleEvnineGibbs,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_TR_BoyleEvnineGibbs, CHK_tree,
-                   BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_TR_BoyleEvnineGibbs = quorvel_method(
+    "TR_BoyleEvnineGibbs", kParams, CALC_BS2D_STD2D_TR_BoyleEvnineGibbs, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_TR_BoyleEvnineGibbs, CHK_tree, BS2D_STD2D_Init);

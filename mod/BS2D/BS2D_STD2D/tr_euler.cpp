@@ -30,7 +30,8 @@ int lattice(const Bs2dInputs &in, int N, double *price) {
   const double mu1 = m.r - m.q1 - m.sigma1 * m.sigma1 / 2;
   const double mu2 = m.r - m.q2 - m.sigma2 * m.sigma2 / 2;
   const double A1 = m.S1 * std::exp(mu1 * in.T), A2 = m.S2 * std::exp(mu2 * in.T);
-  const double s21 = m.rho * m.sigma2, s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
+  const double s21 = m.rho * m.sigma2,
+               s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
   const int L = 2 * N + 1;
   const bool american = in.american != 0;
   std::vector<double> V, e1, e2;

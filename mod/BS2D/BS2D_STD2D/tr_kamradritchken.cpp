@@ -98,7 +98,6 @@ int CALC_BS2D_STD2D_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) 
 
 int CHK_OPT_BS2D_STD2D_TR_KamradRitchken(Option *, Model *) { return 0; }
 
-PricingMethod BS2D_STD2D_TR_KamradRitchken =
-    quorvel_method("TR_KamradRitchken", kParams, CALC_BS2D_STD2D_TR_KamradRitchken,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_TR_KamradRitchken, CHK_tree,
-                   BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_TR_KamradRitchken = quorvel_method(
+    "TR_KamradRitchken", kParams, CALC_BS2D_STD2D_TR_KamradRitchken, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_TR_KamradRitchken, CHK_tree, BS2D_STD2D_Init);

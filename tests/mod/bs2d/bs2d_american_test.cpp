@@ -76,7 +76,8 @@ class Bs2dAmericanTest : public testing::Test {
     return rerun(met, opt);
   }
   static Priced closed_form(Option *opt) {
-    PricingMethod &cf = opt == &STD2D_CallMaximumEuro ? BS2D_STD2D_CF_CallMax : BS2D_STD2D_CF_PutMin;
+    PricingMethod &cf =
+        opt == &STD2D_CallMaximumEuro ? BS2D_STD2D_CF_CallMax : BS2D_STD2D_CF_PutMin;
     fresh(cf, opt);
     return rerun(cf, opt);
   }
@@ -98,7 +99,8 @@ TEST_F(Bs2dAmericanTest, TreesAgreeWithTheClosedForms) {
       for (PricingMethod *t : kTrees) {
         const Priced r = tree(*t, opt, 100);
         ASSERT_EQ(r.status, 0) << t->Name;
-        EXPECT_NEAR(r.price, cf.price, 5e-3 * cf.price) << t->Name << " " << opt->Name << " " << m.S1;
+        EXPECT_NEAR(r.price, cf.price, 5e-3 * cf.price)
+            << t->Name << " " << opt->Name << " " << m.S1;
         EXPECT_NEAR(r.delta1, cf.delta1, 0.01) << t->Name << " " << opt->Name << " " << m.S1;
         EXPECT_NEAR(r.delta2, cf.delta2, 0.01) << t->Name << " " << opt->Name << " " << m.S1;
       }
@@ -324,7 +326,7 @@ TEST_F(Bs2dAmericanTest, MonteCarloRunsAreReproducible) {
   EXPECT_EQ(c.delta2, d.delta2);
   set(kDividends);
   const Priced e = stochastic_grid(&STD2D_CallMaximumAmer, 1000, 5),
-            f = stochastic_grid(&STD2D_CallMaximumAmer, 1000, 5);
+               f = stochastic_grid(&STD2D_CallMaximumAmer, 1000, 5);
   EXPECT_EQ(e.price, f.price);
   EXPECT_EQ(e.delta1, f.delta1);
   set(kSkewed);
@@ -402,7 +404,7 @@ TEST(MaxOfTwoNormals, Cumulants) {
   EXPECT_NEAR(k[1], 1 - 1 / M_PI, 1e-14);
   struct Case {
     double m1, m2, s1, s2, rho;
-  } cases[] = {{0, 0, 1, 1, 0},          {0.3, -0.2, 0.5, 1.2, 0.4},  {4.6, 4.7, 0.06, 0.05, -0.7},
+  } cases[] = {{0, 0, 1, 1, 0},           {0.3, -0.2, 0.5, 1.2, 0.4},  {4.6, 4.7, 0.06, 0.05, -0.7},
                {1.0, 0.0, 0.2, 0.2, 0.9}, {-2.0, 1.0, 1.5, 0.3, -0.2}, {0.1, 0.1, 0.3, 0.31, 0.99}};
   KovaVect *out = kova_vect_create(4), *mean = kova_vect_create(2), *sd = kova_vect_create(2);
   for (const Case &c : cases) {
