@@ -149,3 +149,59 @@ int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviati
   k[3] = nu4 - 4.0 * nu1 * nu3 - 3.0 * nu2 * nu2 + 12.0 * nu1 * nu1 * nu2 - 6.0 * std::pow(nu1, 4);
   return 0;
 }
+
+void max_of_two_normals_cumulants(double m1, double m2, double s1, double s2, double rho,
+                                  double k[4]) {
+  const double theta = std::sqrt(std::max(s1 * s1 + s2 * s2 - 2.0 * rho * s1 * s2, 0.0));
+  if (!(theta > 0.0)) {
+    // Y1 - Y2 is constant: the maximum is one of the two normals.
+    const bool first = m1 >= m2;
+    k[0] = first ? m1 : m2;
+    k[1] = first ? s1 * s1 : s2 * s2;
+    k[2] = 0.0;
+    k[3] = 0.0;
+    return;
+  }
+  const double alpha = (m1 - m2) / theta;
+  const double P = cdf_nor(alpha), Q = cdf_nor(-alpha), f = kova_normal_density(alpha);
+  const double s1_2 = s1 * s1, s2_2 = s2 * s2, s1_3 = s1_2 * s1, s2_3 = s2_2 * s2;
+  const double s1_4 = s1_2 * s1_2, s2_4 = s2_2 * s2_2;
+  const double M1 = m1 * P + m2 * Q + theta * f;
+  const double M2 = (m1 * m1 + s1_2) * P + (m2 * m2 + s2_2) * Q + (m1 + m2) * theta * f;
+  const double M3 = (m1 * m1 * m1 + 3 * m1 * s1_2) * P + (m2 * m2 * m2 + 3 * m2 * s2_2) * Q +
+                    f * ((m1 * m1 + m1 * m2 + m2 * m2) * theta +
+                         (2 * s1_4 + 2 * s2_4 + s1_2 * s2_2 - 2 * rho * s1_3 * s2 -
+                          2 * rho * s1 * s2_3 - rho * rho * s1_2 * s2_2) /
+                             theta);
+  // Fourth raw moment: the maximum is Y1 where W = Y1 - Y2 > 0, Y2 elsewhere.
+  // With U = (W - (m1 - m2))/theta, Y1 = m1 + s1 a U + e1 and Y2 = m2 - s2 b U
+  // + e2, e_i normal independent of U with variance s_i^2 (1 - a^2) (with
+  // b for Y2); the truncated moments of U above -alpha (of -U above alpha)
+  // give each part.
+  const double a = (s1 - rho * s2) / theta, b = (s2 - rho * s1) / theta;
+  const double I[5] = {P, f, P - alpha * f, (alpha * alpha + 2) * f,
+                       -alpha * alpha * alpha * f + 3 * P - 3 * alpha * f};
+  const double J[5] = {Q, f, Q + alpha * f, (alpha * alpha + 2) * f,
+                       alpha * alpha * alpha * f + 3 * Q + 3 * alpha * f};
+  auto part = [](double m, double B, double v, const double *T) {
+    // E[(m + B U)^k; truncation] for k = 2 and 4.
+    const double e2 = m * m * T[0] + 2 * m * B * T[1] + B * B * T[2];
+    const double e4 = m * m * m * m * T[0] + 4 * m * m * m * B * T[1] + 6 * m * m * B * B * T[2] +
+                      4 * m * B * B * B * T[3] + B * B * B * B * T[4];
+    return e4 + 6 * v * e2 + 3 * v * v * T[0];
+  };
+  const double M4 = part(m1, s1 * a, std::max(s1_2 * (1 - a * a), 0.0), I) +
+                    part(m2, s2 * b, std::max(s2_2 * (1 - b * b), 0.0), J);
+  k[0] = M1;
+  k[1] = M2 - M1 * M1;
+  k[2] = M3 - 3 * M1 * M2 + 2 * M1 * M1 * M1;
+  k[3] = M4 - 4 * M1 * M3 - 3 * M2 * M2 + 12 * M1 * M1 * M2 - 6 * M1 * M1 * M1 * M1;
+}
+
+int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviations, double rho) {
+  if (means->size != 2 || deviations->size != 2) return 1;
+  if (kova_vect_resize(result, 4) != 0) return 1;
+  max_of_two_normals_cumulants(means->array[0], means->array[1], deviations->array[0],
+                               deviations->array[1], rho, result->array);
+  return 0;
+}

@@ -47,4 +47,17 @@ int regression(KovaVect *coefficients, const KovaBasis *basis, KovaMat *const *p
 int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviations,
                 const JainOosterleeParams *params);
 
+// k[0..3] := the mean, variance, third and fourth cumulants of max(Y1, Y2)
+// for normal Y_i with means m_i, deviations s_i > 0 or = 0 and correlation
+// rho, from the closed-form raw moments of the maximum of two normals. When
+// Y1 - Y2 is constant (rho = 1 and s1 = s2) the maximum is the variable
+// with the larger mean.
+void max_of_two_normals_cumulants(double m1, double m2, double s1, double s2, double rho,
+                                  double k[4]);
+// The same on vectors: result (resized to 4) := (kappa1 .. kappa4) of the
+// maximum of the two normals of means (m1, m2) and deviations (s1, s2) with
+// correlation rho. Returns 0, or 1 when means or deviations do not hold two
+// entries or result cannot be resized (result left unchanged).
+int moments_max(KovaVect *result, const KovaVect *means, const KovaVect *deviations, double rho);
+
 #endif

@@ -27,8 +27,17 @@ int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double 
 }
 
 // Menu order.
-PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax, &BS2D_STD2D_CF_Exchange,
-                                       &BS2D_STD2D_CF_PutMin, &BS2D_STD2D_MC_Standard2D, nullptr};
+PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax,
+                                       &BS2D_STD2D_CF_Exchange,
+                                       &BS2D_STD2D_CF_PutMin,
+                                       &BS2D_STD2D_MC_Standard2D,
+                                       &BS2D_STD2D_TR_BoyleEvnineGibbs,
+                                       &BS2D_STD2D_TR_KamradRitchken,
+                                       &BS2D_STD2D_TR_ProductTR,
+                                       &BS2D_STD2D_MC_LongstaffSchwartz2D,
+                                       &BS2D_STD2D_MC_RandomQuantization2D,
+                                       &BS2D_STD2D_MC_JainOosterlee2D,
+                                       nullptr};
 
 DynamicTest *BS2D_STD2D_tests[] = {&BS2D_STD2D_test, nullptr};
 

@@ -72,10 +72,34 @@ int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double 
                               double d2, double s1, double s2, double v_uu, double v_ud,
                               double v_du, double v_dd);
 
+// The regression bases of the two-asset Longstaff-Schwartz method: function
+// i at the point x = (x1, x2); the payoff record is read by the second only
+// (its function 0 is the payoff). Indices beyond the table give 1.
+double CanonicalD2(const double *x, int i, NumFunc_2 *payoff);
+double CanonicalOpD2(const double *x, int i, NumFunc_2 *payoff);
+
+// One run of the stochastic grid method for the American call on the
+// maximum, max(max(S1, S2) - K, 0), with n exercise dates T/n apart, N paths
+// from the generator of the given index (seeded with 0), a regression
+// polynomial of degree d in max(S1, S2)/S1; rates continuous. Writes the
+// price; returns 0, COMPUTATION_FAILED for sizes or a generator it cannot
+// use, or MEMORY_ALLOCATION_FAILURE.
+int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
+                       double sigma1, double sigma2, double rho, double T, double K, double q1,
+                       double q2, double r);
+
 // The method records, in menu order.
 extern PricingMethod BS2D_STD2D_CF_CallMax;
 extern PricingMethod BS2D_STD2D_CF_Exchange;
 extern PricingMethod BS2D_STD2D_CF_PutMin;
 extern PricingMethod BS2D_STD2D_MC_Standard2D;
+extern PricingMethod BS2D_STD2D_TR_BoyleEvnineGibbs;
+extern PricingMethod BS2D_STD2D_TR_KamradRitchken;
+extern PricingMethod BS2D_STD2D_TR_ProductTR;
+extern PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D;
+extern PricingMethod BS2D_STD2D_MC_RandomQuantization2D;
+extern PricingMethod BS2D_STD2D_MC_JainOosterlee2D;
+// Computable but not offered in the menus (not in the method table).
+extern PricingMethod BS2D_STD2D_TR_Euler;
 
 #endif

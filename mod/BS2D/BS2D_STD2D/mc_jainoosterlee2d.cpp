@@ -1,0 +1,212 @@
+// Stochastic grid method of Jain and Oosterlee for the American call on the
+// maximum of two assets, with one bundle: at every exercise date the option
+// values of all paths are regressed on a polynomial in the larger asset
+// price, and the continuation value of a path is the discounted
+// conditional expectation of that polynomial one date ahead, in closed form
+// from the cumulants of the maximum of the two next-date log-prices (with a
+// third- and fourth-cumulant correction). The exercise rule so found stops
+// the paths, and the price is their mean discounted payoff.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/max_normals.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_rng.h"
+#include "kova/kova_vector.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  DIMENSION_APPROXIMATION,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 6),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee";
+  return 0;
+}
+
+// Storage of one run, released on every exit.
+struct Workspace {
+  std::vector<double> x;     // (j, k): path j at date k, two prices
+  std::vector<int> tau;      // stopping dates
+  std::vector<double> cont;  // continuation values
+  KovaMat *G = nullptr;      // the Gaussian draws of one path
+  KovaMat *points = nullptr;
+  KovaVect *values = nullptr, *coef = nullptr;
+  KovaBasis *basis = nullptr;
+  ~Workspace() {
+    kova_mat_free(&G);
+    kova_mat_free(&points);
+    kova_vect_free(&values);
+    kova_vect_free(&coef);
+    kova_basis_free(&basis);
+  }
+};
+
+}  // namespace
+
+int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, double S1, double S2,
+                       double sigma1, double sigma2, double rho, double T, double K, double q1,
+                       double q2, double r) {
+  *result = 0.0;
+  if (n < 1 || N < 1 || d < 0 || generator < 0 || generator >= KOVA_RNG_NB_IDS ||
+      KovaRngArray[generator] == nullptr || KovaRngArray[generator]->rand_or_quasi != KOVA_MC)
+    return COMPUTATION_FAILED;
+  KovaRng *rng = KovaRngArray[generator];
+  const size_t Nn = static_cast<size_t>(N), stride = 2 * (static_cast<size_t>(n) + 1);
+  Workspace ws;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, 2LL * n + 7, 8}));
+    ws.x.resize(Nn * stride);
+    ws.tau.assign(Nn, n);
+    ws.cont.resize(Nn);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+  ws.G = kova_mat_create(n, 2);
+  ws.points = kova_mat_create(static_cast<int>(N), 1);
+  ws.values = kova_vect_create(static_cast<int>(N));
+  ws.coef = kova_vect_create(d + 1);
+  ws.basis = kova_basis_create_from_degree(0, d, 1);
+  if (ws.G == nullptr || ws.points == nullptr || ws.values == nullptr || ws.coef == nullptr ||
+      ws.basis == nullptr)
+    return MEMORY_ALLOCATION_FAILURE;
+  {
+    KovaVect *centre = kova_vect_create_from_scalar(1, 0.0);
+    KovaVect *width = kova_vect_create_from_scalar(1, S1);
+    if (centre == nullptr || width == nullptr) {
+      kova_vect_free(&centre);
+      kova_vect_free(&width);
+      return MEMORY_ALLOCATION_FAILURE;
+    }
+    kova_basis_set_reduced(ws.basis, centre, width);
+    kova_vect_free(&centre);
+    kova_vect_free(&width);
+  }
+  // Degree of each basis function.
+  std::vector<int> degree(ws.basis->len_T);
+  for (int i = 0; i < ws.basis->len_T; i++) degree[i] = ws.basis->T->array[i];
+
+  const double dt = T / n, sq = std::sqrt(dt), disc = std::exp(-r * dt);
+  const double mu1 = r - q1 - sigma1 * sigma1 / 2, mu2 = r - q2 - sigma2 * sigma2 / 2;
+  const double c2 = std::sqrt(std::fmax(1 - rho * rho, 0.0));
+  auto X = [&](size_t j, int k) { return &ws.x[j * stride + 2 * static_cast<size_t>(k)]; };
+  auto g = [K](const double *p) { return std::fmax(std::fmax(p[0], p[1]) - K, 0.0); };
+
+  kova_rng_sseed(rng, 0);
+  for (size_t j = 0; j < Nn; j++) {
+    kova_mat_rng_normal(ws.G, n, 2, rng);
+    const double *G = ws.G->array;
+    double *p = X(j, 0);
+    p[0] = S1;
+    p[1] = S2;
+    for (int k = 0; k < n; k++) {
+      const double g0 = G[2 * k], g1 = G[2 * k + 1];
+      p[2] = p[0] * std::exp(sigma1 * sq * g0 + mu1 * dt);
+      p[3] = p[1] * std::exp(sigma2 * sq * (rho * g0 + c2 * g1) + mu2 * dt);
+      p += 2;
+    }
+  }
+  double *vals = ws.values->array, *pts = ws.points->array, *cont = ws.cont.data();
+  const double *a = ws.coef->array;
+  const int nf = ws.basis->len_T;
+  // Regression of the values at date k on the larger price, then the
+  // continuation values of date k - 1.
+  auto regress_and_continue = [&](int k) -> int {
+    for (size_t j = 0; j < Nn; j++) pts[j] = std::fmax(X(j, k)[0], X(j, k)[1]);
+    if (kova_basis_fit_ls(ws.basis, ws.coef, ws.points, ws.values) != 0) return COMPUTATION_FAILED;
+    if (k == 1) return 0;  // date 0 is not an exercise date
+    for (size_t j = 0; j < Nn; j++) {
+      const double *p = X(j, k - 1);
+      double kappa[4];
+      max_of_two_normals_cumulants(std::log(p[0]) + mu1 * dt, std::log(p[1]) + mu2 * dt,
+                                   sigma1 * sq, sigma2 * sq, rho, kappa);
+      double c = 0.0;
+      for (int i = 0; i < nf; i++) {
+        const double e = degree[i];
+        c += a[i] * std::pow(S1, -e) * std::exp(e * kappa[0] + e * e * kappa[1] / 2) *
+             (1 + e * e * e * kappa[2] / 6 + e * e * e * e * kappa[3] / 24);
+      }
+      cont[j] = disc * c;
+    }
+    return 0;
+  };
+  for (size_t j = 0; j < Nn; j++) vals[j] = g(X(j, n));
+  int st = regress_and_continue(n);
+  for (int k = n - 1; k >= 1 && st == 0; k--) {
+    for (size_t j = 0; j < Nn; j++) {
+      const double *p = X(j, k);
+      const double h = g(p);
+      vals[j] = std::fmax(h, cont[j]);
+      if (std::fmax(p[0], p[1]) > K && cont[j] < h) ws.tau[j] = k;
+    }
+    st = regress_and_continue(k);
+  }
+  if (st != 0) return st;
+  double sum = 0.0;
+  for (size_t j = 0; j < Nn; j++) {
+    const int t = ws.tau[j];
+    sum += std::exp(-r * t * dt) * g(X(j, t));
+  }
+  *result = sum / static_cast<double>(N);
+  return 0;
+}
+
+int CALC_BS2D_STD2D_MC_JainOosterlee2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const Bs2dModelInputs &m = in.m;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int d = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  if (N < 1 || d < 0 || n < 1 || !(delta > 0) || gen < 0 || gen >= KOVA_RNG_NB_IDS ||
+      KovaRngArray[gen] == nullptr || KovaRngArray[gen]->rand_or_quasi != KOVA_MC) {
+    Fprintf(2,
+            "Needs at least one path, a degree of at least 0, at least one exercise date and a "
+            "positive delta increment\n");
+    return COMPUTATION_FAILED;
+  }
+  double p0 = 0, p1 = 0, p2 = 0;
+  const double K = in.K();
+  int st = MC_JainOosterlee2D(n, N, gen, d, &p0, m.S1, m.S2, m.sigma1, m.sigma2, m.rho, in.T, K,
+                              m.q1, m.q2, m.r);
+  if (st == 0)
+    st = MC_JainOosterlee2D(n, N, gen, d, &p1, m.S1 * (1 + delta), m.S2, m.sigma1, m.sigma2, m.rho,
+                            in.T, K, m.q1, m.q2, m.r);
+  if (st == 0)
+    st = MC_JainOosterlee2D(n, N, gen, d, &p2, m.S1, m.S2 * (1 + delta), m.sigma1, m.sigma2, m.rho,
+                            in.T, K, m.q1, m.q2, m.r);
+  if (st != 0) return st;
+  VAR *res = met->Res;
+  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
+  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
+  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  return quorvel_finite({p0, p1, p2});
+}
+
+int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CallMaximumAmer");
+}
+
+PricingMethod BS2D_STD2D_MC_JainOosterlee2D = quorvel_method(
+    "MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, BS2D_STD2D_Init);

@@ -1,0 +1,235 @@
+// Longstaff-Schwartz regression for American options on two assets: the
+// discounted cash flows of the paths in the money are regressed on a small
+// polynomial basis of the two prices, on paths generated backwards in time
+// by a Brownian bridge so that only one date of every path is held.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/bermudan.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+
+double CanonicalD2(const double *x, int i, NumFunc_2 *) {
+  const double x1 = x[0], x2 = x[1];
+  switch (i) {
+    case 1:
+      return x1;
+    case 2:
+      return x2;
+    case 3:
+      return x1 * x1;
+    case 4:
+      return x2 * x2;
+    case 5:
+      return x1 * x2;
+    case 6:
+      return x1 * x1 * x1;
+    case 7:
+      return x2 * x2 * x2;
+    case 8:
+      return x1 * x2 * x2;
+    case 9:
+      return x2 * x1 * x1;
+    default:
+      return 1.0;
+  }
+}
+
+double CanonicalOpD2(const double *x, int i, NumFunc_2 *payoff) {
+  if (i == 0) return payoff->Compute(payoff->Par, x[0], x[1]);
+  // The other functions are those of the canonical basis one index lower.
+  return i <= 10 ? CanonicalD2(x, i - 1, payoff) : 1.0;
+}
+
+namespace {
+
+QuorvelEnumMember Basis2d_members[] = {
+    {"Canonical", 1, 0, {}},
+    {"CanonicalOpD2", 2, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum Basis2d = {sizeof(QuorvelEnumMember), Basis2d_members, "Basis2d"};
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  BASIS,
+  DIMENSION_APPROXIMATION,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_enum_var("Basis", &Basis2d, 2),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 9),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
+                                  QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
+
+// Working storage of one run, released on every exit.
+struct Workspace {
+  std::vector<double> fp;     // each path's cash flow
+  std::vector<double> traj;   // the paths' points at the current date (x1, x2)
+  std::vector<double> pont;   // their Brownian values (W1, W2)
+  std::vector<double> pay;    // the payoff at the current date
+  std::vector<double> basis;  // D basis values per path in the money
+  KovaMat *M = nullptr;
+  KovaVect *res = nullptr;
+  ~Workspace() {
+    kova_mat_free(&M);
+    kova_vect_free(&res);
+  }
+};
+
+// One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from
+// (s1, s2); exercise at date 0 only when no_start_exercise is 0. Returns 0
+// or MEMORY_ALLOCATION_FAILURE.
+int LoScRet(double *price, long N, const Bs2dInputs &in, int basis_key, int D, int gen, double s1,
+            double s2, int n, int no_start_exercise) {
+  *price = 0.0;
+  const Basis2dFunc basis = basis_key == 2 ? CanonicalOpD2 : CanonicalD2;
+  const Bs2dModelInputs &m = in.m;
+  Workspace ws;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({N, D + 6LL, 8}));
+    ws.fp.resize(N);
+    ws.traj.resize(2 * static_cast<size_t>(N));
+    ws.pont.resize(2 * static_cast<size_t>(N));
+    ws.pay.resize(N);
+    ws.basis.resize(static_cast<size_t>(N) * D);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+  ws.M = kova_mat_create_from_zero(D, D);
+  ws.res = kova_vect_create_from_zero(D);
+  if (ws.M == nullptr || ws.res == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  double *fp = ws.fp.data(), *x = ws.traj.data(), *w = ws.pont.data(), *pay = ws.pay.data();
+  double *bv = ws.basis.data(), *A = ws.M->array, *b = ws.res->array;
+
+  const double T = in.T, dt = T / (n - 1), d = std::exp(-m.r * dt);
+  const double mu1 = m.r - m.q1 - m.sigma1 * m.sigma1 / 2;
+  const double mu2 = m.r - m.q2 - m.sigma2 * m.sigma2 / 2;
+  const double s21 = m.rho * m.sigma2,
+               s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
+  auto points = [&](double t) {
+    for (long j = 0; j < N; j++) {
+      x[2 * j] = s1 * std::exp(mu1 * t + m.sigma1 * w[2 * j]);
+      x[2 * j + 1] = s2 * std::exp(mu2 * t + s21 * w[2 * j] + s22 * w[2 * j + 1]);
+    }
+  };
+  // Maturity: two normals per path, W1 before W2.
+  const double sqT = std::sqrt(T);
+  kova_rand_normal_fill(w, 2 * N, gen);
+  for (long i = 0; i < 2 * N; i++) w[i] *= sqT;
+  points(T);
+  for (long j = 0; j < N; j++) {
+    const double h = in.f(x[2 * j], x[2 * j + 1]);
+    fp[j] = h > 0 ? d * h : 0.0;
+  }
+  for (int k = n - 2; k >= 1; k--) {
+    // Brownian bridge back one date.
+    const double ratio = static_cast<double>(k) / (k + 1), sd = std::sqrt(dt * ratio);
+    for (long j = 0; j < N; j++) {
+      w[2 * j] = ratio * w[2 * j] + sd * kova_rand_normal(gen);
+      w[2 * j + 1] = ratio * w[2 * j + 1] + sd * kova_rand_normal(gen);
+    }
+    points(k * dt);
+    // Regression of the cash flows on the basis over the paths in the money
+    // (upper half of the normal matrix, mirrored afterwards).
+    for (int i = 0; i < D * D; i++) A[i] = 0.0;
+    for (int i = 0; i < D; i++) b[i] = 0.0;
+    for (long j = 0; j < N; j++) {
+      pay[j] = in.f(x[2 * j], x[2 * j + 1]);
+      if (!(pay[j] > 0)) continue;
+      double *v = bv + static_cast<size_t>(j) * D;
+      for (int i = 0; i < D; i++) v[i] = basis(x + 2 * j, i, in.payoff);
+      for (int i = 0; i < D; i++) {
+        for (int l = i; l < D; l++) A[i * D + l] += v[i] * v[l];
+        b[i] += fp[j] * v[i];
+      }
+    }
+    for (int i = 1; i < D; i++)
+      for (int l = 0; l < i; l++) A[i * D + l] = A[l * D + i];
+    // A singular system still gets its minimum-norm solution; only a
+    // failure of the solver itself (workspace) is reported.
+    if (kova_mat_ls(ws.M, ws.res) != 0) return MEMORY_ALLOCATION_FAILURE;
+    for (long j = 0; j < N; j++) {
+      if (pay[j] > 0) {
+        const double *v = bv + static_cast<size_t>(j) * D;
+        double cont = 0.0;
+        for (int i = 0; i < D; i++) cont += b[i] * v[i];
+        if (cont < pay[j]) fp[j] = pay[j];
+      }
+      fp[j] *= d;
+    }
+  }
+  double sum = 0.0;
+  for (long j = 0; j < N; j++) sum += fp[j];
+  double mean = sum / static_cast<double>(N);
+  const double h0 = in.f(s1, s2);
+  if (h0 > 0 && no_start_exercise == 0 && mean < h0) mean = h0;
+  *price = mean;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_MC_LongstaffSchwartz2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int basis_key = met->Par[BASIS].Vvalue.V_INT;
+  const int D = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  // One date gives no time step and a zero increment an infinite delta.
+  if (N < 1 || D < 1 || n < 0 || n == 1 || !(delta > 0)) {
+    Fprintf(2,
+            "Needs at least one path, a basis dimension of at least 1, 0 or at least 2 exercise "
+            "dates and a positive delta increment\n");
+    return COMPUTATION_FAILED;
+  }
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  // The paths draw many normals each: pseudo-random generators only.
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  const Bs2dModelInputs &m = in.m;
+  auto run = [&](double *out, double s1, double s2) {
+    return bermudan_or_geske_johnson(out, n, false, [&](double *p, int dates, int z) {
+      return LoScRet(p, N, in, basis_key, D, gen, s1, s2, dates, z);
+    });
+  };
+  double p0 = 0, p1 = 0, p2 = 0;
+  int st = run(&p0, m.S1, m.S2);
+  if (st == 0) st = run(&p1, m.S1 * (1 + delta), m.S2);
+  if (st == 0) st = run(&p2, m.S1, m.S2 * (1 + delta));
+  if (st != 0) return st;
+  VAR *res = met->Res;
+  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
+  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
+  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  return quorvel_finite({p0, p1, p2});
+}
+
+int CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D = quorvel_method(
+    "MC_LongstaffSchwartz2d", kParams, CALC_BS2D_STD2D_MC_LongstaffSchwartz2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D, CHK_mc, BS2D_STD2D_Init);

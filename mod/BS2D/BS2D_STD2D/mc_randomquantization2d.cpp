@@ -1,0 +1,234 @@
+// Random quantization for American options on two assets: the first w
+// simulated paths give, at every date, the w points of the quantization
+// grid; further paths, projected on the nearest grid point of every date,
+// estimate the transition probabilities between grid points; a backward
+// dynamic programme on the grid gives the exercise rule, and the price is
+// the mean over all paths of the discounted grid value at each path's
+// stopping date.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/bermudan.h"
+#include "kova/kova_rand.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  NUMBER_OF_EXERCISE_DATES,
+  TESSELATION_SIZE,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
+                                  QUORVEL_INTEGERTYPE, 20),
+                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 250)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// Working arrays of one run, released on every exit; per-date arrays are
+// stored date by date.
+struct Workspace {
+  std::vector<double> q;        // (k, p): grid point p of date k, two coordinates
+  std::vector<double> hq;       // (k, p): payoff at grid point p of date k
+  std::vector<double> trans;    // (k, i, j): count, then probability, of i at k - 1 to j at k
+  std::vector<double> weights;  // (k, i): paths projected on grid point i of date k
+  std::vector<double> price;    // (k, i): excess of the grid point's value over its payoff
+  std::vector<double> path;     // one path, two coordinates per date
+  std::vector<int> cell;        // its grid points
+};
+
+// The model step of the two-asset simulations: lower-triangular volatility
+// matrix L, drift constants a_i = (L_i1^2 + L_i2^2)/2 - r + q_i.
+struct Step {
+  double l11, l21, l22, a1, a2, dt, sqdt;
+};
+
+// n points from x0 by the model step, two normals per step (asset 1 first).
+void ForwardPath(double *path, int n, const double *x0, const Step &s, int gen) {
+  path[0] = x0[0];
+  path[1] = x0[1];
+  for (int k = 1; k < n; k++) {
+    const double z1 = kova_rand_normal(gen) * s.sqdt, z2 = kova_rand_normal(gen) * s.sqdt;
+    path[2 * k] = path[2 * k - 2] * std::exp(s.l11 * z1 - s.a1 * s.dt);
+    path[2 * k + 1] = path[2 * k - 1] * std::exp(s.l21 * z1 + s.l22 * z2 - s.a2 * s.dt);
+  }
+}
+
+// One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from x0
+// with a grid of w points per date; exercise at date 0 only when
+// no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
+int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, const double *x0,
+        int no_start_exercise) {
+  *result = 0.0;
+  const Bs2dModelInputs &m = in.m;
+  const size_t W = static_cast<size_t>(w), Nd = static_cast<size_t>(n);
+  Workspace ws;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_product({n, w, w + 6LL, 8}));
+    ws.q.resize(2 * W * Nd);
+    ws.hq.resize(W * Nd);
+    ws.trans.resize(W * W * Nd);
+    ws.weights.resize(W * Nd);
+    ws.price.resize(W * Nd);
+    ws.path.resize(2 * Nd);
+    ws.cell.resize(Nd);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+  Step s;
+  s.l11 = m.sigma1;
+  s.l21 = m.rho * m.sigma2;
+  s.l22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
+  s.a1 = 0.5 * s.l11 * s.l11 - m.r + m.q1;
+  s.a2 = 0.5 * (s.l21 * s.l21 + s.l22 * s.l22) - m.r + m.q2;
+  s.dt = in.T / (n - 1);
+  s.sqdt = std::sqrt(s.dt);
+  const double d = std::exp(-m.r * s.dt);
+  auto Q = [&](size_t p, int k) { return &ws.q[2 * (k * W + p)]; };
+  auto hq = [&](int k, size_t p) -> double & { return ws.hq[k * W + p]; };
+  auto trans = [&](int k, size_t i, size_t j) -> double & { return ws.trans[(k * W + i) * W + j]; };
+  auto weights = [&](int k, size_t i) -> double & { return ws.weights[k * W + i]; };
+  auto price = [&](int k, size_t i) -> double & { return ws.price[k * W + i]; };
+  double *path = ws.path.data();
+  int *cell = ws.cell.data();
+
+  // The grid: every point of grid path p is the grid point p of its date.
+  for (size_t p = 0; p < W; p++) {
+    ForwardPath(path, n, x0, s, gen);
+    for (int k = 0; k < n; k++) {
+      Q(p, k)[0] = path[2 * k];
+      Q(p, k)[1] = path[2 * k + 1];
+      hq(k, p) = in.f(path[2 * k], path[2 * k + 1]);
+    }
+  }
+  // Nearest grid point of date k (first index on ties).
+  auto nearest = [&](const double *y, int k) {
+    size_t best = 0;
+    double best_d = INFINITY;
+    const double *g = Q(0, k);
+    for (size_t p = 0; p < W; p++, g += 2) {
+      const double e1 = y[0] - g[0], e2 = y[1] - g[1];
+      const double dist = e1 * e1 + e2 * e2;
+      if (dist < best_d) {
+        best_d = dist;
+        best = p;
+      }
+    }
+    return best;
+  };
+  const long projected = N - w;
+  for (long j = 0; j < projected; j++) {
+    ForwardPath(path, n, x0, s, gen);
+    size_t prev = 0;
+    for (int k = 1; k < n; k++) {
+      const size_t c = nearest(path + 2 * k, k);
+      weights(k, c) += 1;
+      trans(k, prev, c) += 1;
+      prev = c;
+    }
+  }
+  weights(0, 0) = static_cast<double>(projected);
+  for (int k = 0; k <= n - 2; k++)
+    for (size_t i = 0; i < W; i++) {
+      const double wt = weights(k, i);
+      if (wt > 0)
+        for (size_t j = 0; j < W; j++) trans(k + 1, i, j) /= wt;
+    }
+  // Backward dynamic programme on the grid.
+  auto continuation = [&](int k, size_t i) {
+    double c = 0.0;
+    for (size_t j = 0; j < W; j++) {
+      const double t = trans(k + 1, i, j);
+      if (t != 0.0) c += (hq(k + 1, j) + price(k + 1, j)) * t;
+    }
+    return d * c;
+  };
+  for (int k = n - 2; k >= 1; k--)
+    for (size_t i = 0; i < W; i++) price(k, i) = std::fmax(continuation(k, i) - hq(k, i), 0.0);
+  const double h0 = in.f(x0[0], x0[1]);
+  double V0 = continuation(0, 0);
+  if (no_start_exercise == 0 && V0 < h0) V0 = h0;
+  for (size_t i = 0; i < W; i++) price(0, i) = V0 - h0;
+  // The value of a path given its grid points: the grid value at its first
+  // date without time value.
+  auto stopped_value = [&]() {
+    int k = 0;
+    while (k < n - 1 && price(k, cell[k]) > 0) k++;
+    return std::exp(-m.r * k * s.dt) * (price(k, cell[k]) + hq(k, cell[k]));
+  };
+  double total = 0.0;
+  for (size_t p = 0; p < W; p++) {
+    cell[0] = 0;
+    for (int k = 1; k < n; k++) cell[k] = static_cast<int>(p);
+    total += stopped_value();
+  }
+  for (long j = 0; j < projected; j++) {
+    ForwardPath(path, n, x0, s, gen);
+    cell[0] = 0;
+    for (int k = 1; k < n; k++) cell[k] = static_cast<int>(nearest(path + 2 * k, k));
+    total += stopped_value();
+  }
+  *result = total / static_cast<double>(N);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_MC_RandomQuantization2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const int w = met->Par[TESSELATION_SIZE].Vvalue.V_INT;
+  // One date gives no time step, an empty grid no projection, a grid of
+  // more paths than there are in all no mean over N paths, and a zero
+  // increment an infinite delta.
+  if (n < 0 || n == 1 || w < 1 || N < w || !(delta > 0)) {
+    Fprintf(2,
+            "Needs 0 or at least 2 exercise dates, a tesselation size between 1 and the number of "
+            "paths and a positive delta increment\n");
+    return COMPUTATION_FAILED;
+  }
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+  const Bs2dModelInputs &m = in.m;
+  auto run = [&](double *out, double s1, double s2) {
+    const double x0[2] = {s1, s2};
+    return bermudan_or_geske_johnson(out, n, false, [&](double *p, int dates, int z) {
+      return RaQ(p, N, in, w, gen, dates, x0, z);
+    });
+  };
+  double p0 = 0, p1 = 0, p2 = 0;
+  int st = run(&p0, m.S1, m.S2);
+  if (st == 0) st = run(&p1, m.S1 * (1 + delta), m.S2);
+  if (st == 0) st = run(&p2, m.S1, m.S2 * (1 + delta));
+  if (st != 0) return st;
+  VAR *res = met->Res;
+  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
+  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
+  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  return quorvel_finite({p0, p1, p2});
+}
+
+int CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_MC_RandomQuantization2D = quorvel_method(
+    "MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D, CHK_mc, BS2D_STD2D_Init);
