@@ -77,5 +77,9 @@ extern PricingMethod BS2D_STD2D_CF_CallMax;
 extern PricingMethod BS2D_STD2D_CF_Exchange;
 extern PricingMethod BS2D_STD2D_CF_PutMin;
 extern PricingMethod BS2D_STD2D_MC_Standard2D;
+extern PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D;
+extern PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D;
+extern PricingMethod BS2D_STD2D_MC_LionsRegnier2D;
+extern PricingMethod BS2D_STD2D_MC_BGRS2D;
 
 #endif
