@@ -240,6 +240,31 @@ TEST_F(AmerMc2dTest, TwoDatesWithoutStartExerciseGiveTheEuropeanPrice) {
   EXPECT_DOUBLE_EQ(mesh, 0.5 * (low + high));
 }
 
+// Strongly correlated assets of unequal volatility: the Malliavin method's
+// price and deltas against the Bermudan lattice on its ten periods (deltas
+// by central differences of the lattice). The conditioning variables take
+// the first Brownian motion out of the second asset, which is what keeps the
+// second delta right.
+TEST_F(AmerMc2dTest, MalliavinPriceAndDeltasOnCorrelatedAssetsAgreeWithTheLattice) {
+  const Market mk{100, 0.4, 0, 100, 0.2, 0, 0.8, 5};
+  set(mk);
+  auto f = [](double x, double y) { return put_min(100, x, y); };
+  auto berm = [&](double S1, double S2) {
+    Market b = mk;
+    b.S1 = S1;
+    b.S2 = S2;
+    return lattice(b, 1, 200, 20, f);
+  };
+  const double price = berm(100, 100);
+  const double d1 = (berm(101, 100) - berm(99, 100)) / 2;
+  const double d2 = (berm(100, 101) - berm(100, 99)) / 2;
+  const Run r = run(BS2D_STD2D_MC_LionsRegnier2D, &STD2D_PutMinimumAmer);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.price, price, 0.01 * price);
+  EXPECT_NEAR(r.delta1, d1, 0.03);
+  EXPECT_NEAR(r.delta2, d2, 0.02);
+}
+
 // The mesh price is the mean of its estimators, so it lies between them.
 // The high estimator is biased upwards (the maximum of noisy continuation
 // estimates) and the low one downwards (a suboptimal exercise rule): as the
