@@ -6,6 +6,8 @@
 #ifndef QUORVEL_MOD_BS2D_AMER_MC_H
 #define QUORVEL_MOD_BS2D_AMER_MC_H
 
+#include <vector>
+
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
 // The lower-triangular volatility matrix of the two log-prices, row per
@@ -32,5 +34,32 @@ int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, in
 // null. Returns 0 or MEMORY_ALLOCATION_FAILURE.
 int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, int n, double x1,
                   double x2, int no_start_exercise, double *low = nullptr, double *high = nullptr);
+
+// Fast Gauss transform of a growing sum of kernels W exp(-|y - x|^2 / h^2)
+// on the unit square. Kernels are gathered per bandwidth h (a node; the
+// bandwidths are the first one times powers of two) into n_c x n_c cells
+// of width 2h, n_c = ceil(0.5/h); each cell holds the 15 coefficients of
+// the expansion around its centre in the monomials of total degree below 5,
+// in graded order (1; x, y; x^2, xy, y^2; ...). Evaluation visits the cells
+// within `radius` cells of the point's cell.
+struct Bs2dIfgtNode {
+  std::vector<double> coef;  // cell (i, j) at (i n_c + j) 15
+  int n_c;
+  int radius;
+  double h;
+};
+struct Bs2dIfgt {
+  int radius = 1;
+  std::vector<Bs2dIfgtNode> nodes;  // in the order of creation
+  double h0 = 0.0;                  // the first bandwidth asked for; 0 before
+};
+
+// The kernel sum at the point y (2 reals); 0 without nodes.
+double bs2d_ifgt_eval(const Bs2dIfgt &F, const double *y);
+// Adds the kernel of weight W centred at x (2 reals) to the node whose
+// bandwidth h satisfies h/2 < eps <= h, created when missing; a centre
+// outside the unit square adds nothing (the node is kept). Throws
+// std::bad_alloc.
+void bs2d_ifgt_add_kernel(Bs2dIfgt &F, const double *x, double eps, double W);
 
 #endif

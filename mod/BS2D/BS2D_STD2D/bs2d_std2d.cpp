@@ -27,11 +27,14 @@ int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double 
 }
 
 // Menu order.
-PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax, &BS2D_STD2D_CF_Exchange,
-                                       &BS2D_STD2D_CF_PutMin, &BS2D_STD2D_MC_Standard2D,
+PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax,
+                                       &BS2D_STD2D_CF_Exchange,
+                                       &BS2D_STD2D_CF_PutMin,
+                                       &BS2D_STD2D_MC_Standard2D,
                                        &BS2D_STD2D_MC_BarraquandMartineau2D,
                                        &BS2D_STD2D_MC_BroadieGlassermann2D,
-                                       &BS2D_STD2D_MC_LionsRegnier2D, &BS2D_STD2D_MC_BGRS2D,
+                                       &BS2D_STD2D_MC_LionsRegnier2D,
+                                       &BS2D_STD2D_MC_BGRS2D,
                                        nullptr};
 
 DynamicTest *BS2D_STD2D_tests[] = {&BS2D_STD2D_test, nullptr};

@@ -70,10 +70,9 @@ int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, in
   std::vector<double> mesh, mean_cell, value, transition, grid, grid_po;
   std::vector<long> weights;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_bytes(
-        quorvel_size_sum(quorvel_size_product({n - 1LL, M, M}),
-                         quorvel_size_product({n, M + 1LL, 4})),
-        sizeof(double)));
+    quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(quorvel_size_product({n - 1LL, M, M}),
+                                                        quorvel_size_product({n, M + 1LL, 4})),
+                                       sizeof(double)));
     mesh.assign(dates * (c + 1), 0.0);
     weights.assign(dates * c, 0);
     mean_cell.assign(dates * c, 0.0);
@@ -192,8 +191,7 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
   // sample (its averages divide by 0), a zero spot shift (the deltas divide
   // by 0), and a quasi-random generator (every path draws two normals per
   // date from one stream).
-  if (N < 1 || M < 1 || K < 1 || n_ex < 0 || n_ex == 1 || !(delta > 0.0))
-    return COMPUTATION_FAILED;
+  if (N < 1 || M < 1 || K < 1 || n_ex < 0 || n_ex == 1 || !(delta > 0.0)) return COMPUTATION_FAILED;
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
@@ -222,7 +220,6 @@ int CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D(Option *opt, Model *) {
   return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D =
-    quorvel_method("MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D, CHK_mc,
-                   BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D = quorvel_method(
+    "MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
+    bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D, CHK_mc, BS2D_STD2D_Init);

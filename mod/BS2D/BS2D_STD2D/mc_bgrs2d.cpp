@@ -59,23 +59,6 @@ void monomials(double u, double v, double *mono) {
     for (int b = 0; b <= d; b++) mono[k++] = ua[d - b] * vb[b];
 }
 
-// One bandwidth of a date's value: n_c x n_c cells of width 2h covering
-// [0, 2 h n_c)^2, kTerms coefficients per cell.
-struct ifgt_node {
-  std::vector<double> coef;  // cell (i, j) at (i n_c + j) kTerms
-  int n_c;
-  int radius;
-  double h;
-};
-
-// The learned value of one exercise date: its bandwidth nodes in the order
-// they were created, and the base bandwidth (0 until the first kernel).
-struct ifgt_ {
-  int radius = 1;
-  std::vector<ifgt_node> nodes;
-  double h0 = 0.0;
-};
-
 // Index of the cell of width 2h holding z, clamped to [-1, n_c] so that a
 // coordinate far outside the cells (or not a number) converts safely.
 int cell_of(double z, double h, int n_c) {
@@ -85,12 +68,40 @@ int cell_of(double z, double h, int n_c) {
   return static_cast<int>(c);
 }
 
+// The node of bandwidth h with eps in (h/2, h], appended when missing;
+// bandwidths are h0 times powers of two, h0 being the first eps the date saw.
+// Throws std::bad_alloc.
+Bs2dIfgtNode &node_for(Bs2dIfgt &F, double eps) {
+  for (Bs2dIfgtNode &nd : F.nodes)
+    if (eps <= nd.h && eps > 0.5 * nd.h) return nd;
+  if (F.nodes.empty()) F.h0 = eps;
+  double h = F.h0 * std::exp2(std::ceil(std::log2(eps / F.h0)));
+  // Guard the rounding of log2 so that eps really lies in (h/2, h] and the
+  // next search finds this node.
+  while (eps > h) h *= 2.0;
+  while (eps <= 0.5 * h) h *= 0.5;
+  Bs2dIfgtNode nd;
+  nd.h = h;
+  nd.n_c = static_cast<int>(std::ceil(0.5 / h));
+  nd.radius = F.radius;
+  nd.coef.assign(static_cast<std::size_t>(nd.n_c) * nd.n_c * kTerms, 0.0);
+  F.nodes.push_back(std::move(nd));
+  return F.nodes.back();
+}
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
 // The kernel sum at y: per node, the expansions of the cells within the
 // radius of the cell of y.
-double ifgt_eval(const ifgt_ &F, const double *y) {
+double bs2d_ifgt_eval(const Bs2dIfgt &F, const double *y) {
   if (!std::isfinite(y[0]) || !std::isfinite(y[1])) return 0.0;
   double value = 0.0, mono[kTerms];
-  for (const ifgt_node &nd : F.nodes) {
+  for (const Bs2dIfgtNode &nd : F.nodes) {
     const int i0 = cell_of(y[0], nd.h, nd.n_c), j0 = cell_of(y[1], nd.h, nd.n_c);
     const int ia = i0 - nd.radius > 0 ? i0 - nd.radius : 0;
     const int ib = i0 + nd.radius + 1 < nd.n_c ? i0 + nd.radius + 1 : nd.n_c;
@@ -111,32 +122,11 @@ double ifgt_eval(const ifgt_ &F, const double *y) {
   return value;
 }
 
-// The node of bandwidth h with eps in (h/2, h], appended when missing;
-// bandwidths are h0 times powers of two, h0 being the first eps the date saw.
-// Throws std::bad_alloc.
-ifgt_node &node_for(ifgt_ &F, double eps) {
-  for (ifgt_node &nd : F.nodes)
-    if (eps <= nd.h && eps > 0.5 * nd.h) return nd;
-  if (F.nodes.empty()) F.h0 = eps;
-  double h = F.h0 * std::exp2(std::ceil(std::log2(eps / F.h0)));
-  // Guard the rounding of log2 so that eps really lies in (h/2, h] and the
-  // next search finds this node.
-  while (eps > h) h *= 2.0;
-  while (eps <= 0.5 * h) h *= 0.5;
-  ifgt_node nd;
-  nd.h = h;
-  nd.n_c = static_cast<int>(std::ceil(0.5 / h));
-  nd.radius = F.radius;
-  nd.coef.assign(static_cast<std::size_t>(nd.n_c) * nd.n_c * kTerms, 0.0);
-  F.nodes.push_back(std::move(nd));
-  return F.nodes.back();
-}
-
 // Adds the kernel W exp(-|y - x|^2 / h^2), truncated to the monomials of
 // degree below 5, to the cell of x; a centre outside the unit square (or
 // outside the cells) adds nothing, though its node is kept.
-void add_kernel(ifgt_ &F, const double *x, double eps, double W) {
-  ifgt_node &nd = node_for(F, eps);
+void bs2d_ifgt_add_kernel(Bs2dIfgt &F, const double *x, double eps, double W) {
+  Bs2dIfgtNode &nd = node_for(F, eps);
   if (!(x[0] >= 0.0 && x[0] <= 1.0 && x[1] >= 0.0 && x[1] <= 1.0)) return;
   const int ci = cell_of(x[0], nd.h, nd.n_c), cj = cell_of(x[1], nd.h, nd.n_c);
   if (ci < 0 || ci >= nd.n_c || cj < 0 || cj >= nd.n_c) return;
@@ -154,13 +144,6 @@ void add_kernel(ifgt_ &F, const double *x, double eps, double W) {
   for (int a = 0; a < kTerms; a++) c[a] += scale * pa[kExpA[a]] * pb[kExpB[a]];
 }
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
-
-}  // namespace
-
 int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dInputs in = bs2d_inputs(Opt, Mod);
   const Bs2dModelInputs &m = in.m;
@@ -176,8 +159,8 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   // cache holds, and spots or volatilities for which the normalised
   // coordinates do not exist.
   if (n < 1 || N < 5 || N > 1000000000L || !(delta > 0.0 && delta < 1.0) ||
-      2L * (n - 1) > KOVA_GAUSS_CACHE_SIZE || !(S1 > 0.0) || !(S2 > 0.0) ||
-      !(m.sigma1 > 0.0) || !(m.sigma2 > 0.0))
+      2L * (n - 1) > KOVA_GAUSS_CACHE_SIZE || !(S1 > 0.0) || !(S2 > 0.0) || !(m.sigma1 > 0.0) ||
+      !(m.sigma2 > 0.0))
     return COMPUTATION_FAILED;
   const double start[5][2] = {{S1, S2},
                               {S1 * (1.0 - delta), S2},
@@ -225,7 +208,7 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
     };
 
     const int alloc = quorvel_guard([&] {
-      std::vector<ifgt_> F(H + 1);
+      std::vector<Bs2dIfgt> F(H + 1);
       std::vector<double> X(2 * (H + 1)), Y(2 * (H + 1));
       double E[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
       const long I0 = 60 * N / 100;
@@ -257,11 +240,12 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
         const double gamma = 1.1 / std::pow(static_cast<double>(i + 1), 0.3);
         // Temporal-difference sweep from the maturity back to date 1.
         for (int k = H; k >= 2; k--) {
-          const double Vk = std::fmax(in.f(X[2 * k], X[2 * k + 1]), ifgt_eval(F[k], &Y[2 * k]));
-          const double u = ifgt_eval(F[k - 1], &Y[2 * (k - 1)]);
-          add_kernel(F[k - 1], &Y[2 * (k - 1)], eps, gamma * (disc * Vk - u));
+          const double Vk =
+              std::fmax(in.f(X[2 * k], X[2 * k + 1]), bs2d_ifgt_eval(F[k], &Y[2 * k]));
+          const double u = bs2d_ifgt_eval(F[k - 1], &Y[2 * (k - 1)]);
+          bs2d_ifgt_add_kernel(F[k - 1], &Y[2 * (k - 1)], eps, gamma * (disc * Vk - u));
         }
-        const double V1 = std::fmax(in.f(X[2], X[3]), ifgt_eval(F[1], &Y[2]));
+        const double V1 = std::fmax(in.f(X[2], X[3]), bs2d_ifgt_eval(F[1], &Y[2]));
         E[s] += gamma * (disc * V1 - E[s]);
 
         if (i >= I0)
@@ -290,5 +274,5 @@ int CHK_OPT_BS2D_STD2D_MC_BGRS2D(Option *opt, Model *) {
 }
 
 PricingMethod BS2D_STD2D_MC_BGRS2D =
-    quorvel_method("MC_BartyRoyStrugarek2d", kParams, CALC_BS2D_STD2D_MC_BGRS2D,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BGRS2D, CHK_mc, BS2D_STD2D_Init);
+    quorvel_method("MC_BartyRoyStrugarek2d", kParams, CALC_BS2D_STD2D_MC_BGRS2D, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_MC_BGRS2D, CHK_mc, BS2D_STD2D_Init);

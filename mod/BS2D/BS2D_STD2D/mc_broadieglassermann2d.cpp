@@ -222,10 +222,9 @@ int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod 
   // One generator stream for all runs; the extrapolation runs 4, 3 and 2
   // dates from the base point and 2, 3 and 4 from the shifted ones.
   for (int p = 0; p < 3; p++) {
-    const int st =
-        bermudan_or_geske_johnson(&V[p], n_ex, p == 0, [&](double *out, int n, int z) {
-          return bs2d_mesh_run(out, N, in, b, gen, n, start[p][0], start[p][1], z);
-        });
+    const int st = bermudan_or_geske_johnson(&V[p], n_ex, p == 0, [&](double *out, int n, int z) {
+      return bs2d_mesh_run(out, N, in, b, gen, n, start[p][0], start[p][1], z);
+    });
     if (st != 0) return st;
   }
   const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
@@ -240,7 +239,6 @@ int CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D(Option *opt, Model *) {
   return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D =
-    quorvel_method("MC_BroadieGlassermann2d", kParams, CALC_BS2D_STD2D_MC_BroadieGlassermann2D,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D, CHK_mc,
-                   BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D = quorvel_method(
+    "MC_BroadieGlassermann2d", kParams, CALC_BS2D_STD2D_MC_BroadieGlassermann2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D, CHK_mc, BS2D_STD2D_Init);

@@ -215,7 +215,6 @@ int CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "PutMinimumAmer") == 0 ? 0 : 1;
 }
 
-PricingMethod BS2D_STD2D_MC_LionsRegnier2D =
-    quorvel_method("MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc,
-                   BS2D_STD2D_Init);
+PricingMethod BS2D_STD2D_MC_LionsRegnier2D = quorvel_method(
+    "MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, BS2D_STD2D_Init);

@@ -147,12 +147,10 @@ TEST_F(AmerMc2dTest, MethodsAreOfferedInMenuOrderForTheOptionsTheyPrice) {
   for (Option **o = STD2D_family; *o != nullptr; o++) {
     const bool amer = (*o)->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1;
     const bool putmin = std::string((*o)->Name) == "PutMinimumAmer";
-    for (PricingMethod *m :
-         {&BS2D_STD2D_MC_BarraquandMartineau2D, &BS2D_STD2D_MC_BroadieGlassermann2D,
-          &BS2D_STD2D_MC_BGRS2D})
+    for (PricingMethod *m : {&BS2D_STD2D_MC_BarraquandMartineau2D,
+                             &BS2D_STD2D_MC_BroadieGlassermann2D, &BS2D_STD2D_MC_BGRS2D})
       EXPECT_EQ(m->ChkOpt(*o, &BS2D_model), amer ? 0 : 1) << m->Name << " " << (*o)->Name;
-    EXPECT_EQ(BS2D_STD2D_MC_LionsRegnier2D.ChkOpt(*o, &BS2D_model), putmin ? 0 : 1)
-        << (*o)->Name;
+    EXPECT_EQ(BS2D_STD2D_MC_LionsRegnier2D.ChkOpt(*o, &BS2D_model), putmin ? 0 : 1) << (*o)->Name;
   }
 }
 
@@ -387,12 +385,77 @@ TEST_F(AmerMc2dTest, OneExerciseDateGivesTheEuropeanOrTheImmediateValue) {
     ASSERT_EQ(brs.status, 0);
     EXPECT_DOUBLE_EQ(brs.price, h);
     const double d = 0.1;
-    EXPECT_DOUBLE_EQ(brs.delta1, (put_min(100, s.S1 * (1 + d), s.S2) -
-                                  put_min(100, s.S1 * (1 - d), s.S2)) /
-                                     (2 * d * s.S1));
+    EXPECT_DOUBLE_EQ(
+        brs.delta1,
+        (put_min(100, s.S1 * (1 + d), s.S2) - put_min(100, s.S1 * (1 - d), s.S2)) / (2 * d * s.S1));
   }
   // The deep in-the-money case is exercised at once.
   EXPECT_GT(put_min(100, 70, 90), 0);
+}
+
+// The fast Gauss transform: nodes per power-of-two bandwidth, a kernel at a
+// cell centre reproduced exactly, many kernels of several bandwidths within
+// the expansion's truncation of the direct sum, centres outside the square
+// dropped.
+TEST(Bs2dGaussTransform, NodesAndValuesFollowTheKernelSum) {
+  Bs2dIfgt F;
+  const double y0[2] = {0.3, 0.6};
+  EXPECT_EQ(bs2d_ifgt_eval(F, y0), 0.0);
+
+  // The first bandwidth is the base; later ones are its powers of two.
+  const double out[2] = {1.2, 0.5};
+  bs2d_ifgt_add_kernel(F, out, 1.0, 5.0);
+  ASSERT_EQ(F.nodes.size(), 1u);
+  EXPECT_EQ(F.h0, 1.0);
+  EXPECT_EQ(F.nodes[0].n_c, 1);
+  EXPECT_EQ(bs2d_ifgt_eval(F, y0), 0.0);  // the kernel outside was dropped
+  const double centre[2] = {0.25, 0.75};
+  bs2d_ifgt_add_kernel(F, centre, 0.2, 2.0);  // bandwidth 0.25, 2 x 2 cells
+  bs2d_ifgt_add_kernel(F, centre, 0.3, 0.0);  // bandwidth 0.5, one cell
+  ASSERT_EQ(F.nodes.size(), 3u);
+  EXPECT_EQ(F.nodes[1].h, 0.25);
+  EXPECT_EQ(F.nodes[1].n_c, 2);
+  EXPECT_EQ(F.nodes[2].h, 0.5);
+  // A kernel at a cell centre has only its constant term: exact.
+  const double y[2] = {0.4, 0.6};
+  EXPECT_NEAR(bs2d_ifgt_eval(F, y), 2.0 * std::exp(-(0.15 * 0.15 + 0.15 * 0.15) / 0.0625), 1e-14);
+
+  // Many kernels of falling bandwidths (1 down to 0.07).
+  Bs2dIfgt G;
+  struct Kernel {
+    double x[2], h, w;
+  };
+  std::vector<Kernel> ks;
+  unsigned long seed = 12345;
+  auto uni = [&] {
+    seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  double total = 0;
+  for (int i = 0; i < 200; i++) {
+    const double eps = std::pow(i + 1.0, -0.5);
+    Kernel k{{uni(), uni()}, 0, uni() * 2 - 1};
+    bs2d_ifgt_add_kernel(G, k.x, eps, k.w);
+    for (const Bs2dIfgtNode &nd : G.nodes)
+      if (eps <= nd.h && eps > nd.h / 2) k.h = nd.h;
+    ASSERT_GT(k.h, 0);
+    ks.push_back(k);
+    total += std::fabs(k.w);
+  }
+  EXPECT_GE(G.nodes.size(), 3u);
+  double worst = 0;
+  for (int i = 0; i < 100; i++) {
+    const double p[2] = {uni(), uni()};
+    double direct = 0;
+    for (const Kernel &k : ks) {
+      const double d0 = p[0] - k.x[0], d1 = p[1] - k.x[1];
+      direct += k.w * std::exp(-(d0 * d0 + d1 * d1) / (k.h * k.h));
+    }
+    worst = std::max(worst, std::fabs(bs2d_ifgt_eval(G, p) - direct));
+  }
+  // Cells more than one away hold kernels at least 2h off, e^-4 of their
+  // weight at most, and they cancel in part.
+  EXPECT_LT(worst, 0.01 * total) << worst / total;
 }
 
 // Values that would divide by zero, size nothing or draw from a
