@@ -77,15 +77,17 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
   // Per date k = 1 .. n - 1 and point j: the point, the excess of its
   // continuation over its payoff, its payoff and its inverse mesh density.
   std::vector<Point> mesh;
-  std::vector<double> excess, payoff, inv_density, value_next;
+  std::vector<double> excess, payoff, inv_density, value_next, v1, v2;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({n, b, 9}), sizeof(double)));
+    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({n + 1LL, b, 9}), sizeof(double)));
     const std::size_t cells = static_cast<std::size_t>(n) * nb;
     mesh.assign(cells, Point{});
     excess.assign(cells, 0.0);
     payoff.assign(cells, 0.0);
     inv_density.assign(cells, 0.0);
     value_next.assign(nb, 0.0);
+    v1.assign(nb, 0.0);
+    v2.assign(nb, 0.0);
     return 0;
   });
   if (alloc != 0) return alloc;
@@ -129,7 +131,6 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
     for (int j = 0; j < b; j++) payoff[at(k, j)] = in.f(mesh[at(k, j)].y1, mesh[at(k, j)].y2);
 
   // Backward pass; the excess is 0 at maturity.
-  std::vector<double> v1(nb), v2(nb);
   for (int k = n - 2; k >= 1; k--) {
     for (int m = 0; m < b; m++) f.from(mesh[at(k, m)].y1, mesh[at(k, m)].y2, &v1[m], &v2[m]);
     for (int i = 0; i < b; i++) {

@@ -32,7 +32,7 @@ static_assert(kParams.n == NPAR);
 // Per-path storage of one computation, two rows (one per coordinate) where
 // the name says so.
 struct Workspace {
-  std::vector<double> W[2], X[2], Z[2], Dw[2], Delta[2], Pn, P, Obst;
+  std::vector<double> W[2], X[2], Z[2], Dw[2], Delta[2], Pn, P, Obst, normals;
 };
 
 // One coordinate's localised weight terms at the difference u = Z(j) - Z(i):
@@ -74,7 +74,7 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
 
   Workspace ws;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({N, 13}), sizeof(double)));
+    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({N, 14}), sizeof(double)));
     for (int l = 0; l < 2; l++) {
       ws.W[l].assign(N, 0.0);
       ws.X[l].assign(N, 0.0);
@@ -85,6 +85,7 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
     ws.Pn.assign(N, 0.0);
     ws.P.assign(N, 0.0);
     ws.Obst.assign(N, 0.0);
+    ws.normals.assign(N, 0.0);
     return 0;
   });
   if (alloc != 0) return alloc;
@@ -109,7 +110,7 @@ int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) 
     for (long j = 0; j < N; j++) W[j] *= sqT;
   }
 
-  std::vector<double> g(N);
+  std::vector<double> &g = ws.normals;
   for (int k = n - 1; k >= 1; k--) {
     const double tk = k * dt;
     const double ratio = static_cast<double>(k) / (k + 1);
