@@ -36,6 +36,10 @@ PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax,
                                        &BS2D_STD2D_TR_ProductTR,
                                        &BS2D_STD2D_MC_LongstaffSchwartz2D,
                                        &BS2D_STD2D_MC_RandomQuantization2D,
+                                       &BS2D_STD2D_MC_BarraquandMartineau2D,
+                                       &BS2D_STD2D_MC_BroadieGlassermann2D,
+                                       &BS2D_STD2D_MC_LionsRegnier2D,
+                                       &BS2D_STD2D_MC_BGRS2D,
                                        &BS2D_STD2D_MC_JainOosterlee2D,
                                        nullptr};
 

@@ -98,6 +98,10 @@ extern PricingMethod BS2D_STD2D_TR_KamradRitchken;
 extern PricingMethod BS2D_STD2D_TR_ProductTR;
 extern PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D;
 extern PricingMethod BS2D_STD2D_MC_RandomQuantization2D;
+extern PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D;
+extern PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D;
+extern PricingMethod BS2D_STD2D_MC_LionsRegnier2D;
+extern PricingMethod BS2D_STD2D_MC_BGRS2D;
 extern PricingMethod BS2D_STD2D_MC_JainOosterlee2D;
 // Computable but not offered in the menus (not in the method table).
 extern PricingMethod BS2D_STD2D_TR_Euler;

@@ -1,0 +1,225 @@
+// Barraquand-Martineau stratification for American options on two assets:
+// at every exercise date the payoff axis is cut into cells whose bounds are
+// averaged order statistics of a grid sample; the main paths give, per date
+// and cell, the mean payoff and the transition counts to the next date's
+// cells, and dynamic programming on this chain of cells gives the price.
+// Deltas are forward differences of runs from shifted starting points.
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/bermudan.h"
+#include "common/math/sort.h"
+#include "kova/kova_rand.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  NUMBER_OF_CELLS,
+  GRID_SAMPLE_SIZE,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_int_var("Number of Cells", QUORVEL_INTEGERTYPE, 100),
+                  quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 300),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
+                                  QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
+
+// Cell of the payoff v among the M + 1 ascending bounds b[0..M], by interval
+// halving: the first cell m met along the search with b[m] <= v <= b[m + 1].
+// -1 when v lies outside [b[0], b[M]] (negative, not a number or not finite).
+int find_cell(const double *b, int M, double v) {
+  if (!(v >= b[0] && v <= b[M])) return -1;
+  int lo = 0, hi = M;
+  // Ordered bounds need at most about log2(M) + 1 halvings.
+  for (int it = 0; it < 80; it++) {
+    const int mid = lo + (hi - lo) / 2;
+    if (v >= b[mid]) {
+      if (v <= b[mid + 1]) return mid;
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return -1;
+}
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int bs2d_cells_run(double *price, long N, const Bs2dInputs &in, int M, int K, int gen, int n,
+                   double x1, double x2, int no_start_exercise) {
+  *price = 0.0;
+  const std::size_t c = static_cast<std::size_t>(M), dates = static_cast<std::size_t>(n);
+  std::vector<double> mesh, mean_cell, value, transition, grid, grid_po;
+  std::vector<long> weights;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_bytes(quorvel_size_sum(quorvel_size_product({n - 1LL, M, M}),
+                                                        quorvel_size_product({n, M + 1LL, 4})),
+                                       sizeof(double)));
+    mesh.assign(dates * (c + 1), 0.0);
+    weights.assign(dates * c, 0);
+    mean_cell.assign(dates * c, 0.0);
+    value.assign(dates * c, 0.0);
+    transition.assign((dates - 1) * c * c, 0.0);
+    grid.assign(2 * c, 0.0);
+    grid_po.assign(c + 1, 0.0);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+
+  const Bs2dVolMatrix L = bs2d_vol_matrix(in.m);
+  const double r = in.m.r;
+  const double dt = in.T / (n - 1);
+  const double sqdt = std::sqrt(dt);
+  const double disc = std::exp(-r * dt);
+  const double a1 = 0.5 * L.l11 * L.l11 - r + in.m.q1;
+  const double a2 = 0.5 * (L.l21 * L.l21 + L.l22 * L.l22) - r + in.m.q2;
+  // One step of a path: the first normal drives both assets, the second
+  // only the second asset.
+  auto step = [&](double &y1, double &y2) {
+    const double z1 = kova_rand_normal(gen) * sqdt;
+    const double z2 = kova_rand_normal(gen) * sqdt;
+    y1 *= std::exp(L.l11 * z1 - a1 * dt);
+    y2 *= std::exp(L.l21 * z1 + L.l22 * z2 - a2 * dt);
+  };
+  auto bounds = [&](int j) { return mesh.data() + static_cast<std::size_t>(j) * (c + 1); };
+
+  // Grid sample: sum the order statistics of the M grid payoffs per date.
+  double *g = grid.data(), *po = grid_po.data();
+  for (int s = 0; s < K; s++) {
+    for (int k = 0; k < M; k++) {
+      g[2 * k] = x1;
+      g[2 * k + 1] = x2;
+    }
+    for (int j = 1; j < n; j++) {
+      for (int k = 0; k < M; k++) {
+        step(g[2 * k], g[2 * k + 1]);
+        po[k + 1] = in.f(g[2 * k], g[2 * k + 1]);
+      }
+      Sort(static_cast<unsigned long>(M), po);
+      double *b = bounds(j);
+      for (int k = 1; k <= M; k++) b[k] += po[k];
+    }
+  }
+
+  // Bounds: averaged order statistics, 0 below and the largest double
+  // above; the inner bounds but the last are midpoints of consecutive
+  // averages. At date 0 every path sits at the start: all bounds 0 but the
+  // top one.
+  const double top = std::numeric_limits<double>::max();
+  for (int j = 1; j < n; j++) {
+    double *b = bounds(j);
+    for (int k = 1; k <= M; k++) b[k] /= K;
+    b[0] = 0.0;
+    b[M] = top;
+    for (int k = 1; k <= M - 2; k++) b[k] = 0.5 * (b[k] + b[k + 1]);
+  }
+  bounds(0)[M] = top;
+
+  // Main sample: visits, payoff sums and transition counts per date and cell.
+  auto at = [&](int j, int cell) { return static_cast<std::size_t>(j) * c + cell; };
+  const double p0 = in.f(x1, x2);
+  const int c0 = find_cell(bounds(0), M, p0);
+  if (c0 < 0) return COMPUTATION_FAILED;
+  for (long i = 0; i < N; i++) {
+    double y1 = x1, y2 = x2, v = p0;
+    int cell = c0;
+    for (int j = 0; j < n - 1; j++) {
+      step(y1, y2);
+      const double v_next = in.f(y1, y2);
+      const int cell_next = find_cell(bounds(j + 1), M, v_next);
+      if (cell_next < 0) return COMPUTATION_FAILED;
+      weights[at(j, cell)] += 1;
+      transition[at(j, cell) * c + cell_next] += 1.0;
+      mean_cell[at(j, cell)] += v;
+      v = v_next;
+      cell = cell_next;
+    }
+    weights[at(n - 1, cell)] += 1;
+    mean_cell[at(n - 1, cell)] += v;
+  }
+
+  // Dynamic programming on the cells; cells without paths keep the value 0.
+  for (int k = 0; k < M; k++) {
+    const long w = weights[at(n - 1, k)];
+    if (w > 0) value[at(n - 1, k)] = mean_cell[at(n - 1, k)] / w;
+  }
+  for (int j = n - 2; j >= 0; j--) {
+    const double *next = value.data() + at(j + 1, 0);
+    for (int k = 0; k < M; k++) {
+      const long w = weights[at(j, k)];
+      if (w <= 0) continue;
+      const double *row = transition.data() + at(j, k) * c;
+      double sum = 0.0;
+      for (int l = 0; l < M; l++) sum += row[l] * next[l];
+      const double cont = disc * sum / w;
+      const double exercise = mean_cell[at(j, k)] / w;
+      value[at(j, k)] =
+          (j == 0 && no_start_exercise != 0) ? cont : (exercise > cont ? exercise : cont);
+    }
+  }
+  *price = value[at(0, c0)];
+  return 0;
+}
+
+int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int M = met->Par[NUMBER_OF_CELLS].Vvalue.V_INT;
+  const int K = met->Par[GRID_SAMPLE_SIZE].Vvalue.V_INT;
+  const int n_ex = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  // Refused: one exercise date (no time step), no cell, an empty grid
+  // sample (its averages divide by 0), a zero spot shift (the deltas divide
+  // by 0), and a quasi-random generator (every path draws two normals per
+  // date from one stream).
+  if (N < 1 || M < 1 || K < 1 || n_ex < 0 || n_ex == 1 || !(delta > 0.0)) return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  const double S1 = in.m.S1, S2 = in.m.S2;
+  const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
+  double V[3] = {0.0, 0.0, 0.0};
+  // The three starting points continue one generator stream; the
+  // extrapolation runs 4, 3 and 2 dates in this order.
+  for (int p = 0; p < 3; p++) {
+    const int st = bermudan_or_geske_johnson(&V[p], n_ex, true, [&](double *out, int n, int z) {
+      return bs2d_cells_run(out, N, in, M, K, gen, n, start[p][0], start[p][1], z);
+    });
+    if (st != 0) return st;
+  }
+  const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
+  // Prices that overflow along the paths give no usable result.
+  if (quorvel_finite({V[0], d1, d2}) != 0) return COMPUTATION_FAILED;
+  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
+  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
+  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  return 0;
+}
+
+int CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D = quorvel_method(
+    "MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
+    bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D, CHK_mc, BS2D_STD2D_Init);

@@ -1,0 +1,245 @@
+// Stochastic mesh for American options on two assets: at every exercise
+// date b mesh points are drawn from the average transition density of the
+// previous date's points; mesh values are computed backwards with
+// likelihood-ratio weights (the two-dimensional lognormal transition density
+// over the average density). The high estimator is read at the start of the
+// mesh; the low estimator follows independent paths stopped by the mesh's
+// exercise rule. The price is the mean of the two; deltas are forward
+// differences of runs from shifted starting points.
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/bermudan.h"
+#include "kova/kova_rand.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  DELTA_INCREMENT_REL,
+  MESH_SIZE,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
+                                  QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
+
+// A mesh point: its prices, its whitened log-prices w = L^-1 (ln y + a dt)
+// and 1/(y1 y2). The transition density from x to y over dt is then
+//   norm exp(-|w(y) - v(x)|^2 / (2 dt)) / (y1 y2),  v(x) = L^-1 ln x,
+// norm = det(L^-1) / (2 pi dt).
+struct Point {
+  double y1, y2, w1, w2, inv_y;
+};
+
+struct Density {
+  double i11, i21, i22;  // L^-1, lower triangular
+  double a1dt, a2dt;     // a_i dt
+  double norm, inv_2dt;
+  Point point(double y1, double y2) const {
+    const double z1 = std::log(y1) + a1dt, z2 = std::log(y2) + a2dt;
+    return {y1, y2, i11 * z1, i21 * z1 + i22 * z2, 1.0 / (y1 * y2)};
+  }
+  // v(x) for a departure point x.
+  void from(double x1, double x2, double *v1, double *v2) const {
+    const double l1 = std::log(x1), l2 = std::log(x2);
+    *v1 = i11 * l1;
+    *v2 = i21 * l1 + i22 * l2;
+  }
+  double operator()(double v1, double v2, const Point &y) const {
+    const double u1 = y.w1 - v1, u2 = y.w2 - v2;
+    return norm * std::exp(-(u1 * u1 + u2 * u2) * inv_2dt) * y.inv_y;
+  }
+};
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, int n, double x1,
+                  double x2, int no_start_exercise, double *low_out, double *high_out) {
+  *price = 0.0;
+  const std::size_t nb = static_cast<std::size_t>(b);
+  // Per date k = 1 .. n - 1 and point j: the point, the excess of its
+  // continuation over its payoff, its payoff and its inverse mesh density.
+  std::vector<Point> mesh;
+  std::vector<double> excess, payoff, inv_density, value_next, v1, v2;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({n + 1LL, b, 9}), sizeof(double)));
+    const std::size_t cells = static_cast<std::size_t>(n) * nb;
+    mesh.assign(cells, Point{});
+    excess.assign(cells, 0.0);
+    payoff.assign(cells, 0.0);
+    inv_density.assign(cells, 0.0);
+    value_next.assign(nb, 0.0);
+    v1.assign(nb, 0.0);
+    v2.assign(nb, 0.0);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+  auto at = [&](int k, int j) { return static_cast<std::size_t>(k) * nb + j; };
+
+  const Bs2dVolMatrix L = bs2d_vol_matrix(in.m);
+  const double r = in.m.r;
+  const double dt = in.T / (n - 1);
+  const double sqdt = std::sqrt(dt);
+  const double disc = std::exp(-r * dt);
+  const double a1 = 0.5 * L.l11 * L.l11 - r + in.m.q1;
+  const double a2 = 0.5 * (L.l21 * L.l21 + L.l22 * L.l22) - r + in.m.q2;
+  const double i11 = 1.0 / L.l11, i22 = 1.0 / L.l22, i21 = -L.l21 / (L.l11 * L.l22);
+  const Density f{i11, i21, i22, a1 * dt, a2 * dt, i11 * i22 / (2.0 * M_PI * dt), 0.5 / dt};
+  auto step = [&](double &y1, double &y2) {
+    const double z1 = kova_rand_normal(gen) * sqdt;
+    const double z2 = kova_rand_normal(gen) * sqdt;
+    y1 *= std::exp(L.l11 * z1 - a1 * dt);
+    y2 *= std::exp(L.l21 * z1 + L.l22 * z2 - a2 * dt);
+  };
+  const double inv_b = 1.0 / b;
+
+  // Mesh: date 1 from the start, later dates from a uniformly chosen
+  // predecessor of the previous date (a draw from the average density).
+  for (int j = 0; j < b; j++) {
+    double y1 = x1, y2 = x2;
+    step(y1, y2);
+    mesh[at(1, j)] = f.point(y1, y2);
+  }
+  for (int k = 2; k < n; k++) {
+    for (int j = 0; j < b; j++) {
+      // The uniform may be 1: that would pick a point past the last one.
+      int p = static_cast<int>(kova_rand_uni(gen) * b);
+      if (p > b - 1) p = b - 1;
+      double y1 = mesh[at(k - 1, p)].y1, y2 = mesh[at(k - 1, p)].y2;
+      step(y1, y2);
+      mesh[at(k, j)] = f.point(y1, y2);
+    }
+  }
+  for (int k = 1; k < n; k++)
+    for (int j = 0; j < b; j++) payoff[at(k, j)] = in.f(mesh[at(k, j)].y1, mesh[at(k, j)].y2);
+
+  // Backward pass; the excess is 0 at maturity.
+  for (int k = n - 2; k >= 1; k--) {
+    for (int m = 0; m < b; m++) f.from(mesh[at(k, m)].y1, mesh[at(k, m)].y2, &v1[m], &v2[m]);
+    for (int i = 0; i < b; i++) {
+      const Point &y = mesh[at(k + 1, i)];
+      double g = 0.0;
+      for (int m = 0; m < b; m++) g += f(v1[m], v2[m], y);
+      g *= inv_b;
+      // A point no mesh point can reach (its density underflows) carries
+      // no weight.
+      inv_density[at(k + 1, i)] = g > 0.0 && std::isfinite(1.0 / g) ? 1.0 / g : 0.0;
+      value_next[i] = (payoff[at(k + 1, i)] + excess[at(k + 1, i)]) * inv_density[at(k + 1, i)];
+    }
+    for (int j = 0; j < b; j++) {
+      double cont = 0.0;
+      for (int m = 0; m < b; m++) cont += value_next[m] * f(v1[j], v2[j], mesh[at(k + 1, m)]);
+      cont *= disc * inv_b;
+      const double ex = cont - payoff[at(k, j)];
+      excess[at(k, j)] = ex > 0.0 ? ex : 0.0;
+    }
+  }
+
+  // High estimator: the date-1 points are drawn from the start itself, so
+  // their weights are 1.
+  double c0 = 0.0;
+  for (int m = 0; m < b; m++) c0 += payoff[at(1, m)] + excess[at(1, m)];
+  c0 *= disc * inv_b;
+  const double h0 = in.f(x1, x2);
+  const double high = (no_start_exercise == 0 && h0 > c0) ? h0 : c0;
+
+  // Mesh value weighted by the inverse density, per point of dates 2 on.
+  for (int k = 2; k < n; k++)
+    for (int m = 0; m < b; m++)
+      excess[at(k, m)] = (payoff[at(k, m)] + excess[at(k, m)]) * inv_density[at(k, m)];
+
+  // Low estimator: independent paths stopped at the first date whose mesh
+  // continuation does not exceed the payoff (never at date 0 when exercise
+  // there is forbidden), else at maturity.
+  double sum = 0.0;
+  for (long i = 0; i < N; i++) {
+    double y1 = x1, y2 = x2;
+    int k = 0;
+    for (; k < n - 1; k++) {
+      double cont;
+      if (k == 0) {
+        cont = c0;
+      } else {
+        double w1, w2;
+        f.from(y1, y2, &w1, &w2);
+        cont = 0.0;
+        for (int m = 0; m < b; m++) cont += excess[at(k + 1, m)] * f(w1, w2, mesh[at(k + 1, m)]);
+        cont *= disc * inv_b;
+      }
+      const bool may_exercise = k > 0 || no_start_exercise == 0;
+      if (may_exercise && cont <= in.f(y1, y2)) break;
+      step(y1, y2);
+    }
+    sum += std::exp(-r * k * dt) * in.f(y1, y2);
+  }
+  const double low = sum / N;
+  if (low_out != nullptr) *low_out = low;
+  if (high_out != nullptr) *high_out = high;
+  *price = 0.5 * (high + low);
+  return 0;
+}
+
+int CALC_BS2D_STD2D_MC_BroadieGlassermann2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const double delta = met->Par[DELTA_INCREMENT_REL].Vvalue.V_DOUBLE;
+  const int b = met->Par[MESH_SIZE].Vvalue.V_INT;
+  const int n_ex = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  const Bs2dModelInputs &m = in.m;
+  // Refused: one exercise date (no time step), an empty mesh, a zero spot
+  // shift (the deltas divide by 0), inputs for which the transition density
+  // does not exist (a volatility 0, perfect correlation, a spot 0), and a
+  // quasi-random generator (mesh and paths draw long sequences from one
+  // stream).
+  if (N < 1 || b < 1 || n_ex < 0 || n_ex == 1 || !(delta > 0.0)) return COMPUTATION_FAILED;
+  if (!(m.sigma1 > 0.0) || !(m.sigma2 > 0.0) || !(std::fabs(m.rho) < 1.0) || !(m.S1 > 0.0) ||
+      !(m.S2 > 0.0))
+    return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  const double S1 = m.S1, S2 = m.S2;
+  const double start[3][2] = {{S1, S2}, {S1 * (1.0 + delta), S2}, {S1, S2 * (1.0 + delta)}};
+  double V[3] = {0.0, 0.0, 0.0};
+  // One generator stream for all runs; the extrapolation runs 4, 3 and 2
+  // dates from the base point and 2, 3 and 4 from the shifted ones.
+  for (int p = 0; p < 3; p++) {
+    const int st = bermudan_or_geske_johnson(&V[p], n_ex, p == 0, [&](double *out, int n, int z) {
+      return bs2d_mesh_run(out, N, in, b, gen, n, start[p][0], start[p][1], z);
+    });
+    if (st != 0) return st;
+  }
+  const double d1 = (V[1] - V[0]) / (S1 * delta), d2 = (V[2] - V[0]) / (S2 * delta);
+  if (quorvel_finite({V[0], d1, d2}) != 0) return COMPUTATION_FAILED;
+  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = V[0];
+  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
+  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  return 0;
+}
+
+int CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_MC_BroadieGlassermann2D = quorvel_method(
+    "MC_BroadieGlassermann2d", kParams, CALC_BS2D_STD2D_MC_BroadieGlassermann2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_BroadieGlassermann2D, CHK_mc, BS2D_STD2D_Init);

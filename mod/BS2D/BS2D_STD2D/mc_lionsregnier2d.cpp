@@ -1,0 +1,221 @@
+// Malliavin-calculus Monte Carlo for the American put on the minimum of two
+// assets: dynamic programming on the early-exercise premium over the
+// European put on the minimum (closed form), every conditional expectation
+// estimated as a ratio of sums over all paths of Malliavin weights localised
+// by an exponential kernel. Each path is an evaluation point for the
+// conditional expectation estimated from all paths, so a date costs N^2
+// kernel terms. Paths are generated backwards by a Brownian bridge.
+//
+// The conditioning variables are the first asset and the second asset with
+// the first Brownian motion taken out, Z_1 = S2 exp(s11 W_1 + k drift_1):
+// each depends on one Brownian motion only, so the weight of a pair of
+// conditioning values is the product of one-dimensional weights.
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+
+namespace {
+
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_int_var("Number of Exercise Dates ", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
+
+// Per-path storage of one computation, two rows (one per coordinate) where
+// the name says so.
+struct Workspace {
+  std::vector<double> W[2], X[2], Z[2], Dw[2], Delta[2], Pn, P, Obst, normals;
+};
+
+// One coordinate's localised weight terms at the difference u = Z(j) - Z(i):
+// psi(u) = eta/2 exp(-eta |u|) and H(u) - Psi(u) (H the step function, Psi
+// the Laplace law's distribution function).
+struct Kernel {
+  double psi, hm;
+};
+inline Kernel kernel(double u, double eta) {
+  const double e = std::exp(-eta * std::fabs(u));
+  return {0.5 * eta * e, u >= 0.0 ? 0.5 * e : -0.5 * e};
+}
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_MC_LionsRegnier2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const Bs2dModelInputs &m = in.m;
+  const long N = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  const int n = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  if (in.payoff->Compute != PutMin) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  // Refused: no path or no date, inputs for which the weights do not exist
+  // (a volatility 0, perfect correlation, a spot 0), and a quasi-random
+  // generator (the bridge draws N successive normals per date from one
+  // stream).
+  if (N < 1 || n < 1) return COMPUTATION_FAILED;
+  if (!(m.sigma1 > 0.0) || !(m.sigma2 > 0.0) || !(std::fabs(m.rho) < 1.0) || !(m.S1 > 0.0) ||
+      !(m.S2 > 0.0) || !(in.T > 0.0))
+    return COMPUTATION_FAILED;
+  const int init = kova_rand_init(gen, 1, N);
+  if (init != 0) return init;
+  if (kova_rand_or_quasi(gen) != 0) return COMPUTATION_FAILED;
+
+  Workspace ws;
+  const int alloc = quorvel_guard([&] {
+    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({N, 14}), sizeof(double)));
+    for (int l = 0; l < 2; l++) {
+      ws.W[l].assign(N, 0.0);
+      ws.X[l].assign(N, 0.0);
+      ws.Z[l].assign(N, 0.0);
+      ws.Dw[l].assign(N, 0.0);
+      ws.Delta[l].assign(N, 0.0);
+    }
+    ws.Pn.assign(N, 0.0);
+    ws.P.assign(N, 0.0);
+    ws.Obst.assign(N, 0.0);
+    ws.normals.assign(N, 0.0);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+
+  const double S[2] = {m.S1, m.S2};
+  const double K = in.K(), T = in.T, r = m.r;
+  const double dt = T / n;
+  const double disc = std::exp(-r * dt);
+  // Volatility matrix rows (s00, 0) and (s10, s11); drifts per period.
+  const double s00 = m.sigma1, s10 = m.rho * m.sigma2;
+  const double s11 = m.sigma2 * std::sqrt(1.0 - m.rho * m.rho);
+  const double sig[2] = {s00, s11};
+  const double drift[2] = {(r - m.q1 - 0.5 * s00 * s00) * dt,
+                           (r - m.q2 - 0.5 * (s10 * s10 + s11 * s11)) * dt};
+
+  // Maturity: the Brownian values, one coordinate after the other; the
+  // premium there is 0.
+  const double sqT = std::sqrt(T);
+  for (int l = 0; l < 2; l++) {
+    double *W = ws.W[l].data();
+    kova_rand_normal_fill(W, N, gen);
+    for (long j = 0; j < N; j++) W[j] *= sqT;
+  }
+
+  std::vector<double> &g = ws.normals;
+  for (int k = n - 1; k >= 1; k--) {
+    const double tk = k * dt;
+    const double ratio = static_cast<double>(k) / (k + 1);
+    const double sd = std::sqrt(dt * ratio);
+    for (int l = 0; l < 2; l++) {
+      double *W = ws.W[l].data(), *Z = ws.Z[l].data(), *D = ws.Dw[l].data();
+      kova_rand_normal_fill(g.data(), N, gen);
+      for (long j = 0; j < N; j++) {
+        const double w_old = W[j];
+        W[j] = ratio * w_old + sd * g[j];
+        Z[j] = S[l] * std::exp(sig[l] * W[j] + k * drift[l]);
+        D[j] = sig[l] * dt * tk + dt * W[j] - (w_old - W[j]) * tk;
+      }
+    }
+    for (long j = 0; j < N; j++) {
+      ws.X[0][j] = ws.Z[0][j];
+      ws.X[1][j] = S[1] * std::exp(s10 * ws.W[0][j] + s11 * ws.W[1][j] + k * drift[1]);
+    }
+
+    const double eta = 1.0 / std::sqrt(tk);
+    const double c[2] = {1.0 / (s00 * dt * tk), 1.0 / (s11 * dt * tk)};
+    const double tau = T - tk;
+    const double *Z0 = ws.Z[0].data(), *Z1 = ws.Z[1].data();
+    const double *D0 = ws.Dw[0].data(), *D1 = ws.Dw[1].data();
+    const double *Pn = ws.Pn.data();
+    double *P = ws.P.data();
+    for (long i = 0; i < N; i++) {
+      const double x0 = ws.X[0][i], x1 = ws.X[1][i];
+      double E, e1, e2;
+      PutMinAn(&E, &e1, &e2, x0, x1, K, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+      const double obst = in.f(x0, x1) - E;
+      ws.Obst[i] = obst;
+      // Localised weights of every path for the evaluation point of path i.
+      double A = 0.0, EP = 0.0;
+      double B[2] = {0.0, 0.0}, C[2] = {0.0, 0.0}, Dd[2] = {0.0, 0.0};
+      for (long j = 0; j < N; j++) {
+        const Kernel k0 = kernel(Z0[j] - Z0[i], eta), k1 = kernel(Z1[j] - Z1[i], eta);
+        const double q0 = c[0] * D0[j] / Z0[j], q1 = c[1] * D1[j] / Z1[j];
+        const double f0 = k0.psi + k0.hm * q0, f1 = k1.psi + k1.hm * q1;
+        const double F = f0 * f1;
+        A += F;
+        EP += F * Pn[j];
+        if (k == 1) {
+          // Derivative weights of each coordinate.
+          const double g0 = -k0.psi * q0 - k0.hm * c[0] *
+                                               (c[0] * D0[j] * D0[j] + D0[j] - tk / s00) /
+                                               (Z0[j] * Z0[j]);
+          const double g1 = -k1.psi * q1 - k1.hm * c[1] *
+                                               (c[1] * D1[j] * D1[j] + D1[j] - tk / s11) /
+                                               (Z1[j] * Z1[j]);
+          B[0] += f1 * g0 * Pn[j];
+          B[1] += f0 * g1 * Pn[j];
+          C[0] += f0;
+          C[1] += f1;
+          Dd[0] += g0;
+          Dd[1] += g1;
+        }
+      }
+      const double cont = disc * EP / A;
+      P[i] = obst > cont ? obst : cont;
+      if (k == 1) {
+        if (P[i] != obst) {
+          for (int l = 0; l < 2; l++)
+            ws.Delta[l][i] = disc * (B[l] * C[l] - EP * Dd[l]) / (A * C[l]);
+        } else if (x0 < x1) {
+          ws.Delta[0][i] = (K >= x0 ? -1.0 : 0.0) - e1;
+          ws.Delta[1][i] = -e2;
+        } else if (x1 < x0) {
+          ws.Delta[1][i] = (K >= x1 ? -1.0 : 0.0) - e2;
+          ws.Delta[0][i] = -e1;
+        }
+      }
+    }
+    std::swap(ws.Pn, ws.P);
+  }
+
+  double E0, e10, e20;
+  PutMinAn(&E0, &e10, &e20, m.S1, m.S2, K, T, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+  double sum_p = 0.0, sum_d1 = 0.0, sum_d2 = 0.0;
+  for (long i = 0; i < N; i++) {
+    sum_p += ws.Pn[i];
+    sum_d1 += ws.Delta[0][i];
+    sum_d2 += ws.Delta[1][i];
+  }
+  // The early-exercise premium is never negative: a noisy negative estimate
+  // (signed weights) is taken as no premium, so that the American price
+  // never falls below the European one.
+  const double exercise_now = in.f(m.S1, m.S2) - E0;
+  double premium = disc * sum_p / N;
+  if (exercise_now > premium) premium = exercise_now;
+  if (premium < 0.0) premium = 0.0;
+  const double price = E0 + premium;
+  const double d1 = sum_d1 / N + e10, d2 = sum_d2 / N + e20;
+  // Weights that cancel out (a vanishing kernel sum) give no usable value.
+  if (quorvel_finite({price, d1, d2}) != 0) return COMPUTATION_FAILED;
+  met->Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = d1;
+  met->Res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = d2;
+  return 0;
+}
+
+int CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PutMinimumAmer") == 0 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_MC_LionsRegnier2D = quorvel_method(
+    "MC_LionsRegnier2d", kParams, CALC_BS2D_STD2D_MC_LionsRegnier2D, bs2d_price_deltas,
+    CHK_OPT_BS2D_STD2D_MC_LionsRegnier2D, CHK_mc, BS2D_STD2D_Init);
