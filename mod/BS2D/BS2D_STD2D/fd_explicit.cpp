@@ -22,6 +22,8 @@ int BS2D_STD2D_Init(PricingMethod *met, Option *) {
 long bs2d_fd_explicit_steps(int N, double tau, double r, double *k) {
   const double L = BS2D_FD_CL * std::sqrt(tau), h = 2 * L / N;
   *k = h * h / (2 - r * h * h);
+  // A rate so high that 2 - r h^2 <= 0 leaves no positive step: none taken.
+  if (!(*k > 0)) return 0;
   return static_cast<long>(std::floor(tau / *k));
 }
 
