@@ -29,8 +29,9 @@ bool positive_spots(const Bs2dInputs &in) {
 int bs2d_fd_check_brownian(const Bs2dInputs &in) {
   if (!positive_spots(in)) return UNTREATED_CASE;
   if (!(in.m.sigma1 > 0 && in.m.sigma2 > 0 && std::fabs(in.m.rho) < 1)) {
-    Fprintf(0, "This finite-difference method needs positive volatilities and a correlation "
-               "strictly between -1 and 1\n");
+    Fprintf(0,
+            "This finite-difference method needs positive volatilities and a correlation "
+            "strictly between -1 and 1\n");
     return UNTREATED_CASE;
   }
   return 0;
@@ -233,20 +234,17 @@ struct LevelOperator {
   double D = 0, w = 0;
   const Bs2dGrid *diag = nullptr, *weight = nullptr;
   int N = 0;
-  double d(int i, int j, int n) const {
-    return diag ? (*diag)(N / n * i, N / n * j) : D;
-  }
-  double wt(int i, int j, int n) const {
-    return weight ? (*weight)(N / n * i, N / n * j) : w;
-  }
+  double d(int i, int j, int n) const { return diag ? (*diag)(N / n * i, N / n * j) : D; }
+  double wt(int i, int j, int n) const { return weight ? (*weight)(N / n * i, N / n * j) : w; }
 };
 
 void gauss_seidel(Bs2dGrid &u, const Bs2dGrid &f, const LevelOperator &op) {
   const int n = u.N;
   for (int i = 1; i < n; i++)
     for (int j = 1; j < n; j++)
-      u(i, j) = (f(i, j) - op.wt(i, j, n) * (u(i - 1, j) + u(i + 1, j) + u(i, j - 1) + u(i, j + 1))) /
-                op.d(i, j, n);
+      u(i, j) =
+          (f(i, j) - op.wt(i, j, n) * (u(i - 1, j) + u(i + 1, j) + u(i, j - 1) + u(i, j + 1))) /
+          op.d(i, j, n);
 }
 
 // One V-cycle on u (n intervals) with the level's operator; coarser levels
@@ -272,9 +270,9 @@ void v_cycle(int p, Bs2dGrid &u, const Bs2dGrid &f, const MakeOperator &make) {
   for (int I = 1; I < nc; I++) {
     for (int J = 1; J < nc; J++) {
       const int i = 2 * I, j = 2 * J;
-      fc(I, J) = res(i, j) / 4 + (res(i - 1, j) + res(i + 1, j) + res(i, j - 1) + res(i, j + 1)) / 8 +
-                 (res(i - 1, j - 1) + res(i - 1, j + 1) + res(i + 1, j - 1) + res(i + 1, j + 1)) /
-                     16;
+      fc(I, J) =
+          res(i, j) / 4 + (res(i - 1, j) + res(i + 1, j) + res(i, j - 1) + res(i, j + 1)) / 8 +
+          (res(i - 1, j - 1) + res(i - 1, j + 1) + res(i + 1, j - 1) + res(i + 1, j + 1)) / 16;
     }
   }
   v_cycle(p - 1, e, fc, make);
@@ -283,8 +281,7 @@ void v_cycle(int p, Bs2dGrid &u, const Bs2dGrid &f, const MakeOperator &make) {
   for (int I = 0; I <= nc; I++) {
     for (int J = 0; J <= nc; J++) ef(2 * I, 2 * J) = e(I, J);
     if (I < nc)
-      for (int J = 0; J <= nc; J++)
-        ef(2 * I + 1, 2 * J) = (e(I, J) + e(I + 1, J)) / 2;
+      for (int J = 0; J <= nc; J++) ef(2 * I + 1, 2 * J) = (e(I, J) + e(I + 1, J)) / 2;
   }
   for (int i = 0; i <= n; i++)
     for (int j = 1; j < n; j += 2) ef(i, j) = (ef(i, j - 1) + ef(i, j + 1)) / 2;
@@ -330,8 +327,8 @@ int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr, VAR *res) {
   }
   // Nine diagonals, the solution, the right-hand side, the boundary terms,
   // the preconditioner and the solvers' own work vectors.
-  quorvel_reserve(quorvel_size_product({static_cast<long long>(n) + 1, 24,
-                                        static_cast<long long>(sizeof(double))}) +
+  quorvel_reserve(quorvel_size_product(
+                      {static_cast<long long>(n) + 1, 24, static_cast<long long>(sizeof(double))}) +
                   bs2d_fd_grid_bytes(N, 2));
   const Bs2dLogGrid grid(in, N);
   const Bs2dLogStencil s = grid.stencil(in.T / kr.M);
@@ -371,10 +368,10 @@ int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr, VAR *res) {
   for (auto &row : work) H.push_back(row.data());
   for (int step = 1; step <= kr.M; step++) {
     for (int v = 1; v <= n; v++) rhs[v] = x[v] - bnd[v];
-    const int rc = R > 0 ? gmres(H.data(), &A, x.data(), rhs.data(), R, kr.precond, kr.tol, n,
-                                 kr.max_iter, pre.data())
-                         : bicgstab(&A, x.data(), rhs.data(), n, kr.max_iter, kr.precond, kr.tol,
-                                    pre.data());
+    const int rc =
+        R > 0 ? gmres(H.data(), &A, x.data(), rhs.data(), R, kr.precond, kr.tol, n, kr.max_iter,
+                      pre.data())
+              : bicgstab(&A, x.data(), rhs.data(), n, kr.max_iter, kr.precond, kr.tol, pre.data());
     if (rc != 0) return bs2d_fd_not_converged(kr.method, "the linear solver");
     if (in.american)
       for (int v = 1; v <= n; v++) x[v] = std::max(x[v], ex[v]);

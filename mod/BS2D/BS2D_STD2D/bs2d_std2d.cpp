@@ -27,20 +27,13 @@ int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double 
 }
 
 // Menu order.
-PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax,
-                                       &BS2D_STD2D_CF_Exchange,
-                                       &BS2D_STD2D_CF_PutMin,
-                                       &BS2D_STD2D_FD_Adi,
-                                       &BS2D_STD2D_FD_Explicit,
-                                       &BS2D_STD2D_FD_VFExplicit,
-                                       &BS2D_STD2D_FD_Howard,
-                                       &BS2D_STD2D_FD_Multigrid,
-                                       &BS2D_STD2D_FD_FMGH,
-                                       &BS2D_STD2D_FD_GMRES,
-                                       &BS2D_STD2D_FD_Psor,
-                                       &BS2D_STD2D_FD_BCGStab,
-                                       &BS2D_STD2D_MC_Standard2D,
-                                       nullptr};
+PricingMethod *BS2D_STD2D_methods[] = {&BS2D_STD2D_CF_CallMax,    &BS2D_STD2D_CF_Exchange,
+                                       &BS2D_STD2D_CF_PutMin,     &BS2D_STD2D_FD_Adi,
+                                       &BS2D_STD2D_FD_Explicit,   &BS2D_STD2D_FD_VFExplicit,
+                                       &BS2D_STD2D_FD_Howard,     &BS2D_STD2D_FD_Multigrid,
+                                       &BS2D_STD2D_FD_FMGH,       &BS2D_STD2D_FD_GMRES,
+                                       &BS2D_STD2D_FD_Psor,       &BS2D_STD2D_FD_BCGStab,
+                                       &BS2D_STD2D_MC_Standard2D, nullptr};
 
 DynamicTest *BS2D_STD2D_tests[] = {&BS2D_STD2D_test, nullptr};
 

@@ -43,7 +43,8 @@ int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
     for (long n = 1; n <= steps; n++) {
       for (int i = 1; i < N; i++)
         for (int j = 1; j < N; j++)
-          v(i, j) = u(i, j) * centre + side * (u(i + 1, j) + u(i - 1, j) + u(i, j + 1) + u(i, j - 1));
+          v(i, j) =
+              u(i, j) * centre + side * (u(i + 1, j) + u(i - 1, j) + u(i, j + 1) + u(i, j - 1));
       if (in.american) {
         grid.exercise(in.T - n * k, g);
         for (int i = 1; i < N; i++)

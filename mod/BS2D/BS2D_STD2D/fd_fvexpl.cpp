@@ -29,7 +29,8 @@ double upper_tail(double d) {
   const double t = 1 / (1 + 0.2316419 * d);
   const double n = 0.3989422804014328 * std::exp(-d * d / 2);
   return n * t *
-         (0.31938153 + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + 1.330274429 * t))));
+         (0.31938153 +
+          t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + 1.330274429 * t))));
 }
 
 }  // namespace
@@ -75,8 +76,9 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
   const Bs2dModelInputs &md = in.m;
   const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
   if (!(md.S1 > 0 && md.S2 > 0 && md.sigma1 > 0 && md.sigma2 > 0 && std::fabs(md.rho) < 1)) {
-    Fprintf(0, "FD_FVExpl needs positive spots and volatilities and a correlation strictly "
-               "between -1 and 1\n");
+    Fprintf(0,
+            "FD_FVExpl needs positive spots and volatilities and a correlation strictly "
+            "between -1 and 1\n");
     return UNTREATED_CASE;
   }
   const double s1s = md.sigma1 * md.sigma1, s2s = md.sigma2 * md.sigma2;
@@ -110,13 +112,12 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
     const double x1 = std::log(md.S1), x2 = std::log(md.S2);
     const double xi0 = c * x1 + s * x2, eta0 = kappa * (c * x2 - s * x1);
     const bool upwind = 2 * a1 < std::max(std::fabs(b_xi) * hx, std::fabs(bp) * he);
-    const double dt =
-        upwind ? hx * he /
-                     (std::fabs(b_xi) * he + 3 * a1 * (he / hx + hx / he) + r * hx * he +
-                      hx * std::fabs(bp))
-               : hx * he /
-                     ((std::fabs(b_xi) * he + hx * std::fabs(bp)) / 2 +
-                      2 * a1 * (he / hx + hx / he) + r * hx * he / 2);
+    const double dt = upwind ? hx * he /
+                                   (std::fabs(b_xi) * he + 3 * a1 * (he / hx + hx / he) +
+                                    r * hx * he + hx * std::fabs(bp))
+                             : hx * he /
+                                   ((std::fabs(b_xi) * he + hx * std::fabs(bp)) / 2 +
+                                    2 * a1 * (he / hx + hx / he) + r * hx * he / 2);
     if (!(dt > 0 && std::isfinite(dt))) {
       Fprintf(0, "FD_FVExpl: no positive time step for these parameters\n");
       return UNTREATED_CASE;
@@ -153,10 +154,22 @@ int CALC_BS2D_STD2D_FD_VFExplicit(void *Opt, void *Mod, PricingMethod *met) {
       for (int l = 0; l < N; l++) {
         for (int m = 0; m < N; m++) {
           double centre = C, x = 0;
-          if (l + 1 < N) x += wxp * u[at(l + 1, m)]; else centre -= dx;
-          if (l > 0) x += wxm * u[at(l - 1, m)]; else centre -= dx;
-          if (m + 1 < N) x += wep * u[at(l, m + 1)]; else centre -= de;
-          if (m > 0) x += wem * u[at(l, m - 1)]; else centre -= de;
+          if (l + 1 < N)
+            x += wxp * u[at(l + 1, m)];
+          else
+            centre -= dx;
+          if (l > 0)
+            x += wxm * u[at(l - 1, m)];
+          else
+            centre -= dx;
+          if (m + 1 < N)
+            x += wep * u[at(l, m + 1)];
+          else
+            centre -= de;
+          if (m > 0)
+            x += wem * u[at(l, m - 1)];
+          else
+            centre -= de;
           v[at(l, m)] = std::max(centre * u[at(l, m)] + x, ex[at(l, m)]);
         }
       }

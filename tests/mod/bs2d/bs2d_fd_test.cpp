@@ -131,10 +131,10 @@ double residual(const Bs2dGrid &u, const Bs2dGrid &f, const Bs2dGrid &D, const B
   double worst = 0;
   for (int i = 1; i < u.N; i++)
     for (int j = 1; j < u.N; j++)
-      worst = std::max(worst, std::fabs(D(i, j) * u(i, j) +
-                                        w(i, j) * (u(i - 1, j) + u(i + 1, j) + u(i, j - 1) +
-                                                   u(i, j + 1)) -
-                                        f(i, j)));
+      worst = std::max(
+          worst,
+          std::fabs(D(i, j) * u(i, j) +
+                    w(i, j) * (u(i - 1, j) + u(i + 1, j) + u(i, j - 1) + u(i, j + 1)) - f(i, j)));
   return worst;
 }
 
@@ -189,8 +189,8 @@ TEST(Bs2dFdSolvers, PolicyIterationSolvesTheObstacleProblem) {
   int exercised = 0;
   for (int i = 1; i < N; i++)
     for (int j = 1; j < N; j++) {
-      const double cont = D * u(i, j) + w * (u(i - 1, j) + u(i + 1, j) + u(i, j - 1) + u(i, j + 1)) -
-                          b(i, j);
+      const double cont =
+          D * u(i, j) + w * (u(i - 1, j) + u(i + 1, j) + u(i, j - 1) + u(i, j + 1)) - b(i, j);
       EXPECT_GE(u(i, j) - g(i, j), -1e-9);
       EXPECT_GE(cont, -1e-9);
       EXPECT_NEAR(std::min(u(i, j) - g(i, j), cont), 0.0, 1e-9);
@@ -231,12 +231,9 @@ TEST_F(Bs2dFdTest, EuropeanSchemesConvergeToTheClosedForm) {
   double cf, cd1, cd2;
   CallMaxAn(&cf, &cd1, &cd2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
   const EuroCase cases[] = {
-      {&BS2D_STD2D_FD_Adi, {16, 16}, {40, 40}},
-      {&BS2D_STD2D_FD_Explicit, {16}, {40}},
-      {&BS2D_STD2D_FD_BCGStab, {16, 16}, {40, 40}},
-      {&BS2D_STD2D_FD_GMRES, {16, 16}, {40, 40}},
-      {&BS2D_STD2D_FD_Psor, {16, 16}, {40, 40}},
-      {&BS2D_STD2D_FD_Multigrid, {3, 16}, {4, 40}},
+      {&BS2D_STD2D_FD_Adi, {16, 16}, {40, 40}},     {&BS2D_STD2D_FD_Explicit, {16}, {40}},
+      {&BS2D_STD2D_FD_BCGStab, {16, 16}, {40, 40}}, {&BS2D_STD2D_FD_GMRES, {16, 16}, {40, 40}},
+      {&BS2D_STD2D_FD_Psor, {16, 16}, {40, 40}},    {&BS2D_STD2D_FD_Multigrid, {3, 16}, {4, 40}},
   };
   for (const EuroCase &c : cases) {
     const Run a = run(*c.met, &STD2D_CallMaximumEuro, c.coarse);
@@ -336,8 +333,10 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
   struct Case {
     PricingMethod *met;
     std::vector<double> pars;
-  } cases[] = {{&BS2D_STD2D_FD_Adi, {16, 16}},      {&BS2D_STD2D_FD_Explicit, {16}},
-               {&BS2D_STD2D_FD_BCGStab, {16, 16}},  {&BS2D_STD2D_FD_GMRES, {16, 16}},
+  } cases[] = {{&BS2D_STD2D_FD_Adi, {16, 16}},
+               {&BS2D_STD2D_FD_Explicit, {16}},
+               {&BS2D_STD2D_FD_BCGStab, {16, 16}},
+               {&BS2D_STD2D_FD_GMRES, {16, 16}},
                {&BS2D_STD2D_FD_Psor, {16, 16}}};
   for (const Case &c : cases) {
     const Run e = run(*c.met, &STD2D_PutMinimumEuro, c.pars);
@@ -347,9 +346,9 @@ TEST_F(Bs2dFdTest, AmericanBoundsAndZeroPayoff) {
     EXPECT_GT(a.price, e.price) << c.met->Name;
   }
   strike(&STD2D_PutMinimumAmer) = 0;
-  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {8, 8}},      {&BS2D_STD2D_FD_Explicit, {8}},
-                       {&BS2D_STD2D_FD_BCGStab, {4, 4}},  {&BS2D_STD2D_FD_GMRES, {4, 4}},
-                       {&BS2D_STD2D_FD_Psor, {8, 8}},     {&BS2D_STD2D_FD_Howard, {8, 8}},
+  const Case zero[] = {{&BS2D_STD2D_FD_Adi, {8, 8}},     {&BS2D_STD2D_FD_Explicit, {8}},
+                       {&BS2D_STD2D_FD_BCGStab, {4, 4}}, {&BS2D_STD2D_FD_GMRES, {4, 4}},
+                       {&BS2D_STD2D_FD_Psor, {8, 8}},    {&BS2D_STD2D_FD_Howard, {8, 8}},
                        {&BS2D_STD2D_FD_FMGH, {2, 8}}};
   for (const Case &c : zero) {
     const Run a = run(*c.met, &STD2D_PutMinimumAmer, c.pars);
@@ -379,9 +378,9 @@ TEST_F(Bs2dFdTest, OptionsOffered) {
     EXPECT_EQ(BS2D_STD2D_FD_VFExplicit.ChkOpt(opt, &BS2D_model) == 0, fv) << name;
   }
   // Menu order of the finite-difference rows.
-  const char *order[] = {"CF_CallMax",        "CF_Exchange", "CF_PutMin", "FD_Adi",
-                         "FD_Explicit",       "FD_FVExpl",   "FD_Howard2d", "FD_Multigrid_Euro",
-                         "FD_FMGH2d",         "FD_GMRES",    "FD_Psor2d", "FD_BCGStab"};
+  const char *order[] = {"CF_CallMax",  "CF_Exchange", "CF_PutMin",   "FD_Adi",
+                         "FD_Explicit", "FD_FVExpl",   "FD_Howard2d", "FD_Multigrid_Euro",
+                         "FD_FMGH2d",   "FD_GMRES",    "FD_Psor2d",   "FD_BCGStab"};
   int k = 0;
   for (PricingMethod **m = BS2D_STD2D_methods; *m != nullptr && k < 12; m++)
     if (std::strncmp((*m)->Name, "CF_", 3) == 0 || std::strncmp((*m)->Name, "FD_", 3) == 0) {
