@@ -326,10 +326,18 @@ int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr, VAR *res) {
     return COMPUTATION_FAILED;
   }
   // Nine diagonals, the solution, the right-hand side, the boundary terms,
-  // the preconditioner and the solvers' own work vectors.
-  quorvel_reserve(quorvel_size_product(
-                      {static_cast<long long>(n) + 1, 24, static_cast<long long>(sizeof(double))}) +
-                  bs2d_fd_grid_bytes(N, 2));
+  // the preconditioner and the solvers' own work vectors; for GMRES its
+  // Krylov basis and Hessenberg matrix.
+  const long long R = kr.restart;
+  std::size_t bytes =
+      quorvel_size_sum(quorvel_size_product({static_cast<long long>(n) + 1, 24,
+                                             static_cast<long long>(sizeof(double))}),
+                       bs2d_fd_grid_bytes(N, 2));
+  if (R > 0)
+    bytes =
+        quorvel_size_sum(bytes, quorvel_size_product({R + 1, R + 1 + static_cast<long long>(n) + 1,
+                                                      static_cast<long long>(sizeof(double))}));
+  quorvel_reserve(bytes);
   const Bs2dLogGrid grid(in, N);
   const Bs2dLogStencil s = grid.stencil(in.T / kr.M);
   const Bs2dGrid pay = grid.payoff();
@@ -361,7 +369,6 @@ int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr, VAR *res) {
     Diagonal_Precond(&A, n, pre.data());
   else
     ILU_Precond(&A, n, pre.data());
-  const int R = kr.restart;
   std::vector<std::vector<double>> work(R > 0 ? R + 1 : 0,
                                         std::vector<double>(static_cast<std::size_t>(R) + 1));
   std::vector<double *> H;
@@ -369,8 +376,8 @@ int bs2d_fd_krylov(const Bs2dInputs &in, const Bs2dKrylov &kr, VAR *res) {
   for (int step = 1; step <= kr.M; step++) {
     for (int v = 1; v <= n; v++) rhs[v] = x[v] - bnd[v];
     const int rc =
-        R > 0 ? gmres(H.data(), &A, x.data(), rhs.data(), R, kr.precond, kr.tol, n, kr.max_iter,
-                      pre.data())
+        R > 0 ? gmres(H.data(), &A, x.data(), rhs.data(), kr.restart, kr.precond, kr.tol, n,
+                      kr.max_iter, pre.data())
               : bicgstab(&A, x.data(), rhs.data(), n, kr.max_iter, kr.precond, kr.tol, pre.data());
     if (rc != 0) return bs2d_fd_not_converged(kr.method, "the linear solver");
     if (in.american)

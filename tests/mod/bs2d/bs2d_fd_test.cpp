@@ -428,6 +428,18 @@ TEST_F(Bs2dFdTest, RefusalsAndUnconvergedSolves) {
   }
   EXPECT_EQ(run(BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {8, 4, 50, 1e-6, 0}).status,
             COMPUTATION_FAILED);
+
+  // Sizes past the memory budget are refused before anything is allocated.
+  struct Huge {
+    PricingMethod *met;
+    Option *opt;
+    std::vector<double> pars;
+  } huge[] = {{&BS2D_STD2D_FD_Adi, &STD2D_CallMaximumEuro, {1000000, 2}},
+              {&BS2D_STD2D_FD_Multigrid, &STD2D_CallMaximumEuro, {40, 2}},
+              {&BS2D_STD2D_FD_GMRES, &STD2D_CallMaximumEuro, {8, 2, 50, 1e-6, 100000000}},
+              {&BS2D_STD2D_FD_VFExplicit, &STD2D_PutMinimumAmer, {1000000}}};
+  for (const Huge &c : huge)
+    EXPECT_EQ(run(*c.met, c.opt, c.pars).status, MEMORY_ALLOCATION_FAILURE) << c.met->Name;
 }
 
 }  // namespace
