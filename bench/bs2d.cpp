@@ -73,6 +73,40 @@ void BM_HedgeCallMax(benchmark::State &state) {
     kova_vect_free(&t.Res[i].Vvalue.V_VECT);
 }
 
+// The finite-difference schemes at their default grids. European ones on the
+// call on the maximum, within 1 % of the closed form; American ones on the
+// put on the minimum, within 1 % of 10.29 (projected SOR on 200 x 200 nodes
+// and 200 steps, policy iteration on 160 x 160 nodes and 160 steps).
+constexpr double kPutMinAmer = 10.29;
+void BM_FD_Adi(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_Adi, STD2D_CallMaximumEuro, kCallMax, 0.01 * kCallMax);
+}
+void BM_FD_Explicit(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_Explicit, STD2D_CallMaximumEuro, kCallMax, 0.01 * kCallMax);
+}
+void BM_FD_Multigrid_Euro(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_Multigrid, STD2D_CallMaximumEuro, kCallMax, 0.01 * kCallMax);
+}
+void BM_FD_GMRES(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_GMRES, STD2D_CallMaximumEuro, kCallMax, 0.01 * kCallMax);
+}
+void BM_FD_BCGStab(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_BCGStab, STD2D_CallMaximumEuro, kCallMax, 0.01 * kCallMax);
+}
+void BM_FD_Psor2d_Amer(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_Psor, STD2D_PutMinimumAmer, kPutMinAmer, 0.01 * kPutMinAmer);
+}
+void BM_FD_Howard2d(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_Howard, STD2D_PutMinimumAmer, kPutMinAmer, 0.01 * kPutMinAmer);
+}
+void BM_FD_FMGH2d(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_FMGH, STD2D_PutMinimumAmer, kPutMinAmer, 0.01 * kPutMinAmer);
+}
+void BM_FD_FVExpl(benchmark::State &state) {
+  run_method(state, BS2D_STD2D_FD_VFExplicit, STD2D_PutMinimumAmer, kPutMinAmer,
+             0.01 * kPutMinAmer);
+}
+
 BENCHMARK(BM_CF_CallMax)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CF_PutMin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MC_Standard2D_CallMax)->Unit(benchmark::kMillisecond);
@@ -80,5 +114,14 @@ BENCHMARK(BM_AP_Spread_Carmona)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AP_Spread_Bjerksund)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AP_Spread_HurdZhou_bs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HedgeCallMax)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_Adi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_Explicit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_Multigrid_Euro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_GMRES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_BCGStab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_Psor2d_Amer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_Howard2d)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_FMGH2d)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_FVExpl)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -92,6 +92,15 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
 extern PricingMethod BS2D_STD2D_CF_CallMax;
 extern PricingMethod BS2D_STD2D_CF_Exchange;
 extern PricingMethod BS2D_STD2D_CF_PutMin;
+extern PricingMethod BS2D_STD2D_FD_Adi;
+extern PricingMethod BS2D_STD2D_FD_Explicit;
+extern PricingMethod BS2D_STD2D_FD_VFExplicit;
+extern PricingMethod BS2D_STD2D_FD_Howard;
+extern PricingMethod BS2D_STD2D_FD_Multigrid;
+extern PricingMethod BS2D_STD2D_FD_FMGH;
+extern PricingMethod BS2D_STD2D_FD_GMRES;
+extern PricingMethod BS2D_STD2D_FD_Psor;
+extern PricingMethod BS2D_STD2D_FD_BCGStab;
 extern PricingMethod BS2D_STD2D_MC_Standard2D;
 extern PricingMethod BS2D_STD2D_TR_BoyleEvnineGibbs;
 extern PricingMethod BS2D_STD2D_TR_KamradRitchken;

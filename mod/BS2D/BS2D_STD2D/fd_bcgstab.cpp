@@ -1,0 +1,42 @@
+// Implicit Euler on the log-price grid for every two-asset option, each
+// step's nine-point system solved by preconditioned BiCGStab.
+#include "common/compute_guard.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, MAX_ITER, TOL, PRECONDITIONER, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("Max Iter", QUORVEL_ATLEASTTWOTYPE, 50),
+                  quorvel_real_var("Tol", QUORVEL_NONNEGTYPE, 1e-6),
+                  quorvel_enum_var("Precondtioner", &QuorvelEnumPrecond, 1)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_FD_BCGStab(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  if (const int status = bs2d_fd_check_log(in)) return status;
+  const VAR *p = met->Par;
+  const Bs2dKrylov kr{"FD_BCGStab",
+                      p[SPACE_STEP_NUMBER].Vvalue.V_INT,
+                      p[TIME_STEP_NUMBER].Vvalue.V_INT,
+                      p[MAX_ITER].Vvalue.V_INT,
+                      p[TOL].Vvalue.V_DOUBLE,
+                      p[PRECONDITIONER].Vvalue.V_INT,
+                      0};
+  return quorvel_guard([&]() -> int { return bs2d_fd_krylov(in, kr, met->Res); });
+}
+
+int CHK_OPT_BS2D_STD2D_FD_BCGStab(Option *, Model *) { return 0; }
+
+PricingMethod BS2D_STD2D_FD_BCGStab =
+    quorvel_method("FD_BCGStab", kParams, CALC_BS2D_STD2D_FD_BCGStab, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_BCGStab, CHK_ok, BS2D_STD2D_Init);

@@ -1,0 +1,65 @@
+// Explicit five-point scheme on the Brownian grid for every two-asset option.
+#include <algorithm>
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
+
+namespace {
+
+enum Param { STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_explicit_bs2d";
+  return 0;
+}
+
+}  // namespace
+
+long bs2d_fd_explicit_steps(int N, double tau, double r, double *k) {
+  const double L = BS2D_FD_CL * std::sqrt(tau), h = 2 * L / N;
+  *k = h * h / (2 - r * h * h);
+  // A rate so high that 2 - r h^2 <= 0 leaves no positive step: none taken.
+  if (!(*k > 0)) return 0;
+  return static_cast<long>(std::floor(tau / *k));
+}
+
+int CALC_BS2D_STD2D_FD_Explicit(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const int N = met->Par[STEP_NUMBER].Vvalue.V_INT;
+  if (const int status = bs2d_fd_check_brownian(in)) return status;
+  VAR *res = met->Res;
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(bs2d_fd_grid_bytes(N, 4));
+    const Bs2dBrownianGrid grid(in, N);
+    const double r = in.m.r, h = grid.h;
+    double k = 0;
+    const long steps = bs2d_fd_explicit_steps(N, in.T, r, &k);
+    Bs2dGrid u = grid.start(), v(N), g(N);
+    const double centre = 1 - (r + 2 / (h * h)) * k, side = k / (2 * h * h);
+    for (long n = 1; n <= steps; n++) {
+      for (int i = 1; i < N; i++)
+        for (int j = 1; j < N; j++)
+          v(i, j) =
+              u(i, j) * centre + side * (u(i + 1, j) + u(i - 1, j) + u(i, j + 1) + u(i, j - 1));
+      if (in.american) {
+        grid.exercise(in.T - n * k, g);
+        for (int i = 1; i < N; i++)
+          for (int j = 1; j < N; j++) v(i, j) = std::max(v(i, j), g(i, j));
+      }
+      std::swap(u, v);
+    }
+    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
+                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    return bs2d_fd_finite(res);
+  });
+}
+
+int CHK_OPT_BS2D_STD2D_FD_Explicit(Option *, Model *) { return 0; }
+
+PricingMethod BS2D_STD2D_FD_Explicit =
+    quorvel_method("FD_Explicit", kParams, CALC_BS2D_STD2D_FD_Explicit, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_Explicit, CHK_ok, BS2D_STD2D_Init);

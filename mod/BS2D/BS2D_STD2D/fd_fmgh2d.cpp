@@ -1,0 +1,62 @@
+// Implicit Euler on the Brownian grid for American two-asset options: each
+// step makes two policy iterations (exercise or continue), each policy's
+// system solved by one multigrid V-cycle with node-wise coefficients.
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
+
+namespace {
+
+// "Epsilon" is shown and kept but takes no part: the step count of the
+// policy iteration is fixed.
+enum Param { NUMBER_OF_GRIDS = 0, TIME_STEP, EPSILON, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of grids", QUORVEL_ATLEASTTWOTYPE, 5),
+                  quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(kParams.n == NPAR);
+
+constexpr int POLICY_ITERATIONS = 2;
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT;
+  const int M = met->Par[TIME_STEP].Vvalue.V_INT;
+  if (const int status = bs2d_fd_check_brownian(in)) return status;
+  VAR *res = met->Res;
+  return quorvel_guard([&]() -> int {
+    const int N = bs2d_fd_multigrid_size(G);
+    quorvel_reserve(bs2d_fd_grid_bytes(N, 9));
+    const Bs2dBrownianGrid grid(in, N);
+    const double k = in.T / M, h = grid.h;
+    const double D = 1 + in.m.r * k + 2 * k / (h * h), w = -k / (2 * h * h);
+    Bs2dGrid u = grid.start(), b(N), g(N), rhs(N), diag(N, 1.0), weight(N);
+    for (int n = 1; n <= M; n++) {
+      grid.exercise(in.T - n * k, g);
+      b = u;
+      for (int it = 0; it < POLICY_ITERATIONS; it++) {
+        bs2d_fd_policy_system(u, b, g, D, w, rhs, diag, weight);
+        MGM22(G, u, rhs, diag, weight, N);
+      }
+    }
+    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
+                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    return bs2d_fd_finite(res);
+  });
+}
+
+int CHK_OPT_BS2D_STD2D_FD_FMGH(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_FD_FMGH =
+    quorvel_method("FD_FMGH2d", kParams, CALC_BS2D_STD2D_FD_FMGH, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_FMGH, CHK_ok, BS2D_STD2D_Init);

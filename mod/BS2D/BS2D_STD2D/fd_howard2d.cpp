@@ -1,0 +1,55 @@
+// Implicit Euler on the Brownian grid for American two-asset options, each
+// step's exercise problem solved by Howard's policy iteration.
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
+
+namespace {
+
+enum Param { SPACE_STEP = 0, TIME_STEP, EPSILON, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStep", QUORVEL_ATLEASTTWOTYPE, 80),
+                  quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 80),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_FD_Howard(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const int N = met->Par[SPACE_STEP].Vvalue.V_INT;
+  const int M = met->Par[TIME_STEP].Vvalue.V_INT;
+  const double eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  if (const int status = bs2d_fd_check_brownian(in)) return status;
+  VAR *res = met->Res;
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(bs2d_fd_grid_bytes(N, 9));
+    const Bs2dBrownianGrid grid(in, N);
+    const double k = in.T / M, h = grid.h;
+    const double D = 1 + in.m.r * k + 2 * k / (h * h), w = -k / (2 * h * h);
+    Bs2dGrid u = grid.start(), b(N), g(N);
+    for (int n = 1; n <= M; n++) {
+      grid.exercise(in.T - n * k, g);
+      b = u;
+      if (bs2d_fd_howard_step(u, b, g, D, w, eps, Bs2dHowardCaps{}) != 0)
+        return bs2d_fd_not_converged("FD_Howard2d", "the policy iteration");
+    }
+    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
+                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    return bs2d_fd_finite(res);
+  });
+}
+
+int CHK_OPT_BS2D_STD2D_FD_Howard(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod BS2D_STD2D_FD_Howard =
+    quorvel_method("FD_Howard2d", kParams, CALC_BS2D_STD2D_FD_Howard, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_Howard, CHK_ok, BS2D_STD2D_Init);

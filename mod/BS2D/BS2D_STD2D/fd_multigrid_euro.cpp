@@ -1,0 +1,48 @@
+// Implicit Euler on the Brownian grid for European two-asset options, each
+// step solved by one multigrid V-cycle on a grid of 2^(G + 1) intervals.
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
+
+namespace {
+
+enum Param { NUMBER_OF_GRIDS = 0, TIME_STEP, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of Grids", QUORVEL_ATLEASTTWOTYPE, 5),
+                  quorvel_int_var("TimeStep", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_multigrid_euro_bs2d";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_FD_Multigrid(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const int G = met->Par[NUMBER_OF_GRIDS].Vvalue.V_INT;
+  const int M = met->Par[TIME_STEP].Vvalue.V_INT;
+  if (const int status = bs2d_fd_check_brownian(in)) return status;
+  VAR *res = met->Res;
+  return quorvel_guard([&]() -> int {
+    const int N = bs2d_fd_multigrid_size(G);
+    quorvel_reserve(bs2d_fd_grid_bytes(N, 5));
+    const Bs2dBrownianGrid grid(in, N);
+    Bs2dGrid u = grid.start(), f(N);
+    for (int n = 1; n <= M; n++) {
+      f = u;
+      MGM2(G, u, f, M, in.T, in.m.r);
+    }
+    grid.read_off(u, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE,
+                  &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    return bs2d_fd_finite(res);
+  });
+}
+
+int CHK_OPT_BS2D_STD2D_FD_Multigrid(Option *opt, Model *) { return bs2d_european_only(opt); }
+
+PricingMethod BS2D_STD2D_FD_Multigrid =
+    quorvel_method("FD_Multigrid_Euro", kParams, CALC_BS2D_STD2D_FD_Multigrid, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_Multigrid, CHK_fdiff, BS2D_STD2D_Init);

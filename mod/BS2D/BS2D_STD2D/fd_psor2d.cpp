@@ -1,0 +1,58 @@
+// Implicit Euler on the log-price grid for every two-asset option, each step
+// solved by projected successive over-relaxation (early exercise enforced
+// inside the sweeps).
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_fd.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, OMEGA, EPSILON, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
+                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-6)});
+static_assert(kParams.n == NPAR);
+
+// Sweeps allowed per time step.
+constexpr int MAX_SWEEPS = 5000;
+
+int BS2D_STD2D_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS2D_STD2D_FD_Psor(void *Opt, void *Mod, PricingMethod *met) {
+  const Bs2dInputs in = bs2d_inputs(Opt, Mod);
+  const int N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
+  const int M = met->Par[TIME_STEP_NUMBER].Vvalue.V_INT;
+  const double omega = met->Par[OMEGA].Vvalue.V_DOUBLE;
+  const double eps = met->Par[EPSILON].Vvalue.V_DOUBLE;
+  if (const int status = bs2d_fd_check_log(in)) return status;
+  VAR *res = met->Res;
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(bs2d_fd_grid_bytes(N, 3));
+    const Bs2dLogGrid grid(in, N);
+    const Bs2dLogStencil s = grid.stencil(in.T / M);
+    const Bs2dGrid ex = grid.payoff();
+    Bs2dGrid u = ex, v = ex;
+    for (int n = 1; n <= M; n++) {
+      v = u;
+      if (bs2d_fd_psor(u, v, ex, s, omega, eps, in.american != 0, MAX_SWEEPS) < 0)
+        return bs2d_fd_not_converged("FD_Psor2d", "the relaxation");
+    }
+    grid.read_off(u, N / 2, &res[BS2D_RES_PRICE].Vvalue.V_DOUBLE,
+                  &res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE, &res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE);
+    return bs2d_fd_finite(res);
+  });
+}
+
+int CHK_OPT_BS2D_STD2D_FD_Psor(Option *, Model *) { return 0; }
+
+PricingMethod BS2D_STD2D_FD_Psor =
+    quorvel_method("FD_Psor2d", kParams, CALC_BS2D_STD2D_FD_Psor, bs2d_price_deltas,
+                   CHK_OPT_BS2D_STD2D_FD_Psor, CHK_ok, BS2D_STD2D_Init);
