@@ -35,7 +35,7 @@ constexpr int kMaxJumps = 1 << 24;
 // 1 - pu and pu.
 struct RateLattice {
   int N;
-  std::vector<double> R, pu;
+  std::vector<double> R, disc, pu;  // rate, one-step discount exp(-R dt)
   std::vector<int> kd, ku;
   std::size_t at(int i, int k) const { return static_cast<std::size_t>(i) * (N + 1) + k; }
 };
@@ -46,6 +46,8 @@ void build_rates(RateLattice &L, const Bscir2dInputs &m, double dt, double h) {
   for (int i = 0; i <= N; i++)
     for (int k = 0; k <= i; k++) L.R[L.at(i, k)] = bscir2d_rate(Y0 + (2 * k - i) * h, m.omega);
   L.R[L.at(0, 0)] = m.r0;
+  for (int i = 0; i < N; i++)
+    for (int k = 0; k <= i; k++) L.disc[L.at(i, k)] = std::exp(-L.R[L.at(i, k)] * dt);
   for (int i = 0; i < N; i++) {
     const double *next = &L.R[L.at(i + 1, 0)];
     for (int k = 0; k <= i; k++) {
@@ -85,17 +87,21 @@ void build_rates(RateLattice &L, const Bscir2dInputs &m, double dt, double h) {
 int bscir2d_acz_price(const Bscir2dInputs &m, NumFunc_1 *f, double T, int american, int N,
                       double *price) {
   const long long side = static_cast<long long>(N) + 1;
-  // Rates, probabilities, two value levels (doubles) and two successor
-  // tables (ints), each (N + 1)^2.
+  // Rates, discounts, probabilities, two value levels (doubles) and two
+  // successor tables (ints), each (N + 1)^2.
   if (const int status = quorvel_check_budget(
-          quorvel_size_product({side, side, static_cast<long long>(5 * sizeof(double))})))
+          quorvel_size_product({side, side, static_cast<long long>(6 * sizeof(double))})))
     return status;
   return quorvel_guard([&]() -> int {
     const double dt = T / N, h = std::sqrt(dt);
     const double sigma = m.sigma, omega = m.omega, rho = m.rho;
     const std::size_t cells = static_cast<std::size_t>(side) * side;
-    RateLattice L{N, std::vector<double>(cells), std::vector<double>(cells),
-                  std::vector<int>(cells), std::vector<int>(cells)};
+    RateLattice L{N,
+                  std::vector<double>(cells),
+                  std::vector<double>(cells),
+                  std::vector<double>(cells),
+                  std::vector<int>(cells),
+                  std::vector<int>(cells)};
     build_rates(L, m, dt, h);
 
     // The scaled log-price X = ln(S)/sigma has the nodes X(n, j) = X0 +
@@ -117,15 +123,17 @@ int bscir2d_acz_price(const Bscir2dInputs &m, NumFunc_1 *f, double T, int americ
       for (int j = 0; j < n; j++) {
         const double S = stock(x(n - 1, j));
         const double exercise = american == 1 ? payoff(S) : 0.0;
+        // The adjacent successors, where every search starts.
+        const double Sd0 = stock(x(n, j)), Su0 = stock(x(n, j + 1));
         for (int k = 0; k < n; k++) {
-          const double r = L.R[L.at(n - 1, k)];
+          const double r = L.R[L.at(n - 1, k)], disc = L.disc[L.at(n - 1, k)];
           const double H = S + S * r * dt;
           // Equity successors: the nearest lattice values around H, searched
           // beyond the lattice when the drift demands it.
           int md = 0, mu = 0;
-          double Sd = stock(x(n, j));
+          double Sd = Sd0;
           while (Sd > H && md < kMaxJumps) Sd = stock(x(n, j) - 2 * (++md) * h);
-          double Su = stock(x(n, j + 1));
+          double Su = Su0;
           while (Su < H && mu < kMaxJumps) Su = stock(x(n, j + 1) + 2 * (++mu) * h);
           if (md == kMaxJumps || mu == kMaxJumps) return COMPUTATION_FAILED;
           int jd = j - md, ju = j + 1 + mu;
@@ -154,8 +162,8 @@ int bscir2d_acz_price(const Bscir2dInputs &m, NumFunc_1 *f, double T, int americ
           } else {
             q = (1 - pS) * (1 - pr);
           }
-          double v = std::exp(-r * dt) *
-                     (q * P[jd * side + kd] + (1 - pS - q) * P[jd * side + ku] +
+          double v =
+              disc * (q * P[jd * side + kd] + (1 - pS - q) * P[jd * side + ku] +
                       (1 - pr - q) * P[ju * side + kd] + (pS + pr - 1 + q) * P[ju * side + ku]);
           if (american == 1) v = std::max(v, exercise);
           Q[j * side + k] = v;

@@ -130,6 +130,12 @@ TEST_F(BsdisdivTest, CurrentDateAtMaturityAndShortAmountsAreRefused) {
   EXPECT_EQ(BSDISDIV1D_STD_ChkMix(&STD_CallEuro, &BSDISDIV1D_model), 1);
   value(BSDISDIV1D_CURRENT_DATE) = 0.0;
   EXPECT_EQ(BSDISDIV1D_STD_ChkMix(&STD_CallEuro, &BSDISDIV1D_model), 0);
+  // The expansion prices European calls and puts only.
+  for (Option **o = STD_family; *o != nullptr; o++) {
+    const bool vanilla = *o == &STD_CallEuro || *o == &STD_PutEuro;
+    EXPECT_EQ(BSDISDIV1D_STD_AP_EtoreGobet.ChkOpt(*o, &BSDISDIV1D_model) == 0, vanilla)
+        << (*o)->Name;
+  }
 
   schedule({0.25, 0.75}, {1, 2});
   kova_vect_resize(par()[BSDISDIV1D_AMOUNTS].Vvalue.V_VECT, 1);
@@ -179,6 +185,7 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
     const Run t = tree(&STD_CallEuro, 100);
     ASSERT_EQ(t.status, 0);
     EXPECT_NEAR(t.price, call, 1e-2 * call);
+    EXPECT_NEAR(t.price, expansion(&STD_CallEuro).price, 1e-2 * call);
     EXPECT_NEAR(tree(&STD_CallEuro, 400).price, call, 3e-3 * call);
   }
 }
