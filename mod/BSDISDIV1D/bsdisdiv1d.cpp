@@ -83,7 +83,7 @@ int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in) {
 }
 
 int bsdisdiv1d_dividend_step(double t, double dt, int N) {
-  if (t < 0) return -1;
+  if (!(t >= 0)) return -1;  // also a date that is not a number
   // j: the first grid index whose time is at or after t (N past the grid).
   const double q = std::ceil(t / dt);
   int j = q >= N ? N : static_cast<int>(q);

@@ -54,7 +54,8 @@ int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in);
 
 // The step of a dividend date t on the grid t_k = k dt, k = 0..N: the
 // nearest grid time, ties going to the earlier one. A date before the
-// current date (t < 0) was paid already and has no step: -1.
+// current date (t < 0) was paid already and has no step: -1 (as for a date
+// that is not a number).
 int bsdisdiv1d_dividend_step(double t, double dt, int N);
 
 #endif

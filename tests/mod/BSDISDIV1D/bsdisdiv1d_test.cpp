@@ -190,6 +190,19 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
   }
 }
 
+TEST_F(BsdisdivTest, DeltasMatchTheSlopeOfTheIntegratedPrice) {
+  const double S = value(BSDISDIV1D_SPOT), h = 0.01 * S, K = strike(&STD_CallEuro);
+  value(BSDISDIV1D_SPOT) = S + h;
+  const double up = integrated(true, 3.0, 0.5, K, 1.0);
+  value(BSDISDIV1D_SPOT) = S - h;
+  const double down = integrated(true, 3.0, 0.5, K, 1.0);
+  value(BSDISDIV1D_SPOT) = S;
+  const double slope = (up - down) / (2 * h);
+  EXPECT_NEAR(expansion(&STD_CallEuro).delta, slope, 2e-3);
+  EXPECT_NEAR(expansion(&STD_PutEuro).delta, slope - 1.0, 2e-3);
+  EXPECT_NEAR(tree(&STD_CallEuro, 200).delta, slope, 1e-2);
+}
+
 TEST_F(BsdisdivTest, ParityWithDividends) {
   schedule({0.25, 0.75}, {1.0, 2.0});
   const double S = value(BSDISDIV1D_SPOT), K = strike(&STD_CallEuro), rr = r();
