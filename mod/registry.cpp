@@ -88,6 +88,10 @@
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 #include "mod/BS2D/bs2d.h"
+#include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
+#include "mod/BSCIR2D/bscir2d.h"
+#include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
+#include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
@@ -127,7 +131,8 @@
 
 int _interactive_call = 0;
 
-Model *models_e_bs[] = {&BS1D_model, &BS2D_model, &BSND_model, &BSHW1D_model, nullptr};
+Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
+                        &BSHW1D_model, &BSCIR2D_model,    nullptr};
 Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {&HES1D_model, nullptr};
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
@@ -150,11 +155,10 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {&BS1D_STD_pricing,     &BS1D_LIM_pricing,
-                         &BS1D_LIMDISC_pricing, &BS1D_PAD_pricing,
-                         &BS1D_DOUBLIM_pricing, &BS2D_STD2D_pricing,
-                         &BSND_STDND_pricing,   &BSHW1D_STD_pricing,
-                         &HES1D_STD_pricing,    nullptr};
+Pricing *pricings_e[] = {&BS1D_STD_pricing,    &BS1D_LIM_pricing,     &BS1D_LIMDISC_pricing,
+                         &BS1D_PAD_pricing,    &BS1D_DOUBLIM_pricing, &BSDISDIV1D_STD_pricing,
+                         &BS2D_STD2D_pricing,  &BSND_STDND_pricing,   &BSHW1D_STD_pricing,
+                         &BSCIR2D_STD_pricing, &HES1D_STD_pricing,    nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
 Pricing *pricings_c[] = {nullptr};

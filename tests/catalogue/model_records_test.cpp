@@ -13,6 +13,8 @@
 
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS2D/bs2d.h"
+#include "mod/BSCIR2D/bscir2d.h"
+#include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
@@ -31,11 +33,11 @@ namespace {
 
 using catalogue_test::data_dir;
 
-Model *const kModels[] = {&BS1D_model,         &BS2D_model,        &BSND_model,
-                          &BSND_DEFAULT_model, &MRC30D_model,      &SLI_model,
-                          &COPULA_model,       &DYNAMIC_model,     &HAWKES_INTENSITY_model,
-                          &Vasicek1D_model,    &HullWhite1D_model, &SG1D_model,
-                          &HES1D_model,        &BSHW1D_model};
+Model *const kModels[] = {
+    &BS1D_model,      &BSDISDIV1D_model,  &BS2D_model,   &BSND_model,    &BSND_DEFAULT_model,
+    &MRC30D_model,    &SLI_model,         &COPULA_model, &DYNAMIC_model, &HAWKES_INTENSITY_model,
+    &Vasicek1D_model, &HullWhite1D_model, &SG1D_model,   &HES1D_model,   &BSHW1D_model,
+    &BSCIR2D_model};
 
 std::string number(double x) {
   char buf[40];

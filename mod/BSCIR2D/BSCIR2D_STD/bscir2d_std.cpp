@@ -1,0 +1,22 @@
+// The pricing record BSCIR2D_STD: its method table and the mixing check.
+#include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
+
+#include "common/error_msg.h"
+
+int BSCIR2D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BSCIR2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *BSCIR2D_STD_methods[] = {&BSCIR2D_STD_TR_acz, nullptr};
+
+DynamicTest *BSCIR2D_STD_tests[] = {nullptr};
+
+Pricing BSCIR2D_STD_pricing = {"BSCIR2D_STD", BSCIR2D_STD_methods, BSCIR2D_STD_tests,
+                               BSCIR2D_STD_ChkMix};

@@ -1,0 +1,49 @@
+// The model record BSCIR2D and the checks its methods share.
+#include "mod/BSCIR2D/bscir2d.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR bscir2d[BSCIR2D_NVAR + 1] = {};
+
+// "Correlation" carries no range rule: the methods refuse |rho| > 1.
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Volatility", QUORVEL_REALTYPE, 0.1358),
+                  quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_NONNEGTYPE, 1.0),
+                  quorvel_real_var("Volatility of Interest Rate", QUORVEL_NONNEGTYPE, 0.2),
+                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Correlation", QUORVEL_REALTYPE, 0.0)});
+static_assert(kParams.n == BSCIR2D_NVAR);
+
+}  // namespace
+
+int BSCIR2D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model BSCIR2D_model = {"BSCIR2D",    "bscir2d", bscir2d, QUORVEL_MODEL_GEN_OPS,
+                       BSCIR2D_Init, 0,         0,       nullptr};
+
+int bscir2d_admissible(const Bscir2dInputs &m) {
+  // The square-root condition bears on the rate volatility omega; the equity
+  // volatility plays no part in it.
+  if (m.omega * m.omega > 2.0 * m.kappa * m.theta) {
+    Fprintf(0, "UNTREATED CASE\n\n\n");
+    return 1;
+  }
+  if (!(m.sigma > 0) || !(m.omega > 0) || !(m.S0 > 0) || !(std::fabs(m.rho) <= 1.0)) {
+    Fprintf(0,
+            "Volatility, Volatility of Interest Rate and Spot must be positive and "
+            "|Correlation| at most 1\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+// The Black-Scholes model with CIR rates BSCIR2D: one equity with constant
+// volatility and no dividend, and a square-root (Cox-Ingersoll-Ross) short
+// rate, the two Brownian motions being correlated:
+//   dS = r S dt + sigma S dW1,
+//   dr = kappa (theta - r) dt + omega sqrt(r) dW2,   d<W1, W2> = rho dt.
+#ifndef QUORVEL_MOD_BSCIR2D_H
+#define QUORVEL_MOD_BSCIR2D_H
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum Bscir2dParam {
+  BSCIR2D_CURRENT_DATE = 0,
+  BSCIR2D_SPOT = 1,
+  BSCIR2D_VOLATILITY = 2,       // equity volatility sigma
+  BSCIR2D_CURRENT_RATE = 3,     // r0, a plain rate (0.04 is four per cent)
+  BSCIR2D_SPEED = 4,            // kappa
+  BSCIR2D_RATE_VOLATILITY = 5,  // omega
+  BSCIR2D_LONG_TERM_MEAN = 6,   // theta
+  BSCIR2D_CORRELATION = 7,      // rho
+  BSCIR2D_NVAR = 8
+};
+
+// The model's inputs as the pricing methods read them.
+struct Bscir2dInputs {
+  double t0, S0, sigma, r0, kappa, omega, theta, rho;
+};
+
+inline Bscir2dInputs bscir2d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  Bscir2dInputs in;
+  in.t0 = mod[BSCIR2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S0 = mod[BSCIR2D_SPOT].Vvalue.V_DOUBLE;
+  in.sigma = mod[BSCIR2D_VOLATILITY].Vvalue.V_DOUBLE;
+  in.r0 = mod[BSCIR2D_CURRENT_RATE].Vvalue.V_DOUBLE;
+  in.kappa = mod[BSCIR2D_SPEED].Vvalue.V_DOUBLE;
+  in.omega = mod[BSCIR2D_RATE_VOLATILITY].Vvalue.V_DOUBLE;
+  in.theta = mod[BSCIR2D_LONG_TERM_MEAN].Vvalue.V_DOUBLE;
+  in.rho = mod[BSCIR2D_CORRELATION].Vvalue.V_DOUBLE;
+  return in;
+}
+
+// The checks the methods of the model share, each printing its message on
+// the screen and returning 1 when it refuses: the rate process must keep
+// the square-root condition omega^2 <= 2 kappa theta ("UNTREATED CASE"),
+// and the lattices need sigma > 0, omega > 0, S0 > 0 and |rho| <= 1.
+int bscir2d_admissible(const Bscir2dInputs &m);
+
+// The short rate of a lattice value Y of the transformed rate 2 sqrt(r)/omega.
+inline double bscir2d_rate(double Y, double omega) {
+  return Y > 0 ? omega * omega * Y * Y / 4.0 : 0.0;
+}
+
+int BSCIR2D_Init(Model *m);
+extern Model BSCIR2D_model;
+
+#endif

@@ -1,0 +1,33 @@
+// The pricing record BSDISDIV1D_STD: its method table in menu order and the
+// mixing check.
+#include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
+
+#include "common/error_msg.h"
+
+int BSDISDIV1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BSDISDIV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int bsdisdiv1d_std_inputs(void *Opt, void *Mod, BsdisdivStdInputs *in) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const int status = bsdisdiv1d_model_inputs(static_cast<const VAR *>(Mod), &in->m);
+  in->T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in->m.t0;
+  in->payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in->american = opt[STD_EXERCISE].Vvalue.V_INT;
+  return status;
+}
+
+// Menu order.
+PricingMethod *BSDISDIV1D_STD_methods[] = {&BSDISDIV1D_STD_AP_EtoreGobet,
+                                           &BSDISDIV1D_STD_TR_Vellekoop, nullptr};
+
+DynamicTest *BSDISDIV1D_STD_tests[] = {nullptr};
+
+Pricing BSDISDIV1D_STD_pricing = {"BSDISDIV1D_STD", BSDISDIV1D_STD_methods, BSDISDIV1D_STD_tests,
+                                  BSDISDIV1D_STD_ChkMix};

@@ -1,0 +1,114 @@
+// Binomial tree with discrete cash dividends: a Cox-Ross-Rubinstein lattice
+// that ignores the dividends; at the step of each dividend the option value
+// at every node is replaced by the value, interpolated linearly across the
+// nodes of that level, at the node's stock lowered by the dividend.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
+
+namespace {
+
+// Parameter positions.
+enum Param { STEPS_BETWEEN = 0, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+int BSDISDIV1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// Replaces V[0..k] (values at the stocks S[0..k] of one level, increasing)
+// by their values at S[l] - D: linear between the two nodes around it, the
+// lowest node's value below the level and the highest node's above it.
+void pay_dividend(std::vector<double> &V, std::vector<double> &W, const std::vector<double> &S,
+                  int k, double D) {
+  std::copy(V.begin(), V.begin() + k + 1, W.begin());
+  int a = 0;  // first node with S[a] >= x; x grows with l
+  for (int l = 0; l <= k; l++) {
+    const double x = S[l] - D;
+    if (D >= 0) {
+      while (a <= k && S[a] < x) a++;
+    } else {
+      a = static_cast<int>(std::lower_bound(S.begin(), S.begin() + k + 1, x) - S.begin());
+    }
+    if (a == 0) {
+      V[l] = W[0];
+    } else if (a > k) {
+      V[l] = W[k];
+    } else {
+      V[l] = ((S[a] - x) * W[a - 1] + (x - S[a - 1]) * W[a]) / (S[a] - S[a - 1]);
+    }
+  }
+}
+
+}  // namespace
+
+int CALC_BSDISDIV1D_STD_TR_Vellekoop(void *Opt, void *Mod, PricingMethod *met) {
+  BsdisdivStdInputs in;
+  if (const int status = bsdisdiv1d_std_inputs(Opt, Mod, &in)) return status;
+  const int n = static_cast<int>(in.m.dividends.size());
+  const long long steps = static_cast<long long>(n) * met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  // V, W, the payoff table and the stocks of a level, plus the dividend steps.
+  if (steps > 100000000LL) return quorvel_check_budget(static_cast<std::size_t>(-1));
+  if (const int status = quorvel_check_budget(quorvel_bytes(6 * (steps + 1) + n, sizeof(double))))
+    return status;
+  const int N = static_cast<int>(steps);
+  const double S0 = in.m.S, r = in.m.r, dt = in.T / N;
+  const double u = std::exp(in.m.sigma * std::sqrt(dt)), d = 1.0 / u;
+  const double p = (std::exp(r * dt) - d) / (u - d);
+  if (!(1.0 - p < 1.0 && 1.0 - p > 0.0)) return NEGATIVE_PROBABILITY;
+  const double disc = std::exp(-r * dt);
+
+  return quorvel_guard([&]() -> int {
+    // Dividends by step; those sharing a step are paid one after the other,
+    // the later date first since the pass runs backward in time.
+    std::vector<BsdisdivDividend> divs;
+    std::vector<int> step;
+    for (const BsdisdivDividend &dv : in.m.dividends) {
+      const int k = bsdisdiv1d_dividend_step(dv.t, dt, N);
+      if (k <= 0 || k >= N) continue;  // level 0 and the maturity level are left as they are
+      divs.push_back(dv);
+      step.push_back(k);
+    }
+    std::vector<int> order(divs.size());
+    for (std::size_t i = 0; i < order.size(); i++) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return step[a] != step[b] ? step[a] > step[b] : divs[a].t > divs[b].t;
+    });
+
+    // Payoff at every stock S0 u^(i - N) the lattice reaches, i = 0..2N.
+    std::vector<double> E(2 * static_cast<std::size_t>(N) + 1);
+    for (int i = 0; i <= 2 * N; i++) E[i] = in.f(S0 * std::pow(u, i - N));
+    std::vector<double> V(N + 1), W(N + 1), S(N + 1);
+    for (int l = 0; l <= N; l++) V[l] = E[2 * l];
+
+    double delta = 0.0;
+    std::size_t next = 0;
+    for (int k = N - 1; k >= 0; k--) {
+      for (int l = 0; l <= k; l++) V[l] = disc * (p * V[l + 1] + (1.0 - p) * V[l]);
+      if (next < order.size() && step[order[next]] == k) {
+        for (int l = 0; l <= k; l++) S[l] = S0 * std::pow(u, 2 * l - k);
+        while (next < order.size() && step[order[next]] == k)
+          pay_dividend(V, W, S, k, divs[order[next++]].D);
+      }
+      if (in.american == 1)
+        for (int l = 0; l <= k; l++) V[l] = std::max(V[l], E[N - k + 2 * l]);
+      if (k == 1) delta = (V[1] - V[0]) / (S0 * u - S0 * d);
+    }
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = V[0];
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    return quorvel_finite({V[0], delta});
+  });
+}
+
+int CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop(Option *, Model *) { return 0; }
+
+PricingMethod BSDISDIV1D_STD_TR_Vellekoop =
+    quorvel_method("TR_Vellekoop", kParams, CALC_BSDISDIV1D_STD_TR_Vellekoop, quorvel_price_delta,
+                   CHK_OPT_BSDISDIV1D_STD_TR_Vellekoop, CHK_tree, BSDISDIV1D_STD_Init);

@@ -1,0 +1,96 @@
+// The model record BSDISDIV1D, its dividend-count setter and the reading of
+// its dividend schedule.
+#include "mod/BSDISDIV1D/bsdisdiv1d.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+VAR BlackScholesDisDiv1dim[BSDISDIV1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_with_setter(quorvel_int_var("Number of Discrete Dividends",
+                                                      QUORVEL_POSINTTYPE, 1, QUORVEL_FIXED),
+                                      set_Nb_Divid),
+                  quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.2),
+                  quorvel_storage_var("Dividend Amounts", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Dividend Dates", QUORVEL_VECTORTYPE)});
+static_assert(kParams.n == BSDISDIV1D_NVAR);
+
+// Sizes one dividend vector to n as set_Nb_Divid describes.
+void size_vector(VAR *v, int n, double fill) {
+  KovaVect *&vect = v->Vvalue.V_VECT;
+  if (vect == nullptr) {
+    vect = kova_vect_create_from_scalar(n, fill);
+  } else if (vect->size != n) {
+    kova_vect_resize_from_scalar(vect, n, fill);
+  }
+}
+
+}  // namespace
+
+void set_Nb_Divid(VAR *params) {
+  const int n = params[BSDISDIV1D_NB_DIVID].Vvalue.V_INT;
+  if (n <= 0) return;  // refused by the parameter's range rule
+  size_vector(&params[BSDISDIV1D_AMOUNTS], n, BSDISDIV1D_DEFAULT_AMOUNT);
+  size_vector(&params[BSDISDIV1D_DATES], n, BSDISDIV1D_DEFAULT_DATE);
+}
+
+int BSDISDIV1D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  set_Nb_Divid(m->ModelParams);
+  return 0;
+}
+
+Model BSDISDIV1D_model = {"BSDISDIV1D",
+                          "BlackScholesDisDiv1dim",
+                          BlackScholesDisDiv1dim,
+                          QUORVEL_MODEL_GEN_OPS,
+                          BSDISDIV1D_Init,
+                          0,
+                          0,
+                          nullptr};
+
+int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in) {
+  in->S = params[BSDISDIV1D_SPOT].Vvalue.V_DOUBLE;
+  in->sigma = params[BSDISDIV1D_VOLATILITY].Vvalue.V_DOUBLE;
+  in->r = std::log(1.0 + params[BSDISDIV1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in->t0 = params[BSDISDIV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in->dividends.clear();
+  const KovaVect *dates = params[BSDISDIV1D_DATES].Vvalue.V_VECT;
+  const KovaVect *amounts = params[BSDISDIV1D_AMOUNTS].Vvalue.V_VECT;
+  if (dates == nullptr || dates->size < 1) {
+    Fprintf(0, "Dividend Dates: at least one date is needed\n");
+    return COMPUTATION_FAILED;
+  }
+  if (amounts == nullptr || amounts->size < dates->size) {
+    Fprintf(0, "Dividend Amounts: one amount is needed for each of the %d dividend dates\n",
+            dates->size);
+    return COMPUTATION_FAILED;
+  }
+  in->dividends.reserve(dates->size);
+  for (int l = 0; l < dates->size; l++)
+    in->dividends.push_back({dates->array[l], amounts->array[l]});
+  return QUORVEL_OK;
+}
+
+int bsdisdiv1d_dividend_step(double t, double dt, int N) {
+  if (!(t >= 0)) return -1;  // also a date that is not a number
+  // j: the first grid index whose time is at or after t (N past the grid).
+  const double q = std::ceil(t / dt);
+  int j = q >= N ? N : static_cast<int>(q);
+  while (j > 0 && (j - 1) * dt >= t) j--;
+  while (j < N && j * dt < t) j++;
+  if (j == 0) return 0;
+  const double tj = j * dt, tprev = (j - 1) * dt;
+  if (std::fabs(t - tj) < 1e-10 || tj - t < t - tprev) return j;
+  return j - 1;
+}

@@ -1,0 +1,61 @@
+// The Black-Scholes model with discrete cash dividends BSDISDIV1D: one asset
+// with constant volatility and a constant interest rate, which drops by a
+// known amount at each of a list of known dates.
+#ifndef QUORVEL_MOD_BSDISDIV1D_H
+#define QUORVEL_MOD_BSDISDIV1D_H
+
+#include <vector>
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum BsdisdivParam {
+  BSDISDIV1D_NB_DIVID = 0,
+  BSDISDIV1D_CURRENT_DATE = 1,
+  BSDISDIV1D_SPOT = 2,
+  BSDISDIV1D_INTEREST = 3,
+  BSDISDIV1D_TREND = 4,
+  BSDISDIV1D_VOLATILITY = 5,
+  BSDISDIV1D_AMOUNTS = 6,  // one cash amount per dividend
+  BSDISDIV1D_DATES = 7,    // one date per dividend, in years from the current date
+  BSDISDIV1D_NVAR = 8
+};
+
+// Fill values of the dividend vectors.
+inline constexpr double BSDISDIV1D_DEFAULT_AMOUNT = 3.0;
+inline constexpr double BSDISDIV1D_DEFAULT_DATE = 0.5;
+
+int BSDISDIV1D_Init(Model *m);
+extern Model BSDISDIV1D_model;
+
+// Setter of "Number of Discrete Dividends": sizes "Dividend Amounts" and
+// then "Dividend Dates" to the new count n. An absent vector is created with
+// n fill values; a vector of another size keeps its first min(old size, n)
+// entries and gets fill values after them; a vector of size n is unchanged.
+void set_Nb_Divid(VAR *params);
+
+// One cash dividend: its date t (years from the current date) and amount D.
+struct BsdisdivDividend {
+  double t, D;
+};
+
+// The model as the pricing methods read it: spot, volatility, continuous
+// rate r = ln(1 + R/100), current date, and the dividend schedule with the
+// date of position l paired with the amount of position l.
+struct BsdisdivInputs {
+  double S, sigma, r, t0;
+  std::vector<BsdisdivDividend> dividends;
+};
+
+// Reads params (laid out as above). The number of dividends is the size of
+// "Dividend Dates"; returns COMPUTATION_FAILED after a message when there is
+// no date or "Dividend Amounts" holds fewer entries than the dates, else 0.
+int bsdisdiv1d_model_inputs(const VAR *params, BsdisdivInputs *in);
+
+// The step of a dividend date t on the grid t_k = k dt, k = 0..N: the
+// nearest grid time, ties going to the earlier one. A date before the
+// current date (t < 0) was paid already and has no step: -1 (as for a date
+// that is not a number).
+int bsdisdiv1d_dividend_step(double t, double dt, int N);
+
+#endif

@@ -1,0 +1,165 @@
+// Black-Scholes with CIR rates and its hybrid lattice: the admissibility and
+// date checks, the Black-Scholes limit of a nearly deterministic rate, the
+// CIR bond price through a put that is always exercised, and a Monte Carlo
+// simulation of the correlated model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
+#include "mod/BSCIR2D/bscir2d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+class Bscir2dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BSCIR2D_model.init = 0;
+    BSCIR2D_Init(&BSCIR2D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BSCIR2D_model);
+    }
+    BSCIR2D_STD_TR_acz.init = 0;
+    BSCIR2D_STD_TR_acz.Init(&BSCIR2D_STD_TR_acz, &STD_CallEuro);
+  }
+  static double &value(int i) { return BSCIR2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  }
+  static double maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price;
+  };
+  static Run run(Option *opt, int N = 50) {
+    PricingMethod &m = BSCIR2D_STD_TR_acz;
+    m.Par[0].Vvalue.V_INT = N;
+    m.Res[0].Vvalue.V_DOUBLE = -777;
+    const int status = m.Compute(opt->OptionParams, BSCIR2D_model.ModelParams, &m);
+    return {status, m.Res[0].Vvalue.V_DOUBLE};
+  }
+  // Zero-coupon bond of the CIR rate over T.
+  static double cir_bond(double T) {
+    const double kappa = value(BSCIR2D_SPEED), theta = value(BSCIR2D_LONG_TERM_MEAN);
+    const double omega = value(BSCIR2D_RATE_VOLATILITY), r0 = value(BSCIR2D_CURRENT_RATE);
+    const double g = std::sqrt(kappa * kappa + 2 * omega * omega), e = std::exp(g * T) - 1;
+    const double den = (g + kappa) * e + 2 * g;
+    const double A =
+        std::pow(2 * g * std::exp((kappa + g) * T / 2) / den, 2 * kappa * theta / (omega * omega));
+    return A * std::exp(-2 * e / den * r0);
+  }
+};
+
+TEST_F(Bscir2dTest, DefaultsPriceAndEquityVolatilityDoesNotDecideAdmissibility) {
+  const Run call = run(&STD_CallEuro);
+  ASSERT_EQ(call.status, 0);
+  const double bs = kova_bs_call(100, strike(&STD_CallEuro), 1.0, 0.04, 0, 0.1358);
+  EXPECT_NEAR(call.price, bs, 0.02 * bs);
+  // sigma^2 = 0.25 above 2 kappa theta = 0.08: still priced.
+  value(BSCIR2D_VOLATILITY) = 0.5;
+  EXPECT_EQ(run(&STD_CallEuro).status, 0);
+}
+
+TEST_F(Bscir2dTest, RefusedInputs) {
+  struct Case {
+    int param;
+    double value;
+  } cases[] = {{BSCIR2D_RATE_VOLATILITY, 0.3},  // omega^2 = 0.09 > 2 kappa theta
+               {BSCIR2D_RATE_VOLATILITY, 0.0}, {BSCIR2D_VOLATILITY, 0.0},
+               {BSCIR2D_VOLATILITY, -0.2},     {BSCIR2D_SPOT, 0.0},
+               {BSCIR2D_CORRELATION, 1.5}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.param);
+    const double kept = value(c.param);
+    value(c.param) = c.value;
+    const Run res = run(&STD_CallEuro);
+    EXPECT_EQ(res.status, 1);
+    EXPECT_EQ(res.price, -777);
+    value(c.param) = kept;
+  }
+  value(BSCIR2D_CURRENT_DATE) = maturity(&STD_CallEuro);
+  EXPECT_EQ(BSCIR2D_STD_ChkMix(&STD_CallEuro, &BSCIR2D_model), 1);
+  value(BSCIR2D_CURRENT_DATE) = 0.0;
+  EXPECT_EQ(BSCIR2D_STD_ChkMix(&STD_CallEuro, &BSCIR2D_model), 0);
+}
+
+TEST_F(Bscir2dTest, NearlyDeterministicRateGivesBlackScholes) {
+  value(BSCIR2D_RATE_VOLATILITY) = 1e-4;
+  for (double rho : {0.0, 0.7}) {
+    value(BSCIR2D_CORRELATION) = rho;
+    for (double K : {90.0, 100.0, 110.0}) {
+      SCOPED_TRACE(K);
+      strike(&STD_CallEuro) = strike(&STD_PutEuro) = K;
+      const double call = kova_bs_call(100, K, 1.0, 0.04, 0, 0.1358);
+      const double put = kova_bs_put(100, K, 1.0, 0.04, 0, 0.1358);
+      EXPECT_NEAR(run(&STD_CallEuro).price, call, 5e-3 * call);
+      // The put, worth less, carries a larger relative lattice error.
+      EXPECT_NEAR(run(&STD_PutEuro).price, put, 1e-2 * put);
+    }
+  }
+}
+
+TEST_F(Bscir2dTest, AmericanPutAboveIntrinsicAndEuropean) {
+  for (double K : {90.0, 100.0, 130.0}) {
+    SCOPED_TRACE(K);
+    strike(&STD_PutAmer) = strike(&STD_PutEuro) = K;
+    const Run amer = run(&STD_PutAmer), euro = run(&STD_PutEuro);
+    ASSERT_EQ(amer.status, 0);
+    EXPECT_GE(amer.price, std::fmax(K - 100.0, 0.0));
+    EXPECT_GE(amer.price, euro.price);
+  }
+  // Without dividends the American call is the European one.
+  EXPECT_NEAR(run(&STD_CallAmer).price, run(&STD_CallEuro).price, 1e-9);
+}
+
+TEST_F(Bscir2dTest, DeepPutIsTheCirBondAndConverges) {
+  // max(K - S_T, 0) = K - S_T on every node that matters: the put is worth
+  // K P(0, T) - S0 with P the CIR bond.
+  strike(&STD_PutEuro) = 1000.0;
+  const double exact = 1000.0 * cir_bond(1.0) - 100.0;
+  const double e50 = std::fabs(run(&STD_PutEuro, 50).price - exact);
+  const double e200 = std::fabs(run(&STD_PutEuro, 200).price - exact);
+  EXPECT_LT(e200, 1e-6 * exact);
+  EXPECT_LT(e200, e50);
+}
+
+TEST_F(Bscir2dTest, CorrelatedCallMatchesMonteCarlo) {
+  value(BSCIR2D_VOLATILITY) = 0.25;
+  value(BSCIR2D_RATE_VOLATILITY) = 0.25;
+  value(BSCIR2D_LONG_TERM_MEAN) = 0.06;
+  std::mt19937_64 gen(20261216);
+  std::normal_distribution<double> z;
+  for (double rho : {-0.8, 0.8}) {
+    SCOPED_TRACE(rho);
+    value(BSCIR2D_CORRELATION) = rho;
+    // Log-Euler for the equity, full truncation for the rate.
+    const int paths = 20000, steps = 50;
+    const double dt = 1.0 / steps, sigma = 0.25, omega = 0.25, kappa = 1.0, theta = 0.06;
+    double sum = 0, sum2 = 0;
+    for (int p = 0; p < paths; p++) {
+      double lnS = std::log(100.0), r = 0.04, integral = 0;
+      for (int i = 0; i < steps; i++) {
+        const double z1 = z(gen), z2 = rho * z1 + std::sqrt(1 - rho * rho) * z(gen);
+        const double rp = std::fmax(r, 0.0);
+        lnS += (rp - sigma * sigma / 2) * dt + sigma * std::sqrt(dt) * z1;
+        integral += rp * dt;
+        r += kappa * (theta - rp) * dt + omega * std::sqrt(rp * dt) * z2;
+      }
+      const double v = std::exp(-integral) * std::fmax(std::exp(lnS) - 100.0, 0.0);
+      sum += v;
+      sum2 += v * v;
+    }
+    const double mean = sum / paths, se = std::sqrt((sum2 / paths - mean * mean) / paths);
+    const Run tree = run(&STD_CallEuro, 100);
+    ASSERT_EQ(tree.status, 0);
+    EXPECT_NEAR(tree.price, mean, 3 * se + 0.01 * mean);
+  }
+}
+
+}  // namespace
