@@ -33,8 +33,11 @@ int BS1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// A population larger than this is refused rather than left to grow.
-constexpr size_t kMaxParticles = size_t(1) << 20;
+// A population larger than this is refused rather than left to grow: every
+// branching moves the whole population, so the work of a sample grows with
+// the square of its size, and the weight of a sample with that many
+// branchings (a power of the coefficients' norm) leaves no usable estimate.
+constexpr size_t kMaxParticles = 1024;
 
 struct RngFree {
   void operator()(KovaRng *r) const { kova_rng_free(&r); }
