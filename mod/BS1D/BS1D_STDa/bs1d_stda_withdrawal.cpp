@@ -117,9 +117,12 @@ GlwbTables glwb_tables(const std::vector<double> &q, double T, const double *SC,
 }
 
 void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, double S0, int y,
-                      bool ratchet, double gamma, const GlwbTables &tab) {
+                      bool ratchet, double gamma, const GlwbTables &tab,
+                      std::vector<double> *scratch) {
   const int N = static_cast<int>(S.size()) - 1;
-  std::vector<double> J(*V);
+  std::vector<double> local;
+  std::vector<double> &J = scratch != nullptr ? *scratch : local;
+  J = *V;
   if (ratchet) {
     // The benefit base follows the account up: above S0 the value scales.
     const double j0 = interp_nodes(S, *V, S0);
@@ -168,14 +171,14 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
   di[0] += il;
   di[n - 1] += iu;
   const Tridiagonal sys(lo, di, up);
-  std::vector<double> V(static_cast<size_t>(N) + 1, 0.0), rhs(n);
+  std::vector<double> V(static_cast<size_t>(N) + 1, 0.0), rhs(n), J(V.size());
   int y = static_cast<int>(std::floor(k.T));
   const int last = static_cast<int>(tab.Rt.size()) - 1;
   auto year = [&](double t) { return std::min(static_cast<int>(std::floor(t)), last); };
   for (int step = Ns; step >= 1; step--) {
     if (step - 1 > 0 && (step - 1) % spy == 0) {
       y--;
-      glwb_anniversary(S, &V, k.S0, y, k.ratchet, k.gamma, tab);
+      glwb_anniversary(S, &V, k.S0, y, k.ratchet, k.gamma, tab, &J);
       if (counts) counts->anniversaries++;
     }
     const int y1 = year((step - 1) * dt), y2 = year(step * dt);
@@ -211,11 +214,9 @@ void gmwb_withdrawal(const std::vector<double> &W, const std::vector<double> &A,
   const int NW = static_cast<int>(W.size()) - 1, NA = static_cast<int>(A.size()) - 1;
   const size_t stride = static_cast<size_t>(NW) + 1;
   auto at = [&](int i, int l) { return Vo[static_cast<size_t>(l) * stride + i]; };
-  // Vo at (w, a): bilinear in the cell whose upper corner is the first node
-  // of each grid not below the point, linear on the first node lines.
-  auto interp = [&](double w, double a) {
-    const int i = std::min(static_cast<int>(std::lower_bound(W.begin(), W.end(), w) - W.begin()), NW);
-    const int l = std::min(static_cast<int>(std::lower_bound(A.begin(), A.end(), a) - A.begin()), NA);
+  // Vo at (w, a): bilinear in the cell whose upper corner (i, l) is the first
+  // node of each grid not below the point, linear on the first node lines.
+  auto interp = [&](double w, double a, int i, int l) {
     if (i == 0 && l == 0) return at(0, 0);
     if (i == 0) {
       const double v = (a - A[l - 1]) / (A[l] - A[l - 1]);
@@ -227,21 +228,35 @@ void gmwb_withdrawal(const std::vector<double> &W, const std::vector<double> &A,
     return (1.0 - u) * (1.0 - v) * at(i - 1, l - 1) + u * (1.0 - v) * at(i, l - 1) +
            (1.0 - u) * v * at(i - 1, l) + u * v * at(i, l);
   };
+  auto first_w = [&](double w) {
+    return std::min(static_cast<int>(std::lower_bound(W.begin(), W.end(), w) - W.begin()), NW);
+  };
+  auto first_a = [&](double a) {
+    return std::min(static_cast<int>(std::lower_bound(A.begin(), A.end(), a) - A.begin()), NA);
+  };
   auto cash = [&](double g) { return g <= Gc ? g : g - kappa * (g - Gc) - 1e-8; };
   const double dA = A[NA] / NA;
   for (int l = 0; l <= NA; l++) {
     for (int i = 0; i < NW; i++) {
       double best = at(i, l);
-      auto take = [&](double g) {
-        best = std::max(best, cash(g) + interp(std::max(W[i] - g, 0.0), A[l] - g));
+      auto take = [&](double g, int iw, int ia) {
+        const double w = std::max(W[i] - g, 0.0);
+        best = std::max(best, cash(g) + interp(w, A[l] - g, iw, ia));
       };
+      // The amounts grow, so the points move down both grids: the cells are
+      // found by walking down from the last ones.
+      int iw = i, ia = l;
       for (int m = 0;; m++) {
         const double g = dA / 2.0 + 4.0 * m * dA;
         if (!(g < A[l])) break;
-        take(g);
+        const double w = std::max(W[i] - g, 0.0), a = A[l] - g;
+        while (iw > 0 && W[iw - 1] >= w) iw--;
+        while (ia > 0 && A[ia - 1] >= a) ia--;
+        take(g, iw, ia);
       }
-      if (Gc < A[l]) take(Gc);
-      best = std::max(best, cash(A[l]) + interp(std::max(W[i] - A[l], 0.0), 0.0));
+      if (Gc < A[l]) take(Gc, first_w(std::max(W[i] - Gc, 0.0)), first_a(A[l] - Gc));
+      const double w_all = std::max(W[i] - A[l], 0.0);
+      best = std::max(best, cash(A[l]) + interp(w_all, 0.0, first_w(w_all), 0));
       (*V)[static_cast<size_t>(l) * stride + i] = best;
     }
   }

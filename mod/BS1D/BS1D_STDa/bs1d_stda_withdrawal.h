@@ -54,9 +54,11 @@ struct GlwbCounts {
 
 // The anniversary rule of year y on the values V at the nodes S (N + 1 of
 // them, increasing): the new value of each interior node is the best of the
-// withdrawal choices the contract allows (at least -100).
+// withdrawal choices the contract allows (at least -100). scratch, when
+// given, holds the copy of the values the rule reads.
 void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, double S0, int y,
-                      bool ratchet, double gamma, const GlwbTables &tab);
+                      bool ratchet, double gamma, const GlwbTables &tab,
+                      std::vector<double> *scratch = nullptr);
 
 // Value of the contract for the fee c minus the premium S0 (theta scheme in
 // log-spot, anniversaries every steps_per_year steps).
