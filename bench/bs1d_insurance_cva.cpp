@@ -32,8 +32,8 @@ void point_at_build_data(Option &opt) {
                 "%s/data/mortalityDAV2004R.dat", dir.c_str());
 }
 
-void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt,
-           double expected, double tol) {
+void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
+           double tol) {
   InitErrorMsg();
   model.init = 0;
   model.Init(&model);
@@ -75,8 +75,8 @@ void BM_BranchCva(benchmark::State &s) {
 }
 // 10000 dates.
 void BM_ApproxCva(benchmark::State &s) {
-  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, STDr_CVA_CallEuro, 0.142695,
-        1e-6);
+  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, STDr_CVA_CallEuro,
+        0.142695, 1e-6);
 }
 
 }  // namespace

@@ -25,5 +25,6 @@ int BS1D_DEFAULT_Init(Model *m) {
   return 0;
 }
 
-Model BS1D_DEFAULT_model = {"BS1D_DEFAULT",    "bs1d_default", bs1d_default, QUORVEL_MODEL_GEN_OPS,
-                            BS1D_DEFAULT_Init, 0,              0,            nullptr};
+Model BS1D_DEFAULT_model = {
+    "BS1D_DEFAULT", "bs1d_default", bs1d_default, QUORVEL_MODEL_GEN_OPS, BS1D_DEFAULT_Init, 0, 0,
+    nullptr};

@@ -32,8 +32,9 @@ int BS1D_STDa_Init(PricingMethod *met, Option *) {
 int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, double,
                              double sigma, double pi, double g, double mu_d) {
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(mu_d >= 0.0)) {
-    Fprintf(2, "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
-               "and guaranteed fraction.\n");
+    Fprintf(2,
+            "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
+            "and guaranteed fraction.\n");
     return COMPUTATION_FAILED;
   }
   constexpr int kDates = 1000;
@@ -44,8 +45,8 @@ int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, 
       const double t = j * dt;
       const double m0 = (r - 0.5 * sigma * sigma) * t, half = 20.0 * sigma * std::sqrt(t);
       const double G = pi * S0 * std::exp(g * t), x = std::log(S0 / G);
-      value += mu_d * std::exp(-mu_d * t) * stda_cosine_put(N, G, x, m0 - half, m0 + half, t, c,
-                                                             r, sigma) * dt;
+      value += mu_d * std::exp(-mu_d * t) *
+               stda_cosine_put(N, G, x, m0 - half, m0 + half, t, c, r, sigma) * dt;
     }
     // The fees flow while the policyholder lives: c S0 times the integral of
     // e^(-(c + mu_d) t) over [0, T].
@@ -71,6 +72,6 @@ int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMDB") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS = quorvel_method(
-    "AP_FOURIERCOSINE_GMDB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, kResults,
-    CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, CHK_ok, BS1D_STDa_Init);
+PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS =
+    quorvel_method("AP_FOURIERCOSINE_GMDB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS,
+                   kResults, CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, CHK_ok, BS1D_STDa_Init);

@@ -33,8 +33,9 @@ int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S
                              double r, double, double sigma, double pi, double g) {
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(gbar > 0.0) ||
       !(m > 0.0)) {
-    Fprintf(2, "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
-               "guaranteed fraction, annuity rate and annuity term.\n");
+    Fprintf(2,
+            "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
+            "guaranteed fraction, annuity rate and annuity term.\n");
     return COMPUTATION_FAILED;
   }
   const double m0 = (r - 0.5 * sigma * sigma) * T, half = 20.0 * sigma * std::sqrt(T);
@@ -58,8 +59,7 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(void *Opt, void *Mod, PricingMethod 
                                   &met->Res[FAIR_FEE].Vvalue.V_DOUBLE,
                                   opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
                                   opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, m.S, T, m.r, 0.0,
-                                  m.sigma,
-                                  opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+                                  m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
                                   opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE);
 }
 
@@ -67,6 +67,6 @@ int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMIB") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS = quorvel_method(
-    "AP_FOURIERCOSINE_GMIB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, kResults,
-    CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, CHK_ok, BS1D_STDa_Init);
+PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS =
+    quorvel_method("AP_FOURIERCOSINE_GMIB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS,
+                   kResults, CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, CHK_ok, BS1D_STDa_Init);

@@ -31,8 +31,9 @@ int BS1D_STDa_Init(PricingMethod *met, Option *) {
 int AP_FourierCosine_GMMB_BS(int N, double *fee, double S0, double T, double r, double,
                              double sigma, double pi, double g) {
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0)) {
-    Fprintf(2, "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
-               "and guaranteed fraction.\n");
+    Fprintf(2,
+            "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
+            "and guaranteed fraction.\n");
     return COMPUTATION_FAILED;
   }
   const double m0 = (r - 0.5 * sigma * sigma) * T, half = 20.0 * sigma * std::sqrt(T);
@@ -60,6 +61,6 @@ int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMMB") == 0 ? 0 : 1;
 }
 
-PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS = quorvel_method(
-    "AP_FOURIERCOSINE_GMMB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS, kResults,
-    CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS, CHK_ok, BS1D_STDa_Init);
+PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS =
+    quorvel_method("AP_FOURIERCOSINE_GMMB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS,
+                   kResults, CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS, CHK_ok, BS1D_STDa_Init);

@@ -6,8 +6,8 @@
 
 #include "common/error_msg.h"
 
-double stda_cosine_put(int N, double G, double x, double a, double b, double t, double c,
-                       double r, double sigma) {
+double stda_cosine_put(int N, double G, double x, double a, double b, double t, double c, double r,
+                       double sigma) {
   // The fee moves the whole log-return by -t c: shift the range with it.
   const double lo = a - t * c, hi = b - t * c;
   const double nu = (r - c - 0.5 * sigma * sigma) * t, v = sigma * sigma * t;
@@ -24,8 +24,9 @@ double stda_cosine_put(int N, double G, double x, double a, double b, double t, 
     if (k == 0) phi *= 0.5;
     // Integrals over [lo, top] of cos(u (y - lo)) and of e^y cos(u (y - lo)).
     const double psi = k == 0 ? top - lo : std::sin(u * (top - lo)) / u;
-    const double chi = (std::cos(u * (top - lo)) * e_top - e_lo + u * std::sin(u * (top - lo)) * e_top) /
-                       (1.0 + u * u);
+    const double chi =
+        (std::cos(u * (top - lo)) * e_top - e_lo + u * std::sin(u * (top - lo)) * e_top) /
+        (1.0 + u * u);
     sum += phi * (2.0 / width) * G * (psi - chi);
   }
   return std::exp(-r * t) * sum;

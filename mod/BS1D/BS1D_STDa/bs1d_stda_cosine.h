@@ -11,8 +11,8 @@
 // the range [a, b] shifted by the fees of the horizon, [a - t c, b - t c];
 // x = ln(S0/G). The range is that of the fee-free log-return; it must hold
 // most of the mass.
-double stda_cosine_put(int N, double G, double x, double a, double b, double t, double c,
-                       double r, double sigma);
+double stda_cosine_put(int N, double G, double x, double a, double b, double t, double c, double r,
+                       double sigma);
 
 // Fair fee: the root of f(c) = V(c) - F(c) by the secant method started from
 // c0 = 0 and c1 = 0.1, stopped when the step is at most 1e-8. Returns 0 with

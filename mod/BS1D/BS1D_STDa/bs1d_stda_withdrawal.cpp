@@ -135,7 +135,8 @@ void glwb_anniversary(const std::vector<double> &S, std::vector<double> *V, doub
     if (std::fabs(gamma) < 1e-6)  // no withdrawal: the bonus
       best = std::max(best, (1.0 + B) * interp_nodes(S, J, S[j] / (1.0 + B)));
     if (gamma <= 1.0)  // a fraction of the guaranteed amount
-      best = std::max(best, R * gamma * G * S0 + interp_nodes(S, J, std::max(S[j] - gamma * G * S0, 0.0)));
+      best = std::max(
+          best, R * gamma * G * S0 + interp_nodes(S, J, std::max(S[j] - gamma * G * S0, 0.0)));
     else {  // the guaranteed amount and an excess, charged
       const double z = std::max(S[j] - G * S0, 0.0);
       best = std::max(best, R * (G * S0 + (1.0 - K) * (gamma - 1.0) * z) +

@@ -53,15 +53,18 @@ int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(2, "\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.\n");
     return COMPUTATION_FAILED;
   }
-  if (!(k.S0 > 0.0) || !(k.sigma > 0.0) || !(k.T > 0.0) || k.N < 2 ||
-      !(std::floor(k.steps_per_year * k.T) >= 1.0)) {
-    Fprintf(2, "The grid needs a positive spot and volatility and at least one time step.\n");
+  const double steps = std::floor(k.steps_per_year * k.T);
+  if (!(k.S0 > 0.0) || !(k.sigma > 0.0) || !(k.T > 0.0) || k.N < 2 || !(steps >= 1.0) ||
+      steps > 1e9) {
+    Fprintf(2,
+            "The grid needs a positive spot and volatility and between 1 and 1e9 time "
+            "steps.\n");
     return COMPUTATION_FAILED;
   }
   return quorvel_guard([&]() -> int {
-    const double steps = std::floor(k.steps_per_year * k.T);
-    quorvel_reserve(quorvel_bytes(10LL * k.N + 16, sizeof(double)));
-    if (steps > 1e9 || k.T > 1e6) return COMPUTATION_FAILED;
+    // The grid's vectors and the yearly tables (sized from T).
+    quorvel_reserve(quorvel_size_product({10LL * k.N + 6LL * static_cast<long long>(k.T) + 400,
+                                          static_cast<long long>(sizeof(double))}));
     std::vector<double> q;
     if (const int st = stda_read_mortality(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
                                            GLWB_TABLE_YEARS + 1, &q);

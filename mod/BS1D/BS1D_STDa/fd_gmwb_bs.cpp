@@ -65,9 +65,9 @@ int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   return quorvel_guard([&]() -> int {
-    quorvel_reserve(quorvel_size_product(
-        {3LL, static_cast<long long>(k.NW) + 1, static_cast<long long>(k.NA) + 1,
-         static_cast<long long>(sizeof(double))}));
+    quorvel_reserve(quorvel_size_product({3LL, static_cast<long long>(k.NW) + 1,
+                                          static_cast<long long>(k.NA) + 1,
+                                          static_cast<long long>(sizeof(double))}));
     k.kappa = gmwb_surrender_table(k.Ns, k.T, SC->array, ST->array);
     double fee = 0.0;
     if (const int st = stda_fee_search([&](double c) { return gmwb_value(k, c); }, &fee); st != 0)

@@ -27,14 +27,14 @@ struct BS_EDP {
   double b, a, rho;  // convection, diffusion, discount
   bool upwind;
   double upwind_threshold;
-  bool zero_slope;  // end rows: zero slope (true) or one-sided convection
-  double *aux2;     // third array (caller-owned)
-  KovaTridiagMat *M;      // the level solved for, Nx x Nx
-  KovaTridiagMatLU *LU;   // its factor
-  KovaVect *work1, *work2;  // Nx entries each
+  bool zero_slope;            // end rows: zero slope (true) or one-sided convection
+  double *aux2;               // third array (caller-owned)
+  KovaTridiagMat *M;          // the level solved for, Nx x Nx
+  KovaTridiagMatLU *LU;       // its factor
+  KovaVect *work1, *work2;    // Nx entries each
   BsEdpLevel implicit_level;  // the rows of M
   BsEdpLevel explicit_level;  // the rows of the other level
-  int status;  // 0, or the error index of a failed set-up
+  int status;                 // 0, or the error index of a failed set-up
 };
 
 // Stores the inputs, creates the matrix, its factor and the two vectors,

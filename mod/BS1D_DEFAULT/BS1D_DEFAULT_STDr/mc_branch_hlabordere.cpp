@@ -104,7 +104,8 @@ class Branching {
     const double tau = exponential(lambda, rng_);
     const double z = kova_rng_normal(rng_);
     const double drift = in_.r - 0.5 * in_.sigma * in_.sigma;
-    if (tau > in_.T) return sign(in_.S0 * std::exp(in_.sigma * std::sqrt(in_.T) * z + drift * in_.T));
+    if (tau > in_.T)
+      return sign(in_.S0 * std::exp(in_.sigma * std::sqrt(in_.T) * z + drift * in_.T));
     X_.assign(1, in_.S0 * std::exp(in_.sigma * std::sqrt(tau) * z + drift * tau));
     const int k = offspring();
     actualisation(k, 0, in_.T - tau);
@@ -120,7 +121,8 @@ class Branching {
     const double tau = exponential(in_.beta, rng_);
     const double z = kova_rng_normal(rng_);
     const double drift = in_.r - 0.5 * in_.sigma * in_.sigma;
-    if (tau > in_.T) return sign(in_.S0 * std::exp(in_.sigma * std::sqrt(in_.T) * z + drift * in_.T));
+    if (tau > in_.T)
+      return sign(in_.S0 * std::exp(in_.sigma * std::sqrt(in_.T) * z + drift * in_.T));
     X_.assign(1, in_.S0 * std::exp(in_.sigma * std::sqrt(tau) * z + drift * tau));
     double t = tau;
     while (t < in_.T) {
@@ -162,8 +164,9 @@ int bs1d_default_branching_cva(const BranchingInputs &in, double *cva) {
   }
   if (!(in.T > 0.0) || !(in.S0 > 0.0) || !(in.sigma >= 0.0) || !(in.beta >= 0.0) ||
       !(in.R >= 0.0 && in.R <= 1.0) || (in.provision && in.R == 1.0)) {
-    Fprintf(2, "The branching estimator needs a positive maturity and spot and a recovery rate "
-               "in [0, 1] (below 1 with the counterparty provision).\n");
+    Fprintf(2,
+            "The branching estimator needs a positive maturity and spot and a recovery rate "
+            "in [0, 1] (below 1 with the counterparty provision).\n");
     return COMPUTATION_FAILED;
   }
   std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(in.generator));

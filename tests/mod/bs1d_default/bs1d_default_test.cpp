@@ -25,7 +25,8 @@ TEST(Bs1dDefaultRecords, ModelPricingAndMethodsInMenuOrder) {
   BS1D_DEFAULT_Init(&BS1D_DEFAULT_model);
   EXPECT_STREQ(BS1D_DEFAULT_model.Name, "bs1d_default");
   EXPECT_EQ(BS1D_DEFAULT_model.nvar, BS1D_DEFAULT_NVAR);
-  const char *names[] = {"Spot", "Interest Rate", "Volatility", "Default Intensity",
+  const char *names[] = {"Spot",          "Interest Rate",
+                         "Volatility",    "Default Intensity",
                          "Recovery Rate", "Counterparty Provision"};
   for (int i = 0; i < BS1D_DEFAULT_NVAR; i++)
     EXPECT_STREQ(BS1D_DEFAULT_model.ModelParams[i].Vname, names[i]);

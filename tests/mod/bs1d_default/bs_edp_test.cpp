@@ -69,11 +69,10 @@ TEST(BsEdp, RowsOfBothLevelsAndTheFactor) {
                             nullptr, true);
   // (the grid's step x[1] - x[0] is 0.2 up to rounding)
   EXPECT_NEAR(up.implicit_level.upper, (1 - theta) * (1e-4 * dt / (dx * dx)), 1e-15);
-  EXPECT_NEAR(up.implicit_level.lower, (1 - theta) * (1e-4 * dt / (dx * dx) + lambda * 0.5),
-              1e-15);
+  EXPECT_NEAR(up.implicit_level.lower, (1 - theta) * (1e-4 * dt / (dx * dx) + lambda * 0.5), 1e-15);
   EDP_Distruggi(up);
-  BS_EDP bad = Create_BS_EDP(Nt, 1, x.data(), nullptr, theta, T, b, a, rho, false, 0, false,
-                             nullptr, true);
+  BS_EDP bad =
+      Create_BS_EDP(Nt, 1, x.data(), nullptr, theta, T, b, a, rho, false, 0, false, nullptr, true);
   EXPECT_EQ(bad.status, COMPUTATION_FAILED);
   EXPECT_EQ(bad.M, nullptr);
 }

@@ -83,13 +83,13 @@ TEST(Bs1dStdaRecords, MenusAndOptionsOffered) {
 TEST(Bs1dStdaCosine, PutOnTheAccountMatchesTheClosedForm) {
   struct Case {
     double S0, G, T, r, sigma, c;
-  } cases[] = {{100, 100, 6, 0.0953, 0.2, 0.0},  {100, 130, 1, 0.03, 0.35, 0.0},
-               {100, 80, 10, 0.05, 0.15, 0.0},   {100, 100, 6, 0.0953, 0.2, 0.02},
+  } cases[] = {{100, 100, 6, 0.0953, 0.2, 0.0}, {100, 130, 1, 0.03, 0.35, 0.0},
+               {100, 80, 10, 0.05, 0.15, 0.0},  {100, 100, 6, 0.0953, 0.2, 0.02},
                {100, 120, 3, 0.02, 0.25, 0.05}, {50, 45, 0.5, 0.0, 0.4, 0.01}};
   for (const Case &k : cases) {
     const double m0 = (k.r - 0.5 * k.sigma * k.sigma) * k.T, half = 20 * k.sigma * std::sqrt(k.T);
-    const double v = stda_cosine_put(256, k.G, std::log(k.S0 / k.G), m0 - half, m0 + half, k.T,
-                                     k.c, k.r, k.sigma);
+    const double v = stda_cosine_put(256, k.G, std::log(k.S0 / k.G), m0 - half, m0 + half, k.T, k.c,
+                                     k.r, k.sigma);
     EXPECT_NEAR(v, bs_put(k.S0, k.G, k.T, k.r, k.c, k.sigma), 1e-5) << k.G << " " << k.c;
   }
 }
@@ -215,8 +215,10 @@ TEST(Bs1dStdaMortality, ShortFilesRepeatTheLastNumberAndBadFilesAreRefused) {
   struct Bad {
     const char *text;
     int status;
-  } bad[] = {{"", COMPUTATION_FAILED}, {"0.1 abc 0.2", COMPUTATION_FAILED},
-             {"0.1 1.5", COMPUTATION_FAILED}, {"-0.1", COMPUTATION_FAILED}};
+  } bad[] = {{"", COMPUTATION_FAILED},
+             {"0.1 abc 0.2", COMPUTATION_FAILED},
+             {"0.1 1.5", COMPUTATION_FAILED},
+             {"-0.1", COMPUTATION_FAILED}};
   for (const Bad &b : bad) {
     TempFile f("stda_bad.dat", b.text);
     EXPECT_EQ(stda_read_mortality(f.path.c_str(), 61, &q), b.status) << b.text;
