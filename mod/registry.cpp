@@ -84,7 +84,11 @@
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
 #include "mod/BS1D/bs1d.h"
+#include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
+#include "mod/BS1D_DEFAULT/bs1d_default.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 #include "mod/BS2D/bs2d.h"
@@ -140,7 +144,7 @@ Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {&BS2D_model, nullptr};
 Model *models_a[] = {&BS1D_model, &BSHW1D_model, nullptr};
-Model *models_r[] = {&BSND_DEFAULT_model, nullptr};
+Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
 
@@ -164,8 +168,8 @@ Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
-Pricing *pricings_a[] = {nullptr};
-Pricing *pricings_r[] = {&BSND_DEFAULT_STDNDr_pricing, nullptr};
+Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BS1D_STDz_pricing, nullptr};
+Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};
 

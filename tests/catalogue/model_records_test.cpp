@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mod/BS1D/bs1d.h"
+#include "mod/BS1D_DEFAULT/bs1d_default.h"
 #include "mod/BS2D/bs2d.h"
 #include "mod/BSCIR2D/bscir2d.h"
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
@@ -33,11 +34,23 @@ namespace {
 
 using catalogue_test::data_dir;
 
-Model *const kModels[] = {
-    &BS1D_model,      &BSDISDIV1D_model,  &BS2D_model,   &BSND_model,    &BSND_DEFAULT_model,
-    &MRC30D_model,    &SLI_model,         &COPULA_model, &DYNAMIC_model, &HAWKES_INTENSITY_model,
-    &Vasicek1D_model, &HullWhite1D_model, &SG1D_model,   &HES1D_model,   &BSHW1D_model,
-    &BSCIR2D_model};
+Model *const kModels[] = {&BS1D_model,
+                          &BSDISDIV1D_model,
+                          &BS2D_model,
+                          &BSND_model,
+                          &BS1D_DEFAULT_model,
+                          &BSND_DEFAULT_model,
+                          &MRC30D_model,
+                          &SLI_model,
+                          &COPULA_model,
+                          &DYNAMIC_model,
+                          &HAWKES_INTENSITY_model,
+                          &Vasicek1D_model,
+                          &HullWhite1D_model,
+                          &SG1D_model,
+                          &HES1D_model,
+                          &BSHW1D_model,
+                          &BSCIR2D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -185,11 +185,30 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
   for (int i = 0; models_e_bs[i] != nullptr; i++)
     if (models_e_bs[i] == &BSND_model) bsnd = i;
   EXPECT_GT(bsnd, 0);
-  EXPECT_EQ(models_r[0], &BSND_DEFAULT_model);
+  // In the risk class the models and pricings before it (CGMY1D,
+  // STATIC_MERTON, BS1D_DEFAULT) come first when registered.
+  auto position = [](auto **table, const auto *entry) {
+    for (int i = 0; table[i] != nullptr; i++)
+      if (table[i] == entry) return i;
+    return -1;
+  };
+  const int risk_model = position(models_r, &BSND_DEFAULT_model);
+  ASSERT_GE(risk_model, 0);
+  for (int i = 0; i < risk_model; i++)
+    EXPECT_TRUE(std::strstr(models_r[i]->ID, "CGMY1D") != nullptr ||
+                std::strcmp(models_r[i]->ID, "STATIC_MERTON") == 0 ||
+                std::strcmp(models_r[i]->ID, "BS1D_DEFAULT") == 0)
+        << models_r[i]->ID;
   bool found = false;
   for (Pricing **p = pricings_e; *p != nullptr; p++) found |= *p == &BSND_STDND_pricing;
   EXPECT_TRUE(found);
-  EXPECT_EQ(pricings_r[0], &BSND_DEFAULT_STDNDr_pricing);
+  const int risk_pricing = position(pricings_r, &BSND_DEFAULT_STDNDr_pricing);
+  ASSERT_GE(risk_pricing, 0);
+  for (int i = 0; i < risk_pricing; i++)
+    EXPECT_TRUE(std::strcmp(pricings_r[i]->ID, "CGMY1D_STDr") == 0 ||
+                std::strcmp(pricings_r[i]->ID, "STATIC_MERTON_STDr") == 0 ||
+                std::strcmp(pricings_r[i]->ID, "BS1D_DEFAULT_STDr") == 0)
+        << pricings_r[i]->ID;
   const std::vector<std::string> order = {
       "AP_CarmonaDurrleman_nd", "MC_JourdainDavure", "MC_JainOosterlee1ND",       "MC_Davure_dual",
       "AP_MultiSpread",         "FD_Greedy",         "MC_LongstaffSchwartz_chaos"};

@@ -1,0 +1,90 @@
+// The variable-annuity fee methods under Black-Scholes and the
+// counterparty adjustments of the Black-Scholes model with default
+// intensity, at their defaults, each called through its record as the
+// framework calls it. Each is checked once after the loop against the fee or
+// adjustment it gives at the defaults (the cosine fees agree with their
+// closed-form balances to 1e-6, see the unit tests).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_check.h"
+#include "common/error_msg.h"
+#include "common/var.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
+#include "opt/STDa/STDa.h"
+#include "opt/STDr/STDr.h"
+
+namespace {
+
+// The mortality table of the build tree: <root>/data beside <root>/bench.
+void point_at_build_data(Option &opt) {
+  char exe[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));
+  dir = dir.substr(0, dir.rfind('/'));
+  std::snprintf(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", dir.c_str());
+}
+
+void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
+           double tol) {
+  InitErrorMsg();
+  model.init = 0;
+  model.Init(&model);
+  opt.init = 0;
+  opt.Init(&opt, &model);
+  if (&opt == &STDa_GLWB) point_at_build_data(opt);
+  met.init = 0;
+  met.Init(&met, &opt);
+  int status = 0;
+  for (auto _ : state) {
+    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
+    benchmark::ClobberMemory();
+  }
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+}
+
+// 40 steps a year over 56 years, 2400 space intervals.
+void BM_FdGlwb(benchmark::State &s) {
+  price(s, BS1D_model, BS1D_STDa_FD_GLWB_BS, STDa_GLWB, 0.000278, 1e-6);
+}
+// 100 time steps, 100 x 100 nodes.
+void BM_FdGmwb(benchmark::State &s) {
+  price(s, BS1D_model, BS1D_STDa_FD_GMWB_BS, STDa_GMWB, 0.007765, 1e-6);
+}
+// 256 cosine terms.
+void BM_CosineGmmb(benchmark::State &s) {
+  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS, STDa_GMMB, 0.003978, 1e-6);
+}
+// 256 cosine terms at 1000 dates.
+void BM_CosineGmdb(benchmark::State &s) {
+  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, STDa_GMDB, 0.000288, 1e-6);
+}
+void BM_CosineGmib(benchmark::State &s) {
+  price(s, BS1D_model, BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, STDa_GMIB, 0.003793, 1e-6);
+}
+// 2^22 samples.
+void BM_BranchCva(benchmark::State &s) {
+  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_MC_Branch_HLabordere, STDr_CVA, -0.111824, 1e-6);
+}
+// 10000 dates.
+void BM_ApproxCva(benchmark::State &s) {
+  price(s, BS1D_DEFAULT_model, BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, STDr_CVA_CallEuro,
+        0.142695, 1e-6);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FdGlwb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FdGmwb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CosineGmmb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CosineGmdb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CosineGmib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BranchCva)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApproxCva)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,77 @@
+// Guaranteed minimum death benefit: at death before maturity (constant force
+// of mortality) the beneficiary gets at least the rolled-up guaranteed
+// fraction of the premium. The guarantee is a put on the account at the date
+// of death, valued by a cosine expansion on 1000 dates; the fair fee equals
+// its value to the fees the account pays while the policyholder lives.
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_cosine.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+int BS1D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, double,
+                             double sigma, double pi, double g, double mu_d) {
+  if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(mu_d >= 0.0)) {
+    Fprintf(2,
+            "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
+            "and guaranteed fraction.\n");
+    return COMPUTATION_FAILED;
+  }
+  constexpr int kDates = 1000;
+  const double dt = T / kDates;
+  auto f = [&](double c) {
+    double value = 0.0;
+    for (int j = 1; j <= kDates; j++) {
+      const double t = j * dt;
+      const double m0 = (r - 0.5 * sigma * sigma) * t, half = 20.0 * sigma * std::sqrt(t);
+      const double G = pi * S0 * std::exp(g * t), x = std::log(S0 / G);
+      value += mu_d * std::exp(-mu_d * t) *
+               stda_cosine_put(N, G, x, m0 - half, m0 + half, t, c, r, sigma) * dt;
+    }
+    // The fees flow while the policyholder lives: c S0 times the integral of
+    // e^(-(c + mu_d) t) over [0, T].
+    const double k = c + mu_d;
+    const double fees = k == 0.0 ? c * S0 * T : -c * S0 * std::expm1(-k * T) / k;
+    return value - fees;
+  };
+  return stda_cosine_fee(f, 100, fee);
+}
+
+int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return AP_FourierCosine_GMDB_BS(met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+                                  &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r, 0.0, m.sigma,
+                                  opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+                                  opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
+                                  opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GMDB") == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS =
+    quorvel_method("AP_FOURIERCOSINE_GMDB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS,
+                   kResults, CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS, CHK_ok, BS1D_STDa_Init);

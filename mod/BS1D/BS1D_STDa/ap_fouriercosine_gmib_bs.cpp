@@ -1,0 +1,72 @@
+// Guaranteed minimum income benefit: at maturity the rolled-up guaranteed
+// fraction of the premium is converted at the guaranteed rate into a
+// term-certain annuity. The guarantee is a put on the account struck at the
+// annuity's value, valued by a cosine expansion; the fair fee equals its
+// value to the fees the account pays until maturity.
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_cosine.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+int BS1D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S0, double T,
+                             double r, double, double sigma, double pi, double g) {
+  if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(gbar > 0.0) ||
+      !(m > 0.0)) {
+    Fprintf(2,
+            "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
+            "guaranteed fraction, annuity rate and annuity term.\n");
+    return COMPUTATION_FAILED;
+  }
+  const double m0 = (r - 0.5 * sigma * sigma) * T, half = 20.0 * sigma * std::sqrt(T);
+  const double a = m0 - half, b = m0 + half;
+  // Annuity factor of m yearly payments; m itself when r is 0.
+  const double A = r == 0.0 ? m : -std::expm1(-m * std::log1p(r)) / r;
+  const double G = S0 * pi * std::exp(g * T) * gbar * A, x = std::log(S0 / G);
+  // Guarantee against the fees: c S0 times the integral of e^(-c t) over
+  // [0, T], the discounted expected fee flow of the account.
+  auto f = [&](double c) {
+    return stda_cosine_put(N, G, x, a, b, T, c, r, sigma) + S0 * std::expm1(-c * T);
+  };
+  return stda_cosine_fee(f, 100, fee);
+}
+
+int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return AP_FourierCosine_GMIB_BS(met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+                                  &met->Res[FAIR_FEE].Vvalue.V_DOUBLE,
+                                  opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
+                                  opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, m.S, T, m.r, 0.0,
+                                  m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+                                  opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GMIB") == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS =
+    quorvel_method("AP_FOURIERCOSINE_GMIB_BS", kParams, CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS,
+                   kResults, CHK_OPT_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS, CHK_ok, BS1D_STDa_Init);

@@ -1,0 +1,36 @@
+// The pricing BS1D_STDa: variable-annuity guarantees under the
+// one-dimensional Black-Scholes model. Every method returns the fair fee,
+// the yearly fee deducted continuously from the policy account at which the
+// guarantee is worth the fees it earns.
+#ifndef QUORVEL_MOD_BS1D_STDA_H
+#define QUORVEL_MOD_BS1D_STDA_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STDa/STDa.h"
+
+extern Pricing BS1D_STDa_pricing;
+extern PricingMethod *BS1D_STDa_methods[];
+extern DynamicTest *BS1D_STDa_tests[];
+int BS1D_STDa_ChkMix(Option *opt, Model *mod);
+
+// The method records, in menu order.
+extern PricingMethod BS1D_STDa_FD_GLWB_BS;
+extern PricingMethod BS1D_STDa_FD_GMWB_BS;
+extern PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS;
+extern PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS;
+extern PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS;
+
+// Fourier-cosine kernels: each writes the fair fee into *fee and returns 0,
+// or returns an error index (COMPUTATION_FAILED after printing why) when the
+// inputs leave no expansion (sigma or T not positive, N < 2) or the fee
+// search does not converge. divid is not read.
+int AP_FourierCosine_GMMB_BS(int N, double *fee, double S0, double T, double r, double divid,
+                             double sigma, double pi, double g);
+int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, double divid,
+                             double sigma, double pi, double g, double mu_d);
+int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S0, double T,
+                             double r, double divid, double sigma, double pi, double g);
+
+#endif

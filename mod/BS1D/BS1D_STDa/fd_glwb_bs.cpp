@@ -1,0 +1,91 @@
+// Guaranteed lifetime withdrawal benefit by finite differences: yearly
+// withdrawals (a bonus in years without one, an optional ratchet, surrender
+// charges on the excess) and a mortality table; the fair fee is the yearly
+// fee at which the contract is worth the premium.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+
+namespace {
+
+enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER, THETA, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 40),
+                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 2400),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+static_assert(kResults.n == NRES);
+
+int BS1D_STDa_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_glwb_bs";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STDa_FD_GLWB_BS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  GlwbContract k;
+  k.S0 = m.S;
+  k.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  k.r = m.r;
+  k.q = m.q;
+  k.sigma = m.sigma;
+  k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
+  k.ratchet = opt[STDA_RATCHET].Vvalue.V_INT != 0;
+  k.gamma = opt[STDA_GAMMA].Vvalue.V_DOUBLE;
+  k.steps_per_year = met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT;
+  k.N = met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT;
+  k.theta = met->Par[THETA].Vvalue.V_DOUBLE;
+  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
+  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5) {
+    Fprintf(2, "\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.\n");
+    return COMPUTATION_FAILED;
+  }
+  const double steps = std::floor(k.steps_per_year * k.T);
+  if (!(k.S0 > 0.0) || !(k.sigma > 0.0) || !(k.T > 0.0) || k.N < 2 || !(steps >= 1.0) ||
+      steps > 1e9) {
+    Fprintf(2,
+            "The grid needs a positive spot and volatility and between 1 and 1e9 time "
+            "steps.\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() -> int {
+    // The grid's vectors and the yearly tables (sized from T).
+    quorvel_reserve(quorvel_size_product({10LL * k.N + 6LL * static_cast<long long>(k.T) + 400,
+                                          static_cast<long long>(sizeof(double))}));
+    std::vector<double> q;
+    if (const int st = stda_read_mortality(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
+                                           GLWB_TABLE_YEARS + 1, &q);
+        st != 0)
+      return st;
+    const GlwbTables tab =
+        glwb_tables(q, k.T, SC->array, ST->array, opt[STDA_BONUS].Vvalue.V_DOUBLE,
+                    opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE);
+    k.tables = &tab;
+    double fee = 0.0;
+    if (const int st = stda_fee_search([&](double c) { return glwb_value(k, c); }, &fee); st != 0)
+      return st;
+    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    return quorvel_finite({fee});
+  });
+}
+
+int CHK_OPT_BS1D_STDa_FD_GLWB_BS(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_STDa_FD_GLWB_BS =
+    quorvel_method("FD_GLWB_BS", kParams, CALC_BS1D_STDa_FD_GLWB_BS, kResults,
+                   CHK_OPT_BS1D_STDa_FD_GLWB_BS, CHK_split, BS1D_STDa_Init);

@@ -1,0 +1,86 @@
+// Guaranteed minimum withdrawal benefit by finite differences: a
+// two-dimensional problem in the account value W and the remaining
+// guarantee A, with withdrawal dates and surrender charges on withdrawals
+// beyond the contractual amount; the fair fee is the yearly fee at which
+// the contract is worth the premium.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+
+namespace {
+
+enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER_W, SPACE_STEP_NUMBER_A, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 10),
+                  quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("SpaceStepNumber A", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair fee")});
+static_assert(kResults.n == NRES);
+
+int BS1D_STDa_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_gmwb_bs";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BS1D_STDa_FD_GMWB_BS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bs1dModelInputs m = bs1d_model_inputs(Mod);
+  GmwbContract k;
+  k.w0 = m.S;
+  k.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  k.r = m.r;
+  k.sigma = m.sigma;
+  k.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
+  k.gr = opt[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE;
+  k.NW = met->Par[SPACE_STEP_NUMBER_W].Vvalue.V_INT;
+  k.NA = met->Par[SPACE_STEP_NUMBER_A].Vvalue.V_INT;
+  const int dates = opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT;
+  const KovaVect *SC = opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
+  const KovaVect *ST = opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  if (SC == nullptr || ST == nullptr || SC->size < 7 || ST->size < 6) {
+    Fprintf(2, "\"SurrenderCharges\" needs 7 entries and \"SurrenderTimes\" 6.\n");
+    return COMPUTATION_FAILED;
+  }
+  const double steps = std::floor(met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT * k.T);
+  if (!(k.w0 > 0.0) || !(k.sigma >= 0.0) || !(k.T > 0.0) || !(steps >= 1.0) || steps > 1e8 ||
+      k.NW < 2 || k.NA < 2 || dates < 1) {
+    Fprintf(2, "The grid needs a positive premium and at least one time step.\n");
+    return COMPUTATION_FAILED;
+  }
+  k.Ns = static_cast<int>(steps);
+  k.Nf = k.Ns / dates;
+  if (k.Nf < 1) {
+    Fprintf(2, "More withdrawal dates than time steps.\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(quorvel_size_product({3LL, static_cast<long long>(k.NW) + 1,
+                                          static_cast<long long>(k.NA) + 1,
+                                          static_cast<long long>(sizeof(double))}));
+    k.kappa = gmwb_surrender_table(k.Ns, k.T, SC->array, ST->array);
+    double fee = 0.0;
+    if (const int st = stda_fee_search([&](double c) { return gmwb_value(k, c); }, &fee); st != 0)
+      return st;
+    met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
+    return quorvel_finite({fee});
+  });
+}
+
+int CHK_OPT_BS1D_STDa_FD_GMWB_BS(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GMWB") == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_STDa_FD_GMWB_BS =
+    quorvel_method("FD_GMWB_BS", kParams, CALC_BS1D_STDa_FD_GMWB_BS, kResults,
+                   CHK_OPT_BS1D_STDa_FD_GMWB_BS, CHK_split, BS1D_STDa_Init);

@@ -1,0 +1,91 @@
+// Counterparty adjustment of a European call by approximation: the expected
+// exposure on a time grid by a closed integral formula (the in-the-money
+// forward plus the integrated density term), weighted by the default
+// probability of each interval and the loss given default.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
+
+namespace {
+
+enum Param { INTEGRATION_STEPS = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Numbers of Integration Steps", QUORVEL_POSINTTYPE, 10000)});
+static_assert(kParams.n == NPAR);
+
+enum Result { CVA = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("CVA")});
+static_assert(kResults.n == NRES);
+
+int BS1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_CVABenTaaritLapeyre";
+  return 0;
+}
+
+}  // namespace
+
+double bs1d_default_cva_approx(double S0, double r, double sigma, double beta, double R, double T,
+                               double K, int N) {
+  if (N < 2) return 0.0;
+  constexpr double kSqrt2Pi = 2.5066282746310002;
+  // N dates 0, h, ..., T (two dates: 0 and T).
+  const double h = T / (N - 1);
+  const double disc_k = K * std::exp(-r * T);
+  const double fwd = std::max(S0 - disc_k, 0.0), w = T / (2.0 * (N - 1));
+  std::vector<double> t(static_cast<size_t>(N)), E(static_cast<size_t>(N));
+  double acc = 0.0;
+  E[0] = fwd;
+  t[0] = 0.0;
+  for (int i = 1; i < N; i++) {
+    t[i] = i * h;
+    const double s = sigma * std::sqrt(t[i]);
+    double m = 0.0;
+    if (s > 0.0) {
+      const double d =
+          (std::log(K) - r * (T - t[i]) - (r - 0.5 * sigma * sigma) * t[i] - std::log(S0)) / s;
+      m = sigma * sigma * disc_k * std::exp(-0.5 * d * d) / (s * kSqrt2Pi);
+    }
+    acc += m;
+    E[i] = fwd + w * acc;
+  }
+  double cva = 0.0;
+  for (int i = 1; i < N; i++) cva += (std::exp(-beta * t[i - 1]) - std::exp(-beta * t[i])) * E[i];
+  return (1.0 - R) * cva;
+}
+
+int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const double S0 = mod[BS1D_DEFAULT_SPOT].Vvalue.V_DOUBLE;
+  const double r = mod[BS1D_DEFAULT_INTEREST].Vvalue.V_DOUBLE;
+  const double sigma = mod[BS1D_DEFAULT_VOLATILITY].Vvalue.V_DOUBLE;
+  const double beta = mod[BS1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE;
+  const double R = mod[BS1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE;
+  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE;
+  const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const int N = met->Par[INTEGRATION_STEPS].Vvalue.V_INT;
+  if (!(T > 0.0) || !(S0 > 0.0) || !(K > 0.0) || N < 1) {
+    Fprintf(2, "The approximation needs a positive maturity, spot and strike.\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(quorvel_bytes(2LL * N, sizeof(double)));
+    const double cva = bs1d_default_cva_approx(S0, r, sigma, beta, R, T, K, N);
+    met->Res[CVA].Vvalue.V_DOUBLE = cva;
+    return quorvel_finite({cva});
+  });
+}
+
+int CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CVA_CallEuro") == 0 ? 0 : 1;
+}
+
+PricingMethod BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre = quorvel_method(
+    "AP_CVABenTaaritLapeyre", kParams, CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, kResults,
+    CHK_OPT_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre, CHK_ok, BS1D_DEFAULT_STDr_Init);

@@ -1,0 +1,336 @@
+// Variable-annuity guarantees under the one-dimensional Black-Scholes model:
+// the pricing records and their menus, the cosine guarantee values against
+// closed-form puts, the fee searches, the mortality table and the
+// finite-difference withdrawal contracts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "kova/kova_bs.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_cosine.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+#include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
+
+extern Pricing *pricings_a[];
+
+namespace {
+
+double bs_put(double S, double K, double T, double r, double q, double sigma) {
+  double p, d;
+  kova_cf_put_bs(S, K, T, r, q, sigma, &p, &d);
+  return p;
+}
+
+// A text file in the test directory, removed at the end of the test.
+struct TempFile {
+  std::string path;
+  explicit TempFile(const std::string &name, const std::string &text) : path(name) {
+    FILE *f = std::fopen(path.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  }
+  ~TempFile() { std::remove(path.c_str()); }
+};
+
+void reset_model_and_options() {
+  InitErrorMsg();
+  BS1D_model.init = 0;
+  BS1D_Init(&BS1D_model);
+  for (Option **o = STDa_family; *o != nullptr; o++) {
+    (*o)->init = 0;
+    (*o)->Init(*o, &BS1D_model);
+  }
+}
+
+int run(PricingMethod &met, Option &opt) {
+  met.init = 0;
+  met.Init(&met, &opt);
+  return met.Compute(opt.OptionParams, BS1D_model.ModelParams, &met);
+}
+
+TEST(Bs1dStdaRecords, MenusAndOptionsOffered) {
+  EXPECT_EQ(pricings_a[0], &BS1D_STDa_pricing);
+  int last = 0;
+  while (pricings_a[last + 1] != nullptr) last++;
+  EXPECT_EQ(pricings_a[last], &BS1D_STDz_pricing);
+  EXPECT_EQ(BS1D_STDz_methods[0], nullptr);
+  EXPECT_STREQ(BS1D_STDz_pricing.ID, "BS1D_STDz");
+
+  const char *order[] = {"FD_GLWB_BS", "FD_GMWB_BS", "AP_FOURIERCOSINE_GMMB_BS",
+                         "AP_FOURIERCOSINE_GMDB_BS", "AP_FOURIERCOSINE_GMIB_BS"};
+  const char *own[] = {"GLWB", "GMWB", "GMMB", "GMDB", "GMIB"};
+  reset_model_and_options();
+  for (int i = 0; i < 5; i++) {
+    PricingMethod *m = BS1D_STDa_methods[i];
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->Name, order[i]);
+    for (Option **o = STDa_family; *o != nullptr; o++)
+      EXPECT_EQ(m->ChkOpt(*o, &BS1D_model) == 0, std::strcmp((*o)->Name, own[i]) == 0)
+          << m->Name << " on " << (*o)->Name;
+  }
+  EXPECT_EQ(BS1D_STDa_methods[5], nullptr);
+}
+
+// The cosine put on the account equals the closed-form put in which the fee
+// acts as a continuous dividend (fee 0: the plain put).
+TEST(Bs1dStdaCosine, PutOnTheAccountMatchesTheClosedForm) {
+  struct Case {
+    double S0, G, T, r, sigma, c;
+  } cases[] = {{100, 100, 6, 0.0953, 0.2, 0.0}, {100, 130, 1, 0.03, 0.35, 0.0},
+               {100, 80, 10, 0.05, 0.15, 0.0},  {100, 100, 6, 0.0953, 0.2, 0.02},
+               {100, 120, 3, 0.02, 0.25, 0.05}, {50, 45, 0.5, 0.0, 0.4, 0.01}};
+  for (const Case &k : cases) {
+    const double m0 = (k.r - 0.5 * k.sigma * k.sigma) * k.T, half = 20 * k.sigma * std::sqrt(k.T);
+    const double v = stda_cosine_put(256, k.G, std::log(k.S0 / k.G), m0 - half, m0 + half, k.T, k.c,
+                                     k.r, k.sigma);
+    EXPECT_NEAR(v, bs_put(k.S0, k.G, k.T, k.r, k.c, k.sigma), 1e-5) << k.G << " " << k.c;
+  }
+}
+
+// Each fee balances the guarantee, valued by closed-form puts, against the
+// fees the account pays.
+TEST(Bs1dStdaCosine, FeesBalanceClosedFormGuaranteeValues) {
+  const double S0 = 100, T = 6, r = std::log(1.1), sigma = 0.2;
+  double fee = -1;
+  ASSERT_EQ(AP_FourierCosine_GMMB_BS(256, &fee, S0, T, r, 0.0, sigma, 1.0, 0.01), 0);
+  EXPECT_GT(fee, 0.0);
+  const double G = S0 * std::exp(0.01 * T);
+  EXPECT_NEAR(bs_put(S0, G, T, r, fee, sigma), S0 * (1 - std::exp(-fee * T)), 1e-6);
+
+  // Income benefit: the same with the annuity's value as the guarantee.
+  const double m = 30, gbar = 0.06, A = (1 - std::pow(1 + r, -m)) / r;
+  ASSERT_EQ(AP_FourierCosine_GMIB_BS(256, &fee, m, gbar, S0, T, r, 0.0, sigma, 1.0, 0.0), 0);
+  EXPECT_NEAR(bs_put(S0, S0 * gbar * A, T, r, fee, sigma), S0 * (1 - std::exp(-fee * T)), 1e-6);
+
+  // Death benefit: puts at the 1000 dates weighted by the death density
+  // against the fees paid while alive.
+  const double mu = 0.05, g = 0.02;
+  ASSERT_EQ(AP_FourierCosine_GMDB_BS(128, &fee, S0, T, r, 0.0, sigma, 1.0, g, mu), 0);
+  double value = 0;
+  const double dt = T / 1000;
+  for (int j = 1; j <= 1000; j++) {
+    const double t = j * dt;
+    value += mu * std::exp(-mu * t) * bs_put(S0, S0 * std::exp(g * t), t, r, fee, sigma) * dt;
+  }
+  EXPECT_NEAR(value, fee * S0 * (1 - std::exp(-(fee + mu) * T)) / (fee + mu), 1e-6);
+}
+
+TEST(Bs1dStdaCosine, GmmbFeeConvergesAndDependsOnlyOnTheTimeToMaturity) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS;
+  ASSERT_EQ(run(met, STDa_GMMB), 0);
+  const double f256 = met.Res[0].Vvalue.V_DOUBLE;
+  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 256);
+  met.Par[0].Vvalue.V_INT = 512;
+  ASSERT_EQ(met.Compute(STDa_GMMB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  EXPECT_LT(std::fabs(met.Res[0].Vvalue.V_DOUBLE - f256), 1e-6);
+
+  met.Par[0].Vvalue.V_INT = 256;
+  BS1D_model.ModelParams[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE += 3.5;
+  STDa_GMMB.OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE += 3.5;
+  ASSERT_EQ(met.Compute(STDa_GMMB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  EXPECT_NEAR(met.Res[0].Vvalue.V_DOUBLE, f256, 1e-12);
+  // Same inputs, same fee.
+  ASSERT_EQ(met.Compute(STDa_GMMB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, f256);
+}
+
+// Searches that find no root are errors, not a fee of 0.
+TEST(Bs1dStdaFeeSearch, NonConvergenceIsAnError) {
+  InitErrorMsg();
+  auto no_root = [](double c) { return 1.0 + c * c; };
+  double fee = -5;
+  EXPECT_EQ(stda_cosine_fee(no_root, 30, &fee), COMPUTATION_FAILED);
+  EXPECT_EQ(stda_fee_search(no_root, &fee), COMPUTATION_FAILED);
+  EXPECT_EQ(fee, -5);
+  EXPECT_NE(quorvel_error_text(COMPUTATION_FAILED), std::string("UNKNOWN ERROR"));
+  // A root is found by both.
+  auto lin = [](double c) { return 3.0 * (c - 0.0123) + 50 * (c - 0.0123) * (c - 0.0123); };
+  ASSERT_EQ(stda_cosine_fee(lin, 30, &fee), 0);
+  EXPECT_NEAR(fee, 0.0123, 1e-9);
+  ASSERT_EQ(stda_fee_search(lin, &fee), 0);
+  EXPECT_NEAR(fee, 0.0123, 1e-9);
+}
+
+TEST(Bs1dStdaCosine, DegenerateInputsAreRefused) {
+  InitErrorMsg();
+  double fee = 0;
+  EXPECT_EQ(AP_FourierCosine_GMMB_BS(256, &fee, 100, 6, 0.05, 0, 0.0, 1, 0), COMPUTATION_FAILED);
+  EXPECT_EQ(AP_FourierCosine_GMDB_BS(256, &fee, 100, 0, 0.05, 0, 0.2, 1, 0, 0.01),
+            COMPUTATION_FAILED);
+  EXPECT_EQ(AP_FourierCosine_GMIB_BS(256, &fee, 30, 0, 100, 6, 0.05, 0, 0.2, 1, 0),
+            COMPUTATION_FAILED);
+  // Two terms are enough to run.
+  EXPECT_EQ(AP_FourierCosine_GMMB_BS(2, &fee, 100, 6, 0.05, 0, 0.2, 1, 0), 0);
+}
+
+TEST(Bs1dStdaMortality, ShortFilesRepeatTheLastNumberAndBadFilesAreRefused) {
+  InitErrorMsg();
+  std::vector<double> q;
+  {
+    TempFile f("stda_ten.dat", "0.01 0.02\n0.03\t0.04 0.05 0.06 0.07 0.08 0.09\n0.10\n");
+    ASSERT_EQ(stda_read_mortality(f.path.c_str(), 61, &q), 0);
+    ASSERT_EQ(q.size(), 61u);
+    EXPECT_DOUBLE_EQ(q[0], 0.01);
+    for (int t = 9; t <= 60; t++) EXPECT_DOUBLE_EQ(q[t], 0.10) << t;
+  }
+  {
+    std::string zeros;
+    for (int i = 0; i < 61; i++) zeros += "0\n";
+    TempFile f("stda_zero.dat", zeros);
+    ASSERT_EQ(stda_read_mortality(f.path.c_str(), 61, &q), 0);
+    const double SC[] = {0.05, 0.04, 0.03, 0.02, 0.01, 0.0}, ST[] = {1, 2, 3, 4, 5};
+    const GlwbTables tab = glwb_tables(q, 56, SC, ST, 0.05, 0.05);
+    for (int t = 0; t <= 60; t++) {
+      EXPECT_EQ(tab.Rt[t], 1.0);
+      EXPECT_EQ(tab.Mt[t], 0.0);
+    }
+    EXPECT_EQ(tab.Kt[0], 0.05);
+    EXPECT_EQ(tab.Kt[1], 0.05);
+    EXPECT_EQ(tab.Kt[2], 0.04);
+    EXPECT_EQ(tab.Kt[6], 0.0);
+    EXPECT_EQ(tab.Bt[0], 0.0);
+    EXPECT_EQ(tab.Gt[1], 0.05);
+  }
+  // Survival bookkeeping: Mt sums the deaths, Rt the survivors.
+  {
+    TempFile f("stda_q.dat", "0.1 0.2 0.5");
+    ASSERT_EQ(stda_read_mortality(f.path.c_str(), 61, &q), 0);
+    const double SC[] = {0, 0, 0, 0, 0, 0}, ST[] = {1, 2, 3, 4, 5};
+    const GlwbTables tab = glwb_tables(q, 120, SC, ST, 0, 0);
+    EXPECT_GE(tab.Rt.size(), 122u);
+    EXPECT_DOUBLE_EQ(tab.Mt[0], 0.1);
+    EXPECT_DOUBLE_EQ(tab.Mt[1], 0.2 * 0.9);
+    EXPECT_DOUBLE_EQ(tab.Mt[2], 0.5 * 0.9 * 0.8);
+    EXPECT_DOUBLE_EQ(tab.Rt[2], 1 - 0.1 - 0.18);
+    EXPECT_EQ(tab.Rt[100], 0.0);
+  }
+  struct Bad {
+    const char *text;
+    int status;
+  } bad[] = {{"", COMPUTATION_FAILED},
+             {"0.1 abc 0.2", COMPUTATION_FAILED},
+             {"0.1 1.5", COMPUTATION_FAILED},
+             {"-0.1", COMPUTATION_FAILED}};
+  for (const Bad &b : bad) {
+    TempFile f("stda_bad.dat", b.text);
+    EXPECT_EQ(stda_read_mortality(f.path.c_str(), 61, &q), b.status) << b.text;
+  }
+  EXPECT_EQ(stda_read_mortality("no_such_dir/none.dat", 61, &q), UNABLE_TO_OPEN_FILE);
+}
+
+GlwbTables tables_from(const std::string &text, double T) {
+  TempFile f("stda_tab.dat", text);
+  std::vector<double> q;
+  EXPECT_EQ(stda_read_mortality(f.path.c_str(), 61, &q), 0);
+  static const double SC[] = {0.05, 0.04, 0.03, 0.02, 0.01, 0.0}, ST[] = {1, 2, 3, 4, 5};
+  return glwb_tables(q, T, SC, ST, 0.05, 0.05);
+}
+
+TEST(Bs1dStdaGlwb, DefaultScheduleHas2240StepsAnd55Anniversaries) {
+  const GlwbTables tab = tables_from("0.02", 56);
+  GlwbContract k{100, 56, std::log(1.1), 0, 0.2, 0, 1.0, false, 40, 40, 0.5, &tab};
+  GlwbCounts n;
+  const double v = glwb_value(k, 0.01, &n);
+  EXPECT_EQ(n.time_steps, 2240);
+  EXPECT_EQ(n.anniversaries, 55);
+  EXPECT_TRUE(std::isfinite(v));
+}
+
+// Everyone dies in the first year: the contract pays the account at death,
+// worth S0 (1 - e^(-x)) / x with x = q + c + alpha_m; the scheme's
+// trapezoidal source drops half a step at the year's end.
+TEST(Bs1dStdaGlwb, DeathInTheFirstYearMatchesTheClosedForm) {
+  const GlwbTables tab = tables_from("1", 8);
+  const double c = 0.02, am = 0.01, q = std::log(1.02), dt = 1.0 / 32;
+  GlwbContract k{100, 8, std::log(1.05), q, 0.2, am, 1.0, false, 32, 800, 0.5, &tab};
+  // Source S alpha_m Rt + S Mt in year 0 only (Rt vanishes from year 1 on).
+  const double x = q + c + am, e = std::exp(-x * (1 - dt));
+  const double expected = 100 * (1 + am) * ((1 - e) / x + 0.5 * dt * e) - 100;
+  EXPECT_NEAR(glwb_value(k, c), expected, 2e-3);
+}
+
+TEST(Bs1dStdaGlwb, AnniversaryWithoutWithdrawalTakesTheBonusOrTheValue) {
+  const GlwbTables tab = tables_from("0.01", 10);
+  std::vector<double> S, V;
+  for (int j = 0; j <= 40; j++) S.push_back(std::exp(std::log(100) - 2 + j * 0.1));
+  // Above about 230 the bonus is worth more than the value itself.
+  for (double s : S) V.push_back(0.5 * s + 20.0 * std::sqrt(s) - 150.0);
+  std::vector<double> W = V;
+  glwb_anniversary(S, &W, 100, 3, false, 0.0, tab);
+  for (int j = 1; j < 40; j++) {
+    // Linear interpolation of V at S/(1 + bonus) (node 0 takes node 1).
+    const double z = S[j] / 1.05;
+    int l = 0;
+    while (S[l] < z) l++;
+    const double lo = l - 1 == 0 ? V[1] : V[l - 1];
+    const double w = (z - S[l - 1]) / (S[l] - S[l - 1]);
+    const double bonus = 1.05 * ((1 - w) * lo + w * V[l]);
+    EXPECT_NEAR(W[j], std::max(bonus, V[j]), 1e-12) << j;
+  }
+}
+
+TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GLWB);
+  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 40);
+  EXPECT_EQ(met.Par[1].Vvalue.V_INT, 2400);
+  EXPECT_EQ(met.Par[2].Vvalue.V_DOUBLE, 0.5);
+  met.Par[0].Vvalue.V_INT = 10;
+  met.Par[1].Vvalue.V_INT = 200;
+  std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
+  ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double fee = met.Res[0].Vvalue.V_DOUBLE;
+  EXPECT_TRUE(std::isfinite(fee));
+  EXPECT_NE(fee, 0.0);
+  // Short surrender vectors are refused.
+  KovaVect *sc = STDa_GLWB.OptionParams[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
+  const int size = sc->size;
+  sc->size = 3;
+  EXPECT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+  sc->size = size;
+}
+
+TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
+  const double SC[] = {0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.0};
+  const double ST[] = {1.999, 2.999, 3.999, 4.999, 5.999, 6.999};
+  const std::vector<double> k = gmwb_surrender_table(100, 10, SC, ST);
+  ASSERT_EQ(k.size(), 101u);
+  EXPECT_EQ(k[0], 0.08);
+  EXPECT_EQ(k[19], 0.08);
+  EXPECT_EQ(k[20], 0.07);
+  EXPECT_EQ(k[69], 0.03);
+  EXPECT_EQ(k[70], 0.0);
+  EXPECT_EQ(k[100], 0.0);
+}
+
+TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GMWB);
+  met.Par[1].Vvalue.V_INT = 40;
+  met.Par[2].Vvalue.V_INT = 40;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double fee = met.Res[0].Vvalue.V_DOUBLE;
+  EXPECT_GT(fee, 0.0);
+  // Withdrawing less each year is a cheaper guarantee.
+  STDa_GMWB.OptionParams[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE = 7.0;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  EXPECT_LT(met.Res[0].Vvalue.V_DOUBLE, fee);
+  // More withdrawal dates than time steps.
+  STDa_GMWB.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 1000;
+  EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
+}
+
+}  // namespace
