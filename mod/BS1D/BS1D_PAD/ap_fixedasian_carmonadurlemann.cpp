@@ -126,7 +126,7 @@ int lower_asian(int put, int n, double sigma, double s, double r, double q, doub
     price = -F;
     // The derivative with respect to s at the optimum: the terms of the
     // dates are linear in s, the direction and threshold stay.
-    std::vector<double> &p = opt.p;
+    std::vector<double> &p = rows;
     B.rows(v, p);
     const double nu = B.norm(v), d = v[n + 1];
     double sum = 0;
