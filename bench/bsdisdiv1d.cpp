@@ -49,8 +49,24 @@ void BM_DisDivTreePutAmer(benchmark::State &s) {
   price(s, BSDISDIV1D_STD_TR_Vellekoop, STD_PutAmer, static_cast<int>(s.range(0)), kPutAmer, 0.01);
 }
 
+void BM_DisDivSingularUpCall(benchmark::State &s) {
+  const int M = static_cast<int>(s.range(0));
+  price(s, BSDISDIV1D_STD_TR_SingularPoints_Up, STD_CallEuro, M, kCall, 2.0 / M);
+}
+void BM_DisDivSingularInfCall(benchmark::State &s) {
+  const int M = static_cast<int>(s.range(0));
+  price(s, BSDISDIV1D_STD_TR_SingularPoints_Down, STD_CallEuro, M, kCall, 2.0 / M);
+}
+void BM_DisDivSingularUpPutAmer(benchmark::State &s) {
+  price(s, BSDISDIV1D_STD_TR_SingularPoints_Up, STD_PutAmer, static_cast<int>(s.range(0)), kPutAmer,
+        0.01);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DisDivExpansionCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisDivTreeCall)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisDivTreePutAmer)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisDivSingularUpCall)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisDivSingularInfCall)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisDivSingularUpPutAmer)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
