@@ -1,4 +1,5 @@
-// Singular-points tree with discrete cash dividends, lists thinned by corners: pairs of points are replaced by the meeting point of the neighbouring segments' lines.
+// Singular-points tree with discrete cash dividends, lists thinned by corners: pairs of points are
+// replaced by the meeting point of the neighbouring segments' lines.
 #include <cstring>
 
 #include "common/compute_guard.h"

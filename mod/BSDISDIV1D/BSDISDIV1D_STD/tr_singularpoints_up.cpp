@@ -1,4 +1,5 @@
-// Singular-points tree with discrete cash dividends, lists thinned by chords: points lying within the tolerance of the chord of their neighbours are dropped.
+// Singular-points tree with discrete cash dividends, lists thinned by chords: points lying within
+// the tolerance of the chord of their neighbours are dropped.
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -40,7 +41,6 @@ int CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Up =
-    quorvel_method("TR_SingularPointsUp", kParams, CALC_BSDISDIV1D_STD_TR_SingularPoints_Up,
-                   quorvel_price_delta, CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up, CHK_tree,
-                   BSDISDIV1D_STD_Init);
+PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Up = quorvel_method(
+    "TR_SingularPointsUp", kParams, CALC_BSDISDIV1D_STD_TR_SingularPoints_Up, quorvel_price_delta,
+    CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up, CHK_tree, BSDISDIV1D_STD_Init);
