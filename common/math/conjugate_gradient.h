@@ -39,8 +39,8 @@ double line_minimum(F &&f, double *xmin, bool *converged) {
   // A function that keeps decreasing is given up on after a bounded search.
   for (int step = 0; fb > fc && step < kBracketSteps; step++) {
     const double r = (bx - ax) * (fb - fc), q = (bx - cx) * (fb - fa);
-    double u =
-        bx - ((bx - cx) * q - (bx - ax) * r) / (2 * with_sign(std::max(std::fabs(q - r), kTiny), q - r));
+    double u = bx - ((bx - cx) * q - (bx - ax) * r) /
+                        (2 * with_sign(std::max(std::fabs(q - r), kTiny), q - r));
     const double ulim = bx + kGrowthLimit * (cx - bx);
     double fu;
     if ((bx - u) * (u - cx) > 0) {
@@ -174,7 +174,8 @@ double polak_ribiere(Cost &&cost, Gradient &&gradient, std::vector<double> &p, W
       h[j] *= lambda;
       p[j] += h[j];
     }
-    if (2 * std::fabs(fret - fp) <= kTolerance * (std::fabs(fret) + std::fabs(fp) + kToleranceFloor))
+    if (2 * std::fabs(fret - fp) <=
+        kTolerance * (std::fabs(fret) + std::fabs(fp) + kToleranceFloor))
       return fret;
     fp = fret;
     gradient(p, xi);
