@@ -64,8 +64,8 @@ void monte_carlo(const Bscir2dInputs &mi, const CgmzContract &c, int m, int sub,
     sum2 += put * put;
   }
   const double mean = sum / paths, se = std::sqrt((sum2 / paths - mean * mean) / paths);
-  std::printf("MC (m %d, %d substeps, %d paths): legs %.5f put %.5f (se %.5f) total %.5f\n", m,
-              sub, paths, legs, mean, se, legs + mean);
+  std::printf("MC (m %d, %d substeps, %d paths): legs %.5f put %.5f (se %.5f) total %.5f\n", m, sub,
+              paths, legs, mean, se, legs + mean);
 }
 
 }  // namespace
@@ -86,8 +86,7 @@ int main(int argc, char **argv) {
         c.surrender = sur;
         double price = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        const int st =
-            bscir2d_cgmz_tree(mi, c, static_cast<int>(c.T) * m, m, tol, 1 << 20, &price);
+        const int st = bscir2d_cgmz_tree(mi, c, static_cast<int>(c.T) * m, m, tol, 1 << 20, &price);
         const double secs =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("tol %g m %3d surrender %d: status %d price %.5f (%.3f s)\n", tol, m, sur, st,

@@ -347,7 +347,8 @@ int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   c.age = static_cast<int>(age);
-  if (const int status = bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
+  if (const int status =
+          bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
     return status;
   const int steps = met->Par[STEPS_BETWEEN].Vvalue.V_INT;
   if (c.T * steps > 1e6) return quorvel_check_budget(static_cast<std::size_t>(-1));

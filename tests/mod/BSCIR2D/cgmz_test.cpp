@@ -40,7 +40,9 @@ class CgmzTest : public testing::Test {
     opt()[STDA_MATURITY].Vvalue.V_DOUBLE = 3.0;
     BSCIR2D_STDa_TR_cgmz.Par[0].Vvalue.V_INT = 5;
   }
-  static std::string mortality_file() { return std::string(QUORVEL_SOURCE_DIR) + "/data/Mortality.dat"; }
+  static std::string mortality_file() {
+    return std::string(QUORVEL_SOURCE_DIR) + "/data/Mortality.dat";
+  }
   static double &model(int i) { return BSCIR2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static VAR *opt() { return STDa_EquityLinkedSurrenderEndowment.OptionParams; }
   static Bscir2dInputs inputs() { return bscir2d_model_inputs(BSCIR2D_model.ModelParams); }
