@@ -3,11 +3,19 @@
 // omega 0.2, no correlation), called through its record as the framework
 // calls it; time grows as the cube of the step count.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
+#include "common/var.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
+#include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"
 #include "opt/STD/STD.h"
+#include "opt/STDa/STDa.h"
 
 namespace {
 
@@ -33,7 +41,48 @@ void BM_CirHybridCall(benchmark::State &s) {
 }
 void BM_CirHybridPutAmer(benchmark::State &s) { price(s, STD_PutAmer, kPutAmer, 0.01); }
 
+// The endowment tree at the option's defaults (five years, contribution 100,
+// premium 106, guaranteed rate 0.02, age 50) by steps a year; time grows
+// about as the fourth power of the steps (the lists lengthen). Without
+// surrender the contract is its fund and premium legs (CIR bond prices) plus
+// the guarantee's put, simulated: -2.007 +- 0.064 (400000 paths, 20 Euler
+// steps per tree step); the tree gives -2.613, -2.258, -2.151, -2.084 at 5,
+// 10, 20, 40 steps a year. With surrender it is checked at its own values.
+constexpr double kEndowmentMc = -2.007;
+double endowment_surrender(long m) { return m == 5 ? 3.11585 : m == 10 ? 3.19721 : 3.22134; }
+
+// The mortality table of the build tree: <root>/data beside <root>/bench.
+void point_at_build_data(Option &opt) {
+  char exe[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));
+  dir = dir.substr(0, dir.rfind('/'));
+  std::snprintf(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/Mortality.dat", dir.c_str());
+}
+
+void endowment(benchmark::State &state, int surrender) {
+  Model &model = BSCIR2D_model;
+  Option &opt = STDa_EquityLinkedSurrenderEndowment;
+  PricingMethod &met = BSCIR2D_STDa_TR_cgmz;
+  bench_default_records(model, opt, met);
+  point_at_build_data(opt);
+  opt.OptionParams[STDA_EXERCISE].Vvalue.V_INT = surrender;
+  met.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
+  const int status = bench_compute(state, model, opt, met);
+  const double price = met.Res[0].Vvalue.V_DOUBLE;
+  if (surrender == 1)
+    bench_check_price(state, status, price, endowment_surrender(state.range(0)), 1e-4);
+  else
+    bench_check_price(state, status, price, kEndowmentMc, 0.2 + 2.5 / state.range(0));
+}
+void BM_CirEndowmentSurrender(benchmark::State &s) { endowment(s, 1); }
+void BM_CirEndowment(benchmark::State &s) { endowment(s, 0); }
+
 }  // namespace
 
+BENCHMARK(BM_CirEndowmentSurrender)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CirEndowment)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CirHybridCall)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CirHybridPutAmer)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);

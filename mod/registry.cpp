@@ -93,6 +93,7 @@
 #include "mod/BS2D/BS2D_STD2Dg/bs2d_std2dg.h"
 #include "mod/BS2D/bs2d.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
+#include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"
 #include "mod/BSCIR2D/bscir2d.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
@@ -143,7 +144,7 @@ Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr}
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {&BS2D_model, nullptr};
-Model *models_a[] = {&BS1D_model, &BSHW1D_model, nullptr};
+Model *models_a[] = {&BS1D_model, &BSHW1D_model, &BSCIR2D_model, nullptr};
 Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
@@ -168,7 +169,7 @@ Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
-Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BS1D_STDz_pricing, nullptr};
+Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BSCIR2D_STDa_pricing, &BS1D_STDz_pricing, nullptr};
 Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};

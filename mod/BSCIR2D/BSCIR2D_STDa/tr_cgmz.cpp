@@ -1,0 +1,366 @@
+// Two-factor tree for the equity-linked endowment with surrender under
+// Black-Scholes equity and CIR rates. One lattice carries the transformed rate
+// Y = 2 sqrt(r)/omega (unit diffusion), an independent one the part of the
+// log-price orthogonal to it, X = (ln(S)/sigma - rho Y)/sqrt(1 - rho^2); both
+// jump several nodes when their drift demands it. The contract value at a
+// joint node depends on the fund value, and is carried as a piecewise-linear
+// list over the range of fund values the node can see, whose points are
+// carried backwards through the tree and thinned with a tolerance.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/piecewise_linear.h"
+#include "common/payoff.h"
+#include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"
+
+namespace {
+
+// Parameter positions.
+enum Param { STEPS_BETWEEN = 0, TOLERANCE, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Step Numbers between Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 10),
+     quorvel_real_var("Tollerance Error", QUORVEL_NONNEGTYPE, 0.001)});
+static_assert(kParams.n == NPAR);
+enum Result { RES_CGMZ_PRICE = 0 };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int BSCIR2D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+struct FileCloser {
+  void operator()(FILE *f) const { std::fclose(f); }
+};
+
+// Successors of a lattice node on the next level: indices down and up and
+// the probability of the up move.
+struct Move {
+  int down, up;
+  double p;
+};
+
+// A node at x on level i of a lattice of spacing h whose next value has mean
+// x + mu dt: the two nodes two spacings apart around that mean, clamped to
+// the edges of level i + 1. index is the node's position on level i.
+Move lattice_move(int i, int index, double mu, double dt, double h) {
+  // Beyond the level's width every jump meets an edge; the clamp keeps an
+  // infinite drift (a node at Y = 0) in range.
+  const double bound = 2.0 * i + 8.0;
+  const double hm = std::clamp(h * mu, -bound, bound);
+  int J = static_cast<int>(std::floor(hm));
+  const int K = (J % 2 == 0) ? J : J + 1;
+  Move mv{index + K / 2, index + K / 2 + 1, ((1 - K) * h + mu * dt) / (2.0 * h)};
+  if (mv.up > i + 1) mv = {i, i + 1, 1.0};
+  if (mv.down < 0) mv = {0, 1, 0.0};
+  return mv;
+}
+
+// Surrender at a premium date: the holder leaves with the fund, floored by
+// the guarantee G, wherever that exceeds the value of staying. The list is
+// taken as crossing each floor once.
+void surrender(PlList &l, double G) {
+  int L = l.last();
+  if (l.x[L] >= l.v[L]) {
+    if (l.x[0] >= l.v[0]) {
+      const double x0 = l.x[0], xL = l.x[L];
+      l.clear();
+      l.push(x0, x0);
+      l.push(xL, xL);
+    } else {
+      int k = 1;
+      while (l.x[k] < l.v[k]) k++;
+      if (k < L) {
+        const double s = (l.v[k] - l.v[k - 1]) / (l.x[k] - l.x[k - 1]);
+        const double xs = (l.v[k - 1] - s * l.x[k - 1]) / (1.0 - s);
+        const double xL = l.x[L];
+        l.x.resize(k);
+        l.v.resize(k);
+        l.push(xs, xs);
+        l.push(xL, xL);
+      }
+    }
+  }
+  L = l.last();
+  if (G >= l.v[L]) {
+    const double x0 = l.x[0], xL = l.x[L];
+    l.clear();
+    l.push(x0, G);
+    l.push(xL, G);
+  } else if (l.v[0] < G) {
+    int k = 1;
+    while (!(l.v[k] > G)) k++;
+    const double s = (l.v[k] - l.v[k - 1]) / (l.x[k] - l.x[k - 1]);
+    const double xs = l.x[k - 1] + (G - l.v[k - 1]) / s;
+    PlList out;
+    out.push(l.x[0], G);
+    out.push(xs, G);
+    for (int i = k; i <= L; i++) out.push(l.x[i], l.v[i]);
+    l = std::move(out);
+  }
+}
+
+}  // namespace
+
+int bscir2d_cgmz_read_survivors(const char *path, std::vector<double> *l) {
+  std::unique_ptr<FILE, FileCloser> f(path != nullptr ? std::fopen(path, "rb") : nullptr);
+  if (!f) {
+    Fprintf(2, "Unable to open the mortality table %s.\n", path != nullptr ? path : "");
+    return UNABLE_TO_OPEN_FILE;
+  }
+  l->assign(CGMZ_MORTALITY_AGES, 0.0);
+  for (int x = 0; x < CGMZ_MORTALITY_AGES; x++) {
+    const int got = std::fscanf(f.get(), "%lf", &(*l)[x]);
+    if (got == EOF) {
+      Fprintf(2, "The mortality table %s holds fewer than %d survivor counts.\n", path,
+              CGMZ_MORTALITY_AGES);
+      return COMPUTATION_FAILED;
+    }
+    if (got != 1) {
+      Fprintf(2, "The mortality table %s holds a word that is not a number.\n", path);
+      return COMPUTATION_FAILED;
+    }
+    if (!((*l)[x] >= 0.0) || !std::isfinite((*l)[x])) {
+      Fprintf(2, "The mortality table %s holds a negative survivor count.\n", path);
+      return COMPUTATION_FAILED;
+    }
+  }
+  return QUORVEL_OK;
+}
+
+std::vector<double> bscir2d_cgmz_guarantee(int N, int m, double dt, double DC, double g) {
+  std::vector<double> GM(static_cast<std::size_t>(N) + 1, 0.0);
+  double B = DC;  // amount growing since the last premium date
+  const double growth = std::exp(g * dt);
+  for (int s = 1; s <= N; s++) {
+    if (s % m == 0) {
+      GM[s] = g > 0 ? DC * std::exp(g) * std::expm1(g * s * dt) / std::expm1(g) : s * dt * DC;
+      B = DC + GM[s];
+    } else if ((s - 1) % m == 0) {
+      GM[s] = B * growth;
+    } else {
+      GM[s] = GM[s - 1] * growth;
+    }
+  }
+  return GM;
+}
+
+int bscir2d_cgmz_steps(const Bscir2dInputs &mod, double T, int m) {
+  int N = static_cast<int>(std::trunc(T)) * m;
+  if (N < 1) return N;
+  const double h = std::sqrt(T / N), Y0 = 2.0 * std::sqrt(mod.r0) / mod.omega;
+  const double n1 = std::trunc(Y0 / h), n2 = std::trunc(Y0 / h + 1.0);
+  if (std::fabs(Y0 - n1 * h) < 1e-5 || std::fabs(Y0 - n2 * h) < 1e-5) {
+    N += 2;
+    Fprintf(0, "Change of step number N=%d\n", N);
+  }
+  return N;
+}
+
+int bscir2d_cgmz_tree(const Bscir2dInputs &mod, const CgmzContract &c, int N, int m, double tol,
+                      int capacity, double *price) {
+  if (N < 1 || m < 1 || !(c.T > 0)) {
+    Fprintf(0, "The endowment tree needs a term of at least one year\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(std::fabs(mod.rho) < 1.0)) {
+    Fprintf(0, "The endowment tree needs |Correlation| below 1\n");
+    return COMPUTATION_FAILED;
+  }
+  const double dt = c.T / N, h = std::sqrt(dt);
+  // Mortality of each level: the age it falls in must have a successor age
+  // in the table and survivors to divide by.
+  std::vector<double> q(N);
+  for (int i = 0; i < N; i++) {
+    const long long x = static_cast<long long>(std::trunc(i * dt)) + c.age;
+    if (x < 0 || x + 1 >= static_cast<long long>(c.l.size()) || !(c.l[x] > 0)) {
+      Fprintf(0, "The mortality table does not cover the ages of the contract\n");
+      return COMPUTATION_FAILED;
+    }
+    q[i] = (c.l[x] - c.l[x + 1]) / c.l[x] / m;
+  }
+  const long long side = static_cast<long long>(N) + 1;
+  // Rate lattice (value, rate, drift, probability, two indices) and the two
+  // levels of lists.
+  if (const int status = quorvel_check_budget(quorvel_size_product(
+          {side, side, static_cast<long long>(6 * sizeof(double) + 2 * sizeof(PlList))})))
+    return status;
+
+  return quorvel_guard([&]() -> int {
+    const double sigma = mod.sigma, omega = mod.omega, kappa = mod.kappa, theta = mod.theta;
+    const double rho = mod.rho, rhobar = std::sqrt(1.0 - rho * rho);
+    const double Y0 = 2.0 * std::sqrt(mod.r0) / omega;
+    const double X0 = (std::log(mod.S0) / sigma - 2.0 * rho * std::sqrt(mod.r0) / omega) / rhobar;
+    const std::size_t cells = static_cast<std::size_t>(side * side);
+    const auto at = [&](int i, int k) { return static_cast<std::size_t>(i) * side + k; };
+    const auto Y = [&](int i, int k) { return Y0 + (2 * k - i) * h; };
+    const auto X = [&](int i, int j) { return X0 + (2 * j - i) * h; };
+    // Drift of Y; a node exactly at Y = 0 gets a large finite upward drift,
+    // which sends it to the top of the next level, so that no infinity
+    // reaches the equity drift.
+    const auto muY = [&](double y) {
+      if (y == 0.0) return 1e30;
+      return (4.0 * kappa * theta - omega * omega) / (2.0 * omega * omega * y) - kappa * y / 2.0;
+    };
+    const auto stock = [&](int i, int j, int k) {
+      return i == 0 ? mod.S0 : std::exp(sigma * (rho * Y(i, k) + rhobar * X(i, j)));
+    };
+
+    // Rate lattice: rates, equity drifts and rate moves of every node.
+    std::vector<double> R(cells), muX(cells);
+    std::vector<Move> rmove(cells);
+    for (int i = 0; i <= N; i++)
+      for (int k = 0; k <= i; k++) {
+        const double y = Y(i, k), my = muY(y);
+        R[at(i, k)] = bscir2d_rate(y, omega);
+        muX[at(i, k)] = ((R[at(i, k)] - sigma * sigma / 2.0) / sigma - rho * my) / rhobar;
+        if (i < N) rmove[at(i, k)] = lattice_move(i, k, my, dt, h);
+      }
+    R[0] = mod.r0;
+
+    // Fund units held after each step, between the fewest (contributions
+    // bought at the highest stock) and the most, and the guarantee.
+    std::vector<double> nmin(N + 1), nmax(N + 1);
+    nmin[0] = nmax[0] = c.DC / mod.S0;
+    for (int s = 1; s <= N; s++) {
+      nmin[s] = nmin[s - 1], nmax[s] = nmax[s - 1];
+      if (s % m != 0) continue;
+      const double Shigh = rho >= 0 ? stock(s, s, s) : stock(s, s, 0);
+      const double Slow = rho >= 0 ? stock(s, 0, 0) : stock(s, 0, s);
+      nmin[s] += c.DC / Shigh;
+      nmax[s] += c.DC / Slow;
+    }
+    const std::vector<double> GM = bscir2d_cgmz_guarantee(N, m, dt, c.DC, c.g);
+
+    // Lists at maturity: the larger of the fund and the guarantee.
+    std::vector<PlList> next(cells), cur(cells);
+    for (int j = 0; j <= N; j++)
+      for (int k = 0; k <= N; k++) {
+        const double S = stock(N, j, k);
+        const double Fmin = nmin[N - 1] * S, Fmax = nmax[N - 1] * S, G = GM[N];
+        PlList &l = next[at(j, k)];
+        if (Fmin < G && G < Fmax) {
+          l.push(Fmin, G);
+          l.push(G, G);
+          l.push(Fmax, Fmax);
+        } else if (G <= Fmin) {
+          l.push(Fmin, Fmin);
+          l.push(Fmax, Fmax);
+        } else {
+          l.push(Fmin, G);
+          l.push(Fmax, G);
+        }
+      }
+
+    PlList cand;
+    for (int i = N - 1; i >= 0; i--) {
+      const bool premium = i > 0 && i % m == 0;
+      const double shift = premium ? c.DC : 0.0;
+      for (int j = 0; j <= i; j++)
+        for (int k = 0; k <= i; k++) {
+          const double S = stock(i, j, k), r = R[at(i, k)], disc = std::exp(-r * dt);
+          const Move rm = rmove[at(i, k)];
+          const Move xm = lattice_move(i, j, muX[at(i, k)], dt, h);
+          struct Succ {
+            const PlList *l;
+            double p, ratio;  // probability, stock ratio S_ab / S
+          } succ[4] = {{&next[at(xm.up, rm.up)], xm.p * rm.p, 0},
+                       {&next[at(xm.up, rm.down)], xm.p * (1 - rm.p), 0},
+                       {&next[at(xm.down, rm.up)], (1 - xm.p) * rm.p, 0},
+                       {&next[at(xm.down, rm.down)], (1 - xm.p) * (1 - rm.p), 0}};
+          succ[0].ratio = stock(i + 1, xm.up, rm.up) / S;
+          succ[1].ratio = stock(i + 1, xm.up, rm.down) / S;
+          succ[2].ratio = stock(i + 1, xm.down, rm.up) / S;
+          succ[3].ratio = stock(i + 1, xm.down, rm.down) / S;
+
+          // Fund values at which a successor's list has a point.
+          cand.clear();
+          if (i == 0) {
+            cand.push(c.DC, 0.0);
+          } else {
+            const double Fmin = nmin[i - 1] * S, Fmax = nmax[i - 1] * S;
+            cand.push(Fmin, 0.0);
+            for (const Succ &sc : succ)
+              for (double Fn : sc.l->x) {
+                const double F = Fn / sc.ratio - shift;
+                if (Fmin < F && F < Fmax) {
+                  if (cand.last() + 2 >= capacity) {
+                    Fprintf(0, "Endowment tree: a list would exceed %d points\n", capacity);
+                    return MEMORY_ALLOCATION_FAILURE;
+                  }
+                  cand.push(F, 0.0);
+                }
+              }
+            cand.push(Fmax, 0.0);
+          }
+          pl_sort_merge(cand, 1e-7, 1e-8);
+
+          // Survival carries the contract to the next level; death pays the
+          // larger of the fund and the guarantee at the end of the step.
+          const double G = GM[i + 1];
+          for (std::size_t n = 0; n < cand.x.size(); n++) {
+            const double Fs = cand.x[n] + shift;
+            double C = 0.0, D = 0.0;
+            for (const Succ &sc : succ) {
+              const double Fn = Fs * sc.ratio;
+              C += sc.p * linear_interpolation(*sc.l, Fn);
+              D += sc.p * std::max(Fn, G);
+            }
+            cand.v[n] = disc * ((1.0 - q[i]) * C + q[i] * D);
+            if (i == 0 || premium) cand.v[n] -= c.P;
+          }
+          pl_chord_thin(cand, tol);
+          if (c.surrender == 1 && premium) surrender(cand, GM[i]);
+          PlList &out = cur[at(j, k)];
+          out.x.assign(cand.x.begin(), cand.x.end());
+          out.v.assign(cand.v.begin(), cand.v.end());
+        }
+      std::swap(next, cur);
+    }
+    *price = next[0].v[0];
+    return quorvel_finite({*price});
+  });
+}
+
+int CALC_BSCIR2D_STDa_TR_cgmz(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bscir2dInputs m = bscir2d_model_inputs(Mod);
+  if (const int status = bscir2d_admissible(m)) return status;
+  CgmzContract c;
+  c.surrender = opt[STDA_EXERCISE].Vvalue.V_INT;
+  c.T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  c.DC = opt[STDA_DEEMED_CONTRIBUTION].Vvalue.V_DOUBLE;
+  c.P = opt[STDA_PREMIUM].Vvalue.V_DOUBLE;
+  c.g = opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE;
+  const double age = std::trunc(opt[STDA_INITIAL_AGE].Vvalue.V_DOUBLE);
+  if (!(c.T >= 1.0)) {
+    Fprintf(0, "The endowment tree needs a term of at least one year\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(age >= 0 && age < CGMZ_MORTALITY_AGES)) {
+    Fprintf(0, "The mortality table does not cover the ages of the contract\n");
+    return COMPUTATION_FAILED;
+  }
+  c.age = static_cast<int>(age);
+  if (const int status =
+          bscir2d_cgmz_read_survivors(opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &c.l))
+    return status;
+  const int steps = met->Par[STEPS_BETWEEN].Vvalue.V_INT;
+  if (c.T * steps > 1e6) return quorvel_check_budget(static_cast<std::size_t>(-1));
+  const int N = bscir2d_cgmz_steps(m, c.T, steps);
+  return bscir2d_cgmz_tree(m, c, N, steps, met->Par[TOLERANCE].Vvalue.V_DOUBLE, CGMZ_LIST_CAPACITY,
+                           &met->Res[RES_CGMZ_PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BSCIR2D_STDa_TR_cgmz(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "EquityLinkedSurrenderEndowment") == 0 ? 0 : 1;
+}
+
+PricingMethod BSCIR2D_STDa_TR_cgmz =
+    quorvel_method("TR_CGMZ", kParams, CALC_BSCIR2D_STDa_TR_cgmz, kResults,
+                   CHK_OPT_BSCIR2D_STDa_TR_cgmz, CHK_tree, BSCIR2D_STDa_Init);
