@@ -78,14 +78,14 @@ void BM_JourdainDavure_CallBasketEuro(benchmark::State &state) {
 }
 
 void BM_JainOosterleeND_CallMaximumAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_CallMaximumAmer_nd, BSND_STDND_MC_JainOosterleeND, 0, LOJO,
-             HIJO);
+  run_method(state, BSND_model, STDND_CallMaximumAmer_nd, BSND_STDND_MC_JainOosterleeND, 0, 21.9,
+             22.9);
 }
 void BM_BSDE_Labart_CallBasketEuro(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_BSDE_Labart, 0, LOBS, HIBS);
+  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_BSDE_Labart, 0, 7.0, 7.9);
 }
 void BM_MalliavinAmer_PutBasketAmer(benchmark::State &state) {
-  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_MalliavinAmer, 0, LOMA, HIMA);
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_MalliavinAmer, 0, 2.3, 3.1);
 }
 
 BENCHMARK(BM_JainOosterlee1ND_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
