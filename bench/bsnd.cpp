@@ -3,7 +3,9 @@
 // correlation, 5 % annual rate) and one-year options struck at 100: the
 // bundling method and its counterparty-risk variant, the dual bound, the
 // chaos regression, the greedy integration, the spread approximation, the
-// lower bound of the basket and the importance-sampling Monte Carlo.
+// lower bound of the basket, the importance-sampling Monte Carlo, the
+// stochastic grid on the maximum, the backward equation and the Malliavin
+// method.
 // Each checks its last result once, after the loop, against the value the
 // method gives (Monte Carlo methods within a band of their sampling error).
 #include <benchmark/benchmark.h>
@@ -75,6 +77,17 @@ void BM_JourdainDavure_CallBasketEuro(benchmark::State &state) {
              7.6);
 }
 
+void BM_JainOosterleeND_CallMaximumAmer(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_CallMaximumAmer_nd, BSND_STDND_MC_JainOosterleeND, 0, 21.9,
+             22.9);
+}
+void BM_BSDE_Labart_CallBasketEuro(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_CallBasketEuro_nd, BSND_STDND_MC_BSDE_Labart, 0, 7.0, 7.9);
+}
+void BM_MalliavinAmer_PutBasketAmer(benchmark::State &state) {
+  run_method(state, BSND_model, STDND_PutBasketAmer_nd, BSND_STDND_MC_MalliavinAmer, 0, 2.3, 3.1);
+}
+
 BENCHMARK(BM_JainOosterlee1ND_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_JainOosterlee1NDCVA_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Davure_dual_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -83,5 +96,8 @@ BENCHMARK(BM_Greedy_PutBasketEuro)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_MultiSpread_CallMultiSpreadEuro)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CarmonaDurrleman_PutBasketEuro)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JourdainDavure_CallBasketEuro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JainOosterleeND_CallMaximumAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BSDE_Labart_CallBasketEuro)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MalliavinAmer_PutBasketAmer)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

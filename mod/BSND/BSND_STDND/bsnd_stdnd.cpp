@@ -34,7 +34,10 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names) {
 
 // Menu order.
 PricingMethod *BSND_STDND_methods[] = {&BSND_STDND_AP_CarmonaDurrleman,
+                                       &BSND_STDND_MC_BSDE_Labart,
                                        &BSND_STDND_MC_Jourdain_Davure,
+                                       &BSND_STDND_MC_MalliavinAmer,
+                                       &BSND_STDND_MC_JainOosterleeND,
                                        &BSND_STDND_MC_JainOosterlee1ND,
                                        &BSND_STDND_MC_Davure_dual,
                                        &BSND_STDND_AP_MultiSpread,

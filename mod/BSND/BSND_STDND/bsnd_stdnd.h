@@ -6,6 +6,7 @@
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "kova/kova_vector.h"
 #include "mod/BSND/bsnd.h"
 #include "opt/STDND/STDND.h"
 
@@ -42,11 +43,30 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names);
 
 // The method records, in menu order.
 extern PricingMethod BSND_STDND_AP_CarmonaDurrleman;
+extern PricingMethod BSND_STDND_MC_BSDE_Labart;
 extern PricingMethod BSND_STDND_MC_Jourdain_Davure;
+extern PricingMethod BSND_STDND_MC_MalliavinAmer;
+extern PricingMethod BSND_STDND_MC_JainOosterleeND;
 extern PricingMethod BSND_STDND_MC_JainOosterlee1ND;
 extern PricingMethod BSND_STDND_MC_Davure_dual;
 extern PricingMethod BSND_STDND_AP_MultiSpread;
 extern PricingMethod BSND_STDND_FD_GreedySvd;
 extern PricingMethod BSND_STDND_MC_LongstaffSchwartz_chaos;
+
+// Kernels of the methods, for the benchmarks.
+// The stochastic grid method for the Bermudan call on the maximum of the
+// assets (strike K, M exercise dates T/M apart, N paths, regression degree
+// p): the path estimator into *price. Returns 0, or an error index after a
+// message.
+int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
+                       long N, int generator, double rho, double T, double K, double r, int p,
+                       double *price);
+// The Malliavin method for the Bermudan option of payoff on independent
+// assets (rho must be 0): n dates T/n apart, N paths; the price and the
+// half-width of its 95 % interval. Returns 0, or an error index after a
+// message.
+int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *divid,
+                      const KovaVect *sigma, long N, int generator, double T, double r, double rho,
+                      int n, double *price, double *error);
 
 #endif

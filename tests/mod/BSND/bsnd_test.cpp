@@ -209,9 +209,16 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
                 std::strcmp(pricings_r[i]->ID, "STATIC_MERTON_STDr") == 0 ||
                 std::strcmp(pricings_r[i]->ID, "BS1D_DEFAULT_STDr") == 0)
         << pricings_r[i]->ID;
-  const std::vector<std::string> order = {
-      "AP_CarmonaDurrleman_nd", "MC_JourdainDavure", "MC_JainOosterlee1ND",       "MC_Davure_dual",
-      "AP_MultiSpread",         "FD_Greedy",         "MC_LongstaffSchwartz_chaos"};
+  const std::vector<std::string> order = {"AP_CarmonaDurrleman_nd",
+                                          "MC_BSDE_Labart_nd",
+                                          "MC_JourdainDavure",
+                                          "MC_MalliavinAmer",
+                                          "MC_JainOosterleeND",
+                                          "MC_JainOosterlee1ND",
+                                          "MC_Davure_dual",
+                                          "AP_MultiSpread",
+                                          "FD_Greedy",
+                                          "MC_LongstaffSchwartz_chaos"};
   std::vector<std::string> names;
   for (PricingMethod **met = BSND_STDND_methods; *met != nullptr; met++)
     names.push_back((*met)->Name);
@@ -234,6 +241,11 @@ TEST_F(BsndTest, OptionChecksOfferEachMethodItsOptions) {
       {&BSND_STDND_AP_MultiSpread, {"CallMultiSpreadEuro_nd", "PutMultiSpreadEuro_nd"}},
       {&BSND_STDND_FD_GreedySvd, {"CallBasketEuro_nd", "PutBasketEuro_nd"}},
       {&BSND_STDND_AP_CarmonaDurrleman, {"CallBasketEuro_nd", "PutBasketEuro_nd"}},
+      {&BSND_STDND_MC_BSDE_Labart, {"CallBasketEuro_nd", "PutBasketEuro_nd", "PutBasketAmer_nd"}},
+      {&BSND_STDND_MC_MalliavinAmer,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_JainOosterleeND, {"CallMaximumAmer_nd"}},
       {&BSND_STDND_MC_Jourdain_Davure,
        {"CallBasketEuro_nd", "PutBasketEuro_nd", "CallMaximumEuro_nd", "CallMultiSpreadEuro_nd",
         "PutMultiSpreadEuro_nd"}},

@@ -1,0 +1,256 @@
+// Stochastic grid method of Jain and Oosterlee for the Bermudan call on the
+// maximum of d assets. Forward paths form the grid; going backward, the
+// option values of every date are regressed on a polynomial in the largest
+// asset price, and the continuation value of a path one date earlier is the
+// discounted conditional expectation of that polynomial, in closed form from
+// the cumulants of the maximum of the next-date log-prices (with a third- and
+// fourth-cumulant correction). The price is the path estimator: the mean
+// discounted payoff of each path at the first date its policy exercises.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/math/max_normals.h"
+#include "common/memory_budget.h"
+#include "kova/kova_basis.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_rng.h"
+#include "kova/kova_vector.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  APPROXIMATION_ORDER,
+  NUMBER_OF_EXERCISE_DATES,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
+static_assert(kParams.n == NPAR);
+
+enum Result { PRICE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee_ND";
+  return 0;
+}
+
+// Storage of one run, released on every exit.
+struct Workspace {
+  std::vector<KovaMat *> paths;  // path i: row t holds the d prices at date t
+  KovaMat *G = nullptr;          // the Gaussian draws of one path
+  KovaMat *L = nullptr;          // lower factor of the correlation matrix
+  KovaVect *values = nullptr, *coef = nullptr, *means = nullptr, *sds = nullptr, *kappa = nullptr;
+  KovaBasis *basis = nullptr;
+  ~Workspace() {
+    for (KovaMat *&m : paths) kova_mat_free(&m);
+    kova_mat_free(&G);
+    kova_mat_free(&L);
+    kova_vect_free(&values);
+    kova_vect_free(&coef);
+    kova_vect_free(&means);
+    kova_vect_free(&sds);
+    kova_vect_free(&kappa);
+    kova_basis_free(&basis);
+  }
+};
+
+}  // namespace
+
+int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVect *divid, int M,
+                       long N, int generator, double rho, double T, double K, double r, int p,
+                       double *price) {
+  *price = 0.0;
+  const int d = spot->size;
+  if (d < 1 || sigma->size != d || divid->size != d || M < 1 || N < 1 || p < 0 || N > 2147483647L ||
+      generator < 0 || generator >= KOVA_RNG_NB_IDS || KovaRngArray[generator] == nullptr ||
+      KovaRngArray[generator]->rand_or_quasi != KOVA_MC) {
+    Fprintf(2,
+            "Needs at least one path, one exercise date, an approximation order of at least 0 "
+            "and a pseudo-random generator\n");
+    return COMPUTATION_FAILED;
+  }
+  KovaRng *rng = KovaRngArray[generator];
+  const size_t Nn = static_cast<size_t>(N);
+  Workspace ws;
+  const int alloc = quorvel_guard([&] {
+    // Every path stored in full, plus a matrix header each.
+    quorvel_reserve(quorvel_size_product({N, (M + 1LL) * d + 16, 8}));
+    ws.paths.assign(Nn, nullptr);
+    return 0;
+  });
+  if (alloc != 0) return alloc;
+  for (KovaMat *&m : ws.paths) {
+    m = kova_mat_create(M + 1, d);
+    if (m == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  }
+  ws.G = kova_mat_create(M, d);
+  ws.L = kova_mat_create_from_scalar(d, d, rho);
+  ws.values = kova_vect_create(static_cast<int>(N));
+  ws.coef = kova_vect_create(p + 1);
+  ws.means = kova_vect_create(d);
+  ws.sds = kova_vect_create(d);
+  ws.kappa = kova_vect_create(4);
+  ws.basis = kova_basis_create_from_degree(0, p, 1);
+  if (ws.G == nullptr || ws.L == nullptr || ws.values == nullptr || ws.coef == nullptr ||
+      ws.means == nullptr || ws.sds == nullptr || ws.kappa == nullptr || ws.basis == nullptr)
+    return MEMORY_ALLOCATION_FAILURE;
+
+  // Correlation factor: with rho = 1 every asset loads on the first factor
+  // (the matrix is singular); otherwise the Cholesky factor, refused when the
+  // matrix is not positive definite.
+  kova_mat_set_diag(ws.L, 1.0, 0);
+  if (d > 1 && rho == 1.0) {
+    kova_mat_set_zero(ws.L);
+    for (int j = 0; j < d; j++) kova_mat_set(ws.L, j, 0, 1.0);
+  } else if (kova_mat_chol(ws.L) != 0) {
+    Fprintf(2, "The correlation matrix of the assets is not positive definite\n");
+    return NON_DEFINITE_MATRIX;
+  }
+
+  // Canonical basis reduced by the first spot: function k is (x/x0)^k.
+  {
+    KovaVect *centre = kova_vect_create_from_scalar(1, 0.0);
+    KovaVect *width = kova_vect_create_from_scalar(1, spot->array[0]);
+    const bool ok = centre != nullptr && width != nullptr;
+    if (ok) kova_basis_set_reduced(ws.basis, centre, width);
+    kova_vect_free(&centre);
+    kova_vect_free(&width);
+    if (!ok) return MEMORY_ALLOCATION_FAILURE;
+  }
+  const int nf = ws.basis->len_T;
+  std::vector<int> degree(nf);
+  for (int i = 0; i < nf; i++) degree[i] = ws.basis->T->array[i];
+
+  const double dt = T / M, sq = std::sqrt(dt), disc = std::exp(-r * dt);
+  const double x0 = spot->array[0];
+  std::vector<double> drift(d), vol(d);
+  for (int j = 0; j < d; j++) {
+    const double s = sigma->array[j];
+    drift[j] = (r - divid->array[j] - s * s / 2) * dt;
+    vol[j] = s * sq;
+  }
+  auto h = [d, K](const double *x) {
+    double mx = x[0];
+    for (int j = 1; j < d; j++) mx = std::fmax(mx, x[j]);
+    return std::fmax(mx - K, 0.0);
+  };
+  auto row = [d](const KovaMat *m, int t) { return m->array + static_cast<size_t>(t) * d; };
+
+  // Forward paths.
+  kova_rng_sseed(rng, 0);
+  const double *Lm = ws.L->array;
+  for (KovaMat *path : ws.paths) {
+    kova_mat_rng_normal(ws.G, M, d, rng);
+    const double *Z = ws.G->array;
+    double *x = path->array;
+    for (int j = 0; j < d; j++) x[j] = spot->array[j];
+    for (int t = 0; t < M; t++) {
+      const double *z = Z + static_cast<size_t>(t) * d;
+      for (int j = 0; j < d; j++) {
+        double w = 0.0;
+        for (int l = 0; l <= j; l++) w += Lm[j * d + l] * z[l];
+        x[d + j] = x[j] * std::exp(vol[j] * w + drift[j]);
+      }
+      x += d;
+    }
+  }
+
+  JainOosterleeParams params{r,
+                             const_cast<KovaVect *>(spot),
+                             T,
+                             const_cast<KovaVect *>(sigma),
+                             const_cast<KovaVect *>(divid),
+                             K,
+                             rho,
+                             M,
+                             p,
+                             static_cast<int>(N),
+                             d};
+  std::vector<int> tau(Nn, M);
+  std::vector<double> cont(Nn);
+  double *V = ws.values->array;
+  // Fit at date t, then the continuation values of date t - 1; date 0 is not
+  // an exercise date, so its continuation (which does not enter the path
+  // estimator) is not computed.
+  auto fit_and_continue = [&](int t) -> int {
+    if (regression(ws.coef, ws.basis, ws.paths.data(), ws.values, t, &params) != 0) {
+      Fprintf(2, "The regression on the maximum of the assets failed\n");
+      return COMPUTATION_FAILED;
+    }
+    if (t == 1) return 0;
+    const double *beta = ws.coef->array;
+    for (int j = 0; j < d; j++) ws.sds->array[j] = vol[j];
+    for (size_t i = 0; i < Nn; i++) {
+      const double *x = row(ws.paths[i], t - 1);
+      for (int j = 0; j < d; j++) ws.means->array[j] = std::log(x[j]) + drift[j];
+      moments_max(ws.kappa, ws.means, ws.sds, &params);
+      const double *k = ws.kappa->array;
+      double c = 0.0;
+      for (int f = 0; f < nf; f++) {
+        const double e = degree[f];
+        c += beta[f] * std::pow(x0, -e) * std::exp(e * k[0] + e * e * k[1] / 2) *
+             (1 + e * e * e * k[2] / 6 + e * e * e * e * k[3] / 24);
+      }
+      cont[i] = disc * c;
+    }
+    return 0;
+  };
+
+  for (size_t i = 0; i < Nn; i++) V[i] = h(row(ws.paths[i], M));
+  int st = fit_and_continue(M);
+  for (int t = M - 1; t >= 1 && st == 0; t--) {
+    for (size_t i = 0; i < Nn; i++) {
+      const double e = h(row(ws.paths[i], t));
+      V[i] = std::fmax(e, cont[i]);
+      if (e > 0.0 && e > cont[i]) tau[i] = t;
+    }
+    st = fit_and_continue(t);
+  }
+  if (st != 0) return st;
+  double sum = 0.0;
+  for (size_t i = 0; i < Nn; i++) sum += std::exp(-r * tau[i] * dt) * h(row(ws.paths[i], tau[i]));
+  *price = sum / static_cast<double>(N);
+  return quorvel_finite({*price});
+}
+
+int CALC_BSND_STDND_MC_JainOosterleeND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
+  KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
+  KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
+  double price = 0.0;
+  const int st = quorvel_guard([&] {
+    return MC_JainOosterleeND(
+        &spot, &sigma, &divid, met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT,
+        met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, m.rho, o.T,
+        o.K, m.r, met->Par[APPROXIMATION_ORDER].Vvalue.V_INT, &price);
+  });
+  if (st != 0) return st;
+  met->Res[PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_JainOosterleeND(Option *opt, Model *) {
+  static const char *const names[] = {"CallMaximumAmer_nd", nullptr};
+  return bsnd_stdnd_option_named(opt, names);
+}
+
+PricingMethod BSND_STDND_MC_JainOosterleeND =
+    quorvel_method("MC_JainOosterleeND", kParams, CALC_BSND_STDND_MC_JainOosterleeND, kResults,
+                   CHK_OPT_BSND_STDND_MC_JainOosterleeND, CHK_mc, BSND_STDND_Init);

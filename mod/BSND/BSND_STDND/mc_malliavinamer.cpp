@@ -1,0 +1,228 @@
+// American (Bermudan) options on several independent assets by backward
+// dynamic programming over simulated paths, with continuation values from
+// the Malliavin-calculus representation of conditional expectations: the
+// continuation value at a path's own state is the ratio of a weighted sum of
+// the next date's cash flows to a weighted sum of weights, each weight the
+// transition density of the Brownian bridge seen from that state. The
+// denominator's mean and variance are known in closed form, and a mixing
+// coefficient chooses how many paths feed the numerator or the denominator.
+// The Brownian values are simulated backward with the bridge, so only two
+// dates are held. Every date costs O(N^2 d).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/memory_budget.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_vector.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+
+namespace {
+
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+enum Result { PRICE = 0, ERROR, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
+static_assert(kResults.n == NRES);
+
+// The first call sets the generator and the number of paths; the number of
+// dates keeps the record's value.
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[N_ITERATIONS].Vvalue = kParams.v[N_ITERATIONS].Vvalue;
+    met->Par[RANDOM_GENERATOR].Vvalue = kParams.v[RANDOM_GENERATOR].Vvalue;
+    met->HelpDocName = "mc_malliavinamer";
+  }
+  return 0;
+}
+
+constexpr double kSqrt2Pi = 2.5066282746310002;
+constexpr double k2Pi = 6.283185307179586;
+
+}  // namespace
+
+int ImprovedMalliavin(const KovaVect *spot, NumFunc_nd *payoff, const KovaVect *divid,
+                      const KovaVect *sigma, long N, int generator, double T, double r, double rho,
+                      int n, double *price, double *error) {
+  *price = 0.0;
+  *error = 0.0;
+  const int d = spot->size;
+  if (rho != 0.0) {
+    Fprintf(2, "This method treats independent assets only: the Correlation must be 0\n");
+    return COMPUTATION_FAILED;
+  }
+  if (d < 1 || divid->size != d || sigma->size != d || N < 2 || n < 1 ||
+      kova_rand_init(generator, 1, N) != 0 || kova_rand_or_quasi(generator) != KOVA_MC) {
+    Fprintf(2, "Needs at least two paths, one exercise date and a pseudo-random generator\n");
+    return COMPUTATION_FAILED;
+  }
+  const size_t Nn = static_cast<size_t>(N), D = static_cast<size_t>(d);
+  quorvel_reserve(quorvel_size_product({N, 8LL * d + 10, 8}));
+  // Per asset j and path i at [j * N + i]: W, WLoc, the one-dimensional
+  // denominators and their second moments; X per path i at [i * d + j].
+  std::vector<double> W(D * Nn), WLoc(D * Nn), X(Nn * D), Denom1D(D * Nn), Denom1DVar(D * Nn);
+  std::vector<double> TPE(Nn), TR(Nn), TP(Nn), Denom(Nn), DenomVar(Nn), Dpath(Nn), Npath(Nn);
+  // Per path i and asset j: the bridge term and the exponent of the weight.
+  std::vector<double> gshift(Nn * D), bexp(Nn * D);
+
+  const double dt = T / n, h = std::sqrt(dt), disc = std::exp(-r * dt);
+  const double *S0 = spot->array, *q = divid->array, *sg = sigma->array;
+  auto act_stock = [&](int j, double t) {
+    const double drift = (r - q[j] - sg[j] * sg[j] / 2) * t;
+    for (size_t i = 0; i < Nn; i++) X[i * D + j] = S0[j] * std::exp(drift + sg[j] * W[j * Nn + i]);
+  };
+  auto pay = [&](size_t i) {
+    const KovaVect x = kova_vect_wrap_array(&X[i * D], d);
+    return payoff->Compute(payoff->Par, &x);
+  };
+
+  // Maturity.
+  const double sqT = std::sqrt(T);
+  for (int j = 0; j < d; j++)
+    for (size_t i = 0; i < Nn; i++) W[j * Nn + i] = sqT * kova_rand_normal(generator);
+  for (int j = 0; j < d; j++) act_stock(j, T);
+  for (size_t i = 0; i < Nn; i++) TPE[i] = TR[i] = pay(i);
+
+  const double invN = 1.0 / static_cast<double>(N);
+  for (int k = n - 1; k >= 1; k--) {
+    const double t = k * dt, H = static_cast<double>(k) / (k + 1), sqt = std::sqrt(t);
+    // Bridge from t_{k+1} back to t_k.
+    const double bridge = std::sqrt(dt * H);
+    for (int j = 0; j < d; j++) {
+      for (size_t i = 0; i < Nn; i++) {
+        WLoc[j * Nn + i] = W[j * Nn + i];
+        W[j * Nn + i] = H * W[j * Nn + i] + bridge * kova_rand_normal(generator);
+      }
+      act_stock(j, t);
+    }
+    for (size_t i = 0; i < Nn; i++) TPE[i] = pay(i);
+
+    // Closed-form denominators.
+    for (size_t i = 0; i < Nn; i++) {
+      Denom[i] = 1.0;
+      DenomVar[i] = 1.0;
+    }
+    for (int j = 0; j < d; j++) {
+      const double s = sg[j];
+      for (size_t i = 0; i < Nn; i++) {
+        const double w = W[j * Nn + i];
+        const double K = (s * t + w) / sqt, U = (2 * s * t + w) / sqt;
+        Denom1D[j * Nn + i] = std::exp(-K * K / 2);
+        Denom1DVar[j * Nn + i] = ((U - 2 * sqt * s) * kSqrt2Pi * std::exp(-U * U / 2) +
+                                  (1 - cdf_nor(U)) * (1 + k + t * s * s) * k2Pi) *
+                                 std::exp(s * s * t);
+        Denom[i] *= Denom1D[j * Nn + i];
+        DenomVar[i] *= Denom1DVar[j * Nn + i];
+      }
+    }
+    for (size_t i = 0; i < Nn; i++) DenomVar[i] -= Denom[i] * Denom[i];
+
+    // Weights: D_i = (k+1)^(d/2) exp(sum_j -U_j^2/2 - sigma_j H (sigma_j t/2
+    // + WLoc_j^i)), U_j = sqrt(H) h sigma_j + (W_j^c - H WLoc_j^i) gamma.
+    const double gamma = std::sqrt((k + 1.0) / k) / h, sqH = std::sqrt(H);
+    const double scale = std::pow(k + 1.0, d / 2.0);
+    for (size_t i = 0; i < Nn; i++)
+      for (int j = 0; j < d; j++) {
+        const double wl = WLoc[j * Nn + i];
+        gshift[i * D + j] = H * wl * gamma;
+        bexp[i * D + j] = -sg[j] * H * (sg[j] * t / 2 + wl);
+      }
+    std::vector<double> e(D);
+    for (size_t c = 0; c < Nn; c++) {
+      for (int j = 0; j < d; j++) e[j] = sqH * h * sg[j] + W[j * Nn + c] * gamma;
+      double sD = 0, sY = 0, sDY = 0, sY2 = 0;
+      for (size_t i = 0; i < Nn; i++) {
+        const double *g = &gshift[i * D], *b = &bexp[i * D];
+        double ex = 0.0;
+        for (int j = 0; j < d; j++) {
+          const double U = e[j] - g[j];
+          ex += b[j] - U * U / 2;
+        }
+        const double Di = scale * std::exp(ex), Yi = TR[i] * Di;
+        Dpath[i] = Di;
+        Npath[i] = Yi;
+        sD += Di;
+        sY += Yi;
+        sDY += Di * Yi;
+        sY2 += Yi * Yi;
+      }
+      // Mixing coefficient lambda and the continuation estimate.
+      const double m = sY * invN, cov = sDY * invN - Denom[c] * m, var = sY2 * invN - m * m;
+      const bool numerator = DenomVar[c] * m * m > Denom[c] * Denom[c] * var;
+      double lambda = numerator ? 0.5 + Denom[c] * cov / (2 * m * DenomVar[c])
+                                : 0.5 + m * cov / (2 * Denom[c] * var);
+      // A coefficient that is not finite or not positive would leave one sum
+      // empty: the plain ratio of the two full sums is used instead.
+      if (!(lambda > 0.0)) lambda = 1.0;
+      lambda = std::min(lambda, 1.0);
+      const size_t count = std::min(Nn, static_cast<size_t>(std::ceil(lambda * N)));
+      double part = 0.0, cont = 0.0;
+      if (numerator) {
+        for (size_t i = 0; i < count; i++) part += Npath[i];
+        cont = part / (lambda * sD);
+      } else {
+        for (size_t i = 0; i < count; i++) part += Dpath[i];
+        cont = lambda * sY / part;
+      }
+      // Weights that all underflow give no estimate: no continuation value.
+      TP[c] = std::isfinite(cont) ? cont : 0.0;
+    }
+
+    // Policy: a path continues while its payoff is below the discounted
+    // continuation; TR then holds its cash flow valued at t_k.
+    for (size_t i = 0; i < Nn; i++) TR[i] = TPE[i] < TP[i] * disc ? TR[i] * disc : TPE[i];
+  }
+
+  double sum = 0.0, sum2 = 0.0;
+  for (size_t i = 0; i < Nn; i++) {
+    sum += TR[i];
+    sum2 += TR[i] * TR[i];
+  }
+  const KovaVect s0 = kova_vect_wrap_array(S0, d);
+  const double immediate = payoff->Compute(payoff->Par, &s0);
+  const double held = disc * sum * invN;
+  *price = held > immediate ? held : immediate;
+  const double v = (sum2 - sum * sum * invN) * disc * disc / (N - 1.0);
+  *error = 1.96 * std::sqrt(std::max(v, 0.0)) / std::sqrt(static_cast<double>(N));
+  return quorvel_finite({*price, *error});
+}
+
+int CALC_BSND_STDND_MC_MalliavinAmer(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[ERROR].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  const KovaVect spot = kova_vect_wrap_array(m.spot.data(), m.d);
+  const KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), m.d);
+  const KovaVect divid = kova_vect_wrap_array(m.q.data(), m.d);
+  double price = 0.0, error = 0.0;
+  const int st = quorvel_guard([&] {
+    return ImprovedMalliavin(&spot, o.payoff, &divid, &sigma, met->Par[N_ITERATIONS].Vvalue.V_LONG,
+                             met->Par[RANDOM_GENERATOR].Vvalue.V_INT, o.T, m.r, m.rho,
+                             met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT, &price, &error);
+  });
+  if (st != 0) return st;
+  met->Res[PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[ERROR].Vvalue.V_DOUBLE = error;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_MalliavinAmer(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_MalliavinAmer =
+    quorvel_method("MC_MalliavinAmer", kParams, CALC_BSND_STDND_MC_MalliavinAmer, kResults,
+                   CHK_OPT_BSND_STDND_MC_MalliavinAmer, CHK_mc, BSND_STDND_Init);
