@@ -86,6 +86,7 @@ extern PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;
 extern PricingMethod HES1D_STD_MC_AM_Alfonsi_AndersenBroadie;
 extern PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative;
 extern PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM;
+extern PricingMethod HES1D_STD_MC_MALLIAVIN_HESTON;
 extern PricingMethod HES1D_STD_MC_JainOosterlee_Heston;
 
 #endif
