@@ -40,9 +40,7 @@ void BM_HestonAmMlsm(benchmark::State &s) { price(s, HES1D_STD_MC_AM_Alfonsi_MLS
 // 1000 paths, 30 dates: 29 million kernel weights.
 void BM_HestonAmMalliavin(benchmark::State &s) { price(s, HES1D_STD_MC_MALLIAVIN_HESTON, 0.25); }
 // 100000 calibration and 200000 pricing paths, 10 dates, 4 bundles.
-void BM_HestonAmBundling(benchmark::State &s) {
-  price(s, HES1D_STD_MC_JainOosterlee_Heston, 0.2);
-}
+void BM_HestonAmBundling(benchmark::State &s) { price(s, HES1D_STD_MC_JainOosterlee_Heston, 0.2); }
 
 }  // namespace
 

@@ -50,9 +50,8 @@ double hes1d_am_variance_scale(const Hes1dInputs &in) {
   return 1.0;
 }
 
-int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0,
-                      double T, long M, int dates, const Hes1dAmSettings &s) {
-  return HestonSimulation_Alfonsi(1, S, 1, V, 0, nullptr, S0, T, in.r, in.q, V0, in.kappa,
-                                  in.theta, in.sigma, in.rho, M, dates, s.steps, s.generator,
-                                  s.order);
+int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0, double T,
+                      long M, int dates, const Hes1dAmSettings &s) {
+  return HestonSimulation_Alfonsi(1, S, 1, V, 0, nullptr, S0, T, in.r, in.q, V0, in.kappa, in.theta,
+                                  in.sigma, in.rho, M, dates, s.steps, s.generator, s.order);
 }

@@ -65,8 +65,8 @@ inline double hes1d_am_payoff(NumFunc_1 *p, double S) { return p->Compute(p->Par
 // Simulates M paths from (S0, V0) over [0, T] on `dates` dates with the
 // settings' steps, generator and scheme order into S and V (resized to
 // dates x M). Returns the simulator's status.
-int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0,
-                      double T, long M, int dates, const Hes1dAmSettings &s);
+int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0, double T,
+                      long M, int dates, const Hes1dAmSettings &s);
 
 // Stochastic-grid bundling for the American call or put (payoff's Compute
 // Call or Put, strike K) over T years on N even periods: M1 calibration

@@ -71,10 +71,10 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, long M2, long M3, Bou
   if (init != 0) return init;
   // The first-phase paths, cash flows, regressors and targets; the outer
   // paths and one nested set.
-  if (const int e = quorvel_check_budget(quorvel_size_sum(
-          quorvel_size_product({N + 5LL, M1, 8LL}),
-          quorvel_size_sum(quorvel_size_product({2LL * N, M2, 8LL}),
-                           quorvel_size_product({4LL, M3, 8LL})))))
+  if (const int e = quorvel_check_budget(
+          quorvel_size_sum(quorvel_size_product({N + 5LL, M1, 8LL}),
+                           quorvel_size_sum(quorvel_size_product({2LL * N, M2, 8LL}),
+                                            quorvel_size_product({4LL, M3, 8LL})))))
     return e;
 
   NumFunc_1 *p = in.payoff;
@@ -157,14 +157,16 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, long M2, long M3, Bou
         if (h_prev > c_prev && M3 > 0) {
           const double S_prev = kova_mat_get(S.get(), k - 1, static_cast<int>(j));
           const double V_prev = kova_mat_get(V.get(), k - 1, static_cast<int>(j));
-          if (const int st = hes1d_am_simulate(Si.get(), Vi.get(), in, S_prev, V_prev, dt, M3, 2, s))
+          if (const int st =
+                  hes1d_am_simulate(Si.get(), Vi.get(), in, S_prev, V_prev, dt, M3, 2, s))
             return st;
           double sum = 0.0;
           for (long i = 0; i < M3; i++) {
             const double Sn = kova_mat_get(Si.get(), 1, static_cast<int>(i));
             const double hn = hes1d_am_payoff(p, Sn) * Dk;
             sum += last ? hn
-                        : std::fmax(hn, continuation(k, Sn, kova_mat_get(Vi.get(), 1, static_cast<int>(i)),
+                        : std::fmax(hn, continuation(k, Sn,
+                                                     kova_mat_get(Vi.get(), 1, static_cast<int>(i)),
                                                      tau, Dk));
           }
           E = sum / M3;
@@ -172,7 +174,8 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, long M2, long M3, Bou
         const double Sk = kova_mat_get(S.get(), k, static_cast<int>(j));
         const double h = hes1d_am_payoff(p, Sk) * Dk;
         const double c =
-            last ? 0.0 : continuation(k, Sk, kova_mat_get(V.get(), k, static_cast<int>(j)), tau, Dk);
+            last ? 0.0
+                 : continuation(k, Sk, kova_mat_get(V.get(), k, static_cast<int>(j)), tau, Dk);
         const double Lk = last ? h : std::fmax(h, c);
         const double Mk = M_prev + Lk - E;
         G = std::fmax(G, h - Mk);
@@ -229,8 +232,7 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie(Option *opt, Model *) {
   return p != nullptr && (p->Compute == Call || p->Compute == Put) ? 0 : 1;
 }
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_AndersenBroadie =
-    quorvel_method("MC_AM_Alfonsi_AndersenBroadie", kParams,
-                   CALC_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_AndersenBroadie = quorvel_method(
+    "MC_AM_Alfonsi_AndersenBroadie", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
+    CHK_ok, HES1D_STD_Init);

@@ -104,8 +104,7 @@ struct Prices {
   double second = 0.0, first = 0.0;
 };
 
-int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int window,
-          Prices *out) {
+int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int window, Prices *out) {
   const int N = s.dates;
   const long M = s.paths;
   const int Mi = static_cast<int>(M);
@@ -123,8 +122,9 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
   if (const int st = hes1d_am_simulate(S.get(), V.get(), in, in.S, in.V0, in.T, M, N, s)) return st;
 
   NumFunc_1 *p = in.payoff;
-  const PointModel pm{in.T / (N - 1), in.S,     hes1d_am_variance_scale(in), in.r, in.q,
-                      in.kappa,        in.theta, in.sigma,                    in.rho};
+  const PointModel pm{in.T / (N - 1), in.S,     hes1d_am_variance_scale(in),
+                      in.r,           in.q,     in.kappa,
+                      in.theta,       in.sigma, in.rho};
   std::vector<double> U(N);
   const double disc_step = std::exp(-in.r * pm.dt);
   U[0] = 1.0;
@@ -177,9 +177,9 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
   for (int k = N - 2; k >= 1; k--) {
     for (int j = 0; j < Mi; j++) {
       const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
-      const bool exercise = h > 0.0 && h >= LimInitialStrategy(p, k, N, basis.get(), ls_row(k),
-                                                               strategy, Sat(k, j), U[k], Vat(k, j),
-                                                               pm);
+      const bool exercise =
+          h > 0.0 && h >= LimInitialStrategy(p, k, N, basis.get(), ls_row(k), strategy, Sat(k, j),
+                                             U[k], Vat(k, j), pm);
       nx(k, j) = exercise ? k : nx(k + 1, j);
     }
   }

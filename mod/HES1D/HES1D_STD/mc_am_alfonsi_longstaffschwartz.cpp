@@ -42,8 +42,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, double *out) {
   const int init = kova_rand_init(s.generator, N * s.steps, M);
   if (init != 0) return init;
   // Two path matrices, the cash flows, the design matrix and the targets.
-  if (const int e = quorvel_check_budget(quorvel_size_product({N + 5LL, M, 8LL})))
-    return e;
+  if (const int e = quorvel_check_budget(quorvel_size_product({N + 5LL, M, 8LL}))) return e;
 
   Hes1dMatPtr S(kova_mat_new()), V(kova_mat_new()), X(kova_mat_create(static_cast<int>(M), 2));
   Hes1dVectPtr C(kova_vect_create(static_cast<int>(M))), Y(kova_vect_create(static_cast<int>(M)));
@@ -52,8 +51,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, double *out) {
   Hes1dBasisPtr basis(kova_basis_create(s.basis, s.dims, 2));
   if (!S || !V || !X || !C || !Y || !coef || !centre || !width || !basis)
     return MEMORY_ALLOCATION_FAILURE;
-  if (const int st = hes1d_am_simulate(S.get(), V.get(), in, in.S, in.V0, in.T, M, N, s))
-    return st;
+  if (const int st = hes1d_am_simulate(S.get(), V.get(), in, in.S, in.V0, in.T, M, N, s)) return st;
 
   // The regressors are S/S0 and V/V0.
   width->array[0] = in.S;
@@ -125,8 +123,7 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(Option *opt, Model *) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz =
-    quorvel_method("MC_AM_Alfonsi_LongstaffSchwartz", kParams,
-                   CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-                   quorvel_list({quorvel_result("Price")}),
-                   CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz, CHK_ok, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz = quorvel_method(
+    "MC_AM_Alfonsi_LongstaffSchwartz", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
+    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
+    CHK_ok, HES1D_STD_Init);

@@ -67,8 +67,9 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   // discounted over its horizon, two steps in one period.
   Hes1dAmSettings cloud = s;
   cloud.steps = 2;
-  if (const int st = hes1d_am_simulate(cS.get(), cV.get(), in, in.S * std::exp(-kCloudHorizon * in.r),
-                                       in.V0, kCloudHorizon, M, 2, cloud))
+  if (const int st =
+          hes1d_am_simulate(cS.get(), cV.get(), in, in.S * std::exp(-kCloudHorizon * in.r), in.V0,
+                            kCloudHorizon, M, 2, cloud))
     return st;
   // One path per starting spot.
   for (int j = 0; j < Mi; j++) {
@@ -164,7 +165,6 @@ int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM(Option *opt, Model *) {
   return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM =
-    quorvel_method("MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok,
-                   HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_AM_Alfonsi_MLSM = quorvel_method(
+    "MC_AM_Alfonsi_MLSM", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_MLSM, quorvel_price_delta,
+    CHK_OPT_HES1D_STD_MC_AM_Alfonsi_MLSM, CHK_ok, HES1D_STD_Init);

@@ -255,7 +255,8 @@ int HestonBundling::run(double *direct, double *path, int *bundles) {
     return COMPUTATION_FAILED;
   }
   if (in_.rule == BSND_CLUSTER_BIFURCATION) {
-    depth_ = static_cast<int>(std::log(static_cast<double>(bundles_)) / (2.0 * std::log(2.0)) + 1e-9);
+    depth_ =
+        static_cast<int>(std::log(static_cast<double>(bundles_)) / (2.0 * std::log(2.0)) + 1e-9);
     if (depth_ < 1) {
       Fprintf(0, "Too few clusters for this clustering method: it needs at least 4\n");
       return COMPUTATION_FAILED;
@@ -298,7 +299,8 @@ int HestonBundling::run(double *direct, double *path, int *bundles) {
   }
   coef_.assign(static_cast<size_t>(N - 1) * bundles_ * F_, 0.0);
   scale_.assign(static_cast<size_t>(N - 1) * bundles_ * 2, 1.0);
-  if (in_.rule == BSND_CLUSTER_KMEANS) centroids_.assign(static_cast<size_t>(N - 1) * bundles_ * 2, 0.0);
+  if (in_.rule == BSND_CLUSTER_KMEANS)
+    centroids_.assign(static_cast<size_t>(N - 1) * bundles_ * 2, 0.0);
 
   auto clustered = [&](int date, bool stored) {
     if (cluster(date, stored) == 0) return 0;
@@ -310,7 +312,8 @@ int HestonBundling::run(double *direct, double *path, int *bundles) {
   const long M1 = in_.M1;
   trajectories(M1);
   std::vector<double> V(M1), C;
-  for (long n = 0; n < M1; n++) V[n] = exercise(kova_mat_get(paths_[N].get(), static_cast<int>(n), 0));
+  for (long n = 0; n < M1; n++)
+    V[n] = exercise(kova_mat_get(paths_[N].get(), static_cast<int>(n), 0));
   for (int i = N - 1; i >= 1; i--) {
     const double disc = std::exp(-in_.r * (t_[i + 1] - t_[i]));
     for (double &v : V) v *= disc;
@@ -337,7 +340,8 @@ int HestonBundling::run(double *direct, double *path, int *bundles) {
   kova_rng_sseed(rng_, seed_);
   trajectories(M2);
   V.assign(M2, 0.0);
-  for (long n = 0; n < M2; n++) V[n] = exercise(kova_mat_get(paths_[N].get(), static_cast<int>(n), 0));
+  for (long n = 0; n < M2; n++)
+    V[n] = exercise(kova_mat_get(paths_[N].get(), static_cast<int>(n), 0));
   for (int i = N - 1; i >= 1; i--) {
     const double disc = std::exp(-in_.r * (t_[i + 1] - t_[i]));
     for (double &v : V) v *= disc;
@@ -365,8 +369,9 @@ int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, 
                     double kappa, double theta, double xi, double rho, int N, long M1, long M2,
                     int generator, int P, int rule, int B, double *direct, double *path,
                     int *bundles) {
-  const HestonBundlingInputs in{S0, V0,          r,    q,  kappa,     theta, xi, rho, T, K,
-                                payoff->Compute == Call, N, M1, M2, generator, P, rule, B};
+  const HestonBundlingInputs in{
+      S0, V0, r,  q,         kappa, theta, xi, rho, T, K, payoff->Compute == Call,
+      N,  M1, M2, generator, P,     rule,  B};
   return quorvel_guard([&] {
     HestonBundling run(in);
     return run.run(direct, path, bundles);
@@ -394,6 +399,6 @@ int CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HES1D_STD_MC_JainOosterlee_Heston = quorvel_method(
-    "MC_JainOosterlee_Heston", kParams, CALC_HES1D_STD_MC_JainOosterlee_Heston, kResults,
-    CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston, CHK_mc, HES1D_STD_Init);
+PricingMethod HES1D_STD_MC_JainOosterlee_Heston =
+    quorvel_method("MC_JainOosterlee_Heston", kParams, CALC_HES1D_STD_MC_JainOosterlee_Heston,
+                   kResults, CHK_OPT_HES1D_STD_MC_JainOosterlee_Heston, CHK_mc, HES1D_STD_Init);

@@ -72,8 +72,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
   // Per date k = 1 .. N (index k - 1) and path: X, the integrated variance,
   // W = the integral of sqrt(V) dW and B = the integral of sqrt(V) dB of the
   // independent driver.
-  std::vector<double> X(static_cast<size_t>(N) * Mi), NuI(X.size()), NuWT(X.size()),
-      NuW(X.size());
+  std::vector<double> X(static_cast<size_t>(N) * Mi), NuI(X.size()), NuWT(X.size()), NuW(X.size());
   auto idx = [Mi](int k, int j) { return static_cast<size_t>(k - 1) * Mi + j; };
   for (int k = 1; k <= N; k++) {
     const double t = k * dt;
@@ -151,8 +150,9 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
     sum2 += v * v;
   }
   const double value = std::fmax(hes1d_am_payoff(p, S0), sum / M * disc);
-  const double error =
-      1.96 * std::sqrt(std::fmax(0.0, sum2 - sum * sum / M) * disc * disc / (M - 1)) / std::sqrt(double(M));
+  const double error = 1.96 *
+                       std::sqrt(std::fmax(0.0, sum2 - sum * sum / M) * disc * disc / (M - 1)) /
+                       std::sqrt(double(M));
   if (const int e = quorvel_finite({value, error})) {
     Fprintf(0, "The weights of the conditional expectations are not finite on these inputs\n");
     return e;

@@ -251,8 +251,8 @@ TEST_F(Hes1dAmerMc, BundlingMatchesABermudanTreeInTheBlackScholesLimit) {
   for (int rule : {1, 2}) {
     double direct = 0, path = 0;
     int bundles = 0;
-    ASSERT_EQ(MCJainOosterlee(100.0, put, T, 100.0, r(), 0.0, theta, 2.0, theta, 0.0, 0.5, 10,
-                              8000, 8000, 0, 3, rule, 4, &direct, &path, &bundles),
+    ASSERT_EQ(MCJainOosterlee(100.0, put, T, 100.0, r(), 0.0, theta, 2.0, theta, 0.0, 0.5, 10, 8000,
+                              8000, 0, 3, rule, 4, &direct, &path, &bundles),
               0);
     EXPECT_EQ(bundles, 4);
     // Paths: standard error about 0.06; the path estimator is a lower bound.
@@ -268,9 +268,9 @@ TEST_F(Hes1dAmerMc, BundlingCountsAndRefusals) {
     double rho;
     int status, bundles;
   } cases[] = {
-      {2, 8, 0.5, 0, 4},          // the default: the largest power of 4 not above 8
-      {2, 16, 0.5, 0, 16},        //
-      {1, 5, 0.5, 0, 5},          // k-means takes B as it is
+      {2, 8, 0.5, 0, 4},                    // the default: the largest power of 4 not above 8
+      {2, 16, 0.5, 0, 16},                  //
+      {1, 5, 0.5, 0, 5},                    // k-means takes B as it is
       {2, 3, 0.5, COMPUTATION_FAILED, 0},   // one bundle at depth 0
       {3, 8, 0.5, COMPUTATION_FAILED, 0},   // no such rule
       {2, 8, 1.0, NON_DEFINITE_MATRIX, 0},  // singular correlation
@@ -279,8 +279,8 @@ TEST_F(Hes1dAmerMc, BundlingCountsAndRefusals) {
   for (const Case &c : cases) {
     double direct = -1, path = -1;
     int bundles = 0;
-    const int st = MCJainOosterlee(100.0, put, 1.0, 100.0, r(), 0.0, 0.01, 2.0, 0.01, 0.2, c.rho,
-                                   4, 400, 400, 0, 2, c.rule, c.B, &direct, &path, &bundles);
+    const int st = MCJainOosterlee(100.0, put, 1.0, 100.0, r(), 0.0, 0.01, 2.0, 0.01, 0.2, c.rho, 4,
+                                   400, 400, 0, 2, c.rule, c.B, &direct, &path, &bundles);
     EXPECT_EQ(st, c.status) << "rule " << c.rule << " B " << c.B << " rho " << c.rho;
     if (c.status == 0) {
       EXPECT_EQ(bundles, c.bundles) << "rule " << c.rule << " B " << c.B;
@@ -351,7 +351,8 @@ TEST_F(Hes1dAmerMc, OptionChecks) {
   for (const Case &c : cases) {
     std::string taken;
     for (Option **o = STD_family; *o != nullptr; o++)
-      if (c.m->ChkOpt(*o, &HES1D_model) == 0) taken += (taken.empty() ? "" : " ") + std::string((*o)->Name);
+      if (c.m->ChkOpt(*o, &HES1D_model) == 0)
+        taken += (taken.empty() ? "" : " ") + std::string((*o)->Name);
     // Compare as sets: the family's order is not the table's.
     auto words = [](const std::string &s) {
       std::vector<std::string> w;
