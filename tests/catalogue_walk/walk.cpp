@@ -46,7 +46,8 @@ bool matches(const std::string &pattern, const char *name) {
 // enough points for the schemes' own checks.
 long size_cap(const std::string &name) {
   // Number of paths or of iterations of a Monte Carlo estimate.
-  if (has(name, "iteration") || has(name, "simulation") || has(name, "path") || has(name, "sample"))
+  if (has(name, "iteration") || has(name, "simulation") || has(name, "sim.") || has(name, "path") ||
+      has(name, "sample") || has(name, "replication"))
     return 2000;
   // Space grids of finite differences and finite elements.
   if (has(name, "space") && has(name, "step")) return 100;

@@ -3,6 +3,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 #include "common/error_msg.h"
+#include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
 int HES1D_STD_ChkMix(Option *opt, Model *mod) {
@@ -50,6 +51,12 @@ PricingMethod *HES1D_STD_methods[] = {&HES1D_STD_CF_CallHeston,
                                       &HES1D_STD_AP_AntonelliScarlatti_Heston,
                                       &HES1D_STD_AP_SPM_Heston,
                                       &HES1D_STD_AP_Larsson,
+                                      &HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
+                                      &HES1D_STD_MC_AM_Alfonsi_AndersenBroadie,
+                                      &HES1D_STD_MC_AM_Alfonsi_Iterative,
+                                      &HES1D_STD_MC_AM_Alfonsi_MLSM,
+                                      &HES1D_STD_MC_MALLIAVIN_HESTON,
+                                      &HES1D_STD_MC_JainOosterlee_Heston,
                                       &HES1D_STD_AP_ZhangCall_Heston,
                                       &HES1D_STD_AP_ZhangPut_Heston,
                                       &HES1D_STD_AP_SmallTime_ImpliedVolatility,

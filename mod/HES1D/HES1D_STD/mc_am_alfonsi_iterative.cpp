@@ -1,0 +1,271 @@
+// American options on Alfonsi paths by one step of policy improvement. An
+// initial exercise policy (exercise once the payoff reaches every European
+// price over the remaining horizons, or a Longstaff-Schwartz rule) is priced
+// on the paths; the improved policy exercises where the payoff is at least
+// the regressed value of following the initial policy from any date of a
+// window of coming dates.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
+
+namespace {
+
+QuorvelEnumMember InitStrategy_members[] = {
+    {"Andersen-like strategy", 1, 0, {}},
+    {"Longstaff-Schwartz strategy", 2, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum InitStrategy = {sizeof(QuorvelEnumMember), InitStrategy_members, "InitStrategy"};
+
+enum Strategy { ANDERSEN_LIKE = 1, LONGSTAFF_SCHWARTZ = 2 };
+
+enum Param {
+  INITIAL_STRATEGY = 0,
+  N_SIMULATIONS,
+  N_EXERCISE_DATES,
+  N_STEPS_PER_PERIOD,
+  RANDOM_GENERATOR,
+  CIR_ORDER,
+  BASIS,
+  DIMENSION_APPROXIMATION,
+  WINDOW_PARAMETER,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("Initial Strategy", &InitStrategy, ANDERSEN_LIKE),
+                  quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("Window Parameter", QUORVEL_INTEGERTYPE, 5)});
+static_assert(kParams.n == NPAR);
+
+enum Result { RES_PRICE_2ND = 0, RES_PRICE_1ST = 1 };
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("Price by 2nd Strategy"), quorvel_result("Price by 1st  Strategy")});
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// The model values the initial policy reads.
+struct PointModel {
+  double dt, S0, VS, r, q, kappa, theta, sigma, rho;  // VS: the variance scale
+};
+
+// Longstaff-Schwartz continuation: the fitted function at (S/S0, V/VS),
+// floored at 0.
+double LimInitialStrategy_LoSc(const KovaBasis *basis, const KovaVect *coef, double S, double V,
+                               const PointModel &m) {
+  const double x[2] = {S / m.S0, V / m.VS};
+  return std::fmax(0.0, kova_basis_eval(basis, coef, x));
+}
+
+// Andersen-like continuation at date k of N: the largest of the discounted
+// payoff and the discounted European prices for the horizons i dt, i = 1 ..
+// N - 1 - k; 0 at the last date.
+double LimInitialStrategy_EuOpt(NumFunc_1 *payoff, int k, int N, double S, double D, double V,
+                                const PointModel &m) {
+  if (k == N - 1) return 0.0;
+  double best = hes1d_am_payoff(payoff, S) * D;
+  for (int i = 1; i <= N - 1 - k; i++) {
+    double P = 0.0, delta = 0.0;
+    ApAntonelliScarlattiHeston(payoff, &P, &delta, S, i * m.dt, m.r, m.q, V, m.kappa, m.theta,
+                               m.sigma, m.rho);
+    best = std::fmax(best, D * P);
+  }
+  return best;
+}
+
+// The initial policy's continuation value at date k for the strategy key.
+double LimInitialStrategy(NumFunc_1 *payoff, int k, int N, const KovaBasis *basis,
+                          const KovaVect *coef, int strategy, double S, double D, double V,
+                          const PointModel &m) {
+  switch (strategy) {
+    case ANDERSEN_LIKE:
+      return LimInitialStrategy_EuOpt(payoff, k, N, S, D, V, m);
+    case LONGSTAFF_SCHWARTZ:
+      return LimInitialStrategy_LoSc(basis, coef, S, V, m);
+    default:
+      return 0.0;
+  }
+}
+
+struct Prices {
+  double second = 0.0, first = 0.0;
+};
+
+int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int window, Prices *out) {
+  const int N = s.dates;
+  const long M = s.paths;
+  const int Mi = static_cast<int>(M);
+  const int D = s.dims;
+  const int init = kova_rand_init(s.generator, N * s.steps, M);
+  if (init != 0) return init;
+  // Two path matrices and the exercise-date matrix, the design matrix, the
+  // cash flows and one value row.
+  if (const int e = quorvel_check_budget(quorvel_size_product({3LL * N + 5LL, M, 8LL}))) return e;
+
+  Hes1dMatPtr S(kova_mat_new()), V(kova_mat_new()), X(kova_mat_create(Mi, 2));
+  Hes1dVectPtr Y(kova_vect_create(Mi)), Z(kova_vect_create(Mi)), coef(kova_vect_create(D));
+  Hes1dBasisPtr basis(kova_basis_create(s.basis, D, 2));
+  if (!S || !V || !X || !Y || !Z || !coef || !basis) return MEMORY_ALLOCATION_FAILURE;
+  if (const int st = hes1d_am_simulate(S.get(), V.get(), in, in.S, in.V0, in.T, M, N, s)) return st;
+
+  NumFunc_1 *p = in.payoff;
+  const PointModel pm{in.T / (N - 1), in.S,     hes1d_am_variance_scale(in),
+                      in.r,           in.q,     in.kappa,
+                      in.theta,       in.sigma, in.rho};
+  std::vector<double> U(N);
+  const double disc_step = std::exp(-in.r * pm.dt);
+  U[0] = 1.0;
+  for (int k = 1; k < N; k++) U[k] = U[k - 1] * disc_step;
+  auto Sat = [&](int k, int j) { return kova_mat_get(S.get(), k, j); };
+  auto Vat = [&](int k, int j) { return kova_mat_get(V.get(), k, j); };
+  auto fit = [&](const KovaVect *targets) {
+    if (kova_basis_fit_ls(basis.get(), coef.get(), X.get(), targets) == 0) return 0;
+    Fprintf(0, "The regression of the continuation values failed\n");
+    return static_cast<int>(COMPUTATION_FAILED);
+  };
+  auto design = [&](int k) {
+    for (int j = 0; j < Mi; j++) {
+      kova_mat_set(X.get(), j, 0, Sat(k, j) / pm.S0);
+      kova_mat_set(X.get(), j, 1, Vat(k, j) / pm.VS);
+    }
+  };
+
+  // The Longstaff-Schwartz coefficients of the initial policy, row k for
+  // date k (row 0: the mean cash flow as the constant term).
+  std::vector<double> ls(static_cast<size_t>(N) * D, 0.0);
+  Hes1dVectPtr lsrow(kova_vect_create(D));
+  if (!lsrow) return MEMORY_ALLOCATION_FAILURE;
+  auto ls_row = [&](int k) {
+    std::copy(ls.begin() + static_cast<long>(k) * D, ls.begin() + static_cast<long>(k + 1) * D,
+              lsrow->array);
+    return lsrow.get();
+  };
+  if (strategy == LONGSTAFF_SCHWARTZ) {
+    double *C = Y->array;
+    for (int j = 0; j < Mi; j++) C[j] = hes1d_am_payoff(p, Sat(N - 1, j)) * U[N - 1];
+    for (int k = N - 2; k >= 1; k--) {
+      design(k);
+      if (const int e = fit(Y.get())) return e;
+      std::copy(coef->array, coef->array + D, ls.begin() + static_cast<long>(k) * D);
+      for (int j = 0; j < Mi; j++) {
+        const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
+        if (h > 0.0 && h > kova_basis_eval(basis.get(), coef.get(), X->array + 2 * j)) C[j] = h;
+      }
+    }
+    double sum = 0.0;
+    for (int j = 0; j < Mi; j++) sum += C[j];
+    ls[0] = sum / M;
+  }
+
+  // First policy: next[k][j] = the first exercise date at or after k.
+  std::vector<int> next(static_cast<size_t>(N) * Mi);
+  auto nx = [&](int k, int j) -> int & { return next[static_cast<size_t>(k) * Mi + j]; };
+  for (int j = 0; j < Mi; j++) nx(N - 1, j) = N - 1;
+  for (int k = N - 2; k >= 1; k--) {
+    for (int j = 0; j < Mi; j++) {
+      const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
+      const bool exercise =
+          h > 0.0 && h >= LimInitialStrategy(p, k, N, basis.get(), ls_row(k), strategy, Sat(k, j),
+                                             U[k], Vat(k, j), pm);
+      nx(k, j) = exercise ? k : nx(k + 1, j);
+    }
+  }
+  const double h0 = hes1d_am_payoff(p, in.S);
+  const bool exercise0 = h0 > 0.0 && h0 >= LimInitialStrategy(p, 0, N, basis.get(), ls_row(0),
+                                                              strategy, in.S, U[0], in.V0, pm);
+  for (int j = 0; j < Mi; j++) nx(0, j) = exercise0 ? 0 : (N > 1 ? nx(1, j) : 0);
+  auto policy_value = [&](int k, int j) {
+    const int t = nx(k, j);
+    return hes1d_am_payoff(p, Sat(t, j)) * U[t];
+  };
+  double sum1 = 0.0;
+  for (int j = 0; j < Mi; j++) sum1 += policy_value(0, j);
+
+  // Second policy over the window of the coming dates.
+  double *Yv = Y->array;
+  for (int j = 0; j < Mi; j++) Yv[j] = hes1d_am_payoff(p, Sat(N - 1, j)) * U[N - 1];
+  std::vector<double> wcoef;
+  for (int k = N - 2; k >= 1; k--) {
+    const int e = static_cast<int>(std::min<long>(k + static_cast<long>(window) + 1, N));
+    design(k);
+    wcoef.assign(static_cast<size_t>(e - k) * D, 0.0);
+    for (int w = k; w < e; w++) {
+      for (int j = 0; j < Mi; j++) Z->array[j] = policy_value(w, j);
+      if (const int st = fit(Z.get())) return st;
+      std::copy(coef->array, coef->array + D, wcoef.begin() + static_cast<long>(w - k) * D);
+    }
+    for (int j = 0; j < Mi; j++) {
+      const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
+      if (!(h > 0.0)) continue;
+      double m = 0.0;
+      for (int w = k; w < e; w++) {
+        std::copy(wcoef.begin() + static_cast<long>(w - k) * D,
+                  wcoef.begin() + static_cast<long>(w - k + 1) * D, coef->array);
+        m = std::fmax(m, kova_basis_eval(basis.get(), coef.get(), X->array + 2 * j));
+      }
+      if (h >= m) Yv[j] = h;
+    }
+  }
+  double sum2 = 0.0;
+  for (int j = 0; j < Mi; j++) sum2 += Yv[j];
+  const double mean2 = sum2 / M;
+  const double second = h0 > mean2 ? h0 : mean2;
+  const double first = sum1 / M;
+  if (const int e = quorvel_finite({first, second})) return e;
+  out->first = first;
+  out->second = second;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  Hes1dAmSettings s;
+  s.dates = hes1d_am_clamp_dates(met, N_EXERCISE_DATES);
+  s.paths = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
+  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
+  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  s.basis = met->Par[BASIS].Vvalue.V_INT;
+  s.dims = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
+  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+  const int strategy = met->Par[INITIAL_STRATEGY].Vvalue.V_INT;
+  const int window = met->Par[WINDOW_PARAMETER].Vvalue.V_INT;
+  if (const int err = hes1d_am_check(in, s, true)) return err;
+  // The European approximation of the Andersen-like rule divides by the
+  // mean reversion.
+  if (strategy == ANDERSEN_LIKE && !(in.kappa > 0.0)) {
+    Fprintf(0, "The Andersen-like strategy needs a positive \"Mean Reversion\"\n");
+    return COMPUTATION_FAILED;
+  }
+  if (window < 0) {
+    Fprintf(0, "\"Window Parameter\" must not be negative\n");
+    return COMPUTATION_FAILED;
+  }
+  Prices pr;
+  if (const int st = quorvel_guard([&] { return price(in, s, strategy, window, &pr); })) return st;
+  met->Res[RES_PRICE_2ND].Vvalue.V_DOUBLE = pr.second;
+  met->Res[RES_PRICE_1ST].Vvalue.V_DOUBLE = pr.first;
+  return 0;
+}
+
+int CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative(Option *opt, Model *) {
+  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod HES1D_STD_MC_AM_Alfonsi_Iterative =
+    quorvel_method("MC_AM_Alfonsi_Iterative", kParams, CALC_HES1D_STD_MC_AM_Alfonsi_Iterative,
+                   kResults, CHK_OPT_HES1D_STD_MC_AM_Alfonsi_Iterative, CHK_ok, HES1D_STD_Init);

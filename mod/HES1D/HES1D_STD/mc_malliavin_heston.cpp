@@ -1,0 +1,198 @@
+// American options under Heston by backward induction on simulated paths,
+// with the continuation values estimated without regression: at each
+// exercise date the conditional expectation of the next value given a
+// path's log-price is a ratio of two sums over all paths of explicit
+// weights, built from each path's integrated variance and from its two
+// Brownian drivers reconstructed from the path (a kernel estimator in the
+// log-price given the variance path). The cost is quadratic in the number of
+// paths per date.
+//
+// Grid: N + 1 dates t_k = k T/N; the exercise dates are t_1 .. t_N.
+#include <cmath>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/alfonsi_scheme.h"
+#include "kova/kova_rand.h"
+#include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
+
+namespace {
+
+enum Param {
+  N_SIMULATIONS = 0,
+  N_EXERCISE_DATES,
+  N_STEPS_PER_PERIOD,
+  RANDOM_GENERATOR,
+  CIR_ORDER,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 30),
+                  quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
+static_assert(kParams.n == NPAR);
+
+enum Result { RES_MALLIAVIN_PRICE = 0, RES_MALLIAVIN_ERROR = 1 };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+struct PriceError {
+  double price = 0.0, error = 0.0;
+};
+
+int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
+  const int N = s.dates;
+  const long M = s.paths;
+  const int Mi = static_cast<int>(M);
+  kova_rand_init(s.generator, 1, 1);
+  // Three path matrices and five arrays of N x M; six vectors of M.
+  if (const int e = quorvel_check_budget(quorvel_size_product({8LL * (N + 1) + 6LL, M, 8LL})))
+    return e;
+  Hes1dMatPtr S(kova_mat_create(N + 1, Mi)), V(kova_mat_create(N + 1, Mi)),
+      IV(kova_mat_create(N + 1, Mi));
+  if (!S || !V || !IV) return MEMORY_ALLOCATION_FAILURE;
+  if (const int st = HestonSimulation_Alfonsi_Modified(
+          1, S.get(), 1, V.get(), 0, nullptr, in.S, in.T, in.r, in.q, in.V0, in.kappa, in.theta,
+          in.sigma, IV.get(), in.rho, M, N + 1, s.steps, s.generator, s.order))
+    return st;
+
+  const double dt = in.T / N;
+  // The log-price drift of the simulation: the weights describe the law of
+  // the simulated log-price, so they use r - q as the paths do.
+  const double mu = in.r - in.q;
+  const double rho = in.rho, rb2 = 1.0 - rho * rho, rb = std::sqrt(rb2);
+  const double S0 = in.S;
+  // Per date k = 1 .. N (index k - 1) and path: X, the integrated variance,
+  // W = the integral of sqrt(V) dW and B = the integral of sqrt(V) dB of the
+  // independent driver.
+  std::vector<double> X(static_cast<size_t>(N) * Mi), NuI(X.size()), NuWT(X.size()), NuW(X.size());
+  auto idx = [Mi](int k, int j) { return static_cast<size_t>(k - 1) * Mi + j; };
+  for (int k = 1; k <= N; k++) {
+    const double t = k * dt;
+    for (int j = 0; j < Mi; j++) {
+      const size_t n = idx(k, j);
+      X[n] = std::log(kova_mat_get(S.get(), k, j) / S0);
+      NuI[n] = kova_mat_get(IV.get(), k, j);
+      NuWT[n] =
+          (kova_mat_get(V.get(), k, j) - in.V0 - in.kappa * (in.theta * t - NuI[n])) / in.sigma;
+      NuW[n] = (X[n] - mu * t + NuI[n] / 2.0 - rho * NuWT[n]) / rb;
+    }
+  }
+
+  NumFunc_1 *p = in.payoff;
+  std::vector<double> TP(Mi), TPE(Mi), TR(Mi), Dpath(Mi), Npath(Mi);
+  std::vector<double> Ej(Mi), Aj(Mi), Sj(Mi), Cj(Mi);
+  for (int j = 0; j < Mi; j++) TPE[j] = hes1d_am_payoff(p, S0 * std::exp(X[idx(N, j)]));
+  TR = TPE;
+  const double disc = std::exp(-in.r * dt);
+  const double inv_sqrt_2pi = 1.0 / std::sqrt(2.0 * M_PI);
+  for (int k = N - 1; k >= 1; k--) {
+    const double t = k * dt;
+    for (int j = 0; j < Mi; j++) TPE[j] = hes1d_am_payoff(p, S0 * std::exp(X[idx(k, j)]));
+    // The factors of path j's weight that do not depend on the point:
+    // D_ij = E_j C_j exp(-(S_j (A_j - x_i))^2 / 2).
+    for (int j = 0; j < Mi; j++) {
+      const double a = NuI[idx(k, j)], b = NuI[idx(k + 1, j)];
+      const double W = NuWT[idx(k, j)], Bn = NuW[idx(k + 1, j)];
+      Ej[j] = std::exp((1.0 - rho * rho / 2.0) * a - mu * t - rho * W - (a / b) * rb * Bn -
+                       rb2 * a * a / (2.0 * b));
+      const double den = std::sqrt(rb2 * a * (b - a));
+      Aj[j] = rb2 * a * a / b + (rho * rho - 1.5) * a + mu * t + rho * W + (a / b) * rb * Bn;
+      Sj[j] = std::sqrt(b) / den;
+      Cj[j] = std::sqrt(b) * inv_sqrt_2pi / den;
+    }
+    for (int i = 0; i < Mi; i++) {
+      const double x = X[idx(k, i)];
+      double sN = 0.0, sD = 0.0, sNN = 0.0, sDD = 0.0, sND = 0.0;
+      for (int j = 0; j < Mi; j++) {
+        const double z = Sj[j] * (Aj[j] - x);
+        const double d = Ej[j] * Cj[j] * std::exp(-z * z / 2.0);
+        const double nv = d * TR[j];
+        Dpath[j] = d;
+        Npath[j] = nv;
+        sN += nv;
+        sD += d;
+        sNN += nv * nv;
+        sDD += d * d;
+        sND += nv * d;
+      }
+      const double mN = sN / M, mD = sD / M;
+      const double vN = sNN / M - mN * mN, vD = sDD / M - mD * mD, cov = sND / M - mN * mD;
+      if (vD * mN * mN > mD * mD * vN) {
+        const double alpha = std::fmin(1.0, mD * cov / (2.0 * mN * vD) + 0.5);
+        const double aM = alpha * M;
+        const long K = aM > 0.0 ? static_cast<long>(std::ceil(aM)) : 0;
+        double part = 0.0;
+        for (long j = 0; j < K && j < M; j++) part += Npath[j];
+        TP[i] = part / (alpha * sD);
+      } else {
+        const double beta = std::fmin(1.0, mN * cov / (2.0 * mD * vN) + 0.5);
+        const double bM = beta * M;
+        const long K = bM > 0.0 ? static_cast<long>(std::ceil(bM)) : 0;
+        double part = 0.0;
+        for (long j = 0; j < K && j < M; j++) part += Dpath[j];
+        TP[i] = beta * sN / part;
+      }
+    }
+    for (int j = 0; j < Mi; j++) TR[j] = TP[j] * disc > TPE[j] ? TR[j] * disc : TPE[j];
+  }
+
+  double sum = 0.0, sum2 = 0.0;
+  for (double v : TR) {
+    sum += v;
+    sum2 += v * v;
+  }
+  const double value = std::fmax(hes1d_am_payoff(p, S0), sum / M * disc);
+  const double error = 1.96 *
+                       std::sqrt(std::fmax(0.0, sum2 - sum * sum / M) * disc * disc / (M - 1)) /
+                       std::sqrt(double(M));
+  if (const int e = quorvel_finite({value, error})) {
+    Fprintf(0, "The weights of the conditional expectations are not finite on these inputs\n");
+    return e;
+  }
+  out->price = value;
+  out->error = error;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_HES1D_STD_MC_MALLIAVIN_HESTON(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  Hes1dAmSettings s;
+  s.dates = hes1d_am_clamp_dates(met, N_EXERCISE_DATES);
+  s.paths = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
+  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
+  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+  if (const int err = hes1d_am_check(in, s, false)) return err;
+  if (s.paths < 2) {
+    Fprintf(0, "\"N Simulations\" must be at least 2 for the error\n");
+    return COMPUTATION_FAILED;
+  }
+  // The independent driver is recovered by dividing by sqrt(1 - rho^2).
+  if (!(std::fabs(in.rho) < 1.0)) {
+    Fprintf(0, "This method needs a \"Rho\" strictly between -1 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  PriceError pe;
+  if (const int st = quorvel_guard([&] { return price(in, s, &pe); })) return st;
+  met->Res[RES_MALLIAVIN_PRICE].Vvalue.V_DOUBLE = pe.price;
+  met->Res[RES_MALLIAVIN_ERROR].Vvalue.V_DOUBLE = pe.error;
+  return 0;
+}
+
+int CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON(Option *opt, Model *) {
+  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod HES1D_STD_MC_MALLIAVIN_HESTON =
+    quorvel_method("MC_Malliavin_Heston", kParams, CALC_HES1D_STD_MC_MALLIAVIN_HESTON, kResults,
+                   CHK_OPT_HES1D_STD_MC_MALLIAVIN_HESTON, CHK_ok, HES1D_STD_Init);
