@@ -43,6 +43,11 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names);
 // The method records, in menu order.
 extern PricingMethod BSND_STDND_AP_CarmonaDurrleman;
 extern PricingMethod BSND_STDND_MC_Jourdain_Davure;
+extern PricingMethod BSND_STDND_MC_LongstaffSchwartzND;
+extern PricingMethod BSND_STDND_MC_TsitsiklisVanRoyND;
+extern PricingMethod BSND_STDND_MC_BarraquandMartineauND;
+extern PricingMethod BSND_STDND_MC_BroadieGlassermannND;
+extern PricingMethod BSND_STDND_MC_AndersenBroadieND;
 extern PricingMethod BSND_STDND_MC_JainOosterlee1ND;
 extern PricingMethod BSND_STDND_MC_Davure_dual;
 extern PricingMethod BSND_STDND_AP_MultiSpread;

@@ -209,9 +209,18 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
                 std::strcmp(pricings_r[i]->ID, "STATIC_MERTON_STDr") == 0 ||
                 std::strcmp(pricings_r[i]->ID, "BS1D_DEFAULT_STDr") == 0)
         << pricings_r[i]->ID;
-  const std::vector<std::string> order = {
-      "AP_CarmonaDurrleman_nd", "MC_JourdainDavure", "MC_JainOosterlee1ND",       "MC_Davure_dual",
-      "AP_MultiSpread",         "FD_Greedy",         "MC_LongstaffSchwartz_chaos"};
+  const std::vector<std::string> order = {"AP_CarmonaDurrleman_nd",
+                                          "MC_JourdainDavure",
+                                          "MC_LongstaffSchwartz_ND",
+                                          "MC_TsitsiklisVanRoy_ND",
+                                          "MC_BarraquandMartineau_ND",
+                                          "MC_BroadieGlassermann_ND",
+                                          "MC_AndersenBroadie_ND",
+                                          "MC_JainOosterlee1ND",
+                                          "MC_Davure_dual",
+                                          "AP_MultiSpread",
+                                          "FD_Greedy",
+                                          "MC_LongstaffSchwartz_chaos"};
   std::vector<std::string> names;
   for (PricingMethod **met = BSND_STDND_methods; *met != nullptr; met++)
     names.push_back((*met)->Name);
@@ -229,6 +238,21 @@ TEST_F(BsndTest, OptionChecksOfferEachMethodItsOptions) {
        {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
         "CallGeomAmer_nd", "PutGeomAmer_nd"}},
       {&BSND_STDND_MC_LongstaffSchwartz_chaos,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_LongstaffSchwartzND,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_TsitsiklisVanRoyND,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_BarraquandMartineauND,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_BroadieGlassermannND,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_AndersenBroadieND,
        {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
         "CallGeomAmer_nd", "PutGeomAmer_nd"}},
       {&BSND_STDND_AP_MultiSpread, {"CallMultiSpreadEuro_nd", "PutMultiSpreadEuro_nd"}},
