@@ -41,8 +41,8 @@ struct BsndLsSettings {
 // Lower price of the American option by regression of the stored paths'
 // cash flows. Returns 0 or an error index (bad settings, a correlation out
 // of range, storage over the memory budget).
-int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndLsSettings &s, double *price);
+int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                            double *price);
 
 // Regressions of the target y (n entries) on the columns of the n x m matrix
 // A (row by row): least squares, matching pursuit and orthogonal matching
@@ -87,8 +87,8 @@ struct BsndBgSettings {
   int mesh = 200;
   int dates = 20;  // including today and the maturity
 };
-int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndBgSettings &s, double *forward, double *backward);
+int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
+                            double *forward, double *backward);
 
 // ---- Andersen-Broadie primal-dual ---------------------------------------------
 
@@ -112,7 +112,7 @@ struct BsndAbResult {
   long flagged = 0;        // outer paths near the boundary (grouping)
   long used = 0;           // other outer paths run in full (grouping)
 };
-int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o,
-                          const BsndAbSettings &s, BsndAbResult *out);
+int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const BsndAbSettings &s,
+                          BsndAbResult *out);
 
 #endif

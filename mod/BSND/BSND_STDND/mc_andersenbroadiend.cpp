@@ -35,19 +35,19 @@ enum Param {
   GROUPING,
   NPAR
 };
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_long_var("N iterations Primal", QUORVEL_COUNTTYPE, 50000),
-     quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-     quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-     quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-     quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-     quorvel_enum_var("Use Payoff as Regressor", &QuorvelEnumBool, 1),
-     quorvel_enum_var("Use Antithetic Variables", &QuorvelEnumBool, 0),
-     quorvel_enum_var("Use Normalised Regressors", &QuorvelEnumBool, 0),
-     quorvel_long_var("N iterations Dual", QUORVEL_COUNTTYPE, 500),
-     quorvel_long_var("N iterations Dual Internal", QUORVEL_COUNTTYPE, 100),
-     quorvel_enum_var("Use Boundary Distance Grouping as Regressor", &QuorvelEnumBool, 0,
-                      QUORVEL_FIXED)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations Primal", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_enum_var("Use Payoff as Regressor", &QuorvelEnumBool, 1),
+                  quorvel_enum_var("Use Antithetic Variables", &QuorvelEnumBool, 0),
+                  quorvel_enum_var("Use Normalised Regressors", &QuorvelEnumBool, 0),
+                  quorvel_long_var("N iterations Dual", QUORVEL_COUNTTYPE, 500),
+                  quorvel_long_var("N iterations Dual Internal", QUORVEL_COUNTTYPE, 100),
+                  quorvel_enum_var("Use Boundary Distance Grouping as Regressor", &QuorvelEnumBool,
+                                   0, QUORVEL_FIXED)});
 static_assert(kParams.n == NPAR);
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
@@ -495,12 +495,13 @@ int PrimalDual::run(BsndAbResult *out) {
 
 }  // namespace
 
-int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o,
-                          const BsndAbSettings &s, BsndAbResult *out) {
+int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const BsndAbSettings &s,
+                          BsndAbResult *out) {
   *out = BsndAbResult{};
   if (s.primal < 1 || s.order < 1 || s.dates < 2 || s.dual < 0 || s.dual_internal < 0) {
-    Fprintf(0, "N iterations Primal and Approximation order must be at least 1, the Number of "
-               "Exercise Dates at least 2, and the dual path counts not negative\n");
+    Fprintf(0,
+            "N iterations Primal and Approximation order must be at least 1, the Number of "
+            "Exercise Dates at least 2, and the dual path counts not negative\n");
     return COMPUTATION_FAILED;
   }
   PrimalDual kernel(m, o, s);
@@ -535,6 +536,6 @@ int CHK_OPT_BSND_STDND_MC_AndersenBroadieND(Option *opt, Model *) {
   return bsnd_stdnd_american_only(opt);
 }
 
-PricingMethod BSND_STDND_MC_AndersenBroadieND = quorvel_method(
-    "MC_AndersenBroadie_ND", kParams, CALC_BSND_STDND_MC_AndersenBroadieND, kResults,
-    CHK_OPT_BSND_STDND_MC_AndersenBroadieND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_AndersenBroadieND =
+    quorvel_method("MC_AndersenBroadie_ND", kParams, CALC_BSND_STDND_MC_AndersenBroadieND, kResults,
+                   CHK_OPT_BSND_STDND_MC_AndersenBroadieND, CHK_mc, BSND_STDND_Init);

@@ -64,8 +64,9 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
   *price = 0.0;
   const int d = m.d, n = s.dates, c = s.cells;
   if (s.paths < 1 || c < 1 || s.grid_rounds < 1 || n < 2) {
-    Fprintf(0, "N iterations, Number of Cells and Size of grid initialising sample must be at "
-               "least 1, and the Number of Exercise Dates at least 2\n");
+    Fprintf(0,
+            "N iterations, Number of Cells and Size of grid initialising sample must be at "
+            "least 1, and the Number of Exercise Dates at least 2\n");
     return COMPUTATION_FAILED;
   }
   const long N = s.paths;
@@ -78,10 +79,12 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
   const long cc = c;
   quorvel_reserve(quorvel_bytes(
       static_cast<long long>(n - 1) * cc * cc + 4LL * n * (cc + 1) + 2LL * cc * d, sizeof(double)));
-  std::vector<double> Mesh(static_cast<size_t>(n) * (cc + 1), 0.0), Path(static_cast<size_t>(n) * d);
+  std::vector<double> Mesh(static_cast<size_t>(n) * (cc + 1), 0.0),
+      Path(static_cast<size_t>(n) * d);
   std::vector<std::int64_t> Weights(static_cast<size_t>(n) * cc, 0);
   std::vector<double> Mean_Cell(static_cast<size_t>(n) * cc, 0.0),
-      Price(static_cast<size_t>(n) * cc, 0.0), Transition(static_cast<size_t>(n - 1) * cc * cc, 0.0);
+      Price(static_cast<size_t>(n) * cc, 0.0),
+      Transition(static_cast<size_t>(n - 1) * cc * cc, 0.0);
   std::vector<double> PathAux(static_cast<size_t>(cc) * 2 * d), PathAuxPO(cc + 1);
   auto mesh = [&](int j) { return &Mesh[static_cast<size_t>(j) * (cc + 1)]; };
 
@@ -175,6 +178,6 @@ int CHK_OPT_BSND_STDND_MC_BarraquandMartineauND(Option *opt, Model *) {
   return bsnd_stdnd_american_only(opt);
 }
 
-PricingMethod BSND_STDND_MC_BarraquandMartineauND = quorvel_method(
-    "MC_BarraquandMartineau_ND", kParams, CALC_BSND_STDND_MC_BarraquandMartineauND, kResults,
-    CHK_OPT_BSND_STDND_MC_BarraquandMartineauND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_BarraquandMartineauND =
+    quorvel_method("MC_BarraquandMartineau_ND", kParams, CALC_BSND_STDND_MC_BarraquandMartineauND,
+                   kResults, CHK_OPT_BSND_STDND_MC_BarraquandMartineauND, CHK_mc, BSND_STDND_Init);

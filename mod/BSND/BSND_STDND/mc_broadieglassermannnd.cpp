@@ -36,13 +36,14 @@ int BSND_STDND_Init(PricingMethod *met, Option *) {
 
 }  // namespace
 
-int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndBgSettings &s, double *forward, double *backward) {
+int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
+                            double *forward, double *backward) {
   *forward = *backward = 0.0;
   const int d = m.d, n = s.dates, b = s.mesh;
   if (s.paths < 1 || b < 1 || n < 2) {
-    Fprintf(0, "N iterations and Mesh Size must be at least 1, and the Number of Exercise Dates "
-               "at least 2\n");
+    Fprintf(0,
+            "N iterations and Mesh Size must be at least 1, and the Number of Exercise Dates "
+            "at least 2\n");
     return COMPUTATION_FAILED;
   }
   const long N = s.paths;
@@ -142,6 +143,6 @@ int CHK_OPT_BSND_STDND_MC_BroadieGlassermannND(Option *opt, Model *) {
   return bsnd_stdnd_american_only(opt);
 }
 
-PricingMethod BSND_STDND_MC_BroadieGlassermannND = quorvel_method(
-    "MC_BroadieGlassermann_ND", kParams, CALC_BSND_STDND_MC_BroadieGlassermannND, kResults,
-    CHK_OPT_BSND_STDND_MC_BroadieGlassermannND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_BroadieGlassermannND =
+    quorvel_method("MC_BroadieGlassermann_ND", kParams, CALC_BSND_STDND_MC_BroadieGlassermannND,
+                   kResults, CHK_OPT_BSND_STDND_MC_BroadieGlassermannND, CHK_mc, BSND_STDND_Init);

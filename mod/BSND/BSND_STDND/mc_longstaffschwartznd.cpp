@@ -174,13 +174,14 @@ void bsnd_ls_orthogonal_pursuit(const double *A, long n, int m, const double *y,
   for (size_t a = 0; a < kept.size(); a++) beta[chosen[a]] = kept[a];
 }
 
-int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o,
-                            const BsndLsSettings &s, double *price) {
+int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                            double *price) {
   *price = 0.0;
   const int d = m.d, n = s.dates;
   if (s.paths < 1 || s.degree < 0 || n < 1) {
-    Fprintf(0, "N iterations and Number of Exercise Dates must be at least 1, and the Degree of "
-               "Approximation at least 0\n");
+    Fprintf(0,
+            "N iterations and Number of Exercise Dates must be at least 1, and the Degree of "
+            "Approximation at least 0\n");
     return COMPUTATION_FAILED;
   }
   if (s.regression < BSND_LS_LEAST_SQUARES || s.regression > BSND_LS_ORTHOGONAL) {
@@ -233,8 +234,8 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o,
   const int nt = B->len_T;
   const int mb = nt + (s.payoff_regressor ? 1 : 0);
 
-  quorvel_reserve(quorvel_bytes(N * static_cast<long long>((2 * n + 1) * d + mb + 2),
-                                sizeof(double)));
+  quorvel_reserve(
+      quorvel_bytes(N * static_cast<long long>((2 * n + 1) * d + mb + 2), sizeof(double)));
   std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(s.generator));
   if (rng == nullptr) {
     Fprintf(0, "Unknown random generator %d\n", s.generator);
@@ -248,9 +249,9 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o,
         sig(kova_vect_create_from_ptr(d, m.sigma.data())),
         div(kova_vect_create_from_ptr(d, m.q.data()));
     if (!spot || !sig || !div) return MEMORY_ALLOCATION_FAILURE;
-    std::unique_ptr<KovaVect, VectFree> th(ComputeEuropeanBSDrift(
-        spot.get(), sig.get(), div.get(), rng.get(), static_cast<int>(std::min(N, 500000L)),
-        o.payoff, r, n * h, m.rho));
+    std::unique_ptr<KovaVect, VectFree> th(
+        ComputeEuropeanBSDrift(spot.get(), sig.get(), div.get(), rng.get(),
+                               static_cast<int>(std::min(N, 500000L)), o.payoff, r, n * h, m.rho));
     if (th == nullptr) return COMPUTATION_FAILED;
     for (int j = 0; j < d; j++) theta[j] = th->array[j] * std::sqrt(h);
   }
@@ -285,7 +286,8 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o,
         gtheta[p * (n + 1) + k] = acc;
         acc += dot(gk, theta.data(), d);
       }
-      for (int j = 0; j < d; j++) E[j] = std::sqrt(h) * dot(&LC[static_cast<size_t>(j) * d], gk, j + 1);
+      for (int j = 0; j < d; j++)
+        E[j] = std::sqrt(h) * dot(&LC[static_cast<size_t>(j) * d], gk, j + 1);
       for (int j = 0; j < d; j++) {
         const double sg = m.sigma[j];
         x[(k + 1) * d + j] = x[k * d + j] * std::exp(sg * E[j] + (r - m.q[j] - 0.5 * sg * sg) * h);
@@ -354,6 +356,6 @@ int CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND(Option *opt, Model *) {
   return bsnd_stdnd_american_only(opt);
 }
 
-PricingMethod BSND_STDND_MC_LongstaffSchwartzND = quorvel_method(
-    "MC_LongstaffSchwartz_ND", kParams, CALC_BSND_STDND_MC_LongstaffSchwartzND, kResults,
-    CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_LongstaffSchwartzND =
+    quorvel_method("MC_LongstaffSchwartz_ND", kParams, CALC_BSND_STDND_MC_LongstaffSchwartzND,
+                   kResults, CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND, CHK_mc, BSND_STDND_Init);

@@ -60,8 +60,9 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
   *forward = *backward = 0.0;
   const int d = m.d, n = s.dates, mr = s.order;
   if (s.paths < 1 || mr < 1 || n < 2) {
-    Fprintf(0, "N iterations and Approximation order must be at least 1, and the Number of "
-               "Exercise Dates at least 2\n");
+    Fprintf(0,
+            "N iterations and Approximation order must be at least 1, and the Number of "
+            "Exercise Dates at least 2\n");
     return COMPUTATION_FAILED;
   }
   const long N = s.paths;
@@ -153,6 +154,6 @@ int CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND(Option *opt, Model *) {
   return bsnd_stdnd_american_only(opt);
 }
 
-PricingMethod BSND_STDND_MC_TsitsiklisVanRoyND = quorvel_method(
-    "MC_TsitsiklisVanRoy_ND", kParams, CALC_BSND_STDND_MC_TsitsiklisVanRoyND, kResults,
-    CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_TsitsiklisVanRoyND =
+    quorvel_method("MC_TsitsiklisVanRoy_ND", kParams, CALC_BSND_STDND_MC_TsitsiklisVanRoyND,
+                   kResults, CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND, CHK_mc, BSND_STDND_Init);

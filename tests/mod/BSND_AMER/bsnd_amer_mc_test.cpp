@@ -239,8 +239,8 @@ TEST(BsndAmericanMc, ValueRegressionWithTwoDates) {
     EXPECT_EQ(fwd, bwd);
     const double P0 = c.K - 100.0;
     EXPECT_GE(fwd, P0);
-    const double euro = European_call_put_geometric_mean(S0, d, q, m.sigma.data(), C.data(), 0,
-                                                         0.0, 1.0, c.K, m.r);
+    const double euro =
+        European_call_put_geometric_mean(S0, d, q, m.sigma.data(), C.data(), 0, 0.0, 1.0, c.K, m.r);
     EXPECT_NEAR(fwd, std::max(euro, P0), c.euro_tol * euro + 1e-12);
   }
   kova_vect_free(&S0);
@@ -285,8 +285,8 @@ TEST(BsndAmericanMc, PursuitRegressionsOnAKnownFit) {
   // y = 2 A_1 - A_3 exactly, with A_0 orthogonal to y.
   const long n = 6;
   const int m = 4;
-  const double A[n * m] = {1, 1, 0, 0, 1, -1, 1, 1, 1, 2, 0, 1,
-                           1, 0, 1, 0, 1, 1, 1, 2, 1, -1, 0, 0};
+  const double A[n * m] = {1, 1, 0, 0, 1, -1, 1, 1, 1, 2,  0, 1,
+                           1, 0, 1, 0, 1, 1,  1, 2, 1, -1, 0, 0};
   std::vector<double> y(n);
   for (long p = 0; p < n; p++) y[p] = 2 * A[p * m + 1] - A[p * m + 3];
   std::vector<double> beta(m);
