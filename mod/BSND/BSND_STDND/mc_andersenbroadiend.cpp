@@ -13,6 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
@@ -165,7 +166,7 @@ double PrimalDual::european(const double *x, double t) {
 int PrimalDual::primal() {
   const long N = s_.primal;
   const int m = s_.order;
-  quorvel_reserve(quorvel_bytes(N * static_cast<long long>(3 * d_ + 1), sizeof(double)));
+  quorvel_reserve(quorvel_size_product({N, 3LL * d_ + 2, 8}));
   std::vector<double> W(N * d_), X(N * d_), Y(s_.normalised ? N * d_ : 0), FP(N), pay(N);
   std::vector<double> rhs(m);
   std::unique_ptr<KovaMat, void (*)(KovaMat *)> M(kova_mat_create_from_zero(m, m),
@@ -232,8 +233,8 @@ int PrimalDual::dual(Pass mode, const std::vector<long> &sel, long inner, double
                      PassOutput *out) {
   const long N = static_cast<long>(sel.size());
   const bool pilot = mode == Pass::PILOT;
-  quorvel_reserve(quorvel_bytes(
-      N * static_cast<long long>(2 * d_ + 8) + std::max(inner, 1L) * 3LL * d_, sizeof(double)));
+  quorvel_reserve(quorvel_size_product({N, 2LL * d_ + 8, 8}));
+  quorvel_reserve(quorvel_size_product({std::max(inner, 1L), 3LL * d_, 8}));
   std::vector<double> X(N * d_), Y(s_.normalised ? N * d_ : 0), Wout(N * d_);
   std::vector<double> L(N), Auxopt(N), Auxscal(N), PI(N), est(N, 0.0);
   std::vector<double> Win(std::max(inner, 1L) * d_), Xin(std::max(inner, 1L) * d_),
@@ -330,7 +331,7 @@ int PrimalDual::grouping(BsndAbResult *out) {
   const long N = s_.dual;
   const double *spot = m_.spot.data();
   const double h0 = payoff(spot);
-  quorvel_reserve(quorvel_bytes(static_cast<long long>(n_) * N * d_ * 2, sizeof(double)));
+  quorvel_reserve(quorvel_size_product({n_ + 2LL, N, d_, 16}));
   std::vector<double> X(N * d_), Y(s_.normalised ? N * d_ : 0), W(N * d_);
 
   // Mean distance to the boundary over every path and date.

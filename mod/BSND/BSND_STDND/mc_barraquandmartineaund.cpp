@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -77,8 +78,9 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
   if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
 
   const long cc = c;
-  quorvel_reserve(quorvel_bytes(
-      static_cast<long long>(n - 1) * cc * cc + 4LL * n * (cc + 1) + 2LL * cc * d, sizeof(double)));
+  // The transition table, then the per-cell rows and the particles.
+  quorvel_reserve(quorvel_size_sum(quorvel_size_product({n - 1, cc, cc, 8}),
+                                   quorvel_size_product({4LL * n + 2LL * d, cc + 1, 8})));
   std::vector<double> Mesh(static_cast<size_t>(n) * (cc + 1), 0.0),
       Path(static_cast<size_t>(n) * d);
   std::vector<std::int64_t> Weights(static_cast<size_t>(n) * cc, 0);

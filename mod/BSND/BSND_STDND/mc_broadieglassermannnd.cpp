@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 #include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
@@ -55,7 +56,7 @@ int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, cons
   if (const int st = sim.BS_Transition_Allocation(d, h); st != 0) return st;
 
   const long bn = static_cast<long>(b) * n;
-  quorvel_reserve(quorvel_bytes(bn * (d + 2) + static_cast<long long>(n) * d, sizeof(double)));
+  quorvel_reserve(quorvel_size_product({b, n, d + 2LL, 8}));
   std::vector<double> Mesh(bn * d), Price(bn, 0.0), Path(static_cast<size_t>(n) * d),
       InvDensity(bn, 0.0);
   auto node = [&](long i, int j) { return &Mesh[(i * n + j) * d]; };

@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/math/mc_framework/mc_wrapper.h"
 #include "common/math/mcam/mcam_basis_eval.h"
 #include "common/memory_budget.h"
@@ -234,8 +235,9 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
   const int nt = B->len_T;
   const int mb = nt + (s.payoff_regressor ? 1 : 0);
 
-  quorvel_reserve(
-      quorvel_bytes(N * static_cast<long long>((2 * n + 1) * d + mb + 2), sizeof(double)));
+  // Normals, prices, the design matrix and the values of every path.
+  quorvel_reserve(quorvel_size_product({N, 2LL * n + 1, d, 8}));
+  quorvel_reserve(quorvel_size_product({N, mb + 2LL, 8}));
   std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(s.generator));
   if (rng == nullptr) {
     Fprintf(0, "Unknown random generator %d\n", s.generator);

@@ -11,6 +11,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/memory_budget.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
@@ -76,7 +77,7 @@ int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
                                                   [](KovaMat *x) { kova_mat_free(&x); });
   std::unique_ptr<KovaVect, VectFree> Res(kova_vect_create_from_zero(mr));
   if (B == nullptr || M == nullptr || Res == nullptr) return MEMORY_ALLOCATION_FAILURE;
-  quorvel_reserve(quorvel_bytes(N * static_cast<long long>(2 * d + 2), sizeof(double)));
+  quorvel_reserve(quorvel_size_product({N, 2LL * d + 2, 8}));
   std::vector<double> W(N * d), X(N * d), VP(N), FP(N), phi(mr), rhs(mr);
 
   const double *spot = m.spot.data();

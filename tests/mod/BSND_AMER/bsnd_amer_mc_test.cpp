@@ -422,6 +422,19 @@ TEST_F(BsndAmericanRecords, RefusalsAreErrorIndices) {
     SCOPED_TRACE(met->Name + (" " + sizes[0].first));
     EXPECT_EQ(run(*met, sizes), COMPUTATION_FAILED);
   }
+  // Storage beyond any budget is refused before it is taken.
+  const long huge = 1L << 40;
+  const std::vector<std::pair<PricingMethod *, std::vector<std::pair<std::string, long>>>> big = {
+      {&BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", huge}}},
+      {&BSND_STDND_MC_TsitsiklisVanRoyND, {{"N iterations", huge}}},
+      {&BSND_STDND_MC_BarraquandMartineauND, {{"Number of Cells", 1 << 30}}},
+      {&BSND_STDND_MC_BroadieGlassermannND, {{"Mesh Size", 1 << 30}}},
+      {&BSND_STDND_MC_AndersenBroadieND, {{"N iterations Primal", huge}}},
+  };
+  for (const auto &[met, sizes] : big) {
+    SCOPED_TRACE(met->Name + (" " + sizes[0].first));
+    EXPECT_EQ(run(*met, sizes), MEMORY_ALLOCATION_FAILURE);
+  }
 }
 
 TEST_F(BsndAmericanRecords, PrimalDualLeavesNoFileBehind) {
