@@ -1,0 +1,118 @@
+// What the American Monte Carlo methods of BSND_STDND share: the
+// equicorrelation matrix, the payoff at one point of a flat path array, the
+// regressor vectors of the backward-sweep regressions, and the plain entry
+// points of the methods (one per method file), which tests and other
+// methods call directly.
+#ifndef QUORVEL_MOD_BSND_AMER_MC_H
+#define QUORVEL_MOD_BSND_AMER_MC_H
+
+#include <vector>
+
+#include "kova/kova_basis.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+
+// d x d, row by row: 1 on the diagonal, rho elsewhere.
+std::vector<double> bsnd_equicorrelation(int d, double rho);
+
+// The payoff record at the d prices x.
+double bsnd_payoff_at(NumFunc_nd *payoff, const double *x, int d);
+
+// The regressors of a point: with_payoff gives (payoff(x), B_0(y), ...,
+// B_{m-2}(y)), else (B_0(y), ..., B_{m-1}(y)), B_j the functions of the basis
+// evaluated at y (the point itself or its whitened form).
+void bsnd_regressors(const KovaBasis *B, NumFunc_nd *payoff, const double *x, const double *y,
+                     int d, int m, bool with_payoff, double *phi);
+
+// ---- Longstaff-Schwartz with pursuit regressions -----------------------------
+
+enum BsndLsRegression { BSND_LS_LEAST_SQUARES = 1, BSND_LS_MATCHING_PURSUIT, BSND_LS_ORTHOGONAL };
+
+struct BsndLsSettings {
+  long paths = 50000;
+  int generator = 0;
+  int basis = 1;
+  int degree = 3;  // total degree of the tensor functions
+  int dates = 10;  // exercise dates after today, the last the maturity
+  int regression = BSND_LS_LEAST_SQUARES;
+  bool payoff_regressor = true;
+  bool antithetic = false;
+  bool importance = false;
+};
+// Lower price of the American option by regression of the stored paths'
+// cash flows. Returns 0 or an error index (bad settings, a correlation out
+// of range, storage over the memory budget).
+int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                            double *price);
+
+// Regressions of the target y (n entries) on the columns of the n x m matrix
+// A (row by row): least squares, matching pursuit and orthogonal matching
+// pursuit. beta receives m coefficients.
+void bsnd_ls_least_squares(const double *A, long n, int m, const double *y, double *beta);
+void bsnd_ls_matching_pursuit(const double *A, long n, int m, const double *y, double *beta);
+void bsnd_ls_orthogonal_pursuit(const double *A, long n, int m, const double *y, double *beta);
+
+// ---- Tsitsiklis-Van Roy --------------------------------------------------------
+
+struct BsndTvrSettings {
+  long paths = 50000;
+  int generator = 0;
+  int basis = 0;
+  int order = 3;   // number of regressors
+  int dates = 10;  // including today and the maturity
+  bool payoff_regressor = true;
+};
+int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
+                            const BsndTvrSettings &s, double *forward, double *backward);
+
+// ---- Barraquand-Martineau --------------------------------------------------------
+
+struct BsndBmSettings {
+  long paths = 50000;
+  int generator = 0;
+  int cells = 200;
+  int grid_rounds = 100;
+  int dates = 10;  // including today and the maturity
+};
+int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
+                              const BsndBmSettings &s, double *price);
+// The cell of the payoff value v among the c cells of the boundaries mesh
+// (c + 1 ascending entries, mesh[0] <= v). Both bounds are inclusive.
+int bsnd_bm_cell(const double *mesh, int c, double v);
+
+// ---- Broadie-Glasserman stochastic mesh -------------------------------------
+
+struct BsndBgSettings {
+  long paths = 10000;
+  int generator = 0;
+  int mesh = 200;
+  int dates = 20;  // including today and the maturity
+};
+int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
+                            double *forward, double *backward);
+
+// ---- Andersen-Broadie primal-dual ---------------------------------------------
+
+struct BsndAbSettings {
+  long primal = 50000;
+  int generator = 0;
+  int basis = 0;
+  int order = 3;
+  int dates = 10;  // including today and the maturity
+  bool payoff_regressor = true;
+  bool antithetic = false;
+  bool normalised = false;
+  long dual = 500;
+  long dual_internal = 100;
+  bool grouping = false;
+};
+struct BsndAbResult {
+  double price = 0.0;      // upper estimate
+  double lower = 0.0;      // L0, the regression (lower) estimate
+  double std_error = 0.0;  // standard error of the dual correction
+  long flagged = 0;        // outer paths near the boundary (grouping)
+  long used = 0;           // other outer paths run in full (grouping)
+};
+int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const BsndAbSettings &s,
+                          BsndAbResult *out);
+
+#endif

@@ -1,0 +1,149 @@
+// Stochastic mesh for American options on several assets: b nodes per
+// exercise date, each continuation value the average of the next-date node
+// values weighted by the one-step transition density divided by the mesh
+// density of the next-date node. The backward induction over the mesh gives
+// one price; fresh forward paths that exercise by the mesh's continuation
+// estimates give the other.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/memory_budget.h"
+#include "kova/kova_rand.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
+#include "mod/BSND/BSND_STDND/bsnd_simulation.h"
+
+namespace {
+
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, MESH_SIZE, NUMBER_OF_EXERCISE_DATES, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
+static_assert(kParams.n == NPAR);
+enum Result { PRICE_FORWARD = 0, PRICE_BACKWARD, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price Forward"), quorvel_result("Price Backward")});
+static_assert(kResults.n == NRES);
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, const BsndBgSettings &s,
+                            double *forward, double *backward) {
+  *forward = *backward = 0.0;
+  const int d = m.d, n = s.dates, b = s.mesh;
+  if (s.paths < 1 || b < 1 || n < 2) {
+    Fprintf(0,
+            "N iterations and Mesh Size must be at least 1, and the Number of Exercise Dates "
+            "at least 2\n");
+    return COMPUTATION_FAILED;
+  }
+  const long N = s.paths;
+  const double r = m.r, h = o.T / (n - 1), sqh = std::sqrt(h), disc = std::exp(-r * h);
+  if (kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
+  BsndSimulation sim;
+  const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
+  if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), r); st != 0) return st;
+  if (const int st = sim.BS_Transition_Allocation(d, h); st != 0) return st;
+
+  const long bn = static_cast<long>(b) * n;
+  quorvel_reserve(quorvel_size_product({b, n, d + 2LL, 8}));
+  std::vector<double> Mesh(bn * d), Price(bn, 0.0), Path(static_cast<size_t>(n) * d),
+      InvDensity(bn, 0.0);
+  auto node = [&](long i, int j) { return &Mesh[(i * n + j) * d]; };
+  auto price = [&](long i, int j) -> double & { return Price[i * n + j]; };
+  auto f = [&](const double *x, const double *y) { return sim.BS_TD(x, y, d, h); };
+  const double *S0 = m.spot.data();
+
+  // The mesh.
+  for (long i = 0; i < b; i++) sim.BS_Forward_Step(node(i, 1), S0, d, s.generator, h, sqh);
+  for (int j = 2; j < n; j++)
+    for (long i = 0; i < b; i++) {
+      long parent = static_cast<long>(kova_rand_uni(s.generator) * b);
+      parent = std::clamp(parent, 0L, static_cast<long>(b) - 1);
+      sim.BS_Forward_Step(node(i, j), node(parent, j - 1), d, s.generator, h, sqh);
+    }
+  // Inverse mesh densities of the dates 2 .. n-1.
+  for (int j = n - 1; j >= 2; j--)
+    for (long i = 0; i < b; i++) {
+      double g = 0.0;
+      for (long k = 0; k < b; k++) g += f(node(k, j - 1), node(i, j));
+      InvDensity[static_cast<long>(j - 1) * b + i] = b / g;
+    }
+  // Continuation at x of date j (1 <= j <= n-2).
+  auto continuation = [&](const double *x, int j) {
+    double sum = 0.0;
+    const double *inv = &InvDensity[static_cast<long>(j) * b];
+    for (long k = 0; k < b; k++) sum += price(k, j + 1) * f(x, node(k, j + 1)) * inv[k];
+    return disc / b * sum;
+  };
+
+  for (long i = 0; i < b; i++) price(i, n - 1) = bsnd_payoff_at(o.payoff, node(i, n - 1), d);
+  for (int j = n - 2; j >= 1; j--)
+    for (long a = 0; a < b; a++)
+      price(a, j) = std::max(bsnd_payoff_at(o.payoff, node(a, j), d), continuation(node(a, j), j));
+  double C0 = 0.0;
+  for (long k = 0; k < b; k++) C0 += price(k, 1);
+  C0 *= disc / b;
+  const double P0 = bsnd_payoff_at(o.payoff, S0, d);
+  *backward = P0 > C0 ? P0 : C0;
+
+  if (P0 == *backward) {
+    *forward = *backward;
+  } else {
+    double sum = 0.0;
+    for (long p = 0; p < N; p++) {
+      Xcopy(S0, Path.data(), d);
+      for (int i = 1; i < n; i++) {
+        double *pt = &Path[static_cast<size_t>(i) * d];
+        sim.BS_Forward_Step(pt, pt - d, d, s.generator, h, sqh);
+        if (i == n - 1) {
+          sum += bsnd_payoff_at(o.payoff, pt, d) * Discount(r, (n - 1) * h);
+          break;
+        }
+        const double e = bsnd_payoff_at(o.payoff, pt, d);
+        if (continuation(pt, i) - e > 0.0) continue;
+        sum += e * Discount(r, i * h);
+        break;
+      }
+    }
+    *forward = sum / N;
+  }
+  return quorvel_finite({*forward, *backward});
+}
+
+int CALC_BSND_STDND_MC_BroadieGlassermannND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[PRICE_FORWARD].Vvalue.V_DOUBLE = 0.0;
+  met->Res[PRICE_BACKWARD].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  BsndBgSettings s;
+  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  s.mesh = met->Par[MESH_SIZE].Vvalue.V_INT;
+  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  double fwd = 0.0, bwd = 0.0;
+  const int st = quorvel_guard([&] { return bsnd_broadie_glasserman(m, o, s, &fwd, &bwd); });
+  if (st != 0) return st;
+  met->Res[PRICE_FORWARD].Vvalue.V_DOUBLE = fwd;
+  met->Res[PRICE_BACKWARD].Vvalue.V_DOUBLE = bwd;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_BroadieGlassermannND(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_BroadieGlassermannND =
+    quorvel_method("MC_BroadieGlassermann_ND", kParams, CALC_BSND_STDND_MC_BroadieGlassermannND,
+                   kResults, CHK_OPT_BSND_STDND_MC_BroadieGlassermannND, CHK_mc, BSND_STDND_Init);

@@ -1,0 +1,363 @@
+// Longstaff-Schwartz for American options on several assets: whole paths are
+// simulated forward and stored; going backwards over the exercise dates,
+// each path's discounted cash flow is regressed on functions of the current
+// prices (least squares, matching pursuit or orthogonal matching pursuit),
+// and the cash flow becomes the immediate payoff where that is positive and
+// above the regression estimate. Options: the payoff as an extra regressor,
+// antithetic normals, importance sampling by a constant Girsanov drift.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/math/mc_framework/mc_wrapper.h"
+#include "common/math/mcam/mcam_basis_eval.h"
+#include "common/memory_budget.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix_ops.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_rng.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  BASIS,
+  DEGREE,
+  NUMBER_OF_EXERCISE_DATES,
+  REGRESSION_TYPE,
+  PAYOFF_REGRESSOR,
+  ANTITHETIC,
+  IMPORTANCE_SAMPLING,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 1),
+                  quorvel_int_var("Degree of Approximation", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_enum_var("Regression type", &QuorvelEnumRegressionType, 1),
+                  quorvel_enum_var("Use Payoff as Regressor", &QuorvelEnumBool, 1),
+                  quorvel_enum_var("Use Antithetic Variables", &QuorvelEnumBool, 0),
+                  quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
+static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_longstaffschwatrz_nd";
+  return 0;
+}
+
+struct BasisFree {
+  void operator()(KovaBasis *b) const { kova_basis_free(&b); }
+};
+struct RngFree {
+  void operator()(KovaRng *g) const { kova_rng_free(&g); }
+};
+struct VectFree {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+
+double dot(const double *a, const double *b, long n, long stride_a = 1, long stride_b = 1) {
+  double s = 0.0;
+  for (long i = 0; i < n; i++) s += a[i * stride_a] * b[i * stride_b];
+  return s;
+}
+
+// Score of each column against the residual: |<res, A_j>| / |A_j|; the best
+// column (lowest index on ties), or -1 when every column is zero.
+int best_column(const double *A, long n, int m, const std::vector<double> &res,
+                const std::vector<double> &norm2) {
+  int best = -1;
+  double top = -1.0;
+  for (int j = 0; j < m; j++) {
+    if (!(norm2[j] > 0.0)) continue;
+    const double score = std::fabs(dot(res.data(), A + j, n, 1, m)) / std::sqrt(norm2[j]);
+    if (score > top) {
+      top = score;
+      best = j;
+    }
+  }
+  return best;
+}
+
+std::vector<double> column_norms2(const double *A, long n, int m) {
+  std::vector<double> c(m, 0.0);
+  for (long p = 0; p < n; p++)
+    for (int j = 0; j < m; j++) c[j] += A[p * m + j] * A[p * m + j];
+  return c;
+}
+
+double norm(const std::vector<double> &v) {
+  return std::sqrt(dot(v.data(), v.data(), static_cast<long>(v.size())));
+}
+
+}  // namespace
+
+void bsnd_ls_least_squares(const double *A, long n, int m, const double *y, double *beta) {
+  std::unique_ptr<KovaMat, void (*)(KovaMat *)> M(kova_mat_create_from_zero(m, m),
+                                                  [](KovaMat *x) { kova_mat_free(&x); });
+  std::unique_ptr<KovaVect, VectFree> b(kova_vect_create_from_zero(m));
+  if (M == nullptr || b == nullptr) throw std::bad_alloc();
+  for (long p = 0; p < n; p++) {
+    const double *phi = A + p * m;
+    for (int i = 0; i < m; i++) {
+      b->array[i] += y[p] * phi[i];
+      for (int j = 0; j < m; j++) M->array[i * m + j] += phi[i] * phi[j];
+    }
+  }
+  kova_mat_ls(M.get(), b.get());
+  for (int j = 0; j < m; j++) beta[j] = b->array[j];
+}
+
+void bsnd_ls_matching_pursuit(const double *A, long n, int m, const double *y, double *beta) {
+  std::fill(beta, beta + m, 0.0);
+  std::vector<double> res(y, y + n);
+  if (norm(res) < 0.01) return;
+  const std::vector<double> norm2 = column_norms2(A, n, m);
+  for (int it = 0; it < m; it++) {
+    const double before = norm(res);
+    const int j = best_column(A, n, m, res, norm2);
+    if (j < 0) return;
+    const double c = dot(res.data(), A + j, n, 1, m) / norm2[j];
+    // The fit is the sum of the steps' projections, so that it stays equal
+    // to the target minus the residual: a column chosen again adds to its
+    // coefficient.
+    beta[j] += c;
+    for (long p = 0; p < n; p++) res[p] -= c * A[p * m + j];
+    if (before - norm(res) < 0.01) return;
+  }
+}
+
+void bsnd_ls_orthogonal_pursuit(const double *A, long n, int m, const double *y, double *beta) {
+  std::fill(beta, beta + m, 0.0);
+  std::vector<double> res(y, y + n);
+  const std::vector<double> norm2 = column_norms2(A, n, m);
+  std::vector<int> chosen;
+  std::vector<double> kept;  // the solution of the last successful step
+  for (int it = 0; it < m; it++) {
+    const int j = best_column(A, n, m, res, norm2);
+    if (j < 0) break;
+    chosen.push_back(j);
+    const int k = static_cast<int>(chosen.size());
+    std::unique_ptr<KovaMat, void (*)(KovaMat *)> G(kova_mat_create_from_zero(k, k),
+                                                    [](KovaMat *x) { kova_mat_free(&x); });
+    std::unique_ptr<KovaVect, VectFree> rhs(kova_vect_create_from_zero(k)),
+        s(kova_vect_create_from_zero(k));
+    if (G == nullptr || rhs == nullptr || s == nullptr) throw std::bad_alloc();
+    for (int a = 0; a < k; a++) {
+      rhs->array[a] = dot(A + chosen[a], y, n, m, 1);
+      for (int b = 0; b <= a; b++) {
+        const double g = dot(A + chosen[a], A + chosen[b], n, m, m);
+        G->array[a * k + b] = g;
+        G->array[b * k + a] = g;
+      }
+    }
+    // A repeated or dependent column makes the system singular: the step
+    // fails and the previous solution stays.
+    if (kova_mat_syslin(s.get(), G.get(), rhs.get()) != 0) break;
+    bool finite = true;
+    for (int a = 0; a < k; a++) finite = finite && std::isfinite(s->array[a]);
+    if (!finite) break;
+    kept.assign(s->array, s->array + k);
+    for (long p = 0; p < n; p++) {
+      double approx = 0.0;
+      for (int a = 0; a < k; a++) approx += A[p * m + chosen[a]] * kept[a];
+      res[p] = approx - y[p];
+    }
+  }
+  for (size_t a = 0; a < kept.size(); a++) beta[chosen[a]] = kept[a];
+}
+
+int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                            double *price) {
+  *price = 0.0;
+  const int d = m.d, n = s.dates;
+  if (s.paths < 1 || s.degree < 0 || n < 1) {
+    Fprintf(0,
+            "N iterations and Number of Exercise Dates must be at least 1, and the Degree of "
+            "Approximation at least 0\n");
+    return COMPUTATION_FAILED;
+  }
+  if (s.regression < BSND_LS_LEAST_SQUARES || s.regression > BSND_LS_ORTHOGONAL) {
+    Fprintf(0, "Unknown regression method: %d\n", s.regression);
+    return COMPUTATION_FAILED;
+  }
+  if (m.rho > 1.0 || (d > 1 && m.rho < -1.0 / (d - 1))) {
+    Fprintf(0, "correlation out of range\n");
+    return COMPUTATION_FAILED;
+  }
+  const double T = o.T, h = T / n, r = m.r;
+  const long N = s.antithetic ? 2 * (s.paths / 2) : s.paths;
+  if (N < 1) {
+    Fprintf(0, "Antithetic variables need at least 2 paths\n");
+    return COMPUTATION_FAILED;
+  }
+
+  // Lower Cholesky factor of the correlation matrix.
+  std::vector<double> LC = bsnd_equicorrelation(d, m.rho);
+  {
+    KovaMat F = kova_mat_wrap_array(LC.data(), d, d);
+    if (m.rho == 1.0 || d == 1) {
+      std::fill(LC.begin(), LC.end(), 0.0);
+      for (int i = 0; i < d; i++) LC[static_cast<size_t>(i) * d] = 1.0;
+    } else if (kova_mat_chol(&F) != 0) {
+      Fprintf(0, "The correlation matrix of the assets is not positive definite\n");
+      return NON_DEFINITE_MATRIX;
+    }
+    for (int i = 0; i < d; i++)
+      for (int j = i + 1; j < d; j++) LC[static_cast<size_t>(i) * d + j] = 0.0;
+  }
+
+  // Tensor functions of total degree at most q on the box of +-4 standard
+  // deviations of each asset at the horizon.
+  std::unique_ptr<KovaBasis, BasisFree> B(kova_basis_create_from_degree(s.basis, s.degree, d));
+  if (B == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  {
+    std::unique_ptr<KovaVect, VectFree> lo(kova_vect_create_from_zero(d)),
+        hi(kova_vect_create_from_zero(d));
+    if (lo == nullptr || hi == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    const double Th = n * h;
+    for (int j = 0; j < d; j++) {
+      const double sg = m.sigma[j], a = (r - 0.5 * sg * sg) * Th, b = 4.0 * sg * std::sqrt(Th);
+      lo->array[j] = m.spot[j] * std::exp(a - b);
+      hi->array[j] = m.spot[j] * std::exp(a + b);
+      if (!(hi->array[j] > lo->array[j])) hi->array[j] = lo->array[j] + 1.0;
+    }
+    kova_basis_set_domain(B.get(), lo.get(), hi.get());
+  }
+  const int nt = B->len_T;
+  const int mb = nt + (s.payoff_regressor ? 1 : 0);
+
+  // Normals, prices, the design matrix and the values of every path.
+  quorvel_reserve(quorvel_size_product({N, 2LL * n + 1, d, 8}));
+  quorvel_reserve(quorvel_size_product({N, mb + 2LL, 8}));
+  std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(s.generator));
+  if (rng == nullptr) {
+    Fprintf(0, "Unknown random generator %d\n", s.generator);
+    return COMPUTATION_FAILED;
+  }
+  kova_rng_sseed(rng.get(), 0);
+
+  std::vector<double> theta(d, 0.0);
+  if (s.importance) {
+    std::unique_ptr<KovaVect, VectFree> spot(kova_vect_create_from_ptr(d, m.spot.data())),
+        sig(kova_vect_create_from_ptr(d, m.sigma.data())),
+        div(kova_vect_create_from_ptr(d, m.q.data()));
+    if (!spot || !sig || !div) return MEMORY_ALLOCATION_FAILURE;
+    std::unique_ptr<KovaVect, VectFree> th(
+        ComputeEuropeanBSDrift(spot.get(), sig.get(), div.get(), rng.get(),
+                               static_cast<int>(std::min(N, 500000L)), o.payoff, r, n * h, m.rho));
+    if (th == nullptr) return COMPUTATION_FAILED;
+    for (int j = 0; j < d; j++) theta[j] = th->array[j] * std::sqrt(h);
+  }
+  const double th2 = dot(theta.data(), theta.data(), d);
+
+  // Normals of every path (n x d each), all drawn before any path is built.
+  const long row = static_cast<long>(n) * d;
+  std::vector<double> G(N * row);
+  if (s.antithetic) {
+    const long half = N / 2;
+    for (long l = 0; l < half; l++)
+      for (long k = 0; k < row; k++) G[l * row + k] = kova_rng_normal(rng.get());
+    for (long l = 0; l < half; l++)
+      for (long k = 0; k < row; k++) G[(l + half) * row + k] = -G[l * row + k];
+  } else {
+    for (long k = 0; k < N * row; k++) G[k] = kova_rng_normal(rng.get());
+  }
+
+  // Prices of every path, (n + 1) x d each, row 0 today; the running
+  // likelihood exponent sum_{k < i} <G_k, theta> is kept per path and date.
+  const long prow = static_cast<long>(n + 1) * d;
+  std::vector<double> P(N * prow), V(N), gtheta(s.importance ? N * (n + 1) : 0);
+  std::vector<double> E(d);
+  for (long p = 0; p < N; p++) {
+    double *g = &G[p * row], *x = &P[p * prow];
+    for (int j = 0; j < d; j++) x[j] = m.spot[j];
+    double acc = 0.0;
+    for (int k = 0; k < n; k++) {
+      double *gk = g + static_cast<long>(k) * d;
+      if (s.importance) {
+        for (int j = 0; j < d; j++) gk[j] += theta[j];
+        gtheta[p * (n + 1) + k] = acc;
+        acc += dot(gk, theta.data(), d);
+      }
+      for (int j = 0; j < d; j++)
+        E[j] = std::sqrt(h) * dot(&LC[static_cast<size_t>(j) * d], gk, j + 1);
+      for (int j = 0; j < d; j++) {
+        const double sg = m.sigma[j];
+        x[(k + 1) * d + j] = x[k * d + j] * std::exp(sg * E[j] + (r - m.q[j] - 0.5 * sg * sg) * h);
+      }
+    }
+    if (s.importance) gtheta[p * (n + 1) + n] = acc;
+    V[p] = std::exp(-r * n * h) * bsnd_payoff_at(o.payoff, x + static_cast<long>(n) * d, d);
+    if (s.importance) V[p] *= std::exp(0.5 * n * th2 - acc);
+  }
+
+  // Backward induction over the dates n-1 .. 1.
+  std::vector<double> A(N * mb), beta(mb), pay(N), table;
+  const int top = mcam::basis_max_degree(B.get());
+  using RegressionFn = void (*)(const double *, long, int, const double *, double *);
+  static constexpr RegressionFn kRegressions[] = {bsnd_ls_least_squares, bsnd_ls_matching_pursuit,
+                                                  bsnd_ls_orthogonal_pursuit};
+  const RegressionFn regress = kRegressions[s.regression - 1];
+  for (int i = n - 1; i >= 1; i--) {
+    for (long p = 0; p < N; p++) {
+      const double *x = &P[p * prow + static_cast<long>(i) * d];
+      double *a = &A[p * mb];
+      mcam::basis_values(B.get(), x, top, table, a);
+      pay[p] = bsnd_payoff_at(o.payoff, x, d);
+      if (s.payoff_regressor) a[nt] = pay[p];
+    }
+    regress(A.data(), N, mb, V.data(), beta.data());
+    const double disc = std::exp(-r * i * h);
+    for (long p = 0; p < N; p++) {
+      double e = disc * pay[p];
+      if (s.importance) e *= std::exp(0.5 * i * th2 - gtheta[p * (n + 1) + i]);
+      if (e == 0.0) continue;
+      const double c = dot(&A[p * mb], beta.data(), mb);
+      if (e > 0.0 && c < e) V[p] = e;
+    }
+  }
+  double mean = 0.0;
+  for (long p = 0; p < N; p++) mean += V[p];
+  mean /= N;
+  *price = std::max(mean, bsnd_payoff_at(o.payoff, m.spot.data(), d));
+  return quorvel_finite({*price});
+}
+
+int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  BsndLsSettings s;
+  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  s.basis = met->Par[BASIS].Vvalue.V_INT;
+  s.degree = met->Par[DEGREE].Vvalue.V_INT;
+  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  s.regression = met->Par[REGRESSION_TYPE].Vvalue.V_INT;
+  s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
+  s.antithetic = met->Par[ANTITHETIC].Vvalue.V_INT != 0;
+  s.importance = met->Par[IMPORTANCE_SAMPLING].Vvalue.V_INT != 0;
+  double price = 0.0;
+  const int st = quorvel_guard([&] { return bsnd_longstaff_schwartz(m, o, s, &price); });
+  if (st != 0) return st;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_LongstaffSchwartzND =
+    quorvel_method("MC_LongstaffSchwartz_ND", kParams, CALC_BSND_STDND_MC_LongstaffSchwartzND,
+                   kResults, CHK_OPT_BSND_STDND_MC_LongstaffSchwartzND, CHK_mc, BSND_STDND_Init);

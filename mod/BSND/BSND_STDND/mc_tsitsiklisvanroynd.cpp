@@ -1,0 +1,160 @@
+// Regression Monte Carlo for American options on several assets with the
+// value itself as regression target: at each exercise date the value is the
+// larger of the payoff and the least-squares estimate of the discounted
+// next-date value. The paths are built backwards in time by a Brownian
+// bridge, so only one date of every path is held. The cash flow of the
+// exercise rule that the regression defines is carried alongside.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/memory_budget.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_rand.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
+#include "mod/BSND/BSND_STDND/bsnd_simulation.h"
+
+namespace {
+
+enum Param {
+  N_ITERATIONS = 0,
+  RANDOM_GENERATOR,
+  BASIS,
+  APPROXIMATION_ORDER,
+  NUMBER_OF_EXERCISE_DATES,
+  PAYOFF_REGRESSOR,
+  NPAR
+};
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_enum_var("Use Payoff as Regressor", &QuorvelEnumBool, 1)});
+static_assert(kParams.n == NPAR);
+enum Result { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
+static_assert(kResults.n == NRES);
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+struct BasisFree {
+  void operator()(KovaBasis *b) const { kova_basis_free(&b); }
+};
+struct VectFree {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+
+}  // namespace
+
+int bsnd_tsitsiklis_van_roy(const BsndInputs &m, const BsndOptionInputs &o,
+                            const BsndTvrSettings &s, double *forward, double *backward) {
+  *forward = *backward = 0.0;
+  const int d = m.d, n = s.dates, mr = s.order;
+  if (s.paths < 1 || mr < 1 || n < 2) {
+    Fprintf(0,
+            "N iterations and Approximation order must be at least 1, and the Number of "
+            "Exercise Dates at least 2\n");
+    return COMPUTATION_FAILED;
+  }
+  const long N = s.paths;
+  const double T = o.T, h = T / (n - 1), disc = std::exp(-h * m.r);
+  if (kova_rand_init(s.generator, d, N) != 0) return COMPUTATION_FAILED;
+  BsndSimulation sim;
+  const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
+  if (const int st = sim.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
+  std::unique_ptr<KovaBasis, BasisFree> B(kova_basis_create(s.basis, mr, d));
+  std::unique_ptr<KovaMat, void (*)(KovaMat *)> M(kova_mat_create_from_zero(mr, mr),
+                                                  [](KovaMat *x) { kova_mat_free(&x); });
+  std::unique_ptr<KovaVect, VectFree> Res(kova_vect_create_from_zero(mr));
+  if (B == nullptr || M == nullptr || Res == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  quorvel_reserve(quorvel_size_product({N, 2LL * d + 2, 8}));
+  std::vector<double> W(N * d), X(N * d), VP(N), FP(N), phi(mr), rhs(mr);
+
+  const double *spot = m.spot.data();
+  // Value update at date k (the last date when last).
+  auto update = [&](bool last) {
+    for (long i = 0; i < N; i++) {
+      const double *x = &X[i * d];
+      const double g = disc * bsnd_payoff_at(o.payoff, x, d);
+      if (last) {
+        VP[i] = FP[i] = g;
+        continue;
+      }
+      bsnd_regressors(B.get(), o.payoff, x, x, d, mr, s.payoff_regressor, phi.data());
+      double c = 0.0;
+      for (int j = 0; j < mr; j++) c += Res->array[j] * phi[j];
+      const double V = std::max(g, disc * c);
+      VP[i] = V;
+      FP[i] = g == V ? V : disc * FP[i];
+    }
+  };
+
+  Init_Brownian_Bridge(W.data(), static_cast<int>(N), d, s.generator, T);
+  sim.Backward_Path(X.data(), W.data(), spot, static_cast<int>(N), d, T);
+  update(true);
+  for (int k = n - 2; k >= 1; k--) {
+    Compute_Brownian_Bridge(W.data(), d, static_cast<int>(N), s.generator, k * h, h);
+    sim.Backward_Path(X.data(), W.data(), spot, static_cast<int>(N), d, k * h);
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    std::fill(M->array, M->array + mr * mr, 0.0);
+    for (long i = 0; i < N; i++) {
+      const double *x = &X[i * d];
+      bsnd_regressors(B.get(), o.payoff, x, x, d, mr, s.payoff_regressor, phi.data());
+      for (int a = 0; a < mr; a++) {
+        rhs[a] += VP[i] * phi[a];
+        for (int b = 0; b < mr; b++) M->array[a * mr + b] += phi[a] * phi[b];
+      }
+    }
+    for (int a = 0; a < mr; a++) Res->array[a] = rhs[a];
+    kova_mat_ls(M.get(), Res.get());
+    update(false);
+  }
+  double sv = 0.0, sf = 0.0;
+  for (long i = 0; i < N; i++) {
+    sv += VP[i];
+    sf += FP[i];
+  }
+  const double P0 = bsnd_payoff_at(o.payoff, spot, d);
+  *backward = std::max(P0, sv / N);
+  *forward = std::max(P0, sf / N);
+  return quorvel_finite({*forward, *backward});
+}
+
+int CALC_BSND_STDND_MC_TsitsiklisVanRoyND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  BsndTvrSettings s;
+  s.paths = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  s.basis = met->Par[BASIS].Vvalue.V_INT;
+  s.order = met->Par[APPROXIMATION_ORDER].Vvalue.V_INT;
+  s.dates = met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT;
+  s.payoff_regressor = met->Par[PAYOFF_REGRESSOR].Vvalue.V_INT != 0;
+  double fwd = 0.0, bwd = 0.0;
+  const int st = quorvel_guard([&] { return bsnd_tsitsiklis_van_roy(m, o, s, &fwd, &bwd); });
+  if (st != 0) return st;
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = fwd;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = bwd;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_TsitsiklisVanRoyND =
+    quorvel_method("MC_TsitsiklisVanRoy_ND", kParams, CALC_BSND_STDND_MC_TsitsiklisVanRoyND,
+                   kResults, CHK_OPT_BSND_STDND_MC_TsitsiklisVanRoyND, CHK_mc, BSND_STDND_Init);

@@ -1,0 +1,454 @@
+// The American Monte Carlo methods of BSND_STDND (regression, value
+// regression, stratification, stochastic mesh, primal-dual) against
+// one-asset binomial lattices, the lattice of the geometric-mean asset, the
+// immediate-exercise limit and their own internal identities.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_ops.h"
+#include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
+#include "mod/BSND/BSND_STDND/bsnd_closed_forms.h"
+#include "mod/BSND/BSND_STDND/bsnd_simulation.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+#include "opt/STDND/STDND.h"
+
+namespace {
+
+BsndInputs model(int d, double S, double sigma, double rho, double R, double D = 0.0) {
+  BsndInputs m;
+  m.d = d;
+  m.spot.assign(d, S);
+  m.sigma.assign(d, sigma);
+  m.q.assign(d, std::log(1.0 + D / 100.0));
+  m.rho = rho;
+  m.r = std::log(1.0 + R / 100.0);
+  return m;
+}
+
+struct Payoff {
+  NumFunc_nd rec{};
+  Payoff(double (*f)(VAR *, const KovaVect *), double K) {
+    rec.Compute = f;
+    rec.Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  }
+  BsndOptionInputs option(double T) {
+    return BsndOptionInputs{T, &rec, rec.Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE, 1};
+  }
+};
+
+// American price of a one-asset option on the CRR lattice of 1000 steps.
+double american_tree(double (*f)(VAR *, double), double S, double K, double sigma, double r,
+                     double q, double T) {
+  NumFunc_1 p{};
+  p.Compute = f;
+  p.Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  Bs1dInputs in{S, sigma, r, q, T, &p, 1};
+  const int N = 1000;
+  const double h = T / N, u = std::exp(sigma * std::sqrt(h)), dn = 1.0 / u;
+  const double pu = (std::exp((r - q) * h) - dn) / (u - dn);
+  double price = 0.0, delta = 0.0;
+  EXPECT_EQ(bs1d_binomial_tree(in, N, u, dn, pu, 1.0 - pu, true, &price, &delta), 0);
+  return price;
+}
+
+// Bermudan price on a CRR lattice of 100 steps per period, exercisable at
+// the ends of the periods (and today).
+double bermudan_tree(bool call, double S, double K, double sigma, double r, double q, double T,
+                     int periods) {
+  const int steps = 100, M = periods * steps;
+  const double h = T / M, u = std::exp(sigma * std::sqrt(h)), dn = 1.0 / u;
+  const double disc = std::exp(-r * h), p = (std::exp((r - q) * h) - dn) / (u - dn);
+  auto f = [&](double s) { return std::max(call ? s - K : K - s, 0.0); };
+  std::vector<double> v(M + 1);
+  for (int i = 0; i <= M; i++) v[i] = f(S * std::pow(u, 2.0 * i - M));
+  for (int k = M - 1; k >= 0; k--)
+    for (int i = 0; i <= k; i++) {
+      v[i] = disc * (p * v[i + 1] + (1 - p) * v[i]);
+      if (k % steps == 0) v[i] = std::max(v[i], f(S * std::pow(u, 2.0 * i - k)));
+    }
+  return v[0];
+}
+
+// Every method's price for one model and option, with small sizes; the
+// primal-dual method gives its upper bound.
+struct Priced {
+  std::string name;
+  double value;
+};
+std::vector<Priced> price_all(const BsndInputs &m, const BsndOptionInputs &o, int dates) {
+  std::vector<Priced> out;
+  double a = 0.0, b = 0.0;
+  BsndLsSettings ls;
+  ls.paths = 8000;
+  ls.dates = dates - 1;  // dates after today
+  ls.degree = 3;
+  EXPECT_EQ(bsnd_longstaff_schwartz(m, o, ls, &a), 0);
+  out.push_back({"LS", a});
+  BsndTvrSettings tvr;
+  tvr.paths = 8000;
+  tvr.dates = dates;
+  EXPECT_EQ(bsnd_tsitsiklis_van_roy(m, o, tvr, &a, &b), 0);
+  out.push_back({"TVR forward", a});
+  out.push_back({"TVR backward", b});
+  BsndBmSettings bm;
+  bm.paths = 20000;
+  bm.cells = 60;
+  bm.grid_rounds = 20;
+  bm.dates = dates;
+  EXPECT_EQ(bsnd_barraquand_martineau(m, o, bm, &a), 0);
+  out.push_back({"BM", a});
+  BsndBgSettings bg;
+  bg.paths = 1000;
+  bg.mesh = 400;
+  bg.dates = dates;
+  EXPECT_EQ(bsnd_broadie_glasserman(m, o, bg, &a, &b), 0);
+  out.push_back({"BG forward", a});
+  out.push_back({"BG backward", b});
+  BsndAbSettings ab;
+  ab.primal = 8000;
+  ab.dates = dates;
+  ab.dual = 150;
+  ab.dual_internal = 40;
+  BsndAbResult r;
+  EXPECT_EQ(bsnd_andersen_broadie(m, o, ab, &r), 0);
+  out.push_back({"AB lower", r.lower});
+  out.push_back({"AB upper", r.price});
+  return out;
+}
+
+// Relative band [lo, hi] around the Bermudan lattice price of each estimate
+// at the sizes of price_all: the sampling error (about 1 % for the
+// regressions, 3 % for the 1000 forward paths of the mesh) plus the sign of
+// each estimator's bias: the policies of the forward estimates are
+// suboptimal (low), the stratified and mesh backward values and the dual
+// bound are high; the mesh's high bias grows with the dimension.
+struct Band {
+  const char *name;
+  double lo, hi;
+};
+void expect_in_bands(const std::vector<Priced> &prices, double ref,
+                     const std::vector<Band> &bands) {
+  ASSERT_EQ(prices.size(), bands.size());
+  for (size_t i = 0; i < bands.size(); i++) {
+    SCOPED_TRACE(prices[i].name);
+    ASSERT_EQ(prices[i].name, bands[i].name);
+    EXPECT_GE(prices[i].value, ref * (1.0 + bands[i].lo));
+    EXPECT_LE(prices[i].value, ref * (1.0 + bands[i].hi));
+  }
+}
+
+TEST(BsndAmericanMc, OneAssetPutAgainstTheBinomialLattices) {
+  const BsndInputs m = model(1, 100.0, 0.2, 0.0, 5.0);
+  Payoff put(PutBasket_nd, 100.0);
+  // Five exercise periods: the Bermudan price lies 2 % below the American.
+  const double american = american_tree(Put, 100.0, 100.0, 0.2, m.r, 0.0, 1.0);
+  const double ref = bermudan_tree(false, 100.0, 100.0, 0.2, m.r, 0.0, 1.0, 5);
+  EXPECT_NEAR(ref, american, 0.02 * american);
+  expect_in_bands(price_all(m, put.option(1.0), 6), ref,
+                  {{"LS", -0.02, 0.02},
+                   {"TVR forward", -0.05, 0.02},
+                   {"TVR backward", -0.02, 0.02},
+                   {"BM", -0.02, 0.03},
+                   {"BG forward", -0.06, 0.03},
+                   {"BG backward", -0.03, 0.03},
+                   {"AB lower", -0.05, 0.02},
+                   {"AB upper", -0.03, 0.04}});
+}
+
+// The geometric mean of equicorrelated log-normal assets is log-normal with
+// the volatility and dividend of the aggregated constants: a one-asset
+// lattice prices the American call on it.
+TEST(BsndAmericanMc, GeometricCallAgainstTheLatticeOfTheGeometricAsset) {
+  const int d = 3;
+  const BsndInputs m = model(d, 100.0, 0.3, 0.3, 5.0, 6.0);
+  Payoff call(CallGeom_nd, 95.0);
+  KovaVect *div = kova_vect_create_from_ptr(d, m.q.data());
+  KovaVect *sig = kova_vect_create_from_ptr(d, m.sigma.data());
+  const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
+  BsndControlVariate cv;
+  CheckParameterOP(&call.rec, div, sig, C.data(), &cv);
+  kova_vect_free(&div);
+  kova_vect_free(&sig);
+  const double sg = cv.k.beta_Basket_BS_Correlation;
+  const double s2 = cv.k.sigma_Basket_BS_Volatility;
+  const double qg = cv.k.delta_Basket_BS_Dividend_Rate + 0.5 * (s2 * s2 - sg * sg);
+  const double american = american_tree(Call, 100.0, 95.0, sg, m.r, qg, 1.0);
+  const double ref = bermudan_tree(true, 100.0, 95.0, sg, m.r, qg, 1.0, 5);
+  EXPECT_NEAR(ref, american, 0.02 * american);
+  expect_in_bands(price_all(m, call.option(1.0), 6), ref,
+                  {{"LS", -0.02, 0.02},
+                   {"TVR forward", -0.05, 0.02},
+                   {"TVR backward", -0.02, 0.02},
+                   {"BM", -0.02, 0.03},
+                   {"BG forward", -0.06, 0.04},
+                   {"BG backward", 0.0, 0.2},
+                   {"AB lower", -0.05, 0.02},
+                   {"AB upper", -0.03, 0.04}});
+}
+
+// A put so deep in the money that holding it is worth less than exercising
+// it today: every method returns the payoff at the spot.
+TEST(BsndAmericanMc, DeepInTheMoneyPutIsExercisedAtOnce) {
+  const BsndInputs m = model(2, 100.0, 0.2, 0.2, 10.0);
+  Payoff put(PutBasket_nd, 300.0);
+  for (const Priced &p : price_all(m, put.option(1.0), 3)) {
+    SCOPED_TRACE(p.name);
+    if (p.name == "AB upper") {
+      // The dual correction is not negative, and small here.
+      EXPECT_GE(p.value, 200.0);
+      EXPECT_LT(p.value, 201.0);
+    } else {
+      EXPECT_EQ(p.value, 200.0);
+    }
+  }
+}
+
+// With two dates there is no regression: both prices are the larger of the
+// payoff at the spot and the discounted mean payoff at maturity, here the
+// European price within its sampling error, or the payoff itself.
+TEST(BsndAmericanMc, ValueRegressionWithTwoDates) {
+  const int d = 3;
+  const BsndInputs m = model(d, 100.0, 0.25, 0.4, 10.0);
+  const std::vector<double> C = bsnd_equicorrelation(d, m.rho);
+  KovaVect *S0 = kova_vect_create_from_ptr(d, m.spot.data());
+  KovaVect *q = kova_vect_create_from_ptr(d, m.q.data());
+  struct Case {
+    double K, euro_tol;
+  };
+  for (const Case &c : {Case{100.0, 0.04}, Case{140.0, 0.0}}) {
+    SCOPED_TRACE(c.K);
+    Payoff put(PutGeom_nd, c.K);
+    BsndTvrSettings s;
+    s.paths = 20000;
+    s.dates = 2;
+    double fwd = 0.0, bwd = 0.0;
+    ASSERT_EQ(bsnd_tsitsiklis_van_roy(m, put.option(1.0), s, &fwd, &bwd), 0);
+    EXPECT_EQ(fwd, bwd);
+    const double P0 = c.K - 100.0;
+    EXPECT_GE(fwd, P0);
+    const double euro =
+        European_call_put_geometric_mean(S0, d, q, m.sigma.data(), C.data(), 0, 0.0, 1.0, c.K, m.r);
+    EXPECT_NEAR(fwd, std::max(euro, P0), c.euro_tol * euro + 1e-12);
+  }
+  kova_vect_free(&S0);
+  kova_vect_free(&q);
+}
+
+// The three regressions of the Longstaff-Schwartz method, and its
+// antithetic and importance-sampled variants, agree within the sampling
+// error of one estimate.
+TEST(BsndAmericanMc, LongstaffSchwartzVariantsAgree) {
+  const BsndInputs m = model(3, 100.0, 0.2, 0.3, 5.0);
+  Payoff put(PutBasket_nd, 100.0);
+  BsndLsSettings s;
+  s.paths = 6000;
+  s.dates = 9;
+  double base = 0.0;
+  ASSERT_EQ(bsnd_longstaff_schwartz(m, put.option(1.0), s, &base), 0);
+  struct Variant {
+    const char *name;
+    std::function<void(BsndLsSettings &)> set;
+  };
+  const std::vector<Variant> variants = {
+      {"matching pursuit", [](BsndLsSettings &v) { v.regression = BSND_LS_MATCHING_PURSUIT; }},
+      {"orthogonal pursuit", [](BsndLsSettings &v) { v.regression = BSND_LS_ORTHOGONAL; }},
+      {"no payoff regressor", [](BsndLsSettings &v) { v.payoff_regressor = false; }},
+      {"antithetic", [](BsndLsSettings &v) { v.antithetic = true; }},
+      {"importance sampling", [](BsndLsSettings &v) { v.importance = true; }},
+      {"canonical basis", [](BsndLsSettings &v) { v.basis = 0; }},
+  };
+  for (const Variant &v : variants) {
+    SCOPED_TRACE(v.name);
+    BsndLsSettings t = s;
+    v.set(t);
+    double p = 0.0;
+    ASSERT_EQ(bsnd_longstaff_schwartz(m, put.option(1.0), t, &p), 0);
+    // Standard error of one estimate of this put with 6000 paths: about 0.06.
+    EXPECT_NEAR(p, base, 0.2);
+  }
+}
+
+TEST(BsndAmericanMc, PursuitRegressionsOnAKnownFit) {
+  // y = 2 A_1 - A_3 exactly, with A_0 orthogonal to y.
+  const long n = 6;
+  const int m = 4;
+  const double A[n * m] = {1, 1, 0, 0, 1, -1, 1, 1, 1, 2,  0, 1,
+                           1, 0, 1, 0, 1, 1,  1, 2, 1, -1, 0, 0};
+  std::vector<double> y(n);
+  for (long p = 0; p < n; p++) y[p] = 2 * A[p * m + 1] - A[p * m + 3];
+  std::vector<double> beta(m);
+  bsnd_ls_least_squares(A, n, m, y.data(), beta.data());
+  bsnd_ls_orthogonal_pursuit(A, n, m, y.data(), beta.data());
+  for (int j = 0; j < m; j++) EXPECT_NEAR(beta[j], (j == 1 ? 2.0 : j == 3 ? -1.0 : 0.0), 1e-9);
+  std::vector<double> small(n, 1e-4);
+  bsnd_ls_matching_pursuit(A, n, m, small.data(), beta.data());
+  for (int j = 0; j < m; j++) EXPECT_EQ(beta[j], 0.0);
+  // Matching pursuit reduces the residual of the target.
+  bsnd_ls_matching_pursuit(A, n, m, y.data(), beta.data());
+  double r0 = 0.0, r1 = 0.0;
+  for (long p = 0; p < n; p++) {
+    double fit = 0.0;
+    for (int j = 0; j < m; j++) fit += A[p * m + j] * beta[j];
+    r0 += y[p] * y[p];
+    r1 += (y[p] - fit) * (y[p] - fit);
+  }
+  EXPECT_LT(r1, 0.5 * r0);
+}
+
+TEST(BsndAmericanMc, StratificationCellSearch) {
+  const int c = 4;
+  const double mesh[c + 1] = {0.0, 1.0, 2.0, 3.0, DBL_MAX};
+  const double at0[c + 1] = {0.0, 0.0, 0.0, 0.0, DBL_MAX};
+  struct Case {
+    const double *mesh;
+    double v;
+    int cell;
+  };
+  for (const Case &k : {Case{mesh, 0.5, 0}, Case{mesh, 2.5, 2}, Case{mesh, 1e9, 3},
+                        Case{mesh, 0.0, 0}, Case{at0, 0.0, c / 2}, Case{at0, 7.0, c - 1}}) {
+    SCOPED_TRACE(k.v);
+    EXPECT_EQ(bsnd_bm_cell(k.mesh, c, k.v), k.cell);
+  }
+  // A boundary value goes to one of its two cells.
+  const int b = bsnd_bm_cell(mesh, c, 2.0);
+  EXPECT_TRUE(b == 1 || b == 2);
+}
+
+TEST(BsndAmericanMc, PrimalDualBoundsAndGrouping) {
+  const BsndInputs m = model(2, 100.0, 0.2, 0.3, 5.0, 10.0);
+  Payoff call(CallMax_nd, 100.0);
+  BsndAbSettings s;
+  s.primal = 5000;
+  s.dates = 6;
+  s.dual = 0;
+  BsndAbResult none;
+  ASSERT_EQ(bsnd_andersen_broadie(m, call.option(1.0), s, &none), 0);
+  EXPECT_EQ(none.price, none.lower);
+  s.dual = 200;
+  s.dual_internal = 30;
+  BsndAbResult plain, grouped;
+  ASSERT_EQ(bsnd_andersen_broadie(m, call.option(1.0), s, &plain), 0);
+  EXPECT_EQ(plain.lower, none.lower);
+  EXPECT_GE(plain.price, plain.lower);
+  s.grouping = true;
+  ASSERT_EQ(bsnd_andersen_broadie(m, call.option(1.0), s, &grouped), 0);
+  EXPECT_EQ(grouped.lower, plain.lower);
+  EXPECT_GE(grouped.price, grouped.lower);
+  const double se = std::hypot(plain.std_error, grouped.std_error);
+  EXPECT_NEAR(grouped.price, plain.price, 2.0 * se + 1e-9);
+  // Whitened regressors and antithetic draws, and pilots without inner paths.
+  s.normalised = true;
+  s.antithetic = true;
+  s.dual_internal = 5;
+  BsndAbResult other;
+  ASSERT_EQ(bsnd_andersen_broadie(m, call.option(1.0), s, &other), 0);
+  EXPECT_NEAR(other.lower, plain.lower, 0.05 * plain.lower);
+  EXPECT_GE(other.price, other.lower);
+}
+
+// ---- The registered records --------------------------------------------------
+
+KovaVect *vec(Model &m, int pos) { return m.ModelParams[pos].Vvalue.V_VECT; }
+
+class BsndAmericanRecords : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    free_quorvel_model(&BSND_model);
+    BSND_model.init = 0;
+    BSND_model.Init(&BSND_model);
+    set_Model_Size(BSND_model.ModelParams);
+    opt_ = &STDND_PutBasketAmer_nd;
+    opt_->init = 0;
+    opt_->Init(opt_, &BSND_model);
+  }
+  void TearDown() override { free_quorvel_model(&BSND_model); }
+  // met with its defaults, sizes set by name.
+  int run(PricingMethod &met, const std::vector<std::pair<std::string, long>> &sizes) {
+    free_quorvel_method(&met);
+    met.init = 0;
+    met.Init(&met, opt_);
+    for (const auto &[name, v] : sizes)
+      for (int i = 0; met.Par[i].Vname != nullptr; i++)
+        if (name == met.Par[i].Vname) {
+          if (met.Par[i].Vtype == QUORVEL_COUNTTYPE)
+            met.Par[i].Vvalue.V_LONG = v;
+          else
+            met.Par[i].Vvalue.V_INT = static_cast<int>(v);
+        }
+    return met.Compute(opt_->OptionParams, BSND_model.ModelParams, &met);
+  }
+  Option *opt_ = nullptr;
+};
+
+TEST_F(BsndAmericanRecords, RefusalsAreErrorIndices) {
+  // An equicorrelation below -1/(d - 1) is not a correlation matrix.
+  BSND_model.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = -0.6;
+  EXPECT_EQ(run(BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", 100}}), COMPUTATION_FAILED);
+  EXPECT_EQ(BSND_STDND_MC_LongstaffSchwartzND.Res[0].Vvalue.V_DOUBLE, 0.0);
+  for (PricingMethod *met :
+       {&BSND_STDND_MC_TsitsiklisVanRoyND, &BSND_STDND_MC_BarraquandMartineauND,
+        &BSND_STDND_MC_BroadieGlassermannND, &BSND_STDND_MC_AndersenBroadieND}) {
+    SCOPED_TRACE(met->Name);
+    EXPECT_EQ(run(*met, {{"N iterations", 100}, {"N iterations Primal", 100}}),
+              NON_DEFINITE_MATRIX);
+  }
+  BSND_model.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = 0.0;
+  EXPECT_EQ(run(BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", 100}, {"Regression type", 4}}),
+            COMPUTATION_FAILED);
+  // Sizes that leave no time step or no cell.
+  const std::vector<std::pair<PricingMethod *, std::vector<std::pair<std::string, long>>>> bad = {
+      {&BSND_STDND_MC_LongstaffSchwartzND, {{"Number of Exercise Dates", 0}}},
+      {&BSND_STDND_MC_TsitsiklisVanRoyND, {{"Number of Exercise Dates", 1}}},
+      {&BSND_STDND_MC_BarraquandMartineauND, {{"Number of Cells", 0}}},
+      {&BSND_STDND_MC_BarraquandMartineauND, {{"Size of grid initialising sample", 0}}},
+      {&BSND_STDND_MC_BroadieGlassermannND, {{"Mesh Size", 0}}},
+      {&BSND_STDND_MC_AndersenBroadieND, {{"Number of Exercise Dates", 1}}},
+  };
+  for (const auto &[met, sizes] : bad) {
+    SCOPED_TRACE(met->Name + (" " + sizes[0].first));
+    EXPECT_EQ(run(*met, sizes), COMPUTATION_FAILED);
+  }
+  // Storage beyond any budget is refused before it is taken.
+  const long huge = 1L << 40;
+  const std::vector<std::pair<PricingMethod *, std::vector<std::pair<std::string, long>>>> big = {
+      {&BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", huge}}},
+      {&BSND_STDND_MC_TsitsiklisVanRoyND, {{"N iterations", huge}}},
+      {&BSND_STDND_MC_BarraquandMartineauND, {{"Number of Cells", 1 << 30}}},
+      {&BSND_STDND_MC_BroadieGlassermannND, {{"Mesh Size", 1 << 30}}},
+      {&BSND_STDND_MC_AndersenBroadieND, {{"N iterations Primal", huge}}},
+  };
+  for (const auto &[met, sizes] : big) {
+    SCOPED_TRACE(met->Name + (" " + sizes[0].first));
+    EXPECT_EQ(run(*met, sizes), MEMORY_ALLOCATION_FAILURE);
+  }
+}
+
+TEST_F(BsndAmericanRecords, PrimalDualLeavesNoFileBehind) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bsnd_ab_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const int st = run(BSND_STDND_MC_AndersenBroadieND,
+                     {{"N iterations Primal", 500}, {"N iterations Dual", 20}});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(st, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
