@@ -35,6 +35,9 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names) {
 // Menu order.
 PricingMethod *BSND_STDND_methods[] = {&BSND_STDND_AP_CarmonaDurrleman,
                                        &BSND_STDND_MC_Jourdain_Davure,
+                                       &BSND_STDND_MC_QuantizationND,
+                                       &BSND_STDND_MC_RandomQuantizationND,
+                                       &BSND_STDND_MC_QuantizationStoredND,
                                        &BSND_STDND_MC_JainOosterlee1ND,
                                        &BSND_STDND_MC_Davure_dual,
                                        &BSND_STDND_AP_MultiSpread,

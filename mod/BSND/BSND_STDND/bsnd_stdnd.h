@@ -43,6 +43,9 @@ int bsnd_stdnd_option_named(const Option *opt, const char *const *names);
 // The method records, in menu order.
 extern PricingMethod BSND_STDND_AP_CarmonaDurrleman;
 extern PricingMethod BSND_STDND_MC_Jourdain_Davure;
+extern PricingMethod BSND_STDND_MC_QuantizationND;
+extern PricingMethod BSND_STDND_MC_RandomQuantizationND;
+extern PricingMethod BSND_STDND_MC_QuantizationStoredND;
 extern PricingMethod BSND_STDND_MC_JainOosterlee1ND;
 extern PricingMethod BSND_STDND_MC_Davure_dual;
 extern PricingMethod BSND_STDND_AP_MultiSpread;

@@ -209,9 +209,16 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
                 std::strcmp(pricings_r[i]->ID, "STATIC_MERTON_STDr") == 0 ||
                 std::strcmp(pricings_r[i]->ID, "BS1D_DEFAULT_STDr") == 0)
         << pricings_r[i]->ID;
-  const std::vector<std::string> order = {
-      "AP_CarmonaDurrleman_nd", "MC_JourdainDavure", "MC_JainOosterlee1ND",       "MC_Davure_dual",
-      "AP_MultiSpread",         "FD_Greedy",         "MC_LongstaffSchwartz_chaos"};
+  const std::vector<std::string> order = {"AP_CarmonaDurrleman_nd",
+                                          "MC_JourdainDavure",
+                                          "MC_Quantization_nd",
+                                          "MC_Random_Quantization_nd",
+                                          "MC_Quantization_Stored_nd",
+                                          "MC_JainOosterlee1ND",
+                                          "MC_Davure_dual",
+                                          "AP_MultiSpread",
+                                          "FD_Greedy",
+                                          "MC_LongstaffSchwartz_chaos"};
   std::vector<std::string> names;
   for (PricingMethod **met = BSND_STDND_methods; *met != nullptr; met++)
     names.push_back((*met)->Name);
@@ -226,6 +233,15 @@ TEST_F(BsndTest, OptionChecksOfferEachMethodItsOptions) {
       {&BSND_STDND_MC_JainOosterlee1ND,
        {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallGeomAmer_nd", "PutGeomAmer_nd"}},
       {&BSND_STDND_MC_Davure_dual,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_QuantizationND,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_RandomQuantizationND,
+       {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
+        "CallGeomAmer_nd", "PutGeomAmer_nd"}},
+      {&BSND_STDND_MC_QuantizationStoredND,
        {"CallBasketAmer_nd", "PutBasketAmer_nd", "CallMaximumAmer_nd", "PutMinimumAmer_nd",
         "CallGeomAmer_nd", "PutGeomAmer_nd"}},
       {&BSND_STDND_MC_LongstaffSchwartz_chaos,
