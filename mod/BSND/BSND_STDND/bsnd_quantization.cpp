@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -149,6 +150,7 @@ int FastNearestCell(QuantizationGrid &g, const double *y) {
     E[k] = s;
   }
   double best = std::numeric_limits<double>::max();
+  double dropped_radius = std::numeric_limits<double>::max();
   int index = -1;
   for (int i = 0; i < N; i++) {
     bool inside = true;
@@ -156,7 +158,10 @@ int FastNearestCell(QuantizationGrid &g, const double *y) {
       const size_t at = static_cast<size_t>(k) * N + i;
       inside = !(E[k] > up[at] || E[k] < down[at]);
     }
-    if (!inside) continue;
+    if (!inside) {
+      dropped_radius = std::min(dropped_radius, g.radius[i]);
+      continue;
+    }
     const double s = partial_distance(points + static_cast<size_t>(i) * d, y, d, best);
     if (s < best) {
       best = s;
@@ -176,6 +181,7 @@ int FastNearestCell(QuantizationGrid &g, const double *y) {
   // The screen keeps every cell within its radius of y, so a dropped cell i
   // is farther than R_i: only dropped cells of radius below the best
   // distance can be nearer (or as near with a lower index).
+  if (dropped_radius * dropped_radius >= best) return index;
   for (int i = 0; i < N; i++) {
     const double R = g.radius[i];
     if (R * R >= best) continue;
