@@ -1,11 +1,11 @@
 // Quantization trees of the N-dimensional Black-Scholes model.
 #include "mod/BSND/BSND_STDND/bsnd_quantization.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <limits>
 #include <memory>
 
