@@ -1,0 +1,126 @@
+// American options on several assets by a quantization tree: at each
+// exercise date the cells are those of an optimal quantizer of the standard
+// Gaussian law read from a grid file, scaled to the Brownian motion of the
+// date; the transition probabilities between the cells of consecutive dates
+// are counted on Brownian paths drawn backwards by the Brownian bridge.
+// Dynamic programming gives the "Backward Price"; a forward simulation that
+// exercises by the rule those values define gives the "Forward Price".
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "kova/kova_rand.h"
+#include "mod/BSND/BSND_STDND/bsnd_quantization.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+
+namespace {
+
+enum Param_ { N_ITERATIONS = 0, RANDOM_GENERATOR, EXERCISE_DATES, TESSELATION_SIZE, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 200)});
+static_assert(kParams.n == NPAR);
+enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
+static_assert(kResults.n == NRES);
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// The cells of the grid file: a Brownian value at date k is divided by
+// sqrt(k h) and placed in the cell of the nearest grid point.
+class GridCells : public QuantizationCells {
+ public:
+  GridCells(QuantizationGrid &g, const std::vector<double> &sqrt_inv_time)
+      : grid(g), inv(sqrt_inv_time), point(g.d) {}
+  int cell(const double *w, int k) override {
+    const int d = grid.d;
+    if (d == 1) return NearestCellD1(grid.points.data(), grid.N, w[0] * inv[k]);
+    for (int j = 0; j < d; j++) point[j] = w[j] * inv[k];
+    return FastNearestCell(grid, point.data());
+  }
+
+ private:
+  QuantizationGrid &grid;
+  const std::vector<double> &inv;
+  std::vector<double> point;
+};
+
+int quantization(double *forward, double *backward, const BsndInputs &m, const BsndOptionInputs &o,
+                 const KovaVect *spot, long P, int gen, int M, int N) {
+  if (P < 1 || M < 3 || N < 1) {
+    Fprintf(0,
+            "N iterations and Tesselation Size must be at least 1, Number of Exercise Dates at "
+            "least 3\n");
+    return COMPUTATION_FAILED;
+  }
+  const int d = m.d;
+  const double h = o.T / (M - 1);
+  const std::vector<double> C = bsnd_correlation_matrix(d, m.rho);
+  if (const int st = kova_rand_init(gen, d, P); st != 0) return st;
+  BsndSimulation bs;
+  if (const int st = bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
+
+  std::vector<double> Q, BSQ, sqrt_inv_time;
+  quorvel_reserve(quorvel_bytes(2LL * N * M * d + M, sizeof(double)));
+  Q.assign(static_cast<size_t>(N) * M * d, 0.0);
+  BSQ.assign(static_cast<size_t>(N) * M * d, 0.0);
+  sqrt_inv_time.assign(M, 0.0);
+  for (int k = 1; k < M; k++) sqrt_inv_time[k] = 1.0 / std::sqrt(k * h);
+
+  char path[QUORVEL_MAX_PATH];
+  if (const int st = tesselation_path(path, d, N); st != 0) return st;
+  QuantizationGrid grid;
+  if (const int st = read_tesselation(path, d, N, &grid); st != 0) return st;
+
+  for (int k = 1; k < M; k++) {
+    const double s = std::sqrt(k * h);
+    for (int i = 0; i < N; i++) {
+      double *q = &Q[(static_cast<size_t>(i) * M + k) * d];
+      for (int j = 0; j < d; j++) q[j] = s * grid.points[static_cast<size_t>(i) * d + j];
+      bs.BlackScholes_Transformation(&BSQ[(static_cast<size_t>(i) * M + k) * d], q, d,
+                                     m.spot.data(), k * h);
+    }
+  }
+  GridCells cells(grid, sqrt_inv_time);
+  const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff};
+  if (const int st = quantization_tree_prices(in, cells, forward, backward); st != 0) return st;
+  return quorvel_finite({*forward, *backward});
+}
+
+}  // namespace
+
+int CALC_BSND_STDND_MC_QuantizationND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(mod);
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  double forward = 0.0, backward = 0.0;
+  const int st = quorvel_guard([&] {
+    return quantization(
+        &forward, &backward, m, o, mod[BSND_SPOT].Vvalue.V_VECT,
+        met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+        met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+  });
+  if (st != 0) return st;
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_QuantizationND(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_QuantizationND =
+    quorvel_method("MC_Quantization_nd", kParams, CALC_BSND_STDND_MC_QuantizationND, kResults,
+                   CHK_OPT_BSND_STDND_MC_QuantizationND, CHK_mc, BSND_STDND_Init);

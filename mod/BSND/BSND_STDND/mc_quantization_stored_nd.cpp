@@ -1,0 +1,368 @@
+// American options on several assets by a quantization tree computed
+// beforehand and stored in two data files: a text grid file with the
+// Brownian nodes of every time layer and the number of sample paths through
+// each, and a binary graph file with each node's successors and the number
+// of sample paths that made each move. The stored nodes are mapped to asset
+// prices, dynamic programming runs on the option value minus a closed-form
+// control variate, the hedge ratios come from a regression over the
+// successors of the root, and the exercise policy is simulated forwards on
+// the graph.
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "kova/kova_rand.h"
+#include "mod/BSND/BSND_STDND/bsnd_closed_forms.h"
+#include "mod/BSND/BSND_STDND/bsnd_quantization.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+
+namespace {
+
+enum Param_ { N_ITERATIONS = 0, RANDOM_GENERATOR, GRAPH_FILE, GRID_FILE, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_read_only(quorvel_storage_var("Graph File Name", QUORVEL_FILETYPE)),
+                  quorvel_read_only(quorvel_storage_var("Grig File Name", QUORVEL_FILETYPE))});
+static_assert(kParams.n == NPAR);
+enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, DELTA, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price"),
+                  quorvel_storage_var("Delta", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+static_assert(kResults.n == NRES);
+
+// The largest model size of the stored trees.
+constexpr int kMaxSize = 10;
+
+int BSND_STDND_Init(PricingMethod *met, Option *opt) {
+  if (met->init == 0) {
+    met->init = 1;
+    met->Par[N_ITERATIONS].Vvalue = kParams.v[N_ITERATIONS].Vvalue;
+    met->Par[RANDOM_GENERATOR].Vvalue = kParams.v[RANDOM_GENERATOR].Vvalue;
+    for (int p : {GRAPH_FILE, GRID_FILE})
+      if (met->Par[p].Vvalue.V_FILENAME == nullptr) {
+        met->Par[p].Vvalue.V_FILENAME = static_cast<char *>(std::calloc(QUORVEL_MAX_PATH, 1));
+        if (met->Par[p].Vvalue.V_FILENAME == nullptr) return MEMORY_ALLOCATION_FAILURE;
+      }
+  }
+  int size = 1;
+  if (opt != nullptr && opt->OptionParams != nullptr)
+    size = opt->OptionParams[STDND_SIZE].Vvalue.V_INT;
+  if (size < 1) size = 1;
+  KovaVect *&delta = met->Res[DELTA].Vvalue.V_VECT;
+  if (delta == nullptr)
+    delta = kova_vect_create_from_zero(size);
+  else
+    kova_vect_resize(delta, size);
+  if (delta == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  // A name that does not fit is left empty rather than cut to another path.
+  char *graph = met->Par[GRAPH_FILE].Vvalue.V_FILENAME;
+  char *grid = met->Par[GRID_FILE].Vvalue.V_FILENAME;
+  if (graph == nullptr || grid == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  if (std::snprintf(graph, QUORVEL_MAX_PATH, "%s%smb_tes%sgraphe0_%dd_10_MC100000",
+                    quorvel_data_dir, path_sep, path_sep, size) >= QUORVEL_MAX_PATH)
+    graph[0] = '\0';
+  if (std::snprintf(grid, QUORVEL_MAX_PATH, "%s%smb_tes%sgrille0_%dd_10_MC100000", quorvel_data_dir,
+                    path_sep, path_sep, size) >= QUORVEL_MAX_PATH)
+    grid[0] = '\0';
+  return 0;
+}
+
+struct FileCloser {
+  void operator()(FILE *f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// The next white-space-separated field of f (at most 63 characters).
+bool next_field(FILE *f, char *word) {
+  constexpr int size = 64;
+  int c = std::fgetc(f);
+  while (c != EOF && std::isspace(c)) c = std::fgetc(f);
+  if (c == EOF) return false;
+  int n = 0;
+  while (c != EOF && !std::isspace(c)) {
+    if (n == size - 1) return false;
+    word[n++] = static_cast<char>(c);
+    c = std::fgetc(f);
+  }
+  word[n] = '\0';
+  return true;
+}
+
+bool read_real(FILE *f, double *x) {
+  char word[64];
+  if (!next_field(f, word)) return false;
+  char *end = nullptr;
+  *x = std::strtod(word, &end);
+  return end != word && *end == '\0' && std::isfinite(*x);
+}
+
+// A decimal integer of at most max_digits digits (a leading zero is a
+// decimal digit, never an octal prefix).
+bool read_count(FILE *f, int max_digits, long *n) {
+  char word[64];
+  if (!next_field(f, word)) return false;
+  const int len = static_cast<int>(std::strlen(word));
+  if (len == 0 || len > max_digits) return false;
+  long v = 0;
+  for (int i = 0; i < len; i++) {
+    if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+    v = 10 * v + (word[i] - '0');
+  }
+  *n = v;
+  return true;
+}
+
+// The stored tree: layers 0 .. n_steps, layer k holding the nodes first[k]
+// to first[k + 1] - 1; per node its weight, its d coordinates, and its
+// successors with their move counts at entries start[n] .. start[n + 1] - 1.
+struct StoredTree {
+  double T_grid = 0.0;
+  int n_steps = 0, d = 0;
+  long n_nodes = 0;
+  std::vector<long> first;
+  std::vector<double> W, coords;
+  std::vector<long> start;
+  std::vector<int> succ;
+  std::vector<double> count;
+};
+
+int read_grid(const char *path, int d, StoredTree *t) {
+  File f(std::fopen(path, "r"));
+  if (f == nullptr) return UNABLE_TO_OPEN_FILE;
+  long n_steps = 0, d_file = 0;
+  if (!read_real(f.get(), &t->T_grid) || t->T_grid <= 0.0 || !read_count(f.get(), 5, &n_steps) ||
+      n_steps < 1 || !read_count(f.get(), 5, &d_file) || d_file != d)
+    return BAD_TESSELATION_FORMAT;
+  t->n_steps = static_cast<int>(n_steps);
+  t->d = d;
+  t->first.assign(n_steps + 2, 0);
+  for (long k = 0; k <= n_steps; k++) {
+    long size = 0;
+    if (!read_count(f.get(), 5, &size) || size < 1) return BAD_TESSELATION_FORMAT;
+    t->first[k + 1] = t->first[k] + size;
+  }
+  if (!read_count(f.get(), 9, &t->n_nodes) || t->n_nodes != t->first[n_steps + 1])
+    return BAD_TESSELATION_FORMAT;
+  quorvel_reserve(quorvel_bytes(t->n_nodes * (d + 1), sizeof(double)));
+  t->W.assign(t->n_nodes, 0.0);
+  t->coords.assign(static_cast<size_t>(t->n_nodes) * d, 0.0);
+  for (long n = 0; n < t->n_nodes; n++) {
+    double ignored = 0.0;
+    if (!read_real(f.get(), &ignored) || !read_real(f.get(), &t->W[n]) || t->W[n] < 0.0)
+      return BAD_TESSELATION_FORMAT;
+    for (int j = 0; j < d; j++)
+      if (!read_real(f.get(), &t->coords[static_cast<size_t>(n) * d + j]))
+        return BAD_TESSELATION_FORMAT;
+  }
+  return 0;
+}
+
+int read_graph(const char *path, StoredTree *t) {
+  File f(std::fopen(path, "rb"));
+  if (f == nullptr) return UNABLE_TO_OPEN_FILE;
+  std::int32_t head[2];
+  if (std::fread(head, sizeof head[0], 2, f.get()) != 2 || head[0] != t->n_nodes || head[1] < 0)
+    return BAD_TESSELATION_FORMAT;
+  const int max_succ = head[1];
+  t->start.assign(t->n_nodes + 1, 0);
+  int layer = 0;
+  std::vector<std::int32_t> s;
+  for (long n = 0; n < t->n_nodes; n++) {
+    while (n >= t->first[layer + 1]) layer++;
+    std::int32_t c = 0;
+    if (std::fread(&c, sizeof c, 1, f.get()) != 1 || c < 0 || c > max_succ)
+      return BAD_TESSELATION_FORMAT;
+    // Successors lie in the next layer; the last layer has none.
+    const long lo = layer < t->n_steps ? t->first[layer + 1] : 0;
+    const long hi = layer < t->n_steps ? t->first[layer + 2] : 0;
+    s.resize(c);
+    if (c > 0 && std::fread(s.data(), sizeof s[0], c, f.get()) != static_cast<size_t>(c))
+      return BAD_TESSELATION_FORMAT;
+    for (std::int32_t x : s) {
+      if (x < lo || x >= hi) return BAD_TESSELATION_FORMAT;
+      t->succ.push_back(x);
+    }
+    for (std::int32_t l = 0; l < c; l++) {
+      double v = 0.0;
+      if (std::fread(&v, sizeof v, 1, f.get()) != 1 || !std::isfinite(v) || v < 0.0)
+        return BAD_TESSELATION_FORMAT;
+      t->count.push_back(v);
+    }
+    t->start[n + 1] = static_cast<long>(t->succ.size());
+  }
+  return 0;
+}
+
+int stored_quantization(double *forward, double *backward, KovaVect *delta, const BsndInputs &m,
+                        const BsndOptionInputs &o, const KovaVect *spot, long P, int gen,
+                        const char *graph_path, const char *grid_path) {
+  if (P < 1) {
+    Fprintf(0, "N iterations must be at least 1\n");
+    return COMPUTATION_FAILED;
+  }
+  const int d = m.d;
+  const std::vector<double> C = bsnd_correlation_matrix(d, m.rho);
+  const KovaVect divid = kova_vect_wrap_array(m.q.data(), d);
+  const KovaVect sigma = kova_vect_wrap_array(m.sigma.data(), d);
+  BsndControlVariate cv;
+  CheckParameterOP(o.payoff, &divid, &sigma, C.data(), &cv);
+  if (const int st = kova_rand_init(gen, d, P); st != 0) return st;
+
+  StoredTree t;
+  if (const int st = read_grid(grid_path, d, &t); st != 0) return st;
+  if (t.T_grid < o.T) {
+    Fprintf(0, "#Error : Maturity too large.\n");
+    return COMPUTATION_FAILED;
+  }
+  if (const int st = read_graph(graph_path, &t); st != 0) return st;
+
+  const double h = t.T_grid / t.n_steps, disc = std::exp(-m.r * h);
+  const int n_T = static_cast<int>(o.T / t.T_grid * t.n_steps);
+  if (n_T < 1) {
+    Fprintf(0, "#Error : Maturity shorter than one step of the stored tree.\n");
+    return COMPUTATION_FAILED;
+  }
+  BsndSimulation bs;
+  if (const int st = bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
+
+  quorvel_reserve(quorvel_bytes(t.n_nodes * (d + 1), sizeof(double)));
+  std::vector<double> BSQ(static_cast<size_t>(t.n_nodes) * d, 0.0), price(t.n_nodes, 0.0);
+  auto x_of = [&](long n) { return kova_vect_wrap_array(&BSQ[static_cast<size_t>(n) * d], d); };
+  auto payoff = [&](const KovaVect &x) { return o.payoff->Compute(o.payoff->Par, &x); };
+  auto control = [&](const KovaVect &x, double tau) {
+    return cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r);
+  };
+  auto map_node = [&](long n, int k) {
+    bs.BlackScholes_Transformation(&BSQ[static_cast<size_t>(n) * d],
+                                   &t.coords[static_cast<size_t>(n) * d], d, m.spot.data(), k * h);
+  };
+
+  for (long n = t.first[n_T]; n < t.first[n_T + 1]; n++) {
+    map_node(n, n_T);
+    const KovaVect x = x_of(n);
+    price[n] = payoff(x) - control(x, 0.0);
+  }
+  for (int k = n_T - 1; k >= 0; k--)
+    for (long n = t.first[k]; n < t.first[k + 1]; n++) {
+      double cont = 0.0;
+      if (t.W[n] > 1e-6) {
+        for (long l = t.start[n]; l < t.start[n + 1]; l++)
+          cont += price[t.succ[l]] * t.count[l] / t.W[n];
+        cont *= disc;
+      }
+      map_node(n, k);
+      const KovaVect x = x_of(n);
+      const double exercise = payoff(x) - control(x, (n_T - k) * h);
+      price[n] = cont < exercise ? exercise : cont;
+    }
+
+  // Hedge ratios: a regression of the value changes on the price changes
+  // over the successors of the root, weighted by the move counts.
+  const long root = t.first[1] - 1;
+  const KovaVect xr = x_of(root);
+  const double V0 = price[root] + control(xr, n_T * h);
+  double s2 = 0.0;
+  for (int j = 0; j < d; j++) s2 += m.sigma[j] * m.sigma[j];
+  const double sigma_bar = std::sqrt(s2 / d);
+  const bool centred = d < 5 || sigma_bar > 0.35;
+  std::vector<double> A(d, 0.0), B(d, 0.0);
+  for (long l = t.start[root]; l < t.start[root + 1]; l++) {
+    const int s = t.succ[l];
+    const double p = t.count[l];
+    const KovaVect xs = x_of(s);
+    const double Vs = (price[s] + control(xs, (n_T - 1) * h)) * disc;
+    const double change = centred ? Vs - V0 : Vs;
+    for (int j = 0; j < d; j++) {
+      const double dS = disc * std::exp(m.q[j] * h) * BSQ[static_cast<size_t>(s) * d + j] -
+                        BSQ[static_cast<size_t>(root) * d + j];
+      A[j] += p * change * dS;
+      B[j] += p * dS * dS;
+    }
+  }
+  for (int j = 0; j < d && j < delta->size; j++) delta->array[j] = B[j] > 0.0 ? A[j] / B[j] : 0.0;
+
+  *backward = price[0] + control(*spot, o.T);
+  if (payoff(*spot) == *backward) {
+    *forward = *backward;
+    return quorvel_finite({*backward});
+  }
+  double sum = 0.0;
+  for (long p = 0; p < P; p++) {
+    long node = 0;
+    for (int moves = 1;; moves++) {
+      const long lo = t.start[node], hi = t.start[node + 1];
+      if (hi == lo) {
+        // A node without successors before the maturity layer: the path
+        // stops there.
+        sum += payoff(x_of(node)) * std::exp(-m.r * (moves - 1) * h);
+        break;
+      }
+      const double u = kova_rand_uni(gen);
+      const double target = std::floor(std::floor(t.W[node]) * u) + 1.0;
+      double running = 0.0;
+      long next = t.succ[hi - 1];
+      for (long l = lo; l < hi; l++) {
+        running += t.count[l];
+        if (running >= target) {
+          next = t.succ[l];
+          break;
+        }
+      }
+      node = next;
+      const KovaVect x = x_of(node);
+      const double value = payoff(x);
+      if (moves >= n_T || value >= price[node] + control(x, (n_T - moves) * h) - 1e-7) {
+        sum += value * std::exp(-m.r * moves * h);
+        break;
+      }
+    }
+  }
+  *forward = sum / static_cast<double>(P);
+  return quorvel_finite({*forward, *backward});
+}
+
+}  // namespace
+
+int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(mod);
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  KovaVect *delta = met->Res[DELTA].Vvalue.V_VECT;
+  const char *graph = met->Par[GRAPH_FILE].Vvalue.V_FILENAME;
+  const char *grid = met->Par[GRID_FILE].Vvalue.V_FILENAME;
+  if (delta == nullptr || graph == nullptr || grid == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  if (delta->size != m.d) kova_vect_resize(delta, m.d);
+  if (delta->size != m.d) return MEMORY_ALLOCATION_FAILURE;
+  for (int j = 0; j < delta->size; j++) delta->array[j] = 0.0;
+  double forward = 0.0, backward = 0.0;
+  const int st = quorvel_guard([&] {
+    return stored_quantization(&forward, &backward, delta, m, o, mod[BSND_SPOT].Vvalue.V_VECT,
+                               met->Par[N_ITERATIONS].Vvalue.V_LONG,
+                               met->Par[RANDOM_GENERATOR].Vvalue.V_INT, graph, grid);
+  });
+  if (st != 0) return st;
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_QuantizationStoredND(Option *opt, Model *mod) {
+  if (mod->ModelParams[BSND_SIZE].Vvalue.V_INT > kMaxSize) return 1;
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_QuantizationStoredND =
+    quorvel_method("MC_Quantization_Stored_nd", kParams, CALC_BSND_STDND_MC_QuantizationStoredND,
+                   kResults, CHK_OPT_BSND_STDND_MC_QuantizationStoredND, CHK_mc, BSND_STDND_Init);

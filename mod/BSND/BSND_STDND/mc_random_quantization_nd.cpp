@@ -1,0 +1,126 @@
+// American options on several assets by a random quantization tree: the
+// cells are N Brownian paths simulated forward through the exercise dates,
+// and a Brownian value belongs at a date to the cell whose path is nearest
+// at that date. Transition counting, dynamic programming ("Backward Price")
+// and the forward estimate of the exercise rule ("Forward Price") are those
+// of the quantization tree on a stored grid.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/BSND/BSND_STDND/bsnd_quantization.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+
+namespace {
+
+enum Param_ { N_ITERATIONS = 0, RANDOM_GENERATOR, EXERCISE_DATES, TESSELATION_SIZE, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 200)});
+static_assert(kParams.n == NPAR);
+enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Forward Price"), quorvel_result("Backward Price")});
+static_assert(kResults.n == NRES);
+
+int BSND_STDND_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// The cells of the random grid: the grid path nearest at the date.
+class PathCells : public QuantizationCells {
+ public:
+  PathCells(const std::vector<double> &Q, int N, int M, int d) : Q(Q), N(N), M(M), d(d) {}
+  int cell(const double *w, int k) override {
+    if (d == 1) return NearestCellD1Path(k, w[0]);
+    return NearestCell(Q.data(), k, N, M * d, d, w);
+  }
+
+ private:
+  // The one-asset search over the N values of date k.
+  int NearestCellD1Path(int k, double y) const {
+    double best = 0.0;
+    int index = 0;
+    for (int i = 0; i < N; i++) {
+      const double e = std::fabs(y - Q[static_cast<size_t>(i) * M + k]);
+      if (i == 0 || e < best) {
+        best = e;
+        index = i;
+      }
+    }
+    return index;
+  }
+  const std::vector<double> &Q;
+  int N, M, d;
+};
+
+int random_quantization(double *forward, double *backward, const BsndInputs &m,
+                        const BsndOptionInputs &o, const KovaVect *spot, long P, int gen, int M,
+                        int N) {
+  if (P < 1 || M < 3 || N < 1) {
+    Fprintf(0,
+            "N iterations and Tesselation Size must be at least 1, Number of Exercise Dates at "
+            "least 3\n");
+    return COMPUTATION_FAILED;
+  }
+  const int d = m.d;
+  const double h = o.T / (M - 1);
+  const std::vector<double> C = bsnd_correlation_matrix(d, m.rho);
+  if (const int st = kova_rand_init(gen, d, P); st != 0) return st;
+  BsndSimulation bs;
+  if (const int st = bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
+
+  std::vector<double> Q, BSQ;
+  quorvel_reserve(quorvel_bytes(2LL * N * M * d, sizeof(double)));
+  Q.assign(static_cast<size_t>(N) * M * d, 0.0);
+  BSQ.assign(static_cast<size_t>(N) * M * d, 0.0);
+  // The grid: date by date, path by path, d normal draws per step.
+  const double sqh = std::sqrt(h);
+  for (int k = 1; k < M; k++)
+    for (int i = 0; i < N; i++) {
+      double *q = &Q[(static_cast<size_t>(i) * M + k) * d];
+      const double *prev = q - d;
+      for (int j = 0; j < d; j++) q[j] = prev[j] + sqh * kova_rand_normal(gen);
+      bs.BlackScholes_Transformation(&BSQ[(static_cast<size_t>(i) * M + k) * d], q, d,
+                                     m.spot.data(), k * h);
+    }
+  PathCells cells(Q, N, M, d);
+  const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff};
+  if (const int st = quantization_tree_prices(in, cells, forward, backward); st != 0) return st;
+  return quorvel_finite({*forward, *backward});
+}
+
+}  // namespace
+
+int CALC_BSND_STDND_MC_RandomQuantizationND(void *Opt, void *Mod, PricingMethod *met) {
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = 0.0;
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
+  const BsndInputs m = bsnd_model_inputs(mod);
+  const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
+  double forward = 0.0, backward = 0.0;
+  const int st = quorvel_guard([&] {
+    return random_quantization(
+        &forward, &backward, m, o, mod[BSND_SPOT].Vvalue.V_VECT,
+        met->Par[N_ITERATIONS].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+        met->Par[EXERCISE_DATES].Vvalue.V_INT, met->Par[TESSELATION_SIZE].Vvalue.V_INT);
+  });
+  if (st != 0) return st;
+  met->Res[FORWARD_PRICE].Vvalue.V_DOUBLE = forward;
+  met->Res[BACKWARD_PRICE].Vvalue.V_DOUBLE = backward;
+  return 0;
+}
+
+int CHK_OPT_BSND_STDND_MC_RandomQuantizationND(Option *opt, Model *) {
+  return bsnd_stdnd_american_only(opt);
+}
+
+PricingMethod BSND_STDND_MC_RandomQuantizationND =
+    quorvel_method("MC_Random_Quantization_nd", kParams, CALC_BSND_STDND_MC_RandomQuantizationND,
+                   kResults, CHK_OPT_BSND_STDND_MC_RandomQuantizationND, CHK_mc, BSND_STDND_Init);

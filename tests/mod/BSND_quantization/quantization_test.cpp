@@ -1,0 +1,439 @@
+// Quantization trees of the N-dimensional Black-Scholes model: the grid
+// files and the nearest-cell searches, then the three tree methods against a
+// one-dimensional Bermudan binomial tree on the same exercise dates (one
+// asset, and the geometric mean of two or three assets, which is itself a
+// log-normal asset).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "common/record_ops.h"
+#include "common/var.h"
+#include "mod/BSND/BSND_STDND/bsnd_quantization.h"
+#include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
+#include "mod/BSND/bsnd.h"
+#include "opt/STDND/STDND.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum { FORWARD = 0, BACKWARD = 1, DELTA = 2 };
+
+void set_vec(Model &m, int pos, const std::vector<double> &x) {
+  KovaVect *v = m.ModelParams[pos].Vvalue.V_VECT;
+  kova_vect_resize(v, static_cast<int>(x.size()));
+  for (size_t i = 0; i < x.size(); i++) v->array[i] = x[i];
+}
+
+// d assets with the same spot, volatility and dividend rate (percent), one
+// correlation and the interest rate R (percent).
+void fresh_model(int d, double S, double vol, double div, double rho, double R) {
+  Model &m = BSND_model;
+  free_quorvel_model(&m);
+  m.init = 0;
+  m.Init(&m);
+  m.ModelParams[BSND_SIZE].Vvalue.V_INT = d;
+  set_Model_Size(m.ModelParams);
+  set_vec(m, BSND_SPOT, std::vector<double>(d, S));
+  set_vec(m, BSND_VOLATILITY, std::vector<double>(d, vol));
+  set_vec(m, BSND_DIVIDEND, std::vector<double>(d, div));
+  m.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = rho;
+  m.ModelParams[BSND_INTEREST].Vvalue.V_DOUBLE = R;
+}
+
+Option &option(Option &o, double K, double T) {
+  free_quorvel_option(&o);
+  o.init = 0;
+  o.Init(&o, &BSND_model);
+  o.OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE = T;
+  o.OptionParams[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  return o;
+}
+
+// Runs a method at its defaults but for the number of paths.
+int run(PricingMethod &met, Option &o, long paths) {
+  free_quorvel_method(&met);
+  met.Init(&met, &o);
+  met.Par[0].Vvalue.V_LONG = paths;
+  return met.Compute(o.OptionParams, BSND_model.ModelParams, &met);
+}
+
+double res(const PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+
+// Bermudan put on one log-normal asset with exercise at M dates 0, T/(M-1),
+// ..., T, by a binomial tree of `per` steps between dates.
+double bermudan_put(double S, double K, double T, double r, double q, double vol, int M, int per) {
+  const int n = (M - 1) * per;
+  const double dt = T / n, u = std::exp(vol * std::sqrt(dt)), dn = 1.0 / u;
+  const double p = (std::exp((r - q) * dt) - dn) / (u - dn), disc = std::exp(-r * dt);
+  std::vector<double> v(n + 1);
+  for (int j = 0; j <= n; j++) v[j] = std::max(K - S * std::pow(u, 2 * j - n), 0.0);
+  for (int i = n - 1; i >= 0; i--)
+    for (int j = 0; j <= i; j++) {
+      v[j] = disc * (p * v[j + 1] + (1 - p) * v[j]);
+      if (i % per == 0) v[j] = std::max(v[j], K - S * std::pow(u, 2 * j - i));
+    }
+  return v[0];
+}
+
+// The geometric mean of d assets of spot S, volatility vol, continuous
+// dividend rate q and correlation rho as one log-normal asset: its
+// volatility and dividend rate.
+void geometric_asset(int d, double vol, double q, double rho, double *vol_g, double *q_g) {
+  *vol_g = vol * std::sqrt((1.0 + (d - 1) * rho) / d);
+  *q_g = q + 0.5 * vol * vol - 0.5 * (*vol_g) * (*vol_g);
+}
+
+class QuantizationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
+  }
+  void TearDown() override {
+    std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
+    free_quorvel_method(&BSND_STDND_MC_QuantizationND);
+    free_quorvel_method(&BSND_STDND_MC_RandomQuantizationND);
+    free_quorvel_method(&BSND_STDND_MC_QuantizationStoredND);
+    free_quorvel_option(&STDND_PutBasketAmer_nd);
+    free_quorvel_option(&STDND_PutGeomAmer_nd);
+    free_quorvel_option(&STDND_CallMaximumAmer_nd);
+    free_quorvel_model(&BSND_model);
+  }
+};
+
+// ---- Searches -----------------------------------------------------------------
+
+int brute_nearest(const std::vector<double> &x, int N, int d, const double *y) {
+  double best = INFINITY;
+  int index = 0;
+  for (int i = 0; i < N; i++) {
+    double s = 0.0;
+    for (int j = 0; j < d; j++) s += (y[j] - x[i * d + j]) * (y[j] - x[i * d + j]);
+    if (s < best) {
+      best = s;
+      index = i;
+    }
+  }
+  return index;
+}
+
+TEST_F(QuantizationTest, FastSearchIsTheNearestPointOfTheShippedGrids) {
+  std::mt19937_64 gen(7);
+  std::normal_distribution<double> z;
+  for (int d : {2, 3, 5, 10}) {
+    char path[QUORVEL_MAX_PATH];
+    ASSERT_EQ(tesselation_path(path, d, 200), 0);
+    QuantizationGrid g;
+    ASSERT_EQ(read_tesselation(path, d, 200, &g), 0) << path;
+    std::vector<double> y(d);
+    int mismatches = 0;
+    for (int s = 0; s < 10000; s++) {
+      // Gaussian points, and every tenth one far out in the tails.
+      const double scale = s % 10 == 0 ? 3.0 : 1.0;
+      for (double &v : y) v = scale * z(gen);
+      mismatches += FastNearestCell(g, y.data()) != brute_nearest(g.points, 200, d, y.data());
+    }
+    EXPECT_EQ(mismatches, 0) << "d = " << d;
+  }
+}
+
+TEST_F(QuantizationTest, SearchesBreakTiesTowardsTheLowestIndexAndIgnoreWrongRadii) {
+  // Points 1 and 2 are equally far from the origin; the radii are far too
+  // small for the landmark screen, which then drops the nearest cells.
+  QuantizationGrid g;
+  g.N = 4;
+  g.d = 2;
+  g.points = {3, 3, 1, 0, -1, 0, 0, 2};
+  g.radius = {0.01, 0.01, 0.01, 0.01};
+  g.landmark_bounds();
+  const double origin[2] = {0, 0}, near3[2] = {0.1, 1.6}, far[2] = {40, 40};
+  EXPECT_EQ(FastNearestCell(g, origin), 1);
+  EXPECT_EQ(FastNearestCell(g, near3), 3);
+  EXPECT_EQ(FastNearestCell(g, far), 0);
+  const double x1[5] = {-1, 1, -1, 2, 1};
+  EXPECT_EQ(NearestCellD1(x1, 5, 0.0), 0);
+  EXPECT_EQ(NearestCellD1(x1, 5, 1.6), 3);
+  // Paths of 3 dates in one dimension: date 2 values are -1, 1, 1.
+  const double Q[9] = {0, 0, -1, 0, 2, 1, 0, 3, 1};
+  EXPECT_EQ(NearestCell(Q, 2, 3, 3, 1, origin), 0);
+  const double one[1] = {1.2};
+  EXPECT_EQ(NearestCell(Q, 2, 3, 3, 1, one), 1);
+}
+
+// ---- Grid files ------------------------------------------------------------------
+
+class TempData {
+ public:
+  TempData() {
+    dir = fs::path(QUORVEL_BINARY_DIR) / "tests" / "quantization_data";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "tes");
+    std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s", dir.c_str());
+  }
+  ~TempData() { fs::remove_all(dir); }
+  void write(const std::string &name, const std::string &text) {
+    FILE *f = std::fopen((dir / name).c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  fs::path dir;
+};
+
+TEST_F(QuantizationTest, GridFileErrorsAreReported) {
+  fresh_model(3, 100, 0.2, 0, 0.0, 5);
+  Option &o = option(STDND_PutBasketAmer_nd, 100, 1.0);
+  TempData data;
+  // No d3n200.tes at all.
+  EXPECT_EQ(run(BSND_STDND_MC_QuantizationND, o, 100), UNABLE_TO_OPEN_FILE);
+  const std::string good = "200 3 0.1 5\n0 0 0 1\n";
+  const std::string long_word(2000, 'x');
+  const struct {
+    const char *label;
+    std::string text;
+  } table[] = {
+      {"truncated body", good},
+      {"not a number", "200 3 0.1 5\n0 0 zero 1\n"},
+      {"negative radius", "200 3 0.1 5\n0 0 0 -1\n"},
+      {"header word of 2000 characters", "200 3 " + long_word + " 5\n0 0 0 1\n"},
+      {"empty file", ""},
+  };
+  for (const auto &c : table) {
+    data.write("tes/d3n200.tes", c.text);
+    EXPECT_EQ(run(BSND_STDND_MC_QuantizationND, o, 100), BAD_TESSELATION_FORMAT) << c.label;
+  }
+}
+
+TEST_F(QuantizationTest, OneAssetGridFileHasThreeHeaderWordsAndNoRadius) {
+  TempData data;
+  data.write("tes/d1n3.tes", "3 1 0.19\n-1.2 0\n1.2 trailing words are ignored");
+  char path[QUORVEL_MAX_PATH];
+  ASSERT_EQ(tesselation_path(path, 1, 3), 0);
+  QuantizationGrid g;
+  ASSERT_EQ(read_tesselation(path, 1, 3, &g), 0);
+  EXPECT_EQ(g.points, (std::vector<double>{-1.2, 0, 1.2}));
+  EXPECT_TRUE(g.radius.empty());
+}
+
+// ---- Prices ------------------------------------------------------------------------
+
+// Runs a method on the put on the geometric mean of d assets (spot and
+// strike 100, one year, 5 % rate, no dividend) with P paths and, for the
+// grid methods, N cells; returns the Bermudan tree price on its dates.
+double geometric_put(PricingMethod &met, int d, double vol, double rho, long P, int N) {
+  fresh_model(d, 100, vol, 0, rho, 5);
+  Option &o = option(STDND_PutGeomAmer_nd, 100, 1.0);
+  free_quorvel_method(&met);
+  met.Init(&met, &o);
+  met.Par[0].Vvalue.V_LONG = P;
+  const bool stored = &met == &BSND_STDND_MC_QuantizationStoredND;
+  if (!stored) met.Par[3].Vvalue.V_INT = N;
+  EXPECT_EQ(met.Compute(o.OptionParams, BSND_model.ModelParams, &met), 0) << met.Name;
+  double vol_g = 0, q_g = 0;
+  geometric_asset(d, vol, 0.0, rho, &vol_g, &q_g);
+  // 10 dates by default; the stored trees have 11 (0, 0.1, ..., 1).
+  return bermudan_put(100, 100, 1.0, std::log(1.05), q_g, vol_g, stored ? 11 : 10, 200);
+}
+
+TEST_F(QuantizationTest, TreesMatchABermudanTreeOnTheSameDates) {
+  // Relative errors allowed: one asset, where 200 cells are fine, and the
+  // geometric mean of two assets, a log-normal asset whose tree of 200
+  // cells in the plane is coarser (the backward value is biased up by the
+  // maximum over estimated continuation values, by about 2 % here).
+  const struct {
+    int d;
+    double vol, rho, forward_tol, backward_tol;
+  } table[] = {{1, 0.3, 0.0, 0.02, 0.01}, {2, 0.2, 0.5, 0.01, 0.03}};
+  for (const auto &c : table)
+    for (PricingMethod *met :
+         {&BSND_STDND_MC_QuantizationND, &BSND_STDND_MC_RandomQuantizationND}) {
+      const double ref = geometric_put(*met, c.d, c.vol, c.rho, 10000, 200);
+      const double tol = met == &BSND_STDND_MC_RandomQuantizationND ? 0.02 : 0.0;
+      EXPECT_NEAR(res(*met, FORWARD), ref, (c.forward_tol + tol) * ref) << met->Name << c.d;
+      EXPECT_NEAR(res(*met, BACKWARD), ref, (c.backward_tol + tol) * ref) << met->Name << c.d;
+    }
+  // The error of the optimal grid shrinks as the grid grows.
+  const double ref = geometric_put(BSND_STDND_MC_QuantizationND, 2, 0.2, 0.5, 10000, 100);
+  const double coarse = res(BSND_STDND_MC_QuantizationND, BACKWARD);
+  geometric_put(BSND_STDND_MC_QuantizationND, 2, 0.2, 0.5, 10000, 200);
+  const double fine = res(BSND_STDND_MC_QuantizationND, BACKWARD);
+  EXPECT_LT(std::fabs(fine - ref), std::fabs(coarse - ref));
+}
+
+TEST_F(QuantizationTest, ImmediateExerciseGivesEqualResultsAndRunsRepeat) {
+  // A deep put with a high rate: exercise at once is optimal.
+  fresh_model(2, 20, 0.2, 0, 0.0, 10);
+  Option &o = option(STDND_PutBasketAmer_nd, 100, 1.0);
+  for (PricingMethod *met : {&BSND_STDND_MC_QuantizationND, &BSND_STDND_MC_RandomQuantizationND}) {
+    ASSERT_EQ(run(*met, o, 500), 0) << met->Name;
+    EXPECT_EQ(res(*met, BACKWARD), 80.0) << met->Name;
+    EXPECT_EQ(res(*met, FORWARD), 80.0) << met->Name;
+  }
+  // The stored tree works on the payoff minus its control variate and adds
+  // the control back: the same value up to rounding.
+  ASSERT_EQ(run(BSND_STDND_MC_QuantizationStoredND, o, 500), 0);
+  EXPECT_NEAR(res(BSND_STDND_MC_QuantizationStoredND, BACKWARD), 80.0, 1e-9);
+  // Every generator but the clock-seeded one restarts from its seed.
+  fresh_model(2, 100, 0.2, 0, 0.5, 5);
+  Option &atm = option(STDND_PutBasketAmer_nd, 100, 1.0);
+  ASSERT_EQ(run(BSND_STDND_MC_RandomQuantizationND, atm, 2000), 0);
+  const double first = res(BSND_STDND_MC_RandomQuantizationND, FORWARD);
+  ASSERT_EQ(run(BSND_STDND_MC_RandomQuantizationND, atm, 2000), 0);
+  EXPECT_EQ(res(BSND_STDND_MC_RandomQuantizationND, FORWARD), first);
+}
+
+TEST_F(QuantizationTest, TooFewDatesOrPathsAreRefused) {
+  fresh_model(2, 100, 0.2, 0, 0.0, 5);
+  Option &o = option(STDND_PutBasketAmer_nd, 100, 1.0);
+  enum { DATES = 2, SIZE = 3 };
+  const struct {
+    long paths;
+    int dates, size;
+  } table[] = {{0, 10, 200}, {100, 2, 200}, {100, 1, 200}, {100, 10, 0}};
+  for (PricingMethod *met : {&BSND_STDND_MC_QuantizationND, &BSND_STDND_MC_RandomQuantizationND}) {
+    for (const auto &c : table) {
+      free_quorvel_method(met);
+      met->Init(met, &o);
+      met->Par[0].Vvalue.V_LONG = c.paths;
+      met->Par[DATES].Vvalue.V_INT = c.dates;
+      met->Par[SIZE].Vvalue.V_INT = c.size;
+      EXPECT_EQ(met->Compute(o.OptionParams, BSND_model.ModelParams, met), COMPUTATION_FAILED)
+          << met->Name << " " << c.paths << " " << c.dates << " " << c.size;
+    }
+  }
+}
+
+// ---- Stored trees ----------------------------------------------------------------------
+
+TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize) {
+  PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
+  for (int d : {1, 2, 3}) {
+    const double ref = geometric_put(met, d, 0.3, 0.3, 20000, 0);
+    const std::string tag = std::to_string(d) + "d_10_MC100000";
+    const std::string dir = std::string(quorvel_data_dir) + path_sep + "mb_tes" + path_sep;
+    EXPECT_EQ(std::string(met.Par[3].Vvalue.V_FILENAME), dir + "grille0_" + tag);
+    EXPECT_EQ(std::string(met.Par[2].Vvalue.V_FILENAME), dir + "graphe0_" + tag);
+    // The control variate (the European put on the geometric mean) leaves
+    // the tree only the early-exercise premium: close even on small layers.
+    EXPECT_NEAR(res(met, BACKWARD), ref, 0.02 * ref) << d;
+    // The forward estimate pays the payoffs of the nodes: as close as the
+    // layers are fine, which they are for one asset.
+    if (d == 1) EXPECT_NEAR(res(met, FORWARD), ref, 0.04 * ref);
+    // The hedge ratios of a put: negative.
+    const KovaVect *delta = met.Res[DELTA].Vvalue.V_VECT;
+    ASSERT_EQ(delta->size, d);
+    for (int j = 0; j < d; j++) EXPECT_LT(delta->array[j], 0.0) << d;
+  }
+}
+
+TEST_F(QuantizationTest, StoredTreeRefusesLargeSizesAndLongMaturities) {
+  fresh_model(3, 100, 0.2, 0, 0.0, 5);
+  PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
+  Option &o = option(STDND_PutBasketAmer_nd, 100, 1.5);
+  EXPECT_EQ(met.ChkOpt(&o, &BSND_model), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(met, o, 100), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("#Error : Maturity too large.\n"),
+            std::string::npos);
+  EXPECT_EQ(met.ChkOpt(&STDND_PutBasketEuro_nd, &BSND_model), 1);
+  fresh_model(11, 100, 0.2, 0, 0.0, 5);
+  EXPECT_EQ(met.ChkOpt(&o, &BSND_model), 1);
+  fresh_model(10, 100, 0.2, 0, 0.0, 5);
+  EXPECT_EQ(met.ChkOpt(&o, &BSND_model), 0);
+}
+
+// A stored tree of one asset: T_grid 1, 2 steps, layers of 1, 2 and 2 nodes.
+struct SmallTree {
+  std::string grid = "1.0 2 1 1 2 02 5\n0 10 0\n0 6 -0.5\n1 4 0.5\n0 5 -0.8\n1 5 0.8\n";
+  int32_t n_nodes = 5, max_succ = 2;
+  // Per node: successors and counts.
+  std::vector<std::vector<int32_t>> succ = {{1, 2}, {3, 4}, {3, 4}, {}, {}};
+  std::vector<std::vector<double>> count = {{6, 4}, {4, 2}, {1, 3}, {}, {}};
+  std::vector<int32_t> c = {2, 2, 2, 0, 0};
+  std::string graph() const {
+    std::string b;
+    auto put = [&](const void *p, size_t n) { b.append(static_cast<const char *>(p), n); };
+    put(&n_nodes, 4);
+    put(&max_succ, 4);
+    for (int n = 0; n < 5; n++) {
+      put(&c[n], 4);
+      for (int32_t s : succ[n]) put(&s, 4);
+      for (double x : count[n]) put(&x, 8);
+    }
+    return b;
+  }
+};
+
+int run_stored(Option &o, const TempData &data) {
+  PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
+  free_quorvel_method(&met);
+  met.Init(&met, &o);
+  met.Par[0].Vvalue.V_LONG = 200;
+  std::snprintf(met.Par[2].Vvalue.V_FILENAME, QUORVEL_MAX_PATH, "%s/graph", data.dir.c_str());
+  std::snprintf(met.Par[3].Vvalue.V_FILENAME, QUORVEL_MAX_PATH, "%s/grid", data.dir.c_str());
+  return met.Compute(o.OptionParams, BSND_model.ModelParams, &met);
+}
+
+TEST_F(QuantizationTest, StoredTreeFilesAreValidated) {
+  // A call on the maximum of one asset: no control variate.
+  fresh_model(1, 100, 0.2, 0, 0.0, 5);
+  Option &o = option(STDND_CallMaximumAmer_nd, 100, 1.0);
+  TempData data;
+  const SmallTree good;
+  data.write("grid", good.grid);
+  data.write("graph", good.graph());
+  // The layer size "02" is two nodes, not an octal number.
+  ASSERT_EQ(run_stored(o, data), 0);
+  // The tree by hand.
+  const double h = 0.5, r = std::log(1.05), q = 0.0;
+  auto price_at = [&](double w, double t) { return 100 * std::exp(0.2 * w - (0.02 - r + q) * t); };
+  auto call = [](double s) { return std::max(s - 100, 0.0); };
+  const double v3 = call(price_at(-0.8, 1)), v4 = call(price_at(0.8, 1));
+  const double v1 = std::max(std::exp(-r * h) * (4 * v3 + 2 * v4) / 6, call(price_at(-0.5, h)));
+  const double v2 = std::max(std::exp(-r * h) * (1 * v3 + 3 * v4) / 4, call(price_at(0.5, h)));
+  const double v0 = std::max(std::exp(-r * h) * (6 * v1 + 4 * v2) / 10, 0.0);
+  EXPECT_NEAR(res(BSND_STDND_MC_QuantizationStoredND, BACKWARD), v0, 1e-9);
+
+  struct Case {
+    const char *label;
+    std::string grid;
+    std::string graph;
+  };
+  SmallTree outside, too_many, node_count;
+  outside.succ[1] = {3, 1};
+  too_many.c[0] = 3;
+  too_many.succ[0] = {1, 2, 1};
+  too_many.count[0] = {6, 4, 0};
+  node_count.n_nodes = 4;
+  const std::string grid = good.grid;
+  const Case table[] = {
+      {"successor outside the next layer", grid, outside.graph()},
+      {"more successors than max_succ", grid, too_many.graph()},
+      {"node count differs", grid, node_count.graph()},
+      {"graph ends early", grid, good.graph().substr(0, 40)},
+      {"grid dimension differs", "1.0 2 2 1 2 2 5\n", good.graph()},
+      {"layer sizes do not sum to the nodes", "1.0 2 1 1 2 3 5\n", good.graph()},
+      {"grid ends early", grid.substr(0, 30), good.graph()},
+      {"hexadecimal layer size", "1.0 2 1 1 0x2 2 5\n0 10 0\n", good.graph()},
+  };
+  for (const Case &c : table) {
+    data.write("grid", c.grid);
+    data.write("graph", c.graph);
+    EXPECT_EQ(run_stored(o, data), BAD_TESSELATION_FORMAT) << c.label;
+  }
+  data.write("grid", good.grid);
+  fs::remove(data.dir / "graph");
+  EXPECT_EQ(run_stored(o, data), UNABLE_TO_OPEN_FILE);
+}
+
+}  // namespace
