@@ -68,8 +68,11 @@ double compute_price(const HybridGlwb &c, double f) {
   auto col = [&](std::vector<double> &P, int j) { return P.data() + j * rows; };
 
   const double D = (1 - c.rho * c.rho) * (s2 / 2) * dt / (dx * dx);
-  std::vector<double> W(rows), lower(rows), diag(rows), upper(rows), E(rows), dred(rows),
-      rhs(rows), sol(rows), K(rows), V(rows);
+  std::vector<double> W(rows), lower(rows), diag(rows), upper(rows), E(rows), dred(rows), rhs(rows),
+      sol(rows), K(rows), V(rows);
+  // The account at grid point l and node factor y is ex[l] exp(rho sigma y).
+  std::vector<double> ex(rows);
+  for (int l = 0; l < rows; l++) ex[l] = std::exp(x_min + l * dx);
   const int last = static_cast<int>(c.tab->Rt.size()) - 1;
   auto year = [&](double time) { return std::min(static_cast<int>(std::floor(time)), last); };
   int Y = std::min(static_cast<int>(std::floor(c.T)), last);
@@ -80,8 +83,8 @@ double compute_price(const HybridGlwb &c, double f) {
       // that level (the nodes of level n + 1 = i).
       Y = std::max(Y - 1, 0);
       for (int j = 0; j <= i; j++) {
-        const double yj = t.y[HybridTree::at(i, j)];
-        for (int l = 0; l < rows; l++) W[l] = std::exp(x_min + l * dx + rs * yj);
+        const double e = std::exp(rs * t.y[HybridTree::at(i, j)]);
+        for (int l = 0; l < rows; l++) W[l] = ex[l] * e;
         double *v = col(P_new, j);
         V.assign(v, v + rows);
         glwb_anniversary(W, &V, c.S0, Y, c.ratchet, c.gamma, *c.tab, &K);
@@ -110,10 +113,8 @@ double compute_price(const HybridGlwb &c, double f) {
       for (int l = 1; l < N; l++) E[l] = pd * down[l] + pu * up[l];
       E[0] = E[1];
       E[N] = E[N - 1];
-      for (int l = 1; l < N; l++) {
-        const double Wl = std::exp(x_min + l * dx + rs * yj);
-        rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + dt * Wl * src;
-      }
+      const double flow = dt * src * std::exp(rs * yj);
+      for (int l = 1; l < N; l++) rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + flow * ex[l];
 
       // Elimination from the last row upward, substitution downward.
       dred[N - 1] = diag[N - 1];
@@ -165,8 +166,8 @@ int Fd_HybridTree_GLWB_BsHw(int ratchet, const KovaVect *SC, const KovaVect *ST,
     if (const int st = build_hybrid_tree(&tree, Nt, T, a, sigma_r, curve_key, r0, curve_path);
         st != QUORVEL_OK)
       return st;
-    const HybridGlwb c{&tree, &tab, ratchet != 0, m,   N,     S0, T,
-                       q,     sigma, alpha_m,     gamma, r0, rho, a, theta};
+    const HybridGlwb c{&tree, &tab,    ratchet != 0, m,  N,   S0, T,    q,
+                       sigma, alpha_m, gamma,        r0, rho, a,  theta};
     if (const int st = stda_fee_search([&](double f) { return compute_price(c, f); }, fee); st != 0)
       return st;
     return quorvel_finite({*fee});
@@ -184,15 +185,14 @@ int CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(void *Opt, void *Mod, PricingMethod
       met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT, md.S0, T, q, md.sigma,
       opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
       opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, md.r0, md.a,
-      md.sigma_r, md.rho, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
-      met->Par[THETA].Vvalue.V_DOUBLE, opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
-      &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
+      md.sigma_r, md.rho, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
+      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
 }
 
-PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW = quorvel_method(
-    "FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, kResults,
-    CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, CHK_ok, Init);
+PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW =
+    quorvel_method("FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW,
+                   kResults, CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, CHK_ok, Init);

@@ -103,12 +103,14 @@ class Bshw1dStdaFee : public testing::Test {
   void TearDown() override { free_quorvel_model(&BSHW1D_model); }
   static VAR *opt() { return STDa_GLWB.OptionParams; }
   // The hybrid fee on the flat curve r0 with the rate volatility sigma_r.
-  static int hybrid(double r0, double sigma_r, double rho, double *fee, int N = 200) {
+  static int hybrid(double r0, double sigma_r, double rho, double *fee, int N = 200,
+                    const char *curve = nullptr) {
     const Bs1dModelInputs m = bs1d_model_inputs(BS1D_model.ModelParams);
     return Fd_HybridTree_GLWB_BsHw(
         opt()[STDA_RATCHET].Vvalue.V_INT, opt()[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
-        opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT, BSHW1D_FLAT_CURVE, nullptr, 10, m.S, 20, 0.0,
-        m.sigma, opt()[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt()[STDA_GAMMA].Vvalue.V_DOUBLE,
+        opt()[STDA_SURRENDER_TIMES].Vvalue.V_VECT,
+        curve != nullptr ? BSHW1D_FILE_CURVE : BSHW1D_FLAT_CURVE, curve, 10, m.S, 20, 0.0, m.sigma,
+        opt()[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt()[STDA_GAMMA].Vvalue.V_DOUBLE,
         opt()[STDA_BONUS].Vvalue.V_DOUBLE, opt()[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, r0, 1.0,
         sigma_r, rho, N, 0.5, mortality_path().c_str(), fee);
   }
@@ -137,6 +139,21 @@ TEST_F(Bshw1dStdaFee, TinyRateVolatilityGivesTheConstantRateFee) {
   EXPECT_NEAR(fee, ref, 0.02 * std::fabs(ref));
 }
 
+// A curve file that holds the flat curve's prices gives the flat curve's
+// fee, with moving rates and correlation.
+TEST_F(Bshw1dStdaFee, CurveFileOfTheFlatCurveGivesItsFee) {
+  const std::string path = testing::TempDir() + "bshw1d_stda_flat.dat";
+  FILE *f = std::fopen(path.c_str(), "w");
+  for (int k = 1; k <= 100; k++)
+    std::fprintf(f, "%.15f t=%g\n", std::exp(-0.04 * k / 4.0), k / 4.0);
+  std::fclose(f);
+  double flat = 0, file = 0;
+  ASSERT_EQ(hybrid(0.04, 0.02, -0.4, &flat, 60), 0);
+  ASSERT_EQ(hybrid(0.04, 0.02, -0.4, &file, 60, path.c_str()), 0);
+  EXPECT_NEAR(file, flat, 1e-4 * std::fabs(flat));
+  std::remove(path.c_str());
+}
+
 TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
   ASSERT_EQ(pricings_a[1], &BSHW1D_STDa_pricing);
   ASSERT_STREQ(BSHW1D_STDa_methods[0]->Name, "FD_HybridTree_GLWB_BSHW");
@@ -148,8 +165,7 @@ TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
   EXPECT_EQ(met.Par[2].Vvalue.V_DOUBLE, 0.5);
   EXPECT_STREQ(met.HelpDocName, "fd_hybridtree_glwb_bshw");
   for (Option **o = STDa_family; *o != nullptr; o++)
-    EXPECT_EQ(met.ChkOpt(*o, &BSHW1D_model) == 0, std::string((*o)->Name) == "GLWB")
-        << (*o)->Name;
+    EXPECT_EQ(met.ChkOpt(*o, &BSHW1D_model) == 0, std::string((*o)->Name) == "GLWB") << (*o)->Name;
   // Short surrender vectors, a missing mortality table, no time step.
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
