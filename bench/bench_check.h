@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -35,6 +36,27 @@ inline bool bench_check_price(benchmark::State &state, int status, double price,
                 expected, tol);
   state.SkipWithError(msg);
   return false;
+}
+
+// The model, option and method records at their defaults, initialised in
+// the session's order, then the method's computation timed on them.
+// Returns the status of the last run.
+inline void bench_default_records(Model &model, Option &opt, PricingMethod &met) {
+  InitErrorMsg();
+  model.init = 0;
+  model.Init(&model);
+  opt.init = 0;
+  opt.Init(&opt, &model);
+  met.init = 0;
+  met.Init(&met, &opt);
+}
+inline int bench_compute(benchmark::State &state, Model &model, Option &opt, PricingMethod &met) {
+  int status = 0;
+  for (auto _ : state) {
+    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
+    benchmark::ClobberMemory();
+  }
+  return status;
 }
 
 // Closed-form European put and call of the model and option the methods read.

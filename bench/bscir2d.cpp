@@ -20,21 +20,11 @@ constexpr double kCall = 7.5225;
 constexpr double kPutAmer = 4.02158;
 
 void price(benchmark::State &state, Option &opt, double expected, double tol) {
-  InitErrorMsg();
   Model &model = BSCIR2D_model;
-  model.init = 0;
-  model.Init(&model);
-  opt.init = 0;
-  opt.Init(&opt, &model);
   PricingMethod &met = BSCIR2D_STD_TR_acz;
-  met.init = 0;
-  met.Init(&met, &opt);
+  bench_default_records(model, opt, met);
   met.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
-  int status = 0;
-  for (auto _ : state) {
-    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
-    benchmark::ClobberMemory();
-  }
+  const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
 

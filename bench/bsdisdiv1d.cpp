@@ -49,8 +49,27 @@ void BM_DisDivTreePutAmer(benchmark::State &s) {
   price(s, BSDISDIV1D_STD_TR_Vellekoop, STD_PutAmer, static_cast<int>(s.range(0)), kPutAmer, 0.01);
 }
 
+// The singular-points trees at their default tolerance 1e-4: the thinning
+// error of each level adds up over the levels, so their distance to the
+// reference grows with the step count (about 0.007 and 0.01 at 1000 steps).
+void BM_DisDivSingularUpCall(benchmark::State &s) {
+  price(s, BSDISDIV1D_STD_TR_SingularPoints_Up, STD_CallEuro, static_cast<int>(s.range(0)), kCall,
+        0.015);
+}
+void BM_DisDivSingularInfCall(benchmark::State &s) {
+  price(s, BSDISDIV1D_STD_TR_SingularPoints_Down, STD_CallEuro, static_cast<int>(s.range(0)), kCall,
+        0.015);
+}
+void BM_DisDivSingularUpPutAmer(benchmark::State &s) {
+  price(s, BSDISDIV1D_STD_TR_SingularPoints_Up, STD_PutAmer, static_cast<int>(s.range(0)), kPutAmer,
+        0.02);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DisDivExpansionCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisDivTreeCall)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisDivTreePutAmer)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisDivSingularUpCall)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisDivSingularInfCall)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisDivSingularUpPutAmer)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -39,20 +39,14 @@ void point_at_build_data(Option &opt) {
 }
 
 void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
-  InitErrorMsg();
   Model &model = BSHW1D_model;
-  model.init = 0;
-  model.Init(&model);
-  opt.init = 0;
-  opt.Init(&opt, &model);
-  if (&opt == &STDa_GLWB) point_at_build_data(opt);
-  met.init = 0;
-  met.Init(&met, &opt);
-  int status = 0;
-  for (auto _ : state) {
-    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
-    benchmark::ClobberMemory();
+  bench_default_records(model, opt, met);
+  if (&opt == &STDa_GLWB) {
+    point_at_build_data(opt);
+    met.init = 0;
+    met.Init(&met, &opt);
   }
+  const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
 

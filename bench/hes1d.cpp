@@ -16,20 +16,10 @@ namespace {
 constexpr double kCall = 9.658413;  // Heston's formula at the defaults
 
 void price(benchmark::State &state, PricingMethod &met, double expected, double tol) {
-  InitErrorMsg();
   Model &model = HES1D_model;
   Option &opt = STD_CallEuro;
-  model.init = 0;
-  model.Init(&model);
-  opt.init = 0;
-  opt.Init(&opt, &model);
-  met.init = 0;
-  met.Init(&met, &opt);
-  int status = 0;
-  for (auto _ : state) {
-    status = met.Compute(opt.OptionParams, model.ModelParams, &met);
-    benchmark::ClobberMemory();
-  }
+  bench_default_records(model, opt, met);
+  const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/conjugate_gradient.h"
 #include "common/memory_budget.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
@@ -28,20 +29,6 @@ int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
   return 0;
 }
-
-constexpr int CG_ITERATIONS = 20000;
-constexpr double CG_TOLERANCE = 1e-15;
-constexpr double CG_EPS = 1e-18;
-constexpr double GOLD = 1.618034;
-constexpr double GROWTH_LIMIT = 200;
-constexpr double TINY = 1e-20;
-constexpr int BRACKET_STEPS = 1000;
-constexpr int BRENT_ITERATIONS = 1000;
-constexpr double BRENT_TOLERANCE = 1e-10;
-constexpr double ZEPS = 2.220446049250313e-16;
-constexpr double CGOLD = 0.381966;
-
-double with_sign(double a, double b) { return b >= 0 ? std::fabs(a) : -std::fabs(a); }
 
 // The basket: terms Eps_i X_i exp(sqrt(tau) Sigma_i Y_i - tau Sigma_i^2/2),
 // Y_i = (R Z)_i standard normals with the correlation of the Brownian
@@ -103,169 +90,6 @@ struct Basket {
   }
 };
 
-// Minimisation of a bounded function of the direction and threshold.
-struct Minimiser {
-  const Basket &B;
-  std::vector<double> p, trial;  // row products, point on the line
-
-  explicit Minimiser(const Basket &b) : B(b), p(b.n + 1), trial(b.n + 2) {}
-
-  double line(const std::vector<double> &v, const std::vector<double> &h, double x) {
-    for (size_t j = 0; j < v.size(); j++) trial[j] = v[j] + x * h[j];
-    return B.cost(trial, p);
-  }
-
-  // Minimum of f(x) = cost(v + x h): bracketing from 0 and 1, then Brent.
-  // Moves v to v + x_min h, scales h to x_min h and returns f(x_min).
-  double line_minimum(std::vector<double> &v, std::vector<double> &h) {
-    auto f = [&](double x) { return line(v, h, x); };
-    double ax = 0, bx = 1, fa = f(ax), fb = f(bx);
-    if (fb > fa) {
-      std::swap(ax, bx);
-      std::swap(fa, fb);
-    }
-    double cx = bx + GOLD * (bx - ax), fc = f(cx);
-    for (int step = 0; fb > fc && step < BRACKET_STEPS; step++) {
-      const double r = (bx - ax) * (fb - fc), q = (bx - cx) * (fb - fa);
-      double u = bx - ((bx - cx) * q - (bx - ax) * r) /
-                          (2 * with_sign(std::max(std::fabs(q - r), TINY), q - r));
-      const double ulim = bx + GROWTH_LIMIT * (cx - bx);
-      double fu;
-      if ((bx - u) * (u - cx) > 0) {
-        fu = f(u);
-        if (fu < fc) {
-          ax = bx;
-          bx = u;
-          fa = fb;
-          fb = fu;
-          break;
-        }
-        if (fu > fb) {
-          cx = u;
-          fc = fu;
-          break;
-        }
-        u = cx + GOLD * (cx - bx);
-        fu = f(u);
-      } else if ((cx - u) * (u - ulim) > 0) {
-        fu = f(u);
-        if (fu < fc) {
-          bx = cx;
-          cx = u;
-          u = cx + GOLD * (cx - bx);
-          fb = fc;
-          fc = fu;
-          fu = f(u);
-        }
-      } else if ((u - ulim) * (ulim - cx) >= 0) {
-        u = ulim;
-        fu = f(u);
-      } else {
-        u = cx + GOLD * (cx - bx);
-        fu = f(u);
-      }
-      ax = bx;
-      bx = cx;
-      cx = u;
-      fa = fb;
-      fb = fc;
-      fc = fu;
-    }
-    // Brent on the bracket.
-    double a = std::min(ax, cx), b = std::max(ax, cx);
-    double x = bx, w = bx, vv = bx, fx = f(x), fw = fx, fv = fx, d = 0, e = 0;
-    int it = 0;
-    for (; it < BRENT_ITERATIONS; it++) {
-      const double xm = (a + b) / 2, tol1 = BRENT_TOLERANCE * std::fabs(x) + ZEPS, tol2 = 2 * tol1;
-      if (std::fabs(x - xm) <= tol2 - (b - a) / 2) break;
-      if (std::fabs(e) > tol1) {
-        const double r = (x - w) * (fx - fv);
-        double q = (x - vv) * (fx - fw);
-        double pp = (x - vv) * q - (x - w) * r;
-        q = 2 * (q - r);
-        if (q > 0) pp = -pp;
-        q = std::fabs(q);
-        const double etemp = e;
-        e = d;
-        if (std::fabs(pp) >= std::fabs(q * etemp / 2) || pp <= q * (a - x) || pp >= q * (b - x)) {
-          e = x >= xm ? a - x : b - x;
-          d = CGOLD * e;
-        } else {
-          d = pp / q;
-          const double u = x + d;
-          if (u - a < tol2 || b - u < tol2) d = with_sign(tol1, xm - x);
-        }
-      } else {
-        e = x >= xm ? a - x : b - x;
-        d = CGOLD * e;
-      }
-      const double u = std::fabs(d) >= tol1 ? x + d : x + with_sign(tol1, d);
-      const double fu = f(u);
-      if (fu <= fx) {
-        if (u >= x)
-          a = x;
-        else
-          b = x;
-        vv = w;
-        w = x;
-        x = u;
-        fv = fw;
-        fw = fx;
-        fx = fu;
-      } else {
-        if (u < x)
-          a = u;
-        else
-          b = u;
-        if (fu <= fw || w == x) {
-          vv = w;
-          w = u;
-          fv = fw;
-          fw = fu;
-        } else if (fu <= fv || vv == x || vv == w) {
-          vv = u;
-          fv = fu;
-        }
-      }
-    }
-    if (it == BRENT_ITERATIONS) std::fprintf(stderr, "Too many iterations in min1dim\n");
-    for (size_t j = 0; j < v.size(); j++) {
-      h[j] *= x;
-      v[j] += h[j];
-    }
-    return fx;
-  }
-
-  // Polak-Ribiere conjugate gradients from v; returns the final cost.
-  double minimise(std::vector<double> &v) {
-    const size_t m = v.size();
-    std::vector<double> grad(m), g(m), h(m);
-    double F = B.cost(v, p);
-    B.gradcost(v, grad, p);
-    for (size_t j = 0; j < m; j++) h[j] = g[j] = -grad[j];
-    for (int it = 0; it < CG_ITERATIONS; it++) {
-      const double Fn = line_minimum(v, h);
-      if (2 * std::fabs(Fn - F) <= CG_TOLERANCE * (std::fabs(Fn) + std::fabs(F) + CG_EPS))
-        return Fn;
-      F = Fn;
-      B.gradcost(v, grad, p);
-      double gg = 0, dgg = 0;
-      for (size_t j = 0; j < m; j++) {
-        gg += g[j] * g[j];
-        dgg += (grad[j] + g[j]) * grad[j];
-      }
-      if (gg == 0) return F;
-      const double gamma = dgg / gg;
-      for (size_t j = 0; j < m; j++) {
-        g[j] = -grad[j];
-        h[j] = g[j] + gamma * h[j];
-      }
-    }
-    std::fprintf(stderr, "Too many iterations in optigc\n");
-    return B.cost(v, p);
-  }
-};
-
 }  // namespace
 
 int lower_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
@@ -294,12 +118,15 @@ int lower_asian(int put, int n, double sigma, double s, double r, double q, doub
     }
     std::vector<double> v(n + 2, 1 / std::sqrt(n + 1.0));
     v[n + 1] = 0;
-    Minimiser opt(B);
-    const double F = opt.minimise(v);
+    std::vector<double> rows(n + 1);  // row products of the cost
+    const double F = conjugate_gradient::polak_ribiere(
+        [&](const std::vector<double> &x) { return B.cost(x, rows); },
+        [&](const std::vector<double> &x, std::vector<double> &g) { B.gradcost(x, g, rows); }, v,
+        [](const char *text) { std::fputs(text, stderr); });
     price = -F;
     // The derivative with respect to s at the optimum: the terms of the
     // dates are linear in s, the direction and threshold stay.
-    std::vector<double> &p = opt.p;
+    std::vector<double> &p = rows;
     B.rows(v, p);
     const double nu = B.norm(v), d = v[n + 1];
     double sum = 0;

@@ -24,8 +24,9 @@ int bsdisdiv1d_std_inputs(void *Opt, void *Mod, BsdisdivStdInputs *in) {
 }
 
 // Menu order.
-PricingMethod *BSDISDIV1D_STD_methods[] = {&BSDISDIV1D_STD_AP_EtoreGobet,
-                                           &BSDISDIV1D_STD_TR_Vellekoop, nullptr};
+PricingMethod *BSDISDIV1D_STD_methods[] = {
+    &BSDISDIV1D_STD_AP_EtoreGobet, &BSDISDIV1D_STD_TR_Vellekoop,
+    &BSDISDIV1D_STD_TR_SingularPoints_Up, &BSDISDIV1D_STD_TR_SingularPoints_Down, nullptr};
 
 DynamicTest *BSDISDIV1D_STD_tests[] = {nullptr};
 

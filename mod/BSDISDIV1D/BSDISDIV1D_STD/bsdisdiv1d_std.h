@@ -42,8 +42,23 @@ int bsdisdiv1d_std_inputs(void *Opt, void *Mod, BsdisdivStdInputs *in);
 int etore_gobet_call(double S0, double K, double tau, double r, double sigma,
                      const std::vector<BsdisdivDividend> &dividends, double *price, double *delta);
 
+// Largest number of points a singular-points list may hold.
+inline constexpr int SINGULAR_POINTS_CAPACITY = 50000;
+
+// Binomial tree carrying, level by level, the option value as a
+// piecewise-linear function of the stock (its singular points), the levels
+// lowered by the dividends; M steps between dividend dates, lists thinned
+// with tol by chords (upper) or by corners (lower). A list that would hold
+// more than capacity points stops the computation with
+// MEMORY_ALLOCATION_FAILURE. Returns 0, NEGATIVE_PROBABILITY or an error of
+// the storage or result checks.
+int singular_points_tree(const BsdisdivStdInputs &in, int M, double tol, bool upper, int capacity,
+                         double *price, double *delta);
+
 // The method records, in menu order.
 extern PricingMethod BSDISDIV1D_STD_AP_EtoreGobet;
 extern PricingMethod BSDISDIV1D_STD_TR_Vellekoop;
+extern PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Up;
+extern PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Down;
 
 #endif

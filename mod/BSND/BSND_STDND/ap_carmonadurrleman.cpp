@@ -12,6 +12,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/conjugate_gradient.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_vector.h"
@@ -86,194 +87,6 @@ struct Bound {
   }
 };
 
-constexpr double kGold = 1.618034;
-constexpr double kCGold = 0.381966;
-constexpr double kTiny = 1e-20;
-constexpr double kEps = 2.220446049250313e-16;
-
-double sign_of(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
-
-// Downhill bracket (a, b, c) of a minimum of f from the points 0 and 1.
-template <class F>
-void bracket(F &f, double &a, double &b, double &c, double &fa, double &fb, double &fc) {
-  a = 0.0;
-  b = 1.0;
-  fa = f(a);
-  fb = f(b);
-  if (fb > fa) {
-    std::swap(a, b);
-    std::swap(fa, fb);
-  }
-  c = b + kGold * (b - a);
-  fc = f(c);
-  // The parabolic and golden steps grow the bracket geometrically; a
-  // function that keeps decreasing is given up on after a bounded search.
-  for (int guard = 0; fb > fc && guard < 1000; guard++) {
-    const double s = (b - a) * (fb - fc), q = (b - c) * (fb - fa);
-    double D = q - s;
-    if (std::fabs(D) <= kTiny) D = sign_of(kTiny, D);
-    double u = b - ((b - c) * q - (b - a) * s) / (2.0 * D);
-    const double ulim = b + 200.0 * (c - b);
-    double fu;
-    if ((b - u) * (u - c) > 0.0) {
-      fu = f(u);
-      if (fu < fc) {
-        a = b;
-        b = u;
-        fa = fb;
-        fb = fu;
-        return;
-      }
-      if (fu > fb) {
-        c = u;
-        fc = fu;
-        return;
-      }
-      u = c + kGold * (c - b);
-      fu = f(u);
-    } else if ((c - u) * (u - ulim) > 0.0) {
-      fu = f(u);
-      if (fu < fc) {
-        b = c;
-        c = u;
-        u = c + kGold * (c - b);
-        fb = fc;
-        fc = fu;
-        fu = f(u);
-      }
-    } else if ((u - ulim) * (ulim - c) >= 0.0) {
-      u = ulim;
-      fu = f(u);
-    } else {
-      u = c + kGold * (c - b);
-      fu = f(u);
-    }
-    a = b;
-    b = c;
-    c = u;
-    fa = fb;
-    fb = fc;
-    fc = fu;
-  }
-}
-
-// Brent's minimisation of f on the bracket (a, b, c); returns the minimum and
-// its abscissa in xmin.
-template <class F>
-double brent(F &f, double ax, double bx, double cx, double &xmin) {
-  double a = ax < cx ? ax : cx, b = ax > cx ? ax : cx;
-  double x = bx, w = bx, v = bx;
-  double fx = f(x), fw = fx, fv = fx;
-  double d = 0.0, e = 0.0;
-  for (int iter = 0; iter < 1000; iter++) {
-    const double xm = 0.5 * (a + b);
-    const double tol1 = 1e-10 * std::fabs(x) + kEps, tol2 = 2.0 * tol1;
-    if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) {
-      xmin = x;
-      return fx;
-    }
-    if (std::fabs(e) > tol1) {
-      const double r = (x - w) * (fx - fv);
-      double q = (x - v) * (fx - fw);
-      double p = (x - v) * q - (x - w) * r;
-      q = 2.0 * (q - r);
-      if (q > 0.0) p = -p;
-      q = std::fabs(q);
-      const double etemp = e;
-      e = d;
-      if (std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) || p >= q * (b - x)) {
-        e = x >= xm ? a - x : b - x;
-        d = kCGold * e;
-      } else {
-        d = p / q;
-        const double u = x + d;
-        if (u - a < tol2 || b - u < tol2) d = sign_of(tol1, xm - x);
-      }
-    } else {
-      e = x >= xm ? a - x : b - x;
-      d = kCGold * e;
-    }
-    const double u = std::fabs(d) >= tol1 ? x + d : x + sign_of(tol1, d);
-    const double fu = f(u);
-    if (fu <= fx) {
-      if (u >= x)
-        a = x;
-      else
-        b = x;
-      v = w;
-      w = x;
-      x = u;
-      fv = fw;
-      fw = fx;
-      fx = fu;
-    } else {
-      if (u < x)
-        a = u;
-      else
-        b = u;
-      if (fu <= fw || w == x) {
-        v = w;
-        w = u;
-        fv = fw;
-        fw = fu;
-      } else if (fu <= fv || v == x || v == w) {
-        v = u;
-        fv = fu;
-      }
-    }
-  }
-  Fprintf(0, "Too many iterations in min1dim\n");
-  xmin = x;
-  return fx;
-}
-
-// Minimum of the bound's cost along h from p: h := lambda h, p := p + h.
-double line_minimise(const Bound &B, Vec &p, Vec &h) {
-  Vec trial(p.size());
-  auto f = [&](double lambda) {
-    for (size_t j = 0; j < p.size(); j++) trial[j] = p[j] + lambda * h[j];
-    return B.cost(trial);
-  };
-  double a, b, c, fa, fb, fc;
-  bracket(f, a, b, c, fa, fb, fc);
-  double lambda = 0.0;
-  const double fret = brent(f, a, b, c, lambda);
-  for (size_t j = 0; j < p.size(); j++) {
-    h[j] *= lambda;
-    p[j] += h[j];
-  }
-  return fret;
-}
-
-// Conjugate gradients (Polak-Ribiere) from p; returns the last line minimum.
-double minimise(const Bound &B, Vec &p) {
-  double fp = B.cost(p), fret = fp;
-  Vec g, xi;
-  B.gradcost(p, g);
-  for (double &x : g) x = -x;
-  Vec h = g;
-  for (int it = 0; it < 20000; it++) {
-    fret = line_minimise(B, p, h);
-    if (2.0 * std::fabs(fret - fp) <= 1e-15 * (std::fabs(fret) + std::fabs(fp) + 1e-18))
-      return fret;
-    fp = fret;
-    B.gradcost(p, xi);
-    double gg = 0.0, dgg = 0.0;
-    for (size_t j = 0; j < g.size(); j++) {
-      gg += g[j] * g[j];
-      dgg += xi[j] * xi[j] + g[j] * xi[j];
-    }
-    if (gg == 0.0) return fret;
-    const double gam = dgg / gg;
-    for (size_t j = 0; j < g.size(); j++) {
-      g[j] = -xi[j];
-      h[j] = g[j] + gam * h[j];
-    }
-  }
-  Fprintf(0, "Too many iterations in optigc\n");
-  return fret;
-}
-
 int carmona_durrleman(const BsndInputs &m, const BsndOptionInputs &o, bool call, double *price,
                       Vec &delta) {
   const int d = m.d, n = d + 1;
@@ -321,7 +134,9 @@ int carmona_durrleman(const BsndInputs &m, const BsndOptionInputs &o, bool call,
   }
   Vec p(n + 1, 1.0 / std::sqrt(static_cast<double>(n)));
   p[n] = 0.0;
-  const double fret = minimise(B, p);
+  const double fret = conjugate_gradient::polak_ribiere(
+      [&](const Vec &x) { return B.cost(x); }, [&](const Vec &x, Vec &g) { B.gradcost(x, g); }, p,
+      [](const char *text) { Fprintf(0, "%s", text); });
   *price = -fret * total;
   Vec z(n), Lu(n);
   double norm = 0.0;

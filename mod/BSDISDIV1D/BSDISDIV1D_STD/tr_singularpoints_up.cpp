@@ -1,0 +1,46 @@
+// Singular-points tree with discrete cash dividends, lists thinned by chords: points lying within
+// the tolerance of the chord of their neighbours are dropped.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
+
+namespace {
+
+// Parameter positions.
+enum Param { STEPS_BETWEEN = 0, TOLERANCE, NPAR };
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 100),
+     quorvel_real_var("Tollerance Error", QUORVEL_NONNEGTYPE, 0.0001)});
+static_assert(kParams.n == NPAR);
+
+int BSDISDIV1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BSDISDIV1D_STD_TR_SingularPoints_Up(void *Opt, void *Mod, PricingMethod *met) {
+  BsdisdivStdInputs in;
+  if (const int status = bsdisdiv1d_std_inputs(Opt, Mod, &in)) return status;
+  double price = 0.0, delta = 0.0;
+  const int status = singular_points_tree(in, met->Par[STEPS_BETWEEN].Vvalue.V_INT,
+                                          met->Par[TOLERANCE].Vvalue.V_DOUBLE, true,
+                                          SINGULAR_POINTS_CAPACITY, &price, &delta);
+  if (status) return status;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up(Option *opt, Model *) {
+  for (const char *name : {"PutAmer", "CallAmer", "PutEuro", "CallEuro"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod BSDISDIV1D_STD_TR_SingularPoints_Up = quorvel_method(
+    "TR_SingularPointsUp", kParams, CALC_BSDISDIV1D_STD_TR_SingularPoints_Up, quorvel_price_delta,
+    CHK_OPT_BSDISDIV1D_STD_TR_SingularPoints_Up, CHK_tree, BSDISDIV1D_STD_Init);
