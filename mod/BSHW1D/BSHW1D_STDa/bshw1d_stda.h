@@ -16,6 +16,11 @@ int BSHW1D_STDa_ChkMix(Option *opt, Model *mod);
 
 // The method records, in menu order.
 extern PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW;
+// The minimum withdrawal benefit by the alternating-direction scheme. Not in
+// the table: at the model's default rate volatility (0.3) no fee gives the
+// premium on the default grids, so the method reports that its fee search
+// did not converge.
+extern PricingMethod BSHW1D_STDa_FD_GMWB_BSHW;
 
 // Fair fee of the lifetime withdrawal benefit on the hybrid tree: m time
 // steps a year, N grid intervals, theta scheme; q (continuous) only widens
