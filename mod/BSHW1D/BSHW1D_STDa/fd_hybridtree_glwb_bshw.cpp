@@ -68,8 +68,7 @@ double compute_price(const HybridGlwb &c, double f) {
   auto col = [&](std::vector<double> &P, int j) { return P.data() + j * rows; };
 
   const double D = (1 - c.rho * c.rho) * (s2 / 2) * dt / (dx * dx);
-  std::vector<double> W(rows), lower(rows), diag(rows), upper(rows), E(rows), dred(rows), rhs(rows),
-      sol(rows), K(rows), V(rows);
+  std::vector<double> W(rows), E(rows), inv(rows), rhs(rows), sol(rows), K(rows), V(rows);
   // The account at grid point l and node factor y is ex[l] exp(rho sigma y).
   std::vector<double> ex(rows);
   for (int l = 0; l < rows; l++) ex[l] = std::exp(x_min + l * dx);
@@ -99,32 +98,31 @@ double compute_price(const HybridGlwb &c, double f) {
       const double yj = t.y[id];
       const double mu = t.r[id] - f - c.alpha_m - s2 / 2 + c.a * rs * yj;
       const double C = mu * dt / (2 * dx);
-      for (int l = 1; l < N; l++) {
-        lower[l] = (-D + C) * th;
-        diag[l] = 1 + 2 * th * D;
-        upper[l] = (-D - C) * th;
-      }
-      diag[1] += lower[1];
-      diag[N - 1] += upper[N - 1];
+      // Implicit rows: lower, diagonal, upper, the same at every interior
+      // point; the value beyond each end equals the end's.
+      const double lo = (-D + C) * th, di = 1 + 2 * th * D, up = (-D - C) * th;
       const double el = (D - C) * (1 - th), ed = 1 - 2 * (1 - th) * D, eu = (D + C) * (1 - th);
 
       const double pu = t.pu_y[id], pd = t.pd_y[id];
-      const double *up = col(P_new, j + t.y_up[id]), *down = col(P_new, j + t.y_down[id]);
-      for (int l = 1; l < N; l++) E[l] = pd * down[l] + pu * up[l];
+      const double *upc = col(P_new, j + t.y_up[id]), *downc = col(P_new, j + t.y_down[id]);
+      for (int l = 1; l < N; l++) E[l] = pd * downc[l] + pu * upc[l];
       E[0] = E[1];
       E[N] = E[N - 1];
       const double flow = dt * src * std::exp(rs * yj);
       for (int l = 1; l < N; l++) rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + flow * ex[l];
 
-      // Elimination from the last row upward, substitution downward.
-      dred[N - 1] = diag[N - 1];
+      // Elimination from the last row upward (inv holds the reciprocals of
+      // the reduced diagonal), substitution downward.
+      double d = di + (N - 1 == 1 ? lo + up : up);
+      inv[N - 1] = 1 / d;
       for (int l = N - 2; l >= 1; l--) {
-        const double g = upper[l] / dred[l + 1];
-        dred[l] = diag[l] - g * lower[l + 1];
+        const double g = up * inv[l + 1];
+        d = (l == 1 ? di + lo : di) - g * lo;
+        inv[l] = 1 / d;
         rhs[l] -= g * rhs[l + 1];
       }
-      sol[1] = rhs[1] / dred[1];
-      for (int l = 2; l < N; l++) sol[l] = (rhs[l] - lower[l] * sol[l - 1]) / dred[l];
+      sol[1] = rhs[1] * inv[1];
+      for (int l = 2; l < N; l++) sol[l] = (rhs[l] - lo * sol[l - 1]) * inv[l];
 
       double *out = col(P_old, j);
       const double disc = t.discount[id];
@@ -132,7 +130,9 @@ double compute_price(const HybridGlwb &c, double f) {
       out[0] = out[1];
       out[N] = out[N - 1];
     }
-    std::copy(P_old.begin(), P_old.begin() + (n + 1) * rows, P_new.begin());
+    // The new values (columns 0 .. n) become the ones the next level reads;
+    // the next level writes columns 0 .. n - 1 of the other array.
+    P_old.swap(P_new);
   }
   return P_new[N / 2] - c.S0;
 }
