@@ -67,6 +67,19 @@ void BM_Bshw1dFdHybridTreeGlwb(benchmark::State &s) {
   price(s, BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, STDa_GLWB, 0.0113386, 1e-6);
 }
 
+// The minimum withdrawal benefit's fee at the defaults (10 years, 10 dates,
+// 10 steps a year, 150 x 10 intervals) but a rate volatility of 0.01 (at the
+// model's 0.3 no fee gives the premium on these grids): the value the method
+// gives.
+void BM_Bshw1dFdGmwb(benchmark::State &state) {
+  Model &model = BSHW1D_model;
+  PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
+  bench_default_records(model, STDa_GMWB, met);
+  model.ModelParams[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 0.01;
+  const int status = bench_compute(state, model, STDa_GMWB, met);
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, 0.0378156, 1e-6);
+}
+
 void BM_Bshw1dBuildTree(benchmark::State &state) {
   const int N = static_cast<int>(state.range(0));
   int status = 0;
@@ -87,4 +100,5 @@ BENCHMARK(BM_Bshw1dFdHybridTreeCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dFdHybridTreePutAmer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dMcHybridTreeCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dFdHybridTreeGlwb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bshw1dFdGmwb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dBuildTree)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);

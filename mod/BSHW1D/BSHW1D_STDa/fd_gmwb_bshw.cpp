@@ -107,9 +107,9 @@ class Tridiagonal {
   std::vector<double> lo_, inv_, up_;
 };
 
-// a theta(t) of the Hull-White drift a (theta(t) - r) at the times k T / Ns,
-// k = 0 .. Ns: a f(t) + f'(t) + sigma_r^2 (1 - exp(-2 a t)) / (2 a), with
-// f = r0 and f' = 0 for the flat curve.
+// The initial forward curve: the flat yield r0, or the prices of a curve
+// file interpolated linearly (from (0, 1) to the second point, flat after
+// the last) and differenced on a fine grid of n_fine intervals over [0, T].
 struct ForwardCurve {
   bool flat = true;
   double r0 = 0.0;
@@ -146,6 +146,10 @@ struct ForwardCurve {
   }
 };
 
+// a theta(t) of the Hull-White drift a (theta(t) - r) at the times k T / Ns,
+// k = 0 .. Ns: a f(t) + f'(t) + sigma_r^2 (1 - exp(-2 a t)) / (2 a), with
+// f = r0 and f' = 0 for the flat curve (the last term is sigma_r^2 t when
+// a = 0).
 std::vector<double> drift_levels(const ForwardCurve &fc, double a, double sigma_r, double T,
                                  int Ns) {
   std::vector<double> H(static_cast<std::size_t>(Ns) + 1);
@@ -408,10 +412,10 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     return refuse("the withdrawal of a period must be at least 1/10000 of the premium.");
   return quorvel_guard([&]() -> int {
     const long long plane = (static_cast<long long>(Nw) + 1) * (static_cast<long long>(Nr) + 1);
-    quorvel_reserve(quorvel_size_sum(
-        quorvel_size_product({3LL * (Nm + 1) + 9 + 8, plane, 8LL}),
-        quorvel_size_product({(Nw + 1LL), c.terms.K + 1LL, 16LL})));
-    c.S0 = S0, c.T = T, c.r0 = md.r0, c.sigma = md.sigma, c.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
+    quorvel_reserve(quorvel_size_sum(quorvel_size_product({3LL * (Nm + 1) + 9 + 8, plane, 8LL}),
+                                     quorvel_size_product({(Nw + 1LL), c.terms.K + 1LL, 16LL})));
+    c.S0 = S0, c.T = T, c.r0 = md.r0, c.sigma = md.sigma,
+    c.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
     c.a = md.a, c.sigma_r = md.sigma_r, c.rho = md.rho, c.Nm = Nm;
     c.W = hybrid_gmwb_account_grid(S0, T, Nw);
     c.R = hybrid_gmwb_rate_grid(md.r0, Nr);
@@ -445,6 +449,8 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
       fc.flat = false;
       if (const int st = read_curve_points(md.curve_path, &fc.tm, &fc.Pm); st != QUORVEL_OK)
         return st;
+      for (double P : fc.Pm)
+        if (!(P > 0.0)) return refuse("the prices of the curve file must be positive.");
       const double t_last = fc.tm.back();
       if (t_last < T)
         Fprintf(2, "\nError : Maturity bigger than the last time value entered in %s\n\n",

@@ -101,8 +101,8 @@ TEST(Bshw1dGmwb, SecantFindsTheFeeOrStopsWithinItsBound) {
   EXPECT_EQ(hybrid_gmwb_secant([](double) { return 90.0; }, 100, 0, 0.02, 1e-8, 100, &fee),
             COMPUTATION_FAILED);
   EXPECT_EQ(hybrid_gmwb_secant(never, 100, 0, 0.02, 1e-8, 100, &fee), COMPUTATION_FAILED);
-  const std::string said = testing::internal::GetCapturedStderr() +
-                           testing::internal::GetCapturedStdout();
+  const std::string said =
+      testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
   EXPECT_LE(calls, 102);
   EXPECT_NE(said.find("did not converge"), std::string::npos) << said;
 }
@@ -171,8 +171,7 @@ TEST_F(Bshw1dGmwbFee, TinyRateVolatilityGivesTheConstantRateFee) {
 TEST_F(Bshw1dGmwbFee, CurveFileOfTheFlatCurveGivesItsFee) {
   const std::string path = testing::TempDir() + "bshw1d_gmwb_flat.dat";
   FILE *f = std::fopen(path.c_str(), "w");
-  for (int k = 1; k <= 60; k++)
-    std::fprintf(f, "%.15f t=%g\n", std::exp(-0.04 * k / 4.0), k / 4.0);
+  for (int k = 1; k <= 60; k++) std::fprintf(f, "%.15f t=%g\n", std::exp(-0.04 * k / 4.0), k / 4.0);
   std::fclose(f);
   hw()[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 0.01;
   hw()[BSHW1D_RHO].Vvalue.V_DOUBLE = -0.4;
@@ -232,6 +231,14 @@ TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   hw()[BSHW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = BSHW1D_FILE_CURVE;
   std::snprintf(BSHW1D_GetCurve(hw()), QUORVEL_PATH_SIZE, "%s", "no/such/curve.dat");
   EXPECT_EQ(hybrid(10, 20, 4, &fee), UNABLE_TO_OPEN_FILE);
+  // A price that is not positive has no forward rate.
+  const std::string path = testing::TempDir() + "bshw1d_gmwb_zero.dat";
+  FILE *f = std::fopen(path.c_str(), "w");
+  std::fprintf(f, "1 t=0\n0.9 t=5\n0 t=12\n");
+  std::fclose(f);
+  std::snprintf(BSHW1D_GetCurve(hw()), QUORVEL_PATH_SIZE, "%s", path.c_str());
+  EXPECT_EQ(hybrid(10, 20, 4, &fee), COMPUTATION_FAILED);
+  std::remove(path.c_str());
   testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
 }
