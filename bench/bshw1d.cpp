@@ -9,20 +9,43 @@
 // bias at 100 x 100 is 0.013) and to 0.15 for the Monte Carlo (1.5 times its
 // 95% half-width).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
+#include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 #include "mod/BSHW1D/bshw1d_tree.h"
 #include "opt/STD/STD.h"
+#include "opt/STDa/STDa.h"
 
 namespace {
 
 constexpr double kCall = 11.254769;
 
+// The mortality table of the build tree: <root>/data beside <root>/bench.
+void point_at_build_data(Option &opt) {
+  char exe[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));
+  dir = dir.substr(0, dir.rfind('/'));
+  std::snprintf(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", dir.c_str());
+}
+
 void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
   Model &model = BSHW1D_model;
   bench_default_records(model, opt, met);
+  if (&opt == &STDa_GLWB) {
+    point_at_build_data(opt);
+    met.init = 0;
+    met.Init(&met, &opt);
+  }
   const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
@@ -36,6 +59,25 @@ void BM_Bshw1dFdHybridTreePutAmer(benchmark::State &s) {
 }
 void BM_Bshw1dMcHybridTreeCall(benchmark::State &s) {
   price(s, BSHW1D_STD_MC_HybridTree_BSHW, STD_CallEuro, kCall, 0.15);
+}
+
+// The lifetime withdrawal benefit's fee at the defaults (56 years, 10 steps
+// a year, 200 intervals): the value the method gives.
+void BM_Bshw1dFdHybridTreeGlwb(benchmark::State &s) {
+  price(s, BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, STDa_GLWB, 0.0113386, 1e-6);
+}
+
+// The minimum withdrawal benefit's fee at the defaults (10 years, 10 dates,
+// 10 steps a year, 150 x 10 intervals) but a rate volatility of 0.01 (at the
+// model's 0.3 no fee gives the premium on these grids): the value the method
+// gives.
+void BM_Bshw1dFdGmwb(benchmark::State &state) {
+  Model &model = BSHW1D_model;
+  PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
+  bench_default_records(model, STDa_GMWB, met);
+  model.ModelParams[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 0.01;
+  const int status = bench_compute(state, model, STDa_GMWB, met);
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, 0.0378156, 1e-6);
 }
 
 void BM_Bshw1dBuildTree(benchmark::State &state) {
@@ -57,4 +99,6 @@ void BM_Bshw1dBuildTree(benchmark::State &state) {
 BENCHMARK(BM_Bshw1dFdHybridTreeCall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dFdHybridTreePutAmer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dMcHybridTreeCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bshw1dFdHybridTreeGlwb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bshw1dFdGmwb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bshw1dBuildTree)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);

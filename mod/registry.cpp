@@ -98,6 +98,7 @@
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
+#include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "mod/BSND/bsnd.h"
@@ -169,7 +170,8 @@ Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
-Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BSCIR2D_STDa_pricing, &BS1D_STDz_pricing, nullptr};
+Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BSHW1D_STDa_pricing, &BSCIR2D_STDa_pricing,
+                         &BS1D_STDz_pricing, nullptr};
 Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};

@@ -101,6 +101,12 @@ int read_initial_yield(int curve_key, double r0, const char *path, double T, dou
   return QUORVEL_OK;
 }
 
+int read_curve_points(const char *path, std::vector<double> *tm, std::vector<double> *Pm) {
+  tm->clear();
+  Pm->clear();
+  return read_points(path, tm, Pm);
+}
+
 std::size_t hybrid_tree_bytes(int N) {
   const long long nodes = (static_cast<long long>(N) + 1) * (static_cast<long long>(N) + 2) / 2;
   const std::size_t per_node = 7 * sizeof(double) + 2 * sizeof(int);

@@ -26,6 +26,10 @@
 int read_initial_yield(int curve_key, double r0, const char *path, double T, double dt, int N,
                        std::vector<double> *Pc);
 
+// The points (t_i, P_i) of a curve file, checked as read_initial_yield
+// reads them. Returns 0, UNABLE_TO_OPEN_FILE or BAD_TESSELATION_FORMAT.
+int read_curve_points(const char *path, std::vector<double> *tm, std::vector<double> *Pm);
+
 // The calibrated lattice of N levels of step dt. Level n holds the nodes
 // j = 0 .. n, stored at index at(n, j); y(n, j) = (2j - n) sqrt(dt).
 struct HybridTree {

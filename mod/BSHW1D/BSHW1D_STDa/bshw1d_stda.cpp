@@ -4,7 +4,7 @@
 
 int BSHW1D_STDa_ChkMix(Option *, Model *) { return 0; }
 
-PricingMethod *BSHW1D_STDa_methods[] = {nullptr};
+PricingMethod *BSHW1D_STDa_methods[] = {&BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, nullptr};
 
 DynamicTest *BSHW1D_STDa_tests[] = {nullptr};
 

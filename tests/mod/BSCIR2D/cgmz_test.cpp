@@ -234,7 +234,7 @@ TEST_F(CgmzTest, AListOverItsCapacityIsAnError) {
 TEST_F(CgmzTest, RegisteredInTheInsuranceClass) {
   ASSERT_EQ(models_a[0], &BS1D_model);
   EXPECT_EQ(models_a[2], &BSCIR2D_model);
-  EXPECT_EQ(pricings_a[1], &BSCIR2D_STDa_pricing);
+  EXPECT_EQ(pricings_a[2], &BSCIR2D_STDa_pricing);  // after BSHW1D_STDa
   EXPECT_EQ(BSCIR2D_STDa_methods[0], &BSCIR2D_STDa_TR_cgmz);
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Name, "TR_CGMZ");
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Par[0].Vname, "Step Numbers between Monitoring Dates");

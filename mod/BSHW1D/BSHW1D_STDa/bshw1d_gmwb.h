@@ -1,0 +1,43 @@
+// The minimum withdrawal benefit under Black-Scholes dynamics of the account
+// and Hull-White rates, valued by an alternating-direction scheme in the
+// account value W and the short rate r: the contract's terms, its grids, the
+// cash of a withdrawal and the secant search of the fee.
+#ifndef QUORVEL_MOD_BSHW1D_GMWB_H
+#define QUORVEL_MOD_BSHW1D_GMWB_H
+
+#include <functional>
+#include <vector>
+
+// The withdrawal terms: G is the amount of one period, K the largest number
+// of multiples of G a date allows (floor(S0 / G)), levels the remaining
+// guarantees c S0 / Nm, c = 0 .. Nm.
+struct HybridGmwbTerms {
+  double G = 0.0;
+  int K = 0;
+  std::vector<double> levels;
+};
+
+// Terms of a contract with yearly withdrawal amount max_rate, Nm dates up to
+// T and premium S0: G = max_rate / floor(Nm / T). Needs Nm >= T.
+HybridGmwbTerms hybrid_gmwb_terms(double max_rate, int Nm, double T, double S0);
+
+// The account grid of Nw + 1 points from 0 to 5 T S0 (both exactly),
+// uniform between 0.8 S0 and 1.2 S0, stretched by sinh outside.
+std::vector<double> hybrid_gmwb_account_grid(double S0, double T, int Nw);
+
+// The rate grid of Nr + 1 points from -10 r0 to 10 r0, stretched around r0
+// with scale r0 / 40; r0 itself is a grid point. Needs r0 > 0.
+std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr);
+
+// Cash of withdrawing k G at a date whose surrender charge is kappa: up to G
+// is free, the excess over G is charged kappa.
+double hybrid_gmwb_cash(int k, double G, double kappa);
+
+// The secant method on value(fee) = target from the fees x0 and x1, stopped
+// when |value - target| <= tol. Returns 0 with *fee the last fee, or
+// COMPUTATION_FAILED (after a message) when max_steps steps do not reach
+// the tolerance or a value or step is not finite.
+int hybrid_gmwb_secant(const std::function<double(double)> &value, double target, double x0,
+                       double x1, double tol, int max_steps, double *fee);
+
+#endif

@@ -1,0 +1,198 @@
+// Guaranteed lifetime withdrawal benefit under Hull-White rates by the
+// hybrid tree: the short rate on the calibrated lattice, the account on a
+// finite-difference grid in X = log W - rho sigma y (theta scheme), yearly
+// withdrawal events and mortality; the fair fee is the yearly rider fee at
+// which the contract is worth the premium.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+#include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
+#include "mod/BSHW1D/bshw1d_tree.h"
+
+namespace {
+
+enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER, THETA, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 10),
+                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 200),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+// Half-width of the grid in standard deviations of the log-account.
+constexpr double kGridDeviations = 3.393070212207556;
+
+int refuse(const char *why) {
+  Fprintf(2, "FD_HybridTree_GLWB_BSHW: %s\n", why);
+  return COMPUTATION_FAILED;
+}
+
+int Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_glwb_bshw";
+  return 0;
+}
+
+// The contract on the lattice: everything the value for a fee reads.
+struct HybridGlwb {
+  const HybridTree *tree;
+  const GlwbTables *tab;
+  bool ratchet;
+  int m, N;
+  double S0, T, q, sigma, alpha_m, gamma, r0, rho, a, theta;
+};
+
+// Value at time 0 of the contract for the rider fee f, minus the premium.
+double compute_price(const HybridGlwb &c, double f) {
+  const HybridTree &t = *c.tree;
+  const int Nt = t.N, N = c.N;
+  const long long rows = N + 1;
+  const double dt = t.dt, s2 = c.sigma * c.sigma, rs = c.rho * c.sigma, th = c.theta;
+  // The grid: its point floor(N/2) is log S0, the root's own log-account
+  // (y = 0 at the root).
+  const double L =
+      std::fabs((c.r0 - c.q - s2 / 2) * c.T) + kGridDeviations * c.sigma * std::sqrt(c.T);
+  const double dx = 2 * L / N;
+  const double x_min = std::log(c.S0) - (N / 2) * dx;
+  std::vector<double> P_old(static_cast<std::size_t>(rows) * (Nt + 1), 0.0),
+      P_new(P_old.size(), 0.0);
+  auto col = [&](std::vector<double> &P, int j) { return P.data() + j * rows; };
+
+  const double D = (1 - c.rho * c.rho) * (s2 / 2) * dt / (dx * dx);
+  std::vector<double> W(rows), E(rows), inv(rows), rhs(rows), sol(rows), K(rows), V(rows);
+  // The account at grid point l and node factor y is ex[l] exp(rho sigma y).
+  std::vector<double> ex(rows);
+  for (int l = 0; l < rows; l++) ex[l] = std::exp(x_min + l * dx);
+  const int last = static_cast<int>(c.tab->Rt.size()) - 1;
+  auto year = [&](double time) { return std::min(static_cast<int>(std::floor(time)), last); };
+  int Y = std::min(static_cast<int>(std::floor(c.T)), last);
+  for (int i = Nt; i >= 1; i--) {
+    const int n = i - 1;
+    if (i % c.m == 0 && i < Nt) {
+      // The anniversary acts on the values at time i dt, at every node of
+      // that level (the nodes of level n + 1 = i).
+      Y = std::max(Y - 1, 0);
+      for (int j = 0; j <= i; j++) {
+        const double e = std::exp(rs * t.y[HybridTree::at(i, j)]);
+        for (int l = 0; l < rows; l++) W[l] = ex[l] * e;
+        double *v = col(P_new, j);
+        V.assign(v, v + rows);
+        glwb_anniversary(W, &V, c.S0, Y, c.ratchet, c.gamma, *c.tab, &K);
+        std::copy(V.begin() + 1, V.end() - 1, v + 1);
+      }
+    }
+    const int Y0 = year((i - 1) * dt), Y1 = year(i * dt);
+    const double src = th * (c.alpha_m * c.tab->Rt[Y1] + c.tab->Mt[Y1]) +
+                       (1 - th) * (c.alpha_m * c.tab->Rt[Y0] + c.tab->Mt[Y0]);
+    for (int j = 0; j <= n; j++) {
+      const std::size_t id = HybridTree::at(n, j);
+      const double yj = t.y[id];
+      const double mu = t.r[id] - f - c.alpha_m - s2 / 2 + c.a * rs * yj;
+      const double C = mu * dt / (2 * dx);
+      // Implicit rows: lower, diagonal, upper, the same at every interior
+      // point; the value beyond each end equals the end's.
+      const double lo = (-D + C) * th, di = 1 + 2 * th * D, up = (-D - C) * th;
+      const double el = (D - C) * (1 - th), ed = 1 - 2 * (1 - th) * D, eu = (D + C) * (1 - th);
+
+      const double pu = t.pu_y[id], pd = t.pd_y[id];
+      const double *upc = col(P_new, j + t.y_up[id]), *downc = col(P_new, j + t.y_down[id]);
+      for (int l = 1; l < N; l++) E[l] = pd * downc[l] + pu * upc[l];
+      E[0] = E[1];
+      E[N] = E[N - 1];
+      const double flow = dt * src * std::exp(rs * yj);
+      for (int l = 1; l < N; l++) rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + flow * ex[l];
+
+      // Elimination from the last row upward (inv holds the reciprocals of
+      // the reduced diagonal), substitution downward.
+      double d = di + (N - 1 == 1 ? lo + up : up);
+      inv[N - 1] = 1 / d;
+      for (int l = N - 2; l >= 1; l--) {
+        const double g = up * inv[l + 1];
+        d = (l == 1 ? di + lo : di) - g * lo;
+        inv[l] = 1 / d;
+        rhs[l] -= g * rhs[l + 1];
+      }
+      sol[1] = rhs[1] * inv[1];
+      for (int l = 2; l < N; l++) sol[l] = (rhs[l] - lo * sol[l - 1]) * inv[l];
+
+      double *out = col(P_old, j);
+      const double disc = t.discount[id];
+      for (int l = 1; l < N; l++) out[l] = disc * sol[l];
+      out[0] = out[1];
+      out[N] = out[N - 1];
+    }
+    // The new values (columns 0 .. n) become the ones the next level reads;
+    // the next level writes columns 0 .. n - 1 of the other array.
+    P_old.swap(P_new);
+  }
+  return P_new[N / 2] - c.S0;
+}
+
+}  // namespace
+
+int Fd_HybridTree_GLWB_BsHw(int ratchet, const KovaVect *SC, const KovaVect *ST, int curve_key,
+                            const char *curve_path, int m, double S0, double T, double q,
+                            double sigma, double alpha_m, double gamma, double bonus, double g,
+                            double r0, double a, double sigma_r, double rho, int N, double theta,
+                            const char *mortality_path, double *fee) {
+  if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5)
+    return refuse("\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.");
+  if (m < 1 || N < 2) return refuse("the grid needs at least 1 step a year and 2 intervals.");
+  if (!(S0 > 0.0) || !std::isfinite(S0) || !(sigma > 0.0) || !std::isfinite(sigma))
+    return refuse("the spot and the volatility must be positive.");
+  const double steps = std::floor(m * T);
+  if (!(steps >= 1.0) || steps > 1e5)
+    return refuse("the maturity must give between 1 and 100000 time steps.");
+  return quorvel_guard([&]() -> int {
+    const int Nt = static_cast<int>(steps);
+    const long long cols = static_cast<long long>(Nt) + 1, rows = static_cast<long long>(N) + 1;
+    quorvel_reserve(quorvel_size_sum(
+        hybrid_tree_bytes(Nt),
+        quorvel_size_product({2 * cols + 12, rows, static_cast<long long>(sizeof(double))})));
+    std::vector<double> mort;
+    if (const int st = stda_read_mortality(mortality_path, GLWB_TABLE_YEARS + 1, &mort); st != 0)
+      return st;
+    const GlwbTables tab = glwb_tables(mort, T, SC->array, ST->array, bonus, g);
+    HybridTree tree;
+    if (const int st = build_hybrid_tree(&tree, Nt, T, a, sigma_r, curve_key, r0, curve_path);
+        st != QUORVEL_OK)
+      return st;
+    const HybridGlwb c{&tree, &tab,    ratchet != 0, m,  N,   S0, T,    q,
+                       sigma, alpha_m, gamma,        r0, rho, a,  theta};
+    if (const int st = stda_fee_search([&](double f) { return compute_price(c, f); }, fee); st != 0)
+      return st;
+    return quorvel_finite({*fee});
+  });
+}
+
+int CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Bshw1dModelInputs md = bshw1d_model_inputs(static_cast<const VAR *>(Mod));
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - md.t0;
+  const double q = std::log(1.0 + md.q_percent / 100.0);
+  return Fd_HybridTree_GLWB_BsHw(
+      opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, md.curve_key, md.curve_path,
+      met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT, md.S0, T, q, md.sigma,
+      opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
+      opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, md.r0, md.a,
+      md.sigma_r, md.rho, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, met->Par[THETA].Vvalue.V_DOUBLE,
+      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
+}
+
+PricingMethod BSHW1D_STDa_FD_HybridTree_GLWB_BSHW =
+    quorvel_method("FD_HybridTree_GLWB_BSHW", kParams, CALC_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW,
+                   kResults, CHK_OPT_BSHW1D_STDa_FD_HybridTree_GLWB_BSHW, CHK_ok, Init);
