@@ -23,8 +23,9 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 
 constexpr double kSpotEnd = 800.0;
-// Doubles per grid node: values, obstacle, coefficient and line scratch.
-constexpr int kArraysPerNode = 4;
+// Doubles per grid node: values and the cached steps of the three line
+// families (eight arrays each).
+constexpr int kArraysPerNode = 40;
 
 // Black-Scholes price of the option's own type at time to maturity t, with
 // the degenerate cases (t = 0, zero volatility, zero strike) in closed form.
@@ -36,24 +37,78 @@ double bs_boundary(bool call, double s, double K, double t, double r, double q, 
   return call ? kova_bs_call(s, K, t, r, q, vol) : kova_bs_put(s, K, t, r, q, vol);
 }
 
-struct Tridiag {
-  KovaTridiagMat *m = kova_tridiag_mat_create(1);
-  Tridiag() {
-    if (m == nullptr) throw std::bad_alloc();
-  }
-  ~Tridiag() { kova_tridiag_mat_free(&m); }
-  Tridiag(const Tridiag &) = delete;
-  Tridiag &operator=(const Tridiag &) = delete;
-};
+// One grid line's step: the explicit matrix E = I - dt/2 A and the implicit
+// P = I + dt/2 A (with their last-row rules), and P's elimination factors in
+// the order the solve projects from: first row to last for a call (and for
+// every European solve), reversed for an American put.
+struct LineStep {
+  int n = 0;
+  std::vector<double> el, ed, eu;  // E: sub-, main and super-diagonal
+  std::vector<double> pl, pu;      // P's off-diagonals (in elimination order)
+  std::vector<double> U, l;        // pivots and multipliers
+  bool reversed = false;
 
-struct Vect {
-  KovaVect *v = kova_vect_create(1);
-  Vect() {
-    if (v == nullptr) throw std::bad_alloc();
+  // Builds from line coefficients with a step-matrix builder. 0, or 1 on a
+  // zero or non-finite pivot.
+  template <class Builder>
+  int build(Builder builder, const double *DL, const double *D, const double *DU, int n_,
+            double dt, bool rev, KovaTridiagMat *work) {
+    n = n_;
+    reversed = rev;
+    builder(DL, D, DU, n, work, -0.5, dt);
+    el.assign(work->DL, work->DL + (n - 1));
+    ed.assign(work->D, work->D + n);
+    eu.assign(work->DU, work->DU + (n - 1));
+    builder(DL, D, DU, n, work, 0.5, dt);
+    // In elimination order k: diagonal d(k), sub-diagonal (k, k-1) and
+    // super-diagonal (k, k+1).
+    std::vector<double> d(n), sub(n, 0.0), sup(n, 0.0);
+    for (int k = 0; k < n; k++) {
+      const int i = rev ? n - 1 - k : k;
+      d[k] = work->D[i];
+      if (k > 0) sub[k] = rev ? work->DU[i] : work->DL[i - 1];
+      if (k + 1 < n) sup[k] = rev ? work->DL[i - 1] : work->DU[i];
+    }
+    pu = sup;
+    pl = sub;
+    U.assign(n, 0.0);
+    l.assign(n, 0.0);
+    U[0] = d[0];
+    for (int k = 1; k < n; k++) {
+      if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return 1;
+      l[k] = sub[k] / U[k - 1];
+      U[k] = d[k] - sup[k - 1] * l[k];
+    }
+    return U[n - 1] == 0.0 || !std::isfinite(U[n - 1]) ? 1 : 0;
   }
-  ~Vect() { kova_vect_free(&v); }
-  Vect(const Vect &) = delete;
-  Vect &operator=(const Vect &) = delete;
+
+  // x := P^-1 (E x with its last entry := last), projected onto the
+  // obstacle g (g_step 1: g[k], g_step 0: g[0] everywhere) when g is set.
+  void step(double *x, int stride, double last, const double *g, int g_step,
+            std::vector<double> &y) const {
+    y.resize(n);
+    // Right side in natural order.
+    for (int i = 0; i < n; i++) {
+      double v = ed[i] * x[i * stride];
+      if (i > 0) v += el[i - 1] * x[(i - 1) * stride];
+      if (i + 1 < n) v += eu[i] * x[(i + 1) * stride];
+      y[i] = v;
+    }
+    y[n - 1] = last;
+    if (reversed) std::reverse(y.begin(), y.end());
+    for (int k = 1; k < n; k++) y[k] -= l[k] * y[k - 1];
+    double next = 0.0;
+    for (int k = n - 1; k >= 0; k--) {
+      double v = (y[k] - (k + 1 < n ? pu[k] * next : 0.0)) / U[k];
+      if (g != nullptr) {
+        const int i = reversed ? n - 1 - k : k;
+        v = std::max(v, g[g_step * i]);
+      }
+      next = v;
+      y[k] = v;
+    }
+    for (int k = 0; k < n; k++) x[(reversed ? n - 1 - k : k) * stride] = y[k];
+  }
 };
 
 // Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
@@ -65,95 +120,87 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
   std::vector<double> v(NV + 1);
   for (int j = 0; j <= NV; j++) v[j] = static_cast<double>(j) / NV;
   const int longest = std::max(m, NV) + 1;
-  std::vector<double> DL(longest), D(longest), DU(longest), g(w), u(static_cast<size_t>(w) * (NV + 1));
+  std::vector<double> DL(longest), D(longest), DU(longest), g(w), y;
+  std::vector<double> u(static_cast<size_t>(w) * (NV + 1));
   for (int i = 0; i <= m; i++) g[i] = std::max(call ? s[i] - K : K - s[i], 0.0);
-  for (int j = 0; j <= NV; j++) std::copy(g.begin(), g.end(), u.begin() + static_cast<size_t>(j) * w);
+  for (int j = 0; j <= NV; j++)
+    std::copy(g.begin(), g.end(), u.begin() + static_cast<size_t>(j) * w);
   auto U = [&](int i, int j) -> double & { return u[static_cast<size_t>(j) * w + i]; };
-
-  Tridiag P, E;
-  Vect line, rhs, obstacle;
   const double dt = T / N;
-  auto solve = [&](int n, bool project, bool obstacle_const, double g_const, int g_from) {
-    // rhs holds E * line with its last entry set; the result goes to line.
-    if (project) {
-      kova_vect_resize(obstacle.v, n);
-      for (int k = 0; k < n; k++) obstacle.v->array[k] = obstacle_const ? g_const : g[g_from + k];
-      return call ? brennan_schwartz_tridiag_call(P.m, n, rhs.v, obstacle.v, line.v)
-                  : brennan_schwartz_tridiag_put(P.m, n, rhs.v, obstacle.v, line.v);
-    }
-    if (kova_tridiag_mat_syslin_inplace(P.m, rhs.v)) return 1;
-    std::copy(rhs.v->array, rhs.v->array + n, line.v->array);
-    return 0;
+  // The projected solves of an American put run from the last row.
+  const bool rev = american && !call;
+
+  // The operators do not change over time: every line's step is built once.
+  KovaTridiagMat *work = kova_tridiag_mat_create(1);
+  if (work == nullptr) throw std::bad_alloc();
+  struct Free {
+    KovaTridiagMat **m;
+    ~Free() { kova_tridiag_mat_free(m); }
+  } free_work{&work};
+  std::vector<LineStep> rows(NV + 1), cols(w), diags;
+  for (int j = 0; j < NV; j++) {
+    construction_Ax_coefficients(m, s.data(), NV, v.data(), j, DL.data(), r, q, sigma, rho,
+                                 D.data(), DU.data());
+    if (rows[j].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(), DU.data(), w,
+                      dt, rev, work))
+      return COMPUTATION_FAILED;
+  }
+  for (int i = 1; i < m; i++) {
+    construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, kappa, theta, sigma,
+                                 rho, D.data(), DU.data());
+    if (cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(),
+                      NV + 1, dt, rev, work))
+      return COMPUTATION_FAILED;
+  }
+  // Diagonals (i - j constant), in stepping order from the corner (m, NV):
+  // the main one, those ending on the right edge, then those ending on the
+  // top edge; each by its last node.
+  struct DiagEnd {
+    int ie, je;
   };
+  std::vector<DiagEnd> ends;
+  ends.push_back({m, NV});
+  for (int je = NV - 1; je >= 1; je--) ends.push_back({m, je});
+  for (int ie = m - 1; ie >= 1; ie--) ends.push_back({ie, NV});
+  diags.resize(ends.size());
+  for (size_t k = 0; k < ends.size(); k++) {
+    const int n = std::min(ends[k].ie, ends[k].je) + 1;
+    const int i0 = ends[k].ie - n + 1, j0 = ends[k].je - n + 1;
+    construction_Axy_coefficients(s.data(), i0, v.data(), j0, n, DL.data(), r, sigma, rho,
+                                  D.data(), DU.data());
+    const int err =
+        k == 0 ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(),
+                                DU.data(), n, dt, false, work)
+               : diags[k].build(construction_splitting_matrix_diagonal_dirichlet, DL.data(),
+                                D.data(), DU.data(), n, dt, false, work);
+    if (err) return COMPUTATION_FAILED;
+  }
+  std::vector<double> far(NV + 1);  // boundary prices at s_m per variance node
 
   for (int step = 0; step < N; step++) {
     const double t = step * dt;
+    for (int j = 0; j <= NV; j++) far[j] = bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[j]));
     if (american)
       for (int j = 0; j <= NV; j++)
         for (int i = 0; i <= m; i++) U(i, j) = std::max(U(i, j), g[i]);
     // Rows of constant variance: 1 .. NV-1, then 0.
-    kova_vect_resize(line.v, w);
-    kova_vect_resize(rhs.v, w);
     for (int jj = 1; jj <= NV; jj++) {
       const int j = jj < NV ? jj : 0;
-      construction_Ax_coefficients(m, s.data(), NV, v.data(), j, DL.data(), r, q, sigma, rho,
-                                   D.data(), DU.data());
-      construction_splitting_matrix_dirichlet(DL.data(), D.data(), DU.data(), w, P.m, 0.5, dt);
-      construction_splitting_matrix_dirichlet(DL.data(), D.data(), DU.data(), w, E.m, -0.5, dt);
-      std::copy(&U(0, j), &U(0, j) + w, line.v->array);
-      kova_tridiag_mat_mult_vect_inplace(rhs.v, E.m, line.v);
-      rhs.v->array[m] = bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[j]));
-      if (solve(w, american, false, 0.0, 0)) return COMPUTATION_FAILED;
-      std::copy(line.v->array, line.v->array + w, &U(0, j));
+      rows[j].step(&U(0, j), 1, far[j], american ? g.data() : nullptr, 1, y);
     }
-    // Diagonals (i - j constant), ordered from the corner (m, NV): the main
-    // one, those ending on the right edge, then those ending on the top edge.
-    auto diagonal = [&](int ie, int je, bool main) {
-      const int n = std::min(ie, je) + 1, i0 = ie - n + 1, j0 = je - n + 1;
-      kova_vect_resize(line.v, n);
-      kova_vect_resize(rhs.v, n);
-      construction_Axy_coefficients(s.data(), i0, v.data(), j0, n, DL.data(), r, sigma, rho,
-                                    D.data(), DU.data());
-      if (main) {
-        construction_splitting_matrix_dirichlet(DL.data(), D.data(), DU.data(), n, P.m, 0.5, dt);
-        construction_splitting_matrix_dirichlet(DL.data(), D.data(), DU.data(), n, E.m, -0.5, dt);
-      } else {
-        construction_splitting_matrix_diagonal_dirichlet(DL.data(), D.data(), DU.data(), n, P.m,
-                                                         0.5, dt);
-        construction_splitting_matrix_diagonal_dirichlet(DL.data(), D.data(), DU.data(), n, E.m,
-                                                         -0.5, dt);
-      }
-      for (int k = 0; k < n; k++) line.v->array[k] = U(i0 + k, j0 + k);
-      kova_tridiag_mat_mult_vect_inplace(rhs.v, E.m, line.v);
-      rhs.v->array[n - 1] = ie == m ? bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[je]))
-                                    : U(ie, je - 1);
-      if (solve(n, false, false, 0.0, 0)) return 1;
-      for (int k = 0; k < n; k++) U(i0 + k, j0 + k) = line.v->array[k];
-      return 0;
-    };
-    if (diagonal(m, NV, true)) return COMPUTATION_FAILED;
-    for (int je = NV - 1; je >= 1; je--)
-      if (diagonal(m, je, false)) return COMPUTATION_FAILED;
-    for (int ie = m - 1; ie >= 1; ie--)
-      if (diagonal(ie, NV, false)) return COMPUTATION_FAILED;
+    // Diagonals: the stride between nodes (i, j) and (i + 1, j + 1) is w + 1.
+    for (size_t k = 0; k < ends.size(); k++) {
+      const int ie = ends[k].ie, je = ends[k].je, n = diags[k].n;
+      const double last = ie == m ? far[je] : U(ie, je - 1);
+      diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
+    }
     // Columns of constant spot: 1 .. m-1, zero slope in v at v = 1.
-    kova_vect_resize(line.v, NV + 1);
-    kova_vect_resize(rhs.v, NV + 1);
-    for (int i = 1; i < m; i++) {
-      construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, kappa, theta,
-                                   sigma, rho, D.data(), DU.data());
-      construction_splitting_matrix_neumann(DL.data(), D.data(), DU.data(), NV + 1, P.m, 0.5, dt);
-      construction_splitting_matrix_neumann(DL.data(), D.data(), DU.data(), NV + 1, E.m, -0.5,
-                                            dt);
-      for (int j = 0; j <= NV; j++) line.v->array[j] = U(i, j);
-      kova_tridiag_mat_mult_vect_inplace(rhs.v, E.m, line.v);
-      if (solve(NV + 1, american, true, g[i], 0)) return COMPUTATION_FAILED;
-      for (int j = 0; j <= NV; j++) U(i, j) = line.v->array[j];
-    }
+    for (int i = 1; i < m; i++)
+      cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
     // The columns s = 0 and s = s_m.
     for (int j = 0; j <= NV; j++) {
       U(0, j) = call ? 0.0 : K * std::exp(-r * t);
-      U(m, j) = bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[j]));
+      U(m, j) = far[j];
     }
   }
 
@@ -201,6 +248,13 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
     Fprintf(0,
             "FD_IkonenToivanen_Heston: the grids hold spot and strike below 800 and variance "
             "below 1 (spot, maturity and volatility of variance positive)\n");
+    return COMPUTATION_FAILED;
+  }
+  // The mixed derivative is split along the diagonals i - j = constant only,
+  // which is stable for a non-negative correlation; with rho < 0 the
+  // diagonal step amplifies and the prices are wrong or overflow.
+  if (rho < 0.0) {
+    Fprintf(0, "FD_IkonenToivanen_Heston: needs Rho >= 0\n");
     return COMPUTATION_FAILED;
   }
   if (!(std::fabs(rho) / (NV * sigma) < 1.0)) {

@@ -28,7 +28,8 @@ int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, dou
 // Brennan-Schwartz solver on rows and columns. Returns 0, or an error index
 // after a message: STEP_NUMBER_TOO_SMALL when N, NS or NV is below 2,
 // COMPUTATION_FAILED for inputs outside the fixed grids (S0 not in (0, 800),
-// K not in [0, 800), V0 not in [0, 1), |rho| NV^-1 / sigma >= 1, T not
+// K not in [0, 800), V0 not in [0, 1), rho < 0 (the diagonal splitting is
+// unstable there), rho NV^-1 / sigma >= 1, T not
 // positive, a parameter not finite) or a result that is not finite,
 // MEMORY_ALLOCATION_FAILURE over the memory budget.
 int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
