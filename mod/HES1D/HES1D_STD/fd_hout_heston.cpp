@@ -209,9 +209,10 @@ void build_operator(const HoutGrid &g, const HoutModel &p, bool call, HoutOperat
 
 int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0,
          double T, const HoutModel &p, double *price, double *delta) {
-  const long long nodes = static_cast<long long>(m1 + 1) * (m2 + 1);
-  // Ten value arrays, three stencil arrays, the neighbour table, the factors.
-  quorvel_reserve(quorvel_bytes(nodes, (10 + 4 * kEntries) * sizeof(double)));
+  const long long nodes = (static_cast<long long>(m1) + 1) * (static_cast<long long>(m2) + 1);
+  // Per node: four value arrays, three stencils and their boundary weights,
+  // the neighbour table and the two banded factors.
+  quorvel_reserve(quorvel_bytes(nodes, (20 + 4 * kEntries) * sizeof(double)));
   HoutGrid g;
   g.m1 = m1;
   g.m2 = m2;

@@ -235,6 +235,10 @@ int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, dou
             "must be interior nodes of the grid [1, 800] x [1e-6, 8 V0]\n");
     return COMPUTATION_FAILED;
   }
+  // The stepper's four co-matrices (up to nine entries a row), its vectors
+  // and the solver's work vectors: within 512 bytes a node.
+  if (quorvel_check_budget(quorvel_bytes(static_cast<long long>(c.g.n_S) * c.g.n_V, 512)))
+    return MEMORY_ALLOCATION_FAILURE;
   c.kappa = kappa;
   c.eta = theta;
   c.sigma = sigma;

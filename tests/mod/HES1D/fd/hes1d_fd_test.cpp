@@ -149,6 +149,7 @@ TEST(Hes1dFdHout, RefusesInputsOutsideTheGrids) {
       {"K = 0", with(&Case::K, 0.0), 100, 80, 40, COMPUTATION_FAILED},
       {"T = 0", with(&Case::T, 0.0), 100, 80, 40, COMPUTATION_FAILED},
       {"rho NaN", with(&Case::rho, NAN), 100, 80, 40, COMPUTATION_FAILED},
+      {"grid over the memory budget", kDefaults, 10, 1 << 30, 1 << 30, MEMORY_ALLOCATION_FAILURE},
   };
   testing::internal::CaptureStdout();
   for (const Bad &b : cases) {
@@ -196,6 +197,8 @@ TEST(Hes1dFdIkonenToivanen, RefusesInputsOutsideTheGrids) {
       {"rho < 0", with(&Case::rho, -0.5), 10, 21, 10, COMPUTATION_FAILED},
       {"rho / (NV sigma) = 1", with(&Case::rho, 1.0), 10, 21, 3, COMPUTATION_FAILED},
       {"T NaN", with(&Case::T, NAN), 10, 21, 10, COMPUTATION_FAILED},
+      {"spot grid over the memory budget", with(&Case::rho, 0.0), 10, 1 << 30, 10,
+       MEMORY_ALLOCATION_FAILURE},
   };
   testing::internal::CaptureStdout();
   for (const Bad &b : cases) {
@@ -484,6 +487,7 @@ TEST(Hes1dFdNataliniBriani, ParityAndCall) {
   far = c;
   far.K = 900;
   EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
+  EXPECT_EQ(natalini(true, c, 1 << 20, 1 << 20).err, MEMORY_ALLOCATION_FAILURE);
   testing::internal::GetCapturedStdout();
 }
 
