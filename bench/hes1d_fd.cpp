@@ -30,7 +30,7 @@ void BM_HestonIkonenToivanenCall(benchmark::State &s) {
   price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_CallEuro, 10.036744);
 }
 void BM_HestonIkonenToivanenPutAmer(benchmark::State &s) {
-  price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_PutAmer, 0.0);
+  price(s, HES1D_STD_FD_IkonenToivanen_Heston, STD_PutAmer, 1.648677);
 }
 void BM_HestonNataliniBrianiCall(benchmark::State &s) {
   price(s, HES1D_STD_FD_NataliniBriani_Heston1, STD_CallEuro, 9.457746);

@@ -261,12 +261,20 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
     if (b.factor()) return COMPUTATION_FAILED;
   }
 
-  auto apply = [&](int s, int node) {
-    const double *a = &op.A[s][static_cast<size_t>(node) * kEntries];
+  // The entries each stencil can hold (after the ghost-point folding too).
+  static constexpr int kUsed0[] = {0, 1, 2, 4, 5, 7, 8, 9, 10}, kUsed1[] = {0, 1, 2},
+                       kUsed2[] = {0, 3, 4, 5, 6};
+  auto apply_used = [&](const std::vector<double> &A, const int *used, int count, int node) {
+    const double *a = &A[static_cast<size_t>(node) * kEntries];
     const int *n = &op.nb[static_cast<size_t>(node) * kEntries];
     double sum = 0.0;
-    for (int k = 0; k < kEntries; k++) sum += a[k] * U[n[k]];
+    for (int e = 0; e < count; e++) sum += a[used[e]] * U[n[used[e]]];
     return sum;
+  };
+  auto apply = [&](int s, int node) {
+    if (s == 0) return apply_used(op.A[0], kUsed0, 9, node);
+    if (s == 1) return apply_used(op.A[1], kUsed1, 3, node);
+    return apply_used(op.A[2], kUsed2, 5, node);
   };
   // The boundary data's scale at time to maturity tau.
   auto scale = [&](double tau) { return call ? std::exp(-p.q * tau) : K * std::exp(-p.r * tau); };
@@ -279,11 +287,11 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
       for (int i = 0; i < m2; i++) {
         const int node = g.idx(j, i);
         const double a1 = apply(1, node) + op.w[1][node] * e0;
-        const double all = apply(0, node) + op.w[0][node] * e0 + a1 + apply(2, node) +
-                           op.w[2][node] * e0;
+        const double a2 = apply(2, node) + op.w[2][node] * e0;
+        const double all = apply(0, node) + op.w[0][node] * e0 + a1 + a2;
         Y1[node] = U[node] + dt * all - half * a1 + half * op.w[1][node] * e1;
         // Y0 keeps the explicit part of the variance correction.
-        Y0[node] = -half * (apply(2, node) + op.w[2][node] * e0) + half * op.w[2][node] * e1;
+        Y0[node] = -half * a2 + half * op.w[2][node] * e1;
       }
     for (int i = 0; i < m2; i++) T1[i].solve(&Y1[g.idx(1, i)], m2 + 1);
     for (int j = 1; j <= m1; j++) {
