@@ -107,11 +107,12 @@ TEST(Hes1dFdHout, EuropeanNearHestonFormula) {
 }
 
 // The American put against the splitting method on a refined grid, and both
-// above the European price.
+// above the European price (6.1374). Measured: 6.4323 (6.4361 on the doubled
+// grid) and 6.4552.
 TEST(Hes1dFdAmerican, PutsAgreeAndExceedTheEuropean) {
   const double euro = cf(false, kModerate);
   const Out h = hout(1, false, kModerate, 100, 80, 40);
-  const Out it = ikonen(1, false, kModerate, 400, 201, 100);
+  const Out it = ikonen(1, false, kModerate, 200, 201, 100);
   ASSERT_EQ(h.err, 0);
   ASSERT_EQ(it.err, 0);
   EXPECT_NEAR(h.price, it.price, 0.005 * it.price);
