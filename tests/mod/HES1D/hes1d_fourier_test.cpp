@@ -77,6 +77,9 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                          "AP_AntonelliScarlatti_Heston",
                                          "AP_SaddlePoint_Heston",
                                          "AP_Larsson",
+                                         "FD_Hout_Heston",
+                                         "FD_IkonenToivanen_Heston",
+                                         "FD_NataliniBriani_Heston",
                                          "AP_SmallTime_ImpliedVolatility",
                                          "AP_Asymptotics_ImpliedVolatility"};
   const std::vector<std::string> put = {"CF_Put_Heston",
@@ -103,12 +106,18 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                         "AP_Alos_Heston",
                                         "AP_BGM_Heston",
                                         "AP_AntonelliScarlatti_Heston",
-                                        "AP_SaddlePoint_Heston"};
+                                        "AP_SaddlePoint_Heston",
+                                        "FD_Hout_Heston",
+                                        "FD_IkonenToivanen_Heston",
+                                        "FD_NataliniBriani_Heston"};
   EXPECT_EQ(offered(&STD_CallEuro), call);
   EXPECT_EQ(offered(&STD_PutEuro), put);
-  // The American options and the other European payoffs get none of these.
-  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_DigitAmer, &STD_DigitEuro,
-                    &STD_CallSpreadEuro, &STD_ButterflyEuro})
+  // The American calls and puts get the grid methods that project onto the
+  // payoff; the other payoffs get none of these.
+  const std::vector<std::string> amer = {"FD_Hout_Heston", "FD_IkonenToivanen_Heston"};
+  EXPECT_EQ(offered(&STD_CallAmer), amer);
+  EXPECT_EQ(offered(&STD_PutAmer), amer);
+  for (Option *o : {&STD_DigitAmer, &STD_DigitEuro, &STD_CallSpreadEuro, &STD_ButterflyEuro})
     EXPECT_TRUE(offered(o).empty()) << o->Name;
 }
 

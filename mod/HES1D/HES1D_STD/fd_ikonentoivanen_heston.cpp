@@ -1,0 +1,302 @@
+// European and American calls and puts by componentwise splitting: each time
+// step applies one-dimensional Crank-Nicolson steps along rows of constant
+// variance, along grid diagonals and along columns of constant spot. American
+// options are projected onto the payoff before every step, and the row and
+// column steps solve obstacle problems by the Brennan-Schwartz algorithm.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "mod/HES1D/HES1D_STD/hes1d_fd.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+
+namespace {
+
+enum Param { TIME_STEP = 0, SPACE_STEP_S, SPACE_STEP_V, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Time Step", QUORVEL_ATLEASTTWOTYPE, 1000),
+                  quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 101),
+                  quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 50)});
+static_assert(kParams.n == NPAR);
+
+constexpr double kSpotEnd = 800.0;
+// Doubles per grid node: values and the cached steps of the three line
+// families (eight arrays each).
+constexpr int kArraysPerNode = 40;
+
+// Black-Scholes price of the option's own type at time to maturity t, with
+// the degenerate cases (t = 0, zero volatility, zero strike) in closed form.
+double bs_boundary(bool call, double s, double K, double t, double r, double q, double vol) {
+  if (t <= 0.0 || vol <= 0.0 || K <= 0.0) {
+    const double fwd = s * std::exp(-q * t) - K * std::exp(-r * t);
+    return std::max(call ? fwd : -fwd, 0.0);
+  }
+  return call ? kova_bs_call(s, K, t, r, q, vol) : kova_bs_put(s, K, t, r, q, vol);
+}
+
+// One grid line's step: the explicit matrix E = I - dt/2 A and the implicit
+// P = I + dt/2 A (with their last-row rules), and P's elimination factors in
+// the order the solve projects from: first row to last for a call (and for
+// every European solve), reversed for an American put.
+struct LineStep {
+  int n = 0;
+  std::vector<double> el, ed, eu;  // E: sub-, main and super-diagonal
+  std::vector<double> pl, pu;      // P's off-diagonals (in elimination order)
+  std::vector<double> U, l;        // pivots and multipliers
+  bool reversed = false;
+
+  // Builds from line coefficients with a step-matrix builder. 0, or 1 on a
+  // zero or non-finite pivot.
+  template <class Builder>
+  int build(Builder builder, const double *DL, const double *D, const double *DU, int n_,
+            double dt, bool rev, KovaTridiagMat *work) {
+    n = n_;
+    reversed = rev;
+    builder(DL, D, DU, n, work, -0.5, dt);
+    el.assign(work->DL, work->DL + (n - 1));
+    ed.assign(work->D, work->D + n);
+    eu.assign(work->DU, work->DU + (n - 1));
+    builder(DL, D, DU, n, work, 0.5, dt);
+    // In elimination order k: diagonal d(k), sub-diagonal (k, k-1) and
+    // super-diagonal (k, k+1).
+    std::vector<double> d(n), sub(n, 0.0), sup(n, 0.0);
+    for (int k = 0; k < n; k++) {
+      const int i = rev ? n - 1 - k : k;
+      d[k] = work->D[i];
+      if (k > 0) sub[k] = rev ? work->DU[i] : work->DL[i - 1];
+      if (k + 1 < n) sup[k] = rev ? work->DL[i - 1] : work->DU[i];
+    }
+    pu = sup;
+    pl = sub;
+    U.assign(n, 0.0);
+    l.assign(n, 0.0);
+    U[0] = d[0];
+    for (int k = 1; k < n; k++) {
+      if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return 1;
+      l[k] = sub[k] / U[k - 1];
+      U[k] = d[k] - sup[k - 1] * l[k];
+    }
+    return U[n - 1] == 0.0 || !std::isfinite(U[n - 1]) ? 1 : 0;
+  }
+
+  // x := P^-1 (E x with its last entry := last), projected onto the
+  // obstacle g (g_step 1: g[k], g_step 0: g[0] everywhere) when g is set.
+  void step(double *x, int stride, double last, const double *g, int g_step,
+            std::vector<double> &y) const {
+    y.resize(n);
+    // Right side in natural order.
+    for (int i = 0; i < n; i++) {
+      double v = ed[i] * x[i * stride];
+      if (i > 0) v += el[i - 1] * x[(i - 1) * stride];
+      if (i + 1 < n) v += eu[i] * x[(i + 1) * stride];
+      y[i] = v;
+    }
+    y[n - 1] = last;
+    if (reversed) std::reverse(y.begin(), y.end());
+    for (int k = 1; k < n; k++) y[k] -= l[k] * y[k - 1];
+    double next = 0.0;
+    for (int k = n - 1; k >= 0; k--) {
+      double v = (y[k] - (k + 1 < n ? pu[k] * next : 0.0)) / U[k];
+      if (g != nullptr) {
+        const int i = reversed ? n - 1 - k : k;
+        v = std::max(v, g[g_step * i]);
+      }
+      next = v;
+      y[k] = v;
+    }
+    for (int k = 0; k < n; k++) x[(reversed ? n - 1 - k : k) * stride] = y[k];
+  }
+};
+
+// Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
+int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s,
+                    int NV, double S0, double V0, double T, double r, double q, double sigma,
+                    double rho, double kappa, double theta, double *price, double *delta) {
+  const int m = static_cast<int>(s.size()) - 1;
+  const int w = m + 1;  // row length
+  std::vector<double> v(NV + 1);
+  for (int j = 0; j <= NV; j++) v[j] = static_cast<double>(j) / NV;
+  const int longest = std::max(m, NV) + 1;
+  std::vector<double> DL(longest), D(longest), DU(longest), g(w), y;
+  std::vector<double> u(static_cast<size_t>(w) * (NV + 1));
+  for (int i = 0; i <= m; i++) g[i] = std::max(call ? s[i] - K : K - s[i], 0.0);
+  for (int j = 0; j <= NV; j++)
+    std::copy(g.begin(), g.end(), u.begin() + static_cast<size_t>(j) * w);
+  auto U = [&](int i, int j) -> double & { return u[static_cast<size_t>(j) * w + i]; };
+  const double dt = T / N;
+  // The projected solves of an American put run from the last row.
+  const bool rev = american && !call;
+
+  // The operators do not change over time: every line's step is built once.
+  KovaTridiagMat *work = kova_tridiag_mat_create(1);
+  if (work == nullptr) throw std::bad_alloc();
+  struct Free {
+    KovaTridiagMat **m;
+    ~Free() { kova_tridiag_mat_free(m); }
+  } free_work{&work};
+  std::vector<LineStep> rows(NV + 1), cols(w), diags;
+  for (int j = 0; j < NV; j++) {
+    construction_Ax_coefficients(m, s.data(), NV, v.data(), j, DL.data(), r, q, sigma, rho,
+                                 D.data(), DU.data());
+    if (rows[j].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(), DU.data(), w,
+                      dt, rev, work))
+      return COMPUTATION_FAILED;
+  }
+  for (int i = 1; i < m; i++) {
+    construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, kappa, theta, sigma,
+                                 rho, D.data(), DU.data());
+    if (cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(),
+                      NV + 1, dt, rev, work))
+      return COMPUTATION_FAILED;
+  }
+  // Diagonals (i - j constant), in stepping order from the corner (m, NV):
+  // the main one, those ending on the right edge, then those ending on the
+  // top edge; each by its last node.
+  struct DiagEnd {
+    int ie, je;
+  };
+  std::vector<DiagEnd> ends;
+  ends.push_back({m, NV});
+  for (int je = NV - 1; je >= 1; je--) ends.push_back({m, je});
+  for (int ie = m - 1; ie >= 1; ie--) ends.push_back({ie, NV});
+  diags.resize(ends.size());
+  for (size_t k = 0; k < ends.size(); k++) {
+    const int n = std::min(ends[k].ie, ends[k].je) + 1;
+    const int i0 = ends[k].ie - n + 1, j0 = ends[k].je - n + 1;
+    construction_Axy_coefficients(s.data(), i0, v.data(), j0, n, DL.data(), r, sigma, rho,
+                                  D.data(), DU.data());
+    const int err =
+        k == 0 ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(),
+                                DU.data(), n, dt, false, work)
+               : diags[k].build(construction_splitting_matrix_diagonal_dirichlet, DL.data(),
+                                D.data(), DU.data(), n, dt, false, work);
+    if (err) return COMPUTATION_FAILED;
+  }
+  std::vector<double> far(NV + 1);  // boundary prices at s_m per variance node
+
+  for (int step = 0; step < N; step++) {
+    const double t = step * dt;
+    for (int j = 0; j <= NV; j++) far[j] = bs_boundary(call, s[m], K, t, r, q, std::sqrt(v[j]));
+    if (american)
+      for (int j = 0; j <= NV; j++)
+        for (int i = 0; i <= m; i++) U(i, j) = std::max(U(i, j), g[i]);
+    // Rows of constant variance: 1 .. NV-1, then 0.
+    for (int jj = 1; jj <= NV; jj++) {
+      const int j = jj < NV ? jj : 0;
+      rows[j].step(&U(0, j), 1, far[j], american ? g.data() : nullptr, 1, y);
+    }
+    // Diagonals: the stride between nodes (i, j) and (i + 1, j + 1) is w + 1.
+    for (size_t k = 0; k < ends.size(); k++) {
+      const int ie = ends[k].ie, je = ends[k].je, n = diags[k].n;
+      const double last = ie == m ? far[je] : U(ie, je - 1);
+      diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
+    }
+    // Columns of constant spot: 1 .. m-1, zero slope in v at v = 1.
+    for (int i = 1; i < m; i++)
+      cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
+    // The columns s = 0 and s = s_m.
+    for (int j = 0; j <= NV; j++) {
+      U(0, j) = call ? 0.0 : K * std::exp(-r * t);
+      U(m, j) = far[j];
+    }
+  }
+
+  // Read-off on the cell holding (S0, V0).
+  auto cell = [](const std::vector<double> &x, double x0) {
+    int best = 0;
+    for (int k = 1; k < static_cast<int>(x.size()); k++)
+      if (std::fabs(x[k] - x0) <= std::fabs(x[best] - x0)) best = k;
+    return x0 < x[best] ? best - 1 : best;
+  };
+  const int ic = cell(s, S0), jc = cell(v, V0);
+  const double u00 = U(ic, jc), u10 = U(ic + 1, jc), u01 = U(ic, jc + 1), u11 = U(ic + 1, jc + 1);
+  const double dsm = S0 - s[ic], dsp = s[ic + 1] - S0, hs = dsm + dsp;
+  const double dvm = V0 - v[jc], dvp = v[jc + 1] - V0, hv = dvm + dvp;
+  const double p = ((u01 * dsp + u11 * dsm) * dvm / hs + (u00 * dsp + u10 * dsm) * dvp / hs) / hv;
+  const double right = ((u11 * dvm + u10 * dvp) / hv - p) / dsp;
+  double d = right;
+  if (dsm > 0.0) d = 0.5 * (right + (p - (u01 * dvm + u00 * dvp) / hv) / dsm);
+  *price = p;
+  *delta = d;
+  return quorvel_finite({p, d});
+}
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
+                            double *price, double S0, double V0, double T, double r, double q,
+                            double sigma, double rho, double kappa, double theta, double *delta) {
+  if (N < 2 || NS < 2 || NV < 2) {
+    Fprintf(0, "FD_IkonenToivanen_Heston: the three step numbers must be at least 2\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  for (double x : {K, S0, V0, T, r, q, sigma, rho, kappa, theta})
+    if (!std::isfinite(x)) {
+      Fprintf(0, "FD_IkonenToivanen_Heston: a parameter is not finite\n");
+      return COMPUTATION_FAILED;
+    }
+  if (!(S0 > 0.0 && S0 < kSpotEnd) || !(K >= 0.0 && K < kSpotEnd) || !(V0 >= 0.0 && V0 < 1.0) ||
+      !(T > 0.0) || !(sigma > 0.0)) {
+    Fprintf(0,
+            "FD_IkonenToivanen_Heston: the grids hold spot and strike below 800 and variance "
+            "below 1 (spot, maturity and volatility of variance positive)\n");
+    return COMPUTATION_FAILED;
+  }
+  // The mixed derivative is split along the diagonals i - j = constant only,
+  // which is stable for a non-negative correlation; with rho < 0 the
+  // diagonal step amplifies and the prices are wrong or overflow.
+  if (rho < 0.0) {
+    Fprintf(0, "FD_IkonenToivanen_Heston: needs Rho >= 0\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(std::fabs(rho) / (NV * sigma) < 1.0)) {
+    Fprintf(0, "FD_IkonenToivanen_Heston: |Rho| / (SpaceStepNumber V x Volatility of Variance) "
+               "must be below 1\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() -> int {
+    // Size the spot grid within the memory budget before allocating.
+    const long long per_node = quorvel_bytes(static_cast<long long>(NV) + 1,
+                                             kArraysPerNode * sizeof(double));
+    const long long max_nodes = static_cast<long long>(quorvel_memory_budget() / per_node);
+    const std::vector<double> s = hes1d_it_spot_grid(K, NS, NV, sigma, rho, max_nodes);
+    if (s.empty()) {
+      Fprintf(0, "FD_IkonenToivanen_Heston: the spot grid exceeds the memory budget\n");
+      return MEMORY_ALLOCATION_FAILURE;
+    }
+    return ikonen_toivanen(american != 0, is_call != 0, K, N, s, NV, S0, V0, T, r, q, sigma, rho,
+                           kappa, theta, price, delta);
+  });
+}
+
+int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
+  double price = 0.0, delta = 0.0;
+  const int err = FDIkonenToivanen_Heston(
+      in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
+      met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, &price, in.S,
+      in.V0, in.T, in.r, in.q, in.sigma, in.rho, in.kappa, in.theta, &delta);
+  if (err) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston(Option *opt, Model *) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod HES1D_STD_FD_IkonenToivanen_Heston = quorvel_method(
+    "FD_IkonenToivanen_Heston", kParams, CALC_HES1D_STD_FD_IkonenToivanen_Heston,
+    quorvel_price_delta, CHK_OPT_HES1D_STD_FD_IkonenToivanen_Heston, CHK_ok, HES1D_STD_Init);

@@ -1,0 +1,137 @@
+// Finite differences for the Heston equation in spot and variance: the
+// pricing functions behind the grid methods of HES1D_STD, their shared input
+// checks, and the one-dimensional pieces the splitting schemes are built from.
+#ifndef QUORVEL_MOD_HES1D_FD_H
+#define QUORVEL_MOD_HES1D_FD_H
+
+#include <vector>
+
+#include "kova/kova_tridiag.h"
+#include "kova/kova_vector.h"
+
+// Alternating-direction (Douglas, theta = 1/2) scheme on sinh-stretched grids
+// in S (m1 + 1 points, dense around K, up to 8 S0) and v (m2 + 1 points, dense
+// near 0, up to 5), N time steps; American options by projection onto the
+// payoff before every step. Call when is_call, else put. Returns 0, or an
+// error index after a message: STEP_NUMBER_TOO_SMALL when N < 1, m1 < 2 or
+// m2 < 4, COMPUTATION_FAILED for inputs the grids cannot hold (S0 or K not
+// positive, V0 outside [0, 5), T not positive, a parameter not finite) or a
+// result that is not finite, MEMORY_ALLOCATION_FAILURE over the memory budget.
+int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
+                 double T, double r, double q, double kappa, double theta, double sigma,
+                 double rho, double *price, double *delta);
+
+// Componentwise splitting of three one-dimensional Crank-Nicolson steps
+// (rows of constant variance, grid diagonals, columns of constant spot) on
+// the spot grid [0, 800] and the variance grid [0, 1] with NV intervals; NS
+// sets the density of the spot grid around K. American options by the
+// Brennan-Schwartz solver on rows and columns. Returns 0, or an error index
+// after a message: STEP_NUMBER_TOO_SMALL when N, NS or NV is below 2,
+// COMPUTATION_FAILED for inputs outside the fixed grids (S0 not in (0, 800),
+// K not in [0, 800), V0 not in [0, 1), rho < 0 (the diagonal splitting is
+// unstable there), rho NV^-1 / sigma >= 1, T not
+// positive, a parameter not finite) or a result that is not finite,
+// MEMORY_ALLOCATION_FAILURE over the memory budget.
+int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
+                            double *price, double S0, double V0, double T, double r, double q,
+                            double sigma, double rho, double kappa, double theta, double *delta);
+
+// The uniform grid of the tensor-grid method: n_S x n_V nodes (the
+// requested counts raised to odd), x_a = x_min + a h_x from x_min = 1 and
+// v_b = v_min + b h_v from v_min = 1e-6, with upper ends stretched from 800
+// and 8 V0 + 1e-6 so that (S0, V0) is the node (i_S, i_V).
+struct Hes1dNbGrid {
+  unsigned n_S, n_V;
+  double x_min, x_max, v_min, v_max, h_x, h_v;
+  int i_S, i_V;
+};
+// 0, or 1 when NS or NV is below 2 or when S0 and its two neighbours along S,
+// or V0, are not interior nodes.
+int hes1d_nb_grid(int NS, int NV, double S0, double V0, Hes1dNbGrid *g);
+
+// European call (is_call) or put on that grid. Returns 0, or an error index
+// after a message: COMPUTATION_FAILED for inputs the grid cannot hold (S0 or
+// K not below 800, see hes1d_nb_grid), a parameter not finite, a failure of
+// the stepper or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
+int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
+                           double r, double q, double kappa, double theta, double sigma,
+                           double rho, double *price, double *delta);
+
+// One-dimensional obstacle problem A x >= b, x >= g, (A x - b)(x - g) = 0
+// for a tridiagonal A of order n, by elimination from the first row and
+// projected substitution from the last (call: the exercise region at high
+// indices) or the reverse order (put: at low indices). x may be b; A, b and
+// g are not changed. Return 0, or 1 on a zero or non-finite pivot.
+int brennan_schwartz_tridiag_call(const KovaTridiagMat *A, int n, const KovaVect *b,
+                                  const KovaVect *g, KovaVect *x);
+int brennan_schwartz_tridiag_put(const KovaTridiagMat *A, int n, const KovaVect *b,
+                                 const KovaVect *g, KovaVect *x);
+
+// Pieces of the Ikonen-Toivanen splitting. The spot grid: nodes s_0 = 0,
+// s_1 = dv / 10, s_(k+1) = s_k + h(s_k) until the first node at or beyond
+// 800, with h dense around K (arctangent law, density set by NS) and bounded
+// by |rho| dv / sigma so that the diagonal splitting stays monotone
+// (dv = 1 / NV). Returns the nodes, or an empty vector when K is not in
+// [0, 800), NS < 2, |rho| dv / sigma >= 1 or the grid would exceed max_nodes.
+std::vector<double> hes1d_it_spot_grid(double K, int NS, int NV, double sigma, double rho,
+                                       long long max_nodes);
+
+// Line coefficients of the three one-dimensional operators (the Heston
+// operator A = -L + r split in thirds of the reaction term): DL[k] the entry
+// (k + 1, k), D[k] the entry (k, k), DU[k] the entry (k, k + 1). A_x on row j
+// (m + 1 nodes), A_y on column i (NV + 1 nodes), A_xy on the n nodes
+// (i0 + k, j0 + k). The cross weight of a node is the same in all three.
+void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
+                                  double *DL, double r, double q, double sigma, double rho,
+                                  double *D, double *DU);
+void construction_Ay_coefficients(int m, const double *s, int i, int NV, const double *v,
+                                  double *DL, double r, double kappa, double theta, double sigma,
+                                  double rho, double *D, double *DU);
+void construction_Axy_coefficients(const double *s, int i0, const double *v, int j0, int n,
+                                   double *DL, double r, double sigma, double rho, double *D,
+                                   double *DU);
+
+// Step matrices out := I + c dt A of a line of n nodes, then the last row:
+// for c < 0 a zero row (the caller stores the boundary value there); for
+// c > 0 the row of u_(n-1) = rhs (Dirichlet and diagonal) or of
+// u_(n-1) - u_(n-2) = rhs (Neumann). A one-node diagonal is the identity.
+// out is resized.
+void construction_splitting_matrix_dirichlet(const double *DL, const double *D, const double *DU,
+                                             int n, KovaTridiagMat *out, double c, double dt);
+void construction_splitting_matrix_neumann(const double *DL, const double *D, const double *DU,
+                                           int n, KovaTridiagMat *out, double c, double dt);
+void construction_splitting_matrix_diagonal_dirichlet(const double *DL, const double *D,
+                                                      const double *DU, int n,
+                                                      KovaTridiagMat *out, double c, double dt);
+void construction_splitting_matrix_diagonal_neumann(const double *DL, const double *D,
+                                                    const double *DU, int n, KovaTridiagMat *out,
+                                                    double c, double dt);
+
+// Spot grid S_0 = 0, S_i = K + c sinh(xi_min + i d), i = 1..N, stretched
+// around K with xi_min = asinh(-K / c), xi_max = asinh((Smax - K) / c) and
+// d = (xi_max - xi_min) / N, so that S_N = Smax. N <= 0 writes S_0 only.
+void grid_generation_HF_spot(double *S, int N, double Smax, double K, double c);
+
+// Two implicit half steps of the Heston operator
+// L u = 1/2 v s^2 u_ss + rho sigma v s u_sv + 1/2 sigma^2 v u_vv + (r - q) s u_s
+// + kappa (theta - v) u_v - r u on the grids s_0..s_NS and v_0..v_NV: with
+// M = I + (c / 2) L (c = -dt: implicit Euler steps of dt / 2), out = M^-1
+// (corrected M^-1 (corrected u)), the corrections being the far-spot Neumann
+// data at times t / 2 and t. flag 1 for a call, -1 for a put. The column
+// s = 0 and the row v = v_NV keep their values. Returns 0, or
+// COMPUTATION_FAILED (inconsistent sizes, NS or NV below 2, singular M),
+// MEMORY_ALLOCATION_FAILURE over the memory budget (M is dense).
+int do_rannacher_iteration_new(int flag, int NS, const double *s, int NV, const double *v,
+                               const KovaVect *u, double r, double q, double t, double kappa,
+                               double theta, double sigma, double rho, double c, KovaVect *out);
+
+// out(NS, j) = in(NS, j) - (s_NS^2 v_j / (2 h) + (r - q) s_NS) g e^(-q t) h_step
+// for j = 0..NV-1, h = s_NS - s_(NS-1), g = 1 for a call (flag 1) and 0 for a
+// put (flag -1); out(NS, NV) = in(NS, NV); other entries untouched (out may
+// be in). Returns 0, or 1 when the sizes do not match the grids.
+int modify_solution_with_neumann_boundary_condition(int flag, int NS, const double *s, int NV,
+                                                    const double *v, const KovaVect *in, double r,
+                                                    double q, double t, double h_step,
+                                                    KovaVect *out);
+
+#endif

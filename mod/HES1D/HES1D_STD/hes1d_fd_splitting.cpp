@@ -1,0 +1,231 @@
+// The one-dimensional pieces of the Ikonen-Toivanen splitting of the Heston
+// operator: the spot grid, the line coefficients along rows, columns and
+// diagonals, the step matrices, and the Brennan-Schwartz obstacle solvers.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "mod/HES1D/HES1D_STD/hes1d_fd.h"
+
+namespace {
+
+constexpr double kSpotEnd = 800.0;
+constexpr double kAtan2 = 1.1071487177940906;  // atan(2)
+constexpr double kFar = 1e10;                  // spacing beyond the last line
+
+// Cross weight of the mixed-derivative split at node (i, j): the share of the
+// lower-left diagonal difference. Next to the far edges only the lower-left
+// difference is used, next to s = 0 only the upper-right one. One weight per
+// node, shared by the three operators, keeps the seven-point stencil
+// consistent.
+double cross_weight(bool next_to_far_edge, bool next_to_zero_spot) {
+  if (next_to_far_edge) return 1.0;
+  if (next_to_zero_spot) return 0.0;
+  return 0.5;
+}
+
+// The three-scheme choice at an interior node: forward if t1 >= 0, backward
+// if t2 >= 0 (backward wins), central otherwise.
+void three_scheme(double hm, double hp, double a, double b, double t1, double t2, double r3,
+                  double *dl, double *d, double *du) {
+  const double H = hm + hp;
+  if (t2 >= 0.0) {
+    *dl = 2 * a / (H * hm) - b / hm;
+    *d = b / hm - 2 * a / (hp * hm) + r3;
+    *du = 2 * a / (H * hp);
+  } else if (t1 >= 0.0) {
+    *dl = 2 * a / (H * hm);
+    *d = -b / hp - 2 * a / (hp * hm) + r3;
+    *du = 2 * a / (H * hp) + b / hp;
+  } else {
+    *dl = (2 * a - b * hp) / (H * hm);
+    *d = -b * (hm / hp - hp / hm) / H - 2 * a / (hp * hm) + r3;
+    *du = (2 * a + b * hm) / (H * hp);
+  }
+}
+
+enum class LastRow { DIRICHLET, NEUMANN, DIAGONAL };
+
+void splitting_matrix(const double *DL, const double *D, const double *DU, int n,
+                      KovaTridiagMat *out, double c, double dt, LastRow rule) {
+  kova_tridiag_mat_resize(out, n);
+  const double f = c * dt;
+  for (int k = 0; k < n; k++) out->D[k] = 1.0 + f * D[k];
+  for (int k = 0; k + 1 < n; k++) {
+    out->DL[k] = f * DL[k];
+    out->DU[k] = f * DU[k];
+  }
+  if (n == 1 && rule == LastRow::DIAGONAL) {
+    out->D[0] = 1.0;
+    return;
+  }
+  out->D[n - 1] = c < 0.0 ? 0.0 : 1.0;
+  if (n >= 2) out->DL[n - 2] = (c > 0.0 && rule == LastRow::NEUMANN) ? -1.0 : 0.0;
+}
+
+}  // namespace
+
+std::vector<double> hes1d_it_spot_grid(double K, int NS, int NV, double sigma, double rho,
+                                       long long max_nodes) {
+  std::vector<double> s;
+  if (!(K >= 0.0 && K < kSpotEnd) || NS < 2 || NV < 1 || !(sigma > 0.0)) return s;
+  const double dv = 1.0 / NV, ar = std::fabs(rho);
+  if (!(ar * dv / sigma < 1.0)) return s;
+  const double a = (kSpotEnd - K) / 2;
+  const double c = (std::atan(2 * K / (kSpotEnd - K)) + kAtan2) * (2 / (kSpotEnd - K)) / (NS - 1);
+  const double inf = std::numeric_limits<double>::infinity();
+  auto h = [&](double x) {
+    const double lower = dv * x * 1.1 * (ar / sigma) / (1 - dv * ar / sigma);
+    const double upper = ar > 0.0 ? 0.9 * dv * x / (sigma * ar) : inf;
+    return std::min(std::max(c * ((x - K) * (x - K) + a * a), lower), upper);
+  };
+  // One pass that counts (and stops at the node limit), one that fills.
+  long long count = 2;
+  for (double x = dv / 10; x < kSpotEnd; x += h(x))
+    if (++count > max_nodes) return s;
+  s.reserve(static_cast<size_t>(count));
+  s.push_back(0.0);
+  for (double x = dv / 10;; x += h(x)) {
+    s.push_back(x);
+    if (x >= kSpotEnd) break;
+  }
+  return s;
+}
+
+void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
+                                  double *DL, double r, double q, double sigma, double rho,
+                                  double *D, double *DU) {
+  const double vj = v[j];
+  const double kp = j < NV ? v[j + 1] - vj : kFar;
+  const double km = j > 0 ? vj - v[j - 1] : kFar;
+  for (int i = 1; i < m; i++) {
+    const double x = s[i], hm = x - s[i - 1], hp = s[i + 1] - x, H = hm + hp;
+    const double w = cross_weight(i == m - 1 || j >= NV - 1, i == 1);
+    const double c1 = w * rho * sigma * vj, c2 = (1 - w) * rho * sigma * vj;
+    const double a = x * c2 * hp / (2 * kp) + x * c1 * hm / (2 * km) - 0.5 * vj * x * x;
+    const double b = x * c2 / kp - (r - q) * x - x * c1 / km;
+    const double t1 = r * hp + c1 * H / km - vj * x;
+    const double t2 = c2 * H / kp - vj * x - r * hm;
+    three_scheme(hm, hp, a, b, t1, t2, r / 3, &DL[i - 1], &D[i], &DU[i]);
+  }
+  D[0] = 0.0;
+  DU[0] = 0.0;
+  D[m] = 0.0;
+  DL[m - 1] = 0.0;
+}
+
+void construction_Ay_coefficients(int m, const double *s, int i, int NV, const double *v,
+                                  double *DL, double r, double kappa, double theta, double sigma,
+                                  double rho, double *D, double *DU) {
+  const double x = s[i];
+  const double sp = i < m ? s[i + 1] - x : kFar;
+  const double sm = x - s[i - 1];
+  for (int j = 1; j < NV; j++) {
+    const double vj = v[j], hm = vj - v[j - 1], hp = v[j + 1] - vj, H = hm + hp;
+    const double w = cross_weight(j == NV - 1 || i >= m - 1, i == 1);
+    const double e = rho * sigma * vj * x;
+    const double c1 = w * e, c2 = (1 - w) * e, d = kappa * (theta - vj);
+    const double a = c2 * hp / (2 * sp) + c1 * hm / (2 * sm) - 0.5 * sigma * sigma * vj;
+    const double b = c2 / sp - d - c1 / sm;
+    const double t1 = d * hp + w * (2 * e) * H / sm - sigma * sigma * vj;
+    const double t2 = (1 - w) * (2 * e) * H / sp - sigma * sigma * vj - d * hm;
+    three_scheme(hm, hp, a, b, t1, t2, r / 3, &DL[j - 1], &D[j], &DU[j]);
+  }
+  const double d0 = kappa * (theta - v[0]), dv0 = v[1] - v[0];
+  D[0] = d0 / dv0 + r / 3;
+  DU[0] = -d0 / dv0;
+  D[NV] = 0.0;
+  DL[NV - 1] = 0.0;
+}
+
+void construction_Axy_coefficients(const double *s, int i0, const double *v, int j0, int n,
+                                   double *DL, double r, double sigma, double rho, double *D,
+                                   double *DU) {
+  if (n <= 0) return;
+  if (n == 1) {
+    D[0] = 0.0;
+    return;
+  }
+  for (int k = 1; k <= n - 2; k++) {
+    const int i = i0 + k, j = j0 + k;
+    const double hp = s[i + 1] - s[i], hm = s[i] - s[i - 1];
+    const double kp = v[j + 1] - v[j], km = v[j] - v[j - 1];
+    const double w = cross_weight(k == n - 2, i == 1);
+    const double e = rho * sigma * v[j] * s[i];
+    DL[k - 1] = -e * w / (km * hm);
+    D[k] = (1 - w) * e / (hp * kp) + w * e / (hm * km) + r / 3;
+    DU[k] = -e * (1 - w) / (kp * hp);
+  }
+  D[0] = s[i0] > 0.0 ? r / 3 : 0.0;
+  DU[0] = 0.0;
+  D[n - 1] = 0.0;
+  DL[n - 2] = 0.0;
+}
+
+void construction_splitting_matrix_dirichlet(const double *DL, const double *D, const double *DU,
+                                             int n, KovaTridiagMat *out, double c, double dt) {
+  splitting_matrix(DL, D, DU, n, out, c, dt, LastRow::DIRICHLET);
+}
+
+void construction_splitting_matrix_neumann(const double *DL, const double *D, const double *DU,
+                                           int n, KovaTridiagMat *out, double c, double dt) {
+  splitting_matrix(DL, D, DU, n, out, c, dt, LastRow::NEUMANN);
+}
+
+void construction_splitting_matrix_diagonal_dirichlet(const double *DL, const double *D,
+                                                      const double *DU, int n,
+                                                      KovaTridiagMat *out, double c, double dt) {
+  splitting_matrix(DL, D, DU, n, out, c, dt, LastRow::DIAGONAL);
+}
+
+void construction_splitting_matrix_diagonal_neumann(const double *DL, const double *D,
+                                                    const double *DU, int n,
+                                                    KovaTridiagMat *out, double c, double dt) {
+  splitting_matrix(DL, D, DU, n, out, c, dt, LastRow::DIAGONAL);
+}
+
+namespace {
+
+// Elimination from the first row, projected substitution from the last. The
+// reversed flag reads A, b and g (and writes x) in reverse order.
+int brennan_schwartz(const KovaTridiagMat *A, int n, const KovaVect *b, const KovaVect *g,
+                     KovaVect *x, bool reversed) {
+  if (n <= 0) return 0;
+  auto at = [&](int k) { return reversed ? n - 1 - k : k; };
+  // Reversed: R(k, k) = A(n-1-k, n-1-k), R(k, k+1) = A(n-1-k, n-2-k) = DL[n-2-k],
+  // R(k, k-1) = A(n-1-k, n-k) = DU[n-1-k].
+  auto diag = [&](int k) { return A->D[at(k)]; };
+  auto upper = [&](int k) { return reversed ? A->DL[n - 2 - k] : A->DU[k]; };
+  auto lower = [&](int k) { return reversed ? A->DU[n - 1 - k] : A->DL[k - 1]; };  // R(k, k-1)
+  std::vector<double> U(n), y(n);
+  U[0] = diag(0);
+  y[0] = b->array[at(0)];
+  for (int k = 1; k < n; k++) {
+    if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return 1;
+    const double l = lower(k) / U[k - 1];
+    U[k] = diag(k) - upper(k - 1) * l;
+    y[k] = b->array[at(k)] - l * y[k - 1];
+  }
+  if (U[n - 1] == 0.0 || !std::isfinite(U[n - 1])) return 1;
+  // b may be x: y holds everything still needed from b.
+  double next = std::max(g->array[at(n - 1)], y[n - 1] / U[n - 1]);
+  x->array[at(n - 1)] = next;
+  for (int k = n - 2; k >= 0; k--) {
+    next = std::max(g->array[at(k)], (y[k] - upper(k) * next) / U[k]);
+    x->array[at(k)] = next;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int brennan_schwartz_tridiag_call(const KovaTridiagMat *A, int n, const KovaVect *b,
+                                  const KovaVect *g, KovaVect *x) {
+  return brennan_schwartz(A, n, b, g, x, false);
+}
+
+int brennan_schwartz_tridiag_put(const KovaTridiagMat *A, int n, const KovaVect *b,
+                                 const KovaVect *g, KovaVect *x) {
+  return brennan_schwartz(A, n, b, g, x, true);
+}

@@ -1,0 +1,529 @@
+// The Heston finite-difference methods against Heston's formula, against each
+// other for American puts, and their grid and solver pieces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_tridiag.h"
+#include "kova/kova_vector.h"
+#include "mod/HES1D/HES1D_STD/hes1d_fd.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "tests/mod/HES1D/hes1d_harness.h"
+
+namespace {
+
+struct Case {
+  double S, K, T, r, q, V0, kappa, theta, sigma, rho;
+};
+// The model's defaults in continuous rates, strike 100, one year: V0 = 0.01
+// lies inside the first variance cell of the coarser grids.
+const Case kDefaults{100, 100, 1, std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5};
+// A moderate case with the variance well inside the grids.
+const Case kModerate{100, 100, 1, 0.03, 0, 0.04, 1.5, 0.04, 0.3, 0.5};
+
+double cf(bool call, const Case &c) {
+  double p = NAN, d = NAN;
+  const int err = call ? CFCallHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta,
+                                      c.sigma, c.rho)
+                       : CFPutHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta,
+                                     c.sigma, c.rho);
+  EXPECT_EQ(err, 0);
+  return p;
+}
+
+struct Out {
+  int err;
+  double price, delta;
+};
+Out hout(int american, bool call, const Case &c, int N, int m1, int m2) {
+  Out o{0, NAN, NAN};
+  o.err = FDHoutHeston(american, call, c.K, N, m1, m2, c.S, c.V0, c.T, c.r, c.q, c.kappa, c.theta,
+                       c.sigma, c.rho, &o.price, &o.delta);
+  return o;
+}
+Out ikonen(int american, bool call, const Case &c, int N, int NS, int NV) {
+  Out o{0, NAN, NAN};
+  o.err = FDIkonenToivanen_Heston(american, call, c.K, N, NS, NV, &o.price, c.S, c.V0, c.T, c.r,
+                                  c.q, c.sigma, c.rho, c.kappa, c.theta, &o.delta);
+  return o;
+}
+Out natalini(bool call, const Case &c, int NS, int NV) {
+  Out o{0, NAN, NAN};
+  o.err = FDNataliniBrianiHeston(call, c.K, NS, NV, c.S, c.V0, c.T, c.r, c.q, c.kappa, c.theta,
+                                 c.sigma, c.rho, &o.price, &o.delta);
+  return o;
+}
+
+// ---- Alternating-direction method ----------------------------------------
+
+// Second order: doubling every step count divides the European error by
+// about four (measured 5.4 and 6.5 at the defaults).
+TEST(Hes1dFdHout, EuropeanErrorShrinksWithTheGrid) {
+  for (bool call : {true, false}) {
+    const double ref = cf(call, kDefaults);
+    double prev = NAN;
+    for (int f : {1, 2, 4}) {
+      const Out o = hout(0, call, kDefaults, 25 * f, 20 * f, 10 * f);
+      ASSERT_EQ(o.err, 0);
+      const double err = std::fabs(o.price - ref);
+      if (f > 1) EXPECT_LT(3 * err, prev) << (call ? "call" : "put") << " grid x" << f;
+      prev = err;
+    }
+  }
+}
+
+// European prices and deltas at the method's default grid (100 / 80 / 40)
+// against Heston's formula; both correlation signs and a dividend. At the
+// model's defaults the put (0.5675) is 1.65 % low on this grid: the absolute
+// error is that of the call.
+TEST(Hes1dFdHout, EuropeanNearHestonFormula) {
+  const Case cases[] = {
+      kDefaults,
+      kModerate,
+      {100, 90, 0.5, 0.03, 0.02, 0.04, 1.5, 0.04, 0.5, -0.7},
+      {80, 100, 2, 0.05, 0.01, 0.09, 3, 0.06, 0.4, 0.3},
+  };
+  for (const Case &c : cases)
+    for (bool call : {true, false}) {
+      const Out o = hout(0, call, c, 100, 80, 40);
+      ASSERT_EQ(o.err, 0);
+      const double ref = cf(call, c);
+      double p = NAN, d = NAN;
+      if (call)
+        CFCallHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+      else
+        CFPutHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+      const std::string label = std::string(call ? "call" : "put") + " K=" + std::to_string(c.K) +
+                                " rho=" + std::to_string(c.rho);
+      EXPECT_NEAR(o.price, ref, 0.005 * ref + 0.01) << label;
+      // "Delta" is the slope over the grid cell holding S0: first order.
+      EXPECT_NEAR(o.delta, d, 0.02) << label;
+    }
+}
+
+// The American put against the splitting method on a refined grid, and both
+// above the European price (6.1374). Measured: 6.4323 (6.4361 on the doubled
+// grid) and 6.4552.
+TEST(Hes1dFdAmerican, PutsAgreeAndExceedTheEuropean) {
+  const double euro = cf(false, kModerate);
+  const Out h = hout(1, false, kModerate, 100, 80, 40);
+  const Out it = ikonen(1, false, kModerate, 200, 201, 100);
+  ASSERT_EQ(h.err, 0);
+  ASSERT_EQ(it.err, 0);
+  EXPECT_NEAR(h.price, it.price, 0.005 * it.price);
+  EXPECT_GT(h.price, euro + 0.1);
+  EXPECT_GT(it.price, euro + 0.1);
+  // Deep in the money the American put is its intrinsic value (up to the
+  // last step, which is not projected).
+  Case deep = kModerate;
+  deep.S = 60;
+  EXPECT_NEAR(hout(1, false, deep, 100, 80, 40).price, 40.0, 0.05);
+  // An American call without dividends is worth the European call.
+  const Out ac = hout(1, true, kModerate, 100, 80, 40), ec = hout(0, true, kModerate, 100, 80, 40);
+  EXPECT_NEAR(ac.price, ec.price, 1e-9);
+}
+
+// Inputs the grids cannot hold are refused with an error index.
+TEST(Hes1dFdHout, RefusesInputsOutsideTheGrids) {
+  struct Bad {
+    const char *label;
+    Case c;
+    int N, m1, m2, expected;
+  };
+  auto with = [](double Case::*field, double value) {
+    Case c = kDefaults;
+    c.*field = value;
+    return c;
+  };
+  const Bad cases[] = {
+      {"m2 = 3", kDefaults, 100, 80, 3, STEP_NUMBER_TOO_SMALL},
+      {"m1 = 1", kDefaults, 100, 1, 40, STEP_NUMBER_TOO_SMALL},
+      {"N = 0", kDefaults, 0, 80, 40, STEP_NUMBER_TOO_SMALL},
+      {"V0 = 5", with(&Case::V0, 5.0), 100, 80, 40, COMPUTATION_FAILED},
+      {"V0 < 0", with(&Case::V0, -0.01), 100, 80, 40, COMPUTATION_FAILED},
+      {"S0 = 0", with(&Case::S, 0.0), 100, 80, 40, COMPUTATION_FAILED},
+      {"K = 0", with(&Case::K, 0.0), 100, 80, 40, COMPUTATION_FAILED},
+      {"T = 0", with(&Case::T, 0.0), 100, 80, 40, COMPUTATION_FAILED},
+      {"rho NaN", with(&Case::rho, NAN), 100, 80, 40, COMPUTATION_FAILED},
+      {"grid over the memory budget", kDefaults, 10, 1 << 30, 1 << 30, MEMORY_ALLOCATION_FAILURE},
+  };
+  testing::internal::CaptureStdout();
+  for (const Bad &b : cases) {
+    const Out o = hout(0, false, b.c, b.N, b.m1, b.m2);
+    EXPECT_EQ(o.err, b.expected) << b.label;
+    EXPECT_TRUE(std::isnan(o.price)) << b.label;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+// ---- Componentwise splitting --------------------------------------------
+
+// The splitting is first order in time: the European error shrinks with
+// the grids (measured 0.045 and 0.016 on this put).
+TEST(Hes1dFdIkonenToivanen, EuropeanConvergesToHestonFormula) {
+  for (bool call : {true, false}) {
+    const double ref = cf(call, kModerate);
+    const Out coarse = ikonen(0, call, kModerate, 50, 51, 25);
+    const Out fine = ikonen(0, call, kModerate, 100, 101, 50);
+    ASSERT_EQ(coarse.err, 0);
+    ASSERT_EQ(fine.err, 0);
+    EXPECT_LT(std::fabs(fine.price - ref), 0.02 * ref) << (call ? "call" : "put");
+    EXPECT_LT(2 * std::fabs(fine.price - ref), std::fabs(coarse.price - ref))
+        << (call ? "call" : "put");
+  }
+}
+
+TEST(Hes1dFdIkonenToivanen, RefusesInputsOutsideTheGrids) {
+  struct Bad {
+    const char *label;
+    Case c;
+    int N, NS, NV, expected;
+  };
+  auto with = [](double Case::*field, double value) {
+    Case c = kModerate;
+    c.*field = value;
+    return c;
+  };
+  const Bad cases[] = {
+      {"N = 1", kModerate, 1, 21, 10, STEP_NUMBER_TOO_SMALL},
+      {"NV = 1", kModerate, 10, 21, 1, STEP_NUMBER_TOO_SMALL},
+      {"K = 800", with(&Case::K, 800.0), 10, 21, 10, COMPUTATION_FAILED},
+      {"S0 = 800", with(&Case::S, 800.0), 10, 21, 10, COMPUTATION_FAILED},
+      {"V0 = 1", with(&Case::V0, 1.0), 10, 21, 10, COMPUTATION_FAILED},
+      {"rho < 0", with(&Case::rho, -0.5), 10, 21, 10, COMPUTATION_FAILED},
+      {"rho / (NV sigma) = 1", with(&Case::rho, 1.0), 10, 21, 3, COMPUTATION_FAILED},
+      {"T NaN", with(&Case::T, NAN), 10, 21, 10, COMPUTATION_FAILED},
+      {"spot grid over the memory budget", with(&Case::rho, 0.0), 10, 1 << 30, 10,
+       MEMORY_ALLOCATION_FAILURE},
+  };
+  testing::internal::CaptureStdout();
+  for (const Bad &b : cases) {
+    Case c = b.c;
+    if (b.NV == 3) c.sigma = 1.0 / 3;  // |rho| dv / sigma = 1 exactly
+    const Out o = ikonen(0, false, c, b.N, b.NS, b.NV);
+    EXPECT_EQ(o.err, b.expected) << b.label;
+    EXPECT_TRUE(std::isnan(o.price)) << b.label;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+// With rho = 0 the spot grid is the arctangent grid: every step is
+// c ((s - K)^2 + a^2), from s_1 = dv / 10 to the first node at or beyond 800.
+// With rho != 0 the steps are bounded by multiples of |rho| dv s / sigma.
+TEST(Hes1dFdIkonenToivanen, SpotGrid) {
+  const double K = 100, dv = 1.0 / 50;
+  const int NS = 101;
+  const std::vector<double> s = hes1d_it_spot_grid(K, NS, 50, 0.2, 0.0, 1 << 20);
+  ASSERT_GT(s.size(), 3u);
+  const double a = (800 - K) / 2;
+  const double c = (std::atan(2 * K / (800 - K)) + std::atan(2.0)) * (2 / (800 - K)) / (NS - 1);
+  EXPECT_EQ(s[0], 0.0);
+  EXPECT_DOUBLE_EQ(s[1], dv / 10);
+  for (size_t k = 1; k + 1 < s.size(); k++)
+    EXPECT_NEAR(s[k + 1] - s[k], c * ((s[k] - K) * (s[k] - K) + a * a), 1e-12 * s[k + 1]);
+  EXPECT_GE(s.back(), 800.0);
+  EXPECT_LT(s[s.size() - 2], 800.0);
+  // Denser with NS, same end points.
+  const std::vector<double> coarse = hes1d_it_spot_grid(K, 2, 50, 0.2, 0.0, 1 << 20);
+  EXPECT_LT(coarse.size(), s.size());
+  EXPECT_GE(coarse.back(), 800.0);
+
+  const double sigma = 0.2, rho = 0.5;
+  const std::vector<double> t = hes1d_it_spot_grid(K, NS, 50, sigma, rho, 1 << 20);
+  for (size_t k = 1; k + 1 < t.size(); k++) {
+    const double h = t[k + 1] - t[k];
+    EXPECT_LE(h, 0.9 * dv * t[k] / (sigma * rho) * (1 + 1e-12));
+    EXPECT_GE(h, dv * t[k] * 1.1 * (rho / sigma) / (1 - dv * rho / sigma) * (1 - 1e-12));
+  }
+  // Impossible inputs give no grid; so does a grid over the node limit.
+  EXPECT_TRUE(hes1d_it_spot_grid(800, NS, 50, sigma, rho, 1 << 20).empty());
+  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, 2, 0.2, 0.5, 1 << 20).empty());
+  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, 50, sigma, rho, 20).empty());
+}
+
+// Line operators: with rho = 0 the diagonal operator is the reaction share
+// r/3 alone (0 on the last node and on a first node at s = 0); on the bottom
+// row the spot operator is pure convection, forward for r > 0 and backward
+// for r <= 0.
+TEST(Hes1dFdIkonenToivanen, LineOperators) {
+  const std::vector<double> s = hes1d_it_spot_grid(100, 11, 10, 0.2, 0.5, 1 << 20);
+  const int m = static_cast<int>(s.size()) - 1, NV = 10;
+  std::vector<double> v(NV + 1);
+  for (int j = 0; j <= NV; j++) v[j] = j / 10.0;
+  const int n = std::min(m, NV) + 1;
+  std::vector<double> DL(m + 1, 7), D(m + 1, 7), DU(m + 1, 7);
+  const double r = 0.06;
+  construction_Axy_coefficients(s.data(), 0, v.data(), 0, n, DL.data(), r, 0.2, 0.0, D.data(),
+                                DU.data());
+  EXPECT_EQ(D[0], 0.0);
+  EXPECT_EQ(D[n - 1], 0.0);
+  for (int k = 1; k < n - 1; k++) EXPECT_DOUBLE_EQ(D[k], r / 3);
+  for (int k = 0; k < n - 1; k++) {
+    EXPECT_EQ(DL[k], 0.0);
+    EXPECT_EQ(DU[k], 0.0);
+  }
+  for (double rate : {0.05, 0.0, -0.01}) {
+    const double q = 0.02;
+    construction_Ax_coefficients(m, s.data(), NV, v.data(), 0, DL.data(), rate, q, 0.2, 0.5,
+                                 D.data(), DU.data());
+    for (int i = 1; i < m; i++) {
+      const double hm = s[i] - s[i - 1], hp = s[i + 1] - s[i], b = -(rate - q) * s[i];
+      if (rate > 0) {  // forward
+        EXPECT_NEAR(DL[i - 1], 0.0, 1e-12);
+        EXPECT_NEAR(D[i], -b / hp + rate / 3, 1e-12);
+        EXPECT_NEAR(DU[i], b / hp, 1e-12);
+      } else {  // backward
+        EXPECT_NEAR(DL[i - 1], -b / hm, 1e-12);
+        EXPECT_NEAR(D[i], b / hm + rate / 3, 1e-12);
+        EXPECT_NEAR(DU[i], 0.0, 1e-12);
+      }
+    }
+  }
+}
+
+// The step matrices' last-row rules.
+TEST(Hes1dFdIkonenToivanen, StepMatrixLastRows) {
+  const double DL[3] = {1, 2, 3}, D[4] = {4, 5, 6, 7}, DU[3] = {8, 9, 10};
+  KovaTridiagMat *M = kova_tridiag_mat_create(1);
+  ASSERT_NE(M, nullptr);
+  using Builder = void (*)(const double *, const double *, const double *, int, KovaTridiagMat *,
+                           double, double);
+  struct Rule {
+    const char *label;
+    Builder build;
+    double c, last_d, last_dl;
+  };
+  const Rule rules[] = {
+      {"dirichlet explicit", construction_splitting_matrix_dirichlet, -0.5, 0, 0},
+      {"dirichlet implicit", construction_splitting_matrix_dirichlet, 0.5, 1, 0},
+      {"neumann explicit", construction_splitting_matrix_neumann, -0.5, 0, 0},
+      {"neumann implicit", construction_splitting_matrix_neumann, 0.5, 1, -1},
+      {"diagonal implicit", construction_splitting_matrix_diagonal_dirichlet, 0.5, 1, 0},
+      {"diagonal explicit", construction_splitting_matrix_diagonal_neumann, -0.5, 0, 0},
+  };
+  const double dt = 0.1;
+  for (const Rule &rule : rules) {
+    rule.build(DL, D, DU, 4, M, rule.c, dt);
+    ASSERT_EQ(M->size, 4) << rule.label;
+    for (int k = 0; k < 3; k++) EXPECT_DOUBLE_EQ(M->D[k], 1 + rule.c * dt * D[k]) << rule.label;
+    EXPECT_DOUBLE_EQ(M->DL[0], rule.c * dt * DL[0]) << rule.label;
+    EXPECT_DOUBLE_EQ(M->DU[2], rule.c * dt * DU[2]) << rule.label;
+    EXPECT_EQ(M->D[3], rule.last_d) << rule.label;
+    EXPECT_EQ(M->DL[2], rule.last_dl) << rule.label;
+  }
+  // A one-node diagonal keeps its value through both halves.
+  for (double c : {0.5, -0.5}) {
+    construction_splitting_matrix_diagonal_dirichlet(DL, D, DU, 1, M, c, dt);
+    EXPECT_EQ(M->D[0], 1.0);
+  }
+  kova_tridiag_mat_free(&M);
+}
+
+// Projected SOR on the same obstacle problem, to convergence.
+std::vector<double> psor(const KovaTridiagMat *A, const std::vector<double> &b,
+                         const std::vector<double> &g) {
+  const int n = A->size;
+  std::vector<double> x = g;
+  for (int it = 0; it < 200000; it++) {
+    double change = 0.0;
+    for (int i = 0; i < n; i++) {
+      double r = b[i];
+      if (i > 0) r -= A->DL[i - 1] * x[i - 1];
+      if (i + 1 < n) r -= A->DU[i] * x[i + 1];
+      const double xi = std::max(g[i], x[i] + 1.5 * (r / A->D[i] - x[i]));
+      change = std::max(change, std::fabs(xi - x[i]));
+      x[i] = xi;
+    }
+    if (change < 1e-15) break;
+  }
+  return x;
+}
+
+// Brennan-Schwartz against projected SOR on one implicit Euler step of an
+// American option under Black-Scholes from its payoff (uniform spot grid,
+// last row kept at the payoff): a put (exercise at low spots) with the put
+// variant, a call with a dividend above the rate (exercise at high spots)
+// with the call variant. The result may overwrite the right side.
+TEST(Hes1dFdIkonenToivanen, BrennanSchwartzMatchesProjectedSor) {
+  const double K = 100, h = 4, sigma = 0.3, dt = 0.1;
+  const int n = 51, m = n - 1;
+  KovaTridiagMat *A = kova_tridiag_mat_create(n);
+  for (bool call : {false, true}) {
+    const double r = call ? 0.01 : 0.1, q = call ? 0.1 : 0.0;
+    for (int i = 0; i < n; i++) {
+      const double x = i * h, a = 0.5 * sigma * sigma * x * x / (h * h), c = (r - q) * x / (2 * h);
+      A->D[i] = i < m ? 1 + dt * (2 * a + r) : 1.0;
+      if (i > 0) A->DL[i - 1] = i < m ? -dt * (a - c) : 0.0;
+      if (i < m) A->DU[i] = -dt * (a + c);
+    }
+    std::vector<double> g(n), b(n);
+    for (int i = 0; i < n; i++) g[i] = b[i] = std::max(call ? i * h - K : K - i * h, 0.0);
+    KovaVect *vb = kova_vect_create_from_ptr(n, b.data());
+    KovaVect *vg = kova_vect_create_from_ptr(n, g.data());
+    KovaVect *x = kova_vect_create(n);
+    const int err = call ? brennan_schwartz_tridiag_call(A, n, vb, vg, x)
+                         : brennan_schwartz_tridiag_put(A, n, vb, vg, x);
+    ASSERT_EQ(err, 0);
+    const std::vector<double> ref = psor(A, b, g);
+    int active = 0;
+    for (int i = 0; i < n; i++) {
+      EXPECT_NEAR(x->array[i], ref[i], 1e-10) << (call ? "call " : "put ") << i;
+      active += x->array[i] == g[i] && g[i] > 0;
+    }
+    EXPECT_GT(active, 0) << "the obstacle binds somewhere";
+    // In place, and the obstacle untouched.
+    ASSERT_EQ(call ? brennan_schwartz_tridiag_call(A, n, vb, vg, vb)
+                   : brennan_schwartz_tridiag_put(A, n, vb, vg, vb),
+              0);
+    for (int i = 0; i < n; i++) {
+      EXPECT_EQ(vb->array[i], x->array[i]);
+      EXPECT_EQ(vg->array[i], g[i]);
+    }
+    kova_vect_free(&vb);
+    kova_vect_free(&vg);
+    kova_vect_free(&x);
+  }
+  kova_tridiag_mat_free(&A);
+}
+
+// ---- Routines of the non-uniform full-operator scheme --------------------
+
+// K = 0: a pure sinh grid from 0 to Smax.
+TEST(Hes1dFdRannacher, SinhGridWithZeroStrike) {
+  const int N = 20;
+  const double Smax = 500, c = 30;
+  std::vector<double> S(N + 1, -1);
+  grid_generation_HF_spot(S.data(), N, Smax, 0.0, c);
+  const double xmax = std::asinh(Smax / c);
+  for (int i = 0; i <= N; i++) EXPECT_NEAR(S[i], c * std::sinh(i * xmax / N), 1e-9 * Smax);
+  EXPECT_NEAR(S[N], Smax, 1e-9 * Smax);
+  // Stretched around a strike: dense there, still ending at Smax.
+  grid_generation_HF_spot(S.data(), N, Smax, 100, 10);
+  EXPECT_EQ(S[0], 0.0);
+  EXPECT_NEAR(S[N], Smax, 1e-9 * Smax);
+  for (int i = 0; i < N; i++) EXPECT_LT(S[i], S[i + 1]);
+}
+
+// A call's value S (no dividend) solves the equation with the far-spot
+// slope 1 exactly: the two half steps keep it, zero rows included. A put
+// gets no far-spot correction.
+TEST(Hes1dFdRannacher, HalfStepsKeepTheLinearCallValue) {
+  const int NS = 12, NV = 6;
+  std::vector<double> s(NS + 1), v(NV + 1);
+  grid_generation_HF_spot(s.data(), NS, 400, 100, 20);
+  for (int j = 0; j <= NV; j++) v[j] = 2.0 * std::pow(j / double(NV), 2);
+  const int n = (NS + 1) * (NV + 1);
+  KovaVect *u = kova_vect_create(n), *out = kova_vect_create(n);
+  for (int j = 0; j <= NV; j++)
+    for (int i = 0; i <= NS; i++) u->array[j * (NS + 1) + i] = s[i];
+  ASSERT_EQ(do_rannacher_iteration_new(1, NS, s.data(), NV, v.data(), u, 0.05, 0.0, 0.1, 2.0, 0.04,
+                                       0.3, -0.6, -0.1, out),
+            0);
+  for (int k = 0; k < n; k++) EXPECT_NEAR(out->array[k], u->array[k], 1e-9 * 400) << k;
+
+  // Put: the far-spot column is not corrected; a zero row keeps its value.
+  for (int j = 0; j <= NV; j++)
+    for (int i = 0; i <= NS; i++) u->array[j * (NS + 1) + i] = std::max(100 - s[i], 0.0);
+  kova_vect_set_all(out, -1);
+  ASSERT_EQ(modify_solution_with_neumann_boundary_condition(-1, NS, s.data(), NV, v.data(), u,
+                                                            0.05, 0.0, 0.1, -0.05, out),
+            0);
+  for (int j = 0; j <= NV; j++) EXPECT_EQ(out->array[j * (NS + 1) + NS], 0.0);
+  EXPECT_EQ(out->array[0], -1.0);  // other entries untouched
+  ASSERT_EQ(do_rannacher_iteration_new(-1, NS, s.data(), NV, v.data(), u, 0.05, 0.0, 0.1, 2.0,
+                                       0.04, 0.3, 0.5, -0.1, out),
+            0);
+  for (int j = 0; j <= NV; j++) EXPECT_EQ(out->array[j * (NS + 1)], 100.0);
+  for (int i = 0; i <= NS; i++)
+    EXPECT_EQ(out->array[NV * (NS + 1) + i], u->array[NV * (NS + 1) + i]);
+  kova_vect_free(&u);
+  kova_vect_free(&out);
+}
+
+// ---- Tensor-grid method ---------------------------------------------------
+
+TEST(Hes1dFdNataliniBriani, GridPutsSpotAndVarianceOnNodes) {
+  Hes1dNbGrid g{};
+  ASSERT_EQ(hes1d_nb_grid(201, 51, 100, 0.01, &g), 0);
+  EXPECT_EQ(g.i_V, 6);
+  EXPECT_NEAR(g.v_max, 0.0833, 1e-4);
+  EXPECT_EQ(g.i_S, 24);
+  EXPECT_NEAR(g.x_max, 826, 1e-9);
+  EXPECT_NEAR(g.x_min + g.i_S * g.h_x, 100, 1e-9);
+  EXPECT_NEAR(g.v_min + g.i_V * g.h_v, 0.01, 1e-12);
+  // An even count is raised by one.
+  Hes1dNbGrid e{};
+  ASSERT_EQ(hes1d_nb_grid(200, 50, 100, 0.01, &e), 0);
+  EXPECT_EQ(e.n_S, 201u);
+  EXPECT_EQ(e.n_V, 51u);
+  EXPECT_EQ(e.i_S, g.i_S);
+  // The spot or the variance off the interior nodes.
+  EXPECT_NE(hes1d_nb_grid(201, 51, 5, 0.01, &e), 0);     // i_S = 1
+  EXPECT_NE(hes1d_nb_grid(201, 9, 100, 0.01, &e), 0);    // i_V = 0
+  EXPECT_NE(hes1d_nb_grid(201, 51, 100, 1e-7, &e), 0);   // V0 below v_min
+  EXPECT_NE(hes1d_nb_grid(201, 51, 799.5, 0.01, &e), 0);  // next to the last node
+}
+
+// Put-call parity holds up to the time discretisation (the boundary values
+// of call and put differ by the forward); the call is near Heston's formula
+// (the put's intrinsic boundary values in v cost it more, see the notes).
+TEST(Hes1dFdNataliniBriani, ParityAndCall) {
+  const Case &c = kDefaults;
+  const Out call = natalini(true, c, 101, 51), put = natalini(false, c, 101, 51);
+  ASSERT_EQ(call.err, 0);
+  ASSERT_EQ(put.err, 0);
+  EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
+              1e-3 * c.S);
+  // Measured -4.6 % on this grid, -2.1 % at the default 201 points.
+  EXPECT_NEAR(call.price, cf(true, c), 0.06 * cf(true, c));
+  testing::internal::CaptureStdout();
+  Case far = c;
+  far.S = 800;
+  EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
+  far = c;
+  far.K = 900;
+  EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
+  EXPECT_EQ(natalini(true, c, 1 << 20, 1 << 20).err, MEMORY_ALLOCATION_FAILURE);
+  testing::internal::GetCapturedStdout();
+}
+
+// ---- Catalogue records ------------------------------------------------------
+
+class Hes1dFdMethods : public Hes1dHarness {};
+
+// The guard on a zero volatility of variance, and the options each method
+// takes.
+TEST_F(Hes1dFdMethods, GuardAndOptionChecks) {
+  PricingMethod *methods[] = {&HES1D_STD_FD_Hout_Heston, &HES1D_STD_FD_IkonenToivanen_Heston,
+                              &HES1D_STD_FD_NataliniBriani_Heston1};
+  model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
+  testing::internal::CaptureStdout();
+  for (PricingMethod *m : methods) {
+    const Run r = run(*m, &STD_PutEuro);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+    EXPECT_EQ(r.price, -777) << m->Name;
+  }
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("BLACK-SCHOLES MODEL"), std::string::npos);
+  for (PricingMethod *m : methods)
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer}) {
+      const bool amer = o == &STD_CallAmer || o == &STD_PutAmer;
+      const bool takes = !(amer && m == &HES1D_STD_FD_NataliniBriani_Heston1);
+      EXPECT_EQ(m->ChkOpt(o, &HES1D_model) == 0, takes) << m->Name << " " << o->Name;
+    }
+}
+
+// Through the method record: the American put by the alternating-direction
+// method at its defaults is above the European one.
+TEST_F(Hes1dFdMethods, HoutRecordPricesAmericanPut) {
+  const double amer = price(HES1D_STD_FD_Hout_Heston, &STD_PutAmer);
+  const double euro = price(HES1D_STD_FD_Hout_Heston, &STD_PutEuro);
+  EXPECT_GT(amer, euro + 0.5);
+  EXPECT_GT(euro, 0.5);
+}
+
+}  // namespace
