@@ -144,7 +144,10 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
-  if (M < 2 || n < 2) return STEP_NUMBER_TOO_SMALL;
+  if (M < 2 || n < 2) {
+    Fprintf(0, "\"TimeStepNumber\" and \"Number of the states\" must be at least 2\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
   return quorvel_guard([&]() {
     return wh_hes_amer(in.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.r, in.q, in.V0, in.kappa,

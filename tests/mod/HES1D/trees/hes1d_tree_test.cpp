@@ -92,11 +92,14 @@ TEST(Hes1dHybridTree, TransitionsReproduceTheDriftedMean) {
 // half-width does not scale with the volatility: at the defaults (10 %
 // volatility, r = 9.5 %) the out-of-the-money put, worth 0.57, is off by
 // about 1.3 % at 300 space steps, and the error falls at second order in the
-// space step.
+// space step. The third set (50 % volatility) puts the grid's ends about
+// four standard deviations out, where the boundary values matter: each end
+// holds the option's asymptotic value for the slice's time to maturity.
 TEST_F(Hes1dTree, HybridFiniteDifferencesMatchTheClosedForm) {
   PricingMethod &m = HES1D_STD_FD_HYBRIDTREE_Heston;
-  for (int set = 0; set < 2; set++) {
+  for (int set = 0; set < 3; set++) {
     if (set == 1) set_model(kSkewed);
+    if (set == 2) set_model({100, 0.1, 0.0, 0.25, 1.0, 0.25, 0.5, -0.5});
     for (double K : {90.0, 100.0, 110.0}) {
       set_option(K, 1.0);
       for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
