@@ -18,8 +18,7 @@ namespace {
 constexpr double kCall = 9.658413;  // Heston's formula at the defaults
 constexpr double kPutAmer = 1.477;  // tree grids, refined
 
-void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected,
-           double tol) {
+void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
   Model &model = HES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);

@@ -22,15 +22,15 @@ int HES1D_STD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 // Second cumulant of ln(S_T/S_0) under the Heston model (kappa != 0).
-double hes1d_cosine_c2(double T, double V0, double kappa, double theta, double sigma,
-                       double rho) {
+double hes1d_cosine_c2(double T, double V0, double kappa, double theta, double sigma, double rho) {
   const double e = std::exp(-kappa * T), s2 = sigma * sigma, k2 = kappa * kappa;
-  return      (sigma * T * kappa * e * (V0 - theta) * (8.0 * kappa * rho - 4.0 * sigma) +
-       kappa * rho * sigma * (1.0 - e) * (16.0 * theta - 8.0 * V0) +
-       2.0 * theta * kappa * T * (4.0 * k2 - 4.0 * kappa * rho * sigma + s2) +
-       s2 * ((theta - 2.0 * V0) * std::exp(-2.0 * kappa * T) + theta * (6.0 * e - 7.0) + 2.0 * V0) +
-       8.0 * k2 * (V0 - theta) * (1.0 - e)) /
-      (8.0 * k2 * kappa);
+  return (sigma * T * kappa * e * (V0 - theta) * (8.0 * kappa * rho - 4.0 * sigma) +
+          kappa * rho * sigma * (1.0 - e) * (16.0 * theta - 8.0 * V0) +
+          2.0 * theta * kappa * T * (4.0 * k2 - 4.0 * kappa * rho * sigma + s2) +
+          s2 * ((theta - 2.0 * V0) * std::exp(-2.0 * kappa * T) + theta * (6.0 * e - 7.0) +
+                2.0 * V0) +
+          8.0 * k2 * (V0 - theta) * (1.0 - e)) /
+         (8.0 * k2 * kappa);
 }
 
 int CALC_HES1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {

@@ -121,8 +121,8 @@ void fill_psi(Scheme &s) {
     const cplx au = (s.rho * kappa / s.sigma - 0.5) * u + i * (1.0 - s.rho * s.rho) * u * u / 2.0;
     const cplx gamma = std::sqrt(kappa * kappa - 2.0 * s2 * i * au);
     const cplx eg = std::exp(-gamma * dt), sqeg = std::exp(-gamma * dt / 2.0);
-    const cplx log_pre = std::log(gamma * (1.0 - e1) / (kappa * (1.0 - eg))) -
-                         (gamma - kappa) * dt / 2.0;
+    const cplx log_pre =
+        std::log(gamma * (1.0 - e1) / (kappa * (1.0 - eg))) - (gamma - kappa) * dt / 2.0;
     const cplx expo = (kappa * (1.0 + e1) / (1.0 - e1) - gamma * (1.0 + eg) / (1.0 - eg)) / s2;
     const cplx zc = 4.0 * gamma * sqeg / (s2 * (1.0 - eg));
     // I_qB of complex argument, symmetric in (j, l): scaled values and the
@@ -186,10 +186,10 @@ double f_only(double x, void *params) {
 // x_b = ln((1 - e^(-r dt))/(1 - e^(-q dt))): the continuation value is at
 // least e^(-q dt) S - e^(-r dt) K, so a call is never exercised below x_b
 // (never at all without dividends) and a put never above it; spurious roots
-// of the truncated expansion near the far end of the range are discarded so. Where Newton's method does not settle inside [a, b], the
-// point is the end of the range when the continuation value beats exercise
-// there (no exercise region: b for a call, a for a put), else the root
-// bracketed between that end and 0, where the exercise value vanishes.
+// of the truncated expansion near the far end of the range are discarded so. Where Newton's method
+// does not settle inside [a, b], the point is the end of the range when the continuation value
+// beats exercise there (no exercise region: b for a call, a for a put), else the root bracketed
+// between that end and 0, where the exercise value vanishes.
 void exercise_points(Scheme &s, double *xs) {
   const double er = 1.0 - std::exp(-s.r * s.dt), eq = 1.0 - std::exp(-s.q * s.dt);
   // The bound in [a, b]; a call with eq <= 0 or a put with er <= 0 has none.
@@ -234,7 +234,8 @@ void continuation(Scheme &s, const double *xs) {
     const double t1 = s.flag < 0 ? xs[j] - s.a : 0.0, t2 = s.flag < 0 ? L : xs[j] - s.a;
     for (int m = -(kTerms - 1); m <= 2 * (kTerms - 1); m++) {
       const double om = m * M_PI / L;
-      E[m + kTerms] = m == 0 ? cplx(t2 - t1) : (std::exp(i * om * t2) - std::exp(i * om * t1)) / (i * om);
+      E[m + kTerms] =
+          m == 0 ? cplx(t2 - t1) : (std::exp(i * om * t2) - std::exp(i * om * t1)) / (i * om);
     }
     for (int k = 0; k < kTerms; k++) {
       cplx sum = 0.0;
@@ -344,11 +345,14 @@ int CALC_HES1D_STD_AP_CosineBermudan(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "\"Bermudan Steps\" must be at least 1\n");
     return STEP_NUMBER_TOO_SMALL;
   }
-  if (!(in.sigma > 0.0) || !(in.kappa > 0.0) || !(in.theta > 0.0) || !(in.V0 > 0.0) ||
-      !(std::fabs(in.rho) < 1.0)) {
+  if (!(in.sigma > 0.0)) {
+    Fprintf(0, "\"Volatility of Variance\" must not be 0 or negative for the cosine scheme\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.kappa > 0.0) || !(in.theta > 0.0) || !(in.V0 > 0.0) || !(std::fabs(in.rho) < 1.0)) {
     Fprintf(0,
-            "The cosine scheme needs positive \"Volatility of Variance\", \"Mean Reversion\", "
-            "\"Long-Run Variance\" and \"Current Variance\", and |\"Rho\"| < 1\n");
+            "The cosine scheme needs positive \"Mean Reversion\", \"Long-Run Variance\" and "
+            "\"Current Variance\", and |\"Rho\"| < 1\n");
     return COMPUTATION_FAILED;
   }
   return quorvel_guard(

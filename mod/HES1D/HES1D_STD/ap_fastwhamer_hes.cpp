@@ -64,12 +64,12 @@ Hes1dVolChain hes1d_vol_chain_grid(double V0, int n, double c) {
 }
 
 int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, double S0, double r,
-                double q, double V0, double kappa, double theta, double sigma, double rho,
-                double T, double K, double scale, double h, double vol_scale) {
+                double q, double V0, double kappa, double theta, double sigma, double rho, double T,
+                double K, double scale, double h, double vol_scale) {
   const Hes1dVolChain grid = hes1d_vol_chain_grid(V0, n, vol_scale);
-  quorvel_reserve(quorvel_size_product({static_cast<long long>(n) + 1,
-                                        static_cast<long long>(n) + 9,
-                                        static_cast<long long>(sizeof(double))}));
+  quorvel_reserve(
+      quorvel_size_product({static_cast<long long>(n) + 1, static_cast<long long>(n) + 9,
+                            static_cast<long long>(sizeof(double))}));
   Vects v;
   for (KovaVect **x : {&v.s, &v.h, &v.b, &v.c, &v.jp, &v.jm, &v.price, &v.delta})
     *x = kova_vect_create_from_zero(n + 1);
@@ -125,9 +125,9 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
     v.b->array[l] = bl + omega * w;
     s[l] = w;
   }
-  const int status = fastwienerhopfamer_hs(6, n, v.b, v.c, is_call, v.s, omega, S0, -5.0, 5.0, 0.0,
-                                           0.0, r, q, v.jm, v.jp, v.Q, T, h, K, scale, M, v.price,
-                                           v.delta);
+  const int status =
+      fastwienerhopfamer_hs(6, n, v.b, v.c, is_call, v.s, omega, S0, -5.0, 5.0, 0.0, 0.0, r, q,
+                            v.jm, v.jp, v.Q, T, h, K, scale, M, v.price, v.delta);
   *ptprice = v.price->array[grid.m - 1];
   *ptdelta = v.delta->array[grid.m - 1];
   return status;
@@ -136,11 +136,16 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
 int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   // The chain divides by sigma, kappa and the volatility states.
-  if (!(in.sigma != 0.0) || !(in.kappa != 0.0) || !(in.V0 > 0.0) ||
-      !(met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE > 0.0)) {
+  if (in.sigma == 0.0 || in.kappa == 0.0) {
     Fprintf(0,
-            "The volatility chain needs nonzero \"Volatility of Variance\" and \"Mean Reversion\", "
-            "a positive \"Current Variance\" and a positive \"Scale of volatility range\"\n");
+            "\"Volatility of Variance\" and \"Mean Reversion\" must not be 0 for the volatility "
+            "chain\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.V0 > 0.0) || !(met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE > 0.0)) {
+    Fprintf(0,
+            "The volatility chain needs a positive \"Current Variance\" and a positive "
+            "\"Scale of volatility range\"\n");
     return COMPUTATION_FAILED;
   }
   const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
@@ -149,12 +154,11 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
     return STEP_NUMBER_TOO_SMALL;
   }
   return quorvel_guard([&]() {
-    return wh_hes_amer(in.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.r, in.q, in.V0, in.kappa,
-                       in.theta, in.sigma, in.rho, in.T, in.K(),
-                       met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                       met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
-                       met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+    return wh_hes_amer(
+        in.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma,
+        in.rho, in.T, in.K(), met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
   });
 }
 
@@ -163,7 +167,6 @@ int CHK_OPT_HES1D_STD_AP_fastwhamer_hes(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HES1D_STD_AP_fastwhamer_hes =
-    quorvel_method("AP_FastWHAmer_HES", kParams, CALC_HES1D_STD_AP_fastwhamer_hes,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_AP_fastwhamer_hes, CHK_split,
-                   HES1D_STD_Init);
+PricingMethod HES1D_STD_AP_fastwhamer_hes = quorvel_method(
+    "AP_FastWHAmer_HES", kParams, CALC_HES1D_STD_AP_fastwhamer_hes, quorvel_price_delta,
+    CHK_OPT_HES1D_STD_AP_fastwhamer_hes, CHK_split, HES1D_STD_Init);

@@ -62,10 +62,11 @@ int FDHybridTreeHeston(const Hes1dInputs &in, int n, int N, double *ptprice, dou
       // with the slice's time to maturity (0 at the far out-of-the-money
       // end), before the step's discounting like the unknowns u.
       const double G0 = std::exp(x[0] + ro * v), GN = std::exp(x[N] + ro * v);
-      const double B_low = call ? 0.0 : std::fmax(K * std::exp(-r * tau) - G0 * std::exp(-q * tau), 0.0);
-      const double B_high = call ? std::fmax(GN * std::exp(-q * tau) - K * std::exp(-r * tau), 0.0) : 0.0;
-      for (int j = 1; j < N; j++)
-        rhs[j] = (1.0 - p) * P_old[j * w + kd] + p * P_old[j * w + ku];
+      const double B_low =
+          call ? 0.0 : std::fmax(K * std::exp(-r * tau) - G0 * std::exp(-q * tau), 0.0);
+      const double B_high =
+          call ? std::fmax(GN * std::exp(-q * tau) - K * std::exp(-r * tau), 0.0) : 0.0;
+      for (int j = 1; j < N; j++) rhs[j] = (1.0 - p) * P_old[j * w + kd] + p * P_old[j * w + ku];
       rhs[1] -= lower * B_low / disc;
       rhs[N - 1] -= upper * B_high / disc;
       // Thomas elimination of the interior rows 1 .. N-1.
@@ -118,7 +119,6 @@ int CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston(Option *opt, Model *) {
   return hes1d_std_vanilla_call_put(opt);
 }
 
-PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston =
-    quorvel_method("FD_BRIANICARAMELLINOZANETTE", kParams, CALC_HES1D_STD_FD_HYBRIDTREE_Heston,
-                   quorvel_price_delta, CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston, CHK_ok,
-                   HES1D_STD_Init);
+PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston = quorvel_method(
+    "FD_BRIANICARAMELLINOZANETTE", kParams, CALC_HES1D_STD_FD_HYBRIDTREE_Heston,
+    quorvel_price_delta, CHK_OPT_HES1D_STD_FD_HYBRIDTREE_Heston, CHK_ok, HES1D_STD_Init);

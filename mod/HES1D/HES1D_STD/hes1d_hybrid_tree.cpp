@@ -8,9 +8,9 @@
 void hes1d_hybrid_tree(int n, double T, double V0, double kappa, double theta, double sigma,
                        Hes1dHybridTree *tree) {
   const size_t w = static_cast<size_t>(n) + 1;
-  quorvel_reserve(quorvel_size_product(
-      {static_cast<long long>(w), static_cast<long long>(w),
-       static_cast<long long>(2 * sizeof(double) + 2 * sizeof(int))}));
+  quorvel_reserve(
+      quorvel_size_product({static_cast<long long>(w), static_cast<long long>(w),
+                            static_cast<long long>(2 * sizeof(double) + 2 * sizeof(int))}));
   tree->n = n;
   tree->h = T / n;
   tree->V.assign(w * w, 0.0);

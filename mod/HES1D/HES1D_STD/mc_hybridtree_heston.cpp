@@ -16,8 +16,8 @@ enum { HM_PRICE = 0, HM_INF_PRICE = 1, HM_SUP_PRICE = 2 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
-                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 50000),
-                  hes1d_mc_generator(), hes1d_mc_confidence()});
+                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 50000), hes1d_mc_generator(),
+                  hes1d_mc_confidence()});
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
 

@@ -44,8 +44,9 @@ cplx charfunction(const QuModel &m, double u) {
   const cplx e = m.kappa - i * m.rho * m.sigma * u;
   const cplx d = std::sqrt(e * e + s2 * (i * u + u * u));
   const cplx g = (e - d) / (e + d), X = std::exp(-d * m.T);
-  const cplx C = i * u * (m.r - m.q) * m.T +
-                 (m.kappa * m.theta / s2) * ((e - d) * m.T - 2.0 * std::log((1.0 - g * X) / (1.0 - g)));
+  const cplx C =
+      i * u * (m.r - m.q) * m.T +
+      (m.kappa * m.theta / s2) * ((e - d) * m.T - 2.0 * std::log((1.0 - g * X) / (1.0 - g)));
   const cplx D = (e - d) * (1.0 - X) / (s2 * (1.0 - g * X));
   return std::exp(C + D * m.V0 + i * u * std::log(m.S0));
 }
@@ -91,9 +92,8 @@ int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, doubl
   const double ubar = T < 0.2 ? 400.0 : 100.0;
   const double ga = T < 0.3 ? 0.98 : 0.95, gb = T < 0.3 ? 1.02 : 1.05;
   const size_t n = static_cast<size_t>(N);
-  quorvel_reserve(quorvel_size_product(
-      {static_cast<long long>(n), static_cast<long long>(n + 16),
-       static_cast<long long>(sizeof(double))}));
+  quorvel_reserve(quorvel_size_product({static_cast<long long>(n), static_cast<long long>(n + 16),
+                                        static_cast<long long>(sizeof(double))}));
   std::vector<double> x(n), up(n), lo(n), I1(n + 1), I2(n + 1), I3(n + 1), g(n), A(n * n), p(n);
   for (size_t l = 0; l < n; l++) x[l] = ga * S0 + l * (gb - ga) * S0 / (N - 1);
   for (int it = 1; it <= kIterations; it++) {
@@ -111,8 +111,7 @@ int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, doubl
       const double U1 = I1[l + 1], U2 = I2[l + 1], U3 = I3[l + 1];
       const double L1 = I1[l], L2 = I2[l], L3 = I3[l];
       g[l] = up[l] * U2 - lo[l] * L2 - (L3 - U3) * x[l];
-      A[l * n + l] =
-          (1.0 - x[l] / up[l]) * U1 / 2.0 + U3 - (1.0 - x[l] / lo[l]) * L1 / 2.0 - L3;
+      A[l * n + l] = (1.0 - x[l] / up[l]) * U1 / 2.0 + U3 - (1.0 - x[l] / lo[l]) * L1 / 2.0 - L3;
       if (l >= 1) A[l * n + l - 1] = -(1.0 - x[l] / lo[l]) * L1 / 2.0;
       if (l + 1 < n) A[l * n + l + 1] = (1.0 - x[l] / up[l]) * U1 / 2.0;
     }
@@ -158,8 +157,12 @@ int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met)
     return STEP_NUMBER_TOO_SMALL;
   }
   // The characteristic function divides by sigma.
-  if (!(in.sigma != 0.0) || !(in.S > 0.0)) {
-    Fprintf(0, "The quantizer needs a nonzero \"Volatility of Variance\" and a positive \"Spot\"\n");
+  if (in.sigma == 0.0) {
+    Fprintf(0, "\"Volatility of Variance\" must not be 0 for the quantizer\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.S > 0.0)) {
+    Fprintf(0, "The quantizer needs a positive \"Spot\"\n");
     return COMPUTATION_FAILED;
   }
   return quorvel_guard([&]() {

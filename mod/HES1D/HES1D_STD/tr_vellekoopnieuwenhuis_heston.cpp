@@ -127,13 +127,13 @@ int TrVellekoopNieuwenhuisHeston(const Hes1dInputs &in, int nt, int nV, int nS, 
     if (in.american)
       for (int a = 0; a < rows; a++)
         for (int b = 0; b < cols; b++)
-          Unew[a * cols + b] = std::fmax(Unew[a * cols + b],
-                                         payoff->Compute(payoff->Par, std::exp(xnode(i, b))));
+          Unew[a * cols + b] =
+              std::fmax(Unew[a * cols + b], payoff->Compute(payoff->Par, std::exp(xnode(i, b))));
     U.swap(Unew);
   }
   // The four corners of level 1 are the branch successors of the root.
-  *ptprice = prob[0] * U[0] + prob[1] * U[nS] + prob[2] * U[nV * cols + nS] +
-             prob[3] * U[nV * cols];
+  *ptprice =
+      prob[0] * U[0] + prob[1] * U[nS] + prob[2] * U[nV * cols + nS] + prob[3] * U[nV * cols];
   const double dV = (Vmax[1] - Vmin[1]) / nV, dx = (xmax[1] - xmin[1]) / nS;
   const int a = std::min(std::max(static_cast<int>(std::floor((V0 - Vmin[1]) / dV)), 0), nV);
   const int k = static_cast<int>(std::floor((std::log(in.S) - xmin[1]) / dx));

@@ -71,12 +71,16 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                          "MC_Zhu",
                                          "MC_BaldiPisani",
                                          "MC_TseWan",
+                                         "MC_HybridTree",
                                          "AP_Cosine_Euro",
                                          "AP_Alos_Heston",
                                          "AP_BGM_Heston",
                                          "AP_AntonelliScarlatti_Heston",
                                          "AP_SaddlePoint_Heston",
                                          "AP_Larsson",
+                                         "TR_VELLEKOOPNIEUWENHUIS_Heston",
+                                         "TR_QUANTIZATION_CallegaroFiorinGrasselli",
+                                         "FD_BRIANICARAMELLINOZANETTE",
                                          "AP_SmallTime_ImpliedVolatility",
                                          "AP_Asymptotics_ImpliedVolatility"};
   const std::vector<std::string> put = {"CF_Put_Heston",
@@ -99,16 +103,23 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                         "MC_Zhu",
                                         "MC_BaldiPisani",
                                         "MC_TseWan",
+                                        "MC_HybridTree",
                                         "AP_Cosine_Euro",
                                         "AP_Alos_Heston",
                                         "AP_BGM_Heston",
                                         "AP_AntonelliScarlatti_Heston",
-                                        "AP_SaddlePoint_Heston"};
+                                        "AP_SaddlePoint_Heston",
+                                        "TR_VELLEKOOPNIEUWENHUIS_Heston",
+                                        "TR_QUANTIZATION_CallegaroFiorinGrasselli",
+                                        "FD_BRIANICARAMELLINOZANETTE"};
   EXPECT_EQ(offered(&STD_CallEuro), call);
   EXPECT_EQ(offered(&STD_PutEuro), put);
-  // The American options and the other European payoffs get none of these.
-  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_DigitAmer, &STD_DigitEuro,
-                    &STD_CallSpreadEuro, &STD_ButterflyEuro})
+  const std::vector<std::string> american = {"TR_VELLEKOOPNIEUWENHUIS_Heston", "AP_FastWHAmer_HES",
+                                             "FD_BRIANICARAMELLINOZANETTE"};
+  EXPECT_EQ(offered(&STD_CallAmer), american);
+  EXPECT_EQ(offered(&STD_PutAmer), american);
+  // The other payoffs get none of these.
+  for (Option *o : {&STD_DigitAmer, &STD_DigitEuro, &STD_CallSpreadEuro, &STD_ButterflyEuro})
     EXPECT_TRUE(offered(o).empty()) << o->Name;
 }
 

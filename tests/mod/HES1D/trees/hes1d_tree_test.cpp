@@ -38,7 +38,6 @@ class Hes1dTree : public Hes1dHarness {
   }
 };
 
-
 // Every node whose drifted variance m lies inside the next slice moves to
 // two nodes bracketing m with the probability that reproduces m; the others
 // go to the lowest or highest node of the next slice with probability one.
@@ -240,9 +239,8 @@ TEST_F(Hes1dTree, RefusesWhatTheSchemesCannotRun) {
     PricingMethod *m;
     const char *par;
     int value;
-  } cases[] = {{&fd, "N steps time", 0}, {&fd, "N steps space", 2},
-               {&mc, "N steps time", 0}, {&vn, "N steps t", 1},
-               {&vn, "N steps V", 1},    {&vn, "N steps S", 0}};
+  } cases[] = {{&fd, "N steps time", 0}, {&fd, "N steps space", 2}, {&mc, "N steps time", 0},
+               {&vn, "N steps t", 1},    {&vn, "N steps V", 1},     {&vn, "N steps S", 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.m->Name << " " << c.par);
     c.m->init = 0;
@@ -286,8 +284,8 @@ TEST(Hes1dQuantizer, CallMinusPutIsTheDiscountedMeanOfTheGrid) {
     SCOPED_TRACE(N);
     std::vector<double> x, p;
     double c = 0, pp = 0;
-    ASSERT_EQ(TrQuantizationHeston(r, 0.01, 100, call, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &c, &x, &p),
-              0);
+    ASSERT_EQ(
+        TrQuantizationHeston(r, 0.01, 100, call, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &c, &x, &p), 0);
     ASSERT_EQ(TrQuantizationHeston(r, 0.01, 100, put, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &pp), 0);
     ASSERT_EQ(x.size(), static_cast<size_t>(N));
     double mean = 0.0, total = 0.0;
