@@ -21,6 +21,18 @@ int HES1D_STD_Init(PricingMethod *met, Option *) {
 
 }  // namespace
 
+// Second cumulant of ln(S_T/S_0) under the Heston model (kappa != 0).
+double hes1d_cosine_c2(double T, double V0, double kappa, double theta, double sigma, double rho) {
+  const double e = std::exp(-kappa * T), s2 = sigma * sigma, k2 = kappa * kappa;
+  return (sigma * T * kappa * e * (V0 - theta) * (8.0 * kappa * rho - 4.0 * sigma) +
+          kappa * rho * sigma * (1.0 - e) * (16.0 * theta - 8.0 * V0) +
+          2.0 * theta * kappa * T * (4.0 * k2 - 4.0 * kappa * rho * sigma + s2) +
+          s2 * ((theta - 2.0 * V0) * std::exp(-2.0 * kappa * T) + theta * (6.0 * e - 7.0) +
+                2.0 * V0) +
+          8.0 * k2 * (V0 - theta) * (1.0 - e)) /
+         (8.0 * k2 * kappa);
+}
+
 int CALC_HES1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const double S = in.S, K = in.K(), T = in.T, r = in.r, q = in.q;
@@ -32,14 +44,8 @@ int CALC_HES1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   }
   const double x = std::log(S / K), mu = r - q, e = std::exp(-kappa * T);
   const double c1 = mu * T + (1.0 - e) * (theta - V0) / (2.0 * kappa) - theta * T / 2.0;
-  const double s2 = sigma * sigma, k2 = kappa * kappa;
-  const double c2 =
-      (sigma * T * kappa * e * (V0 - theta) * (8.0 * kappa * rho - 4.0 * sigma) +
-       kappa * rho * sigma * (1.0 - e) * (16.0 * theta - 8.0 * V0) +
-       2.0 * theta * kappa * T * (4.0 * k2 - 4.0 * kappa * rho * sigma + s2) +
-       s2 * ((theta - 2.0 * V0) * std::exp(-2.0 * kappa * T) + theta * (6.0 * e - 7.0) + 2.0 * V0) +
-       8.0 * k2 * (V0 - theta) * (1.0 - e)) /
-      (8.0 * k2 * kappa);
+  const double s2 = sigma * sigma;
+  const double c2 = hes1d_cosine_c2(T, V0, kappa, theta, sigma, rho);
   const double w = kHalfWidth * std::sqrt(std::fabs(c2));
   const double a = x + c1 - w, b = x + c1 + w;
   const cplx i(0.0, 1.0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
@@ -61,6 +62,44 @@ inline int hes1d_std_european_call_put(Option *opt) {
                                                                                              : 1;
 }
 
+// The four vanilla options: "CallEuro", "PutEuro", "CallAmer", "PutAmer".
+inline int hes1d_std_vanilla_call_put(Option *opt) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+// Terminal value of the variance-spot tree at a node (spot S, variance V):
+// with smoothing, the one-step (dt) Black-Scholes price at volatility
+// sqrt(V) (at least 1e-10), the call from the put by parity; without, the
+// payoff. American: at least the payoff.
+double hes1d_vn_terminal(NumFunc_1 *payoff, int american, int smoothing, double S, double V,
+                         double dt, double r, double q);
+
+// Second cumulant of the log-price over T (kappa != 0), which sets the
+// width of the Fourier-cosine ranges.
+double hes1d_cosine_c2(double T, double V0, double kappa, double theta, double sigma, double rho);
+
+// The geometric grid of volatility states of the Wiener-Hopf chain: n
+// states s_l = sqrt(V0) g^(l + 1 - m) with the ratio g = (48 c^2)^(1/(n-1))
+// (c the volatility range scale), m = ceil(ln(8 c)/ln g), so that state
+// m - 1 carries sqrt(V0).
+struct Hes1dVolChain {
+  double ratio = 0.0;
+  int m = 0;
+  std::vector<double> s;
+};
+Hes1dVolChain hes1d_vol_chain_grid(double V0, int n, double c);
+
+// European call or put (by the payoff's Compute) from the optimal quantizer
+// of S_T of N >= 2 points. Returns 0, or COMPUTATION_FAILED when the price
+// is not finite. grid and probs, when given, receive the points
+// (increasing) and their cell probabilities.
+int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, double T, double V0,
+                         double kappa, double theta, double sigma, double rho, int N,
+                         double *ptprice, std::vector<double> *grid = nullptr,
+                         std::vector<double> *probs = nullptr);
+
 // Heston's formula for European options: P1 and P2 by numerical integration
 // of the characteristic function on a finite range. T the time to maturity,
 // r and divid continuous rates, v the current variance. Both return 0, or
@@ -102,15 +141,21 @@ extern PricingMethod HES1D_STD_CF_CallHeston;
 extern PricingMethod HES1D_STD_CF_PutHeston;
 extern PricingMethod HES1D_STD_CF_CarrHeston;
 extern PricingMethod HES1D_STD_CF_AttariHeston;
+extern PricingMethod HES1D_STD_MC_HybridTree_Heston;
 extern PricingMethod HES1D_STD_AP_Cosine_Euro;
 extern PricingMethod HES1D_STD_AP_Alos_Heston;
 extern PricingMethod HES1D_STD_AP_BGM_Heston;
 extern PricingMethod HES1D_STD_AP_AntonelliScarlatti_Heston;
 extern PricingMethod HES1D_STD_AP_SPM_Heston;
 extern PricingMethod HES1D_STD_AP_Larsson;
+extern PricingMethod HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston;
+extern PricingMethod HES1D_STD_TR_QUANTIZATION_CFG;
+extern PricingMethod HES1D_STD_AP_fastwhamer_hes;
 extern PricingMethod HES1D_STD_FD_Hout_Heston;
+extern PricingMethod HES1D_STD_FD_HYBRIDTREE_Heston;
 extern PricingMethod HES1D_STD_FD_IkonenToivanen_Heston;
 extern PricingMethod HES1D_STD_FD_NataliniBriani_Heston1;
+extern PricingMethod HES1D_STD_AP_CosineBermudan;
 extern PricingMethod HES1D_STD_AP_ZhangCall_Heston;
 extern PricingMethod HES1D_STD_AP_ZhangPut_Heston;
 extern PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility;

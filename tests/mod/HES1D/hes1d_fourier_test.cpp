@@ -71,13 +71,17 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                          "MC_Zhu",
                                          "MC_BaldiPisani",
                                          "MC_TseWan",
+                                         "MC_HybridTree",
                                          "AP_Cosine_Euro",
                                          "AP_Alos_Heston",
                                          "AP_BGM_Heston",
                                          "AP_AntonelliScarlatti_Heston",
                                          "AP_SaddlePoint_Heston",
                                          "AP_Larsson",
+                                         "TR_VELLEKOOPNIEUWENHUIS_Heston",
+                                         "TR_QUANTIZATION_CallegaroFiorinGrasselli",
                                          "FD_Hout_Heston",
+                                         "FD_BRIANICARAMELLINOZANETTE",
                                          "FD_IkonenToivanen_Heston",
                                          "FD_NataliniBriani_Heston",
                                          "AP_SmallTime_ImpliedVolatility",
@@ -102,22 +106,35 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                         "MC_Zhu",
                                         "MC_BaldiPisani",
                                         "MC_TseWan",
+                                        "MC_HybridTree",
                                         "AP_Cosine_Euro",
                                         "AP_Alos_Heston",
                                         "AP_BGM_Heston",
                                         "AP_AntonelliScarlatti_Heston",
                                         "AP_SaddlePoint_Heston",
+                                        "TR_VELLEKOOPNIEUWENHUIS_Heston",
+                                        "TR_QUANTIZATION_CallegaroFiorinGrasselli",
                                         "FD_Hout_Heston",
+                                        "FD_BRIANICARAMELLINOZANETTE",
                                         "FD_IkonenToivanen_Heston",
                                         "FD_NataliniBriani_Heston"};
   EXPECT_EQ(offered(&STD_CallEuro), call);
   EXPECT_EQ(offered(&STD_PutEuro), put);
-  // The American calls and puts get the grid methods that project onto the
-  // payoff; the other payoffs get none of these.
-  const std::vector<std::string> amer = {"FD_Hout_Heston", "FD_IkonenToivanen_Heston"};
-  EXPECT_EQ(offered(&STD_CallAmer), amer);
-  EXPECT_EQ(offered(&STD_PutAmer), amer);
-  for (Option *o : {&STD_DigitAmer, &STD_DigitEuro, &STD_CallSpreadEuro, &STD_ButterflyEuro})
+  // The American calls and puts get the tree, Wiener-Hopf, grid and American
+  // Monte Carlo methods; the American digital only the methods that take any
+  // American payoff; the other payoffs get none of these.
+  const std::vector<std::string> american = {
+      "TR_VELLEKOOPNIEUWENHUIS_Heston", "AP_FastWHAmer_HES",           "FD_Hout_Heston",
+      "FD_BRIANICARAMELLINOZANETTE",    "FD_IkonenToivanen_Heston",    "MC_AM_Alfonsi_LongstaffSchwartz",
+      "MC_AM_Alfonsi_AndersenBroadie",  "MC_AM_Alfonsi_Iterative",     "MC_AM_Alfonsi_MLSM",
+      "MC_Malliavin_Heston",            "MC_JainOosterlee_Heston"};
+  EXPECT_EQ(offered(&STD_CallAmer), american);
+  EXPECT_EQ(offered(&STD_PutAmer), american);
+  const std::vector<std::string> any_american = {
+      "MC_AM_Alfonsi_LongstaffSchwartz", "MC_AM_Alfonsi_AndersenBroadie", "MC_AM_Alfonsi_Iterative",
+      "MC_AM_Alfonsi_MLSM", "MC_Malliavin_Heston"};
+  EXPECT_EQ(offered(&STD_DigitAmer), any_american);
+  for (Option *o : {&STD_DigitEuro, &STD_CallSpreadEuro, &STD_ButterflyEuro})
     EXPECT_TRUE(offered(o).empty()) << o->Name;
 }
 

@@ -1,0 +1,41 @@
+// The recombining variance tree of the hybrid Heston schemes: the variance
+// follows a binomial tree in Y = 2 sqrt(V)/sigma (equal steps in Y), and
+// each node jumps to the two nodes of the next slice that bracket its
+// drifted variance V + kappa (theta - V) h, possibly several levels away, so
+// that the move reproduces that drifted mean. The log-price is handled by the
+// caller (finite differences or simulation along the tree).
+#ifndef QUORVEL_MOD_HES1D_HYBRID_TREE_H
+#define QUORVEL_MOD_HES1D_HYBRID_TREE_H
+
+#include <cstddef>
+#include <vector>
+
+struct Hes1dHybridTree {
+  int n = 0;       // time slices 0 .. n
+  double h = 0.0;  // time step T/n
+  // Per slice i (rows of n + 1 entries, entries 0 .. i used): the variance
+  // at node k, the offsets of the up and down successors in slice i + 1 from
+  // k, and the probability of the up move (the down move has 1 - pu).
+  std::vector<double> V, pu;
+  std::vector<int> up, down;
+
+  double var(int i, int k) const { return V[static_cast<std::size_t>(i) * (n + 1) + k]; }
+  double p_up(int i, int k) const { return pu[static_cast<std::size_t>(i) * (n + 1) + k]; }
+  int k_up(int i, int k) const { return k + up[static_cast<std::size_t>(i) * (n + 1) + k]; }
+  int k_down(int i, int k) const { return k + down[static_cast<std::size_t>(i) * (n + 1) + k]; }
+};
+
+// Builds the tree of n >= 1 steps over T for the variance started at V0 >= 0
+// with sigma > 0. Throws QuorvelOverBudget (a std::bad_alloc) when the
+// arrays are over the memory budget.
+//
+// Transition of node k of slice i, with m the drifted variance: the down
+// successor is the highest node at or below k whose variance is at most m,
+// the up successor the first node above it (from k when the down successor
+// is lower than k) whose variance is at least m, and pu puts the mean on m.
+// A node whose m lies under the whole next slice goes to its lowest node; a
+// node whose m lies above the highest node goes to it. pu is kept in [0, 1].
+void hes1d_hybrid_tree(int n, double T, double V0, double kappa, double theta, double sigma,
+                       Hes1dHybridTree *tree);
+
+#endif

@@ -1,0 +1,96 @@
+// European call or put by simulation along the hybrid variance tree: the
+// variance moves on the recombining tree of hes1d_hybrid_tree.h, and the
+// log-price with the variance's influence removed takes a Gaussian step
+// whose variance is the conditional one, (1 - rho^2) V h.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "mod/HES1D/HES1D_STD/hes1d_mc.h"
+
+namespace {
+
+enum { HM_TIME_STEPS = 0, HM_ITERATIONS = 1, HM_GENERATOR = 2, HM_CONFIDENCE = 3 };
+enum { HM_PRICE = 0, HM_INF_PRICE = 1, HM_SUP_PRICE = 2 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
+                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 50000), hes1d_mc_generator(),
+                  hes1d_mc_confidence()});
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+
+int HES1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hybridtree_bates";
+  return 0;
+}
+
+}  // namespace
+
+int MCHybridTree_Heston(NumFunc_1 *payoff, int n, long M, int generator, double *ptprice,
+                        double *ptinf, double S0, double T, double r, double q, double V0,
+                        double kappa, double theta, double sigma, double rho, double confidence,
+                        double *ptsup) {
+  Hes1dHybridTree tree;
+  hes1d_hybrid_tree(n, T, V0, kappa, theta, sigma, &tree);
+  const double z = hes1d_mc_z(confidence);
+  const int status = kova_rand_init(generator, n, M);
+  if (status != 0) return status;
+  const double h = tree.h, sh = std::sqrt(h), ro = rho / sigma, rb = std::sqrt(1.0 - rho * rho);
+  const Hes1dMcOut out = hes1d_mc_run(payoff, M, S0, T, r, z, [&]() {
+    double X = std::log(S0);
+    int k = 0;
+    for (int s = 0; s < n; s++) {
+      const double v = tree.var(s, k);
+      const double Z = kova_rand_normal(generator);
+      const double U = kova_rand_uni(generator);
+      k = U < tree.p_up(s, k) ? tree.k_up(s, k) : tree.k_down(s, k);
+      const double v1 = tree.var(s + 1, k);
+      X += ro * (v1 - v) + ((r - q) - v / 2.0 - kappa * ro * (theta - v)) * h +
+           std::sqrt(v) * rb * sh * Z;
+    }
+    return std::exp(X);
+  });
+  *ptprice = out.price;
+  *ptinf = out.inf_price;
+  *ptsup = out.sup_price;
+  return 0;
+}
+
+int CALC_HES1D_STD_MC_HybridTree_Heston(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  const int n = met->Par[HM_TIME_STEPS].Vvalue.V_INT;
+  const long M = met->Par[HM_ITERATIONS].Vvalue.V_INT;
+  const int generator = met->Par[HM_GENERATOR].Vvalue.V_INT;
+  if (int err = hes1d_mc_guard(in, M, generator, false)) return err;
+  if (n < 1) {
+    Fprintf(0, "\"N steps time\" must be at least 1\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  if (!(in.V0 >= 0.0) || !(std::fabs(in.rho) <= 1.0)) {
+    Fprintf(0, "\"Current Variance\" must not be negative and \"Rho\" must lie in [-1, 1]\n");
+    return COMPUTATION_FAILED;
+  }
+  double *res[3] = {&met->Res[HM_PRICE].Vvalue.V_DOUBLE, &met->Res[HM_INF_PRICE].Vvalue.V_DOUBLE,
+                    &met->Res[HM_SUP_PRICE].Vvalue.V_DOUBLE};
+  const int status = quorvel_guard([&]() {
+    return MCHybridTree_Heston(in.payoff, n, M, generator, res[0], res[1], in.S, in.T, in.r, in.q,
+                               in.V0, in.kappa, in.theta, in.sigma, in.rho,
+                               met->Par[HM_CONFIDENCE].Vvalue.V_DOUBLE, res[2]);
+  });
+  if (status != 0) return status;
+  if (quorvel_finite({*res[0], *res[1], *res[2]}) != 0) {
+    Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int CHK_OPT_HES1D_STD_MC_HybridTree_Heston(Option *opt, Model *) {
+  return hes1d_std_european_call_put(opt);
+}
+
+PricingMethod HES1D_STD_MC_HybridTree_Heston =
+    quorvel_method("MC_HybridTree", kParams, CALC_HES1D_STD_MC_HybridTree_Heston, kResults,
+                   CHK_OPT_HES1D_STD_MC_HybridTree_Heston, CHK_mc, HES1D_STD_Init);

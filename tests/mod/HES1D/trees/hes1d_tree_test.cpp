@@ -1,0 +1,374 @@
+// The Heston trees and grids: the hybrid variance tree with its
+// finite-difference and Monte Carlo log-price, against Heston's formula,
+// put-call parity and the American exercise floor.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "tests/mod/HES1D/hes1d_harness.h"
+
+namespace {
+
+class Hes1dTree : public Hes1dHarness {
+ protected:
+  static void set_par(PricingMethod &m, const char *name, double v) {
+    for (int i = 0; m.Par[i].Vname != nullptr; i++) {
+      if (std::strcmp(m.Par[i].Vname, name) != 0) continue;
+      VAR &p = m.Par[i];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+      return;
+    }
+    ADD_FAILURE() << "no parameter " << name << " in " << m.Name;
+  }
+  static void set_american(double K, double T) {
+    for (Option *o : {&STD_CallAmer, &STD_PutAmer}) {
+      strike(o) = K;
+      maturity(o) = T;
+    }
+  }
+  // Two parameter sets: the defaults (V0 = theta = 0.01, kappa 2, sigma 0.2,
+  // rho 0.5, r = ln 1.1) and a skewed one with a higher variance.
+  static constexpr Params kSkewed = {100, 0.03, 0.01, 0.04, 1.5, 0.05, 0.4, -0.7};
+  double cf(Option *o) {
+    return price(o == &STD_CallEuro ? HES1D_STD_CF_CallHeston : HES1D_STD_CF_PutHeston, o);
+  }
+};
+
+// Every node whose drifted variance m lies inside the next slice moves to
+// two nodes bracketing m with the probability that reproduces m; the others
+// go to the lowest or highest node of the next slice with probability one.
+TEST(Hes1dHybridTree, TransitionsReproduceTheDriftedMean) {
+  const struct {
+    double V0, kappa, theta, sigma, T;
+    int n;
+  } cases[] = {{0.01, 2.0, 0.01, 0.2, 1.0, 60},
+               {0.04, 1.5, 0.05, 0.4, 2.0, 80},
+               // Strong mean reversion to a low level: the drift of the upper
+               // nodes passes several levels of the next slice, and low nodes
+               // fall under it.
+               {0.09, 20.0, 0.005, 0.3, 1.0, 40}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kappa);
+    Hes1dHybridTree t;
+    hes1d_hybrid_tree(c.n, c.T, c.V0, c.kappa, c.theta, c.sigma, &t);
+    int inside = 0, multi = 0;
+    for (int i = 0; i < c.n; i++)
+      for (int k = 0; k <= i; k++) {
+        const double v = t.var(i, k), m = v + c.kappa * (c.theta - v) * t.h;
+        const int ku = t.k_up(i, k), kd = t.k_down(i, k);
+        const double p = t.p_up(i, k);
+        ASSERT_GE(kd, 0);
+        ASSERT_LE(ku, i + 1);
+        ASSERT_GE(p, 0.0);
+        ASSERT_LE(p, 1.0);
+        if (m < t.var(i + 1, 0)) {
+          EXPECT_EQ(kd, 0);
+          EXPECT_EQ(p, 0.0);
+        } else if (m > t.var(i + 1, i + 1)) {
+          EXPECT_EQ(ku, i + 1);
+          EXPECT_EQ(p, 1.0);
+        } else {
+          inside++;
+          if (ku - kd > 1) multi++;
+          EXPECT_LE(t.var(i + 1, kd), m);
+          EXPECT_GE(t.var(i + 1, ku), m);
+          EXPECT_NEAR((1.0 - p) * t.var(i + 1, kd) + p * t.var(i + 1, ku), m, 1e-14);
+        }
+      }
+    EXPECT_GT(inside, 0);
+    if (c.kappa > 10) {
+      EXPECT_GT(multi, 0);
+    }
+  }
+}
+
+// The finite-difference hybrid tree against Heston's formula, European
+// calls and puts at the method's default sizes (100 / 300). The grid's
+// half-width does not scale with the volatility: at the defaults (10 %
+// volatility, r = 9.5 %) the out-of-the-money put, worth 0.57, is off by
+// about 1.3 % at 300 space steps, and the error falls at second order in the
+// space step. The third set (50 % volatility) puts the grid's ends about
+// four standard deviations out, where the boundary values matter: each end
+// holds the option's asymptotic value for the slice's time to maturity.
+TEST_F(Hes1dTree, HybridFiniteDifferencesMatchTheClosedForm) {
+  PricingMethod &m = HES1D_STD_FD_HYBRIDTREE_Heston;
+  for (int set = 0; set < 3; set++) {
+    if (set == 1) set_model(kSkewed);
+    if (set == 2) set_model({100, 0.1, 0.0, 0.25, 1.0, 0.25, 0.5, -0.5});
+    for (double K : {90.0, 100.0, 110.0}) {
+      set_option(K, 1.0);
+      for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+        SCOPED_TRACE(testing::Message() << "set " << set << " K " << K << " " << o->Name);
+        const double ref = cf(o);
+        const Run r = run(m, o);
+        ASSERT_EQ(r.status, 0);
+        const bool coarse = set == 0 && o == &STD_PutEuro;
+        EXPECT_NEAR(r.price, ref, (coarse ? 0.02 : 0.01) * ref + 1e-3);
+      }
+    }
+  }
+  set_model({100, std::log(1.1), 0.0, 0.01, 2.0, 0.01, 0.2, 0.5});
+  set_option(100, 1.0);
+  const double ref = cf(&STD_PutEuro);
+  const double e300 = std::fabs(price(m, &STD_PutEuro) - ref);
+  set_par(m, "N steps space", 600);
+  const double e600 = std::fabs(price(m, &STD_PutEuro) - ref);
+  EXPECT_LT(e600, e300 / 3.0);
+  EXPECT_LT(e600, 0.003 * ref);
+}
+
+// Simulation along the hybrid tree (50 steps, 50000 paths) against Heston's
+// formula: within three standard errors (the interval is +- z standard
+// errors, z = 1.96 at 0.95), and the interval is symmetric about the price.
+TEST_F(Hes1dTree, HybridSimulationMatchesTheClosedForm) {
+  for (int set = 0; set < 2; set++) {
+    if (set == 1) set_model(kSkewed);
+    set_option(100, 1.0);
+    for (Option *o : {set == 0 ? &STD_CallEuro : &STD_PutEuro}) {
+      SCOPED_TRACE(testing::Message() << "set " << set << " " << o->Name);
+      PricingMethod &m = HES1D_STD_MC_HybridTree_Heston;
+      const Run r = run(m, o);
+      ASSERT_EQ(r.status, 0);
+      const double inf = m.Res[1].Vvalue.V_DOUBLE, sup = m.Res[2].Vvalue.V_DOUBLE;
+      EXPECT_NEAR(sup - r.price, r.price - inf, 1e-9);
+      const double se = (sup - inf) / (2.0 * 1.959963984540054);
+      EXPECT_GT(se, 0.0);
+      EXPECT_NEAR(r.price, cf(o), 3.0 * se);
+    }
+  }
+}
+
+// American options on the hybrid grid: at least the European value and the
+// exercise value, converging as the steps grow, and an American call without
+// dividends worth the European one.
+TEST_F(Hes1dTree, HybridAmericanBoundsAndConvergence) {
+  set_model(kSkewed);
+  set_option(100, 1.0);
+  set_american(100, 1.0);
+  PricingMethod &m = HES1D_STD_FD_HYBRIDTREE_Heston;
+  const double put_euro = cf(&STD_PutEuro);
+  double prices[2];
+  for (int i = 0; i < 2; i++) {
+    set_par(m, "N steps time", 50 * (i + 1));
+    set_par(m, "N steps space", 150 * (i + 1));
+    prices[i] = price(m, &STD_PutAmer);
+  }
+  EXPECT_GT(prices[1], put_euro + 0.05);
+  EXPECT_NEAR(prices[0], prices[1], 0.01 * prices[1]);
+  Params no_div = kSkewed;
+  no_div.q = 0.0;
+  set_model(no_div);
+  EXPECT_NEAR(price(m, &STD_CallAmer), cf(&STD_CallEuro), 0.01 * cf(&STD_CallEuro));
+}
+
+// The Vellekoop-Nieuwenhuis grids at 20 / 20 / 200 with smoothing against
+// Heston's formula.
+TEST_F(Hes1dTree, VellekoopNieuwenhuisMatchesTheClosedForm) {
+  for (int set = 0; set < 2; set++) {
+    if (set == 1) set_model(kSkewed);
+    for (double K : {90.0, 100.0, 110.0}) {
+      set_option(K, 1.0);
+      for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+        SCOPED_TRACE(testing::Message() << "set " << set << " K " << K << " " << o->Name);
+        const double ref = cf(o);
+        const Run r = run(HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston, o);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_NEAR(r.price, ref, 0.01 * ref + 0.01);
+      }
+    }
+  }
+}
+
+// Terminal values, node by node: with smoothing a call and a put at one
+// strike differ by the one-step forward S e^(-q dt) - K e^(-r dt), without
+// it by S - K; American values never fall under the payoff.
+TEST(Hes1dVellekoopTerminal, ParityAndExerciseFloorAtEveryNode) {
+  InitErrorMsg();
+  for (Option *o : {&STD_CallEuro, &STD_PutEuro}) o->Init(o, &HES1D_model);
+  NumFunc_1 *call = STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *put = STD_PutEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double K = 100.0, dt = 0.05, r = 0.04, q = 0.02;
+  call->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  put->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  for (double S : {40.0, 95.0, 100.0, 104.0, 250.0})
+    for (double V : {-0.01, 0.0, 0.01, 0.3}) {
+      SCOPED_TRACE(testing::Message() << "S " << S << " V " << V);
+      const double c = hes1d_vn_terminal(call, 0, 1, S, V, dt, r, q);
+      const double p = hes1d_vn_terminal(put, 0, 1, S, V, dt, r, q);
+      EXPECT_NEAR(c - p, S * std::exp(-q * dt) - K * std::exp(-r * dt), 1e-10);
+      EXPECT_GE(p, 0.0);
+      EXPECT_DOUBLE_EQ(hes1d_vn_terminal(call, 0, 0, S, V, dt, r, q) -
+                           hes1d_vn_terminal(put, 0, 0, S, V, dt, r, q),
+                       S - K);
+      for (NumFunc_1 *f : {call, put})
+        EXPECT_GE(hes1d_vn_terminal(f, 1, 1, S, V, dt, r, q), f->Compute(f->Par, S));
+    }
+}
+
+// American put on the Vellekoop-Nieuwenhuis grids against the hybrid
+// finite-difference grid (two independent schemes), with a dividend so that
+// the comparison of value and payoff at each date matters.
+TEST_F(Hes1dTree, AmericanPutAgreesBetweenTheTwoGrids) {
+  set_model(kSkewed);
+  set_american(100, 1.0);
+  set_option(100, 1.0);
+  const double vn = price(HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston, &STD_PutAmer);
+  const double fd = price(HES1D_STD_FD_HYBRIDTREE_Heston, &STD_PutAmer);
+  EXPECT_NEAR(vn, fd, 0.01 * fd);
+  EXPECT_GT(vn, cf(&STD_PutEuro));
+}
+
+// Refusals: a zero volatility of variance, and sizes the schemes cannot run.
+TEST_F(Hes1dTree, RefusesWhatTheSchemesCannotRun) {
+  set_option(100, 1.0);
+  PricingMethod &fd = HES1D_STD_FD_HYBRIDTREE_Heston;
+  PricingMethod &mc = HES1D_STD_MC_HybridTree_Heston;
+  PricingMethod &vn = HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston;
+  model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
+  for (PricingMethod *m : {&fd, &mc, &vn}) {
+    const Run r = run(*m, &STD_PutEuro);
+    EXPECT_NE(r.status, 0) << m->Name;
+    EXPECT_EQ(r.price, -777) << m->Name;
+  }
+  model_value(HES1D_VOL_OF_VARIANCE) = 0.2;
+  const struct {
+    PricingMethod *m;
+    const char *par;
+    int value;
+  } cases[] = {{&fd, "N steps time", 0}, {&fd, "N steps space", 2}, {&mc, "N steps time", 0},
+               {&vn, "N steps t", 1},    {&vn, "N steps V", 1},     {&vn, "N steps S", 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.m->Name << " " << c.par);
+    c.m->init = 0;
+    c.m->Init(c.m, &STD_PutEuro);
+    set_par(*c.m, c.par, c.value);
+    EXPECT_EQ(run(*c.m, &STD_PutEuro).status, STEP_NUMBER_TOO_SMALL);
+  }
+  // Without smoothing one time step is enough: level 1 is the payoff.
+  vn.init = 0;
+  vn.Init(&vn, &STD_PutEuro);
+  set_par(vn, "N steps t", 1);
+  set_par(vn, "Smoothing with BS Formula", 0);
+  EXPECT_EQ(run(vn, &STD_PutEuro).status, 0);
+}
+
+// The optimal quantizer at 50 points against Heston's formula, and call
+// minus put from one quantizer equal to the discounted mean of x_l - K.
+TEST_F(Hes1dTree, QuantizationMatchesTheClosedForm) {
+  PricingMethod &m = HES1D_STD_TR_QUANTIZATION_CFG;
+  for (int set = 0; set < 2; set++) {
+    if (set == 1) set_model(kSkewed);
+    for (double K : {set == 0 ? 95.0 : 105.0}) {
+      set_option(K, 1.0);
+      SCOPED_TRACE(testing::Message() << "set " << set << " K " << K);
+      const double call = price(m, &STD_CallEuro), put = price(m, &STD_PutEuro);
+      EXPECT_NEAR(call, cf(&STD_CallEuro), 0.005 * cf(&STD_CallEuro));
+      EXPECT_NEAR(put, cf(&STD_PutEuro), 0.005 * cf(&STD_PutEuro));
+    }
+  }
+}
+
+TEST(Hes1dQuantizer, CallMinusPutIsTheDiscountedMeanOfTheGrid) {
+  InitErrorMsg();
+  for (Option *o : {&STD_CallEuro, &STD_PutEuro}) o->Init(o, &HES1D_model);
+  NumFunc_1 *call = STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *put = STD_PutEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double r = 0.05, T = 0.15, K = 101.0;  // short maturity: the wide range
+  call->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  put->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  for (int N : {2, 20}) {
+    SCOPED_TRACE(N);
+    std::vector<double> x, p;
+    double c = 0, pp = 0;
+    ASSERT_EQ(
+        TrQuantizationHeston(r, 0.01, 100, call, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &c, &x, &p), 0);
+    ASSERT_EQ(TrQuantizationHeston(r, 0.01, 100, put, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &pp), 0);
+    ASSERT_EQ(x.size(), static_cast<size_t>(N));
+    double mean = 0.0, total = 0.0;
+    for (int l = 0; l < N; l++) {
+      mean += p[l] * (x[l] - K);
+      total += p[l];
+      if (l > 0) {
+        EXPECT_GT(x[l], x[l - 1]);
+      }
+    }
+    EXPECT_NEAR(c - pp, std::exp(-r * T) * mean, 1e-10);
+    EXPECT_NEAR(total, 1.0, 1e-3);
+  }
+}
+
+// The volatility grid of the Wiener-Hopf chain: ratio (48 c^2)^(1/(n-1)),
+// sqrt(V0) on state m - 1.
+TEST(Hes1dVolChain, GridRatioAndStateOfTheCurrentVolatility) {
+  const struct {
+    int n;
+    double c;
+    int m;
+  } cases[] = {{10, 1.0, 5}, {20, 1.0, 11}, {10, 2.0, 5}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.n);
+    const Hes1dVolChain g = hes1d_vol_chain_grid(0.04, c.n, c.c);
+    EXPECT_NEAR(g.ratio, std::pow(48.0 * c.c * c.c, 1.0 / (c.n - 1)), 1e-12);
+    EXPECT_EQ(g.m, c.m);
+    EXPECT_NEAR(g.s[c.m - 1], 0.2, 1e-12);
+  }
+  EXPECT_NEAR(hes1d_vol_chain_grid(0.04, 10, 1.0).ratio, 1.5375, 1e-4);
+}
+
+// The Wiener-Hopf chain's American put at its default sizes against the
+// hybrid finite-difference grid (200 / 600), and its American call without
+// dividends against the European call. Without correlation: the chain's
+// log-price jumps, 2 (rho/sigma) s h, reach several units of log-price at the
+// upper volatility states when rho is far from 0.
+TEST_F(Hes1dTree, FastWienerHopfAmericanAgreesWithTheHybridGrid) {
+  Params p = kSkewed;
+  p.q = 0.0;
+  p.rho = 0.0;
+  set_model(p);
+  set_american(100, 1.0);
+  set_option(100, 1.0);
+  PricingMethod &fd = HES1D_STD_FD_HYBRIDTREE_Heston;
+  set_par(fd, "N steps time", 200);
+  set_par(fd, "N steps space", 600);
+  const double ref = price(fd, &STD_PutAmer);
+  PricingMethod &wh = HES1D_STD_AP_fastwhamer_hes;
+  EXPECT_NEAR(price(wh, &STD_PutAmer), ref, 0.01 * ref);
+  EXPECT_NEAR(price(wh, &STD_CallAmer), cf(&STD_CallEuro), 0.01 * cf(&STD_CallEuro));
+}
+
+// The Bermudan put at 20 dates lies between the European put and the
+// American put (the Vellekoop-Nieuwenhuis grid at its defaults, which lies
+// slightly above the converged American value), and takes most of the
+// early-exercise premium.
+TEST_F(Hes1dTree, CosineBermudanLiesBetweenEuropeanAndAmerican) {
+  set_model(kSkewed);
+  set_option(100, 1.0);
+  set_american(100, 1.0);
+  const double euro = cf(&STD_PutEuro);
+  const double amer = price(HES1D_STD_TR_VELLEKOOPNIEUWENHUIS_Heston, &STD_PutAmer);
+  const double berm = price(HES1D_STD_AP_CosineBermudan, &STD_PutEuro);
+  EXPECT_GT(berm, euro + 0.5 * (amer - euro));
+  EXPECT_LT(berm, amer);
+}
+
+// V0 far below the variance range of the density at maturity still gets a
+// price (the range is extended to hold it), and no option is ever offered.
+TEST_F(Hes1dTree, CosineBermudanLowCurrentVarianceAndNoMenu) {
+  set_option(100, 1.0);
+  PricingMethod &m = HES1D_STD_AP_CosineBermudan;
+  set_par(m, "Bermudan Steps", 2);
+  Params p = kSkewed;
+  p.V0 = 1e-5;
+  set_model(p);
+  const double low = price(m, &STD_PutEuro);
+  const double euro = cf(&STD_PutEuro);
+  EXPECT_GT(low, euro);
+  EXPECT_LT(low, 1.1 * euro);
+  for (Option **o = STD_family; *o != nullptr; o++) EXPECT_NE(m.ChkOpt(*o, &HES1D_model), 0);
+}
+
+}  // namespace
