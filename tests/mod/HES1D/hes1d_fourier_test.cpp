@@ -106,9 +106,22 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                         "AP_SaddlePoint_Heston"};
   EXPECT_EQ(offered(&STD_CallEuro), call);
   EXPECT_EQ(offered(&STD_PutEuro), put);
-  // The American options and the other European payoffs get none of these.
-  for (Option *o : {&STD_CallAmer, &STD_PutAmer, &STD_DigitAmer, &STD_DigitEuro,
-                    &STD_CallSpreadEuro, &STD_ButterflyEuro})
+  // The American options get the American Monte Carlo methods (those built
+  // on call or put approximations or payoffs only for calls and puts); the
+  // other European payoffs get none.
+  const std::vector<std::string> amer = {"MC_AM_Alfonsi_LongstaffSchwartz",
+                                         "MC_AM_Alfonsi_AndersenBroadie",
+                                         "MC_AM_Alfonsi_Iterative",
+                                         "MC_AM_Alfonsi_MLSM",
+                                         "MC_Malliavin_Heston",
+                                         "MC_JainOosterlee_Heston"};
+  const std::vector<std::string> digit = {"MC_AM_Alfonsi_LongstaffSchwartz",
+                                          "MC_AM_Alfonsi_Iterative", "MC_AM_Alfonsi_MLSM",
+                                          "MC_Malliavin_Heston"};
+  EXPECT_EQ(offered(&STD_CallAmer), amer);
+  EXPECT_EQ(offered(&STD_PutAmer), amer);
+  EXPECT_EQ(offered(&STD_DigitAmer), digit);
+  for (Option *o : {&STD_DigitEuro, &STD_CallSpreadEuro, &STD_ButterflyEuro})
     EXPECT_TRUE(offered(o).empty()) << o->Name;
 }
 
@@ -201,6 +214,8 @@ TEST_F(Hes1dFourier, ZeroVolatilityOfVarianceIsRefusedWithAMessage) {
   model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
   for (PricingMethod **m = HES1D_STD_methods; *m != nullptr; m++) {
     if (std::strncmp((*m)->Name, "AP_Zhang", 8) == 0) continue;  // no such guard
+    // Runs at 0: its variance step then follows a deterministic recursion.
+    if (std::strcmp((*m)->Name, "MC_JainOosterlee_Heston") == 0) continue;
     Option *opt = (*m)->ChkOpt(&STD_CallEuro, &HES1D_model) == 0 ? &STD_CallEuro : &STD_PutEuro;
     testing::internal::CaptureStdout();
     const Run r = run(**m, opt);
