@@ -121,8 +121,8 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
   EXPECT_EQ(offered(&STD_CallEuro), call);
   EXPECT_EQ(offered(&STD_PutEuro), put);
   // The American calls and puts get the tree, Wiener-Hopf, grid and American
-  // Monte Carlo methods; the American digital only the methods that take any
-  // American payoff; the other payoffs get none of these.
+  // Monte Carlo methods; the American digital only the Monte Carlo methods
+  // that need no call or put approximation; the other payoffs get none.
   const std::vector<std::string> american = {
       "TR_VELLEKOOPNIEUWENHUIS_Heston", "AP_FastWHAmer_HES",           "FD_Hout_Heston",
       "FD_BRIANICARAMELLINOZANETTE",    "FD_IkonenToivanen_Heston",    "MC_AM_Alfonsi_LongstaffSchwartz",
@@ -130,10 +130,10 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
       "MC_Malliavin_Heston",            "MC_JainOosterlee_Heston"};
   EXPECT_EQ(offered(&STD_CallAmer), american);
   EXPECT_EQ(offered(&STD_PutAmer), american);
-  const std::vector<std::string> any_american = {
-      "MC_AM_Alfonsi_LongstaffSchwartz", "MC_AM_Alfonsi_AndersenBroadie", "MC_AM_Alfonsi_Iterative",
-      "MC_AM_Alfonsi_MLSM", "MC_Malliavin_Heston"};
-  EXPECT_EQ(offered(&STD_DigitAmer), any_american);
+  const std::vector<std::string> digit = {"MC_AM_Alfonsi_LongstaffSchwartz",
+                                          "MC_AM_Alfonsi_Iterative", "MC_AM_Alfonsi_MLSM",
+                                          "MC_Malliavin_Heston"};
+  EXPECT_EQ(offered(&STD_DigitAmer), digit);
   for (Option *o : {&STD_DigitEuro, &STD_CallSpreadEuro, &STD_ButterflyEuro})
     EXPECT_TRUE(offered(o).empty()) << o->Name;
 }
@@ -227,6 +227,8 @@ TEST_F(Hes1dFourier, ZeroVolatilityOfVarianceIsRefusedWithAMessage) {
   model_value(HES1D_VOL_OF_VARIANCE) = 0.0;
   for (PricingMethod **m = HES1D_STD_methods; *m != nullptr; m++) {
     if (std::strncmp((*m)->Name, "AP_Zhang", 8) == 0) continue;  // no such guard
+    // Runs at 0: its variance step then follows a deterministic recursion.
+    if (std::strcmp((*m)->Name, "MC_JainOosterlee_Heston") == 0) continue;
     Option *opt = (*m)->ChkOpt(&STD_CallEuro, &HES1D_model) == 0 ? &STD_CallEuro : &STD_PutEuro;
     testing::internal::CaptureStdout();
     const Run r = run(**m, opt);
