@@ -207,8 +207,8 @@ void build_operator(const HoutGrid &g, const HoutModel &p, bool call, HoutOperat
   }
 }
 
-int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0,
-         double T, const HoutModel &p, double *price, double *delta) {
+int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0, double T,
+         const HoutModel &p, double *price, double *delta) {
   const long long nodes = (static_cast<long long>(m1) + 1) * (static_cast<long long>(m2) + 1);
   // Per node: four value arrays, three stencils and their boundary weights,
   // the neighbour table and the two banded factors.
@@ -326,8 +326,8 @@ int HES1D_STD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
-                 double T, double r, double q, double kappa, double theta, double sigma,
-                 double rho, double *price, double *delta) {
+                 double T, double r, double q, double kappa, double theta, double sigma, double rho,
+                 double *price, double *delta) {
   if (N < 1 || m1 < 2 || m2 < 4) {
     Fprintf(0, "FD_Hout_Heston: needs at least 1 time step, 2 spot and 4 variance steps\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -354,10 +354,10 @@ int CALC_HES1D_STD_FD_Hout_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err = FDHoutHeston(
-      in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
-      met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S, in.V0, in.T,
-      in.r, in.q, in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
+  const int err =
+      FDHoutHeston(in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
+                   met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S,
+                   in.V0, in.T, in.r, in.q, in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -51,8 +51,8 @@ struct LineStep {
   // Builds from line coefficients with a step-matrix builder. 0, or 1 on a
   // zero or non-finite pivot.
   template <class Builder>
-  int build(Builder builder, const double *DL, const double *D, const double *DU, int n_,
-            double dt, bool rev, KovaTridiagMat *work) {
+  int build(Builder builder, const double *DL, const double *D, const double *DU, int n_, double dt,
+            bool rev, KovaTridiagMat *work) {
     n = n_;
     reversed = rev;
     builder(DL, D, DU, n, work, -0.5, dt);
@@ -112,9 +112,9 @@ struct LineStep {
 };
 
 // Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
-int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s,
-                    int NV, double S0, double V0, double T, double r, double q, double sigma,
-                    double rho, double kappa, double theta, double *price, double *delta) {
+int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s, int NV,
+                    double S0, double V0, double T, double r, double q, double sigma, double rho,
+                    double kappa, double theta, double *price, double *delta) {
   const int m = static_cast<int>(s.size()) - 1;
   const int w = m + 1;  // row length
   std::vector<double> v(NV + 1);
@@ -148,8 +148,8 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
   for (int i = 1; i < m; i++) {
     construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, kappa, theta, sigma,
                                  rho, D.data(), DU.data());
-    if (cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(),
-                      NV + 1, dt, rev, work))
+    if (cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(), NV + 1,
+                      dt, rev, work))
       return COMPUTATION_FAILED;
   }
   // Diagonals (i - j constant), in stepping order from the corner (m, NV):
@@ -166,13 +166,12 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
   for (size_t k = 0; k < ends.size(); k++) {
     const int n = std::min(ends[k].ie, ends[k].je) + 1;
     const int i0 = ends[k].ie - n + 1, j0 = ends[k].je - n + 1;
-    construction_Axy_coefficients(s.data(), i0, v.data(), j0, n, DL.data(), r, sigma, rho,
-                                  D.data(), DU.data());
-    const int err =
-        k == 0 ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(),
-                                DU.data(), n, dt, false, work)
-               : diags[k].build(construction_splitting_matrix_diagonal_dirichlet, DL.data(),
-                                D.data(), DU.data(), n, dt, false, work);
+    construction_Axy_coefficients(s.data(), i0, v.data(), j0, n, DL.data(), r, sigma, rho, D.data(),
+                                  DU.data());
+    const int err = k == 0 ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(),
+                                            D.data(), DU.data(), n, dt, false, work)
+                           : diags[k].build(construction_splitting_matrix_diagonal_dirichlet,
+                                            DL.data(), D.data(), DU.data(), n, dt, false, work);
     if (err) return COMPUTATION_FAILED;
   }
   std::vector<double> far(NV + 1);  // boundary prices at s_m per variance node
@@ -195,8 +194,7 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
       diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
     }
     // Columns of constant spot: 1 .. m-1, zero slope in v at v = 1.
-    for (int i = 1; i < m; i++)
-      cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
+    for (int i = 1; i < m; i++) cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
     // The columns s = 0 and s = s_m.
     for (int j = 0; j <= NV; j++) {
       U(0, j) = call ? 0.0 : K * std::exp(-r * t);
@@ -258,14 +256,15 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
     return COMPUTATION_FAILED;
   }
   if (!(std::fabs(rho) / (NV * sigma) < 1.0)) {
-    Fprintf(0, "FD_IkonenToivanen_Heston: |Rho| / (SpaceStepNumber V x Volatility of Variance) "
-               "must be below 1\n");
+    Fprintf(0,
+            "FD_IkonenToivanen_Heston: |Rho| / (SpaceStepNumber V x Volatility of Variance) "
+            "must be below 1\n");
     return COMPUTATION_FAILED;
   }
   return quorvel_guard([&]() -> int {
     // Size the spot grid within the memory budget before allocating.
-    const long long per_node = quorvel_bytes(static_cast<long long>(NV) + 1,
-                                             kArraysPerNode * sizeof(double));
+    const long long per_node =
+        quorvel_bytes(static_cast<long long>(NV) + 1, kArraysPerNode * sizeof(double));
     const long long max_nodes = static_cast<long long>(quorvel_memory_budget() / per_node);
     const std::vector<double> s = hes1d_it_spot_grid(K, NS, NV, sigma, rho, max_nodes);
     if (s.empty()) {
@@ -283,8 +282,8 @@ int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod 
   double price = 0.0, delta = 0.0;
   const int err = FDIkonenToivanen_Heston(
       in.american, in.is_call(), in.K(), met->Par[TIME_STEP].Vvalue.V_INT,
-      met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, &price, in.S,
-      in.V0, in.T, in.r, in.q, in.sigma, in.rho, in.kappa, in.theta, &delta);
+      met->Par[SPACE_STEP_S].Vvalue.V_INT, met->Par[SPACE_STEP_V].Vvalue.V_INT, &price, in.S, in.V0,
+      in.T, in.r, in.q, in.sigma, in.rho, in.kappa, in.theta, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

@@ -92,8 +92,8 @@ void first_order(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, con
   jam->L1v[FDOperatorJamL1Index(V_DIM, 0)] -= fv;
 }
 
-void eq_second_apply(FDSolver *solver, FDOperatorJam *jam, const unsigned *node,
-                     const NBContext &c, double w) {
+void eq_second_apply(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, const NBContext &c,
+                     double w) {
   const double x = c.g.x_min + node[S_DIM] * c.g.h_x, v = c.g.v_min + node[V_DIM] * c.g.h_v;
   const double dt = solver->dt;
   const double A = w * 0.5 * v * x * x / (c.g.h_x * c.g.h_x);
@@ -157,9 +157,8 @@ int natalini_briani(const NBContext &c, double r, double *price, double *delta) 
   int status = 0;
   for (int k = 0; k < kExplicitSteps && status == 0; k++) status = FDSolverStep(&solver);
   const double rest = c.T - solver.t;
-  const long long count = status == 0 && rest > 0.0
-                              ? static_cast<long long>(std::ceil(rest / std::sqrt(dt1)))
-                              : 0;
+  const long long count =
+      status == 0 && rest > 0.0 ? static_cast<long long>(std::ceil(rest / std::sqrt(dt1))) : 0;
   if (status == 0 && count > 0) {
     solver.explicit_step = 0;
     solver.dt = rest / count;
@@ -180,8 +179,7 @@ int natalini_briani(const NBContext &c, double r, double *price, double *delta) 
   const size_t k = static_cast<size_t>(c.g.i_V - 1) * (c.g.n_S - 2) + c.g.i_S;
   const double disc = std::exp(-r * solver.t);
   const double p = disc * V_GetCmp(solver.x, k);
-  const double d =
-      disc * (V_GetCmp(solver.x, k + 1) - V_GetCmp(solver.x, k - 1)) / (2 * c.g.h_x);
+  const double d = disc * (V_GetCmp(solver.x, k + 1) - V_GetCmp(solver.x, k - 1)) / (2 * c.g.h_x);
   FDSolverFree(&solver);
   *price = p;
   *delta = d;
@@ -217,8 +215,8 @@ int hes1d_nb_grid(int NS, int NV, double S0, double V0, Hes1dNbGrid *g) {
 }
 
 int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
-                           double r, double q, double kappa, double theta, double sigma,
-                           double rho, double *price, double *delta) {
+                           double r, double q, double kappa, double theta, double sigma, double rho,
+                           double *price, double *delta) {
   for (double x : {K, S0, V0, T, r, q, kappa, theta, sigma, rho})
     if (!std::isfinite(x)) {
       Fprintf(0, "FD_NataliniBriani_Heston: a parameter is not finite\n");
@@ -254,10 +252,10 @@ int CALC_HES1D_STD_FD_NataliniBriani_Heston1(void *Opt, void *Mod, PricingMethod
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double price = 0.0, delta = 0.0;
-  const int err = FDNataliniBrianiHeston(
-      in.is_call(), in.K(), met->Par[SPACE_STEP_S].Vvalue.V_INT,
-      met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S, in.V0, in.T, in.r, in.q, in.kappa, in.theta,
-      in.sigma, in.rho, &price, &delta);
+  const int err =
+      FDNataliniBrianiHeston(in.is_call(), in.K(), met->Par[SPACE_STEP_S].Vvalue.V_INT,
+                             met->Par[SPACE_STEP_V].Vvalue.V_INT, in.S, in.V0, in.T, in.r, in.q,
+                             in.kappa, in.theta, in.sigma, in.rho, &price, &delta);
   if (err) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;

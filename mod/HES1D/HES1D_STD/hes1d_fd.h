@@ -18,8 +18,8 @@
 // positive, V0 outside [0, 5), T not positive, a parameter not finite) or a
 // result that is not finite, MEMORY_ALLOCATION_FAILURE over the memory budget.
 int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
-                 double T, double r, double q, double kappa, double theta, double sigma,
-                 double rho, double *price, double *delta);
+                 double T, double r, double q, double kappa, double theta, double sigma, double rho,
+                 double *price, double *delta);
 
 // Componentwise splitting of three one-dimensional Crank-Nicolson steps
 // (rows of constant variance, grid diagonals, columns of constant spot) on
@@ -54,8 +54,8 @@ int hes1d_nb_grid(int NS, int NV, double S0, double V0, Hes1dNbGrid *g);
 // K not below 800, see hes1d_nb_grid), a parameter not finite, a failure of
 // the stepper or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
 int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
-                           double r, double q, double kappa, double theta, double sigma,
-                           double rho, double *price, double *delta);
+                           double r, double q, double kappa, double theta, double sigma, double rho,
+                           double *price, double *delta);
 
 // One-dimensional obstacle problem A x >= b, x >= g, (A x - b)(x - g) = 0
 // for a tridiagonal A of order n, by elimination from the first row and
@@ -101,8 +101,8 @@ void construction_splitting_matrix_dirichlet(const double *DL, const double *D, 
 void construction_splitting_matrix_neumann(const double *DL, const double *D, const double *DU,
                                            int n, KovaTridiagMat *out, double c, double dt);
 void construction_splitting_matrix_diagonal_dirichlet(const double *DL, const double *D,
-                                                      const double *DU, int n,
-                                                      KovaTridiagMat *out, double c, double dt);
+                                                      const double *DU, int n, KovaTridiagMat *out,
+                                                      double c, double dt);
 void construction_splitting_matrix_diagonal_neumann(const double *DL, const double *D,
                                                     const double *DU, int n, KovaTridiagMat *out,
                                                     double c, double dt);

@@ -174,14 +174,14 @@ void construction_splitting_matrix_neumann(const double *DL, const double *D, co
 }
 
 void construction_splitting_matrix_diagonal_dirichlet(const double *DL, const double *D,
-                                                      const double *DU, int n,
-                                                      KovaTridiagMat *out, double c, double dt) {
+                                                      const double *DU, int n, KovaTridiagMat *out,
+                                                      double c, double dt) {
   splitting_matrix(DL, D, DU, n, out, c, dt, LastRow::DIAGONAL);
 }
 
 void construction_splitting_matrix_diagonal_neumann(const double *DL, const double *D,
-                                                    const double *DU, int n,
-                                                    KovaTridiagMat *out, double c, double dt) {
+                                                    const double *DU, int n, KovaTridiagMat *out,
+                                                    double c, double dt) {
   splitting_matrix(DL, D, DU, n, out, c, dt, LastRow::DIAGONAL);
 }
 

@@ -28,10 +28,9 @@ const Case kModerate{100, 100, 1, 0.03, 0, 0.04, 1.5, 0.04, 0.3, 0.5};
 
 double cf(bool call, const Case &c) {
   double p = NAN, d = NAN;
-  const int err = call ? CFCallHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta,
-                                      c.sigma, c.rho)
-                       : CFPutHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta,
-                                     c.sigma, c.rho);
+  const int err =
+      call ? CFCallHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho)
+           : CFPutHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
   EXPECT_EQ(err, 0);
   return p;
 }
@@ -430,13 +429,13 @@ TEST(Hes1dFdRannacher, HalfStepsKeepTheLinearCallValue) {
   for (int j = 0; j <= NV; j++)
     for (int i = 0; i <= NS; i++) u->array[j * (NS + 1) + i] = std::max(100 - s[i], 0.0);
   kova_vect_set_all(out, -1);
-  ASSERT_EQ(modify_solution_with_neumann_boundary_condition(-1, NS, s.data(), NV, v.data(), u,
-                                                            0.05, 0.0, 0.1, -0.05, out),
+  ASSERT_EQ(modify_solution_with_neumann_boundary_condition(-1, NS, s.data(), NV, v.data(), u, 0.05,
+                                                            0.0, 0.1, -0.05, out),
             0);
   for (int j = 0; j <= NV; j++) EXPECT_EQ(out->array[j * (NS + 1) + NS], 0.0);
   EXPECT_EQ(out->array[0], -1.0);  // other entries untouched
-  ASSERT_EQ(do_rannacher_iteration_new(-1, NS, s.data(), NV, v.data(), u, 0.05, 0.0, 0.1, 2.0,
-                                       0.04, 0.3, 0.5, -0.1, out),
+  ASSERT_EQ(do_rannacher_iteration_new(-1, NS, s.data(), NV, v.data(), u, 0.05, 0.0, 0.1, 2.0, 0.04,
+                                       0.3, 0.5, -0.1, out),
             0);
   for (int j = 0; j <= NV; j++) EXPECT_EQ(out->array[j * (NS + 1)], 100.0);
   for (int i = 0; i <= NS; i++)
@@ -463,9 +462,9 @@ TEST(Hes1dFdNataliniBriani, GridPutsSpotAndVarianceOnNodes) {
   EXPECT_EQ(e.n_V, 51u);
   EXPECT_EQ(e.i_S, g.i_S);
   // The spot or the variance off the interior nodes.
-  EXPECT_NE(hes1d_nb_grid(201, 51, 5, 0.01, &e), 0);     // i_S = 1
-  EXPECT_NE(hes1d_nb_grid(201, 9, 100, 0.01, &e), 0);    // i_V = 0
-  EXPECT_NE(hes1d_nb_grid(201, 51, 100, 1e-7, &e), 0);   // V0 below v_min
+  EXPECT_NE(hes1d_nb_grid(201, 51, 5, 0.01, &e), 0);      // i_S = 1
+  EXPECT_NE(hes1d_nb_grid(201, 9, 100, 0.01, &e), 0);     // i_V = 0
+  EXPECT_NE(hes1d_nb_grid(201, 51, 100, 1e-7, &e), 0);    // V0 below v_min
   EXPECT_NE(hes1d_nb_grid(201, 51, 799.5, 0.01, &e), 0);  // next to the last node
 }
 
