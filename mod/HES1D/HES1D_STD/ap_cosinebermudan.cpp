@@ -275,10 +275,18 @@ int ApCosineBermudanHeston(const Hes1dInputs &in, int M, double *ptprice) {
   const double mu_y = std::log(in.theta * (1.0 - e) + V0 * e);
   DensityAtT dens{2.0 * kappa / (s2 * (1.0 - e)), e, V0, s.qB};
   KovaFunc F{fdensity, &dens};
+  // The brackets [mu_y - 20/(qB + 1), mu_y] and [lo + 0.001, mu_y + 10/(qB +
+  // 1)]; an outer end where the density is still above the level moves out
+  // by doubling its distance (a narrow density, large qB, has its ends far
+  // inside the first brackets only when it is wide).
+  auto outer = [&](double start, double dist) {
+    for (int i = 0; i < 40 && fdensity(start + dist, &dens) > 0.0; i++) dist *= 2.0;
+    return start + dist;
+  };
   double lo = NAN, hi = NAN;
-  kova_root_bisection(&F, mu_y - 20.0 / (s.qB + 1.0), mu_y, 1e-9, 1e-8, 50, &lo);
+  kova_root_bisection(&F, outer(mu_y, -20.0 / (s.qB + 1.0)), mu_y, 1e-9, 1e-8, 50, &lo);
   if (std::isfinite(lo))
-    kova_root_bisection(&F, lo + 0.001, mu_y + 10.0 / (s.qB + 1.0), 1e-9, 1e-8, 50, &hi);
+    kova_root_bisection(&F, lo + 0.001, outer(mu_y, 10.0 / (s.qB + 1.0)), 1e-9, 1e-8, 50, &hi);
   if (!std::isfinite(lo) || !std::isfinite(hi)) {
     Fprintf(0, "The variance range of the cosine scheme cannot be bracketed for these inputs\n");
     return COMPUTATION_FAILED;
