@@ -162,9 +162,13 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
+// Offered for the American put only. The chain's log-price jumps,
+// 2 (rho/sigma) s h, outgrow the pricer's grid at the upper volatility states
+// when rho is away from 0; the put converges regardless, but the American
+// call moves away from its value as the grid is refined (59.4 against 9.5 on
+// a skewed market), so the menus do not offer it.
 int CHK_OPT_HES1D_STD_AP_fastwhamer_hes(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) ? 0
-                                                                                             : 1;
+  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
 }
 
 PricingMethod HES1D_STD_AP_fastwhamer_hes = quorvel_method(

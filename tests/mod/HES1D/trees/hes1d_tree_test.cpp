@@ -336,6 +336,7 @@ TEST_F(Hes1dTree, FastWienerHopfAmericanAgreesWithTheHybridGrid) {
   set_par(fd, "N steps space", 600);
   const double ref = price(fd, &STD_PutAmer);
   PricingMethod &wh = HES1D_STD_AP_fastwhamer_hes;
+  EXPECT_EQ(wh.ChkOpt(&STD_CallAmer, &HES1D_model), 1);  // the menus offer the put only
   EXPECT_NEAR(price(wh, &STD_PutAmer), ref, 0.01 * ref);
   EXPECT_NEAR(price(wh, &STD_CallAmer), cf(&STD_CallEuro), 0.01 * cf(&STD_CallEuro));
 }
