@@ -123,11 +123,17 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
   // The American calls and puts get the tree, Wiener-Hopf, grid and American
   // Monte Carlo methods; the American digital only the Monte Carlo methods
   // that need no call or put approximation; the other payoffs get none.
-  const std::vector<std::string> american = {
-      "TR_VELLEKOOPNIEUWENHUIS_Heston", "AP_FastWHAmer_HES",           "FD_Hout_Heston",
-      "FD_BRIANICARAMELLINOZANETTE",    "FD_IkonenToivanen_Heston",    "MC_AM_Alfonsi_LongstaffSchwartz",
-      "MC_AM_Alfonsi_AndersenBroadie",  "MC_AM_Alfonsi_Iterative",     "MC_AM_Alfonsi_MLSM",
-      "MC_Malliavin_Heston",            "MC_JainOosterlee_Heston"};
+  const std::vector<std::string> american = {"TR_VELLEKOOPNIEUWENHUIS_Heston",
+                                             "AP_FastWHAmer_HES",
+                                             "FD_Hout_Heston",
+                                             "FD_BRIANICARAMELLINOZANETTE",
+                                             "FD_IkonenToivanen_Heston",
+                                             "MC_AM_Alfonsi_LongstaffSchwartz",
+                                             "MC_AM_Alfonsi_AndersenBroadie",
+                                             "MC_AM_Alfonsi_Iterative",
+                                             "MC_AM_Alfonsi_MLSM",
+                                             "MC_Malliavin_Heston",
+                                             "MC_JainOosterlee_Heston"};
   EXPECT_EQ(offered(&STD_PutAmer), american);
   // The Wiener-Hopf chain is offered for the put only.
   std::vector<std::string> american_call = american;
