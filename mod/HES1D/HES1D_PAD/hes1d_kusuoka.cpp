@@ -133,11 +133,11 @@ double model_heston_var_control::f_control(const HesState &x) const {
 double model_heston_var_control::f_esp(double &variance) const {
   const double V0 = x0[1], S0 = x0[3];
   const double ek = std::exp(-kappa * T);
-  const double O = theta * T * T * T / 3 + (2 / kappa) * (V0 - theta) *
-                                               (1 / (kappa * kappa) + T * T / 2 - T / kappa -
-                                                ek / (kappa * kappa));
-  const double U = (mu - theta / 2) * (T / 2) -
-                   ((V0 - theta) / (2 * kappa)) * (1 - (1 - ek) / (kappa * T));
+  const double O = theta * T * T * T / 3 +
+                   (2 / kappa) * (V0 - theta) *
+                       (1 / (kappa * kappa) + T * T / 2 - T / kappa - ek / (kappa * kappa));
+  const double U =
+      (mu - theta / 2) * (T / 2) - ((V0 - theta) / (2 * kappa)) * (1 - (1 - ek) / (kappa * T));
   if (std::fabs(O) <= kEps) {
     variance = 0;
     const double c = S0 * std::exp(mu * T / 2) - K;

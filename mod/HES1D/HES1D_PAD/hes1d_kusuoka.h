@@ -44,14 +44,9 @@ class model {
 
 class model_heston : public model {
  public:
-  model_heston(double kappa, double sigma, double theta, double mu, double rho, double K,
-                 double T, HesState x0)
-      : model(T, std::move(x0), K),
-        kappa(kappa),
-        sigma(sigma),
-        theta(theta),
-        mu(mu),
-        rho(rho) {}
+  model_heston(double kappa, double sigma, double theta, double mu, double rho, double K, double T,
+               HesState x0)
+      : model(T, std::move(x0), K), kappa(kappa), sigma(sigma), theta(theta), mu(mu), rho(rho) {}
   HesState exp_V0(double t, const HesState &x) const override;
   HesState f_b(const HesState &x) const override;
   HesState f_sigma(const HesState &x, double t) const override;

@@ -86,7 +86,24 @@ int heston_kusuoka(int generator, double kappa, double sigma, double theta, doub
                    int scheme, double &price, double &delta, double &error_price,
                    double &error_delta);
 
+// What the functional-quantization integrator reads: spot, continuous
+// rates, the variance parameters and the time to maturity.
+struct Hes1dFcModel {
+  double S0, r, q, V0, kappa, theta, sigma, rho, T;
+};
+
+// Integrates the Heston equations (Stratonovich form, Runge-Kutta steps of
+// T/(2M) for the variance, of T/M for the spot) along the smooth paths of a
+// quantizer of the Brownian motion on [0, 1]: grid is the N x (d + 1)
+// column-wise grid (weights, then the d coordinates in the cosine basis).
+// variance receives (2M + 1) x N values (row n = half-step n), average N x N
+// values (row i drives the variance, column j the independent part).
+// Returns 0.
+int RK4(const double *grid, int N, int d, int M, const Hes1dFcModel &m, double *variance,
+        double *average);
+
 // The method records, in menu order.
+extern PricingMethod HES1D_PAD_MC_AsianFunctionalQuantization_Heston;
 extern PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston;
 
 #endif

@@ -68,8 +68,8 @@ double f_asian_delta(const HesState &x, const model *m) {
 // Plain estimator: the mean payoff, the mean delta and their standard
 // errors.
 double monte_carlo(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_delta,
-                   HesPathScheme path, model *m, int generator, double &delta,
-                   double &error_price, double &error_delta) {
+                   HesPathScheme path, model *m, int generator, double &delta, double &error_price,
+                   double &error_delta) {
   double sy = 0, sy2 = 0, sd = 0, sd2 = 0;
   for (long n = 0; n < N; n++) {
     const HesState x = path(rv, m, M, generator);
@@ -91,8 +91,8 @@ double monte_carlo(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_de
 // Control-variate estimator: the geometric-average call with its exact
 // mean; also the sample correlation of payoff and control.
 double monte_carlo2(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_delta,
-                    HesPathScheme path, model *m, int generator, double &delta,
-                    double &error_price, double &error_delta, double &correlation) {
+                    HesPathScheme path, model *m, int generator, double &delta, double &error_price,
+                    double &error_delta, double &correlation) {
   double variance_c = 0;
   const double Ec = m->f_esp(variance_c);
   double sy = 0, sc = 0, syc = 0, sy2 = 0, sc2 = 0, sd = 0, sd2 = 0;
@@ -157,15 +157,16 @@ int heston_kusuoka(int generator, double kappa, double sigma, double theta, doub
   else
     m = std::make_unique<model_heston>(kappa, sigma, theta, mu, rho, K, T, x0);
   rv_vector_heston rv(control ? 5 : 3, rho, generator, control);
-  const HesPathScheme path = effective == HES1D_PAD_NINOMIYA_VICTOIR ? scheme_kusuoka : scheme_euler;
+  const HesPathScheme path =
+      effective == HES1D_PAD_NINOMIYA_VICTOIR ? scheme_kusuoka : scheme_euler;
 
   const auto run = [&](int steps, double &d, double &ep, double &ed) {
     d = ep = ed = 0;
     double correlation = 0;
     return control ? monte_carlo2(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator,
                                   d, ep, ed, correlation)
-                   : monte_carlo(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator,
-                                 d, ep, ed);
+                   : monte_carlo(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator, d,
+                                 ep, ed);
   };
   double P = run(M, delta, error_price, error_delta);
   if (effective == HES1D_PAD_EULER_ROMBERG) {
@@ -194,10 +195,10 @@ int CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston(void *Opt, void *Mod, PricingMeth
   }
   if (kova_rand_init(generator, 1, N) != 0) return COMPUTATION_FAILED;
   double price = 0, delta = 0, error_price = 0, error_delta = 0;
-  const int status = heston_kusuoka(
-      generator, in.kappa, in.sigma, in.theta, in.r - in.q, in.rho, in.K(), in.T, in.S, in.V0,
-      in.r, static_cast<int>(M), N, met->Par[KU_CONTROL].Vvalue.V_INT,
-      met->Par[KU_SCHEME].Vvalue.V_INT, price, delta, error_price, error_delta);
+  const int status =
+      heston_kusuoka(generator, in.kappa, in.sigma, in.theta, in.r - in.q, in.rho, in.K(), in.T,
+                     in.S, in.V0, in.r, static_cast<int>(M), N, met->Par[KU_CONTROL].Vvalue.V_INT,
+                     met->Par[KU_SCHEME].Vvalue.V_INT, price, delta, error_price, error_delta);
   if (status != 0) return status;
   if (!in.fixed_call()) {
     const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(in.S, in.r, in.q, in.T);
@@ -215,6 +216,6 @@ int CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston(Option *opt, Model *) {
   return hes1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston = quorvel_method(
-    "MC_AsianKusouka_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston, kResults,
-    CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston, CHK_mc, HES1D_PAD_Init);
+PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston =
+    quorvel_method("MC_AsianKusouka_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston,
+                   kResults, CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston, CHK_mc, HES1D_PAD_Init);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "common/error_msg.h"
+#include "common/paths.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
@@ -22,6 +25,7 @@ class Hes1dPadAsian : public testing::Test {
  protected:
   void SetUp() override {
     InitErrorMsg();
+    std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
     HES1D_model.init = 0;
     HES1D_Init(&HES1D_model);
     for (Option **o = PAD_family; *o != nullptr; o++) {
@@ -39,7 +43,9 @@ class Hes1dPadAsian : public testing::Test {
   }
   static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
   static double &running(Option *o) {
-    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+    return o->OptionParams[PAD_PATH_DEP]
+        .Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE]
+        .Vvalue.V_DOUBLE;
   }
   static void both(double K, double T) {
     for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
@@ -71,8 +77,8 @@ class Hes1dPadAsian : public testing::Test {
     mc().Par[KU_CONTROL].Vvalue.V_INT = control;
     mc().Par[KU_SCHEME].Vvalue.V_INT = scheme;
   }
-  static Run run(Option *o) {
-    PricingMethod &met = mc();
+  static Run run(Option *o) { return run(mc(), o); }
+  static Run run(PricingMethod &met, Option *o) {
     for (int k = 0; k < 4; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
@@ -173,8 +179,7 @@ TEST_F(Hes1dPadAsian, PutIsTheCallByParity) {
   EXPECT_NEAR(call.delta - put.delta, ea.delta, 1e-12);
   EXPECT_EQ(call.error_price, put.error_price);
   // r = q: the discounted mean average is S0 e^(-qT).
-  EXPECT_NEAR(hes1d_pad_discounted_average(100, 0.03, 0.03, 2).value, 100 * std::exp(-0.06),
-              1e-12);
+  EXPECT_NEAR(hes1d_pad_discounted_average(100, 0.03, 0.03, 2).value, 100 * std::exp(-0.06), 1e-12);
 }
 
 TEST_F(Hes1dPadAsian, SchemeSwitching) {
@@ -223,6 +228,52 @@ TEST_F(Hes1dPadAsian, RefusalsReportAnError) {
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
+}
+
+PricingMethod &fc() { return HES1D_PAD_MC_AsianFunctionalQuantization_Heston; }
+
+// Both quantizers price the at-the-money call close to a control-variate
+// Monte Carlo; call and put satisfy parity exactly, the window blend
+// included.
+TEST_F(Hes1dPadAsian, FunctionalQuantizationAgreesWithMonteCarlo) {
+  set_model(0.05, 0.0, 0.04, 2.0, 0.04, 0.3, -0.5);
+  both(100.0, 1.0);
+  set_mc(3000, 20, 1, HES1D_PAD_EULER);
+  const Run ref = run(&PAD_AsianCallFixedEuro);
+  ASSERT_EQ(ref.status, 0);
+  const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(100, 0.05, 0.0, 1.0);
+  for (int flag : {0, 1}) {
+    fc().Par[0].Vvalue.V_INT = flag;
+    const Run c = run(fc(), &PAD_AsianCallFixedEuro);
+    const Run p = run(fc(), &PAD_AsianPutFixedEuro);
+    ASSERT_EQ(c.status, 0);
+    ASSERT_EQ(p.status, 0);
+    EXPECT_NEAR(c.price, ref.price, 4 * ref.error_price + 0.01 * ref.price) << flag;
+    EXPECT_NEAR(c.delta, ref.delta, 4 * ref.error_delta + 0.02) << flag;
+    EXPECT_NEAR(c.price - p.price, ea.value - 100 * std::exp(-0.05), 1e-10) << flag;
+    EXPECT_NEAR(c.delta - p.delta, ea.delta, 1e-12) << flag;
+  }
+}
+
+TEST_F(Hes1dPadAsian, QuantizerFilesMissingOrShortAreReported) {
+  both(100.0, 1.0);
+  std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/no-such-directory", QUORVEL_SOURCE_DIR);
+  Run r = run(fc(), &PAD_AsianCallFixedEuro);
+  EXPECT_EQ(r.status, UNABLE_TO_OPEN_FILE);
+  EXPECT_NE(r.out.find("400.txt"), std::string::npos) << r.out;
+
+  // A file of fewer records than its name says.
+  const std::string dir = testing::TempDir() + "hes1d_pad_short";
+  std::remove((dir + "/400.txt").c_str());
+  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  FILE *f = std::fopen((dir + "/400.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "0.5 0.1 0.2 0.3 0.4 0.5 0.6\n0.5 0.1 0.2\n");
+  std::fclose(f);
+  std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s", dir.c_str());
+  r = run(fc(), &PAD_AsianCallFixedEuro);
+  EXPECT_EQ(r.status, BAD_TESSELATION_FORMAT);
+  EXPECT_EQ(r.price, -777);
 }
 
 // The drift flow of the spot and the variance is a flow: two steps make one.
