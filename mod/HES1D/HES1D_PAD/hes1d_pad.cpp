@@ -42,7 +42,8 @@ Hes1dPadMeanAverage hes1d_pad_discounted_average(double S0, double r, double q, 
 }
 
 // Menu order.
-PricingMethod *HES1D_PAD_methods[] = {&HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
+PricingMethod *HES1D_PAD_methods[] = {&HES1D_PAD_MC_AsianKNN_Heston,
+                                      &HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
                                       &HES1D_PAD_MC_AsianKusuokaEuler_Heston, nullptr};
 
 DynamicTest *HES1D_PAD_tests[] = {nullptr};

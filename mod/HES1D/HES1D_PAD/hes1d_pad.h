@@ -102,7 +102,23 @@ struct Hes1dFcModel {
 int RK4(const double *grid, int N, int d, int M, const Hes1dFcModel &m, double *variance,
         double *average);
 
+// The random vector fields of the quasi-Monte Carlo splitting: mu = r - q,
+// the step h = T/M and the variance parameters.
+struct Hes1dKnnField {
+  double mu, h, kappa, theta, sigma, rho;
+};
+
+// One flow step on the state (S, V, A) along the random direction omega:
+// a unit-length fifth-order Runge-Kutta step of the field
+//   F_S = S [(mu - V/2 - rho sigma/4) h/2 + sqrt|V| z1],
+//   F_V = (kappa (theta - V) - sigma^2/4) h/2
+//         + sigma sqrt|V| (rho z1 + sqrt(1 - rho^2) z2),
+//   F_A = S h/2,
+// with z = omega sqrt(h). out may not alias x.
+void ExpZ5th(const Hes1dKnnField &F, const double omega[2], const double x[3], double out[3]);
+
 // The method records, in menu order.
+extern PricingMethod HES1D_PAD_MC_AsianKNN_Heston;
 extern PricingMethod HES1D_PAD_MC_AsianFunctionalQuantization_Heston;
 extern PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston;
 

@@ -147,8 +147,8 @@ int quantized_prices(int N, int d, int M, double K, const Hes1dFcModel &m, FcPri
   std::vector<double> grid;
   if (int err = read_grid(N, d, &grid)) return err;
   const size_t nv = (2 * static_cast<size_t>(M) + 1) * N, na = static_cast<size_t>(N) * N;
-  if (quorvel_check_budget(quorvel_bytes(static_cast<long long>(nv + na + 6 * (nv - N)),
-                                         sizeof(double))) != 0)
+  if (quorvel_check_budget(
+          quorvel_bytes(static_cast<long long>(nv + na + 6 * (nv - N)), sizeof(double))) != 0)
     return MEMORY_ALLOCATION_FAILURE;
   std::vector<double> variance(nv), average(na);
   RK4(grid.data(), N, d, M, m, variance.data(), average.data());
@@ -171,8 +171,7 @@ int quantized_prices(int N, int d, int M, double K, const Hes1dFcModel &m, FcPri
 
 }  // namespace
 
-int CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(void *Opt, void *Mod,
-                                                         PricingMethod *met) {
+int CALC_HES1D_PAD_MC_AsianFunctionalQuantization_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dPadInputs in = hes1d_pad_inputs(Opt, Mod);
   const long M = met->Par[FC_STEPS].Vvalue.V_LONG;
   const bool optimal = met->Par[FC_OPTIMAL].Vvalue.V_INT == FC_OPTIMAL_QUANTIZER;

@@ -255,6 +255,46 @@ TEST_F(Hes1dPadAsian, FunctionalQuantizationAgreesWithMonteCarlo) {
   }
 }
 
+PricingMethod &knn() { return HES1D_PAD_MC_AsianKNN_Heston; }
+
+// The quasi-Monte Carlo splitting against the functional quantization and
+// the Monte Carlo reference; parity up to the quadrature error; every run
+// restarts the Sobol sequence.
+TEST_F(Hes1dPadAsian, SobolSplittingAgreesAndRepeats) {
+  set_model(0.05, 0.0, 0.04, 2.0, 0.04, 0.3, -0.5);
+  both(100.0, 1.0);
+  set_mc(3000, 20, 1, HES1D_PAD_EULER);
+  const Run ref = run(&PAD_AsianCallFixedEuro);
+  knn().Par[0].Vvalue.V_LONG = 2000;
+  knn().Par[1].Vvalue.V_LONG = 20;
+  const Run c = run(knn(), &PAD_AsianCallFixedEuro);
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_NEAR(c.price, ref.price, 4 * ref.error_price + 0.01 * ref.price);
+  EXPECT_NEAR(c.delta, ref.delta, 4 * ref.error_delta + 0.02);
+  const Run again = run(knn(), &PAD_AsianCallFixedEuro);
+  EXPECT_EQ(again.price, c.price);
+  EXPECT_EQ(again.delta, c.delta);
+  const Run p = run(knn(), &PAD_AsianPutFixedEuro);
+  const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(100, 0.05, 0.0, 1.0);
+  EXPECT_NEAR(c.price - p.price, ea.value - 100 * std::exp(-0.05), 0.05);
+
+  // No time step: the average stays 0.
+  knn().Par[1].Vvalue.V_LONG = 0;
+  EXPECT_EQ(run(knn(), &PAD_AsianCallFixedEuro).price, 0.0);
+  EXPECT_NEAR(run(knn(), &PAD_AsianPutFixedEuro).price, 100 * std::exp(-0.05), 1e-12);
+
+  // More dimensions than the table holds, and a missing table: an error,
+  // the process goes on.
+  knn().Par[1].Vvalue.V_LONG = 100000;
+  Run r = run(knn(), &PAD_AsianCallFixedEuro);
+  EXPECT_EQ(r.status, DIMENSION_QMC_SEQ_EXCEEDED);
+  knn().Par[1].Vvalue.V_LONG = 20;
+  std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/no-such-directory", QUORVEL_SOURCE_DIR);
+  r = run(knn(), &PAD_AsianCallFixedEuro);
+  EXPECT_EQ(r.status, UNABLE_TO_OPEN_FILE);
+  EXPECT_EQ(r.price, -777);
+}
+
 TEST_F(Hes1dPadAsian, QuantizerFilesMissingOrShortAreReported) {
   both(100.0, 1.0);
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/no-such-directory", QUORVEL_SOURCE_DIR);
