@@ -120,7 +120,8 @@ bool optimal_quantizer(const std::string &dir, int N, int d, long S, int iterati
   std::normal_distribution<double> normal;
   Vec sample(static_cast<size_t>(S) * d);
   for (long s = 0; s < S; s++)
-    for (int l = 0; l < d; l++) sample[static_cast<size_t>(s) * d + l] = normal(gen) * coordinate_sd(l + 1);
+    for (int l = 0; l < d; l++)
+      sample[static_cast<size_t>(s) * d + l] = normal(gen) * coordinate_sd(l + 1);
   Vec x(sample.begin(), sample.begin() + static_cast<long>(N) * d);
   std::vector<long> count(N, 0);
   for (int it = 0; it <= iterations; it++) {
