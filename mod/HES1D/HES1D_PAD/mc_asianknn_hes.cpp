@@ -80,8 +80,8 @@ int CALC_HES1D_PAD_MC_AsianKNN_Heston(void *Opt, void *Mod, PricingMethod *met) 
     return COMPUTATION_FAILED;
   }
   const double T = in.T, K = in.K();
-  const Hes1dKnnField F{in.r - in.q, T / static_cast<double>(M > 0 ? M : 1), in.kappa, in.theta,
-                        in.sigma, in.rho};
+  const Hes1dKnnField F{
+      in.r - in.q, T / static_cast<double>(M > 0 ? M : 1), in.kappa, in.theta, in.sigma, in.rho};
   const bool call = in.payoff->Compute == Call_OverSpot2;
   const bool put = in.payoff->Compute == Put_OverSpot2;
   const int dim = static_cast<int>(4 * M);
@@ -125,7 +125,6 @@ int CHK_OPT_HES1D_PAD_MC_AsianKNN_Heston(Option *opt, Model *) {
   return hes1d_pad_fixed_asian_option(opt);
 }
 
-PricingMethod HES1D_PAD_MC_AsianKNN_Heston =
-    quorvel_method("MC_Asian_KNN_Hes", kParams, CALC_HES1D_PAD_MC_AsianKNN_Heston,
-                   quorvel_price_delta, CHK_OPT_HES1D_PAD_MC_AsianKNN_Heston, CHK_mc,
-                   HES1D_PAD_Init);
+PricingMethod HES1D_PAD_MC_AsianKNN_Heston = quorvel_method(
+    "MC_Asian_KNN_Hes", kParams, CALC_HES1D_PAD_MC_AsianKNN_Heston, quorvel_price_delta,
+    CHK_OPT_HES1D_PAD_MC_AsianKNN_Heston, CHK_mc, HES1D_PAD_Init);
