@@ -29,10 +29,16 @@ struct WalkPair {
   PricingMethod *method;
   // "m <name> <value>" lines that shrink the method's sizes.
   std::vector<std::string> size_lines;
+  // "m <name> <value>" lines that set model parameters (see walk_model_lines).
+  std::vector<std::string> model_lines;
 
   std::string label() const;       // "<asset> <model> <option> <method>"
   std::string batch_text() const;  // the batch file that prices the pair
 };
+
+// The model lines of a method whose grids cannot carry the model's defaults:
+// the walk prices it at these values; at the defaults it stops with an error.
+std::vector<std::string> walk_model_lines(const char *model_id, const char *method_name);
 
 // The pairs of the table in menu order (asset, model, family, option,
 // method), with their size lines.

@@ -139,10 +139,28 @@ std::string WalkPair::label() const {
 }
 
 std::string WalkPair::batch_text() const {
-  std::string text = std::string("pro ") + asset->label + "\nact p\nmod " + model->ID + "\nopt " +
-                     option->Name + "\n" + method->Name + "\n";
+  std::string text = std::string("pro ") + asset->label + "\nact p\nmod " + model->ID + "\n";
+  for (const std::string &line : model_lines) text += line + "\n";
+  text += std::string("opt ") + option->Name + "\n" + method->Name + "\n";
   for (const std::string &line : size_lines) text += line + "\n";
   return text;
+}
+
+std::vector<std::string> walk_model_lines(const char *model_id, const char *method_name) {
+  struct Setting {
+    const char *model, *method, *line;
+  };
+  static const Setting settings[] = {
+      // The rate grid spans ten times the initial rate either side: the
+      // default rate volatility (0.3) spreads the rate far beyond it and no
+      // fee balances the premium; the method says so at the defaults.
+      {"BSHW1D", "FD_GMWB_BSHW", "m Interest Rate Volatility 0.05"},
+  };
+  std::vector<std::string> lines;
+  for (const Setting &s : settings)
+    if (std::strcmp(s.model, model_id) == 0 && std::strcmp(s.method, method_name) == 0)
+      lines.push_back(s.line);
+  return lines;
 }
 
 std::string walk_size_line(const VAR &par) {
@@ -175,7 +193,7 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
             for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
               if (!matches(filter.method, (*met)->Name) || (*met)->ChkOpt(*o, *m) != 0) continue;
               (*met)->Init(*met, *o);
-              WalkPair pair{a, *m, *o, *met, {}};
+              WalkPair pair{a, *m, *o, *met, {}, walk_model_lines((*m)->ID, (*met)->Name)};
               // A name that holds a shorter one as a word comes after it: the
               // batch reader takes the first line that holds a name.
               std::vector<const VAR *> sizes;

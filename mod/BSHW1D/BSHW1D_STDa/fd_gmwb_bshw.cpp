@@ -471,10 +471,27 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
       v1 = coarse(cur);
     }
     double fee = 0.0;
-    if (const int st = hybrid_gmwb_secant([&](double f) { return compute_price(c, f, sp, H_full); },
-                                          S0, prev, cur, kFeeTolerance, kFullSteps, &fee);
-        st != QUORVEL_OK)
+    bool below = false;
+    auto full = [&](double f) {
+      const double v = compute_price(c, f, sp, H_full);
+      below = below || v < S0;
+      return v;
+    };
+    if (const int st = hybrid_gmwb_secant(full, S0, prev, cur, kFeeTolerance, kFullSteps, &fee);
+        st != QUORVEL_OK) {
+      // A value that stays above the premium whatever the fee: the guarantee
+      // alone is worth more than the premium on these grids. The rate grid
+      // spans ten times the initial rate either side; a rate volatility of
+      // that order spreads the rate far beyond it and the coarse grid then
+      // overvalues the guaranteed withdrawals.
+      if (!below)
+        Fprintf(2,
+                "FD_GMWB_BSHW: the value stays above the premium whatever the fee; the rate grid "
+                "(ten times the \"Yield Value\" either side) cannot carry an \"Interest Rate "
+                "Volatility\" of %g: lower it or refine \"SpaceStepNumber r\".\n",
+                c.sigma_r);
       return st;
+    }
     met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
     return quorvel_finite({fee});
   });

@@ -185,6 +185,21 @@ TEST_F(Bshw1dGmwbFee, CurveFileOfTheFlatCurveGivesItsFee) {
   std::remove(path.c_str());
 }
 
+// At the model's rate volatility (0.3) the rate grid of ten times the initial
+// rate either side is far too narrow and coarse: the value of the guaranteed
+// withdrawals alone comes out above the premium, so no fee balances it. The
+// search stops and says why rather than returning a meaningless fee.
+TEST_F(Bshw1dGmwbFee, RateVolatilityBeyondTheRateGridIsReported) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  double fee = -1;
+  EXPECT_EQ(hybrid(10, 40, 10, &fee), COMPUTATION_FAILED);
+  const std::string said =
+      testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("cannot carry an \"Interest Rate Volatility\" of 0.3"), std::string::npos)
+      << said;
+}
+
 TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
   met.init = 0;
