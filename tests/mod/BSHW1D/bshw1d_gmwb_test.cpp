@@ -202,6 +202,7 @@ TEST_F(Bshw1dGmwbFee, RateVolatilityBeyondTheRateGridIsReported) {
 
 TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
+  EXPECT_EQ(BSHW1D_STDa_methods[1], &met);
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
   EXPECT_STREQ(met.Name, "FD_GMWB_BSHW");
