@@ -30,12 +30,14 @@ TEST(RandIndex, InitMakesRunsReproducible) {
     EXPECT_EQ(kova_rand_or_quasi(gen), KOVA_MC);
   }
   // Generator 7 is seeded from the clock: the state of a fresh twister seeded
-  // with the current time (or the one just before, across a second boundary).
+  // with one of the seconds read around its initialisation (a loaded machine
+  // can stall the process across several).
   const unsigned long t0 = static_cast<unsigned long>(std::time(nullptr));
   ASSERT_EQ(kova_rand_init(KOVA_RNG_MERSENNE_RANDOM_SEED, 1, 1000), 0);
+  const unsigned long t1 = static_cast<unsigned long>(std::time(nullptr));
   const double x = kova_rand_uni(KOVA_RNG_MERSENNE_RANDOM_SEED);
   bool found = false;
-  for (unsigned long t = t0; t <= t0 + 1 && !found; ++t) {
+  for (unsigned long t = t0; t <= t1 && !found; ++t) {
     RngPtr r = make_pseudo(KOVA_RNG_MERSENNE_RANDOM_SEED, t);
     found = kova_rng_uni(r.get()) == x;
   }
