@@ -9,17 +9,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/particle_bins.h"
+#include "common/math/particles.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"
-#include "kova/kova_matrix.h"
-#include "kova/kova_rand.h"
-#include "kova/kova_rng.h"
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
 
 namespace {
@@ -38,13 +34,6 @@ int GUYON1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_guyon";
   return 0;
 }
-
-struct RngFree {
-  void operator()(KovaRng *r) const { kova_rng_free(&r); }
-};
-struct MatFree {
-  void operator()(KovaMat *M) const { kova_mat_free(&M); }
-};
 
 // Bisections stop once the interval is this wide.
 constexpr double kWidth = 1e-10;
@@ -128,18 +117,10 @@ int MCGuyon(NumFunc_1 *payoff, int f, int B, int multiplier, double *price, doub
       quorvel_size_product(
           {Np, 3 * sizeof(double) + sizeof(ParticleOrder::Entry) + 2 * sizeof(int)}));
   if (int err = quorvel_check_budget(bytes)) return err;
-  if (static_cast<long long>(Np) * n > INT_MAX) {
-    Fprintf(0, "Too many particles times steps for one Gaussian matrix (at most %d).\n", INT_MAX);
-    return MEMORY_ALLOCATION_FAILURE;
-  }
 
   return quorvel_guard([&]() -> int {
-    std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(KOVA_RNG_KNUTH));
-    std::unique_ptr<KovaMat, MatFree> Z(kova_mat_new());
-    if (!rng || !Z) return MEMORY_ALLOCATION_FAILURE;
-    kova_rng_sseed(rng.get(), 0);
-    kova_mat_rng_normal(Z.get(), Np, n, rng.get());
-    if (Z->m != Np || Z->n != n) return MEMORY_ALLOCATION_FAILURE;
+    ParticleMatrix Z;
+    if (int err = particle_gaussians(Np, n, 0, Z)) return err;
 
     // S[k Np + p]: spot of particle p at step k.
     std::vector<double> S(static_cast<std::size_t>(Np) * (n + 1), S0);

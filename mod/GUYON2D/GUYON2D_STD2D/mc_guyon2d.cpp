@@ -8,17 +8,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/particle_bins.h"
+#include "common/math/particles.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
-#include "kova/kova_matrix.h"
-#include "kova/kova_rand.h"
-#include "kova/kova_rng.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
 
 namespace {
@@ -38,13 +34,6 @@ int GUYON2D_STD2D_Init(PricingMethod *met, Option *) {
 }
 
 constexpr unsigned long kSeed = 15646;
-
-struct RngFree {
-  void operator()(KovaRng *r) const { kova_rng_free(&r); }
-};
-struct MatFree {
-  void operator()(KovaMat *M) const { kova_mat_free(&M); }
-};
 
 }  // namespace
 
@@ -82,21 +71,13 @@ int MCGuyon2D(int f, int B, int multiplier, double *price, double S1, double S2,
                            {Np, 12 * sizeof(double) + sizeof(ParticleOrder::Entry) + sizeof(int)}),
                        quorvel_size_product({B, 3 * sizeof(double)})));
   if (int err = quorvel_check_budget(bytes)) return err;
-  if (2LL * Np * n > INT_MAX) {
-    Fprintf(0, "Too many particles times steps for one Gaussian matrix (at most %d).\n", INT_MAX);
-    return MEMORY_ALLOCATION_FAILURE;
-  }
 
   return quorvel_guard([&]() -> int {
-    std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(KOVA_RNG_KNUTH));
-    std::unique_ptr<KovaMat, MatFree> Z(kova_mat_new());
-    if (!rng || !Z) return MEMORY_ALLOCATION_FAILURE;
-    kova_rng_sseed(rng.get(), kSeed);
     // Rows 0 .. P drive the first asset, rows P + 1 .. 2P + 1 the second.
     // The draw has a third block of rows, drawn last and never used: it is
     // not drawn here, which leaves the first two unchanged.
-    kova_mat_rng_normal(Z.get(), 2 * Np, n, rng.get());
-    if (Z->m != 2 * Np || Z->n != n) return MEMORY_ALLOCATION_FAILURE;
+    ParticleMatrix Z;
+    if (int err = particle_gaussians(2 * Np, n, kSeed, Z)) return err;
     const std::size_t sz = static_cast<std::size_t>(Np);
     std::vector<double> s1(sz, S1), s2(sz, S2), v1(sz, guyon2d_sigma1(S1)),
         v2(sz, guyon2d_sigma2(S2));

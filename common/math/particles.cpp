@@ -1,7 +1,33 @@
-#include "common/math/particle_bins.h"
+#include "common/math/particles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_rng.h"
+
+namespace {
+
+struct RngFree {
+  void operator()(KovaRng *r) const { kova_rng_free(&r); }
+};
+
+}  // namespace
+
+int particle_gaussians(long long rows, int cols, unsigned long seed, ParticleMatrix &Z) {
+  if (rows < 0 || cols < 0 || rows * cols > INT_MAX) {
+    Fprintf(0, "Too many particles times steps for one Gaussian matrix (at most %d).\n", INT_MAX);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  std::unique_ptr<KovaRng, RngFree> rng(kova_rng_create(KOVA_RNG_KNUTH));
+  Z.reset(kova_mat_new());
+  if (!rng || !Z) return MEMORY_ALLOCATION_FAILURE;
+  kova_rng_sseed(rng.get(), seed);
+  kova_mat_rng_normal(Z.get(), static_cast<int>(rows), cols, rng.get());
+  return Z->m == rows && Z->n == cols ? 0 : MEMORY_ALLOCATION_FAILURE;
+}
 
 void particle_order(const double *keys, int size, ParticleOrder &order) {
   order.work.resize(static_cast<size_t>(size));

@@ -1,5 +1,5 @@
 // The particle binning kit against a brute-force sort-and-average.
-#include "common/math/particle_bins.h"
+#include "common/math/particles.h"
 
 #include <gtest/gtest.h>
 

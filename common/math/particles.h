@@ -1,13 +1,28 @@
-// Binning of the particle method: the particles are ordered by a key (the
-// spot, a ratio of spots), the ranks 1 .. B m are cut into B bins of m
-// consecutive ranks (rank 0 belongs to no bin) and a value is averaged per
-// bin. The bin averages stand for conditional expectations given the key.
-#ifndef QUORVEL_MATH_PARTICLE_BINS_H
-#define QUORVEL_MATH_PARTICLE_BINS_H
+// Parts of the particle method: the Gaussian numbers of a run, and the
+// binning. The particles are ordered by a key (the spot, a ratio of
+// spots), the ranks 1 .. B m are cut into B bins of m consecutive ranks
+// (rank 0 belongs to no bin) and a value is averaged per bin. The bin
+// averages stand for conditional expectations given the key.
+#ifndef QUORVEL_MATH_PARTICLES_H
+#define QUORVEL_MATH_PARTICLES_H
 
+#include <memory>
 #include <vector>
 
+#include "kova/kova_matrix.h"
 #include "kova/kova_vector.h"
+
+struct ParticleMatrixFree {
+  void operator()(KovaMat *M) const { kova_mat_free(&M); }
+};
+using ParticleMatrix = std::unique_ptr<KovaMat, ParticleMatrixFree>;
+
+// The Gaussian numbers of a run: a rows x cols matrix filled row by row
+// (kova_mat_rng_normal) by a KNUTH generator created for the run and seeded
+// with seed (0: its default state). Returns 0, or
+// MEMORY_ALLOCATION_FAILURE when the matrix cannot be had (with a message
+// when it would hold more than INT_MAX numbers).
+int particle_gaussians(long long rows, int cols, unsigned long seed, ParticleMatrix &Z);
 
 // Reusable storage of one ordering.
 struct ParticleOrder {
