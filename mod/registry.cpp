@@ -104,6 +104,10 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
+#include "mod/GUYON1D/guyon1d.h"
+#include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
+#include "mod/GUYON2D/guyon2d.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
@@ -141,7 +145,7 @@ int _interactive_call = 0;
 Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
                         &BSHW1D_model, &BSCIR2D_model,    nullptr};
 Model *models_e_j[] = {nullptr};
-Model *models_e_sv[] = {&HES1D_model, nullptr};
+Model *models_e_sv[] = {&HES1D_model, &GUYON1D_model, &GUYON2D_model, nullptr};
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
@@ -162,19 +166,11 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {&BS1D_STD_pricing,
-                         &BS1D_LIM_pricing,
-                         &BS1D_LIMDISC_pricing,
-                         &BS1D_PAD_pricing,
-                         &BS1D_DOUBLIM_pricing,
-                         &BSDISDIV1D_STD_pricing,
-                         &BS2D_STD2D_pricing,
-                         &BSND_STDND_pricing,
-                         &BSHW1D_STD_pricing,
-                         &BSCIR2D_STD_pricing,
-                         &HES1D_STD_pricing,
-                         &HES1D_PAD_pricing,
-                         nullptr};
+Pricing *pricings_e[] = {&BS1D_STD_pricing,    &BS1D_LIM_pricing,      &BS1D_LIMDISC_pricing,
+                         &BS1D_PAD_pricing,    &BS1D_DOUBLIM_pricing,  &BSDISDIV1D_STD_pricing,
+                         &BS2D_STD2D_pricing,  &BSND_STDND_pricing,    &BSHW1D_STD_pricing,
+                         &BSCIR2D_STD_pricing, &HES1D_STD_pricing,     &HES1D_PAD_pricing,
+                         &GUYON1D_STD_pricing, &GUYON2D_STD2D_pricing, nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
 Pricing *pricings_c[] = {nullptr};

@@ -21,6 +21,8 @@
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DYNAMIC/dynamic.h"
+#include "mod/GUYON1D/guyon1d.h"
+#include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
@@ -50,7 +52,9 @@ Model *const kModels[] = {&BS1D_model,
                           &SG1D_model,
                           &HES1D_model,
                           &BSHW1D_model,
-                          &BSCIR2D_model};
+                          &BSCIR2D_model,
+                          &GUYON1D_model,
+                          &GUYON2D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,25 @@
+// The model record GUYON2D and its parameters.
+#include "mod/GUYON2D/guyon2d.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR Guyon2dim[GUYON2D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot 1", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Spot 2", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_int_var("Number of Frequency of Monitoring", QUORVEL_INTEGERTYPE, 12)});
+static_assert(kParams.n == GUYON2D_NVAR);
+
+}  // namespace
+
+int GUYON2D_Init(Model *m) {
+  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "GUYON2D";
+  return 0;
+}
+
+Model GUYON2D_model = {"GUYON2D",    "Guyon2dim", Guyon2dim, QUORVEL_MODEL_GEN_OPS,
+                       GUYON2D_Init, 0,           0,         nullptr};
