@@ -14,7 +14,7 @@
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
-#include "mod/BSHW1D/bshw1d_tree.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 
 namespace {
 

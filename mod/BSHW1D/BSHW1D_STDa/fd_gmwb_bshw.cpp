@@ -18,7 +18,7 @@
 #include "common/record_builder.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
-#include "mod/BSHW1D/bshw1d_tree.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 
 namespace {
 
