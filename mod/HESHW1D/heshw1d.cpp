@@ -42,8 +42,7 @@ VAR *member(const VAR *choice, int key) { return lookup_quorvel_enum_par(choice,
 int HESHW1D_Init(Model *m) {
   VAR *choice = &m->ModelParams[HESHW1D_INITIAL_YIELD_CURVE];
   if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, HESHW1D_FLAT_CURVE) =
-        quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.04);
+    *member(choice, HESHW1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.04);
     // Back to the default curve file: a path left from before is released.
     VAR *curve = member(choice, HESHW1D_FILE_CURVE);
     if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
@@ -61,8 +60,7 @@ double HESHW1D_GetYield(const VAR *model_params) {
 }
 
 char *HESHW1D_GetCurve(const VAR *model_params) {
-  return member(&model_params[HESHW1D_INITIAL_YIELD_CURVE], HESHW1D_FILE_CURVE)
-      ->Vvalue.V_FILENAME;
+  return member(&model_params[HESHW1D_INITIAL_YIELD_CURVE], HESHW1D_FILE_CURVE)->Vvalue.V_FILENAME;
 }
 
 Heshw1dModelInputs heshw1d_model_inputs(const VAR *mod) {

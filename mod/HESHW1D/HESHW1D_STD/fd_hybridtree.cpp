@@ -69,14 +69,14 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
   // The two value arrays, sized before anything is built (N >= 1 is checked
   // with the trees).
   const long long width = N >= 1 ? static_cast<long long>(N) + 1 : 1;
-  const std::size_t bytes = quorvel_size_sum(
-      quorvel_size_product({2, width, width, static_cast<long long>(M) + 1,
-                            static_cast<long long>(sizeof(double))}),
-      hybrid_tree_bytes(N >= 1 ? N : 1));
+  const std::size_t bytes =
+      quorvel_size_sum(quorvel_size_product({2, width, width, static_cast<long long>(M) + 1,
+                                             static_cast<long long>(sizeof(double))}),
+                       hybrid_tree_bytes(N >= 1 ? N : 1));
   Heshw1dTrees trees;
-  int status = heshw1d_hybrid_trees("FD_HybridTree", curve_choice, curve_path, N, S, T, y, kappa_r,
-                                    sigma_r, V0, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV,
-                                    rho_rV, bytes, &trees);
+  int status =
+      heshw1d_hybrid_trees("FD_HybridTree", curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r,
+                           V0, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, bytes, &trees);
   if (status != QUORVEL_OK) return status;
   return quorvel_guard([&]() -> int {
     const HybridTree &rt = trees.rate;
@@ -87,7 +87,8 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
     // The log-spot grid, centred on ln S.
     const double L = std::fabs((y - q - 0.25) * T) + 0.5 * std::sqrt(T) * kGridDeviations;
     const double dx = 2.0 * L / M;
-    const std::size_t rows = static_cast<std::size_t>(M) + 1, width = static_cast<std::size_t>(N) + 1;
+    const std::size_t rows = static_cast<std::size_t>(M) + 1,
+                      width = static_cast<std::size_t>(N) + 1;
     std::vector<double> z(rows), pay(rows);
     for (int m = 0; m <= M; m++) {
       z[m] = std::log(S) - L + m * dx;
@@ -128,8 +129,8 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
             for (int iv = 0; iv < 2; iv++) {
               const double weight = py[iy] * pf[iv];
               const int j1 = jy[iy], k1 = kf[iv];
-              const double move = b * (vt.var(n + 1, k1) - V) +
-                                  rho_Sr * sV * (rt.y[HybridTree::at(n + 1, j1)] - Y);
+              const double move =
+                  b * (vt.var(n + 1, k1) - V) + rho_Sr * sV * (rt.y[HybridTree::at(n + 1, j1)] - Y);
               const double *next = col(P, j1, k1);
               int index = 0;
               for (int m = 1; m < M; m++)
@@ -180,12 +181,12 @@ int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
-  return Fd_HybridTree_HesHw(
-      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.curve_key,
-      in.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
-      met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, in.S, T, in.q, in.y, in.kappa_r, in.sigma_r, in.V0,
-      in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV,
-      &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+  return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+                             in.curve_key, in.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
+                             met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, in.S, T, in.q, in.y,
+                             in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V,
+                             in.rho_Sr, in.rho_SV, in.rho_rV,
+                             &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_FD_HybridTree(Option *opt, Model *) {

@@ -19,8 +19,8 @@ int HESHW1D_STD_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N,
-                         double S, double T, double y, double kappa_r, double sigma_r, double V0,
+int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N, double S,
+                         double T, double y, double kappa_r, double sigma_r, double V0,
                          double kappa_V, double theta_V, double sigma_V, double rho_Sr,
                          double rho_SV, double rho_rV, std::size_t extra_bytes,
                          Heshw1dTrees *trees) {
@@ -47,11 +47,11 @@ int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_pa
   const long long w = static_cast<long long>(N) + 1;
   const std::size_t var_tree =
       quorvel_size_product({w, w, static_cast<long long>(2 * sizeof(double) + 2 * sizeof(int))});
-  if (quorvel_check_budget(quorvel_size_sum(quorvel_size_sum(hybrid_tree_bytes(N), var_tree),
-                                            extra_bytes)) != 0)
+  if (quorvel_check_budget(
+          quorvel_size_sum(quorvel_size_sum(hybrid_tree_bytes(N), var_tree), extra_bytes)) != 0)
     return MEMORY_ALLOCATION_FAILURE;
-  const int status = build_hybrid_tree(&trees->rate, N, T, kappa_r, sigma_r, curve_key, y,
-                                       curve_path);
+  const int status =
+      build_hybrid_tree(&trees->rate, N, T, kappa_r, sigma_r, curve_key, y, curve_path);
   if (status != QUORVEL_OK) return status;
   return quorvel_guard([&]() -> int {
     hes1d_hybrid_tree(N, T, V0, kappa_V, theta_V, sigma_V, &trees->var);

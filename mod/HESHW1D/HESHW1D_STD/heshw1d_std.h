@@ -37,8 +37,8 @@ struct Heshw1dTrees {
 // MEMORY_ALLOCATION_FAILURE when the trees and extra_bytes of the method's
 // own storage are over the memory budget (checked before the curve is
 // read). Nothing is built when it fails.
-int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N,
-                         double S, double T, double y, double kappa_r, double sigma_r, double V0,
+int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N, double S,
+                         double T, double y, double kappa_r, double sigma_r, double V0,
                          double kappa_V, double theta_V, double sigma_V, double rho_Sr,
                          double rho_SV, double rho_rV, std::size_t extra_bytes,
                          Heshw1dTrees *trees);

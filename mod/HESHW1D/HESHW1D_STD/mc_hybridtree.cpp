@@ -125,8 +125,8 @@ int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HESHW1D_STD_MC_HybridTree = quorvel_method(
-    "MC_HybridTree", kParams, CALC_HESHW1D_STD_MC_HybridTree,
-    quorvel_list(
-        {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")}),
-    CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok, HESHW1D_STD_Init);
+PricingMethod HESHW1D_STD_MC_HybridTree =
+    quorvel_method("MC_HybridTree", kParams, CALC_HESHW1D_STD_MC_HybridTree,
+                   quorvel_list({quorvel_result("Price"), quorvel_result("Inf Price"),
+                                 quorvel_result("Sup Price")}),
+                   CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok, HESHW1D_STD_Init);

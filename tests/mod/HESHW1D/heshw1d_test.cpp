@@ -51,9 +51,9 @@ struct McResult {
   double price = -1, inf = -1, sup = -1;
 };
 int mc(const Inputs &in, Option &o, int N, long n, McResult *r, int gen = 0) {
-  return Mc_HybridTree_HesHw(payoff(o), in.curve, in.path, N, n, gen, in.S, in.T, in.q, in.y,
-                             in.kr, in.sr, in.V0, in.kV, in.thV, in.sV, in.rSr, in.rSV, in.rrV,
-                             0.95, &r->price, &r->inf, &r->sup);
+  return Mc_HybridTree_HesHw(payoff(o), in.curve, in.path, N, n, gen, in.S, in.T, in.q, in.y, in.kr,
+                             in.sr, in.V0, in.kV, in.thV, in.sV, in.rSr, in.rSV, in.rrV, 0.95,
+                             &r->price, &r->inf, &r->sup);
 }
 
 // European option with Black-Scholes equity and Hull-White rates on a flat
@@ -159,8 +159,7 @@ TEST_F(Heshw1dTest, MixingCheckRefusesAMaturityNotAfterTheCurrentDate) {
 // piecewise linear through every point, each maturity taking its own price,
 // and past the last maturity the line through the last two points.
 TEST(Heshw1dCurve, FileFromTimeZeroIsPiecewiseLinearThroughAllPoints) {
-  const std::string path =
-      write_file("heshw1d_curve.dat", "1 t=0\n0.96 t=1\n0.92 t=2\n0.87 t=3\n");
+  const std::string path = write_file("heshw1d_curve.dat", "1 t=0\n0.96 t=1\n0.92 t=2\n0.87 t=3\n");
   std::vector<double> Pc;
   testing::internal::CaptureStdout();
   ASSERT_EQ(read_initial_yield(1, 0.04, path.c_str(), 3.5, 0.5, 6, &Pc), 0);
@@ -234,7 +233,7 @@ TEST_F(Heshw1dTest, VanishingRateVolatilityGivesHestonsFormula) {
     const bool call = o == &STD_CallEuro;
     double ref = 0, delta = 0;
     ASSERT_EQ((call ? CFCallHeston : CFPutHeston)(&ref, &delta, in.S, 100.0, in.T, in.y, in.q,
-                                                 in.V0, in.kV, in.thV, in.sV, in.rSV),
+                                                  in.V0, in.kV, in.thV, in.sV, in.rSV),
               0);
     expect_converges(in, *o, ref);
     McResult r;
@@ -307,8 +306,7 @@ TEST_F(Heshw1dTest, MonteCarloIsReproducibleAndItsIntervalShrinks) {
 // price is near the flat-curve price.
 TEST_F(Heshw1dTest, CurveFileShorterThanTheMaturityStillPrices) {
   char text[200];
-  snprintf(text, sizeof text, "1 t=0\n%.12f t=0.5\n%.12f t=1\n", std::exp(-0.02),
-           std::exp(-0.04));
+  snprintf(text, sizeof text, "1 t=0\n%.12f t=0.5\n%.12f t=1\n", std::exp(-0.02), std::exp(-0.04));
   const std::string path = write_file("heshw1d_short.dat", text);
   Inputs in;
   in.T = 1.2;
