@@ -14,9 +14,9 @@
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
-#include "mod/BSHW1D/bshw1d_tree.h"
 #include "opt/STD/STD.h"
 #include "opt/STDa/STDa.h"
 

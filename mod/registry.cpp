@@ -111,6 +111,8 @@
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
+#include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -145,12 +147,25 @@ int _interactive_call = 0;
 Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
                         &BSHW1D_model, &BSCIR2D_model,    nullptr};
 Model *models_e_j[] = {nullptr};
-Model *models_e_sv[] = {&HES1D_model, &GUYON1D_model, &GUYON2D_model, nullptr};
+// clang-format off
+Model *models_e_sv[] = {
+    &HES1D_model,
+    &HESHW1D_model,
+    &GUYON1D_model,
+    &GUYON2D_model,
+    nullptr};
+// clang-format on
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {&BS2D_model, nullptr};
-Model *models_a[] = {&BS1D_model, &BSHW1D_model, &BSCIR2D_model, nullptr};
+// clang-format off
+Model *models_a[] = {
+    &BS1D_model,
+    &BSHW1D_model,
+    &BSCIR2D_model,
+    nullptr};
+// clang-format on
 Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
@@ -166,18 +181,38 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {&BS1D_STD_pricing,    &BS1D_LIM_pricing,      &BS1D_LIMDISC_pricing,
-                         &BS1D_PAD_pricing,    &BS1D_DOUBLIM_pricing,  &BSDISDIV1D_STD_pricing,
-                         &BS2D_STD2D_pricing,  &BSND_STDND_pricing,    &BSHW1D_STD_pricing,
-                         &BSCIR2D_STD_pricing, &HES1D_STD_pricing,     &HES1D_PAD_pricing,
-                         &GUYON1D_STD_pricing, &GUYON2D_STD2D_pricing, nullptr};
+// clang-format off
+Pricing *pricings_e[] = {
+    &BS1D_STD_pricing,
+    &BS1D_LIM_pricing,
+    &BS1D_LIMDISC_pricing,
+    &BS1D_PAD_pricing,
+    &BS1D_DOUBLIM_pricing,
+    &BSDISDIV1D_STD_pricing,
+    &BS2D_STD2D_pricing,
+    &BSND_STDND_pricing,
+    &BSHW1D_STD_pricing,
+    &BSCIR2D_STD_pricing,
+    &HES1D_STD_pricing,
+    &HES1D_PAD_pricing,
+    &HESHW1D_STD_pricing,
+    &GUYON1D_STD_pricing,
+    &GUYON2D_STD2D_pricing,
+    nullptr};
+// clang-format on
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
-Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BSHW1D_STDa_pricing, &BSCIR2D_STDa_pricing,
-                         &BS1D_STDz_pricing, nullptr};
+// clang-format off
+Pricing *pricings_a[] = {
+    &BS1D_STDa_pricing,
+    &BSHW1D_STDa_pricing,
+    &BSCIR2D_STDa_pricing,
+    &BS1D_STDz_pricing,
+    nullptr};
+// clang-format on
 Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};

@@ -25,6 +25,7 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
@@ -51,6 +52,7 @@ Model *const kModels[] = {&BS1D_model,
                           &HullWhite1D_model,
                           &SG1D_model,
                           &HES1D_model,
+                          &HESHW1D_model,
                           &BSHW1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,

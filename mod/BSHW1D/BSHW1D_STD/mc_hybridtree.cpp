@@ -9,11 +9,11 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
-#include "mod/BSHW1D/bshw1d_tree.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
-#include "mod/BSHW1D/bshw1d_tree.h"
 
 namespace {
 

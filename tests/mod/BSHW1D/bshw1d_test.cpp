@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 #include "common/paths.h"
 #include "common/var.h"
 #include "kova/kova_bs.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 #include "mod/BSHW1D/bshw1d.h"
-#include "mod/BSHW1D/bshw1d_tree.h"
 #include "opt/STD/STD.h"
 #include "opt/STDa/STDa.h"
 

@@ -1,9 +1,10 @@
-// The hybrid-rate lattice of the BSHW1D methods: the initial zero-coupon
-// curve sampled on a time grid, and a recombining binomial lattice of the
-// standardised Hull-White factor y (dy = -a y dt + dW, short rate
-// r = sigma_r y + phi(t)) fitted level by level to that curve.
-#ifndef QUORVEL_MOD_BSHW1D_TREE_H
-#define QUORVEL_MOD_BSHW1D_TREE_H
+// The hybrid-rate lattice of the Hull-White hybrid methods (equity with
+// Black-Scholes or Heston dynamics): the initial zero-coupon curve sampled
+// on a time grid, and a recombining binomial lattice of the standardised
+// Hull-White factor y (dy = -a y dt + dW, short rate r = sigma_r y + phi(t))
+// fitted level by level to that curve.
+#ifndef QUORVEL_COMMON_MATH_RATES_HYBRID_RATE_TREE_H
+#define QUORVEL_COMMON_MATH_RATES_HYBRID_RATE_TREE_H
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "mod/BSHW1D/bshw1d_tree.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,201 @@
+// European and American options by the hybrid tree: the variance and the
+// Gaussian rate factor on their fitted binomial trees, the log-spot z on a
+// grid of M intervals at every pair of tree nodes. One backward step takes,
+// at the node pair, the expectation over the four successor pairs of the
+// next step's values, each read at the log-spot moved by the parts of its
+// increment that the variance and the rate drive; then one implicit
+// finite-difference step for the rest of its dynamics, and a discount at the
+// node's short rate.
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
+
+namespace {
+
+enum FdHybridTreeParam { FD_HT_TIME_STEPS = 0, FD_HT_SPACE_STEPS = 1, FD_HT_NPAR = 2 };
+enum FdHybridTreeResult { FD_HT_PRICE = 0 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 50),
+                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
+static_assert(kParams.n == FD_HT_NPAR);
+
+// sqrt(ln 100000): the grid's half-width in standard deviations of a
+// log-spot of volatility 0.5.
+constexpr double kGridDeviations = 3.393070212207556;
+
+// The value at x of the grid function p over the increasing grid z[0..M]:
+// quadratic through the three points around x, straight in the last two
+// intervals, constant beyond the ends. The search for the interval resumes
+// at *index, so a sweep over increasing x is linear in M.
+double quadratic_interpolation(const double *p, const double *z, int M, double x, int *index) {
+  if (x <= z[0]) return p[0];
+  if (x >= z[M]) return p[M];
+  int w = *index;
+  while (w < M && x > z[w]) w++;
+  *index = w;
+  if (w == 0) return p[0];
+  if (w <= M - 2) {
+    const double d1 = (p[w] - p[w - 1]) / (z[w] - z[w - 1]);
+    const double d2 = (p[w + 1] - p[w - 1] - d1 * (z[w + 1] - z[w - 1])) /
+                      ((z[w + 1] - z[w - 1]) * (z[w + 1] - z[w]));
+    return p[w - 1] + d1 * (x - z[w - 1]) + d2 * (x - z[w - 1]) * (x - z[w]);
+  }
+  return p[w - 1] + (p[w] - p[w - 1]) * (x - z[w - 1]) / (z[w] - z[w - 1]);
+}
+
+int HESHW1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_heshw";
+  return 0;
+}
+
+}  // namespace
+
+int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
+                        int N, int M, double S, double T, double q, double y, double kappa_r,
+                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
+                        double rho_Sr, double rho_SV, double rho_rV, double *price) {
+  if (M < 2) {
+    Fprintf(2, "FD_HybridTree: \"N steps space\" must be at least 2\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  // The two value arrays, sized before anything is built (N >= 1 is checked
+  // with the trees).
+  const long long width = N >= 1 ? static_cast<long long>(N) + 1 : 1;
+  const std::size_t bytes =
+      quorvel_size_sum(quorvel_size_product({2, width, width, static_cast<long long>(M) + 1,
+                                             static_cast<long long>(sizeof(double))}),
+                       hybrid_tree_bytes(N >= 1 ? N : 1));
+  Heshw1dTrees trees;
+  int status =
+      heshw1d_hybrid_trees("FD_HybridTree", curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r,
+                           V0, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, bytes, &trees);
+  if (status != QUORVEL_OK) return status;
+  return quorvel_guard([&]() -> int {
+    const HybridTree &rt = trees.rate;
+    const Hes1dHybridTree &vt = trees.var;
+    const double dt = T / N;
+    const double b = rho_SV / sigma_V;
+
+    // The log-spot grid, centred on ln S.
+    const double L = std::fabs((y - q - 0.25) * T) + 0.5 * std::sqrt(T) * kGridDeviations;
+    const double dx = 2.0 * L / M;
+    const std::size_t rows = static_cast<std::size_t>(M) + 1,
+                      width = static_cast<std::size_t>(N) + 1;
+    std::vector<double> z(rows), pay(rows);
+    for (int m = 0; m <= M; m++) {
+      z[m] = std::log(S) - L + m * dx;
+      pay[m] = payoff->Compute(payoff->Par, std::exp(z[m]));
+    }
+
+    // Values of the node pair (rate j, variance k): a column of M + 1
+    // entries. P holds step n + 1, P1 step n.
+    std::vector<double> P(width * width * rows), P1(width * width * rows);
+    auto col = [&](std::vector<double> &A, int j, int k) {
+      return A.data() + (static_cast<std::size_t>(j) * width + k) * rows;
+    };
+    for (int j = 0; j <= N; j++)
+      for (int k = 0; k <= N; k++) std::memcpy(col(P, j, k), pay.data(), rows * sizeof(double));
+
+    std::vector<double> u(rows), dred(rows), rhs(rows), w(rows);
+    for (int n = N - 1; n >= 0; n--) {
+      for (int k = 0; k <= n; k++) {
+        const double V = vt.var(n, k), sV = std::sqrt(V);
+        const double pu_f = vt.p_up(n, k), pd_f = 1.0 - pu_f;
+        const int kf[2] = {vt.k_up(n, k), vt.k_down(n, k)};
+        const double pf[2] = {pu_f, pd_f};
+        const double a = V * (1.0 - rho_SV * rho_SV - rho_Sr * rho_Sr) / 2.0;
+        for (int j = 0; j <= n; j++) {
+          const std::size_t id = HybridTree::at(n, j);
+          const double Y = rt.y[id], r = rt.r[id];
+          const double mu =
+              r - q - V / 2.0 - b * kappa_V * (theta_V - V) + rho_Sr * kappa_r * sV * Y;
+          const double diag = 1.0 + 2.0 * a * dt / (dx * dx);
+          const double lower = -a * dt / (dx * dx) + mu * dt / (2.0 * dx);
+          const double upper = -a * dt / (dx * dx) - mu * dt / (2.0 * dx);
+
+          // Tree expectation over the four successor pairs.
+          const int jy[2] = {j + rt.y_up[id], j + rt.y_down[id]};
+          const double py[2] = {rt.pu_y[id], rt.pd_y[id]};
+          for (int m = 1; m < M; m++) u[m] = 0.0;
+          for (int iy = 0; iy < 2; iy++)
+            for (int iv = 0; iv < 2; iv++) {
+              const double weight = py[iy] * pf[iv];
+              const int j1 = jy[iy], k1 = kf[iv];
+              const double move =
+                  b * (vt.var(n + 1, k1) - V) + rho_Sr * sV * (rt.y[HybridTree::at(n + 1, j1)] - Y);
+              const double *next = col(P, j1, k1);
+              int index = 0;
+              for (int m = 1; m < M; m++)
+                u[m] += weight * quadratic_interpolation(next, z.data(), M, z[m] + move, &index);
+            }
+
+          // Rows 1 .. M-1 with w_0 = w_1 and w_M = w_(M-1): reduced from the
+          // last row upward, solved from the first row downward.
+          const int last = M - 1;
+          dred[last] = diag + upper + (last == 1 ? lower : 0.0);
+          rhs[last] = u[last];
+          for (int m = last - 1; m >= 1; m--) {
+            const double d = m == 1 ? diag + lower : diag;
+            const double f = upper / dred[m + 1];
+            dred[m] = d - f * lower;
+            rhs[m] = u[m] - f * rhs[m + 1];
+          }
+          w[1] = rhs[1] / dred[1];
+          for (int m = 2; m <= last; m++) w[m] = (rhs[m] - lower * w[m - 1]) / dred[m];
+
+          double *out = col(P1, j, k);
+          const double disc = rt.discount[id];
+          for (int m = 1; m <= last; m++) out[m] = disc * w[m];
+          if (american != 0)
+            for (int m = 1; m <= last; m++) out[m] = std::fmax(out[m], pay[m]);
+          // The ends carry the values the step assumed there.
+          out[0] = out[1];
+          out[M] = out[last];
+        }
+      }
+      std::swap(P, P1);
+    }
+
+    // Linear in the spot between the two grid points around S.
+    const double *root = col(P, 0, 0);
+    const double lnS = std::log(S);
+    int m = 1;
+    while (m < M && z[m] < lnS) m++;
+    const double S0 = std::exp(z[m - 1]), S1 = std::exp(z[m]);
+    const double v = root[m - 1] + (S - S0) * (root[m] - root[m - 1]) / (S1 - S0);
+    if (!std::isfinite(v)) return COMPUTATION_FAILED;
+    *price = v;
+    return QUORVEL_OK;
+  });
+}
+
+int CALC_HESHW1D_STD_FD_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  return Fd_HybridTree_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+                             in.curve_key, in.curve_path, met->Par[FD_HT_TIME_STEPS].Vvalue.V_INT,
+                             met->Par[FD_HT_SPACE_STEPS].Vvalue.V_INT, in.S, T, in.q, in.y,
+                             in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V,
+                             in.rho_Sr, in.rho_SV, in.rho_rV,
+                             &met->Res[FD_HT_PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_HESHW1D_STD_FD_HybridTree(Option *opt, Model *) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod HESHW1D_STD_FD_HybridTree =
+    quorvel_method("FD_HybridTree", kParams, CALC_HESHW1D_STD_FD_HybridTree,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_HESHW1D_STD_FD_HybridTree,
+                   CHK_ok, HESHW1D_STD_Init);

@@ -1,0 +1,73 @@
+// The pricing HESHW1D_STD: the standard one-asset options under the
+// Heston-Hull-White model, and what its methods share.
+#ifndef QUORVEL_MOD_HESHW1D_STD_H
+#define QUORVEL_MOD_HESHW1D_STD_H
+
+#include <cstddef>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/math/rates/hybrid_rate_tree.h"
+#include "common/payoff.h"
+#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "mod/HESHW1D/heshw1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing HESHW1D_STD_pricing;
+extern PricingMethod *HESHW1D_STD_methods[];
+extern DynamicTest *HESHW1D_STD_tests[];
+// Refuses an option whose maturity is not after the model's current date.
+int HESHW1D_STD_ChkMix(Option *opt, Model *mod);
+
+// The two fitted trees of the hybrid methods over N steps of T/N: the
+// Hull-White factor Y on the rate lattice of build_hybrid_tree (fitted to the
+// flat yield y or to the curve file), and the variance on the tree of
+// hes1d_hybrid_tree.
+struct Heshw1dTrees {
+  HybridTree rate;
+  Hes1dHybridTree var;
+};
+
+// Checks the model values the hybrid methods rely on and builds both trees.
+// Returns 0; UNTREATED_CASE (after a message) when rho_rV is not 0, when
+// rho_Sr^2 + rho_SV^2 >= 1, or for a spot that is not positive, a negative
+// V0 or a sigma_V that is not positive; STEP_NUMBER_TOO_SMALL for N < 1;
+// otherwise the error of build_hybrid_tree (UNABLE_TO_OPEN_FILE,
+// BAD_TESSELATION_FORMAT, MEMORY_ALLOCATION_FAILURE, COMPUTATION_FAILED).
+// MEMORY_ALLOCATION_FAILURE when the trees and extra_bytes of the method's
+// own storage are over the memory budget (checked before the curve is
+// read). Nothing is built when it fails.
+int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_path, int N, double S,
+                         double T, double y, double kappa_r, double sigma_r, double V0,
+                         double kappa_V, double theta_V, double sigma_V, double rho_Sr,
+                         double rho_SV, double rho_rV, std::size_t extra_bytes,
+                         Heshw1dTrees *trees);
+
+// European and American options by the hybrid tree: the variance and the
+// rate factor on their trees of N steps, the log-spot on a grid of M
+// intervals at each pair of nodes (one implicit finite-difference step per
+// tree step). american non-zero applies early exercise. Returns 0, the errors
+// of heshw1d_hybrid_trees, STEP_NUMBER_TOO_SMALL for M < 2,
+// MEMORY_ALLOCATION_FAILURE over the memory budget, or COMPUTATION_FAILED
+// for a price that is not finite. price is written only on success.
+int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
+                        int N, int M, double S, double T, double q, double y, double kappa_r,
+                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
+                        double rho_Sr, double rho_SV, double rho_rV, double *price);
+
+// European options by Monte Carlo along the two trees (N steps, n paths of
+// the generator, confidence level c). Returns 0, the errors of
+// heshw1d_hybrid_trees, STEP_NUMBER_TOO_SMALL for n < 2, COMPUTATION_FAILED
+// (after a message) for c outside (0, 1), a generator that cannot be set up
+// or results that are not finite. The results are written only on success.
+int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N, long n,
+                        int generator, double S, double T, double q, double y, double kappa_r,
+                        double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
+                        double rho_Sr, double rho_SV, double rho_rV, double c, double *price,
+                        double *price_inf, double *price_sup);
+
+// The method records, in menu order.
+extern PricingMethod HESHW1D_STD_FD_HybridTree;
+extern PricingMethod HESHW1D_STD_MC_HybridTree;
+
+#endif
