@@ -13,10 +13,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "common/error_msg.h"
+#include "common/var.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -57,6 +62,18 @@ inline int bench_compute(benchmark::State &state, Model &model, Option &opt, Pri
     benchmark::ClobberMemory();
   }
   return status;
+}
+
+// Writes "<root>/data/<name>" into a path field of QUORVEL_PATH_SIZE bytes,
+// for the build tree's <root>/bench/<program>; leaves it as it is when the
+// program's own path cannot be read.
+inline void bench_build_data_file(char *field, const char *name) {
+  char exe[PATH_MAX] = {};
+  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
+  std::string dir(exe);
+  dir = dir.substr(0, dir.rfind('/'));
+  dir = dir.substr(0, dir.rfind('/'));
+  std::snprintf(field, QUORVEL_PATH_SIZE, "%s/data/%s", dir.c_str(), name);
 }
 
 // Closed-form European put and call of the model and option the methods read.

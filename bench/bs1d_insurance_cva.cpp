@@ -5,11 +5,8 @@
 // adjustment it gives at the defaults (the cosine fees agree with their
 // closed-form balances to 1e-6, see the unit tests).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
@@ -23,13 +20,8 @@ namespace {
 
 // The mortality table of the build tree: <root>/data beside <root>/bench.
 void point_at_build_data(Option &opt) {
-  char exe[PATH_MAX] = {};
-  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));
-  dir = dir.substr(0, dir.rfind('/'));
-  std::snprintf(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
-                "%s/data/mortalityDAV2004R.dat", dir.c_str());
+  bench_build_data_file(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
+                        "mortalityDAV2004R.dat");
 }
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,

@@ -3,11 +3,8 @@
 // omega 0.2, no correlation), called through its record as the framework
 // calls it; time grows as the cube of the step count.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
@@ -53,13 +50,7 @@ double endowment_surrender(long m) { return m == 5 ? 3.11585 : m == 10 ? 3.19721
 
 // The mortality table of the build tree: <root>/data beside <root>/bench.
 void point_at_build_data(Option &opt) {
-  char exe[PATH_MAX] = {};
-  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));
-  dir = dir.substr(0, dir.rfind('/'));
-  std::snprintf(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
-                "%s/data/Mortality.dat", dir.c_str());
+  bench_build_data_file(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, "Mortality.dat");
 }
 
 void endowment(benchmark::State &state, int surrender) {

@@ -9,11 +9,8 @@
 // bias at 100 x 100 is 0.013) and to 0.15 for the Monte Carlo (1.5 times its
 // 95% half-width).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
@@ -29,13 +26,8 @@ constexpr double kCall = 11.254769;
 
 // The mortality table of the build tree: <root>/data beside <root>/bench.
 void point_at_build_data(Option &opt) {
-  char exe[PATH_MAX] = {};
-  if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
-  std::string dir(exe);
-  dir = dir.substr(0, dir.rfind('/'));
-  dir = dir.substr(0, dir.rfind('/'));
-  std::snprintf(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
-                "%s/data/mortalityDAV2004R.dat", dir.c_str());
+  bench_build_data_file(opt.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME,
+                        "mortalityDAV2004R.dat");
 }
 
 void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {

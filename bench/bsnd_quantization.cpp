@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "mod/BSND/BSND_STDND/bsnd_quantization.h"
@@ -45,18 +46,11 @@ void BM_FastNearestCell(benchmark::State &state) {
 }
 
 void run_method(benchmark::State &state, PricingMethod &met, double low, double high) {
-  InitErrorMsg();
   data_dir();
   Model &model = BSND_model;
   Option &option = STDND_PutBasketAmer_nd;
-  model.init = 0;
-  model.Init(&model);
-  option.init = 0;
-  option.Init(&option, &model);
-  met.init = 0;
-  met.Init(&met, &option);
-  int status = 0;
-  for (auto _ : state) status = met.Compute(option.OptionParams, model.ModelParams, &met);
+  bench_default_records(model, option, met);
+  const int status = bench_compute(state, model, option, met);
   const double value = met.Res[1].Vvalue.V_DOUBLE;
   if (status != 0 || !(value >= low && value <= high)) {
     char msg[200];

@@ -1,0 +1,51 @@
+// The pricing record HES1D_PAD: its method table in menu order and the
+// compatibility check.
+#include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+
+#include <cstring>
+
+#include "common/error_msg.h"
+
+int HES1D_PAD_ChkMix(Option *opt, Model *mod) {
+  const Hes1dPadInputs in = hes1d_pad_inputs(opt->OptionParams, mod->ModelParams);
+  int failures = 0;
+  if (!(in.T > 0)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    failures++;
+  }
+  if (in.kind == HES1D_PAD_MINIMUM && in.running() > in.S) {
+    Fprintf(2, "Minimum greater than spot!\n");
+    failures++;
+  }
+  if (in.kind == HES1D_PAD_MAXIMUM && in.S > in.running()) {
+    Fprintf(2, "Maximum lower than spot!\n");
+    failures++;
+  }
+  return failures;
+}
+
+int hes1d_pad_fixed_asian_option(Option *opt) {
+  return (std::strcmp(opt->Name, "AsianCallFixedEuro") == 0 ||
+          std::strcmp(opt->Name, "AsianPutFixedEuro") == 0)
+             ? 0
+             : 1;
+}
+
+Hes1dPadMeanAverage hes1d_pad_discounted_average(double S0, double r, double q, double T) {
+  const double Q = std::exp(-q * T);
+  double c = 1.0;
+  if (r != q) {
+    const double x = (r - q) * T;
+    c = -std::expm1(-x) / x;
+  }
+  return {S0 * Q * c, Q * c};
+}
+
+// Menu order.
+PricingMethod *HES1D_PAD_methods[] = {&HES1D_PAD_MC_AsianKNN_Heston,
+                                      &HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
+                                      &HES1D_PAD_MC_AsianKusuokaEuler_Heston, nullptr};
+
+DynamicTest *HES1D_PAD_tests[] = {nullptr};
+
+Pricing HES1D_PAD_pricing = {"HES1D_PAD", HES1D_PAD_methods, HES1D_PAD_tests, HES1D_PAD_ChkMix};

@@ -1,0 +1,221 @@
+// Fixed-strike Asian call or put on the continuous arithmetic average under
+// Heston by Monte Carlo: Euler, Euler with Romberg extrapolation or
+// Ninomiya-Victoir splitting paths, optionally with the geometric-average
+// call as control variate; the put from the call by parity.
+#include <cmath>
+#include <memory>
+
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
+#include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+
+using namespace hes1d_kusuoka;
+
+namespace {
+
+constexpr double kEps = 2.220446049250313e-16;
+
+enum KusuokaParam {
+  KU_ITERATIONS = 0,
+  KU_STEPS = 1,
+  KU_CONTROL = 2,
+  KU_SCHEME = 3,
+  KU_GENERATOR = 4,
+};
+
+QuorvelEnumMember flag_scheme_members[] = {
+    {"Euler", HES1D_PAD_EULER, 0, {}},
+    {"Euler+Romberg", HES1D_PAD_EULER_ROMBERG, 0, {}},
+    {"Ninomiya-Victoir", HES1D_PAD_NINOMIYA_VICTOIR, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum FlagScheme = {sizeof(QuorvelEnumMember), flag_scheme_members, "FlagScheme"};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+     quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
+     quorvel_enum_var("Flag Control Variate", &QuorvelEnumBool, 0),
+     quorvel_enum_var("Flag Scheme", &FlagScheme, HES1D_PAD_EULER),
+     quorvel_enum_var("RandomGenerator(Quasi Random not allowed)", &QuorvelEnumMCRNGs, 0)});
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Error Price"),
+                  quorvel_result("Error Delta")});
+
+int HES1D_PAD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  const int gen = met->Par[KU_GENERATOR].Vvalue.V_INT;
+  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
+  for (int k = RES_ERROR_PRICE; k <= RES_ERROR_DELTA; k++)
+    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+  return 0;
+}
+
+using Payoff = double (*)(const HesState &, const model *);
+
+double f_asian(const HesState &x, const model *m) {
+  const double c = x[2] / m->T - m->K;
+  return c > kEps ? c : 0.0;
+}
+
+double f_asian_delta(const HesState &x, const model *m) {
+  const double S0 = m->x0[0];
+  if (x[2] / m->T - m->K > kEps && std::fabs(S0) > kEps) return x[2] / (m->T * S0);
+  return 0.0;
+}
+
+// Plain estimator: the mean payoff, the mean delta and their standard
+// errors.
+double monte_carlo(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_delta,
+                   HesPathScheme path, model *m, int generator, double &delta, double &error_price,
+                   double &error_delta) {
+  double sy = 0, sy2 = 0, sd = 0, sd2 = 0;
+  for (long n = 0; n < N; n++) {
+    const HesState x = path(rv, m, M, generator);
+    const double y = payoff(x, m), d = payoff_delta(x, m);
+    sy += y;
+    sy2 += y * y;
+    sd += d;
+    sd2 += d * d;
+  }
+  const double Nd = static_cast<double>(N);
+  const double mean = sy / Nd;
+  delta = sd / Nd;
+  const double dof = N > 1 ? Nd * (Nd - 1) : Nd;
+  error_price = std::sqrt(std::fabs(sy2 - mean * sy) / dof);
+  error_delta = std::sqrt(std::fabs(sd2 - sd * sd / Nd) / dof);
+  return mean;
+}
+
+// Control-variate estimator: the geometric-average call with its exact
+// mean; also the sample correlation of payoff and control.
+double monte_carlo2(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_delta,
+                    HesPathScheme path, model *m, int generator, double &delta, double &error_price,
+                    double &error_delta, double &correlation) {
+  double variance_c = 0;
+  const double Ec = m->f_esp(variance_c);
+  double sy = 0, sc = 0, syc = 0, sy2 = 0, sc2 = 0, sd = 0, sd2 = 0;
+  for (long n = 0; n < N; n++) {
+    const HesState x = path(rv, m, M, generator);
+    const double y = payoff(x, m), c = m->f_control(x), d = payoff_delta(x, m);
+    sy += y;
+    sc += c;
+    syc += y * c;
+    sy2 += y * y;
+    sc2 += c * c;
+    sd += d;
+    sd2 += d * d;
+  }
+  const double Nd = static_cast<double>(N);
+  const double cov = syc / Nd - sc * sy / (Nd * Nd);
+  const double var_c = sc2 / Nd - sc * sc / (Nd * Nd);
+  const double var_y = sy2 / Nd - sy * sy / (Nd * Nd);
+  const bool has_var_c = std::fabs(var_c) > kEps;
+  const double beta = has_var_c ? cov / var_c : 0.0;
+  error_price = has_var_c ? std::sqrt(std::fabs(var_y - cov * cov / var_c) / Nd)
+                          : std::sqrt(std::fabs(var_y) / Nd);
+  correlation =
+      has_var_c && std::fabs(var_y) > kEps ? cov / std::sqrt(std::fabs(var_c * var_y)) : 0.0;
+  delta = sd / Nd;
+  const double dof = N > 1 ? Nd * (Nd - 1) : Nd;
+  error_delta = std::sqrt(std::fabs(sd2 - sd * sd / Nd) / dof);
+  return beta * Ec + sy / Nd - beta * sc / Nd;
+}
+
+}  // namespace
+
+int heston_kusuoka(int generator, double kappa, double sigma, double theta, double mu, double rho,
+                   double K, double T, double S0, double V0, double r, int M, long N, int control,
+                   int scheme, double &price, double &delta, double &error_price,
+                   double &error_delta) {
+  if (T < kEps) {
+    Fprintf(0, "Time to maturity too small\n");
+    return COMPUTATION_FAILED;
+  }
+  // The flows and the control's law divide by kappa.
+  if (!(kappa > 0)) {
+    Fprintf(0, "\"Mean Reversion\" must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (2 * kappa * theta - sigma * sigma < -kEps) {
+    Fprintf(0, "Feller condition 2 kappa theta >= sigma^2 not satisfied\n");
+    return COMPUTATION_FAILED;
+  }
+  // The splitting scheme runs only without correlation.
+  int effective = scheme;
+  if (effective == HES1D_PAD_NINOMIYA_VICTOIR && std::fabs(rho) > kEps) effective = HES1D_PAD_EULER;
+
+  HesState x0{S0, V0, 0.0};
+  if (control) {
+    x0.push_back(S0);
+    x0.push_back(0.0);
+  }
+  std::unique_ptr<model> m;
+  if (control)
+    m = std::make_unique<model_heston_var_control>(kappa, sigma, theta, mu, rho, K, T, x0);
+  else
+    m = std::make_unique<model_heston>(kappa, sigma, theta, mu, rho, K, T, x0);
+  rv_vector_heston rv(control ? 5 : 3, rho, generator, control);
+  const HesPathScheme path =
+      effective == HES1D_PAD_NINOMIYA_VICTOIR ? scheme_kusuoka : scheme_euler;
+
+  const auto run = [&](int steps, double &d, double &ep, double &ed) {
+    d = ep = ed = 0;
+    double correlation = 0;
+    return control ? monte_carlo2(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator,
+                                  d, ep, ed, correlation)
+                   : monte_carlo(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator, d,
+                                 ep, ed);
+  };
+  double P = run(M, delta, error_price, error_delta);
+  if (effective == HES1D_PAD_EULER_ROMBERG) {
+    double e2 = 0;
+    const double P2 = run(2 * M, delta, e2, error_delta);
+    // 2 P(2M) - P(M) from two independent runs.
+    error_price = std::sqrt(error_price * error_price + 4 * e2 * e2);
+    P = 2 * P2 - P;
+  }
+  const double B = std::exp(-r * T);
+  price = P * B;
+  delta *= B;
+  error_price *= B;
+  error_delta *= B;
+  return 0;
+}
+
+int CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dPadInputs in = hes1d_pad_inputs(Opt, Mod);
+  const long N = met->Par[KU_ITERATIONS].Vvalue.V_LONG;
+  const long M = met->Par[KU_STEPS].Vvalue.V_LONG;
+  const int generator = met->Par[KU_GENERATOR].Vvalue.V_INT;
+  if (M < 1 || M > (1L << 29) || N < 1) {
+    Fprintf(0, "\"N iterations\" and \"TimeStepNumber\" must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (kova_rand_init(generator, 1, N) != 0) return COMPUTATION_FAILED;
+  double price = 0, delta = 0, error_price = 0, error_delta = 0;
+  const int status =
+      heston_kusuoka(generator, in.kappa, in.sigma, in.theta, in.r - in.q, in.rho, in.K(), in.T,
+                     in.S, in.V0, in.r, static_cast<int>(M), N, met->Par[KU_CONTROL].Vvalue.V_INT,
+                     met->Par[KU_SCHEME].Vvalue.V_INT, price, delta, error_price, error_delta);
+  if (status != 0) return status;
+  if (!in.fixed_call()) {
+    const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(in.S, in.r, in.q, in.T);
+    price = price - ea.value + in.K() * std::exp(-in.r * in.T);
+    delta = delta - ea.delta;
+  }
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = error_price;
+  met->Res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = error_delta;
+  return 0;
+}
+
+int CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston(Option *opt, Model *) {
+  return hes1d_pad_fixed_asian_option(opt);
+}
+
+PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston =
+    quorvel_method("MC_AsianKusouka_Hes", kParams, CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston,
+                   kResults, CHK_OPT_HES1D_PAD_MC_AsianKusuokaEuler_Heston, CHK_mc, HES1D_PAD_Init);
