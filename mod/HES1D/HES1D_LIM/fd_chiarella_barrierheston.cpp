@@ -71,7 +71,8 @@ struct LineSolver {
       const double C =
           R[i + 1] - h + 0.5 * h * ci[i + 1] * R[i + 1] + 0.5 * h * ai[i + 1] * R[i + 1] * R[i + 1];
       R[i] = -2.0 * C / (Bq - std::sqrt(Bq * Bq - 4.0 * A * C));
-      W[i] = (2.0 * W[i + 1] + h * (R[i] * g[i] + R[i + 1] * g[i + 1] + R[i + 1] * ai[i + 1] * W[i + 1])) /
+      W[i] = (2.0 * W[i + 1] +
+              h * (R[i] * g[i] + R[i + 1] * g[i + 1] + R[i + 1] * ai[i + 1] * W[i + 1])) /
              (2.0 - h * R[i] * ai[i]);
     }
   }
@@ -196,9 +197,9 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
   const double vmax = std::fmin(std::fmax(100.0 * md.V0, 1.0), 5.0), dv = vmax / Nv;
   const double dtau = md.T / Nt;
   const size_t rows = static_cast<size_t>(NS) + 1, lines = static_cast<size_t>(Nv) + 1;
-  quorvel_reserve(quorvel_size_product({static_cast<long long>(rows),
-                                        static_cast<long long>(lines) + 1,
-                                        static_cast<long long>(7 * sizeof(double))}));
+  quorvel_reserve(
+      quorvel_size_product({static_cast<long long>(rows), static_cast<long long>(lines) + 1,
+                            static_cast<long long>(7 * sizeof(double))}));
   // Per line (rows of NS + 1 nodes): the previous and current sweep's
   // iterates, u at the last two time levels and w at the last one. The
   // previous iterate has one more line above v_max.
@@ -241,23 +242,23 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
         const double *h1 = at(u1, m), *h2 = at(u2, m);
         for (size_t i = 0; i < rows; i++) {
           const double hist = n <= 4 ? -2.0 * h1[i] : -4.0 * h1[i] + h2[i];
-          const double FH = -(2.0 / v) * ((std::fabs(mu) * (up[i] + um[i]) + mu * (up[i] - um[i])) /
-                                              (2.0 * dv) +
-                                          sigma * sigma * v * (up[i] + um[i]) / (2.0 * dv * dv)) +
-                            hist / (v * dtau);
+          const double FH =
+              -(2.0 / v) * ((std::fabs(mu) * (up[i] + um[i]) + mu * (up[i] - um[i])) / (2.0 * dv) +
+                            sigma * sigma * v * (up[i] + um[i]) / (2.0 * dv * dv)) +
+              hist / (v * dtau);
           const double FI = -rho * sigma * (wp[i] - wm[i]) / dv;
           g[i] = FH / (S[i] * S[i]) + FI / S[i];
         }
-        const double a = (2.0 / v) * (std::fabs(mu) / dv + sigma * sigma * v / (dv * dv) + r) +
-                         co / (v * dtau);
+        const double a =
+            (2.0 / v) * (std::fabs(mu) / dv + sigma * sigma * v / (dv * dv) + r) + co / (v * dtau);
         const double c = -2.0 * (r - q) / v;
         solver.solve(a, c, g, at(u_cur, m), at(w_cur, m));
       }
       extrapolate_line0(u_cur, w_cur);
       double change = 0.0;
       for (size_t k = 0; k < lines * rows; k++)
-        change = std::fmax(change, std::fmax(std::fabs(u_cur[k] - u_prev[k]),
-                                             std::fabs(w_cur[k] - w_prev[k])));
+        change = std::fmax(
+            change, std::fmax(std::fabs(u_cur[k] - u_prev[k]), std::fabs(w_cur[k] - w_prev[k])));
       std::copy(u_cur.begin(), u_cur.end(), u_prev.begin());
       std::copy(w_cur.begin(), w_cur.end(), w_prev.begin());
       if (!(change > kSweepTolerance)) break;
@@ -304,7 +305,8 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
     Fprintf(0, "The spot must be positive and the current variance not negative\n");
     return COMPUTATION_FAILED;
   }
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   if (hes1d_lim_spot_knocked_out(in)) {
     *price = in.R;
     *delta = 0.0;
@@ -325,7 +327,6 @@ int CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston(Option *opt, Model *) {
   return hes1d_lim_knock_out(opt) == 0 && o[LIM_UP].Vvalue.V_INT == 1 ? 0 : 1;
 }
 
-PricingMethod HES1D_LIM_FD_CHIARELLA_BarrierHeston =
-    quorvel_method("FD_CHIARELLA", kParams, CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston,
-                   quorvel_price_delta, CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston, CHK_ok,
-                   HES1D_LIM_Init);
+PricingMethod HES1D_LIM_FD_CHIARELLA_BarrierHeston = quorvel_method(
+    "FD_CHIARELLA", kParams, CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston, quorvel_price_delta,
+    CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston, CHK_ok, HES1D_LIM_Init);

@@ -36,8 +36,8 @@ double hes1d_lim_quadratic_interpolation(const double *y, const double *P, int N
   *current_index = m;
   if (m < N - 1) {
     const double s = (P[m] - P[m - 1]) / (y[m] - y[m - 1]);
-    const double c2 =
-        (P[m + 1] - P[m - 1] - s * (y[m + 1] - y[m - 1])) / ((y[m + 1] - y[m - 1]) * (y[m + 1] - y[m]));
+    const double c2 = (P[m + 1] - P[m - 1] - s * (y[m + 1] - y[m - 1])) /
+                      ((y[m + 1] - y[m - 1]) * (y[m + 1] - y[m]));
     return P[m - 1] + s * (x - y[m - 1]) + c2 * (x - y[m - 1]) * (x - y[m]);
   }
   return P[m - 1] + (P[m] - P[m - 1]) * (x - y[m - 1]) / (y[m] - y[m - 1]);
@@ -128,8 +128,8 @@ int FDHybridTreeBarrierHeston(const Hes1dLimInputs &in, int n, int N, double *pt
                                                         &current_index);
       current_index = 0;
       for (int j = 1; j < N; j++)
-        rhs[j] += (1.0 - pu) * hes1d_lim_quadratic_interpolation(col(y_old, kd), col(P_old, kd),
-                                                                 N, y[j], &current_index);
+        rhs[j] += (1.0 - pu) * hes1d_lim_quadratic_interpolation(col(y_old, kd), col(P_old, kd), N,
+                                                                 y[j], &current_index);
       // The unknowns are the values before the step's discounting.
       rhs[1] -= lower * u0 / disc;
       rhs[N - 1] -= upper * uN / disc;
@@ -189,7 +189,8 @@ int CALC_HES1D_LIM_FD_HYBRIDTREE_BarrierHeston(void *Opt, void *Mod, PricingMeth
     Fprintf(0, "The limit must be positive\n");
     return COMPUTATION_FAILED;
   }
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+         *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   if (hes1d_lim_spot_knocked_out(in)) {
     *price = in.R;
     *delta = 0.0;

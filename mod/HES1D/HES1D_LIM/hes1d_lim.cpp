@@ -21,14 +21,13 @@ int hes1d_lim_knock_out(const Option *opt) {
 }
 
 int hes1d_lim_knock_out_euro(const Option *opt) {
-  return hes1d_lim_knock_out(opt) == 0 && opt->OptionParams[LIM_EXERCISE].Vvalue.V_INT == 0 ? 0
-                                                                                             : 1;
+  return hes1d_lim_knock_out(opt) == 0 && opt->OptionParams[LIM_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
 }
 
 // Menu order.
-PricingMethod *HES1D_LIM_methods[] = {&HES1D_LIM_FD_HYBRIDTREE_BarrierHeston,
-                                      &HES1D_LIM_FD_CHIARELLA_BarrierHeston,
-                                      &HES1D_LIM_MC_Alfonsi_HestonOut, nullptr};
+PricingMethod *HES1D_LIM_methods[] = {
+    &HES1D_LIM_AP_fastwhbar_hes, &HES1D_LIM_FD_HYBRIDTREE_BarrierHeston,
+    &HES1D_LIM_FD_CHIARELLA_BarrierHeston, &HES1D_LIM_MC_Alfonsi_HestonOut, nullptr};
 
 DynamicTest *HES1D_LIM_tests[] = {nullptr};
 

@@ -58,6 +58,16 @@ inline Hes1dLimInputs hes1d_lim_inputs(const void *Opt, const void *Mod) {
 int hes1d_lim_knock_out(const Option *opt);
 int hes1d_lim_knock_out_euro(const Option *opt);
 
+// European knock-out call (is_call) or put, up-and-out when is_up, by the
+// Wiener-Hopf barrier pricer on the Heston volatility chain of n states
+// (M time steps, log-price step h, grid scale and volatility range scale as
+// the American chain method); price and delta of the state of sqrt(V0). The
+// inputs must pass hes1d_wh_chain_check. Returns the pricer's status.
+int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *ptdelta, double S0,
+               double r, double q, double V0, double kappa, double theta, double sigma, double rho,
+               double T, double K, double L, double rebate, double scale, double h,
+               double vol_scale);
+
 // European knock-out call or put monitored at the end of every step of the
 // Alfonsi scheme (the draws of MCAlfonsi, path by path). A track knocked out
 // at step j pays R e^(-r j h); a track already beyond the barrier at the
@@ -109,6 +119,7 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
                              double *ptdelta);
 
 // The method records, in menu order.
+extern PricingMethod HES1D_LIM_AP_fastwhbar_hes;
 extern PricingMethod HES1D_LIM_FD_HYBRIDTREE_BarrierHeston;
 extern PricingMethod HES1D_LIM_FD_CHIARELLA_BarrierHeston;
 extern PricingMethod HES1D_LIM_MC_Alfonsi_HestonOut;

@@ -11,10 +11,10 @@ namespace {
 
 enum { OUT_CONFIDENCE = 3, OUT_ORDER = 4, OUT_DELTA_INCREMENT = 5 };
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {hes1d_mc_iterations(50000), hes1d_mc_steps(100), hes1d_mc_generator(), hes1d_mc_confidence(),
-     quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
-     quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({hes1d_mc_iterations(50000), hes1d_mc_steps(100), hes1d_mc_generator(),
+                  hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)});
 
 int HES1D_LIM_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);

@@ -90,6 +90,7 @@ class Hes1dLim : public testing::Test {
   }
 };
 
+PricingMethod &wh() { return HES1D_LIM_AP_fastwhbar_hes; }
 PricingMethod &tree() { return HES1D_LIM_FD_HYBRIDTREE_BarrierHeston; }
 PricingMethod &lines() { return HES1D_LIM_FD_CHIARELLA_BarrierHeston; }
 PricingMethod &mc() { return HES1D_LIM_MC_Alfonsi_HestonOut; }
@@ -108,10 +109,15 @@ TEST_F(Hes1dLim, EachMethodOffersItsKnockOutOptionsAndTheMixNeedsTimeToMaturity)
     const std::string name = (*o)->Name;
     SCOPED_TRACE(name);
     const bool knock_out = name.find("Out") != std::string::npos && name.rfind("Parisian", 0) != 0;
+    EXPECT_EQ(wh().ChkOpt(*o, &HES1D_model) == 0, in(euro_out, name));
     EXPECT_EQ(mc().ChkOpt(*o, &HES1D_model) == 0, in(euro_out, name));
     EXPECT_EQ(lines().ChkOpt(*o, &HES1D_model) == 0, in(up_out, name));
     EXPECT_EQ(tree().ChkOpt(*o, &HES1D_model) == 0, knock_out);
   }
+  std::vector<std::string> menu;
+  for (PricingMethod **m = HES1D_LIM_methods; *m != nullptr; m++) menu.push_back((*m)->Name);
+  EXPECT_EQ(menu, (std::vector<std::string>{"AP_FastWHBar_HES", "FD_BRIANICARAMELLINOZANETTE",
+                                            "FD_CHIARELLA", "MC_Alfonsi_Out"}));
   EXPECT_EQ(HES1D_LIM_ChkMix(&LIM_CallUpOutEuro, &HES1D_model), 0);
   model(HES1D_CURRENT_DATE) = maturity(&LIM_CallUpOutEuro);
   EXPECT_EQ(HES1D_LIM_ChkMix(&LIM_CallUpOutEuro, &HES1D_model), 1);
@@ -133,9 +139,9 @@ TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
     double L;
     PricingMethod *m;
   } cases[] = {
-      {&LIM_CallDownOutEuro, 1.0, &tree()},   {&LIM_PutDownOutEuro, 1.0, &tree()},
-      {&LIM_CallDownOutEuro, 1.0, &mc()},     {&LIM_PutDownOutEuro, 1.0, &mc()},
-      {&LIM_CallUpOutEuro, 1000.0, &tree()},  {&LIM_CallUpOutEuro, 1000.0, &lines()},
+      {&LIM_CallDownOutEuro, 1.0, &tree()},  {&LIM_PutDownOutEuro, 1.0, &tree()},
+      {&LIM_CallDownOutEuro, 1.0, &mc()},    {&LIM_PutDownOutEuro, 1.0, &mc()},
+      {&LIM_CallUpOutEuro, 1000.0, &tree()}, {&LIM_CallUpOutEuro, 1000.0, &lines()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.m->Name) + " " + c.o->Name);
@@ -146,6 +152,59 @@ TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
     std::printf("%s %s %.5f vanilla %.5f\n", c.m->Name, c.o->Name, r.price, ref);
     EXPECT_NEAR(r.price, ref, c.m == &mc() ? 4 * r.err : 0.01 * ref);
   }
+}
+
+// The Wiener-Hopf chain against independent routes: Heston's formula when
+// the barrier is out of reach, the hybrid tree near the money (with and
+// without a rebate paid at the touch).
+TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheVanillaAndTheTree) {
+  // A grid of 2^3 on each side of the barrier holds the spot of a far
+  // barrier. Small sizes keep the test short: 10 states, 50 steps, a log-price
+  // step of 0.02 put the calls within 0.8 % of the formula (the defaults
+  // within 0.4 %). The states and the steps go together: the chain's moves
+  // are explicit, and 20 states on 50 steps are 9 % off.
+  set_par(wh(), "Scale of logprice range", 3.0);
+  set_par(wh(), "TimeStepNumber", 50);
+  set_par(wh(), "Number of the states", 10);
+  set_par(wh(), "Space Discretization Step", 0.02);
+  set_par(tree(), "N steps time", 50);
+  set_par(tree(), "N steps space", 300);
+  struct Case {
+    Option *o;
+    double L, R;
+    bool far;
+    double tol;
+  } cases[] = {
+      {&LIM_CallDownOutEuro, 20.0, 0.0, true, 0.01},
+      {&LIM_CallUpOutEuro, 500.0, 0.0, true, 0.01},
+      // The small put (0.57) sits 1 % under the formula.
+      {&LIM_PutUpOutEuro, 500.0, 0.0, true, 0.02},
+      {&LIM_CallUpOutEuro, 130.0, 0.0, false, 0.02},
+      {&LIM_CallUpOutEuro, 130.0, 5.0, false, 0.02},
+      {&LIM_CallDownOutEuro, 80.0, 0.0, false, 0.02},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.o->Name) + " " + std::to_string(c.L));
+    set_barrier(c.o, c.L, 100.0, c.R);
+    const Run r = run(wh(), c.o);
+    ASSERT_EQ(r.status, 0);
+    double ref = 0.0;
+    if (c.far) {
+      ref = vanilla(c.o);
+    } else {
+      const Run t = run(tree(), c.o);
+      ASSERT_EQ(t.status, 0);
+      ref = t.price;
+    }
+    EXPECT_NEAR(r.price, ref, c.tol * ref);
+  }
+  // The rebate lifts the up-and-out call by less than its present value.
+  set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
+  const double bare = run(wh(), &LIM_CallUpOutEuro).price;
+  rebate(&LIM_CallUpOutEuro) = 5.0;
+  const double with_rebate = run(wh(), &LIM_CallUpOutEuro).price;
+  EXPECT_GT(with_rebate, bare);
+  EXPECT_LT(with_rebate - bare, 5.0);
 }
 
 // With no path near the barrier the knock-out simulation draws what the
@@ -159,7 +218,8 @@ TEST_F(Hes1dLim, MonteCarloWithAnUnreachedBarrierIsThePlainSimulation) {
       set_par(*m, "Cir Order", order);
     }
     set_barrier(&LIM_CallDownOutEuro, 1.0, 100.0, 0.0);
-    STD_CallEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+    STD_CallEuro.OptionParams[STD_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
         .Vvalue.V_DOUBLE = 100.0;
     STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = maturity(&LIM_CallDownOutEuro);
     const Run out = run(mc(), &LIM_CallDownOutEuro);
@@ -207,7 +267,8 @@ TEST_F(Hes1dLim, GridsOfTheTwoFiniteDifferenceMethods) {
   std::vector<double> S;
   ASSERT_EQ(hes1d_lim_chiarella_grid(100.0, 100.0, 130.0, 500, &S), 0);
   ASSERT_EQ(S.size(), 501u);
-  for (auto [node, value] : {std::pair{0, 60.0}, {50, 95.0}, {250, 105.0}, {300, 127.4}, {500, 130.0}})
+  for (auto [node, value] :
+       {std::pair{0, 60.0}, {50, 95.0}, {250, 105.0}, {300, 127.4}, {500, 130.0}})
     EXPECT_NEAR(S[node], value, 1e-12) << node;
   for (size_t i = 1; i < S.size(); i++) EXPECT_LT(S[i - 1], S[i]) << i;
   // A strike so close to the barrier that 1.05 K passes it: no grid.
@@ -251,7 +312,8 @@ TEST_F(Hes1dLim, SpotBeyondTheBarrierReturnsTheRebate) {
     PricingMethod *m;
   } cases[] = {{&LIM_CallDownOutEuro, 110.0, &tree()}, {&LIM_PutDownOutAmer, 100.0, &tree()},
                {&LIM_CallUpOutEuro, 90.0, &lines()},   {&LIM_PutUpOutAmer, 100.0, &lines()},
-               {&LIM_CallDownOutEuro, 110.0, &mc()},   {&LIM_PutUpOutEuro, 90.0, &mc()}};
+               {&LIM_CallDownOutEuro, 110.0, &mc()},   {&LIM_PutUpOutEuro, 90.0, &mc()},
+               {&LIM_PutDownOutEuro, 100.0, &wh()},    {&LIM_CallUpOutEuro, 90.0, &wh()}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.m->Name) + " " + c.o->Name);
     set_barrier(c.o, c.L, 100.0, 3.0);
@@ -274,9 +336,15 @@ TEST_F(Hes1dLim, RefusesWhatTheSchemesCannotRun) {
   model(HES1D_VOL_OF_VARIANCE) = 0.0;
   set_par(tree(), "N steps space", 50);
   EXPECT_EQ(run(tree(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
   set_par(mc(), "Delta Increment Rel", 0.0);
   model(HES1D_VOL_OF_VARIANCE) = 0.2;
   EXPECT_EQ(run(mc(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+  set_par(wh(), "Number of the states", 1);
+  EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, STEP_NUMBER_TOO_SMALL);
+  set_par(wh(), "Number of the states", 20);
+  model(HES1D_MEAN_REVERSION) = 0.0;
+  EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
 }
 
 }  // namespace
