@@ -43,10 +43,10 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
   if (const int err =
           hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
     return err;
-  const int status = fastwienerhopf_hs(
-      6, n, chain.drift, chain.killing, 1, is_up, omega, S0, -5.0, 5.0, 0.0, 0.0, r, q, is_call,
-      chain.variance, chain.jump_down, chain.jump_up, chain.Q, T, h, K, L, rebate, scale, M,
-      chain.price, chain.delta);
+  const int status =
+      fastwienerhopf_hs(6, n, chain.drift, chain.killing, 1, is_up, omega, S0, -5.0, 5.0, 0.0, 0.0,
+                        r, q, is_call, chain.variance, chain.jump_down, chain.jump_up, chain.Q, T,
+                        h, K, L, rebate, scale, M, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
   return status;
@@ -60,12 +60,11 @@ int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
                                            met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
     return err;
   return quorvel_guard([&]() {
-    return wh_hes_bar(in.up != 0, m.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                      &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S, m.r, m.q, m.V0, m.kappa, m.theta,
-                      m.sigma, m.rho, m.T, m.K(), in.L, in.R,
-                      met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                      met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
-                      met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+    return wh_hes_bar(
+        in.up != 0, m.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
+        m.T, m.K(), in.L, in.R, met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
   });
 }
 
@@ -73,7 +72,6 @@ int CHK_OPT_HES1D_LIM_AP_fastwhbar_hes(Option *opt, Model *) {
   return hes1d_lim_knock_out_euro(opt);
 }
 
-PricingMethod HES1D_LIM_AP_fastwhbar_hes =
-    quorvel_method("AP_FastWHBar_HES", kParams, CALC_HES1D_LIM_AP_fastwhbar_hes,
-                   quorvel_price_delta, CHK_OPT_HES1D_LIM_AP_fastwhbar_hes, CHK_split,
-                   HES1D_LIM_Init);
+PricingMethod HES1D_LIM_AP_fastwhbar_hes = quorvel_method(
+    "AP_FastWHBar_HES", kParams, CALC_HES1D_LIM_AP_fastwhbar_hes, quorvel_price_delta,
+    CHK_OPT_HES1D_LIM_AP_fastwhbar_hes, CHK_split, HES1D_LIM_Init);

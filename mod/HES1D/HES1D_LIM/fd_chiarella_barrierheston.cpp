@@ -194,6 +194,13 @@ int FDChiarellaBarrierHeston(const Hes1dLimInputs &in, int Nt, int NS, int Nv, d
   const bool call = md.payoff->Compute == Call;
   std::vector<double> S;
   hes1d_lim_chiarella_grid(S0, K, B, NS, &S);
+  // With 100 lines and 0.01 <= V0 <= 0.05 the step is V0 itself: V0 lies on
+  // line 1, next to line 0, which is extrapolated. The first-order upwinding
+  // in v is then the largest error: on the small up-and-out put (strike
+  // 100, limit 120, 0.56) it is +8 % at 100 lines and falls as lines are
+  // added (0.691, 0.638, 0.611, 0.591, 0.580 for 60 .. 140 lines). Many more
+  // lines make the sweeps diverge (the mixed term and the extrapolated line
+  // feed back); the result is then not finite and the method fails.
   const double vmax = std::fmin(std::fmax(100.0 * md.V0, 1.0), 5.0), dv = vmax / Nv;
   const double dtau = md.T / Nt;
   const size_t rows = static_cast<size_t>(NS) + 1, lines = static_cast<size_t>(Nv) + 1;
@@ -319,7 +326,13 @@ int CALC_HES1D_LIM_FD_CHIARELLA_BarrierHeston(void *Opt, void *Mod, PricingMetho
             "(L the limit)\n");
     return COMPUTATION_FAILED;
   }
-  return quorvel_guard([&]() { return FDChiarellaBarrierHeston(in, Nt, NS, Nv, price, delta); });
+  const int status =
+      quorvel_guard([&]() { return FDChiarellaBarrierHeston(in, Nt, NS, Nv, price, delta); });
+  if (status == COMPUTATION_FAILED)
+    Fprintf(0,
+            "The sweeps over the variance lines diverged: take fewer \"N steps volatility\" "
+            "or more \"N steps time\"\n");
+  return status;
 }
 
 int CHK_OPT_HES1D_LIM_FD_CHIARELLA_BarrierHeston(Option *opt, Model *) {

@@ -41,23 +41,24 @@ int hes1d_wh_chain_check(double sigma, double kappa, double V0, double vol_scale
 }
 
 Hes1dWhChain::~Hes1dWhChain() {
-  for (KovaVect **v : {&variance, &drift, &killing, &jump_up, &jump_down, &price, &delta}) kova_vect_free(v);
+  for (KovaVect **v : {&variance, &drift, &killing, &jump_up, &jump_down, &price, &delta})
+    kova_vect_free(v);
   kova_mat_free(&Q);
 }
 
-int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, double rho,
-                   double r, double q, double vol_scale, double omega, Hes1dWhChain *chain) {
+int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, double rho, double r,
+                   double q, double vol_scale, double omega, Hes1dWhChain *chain) {
   const Hes1dVolChain grid = hes1d_vol_chain_grid(V0, n, vol_scale);
   quorvel_reserve(
       quorvel_size_product({static_cast<long long>(n) + 1, static_cast<long long>(n) + 9,
                             static_cast<long long>(sizeof(double))}));
   Hes1dWhChain &v = *chain;
-  for (KovaVect **x : {&v.variance, &v.drift, &v.killing, &v.jump_up, &v.jump_down, &v.price, &v.delta})
+  for (KovaVect **x :
+       {&v.variance, &v.drift, &v.killing, &v.jump_up, &v.jump_down, &v.price, &v.delta})
     *x = kova_vect_create_from_zero(n + 1);
   v.Q = kova_mat_create_from_zero(n + 1, n + 1);
-  if (v.variance == nullptr || v.drift == nullptr || v.killing == nullptr ||
-      v.jump_up == nullptr || v.jump_down == nullptr || v.price == nullptr || v.delta == nullptr ||
-      v.Q == nullptr)
+  if (v.variance == nullptr || v.drift == nullptr || v.killing == nullptr || v.jump_up == nullptr ||
+      v.jump_down == nullptr || v.price == nullptr || v.delta == nullptr || v.Q == nullptr)
     return MEMORY_ALLOCATION_FAILURE;
   v.m = grid.m;
   std::vector<double> s(grid.s), hh(n);

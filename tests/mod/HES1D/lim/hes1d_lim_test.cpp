@@ -259,6 +259,25 @@ TEST_F(Hes1dLim, UpAndOutCallAgreesAcrossMethods) {
   EXPECT_LT(t.price, vanilla(&LIM_CallUpOutEuro));
 }
 
+// The up-and-out put of the method of lines: its lower end (0.6 S0, deep in
+// the money) holds the discounted intrinsic value, not 0. Its variance grid
+// puts V0 on the first line, which leaves it some 8 % above the tree on this
+// small put (the notes of the branch give the figures as lines are added).
+TEST_F(Hes1dLim, MethodOfLinesPutStaysNearTheTree) {
+  set_barrier(&LIM_PutUpOutEuro, 120.0, 100.0, 0.0);
+  set_par(tree(), "N steps time", 50);
+  set_par(tree(), "N steps space", 300);
+  set_par(lines(), "N steps time", 20);
+  set_par(lines(), "N steps space", 200);
+  set_par(lines(), "N steps volatility", 100);
+  const Run t = run(tree(), &LIM_PutUpOutEuro), l = run(lines(), &LIM_PutUpOutEuro);
+  ASSERT_EQ(t.status, 0);
+  ASSERT_EQ(l.status, 0);
+  EXPECT_NEAR(l.price, t.price, 0.10 * t.price);
+  EXPECT_NEAR(l.delta, t.delta, 0.15 * std::fabs(t.delta));
+  EXPECT_LT(t.price, vanilla(&LIM_PutUpOutEuro));
+}
+
 TEST_F(Hes1dLim, GridsOfTheTwoFiniteDifferenceMethods) {
   int seg[4];
   ASSERT_EQ(hes1d_lim_chiarella_segments(500, seg), 0);
