@@ -108,6 +108,7 @@
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
 #include "mod/GUYON2D/guyon2d.h"
+#include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
@@ -194,6 +195,7 @@ Pricing *pricings_e[] = {
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
     &HES1D_STD_pricing,
+    &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
     &HESHW1D_STD_pricing,
     &GUYON1D_STD_pricing,

@@ -41,118 +41,30 @@ int HES1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-struct Vects {
-  KovaVect *s = nullptr, *h = nullptr, *b = nullptr, *c = nullptr, *jp = nullptr, *jm = nullptr;
-  KovaVect *price = nullptr, *delta = nullptr;
-  KovaMat *Q = nullptr;
-  ~Vects() {
-    for (KovaVect **v : {&s, &h, &b, &c, &jp, &jm, &price, &delta}) kova_vect_free(v);
-    kova_mat_free(&Q);
-  }
-};
-
 }  // namespace
-
-Hes1dVolChain hes1d_vol_chain_grid(double V0, int n, double c) {
-  Hes1dVolChain g;
-  const double s0 = std::sqrt(V0), s_low = 0.125 * s0 / c;
-  g.ratio = std::pow(6.0 * s0 * c / s_low, 1.0 / (n - 1));
-  g.m = static_cast<int>(std::ceil(std::log(s0 / s_low) / std::log(g.ratio)));
-  g.s.resize(n);
-  for (int l = 0; l < n; l++) g.s[l] = s0 * std::pow(g.ratio, l + 1 - g.m);
-  return g;
-}
 
 int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, double S0, double r,
                 double q, double V0, double kappa, double theta, double sigma, double rho, double T,
                 double K, double scale, double h, double vol_scale) {
-  const Hes1dVolChain grid = hes1d_vol_chain_grid(V0, n, vol_scale);
-  quorvel_reserve(
-      quorvel_size_product({static_cast<long long>(n) + 1, static_cast<long long>(n) + 9,
-                            static_cast<long long>(sizeof(double))}));
-  Vects v;
-  for (KovaVect **x : {&v.s, &v.h, &v.b, &v.c, &v.jp, &v.jm, &v.price, &v.delta})
-    *x = kova_vect_create_from_zero(n + 1);
-  v.Q = kova_mat_create_from_zero(n + 1, n + 1);
-  if (v.s == nullptr || v.h == nullptr || v.b == nullptr || v.c == nullptr || v.jp == nullptr ||
-      v.jm == nullptr || v.price == nullptr || v.delta == nullptr || v.Q == nullptr)
-    return MEMORY_ALLOCATION_FAILURE;
-  double *s = v.s->array, *hh = v.h->array;
-  for (int l = 0; l < n; l++) s[l] = grid.s[l];
-  for (int l = 0; l + 1 < n; l++) hh[l] = s[l + 1] - s[l];
-  hh[n - 1] = 0.0;
-  // The chain of the volatility: diffusion variance a, drift mu(s).
-  const double a = sigma * sigma / 4.0, thp = theta - sigma * sigma / (4.0 * kappa);
-  auto mu = [&](double x) { return kappa / 2.0 * (thp - x * x) / x; };
-  auto Q = [&](int i, int j) -> double & { return v.Q->array[i * v.Q->n + j]; };
-  for (int l = 1; l <= n - 2; l++) {
-    const double hm = hh[l - 1], hp = hh[l], u = mu(s[l]);
-    double &down = Q(l, l - 1), &upq = Q(l, l + 1);
-    if (thp > s[l] * s[l]) {
-      down = (a - u * hp) / ((hm + hp) * hm);
-      if (down >= 0.0) {
-        upq = (a + u * hm) / ((hm + hp) * hp);
-      } else {
-        down = a / ((hm + hp) * hm);
-        upq = (u + a / (hm + hp)) / hp;
-      }
-    } else {
-      upq = (a + u * hm) / ((hm + hp) * hp);
-      if (upq >= 0.0) {
-        down = (a - u * hp) / ((hm + hp) * hm);
-      } else {
-        down = (a / (hm + hp) - u) / hm;
-        upq = a / ((hm + hp) * hp);
-      }
-    }
-    Q(l, l) = -down - upq;
-  }
-  const double mu0 = thp > s[0] * s[0] ? mu(s[0]) : 0.0;
-  Q(0, 1) = (mu0 + a / hh[0]) / hh[0];
-  Q(0, 0) = -Q(0, 1);
-  const double m1 = thp <= s[n - 1] * s[n - 1] ? -mu(s[n - 1]) : 0.0;
-  Q(n - 1, n - 2) = (a / hh[n - 2] + m1) / hh[n - 2];
-  Q(n - 1, n - 1) = -Q(n - 1, n - 2);
-  // Per-state coefficients of the damped log-price; s becomes the variance
-  // of the part independent of the volatility.
-  const double omega = is_call ? -1.0 : 2.0, kr = kappa * rho / sigma;
-  for (int l = 0; l < n; l++) {
-    const double bl = r - q - thp * kr - (0.5 - kr) * s[l] * s[l];
-    v.jp->array[l] = 2.0 * (rho / sigma) * s[l] * hh[l];
-    v.jm->array[l] = l >= 1 ? 2.0 * (rho / sigma) * s[l] * hh[l - 1] : 0.0;
-    const double w = (1.0 - rho * rho) * s[l] * s[l];
-    v.c->array[l] = r - omega * bl - omega * omega * w / 2.0;
-    v.b->array[l] = bl + omega * w;
-    s[l] = w;
-  }
+  Hes1dWhChain chain;
+  if (const int err = hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale,
+                                     is_call ? -1.0 : 2.0, &chain))
+    return err;
   const int status =
-      fastwienerhopfamer_hs(6, n, v.b, v.c, is_call, v.s, omega, S0, -5.0, 5.0, 0.0, 0.0, r, q,
-                            v.jm, v.jp, v.Q, T, h, K, scale, M, v.price, v.delta);
-  *ptprice = v.price->array[grid.m - 1];
-  *ptdelta = v.delta->array[grid.m - 1];
+      fastwienerhopfamer_hs(6, n, chain.drift, chain.killing, is_call, chain.variance,
+                            is_call ? -1.0 : 2.0, S0, -5.0, 5.0, 0.0, 0.0, r, q, chain.jump_down,
+                            chain.jump_up, chain.Q, T, h, K, scale, M, chain.price, chain.delta);
+  *ptprice = chain.price->array[chain.m - 1];
+  *ptdelta = chain.delta->array[chain.m - 1];
   return status;
 }
 
 int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  // The chain divides by sigma, kappa and the volatility states.
-  if (in.sigma == 0.0 || in.kappa == 0.0) {
-    Fprintf(0,
-            "\"Volatility of Variance\" and \"Mean Reversion\" must not be 0 for the volatility "
-            "chain\n");
-    return COMPUTATION_FAILED;
-  }
-  if (!(in.V0 > 0.0) || !(met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE > 0.0)) {
-    Fprintf(0,
-            "The volatility chain needs a positive \"Current Variance\" and a positive "
-            "\"Scale of volatility range\"\n");
-    return COMPUTATION_FAILED;
-  }
   const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
-  if (M < 2 || n < 2) {
-    Fprintf(0, "\"TimeStepNumber\" and \"Number of the states\" must be at least 2\n");
-    return STEP_NUMBER_TOO_SMALL;
-  }
+  if (const int err = hes1d_wh_chain_check(in.sigma, in.kappa, in.V0,
+                                           met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
+    return err;
   return quorvel_guard([&]() {
     return wh_hes_amer(
         in.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,

@@ -11,6 +11,8 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STD/STD.h"
 
@@ -90,6 +92,35 @@ struct Hes1dVolChain {
   std::vector<double> s;
 };
 Hes1dVolChain hes1d_vol_chain_grid(double V0, int n, double c);
+
+// The Heston model as a regime-switching one for the Wiener-Hopf pricers:
+// the volatility chain on the grid above (its generator Q, upwinded where
+// the drift would make a rate negative), and per state the drift b, the
+// killing rate c and the variance of the log-price damped by exp(-omega x),
+// the variance of the part independent of the volatility, and the
+// log-price jumps that go with a move of the chain to the upper (jump_up)
+// or lower (jump_down) neighbour. Vectors hold n + 1 entries, Q is
+// (n + 1) x (n + 1); state m - 1 carries sqrt(V0). kappa, sigma and V0 must
+// not be 0 and c must be positive. price and delta (n + 1 entries, zero)
+// receive a pricer's results per state. The destructor frees the storage.
+struct Hes1dWhChain {
+  KovaVect *variance = nullptr, *drift = nullptr, *killing = nullptr;
+  KovaVect *jump_up = nullptr, *jump_down = nullptr, *price = nullptr, *delta = nullptr;
+  KovaMat *Q = nullptr;
+  int m = 0;
+  Hes1dWhChain() = default;
+  Hes1dWhChain(const Hes1dWhChain &) = delete;
+  Hes1dWhChain &operator=(const Hes1dWhChain &) = delete;
+  ~Hes1dWhChain();
+};
+// Builds the chain of n states; 0, or MEMORY_ALLOCATION_FAILURE.
+int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, double rho, double r,
+                   double q, double vol_scale, double omega, Hes1dWhChain *chain);
+// What the chain and the pricers need of their inputs: sigma and kappa not
+// 0, V0 and the volatility range scale positive (else COMPUTATION_FAILED),
+// at least 2 time steps M and 2 states n (else STEP_NUMBER_TOO_SMALL); the
+// reason is printed. 0 when the chain can be built.
+int hes1d_wh_chain_check(double sigma, double kappa, double V0, double vol_scale, int M, int n);
 
 // European call or put (by the payoff's Compute) from the optimal quantizer
 // of S_T of N >= 2 points. Returns 0, or COMPUTATION_FAILED when the price

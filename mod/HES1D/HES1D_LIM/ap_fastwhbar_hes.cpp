@@ -1,0 +1,77 @@
+// European knock-out calls and puts by turning the Heston model into a
+// regime-switching one (the volatility chain of the American Wiener-Hopf
+// method) and pricing the barrier option by fast Wiener-Hopf factorisation
+// in every state of the chain.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/heston_chain.h"
+#include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
+
+namespace {
+
+enum {
+  WH_LOGPRICE_SCALE = 0,
+  WH_SPACE_STEP = 1,
+  WH_TIME_STEPS = 2,
+  WH_STATES = 3,
+  WH_VOL_SCALE = 4
+};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
+                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 20),
+                  quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 1.0)});
+
+int HES1D_LIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_fastwhbar_hes";
+  return 0;
+}
+
+}  // namespace
+
+int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *ptdelta, double S0,
+               double r, double q, double V0, double kappa, double theta, double sigma, double rho,
+               double T, double K, double L, double rebate, double scale, double h,
+               double vol_scale) {
+  // The damping follows the barrier: the option lives below an up barrier
+  // and above a down one.
+  const double omega = is_up ? -1.0 : 2.0;
+  Hes1dWhChain chain;
+  if (const int err =
+          hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
+    return err;
+  const int status =
+      fastwienerhopf_hs(6, n, chain.drift, chain.killing, 1, is_up, omega, S0, -5.0, 5.0, 0.0, 0.0,
+                        r, q, is_call, chain.variance, chain.jump_down, chain.jump_up, chain.Q, T,
+                        h, K, L, rebate, scale, M, chain.price, chain.delta);
+  *ptprice = chain.price->array[chain.m - 1];
+  *ptdelta = chain.delta->array[chain.m - 1];
+  return status;
+}
+
+int CALC_HES1D_LIM_AP_fastwhbar_hes(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
+  const Hes1dInputs &m = in.m;
+  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
+  if (const int err = hes1d_wh_chain_check(m.sigma, m.kappa, m.V0,
+                                           met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE, M, n))
+    return err;
+  return quorvel_guard([&]() {
+    return wh_hes_bar(
+        in.up != 0, m.is_call(), M, n, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
+        m.T, m.K(), in.L, in.R, met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+        met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE, met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_HES1D_LIM_AP_fastwhbar_hes(Option *opt, Model *) {
+  return hes1d_lim_knock_out_euro(opt);
+}
+
+PricingMethod HES1D_LIM_AP_fastwhbar_hes = quorvel_method(
+    "AP_FastWHBar_HES", kParams, CALC_HES1D_LIM_AP_fastwhbar_hes, quorvel_price_delta,
+    CHK_OPT_HES1D_LIM_AP_fastwhbar_hes, CHK_split, HES1D_LIM_Init);

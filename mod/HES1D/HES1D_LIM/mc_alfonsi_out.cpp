@@ -1,0 +1,121 @@
+// European knock-out calls and puts by Monte Carlo on the paths of the
+// Alfonsi scheme, the barrier monitored at the end of every time step.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/math/alfonsi_scheme.h"
+#include "kova/kova_rand.h"
+#include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
+
+namespace {
+
+enum { OUT_CONFIDENCE = 3, OUT_ORDER = 4, OUT_DELTA_INCREMENT = 5 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({hes1d_mc_iterations(50000), hes1d_mc_steps(100), hes1d_mc_generator(),
+                  hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
+                  quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01)});
+
+int HES1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// One log-spot track of a path: alive until the barrier is crossed, then
+// worth the rebate discounted from the crossing.
+struct Track {
+  bool alive = true;
+  double value = 0.0;
+};
+
+}  // namespace
+
+int MCAlfonsiOut(int is_up, NumFunc_1 *payoff, long M, int N, int generator, int order,
+                 const Hes1dMcModel &m, double L, double R, double alpha, double delta_rel,
+                 Hes1dMcOut *out) {
+  const double z = hes1d_mc_z(alpha);
+  const int status = kova_rand_init(generator, N, M);
+  if (status != 0) return status;
+  const double h = m.T / N, sh = std::sqrt(h), a = m.kappa * m.theta;
+  // "Cir Order" 1 is the second-order scheme, any other key the third.
+  const int type = order == 1 ? 1 : 2;
+  const double thr = alfonsi_threshold(m.kappa, a, m.sigma, h, type);
+  const double logL = std::log(L), x0 = std::log(m.S0), D = std::exp(-m.r * m.T);
+  const auto beyond = [&](double x) { return is_up ? logL < x : logL > x; };
+  double sv = 0.0, sv2 = 0.0, sd = 0.0, sd2 = 0.0;
+  for (long i = 0; i < M; i++) {
+    double V = m.V0, IV = 0.0, S = m.S0, IS = 0.0;
+    Track base, shifted;
+    // A track that starts beyond the barrier is knocked out at once.
+    if (beyond(x0)) {
+      base.alive = false;
+      base.value = R;
+    }
+    if (beyond(x0 + delta_rel)) {
+      shifted.alive = false;
+      shifted.value = R;
+    }
+    for (int j = 1; j <= N && (base.alive || shifted.alive); j++) {
+      const double Y = type == 1 ? DiscLawMatch5(generator) : DiscLawMatch7(generator);
+      const double G = kova_rand_normal(generator);
+      fct_Heston(&V, &IV, &S, &IS, generator, type, h, Y * sh, G * sh, a, m.kappa, m.sigma,
+                 m.r - m.q, m.rho, thr);
+      const double x = std::log(S);
+      const double rebate = R * std::exp(-m.r * j * h);
+      if (base.alive && beyond(x)) {
+        base.alive = false;
+        base.value = rebate;
+      }
+      if (shifted.alive && beyond(x + delta_rel)) {
+        shifted.alive = false;
+        shifted.value = rebate;
+      }
+    }
+    if (base.alive) base.value = payoff->Compute(payoff->Par, S) * D;
+    if (shifted.alive) shifted.value = payoff->Compute(payoff->Par, S * std::exp(delta_rel)) * D;
+    const double v = base.value, d = (shifted.value - v) / (m.S0 * delta_rel);
+    sv += v;
+    sv2 += v * v;
+    sd += d;
+    sd2 += d * d;
+  }
+  const double n = static_cast<double>(M);
+  const double mv = sv / n, md = sd / n;
+  out->price = mv;
+  out->err_price = std::sqrt(std::fmax(sv2 / n - mv * mv, 0.0)) / std::sqrt(n - 1.0);
+  out->delta = md;
+  out->err_delta = std::sqrt(std::fmax(sd2 / n - md * md, 0.0)) / std::sqrt(n - 1.0);
+  out->inf_price = out->price - z * out->err_price;
+  out->sup_price = out->price + z * out->err_price;
+  out->inf_delta = out->delta - z * out->err_delta;
+  out->sup_delta = out->delta + z * out->err_delta;
+  return 0;
+}
+
+int CALC_HES1D_LIM_MC_Alfonsi_HestonOut(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dLimInputs in = hes1d_lim_inputs(Opt, Mod);
+  Hes1dMcCommon c;
+  if (int err = hes1d_mc_common(met, in.m, false, &c)) return err;
+  const double delta_rel = met->Par[OUT_DELTA_INCREMENT].Vvalue.V_DOUBLE;
+  if (!(delta_rel > 0.0) || !std::isfinite(delta_rel)) {
+    Fprintf(0, "\"Delta Increment Rel\" must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.L > 0.0)) {
+    Fprintf(0, "The limit must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  Hes1dMcOut out;
+  const int status = MCAlfonsiOut(in.up != 0, in.m.payoff, c.M, c.N, c.generator,
+                                  met->Par[OUT_ORDER].Vvalue.V_INT, hes1d_mc_model(in.m), in.L,
+                                  in.R, met->Par[OUT_CONFIDENCE].Vvalue.V_DOUBLE, delta_rel, &out);
+  return hes1d_mc_finish(met, out, status);
+}
+
+int CHK_OPT_HES1D_LIM_MC_Alfonsi_HestonOut(Option *opt, Model *) {
+  return hes1d_lim_knock_out_euro(opt);
+}
+
+PricingMethod HES1D_LIM_MC_Alfonsi_HestonOut = quorvel_method(
+    "MC_Alfonsi_Out", kParams, CALC_HES1D_LIM_MC_Alfonsi_HestonOut, quorvel_mc_results,
+    CHK_OPT_HES1D_LIM_MC_Alfonsi_HestonOut, CHK_mc, HES1D_LIM_Init);

@@ -1,0 +1,369 @@
+// Knock-out barrier options under Heston: the offering of each method, the
+// methods against the vanilla closed form when the barrier is out of reach,
+// against each other on an up-and-out call and an American put, the Monte
+// Carlo against the plain simulation on the same draws, the grids, and an
+// already knocked-out spot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
+#include "mod/HES1D/HES1D_STD/hes1d_mc.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+class Hes1dLim : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    HES1D_model.init = 0;
+    HES1D_Init(&HES1D_model);
+    for (Option **fam : {LIM_family, STD_family})
+      for (Option **o = fam; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &HES1D_model);
+      }
+    for (PricingMethod **m = HES1D_LIM_methods; *m != nullptr; m++) {
+      (*m)->init = 0;
+      (*m)->Init(*m, &LIM_CallUpOutEuro);
+    }
+    HES1D_STD_MC_Alfonsi_Heston.init = 0;
+    HES1D_STD_MC_Alfonsi_Heston.Init(&HES1D_STD_MC_Alfonsi_Heston, &STD_CallEuro);
+  }
+  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &level(Option *o) {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  }
+  static double &strike(Option *o) {
+    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &rebate(Option *o) {
+    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE; }
+  static void set_barrier(Option *o, double L, double K, double R) {
+    level(o) = L;
+    strike(o) = K;
+    rebate(o) = R;
+  }
+  static void set_par(PricingMethod &m, const char *name, double v) {
+    for (int i = 0; m.Par[i].Vname != nullptr; i++) {
+      if (std::string(m.Par[i].Vname) != name) continue;
+      VAR &p = m.Par[i];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else if (p.Vtype == QUORVEL_COUNTTYPE)
+        p.Vvalue.V_LONG = static_cast<long>(v);
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+      return;
+    }
+    ADD_FAILURE() << "no parameter " << name << " in " << m.Name;
+  }
+  struct Run {
+    int status;
+    double price, delta, err;
+  };
+  static Run run(PricingMethod &m, Option *o) {
+    for (int k = 0; m.Res[k].Vname != nullptr; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
+    const int status = m.Compute(o->OptionParams, HES1D_model.ModelParams, &m);
+    const bool mc = m.Res[2].Vname != nullptr;
+    return {status, m.Res[RES_PRICE].Vvalue.V_DOUBLE, m.Res[RES_DELTA].Vvalue.V_DOUBLE,
+            mc ? m.Res[2].Vvalue.V_DOUBLE : 0.0};
+  }
+  // Heston's formula at the model's values for the option's strike.
+  static double vanilla(Option *o) {
+    const Hes1dLimInputs in = hes1d_lim_inputs(o->OptionParams, HES1D_model.ModelParams);
+    const Hes1dInputs &m = in.m;
+    double p = 0, d = 0;
+    const int st = m.is_call() ? CFCallHeston(&p, &d, m.S, m.K(), m.T, m.r, m.q, m.V0, m.kappa,
+                                              m.theta, m.sigma, m.rho)
+                               : CFPutHeston(&p, &d, m.S, m.K(), m.T, m.r, m.q, m.V0, m.kappa,
+                                             m.theta, m.sigma, m.rho);
+    EXPECT_EQ(st, 0);
+    return p;
+  }
+};
+
+PricingMethod &wh() { return HES1D_LIM_AP_fastwhbar_hes; }
+PricingMethod &tree() { return HES1D_LIM_FD_HYBRIDTREE_BarrierHeston; }
+PricingMethod &lines() { return HES1D_LIM_FD_CHIARELLA_BarrierHeston; }
+PricingMethod &mc() { return HES1D_LIM_MC_Alfonsi_HestonOut; }
+
+TEST_F(Hes1dLim, EachMethodOffersItsKnockOutOptionsAndTheMixNeedsTimeToMaturity) {
+  const std::vector<std::string> euro_out = {"CallDownOutEuro", "PutDownOutEuro", "CallUpOutEuro",
+                                             "PutUpOutEuro"};
+  const std::vector<std::string> up_out = {"CallUpOutEuro", "PutUpOutEuro", "CallUpOutAmer",
+                                           "PutUpOutAmer"};
+  const auto in = [](const std::vector<std::string> &v, const std::string &s) {
+    for (const auto &x : v)
+      if (x == s) return true;
+    return false;
+  };
+  for (Option **o = LIM_family; *o != nullptr; o++) {
+    const std::string name = (*o)->Name;
+    SCOPED_TRACE(name);
+    const bool knock_out = name.find("Out") != std::string::npos && name.rfind("Parisian", 0) != 0;
+    EXPECT_EQ(wh().ChkOpt(*o, &HES1D_model) == 0, in(euro_out, name));
+    EXPECT_EQ(mc().ChkOpt(*o, &HES1D_model) == 0, in(euro_out, name));
+    EXPECT_EQ(lines().ChkOpt(*o, &HES1D_model) == 0, in(up_out, name));
+    EXPECT_EQ(tree().ChkOpt(*o, &HES1D_model) == 0, knock_out);
+  }
+  std::vector<std::string> menu;
+  for (PricingMethod **m = HES1D_LIM_methods; *m != nullptr; m++) menu.push_back((*m)->Name);
+  EXPECT_EQ(menu, (std::vector<std::string>{"AP_FastWHBar_HES", "FD_BRIANICARAMELLINOZANETTE",
+                                            "FD_CHIARELLA", "MC_Alfonsi_Out"}));
+  EXPECT_EQ(HES1D_LIM_ChkMix(&LIM_CallUpOutEuro, &HES1D_model), 0);
+  model(HES1D_CURRENT_DATE) = maturity(&LIM_CallUpOutEuro);
+  EXPECT_EQ(HES1D_LIM_ChkMix(&LIM_CallUpOutEuro, &HES1D_model), 1);
+}
+
+// A barrier out of reach: each method within 1 % of Heston's formula (the
+// Monte Carlo within 4 of its errors).
+TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
+  // The far barrier stretches the grids: enough space steps for 1 %.
+  set_par(tree(), "N steps time", 25);
+  set_par(tree(), "N steps space", 1000);
+  set_par(lines(), "N steps time", 10);
+  set_par(lines(), "N steps space", 600);
+  set_par(lines(), "N steps volatility", 100);
+  set_par(mc(), "N iterations", 20000);
+  set_par(mc(), "TimeStepNumber", 20);
+  struct Case {
+    Option *o;
+    double L;
+    PricingMethod *m;
+  } cases[] = {
+      {&LIM_CallDownOutEuro, 1.0, &tree()},  {&LIM_PutDownOutEuro, 1.0, &tree()},
+      {&LIM_CallDownOutEuro, 1.0, &mc()},    {&LIM_PutDownOutEuro, 1.0, &mc()},
+      {&LIM_CallUpOutEuro, 1000.0, &tree()}, {&LIM_CallUpOutEuro, 1000.0, &lines()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.m->Name) + " " + c.o->Name);
+    set_barrier(c.o, c.L, 100.0, 0.0);
+    const double ref = vanilla(c.o);
+    const Run r = run(*c.m, c.o);
+    ASSERT_EQ(r.status, 0);
+    std::printf("%s %s %.5f vanilla %.5f\n", c.m->Name, c.o->Name, r.price, ref);
+    EXPECT_NEAR(r.price, ref, c.m == &mc() ? 4 * r.err : 0.01 * ref);
+  }
+}
+
+// The Wiener-Hopf chain against independent routes: Heston's formula when
+// the barrier is out of reach, the hybrid tree near the money (with and
+// without a rebate paid at the touch).
+TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheVanillaAndTheTree) {
+  // A grid of 2^3 on each side of the barrier holds the spot of a far
+  // barrier. Small sizes keep the test short: 10 states, 50 steps, a log-price
+  // step of 0.02 put the calls within 0.8 % of the formula (the defaults
+  // within 0.4 %). The states and the steps go together: the chain's moves
+  // are explicit, and 20 states on 50 steps are 9 % off.
+  set_par(wh(), "Scale of logprice range", 3.0);
+  set_par(wh(), "TimeStepNumber", 50);
+  set_par(wh(), "Number of the states", 10);
+  set_par(wh(), "Space Discretization Step", 0.02);
+  set_par(tree(), "N steps time", 50);
+  set_par(tree(), "N steps space", 300);
+  struct Case {
+    Option *o;
+    double L, R;
+    bool far;
+    double tol;
+  } cases[] = {
+      {&LIM_CallDownOutEuro, 20.0, 0.0, true, 0.01},
+      {&LIM_CallUpOutEuro, 500.0, 0.0, true, 0.01},
+      // The small put (0.57) sits 1 % under the formula.
+      {&LIM_PutUpOutEuro, 500.0, 0.0, true, 0.02},
+      {&LIM_CallUpOutEuro, 130.0, 0.0, false, 0.02},
+      {&LIM_CallUpOutEuro, 130.0, 5.0, false, 0.02},
+      {&LIM_CallDownOutEuro, 80.0, 0.0, false, 0.02},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.o->Name) + " " + std::to_string(c.L));
+    set_barrier(c.o, c.L, 100.0, c.R);
+    const Run r = run(wh(), c.o);
+    ASSERT_EQ(r.status, 0);
+    double ref = 0.0;
+    if (c.far) {
+      ref = vanilla(c.o);
+    } else {
+      const Run t = run(tree(), c.o);
+      ASSERT_EQ(t.status, 0);
+      ref = t.price;
+    }
+    EXPECT_NEAR(r.price, ref, c.tol * ref);
+  }
+  // The rebate lifts the up-and-out call by less than its present value.
+  set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
+  const double bare = run(wh(), &LIM_CallUpOutEuro).price;
+  rebate(&LIM_CallUpOutEuro) = 5.0;
+  const double with_rebate = run(wh(), &LIM_CallUpOutEuro).price;
+  EXPECT_GT(with_rebate, bare);
+  EXPECT_LT(with_rebate - bare, 5.0);
+}
+
+// With no path near the barrier the knock-out simulation draws what the
+// plain one draws, path by path: the same price up to rounding.
+TEST_F(Hes1dLim, MonteCarloWithAnUnreachedBarrierIsThePlainSimulation) {
+  for (int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    for (PricingMethod *m : {&mc(), &HES1D_STD_MC_Alfonsi_Heston}) {
+      set_par(*m, "N iterations", 3000);
+      set_par(*m, "TimeStepNumber", 20);
+      set_par(*m, "Cir Order", order);
+    }
+    set_barrier(&LIM_CallDownOutEuro, 1.0, 100.0, 0.0);
+    STD_CallEuro.OptionParams[STD_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE = 100.0;
+    STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = maturity(&LIM_CallDownOutEuro);
+    const Run out = run(mc(), &LIM_CallDownOutEuro);
+    const Run plain = run(HES1D_STD_MC_Alfonsi_Heston, &STD_CallEuro);
+    ASSERT_EQ(out.status, 0);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_NEAR(out.price, plain.price, 1e-12 * plain.price);
+    EXPECT_NEAR(out.err, plain.err, 1e-9 * plain.err);
+  }
+}
+
+// An up-and-out call near the money: the method of lines, the hybrid tree
+// and the simulation agree (modest sizes; the figures at the default sizes
+// are in the notes of the branch).
+TEST_F(Hes1dLim, UpAndOutCallAgreesAcrossMethods) {
+  set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
+  set_par(tree(), "N steps time", 50);
+  set_par(tree(), "N steps space", 300);
+  set_par(lines(), "N steps time", 20);
+  set_par(lines(), "N steps space", 200);
+  set_par(lines(), "N steps volatility", 100);
+  set_par(mc(), "N iterations", 20000);
+  set_par(mc(), "TimeStepNumber", 100);
+  const Run t = run(tree(), &LIM_CallUpOutEuro), l = run(lines(), &LIM_CallUpOutEuro),
+            m = run(mc(), &LIM_CallUpOutEuro);
+  ASSERT_EQ(t.status, 0);
+  ASSERT_EQ(l.status, 0);
+  ASSERT_EQ(m.status, 0);
+  std::printf("tree %.5f %.5f lines %.5f %.5f mc %.5f %.5f +- %.5f\n", t.price, t.delta, l.price,
+              l.delta, m.price, m.delta, m.err);
+  EXPECT_NEAR(l.price, t.price, 0.05 * t.price);
+  // The simulation monitors the barrier at its 100 steps only, which lifts
+  // the knock-out price by about 1.5 % here (0.58 sigma sqrt(h) on the
+  // barrier); the method of lines sits some 2.5 % above the tree at these
+  // sizes.
+  EXPECT_NEAR(m.price, t.price, 3 * m.err + 0.03 * t.price);
+  EXPECT_LT(t.price, vanilla(&LIM_CallUpOutEuro));
+}
+
+// The up-and-out put of the method of lines: its lower end (0.6 S0, deep in
+// the money) holds the discounted intrinsic value, not 0. Its variance grid
+// puts V0 on the first line, which leaves it some 8 % above the tree on this
+// small put (the notes of the branch give the figures as lines are added).
+TEST_F(Hes1dLim, MethodOfLinesPutStaysNearTheTree) {
+  set_barrier(&LIM_PutUpOutEuro, 120.0, 100.0, 0.0);
+  set_par(tree(), "N steps time", 50);
+  set_par(tree(), "N steps space", 300);
+  set_par(lines(), "N steps time", 20);
+  set_par(lines(), "N steps space", 200);
+  set_par(lines(), "N steps volatility", 100);
+  const Run t = run(tree(), &LIM_PutUpOutEuro), l = run(lines(), &LIM_PutUpOutEuro);
+  ASSERT_EQ(t.status, 0);
+  ASSERT_EQ(l.status, 0);
+  EXPECT_NEAR(l.price, t.price, 0.10 * t.price);
+  EXPECT_NEAR(l.delta, t.delta, 0.15 * std::fabs(t.delta));
+  EXPECT_LT(t.price, vanilla(&LIM_PutUpOutEuro));
+}
+
+TEST_F(Hes1dLim, GridsOfTheTwoFiniteDifferenceMethods) {
+  int seg[4];
+  ASSERT_EQ(hes1d_lim_chiarella_segments(500, seg), 0);
+  EXPECT_EQ(std::vector<int>(seg, seg + 4), (std::vector<int>{50, 200, 50, 200}));
+  EXPECT_NE(hes1d_lim_chiarella_segments(5, seg), 0);
+  std::vector<double> S;
+  ASSERT_EQ(hes1d_lim_chiarella_grid(100.0, 100.0, 130.0, 500, &S), 0);
+  ASSERT_EQ(S.size(), 501u);
+  for (auto [node, value] :
+       {std::pair{0, 60.0}, {50, 95.0}, {250, 105.0}, {300, 127.4}, {500, 130.0}})
+    EXPECT_NEAR(S[node], value, 1e-12) << node;
+  for (size_t i = 1; i < S.size(); i++) EXPECT_LT(S[i - 1], S[i]) << i;
+  // A strike so close to the barrier that 1.05 K passes it: no grid.
+  EXPECT_NE(hes1d_lim_chiarella_grid(100.0, 125.0, 130.0, 500, &S), 0);
+
+  // Hybrid grids: the barrier is the first (down) or last (up) node; with
+  // rho = 0 every variance node has the same grid, and the interpolation
+  // returns node values exactly (and any quadratic exactly).
+  model(HES1D_RHO) = 0.0;
+  for (Option *o : {&LIM_CallDownOutEuro, &LIM_PutUpOutEuro}) {
+    SCOPED_TRACE(o->Name);
+    level(o) = o == &LIM_CallDownOutEuro ? 80.0 : 120.0;
+    const Hes1dLimInputs in = hes1d_lim_inputs(o->OptionParams, HES1D_model.ModelParams);
+    const int N = 40;
+    std::vector<double> y1(N + 1), y2(N + 1), P(N + 1);
+    hes1d_lim_hybrid_grid(in, 0.01, N, y1.data());
+    hes1d_lim_hybrid_grid(in, 0.3, N, y2.data());
+    EXPECT_EQ(y1, y2);
+    EXPECT_DOUBLE_EQ(in.up ? y1[N] : y1[0], std::log(in.L));
+    for (int j = 0; j <= N; j++) P[j] = 2.0 + 3.0 * y1[j] - y1[j] * y1[j];
+    int idx = 0;
+    for (int j = 0; j <= N; j++)
+      EXPECT_NEAR(hes1d_lim_quadratic_interpolation(y1.data(), P.data(), N, y1[j], &idx), P[j],
+                  1e-14);
+    idx = 0;
+    for (int j = 0; j < N - 2; j++) {
+      const double x = 0.5 * (y1[j] + y1[j + 1]);
+      EXPECT_NEAR(hes1d_lim_quadratic_interpolation(y1.data(), P.data(), N, x, &idx),
+                  2.0 + 3.0 * x - x * x, 1e-12);
+    }
+  }
+}
+
+// A spot at or beyond the barrier at the current date: every method
+// returns the rebate (the simulation pays it on every path, delta 0).
+TEST_F(Hes1dLim, SpotBeyondTheBarrierReturnsTheRebate) {
+  set_par(mc(), "N iterations", 1000);
+  struct Case {
+    Option *o;
+    double L;
+    PricingMethod *m;
+  } cases[] = {{&LIM_CallDownOutEuro, 110.0, &tree()}, {&LIM_PutDownOutAmer, 100.0, &tree()},
+               {&LIM_CallUpOutEuro, 90.0, &lines()},   {&LIM_PutUpOutAmer, 100.0, &lines()},
+               {&LIM_CallDownOutEuro, 110.0, &mc()},   {&LIM_PutUpOutEuro, 90.0, &mc()},
+               {&LIM_PutDownOutEuro, 100.0, &wh()},    {&LIM_CallUpOutEuro, 90.0, &wh()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.m->Name) + " " + c.o->Name);
+    set_barrier(c.o, c.L, 100.0, 3.0);
+    const Run r = run(*c.m, c.o);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_DOUBLE_EQ(r.price, 3.0);
+    EXPECT_EQ(r.delta, 0.0);
+  }
+}
+
+TEST_F(Hes1dLim, RefusesWhatTheSchemesCannotRun) {
+  set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
+  set_par(lines(), "N steps volatility", 2);
+  EXPECT_EQ(run(lines(), &LIM_CallUpOutEuro).status, STEP_NUMBER_TOO_SMALL);
+  set_par(tree(), "N steps space", 2);
+  EXPECT_EQ(run(tree(), &LIM_CallUpOutEuro).status, STEP_NUMBER_TOO_SMALL);
+  set_barrier(&LIM_CallUpOutEuro, 130.0, 125.0, 0.0);
+  set_par(lines(), "N steps volatility", 10);
+  EXPECT_EQ(run(lines(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+  model(HES1D_VOL_OF_VARIANCE) = 0.0;
+  set_par(tree(), "N steps space", 50);
+  EXPECT_EQ(run(tree(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+  EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+  set_par(mc(), "Delta Increment Rel", 0.0);
+  model(HES1D_VOL_OF_VARIANCE) = 0.2;
+  EXPECT_EQ(run(mc(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+  set_par(wh(), "Number of the states", 1);
+  EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, STEP_NUMBER_TOO_SMALL);
+  set_par(wh(), "Number of the states", 20);
+  model(HES1D_MEAN_REVERSION) = 0.0;
+  EXPECT_EQ(run(wh(), &LIM_CallUpOutEuro).status, COMPUTATION_FAILED);
+}
+
+}  // namespace
