@@ -43,8 +43,8 @@ void BM_Heshw1dBuildTrees(benchmark::State &state) {
   int status = 0;
   for (auto _ : state) {
     Heshw1dTrees t;
-    status = heshw1d_hybrid_trees("bench", 0, nullptr, N, 100.0, 1.0, 0.04, 1.0, 0.2, 0.1, 2.0,
-                                  0.1, 0.3, -0.5, -0.5, 0.0, 0, &t);
+    status = heshw1d_hybrid_trees("bench", 0, nullptr, N, 100.0, 1.0, 0.04, 1.0, 0.2, 0.1, 2.0, 0.1,
+                                  0.3, -0.5, -0.5, 0.0, 0, &t);
     benchmark::DoNotOptimize(t.var.V.data());
     benchmark::ClobberMemory();
   }

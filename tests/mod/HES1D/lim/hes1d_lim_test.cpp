@@ -149,7 +149,6 @@ TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
     const double ref = vanilla(c.o);
     const Run r = run(*c.m, c.o);
     ASSERT_EQ(r.status, 0);
-    std::printf("%s %s %.5f vanilla %.5f\n", c.m->Name, c.o->Name, r.price, ref);
     EXPECT_NEAR(r.price, ref, c.m == &mc() ? 4 * r.err : 0.01 * ref);
   }
 }
@@ -198,6 +197,14 @@ TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheVanillaAndTheTree) {
     }
     EXPECT_NEAR(r.price, ref, c.tol * ref);
   }
+  // A barrier so far that the log-price grid does not reach the spot: the
+  // method fails rather than report the grid's 0 as a price.
+  set_par(wh(), "Scale of logprice range", 2.0);
+  set_barrier(&LIM_CallDownOutEuro, 1.0, 100.0, 0.0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(wh(), &LIM_CallDownOutEuro).status, COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Spot is out of range"), std::string::npos);
+  set_par(wh(), "Scale of logprice range", 3.0);
   // The rebate lifts the up-and-out call by less than its present value.
   set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
   const double bare = run(wh(), &LIM_CallUpOutEuro).price;
