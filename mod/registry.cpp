@@ -106,6 +106,7 @@
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
@@ -174,6 +175,7 @@ Pricing *pricings_e[] = {&BS1D_STD_pricing,
                          &BSCIR2D_STD_pricing,
                          &HES1D_STD_pricing,
                          &HES1D_PAD_pricing,
+                         &HES1D_VOL_pricing,
                          nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
