@@ -19,7 +19,8 @@ enum ChiarellaParam { CH_SAMPLING_STEPS = 0 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Numbero of Sampling Steps", QUORVEL_INTEGERTYPE, 10)});
 
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price in 10000 variance points")});
 
 int HES1D_VOL_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_hes_chiarellavarianceswap";
@@ -59,10 +60,11 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
   const double X3 = 2 * kappa * T *
                     ((4 * k2 - 4 * rho * kappa * sigma + s2) * theta * Nd +
                      (theta - 2 * r) * (theta - 2 * r) * k2 * T);
-  const double X4 = Nd * (e2 - 1) * (1 - std::exp(kappa * T / Nd)) / (1 + std::exp(kappa * T / Nd)) *
+  const double X4 = Nd * (e2 - 1) * (1 - std::exp(kappa * T / Nd)) /
+                    (1 + std::exp(kappa * T / Nd)) *
                     (2 * kappa * (V0 - theta) * (V0 - theta) + (theta - 2 * V0) * s2);
-  const double X5 = 2 * Nd * Nd * theta * sigma * (sigma - 4 * rho * kappa) *
-                    (1 - std::exp(-kappa * T / Nd));
+  const double X5 =
+      2 * Nd * Nd * theta * sigma * (sigma - 4 * rho * kappa) * (1 - std::exp(-kappa * T / Nd));
   const double b = 100.0 / (8 * Nd * k2 * kappa * T) * (X1 + X2 + X3 + X4 - X5);
 
   // First-order corrections in the sampling step. Without volatility of
@@ -98,7 +100,8 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
     const cplx psi = phi * (1.0 + dt * mu * mu * z + dt * (C1 * z + C2 * z * z)) -
                      dt * (mu / T) * z * dphi / 0.002;
     const double F = 2 / b * psi.real();
-    const double V = (b - 0.05) * b * std::sin(kpi) / kpi + b * b * (std::cos(kpi) - 1) / (kpi * kpi);
+    const double V =
+        (b - 0.05) * b * std::sin(kpi) / kpi + b * b * (std::cos(kpi) - 1) / (kpi * kpi);
     R += F * V;
   }
   const double K = in.K() / 100;

@@ -25,7 +25,8 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Step of discretization for Laplace transform: ", QUORVEL_UNITRANGETYPE, 0.5),
      quorvel_int_var("The log of Nb of points for Laplace transform", QUORVEL_INTEGERTYPE, 12)});
 
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price, in annual volatility points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price, in annual volatility points")});
 
 // The defaults are written the first time the method is initialised in the
 // process; values the user edits stay in force afterwards.
@@ -94,14 +95,16 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
   const cplx g(re[0], im[0]);
   double value = L / M_PI * (g * std::exp(cplx(a, -L) * K0)).real();
   if (in.payoff->Compute == Call) {
-    const double mean = (kappa * T != 0 ? -std::expm1(-kappa * T) / kappa : T) * (in.V0 - in.theta) +
-                        in.theta * T;
+    const double mean =
+        (kappa * T != 0 ? -std::expm1(-kappa * T) / kappa : T) * (in.V0 - in.theta) + in.theta * T;
     value += (mean - K0) * Dc;
   }
   if (int err = hes1d_vol_finite("AP_HES_REALVAR", {value})) return err;
   if (!(value > 0)) {
-    Fprintf(0, "AP_HES_REALVAR: the option value %g is not positive and has no volatility "
-               "equivalent\n", value);
+    Fprintf(0,
+            "AP_HES_REALVAR: the option value %g is not positive and has no volatility "
+            "equivalent\n",
+            value);
     return UNTREATED_CASE;
   }
   met->Res[0].Vvalue.V_DOUBLE = 100.0 * std::sqrt(value / T);

@@ -15,8 +15,9 @@ constexpr double kLowest = 0.15, kStep = 0.05;
 // Index of the strike equal to the spot, the first one priced as a call.
 constexpr int kFirstCall = 17;
 
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Fair strike for variance swap"), quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike for variance swap"),
+                  quorvel_result("Price in 10000 variance points")});
 
 int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 

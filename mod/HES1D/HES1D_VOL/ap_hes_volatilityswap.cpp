@@ -63,6 +63,6 @@ int CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP(Option *opt, Model *) {
   return hes1d_vol_option_is(opt, "VolatilitySwap");
 }
 
-PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP = quorvel_method(
-    "AP_HES_VOLATILITYSWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP, kResults,
-    CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP, CHK_ok, HES1D_VOL_Init);
+PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP =
+    quorvel_method("AP_HES_VOLATILITYSWAP", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP,
+                   kResults, CHK_OPT_HES1D_VOL_AP_HES_VOLATILITYSWAP, CHK_ok, HES1D_VOL_Init);

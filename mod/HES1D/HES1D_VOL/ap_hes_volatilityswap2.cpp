@@ -18,8 +18,9 @@ int CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP2(void *Opt, void *Mod, PricingMethod *m
   const double m = hes1d_vol_mean_variance(in.V0, in.kappa, in.theta, in.T);
   const double x = in.kappa * in.T, e = std::exp(-x);
   // Variance of the average variance over [0, T].
-  const double W = (in.theta * (x - 1.5 + 2 * e - e * e / 2) + (in.V0 - in.theta) * (1 - 2 * x * e - e * e)) *
-                   in.sigma * in.sigma * in.T / (x * x * x);
+  const double W =
+      (in.theta * (x - 1.5 + 2 * e - e * e / 2) + (in.V0 - in.theta) * (1 - 2 * x * e - e * e)) *
+      in.sigma * in.sigma * in.T / (x * x * x);
   const double fair = (std::sqrt(m) - W / (8 * std::pow(m, 1.5))) * 100.0;
   const double price = (fair - in.K()) * std::exp(-in.r * in.T);
   if (int err = hes1d_vol_finite("AP_HES_VOLATILITYSWAP2", {fair, price})) return err;

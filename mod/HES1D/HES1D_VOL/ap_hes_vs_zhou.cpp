@@ -9,8 +9,9 @@ namespace {
 
 constexpr int kSamplings = 252;
 
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Fair strike for variance swap"), quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike for variance swap"),
+                  quorvel_result("Price in 10000 variance points")});
 
 int HES1D_VOL_Init(PricingMethod *met, Option *) {
   met->HelpDocName = "ap_hes_zhou";
@@ -27,8 +28,7 @@ int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
   const double kt = kappa - 2 * in.rho * sigma;
   // The exponents are real only when kt^2 >= 2 sigma^2.
   if (kt * kt < 2 * s2) {
-    Fprintf(0,
-            "AP_HES_VS_ZHOU: the formula needs (kappa - 2 rho sigma)^2 >= 2 sigma^2\n");
+    Fprintf(0, "AP_HES_VS_ZHOU: the formula needs (kappa - 2 rho sigma)^2 >= 2 sigma^2\n");
     return UNTREATED_CASE;
   }
   const double D = std::sqrt(kt * kt - 2 * s2);
@@ -36,7 +36,8 @@ int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
   const double g = ks * std::sqrt(ks * ks - 2) + ks * ks - 1;
   const double O = std::exp(D * d);
   const double B = (1 - O) * (kt + D) / (s2 * (1 - O * g));
-  const double A = r * d + kappa * theta / s2 * ((kt + D) * d - 2 * std::log((1 - O * g) / (1 - g)));
+  const double A =
+      r * d + kappa * theta / s2 * ((kt + D) * d - 2 * std::log((1 - O * g) / (1 - g)));
   const double power = 2 * kappa * theta / s2;
   const double rd = std::exp(-r * d);
   double sum = std::exp(A + B * in.V0) + rd - 2;

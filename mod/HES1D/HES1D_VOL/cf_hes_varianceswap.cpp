@@ -6,8 +6,9 @@
 
 namespace {
 
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("Fair strike for variance swap"), quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike for variance swap"),
+                  quorvel_result("Price in 10000 variance points")});
 
 int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 

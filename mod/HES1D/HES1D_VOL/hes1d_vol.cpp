@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/error_msg.h"
+#include "kova/kova_rand.h"
 
 int HES1D_VOL_ChkMix(Option *opt, Model *mod) {
   static const char *const dated[] = {"VarianceSwap", "VolatilitySwap", "CallRealVarEuro",
@@ -13,7 +14,7 @@ int HES1D_VOL_ChkMix(Option *opt, Model *mod) {
   for (const char *name : dated) checked = checked || std::strcmp(opt->Name, name) == 0;
   if (!checked) return 0;
   const Hes1dVolInputs in = hes1d_vol_inputs(opt->OptionParams, mod->ModelParams);
-  if (in.t >= opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE) {
+  if (!(in.T > 0)) {
     Fprintf(2, "Current date greater than maturity!\n");
     return 1;
   }
@@ -39,17 +40,30 @@ int hes1d_vol_finite(const char *method, std::initializer_list<double> values) {
   return 0;
 }
 
+int hes1d_vol_mc_params(const PricingMethod *met, const char *method, long max_steps, long &N,
+                        long &M, int &generator) {
+  N = met->Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG;
+  M = met->Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG;
+  generator = met->Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT;
+  if (N < 1 || M < 2 || M > max_steps) {
+    Fprintf(0, "%s: \"N iterations\" must be positive and \"TimeStepNumber\" between 2 and %ld\n",
+            method, max_steps);
+    return UNTREATED_CASE;
+  }
+  if (generator < 0 || generator > 13 || kova_rand_or_quasi(generator) != 0) {
+    Fprintf(0, "%s needs a pseudo-random generator\n", method);
+    return UNTREATED_CASE;
+  }
+  return 0;
+}
+
 // Menu order.
-PricingMethod *HES1D_VOL_methods[] = {&HES1D_VOL_AP_HES_VS_ZHOU,
-                                      &HES1D_VOL_AP_HES_REALVAR,
-                                      &HES1D_VOL_CF_HES_VARIANCESWAP,
-                                      &HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP,
-                                      &HES1D_VOL_AP_HES_VARIANCESWAP,
-                                      &HES1D_VOL_AP_HES_VOLATILITYSWAP,
-                                      &HES1D_VOL_AP_HES_VOLATILITYSWAP2,
-                                      &HES1D_VOL_MC_Timer,
-                                      &HES1D_VOL_MC_HES_VARIANCESWAP,
-                                      nullptr};
+PricingMethod *HES1D_VOL_methods[] = {
+    &HES1D_VOL_AP_HES_VS_ZHOU,         &HES1D_VOL_AP_HES_REALVAR,
+    &HES1D_VOL_CF_HES_VARIANCESWAP,    &HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP,
+    &HES1D_VOL_AP_HES_VARIANCESWAP,    &HES1D_VOL_AP_HES_VOLATILITYSWAP,
+    &HES1D_VOL_AP_HES_VOLATILITYSWAP2, &HES1D_VOL_MC_Timer,
+    &HES1D_VOL_MC_HES_VARIANCESWAP,    nullptr};
 
 DynamicTest *HES1D_VOL_tests[] = {nullptr};
 

@@ -24,10 +24,11 @@ extern DynamicTest *HES1D_VOL_tests[];
 // maturity; 0 otherwise (the timer call has no maturity to check).
 int HES1D_VOL_ChkMix(Option *opt, Model *mod);
 
-// What the methods read: the model's inputs, the time to maturity T, the
-// option's payoff (its first parameter is the strike) and variance budget.
-struct Hes1dVolInputs {
-  double S, r, q, V0, kappa, theta, sigma, rho, t, T;
+// What the methods read: the model's inputs (t0 the current date), the time
+// to maturity T, the option's payoff (its first parameter is the strike)
+// and variance budget.
+struct Hes1dVolInputs : Hes1dModelInputs {
+  double T;
   NumFunc_1 *payoff;
   double budget;
 
@@ -36,18 +37,9 @@ struct Hes1dVolInputs {
 
 inline Hes1dVolInputs hes1d_vol_inputs(const void *Opt, const void *Mod) {
   const VAR *opt = static_cast<const VAR *>(Opt);
-  const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   Hes1dVolInputs in;
-  in.S = m.S;
-  in.r = m.r;
-  in.q = m.q;
-  in.V0 = m.V0;
-  in.kappa = m.kappa;
-  in.theta = m.theta;
-  in.sigma = m.sigma;
-  in.rho = m.rho;
-  in.t = m.t0;
-  in.T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  static_cast<Hes1dModelInputs &>(in) = hes1d_model_inputs(Mod);
+  in.T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - in.t0;
   in.payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
   in.budget = opt[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE;
   return in;
@@ -64,6 +56,21 @@ double hes1d_vol_mean_variance(double V0, double kappa, double theta, double T);
 // 0 when every value is finite; otherwise prints that the formula is not
 // defined for these parameters and returns UNTREATED_CASE.
 int hes1d_vol_finite(const char *method, std::initializer_list<double> values);
+
+// Positions of the parameters of the two Monte Carlo methods.
+enum Hes1dVolMcParam {
+  HES1D_VOL_MC_ITERATIONS = 0,
+  HES1D_VOL_MC_STEPS = 1,
+  HES1D_VOL_MC_GENERATOR = 2
+};
+
+// The Monte Carlo parameters read and checked: "N iterations" positive,
+// "TimeStepNumber" between 2 and max_steps, "RandomGenerator" a
+// pseudo-random generator (the methods draw single normals, which a
+// quasi-random sequence of their dimension cannot give). Returns 0, or
+// UNTREATED_CASE with a message naming the method.
+int hes1d_vol_mc_params(const PricingMethod *met, const char *method, long max_steps, long &N,
+                        long &M, int &generator);
 
 // Results of the variance-swap methods: "Fair strike for variance swap" and
 // "Price in 10000 variance points".

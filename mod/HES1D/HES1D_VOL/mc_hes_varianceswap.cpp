@@ -15,8 +15,6 @@
 
 namespace {
 
-enum VarianceSwapParam { VS_ITERATIONS = 0, VS_STEPS = 1, VS_GENERATOR = 2 };
-
 constexpr int kStrataX = 41, kStrataY = 31;
 // Largest "TimeStepNumber".
 constexpr long kMaxSteps = 100000;
@@ -26,7 +24,8 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 20),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
 
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price in 10000 variance points")});
 
 int HES1D_VOL_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hes_varianceswap";
@@ -51,18 +50,10 @@ double norm(const std::vector<double> &v) {
 
 int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
-  const long N = met->Par[VS_ITERATIONS].Vvalue.V_LONG;
-  const long Ml = met->Par[VS_STEPS].Vvalue.V_LONG;
-  const int generator = met->Par[VS_GENERATOR].Vvalue.V_INT;
-  if (N < 1 || Ml < 2 || Ml > kMaxSteps) {
-    Fprintf(0, "\"N iterations\" must be positive and \"TimeStepNumber\" between 2 and %ld\n",
-            kMaxSteps);
-    return UNTREATED_CASE;
-  }
-  if (generator < 0 || generator > 13 || kova_rand_or_quasi(generator) != 0) {
-    Fprintf(0, "MC_HES_VARIANCESWAP needs a pseudo-random generator\n");
-    return UNTREATED_CASE;
-  }
+  long N = 0, Ml = 0;
+  int generator = 0;
+  if (int err = hes1d_vol_mc_params(met, "MC_HES_VARIANCESWAP", kMaxSteps, N, Ml, generator))
+    return err;
   if (!(std::fabs(in.rho) <= 1)) {
     Fprintf(0, "MC_HES_VARIANCESWAP needs |rho| <= 1\n");
     return UNTREATED_CASE;
@@ -84,7 +75,8 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   for (int j = 1; j <= M; j++) {
     const double a = sigma * std::sqrt(theta + (V0 - theta) * std::exp(-kappa * j * dt));
     const double c = -kappa - a * a / 2;
-    p[j - 1] = V0 * rhobar * a * sdt * (std::exp(T * c) - std::exp(j * dt * c)) / std::expm1(dt * c);
+    p[j - 1] =
+        V0 * rhobar * a * sdt * (std::exp(T * c) - std::exp(j * dt * c)) / std::expm1(dt * c);
   }
   // Weight of the conditional part of each step's variance noise.
   std::vector<double> q(M);

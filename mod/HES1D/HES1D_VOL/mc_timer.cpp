@@ -13,7 +13,6 @@
 
 namespace {
 
-enum TimerParam { TI_ITERATIONS = 0, TI_STEPS = 1, TI_GENERATOR = 2 };
 enum TimerResult { TI_PRICE = 0, TI_INF_PRICE = 1, TI_SUP_PRICE = 2 };
 
 // Largest "TimeStepNumber".
@@ -78,30 +77,22 @@ int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, doub
 
 int CALC_HES1D_VOL_MC_Timer(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
-  const long N = met->Par[TI_ITERATIONS].Vvalue.V_LONG;
-  const long M = met->Par[TI_STEPS].Vvalue.V_LONG;
-  const int generator = met->Par[TI_GENERATOR].Vvalue.V_INT;
-  if (N < 1 || M < 2 || M > kMaxSteps) {
-    Fprintf(0, "\"N iterations\" must be positive and \"TimeStepNumber\" between 2 and %ld\n",
-            kMaxSteps);
-    return UNTREATED_CASE;
-  }
-  if (generator < 0 || generator > 13 || kova_rand_or_quasi(generator) != 0) {
-    Fprintf(0, "MC_Timer needs a pseudo-random generator\n");
-    return UNTREATED_CASE;
-  }
+  long N = 0, M = 0;
+  int generator = 0;
+  if (int err = hes1d_vol_mc_params(met, "MC_Timer", kMaxSteps, N, M, generator)) return err;
   // The clock starts at h/V0, the drift divides by sigma and the conditional
   // law needs a positive variance (1 - rho^2) B.
   if (!(in.V0 > 0) || !(in.sigma > 0) || !(in.budget > 0) || !(std::fabs(in.rho) < 1)) {
-    Fprintf(0, "MC_Timer needs a positive budget, current variance and volatility of variance, "
-               "and |rho| < 1\n");
+    Fprintf(0,
+            "MC_Timer needs a positive budget, current variance and volatility of variance, "
+            "and |rho| < 1\n");
     return UNTREATED_CASE;
   }
   if (int err = quorvel_check_budget(quorvel_bytes(2LL * N, sizeof(double)))) return err;
   double price = 0, inf_price = 0, sup_price = 0;
-  const int status = MCtimer(in.payoff, N, static_cast<int>(M), generator, &price, &inf_price,
-                             in.S, in.budget, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma,
-                             in.rho, &sup_price);
+  const int status =
+      MCtimer(in.payoff, N, static_cast<int>(M), generator, &price, &inf_price, in.S, in.budget,
+              in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, &sup_price);
   if (status != 0) return status;
   if (int err = hes1d_vol_finite("MC_Timer", {price, inf_price, sup_price})) return err;
   met->Res[TI_PRICE].Vvalue.V_DOUBLE = price;

@@ -22,7 +22,6 @@ namespace {
 
 enum { CH_STEPS = 0 };
 enum { RV_SHIFT = 0, RV_STEP = 1, RV_LOG_POINTS = 2 };
-enum { MC_ITERATIONS = 0, MC_STEPS = 1, MC_GENERATOR = 2 };
 
 class Hes1dVol : public testing::Test {
  protected:
@@ -118,14 +117,10 @@ Stats stats(const std::vector<double> &I, F f) {
 }
 
 TEST_F(Hes1dVol, PricingIsListedAfterTheAsianOnesWithItsMethodsInMenuOrder) {
-  const char *names[] = {"AP_HES_VS_ZHOU",
-                         "AP_HES_REALVAR",
-                         "CF_HES_VARIANCESWAP",
-                         "AP_HES_CHIARELLAVARIANCESWAP",
-                         "AP_HES_VARIANCESWAP",
-                         "AP_HES_VOLATILITYSWAP",
-                         "AP_HES_VOLATILITYSWAP2",
-                         "MC_Timer",
+  const char *names[] = {"AP_HES_VS_ZHOU",         "AP_HES_REALVAR",
+                         "CF_HES_VARIANCESWAP",    "AP_HES_CHIARELLAVARIANCESWAP",
+                         "AP_HES_VARIANCESWAP",    "AP_HES_VOLATILITYSWAP",
+                         "AP_HES_VOLATILITYSWAP2", "MC_Timer",
                          "MC_HES_VARIANCESWAP"};
   int i = 0;
   for (PricingMethod **m = HES1D_VOL_methods; *m != nullptr; m++, i++) {
@@ -163,8 +158,8 @@ TEST_F(Hes1dVol, EachMethodAcceptsOnlyItsOptions) {
     for (Option **o = VOL_family; *o != nullptr; o++) {
       bool accepted = false;
       for (const std::string &name : c.accepted) accepted = accepted || name == (*o)->Name;
-      EXPECT_EQ(c.met->ChkOpt(*o, &HES1D_model) == 0, accepted) << c.met->Name << " on "
-                                                                  << (*o)->Name;
+      EXPECT_EQ(c.met->ChkOpt(*o, &HES1D_model) == 0, accepted)
+          << c.met->Name << " on " << (*o)->Name;
     }
 }
 
@@ -282,8 +277,11 @@ TEST_F(Hes1dVol, UndefinedFormulasAreRefused) {
   const Case cases[] = {
       // (kappa - 2 rho sigma)^2 < 2 sigma^2: the exponents are complex.
       {"Zhou", &HES1D_VOL_AP_HES_VS_ZHOU, {0.05, 0, 0.04, 0.5, 0.04, 1.0, 0.3}, 100, 10},
-      {"no sampling", &HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, {0.05, 0, 0.04, 2, 0.04, 0.3, 0},
-       100, 0},
+      {"no sampling",
+       &HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP,
+       {0.05, 0, 0.04, 2, 0.04, 0.3, 0},
+       100,
+       0},
       {"no spot", &HES1D_VOL_AP_HES_VARIANCESWAP, {0.05, 0, 0.04, 2, 0.04, 0.3, 0}, 0, 10},
   };
   for (const Case &c : cases) {
@@ -317,8 +315,7 @@ TEST_F(Hes1dVol, VolatilitySwapAgainstSimulatedIntegratedVariance) {
     model(HES1D_VOL_OF_VARIANCE) = sigma;
     const double exact = value(HES1D_VOL_AP_HES_VOLATILITYSWAP, &VOL_VolatilitySwap);
     const double expansion = value(HES1D_VOL_AP_HES_VOLATILITYSWAP2, &VOL_VolatilitySwap);
-    const double root =
-        100 * std::sqrt(hes1d_vol_mean_variance(p.V0, p.kappa, p.theta, T));
+    const double root = 100 * std::sqrt(hes1d_vol_mean_variance(p.V0, p.kappa, p.theta, T));
     EXPECT_LE(expansion, root);
     EXPECT_LE(exact, root + 1e-9);
     EXPECT_LE(expansion, exact) << sigma;
@@ -370,8 +367,8 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
 
 TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   PricingMethod &timer = HES1D_VOL_MC_Timer;
-  timer.Par[MC_ITERATIONS].Vvalue.V_LONG = 4000;
-  timer.Par[MC_STEPS].Vvalue.V_LONG = 50;
+  timer.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 4000;
+  timer.Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG = 50;
   const double B = 0.04, K = 105;
   budget(&VOL_Timer) = B;
   strike(&VOL_Timer) = K;
@@ -411,7 +408,7 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
     EXPECT_NEAR(mc_fair, cf, 0.05 * cf) << T;
   }
   // So few paths that no cell holds one.
-  mc.Par[MC_ITERATIONS].Vvalue.V_LONG = 1;
+  mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 1;
   const Run none = run(mc, &VOL_VarianceSwap);
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.res[0], 0.0);
@@ -420,8 +417,8 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
 TEST_F(Hes1dVol, MonteCarloMethodsRefuseQuasiRandomGenerators) {
   // Generator 8 is the first quasi-random sequence of the table.
   for (PricingMethod *met : {&HES1D_VOL_MC_Timer, &HES1D_VOL_MC_HES_VARIANCESWAP}) {
-    met->Par[MC_ITERATIONS].Vvalue.V_LONG = 100;
-    met->Par[MC_GENERATOR].Vvalue.V_INT = 8;
+    met->Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 100;
+    met->Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = 8;
     Option *o = met == &HES1D_VOL_MC_Timer ? &VOL_Timer : &VOL_VarianceSwap;
     const Run r = run(*met, o);
     EXPECT_EQ(r.status, UNTREATED_CASE) << met->Name;
