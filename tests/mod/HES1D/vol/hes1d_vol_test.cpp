@@ -333,7 +333,11 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
     maturity(o) = T;
     strike(o) = K;
   }
+  // The method keeps its parameters across initialisations: set them.
   PricingMethod &rv = HES1D_VOL_AP_HES_REALVAR;
+  rv.Par[RV_SHIFT].Vvalue.V_DOUBLE = 10;
+  rv.Par[RV_STEP].Vvalue.V_DOUBLE = 0.5;
+  rv.Par[RV_LOG_POINTS].Vvalue.V_INT = 12;
   // Back from volatility points to the option value.
   const auto price = [&](Option *o) {
     const double q = value(rv, o);
