@@ -111,6 +111,7 @@
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
@@ -197,6 +198,7 @@ Pricing *pricings_e[] = {
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
+    &HES1D_VOL_pricing,
     &HESHW1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,

@@ -1,0 +1,64 @@
+// The Heston volatility products at their defaults and the model's (V0 =
+// theta = 0.01, kappa 2, sigma 0.2, rho 0.5, 10% annual interest, one year,
+// strike 10 volatility points; the timer call of strike 100 and budget
+// 0.0265), called through their records. The result of the last run is
+// checked once after the loop against an independent reference
+// (tools/hes1d_vol_figures.cpp), within the method's own approximation.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
+
+namespace {
+
+void run(benchmark::State &state, PricingMethod &met, Option &opt, int result, double expected,
+         double tol) {
+  bench_default_records(HES1D_model, opt, met);
+  const int status = bench_compute(state, HES1D_model, opt, met);
+  bench_check_price(state, status, met.Res[result].Vvalue.V_DOUBLE, expected, tol);
+}
+
+// Fair strike of 252 simple returns: 100 + (mu^2 + 2 mu theta)/252 10^4 to
+// first order.
+void BM_VarianceSwapZhou(benchmark::State &s) {
+  run(s, HES1D_VOL_AP_HES_VS_ZHOU, VOL_VarianceSwap, HES1D_VOL_FAIR_STRIKE, 100.436, 0.1);
+}
+// The sampled swap's first-order fair variance gives 7.0045; the cosine
+// expansion's 300 terms leave about 0.9 points at 10 samplings.
+void BM_VarianceSwapCosine(benchmark::State &s) {
+  run(s, HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, VOL_VarianceSwap, 0, 7.0045, 1.0);
+}
+// 34 Heston closed forms; the strike step of 5% of the spot overstates the
+// fair strike 100 by about 4% at a 10% volatility.
+void BM_VarianceSwapStrip(benchmark::State &s) {
+  run(s, HES1D_VOL_AP_HES_VARIANCESWAP, VOL_VarianceSwap, HES1D_VOL_FAIR_STRIKE, 100.0, 4.5);
+}
+// 10^6 simulated integrated variances: 9.5808 +- 0.0029.
+void BM_VolatilitySwapLaplace(benchmark::State &s) {
+  run(s, HES1D_VOL_AP_HES_VOLATILITYSWAP, VOL_VolatilitySwap, 0, 9.5808, 0.012);
+}
+// The same simulation: the put's value 0.0021291 +- 0.0000023, 4.6142
+// volatility points.
+void BM_RealisedVariancePut(benchmark::State &s) {
+  run(s, HES1D_VOL_AP_HES_REALVAR, VOL_PutRealVarEuro, 0, 4.6142, 0.012);
+}
+// A calendar-time simulation gives 25.02 +- 0.07; the variance-time Euler
+// steps of the method overstate it by about 3 at 100 steps (the variance
+// reaches zero at the default parameters, where the drift theta/V is
+// stiff).
+void BM_TimerCall(benchmark::State &s) { run(s, HES1D_VOL_MC_Timer, VOL_Timer, 0, 25.02, 3.2); }
+// The sampled swap's first-order fair variance gives 3.49 for 20 samplings;
+// the strata's weights leave a standard error of about 1.5.
+void BM_VarianceSwapStratifiedMc(benchmark::State &s) {
+  run(s, HES1D_VOL_MC_HES_VARIANCESWAP, VOL_VarianceSwap, 0, 3.49, 3.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_VarianceSwapZhou)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VarianceSwapCosine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VarianceSwapStrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VolatilitySwapLaplace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealisedVariancePut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimerCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VarianceSwapStratifiedMc)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,120 @@
+// Discretely sampled variance swap on log returns: the expected realised
+// variance of N samplings from a Fourier-cosine expansion of its density on
+// [0, b], with the transform of the average variance corrected to first
+// order in the sampling step; b is the closed-form fair variance of the
+// sampled swap (scaled by 100).
+#include <cmath>
+#include <complex>
+
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+constexpr int kTerms = 300;
+
+enum ChiarellaParam { CH_SAMPLING_STEPS = 0 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Numbero of Sampling Steps", QUORVEL_INTEGERTYPE, 10)});
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price in 10000 variance points")});
+
+int HES1D_VOL_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_hes_chiarellavarianceswap";
+  return 0;
+}
+
+// E[exp(z I/T)], the moment-generating function of the average variance.
+cplx charInfinite(double T, double sigma, double kappa, double theta, cplx z, double V0) {
+  const cplx gamma = std::sqrt(kappa * kappa - 2 * sigma * sigma * z / T);
+  const cplx eg = std::exp(gamma * T) - 1.0;
+  const cplx a = (gamma + kappa) * eg + 2.0 * gamma;
+  return std::exp(2 * kappa * theta / (sigma * sigma) *
+                      std::log(2.0 * gamma * std::exp((gamma + kappa) * T / 2.0) / a) +
+                  2.0 * z * eg * V0 / (T * a));
+}
+
+}  // namespace
+
+int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
+  const int N = met->Par[CH_SAMPLING_STEPS].Vvalue.V_INT;
+  if (N < 1) {
+    Fprintf(0, "\"Numbero of Sampling Steps\" must be at least 1\n");
+    return UNTREATED_CASE;
+  }
+  const double T = in.T, kappa = in.kappa, theta = in.theta, sigma = in.sigma, rho = in.rho;
+  const double V0 = in.V0, r = in.r, q = in.q;
+  const double Nd = N, dt = T / Nd;
+  const double e1 = std::exp(-kappa * T), e2 = std::exp(-2 * kappa * T), eps = 0.001 * T;
+  const double s2 = sigma * sigma, k2 = kappa * kappa;
+
+  // Upper end of the expansion interval.
+  const double X1 = 4 * (V0 - theta) * kappa * T * sigma * (sigma - 2 * rho * kappa) * (1 - e1) /
+                    (1 - std::exp(-kappa * T / Nd));
+  const double X2 = 4 * (V0 - theta) * (1 - e1) *
+                    ((theta - 2 * r) * k2 * T + (2 * k2 + s2 - 2 * rho * kappa * sigma) * Nd);
+  const double X3 = 2 * kappa * T *
+                    ((4 * k2 - 4 * rho * kappa * sigma + s2) * theta * Nd +
+                     (theta - 2 * r) * (theta - 2 * r) * k2 * T);
+  const double X4 = Nd * (e2 - 1) * (1 - std::exp(kappa * T / Nd)) /
+                    (1 + std::exp(kappa * T / Nd)) *
+                    (2 * kappa * (V0 - theta) * (V0 - theta) + (theta - 2 * V0) * s2);
+  const double X5 =
+      2 * Nd * Nd * theta * sigma * (sigma - 4 * rho * kappa) * (1 - std::exp(-kappa * T / Nd));
+  const double b = 100.0 / (8 * Nd * k2 * kappa * T) * (X1 + X2 + X3 + X4 - X5);
+
+  // First-order corrections in the sampling step. Without volatility of
+  // variance C1 is the time average of V^2/4 along the deterministic path.
+  const double C1 =
+      ((e1 - 1) * (4 * kappa * theta * theta + 2 * theta * sigma * (sigma - 2 * rho * kappa)) +
+       theta * sigma * (sigma - 4 * rho * kappa) * kappa * T + 2 * k2 * T * theta * theta -
+       (kappa * theta * theta + theta * s2 / 2) * (e2 - 1)) /
+          (8 * k2 * T) +
+      V0 * theta * (1 - 2 * e1 + e2) / (4 * kappa * T) + V0 * V0 * (1 - e2) / (8 * kappa * T) -
+      sigma * V0 * (2 * sigma * e1 - sigma - 4 * rho * kappa * e1 + 4 * rho * kappa - sigma * e2) /
+          (8 * k2 * T);
+  const double C2 =
+      (theta * (2 * theta * kappa + s2) * (4 * e1 + 2 * kappa * T - 3 - e2) / (4 * k2) +
+       V0 * (2 * theta * kappa + s2) * (1 - 2 * e1 + e2) / (2 * k2) +
+       V0 * V0 * (1 - e2) / (2 * kappa)) /
+      (T * T);
+
+  if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {b, C1, C2})) return err;
+  if (!(b > 0)) {
+    Fprintf(0, "AP_HES_CHIARELLAVARIANCESWAP: the expected realised variance is not positive\n");
+    return UNTREATED_CASE;
+  }
+
+  const double mu = r - q;
+  double R = b / 2;
+  for (int k = 1; k < kTerms; k++) {
+    const double kpi = k * M_PI;
+    const cplx z(0.0, kpi / b);
+    const cplx phi = charInfinite(T, sigma, kappa, theta, z, V0);
+    const cplx dphi = charInfinite(T, sigma, kappa, theta, z + eps, V0) -
+                      charInfinite(T, sigma, kappa, theta, z - eps, V0);
+    const cplx psi = phi * (1.0 + dt * mu * mu * z + dt * (C1 * z + C2 * z * z)) -
+                     dt * (mu / T) * z * dphi / 0.002;
+    const double F = 2 / b * psi.real();
+    const double V =
+        (b - 0.05) * b * std::sin(kpi) / kpi + b * b * (std::cos(kpi) - 1) / (kpi * kpi);
+    R += F * V;
+  }
+  const double K = in.K() / 100;
+  const double price = std::exp(-r * T) * (R - K * K) * 10000.0;
+  if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {price})) return err;
+  met->Res[0].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(Option *opt, Model *) {
+  return hes1d_vol_option_is(opt, "VarianceSwap");
+}
+
+PricingMethod HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP = quorvel_method(
+    "AP_HES_CHIARELLAVARIANCESWAP", kParams, CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, kResults,
+    CHK_OPT_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, CHK_ok, HES1D_VOL_Init);

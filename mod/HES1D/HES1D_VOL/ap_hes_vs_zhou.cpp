@@ -1,0 +1,65 @@
+// Discretely sampled variance swap on simple returns: 252 samplings over the
+// remaining life, each squared return's expectation from the affine
+// transform of the log-price and variance.
+#include <cmath>
+
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
+
+namespace {
+
+constexpr int kSamplings = 252;
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike for variance swap"),
+                  quorvel_result("Price in 10000 variance points")});
+
+int HES1D_VOL_Init(PricingMethod *met, Option *) {
+  met->HelpDocName = "ap_hes_zhou";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
+  const double kappa = in.kappa, theta = in.theta, sigma = in.sigma, r = in.r;
+  const double d = in.T / kSamplings;
+  const double s2 = sigma * sigma;
+  const double kt = kappa - 2 * in.rho * sigma;
+  // The exponents are real only when kt^2 >= 2 sigma^2.
+  if (kt * kt < 2 * s2) {
+    Fprintf(0, "AP_HES_VS_ZHOU: the formula needs (kappa - 2 rho sigma)^2 >= 2 sigma^2\n");
+    return UNTREATED_CASE;
+  }
+  const double D = std::sqrt(kt * kt - 2 * s2);
+  const double ks = kt / sigma;
+  const double g = ks * std::sqrt(ks * ks - 2) + ks * ks - 1;
+  const double O = std::exp(D * d);
+  const double B = (1 - O) * (kt + D) / (s2 * (1 - O * g));
+  const double A =
+      r * d + kappa * theta / s2 * ((kt + D) * d - 2 * std::log((1 - O * g) / (1 - g)));
+  const double power = 2 * kappa * theta / s2;
+  const double rd = std::exp(-r * d);
+  double sum = std::exp(A + B * in.V0) + rd - 2;
+  for (int i = 1; i < kSamplings; i++) {
+    const double e = std::exp(-kappa * i * d);
+    const double a = 2 * kappa / ((1 - e) * s2);
+    sum += std::pow(a / (a - B), power) * std::exp(A + B * in.V0 * e * a / (a - B)) + rd - 2;
+  }
+  const double fair = std::exp(r * d) / in.T * 10000.0 * sum;
+  // The swap pays at maturity: its value is discounted like the other
+  // variance-swap prices of the pricing.
+  const double price = (fair - in.K() * in.K()) * std::exp(-r * in.T);
+  if (int err = hes1d_vol_finite("AP_HES_VS_ZHOU", {fair, price})) return err;
+  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
+  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU(Option *opt, Model *) {
+  return hes1d_vol_option_is(opt, "VarianceSwap");
+}
+
+PricingMethod HES1D_VOL_AP_HES_VS_ZHOU =
+    quorvel_method("AP_HES_VS_ZHOU", quorvel_no_params, CALC_HES1D_VOL_AP_HES_VS_ZHOU, kResults,
+                   CHK_OPT_HES1D_VOL_AP_HES_VS_ZHOU, CHK_ok, HES1D_VOL_Init);

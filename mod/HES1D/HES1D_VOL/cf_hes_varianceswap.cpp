@@ -1,0 +1,33 @@
+// Continuously sampled variance swap in closed form: the fair strike is the
+// expected average variance in variance points.
+#include <cmath>
+
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
+
+namespace {
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike for variance swap"),
+                  quorvel_result("Price in 10000 variance points")});
+
+int HES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
+
+}  // namespace
+
+int CALC_HES1D_VOL_CF_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
+  const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
+  const double fair = hes1d_vol_mean_variance(in.V0, in.kappa, in.theta, in.T) * 10000.0;
+  const double price = (fair - in.K() * in.K()) * std::exp(-in.r * in.T);
+  if (int err = hes1d_vol_finite("CF_HES_VARIANCESWAP", {fair, price})) return err;
+  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
+  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP(Option *opt, Model *) {
+  return hes1d_vol_option_is(opt, "VarianceSwap");
+}
+
+PricingMethod HES1D_VOL_CF_HES_VARIANCESWAP =
+    quorvel_method("CF_HES_VARIANCESWAP", quorvel_no_params, CALC_HES1D_VOL_CF_HES_VARIANCESWAP,
+                   kResults, CHK_OPT_HES1D_VOL_CF_HES_VARIANCESWAP, CHK_ok, HES1D_VOL_Init);

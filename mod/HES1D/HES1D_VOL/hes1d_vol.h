@@ -1,0 +1,103 @@
+// The pricing HES1D_VOL: variance swaps, volatility swaps, options on the
+// realised variance and the timer call under the Heston model, and what its
+// methods share.
+#ifndef QUORVEL_MOD_HES1D_VOL_H
+#define QUORVEL_MOD_HES1D_VOL_H
+
+#include <cmath>
+#include <initializer_list>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/HES1D/hes1d.h"
+#include "opt/VOL/VOL.h"
+
+extern Pricing HES1D_VOL_pricing;
+extern PricingMethod *HES1D_VOL_methods[];
+extern DynamicTest *HES1D_VOL_tests[];
+
+// 1, with the message "Current date greater than maturity!" on screen and in
+// the results file, when the option is a variance or volatility swap or an
+// option on the realised variance and the current date is not before its
+// maturity; 0 otherwise (the timer call has no maturity to check).
+int HES1D_VOL_ChkMix(Option *opt, Model *mod);
+
+// What the methods read: the model's inputs (t0 the current date), the time
+// to maturity T, the option's payoff (its first parameter is the strike)
+// and variance budget.
+struct Hes1dVolInputs : Hes1dModelInputs {
+  double T;
+  NumFunc_1 *payoff;
+  double budget;
+
+  double K() const { return payoff->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+};
+
+inline Hes1dVolInputs hes1d_vol_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Hes1dVolInputs in;
+  static_cast<Hes1dModelInputs &>(in) = hes1d_model_inputs(Mod);
+  in.T = opt[VOL_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  in.payoff = opt[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.budget = opt[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE;
+  return in;
+}
+
+// 0 when the option's name is name, 1 otherwise (the option checks).
+int hes1d_vol_option_is(const Option *opt, const char *name);
+
+// Expected average variance over [0, T]:
+// (1 - e^(-kappa T)) (V0 - theta) / (kappa T) + theta, with its limit V0 as
+// kappa T tends to 0.
+double hes1d_vol_mean_variance(double V0, double kappa, double theta, double T);
+
+// 0 when every value is finite; otherwise prints that the formula is not
+// defined for these parameters and returns UNTREATED_CASE.
+int hes1d_vol_finite(const char *method, std::initializer_list<double> values);
+
+// Positions of the parameters of the two Monte Carlo methods.
+enum Hes1dVolMcParam {
+  HES1D_VOL_MC_ITERATIONS = 0,
+  HES1D_VOL_MC_STEPS = 1,
+  HES1D_VOL_MC_GENERATOR = 2
+};
+
+// The Monte Carlo parameters read and checked: "N iterations" positive,
+// "TimeStepNumber" between 2 and max_steps, "RandomGenerator" a
+// pseudo-random generator (the methods draw single normals, which a
+// quasi-random sequence of their dimension cannot give). Returns 0, or
+// UNTREATED_CASE with a message naming the method.
+int hes1d_vol_mc_params(const PricingMethod *met, const char *method, long max_steps, long &N,
+                        long &M, int &generator);
+
+// Results of the variance-swap methods: "Fair strike for variance swap" and
+// "Price in 10000 variance points".
+enum Hes1dVolSwapResult { HES1D_VOL_FAIR_STRIKE = 0, HES1D_VOL_SWAP_PRICE = 1 };
+
+// The method records, in menu order.
+extern PricingMethod HES1D_VOL_AP_HES_VS_ZHOU;
+extern PricingMethod HES1D_VOL_AP_HES_REALVAR;
+extern PricingMethod HES1D_VOL_CF_HES_VARIANCESWAP;
+extern PricingMethod HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP;
+extern PricingMethod HES1D_VOL_AP_HES_VARIANCESWAP;
+extern PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP;
+extern PricingMethod HES1D_VOL_AP_HES_VOLATILITYSWAP2;
+extern PricingMethod HES1D_VOL_MC_Timer;
+extern PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP;
+
+// Laplace transform E[exp(-lambda I)] of the integrated variance
+// I = int_0^T V dt at lambda = x + i y.
+void hes1d_vol_laplace(double y, double x, double V0, double kappa, double theta, double sigma,
+                       double T, double *re, double *im);
+
+// Timer call by simulation in variance time: N paths of M variance steps up
+// to the budget B, each valued by the Black-Scholes price conditional on the
+// variance path. Writes the mean and the 95% interval; returns 0, or the
+// code of kova_rand_init.
+int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
+            double S0, double B, double r, double q, double V0, double kappa, double theta,
+            double sigma, double rho, double *sup_price);
+
+#endif

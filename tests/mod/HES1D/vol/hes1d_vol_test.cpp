@@ -1,0 +1,433 @@
+// Heston volatility products: the method table and the option and mixing
+// checks; the variance-swap methods against the closed form and each other;
+// the volatility swap and the realised-variance options against a
+// simulation of the integrated variance; the timer call against its
+// Black-Scholes value without rates; the stratified variance swap against
+// the closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_bs.h"
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
+
+extern Pricing *pricings_e[];
+
+namespace {
+
+enum { CH_STEPS = 0 };
+enum { RV_SHIFT = 0, RV_STEP = 1, RV_LOG_POINTS = 2 };
+
+class Hes1dVol : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    HES1D_model.init = 0;
+    HES1D_Init(&HES1D_model);
+    for (Option **o = VOL_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &HES1D_model);
+    }
+    for (PricingMethod **m = HES1D_VOL_methods; *m != nullptr; m++) {
+      (*m)->init = 0;
+      (*m)->Init(*m, &VOL_VarianceSwap);
+    }
+  }
+  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1->Par[VOL_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE; }
+  static double &budget(Option *o) { return o->OptionParams[VOL_VARIANCE_BUDGET].Vvalue.V_DOUBLE; }
+  struct Params {
+    double r, q, V0, kappa, theta, sigma, rho;  // continuous rates
+  };
+  static void set_model(const Params &p) {
+    model(HES1D_INTEREST) = 100 * std::expm1(p.r);
+    model(HES1D_DIVIDEND) = 100 * std::expm1(p.q);
+    model(HES1D_CURRENT_VARIANCE) = p.V0;
+    model(HES1D_MEAN_REVERSION) = p.kappa;
+    model(HES1D_LONG_RUN_VARIANCE) = p.theta;
+    model(HES1D_VOL_OF_VARIANCE) = p.sigma;
+    model(HES1D_RHO) = p.rho;
+  }
+  struct Run {
+    int status;
+    double res[3];
+    std::string out;
+  };
+  static Run run(PricingMethod &met, Option *o) {
+    for (int k = 0; k < 3; k++) met.Res[k].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
+    return {status,
+            {met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, met.Res[2].Vvalue.V_DOUBLE},
+            testing::internal::GetCapturedStdout()};
+  }
+  // The first result of a run that must succeed.
+  static double value(PricingMethod &met, Option *o, int k = 0) {
+    const Run r = run(met, o);
+    EXPECT_EQ(r.status, 0) << met.Name << ": " << r.out;
+    return r.res[k];
+  }
+  static double cf_fair() {
+    return value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, HES1D_VOL_FAIR_STRIKE);
+  }
+};
+
+// Integrated variance over [0, T] along n paths of the variance (Euler
+// steps with full truncation, trapezoidal integral), from a fixed seed.
+std::vector<double> integrated_variance(double V0, double kappa, double theta, double sigma,
+                                        double T, int steps, int n) {
+  std::mt19937_64 gen(12345);
+  std::normal_distribution<double> z;
+  const double dt = T / steps, sdt = std::sqrt(dt);
+  std::vector<double> I(n);
+  for (int p = 0; p < n; p++) {
+    double V = V0, sum = 0;
+    for (int s = 0; s < steps; s++) {
+      const double Vp = std::fmax(V, 0.0);
+      const double next = V + kappa * (theta - Vp) * dt + sigma * std::sqrt(Vp) * sdt * z(gen);
+      sum += (Vp + std::fmax(next, 0.0)) / 2 * dt;
+      V = next;
+    }
+    I[p] = sum;
+  }
+  return I;
+}
+
+struct Stats {
+  double mean, se;
+};
+template <class F>
+Stats stats(const std::vector<double> &I, F f) {
+  double s = 0, s2 = 0;
+  for (double x : I) {
+    const double y = f(x);
+    s += y;
+    s2 += y * y;
+  }
+  const double n = static_cast<double>(I.size()), m = s / n;
+  return {m, std::sqrt((s2 / n - m * m) / n)};
+}
+
+TEST_F(Hes1dVol, PricingIsListedAfterTheAsianOnesWithItsMethodsInMenuOrder) {
+  const char *names[] = {"AP_HES_VS_ZHOU",         "AP_HES_REALVAR",
+                         "CF_HES_VARIANCESWAP",    "AP_HES_CHIARELLAVARIANCESWAP",
+                         "AP_HES_VARIANCESWAP",    "AP_HES_VOLATILITYSWAP",
+                         "AP_HES_VOLATILITYSWAP2", "MC_Timer",
+                         "MC_HES_VARIANCESWAP"};
+  int i = 0;
+  for (PricingMethod **m = HES1D_VOL_methods; *m != nullptr; m++, i++) {
+    ASSERT_LT(i, 9);
+    EXPECT_STREQ((*m)->Name, names[i]);
+  }
+  EXPECT_EQ(i, 9);
+  int pad = -1, vol = -1, k = 0;
+  for (Pricing **p = pricings_e; *p != nullptr; p++, k++) {
+    if (std::strcmp((*p)->ID, "HES1D_PAD") == 0) pad = k;
+    if (std::strcmp((*p)->ID, "HES1D_VOL") == 0) vol = k;
+  }
+  EXPECT_GE(pad, 0);
+  EXPECT_EQ(vol, pad + 1);
+}
+
+TEST_F(Hes1dVol, EachMethodAcceptsOnlyItsOptions) {
+  struct Case {
+    PricingMethod *met;
+    std::vector<std::string> accepted;
+  };
+  const std::vector<std::string> swap = {"VarianceSwap"};
+  const Case cases[] = {
+      {&HES1D_VOL_AP_HES_VS_ZHOU, swap},
+      {&HES1D_VOL_AP_HES_REALVAR, {"CallRealVarEuro", "PutRealVarEuro"}},
+      {&HES1D_VOL_CF_HES_VARIANCESWAP, swap},
+      {&HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, swap},
+      {&HES1D_VOL_AP_HES_VARIANCESWAP, swap},
+      {&HES1D_VOL_AP_HES_VOLATILITYSWAP, {"VolatilitySwap"}},
+      {&HES1D_VOL_AP_HES_VOLATILITYSWAP2, {"VolatilitySwap"}},
+      {&HES1D_VOL_MC_Timer, {"Timer"}},
+      {&HES1D_VOL_MC_HES_VARIANCESWAP, swap},
+  };
+  for (const Case &c : cases)
+    for (Option **o = VOL_family; *o != nullptr; o++) {
+      bool accepted = false;
+      for (const std::string &name : c.accepted) accepted = accepted || name == (*o)->Name;
+      EXPECT_EQ(c.met->ChkOpt(*o, &HES1D_model) == 0, accepted)
+          << c.met->Name << " on " << (*o)->Name;
+    }
+}
+
+TEST_F(Hes1dVol, MixingCheckRefusesADatedOptionAtOrAfterMaturityButNotTheTimer) {
+  model(HES1D_CURRENT_DATE) = 2;
+  for (Option *o : {&VOL_VarianceSwap, &VOL_VolatilitySwap, &VOL_CallRealVarEuro,
+                    &VOL_PutRealVarEuro, &VOL_Timer}) {
+    const bool dated = o != &VOL_Timer;
+    for (double T : {1.0, 2.0, 3.0}) {
+      maturity(o) = T;
+      testing::internal::CaptureStdout();
+      const int status = HES1D_VOL_ChkMix(o, &HES1D_model);
+      const std::string out = testing::internal::GetCapturedStdout();
+      const bool refused = dated && T <= 2;
+      EXPECT_EQ(status, refused ? 1 : 0) << o->Name << " maturity " << T;
+      EXPECT_EQ(out, refused ? "Current date greater than maturity!\n" : "") << o->Name;
+    }
+  }
+}
+
+TEST_F(Hes1dVol, ClosedFormFairStrikeIsTheMeanOfTheAverageVariance) {
+  // With V0 = theta the expected average variance is theta for any kappa
+  // and maturity.
+  for (double kappa : {0.5, 2.0, 7.0})
+    for (double T : {0.25, 1.0, 5.0}) {
+      set_model({0.05, 0, 0.01, kappa, 0.01, 0.2, -0.5});
+      maturity(&VOL_VarianceSwap) = T;
+      EXPECT_NEAR(cf_fair(), 100.0, 1e-9) << kappa << " " << T;
+    }
+  // Otherwise the time average of theta + (V0 - theta) e^(-kappa t), here
+  // by the midpoint rule; the price is discounted.
+  set_model({0.05, 0, 0.09, 1.5, 0.04, 0.3, -0.5});
+  maturity(&VOL_VarianceSwap) = 2;
+  strike(&VOL_VarianceSwap) = 15;
+  double avg = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; i++) avg += 0.04 + 0.05 * std::exp(-1.5 * 2 * (i + 0.5) / n);
+  avg /= n;
+  const Run r = run(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.res[0], avg * 1e4, 1e-4);
+  EXPECT_NEAR(r.res[1], (avg * 1e4 - 225) * std::exp(-0.05 * 2), 1e-4);
+}
+
+TEST_F(Hes1dVol, DiscreteVarianceSwapsApproachTheClosedForm) {
+  // Without rates the 252 daily simple returns and the finely sampled log
+  // returns differ from the continuous swap by terms of the sampling step.
+  set_model({0, 0, 0.06, 3, 0.04, 0.4, -0.7});
+  maturity(&VOL_VarianceSwap) = 1;
+  strike(&VOL_VarianceSwap) = 20;
+  const double cf = cf_fair();
+  const Run zhou = run(HES1D_VOL_AP_HES_VS_ZHOU, &VOL_VarianceSwap);
+  ASSERT_EQ(zhou.status, 0);
+  EXPECT_NEAR(zhou.res[0], cf, 0.002 * cf);
+  EXPECT_DOUBLE_EQ(zhou.res[1], zhou.res[0] - 400);
+
+  // The sampled swap converges to the continuous one as the number of
+  // samplings grows.
+  PricingMethod &ch = HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP;
+  const double cf_price = value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, 1);
+  double last = 1e300;
+  for (int N : {4, 40, 400}) {
+    ch.Par[CH_STEPS].Vvalue.V_INT = N;
+    const double gap = std::fabs(value(ch, &VOL_VarianceSwap) - cf_price);
+    EXPECT_LT(gap, last) << N;
+    last = gap;
+  }
+  EXPECT_LT(last, 0.01 * cf);
+}
+
+TEST_F(Hes1dVol, DiscreteSwapsCarryTheDriftOfTheLogReturns) {
+  // With a rate the realised variance of N log returns exceeds the average
+  // variance by about (mu - theta/2)^2 T/N; that of the simple returns of
+  // the 252-sampling swap by about (mu^2 + 2 mu theta) T/252.
+  const double r = 0.2;
+  set_model({r, 0, 0.04, 2, 0.04, 0.1, 0});
+  maturity(&VOL_VarianceSwap) = 1;
+  strike(&VOL_VarianceSwap) = 0;
+  const double cf = cf_fair();
+  PricingMethod &ch = HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP;
+  ch.Par[CH_STEPS].Vvalue.V_INT = 12;
+  const double sampled = value(ch, &VOL_VarianceSwap) * std::exp(r);
+  // The cosine expansion's truncation leaves a few points.
+  const double drift = (r - 0.02) * (r - 0.02) / 12 * 1e4;
+  EXPECT_NEAR(sampled - cf, drift, 0.3 * drift);
+  const Run zhou = run(HES1D_VOL_AP_HES_VS_ZHOU, &VOL_VarianceSwap);
+  ASSERT_EQ(zhou.status, 0);
+  EXPECT_NEAR(zhou.res[0] - cf, (r * r + 2 * r * 0.04) / 252 * 1e4, 0.1);
+  // Paid at maturity, the swap's value is discounted.
+  EXPECT_NEAR(zhou.res[1], zhou.res[0] * std::exp(-r), 1e-9);
+}
+
+TEST_F(Hes1dVol, OptionStripReplicatesTheVarianceSwap) {
+  // The strip's step of 5% of the spot is small against a 30% volatility.
+  for (double rho : {-0.7, 0.0}) {
+    set_model({0.03, 0, 0.09, 2, 0.09, 0.3, rho});
+    maturity(&VOL_VarianceSwap) = 1;
+    strike(&VOL_VarianceSwap) = 30;
+    const double cf = cf_fair();
+    const Run strip = run(HES1D_VOL_AP_HES_VARIANCESWAP, &VOL_VarianceSwap);
+    ASSERT_EQ(strip.status, 0) << strip.out;
+    EXPECT_NEAR(strip.res[0], cf, 0.01 * cf) << rho;
+    EXPECT_NEAR(strip.res[1], strip.res[0] * std::exp(-0.03) - 900 * std::exp(-0.03), 1e-9);
+  }
+}
+
+TEST_F(Hes1dVol, UndefinedFormulasAreRefused) {
+  struct Case {
+    const char *what;
+    PricingMethod *met;
+    Params p;
+    double spot;
+    int steps;
+  };
+  const Case cases[] = {
+      // (kappa - 2 rho sigma)^2 < 2 sigma^2: the exponents are complex.
+      {"Zhou", &HES1D_VOL_AP_HES_VS_ZHOU, {0.05, 0, 0.04, 0.5, 0.04, 1.0, 0.3}, 100, 10},
+      {"no sampling",
+       &HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP,
+       {0.05, 0, 0.04, 2, 0.04, 0.3, 0},
+       100,
+       0},
+      {"no spot", &HES1D_VOL_AP_HES_VARIANCESWAP, {0.05, 0, 0.04, 2, 0.04, 0.3, 0}, 0, 10},
+  };
+  for (const Case &c : cases) {
+    set_model(c.p);
+    model(HES1D_SPOT) = c.spot;
+    HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP.Par[CH_STEPS].Vvalue.V_INT = c.steps;
+    const Run r = run(*c.met, &VOL_VarianceSwap);
+    EXPECT_EQ(r.status, UNTREATED_CASE) << c.what;
+    EXPECT_FALSE(r.out.empty()) << c.what;
+  }
+}
+
+TEST_F(Hes1dVol, VolatilitySwapAgainstSimulatedIntegratedVariance) {
+  const Params p = {0.04, 0, 0.05, 1.5, 0.03, 0.5, -0.5};
+  set_model(p);
+  const double T = 1.5;
+  maturity(&VOL_VolatilitySwap) = T;
+  strike(&VOL_VolatilitySwap) = 18;
+  const std::vector<double> I = integrated_variance(p.V0, p.kappa, p.theta, p.sigma, T, 200, 20000);
+  const Stats vol = stats(I, [&](double x) { return 100 * std::sqrt(x / T); });
+  const Run lap = run(HES1D_VOL_AP_HES_VOLATILITYSWAP, &VOL_VolatilitySwap);
+  ASSERT_EQ(lap.status, 0);
+  // Four standard errors and the Euler bias (about 0.05 points).
+  EXPECT_NEAR(lap.res[0], vol.mean, 4 * vol.se + 0.05);
+  EXPECT_NEAR(lap.res[1], (lap.res[0] - 18) * std::exp(-p.r * T), 1e-9);
+
+  // The expansion lies below the square root of the fair variance (Jensen)
+  // and meets the exact value as the volatility of variance vanishes, the
+  // gap being of fourth order in it.
+  for (double sigma : {0.5, 0.2, 0.1, 0.05}) {
+    model(HES1D_VOL_OF_VARIANCE) = sigma;
+    const double exact = value(HES1D_VOL_AP_HES_VOLATILITYSWAP, &VOL_VolatilitySwap);
+    const double expansion = value(HES1D_VOL_AP_HES_VOLATILITYSWAP2, &VOL_VolatilitySwap);
+    const double root = 100 * std::sqrt(hes1d_vol_mean_variance(p.V0, p.kappa, p.theta, T));
+    EXPECT_LE(expansion, root);
+    EXPECT_LE(exact, root + 1e-9);
+    EXPECT_LE(expansion, exact) << sigma;
+    if (sigma < 0.3) {
+      EXPECT_LT(exact - expansion, 12 * std::pow(sigma, 4)) << sigma;
+    }
+  }
+}
+
+TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
+  const Params p = {0.05, 0.02, 0.04, 2, 0.05, 0.4, -0.6};
+  set_model(p);
+  const double T = 1, K = 22;
+  for (Option *o : {&VOL_CallRealVarEuro, &VOL_PutRealVarEuro}) {
+    maturity(o) = T;
+    strike(o) = K;
+  }
+  // The method keeps its parameters across initialisations: set them.
+  PricingMethod &rv = HES1D_VOL_AP_HES_REALVAR;
+  rv.Par[RV_SHIFT].Vvalue.V_DOUBLE = 10;
+  rv.Par[RV_STEP].Vvalue.V_DOUBLE = 0.5;
+  rv.Par[RV_LOG_POINTS].Vvalue.V_INT = 12;
+  // Back from volatility points to the option value.
+  const auto price = [&](Option *o) {
+    const double q = value(rv, o);
+    return q * q / 1e4 * T;
+  };
+  const double call = price(&VOL_CallRealVarEuro), put = price(&VOL_PutRealVarEuro);
+  const double K0 = K * K * T / 1e4, D = std::exp(-p.r * T);
+  const double EI = (1 - std::exp(-p.kappa * T)) * (p.V0 - p.theta) / p.kappa + p.theta * T;
+  EXPECT_NEAR(call - put, (EI - K0) * D, 1e-12);
+
+  const std::vector<double> I = integrated_variance(p.V0, p.kappa, p.theta, p.sigma, T, 200, 20000);
+  const Stats mc_put = stats(I, [&](double x) { return D * std::fmax(K0 - x, 0.0); });
+  EXPECT_NEAR(put, mc_put.mean, 4 * mc_put.se + 2e-5);
+
+  // Neither the spot, nor the dividend, nor the correlation enter.
+  model(HES1D_SPOT) = 37;
+  model(HES1D_DIVIDEND) = 9;
+  model(HES1D_RHO) = 0.8;
+  EXPECT_DOUBLE_EQ(price(&VOL_PutRealVarEuro), put);
+
+  // A put far below the expected variance has no positive value.
+  strike(&VOL_PutRealVarEuro) = 5;
+  const Run far = run(rv, &VOL_PutRealVarEuro);
+  EXPECT_EQ(far.status, UNTREATED_CASE);
+  EXPECT_NE(far.out.find("not positive"), std::string::npos);
+  // Fewer than two grid points are refused.
+  strike(&VOL_PutRealVarEuro) = K;
+  rv.Par[RV_LOG_POINTS].Vvalue.V_INT = 0;
+  EXPECT_EQ(run(rv, &VOL_PutRealVarEuro).status, UNTREATED_CASE);
+}
+
+TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
+  PricingMethod &timer = HES1D_VOL_MC_Timer;
+  timer.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 4000;
+  timer.Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG = 50;
+  const double B = 0.04, K = 105;
+  budget(&VOL_Timer) = B;
+  strike(&VOL_Timer) = K;
+  const double bs = kova_bs_call(100, K, 1, 0, 0, std::sqrt(B));
+  // Without correlation every path has the same value.
+  set_model({0, 0, 0.04, 2, 0.04, 0.3, 0});
+  Run r = run(timer, &VOL_Timer);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.res[0], bs, 1e-9);
+  EXPECT_NEAR(r.res[2] - r.res[1], 0, 1e-6);
+  // With correlation the conditional values scatter around it.
+  set_model({0, 0, 0.04, 2, 0.04, 0.3, -0.7});
+  r = run(timer, &VOL_Timer);
+  ASSERT_EQ(r.status, 0);
+  const double half = (r.res[2] - r.res[1]) / 2;
+  EXPECT_GT(half, 0);
+  EXPECT_NEAR(r.res[0], (r.res[1] + r.res[2]) / 2, 1e-12);
+  EXPECT_NEAR(r.res[0], bs, 4 * half / 1.96 + 0.02);
+
+  // The clock starts at the current date whatever the option's maturity.
+  set_model({0.05, 0.01, 0.04, 2, 0.04, 0.3, -0.7});
+  const double base = value(timer, &VOL_Timer);
+  maturity(&VOL_Timer) = 7;
+  model(HES1D_CURRENT_DATE) = 3;
+  EXPECT_DOUBLE_EQ(value(timer, &VOL_Timer), base);
+}
+
+TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
+  PricingMethod &mc = HES1D_VOL_MC_HES_VARIANCESWAP;
+  set_model({0, 0, 0.06, 2, 0.04, 0.4, -0.5});
+  strike(&VOL_VarianceSwap) = 0;
+  // The realised variance is annualised: the check holds for any maturity.
+  for (double T : {1.0, 2.0}) {
+    maturity(&VOL_VarianceSwap) = T;
+    const double cf = cf_fair();
+    const double mc_fair = value(mc, &VOL_VarianceSwap);
+    EXPECT_NEAR(mc_fair, cf, 0.05 * cf) << T;
+  }
+  // So few paths that no cell holds one.
+  mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 1;
+  const Run none = run(mc, &VOL_VarianceSwap);
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.res[0], 0.0);
+}
+
+TEST_F(Hes1dVol, MonteCarloMethodsRefuseQuasiRandomGenerators) {
+  // Generator 8 is the first quasi-random sequence of the table.
+  for (PricingMethod *met : {&HES1D_VOL_MC_Timer, &HES1D_VOL_MC_HES_VARIANCESWAP}) {
+    met->Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 100;
+    met->Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = 8;
+    Option *o = met == &HES1D_VOL_MC_Timer ? &VOL_Timer : &VOL_VarianceSwap;
+    const Run r = run(*met, o);
+    EXPECT_EQ(r.status, UNTREATED_CASE) << met->Name;
+    EXPECT_NE(r.out.find("pseudo-random"), std::string::npos) << met->Name;
+  }
+}
+
+}  // namespace
