@@ -106,6 +106,7 @@
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
@@ -146,7 +147,7 @@ Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr}
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 Model *models_g[] = {&BS2D_model, nullptr};
-Model *models_a[] = {&BS1D_model, &BSHW1D_model, &BSCIR2D_model, nullptr};
+Model *models_a[] = {&BS1D_model, &BSHW1D_model, &BSCIR2D_model, &HES1D_model, nullptr};
 Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
@@ -180,8 +181,8 @@ Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
-Pricing *pricings_a[] = {&BS1D_STDa_pricing, &BSHW1D_STDa_pricing, &BSCIR2D_STDa_pricing,
-                         &BS1D_STDz_pricing, nullptr};
+Pricing *pricings_a[] = {&BS1D_STDa_pricing,  &BSHW1D_STDa_pricing, &BSCIR2D_STDa_pricing,
+                         &HES1D_STDa_pricing, &BS1D_STDz_pricing,   nullptr};
 Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};

@@ -35,9 +35,10 @@ double hybrid_gmwb_cash(int k, double G, double kappa);
 
 // The secant method on value(fee) = target from the fees x0 and x1, stopped
 // when |value - target| <= tol. Returns 0 with *fee the last fee, or
-// COMPUTATION_FAILED (after a message) when max_steps steps do not reach
-// the tolerance or a value or step is not finite.
+// COMPUTATION_FAILED (after a message naming the method) when max_steps
+// steps do not reach the tolerance or a value or step is not finite.
 int hybrid_gmwb_secant(const std::function<double(double)> &value, double target, double x0,
-                       double x1, double tol, int max_steps, double *fee);
+                       double x1, double tol, int max_steps, double *fee,
+                       const char *method = "FD_GMWB_BSHW");
 
 #endif

@@ -360,7 +360,7 @@ double hybrid_gmwb_cash(int k, double G, double kappa) {
 }
 
 int hybrid_gmwb_secant(const std::function<double(double)> &value, double target, double x0,
-                       double x1, double tol, int max_steps, double *fee) {
+                       double x1, double tol, int max_steps, double *fee, const char *method) {
   double v0 = value(x0), v1 = value(x1);
   int step = 0;
   for (; std::isfinite(v0) && std::isfinite(v1) && !(std::fabs(v1 - target) <= tol); step++) {
@@ -374,9 +374,9 @@ int hybrid_gmwb_secant(const std::function<double(double)> &value, double target
     return QUORVEL_OK;
   }
   Fprintf(2,
-          "FD_GMWB_BSHW: the fee search did not converge: after %d secant steps no fee gives "
+          "%s: the fee search did not converge: after %d secant steps no fee gives "
           "the premium.\n",
-          step);
+          method, step);
   return COMPUTATION_FAILED;
 }
 
