@@ -71,7 +71,11 @@ double compute_price(const HesGlwb &c, double g) {
   std::vector<double> P_old(rows * (static_cast<std::size_t>(Nt) + 1), 0.0),
       P_new(P_old.size(), 0.0);
   auto col = [&](std::vector<double> &P, int k) { return P.data() + k * rows; };
-  std::vector<double> E(rows), rhs(rows), inv(rows), S(rows), V(rows), J(rows);
+  std::vector<double> E(rows), rhs(rows), S(rows), V(rows), J(rows);
+  // The reduced rows of each variance level 2 i - n + Nt = 0 .. 2 Nt.
+  const std::size_t levels = 2 * static_cast<std::size_t>(Nt) + 1;
+  std::vector<double> inv_cache(levels * rows), fac_cache(levels * rows);
+  std::vector<char> ready(levels, 0);
   const double disc = std::exp(-c.r * dt);
   const int last = static_cast<int>(c.tab->Rt.size()) - 1;
   auto year = [&](double time) { return std::min(static_cast<int>(time), last); };
@@ -87,31 +91,40 @@ double compute_price(const HesGlwb &c, double g) {
       const double D = (1 - c.rho * c.rho) * v / 2;
       const double mu = c.r - c.q - g - c.alpha_m - v / 2 - ro * c.kappa * (c.theta - v);
       const double cc = D * dt / (dx * dx), e = mu * dt / (2 * dx);
+      // Implicit rows th (e - c), 1 + 2 th c, -th (c + e); the value beyond
+      // each end equals the end's. Reduced from the last row upward, solved
+      // from the first row downward. The variance of node (n, i) depends on
+      // 2 i - n only, so the reduction is kept for each of those levels.
+      const double lo = th * (e - cc), di = 1 + 2 * th * cc, hi = -th * (cc + e);
+      const std::size_t z = static_cast<std::size_t>(2 * i - n + Nt);
+      double *inv = &inv_cache[z * rows], *fac = &fac_cache[z * rows];
+      if (!ready[z]) {
+        ready[z] = 1;
+        double d = di + (N - 1 == 1 ? lo + hi : hi);
+        inv[N - 1] = 1 / d;
+        for (int l = N - 2; l >= 1; l--) {
+          fac[l] = hi * inv[l + 1];
+          d = (l == 1 ? di + lo : di) - fac[l] * lo;
+          inv[l] = 1 / d;
+        }
+      }
       const double pu = t.p_up(n, i), pd = 1 - pu;
       const double *up = col(P_old, t.k_up(n, i)), *down = col(P_old, t.k_down(n, i));
       for (int l = 1; l < N; l++) E[l] = pu * up[l] + pd * down[l];
       E[0] = E[1];
       E[N] = E[N - 1];
-      const double shift = std::exp(ro * v);
+      const double shift = std::exp(ro * v), flow = dt * shift * w;
       const double el = (1 - th) * (cc - e), ed = 1 - 2 * (1 - th) * cc, eu = (1 - th) * (cc + e);
-      for (int l = 1; l < N; l++)
-        rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + dt * ey[l] * shift * w;
-      // Implicit rows th (e - c), 1 + 2 th c, -th (c + e); the value beyond
-      // each end equals the end's. Reduced from the last row upward, solved
-      // from the first row downward.
-      const double lo = th * (e - cc), di = 1 + 2 * th * cc, hi = -th * (cc + e);
-      double d = di + (N - 1 == 1 ? lo + hi : hi);
-      inv[N - 1] = 1 / d;
-      for (int l = N - 2; l >= 1; l--) {
-        const double f = hi * inv[l + 1];
-        d = (l == 1 ? di + lo : di) - f * lo;
-        inv[l] = 1 / d;
-        rhs[l] -= f * rhs[l + 1];
-      }
+      rhs[N - 1] = el * E[N - 2] + ed * E[N - 1] + eu * E[N] + flow * ey[N - 1];
+      for (int l = N - 2; l >= 1; l--)
+        rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + flow * ey[l] - fac[l] * rhs[l + 1];
       double *out = col(P_new, i);
-      out[1] = rhs[1] * inv[1];
-      for (int l = 2; l < N; l++) out[l] = (rhs[l] - lo * out[l - 1]) * inv[l];
-      for (int l = 1; l < N; l++) out[l] *= disc;
+      double prev = rhs[1] * inv[1];
+      out[1] = disc * prev;
+      for (int l = 2; l < N; l++) {
+        prev = (rhs[l] - lo * prev) * inv[l];
+        out[l] = disc * prev;
+      }
       out[0] = out[1];
       out[N] = out[N - 1];
       if (anniversary) {
@@ -121,10 +134,10 @@ double compute_price(const HesGlwb &c, double g) {
         std::copy(V.begin(), V.end(), out);
       }
     }
-    std::copy(P_new.begin(), P_new.begin() + static_cast<std::ptrdiff_t>(rows) * (n + 1),
-              P_old.begin());
+    // Columns 0 .. n of the new values are the ones the next step reads.
+    P_old.swap(P_new);
   }
-  return P_new[static_cast<std::size_t>(N / 2)] - c.s0;
+  return P_old[static_cast<std::size_t>(N / 2)] - c.s0;
 }
 
 }  // namespace
@@ -152,7 +165,7 @@ int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
   return quorvel_guard([&]() -> int {
     const int Nt = static_cast<int>(steps);
     const long long cols = static_cast<long long>(Nt) + 1, rows = static_cast<long long>(N) + 1;
-    quorvel_reserve(quorvel_size_product({2 * cols + 12, rows, 8LL}));
+    quorvel_reserve(quorvel_size_product({6 * cols + 12, rows, 8LL}));
     std::vector<double> mort;
     if (const int st = stda_read_mortality(mortality_path, GLWB_TABLE_YEARS + 1, &mort); st != 0)
       return st;
