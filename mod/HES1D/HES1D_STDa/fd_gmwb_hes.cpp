@@ -293,52 +293,11 @@ double compute_price(const HesGmwb &c, double g, int s, double T) {
     const double floor_value = A[k] - c.charge[M] * std::max(A[k] - G, 0.0);
     for (std::size_t n = 0; n < plane; n++) U[k * plane + n] = std::max(W[n % nW], floor_value);
   }
-  // The withdrawal of n G moves the account to W - n G: the grid point
-  // below the first node not below it and the weight of that node.
-  const int K = c.terms.K;
-  std::vector<int> cell(nW * (K + 1));
-  std::vector<double> weight(cell.size());
-  for (std::size_t j = 0; j < nW; j++)
-    for (int n = 0; n <= K; n++) {
-      const double w = std::max(W[j] - n * G, 0.0);
-      const std::size_t J =
-          std::min<std::size_t>(std::lower_bound(W.begin(), W.end(), w) - W.begin(), nW - 1);
-      const std::size_t id = j * (K + 1) + n;
-      if (J == 0) {
-        cell[id] = 0, weight[id] = 0.0;
-      } else {
-        cell[id] = static_cast<int>(J - 1);
-        weight[id] = (w - W[J - 1]) / (W[J] - W[J - 1]);
-      }
-    }
-  const double eps = 1e-9 * c.s0;
+  const HybridGmwbMoves moves = hybrid_gmwb_moves(W, c.terms);
 
   for (int m = M; m >= 1; m--) {
-    if (m < M) {
-      // The best withdrawal at date m, read from the values after it.
-      Uj.swap(U);
-      const double cm = c.charge[m];
-      std::fill(U.begin(), U.end(), -std::numeric_limits<double>::infinity());
-      for (int k = 0; k <= M; k++)
-        for (int n = 0; n <= K && n * G <= A[k] + eps; n++) {
-          const int kk =
-              std::min(static_cast<int>(std::lower_bound(A.begin(), A.end(), A[k] - n * G - eps) -
-                                        A.begin()),
-                       M);
-          const double cash = hybrid_gmwb_cash(n, G, cm);
-          for (std::size_t i = 0; i < nV; i++) {
-            const double *from = &Uj[kk * plane + i * nW];
-            double *to = &U[k * plane + i * nW];
-            for (std::size_t j = 0; j < nW; j++) {
-              const std::size_t id = j * (K + 1) + n;
-              const int J = cell[id];
-              const double u = weight[id];
-              const double val = u == 0.0 ? from[J] : (1 - u) * from[J] + u * from[J + 1];
-              to[j] = std::max(to[j], cash + val);
-            }
-          }
-        }
-    }
+    // The best withdrawal at date m, read from the values after it.
+    if (m < M) hybrid_gmwb_withdraw(c.terms, moves, nV, c.charge[m], c.s0, &U, &Uj);
     // The period back to date m - 1: s Douglas steps for every level.
     for (int step = 0; step < s; step++)
       for (int k = 0; k <= M; k++) {
@@ -359,22 +318,7 @@ double compute_price(const HesGmwb &c, double g, int s, double T) {
       }
   }
 
-  // The level at or just below s0, the cells of s0 in W and v0 in V.
-  auto bracket = [](const std::vector<double> &x, double t) {
-    const int n = static_cast<int>(x.size()) - 1;
-    int k = 0;
-    for (int q = 1; q <= n; q++)
-      if (std::fabs(x[q] - t) <= std::fabs(x[k] - t)) k = q;
-    if (x[k] > t && k > 0) k--;
-    return k;
-  };
-  const int top = bracket(A, c.s0);
-  const int J = std::min(bracket(W, c.s0), NW - 1), I = std::min(bracket(V, c.v0), NV - 1);
-  const double *Ut = &U[top * plane];
-  const double u = (c.s0 - W[J]) / (W[J + 1] - W[J]), v = (c.v0 - V[I]) / (V[I + 1] - V[I]);
-  const double lo = (1 - v) * Ut[I * nW + J] + v * Ut[(I + 1) * nW + J];
-  const double hi = (1 - v) * Ut[I * nW + J + 1] + v * Ut[(I + 1) * nW + J + 1];
-  return (1 - u) * lo + u * hi;
+  return hybrid_gmwb_read(A, W, V, c.s0, c.v0, U);
 }
 
 }  // namespace

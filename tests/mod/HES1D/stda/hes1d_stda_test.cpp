@@ -241,7 +241,8 @@ TEST(Hes1dStdaGlwb, NearlyConstantVarianceGivesTheBlackScholesFee) {
 }
 
 // The fee lies in (0, 0.1), falls with the current variance, and is
-// computed with a ratchet, a bonus year or a partial surrender too.
+// computed with a ratchet, a bonus year or a partial surrender, and a fully
+// implicit step, too.
 TEST(Hes1dStdaGlwb, FeeIsSaneAndFallsWithTheVariance) {
   const Glwb g;
   double fee = NAN;
@@ -265,6 +266,12 @@ TEST(Hes1dStdaGlwb, FeeIsSaneAndFallsWithTheVariance) {
     EXPECT_EQ(x.fee(&f), 0) << gamma;
     EXPECT_TRUE(std::isfinite(f)) << gamma;
   }
+  // The fully implicit step moves the fee by its first-order time error.
+  Glwb implicit = g;
+  implicit.theta_s = 1;
+  double implicit_fee = NAN;
+  ASSERT_EQ(implicit.fee(&implicit_fee), 0);
+  EXPECT_NEAR(implicit_fee, fee, 0.05 * fee);
 }
 
 TEST(Hes1dStdaGlwb, UnusableInputsAreRefused) {
