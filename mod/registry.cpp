@@ -112,6 +112,7 @@
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
@@ -166,6 +167,7 @@ Model *models_a[] = {
     &BS1D_model,
     &BSHW1D_model,
     &BSCIR2D_model,
+    &HES1D_model,
     nullptr};
 // clang-format on
 Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
@@ -214,6 +216,7 @@ Pricing *pricings_a[] = {
     &BS1D_STDa_pricing,
     &BSHW1D_STDa_pricing,
     &BSCIR2D_STDa_pricing,
+    &HES1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};
 // clang-format on

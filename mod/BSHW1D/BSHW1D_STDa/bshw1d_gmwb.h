@@ -5,6 +5,7 @@
 #ifndef QUORVEL_MOD_BSHW1D_GMWB_H
 #define QUORVEL_MOD_BSHW1D_GMWB_H
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -33,11 +34,38 @@ std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr);
 // is free, the excess over G is charged kappa.
 double hybrid_gmwb_cash(int k, double G, double kappa);
 
+// Where a withdrawal of k G moves each account node j: the account
+// max(W_j - k G, 0) lies in the cell starting at cell[j (K + 1) + k], at the
+// fraction weight of it (0 at or below W_0).
+struct HybridGmwbMoves {
+  std::vector<int> cell;
+  std::vector<double> weight;
+};
+HybridGmwbMoves hybrid_gmwb_moves(const std::vector<double> &W, const HybridGmwbTerms &t);
+
+// The withdrawal rule at a date whose surrender charge is charge: V holds
+// one plane of n_second x (W grid) values per guarantee level (the account
+// index fastest); each value becomes the largest, over the amounts k G not
+// above its level, of the cash of k G and the value read at the level left
+// (the first not below A - k G) and the account moved. scratch receives the
+// values before the rule.
+void hybrid_gmwb_withdraw(const HybridGmwbTerms &t, const HybridGmwbMoves &moves,
+                          std::size_t n_second, double charge, double S0, std::vector<double> *V,
+                          std::vector<double> *scratch);
+
+// The value at the level at or just below S0 (the nearest level, lowered by
+// one when above S0), bilinear in the cells of S0 on the account grid W and
+// of y0 on the second grid Y (each found the same way).
+double hybrid_gmwb_read(const std::vector<double> &A, const std::vector<double> &W,
+                        const std::vector<double> &Y, double S0, double y0,
+                        const std::vector<double> &V);
+
 // The secant method on value(fee) = target from the fees x0 and x1, stopped
 // when |value - target| <= tol. Returns 0 with *fee the last fee, or
-// COMPUTATION_FAILED (after a message) when max_steps steps do not reach
-// the tolerance or a value or step is not finite.
+// COMPUTATION_FAILED (after a message naming the method) when max_steps
+// steps do not reach the tolerance or a value or step is not finite.
 int hybrid_gmwb_secant(const std::function<double(double)> &value, double target, double x0,
-                       double x1, double tol, int max_steps, double *fee);
+                       double x1, double tol, int max_steps, double *fee,
+                       const char *method = "FD_GMWB_BSHW");
 
 #endif

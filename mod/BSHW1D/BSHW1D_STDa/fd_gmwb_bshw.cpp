@@ -217,53 +217,13 @@ double compute_price(const HybridGmwb &c, double f, int sp, const std::vector<do
     for (std::size_t p = 0; p < plane; p++) V[l * plane + p] = std::max(W[p % nW], floor_value);
   }
 
-  // The withdrawal of k G moves the account to W - k G: the grid cell (the
-  // point before the first not below it) and the weight of its upper end.
-  const int K = c.terms.K;
-  std::vector<int> cell(nW * (K + 1));
-  std::vector<double> weight(cell.size());
-  for (std::size_t j = 0; j < nW; j++)
-    for (int k = 0; k <= K; k++) {
-      const double w = std::max(W[j] - k * G, 0.0);
-      const std::size_t m = std::lower_bound(W.begin(), W.end(), w) - W.begin();
-      const std::size_t id = j * (K + 1) + k;
-      if (m == 0) {  // at or below the first point: its value
-        cell[id] = 0, weight[id] = 0.0;
-      } else {
-        const std::size_t lo = std::min(m, nW - 1) - 1;
-        cell[id] = static_cast<int>(lo);
-        weight[id] = (w - W[lo]) / (W[lo + 1] - W[lo]);
-      }
-    }
-  const double eps = 1e-9 * c.S0;
+  const HybridGmwbMoves moves = hybrid_gmwb_moves(W, c.terms);
 
   std::vector<Row> opR_new(nR), opR_old(nR);
   Tridiagonal solveR;
   for (int p = Nm; p >= 1; p--) {
-    if (p < Nm) {
-      // The best withdrawal at date p, read from the values before it.
-      Vd.swap(V);
-      const double kp = c.kappa[p];
-      std::fill(V.begin(), V.end(), -std::numeric_limits<double>::infinity());
-      for (int l = 0; l <= Nm; l++) {
-        for (int k = 0; k <= K && k * G <= A[l] + eps; k++) {
-          const double target = A[l] - k * G - eps;
-          int lk = static_cast<int>(std::lower_bound(A.begin(), A.end(), target) - A.begin());
-          lk = std::min(lk, Nm);
-          const double cash = hybrid_gmwb_cash(k, G, kp);
-          for (std::size_t i = 0; i < nR; i++) {
-            const double *from = &Vd[lk * plane + i * nW];
-            double *to = &V[l * plane + i * nW];
-            for (std::size_t j = 0; j < nW; j++) {
-              const std::size_t id = j * (K + 1) + k;
-              const int m = cell[id];
-              const double u = weight[id];
-              to[j] = std::max(to[j], cash + (1 - u) * from[m] + u * from[m + 1]);
-            }
-          }
-        }
-      }
-    }
+    // The best withdrawal at date p, read from the values before it.
+    if (p < Nm) hybrid_gmwb_withdraw(c.terms, moves, nR, c.kappa[p], c.S0, &V, &Vd);
     // The period back to date p - 1.
     for (int s = p * sp; s > (p - 1) * sp; s--) {
       rate_ops(H[s], &opR_new);
@@ -301,22 +261,7 @@ double compute_price(const HybridGmwb &c, double f, int sp, const std::vector<do
     }
   }
 
-  // Bilinear reading at (S0, r0) on the level at or just below S0.
-  int top = Nm;
-  while (top > 0 && A[top] > c.S0 + eps) top--;
-  auto bracket = [](const std::vector<double> &x, double t) {
-    const int n = static_cast<int>(x.size()) - 1;
-    int k = 0;
-    for (int m = 1; m <= n; m++)
-      if (std::fabs(x[m] - t) < std::fabs(x[k] - t)) k = m;
-    if (x[k] > t && k > 0) k--;
-    return std::min(k, n - 1);
-  };
-  const int j = bracket(W, c.S0), i = bracket(R, c.r0);
-  const double u = (c.S0 - W[j]) / (W[j + 1] - W[j]), v = (c.r0 - R[i]) / (R[i + 1] - R[i]);
-  const double *Vt = &V[top * plane];
-  return (1 - u) * (1 - v) * Vt[i * nW + j] + u * (1 - v) * Vt[i * nW + j + 1] +
-         (1 - u) * v * Vt[(i + 1) * nW + j] + u * v * Vt[(i + 1) * nW + j + 1];
+  return hybrid_gmwb_read(c.terms.levels, W, R, c.S0, c.r0, V);
 }
 
 }  // namespace
@@ -359,8 +304,82 @@ double hybrid_gmwb_cash(int k, double G, double kappa) {
   return k <= 1 ? k * G : k * G * (1 - kappa) + kappa * G;
 }
 
+HybridGmwbMoves hybrid_gmwb_moves(const std::vector<double> &W, const HybridGmwbTerms &t) {
+  const std::size_t nW = W.size();
+  const int K = t.K;
+  HybridGmwbMoves m;
+  m.cell.resize(nW * (K + 1));
+  m.weight.resize(m.cell.size());
+  for (std::size_t j = 0; j < nW; j++)
+    for (int k = 0; k <= K; k++) {
+      const double w = std::max(W[j] - k * t.G, 0.0);
+      const std::size_t J = std::lower_bound(W.begin(), W.end(), w) - W.begin();
+      const std::size_t id = j * (K + 1) + k;
+      if (J == 0) {  // at or below the first point: its value
+        m.cell[id] = 0, m.weight[id] = 0.0;
+      } else {
+        const std::size_t lo = std::min(J, nW - 1) - 1;
+        m.cell[id] = static_cast<int>(lo);
+        m.weight[id] = (w - W[lo]) / (W[lo + 1] - W[lo]);
+      }
+    }
+  return m;
+}
+
+void hybrid_gmwb_withdraw(const HybridGmwbTerms &t, const HybridGmwbMoves &moves,
+                          std::size_t n_second, double charge, double S0, std::vector<double> *V,
+                          std::vector<double> *scratch) {
+  const std::vector<double> &A = t.levels;
+  const int M = static_cast<int>(A.size()) - 1, K = t.K;
+  const std::size_t nW = moves.cell.size() / (K + 1), plane = nW * n_second;
+  const double eps = 1e-9 * S0;
+  scratch->swap(*V);
+  const std::vector<double> &from_all = *scratch;
+  std::fill(V->begin(), V->end(), -std::numeric_limits<double>::infinity());
+  for (int l = 0; l <= M; l++)
+    for (int k = 0; k <= K && k * t.G <= A[l] + eps; k++) {
+      // The level left: the first not below A - k G.
+      const int lk = std::min(
+          static_cast<int>(std::lower_bound(A.begin(), A.end(), A[l] - k * t.G - eps) - A.begin()),
+          M);
+      const double cash = hybrid_gmwb_cash(k, t.G, charge);
+      for (std::size_t i = 0; i < n_second; i++) {
+        const double *from = &from_all[lk * plane + i * nW];
+        double *to = &(*V)[l * plane + i * nW];
+        for (std::size_t j = 0; j < nW; j++) {
+          const std::size_t id = j * (K + 1) + k;
+          const int m = moves.cell[id];
+          const double u = moves.weight[id];
+          const double v = u == 0.0 ? from[m] : (1 - u) * from[m] + u * from[m + 1];
+          to[j] = std::max(to[j], cash + v);
+        }
+      }
+    }
+}
+
+double hybrid_gmwb_read(const std::vector<double> &A, const std::vector<double> &W,
+                        const std::vector<double> &Y, double S0, double y0,
+                        const std::vector<double> &V) {
+  const std::size_t nW = W.size(), plane = nW * Y.size();
+  // The node nearest to x (the higher on a tie), lowered by one when above
+  // x, and kept below the last so that it starts a cell.
+  auto bracket = [](const std::vector<double> &x, double target, bool cell) {
+    const int n = static_cast<int>(x.size()) - 1;
+    int k = 0;
+    for (int m = 1; m <= n; m++)
+      if (std::fabs(x[m] - target) <= std::fabs(x[k] - target)) k = m;
+    if (x[k] > target && k > 0) k--;
+    return cell ? std::min(k, n - 1) : k;
+  };
+  const int top = bracket(A, S0, false), j = bracket(W, S0, true), i = bracket(Y, y0, true);
+  const double u = (S0 - W[j]) / (W[j + 1] - W[j]), v = (y0 - Y[i]) / (Y[i + 1] - Y[i]);
+  const double *Vt = &V[top * plane];
+  return (1 - u) * (1 - v) * Vt[i * nW + j] + u * (1 - v) * Vt[i * nW + j + 1] +
+         (1 - u) * v * Vt[(i + 1) * nW + j] + u * v * Vt[(i + 1) * nW + j + 1];
+}
+
 int hybrid_gmwb_secant(const std::function<double(double)> &value, double target, double x0,
-                       double x1, double tol, int max_steps, double *fee) {
+                       double x1, double tol, int max_steps, double *fee, const char *method) {
   double v0 = value(x0), v1 = value(x1);
   int step = 0;
   for (; std::isfinite(v0) && std::isfinite(v1) && !(std::fabs(v1 - target) <= tol); step++) {
@@ -374,9 +393,9 @@ int hybrid_gmwb_secant(const std::function<double(double)> &value, double target
     return QUORVEL_OK;
   }
   Fprintf(2,
-          "FD_GMWB_BSHW: the fee search did not converge: after %d secant steps no fee gives "
+          "%s: the fee search did not converge: after %d secant steps no fee gives "
           "the premium.\n",
-          step);
+          method, step);
   return COMPUTATION_FAILED;
 }
 

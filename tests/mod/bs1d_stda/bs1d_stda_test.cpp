@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/annuity_cosine.h"
 #include "common/paths.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
-#include "mod/BS1D/BS1D_STDa/bs1d_stda_cosine.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
 

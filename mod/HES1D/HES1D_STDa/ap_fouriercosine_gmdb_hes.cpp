@@ -1,0 +1,79 @@
+// Guaranteed minimum death benefit under Heston: at death before maturity
+// (constant force of mortality) the beneficiary gets at least the rolled-up
+// guaranteed fraction of the premium. The guarantee is a put on the account
+// at the date of death, valued by a cosine expansion of the Heston
+// log-price density on 1000 dates; the fair fee equals its value to the
+// fees the account pays while the policyholder lives.
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/math/annuity_cosine.h"
+#include "common/record_builder.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+// Dates of death the guarantee's value sums over.
+constexpr int kDates = 1000;
+
+int HES1D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int AP_FourierCosine_GMDB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
+                              double beta, double delta, double mu, double v0, double kappa,
+                              double theta, double omega, double rho) {
+  const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
+  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMDB_HES", N, s0, T, m); st != 0)
+    return st;
+  if (!(beta > 0.0) || !std::isfinite(delta) || !(mu >= 0.0) || !std::isfinite(mu)) {
+    Fprintf(2,
+            "AP_FOURIERCOSINE_GMDB_HES: the guaranteed fraction must be positive and the force "
+            "of mortality not negative.\n");
+    return COMPUTATION_FAILED;
+  }
+  const double tau = T / kDates;
+  auto f = [&](double g) {
+    double value = 0.0;
+    for (int n = 1; n <= kDates; n++) {
+      const double t = n * tau;
+      const double K = beta * s0 * std::exp(delta * t);
+      value += mu * std::exp(-mu * t) * hes_annuity_put(m, N, s0, K, t, g) * tau;
+    }
+    return value - annuity_fee_value(g, s0, T, mu);
+  };
+  return stda_cosine_fee(f, 100, fair_fee, 0.1, 1e-6);
+}
+
+int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Hes1dModelInputs m = hes1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return AP_FourierCosine_GMDB_Hes(
+      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
+      m.theta, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+      opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE,
+      m.V0, m.kappa, m.theta, m.sigma, m.rho);
+}
+
+int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GMDB") == 0 ? 0 : 1;
+}
+
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES =
+    quorvel_method("AP_FOURIERCOSINE_GMDB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES,
+                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES, CHK_ok, HES1D_STDa_Init);

@@ -1,0 +1,75 @@
+// Guaranteed minimum income benefit under Heston: at maturity the rolled-up
+// guaranteed fraction of the premium is converted at the guaranteed rate
+// into a term-certain annuity. The guarantee is a put on the account struck
+// at the annuity's value, valued by a cosine expansion of the Heston
+// log-price density; the fair fee equals its value to the fees the account
+// pays until maturity.
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/math/annuity_cosine.h"
+#include "common/record_builder.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+int HES1D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int AP_FourierCosine_GMIB_Hes(int N, double *fair_fee, double n_a, double g_min, double s0,
+                              double T, double r, double, double beta, double delta, double v0,
+                              double kappa, double theta, double omega, double rho) {
+  const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
+  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMIB_HES", N, s0, T, m); st != 0)
+    return st;
+  if (!(beta > 0.0) || !std::isfinite(delta) || !(g_min > 0.0) || !std::isfinite(g_min) ||
+      !(n_a > 0.0) || !std::isfinite(n_a)) {
+    Fprintf(2,
+            "AP_FOURIERCOSINE_GMIB_HES: the guaranteed fraction, the annuity rate and the "
+            "annuity term must be positive.\n");
+    return COMPUTATION_FAILED;
+  }
+  // Annuity factor of n_a yearly payments at the yearly rate r; n_a itself
+  // when r is 0.
+  const double a_n = r == 0.0 ? n_a : -std::expm1(-n_a * std::log1p(r)) / r;
+  const double K = beta * s0 * std::exp(delta * T) * g_min * a_n;
+  auto f = [&](double g) {
+    return hes_annuity_put(m, N, s0, K, T, g) - annuity_fee_value(g, s0, T, 0.0);
+  };
+  return stda_cosine_fee(f, 100, fair_fee, 0.01, 1e-6);
+}
+
+int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Hes1dModelInputs m = hes1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return AP_FourierCosine_GMIB_Hes(
+      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE,
+      opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
+      opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, m.S, T, m.r, m.rho,
+      opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE, opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE,
+      m.V0, m.kappa, m.theta, m.sigma, m.rho);
+}
+
+int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GMIB") == 0 ? 0 : 1;
+}
+
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES =
+    quorvel_method("AP_FOURIERCOSINE_GMIB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES,
+                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES, CHK_ok, HES1D_STDa_Init);

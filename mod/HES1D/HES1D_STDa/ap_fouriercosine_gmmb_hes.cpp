@@ -1,0 +1,66 @@
+// Guaranteed minimum maturity benefit under Heston: at maturity the
+// policyholder gets at least the rolled-up guaranteed fraction of the
+// premium. The guarantee is a put on the account, valued by a cosine
+// expansion of the Heston log-price density; the fair fee equals its value
+// to the fees the account pays until maturity.
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/math/annuity_cosine.h"
+#include "common/record_builder.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+int HES1D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int AP_FourierCosine_GMMB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
+                              double beta, double delta, double v0, double kappa, double theta,
+                              double omega, double rho) {
+  const HesAnnuityModel m{r, v0, kappa, theta, omega, rho};
+  if (const int st = hes_annuity_check("AP_FOURIERCOSINE_GMMB_HES", N, s0, T, m); st != 0)
+    return st;
+  if (!(beta > 0.0) || !std::isfinite(delta)) {
+    Fprintf(2, "AP_FOURIERCOSINE_GMMB_HES: the guaranteed fraction must be positive.\n");
+    return COMPUTATION_FAILED;
+  }
+  const double K = beta * s0 * std::exp(delta * T);
+  auto f = [&](double g) {
+    return hes_annuity_put(m, N, s0, K, T, g) - annuity_fee_value(g, s0, T, 0.0);
+  };
+  return stda_cosine_fee(f, 30, fair_fee, 0.1, 1e-6);
+}
+
+int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Hes1dModelInputs m = hes1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return AP_FourierCosine_GMMB_Hes(
+      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
+      m.sigma, opt[STDA_PREMIUM_PERCENTAGE].Vvalue.V_DOUBLE,
+      opt[STDA_COMPOUND_ROLL_UP_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa, m.theta, m.sigma, m.rho);
+}
+
+int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GMMB") == 0 ? 0 : 1;
+}
+
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES =
+    quorvel_method("AP_FOURIERCOSINE_GMMB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES,
+                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES, CHK_ok, HES1D_STDa_Init);

@@ -1,0 +1,204 @@
+// Guaranteed lifetime withdrawal benefit under Heston by the hybrid tree:
+// the variance on the recombining tree of the hybrid Heston schemes, the
+// account on a finite-difference grid in Y = ln S - (rho/omega) v, whose
+// noise is independent of the variance's (theta scheme), yearly withdrawal
+// events and mortality; the fair fee is the yearly fee at which the
+// contract is worth the premium.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
+
+namespace {
+
+enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER, THETA, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 10),
+                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 200),
+                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+static_assert(kParams.n == NPAR);
+
+enum Result { FAIR_FEE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
+static_assert(kResults.n == NRES);
+
+// sqrt(ln 100000): the grid's half-width in deviations.
+constexpr double kGridDeviations = 3.393070212207556;
+// Largest number of time steps (the tree holds their square).
+constexpr double kMaxSteps = 20000.0;
+
+int refuse(const char *why) {
+  Fprintf(2, "FD_HybridTree_GLWB_HES: %s\n", why);
+  return COMPUTATION_FAILED;
+}
+
+int HES1D_STDa_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_glwb_hes";
+  return 0;
+}
+
+// The contract on the variance tree: everything the value for a fee reads.
+struct HesGlwb {
+  const Hes1dHybridTree *tree;
+  const GlwbTables *tab;
+  bool ratchet;
+  int n_y, N;
+  double s0, T, r, q, alpha_m, gamma, kappa, theta, omega, rho, theta_s;
+};
+
+// Value at time 0 of the contract for the fee g, minus the premium.
+double compute_price(const HesGlwb &c, double g) {
+  const Hes1dHybridTree &t = *c.tree;
+  const int Nt = t.n, N = c.N;
+  const std::size_t rows = static_cast<std::size_t>(N) + 1;
+  const double dt = t.h, th = c.theta_s, ro = c.rho / c.omega;
+  const double U = std::fabs((c.r - c.q - 0.25) * c.T) + 0.5 * std::sqrt(c.T) * kGridDeviations;
+  const double dx = 2.0 * U / N;
+  // Y_j; the account at variance v is exp(Y_j + (rho/omega) v). The point
+  // N/2 is ln s0 at the root's variance.
+  const double y_min = std::log(c.s0) - ro * t.var(0, 0) - U;
+  std::vector<double> ey(rows);
+  for (std::size_t l = 0; l < rows; l++) ey[l] = std::exp(y_min + static_cast<double>(l) * dx);
+  // Values at step n + 1 (old) and n (new), column k for the variance node k.
+  std::vector<double> P_old(rows * (static_cast<std::size_t>(Nt) + 1), 0.0),
+      P_new(P_old.size(), 0.0);
+  auto col = [&](std::vector<double> &P, int k) { return P.data() + k * rows; };
+  std::vector<double> E(rows), rhs(rows), S(rows), V(rows), J(rows);
+  // The reduced rows of each variance level 2 i - n + Nt = 0 .. 2 Nt.
+  const std::size_t levels = 2 * static_cast<std::size_t>(Nt) + 1;
+  std::vector<double> inv_cache(levels * rows), fac_cache(levels * rows);
+  std::vector<char> ready(levels, 0);
+  const double disc = std::exp(-c.r * dt);
+  const int last = static_cast<int>(c.tab->Rt.size()) - 1;
+  auto year = [&](double time) { return std::min(static_cast<int>(time), last); };
+  int y = std::min(static_cast<int>(c.T), last);
+  for (int n = Nt - 1; n >= 0; n--) {
+    const bool anniversary = n > 0 && n % c.n_y == 0;
+    if (anniversary) y = std::max(y - 1, 0);
+    const int y0 = year(n * dt), y1 = year((n + 1) * dt);
+    const double w = th * (c.alpha_m * c.tab->Rt[y1] + c.tab->Mt[y1]) +
+                     (1 - th) * (c.alpha_m * c.tab->Rt[y0] + c.tab->Mt[y0]);
+    for (int i = 0; i <= n; i++) {
+      const double v = t.var(n, i);
+      const double D = (1 - c.rho * c.rho) * v / 2;
+      const double mu = c.r - c.q - g - c.alpha_m - v / 2 - ro * c.kappa * (c.theta - v);
+      const double cc = D * dt / (dx * dx), e = mu * dt / (2 * dx);
+      // Implicit rows th (e - c), 1 + 2 th c, -th (c + e); the value beyond
+      // each end equals the end's. Reduced from the last row upward, solved
+      // from the first row downward. The variance of node (n, i) depends on
+      // 2 i - n only, so the reduction is kept for each of those levels.
+      const double lo = th * (e - cc), di = 1 + 2 * th * cc, hi = -th * (cc + e);
+      const std::size_t z = static_cast<std::size_t>(2 * i - n + Nt);
+      double *inv = &inv_cache[z * rows], *fac = &fac_cache[z * rows];
+      if (!ready[z]) {
+        ready[z] = 1;
+        double d = di + (N - 1 == 1 ? lo + hi : hi);
+        inv[N - 1] = 1 / d;
+        for (int l = N - 2; l >= 1; l--) {
+          fac[l] = hi * inv[l + 1];
+          d = (l == 1 ? di + lo : di) - fac[l] * lo;
+          inv[l] = 1 / d;
+        }
+      }
+      const double pu = t.p_up(n, i), pd = 1 - pu;
+      const double *up = col(P_old, t.k_up(n, i)), *down = col(P_old, t.k_down(n, i));
+      for (int l = 1; l < N; l++) E[l] = pu * up[l] + pd * down[l];
+      E[0] = E[1];
+      E[N] = E[N - 1];
+      const double shift = std::exp(ro * v), flow = dt * shift * w;
+      const double el = (1 - th) * (cc - e), ed = 1 - 2 * (1 - th) * cc, eu = (1 - th) * (cc + e);
+      rhs[N - 1] = el * E[N - 2] + ed * E[N - 1] + eu * E[N] + flow * ey[N - 1];
+      for (int l = N - 2; l >= 1; l--)
+        rhs[l] = el * E[l - 1] + ed * E[l] + eu * E[l + 1] + flow * ey[l] - fac[l] * rhs[l + 1];
+      double *out = col(P_new, i);
+      double prev = rhs[1] * inv[1];
+      out[1] = disc * prev;
+      for (int l = 2; l < N; l++) {
+        prev = (rhs[l] - lo * prev) * inv[l];
+        out[l] = disc * prev;
+      }
+      out[0] = out[1];
+      out[N] = out[N - 1];
+      if (anniversary) {
+        for (std::size_t l = 0; l < rows; l++) S[l] = ey[l] * shift;
+        V.assign(out, out + rows);
+        glwb_anniversary(S, &V, c.s0, y, c.ratchet, c.gamma, *c.tab, &J);
+        std::copy(V.begin(), V.end(), out);
+      }
+    }
+    // Columns 0 .. n of the new values are the ones the next step reads.
+    P_old.swap(P_new);
+  }
+  return P_old[static_cast<std::size_t>(N / 2)] - c.s0;
+}
+
+}  // namespace
+
+int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
+                           const KovaVect *surrender_times, int n_y, int N, double *fair_fee,
+                           double s0, double T, double r, double q, double alpha_m, double gamma,
+                           double bonus, double g_w, double v0, double kappa, double theta,
+                           double omega, double rho, double theta_s, const char *mortality_path) {
+  const KovaVect *SC = surrender_charges, *ST = surrender_times;
+  if (SC == nullptr || ST == nullptr || SC->size < 6 || ST->size < 5)
+    return refuse("\"SurrenderCharges\" needs 6 entries and \"SurrenderTimes\" 5.");
+  if (n_y < 1 || N < 2) return refuse("the grid needs at least 1 step a year and 2 intervals.");
+  const double all[] = {s0, T, r, q, alpha_m, gamma, bonus, g_w, v0, kappa, theta, omega, rho};
+  for (double x : all)
+    if (!std::isfinite(x)) return refuse("every input must be a finite number.");
+  if (!(s0 > 0.0) || !(omega > 0.0) || v0 < 0.0 || std::fabs(rho) > 1.0)
+    return refuse(
+        "the spot and the \"Volatility of Variance\" must be positive, the variance not "
+        "negative and |\"Rho\"| at most 1.");
+  if (!(theta_s >= 0.5 && theta_s <= 1.0)) return refuse("\"Theta\" must lie in [0.5, 1].");
+  const double steps = std::floor(n_y * T);
+  if (!(steps >= 1.0) || steps > kMaxSteps)
+    return refuse("the maturity must give between 1 and 20000 time steps.");
+  return quorvel_guard([&]() -> int {
+    const int Nt = static_cast<int>(steps);
+    const long long cols = static_cast<long long>(Nt) + 1, rows = static_cast<long long>(N) + 1;
+    quorvel_reserve(quorvel_size_product({6 * cols + 12, rows, 8LL}));
+    std::vector<double> mort;
+    if (const int st = stda_read_mortality(mortality_path, GLWB_TABLE_YEARS + 1, &mort); st != 0)
+      return st;
+    const GlwbTables tab = glwb_tables(mort, T, SC->array, ST->array, bonus, g_w);
+    Hes1dHybridTree tree;
+    hes1d_hybrid_tree(Nt, T, v0, kappa, theta, omega, &tree);
+    const HesGlwb c{&tree, &tab,    ratchet != 0, n_y,   N,     s0,    T,   r,
+                    q,     alpha_m, gamma,        kappa, theta, omega, rho, theta_s};
+    if (const int st = stda_fee_search([&](double g) { return compute_price(c, g); }, fair_fee);
+        st != 0)
+      return st;
+    return quorvel_finite({*fair_fee});
+  });
+}
+
+int CALC_HES1D_STDa_FD_HybridTree_GLWB_HES(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Hes1dModelInputs m = hes1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return Fd_HybridTree_GLWB_Hes(
+      opt[STDA_RATCHET].Vvalue.V_INT, opt[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+      opt[STDA_SURRENDER_TIMES].Vvalue.V_VECT, met->Par[TIMESTEP_FOR_YEAR].Vvalue.V_INT,
+      met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT, &met->Res[FAIR_FEE].Vvalue.V_DOUBLE, m.S, T, m.r,
+      m.q, opt[STDA_ALPHA_M].Vvalue.V_DOUBLE, opt[STDA_GAMMA].Vvalue.V_DOUBLE,
+      opt[STDA_BONUS].Vvalue.V_DOUBLE, opt[STDA_WITHDRAWAL_RATE].Vvalue.V_DOUBLE, m.V0, m.kappa,
+      m.theta, m.sigma, m.rho, met->Par[THETA].Vvalue.V_DOUBLE,
+      opt[STDA_MORTALITY_DATA].Vvalue.V_FILENAME);
+}
+
+int CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "GLWB") == 0 ? 0 : 1;
+}
+
+PricingMethod HES1D_STDa_FD_HybridTree_GLWB_HES =
+    quorvel_method("FD_HybridTree_GLWB_HES", kParams, CALC_HES1D_STDa_FD_HybridTree_GLWB_HES,
+                   kResults, CHK_OPT_HES1D_STDa_FD_HybridTree_GLWB_HES, CHK_ok, HES1D_STDa_Init);

@@ -1,0 +1,55 @@
+// The pricing HES1D_STDa: variable-annuity guarantees under the Heston
+// model. Every method returns the fair fee, the yearly fee deducted
+// continuously from the policy account at which the contract is worth its
+// premium (withdrawal benefits) or the guarantee is worth the fees it earns
+// (maturity, death and income benefits).
+#ifndef QUORVEL_MOD_HES1D_STDA_H
+#define QUORVEL_MOD_HES1D_STDA_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "kova/kova_vector.h"
+#include "mod/HES1D/hes1d.h"
+#include "opt/STDa/STDa.h"
+
+extern Pricing HES1D_STDa_pricing;
+extern PricingMethod *HES1D_STDa_methods[];
+extern DynamicTest *HES1D_STDa_tests[];
+// Accepts every option of the family.
+int HES1D_STDa_ChkMix(Option *opt, Model *mod);
+
+// The method records, in menu order.
+extern PricingMethod HES1D_STDa_FD_HybridTree_GLWB_HES;
+extern PricingMethod HES1D_STDa_FD_GMWB_HES;
+extern PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES;
+extern PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES;
+extern PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES;
+
+// Fair fee of the lifetime withdrawal benefit on the hybrid tree (variance
+// tree, theta scheme on the account grid, theta_s the implicit weight): n_y
+// time steps a year, N grid intervals; the death probabilities are read from
+// mortality_path. Writes the fee into *fair_fee and returns 0, or an error
+// index: UNABLE_TO_OPEN_FILE or COMPUTATION_FAILED (after a message) for an
+// unreadable mortality table, unusable inputs or a fee search that does not
+// converge.
+int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
+                           const KovaVect *surrender_times, int n_y, int N, double *fair_fee,
+                           double s0, double T, double r, double q, double alpha_m, double gamma,
+                           double bonus, double g_w, double v0, double kappa, double theta,
+                           double omega, double rho, double theta_s, const char *mortality_path);
+
+// Fourier-cosine kernels: each writes the fair fee into *fair_fee and
+// returns 0, or returns COMPUTATION_FAILED (after printing why) when the
+// inputs leave no expansion or the fee search does not converge. The
+// unnamed argument is not read.
+int AP_FourierCosine_GMMB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
+                              double beta, double delta, double v0, double kappa, double theta,
+                              double omega, double rho);
+int AP_FourierCosine_GMDB_Hes(int N, double *fair_fee, double s0, double T, double r, double,
+                              double beta, double delta, double mu, double v0, double kappa,
+                              double theta, double omega, double rho);
+int AP_FourierCosine_GMIB_Hes(int N, double *fair_fee, double n_a, double g_min, double s0,
+                              double T, double r, double, double beta, double delta, double v0,
+                              double kappa, double theta, double omega, double rho);
+
+#endif

@@ -1,0 +1,423 @@
+// Variable-annuity guarantees under the Heston model: the pricing record and
+// its menu, the cosine put on the account against Heston's closed form, the
+// cosine fee searches, the Black-Scholes limit of a nearly constant
+// variance, the withdrawal benefits' grids, fees and refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/annuity_cosine.h"
+#include "common/paths.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
+#include "mod/BS1D/bs1d.h"
+#include "mod/BSHW1D/BSHW1D_STDa/bshw1d_gmwb.h"
+#include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
+#include "mod/BSHW1D/bshw1d.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
+#include "mod/HES1D/HES1D_STDa/hes1d_stda_gmwb.h"
+#include "mod/HES1D/hes1d.h"
+
+extern Pricing *pricings_a[];
+extern Model *models_a[];
+
+namespace {
+
+// The model defaults: r = ln 1.1, v0 = theta = 0.01, kappa 2, omega 0.2,
+// rho 0.5.
+const double kR = std::log(1.1);
+const HesAnnuityModel kDefault{kR, 0.01, 2.0, 0.01, 0.2, 0.5};
+
+std::string mortality_path() {
+  return std::string(QUORVEL_SOURCE_DIR) + "/data/mortalityDAV2004R.dat";
+}
+
+// A vector option parameter of n entries.
+struct Vect {
+  std::vector<double> v;
+  KovaVect k;
+  explicit Vect(std::vector<double> x) : v(std::move(x)) {
+    k = KovaVect{};
+    k.size = static_cast<int>(v.size());
+    k.array = v.data();
+  }
+};
+
+TEST(Hes1dStdaRecords, FourthInsurancePricingWithItsMenu) {
+  EXPECT_EQ(pricings_a[3], &HES1D_STDa_pricing);
+  bool listed = false;
+  for (Model **m = models_a; *m != nullptr; m++) listed = listed || *m == &HES1D_model;
+  EXPECT_TRUE(listed);
+  const char *names[] = {"FD_HybridTree_GLWB_HES", "FD_GMWB_HES", "AP_FOURIERCOSINE_GMMB_HES",
+                         "AP_FOURIERCOSINE_GMDB_HES", "AP_FOURIERCOSINE_GMIB_HES"};
+  const char *options[] = {"GLWB", "GMWB", "GMMB", "GMDB", "GMIB"};
+  const char *results[] = {"Fair Fee", "Fair fee", "Fair Fee", "Fair Fee", "Fair Fee"};
+  int n = 0;
+  for (PricingMethod **m = HES1D_STDa_methods; *m != nullptr; m++, n++) {
+    ASSERT_LT(n, 5);
+    EXPECT_STREQ((*m)->Name, names[n]);
+    (*m)->init = 0;
+    (*m)->Init(*m, nullptr);
+    EXPECT_STREQ((*m)->Res[0].Vname, results[n]);
+    // Each method takes its own option only.
+    for (Option **o = STDa_family; *o != nullptr; o++)
+      EXPECT_EQ((*m)->ChkOpt(*o, &HES1D_model), std::strcmp((*o)->Name, options[n]) == 0 ? 0 : 1)
+          << names[n] << " " << (*o)->Name;
+  }
+  EXPECT_EQ(n, 5);
+}
+
+// The put on the account at fee g is the Heston put with the fee as a
+// dividend: the cosine sum against the closed form, over fees, strikes and
+// model parameters.
+TEST(Hes1dStdaCosine, PutOnTheAccountMatchesHestonsClosedForm) {
+  const HesAnnuityModel models[] = {
+      kDefault, {0.03, 0.04, 1.5, 0.06, 0.5, -0.7}, {0.05, 0.09, 3.0, 0.04, 0.3, 0.0}};
+  for (const HesAnnuityModel &m : models)
+    for (double T : {1.0, 6.0})
+      for (double g : {0.0, 0.02})
+        for (double K : {100.0, 125.0}) {
+          double put = 0.0, delta = 0.0;
+          ASSERT_EQ(
+              CFPutHeston(&put, &delta, 100, K, T, m.r, g, m.v0, m.kappa, m.theta, m.omega, m.rho),
+              0);
+          EXPECT_NEAR(hes_annuity_put(m, 256, 100, K, T, g), put, 1e-6 * K)
+              << m.rho << " " << T << " " << g << " " << K;
+        }
+}
+
+struct CosineFees {
+  double mmb, mdb, mib;
+};
+
+CosineFees cosine_fees(const HesAnnuityModel &m, double T) {
+  CosineFees f{NAN, NAN, NAN};
+  EXPECT_EQ(AP_FourierCosine_GMMB_Hes(256, &f.mmb, 100, T, m.r, 0, 1, 0, m.v0, m.kappa, m.theta,
+                                      m.omega, m.rho),
+            0);
+  EXPECT_EQ(AP_FourierCosine_GMDB_Hes(128, &f.mdb, 100, T, m.r, 0, 1, 0, 0.009, m.v0, m.kappa,
+                                      m.theta, m.omega, m.rho),
+            0);
+  EXPECT_EQ(AP_FourierCosine_GMIB_Hes(256, &f.mib, 30, 0.101, 100, T, m.r, 0, 1, 0, m.v0, m.kappa,
+                                      m.theta, m.omega, m.rho),
+            0);
+  return f;
+}
+
+// At the defaults the fees lie in (0, 0.1), balance the guarantee against
+// the fees, and the income benefit is the maturity benefit struck at the
+// annuity's value (a_30 = 9.8085 at the yearly rate ln 1.1).
+TEST(Hes1dStdaCosine, FeesBalanceTheGuaranteeAndFallWithTheVariance) {
+  const double T = 6;
+  const CosineFees f = cosine_fees(kDefault, T);
+  for (double fee : {f.mmb, f.mdb, f.mib}) {
+    EXPECT_GT(fee, 0.0);
+    EXPECT_LT(fee, 0.1);
+  }
+  EXPECT_LT(std::fabs(hes_annuity_put(kDefault, 256, 100, 100, T, f.mmb) -
+                      annuity_fee_value(f.mmb, 100, T, 0.0)),
+            1e-6);
+  const double a_n = (1 - std::pow(1 + kR, -30.0)) / kR;
+  EXPECT_NEAR(a_n, 9.8085, 1e-4);
+  double mmb_at_annuity = NAN;
+  ASSERT_EQ(AP_FourierCosine_GMMB_Hes(256, &mmb_at_annuity, 100, T, kR, 0, 0.101 * a_n, 0, 0.01, 2,
+                                      0.01, 0.2, 0.5),
+            0);
+  EXPECT_NEAR(f.mib, mmb_at_annuity, 1e-7);
+
+  // A lower current variance (0.01 -> 0.005) lowers every fee. (A lower
+  // volatility of variance need not: it thins the tails, and at the
+  // defaults omega 0.1 gives larger fees than omega 0.2.)
+  HesAnnuityModel calm = kDefault;
+  calm.v0 = 0.005;
+  const CosineFees c = cosine_fees(calm, T);
+  EXPECT_GT(f.mmb, c.mmb);
+  EXPECT_GT(f.mdb, c.mdb);
+  EXPECT_GT(f.mib, c.mib);
+  EXPECT_GT(c.mmb, 0.0);
+}
+
+// A nearly constant variance (omega small, v0 = theta = sigma^2, rho 0)
+// gives the Black-Scholes fees of the same guarantees.
+TEST(Hes1dStdaCosine, NearlyConstantVarianceGivesTheBlackScholesFees) {
+  const double sigma = 0.2, T = 6;
+  // The income benefit's strike (a_30 times 10.1 % of the premium) needs the
+  // default rate: at 3 % its guarantee outweighs every fee.
+  for (double r : {0.03, kR}) {
+    const HesAnnuityModel m{r, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
+    double h = NAN, bs = NAN;
+    ASSERT_EQ(AP_FourierCosine_GMMB_Hes(256, &h, 100, T, r, 0, 1, 0, m.v0, m.kappa, m.theta,
+                                        m.omega, m.rho),
+              0);
+    ASSERT_EQ(AP_FourierCosine_GMMB_BS(256, &bs, 100, T, r, 0, sigma, 1, 0), 0);
+    EXPECT_NEAR(h, bs, 1e-3 * bs) << r;
+    ASSERT_EQ(AP_FourierCosine_GMDB_Hes(128, &h, 100, T, r, 0, 1, 0, 0.009, m.v0, m.kappa, m.theta,
+                                        m.omega, m.rho),
+              0);
+    ASSERT_EQ(AP_FourierCosine_GMDB_BS(128, &bs, 100, T, r, 0, sigma, 1, 0, 0.009), 0);
+    EXPECT_NEAR(h, bs, 1e-3 * bs) << r;
+  }
+  const HesAnnuityModel m{kR, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
+  double h = NAN, bs = NAN;
+  ASSERT_EQ(AP_FourierCosine_GMIB_Hes(256, &h, 30, 0.101, 100, T, kR, 0, 1, 0, m.v0, m.kappa,
+                                      m.theta, m.omega, m.rho),
+            0);
+  ASSERT_EQ(AP_FourierCosine_GMIB_BS(256, &bs, 30, 0.101, 100, T, kR, 0, sigma, 1, 0), 0);
+  EXPECT_NEAR(h, bs, 1e-3 * bs);
+}
+
+TEST(Hes1dStdaCosine, UnusableInputsAreRefused) {
+  struct Case {
+    const char *what;
+    int N;
+    HesAnnuityModel m;
+  } cases[] = {{"one cosine term", 1, kDefault},
+               {"omega 0", 256, {kR, 0.01, 2.0, 0.01, 0.0, 0.5}},
+               {"kappa 0", 256, {kR, 0.01, 0.0, 0.01, 0.2, 0.5}},
+               {"negative variance", 256, {kR, -0.01, 2.0, 0.01, 0.2, 0.5}},
+               {"rho beyond 1", 256, {kR, 0.01, 2.0, 0.01, 0.2, 1.5}}};
+  for (const Case &c : cases) {
+    double fee = -1;
+    const HesAnnuityModel &m = c.m;
+    EXPECT_EQ(AP_FourierCosine_GMMB_Hes(c.N, &fee, 100, 6, m.r, 0, 1, 0, m.v0, m.kappa, m.theta,
+                                        m.omega, m.rho),
+              COMPUTATION_FAILED)
+        << c.what;
+    EXPECT_EQ(AP_FourierCosine_GMDB_Hes(c.N, &fee, 100, 6, m.r, 0, 1, 0, 0.009, m.v0, m.kappa,
+                                        m.theta, m.omega, m.rho),
+              COMPUTATION_FAILED)
+        << c.what;
+    EXPECT_EQ(AP_FourierCosine_GMIB_Hes(c.N, &fee, 30, 0.101, 100, 6, m.r, 0, 1, 0, m.v0, m.kappa,
+                                        m.theta, m.omega, m.rho),
+              COMPUTATION_FAILED)
+        << c.what;
+    EXPECT_EQ(fee, -1) << c.what;
+  }
+}
+
+// The lifetime withdrawal benefit on a reduced grid: 20 years, withdrawals
+// of 8 % a year, r = 3 %.
+struct Glwb {
+  int ratchet = 0, n_y = 4, N = 100;
+  double T = 20, r = 0.03, q = 0, alpha_m = 0, gamma = 1, bonus = 0.05, g_w = 0.08;
+  HesAnnuityModel m{0.03, 0.04, 2.0, 0.04, 0.2, -0.5};
+  double theta_s = 0.5;
+  std::vector<double> SC{0.05, 0.04, 0.03, 0.02, 0.01, 0.0}, ST{1, 2, 3, 4, 5};
+  std::string mortality = mortality_path();
+
+  int fee(double *out) const {
+    const Vect sc(SC), st(ST);
+    return Fd_HybridTree_GLWB_Hes(ratchet, &sc.k, &st.k, n_y, N, out, 100, T, r, q, alpha_m, gamma,
+                                  bonus, g_w, m.v0, m.kappa, m.theta, m.omega, m.rho, theta_s,
+                                  mortality.c_str());
+  }
+};
+
+// A nearly constant variance gives the Black-Scholes lifetime benefit's fee
+// (the same tables and anniversary rule, on a much finer grid; the hybrid
+// grid is wide, so its space step dominates the difference: 0.06633 at
+// N = 100, 0.06447 at N = 200, against 0.06449).
+TEST(Hes1dStdaGlwb, NearlyConstantVarianceGivesTheBlackScholesFee) {
+  const double sigma = 0.2;
+  Glwb h;
+  h.m = {h.r, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
+  h.N = 200;
+  double fee = NAN;
+  ASSERT_EQ(h.fee(&fee), 0);
+  std::vector<double> q;
+  ASSERT_EQ(stda_read_mortality(h.mortality.c_str(), GLWB_TABLE_YEARS + 1, &q), 0);
+  const GlwbTables tab = glwb_tables(q, h.T, h.SC.data(), h.ST.data(), h.bonus, h.g_w);
+  const GlwbContract k{100, h.T, h.r, 0, sigma, 0, 1, false, 40, 2400, 0.5, &tab};
+  double bs = NAN;
+  ASSERT_EQ(stda_fee_search([&](double c) { return glwb_value(k, c); }, &bs), 0);
+  EXPECT_NEAR(fee, bs, 0.01 * bs);
+}
+
+// The fee lies in (0, 0.1), falls with the current variance, and is
+// computed with a ratchet, a bonus year or a partial surrender, and a fully
+// implicit step, too.
+TEST(Hes1dStdaGlwb, FeeIsSaneAndFallsWithTheVariance) {
+  const Glwb g;
+  double fee = NAN;
+  ASSERT_EQ(g.fee(&fee), 0);
+  EXPECT_GT(fee, 0.0);
+  EXPECT_LT(fee, 0.1);
+  Glwb calm = g;
+  calm.m.v0 = 0.02;
+  double calm_fee = NAN;
+  ASSERT_EQ(calm.fee(&calm_fee), 0);
+  EXPECT_LT(calm_fee, fee);
+  Glwb ratchet = g;
+  ratchet.ratchet = 1;
+  double ratchet_fee = NAN;
+  ASSERT_EQ(ratchet.fee(&ratchet_fee), 0);
+  EXPECT_GT(ratchet_fee, fee);  // the base follows the account up
+  for (double gamma : {0.0, 0.5, 1.5}) {
+    Glwb x = g;
+    x.gamma = gamma;
+    double f = NAN;
+    EXPECT_EQ(x.fee(&f), 0) << gamma;
+    EXPECT_TRUE(std::isfinite(f)) << gamma;
+  }
+  // The fully implicit step moves the fee by its first-order time error.
+  Glwb implicit = g;
+  implicit.theta_s = 1;
+  double implicit_fee = NAN;
+  ASSERT_EQ(implicit.fee(&implicit_fee), 0);
+  EXPECT_NEAR(implicit_fee, fee, 0.05 * fee);
+}
+
+TEST(Hes1dStdaGlwb, UnusableInputsAreRefused) {
+  struct Case {
+    const char *what;
+    void (*set)(Glwb *);
+    int code;
+  } cases[] = {
+      {"missing mortality file", [](Glwb *x) { x->mortality = "no/such/file.dat"; },
+       UNABLE_TO_OPEN_FILE},
+      {"five surrender charges", [](Glwb *x) { x->SC.resize(5); }, COMPUTATION_FAILED},
+      {"four surrender times", [](Glwb *x) { x->ST.resize(4); }, COMPUTATION_FAILED},
+      {"omega 0", [](Glwb *x) { x->m.omega = 0; }, COMPUTATION_FAILED},
+      {"no time step", [](Glwb *x) { x->T = 0.2; }, COMPUTATION_FAILED},
+      {"rho beyond 1", [](Glwb *x) { x->m.rho = -1.2; }, COMPUTATION_FAILED},
+  };
+  for (const Case &c : cases) {
+    Glwb x;
+    c.set(&x);
+    double out = -1;
+    EXPECT_EQ(x.fee(&out), c.code) << c.what;
+    EXPECT_EQ(out, -1) << c.what;
+  }
+}
+
+// No fee balances a contract whose guaranteed withdrawals alone are worth
+// more than the premium: the search reports it instead of a fee.
+TEST(Hes1dStdaGlwb, ContractWithoutAFairFeeIsAnError) {
+  Glwb g;
+  g.g_w = 0.5;
+  g.N = 40;
+  g.T = 5;
+  g.n_y = 10;
+  double fee = -1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(g.fee(&fee), COMPUTATION_FAILED);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Maximum number of iterations exceeded in rtsec"), std::string::npos) << out;
+  EXPECT_EQ(fee, -1);
+}
+
+// The minimum withdrawal benefit's grids: the default option's amounts and
+// levels, and v0 always a node of the variance grid.
+TEST(Hes1dStdaGmwb, DefaultAmountsLevelsAndVarianceGrid) {
+  const HybridGmwbTerms t = hybrid_gmwb_terms(10, 10, 10, 100);
+  EXPECT_EQ(t.G, 10);
+  EXPECT_EQ(t.K, 10);
+  ASSERT_EQ(t.levels.size(), 11u);
+  for (int k = 0; k <= 10; k++) EXPECT_NEAR(t.levels[k], 10.0 * k, 1e-12);
+  for (int NV : {2, 10, 25})
+    for (double v0 : {0.0, 0.001, 0.004, 0.01, 0.04, 0.3, 4.9, 7.0}) {
+      const std::vector<double> V = hes_gmwb_variance_grid(NV, v0);
+      ASSERT_EQ(V.size(), static_cast<size_t>(NV) + 1);
+      bool found = false;
+      for (int i = 0; i <= NV; i++) {
+        found = found || V[i] == v0;
+        if (i > 0) {
+          EXPECT_GT(V[i], V[i - 1]) << NV << " " << v0;
+        }
+      }
+      EXPECT_TRUE(found) << NV << " " << v0;
+    }
+  // The untouched nodes run from 0 to 5.
+  const std::vector<double> V = hes_gmwb_variance_grid(10, 2.2);
+  EXPECT_EQ(V[0], 0.0);
+  EXPECT_NEAR(V[10], 5.0, 1e-12);
+}
+
+struct Gmwb {
+  int n_y = 10, NW = 40, NV = 6, M = 10;
+  double T = 10, r = kR, alpha_m = 0.01, max_rate = 10;
+  HesAnnuityModel m = kDefault;
+  std::vector<double> SC{0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.0},
+      ST{1.999, 2.999, 3.999, 4.999, 5.999, 6.999};
+  int fee(double *out) const {
+    const Vect sc(SC), st(ST);
+    return Fd_GMWB_Hes(n_y, NW, NV, out, 100, T, r, m.v0, m.kappa, m.theta, m.omega, m.rho, alpha_m,
+                       M, max_rate, &sc.k, &st.k);
+  }
+};
+
+TEST(Hes1dStdaGmwb, FeeIsSaneAndFallsWithTheVariance) {
+  Gmwb g;
+  double fee = NAN;
+  ASSERT_EQ(g.fee(&fee), 0);
+  EXPECT_GT(fee, 0.0);
+  EXPECT_LT(fee, 0.1);
+  Gmwb calm = g;
+  calm.m.omega = 0.1;
+  calm.m.v0 = 0.005;
+  double calm_fee = NAN;
+  ASSERT_EQ(calm.fee(&calm_fee), 0);
+  EXPECT_LT(calm_fee, fee);
+}
+
+// A nearly constant variance (omega tiny, rho 0) against the same contract
+// under Black-Scholes with a nearly constant rate (rate volatility tiny):
+// the same account grid and withdrawal rule, another second dimension.
+TEST(Hes1dStdaGmwb, NearlyConstantVarianceGivesTheConstantRateFee) {
+  const double sigma = 0.2, r0 = 0.05;
+  InitErrorMsg();
+  BSHW1D_model.init = 0;
+  BSHW1D_Init(&BSHW1D_model);
+  STDa_GMWB.init = 0;
+  STDa_GMWB.Init(&STDa_GMWB, &BSHW1D_model);
+  VAR *mp = BSHW1D_model.ModelParams, *op = STDa_GMWB.OptionParams;
+  lookup_quorvel_enum_par(&mp[BSHW1D_INITIAL_YIELD_CURVE], BSHW1D_FLAT_CURVE)->Vvalue.V_DOUBLE = r0;
+  mp[BSHW1D_VOLATILITY].Vvalue.V_DOUBLE = sigma;
+  mp[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 1e-4;
+  op[STDA_ALPHA_M].Vvalue.V_DOUBLE = 0.01;
+  PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
+  met.init = 0;
+  met.Init(&met, &STDa_GMWB);
+  const Gmwb h;
+  met.Par[0].Vvalue.V_INT = h.n_y;
+  met.Par[1].Vvalue.V_INT = h.NW;
+  met.Par[2].Vvalue.V_INT = h.NV;
+  ASSERT_EQ(met.Compute(op, mp, &met), 0);
+  const double bshw = met.Res[0].Vvalue.V_DOUBLE;
+  double fee = NAN;
+  ASSERT_EQ(Fd_GMWB_Hes(h.n_y, h.NW, h.NV, &fee, 100, 10, r0, sigma * sigma, 2, sigma * sigma, 1e-3,
+                        0, 0.01, 10, 10, op[STDA_SURRENDER_CHARGES].Vvalue.V_VECT,
+                        op[STDA_SURRENDER_TIMES].Vvalue.V_VECT),
+            0);
+  EXPECT_NEAR(fee, bshw, 1e-4 * bshw);
+}
+
+TEST(Hes1dStdaGmwb, UnusableInputsAreRefused) {
+  struct Case {
+    const char *what;
+    void (*set)(Gmwb *);
+  } cases[] = {
+      {"fewer dates than years", [](Gmwb *x) { x->M = 5; }},
+      {"more dates than time steps", [](Gmwb *x) { x->M = 200; }},
+      {"six surrender charges", [](Gmwb *x) { x->SC.resize(6); }},
+      {"five surrender times", [](Gmwb *x) { x->ST.resize(5); }},
+      {"no withdrawal", [](Gmwb *x) { x->max_rate = 0; }},
+      {"rho beyond 1", [](Gmwb *x) { x->m.rho = 1.01; }},
+  };
+  for (const Case &c : cases) {
+    Gmwb x;
+    c.set(&x);
+    double out = -1;
+    EXPECT_EQ(x.fee(&out), COMPUTATION_FAILED) << c.what;
+    EXPECT_EQ(out, -1) << c.what;
+  }
+}
+
+}  // namespace
