@@ -142,18 +142,26 @@ TEST_F(Hes1dPadMoments, AlfonsiPathwiseDeltaAndParity) {
   }
 }
 
-// The three European methods agree at the model's defaults (the reference
-// being the Monte Carlo's own error), and, with a vanishing volatility of
-// variance and V0 = theta, all approach the Black-Scholes Asian value.
+// The three European methods agree (the scale being the Monte Carlo's own
+// error) and, with a vanishing volatility of variance and V0 = theta, all
+// approach the Black-Scholes Asian value. At the model's defaults (10 %
+// volatility, volatility of variance 0.2) the law of the average is far
+// from lognormal: the moment matching, whose two moments are exact, prices
+// 4.4 % above a 10^6-path reference (5.152 against 4.933), so it is held to
+// 5 % there and to 1 % where the volatility of variance is moderate.
 TEST_F(Hes1dPadMoments, EuropeanMethodsAgreeAndReachTheBlackScholesLimit) {
   all(100, 1);
-  const Run a = run(alfonsi(), kCall), n = run(nv(), kCall), f = run(fjm(), kCall);
-  ASSERT_EQ(a.status, 0) << a.out;
-  ASSERT_EQ(n.status, 0) << n.out;
-  ASSERT_EQ(f.status, 0) << f.out;
-  EXPECT_NEAR(n.price(), a.price(), 4 * a.error_price());
-  EXPECT_NEAR(f.price(), a.price(), 4 * a.error_price() + 0.01 * a.price());
-  EXPECT_NEAR(n.delta(), a.delta(), 0.05);
+  const double defaults_gap = 0.05;
+  for (const double gap : {defaults_gap, 0.01}) {
+    if (gap != defaults_gap) set_model(std::log(1.05), 0, 0.04, 2, 0.04, 0.3, -0.5);
+    const Run a = run(alfonsi(), kCall), n = run(nv(), kCall), f = run(fjm(), kCall);
+    ASSERT_EQ(a.status, 0) << a.out;
+    ASSERT_EQ(n.status, 0) << n.out;
+    ASSERT_EQ(f.status, 0) << f.out;
+    EXPECT_NEAR(n.price(), a.price(), 4 * a.error_price());
+    EXPECT_NEAR(f.price(), a.price(), 4 * a.error_price() + gap * a.price());
+    EXPECT_NEAR(n.delta(), a.delta(), 4 * a.error_delta() + 0.01);
+  }
 
   const double r = 0.05, q = 0.0, v = 0.04;
   set_model(r, q, v, 2, v, 0.015, 0.0);
