@@ -51,8 +51,9 @@ int CALC_HES1D_PAD_AP_FJM_ASIAN_HESTON(void *Opt, void *Mod, PricingMethod *met)
   const double kt = in.kappa - 2 * in.rho * in.sigma;
   const double gamma2 = kt * kt - 2 * in.sigma * in.sigma;
   if (!(in.sigma != 0) || !(gamma2 >= 0)) {
-    Fprintf(0, "The moment matching needs a non-zero \"Volatility of Variance\" and "
-               "(Mean Reversion - 2 Rho Volatility of Variance)^2 >= 2 Volatility of Variance^2\n");
+    Fprintf(0,
+            "The moment matching needs a non-zero \"Volatility of Variance\" and "
+            "(Mean Reversion - 2 Rho Volatility of Variance)^2 >= 2 Volatility of Variance^2\n");
     return UNTREATED_CASE;
   }
   const SecondMoment g{in.kappa * in.theta, kt, std::sqrt(gamma2), in.sigma * in.sigma, in.V0};

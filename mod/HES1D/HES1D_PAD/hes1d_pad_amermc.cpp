@@ -11,8 +11,7 @@
 #include "common/memory_budget.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
-void Hes1dPadAm::features(double S, double V, double A, double t_i, double D_i,
-                          double x[2]) const {
+void Hes1dPadAm::features(double S, double V, double A, double t_i, double D_i, double x[2]) const {
   const double var = (V - in.theta) * std::exp(-in.kappa * (tau - t_i)) + in.theta;
   const double sigma_c = std::sqrt(std::fmax(var, 0.0));
   double p = 0, d = 0;
@@ -21,16 +20,15 @@ void Hes1dPadAm::features(double S, double V, double A, double t_i, double D_i,
   x[1] = d * D_i * S * std::sqrt(std::fmax(V, 0.0)) / season.S;
 }
 
-int Hes1dPadAm::simulate(KovaMat *S, KovaMat *V, KovaMat *A, double S0, double V0, double T,
-                         long n, int dates) const {
+int Hes1dPadAm::simulate(KovaMat *S, KovaMat *V, KovaMat *A, double S0, double V0, double T, long n,
+                         int dates) const {
   return HestonSimulation_Alfonsi(1, S, 1, V, 1, A, S0, T, in.r, in.q, V0, in.kappa, in.theta,
                                   in.sigma, in.rho, n, dates, s.steps, s.generator, s.order);
 }
 
-int hes1d_pad_am_start(const void *Opt, const void *Mod, PricingMethod *met, int dates_pos,
-                       const Hes1dAmSettings &s, Hes1dPadAm *am) {
-  am->s = s;
-  am->s.dates = hes1d_am_clamp_dates(met, dates_pos);
+int hes1d_pad_am_start(const void *Opt, const void *Mod, PricingMethod *met,
+                       const Hes1dAmPositions &pos, Hes1dPadAm *am) {
+  am->s = hes1d_am_read_settings(met, pos);
   am->in = hes1d_pad_inputs(Opt, Mod);
   if (const int err = hes1d_pad_season(am->in, &am->season)) return err;
   if (!(am->in.S > 0) || !(am->in.T > 0)) {
@@ -75,8 +73,7 @@ int hes1d_pad_am_backward(const Hes1dPadAm &am, long n, std::vector<double> &Y,
     if (coefs != nullptr)
       std::copy(coef->array, coef->array + dims, coefs->begin() + static_cast<long>(i - 1) * dims);
     for (long k = 0; k < n; k++) {
-      const double e =
-          D * am.payoff(kova_mat_get(S.get(), i, k), kova_mat_get(A.get(), i, k));
+      const double e = D * am.payoff(kova_mat_get(S.get(), i, k), kova_mat_get(A.get(), i, k));
       if (e > 0 && e > kova_basis_eval(basis.get(), coef.get(), X->array + 2 * k)) Y[k] = e;
     }
   }

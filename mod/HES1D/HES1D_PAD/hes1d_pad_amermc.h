@@ -38,14 +38,14 @@ struct Hes1dPadAm {
                int dates) const;
 };
 
-// The common start: raises "N Exercise Dates" (position dates_pos) to 2 in
-// the record when smaller, refuses an averaging period that begins after
-// the current date ("T_0 < t_0, untreated case", COMPUTATION_FAILED) and
-// what the simulation cannot run (COMPUTATION_FAILED after a message), and
-// fills *am; s holds the settings read by the method (its dates are set
-// here). Returns 0 or the error index.
-int hes1d_pad_am_start(const void *Opt, const void *Mod, PricingMethod *met, int dates_pos,
-                       const Hes1dAmSettings &s, Hes1dPadAm *am);
+// The common start: reads the settings at their positions (raising "N
+// Exercise Dates" to 2 in the record when smaller), refuses an averaging
+// period that begins after the current date ("T_0 < t_0, untreated case",
+// COMPUTATION_FAILED) and what the simulation cannot run
+// (COMPUTATION_FAILED after a message), and fills *am. Returns 0 or the
+// error index.
+int hes1d_pad_am_start(const void *Opt, const void *Mod, PricingMethod *met,
+                       const Hes1dAmPositions &pos, Hes1dPadAm *am);
 
 // The backward regression over n paths, drawn with the generator already
 // initialised: Y receives the discounted cash flows of the exercise policy

@@ -39,6 +39,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
                   quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 static_assert(kParams.n == NPAR);
+constexpr Hes1dAmPositions kPositions = {
+    N_SIM_PRIMAL, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
+    BASIS,        DIMENSION_APPROXIMATION, CIR_ORDER};
 
 int HES1D_PAD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -55,8 +58,8 @@ int price(const Hes1dPadAm &am, long N2, long N3, Bounds *out) {
   if (const int st = kova_rand_init(am.s.generator, am.s.steps * m, N1)) return st;
   // The outer paths of the dual phase and one nested set (three tables
   // each).
-  if (const int e = quorvel_check_budget(quorvel_size_sum(
-          quorvel_size_product({3LL * m, N2, 8LL}), quorvel_size_product({6LL, N3, 8LL}))))
+  if (const int e = quorvel_check_budget(quorvel_size_sum(quorvel_size_product({3LL * m, N2, 8LL}),
+                                                          quorvel_size_product({6LL, N3, 8LL}))))
     return e;
 
   // Primal phase: row i - 1 holds the coefficients of date i.
@@ -143,8 +146,8 @@ int price(const Hes1dPadAm &am, long N2, long N3, Bounds *out) {
       const auto final_value = [&](double Sn, double, double An) { return D * am.payoff(Sn, An); };
       if (const int st = inner_mean(m - 1, S_prev, V_prev, A_prev, final_value, &E)) return st;
     }
-    const double ZT = D * am.payoff(kova_mat_get(S.get(), m - 1, k),
-                                    kova_mat_get(A.get(), m - 1, k));
+    const double ZT =
+        D * am.payoff(kova_mat_get(S.get(), m - 1, k), kova_mat_get(A.get(), m - 1, k));
     M += ZT - E;
     G = std::fmax(G, ZT - M);
     dual_sum += G;
@@ -156,16 +159,9 @@ int price(const Hes1dPadAm &am, long N2, long N3, Bounds *out) {
 }  // namespace
 
 int CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(void *Opt, void *Mod,
-                                                              PricingMethod *met) {
-  Hes1dAmSettings s;
-  s.paths = met->Par[N_SIM_PRIMAL].Vvalue.V_LONG;
-  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.dims = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+                                                             PricingMethod *met) {
   Hes1dPadAm am;
-  if (const int err = hes1d_pad_am_start(Opt, Mod, met, N_EXERCISE_DATES, s, &am)) return err;
+  if (const int err = hes1d_pad_am_start(Opt, Mod, met, kPositions, &am)) return err;
   const long N2 = met->Par[N_SIM_DUAL].Vvalue.V_LONG;
   const long N3 = met->Par[N_SIM_DUAL_INTERNAL].Vvalue.V_LONG;
   if (N2 < 0 || N3 < 0 || N2 > INT_MAX || N3 > INT_MAX) {
@@ -191,5 +187,5 @@ int CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d(Option *opt, Mod
 PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d = quorvel_method(
     "MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d", kParams,
     CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
-    quorvel_list({quorvel_result("Price")}), CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
-    CHK_ok, HES1D_PAD_Init);
+    quorvel_list({quorvel_result("Price")}),
+    CHK_OPT_HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, CHK_ok, HES1D_PAD_Init);

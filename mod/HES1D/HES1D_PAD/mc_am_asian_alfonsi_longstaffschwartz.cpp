@@ -34,6 +34,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95),
                   quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 static_assert(kParams.n == NPAR);
+constexpr Hes1dAmPositions kPositions = {
+    N_SIMULATIONS, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
+    BASIS,         DIMENSION_APPROXIMATION, CIR_ORDER};
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
@@ -48,16 +51,9 @@ int HES1D_PAD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d(void *Opt, void *Mod,
-                                                                PricingMethod *met) {
-  Hes1dAmSettings s;
-  s.paths = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
-  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.dims = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+                                                               PricingMethod *met) {
   Hes1dPadAm am;
-  if (const int err = hes1d_pad_am_start(Opt, Mod, met, N_EXERCISE_DATES, s, &am)) return err;
+  if (const int err = hes1d_pad_am_start(Opt, Mod, met, kPositions, &am)) return err;
   const long n = am.s.paths;
   if (n < 2) {
     Fprintf(0, "\"N Simulations\" must be at least 2 for a standard error\n");

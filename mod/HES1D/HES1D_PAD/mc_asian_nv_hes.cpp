@@ -100,8 +100,9 @@ int CALC_HES1D_PAD_MC_AsianKusuoka_Heston(void *Opt, void *Mod, PricingMethod *m
   // theta - sigma^2/(4 kappa) must not be negative, or the variance leaves
   // [0, infinity) and its square root fails.
   if (!(in.kappa > 0) || !(in.sigma * in.sigma <= 4 * in.kappa * in.theta)) {
-    Fprintf(0, "The splitting scheme needs \"Mean Reversion\" > 0 and "
-               "\"Volatility of Variance\"^2 <= 4 \"Mean Reversion\" \"Long-Run Variance\"\n");
+    Fprintf(0,
+            "The splitting scheme needs \"Mean Reversion\" > 0 and "
+            "\"Volatility of Variance\"^2 <= 4 \"Mean Reversion\" \"Long-Run Variance\"\n");
     return UNTREATED_CASE;
   }
   if (!(in.V0 >= 0)) {

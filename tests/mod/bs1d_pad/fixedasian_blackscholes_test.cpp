@@ -71,8 +71,10 @@ TEST_F(FixedAsianBlackScholes, PutCallParityAndDeltaMatchTheSpotDerivative) {
   struct Case {
     double K, s, A, t, T, r, q, sigma;
   } cases[] = {
-      {100, 100, 0, 0, 1, 0.05, 0.0, 0.2},    {90, 110, 95, 0.4, 1, 0.03, 0.03, 0.3},
-      {120, 100, 105, 0.2, 2, 0.01, 0.04, 0.5}, {100, 80, 100, 0.9, 1, 0.08, 0.0, 0.15},
+      {100, 100, 0, 0, 1, 0.05, 0.0, 0.2},
+      {90, 110, 95, 0.4, 1, 0.03, 0.03, 0.3},
+      {120, 100, 105, 0.2, 2, 0.01, 0.04, 0.5},
+      {100, 80, 100, 0.9, 1, 0.08, 0.0, 0.15},
   };
   for (const Case &c : cases) {
     const double w = c.t / c.T, Keff = c.K - w * c.A, l = c.s * (1 - w), tau = c.T - c.t;

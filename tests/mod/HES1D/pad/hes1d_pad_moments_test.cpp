@@ -10,11 +10,11 @@
 #include <string>
 
 #include "common/error_msg.h"
-#include "common/paths.h"
 #include "common/math/sobol_table.h"
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
+#include "tests/mod/HES1D/pad/hes1d_pad_fixture.h"
 
 namespace {
 
@@ -34,34 +34,13 @@ Option *const kPut = &PAD_AsianPutFixedEuro;
 Option *const kAmCall = &PAD_AsianCallFixedAmer;
 Option *const kAmPut = &PAD_AsianPutFixedAmer;
 
-class Hes1dPadMoments : public testing::Test {
+class Hes1dPadMoments : public Hes1dPadFixture {
  protected:
   void SetUp() override {
-    InitErrorMsg();
-    std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HES1D_model);
-    }
-    for (PricingMethod **m = HES1D_PAD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &PAD_AsianCallFixedEuro);
-    }
+    Hes1dPadFixture::SetUp();
     set_sizes(alfonsi(), 4000, 50);
     set_sizes(nv(), 4000, 50);
   }
-  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static NumFunc_2 *path(Option *o) { return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2; }
-  static double &strike(Option *o) {
-    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
-  static double &start(Option *o) {
-    return path(o)->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
-  }
-  static double &running(Option *o) { return path(o)->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
   static void set_sizes(PricingMethod &m, long paths, long steps) {
     m.Par[0].Vvalue.V_LONG = paths;
     m.Par[1].Vvalue.V_LONG = steps;
@@ -74,18 +53,6 @@ class Hes1dPadMoments : public testing::Test {
       start(o) = T0;
       running(o) = A;
     }
-  }
-  // Spot 100, continuous rates r and q.
-  static void set_model(double r, double q, double V0, double kappa, double theta, double sigma,
-                        double rho) {
-    model(HES1D_SPOT) = 100;
-    model(HES1D_INTEREST) = 100 * std::expm1(r);
-    model(HES1D_DIVIDEND) = 100 * std::expm1(q);
-    model(HES1D_CURRENT_VARIANCE) = V0;
-    model(HES1D_MEAN_REVERSION) = kappa;
-    model(HES1D_LONG_RUN_VARIANCE) = theta;
-    model(HES1D_VOL_OF_VARIANCE) = sigma;
-    model(HES1D_RHO) = rho;
   }
   static double rate() { return std::log1p(model(HES1D_INTEREST) / 100); }
   struct Run {
@@ -218,8 +185,8 @@ TEST_F(Hes1dPadMoments, SeasonedAveragingUsesScaledSpotAndEffectiveStrike) {
   const Run sure = run(fjm(), kCall);
   ASSERT_EQ(sure.status, 0) << sure.out;
   const double r = rate();
-  EXPECT_NEAR(sure.price(),
-              (1 - alpha) * mean_average(r, 0, 1) - (20 - 110 * alpha) * std::exp(-r), 1e-9);
+  EXPECT_NEAR(sure.price(), (1 - alpha) * mean_average(r, 0, 1) - (20 - 110 * alpha) * std::exp(-r),
+              1e-9);
 }
 
 // Refusals: averaging that starts after today (every method), the moment
