@@ -3,7 +3,8 @@
 // annual interest) on the fixed-strike Asian call, called through their
 // records. The price of the last run is checked once after the loop against
 // a reference of 10^6 Euler paths with the geometric control
-// (tools/hes1d_pad_figures.cpp).
+// (tools/hes1d_pad_figures.cpp); the American call against the
+// Longstaff-Schwartz value of 10^5 paths of the same tool.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,20 +12,23 @@
 #include "bench/bench_check.h"
 #include "common/paths.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+#include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 
 namespace {
 
 constexpr double kAsianCall = 4.93347;  // +- 0.0017
+constexpr double kAmAsianCall = 5.022;  // +- 0.016
 
 // The tolerance: rel of the reference, plus four reported standard errors
 // when error_index is a result position.
-void price(benchmark::State &state, PricingMethod &met, double rel, int error_index) {
+void price(benchmark::State &state, PricingMethod &met, double rel, int error_index,
+           Option &opt = PAD_AsianCallFixedEuro, double expected = kAsianCall) {
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-  bench_default_records(HES1D_model, PAD_AsianCallFixedEuro, met);
-  const int status = bench_compute(state, HES1D_model, PAD_AsianCallFixedEuro, met);
+  bench_default_records(HES1D_model, opt, met);
+  const int status = bench_compute(state, HES1D_model, opt, met);
   const double error = error_index >= 0 ? met.Res[error_index].Vvalue.V_DOUBLE : 0.0;
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kAsianCall,
-                    rel * kAsianCall + 4 * error);
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected,
+                    rel * expected + 4 * error);
 }
 
 // Sobol splitting: 10000 points of 100 steps, two states each.
@@ -38,8 +42,33 @@ void BM_HestonAsianEuler(benchmark::State &s) {
   price(s, HES1D_PAD_MC_AsianKusuokaEuler_Heston, 0.0, RES_ERROR_PRICE);
 }
 
+// Alfonsi's third-order scheme: 15000 paths of 100 steps.
+void BM_HestonAsianAlfonsi(benchmark::State &s) {
+  price(s, HES1D_PAD_MC_AsianAlfonsi_Heston, 0.0, RES_ERROR_PRICE);
+}
+// Exact-flow splitting on Sobol points: 10000 points of 100 steps.
+void BM_HestonAsianNv(benchmark::State &s) { price(s, HES1D_PAD_MC_AsianKusuoka_Heston, 0.01, -1); }
+// Moment matching: 10^4-step double sum; 4.4 % above the reference at these
+// inputs (the law of the average is far from lognormal).
+void BM_HestonAsianFjm(benchmark::State &s) { price(s, HES1D_PAD_AP_FJM_ASIAN_HESTON, 0.05, -1); }
+// American call: Longstaff-Schwartz on 10^5 paths and 10 dates.
+void BM_HestonAmAsianLs(benchmark::State &s) {
+  price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d, 0.0, 1, PAD_AsianCallFixedAmer,
+        kAmAsianCall);
+}
+// American call: 5 10^4 primal paths, 500 dual paths of 500 inner paths.
+void BM_HestonAmAsianAb(benchmark::State &s) {
+  price(s, HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d, 0.02, -1, PAD_AsianCallFixedAmer,
+        kAmAsianCall);
+}
+
 }  // namespace
 
 BENCHMARK(BM_HestonAsianKnn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HestonAsianFc)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HestonAsianEuler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonAsianAlfonsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonAsianNv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonAsianFjm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonAmAsianLs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonAmAsianAb)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,9 @@ int Levy_FixedAsian(NumFunc_2 *, double *price, double *delta, double s_eff, dou
   const double beta = (r - q) * tau, v = sigma * std::sqrt(tau);
   const double m1 = Moments(1, beta, v, 1), m2 = Moments(2, beta, v, 1);
   const double mu = 2 * std::log(m1) - std::log(m2) / 2;
-  const double s = std::sqrt(std::log(m2) - 2 * std::log(m1));
+  // The absolute value keeps the width real where rounding makes the
+  // (non-negative) log-variance of the average slightly negative.
+  const double s = std::sqrt(std::fabs(std::log(m2) - 2 * std::log(m1)));
   const double d1 = (std::log(s_eff / k_eff) + mu + s * s) / s, d2 = d1 - s;
   const double E = std::exp(mu + s * s / 2 - beta);
   *price = std::exp(-q * tau) * s_eff * E * cdf_nor(d1) - k_eff * std::exp(-r * tau) * cdf_nor(d2);

@@ -142,6 +142,18 @@ int bs1d_pad_fixed_asian_option(Option *opt);
 int Levy_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_eff, double k_eff,
                     double tau, double r, double q, double sigma);
 
+// Black-Scholes price and delta at elapsed time t of a fixed-strike Asian
+// option on the continuous average over [0, T], whose average over [0, t]
+// is A, with spot s, continuous rate r, dividend yield q and volatility
+// sigma: Levy's lognormal approximation of the remaining average with the
+// effective strike K' = K - (t/T) A (K the payoff's "Strike") and the
+// scaled spot l = (1 - t/T) s. A put (a payoff other than Call_OverSpot2)
+// follows from the call by parity; K' <= 0 gives the sure-exercise value.
+// The delta is with respect to l, except for K' <= 0 where it is with
+// respect to s. Needs t < T. Returns 0.
+int Ap_FixedAsian_BlackScholes(NumFunc_2 *payoff, double *price, double *delta, double s, double A,
+                               double t, double T, double r, double q, double sigma);
+
 // Thompson's lower bound: the integrand at time u for the spot value S_x.
 double intlowerbound(double u, double S_x, double k_eff, double beta, double v);
 

@@ -31,6 +31,19 @@ int hes1d_pad_fixed_asian_option(Option *opt) {
              : 1;
 }
 
+int hes1d_pad_season(const Hes1dPadInputs &in, Hes1dPadSeason *out) {
+  const double T0 = in.starting_date();
+  if (T0 > in.t) {
+    Fprintf(0, "T_0 < t_0, untreated case\n\n\n");
+    return COMPUTATION_FAILED;
+  }
+  // in.T > 0 (the mixing check), so the period is not empty.
+  out->alpha = (in.t - T0) / (in.t + in.T - T0);
+  out->S = (1 - out->alpha) * in.S;
+  out->K = in.K() - out->alpha * in.running();
+  return 0;
+}
+
 Hes1dPadMeanAverage hes1d_pad_discounted_average(double S0, double r, double q, double T) {
   const double Q = std::exp(-q * T);
   double c = 1.0;
@@ -44,7 +57,13 @@ Hes1dPadMeanAverage hes1d_pad_discounted_average(double S0, double r, double q, 
 // Menu order.
 PricingMethod *HES1D_PAD_methods[] = {&HES1D_PAD_MC_AsianKNN_Heston,
                                       &HES1D_PAD_MC_AsianFunctionalQuantization_Heston,
-                                      &HES1D_PAD_MC_AsianKusuokaEuler_Heston, nullptr};
+                                      &HES1D_PAD_MC_AsianAlfonsi_Heston,
+                                      &HES1D_PAD_MC_AsianKusuoka_Heston,
+                                      &HES1D_PAD_MC_AsianKusuokaEuler_Heston,
+                                      &HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d,
+                                      &HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d,
+                                      &HES1D_PAD_AP_FJM_ASIAN_HESTON,
+                                      nullptr};
 
 DynamicTest *HES1D_PAD_tests[] = {nullptr};
 

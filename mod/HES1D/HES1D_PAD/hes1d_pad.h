@@ -8,6 +8,7 @@
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/PAD/PAD.h"
 
@@ -33,7 +34,9 @@ struct Hes1dPadInputs {
 
   double K() const { return payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
   double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
+  double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
   bool fixed_call() const { return payoff->Compute == Call_OverSpot2; }
+  bool fixed_put() const { return payoff->Compute == Put_OverSpot2; }
 };
 
 inline Hes1dPadInputs hes1d_pad_inputs(const void *Opt, const void *Mod) {
@@ -56,9 +59,44 @@ inline Hes1dPadInputs hes1d_pad_inputs(const void *Opt, const void *Mod) {
   return in;
 }
 
+// The model's inputs in the form the standard-option kits check them (no
+// payoff).
+inline Hes1dInputs hes1d_pad_model_inputs(const Hes1dPadInputs &in) {
+  return {in.S, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, in.T, nullptr, 0};
+}
+
 // Option check of the Asian methods: 0 for "AsianCallFixedEuro" and
 // "AsianPutFixedEuro", 1 otherwise.
 int hes1d_pad_fixed_asian_option(Option *opt);
+
+// A fixed-strike Asian option whose averaging period [T0, maturity] began
+// at T0 <= t: alpha = (t - T0)/(maturity - T0) is its elapsed fraction, and
+// the option is the one on the average of the scaled spot (1 - alpha) S
+// over [t, maturity] with the effective strike K - alpha A (A the average
+// so far). Returns 0 with *out filled, or, when the period has not begun
+// (T0 > t), prints "T_0 < t_0, untreated case" and returns
+// COMPUTATION_FAILED.
+struct Hes1dPadSeason {
+  double alpha, S, K;
+};
+int hes1d_pad_season(const Hes1dPadInputs &in, Hes1dPadSeason *out);
+
+// Sets the payoff's "Strike" to K for the lifetime of the object and puts
+// the value it found back on destruction, on every return path.
+class Hes1dPadStrikeSwap {
+ public:
+  Hes1dPadStrikeSwap(NumFunc_2 *payoff, double K)
+      : strike_(payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE), saved_(strike_) {
+    strike_ = K;
+  }
+  ~Hes1dPadStrikeSwap() { strike_ = saved_; }
+  Hes1dPadStrikeSwap(const Hes1dPadStrikeSwap &) = delete;
+  Hes1dPadStrikeSwap &operator=(const Hes1dPadStrikeSwap &) = delete;
+
+ private:
+  double &strike_;
+  double saved_;
+};
 
 // Discounted expected average of the spot over [0, T] and its derivative in
 // the spot: S0 e^(-qT) c and e^(-qT) c with c = (1 - e^(-(r-q)T))/((r-q)T)
@@ -120,6 +158,11 @@ void ExpZ5th(const Hes1dKnnField &F, const double omega[2], const double x[3], d
 // The method records, in menu order.
 extern PricingMethod HES1D_PAD_MC_AsianKNN_Heston;
 extern PricingMethod HES1D_PAD_MC_AsianFunctionalQuantization_Heston;
+extern PricingMethod HES1D_PAD_MC_AsianAlfonsi_Heston;
+extern PricingMethod HES1D_PAD_MC_AsianKusuoka_Heston;
 extern PricingMethod HES1D_PAD_MC_AsianKusuokaEuler_Heston;
+extern PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_hes1d;
+extern PricingMethod HES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_hes1d;
+extern PricingMethod HES1D_PAD_AP_FJM_ASIAN_HESTON;
 
 #endif

@@ -14,6 +14,18 @@ int hes1d_am_clamp_dates(PricingMethod *met, int pos) {
   return N;
 }
 
+Hes1dAmSettings hes1d_am_read_settings(PricingMethod *met, const Hes1dAmPositions &pos) {
+  Hes1dAmSettings s;
+  s.dates = hes1d_am_clamp_dates(met, pos.dates);
+  s.paths = met->Par[pos.paths].Vvalue.V_LONG;
+  s.steps = met->Par[pos.steps].Vvalue.V_INT;
+  s.generator = met->Par[pos.generator].Vvalue.V_INT;
+  s.basis = met->Par[pos.basis].Vvalue.V_INT;
+  s.dims = met->Par[pos.dims].Vvalue.V_INT;
+  s.order = met->Par[pos.order].Vvalue.V_INT;
+  return s;
+}
+
 int hes1d_am_check(const Hes1dInputs &in, const Hes1dAmSettings &s, bool with_basis) {
   if (!(in.sigma > 0.0)) {
     Fprintf(0,

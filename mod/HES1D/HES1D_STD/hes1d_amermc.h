@@ -42,6 +42,14 @@ struct Hes1dAmSettings {
   int dims = 1;
 };
 
+// Positions of the settings' parameters in a method record.
+struct Hes1dAmPositions {
+  int paths, dates, steps, generator, basis, dims, order;
+};
+// Reads the settings at those positions (the dates raised to 2 in the record
+// when smaller, as hes1d_am_clamp_dates does).
+Hes1dAmSettings hes1d_am_read_settings(PricingMethod *met, const Hes1dAmPositions &pos);
+
 // Raises the int parameter at position pos of the method to 2 when it is
 // smaller, writing the new value back into the record; returns it.
 int hes1d_am_clamp_dates(PricingMethod *met, int pos);

@@ -14,6 +14,7 @@
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+#include "tests/mod/HES1D/pad/hes1d_pad_fixture.h"
 
 namespace {
 
@@ -21,49 +22,13 @@ using namespace hes1d_kusuoka;
 
 enum { KU_ITERATIONS = 0, KU_STEPS = 1, KU_CONTROL = 2, KU_SCHEME = 3 };
 
-class Hes1dPadAsian : public testing::Test {
+class Hes1dPadAsian : public Hes1dPadFixture {
  protected:
-  void SetUp() override {
-    InitErrorMsg();
-    std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
-    HES1D_model.init = 0;
-    HES1D_Init(&HES1D_model);
-    for (Option **o = PAD_family; *o != nullptr; o++) {
-      (*o)->init = 0;
-      (*o)->Init(*o, &HES1D_model);
-    }
-    for (PricingMethod **m = HES1D_PAD_methods; *m != nullptr; m++) {
-      (*m)->init = 0;
-      (*m)->Init(*m, &PAD_AsianCallFixedEuro);
-    }
-  }
-  static double &model(int i) { return HES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
-  static double &strike(Option *o) {
-    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  }
-  static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
-  static double &running(Option *o) {
-    return o->OptionParams[PAD_PATH_DEP]
-        .Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE]
-        .Vvalue.V_DOUBLE;
-  }
   static void both(double K, double T) {
     for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
       strike(o) = K;
       maturity(o) = T;
     }
-  }
-  // Spot 100, continuous rates r and q.
-  static void set_model(double r, double q, double V0, double kappa, double theta, double sigma,
-                        double rho) {
-    model(HES1D_SPOT) = 100;
-    model(HES1D_INTEREST) = 100 * std::expm1(r);
-    model(HES1D_DIVIDEND) = 100 * std::expm1(q);
-    model(HES1D_CURRENT_VARIANCE) = V0;
-    model(HES1D_MEAN_REVERSION) = kappa;
-    model(HES1D_LONG_RUN_VARIANCE) = theta;
-    model(HES1D_VOL_OF_VARIANCE) = sigma;
-    model(HES1D_RHO) = rho;
   }
   struct Run {
     int status;
