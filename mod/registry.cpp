@@ -104,6 +104,15 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
+#include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
+#include "mod/DOUBLEHES1D/doublehes1d.h"
+#include "mod/DPS/DPS_STD/dps_std.h"
+#include "mod/DPS/dps.h"
+#include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
+#include "mod/FPS1D/fps1d.h"
+#include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
+#include "mod/GARCH1D/garch1d.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
@@ -141,7 +150,8 @@ int _interactive_call = 0;
 Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
                         &BSHW1D_model, &BSCIR2D_model,    nullptr};
 Model *models_e_j[] = {nullptr};
-Model *models_e_sv[] = {&HES1D_model, nullptr};
+Model *models_e_sv[] = {&HES1D_model, &DOUBLEHES1D_model, &GARCH1D_model,
+                        &FPS1D_model, &DPS_model,         nullptr};
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
@@ -162,19 +172,13 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {&BS1D_STD_pricing,
-                         &BS1D_LIM_pricing,
-                         &BS1D_LIMDISC_pricing,
-                         &BS1D_PAD_pricing,
-                         &BS1D_DOUBLIM_pricing,
-                         &BSDISDIV1D_STD_pricing,
-                         &BS2D_STD2D_pricing,
-                         &BSND_STDND_pricing,
-                         &BSHW1D_STD_pricing,
-                         &BSCIR2D_STD_pricing,
-                         &HES1D_STD_pricing,
-                         &HES1D_PAD_pricing,
-                         nullptr};
+Pricing *pricings_e[] = {
+    &BS1D_STD_pricing,        &BS1D_LIM_pricing,        &BS1D_LIMDISC_pricing,
+    &BS1D_PAD_pricing,        &BS1D_DOUBLIM_pricing,    &BSDISDIV1D_STD_pricing,
+    &BS2D_STD2D_pricing,      &BSND_STDND_pricing,      &BSHW1D_STD_pricing,
+    &BSCIR2D_STD_pricing,     &HES1D_STD_pricing,       &HES1D_PAD_pricing,
+    &DOUBLEHES1D_STD_pricing, &DOUBLEHES1D_VOL_pricing, &GARCH1D_STD_pricing,
+    &DPS_STD_pricing,         &FPS1D_STD_pricing,       nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
 Pricing *pricings_c[] = {nullptr};

@@ -20,7 +20,11 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/COPULA/copula.h"
+#include "mod/DOUBLEHES1D/doublehes1d.h"
+#include "mod/DPS/dps.h"
 #include "mod/DYNAMIC/dynamic.h"
+#include "mod/FPS1D/fps1d.h"
+#include "mod/GARCH1D/garch1d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
@@ -49,6 +53,10 @@ Model *const kModels[] = {&BS1D_model,
                           &HullWhite1D_model,
                           &SG1D_model,
                           &HES1D_model,
+                          &DOUBLEHES1D_model,
+                          &GARCH1D_model,
+                          &FPS1D_model,
+                          &DPS_model,
                           &BSHW1D_model,
                           &BSCIR2D_model};
 
