@@ -24,6 +24,7 @@
 #include "mod/DPS/dps.h"
 #include "mod/DYNAMIC/dynamic.h"
 #include "mod/FPS1D/fps1d.h"
+#include "mod/FPS2D/fps2d.h"
 #include "mod/GARCH1D/garch1d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
@@ -56,6 +57,7 @@ Model *const kModels[] = {&BS1D_model,
                           &DOUBLEHES1D_model,
                           &GARCH1D_model,
                           &FPS1D_model,
+                          &FPS2D_model,
                           &DPS_model,
                           &BSHW1D_model,
                           &BSCIR2D_model};
