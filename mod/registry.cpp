@@ -104,6 +104,15 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
+#include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
+#include "mod/DOUBLEHES1D/doublehes1d.h"
+#include "mod/DPS/DPS_STD/dps_std.h"
+#include "mod/DPS/dps.h"
+#include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
+#include "mod/FPS1D/fps1d.h"
+#include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
+#include "mod/GARCH1D/garch1d.h"
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
@@ -111,8 +120,8 @@
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
-#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
+#include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
@@ -153,7 +162,11 @@ Model *models_e_j[] = {nullptr};
 // clang-format off
 Model *models_e_sv[] = {
     &HES1D_model,
+    &DOUBLEHES1D_model,
+    &GARCH1D_model,
+    &FPS1D_model,
     &HESHW1D_model,
+    &DPS_model,
     &GUYON1D_model,
     &GUYON2D_model,
     nullptr};
@@ -201,6 +214,11 @@ Pricing *pricings_e[] = {
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
     &HES1D_VOL_pricing,
+    &DOUBLEHES1D_STD_pricing,
+    &DOUBLEHES1D_VOL_pricing,
+    &GARCH1D_STD_pricing,
+    &DPS_STD_pricing,
+    &FPS1D_STD_pricing,
     &HESHW1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,

@@ -20,7 +20,12 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/COPULA/copula.h"
+#include "mod/DOUBLEHES1D/doublehes1d.h"
+#include "mod/DPS/dps.h"
 #include "mod/DYNAMIC/dynamic.h"
+#include "mod/FPS1D/fps1d.h"
+#include "mod/FPS2D/fps2d.h"
+#include "mod/GARCH1D/garch1d.h"
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
@@ -53,6 +58,11 @@ Model *const kModels[] = {&BS1D_model,
                           &SG1D_model,
                           &HES1D_model,
                           &HESHW1D_model,
+                          &DOUBLEHES1D_model,
+                          &GARCH1D_model,
+                          &FPS1D_model,
+                          &FPS2D_model,
+                          &DPS_model,
                           &BSHW1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,

@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "common/math/highdim_solver/operators.h"
 #include "common/math/highdim_solver/solver.h"
+#include "common/math/highdim_solver/two_phase.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -139,43 +140,17 @@ int natalini_briani(const NBContext &c, double r, double *price, double *delta) 
   solver.size[S_DIM] = c.g.n_S;
   solver.size[V_DIM] = c.g.n_V;
   solver.symmetric = 0;
-  solver.explicit_step = 1;
-  solver.implicit_step = 0;
   const double xs = (c.g.x_max - c.g.x_min) / c.g.n_S, vs = (c.g.v_max - c.g.v_min) / c.g.n_V;
   const double dt1 = 0.1 * std::min(vs * vs / (0.5 * c.g.v_max * c.sigma * c.sigma),
                                     xs * xs / (0.5 * c.g.v_max * c.g.x_max * c.g.x_max));
-  solver.dt = dt1;
   NBVectorFiller init{{nullptr, ic_f_next_elem, nullptr, nullptr}, &c};
   NBVectorFiller bound{{nullptr, b_f_next_elem, nullptr, nullptr}, &c};
   solver.boundary_filler = &bound.base;
-  void *data = const_cast<NBContext *>(&c);
-  FDOperatorJam jc{}, jn{};
-  FDFiller fc{}, fn{};
-  FDOperatorJamCoMatricesFillerSet(&fc, &jc, ex_eq_def_c, ex_eq_apply_c, data);
-  FDOperatorJamCoMatricesFillerSet(&fn, &jn, ex_eq_def_n, ex_eq_apply_n, data);
-  if (FDSolverInit(&solver, &init.base, &fc, &fn)) return COMPUTATION_FAILED;
-  int status = 0;
-  for (int k = 0; k < kExplicitSteps && status == 0; k++) status = FDSolverStep(&solver);
-  const double rest = c.T - solver.t;
-  const long long count =
-      status == 0 && rest > 0.0 ? static_cast<long long>(std::ceil(rest / std::sqrt(dt1))) : 0;
-  if (status == 0 && count > 0) {
-    solver.explicit_step = 0;
-    solver.dt = rest / count;
-    FDOperatorJam kc{}, kn{};
-    FDFiller gc{}, gn{};
-    FDOperatorJamCoMatricesFillerSet(&gc, &kc, cn_eq_def_c, cn_eq_apply_c, data);
-    FDOperatorJamCoMatricesFillerSet(&gn, &kn, cn_eq_def_n, cn_eq_apply_n, data);
-    if (FDSolverResetMatrices(&solver, &gc, &gn)) {
-      FDSolverFree(&solver);
-      return COMPUTATION_FAILED;
-    }
-    for (long long k = 0; k < count && status == 0; k++) status = FDSolverStep(&solver);
-  }
-  if (status != 0) {
-    FDSolverFree(&solver);
+  if (fd_two_phase_run(&solver, &init.base, dt1, kExplicitSteps, c.T,
+                       {ex_eq_def_c, ex_eq_apply_c, ex_eq_def_n, ex_eq_apply_n},
+                       {cn_eq_def_c, cn_eq_apply_c, cn_eq_def_n, cn_eq_apply_n},
+                       const_cast<NBContext *>(&c)))
     return COMPUTATION_FAILED;
-  }
   const size_t k = static_cast<size_t>(c.g.i_V - 1) * (c.g.n_S - 2) + c.g.i_S;
   const double disc = std::exp(-r * solver.t);
   const double p = disc * V_GetCmp(solver.x, k);

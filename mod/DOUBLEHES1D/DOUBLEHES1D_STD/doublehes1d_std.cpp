@@ -1,0 +1,27 @@
+// The pricing record DOUBLEHES1D_STD: its method table in menu order and the
+// mixing check.
+#include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
+
+#include "common/error_msg.h"
+
+int doublehes1d_chk_mix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[DOUBLEHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int DOUBLEHES1D_STD_ChkMix(Option *opt, Model *mod) { return doublehes1d_chk_mix(opt, mod); }
+
+// Menu order.
+PricingMethod *DOUBLEHES1D_STD_methods[] = {&DOUBLEHES1D_STD_CF_Carr_DoubleHeston,
+                                            &DOUBLEHES1D_STD_MC_DoubleHeston, nullptr};
+
+DynamicTest *DOUBLEHES1D_STD_tests[] = {nullptr};
+
+Pricing DOUBLEHES1D_STD_pricing = {"DOUBLEHES1D_STD", DOUBLEHES1D_STD_methods,
+                                   DOUBLEHES1D_STD_tests, DOUBLEHES1D_STD_ChkMix};

@@ -1,0 +1,91 @@
+// The pricing record DPS_STD, its mixing check and the compute body its two
+// Fourier methods share.
+#include "mod/DPS/DPS_STD/dps_std.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy/attari.h"
+#include "common/math/levy/carr.h"
+#include "common/math/levy/levy_diffusion.h"
+#include "common/math/levy/option_eqd.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/DPS/dps.h"
+#include "opt/STD/STD.h"
+
+int DPS_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[DPS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer pricer) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const double V0 = v(DPS_CURRENT_VARIANCE);
+  // The kit's record holds the initial volatility and squares it.
+  if (!(V0 >= 0.0)) {
+    Fprintf(0, "\"Current Variance\" must not be negative\n");
+    return COMPUTATION_FAILED;
+  }
+  if (v(DPS_VOL_OF_VOL) == 0.0) {
+    Fprintf(0, "\"Volatility of Volatility\" must not be 0\n");
+    return COMPUTATION_FAILED;
+  }
+  std::int64_t status = 0;
+  DPS_diffusion *dps = DPS_diffusion_create(
+      &status, v(DPS_LONG_RUN_VARIANCE), v(DPS_MEAN_REVERSION), v(DPS_RHO), v(DPS_VOL_OF_VOL),
+      std::sqrt(V0), v(DPS_MEAN_SPOT_JUMP), v(DPS_VARIANCE_SPOT_JUMP), v(DPS_LAMBDA_SPOT_JUMP),
+      v(DPS_MEAN_VARIANCE_JUMP), v(DPS_LAMBDA_VARIANCE_JUMP), v(DPS_MEAN_SPOT_JUMP_CORRELATED),
+      v(DPS_VARIANCE_SPOT_JUMP_CORRELATED), v(DPS_MEAN_VARIANCE_JUMP_CORRELATED),
+      v(DPS_LAMBDA_CORRELATED_JUMP), v(DPS_RHO_JUMP));
+  Levy_diffusion *model = dps == nullptr
+                              ? nullptr
+                              : Levy_diffusion_create(dps, DPS_diffusion_characteristic_exponent,
+                                                      DPS_diffusion_ln_characteristic_function);
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(DPS_CURRENT_DATE);
+  option_eqd *option = model == nullptr ? nullptr
+                                        : option_eqd_create(opt[STD_EXERCISE].Vvalue.V_INT, code, 1,
+                                                            v(DPS_SPOT), K, T, 0.0, 0.0);
+  int err = MEMORY_ALLOCATION_FAILURE;
+  if (option != nullptr) {
+    option_eqd_set_rate(option, std::log(1.0 + v(DPS_INTEREST) / 100.0),
+                        std::log(1.0 + v(DPS_DIVIDEND) / 100.0));
+    err = pricer == DPS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
+                             : AttariMethod_Vanilla_option_LD(option, model, 0.1);
+    if (err == 0) {
+      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
+      met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
+      err = quorvel_finite({option->price, option->delta});
+      if (err != 0) Fprintf(0, "The DPS transform has no finite value for these inputs\n");
+    } else {
+      err = COMPUTATION_FAILED;
+    }
+  }
+  std::free(option);
+  std::free(model);
+  std::free(dps);
+  return err;
+}
+
+// Menu order.
+PricingMethod *DPS_STD_methods[] = {&DPS_STD_CF_CarrDPS, &DPS_STD_CF_AttariDPS, nullptr};
+
+namespace {
+DynamicTest *DPS_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing DPS_STD_pricing = {"DPS_STD", DPS_STD_methods, DPS_STD_tests, DPS_STD_ChkMix};

@@ -1,0 +1,29 @@
+// The pricing DPS_STD: European calls and puts under the DPS model by the
+// Fourier pricers of the Levy kit.
+#ifndef QUORVEL_MOD_DPS_STD_H
+#define QUORVEL_MOD_DPS_STD_H
+
+#include <cstring>
+
+#include "common/catalogue.h"
+
+extern Pricing DPS_STD_pricing;
+extern PricingMethod *DPS_STD_methods[];
+int DPS_STD_ChkMix(Option *opt, Model *mod);
+
+// Both methods accept exactly "CallEuro" and "PutEuro".
+inline int dps_std_european_call_put(Option *opt) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+enum DpsFourierPricer { DPS_CARR, DPS_ATTARI };
+
+// Prices the option by the chosen pricer and writes "Price" and "Delta".
+// Returns 0 or an error index.
+int dps_std_fourier(void *Opt, void *Mod, PricingMethod *met, DpsFourierPricer pricer);
+
+extern PricingMethod DPS_STD_CF_CarrDPS;
+extern PricingMethod DPS_STD_CF_AttariDPS;
+
+#endif

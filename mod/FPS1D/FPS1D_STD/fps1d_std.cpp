@@ -1,0 +1,24 @@
+// The pricing record FPS1D_STD and its mixing check.
+#include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/FPS1D/fps1d.h"
+#include "opt/STD/STD.h"
+
+int FPS1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[FPS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *FPS1D_STD_methods[] = {&FPS1D_STD_MC_FPS, nullptr};
+
+namespace {
+DynamicTest *FPS1D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing FPS1D_STD_pricing = {"FPS1D_STD", FPS1D_STD_methods, FPS1D_STD_tests, FPS1D_STD_ChkMix};

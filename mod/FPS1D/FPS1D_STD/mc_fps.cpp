@@ -1,0 +1,186 @@
+// European options under the FPS1D model by Monte Carlo: exact simulation
+// of the factor and of its driving Brownian motion, a log-Euler step of the
+// spot, antithetic spot increments, Richardson extrapolation between n and
+// 2n steps and step doubling until two extrapolated prices agree.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
+#include "mod/FPS1D/fps1d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+enum FpsParam { FPS_ITERATIONS = 0, FPS_GENERATOR = 1, FPS_CONFIDENCE = 2 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+// Agreement of two successive extrapolated prices that ends the doubling.
+constexpr double kTolerance = 0.0015;
+// Largest number of coarse steps.
+constexpr int kMaxCoarse = 16;
+
+// The error and interval results mean nothing for a quasi-random generator.
+void visibility(PricingMethod *met) {
+  const int gen = met->Par[FPS_GENERATOR].Vvalue.V_INT;
+  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
+  for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++)
+    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+}
+
+int FPS1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  visibility(met);
+  return 0;
+}
+
+// Coarse and fine terminal spots from s: sigma_i = sigma_F e^(Y_i) on the
+// fine nodes, dW the spot's fine increments (sign applied), dB the
+// factor's.
+void XT(double out[2], const std::vector<double> &dW, double sign, const std::vector<double> &dB,
+        const std::vector<double> &vol, int n, double T, double rho, double r, double q, double s) {
+  const double rb = std::sqrt(1.0 - rho * rho), delta = T / (2.0 * n);
+  double Lf = 0.0, Lc = 0.0;
+  for (int i = 0; i < 2 * n; i++) {
+    const double v = vol[i];
+    Lf += v * (rb * sign * dW[i] + rho * dB[i]) - 0.5 * v * v * delta;
+    if (i % 2 == 0)
+      Lc += v * (rb * sign * (dW[i] + dW[i + 1]) + rho * (dB[i] + dB[i + 1])) - v * v * delta;
+  }
+  const double growth = s * std::exp((r - q) * T);
+  out[0] = growth * std::exp(Lc);
+  out[1] = growth * std::exp(Lf);
+}
+
+}  // namespace
+
+Fps1dEstimate prix_es_delta(int generator, NumFunc_1 *payoff, int n, long N, const Fps1dParams &p) {
+  const int steps = 2 * n;
+  const double delta = p.T / steps, sqrt_delta = std::sqrt(delta);
+  const double eps = 1e-4 * p.S0;
+  // Exact law of the factor and of its Brownian increment over a fine step:
+  // Y_j = (Y_(j-1) + a_n N1) e^(-alpha delta), dB = H N1 + sqrt(delta - H^2) N2.
+  const double decay = std::exp(-p.alpha * delta);
+  const double a_n = p.nu * std::sqrt(std::expm1(2.0 * p.alpha * delta));
+  const double H =
+      a_n != 0.0 ? p.nu * std::sqrt(2.0 * p.alpha) * std::expm1(p.alpha * delta) / (p.alpha * a_n)
+                 : sqrt_delta;
+  const double H2 = std::sqrt(std::fmax(0.0, delta - H * H));
+  std::vector<double> vol(steps), dB(steps), dW(steps);
+  double sP_f = 0, sP_c = 0, sQ_f = 0, sQ_c = 0, sE2 = 0, sG2 = 0;
+  for (long path = 0; path < N; path++) {
+    double Y = p.Y0;
+    for (int j = 0; j < steps; j++) {
+      vol[j] = p.sigma_F * std::exp(Y);
+      const double N1 = kova_rand_normal(generator);
+      const double N2 = kova_rand_normal(generator);
+      Y = (Y + a_n * N1) * decay;
+      dB[j] = H * N1 + H2 * N2;
+    }
+    for (int j = 0; j < steps; j++) dW[j] = sqrt_delta * kova_rand_normal(generator);
+    double a[2], b[2], c[2], d[2];
+    XT(a, dW, 1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0);
+    XT(b, dW, -1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0);
+    XT(c, dW, 1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0 + eps);
+    XT(d, dW, -1.0, dB, vol, n, p.T, p.rho, p.r, p.q, p.S0 + eps);
+    auto pay = [payoff](double s) { return payoff->Compute(payoff->Par, s); };
+    const double P_c = (pay(a[0]) + pay(b[0])) / 2.0, P_f = (pay(a[1]) + pay(b[1])) / 2.0;
+    const double Q_c = (pay(c[0]) + pay(d[0])) / 2.0, Q_f = (pay(c[1]) + pay(d[1])) / 2.0;
+    sP_f += P_f;
+    sP_c += P_c;
+    sQ_f += Q_f;
+    sQ_c += Q_c;
+    const double E = 2.0 * P_f - P_c;
+    const double G = (2.0 * (Q_f - P_f) - (Q_c - P_c)) / eps;
+    sE2 += E * E;
+    sG2 += G * G;
+  }
+  const double D = std::exp(-p.r * p.T), n_paths = static_cast<double>(N);
+  Fps1dEstimate e;
+  e.price = D * (2.0 * sP_f - sP_c) / n_paths;
+  e.delta = (D * (2.0 * sQ_f - sQ_c) / n_paths - e.price) / eps;
+  e.err_price = 2.0 * std::sqrt(std::fmax(0.0, D * D * sE2 / n_paths - e.price * e.price)) /
+                std::sqrt(n_paths);
+  e.err_delta = 2.0 * std::sqrt(std::fmax(0.0, D * D * sG2 / n_paths - e.delta * e.delta)) /
+                std::sqrt(n_paths);
+  return e;
+}
+
+Fps1dEstimate fps1d_refined(int generator, NumFunc_1 *payoff, long N, const Fps1dParams &p,
+                            double tol, int *last_n) {
+  int n = 1;
+  Fps1dEstimate prev = prix_es_delta(generator, payoff, n, N, p);
+  n = 2;
+  Fps1dEstimate last = prix_es_delta(generator, payoff, n, N, p);
+  while (std::fabs(4.0 / 3.0 * (prev.price - last.price)) > tol && n < kMaxCoarse) {
+    n *= 2;
+    prev = last;
+    last = prix_es_delta(generator, payoff, n, N, p);
+  }
+  if (last_n != nullptr) *last_n = n;
+  return last;
+}
+
+int CALC_FPS1D_STD_MC_FPS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const Fps1dParams p{v(FPS1D_SPOT),
+                      std::log(1.0 + v(FPS1D_INTEREST) / 100.0),
+                      std::log(1.0 + v(FPS1D_DIVIDEND) / 100.0),
+                      opt[STD_MATURITY].Vvalue.V_DOUBLE - v(FPS1D_CURRENT_DATE),
+                      v(FPS1D_CURRENT_Y),
+                      v(FPS1D_ALPHA),
+                      v(FPS1D_NU),
+                      v(FPS1D_RHO),
+                      v(FPS1D_SIGMA_F)};
+  const long N = met->Par[FPS_ITERATIONS].Vvalue.V_LONG;
+  const int generator = met->Par[FPS_GENERATOR].Vvalue.V_INT;
+  const double c = met->Par[FPS_CONFIDENCE].Vvalue.V_DOUBLE;
+  if (N < 2) {
+    Fprintf(0, "\"N iterations\" must be at least 2 for a standard error\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(p.alpha >= 0.0) || !(std::fabs(p.rho) <= 1.0) || !(c > 0.0 && c < 1.0)) {
+    Fprintf(0,
+            "The method needs a \"Speed of Mean Reversion\" not negative, |\"Rho\"| at most 1 "
+            "and a \"Confidence Value\" between 0 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  if (const int st = kova_rand_init(generator, 1, N)) return st;
+  const double z = kova_inv_cdfnor(1.0 - (1.0 - c) / 2.0);
+  const Fps1dEstimate e =
+      fps1d_refined(generator, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, N, p, kTolerance, nullptr);
+  const double res[RES_MC_N] = {e.price,
+                                e.delta,
+                                e.err_price,
+                                e.err_delta,
+                                e.price - z * e.err_price,
+                                e.price + z * e.err_price,
+                                e.delta - z * e.err_delta,
+                                e.delta + z * e.err_delta};
+  for (int k = 0; k < RES_MC_N; k++) met->Res[k].Vvalue.V_DOUBLE = res[k];
+  if (quorvel_finite({e.price, e.delta, e.err_price, e.err_delta}) != 0) {
+    Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+// Every European standard option, whatever its payoff.
+int CHK_OPT_FPS1D_STD_MC_FPS(Option *opt, Model *) {
+  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+}
+
+PricingMethod FPS1D_STD_MC_FPS =
+    quorvel_method("MC_FPS", kParams, CALC_FPS1D_STD_MC_FPS, quorvel_mc_results,
+                   CHK_OPT_FPS1D_STD_MC_FPS, CHK_mc, FPS1D_STD_Init);

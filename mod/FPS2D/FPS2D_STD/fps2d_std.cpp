@@ -1,0 +1,24 @@
+// The pricing record FPS2D_STD and its mixing check.
+#include "mod/FPS2D/FPS2D_STD/fps2d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/FPS2D/fps2d.h"
+#include "opt/STD/STD.h"
+
+int FPS2D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[FPS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *FPS2D_STD_methods[] = {&FPS2D_STD_FD_NataliniBrianiFPS2D, nullptr};
+
+namespace {
+DynamicTest *FPS2D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing FPS2D_STD_pricing = {"FPS2D_STD", FPS2D_STD_methods, FPS2D_STD_tests, FPS2D_STD_ChkMix};

@@ -1,0 +1,25 @@
+// The pricing record GARCH1D_STD and its mixing check.
+#include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/GARCH1D/garch1d.h"
+#include "opt/STD/STD.h"
+
+int GARCH1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[GARCH1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *GARCH1D_STD_methods[] = {&GARCH1D_STD_MC_Duan, nullptr};
+
+namespace {
+DynamicTest *GARCH1D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing GARCH1D_STD_pricing = {"GARCH1D_STD", GARCH1D_STD_methods, GARCH1D_STD_tests,
+                               GARCH1D_STD_ChkMix};

@@ -1,0 +1,169 @@
+// European call or put under the GARCH model by simulation of daily prices
+// under the risk-neutral dynamics, optionally with the empirical martingale
+// correction of the terminal prices.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_rand.h"
+#include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
+#include "mod/GARCH1D/garch1d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+enum DuanParam { DUAN_FREQUENCY = 0, DUAN_ITERATIONS = 1, DUAN_EMS = 2, DUAN_GENERATOR = 3 };
+
+QuorvelEnumMember ems_members[] = {
+    {"WITH EMS CORRECTION", GARCH_WITH_EMS, 0, {}},
+    {"WITHOUT EMS CORRECTION", GARCH_WITHOUT_EMS, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum EMSMethod = {sizeof(QuorvelEnumMember), ems_members, "EMSMethod"};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Frequency", QUORVEL_POSINTTYPE, 1),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_enum_var("EMS", &EMSMethod, GARCH_WITH_EMS),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+
+// Trading days per year.
+constexpr double kDays = 252.0;
+
+struct VectFree {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+using VectPtr = std::unique_ptr<KovaVect, VectFree>;
+
+int GARCH1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int garch_check_params(const GarchParams &p) {
+  if (!(p.alpha0 >= 0.0 && p.alpha1 >= 0.0 && p.beta1 >= 0.0) ||
+      !(p.alpha1 * (1.0 + p.lambda * p.lambda) + p.beta1 < 1.0)) {
+    Fprintf(0,
+            "The GARCH variance has no stationary level: alpha0, alpha1 and beta1 must not be "
+            "negative and alpha1 (1 + lambda^2) + beta1 must be below 1\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int garch_terminal_prices(double S0, KovaVect *terminal, int f, int n, int G, int generator,
+                          double r, const GarchParams &p) {
+  const double mu = f * r / kDays;
+  const double sigma0 =
+      std::sqrt(p.alpha0 / (1.0 - p.beta1 - p.alpha1 * (1.0 + p.lambda * p.lambda)));
+  if (kova_rand_init(generator, n, G) != 0) {
+    Fprintf(0, "The random generator cannot draw points of dimension %d\n", n);
+    return COMPUTATION_FAILED;
+  }
+  // The draws, the volatilities and the previous draws beside the prices.
+  if (int err = quorvel_check_budget(quorvel_bytes(4LL * n, sizeof(double)))) return err;
+  VectPtr z(kova_vect_create(n));
+  if (!z || kova_vect_resize(terminal, n) != 0) return MEMORY_ALLOCATION_FAILURE;
+  std::vector<double> sigma(n, sigma0), z_prev(n, 0.0);
+  double *S = terminal->array;
+  for (int i = 0; i < n; i++) S[i] = S0;
+  for (int t = 1; t <= G; t++) {
+    kova_vect_rand_normal_d(z.get(), n, generator);
+    for (int i = 0; i < n; i++) {
+      double &s = sigma[i];
+      if (t > 1) {
+        const double shifted = s * (z_prev[i] - p.lambda);
+        s = std::sqrt(p.beta1 * s * s + p.alpha1 * shifted * shifted + p.alpha0);
+      }
+      const double zi = z->array[i];
+      S[i] *= std::exp(s * zi - s * s / 2.0 + mu);
+      z_prev[i] = zi;
+    }
+  }
+  return 0;
+}
+
+int CALC_GARCH1D_STD_MC_Duan(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const int ems = met->Par[DUAN_EMS].Vvalue.V_INT;
+  if (ems != GARCH_WITH_EMS && ems != GARCH_WITHOUT_EMS) {
+    Fprintf(0, "Wrong value for parameter EMS\n");
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = 0.0;
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = 0.0;
+    return COMPUTATION_FAILED;
+  }
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const GarchParams p{v(GARCH1D_ALPHA0), v(GARCH1D_ALPHA1), v(GARCH1D_LAMBDA), v(GARCH1D_BETA1)};
+  if (int err = garch_check_params(p)) return err;
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(GARCH1D_CURRENT_DATE);
+  // One simulation step per trading day; at least one must lie before
+  // maturity. The count is truncated after a relative allowance for the
+  // rounding of T (a maturity of 126/252 years counts 126 days).
+  const double days = kDays * T * (1.0 + 1e-12);
+  if (!(days >= 1.0) || days > 2147483647.0) {
+    Fprintf(0, "The maturity must hold at least one trading day (1/252 of a year)\n");
+    return COMPUTATION_FAILED;
+  }
+  const int G = static_cast<int>(days);
+  const long n = met->Par[DUAN_ITERATIONS].Vvalue.V_LONG;
+  const int f = met->Par[DUAN_FREQUENCY].Vvalue.V_INT;
+  if (n < 1 || n > 2147483647L || f < 1) {
+    Fprintf(0, "\"N iterations\" and \"Frequency\" must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  const double S0 = v(GARCH1D_SPOT);
+  const double r = std::log(1.0 + v(GARCH1D_INTEREST) / 100.0);
+  const double mu = f * r / kDays;
+  VectPtr terminal(kova_vect_create(0));
+  if (!terminal) return MEMORY_ALLOCATION_FAILURE;
+  if (int err = garch_terminal_prices(S0, terminal.get(), f, static_cast<int>(n), G,
+                                      met->Par[DUAN_GENERATOR].Vvalue.V_INT, r, p))
+    return err;
+  double *S = terminal->array;
+  if (ems == GARCH_WITH_EMS) {
+    // Rescale so that the discounted mean of the terminal prices is S0.
+    double mean = 0.0;
+    for (long i = 0; i < n; i++) mean += S[i];
+    mean /= n;
+    const double scale = S0 * std::exp(G * mu) / mean;
+    for (long i = 0; i < n; i++) S[i] *= scale;
+  }
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  // Pathwise delta: S_T/S0 on the paths where the payoff pays (the terminal
+  // price is proportional to S0, with the correction too), negative for a
+  // put.
+  const double sign = payoff->Compute == Put ? -1.0 : 1.0;
+  double sum = 0.0, delta = 0.0;
+  for (long i = 0; i < n; i++) {
+    const double value = payoff->Compute(payoff->Par, S[i]);
+    sum += value;
+    if (value > 0.0 && S0 > 0.0) delta += S[i] / S0;
+  }
+  const double discount = std::exp(-G * mu);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = discount * sum / n;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = sign * discount * delta / n;
+  if (int err = quorvel_finite(
+          {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE})) {
+    Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
+    return err;
+  }
+  return 0;
+}
+
+int CHK_OPT_GARCH1D_STD_MC_Duan(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+PricingMethod GARCH1D_STD_MC_Duan =
+    quorvel_method("MC_Duan", kParams, CALC_GARCH1D_STD_MC_Duan, quorvel_price_delta,
+                   CHK_OPT_GARCH1D_STD_MC_Duan, CHK_mc, GARCH1D_STD_Init);

@@ -1,0 +1,136 @@
+// The GARCH Monte Carlo method: the martingale correction prices the
+// forward exactly, a constant variance gives Black-Scholes within the
+// simulation error, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
+#include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
+#include "mod/GARCH1D/garch1d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+enum { FREQUENCY = 0, ITERATIONS = 1, EMS = 2 };
+
+class Garch1d : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    GARCH1D_model.init = 0;
+    GARCH1D_Init(&GARCH1D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &GARCH1D_model);
+    }
+    GARCH1D_STD_MC_Duan.init = 0;
+    GARCH1D_STD_MC_Duan.Init(&GARCH1D_STD_MC_Duan, &STD_CallEuro);
+  }
+  static double &value(int i) { return GARCH1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static VAR *par(int i) { return &GARCH1D_STD_MC_Duan.Par[i]; }
+  static void set_option(double K, double T) {
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+      o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+      o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
+    }
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  static Run run(Option *opt) {
+    PricingMethod &m = GARCH1D_STD_MC_Duan;
+    m.Res[0].Vvalue.V_DOUBLE = m.Res[1].Vvalue.V_DOUBLE = -777;
+    const int status = m.Compute(opt->OptionParams, GARCH1D_model.ModelParams, &m);
+    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
+  }
+};
+
+// With the correction the discounted mean of the terminal prices is S0, so
+// a call of strike 0 is worth S0 up to rounding, whatever the dynamics.
+TEST_F(Garch1d, CorrectionPricesTheForwardExactly) {
+  set_option(0.0, 0.5);
+  for (int f : {1, 5}) {
+    par(FREQUENCY)->Vvalue.V_INT = f;
+    const Run r = run(&STD_CallEuro);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, 100.0, 1e-10) << f;
+  }
+}
+
+// alpha1 = beta1 = 0: daily log-normal steps of variance alpha0, so the
+// price is Black-Scholes with sigma = sqrt(252 alpha0) and the rate f r
+// (drift and discount cover f days per step). Tolerance: four standard
+// errors of the payoff's mean, from its closed-form second moment.
+TEST_F(Garch1d, ConstantVarianceIsBlackScholes) {
+  value(GARCH1D_ALPHA1) = 0.0;
+  value(GARCH1D_BETA1) = 0.0;
+  value(GARCH1D_ALPHA0) = 1e-4;
+  const double n = 20000, T = 1.0, S0 = 100.0;
+  par(ITERATIONS)->Vvalue.V_LONG = static_cast<long>(n);
+  const double sigma = std::sqrt(252.0 * 1e-4);
+  struct Case {
+    int f, ems;
+    double K;
+    bool call;
+  };
+  const Case cases[] = {{1, GARCH_WITHOUT_EMS, 100, true},
+                        {1, GARCH_WITHOUT_EMS, 110, false},
+                        {1, GARCH_WITH_EMS, 95, true},
+                        {5, GARCH_WITHOUT_EMS, 130, true}};
+  for (const Case &c : cases) {
+    par(FREQUENCY)->Vvalue.V_INT = c.f;
+    par(EMS)->Vvalue.V_INT = c.ems;
+    set_option(c.K, T);
+    const double r = c.f * std::log(1.1);
+    double bs = 0.0, bs_delta = 0.0;
+    (c.call ? kova_cf_call_bs : kova_cf_put_bs)(S0, c.K, T, r, 0.0, sigma, &bs, &bs_delta);
+    // Second moment of the discounted payoff.
+    const double F = S0 * std::exp(r * T), sT = sigma * std::sqrt(T);
+    const double d1 = (std::log(F / c.K) + sT * sT / 2) / sT, d2 = d1 - sT;
+    const double sgn = c.call ? 1.0 : -1.0;
+    const double m2 = F * F * std::exp(sT * sT) * kova_cdfnor(sgn * (d1 + sT)) -
+                      2 * c.K * F * kova_cdfnor(sgn * d1) + c.K * c.K * kova_cdfnor(sgn * d2);
+    const double se = std::sqrt(std::exp(-2 * r * T) * m2 - bs * bs) / std::sqrt(n);
+    const Run run_ = run(c.call ? &STD_CallEuro : &STD_PutEuro);
+    ASSERT_EQ(run_.status, 0);
+    EXPECT_NEAR(run_.price, bs, 4.0 * se) << c.f << " " << c.K;
+    EXPECT_NEAR(run_.delta, bs_delta, 0.03) << c.f << " " << c.K;
+  }
+}
+
+TEST_F(Garch1d, RefusesWhatItCannotPrice) {
+  set_option(100.0, 1.0);
+  // An unknown correction key: the message's index, results 0.
+  par(EMS)->Vvalue.V_INT = 3;
+  Run r = run(&STD_CallEuro);
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_EQ(r.price, 0.0);
+  EXPECT_EQ(r.delta, 0.0);
+  par(EMS)->Vvalue.V_INT = GARCH_WITH_EMS;
+  // Less than one trading day.
+  set_option(100.0, 0.003);
+  r = run(&STD_CallEuro);
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_EQ(r.price, -777);
+  set_option(100.0, 1.0 / 252.0);
+  EXPECT_EQ(run(&STD_CallEuro).status, 0);
+  // No stationary variance.
+  value(GARCH1D_BETA1) = 0.8;
+  EXPECT_EQ(run(&STD_CallEuro).status, COMPUTATION_FAILED);
+  value(GARCH1D_BETA1) = 0.7;
+  value(GARCH1D_ALPHA0) = -1e-5;
+  EXPECT_EQ(run(&STD_CallEuro).status, COMPUTATION_FAILED);
+  // The pricing's checks.
+  value(GARCH1D_CURRENT_DATE) = 1.0;
+  EXPECT_EQ(GARCH1D_STD_ChkMix(&STD_CallEuro, &GARCH1D_model), 1);
+  EXPECT_EQ(GARCH1D_STD_MC_Duan.ChkOpt(&STD_PutEuro, &GARCH1D_model), 0);
+  EXPECT_NE(GARCH1D_STD_MC_Duan.ChkOpt(&STD_PutAmer, &GARCH1D_model), 0);
+}
+
+}  // namespace
