@@ -107,6 +107,8 @@
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
+#include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -141,7 +143,7 @@ int _interactive_call = 0;
 Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
                         &BSHW1D_model, &BSCIR2D_model,    nullptr};
 Model *models_e_j[] = {nullptr};
-Model *models_e_sv[] = {&HES1D_model, nullptr};
+Model *models_e_sv[] = {&HES1D_model, &HESCIR1D_model, nullptr};
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
@@ -174,6 +176,7 @@ Pricing *pricings_e[] = {&BS1D_STD_pricing,
                          &BSCIR2D_STD_pricing,
                          &HES1D_STD_pricing,
                          &HES1D_PAD_pricing,
+                         &HESCIR1D_STD_pricing,
                          nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
