@@ -23,6 +23,7 @@
 #include "mod/DYNAMIC/dynamic.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
@@ -50,7 +51,8 @@ Model *const kModels[] = {&BS1D_model,
                           &SG1D_model,
                           &HES1D_model,
                           &BSHW1D_model,
-                          &BSCIR2D_model};
+                          &BSCIR2D_model,
+                          &HESCIR1D_model};
 
 std::string number(double x) {
   char buf[40];

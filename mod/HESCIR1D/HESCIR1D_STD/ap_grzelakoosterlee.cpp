@@ -63,7 +63,10 @@ cplx chf_deterministic(double u, const ModelValues &m) {
     const cplx dr = std::sqrt(m.kappa_r * m.kappa_r + 2.0 * s2 * (one - iu));
     const cplx gr = (m.kappa_r - dr) / (m.kappa_r + dr), er = std::exp(-dr * T);
     Br = (m.kappa_r - dr) * (one - er) / (s2 * (one - gr * er));
-    Arate = (m.kappa_r * m.theta_r / s2 + m.sigma_r * m.rho_2 * std::sqrt(m.V0) * std::sqrt(m.r0) * iu) *
+    // The bracket is sigma_r^2 times the integral of B_r over [0, T]: the
+    // drift part kappa_r theta_r int B_r and the spot-rate covariance part
+    // rho_2 sigma_r sqrt(V0) sqrt(r0) iu int B_r.
+    Arate = (m.kappa_r * m.theta_r / s2 + m.rho_2 * std::sqrt(m.V0) * std::sqrt(m.r0) * iu / m.sigma_r) *
             ((m.kappa_r - dr) * T - 2.0 * std::log((one - gr * er) / (one - gr)));
   } else if (m.kappa_r != 0.0) {
     // The rate follows its drift from r0 towards theta_r: the r0 part is in
