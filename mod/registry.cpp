@@ -164,20 +164,13 @@ Family families_r[] = {STDr_family, STDNDr_family, nullptr};
 Family families_x[] = {STDx_family, nullptr};
 Family families_t[] = {STDt_family, nullptr};
 
-Pricing *pricings_e[] = {&BS1D_STD_pricing,
-                         &BS1D_LIM_pricing,
-                         &BS1D_LIMDISC_pricing,
-                         &BS1D_PAD_pricing,
-                         &BS1D_DOUBLIM_pricing,
-                         &BSDISDIV1D_STD_pricing,
-                         &BS2D_STD2D_pricing,
-                         &BSND_STDND_pricing,
-                         &BSHW1D_STD_pricing,
-                         &BSCIR2D_STD_pricing,
-                         &HES1D_STD_pricing,
-                         &HES1D_PAD_pricing,
-                         &HESCIR1D_STD_pricing,
-                         nullptr};
+Pricing *pricings_e[] = {&BS1D_STD_pricing,     &BS1D_LIM_pricing,
+                         &BS1D_LIMDISC_pricing, &BS1D_PAD_pricing,
+                         &BS1D_DOUBLIM_pricing, &BSDISDIV1D_STD_pricing,
+                         &BS2D_STD2D_pricing,   &BSND_STDND_pricing,
+                         &BSHW1D_STD_pricing,   &BSCIR2D_STD_pricing,
+                         &HES1D_STD_pricing,    &HES1D_PAD_pricing,
+                         &HESCIR1D_STD_pricing, nullptr};
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
 Pricing *pricings_c[] = {nullptr};

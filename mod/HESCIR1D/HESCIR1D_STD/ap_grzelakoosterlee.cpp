@@ -66,7 +66,8 @@ cplx chf_deterministic(double u, const ModelValues &m) {
     // The bracket is sigma_r^2 times the integral of B_r over [0, T]: the
     // drift part kappa_r theta_r int B_r and the spot-rate covariance part
     // rho_2 sigma_r sqrt(V0) sqrt(r0) iu int B_r.
-    Arate = (m.kappa_r * m.theta_r / s2 + m.rho_2 * std::sqrt(m.V0) * std::sqrt(m.r0) * iu / m.sigma_r) *
+    Arate = (m.kappa_r * m.theta_r / s2 +
+             m.rho_2 * std::sqrt(m.V0) * std::sqrt(m.r0) * iu / m.sigma_r) *
             ((m.kappa_r - dr) * T - 2.0 * std::log((one - gr * er) / (one - gr)));
   } else if (m.kappa_r != 0.0) {
     // The rate follows its drift from r0 towards theta_r: the r0 part is in
@@ -79,11 +80,13 @@ cplx chf_deterministic(double u, const ModelValues &m) {
   }
   const double s2v = m.sigma_v * m.sigma_v;
   const cplx beta = m.kappa_v - m.rho_1 * m.sigma_v * iu;
-  const cplx dv = std::sqrt((m.rho_1 * m.sigma_v * iu - m.kappa_v) * (m.rho_1 * m.sigma_v * iu - m.kappa_v) -
-                            s2v * iu * (iu - one));
+  const cplx dv =
+      std::sqrt((m.rho_1 * m.sigma_v * iu - m.kappa_v) * (m.rho_1 * m.sigma_v * iu - m.kappa_v) -
+                s2v * iu * (iu - one));
   const cplx gv = (beta - dv) / (beta + dv), ev = std::exp(-dv * T);
   const cplx Bv = (beta - dv) * (one - ev) / (s2v * (one - gv * ev));
-  const cplx A = (m.kappa_v * m.theta_v / s2v) * ((beta - dv) * T - 2.0 * std::log((one - gv * ev) / (one - gv))) +
+  const cplx A = (m.kappa_v * m.theta_v / s2v) *
+                     ((beta - dv) * T - 2.0 * std::log((one - gv * ev) / (one - gv))) +
                  Arate;
   return std::exp(A + m.V0 * Bv + m.r0 * Br);
 }
@@ -203,14 +206,18 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
                        double rho_2) {
   // The cumulants divide by kappa_v, the variance part by sigma_v.
   if (kappa_v == 0.0 || sigma_v == 0.0) {
-    Fprintf(0, "\"Speed of Mean Reversion Variance\" and \"Volatility of Variance\" must not be 0\n");
+    Fprintf(0,
+            "\"Speed of Mean Reversion Variance\" and \"Volatility of Variance\" must not be 0\n");
     return UNTREATED_CASE;
   }
   if (!(S0 > 0.0) || !(T > 0.0) || !(V0 >= 0.0)) {
-    Fprintf(0, "\"Spot\" and the time to maturity must be positive, \"Current Variance\" not negative\n");
+    Fprintf(
+        0,
+        "\"Spot\" and the time to maturity must be positive, \"Current Variance\" not negative\n");
     return UNTREATED_CASE;
   }
-  const ModelValues m{kappa_v, theta_v, sigma_v, V0, kappa_r, theta_r, sigma_r, r0, rho_1, rho_2, T};
+  const ModelValues m{kappa_v, theta_v, sigma_v, V0,    kappa_r, theta_r,
+                      sigma_r, r0,      rho_1,   rho_2, T};
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const bool call = payoff->Compute == Call;
   const double x0 = std::log(S0 / K), E = std::exp(-kappa_v * T);
@@ -255,11 +262,11 @@ int CALC_HESCIR1D_STD_AP_GrzelakOosterlee(void *Opt, void *Mod, PricingMethod *m
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
   // The spot-variance correlation goes with the variance factor, the
   // spot-rate correlation with the rate.
-  return ApGrzelakOosterlee(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, met->Par[APPROXIMATION].Vvalue.V_INT,
-                            &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
-                            opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r,
-                            m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV, m.rho_Sr);
+  return ApGrzelakOosterlee(
+      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, met->Par[APPROXIMATION].Vvalue.V_INT,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
+      opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r, m.sigma_r, m.V0,
+      m.kappa_v, m.theta_v, m.sigma_v, m.rho_SV, m.rho_Sr);
 }
 
 int CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee(Option *opt, Model *) {
@@ -267,7 +274,6 @@ int CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HESCIR1D_STD_AP_GrzelakOosterlee =
-    quorvel_method("AP_GrzelakOosterlee", kParams, CALC_HESCIR1D_STD_AP_GrzelakOosterlee,
-                   quorvel_price_delta, CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee, CHK_ok,
-                   HESCIR1D_STD_Init);
+PricingMethod HESCIR1D_STD_AP_GrzelakOosterlee = quorvel_method(
+    "AP_GrzelakOosterlee", kParams, CALC_HESCIR1D_STD_AP_GrzelakOosterlee, quorvel_price_delta,
+    CHK_OPT_HESCIR1D_STD_AP_GrzelakOosterlee, CHK_ok, HESCIR1D_STD_Init);

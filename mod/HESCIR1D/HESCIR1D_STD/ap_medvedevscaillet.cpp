@@ -65,11 +65,11 @@ struct AmericanPutSearch {
   double american, european, premium, level;
 };
 
-void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, double K,
-                                             double T, double y0, double r0, double kappa_v,
-                                             double theta_v, double sigma_v, double kappa_r,
-                                             double theta_r, double sigma_r, double rho_Sr,
-                                             double rho_SV, double rho_rV) {
+void pricing_american_put_three_factor_model(AmericanPutSearch *res, double S, double K, double T,
+                                             double y0, double r0, double kappa_v, double theta_v,
+                                             double sigma_v, double kappa_r, double theta_r,
+                                             double sigma_r, double rho_Sr, double rho_SV,
+                                             double rho_rV) {
   ExpansionCoefficients cf;
   cf.r0 = r0;
   cf.theta0 = std::log(K / S) / (y0 * std::sqrt(T));
@@ -137,8 +137,8 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *d
   const AmericanPutSearch base = search(S), bumped = search((1.0 + kDeltaBump) * S);
   // Both prices are checked: a non-finite European value means the
   // expansion broke down, even when the American search kept K - S.
-  if (const int err = quorvel_finite({base.american, base.european, bumped.american,
-                                      bumped.european}))
+  if (const int err =
+          quorvel_finite({base.american, base.european, bumped.american, bumped.european}))
     return err;
   const double P0 = american ? base.american : base.european;
   const double P1 = american ? bumped.american : bumped.european;
@@ -150,20 +150,17 @@ int ApMedvedevScaillet(int american, NumFunc_1 *payoff, double *price, double *d
 int CALC_HESCIR1D_STD_AP_MedvedevScaillet(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Hescir1dInputs m = hescir1d_model_inputs(Mod);
-  return ApMedvedevScaillet(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                            &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                            &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
-                            opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r,
-                            m.sigma_r, m.V0, m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr, m.rho_SV,
-                            m.rho_rV);
+  return ApMedvedevScaillet(
+      opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, m.S0,
+      opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0, m.r0, m.kappa_r, m.theta_r, m.sigma_r, m.V0,
+      m.kappa_v, m.theta_v, m.sigma_v, m.rho_Sr, m.rho_SV, m.rho_rV);
 }
 
 int CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
+  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0 : 1;
 }
 
-PricingMethod HESCIR1D_STD_AP_MedvedevScaillet =
-    quorvel_method("AP_MedvedevScaillet", quorvel_no_params, CALC_HESCIR1D_STD_AP_MedvedevScaillet,
-                   quorvel_price_delta, CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet, CHK_ok,
-                   HESCIR1D_STD_Init);
+PricingMethod HESCIR1D_STD_AP_MedvedevScaillet = quorvel_method(
+    "AP_MedvedevScaillet", quorvel_no_params, CALC_HESCIR1D_STD_AP_MedvedevScaillet,
+    quorvel_price_delta, CHK_OPT_HESCIR1D_STD_AP_MedvedevScaillet, CHK_ok, HESCIR1D_STD_Init);

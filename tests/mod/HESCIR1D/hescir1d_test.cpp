@@ -5,11 +5,11 @@
 // the three-factor model, by parity and by finite differences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <vector>
-#include <algorithm>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -51,12 +51,11 @@ Result ms(const Params &p, bool american, double K, double T) {
 Result go(const Params &p, int key, bool call, double K, double T) {
   NumFunc_1 f = payoff(call, K);
   Result r{0, NAN, NAN};
-  r.status = ApGrzelakOosterlee(&f, key, &r.price, &r.delta, p.S, T, p.r0, p.kappa_r, p.theta_r,
-                                p.sigma_r, p.V0, p.kappa_v, p.theta_v, p.sigma_v, p.rho_SV,
-                                p.rho_Sr);
+  r.status =
+      ApGrzelakOosterlee(&f, key, &r.price, &r.delta, p.S, T, p.r0, p.kappa_r, p.theta_r, p.sigma_r,
+                         p.V0, p.kappa_v, p.theta_v, p.sigma_v, p.rho_SV, p.rho_Sr);
   return r;
 }
-
 
 // European put by a Monte Carlo simulation of the three-factor model: log-
 // Euler spot, full-truncation Euler variance and rate, the three Brownian
@@ -228,8 +227,9 @@ TEST(Hescir1dFourier, FrozenRateGivesHestonAndBranchesJoin) {
     p.rho_Sr = 0;
     p.rho_SV = -0.6;
     const double mean_rate =
-        c.kappa_r == 0 ? c.r0
-                       : c.theta_r + (c.r0 - c.theta_r) * (1 - std::exp(-c.kappa_r * T)) / (c.kappa_r * T);
+        c.kappa_r == 0
+            ? c.r0
+            : c.theta_r + (c.r0 - c.theta_r) * (1 - std::exp(-c.kappa_r * T)) / (c.kappa_r * T);
     for (bool call : {false, true}) {
       double hp, hd;
       (call ? CFCallHeston : CFPutHeston)(&hp, &hd, 100, 105, T, mean_rate, 0, p.V0, p.kappa_v,
@@ -333,7 +333,8 @@ class Hescir1dRecords : public testing::Test {
       o->init = 0;
       o->Init(o, &HESCIR1D_model);
     }
-    for (PricingMethod *m : {&HESCIR1D_STD_AP_MedvedevScaillet, &HESCIR1D_STD_AP_GrzelakOosterlee}) {
+    for (PricingMethod *m :
+         {&HESCIR1D_STD_AP_MedvedevScaillet, &HESCIR1D_STD_AP_GrzelakOosterlee}) {
       m->init = 0;
       m->Init(m, &STD_PutEuro);
     }
