@@ -21,7 +21,8 @@ struct Hescir1dMcParams {
 struct McResult {
   double price, error;
 };
-inline McResult mc_put(const Hescir1dMcParams &p, double K, double T, int paths, int steps, unsigned seed) {
+inline McResult mc_put(const Hescir1dMcParams &p, double K, double T, int paths, int steps,
+                       unsigned seed) {
   const double c11 = 1.0, c21 = p.rho_SV, c22 = std::sqrt(1 - c21 * c21);
   const double c31 = p.rho_Sr, c32 = (p.rho_rV - p.rho_Sr * p.rho_SV) / c22;
   const double c33 = std::sqrt(1 - c31 * c31 - c32 * c32);
