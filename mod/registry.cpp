@@ -123,6 +123,8 @@
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
+#include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
@@ -165,6 +167,7 @@ Model *models_e_sv[] = {
     &DOUBLEHES1D_model,
     &GARCH1D_model,
     &FPS1D_model,
+    &HESCIR1D_model,
     &HESHW1D_model,
     &DPS_model,
     &GUYON1D_model,
@@ -219,6 +222,7 @@ Pricing *pricings_e[] = {
     &GARCH1D_STD_pricing,
     &DPS_STD_pricing,
     &FPS1D_STD_pricing,
+    &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,

@@ -30,6 +30,7 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
@@ -66,7 +67,8 @@ Model *const kModels[] = {&BS1D_model,
                           &BSHW1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
-                          &GUYON2D_model};
+                          &GUYON2D_model,
+                          &HESCIR1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,23 @@
+// The pricing record HESCIR1D_STD: its method table and the mixing check.
+#include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
+
+#include "common/error_msg.h"
+
+int HESCIR1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HESCIR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *HESCIR1D_STD_methods[] = {&HESCIR1D_STD_AP_MedvedevScaillet,
+                                         &HESCIR1D_STD_AP_GrzelakOosterlee, nullptr};
+
+DynamicTest *HESCIR1D_STD_tests[] = {nullptr};
+
+Pricing HESCIR1D_STD_pricing = {"HESCIR1D_STD", HESCIR1D_STD_methods, HESCIR1D_STD_tests,
+                                HESCIR1D_STD_ChkMix};

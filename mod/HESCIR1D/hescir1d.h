@@ -1,0 +1,59 @@
+// The Heston model with a CIR short rate HESCIR1D: square-root variance and
+// square-root short rate, the three Brownian motions pairwise correlated:
+//   dS = r S dt + sqrt(V) S dW_S,
+//   dV = kappa_v (theta_v - V) dt + sigma_v sqrt(V) dW_V,
+//   dr = kappa_r (theta_r - r) dt + sigma_r sqrt(r) dW_r,
+// with d<W_S, W_r> = rho_Sr dt, d<W_S, W_V> = rho_SV dt and
+// d<W_r, W_V> = rho_rV dt. There is no dividend yield. All rates are plain
+// rates (0.04 is four per cent), all times in years.
+#ifndef QUORVEL_MOD_HESCIR1D_H
+#define QUORVEL_MOD_HESCIR1D_H
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum Hescir1dParam {
+  HESCIR1D_CURRENT_DATE = 0,
+  HESCIR1D_SPOT = 1,
+  HESCIR1D_CURRENT_RATE = 2,      // r0
+  HESCIR1D_RATE_SPEED = 3,        // kappa_r
+  HESCIR1D_RATE_MEAN = 4,         // theta_r
+  HESCIR1D_RATE_VOLATILITY = 5,   // sigma_r
+  HESCIR1D_CURRENT_VARIANCE = 6,  // V0
+  HESCIR1D_VARIANCE_SPEED = 7,    // kappa_v
+  HESCIR1D_VARIANCE_MEAN = 8,     // theta_v
+  HESCIR1D_VOL_OF_VARIANCE = 9,   // sigma_v
+  HESCIR1D_RHO_SR = 10,
+  HESCIR1D_RHO_SV = 11,
+  HESCIR1D_RHO_RV = 12,
+  HESCIR1D_NVAR = 13
+};
+
+// The model's inputs as the pricing methods read them.
+struct Hescir1dInputs {
+  double t0, S0, r0, kappa_r, theta_r, sigma_r, V0, kappa_v, theta_v, sigma_v;
+  double rho_Sr, rho_SV, rho_rV;
+};
+
+inline Hescir1dInputs hescir1d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  return Hescir1dInputs{at(HESCIR1D_CURRENT_DATE),
+                        at(HESCIR1D_SPOT),
+                        at(HESCIR1D_CURRENT_RATE),
+                        at(HESCIR1D_RATE_SPEED),
+                        at(HESCIR1D_RATE_MEAN),
+                        at(HESCIR1D_RATE_VOLATILITY),
+                        at(HESCIR1D_CURRENT_VARIANCE),
+                        at(HESCIR1D_VARIANCE_SPEED),
+                        at(HESCIR1D_VARIANCE_MEAN),
+                        at(HESCIR1D_VOL_OF_VARIANCE),
+                        at(HESCIR1D_RHO_SR),
+                        at(HESCIR1D_RHO_SV),
+                        at(HESCIR1D_RHO_RV)};
+}
+
+int HESCIR1D_Init(Model *m);
+extern Model HESCIR1D_model;
+
+#endif
