@@ -309,6 +309,14 @@ TEST_F(Heshw1dTest, ParityEarlyExerciseAndMonteCarloAgreement) {
   ASSERT_EQ(cosine(in, STD_PutEuro, 128, &cp), 0);
   EXPECT_NEAR(cc.price, call, 0.06);
   EXPECT_NEAR(cp.price, put, 0.06);
+
+  // So do the alternating-direction finite differences, European and
+  // American.
+  FdResult h, ha;
+  ASSERT_EQ(hout(in, STD_PutEuro, 20, 40, 8, 16, &h), 0);
+  ASSERT_EQ(hout(in, STD_PutAmer, 20, 40, 8, 16, &ha), 0);
+  EXPECT_NEAR(h.price, put, 0.1);
+  EXPECT_NEAR(ha.price, amer, 0.1);
 }
 
 // The same key gives the same numbers; the interval holds the price and
