@@ -111,6 +111,8 @@
 #include "mod/DPS/dps.h"
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
 #include "mod/FPS1D/fps1d.h"
+#include "mod/FPS2D/FPS2D_STD/fps2d_std.h"
+#include "mod/FPS2D/fps2d.h"
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
@@ -167,6 +169,7 @@ Model *models_e_sv[] = {
     &DOUBLEHES1D_model,
     &GARCH1D_model,
     &FPS1D_model,
+    &FPS2D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
     &DPS_model,
@@ -222,6 +225,7 @@ Pricing *pricings_e[] = {
     &GARCH1D_STD_pricing,
     &DPS_STD_pricing,
     &FPS1D_STD_pricing,
+    &FPS2D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
     &GUYON1D_STD_pricing,

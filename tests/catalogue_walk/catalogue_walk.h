@@ -40,6 +40,10 @@ struct WalkPair {
 // the walk prices it at these values; at the defaults it stops with an error.
 std::vector<std::string> walk_model_lines(const char *model_id, const char *method_name);
 
+// Size lines of a method whose grids multiply across dimensions, added after
+// the per-parameter size lines.
+std::vector<std::string> walk_method_lines(const char *model_id, const char *method_name);
+
 // The pairs of the table in menu order (asset, model, family, option,
 // method), with their size lines.
 std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter);

@@ -163,6 +163,25 @@ std::vector<std::string> walk_model_lines(const char *model_id, const char *meth
   return lines;
 }
 
+// Size settings for methods whose grids multiply: the size classes cap
+// each count on its own, which leaves a three-dimensional grid at tens of
+// thousands of nodes.
+std::vector<std::string> walk_method_lines(const char *model_id, const char *method_name) {
+  struct Setting {
+    const char *model, *method, *line;
+  };
+  static const Setting settings[] = {
+      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  11"},
+      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 2  11"},
+      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 11"},
+  };
+  std::vector<std::string> lines;
+  for (const Setting &s : settings)
+    if (std::strcmp(s.model, model_id) == 0 && std::strcmp(s.method, method_name) == 0)
+      lines.push_back(s.line);
+  return lines;
+}
+
 std::string walk_size_line(const VAR &par) {
   if (par.Vname == nullptr || par.Viterable == QUORVEL_HIDDEN || par.Vreadonly != 0) return "";
   const int kind = quorvel_storage_kind(par.Vtype);
@@ -204,6 +223,8 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
                 return std::strlen(x->Vname) < std::strlen(y->Vname);
               });
               for (const VAR *v : sizes) pair.size_lines.push_back(walk_size_line(*v));
+              for (const std::string &line : walk_method_lines((*m)->ID, (*met)->Name))
+                pair.size_lines.push_back(line);
               free_quorvel_method(*met);
               pairs.push_back(pair);
             }
