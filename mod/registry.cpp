@@ -79,6 +79,12 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
+#include "mod/ALSABR11D/alsabr11d.h"
+#include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
+#include "mod/ALSABR21D/alsabr21d.h"
+#include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
+#include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -165,11 +171,14 @@ Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {
     &HES1D_model,
     &DOUBLEHES1D_model,
+    &ALSABR11D_model,
+    &ALSABR21D_model,
     &GARCH1D_model,
     &FPS1D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
     &DPS_model,
+    &BERGOMI2D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     nullptr};
@@ -219,11 +228,14 @@ Pricing *pricings_e[] = {
     &HES1D_VOL_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &ALSABR11D_STD_pricing,
+    &ALSABR21D_STD_pricing,
     &GARCH1D_STD_pricing,
     &DPS_STD_pricing,
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &BERGOMI2D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};

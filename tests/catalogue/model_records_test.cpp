@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "mod/ALSABR11D/alsabr11d.h"
+#include "mod/ALSABR21D/alsabr21d.h"
+#include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
 #include "mod/BS2D/bs2d.h"
@@ -68,7 +71,10 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &ALSABR11D_model,
+                          &ALSABR21D_model,
+                          &BERGOMI2D_model};
 
 std::string number(double x) {
   char buf[40];
