@@ -85,6 +85,8 @@
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
+#include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
+#include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -179,6 +181,7 @@ Model *models_e_sv[] = {
     &HESHW1D_model,
     &DPS_model,
     &BERGOMI2D_model,
+    &BERGOMIREV2D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     nullptr};
@@ -236,6 +239,7 @@ Pricing *pricings_e[] = {
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
     &BERGOMI2D_STD_pricing,
+    &BERGOMIREV2D_VOL_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};

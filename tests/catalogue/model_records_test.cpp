@@ -14,6 +14,7 @@
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
+#include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
 #include "mod/BS2D/bs2d.h"
@@ -74,7 +75,8 @@ Model *const kModels[] = {&BS1D_model,
                           &HESCIR1D_model,
                           &ALSABR11D_model,
                           &ALSABR21D_model,
-                          &BERGOMI2D_model};
+                          &BERGOMI2D_model,
+                          &BERGOMIREV2D_model};
 
 std::string number(double x) {
   char buf[40];
