@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "common/error_msg.h"
@@ -13,16 +12,9 @@
 #include "kova/kova_bs.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "opt/STD/STD.h"
+#include "tests/mod/BERGOMI/forward_variance_fixture.h"
 
 namespace {
-
-std::string write_file(const std::string &name, const std::string &text) {
-  const std::string path = testing::TempDir() + name;
-  std::ofstream(path) << text;
-  return path;
-}
-
-const char kData[] = "4\n0.5\t2.0\t0.04\n1\t1.5\t0.05\n2\t1.2\t0.06\n4\t1.0\t0.07\n";
 
 class BergomiRevStd : public testing::Test {
  protected:
@@ -32,7 +24,7 @@ class BergomiRevStd : public testing::Test {
       o->init = 0;
       o->Init(o, nullptr);
     }
-    path_ = write_file("fvd_std.dat", kData);
+    path_ = write_forward_variance_file("fvd_std.dat", kForwardVarianceData);
   }
   static NumFunc_1 *payoff(Option &o, double K) {
     NumFunc_1 *p = o.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
@@ -54,7 +46,7 @@ class BergomiRevStd : public testing::Test {
 // variance curve.
 TEST_F(BergomiRevStd, BlackScholesLimits) {
   const std::string flat =
-      write_file("fvd_novol.dat", "3\n0.5\t0\t0.04\n1\t0\t0.09\n2\t0\t0.0625\n");
+      write_forward_variance_file("fvd_novol.dat", "3\n0.5\t0\t0.04\n1\t0\t0.09\n2\t0\t0.0625\n");
   struct Case {
     const std::string *path;
     double T, K, total_variance;
@@ -112,8 +104,10 @@ TEST_F(BergomiRevStd, GridAtDataTimes) {
     EXPECT_NEAR(at, below, 1e-5) << t;
     EXPECT_NEAR(at, above, 1e-5) << t;
   }
-  const std::string zero = write_file("fvd_zero.dat", "2\n0\t1.5\t0.04\n1\t1.2\t0.05\n");
-  const std::string tiny = write_file("fvd_tiny.dat", "2\n1e-9\t1.5\t0.04\n1\t1.2\t0.05\n");
+  const std::string zero =
+      write_forward_variance_file("fvd_zero.dat", "2\n0\t1.5\t0.04\n1\t1.2\t0.05\n");
+  const std::string tiny =
+      write_forward_variance_file("fvd_tiny.dat", "2\n1e-9\t1.5\t0.04\n1\t1.2\t0.05\n");
   for (double T : {0.5, 2.0}) {
     ASSERT_EQ(run(STD_CallEuro, zero, 100, T, 0.03, 0, &at, &unused), 0);
     ASSERT_EQ(run(STD_CallEuro, tiny, 100, T, 0.03, 0, &above, &unused), 0);

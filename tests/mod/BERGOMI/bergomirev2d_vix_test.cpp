@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,16 +12,9 @@
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "opt/VOL/VOL.h"
+#include "tests/mod/BERGOMI/forward_variance_fixture.h"
 
 namespace {
-
-std::string write_file(const std::string &name, const std::string &text) {
-  const std::string path = testing::TempDir() + name;
-  std::ofstream(path) << text;
-  return path;
-}
-
-const char kData[] = "4\n0.5\t2.0\t0.04\n1\t1.5\t0.05\n2\t1.2\t0.06\n4\t1.0\t0.07\n";
 
 class BergomiRevVix : public testing::Test {
  protected:
@@ -32,7 +24,7 @@ class BergomiRevVix : public testing::Test {
       o->init = 0;
       o->Init(o, nullptr);
     }
-    path_ = write_file("fvd_ok.dat", kData);
+    path_ = write_forward_variance_file("fvd_ok.dat", kForwardVarianceData);
   }
   static NumFunc_1 *payoff(Option &o, double K) {
     NumFunc_1 *p = o.OptionParams[VOL_PAYOFF].Vvalue.V_NUMFUNC_1;
@@ -114,7 +106,7 @@ TEST_F(BergomiRevVix, BadFiles) {
                         {"fvd_two.dat", "1\n1\t1.5\n", UNTREATED_CASE}};
   double price = 0;
   for (const Case &c : cases) {
-    const std::string path = write_file(c.name, c.text);
+    const std::string path = write_forward_variance_file(c.name, c.text);
     EXPECT_EQ(ApOptionVIXBergomiRev(payoff(VOL_CallVixEuro, 0.2), path.c_str(), &price, 0, 1, 0),
               c.status)
         << c.name;
