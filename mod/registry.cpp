@@ -87,6 +87,8 @@
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BNS/BNS_STD/bns_std.h"
+#include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -179,6 +181,7 @@ Model *models_e_sv[] = {
     &FPS1D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &BNS_model,
     &DPS_model,
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
@@ -234,6 +237,7 @@ Pricing *pricings_e[] = {
     &ALSABR11D_STD_pricing,
     &ALSABR21D_STD_pricing,
     &GARCH1D_STD_pricing,
+    &BNS_STD_pricing,
     &DPS_STD_pricing,
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
