@@ -137,6 +137,9 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HW1D/HW1D_STD/hw1d_std.h"
+#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
+#include "mod/HW1D/hw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -175,6 +178,7 @@ Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {
     &HES1D_model,
     &DOUBLEHES1D_model,
+    &HW1D_model,
     &ALSABR11D_model,
     &ALSABR21D_model,
     &GARCH1D_model,
@@ -234,6 +238,8 @@ Pricing *pricings_e[] = {
     &HES1D_VOL_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &HW1D_STD_pricing,
+    &HW1D_VOL_pricing,
     &ALSABR11D_STD_pricing,
     &ALSABR21D_STD_pricing,
     &GARCH1D_STD_pricing,
