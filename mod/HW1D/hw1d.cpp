@@ -27,5 +27,5 @@ int HW1D_Init(Model *m) {
   return 0;
 }
 
-Model HW1D_model = {"HW1D", "HullWhite1dim", hull_white_1dim, QUORVEL_MODEL_GEN_OPS,
-                    HW1D_Init, 0, 0, "HW1D"};
+Model HW1D_model = {"HW1D", "HullWhite1dim", hull_white_1dim, QUORVEL_MODEL_GEN_OPS, HW1D_Init, 0,
+                    0,      "HW1D"};

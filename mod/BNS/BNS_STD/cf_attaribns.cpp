@@ -20,5 +20,5 @@ int CHK_OPT_BNS_STD_CF_AttariBNS(Option *opt, Model *) { return bns_std_european
 }  // namespace
 
 PricingMethod BNS_STD_CF_AttariBNS =
-    quorvel_method("CF_Attari_BNS", quorvel_no_params, CALC_BNS_STD_CF_AttariBNS, quorvel_price_delta,
-                   CHK_OPT_BNS_STD_CF_AttariBNS, CHK_ok, BNS_STD_Init);
+    quorvel_method("CF_Attari_BNS", quorvel_no_params, CALC_BNS_STD_CF_AttariBNS,
+                   quorvel_price_delta, CHK_OPT_BNS_STD_CF_AttariBNS, CHK_ok, BNS_STD_Init);

@@ -119,8 +119,14 @@ int CALC_HW1D_STD_MC_RobbinsMonro_HullWhite(void *Opt, void *Mod, PricingMethod 
   const double r = std::log(1.0 + v(HWSV1D_INTEREST) / 100.0);
   const double q = std::log(1.0 + v(HWSV1D_DIVIDEND) / 100.0);
   const double dt = T / M, e = std::exp(-r * T);
-  const Hw1dPath path{S0,        v(HWSV1D_CURRENT_VARIANCE), (r - q) * dt, dt, v(HWSV1D_MEAN),
-                      v(HWSV1D_VOL_OF_VOL), v(HWSV1D_RHO), M};
+  const Hw1dPath path{S0,
+                      v(HWSV1D_CURRENT_VARIANCE),
+                      (r - q) * dt,
+                      dt,
+                      v(HWSV1D_MEAN),
+                      v(HWSV1D_VOL_OF_VOL),
+                      v(HWSV1D_RHO),
+                      M};
   auto pay = [payoff](double S) { return payoff->Compute(payoff->Par, S); };
 
   double price = 0, delta = 0, err_price = 0, err_delta = 0;

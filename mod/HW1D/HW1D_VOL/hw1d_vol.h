@@ -30,8 +30,7 @@ void getSpotPathEuler(int gen, long N, int M, KovaMat *paths, double mu, double 
 // 95 % interval. Returns 0, the code of kova_rand_init, or
 // MEMORY_ALLOCATION_FAILURE.
 int MCtimerHW(NumFunc_1 *payoff, long N, int M, int gen, double *price, double *inf, double *sup,
-              double S0, double B, double r, double q, double V0, double mu, double xi,
-              double rho);
+              double S0, double B, double r, double q, double V0, double mu, double xi, double rho);
 
 extern PricingMethod HW1D_VOL_MC_Timer_HW;
 

@@ -70,8 +70,8 @@ TEST_F(Bns, WithoutJumpsIsBlackScholesOfTheDecayedVariance) {
   struct Case {
     double K, T, div, rate, V0, lambda;
   };
-  const Case cases[] = {{100, 1, 0, 10, 0.0433, 0.5474}, {85, 0.5, 2, 4, 0.09, 2.0},
-                        {120, 2, 1, 0, 0.02, 0.1}};
+  const Case cases[] = {
+      {100, 1, 0, 10, 0.0433, 0.5474}, {85, 0.5, 2, 4, 0.09, 2.0}, {120, 2, 1, 0, 0.02, 0.1}};
   param(BNS_ALPHA) = 0.0;
   for (const Case &c : cases) {
     set_option(c.K, c.T);
@@ -81,8 +81,8 @@ TEST_F(Bns, WithoutJumpsIsBlackScholesOfTheDecayedVariance) {
     param(BNS_LAMBDA) = c.lambda;
     const double r = std::log(1 + c.rate / 100), q = std::log(1 + c.div / 100);
     const double sigma = std::sqrt(c.V0 * (1 - std::exp(-c.lambda * c.T)) / (c.lambda * c.T));
-    const double d1 = (std::log(100 / c.K) + (r - q + sigma * sigma / 2) * c.T) /
-                      (sigma * std::sqrt(c.T));
+    const double d1 =
+        (std::log(100 / c.K) + (r - q + sigma * sigma / 2) * c.T) / (sigma * std::sqrt(c.T));
     const double call = kova_bs_call(100, c.K, c.T, r, q, sigma);
     const double put = kova_bs_put(100, c.K, c.T, r, q, sigma);
     const double call_delta = std::exp(-q * c.T) * cdf_nor(d1);
@@ -173,10 +173,8 @@ TEST_F(Bns, RefusesWhatTheModelCannotPrice) {
     int index;
     double value;
   };
-  const Case cases[] = {{BNS_CURRENT_VARIANCE, -0.01},
-                        {BNS_LAMBDA, 0.0},
-                        {BNS_ALPHA, -1.0},
-                        {BNS_BETA, -5.0}};
+  const Case cases[] = {
+      {BNS_CURRENT_VARIANCE, -0.01}, {BNS_LAMBDA, 0.0}, {BNS_ALPHA, -1.0}, {BNS_BETA, -5.0}};
   for (const Case &c : cases) {
     SetUp();
     param(c.index) = c.value;

@@ -115,8 +115,8 @@ TEST_F(Hw1d, WithoutVolOfVolIsBlackScholes) {
     const double r = std::log(1.1), q = std::log(1.02), sigma = std::sqrt(c.V0);
     for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
       const bool call = o == &STD_CallEuro;
-      const double bs = call ? kova_bs_call(100, c.K, c.T, r, q, sigma)
-                             : kova_bs_put(100, c.K, c.T, r, q, sigma);
+      const double bs =
+          call ? kova_bs_call(100, c.K, c.T, r, q, sigma) : kova_bs_put(100, c.K, c.T, r, q, sigma);
       const double h = 1e-4 * 100;
       const double bs_delta = call ? (kova_bs_call(100 + h, c.K, c.T, r, q, sigma) -
                                       kova_bs_call(100 - h, c.K, c.T, r, q, sigma)) /
@@ -132,9 +132,7 @@ TEST_F(Hw1d, WithoutVolOfVolIsBlackScholes) {
           << o->Name << " K " << c.K;
       const double z = 1.959963984540054;
       EXPECT_NEAR(res(m, RES_SUP_PRICE) - res(m, RES_PRICE), z * res(m, RES_ERROR_PRICE), 1e-9);
-      EXPECT_NEAR(res(m, RES_PRICE) - res(m, RES_INF_DELTA + 0) + res(m, RES_DELTA) -
-                      res(m, RES_PRICE),
-                  z * res(m, RES_ERROR_DELTA), 1e-9);
+      EXPECT_NEAR(res(m, RES_DELTA) - res(m, RES_INF_DELTA), z * res(m, RES_ERROR_DELTA), 1e-9);
     }
   }
 }
@@ -233,7 +231,8 @@ TEST_F(Hw1d, TimerWithoutVolOfVolIsBlackScholesAtBudgetOverVariance) {
     for (double maturity : {0.5, 7.0}) {
       VOL_Timer.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE = maturity;
       ASSERT_EQ(run(HW1D_VOL_MC_Timer_HW, VOL_Timer), 0);
-      const double half = res(HW1D_VOL_MC_Timer_HW, TIMER_SUP) - res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE);
+      const double half =
+          res(HW1D_VOL_MC_Timer_HW, TIMER_SUP) - res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE);
       if (c.rho == 0.0) EXPECT_LT(half, 1e-3);
       EXPECT_NEAR(res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE), bs, 4 * half / 1.96 + 1e-3 * bs)
           << "K " << c.K;
