@@ -3,14 +3,17 @@
 // coefficients are closed-form sums over the intervals of the
 // forward-variance data.
 //
-// Not offered in the catalogue yet: beyond the first data intervals the
-// terms E and G of the fast factor grow like e^(k t) (in E the first
-// bracket term, e^(k t_(i+1))/(36 k^3); in G the second term of the sum over
-// earlier intervals, e^(k t_(i+1))/(2 k^2)), so that with the data file's
-// times and a vol of vol of 0.1 everywhere, the at-the-money call on a spot
-// of 100 is worth 47 at two years and 7.5e4 at three (Black-Scholes 14.5
-// and 19.1), and it does not tend to Black-Scholes as the vol of vol goes
-// to 0. The Black-Scholes limits, parity and the grid hold and are tested.
+// Not offered in the catalogue: the coefficients as written do not match
+// the model. Against a simulation of the model at small vol of vol, the
+// first-order covariance term of one interval is up to 14 times too small
+// (it stops growing at 1/(2 k^2)), the outer factor moves the forward at
+// first order, and beyond the first data intervals the terms E and G of the
+// fast factor grow like e^(k t) (in E the first bracket term,
+// e^(k t_(i+1))/(36 k^3); in G the second term of the sum over earlier
+// intervals, e^(k t_(i+1))/(2 k^2)). With the data file's times and a vol
+// of vol of 0.1 everywhere, the at-the-money call on a spot of 100 is worth
+// 47 at two years and 7.5e4 at three (Black-Scholes 14.5 and 19.1). The
+// Black-Scholes limits, parity and the grid hold and are tested.
 #ifndef QUORVEL_MOD_BERGOMIREV2D_STD_H
 #define QUORVEL_MOD_BERGOMIREV2D_STD_H
 
