@@ -79,6 +79,16 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
+#include "mod/ALSABR11D/alsabr11d.h"
+#include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
+#include "mod/ALSABR21D/alsabr21d.h"
+#include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
+#include "mod/BERGOMI2D/bergomi2d.h"
+#include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
+#include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BNS/BNS_STD/bns_std.h"
+#include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
@@ -131,6 +141,9 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/HW1D/HW1D_STD/hw1d_std.h"
+#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
+#include "mod/HW1D/hw1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -167,12 +180,18 @@ Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {
     &HES1D_model,
     &DOUBLEHES1D_model,
+    &HW1D_model,
+    &ALSABR11D_model,
+    &ALSABR21D_model,
     &GARCH1D_model,
     &FPS1D_model,
     &FPS2D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &BNS_model,
     &DPS_model,
+    &BERGOMI2D_model,
+    &BERGOMIREV2D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     nullptr};
@@ -222,12 +241,19 @@ Pricing *pricings_e[] = {
     &HES1D_VOL_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &HW1D_STD_pricing,
+    &HW1D_VOL_pricing,
+    &ALSABR11D_STD_pricing,
+    &ALSABR21D_STD_pricing,
     &GARCH1D_STD_pricing,
+    &BNS_STD_pricing,
     &DPS_STD_pricing,
     &FPS1D_STD_pricing,
     &FPS2D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &BERGOMI2D_STD_pricing,
+    &BERGOMIREV2D_VOL_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};

@@ -52,6 +52,7 @@ def main():
     write("cdo_intensity.dat", [0.005 + 0.01 * i / 99 for i in range(100)], "%.8f")
 
     basket_files()
+    forward_variance_file()
 
 
 def write_rows(name, rows, fmt):
@@ -93,6 +94,19 @@ def basket_files():
     mats = [d / 365.0 for d in days]
     grid = [[0.0] + strikes] + [[t] + [0.15 + 0.1 * (1.0 - K / 100.0) for K in strikes] for t in mats]
     write_rows("BasketLocalVolatility.dat", grid, "%.6f")
+
+
+def forward_variance_file():
+    """The forward-variance table of the revisited two-factor Bergomi model:
+    the count, then per line a time in years, a vol of vol and a forward
+    variance, tab-separated; the vol of vol falls and the forward variance
+    rises with the time."""
+    rows = [(0.25, 2.5, 0.03), (0.5, 2.2, 0.035), (1.0, 1.9, 0.04),
+            (2.0, 1.6, 0.045), (3.0, 1.4, 0.05), (5.0, 1.2, 0.055)]
+    with open(os.path.join(DATA, "ForwardVarianceData.dat"), "w") as f:
+        f.write("%d\n" % len(rows))
+        for row in rows:
+            f.write("\t".join("%g" % v for v in row) + "\n")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "mod/ALSABR11D/alsabr11d.h"
+#include "mod/ALSABR21D/alsabr21d.h"
+#include "mod/BERGOMI2D/bergomi2d.h"
+#include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BNS/bns.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
 #include "mod/BS2D/bs2d.h"
@@ -33,6 +38,7 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/HW1D/hw1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
@@ -68,7 +74,13 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &ALSABR11D_model,
+                          &ALSABR21D_model,
+                          &BERGOMI2D_model,
+                          &BERGOMIREV2D_model,
+                          &BNS_model,
+                          &HW1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,64 @@
+// The BNS and Hull-White stochastic-variance methods at their defaults
+// (strike 100, maturity of the default option), called through their
+// records: the two Fourier pricers of the BNS call, its importance-sampled
+// Monte Carlo (Gaussian shift, 30000 samples of 50 steps), the Robbins-
+// Monro Monte Carlo of the Hull-White call (5000 learning paths, 10000
+// priced paths of 100 steps) and its timer call (15000 paths of 100
+// steps). The prices are checked once after the loop: the Fourier prices
+// against each other's agreement (tests/mod/BNS), the Monte Carlo prices
+// against earlier runs of the same seeded sample.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "mod/BNS/BNS_STD/bns_std.h"
+#include "mod/BNS/bns.h"
+#include "mod/HW1D/HW1D_STD/hw1d_std.h"
+#include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
+#include "mod/HW1D/hw1d.h"
+#include "opt/STD/STD.h"
+#include "opt/VOL/VOL.h"
+
+namespace {
+
+constexpr double kBnsCall = 14.80183126, kBnsMcCall = 14.84361086;
+constexpr double kHwCall = 9.876468616, kHwTimer = 23.46538074;
+
+void BM_BnsCarrCall(benchmark::State &state) {
+  bench_default_records(BNS_model, STD_CallEuro, BNS_STD_CF_CarrBNS);
+  const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_CF_CarrBNS);
+  bench_check_price(state, status, BNS_STD_CF_CarrBNS.Res[0].Vvalue.V_DOUBLE, kBnsCall, 1e-4);
+}
+
+void BM_BnsAttariCall(benchmark::State &state) {
+  bench_default_records(BNS_model, STD_CallEuro, BNS_STD_CF_AttariBNS);
+  const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_CF_AttariBNS);
+  bench_check_price(state, status, BNS_STD_CF_AttariBNS.Res[0].Vvalue.V_DOUBLE, kBnsCall, 1e-4);
+}
+
+void BM_BnsMcIsCall(benchmark::State &state) {
+  bench_default_records(BNS_model, STD_CallEuro, BNS_STD_MC_Davure_IS);
+  const int status = bench_compute(state, BNS_model, STD_CallEuro, BNS_STD_MC_Davure_IS);
+  bench_check_price(state, status, BNS_STD_MC_Davure_IS.Res[0].Vvalue.V_DOUBLE, kBnsMcCall, 1e-8);
+}
+
+void BM_Hw1dRobbinsMonroCall(benchmark::State &state) {
+  bench_default_records(HW1D_model, STD_CallEuro, HW1D_STD_MC_RobbinsMonro_HullWhite);
+  const int status =
+      bench_compute(state, HW1D_model, STD_CallEuro, HW1D_STD_MC_RobbinsMonro_HullWhite);
+  bench_check_price(state, status, HW1D_STD_MC_RobbinsMonro_HullWhite.Res[0].Vvalue.V_DOUBLE,
+                    kHwCall, 1e-8);
+}
+
+void BM_Hw1dTimer(benchmark::State &state) {
+  bench_default_records(HW1D_model, VOL_Timer, HW1D_VOL_MC_Timer_HW);
+  const int status = bench_compute(state, HW1D_model, VOL_Timer, HW1D_VOL_MC_Timer_HW);
+  bench_check_price(state, status, HW1D_VOL_MC_Timer_HW.Res[0].Vvalue.V_DOUBLE, kHwTimer, 1e-8);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BnsCarrCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BnsAttariCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BnsMcIsCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hw1dRobbinsMonroCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hw1dTimer)->Unit(benchmark::kMillisecond);

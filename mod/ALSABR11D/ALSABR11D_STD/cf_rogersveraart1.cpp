@@ -1,0 +1,129 @@
+// European calls and puts under the ALSABR11D model: the put is the
+// conditional Black put integrated over the law of the factor at maturity,
+// plus the discounted strike times the mass absorbed at 0; the call follows
+// by put-call parity.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/math/sqrt_factor_density.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_specfun.h"
+#include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
+#include "mod/ALSABR11D/alsabr11d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+// What the integrands read.
+struct Rv1Block {
+  double z0, x_hat, gamma, eta, delta, c, T, mu, K;
+  SqrtFactorLaw law;
+};
+
+double integrand_density_0_to_1(double u, void *params) {
+  const auto *p = static_cast<const Rv1Block *>(params);
+  if (u == 0.0) return 0.0;
+  const double z = (1.0 - u) / u;
+  if (z == 0.0 || z >= DBL_MAX) return 0.0;
+  return sqrt_factor_density(p->law, z) / (u * u);
+}
+
+double integrand_put_0_to_1(double u, void *params) {
+  const auto *p = static_cast<const Rv1Block *>(params);
+  if (u == 0.0) return 0.0;
+  double z = (1.0 - u) / u;
+  if (z >= DBL_MAX) return 0.0;
+  if (z < DBL_EPSILON) z = 1.1 * DBL_EPSILON;
+  const double m = p->eta * p->eta * p->T / p->gamma;
+  const double s = 2.0 * p->eta * std::sqrt(p->T);
+  const double forward = std::pow(p->x_hat, 2.0 / p->gamma) * std::pow(z, 1.0 / p->gamma);
+  const double strike = p->K * std::exp(-p->mu * p->T);
+  const double d = (p->gamma / s) * (std::log(forward / strike) - m);
+  const double put = strike * normal_upper_tail(d) - std::exp((2.0 / p->gamma - 1.0) * m) *
+                                                         forward *
+                                                         normal_upper_tail(d + s / p->gamma);
+  return sqrt_factor_density(p->law, z) * put / (u * u);
+}
+
+// Tolerances of the adaptive quadratures, and the largest error estimate
+// accepted (relative to the strike and the spot) when the quadrature
+// stops short of them, by rounding or at its subdivision limit.
+constexpr double kEps = 1e-10;
+constexpr double kAcceptedError = 1e-7;
+
+int ALSABR11D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int RogersVeraart1(NumFunc_1 *payoff, double *V, double S0, double z0, double gamma, double eta,
+                   double T, double mu) {
+  // Special-function messages would flood the output from the tails of the
+  // integrands; they are restored on every exit.
+  kova_deactivate_mtherr();
+  Rv1Block b{};
+  b.z0 = z0;
+  b.gamma = gamma;
+  b.eta = eta;
+  b.T = T;
+  b.mu = mu;
+  b.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  b.delta = 2.0 * (gamma - 1.0) / gamma;
+  b.c = eta * eta * (2.0 - gamma) / gamma;
+  b.x_hat = std::sqrt(std::pow(S0, gamma) / z0);
+  b.law = sqrt_factor_law(z0, b.delta, b.c, T);
+  const double discounted_strike = b.K * std::exp(-mu * T);
+  const double scale = kAcceptedError * (b.K + S0 + 1.0);
+
+  double put = 0.0, err = 0.0;
+  bool accurate =
+      sqrt_factor_integrate(integrand_put_0_to_1, &b, kEps, kEps, &put, &err) == 0 || err <= scale;
+  if (b.delta < 0.0) {
+    double mass = 0.0, mass_err = 0.0;
+    accurate = accurate && (sqrt_factor_integrate(integrand_density_0_to_1, &b, kEps, kEps, &mass,
+                                                  &mass_err) == 0 ||
+                            mass_err <= kAcceptedError);
+    put += (1.0 - mass) * discounted_strike;
+  }
+  kova_activate_mtherr();
+  if (!accurate || !std::isfinite(put)) {
+    Fprintf(0, "The integration over the factor's law did not reach its accuracy\n");
+    return COMPUTATION_FAILED;
+  }
+  *V = payoff->Compute == Call ? put + S0 - discounted_strike : put;
+  return 0;
+}
+
+namespace {
+
+int CALC_ALSABR11D_STD_CF_RogersVeraart1(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(ALSABR11D_CURRENT_DATE);
+  const double r = std::log(1.0 + v(ALSABR11D_INTEREST) / 100.0);
+  const double q = std::log(1.0 + v(ALSABR11D_DIVIDEND) / 100.0);
+  double value = 0.0;
+  if (int err = RogersVeraart1(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR11D_SPOT),
+                               v(ALSABR11D_Z0), v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
+    return err;
+  met->Res[0].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  return 0;
+}
+
+int CHK_OPT_ALSABR11D_STD_CF_RogersVeraart1(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+PricingMethod ALSABR11D_STD_CF_RogersVeraart1 =
+    quorvel_method("CF_RogersVeraart1", quorvel_no_params, CALC_ALSABR11D_STD_CF_RogersVeraart1,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_ALSABR11D_STD_CF_RogersVeraart1,
+                   CHK_ok, ALSABR11D_STD_Init);

@@ -1,0 +1,124 @@
+// European calls and puts under the ALSABR21D model: the put is the
+// conditional Black put, with the forward set by the scale function at the
+// factor's terminal value, integrated over the factor's law; the call
+// follows by put-call parity.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/math/sqrt_factor_density.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_hyperg.h"
+#include "kova/kova_specfun.h"
+#include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
+#include "mod/ALSABR21D/alsabr21d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+// What the integrand reads.
+struct Rv2Block {
+  double z0, a1, a2, c1, c2, T, A0, mu, K, eta, mu2;
+  SqrtFactorLaw law;
+};
+
+// Smallest factor value handed to the scale function, and its stand-in.
+constexpr double kTinyZ = 1e-100;
+constexpr double kTinyZStandIn = 2e-100;
+
+double scale_function(const Rv2Block &p, double z) {
+  const double alpha = -p.mu2 / p.a2, b = p.a1 / 2.0, x = p.a2 * z / 2.0;
+  return p.c1 * kova_sf_hyperg_1F1(alpha, b, x) + p.c2 * kova_sf_hyperg_U(alpha, b, x);
+}
+
+double integrand_put_0_to_1(double u, void *params) {
+  const auto *p = static_cast<const Rv2Block *>(params);
+  if (u == 0.0) return 0.0;
+  double z = (1.0 - u) / u;
+  if (z >= DBL_MAX) return -0.0;
+  if (z < kTinyZ) z = kTinyZStandIn;
+  const double h = scale_function(*p, z);
+  if (!std::isfinite(h)) return -0.0;
+  const double forward = p->A0 * std::exp(p->mu2 * p->T) * h;
+  const double strike = p->K * std::exp(-p->mu * p->T);
+  const double s = p->eta * std::sqrt(p->T);
+  const double d1 = (std::log(forward / p->K) + p->mu * p->T + s * s / 2.0) / s;
+  const double put = strike * normal_upper_tail(d1 - s) - forward * normal_upper_tail(d1);
+  return sqrt_factor_density(p->law, z) * put / (u * u);
+}
+
+// Tolerances of the adaptive quadrature, and the largest error estimate
+// accepted (relative to the strike and the spot) when the quadrature
+// stops short of them, by rounding or at its subdivision limit.
+constexpr double kEps = 1e-10;
+constexpr double kAcceptedError = 1e-7;
+
+int ALSABR21D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu2, double eta,
+                   double a1, double a2, double c1, double c2, double T, double mu) {
+  // Special-function messages would flood the output from the tails of the
+  // integrand; they are restored on exit.
+  kova_deactivate_mtherr();
+  Rv2Block b{};
+  b.z0 = z0;
+  b.a1 = a1;
+  b.a2 = a2;
+  b.c1 = c1;
+  b.c2 = c2;
+  b.T = T;
+  b.mu = mu;
+  b.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  b.eta = eta;
+  b.mu2 = mu2;
+  b.A0 = S0 / scale_function(b, z0 < kTinyZ ? kTinyZStandIn : z0);
+  b.law = sqrt_factor_law(z0, a1, a2, T);
+  double put = 0.0, err = 0.0;
+  const bool accurate =
+      sqrt_factor_integrate(integrand_put_0_to_1, &b, kEps, kEps, &put, &err) == 0 ||
+      err <= kAcceptedError * (b.K + S0 + 1.0);
+  kova_activate_mtherr();
+  if (!accurate || !std::isfinite(put)) {
+    Fprintf(0, "The integration over the factor's law did not reach its accuracy\n");
+    return COMPUTATION_FAILED;
+  }
+  *V = payoff->Compute == Call ? put + S0 - b.K * std::exp(-mu * T) : put;
+  return 0;
+}
+
+namespace {
+
+int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(ALSABR21D_CURRENT_DATE);
+  const double r = std::log(1.0 + v(ALSABR21D_INTEREST) / 100.0);
+  const double q = std::log(1.0 + v(ALSABR21D_DIVIDEND) / 100.0);
+  double value = 0.0;
+  if (int err = RogersVeraart2(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR21D_SPOT),
+                               v(ALSABR21D_Z0), v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1),
+                               v(ALSABR21D_A2), v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
+    return err;
+  met->Res[0].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  return 0;
+}
+
+int CHK_OPT_ALSABR21D_STD_CF_RogersVeraart2(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+PricingMethod ALSABR21D_STD_CF_RogersVeraart2 =
+    quorvel_method("CF_RogersVeraart2", quorvel_no_params, CALC_ALSABR21D_STD_CF_RogersVeraart2,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_ALSABR21D_STD_CF_RogersVeraart2,
+                   CHK_ok, ALSABR21D_STD_Init);

@@ -1,0 +1,25 @@
+// The pricing record BERGOMI2D_STD and its mixing check.
+#include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/BERGOMI2D/bergomi2d.h"
+#include "opt/STD/STD.h"
+
+int BERGOMI2D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BERGOMI2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *BERGOMI2D_STD_methods[] = {&BERGOMI2D_STD_AP_EXPANSION_OA, nullptr};
+
+namespace {
+DynamicTest *BERGOMI2D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing BERGOMI2D_STD_pricing = {"BERGOMI2D_STD", BERGOMI2D_STD_methods, BERGOMI2D_STD_tests,
+                                 BERGOMI2D_STD_ChkMix};

@@ -1,0 +1,25 @@
+// The pricing record BERGOMIREV2D_STD and its mixing check.
+#include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "opt/STD/STD.h"
+
+int BERGOMIREV2D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *BERGOMIREV2D_STD_methods[] = {&BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV, nullptr};
+
+namespace {
+DynamicTest *BERGOMIREV2D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing BERGOMIREV2D_STD_pricing = {"BERGOMIREV2D_STD", BERGOMIREV2D_STD_methods,
+                                    BERGOMIREV2D_STD_tests, BERGOMIREV2D_STD_ChkMix};

@@ -1,0 +1,25 @@
+// The pricing record BERGOMIREV2D_VOL and its mixing check.
+#include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
+
+#include "common/error_msg.h"
+#include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "opt/VOL/VOL.h"
+
+int BERGOMIREV2D_VOL_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BERGOMIREV2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *BERGOMIREV2D_VOL_methods[] = {&BERGOMIREV2D_VOL_AP_OPTIONVIX_BERGOMIREV, nullptr};
+
+namespace {
+DynamicTest *BERGOMIREV2D_VOL_tests[] = {nullptr};
+}  // namespace
+
+Pricing BERGOMIREV2D_VOL_pricing = {"BERGOMIREV2D_VOL", BERGOMIREV2D_VOL_methods,
+                                    BERGOMIREV2D_VOL_tests, BERGOMIREV2D_VOL_ChkMix};

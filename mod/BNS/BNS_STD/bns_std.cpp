@@ -1,0 +1,100 @@
+// The pricing record BNS_STD, its mixing check and the compute body its two
+// Fourier methods share.
+#include "mod/BNS/BNS_STD/bns_std.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy/attari.h"
+#include "common/math/levy/carr.h"
+#include "common/math/levy/levy_diffusion.h"
+#include "common/math/levy/option_eqd.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BNS/bns.h"
+#include "opt/STD/STD.h"
+
+int BNS_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BNS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int bns_std_guard(const VAR *mod) {
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  if (!(v(BNS_CURRENT_VARIANCE) >= 0.0)) {
+    Fprintf(0, "\"Current Variance\" must not be negative\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(v(BNS_LAMBDA) > 0.0)) {
+    Fprintf(0, "\"Lambda\" must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(v(BNS_ALPHA) >= 0.0)) {
+    Fprintf(0, "\"Alpha\" must not be negative\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(v(BNS_BETA) > 0.0 && v(BNS_BETA) > v(BNS_RHO))) {
+    Fprintf(0, "\"Beta\" must be positive and greater than \"Rho\"\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int bns_std_fourier(void *Opt, void *Mod, PricingMethod *met, BnsFourierPricer pricer) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  if (int err = bns_std_guard(mod)) return err;
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  std::int64_t status = 0;
+  BNS_diffusion *bns = BNS_diffusion_create(&status, v(BNS_LAMBDA), v(BNS_RHO), v(BNS_BETA),
+                                            v(BNS_ALPHA), std::sqrt(v(BNS_CURRENT_VARIANCE)));
+  Levy_diffusion *model = bns == nullptr
+                              ? nullptr
+                              : Levy_diffusion_create(bns, BNS_diffusion_characteristic_exponent,
+                                                      BNS_diffusion_ln_characteristic_function);
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
+  option_eqd *option = model == nullptr ? nullptr
+                                        : option_eqd_create(opt[STD_EXERCISE].Vvalue.V_INT, code, 1,
+                                                            v(BNS_SPOT), K, T, 0.0, 0.0);
+  int err = MEMORY_ALLOCATION_FAILURE;
+  if (option != nullptr) {
+    option_eqd_set_rate(option, std::log(1.0 + v(BNS_INTEREST) / 100.0),
+                        std::log(1.0 + v(BNS_DIVIDEND) / 100.0));
+    // 0.1: volatility of the Black-Scholes control variate.
+    err = pricer == BNS_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
+                             : AttariMethod_Vanilla_option_LD(option, model, 0.1);
+    if (err == 0) {
+      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
+      met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
+      err = quorvel_finite({option->price, option->delta});
+      if (err != 0) Fprintf(0, "The BNS transform has no finite value for these inputs\n");
+    } else {
+      err = COMPUTATION_FAILED;
+    }
+  }
+  std::free(option);
+  std::free(model);
+  std::free(bns);
+  return err;
+}
+
+// Menu order.
+PricingMethod *BNS_STD_methods[] = {&BNS_STD_CF_CarrBNS, &BNS_STD_CF_AttariBNS,
+                                    &BNS_STD_MC_Davure_IS, nullptr};
+
+namespace {
+DynamicTest *BNS_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing BNS_STD_pricing = {"BNS_STD", BNS_STD_methods, BNS_STD_tests, BNS_STD_ChkMix};

@@ -1,0 +1,24 @@
+// European call or put under the BNS model by the Attari Fourier pricer of the
+// Levy kit.
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BNS/BNS_STD/bns_std.h"
+
+namespace {
+
+int BNS_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+int CALC_BNS_STD_CF_AttariBNS(void *Opt, void *Mod, PricingMethod *met) {
+  return bns_std_fourier(Opt, Mod, met, BNS_ATTARI);
+}
+
+int CHK_OPT_BNS_STD_CF_AttariBNS(Option *opt, Model *) { return bns_std_european_call_put(opt); }
+
+}  // namespace
+
+PricingMethod BNS_STD_CF_AttariBNS =
+    quorvel_method("CF_Attari_BNS", quorvel_no_params, CALC_BNS_STD_CF_AttariBNS,
+                   quorvel_price_delta, CHK_OPT_BNS_STD_CF_AttariBNS, CHK_ok, BNS_STD_Init);

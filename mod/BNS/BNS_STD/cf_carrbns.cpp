@@ -1,0 +1,24 @@
+// European call or put under the BNS model by the Carr Fourier pricer of the
+// Levy kit.
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BNS/BNS_STD/bns_std.h"
+
+namespace {
+
+int BNS_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+int CALC_BNS_STD_CF_CarrBNS(void *Opt, void *Mod, PricingMethod *met) {
+  return bns_std_fourier(Opt, Mod, met, BNS_CARR);
+}
+
+int CHK_OPT_BNS_STD_CF_CarrBNS(Option *opt, Model *) { return bns_std_european_call_put(opt); }
+
+}  // namespace
+
+PricingMethod BNS_STD_CF_CarrBNS =
+    quorvel_method("CF_Carr_BNS", quorvel_no_params, CALC_BNS_STD_CF_CarrBNS, quorvel_price_delta,
+                   CHK_OPT_BNS_STD_CF_CarrBNS, CHK_ok, BNS_STD_Init);

@@ -1,0 +1,109 @@
+// European call or put under the BNS model by the importance-sampled
+// sample-averaging estimators of the Monte Carlo framework, the option
+// handed over as a one-asset basket (a put with the payoff coefficient -1
+// and the strike -K). "Type of IS" shifts the Gaussian draws (1), the
+// Poisson intensities (2) or both (3).
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/mc_framework/mc_wrapper.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_rng.h"
+#include "mod/BNS/BNS_STD/bns_std.h"
+#include "mod/BNS/bns.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+enum { IS_STEPS = 0, IS_SAMPLES = 1, IS_TYPE = 2, IS_GENERATOR = 3 };
+enum { IS_PRICE = 0, IS_STD_DEV = 1 };
+enum { IS_GAUSSIAN = 1, IS_JUMP = 2, IS_GAUSSIAN_JUMP = 3 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Nb.of TimeSteps", QUORVEL_POSINTTYPE, 50),
+                  quorvel_int_var("Nb.of Samples", QUORVEL_POSINTTYPE, 30000),
+                  quorvel_enum_var("Type of IS", &QuorvelEnumISType, IS_GAUSSIAN),
+                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0)});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Std_dev")});
+
+int BNS_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_BNS_IS";
+  return 0;
+}
+
+int CALC_BNS_STD_MC_Davure_IS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  if (int err = bns_std_guard(mod)) return err;
+  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  const int steps = met->Par[IS_STEPS].Vvalue.V_INT;
+  const int samples = met->Par[IS_SAMPLES].Vvalue.V_INT;
+  const int type = met->Par[IS_TYPE].Vvalue.V_INT;
+  const int generator = met->Par[IS_GENERATOR].Vvalue.V_INT;
+  if (steps < 1 || samples < 2) {
+    Fprintf(0, "\"Nb.of TimeSteps\" must be at least 1 and \"Nb.of Samples\" at least 2\n");
+    return COMPUTATION_FAILED;
+  }
+  if (type < IS_GAUSSIAN || type > IS_GAUSSIAN_JUMP) {
+    Fprintf(0, "Unknown importance sampling type %d\n", type);
+    return COMPUTATION_FAILED;
+  }
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double s = payoff->Compute == Call ? 1.0 : payoff->Compute == Put ? -1.0 : 0.0;
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - v(BNS_CURRENT_DATE);
+  typedef std::vector<double> vec;
+  Param P;
+  P.insert("model type", T_STRING, "bns");
+  P.insert("option size", T_INT, 1);
+  P.insert("poisson size", T_INT, 1);
+  P.insert("jump intensity", T_VECTOR, vec{v(BNS_ALPHA)});
+  P.insert("kappa", T_VECTOR, vec{v(BNS_LAMBDA)});
+  P.insert("jump size parameter", T_VECTOR, vec{v(BNS_BETA)});
+  P.insert("leverage parameter", T_VECTOR, vec{v(BNS_RHO)});
+  P.insert("strike", T_DOUBLE, s * K);
+  P.insert("spot", T_VECTOR, vec{v(BNS_SPOT)});
+  P.insert("maturity", T_DOUBLE, T);
+  P.insert("volatility", T_VECTOR, vec{v(BNS_CURRENT_VARIANCE)});
+  P.insert("interest rate", T_DOUBLE, std::log(1.0 + v(BNS_INTEREST) / 100.0));
+  P.insert("dividend rate", T_VECTOR, vec{std::log(1.0 + v(BNS_DIVIDEND) / 100.0)});
+  P.insert("correlation", T_DOUBLE, 0.0);
+  P.insert("option type", T_STRING, "basket");
+  P.insert("step size", T_DOUBLE, 0.5);
+  P.insert("timestep number", T_INT, steps);
+  P.insert("sample number", T_LONG, static_cast<unsigned long>(samples));
+  P.insert("payoff coefficients", T_VECTOR, vec{s});
+  KovaRng *rng = kova_rng_create(generator);
+  if (rng == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  // "MERSENNE (Random Seed)" takes the clock as its seed whatever is asked,
+  // so it draws a new sample at every run; the other generators repeat
+  // theirs.
+  kova_rng_sseed(rng, 0);
+  double price = 0.0, error = 0.0;
+  const bool jump = type == IS_JUMP, gaussian_jump = type == IS_JUMP || type == IS_GAUSSIAN_JUMP;
+  const int status = quorvel_guard([&]() {
+    return MonteCarloWrapper(rng, P, false, false, true, false, false, jump, gaussian_jump, price,
+                             error);
+  });
+  kova_rng_free(&rng);
+  if (status != 0) return status;
+  met->Res[IS_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[IS_STD_DEV].Vvalue.V_DOUBLE = error;
+  if (quorvel_finite({price, error}) != 0) {
+    Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int CHK_OPT_BNS_STD_MC_Davure_IS(Option *opt, Model *) { return bns_std_european_call_put(opt); }
+
+}  // namespace
+
+PricingMethod BNS_STD_MC_Davure_IS =
+    quorvel_method("MC_BNS_Davure_IS", kParams, CALC_BNS_STD_MC_Davure_IS, kResults,
+                   CHK_OPT_BNS_STD_MC_Davure_IS, CHK_mc, BNS_STD_Init);

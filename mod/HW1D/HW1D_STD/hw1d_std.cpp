@@ -1,0 +1,24 @@
+// The pricing record HW1D_STD and its mixing check.
+#include "mod/HW1D/HW1D_STD/hw1d_std.h"
+
+#include "common/error_msg.h"
+#include "mod/HW1D/hw1d.h"
+#include "opt/STD/STD.h"
+
+int HW1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HWSV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *HW1D_STD_methods[] = {&HW1D_STD_MC_RobbinsMonro_HullWhite, nullptr};
+
+namespace {
+DynamicTest *HW1D_STD_tests[] = {nullptr};
+}  // namespace
+
+Pricing HW1D_STD_pricing = {"HW1D_STD", HW1D_STD_methods, HW1D_STD_tests, HW1D_STD_ChkMix};

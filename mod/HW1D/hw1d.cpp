@@ -1,0 +1,31 @@
+// The model record HW1D and its parameters. The variance may not be negative
+// and the correlation lies in [-1, 1]: the schemes take sqrt(V0) and
+// sqrt(1 - rho^2).
+#include "mod/HW1D/hw1d.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR hull_white_1dim[HWSV1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Current Variance", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Mean", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Volatility of Volatility", QUORVEL_REALTYPE, 0.2),
+                  quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)});
+static_assert(kParams.n == HWSV1D_NVAR);
+
+}  // namespace
+
+int HW1D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model HW1D_model = {"HW1D", "HullWhite1dim", hull_white_1dim, QUORVEL_MODEL_GEN_OPS, HW1D_Init, 0,
+                    0,      "HW1D"};

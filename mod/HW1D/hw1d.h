@@ -1,0 +1,27 @@
+// The Hull-White stochastic-variance equity model: the spot's variance V
+// follows a geometric Brownian motion with drift mu and volatility xi,
+// correlated with the spot's noise by rho:
+//   dS = S ((r - q) dt + sqrt(V) dW1),  dV = V (mu dt + xi dW2),  d<W1, W2> = rho dt.
+#ifndef QUORVEL_MOD_HW1D_H
+#define QUORVEL_MOD_HW1D_H
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+// (HWSV1D_: the HW1D prefix is taken by the short-rate model.)
+enum Hw1dParam {
+  HWSV1D_CURRENT_DATE = 0,
+  HWSV1D_SPOT = 1,
+  HWSV1D_DIVIDEND = 2,
+  HWSV1D_INTEREST = 3,
+  HWSV1D_CURRENT_VARIANCE = 4,
+  HWSV1D_MEAN = 5,
+  HWSV1D_VOL_OF_VOL = 6,
+  HWSV1D_RHO = 7,
+  HWSV1D_NVAR = 8
+};
+
+int HW1D_Init(Model *m);
+extern Model HW1D_model;
+
+#endif
