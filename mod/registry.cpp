@@ -123,6 +123,10 @@
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HES1D_MULTIFACTOR/HES1D_MULTIFACTOR_STD/hes1d_multifactor_std.h"
+#include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+#include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
+#include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
@@ -164,7 +168,9 @@ Model *models_e_j[] = {nullptr};
 // clang-format off
 Model *models_e_sv[] = {
     &HES1D_model,
+    &HES4over2_model,
     &DOUBLEHES1D_model,
+    &HES1D_MULTIFACTOR_model,
     &GARCH1D_model,
     &FPS1D_model,
     &HESCIR1D_model,
@@ -217,8 +223,10 @@ Pricing *pricings_e[] = {
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
     &HES1D_VOL_pricing,
+    &HES4over2_STD_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &HES1D_MULTIFACTOR_STD_pricing,
     &GARCH1D_STD_pricing,
     &DPS_STD_pricing,
     &FPS1D_STD_pricing,

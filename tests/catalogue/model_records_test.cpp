@@ -30,6 +30,8 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+#include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
@@ -68,7 +70,9 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &HES4over2_model,
+                          &HES1D_MULTIFACTOR_model};
 
 std::string number(double x) {
   char buf[40];
@@ -97,6 +101,13 @@ std::string value_text(const VAR &v) {
       std::string s;
       for (int i = 0; i < v.Vvalue.V_VECT->size; i++)
         s += (i ? "," : "") + number(v.Vvalue.V_VECT->array[i]);
+      return s;
+    }
+    case QUORVEL_STORE_MAT: {
+      if (v.Vvalue.V_MAT == nullptr) return "(null)";
+      const KovaMat *a = v.Vvalue.V_MAT;
+      std::string s = std::to_string(a->m) + "x" + std::to_string(a->n) + ":";
+      for (int i = 0; i < a->m * a->n; i++) s += (i ? "," : "") + number(a->array[i]);
       return s;
     }
     default:
