@@ -125,6 +125,8 @@
 #include "mod/HES1D/hes1d.h"
 #include "mod/HES1D_MULTIFACTOR/HES1D_MULTIFACTOR_STD/hes1d_multifactor_std.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+#include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
+#include "mod/HES1D_SLV/hes1d_slv.h"
 #include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
 #include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
@@ -169,6 +171,7 @@ Model *models_e_j[] = {nullptr};
 Model *models_e_sv[] = {
     &HES1D_model,
     &HES4over2_model,
+    &HES1D_SLV_model,
     &DOUBLEHES1D_model,
     &HES1D_MULTIFACTOR_model,
     &GARCH1D_model,
@@ -224,6 +227,7 @@ Pricing *pricings_e[] = {
     &HES1D_PAD_pricing,
     &HES1D_VOL_pricing,
     &HES4over2_STD_pricing,
+    &HES1D_SLV_STD_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
     &HES1D_MULTIFACTOR_STD_pricing,

@@ -31,6 +31,7 @@
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+#include "mod/HES1D_SLV/hes1d_slv.h"
 #include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
@@ -72,7 +73,8 @@ Model *const kModels[] = {&BS1D_model,
                           &GUYON2D_model,
                           &HESCIR1D_model,
                           &HES4over2_model,
-                          &HES1D_MULTIFACTOR_model};
+                          &HES1D_MULTIFACTOR_model,
+                          &HES1D_SLV_model};
 
 std::string number(double x) {
   char buf[40];
