@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numeric>
 
@@ -11,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/math/special_functions.h"
 #include "common/memory_budget.h"
+#include "common/record_builder.h"
 #include "kova/kova_rand.h"
 
 int HES1D_SLV_STD_ChkMix(Option *opt, Model *mod) {
@@ -87,6 +89,36 @@ int hes1d_slv_price_delta(double (*worker)(const Hes1dSlvRun &, KovaRng *), Hes1
     *delta = (up - down) / (0.2 * S0);
     return quorvel_finite({*price, *delta});
   });
+}
+
+int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Opt, void *Mod,
+                      PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Hes1dSlvRun run{};
+  run.m = hes1d_slv_model_inputs(Mod);
+  run.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - run.m.t0;
+  run.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  run.N = met->Par[HES1D_SLV_MC_ITERATIONS].Vvalue.V_LONG;
+  const long steps = met->Par[HES1D_SLV_MC_STEPS].Vvalue.V_LONG;
+  if (steps < 1 || steps > kSlvMaxSteps || run.N > kSlvMaxParticles) {
+    Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld, \"N iterations\" at most %ld\n",
+            kSlvMaxSteps, kSlvMaxParticles);
+    return UNTREATED_CASE;
+  }
+  run.M = static_cast<int>(steps);
+  run.B = met->Par[HES1D_SLV_MC_BINS].Vvalue.V_INT;
+  double price = 0.0, delta = 0.0;
+  const int err = hes1d_slv_price_delta(worker, run, met->Par[HES1D_SLV_MC_GENERATOR].Vvalue.V_INT,
+                                        &price, &delta);
+  if (err != 0) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int hes1d_slv_european_call_put(Option *opt) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
 }
 
 PricingMethod *HES1D_SLV_STD_methods[] = {&HES1D_SLV_STD_MC_GuyonLabordere,

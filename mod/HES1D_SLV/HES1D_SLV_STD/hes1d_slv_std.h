@@ -68,6 +68,24 @@ double MCVDStoepGrzelakOosterlee(const Hes1dSlvRun &run, KovaRng *rng);
 int hes1d_slv_price_delta(double (*worker)(const Hes1dSlvRun &, KovaRng *), Hes1dSlvRun run,
                           int generator, double *price, double *delta);
 
+// Positions of the parameters both methods share.
+enum Hes1dSlvMcParam {
+  HES1D_SLV_MC_ITERATIONS = 0,
+  HES1D_SLV_MC_STEPS = 1,
+  HES1D_SLV_MC_GENERATOR = 2,
+  HES1D_SLV_MC_BINS = 3
+};
+inline constexpr long kSlvMaxSteps = 1000000;
+inline constexpr long kSlvMaxParticles = 100000000;
+
+// A compute function of either method: reads the option, the model and the
+// method's parameters, runs hes1d_slv_price_delta with the worker and
+// writes "Price" and "Delta".
+int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Opt, void *Mod,
+                      PricingMethod *met);
+// 0 for "CallEuro" and "PutEuro", 1 for any other option.
+int hes1d_slv_european_call_put(Option *opt);
+
 extern PricingMethod HES1D_SLV_STD_MC_GuyonLabordere;
 extern PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee;
 

@@ -15,15 +15,11 @@
 
 namespace {
 
-enum McParam { MC_ITERATIONS = 0, MC_STEPS = 1, MC_GENERATOR = 2, MC_BINS = 3 };
-
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 5000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("N bins", QUORVEL_INTEGERTYPE, 20)});
-
-constexpr long kMaxSteps = 1000000;
 
 double psi_carre(double x) { return std::max(x, 0.0); }
 
@@ -72,32 +68,11 @@ double MCGuyonLabordere(const Hes1dSlvRun &run, KovaRng *rng) {
 namespace {
 
 int CALC_HES1D_SLV_STD_MC_GuyonLabordere(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  Hes1dSlvRun run{};
-  run.m = hes1d_slv_model_inputs(Mod);
-  run.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - run.m.t0;
-  run.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-  run.N = met->Par[MC_ITERATIONS].Vvalue.V_LONG;
-  const long steps = met->Par[MC_STEPS].Vvalue.V_LONG;
-  if (steps < 1 || steps > kMaxSteps || run.N > 100000000L) {
-    Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld, \"N iterations\" at most 1e8\n",
-            kMaxSteps);
-    return UNTREATED_CASE;
-  }
-  run.M = static_cast<int>(steps);
-  run.B = met->Par[MC_BINS].Vvalue.V_INT;
-  double price = 0.0, delta = 0.0;
-  const int err = hes1d_slv_price_delta(MCGuyonLabordere, run, met->Par[MC_GENERATOR].Vvalue.V_INT,
-                                        &price, &delta);
-  if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  return 0;
+  return hes1d_slv_compute(MCGuyonLabordere, Opt, Mod, met);
 }
 
 int CHK_OPT_HES1D_SLV_STD_MC_GuyonLabordere(Option *opt, Model *) {
-  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
-                                                                                             : 1;
+  return hes1d_slv_european_call_put(opt);
 }
 
 }  // namespace

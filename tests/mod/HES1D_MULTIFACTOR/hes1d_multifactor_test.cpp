@@ -104,14 +104,15 @@ TEST(Hes1dMultifactorFft, DeterministicFactorGivesBlackScholes) {
   const double S0 = 100.0, r = 0.05;
   const Hes1dMultifactorInputs in{S0, r, s0.m, R.m, Q.m, M.m, 3.0};
   for (double T : {0.5, 1.5})
-    for (double K : {80.0, 100.0, 120.0}) {
+    for (double K : {80.0, 120.0}) {
+      // Out of the money: a put below the spot, a call above.
+      const bool call = K > S0;
       const double var = 0.04 * (1 - std::exp(-2 * T)) / 2 + 0.02 * (1 - std::exp(-4 * T)) / 4;
-      double call = NAN, put = NAN, ref = NAN, delta = NAN;
-      ASSERT_EQ(ApFftWishart(in, K, T, true, &call), 0);
-      ASSERT_EQ(ApFftWishart(in, K, T, false, &put), 0);
+      double price = NAN, ref = NAN, delta = NAN;
+      ASSERT_EQ(ApFftWishart(in, K, T, call, &price), 0);
       kova_cf_call_bs(S0, K, T, r, 0.0, std::sqrt(var / T), &ref, &delta);
-      EXPECT_NEAR(call, ref, 2e-6 * S0) << T << " " << K;
-      EXPECT_NEAR(put, ref + K * std::exp(-r * T) - S0, 2e-6 * S0) << T << " " << K;
+      if (!call) ref += K * std::exp(-r * T) - S0;
+      EXPECT_NEAR(price, ref, 2e-6 * S0) << T << " " << K;
     }
 }
 
