@@ -123,6 +123,8 @@
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
+#include "mod/HES1D_DEFAULT/hes1d_default.h"
 #include "mod/HES1D_MULTIFACTOR/HES1D_MULTIFACTOR_STD/hes1d_multifactor_std.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
 #include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
@@ -195,7 +197,7 @@ Model *models_a[] = {
     &HES1D_model,
     nullptr};
 // clang-format on
-Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
+Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, &HES1D_DEFAULT_model, nullptr};
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
 
@@ -254,7 +256,8 @@ Pricing *pricings_a[] = {
     &BS1D_STDz_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
+Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing,
+                         &HES1D_DEFAULT_STDr_pricing, nullptr};
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};
 

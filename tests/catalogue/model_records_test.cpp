@@ -30,6 +30,7 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HES1D_DEFAULT/hes1d_default.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
 #include "mod/HES1D_SLV/hes1d_slv.h"
 #include "mod/HES4over2/hes4over2.h"
@@ -74,7 +75,8 @@ Model *const kModels[] = {&BS1D_model,
                           &HESCIR1D_model,
                           &HES4over2_model,
                           &HES1D_MULTIFACTOR_model,
-                          &HES1D_SLV_model};
+                          &HES1D_SLV_model,
+                          &HES1D_DEFAULT_model};
 
 std::string number(double x) {
   char buf[40];
