@@ -29,6 +29,11 @@ int HES1D_DEFAULT_Init(Model *m) {
   return 0;
 }
 
-Model HES1D_DEFAULT_model = {"HES1D_DEFAULT",        "Heston1dim_default", Heston1dim_default,
-                             QUORVEL_MODEL_GEN_OPS, HES1D_DEFAULT_Init,   0,
-                             0,                     nullptr};
+Model HES1D_DEFAULT_model = {"HES1D_DEFAULT",
+                             "Heston1dim_default",
+                             Heston1dim_default,
+                             QUORVEL_MODEL_GEN_OPS,
+                             HES1D_DEFAULT_Init,
+                             0,
+                             0,
+                             nullptr};

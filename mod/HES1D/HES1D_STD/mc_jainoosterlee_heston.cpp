@@ -123,9 +123,7 @@ int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, 
   const HestonBundlingInputs in{
       S0, V0, r,  q,         kappa, theta, xi, rho, T, K, payoff->Compute == Call,
       N,  M1, M2, generator, P,     rule,  B};
-  return quorvel_guard([&] {
-    return bundling_run(in, direct, path, bundles);
-  });
+  return quorvel_guard([&] { return bundling_run(in, direct, path, bundles); });
 }
 
 int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *met) {

@@ -16,9 +16,11 @@ int HES1D_DEFAULT_STDr_ChkMix(Option *opt, Model *mod);
 // The method records, in menu order.
 extern PricingMethod HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA;
 
-// The four adjustments of MCJainOosterlee_CVA.
+// The four adjustments of MCJainOosterlee_CVA and the number of bundles
+// used.
 struct HestonCvaResult {
   double cva_direct = 0.0, cva_path = 0.0, dva_direct = 0.0, dva_path = 0.0;
+  int bundles = 0;
 };
 
 // Stochastic-grid bundling of the call or put payoff (strike K) over T years

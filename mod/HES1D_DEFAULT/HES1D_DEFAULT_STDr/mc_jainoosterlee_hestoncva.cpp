@@ -111,7 +111,7 @@ int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, d
     return UNTREATED_CASE;
   }
   const HestonBundlingInputs in{
-      S0, V0, r,  q, kappa, theta, sigma, rho, T, K, payoff->Compute == Call,
+      S0, V0, r,  q, kappa, theta,  sigma, rho, T, K, payoff->Compute == Call,
       N,  M1, M2, g, H,     method, B};
   return quorvel_guard([&] {
     HestonBundler bundler(in);
@@ -127,8 +127,8 @@ int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, d
     res.cva_path = default_weighted_exposure(t, second.epe, lambda, R);
     res.dva_direct = default_weighted_exposure(t, first.ene, lambda, R);
     res.dva_path = default_weighted_exposure(t, second.ene, lambda, R);
-    if (const int st =
-            quorvel_finite({res.cva_direct, res.cva_path, res.dva_direct, res.dva_path}))
+    res.bundles = bundler.bundles();
+    if (const int st = quorvel_finite({res.cva_direct, res.cva_path, res.dva_direct, res.dva_path}))
       return st;
     *out = res;
     return 0;
