@@ -53,6 +53,16 @@ int regressMatMonos(KovaMat *A, const std::vector<int> &rows, const KovaMat *X, 
   return 0;
 }
 
+void hes1d_bundling_settings(const PricingMethod *met, HestonBundlingInputs *in) {
+  in->dates = met->Par[HES_BUNDLING_EXERCISE_DATES].Vvalue.V_INT;
+  in->M1 = met->Par[HES_BUNDLING_CALIBRATION_PATHS].Vvalue.V_LONG;
+  in->M2 = met->Par[HES_BUNDLING_PATHS].Vvalue.V_LONG;
+  in->generator = met->Par[HES_BUNDLING_GENERATOR].Vvalue.V_INT;
+  in->order = met->Par[HES_BUNDLING_ORDER].Vvalue.V_INT;
+  in->rule = met->Par[HES_BUNDLING_CLUSTERING].Vvalue.V_INT;
+  in->clusters = met->Par[HES_BUNDLING_CLUSTERS].Vvalue.V_INT;
+}
+
 HestonBundler::~HestonBundler() { kova_rng_free(&rng_); }
 
 int HestonBundler::prepare(int min_dates, HestonBundlingCodes codes) {

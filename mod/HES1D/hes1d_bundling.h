@@ -11,8 +11,31 @@
 #include <memory>
 #include <vector>
 
+#include "common/record_builder.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rng.h"
+
+// Positions of the parameters of the bundling methods, and the parameters
+// with their defaults.
+enum HestonBundlingParam {
+  HES_BUNDLING_EXERCISE_DATES = 0,
+  HES_BUNDLING_CALIBRATION_PATHS,
+  HES_BUNDLING_PATHS,
+  HES_BUNDLING_GENERATOR,
+  HES_BUNDLING_ORDER,
+  HES_BUNDLING_CLUSTERING,
+  HES_BUNDLING_CLUSTERS,
+  HES_BUNDLING_NPAR
+};
+inline constexpr QuorvelVarList kHestonBundlingParams =
+    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 100000),
+                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
+                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod1, 2),
+                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 8)});
+static_assert(kHestonBundlingParams.n == HES_BUNDLING_NPAR);
 
 struct HestonBundlingInputs {
   double S0, V0, r, q, kappa, theta, xi, rho, T, K;
@@ -24,6 +47,9 @@ struct HestonBundlingInputs {
   int rule;       // 1 k-means, 2 recursive bifurcation
   int clusters;   // requested number of bundles
 };
+
+// Reads the parameters above from a method record into in.
+void hes1d_bundling_settings(const PricingMethod *met, HestonBundlingInputs *in);
 
 // The error indices of the refusals of prepare: refused for an input the
 // method cannot run with, singular for a correlation of +-1, few_dates for

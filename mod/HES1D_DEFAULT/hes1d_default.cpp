@@ -8,18 +8,10 @@ namespace {
 VAR Heston1dim_default[HES1D_DEFAULT_NVAR + 1] = {};
 
 // "Rho" is a correlation: the simulation takes sqrt(1 - rho^2).
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2),
-                  quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5),
-                  quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
-                  quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)});
+constexpr QuorvelVarList kParams = quorvel_join(
+    kHes1dLeadParams, quorvel_list({quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5),
+                                    quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
+                                    quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
 static_assert(kParams.n == HES1D_DEFAULT_NVAR);
 
 }  // namespace

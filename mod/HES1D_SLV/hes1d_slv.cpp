@@ -2,6 +2,7 @@
 #include "mod/HES1D_SLV/hes1d_slv.h"
 
 #include "common/record_builder.h"
+#include "mod/HES1D/hes1d.h"
 
 namespace {
 
@@ -9,16 +10,9 @@ VAR Heston1dimSLV[HES1D_SLV_NVAR + 1] = {};
 
 // "Rho" is a correlation: the schemes take sqrt(1 - rho^2).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2),
-                  quorvel_enum_var("Local Volatility type", &QuorvelEnumVolatility, 1),
-                  quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)});
+    quorvel_join(kHes1dLeadParams,
+                 quorvel_list({quorvel_enum_var("Local Volatility type", &QuorvelEnumVolatility, 1),
+                               quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)}));
 static_assert(kParams.n == HES1D_SLV_NVAR);
 
 }  // namespace

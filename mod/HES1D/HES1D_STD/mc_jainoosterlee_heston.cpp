@@ -22,25 +22,7 @@
 
 namespace {
 
-enum Param {
-  NUMBER_OF_EXERCISE_DATES = 0,
-  NUMBER_REPLICATION_CALIBRATION,
-  NUMBER_REPLICATION,
-  RANDOM_GENERATOR,
-  APPROXIMATION_ORDER,
-  CLUSTERING_METHOD,
-  NUMBER_OF_CLUSTERS,
-  NPAR
-};
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 100000),
-                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod1, 2),
-                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 8)});
-static_assert(kParams.n == NPAR);
+constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
 
 enum Result { RES_DIRECT = 0, RES_PATH = 1 };
 constexpr QuorvelVarList kResults =
@@ -128,14 +110,12 @@ int MCJainOosterlee(double S0, NumFunc_1 *payoff, double T, double K, double r, 
 
 int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
+  HestonBundlingInputs s{};
+  hes1d_bundling_settings(met, &s);
   double direct = 0.0, path = 0.0;
-  const int st = MCJainOosterlee(
-      in.S, in.payoff, in.T, in.K(), in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho,
-      met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT,
-      met->Par[NUMBER_REPLICATION_CALIBRATION].Vvalue.V_LONG,
-      met->Par[NUMBER_REPLICATION].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[APPROXIMATION_ORDER].Vvalue.V_INT, met->Par[CLUSTERING_METHOD].Vvalue.V_INT,
-      met->Par[NUMBER_OF_CLUSTERS].Vvalue.V_INT, &direct, &path, nullptr);
+  const int st = MCJainOosterlee(in.S, in.payoff, in.T, in.K(), in.r, in.q, in.V0, in.kappa,
+                                 in.theta, in.sigma, in.rho, s.dates, s.M1, s.M2, s.generator,
+                                 s.order, s.rule, s.clusters, &direct, &path, nullptr);
   if (st != 0) return st;
   met->Res[RES_DIRECT].Vvalue.V_DOUBLE = direct;
   met->Res[RES_PATH].Vvalue.V_DOUBLE = path;

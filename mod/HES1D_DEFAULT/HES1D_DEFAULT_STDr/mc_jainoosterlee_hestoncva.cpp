@@ -20,25 +20,7 @@
 
 namespace {
 
-enum Param {
-  NUMBER_OF_EXERCISE_DATES = 0,
-  NUMBER_REPLICATION_CALIBRATION,
-  NUMBER_REPLICATION,
-  RANDOM_GENERATOR,
-  APPROXIMATION_ORDER,
-  CLUSTERING_METHOD,
-  NUMBER_OF_CLUSTERS,
-  NPAR
-};
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 100000),
-                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod1, 2),
-                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 8)});
-static_assert(kParams.n == NPAR);
+constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
 
 enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, NRES };
 constexpr QuorvelVarList kResults =
@@ -142,15 +124,14 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   NumFunc_1 *payoff = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1;
   const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
   const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  HestonBundlingInputs s{};
+  hes1d_bundling_settings(met, &s);
   HestonCvaResult res;
-  const int st = MCJainOosterlee_CVA(
-      opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r, m.q, m.V0, m.kappa, m.theta,
-      m.sigma, m.rho, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
-      mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT,
-      met->Par[NUMBER_REPLICATION_CALIBRATION].Vvalue.V_LONG,
-      met->Par[NUMBER_REPLICATION].Vvalue.V_LONG, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
-      met->Par[APPROXIMATION_ORDER].Vvalue.V_INT, met->Par[CLUSTERING_METHOD].Vvalue.V_INT,
-      met->Par[NUMBER_OF_CLUSTERS].Vvalue.V_INT, &res);
+  const int st = MCJainOosterlee_CVA(opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r,
+                                     m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
+                                     mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
+                                     mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1,
+                                     s.M2, s.generator, s.order, s.rule, s.clusters, &res);
   if (st != 0) return st;
   met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = res.cva_direct;
   met->Res[CVA_PATH].Vvalue.V_DOUBLE = res.cva_path;

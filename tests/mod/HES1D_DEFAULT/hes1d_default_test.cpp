@@ -31,8 +31,8 @@ NumFunc_1 payoff(bool call, double K) {
 // The model's defaults: r = ln 1.1, no dividend, V0 = theta = 0.01,
 // kappa = 2, sigma = 0.2, rho = 0.5; lambda = 0.03, R = 0.4.
 struct Inputs {
-  double S0 = 100.0, r = std::log(1.1), q = 0.0, V0 = 0.01, kappa = 2.0, theta = 0.01,
-         sigma = 0.2, rho = 0.5, R = 0.4, lambda = 0.03, T = 1.0;
+  double S0 = 100.0, r = std::log(1.1), q = 0.0, V0 = 0.01, kappa = 2.0, theta = 0.01, sigma = 0.2,
+         rho = 0.5, R = 0.4, lambda = 0.03, T = 1.0;
   int N = 10, generator = 0, H = 3, method = 2, B = 8;
   long M1 = 4000, M2 = 4000;
 };
@@ -40,8 +40,8 @@ struct Inputs {
 int run(const Inputs &s, bool call, bool american, double K, HestonCvaResult *out) {
   NumFunc_1 f = payoff(call, K);
   return MCJainOosterlee_CVA(american, s.S0, &f, s.T, K, s.r, s.q, s.V0, s.kappa, s.theta, s.sigma,
-                             s.rho, s.R, s.lambda, s.N, s.M1, s.M2, s.generator, s.H, s.method,
-                             s.B, out);
+                             s.rho, s.R, s.lambda, s.N, s.M1, s.M2, s.generator, s.H, s.method, s.B,
+                             out);
 }
 
 double bs_price(bool call, double S, double K, double T, double r, double vol) {
@@ -63,8 +63,7 @@ double forward_start_bermudan_put(double S, double K, double T, double r, double
   for (int step = steps - 1; step >= 0; step--)
     for (int i = 0; i <= step; i++) {
       v[i] = disc * (p * v[i + 1] + (1 - p) * v[i]);
-      if (step % n == 0 && step / n >= k)
-        v[i] = std::max(v[i], K - S * std::pow(u, 2 * i - step));
+      if (step % n == 0 && step / n >= k) v[i] = std::max(v[i], K - S * std::pow(u, 2 * i - step));
     }
   return v[0];
 }
@@ -135,12 +134,13 @@ TEST(Hes1dDefaultCva, AmericanPutMatchesBermudanTreeExposures) {
   const double vol = 0.2;
   double ref = 0.0;
   for (int k = 1; k <= s.N; k++) {
-    const double P = std::exp(-s.lambda * (k - 1) * s.T / s.N) - std::exp(-s.lambda * k * s.T / s.N);
+    const double P =
+        std::exp(-s.lambda * (k - 1) * s.T / s.N) - std::exp(-s.lambda * k * s.T / s.N);
     ref += P * forward_start_bermudan_put(s.S0, 100.0, s.T, s.r, vol, s.N, k, 100);
   }
   ref *= 1.0 - s.R;
-  const double euro = (1.0 - s.R) * (1.0 - std::exp(-s.lambda * s.T)) *
-                      bs_price(false, s.S0, 100.0, s.T, s.r, vol);
+  const double euro =
+      (1.0 - s.R) * (1.0 - std::exp(-s.lambda * s.T)) * bs_price(false, s.S0, 100.0, s.T, s.r, vol);
   ASSERT_GT(ref - euro, 0.05);  // the early-exercise part is well above the noise
   for (int method : {1, 2}) {
     s.method = method;
@@ -186,7 +186,8 @@ TEST(Hes1dDefaultCva, BundleCountsAndRefusals) {
   } cases[] = {
       {"bisection takes the power of 4 below 8", 0.5, 4, 3, 2, 8, 1.0, 0, 4, ""},
       {"k-means takes 8 as it is", 0.5, 4, 3, 1, 8, 1.0, 0, 8, ""},
-      {"bisection with 3 bundles has depth 0", 0.5, 4, 3, 2, 3, 1.0, UNTREATED_CASE, 0, "at least 4"},
+      {"bisection with 3 bundles has depth 0", 0.5, 4, 3, 2, 3, 1.0, UNTREATED_CASE, 0,
+       "at least 4"},
       {"no such clustering", 0.5, 4, 3, 3, 8, 1.0, UNTREATED_CASE, 0, "Unknown clustering"},
       {"approximation order 0", 0.5, 4, 0, 2, 8, 1.0, UNTREATED_CASE, 0, "at least 1"},
       {"no exercise date", 0.5, 0, 3, 2, 8, 1.0, UNTREATED_CASE, 0, "at least 1 exercise"},
