@@ -24,7 +24,9 @@ void cva(benchmark::State &state, Option &opt, int rule, double expected) {
 }
 
 void BM_HestonCvaPutEuro(benchmark::State &s) { cva(s, STDr_CVA_PutEuro, 2, 0.009129633286); }
-void BM_HestonCvaPutAmerBisection(benchmark::State &s) { cva(s, STDr_CVA_PutAmer, 2, 0.01687826155); }
+void BM_HestonCvaPutAmerBisection(benchmark::State &s) {
+  cva(s, STDr_CVA_PutAmer, 2, 0.01687826155);
+}
 void BM_HestonCvaPutAmerKmeans(benchmark::State &s) { cva(s, STDr_CVA_PutAmer, 1, 0.01710045146); }
 
 }  // namespace
