@@ -135,6 +135,14 @@
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
+#include "mod/HES1D_DEFAULT/hes1d_default.h"
+#include "mod/HES1D_MULTIFACTOR/HES1D_MULTIFACTOR_STD/hes1d_multifactor_std.h"
+#include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+#include "mod/HES1D_SLV/HES1D_SLV_STD/hes1d_slv_std.h"
+#include "mod/HES1D_SLV/hes1d_slv.h"
+#include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
+#include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
@@ -173,13 +181,24 @@
 
 int _interactive_call = 0;
 
-Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
-                        &BSHW1D_model, &BSCIR2D_model,    nullptr};
+// clang-format off
+Model *models_e_bs[] = {
+    &BS1D_model,
+    &BSDISDIV1D_model,
+    &BS2D_model,
+    &BSND_model,
+    &BSHW1D_model,
+    &BSCIR2D_model,
+    nullptr};
+// clang-format on
 Model *models_e_j[] = {nullptr};
 // clang-format off
 Model *models_e_sv[] = {
     &HES1D_model,
+    &HES4over2_model,
+    &HES1D_SLV_model,
     &DOUBLEHES1D_model,
+    &HES1D_MULTIFACTOR_model,
     &HW1D_model,
     &ALSABR11D_model,
     &ALSABR21D_model,
@@ -196,10 +215,20 @@ Model *models_e_sv[] = {
     &GUYON2D_model,
     nullptr};
 // clang-format on
-Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
+// clang-format off
+Model *models_i[] = {
+    &Vasicek1D_model,
+    &HullWhite1D_model,
+    &SG1D_model,
+    nullptr};
+// clang-format on
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
-Model *models_g[] = {&BS2D_model, nullptr};
+// clang-format off
+Model *models_g[] = {
+    &BS2D_model,
+    nullptr};
+// clang-format on
 // clang-format off
 Model *models_a[] = {
     &BS1D_model,
@@ -208,7 +237,13 @@ Model *models_a[] = {
     &HES1D_model,
     nullptr};
 // clang-format on
-Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
+// clang-format off
+Model *models_r[] = {
+    &BS1D_DEFAULT_model,
+    &BSND_DEFAULT_model,
+    &HES1D_DEFAULT_model,
+    nullptr};
+// clang-format on
 Model *models_x[] = {nullptr};
 Model *models_t[] = {nullptr};
 
@@ -239,8 +274,11 @@ Pricing *pricings_e[] = {
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
     &HES1D_VOL_pricing,
+    &HES4over2_STD_pricing,
+    &HES1D_SLV_STD_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &HES1D_MULTIFACTOR_STD_pricing,
     &HW1D_STD_pricing,
     &HW1D_VOL_pricing,
     &ALSABR11D_STD_pricing,
@@ -258,11 +296,20 @@ Pricing *pricings_e[] = {
     &GUYON2D_STD2D_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
-                         nullptr};
+// clang-format off
+Pricing *pricings_i[] = {
+    &Vasicek1D_STDi_pricing,
+    &HullWhite1D_STDi_pricing,
+    &SG1D_STDi_pricing,
+    nullptr};
+// clang-format on
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
-Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
+// clang-format off
+Pricing *pricings_g[] = {
+    &BS2D_STD2Dg_pricing,
+    nullptr};
+// clang-format on
 // clang-format off
 Pricing *pricings_a[] = {
     &BS1D_STDa_pricing,
@@ -272,7 +319,13 @@ Pricing *pricings_a[] = {
     &BS1D_STDz_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
+// clang-format off
+Pricing *pricings_r[] = {
+    &BS1D_DEFAULT_STDr_pricing,
+    &BSND_DEFAULT_STDNDr_pricing,
+    &HES1D_DEFAULT_STDr_pricing,
+    nullptr};
+// clang-format on
 Pricing *pricings_x[] = {nullptr};
 Pricing *pricings_t[] = {nullptr};
 

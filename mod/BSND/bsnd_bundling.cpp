@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/clustering.h"
+#include "common/math/exposures.h"
 #include "common/memory_budget.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
@@ -241,16 +242,7 @@ void Bundling::continuation(int date, std::vector<double> &C) {
 void Bundling::exposures(const std::vector<double> &V, int i, std::vector<double> &epe,
                          std::vector<double> &ene) const {
   if (!s_.exposures) return;
-  const double D = std::exp(-m_.r * (t_[i] - t_[0]));
-  double pos = 0.0, neg = 0.0;
-  for (double v : V) {
-    if (v > 0.0)
-      pos += v;
-    else
-      neg += v;
-  }
-  epe[i] = D * pos / V.size();
-  ene[i] = D * neg / V.size();
+  getExposures(V, nullptr, i, std::exp(-m_.r * (t_[i] - t_[0])), &epe[i], &ene[i]);
 }
 
 int Bundling::run(BsndBundlingResult *res) {

@@ -10,15 +10,7 @@ VAR Heston1dim[HES1D_NVAR + 1] = {};
 // The last five parameters carry no range rule: the methods that cannot
 // handle a value refuse it themselves.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.01),
-                  quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2),
-                  quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)});
+    quorvel_join(kHes1dLeadParams, quorvel_list({quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)}));
 static_assert(kParams.n == HES1D_NVAR);
 
 }  // namespace

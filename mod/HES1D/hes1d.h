@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/record_builder.h"
 
 // Positions of the model parameters.
 enum Hes1dParam {
@@ -43,6 +44,19 @@ inline Hes1dModelInputs hes1d_model_inputs(const void *Mod) {
   in.t0 = mod[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   return in;
 }
+
+// The first eight parameters of HES1D with their defaults, which the
+// Heston variants with the same leading parameters share.
+inline constexpr QuorvelVarList kHes1dLeadParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Current Variance", QUORVEL_REALTYPE, 0.01),
+                  quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.01),
+                  quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2)});
+static_assert(kHes1dLeadParams.n == HES1D_RHO);
 
 int HES1D_Init(Model *m);
 extern Model HES1D_model;

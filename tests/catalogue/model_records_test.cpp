@@ -35,6 +35,10 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/HES1D/hes1d.h"
+#include "mod/HES1D_DEFAULT/hes1d_default.h"
+#include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+#include "mod/HES1D_SLV/hes1d_slv.h"
+#include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
@@ -80,7 +84,11 @@ Model *const kModels[] = {&BS1D_model,
                           &BERGOMI2D_model,
                           &BERGOMIREV2D_model,
                           &BNS_model,
-                          &HW1D_model};
+                          &HW1D_model,
+                          &HES4over2_model,
+                          &HES1D_MULTIFACTOR_model,
+                          &HES1D_SLV_model,
+                          &HES1D_DEFAULT_model};
 
 std::string number(double x) {
   char buf[40];
@@ -109,6 +117,13 @@ std::string value_text(const VAR &v) {
       std::string s;
       for (int i = 0; i < v.Vvalue.V_VECT->size; i++)
         s += (i ? "," : "") + number(v.Vvalue.V_VECT->array[i]);
+      return s;
+    }
+    case QUORVEL_STORE_MAT: {
+      if (v.Vvalue.V_MAT == nullptr) return "(null)";
+      const KovaMat *a = v.Vvalue.V_MAT;
+      std::string s = std::to_string(a->m) + "x" + std::to_string(a->n) + ":";
+      for (int i = 0; i < a->m * a->n; i++) s += (i ? "," : "") + number(a->array[i]);
       return s;
     }
     default:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/exposures.h"
 #include "common/record_builder.h"
 #include "mod/BSND/bsnd_bundling.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
@@ -45,15 +46,6 @@ int BSND_DEFAULT_STDNDr_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// (1 - R) sum over i = 1..N of (e^(-lambda t_(i-1)) - e^(-lambda t_i)) x_i.
-double adjustment(const std::vector<double> &t, const std::vector<double> &x, double lambda,
-                  double R) {
-  double s = 0.0;
-  for (size_t i = 1; i < t.size(); i++)
-    s += (std::exp(-lambda * t[i - 1]) - std::exp(-lambda * t[i])) * x[i];
-  return (1.0 - R) * s;
-}
-
 }  // namespace
 
 int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, PricingMethod *met) {
@@ -79,10 +71,10 @@ int CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(void *Opt, void *Mod, Pricin
   s.exposures = true;
   BsndBundlingResult r;
   if (const int st = bsnd_bundling(m, payoff, T, K, s, &r); st != 0) return st;
-  met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = adjustment(r.dates, r.epe1, lambda, R);
-  met->Res[CVA_PATH].Vvalue.V_DOUBLE = adjustment(r.dates, r.epe2, lambda, R);
-  met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = adjustment(r.dates, r.ene1, lambda, R);
-  met->Res[DVA_PATH].Vvalue.V_DOUBLE = adjustment(r.dates, r.ene2, lambda, R);
+  met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.epe1, lambda, R);
+  met->Res[CVA_PATH].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.epe2, lambda, R);
+  met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.ene1, lambda, R);
+  met->Res[DVA_PATH].Vvalue.V_DOUBLE = default_weighted_exposure(r.dates, r.ene2, lambda, R);
   return 0;
 }
 

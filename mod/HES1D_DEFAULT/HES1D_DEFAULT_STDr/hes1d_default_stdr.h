@@ -1,0 +1,41 @@
+// The pricing HES1D_DEFAULT_STDr: credit and debit valuation adjustments of
+// calls and puts under the Heston model with a defaulting counterparty.
+#ifndef QUORVEL_MOD_HES1D_DEFAULT_STDR_H
+#define QUORVEL_MOD_HES1D_DEFAULT_STDR_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "mod/HES1D_DEFAULT/hes1d_default.h"
+#include "opt/STDr/STDr.h"
+
+extern Pricing HES1D_DEFAULT_STDr_pricing;
+extern PricingMethod *HES1D_DEFAULT_STDr_methods[];
+extern DynamicTest *HES1D_DEFAULT_STDr_tests[];
+int HES1D_DEFAULT_STDr_ChkMix(Option *opt, Model *mod);
+
+// The method records, in menu order.
+extern PricingMethod HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA;
+
+// The four adjustments of MCJainOosterlee_CVA and the number of bundles
+// used.
+struct HestonCvaResult {
+  double cva_direct = 0.0, cva_path = 0.0, dva_direct = 0.0, dva_path = 0.0;
+  int bundles = 0;
+};
+
+// Stochastic-grid bundling of the call or put payoff (strike K) over T years
+// on the dates t_i = i T/N: early exercise at t_1 .. t_(N-1) when american;
+// M1 calibration paths (direct estimators) and M2 paths drawn again from
+// the same seed (path estimators); generator key g (7: clock seed);
+// regression monomials of total degree below H in the scaled price and
+// variance; bundles by k-means (method 1, B bundles) or recursive
+// bifurcation (method 2, the largest power of 4 not above B). The exposures
+// of each date, discounted, are weighted by the default probability of the
+// period ending there (constant intensity lambda) and by 1 - R. Returns 0,
+// or an error index after a message (nothing written).
+int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r,
+                        double q, double V0, double kappa, double theta, double sigma, double rho,
+                        double R, double lambda, int N, long M1, long M2, int g, int H, int method,
+                        int B, HestonCvaResult *out);
+
+#endif

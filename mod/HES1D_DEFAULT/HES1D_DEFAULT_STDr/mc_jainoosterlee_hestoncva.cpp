@@ -1,0 +1,153 @@
+// Credit and debit valuation adjustments of European and American calls and
+// puts under Heston by stochastic-grid bundling. Going backward over the
+// dates, each path carries its realised cash flow discounted to the current
+// date; with early exercise, the paths are bundled in the (S, V) plane and
+// the regressed continuation value inside each bundle decides exercise. The
+// expected positive and negative exposures of every date, weighted by the
+// default probability of the period that ends there, give CVA and DVA: from
+// the calibration paths (direct estimators) and from a second set drawn
+// from the same seed that follows the calibrated policy (path estimators).
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/exposures.h"
+#include "common/record_builder.h"
+#include "mod/HES1D/hes1d_bundling.h"
+#include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
+
+namespace {
+
+constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
+
+enum Result { CVA_DIRECT = 0, CVA_PATH, DVA_DIRECT, DVA_PATH, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("CVA Direct Estimator"), quorvel_result("CVA Path Estimator"),
+                  quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
+static_assert(kResults.n == NRES);
+
+int HES1D_DEFAULT_STDr_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee1_ND";
+  return 0;
+}
+
+// Expected positive and negative exposures of every date t_0 .. t_N.
+struct Profile {
+  std::vector<double> epe, ene;
+};
+
+// One backward pass over M paths. The calibration pass clusters afresh and
+// fits the regressions; the second pass assigns the paths to the stored
+// k-means centroids (bisects afresh) and evaluates the stored coefficients
+// on regressors scaled by the maxima of its own bundles. A European option
+// never uses the continuation values, so neither bundles nor regressions are
+// formed for it.
+int backward_pass(HestonBundler &B, const HestonBundlingInputs &in, bool american, long M,
+                  bool calibrate, Profile *profile) {
+  const int N = in.dates;
+  const std::vector<double> &t = B.grid();
+  profile->epe.assign(N + 1, 0.0);
+  profile->ene.assign(N + 1, 0.0);
+  B.trajectories(M);
+  std::vector<double> V(M), C;
+  std::vector<int> tau(M, N);
+  for (long n = 0; n < M; n++) V[n] = B.exercise(B.spot(N, n));
+  auto exposures = [&](int k) {
+    getExposures(V, &tau, k, std::exp(-in.r * (t[k] - t[0])), &profile->epe[k], &profile->ene[k]);
+  };
+  exposures(N);
+  for (int k = N - 1; k >= 1; k--) {
+    const double disc = std::exp(-in.r * (t[k + 1] - t[k]));
+    for (double &v : V) v *= disc;
+    if (american) {
+      if (const int st = B.cluster(k, !calibrate)) return st;
+      if (calibrate) {
+        if (const int st = B.regress(k, V)) return st;
+      } else {
+        B.rescale(k);
+      }
+      B.continuation(k, C);
+      for (long n = 0; n < M; n++) {
+        const double e = B.exercise(B.spot(k, n));
+        if (e > C[n]) {
+          V[n] = e;
+          tau[n] = k;
+        }
+      }
+    }
+    exposures(k);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int MCJainOosterlee_CVA(bool american, double S0, NumFunc_1 *payoff, double T, double K, double r,
+                        double q, double V0, double kappa, double theta, double sigma, double rho,
+                        double R, double lambda, int N, long M1, long M2, int g, int H, int method,
+                        int B, HestonCvaResult *out) {
+  if (!(T > 0.0)) {
+    Fprintf(0, "The maturity must be after the current date\n");
+    return UNTREATED_CASE;
+  }
+  const HestonBundlingInputs in{
+      S0, V0, r,  q, kappa, theta,  sigma, rho, T, K, payoff->Compute == Call,
+      N,  M1, M2, g, H,     method, B};
+  return quorvel_guard([&] {
+    HestonBundler bundler(in);
+    if (const int st = bundler.prepare(1, {UNTREATED_CASE, UNTREATED_CASE, UNTREATED_CASE}))
+      return st;
+    Profile first, second;
+    if (const int st = backward_pass(bundler, in, american, M1, true, &first)) return st;
+    bundler.restart();
+    if (const int st = backward_pass(bundler, in, american, M2, false, &second)) return st;
+    const std::vector<double> &t = bundler.grid();
+    HestonCvaResult res;
+    res.cva_direct = default_weighted_exposure(t, first.epe, lambda, R);
+    res.cva_path = default_weighted_exposure(t, second.epe, lambda, R);
+    res.dva_direct = default_weighted_exposure(t, first.ene, lambda, R);
+    res.dva_path = default_weighted_exposure(t, second.ene, lambda, R);
+    res.bundles = bundler.bundles();
+    if (const int st = quorvel_finite({res.cva_direct, res.cva_path, res.dva_direct, res.dva_path}))
+      return st;
+    *out = res;
+    return 0;
+  });
+}
+
+int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const Hes1dModelInputs m = hes1d_model_inputs(Mod);
+  NumFunc_1 *payoff = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double K = payoff->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  HestonBundlingInputs s{};
+  hes1d_bundling_settings(met, &s);
+  HestonCvaResult res;
+  const int st = MCJainOosterlee_CVA(opt[STDR_EXERCISE].Vvalue.V_INT != 0, m.S, payoff, T, K, m.r,
+                                     m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho,
+                                     mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
+                                     mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, s.dates, s.M1,
+                                     s.M2, s.generator, s.order, s.rule, s.clusters, &res);
+  if (st != 0) return st;
+  met->Res[CVA_DIRECT].Vvalue.V_DOUBLE = res.cva_direct;
+  met->Res[CVA_PATH].Vvalue.V_DOUBLE = res.cva_path;
+  met->Res[DVA_DIRECT].Vvalue.V_DOUBLE = res.dva_direct;
+  met->Res[DVA_PATH].Vvalue.V_DOUBLE = res.dva_path;
+  return 0;
+}
+
+// The four counterparty-risk options on a call or a put.
+int CHK_OPT_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(Option *opt, Model *) {
+  for (const char *name : {"CVA_CallEuro", "CVA_PutEuro", "CVA_CallAmer", "CVA_PutAmer"})
+    if (opt->Name != nullptr && std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA = quorvel_method(
+    "MC_JainOosterlee_HestonCVA", kParams, CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA,
+    kResults, CHK_OPT_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA, CHK_mc,
+    HES1D_DEFAULT_STDr_Init);

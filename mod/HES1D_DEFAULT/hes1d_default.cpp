@@ -1,0 +1,31 @@
+// The model record HES1D_DEFAULT and its parameters.
+#include "mod/HES1D_DEFAULT/hes1d_default.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR Heston1dim_default[HES1D_DEFAULT_NVAR + 1] = {};
+
+// "Rho" is a correlation: the simulation takes sqrt(1 - rho^2).
+constexpr QuorvelVarList kParams = quorvel_join(
+    kHes1dLeadParams, quorvel_list({quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5),
+                                    quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
+                                    quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
+static_assert(kParams.n == HES1D_DEFAULT_NVAR);
+
+}  // namespace
+
+int HES1D_DEFAULT_Init(Model *m) {
+  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "HES1D_DEFAULT";
+  return 0;
+}
+
+Model HES1D_DEFAULT_model = {"HES1D_DEFAULT",
+                             "Heston1dim_default",
+                             Heston1dim_default,
+                             QUORVEL_MODEL_GEN_OPS,
+                             HES1D_DEFAULT_Init,
+                             0,
+                             0,
+                             nullptr};

@@ -1,0 +1,23 @@
+// The pricing record HES1D_MULTIFACTOR_STD: its method table and the mixing
+// check.
+#include "mod/HES1D_MULTIFACTOR/HES1D_MULTIFACTOR_STD/hes1d_multifactor_std.h"
+
+#include "common/error_msg.h"
+
+int HES1D_MULTIFACTOR_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HES1D_MULTIFACTOR_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *HES1D_MULTIFACTOR_STD_methods[] = {&HES1D_MULTIFACTOR_STD_AP_FFT_Wishart, nullptr};
+
+DynamicTest *HES1D_MULTIFACTOR_STD_tests[] = {nullptr};
+
+Pricing HES1D_MULTIFACTOR_STD_pricing = {"HES1D_MULTIFACTOR_STD", HES1D_MULTIFACTOR_STD_methods,
+                                         HES1D_MULTIFACTOR_STD_tests, HES1D_MULTIFACTOR_STD_ChkMix};

@@ -1,0 +1,67 @@
+// The model record HES1D_MULTIFACTOR, its matrix parameters and the setter of
+// the factor size.
+#include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR hes1d_multifactor[HES1D_MULTIFACTOR_NVAR + 1] = {};
+
+// "Mean reversion" defaults to d + 1 with the default d = 2.
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_with_setter(quorvel_int_var("Volatility size", QUORVEL_POSINTTYPE, 2), set_vol_size),
+     quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0, QUORVEL_FIXED),
+     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+     quorvel_storage_var("Initial Volatility", QUORVEL_MATRIXTYPE),
+     quorvel_storage_var("Correlation", QUORVEL_MATRIXTYPE),
+     quorvel_real_var("Mean reversion", QUORVEL_REALTYPE, 3.0, QUORVEL_FIXED),
+     quorvel_storage_var("Volatility of variance", QUORVEL_MATRIXTYPE),
+     quorvel_storage_var("Long run variance", QUORVEL_MATRIXTYPE)});
+static_assert(kParams.n == HES1D_MULTIFACTOR_NVAR);
+
+void size_matrices(VAR *params, int d) {
+  adjust_matrix_size(&params[HES1D_MULTIFACTOR_SIGMA0], d, kHes1dMultifactorSigma0Diag);
+  adjust_matrix_size(&params[HES1D_MULTIFACTOR_CORRELATION], d, kHes1dMultifactorCorrelationDiag);
+  adjust_matrix_size(&params[HES1D_MULTIFACTOR_VOL_OF_VARIANCE], d, kHes1dMultifactorQDiag);
+  adjust_matrix_size(&params[HES1D_MULTIFACTOR_DRIFT], d, kHes1dMultifactorDriftDiag);
+}
+
+}  // namespace
+
+void adjust_matrix_size(VAR *matrix, int d, double diagonal) {
+  KovaMat *&M = matrix->Vvalue.V_MAT;
+  if (M == nullptr) {
+    M = kova_mat_create_from_scalar(d, d, 0.0);
+    if (M == nullptr) return;
+    kova_mat_set_diag(M, diagonal, 0);
+  } else if (M->m != d || M->n != d) {
+    if (kova_mat_resize(M, d, d) != 0) return;
+    kova_mat_set_zero(M);
+    kova_mat_set_diag(M, diagonal, 0);
+  }
+}
+
+void set_vol_size(VAR *params) {
+  const int d = params[HES1D_MULTIFACTOR_VOL_SIZE].Vvalue.V_INT;
+  size_matrices(params, d);
+  double &beta = params[HES1D_MULTIFACTOR_BETA].Vvalue.V_DOUBLE;
+  if (beta < d - 1) beta = d + 1;
+}
+
+int HES1D_MULTIFACTOR_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  size_matrices(m->ModelParams, m->ModelParams[HES1D_MULTIFACTOR_VOL_SIZE].Vvalue.V_INT);
+  return 0;
+}
+
+Model HES1D_MULTIFACTOR_model = {"HES1D_MULTIFACTOR",
+                                 "hes1d_multifactor",
+                                 hes1d_multifactor,
+                                 QUORVEL_MODEL_GEN_OPS,
+                                 HES1D_MULTIFACTOR_Init,
+                                 0,
+                                 0,
+                                 nullptr};

@@ -1,0 +1,27 @@
+// The model record HES1D_SLV and its parameters.
+#include "mod/HES1D_SLV/hes1d_slv.h"
+
+#include "common/record_builder.h"
+#include "mod/HES1D/hes1d.h"
+
+namespace {
+
+VAR Heston1dimSLV[HES1D_SLV_NVAR + 1] = {};
+
+// "Rho" is a correlation: the schemes take sqrt(1 - rho^2).
+constexpr QuorvelVarList kParams =
+    quorvel_join(kHes1dLeadParams,
+                 quorvel_list({quorvel_enum_var("Local Volatility type", &QuorvelEnumVolatility, 1),
+                               quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)}));
+static_assert(kParams.n == HES1D_SLV_NVAR);
+
+}  // namespace
+
+int HES1D_SLV_Init(Model *m) {
+  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "HES1D_SLV";
+  return 0;
+}
+
+Model HES1D_SLV_model = {
+    "HES1D_SLV", "Heston1dimSLV", Heston1dimSLV, QUORVEL_MODEL_GEN_OPS, HES1D_SLV_Init, 0,
+    0,           nullptr};

@@ -1,0 +1,22 @@
+// The pricing record HES4over2_STD: its method table and the mixing check.
+#include "mod/HES4over2/HES4over2_STD/hes4over2_std.h"
+
+#include "common/error_msg.h"
+
+int HES4over2_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HES4OVER2_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *HES4over2_STD_methods[] = {&HES4over2_STD_MC_Alfonsi_Heston4over2, nullptr};
+
+DynamicTest *HES4over2_STD_tests[] = {nullptr};
+
+Pricing HES4over2_STD_pricing = {"HES4over2_STD", HES4over2_STD_methods, HES4over2_STD_tests,
+                                 HES4over2_STD_ChkMix};

@@ -1,0 +1,250 @@
+// Counterparty adjustments of calls and puts under Heston by stochastic-grid
+// bundling. A European option's exposure at every date is its price today,
+// so its CVA is (1 - R)(1 - exp(-lambda T)) times Heston's formula; with a
+// single date the one log-Euler step is lognormal, giving Black-Scholes at
+// sqrt(V0); without volatility of variance the American exposures are the
+// values of Bermudan puts whose exercise starts at each date (binomial
+// tree). Then the refusals and the record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "kova/kova_normal.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
+#include "opt/STDr/STDr.h"
+
+namespace {
+
+NumFunc_1 payoff(bool call, double K) {
+  NumFunc_1 f{};
+  f.Compute = call ? Call : Put;
+  f.Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  return f;
+}
+
+// The model's defaults: r = ln 1.1, no dividend, V0 = theta = 0.01,
+// kappa = 2, sigma = 0.2, rho = 0.5; lambda = 0.03, R = 0.4.
+struct Inputs {
+  double S0 = 100.0, r = std::log(1.1), q = 0.0, V0 = 0.01, kappa = 2.0, theta = 0.01, sigma = 0.2,
+         rho = 0.5, R = 0.4, lambda = 0.03, T = 1.0;
+  int N = 10, generator = 0, H = 3, method = 2, B = 8;
+  long M1 = 4000, M2 = 4000;
+};
+
+int run(const Inputs &s, bool call, bool american, double K, HestonCvaResult *out) {
+  NumFunc_1 f = payoff(call, K);
+  return MCJainOosterlee_CVA(american, s.S0, &f, s.T, K, s.r, s.q, s.V0, s.kappa, s.theta, s.sigma,
+                             s.rho, s.R, s.lambda, s.N, s.M1, s.M2, s.generator, s.H, s.method, s.B,
+                             out);
+}
+
+double bs_price(bool call, double S, double K, double T, double r, double vol) {
+  const double d1 = (std::log(S / K) + (r + 0.5 * vol * vol) * T) / (vol * std::sqrt(T));
+  const double d2 = d1 - vol * std::sqrt(T);
+  return call ? S * cdf_nor(d1) - K * std::exp(-r * T) * cdf_nor(d2)
+              : K * std::exp(-r * T) * cdf_nor(-d2) - S * cdf_nor(-d1);
+}
+
+// Today's value of a put that can be exercised at the dates k, k + 1, .., N
+// of the even grid over T (Cox-Ross-Rubinstein, n steps per period).
+double forward_start_bermudan_put(double S, double K, double T, double r, double vol, int N, int k,
+                                  int n) {
+  const int steps = N * n;
+  const double dt = T / steps, u = std::exp(vol * std::sqrt(dt)), d = 1.0 / u;
+  const double p = (std::exp(r * dt) - d) / (u - d), disc = std::exp(-r * dt);
+  std::vector<double> v(steps + 1);
+  for (int i = 0; i <= steps; i++) v[i] = std::max(K - S * std::pow(u, 2 * i - steps), 0.0);
+  for (int step = steps - 1; step >= 0; step--)
+    for (int i = 0; i <= step; i++) {
+      v[i] = disc * (p * v[i + 1] + (1 - p) * v[i]);
+      if (step % n == 0 && step / n >= k) v[i] = std::max(v[i], K - S * std::pow(u, 2 * i - step));
+    }
+  return v[0];
+}
+
+TEST(Hes1dDefaultCva, EuropeanAdjustmentIsTheDefaultProbabilityTimesHestonsPrice) {
+  Inputs s;
+  s.sigma = 0.3;
+  s.rho = -0.5;
+  s.generator = 6;
+  // The log-Euler step loses part of the skew: at 10 dates the ATM call is
+  // about 0.17 low, at 40 dates about 0.03.
+  s.N = 40;
+  s.M1 = s.M2 = 20000;
+  const double factor = (1.0 - s.R) * (1.0 - std::exp(-s.lambda * s.T));
+  struct Case {
+    bool call;
+    double K, se;  // se: standard error of the mean discounted payoff
+  } cases[] = {{true, 100.0, 0.06}, {false, 100.0, 0.02}, {true, 110.0, 0.05}, {false, 90.0, 0.01}};
+  for (const Case &c : cases) {
+    HestonCvaResult out;
+    ASSERT_EQ(run(s, c.call, false, c.K, &out), 0);
+    double price = 0, delta = 0;
+    (c.call ? CFCallHeston : CFPutHeston)(&price, &delta, s.S0, c.K, s.T, s.r, s.q, s.V0, s.kappa,
+                                          s.theta, s.sigma, s.rho);
+    EXPECT_NEAR(out.cva_direct, factor * price, factor * (4 * c.se + 0.03)) << c.call << " " << c.K;
+    // The second pass draws the same paths again and never exercises early.
+    EXPECT_DOUBLE_EQ(out.cva_path, out.cva_direct);
+    EXPECT_EQ(out.dva_direct, 0.0);
+    EXPECT_EQ(out.dva_path, 0.0);
+  }
+}
+
+// One date: no backward step, the exposure is the mean discounted payoff of
+// one lognormal step with variance V0, and early exercise changes nothing.
+TEST(Hes1dDefaultCva, OneDateGivesTheDiscountedPayoffWeightedByTheDefaultProbability) {
+  Inputs s;
+  s.N = 1;
+  s.V0 = 0.04;
+  s.T = 2.0;
+  s.lambda = 0.05;
+  s.M1 = 20000;
+  s.M2 = 5000;
+  const double factor = (1.0 - s.R) * (1.0 - std::exp(-s.lambda * s.T));
+  for (bool call : {true, false}) {
+    HestonCvaResult euro, amer;
+    ASSERT_EQ(run(s, call, false, 100.0, &euro), 0);
+    ASSERT_EQ(run(s, call, true, 100.0, &amer), 0);
+    const double ref = factor * bs_price(call, s.S0, 100.0, s.T, s.r, std::sqrt(s.V0));
+    // Standard error of the discounted payoff: about 0.13 (call), 0.05 (put).
+    EXPECT_NEAR(euro.cva_direct, ref, factor * (call ? 0.5 : 0.2)) << call;
+    EXPECT_NEAR(euro.cva_path, ref, factor * (call ? 1.0 : 0.4)) << call;
+    EXPECT_EQ(amer.cva_direct, euro.cva_direct);
+    EXPECT_EQ(amer.cva_path, euro.cva_path);
+  }
+}
+
+// Without volatility of variance and with V0 = theta the model is
+// Black-Scholes at sqrt(theta): the exposure of date k is the value of the
+// put whose exercise starts at t_k.
+TEST(Hes1dDefaultCva, AmericanPutMatchesBermudanTreeExposures) {
+  Inputs s;
+  s.sigma = 0.0;
+  s.V0 = s.theta = 0.04;
+  s.lambda = 0.2;
+  s.N = 5;
+  s.M1 = 6000;
+  s.M2 = 20000;
+  const double vol = 0.2;
+  double ref = 0.0;
+  for (int k = 1; k <= s.N; k++) {
+    const double P =
+        std::exp(-s.lambda * (k - 1) * s.T / s.N) - std::exp(-s.lambda * k * s.T / s.N);
+    ref += P * forward_start_bermudan_put(s.S0, 100.0, s.T, s.r, vol, s.N, k, 100);
+  }
+  ref *= 1.0 - s.R;
+  const double euro =
+      (1.0 - s.R) * (1.0 - std::exp(-s.lambda * s.T)) * bs_price(false, s.S0, 100.0, s.T, s.r, vol);
+  ASSERT_GT(ref - euro, 0.05);  // the early-exercise part is well above the noise
+  for (int method : {1, 2}) {
+    s.method = method;
+    s.B = method == 1 ? 8 : 16;
+    HestonCvaResult out;
+    ASSERT_EQ(run(s, false, true, 100.0, &out), 0);
+    EXPECT_EQ(out.bundles, s.B);
+    // Standard error of the adjustment about 0.009 with 6000 paths, 0.005
+    // with 20000; the path estimator follows a sub-optimal policy and lies
+    // a little below.
+    EXPECT_NEAR(out.cva_direct, ref, 0.02) << "method " << method;
+    EXPECT_NEAR(out.cva_path, ref, 0.015) << "method " << method;
+    EXPECT_NEAR(out.cva_direct, out.cva_path, 0.02) << "method " << method;
+    EXPECT_EQ(out.dva_direct, 0.0);
+    EXPECT_EQ(out.dva_path, 0.0);
+  }
+}
+
+TEST(Hes1dDefaultCva, WithoutDefaultEveryAdjustmentIsZero) {
+  Inputs s;
+  s.lambda = 0.0;
+  s.M1 = s.M2 = 500;
+  for (bool call : {true, false})
+    for (bool american : {false, true}) {
+      HestonCvaResult out;
+      out.cva_direct = out.cva_path = -1.0;
+      ASSERT_EQ(run(s, call, american, 100.0, &out), 0);
+      EXPECT_EQ(out.cva_direct, 0.0);
+      EXPECT_EQ(out.cva_path, 0.0);
+      EXPECT_EQ(out.dva_direct, 0.0);
+      EXPECT_EQ(out.dva_path, 0.0);
+    }
+}
+
+TEST(Hes1dDefaultCva, BundleCountsAndRefusals) {
+  struct Case {
+    const char *what;
+    double rho;
+    int N, H, method, B;
+    double T;
+    int status, bundles;
+    const char *message;
+  } cases[] = {
+      {"bisection takes the power of 4 below 8", 0.5, 4, 3, 2, 8, 1.0, 0, 4, ""},
+      {"k-means takes 8 as it is", 0.5, 4, 3, 1, 8, 1.0, 0, 8, ""},
+      {"bisection with 3 bundles has depth 0", 0.5, 4, 3, 2, 3, 1.0, UNTREATED_CASE, 0,
+       "at least 4"},
+      {"no such clustering", 0.5, 4, 3, 3, 8, 1.0, UNTREATED_CASE, 0, "Unknown clustering"},
+      {"approximation order 0", 0.5, 4, 0, 2, 8, 1.0, UNTREATED_CASE, 0, "at least 1"},
+      {"no exercise date", 0.5, 0, 3, 2, 8, 1.0, UNTREATED_CASE, 0, "at least 1 exercise"},
+      {"correlation above 1", 1.5, 4, 3, 2, 8, 1.0, UNTREATED_CASE, 0,
+       "\nIt is not a correct correlation value\n"},
+      {"correlation not a number", NAN, 4, 3, 2, 8, 1.0, UNTREATED_CASE, 0,
+       "\nIt is not a correct correlation value\n"},
+      {"correlation -1", -1.0, 4, 3, 2, 8, 1.0, UNTREATED_CASE, 0, "singular"},
+      {"maturity passed", 0.5, 4, 3, 2, 8, 0.0, UNTREATED_CASE, 0, "maturity"},
+  };
+  for (const Case &c : cases) {
+    Inputs s;
+    s.rho = c.rho;
+    s.N = c.N;
+    s.H = c.H;
+    s.method = c.method;
+    s.B = c.B;
+    s.T = c.T;
+    s.M1 = s.M2 = 300;
+    HestonCvaResult out;
+    out.cva_direct = -1.0;
+    testing::internal::CaptureStdout();
+    const int st = run(s, false, true, 100.0, &out);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(st, c.status) << c.what;
+    EXPECT_NE(printed.find(c.message), std::string::npos) << c.what << ": " << printed;
+    if (c.status == 0) {
+      EXPECT_EQ(out.bundles, c.bundles) << c.what;
+      EXPECT_GT(out.cva_direct, 0.0) << c.what;
+    } else {
+      EXPECT_EQ(out.cva_direct, -1.0) << c.what;  // nothing written
+    }
+  }
+}
+
+// Through the record: the four call and put options are accepted and the
+// four results land in their places.
+TEST(Hes1dDefaultCva, MethodRecordPricesTheFourOptions) {
+  PricingMethod &m = HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA;
+  Model &mod = HES1D_DEFAULT_model;
+  mod.Init(&mod);
+  ASSERT_EQ(std::string(HES1D_DEFAULT_STDr_methods[0]->Name), "MC_JainOosterlee_HestonCVA");
+  for (Option **o = STDr_family; *o != nullptr; o++) {
+    const std::string name = (*o)->Name;
+    const bool accepted = name.rfind("CVA_", 0) == 0;
+    EXPECT_EQ(m.ChkOpt(*o, &mod), accepted ? 0 : 1) << name;
+    if (!accepted) continue;
+    (*o)->Init(*o, &mod);
+    m.Init(&m, *o);
+    for (const char *par : {"Number Replication Calibration", "Number Replication"})
+      for (int i = 0; m.Par[i].Vname != nullptr; i++)
+        if (std::string(m.Par[i].Vname) == par) m.Par[i].Vvalue.V_LONG = 400;
+    for (int k = 0; k < 4; k++) m.Res[k].Vvalue.V_DOUBLE = -7.0;
+    ASSERT_EQ(m.Compute((*o)->OptionParams, mod.ModelParams, &m), 0) << name;
+    for (int k = 0; k < 2; k++) EXPECT_GT(m.Res[k].Vvalue.V_DOUBLE, 0.0) << name << " " << k;
+    for (int k = 2; k < 4; k++) EXPECT_EQ(m.Res[k].Vvalue.V_DOUBLE, 0.0) << name << " " << k;
+  }
+}
+
+}  // namespace
