@@ -113,6 +113,8 @@
 #include "mod/FPS1D/fps1d.h"
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
+#include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
+#include "mod/DUP1D/dup1d.h"
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
@@ -159,7 +161,7 @@
 int _interactive_call = 0;
 
 Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
-                        &BSHW1D_model, &BSCIR2D_model,    nullptr};
+                        &BSHW1D_model, &BSCIR2D_model,    &DUP1D_model, nullptr};
 Model *models_e_j[] = {nullptr};
 // clang-format off
 Model *models_e_sv[] = {
@@ -213,6 +215,7 @@ Pricing *pricings_e[] = {
     &BSND_STDND_pricing,
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
+    &DUP1D_STD_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
