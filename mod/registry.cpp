@@ -109,12 +109,12 @@
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/DPS_STD/dps_std.h"
 #include "mod/DPS/dps.h"
+#include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
+#include "mod/DUP1D/dup1d.h"
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
 #include "mod/FPS1D/fps1d.h"
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
-#include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
-#include "mod/DUP1D/dup1d.h"
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
@@ -160,7 +160,7 @@
 
 int _interactive_call = 0;
 
-Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
+Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model,  &BSND_model,
                         &BSHW1D_model, &BSCIR2D_model,    &DUP1D_model, nullptr};
 Model *models_e_j[] = {nullptr};
 // clang-format off

@@ -23,5 +23,5 @@ int DUP1D_Init(Model *m) {
   return 0;
 }
 
-Model DUP1D_model = {"DUP1D",    "Dupire1dim", Dupire1dim, QUORVEL_MODEL_GEN_OPS,
-                     DUP1D_Init, 0,            0,          nullptr};
+Model DUP1D_model = {"DUP1D", "Dupire1dim", Dupire1dim, QUORVEL_MODEL_GEN_OPS, DUP1D_Init, 0,
+                     0,       nullptr};

@@ -23,8 +23,7 @@ Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
 }
 
 int dup1d_std_call_put_only(Option *opt) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0
-                                                                                            : 1;
+  return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0 : 1;
 }
 
 int DUP1D_STD_ChkMix(Option *opt, Model *mod) {

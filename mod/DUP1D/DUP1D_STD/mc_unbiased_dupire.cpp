@@ -114,11 +114,11 @@ int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, doub
         xc = xn;
         tc = tn;
       }
-      const double xbar = bc != 0.0
-                              ? (xc + cc / bc) * std::exp(-bc * dW - bc * bc * delta / 2.0) - cc / bc
-                              : xc - ac * dW;
-      sample = omega *
-               (B * theta * (g(xn) - g(xc)) + B * (H + G) * kappa * (g(xbar) - g(xc))) / 2.0;
+      const double xbar =
+          bc != 0.0 ? (xc + cc / bc) * std::exp(-bc * dW - bc * bc * delta / 2.0) - cc / bc
+                    : xc - ac * dW;
+      sample =
+          omega * (B * theta * (g(xn) - g(xc)) + B * (H + G) * kappa * (g(xbar) - g(xc))) / 2.0;
     }
     sum += sample;
     sum2 += sample * sample;
@@ -145,6 +145,6 @@ int CHK_OPT_DUP1D_STD_MC_UnbiasedDupire(Option *opt, Model *) {
   return dup1d_std_call_put_only(opt);
 }
 
-PricingMethod DUP1D_STD_MC_UnbiasedDupire = quorvel_method(
-    "MC_UnbiasedDupire", kParams, CALC_DUP1D_STD_MC_UnbiasedDupire, kResults,
-    CHK_OPT_DUP1D_STD_MC_UnbiasedDupire, CHK_mc, DUP1D_STD_Init);
+PricingMethod DUP1D_STD_MC_UnbiasedDupire =
+    quorvel_method("MC_UnbiasedDupire", kParams, CALC_DUP1D_STD_MC_UnbiasedDupire, kResults,
+                   CHK_OPT_DUP1D_STD_MC_UnbiasedDupire, CHK_mc, DUP1D_STD_Init);

@@ -139,7 +139,8 @@ TEST(Dup1dMc, MeanVolatilityIsTheTrapezoidalMean) {
   // Type 1 averages 0.01 + 0.01 t + 0.1 exp(-S/100) in closed form (the
   // trapezoidal error of 1000 cells is far below the tolerance).
   const double S0 = 100, T = 2, a = S0 / 10, b = 10 * S0;
-  const double exact = 0.01 + 0.01 * T / 2 + 0.1 * 100 * (std::exp(-a / 100) - std::exp(-b / 100)) / (b - a);
+  const double exact =
+      0.01 + 0.01 * T / 2 + 0.1 * 100 * (std::exp(-a / 100) - std::exp(-b / 100)) / (b - a);
   EXPECT_NEAR(dupire_mean_vol(1, S0, T), exact, 1e-6);
   // Another key is the flat 0.01.
   EXPECT_NEAR(dupire_mean_vol(5, S0, T), 0.01, 1e-12);
