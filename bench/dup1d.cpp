@@ -35,8 +35,12 @@ void run(benchmark::State &state, PricingMethod &met, int err_slot, double tol_e
 }
 
 void BM_Dup1dFdDupire(benchmark::State &state) { run(state, DUP1D_STD_FD_Implicit, 0, 0, 0.02); }
-void BM_Dup1dMcDupire(benchmark::State &state) { run(state, DUP1D_STD_MC_Dupire, RES_ERROR_PRICE, 4, 0.01); }
-void BM_Dup1dMcUnbiased(benchmark::State &state) { run(state, DUP1D_STD_MC_UnbiasedDupire, 1, 4, 0); }
+void BM_Dup1dMcDupire(benchmark::State &state) {
+  run(state, DUP1D_STD_MC_Dupire, RES_ERROR_PRICE, 4, 0.01);
+}
+void BM_Dup1dMcUnbiased(benchmark::State &state) {
+  run(state, DUP1D_STD_MC_UnbiasedDupire, 1, 4, 0);
+}
 
 }  // namespace
 

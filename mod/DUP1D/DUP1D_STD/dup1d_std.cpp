@@ -37,8 +37,8 @@ int DUP1D_STD_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *DUP1D_STD_methods[] = {&DUP1D_STD_FD_Implicit, &DUP1D_STD_MC_Dupire,
-                                      &DUP1D_STD_MC_UnbiasedDupire, nullptr};
+PricingMethod *DUP1D_STD_methods[] = {&DUP1D_STD_FD_Implicit, &DUP1D_STD_FD_Adaptive,
+                                      &DUP1D_STD_MC_Dupire, &DUP1D_STD_MC_UnbiasedDupire, nullptr};
 
 DynamicTest *DUP1D_STD_tests[] = {nullptr};
 

@@ -60,8 +60,42 @@ double DiffCoeff(int type, double l, double t, double x);
 int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, double *price,
                        double *err_price);
 
+// The adaptive space-time finite elements: continuous linear elements in
+// the spot on [S0/10, 5 S0], discontinuous linear elements in time, one
+// mesh per time level, adapted over `passes` passes from dual-weighted
+// error indicators. error receives the sum of the indicators of the last
+// adaptation (left as it is when passes is 1). Returns 0, or UNTREATED_CASE
+// with a message when S0 is not positive, N0 < 2, 2 N0 is above the
+// largest mesh, M0 < 2 or above the largest time grid, or passes < 1.
+int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *price, double *delta,
+                    double *error);
+
+// Largest number of intervals of a level and of slabs of the time grid.
+constexpr int kDupireMaxIntervals = 499;
+constexpr int kDupireMaxSlabs = 999;
+
+// One refinement walk over a spatial mesh x_0 .. x_N with node levels
+// (updated in place) and element indicators eta[k], k = 1 .. N (eta[0]
+// unused): splits elements above theta_r and merges pairs below theta_c
+// where the neighbours' levels allow it; never more than
+// kDupireMaxIntervals intervals nor fewer than 2. Returns the new mesh and
+// its levels in *nx and *nlev.
+void dupire_adapt_space(const std::vector<double> &x, std::vector<int> *lev,
+                        const std::vector<double> &eta, double theta_r, double theta_c,
+                        std::vector<double> *nx, std::vector<int> *nlev);
+
+// One refinement walk over the time grid t_0 = 0 < ... < t_M with node
+// levels (updated in place) and slab indicators eta[n], n = 1 .. M: splits
+// above rho_r, merges below rho_c (never the nodes 0.25 and 0.5 of the
+// surface type 1); at most kDupireMaxSlabs slabs and at least 2. *from[i]
+// receives, for each new node i, the old level whose mesh it carries.
+void dupire_adapt_times(const std::vector<double> &t, std::vector<int> *lev,
+                        const std::vector<double> &eta, double rho_r, double rho_c, int type,
+                        std::vector<double> *nt, std::vector<int> *nlev, std::vector<int> *from);
+
 // The method records, in menu order.
 extern PricingMethod DUP1D_STD_FD_Implicit;
+extern PricingMethod DUP1D_STD_FD_Adaptive;
 extern PricingMethod DUP1D_STD_MC_Dupire;
 extern PricingMethod DUP1D_STD_MC_UnbiasedDupire;
 

@@ -257,3 +257,114 @@ TEST_F(Dup1dRecords, ChecksAndVisibility) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Ad {
+  int status;
+  double price, delta, error;
+};
+Ad adaptive(const Dup1dInputs &in, int N0, int M0, int passes) {
+  Ad a{0, 0, 0, -123.0};
+  a.status = dupire_adaptive(in, N0, M0, passes, &a.price, &a.delta, &a.error);
+  return a;
+}
+
+// At the defaults (32 coarse intervals, 32 slabs, five passes) the
+// adapted price matches the Gaussian closed form, and the indicator is
+// written.
+TEST(Dup1dAdaptive, DefaultsMatchTheGaussianClosedForm) {
+  for (bool call : {true, false}) {
+    SCOPED_TRACE(call);
+    const Ad a = adaptive(inputs(call), 32, 32, 5);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price, gaussian_price(inputs(call)), 2e-3);
+    EXPECT_NEAR(a.delta, fd(inputs(call)).delta, 0.01);
+    EXPECT_GT(a.error, 0.0);
+  }
+}
+
+// One pass prices on the initial fine meshes without an indicator; those
+// converge as the first meshes are refined.
+TEST(Dup1dAdaptive, OnePassKeepsTheIndicatorAndConvergesWithTheMesh) {
+  const double exact = gaussian_price(inputs(false));
+  const Ad coarse = adaptive(inputs(false), 8, 8, 1), fine = adaptive(inputs(false), 32, 32, 1);
+  ASSERT_EQ(coarse.status, 0);
+  ASSERT_EQ(fine.status, 0);
+  EXPECT_EQ(coarse.error, -123.0);
+  EXPECT_EQ(fine.error, -123.0);
+  EXPECT_LT(std::fabs(fine.price - exact), 0.5 * std::fabs(coarse.price - exact));
+}
+
+TEST(Dup1dAdaptive, RefusesSizesOutsideTheTables) {
+  const struct {
+    double S0;
+    int N0, M0, passes;
+  } cases[] = {{100, 32, 32, 0},   {100, 250, 32, 1}, {100, 1, 32, 1},
+               {100, 32, 1000, 1}, {100, 32, 1, 1},   {0, 32, 32, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.S0 << " " << c.N0 << " " << c.M0 << " " << c.passes);
+    EXPECT_EQ(adaptive(inputs(true, 0, c.S0), c.N0, c.M0, c.passes).status, UNTREATED_CASE);
+  }
+}
+
+// Time grid 0, 0.25, 0.5, 0.75, 1 with every slab far below the merge
+// threshold: the surface type 1 keeps its nodes 0.25 and 0.5, another type
+// merges the slabs pairwise.
+TEST(Dup1dAdaptive, TimeNodesOfTheTimeDependentSurfaceAreKept) {
+  const std::vector<double> t = {0, 0.25, 0.5, 0.75, 1.0}, eta(5, 0.0);
+  const struct {
+    int type;
+    std::vector<double> expected;
+  } cases[] = {{1, {0, 0.25, 0.5, 1.0}}, {0, {0, 0.5, 1.0}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<int> lev(5, 0), nlev, from;
+    std::vector<double> nt;
+    dupire_adapt_times(t, &lev, eta, 1.0, 0.5, c.type, &nt, &nlev, &from);
+    EXPECT_EQ(nt, c.expected);
+  }
+  // Large indicators split every slab.
+  std::vector<int> lev(5, 0), nlev, from;
+  std::vector<double> nt;
+  dupire_adapt_times(t, &lev, std::vector<double>(5, 2.0), 1.0, 0.5, 0, &nt, &nlev, &from);
+  EXPECT_EQ(nt.size(), 9u);
+  EXPECT_EQ(from.back(), 4);
+}
+
+// Levels guard the refinement: an element whose neighbouring nodes are two
+// levels finer is not split, a pair whose outer neighbours are finer is not
+// merged.
+TEST(Dup1dAdaptive, SpaceRefinementRespectsNeighbourLevels) {
+  const std::vector<double> x = {0, 1, 2, 3, 4, 5};
+  const double split = 1.0, merge = 0.5;
+  const struct {
+    std::vector<int> lev;
+    std::vector<double> eta;  // eta[k] of element k = [x_(k-1), x_k], k = 1..5
+    std::vector<double> expected;
+  } cases[] = {
+      // element 3 large with levels 0 around it: split.
+      {{0, 0, 0, 0, 0, 0}, {0, 0.7, 0.7, 2, 0.7, 0.7}, {0, 1, 2, 2.5, 3, 4, 5}},
+      // its neighbours two levels finer: not split.
+      {{0, 0, 2, 0, 2, 0}, {0, 0.7, 0.7, 2, 0.7, 0.7}, {0, 1, 2, 3, 4, 5}},
+      // elements 1 and 2 small: merged (node 1 dropped).
+      {{0, 0, 0, 0, 0, 0}, {0, 0.1, 0.1, 0.7, 0.7, 0.7}, {0, 2, 3, 4, 5}},
+      // their outer neighbours finer: kept.
+      {{0, 0, 0, 1, 0, 0}, {0, 0.1, 0.1, 0.7, 0.7, 0.7}, {0, 1, 2, 3, 4, 5}},
+  };
+  for (const auto &c : cases) {
+    std::vector<int> lev = c.lev, nlev;
+    std::vector<double> nx;
+    dupire_adapt_space(x, &lev, c.eta, split, merge, &nx, &nlev);
+    EXPECT_EQ(nx, c.expected);
+  }
+}
+
+TEST(Dup1dAdaptive, AgreesWithTheGridOnTheTimeDependentSurface) {
+  const Dup1dInputs in = inputs(true, 1);
+  const Ad a = adaptive(in, 32, 32, 5);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_NEAR(a.price, fd(in, 2000, 400).price, 3e-3);
+}
+
+}  // namespace
