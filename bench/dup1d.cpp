@@ -1,11 +1,13 @@
 // The European methods of DUP1D at their defaults (call, strike 100, spot
 // 100, one year, 10% interest, surface 15/S), called through their records:
-// the Crank-Nicolson sweep (1000 nodes, 100 steps), the Euler Monte Carlo
+// the Crank-Nicolson sweep (1000 nodes, 100 steps), the adaptive finite
+// elements (32 coarse intervals and slabs, five passes), the Euler Monte Carlo
 // (10,000 paths of 1000 steps) and the unbiased estimator (1,000,000
 // samples). Below the clamp the surface 15/S makes the spot Gaussian
 // (dS = mu S dt + 15 dW), so each price is checked once after the loop
-// against that closed form: the grid within 0.02, the Monte Carlo prices
-// within four of their own standard errors.
+// against that closed form: the grid within 0.02, the adaptive elements
+// within 0.005, the Monte Carlo prices within four of their own standard
+// errors.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,6 +37,7 @@ void run(benchmark::State &state, PricingMethod &met, int err_slot, double tol_e
 }
 
 void BM_Dup1dFdDupire(benchmark::State &state) { run(state, DUP1D_STD_FD_Implicit, 0, 0, 0.02); }
+void BM_Dup1dFdAdaptive(benchmark::State &state) { run(state, DUP1D_STD_FD_Adaptive, 0, 0, 0.005); }
 void BM_Dup1dMcDupire(benchmark::State &state) {
   run(state, DUP1D_STD_MC_Dupire, RES_ERROR_PRICE, 4, 0.01);
 }
@@ -45,5 +48,6 @@ void BM_Dup1dMcUnbiased(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_Dup1dFdDupire)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dup1dFdAdaptive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dup1dMcDupire)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dup1dMcUnbiased)->Unit(benchmark::kMillisecond);

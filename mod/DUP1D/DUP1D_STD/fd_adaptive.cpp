@@ -28,8 +28,8 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 
 enum Result { RES_ERROR_INDICATOR = 2, RES_ADAPTIVE_N };
-constexpr QuorvelVarList kResults = quorvel_join(
-    quorvel_price_delta, quorvel_list({quorvel_result("Error Indicator")}));
+constexpr QuorvelVarList kResults =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Indicator")}));
 static_assert(kResults.n == RES_ADAPTIVE_N);
 
 int DUP1D_STD_Init(PricingMethod *met, Option *) {
@@ -79,9 +79,7 @@ struct Coef {
     const double sxx = quorvel_local_vol_xx(type, ts, x);
     return 2 * r - q - s * s - x * x * (s * sxx + sx * sx) - 4 * x * s * sx;
   }
-  double conv(double g1, double g2, double w1, double w2) const {
-    return w1 * c(g1) + w2 * c(g2);
-  }
+  double conv(double g1, double g2, double w1, double w2) const { return w1 * c(g1) + w2 * c(g2); }
   double source1(double g1, double g2, double w1, double w2) const {
     return w1 * R(g1) + w2 * R(g2);
   }
@@ -92,7 +90,9 @@ struct Coef {
 struct Tri {
   Vec m, d, p;
   explicit Tri(size_t n) : m(n), d(n), p(n) {}
-  double row(size_t i, const Vec &f) const { return m[i] * f[i - 1] + d[i] * f[i] + p[i] * f[i + 1]; }
+  double row(size_t i, const Vec &f) const {
+    return m[i] * f[i - 1] + d[i] * f[i] + p[i] * f[i + 1];
+  }
 };
 
 // Mass matrix B and stiffness-convection matrix S on mesh x; with the
@@ -473,9 +473,8 @@ void dupire_adapt_space(const std::vector<double> &x, std::vector<int> *lev,
   while (k <= N) {
     const int done = static_cast<int>(nx->size()) - 1;  // intervals so far
     const bool room = done + 2 + (N - k) <= kDupireMaxIntervals;
-    const bool split_ok =
-        k < N ? in(l[k + 1], l[k], l[k] + 1) && in(l[k - 1], l[k], l[k] + 1)
-              : in(l[k - 1], l[k], l[k] + 1);
+    const bool split_ok = k < N ? in(l[k + 1], l[k], l[k] + 1) && in(l[k - 1], l[k], l[k] + 1)
+                                : in(l[k - 1], l[k], l[k] + 1);
     if (eta[k] > theta_r && split_ok && room) {
       l[k]++;
       nx->push_back(0.5 * (x[k - 1] + x[k]));
@@ -551,8 +550,8 @@ void dupire_adapt_times(const std::vector<double> &t, std::vector<int> *lev,
   }
 }
 
-int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *price,
-                    double *delta, double *error) {
+int dupire_adaptive(const Dup1dInputs &in, int N0, int M0, int passes, double *price, double *delta,
+                    double *error) {
   if (!(in.S0 > 0) || N0 < 2 || 2 * N0 > kDupireMaxIntervals || M0 < 2 || M0 > kDupireMaxSlabs ||
       passes < 1) {
     Fprintf(0,
