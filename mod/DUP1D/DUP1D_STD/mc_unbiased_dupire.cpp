@@ -3,6 +3,8 @@
 // linearised (later steps) between exponentially distributed event times;
 // each event multiplies the sample by a Malliavin-type weight that corrects
 // for the change of coefficient. The surfaces are used without clamping.
+// Each weight compares the coefficient at the event with the one the
+// preceding step was simulated with: a0 for the first step.
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -90,6 +92,7 @@ int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, doub
       sample = B * (g(xc) + g(S0 - a0 * dW)) / 2.0;
     } else {
       double omega = 1.0, xp = S0, tp = 0.0;
+      bool first = true;
       double xn, delta, ac, bc, cc, H, G, kappa, theta;
       for (;;) {
         const double tn = next(tc);
@@ -104,7 +107,11 @@ int dupire_unbiased_mc(const Dup1dInputs &in, long N, double beta, int gen, doub
           xn = xc + ac * dW;
         H = (dW * dW - delta) / (delta * delta);
         G = bc * dW / delta;
-        const double L = a(tp, xp) + b(tp, xp) * (xc - xp);
+        // The coefficient of the step that led to x_c at x_c: the frozen a0
+        // after the first (arithmetic) step, the linearisation at the
+        // previous point after the later ones.
+        const double L = first ? a0 : a(tp, xp) + b(tp, xp) * (xc - xp);
+        first = false;
         kappa = (ac * ac - L * L) / (2.0 * beta * ac * ac);
         theta = (H - G) * kappa;
         if (tn >= T) break;

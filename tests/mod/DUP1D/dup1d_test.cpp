@@ -188,6 +188,20 @@ TEST(Dup1dCross, MethodsAgreeOnTheTimeDependentSurface) {
   }
 }
 
+// Where the surface's slope matters (low spot) the first correction weight
+// of the unbiased estimator must compare with the frozen coefficient of its
+// first step; the linearised one biases the put by about ten of its
+// standard errors here.
+TEST(Dup1dCross, UnbiasedEstimatorHasNoBiasOnTheSlopedSurface) {
+  kova_rand_init(0, 1, 0);
+  const Dup1dInputs in = inputs(false, 1, 20, 20, 1, 10, 0);
+  const Fd f = fd(in, 1000, 200);
+  ASSERT_EQ(f.status, 0);
+  double u = 0, e = 0;
+  ASSERT_EQ(dupire_unbiased_mc(in, 50000, 0.25, 0, &u, &e), 0);
+  EXPECT_NEAR(u, f.price, 4 * e);
+}
+
 // Below S = 15 the surface 15/S is clamped to 1 in the finite differences
 // and the Euler scheme, so both are near Black-Scholes at volatility 1.
 TEST(Dup1dCross, ClampedVolatilityBelowFifteen) {
