@@ -119,6 +119,8 @@
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/DPS_STD/dps_std.h"
 #include "mod/DPS/dps.h"
+#include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
+#include "mod/DUP1D/dup1d.h"
 #include "mod/FPS1D/FPS1D_STD/fps1d_std.h"
 #include "mod/FPS1D/fps1d.h"
 #include "mod/FPS2D/FPS2D_STD/fps2d_std.h"
@@ -189,6 +191,7 @@ Model *models_e_bs[] = {
     &BSND_model,
     &BSHW1D_model,
     &BSCIR2D_model,
+    &DUP1D_model,
     nullptr};
 // clang-format on
 Model *models_e_j[] = {nullptr};
@@ -270,6 +273,7 @@ Pricing *pricings_e[] = {
     &BSND_STDND_pricing,
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
+    &DUP1D_STD_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,

@@ -27,6 +27,7 @@
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
+#include "mod/DUP1D/dup1d.h"
 #include "mod/DYNAMIC/dynamic.h"
 #include "mod/FPS1D/fps1d.h"
 #include "mod/FPS2D/fps2d.h"
@@ -76,6 +77,7 @@ Model *const kModels[] = {&BS1D_model,
                           &DPS_model,
                           &BSHW1D_model,
                           &BSCIR2D_model,
+                          &DUP1D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
                           &HESCIR1D_model,

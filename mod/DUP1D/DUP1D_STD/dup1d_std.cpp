@@ -1,0 +1,45 @@
+// The pricing record DUP1D_STD: its shared inputs, method table and mixing
+// check.
+#include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+
+Dup1dInputs dup1d_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  Dup1dInputs in;
+  in.S0 = mod[DUP1D_SPOT].Vvalue.V_DOUBLE;
+  in.K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[DUP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + mod[DUP1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.q = std::log(1.0 + mod[DUP1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
+  in.type = mod[DUP1D_VOLATILITY_TYPE].Vvalue.V_INT;
+  in.call = payoff->Compute == Call;
+  return in;
+}
+
+int dup1d_std_call_put_only(Option *opt) {
+  return std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0 ? 0 : 1;
+}
+
+int DUP1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[DUP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *DUP1D_STD_methods[] = {&DUP1D_STD_FD_Implicit, &DUP1D_STD_FD_Adaptive,
+                                      &DUP1D_STD_MC_Dupire, &DUP1D_STD_MC_UnbiasedDupire, nullptr};
+
+DynamicTest *DUP1D_STD_tests[] = {nullptr};
+
+Pricing DUP1D_STD_pricing = {"DUP1D_STD", DUP1D_STD_methods, DUP1D_STD_tests, DUP1D_STD_ChkMix};

@@ -1,0 +1,173 @@
+// "FD_Dupire": Crank-Nicolson for the backward pricing equation in
+// x = log S on a grid that concentrates its nodes near log K. The sweep
+// time tau runs from the payoff (tau = 0) to the pricing date (tau = T);
+// the surface is read at the time elapsed since the pricing date, T - tau,
+// as the Monte Carlo methods read it.
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/special_functions.h"
+#include "common/record_builder.h"
+#include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
+
+namespace {
+
+enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Space StepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
+                  quorvel_int_var("Time StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+// The tridiagonal operator of one time level on the interior nodes
+// k = 1 .. N - 1 (index k; entries 0 and N unused): sub multiplies u_(k-1),
+// sup multiplies u_(k+1).
+struct Operator {
+  std::vector<double> sub, diag, sup;
+  explicit Operator(int N) : sub(N + 1), diag(N + 1), sup(N + 1) {}
+};
+
+// The discrete form of -sigma^2/2 u_xx - (r - q - sigma^2/2) u_x + r u at
+// the surface time t, u_x the mean of the forward and backward differences.
+void buildOperator(Operator *op, double t, int N, int type, const std::vector<double> &x, double q,
+                   double r) {
+  for (int k = 1; k < N; k++) {
+    const double hm = x[k] - x[k - 1], hp = x[k + 1] - x[k];
+    const double s = quorvel_local_vol(type, t, std::exp(x[k]));
+    const double s2 = s * s, a = (q - r + 0.5 * s2) / 2.0;
+    op->sub[k] = -a / hm - s2 / (hm * (hm + hp));
+    op->diag[k] = a * (1.0 / hm - 1.0 / hp) + s2 * (1.0 / hm + 1.0 / hp) / (hm + hp) + r;
+    op->sup[k] = a / hp - s2 / (hp * (hm + hp));
+  }
+}
+
+// Linear interpolation of u on the grid at z (extrapolation from the last
+// cell right of the grid); z must not lie left of x_0.
+double interpolate(const std::vector<double> &x, const std::vector<double> &u, double z) {
+  const int N = static_cast<int>(x.size()) - 1;
+  int i = 1;
+  while (i < N && !(x[i] > z)) i++;
+  return u[i] - (u[i] - u[i - 1]) * (x[i] - z) / (x[i] - x[i - 1]);
+}
+
+int DUP1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<double> dupire_fd_grid(double K, int N) {
+  const double L = std::log(10.0 * K), h = 2.0 * L / N, lk = std::log(K);
+  // The stretching map of the uniform grid y_k = k h - L; infinite at the
+  // right end y_N = L.
+  auto phi = [&](int k) -> double {
+    if (k >= N) return INFINITY;
+    const double y = k * h - L;
+    return lk + 0.5 * std::log((L + y) / (L - y));
+  };
+  std::vector<double> x(N + 1);
+  int j = 1;
+  double U = phi(1);
+  while (j < N && U <= -L) U = phi(++j);
+  if (j >= N) U = L;  // no image inside: the grid is uniform
+  for (int k = 0; k < j; k++) x[k] = -L + k * (L + U) / j;
+  while (j < N && U < L) {
+    x[j] = U;
+    j++;
+    if (j < N) U = phi(j);
+  }
+  for (int m = 0; j + m <= N; m++) x[j + m] = x[j - 1] + (m + 1) * (L - x[j - 1]) / (N - j + 1);
+  return x;
+}
+
+int dupire_fd(const Dup1dInputs &in, int N, int M, double *price, double *delta) {
+  const double K = in.K, T = in.T, r = in.r, q = in.q;
+  if (N < 3 || M < 1) {
+    Fprintf(0, "FD_Dupire needs at least 3 space steps and 1 time step\n");
+    return UNTREATED_CASE;
+  }
+  if (!(K > 0.1)) {
+    Fprintf(0, "FD_Dupire needs a strike above 0.1\n");
+    return UNTREATED_CASE;
+  }
+  const double L = std::log(10.0 * K);
+  const double z = std::log(in.S0), dz = 0.00001;
+  if (!(z - dz >= -L)) {
+    Fprintf(0, "FD_Dupire: the spot lies left of the grid (at or below 1/(10 K))\n");
+    return UNTREATED_CASE;
+  }
+  return quorvel_guard([&] {
+    quorvel_reserve(quorvel_bytes(11LL * (N + 1), sizeof(double)));
+    const std::vector<double> x = dupire_fd_grid(K, N);
+    std::vector<double> u(N + 1), rhs(N + 1), b(N + 1);
+    for (int i = 1; i < N; i++) {
+      const double s = std::exp(x[i]);
+      u[i] = in.call ? std::fmax(s - K, 0.0) : std::fmax(K - s, 0.0);
+    }
+    u[0] = in.call ? 0.0 : K;
+    u[N] = in.call ? 9.0 * K : 0.0;
+    // Boundary values carried by the equations of nodes 1 (put) and N - 1
+    // (call).
+    auto g = [&](double t) {
+      return in.call ? std::exp(L) * std::exp(-q * t) - K * std::exp(-r * t)
+                     : K * std::exp(-r * t) - std::exp(-L) * std::exp(-q * t);
+    };
+    const double dt = T / M, hdt = 0.5 * dt;
+    Operator old_op(N), new_op(N);
+    buildOperator(&old_op, T, N, in.type, x, q, r);
+    for (int j = 1; j <= M; j++) {
+      const double t = j * dt, t_old = (j - 1) * dt;
+      buildOperator(&new_op, T - t, N, in.type, x, q, r);
+      for (int k = 1; k < N; k++) {
+        rhs[k] = (1.0 - hdt * old_op.diag[k]) * u[k];
+        if (k > 1) rhs[k] -= hdt * old_op.sub[k] * u[k - 1];
+        if (k < N - 1) rhs[k] -= hdt * old_op.sup[k] * u[k + 1];
+      }
+      if (in.call)
+        rhs[N - 1] -= hdt * (new_op.sup[N - 1] * g(t) + old_op.sup[N - 1] * g(t_old));
+      else
+        rhs[1] -= hdt * (new_op.sub[1] * g(t) + old_op.sub[1] * g(t_old));
+      // (I + dt/2 A) u = rhs, eliminated from the last row upward and then
+      // solved from the first row down.
+      b[N - 1] = 1.0 + hdt * new_op.diag[N - 1];
+      for (int k = N - 2; k >= 1; k--) {
+        const double m = hdt * new_op.sup[k] / b[k + 1];
+        b[k] = 1.0 + hdt * new_op.diag[k] - m * hdt * new_op.sub[k + 1];
+        rhs[k] -= m * rhs[k + 1];
+      }
+      u[1] = rhs[1] / b[1];
+      for (int k = 2; k < N; k++) u[k] = (rhs[k] - hdt * new_op.sub[k] * u[k - 1]) / b[k];
+      if (in.call) {
+        u[0] = 0.0;
+        u[N] = std::exp(-q * t) * std::exp(L) - K * std::exp(-r * t);
+      } else {
+        u[0] = K * std::exp(-r * t);
+        u[N] = 0.0;
+      }
+      std::swap(old_op, new_op);
+    }
+    *price = interpolate(x, u, z);
+    *delta = (interpolate(x, u, z + dz) - interpolate(x, u, z - dz)) / (in.S0 * 2.0 * dz);
+    return quorvel_finite({*price, *delta});
+  });
+}
+
+int CALC_DUP1D_STD_FD_Implicit(void *Opt, void *Mod, PricingMethod *met) {
+  const Dup1dInputs in = dup1d_inputs(Opt, Mod);
+  double price = 0.0, delta = 0.0;
+  const int err = dupire_fd(in, met->Par[SPACE_STEP_NUMBER].Vvalue.V_INT,
+                            met->Par[TIME_STEP_NUMBER].Vvalue.V_INT, &price, &delta);
+  if (err != 0) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_DUP1D_STD_FD_Implicit(Option *opt, Model *) { return dup1d_std_call_put_only(opt); }
+
+PricingMethod DUP1D_STD_FD_Implicit =
+    quorvel_method("FD_Dupire", kParams, CALC_DUP1D_STD_FD_Implicit, quorvel_price_delta,
+                   CHK_OPT_DUP1D_STD_FD_Implicit, CHK_ok, DUP1D_STD_Init);
