@@ -129,10 +129,17 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
+#include "mod/MRC30D/mrc30d.h"
+#include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
+#include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
+#include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
+#include "mod/WISHART2D/WISHART2D_VOL/wishart2d_vol.h"
+#include "mod/WISHART2D/wishart2d.h"
 #include "opt/CALLABLE/CALLABLE.h"
 #include "opt/DOUBLIM/DOUBLIM.h"
 #include "opt/EXOi/EXOi.h"
@@ -169,9 +176,12 @@ Model *models_e_sv[] = {
     &FPS1D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &WISHART2D_model,
     &DPS_model,
+    &MRC30D_model,
     &GUYON1D_model,
     &GUYON2D_model,
+    &ROUGHBERGOMI2D_model,
     nullptr};
 // clang-format on
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
@@ -224,8 +234,12 @@ Pricing *pricings_e[] = {
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &WISHART2D_STD2D_pricing,
+    &WISHART2D_VOL_pricing,
+    &MRC30D_STDND_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
+    &ROUGHBERGOMI2D_STD_pricing,
     nullptr};
 // clang-format on
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,

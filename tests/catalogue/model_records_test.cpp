@@ -34,9 +34,11 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
 #include "mod/VASICEK1D/vasicek1d.h"
+#include "mod/WISHART2D/wishart2d.h"
 #include "tests/catalogue/catalogue_util.h"
 
 namespace {
@@ -68,7 +70,9 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &WISHART2D_model,
+                          &ROUGHBERGOMI2D_model};
 
 std::string number(double x) {
   char buf[40];
