@@ -95,11 +95,20 @@ int mrc30d_noise_step(std::vector<double> &C, int d, const std::vector<double> &
 }
 
 void mrc30d_normalise(std::vector<double> &C, int d) {
-  std::vector<double> diag(d);
-  for (int k = 0; k < d; k++) diag[k] = C[k * d + k];
-  for (int k = 0; k < d; k++)
-    for (int l = 0; l < d; l++)
-      C[k * d + l] = k == l ? 1.0 : C[k * d + l] / std::sqrt(diag[k] * diag[l]);
+  // 1/sqrt of the diagonal of that moment; at most 30 entries here.
+  double scale[64];
+  std::vector<double> more;
+  double *is = scale;
+  if (d > 64) {
+    more.resize(d);
+    is = more.data();
+  }
+  for (int k = 0; k < d; k++) is[k] = 1 / std::sqrt(C[k * d + k]);
+  for (int k = 0; k < d; k++) {
+    double *row = &C[k * d];
+    for (int l = 0; l < d; l++) row[l] *= is[k] * is[l];
+    row[k] = 1.0;
+  }
 }
 
 int MCBasket30D(const Mrc30dData &d, double T, double r, double kappa, double eta, double gamma,
@@ -147,9 +156,10 @@ int MCBasket30D(const Mrc30dData &d, double T, double r, double kappa, double et
       S = d.spots;
       for (long m = 0; m < M; m++) {
         const double t = static_cast<double>(m) * dt;
-        for (int k = 0; k < D; k++) G[k] = kova_rand_normal(gen);
+        kova_rand_normal_fill(G.data(), D, gen);
+        kova_rand_uni_fill(Y.data(), D * D, gen);
         for (int k = 0; k < D * D; k++) {
-          const double x = 2 * kova_rand_uni(gen) - 1;
+          const double x = 2 * Y[k] - 1;
           const double mag = std::fabs(x) < kBigBelow ? kBig : kSmall;
           Y[k] = x < 0 ? -mag : mag;
         }
