@@ -14,10 +14,10 @@
 
 class RfBm {
  public:
-  int n = 0;           // number of time points
-  double H = 0;        // Hurst parameter
-  double gamma = 0;    // 1/2 - H
-  KovaRng *rng = nullptr;  // not owned
+  int n = 0;                           // number of time points
+  double H = 0;                        // Hurst parameter
+  double gamma = 0;                    // 1/2 - H
+  KovaRng *rng = nullptr;              // not owned
   std::vector<std::vector<double>> L;  // lower Cholesky factor of A
   std::vector<double> z;               // standard normal draws
   KovaVect zview{};                    // z seen as a vector (not owning)

@@ -23,6 +23,11 @@ int ROUGHBERGOMI2D_Init(Model *m) {
   return 0;
 }
 
-Model ROUGHBERGOMI2D_model = {"ROUGHBERGOMI2D",    "roughbergomi2d", roughbergomi2d,
-                              QUORVEL_MODEL_GEN_OPS, ROUGHBERGOMI2D_Init, 0,
-                              0,                   nullptr};
+Model ROUGHBERGOMI2D_model = {"ROUGHBERGOMI2D",
+                              "roughbergomi2d",
+                              roughbergomi2d,
+                              QUORVEL_MODEL_GEN_OPS,
+                              ROUGHBERGOMI2D_Init,
+                              0,
+                              0,
+                              nullptr};

@@ -55,7 +55,8 @@ double three_point(double u, double s) {
 double weak_cir(double x, double nu, double t, double psi, double K2, int gen) {
   const double w = kova_rand_uni(gen);
   if (x >= K2) {
-    const double a = std::sqrt(std::fmax(x + (nu - 1) * psi, 0.0)) + three_point(w, std::sqrt(3 * t));
+    const double a =
+        std::sqrt(std::fmax(x + (nu - 1) * psi, 0.0)) + three_point(w, std::sqrt(3 * t));
     return a * a + (nu - 1) * psi;
   }
   const double m1 = x + nu * t;

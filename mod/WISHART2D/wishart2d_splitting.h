@@ -16,11 +16,11 @@ enum Wishart2dScheme { WISHART2D_EXACT_SCHEME = 1, WISHART2D_WEAK_SCHEME = 2 };
 struct WishartSplitting {
   double h = 0, psi = 0;
   double alpha = 0;
-  double mu[2] = {0, 0};    // log-price drifts r - q_i
-  double E[4] = {};         // exp(psi B), B = (Q^T)^-1 b Q^T
-  double QT[4] = {};        // Q^T
-  double K2_alpha = 0;      // weak-scheme threshold of the degree alpha
-  double K2_alpha_m1 = 0;   // and of the degree alpha - 1
+  double mu[2] = {0, 0};   // log-price drifts r - q_i
+  double E[4] = {};        // exp(psi B), B = (Q^T)^-1 b Q^T
+  double QT[4] = {};       // Q^T
+  double K2_alpha = 0;     // weak-scheme threshold of the degree alpha
+  double K2_alpha_m1 = 0;  // and of the degree alpha - 1
   int scheme = WISHART2D_WEAK_SCHEME;
   int gen = 0;
 };

@@ -36,8 +36,8 @@ int MRC30D_STDND_Init(PricingMethod *met, Option *) {
 
 // The two magnitudes of the noise entries (a law with the moments of a
 // standard normal up to the fifth) and the threshold of the larger one.
-constexpr double kBig = 2.3344142183389773;    // sqrt(3 + sqrt(6))
-constexpr double kSmall = 0.741963784302726;   // sqrt(3 - sqrt(6))
+constexpr double kBig = 2.3344142183389773;   // sqrt(3 + sqrt(6))
+constexpr double kSmall = 0.741963784302726;  // sqrt(3 - sqrt(6))
 constexpr double kBigBelow = 0.09175170953613694;
 
 struct MatFree {
@@ -191,14 +191,12 @@ int CALC_MRC30D_STDND_MC_BASKET30D(void *Opt, void *Mod, PricingMethod *met) {
   Mrc30dData data;
   if (int err = quorvel_guard([&] { return mrc30d_load(mod, &data); })) return err;
   const double T = opt[STDND_MATURITY].Vvalue.V_DOUBLE - mod[MRC30D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  const double K =
-      opt[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = opt[STDND_PAYOFF].Vvalue.V_NUMFUNC_ND->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double r = std::log(1.0 + mod[MRC30D_INTEREST].Vvalue.V_DOUBLE / 100.0);
   return MCBasket30D(data, T, r, mod[MRC30D_KAPPA].Vvalue.V_DOUBLE, mod[MRC30D_ETA].Vvalue.V_DOUBLE,
                      mod[MRC30D_GAMMA].Vvalue.V_DOUBLE, mod[MRC30D_A].Vvalue.V_DOUBLE, K,
                      met->Par[B30_ITERATIONS].Vvalue.V_LONG, met->Par[B30_STEPS].Vvalue.V_LONG,
-                     met->Par[B30_GENERATOR].Vvalue.V_INT,
-                     &met->Res[B30_RES_PRICE].Vvalue.V_DOUBLE,
+                     met->Par[B30_GENERATOR].Vvalue.V_INT, &met->Res[B30_RES_PRICE].Vvalue.V_DOUBLE,
                      &met->Res[B30_RES_ERROR_PRICE].Vvalue.V_DOUBLE);
 }
 

@@ -150,10 +150,9 @@ int MCBaldiPisaniWishart(const Wishart2dInputs &in, NumFunc_2 *payoff, double T,
   Sigma[1] = Sigma[2] = (Sigma[1] + Sigma[2]) / 2;
   sqrt_sym(Sigma, R);
   if (int err = mat_exp(in.b, h / 2, E)) return err;
-  const double QQT[4] = {in.Q[0] * in.Q[0] + in.Q[1] * in.Q[1],
-                         in.Q[0] * in.Q[2] + in.Q[1] * in.Q[3],
-                         in.Q[2] * in.Q[0] + in.Q[3] * in.Q[1],
-                         in.Q[2] * in.Q[2] + in.Q[3] * in.Q[3]};
+  const double QQT[4] = {
+      in.Q[0] * in.Q[0] + in.Q[1] * in.Q[1], in.Q[0] * in.Q[2] + in.Q[1] * in.Q[3],
+      in.Q[2] * in.Q[0] + in.Q[3] * in.Q[1], in.Q[2] * in.Q[2] + in.Q[3] * in.Q[3]};
   for (int k = 0; k < 4; k++) F[k] = (in.alpha - n) * h * QQT[k];
   const double z = kova_inv_cdfnor(1 - (1 - c) / 2);
 
@@ -192,10 +191,10 @@ int CALC_WISHART2D_STD2D_MC_BaldiPisani_Wishart(void *Opt, void *Mod, PricingMet
   const double T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - in.t0;
   const VAR *par = met->Par;
   double out[WISHART2D_RES_N];
-  const int err = MCBaldiPisaniWishart(
-      in, opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2, T, par[MCBP_CONFIDENCE].Vvalue.V_DOUBLE,
-      par[MCBP_ITERATIONS].Vvalue.V_LONG, par[MCBP_STEPS].Vvalue.V_LONG,
-      par[MCBP_GENERATOR].Vvalue.V_INT, out);
+  const int err =
+      MCBaldiPisaniWishart(in, opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2, T,
+                           par[MCBP_CONFIDENCE].Vvalue.V_DOUBLE, par[MCBP_ITERATIONS].Vvalue.V_LONG,
+                           par[MCBP_STEPS].Vvalue.V_LONG, par[MCBP_GENERATOR].Vvalue.V_INT, out);
   if (err != 0) return err;
   for (int k = 0; k < WISHART2D_RES_N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
   return 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -81,6 +82,19 @@ class Mrc30d : public testing::Test {
   }
 };
 
+TEST_F(Mrc30d, LaterInitCompletesAMissingFileName) {
+  // A buffer that could not be had is allocated by the next call, and the
+  // names already held (and possibly edited) are kept.
+  std::snprintf(par()[MRC30D_INITIAL_WEIGHTS].Vvalue.V_FILENAME, 1024, "%s", "mine.dat");
+  std::free(par()[MRC30D_BASKET_CORRELATION].Vvalue.V_FILENAME);
+  par()[MRC30D_BASKET_CORRELATION].Vvalue.V_FILENAME = nullptr;
+  ASSERT_EQ(MRC30D_Init(&MRC30D_model), 0);
+  ASSERT_NE(par()[MRC30D_BASKET_CORRELATION].Vvalue.V_FILENAME, nullptr);
+  const std::string name = par()[MRC30D_BASKET_CORRELATION].Vvalue.V_FILENAME;
+  EXPECT_EQ(name, std::string(quorvel_data_dir) + "/Basket_Correlation.dat");
+  EXPECT_STREQ(par()[MRC30D_INITIAL_WEIGHTS].Vvalue.V_FILENAME, "mine.dat");
+}
+
 TEST_F(Mrc30d, CorrelationLevel) {
   // 1/(1 + eta) at the initial index value; a falling index raises it
   // towards 1, a rising one lowers it.
@@ -107,7 +121,8 @@ TEST_F(Mrc30d, NoiseStepKeepsACorrelationMatrix) {
   for (double v : {0.0, 0.01, 0.5}) {
     std::vector<double> C = d.C0, Y(D * D);
     for (int step = 0; step < 20; step++) {
-      for (double &y : Y) y = kova_rng_uni(rng.get()) < 0.5 ? -0.741963784302726 : 2.3344142183389773;
+      for (double &y : Y)
+        y = kova_rng_uni(rng.get()) < 0.5 ? -0.741963784302726 : 2.3344142183389773;
       ASSERT_EQ(mrc30d_noise_step(C, D, Y, v), 0);
       mrc30d_normalise(C, D);
     }

@@ -77,11 +77,10 @@ TEST(RfBm, CovarianceEntriesAgainstTheKernel) {
         // later increments; otherwise the kernel integrated over the step.
         EXPECT_EQ(g.A(i, j), i == j ? 1.0 : 0.0);
         const double p = H + 0.5, tj = (j + 1.0) / n;
-        const double want = j < i ? 0.0
-                                  : std::sqrt(2 * H * n) *
-                                        (std::pow(tj - double(i) / n, p) -
-                                         std::pow(tj - (i + 1.0) / n, p)) /
-                                        p;
+        const double want =
+            j < i ? 0.0
+                  : std::sqrt(2 * H * n) *
+                        (std::pow(tj - double(i) / n, p) - std::pow(tj - (i + 1.0) / n, p)) / p;
         EXPECT_NEAR(g.cMixed(i, j), want, 1e-13);
         EXPECT_EQ(g.A(i, n + j), g.A(n + j, i));
         // Covariance of two fractional values by quadrature.

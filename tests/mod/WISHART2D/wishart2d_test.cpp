@@ -68,14 +68,9 @@ class Wishart2d : public testing::Test {
 };
 
 TEST_F(Wishart2d, ModelRecordDefaultsAndVectorRecovery) {
-  const char *names[] = {"Current Date",
-                         "Initial Spot",
-                         "Annual Interest Rate",
-                         "Annual Dividend Rate",
-                         "alpha",
-                         "b-11 b-12 b-21 b-22",
-                         "X0-11 X0-12 X0-21 X0-22",
-                         "Q-11 Q-12 Q-21 Q-22"};
+  const char *names[] = {
+      "Current Date", "Initial Spot",        "Annual Interest Rate",    "Annual Dividend Rate",
+      "alpha",        "b-11 b-12 b-21 b-22", "X0-11 X0-12 X0-21 X0-22", "Q-11 Q-12 Q-21 Q-22"};
   ASSERT_EQ(WISHART2D_model.nvar, WISHART2D_NVAR);
   for (int i = 0; i < WISHART2D_NVAR; i++) EXPECT_STREQ(par()[i].Vname, names[i]);
   EXPECT_EQ(par()[WISHART2D_Q].Vvalue.V_VECT->size, 4);
@@ -104,8 +99,8 @@ TEST_F(Wishart2d, OptionChecksAndMaturity) {
   const struct {
     Option *opt;
     bool std2d_ok;
-  } std2d[] = {{&STD2D_CallMaximumEuro, true}, {&STD2D_PutMinimumEuro, true},
-               {&STD2D_ExchangeEuro, false},   {&STD2D_BestOfEuro, false},
+  } std2d[] = {{&STD2D_CallMaximumEuro, true},  {&STD2D_PutMinimumEuro, true},
+               {&STD2D_ExchangeEuro, false},    {&STD2D_BestOfEuro, false},
                {&STD2D_CallMaximumAmer, false}, {&STD2D_CallBasketEuro_2d, false}};
   for (const auto &c : std2d)
     for (PricingMethod *m : {&WISHART2D_STD2D_MC_WISHART, &WISHART2D_STD2D_MC_BaldiPisani_Wishart})
@@ -244,10 +239,10 @@ TEST_F(Wishart2d, MaxPlusMinIsTheSumOfForwards) {
   };
   double out[4];
   for (int scheme : {WISHART2D_EXACT_SCHEME, WISHART2D_WEAK_SCHEME}) {
-    ASSERT_EQ(wishart2d_splitting_mc(
-                  in, T, N, M, scheme, 0, 0.95, [&](const double *S, double) { return sum(S); },
-                  out),
-              0);
+    ASSERT_EQ(
+        wishart2d_splitting_mc(
+            in, T, N, M, scheme, 0, 0.95, [&](const double *S, double) { return sum(S); }, out),
+        0);
     EXPECT_NEAR(out[0], want, 4 * out[1]) << scheme;
   }
 }
