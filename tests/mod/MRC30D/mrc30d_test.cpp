@@ -130,15 +130,18 @@ TEST_F(Mrc30d, NoiseStepKeepsACorrelationMatrix) {
       EXPECT_EQ(C[k * D + k], 1.0);
       for (int l = 0; l < D; l++) {
         EXPECT_EQ(C[k * D + l], C[l * D + k]);
-        if (k != l) EXPECT_LT(std::fabs(C[k * D + l]), 1.0);
+        if (k != l) {
+          EXPECT_LT(std::fabs(C[k * D + l]), 1.0);
+        }
       }
     }
     // Positive definite: another step still has its factor.
     std::vector<double> copy = C;
     EXPECT_EQ(mrc30d_noise_step(copy, D, std::vector<double>(D * D, 0.0), 0.0), 0);
     // Without noise the matrix stays what it was.
-    if (v == 0.0)
+    if (v == 0.0) {
       for (int k = 0; k < D * D; k++) EXPECT_NEAR(C[k], d.C0[k], 1e-12);
+    }
   }
   // A matrix without a Cholesky factor is refused.
   std::vector<double> bad(D * D, 1.0);
