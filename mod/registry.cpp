@@ -154,10 +154,17 @@
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
+#include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
+#include "mod/MRC30D/mrc30d.h"
+#include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
+#include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
+#include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
+#include "mod/WISHART2D/WISHART2D_VOL/wishart2d_vol.h"
+#include "mod/WISHART2D/wishart2d.h"
 #include "opt/CALLABLE/CALLABLE.h"
 #include "opt/DOUBLIM/DOUBLIM.h"
 #include "opt/EXOi/EXOi.h"
@@ -210,12 +217,15 @@ Model *models_e_sv[] = {
     &FPS2D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &WISHART2D_model,
     &BNS_model,
     &DPS_model,
+    &MRC30D_model,
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
     &GUYON1D_model,
     &GUYON2D_model,
+    &ROUGHBERGOMI2D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -294,10 +304,14 @@ Pricing *pricings_e[] = {
     &FPS2D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &WISHART2D_STD2D_pricing,
+    &WISHART2D_VOL_pricing,
+    &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
     &BERGOMIREV2D_VOL_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
+    &ROUGHBERGOMI2D_STD_pricing,
     nullptr};
 // clang-format on
 // clang-format off

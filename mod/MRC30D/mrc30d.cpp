@@ -31,8 +31,10 @@ constexpr struct {
 
 }  // namespace
 
+// Every call completes the file-name buffers that are missing, so that a
+// buffer that could not be allocated once is allocated by a later call.
 int MRC30D_Init(Model *m) {
-  if (!quorvel_model_defaults(m, kParams)) return 0;
+  quorvel_model_defaults(m, kParams);
   int status = 0;
   for (const auto &d : kDataFiles)
     status |= quorvel_data_file_default(&m->ModelParams[d.position], d.file);

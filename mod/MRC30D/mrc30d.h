@@ -22,8 +22,9 @@ enum Mrc30dParam {
 
 extern Model MRC30D_model;
 
-// Fills the parameters on first use. Returns 0, or 2 when a file-name buffer
-// cannot be allocated.
+// Fills the parameters on first use; every call allocates the file-name
+// buffers that are missing. Returns 0, or 2 when a buffer cannot be
+// allocated.
 int MRC30D_Init(Model *m);
 
 #endif

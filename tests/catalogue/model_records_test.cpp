@@ -45,9 +45,11 @@
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/hw1d.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
 #include "mod/VASICEK1D/vasicek1d.h"
+#include "mod/WISHART2D/wishart2d.h"
 #include "tests/catalogue/catalogue_util.h"
 
 namespace {
@@ -90,7 +92,9 @@ Model *const kModels[] = {&BS1D_model,
                           &HES4over2_model,
                           &HES1D_MULTIFACTOR_model,
                           &HES1D_SLV_model,
-                          &HES1D_DEFAULT_model};
+                          &HES1D_DEFAULT_model,
+                          &WISHART2D_model,
+                          &ROUGHBERGOMI2D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,22 @@
+// The pricing record MRC30D_STDND: its method table and the mixing check.
+#include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
+
+#include "common/error_msg.h"
+
+int MRC30D_STDND_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MRC30D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDND_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *MRC30D_STDND_methods[] = {&MRC30D_STDND_MC_BASKET30D, nullptr};
+
+DynamicTest *MRC30D_STDND_tests[] = {nullptr};
+
+Pricing MRC30D_STDND_pricing = {"MRC30D_STDND", MRC30D_STDND_methods, MRC30D_STDND_tests,
+                                MRC30D_STDND_ChkMix};

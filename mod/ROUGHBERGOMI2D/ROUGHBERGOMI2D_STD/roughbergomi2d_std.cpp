@@ -1,0 +1,22 @@
+// The pricing record ROUGHBERGOMI2D_STD: an empty method table and the
+// mixing check.
+#include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
+
+#include "common/error_msg.h"
+
+int ROUGHBERGOMI2D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[ROUGHBERGOMI2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *ROUGHBERGOMI2D_STD_methods[] = {nullptr};
+
+DynamicTest *ROUGHBERGOMI2D_STD_tests[] = {nullptr};
+
+Pricing ROUGHBERGOMI2D_STD_pricing = {"ROUGHBERGOMI2D_STD", ROUGHBERGOMI2D_STD_methods,
+                                      ROUGHBERGOMI2D_STD_tests, ROUGHBERGOMI2D_STD_ChkMix};

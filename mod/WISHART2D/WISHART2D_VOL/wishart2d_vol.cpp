@@ -1,0 +1,22 @@
+// The pricing record WISHART2D_VOL: its method table and the mixing check.
+#include "mod/WISHART2D/WISHART2D_VOL/wishart2d_vol.h"
+
+#include "common/error_msg.h"
+
+int WISHART2D_VOL_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *WISHART2D_VOL_methods[] = {&WISHART2D_VOL_MC_WISHARTVOL, nullptr};
+
+DynamicTest *WISHART2D_VOL_tests[] = {nullptr};
+
+Pricing WISHART2D_VOL_pricing = {"WISHART2D_VOL", WISHART2D_VOL_methods, WISHART2D_VOL_tests,
+                                 WISHART2D_VOL_ChkMix};

@@ -1,0 +1,85 @@
+// The model record WISHART2D and its parameters.
+#include "mod/WISHART2D/wishart2d.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR WISHART2d[WISHART2D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_storage_var("Initial Spot", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_storage_var("Annual Dividend Rate", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("alpha", QUORVEL_REALTYPE, 3.0),
+                  quorvel_storage_var("b-11 b-12 b-21 b-22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("X0-11 X0-12 X0-21 X0-22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Q-11 Q-12 Q-21 Q-22", QUORVEL_VECTORTYPE)});
+static_assert(kParams.n == WISHART2D_NVAR);
+
+constexpr double kSpot[2] = {100, 100};
+constexpr double kDividend[2] = {0, 0};
+constexpr double kB[4] = {0, 0, 0, 0};
+constexpr double kX0[4] = {0.02, 0.02, 0.02, 0.03};
+constexpr double kQ[4] = {0.02, 0.02, 0.02, 0.03};
+
+// Fallbacks of a vector parameter that went missing after the first use.
+constexpr struct {
+  int position, n;
+  double value;
+} kFallbacks[] = {{WISHART2D_SPOT, 2, 100.0},
+                  {WISHART2D_DIVIDEND, 2, 0.0},
+                  {WISHART2D_X0, 4, 0.02},
+                  {WISHART2D_B, 4, 0.0},
+                  {WISHART2D_Q, 4, 0.0}};
+
+}  // namespace
+
+int WISHART2D_Init(Model *m) {
+  VAR *p = m->ModelParams;
+  int status = 0;
+  if (quorvel_model_defaults(m, kParams)) {
+    status |= quorvel_vector_default(&p[WISHART2D_SPOT], 2, kSpot);
+    status |= quorvel_vector_default(&p[WISHART2D_DIVIDEND], 2, kDividend);
+    status |= quorvel_vector_default(&p[WISHART2D_B], 4, kB);
+    status |= quorvel_vector_default(&p[WISHART2D_X0], 4, kX0);
+    status |= quorvel_vector_default(&p[WISHART2D_Q], 4, kQ);
+  }
+  for (const auto &f : kFallbacks)
+    status |= quorvel_vector_fill_default(&p[f.position], f.n, f.value);
+  if (status != 0) {
+    Fprintf(0, "%s\n", error_msg[MEMORY_ALLOCATION_FAILURE]);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
+}
+
+int wishart2d_inputs(const VAR *mod, Wishart2dInputs *in) {
+  const struct {
+    int position, n;
+    double *to;
+  } vectors[] = {{WISHART2D_SPOT, 2, in->S0},
+                 {WISHART2D_DIVIDEND, 2, in->q},
+                 {WISHART2D_B, 4, in->b},
+                 {WISHART2D_X0, 4, in->X0},
+                 {WISHART2D_Q, 4, in->Q}};
+  for (const auto &v : vectors) {
+    const KovaVect *x = mod[v.position].Vvalue.V_VECT;
+    if (x == nullptr || x->size != v.n) {
+      Fprintf(0, "%s needs %d entries\n", mod[v.position].Vname, v.n);
+      return COMPUTATION_FAILED;
+    }
+    for (int i = 0; i < v.n; i++) v.to[i] = x->array[i];
+  }
+  in->t0 = mod[WISHART2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in->r = std::log(1.0 + mod[WISHART2D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in->alpha = mod[WISHART2D_ALPHA].Vvalue.V_DOUBLE;
+  return QUORVEL_OK;
+}
+
+Model WISHART2D_model = {"WISHART2D",    "WISHART2d", WISHART2d, QUORVEL_MODEL_GEN_OPS,
+                         WISHART2D_Init, 0,           0,         nullptr};
