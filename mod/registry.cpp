@@ -129,6 +129,12 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
+#include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/KOU1D/kou1d.h"
+#include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+#include "mod/MER1D/mer1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -160,7 +166,7 @@ int _interactive_call = 0;
 
 Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
                         &BSHW1D_model, &BSCIR2D_model,    nullptr};
-Model *models_e_j[] = {nullptr};
+Model *models_e_j[] = {&MER1D_model, &KOU1D_model, nullptr};
 // clang-format off
 Model *models_e_sv[] = {
     &HES1D_model,
@@ -184,6 +190,8 @@ Model *models_a[] = {
     &BSHW1D_model,
     &BSCIR2D_model,
     &HES1D_model,
+    &MER1D_model,
+    &KOU1D_model,
     nullptr};
 // clang-format on
 Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
@@ -213,6 +221,8 @@ Pricing *pricings_e[] = {
     &BSND_STDND_pricing,
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
+    &MER1D_STD_pricing,
+    &MER1D_LIM_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
@@ -224,6 +234,8 @@ Pricing *pricings_e[] = {
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &KOU1D_STD_pricing,
+    &KOU1D_LIM_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};
