@@ -28,5 +28,4 @@ int KOU1D_Init(Model *m) {
   return 0;
 }
 
-Model KOU1D_model = {"KOU1D", "Kou1dim", Kou1dim, QUORVEL_MODEL_GEN_OPS, KOU1D_Init, 0,
-                     0,       nullptr};
+Model KOU1D_model = {"KOU1D", "Kou1dim", Kou1dim, QUORVEL_MODEL_GEN_OPS, KOU1D_Init, 0, 0, nullptr};

@@ -1,13 +1,10 @@
 #include "common/math/levy_pide/fourier_control.h"
 
 #include <cmath>
-#include <complex>
 
 #include "kova/kova_normal.h"
 
 namespace {
-
-using cplx = std::complex<double>;
 
 constexpr int kNodes = 2048;
 // Frequency step 2 pi/(2048 * 0.01): a log-strike step of 0.01.
@@ -33,14 +30,17 @@ FourierControlResult fourier_control_price(const Levy_measure &measure, double S
   double Z = 0.0, Y = 0.0;
   for (int j = 0; j < kNodes; j++) {
     const double u = (j - 1023.5) * kStep;
-    const dcomplex c = measure.cf(T, dcomplex{u, -1.0});
-    const cplx phi(c.r, c.i);
-    const cplx phi_bs = std::exp(cplx(-kHalfVar0 * T * u * u, kHalfVar0 * T * u));
-    const cplx iu(0.0, u);
-    const cplx z = std::exp(iu * x) * (phi - phi_bs) / iu;
+    const dcomplex phi = measure.cf(T, dcomplex{u, -1.0});
+    // The control's characteristic function at u - i and the difference.
+    const double bs_mod = std::exp(-kHalfVar0 * T * u * u), bs_arg = kHalfVar0 * T * u;
+    const double dr = phi.r - bs_mod * std::cos(bs_arg), di = phi.i - bs_mod * std::sin(bs_arg);
+    // w = e^(i u x) (phi - phi_bs); z = w/(i u) and y = z/(1 + i u), of which
+    // only the real parts are needed (written out: no complex division).
+    const double c = std::cos(u * x), s = std::sin(u * x);
+    const double wr = c * dr - s * di, wi = c * di + s * dr;
     const double w = node_weight(j);
-    Z += w * z.real();
-    Y += w * (z / (1.0 + iu)).real();
+    Z += w * wi / u;
+    Y += w * (wi / u - wr) / (1.0 + u * u);
   }
   const double scale = kStep / (2.0 * M_PI);
   const double sd = kSigma0 * std::sqrt(T);

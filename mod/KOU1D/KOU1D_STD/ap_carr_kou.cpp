@@ -17,8 +17,8 @@ int CALC_KOU1D_STD_AP_CarrKou(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     const Kou_measure measure(in.lambda, in.eta1, in.eta2, in.p, in.sigma, kMeasureStep);
     if (measure.status != 0) return measure.status;
-    const FourierControlResult res = fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d,
-                                                           in.payoff->Compute == Put);
+    const FourierControlResult res =
+        fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.payoff->Compute == Put);
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
     met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
     return quorvel_finite({res.price, res.delta});
@@ -30,5 +30,5 @@ int CHK_OPT_KOU1D_STD_AP_CarrKou(Option *opt, Model *) {
 }
 
 PricingMethod KOU1D_STD_AP_CarrKou =
-    quorvel_method("AP_Carr_Kou", quorvel_no_params, CALC_KOU1D_STD_AP_CarrKou,
-                   quorvel_price_delta, CHK_OPT_KOU1D_STD_AP_CarrKou, CHK_ok, KOU1D_STD_Init);
+    quorvel_method("AP_Carr_Kou", quorvel_no_params, CALC_KOU1D_STD_AP_CarrKou, quorvel_price_delta,
+                   CHK_OPT_KOU1D_STD_AP_CarrKou, CHK_ok, KOU1D_STD_Init);

@@ -62,8 +62,8 @@ int amer_put(const KouLaw &law, long double S, long double K, bool dual, AmerRes
   }
   const long double mu = r - d - law.sigma * law.sigma / 2 - law.lambda * law.zeta();
   const long double c = r / (1 - std::exp(-r * T));
-  const long double kce_blk[8] = {mu,        std::fabs(law.sigma), law.lambda, law.p, law.eta1,
-                                  law.eta2,  c,                    q};
+  const long double kce_blk[8] = {
+      mu, std::fabs(law.sigma), law.lambda, law.p, law.eta1, law.eta2, c, q};
   const KCE G(kce_blk);
   const long double x1 = root(G, 1e-16L - law.eta2, -1e-16L, &status);
   long double x = -10 - law.eta2;
@@ -77,8 +77,8 @@ int amer_put(const KouLaw &law, long double S, long double K, bool dual, AmerRes
   // Exercise boundary from the smooth-fit equation.
   const long double cK = beta3 * beta4 * (1 + law.eta2);
   const long double cv = law.eta2 * (1 + beta3) * (1 + beta4);
-  const long double eq_blk[12] = {std::fabs(law.sigma), law.lambda, law.p, law.eta1, law.eta2, S,
-                                  K,                    r,          T,     d,        cK,       cv};
+  const long double eq_blk[12] = {
+      std::fabs(law.sigma), law.lambda, law.p, law.eta1, law.eta2, S, K, r, T, d, cK, cv};
   const amer_eq f(eq_blk);
   long double a = K / 2, b = K / 2;
   const long double f0 = f.f(K / 2);

@@ -44,8 +44,7 @@ void KouLaw::share_block(long double a, long double *blk) const {
   blk[7] = T;
 }
 
-KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, int n,
-                 int *status) {
+KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, int n, int *status) {
   long double blk[8];
   if (share)
     law.share_block(std::log(K / x), blk);

@@ -52,9 +52,7 @@ inline Kou1dInputs kou1d_inputs(void *Opt, void *Mod) {
 struct KouLaw {
   long double sigma, lambda, p, eta1, eta2, r, d, T;
 
-  long double zeta() const {
-    return p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1;
-  }
+  long double zeta() const { return p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1; }
   // Distribution block of the pricing measure at level a.
   void pricing_block(long double a, long double *blk) const;
   // Distribution block of the share measure at level a.

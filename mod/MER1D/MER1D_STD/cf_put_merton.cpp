@@ -15,9 +15,7 @@ int CALC_MER1D_STD_CF_Put_Merton(void *Opt, void *Mod, PricingMethod *met) {
                       &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
 }
 
-int CHK_OPT_MER1D_STD_CF_Put_Merton(Option *opt, Model *) {
-  return mer1d_std_put_euro_only(opt);
-}
+int CHK_OPT_MER1D_STD_CF_Put_Merton(Option *opt, Model *) { return mer1d_std_put_euro_only(opt); }
 
 PricingMethod MER1D_STD_CF_Put_Merton =
     quorvel_method("CF_Put_Merton", quorvel_no_params, CALC_MER1D_STD_CF_Put_Merton,

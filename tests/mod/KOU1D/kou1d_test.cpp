@@ -99,7 +99,7 @@ TEST_F(Kou1d, RegisteredWithItsMethodsInMenuOrder) {
     bool offered;
   };
   const Offer offers[] = {
-      {&KOU1D_STD_AP_CarrKou, &STD_CallEuro, true},  {&KOU1D_STD_AP_CarrKou, &STD_PutEuro, true},
+      {&KOU1D_STD_AP_CarrKou, &STD_CallEuro, true},   {&KOU1D_STD_AP_CarrKou, &STD_PutEuro, true},
       {&KOU1D_STD_AP_CarrKou, &STD_DigitEuro, false}, {&KOU1D_STD_AP_Kou_Eu, &STD_DigitEuro, true},
       {&KOU1D_STD_AP_Kou_Eu, &STD_CallAmer, false},   {&KOU1D_STD_AP_Kou_Am, &STD_PutAmer, true},
       {&KOU1D_STD_AP_Kou_Am, &STD_CallAmer, true},    {&KOU1D_STD_AP_Kou_Am, &STD_DigitAmer, false},
@@ -115,10 +115,10 @@ TEST_F(Kou1d, ParameterRules) {
     double value;
     bool refused;
   };
-  const Rule rules[] = {{KOU1D_ETA1, 1.0, true},   {KOU1D_ETA1, 1.0001, false},
-                        {KOU1D_ETA2, 0.0, true},   {KOU1D_LAMBDA, 0.0, true},
-                        {KOU1D_P, 0.0, false},     {KOU1D_P, 1.0, false},
-                        {KOU1D_P, 1.01, true},     {KOU1D_SPOT, -1.0, true}};
+  const Rule rules[] = {{KOU1D_ETA1, 1.0, true}, {KOU1D_ETA1, 1.0001, false},
+                        {KOU1D_ETA2, 0.0, true}, {KOU1D_LAMBDA, 0.0, true},
+                        {KOU1D_P, 0.0, false},   {KOU1D_P, 1.0, false},
+                        {KOU1D_P, 1.01, true},   {KOU1D_SPOT, -1.0, true}};
   for (const Rule &r : rules) {
     SetUp();
     model(r.param) = r.value;
@@ -157,8 +157,7 @@ TEST(KouMeasure, CharacteristicFunctionIsTheMartingaleExponent) {
   ASSERT_EQ(m.status, 0);
   // psi written out independently.
   const cplx i(0, 1);
-  const double drift =
-      -sigma * sigma / 2 - lambda * (p / (eta1 - 1) - (1 - p) / (eta2 + 1));
+  const double drift = -sigma * sigma / 2 - lambda * (p / (eta1 - 1) - (1 - p) / (eta2 + 1));
   auto psi = [&](cplx u) {
     return i * u * drift - sigma * sigma * u * u / 2.0 + lambda * p * (i * u) / (eta1 - i * u) -
            lambda * (1 - p) * (i * u) / (eta2 + i * u);
@@ -183,8 +182,8 @@ struct KouCase {
 // The defaults first, then jumps mostly down, short and long maturities,
 // strikes in and out of the money, a dividend.
 const KouCase kCases[] = {
-    {100, 1, 0.3, 0, 7, 50, 25, 0.6},   {90, 0.5, 0.2, 2, 3, 20, 10, 0.3},
-    {110, 2, 0.15, 0, 1, 10, 5, 0.5},  {100, 0.1, 0.25, 1, 5, 30, 15, 0.0},
+    {100, 1, 0.3, 0, 7, 50, 25, 0.6}, {90, 0.5, 0.2, 2, 3, 20, 10, 0.3},
+    {110, 2, 0.15, 0, 1, 10, 5, 0.5}, {100, 0.1, 0.25, 1, 5, 30, 15, 0.0},
     {120, 1, 0.2, 0, 2, 8, 40, 1.0},
 };
 

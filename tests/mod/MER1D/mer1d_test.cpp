@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "common/error_msg.h"
 #include "common/catalogue.h"
+#include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
@@ -105,15 +105,12 @@ TEST_F(Mer1d, RegisteredWithItsMethodsInMenuOrder) {
     Option *opt;
     int refused;
   };
-  const Offer offers[] = {{&MER1D_STD_CF_Call_Merton, &STD_CallEuro, 0},
-                          {&MER1D_STD_CF_Call_Merton, &STD_PutEuro, 1},
-                          {&MER1D_STD_CF_Call_Merton, &STD_CallAmer, 1},
-                          {&MER1D_STD_CF_Put_Merton, &STD_PutEuro, 0},
-                          {&MER1D_STD_CF_Put_Merton, &STD_CallEuro, 1},
-                          {&MER1D_STD_AP_Carr, &STD_CallEuro, 0},
-                          {&MER1D_STD_AP_Carr, &STD_PutEuro, 0},
-                          {&MER1D_STD_AP_Carr, &STD_DigitEuro, 1},
-                          {&MER1D_STD_AP_Carr, &STD_PutAmer, 1}};
+  const Offer offers[] = {
+      {&MER1D_STD_CF_Call_Merton, &STD_CallEuro, 0}, {&MER1D_STD_CF_Call_Merton, &STD_PutEuro, 1},
+      {&MER1D_STD_CF_Call_Merton, &STD_CallAmer, 1}, {&MER1D_STD_CF_Put_Merton, &STD_PutEuro, 0},
+      {&MER1D_STD_CF_Put_Merton, &STD_CallEuro, 1},  {&MER1D_STD_AP_Carr, &STD_CallEuro, 0},
+      {&MER1D_STD_AP_Carr, &STD_PutEuro, 0},         {&MER1D_STD_AP_Carr, &STD_DigitEuro, 1},
+      {&MER1D_STD_AP_Carr, &STD_PutAmer, 1}};
   for (const Offer &o : offers)
     EXPECT_EQ(o.met->ChkOpt(o.opt, &MER1D_model) != 0, o.refused != 0)
         << o.met->Name << " " << o.opt->Name;
