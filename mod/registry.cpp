@@ -158,6 +158,12 @@
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
+#include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/KOU1D/kou1d.h"
+#include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+#include "mod/MER1D/mer1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -201,7 +207,12 @@ Model *models_e_bs[] = {
     &DUP1D_model,
     nullptr};
 // clang-format on
-Model *models_e_j[] = {nullptr};
+// clang-format off
+Model *models_e_j[] = {
+    &MER1D_model,
+    &KOU1D_model,
+    nullptr};
+// clang-format on
 // clang-format off
 Model *models_e_sv[] = {
     &HES1D_model,
@@ -248,6 +259,8 @@ Model *models_a[] = {
     &BSHW1D_model,
     &BSCIR2D_model,
     &HES1D_model,
+    &MER1D_model,
+    &KOU1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -284,6 +297,8 @@ Pricing *pricings_e[] = {
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
     &DUP1D_STD_pricing,
+    &MER1D_STD_pricing,
+    &MER1D_LIM_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
@@ -306,6 +321,8 @@ Pricing *pricings_e[] = {
     &HESHW1D_STD_pricing,
     &WISHART2D_STD2D_pricing,
     &WISHART2D_VOL_pricing,
+    &KOU1D_STD_pricing,
+    &KOU1D_LIM_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
     &BERGOMIREV2D_VOL_pricing,

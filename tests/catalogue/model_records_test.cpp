@@ -44,6 +44,8 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/hw1d.h"
+#include "mod/KOU1D/kou1d.h"
+#include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
@@ -94,7 +96,9 @@ Model *const kModels[] = {&BS1D_model,
                           &HES1D_SLV_model,
                           &HES1D_DEFAULT_model,
                           &WISHART2D_model,
-                          &ROUGHBERGOMI2D_model};
+                          &ROUGHBERGOMI2D_model,
+                          &MER1D_model,
+                          &KOU1D_model};
 
 std::string number(double x) {
   char buf[40];

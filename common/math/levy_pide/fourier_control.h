@@ -1,0 +1,23 @@
+// European call and put of an exponential Levy model by a Fourier integral
+// against a Black-Scholes control of volatility 0.2: the model's price is
+// the Black-Scholes price plus the transform of the difference between the
+// two characteristic functions, which decays fast and needs no damping.
+#ifndef QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
+#define QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
+
+#include "common/math/levy_pide/levy_measure.h"
+
+struct FourierControlResult {
+  double price, delta;
+};
+
+// measure.cf(T, u) is the characteristic function of the martingale
+// log-return log(S_T/S) - (r - d) T. S spot, K strike, T > 0 the time to
+// maturity, r and d the continuous interest and dividend rates; put selects
+// the put, formed from the call by put-call parity. The integral runs over
+// 2048 frequencies (j - 1023.5) h, h = 2 pi/20.48 (never 0), with the
+// composite weights 1/3, 4/3, 2/3, ..., 2/3.
+FourierControlResult fourier_control_price(const Levy_measure &measure, double S, double K,
+                                           double T, double r, double d, bool put);
+
+#endif

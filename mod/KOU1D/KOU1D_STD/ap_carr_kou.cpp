@@ -1,0 +1,34 @@
+// European call and put by a Fourier integral of the Kou characteristic
+// function against a Black-Scholes control of volatility 0.2.
+#include "common/math/levy_pide/fourier_control.h"
+#include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+
+namespace {
+
+int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
+
+// Cell width of the measure's jump table, which this method does not read.
+constexpr double kMeasureStep = 0.1;
+
+}  // namespace
+
+int CALC_KOU1D_STD_AP_CarrKou(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dInputs in = kou1d_inputs(Opt, Mod);
+  return quorvel_guard([&] {
+    const Kou_measure measure(in.lambda, in.eta1, in.eta2, in.p, in.sigma, kMeasureStep);
+    if (measure.status != 0) return measure.status;
+    const FourierControlResult res =
+        fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.payoff->Compute == Put);
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+    return quorvel_finite({res.price, res.delta});
+  });
+}
+
+int CHK_OPT_KOU1D_STD_AP_CarrKou(Option *opt, Model *) {
+  return kou1d_std_accept(opt, {"CallEuro", "PutEuro"});
+}
+
+PricingMethod KOU1D_STD_AP_CarrKou =
+    quorvel_method("AP_Carr_Kou", quorvel_no_params, CALC_KOU1D_STD_AP_CarrKou, quorvel_price_delta,
+                   CHK_OPT_KOU1D_STD_AP_CarrKou, CHK_ok, KOU1D_STD_Init);

@@ -1,0 +1,82 @@
+// The pricing KOU1D_STD: the standard one-asset options under the Kou
+// model, and what its methods share.
+#ifndef QUORVEL_MOD_KOU1D_STD_H
+#define QUORVEL_MOD_KOU1D_STD_H
+
+#include <cstring>
+
+#include "common/catalogue.h"
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/KOU1D/kou1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing KOU1D_STD_pricing;
+extern PricingMethod *KOU1D_STD_methods[];
+extern DynamicTest *KOU1D_STD_tests[];
+// 1 after a message when the current date is not before maturity, else 0.
+int KOU1D_STD_ChkMix(Option *opt, Model *mod);
+
+// The inputs every compute function reads: the model's, the time to
+// maturity and the option's payoff record.
+struct Kou1dInputs {
+  double S, r, d, sigma, lambda, eta1, eta2, p, T;
+  NumFunc_1 *payoff;
+
+  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+};
+
+inline Kou1dInputs kou1d_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Kou1dModelInputs mi = kou1d_model_inputs(Mod);
+  Kou1dInputs in;
+  in.S = mi.S;
+  in.r = mi.r;
+  in.d = mi.d;
+  in.sigma = mi.sigma;
+  in.lambda = mi.lambda;
+  in.eta1 = mi.eta1;
+  in.eta2 = mi.eta2;
+  in.p = mi.p;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
+  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return in;
+}
+
+// The law of the log-return over T under the pricing measure and under the
+// share measure (the spot as numeraire), as the distribution blocks of
+// common/math/kou_laplace/kou_series.h with the level a left to fill.
+// The Brownian part enters only through sigma^2, so a negative "Sigma" is
+// read by its absolute value.
+struct KouLaw {
+  long double sigma, lambda, p, eta1, eta2, r, d, T;
+
+  long double zeta() const { return p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1; }
+  // Distribution block of the pricing measure at level a.
+  void pricing_block(long double a, long double *blk) const;
+  // Distribution block of the share measure at level a.
+  void share_block(long double a, long double *blk) const;
+};
+
+// Probability that the log-return under the pricing (share: false/true)
+// measure is at least log(K/x), and its derivative in the level, with n
+// series terms. Return COMPUTATION_FAILED in *status when a series fails.
+struct KouTail {
+  long double psi, dpsi;
+};
+KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, int n, int *status);
+
+// Option checks shared by the methods: by the option's exact name.
+inline int kou1d_std_accept(Option *opt, std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+// The method records, in menu order.
+extern PricingMethod KOU1D_STD_AP_CarrKou;
+extern PricingMethod KOU1D_STD_AP_Kou_Eu;
+extern PricingMethod KOU1D_STD_AP_Kou_Am;
+
+#endif

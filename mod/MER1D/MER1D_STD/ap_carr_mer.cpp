@@ -1,0 +1,32 @@
+// European call and put by a Fourier integral of the Merton characteristic
+// function against a Black-Scholes control of volatility 0.2.
+#include "common/math/levy_pide/fourier_control.h"
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+
+namespace {
+
+int MER1D_STD_Init(PricingMethod *, Option *) { return 0; }
+
+// Cell width of the measure's jump table, which this method does not read.
+constexpr double kMeasureStep = 0.1;
+
+}  // namespace
+
+int CALC_MER1D_STD_AP_Carr(void *Opt, void *Mod, PricingMethod *met) {
+  const Mer1dInputs in = mer1d_inputs(Opt, Mod);
+  return quorvel_guard([&] {
+    const Merton_measure measure(in.m, std::sqrt(in.v), in.lambda, in.sigma, kMeasureStep);
+    if (measure.status != 0) return measure.status;
+    const FourierControlResult res =
+        fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.is_put());
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+    return quorvel_finite({res.price, res.delta});
+  });
+}
+
+int CHK_OPT_MER1D_STD_AP_Carr(Option *opt, Model *) { return mer1d_std_european_call_put(opt); }
+
+PricingMethod MER1D_STD_AP_Carr =
+    quorvel_method("AP_Carr_Mer", quorvel_no_params, CALC_MER1D_STD_AP_Carr, quorvel_price_delta,
+                   CHK_OPT_MER1D_STD_AP_Carr, CHK_ok, MER1D_STD_Init);

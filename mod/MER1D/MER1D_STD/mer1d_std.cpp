@@ -1,0 +1,82 @@
+// The pricing record MER1D_STD: its method table in menu order, the mixing
+// check and the series shared by the two closed forms.
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "kova/kova_normal.h"
+
+int MER1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr double kCoverage = 0.99999;
+// Below this mean number of jumps the series starts at n = 0.
+constexpr double kSkipFrom = 100.0;
+
+// N(x) of a term whose standard deviation may be 0 (no diffusion and no
+// jump variance): the limit of N(num/s) as s decreases to 0.
+double cdf_term(double num, double s) {
+  if (s > 0.0) return cdf_nor(num / s);
+  return num >= 0.0 ? 1.0 : 0.0;
+}
+
+}  // namespace
+
+int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta) {
+  const double T = in.T, K = in.K();
+  const double L = in.lambda * T;
+  const double c = in.m + in.v / 2.0;
+  const double k = std::exp(c) - 1.0;
+  const double logL = L > 0.0 ? std::log(L) : 0.0;
+  const double log_spot_disc = -(in.d + in.lambda * k) * T;
+  const double log_strike_disc = -in.r * T;
+  const double lnSK = std::log(in.S / K) + (in.r - in.d - in.lambda * k) * T;
+  long n0 = 0;
+  if (L > kSkipFrom) n0 = static_cast<long>(std::floor(L - 10.0 * std::sqrt(L)));
+  // Far beyond the point where the cumulative probability reaches the
+  // coverage; only rounding could carry the loop there.
+  const double n_cap = L + 20.0 * std::sqrt(L) + 100.0;
+  double sum_p = 0.0, sum_d = 0.0, covered = 0.0;
+  for (long n = n0;; n++) {
+    const double logw = L > 0.0 ? -L + n * logL - std::lgamma(n + 1.0) : 0.0;
+    const double w = std::exp(logw);
+    const double s = std::sqrt(in.sigma * in.sigma * T + n * in.v);
+    const double num1 = lnSK + n * c + s * s / 2.0;
+    const double num2 = num1 - s * s;
+    const double a = std::exp(logw + n * c + log_spot_disc);
+    const double b = K * std::exp(logw + log_strike_disc);
+    if (put) {
+      const double n1 = 1.0 - cdf_term(num1, s), n2 = 1.0 - cdf_term(num2, s);
+      sum_p += b * n2 - in.S * a * n1;
+      sum_d -= a * n1;
+    } else {
+      const double n1 = cdf_term(num1, s), n2 = cdf_term(num2, s);
+      sum_p += in.S * a * n1 - b * n2;
+      sum_d += a * n1;
+    }
+    covered += w;
+    if (L == 0.0 || covered >= kCoverage || n > n_cap) break;
+  }
+  *price = sum_p;
+  *delta = sum_d;
+  return quorvel_finite({sum_p, sum_d});
+}
+
+// Menu order.
+PricingMethod *MER1D_STD_methods[] = {&MER1D_STD_CF_Call_Merton, &MER1D_STD_CF_Put_Merton,
+                                      &MER1D_STD_AP_Carr, nullptr};
+
+DynamicTest *MER1D_STD_tests[] = {nullptr};
+
+Pricing MER1D_STD_pricing = {"MER1D_STD", MER1D_STD_methods, MER1D_STD_tests, MER1D_STD_ChkMix};

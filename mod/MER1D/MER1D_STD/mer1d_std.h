@@ -1,0 +1,69 @@
+// The pricing MER1D_STD: the standard one-asset options under the Merton
+// model, and what its methods share.
+#ifndef QUORVEL_MOD_MER1D_STD_H
+#define QUORVEL_MOD_MER1D_STD_H
+
+#include <cstring>
+
+#include "common/catalogue.h"
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/MER1D/mer1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing MER1D_STD_pricing;
+extern PricingMethod *MER1D_STD_methods[];
+extern DynamicTest *MER1D_STD_tests[];
+// 1 after a message when the current date is not before maturity, else 0.
+int MER1D_STD_ChkMix(Option *opt, Model *mod);
+
+// The inputs every compute function reads: the model's, the time to
+// maturity and the option's payoff record.
+struct Mer1dInputs {
+  double S, sigma, r, d, lambda, m, v, T;
+  NumFunc_1 *payoff;
+
+  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  bool is_put() const { return payoff->Compute == Put; }
+};
+
+inline Mer1dInputs mer1d_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Mer1dModelInputs mi = mer1d_model_inputs(Mod);
+  Mer1dInputs in;
+  in.S = mi.S;
+  in.sigma = mi.sigma;
+  in.r = mi.r;
+  in.d = mi.d;
+  in.lambda = mi.lambda;
+  in.m = mi.m;
+  in.v = mi.v;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
+  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return in;
+}
+
+// Merton's series of Black-Scholes prices weighted by the Poisson law of
+// the number of jumps, summed until the cumulative probability of the
+// terms taken reaches 0.99999. The weights are formed in log space, so a
+// large lambda T neither underflows nor overflows; terms far below the
+// mode of the Poisson law (relative weight under e^-50) are skipped.
+// Writes the call's or the put's price and delta; returns 0, or
+// COMPUTATION_FAILED when a result is not finite.
+int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta);
+
+// Option checks shared by the methods: by the option's exact name.
+inline int mer1d_std_call_euro_only(Option *opt) { return std::strcmp(opt->Name, "CallEuro"); }
+inline int mer1d_std_put_euro_only(Option *opt) { return std::strcmp(opt->Name, "PutEuro"); }
+inline int mer1d_std_european_call_put(Option *opt) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+// The method records, in menu order.
+extern PricingMethod MER1D_STD_CF_Call_Merton;
+extern PricingMethod MER1D_STD_CF_Put_Merton;
+extern PricingMethod MER1D_STD_AP_Carr;
+
+#endif
