@@ -129,6 +129,10 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
+#include "mod/LOCAL_VOL/local_vol.h"
+#include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
+#include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -158,8 +162,18 @@
 
 int _interactive_call = 0;
 
-Model *models_e_bs[] = {&BS1D_model,   &BSDISDIV1D_model, &BS2D_model, &BSND_model,
-                        &BSHW1D_model, &BSCIR2D_model,    nullptr};
+// clang-format off
+Model *models_e_bs[] = {
+    &BS1D_model,
+    &BSDISDIV1D_model,
+    &BS2D_model,
+    &BSND_model,
+    &BSHW1D_model,
+    &BSCIR2D_model,
+    &LOCAL_VOL_model,
+    &LOCVOLHW1D_model,
+    nullptr};
+// clang-format on
 Model *models_e_j[] = {nullptr};
 // clang-format off
 Model *models_e_sv[] = {
@@ -224,6 +238,8 @@ Pricing *pricings_e[] = {
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &LOCAL_VOL_CALLABLE_pricing,
+    &LOCVOLHW1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};

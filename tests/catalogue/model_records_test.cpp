@@ -33,6 +33,8 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/LOCAL_VOL/local_vol.h"
+#include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
@@ -68,7 +70,9 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &LOCAL_VOL_model,
+                          &LOCVOLHW1D_model};
 
 std::string number(double x) {
   char buf[40];
