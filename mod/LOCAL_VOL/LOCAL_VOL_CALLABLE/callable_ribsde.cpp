@@ -62,6 +62,22 @@ Contract read_contract(const VAR *mod, const VAR *opt) {
   return k;
 }
 
+// A table of dates x paths, left unset when created: every entry is written
+// before it is read, and the tables are large.
+class Table {
+ public:
+  void resize(std::size_t n) {
+    if (n != size_) data_.reset(new double[n]);
+    size_ = n;
+  }
+  double &operator[](std::size_t i) { return data_[i]; }
+  double operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  std::unique_ptr<double[]> data_;
+  std::size_t size_ = 0;
+};
+
 struct BasisFree {
   void operator()(KovaBasis *b) const { kova_basis_free(&b); }
 };
@@ -99,8 +115,8 @@ class CallablePaths {
 
   // Draws the paths: row n - 1 of the normals drives step n.
   void simulate(int generator) {
-    S_.assign(at(N_ + 1, 0), 0.0);
-    lambda_.assign(at(N_ + 1, 0), 0.0);
+    S_.resize(at(N_ + 1, 0));
+    lambda_.resize(at(N_ + 1, 0));
     std::vector<double> z(static_cast<std::size_t>(M_));
     const double sdt = std::sqrt(dt_);
     for (int m = 0; m < M_; m++) S_[at(0, m)] = k_.S0;
@@ -125,7 +141,7 @@ class CallablePaths {
   Contract k_;
   int N_, M_;
   double dt_;
-  std::vector<double> S_, lambda_;
+  Table S_, lambda_;
 };
 
 // The least-squares fit of one date's targets on x = S/S0.
@@ -154,70 +170,50 @@ int regression_failed() {
   return COMPUTATION_FAILED;
 }
 
-// The backward sweep: V[N] = max(S[N], K); at each date n from N - 1 down
-// to 1 the continuation value disc(S[n]) times the fit of V[n+1] + flow at
-// n + 1 on S[n]/S0, and at date 0 the discounted mean of V[1] + flow at 1
-// (every path starts at S0). rule(n, m, cont) turns the continuation value
-// into V[n][m]. V is resized to (N + 1) x M.
-template <class Rule>
-int sweep(const CallablePaths &p, Regression &reg, std::vector<double> &V, Rule rule) {
-  const int N = p.N(), M = p.M();
-  const Contract &k = p.contract();
-  V.assign(p.at(N + 1, 0), 0.0);
-  for (int m = 0; m < M; m++) V[p.at(N, m)] = std::fmax(p.S(N, m), k.K);
-  for (int n = N - 1; n >= 1; n--) {
-    double *x = reg.x(), *y = reg.y();
-    for (int m = 0; m < M; m++) {
-      x[m] = p.S(n, m) / k.S0;
-      y[m] = V[p.at(n + 1, m)] + p.flow(n + 1, m);
-    }
-    if (!reg.fit()) return regression_failed();
-    for (int m = 0; m < M; m++) V[p.at(n, m)] = rule(n, m, p.disc(n, m) * reg.eval(m));
+// The continuation values at date n >= 1: disc(S[n]) times the fit of
+// next + flow at n + 1 on S[n]/S0 over all paths. False when the fit fails.
+bool continuation(const CallablePaths &p, Regression &reg, int n, const std::vector<double> &next,
+                  std::vector<double> &cont) {
+  const int M = p.M();
+  double *x = reg.x(), *y = reg.y();
+  for (int m = 0; m < M; m++) {
+    x[m] = p.S(n, m) / p.contract().S0;
+    y[m] = next[std::size_t(m)] + p.flow(n + 1, m);
   }
+  if (!reg.fit()) return false;
+  for (int m = 0; m < M; m++) cont[std::size_t(m)] = p.disc(n, m) * reg.eval(m);
+  return true;
+}
+
+// The continuation value at date 0, where every path starts at S0: the
+// discounted mean of next + flow at date 1.
+double continuation0(const CallablePaths &p, const std::vector<double> &next) {
   double mean = 0.0;
-  for (int m = 0; m < M; m++) mean += V[p.at(1, m)] + p.flow(1, m);
-  const double cont0 = p.disc(0, 0) * mean / M;
-  for (int m = 0; m < M; m++) V[p.at(0, m)] = rule(0, m, cont0);
-  return QUORVEL_OK;
+  for (int m = 0; m < p.M(); m++) mean += next[std::size_t(m)] + p.flow(1, m);
+  return p.disc(0, 0) * mean / p.M();
 }
 
-// The values when the issuer may call at every date.
-int no_call_values(const CallablePaths &p, Regression &reg, std::vector<double> &V) {
-  return sweep(p, reg, V, [&p](int n, int m, double cont) {
-    const double s = p.S(n, m);
-    return std::fmin(std::fmax(p.hold(s), cont), p.call(s));
-  });
-}
+// The tables are stored date by date: the per-path scans below walk the
+// dates in the outer loop and the paths in the inner one.
 
-// The values when the call is allowed from date tau_b[m] on: the no-call
-// values there, the holder's free choice before.
-int protected_values(const CallablePaths &p, Regression &reg, const std::vector<int> &tau_b,
-                     const std::vector<double> &Vnc, std::vector<double> &V) {
-  return sweep(p, reg, V, [&](int n, int m, double cont) {
-    if (tau_b[std::size_t(m)] <= n) return Vnc[p.at(n, m)];
-    return std::fmax(p.hold(p.S(n, m)), cont);
-  });
-}
-
-// Discounted cash flows of path m stopped at tau with the amount X then:
-// Dsc[tau] X + sum over k = 1..tau of flow(k) Dsc[k], with
-// Dsc[n] = exp(-dt sum over k < n of (lambda(S[k]) + r)).
-double path_value(const CallablePaths &p, int m, int tau, double X) {
-  double cum = 0.0, flows = 0.0;
-  for (int n = 1; n <= tau; n++) {
-    cum += p.lambda(n - 1, m) + p.contract().r;
-    flows += p.flow(n, m) * std::exp(-p.dt() * cum);
-  }
-  return std::exp(-p.dt() * cum) * X + flows;
-}
-
-// First date n in [0, end) with |V[n][m] - f(S[n][m])| <= eps; none gives N.
-template <class F>
-int first_touch(const CallablePaths &p, const std::vector<double> &V, int m, int end, double eps,
-                F f) {
-  for (int n = 0; n < end; n++)
-    if (std::fabs(V[p.at(n, m)] - f(p.S(n, m))) <= eps) return n;
-  return p.N();
+// Mean over the paths of the discounted cash flows up to the stopping date
+// tau[m] with the amount X[m] then: Dsc[tau] X + sum over n = 1..tau of
+// flow(n) Dsc[n], with Dsc[n] = exp(-dt sum over k < n of (lambda(S[k]) + r)).
+double mean_path_value(const CallablePaths &p, const std::vector<int> &tau,
+                       const std::vector<double> &X) {
+  const int M = p.M();
+  const double dt = p.dt(), r = p.contract().r;
+  std::vector<double> cum(std::size_t(M), 0.0), flows(std::size_t(M), 0.0);
+  for (int n = 1; n <= p.N(); n++)
+    for (int m = 0; m < M; m++) {
+      if (n > tau[std::size_t(m)]) continue;
+      cum[std::size_t(m)] += p.lambda(n - 1, m) + r;
+      flows[std::size_t(m)] += p.flow(n, m) * std::exp(-dt * cum[std::size_t(m)]);
+    }
+  double sum = 0.0;
+  for (int m = 0; m < M; m++)
+    sum += std::exp(-dt * cum[std::size_t(m)]) * X[std::size_t(m)] + flows[std::size_t(m)];
+  return sum / M;
 }
 
 // The first date of each path from which the issuer may call (N when never
@@ -226,48 +222,47 @@ std::vector<int> call_dates(const CallablePaths &p, Protection kind, int spd) {
   const int N = p.N(), M = p.M();
   const Contract &k = p.contract();
   std::vector<int> tau_b(static_cast<std::size_t>(M), N);
-  std::vector<int> window;  // day-end counts of the highly path-dependent rule
-  for (int m = 0; m < M; m++) {
-    int &tb = tau_b[std::size_t(m)];
-    switch (kind) {
-      case Protection::None:
-        break;
-      case Protection::Standard:
-        for (int n = 0; n < N && tb == N; n++)
-          if (p.S(n, m) >= k.L - 1e-6) tb = n;
-        break;
-      case Protection::PathDependent: {
-        // Consecutive day ends at or above L, day 0 being the start.
-        int run = 0;
-        for (int d = 0; d < k.days; d++) {
-          run = p.S(d * spd, m) >= k.L ? run + 1 : 0;
-          if (run >= k.W - 1e-7) {
-            tb = d * spd;
-            break;
-          }
+  auto open_at = [&](int m, int n) {
+    if (tau_b[std::size_t(m)] == N) tau_b[std::size_t(m)] = n;
+  };
+  switch (kind) {
+    case Protection::None:
+      break;
+    case Protection::Standard:
+    case Protection::Intermittent: {
+      // The first date at the trigger: L for the standard call, U for the
+      // intermittent one.
+      const double trigger = kind == Protection::Standard ? k.L - 1e-6 : k.U - 1e-7;
+      for (int n = 0; n < N; n++)
+        for (int m = 0; m < M; m++)
+          if (p.S(n, m) >= trigger) open_at(m, n);
+      break;
+    }
+    case Protection::PathDependent: {
+      // Consecutive day ends at or above L, day 0 being the start.
+      std::vector<int> run(std::size_t(M), 0);
+      for (int d = 0; d < k.days; d++)
+        for (int m = 0; m < M; m++) {
+          int &a = run[std::size_t(m)];
+          a = p.S(d * spd, m) >= k.L ? a + 1 : 0;
+          if (a >= k.W - 1e-7) open_at(m, d * spd);
         }
-        break;
-      }
-      case Protection::HighlyPathDependent: {
-        // Day ends at or above L among the last Period days, the current
-        // one included (all of them from day 0 while fewer have passed).
-        window.assign(static_cast<std::size_t>(k.days) + 1, 0);
-        int total = 0;
-        for (int d = 0; d < k.days; d++) {
-          total += p.S(d * spd, m) >= k.L ? 1 : 0;
-          window[std::size_t(d)] = total;
-          const int count = d < k.period ? total : total - window[std::size_t(d - k.period)];
-          if (count >= k.W - 1e-7) {
-            tb = d * spd;
-            break;
-          }
+      break;
+    }
+    case Protection::HighlyPathDependent: {
+      // Day ends at or above L among the last Period days, the current one
+      // included (all of them from day 0 while fewer have passed): the
+      // difference of the running counts Cs[d] - Cs[d - Per].
+      std::vector<int> Cs(static_cast<std::size_t>(k.days) * static_cast<std::size_t>(M), 0);
+      for (int d = 0; d < k.days; d++)
+        for (int m = 0; m < M; m++) {
+          const std::size_t i = std::size_t(d) * std::size_t(M) + std::size_t(m);
+          Cs[i] = (d > 0 ? Cs[i - std::size_t(M)] : 0) + (p.S(d * spd, m) >= k.L ? 1 : 0);
+          const int count =
+              d < k.period ? Cs[i] : Cs[i] - Cs[i - std::size_t(k.period) * std::size_t(M)];
+          if (count >= k.W - 1e-7) open_at(m, d * spd);
         }
-        break;
-      }
-      case Protection::Intermittent:
-        for (int n = 0; n < N && tb == N; n++)
-          if (p.S(n, m) >= k.U - 1e-7) tb = n;
-        break;
+      break;
     }
   }
   return tau_b;
@@ -279,15 +274,13 @@ std::vector<unsigned char> call_rights(const CallablePaths &p) {
   const int N = p.N(), M = p.M();
   const Contract &k = p.contract();
   std::vector<unsigned char> I(p.at(N + 1, 0), 0);
-  for (int m = 0; m < M; m++) {
-    unsigned char on = k.S0 >= k.U ? 1 : 0;
-    I[p.at(0, m)] = on;
-    for (int n = 1; n <= N; n++) {
+  for (int m = 0; m < M; m++) I[p.at(0, m)] = k.S0 >= k.U ? 1 : 0;
+  for (int n = 1; n <= N; n++)
+    for (int m = 0; m < M; m++) {
       const double s = p.S(n, m);
-      if (!(k.L + 1e-7 < s && s < k.U + 1e-7)) on = s >= k.U ? 1 : 0;
-      I[p.at(n, m)] = on;
+      const bool keep = k.L + 1e-7 < s && s < k.U + 1e-7;
+      I[p.at(n, m)] = keep ? I[p.at(n - 1, m)] : (s >= k.U ? 1 : 0);
     }
-  }
   return I;
 }
 
@@ -317,11 +310,12 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
     return refuse("\"Period (in days)\" must not be negative");
   if (!(k.S0 > 0.0) || !std::isfinite(k.S0)) return refuse("\"Spot\" must be positive");
   const int N = static_cast<int>(steps), M = static_cast<int>(paths);
-  // S, the intensities and two value tables, the call rights and the
-  // regression's own copies.
+  // S and the intensities, the call rights, and the rows of the sweeps,
+  // the day counts and the regression's own copies.
   const long long cells = (static_cast<long long>(N) + 1) * M;
-  if (quorvel_check_budget(quorvel_size_sum(quorvel_bytes(cells, 4 * sizeof(double) + 1),
-                                            quorvel_bytes(M, 8 * sizeof(double)))) != 0)
+  if (quorvel_check_budget(quorvel_size_sum(quorvel_bytes(cells, 2 * sizeof(double) + 1),
+                                            quorvel_bytes(M, 16 * sizeof(double)))) != 0 ||
+      quorvel_check_budget(quorvel_bytes(static_cast<long long>(k.days) * M, sizeof(int))) != 0)
     return MEMORY_ALLOCATION_FAILURE;
   if (kova_rand_init(generator, M, N) != 0) return refuse("the generator cannot be initialised");
 
@@ -331,53 +325,88 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
     if (!reg.ok()) return MEMORY_ALLOCATION_FAILURE;
     p.simulate(generator);
 
-    std::vector<double> V, Vnc;
-    std::vector<int> tau_b;
+    const bool no_call = kind == Protection::None;
+    const bool intermittent = kind == Protection::Intermittent;
+    std::vector<int> tau_b(std::size_t(M), N);
     std::vector<unsigned char> I;
-    if (kind != Protection::Intermittent) {
-      if (const int e = no_call_values(p, reg, Vnc)) return e;
-    } else {
-      I = call_rights(p);
-      const int e = sweep(p, reg, V, [&](int n, int m, double cont) {
+    if (!no_call) tau_b = call_dates(p, kind, spd);
+    if (intermittent) I = call_rights(p);
+
+    // The backward sweeps keep two dates of values: nc, the game where the
+    // issuer may call at every date (all but the intermittent pricer), and
+    // v, the protected game (all but the no-call pricer). The stopping
+    // dates are the first dates at which a value touches the holder's or
+    // the issuer's value: scanning backwards, the last touch seen.
+    const std::size_t row = static_cast<std::size_t>(M);
+    std::vector<double> nc_next(row), nc(row), v_next(row), v(row), cont(row), at_call(row);
+    std::vector<int> th(std::size_t(M), N), tc(std::size_t(M), N);
+    const double eps = kind == Protection::Standard ? 1e-6 : 1e-7;
+    auto record = [&](int n, const std::vector<double> &ncv, const std::vector<double> &vv) {
+      for (int m = 0; m < M; m++) {
+        const std::size_t i = std::size_t(m);
         const double s = p.S(n, m);
-        const double free = std::fmax(p.hold(s), cont);
-        return I[p.at(n, m)] != 0 ? std::fmin(free, p.call(s)) : free;
-      });
-      if (e != 0) return e;
-    }
-    if (kind != Protection::None) tau_b = call_dates(p, kind, spd);
-    if (kind != Protection::None && kind != Protection::Intermittent) {
-      if (const int e = protected_values(p, reg, tau_b, Vnc, V)) return e;
+        if (no_call) {
+          if (std::fabs(ncv[i] - p.hold(s)) <= 1e-7) th[i] = n;
+          if (std::fabs(ncv[i] - p.call(s)) <= 1e-7) tc[i] = n;
+          continue;
+        }
+        if (n < tau_b[i] && std::fabs(vv[i] - p.hold(s)) <= eps) th[i] = n;
+        // The regression value when the call date comes: the no-call value
+        // for the protected sweeps, the intermittent sweep's own.
+        if (n == tau_b[i]) at_call[i] = intermittent ? vv[i] : ncv[i];
+      }
+    };
+    for (int m = 0; m < M; m++) nc_next[std::size_t(m)] = v_next[std::size_t(m)] =
+        std::fmax(p.S(N, m), k.K);
+    record(N, nc_next, v_next);
+    for (int n = N - 1; n >= 0; n--) {
+      if (!intermittent) {
+        if (n >= 1 && !continuation(p, reg, n, nc_next, cont)) return regression_failed();
+        if (n == 0) cont.assign(std::size_t(M), continuation0(p, nc_next));
+        for (int m = 0; m < M; m++) {
+          const double s = p.S(n, m);
+          nc[std::size_t(m)] = std::fmin(std::fmax(p.hold(s), cont[std::size_t(m)]), p.call(s));
+        }
+      }
+      if (!no_call) {
+        if (n >= 1 && !continuation(p, reg, n, v_next, cont)) return regression_failed();
+        if (n == 0) cont.assign(std::size_t(M), continuation0(p, v_next));
+        for (int m = 0; m < M; m++) {
+          const std::size_t i = std::size_t(m);
+          const double s = p.S(n, m);
+          const double free = std::fmax(p.hold(s), cont[i]);
+          if (intermittent)
+            v[i] = I[p.at(n, m)] != 0 ? std::fmin(free, p.call(s)) : free;
+          else
+            v[i] = tau_b[i] <= n ? nc[i] : free;
+        }
+      }
+      record(n, nc, v);
+      std::swap(nc, nc_next);
+      std::swap(v, v_next);
     }
 
-    double sum = 0.0;
+    std::vector<int> tau(static_cast<std::size_t>(M));
+    std::vector<double> X(static_cast<std::size_t>(M));
     for (int m = 0; m < M; m++) {
-      auto hold = [&p](double s) { return p.hold(s); };
-      if (kind == Protection::None) {
-        const int th = first_touch(p, Vnc, m, N + 1, 1e-7, hold);
-        const int tc = first_touch(p, Vnc, m, N + 1, 1e-7, [&p](double s) { return p.call(s); });
-        const int tau = std::min(th, tc);
-        double X;
-        if (tau == N)
-          X = std::fmax(p.S(N, m), k.K);
-        else if (th < N && tau == th)  // a tie goes to the holder
-          X = p.hold(p.S(th, m));
+      const std::size_t i = std::size_t(m);
+      const int h = th[i];
+      if (no_call) {
+        const int c = tc[i], t = std::min(h, c);
+        tau[i] = t;
+        if (t == N)
+          X[i] = std::fmax(p.S(N, m), k.K);
+        else if (h < N && t == h)  // a tie goes to the holder
+          X[i] = p.hold(p.S(h, m));
         else
-          X = p.call(p.S(tc, m));
-        sum += path_value(p, m, tau, X);
+          X[i] = p.call(p.S(c, m));
       } else {
-        const int tb = tau_b[std::size_t(m)];
-        const double eps = kind == Protection::Standard ? 1e-6 : 1e-7;
-        const int th = first_touch(p, V, m, tb, eps, hold);
-        const int tau = std::min(th, tb);
-        // The regression value when the call date comes first: the no-call
-        // value for the protected sweeps, the intermittent sweep's own.
-        const std::vector<double> &at_call = kind == Protection::Intermittent ? V : Vnc;
-        const double X = th < tb ? p.hold(p.S(th, m)) : at_call[p.at(tb, m)];
-        sum += path_value(p, m, tau, X);
+        const int b = tau_b[i];
+        tau[i] = std::min(h, b);
+        X[i] = h < b ? p.hold(p.S(h, m)) : at_call[i];
       }
     }
-    const double value = sum / M;
+    const double value = mean_path_value(p, tau, X);
     if (quorvel_finite({value}) != QUORVEL_OK) {
       Fprintf(0, "MC_RIBSDE: the price is not finite\n");
       return COMPUTATION_FAILED;
