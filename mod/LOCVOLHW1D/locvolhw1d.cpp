@@ -25,5 +25,5 @@ int LOCVOLHW1D_Init(Model *m) {
 
 }  // namespace
 
-Model LOCVOLHW1D_model = {"LOCVOLHW1D",    "locvolhw1d", locvolhw1d, QUORVEL_MODEL_GEN_OPS,
-                          LOCVOLHW1D_Init, 0,            0,          nullptr};
+Model LOCVOLHW1D_model = {
+    "LOCVOLHW1D", "locvolhw1d", locvolhw1d, QUORVEL_MODEL_GEN_OPS, LOCVOLHW1D_Init, 0, 0, nullptr};

@@ -356,8 +356,8 @@ int price_callable(Protection kind, double *price, const VAR *mod, const VAR *op
         if (n == tau_b[i]) at_call[i] = intermittent ? vv[i] : ncv[i];
       }
     };
-    for (int m = 0; m < M; m++) nc_next[std::size_t(m)] = v_next[std::size_t(m)] =
-        std::fmax(p.S(N, m), k.K);
+    for (int m = 0; m < M; m++)
+      nc_next[std::size_t(m)] = v_next[std::size_t(m)] = std::fmax(p.S(N, m), k.K);
     record(N, nc_next, v_next);
     for (int n = N - 1; n >= 0; n--) {
       if (!intermittent) {
@@ -423,8 +423,8 @@ int callable_no_call_protection(double *price, const VAR *mod, const VAR *opt, i
   return price_callable(Protection::None, price, mod, opt, generator, basis, basis_dim, paths, spd);
 }
 
-int callable_std_protection(double *price, const VAR *mod, const VAR *opt, int generator,
-                            int basis, int basis_dim, long paths, int spd) {
+int callable_std_protection(double *price, const VAR *mod, const VAR *opt, int generator, int basis,
+                            int basis_dim, long paths, int spd) {
   return price_callable(Protection::Standard, price, mod, opt, generator, basis, basis_dim, paths,
                         spd);
 }

@@ -35,13 +35,12 @@ int callable_no_call_protection(double *price, const VAR *model_params, const VA
                                 int steps_per_day);
 // The call opens once the spot first reaches "LowerBarrier".
 int callable_std_protection(double *price, const VAR *model_params, const VAR *option_params,
-                            int generator, int basis, int basis_dim, long paths,
-                            int steps_per_day);
+                            int generator, int basis, int basis_dim, long paths, int steps_per_day);
 // The call opens once the spot has closed at or above "LowerBarrier" on
 // "Window (in days)" consecutive day ends.
-int callable_path_dep_proctection(double *price, const VAR *model_params,
-                                  const VAR *option_params, int generator, int basis,
-                                  int basis_dim, long paths, int steps_per_day);
+int callable_path_dep_proctection(double *price, const VAR *model_params, const VAR *option_params,
+                                  int generator, int basis, int basis_dim, long paths,
+                                  int steps_per_day);
 // The call opens once at least "Window (in days)" of the day ends within
 // the last "Period (in days)" days closed at or above "LowerBarrier".
 int callable_highly_path_dep_protection(double *price, const VAR *model_params,

@@ -73,6 +73,7 @@ int CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE(Option *, Model *) { return 0; }
 
 CallablePricer local_vol_callable_pricer(void) { return price_func; }
 
-PricingMethod LOCAL_VOL_CALLABLE_MC_RIBSDE = quorvel_method(
-    "MC_RIBSDE", kParams, CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE, quorvel_list({quorvel_result("Price")}),
-    CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE, CHK_ok, LOCAL_VOL_CALLABLE_Init);
+PricingMethod LOCAL_VOL_CALLABLE_MC_RIBSDE =
+    quorvel_method("MC_RIBSDE", kParams, CALC_LOCAL_VOL_CALLABLE_MC_RIBSDE,
+                   quorvel_list({quorvel_result("Price")}), CHK_OPT_LOCAL_VOL_CALLABLE_MC_RIBSDE,
+                   CHK_ok, LOCAL_VOL_CALLABLE_Init);

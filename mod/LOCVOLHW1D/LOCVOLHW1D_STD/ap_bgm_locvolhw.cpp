@@ -78,7 +78,8 @@ RateFunctions rate_functions(double x) {
     // (-1)^n / (n + 2)!
     return signed_inv_factorial(n + 2);
   });
-  f.h = power_series(x, 3, [](int n) { return signed_inv_factorial(n) * (2.0 - std::ldexp(1.0, n - 1)); });
+  f.h = power_series(
+      x, 3, [](int n) { return signed_inv_factorial(n) * (2.0 - std::ldexp(1.0, n - 1)); });
   f.a = power_series(x, 4, [](int n) {
     return signed_inv_factorial(n) * (std::ldexp(1.0, n + 1) - 4.0 * n - 4.0);
   });
@@ -97,7 +98,8 @@ LocvolhwTerms locvolhw_terms(double S0, double T, double xi, double kappa, doubl
   t.P = std::exp(-f * T);
   t.Sigma = s0 * s0 * T + xi * xi * T * T * T * g.h + 2.0 * rho * s0 * xi * T * T * g.phi;
   t.C2 = (beta - 1.0) * s0 * s0 / 4.0 *
-         (s0 * s0 * T * T + rho * s0 * xi * T * T * T * g.b + rho * rho * xi * xi * T * T * T * T * g.a);
+         (s0 * s0 * T * T + rho * s0 * xi * T * T * T * g.b +
+          rho * rho * xi * xi * T * T * T * T * g.a);
   const double w = s0 * T + rho * xi * T * T * g.phi;
   t.C3 = (beta - 1.0) * s0 * s0 / 2.0 * w * w;
   return t;
@@ -121,8 +123,7 @@ int AP_BGM_Locvolhw(double S0, double K, double T, double xi, double kappa, doub
   const double s32 = Sigma * sq;
   const double A3 = F * (N1 + 3.0 * n1 / sq - 3.0 * n1 * d1 / Sigma + n1 * (d1 * d1 - 1.0) / s32) -
                     K * n2 * (d2 * d2 - 1.0) / s32;
-  const double value =
-      P * (F * N1 - K * N2 + t.C2 * A1 - (t.C2 + t.C3) * A2 + t.C3 * A3);
+  const double value = P * (F * N1 - K * N2 + t.C2 * A1 - (t.C2 + t.C3) * A2 + t.C3 * A3);
   if (quorvel_finite({value}) != QUORVEL_OK) {
     Fprintf(0, "AP_BGM_Locvolhw: the price is not finite\n");
     return COMPUTATION_FAILED;
@@ -136,12 +137,11 @@ int CALC_LOCVOLHW1D_STD_AP_BGM_Locvolhw(void *Opt, void *Mod, PricingMethod *met
   const VAR *mod = static_cast<const VAR *>(Mod);
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[LOCVOLHW1D_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
-  return AP_BGM_Locvolhw(mod[LOCVOLHW1D_SPOT].Vvalue.V_DOUBLE, K, T,
-                         mod[LOCVOLHW1D_CSI].Vvalue.V_DOUBLE, mod[LOCVOLHW1D_KAPPA].Vvalue.V_DOUBLE,
-                         mod[LOCVOLHW1D_V].Vvalue.V_DOUBLE, mod[LOCVOLHW1D_BETA].Vvalue.V_DOUBLE,
-                         mod[LOCVOLHW1D_RHO].Vvalue.V_DOUBLE,
-                         mod[LOCVOLHW1D_FORWARD_RATE].Vvalue.V_DOUBLE,
-                         &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
+  return AP_BGM_Locvolhw(
+      mod[LOCVOLHW1D_SPOT].Vvalue.V_DOUBLE, K, T, mod[LOCVOLHW1D_CSI].Vvalue.V_DOUBLE,
+      mod[LOCVOLHW1D_KAPPA].Vvalue.V_DOUBLE, mod[LOCVOLHW1D_V].Vvalue.V_DOUBLE,
+      mod[LOCVOLHW1D_BETA].Vvalue.V_DOUBLE, mod[LOCVOLHW1D_RHO].Vvalue.V_DOUBLE,
+      mod[LOCVOLHW1D_FORWARD_RATE].Vvalue.V_DOUBLE, &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_LOCVOLHW1D_STD_AP_BGM_Locvolhw(Option *opt, Model *) {

@@ -15,9 +15,9 @@ int LOCVOLHW1D_STD_ChkMix(Option *opt, Model *mod);
 
 // The terms of the expansion of the European call around a Black formula.
 struct LocvolhwTerms {
-  double P;      // discount factor exp(-f T)
-  double Sigma;  // total variance of the Black formula
-  double C2, C3; // correction coefficients
+  double P;       // discount factor exp(-f T)
+  double Sigma;   // total variance of the Black formula
+  double C2, C3;  // correction coefficients
 };
 
 // The discount factor, total variance and corrections for maturity T > 0,

@@ -223,8 +223,8 @@ TEST(LocalVolCallable, ValuesFixedAtTheStart) {
     Bond bond;
     double want;
   } cases[] = {
-      {"trigger reached, spot above the call", callable_std_protection,
-       Bond{.S0 = 110, .L = 110}, 110},
+      {"trigger reached, spot above the call", callable_std_protection, Bond{.S0 = 110, .L = 110},
+       110},
       {"trigger within 1e-6", callable_std_protection, Bond{.S0 = 110, .L = 110 + 5e-7}, 110},
       {"trigger reached, put above the call", callable_std_protection,
        Bond{.S0 = 95, .P = 120, .C = 100, .L = 90}, 100},
@@ -253,9 +253,8 @@ TEST(LocalVolCallable, OneStepMatchesTheNormalClosedForm) {
   const double r = std::log(1.05), dt = 1 / 365.0;
   const double mu = b.S0 * (1 + (0.02 + r) * dt), sd = b.S0 * b.sigma * std::sqrt(dt);
   const double d = (mu - b.K) / sd;
-  const double want =
-      std::exp(-(0.02 + r) * dt) * (b.K + (mu - b.K) * kova_cdfnor(d) +
-                                    sd * kova_normal_density(d) + b.c * dt);
+  const double want = std::exp(-(0.02 + r) * dt) *
+                      (b.K + (mu - b.K) * kova_cdfnor(d) + sd * kova_normal_density(d) + b.c * dt);
   const Sizes s{20000, 1};
   const double no_call = price_ok(callable_no_call_protection, b, s);
   // Standard error of the mean of max(S1, K): below sd / sqrt(M).
@@ -359,8 +358,8 @@ TEST(LocalVolCallable, RefusesInputsWithoutAPrice) {
     EXPECT_EQ(r.price, -777.0);
   }
   // Tchebychev with 8 functions is accepted.
-  EXPECT_EQ(price(callable_no_call_protection, Bond{}, Sizes{.M = 200, .basis = 2, .dim = 8}).status,
-            0);
+  EXPECT_EQ(
+      price(callable_no_call_protection, Bond{}, Sizes{.M = 200, .basis = 2, .dim = 8}).status, 0);
 }
 
 }  // namespace

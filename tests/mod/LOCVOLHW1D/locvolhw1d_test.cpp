@@ -97,9 +97,9 @@ TEST(Locvolhw1dModel, ParametersAndChecks) {
     const char *name;
     int type;
     double value;
-  } want[] = {{"Current Date", QUORVEL_DATETYPE, 0},  {"Spot", QUORVEL_NONNEGTYPE, 100},
-              {"csi", QUORVEL_NONNEGTYPE, 0.007},     {"kappa", QUORVEL_NONNEGTYPE, 0.01},
-              {"v", QUORVEL_NONNEGTYPE, 0.2},         {"beta", QUORVEL_NONNEGTYPE, 0.8},
+  } want[] = {{"Current Date", QUORVEL_DATETYPE, 0},   {"Spot", QUORVEL_NONNEGTYPE, 100},
+              {"csi", QUORVEL_NONNEGTYPE, 0.007},      {"kappa", QUORVEL_NONNEGTYPE, 0.01},
+              {"v", QUORVEL_NONNEGTYPE, 0.2},          {"beta", QUORVEL_NONNEGTYPE, 0.8},
               {"rho", QUORVEL_PLUSMINUSONETYPE, 0.15}, {"Forward rate", QUORVEL_NONNEGTYPE, 0.02}};
   ASSERT_EQ(m.nvar, LOCVOLHW1D_NVAR);
   for (int i = 0; i < LOCVOLHW1D_NVAR; i++) {
