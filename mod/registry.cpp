@@ -164,6 +164,10 @@
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
+#include "mod/LOCAL_VOL/local_vol.h"
+#include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
+#include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -205,6 +209,8 @@ Model *models_e_bs[] = {
     &BSHW1D_model,
     &BSCIR2D_model,
     &DUP1D_model,
+    &LOCAL_VOL_model,
+    &LOCVOLHW1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -323,9 +329,11 @@ Pricing *pricings_e[] = {
     &WISHART2D_VOL_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
+    &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
     &BERGOMIREV2D_VOL_pricing,
+    &LOCVOLHW1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     &ROUGHBERGOMI2D_STD_pricing,

@@ -46,6 +46,8 @@
 #include "mod/HW1D/hw1d.h"
 #include "mod/KOU1D/kou1d.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/LOCAL_VOL/local_vol.h"
+#include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
@@ -98,7 +100,9 @@ Model *const kModels[] = {&BS1D_model,
                           &WISHART2D_model,
                           &ROUGHBERGOMI2D_model,
                           &MER1D_model,
-                          &KOU1D_model};
+                          &KOU1D_model,
+                          &LOCAL_VOL_model,
+                          &LOCVOLHW1D_model};
 
 std::string number(double x) {
   char buf[40];

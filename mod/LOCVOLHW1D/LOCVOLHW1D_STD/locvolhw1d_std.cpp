@@ -1,0 +1,24 @@
+// The pricing record LOCVOLHW1D_STD: its method table in menu order and its
+// mixing check.
+#include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
+
+#include "common/error_msg.h"
+
+int LOCVOLHW1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[LOCVOLHW1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *LOCVOLHW1D_STD_methods[] = {&LOCVOLHW1D_STD_AP_BGM_Locvolhw, nullptr};
+
+DynamicTest *LOCVOLHW1D_STD_tests[] = {nullptr};
+
+Pricing LOCVOLHW1D_STD_pricing = {"LOCVOLHW1D_STD", LOCVOLHW1D_STD_methods, LOCVOLHW1D_STD_tests,
+                                  LOCVOLHW1D_STD_ChkMix};
