@@ -129,8 +129,13 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/OU1D/OU1D_STD/ou1d_std.h"
+#include "mod/OU1D/ou1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
+#include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
+#include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
+#include "mod/UVM1D/uvm1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "opt/CALLABLE/CALLABLE.h"
@@ -170,6 +175,7 @@ Model *models_e_sv[] = {
     &HESCIR1D_model,
     &HESHW1D_model,
     &DPS_model,
+    &UVM1D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     nullptr};
@@ -177,7 +183,7 @@ Model *models_e_sv[] = {
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
-Model *models_g[] = {&BS2D_model, nullptr};
+Model *models_g[] = {&OU1D_model, &BS2D_model, nullptr};
 // clang-format off
 Model *models_a[] = {
     &BS1D_model,
@@ -224,6 +230,8 @@ Pricing *pricings_e[] = {
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &UVM1D_STD_pricing,
+    &UVM1D_PAD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};
@@ -232,7 +240,7 @@ Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG
                          nullptr};
 Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
-Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
+Pricing *pricings_g[] = {&OU1D_STD_pricing, &BS2D_STD2Dg_pricing, nullptr};
 // clang-format off
 Pricing *pricings_a[] = {
     &BS1D_STDa_pricing,

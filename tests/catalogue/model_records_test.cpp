@@ -34,8 +34,10 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/OU1D/ou1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/UVM1D/uvm1d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "tests/catalogue/catalogue_util.h"
 
@@ -68,7 +70,9 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &UVM1D_model,
+                          &OU1D_model};
 
 std::string number(double x) {
   char buf[40];
