@@ -168,8 +168,13 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
+#include "mod/OU1D/OU1D_STD/ou1d_std.h"
+#include "mod/OU1D/ou1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
+#include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
+#include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
+#include "mod/UVM1D/uvm1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
@@ -240,6 +245,7 @@ Model *models_e_sv[] = {
     &MRC30D_model,
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
+    &UVM1D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     &ROUGHBERGOMI2D_model,
@@ -256,6 +262,7 @@ Model *models_c[] = {nullptr};
 Model *models_f[] = {nullptr};
 // clang-format off
 Model *models_g[] = {
+    &OU1D_model,
     &BS2D_model,
     nullptr};
 // clang-format on
@@ -333,6 +340,8 @@ Pricing *pricings_e[] = {
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
     &BERGOMIREV2D_VOL_pricing,
+    &UVM1D_STD_pricing,
+    &UVM1D_PAD_pricing,
     &LOCVOLHW1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
@@ -350,6 +359,7 @@ Pricing *pricings_c[] = {nullptr};
 Pricing *pricings_f[] = {nullptr};
 // clang-format off
 Pricing *pricings_g[] = {
+    &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
     nullptr};
 // clang-format on

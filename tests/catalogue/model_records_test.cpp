@@ -50,8 +50,10 @@
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/OU1D/ou1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/UVM1D/uvm1d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/wishart2d.h"
 #include "tests/catalogue/catalogue_util.h"
@@ -102,7 +104,9 @@ Model *const kModels[] = {&BS1D_model,
                           &MER1D_model,
                           &KOU1D_model,
                           &LOCAL_VOL_model,
-                          &LOCVOLHW1D_model};
+                          &LOCVOLHW1D_model,
+                          &UVM1D_model,
+                          &OU1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,378 @@
+// The cliquet under the uncertain volatility model by finite differences.
+// The state is the running sum of clipped returns Z, the reference spot of
+// the running period and the spot; between two reset dates the value solves
+// the Black-Scholes-Barenblatt equation in the spot on the row of every (Z,
+// reference) pair, and at each reset date the sum takes the period's clipped
+// return and the reference becomes the spot, by interpolation on the grids.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_specfun.h"
+#include "kova/kova_tridiag.h"
+#include "kova/kova_vector.h"
+#include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
+#include "opt/PAD/PAD.h"
+
+namespace {
+
+enum FdUvmParam { FDUVM_TIME_STEPS = 0, FDUVM_SPACE_S = 1, FDUVM_SPACE_Z = 2, FDUVM_NPAR = 3 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepforYear", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("SpaceStep S", QUORVEL_ATLEASTTWOTYPE, 64),
+                  quorvel_int_var("SpaceStep Z", QUORVEL_ATLEASTTWOTYPE, 20)});
+static_assert(kParams.n == FDUVM_NPAR);
+
+// Policy iteration of the uncertain branch.
+constexpr double kTheta = 0.5;
+constexpr int kMaxIter = 10;
+constexpr double kTol = 1e-7;
+
+// The tridiagonal solver's matrix and right-hand side, reused for every
+// solve of one size.
+struct Solver {
+  explicit Solver(int N) : mat(kova_tridiag_mat_create(N)), rhs(kova_vect_create(N)) {
+    if (mat == nullptr || rhs == nullptr) {
+      release();
+      throw std::bad_alloc();
+    }
+  }
+  ~Solver() { release(); }
+  Solver(const Solver &) = delete;
+  Solver &operator=(const Solver &) = delete;
+  void release() {
+    if (mat != nullptr) kova_tridiag_mat_free(&mat);
+    if (rhs != nullptr) kova_vect_free(&rhs);
+  }
+  // Solves (I s + c A) u = b for the system held in A (s, c scalars), into u.
+  bool solve(const Uvm1dTridiag &A, double s, double c, const std::vector<double> &b,
+             std::vector<double> *u) {
+    const int N = mat->size;
+    for (int j = 0; j < N; j++) {
+      mat->D[j] = s + c * A.diag[j];
+      if (j + 1 < N) {
+        mat->DU[j] = c * A.upper[j];
+        mat->DL[j] = c * A.lower[j + 1];
+      }
+      rhs->array[j] = b[j];
+    }
+    if (kova_tridiag_mat_syslin_inplace(mat, rhs) != 0) return false;
+    for (int j = 0; j < N; j++) (*u)[j] = rhs->array[j];
+    return std::all_of(u->begin(), u->end(), [](double v) { return std::isfinite(v); });
+  }
+  KovaTridiagMat *mat = nullptr;
+  KovaVect *rhs = nullptr;
+};
+
+// The vectors of one row's solve, reused for every row.
+struct RowWork {
+  explicit RowWork(int N)
+      : A{std::vector<double>(N, 0.0), std::vector<double>(N, 0.0), std::vector<double>(N, 0.0)},
+        V(N),
+        b(N),
+        U(N),
+        next(N) {}
+  Uvm1dTridiag A;
+  std::vector<double> V, b, U, next;
+};
+
+// b = (I - t A) V.
+void explicit_product(const Uvm1dTridiag &A, double t, const double *V, int N,
+                      std::vector<double> *b) {
+  for (int j = 0; j < N; j++) {
+    double av = A.diag[j] * V[j];
+    if (j > 0) av += A.lower[j] * V[j - 1];
+    if (j + 1 < N) av += A.upper[j] * V[j + 1];
+    (*b)[j] = V[j] - t * av;
+  }
+}
+
+// Crank-Nicolson with the constant volatility sigma over tau in L steps.
+bool constant_volatility_solve(const double *x, int N, double *V, int L, double tau, double r,
+                               double sigma, Solver *solver, RowWork *w) {
+  const double dt = tau / L, rho = r * dt / 2.0;
+  // A holds the implicit matrix minus I; the explicit matrix is I - A.
+  Uvm1dTridiag &A = w->A;
+  const double b0 = r * dt * x[0] / (2.0 * (x[1] - x[0]));
+  A.diag[0] = rho + b0;
+  A.upper[0] = -b0;
+  for (int j = 1; j < N - 1; j++) {
+    const double a = 1.0 / (x[j] - x[j - 1]), b = 1.0 / (x[j + 1] - x[j]);
+    const double c = 2.0 / (x[j + 1] - x[j - 1]);
+    const double D = (dt / 2.0) * sigma * sigma * x[j] * x[j] / 2.0;
+    A.lower[j] = a * x[j] * rho / 2.0 - a * D * c;
+    A.diag[j] = (a + b) * D * c - (a - b) * x[j] * rho / 2.0 + rho;
+    A.upper[j] = -b * D * c - b * x[j] * rho / 2.0;
+  }
+  const double b1 = r * dt * x[N - 1] / (2.0 * (x[N - 1] - x[N - 2]));
+  A.lower[N - 1] = b1;
+  A.diag[N - 1] = -b1 + rho;
+  for (int step = 0; step < L; step++) {
+    explicit_product(A, 1.0, V, N, &w->b);
+    if (!solver->solve(A, 1.0, 1.0, w->b, &w->U)) return false;
+    std::copy(w->U.begin(), w->U.end(), V);
+  }
+  return true;
+}
+
+// The linear interpolation at t between (t0, f0) and (t1, f1); the average
+// when t0 = t1.
+double lerp(double t0, double t1, double f0, double f1, double t) {
+  if (t0 == t1) return 0.5 * (f0 + f1);
+  return f0 + (f1 - f0) * (t - t0) / (t1 - t0);
+}
+
+int FD_UVM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+void matrix_of_newton_system_new(const double *x, int N, const double *U, int flag, Uvm1dTridiag *A,
+                                 double dt, double r, double sigma_min, double sigma_max,
+                                 double theta) {
+  A->diag[0] = r * dt;
+  A->upper[0] = 0.0;
+  for (int j = 1; j < N - 1; j++) {
+    const double a = 1.0 / (x[j] - x[j - 1]), b = 1.0 / (x[j + 1] - x[j]);
+    const double c = 2.0 / (x[j + 1] - x[j - 1]);
+    const double gamma = c * ((U[j + 1] - U[j]) * b + (U[j - 1] - U[j]) * a);
+    const double sigma = gamma > 0.0 ? sigma_min : sigma_max;
+    const double s2 = sigma * sigma * x[j];
+    double lo, up;
+    if (sigma_min * sigma_min * x[j] * a >= r) {
+      lo = (x[j] * c * dt / 2.0) * (a * s2 - r);
+      up = (x[j] * c * dt / 2.0) * (b * s2 + r);
+    } else {
+      lo = dt * a * c * s2 * x[j] / 2.0;
+      up = dt * b * x[j] * (c * s2 / 2.0 + r);
+    }
+    A->lower[j] = -lo;
+    A->diag[j] = lo + up + r * dt;
+    A->upper[j] = -up;
+  }
+  const double q = r * dt / (x[N - 1] - x[N - 2]);
+  if (flag == 1) {
+    if (theta == 0.0) {
+      A->lower[N - 1] = A->diag[N - 1] = 0.0;
+    } else {
+      A->lower[N - 1] = (1.0 - x[N - 1] * q * theta) / theta;
+      A->diag[N - 1] = (1.0 + x[N - 2] * q * theta) / theta;
+    }
+  } else if (flag == -1) {
+    if (theta == 1.0) {
+      A->lower[N - 1] = A->diag[N - 1] = 0.0;
+    } else {
+      const double t = 1.0 - theta;
+      A->lower[N - 1] = (-1.0 - x[N - 1] * q * t) / t;
+      A->diag[N - 1] = (x[N - 2] * q * t - 1.0) / t;
+    }
+  }
+}
+
+namespace {
+
+int uncertain_solve(const double *x, int N, const double *V_in, int L, double *V_out, double tau,
+                    double r, double sigma_min, double sigma_max, double theta, int max_iter,
+                    double tol, Solver *solver, RowWork *w) {
+  if (L < 2) theta = 1.0;
+  const double dt = tau / L;
+  Uvm1dTridiag &A = w->A;
+  std::vector<double> &V = w->V, &b = w->b, &U = w->U, &next = w->next;
+  std::copy(V_in, V_in + N, V.begin());
+  for (int step = 0; step < L; step++) {
+    matrix_of_newton_system_new(x, N, V.data(), -1, &A, dt, r, sigma_min, sigma_max, theta);
+    explicit_product(A, theta, V.data(), N, &b);
+    U = b;
+    for (int it = 1; it <= max_iter; it++) {
+      // From the second solve on, the explicit half takes the volatilities
+      // of the current iterate too: each solve is then a Crank-Nicolson step
+      // of one fixed choice, which cannot grow. Explicit and implicit halves
+      // with different choices amplify the sawtooth a kink leaves when the
+      // step is long for the grid.
+      if (it > 1 && theta < 1.0) {
+        matrix_of_newton_system_new(x, N, U.data(), -1, &A, dt, r, sigma_min, sigma_max, theta);
+        explicit_product(A, theta, V.data(), N, &b);
+      }
+      matrix_of_newton_system_new(x, N, U.data(), 1, &A, dt, r, sigma_min, sigma_max, theta);
+      if (!solver->solve(A, 1.0, 1.0 - theta, b, &next)) return COMPUTATION_FAILED;
+      double e = 0.0;
+      for (int j = 0; j < N; j++)
+        e = std::max(e, std::fabs(next[j] - U[j]) / std::max(1.0, std::fabs(next[j])));
+      U.swap(next);
+      if (e <= tol) break;
+    }
+    V.swap(U);
+  }
+  std::copy(V.begin(), V.end(), V_out);
+  return QUORVEL_OK;
+}
+
+}  // namespace
+
+int resolution_pde_sigma_uncertain_implicit(const double *x, int N, const double *V_in, int L,
+                                            double *V_out, double tau, double r, double sigma_min,
+                                            double sigma_max, double theta, int max_iter,
+                                            double tol) {
+  if (N < 3 || L < 1) return UNTREATED_CASE;
+  return quorvel_guard([&]() -> int {
+    Solver solver(N);
+    RowWork work(N);
+    return uncertain_solve(x, N, V_in, L, V_out, tau, r, sigma_min, sigma_max, theta, max_iter, tol,
+                           &solver, &work);
+  });
+}
+
+double interpolation_xy(double x0, double x1, double y0, double y1, double f00, double f10,
+                        double f01, double f11, double x, double y) {
+  const double at_y0 = lerp(x0, x1, f00, f10, x), at_y1 = lerp(x0, x1, f01, f11, x);
+  return lerp(y0, y1, at_y0, at_y1, y);
+}
+
+double interpolation_diagonal(double, double, double y0, double y1, double f00, double, double,
+                              double f11, double x, double y) {
+  if (!(std::fabs(x - y) < 1e-5 * std::fabs(x))) return 0.0;
+  return lerp(y0, y1, f00, f11, y);
+}
+
+int uvm1d_fd_cliquet(double S0, double r, double sigma_min, double sigma_max, double T, double Fg,
+                     double Cg, double Fl, double Cl, int NT, int space_steps, int M, double *price,
+                     double *delta) {
+  const int band = uvm1d_check_band("FD_UVM", sigma_min, sigma_max);
+  if (band != QUORVEL_OK) return band;
+  if (!(S0 > 0.0) || !(T >= 0.5) || NT < 2 || space_steps < 2 || M < 2) {
+    Fprintf(0, "FD_UVM: the spot must be positive and the maturity at least one year\n");
+    return UNTREATED_CASE;
+  }
+  const long long N = space_steps % 2 == 1 ? space_steps : space_steps + 1LL;
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(quorvel_size_product({2 * static_cast<long long>(M) + 2, N, N, 8}));
+    const int n = kova_iround(T), Nn = static_cast<int>(N), c = (Nn - 1) / 2;
+    // Spot levels: a tanh-stretched grid, densest a little below the spot,
+    // shifted so that the middle node is the spot.
+    const double A = std::atanh(-0.9), u = (9.0 * S0 - S0) / (S0 / 100.0 - S0);
+    const double w = std::tanh(A * u), xi_c = (w - 0.9) / 2.0;
+    std::vector<double> S(Nn);
+    for (int j = 0; j < Nn; j++) {
+      const double xi = -0.9 + j * (w + 0.9) / (Nn - 1);
+      S[j] = S0 + (S0 / 100.0 - S0) * (std::atanh(xi) - std::atanh(xi_c)) / A;
+    }
+    S[c] = S0;
+    // Row i: spots S_i S_j / S0.
+    std::vector<double> X(N * N);
+    for (int i = 0; i < Nn; i++)
+      for (int j = 0; j < Nn; j++) X[i * N + j] = S[i] * S[j] / S0;
+    X[c * N + c] = S0;
+    // Running-sum nodes.
+    const double Z0 = std::min(Fl, 0.0), dz = n * (Cl - Z0) / (M - 1);
+    std::vector<double> Z(M);
+    for (int m = 0; m < M; m++) Z[m] = Z0 + m * dz;
+    // The node pair (p, p + 1) used to interpolate at z: p nearest to z
+    // (ties up), one lower at the last node.
+    auto sum_pair = [&](double z) {
+      long p = M - 1;
+      if (dz > 0.0) p = std::clamp<long>(std::lround(std::floor((z - Z0) / dz + 0.5)), 0, M - 1);
+      return static_cast<int>(std::min<long>(p, M - 2));
+    };
+    const std::size_t slab = N * N;
+    std::vector<double> cur(static_cast<std::size_t>(M) * slab), next(cur.size());
+    for (int m = 0; m < M; m++)
+      std::fill(cur.begin() + m * slab, cur.begin() + (m + 1) * slab,
+                std::max(Fg, std::min(Cg, Z[m])));
+    // The reference bracket of every spot of every row: index q of the first
+    // level above it (N when none), the weight of level q.
+    std::vector<int> qi(N * N);
+    std::vector<double> qw(N * N);
+    for (std::size_t ij = 0; ij < slab; ij++) {
+      const double s = X[ij];
+      const int q = static_cast<int>(std::upper_bound(S.begin(), S.end(), s) - S.begin());
+      qi[ij] = q;
+      qw[ij] =
+          (q == 0 || q == Nn) ? 1.0 : (S[q] == S[q - 1] ? 0.5 : (s - S[q - 1]) / (S[q] - S[q - 1]));
+    }
+    auto diag_value = [&](int p, std::size_t ij) {
+      const double *V = cur.data() + p * slab;
+      const int q = qi[ij];
+      if (q == 0) return V[c];
+      if (q == Nn) return V[(N - 1) * N + c];
+      const double w1 = qw[ij];
+      return (1.0 - w1) * V[(q - 1) * N + c] + w1 * V[q * N + c];
+    };
+    Solver solver(Nn);
+    RowWork work(Nn);
+    const double tau = T / n;
+    for (int k = n; k >= 1; k--) {
+      // Reset: the period's return joins the sum, the spot becomes the
+      // reference.
+      for (int m = 0; m < M; m++)
+        for (int j = 0; j < Nn; j++) {
+          const double rho = std::max(Fl, std::min(Cl, S[j] / S0 - 1.0));
+          const double z = Z[m] + rho;
+          const int p = sum_pair(z);
+          for (int i = 0; i < Nn; i++) {
+            const std::size_t ij = i * N + j;
+            next[m * slab + ij] = lerp(Z[p], Z[p + 1], diag_value(p, ij), diag_value(p + 1, ij), z);
+          }
+        }
+      // The period: every (sum, reference) row rolled back to the last reset.
+      for (int m = 0; m < M; m++)
+        for (int i = 0; i < Nn; i++) {
+          double *V = next.data() + m * slab + i * N;
+          const double *x = X.data() + i * N;
+          if (sigma_min != sigma_max) {
+            const int status = uncertain_solve(x, Nn, V, NT / 2, V, tau, r, sigma_min, sigma_max,
+                                               kTheta, kMaxIter, kTol, &solver, &work);
+            if (status != QUORVEL_OK) return status;
+          } else if (!constant_volatility_solve(x, Nn, V, NT, tau, r, sigma_min, &solver, &work)) {
+            return COMPUTATION_FAILED;
+          }
+        }
+      cur.swap(next);
+    }
+    // Read at Z = 0, reference and spot S0.
+    long p = M - 1;
+    if (dz > 0.0) p = std::clamp<long>(std::lround(std::floor(-Z0 / dz + 0.5)), 0, M - 1);
+    if (Z[p] > 0.0) p = std::max<long>(p - 1, 0);
+    auto at = [&](int j) {
+      const double v0 = cur[p * slab + c * N + j];
+      if (Z[p] == 0.0) return v0;
+      const long p1 = std::min<long>(p + 1, M - 1);
+      return lerp(Z[p], Z[p1], v0, cur[p1 * slab + c * N + j], 0.0);
+    };
+    *price = at(c);
+    *delta = (at(c + 1) - at(c - 1)) / (X[c * N + c + 1] - X[c * N + c - 1]);
+    return quorvel_finite({*price, *delta});
+  });
+}
+
+int CALC_UVM1D_PAD_FD_UVM(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  const double r = std::log(1.0 + mod[UVM1D_R].Vvalue.V_DOUBLE / 100.0);
+  return uvm1d_fd_cliquet(
+      mod[UVM1D_SPOT].Vvalue.V_DOUBLE, r, mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE,
+      mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE, opt[PAD_MATURITY].Vvalue.V_INT,
+      path->Par[PAD_PATH_DEP_GLOBAL_FLOOR].Vvalue.V_DOUBLE,
+      path->Par[PAD_PATH_DEP_GLOBAL_CAP].Vvalue.V_DOUBLE,
+      path->Par[PAD_PATH_DEP_LOCAL_FLOOR].Vvalue.V_DOUBLE,
+      path->Par[PAD_PATH_DEP_LOCAL_CAP].Vvalue.V_DOUBLE, met->Par[FDUVM_TIME_STEPS].Vvalue.V_INT,
+      met->Par[FDUVM_SPACE_S].Vvalue.V_INT, met->Par[FDUVM_SPACE_Z].Vvalue.V_INT,
+      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_UVM1D_PAD_FD_UVM(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "Cliquet") == 0 ? 0 : 1;
+}
+
+PricingMethod UVM1D_PAD_FD_UVM =
+    quorvel_method("FD_UVM", kParams, CALC_UVM1D_PAD_FD_UVM, quorvel_price_delta,
+                   CHK_OPT_UVM1D_PAD_FD_UVM, CHK_ok, FD_UVM_Init);

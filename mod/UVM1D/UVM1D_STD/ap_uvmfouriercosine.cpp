@@ -1,0 +1,235 @@
+// The European butterfly under the uncertain volatility model by a
+// Fourier-cosine expansion in x = ln S, rolled back from maturity over equal
+// steps. At each step the continuation values under the two volatility
+// bounds are compared along the x axis; the axis is cut where they cross,
+// and each region takes the bound that gives the lower value. The
+// coefficients of the next step are summed region by region with the
+// Toeplitz-Hankel transforms of common/math/cosine_regions.h.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/cosine_regions.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_fft.h"
+#include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+enum ApUvmCosineParam { UVMCOS_TIME_STEPS = 0, UVMCOS_TERMS = 1, UVMCOS_NPAR = 2 };
+enum ApUvmCosineResult { UVMCOS_RES_PRICE = 0, UVMCOS_RES_N = 1 };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Time Discretization Steps", QUORVEL_ATLEASTTWOTYPE, 240),
+     quorvel_int_var("Step of Fourier Cosine Expansion", QUORVEL_ATLEASTTWOTYPE, 800)});
+static_assert(kParams.n == UVMCOS_NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == UVMCOS_RES_N);
+
+// Half-width of the range in standard deviations of ln S_T under the upper
+// bound, and its floor in log-price.
+constexpr double kWidthSd = 10.0;
+constexpr double kMinHalfWidth = 0.1;
+// Resolution of the search for switching points, in log-price, and the
+// margin by which the other bound must be lower before the axis is cut.
+constexpr double kSearchStep = 0.01;
+constexpr double kSwitchMargin = 1e-5;
+constexpr int kMaxProbes = 1 << 17;
+
+// Cosine coefficients on [a, b] (without the factor 2/(b - a)) of the call
+// (e^x - K)+: the integral of (e^x - K) cos(u_k (x - a)) over [max(ln K, a), b].
+void add_call(int N, double a, double b, double K, double weight, std::vector<double> *V) {
+  const double c = K > 0.0 ? std::clamp(std::log(K), a, b) : a;
+  const double eb = std::exp(b), ec = std::exp(c);
+  (*V)[0] += weight * ((eb - ec) - K * (b - c));
+  for (int k = 1; k < N; k++) {
+    const double u = k * M_PI / (b - a);
+    const double cb = (k % 2 == 0) ? 1.0 : -1.0;
+    const double chi =
+        (cb * eb - std::cos(u * (c - a)) * ec - u * std::sin(u * (c - a)) * ec) / (1.0 + u * u);
+    const double psi = -std::sin(u * (c - a)) / u;
+    (*V)[k] += weight * (chi - K * psi);
+  }
+}
+
+// The characteristic function of the log-price increment over dt under the
+// volatility sigma, at u_k, times the coefficient V_k: the product vector of
+// the continuation value.
+void product_vector(const std::vector<double> &V, double a, double b, double dt, double r, double q,
+                    double sigma, std::vector<cplx> *w) {
+  const double drift = (r - q - 0.5 * sigma * sigma) * dt, var = sigma * sigma * dt;
+  for (std::size_t k = 0; k < V.size(); k++) {
+    const double u = static_cast<double>(k) * M_PI / (b - a);
+    (*w)[k] = std::exp(cplx(-0.5 * var * u * u, u * drift)) * V[k];
+  }
+}
+
+// The continuation value at x from its product vector.
+double continuation(const std::vector<cplx> &w, double a, double b, double disc, double x) {
+  const cplx z = std::exp(cplx(0.0, M_PI * (x - a) / (b - a)));
+  cplx e = z, sum = 0.5 * w[0];
+  for (std::size_t k = 1; k < w.size(); k++, e *= z) sum += w[k] * e;
+  return disc * sum.real();
+}
+
+// Where the two continuation values cross between two probes, by false
+// position (Illinois) to a billionth of the log-price; the right probe when
+// they do not change order there.
+double crossing(const std::vector<cplx> &wmin, const std::vector<cplx> &wmax, double a, double b,
+                double disc, double lo, double hi) {
+  auto gap = [&](double x) {
+    return continuation(wmin, a, b, disc, x) - continuation(wmax, a, b, disc, x);
+  };
+  double glo = gap(lo), ghi = gap(hi);
+  if (!((glo <= 0.0 && ghi > 0.0) || (glo >= 0.0 && ghi < 0.0))) return hi;
+  int side = 0;
+  for (int it = 0; it < 60 && hi - lo > 1e-9; it++) {
+    const double x = (lo * ghi - hi * glo) / (ghi - glo), g = gap(x);
+    if (g == 0.0) return x;
+    if ((g > 0.0) == (ghi > 0.0)) {
+      hi = x, ghi = g;
+      if (side == 1) glo *= 0.5;
+      side = 1;
+    } else {
+      lo = x, glo = g;
+      if (side == -1) ghi *= 0.5;
+      side = -1;
+    }
+  }
+  return 0.5 * (lo + hi);
+}
+
+// The continuation values at the P probes a + p (b - a)/P, p = 0 .. P - 1:
+// the terms are folded modulo 2P, then one transform of 2P points.
+class ProbeValues {
+ public:
+  explicit ProbeValues(int P) : P_(P), wsave_(4 * 2 * static_cast<std::size_t>(P) + 15), f_(2 * P) {
+    cffti(2 * P, wsave_.data());
+  }
+  void eval(const std::vector<cplx> &w, double disc, std::vector<double> *out) {
+    std::fill(f_.begin(), f_.end(), cplx(0.0));
+    const std::size_t n2 = f_.size();
+    f_[0] = 0.5 * w[0];
+    for (std::size_t k = 1; k < w.size(); k++) f_[k % n2] += w[k];
+    cfftb(static_cast<int>(n2), reinterpret_cast<double *>(f_.data()), wsave_.data());
+    for (int p = 0; p < P_; p++) (*out)[p] = disc * f_[p].real();
+  }
+
+ private:
+  int P_;
+  std::vector<double> wsave_;
+  std::vector<cplx> f_;
+};
+
+int UVM1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, double q,
+                           double sigma_min, double sigma_max, int L, int N, double *price) {
+  const int band = uvm1d_check_band("AP_UVMFOURIERCOSINE", sigma_min, sigma_max);
+  if (band != QUORVEL_OK) return band;
+  if (!(S0 > 0.0) || !(T > 0.0) || L < 1 || N < 2) {
+    Fprintf(0, "AP_UVMFOURIERCOSINE: the spot and the maturity must be positive\n");
+    return UNTREATED_CASE;
+  }
+  return quorvel_guard([&]() -> int {
+    // The range holds ln S from now to maturity: the drift's reach and ten
+    // standard deviations of the upper bound on either side.
+    const double x0 = std::log(S0), s = sigma_max;
+    const double half = std::max(kWidthSd * s * std::sqrt(T), kMinHalfWidth);
+    const double a = std::min(x0, x0 + (r - q - 0.5 * s * s) * T) - half;
+    const double b = std::max(x0, x0 + (r - q) * T) + half;
+    // Probes at most kSearchStep apart, a power of two of them for the
+    // transform.
+    int P = 1;
+    while (P < kMaxProbes && P * kSearchStep < b - a) P *= 2;
+    quorvel_reserve(
+        quorvel_bytes(static_cast<long long>(N), 12 * sizeof(cplx) + 3 * sizeof(double)) +
+        quorvel_bytes(static_cast<long long>(P), 2 * sizeof(cplx) + 8 * sizeof(double)));
+    const double dt = T / L, disc = std::exp(-r * dt);
+
+    std::vector<double> V(N, 0.0), next(N), C(N);
+    const double Km = 0.5 * (K1 + K2), scale = 2.0 / (b - a);
+    add_call(N, a, b, K1, scale, &V);
+    add_call(N, a, b, Km, -2.0 * scale, &V);
+    add_call(N, a, b, K2, scale, &V);
+
+    std::vector<cplx> wmin(N), wmax(N), kernel(2 * static_cast<std::size_t>(N) + 1);
+    std::vector<cplx> kmin(kernel.size()), kmax(kernel.size());
+    std::vector<double> cmin(P), cmax(P), cuts;
+    ProbeValues probes(P);
+    CosineRegionFft fft(N);
+    const double h = (b - a) / P;
+    for (int m = L - 1; m >= 1; m--) {
+      product_vector(V, a, b, dt, r, q, sigma_min, &wmin);
+      product_vector(V, a, b, dt, r, q, sigma_max, &wmax);
+      probes.eval(wmin, disc, &cmin);
+      probes.eval(wmax, disc, &cmax);
+      // Switching points, from the bound that is lower at a.
+      const int first = cmin[0] <= cmax[0] ? 1 : -1;
+      int sign = first;
+      cuts.clear();
+      for (int p = 1; p < P; p++)
+        if (sign * (cmin[p] - cmax[p]) > kSwitchMargin) {
+          cuts.push_back(crossing(wmin, wmax, a, b, disc, a + (p - 1) * h, a + p * h));
+          sign = -sign;
+        }
+      // Regions alternate bounds. The kernel is linear in the region, so the
+      // regions of one bound share one transform: their kernels are summed.
+      std::fill(kmin.begin(), kmin.end(), cplx(0.0));
+      std::fill(kmax.begin(), kmax.end(), cplx(0.0));
+      bool use_min = first == 1;
+      for (std::size_t g = 0; g <= cuts.size(); g++, use_min = !use_min) {
+        const double lo = g == 0 ? a : cuts[g - 1], hi = g == cuts.size() ? b : cuts[g];
+        mbasic(N, a, b, lo, hi, kernel.data());
+        std::vector<cplx> &sum = use_min ? kmin : kmax;
+        for (std::size_t j = 0; j < kernel.size(); j++) sum[j] += kernel[j];
+      }
+      std::fill(next.begin(), next.end(), 0.0);
+      for (int bound = 0; bound < 2; bound++) {
+        fft.c_fft(bound == 0 ? kmin.data() : kmax.data(), bound == 0 ? wmin.data() : wmax.data(),
+                  disc, C.data());
+        for (int k = 0; k < N; k++) next[k] += C[k];
+      }
+      V.swap(next);
+    }
+    product_vector(V, a, b, dt, r, q, sigma_min, &wmin);
+    product_vector(V, a, b, dt, r, q, sigma_max, &wmax);
+    *price = std::min(continuation(wmin, a, b, disc, x0), continuation(wmax, a, b, disc, x0));
+    return quorvel_finite({*price});
+  });
+}
+
+int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double r = std::log(1.0 + mod[UVM1D_R].Vvalue.V_DOUBLE / 100.0);
+  const double q = std::log(1.0 + mod[UVM1D_DIVID].Vvalue.V_DOUBLE / 100.0);
+  return uvm1d_cosine_butterfly(
+      mod[UVM1D_SPOT].Vvalue.V_DOUBLE, payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE,
+      payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE, opt[STD_MATURITY].Vvalue.V_DOUBLE, r, q,
+      mod[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE, mod[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE,
+      met->Par[UVMCOS_TIME_STEPS].Vvalue.V_INT, met->Par[UVMCOS_TERMS].Vvalue.V_INT,
+      &met->Res[UVMCOS_RES_PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ButterflyEuro") == 0 ? 0 : 1;
+}
+
+PricingMethod UVM1D_STD_AP_UVMFOURIERCOSINE =
+    quorvel_method("AP_UVMFOURIERCOSINE", kParams, CALC_UVM1D_STD_AP_UVMFOURIERCOSINE, kResults,
+                   CHK_OPT_UVM1D_STD_AP_UVMFOURIERCOSINE, CHK_ok, UVM1D_STD_Init);

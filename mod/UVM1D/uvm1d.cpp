@@ -1,0 +1,32 @@
+// The model record UVM1D and its parameters.
+#include "mod/UVM1D/uvm1d.h"
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR uvm1d[UVM1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Sigma Min", QUORVEL_REALTYPE, 0.2),
+                  quorvel_real_var("Sigma Max", QUORVEL_REALTYPE, 0.3)});
+static_assert(kParams.n == UVM1D_NVAR);
+
+}  // namespace
+
+int UVM1D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+int uvm1d_check_band(const char *method, double sigma_min, double sigma_max) {
+  if (sigma_min >= 0.0 && sigma_min <= sigma_max) return QUORVEL_OK;
+  Fprintf(0, "%s: \"Sigma Min\" must not be negative nor above \"Sigma Max\"\n", method);
+  return UNTREATED_CASE;
+}
+
+Model UVM1D_model = {"UVM1D", "uvm1d", uvm1d, QUORVEL_MODEL_GEN_OPS, UVM1D_Init, 0, 0, nullptr};
