@@ -1,0 +1,54 @@
+// The approximate characteristic function of the Heston model with two
+// Gaussian (Hull-White or Vasicek) short rates, a domestic d and a foreign
+// f, the four Brownian motions correlated: index 1 the spot (or rate of
+// exchange), 2 the variance, 3 the domestic rate, 4 the foreign rate.
+// Where a rate's Brownian motion meets the square root of the variance,
+// sqrt(V_s) is replaced by the deterministic proxy
+// E(s) = beta1 + beta2 exp(-beta3 s) of E[sqrt(V_s)], which makes the model
+// affine: the variance coefficient is Heston's C(u, s) and the constant
+// term a sum of integrals over [0, T] by Simpson's rule.
+#ifndef QUORVEL_COMMON_MATH_HESTON_GAUSSIAN_RATES_H
+#define QUORVEL_COMMON_MATH_HESTON_GAUSSIAN_RATES_H
+
+#include <complex>
+
+struct HestonGaussianRates {
+  double V0, kappa, theta, gamma;  // Heston variance
+  double lambda_d, eta_d;          // domestic rate: mean reversion, volatility
+  double lambda_f, eta_f;          // foreign rate
+  double rho12, rho13, rho14, rho23, rho24, rho34;
+};
+
+// The proxy of E[sqrt(V_s)]: beta1 = sqrt(theta - gamma^2/(8 kappa)) the
+// long-run value, beta2 = sqrt(V0) - beta1, beta3 fitted at s = 1 to the
+// mean of the non-central chi-square law of V_1 (0 when beta2 = 0 or the
+// fit is degenerate). kappa and gamma must not be 0. valid is false when
+// theta < gamma^2/(8 kappa); beta1 is then NaN.
+struct SqrtVarianceProxy {
+  double beta1 = 0.0, beta2 = 0.0, beta3 = 0.0;
+  bool valid = true;
+};
+SqrtVarianceProxy sqrt_variance_proxy(double V0, double kappa, double theta, double gamma);
+
+// int_0^T (beta1 + beta2 exp(-beta3 s)) (1 - exp(-lambda (T - s))) ds, with
+// the limits of its closed form at beta3 = 0, beta3 = lambda, lambda = 0.
+double proxy_decay_integral(const SqrtVarianceProxy &p, double lambda, double T);
+
+// Heston's C(u, tau) of the variance, for real u.
+std::complex<double> heston_variance_coefficient(double u, double tau, double kappa, double gamma,
+                                                 double rho12);
+
+// The characteristic function of ln(S_T / F0) for real u, F0 the forward,
+// under the domestic T-forward measure (the phase i u ln(F0/K) is the
+// caller's): exp(I1 - i u I2 + i u I3 + (u^2 + i u) Izeta + V0 C(u, T)).
+// kappa, gamma, lambda_d and lambda_f must not be 0.
+std::complex<double> heston_gaussian_rates_chf(double u, const HestonGaussianRates &m,
+                                               const SqrtVarianceProxy &proxy, double T);
+
+// The exact integral over [0, T] of the function zeta of the constant term
+// (the log-price's second cumulant from the rates), which centres the
+// truncation ranges of the cosine expansions.
+double heston_gaussian_rates_omega(const HestonGaussianRates &m, const SqrtVarianceProxy &proxy,
+                                   double T);
+
+#endif
