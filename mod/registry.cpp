@@ -129,6 +129,8 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
+#include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
+#include "mod/HESVASICEK2D/hesvasicek2d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -172,6 +174,7 @@ Model *models_e_sv[] = {
     &HESCIR1D_model,
     &HESHW1D_model,
     &HESVASICEK1D_model,
+    &HESVASICEK2D_model,
     &DPS_model,
     &GUYON1D_model,
     &GUYON2D_model,
@@ -228,6 +231,7 @@ Pricing *pricings_e[] = {
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
     &HESVASICEK1D_STD_pricing,
+    &HESVASICEK2D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};

@@ -28,7 +28,7 @@ SqrtVarianceProxy sqrt_variance_proxy(double V0, double kappa, double theta, dou
           : std::sqrt(c * (lambda - 1.0) + c * delta + c * delta / (2.0 * (delta + lambda)));
   const double floor = theta - g2 / (8.0 * kappa);
   p.valid = floor >= 0.0;
-  p.beta1 = std::sqrt(floor);
+  p.beta1 = p.valid ? std::sqrt(floor) : 0.0;
   p.beta2 = std::sqrt(V0) - p.beta1;
   p.beta3 = (p.beta2 != 0.0 && Lambda != p.beta1) ? -std::log((Lambda - p.beta1) / p.beta2) : 0.0;
   return p;

@@ -23,7 +23,7 @@ struct HestonGaussianRates {
 // long-run value, beta2 = sqrt(V0) - beta1, beta3 fitted at s = 1 to the
 // mean of the non-central chi-square law of V_1 (0 when beta2 = 0 or the
 // fit is degenerate). kappa and gamma must not be 0. valid is false when
-// theta < gamma^2/(8 kappa); beta1 is then NaN.
+// theta < gamma^2/(8 kappa); beta1 is then taken as 0.
 struct SqrtVarianceProxy {
   double beta1 = 0.0, beta2 = 0.0, beta3 = 0.0;
   bool valid = true;

@@ -103,6 +103,14 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
   const Inputs m{kappa, theta, gamma,           V0, a, b, sigma_r, r0, rho_SV, rho_Sr,
                  q,     T,     std::log(S0 / K)};
   const SqrtVarianceProxy proxy = sqrt_variance_proxy(V0, kappa, theta, gamma);
+  // The covariance term needs the proxy's long-run value sqrt(theta -
+  // gamma^2/(8 kappa)).
+  if (!proxy.valid && rho_Sr * sigma_r != 0.0) {
+    Fprintf(0,
+            "\"Long-Run Variance\" must be at least gamma^2/(8 kappa) when the rate is "
+            "correlated with the spot\n");
+    return COMPUTATION_FAILED;
+  }
 
   const double e = std::exp(-kappa * T);
   const double c1 = r0 * T + (1.0 - e) * (theta - V0) / (2.0 * kappa) - theta * T / 2.0;
