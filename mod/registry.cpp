@@ -131,6 +131,8 @@
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
+#include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
+#include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -193,7 +195,7 @@ Model *models_a[] = {
     nullptr};
 // clang-format on
 Model *models_r[] = {&BS1D_DEFAULT_model, &BSND_DEFAULT_model, nullptr};
-Model *models_x[] = {nullptr};
+Model *models_x[] = {&HHW4D_model, nullptr};
 Model *models_t[] = {nullptr};
 
 Family families_e[] = {STD_family, LIM_family,   LIMDISC_family, DOUBLIM_family,  PAD_family,
@@ -251,7 +253,7 @@ Pricing *pricings_a[] = {
     nullptr};
 // clang-format on
 Pricing *pricings_r[] = {&BS1D_DEFAULT_STDr_pricing, &BSND_DEFAULT_STDNDr_pricing, nullptr};
-Pricing *pricings_x[] = {nullptr};
+Pricing *pricings_x[] = {&HHW4D_STDx_pricing, nullptr};
 Pricing *pricings_t[] = {nullptr};
 
 QuorvelAsset quorvel_assets[] = {

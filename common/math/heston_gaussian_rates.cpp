@@ -96,3 +96,20 @@ double heston_gaussian_rates_omega(const HestonGaussianRates &m, const SqrtVaria
   return m.rho34 * m.eta_d * m.eta_f * cross - m.rho13 * m.eta_d * Jd + m.rho14 * m.eta_f * Jf +
          own(m.eta_d, ld, Ed) + own(m.eta_f, lf, Ef);
 }
+
+double cosine_function_xi(double d, double c, double alpha_d, double alpha_c, double omega) {
+  return (std::exp(d) * (std::cos(alpha_d) + omega * std::sin(alpha_d)) -
+          std::exp(c) * (std::cos(alpha_c) + omega * std::sin(alpha_c))) /
+         (1.0 + omega * omega);
+}
+
+double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, double omega) {
+  return omega == 0.0 ? d - c : (std::sin(alpha_d) - std::sin(alpha_c)) / omega;
+}
+
+double cosine_Vk(double K, double a, double b, double omega) {
+  const double alpha_b = omega * (b - a), alpha_0 = omega * (0.0 - a);
+  return 2.0 * K / (b - a) *
+         (cosine_function_xi(b, 0.0, alpha_b, alpha_0, omega) -
+          cosine_function_psi(b, 0.0, alpha_b, alpha_0, omega));
+}

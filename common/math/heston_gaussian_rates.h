@@ -51,4 +51,13 @@ std::complex<double> heston_gaussian_rates_chf(double u, const HestonGaussianRat
 double heston_gaussian_rates_omega(const HestonGaussianRates &m, const SqrtVarianceProxy &proxy,
                                    double T);
 
+// Cosine coefficients of a call on the truncation range [a, b]:
+// chi(c, d) = [e^d (cos alpha_d + omega sin alpha_d) - e^c (cos alpha_c +
+// omega sin alpha_c)]/(1 + omega^2) and psi(c, d) = (sin alpha_d -
+// sin alpha_c)/omega (d - c at omega = 0), with alpha_x = omega (x - a);
+// cosine_Vk = (2 K/(b - a)) (chi(0, b) - psi(0, b)).
+double cosine_function_xi(double d, double c, double alpha_d, double alpha_c, double omega);
+double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, double omega);
+double cosine_Vk(double K, double a, double b, double omega);
+
 #endif

@@ -34,8 +34,8 @@ int HESVASICEK2D_Init(Model *m) {
     status |= quorvel_vector_default(&p[HESVASICEK2D_SPEEDS], 3, kSpeeds);
     status |= quorvel_vector_default(&p[HESVASICEK2D_LEVELS], 3, kLevels);
     status |= quorvel_vector_default(&p[HESVASICEK2D_SIGMAS], 3, kSigmas);
-    status |= quorvel_vector_default(&p[HESVASICEK2D_CORRELATIONS], HESVASICEK2D_NRHO,
-                                     kCorrelations);
+    status |=
+        quorvel_vector_default(&p[HESVASICEK2D_CORRELATIONS], HESVASICEK2D_NRHO, kCorrelations);
   }
   // A vector that went missing since is created again.
   status |= quorvel_vector_fill_default(&p[HESVASICEK2D_SIGMAS], 3, 0.03);
@@ -50,5 +50,6 @@ int HESVASICEK2D_Init(Model *m) {
   return 0;
 }
 
-Model HESVASICEK2D_model = {"HESVASICEK2D",    "hesvasicek2d", hesvasicek2d, QUORVEL_MODEL_GEN_OPS,
-                            HESVASICEK2D_Init, 0,              0,            nullptr};
+Model HESVASICEK2D_model = {
+    "HESVASICEK2D", "hesvasicek2d", hesvasicek2d, QUORVEL_MODEL_GEN_OPS, HESVASICEK2D_Init, 0, 0,
+    nullptr};

@@ -34,6 +34,7 @@
 #include "mod/HESHW1D/heshw1d.h"
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
+#include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
@@ -72,7 +73,8 @@ Model *const kModels[] = {&BS1D_model,
                           &GUYON2D_model,
                           &HESCIR1D_model,
                           &HESVASICEK1D_model,
-                          &HESVASICEK2D_model};
+                          &HESVASICEK2D_model,
+                          &HHW4D_model};
 
 std::string number(double x) {
   char buf[40];

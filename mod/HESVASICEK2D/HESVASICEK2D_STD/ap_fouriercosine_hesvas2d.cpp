@@ -20,8 +20,8 @@ constexpr double kHalfWidth = 10.0;
 enum Param { STEPS = 0, NPAR };
 enum Result { PRICE = 0, NRES };
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_int_var(
-    "Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == NPAR);
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 static_assert(kResults.n == NRES);
@@ -82,23 +82,14 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
   const double X = (r0 - q0) * T + std::log(S0 / K);
 
-  // Call coefficients chi_k(0, b) - psi_k(0, b) on [a, b].
-  const auto coefficient = [&](double u) {
-    const double ab = u * (b - a), a0 = -u * a;
-    const double chi =
-        (std::exp(b) * (std::cos(ab) + u * std::sin(ab)) - (std::cos(a0) + u * std::sin(a0))) /
-        (1.0 + u * u);
-    const double psi = u == 0.0 ? b : (std::sin(ab) - std::sin(a0)) / u;
-    return chi - psi;
-  };
-  double sum = 0.5 * heston_gaussian_rates_chf(0.0, m, proxy, T).real() * coefficient(0.0);
+  double sum = 0.5 * heston_gaussian_rates_chf(0.0, m, proxy, T).real() * cosine_Vk(K, a, b, 0.0);
   const double step = M_PI / (b - a);
   for (int k = 1; k < N; k++) {
     const double u = k * step;
     const cplx phi = heston_gaussian_rates_chf(u, m, proxy, T) * std::exp(cplx(0.0, u * (X - a)));
-    sum += phi.real() * coefficient(u);
+    sum += phi.real() * cosine_Vk(K, a, b, u);
   }
-  *price = Pd * 2.0 * K / (b - a) * sum;
+  *price = Pd * sum;
   if (!std::isfinite(*price)) {
     Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
     return COMPUTATION_FAILED;
@@ -127,5 +118,5 @@ int CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(Option *opt, Model *) {
 }  // namespace
 
 PricingMethod HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D = quorvel_method(
-    "AP_FOURIERCOSINE_HESVAS2D", kParams, CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D,
-    kResults, CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, CHK_ok, HESVASICEK2D_STD_Init);
+    "AP_FOURIERCOSINE_HESVAS2D", kParams, CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, kResults,
+    CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, CHK_ok, HESVASICEK2D_STD_Init);

@@ -1,0 +1,106 @@
+// The FX call by the Fourier-cosine expansion (512 terms on a range 20
+// wide) of the approximate characteristic function of the Heston model with
+// a domestic and a foreign Hull-White rate fitted to flat curves; the
+// strike is given as a moneyness of the forward.
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/math/heston_gaussian_rates.h"
+#include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+constexpr int kTerms = 512;
+constexpr double kHalfWidth = 10.0;
+
+enum Result { PRICE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+
+int HHW4D_STDx_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_grzlek";
+  return 0;
+}
+
+}  // namespace
+
+int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
+  if (!hhw4d_vectors_complete(model)) {
+    Fprintf(0, "The model's vectors are shorter than their entries\n");
+    return UNTREATED_CASE;
+  }
+  const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
+  const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
+  const double *sp = model[HHW4D_SPEEDS].Vvalue.V_VECT->array;
+  const double *sg = model[HHW4D_SIGMAS].Vvalue.V_VECT->array;
+  const double *rho = model[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
+  const HestonGaussianRates m{ini[HHW4D_V0],
+                              sp[HHW4D_VARIANCE],
+                              model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE,
+                              sg[HHW4D_VARIANCE],
+                              sp[HHW4D_FIRST_RATE],
+                              sg[HHW4D_FIRST_RATE],
+                              sp[HHW4D_SECOND_RATE],
+                              sg[HHW4D_SECOND_RATE],
+                              rho[HHW4D_RHO12],
+                              rho[HHW4D_RHO13],
+                              rho[HHW4D_RHO14],
+                              rho[HHW4D_RHO23],
+                              rho[HHW4D_RHO24],
+                              rho[HHW4D_RHO34]};
+  // The kit divides by kappa, gamma and the rates' mean reversions.
+  if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
+    Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
+    return UNTREATED_CASE;
+  }
+  const SqrtVarianceProxy proxy = sqrt_variance_proxy(m.V0, m.kappa, m.theta, m.gamma);
+  if (!proxy.valid) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+
+  const double Pd = std::exp(-rates[HHW4D_DOMESTIC] * T), Pf = std::exp(-rates[HHW4D_FOREIGN] * T);
+  const double F0 = ini[HHW4D_XI0] * Pf / Pd;
+  const double X = -0.1 * delta * std::sqrt(T), K = F0 * std::exp(-X);
+  // The centre adds the forward itself, not its logarithm: the range is
+  // wide enough to hold the density either way.
+  const double c1 = F0 + std::expm1(-m.kappa * T) * m.V0 / (2.0 * m.kappa) +
+                    heston_gaussian_rates_omega(m, proxy, T) + X;
+  const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
+  double sum = 0.5 * heston_gaussian_rates_chf(0.0, m, proxy, T).real() * cosine_Vk(K, a, b, 0.0);
+  const double step = M_PI / (b - a);
+  for (int k = 1; k < kTerms; k++) {
+    const double u = k * step;
+    const cplx phi = heston_gaussian_rates_chf(u, m, proxy, T) * std::exp(cplx(0.0, u * (X - a)));
+    sum += phi.real() * cosine_Vk(K, a, b, u);
+  }
+  *price = Pd * sum;
+  if (!std::isfinite(*price)) {
+    Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+namespace {
+
+int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const NumFunc_1 *payoff = opt[STDX_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return hhw4d_fx_call(
+      mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
+      opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
+      &met->Res[PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_HHW4D_STDx_AP_HHW4D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CallFX") == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+PricingMethod HHW4D_STDx_AP_HHW4D =
+    quorvel_method("AP_HHW4D", quorvel_no_params, CALC_HHW4D_STDx_AP_HHW4D, kResults,
+                   CHK_OPT_HHW4D_STDx_AP_HHW4D, CHK_ok, HHW4D_STDx_Init);
