@@ -16,12 +16,12 @@
 // Positions of the model parameters.
 enum Hhw4dParam {
   HHW4D_CURRENT_DATE = 0,
-  HHW4D_RATES = 1,          // r_d (r_n), r_f (r_r)
-  HHW4D_MEAN_REVERSION = 2, // theta, the long-run variance
-  HHW4D_INITIAL = 3,        // xi0 (I0), V0
-  HHW4D_SPEEDS = 4,         // kappa, then the two rates' entries
-  HHW4D_SIGMAS = 5,         // gamma, then the two rates' entries
-  HHW4D_CORRELATIONS = 6,   // rho12, rho13, rho14, rho23, rho24, rho34
+  HHW4D_RATES = 1,           // r_d (r_n), r_f (r_r)
+  HHW4D_MEAN_REVERSION = 2,  // theta, the long-run variance
+  HHW4D_INITIAL = 3,         // xi0 (I0), V0
+  HHW4D_SPEEDS = 4,          // kappa, then the two rates' entries
+  HHW4D_SIGMAS = 5,          // gamma, then the two rates' entries
+  HHW4D_CORRELATIONS = 6,    // rho12, rho13, rho14, rho23, rho24, rho34
   HHW4D_NVAR = 7
 };
 

@@ -38,20 +38,12 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   const double *sp = model[HHW4D_SPEEDS].Vvalue.V_VECT->array;
   const double *sg = model[HHW4D_SIGMAS].Vvalue.V_VECT->array;
   const double *rho = model[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
-  const HestonGaussianRates m{ini[HHW4D_V0],
-                              sp[HHW4D_VARIANCE],
-                              model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE,
-                              sg[HHW4D_VARIANCE],
-                              sp[HHW4D_FIRST_RATE],
-                              sg[HHW4D_FIRST_RATE],
-                              sp[HHW4D_SECOND_RATE],
-                              sg[HHW4D_SECOND_RATE],
-                              rho[HHW4D_RHO12],
-                              rho[HHW4D_RHO13],
-                              rho[HHW4D_RHO14],
-                              rho[HHW4D_RHO23],
-                              rho[HHW4D_RHO24],
-                              rho[HHW4D_RHO34]};
+  const HestonGaussianRates m{
+      ini[HHW4D_V0],         sp[HHW4D_VARIANCE],    model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE,
+      sg[HHW4D_VARIANCE],    sp[HHW4D_FIRST_RATE],  sg[HHW4D_FIRST_RATE],
+      sp[HHW4D_SECOND_RATE], sg[HHW4D_SECOND_RATE], rho[HHW4D_RHO12],
+      rho[HHW4D_RHO13],      rho[HHW4D_RHO14],      rho[HHW4D_RHO23],
+      rho[HHW4D_RHO24],      rho[HHW4D_RHO34]};
   // The kit divides by kappa, gamma and the rates' mean reversions.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
@@ -89,10 +81,9 @@ int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_1 *payoff = opt[STDX_PAYOFF].Vvalue.V_NUMFUNC_1;
-  return hhw4d_fx_call(
-      mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
-      opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
-      &met->Res[PRICE].Vvalue.V_DOUBLE);
+  return hhw4d_fx_call(mod, payoff->Par[STDX_PAYOFF_DELTA_N].Vvalue.V_DOUBLE,
+                       opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                       &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HHW4D_STDx_AP_HHW4D(Option *opt, Model *) {

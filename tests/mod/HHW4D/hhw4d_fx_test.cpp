@@ -35,8 +35,8 @@ KovaVect vect(std::vector<double> &v) {
 }
 
 Result fx_call(Params p, double delta, double T) {
-  KovaVect rates = vect(p.rates), ini = vect(p.initial), sp = vect(p.speeds),
-           sg = vect(p.sigmas), rho = vect(p.rho);
+  KovaVect rates = vect(p.rates), ini = vect(p.initial), sp = vect(p.speeds), sg = vect(p.sigmas),
+           rho = vect(p.rho);
   VAR model[HHW4D_NVAR + 1] = {};
   model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE = p.theta;
   model[HHW4D_RATES].Vvalue.V_VECT = &rates;
@@ -93,9 +93,9 @@ TEST(Hhw4dFx, CorrelatedRatesWithFrozenVarianceAreBlackScholes) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.rho13 * 100 + c.rho14 * 10 + c.rho34);
     p.rho = {0, c.rho13, c.rho14, 0, 0, c.rho34};
-    const double total = 0.04 * T + ed * ed * dd + ef * ef * ff - 2 * c.rho34 * ed * ef * df +
-                         2 * 0.2 * (c.rho13 * ed * (T - B(ld, T)) / ld -
-                                    c.rho14 * ef * (T - B(lf, T)) / lf);
+    const double total =
+        0.04 * T + ed * ed * dd + ef * ef * ff - 2 * c.rho34 * ed * ef * df +
+        2 * 0.2 * (c.rho13 * ed * (T - B(ld, T)) / ld - c.rho14 * ef * (T - B(lf, T)) / lf);
     const double Pd = std::exp(-0.02 * T), F0 = 1.2 * std::exp((0.02 - 0.05) * T);
     const double K = F0 * std::exp(0.1 * 0.5 * std::sqrt(T));
     const Result r = fx_call(p, 0.5, T);
