@@ -131,6 +131,7 @@
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
+#include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 #include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
@@ -184,7 +185,7 @@ Model *models_e_sv[] = {
 // clang-format on
 Model *models_i[] = {&Vasicek1D_model, &HullWhite1D_model, &SG1D_model, nullptr};
 Model *models_c[] = {nullptr};
-Model *models_f[] = {nullptr};
+Model *models_f[] = {&HHW4D_model, nullptr};
 Model *models_g[] = {&BS2D_model, nullptr};
 // clang-format off
 Model *models_a[] = {
@@ -241,7 +242,7 @@ Pricing *pricings_e[] = {
 Pricing *pricings_i[] = {&Vasicek1D_STDi_pricing, &HullWhite1D_STDi_pricing, &SG1D_STDi_pricing,
                          nullptr};
 Pricing *pricings_c[] = {nullptr};
-Pricing *pricings_f[] = {nullptr};
+Pricing *pricings_f[] = {&HHW4D_STDf_pricing, nullptr};
 Pricing *pricings_g[] = {&BS2D_STD2Dg_pricing, nullptr};
 // clang-format off
 Pricing *pricings_a[] = {

@@ -53,9 +53,9 @@ cplx heston_variance_coefficient(double u, double tau, double kappa, double gamm
   return (1.0 - X) / (g2 * (1.0 - g * X)) * (beta - d);
 }
 
-cplx heston_gaussian_rates_chf(double u, const HestonGaussianRates &m,
-                               const SqrtVarianceProxy &proxy, double T) {
-  const cplx iu(0.0, u);
+HestonGaussianRatesIntegrals heston_gaussian_rates_integrals(double u, const HestonGaussianRates &m,
+                                                             const SqrtVarianceProxy &proxy,
+                                                             double T) {
   const double h = T / (2 * kSimpsonIntervals);
   cplx I1(0.0), I2(0.0), I3(0.0);
   double Izeta = 0.0;
@@ -76,7 +76,13 @@ cplx heston_gaussian_rates_chf(double u, const HestonGaussianRates &m,
                   0.5 * (m.eta_f * m.eta_f * psi_f * psi_f + m.eta_d * m.eta_d * psi_d * psi_d));
   }
   const double f = h / 3.0;
-  I1 *= f, I2 *= f, I3 *= f, Izeta *= f;
+  return {I1 * f, I2 * f, I3 * f, Izeta * f};
+}
+
+cplx heston_gaussian_rates_chf(double u, const HestonGaussianRates &m,
+                               const SqrtVarianceProxy &proxy, double T) {
+  const cplx iu(0.0, u);
+  const auto [I1, I2, I3, Izeta] = heston_gaussian_rates_integrals(u, m, proxy, T);
   const cplx CT = heston_variance_coefficient(u, T, m.kappa, m.gamma, m.rho12);
   return std::exp(I1 - iu * I2 + iu * I3 + (u * u + iu) * Izeta + m.V0 * CT);
 }

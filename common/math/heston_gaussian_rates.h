@@ -38,6 +38,20 @@ double proxy_decay_integral(const SqrtVarianceProxy &p, double lambda, double T)
 std::complex<double> heston_variance_coefficient(double u, double tau, double kappa, double gamma,
                                                  double rho12);
 
+// The constant term's integrals over [0, T] (Simpson's rule, 50
+// subintervals), with psi_x(s) = (exp(-lambda_x (T - s)) - 1)/lambda_x:
+// I1 = int (kappa theta + rho23 gamma eta_d E psi_d) C(u, s) ds,
+// I2 = int rho23 gamma eta_d E psi_d C ds, I3 = int rho24 gamma eta_f E psi_f C ds,
+// Izeta = int rho34 eta_d eta_f psi_d psi_f + E (rho13 eta_d psi_d -
+// rho14 eta_f psi_f) - (eta_f^2 psi_f^2 + eta_d^2 psi_d^2)/2 ds.
+struct HestonGaussianRatesIntegrals {
+  std::complex<double> I1, I2, I3;
+  double Izeta;
+};
+HestonGaussianRatesIntegrals heston_gaussian_rates_integrals(double u, const HestonGaussianRates &m,
+                                                             const SqrtVarianceProxy &proxy,
+                                                             double T);
+
 // The characteristic function of ln(S_T / F0) for real u, F0 the forward,
 // under the domestic T-forward measure (the phase i u ln(F0/K) is the
 // caller's): exp(I1 - i u I2 + i u I3 + (u^2 + i u) Izeta + V0 C(u, T)).
