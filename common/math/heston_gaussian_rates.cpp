@@ -119,3 +119,16 @@ double cosine_Vk(double K, double a, double b, double omega) {
          (cosine_function_xi(b, 0.0, alpha_b, alpha_0, omega) -
           cosine_function_psi(b, 0.0, alpha_b, alpha_0, omega));
 }
+
+double heston_gaussian_rates_cosine_call(double K, double X, double a, double b, int N,
+                                         const HestonGaussianRates &m,
+                                         const SqrtVarianceProxy &proxy, double T) {
+  double sum = 0.5 * heston_gaussian_rates_chf(0.0, m, proxy, T).real() * cosine_Vk(K, a, b, 0.0);
+  const double step = M_PI / (b - a);
+  for (int k = 1; k < N; k++) {
+    const double u = k * step;
+    const cplx phi = heston_gaussian_rates_chf(u, m, proxy, T) * std::exp(cplx(0.0, u * (X - a)));
+    sum += phi.real() * cosine_Vk(K, a, b, u);
+  }
+  return sum;
+}

@@ -74,4 +74,11 @@ double cosine_function_xi(double d, double c, double alpha_d, double alpha_c, do
 double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, double omega);
 double cosine_Vk(double K, double a, double b, double omega);
 
+// N terms of the cosine expansion of the call of strike K on [a, b] with
+// the kit's characteristic function and the phase X = ln(F0/K), not
+// discounted: sum' Re(phi(u_k) exp(i u_k (X - a))) cosine_Vk(K, a, b, u_k).
+double heston_gaussian_rates_cosine_call(double K, double X, double a, double b, int N,
+                                         const HestonGaussianRates &m,
+                                         const SqrtVarianceProxy &proxy, double T);
+
 #endif

@@ -12,6 +12,7 @@
 #define QUORVEL_MOD_HHW4D_H
 
 #include "common/catalogue.h"
+#include "common/math/heston_gaussian_rates.h"
 
 // Positions of the model parameters.
 enum Hhw4dParam {
@@ -44,5 +45,12 @@ extern Model HHW4D_model;
 
 // The model's vectors hold at least the entries the pricings read.
 bool hhw4d_vectors_complete(const VAR *params);
+
+// The characteristic-function kit's inputs from complete vectors: with
+// the FX roles "Speed" entries 1, 2 are the domestic and foreign mean
+// reversions and "Sigma" entries 1, 2 their volatilities; with the
+// inflation roles (the nominal rate as the domestic one, the real rate as
+// the foreign one) the two vectors swap these parts.
+HestonGaussianRates hhw4d_kit_inputs(const VAR *params, bool inflation_roles);
 
 #endif

@@ -4,7 +4,6 @@
 // away; both are fitted to flat curves at r0 and q0. The range is 20 wide
 // around a centre built from the first cumulants.
 #include <cmath>
-#include <complex>
 #include <cstring>
 
 #include "common/error_msg.h"
@@ -12,8 +11,6 @@
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 
 namespace {
-
-using cplx = std::complex<double>;
 
 constexpr double kHalfWidth = 10.0;
 
@@ -82,13 +79,7 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
   const double X = (r0 - q0) * T + std::log(S0 / K);
 
-  double sum = 0.5 * heston_gaussian_rates_chf(0.0, m, proxy, T).real() * cosine_Vk(K, a, b, 0.0);
-  const double step = M_PI / (b - a);
-  for (int k = 1; k < N; k++) {
-    const double u = k * step;
-    const cplx phi = heston_gaussian_rates_chf(u, m, proxy, T) * std::exp(cplx(0.0, u * (X - a)));
-    sum += phi.real() * cosine_Vk(K, a, b, u);
-  }
+  const double sum = heston_gaussian_rates_cosine_call(K, X, a, b, N, m, proxy, T);
   *price = Pd * sum;
   if (!std::isfinite(*price)) {
     Fprintf(0, "The characteristic function gives no finite price for these parameters\n");

@@ -91,19 +91,8 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     return UNTREATED_CASE;
   }
   const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
-  const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
-  const double *sp = model[HHW4D_SPEEDS].Vvalue.V_VECT->array;
-  const double *sg = model[HHW4D_SIGMAS].Vvalue.V_VECT->array;
-  const double *rho = model[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
-  // The nominal rate plays the domestic part, the real rate the foreign
-  // one; their volatilities are in "Speed", their mean reversions in "Sigma".
   Caplet c{};
-  c.m = HestonGaussianRates{
-      ini[HHW4D_V0],         sp[HHW4D_VARIANCE],    model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE,
-      sg[HHW4D_VARIANCE],    sg[HHW4D_FIRST_RATE],  sp[HHW4D_FIRST_RATE],
-      sg[HHW4D_SECOND_RATE], sp[HHW4D_SECOND_RATE], rho[HHW4D_RHO12],
-      rho[HHW4D_RHO13],      rho[HHW4D_RHO14],      rho[HHW4D_RHO23],
-      rho[HHW4D_RHO24],      rho[HHW4D_RHO34]};
+  c.m = hhw4d_kit_inputs(model, true);
   if (c.m.kappa == 0.0 || c.m.gamma == 0.0 || c.m.lambda_d == 0.0 || c.m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
     return UNTREATED_CASE;

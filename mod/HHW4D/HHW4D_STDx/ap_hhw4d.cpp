@@ -3,7 +3,6 @@
 // a domestic and a foreign Hull-White rate fitted to flat curves; the
 // strike is given as a moneyness of the forward.
 #include <cmath>
-#include <complex>
 #include <cstring>
 
 #include "common/error_msg.h"
@@ -11,8 +10,6 @@
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
 namespace {
-
-using cplx = std::complex<double>;
 
 constexpr int kTerms = 512;
 constexpr double kHalfWidth = 10.0;
@@ -35,15 +32,7 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   }
   const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
   const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
-  const double *sp = model[HHW4D_SPEEDS].Vvalue.V_VECT->array;
-  const double *sg = model[HHW4D_SIGMAS].Vvalue.V_VECT->array;
-  const double *rho = model[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
-  const HestonGaussianRates m{
-      ini[HHW4D_V0],         sp[HHW4D_VARIANCE],    model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE,
-      sg[HHW4D_VARIANCE],    sp[HHW4D_FIRST_RATE],  sg[HHW4D_FIRST_RATE],
-      sp[HHW4D_SECOND_RATE], sg[HHW4D_SECOND_RATE], rho[HHW4D_RHO12],
-      rho[HHW4D_RHO13],      rho[HHW4D_RHO14],      rho[HHW4D_RHO23],
-      rho[HHW4D_RHO24],      rho[HHW4D_RHO34]};
+  const HestonGaussianRates m = hhw4d_kit_inputs(model, false);
   // The kit divides by kappa, gamma and the rates' mean reversions.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
@@ -60,13 +49,7 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   const double c1 = F0 + std::expm1(-m.kappa * T) * m.V0 / (2.0 * m.kappa) +
                     heston_gaussian_rates_omega(m, proxy, T) + X;
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
-  double sum = 0.5 * heston_gaussian_rates_chf(0.0, m, proxy, T).real() * cosine_Vk(K, a, b, 0.0);
-  const double step = M_PI / (b - a);
-  for (int k = 1; k < kTerms; k++) {
-    const double u = k * step;
-    const cplx phi = heston_gaussian_rates_chf(u, m, proxy, T) * std::exp(cplx(0.0, u * (X - a)));
-    sum += phi.real() * cosine_Vk(K, a, b, u);
-  }
+  const double sum = heston_gaussian_rates_cosine_call(K, X, a, b, kTerms, m, proxy, T);
   *price = Pd * sum;
   if (!std::isfinite(*price)) {
     Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
