@@ -16,7 +16,8 @@ expect_in out.txt "Next Session?(n next session, e to exit)"
 run_cli out.txt 'e\np\n' a.in b.in
 [ $status -eq 0 ] || fail "two arguments: status $status"
 expect_in out.txt "______________ ASSET CHOICE: "
-# A next session, then exit.
-run_cli out.txt 'x\nn\nx\ne\n'
+# A next session (through an asset class without models, which ends the
+# session at once), then exit.
+run_cli out.txt 't\nn\nt\ne\n'
 [ $status -eq 0 ] || fail "next session: status $status"
 [ "$(grep -c 'ASSET CHOICE' out.txt)" -eq 2 ] || fail "two sessions expected"
