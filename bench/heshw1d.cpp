@@ -1,23 +1,24 @@
-// The hybrid-tree methods of Heston with Hull-White rates at the model's and
-// options' defaults (spot 100, strike 100, one year, dividend 0.03, flat
-// yield 0.04, rate mean reversion 1 and volatility 0.2, V0 = theta = 0.1,
-// kappa 2, vol of variance 0.3, rho S r = rho S V = -0.5), each called
-// through its record as the framework calls it, and the two trees alone.
-// The European call is checked after the loop against the finite
-// differences at 200 x 400 steps, 11.364356 (11.319814 at the default
-// 50 x 100, 11.353868 at 100 x 200; first order in time, the Monte Carlo at
-// its defaults gives 11.438 +- 0.112): to 0.05 for the finite differences
-// at their defaults and to 0.17 (1.5 half-widths) for the Monte Carlo.
+// The methods of Heston with Hull-White rates at the model's and options'
+// defaults (spot 100, strike 100, one year, flat yield 0.04, q 0.03, rate
+// speed 1 and volatility 0.2, V0 = theta = 0.1, variance speed 2,
+// volatility of variance 0.3, rho S r = rho S V = -0.5, rho r V = 0), each
+// called through its record as the framework calls it, and one assembly of
+// the alternating-direction operators at the default grids. The European
+// put of the finite differences (100 steps, 50 x 10 x 10 intervals) is
+// checked against the cosine value 10.379908 to its grid error (0.06 at
+// these grids, the rate direction dominating); the cosine value and the
+// American put are the values the methods give.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
 #include "common/error_msg.h"
+#include "mod/HESHW1D/HESHW1D_STD/heshw1d_hout.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "opt/STD/STD.h"
 
 namespace {
 
-constexpr double kCall = 11.364356;
+constexpr double kCosinePut = 10.379908;
 
 void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
   Model &model = HESHW1D_model;
@@ -26,34 +27,37 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
 
-void BM_Heshw1dFdHybridTreeCall(benchmark::State &s) {
-  price(s, HESHW1D_STD_FD_HybridTree, STD_CallEuro, kCall, 0.05);
+void BM_Heshw1dFdHoutPut(benchmark::State &s) {
+  price(s, HESHW1D_STD_FD_Hout, STD_PutEuro, kCosinePut, 0.1);
 }
-// The American put has no closed form: the value the method gives.
-void BM_Heshw1dFdHybridTreePutAmer(benchmark::State &s) {
-  price(s, HESHW1D_STD_FD_HybridTree, STD_PutAmer, 11.675605, 1e-5);
+void BM_Heshw1dFdHoutPutAmer(benchmark::State &s) {
+  price(s, HESHW1D_STD_FD_Hout, STD_PutAmer, 11.688831, 1e-5);
 }
-void BM_Heshw1dMcHybridTreeCall(benchmark::State &s) {
-  price(s, HESHW1D_STD_MC_HybridTree, STD_CallEuro, kCall, 0.17);
+void BM_Heshw1dApFourierCosinePut(benchmark::State &s) {
+  price(s, HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, STD_PutEuro, kCosinePut, 1e-6);
 }
 
-// Both trees of N steps, the rate lattice fitted to the flat curve.
-void BM_Heshw1dBuildTrees(benchmark::State &state) {
-  const int N = static_cast<int>(state.range(0));
-  int status = 0;
+void BM_Heshw1dHoutAssembly(benchmark::State &state) {
+  HoutGrids g;
+  make_hout_grids(50, 10, 10, 100.0, 1.0, 0.1, 0.04, &g);
+  const HoutModel m{100.0, 0.03, 0.3, 2.0, 0.1, 0.2, 1.0, -0.5, -0.5, 0.0, -1};
+  HoutOperators op;
+  op.resize(g.nodes());
   for (auto _ : state) {
-    Heshw1dTrees t;
-    status = heshw1d_hybrid_trees("bench", 0, nullptr, N, 100.0, 1.0, 0.04, 1.0, 0.2, 0.1, 2.0, 0.1,
-                                  0.3, -0.5, -0.5, 0.0, 0, &t);
-    benchmark::DoNotOptimize(t.var.V.data());
+    build_all_matrix(g, m, 0.5, 0.5, 0.04, true, &op);
     benchmark::ClobberMemory();
   }
-  if (status != 0) state.SkipWithError("the trees were not built");
+  // Constants give -r/3 at an interior node of the r direction.
+  const std::size_t n = g.node(20, 4, 5);
+  bench_check_price(
+      state, 0,
+      op.A[3][n * kHoutPoints] + op.A[3][n * kHoutPoints + 11] + op.A[3][n * kHoutPoints + 20],
+      -g.r[5] / 3.0, 1e-12);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Heshw1dFdHybridTreeCall)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Heshw1dFdHybridTreePutAmer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Heshw1dMcHybridTreeCall)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Heshw1dBuildTrees)->Arg(50)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Heshw1dFdHoutPut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heshw1dFdHoutPutAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heshw1dApFourierCosinePut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Heshw1dHoutAssembly)->Unit(benchmark::kMillisecond);

@@ -68,16 +68,6 @@ int read_points(const char *path, std::vector<double> *tm, std::vector<double> *
   return QUORVEL_OK;
 }
 
-// P(0, t) from the points of a file by the rules of read_initial_yield.
-double file_price(const std::vector<double> &tm, const std::vector<double> &Pm, double t) {
-  const std::size_t n = tm.size();
-  if (t <= tm[1]) return (tm[1] - t) / tm[1] + t * Pm[1] / tm[1];
-  for (std::size_t j = 1; j + 1 < n; j++)
-    if (tm[j] <= t && t < tm[j + 1])
-      return ((t - tm[j]) * Pm[j + 1] + (tm[j + 1] - t) * Pm[j]) / (tm[j + 1] - tm[j]);
-  return Pm[n - 1] + (Pm[n - 1] - Pm[n - 2]) * (t - tm[n - 1]) / (tm[n - 1] - tm[n - 2]);
-}
-
 int refuse(const char *why) {
   Fprintf(2, "Hybrid tree: %s\n", why);
   return COMPUTATION_FAILED;
@@ -97,8 +87,17 @@ int read_initial_yield(int curve_key, double r0, const char *path, double T, dou
   if (status != QUORVEL_OK) return status;
   if (T > tm.back())
     Fprintf(2, "\nError : time bigger than the last time value entered in %s\n", path);
-  for (int k = 0; k <= N + 1; k++) (*Pc)[k] = file_price(tm, Pm, k * dt);
+  for (int k = 0; k <= N + 1; k++) (*Pc)[k] = curve_file_price(tm, Pm, k * dt);
   return QUORVEL_OK;
+}
+
+double curve_file_price(const std::vector<double> &tm, const std::vector<double> &Pm, double t) {
+  const std::size_t n = tm.size();
+  if (t <= tm[1]) return (tm[1] - t) / tm[1] + t * Pm[1] / tm[1];
+  for (std::size_t j = 1; j + 1 < n; j++)
+    if (tm[j] <= t && t < tm[j + 1])
+      return ((t - tm[j]) * Pm[j + 1] + (tm[j + 1] - t) * Pm[j]) / (tm[j + 1] - tm[j]);
+  return Pm[n - 1] + (Pm[n - 1] - Pm[n - 2]) * (t - tm[n - 1]) / (tm[n - 1] - tm[n - 2]);
 }
 
 int read_curve_points(const char *path, std::vector<double> *tm, std::vector<double> *Pm) {

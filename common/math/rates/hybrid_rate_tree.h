@@ -31,6 +31,10 @@ int read_initial_yield(int curve_key, double r0, const char *path, double T, dou
 // reads them. Returns 0, UNABLE_TO_OPEN_FILE or BAD_TESSELATION_FORMAT.
 int read_curve_points(const char *path, std::vector<double> *tm, std::vector<double> *Pm);
 
+// P(0, t) from the points of read_curve_points by the rules of
+// read_initial_yield.
+double curve_file_price(const std::vector<double> &tm, const std::vector<double> &Pm, double t);
+
 // The calibrated lattice of N levels of step dt. Level n holds the nodes
 // j = 0 .. n, stored at index at(n, j); y(n, j) = (2j - n) sqrt(dt).
 struct HybridTree {

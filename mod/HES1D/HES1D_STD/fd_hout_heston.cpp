@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/nonuniform_fd.h"
 #include "kova/kova_specfun.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -30,59 +31,11 @@ constexpr int kDi[kEntries] = {0, 0, 0, -2, -1, 1, 2, -1, -1, 1, 1};
 // Largest v grid end and its stretching: V_i = kVd sinh(i asinh(kVmax / kVd) / m2).
 constexpr double kVmax = 5.0, kVd = 0.01;
 
-// Band matrix of order n with two sub- and two super-diagonals, factored in
-// place without pivoting (the implicit matrices I - dt/2 A are diagonally
-// dominant for the grids used here); row i holds columns i - 2 .. i + 2.
-struct Band5 {
-  int n = 0;
-  std::vector<double> a;  // a[5 i + (c - i + 2)]
-  void resize(int n_) {
-    n = n_;
-    a.assign(static_cast<size_t>(5) * n, 0.0);
-  }
-  double &at(int i, int c) { return a[5 * i + (c - i + 2)]; }
-  // 0, or 1 on a zero or non-finite pivot.
-  int factor() {
-    for (int p = 0; p < n; p++) {
-      const double piv = at(p, p);
-      if (piv == 0.0 || !std::isfinite(piv)) return 1;
-      for (int i = p + 1; i <= std::min(p + 2, n - 1); i++) {
-        const double l = at(i, p) / piv;
-        at(i, p) = l;
-        for (int c = p + 1; c <= std::min(p + 2, n - 1); c++) at(i, c) -= l * at(p, c);
-      }
-    }
-    return 0;
-  }
-  // x := the solution of the factored system with right side x (stride apart).
-  void solve(double *x, int stride) {
-    for (int i = 1; i < n; i++)
-      for (int c = std::max(0, i - 2); c < i; c++) x[i * stride] -= at(i, c) * x[c * stride];
-    for (int i = n - 1; i >= 0; i--) {
-      double s = x[i * stride];
-      for (int c = i + 1; c <= std::min(i + 2, n - 1); c++) s -= at(i, c) * x[c * stride];
-      x[i * stride] = s / at(i, i);
-    }
-  }
-};
-
 struct HoutGrid {
   int m1, m2;
   std::vector<double> S, V;
   int idx(int j, int i) const { return j * (m2 + 1) + i; }
 };
-
-// Weights of the three-point first and second derivatives on a non-uniform
-// grid: backward spacing a, forward spacing b.
-struct Weights {
-  double m1, z, p1;
-};
-Weights first_central(double a, double b) {
-  return {-b / (a * (a + b)), (b - a) / (a * b), a / (b * (a + b))};
-}
-Weights second_central(double a, double b) {
-  return {2.0 / (a * (a + b)), -2.0 / (a * b), 2.0 / (b * (a + b))};
-}
 
 // The entries of node (j, i) that a boundary condition takes over: they enter
 // neither the products nor the implicit matrices.

@@ -14,6 +14,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/cosine_call_put.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
 
@@ -224,36 +225,14 @@ int ApGrzelakOosterlee(NumFunc_1 *payoff, int key, double *price, double *delta,
   const double c1 = r0 * T + (theta_v - V0) * (1.0 - E) / (2.0 * kappa_v) - theta_v * T / 2.0;
   const double c2 = std::fabs(hes1d_cosine_c2(T, V0, kappa_v, theta_v, sigma_v, rho_1));
   const double L = kHalfWidth * std::sqrt(c2), a = x0 + c1 - L, b = x0 + c1 + L;
-  const double f = 2.0 * K / (b - a);
-  cplx phi0;
-  chf(key, &phi0, 0.0, m);
-  double sum = 0.0, dsum = 0.0;
-  for (int k = 0; k < kTerms; k++) {
-    const double w = k * M_PI / (b - a);
-    double chi, psi, V;
-    if (call) {
-      chi = (std::exp(b) * (std::cos(w * (b - a)) + w * std::sin(w * (b - a))) - std::cos(w * a) +
-             w * std::sin(w * a)) /
-            (1.0 + w * w);
-      psi = k == 0 ? b : (std::sin(w * (b - a)) + std::sin(w * a)) / w;
-      V = f * (chi - psi);
-    } else {
-      chi = (std::cos(w * a) - w * std::sin(w * a) - std::exp(a)) / (1.0 + w * w);
-      psi = k == 0 ? -a : -std::sin(w * a) / w;
-      V = f * (psi - chi);
-    }
-    if (k == 0) {
-      sum += 0.5 * phi0.real() * V;
-      continue;
-    }
-    cplx phik;
-    chf(key, &phik, w, m);
-    const cplx z = phik * std::exp(cplx(0.0, w * (x0 - a)));
-    sum += z.real() * V;
-    dsum += -w * z.imag() * V;
-  }
-  *price = sum;
-  *delta = dsum / S0;
+  cosine_call_put(
+      call, kTerms, K, S0, a, b,
+      [&](double w) {
+        cplx phi;
+        chf(key, &phi, w, m);
+        return phi * std::exp(cplx(0.0, w * x0));
+      },
+      price, delta);
   return quorvel_finite({*price, *delta});
 }
 

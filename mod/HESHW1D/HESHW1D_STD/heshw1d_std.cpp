@@ -60,8 +60,9 @@ int heshw1d_hybrid_trees(const char *method, int curve_key, const char *curve_pa
 }
 
 // Menu order.
-PricingMethod *HESHW1D_STD_methods[] = {&HESHW1D_STD_FD_HybridTree, &HESHW1D_STD_MC_HybridTree,
-                                        nullptr};
+PricingMethod *HESHW1D_STD_methods[] = {&HESHW1D_STD_FD_Hout, &HESHW1D_STD_FD_HybridTree,
+                                        &HESHW1D_STD_MC_HybridTree,
+                                        &HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D, nullptr};
 
 DynamicTest *HESHW1D_STD_tests[] = {nullptr};
 

@@ -66,8 +66,50 @@ int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_p
                         double rho_Sr, double rho_SV, double rho_rV, double c, double *price,
                         double *price_inf, double *price_sup);
 
+// European and American calls and puts by the Douglas alternating-direction
+// scheme in spot, variance and short rate (N time steps; NS, NV and Nr
+// intervals), with the rate drift fitted to the flat yield y or to the
+// curve file (read only for that choice; a maturity beyond its last point
+// prints a warning and uses the extrapolated curve). american non-zero
+// projects onto the payoff before each step. Returns 0;
+// STEP_NUMBER_TOO_SMALL for N < 1, NS < 2, NV < 4 or Nr < 2; UNTREATED_CASE
+// (after a message) for a strike or maturity that is not positive, a spot
+// outside (0, 5 K), a yield outside (-0.5, 0.5), V0 not positive, a
+// parameter that is not finite, a negative rate speed or volatility, a
+// curve whose prices are not positive or a singular implicit system; the
+// errors of read_curve_points; MEMORY_ALLOCATION_FAILURE over the memory
+// budget; COMPUTATION_FAILED for results that are not finite. The results
+// are written only on success.
+int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N,
+                  int NS, double S, double T, double q, double y, double kappa_r, double sigma_r,
+                  double V0, double kappa_V, double theta_V, double sigma_V, double rho_Sr,
+                  double rho_SV, double rho_rV, int NV, int Nr, double *price, double *delta);
+
+// European call (is_call non-zero) or put, with its delta, by N >= 2 terms
+// of the Fourier-cosine expansion with an approximate characteristic
+// function (the spot-rate correlation through a deterministic proxy of
+// E[sqrt(V_s)]). The curve enters through the short rate at time 0 and
+// P(0, T): the flat yield y, or the curve file (a maturity beyond its last
+// point prints a warning and uses the extrapolated curve). Returns 0;
+// UNTREATED_CASE (after a message) when rho_rV is not 0, for a spot,
+// strike or maturity that is not positive, a negative V0, kappa_V or
+// sigma_V equal to 0, kappa_r equal to 0 with sigma_r not 0, a curve whose
+// prices are not positive or whose last maturity is below 0.00001, or
+// variance parameters for which the proxy is undefined or for N so large
+// that the approximate characteristic function exceeds |phi(0)| at its
+// frequencies (where the series diverges); the errors of
+// read_curve_points; COMPUTATION_FAILED for results that are not finite.
+// The results are written only on success.
+int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, const char *curve_path,
+                           int N, double *price, double S, double T, double q, double y,
+                           double kappa_r, double sigma_r, double V0, double kappa_V,
+                           double theta_V, double sigma_V, double rho_Sr, double rho_SV,
+                           double rho_rV, double *delta);
+
 // The method records, in menu order.
+extern PricingMethod HESHW1D_STD_FD_Hout;
 extern PricingMethod HESHW1D_STD_FD_HybridTree;
 extern PricingMethod HESHW1D_STD_MC_HybridTree;
+extern PricingMethod HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D;
 
 #endif

@@ -56,6 +56,25 @@ int mc(const Inputs &in, Option &o, int N, long n, McResult *r, int gen = 0) {
                              &r->price, &r->inf, &r->sup);
 }
 
+struct CosResult {
+  double price = -1, delta = -1;
+};
+int cosine(const Inputs &in, Option &o, int N, CosResult *r) {
+  return AP_FourierCosine_HesHW(o.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Compute == Call,
+                                payoff(o), in.curve, in.path, N, &r->price, in.S, in.T, in.q, in.y,
+                                in.kr, in.sr, in.V0, in.kV, in.thV, in.sV, in.rSr, in.rSV, in.rrV,
+                                &r->delta);
+}
+
+struct FdResult {
+  double price = -1, delta = -1;
+};
+int hout(const Inputs &in, Option &o, int N, int NS, int NV, int Nr, FdResult *r) {
+  return Fd_Hout_HesHw(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), in.curve, in.path, N,
+                       NS, in.S, in.T, in.q, in.y, in.kr, in.sr, in.V0, in.kV, in.thV, in.sV,
+                       in.rSr, in.rSV, in.rrV, NV, Nr, &r->price, &r->delta);
+}
+
 // European option with Black-Scholes equity and Hull-White rates on a flat
 // curve y: Black-Scholes with the variance of log S_T under the T-forward
 // measure, sigma^2 T + 2 rho sigma sigma_r int B + sigma_r^2 int B^2,
@@ -282,6 +301,22 @@ TEST_F(Heshw1dTest, ParityEarlyExerciseAndMonteCarloAgreement) {
   McResult r;
   ASSERT_EQ(mc(in, STD_PutEuro, 40, 20000, &r), 0);
   EXPECT_NEAR(r.price, put, 1.2 * (r.sup - r.price) + 0.02);
+
+  // The cosine expansion, whose spot-rate correlation term is approximate,
+  // agrees with the tree within the tree's discretisation error.
+  CosResult cc, cp;
+  ASSERT_EQ(cosine(in, STD_CallEuro, 128, &cc), 0);
+  ASSERT_EQ(cosine(in, STD_PutEuro, 128, &cp), 0);
+  EXPECT_NEAR(cc.price, call, 0.06);
+  EXPECT_NEAR(cp.price, put, 0.06);
+
+  // So do the alternating-direction finite differences, European and
+  // American.
+  FdResult h, ha;
+  ASSERT_EQ(hout(in, STD_PutEuro, 20, 40, 8, 16, &h), 0);
+  ASSERT_EQ(hout(in, STD_PutAmer, 20, 40, 8, 16, &ha), 0);
+  EXPECT_NEAR(h.price, put, 0.1);
+  EXPECT_NEAR(ha.price, amer, 0.1);
 }
 
 // The same key gives the same numbers; the interval holds the price and
@@ -334,6 +369,273 @@ TEST_F(Heshw1dTest, RecordsPriceThroughTheCatalogue) {
   EXPECT_EQ(HESHW1D_STD_MC_HybridTree.ChkOpt(&STD_PutAmer, &HESHW1D_model), 1);
   EXPECT_EQ(HESHW1D_STD_MC_HybridTree.ChkOpt(&STD_PutEuro, &HESHW1D_model), 0);
   EXPECT_EQ(HESHW1D_STD_FD_HybridTree.ChkOpt(&STD_CallAmer, &HESHW1D_model), 0);
+
+  PricingMethod &cos = HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D;
+  EXPECT_EQ(cos.Par[0].Vvalue.V_INT, 128);
+  ASSERT_EQ(cos.Compute(STD_CallEuro.OptionParams, params(), &cos), 0);
+  CosResult r;
+  ASSERT_EQ(cosine(Inputs{}, STD_CallEuro, 128, &r), 0);
+  EXPECT_EQ(cos.Res[0].Vvalue.V_DOUBLE, r.price);
+  EXPECT_EQ(cos.Res[1].Vvalue.V_DOUBLE, r.delta);
+  EXPECT_EQ(cos.ChkOpt(&STD_PutAmer, &HESHW1D_model), 1);
+  EXPECT_EQ(cos.ChkOpt(&STD_PutEuro, &HESHW1D_model), 0);
+}
+
+// ---- The Fourier-cosine expansion --------------------------------------------
+
+// Parity, call - put = S exp(-q T) - K P(0, T), holds to the truncation
+// error for every rate speed and volatility and either curve: it needs the
+// characteristic function to discount by the curve at u = 0 and to make
+// the discounted forward a martingale. The file's P(0, T) is taken at one
+// of its maturities, between two of them, and beyond the last (after the
+// message, by extrapolation). The put's delta minus the call's is
+// exp(-q T).
+TEST_F(Heshw1dTest, CosineParityForEveryRateAndCurve) {
+  const std::string path =
+      write_file("heshw1d_cos_curve.dat", "1 t=0\n0.97 t=0.5\n0.93 t=1\n0.88 t=2\n");
+  const struct {
+    double kr, sr, rSr, T;
+    int curve;
+    double P;  // P(0, T)
+  } cases[] = {
+      {1.0, 0.2, -0.5, 1.0, 0, std::exp(-0.04)},
+      {0.1, 0.05, 0.6, 2.0, 0, std::exp(-0.08)},
+      {3.0, 0.3, -0.3, 0.5, 0, std::exp(-0.02)},
+      {0.0, 0.0, -0.5, 1.0, 0, std::exp(-0.04)},
+      {1.0, 0.2, -0.5, 1.0, 1, 0.93},
+      {0.5, 0.1, 0.4, 1.5, 1, 0.905},
+      {2.0, 0.02, -0.7, 2.5, 1, 0.855},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "a " << c.kr << " eta " << c.sr << " T " << c.T << " curve " << c.curve);
+    Inputs in;
+    in.kr = c.kr;
+    in.sr = c.sr;
+    in.rSr = c.rSr;
+    in.T = c.T;
+    in.curve = c.curve;
+    in.path = path.c_str();
+    CosResult call, put;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(cosine(in, STD_CallEuro, 128, &call), 0);
+    ASSERT_EQ(cosine(in, STD_PutEuro, 128, &put), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("time bigger than the last time value") != std::string::npos,
+              c.curve == 1 && c.T > 2.0);
+    EXPECT_NEAR(call.price - put.price, in.S * std::exp(-in.q * c.T) - 100.0 * c.P, 1e-7);
+    EXPECT_NEAR(call.delta - put.delta, std::exp(-in.q * c.T), 1e-7);
+    EXPECT_GT(put.price, 0.0);
+    EXPECT_GT(call.delta, 0.0);
+    EXPECT_LT(put.delta, 0.0);
+  }
+}
+
+// With no rate volatility the rate is the flat yield: Heston's formula at
+// the rate y, in and away from the money, price and delta; a tiny rate
+// volatility with a spot-rate correlation (the approximate term in play)
+// stays there too. 64 terms already agree with 256.
+TEST_F(Heshw1dTest, CosineVanishingRateVolatilityGivesHestonsFormula) {
+  for (double sr : {0.0, 1e-8})
+    for (double K : {70.0, 100.0, 130.0})
+      for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+        SCOPED_TRACE(testing::Message() << o->Name << " K " << K << " eta " << sr);
+        Inputs in;
+        in.sr = sr;
+        in.rSr = sr == 0.0 ? 0.0 : -0.5;
+        payoff(*o)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+        const bool call = o == &STD_CallEuro;
+        double ref = 0, ref_delta = 0;
+        ASSERT_EQ((call ? CFCallHeston : CFPutHeston)(&ref, &ref_delta, in.S, K, in.T, in.y, in.q,
+                                                      in.V0, in.kV, in.thV, in.sV, in.rSV),
+                  0);
+        CosResult r, coarse;
+        ASSERT_EQ(cosine(in, *o, 256, &r), 0);
+        ASSERT_EQ(cosine(in, *o, 64, &coarse), 0);
+        EXPECT_NEAR(r.price, ref, 1e-6);
+        EXPECT_NEAR(r.delta, ref_delta, 1e-6);
+        EXPECT_NEAR(coarse.price, r.price, 1e-4);
+      }
+}
+
+// With a vanishing volatility of variance (V0 = theta) the equity is
+// Black-Scholes and the proxy of E[sqrt(V)] is exact: the closed form under
+// Gaussian rates, for both signs of "Rho S r".
+TEST_F(Heshw1dTest, CosineVanishingVolOfVarianceGivesGaussianRatesFormula) {
+  for (double rho : {-0.5, 0.5})
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+      SCOPED_TRACE(testing::Message() << o->Name << " rho " << rho);
+      Inputs in;
+      in.V0 = in.thV = 0.04;
+      in.sV = 1e-3;
+      in.rSV = 0.0;
+      in.rSr = rho;
+      in.sr = 0.05;
+      const double ref = gaussian_rates_price(o == &STD_CallEuro, in.S, 100.0, in.T, in.q, 0.2,
+                                              in.y, in.kr, in.sr, rho);
+      CosResult r;
+      ASSERT_EQ(cosine(in, *o, 256, &r), 0);
+      EXPECT_NEAR(r.price, ref, 2e-4);
+    }
+}
+
+TEST_F(Heshw1dTest, CosineRefusedInputsWriteNoResult) {
+  const std::string missing = testing::TempDir() + "heshw1d_no_such_curve.dat";
+  const std::string early = write_file("heshw1d_cos_early.dat", "1 t=0\n0.9999999 t=0.000001\n");
+  const struct {
+    const char *what;
+    double rrV, kV, sV, kr, sr;
+    int curve;
+    const char *path;
+    int status;
+  } cases[] = {
+      {"rho r V not 0", 0.1, 2.0, 0.3, 1.0, 0.2, 0, nullptr, UNTREATED_CASE},
+      {"no variance speed", 0.0, 0.0, 0.3, 1.0, 0.2, 0, nullptr, UNTREATED_CASE},
+      {"no volatility of variance", 0.0, 2.0, 0.0, 1.0, 0.2, 0, nullptr, UNTREATED_CASE},
+      {"no rate speed, a rate volatility", 0.0, 2.0, 0.3, 0.0, 0.2, 0, nullptr, UNTREATED_CASE},
+      // theta below sigma^2/(8 kappa): no proxy of E[sqrt(V)].
+      {"proxy undefined", 0.0, 0.1, 1.0, 1.0, 0.2, 0, nullptr, UNTREATED_CASE},
+      {"missing curve file", 0.0, 2.0, 0.3, 1.0, 0.2, 1, missing.c_str(), UNABLE_TO_OPEN_FILE},
+      {"curve ends too early", 0.0, 2.0, 0.3, 1.0, 0.2, 1, early.c_str(), UNTREATED_CASE},
+  };
+  // Too many terms at the defaults: the approximation's characteristic
+  // function grows past its bound and the sum would diverge.
+  {
+    CosResult r;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cosine(Inputs{}, STD_PutEuro, 512, &r), UNTREATED_CASE);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(r.price, -1);
+  }
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Inputs in;
+    in.rrV = c.rrV;
+    in.kV = c.kV;
+    in.sV = c.sV;
+    in.kr = c.kr;
+    in.sr = c.sr;
+    in.curve = c.curve;
+    in.path = c.path;
+    CosResult r;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cosine(in, STD_PutEuro, 128, &r), c.status);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(r.price, -1);
+    EXPECT_EQ(r.delta, -1);
+  }
+}
+
+// ---- The alternating-direction finite differences ----------------------------
+
+// The European prices and deltas agree with the cosine expansion at the
+// model's defaults (whose "Rho r V" is 0), and refining the grids moves the
+// price toward it (the rate grid, which spans [-0.5, 0.5], needs the most
+// points: the put is 10.51 at Nr = 8, 10.43 at 16, against 10.38). American prices lie above the
+// European ones.
+TEST_F(Heshw1dTest, HoutAgreesWithCosineAndEarlyExerciseAddsValue) {
+  Inputs in;
+  for (Option *o : {&STD_PutEuro, &STD_CallEuro}) {
+    SCOPED_TRACE(o->Name);
+    CosResult ref;
+    ASSERT_EQ(cosine(in, *o, 128, &ref), 0);
+    FdResult coarse, fine;
+    ASSERT_EQ(hout(in, *o, 10, 20, 6, 6, &coarse), 0);
+    ASSERT_EQ(hout(in, *o, 20, 40, 8, 16, &fine), 0);
+    EXPECT_LT(std::fabs(fine.price - ref.price), std::fabs(coarse.price - ref.price));
+    EXPECT_NEAR(fine.price, ref.price, 0.08);
+    EXPECT_NEAR(fine.delta, ref.delta, 0.02);
+  }
+  FdResult put, amer, call, camer;
+  ASSERT_EQ(hout(in, STD_PutEuro, 10, 20, 6, 6, &put), 0);
+  ASSERT_EQ(hout(in, STD_PutAmer, 10, 20, 6, 6, &amer), 0);
+  ASSERT_EQ(hout(in, STD_CallEuro, 10, 20, 6, 6, &call), 0);
+  ASSERT_EQ(hout(in, STD_CallAmer, 10, 20, 6, 6, &camer), 0);
+  EXPECT_GT(amer.price, put.price + 0.05);
+  EXPECT_GE(camer.price, call.price - 1e-12);
+}
+
+// With no rate volatility and no spot-rate correlation: Heston's formula
+// at the rate y.
+TEST_F(Heshw1dTest, HoutVanishingRateVolatilityGivesHestonsFormula) {
+  Inputs in;
+  in.sr = 0.0;
+  in.rSr = 0.0;
+  double ref = 0, ref_delta = 0;
+  ASSERT_EQ(CFPutHeston(&ref, &ref_delta, in.S, 100.0, in.T, in.y, in.q, in.V0, in.kV, in.thV,
+                        in.sV, in.rSV),
+            0);
+  FdResult r;
+  ASSERT_EQ(hout(in, STD_PutEuro, 20, 40, 10, 6, &r), 0);
+  EXPECT_NEAR(r.price, ref, 0.1);
+  EXPECT_NEAR(r.delta, ref_delta, 0.02);
+}
+
+TEST_F(Heshw1dTest, HoutInputsAndCurveChoice) {
+  const std::string missing = testing::TempDir() + "heshw1d_no_such_curve.dat";
+  const struct {
+    const char *what;
+    double S, y, V0;
+    int curve, N, NV;
+    int status;
+  } cases[] = {
+      {"three variance steps", 100, 0.04, 0.1, 0, 4, 3, STEP_NUMBER_TOO_SMALL},
+      {"no time step", 100, 0.04, 0.1, 0, 0, 6, STEP_NUMBER_TOO_SMALL},
+      {"spot at 5 K", 500, 0.04, 0.1, 0, 4, 6, UNTREATED_CASE},
+      {"yield at 0.5", 100, 0.5, 0.1, 0, 4, 6, UNTREATED_CASE},
+      {"no initial variance", 100, 0.04, 0.0, 0, 4, 6, UNTREATED_CASE},
+      {"missing curve file", 100, 0.04, 0.1, 1, 4, 6, UNABLE_TO_OPEN_FILE},
+      // The flat choice does not read the file; one step is one Douglas step.
+      {"flat curve, missing file", 100, 0.04, 0.1, 0, 4, 6, 0},
+      {"a single step", 100, 0.04, 0.1, 0, 1, 6, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Inputs in;
+    in.S = c.S;
+    in.y = c.y;
+    in.V0 = c.V0;
+    in.curve = c.curve;
+    in.path = missing.c_str();
+    FdResult r;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(hout(in, STD_PutEuro, c.N, 10, c.NV, 4, &r), c.status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (c.status != 0) {
+      EXPECT_NE(out, "");
+      EXPECT_EQ(r.price, -1);
+      EXPECT_EQ(r.delta, -1);
+    } else {
+      EXPECT_GT(r.price, 0.0);
+      EXPECT_LT(r.price, 100.0);
+    }
+  }
+}
+
+// A curve file of a flat 4 % yield prices near the flat curve (the forward
+// of a curve linear between its points rises by f^2 within each piece, which
+// lifts the rate drift by about 0.0016 here); a maturity beyond its last
+// point prints the message and still prices.
+TEST_F(Heshw1dTest, HoutCurveFileOfAFlatYieldPricesAsTheFlatCurve) {
+  std::string text = "1 t=0\n";
+  for (int m = 1; m <= 4; m++) {
+    char line[64];
+    snprintf(line, sizeof line, "%.12f t=%g\n", std::exp(-0.04 * 0.25 * m), 0.25 * m);
+    text += line;
+  }
+  const std::string path = write_file("heshw1d_hout_flat.dat", text.c_str());
+  Inputs in;
+  FdResult flat, file;
+  ASSERT_EQ(hout(in, STD_PutEuro, 10, 20, 6, 6, &flat), 0);
+  in.curve = 1;
+  in.path = path.c_str();
+  ASSERT_EQ(hout(in, STD_PutEuro, 10, 20, 6, 6, &file), 0);
+  EXPECT_NEAR(file.price, flat.price, 0.05);
+  in.T = 1.2;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(hout(in, STD_PutEuro, 10, 20, 6, 6, &file), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("time bigger than the last time value"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// European call and put by the Fourier-cosine expansion of the density of
+// the log-moneyness at maturity, shared by the models whose discounted
+// characteristic function is known (or approximated) in closed form.
+#ifndef QUORVEL_COMMON_MATH_COSINE_CALL_PUT_H
+#define QUORVEL_COMMON_MATH_COSINE_CALL_PUT_H
+
+#include <complex>
+#include <functional>
+
+// Price and delta of the call (call true) or put of strike K on the spot S
+// by N cosine terms on the range [lo, hi] of y = ln(S_T/K). phi(u) is the
+// discounted characteristic function E[D_T exp(i u y)], the log-moneyness
+// ln(S/K) included; it is evaluated at the N frequencies k pi/(hi - lo).
+// The payoff's coefficients integrate over the part of [lo, hi] where it
+// pays (none when the range lies wholly where it does not). The delta is
+// the derivative of the sum in ln S with the range held fixed, divided by
+// S; with N < 2 only the constant term enters and the delta is 0.
+void cosine_call_put(bool call, int N, double K, double S, double lo, double hi,
+                     const std::function<std::complex<double>(double)> &phi, double *price,
+                     double *delta);
+
+#endif

@@ -1,0 +1,273 @@
+// European and American calls and puts by the Douglas alternating-direction
+// scheme (theta = 1/2) in spot, variance and short rate on non-uniform
+// grids: the mixed part explicit, one implicit correction per direction.
+// The Hull-White drift follows the initial curve through the forward rate
+// and its time derivative. American options by projection onto the payoff
+// before each step. Price and delta by interpolation in spot and rate (the
+// initial variance is a node of its grid).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/nonuniform_fd.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "mod/HESHW1D/HESHW1D_STD/heshw1d_hout.h"
+#include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
+
+namespace {
+
+enum FdHoutParam { FH_TIME_STEPS = 0, FH_NS, FH_NV, FH_NR, FH_NPAR };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
+                  quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 50),
+                  quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 10),
+                  quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 10)});
+static_assert(kParams.n == FH_NPAR);
+
+constexpr double kTheta = 0.5;
+
+int untreated(const char *why) {
+  Fprintf(0, "FD_Hout: %s\n", why);
+  return UNTREATED_CASE;
+}
+
+struct AdiInputs {
+  int NS, NV, Nr, N, omega, american;
+  double S, V0, y, K, q, T;
+  double sigma_r, kappa_r, sigma_V, kappa_V, theta_V, rho_SV, rho_Sr, rho_rV;
+  // Theta(t) of the rate drift at the calendar date of level m (m = 0 .. N).
+  std::vector<double> drift;
+};
+
+int adi(const AdiInputs &in, double *price, double *delta) {
+  HoutGrids g;
+  make_hout_grids(in.NS, in.NV, in.Nr, in.K, in.T, in.V0, in.y, &g);
+  const HoutModel m{in.K,       in.q,      in.sigma_V, in.kappa_V, in.theta_V, in.sigma_r,
+                    in.kappa_r, in.rho_SV, in.rho_Sr,  in.rho_rV,  in.omega};
+  const std::size_t nodes = g.nodes();
+  const int NS = in.NS, NV = in.NV, Nr = in.Nr, N = in.N;
+  const double dt = in.T / N;
+
+  // Flat offsets of the stencil positions.
+  long off[kHoutPoints];
+  for (int p = 0; p < kHoutPoints; p++) {
+    int i2 = 0, j2 = 0, k2 = 0;
+    point_of_stencil(0, 0, 0, p, &i2, &j2, &k2);
+    off[p] = (static_cast<long>(i2) * (NV + 1) + j2) * (Nr + 1) + k2;
+  }
+  auto apply = [&](const std::vector<double> &A, const std::vector<double> &U, std::size_t n) {
+    const double *w = A.data() + n * kHoutPoints;
+    double s = 0.0;
+    for (int p = 0; p < kHoutPoints; p++)
+      if (w[p] != 0.0) s += w[p] * U[static_cast<std::size_t>(static_cast<long>(n) + off[p])];
+    return s;
+  };
+
+  std::vector<double> pay(NS + 1);
+  for (int i = 0; i <= NS; i++) pay[i] = std::fmax(in.omega * (g.S[i] - in.K), 0.0);
+  std::vector<double> U(nodes), Y0(nodes), Y1(nodes), Y2(nodes);
+  for (int i = 0; i <= NS; i++)
+    for (int j = 0; j <= NV; j++)
+      for (int k = 0; k <= Nr; k++) U[g.node(i, j, k)] = pay[i];
+  Y0 = Y1 = Y2 = U;
+
+  HoutOperators prev, cur;
+  prev.resize(nodes);
+  cur.resize(nodes);
+  Band5 band;
+  std::vector<double> x(static_cast<std::size_t>(std::max({NS, NV, Nr + 1})));
+  const double th = kTheta * dt;
+
+  // One implicit correction along the lines of direction d: the positions
+  // (lower2, lower, upper, upper2) of the line's neighbours, the line's
+  // nodes, and in/out the stage values.
+  auto correct = [&](int d, int len, const int(&pos)[4], auto node_of,
+                     const std::vector<double> &in_stage, std::vector<double> *out_stage) {
+    band.resize(len);
+    for (int a = 0; a < len; a++) {
+      const std::size_t n = node_of(a);
+      const double *w = cur.A[d].data() + n * kHoutPoints;
+      band.at(a, a) = 1.0 - th * w[0];
+      const int cols[4] = {a - 2, a - 1, a + 1, a + 2};
+      for (int c = 0; c < 4; c++)
+        if (pos[c] >= 0 && cols[c] >= 0 && cols[c] < len) band.at(a, cols[c]) = -th * w[pos[c]];
+      x[a] = in_stage[n] - th * (apply(prev.A[d], U, n) + prev.g[d][n]) + th * cur.g[d][n];
+    }
+    if (band.factor() != 0) return 1;
+    band.solve(x.data(), 1);
+    for (int a = 0; a < len; a++) (*out_stage)[node_of(a)] = x[a];
+    return 0;
+  };
+
+  for (int n = 1; n <= N; n++) {
+    if (in.american != 0)
+      for (int i = 0; i <= NS; i++)
+        for (int j = 0; j <= NV; j++)
+          for (int k = 0; k <= Nr; k++) {
+            double &u = U[g.node(i, j, k)];
+            if (!(u > pay[i])) u = pay[i];
+          }
+    const double tau = n * dt, tau_prev = (n - 1) * dt;
+    build_all_matrix(g, m, tau, in.T - tau, in.drift[N - n], false, &cur);
+    build_all_matrix(g, m, tau_prev, in.T - tau_prev, in.drift[N - n + 1], true, &prev);
+    // Predictor.
+    for (int i = 1; i <= NS; i++)
+      for (int j = 0; j < NV; j++)
+        for (int k = 0; k <= Nr; k++) {
+          const std::size_t c = g.node(i, j, k);
+          double s = U[c];
+          for (int d = 0; d < 4; d++) s += dt * (apply(prev.A[d], U, c) + prev.g[d][c]);
+          Y0[c] = s;
+        }
+    int fail = 0;
+    for (int j = 0; j < NV && fail == 0; j++)
+      for (int k = 0; k <= Nr && fail == 0; k++)
+        fail = correct(
+            1, NS, {-1, 1, 2, -1}, [&](int a) { return g.node(a + 1, j, k); }, Y0, &Y1);
+    for (int i = 1; i <= NS && fail == 0; i++)
+      for (int k = 0; k <= Nr && fail == 0; k++)
+        fail = correct(
+            2, NV, {3, 4, 5, 6}, [&](int a) { return g.node(i, a, k); }, Y1, &Y2);
+    // The last correction overwrites U, which its right-hand sides read:
+    // the new values go to Y0 first.
+    for (int i = 1; i <= NS && fail == 0; i++)
+      for (int j = 0; j < NV && fail == 0; j++)
+        fail = correct(
+            3, Nr + 1, {-1, 11, 20, -1}, [&](int a) { return g.node(i, j, a); }, Y2, &Y0);
+    if (fail != 0) return untreated("a singular implicit system");
+    for (int i = 1; i <= NS; i++)
+      for (int j = 0; j < NV; j++)
+        for (int k = 0; k <= Nr; k++) U[g.node(i, j, k)] = Y0[g.node(i, j, k)];
+  }
+
+  // Read-out: linear in V (V0 is a node), then in r, then in S.
+  const int i0 = hout_cell(g.S, in.S), j0 = hout_cell(g.V, in.V0), k0 = hout_cell(g.r, in.y);
+  const double wv = (in.V0 - g.V[j0]) / (g.V[j0 + 1] - g.V[j0]);
+  const double wr = (in.y - g.r[k0]) / (g.r[k0 + 1] - g.r[k0]);
+  double Z[2];
+  for (int s = 0; s < 2; s++) {
+    double zr[2];
+    for (int t = 0; t < 2; t++) {
+      const double u0 = U[g.node(i0 + s, j0, k0 + t)], u1 = U[g.node(i0 + s, j0 + 1, k0 + t)];
+      zr[t] = u0 + wv * (u1 - u0);
+    }
+    Z[s] = zr[0] + wr * (zr[1] - zr[0]);
+  }
+  const double h = g.S[i0 + 1] - g.S[i0];
+  const double p = Z[0] + (Z[1] - Z[0]) * (in.S - g.S[i0]) / h, dl = (Z[1] - Z[0]) / h;
+  if (int err = quorvel_finite({p, dl})) return err;
+  *price = p;
+  *delta = dl;
+  return QUORVEL_OK;
+}
+
+int HESHW1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hout_heshw";
+  return 0;
+}
+
+}  // namespace
+
+int Fd_Hout_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const char *curve_path, int N,
+                  int NS, double S, double T, double q, double y, double kappa_r, double sigma_r,
+                  double V0, double kappa_V, double theta_V, double sigma_V, double rho_Sr,
+                  double rho_SV, double rho_rV, int NV, int Nr, double *price, double *delta) {
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  if (N < 1 || NS < 2 || NV < 4 || Nr < 2) {
+    Fprintf(0,
+            "FD_Hout: \"N steps time\" must be at least 1, \"SpaceStepNumber S\" and "
+            "\"SpaceStepNumber r\" at least 2, \"SpaceStepNumber V\" at least 4\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  if (!(K > 0.0) || !(T > 0.0) || !std::isfinite(T))
+    return untreated("the strike and the maturity must be positive");
+  if (!(S > 0.0) || !(S < 5.0 * K)) return untreated("the spot must lie in (0, 5 Strike)");
+  if (!(y > -0.5) || !(y < 0.5)) return untreated("the yield must lie in (-0.5, 0.5)");
+  if (!(V0 > 0.0) || !std::isfinite(V0)) return untreated("\"Current Variance\" must be positive");
+  for (double v : {q, kappa_r, sigma_r, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV})
+    if (!std::isfinite(v)) return untreated("the model parameters must be finite");
+  if (kappa_r < 0.0 || sigma_r < 0.0 || sigma_V < 0.0)
+    return untreated("the rate speed and the volatilities must not be negative");
+
+  AdiInputs in{NS,       NV,      Nr,      N,       payoff->Compute == Call ? 1 : -1,
+               american, S,       V0,      y,       K,
+               q,        T,       sigma_r, kappa_r, sigma_V,
+               kappa_V,  theta_V, rho_SV,  rho_Sr,  rho_rV,
+               {}};
+  const std::size_t nodes = static_cast<std::size_t>(NS + 1) * (NV + 1) * (Nr + 1);
+  // U, four stages, two operator sets of four stencils and sources.
+  const std::size_t bytes =
+      quorvel_bytes(static_cast<long long>(nodes), (5 + 8 * (kHoutPoints + 1)) * sizeof(double));
+
+  std::vector<double> tm, Pm;
+  long long E = 0;
+  if (curve_choice == HESHW1D_FILE_CURVE) {
+    // Checked before anything is read: the fine date grid has about 1000 N
+    // dates a year up to the curve's last maturity, known only once read.
+    if (quorvel_check_budget(bytes) != 0) return MEMORY_ALLOCATION_FAILURE;
+    const int status = read_curve_points(curve_path, &tm, &Pm);
+    if (status != QUORVEL_OK) return status;
+    if (T > tm.back())
+      Fprintf(0, "\nError : time bigger than the last time value entered in %s\n", curve_path);
+    const double E_real = std::floor(1000.0 * N * tm.back());
+    if (!(E_real >= 1.0)) return untreated("the curve's last maturity is too short");
+    if (E_real > 1e9) return MEMORY_ALLOCATION_FAILURE;
+    E = static_cast<long long>(E_real);
+    if (quorvel_check_budget(quorvel_size_sum(bytes, quorvel_bytes(3 * (E + 1), sizeof(double)))) !=
+        0)
+      return MEMORY_ALLOCATION_FAILURE;
+  } else if (quorvel_check_budget(bytes) != 0) {
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+
+  return quorvel_guard([&]() -> int {
+    in.drift.assign(static_cast<std::size_t>(N) + 1, kappa_r * y);
+    if (curve_choice == HESHW1D_FILE_CURVE) {
+      const double tL = tm.back();
+      std::vector<double> F(E + 1), D(E + 1), P(E + 1);
+      for (long long e = 0; e <= E; e++) {
+        P[e] = curve_file_price(tm, Pm, e == E ? tL : e * tL / E);
+        if (!(P[e] > 0.0)) return untreated("the curve gives a price that is not positive");
+      }
+      for (long long e = 0; e < E; e++) F[e] = -(std::log(P[e + 1]) - std::log(P[e])) / (tL / E);
+      F[E] = F[E - 1];
+      for (long long e = 0; e < E; e++) D[e] = (F[e + 1] - F[e]) / (tL / E);
+      D[E] = D[E - 1];
+      long long e = 0;
+      for (int mm = 0; mm <= N; mm++) {
+        const double t = mm * T / N;
+        while (e <= E && e * tL / E < t) e++;
+        const long long em = e <= E ? e : E;
+        in.drift[mm] = kappa_r * F[em] + D[em];
+      }
+    }
+    return adi(in, price, delta);
+  });
+}
+
+int CALC_HESHW1D_STD_FD_Hout(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
+  return Fd_Hout_HesHw(opt[STD_EXERCISE].Vvalue.V_INT, opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+                       in.curve_key, in.curve_path, met->Par[FH_TIME_STEPS].Vvalue.V_INT,
+                       met->Par[FH_NS].Vvalue.V_INT, in.S,
+                       opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.q, in.y, in.kappa_r,
+                       in.sigma_r, in.V0, in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV,
+                       in.rho_rV, met->Par[FH_NV].Vvalue.V_INT, met->Par[FH_NR].Vvalue.V_INT,
+                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_HESHW1D_STD_FD_Hout(Option *opt, Model *) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod HESHW1D_STD_FD_Hout =
+    quorvel_method("FD_Hout", kParams, CALC_HESHW1D_STD_FD_Hout, quorvel_price_delta,
+                   CHK_OPT_HESHW1D_STD_FD_Hout, CHK_ok, HESHW1D_STD_Init);
