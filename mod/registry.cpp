@@ -127,6 +127,8 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
+#include "mod/HESHW2D/heshw2d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -169,6 +171,7 @@ Model *models_e_sv[] = {
     &FPS1D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &HESHW2D_model,
     &DPS_model,
     &GUYON1D_model,
     &GUYON2D_model,
@@ -224,6 +227,7 @@ Pricing *pricings_e[] = {
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &HESHW2D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     nullptr};

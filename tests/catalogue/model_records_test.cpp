@@ -32,6 +32,7 @@
 #include "mod/HES1D/hes1d.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HESHW2D/heshw2d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/SG1D/sg1d.h"
@@ -68,7 +69,8 @@ Model *const kModels[] = {&BS1D_model,
                           &BSCIR2D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
-                          &HESCIR1D_model};
+                          &HESCIR1D_model,
+                          &HESHW2D_model};
 
 std::string number(double x) {
   char buf[40];
