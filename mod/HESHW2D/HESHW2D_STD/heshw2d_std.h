@@ -3,9 +3,13 @@
 #ifndef QUORVEL_MOD_HESHW2D_STD_H
 #define QUORVEL_MOD_HESHW2D_STD_H
 
+#include <cstddef>
+
 #include "common/catalogue.h"
+#include "common/math/rates/hybrid_rate_tree.h"
 #include "common/payoff.h"
 #include "kova/kova_vector.h"
+#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
 #include "mod/HESHW2D/heshw2d.h"
 #include "opt/STD/STD.h"
 
@@ -40,7 +44,66 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
                             const KovaVect *sigmas, const KovaVect *correlations, int N,
                             double *price);
 
+// The model's three vectors as the hybrid methods read them.
+struct Heshw2dFactors {
+  double kappa_V, kappa_d, kappa_f, sigma_V, sigma_d, sigma_f;
+  double rho_SV, rho_Sd, rho_Sf;
+};
+
+// The three fitted trees of the hybrid methods over N steps of T/N: the
+// domestic and the foreign Gaussian rate factors on the lattices of
+// build_hybrid_tree (each fitted to its own curve), and the variance on
+// the tree of hes1d_hybrid_tree.
+struct Heshw2dTrees {
+  HybridTree dom, fgn;
+  Hes1dHybridTree var;
+};
+
+// Checks the model values the hybrid methods rely on and builds the three
+// trees. Returns 0 with the factors read; UNTREATED_CASE (after a message)
+// for a vector too short, a non-zero correlation between the variance and a
+// rate or between the two rates, rho_SV^2 + rho_Sd^2 + rho_Sf^2 >= 1, a spot
+// that is not positive, a negative V0 or a sigma_V that is not positive;
+// STEP_NUMBER_TOO_SMALL for N < 1; MEMORY_ALLOCATION_FAILURE when the trees
+// and extra_bytes of the method's own storage are over the memory budget
+// (checked before a curve is read); otherwise the error of
+// build_hybrid_tree (UNABLE_TO_OPEN_FILE, BAD_TESSELATION_FORMAT,
+// COMPUTATION_FAILED).
+int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path, int rf_choice,
+                         const char *rf_path, int N, double S0, double T, double V0, double y_d,
+                         double y_f, double theta, const KovaVect *speeds, const KovaVect *sigmas,
+                         const KovaVect *correlations, std::size_t extra_bytes,
+                         Heshw2dFactors *factors, Heshw2dTrees *trees);
+
+// European and American options by the hybrid tree: the variance and the
+// two rate factors on their trees of N steps, the log-spot on a grid of M
+// intervals at each triple of nodes (one implicit finite-difference step per
+// tree step, the domestic rate discounting). american non-zero applies early
+// exercise. Returns 0, the errors of heshw2d_hybrid_trees,
+// STEP_NUMBER_TOO_SMALL for M < 2, MEMORY_ALLOCATION_FAILURE over the memory
+// budget, or COMPUTATION_FAILED for a price that is not finite. price is
+// written only on success.
+int Fd_HybridTree_HesHw2d(int american, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
+                          int rf_choice, const char *rf_path, double S0, double T, double V0,
+                          double y_d, double y_f, double theta, const KovaVect *speeds,
+                          const KovaVect *sigmas, const KovaVect *correlations, int N, int M,
+                          double *price);
+
+// European options by Monte Carlo along the three trees (N steps, paths
+// paths of the generator, confidence level c). Returns 0, the errors of
+// heshw2d_hybrid_trees, STEP_NUMBER_TOO_SMALL for fewer than 2 paths,
+// COMPUTATION_FAILED (after a message) for c outside (0, 1), a generator
+// that cannot be set up or results that are not finite. The results are
+// written only on success.
+int Mc_HybridTree_HesHw2d(NumFunc_1 *payoff, int rd_choice, const char *rd_path, int rf_choice,
+                          const char *rf_path, const KovaVect *speeds, double S0, double T,
+                          double V0, double y_d, double y_f, double theta, double c,
+                          const KovaVect *sigmas, const KovaVect *correlations, int N, long paths,
+                          int generator, double *price, double *price_inf, double *price_sup);
+
 // The method records, in menu order.
 extern PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D;
+extern PricingMethod HESHW2D_STD_FD_HybridTree;
+extern PricingMethod HESHW2D_STD_MC_HybridTree;
 
 #endif

@@ -54,6 +54,36 @@ int cosine(const Inputs &in, Option &o, int N, double *price) {
   return status;
 }
 
+struct Vectors {
+  KovaVect *k, *s, *r;
+  explicit Vectors(const Inputs &in)
+      : k(kova_vect_create_from_ptr(3, in.speeds)),
+        s(kova_vect_create_from_ptr(3, in.sigmas)),
+        r(kova_vect_create_from_ptr(6, in.rho)) {}
+  ~Vectors() {
+    kova_vect_free(&k);
+    kova_vect_free(&s);
+    kova_vect_free(&r);
+  }
+};
+
+int fd(const Inputs &in, Option &o, int N, int M, double *price) {
+  Vectors v(in);
+  return Fd_HybridTree_HesHw2d(o.OptionParams[STD_EXERCISE].Vvalue.V_INT, payoff(o), in.rd_choice,
+                               in.rd_path, in.rf_choice, in.rf_path, in.S, in.T, in.V0, in.yd,
+                               in.yf, in.theta, v.k, v.s, v.r, N, M, price);
+}
+
+struct McResult {
+  double price = -1, inf = -1, sup = -1;
+};
+int mc(const Inputs &in, Option &o, int N, long n, McResult *r, int gen = 0) {
+  Vectors v(in);
+  return Mc_HybridTree_HesHw2d(payoff(o), in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, v.k,
+                               in.S, in.T, in.V0, in.yd, in.yf, in.theta, 0.95, v.s, v.r, N, n, gen,
+                               &r->price, &r->inf, &r->sup);
+}
+
 class Heshw2dTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -262,6 +292,106 @@ TEST_F(Heshw2dTest, CosineParityRatesAndCurveFile) {
   EXPECT_NEAR(from_files, put, 1e-9);
 }
 
+// ---- The hybrid trees --------------------------------------------------------
+
+// Correlations the trees do not treat are refused by both tree methods
+// before anything is written.
+TEST_F(Heshw2dTest, TreesRefuseUntreatedCorrelations) {
+  const struct {
+    int entry;
+    double value;
+  } cases[] = {{HESHW2D_RHO_VD, 0.1},
+               {HESHW2D_RHO_VF, 0.1},
+               {HESHW2D_RHO_DF, -0.1},
+               {HESHW2D_RHO_SV, -0.6}};  // 0.36 + 0.25 + 0.25 + ... with rho_Sd = rho_Sf
+  for (const auto &c : cases) {
+    Inputs in;
+    in.rho[c.entry] = c.value;
+    if (c.entry == HESHW2D_RHO_SV) in.rho[1] = in.rho[2] = -0.6;  // 1.08 >= 1
+    double price = -7;
+    McResult r;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(fd(in, STD_PutEuro, 4, 10, &price), UNTREATED_CASE) << c.entry;
+    EXPECT_EQ(mc(in, STD_PutEuro, 4, 10, &r), UNTREATED_CASE) << c.entry;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(price, -7);
+    EXPECT_EQ(r.price, -1);
+  }
+}
+
+// With flat curves each fitted rate tree reprices its own curve at every
+// step, and the foreign tree keeps its own speed's successors.
+TEST_F(Heshw2dTest, EachRateTreeRepricesItsOwnCurve) {
+  Inputs in;
+  in.speeds[2] = 3.0;
+  in.T = 2.0;
+  Vectors v(in);
+  Heshw2dFactors f;
+  Heshw2dTrees t;
+  const int N = 25;
+  ASSERT_EQ(heshw2d_hybrid_trees("test", 0, nullptr, 0, nullptr, N, in.S, in.T, in.V0, in.yd, in.yf,
+                                 in.theta, v.k, v.s, v.r, 0, &f, &t),
+            0);
+  const double dt = in.T / N;
+  for (int n = 0; n < N; n++) {
+    double dom = 0, fgn = 0;
+    for (int i = 0; i <= n; i++) {
+      dom += t.dom.Q[HybridTree::at(n, i)] * t.dom.discount[HybridTree::at(n, i)];
+      fgn += t.fgn.Q[HybridTree::at(n, i)] * t.fgn.discount[HybridTree::at(n, i)];
+    }
+    EXPECT_NEAR(dom, std::exp(-0.04 * (n + 1) * dt), 1e-13) << n;
+    EXPECT_NEAR(fgn, std::exp(-0.03 * (n + 1) * dt), 1e-13) << n;
+  }
+  // A node far up in the foreign tree reverts faster than in the domestic.
+  EXPECT_LT(t.fgn.pu_y[HybridTree::at(N - 1, N - 1)], t.dom.pu_y[HybridTree::at(N - 1, N - 1)]);
+}
+
+// Small volatilities with theta = V0: the tree methods approach
+// Black-Scholes with rate y_d, dividend y_f and volatility sqrt(V0). The
+// finite differences are first order in the time step (implicit steps on a
+// kinked payoff, a grid sized for a volatility of 0.5): doubling the steps
+// shrinks the error, which is 0.12 at 16 x 80 (0.085 at 20 x 100).
+TEST_F(Heshw2dTest, TreesApproachBlackScholesForSmallVolatilities) {
+  Inputs in;
+  in.V0 = in.theta = 0.04;
+  in.sigmas[0] = 1e-3;
+  in.sigmas[1] = in.sigmas[2] = 1e-5;
+  const double put = kova_bs_call_put(0, in.S, 100.0, in.T, in.yd, in.yf, 0.2);
+  double coarse = 0, fine = 0;
+  ASSERT_EQ(fd(in, STD_PutEuro, 8, 80, &coarse), 0);
+  ASSERT_EQ(fd(in, STD_PutEuro, 16, 80, &fine), 0);
+  EXPECT_LT(std::fabs(fine - put), std::fabs(coarse - put)) << coarse << " " << fine;
+  EXPECT_NEAR(fine, put, 0.15);
+  McResult r;
+  ASSERT_EQ(mc(in, STD_PutEuro, 20, 20000, &r), 0);
+  EXPECT_NEAR(r.price, put, 1.5 * (r.sup - r.inf));
+}
+
+// With stochastic rates correlated with the spot, the three methods agree on
+// the European put (the foreign rate uncorrelated with the spot: see the
+// report on the Fourier method's foreign drift); the American put is worth
+// at least as much, and the Monte Carlo interval is symmetric around its
+// price with the 95 % quantile.
+TEST_F(Heshw2dTest, ThreeMethodsAgreeWithCorrelatedRates) {
+  Inputs in;
+  in.rho[HESHW2D_RHO_SF] = 0.0;
+  double cos = 0, p_fd = 0, am = 0;
+  ASSERT_EQ(cosine(in, STD_PutEuro, 128, &cos), 0);
+  ASSERT_EQ(fd(in, STD_PutEuro, 16, 60, &p_fd), 0);
+  ASSERT_EQ(fd(in, STD_PutAmer, 16, 60, &am), 0);
+  McResult r;
+  ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &r), 0);
+  EXPECT_NEAR(p_fd, cos, 0.15);
+  EXPECT_NEAR(r.price, cos, 1.5 * (r.sup - r.inf));
+  EXPECT_GE(am, p_fd);
+  EXPECT_NEAR(r.sup - r.price, r.price - r.inf, 1e-12);
+  // The same generator and settings give the same results.
+  McResult again;
+  ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &again), 0);
+  EXPECT_EQ(again.price, r.price);
+  EXPECT_EQ(again.sup, r.sup);
+}
+
 TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
   PricingMethod &cos = HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D;
   EXPECT_EQ(cos.Par[0].Vvalue.V_INT, 128);
@@ -271,6 +401,10 @@ TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
   EXPECT_EQ(cos.Res[0].Vvalue.V_DOUBLE, direct);
   EXPECT_EQ(cos.ChkOpt(&STD_PutAmer, &HESHW2D_model), 1);
   EXPECT_EQ(cos.ChkOpt(&STD_CallEuro, &HESHW2D_model), 0);
+  EXPECT_EQ(HESHW2D_STD_FD_HybridTree.ChkOpt(&STD_PutAmer, &HESHW2D_model), 0);
+  EXPECT_EQ(HESHW2D_STD_MC_HybridTree.ChkOpt(&STD_CallAmer, &HESHW2D_model), 1);
+  EXPECT_EQ(HESHW2D_STD_MC_HybridTree.Par[0].Vvalue.V_INT, 300);
+  EXPECT_EQ(HESHW2D_STD_FD_HybridTree.Par[1].Vvalue.V_INT, 50);
 }
 
 }  // namespace
