@@ -50,13 +50,8 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
                             double y_d, double y_f, double theta, const KovaVect *speeds,
                             const KovaVect *sigmas, const KovaVect *correlations, int N,
                             double *price) {
-  if (speeds == nullptr || sigmas == nullptr || correlations == nullptr ||
-      speeds->size < HESHW2D_NFACTOR || sigmas->size < HESHW2D_NFACTOR ||
-      correlations->size < HESHW2D_NCORRELATION)
-    return untreated("the speed and sigma vectors need 3 entries, the correlations 6");
-  const double *rho = correlations->array;
-  if (rho[HESHW2D_RHO_VD] != 0.0 || rho[HESHW2D_RHO_VF] != 0.0 || rho[HESHW2D_RHO_DF] != 0.0)
-    return untreated("\"rhovr\", \"rhovrf\" and \"rhorrf\" must be 0");
+  Heshw2dFactors f;
+  if (int err = heshw2d_read_factors(kMethod, speeds, sigmas, correlations, &f)) return err;
   if (N < 2) {
     Fprintf(2, "%s: the number of terms must be at least 2\n", kMethod);
     return STEP_NUMBER_TOO_SMALL;
@@ -64,16 +59,16 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   const double K = payoff->Par[0].Vvalue.V_DOUBLE;
   HestonHwRiccatiParams p;
   p.V0 = V0;
-  p.kappa = speeds->array[HESHW2D_VARIANCE];
+  p.kappa = f.kappa_V;
   p.theta = theta;
-  p.gamma = sigmas->array[HESHW2D_VARIANCE];
-  p.lambda_d = speeds->array[HESHW2D_DOMESTIC];
-  p.eta_d = sigmas->array[HESHW2D_DOMESTIC];
-  p.lambda_f = speeds->array[HESHW2D_FOREIGN];
-  p.eta_f = sigmas->array[HESHW2D_FOREIGN];
-  p.rho12 = rho[HESHW2D_RHO_SV];
-  p.rho13 = rho[HESHW2D_RHO_SD];
-  p.rho14 = rho[HESHW2D_RHO_SF];
+  p.gamma = f.sigma_V;
+  p.lambda_d = f.kappa_d;
+  p.eta_d = f.sigma_d;
+  p.lambda_f = f.kappa_f;
+  p.eta_f = f.sigma_f;
+  p.rho12 = f.rho_SV;
+  p.rho13 = f.rho_Sd;
+  p.rho14 = f.rho_Sf;
   p.T = T;
   if (!positive(S0) || !positive(K)) return untreated("the spot and the strike must be positive");
   if (!positive(p.kappa) || !positive(p.gamma) || !positive(p.lambda_d) || !positive(p.lambda_f))

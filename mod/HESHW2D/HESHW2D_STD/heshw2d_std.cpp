@@ -39,11 +39,8 @@ int heshw2d_zero_coupon(const char *method, int choice, double y, const char *pa
   return QUORVEL_OK;
 }
 
-int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path, int rf_choice,
-                         const char *rf_path, int N, double S0, double T, double V0, double y_d,
-                         double y_f, double theta, const KovaVect *speeds, const KovaVect *sigmas,
-                         const KovaVect *correlations, std::size_t extra_bytes, Heshw2dFactors *f,
-                         Heshw2dTrees *trees) {
+int heshw2d_read_factors(const char *method, const KovaVect *speeds, const KovaVect *sigmas,
+                         const KovaVect *correlations, Heshw2dFactors *f) {
   auto untreated = [method](const char *why) {
     Fprintf(2, "%s: %s\n", method, why);
     return UNTREATED_CASE;
@@ -53,21 +50,35 @@ int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path,
       correlations->size < HESHW2D_NCORRELATION)
     return untreated("the speed and sigma vectors need 3 entries, the correlations 6");
   const double *rho = correlations->array;
-  // The scheme moves the log-spot by the parts of its increment driven by
-  // the three tree factors, and needs those factors independent.
+  // The tree schemes move the log-spot by the parts of its increment driven
+  // by the three tree factors, and need those factors independent; the
+  // Fourier method's characteristic function is written for them alone too.
   if (rho[HESHW2D_RHO_VD] != 0.0 || rho[HESHW2D_RHO_VF] != 0.0 || rho[HESHW2D_RHO_DF] != 0.0)
     return untreated("\"rhovr\", \"rhovrf\" and \"rhorrf\" must be 0");
   f->rho_SV = rho[HESHW2D_RHO_SV];
   f->rho_Sd = rho[HESHW2D_RHO_SD];
   f->rho_Sf = rho[HESHW2D_RHO_SF];
-  if (!(f->rho_SV * f->rho_SV + f->rho_Sd * f->rho_Sd + f->rho_Sf * f->rho_Sf < 1.0))
-    return untreated("\"rhoSv\"^2 + \"rhoSr\"^2 + \"rhoSrf\"^2 must be below 1");
   f->kappa_V = speeds->array[HESHW2D_VARIANCE];
   f->kappa_d = speeds->array[HESHW2D_DOMESTIC];
   f->kappa_f = speeds->array[HESHW2D_FOREIGN];
   f->sigma_V = sigmas->array[HESHW2D_VARIANCE];
   f->sigma_d = sigmas->array[HESHW2D_DOMESTIC];
   f->sigma_f = sigmas->array[HESHW2D_FOREIGN];
+  return QUORVEL_OK;
+}
+
+int heshw2d_hybrid_trees(const char *method, int rd_choice, const char *rd_path, int rf_choice,
+                         const char *rf_path, int N, double S0, double T, double V0, double y_d,
+                         double y_f, double theta, const KovaVect *speeds, const KovaVect *sigmas,
+                         const KovaVect *correlations, std::size_t extra_bytes, Heshw2dFactors *f,
+                         Heshw2dTrees *trees) {
+  auto untreated = [method](const char *why) {
+    Fprintf(2, "%s: %s\n", method, why);
+    return UNTREATED_CASE;
+  };
+  if (int err = heshw2d_read_factors(method, speeds, sigmas, correlations, f)) return err;
+  if (!(f->rho_SV * f->rho_SV + f->rho_Sd * f->rho_Sd + f->rho_Sf * f->rho_Sf < 1.0))
+    return untreated("\"rhoSv\"^2 + \"rhoSr\"^2 + \"rhoSrf\"^2 must be below 1");
   if (!(S0 > 0.0) || !std::isfinite(S0)) return untreated("the spot must be positive");
   if (!(V0 >= 0.0) || !std::isfinite(V0)) return untreated("v0 must not be negative");
   if (!(f->sigma_V > 0.0) || !std::isfinite(f->sigma_V))

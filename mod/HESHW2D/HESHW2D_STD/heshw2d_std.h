@@ -50,6 +50,12 @@ struct Heshw2dFactors {
   double rho_SV, rho_Sd, rho_Sf;
 };
 
+// Reads the three vectors. Returns 0; UNTREATED_CASE (after a message
+// naming method) for a vector too short or a non-zero correlation between
+// the variance and a rate or between the two rates, which no method treats.
+int heshw2d_read_factors(const char *method, const KovaVect *speeds, const KovaVect *sigmas,
+                         const KovaVect *correlations, Heshw2dFactors *factors);
+
 // The three fitted trees of the hybrid methods over N steps of T/N: the
 // domestic and the foreign Gaussian rate factors on the lattices of
 // build_hybrid_tree (each fitted to its own curve), and the variance on

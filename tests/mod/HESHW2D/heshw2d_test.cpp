@@ -346,6 +346,38 @@ TEST_F(Heshw2dTest, EachRateTreeRepricesItsOwnCurve) {
   EXPECT_LT(t.fgn.pu_y[HybridTree::at(N - 1, N - 1)], t.dom.pu_y[HybridTree::at(N - 1, N - 1)]);
 }
 
+// Curve files: each tree fits its own file; a flat choice opens nothing,
+// even when its path names no file.
+TEST_F(Heshw2dTest, EachRateTreeFitsItsOwnCurveFile) {
+  const std::string rd = write_file("heshw2d_tree_rd.dat", "1 t=0\n0.97 t=1\n0.93 t=2\n");
+  const std::string rf = write_file("heshw2d_tree_rf.dat", "1 t=0\n0.99 t=1\n0.96 t=2\n");
+  Inputs in;
+  in.T = 2.0;
+  Vectors v(in);
+  Heshw2dFactors f;
+  Heshw2dTrees t;
+  const int N = 8;
+  ASSERT_EQ(heshw2d_hybrid_trees("test", 1, rd.c_str(), 1, rf.c_str(), N, in.S, in.T, in.V0, in.yd,
+                                 in.yf, in.theta, v.k, v.s, v.r, 0, &f, &t),
+            0);
+  double dom = 0, fgn = 0;
+  for (int i = 0; i < N; i++) {
+    dom += t.dom.Q[HybridTree::at(N - 1, i)] * t.dom.discount[HybridTree::at(N - 1, i)];
+    fgn += t.fgn.Q[HybridTree::at(N - 1, i)] * t.fgn.discount[HybridTree::at(N - 1, i)];
+  }
+  EXPECT_NEAR(dom, 0.93, 1e-13);
+  EXPECT_NEAR(fgn, 0.96, 1e-13);
+  Heshw2dTrees flat;
+  ASSERT_EQ(heshw2d_hybrid_trees("test", 1, rd.c_str(), 0, "/nonexistent/curve.dat", N, in.S, in.T,
+                                 in.V0, in.yd, in.yf, in.theta, v.k, v.s, v.r, 0, &f, &flat),
+            0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(heshw2d_hybrid_trees("test", 0, nullptr, 1, "/nonexistent/curve.dat", N, in.S, in.T,
+                                 in.V0, in.yd, in.yf, in.theta, v.k, v.s, v.r, 0, &f, &flat),
+            UNABLE_TO_OPEN_FILE);
+  testing::internal::GetCapturedStdout();
+}
+
 // Small volatilities with theta = V0: the tree methods approach
 // Black-Scholes with rate y_d, dividend y_f and volatility sqrt(V0). The
 // finite differences are first order in the time step (implicit steps on a
