@@ -127,6 +127,8 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
+#include "mod/HESHW2D/heshw2d.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
@@ -176,6 +178,7 @@ Model *models_e_sv[] = {
     &FPS1D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &HESHW2D_model,
     &HESVASICEK1D_model,
     &HESVASICEK2D_model,
     &DPS_model,
@@ -233,6 +236,7 @@ Pricing *pricings_e[] = {
     &FPS1D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &HESHW2D_STD_pricing,
     &HESVASICEK1D_STD_pricing,
     &HESVASICEK2D_STD_pricing,
     &GUYON1D_STD_pricing,

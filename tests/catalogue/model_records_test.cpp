@@ -32,6 +32,7 @@
 #include "mod/HES1D/hes1d.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HESHW2D/heshw2d.h"
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
 #include "mod/HHW4D/hhw4d.h"
@@ -72,6 +73,7 @@ Model *const kModels[] = {&BS1D_model,
                           &GUYON1D_model,
                           &GUYON2D_model,
                           &HESCIR1D_model,
+                          &HESHW2D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
                           &HHW4D_model};

@@ -1,0 +1,76 @@
+// Characteristic function of the log-moneyness of a Heston spot with a
+// domestic and a foreign Gaussian (Hull-White or Vasicek) short rate, in the
+// affine approximation in which every product of sqrt(V_s) with a rate's
+// Brownian motion has sqrt(V_s) replaced by the deterministic
+//   E(s) = beta1 + beta2 exp(-beta3 s)  ~  E[sqrt(V_s)].
+// The variance coefficient C(u, tau) is the Heston one; the constant term is
+// a sum of time integrals over [0, T] taken by composite Simpson's rule with
+// 50 subintervals. With y = ln(F_T/K) (under the domestic T-forward measure)
+//   ln phi(u) = I1 - i u I2 + i u I3 + (u^2 + i u) Izeta + V0 C(u, T) + i u X,
+// X the log-moneyness of the forward handed in by the caller, so that
+// phi(0) = 1 and phi(-i) = exp(X) for any parameters.
+#ifndef QUORVEL_COMMON_MATH_HESTON_HW_RICCATI_H
+#define QUORVEL_COMMON_MATH_HESTON_HW_RICCATI_H
+
+#include <complex>
+
+// The Heston functions of the Riccati solution (u may be complex):
+//   d(u) = sqrt((i rho gamma u - kappa)^2 - gamma^2 i u (i u - 1)),
+//   g(u) = (kappa - i rho gamma u - d)/(kappa - i rho gamma u + d),
+//   C(u, tau) = (1 - e^(-d tau))/(gamma^2 (1 - g e^(-d tau)))
+//               (kappa - i u gamma rho - d).
+// d is 0 when kappa or gamma is 0, and g is 1 when d is 0; C needs
+// gamma != 0.
+std::complex<double> heston_riccati_d(std::complex<double> u, double kappa, double gamma,
+                                      double rho);
+std::complex<double> heston_riccati_g(std::complex<double> u, double kappa, double gamma,
+                                      double rho, std::complex<double> d);
+std::complex<double> heston_riccati_C(std::complex<double> u, std::complex<double> d,
+                                      std::complex<double> g, double tau, double kappa,
+                                      double gamma, double rho);
+
+// Coefficients of E(s) = beta1 + beta2 exp(-beta3 s), fitted to the
+// long-run level, to sqrt(V0) at s = 0 and to the mean of the square root
+// of the noncentral chi-square law of V_1 at s = 1. When
+// theta < gamma^2/(8 kappa) a message is printed, beta1 is taken as 0 and
+// below_limit is set. When the fit at s = 1 has no real beta3 (the value
+// there lies beyond the long-run level, as for a small gamma with V0 near
+// theta) beta3 is taken as kappa, the decay rate of sqrt(E[V_s]) towards
+// its long-run level, and fallback is set. valid is false when a value is
+// not finite.
+struct SqrtVarianceCurve {
+  double beta1 = 0.0, beta2 = 0.0, beta3 = 0.0;
+  bool below_limit = false;
+  bool fallback = false;
+  bool valid = true;
+};
+SqrtVarianceCurve heston_sqrt_variance_curve(double V0, double kappa, double theta, double gamma);
+
+// The model as the characteristic function reads it. Indices of the
+// correlations: 1 spot, 2 variance, 3 domestic rate, 4 foreign rate.
+struct HestonHwRiccatiParams {
+  double V0 = 0.0, kappa = 0.0, theta = 0.0, gamma = 0.0;  // variance
+  double eta_d = 0.0, lambda_d = 0.0;                      // domestic rate
+  double eta_f = 0.0, lambda_f = 0.0;                      // foreign rate
+  double rho12 = 0.0, rho13 = 0.0, rho14 = 0.0, rho23 = 0.0, rho24 = 0.0, rho34 = 0.0;
+  double T = 0.0;      // horizon, > 0
+  double phase = 0.0;  // X, the log-moneyness of the forward
+};
+
+// phi(u) of y = ln(F_T/K). Needs kappa > 0, gamma > 0, lambda_d > 0 and
+// lambda_f > 0 (callers check them); the E(s) coefficients are those of
+// heston_sqrt_variance_curve, computed once per call.
+std::complex<double> heston_hw_chf(const HestonHwRiccatiParams &p, std::complex<double> u);
+
+// The same with the E(s) coefficients given (to evaluate many u at once).
+std::complex<double> heston_hw_chf(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
+                                   std::complex<double> u);
+
+// The exact integral over [0, T] of the constant-term integrand
+//   zeta(s) = rho34 eta_d eta_f psi_d psi_f + E(s)(rho13 eta_d psi_d
+//             - rho14 eta_f psi_f) - (eta_f^2 psi_f^2 + eta_d^2 psi_d^2)/2,
+// psi_x(s) = (exp(-lambda_x (T - s)) - 1)/lambda_x. Needs lambda_d > 0
+// and lambda_f > 0; beta3 = 0 and lambda = beta3 take their limits.
+double heston_hw_zeta_integral(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E);
+
+#endif

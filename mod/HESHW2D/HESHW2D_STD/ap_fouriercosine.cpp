@@ -1,0 +1,139 @@
+// European call and put by the Fourier-cosine expansion of the density of
+// y = ln(S_T/K) under the Heston model with two Hull-White rates, on the
+// approximate (linearised) characteristic function of the Riccati kit. The
+// put is summed; the call follows by put-call parity, which the
+// characteristic function satisfies exactly (phi(-i) is the forward's
+// moneyness), since the call's cosine coefficients grow like e^b and need
+// far more terms on the same range.
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/heston_hw_riccati.h"
+#include "common/record_builder.h"
+#include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+enum CosineParam { COS_TERMS = 0, COS_NPAR = 1 };
+enum CosineResult { COS_PRICE = 0 };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
+static_assert(kParams.n == COS_NPAR);
+
+// Half-width of the truncation range around its centre.
+constexpr double kHalfWidth = 12.0;
+
+const char kMethod[] = "AP_FourierCosine";
+
+int untreated(const char *why) {
+  Fprintf(2, "%s: %s\n", kMethod, why);
+  return UNTREATED_CASE;
+}
+
+int HESHW2D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_heshw2d";
+  return 0;
+}
+
+bool positive(double x) { return x > 0.0 && std::isfinite(x); }
+
+}  // namespace
+
+int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
+                            int rf_choice, const char *rf_path, double S0, double T, double V0,
+                            double y_d, double y_f, double theta, const KovaVect *speeds,
+                            const KovaVect *sigmas, const KovaVect *correlations, int N,
+                            double *price) {
+  Heshw2dFactors f;
+  if (int err = heshw2d_read_factors(kMethod, speeds, sigmas, correlations, &f)) return err;
+  if (N < 2) {
+    Fprintf(2, "%s: the number of terms must be at least 2\n", kMethod);
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  const double K = payoff->Par[0].Vvalue.V_DOUBLE;
+  HestonHwRiccatiParams p;
+  p.V0 = V0;
+  p.kappa = f.kappa_V;
+  p.theta = theta;
+  p.gamma = f.sigma_V;
+  p.lambda_d = f.kappa_d;
+  p.eta_d = f.sigma_d;
+  p.lambda_f = f.kappa_f;
+  p.eta_f = f.sigma_f;
+  p.rho12 = f.rho_SV;
+  p.rho13 = f.rho_Sd;
+  p.rho14 = f.rho_Sf;
+  p.T = T;
+  if (!positive(S0) || !positive(K)) return untreated("the spot and the strike must be positive");
+  if (!positive(p.kappa) || !positive(p.gamma) || !positive(p.lambda_d) || !positive(p.lambda_f))
+    return untreated("the speeds and the volatility of variance must be positive");
+  if (!(V0 >= 0.0) || !std::isfinite(V0) || !std::isfinite(theta) || !std::isfinite(p.eta_d) ||
+      !std::isfinite(p.eta_f) || !positive(T))
+    return untreated("the model values must be finite, v0 not negative");
+  double Pd = 0.0, Pf = 0.0;
+  if (int err = heshw2d_zero_coupon(kMethod, rd_choice, y_d, rd_path, T, &Pd)) return err;
+  if (int err = heshw2d_zero_coupon(kMethod, rf_choice, y_f, rf_path, T, &Pf)) return err;
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, p.kappa, theta, p.gamma);
+  if (!E.valid) return untreated("the approximation of E[sqrt(V)] has no solution");
+  const double ratio = S0 * Pf / (K * Pd);
+  p.phase = std::log(ratio);
+  // Centre: the log-moneyness of the forward with the leading variance and
+  // rate corrections to the mean of y.
+  const double eV = std::exp(-p.kappa * T);
+  const double c1 = (eV - 1.0) * V0 / (2.0 * p.kappa) + p.phase + heston_hw_zeta_integral(p, E);
+  const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
+  // The put's cosine coefficients on [a, 0]:
+  // psi_k(a, 0) - chi_k(a, 0) with u_k = k pi/(b - a).
+  double sum = 0.0;
+  for (int k = 0; k < N; k++) {
+    const double u = k * M_PI / (b - a);
+    double U;
+    if (k == 0) {
+      U = -a - (1.0 - std::exp(a));
+    } else {
+      const double chi = (std::cos(u * a) - std::exp(a) - u * std::sin(u * a)) / (1.0 + u * u);
+      const double psi = -std::sin(u * a) / u;
+      U = psi - chi;
+    }
+    const double term = std::real(heston_hw_chf(p, E, u) * std::exp(cplx(0.0, -u * a))) * U;
+    sum += k == 0 ? 0.5 * term : term;
+  }
+  const double put = Pd * 2.0 * K / (b - a) * sum;
+  const double value = is_call ? put + S0 * Pf - K * Pd : put;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
+}
+
+int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return AP_FourierCosin_HesHw2d(
+      payoff->Compute == Call, payoff, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, in.S0,
+      opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d, in.y_f, in.theta,
+      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
+      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, met->Par[COS_TERMS].Vvalue.V_INT,
+      &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
+}
+
+namespace {
+
+int CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D =
+    quorvel_method("AP_FourierCosine", kParams, CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D,
+                   quorvel_list({quorvel_result("Price")}),
+                   CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D, CHK_ok, HESHW2D_STD_Init);
