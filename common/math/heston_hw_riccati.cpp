@@ -1,7 +1,6 @@
 #include "common/math/heston_hw_riccati.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -31,13 +30,17 @@ cplx heston_riccati_C(cplx u, cplx d, cplx g, double tau, double kappa, double g
   return (1.0 - e) / (gamma * gamma * (1.0 - g * e)) * (kappa - I * u * gamma * rho - d);
 }
 
+cplx heston_riccati_C(cplx u, double tau, double kappa, double gamma, double rho) {
+  const cplx d = heston_riccati_d(u, kappa, gamma, rho);
+  return heston_riccati_C(u, d, heston_riccati_g(u, kappa, gamma, rho, d), tau, kappa, gamma, rho);
+}
+
 SqrtVarianceCurve heston_sqrt_variance_curve(double V0, double kappa, double theta, double gamma) {
   SqrtVarianceCurve E;
   const bool degenerate = kappa == 0.0 || gamma == 0.0;
   if (!degenerate) {
     const double m = theta - gamma * gamma / (8.0 * kappa);
     if (m < 0.0) {
-      std::printf("Invalid parameter for vbar, gammav, kappa!\n");
       E.below_limit = true;
     } else {
       E.beta1 = std::sqrt(m);
@@ -74,61 +77,64 @@ cplx heston_hw_chf(const HestonHwRiccatiParams &p, cplx u) {
   return heston_hw_chf(p, heston_sqrt_variance_curve(p.V0, p.kappa, p.theta, p.gamma), u);
 }
 
-cplx heston_hw_chf(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, cplx u) {
+HestonHwRiccatiIntegrals heston_hw_riccati_integrals(const HestonHwRiccatiParams &p,
+                                                     const SqrtVarianceCurve &E, cplx u) {
   const cplx d = heston_riccati_d(u, p.kappa, p.gamma, p.rho12);
   const cplx g = heston_riccati_g(u, p.kappa, p.gamma, p.rho12, d);
   const double T = p.T;
   // One pass over the Simpson nodes integrates the four terms together: each
   // node evaluates C(u, s) once.
-  cplx I1(0.0, 0.0), I2(0.0, 0.0), I3(0.0, 0.0);
-  double Izeta = 0.0;
+  HestonHwRiccatiIntegrals J;
   const double h = T / kSimpsonIntervals;
   for (int j = 0; j <= 2 * kSimpsonIntervals; ++j) {
     const double w = (j == 0 || j == 2 * kSimpsonIntervals) ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0);
     const double s = j == 2 * kSimpsonIntervals ? T : 0.5 * h * j;
     const cplx C = heston_riccati_C(u, d, g, s, p.kappa, p.gamma, p.rho12);
     const double Es = E.beta1 + E.beta2 * std::exp(-E.beta3 * s);
-    const double psi_d = (std::exp(-p.lambda_d * (T - s)) - 1.0) / p.lambda_d;
-    const double psi_f = (std::exp(-p.lambda_f * (T - s)) - 1.0) / p.lambda_f;
+    const double psi_d = std::expm1(-p.lambda_d * (T - s)) / p.lambda_d;
+    const double psi_f = std::expm1(-p.lambda_f * (T - s)) / p.lambda_f;
     const double a2 = p.rho23 * p.gamma * p.eta_d * Es * psi_d;
     const double a3 = p.rho24 * p.gamma * p.eta_f * Es * psi_f;
     const double zeta =
         p.rho34 * p.eta_d * p.eta_f * psi_d * psi_f +
         Es * (p.rho13 * p.eta_d * psi_d - p.rho14 * p.eta_f * psi_f) -
         0.5 * (p.eta_f * p.eta_f * psi_f * psi_f + p.eta_d * p.eta_d * psi_d * psi_d);
-    I1 += w * (p.kappa * p.theta + a2) * C;
-    I2 += w * a2 * C;
-    I3 += w * a3 * C;
-    Izeta += w * zeta;
+    J.I1 += w * (p.kappa * p.theta + a2) * C;
+    J.I2 += w * a2 * C;
+    J.I3 += w * a3 * C;
+    J.Izeta += w * zeta;
   }
   const double scale = h / 6.0;
-  I1 *= scale;
-  I2 *= scale;
-  I3 *= scale;
-  Izeta *= scale;
-  const cplx CT = heston_riccati_C(u, d, g, T, p.kappa, p.gamma, p.rho12);
-  const cplx lnphi =
-      I1 - I * u * I2 + I * u * I3 + (u * u + I * u) * Izeta + p.V0 * CT + I * u * p.phase;
+  J.I1 *= scale;
+  J.I2 *= scale;
+  J.I3 *= scale;
+  J.Izeta *= scale;
+  return J;
+}
+
+cplx heston_hw_chf(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, cplx u) {
+  const HestonHwRiccatiIntegrals J = heston_hw_riccati_integrals(p, E, u);
+  const cplx CT = heston_riccati_C(u, p.T, p.kappa, p.gamma, p.rho12);
+  const cplx lnphi = J.I1 - I * u * J.I2 + I * u * J.I3 + (u * u + I * u) * J.Izeta + p.V0 * CT +
+                     I * u * p.phase;
   return std::exp(lnphi);
 }
 
 namespace {
 
-// (1 - e^(-b T))/b and (e^(-b T) - e^(-l T))/(l - b), with their limits T
-// and T e^(-b T) where the divisor vanishes.
-double decay_integral(double b, double T) { return b == 0.0 ? T : (1.0 - std::exp(-b * T)) / b; }
-double decay_difference(double b, double l, double T) {
-  return l == b ? T * std::exp(-b * T) : (std::exp(-b * T) - std::exp(-l * T)) / (l - b);
-}
-
-// The integral over [0, T] of E(s) psi(s) for a rate of speed l.
-double sqrt_variance_psi_integral(const SqrtVarianceCurve &E, double l, double T) {
-  const double El = std::exp(-l * T);
-  return -(E.beta1 * (T - (1.0 - El) / l) / l +
-           (E.beta2 / l) * (decay_integral(E.beta3, T) - decay_difference(E.beta3, l, T)));
-}
+// (1 - exp(-x T))/x, T at x = 0.
+double decay(double x, double T) { return x == 0.0 ? T : -std::expm1(-x * T) / x; }
 
 }  // namespace
+
+double sqrt_variance_rate_integral(const SqrtVarianceCurve &E, double lambda, double T) {
+  double J = E.beta1 * (T - decay(lambda, T));
+  // int exp(-beta3 s) exp(-lambda (T - s)) ds = exp(-beta3 T) (1 - exp(-(lambda - beta3) T))
+  // /(lambda - beta3).
+  if (E.beta2 != 0.0)
+    J += E.beta2 * (decay(E.beta3, T) - std::exp(-E.beta3 * T) * decay(lambda - E.beta3, T));
+  return J;
+}
 
 double heston_hw_zeta_integral(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E) {
   const double T = p.T, ld = p.lambda_d, lf = p.lambda_f;
@@ -138,9 +144,39 @@ double heston_hw_zeta_integral(const HestonHwRiccatiParams &p, const SqrtVarianc
     omega += p.rho34 * p.eta_d * p.eta_f *
              (T / (ld * lf) - (1.0 - Ed) / (ld * ld * lf) - (1.0 - Ef) / (ld * lf * lf) +
               (1.0 - Ed * Ef) / (ld * lf * (ld + lf)));
-  if (p.rho13 != 0.0) omega += p.rho13 * p.eta_d * sqrt_variance_psi_integral(E, ld, T);
-  if (p.rho14 != 0.0) omega -= p.rho14 * p.eta_f * sqrt_variance_psi_integral(E, lf, T);
+  // int E(s) psi(s) ds = -sqrt_variance_rate_integral/lambda.
+  if (p.rho13 != 0.0) omega -= p.rho13 * p.eta_d * sqrt_variance_rate_integral(E, ld, T) / ld;
+  if (p.rho14 != 0.0) omega += p.rho14 * p.eta_f * sqrt_variance_rate_integral(E, lf, T) / lf;
   omega += (p.eta_d * p.eta_d / (ld * ld * ld)) * (Ed * Ed / 4.0 - Ed + 0.75 - ld * T / 2.0);
   omega += (p.eta_f * p.eta_f / (lf * lf * lf)) * (Ef * Ef / 4.0 - Ef + 0.75 - lf * T / 2.0);
   return omega;
+}
+
+double cosine_function_xi(double d, double c, double alpha_d, double alpha_c, double omega) {
+  return (std::exp(d) * (std::cos(alpha_d) + omega * std::sin(alpha_d)) -
+          std::exp(c) * (std::cos(alpha_c) + omega * std::sin(alpha_c))) /
+         (1.0 + omega * omega);
+}
+
+double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, double omega) {
+  return omega == 0.0 ? d - c : (std::sin(alpha_d) - std::sin(alpha_c)) / omega;
+}
+
+double cosine_call_coefficient(double K, double a, double b, double omega) {
+  const double alpha_b = omega * (b - a), alpha_0 = omega * (0.0 - a);
+  return 2.0 * K / (b - a) *
+         (cosine_function_xi(b, 0.0, alpha_b, alpha_0, omega) -
+          cosine_function_psi(b, 0.0, alpha_b, alpha_0, omega));
+}
+
+double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
+                             double a, double b, int N) {
+  double sum = 0.5 * heston_hw_chf(p, E, 0.0).real() * cosine_call_coefficient(K, a, b, 0.0);
+  const double step = M_PI / (b - a);
+  for (int k = 1; k < N; k++) {
+    const double u = k * step;
+    const cplx phi = heston_hw_chf(p, E, u) * std::exp(cplx(0.0, -u * a));
+    sum += phi.real() * cosine_call_coefficient(K, a, b, u);
+  }
+  return sum;
 }

@@ -28,6 +28,9 @@ std::complex<double> heston_riccati_g(std::complex<double> u, double kappa, doub
 std::complex<double> heston_riccati_C(std::complex<double> u, std::complex<double> d,
                                       std::complex<double> g, double tau, double kappa,
                                       double gamma, double rho);
+// C(u, tau) with d(u) and g(u) computed here.
+std::complex<double> heston_riccati_C(std::complex<double> u, double tau, double kappa,
+                                      double gamma, double rho);
 
 // Coefficients of E(s) = beta1 + beta2 exp(-beta3 s), fitted to the
 // long-run level, to sqrt(V0) at s = 0 and to the mean of the square root
@@ -46,6 +49,10 @@ struct SqrtVarianceCurve {
 };
 SqrtVarianceCurve heston_sqrt_variance_curve(double V0, double kappa, double theta, double gamma);
 
+// The integral over [0, T] of E(s) (1 - exp(-lambda (T - s))), with the
+// limits of its closed form at beta3 = 0, beta3 = lambda and lambda = 0.
+double sqrt_variance_rate_integral(const SqrtVarianceCurve &E, double lambda, double T);
+
 // The model as the characteristic function reads it. Indices of the
 // correlations: 1 spot, 2 variance, 3 domestic rate, 4 foreign rate.
 struct HestonHwRiccatiParams {
@@ -56,6 +63,19 @@ struct HestonHwRiccatiParams {
   double T = 0.0;      // horizon, > 0
   double phase = 0.0;  // X, the log-moneyness of the forward
 };
+
+// The integrals over [0, T] of the constant term (Simpson's rule, 50
+// subintervals), with psi_x(s) = (exp(-lambda_x (T - s)) - 1)/lambda_x:
+//   I1 = int (kappa theta + rho23 gamma eta_d E psi_d) C(u, s) ds,
+//   I2 = int rho23 gamma eta_d E psi_d C ds, I3 = int rho24 gamma eta_f E psi_f C ds,
+//   Izeta = int zeta(s) ds (zeta as in heston_hw_zeta_integral).
+struct HestonHwRiccatiIntegrals {
+  std::complex<double> I1, I2, I3;
+  double Izeta = 0.0;
+};
+HestonHwRiccatiIntegrals heston_hw_riccati_integrals(const HestonHwRiccatiParams &p,
+                                                     const SqrtVarianceCurve &E,
+                                                     std::complex<double> u);
 
 // phi(u) of y = ln(F_T/K). Needs kappa > 0, gamma > 0, lambda_d > 0 and
 // lambda_f > 0 (callers check them); the E(s) coefficients are those of
@@ -72,5 +92,20 @@ std::complex<double> heston_hw_chf(const HestonHwRiccatiParams &p, const SqrtVar
 // psi_x(s) = (exp(-lambda_x (T - s)) - 1)/lambda_x. Needs lambda_d > 0
 // and lambda_f > 0; beta3 = 0 and lambda = beta3 take their limits.
 double heston_hw_zeta_integral(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E);
+
+// Cosine coefficients of a call on the truncation range [a, b]:
+// chi(c, d) = [e^d (cos alpha_d + omega sin alpha_d) - e^c (cos alpha_c +
+// omega sin alpha_c)]/(1 + omega^2) and psi(c, d) = (sin alpha_d -
+// sin alpha_c)/omega (d - c at omega = 0), with alpha_x = omega (x - a);
+// cosine_call_coefficient = (2 K/(b - a)) (chi(0, b) - psi(0, b)).
+double cosine_function_xi(double d, double c, double alpha_d, double alpha_c, double omega);
+double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, double omega);
+double cosine_call_coefficient(double K, double a, double b, double omega);
+
+// N terms of the cosine expansion of the call of strike K on [a, b] with
+// phi of the parameters (their phase included), not discounted:
+// sum' Re(phi(u_k) exp(-i u_k a)) cosine_call_coefficient(K, a, b, u_k).
+double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
+                             double a, double b, int N);
 
 #endif

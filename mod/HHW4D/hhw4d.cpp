@@ -56,27 +56,29 @@ bool hhw4d_vectors_complete(const VAR *p) {
          holds(p[HHW4D_SIGMAS], 3) && holds(p[HHW4D_CORRELATIONS], HHW4D_NRHO);
 }
 
-HestonGaussianRates hhw4d_kit_inputs(const VAR *p, bool inflation_roles) {
+HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p, bool inflation_roles) {
   const double *ini = p[HHW4D_INITIAL].Vvalue.V_VECT->array;
   const double *speeds = p[HHW4D_SPEEDS].Vvalue.V_VECT->array;
   const double *sigmas = p[HHW4D_SIGMAS].Vvalue.V_VECT->array;
   const double *rho = p[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
   const double *lambda = inflation_roles ? sigmas : speeds,
                *eta = inflation_roles ? speeds : sigmas;
-  return HestonGaussianRates{ini[HHW4D_V0],
-                             speeds[HHW4D_VARIANCE],
-                             p[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE,
-                             sigmas[HHW4D_VARIANCE],
-                             lambda[HHW4D_FIRST_RATE],
-                             eta[HHW4D_FIRST_RATE],
-                             lambda[HHW4D_SECOND_RATE],
-                             eta[HHW4D_SECOND_RATE],
-                             rho[HHW4D_RHO12],
-                             rho[HHW4D_RHO13],
-                             rho[HHW4D_RHO14],
-                             rho[HHW4D_RHO23],
-                             rho[HHW4D_RHO24],
-                             rho[HHW4D_RHO34]};
+  HestonHwRiccatiParams m;
+  m.V0 = ini[HHW4D_V0];
+  m.kappa = speeds[HHW4D_VARIANCE];
+  m.theta = p[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  m.gamma = sigmas[HHW4D_VARIANCE];
+  m.lambda_d = lambda[HHW4D_FIRST_RATE];
+  m.eta_d = eta[HHW4D_FIRST_RATE];
+  m.lambda_f = lambda[HHW4D_SECOND_RATE];
+  m.eta_f = eta[HHW4D_SECOND_RATE];
+  m.rho12 = rho[HHW4D_RHO12];
+  m.rho13 = rho[HHW4D_RHO13];
+  m.rho14 = rho[HHW4D_RHO14];
+  m.rho23 = rho[HHW4D_RHO23];
+  m.rho24 = rho[HHW4D_RHO24];
+  m.rho34 = rho[HHW4D_RHO34];
+  return m;
 }
 
 Model HHW4D_model = {"HHW4D", "HHW4d", HHW4d, QUORVEL_MODEL_GEN_OPS, HHW4D_Init, 0, 0, nullptr};

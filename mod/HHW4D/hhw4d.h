@@ -12,7 +12,7 @@
 #define QUORVEL_MOD_HHW4D_H
 
 #include "common/catalogue.h"
-#include "common/math/heston_gaussian_rates.h"
+#include "common/math/heston_hw_riccati.h"
 
 // Positions of the model parameters.
 enum Hhw4dParam {
@@ -50,7 +50,8 @@ bool hhw4d_vectors_complete(const VAR *params);
 // the FX roles "Speed" entries 1, 2 are the domestic and foreign mean
 // reversions and "Sigma" entries 1, 2 their volatilities; with the
 // inflation roles (the nominal rate as the domestic one, the real rate as
-// the foreign one) the two vectors swap these parts.
-HestonGaussianRates hhw4d_kit_inputs(const VAR *params, bool inflation_roles);
+// the foreign one) the two vectors swap these parts. The horizon and the
+// phase are left 0 for the pricing to set.
+HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *params, bool inflation_roles);
 
 #endif

@@ -81,6 +81,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   if (int err = heshw2d_zero_coupon(kMethod, rf_choice, y_f, rf_path, T, &Pf)) return err;
   const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, p.kappa, theta, p.gamma);
   if (!E.valid) return untreated("the approximation of E[sqrt(V)] has no solution");
+  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
   const double ratio = S0 * Pf / (K * Pd);
   p.phase = std::log(ratio);
   // Centre: the log-moneyness of the forward with the leading variance and

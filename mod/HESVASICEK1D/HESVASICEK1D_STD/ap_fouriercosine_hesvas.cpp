@@ -9,8 +9,9 @@
 #include <complex>
 #include <cstring>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/heston_gaussian_rates.h"
+#include "common/math/heston_hw_riccati.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
 
@@ -47,7 +48,7 @@ double rate_variance_bracket(double a, double T) {
 }
 
 // phi(u) for real u.
-cplx chf(double u, const Inputs &m, const SqrtVarianceProxy &proxy) {
+cplx chf(double u, const Inputs &m, const SqrtVarianceCurve &E) {
   const cplx i(0.0, 1.0), iu(0.0, u);
   const double T = m.T, g2 = m.gamma * m.gamma;
   // Heston part.
@@ -65,7 +66,7 @@ cplx chf(double u, const Inputs &m, const SqrtVarianceProxy &proxy) {
     W = -(m.sigma_r * m.sigma_r / 4.0) * rate_variance_bracket(m.a, T) * (i + u) * (i + u);
   cplx R(0.0);
   if (m.rho_Sr * m.sigma_r != 0.0)
-    R = -(m.rho_Sr * m.sigma_r / m.a) * proxy_decay_integral(proxy, m.a, T) * (iu + u * u);
+    R = -(m.rho_Sr * m.sigma_r / m.a) * sqrt_variance_rate_integral(E, m.a, T) * (iu + u * u);
   const cplx ln_phi = M + m.kappa * m.theta * A + W + R - m.q * T * iu + m.V0 * C +
                       m.r0 * B * (iu - 1.0) + iu * m.x;
   return std::exp(ln_phi);
@@ -102,10 +103,10 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const Inputs m{kappa, theta, gamma,           V0, a, b, sigma_r, r0, rho_SV, rho_Sr,
                  q,     T,     std::log(S0 / K)};
-  const SqrtVarianceProxy proxy = sqrt_variance_proxy(V0, kappa, theta, gamma);
-  // The covariance term needs the proxy's long-run value sqrt(theta -
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, kappa, theta, gamma);
+  // The covariance term needs the curve's long-run value sqrt(theta -
   // gamma^2/(8 kappa)).
-  if (!proxy.valid && rho_Sr * sigma_r != 0.0) {
+  if (E.below_limit && rho_Sr * sigma_r != 0.0) {
     Fprintf(0,
             "\"Long-Run Variance\" must be at least gamma^2/(8 kappa) when the rate is "
             "correlated with the spot\n");
@@ -132,19 +133,17 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
     return is_call ? chi(om, 0.0, hi) - psi(om, 0.0, hi) : psi(om, lo, 0.0) - chi(om, lo, 0.0);
   };
 
-  double sum = 0.5 * chf(0.0, m, proxy).real() * coefficient(0.0);
+  double sum = 0.5 * chf(0.0, m, E).real() * coefficient(0.0);
   const double step = M_PI / (hi - lo);
   for (int k = 1; k < N; k++) {
     const double om = k * step;
-    const cplx z = chf(om, m, proxy) * std::exp(cplx(0.0, -om * lo));
+    const cplx z = chf(om, m, E) * std::exp(cplx(0.0, -om * lo));
     sum += z.real() * coefficient(om);
   }
-  *price = 2.0 * K / (hi - lo) * sum;
-  if (!std::isfinite(*price)) {
-    Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
-    return COMPUTATION_FAILED;
-  }
-  return 0;
+  const double value = 2.0 * K / (hi - lo) * sum;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
 }
 
 namespace {

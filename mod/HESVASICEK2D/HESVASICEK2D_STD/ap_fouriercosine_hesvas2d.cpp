@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/heston_gaussian_rates.h"
+#include "common/math/heston_hw_riccati.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 
 namespace {
@@ -44,20 +45,22 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   const double *ini = initial->array, *sp = speeds->array, *sg = sigmas->array;
   const double *rho = correlations->array;
   const double V0 = ini[HESVASICEK2D_V], r0 = ini[HESVASICEK2D_R], q0 = ini[HESVASICEK2D_Q];
-  const HestonGaussianRates m{V0,
-                              sp[HESVASICEK2D_V],
-                              levels->array[HESVASICEK2D_V],
-                              sg[HESVASICEK2D_V],
-                              sp[HESVASICEK2D_R],
-                              sg[HESVASICEK2D_R],
-                              sp[HESVASICEK2D_Q],
-                              sg[HESVASICEK2D_Q],
-                              rho[HESVASICEK2D_RHO_SV],
-                              rho[HESVASICEK2D_RHO_SR],
-                              rho[HESVASICEK2D_RHO_SQ],
-                              rho[HESVASICEK2D_RHO_VR],
-                              rho[HESVASICEK2D_RHO_VQ],
-                              rho[HESVASICEK2D_RHO_RQ]};
+  HestonHwRiccatiParams m;
+  m.V0 = V0;
+  m.kappa = sp[HESVASICEK2D_V];
+  m.theta = levels->array[HESVASICEK2D_V];
+  m.gamma = sg[HESVASICEK2D_V];
+  m.lambda_d = sp[HESVASICEK2D_R];
+  m.eta_d = sg[HESVASICEK2D_R];
+  m.lambda_f = sp[HESVASICEK2D_Q];
+  m.eta_f = sg[HESVASICEK2D_Q];
+  m.rho12 = rho[HESVASICEK2D_RHO_SV];
+  m.rho13 = rho[HESVASICEK2D_RHO_SR];
+  m.rho14 = rho[HESVASICEK2D_RHO_SQ];
+  m.rho23 = rho[HESVASICEK2D_RHO_VR];
+  m.rho24 = rho[HESVASICEK2D_RHO_VQ];
+  m.rho34 = rho[HESVASICEK2D_RHO_RQ];
+  m.T = T;
   // The kit divides by the three speeds and by gamma.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
@@ -67,25 +70,23 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
     Fprintf(0, "The number of integration steps must be at least 2\n");
     return UNTREATED_CASE;
   }
-  const SqrtVarianceProxy proxy = sqrt_variance_proxy(V0, m.kappa, m.theta, m.gamma);
-  if (!proxy.valid) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, m.kappa, m.theta, m.gamma);
+  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
 
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double Pd = std::exp(-r0 * T), Pf = std::exp(-q0 * T);
   // The centre adds the forward's ratio to the strike itself, not its
   // logarithm: the range is wide enough to hold the density either way.
   const double c1 = std::expm1(-m.kappa * T) * V0 / (2.0 * m.kappa) + S0 * Pf / (K * Pd) +
-                    heston_gaussian_rates_omega(m, proxy, T);
+                    heston_hw_zeta_integral(m, E);
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
-  const double X = (r0 - q0) * T + std::log(S0 / K);
+  m.phase = (r0 - q0) * T + std::log(S0 / K);
 
-  const double sum = heston_gaussian_rates_cosine_call(K, X, a, b, N, m, proxy, T);
-  *price = Pd * sum;
-  if (!std::isfinite(*price)) {
-    Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
-    return COMPUTATION_FAILED;
-  }
-  return 0;
+  const double sum = heston_hw_cosine_call(m, E, K, a, b, N);
+  const double value = Pd * sum;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
 }
 
 namespace {

@@ -8,8 +8,9 @@
 #include <complex>
 #include <cstring>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/heston_gaussian_rates.h"
+#include "common/math/heston_hw_riccati.h"
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 
 namespace {
@@ -33,18 +34,18 @@ int HHW4D_STDf_Init(PricingMethod *met, Option *) {
 double decay(double x, double t) { return x == 0.0 ? t : -std::expm1(-x * t) / x; }
 
 struct Caplet {
-  HestonGaussianRates m;  // d = nominal, f = real
-  SqrtVarianceProxy proxy;
+  HestonHwRiccatiParams m;  // d = nominal, f = real; T the reset period
+  SqrtVarianceCurve E;
   double rn, rr, K1, Ta, Tb;
 };
 
 // The characteristic function of ln(I(T_b)/I(T_a)) - ln K1, discounted to
 // T_b's nominal forward measure, at u.
 cplx caplet_chf(double u, const Caplet &c) {
-  const HestonGaussianRates &m = c.m;
+  const HestonHwRiccatiParams &m = c.m;
   const double ln = m.lambda_d, lr = m.lambda_f, en = m.eta_d, er = m.eta_f;
   const double Ta = c.Ta, Tb = c.Tb, tau = Tb - Ta;
-  const double b1 = c.proxy.beta1, b2 = c.proxy.beta2, b3 = c.proxy.beta3;
+  const double b1 = c.E.beta1, b2 = c.E.beta2, b3 = c.E.beta3;
   const double Bn = decay(ln, tau), Br = decay(lr, tau);
   const cplx iu(0.0, u);
   // Deterministic parts of the two forward bonds over the period.
@@ -55,7 +56,7 @@ cplx caplet_chf(double u, const Caplet &c) {
                     er * er / (4.0 * lr) * -std::expm1(-2.0 * lr * Ta) * Br * Br +
                     (decay(ln + lr, tau) + tau - Br - Bn) * E_Tb * m.rho14 * er / lr;
   // Riccati integrals over the period.
-  const auto [I1, I2, I3, Izeta] = heston_gaussian_rates_integrals(u, m, c.proxy, tau);
+  const auto [I1, I2, I3, Izeta] = heston_hw_riccati_integrals(m, c.E, u);
   // Gaussian factor of the two rates at the period's start.
   const double an = -std::expm1(-ln * Ta), ar = -std::expm1(-lr * Ta);
   const double mn =
@@ -72,7 +73,7 @@ cplx caplet_chf(double u, const Caplet &c) {
   const double Var = Br * Br * sr2 + Bn * Bn * sn2 - 2.0 * Bn * Br * m.rho34 * std::sqrt(sn2 * sr2);
   // Moment generating function of the variance at the period's start,
   // E[exp(C V(T_a))]: exp(V0 C) for the first period.
-  const cplx C = heston_variance_coefficient(u, tau, m.kappa, m.gamma, m.rho12);
+  const cplx C = heston_riccati_C(u, tau, m.kappa, m.gamma, m.rho12);
   const double g2 = m.gamma * m.gamma;
   const double c2 = -std::expm1(-m.kappa * Ta) * g2 / (2.0 * m.kappa);
   const cplx den = 1.0 - c2 * C;
@@ -109,8 +110,8 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     Fprintf(0, "The cap has more than %d caplets\n", kMaxCaplets);
     return UNTREATED_CASE;
   }
-  c.proxy = sqrt_variance_proxy(c.m.V0, c.m.kappa, c.m.theta, c.m.gamma);
-  if (!c.proxy.valid)
+  c.E = heston_sqrt_variance_curve(c.m.V0, c.m.kappa, c.m.theta, c.m.gamma);
+  if (c.E.below_limit)
     Fprintf(0, "Invalid parameter for vbar, sigmav, kappa!\n vbar < sigmav*sigmav/8./kappa\n");
   c.rn = rates[HHW4D_DOMESTIC];
   c.rr = rates[HHW4D_FOREIGN];
@@ -120,20 +121,19 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
   for (int i = 0; i < static_cast<int>(periods); i++) {
     c.Ta = start + i * reset_period;
     c.Tb = c.Ta + reset_period;
-    double caplet = 0.5 * caplet_chf(0.0, c).real() * cosine_Vk(c.K1, kLow, kHigh, 0.0);
+    c.m.T = reset_period;
+    double caplet = 0.5 * caplet_chf(0.0, c).real() * cosine_call_coefficient(c.K1, kLow, kHigh, 0.0);
     for (int k = 1; k < kTerms; k++) {
       const double u = k * step;
       caplet += (caplet_chf(u, c) * std::exp(cplx(0.0, -u * kLow))).real() *
-                cosine_Vk(c.K1, kLow, kHigh, u);
+                cosine_call_coefficient(c.K1, kLow, kHigh, u);
     }
     sum += std::exp(-c.rn * c.Tb) * caplet;
   }
-  *price = sum;
-  if (!std::isfinite(*price)) {
-    Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
-    return COMPUTATION_FAILED;
-  }
-  return 0;
+  const double value = sum;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
 }
 
 namespace {

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/math/heston_gaussian_rates.h"
+#include "common/math/heston_hw_riccati.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 
 namespace {
@@ -32,30 +33,30 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   }
   const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
   const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
-  const HestonGaussianRates m = hhw4d_kit_inputs(model, false);
+  HestonHwRiccatiParams m = hhw4d_kit_inputs(model, false);
   // The kit divides by kappa, gamma and the rates' mean reversions.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
     return UNTREATED_CASE;
   }
-  const SqrtVarianceProxy proxy = sqrt_variance_proxy(m.V0, m.kappa, m.theta, m.gamma);
-  if (!proxy.valid) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(m.V0, m.kappa, m.theta, m.gamma);
+  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
 
   const double Pd = std::exp(-rates[HHW4D_DOMESTIC] * T), Pf = std::exp(-rates[HHW4D_FOREIGN] * T);
   const double F0 = ini[HHW4D_XI0] * Pf / Pd;
   const double X = -0.1 * delta * std::sqrt(T), K = F0 * std::exp(-X);
+  m.T = T;
+  m.phase = X;
   // The centre adds the forward itself, not its logarithm: the range is
   // wide enough to hold the density either way.
   const double c1 = F0 + std::expm1(-m.kappa * T) * m.V0 / (2.0 * m.kappa) +
-                    heston_gaussian_rates_omega(m, proxy, T) + X;
+                    heston_hw_zeta_integral(m, E) + X;
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
-  const double sum = heston_gaussian_rates_cosine_call(K, X, a, b, kTerms, m, proxy, T);
-  *price = Pd * sum;
-  if (!std::isfinite(*price)) {
-    Fprintf(0, "The characteristic function gives no finite price for these parameters\n");
-    return COMPUTATION_FAILED;
-  }
-  return 0;
+  const double sum = heston_hw_cosine_call(m, E, K, a, b, kTerms);
+  const double value = Pd * sum;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
 }
 
 namespace {

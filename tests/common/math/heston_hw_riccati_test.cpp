@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 
+#include "common/math/cosine_call_put.h"
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -209,4 +211,44 @@ TEST(HestonHwRiccati, SqrtVarianceCurveFallback) {
   EXPECT_NEAR(E.beta1 + E.beta2, std::sqrt(0.17), 1e-15);
   const SqrtVarianceCurve fitted = heston_sqrt_variance_curve(0.04, 2.0, 0.04, 0.3);
   EXPECT_FALSE(fitted.fallback);
+}
+
+// The cosine call sum on the kit's function: Black-Scholes on the forward
+// when the variance is all but frozen (V0 = theta, small gamma) and the
+// rates barely move, and put-call parity against a put summed by the
+// shared cosine kit when the rates move and correlate with the spot.
+TEST(HestonHwRiccati, CosineCallSum) {
+  struct Case {
+    double eta, rho13, rho14, rho34, K;
+  };
+  const Case cases[] = {{1e-7, 0.0, 0.0, 0.0, 90.0},
+                        {1e-7, 0.0, 0.0, 0.0, 115.0},
+                        {0.02, -0.3, 0.4, 0.25, 100.0}};
+  const double S0 = 100.0, yd = 0.04, yf = 0.01;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.K);
+    HestonHwRiccatiParams p = base_params();
+    p.V0 = p.theta = 0.04;
+    if (c.eta == 1e-7) p.gamma = 1e-4, p.rho12 = 0.0;
+    p.eta_d = p.eta_f = c.eta;
+    p.rho13 = c.rho13;
+    p.rho14 = c.rho14;
+    p.rho34 = c.rho34;
+    p.T = 2.0;
+    const double Pd = std::exp(-yd * p.T), F0 = S0 * std::exp((yd - yf) * p.T);
+    p.phase = std::log(F0 / c.K);
+    const SqrtVarianceCurve E = heston_sqrt_variance_curve(p.V0, p.kappa, p.theta, p.gamma);
+    const double call = Pd * heston_hw_cosine_call(p, E, c.K, p.phase - 5.0, p.phase + 5.0, 256);
+    if (c.eta == 1e-7) {
+      const double sd = std::sqrt(p.theta * p.T), d1 = std::log(F0 / c.K) / sd + 0.5 * sd;
+      const auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+      EXPECT_NEAR(call, Pd * (F0 * N(d1) - c.K * N(d1 - sd)), 1e-5);
+    } else {
+      double put = 0.0, delta = 0.0;
+      cosine_call_put(
+          false, 256, c.K, S0, p.phase - 5.0, p.phase + 5.0,
+          [&](double u) { return Pd * heston_hw_chf(p, E, cplx(u, 0.0)); }, &put, &delta);
+      EXPECT_NEAR(call - put, Pd * (F0 - c.K), 1e-8);
+    }
+  }
 }

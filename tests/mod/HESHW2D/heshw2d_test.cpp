@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <string>
 
 #include "common/error_msg.h"
+#include "common/math/cosine_call_put.h"
+#include "common/math/heston_hw_riccati.h"
 #include "common/paths.h"
 #include "common/var.h"
 #include "kova/kova_bs.h"
@@ -422,6 +425,68 @@ TEST_F(Heshw2dTest, ThreeMethodsAgreeWithCorrelatedRates) {
   ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &again), 0);
   EXPECT_EQ(again.price, r.price);
   EXPECT_EQ(again.sup, r.sup);
+}
+
+// The two tree methods discretise the foreign rate as fitted to its curve
+// under the domestic measure, with no drift from its correlation with the
+// spot; the characteristic function carries the drift -rho_Sf eta_f
+// sqrt(V) of the foreign rate under the domestic measure, which moves the
+// mean of ln S_T by rho_Sf eta_f int E(s) B_f(s, T) ds. A European put
+// summed here from the characteristic function with that shift undone
+// agrees with both trees at rho_Sf = -0.5, where the Fourier method's own
+// price lies apart from them; with rho_Sf = 0 all three agree.
+TEST_F(Heshw2dTest, ForeignRateDriftAccountsForTheTreesGapAtCorrelatedSpot) {
+  const auto put_from_chf = [](const Inputs &in, bool foreign_drift) {
+    HestonHwRiccatiParams p;
+    p.V0 = in.V0;
+    p.theta = in.theta;
+    p.kappa = in.speeds[0];
+    p.lambda_d = in.speeds[1];
+    p.lambda_f = in.speeds[2];
+    p.gamma = in.sigmas[0];
+    p.eta_d = in.sigmas[1];
+    p.eta_f = in.sigmas[2];
+    p.rho12 = in.rho[HESHW2D_RHO_SV];
+    p.rho13 = in.rho[HESHW2D_RHO_SD];
+    p.rho14 = in.rho[HESHW2D_RHO_SF];
+    p.T = in.T;
+    const SqrtVarianceCurve E = heston_sqrt_variance_curve(p.V0, p.kappa, p.theta, p.gamma);
+    const double K = 100.0, Pd = std::exp(-in.yd * in.T), Pf = std::exp(-in.yf * in.T);
+    p.phase = std::log(in.S * Pf / (K * Pd));
+    // int E(s) B_f(s, T) ds with B_f = (1 - exp(-lambda_f (T - s)))/lambda_f.
+    const double EB = sqrt_variance_rate_integral(E, p.lambda_f, p.T) / p.lambda_f;
+    if (!foreign_drift) p.phase -= p.rho14 * p.eta_f * EB;
+    double put = 0.0, delta = 0.0;
+    cosine_call_put(
+        false, 256, K, in.S, p.phase - 4.0, p.phase + 4.0,
+        [&](double u) { return Pd * heston_hw_chf(p, E, std::complex<double>(u, 0.0)); }, &put,
+        &delta);
+    return put;
+  };
+  for (double rho_sf : {-0.5, 0.0}) {
+    SCOPED_TRACE(rho_sf);
+    Inputs in;
+    in.rho[HESHW2D_RHO_SF] = rho_sf;
+    double method = 0, tree = 0;
+    ASSERT_EQ(cosine(in, STD_PutEuro, 128, &method), 0);
+    ASSERT_EQ(fd(in, STD_PutEuro, 16, 60, &tree), 0);
+    McResult r;
+    ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &r), 0);
+    const double with_drift = put_from_chf(in, true), without = put_from_chf(in, false);
+    // The sum here (its own range and length) reproduces the method.
+    EXPECT_NEAR(with_drift, method, 1e-4);
+    // Both trees price the model without the drift (the finite
+    // differences on a coarse grid lie about 0.1 below).
+    EXPECT_NEAR(r.price, without, 0.5 * (r.sup - r.inf));
+    EXPECT_NEAR(tree, without, 0.2);
+    if (rho_sf != 0.0) {
+      EXPECT_GT(method - without, 0.3);
+      EXPECT_GT(method, r.sup);
+    } else {
+      EXPECT_EQ(with_drift, without);
+      EXPECT_NEAR(r.price, method, 0.5 * (r.sup - r.inf));
+    }
+  }
 }
 
 TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {

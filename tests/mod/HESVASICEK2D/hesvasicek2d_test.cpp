@@ -18,6 +18,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
 #include "opt/STD/STD.h"
+#include "tests/mod/vector_view.h"
 
 namespace {
 
@@ -32,21 +33,14 @@ struct Result {
   double price;
 };
 
-KovaVect vect(std::vector<double> &v) {
-  KovaVect k{};
-  k.size = static_cast<int>(v.size());
-  k.array = v.data();
-  return k;
-}
-
 // On the method's fixed range, 20 wide, the call series at a variance of
 // 0.04 over a year has converged to 1e-8 at 512 terms (not yet at 128).
 Result price(Params p, double K, int N = 512) {
   NumFunc_1 f{};
   f.Compute = Call;
   f.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
-  KovaVect ini = vect(p.initial), sp = vect(p.speeds), lv = vect(p.levels), sg = vect(p.sigmas),
-           rho = vect(p.rho);
+  KovaVect ini = vector_view(p.initial), sp = vector_view(p.speeds), lv = vector_view(p.levels), sg = vector_view(p.sigmas),
+           rho = vector_view(p.rho);
   Result r{0, NAN};
   r.status = AP_FourierCosin_HesVas2d(&f, &ini, &sp, &lv, &sg, &rho, p.S0, p.T, N, &r.price);
   return r;

@@ -13,6 +13,7 @@
 #include "kova/kova_vector.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
+#include "tests/mod/vector_view.h"
 
 namespace {
 
@@ -27,16 +28,9 @@ struct Result {
   double price;
 };
 
-KovaVect vect(std::vector<double> &v) {
-  KovaVect k{};
-  k.size = static_cast<int>(v.size());
-  k.array = v.data();
-  return k;
-}
-
 Result fx_call(Params p, double delta, double T) {
-  KovaVect rates = vect(p.rates), ini = vect(p.initial), sp = vect(p.speeds), sg = vect(p.sigmas),
-           rho = vect(p.rho);
+  KovaVect rates = vector_view(p.rates), ini = vector_view(p.initial), sp = vector_view(p.speeds), sg = vector_view(p.sigmas),
+           rho = vector_view(p.rho);
   VAR model[HHW4D_NVAR + 1] = {};
   model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE = p.theta;
   model[HHW4D_RATES].Vvalue.V_VECT = &rates;
