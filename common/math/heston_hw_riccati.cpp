@@ -115,8 +115,8 @@ HestonHwRiccatiIntegrals heston_hw_riccati_integrals(const HestonHwRiccatiParams
 cplx heston_hw_chf(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, cplx u) {
   const HestonHwRiccatiIntegrals J = heston_hw_riccati_integrals(p, E, u);
   const cplx CT = heston_riccati_C(u, p.T, p.kappa, p.gamma, p.rho12);
-  const cplx lnphi = J.I1 - I * u * J.I2 + I * u * J.I3 + (u * u + I * u) * J.Izeta + p.V0 * CT +
-                     I * u * p.phase;
+  const cplx lnphi =
+      J.I1 - I * u * J.I2 + I * u * J.I3 + (u * u + I * u) * J.Izeta + p.V0 * CT + I * u * p.phase;
   return std::exp(lnphi);
 }
 

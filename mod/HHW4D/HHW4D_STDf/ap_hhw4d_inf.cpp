@@ -122,7 +122,8 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     c.Ta = start + i * reset_period;
     c.Tb = c.Ta + reset_period;
     c.m.T = reset_period;
-    double caplet = 0.5 * caplet_chf(0.0, c).real() * cosine_call_coefficient(c.K1, kLow, kHigh, 0.0);
+    double caplet =
+        0.5 * caplet_chf(0.0, c).real() * cosine_call_coefficient(c.K1, kLow, kHigh, 0.0);
     for (int k = 1; k < kTerms; k++) {
       const double u = k * step;
       caplet += (caplet_chf(u, c) * std::exp(cplx(0.0, -u * kLow))).real() *

@@ -49,8 +49,8 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   m.phase = X;
   // The centre adds the forward itself, not its logarithm: the range is
   // wide enough to hold the density either way.
-  const double c1 = F0 + std::expm1(-m.kappa * T) * m.V0 / (2.0 * m.kappa) +
-                    heston_hw_zeta_integral(m, E) + X;
+  const double c1 =
+      F0 + std::expm1(-m.kappa * T) * m.V0 / (2.0 * m.kappa) + heston_hw_zeta_integral(m, E) + X;
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
   const double sum = heston_hw_cosine_call(m, E, K, a, b, kTerms);
   const double value = Pd * sum;

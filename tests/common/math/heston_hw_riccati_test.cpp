@@ -221,9 +221,8 @@ TEST(HestonHwRiccati, CosineCallSum) {
   struct Case {
     double eta, rho13, rho14, rho34, K;
   };
-  const Case cases[] = {{1e-7, 0.0, 0.0, 0.0, 90.0},
-                        {1e-7, 0.0, 0.0, 0.0, 115.0},
-                        {0.02, -0.3, 0.4, 0.25, 100.0}};
+  const Case cases[] = {
+      {1e-7, 0.0, 0.0, 0.0, 90.0}, {1e-7, 0.0, 0.0, 0.0, 115.0}, {0.02, -0.3, 0.4, 0.25, 100.0}};
   const double S0 = 100.0, yd = 0.04, yf = 0.01;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.K);

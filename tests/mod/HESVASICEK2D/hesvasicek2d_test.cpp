@@ -39,8 +39,8 @@ Result price(Params p, double K, int N = 512) {
   NumFunc_1 f{};
   f.Compute = Call;
   f.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
-  KovaVect ini = vector_view(p.initial), sp = vector_view(p.speeds), lv = vector_view(p.levels), sg = vector_view(p.sigmas),
-           rho = vector_view(p.rho);
+  KovaVect ini = vector_view(p.initial), sp = vector_view(p.speeds), lv = vector_view(p.levels),
+           sg = vector_view(p.sigmas), rho = vector_view(p.rho);
   Result r{0, NAN};
   r.status = AP_FourierCosin_HesVas2d(&f, &ini, &sp, &lv, &sg, &rho, p.S0, p.T, N, &r.price);
   return r;

@@ -29,8 +29,8 @@ struct Result {
 };
 
 Result fx_call(Params p, double delta, double T) {
-  KovaVect rates = vector_view(p.rates), ini = vector_view(p.initial), sp = vector_view(p.speeds), sg = vector_view(p.sigmas),
-           rho = vector_view(p.rho);
+  KovaVect rates = vector_view(p.rates), ini = vector_view(p.initial), sp = vector_view(p.speeds),
+           sg = vector_view(p.sigmas), rho = vector_view(p.rho);
   VAR model[HHW4D_NVAR + 1] = {};
   model[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE = p.theta;
   model[HHW4D_RATES].Vvalue.V_VECT = &rates;
