@@ -21,7 +21,7 @@ namespace {
 
 // The methods' own values at the defaults (128 terms for the two
 // equity calls; the two-rate call agrees with its 1024-term value to 1e-9).
-constexpr double kHes1 = 19.60112302, kHes2 = 18.72051645, kFx = 0.1265157055, kCap = 0.3824544722;
+constexpr double kHes1 = 19.60112302, kHes2 = 18.72051645, kFx = 0.1265157055, kCap = 0.3813145088;
 
 void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &met,
            double expected) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/math/cosine_call_put.h"
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -179,4 +181,36 @@ double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceC
     sum += phi.real() * cosine_call_coefficient(K, a, b, u);
   }
   return sum;
+}
+
+double heston_hw_cosine_put(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
+                            double a, double b, int N) {
+  double put = 0.0, delta = 0.0;
+  cosine_call_put(
+      false, N, K, 1.0, a, b, [&](double u) { return heston_hw_chf(p, E, cplx(u, 0.0)); }, &put,
+      &delta);
+  return put;
+}
+
+void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
+                            double min_half_width, double *a, double *b) {
+  const double k = p.kappa, g = p.gamma, rho = p.rho12, th = p.theta, V0 = p.V0, T = p.T;
+  const double e = std::exp(-k * T);
+  const double c1 = (e - 1.0) * V0 / (2.0 * k) + p.phase + heston_hw_zeta_integral(p, E);
+  // Second cumulant of the Heston log-spot.
+  const double heston_c2 = (g * T * k * e * (V0 - th) * (8.0 * k * rho - 4.0 * g) +
+                            k * rho * g * (1.0 - e) * (16.0 * th - 8.0 * V0) +
+                            2.0 * th * k * T * (-4.0 * k * rho * g + g * g + 4.0 * k * k) +
+                            g * g * ((th - 2.0 * V0) * e * e + th * (6.0 * e - 7.0) + 2.0 * V0) +
+                            8.0 * k * k * (V0 - th) * (1.0 - e)) /
+                           (8.0 * k * k * k);
+  // With no spot-rate correlation Omega is minus half the rates' variance.
+  HestonHwRiccatiParams rates = p;
+  rates.rho13 = rates.rho14 = 0.0;
+  const double rates_c2 = -2.0 * heston_hw_zeta_integral(rates, E);
+  // The two parts bound the total whatever their correlation.
+  const double sd = std::sqrt(std::fabs(heston_c2)) + std::sqrt(std::fabs(rates_c2));
+  const double half = std::isfinite(sd) ? std::fmax(min_half_width, 12.0 * sd) : min_half_width;
+  *a = c1 - half;
+  *b = c1 + half;
 }

@@ -108,4 +108,22 @@ double cosine_call_coefficient(double K, double a, double b, double omega);
 double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
                              double a, double b, int N);
 
+// N terms of the cosine expansion of the put of strike K on [a, b], not
+// discounted, by the shared cosine kit (the put's coefficients integrate
+// over the part of [a, b] below 0; none when a >= 0). They stay below K,
+// where the call's grow like e^b, so the call is best taken from the put
+// by parity: since phi(-i) = exp(X), the undiscounted call is
+// put + K (exp(X) - 1).
+double heston_hw_cosine_put(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
+                            double a, double b, int N);
+
+// Truncation range [a, b] of the cosine expansion of y = ln(F_T/K): centred
+// on the phase plus the leading variance and rate corrections to the mean,
+//   c1 = (exp(-kappa T) - 1) V0/(2 kappa) + X + Omega,
+// Omega = heston_hw_zeta_integral, with the half-width 12 sqrt(c2), c2 the
+// Heston variance of the log-spot (with gamma and rho12) plus the rates'
+// Gaussian variance, bounded below by min_half_width.
+void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
+                            double min_half_width, double *a, double *b);
+
 #endif

@@ -56,22 +56,20 @@ bool hhw4d_vectors_complete(const VAR *p) {
          holds(p[HHW4D_SIGMAS], 3) && holds(p[HHW4D_CORRELATIONS], HHW4D_NRHO);
 }
 
-HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p, bool inflation_roles) {
+HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p) {
   const double *ini = p[HHW4D_INITIAL].Vvalue.V_VECT->array;
   const double *speeds = p[HHW4D_SPEEDS].Vvalue.V_VECT->array;
   const double *sigmas = p[HHW4D_SIGMAS].Vvalue.V_VECT->array;
   const double *rho = p[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
-  const double *lambda = inflation_roles ? sigmas : speeds,
-               *eta = inflation_roles ? speeds : sigmas;
   HestonHwRiccatiParams m;
   m.V0 = ini[HHW4D_V0];
   m.kappa = speeds[HHW4D_VARIANCE];
   m.theta = p[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE;
   m.gamma = sigmas[HHW4D_VARIANCE];
-  m.lambda_d = lambda[HHW4D_FIRST_RATE];
-  m.eta_d = eta[HHW4D_FIRST_RATE];
-  m.lambda_f = lambda[HHW4D_SECOND_RATE];
-  m.eta_f = eta[HHW4D_SECOND_RATE];
+  m.lambda_d = speeds[HHW4D_FIRST_RATE];
+  m.eta_d = sigmas[HHW4D_FIRST_RATE];
+  m.lambda_f = speeds[HHW4D_SECOND_RATE];
+  m.eta_f = sigmas[HHW4D_SECOND_RATE];
   m.rho12 = rho[HHW4D_RHO12];
   m.rho13 = rho[HHW4D_RHO13];
   m.rho14 = rho[HHW4D_RHO14];

@@ -4,10 +4,10 @@
 // rates, domestic and foreign (nominal and real), fitted to flat initial
 // curves; the four Brownian motions (index 1 the rate of exchange, 2 the
 // variance, 3 the domestic rate, 4 the foreign rate) are correlated.
-// The FX pricing reads entries 1 and 2 of "Speed" as the domestic and
-// foreign mean reversions and entries 1 and 2 of "Sigma" as their
-// volatilities; the inflation pricing reads these four entries in the
-// opposite roles. All values are plain numbers, times in years.
+// Both pricings read entries 1 and 2 of "Speed" as the domestic (nominal)
+// and foreign (real) mean reversions and entries 1 and 2 of "Sigma" as
+// their volatilities, as the labels say. All values are plain numbers,
+// times in years.
 #ifndef QUORVEL_MOD_HHW4D_H
 #define QUORVEL_MOD_HHW4D_H
 
@@ -46,12 +46,10 @@ extern Model HHW4D_model;
 // The model's vectors hold at least the entries the pricings read.
 bool hhw4d_vectors_complete(const VAR *params);
 
-// The characteristic-function kit's inputs from complete vectors: with
-// the FX roles "Speed" entries 1, 2 are the domestic and foreign mean
-// reversions and "Sigma" entries 1, 2 their volatilities; with the
-// inflation roles (the nominal rate as the domestic one, the real rate as
-// the foreign one) the two vectors swap these parts. The horizon and the
-// phase are left 0 for the pricing to set.
-HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *params, bool inflation_roles);
+// The characteristic-function kit's inputs from complete vectors: "Speed"
+// entries 1, 2 are the domestic (nominal) and foreign (real) mean
+// reversions and "Sigma" entries 1, 2 their volatilities. The horizon and
+// the phase are left 0 for the pricing to set.
+HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *params);
 
 #endif

@@ -6,7 +6,6 @@
 // moneyness), since the call's cosine coefficients grow like e^b and need
 // far more terms on the same range.
 #include <cmath>
-#include <complex>
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -16,8 +15,6 @@
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
 namespace {
-
-using cplx = std::complex<double>;
 
 enum CosineParam { COS_TERMS = 0, COS_NPAR = 1 };
 enum CosineResult { COS_PRICE = 0 };
@@ -89,23 +86,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   const double eV = std::exp(-p.kappa * T);
   const double c1 = (eV - 1.0) * V0 / (2.0 * p.kappa) + p.phase + heston_hw_zeta_integral(p, E);
   const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
-  // The put's cosine coefficients on [a, 0]:
-  // psi_k(a, 0) - chi_k(a, 0) with u_k = k pi/(b - a).
-  double sum = 0.0;
-  for (int k = 0; k < N; k++) {
-    const double u = k * M_PI / (b - a);
-    double U;
-    if (k == 0) {
-      U = -a - (1.0 - std::exp(a));
-    } else {
-      const double chi = (std::cos(u * a) - std::exp(a) - u * std::sin(u * a)) / (1.0 + u * u);
-      const double psi = -std::sin(u * a) / u;
-      U = psi - chi;
-    }
-    const double term = std::real(heston_hw_chf(p, E, u) * std::exp(cplx(0.0, -u * a))) * U;
-    sum += k == 0 ? 0.5 * term : term;
-  }
-  const double put = Pd * 2.0 * K / (b - a) * sum;
+  const double put = Pd * heston_hw_cosine_put(p, E, K, a, b, N);
   const double value = is_call ? put + S0 * Pf - K * Pd : put;
   if (int err = quorvel_finite({value})) return err;
   *price = value;

@@ -1,8 +1,10 @@
 // European call by the Fourier-cosine expansion of the approximate
 // characteristic function of the Heston model with two Gaussian rates: the
 // interest rate discounts and drifts the spot, the dividend rate takes it
-// away; both are fitted to flat curves at r0 and q0. The range is 20 wide
-// around a centre built from the first cumulants.
+// away; both are fitted to flat curves at r0 and q0. The range is centred
+// on the log-moneyness of the forward plus the first cumulants, 12
+// standard deviations each side; the put is summed and the call follows by
+// parity, which the characteristic function satisfies exactly.
 #include <cmath>
 #include <cstring>
 
@@ -13,7 +15,9 @@
 
 namespace {
 
-constexpr double kHalfWidth = 10.0;
+// Least half-width of the truncation range, for a nearly deterministic
+// log-moneyness.
+constexpr double kMinHalfWidth = 0.1;
 
 enum Param { STEPS = 0, NPAR };
 enum Result { PRICE = 0, NRES };
@@ -75,15 +79,10 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
 
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double Pd = std::exp(-r0 * T), Pf = std::exp(-q0 * T);
-  // The centre adds the forward's ratio to the strike itself, not its
-  // logarithm: the range is wide enough to hold the density either way.
-  const double c1 = std::expm1(-m.kappa * T) * V0 / (2.0 * m.kappa) + S0 * Pf / (K * Pd) +
-                    heston_hw_zeta_integral(m, E);
-  const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
   m.phase = (r0 - q0) * T + std::log(S0 / K);
-
-  const double sum = heston_hw_cosine_call(m, E, K, a, b, N);
-  const double value = Pd * sum;
+  double a = 0.0, b = 0.0;
+  heston_hw_cosine_range(m, E, kMinHalfWidth, &a, &b);
+  const double value = Pd * heston_hw_cosine_put(m, E, K, a, b, N) + S0 * Pf - K * Pd;
   if (int err = quorvel_finite({value})) return err;
   *price = value;
   return QUORVEL_OK;

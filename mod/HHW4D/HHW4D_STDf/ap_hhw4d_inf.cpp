@@ -86,14 +86,14 @@ cplx caplet_chf(double u, const Caplet &c) {
 }  // namespace
 
 int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_rate,
-                        double reset_period, double first_reset, double *price) {
+                        double reset_period, double first_reset, double nominal, double *price) {
   if (!hhw4d_vectors_complete(model)) {
     Fprintf(0, "The model's vectors are shorter than their entries\n");
     return UNTREATED_CASE;
   }
   const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
   Caplet c{};
-  c.m = hhw4d_kit_inputs(model, true);
+  c.m = hhw4d_kit_inputs(model);
   if (c.m.kappa == 0.0 || c.m.gamma == 0.0 || c.m.lambda_d == 0.0 || c.m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
     return UNTREATED_CASE;
@@ -131,7 +131,7 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     }
     sum += std::exp(-c.rn * c.Tb) * caplet;
   }
-  const double value = sum;
+  const double value = nominal * sum;
   if (int err = quorvel_finite({value})) return err;
   *price = value;
   return QUORVEL_OK;
@@ -144,7 +144,7 @@ int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
   return hhw4d_inflation_cap(static_cast<const VAR *>(Mod), at(STDF_CONTRACT_MATURITY),
                              at(STDF_CAP_RATE), at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
-                             &met->Res[PRICE].Vvalue.V_DOUBLE);
+                             at(STDF_NOMINAL_VALUE), &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HHW4D_STDf_AP_HHW4D_INF(Option *opt, Model *) {

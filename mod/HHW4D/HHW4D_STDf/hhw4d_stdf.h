@@ -22,13 +22,14 @@ int HHW4D_STDf_ChkMix(Option *opt, Model *mod);
 // and ending no later than the contract maturity. Each caplet is a
 // Fourier-cosine expansion (1024 terms on [-10, 10]) of y = ln(I(T_i)/
 // I(T_(i-1))) - ln(1 + K). The model's "Speed" entries 1 and 2 are the
-// nominal and real rates' volatilities and its "Sigma" entries 1 and 2
-// their mean reversions. Returns 0 (price 0 when no period fits);
+// nominal and real rates' mean reversions and its "Sigma" entries 1 and 2
+// their volatilities. The price is that of the given nominal. Returns 0
+// (price 0 when no period fits);
 // UNTREATED_CASE when a vector is short, kappa, gamma or a mean reversion
 // is 0, delta is not positive or the cap has more than 1000 caplets;
 // COMPUTATION_FAILED on a non-finite price.
 int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_rate,
-                        double reset_period, double first_reset, double *price);
+                        double reset_period, double first_reset, double nominal, double *price);
 
 // The method records, in menu order.
 extern PricingMethod HHW4D_STDf_AP_HHW4D_INF;

@@ -1,7 +1,10 @@
-// The FX call by the Fourier-cosine expansion (512 terms on a range 20
-// wide) of the approximate characteristic function of the Heston model with
-// a domestic and a foreign Hull-White rate fitted to flat curves; the
-// strike is given as a moneyness of the forward.
+// The FX call by the Fourier-cosine expansion (512 terms on a range of 12
+// standard deviations each side of the log-moneyness of the forward plus
+// the first cumulants) of the approximate characteristic function of the Heston model
+// with a domestic and a foreign Hull-White rate fitted to flat curves; the
+// strike is given as a moneyness of the forward. The put is summed and the
+// call follows by parity, which the characteristic function satisfies
+// exactly.
 #include <cmath>
 #include <cstring>
 
@@ -13,7 +16,9 @@
 namespace {
 
 constexpr int kTerms = 512;
-constexpr double kHalfWidth = 10.0;
+// Least half-width of the truncation range, for a nearly deterministic
+// log-moneyness.
+constexpr double kMinHalfWidth = 0.1;
 
 enum Result { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
@@ -33,7 +38,7 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   }
   const double *rates = model[HHW4D_RATES].Vvalue.V_VECT->array;
   const double *ini = model[HHW4D_INITIAL].Vvalue.V_VECT->array;
-  HestonHwRiccatiParams m = hhw4d_kit_inputs(model, false);
+  HestonHwRiccatiParams m = hhw4d_kit_inputs(model);
   // The kit divides by kappa, gamma and the rates' mean reversions.
   if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
     Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
@@ -47,13 +52,9 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   const double X = -0.1 * delta * std::sqrt(T), K = F0 * std::exp(-X);
   m.T = T;
   m.phase = X;
-  // The centre adds the forward itself, not its logarithm: the range is
-  // wide enough to hold the density either way.
-  const double c1 =
-      F0 + std::expm1(-m.kappa * T) * m.V0 / (2.0 * m.kappa) + heston_hw_zeta_integral(m, E) + X;
-  const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
-  const double sum = heston_hw_cosine_call(m, E, K, a, b, kTerms);
-  const double value = Pd * sum;
+  double a = 0.0, b = 0.0;
+  heston_hw_cosine_range(m, E, kMinHalfWidth, &a, &b);
+  const double value = Pd * (heston_hw_cosine_put(m, E, K, a, b, kTerms) + F0 - K);
   if (int err = quorvel_finite({value})) return err;
   *price = value;
   return QUORVEL_OK;

@@ -33,8 +33,8 @@ struct Result {
   double price;
 };
 
-// On the method's fixed range, 20 wide, the call series at a variance of
-// 0.04 over a year has converged to 1e-8 at 512 terms (not yet at 128).
+// The call series at a variance of 0.04 over a year has converged to 1e-8
+// at 512 terms.
 Result price(Params p, double K, int N = 512) {
   NumFunc_1 f{};
   f.Compute = Call;
@@ -81,6 +81,34 @@ TEST(Hesvasicek2dCosine, FrozenRatesMatchHeston) {
   Params moved = p;
   moved.levels = {0.05, 0.10, 0.0};
   EXPECT_EQ(price(moved, 100).price, price(p, 100).price);
+}
+
+// The range follows the log-moneyness of the forward, whatever the strike:
+// at the method's default of 128 terms the call agrees with 4096 terms and,
+// with frozen rates, with the Heston closed form, from deep in the money
+// (the call is then nearly its forward value) to far out of it.
+TEST(Hesvasicek2dCosine, DefaultTermsConvergedAtAnyStrike) {
+  InitErrorMsg();
+  Params frozen;
+  frozen.sigmas = {0.3, 1e-9, 1e-9};
+  Params live;
+  live.initial = {0.2, 0.04, 0.03};
+  live.levels = {0.2, 0.04, 0.03};
+  live.sigmas = {0.3, 0.3, 0.3};
+  live.rho = {-0.5, 0.2, -0.1, 0.1, 0.1, 0.3};
+  for (double K : {1.0, 40.0, 100.0, 250.0, 600.0}) {
+    SCOPED_TRACE(K);
+    const Result r = price(frozen, K, 128);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, heston_call(frozen.S0, K, frozen.T, 0.04, 0.02, frozen), 1e-6);
+    const Result coarse = price(live, K, 128), fine = price(live, K, 4096);
+    ASSERT_EQ(coarse.status, 0);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(coarse.price, fine.price, 1e-6);
+    // Above its intrinsic forward value and below the discounted spot.
+    EXPECT_GE(coarse.price, 100 * std::exp(-0.03) - K * std::exp(-0.04) - 1e-9);
+    EXPECT_LE(coarse.price, 100 * std::exp(-0.03));
+  }
 }
 
 // Rates correlated with each other only: the forward's log is the Heston

@@ -53,16 +53,21 @@ TEST(Hhw4dFx, FrozenRatesAreHestonOnTheForward) {
   Params p;
   p.sigmas = {0.3, 1e-9, 1e-9};
   p.rho = {-0.4, 0, 0, 0.3, 0.3, 0.25};
-  for (double T : {0.5, 2.0}) {
-    for (double delta : {-2.0, 0.0, 1.5}) {
-      SCOPED_TRACE(T * 100 + delta);
-      const double F0 = 1.35 * std::exp((0.02 - 0.05) * T);
-      const double K = F0 * std::exp(0.1 * delta * std::sqrt(T));
-      double heston, d;
-      ASSERT_EQ(CFCallHeston(&heston, &d, 1.35, K, T, 0.02, 0.05, 0.1, 0.5, 0.1, 0.3, -0.4), 0);
-      const Result r = fx_call(p, delta, T);
-      ASSERT_EQ(r.status, 0);
-      EXPECT_NEAR(r.price, heston, 1e-7);
+  // The range follows the log-moneyness, so a rate of exchange far from 1
+  // (150, as for a yen rate) is priced as well as one near it.
+  for (double xi0 : {1.35, 150.0}) {
+    p.initial[0] = xi0;
+    for (double T : {0.5, 2.0}) {
+      for (double delta : {-2.0, 0.0, 1.5}) {
+        SCOPED_TRACE(xi0 * 1000 + T * 100 + delta);
+        const double F0 = xi0 * std::exp((0.02 - 0.05) * T);
+        const double K = F0 * std::exp(0.1 * delta * std::sqrt(T));
+        double heston, d;
+        ASSERT_EQ(CFCallHeston(&heston, &d, xi0, K, T, 0.02, 0.05, 0.1, 0.5, 0.1, 0.3, -0.4), 0);
+        const Result r = fx_call(p, delta, T);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_NEAR(r.price, heston, 1e-7 * xi0);
+      }
     }
   }
 }
