@@ -209,8 +209,22 @@ void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCu
   rates.rho13 = rates.rho14 = 0.0;
   const double rates_c2 = -2.0 * heston_hw_zeta_integral(rates, E);
   // The two parts bound the total whatever their correlation.
-  const double sd = std::sqrt(std::fabs(heston_c2)) + std::sqrt(std::fabs(rates_c2));
-  const double half = std::isfinite(sd) ? std::fmax(min_half_width, 12.0 * sd) : min_half_width;
+  double spread = std::sqrt(std::fabs(heston_c2)) + std::sqrt(std::fabs(rates_c2));
+  // The fourth cumulant widens the range for fat tails (a large volatility
+  // of variance): from the cumulant generating function ln phi(-i s) at
+  // s = +-h, +-2h (phase 0, so that it is 0 at s = 0),
+  //   A = K(h) + K(-h) = c2 h^2 + c4 h^4/12, B = K(2h) + K(-2h) = 4 A + c4 h^4.
+  HestonHwRiccatiParams centred = p;
+  centred.phase = 0.0;
+  const auto cgf = [&](double s) {
+    return std::log(heston_hw_chf(centred, E, cplx(0.0, -s)).real());
+  };
+  const double h = 0.1;
+  const double A = cgf(h) + cgf(-h), B = cgf(2.0 * h) + cgf(-2.0 * h);
+  const double c4 = (B - 4.0 * A) / (h * h * h * h);
+  if (std::isfinite(c4) && c4 > 0.0) spread = std::sqrt(spread * spread + std::sqrt(c4));
+  const double half =
+      std::isfinite(spread) ? std::fmax(min_half_width, 10.0 * spread) : min_half_width;
   *a = c1 - half;
   *b = c1 + half;
 }

@@ -120,9 +120,11 @@ double heston_hw_cosine_put(const HestonHwRiccatiParams &p, const SqrtVarianceCu
 // Truncation range [a, b] of the cosine expansion of y = ln(F_T/K): centred
 // on the phase plus the leading variance and rate corrections to the mean,
 //   c1 = (exp(-kappa T) - 1) V0/(2 kappa) + X + Omega,
-// Omega = heston_hw_zeta_integral, with the half-width 12 sqrt(c2), c2 the
-// Heston variance of the log-spot (with gamma and rho12) plus the rates'
-// Gaussian variance, bounded below by min_half_width.
+// Omega = heston_hw_zeta_integral, with the half-width
+// 10 sqrt(s^2 + sqrt(c4)), s the Heston standard deviation of the log-spot
+// (with gamma and rho12) plus the rates' Gaussian one and c4 the fourth
+// cumulant of y (by differences of ln phi on the imaginary axis; left out
+// when not finite), bounded below by min_half_width.
 void heston_hw_cosine_range(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E,
                             double min_half_width, double *a, double *b);
 

@@ -23,8 +23,9 @@ constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
 static_assert(kParams.n == COS_NPAR);
 
-// Half-width of the truncation range around its centre.
-constexpr double kHalfWidth = 12.0;
+// Least half-width of the truncation range, for a nearly deterministic
+// log-moneyness.
+constexpr double kMinHalfWidth = 0.1;
 
 const char kMethod[] = "AP_FourierCosine";
 
@@ -81,11 +82,10 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
   const double ratio = S0 * Pf / (K * Pd);
   p.phase = std::log(ratio);
-  // Centre: the log-moneyness of the forward with the leading variance and
-  // rate corrections to the mean of y.
-  const double eV = std::exp(-p.kappa * T);
-  const double c1 = (eV - 1.0) * V0 / (2.0 * p.kappa) + p.phase + heston_hw_zeta_integral(p, E);
-  const double a = c1 - kHalfWidth, b = c1 + kHalfWidth;
+  // Centred on the log-moneyness of the forward with the leading variance
+  // and rate corrections to the mean of y, as wide as its spread asks.
+  double a = 0.0, b = 0.0;
+  heston_hw_cosine_range(p, E, kMinHalfWidth, &a, &b);
   const double put = Pd * heston_hw_cosine_put(p, E, K, a, b, N);
   const double value = is_call ? put + S0 * Pf - K * Pd : put;
   if (int err = quorvel_finite({value})) return err;

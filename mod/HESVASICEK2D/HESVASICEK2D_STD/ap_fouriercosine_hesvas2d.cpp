@@ -2,9 +2,9 @@
 // characteristic function of the Heston model with two Gaussian rates: the
 // interest rate discounts and drifts the spot, the dividend rate takes it
 // away; both are fitted to flat curves at r0 and q0. The range is centred
-// on the log-moneyness of the forward plus the first cumulants, 12
-// standard deviations each side; the put is summed and the call follows by
-// parity, which the characteristic function satisfies exactly.
+// on the log-moneyness of the forward plus the first cumulants, ten times
+// the spread of the second and fourth cumulants each side; the put is summed and the call follows
+// by parity, which the characteristic function satisfies exactly.
 #include <cmath>
 #include <cstring>
 

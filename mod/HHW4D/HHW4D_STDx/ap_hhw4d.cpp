@@ -1,10 +1,9 @@
-// The FX call by the Fourier-cosine expansion (512 terms on a range of 12
-// standard deviations each side of the log-moneyness of the forward plus
-// the first cumulants) of the approximate characteristic function of the Heston model
-// with a domestic and a foreign Hull-White rate fitted to flat curves; the
-// strike is given as a moneyness of the forward. The put is summed and the
-// call follows by parity, which the characteristic function satisfies
-// exactly.
+// The FX call by the Fourier-cosine expansion (512 terms on a range ten
+// times the spread of the second and fourth cumulants each side of the
+// log-moneyness of the forward plus the first cumulants) of the approximate
+// characteristic function of the Heston model with a domestic and a foreign Hull-White rate fitted
+// to flat curves; the strike is given as a moneyness of the forward. The put is summed and the call
+// follows by parity, which the characteristic function satisfies exactly.
 #include <cmath>
 #include <cstring>
 

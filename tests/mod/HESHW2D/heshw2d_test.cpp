@@ -235,6 +235,35 @@ TEST_F(Heshw2dTest, CosineMatchesHestonWithoutRateVolatility) {
   }
 }
 
+// The range follows the spread of the log-moneyness: a low variance or a
+// short maturity, whose density a fixed wide range resolves only with many
+// more terms, is priced at the default 128 terms, and so is a strike deep
+// in or out of the money.
+TEST_F(Heshw2dTest, CosineRangeFollowsTheSpread) {
+  Inputs in;
+  in.sigmas[1] = in.sigmas[2] = 1e-8;
+  in.rho[1] = in.rho[2] = 0.0;
+  const struct {
+    double V0, T, K;
+  } cases[] = {{0.01, 0.25, 90}, {0.01, 0.25, 100}, {0.04, 0.25, 100},
+               {0.04, 1.0, 100}, {0.1, 1.0, 10},    {0.1, 1.0, 400}};
+  for (const auto &c : cases) {
+    in.V0 = in.theta = c.V0;
+    in.T = c.T;
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+      payoff(*o)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = c.K;
+      double got = 0, want = 0, delta = 0;
+      ASSERT_EQ(cosine(in, *o, 128, &got), 0);
+      const bool call = o == &STD_CallEuro;
+      ASSERT_EQ(
+          (call ? CFCallHeston : CFPutHeston)(&want, &delta, in.S, c.K, in.T, in.yd, in.yf, in.V0,
+                                              in.speeds[0], in.theta, in.sigmas[0], in.rho[0]),
+          0);
+      EXPECT_NEAR(got, want, 5e-5) << o->Name << " V0=" << c.V0 << " T=" << c.T << " K=" << c.K;
+    }
+  }
+}
+
 // Small volatilities of the variance and the rates with theta = V0:
 // Black-Scholes with rate y_d, dividend y_f and volatility sqrt(V0),
 // whatever the spot-rate correlations.
