@@ -149,6 +149,15 @@
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
+#include "mod/HESHW2D/heshw2d.h"
+#include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
+#include "mod/HESVASICEK1D/hesvasicek1d.h"
+#include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
+#include "mod/HESVASICEK2D/hesvasicek2d.h"
+#include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
+#include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
+#include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
@@ -239,6 +248,9 @@ Model *models_e_sv[] = {
     &FPS2D_model,
     &HESCIR1D_model,
     &HESHW1D_model,
+    &HESHW2D_model,
+    &HESVASICEK1D_model,
+    &HESVASICEK2D_model,
     &WISHART2D_model,
     &BNS_model,
     &DPS_model,
@@ -259,7 +271,11 @@ Model *models_i[] = {
     nullptr};
 // clang-format on
 Model *models_c[] = {nullptr};
-Model *models_f[] = {nullptr};
+// clang-format off
+Model *models_f[] = {
+    &HHW4D_model,
+    nullptr};
+// clang-format on
 // clang-format off
 Model *models_g[] = {
     &OU1D_model,
@@ -283,7 +299,11 @@ Model *models_r[] = {
     &HES1D_DEFAULT_model,
     nullptr};
 // clang-format on
-Model *models_x[] = {nullptr};
+// clang-format off
+Model *models_x[] = {
+    &HHW4D_model,
+    nullptr};
+// clang-format on
 Model *models_t[] = {nullptr};
 
 Family families_e[] = {STD_family, LIM_family,   LIMDISC_family, DOUBLIM_family,  PAD_family,
@@ -332,6 +352,9 @@ Pricing *pricings_e[] = {
     &FPS2D_STD_pricing,
     &HESCIR1D_STD_pricing,
     &HESHW1D_STD_pricing,
+    &HESHW2D_STD_pricing,
+    &HESVASICEK1D_STD_pricing,
+    &HESVASICEK2D_STD_pricing,
     &WISHART2D_STD2D_pricing,
     &WISHART2D_VOL_pricing,
     &KOU1D_STD_pricing,
@@ -356,7 +379,11 @@ Pricing *pricings_i[] = {
     nullptr};
 // clang-format on
 Pricing *pricings_c[] = {nullptr};
-Pricing *pricings_f[] = {nullptr};
+// clang-format off
+Pricing *pricings_f[] = {
+    &HHW4D_STDf_pricing,
+    nullptr};
+// clang-format on
 // clang-format off
 Pricing *pricings_g[] = {
     &OU1D_STD_pricing,
@@ -379,7 +406,11 @@ Pricing *pricings_r[] = {
     &HES1D_DEFAULT_STDr_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_x[] = {nullptr};
+// clang-format off
+Pricing *pricings_x[] = {
+    &HHW4D_STDx_pricing,
+    nullptr};
+// clang-format on
 Pricing *pricings_t[] = {nullptr};
 
 QuorvelAsset quorvel_assets[] = {

@@ -42,6 +42,10 @@
 #include "mod/HES4over2/hes4over2.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "mod/HESHW1D/heshw1d.h"
+#include "mod/HESHW2D/heshw2d.h"
+#include "mod/HESVASICEK1D/hesvasicek1d.h"
+#include "mod/HESVASICEK2D/hesvasicek2d.h"
+#include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/hw1d.h"
 #include "mod/KOU1D/kou1d.h"
@@ -106,7 +110,11 @@ Model *const kModels[] = {&BS1D_model,
                           &LOCAL_VOL_model,
                           &LOCVOLHW1D_model,
                           &UVM1D_model,
-                          &OU1D_model};
+                          &OU1D_model,
+                          &HESHW2D_model,
+                          &HESVASICEK1D_model,
+                          &HESVASICEK2D_model,
+                          &HHW4D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -16,7 +16,14 @@ expect_in out.txt "Next Session?(n next session, e to exit)"
 run_cli out.txt 'e\np\n' a.in b.in
 [ $status -eq 0 ] || fail "two arguments: status $status"
 expect_in out.txt "______________ ASSET CHOICE: "
-# A next session, then exit.
-run_cli out.txt 'x\nn\nx\ne\n'
+# A next session, then exit. A session that cannot open its results file
+# ends before the model choice, whatever models the asset class holds: a
+# directory in the place of the results file makes every session end there.
+rm -f quorvel.out
+mkdir quorvel.out || fail "cannot put a directory in the place of the results file"
+run_cli out.txt 'e\np\nn\ne\np\ne\n'
 [ $status -eq 0 ] || fail "next session: status $status"
+rmdir quorvel.out
+expect_in out.txt "Unable to open output file"
 [ "$(grep -c 'ASSET CHOICE' out.txt)" -eq 2 ] || fail "two sessions expected"
+[ "$(grep -c 'Next Session?' out.txt)" -eq 2 ] || fail "two next-session prompts expected"

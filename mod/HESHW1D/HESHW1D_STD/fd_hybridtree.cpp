@@ -13,6 +13,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/hybrid_grid_step.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
@@ -30,26 +31,6 @@ static_assert(kParams.n == FD_HT_NPAR);
 // sqrt(ln 100000): the grid's half-width in standard deviations of a
 // log-spot of volatility 0.5.
 constexpr double kGridDeviations = 3.393070212207556;
-
-// The value at x of the grid function p over the increasing grid z[0..M]:
-// quadratic through the three points around x, straight in the last two
-// intervals, constant beyond the ends. The search for the interval resumes
-// at *index, so a sweep over increasing x is linear in M.
-double quadratic_interpolation(const double *p, const double *z, int M, double x, int *index) {
-  if (x <= z[0]) return p[0];
-  if (x >= z[M]) return p[M];
-  int w = *index;
-  while (w < M && x > z[w]) w++;
-  *index = w;
-  if (w == 0) return p[0];
-  if (w <= M - 2) {
-    const double d1 = (p[w] - p[w - 1]) / (z[w] - z[w - 1]);
-    const double d2 = (p[w + 1] - p[w - 1] - d1 * (z[w + 1] - z[w - 1])) /
-                      ((z[w + 1] - z[w - 1]) * (z[w + 1] - z[w]));
-    return p[w - 1] + d1 * (x - z[w - 1]) + d2 * (x - z[w - 1]) * (x - z[w]);
-  }
-  return p[w - 1] + (p[w] - p[w - 1]) * (x - z[w - 1]) / (z[w] - z[w - 1]);
-}
 
 int HESHW1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_heshw";
@@ -104,7 +85,7 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
     for (int j = 0; j <= N; j++)
       for (int k = 0; k <= N; k++) std::memcpy(col(P, j, k), pay.data(), rows * sizeof(double));
 
-    std::vector<double> u(rows), dred(rows), rhs(rows), w(rows);
+    std::vector<double> u(rows), w(rows), work;
     for (int n = N - 1; n >= 0; n--) {
       for (int k = 0; k <= n; k++) {
         const double V = vt.var(n, k), sV = std::sqrt(V);
@@ -134,22 +115,11 @@ int Fd_HybridTree_HesHw(int american, NumFunc_1 *payoff, int curve_choice, const
               const double *next = col(P, j1, k1);
               int index = 0;
               for (int m = 1; m < M; m++)
-                u[m] += weight * quadratic_interpolation(next, z.data(), M, z[m] + move, &index);
+                u[m] += weight * hybrid_grid_interpolate(next, z.data(), M, z[m] + move, &index);
             }
 
-          // Rows 1 .. M-1 with w_0 = w_1 and w_M = w_(M-1): reduced from the
-          // last row upward, solved from the first row downward.
+          hybrid_grid_implicit_step(lower, diag, upper, M, u.data(), w.data(), &work);
           const int last = M - 1;
-          dred[last] = diag + upper + (last == 1 ? lower : 0.0);
-          rhs[last] = u[last];
-          for (int m = last - 1; m >= 1; m--) {
-            const double d = m == 1 ? diag + lower : diag;
-            const double f = upper / dred[m + 1];
-            dred[m] = d - f * lower;
-            rhs[m] = u[m] - f * rhs[m + 1];
-          }
-          w[1] = rhs[1] / dred[1];
-          for (int m = 2; m <= last; m++) w[m] = (rhs[m] - lower * w[m - 1]) / dred[m];
 
           double *out = col(P1, j, k);
           const double disc = rt.discount[id];

@@ -1,0 +1,121 @@
+// European call and put by the Fourier-cosine expansion of the density of
+// y = ln(S_T/K) under the Heston model with two Hull-White rates, on the
+// approximate (linearised) characteristic function of the Riccati kit. The
+// put is summed; the call follows by put-call parity, which the
+// characteristic function satisfies exactly (phi(-i) is the forward's
+// moneyness), since the call's cosine coefficients grow like e^b and need
+// far more terms on the same range.
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/heston_hw_riccati.h"
+#include "common/record_builder.h"
+#include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
+
+namespace {
+
+enum CosineParam { COS_TERMS = 0, COS_NPAR = 1 };
+enum CosineResult { COS_PRICE = 0 };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
+static_assert(kParams.n == COS_NPAR);
+
+// Least half-width of the truncation range, for a nearly deterministic
+// log-moneyness.
+constexpr double kMinHalfWidth = 0.1;
+
+const char kMethod[] = "AP_FourierCosine";
+
+int untreated(const char *why) {
+  Fprintf(2, "%s: %s\n", kMethod, why);
+  return UNTREATED_CASE;
+}
+
+int HESHW2D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_heshw2d";
+  return 0;
+}
+
+bool positive(double x) { return x > 0.0 && std::isfinite(x); }
+
+}  // namespace
+
+int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
+                            int rf_choice, const char *rf_path, double S0, double T, double V0,
+                            double y_d, double y_f, double theta, const KovaVect *speeds,
+                            const KovaVect *sigmas, const KovaVect *correlations, int N,
+                            double *price) {
+  Heshw2dFactors f;
+  if (int err = heshw2d_read_factors(kMethod, speeds, sigmas, correlations, &f)) return err;
+  if (N < 2) {
+    Fprintf(2, "%s: the number of terms must be at least 2\n", kMethod);
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  const double K = payoff->Par[0].Vvalue.V_DOUBLE;
+  HestonHwRiccatiParams p;
+  p.V0 = V0;
+  p.kappa = f.kappa_V;
+  p.theta = theta;
+  p.gamma = f.sigma_V;
+  p.lambda_d = f.kappa_d;
+  p.eta_d = f.sigma_d;
+  p.lambda_f = f.kappa_f;
+  p.eta_f = f.sigma_f;
+  p.rho12 = f.rho_SV;
+  p.rho13 = f.rho_Sd;
+  p.rho14 = f.rho_Sf;
+  p.T = T;
+  if (!positive(S0) || !positive(K)) return untreated("the spot and the strike must be positive");
+  if (!positive(p.kappa) || !positive(p.gamma) || !positive(p.lambda_d) || !positive(p.lambda_f))
+    return untreated("the speeds and the volatility of variance must be positive");
+  if (!(V0 >= 0.0) || !std::isfinite(V0) || !std::isfinite(theta) || !std::isfinite(p.eta_d) ||
+      !std::isfinite(p.eta_f) || !positive(T))
+    return untreated("the model values must be finite, v0 not negative");
+  double Pd = 0.0, Pf = 0.0;
+  if (int err = heshw2d_zero_coupon(kMethod, rd_choice, y_d, rd_path, T, &Pd)) return err;
+  if (int err = heshw2d_zero_coupon(kMethod, rf_choice, y_f, rf_path, T, &Pf)) return err;
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, p.kappa, theta, p.gamma);
+  if (!E.valid) return untreated("the approximation of E[sqrt(V)] has no solution");
+  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+  const double ratio = S0 * Pf / (K * Pd);
+  p.phase = std::log(ratio);
+  // Centred on the log-moneyness of the forward with the leading variance
+  // and rate corrections to the mean of y, as wide as its spread asks.
+  double a = 0.0, b = 0.0;
+  heston_hw_cosine_range(p, E, kMinHalfWidth, &a, &b);
+  const double put = Pd * heston_hw_cosine_put(p, E, K, a, b, N);
+  const double value = is_call ? put + S0 * Pf - K * Pd : put;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
+}
+
+int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const Heshw2dModelInputs in = heshw2d_model_inputs(mod);
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return AP_FourierCosin_HesHw2d(
+      payoff->Compute == Call, payoff, in.rd_choice, in.rd_path, in.rf_choice, in.rf_path, in.S0,
+      opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0, in.V0, in.y_d, in.y_f, in.theta,
+      mod[HESHW2D_SPEEDS].Vvalue.V_VECT, mod[HESHW2D_SIGMAS].Vvalue.V_VECT,
+      mod[HESHW2D_CORRELATIONS].Vvalue.V_VECT, met->Par[COS_TERMS].Vvalue.V_INT,
+      &met->Res[COS_PRICE].Vvalue.V_DOUBLE);
+}
+
+namespace {
+
+int CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+PricingMethod HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D =
+    quorvel_method("AP_FourierCosine", kParams, CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D,
+                   quorvel_list({quorvel_result("Price")}),
+                   CHK_OPT_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D, CHK_ok, HESHW2D_STD_Init);

@@ -1,0 +1,135 @@
+// The model record HESHW2D and its parameters.
+#include "mod/HESHW2D/heshw2d.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+VAR heshw2d[HESHW2D_NVAR + 1] = {};
+
+// The two curve choices, with members of this model alone: shared members
+// would let one model's initialiser rename or reset the yield and the curve
+// file that the user chose for another.
+QuorvelEnumMember rd_members[] = {
+    {"Flat ZCB Prices", HESHW2D_FLAT_CURVE, 1, {}},
+    {"No_Flat ZCB Prices", HESHW2D_FILE_CURVE, 1, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum rd_choice = {sizeof(QuorvelEnumMember), rd_members, "QuorvelEnumFlat"};
+QuorvelEnumMember rf_members[] = {
+    {"Flat ZCB Prices", HESHW2D_FLAT_CURVE, 1, {}},
+    {"No_Flat ZCB Prices", HESHW2D_FILE_CURVE, 1, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum rf_choice = {sizeof(QuorvelEnumMember), rf_members, "QuorvelEnumFlatCopy"};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+     quorvel_enum_var("Initial Yield Curve RD", &rd_choice, HESHW2D_FLAT_CURVE),
+     quorvel_enum_var("Initial Yield Curve RF", &rf_choice, HESHW2D_FLAT_CURVE),
+     quorvel_storage_var("Speed k : V r rf", QUORVEL_VECTORTYPE),
+     quorvel_real_var("v0", QUORVEL_NONNEGTYPE, 0.1),
+     quorvel_real_var("Long-Run Variance theta", QUORVEL_NONNEGTYPE, 0.1),
+     quorvel_storage_var("Sigma : V r rf", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("rhoSv rhoSr rhoSrf rhovr rhovrf rhorrf", QUORVEL_VECTORTYPE)});
+static_assert(kParams.n == HESHW2D_NVAR);
+
+const double kDefaultSpeeds[HESHW2D_NFACTOR] = {2.0, 1.0, 1.0};
+const double kDefaultSigmas[HESHW2D_NFACTOR] = {0.3, 0.2, 0.2};
+const double kDefaultCorrelations[HESHW2D_NCORRELATION] = {-0.5, -0.5, -0.5, 0.0, 0.0, 0.0};
+
+VAR *member(const VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+// Puts back the default yield and curve file of one choice; a path left
+// from before is released.
+void reset_curve_members(VAR *choice, const char *yield_name, double yield,
+                         const char *curve_name) {
+  *member(choice, HESHW2D_FLAT_CURVE) = quorvel_real_var(yield_name, QUORVEL_NONNEGTYPE, yield);
+  VAR *curve = member(choice, HESHW2D_FILE_CURVE);
+  if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+  *curve = quorvel_storage_var(curve_name, QUORVEL_FILETYPE);
+}
+
+int HESHW2D_Init(Model *m) {
+  VAR *p = m->ModelParams;
+  VAR *rd = &p[HESHW2D_CURVE_RD];
+  VAR *rf = &p[HESHW2D_CURVE_RF];
+  int status = 0;
+  // Vectors still held when the record is set up again are released first.
+  if (m->init != 1)
+    for (int v : {HESHW2D_SPEEDS, HESHW2D_SIGMAS, HESHW2D_CORRELATIONS})
+      if (p[v].Vtype == QUORVEL_VECTORTYPE) kova_vect_free(&p[v].Vvalue.V_VECT);
+  if (quorvel_model_defaults(m, kParams)) {
+    reset_curve_members(rd, "Yield Value RD", 0.04, "Yield Curve RD");
+    reset_curve_members(rf, "Yield Value RF", 0.03, "Yield Curve RF");
+    status |= quorvel_vector_default(&p[HESHW2D_SPEEDS], HESHW2D_NFACTOR, kDefaultSpeeds);
+    status |= quorvel_vector_default(&p[HESHW2D_SIGMAS], HESHW2D_NFACTOR, kDefaultSigmas);
+    status |= quorvel_vector_default(&p[HESHW2D_CORRELATIONS], HESHW2D_NCORRELATION,
+                                     kDefaultCorrelations);
+  }
+  if (quorvel_data_file_default(member(rd, HESHW2D_FILE_CURVE), "initialyield.dat") != 0 ||
+      quorvel_data_file_default(member(rf, HESHW2D_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  // A vector released while the record stays initialised comes back filled.
+  status |= quorvel_vector_fill_default(&p[HESHW2D_SIGMAS], HESHW2D_NFACTOR, 0.03);
+  status |= quorvel_vector_fill_default(&p[HESHW2D_CORRELATIONS], HESHW2D_NCORRELATION, 0.0);
+  status |= quorvel_vector_fill_default(&p[HESHW2D_SPEEDS], HESHW2D_NFACTOR, 2.0);
+  if (status != 0) {
+    Fprintf(0, "%s\n", error_msg[MEMORY_ALLOCATION_FAILURE]);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
+}
+
+// Copies the first n entries of a vector parameter; false when it is
+// missing or shorter.
+bool read_entries(const VAR &v, int n, double *out) {
+  const KovaVect *x = v.Vvalue.V_VECT;
+  if (x == nullptr || x->size < n) return false;
+  for (int i = 0; i < n; i++) out[i] = x->array[i];
+  return true;
+}
+
+}  // namespace
+
+double HESHW2D_GetYield_rd(const VAR *model_params) {
+  return member(&model_params[HESHW2D_CURVE_RD], HESHW2D_FLAT_CURVE)->Vvalue.V_DOUBLE;
+}
+
+char *HESHW2D_GetCurve_rd(const VAR *model_params) {
+  return member(&model_params[HESHW2D_CURVE_RD], HESHW2D_FILE_CURVE)->Vvalue.V_FILENAME;
+}
+
+double HESHW2D_GetYield_rf(const VAR *model_params) {
+  return member(&model_params[HESHW2D_CURVE_RF], HESHW2D_FLAT_CURVE)->Vvalue.V_DOUBLE;
+}
+
+char *HESHW2D_GetCurve_rf(const VAR *model_params) {
+  return member(&model_params[HESHW2D_CURVE_RF], HESHW2D_FILE_CURVE)->Vvalue.V_FILENAME;
+}
+
+Heshw2dModelInputs heshw2d_model_inputs(const VAR *mod) {
+  Heshw2dModelInputs in;
+  in.t0 = mod[HESHW2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.S0 = mod[HESHW2D_SPOT].Vvalue.V_DOUBLE;
+  in.rd_choice = mod[HESHW2D_CURVE_RD].Vvalue.V_INT;
+  in.rf_choice = mod[HESHW2D_CURVE_RF].Vvalue.V_INT;
+  in.y_d = HESHW2D_GetYield_rd(mod);
+  in.y_f = HESHW2D_GetYield_rf(mod);
+  in.rd_path = HESHW2D_GetCurve_rd(mod);
+  in.rf_path = HESHW2D_GetCurve_rf(mod);
+  in.V0 = mod[HESHW2D_V0].Vvalue.V_DOUBLE;
+  in.theta = mod[HESHW2D_THETA].Vvalue.V_DOUBLE;
+  in.valid = read_entries(mod[HESHW2D_SPEEDS], HESHW2D_NFACTOR, in.speed) &&
+             read_entries(mod[HESHW2D_SIGMAS], HESHW2D_NFACTOR, in.sigma) &&
+             read_entries(mod[HESHW2D_CORRELATIONS], HESHW2D_NCORRELATION, in.rho);
+  return in;
+}
+
+Model HESHW2D_model = {"HESHW2D",    "heshw2d", heshw2d, QUORVEL_MODEL_GEN_OPS,
+                       HESHW2D_Init, 0,         0,       nullptr};

@@ -1,0 +1,175 @@
+// European call and put by the Fourier-cosine expansion of the discounted
+// characteristic function phi(u) = E[exp(-int_0^T r ds) exp(i u ln(S_T/K))]
+// on a range of the log-price set by the first two cumulants of the Heston
+// log-price. phi is the product of the Heston part, the Gaussian part of
+// the Vasicek rate and a spot-rate covariance term in which E[sqrt(V_s)] is
+// replaced by the deterministic proxy beta1 + beta2 exp(-beta3 s); it is
+// exact when rho_Sr sigma_r = 0. The rate-variance correlation is taken as 0.
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/heston_hw_riccati.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+constexpr double kHalfWidth = 10.0;
+
+enum Param { STEPS = 0, NPAR };
+enum Result { PRICE = 0, NRES };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
+static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+
+struct Inputs {
+  double kappa, theta, gamma, V0, a, b, sigma_r, r0, rho_SV, rho_Sr, q, T, x;
+};
+
+// (2 x - 3 + 4 exp(-x) - exp(-2 x))/x^3 at x = a T, times T^3: the variance
+// of int_0^T r ds is sigma_r^2/(2 a^3) times the bracket. Near 0 its series
+// replaces the cancelling sum.
+double rate_variance_bracket(double a, double T) {
+  const double x = a * T;
+  if (std::fabs(x) < 1e-2) {
+    const double x2 = x * x;
+    return T * T * T *
+           (2.0 / 3.0 - x / 2.0 + 7.0 * x2 / 30.0 - x2 * x / 12.0 + 31.0 * x2 * x2 / 1260.0);
+  }
+  return (2.0 * x - 3.0 + 4.0 * std::exp(-x) - std::exp(-2.0 * x)) / (a * a * a);
+}
+
+// phi(u) for real u.
+cplx chf(double u, const Inputs &m, const SqrtVarianceCurve &E) {
+  const cplx i(0.0, 1.0), iu(0.0, u);
+  const double T = m.T, g2 = m.gamma * m.gamma;
+  // Heston part.
+  const cplx beta = m.kappa - i * m.rho_SV * m.gamma * u;
+  const cplx D = std::sqrt(beta * beta + g2 * (u * u + iu));
+  const cplx G = D != 0.0 ? (beta - D) / (beta + D) : cplx(0.0);
+  const cplx X = std::exp(-D * T);
+  const cplx A = (T / g2) * (beta - D) - (2.0 / g2) * std::log((1.0 - G * X) / (1.0 - G));
+  const cplx C = (1.0 - X) / (g2 * (1.0 - G * X)) * (beta - D);
+  // Rate part: mean, variance and spot-rate covariance of int_0^T r ds.
+  const double B = m.a == 0.0 ? T : -std::expm1(-m.a * T) / m.a;
+  const cplx M = m.b * (iu - 1.0) * (T - B);
+  cplx W(0.0);
+  if (m.sigma_r != 0.0)
+    W = -(m.sigma_r * m.sigma_r / 4.0) * rate_variance_bracket(m.a, T) * (i + u) * (i + u);
+  cplx R(0.0);
+  if (m.rho_Sr * m.sigma_r != 0.0)
+    R = -(m.rho_Sr * m.sigma_r / m.a) * sqrt_variance_rate_integral(E, m.a, T) * (iu + u * u);
+  const cplx ln_phi = M + m.kappa * m.theta * A + W + R - m.q * T * iu + m.V0 * C +
+                      m.r0 * B * (iu - 1.0) + iu * m.x;
+  return std::exp(ln_phi);
+}
+
+int HESVASICEK1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_hesvas";
+  return 0;
+}
+
+}  // namespace
+
+int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price, double S0,
+                            double T, double q, double r0, double a, double b, double sigma_r,
+                            double V0, double kappa, double theta, double gamma, double rho_Sr,
+                            double rho_SV) {
+  // The cumulants divide by kappa, the Heston part by gamma, the rate part
+  // by a when the rate moves.
+  if (kappa == 0.0 || gamma == 0.0) {
+    Fprintf(0,
+            "\"Speed of Mean Reversion Variance\" and \"Volatility of Variance\" must not be 0\n");
+    return UNTREATED_CASE;
+  }
+  if (a == 0.0 && sigma_r != 0.0) {
+    Fprintf(0,
+            "\"Interest Rate Speed of Mean Reversion\" must not be 0 with a non-zero \"Interest "
+            "Rate Volatility\"\n");
+    return UNTREATED_CASE;
+  }
+  if (N < 2) {
+    Fprintf(0, "The number of integration steps must be at least 2\n");
+    return UNTREATED_CASE;
+  }
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const Inputs m{kappa, theta, gamma,           V0, a, b, sigma_r, r0, rho_SV, rho_Sr,
+                 q,     T,     std::log(S0 / K)};
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, kappa, theta, gamma);
+  // The covariance term needs the curve's long-run value sqrt(theta -
+  // gamma^2/(8 kappa)).
+  if (E.below_limit && rho_Sr * sigma_r != 0.0) {
+    Fprintf(0,
+            "\"Long-Run Variance\" must be at least gamma^2/(8 kappa) when the rate is "
+            "correlated with the spot\n");
+    return COMPUTATION_FAILED;
+  }
+
+  const double e = std::exp(-kappa * T);
+  const double c1 = r0 * T + (1.0 - e) * (theta - V0) / (2.0 * kappa) - theta * T / 2.0;
+  const double c2 = hes1d_cosine_c2(T, V0, kappa, theta, gamma, rho_SV);
+  const double w = kHalfWidth * std::sqrt(std::fabs(c2));
+  const double lo = m.x + c1 - w, hi = m.x + c1 + w;
+
+  // chi_k(c, d) and psi_k(c, d) on [lo, hi].
+  const auto chi = [&](double om, double c, double d) {
+    const double ad = om * (d - lo), ac = om * (c - lo);
+    return (std::exp(d) * (std::cos(ad) + om * std::sin(ad)) -
+            std::exp(c) * (std::cos(ac) + om * std::sin(ac))) /
+           (1.0 + om * om);
+  };
+  const auto psi = [&](double om, double c, double d) {
+    return om == 0.0 ? d - c : (std::sin(om * (d - lo)) - std::sin(om * (c - lo))) / om;
+  };
+  const auto coefficient = [&](double om) {
+    return is_call ? chi(om, 0.0, hi) - psi(om, 0.0, hi) : psi(om, lo, 0.0) - chi(om, lo, 0.0);
+  };
+
+  double sum = 0.5 * chf(0.0, m, E).real() * coefficient(0.0);
+  const double step = M_PI / (hi - lo);
+  for (int k = 1; k < N; k++) {
+    const double om = k * step;
+    const cplx z = chf(om, m, E) * std::exp(cplx(0.0, -om * lo));
+    sum += z.real() * coefficient(om);
+  }
+  const double value = 2.0 * K / (hi - lo) * sum;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
+}
+
+namespace {
+
+int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return AP_FourierCosine_HesVas(
+      payoff->Compute == Call, payoff, met->Par[STEPS].Vvalue.V_INT,
+      &met->Res[PRICE].Vvalue.V_DOUBLE, at(HESVASICEK1D_SPOT),
+      opt[STD_MATURITY].Vvalue.V_DOUBLE - at(HESVASICEK1D_CURRENT_DATE), at(HESVASICEK1D_DIVIDEND),
+      at(HESVASICEK1D_CURRENT_RATE), at(HESVASICEK1D_RATE_SPEED), at(HESVASICEK1D_RATE_MEAN),
+      at(HESVASICEK1D_RATE_VOLATILITY), at(HESVASICEK1D_CURRENT_VARIANCE),
+      at(HESVASICEK1D_VARIANCE_SPEED), at(HESVASICEK1D_VARIANCE_MEAN),
+      at(HESVASICEK1D_VOL_OF_VARIANCE), at(HESVASICEK1D_RHO_SR), at(HESVASICEK1D_RHO_SV));
+}
+
+int CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+PricingMethod HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS = quorvel_method(
+    "AP_FOURIERCOSINE_HESVAS", kParams, CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, kResults,
+    CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, CHK_ok, HESVASICEK1D_STD_Init);

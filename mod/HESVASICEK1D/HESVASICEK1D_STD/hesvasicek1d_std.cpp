@@ -1,0 +1,22 @@
+// The pricing record HESVASICEK1D_STD: its method table and the mixing check.
+#include "mod/HESVASICEK1D/HESVASICEK1D_STD/hesvasicek1d_std.h"
+
+#include "common/error_msg.h"
+
+int HESVASICEK1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HESVASICEK1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *HESVASICEK1D_STD_methods[] = {&HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS, nullptr};
+
+DynamicTest *HESVASICEK1D_STD_tests[] = {nullptr};
+
+Pricing HESVASICEK1D_STD_pricing = {"HESVASICEK1D_STD", HESVASICEK1D_STD_methods,
+                                    HESVASICEK1D_STD_tests, HESVASICEK1D_STD_ChkMix};

@@ -1,0 +1,35 @@
+// The pricing HESVASICEK1D_STD: European calls and puts under the Heston
+// model with a Vasicek short rate.
+#ifndef QUORVEL_MOD_HESVASICEK1D_STD_H
+#define QUORVEL_MOD_HESVASICEK1D_STD_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/HESVASICEK1D/hesvasicek1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing HESVASICEK1D_STD_pricing;
+extern PricingMethod *HESVASICEK1D_STD_methods[];
+extern DynamicTest *HESVASICEK1D_STD_tests[];
+// Refuses a current date at or after the option's maturity.
+int HESVASICEK1D_STD_ChkMix(Option *opt, Model *mod);
+
+// European call (is_call non-zero) or put with the payoff's strike, by N
+// terms of the Fourier-cosine expansion of the discounted characteristic
+// function of ln(S_T/K). The function is closed-form but approximate where
+// the spot-rate correlation meets the square root of the variance: there
+// E[sqrt(V_s)] is replaced by beta1 + beta2 exp(-beta3 s). The rate-variance
+// correlation is taken as 0. Returns 0; UNTREATED_CASE when kappa or gamma
+// is 0, or a is 0 with sigma_r non-zero, or N < 2; COMPUTATION_FAILED when
+// the price is not a finite number (as when theta < gamma^2/(8 kappa) makes
+// the square-root proxy undefined while rho_Sr sigma_r is non-zero).
+int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price, double S0,
+                            double T, double q, double r0, double a, double b, double sigma_r,
+                            double V0, double kappa, double theta, double gamma, double rho_Sr,
+                            double rho_SV);
+
+// The method records, in menu order.
+extern PricingMethod HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS;
+
+#endif

@@ -1,0 +1,113 @@
+// European call by the Fourier-cosine expansion of the approximate
+// characteristic function of the Heston model with two Gaussian rates: the
+// interest rate discounts and drifts the spot, the dividend rate takes it
+// away; both are fitted to flat curves at r0 and q0. The range is centred
+// on the log-moneyness of the forward plus the first cumulants, ten times
+// the spread of the second and fourth cumulants each side; the put is summed and the call follows
+// by parity, which the characteristic function satisfies exactly.
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/heston_hw_riccati.h"
+#include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
+
+namespace {
+
+// Least half-width of the truncation range, for a nearly deterministic
+// log-moneyness.
+constexpr double kMinHalfWidth = 0.1;
+
+enum Param { STEPS = 0, NPAR };
+enum Result { PRICE = 0, NRES };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("Number of integration steps (power of 2)", QUORVEL_ATLEASTTWOTYPE, 128)});
+static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+
+int HESVASICEK2D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_hesvas2d";
+  return 0;
+}
+
+bool holds(const KovaVect *v, int n) { return v != nullptr && v->size >= n; }
+
+}  // namespace
+
+int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const KovaVect *speeds,
+                             const KovaVect *levels, const KovaVect *sigmas,
+                             const KovaVect *correlations, double S0, double T, int N,
+                             double *price) {
+  if (!holds(initial, 3) || !holds(speeds, 3) || !holds(levels, 1) || !holds(sigmas, 3) ||
+      !holds(correlations, HESVASICEK2D_NRHO)) {
+    Fprintf(0, "The model's vectors need three entries each and six correlations\n");
+    return UNTREATED_CASE;
+  }
+  const double *ini = initial->array, *sp = speeds->array, *sg = sigmas->array;
+  const double *rho = correlations->array;
+  const double V0 = ini[HESVASICEK2D_V], r0 = ini[HESVASICEK2D_R], q0 = ini[HESVASICEK2D_Q];
+  HestonHwRiccatiParams m;
+  m.V0 = V0;
+  m.kappa = sp[HESVASICEK2D_V];
+  m.theta = levels->array[HESVASICEK2D_V];
+  m.gamma = sg[HESVASICEK2D_V];
+  m.lambda_d = sp[HESVASICEK2D_R];
+  m.eta_d = sg[HESVASICEK2D_R];
+  m.lambda_f = sp[HESVASICEK2D_Q];
+  m.eta_f = sg[HESVASICEK2D_Q];
+  m.rho12 = rho[HESVASICEK2D_RHO_SV];
+  m.rho13 = rho[HESVASICEK2D_RHO_SR];
+  m.rho14 = rho[HESVASICEK2D_RHO_SQ];
+  m.rho23 = rho[HESVASICEK2D_RHO_VR];
+  m.rho24 = rho[HESVASICEK2D_RHO_VQ];
+  m.rho34 = rho[HESVASICEK2D_RHO_RQ];
+  m.T = T;
+  // The kit divides by the three speeds and by gamma.
+  if (m.kappa == 0.0 || m.gamma == 0.0 || m.lambda_d == 0.0 || m.lambda_f == 0.0) {
+    Fprintf(0, "The speeds of mean reversion and the volatility of the variance must not be 0\n");
+    return UNTREATED_CASE;
+  }
+  if (N < 2) {
+    Fprintf(0, "The number of integration steps must be at least 2\n");
+    return UNTREATED_CASE;
+  }
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, m.kappa, m.theta, m.gamma);
+  if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
+
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double Pd = std::exp(-r0 * T), Pf = std::exp(-q0 * T);
+  m.phase = (r0 - q0) * T + std::log(S0 / K);
+  double a = 0.0, b = 0.0;
+  heston_hw_cosine_range(m, E, kMinHalfWidth, &a, &b);
+  const double value = Pd * heston_hw_cosine_put(m, E, K, a, b, N) + S0 * Pf - K * Pd;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
+}
+
+namespace {
+
+int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  return AP_FourierCosin_HesVas2d(
+      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, mod[HESVASICEK2D_INITIAL].Vvalue.V_VECT,
+      mod[HESVASICEK2D_SPEEDS].Vvalue.V_VECT, mod[HESVASICEK2D_LEVELS].Vvalue.V_VECT,
+      mod[HESVASICEK2D_SIGMAS].Vvalue.V_VECT, mod[HESVASICEK2D_CORRELATIONS].Vvalue.V_VECT,
+      mod[HESVASICEK2D_SPOT].Vvalue.V_DOUBLE,
+      opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[HESVASICEK2D_CURRENT_DATE].Vvalue.V_DOUBLE,
+      met->Par[STEPS].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+PricingMethod HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D = quorvel_method(
+    "AP_FOURIERCOSINE_HESVAS2D", kParams, CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, kResults,
+    CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, CHK_ok, HESVASICEK2D_STD_Init);

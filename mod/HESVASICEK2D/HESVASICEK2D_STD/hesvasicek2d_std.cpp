@@ -1,0 +1,22 @@
+// The pricing record HESVASICEK2D_STD: its method table and the mixing check.
+#include "mod/HESVASICEK2D/HESVASICEK2D_STD/hesvasicek2d_std.h"
+
+#include "common/error_msg.h"
+
+int HESVASICEK2D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HESVASICEK2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *HESVASICEK2D_STD_methods[] = {&HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D, nullptr};
+
+DynamicTest *HESVASICEK2D_STD_tests[] = {nullptr};
+
+Pricing HESVASICEK2D_STD_pricing = {"HESVASICEK2D_STD", HESVASICEK2D_STD_methods,
+                                    HESVASICEK2D_STD_tests, HESVASICEK2D_STD_ChkMix};

@@ -1,0 +1,55 @@
+// The model record HESVASICEK2D and its parameters.
+#include "mod/HESVASICEK2D/hesvasicek2d.h"
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR hesvasicek2d[HESVASICEK2D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+     quorvel_storage_var("V0 r0 divid0", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Speed k : V r divid", QUORVEL_VECTORTYPE),
+     quorvel_storage_var(" theta : V r divid", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Sigma : V r divid", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("rhoSv rhoSr rhoSdivid rhovr rhovdivid rhordivid", QUORVEL_VECTORTYPE)});
+static_assert(kParams.n == HESVASICEK2D_NVAR);
+
+constexpr double kInitial[] = {0.2, 0.04, 0.03};
+constexpr double kSpeeds[] = {2.0, 1.0, 1.0};
+constexpr double kLevels[] = {0.2, 0.04, 0.03};
+constexpr double kSigmas[] = {0.3, 0.3, 0.3};
+constexpr double kCorrelations[HESVASICEK2D_NRHO] = {};
+
+}  // namespace
+
+int HESVASICEK2D_Init(Model *m) {
+  VAR *p = m->ModelParams;
+  int status = 0;
+  if (quorvel_model_defaults(m, kParams)) {
+    status |= quorvel_vector_default(&p[HESVASICEK2D_INITIAL], 3, kInitial);
+    status |= quorvel_vector_default(&p[HESVASICEK2D_SPEEDS], 3, kSpeeds);
+    status |= quorvel_vector_default(&p[HESVASICEK2D_LEVELS], 3, kLevels);
+    status |= quorvel_vector_default(&p[HESVASICEK2D_SIGMAS], 3, kSigmas);
+    status |=
+        quorvel_vector_default(&p[HESVASICEK2D_CORRELATIONS], HESVASICEK2D_NRHO, kCorrelations);
+  }
+  // A vector that went missing since is created again.
+  status |= quorvel_vector_fill_default(&p[HESVASICEK2D_SIGMAS], 3, 0.03);
+  status |= quorvel_vector_fill_default(&p[HESVASICEK2D_CORRELATIONS], HESVASICEK2D_NRHO, 0.0);
+  status |= quorvel_vector_fill_default(&p[HESVASICEK2D_LEVELS], 3, 0.0);
+  status |= quorvel_vector_fill_default(&p[HESVASICEK2D_INITIAL], 3, 0.05);
+  status |= quorvel_vector_fill_default(&p[HESVASICEK2D_SPEEDS], 3, 2.0);
+  if (status != 0) {
+    Fprintf(0, "%s\n", error_msg[MEMORY_ALLOCATION_FAILURE]);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
+}
+
+Model HESVASICEK2D_model = {
+    "HESVASICEK2D", "hesvasicek2d", hesvasicek2d, QUORVEL_MODEL_GEN_OPS, HESVASICEK2D_Init, 0, 0,
+    nullptr};

@@ -1,0 +1,22 @@
+// The pricing record HHW4D_STDx: its method table and the mixing check.
+#include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
+
+#include "common/error_msg.h"
+
+int HHW4D_STDx_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDX_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *HHW4D_STDx_methods[] = {&HHW4D_STDx_AP_HHW4D, nullptr};
+
+DynamicTest *HHW4D_STDx_tests[] = {nullptr};
+
+Pricing HHW4D_STDx_pricing = {"HHW4D_STDx", HHW4D_STDx_methods, HHW4D_STDx_tests,
+                              HHW4D_STDx_ChkMix};

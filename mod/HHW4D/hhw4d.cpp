@@ -1,0 +1,82 @@
+// The model record HHW4D and its parameters.
+#include "mod/HHW4D/hhw4d.h"
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR HHW4d[HHW4D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_storage_var("Interest rates :  rd(rn) rf(rr)", QUORVEL_VECTORTYPE),
+     quorvel_real_var("Mean Reversion", QUORVEL_REALTYPE, 0.1),
+     quorvel_storage_var("Initial :  csi0(I0) v0", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Speed : k lambdad(an) lambdaf(ar)", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("Sigma : gamma(sigma_v) etad(etan) etaf(etar)", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("rho12 rho13 rho14 rho23 rho24 rho34", QUORVEL_VECTORTYPE)});
+static_assert(kParams.n == HHW4D_NVAR);
+
+constexpr double kRates[] = {0.02, 0.05};
+constexpr double kInitial[] = {1.35, 0.1};
+constexpr double kSpeeds[] = {0.5, 0.01, 0.05};
+constexpr double kSigmas[] = {0.3, 0.007, 0.012};
+constexpr double kCorrelations[HHW4D_NRHO] = {-0.4, -0.15, -0.15, 0.3, 0.3, 0.25};
+
+bool holds(const VAR &v, int n) { return v.Vvalue.V_VECT != nullptr && v.Vvalue.V_VECT->size >= n; }
+
+}  // namespace
+
+int HHW4D_Init(Model *m) {
+  VAR *p = m->ModelParams;
+  int status = 0;
+  if (quorvel_model_defaults(m, kParams)) {
+    status |= quorvel_vector_default(&p[HHW4D_RATES], 2, kRates);
+    status |= quorvel_vector_default(&p[HHW4D_INITIAL], 2, kInitial);
+    status |= quorvel_vector_default(&p[HHW4D_SPEEDS], 3, kSpeeds);
+    status |= quorvel_vector_default(&p[HHW4D_SIGMAS], 3, kSigmas);
+    status |= quorvel_vector_default(&p[HHW4D_CORRELATIONS], HHW4D_NRHO, kCorrelations);
+  }
+  // A vector that went missing since is created again.
+  status |= quorvel_vector_fill_default(&p[HHW4D_SIGMAS], 3, 0.02);
+  status |= quorvel_vector_fill_default(&p[HHW4D_CORRELATIONS], HHW4D_NRHO, 0.02);
+  status |= quorvel_vector_fill_default(&p[HHW4D_INITIAL], 2, 0.0);
+  status |= quorvel_vector_fill_default(&p[HHW4D_RATES], 2, 0.0);
+  status |= quorvel_vector_fill_default(&p[HHW4D_SPEEDS], 3, 0.0);
+  if (status != 0) {
+    Fprintf(0, "%s\n", error_msg[MEMORY_ALLOCATION_FAILURE]);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
+}
+
+bool hhw4d_vectors_complete(const VAR *p) {
+  return holds(p[HHW4D_RATES], 2) && holds(p[HHW4D_INITIAL], 2) && holds(p[HHW4D_SPEEDS], 3) &&
+         holds(p[HHW4D_SIGMAS], 3) && holds(p[HHW4D_CORRELATIONS], HHW4D_NRHO);
+}
+
+HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p) {
+  const double *ini = p[HHW4D_INITIAL].Vvalue.V_VECT->array;
+  const double *speeds = p[HHW4D_SPEEDS].Vvalue.V_VECT->array;
+  const double *sigmas = p[HHW4D_SIGMAS].Vvalue.V_VECT->array;
+  const double *rho = p[HHW4D_CORRELATIONS].Vvalue.V_VECT->array;
+  HestonHwRiccatiParams m;
+  m.V0 = ini[HHW4D_V0];
+  m.kappa = speeds[HHW4D_VARIANCE];
+  m.theta = p[HHW4D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  m.gamma = sigmas[HHW4D_VARIANCE];
+  m.lambda_d = speeds[HHW4D_FIRST_RATE];
+  m.eta_d = sigmas[HHW4D_FIRST_RATE];
+  m.lambda_f = speeds[HHW4D_SECOND_RATE];
+  m.eta_f = sigmas[HHW4D_SECOND_RATE];
+  m.rho12 = rho[HHW4D_RHO12];
+  m.rho13 = rho[HHW4D_RHO13];
+  m.rho14 = rho[HHW4D_RHO14];
+  m.rho23 = rho[HHW4D_RHO23];
+  m.rho24 = rho[HHW4D_RHO24];
+  m.rho34 = rho[HHW4D_RHO34];
+  return m;
+}
+
+Model HHW4D_model = {"HHW4D", "HHW4d", HHW4d, QUORVEL_MODEL_GEN_OPS, HHW4D_Init, 0, 0, nullptr};
