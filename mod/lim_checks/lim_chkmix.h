@@ -1,0 +1,15 @@
+// The consistency check shared by the single-barrier pricings of the
+// jump models: the model's current date against the option's maturity, and
+// the barrier at that date against the spot.
+#ifndef QUORVEL_MOD_LIM_CHECKS_LIM_CHKMIX_H
+#define QUORVEL_MOD_LIM_CHECKS_LIM_CHKMIX_H
+
+#include "common/var.h"
+
+// The number of failed checks, each with its message: the current date not
+// before maturity (an equal date or a NaN fails too); a down barrier above
+// the spot; an up barrier below it. opt is the option's parameters (family
+// LIM).
+int lim_date_barrier_chkmix(const VAR *opt, double now, double spot);
+
+#endif
