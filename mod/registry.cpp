@@ -163,6 +163,8 @@
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
+#include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
+#include "mod/JUMP1D/jump1d.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
@@ -278,6 +280,7 @@ Model *models_f[] = {
 // clang-format on
 // clang-format off
 Model *models_g[] = {
+    &JUMP1D_model,
     &OU1D_model,
     &BS2D_model,
     nullptr};
@@ -386,6 +389,7 @@ Pricing *pricings_f[] = {
 // clang-format on
 // clang-format off
 Pricing *pricings_g[] = {
+    &JUMP1D_STDg_pricing,
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
     nullptr};

@@ -48,6 +48,7 @@
 #include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/hw1d.h"
+#include "mod/JUMP1D/jump1d.h"
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
@@ -114,7 +115,8 @@ Model *const kModels[] = {&BS1D_model,
                           &HESHW2D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
-                          &HHW4D_model};
+                          &HHW4D_model,
+                          &JUMP1D_model};
 
 std::string number(double x) {
   char buf[40];

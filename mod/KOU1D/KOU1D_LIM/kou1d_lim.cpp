@@ -10,7 +10,8 @@ int KOU1D_LIM_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *KOU1D_LIM_methods[] = {nullptr};
+PricingMethod *KOU1D_LIM_methods[] = {&KOU1D_LIM_FD_ImpExpDownOut, &KOU1D_LIM_FD_ImpExpUpOut,
+                                      nullptr};
 
 DynamicTest *KOU1D_LIM_tests[] = {nullptr};
 

@@ -14,4 +14,8 @@ extern DynamicTest *KOU1D_LIM_tests[];
 // before maturity; a down barrier above the spot; an up barrier below it.
 int KOU1D_LIM_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod KOU1D_LIM_FD_ImpExpDownOut;
+extern PricingMethod KOU1D_LIM_FD_ImpExpUpOut;
+
 #endif

@@ -59,8 +59,8 @@ KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, in
 }
 
 // Menu order.
-PricingMethod *KOU1D_STD_methods[] = {&KOU1D_STD_AP_CarrKou, &KOU1D_STD_AP_Kou_Eu,
-                                      &KOU1D_STD_AP_Kou_Am, nullptr};
+PricingMethod *KOU1D_STD_methods[] = {&KOU1D_STD_FD_ImpExp, &KOU1D_STD_AP_CarrKou,
+                                      &KOU1D_STD_AP_Kou_Eu, &KOU1D_STD_AP_Kou_Am, nullptr};
 
 DynamicTest *KOU1D_STD_tests[] = {nullptr};
 

@@ -75,6 +75,7 @@ inline int kou1d_std_accept(Option *opt, std::initializer_list<const char *> nam
 }
 
 // The method records, in menu order.
+extern PricingMethod KOU1D_STD_FD_ImpExp;
 extern PricingMethod KOU1D_STD_AP_CarrKou;
 extern PricingMethod KOU1D_STD_AP_Kou_Eu;
 extern PricingMethod KOU1D_STD_AP_Kou_Am;

@@ -10,7 +10,8 @@ int MER1D_LIM_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *MER1D_LIM_methods[] = {nullptr};
+PricingMethod *MER1D_LIM_methods[] = {&MER1D_LIM_FD_ImpExpDownOut, &MER1D_LIM_FD_ImpExpUpOut,
+                                      nullptr};
 
 DynamicTest *MER1D_LIM_tests[] = {nullptr};
 

@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_MER1D_STD_H
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
@@ -56,6 +57,11 @@ int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta);
 // Option checks shared by the methods: by the option's exact name.
 inline int mer1d_std_call_euro_only(Option *opt) { return std::strcmp(opt->Name, "CallEuro"); }
 inline int mer1d_std_put_euro_only(Option *opt) { return std::strcmp(opt->Name, "PutEuro"); }
+inline int mer1d_std_accept_call_put(Option *opt) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
 inline int mer1d_std_european_call_put(Option *opt) {
   return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
                                                                                              : 1;
@@ -65,5 +71,10 @@ inline int mer1d_std_european_call_put(Option *opt) {
 extern PricingMethod MER1D_STD_CF_Call_Merton;
 extern PricingMethod MER1D_STD_CF_Put_Merton;
 extern PricingMethod MER1D_STD_AP_Carr;
+extern PricingMethod MER1D_STD_FD_ImpExp2;
+extern PricingMethod MER1D_STD_TR_MSS_MER;
+extern PricingMethod MER1D_STD_FD_AndersenAndreasen;
+extern PricingMethod MER1D_STD_FD_ImpExp;
+extern PricingMethod MER1D_STD_FD_Explicit;
 
 #endif

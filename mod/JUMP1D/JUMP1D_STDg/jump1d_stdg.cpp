@@ -1,0 +1,27 @@
+// The pricing record JUMP1D_STDg: its method table and compatibility check.
+#include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
+
+#include "common/error_msg.h"
+
+int JUMP1D_STDg_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int jump1d_stdg_swing_only(Option *opt, Model *) {
+  return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+// Menu order.
+PricingMethod *JUMP1D_STDg_methods[] = {&JUMP1D_STDg_FD_ImpExpSwing, nullptr};
+
+DynamicTest *JUMP1D_STDg_tests[] = {nullptr};
+
+Pricing JUMP1D_STDg_pricing = {"JUMP1D_STDg", JUMP1D_STDg_methods, JUMP1D_STDg_tests,
+                               JUMP1D_STDg_ChkMix};

@@ -1,0 +1,43 @@
+// European and American calls and puts by the explicit-implicit PIDE solver
+// on a log-price grid sized from the mean and variance of the log-return.
+#include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "mod/jump_pide/pide_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = pide_method_params(400);
+
+int KOU1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_Kou";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_KOU1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dInputs in = kou1d_inputs(Opt, Mod);
+  PideFamilyRequest req;
+  pide_method_inputs(met, &req);
+  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
+  req.product = pide_std_product(in.payoff);
+  req.barrier_kind = 1;
+  req.r = in.r;
+  req.d = in.d;
+  req.S0 = in.S;
+  req.K = in.K();
+  req.T = in.T;
+  return quorvel_guard([&] {
+    return pide_family_price(req, kou_measure_factory(in.lambda, in.eta1, in.eta2, in.p, in.sigma),
+                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_KOU1D_STD_FD_ImpExp(Option *opt, Model *) {
+  return kou1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
+}
+
+PricingMethod KOU1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_KOU1D_STD_FD_ImpExp, quorvel_price_delta,
+                   CHK_OPT_KOU1D_STD_FD_ImpExp, CHK_split, KOU1D_STD_Init);

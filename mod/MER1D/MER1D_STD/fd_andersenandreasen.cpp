@@ -1,0 +1,104 @@
+// Every standard option by Crank-Nicolson in the diffusion with the jump
+// integral as a circular convolution by real fast Fourier transforms; the
+// node count is raised to a power of two.
+#include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+
+namespace {
+
+enum Param { NODES = JUMP_GRID_NODES, TIME_STEPS = 1, BOUNDARY = 2 };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_int_var("SpaceStepNumber MUST be an integer power of 2 (this is not checked for!)",
+                     QUORVEL_ATLEASTTWOTYPE, 8192),
+     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500),
+     quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
+
+// Largest node count: the transforms index an int.
+constexpr int kMaxNodes = 1 << 28;
+
+int MER1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// The product of two spectra packed as drealft leaves them (1-based: the
+// real values of frequencies 0 and n/2 in a[1], a[2], then pairs).
+void multiply_packed(double *a, const double *b, int n) {
+  a[1] *= b[1];
+  a[2] *= b[2];
+  for (int k = 3; k < n; k += 2) {
+    const double re = a[k] * b[k] - a[k + 1] * b[k + 1];
+    const double im = a[k] * b[k + 1] + a[k + 1] * b[k];
+    a[k] = re;
+    a[k + 1] = im;
+  }
+}
+
+int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
+  JumpGridScheme s;
+  const int M = met->Par[TIME_STEPS].Vvalue.V_INT;
+  const int asked = met->Par[NODES].Vvalue.V_INT;
+  if (M < 1 || asked < 4 || asked > kMaxNodes) {
+    Fprintf(2, "The node count must lie in [4, %d], the time steps at least 1\n", kMaxNodes);
+    return UNTREATED_CASE;
+  }
+  int J = 4;
+  while (J < asked) J *= 2;
+  int err = jump_grid_setup(in, american, J, met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
+  if (err != 0) return err;
+  quorvel_reserve(quorvel_bytes(8LL * J, sizeof(double)));
+  // The kernel: node offset k' = k - lo at index -k' mod J, so that the
+  // circular convolution gives C(i) = sum over k' of g(k' dx) V(i + k').
+  std::vector<double> g;
+  if ((err = jump_grid_density(&s, J, &g)) != 0) return err;
+  std::vector<double> ker(J + 1, 0.0), conv(J + 1);
+  for (int k = 0; k < J; k++) {
+    const int j = ((s.lo - k) % J + J) % J;
+    ker[1 + j] = g[k];
+  }
+  drealft(ker.data(), J, 1);
+  PideWeights w;
+  set_weights_impl(M, &s.grid, &w, in.T, s.pb.coeffs);
+  const double dt = s.grid.dt, lam = in.lambda, dx = s.grid.dx;
+  // 1-based tridiagonal system.
+  std::vector<double> sub(J + 1, 0.0), diag(J + 1, 1.0), sup(J + 1, 0.0), rhs(J + 1), next(J + 1);
+  for (int i = s.lo; i < s.hi; i++) {
+    sub[i + 1] = -dt / 2.0 * w.w0;
+    diag[i + 1] = 1.0 + dt / 2.0 * w.w1;
+    sup[i + 1] = -dt / 2.0 * w.w2;
+  }
+  const double scale = 2.0 / J;
+  for (int n = 0; n < M; n++) {
+    const std::vector<double> &V = s.V;
+    for (int i = 0; i < J; i++) conv[1 + i] = V[i];
+    drealft(conv.data(), J, 1);
+    multiply_packed(conv.data(), ker.data(), J);
+    drealft(conv.data(), J, -1);
+    for (int i = 0; i < J; i++) rhs[1 + i] = s.B[i];
+    for (int i = s.lo; i < s.hi; i++)
+      rhs[1 + i] = dt * lam * dx * scale * conv[1 + i] + dt / 2.0 * w.w0 * V[i - 1] +
+                   (1.0 - dt / 2.0 * w.w1) * V[i] + dt / 2.0 * w.w2 * V[i + 1];
+    if (tridiag_bis(sub.data(), diag.data(), sup.data(), rhs.data(), next.data(), J) != 0)
+      return MEMORY_ALLOCATION_FAILURE;
+    for (int i = 0; i < J; i++) s.V[i] = next[1 + i];
+    jump_grid_after_step(&s);
+  }
+  return jump_grid_results(s, in.S, p, d);
+}
+
+}  // namespace
+
+int CALC_MER1D_STD_FD_AndersenAndreasen(void *Opt, void *Mod, PricingMethod *met) {
+  const Mer1dInputs in = mer1d_inputs(Opt, Mod);
+  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  return quorvel_guard([&] {
+    return price(in, american, met, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_MER1D_STD_FD_AndersenAndreasen(Option *, Model *) { return 0; }
+
+PricingMethod MER1D_STD_FD_AndersenAndreasen = quorvel_method(
+    "FD_AndersenAndreasen", kParams, CALC_MER1D_STD_FD_AndersenAndreasen, quorvel_price_delta,
+    CHK_OPT_MER1D_STD_FD_AndersenAndreasen, CHK_split, MER1D_STD_Init);

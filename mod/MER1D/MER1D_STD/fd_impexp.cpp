@@ -1,0 +1,72 @@
+// Every standard option by Crank-Nicolson in the diffusion with the jump
+// integral taken explicitly (Simpson panels over the jump range).
+#include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+
+namespace {
+
+enum Param { NODES = JUMP_GRID_NODES, TIME_STEPS = 1, BOUNDARY = 2 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 2000),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
+
+int MER1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_mer";
+  return 0;
+}
+
+int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double *p, double *d) {
+  JumpGridScheme s;
+  const int M = met->Par[TIME_STEPS].Vvalue.V_INT;
+  if (M < 1) return UNTREATED_CASE;
+  int err = jump_grid_setup(in, american, met->Par[NODES].Vvalue.V_INT,
+                            met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
+  if (err != 0) return err;
+  const int J = s.J;
+  quorvel_reserve(quorvel_bytes(6LL * J + s.nj, sizeof(double)));
+  std::vector<double> g;
+  if ((err = jump_grid_density(&s, s.nj, &g)) != 0) return err;
+  std::vector<double> wj(s.nj, 0.0);
+  d1_intcomp(s.nj, wj.data(), g.data(), 2, s.grid.dx);
+  PideWeights w;
+  set_weights_impl(M, &s.grid, &w, in.T, s.pb.coeffs);
+  const double dt = s.grid.dt, lam = in.lambda;
+  std::vector<double> sub(J, 0.0), diag(J, 1.0), sup(J, 0.0), rhs(J), next(J);
+  for (int i = s.lo; i < s.hi; i++) {
+    sub[i] = -dt / 2.0 * w.w0;
+    diag[i] = 1.0 + dt / 2.0 * w.w1;
+    sup[i] = -dt / 2.0 * w.w2;
+  }
+  for (int n = 0; n < M; n++) {
+    const std::vector<double> &V = s.V;
+    for (int i = 0; i < J; i++) rhs[i] = s.B[i];
+    for (int i = s.lo; i < s.hi; i++) {
+      const double Ij = calc_int(s.nj, wj.data(), V.data() + (i - s.lo));
+      rhs[i] = dt * lam * Ij + dt / 2.0 * w.w0 * V[i - 1] + (1.0 - dt / 2.0 * w.w1) * V[i] +
+               dt / 2.0 * w.w2 * V[i + 1];
+    }
+    if (tridiagsystem(sub.data(), diag.data(), sup.data(), rhs.data(), next.data(), J) != 0)
+      return MEMORY_ALLOCATION_FAILURE;
+    s.V.swap(next);
+    jump_grid_after_step(&s);
+  }
+  return jump_grid_results(s, in.S, p, d);
+}
+
+}  // namespace
+
+int CALC_MER1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
+  const Mer1dInputs in = mer1d_inputs(Opt, Mod);
+  const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
+  return quorvel_guard([&] {
+    return price(in, american, met, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                 &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_MER1D_STD_FD_ImpExp(Option *, Model *) { return 0; }
+
+PricingMethod MER1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_MER1D_STD_FD_ImpExp, quorvel_price_delta,
+                   CHK_OPT_MER1D_STD_FD_ImpExp, CHK_split, MER1D_STD_Init);

@@ -1,0 +1,41 @@
+// European and American calls and puts by the explicit-implicit PIDE solver
+// on a log-price grid sized from the mean and variance of the log-return.
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "mod/jump_pide/pide_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = pide_method_params(400);
+
+int MER1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_MER1D_STD_FD_ImpExp2(void *Opt, void *Mod, PricingMethod *met) {
+  const Mer1dInputs in = mer1d_inputs(Opt, Mod);
+  PideFamilyRequest req;
+  pide_method_inputs(met, &req);
+  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
+  req.product = pide_std_product(in.payoff);
+  req.barrier_kind = 1;
+  req.r = in.r;
+  req.d = in.d;
+  req.S0 = in.S;
+  req.K = in.K();
+  req.T = in.T;
+  return quorvel_guard([&] {
+    return pide_family_price(req, merton_measure_factory(in.m, in.v, in.lambda, in.sigma),
+                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_MER1D_STD_FD_ImpExp2(Option *opt, Model *) { return mer1d_std_accept_call_put(opt); }
+
+PricingMethod MER1D_STD_FD_ImpExp2 =
+    quorvel_method("FD_ImpExp2", kParams, CALC_MER1D_STD_FD_ImpExp2, quorvel_price_delta,
+                   CHK_OPT_MER1D_STD_FD_ImpExp2, CHK_split, MER1D_STD_Init);

@@ -1,0 +1,98 @@
+// Set-up, far field, exercise and results of the MER1D_STD schemes on the
+// jump grid.
+#include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+
+int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundary,
+                    double extra_doubles, JumpGridScheme *s) {
+  if (!(in.S > 0.0) || !(in.T > 0.0) || nodes < 4) {
+    Fprintf(2, "The spot and the time to maturity must be positive, the node count at least 4\n");
+    return UNTREATED_CASE;
+  }
+  const int J = nodes % 2 == 0 ? nodes : nodes + 1;
+  if (quorvel_check_budget(
+          quorvel_bytes(static_cast<long long>(6.0 * J + extra_doubles), sizeof(double))) != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  JumpDiffusionProblem &pb = s->pb;
+  if (Gaussian_data(&pb.density, in.m, in.v) != 0) {
+    if (in.lambda != 0.0) {
+      Fprintf(2, "The jump variance must be positive for this method\n");
+      return UNTREATED_CASE;
+    }
+    // No jumps: an empty jump range.
+    pb.density = JumpDensity{};
+  }
+  set_parameter(&pb.params, in.S, in.K(), in.T, in.r, in.sigma, in.d, in.lambda, pb.density.k);
+  equation(&pb.coeffs, pb.params);
+  if (initgrid_1Dbis(J, &s->grid, &s->reach, pb) != 0) {
+    Fprintf(2, "No grid can be built for these parameters\n");
+    return UNTREATED_CASE;
+  }
+  s->J = J;
+  s->lo = s->reach.below;
+  s->hi = s->reach.above;
+  s->nj = s->reach.width;
+  s->american = american;
+  // The stencil and the spot's neighbours must lie inside the grid.
+  const int spot = s->grid.iS;
+  if (s->lo < 1) s->lo = 1;
+  if (s->hi > J - 1) s->hi = J - 1;
+  if (s->hi - s->lo < 3 || spot < 1 || spot > J - 3) {
+    Fprintf(2, "Too few nodes for the jump range: raise the node count\n");
+    return UNTREATED_CASE;
+  }
+  s->V.assign(J, 0.0);
+  s->E.assign(J, 0.0);
+  s->B.assign(J, 0.0);
+  NumFunc_1 *payoff = in.payoff;
+  for (int i = 0; i < J; i++) {
+    const double S = std::exp(s->grid.xmin + i * s->grid.dx);
+    s->V[i] = s->E[i] = payoff->Compute(payoff->Par, S);
+  }
+  GridAndParams gp{s->grid, pb.params};
+  if (set_boundaryAA(boundary, s->reach, s->E.data(), s->B.data(), gp) != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+int jump_grid_density(JumpGridScheme *s, int count, std::vector<double> *g) {
+  g->assign(count, 0.0);
+  if (s->pb.density.v <= 0.0) return 0;
+  JumpDensity aligned = s->pb.density;
+  aligned.table = nullptr;
+  // Sampled at the offsets the quadrature reads, so that the kernel's mean
+  // is the jump law's and not shifted by a fraction of a step.
+  aligned.lo = -s->lo * s->grid.dx;
+  if (Gaussian_vect(0, count, &aligned, s->grid.dx) != 0) return MEMORY_ALLOCATION_FAILURE;
+  for (int k = 0; k < count; k++) (*g)[k] = aligned.table[k];
+  freeDensity(&aligned);
+  return 0;
+}
+
+void jump_grid_after_step(JumpGridScheme *s) {
+  for (int i = 0; i < s->J; i++)
+    if (i < s->lo || i >= s->hi) s->V[i] = s->B[i];
+  if (s->american)
+    for (int i = 0; i < s->J; i++)
+      if (!(s->V[i] >= s->E[i])) s->V[i] = s->E[i];
+}
+
+int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double *delta) {
+  const int i = s.grid.iS;
+  const double xa = s.grid.xmin + (i - 1) * s.grid.dx;
+  const double Sa = std::exp(xa), Sb = std::exp(xa + s.grid.dx),
+               Sc = std::exp(xa + 2.0 * s.grid.dx);
+  const double fa = s.V[i - 1], fb = s.V[i], fc = s.V[i + 1];
+  const double d1 = (fb - fa) / (Sb - Sa);
+  const double d2 = (fc - fa - (Sc - Sa) * d1) / ((Sc - Sa) * (Sc - Sb));
+  const double p = fa + (S0 - Sa) * d1 + (S0 - Sa) * (S0 - Sb) * d2;
+  const double d = d1 + (2.0 * S0 - Sa - Sb) * d2;
+  if (!std::isfinite(p) || !std::isfinite(d)) return COMPUTATION_FAILED;
+  *price = p;
+  *delta = d;
+  return 0;
+}

@@ -1,0 +1,51 @@
+// What the three finite-difference schemes of MER1D_STD on the jump grid
+// share: the truncated Gaussian jump law, the equation's coefficients, the
+// uniform log-price grid widened by the jump range, the interior nodes whose
+// jumps stay on the grid, the far-field values outside them, the exercise
+// rule after each step and the price and delta at the spot.
+#ifndef QUORVEL_MOD_MER1D_STD_JUMP_GRID_SCHEME_H
+#define QUORVEL_MOD_MER1D_STD_JUMP_GRID_SCHEME_H
+
+#include <vector>
+
+#include "common/math/jump_diffusion_grid.h"
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+
+// Positions of the parameters the schemes share: the node count first, the
+// far-field choice last.
+enum JumpGridParam { JUMP_GRID_NODES = 0 };
+
+struct JumpGridScheme {
+  JumpDiffusionProblem pb;
+  LogPriceGrid grid;
+  JumpReach reach;
+  int J = 0;           // nodes
+  int lo = 0, hi = 0;  // interior nodes [lo, hi)
+  int nj = 0;          // jump kernel length
+  bool american = false;
+  std::vector<double> V;  // values
+  std::vector<double> E;  // exercise values
+  std::vector<double> B;  // far-field values outside [lo, hi)
+};
+
+// Builds the scheme for nodes (rounded up to even) and the far-field choice
+// boundary (0 payoff, 1 lines in the spot through a jump-free solution).
+// Returns 0, or UNTREATED_CASE with a message (a jump law without variance
+// while jumps occur, a grid too coarse to hold interior nodes around the
+// spot), MEMORY_ALLOCATION_FAILURE over the memory budget.
+int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundary,
+                    double extra_doubles, JumpGridScheme *s);
+
+// Jump density at the offsets (k - lo) dx of the nodes the jump integral
+// reads, k = 0..count-1: the node i sees the jump to node i - lo + k.
+// Returns 0, or MEMORY_ALLOCATION_FAILURE.
+int jump_grid_density(JumpGridScheme *s, int count, std::vector<double> *g);
+
+// Far-field values outside the interior, then early exercise.
+void jump_grid_after_step(JumpGridScheme *s);
+
+// Price and delta at S0 from the quadratic in the spot through the nodes
+// around log S0. Returns COMPUTATION_FAILED when they are not finite.
+int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double *delta);
+
+#endif

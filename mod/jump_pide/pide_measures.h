@@ -1,0 +1,29 @@
+// The Levy measures of the jump models for the PIDE methods, as measure
+// factories of the space step.
+#ifndef QUORVEL_MOD_JUMP_PIDE_PIDE_MEASURES_H
+#define QUORVEL_MOD_JUMP_PIDE_PIDE_MEASURES_H
+
+#include <cmath>
+#include <memory>
+
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_family.h"
+
+// Gaussian log-jumps of mean m and variance v (its square root is the jump
+// standard deviation), intensity lambda, volatility sigma.
+inline PideMeasureFactory merton_measure_factory(double m, double v, double lambda, double sigma) {
+  return [=](double h) -> std::unique_ptr<Levy_measure> {
+    return std::make_unique<Merton_measure>(m, std::sqrt(v), lambda, sigma, h);
+  };
+}
+
+// Double-exponential jumps: intensity lambda, rates eta1 (up) and eta2
+// (down), probability p of an upward jump, volatility sigma.
+inline PideMeasureFactory kou_measure_factory(double lambda, double eta1, double eta2, double p,
+                                              double sigma) {
+  return [=](double h) -> std::unique_ptr<Levy_measure> {
+    return std::make_unique<Kou_measure>(lambda, eta1, eta2, p, sigma, h);
+  };
+}
+
+#endif

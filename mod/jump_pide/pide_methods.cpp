@@ -1,0 +1,38 @@
+// The shared inputs of the explicit-implicit PIDE methods of the jump models.
+#include "mod/jump_pide/pide_methods.h"
+
+#include "common/payoff.h"
+#include "opt/LIM/LIM.h"
+
+void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req) {
+  req->h0 = met->Par[PIDE_SPACE_STEP].Vvalue.V_DOUBLE;
+  req->steps = met->Par[PIDE_TIME_STEPS].Vvalue.V_INT;
+  req->centred = met->Par[PIDE_EXPLICIT_PART].Vvalue.V_INT != 1;
+}
+
+int pide_lim_accepts(const Option *opt, int up_flag) {
+  const VAR *o = opt->OptionParams;
+  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
+                  o[LIM_EXERCISE].Vvalue.V_INT == 0 && o[LIM_UP].Vvalue.V_INT == up_flag;
+  return ok ? 0 : 1;
+}
+
+bool pide_lim_inputs(const VAR *o, double t0, PideFamilyRequest *req) {
+  const NumFunc_1 *payoff = o[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  if (payoff->Compute == Put)
+    req->product = 2;
+  else if (payoff->Compute == Call)
+    req->product = 1;
+  else
+    return false;
+  NumFunc_1 *limit = o[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *rebate = o[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  req->K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req->T = o[LIM_MATURITY].Vvalue.V_DOUBLE - t0;
+  req->limit = limit->Compute(limit->Par, t0);
+  req->rebate = rebate->Compute(rebate->Par, t0);
+  req->american = 0;
+  return true;
+}
+
+int pide_std_product(const NumFunc_1 *payoff) { return payoff->Compute == Put ? 2 : 1; }

@@ -1,0 +1,39 @@
+// What the explicit-implicit PIDE methods of the jump models share: their
+// three parameters, the option checks of the knock-out members, and the
+// reading of the method's and the barrier option's inputs into one solver
+// request (common/math/levy_pide/pide_family.h).
+#ifndef QUORVEL_MOD_JUMP_PIDE_PIDE_METHODS_H
+#define QUORVEL_MOD_JUMP_PIDE_PIDE_METHODS_H
+
+#include "common/catalogue.h"
+#include "common/math/levy_pide/pide_family.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+
+// Positions of the method parameters.
+enum PideMethodParam { PIDE_SPACE_STEP = 0, PIDE_TIME_STEPS = 1, PIDE_EXPLICIT_PART = 2 };
+
+// "Space Discretization Step" (0.001), "TimeStepNumber" (time_steps),
+// "Explicit Part" (1, "Decentered"; 2 is "Centered").
+constexpr QuorvelVarList pide_method_params(int time_steps) {
+  return quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps),
+                       quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, 1)});
+}
+
+// The method's space step, time steps and explicit-part choice.
+void pide_method_inputs(const PricingMethod *met, PideFamilyRequest *req);
+
+// Option checks of the knock-out members: 0 for a European, non-Parisian
+// knock-out option with a down (up_flag 0) or an up (up_flag 1) barrier.
+int pide_lim_accepts(const Option *opt, int up_flag);
+
+// The barrier option's inputs at the current date t0: maturity T, strike,
+// limit, rebate and product (1 call, 2 put). Returns false when the payoff is
+// neither a call nor a put.
+bool pide_lim_inputs(const VAR *opt, double t0, PideFamilyRequest *req);
+
+// The product code of a standard option's payoff: 2 for a put, 1 otherwise.
+int pide_std_product(const NumFunc_1 *payoff);
+
+#endif
