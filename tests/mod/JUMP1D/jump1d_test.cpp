@@ -1,0 +1,120 @@
+// The jump model for swing options: its records and place in the energy
+// catalogue, the compatibility check, and the finite-difference swing put
+// against the American put of the same solver, its exercise value and the
+// model without jumps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_family.h"
+#include "common/math/levy_pide/pide_pricer.h"
+#include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
+#include "mod/JUMP1D/jump1d.h"
+
+extern Model *models_g[];
+extern Pricing *pricings_g[];
+
+namespace {
+
+class Jump1d : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    JUMP1D_model.init = 0;
+    JUMP1D_Init(&JUMP1D_model);
+    for (Option **o = STDg_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &JUMP1D_model);
+    }
+  }
+  static double &model(int i) { return JUMP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static VAR *swing() { return STDg_Swing.OptionParams; }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  static Run run(PricingMethod &met, double h, int steps) {
+    met.init = 0;
+    met.Init(&met, &STDg_Swing);
+    met.Par[0].Vvalue.V_DOUBLE = h;
+    met.Par[1].Vvalue.V_INT = steps;
+    const int status = met.Compute(swing(), JUMP1D_model.ModelParams, &met);
+    met.init = 0;
+    met.Init(&met, &STDg_Swing);
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+  }
+};
+
+TEST_F(Jump1d, RecordsAndCatalogue) {
+  EXPECT_EQ(models_g[0], &JUMP1D_model);
+  EXPECT_EQ(pricings_g[0], &JUMP1D_STDg_pricing);
+  EXPECT_EQ(JUMP1D_model.nvar, JUMP1D_NVAR);
+  EXPECT_STREQ(JUMP1D_model.ModelParams[JUMP1D_JUMP_SIZE].Vname, "Jump Size");
+  EXPECT_STREQ(JUMP1D_STDg_methods[0]->Name, "FD_Swing_Jump");
+  EXPECT_EQ(JUMP1D_STDg_methods[1], nullptr);
+  // Only the swing option (early exercise) is offered.
+  for (Option **o = STDg_family; *o != nullptr; o++)
+    EXPECT_EQ(JUMP1D_STDg_FD_ImpExpSwing.ChkOpt(*o, &JUMP1D_model) == 0,
+              std::strcmp((*o)->Name, "Swing") == 0)
+        << (*o)->Name;
+  // A current date at maturity fails the compatibility check.
+  EXPECT_EQ(JUMP1D_STDg_ChkMix(&STDg_Swing, &JUMP1D_model), 0);
+  model(JUMP1D_CURRENT_DATE) = swing()[STDG_MATURITY].Vvalue.V_DOUBLE;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(JUMP1D_STDg_ChkMix(&STDg_Swing, &JUMP1D_model), 1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Current date greater than maturity!"),
+            std::string::npos);
+}
+
+// One right is the American put of the same solver, grid and measure.
+TEST_F(Jump1d, OneRightIsTheAmericanPut) {
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
+  const double h = 0.02;
+  const int M = 40;
+  const Run one = run(JUMP1D_STDg_FD_ImpExpSwing, h, M);
+  ASSERT_EQ(one.status, 0);
+  const double r = std::log(1.05);
+  const Merton_measure m(0.1, 3.162277660168379e-8, 1.0, 0.3, h);
+  PideFamilyGrid g;
+  ASSERT_EQ(pide_standard_grid(h, r, 1.0, m.mean_rate, m.var_rate, &g), 0);
+  double p = 0.0, d = 0.0;
+  price2(1, m, 2, 1, r, 0.0, 100.0, 100.0, 0.0, g.xl, g.xr, g.n, 1.0, M, p, d);
+  EXPECT_NEAR(one.price, p, 2e-3 * p);
+}
+
+TEST_F(Jump1d, SwingValueBounds) {
+  model(JUMP1D_SPOT) = 80.0;
+  const Run two = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 40);
+  ASSERT_EQ(two.status, 0);
+  EXPECT_GE(two.price, 20.0);
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
+  const Run one = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 40);
+  EXPECT_GT(two.price, one.price);
+  EXPECT_LE(two.price, 2.0 * one.price + 1e-9);
+  // A refraction period beyond maturity leaves a single exercise.
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
+  swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 5.0;
+  const Run late = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 40);
+  ASSERT_EQ(late.status, 0);
+  EXPECT_NEAR(late.price, one.price, 1e-9);
+}
+
+TEST_F(Jump1d, JumpSizeZeroRemovesTheJumps) {
+  model(JUMP1D_JUMP_SIZE) = 0.0;
+  const Run zero = run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20);
+  model(JUMP1D_LAMBDA) = 0.0;
+  const Run none = run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20);
+  ASSERT_EQ(zero.status, 0);
+  ASSERT_EQ(none.status, 0);
+  EXPECT_NEAR(zero.price, none.price, 1e-9);
+  // Jumps of a non-zero size change the value.
+  model(JUMP1D_LAMBDA) = 1.0;
+  model(JUMP1D_JUMP_SIZE) = 0.1;
+  EXPECT_NE(run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20).price, none.price);
+}
+
+}  // namespace

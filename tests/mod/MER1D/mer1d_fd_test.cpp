@@ -1,0 +1,264 @@
+// Merton finite differences and tree: the PIDE solver, the three jump-grid
+// schemes and the multinomial tree against the series closed form (also with
+// a non-zero jump mean and without jumps), the American put against its
+// exercise value, the grid's node count and far field, and the knock-out
+// methods against the Black-Scholes barrier formula when jumps vanish.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
+#include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+#include "mod/MER1D/MER1D_STD/mer1d_std.h"
+#include "mod/MER1D/mer1d.h"
+
+namespace {
+
+// Jump intensity, mean and variance of the log jump.
+struct Law {
+  double lambda, m, v;
+};
+
+class Mer1dFd : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    MER1D_model.init = 0;
+    MER1D_Init(&MER1D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &MER1D_model);
+    }
+    for (Option **o = LIM_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &MER1D_model);
+    }
+  }
+  static double &model(int i) { return MER1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &limit(Option *o) {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  }
+  static double &rebate(Option *o) {
+    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+  }
+  static double &lim_strike(Option *o) {
+    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  // Runs the method with its parameters set to the given values (after the
+  // defaults), in order.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
+    met.init = 0;
+    met.Init(&met, opt);
+    int i = 0;
+    for (double v : pars) {
+      VAR &p = met.Par[i++];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+    }
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
+    met.init = 0;
+    met.Init(&met, opt);
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+  }
+  static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
+  void expect_series(const Law &law);
+};
+
+double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+// Black-Scholes call or put with dividend yield q.
+double bs(bool call, double S, double K, double T, double r, double q, double s) {
+  const double d1 = (std::log(S / K) + (r - q + s * s / 2) * T) / (s * std::sqrt(T));
+  const double d2 = d1 - s * std::sqrt(T);
+  if (call) return S * std::exp(-q * T) * ncdf(d1) - K * std::exp(-r * T) * ncdf(d2);
+  return K * std::exp(-r * T) * ncdf(-d2) - S * std::exp(-q * T) * ncdf(-d1);
+}
+
+// Continuously monitored knock-out without rebate by the reflection
+// principle: down-and-out call with H <= K, up-and-out put with H >= K.
+double bs_knock_out(bool call, double S, double K, double H, double T, double r, double q,
+                    double s) {
+  const double nu = r - q - s * s / 2;
+  const double a = std::pow(H / S, 2 * nu / (s * s));
+  return bs(call, S, K, T, r, q, s) - a * bs(call, H * H / S, K, T, r, q, s);
+}
+
+// Every standard-option scheme at reduced sizes against the series, for
+// calls and puts.
+void Mer1dFd::expect_series(const Law &law) {
+  struct Scheme {
+    PricingMethod *met;
+    std::initializer_list<double> pars;
+    // Measured error times about 1.5: for lambda 0.1 (and no jumps), and
+    // for lambda 1 with a jump mean of -0.2, whose jump drift is ten times
+    // larger and is differenced at first order.
+    double tol, tol_skewed;
+  };
+  const Scheme schemes[] = {
+      {&MER1D_STD_FD_ImpExp2, {0.004, 100, 1}, 0.02, 0.09},
+      {&MER1D_STD_FD_ImpExp2, {0.004, 100, 2}, 0.02, 0.04},
+      {&MER1D_STD_FD_ImpExp, {600, 50, 0}, 0.03, 0.14},
+      {&MER1D_STD_FD_Explicit, {300, 0}, 0.06, 0.1},
+      {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}, 0.03, 0.07},
+      {&MER1D_STD_TR_MSS_MER, {60}, 0.05, 0.03},
+  };
+  model(MER1D_LAMBDA) = law.lambda;
+  model(MER1D_JUMP_MEAN) = law.m;
+  model(MER1D_JUMP_VARIANCE) = law.v;
+  for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+    const Run cf = run(o == &STD_CallEuro ? MER1D_STD_CF_Call_Merton : MER1D_STD_CF_Put_Merton, o);
+    ASSERT_EQ(cf.status, 0);
+    if (law.lambda == 0.0) {
+      const double T = 1.0, r = rate(10.0);
+      EXPECT_NEAR(cf.price, bs(o == &STD_CallEuro, 100, 100, T, r, 0.0, 0.2), 1e-9);
+    }
+    for (const Scheme &s : schemes) {
+      const Run fd = run(*s.met, o, s.pars);
+      ASSERT_EQ(fd.status, 0) << s.met->Name;
+      EXPECT_NEAR(fd.price, cf.price, law.lambda == 1.0 ? s.tol_skewed : s.tol)
+          << s.met->Name << " " << o->Name << " lambda " << law.lambda << " m " << law.m;
+      EXPECT_NEAR(fd.delta, cf.delta, 0.01) << s.met->Name << " " << o->Name;
+    }
+  }
+}
+
+TEST_F(Mer1dFd, SchemesAgreeWithTheSeries) { expect_series({0.1, 0.0, 0.16}); }
+TEST_F(Mer1dFd, SchemesAgreeWithTheSeriesForSkewedJumps) { expect_series({1.0, -0.2, 0.16}); }
+// Without jumps the series is Black-Scholes and the schemes its FD/tree.
+TEST_F(Mer1dFd, SchemesWithoutJumpsAgreeWithBlackScholes) { expect_series({0.0, 0.0, 0.16}); }
+
+// On one grid the three schemes differ only in the time stepping and the
+// jump quadrature: with a skewed jump law, a convolution taken in the wrong
+// direction or shifted by a node would show here.
+TEST_F(Mer1dFd, SchemesAgreeOnOneGrid) {
+  model(MER1D_LAMBDA) = 1.0;
+  model(MER1D_JUMP_MEAN) = -0.3;
+  const double a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {1024, 100, 0}).price;
+  const double b = run(MER1D_STD_FD_AndersenAndreasen, &STD_PutEuro, {1024, 100, 0}).price;
+  const double c = run(MER1D_STD_FD_Explicit, &STD_PutEuro, {1024, 0}).price;
+  EXPECT_NEAR(a, b, 0.01);
+  EXPECT_NEAR(a, c, 0.01);
+}
+
+TEST_F(Mer1dFd, AmericanPutAboveExerciseAndEuropean) {
+  model(MER1D_SPOT) = 85.0;
+  const double K = 100.0;
+  struct Case {
+    PricingMethod *met;
+    std::initializer_list<double> pars;
+  };
+  const Case cases[] = {{&MER1D_STD_FD_ImpExp2, {0.004, 100, 1}},
+                        {&MER1D_STD_FD_ImpExp, {600, 50, 0}},
+                        {&MER1D_STD_FD_Explicit, {300, 0}},
+                        {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}},
+                        {&MER1D_STD_TR_MSS_MER, {60}}};
+  const double euro = run(MER1D_STD_CF_Put_Merton, &STD_PutEuro).price;
+  double first = 0.0;
+  for (const Case &c : cases) {
+    const Run am = run(*c.met, &STD_PutAmer, c.pars);
+    ASSERT_EQ(am.status, 0) << c.met->Name;
+    EXPECT_GE(am.price, K - 85.0 - 1e-12) << c.met->Name;
+    EXPECT_GT(am.price, euro + 0.1) << c.met->Name;
+    if (first == 0.0) first = am.price;
+    EXPECT_NEAR(am.price, first, 0.08) << c.met->Name;
+  }
+}
+
+TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
+  Mer1dInputs in = mer1d_inputs(STD_PutEuro.OptionParams, MER1D_model.ModelParams);
+  JumpGridScheme dirichlet, andreasen;
+  ASSERT_EQ(jump_grid_setup(in, false, 1001, 0, 0.0, &dirichlet), 0);
+  EXPECT_EQ(dirichlet.J, 1002);
+  EXPECT_EQ(static_cast<int>(dirichlet.V.size()), 1002);
+  ASSERT_EQ(jump_grid_setup(in, false, 1001, 1, 0.0, &andreasen), 0);
+  // The spot node is the last one strictly below log S0.
+  const double x = dirichlet.grid.xmin + dirichlet.grid.iS * dirichlet.grid.dx;
+  EXPECT_LT(x, std::log(100.0));
+  EXPECT_GE(x + dirichlet.grid.dx, std::log(100.0));
+  // The far-field choice changes nothing inside the interior: the runs
+  // differ only by what flows in from outside.
+  const Run d = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {600, 50, 0});
+  const Run a = run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {600, 50, 1});
+  EXPECT_NEAR(d.price, a.price, 1e-3);
+  // Dirichlet far field: the payoff; the other: lines in the spot, which
+  // differ from the payoff at least somewhere outside the interior.
+  double gap = 0.0;
+  for (int i = 0; i < andreasen.J; i++) {
+    if (i >= andreasen.lo && i < andreasen.hi) continue;
+    EXPECT_EQ(dirichlet.B[i], dirichlet.E[i]);
+    gap = std::fmax(gap, std::fabs(andreasen.B[i] - andreasen.E[i]));
+  }
+  EXPECT_GT(gap, 1e-6);
+}
+
+TEST_F(Mer1dFd, AnyPayoffAndAnyNodeCount) {
+  // A digital is priced node by node; a node count that is not a power of
+  // two is raised to one by the transform scheme.
+  const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro, {600, 50, 0});
+  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1000, 100, 0});
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_NEAR(a.price, b.price, 0.02);
+  EXPECT_GT(a.price, 0.0);
+}
+
+TEST_F(Mer1dFd, BadInputIsRefused) {
+  model(MER1D_JUMP_VARIANCE) = 0.0;  // jumps of fixed size: no density
+  EXPECT_EQ(run(MER1D_STD_FD_ImpExp, &STD_PutEuro, {600, 50, 0}).status, UNTREATED_CASE);
+  model(MER1D_JUMP_VARIANCE) = 0.16;
+  model(MER1D_VOLATILITY) = 0.0;
+  EXPECT_EQ(run(MER1D_STD_TR_MSS_MER, &STD_PutEuro, {40}).status, UNTREATED_CASE);
+  model(MER1D_VOLATILITY) = 0.2;
+  EXPECT_EQ(run(MER1D_STD_FD_ImpExp2, &STD_PutEuro, {-0.01, 100, 1}).status, UNTREATED_CASE);
+}
+
+// Without jumps, knock-out prices approach the Black-Scholes barrier formula.
+TEST_F(Mer1dFd, KnockOutAgainstBlackScholesBarrier) {
+  model(MER1D_LAMBDA) = 0.0;
+  const double r = rate(10.0);
+  struct Case {
+    PricingMethod *met;
+    Option *opt;
+    bool call;
+    double H, K;
+  };
+  const Case cases[] = {{&MER1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, true, 85.0, 100.0},
+                        {&MER1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, false, 120.0, 100.0}};
+  for (const Case &c : cases) {
+    limit(c.opt) = c.H;
+    rebate(c.opt) = 0.0;
+    lim_strike(c.opt) = c.K;
+    const Run fd = run(*c.met, c.opt, {0.004, 100, 1});
+    ASSERT_EQ(fd.status, 0) << c.met->Name;
+    EXPECT_NEAR(fd.price, bs_knock_out(c.call, 100, c.K, c.H, 1.0, r, 0.0, 0.2), 0.02)
+        << c.met->Name;
+    // A barrier at the spot knocks out at once: the rebate.
+    limit(c.opt) = 100.0;
+    const Run hit = run(*c.met, c.opt, {0.004, 100, 1});
+    EXPECT_EQ(hit.status, 0);
+    EXPECT_EQ(hit.delta, 0.0);
+    EXPECT_EQ(hit.price, 0.0);
+  }
+  // With jumps, a knock-out call stays below the vanilla call.
+  limit(&LIM_CallDownOutEuro) = 85.0;
+  rebate(&LIM_CallDownOutEuro) = 0.0;
+  model(MER1D_LAMBDA) = 1.0;
+  model(MER1D_JUMP_MEAN) = -0.2;
+  const Run ko = run(MER1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100, 1});
+  ASSERT_EQ(ko.status, 0);
+  EXPECT_GT(ko.price, 0.0);
+  EXPECT_LT(ko.price, run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price);
+}
+
+}  // namespace
