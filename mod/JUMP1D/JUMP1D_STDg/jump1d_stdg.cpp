@@ -19,7 +19,7 @@ int jump1d_stdg_swing_only(Option *opt, Model *) {
 }
 
 // Menu order.
-PricingMethod *JUMP1D_STDg_methods[] = {&JUMP1D_STDg_FD_ImpExpSwing, nullptr};
+PricingMethod *JUMP1D_STDg_methods[] = {&JUMP1D_STDg_FD_ImpExpSwing, &JUMP1D_STDg_MC_Mnif, nullptr};
 
 DynamicTest *JUMP1D_STDg_tests[] = {nullptr};
 

@@ -22,5 +22,6 @@ int jump1d_stdg_swing_only(Option *opt, Model *mod);
 
 // The method records, in menu order.
 extern PricingMethod JUMP1D_STDg_FD_ImpExpSwing;
+extern PricingMethod JUMP1D_STDg_MC_Mnif;
 
 #endif

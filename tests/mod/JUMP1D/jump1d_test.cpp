@@ -55,7 +55,7 @@ TEST_F(Jump1d, RecordsAndCatalogue) {
   EXPECT_EQ(JUMP1D_model.nvar, JUMP1D_NVAR);
   EXPECT_STREQ(JUMP1D_model.ModelParams[JUMP1D_JUMP_SIZE].Vname, "Jump Size");
   EXPECT_STREQ(JUMP1D_STDg_methods[0]->Name, "FD_Swing_Jump");
-  EXPECT_EQ(JUMP1D_STDg_methods[1], nullptr);
+  EXPECT_EQ(JUMP1D_STDg_methods[2], nullptr);
   // Only the swing option (early exercise) is offered.
   for (Option **o = STDg_family; *o != nullptr; o++)
     EXPECT_EQ(JUMP1D_STDg_FD_ImpExpSwing.ChkOpt(*o, &JUMP1D_model) == 0,
@@ -115,6 +115,82 @@ TEST_F(Jump1d, JumpSizeZeroRemovesTheJumps) {
   model(JUMP1D_LAMBDA) = 1.0;
   model(JUMP1D_JUMP_SIZE) = 0.1;
   EXPECT_NE(run(JUMP1D_STDg_FD_ImpExpSwing, 0.04, 20).price, none.price);
+}
+
+}  // namespace
+
+namespace {
+
+class Jump1dMc : public Jump1d {
+ protected:
+  // Paths, time steps and generator as given; defaults restored.
+  static double mc(long paths, int steps, int gen = 0) {
+    PricingMethod &met = JUMP1D_STDg_MC_Mnif;
+    met.init = 0;
+    met.Init(&met, &STDg_Swing);
+    met.Par[0].Vvalue.V_LONG = paths;
+    met.Par[1].Vvalue.V_INT = gen;
+    met.Par[2].Vvalue.V_INT = steps;
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(swing(), JUMP1D_model.ModelParams, &met);
+    EXPECT_EQ(status, 0);
+    const double p = met.Res[RES_PRICE].Vvalue.V_DOUBLE;
+    met.init = 0;
+    met.Init(&met, &STDg_Swing);
+    return p;
+  }
+};
+
+TEST_F(Jump1dMc, OfferedOnlyForTheSwing) {
+  EXPECT_STREQ(JUMP1D_STDg_methods[1]->Name, "MC_Swing_Jump");
+  for (Option **o = STDg_family; *o != nullptr; o++)
+    EXPECT_EQ(JUMP1D_STDg_MC_Mnif.ChkOpt(*o, &JUMP1D_model) == 0,
+              std::strcmp((*o)->Name, "Swing") == 0)
+        << (*o)->Name;
+}
+
+// One right: a Bermudan put on the simulation dates, near the American put
+// of the finite differences (the spread of the estimate at 400 paths is
+// about 0.5); two rights: near the swing of the finite differences.
+TEST_F(Jump1dMc, AgainstFiniteDifferences) {
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
+  const double fd1 = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 40).price;
+  const double mc1 = mc(400, 10);
+  EXPECT_NEAR(mc1, fd1, 1.2);
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
+  const double fd2 = run(JUMP1D_STDg_FD_ImpExpSwing, 0.02, 40).price;
+  const double mc2 = mc(400, 10);
+  EXPECT_NEAR(mc2, fd2, 2.0);
+  EXPECT_GT(mc2, mc1);
+}
+
+TEST_F(Jump1dMc, EdgeCases) {
+  // Deep in the money: never below the immediate exercise value.
+  model(JUMP1D_SPOT) = 60.0;
+  EXPECT_GE(mc(200, 6), 40.0);
+  model(JUMP1D_SPOT) = 100.0;
+  // A refraction beyond maturity leaves one right: as the single right on
+  // the same paths, up to the control variate's different weight (j P).
+  swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 3.0;
+  const double late = mc(200, 6);
+  swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 0.1;
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
+  EXPECT_NEAR(late, mc(200, 6), 0.15);
+  // A refraction shorter than one step still prices (one step apart).
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
+  swing()[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 0.001;
+  const double p = mc(200, 6);
+  EXPECT_TRUE(std::isfinite(p));
+  EXPECT_GT(p, 0.0);
+  // No right, no value.
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 0;
+  EXPECT_EQ(mc(200, 6), 0.0);
+  // No volatility: refused.
+  swing()[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
+  model(JUMP1D_VOLATILITY) = 0.0;
+  JUMP1D_STDg_MC_Mnif.Init(&JUMP1D_STDg_MC_Mnif, &STDg_Swing);
+  EXPECT_EQ(JUMP1D_STDg_MC_Mnif.Compute(swing(), JUMP1D_model.ModelParams, &JUMP1D_STDg_MC_Mnif),
+            UNTREATED_CASE);
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+// Swing puts by simulation and backward dynamic programming over the number
+// of exercise rights. Conditional expectations at each simulated node come
+// from a Malliavin-calculus estimator with an exponential localising
+// function, whose denominator is the closed-form density of the log-price (a
+// Poisson mixture of normals); the European put of the model is the control
+// variate. Every jump multiplies the price by exp("Jump Size"), as in the
+// finite-difference method.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
+
+namespace {
+
+enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, TIME_STEPS, DELTA_INCREMENT, CONFIDENCE, NPAR };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 20),
+                  quorvel_real_var("Delta Increment  Rel (Digit)", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+static_assert(kParams.n == NPAR);
+
+// Largest number of paths: each conditional expectation visits every path
+// for every path, so the cost grows as the square of this count.
+constexpr long kMaxPaths = 200000;
+
+int JUMP1D_STDg_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// log of the Poisson weight of k events of mean L (L > 0).
+double log_poisson(int k, double L) { return -L + k * std::log(L) - std::lgamma(k + 1.0); }
+
+// Last number of jumps summed in a Poisson mixture of mean L: far beyond
+// the mass of the law.
+int poisson_cap(double L) { return static_cast<int>(L + 12.0 * std::sqrt(L) + 50.0); }
+
+struct SwingModel {
+  double S0, K, r, d, sigma, lambda, g, T;
+  // The European put at spot S with tau to run: Merton's series for jumps
+  // of fixed log size g, each term a Black-Scholes put on the forward given
+  // k jumps, weighted by the Poisson law of the number of jumps.
+  double put(double S, double tau) const {
+    if (!(tau > 0.0)) return std::max(K - S, 0.0);
+    const double sd = sigma * std::sqrt(tau);
+    const double L = lambda * tau;
+    const double drift = (r - d - lambda * std::expm1(g)) * tau;
+    double sum = 0.0;
+    const int kmax = L > 0.0 ? poisson_cap(L) : 0;
+    for (int k = 0; k <= kmax; k++) {
+      const double w = L > 0.0 ? std::exp(log_poisson(k, L)) : 1.0;
+      const double F = S * std::exp(drift + k * g);
+      const double d1 = (std::log(F / K) + sd * sd / 2.0) / sd;
+      sum += w * (K * cdf_nor(-(d1 - sd)) - F * cdf_nor(-d1));
+    }
+    return std::exp(-r * tau) * sum;
+  }
+};
+
+// Paths: W and N at steps 0..n of every path, row-major by path.
+struct Paths {
+  long Np = 0;
+  int n = 0;
+  double dt = 0.0;
+  std::vector<double> W, N, S;
+  double w(long p, int l) const { return W[p * (n + 1) + l]; }
+  double jumps(long p, int l) const { return N[p * (n + 1) + l]; }
+  double spot(long p, int l) const { return S[p * (n + 1) + l]; }
+};
+
+// E[F at step s2 | log-price at step s] for every path, from the values F of
+// every path at step s2, clipped to [0, cap]. An all-zero F gives 0.
+void conditional_expectations(const Paths &P, const SwingModel &M, int s, int s2,
+                              const std::vector<double> &F, double cap, std::vector<double> &out) {
+  const long Np = P.Np;
+  const double ts = s * P.dt, gap = (s2 - s) * P.dt;
+  std::vector<double> pi(Np);
+  double num = 0.0, den = 0.0;
+  for (long q = 0; q < Np; q++) {
+    pi[q] = -P.w(q, s) / ts + (P.w(q, s2) - P.w(q, s)) / gap;
+    num += F[q] * F[q] * pi[q] * pi[q];
+    den += F[q] * F[q];
+  }
+  if (!(den > 0.0)) {
+    std::fill(out.begin(), out.end(), 0.0);
+    return;
+  }
+  const double eta = std::sqrt(num / den);
+  const double L = M.lambda * ts;
+  const int kmax = L > 0.0 ? poisson_cap(L) : 0;
+  const double gs = M.g / M.sigma;
+  for (long p = 0; p < Np; p++) {
+    const double Wp = P.w(p, s), Npj = P.jumps(p, s);
+    double sum = 0.0;
+    for (long q = 0; q < Np; q++) {
+      if (q == p) continue;
+      const double Y = Wp + (Npj - P.jumps(q, s)) * gs;
+      const double x = Y - P.w(q, s);
+      if (x >= 0.0) sum += (pi[q] + eta) * std::exp(-eta * x) * F[q];
+    }
+    double density = 0.0;
+    for (int k = 0; k <= kmax; k++) {
+      const double z = Wp + (Npj - k) * gs;
+      const double lw = L > 0.0 ? log_poisson(k, L) : 0.0;
+      density += std::exp(lw - z * z / (2.0 * ts));
+    }
+    density /= std::sqrt(2.0 * M_PI * ts);
+    double e = density > 0.0 ? sum / ((Np - 1) * density) : 0.0;
+    if (!(e >= 0.0)) e = 0.0;  // NaN as well
+    out[p] = std::min(e, cap);
+  }
+}
+
+int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, double *result) {
+  if (m < 1) {
+    *result = 0.0;
+    return 0;
+  }
+  const double payoff0 = std::max(M.K - M.S0, 0.0);
+  Paths P;
+  P.Np = Np;
+  P.n = n;
+  P.dt = M.T / n;
+  const long cells = Np * (n + 1);
+  // Paths (3), two levels of values, exercise values, residuals, puts.
+  quorvel_reserve(quorvel_bytes(9 * cells, sizeof(double)));
+  P.W.assign(cells, 0.0);
+  P.N.assign(cells, 0.0);
+  P.S.assign(cells, M.S0);
+  const double mu = M.r - M.d - M.lambda * std::expm1(M.g) - M.sigma * M.sigma / 2.0;
+  const double sq = std::sqrt(P.dt);
+  for (long p = 0; p < Np; p++) {
+    double W = 0.0, N = 0.0;
+    for (int l = 1; l <= n; l++) {
+      W += sq * kova_rand_normal(gen);
+      N += static_cast<double>(kova_rand_poisson(M.lambda * P.dt, gen));
+      P.W[p * (n + 1) + l] = W;
+      P.N[p * (n + 1) + l] = N;
+      P.S[p * (n + 1) + l] = M.S0 * std::exp(mu * l * P.dt + M.sigma * W + M.g * N);
+    }
+  }
+  // The European put at every node.
+  std::vector<double> put(cells);
+  for (long p = 0; p < Np; p++)
+    for (int l = 0; l <= n; l++) put[p * (n + 1) + l] = M.put(P.spot(p, l), M.T - l * P.dt);
+  auto at = [n](long p, int l) { return p * (n + 1) + l; };
+  // Steps in the refraction period: at least one, so that a further right
+  // is always taken at a later date.
+  const int a = std::max(1, static_cast<int>(std::floor(refr / P.dt + 1e-9)));
+  std::vector<double> Vprev(cells, 0.0), V(cells), E(cells), C(cells);
+  std::vector<double> F(Np), ce(Np);
+  for (int j = 1; j <= m; j++) {
+    for (long p = 0; p < Np; p++)
+      for (int l = 1; l <= n; l++) E[at(p, l)] = std::max(M.K - P.spot(p, l), 0.0);
+    if (j >= 2) {
+      // Exercise now and hold j - 1 rights from a steps later on.
+      for (int l = 1; l + a <= n; l++) {
+        for (long p = 0; p < Np; p++) F[p] = Vprev[at(p, l + a)] - (j - 1) * put[at(p, l + a)];
+        // The residual may be negative: its conditional mean is estimated
+        // from its positive and negative parts, each clipped at 0.
+        std::vector<double> Fneg(Np), ceneg(Np);
+        for (long p = 0; p < Np; p++) {
+          Fneg[p] = std::max(-F[p], 0.0);
+          F[p] = std::max(F[p], 0.0);
+        }
+        conditional_expectations(P, M, l, l + a, F, j * M.K, ce);
+        conditional_expectations(P, M, l, l + a, Fneg, j * M.K, ceneg);
+        const double disc = std::exp(-M.r * a * P.dt);
+        for (long p = 0; p < Np; p++) {
+          const double later = disc * (ce[p] - ceneg[p]) + (j - 1) * put[at(p, l)];
+          E[at(p, l)] = std::min(E[at(p, l)] + later, j * M.K);
+        }
+      }
+    }
+    for (long p = 0; p < Np; p++) {
+      V[at(p, n)] = E[at(p, n)];
+      C[at(p, n)] = V[at(p, n)] - j * put[at(p, n)];
+    }
+    const double disc = std::exp(-M.r * P.dt);
+    for (int l = n - 1; l >= 1; l--) {
+      if (l < n - 1) {
+        std::vector<double> Cneg(Np), ceneg(Np);
+        for (long p = 0; p < Np; p++) {
+          F[p] = std::max(C[at(p, l + 1)], 0.0);
+          Cneg[p] = std::max(-C[at(p, l + 1)], 0.0);
+        }
+        conditional_expectations(P, M, l, l + 1, F, j * M.K, ce);
+        conditional_expectations(P, M, l, l + 1, Cneg, j * M.K, ceneg);
+        for (long p = 0; p < Np; p++) {
+          const double Q = j * put[at(p, l)] + disc * (ce[p] - ceneg[p]);
+          V[at(p, l)] = E[at(p, l)] >= Q ? E[at(p, l)] : disc * V[at(p, l + 1)];
+        }
+      } else {
+        // One step before maturity at most one exercise remains.
+        for (long p = 0; p < Np; p++)
+          V[at(p, l)] = E[at(p, l)] >= put[at(p, l)] ? E[at(p, l)] : disc * V[at(p, l + 1)];
+      }
+      for (long p = 0; p < Np; p++) C[at(p, l)] = V[at(p, l)] - j * put[at(p, l)];
+    }
+    Vprev.swap(V);
+  }
+  double mean = 0.0;
+  for (long p = 0; p < Np; p++) mean += Vprev[at(p, 1)];
+  mean /= static_cast<double>(Np);
+  *result = std::max(payoff0, std::exp(-M.r * P.dt) * mean);
+  return quorvel_finite({*result});
+}
+
+}  // namespace
+
+int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Jump1dModelInputs in = jump1d_model_inputs(Mod);
+  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
+  SwingModel M{
+      in.S,    payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE, in.r, in.d, in.sigma, in.lambda,
+      in.jump, opt[STDG_MATURITY].Vvalue.V_DOUBLE - in.t0};
+  const int m = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
+  const double refr = opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE;
+  const long Np = met->Par[N_ITERATIONS].Vvalue.V_LONG;
+  const int n = met->Par[TIME_STEPS].Vvalue.V_INT;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  if (!(M.sigma > 0.0) || !(M.S0 > 0.0) || !(M.T > 0.0) || !(M.lambda >= 0.0) || n < 2 || Np < 2 ||
+      Np > kMaxPaths || !(refr >= 0.0) || !std::isfinite(M.g)) {
+    Fprintf(2,
+            "The simulation needs a positive volatility, spot and time to maturity, 2 to %ld "
+            "paths and at least 2 time steps\n",
+            kMaxPaths);
+    return UNTREATED_CASE;
+  }
+  if (const int err = kova_rand_init(gen, 1, Np)) return err;
+  if (kova_rand_or_quasi(gen) != 0) {
+    // Normal and Poisson draws taken in turn from one low-discrepancy
+    // coordinate would not be independent.
+    Fprintf(2, "This method needs a pseudo-random generator\n");
+    return UNTREATED_CASE;
+  }
+  return quorvel_guard(
+      [&] { return price(M, m, refr, Np, n, gen, &met->Res[RES_PRICE].Vvalue.V_DOUBLE); });
+}
+
+PricingMethod JUMP1D_STDg_MC_Mnif = quorvel_method(
+    "MC_Swing_Jump", kParams, CALC_JUMP1D_STDg_MC_Mnif, quorvel_list({quorvel_result("Price")}),
+    jump1d_stdg_swing_only, CHK_mc, JUMP1D_STDg_Init);
