@@ -77,11 +77,12 @@ struct Paths {
 
 // E[F at step s2 | log-price at step s] for every path, from the values F of
 // every path at step s2, clipped to [0, cap]. An all-zero F gives 0.
+// pi is work storage of Np values.
 void conditional_expectations(const Paths &P, const SwingModel &M, int s, int s2,
-                              const std::vector<double> &F, double cap, std::vector<double> &out) {
+                              const std::vector<double> &F, double cap, std::vector<double> &pi,
+                              std::vector<double> &out) {
   const long Np = P.Np;
   const double ts = s * P.dt, gap = (s2 - s) * P.dt;
-  std::vector<double> pi(Np);
   double num = 0.0, den = 0.0;
   for (long q = 0; q < Np; q++) {
     pi[q] = -P.w(q, s) / ts + (P.w(q, s2) - P.w(q, s)) / gap;
@@ -130,7 +131,7 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
   P.dt = M.T / n;
   const long cells = Np * (n + 1);
   // Paths (3), two levels of values, exercise values, residuals, puts.
-  quorvel_reserve(quorvel_bytes(9 * cells, sizeof(double)));
+  quorvel_reserve(quorvel_bytes(9 * cells + 5 * Np, sizeof(double)));
   P.W.assign(cells, 0.0);
   P.N.assign(cells, 0.0);
   P.S.assign(cells, M.S0);
@@ -155,7 +156,7 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
   // is always taken at a later date.
   const int a = std::max(1, static_cast<int>(std::floor(refr / P.dt + 1e-9)));
   std::vector<double> Vprev(cells, 0.0), V(cells), E(cells), C(cells);
-  std::vector<double> F(Np), ce(Np);
+  std::vector<double> F(Np), ce(Np), Fneg(Np), ceneg(Np), pi(Np);
   for (int j = 1; j <= m; j++) {
     for (long p = 0; p < Np; p++)
       for (int l = 1; l <= n; l++) E[at(p, l)] = std::max(M.K - P.spot(p, l), 0.0);
@@ -165,13 +166,12 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
         for (long p = 0; p < Np; p++) F[p] = Vprev[at(p, l + a)] - (j - 1) * put[at(p, l + a)];
         // The residual may be negative: its conditional mean is estimated
         // from its positive and negative parts, each clipped at 0.
-        std::vector<double> Fneg(Np), ceneg(Np);
         for (long p = 0; p < Np; p++) {
           Fneg[p] = std::max(-F[p], 0.0);
           F[p] = std::max(F[p], 0.0);
         }
-        conditional_expectations(P, M, l, l + a, F, j * M.K, ce);
-        conditional_expectations(P, M, l, l + a, Fneg, j * M.K, ceneg);
+        conditional_expectations(P, M, l, l + a, F, j * M.K, pi, ce);
+        conditional_expectations(P, M, l, l + a, Fneg, j * M.K, pi, ceneg);
         const double disc = std::exp(-M.r * a * P.dt);
         for (long p = 0; p < Np; p++) {
           const double later = disc * (ce[p] - ceneg[p]) + (j - 1) * put[at(p, l)];
@@ -186,13 +186,12 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
     const double disc = std::exp(-M.r * P.dt);
     for (int l = n - 1; l >= 1; l--) {
       if (l < n - 1) {
-        std::vector<double> Cneg(Np), ceneg(Np);
         for (long p = 0; p < Np; p++) {
           F[p] = std::max(C[at(p, l + 1)], 0.0);
-          Cneg[p] = std::max(-C[at(p, l + 1)], 0.0);
+          Fneg[p] = std::max(-C[at(p, l + 1)], 0.0);
         }
-        conditional_expectations(P, M, l, l + 1, F, j * M.K, ce);
-        conditional_expectations(P, M, l, l + 1, Cneg, j * M.K, ceneg);
+        conditional_expectations(P, M, l, l + 1, F, j * M.K, pi, ce);
+        conditional_expectations(P, M, l, l + 1, Fneg, j * M.K, pi, ceneg);
         for (long p = 0; p < Np; p++) {
           const double Q = j * put[at(p, l)] + disc * (ce[p] - ceneg[p]);
           V[at(p, l)] = E[at(p, l)] >= Q ? E[at(p, l)] : disc * V[at(p, l + 1)];
