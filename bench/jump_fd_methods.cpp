@@ -31,7 +31,11 @@ void init_all() {
 
 double price_of(PricingMethod &met, Option &opt, Model &mod) {
   met.Init(&met, &opt);
-  if (met.Compute(opt.OptionParams, mod.ModelParams, &met) != 0) return NAN;
+  const int st = met.Compute(opt.OptionParams, mod.ModelParams, &met);
+  if (st != 0) {
+    std::fprintf(stderr, "%s: error %d\n", met.Name, st);
+    return NAN;
+  }
   return met.Res[RES_PRICE].Vvalue.V_DOUBLE;
 }
 
@@ -47,10 +51,10 @@ void run(benchmark::State &state, PricingMethod &met, Option &opt, Model &mod, P
          double tol) {
   init_all();
   double p = 0.0;
-  for (auto _ : state) {
-    p = price_of(met, opt, mod);
-    benchmark::DoNotOptimize(p);
-  }
+  // The pricing is a call into the library, which no optimisation removes;
+  // the price is kept without DoNotOptimize, whose register-or-memory
+  // constraint on a double gave garbage values with this compiler at -O3.
+  for (auto _ : state) p = price_of(met, opt, mod);
   if (ref != nullptr) check(state, p, price_of(*ref, opt, mod), tol);
 }
 
