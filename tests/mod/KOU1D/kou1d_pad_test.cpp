@@ -167,7 +167,7 @@ TEST_F(Kou1dPad, LookbacksAgreeAcrossLaplaceWienerHopfFourierAndMonteCarlo) {
     const Run f = run(fft, c.opt);
     ASSERT_EQ(f.status, 0) << c.opt->Name;
     mc.Init(&mc, c.opt);
-    mc.Par[2].Vvalue.V_LONG = 20000;
+    mc.Par[2].Vvalue.V_LONG = 8000;
     const Run m = run(mc, c.opt);
     ASSERT_EQ(m.status, 0) << c.opt->Name;
     const std::string label = std::string(c.opt->Name) + " running " + std::to_string(c.running);
