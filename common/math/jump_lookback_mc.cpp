@@ -90,17 +90,18 @@ int jump_lookback_mc(const JumpLookbackMcInputs &in, JumpLookbackMcResult *out) 
                            (maximum ? std::exp(-c) : std::exp(c));
     auto ext = [maximum](double a, double b) { return maximum ? std::max(a, b) : std::min(a, b); };
 
-    std::vector<double> X(N + 1), W(N + 1);
+    std::vector<double> X(N + 1), W(N + 1), Z(N);
     std::vector<double> times, sizes;
-    std::vector<long> order;
     double sH = 0, sV1 = 0, sV2 = 0, sB = 0, sHH = 0, sV1V1 = 0, sV2V2 = 0, sBB = 0;
     double sHV1 = 0, sHV2 = 0, sV1V2 = 0;
     const double sqdt = sigma * std::sqrt(dt);
     for (long path = 0; path < P; path++) {
       const long J = kova_rand_poisson(in.lambda * tau, in.generator);
+      // The N normals of the diffusion in one block draw (the same sequence
+      // as N single draws).
+      kova_rand_normal_fill(Z.data(), N, in.generator);
       W[0] = 0;
-      for (long i = 1; i <= N; i++)
-        W[i] = W[i - 1] + sqdt * kova_rand_normal(in.generator) + mu * dt;
+      for (long i = 1; i <= N; i++) W[i] = W[i - 1] + sqdt * Z[i - 1] + mu * dt;
       // Storage sized by this path's own number of jumps.
       times.resize(J);
       sizes.resize(J);
