@@ -48,16 +48,16 @@ struct OnePeriod {
   cplx operator()(cplx u) const { return std::exp(cplx(0, 1) * u * a) * law.psi(Delta, u); }
 };
 
-// min over k of E[e^(-k sign X)] e^(k sign x): a Chernoff bound of the tail
-// beyond x (sign -1 the lower tail, +1 the upper one), over ten exponents
-// below the largest exponential moment.
+// min over k of E[e^(k sign X)] e^(-k sign x): a Chernoff bound of
+// P(sign X >= sign x), the tail beyond x (sign -1 the lower tail, +1 the
+// upper one), over ten exponents below the largest exponential moment.
 double tail_bound(const OnePeriod &phi0, double x, int sign, double moment) {
   const double step = std::isfinite(moment) ? std::min(1.0, 0.9 * moment / 10) : 1.0;
   double best = INFINITY;
   for (int k = 1; k <= 10; k++) {
     const double kk = k * step;
-    // E[e^(-kk sign X)] = phi0(i kk sign).
-    const double m = phi0(cplx(0, sign * kk)).real();
+    // E[e^(kk sign X)] = phi0(-i kk sign).
+    const double m = phi0(cplx(0, -sign * kk)).real();
     const double b = m * std::exp(-sign * kk * x);
     if (std::isfinite(b) && b >= 0) best = std::min(best, b);
   }
