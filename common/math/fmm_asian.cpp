@@ -184,17 +184,19 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
       }
       first[row] = col;
       start = col;
+      int end = col;
+      while (end < G && std::fabs(z_of(end)) <= R) end++;
+      stored += end - col;
+      quorvel_reserve(quorvel_bytes(static_cast<long long>(stored), sizeof(double)));
+      std::vector<double> &coef = band[row];
+      coef.resize(end - col);
       int cursor = 0;
-      for (int jj = col; jj < G; jj++) {
-        const double z = z_of(jj);
-        if (std::fabs(z) > R) break;
-        double f = interp_lin(M, &cursor, xs.data(), fs.data(), z);
+      for (int jj = col; jj < end; jj++) {
+        double f = interp_lin(M, &cursor, xs.data(), fs.data(), z_of(jj));
         if (!(f > 0)) f = 0;
         const double gap = x[jj] - b;
-        band[row].push_back(-(y / (gap * gap)) * f * disc);
+        coef[jj - col] = -(y / (gap * gap)) * f * disc;
       }
-      stored += band[row].size();
-      quorvel_reserve(quorvel_bytes(static_cast<long long>(stored), sizeof(double)));
     }
 
     // The recursion.
@@ -205,11 +207,20 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
     for (int i = 1; i <= N; i++) {
       for (int jj = 0; jj < G; jj++) v[jj] *= w[jj];
       for (int row = 0; row < rows; row++) {
-        double sum = 0;
+        // Four partial sums: independent chains the processor overlaps.
         const std::vector<double> &coef = band[row];
         const double *vv = v.data() + first[row];
-        for (std::size_t k = 0; k < coef.size(); k++) sum += coef[k] * vv[k];
-        out[row] = sum;
+        const std::size_t len = coef.size();
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        std::size_t k = 0;
+        for (; k + 4 <= len; k += 4) {
+          s0 += coef[k] * vv[k];
+          s1 += coef[k + 1] * vv[k + 1];
+          s2 += coef[k + 2] * vv[k + 2];
+          s3 += coef[k + 3] * vv[k + 3];
+        }
+        for (; k < len; k++) s0 += coef[k] * vv[k];
+        out[row] = (s0 + s1) + (s2 + s3);
       }
       for (int row = 0; row < rows; row++) v[row] = out[row];
       if (in.fixed) {
