@@ -166,6 +166,7 @@
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 #include "mod/JUMP1D/jump1d.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
@@ -173,6 +174,7 @@
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
+#include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
@@ -335,6 +337,7 @@ Pricing *pricings_e[] = {
     &DUP1D_STD_pricing,
     &MER1D_STD_pricing,
     &MER1D_LIM_pricing,
+    &MER1D_PAD_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,
@@ -362,6 +365,7 @@ Pricing *pricings_e[] = {
     &WISHART2D_VOL_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
+    &KOU1D_PAD_pricing,
     &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,

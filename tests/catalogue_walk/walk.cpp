@@ -174,6 +174,12 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  11"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 2  11"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 11"},
+      // The quadrature Asian methods cost the square of their point count
+      // per date.
+      {"MER1D", "AP_Asian_FMM_Mer", "m Nb.of Integration Points  400"},
+      {"MER1D", "AP_FixedAsian_FusaiMeucci_Mer", "m Nb.of Integration Points  400"},
+      {"KOU1D", "AP_Asian_FMM_KOU", "m Nb.of Integration Points  400"},
+      {"KOU1D", "AP_FixedAsian_FusaiMeucci_Kou", "m Nb.of Integration Points  400"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)

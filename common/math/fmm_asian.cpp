@@ -1,0 +1,272 @@
+// Fourier-matrix pricer of discretely monitored Asian options (see the
+// header).
+//
+// Fixed strike: with R_i = S_i/S_0 and e0 = b - K'/S', the call is
+// S' V_N(e0), V_k(x) = e^(-r k Delta) E[(x + b (R_1 + ... + R_k))^+]. Since
+// x + b sum R_i = e^(X_1) (x e^(-X_1) + b + b sum_(i >= 2) R_i/R_1),
+// V_k(y) = e^(-r Delta) E[e^X V_(k-1)(y e^(-X) + b)]; the change of
+// variable x = y e^(-X) + b turns the expectation into the integral over
+// x < b of -(y/(x - b)^2) f(log(y/(x - b))) V_(k-1)(x), f the density of X.
+// For y >= 0 the positive part is inactive and V_k is linear in y.
+#include "common/math/fmm_asian.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy/fmm_asian_helpers.h"
+#include "common/memory_budget.h"
+#include "kova/kova_fft.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+typedef std::complex<double> cplx;
+
+// Points of the density table; the chirp transform has twice as many.
+constexpr int kTable = 32768;
+// Caps of the searches for the density's range and the frequency cut-off.
+constexpr int kMaxWidening = 1000;
+constexpr int kMaxGrowth = 200;
+
+struct FreeDeleter {
+  void operator()(double *p) const { std::free(p); }
+};
+
+// The risk-neutral characteristic function of the log-return over Delta:
+// phi(u) = e^(iua) psi(u) with E[e^X] = e^((r - d) Delta).
+struct OnePeriod {
+  const FmmAsianLaw &law;
+  double Delta, a;
+  OnePeriod(const FmmAsianLaw &l, double r, double d, double h) : law(l), Delta(h) {
+    a = ((r - d) * h - std::log(law.psi(h, cplx(0, -1)))).real();
+  }
+  cplx operator()(cplx u) const { return std::exp(cplx(0, 1) * u * a) * law.psi(Delta, u); }
+};
+
+// min over k of E[e^(k sign X)] e^(-k sign x): a Chernoff bound of
+// P(sign X >= sign x), the tail beyond x (sign -1 the lower tail, +1 the
+// upper one), over ten exponents below the largest exponential moment.
+double tail_bound(const OnePeriod &phi0, double x, int sign, double moment) {
+  const double step = std::isfinite(moment) ? std::min(1.0, 0.9 * moment / 10) : 1.0;
+  double best = INFINITY;
+  for (int k = 1; k <= 10; k++) {
+    const double kk = k * step;
+    // E[e^(kk sign X)] = phi0(-i kk sign).
+    const double m = phi0(cplx(0, -sign * kk)).real();
+    const double b = m * std::exp(-sign * kk * x);
+    if (std::isfinite(b) && b >= 0) best = std::min(best, b);
+  }
+  return best;
+}
+
+}  // namespace
+
+int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *price,
+                    double *delta) {
+  const int N = in.N, n = in.n;
+  if (N < 1 || n < 2 || !(in.tau > 0)) {
+    Fprintf(0, "The Asian pricer needs at least 1 date, 2 points and a positive maturity\n");
+    return UNTREATED_CASE;
+  }
+  return quorvel_guard([&]() -> int {
+    const double Delta = in.tau / N;
+    const double b = in.fixed ? 1.0 / (N + 1) : -1.0 / (N + 1);
+    const double c = in.fixed ? 0.0 : -1.0;
+    const double L = 30.0 / N + 1.5;
+    const double S = in.S, K = in.K, r = in.r, d = in.d;
+    const int G = in.fixed ? 2 * n : n;
+    quorvel_reserve(quorvel_bytes(4LL * G + 2LL * kTable, sizeof(double)) +
+                    quorvel_bytes(4LL * kTable, sizeof(cplx)));
+
+    // The grid: fixed strike, n nodes on [-L, 0] and the same nodes mapped
+    // onto [0, b]; floating strike, n nodes on [-L, b].
+    std::vector<double> x(G), w(G);
+    {
+      KovaVect xv = kova_vect_wrap_array(x.data(), G), wv = kova_vect_wrap_array(w.data(), G);
+      gauleg_pn(&xv, &wv, n, -L, in.fixed ? 0.0 : b);
+      if (in.fixed)
+        for (int j = 0; j < n; j++) {
+          x[n + j] = (x[j] + L) * b / L;
+          w[n + j] = w[j] * b / L;
+        }
+    }
+
+    // Range of the one-period log-return from Chernoff bounds of its tails.
+    const OnePeriod phi(law, r, d, Delta), phi0(law, r, 0.0, Delta);
+    const double mu = Delta * (r - law.sigma * law.sigma / 2 -
+                               law.lambda * (law.mean_exp_jump - 1) + law.lambda * law.mean_jump);
+    const double s = std::sqrt(Delta * (law.sigma * law.sigma + law.lambda * law.mean_sq_jump));
+    double lo = mu - 5 * s, hi = mu + 5 * s;
+    int j = 6;
+    while (tail_bound(phi0, lo, -1, law.down_moment) > 1e-8 && j < kMaxWidening) lo = mu - j++ * s;
+    const bool lo_found = j < kMaxWidening;
+    j = 6;
+    while (tail_bound(phi0, hi, 1, law.up_moment) > 1e-8 && j < kMaxWidening) hi = mu + j++ * s;
+    if (!lo_found || j >= kMaxWidening || !std::isfinite(lo) || !std::isfinite(hi)) {
+      Fprintf(0, "The range of the one-period return could not be bounded\n");
+      return COMPUTATION_FAILED;
+    }
+    const double R = std::max(std::fabs(lo), hi);
+
+    // Frequency cut-off.
+    double U = 5;
+    int growth = 0;
+    while (std::abs(phi(cplx(U))) > 1e-10 && growth < kMaxGrowth) {
+      U *= 1.5;
+      growth++;
+    }
+    if (growth >= kMaxGrowth || !std::isfinite(U)) {
+      Fprintf(0,
+              "The characteristic function does not decay: the density of a period's return "
+              "cannot be tabulated (is the volatility zero?)\n");
+      return COMPUTATION_FAILED;
+    }
+    const int M = kTable;
+    const double du = ((U / 1.5 + U) / 2) / M;
+    const double dx = 2.5 * R / M;
+    const double beta = dx * du / (2 * M_PI);
+
+    // Density on x_k = -1.25 R + k dx by the chirp transform: the sum over j
+    // of w_j phi(j du) e^(-i j du x_k) is a convolution once jk is written
+    // (j^2 + k^2 - (k - j)^2)/2.
+    std::vector<double> xs(M), fs(M);
+    {
+      std::vector<cplx> av(2 * M, cplx(0)), cv(2 * M);
+      const cplx I(0, 1);
+      for (int jj = 0; jj < M; jj++) {
+        const double wj = (jj == 0 || jj == M - 1) ? du / 2 : du;
+        const double jd = jj;
+        av[jj] = wj * std::exp(-I * M_PI * beta * jd * jd) * phi(cplx(jd * du)) *
+                 std::exp(I * jd * du * 1.25 * R);
+        cv[jj] = std::exp(I * M_PI * beta * jd * jd);
+        const double m2 = M - jd;  // entry jj + M stands for the offset jj + M - 2M
+        cv[jj + M] = std::exp(I * M_PI * beta * m2 * m2);
+      }
+      std::unique_ptr<double, FreeDeleter> ws(kova_fft_alloc_wspace("kova_fft_inplace", 2 * M));
+      if (!ws) throw std::bad_alloc();
+      KovaVectComplex a =
+          kova_vect_complex_wrap_array(reinterpret_cast<dcomplex *>(av.data()), 2 * M);
+      KovaVectComplex cc =
+          kova_vect_complex_wrap_array(reinterpret_cast<dcomplex *>(cv.data()), 2 * M);
+      kova_fft_inplace_with_wspace(&a, ws.get());
+      kova_fft_inplace_with_wspace(&cc, ws.get());
+      for (int k = 0; k < 2 * M; k++) av[k] *= cv[k];
+      kova_ifft_inplace_with_wspace(&a, ws.get());
+      for (int k = 0; k < M; k++) {
+        const double kd = k;
+        xs[k] = -1.25 * R + k * dx;
+        fs[k] = (av[k] / (M_PI * std::exp(I * M_PI * beta * kd * kd))).real();
+      }
+    }
+
+    // The banded operator, only its band stored: row rho (node y = x_rho,
+    // the nodes below 0 for a fixed strike) holds the columns with
+    // |log(y/(x_j - b))| <= R.
+    const int rows = n;
+    std::vector<int> first(rows, 0);
+    std::vector<std::vector<double>> band(rows);
+    const double disc = std::exp(-r * Delta);
+    std::size_t stored = 0;
+    int start = 0;
+    for (int row = 0; row < rows; row++) {
+      const double y = x[row];
+      int col = start;
+      auto z_of = [&](int jj) { return std::log(y / (x[jj] - b)); };
+      while (col < G && std::fabs(z_of(col)) > R) col++;
+      if (col >= G) {
+        first[row] = start;
+        continue;
+      }
+      first[row] = col;
+      start = col;
+      int end = col;
+      while (end < G && std::fabs(z_of(end)) <= R) end++;
+      stored += end - col;
+      quorvel_reserve(quorvel_bytes(static_cast<long long>(stored), sizeof(double)));
+      std::vector<double> &coef = band[row];
+      coef.resize(end - col);
+      int cursor = 0;
+      for (int jj = col; jj < end; jj++) {
+        double f = interp_lin(M, &cursor, xs.data(), fs.data(), z_of(jj));
+        if (!(f > 0)) f = 0;
+        const double gap = x[jj] - b;
+        coef[jj - col] = -(y / (gap * gap)) * f * disc;
+      }
+    }
+
+    // The recursion.
+    std::vector<double> v(G), out(rows);
+    for (int jj = 0; jj < G; jj++) v[jj] = std::max(x[jj] - c, 0.0);
+    const double growth_rate = r - d;
+    double F = 0;
+    for (int i = 1; i <= N; i++) {
+      for (int jj = 0; jj < G; jj++) v[jj] *= w[jj];
+      for (int row = 0; row < rows; row++) {
+        // Four partial sums: independent chains the processor overlaps.
+        const std::vector<double> &coef = band[row];
+        const double *vv = v.data() + first[row];
+        const std::size_t len = coef.size();
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        std::size_t k = 0;
+        for (; k + 4 <= len; k += 4) {
+          s0 += coef[k] * vv[k];
+          s1 += coef[k + 1] * vv[k + 1];
+          s2 += coef[k + 2] * vv[k + 2];
+          s3 += coef[k + 3] * vv[k + 3];
+        }
+        for (; k < len; k++) s0 += coef[k] * vv[k];
+        out[row] = (s0 + s1) + (s2 + s3);
+      }
+      for (int row = 0; row < rows; row++) v[row] = out[row];
+      if (in.fixed) {
+        F += b * std::exp(growth_rate * i * Delta);
+        const double di = std::exp(-r * i * Delta);
+        for (int jj = n; jj < G; jj++) v[jj] = (x[jj] + F) * di;
+      }
+    }
+
+    // The call at e0 = b - K'/S' (fixed) or b (floating).
+    auto value_at = [&](double e) { return interp_lin1(G, x.data(), v.data(), e); };
+    double call, call_delta;
+    if (in.fixed) {
+      const double e0 = b - K / S;
+      call = S * value_at(e0);
+      double h = std::exp((L + b) / (2 * n));
+      if (h >= S) h = S / 2;
+      const double Vm = value_at(b - K / (S - h)), Vp = value_at(b - K / (S + h));
+      call_delta = ((S + h) * Vp - (S - h) * Vm) / (2 * h);
+    } else {
+      const double V = value_at(b);
+      call = S * V;
+      call_delta = V;
+    }
+    if (in.call) {
+      *price = call;
+      *delta = call_delta;
+    } else {
+      // Parity on the N + 1 dates: the discounted forward of the average is
+      // e^(-r tau) b sum_(i=0..N) e^((r - d) i Delta) per unit of spot.
+      double fwd = 0;
+      for (int i = 0; i <= N; i++) fwd += std::exp(growth_rate * i * Delta);
+      fwd *= std::exp(-r * in.tau) / (N + 1);
+      if (in.fixed) {
+        *price = call - (S * fwd - K * std::exp(-r * in.tau));
+        *delta = call_delta - fwd;
+      } else {
+        const double ed = std::exp(-d * in.tau);
+        *price = call - S * (ed - fwd);
+        *delta = call_delta - (ed - fwd);
+      }
+    }
+    if (quorvel_finite({*price, *delta}) != 0) {
+      Fprintf(0, "The Asian pricer gave values that are not numbers for these inputs\n");
+      return COMPUTATION_FAILED;
+    }
+    return 0;
+  });
+}

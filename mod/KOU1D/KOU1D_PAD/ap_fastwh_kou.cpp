@@ -1,0 +1,68 @@
+// European lookback options under Kou, continuously monitored, by the fast
+// Wiener-Hopf lookback pricers: floating strike on the running extremum,
+// fixed strike on the maximum (call) or minimum (put).
+#include "common/compute_guard.h"
+#include "common/math/wiener_hopf/lookback.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+
+namespace {
+
+enum FastWhParam { WH_SCALE = 0, WH_STEP = 1 };
+
+// Exponent code of the Kou model in the Wiener-Hopf kits.
+constexpr int WH_KOU = 4;
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001)});
+
+// The defaults are written once in the process: values a user gave are kept
+// even after a session released the record and cleared its flag.
+int KOU1D_PAD_Init(PricingMethod *met, Option *) {
+  static bool done = false;
+  if (done) return 0;
+  done = true;
+  met->init = 1;
+  met->HelpDocName = "AP_FASTWH_KOU_lookback";
+  for (int i = 0; i < kParams.n; i++) met->Par[i].Vvalue = kParams.v[i].Vvalue;
+  return 0;
+}
+
+int CALC_KOU1D_PAD_AP_WH_KOU_Lookback(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dModelInputs m = kou1d_model_inputs(Mod);
+  const JumpPadOption o = jump_pad_option(Opt);
+  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
+  const double h = met->Par[WH_STEP].Vvalue.V_DOUBLE;
+  const double tau = o.maturity - m.t0;
+  const double mu = m.r - m.d - m.sigma * m.sigma / 2 - m.lambda * kou1d_pad_zeta(m);
+  const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
+  const double up = m.lambda * m.p, down = m.lambda * (1 - m.p);
+  double price = 0, delta = 0;
+  long status = 0;
+  const int guarded = quorvel_guard([&]() {
+    if (o.payoff == JUMP_PAD_FLOATING_CALL || o.payoff == JUMP_PAD_FLOATING_PUT)
+      status = lookback_fls(WH_KOU, call, &price, &delta, mu, m.r, 0.0, m.S, o.running, -m.eta1,
+                            m.eta2, m.sigma, m.sigma, up, down, m.r, m.d, tau, h, scale);
+    else
+      // The fixed strike is the payoff's "Strike".
+      status = lookback_fxs(WH_KOU, call, &price, &delta, mu, m.r, 0.0, m.S, o.running, -m.eta1,
+                            m.eta2, m.sigma, m.sigma, up, down, m.r, m.d, o.strike, tau, h, scale);
+    return 0;
+  });
+  if (guarded != 0) return guarded;
+  if (status != 0) return static_cast<int>(status);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return quorvel_finite({price, delta});
+}
+
+int CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro",
+                                "LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
+}
+
+}  // namespace
+
+PricingMethod KOU1D_PAD_AP_WH_KOU_Lookback =
+    quorvel_method("AP_FastWH_Kou", kParams, CALC_KOU1D_PAD_AP_WH_KOU_Lookback, quorvel_price_delta,
+                   CHK_OPT_KOU1D_PAD_AP_WH_KOU_Lookback, CHK_split, KOU1D_PAD_Init);

@@ -1,0 +1,33 @@
+// Floating-strike lookback call and put under Kou, continuously monitored,
+// by inverting the Laplace transform of the value in maturity.
+#include "common/compute_guard.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad_laplace.h"
+
+namespace {
+
+int KOU1D_PAD_Init(PricingMethod *, Option *) { return 0; }
+
+int CALC_KOU1D_PAD_AP_Kou_Floating(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dModelInputs m = kou1d_model_inputs(Mod);
+  const JumpPadOption o = jump_pad_option(Opt);
+  if (o.payoff != JUMP_PAD_FLOATING_CALL && o.payoff != JUMP_PAD_FLOATING_PUT) return 0;
+  const bool minimum = o.payoff == JUMP_PAD_FLOATING_CALL;
+  long double price = 0, delta = 0;
+  if (int err =
+          kou1d_pad_floating_lookback(m, o.maturity - m.t0, o.running, minimum, &price, &delta))
+    return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(price);
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>(delta);
+  return quorvel_finite({met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+}
+
+int CHK_OPT_KOU1D_PAD_AP_Kou_Floating(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
+}
+
+}  // namespace
+
+PricingMethod KOU1D_PAD_AP_Kou_Floating =
+    quorvel_method("AP_Kou_LookbackFloating", quorvel_no_params, CALC_KOU1D_PAD_AP_Kou_Floating,
+                   quorvel_price_delta, CHK_OPT_KOU1D_PAD_AP_Kou_Floating, CHK_ok, KOU1D_PAD_Init);

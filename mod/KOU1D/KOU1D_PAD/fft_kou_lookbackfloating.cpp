@@ -1,0 +1,40 @@
+// European floating-strike lookback call (on the minimum) and put (on the maximum) under the Kou
+// model, observed at m equally spaced dates and corrected towards continuous monitoring, by the
+// Fourier-Hilbert recursion.
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
+
+namespace {
+
+enum FftLookbackParam { FFT_STEPS = 0, FFT_TRUNCATION = 1 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 100),
+                  quorvel_long_var("N Truncation level (a power of 2)", QUORVEL_COUNTTYPE, 512)});
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int KOU1D_PAD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_kou_lookbackfloating_fft";
+  return 0;
+}
+
+int CALC_KOU1D_PAD_FFT_Kou_FloatingLookback(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dModelInputs m = kou1d_model_inputs(Mod);
+  const JumpPadOption o = jump_pad_option(Opt);
+  double price = 0;
+  if (int err = kou1d_pad_hilbert_price(m, o, met->Par[FFT_STEPS].Vvalue.V_LONG,
+                                        met->Par[FFT_TRUNCATION].Vvalue.V_LONG, &price))
+    return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_KOU1D_PAD_FFT_Kou_FloatingLookback(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
+}
+
+}  // namespace
+
+PricingMethod KOU1D_PAD_FFT_Kou_FloatingLookback =
+    quorvel_method("FFT_Kou_LookbackFloating", kParams, CALC_KOU1D_PAD_FFT_Kou_FloatingLookback,
+                   kResults, CHK_OPT_KOU1D_PAD_FFT_Kou_FloatingLookback, CHK_ok, KOU1D_PAD_Init);

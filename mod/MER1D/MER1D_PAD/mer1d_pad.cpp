@@ -1,0 +1,19 @@
+// The pricing record MER1D_PAD and its consistency check.
+#include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
+
+#include "mod/lim_checks/lim_chkmix.h"
+
+int MER1D_PAD_ChkMix(Option *opt, Model *mod) {
+  const VAR *m = mod->ModelParams;
+  return pad_date_extreme_chkmix(opt->OptionParams, m[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                                 m[MER1D_SPOT].Vvalue.V_DOUBLE);
+}
+
+// Menu order.
+PricingMethod *MER1D_PAD_methods[] = {
+    &MER1D_PAD_AP_Asian_FMMMER, &MER1D_PAD_AP_FixedAsian_FusaiMeucciMER,
+    &MER1D_PAD_MC_Merton_FixedLookback, &MER1D_PAD_MC_Merton_FloatingLookback, nullptr};
+
+DynamicTest *MER1D_PAD_tests[] = {nullptr};
+
+Pricing MER1D_PAD_pricing = {"MER1D_PAD", MER1D_PAD_methods, MER1D_PAD_tests, MER1D_PAD_ChkMix};

@@ -1,0 +1,90 @@
+// What the path-dependent pricings of the jump models read from a PAD
+// option: maturity, payoff kind, strike, running statistic and averaging
+// start, and the reduction of an Asian option whose averaging has begun to
+// one on the remaining dates.
+#ifndef QUORVEL_MOD_LIM_CHECKS_PAD_OPTION_H
+#define QUORVEL_MOD_LIM_CHECKS_PAD_OPTION_H
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "opt/PAD/PAD.h"
+
+// The payoff's kind, told by its function.
+enum JumpPadPayoff {
+  JUMP_PAD_FIXED_CALL = 0,     // Call_OverSpot2: (X - K)^+
+  JUMP_PAD_FIXED_PUT = 1,      // Put_OverSpot2: (K - X)^+
+  JUMP_PAD_FLOATING_CALL = 2,  // Call_StrikeSpot2: (S_T - X)^+
+  JUMP_PAD_FLOATING_PUT = 3,   // Put_StrikeSpot2: (X - S_T)^+
+  JUMP_PAD_OTHER = 4
+};
+
+struct JumpPadOption {
+  double maturity;  // date T
+  double strike;    // the payoff's "Strike" (fixed strike only)
+  double running;   // the path record's running statistic
+  double start;     // the path record's "StartingDate"
+  double initial;   // the path record's "InitialValue"
+  int payoff;       // JumpPadPayoff
+};
+
+inline JumpPadOption jump_pad_option(const void *Opt) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const NumFunc_2 *path = opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2;
+  JumpPadOption o;
+  o.maturity = opt[PAD_MATURITY].Vvalue.V_DOUBLE;
+  o.strike = payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  o.running = path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  o.start = path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;
+  o.initial = path->Par[PAD_PATH_DEP_INITIAL_VALUE].Vvalue.V_DOUBLE;
+  o.payoff = payoff->Compute == Call_OverSpot2     ? JUMP_PAD_FIXED_CALL
+             : payoff->Compute == Put_OverSpot2    ? JUMP_PAD_FIXED_PUT
+             : payoff->Compute == Call_StrikeSpot2 ? JUMP_PAD_FLOATING_CALL
+             : payoff->Compute == Put_StrikeSpot2  ? JUMP_PAD_FLOATING_PUT
+                                                   : JUMP_PAD_OTHER;
+  return o;
+}
+
+// An Asian option averaging over [T0, T] seen at t >= T0: w = (t - T0)/(T -
+// T0) of the period has gone, so the option is the one on the average of
+// the scaled spot S' = (1 - w) S over the remaining dates with the strike
+// K' = K - w A left (A the average so far).
+struct JumpPadSeason {
+  double w, S, K;
+};
+
+// Fills *out and returns 0, or, when the averaging has not begun (t < T0),
+// prints "T_0 < t_0, untreated case" and returns COMPUTATION_FAILED.
+inline int jump_pad_season(const JumpPadOption &o, double t, double spot, JumpPadSeason *out) {
+  if (t < o.start) {
+    Fprintf(0, "T_0 < t_0, untreated case\n\n\n");
+    return COMPUTATION_FAILED;
+  }
+  out->w = (t - o.start) / (o.maturity - o.start);
+  out->S = (1 - out->w) * spot;
+  out->K = o.strike - out->w * o.running;
+  return 0;
+}
+
+// (1/(N + 1)) times the sum of e^(g i tau/N), i = 0..N: the forward of the
+// average of the price today and at N equally spaced dates up to tau, per
+// unit of spot and growth rate g.
+inline double jump_pad_discrete_forward(int N, double g, double tau) {
+  double sum = 0;
+  for (int i = 0; i <= N; i++) sum += std::exp(g * i * tau / N);
+  return sum / (N + 1);
+}
+
+// Option check of a method: 0 when the option's name is one of names, else 1.
+inline int jump_pad_accepts(const Option *opt, std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+#endif

@@ -1,0 +1,510 @@
+// Kou path-dependent pricing: the records and their place in the catalogue,
+// the consistency check, lookback prices of four independent methods
+// (Laplace inversion, Wiener-Hopf, Fourier-Hilbert recursion, Monte Carlo)
+// against one another, and Asian prices of the Fourier-matrix recursion
+// against the Fusai-Meucci quadrature, importance-sampled and plain Monte
+// Carlo, parity and the Black-Scholes limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/jump_lookback_mc.h"
+#include "common/math/levy/discrete_asian.h"
+#include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+#include "mod/KOU1D/kou1d.h"
+
+extern Pricing *pricings_e[];
+
+namespace {
+
+class Kou1dPad : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    KOU1D_model.init = 0;
+    KOU1D_Init(&KOU1D_model);
+    for (Option **o = PAD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &KOU1D_model);
+    }
+  }
+  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &path(Option *o, int i) {
+    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price, delta, error;
+  };
+  // Runs a method; error is the third result when the method has one.
+  static Run run(PricingMethod &met, Option *opt) {
+    met.Init(&met, opt);
+    for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+            met.Res[2].Vvalue.V_DOUBLE};
+  }
+  static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
+};
+
+TEST_F(Kou1dPad, RegisteredAfterTheBarrierPricingWithItsMethodsInMenuOrder) {
+  int lim_at = -1, pad_at = -1;
+  for (int i = 0; pricings_e[i] != nullptr; i++) {
+    if (pricings_e[i] == &KOU1D_LIM_pricing) lim_at = i;
+    if (pricings_e[i] == &KOU1D_PAD_pricing) pad_at = i;
+  }
+  ASSERT_GE(lim_at, 0);
+  EXPECT_EQ(pad_at, lim_at + 1);
+  EXPECT_STREQ(KOU1D_PAD_pricing.ID, "KOU1D_PAD");
+  const char *names[] = {"AP_Kou_LookbackFixed",     "MC_Kou_LookbackFixed",
+                         "AP_Kou_LookbackFloating",  "MC_Kou_LookbackFloating",
+                         "AP_Asian_FMM_KOU",         "AP_FixedAsian_FusaiMeucci_Kou",
+                         "MC_FixedAsian_IS_Davure",  "FFT_Kou_LookbackFixed",
+                         "FFT_Kou_LookbackFloating", "AP_FastWH_Kou"};
+  for (int i = 0; i < 10; i++) EXPECT_STREQ(KOU1D_PAD_methods[i]->Name, names[i]);
+  EXPECT_EQ(KOU1D_PAD_methods[10], nullptr);
+  // The parameter names batch files must match as written.
+  EXPECT_STREQ(KOU1D_PAD_AP_Asian_FMMKOU.Par[1].Vname, "Nb.of Integration Points ");
+  EXPECT_STREQ(KOU1D_PAD_FFT_Kou_FixedLookback.Par[1].Vname, "N truncation level (a power of 2)");
+  EXPECT_STREQ(KOU1D_PAD_FFT_Kou_FloatingLookback.Par[1].Vname,
+               "N Truncation level (a power of 2)");
+}
+
+TEST_F(Kou1dPad, MethodsAreOfferedForTheirEuropeanOptionsOnly) {
+  // Which option names each method accepts; everything else (American,
+  // moving-average, cliquet options) is refused.
+  struct Offer {
+    PricingMethod *met;
+    std::vector<std::string> accepted;
+  };
+  const std::vector<std::string> lookbacks = {"LookBackCallFixedEuro", "LookBackPutFixedEuro",
+                                              "LookBackCallFloatingEuro",
+                                              "LookBackPutFloatingEuro"};
+  const Offer offers[] = {
+      {&KOU1D_PAD_AP_Kou_Fixed, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"}},
+      {&KOU1D_PAD_MC_Kou_Floating, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"}},
+      {&KOU1D_PAD_AP_Asian_FMMKOU,
+       {"AsianCallFixedEuro", "AsianPutFixedEuro", "AsianCallFloatingEuro",
+        "AsianPutFloatingEuro"}},
+      {&KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, {"AsianCallFixedEuro", "AsianPutFixedEuro"}},
+      {&KOU1D_PAD_MC_FixedAsian_IS, {"AsianCallFixedEuro"}},
+      {&KOU1D_PAD_AP_WH_KOU_Lookback, lookbacks}};
+  for (const Offer &o : offers)
+    for (Option **opt = PAD_family; *opt != nullptr; opt++) {
+      bool expected = false;
+      for (const std::string &name : o.accepted) expected = expected || name == (*opt)->Name;
+      EXPECT_EQ(o.met->ChkOpt(*opt, &KOU1D_model) == 0, expected)
+          << o.met->Name << " " << (*opt)->Name;
+    }
+}
+
+TEST_F(Kou1dPad, ConsistencyCheckCountsDateAndExtremumFailures) {
+  struct Case {
+    Option *opt;
+    double now, running;
+    int failures;
+  };
+  model(KOU1D_SPOT) = 100;
+  const Case cases[] = {
+      {&PAD_LookBackCallFloatingEuro, 0.0, 100.0, 0},  // minimum at the spot passes
+      {&PAD_LookBackCallFloatingEuro, 1.0, 100.0, 1},  // current date at maturity
+      {&PAD_LookBackCallFloatingEuro, 1.5, 101.0, 2},  // both at once
+      {&PAD_LookBackPutFloatingEuro, 0.0, 99.0, 1},    // maximum below the spot
+      {&PAD_AsianCallFixedEuro, 0.0, 500.0, 0},        // an average is never compared
+      {&PAD_AsianCallFixedEuro, 0.0, -5.0, 0},
+  };
+  for (const Case &c : cases) {
+    model(KOU1D_CURRENT_DATE) = c.now;
+    maturity(c.opt) = 1.0;
+    path(c.opt, PAD_PATH_DEP_VALUE) = c.running;
+    EXPECT_EQ(KOU1D_PAD_pricing.ChkMix(c.opt, &KOU1D_model), c.failures)
+        << c.opt->Name << " t " << c.now << " running " << c.running;
+  }
+}
+
+// The four European lookbacks at the model's defaults (S 100, sigma 0.3,
+// lambda 7, eta 50 and 25, p 0.6, r 5 %) with an extremum already above or
+// below the spot and the strike on either side of it.
+struct LookbackCase {
+  Option *opt;
+  double running, K;
+};
+
+std::vector<LookbackCase> lookback_cases() {
+  return {{&PAD_LookBackCallFixedEuro, 100, 100},  {&PAD_LookBackCallFixedEuro, 110, 95},
+          {&PAD_LookBackPutFixedEuro, 100, 100},   {&PAD_LookBackPutFixedEuro, 92, 105},
+          {&PAD_LookBackCallFloatingEuro, 100, 0}, {&PAD_LookBackCallFloatingEuro, 90, 0},
+          {&PAD_LookBackPutFloatingEuro, 100, 0},  {&PAD_LookBackPutFloatingEuro, 115, 0}};
+}
+
+TEST_F(Kou1dPad, LookbacksAgreeAcrossLaplaceWienerHopfFourierAndMonteCarlo) {
+  model(KOU1D_DIVIDEND) = 2;
+  maturity(&PAD_LookBackCallFixedEuro) = 0.5;
+  for (const LookbackCase &c : lookback_cases()) {
+    maturity(c.opt) = 0.5;
+    strike(c.opt) = c.K;
+    path(c.opt, PAD_PATH_DEP_VALUE) = c.running;
+    const bool fixed = std::strstr(c.opt->Name, "Fixed") != nullptr;
+    PricingMethod &laplace = fixed ? KOU1D_PAD_AP_Kou_Fixed : KOU1D_PAD_AP_Kou_Floating;
+    PricingMethod &fft =
+        fixed ? KOU1D_PAD_FFT_Kou_FixedLookback : KOU1D_PAD_FFT_Kou_FloatingLookback;
+    PricingMethod &mc = fixed ? KOU1D_PAD_MC_Kou_Fixed : KOU1D_PAD_MC_Kou_Floating;
+    const Run a = run(laplace, c.opt);
+    ASSERT_EQ(a.status, 0) << c.opt->Name;
+    const Run w = run(KOU1D_PAD_AP_WH_KOU_Lookback, c.opt);
+    ASSERT_EQ(w.status, 0) << c.opt->Name;
+    const Run f = run(fft, c.opt);
+    ASSERT_EQ(f.status, 0) << c.opt->Name;
+    mc.Init(&mc, c.opt);
+    mc.Par[2].Vvalue.V_LONG = 5000;
+    const Run m = run(mc, c.opt);
+    ASSERT_EQ(m.status, 0) << c.opt->Name;
+    const std::string label = std::string(c.opt->Name) + " running " + std::to_string(c.running);
+    // Two continuous-monitoring values, independently computed.
+    EXPECT_NEAR(w.price, a.price, 2e-3 * a.price + 2e-3) << label;
+    EXPECT_NEAR(w.delta, a.delta, 5e-3) << label;
+    // 100 dates with the continuity correction.
+    EXPECT_NEAR(f.price, a.price, 0.01 * a.price + 0.02) << label;
+    // Monte Carlo: the reported error is a 95 % half-width; the continuity
+    // correction of 25 dates leaves a small bias.
+    EXPECT_NEAR(m.price, a.price, 2 * m.error + 0.01 * a.price) << label;
+    EXPECT_LT(m.error, 0.02 * a.price) << label;
+  }
+  // Reset the method parameters for the other tests.
+  KOU1D_PAD_MC_Kou_Fixed.init = 0;
+  KOU1D_PAD_MC_Kou_Floating.init = 0;
+}
+
+TEST_F(Kou1dPad, FourierHilbertConvergesAsDatesGrow) {
+  Option *o = &PAD_LookBackPutFloatingEuro;
+  path(o, PAD_PATH_DEP_VALUE) = 100;
+  const double exact = run(KOU1D_PAD_AP_Kou_Floating, o).price;
+  PricingMethod &fft = KOU1D_PAD_FFT_Kou_FloatingLookback;
+  fft.Init(&fft, o);
+  double previous = INFINITY;
+  for (long m : {1L, 10L, 40L, 160L}) {
+    fft.Par[0].Vvalue.V_LONG = m;
+    const Run r = run(fft, o);
+    ASSERT_EQ(r.status, 0);
+    const double gap = std::fabs(r.price - exact);
+    EXPECT_LT(gap, previous) << m;
+    previous = gap;
+  }
+  EXPECT_LT(previous, 0.01 * exact);
+  fft.init = 0;
+}
+
+TEST_F(Kou1dPad, LaplaceFixedStrikeRefusesAnExtremumAndStrikeOnTheWrongSide) {
+  Option *call = &PAD_LookBackCallFixedEuro, *put = &PAD_LookBackPutFixedEuro;
+  strike(call) = 95;
+  path(call, PAD_PATH_DEP_VALUE) = 99;
+  EXPECT_EQ(run(KOU1D_PAD_AP_Kou_Fixed, call).status, UNTREATED_CASE);
+  path(call, PAD_PATH_DEP_VALUE) = 100;  // maximum at the spot: level = S
+  const Run at = run(KOU1D_PAD_AP_Kou_Fixed, call);
+  EXPECT_EQ(at.status, 0);
+  EXPECT_GT(at.price, 100 - 95 * std::exp(-rate(model(KOU1D_INTEREST))));
+  strike(put) = 105;
+  path(put, PAD_PATH_DEP_VALUE) = 101;
+  EXPECT_EQ(run(KOU1D_PAD_AP_Kou_Fixed, put).status, UNTREATED_CASE);
+  // A payoff of the other kind writes nothing.
+  const Run other = run(KOU1D_PAD_AP_Kou_Fixed, &PAD_LookBackPutFloatingEuro);
+  EXPECT_EQ(other.status, 0);
+  EXPECT_EQ(other.price, -777);
+  EXPECT_EQ(run(KOU1D_PAD_AP_Kou_Floating, call).price, -777);
+}
+
+TEST_F(Kou1dPad, WienerHopfFixedStrikeUsesThePayoffStrike) {
+  Option *o = &PAD_LookBackCallFixedEuro;
+  path(o, PAD_PATH_DEP_VALUE) = 100;
+  path(o, PAD_PATH_DEP_INITIAL_VALUE) = 100;
+  strike(o) = 110;
+  const Run laplace = run(KOU1D_PAD_AP_Kou_Fixed, o);
+  const Run wh = run(KOU1D_PAD_AP_WH_KOU_Lookback, o);
+  path(o, PAD_PATH_DEP_INITIAL_VALUE) = 80;
+  const Run moved = run(KOU1D_PAD_AP_WH_KOU_Lookback, o);
+  ASSERT_EQ(wh.status, 0);
+  EXPECT_NEAR(wh.price, laplace.price, 2e-3 * laplace.price);
+  EXPECT_EQ(moved.price, wh.price);
+}
+
+TEST_F(Kou1dPad, WienerHopfKeepsItsValuesAfterTheRecordWasReleased) {
+  PricingMethod &met = KOU1D_PAD_AP_WH_KOU_Lookback;
+  met.Init(&met, &PAD_LookBackCallFixedEuro);
+  EXPECT_STREQ(met.HelpDocName, "AP_FASTWH_KOU_lookback");
+  met.Par[0].Vvalue.V_DOUBLE = 3.0;
+  met.init = 0;
+  met.Init(&met, &PAD_LookBackCallFixedEuro);
+  EXPECT_EQ(met.Par[0].Vvalue.V_DOUBLE, 3.0);
+  met.Par[0].Vvalue.V_DOUBLE = 2.0;
+}
+
+TEST_F(Kou1dPad, MonteCarloWithoutJumpsIsTheDiffusionClosedForm) {
+  // Without jumps every path has H = V1, so the control removes all the
+  // noise and the estimate is the closed form of the diffusion's lookback,
+  // here checked against the Laplace inversion at a vanishing intensity.
+  model(KOU1D_LAMBDA) = 1e-12;
+  for (const LookbackCase &c : lookback_cases()) {
+    strike(c.opt) = c.K;
+    path(c.opt, PAD_PATH_DEP_VALUE) = c.running;
+    const bool fixed = std::strstr(c.opt->Name, "Fixed") != nullptr;
+    PricingMethod &mc = fixed ? KOU1D_PAD_MC_Kou_Fixed : KOU1D_PAD_MC_Kou_Floating;
+    mc.Init(&mc, c.opt);
+    mc.Par[1].Vvalue.V_LONG = 2000;  // dates: the continuity correction is then negligible
+    mc.Par[2].Vvalue.V_LONG = 200;
+    const Run m = run(mc, c.opt);
+    const Run a = run(fixed ? KOU1D_PAD_AP_Kou_Fixed : KOU1D_PAD_AP_Kou_Floating, c.opt);
+    ASSERT_EQ(m.status, 0);
+    EXPECT_LT(m.error, 1e-8) << c.opt->Name;
+    EXPECT_NEAR(m.price, a.price, 2e-3 * a.price) << c.opt->Name << " " << c.running;
+    mc.init = 0;
+  }
+}
+
+TEST_F(Kou1dPad, MonteCarloRepeatsAndCopesWithManyJumps) {
+  Option *o = &PAD_LookBackCallFloatingEuro;
+  path(o, PAD_PATH_DEP_VALUE) = 100;
+  PricingMethod &mc = KOU1D_PAD_MC_Kou_Floating;
+  mc.Init(&mc, o);
+  mc.Par[2].Vvalue.V_LONG = 500;
+  const Run a = run(mc, o), b = run(mc, o);
+  EXPECT_EQ(a.price, b.price);
+  EXPECT_EQ(a.error, b.error);
+  // Intensities with far more jumps on a path than 1000 lambda tau, and
+  // with 1000 lambda tau below one.
+  for (double lambda : {0.0005, 300.0}) {
+    model(KOU1D_LAMBDA) = lambda;
+    const Run r = run(mc, o);
+    EXPECT_EQ(r.status, 0) << lambda;
+    EXPECT_TRUE(std::isfinite(r.price)) << lambda;
+  }
+  mc.init = 0;
+}
+
+// ---- Asian options.
+
+TEST_F(Kou1dPad, AsianMethodsAgreeAndFourierMatrixParityIsExact) {
+  Option *call = &PAD_AsianCallFixedEuro, *put = &PAD_AsianPutFixedEuro;
+  model(KOU1D_DIVIDEND) = 3;
+  for (PricingMethod *m : {&KOU1D_PAD_AP_Asian_FMMKOU, &KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU}) {
+    m->Init(m, call);
+    m->Par[0].Vvalue.V_INT = 12;
+    m->Par[1].Vvalue.V_INT = 300;
+  }
+  const double r = rate(model(KOU1D_INTEREST)), d = rate(model(KOU1D_DIVIDEND));
+  const int N = 12;
+  for (double K : {108.0}) {
+    strike(call) = K;
+    strike(put) = K;
+    const Run fmm = run(KOU1D_PAD_AP_Asian_FMMKOU, call);
+    const Run fm = run(KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, call);
+    ASSERT_EQ(fmm.status, 0);
+    ASSERT_EQ(fm.status, 0);
+    EXPECT_NEAR(fmm.price, fm.price, 2e-3 * fm.price + 1e-3) << K;
+    // The Fourier-matrix delta against the slope of its price (the
+    // piecewise-linear value function leaves an error near 1e-2 at 300
+    // points).
+    model(KOU1D_SPOT) = 100.5;
+    const double up = run(KOU1D_PAD_AP_Asian_FMMKOU, call).price;
+    model(KOU1D_SPOT) = 99.5;
+    const double down = run(KOU1D_PAD_AP_Asian_FMMKOU, call).price;
+    model(KOU1D_SPOT) = 100;
+    EXPECT_NEAR(fmm.delta, up - down, 0.015) << K;
+    // Parity on the 13 dates, with the dividend in the forward.
+    double fwd = 0;
+    for (int i = 0; i <= N; i++) fwd += std::exp((r - d) * i / N);
+    fwd *= std::exp(-r) * 100.0 / (N + 1);
+    const Run fmm_put = run(KOU1D_PAD_AP_Asian_FMMKOU, put);
+    const Run fm_put = run(KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, put);
+    EXPECT_NEAR(fmm.price - fmm_put.price, fwd - K * std::exp(-r), 1e-10) << K;
+    EXPECT_NEAR(fm.price - fm_put.price, fwd - K * std::exp(-r), 1e-10) << K;
+  }
+  KOU1D_PAD_AP_Asian_FMMKOU.init = 0;
+  KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.init = 0;
+}
+
+TEST_F(Kou1dPad, AsianImportanceSamplingAgreesWithTheFourierMatrix) {
+  Option *call = &PAD_AsianCallFixedEuro;
+  strike(call) = 100;
+  PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU, &is = KOU1D_PAD_MC_FixedAsian_IS;
+  fmm.Init(&fmm, call);
+  fmm.Par[0].Vvalue.V_INT = 12;
+  fmm.Par[1].Vvalue.V_INT = 400;
+  is.Init(&is, call);
+  is.Par[0].Vvalue.V_INT = 12;
+  is.Par[1].Vvalue.V_INT = 4000;
+  const Run ref = run(fmm, call);
+  ASSERT_EQ(ref.status, 0);
+  for (int type : {1, 2, 3}) {
+    is.Par[2].Vvalue.V_INT = type;
+    const Run a = run(is, call);
+    ASSERT_EQ(a.status, 0) << type;
+    EXPECT_NEAR(a.price, ref.price, 4 * a.delta) << "type " << type;  // delta = Std_dev here
+    const Run b = run(is, call);
+    EXPECT_EQ(a.price, b.price);
+  }
+  fmm.init = 0;
+  is.init = 0;
+}
+
+// Plain Monte Carlo of the Kou log-price at N dates over [0, T], exact in
+// law: the Brownian part and a Poisson number of double-exponential jumps
+// per period.
+struct KouPaths {
+  double S, r, d, sigma, lambda, eta1, eta2, p, T;
+  int N;
+  template <class Payoff>
+  std::pair<double, double> mean(Payoff payoff, int paths, unsigned seed) const {
+    std::mt19937_64 gen(seed);
+    std::normal_distribution<double> z;
+    std::uniform_real_distribution<double> u(0, 1);
+    const double h = T / N;
+    const double zeta = p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1;
+    const double mu = r - d - sigma * sigma / 2 - lambda * zeta;
+    std::poisson_distribution<int> jumps(lambda * h);
+    std::vector<double> s(N + 1);
+    double sum = 0, sum2 = 0;
+    for (int k = 0; k < paths; k++) {
+      double x = 0;
+      s[0] = S;
+      for (int i = 1; i <= N; i++) {
+        x += mu * h + sigma * std::sqrt(h) * z(gen);
+        for (int j = jumps(gen); j > 0; j--) {
+          const double v = u(gen);
+          x += v < p ? -std::log(u(gen)) / eta1 : std::log(u(gen)) / eta2;
+        }
+        s[i] = S * std::exp(x);
+      }
+      const double y = std::exp(-r * T) * payoff(s);
+      sum += y;
+      sum2 += y * y;
+    }
+    const double m = sum / paths;
+    return {m, std::sqrt((sum2 / paths - m * m) / paths)};
+  }
+};
+
+TEST_F(Kou1dPad, FloatingAsianAgreesWithPlainMonteCarlo) {
+  model(KOU1D_DIVIDEND) = 2;
+  const KouPaths paths{100, rate(model(KOU1D_INTEREST)), rate(2), 0.3, 7, 50, 25, 0.6, 1.0, 8};
+  PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
+  for (bool call : {true, false}) {
+    Option *o = call ? &PAD_AsianCallFloatingEuro : &PAD_AsianPutFloatingEuro;
+    fmm.Init(&fmm, o);
+    fmm.Par[0].Vvalue.V_INT = 8;
+    fmm.Par[1].Vvalue.V_INT = 400;
+    const Run f = run(fmm, o);
+    ASSERT_EQ(f.status, 0);
+    const auto [mean, se] = paths.mean(
+        [call](const std::vector<double> &s) {
+          double a = 0;
+          for (double v : s) a += v;
+          a /= s.size();
+          return std::max(call ? s.back() - a : a - s.back(), 0.0);
+        },
+        40000, 7);
+    EXPECT_NEAR(f.price, mean, 4 * se) << (call ? "call" : "put");
+  }
+  fmm.init = 0;
+}
+
+TEST_F(Kou1dPad, AsianTendsToBlackScholesAsJumpsVanish) {
+  model(KOU1D_LAMBDA) = 1e-9;
+  Option *call = &PAD_AsianCallFixedEuro;
+  strike(call) = 100;
+  PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
+  fmm.Init(&fmm, call);
+  fmm.Par[0].Vvalue.V_INT = 12;
+  fmm.Par[1].Vvalue.V_INT = 400;
+  const Run f = run(fmm, call);
+  ASSERT_EQ(f.status, 0);
+  std::vector<double> nodes(400), density(400);
+  double delta = 0;
+  int status = 0;
+  const double bs =
+      Asian_BS_FusaiMeucci(12, 400, 65536, nodes.data(), density.data(), &delta, 100, 100, 1.0,
+                           rate(model(KOU1D_INTEREST)), 0.0, 0.3, 10, 10, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(f.price, bs, 2e-3 * bs);
+  fmm.init = 0;
+}
+
+TEST_F(Kou1dPad, AsianBeforeTheAveragingStartsIsRefused) {
+  Option *call = &PAD_AsianCallFixedEuro;
+  path(call, PAD_PATH_DEP_STARTING_DATE) = 0.2;
+  model(KOU1D_CURRENT_DATE) = 0.1;
+  for (PricingMethod *m : {&KOU1D_PAD_AP_Asian_FMMKOU, &KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU,
+                           &KOU1D_PAD_MC_FixedAsian_IS}) {
+    testing::internal::CaptureStdout();
+    const Run r = run(*m, call);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+    EXPECT_NE(out.find("T_0 < t_0, untreated case\n\n\n"), std::string::npos) << m->Name;
+    EXPECT_EQ(r.price, -777) << m->Name;
+    EXPECT_STRNE(quorvel_error_text(r.status), "");
+  }
+}
+
+TEST_F(Kou1dPad, SeasonedAsianIsTheFreshOptionOnTheScaledSpotAndStrike) {
+  // Averaging began at 0, now is 0.25 of a one-year period with average
+  // 104 so far: the option is the fresh one on (1 - w) S with strike
+  // K - w A over the remaining 0.75 year.
+  PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
+  Option *call = &PAD_AsianCallFixedEuro;
+  fmm.Init(&fmm, call);
+  fmm.Par[0].Vvalue.V_INT = 9;
+  fmm.Par[1].Vvalue.V_INT = 300;
+  strike(call) = 100;
+  path(call, PAD_PATH_DEP_STARTING_DATE) = 0;
+  path(call, PAD_PATH_DEP_VALUE) = 104;
+  model(KOU1D_CURRENT_DATE) = 0.25;
+  const Run seasoned = run(fmm, call);
+  model(KOU1D_CURRENT_DATE) = 0;
+  maturity(call) = 0.75;
+  model(KOU1D_SPOT) = 75;
+  strike(call) = 100 - 0.25 * 104;
+  const Run fresh = run(fmm, call);
+  ASSERT_EQ(seasoned.status, 0);
+  EXPECT_NEAR(seasoned.price, fresh.price, 1e-10);
+  EXPECT_NEAR(seasoned.delta, 0.75 * fresh.delta, 1e-10);
+  // A floating strike whose averaging began is refused.
+  model(KOU1D_CURRENT_DATE) = 0.25;
+  maturity(&PAD_AsianCallFloatingEuro) = 1.0;
+  EXPECT_EQ(run(fmm, &PAD_AsianCallFloatingEuro).status, UNTREATED_CASE);
+  fmm.init = 0;
+}
+
+TEST_F(Kou1dPad, BadSizesAreRefusedNotCrashed) {
+  Option *call = &PAD_AsianCallFixedEuro;
+  PricingMethod &fft = KOU1D_PAD_FFT_Kou_FixedLookback;
+  fft.Init(&fft, &PAD_LookBackCallFixedEuro);
+  fft.Par[0].Vvalue.V_LONG = 0;
+  EXPECT_EQ(run(fft, &PAD_LookBackCallFixedEuro).status, UNTREATED_CASE);
+  fft.init = 0;
+  PricingMethod &mc = KOU1D_PAD_MC_Kou_Fixed;
+  mc.Init(&mc, &PAD_LookBackCallFixedEuro);
+  mc.Par[2].Vvalue.V_LONG = 1;
+  EXPECT_EQ(run(mc, &PAD_LookBackCallFixedEuro).status, UNTREATED_CASE);
+  mc.init = 0;
+  // No diffusion: the one-period density cannot be tabulated.
+  model(KOU1D_SIGMA) = 0;
+  PricingMethod &fmm = KOU1D_PAD_AP_Asian_FMMKOU;
+  fmm.Init(&fmm, call);
+  fmm.Par[1].Vvalue.V_INT = 50;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(fmm, call).status, COMPUTATION_FAILED);
+  testing::internal::GetCapturedStdout();
+  fmm.init = 0;
+}
+
+}  // namespace
