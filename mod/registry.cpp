@@ -165,6 +165,7 @@
 #include "mod/HW1D/hw1d.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
 #include "mod/LOCAL_VOL/local_vol.h"
@@ -396,6 +397,7 @@ Pricing *pricings_a[] = {
     &BSHW1D_STDa_pricing,
     &BSCIR2D_STDa_pricing,
     &HES1D_STDa_pricing,
+    &KOU1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};
 // clang-format on
