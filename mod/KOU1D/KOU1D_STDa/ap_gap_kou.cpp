@@ -66,10 +66,14 @@ int kou_gap(double S, double K, double T, long n, double a, double r, double d, 
   }
   const double D = T / n, g = std::log(a);
   if (r * D < kSmallRate) {
-    // Only the jumps make gaps: downward jumps below log(a) arrive at rate q.
+    // Only the jumps make gaps: downward jumps below log(a) arrive at rate
+    // q, and each costs S E[(K/S - e^Y)^+] = S (1 - p) (K/S)^(eta2 + 1)/(1 + eta2)
+    // per unit of jump intensity lambda; summed over the time to maturity
+    // with the discount and the survival e^(-(r + q) t).
     const double q = (1.0 - p) * lambda * std::pow(a, eta2);
-    *price = (1.0 - std::exp(-T * (r + q))) * ((1.0 - p) * lambda / (1.0 + eta2)) *
-             std::pow(K / S, eta2 + 1.0) / (q / lambda + r);
+    const double x = q + r;
+    const double horizon = std::fabs(x * T) < 1e-12 ? T : -std::expm1(-T * x) / x;
+    *price = S * horizon * ((1.0 - p) * lambda / (1.0 + eta2)) * std::pow(K / S, eta2 + 1.0);
     *delta = 0.0;
     return quorvel_finite({*price, *delta});
   }
