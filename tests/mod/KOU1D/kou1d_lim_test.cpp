@@ -75,10 +75,9 @@ double bs_knock_out(bool call, double S, double K, double H, double T, double r,
   const double lam = (r - q + s * s / 2) / (s * s), sT = s * std::sqrt(T);
   const double y = std::log(H * H / (S * K)) / sT + lam * sT;
   const double a = std::pow(H / S, 2 * lam), b = std::pow(H / S, 2 * lam - 2);
-  const double knock_in = call ? S * std::exp(-q * T) * a * cdf_nor(y) -
-                                     K * std::exp(-r * T) * b * cdf_nor(y - sT)
-                               : -S * std::exp(-q * T) * a * cdf_nor(-y) +
-                                     K * std::exp(-r * T) * b * cdf_nor(-y + sT);
+  const double knock_in =
+      call ? S * std::exp(-q * T) * a * cdf_nor(y) - K * std::exp(-r * T) * b * cdf_nor(y - sT)
+           : -S * std::exp(-q * T) * a * cdf_nor(-y) + K * std::exp(-r * T) * b * cdf_nor(-y + sT);
   return bs(call, S, K, T, r, q, s) - knock_in;
 }
 
@@ -103,8 +102,8 @@ Kou1dLimInputs inputs(Option *o, double S, double K, double H, double Rb, double
 }
 
 TEST_F(Kou1dLim, RegisteredInMenuOrderAndOfferedToPlainEuropeanOptions) {
-  const char *names[] = {"AP_FastWHBar_Kou",   "AP_Kou_Barrier_Out", "AP_Kou_Barrier_In",
-                         "MC_Kou_Out_LRM",     "MC_Kou_In_LRM",      "MC_WHBar_Kou"};
+  const char *names[] = {"AP_FastWHBar_Kou", "AP_Kou_Barrier_Out", "AP_Kou_Barrier_In",
+                         "MC_Kou_Out_LRM",   "MC_Kou_In_LRM",      "MC_WHBar_Kou"};
   for (int i = 0; i < 6; i++) EXPECT_STREQ(KOU1D_LIM_methods[i]->Name, names[i]);
   EXPECT_EQ(KOU1D_LIM_methods[6], nullptr);
   struct Offer {
@@ -183,7 +182,8 @@ TEST_F(Kou1dLim, WithoutJumpsTheClosedFormsAreBlackScholes) {
     bool call;
     double K, H;
   };
-  const Case cases[] = {{&LIM_CallDownOutEuro, true, 100, 85}, {&LIM_PutUpOutEuro, false, 100, 115}};
+  const Case cases[] = {{&LIM_CallDownOutEuro, true, 100, 85},
+                        {&LIM_PutUpOutEuro, false, 100, 115}};
   for (const Case &c : cases) {
     const double S = 100, T = 1, sigma = 0.25;
     const Kou1dLimInputs in = inputs(c.o, S, c.K, c.H, 0, T, sigma, 0.0);
@@ -306,8 +306,8 @@ TEST_F(Kou1dLim, GridMonteCarloWithoutJumpsIsTheContinuousBarrier) {
   set(&LIM_CallDownOutEuro, 100, 92, 0, 0.25);
   NumFunc_1 *payoff = LIM_CallDownOutEuro.OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
   KouBarrierMcResult res{};
-  ASSERT_EQ(kou_barrier_lrm(false, 0, payoff, 0, 100, 20000, 92, 0, 100, 0.25, 0.05, 0.0, 0.25,
-                            0.0, 50, 25, 0.6, &res),
+  ASSERT_EQ(kou_barrier_lrm(false, 0, payoff, 0, 100, 20000, 92, 0, 100, 0.25, 0.05, 0.0, 0.25, 0.0,
+                            50, 25, 0.6, &res),
             0);
   const double ref = bs_knock_out(true, 100, 100, 92, 0.25, 0.05, 0.0, 0.25);
   EXPECT_NEAR(res.price, ref, res.price_error * 1.5 + 0.02);
@@ -318,11 +318,11 @@ TEST_F(Kou1dLim, MonteCarloRefusesTooFewPathsOrSteps) {
   KouBarrierMcResult res{};
   double price = 0, err = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(kou_barrier_lrm(false, 0, payoff, 0, 10, 1, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25,
-                            0.6, &res),
+  EXPECT_EQ(kou_barrier_lrm(false, 0, payoff, 0, 10, 1, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25, 0.6,
+                            &res),
             UNTREATED_CASE);
-  EXPECT_EQ(kou_barrier_lrm(true, 0, payoff, 0, 0, 100, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25,
-                            0.6, &res),
+  EXPECT_EQ(kou_barrier_lrm(true, 0, payoff, 0, 0, 100, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25, 0.6,
+                            &res),
             UNTREATED_CASE);
   EXPECT_EQ(kou_wh_barrier_mc(0, true, 0, 1, 10, 100, 90, 0, 100, 1, 0.05, 0, 0.3, 7, 50, 25, 0.6,
                               &price, &err),

@@ -90,9 +90,9 @@ TEST_F(Kou1d, RegisteredWithItsMethodsInMenuOrder) {
   }
   ASSERT_GE(std_at, 0);
   EXPECT_EQ(lim_at, std_at + 1);
-  const char *names[] = {"AP_Carr_Kou", "AP_Kou_Eu", "AP_Kou_Am"};
-  for (int i = 0; i < 3; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(KOU1D_STD_methods[3], nullptr);
+  const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "AP_Carr_Kou", "AP_Kou_Eu",
+                         "AP_Kou_Am"};
+  for (int i = 0; i < 5; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
   struct Offer {
     PricingMethod *met;
     Option *opt;
