@@ -34,6 +34,8 @@ constexpr double kControlVar = 0.04;
 // Cell width of the measure's jump table, which the Fourier integrals do
 // not read.
 constexpr double kMeasureStep = 0.1;
+// -log(1e-3): the decay the Brownian part must give at the end of the grid.
+constexpr double kDecay = 6.907755278982137;
 // Below this r D the closed form of the jump part is used.
 constexpr double kSmallRate = 1e-4;
 
@@ -76,6 +78,13 @@ int kou_gap(double S, double K, double T, long n, double a, double r, double d, 
     *price = S * horizon * ((1.0 - p) * lambda / (1.0 + eta2)) * std::pow(K / S, eta2 + 1.0);
     *delta = 0.0;
     return quorvel_finite({*price, *delta});
+  }
+  // The Fourier integrals stop at |u| = 314: the period's characteristic
+  // function must have decayed there (below 1e-3), else the truncated
+  // integrals give no price.
+  if (sigma * sigma * D * kFirst * kFirst / 2.0 < kDecay) {
+    Fprintf(0, "AP_GAP_KOU: Sigma is too small for one period of %g years\n", D);
+    return UNTREATED_CASE;
   }
   return quorvel_guard([&] {
     const Kou_measure measure(lambda, eta1, eta2, p, sigma, kMeasureStep);
