@@ -20,9 +20,11 @@ struct Probabilities {
 };
 
 // The probabilities of one barrier block (mu, sigma, lambda, p, eta1, eta2,
-// a, b) over T. b <= 0 is a barrier already reached: Pm = 1, Pb = Pv and the
-// first-passage discount factor is 1.
-int probabilities(const long double *blk, long double r, long double T, Probabilities *out) {
+// a, b) over T; the discounted first-passage probability only when asked
+// (rebate), else 0. b <= 0 is a barrier already reached: Pm = 1, Pb = Pv
+// and the first-passage discount factor is 1.
+int probabilities(const long double *blk, long double r, long double T, bool rebate,
+                  Probabilities *out) {
   int status = 0;
   long double vn[8];
   for (int i = 0; i < 8; i++) vn[i] = blk[i];
@@ -39,8 +41,11 @@ int probabilities(const long double *blk, long double r, long double T, Probabil
   if (status != 0) return COMPUTATION_FAILED;
   out->Pb = psiB(blk, T, &status);
   if (status != 0) return COMPUTATION_FAILED;
-  out->Rp = rebateproba(blk, r, T, &status);
-  if (status != 0) return COMPUTATION_FAILED;
+  out->Rp = 0;
+  if (rebate) {
+    out->Rp = rebateproba(blk, r, T, &status);
+    if (status != 0) return COMPUTATION_FAILED;
+  }
   return 0;
 }
 
@@ -67,8 +72,10 @@ int kou_barrier_value(const Kou1dLimInputs &in, bool knock_in, double x, long do
     for (int i = 0; i < 8; i++) bq[i] = q8[i], bs[i] = s8[i];
   }
   Probabilities Q, St;
-  if (const int err = probabilities(bq, r, T, &Q)) return err;
-  if (const int err = probabilities(bs, r, T, &St)) return err;
+  // Only the knock-out pays its rebate at the first passage, and only
+  // under the pricing measure.
+  if (const int err = probabilities(bq, r, T, !knock_in, &Q)) return err;
+  if (const int err = probabilities(bs, r, T, false, &St)) return err;
   const long double DQ = std::exp(-r * T), DS = std::exp(-d * T);
   const bool call = in.is_call();
   long double v;
