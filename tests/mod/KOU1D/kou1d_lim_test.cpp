@@ -313,6 +313,26 @@ TEST_F(Kou1dLim, GridMonteCarloWithoutJumpsIsTheContinuousBarrier) {
   EXPECT_NEAR(res.price, ref, res.price_error * 1.5 + 0.02);
 }
 
+// With lambda T far below 1/1000 a few paths still draw jumps: their
+// storage grows to the drawn count (the sanitizers watch the writes), and
+// the price is the Black-Scholes one.
+TEST_F(Kou1dLim, RareJumpsAreStored) {
+  NumFunc_1 *payoff = LIM_PutUpOutEuro.OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
+  KouBarrierMcResult res{};
+  ASSERT_EQ(kou_barrier_lrm(false, 1, payoff, 0, 20, 20000, 130, 0, 100, 0.25, 0.05, 0.0, 0.25,
+                            2e-3, 50, 25, 0.6, &res),
+            0);
+  EXPECT_NEAR(res.price, bs_knock_out(false, 100, 100, 130, 0.25, 0.05, 0, 0.25),
+              1.5 * res.price_error);
+  double price = 0, err = 0, delta = 0;
+  NumFunc_1 *digit = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  ASSERT_EQ(Kou_Mc_Digital_saddlepoint(digit, 0, 20000, &price, &err, &delta, 100, 0.25, 0.05, 0,
+                                       0.25, 2e-3, 50, 25, 0.6),
+            0);
+  EXPECT_GT(price, 0.0);
+}
+
 TEST_F(Kou1dLim, MonteCarloRefusesTooFewPathsOrSteps) {
   NumFunc_1 *payoff = LIM_CallDownOutEuro.OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
   KouBarrierMcResult res{};
