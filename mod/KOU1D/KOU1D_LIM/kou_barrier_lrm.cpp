@@ -31,7 +31,6 @@ struct Simulation {
   long n;
   double K, b, shift, S, T, r, mu, sigma, lambda, eta1, eta2, p, df;
   std::vector<double> times, sizes;
-  std::vector<long> order;
 
   int draw(PathDraw *out) {
     const long J = kova_rand_poisson(lambda * T, gen);
