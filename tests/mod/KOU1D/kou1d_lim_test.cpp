@@ -130,7 +130,7 @@ TEST_F(Kou1dLim, RegisteredInMenuOrderAndOfferedToPlainEuropeanOptions) {
 
 // Knock-out plus knock-in without rebate is the European option, for each
 // payoff and barrier side.
-TEST_F(Kou1dLim, OutPlusInIsEuropeanAndOutAgreesWithWienerHopf) {
+TEST_F(Kou1dLim, OutPlusInIsEuropean) {
   struct Case {
     Option *out, *in, *euro;
     double K, H;
