@@ -168,6 +168,7 @@
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
 #include "mod/LOCAL_VOL/local_vol.h"
@@ -404,6 +405,7 @@ Pricing *pricings_a[] = {
     &BSHW1D_STDa_pricing,
     &BSCIR2D_STDa_pricing,
     &HES1D_STDa_pricing,
+    &KOU1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};
 // clang-format on

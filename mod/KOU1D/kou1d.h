@@ -48,6 +48,34 @@ inline Kou1dModelInputs kou1d_model_inputs(const void *Mod) {
   return in;
 }
 
+// What the fast Wiener-Hopf pricers take from the Kou model: the
+// risk-neutral log-price drift mu, the rates of the two jump directions
+// (plambda = p lambda, qlambda = (1 - p) lambda), the damping exponent
+// omega and the discount rate of the damped problem rw = r - psi(omega),
+// psi the Laplace exponent of the log-price. The damping is positive when
+// the option lives above the log-price region it is cut at (down barriers,
+// puts) and negative otherwise (up barriers, calls, first-touch digitals),
+// and stays inside the strip (-eta2, eta1) where psi is finite.
+struct KouWienerHopfInputs {
+  double mu, plambda, qlambda, omega, rw;
+};
+
+inline KouWienerHopfInputs kou1d_wh_inputs(const Kou1dModelInputs &m, bool positive_damping) {
+  KouWienerHopfInputs w;
+  w.plambda = m.p * m.lambda;
+  w.qlambda = (1.0 - m.p) * m.lambda;
+  const double s2 = m.sigma * m.sigma;
+  w.mu = w.qlambda / (1.0 + m.eta2) + (m.r - m.d) + w.plambda / (1.0 - m.eta1) - s2 / 2.0;
+  if (positive_damping)
+    w.omega = m.eta1 > 2.0 ? 2.0 : (1.0 + m.eta1) / 2.0;
+  else
+    w.omega = m.eta2 > 1.0 ? -1.0 : -m.eta2 / 2.0;
+  const double om = w.omega;
+  w.rw = w.qlambda + (m.r - w.mu * om - s2 * om * om / 2.0) + w.plambda -
+         w.qlambda * m.eta2 / (m.eta2 + om) - w.plambda * m.eta1 / (m.eta1 - om);
+  return w;
+}
+
 int KOU1D_Init(Model *m);
 extern Model KOU1D_model;
 

@@ -1,4 +1,5 @@
-// The pricing record KOU1D_LIM and its consistency check.
+// The pricing record KOU1D_LIM, its consistency check, the option checks
+// its methods share and its method table in menu order.
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 
 #include "mod/lim_checks/lim_chkmix.h"
@@ -9,8 +10,29 @@ int KOU1D_LIM_ChkMix(Option *opt, Model *mod) {
                                  m[KOU1D_SPOT].Vvalue.V_DOUBLE);
 }
 
+namespace {
+
+int plain_european(const Option *opt, int in) {
+  const VAR *o = opt->OptionParams;
+  const bool ok = o[LIM_IN].Vvalue.V_INT == in && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
+                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int kou1d_lim_knock_out_euro(const Option *opt) { return plain_european(opt, 0); }
+int kou1d_lim_knock_in_euro(const Option *opt) { return plain_european(opt, 1); }
+
 // Menu order.
-PricingMethod *KOU1D_LIM_methods[] = {&KOU1D_LIM_FD_ImpExpDownOut, &KOU1D_LIM_FD_ImpExpUpOut,
+PricingMethod *KOU1D_LIM_methods[] = {&KOU1D_LIM_AP_fastwhdownout_kou,
+                                      &KOU1D_LIM_FD_ImpExpDownOut,
+                                      &KOU1D_LIM_FD_ImpExpUpOut,
+                                      &KOU1D_LIM_AP_Kou_Out,
+                                      &KOU1D_LIM_AP_Kou_In,
+                                      &KOU1D_LIM_MC_Kou_Out_LRM,
+                                      &KOU1D_LIM_MC_Kou_In_LRM,
+                                      &KOU1D_LIM_MC_mcwhout_kou,
                                       nullptr};
 
 DynamicTest *KOU1D_LIM_tests[] = {nullptr};

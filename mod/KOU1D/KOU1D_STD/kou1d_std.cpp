@@ -59,8 +59,15 @@ KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, in
 }
 
 // Menu order.
-PricingMethod *KOU1D_STD_methods[] = {&KOU1D_STD_FD_ImpExp, &KOU1D_STD_AP_CarrKou,
-                                      &KOU1D_STD_AP_Kou_Eu, &KOU1D_STD_AP_Kou_Am, nullptr};
+PricingMethod *KOU1D_STD_methods[] = {&KOU1D_STD_AP_fastwhamer_kou,
+                                      &KOU1D_STD_AP_fastwhamerdig_kou,
+                                      &KOU1D_STD_FD_ImpExp,
+                                      &KOU1D_STD_AP_CarrKou,
+                                      &KOU1D_STD_AP_Kou_Eu,
+                                      &KOU1D_STD_AP_Kou_Am,
+                                      &KOU1D_STD_MC_Kou,
+                                      &KOU1D_STD_MC_Kou_Digital_LRM,
+                                      nullptr};
 
 DynamicTest *KOU1D_STD_tests[] = {nullptr};
 

@@ -74,10 +74,43 @@ inline int kou1d_std_accept(Option *opt, std::initializer_list<const char *> nam
   return 1;
 }
 
+// Monte Carlo of the European call (call) or put: price, pathwise delta and
+// the standard error of the price (that of the simulated put; the call
+// shares it through parity). n Euler steps of the Brownian part, N paths.
+// Returns 0, or UNTREATED_CASE (after a message) for n < 1 or N < 2, the
+// generator's initialisation error, or MEMORY_ALLOCATION_FAILURE.
+struct KouMcResult {
+  double price, delta, std_error;
+};
+int kou_mc_european(bool call, int generator, long n, long N, double S, double K, double T,
+                    double r, double d, double sigma, double lambda, double eta1, double eta2,
+                    double p, KouMcResult *out);
+
+// Cash-or-nothing digital call of the payoff record (strike and amount) by
+// Monte Carlo with N paths: price, the half-width of its 95 % confidence
+// interval and the saddlepoint delta. Returns 0, or UNTREATED_CASE (after a
+// message) for N < 2 or a spot that is not positive, COMPUTATION_FAILED when
+// no saddlepoint is found, or the generator's initialisation error.
+int Kou_Mc_Digital_saddlepoint(NumFunc_1 *payoff, int generator, long N, double *price,
+                               double *price_error, double *delta, double S, double T, double r,
+                               double d, double sigma, double lambda, double eta1, double eta2,
+                               double p);
+
+// Saddlepoint approximation, with its fourth-order correction, of the
+// density at y of the log-return over T of the Kou process of drift mu.
+// Returns 0, or COMPUTATION_FAILED (after a message) when the saddlepoint
+// equation has no root in (0.1 - eta2, eta1 - 0.1).
+int kou_saddlepoint_density(double y, double T, double mu, double sigma, double lambda, double eta1,
+                            double eta2, double p, double *density);
+
 // The method records, in menu order.
+extern PricingMethod KOU1D_STD_AP_fastwhamer_kou;
+extern PricingMethod KOU1D_STD_AP_fastwhamerdig_kou;
 extern PricingMethod KOU1D_STD_FD_ImpExp;
 extern PricingMethod KOU1D_STD_AP_CarrKou;
 extern PricingMethod KOU1D_STD_AP_Kou_Eu;
 extern PricingMethod KOU1D_STD_AP_Kou_Am;
+extern PricingMethod KOU1D_STD_MC_Kou;
+extern PricingMethod KOU1D_STD_MC_Kou_Digital_LRM;
 
 #endif

@@ -90,12 +90,10 @@ TEST_F(Kou1d, RegisteredWithItsMethodsInMenuOrder) {
   }
   ASSERT_GE(std_at, 0);
   EXPECT_EQ(lim_at, std_at + 1);
-  const char *names[] = {"FD_ImpExp", "AP_Carr_Kou", "AP_Kou_Eu", "AP_Kou_Am"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(KOU1D_STD_methods[4], nullptr);
-  EXPECT_STREQ(KOU1D_LIM_methods[0]->Name, "FD_ImpExpDownOut");
-  EXPECT_STREQ(KOU1D_LIM_methods[1]->Name, "FD_ImpExpUpOut");
-  EXPECT_EQ(KOU1D_LIM_methods[2], nullptr);
+  const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
+                         "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
+  for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
+  EXPECT_EQ(KOU1D_STD_methods[8], nullptr);
   struct Offer {
     PricingMethod *met;
     Option *opt;

@@ -1,0 +1,31 @@
+// European knock-out calls and puts with the rebate paid at the first touch,
+// from the first-passage probabilities of the Kou log-price; the delta is a
+// forward difference with an absolute spot step of 0.01.
+#include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
+
+namespace {
+
+int KOU1D_LIM_Init(PricingMethod *, Option *) { return 0; }
+
+constexpr double kSpotStep = 0.01;
+
+}  // namespace
+
+int CALC_KOU1D_LIM_AP_Kou_Out(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
+  return quorvel_guard([&] {
+    long double v0 = 0, v1 = 0;
+    if (const int err = kou_barrier_value(in, false, in.S, &v0)) return err;
+    if (const int err = kou_barrier_value(in, false, in.S + kSpotStep, &v1)) return err;
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = static_cast<double>(v0);
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = static_cast<double>((v1 - v0) / kSpotStep);
+    return quorvel_finite(
+        {met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE});
+  });
+}
+
+int CHK_OPT_KOU1D_LIM_AP_Kou_Out(Option *opt, Model *) { return kou1d_lim_knock_out_euro(opt); }
+
+PricingMethod KOU1D_LIM_AP_Kou_Out =
+    quorvel_method("AP_Kou_Barrier_Out", quorvel_no_params, CALC_KOU1D_LIM_AP_Kou_Out,
+                   quorvel_price_delta, CHK_OPT_KOU1D_LIM_AP_Kou_Out, CHK_ok, KOU1D_LIM_Init);

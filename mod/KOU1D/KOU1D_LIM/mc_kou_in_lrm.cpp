@@ -1,0 +1,49 @@
+// European knock-in calls and puts by Monte Carlo on a monitoring grid with
+// exact jumps, with a likelihood-ratio delta and the 95 % error bounds of
+// price and delta.
+#include "common/var.h"
+#include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
+
+namespace {
+
+enum Param { RANDOM_GENERATOR = 0, STEP_NUMBER = 1, N_ITERATIONS = 2, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 50),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
+static_assert(kParams.n == NPAR);
+
+enum Result { PRICE = 0, DELTA = 1, PRICE_ERROR = 2, DELTA_ERROR = 3 };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Price Error"),
+                  quorvel_result("Delta Error")});
+
+int KOU1D_LIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) {
+    met->HelpDocName = "mc_kou_in_lrm";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_KOU1D_LIM_MC_Kou_In_LRM(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
+  KouBarrierMcResult res{};
+  const int status = kou_barrier_lrm(
+      true, in.up, in.payoff, met->Par[RANDOM_GENERATOR].Vvalue.V_INT,
+      met->Par[STEP_NUMBER].Vvalue.V_LONG, met->Par[N_ITERATIONS].Vvalue.V_LONG, in.H, in.Rb, in.S,
+      in.T, in.r, in.d, in.sigma, in.lambda, in.eta1, in.eta2, in.p, &res);
+  if (status != 0) return status;
+  met->Res[PRICE].Vvalue.V_DOUBLE = res.price;
+  met->Res[DELTA].Vvalue.V_DOUBLE = res.delta;
+  met->Res[PRICE_ERROR].Vvalue.V_DOUBLE = res.price_error;
+  met->Res[DELTA_ERROR].Vvalue.V_DOUBLE = res.delta_error;
+  return 0;
+}
+
+int CHK_OPT_KOU1D_LIM_MC_Kou_In_LRM(Option *opt, Model *) { return kou1d_lim_knock_in_euro(opt); }
+
+PricingMethod KOU1D_LIM_MC_Kou_In_LRM =
+    quorvel_method("MC_Kou_In_LRM", kParams, CALC_KOU1D_LIM_MC_Kou_In_LRM, kResults,
+                   CHK_OPT_KOU1D_LIM_MC_Kou_In_LRM, CHK_ok, KOU1D_LIM_Init);

@@ -1,0 +1,61 @@
+// American (first-touch) digital options by the fast Wiener-Hopf pricer of
+// the Kou Levy exponent: an up-and-out contract whose barrier is the strike
+// and whose rebate, paid at the touch, is the digital's amount.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+
+namespace {
+
+enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 600)});
+static_assert(kParams.n == NPAR);
+
+// The defaults are written on the first initialisation in the process only;
+// afterwards the parameters keep the values last stored in them.
+bool g_defaults_written = false;
+
+int KOU1D_STD_Init(PricingMethod *met, Option *) {
+  if (!g_defaults_written) {
+    g_defaults_written = true;
+    met->init = 0;
+    quorvel_method_defaults(met, kParams);
+  }
+  met->init = 1;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_KOU1D_STD_AP_fastwhamerdig_kou(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dInputs in = kou1d_inputs(Opt, Mod);
+  const Kou1dModelInputs m = kou1d_model_inputs(Mod);
+  const KouWienerHopfInputs w = kou1d_wh_inputs(m, false);
+  const double L = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE, K = in.K();
+  const double A = in.payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int status = quorvel_guard([&] {
+    return fastwienerhopf(4, 0, 1, 2, met->Par[TIME_STEPS].Vvalue.V_INT, price, w.mu, w.rw, w.omega,
+                          in.S, -in.eta1, in.eta2, 2.0, in.sigma, w.plambda, w.qlambda, in.r, in.d,
+                          in.T, met->Par[SPACE_STEP].Vvalue.V_DOUBLE, K, K, A, L, delta);
+  });
+  if (status != 0) return status;
+  // A spot the log-price grid does not reach: the pricer says so and leaves
+  // 0, which is no price of the option; the method fails instead.
+  if (in.S < K && in.S <= 1.2 * K / std::exp2(L)) return COMPUTATION_FAILED;
+  return quorvel_finite({*price, *delta});
+}
+
+int CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou(Option *opt, Model *) {
+  return kou1d_std_accept(opt, {"DigitAmer"});
+}
+
+PricingMethod KOU1D_STD_AP_fastwhamerdig_kou = quorvel_method(
+    "AP_FastWHDig_Kou", kParams, CALC_KOU1D_STD_AP_fastwhamerdig_kou, quorvel_price_delta,
+    CHK_OPT_KOU1D_STD_AP_fastwhamerdig_kou, CHK_split, KOU1D_STD_Init);

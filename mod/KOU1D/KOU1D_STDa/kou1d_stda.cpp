@@ -1,0 +1,24 @@
+// The pricing record KOU1D_STDa: its method table in menu order and the
+// mixing check.
+#include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
+
+#include "common/error_msg.h"
+
+int KOU1D_STDa_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[KOU1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *KOU1D_STDa_methods[] = {&KOU1D_STDa_AP_GAP_KOU, &KOU1D_STDa_MC_Icppi_KOU, nullptr};
+
+DynamicTest *KOU1D_STDa_tests[] = {nullptr};
+
+Pricing KOU1D_STDa_pricing = {"KOU1D_STDa", KOU1D_STDa_methods, KOU1D_STDa_tests,
+                              KOU1D_STDa_ChkMix};

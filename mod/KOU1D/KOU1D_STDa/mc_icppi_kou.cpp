@@ -1,0 +1,101 @@
+// One simulated scenario of a constant proportion portfolio insurance
+// strategy: the floor grows at the riskless rate up to the guaranteed
+// amount, the cushion above it is invested m times in the asset and
+// rebalanced at every monitoring date; a fall that wipes the cushion out
+// leaves the portfolio in the riskless asset.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "common/error_msg.h"
+#include "common/var.h"
+#include "kova/kova_rand.h"
+#include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
+
+namespace {
+
+enum Param { RANDOM_GENERATOR = 0, STEP_NUMBER = 1, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+enum Result { SCENARIO = 0 };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Scenario Icppi")});
+
+int KOU1D_STDa_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+double cppi_scenario(long n, int generator, long k, double S, double G, double P, double T,
+                     double m, double r, double d, double sigma, double lambda, double lp,
+                     double lm, double p) {
+  double F = G * std::exp(-r * T);
+  double C = P - F;
+  if (n <= 0) return P;
+  const double D = T / n;
+  const double mu = r - d - sigma * sigma / 2.0 -
+                    lambda * (p * lp / (lp - 1.0) + (1.0 - p) * lm / (lm + 1.0) - 1.0);
+  const double growth = std::exp(r * D);
+  const long steps = k < 1 ? 1 : k;
+  const double dt = D / steps, sdt = std::sqrt(dt);
+  double s = S;
+  for (long i = 1; i <= n; i++) {
+    double X = 0.0;
+    for (long j = 0; j < steps; j++) X += sigma * sdt * kova_rand_normal(generator) + mu * dt;
+    const long J = kova_rand_poisson(lambda * D, generator);
+    if (J < 0) return std::numeric_limits<double>::quiet_NaN();
+    double Y = 0.0;
+    for (long j = 0; j < J; j++) {
+      const double u = kova_rand_uni(generator);
+      Y += u >= 1.0 - p ? -std::log(1.0 - (u - 1.0 + p) / p) / lp : std::log(u / (1.0 - p)) / lm;
+    }
+    // s is the discounted spot, so s'/s e^(rD) is the asset's return over
+    // the period: the cushion earns m times it, less the riskless return
+    // on the m - 1 cushions borrowed.
+    const double s_next = s * std::exp(X + Y) * std::exp(-r * D);
+    const double factor = C <= 0.0 ? growth : growth * (m * s_next / s - (m - 1.0));
+    F *= growth;
+    C *= factor;
+    s = s_next;
+  }
+  return C + F;
+}
+
+double CPPI(long n, int generator, long k, double *result, double S, double G, double P, double T,
+            double m, double r, double d, double sigma, double lambda, double lp, double lm,
+            double p) {
+  // The generator starts once per scenario, so that the periods draw
+  // different numbers.
+  if (kova_rand_init(generator, 1, 1) != 0) {
+    *result = std::numeric_limits<double>::quiet_NaN();
+    return *result;
+  }
+  *result = cppi_scenario(n, generator, k, S, G, P, T, m, r, d, sigma, lambda, lp, lm, p);
+  return *result;
+}
+
+int CALC_KOU1D_STDa_MC_Icppi_KOU(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Kou1dModelInputs mi = kou1d_model_inputs(Mod);
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - mi.t0;
+  const int gen = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
+  if (gen < 0 || gen > 13) return UNTREATED_CASE;
+  double *res = &met->Res[SCENARIO].Vvalue.V_DOUBLE;
+  CPPI(opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT, gen, met->Par[STEP_NUMBER].Vvalue.V_LONG,
+       res, mi.S, opt[STDA_MINIMUM_GUARANTEED].Vvalue.V_DOUBLE, opt[STDA_PREMIUM].Vvalue.V_DOUBLE,
+       T, opt[STDA_MULTIPLIER_ICPPI].Vvalue.V_DOUBLE, mi.r, mi.d, mi.sigma, mi.lambda, mi.eta1,
+       mi.eta2, mi.p);
+  return quorvel_finite({*res});
+}
+
+int CHK_OPT_KOU1D_STDa_MC_Icppi_KOU(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "iCPPI") == 0 ? 0 : 1;
+}
+
+PricingMethod KOU1D_STDa_MC_Icppi_KOU =
+    quorvel_method("MC_iCPPI_KOU", kParams, CALC_KOU1D_STDa_MC_Icppi_KOU, kResults,
+                   CHK_OPT_KOU1D_STDa_MC_Icppi_KOU, CHK_split, KOU1D_STDa_Init);

@@ -1,0 +1,226 @@
+// Kou standard options by Monte Carlo (European and digital) and by the
+// fast Wiener-Hopf pricers (American and first-touch digital): against
+// Black-Scholes, the series closed forms, a finite-difference solution and
+// the first-passage kit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/kou_laplace/kou_transforms.h"
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_pricer.h"
+#include "kova/kova_normal.h"
+#include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
+#include "mod/KOU1D/kou1d.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  double r0, r1, r2;
+};
+
+class Kou1dStdMcWh : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    KOU1D_model.init = 0;
+    KOU1D_Init(&KOU1D_model);
+    for (Option **o = STD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &KOU1D_model);
+    }
+  }
+  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &payoff(Option *o, int i) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[i].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
+  static Outcome run(PricingMethod &met, Option *opt) {
+    met.Init(&met, opt);
+    for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+            met.Res[2].Vvalue.V_DOUBLE};
+  }
+};
+
+double bs(bool call, double S, double K, double T, double r, double q, double s, double *delta) {
+  const double d1 = (std::log(S / K) + (r - q + s * s / 2) * T) / (s * std::sqrt(T));
+  const double d2 = d1 - s * std::sqrt(T);
+  *delta = call ? std::exp(-q * T) * cdf_nor(d1) : -std::exp(-q * T) * cdf_nor(-d1);
+  return call ? S * std::exp(-q * T) * cdf_nor(d1) - K * std::exp(-r * T) * cdf_nor(d2)
+              : K * std::exp(-r * T) * cdf_nor(-d2) - S * std::exp(-q * T) * cdf_nor(-d1);
+}
+
+TEST_F(Kou1dStdMcWh, RegisteredInMenuOrder) {
+  const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
+                         "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
+  for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
+  EXPECT_EQ(KOU1D_STD_methods[8], nullptr);
+  EXPECT_EQ(KOU1D_STD_MC_Kou.ChkOpt(&STD_DigitEuro, &KOU1D_model), 1);
+  EXPECT_EQ(KOU1D_STD_MC_Kou_Digital_LRM.ChkOpt(&STD_DigitEuro, &KOU1D_model), 0);
+  EXPECT_EQ(KOU1D_STD_AP_fastwhamer_kou.ChkOpt(&STD_PutAmer, &KOU1D_model), 0);
+  EXPECT_EQ(KOU1D_STD_AP_fastwhamer_kou.ChkOpt(&STD_DigitAmer, &KOU1D_model), 1);
+  EXPECT_EQ(KOU1D_STD_AP_fastwhamerdig_kou.ChkOpt(&STD_DigitAmer, &KOU1D_model), 0);
+}
+
+// Without jumps the simulated put and the call from parity are the
+// Black-Scholes prices; with the default jumps, the series closed form.
+TEST_F(Kou1dStdMcWh, MonteCarloEuropeanAgainstClosedForms) {
+  const double S = 100, K = 105, T = 0.5, r = 0.05, d = 0.02, sigma = 0.3;
+  for (bool call : {true, false}) {
+    KouMcResult res{};
+    ASSERT_EQ(kou_mc_european(call, 0, 5, 40000, S, K, T, r, d, sigma, 0.0, 50, 25, 0.6, &res), 0);
+    double delta = 0;
+    const double ref = bs(call, S, K, T, r, d, sigma, &delta);
+    EXPECT_NEAR(res.price, ref, 3 * res.std_error) << call;
+    EXPECT_NEAR(res.delta, delta, 0.01) << call;
+  }
+  maturity(&STD_PutEuro) = 0.5;
+  payoff(&STD_PutEuro, STD_PAYOFF_STRIKE) = 95;
+  KOU1D_STD_MC_Kou.Init(&KOU1D_STD_MC_Kou, nullptr);
+  KOU1D_STD_MC_Kou.Par[1].Vvalue.V_LONG = 5;
+  KOU1D_STD_MC_Kou.Par[2].Vvalue.V_LONG = 40000;
+  const Outcome mc = run(KOU1D_STD_MC_Kou, &STD_PutEuro);
+  const Outcome ap = run(KOU1D_STD_AP_Kou_Eu, &STD_PutEuro);
+  ASSERT_EQ(mc.status, 0);
+  KouMcResult res{};
+  const double r0 = std::log(1.0512711);
+  ASSERT_EQ(kou_mc_european(false, 0, 5, 40000, 100, 95, 0.5, r0, 0, 0.3, 7, 50, 25, 0.6, &res), 0);
+  EXPECT_DOUBLE_EQ(res.price, mc.r0);
+  EXPECT_NEAR(mc.r0, ap.r0, 3 * res.std_error);
+  EXPECT_NEAR(mc.r1, ap.r1, 0.01);
+}
+
+// The digital: its price within the reported 95 % half-width (doubled) of
+// the closed form, the saddlepoint delta close to the closed-form delta; a
+// strike every path ends above gives no error.
+TEST_F(Kou1dStdMcWh, DigitalMonteCarloAndSaddlepointDelta) {
+  for (double K : {90.0, 100.0, 115.0}) {
+    payoff(&STD_DigitEuro, STD_PAYOFF_STRIKE) = K;
+    KOU1D_STD_MC_Kou_Digital_LRM.Init(&KOU1D_STD_MC_Kou_Digital_LRM, nullptr);
+    KOU1D_STD_MC_Kou_Digital_LRM.Par[1].Vvalue.V_LONG = 20000;
+    const Outcome mc = run(KOU1D_STD_MC_Kou_Digital_LRM, &STD_DigitEuro);
+    const Outcome ap = run(KOU1D_STD_AP_Kou_Eu, &STD_DigitEuro);
+    ASSERT_EQ(mc.status, 0) << K;
+    EXPECT_NEAR(mc.r0, ap.r0, 1.5 * mc.r1) << K;
+    EXPECT_NEAR(mc.r2, ap.r1, 0.03 * ap.r1) << K;
+  }
+  double price = 0, err = 0, delta = 0;
+  payoff(&STD_DigitEuro, STD_PAYOFF_STRIKE) = 1e-3;
+  NumFunc_1 *pf = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  ASSERT_EQ(Kou_Mc_Digital_saddlepoint(pf, 0, 1000, &price, &err, &delta, 100, 1, 0.05, 0, 0.3, 7,
+                                       50, 25, 0.6),
+            0);
+  EXPECT_NEAR(price, std::exp(-0.05), 1e-12);
+  EXPECT_EQ(err, 0.0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Kou_Mc_Digital_saddlepoint(pf, 0, 1, &price, &err, &delta, 100, 1, 0.05, 0, 0.3, 7, 50,
+                                       25, 0.6),
+            UNTREATED_CASE);
+  testing::internal::GetCapturedStdout();
+}
+
+// The damping exponent and the damped discount rate r - psi(omega), psi the
+// Laplace exponent of the log-price.
+TEST_F(Kou1dStdMcWh, WienerHopfDampingFollowsTheJumpRates) {
+  struct Case {
+    double eta1, eta2;
+    bool positive;
+    double omega;
+  };
+  const Case cases[] = {{50, 25, true, 2},  {50, 25, false, -1},     {1.5, 25, true, 1.25},
+                        {2, 25, true, 1.5}, {50, 0.5, false, -0.25}, {50, 1, false, -0.5}};
+  for (const Case &c : cases) {
+    Kou1dModelInputs m{100, 0.05, 0.01, 0.3, 7, c.eta1, c.eta2, 0.6, 0};
+    const KouWienerHopfInputs w = kou1d_wh_inputs(m, c.positive);
+    EXPECT_DOUBLE_EQ(w.omega, c.omega) << c.eta1 << " " << c.eta2;
+    const double x = w.omega, q = 0.4;
+    const double zeta = 0.6 * c.eta1 / (c.eta1 - 1) + q * c.eta2 / (c.eta2 + 1) - 1;
+    const double mu = 0.05 - 0.01 - 0.045 - 7 * zeta;
+    EXPECT_NEAR(w.mu, mu, 1e-12);
+    const double psi =
+        mu * x + 0.045 * x * x + 7 * (0.6 * c.eta1 / (c.eta1 - x) + q * c.eta2 / (c.eta2 + x) - 1);
+    EXPECT_NEAR(w.rw, 0.05 - psi, 1e-12);
+  }
+}
+
+// American options by the Wiener-Hopf grid: without dividends the call is
+// the European call; the put agrees with an implicit-explicit
+// finite-difference solution (corrected by that scheme's European error).
+TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
+  model(KOU1D_DIVIDEND) = 0;
+  payoff(&STD_CallAmer, STD_PAYOFF_STRIKE) = 100;
+  payoff(&STD_CallEuro, STD_PAYOFF_STRIKE) = 100;
+  const Outcome am_call = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
+  const Outcome eu_call = run(KOU1D_STD_AP_Kou_Eu, &STD_CallEuro);
+  ASSERT_EQ(am_call.status, 0);
+  // 14.9583 against 14.9605.
+  EXPECT_NEAR(am_call.r0, eu_call.r0, 0.01);
+  EXPECT_NEAR(am_call.r1, eu_call.r1, 0.002);
+
+  model(KOU1D_SIGMA) = 0.2;
+  model(KOU1D_LAMBDA) = 3;
+  model(KOU1D_ETA1) = 20;
+  model(KOU1D_ETA2) = 10;
+  model(KOU1D_P) = 0.3;
+  const double r = std::log(1 + model(KOU1D_INTEREST) / 100), T = 0.5, K = 100;
+  payoff(&STD_PutAmer, STD_PAYOFF_STRIKE) = K;
+  payoff(&STD_PutEuro, STD_PAYOFF_STRIKE) = K;
+  maturity(&STD_PutAmer) = T;
+  maturity(&STD_PutEuro) = T;
+  const Kou_measure m(3, 20, 10, 0.3, 0.2, 0.01);
+  double fd_am = 0, fd_eu = 0, d_am = 0, d_eu = 0;
+  int st = 0;
+  testing::internal::CaptureStdout();
+  price2(1, m, 2, 1, r, 0, 100, K, 0, -2, 2, 401, T, 100, fd_am, d_am, &st);
+  price2(0, m, 2, 1, r, 0, 100, K, 0, -2, 2, 401, T, 100, fd_eu, d_eu, &st);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(st, 0);
+  const Outcome wh = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
+  const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, &STD_PutEuro);
+  ASSERT_EQ(wh.status, 0);
+  EXPECT_NEAR(wh.r0, fd_am - (fd_eu - eu.r0), 0.02);
+  EXPECT_NEAR(wh.r1, d_am, 0.01);
+  EXPECT_GT(wh.r0, eu.r0);
+
+  // A spot beyond the grid where the put is nearly worthless is refused; a
+  // deep in-the-money call is worth its exercise value.
+  model(KOU1D_SPOT) = 400;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer).status, COMPUTATION_FAILED);
+  const Outcome deep = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(deep.status, 0);
+  EXPECT_DOUBLE_EQ(deep.r0, 300);
+}
+
+// The first-touch digital pays its amount at the first passage over the
+// strike: the amount times the discounted first-passage probability of the
+// Laplace kit. Once the spot has reached the strike it is worth the amount.
+TEST_F(Kou1dStdMcWh, FastWienerHopfDigital) {
+  const double K = 115, A = 10, T = 1;
+  payoff(&STD_DigitAmer, STD_PAYOFF_STRIKE) = K;
+  payoff(&STD_DigitAmer, STD_PAYOFF_REBATE) = A;
+  maturity(&STD_DigitAmer) = T;
+  const Outcome wh = run(KOU1D_STD_AP_fastwhamerdig_kou, &STD_DigitAmer);
+  ASSERT_EQ(wh.status, 0);
+  const long double p = 0.6, q = 0.4, eta1 = 50, eta2 = 25, lambda = 7, s = 0.3;
+  const long double r = std::log(1.0512711L);
+  const long double zeta = q * eta2 / (eta2 + 1) + p * eta1 / (eta1 - 1) - 1;
+  const long double blk[8] = {r - s * s / 2 - lambda * zeta, s, lambda, p, eta1, eta2, 0,
+                              std::log(K / 100.0L)};
+  const double ref = A * static_cast<double>(rebateproba(blk, r, T));
+  // 0.4 % apart (the kit sums the first-passage density in steps of 0.01).
+  EXPECT_NEAR(wh.r0, ref, 0.01 * ref);
+  EXPECT_GT(wh.r1, 0.0);
+  payoff(&STD_DigitAmer, STD_PAYOFF_STRIKE) = 100;
+  const Outcome at = run(KOU1D_STD_AP_fastwhamerdig_kou, &STD_DigitAmer);
+  ASSERT_EQ(at.status, 0);
+  EXPECT_DOUBLE_EQ(at.r0, A);
+}
+
+}  // namespace

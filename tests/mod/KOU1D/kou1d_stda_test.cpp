@@ -1,0 +1,183 @@
+// Kou insurance pricing: the gap risk (its refusal of a strike above the
+// spot, the gap probability against the series, the small-rate closed form
+// against the Fourier branch, the delta against a difference of prices) and
+// the CPPI scenario (no rebalancing, a self-financing mean, fresh draws in
+// every period).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/kou_laplace/kou_series.h"
+#include "kova/kova_rand.h"
+#include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
+#include "mod/KOU1D/kou1d.h"
+
+extern Pricing *pricings_a[];
+
+namespace {
+
+class Kou1dStda : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    KOU1D_model.init = 0;
+    KOU1D_Init(&KOU1D_model);
+    for (Option *o : {&STDa_Gap, &STDa_iCPPI}) {
+      o->init = 0;
+      o->Init(o, &KOU1D_model);
+    }
+  }
+  static double &model(int i) { return KOU1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike() {
+    return STDa_Gap.OptionParams[STDA_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[STDA_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
+  }
+  static int run(PricingMethod &met, Option *opt) {
+    met.Init(&met, opt);
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    return met.Compute(opt->OptionParams, KOU1D_model.ModelParams, &met);
+  }
+  static double res(PricingMethod &met, int i) { return met.Res[i].Vvalue.V_DOUBLE; }
+};
+
+TEST_F(Kou1dStda, RegisteredForInsuranceWithItsChecks) {
+  int hes = -1, kou = -1;
+  for (int i = 0; pricings_a[i] != nullptr; i++) {
+    if (std::strcmp(pricings_a[i]->ID, "HES1D_STDa") == 0) hes = i;
+    if (pricings_a[i] == &KOU1D_STDa_pricing) kou = i;
+  }
+  EXPECT_GE(hes, 0);
+  EXPECT_EQ(kou, hes + 1);
+  EXPECT_STREQ(KOU1D_STDa_methods[0]->Name, "AP_GAP_KOU");
+  EXPECT_STREQ(KOU1D_STDa_methods[1]->Name, "MC_iCPPI_KOU");
+  EXPECT_EQ(KOU1D_STDa_methods[2], nullptr);
+  EXPECT_EQ(KOU1D_STDa_AP_GAP_KOU.ChkOpt(&STDa_Gap, &KOU1D_model), 0);
+  EXPECT_EQ(KOU1D_STDa_AP_GAP_KOU.ChkOpt(&STDa_iCPPI, &KOU1D_model), 1);
+  EXPECT_EQ(KOU1D_STDa_MC_Icppi_KOU.ChkOpt(&STDa_iCPPI, &KOU1D_model), 0);
+  EXPECT_EQ(KOU1D_STDa_MC_Icppi_KOU.ChkOpt(&STDa_Gap, &KOU1D_model), 1);
+  model(KOU1D_CURRENT_DATE) = 1;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(KOU1D_STDa_ChkMix(&STDa_Gap, &KOU1D_model), 1);
+  testing::internal::GetCapturedStdout();
+  model(KOU1D_CURRENT_DATE) = 0.5;
+  EXPECT_EQ(KOU1D_STDa_ChkMix(&STDa_Gap, &KOU1D_model), 0);
+}
+
+// A strike at the spot is priced; one cent above is refused.
+TEST_F(Kou1dStda, GapStrikeAboveTheSpotIsRefused) {
+  strike() = 100;
+  ASSERT_EQ(run(KOU1D_STDa_AP_GAP_KOU, &STDa_Gap), 0);
+  EXPECT_GT(res(KOU1D_STDa_AP_GAP_KOU, 0), 0.0);
+  EXPECT_LT(res(KOU1D_STDa_AP_GAP_KOU, 1), 0.0);
+  strike() = 100.01;
+  EXPECT_EQ(run(KOU1D_STDa_AP_GAP_KOU, &STDa_Gap), GAP_SHOULD_BE_NEGATIVE);
+  EXPECT_STREQ(quorvel_error_text(GAP_SHOULD_BE_NEGATIVE), " GAP SHOULD BE NEGATIVE");
+}
+
+// The gap probability by the Fourier integral is the probability from the
+// terminal-distribution series of the same log-return.
+TEST_F(Kou1dStda, GapProbabilityMatchesTheSeries) {
+  struct Case {
+    double D, a, sigma, lambda, eta1, eta2, p;
+  };
+  const Case cases[] = {{1.0 / 252, 0.9, 0.3, 7, 50, 25, 0.6},
+                        {1.0 / 52, 0.95, 0.2, 3, 20, 10, 0.3},
+                        {0.25, 0.8, 0.25, 5, 30, 15, 0.0},
+                        {1.0 / 12, 0.97, 0.15, 1, 10, 5, 0.5}};
+  for (const Case &c : cases) {
+    const double g = std::log(c.a);
+    const double zeta = c.p * c.eta1 / (c.eta1 - 1) + (1 - c.p) * c.eta2 / (c.eta2 + 1) - 1;
+    const long double blk[8] = {
+        -c.sigma * c.sigma / 2 - c.lambda * zeta, c.sigma, c.lambda, c.p, c.eta1, c.eta2, g, c.D};
+    const double series = 1.0 - static_cast<double>(psiVN(blk, 20));
+    const double fourier = kou_gap_probability(c.D, g, c.sigma, c.lambda, c.eta1, c.eta2, c.p);
+    EXPECT_NEAR(fourier, series, 1e-6 + 1e-4 * series) << c.D << " " << c.a;
+  }
+  EXPECT_EQ(kou_gap_probability(0.1, -INFINITY, 0.3, 7, 50, 25, 0.6), 0.0);
+}
+
+// Below r D = 1e-4 the price is the closed form of the jump part with delta
+// 0; just above it the Fourier branch. The closed form leaves out the
+// diffusion inside a period (and several jumps in one period), which adds
+// about 5 % here. A volatility too small for the Fourier grid is refused.
+TEST_F(Kou1dStda, SmallRateClosedFormMeetsTheFourierBranch) {
+  const double S = 100, K = 90, T = 1, a = 0.9;
+  const long n = 252;
+  double below = 0, dbelow = 0, above = 0, dabove = 0;
+  const double r0 = 1e-4 * n / T;
+  ASSERT_EQ(kou_gap(S, K, T, n, a, 0.999 * r0, 0, 0.2, 7, 50, 25, 0.6, &below, &dbelow), 0);
+  ASSERT_EQ(kou_gap(S, K, T, n, a, 1.001 * r0, 0, 0.2, 7, 50, 25, 0.6, &above, &dabove), 0);
+  EXPECT_EQ(dbelow, 0.0);
+  EXPECT_NEAR(below, above, 0.08 * above);
+  EXPECT_LT(below, above);
+  EXPECT_LT(dabove, 0.0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(kou_gap(S, K, T, n, a, 1.001 * r0, 0, 0.02, 7, 50, 25, 0.6, &above, &dabove),
+            UNTREATED_CASE);
+  testing::internal::GetCapturedStdout();
+  // A zero rate takes the closed form.
+  double price = 0, delta = 1;
+  ASSERT_EQ(kou_gap(S, K, T, n, a, 0.0, 0, 0.3, 7, 50, 25, 0.6, &price, &delta), 0);
+  EXPECT_EQ(delta, 0.0);
+  EXPECT_GT(price, 0.0);
+}
+
+// The delta of the Fourier branch is the slope of its price.
+TEST_F(Kou1dStda, GapDeltaIsTheSlopeOfThePrice) {
+  for (double S : {100.0, 105.0}) {
+    double p0 = 0, d0 = 0, pu = 0, pd = 0, dd = 0;
+    const double h = 0.01;
+    ASSERT_EQ(kou_gap(S, 90, 1, 52, 0.9, 0.05, 0.01, 0.3, 7, 50, 25, 0.6, &p0, &d0), 0);
+    ASSERT_EQ(kou_gap(S + h, 90, 1, 52, 0.9, 0.05, 0.01, 0.3, 7, 50, 25, 0.6, &pu, &dd), 0);
+    ASSERT_EQ(kou_gap(S - h, 90, 1, 52, 0.9, 0.05, 0.01, 0.3, 7, 50, 25, 0.6, &pd, &dd), 0);
+    EXPECT_NEAR(d0, (pu - pd) / (2 * h), 1e-4 * std::fabs(d0) + 1e-7) << S;
+  }
+}
+
+// Without monitoring dates nothing is rebalanced: the premium. The
+// strategy is self-financing, so its mean final value is the premium grown
+// at the riskless rate.
+TEST_F(Kou1dStda, CppiScenario) {
+  double result = 0;
+  EXPECT_EQ(CPPI(0, 0, 100, &result, 100, 90, 100, 1, 2, 0.05, 0, 0.3, 7, 50, 25, 0.6), 100.0);
+  EXPECT_EQ(result, 100.0);
+  ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
+  const int N = 4000;
+  const double r = 0.05, T = 1;
+  double sum = 0, sum2 = 0;
+  for (int i = 0; i < N; i++) {
+    const double v = cppi_scenario(12, 0, 5, 100, 90, 100, T, 3, r, 0.01, 0.25, 4, 30, 15, 0.4);
+    sum += v;
+    sum2 += v * v;
+  }
+  const double mean = sum / N, se = std::sqrt((sum2 / N - mean * mean) / (N - 1));
+  EXPECT_NEAR(mean, 100 * std::exp(r * T), 3 * se);
+  // The same run twice is the same scenario.
+  const double a = CPPI(12, 0, 5, &result, 100, 90, 100, T, 3, r, 0, 0.25, 4, 30, 15, 0.4);
+  EXPECT_EQ(CPPI(12, 0, 5, &result, 100, 90, 100, T, 3, r, 0, 0.25, 4, 30, 15, 0.4), a);
+}
+
+// Each period draws fresh numbers: with multiplier 1 the cushion follows
+// the asset, and two periods are not the first period twice.
+TEST_F(Kou1dStda, CppiPeriodsDrawDifferentNumbers) {
+  double result = 0;
+  const double r = 0.05, G = 90, P = 100;
+  const double one = CPPI(1, 0, 5, &result, 100, G, P, 0.5, 1, r, 0, 0.25, 4, 30, 15, 0.4);
+  const double two = CPPI(2, 0, 5, &result, 100, G, P, 1.0, 1, r, 0, 0.25, 4, 30, 15, 0.4);
+  const double g1 = (one - G) / (P - G * std::exp(-r * 0.5));
+  const double g2 = (two - G) / (P - G * std::exp(-r * 1.0));
+  EXPECT_GT(std::fabs(g2 - g1 * g1), 1e-3);
+  // The iCPPI option at its defaults gives a finite scenario.
+  KOU1D_STDa_MC_Icppi_KOU.Init(&KOU1D_STDa_MC_Icppi_KOU, &STDa_iCPPI);
+  ASSERT_EQ(KOU1D_STDa_MC_Icppi_KOU.Compute(STDa_iCPPI.OptionParams, KOU1D_model.ModelParams,
+                                            &KOU1D_STDa_MC_Icppi_KOU),
+            0);
+  EXPECT_GT(KOU1D_STDa_MC_Icppi_KOU.Res[0].Vvalue.V_DOUBLE, 0.0);
+}
+
+}  // namespace
