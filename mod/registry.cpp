@@ -184,6 +184,8 @@
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "mod/UVM1D/uvm1d.h"
+#include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
+#include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
@@ -254,6 +256,7 @@ Model *models_e_sv[] = {
     &WISHART2D_model,
     &BNS_model,
     &DPS_model,
+    &VARSWAP3D_model,
     &MRC30D_model,
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
@@ -359,6 +362,7 @@ Pricing *pricings_e[] = {
     &WISHART2D_VOL_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
+    &VARSWAP3D_STD_pricing,
     &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
