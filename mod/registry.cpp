@@ -175,6 +175,8 @@
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
+#include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
@@ -256,6 +258,7 @@ Model *models_e_sv[] = {
     &WISHART2D_model,
     &BNS_model,
     &DPS_model,
+    &NONPAR1D_model,
     &VARSWAP3D_model,
     &MRC30D_model,
     &BERGOMI2D_model,
@@ -362,6 +365,7 @@ Pricing *pricings_e[] = {
     &WISHART2D_VOL_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
+    &NONPAR1D_VOL_pricing,
     &VARSWAP3D_STD_pricing,
     &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
