@@ -130,9 +130,18 @@ struct SvsSparseOperator {
     to_nodal(0, psi);
     const double cup = -0.5 * rho * s * m->sum_nu;
     g[0] = e[0] = 0.0;
-    for (int p = 1; p < np; p++) {
-      g[p] = 0.5 * s2 * (lap(0, p, psi) - backward(0, p, psi)) + cup * upwind(0, p, phi, cup);
-      e[p] = rho * s * centred(0, p, phi);
+    {
+      const int *lt = left.data(), *rt = right.data();
+      const double *hi = hinv.data();
+      for (int p = 1; p < np; p++) {
+        const int l = lt[p], r = rt[p];
+        const double h = hi[p];
+        const double sl = psi[l], sp = psi[p], sr = psi[r];
+        const double fl = phi[l], fp = phi[p], fr = phi[r];
+        const double up = cup < 0.0 ? (fp - fl) * h : (fr - fp) * h;
+        g[p] = 0.5 * s2 * ((sl - 2.0 * sp + sr) * h * h - (sp - sl) * h) + cup * up;
+        e[p] = rho * s * 0.5 * (fr - fl) * h;
+      }
     }
     to_hier(0, g);
     for (int p = 1; p < np; p++) y[p] += c * g[p];
@@ -151,10 +160,16 @@ struct SvsSparseOperator {
         to_nodal(k, chi);
       }
       const double *yk = coord.data() + k * np;
+      const int *lt = left.data() + k * np, *rt = right.data() + k * np;
+      const double *hi = hinv.data() + k * np;
       for (int p = 1; p < np; p++) {
+        const int l = lt[p], r = rt[p];
+        const double h = hi[p];
+        const double xl = xk[l], xp = xk[p], xr = xk[r];
         const double cy = -kap * yk[p];
-        double v = kap * lap(k, p, xk) + cy * upwind(k, p, xk, cy) + s2k * centred(k, p, eta);
-        if (k >= 2) v += s2k * centred(k, p, chi);
+        const double up = cy < 0.0 ? (xp - xl) * h : (xr - xp) * h;
+        double v = kap * (xl - 2.0 * xp + xr) * h * h + cy * up + s2k * 0.5 * (eta[r] - eta[l]) * h;
+        if (k >= 2) v += s2k * 0.5 * (chi[r] - chi[l]) * h;
         g[p] = v;
       }
       to_hier(k, g);
