@@ -187,17 +187,49 @@ TEST_F(Varswap3d, OneFactorGridAgreesWithSimulation) {
   par()[VARSWAP3D_RHO].Vvalue.V_DOUBLE = -0.5;
   par()[VARSWAP3D_R].Vvalue.V_DOUBLE = 5;
   par()[VARSWAP3D_DIVID].Vvalue.V_DOUBLE = 1;
-  for (int call : {1, 0}) {
-    SCOPED_TRACE(call);
+  const struct {
+    int call;
+    double K;
+  } cases[] = {{1, 100}, {0, 100}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "call " << c.call << " K " << c.K);
     Varswap3dMcResult r{};
-    ASSERT_EQ(varswap3d_mc(model(call, 100, 1), 20000, 20, 0, &r), 0);
+    ASSERT_EQ(varswap3d_mc(model(c.call, c.K, 1), 20000, 20, 0, &r), 0);
     double p = 0, d = 0;
-    ASSERT_EQ(varswap3d_fd(model(call, 100, 1), 8, 20, &p, &d), 0);
+    ASSERT_EQ(varswap3d_fd(model(c.call, c.K, 1), 8, 20, &p, &d), 0);
     // The stochastic volatility moves the price well beyond the errors.
     EXPECT_GT(std::fabs(p - bs(m_)), 8 * r.price_error);
     EXPECT_GT(std::fabs(d - bs_delta(m_)), 8 * r.delta_error);
     EXPECT_NEAR(p, r.price, 4 * r.price_error + 0.01);
     EXPECT_NEAR(d, r.delta, 4 * r.delta_error + 0.002);
+  }
+}
+
+// The simulation's delta is the pathwise derivative of its price: on the
+// same draws (the generator restarts with every call) it matches the central
+// difference of the price in the spot, for strikes where the weight S_T / S0
+// of each path's indicator is far from 1 too.
+TEST_F(Varswap3d, SimulationDeltaIsThePathwiseDerivativeOfItsPrice) {
+  set_vector(par()[VARSWAP3D_NU], {0.8, 0.5});
+  set_vector(par()[VARSWAP3D_KAPPA], {2.0, 1.0});
+  par()[VARSWAP3D_RHO].Vvalue.V_DOUBLE = -0.5;
+  par()[VARSWAP3D_R].Vvalue.V_DOUBLE = 5;
+  par()[VARSWAP3D_DIVID].Vvalue.V_DOUBLE = 2;
+  const double h = 0.05;
+  for (int call : {1, 0}) {
+    for (double K : {70.0, 100.0, 140.0}) {
+      SCOPED_TRACE(testing::Message() << "call " << call << " K " << K);
+      Varswap3dMcResult r{}, up{}, down{};
+      ASSERT_EQ(varswap3d_mc(model(call, K, 1), 5000, 10, 0, &r), 0);
+      par()[VARSWAP3D_SPOT].Vvalue.V_DOUBLE = 100 + h;
+      ASSERT_EQ(varswap3d_mc(model(call, K, 1), 5000, 10, 0, &up), 0);
+      par()[VARSWAP3D_SPOT].Vvalue.V_DOUBLE = 100 - h;
+      ASSERT_EQ(varswap3d_mc(model(call, K, 1), 5000, 10, 0, &down), 0);
+      par()[VARSWAP3D_SPOT].Vvalue.V_DOUBLE = 100;
+      // Paths whose payoff kinks inside the bump leave a few 1e-4; an
+      // unweighted indicator difference would be off by some 3e-3 at 70 and 140.
+      EXPECT_NEAR(r.delta, (up.price - down.price) / (2 * h), 1e-3);
+    }
   }
 }
 
