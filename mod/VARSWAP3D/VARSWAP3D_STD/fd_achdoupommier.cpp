@@ -46,7 +46,7 @@ constexpr double kMaxFactor = 10.0;
 constexpr int kMaxIterations = 200;
 constexpr double kTolerance = 1e-5;
 // Work vectors of the operator.
-constexpr int kWork = 6;
+constexpr int kWork = 7;
 
 // Level of a one-dimensional hierarchical index n >= 1: floor(log2 n).
 int level_of(int n) { return static_cast<int>(std::bit_width(static_cast<unsigned>(n))) - 1; }
@@ -87,6 +87,31 @@ struct SvsSparseOperator {
     v[0] = 0.0;
     for (int p = np - 1; p >= 1; p--) v[p] -= 0.5 * (v[fa[2 * p]] + v[fa[2 * p + 1]]);
   }
+  // dst := surpluses src made nodal along k (dst and src distinct).
+  void to_nodal_from(int k, const double *src, double *dst) const {
+    const int *fa = fathers(k);
+    dst[0] = 0.0;
+    for (int p = 1; p < np; p++) dst[p] = src[p] + 0.5 * (dst[fa[2 * p]] + dst[fa[2 * p + 1]]);
+  }
+  // The two transforms on two vectors at once.
+  void to_nodal2(int k, double *a, double *b) const {
+    const int *fa = fathers(k);
+    a[0] = b[0] = 0.0;
+    for (int p = 1; p < np; p++) {
+      const int l = fa[2 * p], r = fa[2 * p + 1];
+      a[p] += 0.5 * (a[l] + a[r]);
+      b[p] += 0.5 * (b[l] + b[r]);
+    }
+  }
+  void to_hier2(int k, double *a, double *b) const {
+    const int *fa = fathers(k);
+    a[0] = b[0] = 0.0;
+    for (int p = np - 1; p >= 1; p--) {
+      const int l = fa[2 * p], r = fa[2 * p + 1];
+      a[p] -= 0.5 * (a[l] + a[r]);
+      b[p] -= 0.5 * (b[l] + b[r]);
+    }
+  }
   double lap(int k, int p, const double *v) const {
     const int i = k * np + p;
     return (v[left[i]] - 2.0 * v[p] + v[right[i]]) * hinv[i] * hinv[i];
@@ -115,19 +140,15 @@ struct SvsSparseOperator {
     double *g = w[3].data(), *e = w[4].data(), *C = w[5].data();
     // f u and f^2 u: f does not depend on x, so the products are formed on
     // values nodal in the factor directions only.
-    std::copy(x, x + np, xi);
-    for (int k = 1; k <= nf; k++) to_nodal(k, xi);
+    to_nodal_from(1, x, xi);
+    for (int k = 2; k <= nf; k++) to_nodal(k, xi);
     for (int p = 0; p < np; p++) {
       phi[p] = f[p] * xi[p];
       psi[p] = f2[p] * xi[p];
     }
-    for (int k = 1; k <= nf; k++) {
-      to_hier(k, phi);
-      to_hier(k, psi);
-    }
+    for (int k = 1; k <= nf; k++) to_hier2(k, phi, psi);
     // Direction x.
-    to_nodal(0, phi);
-    to_nodal(0, psi);
+    to_nodal2(0, phi, psi);
     const double cup = -0.5 * rho * s * m->sum_nu;
     g[0] = e[0] = 0.0;
     {
@@ -143,25 +164,23 @@ struct SvsSparseOperator {
         e[p] = rho * s * 0.5 * (fr - fl) * h;
       }
     }
-    to_hier(0, g);
+    to_hier2(0, g, e);  // e: rho sigma f u_x, for the mixed terms
     for (int p = 1; p < np; p++) y[p] += c * g[p];
-    to_hier(0, e);  // rho sigma f u_x, for the mixed terms
     // Factor directions; C gathers sqrt(2 kappa_j) u_yj of the earlier ones.
     std::fill(C, C + np, 0.0);
     for (int k = 1; k <= nf; k++) {
       const double kap = m->kappa->array[k - 1], s2k = m->sqrt2kappa->array[k - 1];
       double *xk = w[0].data(), *eta = w[1].data(), *chi = w[2].data();
-      std::copy(x, x + np, xk);
-      to_nodal(k, xk);
-      std::copy(e, e + np, eta);
-      to_nodal(k, eta);
-      if (k >= 2) {
-        std::copy(C, C + np, chi);
-        to_nodal(k, chi);
-      }
+      to_nodal_from(k, x, xk);
+      to_nodal_from(k, e, eta);
+      if (k >= 2) to_nodal_from(k, C, chi);
       const double *yk = coord.data() + k * np;
       const int *lt = left.data() + k * np, *rt = right.data() + k * np;
       const double *hi = hinv.data() + k * np;
+      // The cross terms of the later directions take sqrt(2 kappa_k) u_yk.
+      const bool cross = nf == 3 && k < nf;
+      double *tmp = w[6].data();
+      tmp[0] = 0.0;
       for (int p = 1; p < np; p++) {
         const int l = lt[p], r = rt[p];
         const double h = hi[p];
@@ -171,16 +190,15 @@ struct SvsSparseOperator {
         double v = kap * (xl - 2.0 * xp + xr) * h * h + cy * up + s2k * 0.5 * (eta[r] - eta[l]) * h;
         if (k >= 2) v += s2k * 0.5 * (chi[r] - chi[l]) * h;
         g[p] = v;
+        if (cross) tmp[p] = s2k * 0.5 * (xr - xl) * h;
       }
-      to_hier(k, g);
-      for (int p = 1; p < np; p++) y[p] += c * g[p];
-      if (nf == 3 && k < nf) {
-        double *tmp = w[2].data();
-        tmp[0] = 0.0;
-        for (int p = 1; p < np; p++) tmp[p] = s2k * centred(k, p, xk);
-        to_hier(k, tmp);
+      if (cross) {
+        to_hier2(k, g, tmp);
         for (int p = 1; p < np; p++) C[p] += tmp[p];
+      } else {
+        to_hier(k, g);
       }
+      for (int p = 1; p < np; p++) y[p] += c * g[p];
     }
   }
 };
