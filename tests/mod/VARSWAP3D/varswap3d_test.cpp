@@ -233,4 +233,13 @@ TEST_F(Varswap3d, SimulationDeltaIsThePathwiseDerivativeOfItsPrice) {
   }
 }
 
+// The grid of n factors has dimension n + 1; its point count, the boundary
+// point included, is what the solver's vectors hold.
+TEST(Varswap3dGrid, PointCounts) {
+  const struct {
+    int dim, level, points;
+  } cases[] = {{4, 7, 7938}, {4, 8, 23298}, {4, 10, 178178}, {2, 7, 770}};
+  for (const auto &c : cases) EXPECT_EQ(Size_GridSparse(c.dim, c.level) + 1, c.points) << c.level;
+}
+
 }  // namespace
