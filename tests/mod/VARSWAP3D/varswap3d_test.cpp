@@ -205,6 +205,22 @@ TEST_F(Varswap3d, OneFactorGridAgreesWithSimulation) {
   }
 }
 
+// Three factors driven by one Brownian motion, with correlation and rates:
+// every cross term of the four-dimensional operator works. The grid of the
+// default level is within its discretisation (a few hundredths at level 7)
+// of the simulation.
+TEST_F(Varswap3d, ThreeFactorGridAgreesWithSimulation) {
+  par()[VARSWAP3D_RHO].Vvalue.V_DOUBLE = -0.3;
+  par()[VARSWAP3D_R].Vvalue.V_DOUBLE = 3;
+  Varswap3dMcResult r{};
+  ASSERT_EQ(varswap3d_mc(model(1, 100, 1), 20000, 10, 0, &r), 0);
+  double p = 0, d = 0;
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 7, 10, &p, &d), 0);
+  EXPECT_GT(std::fabs(r.price - bs(m_)), 8 * r.price_error);
+  EXPECT_NEAR(p, r.price, 4 * r.price_error + 0.08);
+  EXPECT_NEAR(d, r.delta, 4 * r.delta_error + 0.005);
+}
+
 // The simulation's delta is the pathwise derivative of its price: on the
 // same draws (the generator restarts with every call) it matches the central
 // difference of the price in the spot, for strikes where the weight S_T / S0
