@@ -205,6 +205,20 @@ TEST_F(Varswap3d, OneFactorGridAgreesWithSimulation) {
   }
 }
 
+// The time loop covers the maturity, not more: two implicit steps already
+// give the correction of a fine time grid to a few percent (an extra step of
+// T/N would stretch the horizon by half at N = 2).
+TEST_F(Varswap3d, FewTimeStepsApproachFineTimeGrid) {
+  set_vector(par()[VARSWAP3D_NU], {0.8});
+  set_vector(par()[VARSWAP3D_KAPPA], {2.0});
+  double fine = 0, coarse = 0, d = 0;
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 7, 64, &fine, &d), 0);
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 7, 2, &coarse, &d), 0);
+  const double correction = fine - bs(m_);
+  EXPECT_GT(std::fabs(correction), 0.05);
+  EXPECT_LT(std::fabs(coarse - fine), 0.2 * std::fabs(correction));
+}
+
 // Three factors driven by one Brownian motion, with correlation and rates:
 // every cross term of the four-dimensional operator works. The grid of the
 // default level is within its discretisation (a few hundredths at level 7)
