@@ -180,6 +180,8 @@
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
+#include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
@@ -189,6 +191,8 @@
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "mod/UVM1D/uvm1d.h"
+#include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
+#include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
@@ -259,6 +263,8 @@ Model *models_e_sv[] = {
     &WISHART2D_model,
     &BNS_model,
     &DPS_model,
+    &NONPAR1D_model,
+    &VARSWAP3D_model,
     &MRC30D_model,
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
@@ -367,6 +373,8 @@ Pricing *pricings_e[] = {
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &KOU1D_PAD_pricing,
+    &NONPAR1D_VOL_pricing,
+    &VARSWAP3D_STD_pricing,
     &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,

@@ -54,11 +54,13 @@
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
 #include "mod/UVM1D/uvm1d.h"
+#include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/wishart2d.h"
 #include "tests/catalogue/catalogue_util.h"
@@ -117,6 +119,8 @@ Model *const kModels[] = {&BS1D_model,
                           &HESVASICEK2D_model,
                           &HHW4D_model,
                           &JUMP1D_model};
+                          &NONPAR1D_model,
+                          &VARSWAP3D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,80 @@
+// Volatility index by integration over the normalised strike: implied
+// volatilities extracted from the quoted puts (at and below the money) and
+// calls (above), then the normalised-strike integral of the implied
+// variance.
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_implied_vol.h"
+#include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
+
+namespace {
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("VolatilityIndex")});
+
+int NONPAR1D_VOL_Init(PricingMethod *met, Option *) {
+  met->HelpDocName = "ap_nonparam_volatilityindex";
+  return 0;
+}
+
+}  // namespace
+
+int ap_nonpar_volindex(const std::vector<NonparQuote> &q, double S, double T, double r,
+                       double *index) {
+  const int n = static_cast<int>(q.size());
+  // The money: the quote whose call and put prices are closest (the first
+  // on ties); none when every gap is at least S.
+  int pivot = 0;
+  double gap = S;
+  for (int i = 0; i < n; i++)
+    if (std::fabs(q[i].a - q[i].b) < gap) {
+      gap = std::fabs(q[i].a - q[i].b);
+      pivot = i;
+    }
+  const double sT = std::sqrt(T), E = std::exp(r * T);
+  std::vector<double> d(n, 0.0), y(n, 0.0);
+  std::vector<bool> used(n, false);
+  for (int i = 0; i < n; i++) {
+    const bool put = i <= pivot;
+    const double price = put ? q[i].b : q[i].a;
+    if (price == 0.0) continue;  // a missing quote stays out of the run
+    int error = 0;
+    double s = kova_bs_implicit_vol(put ? 0 : 1, price * E, S, q[i].K, T, 0.0, 0.0, &error);
+    if (s == 0.0) s = 1e-10;
+    d[i] = -0.5 * s * sT - std::log(q[i].K / S) / (s * sT);
+    y[i] = s * s;
+    used[i] = true;
+  }
+  std::vector<double> xn, yn;
+  if (int err = nonpar_normal_strike_run(d, y, used, pivot, &xn, &yn)) return err;
+  double I = 0.0;
+  if (int err = nonpar_normal_strike_integral(xn, yn, &I)) return err;
+  if (!(I >= 0.0) || !std::isfinite(I)) {
+    Fprintf(2, "AP_NONPAR_VOLATILITYINDEX_FUKASAWA: the quotes give no finite implied variance\n");
+    return UNTREATED_CASE;
+  }
+  *index = 100.0 * std::sqrt(I);
+  return quorvel_finite({*index});
+}
+
+int CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX(void *Opt, void *Mod, PricingMethod *met) {
+  const NonparInputs in = nonpar_inputs(Opt, Mod, false);
+  if (int err = nonpar_check_inputs(in, in.S, "AP_NONPAR_VOLATILITYINDEX_FUKASAWA")) return err;
+  return quorvel_guard([&]() -> int {
+    std::vector<NonparQuote> q;
+    if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
+    return ap_nonpar_volindex(q, in.S, in.T, in.r, &met->Res[0].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX(Option *opt, Model *) {
+  return nonpar1d_vol_option_is(opt, "VolatilityIndex");
+}
+
+PricingMethod NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX =
+    quorvel_method("AP_NONPAR_VOLATILITYINDEX_FUKASAWA", quorvel_no_params,
+                   CALC_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, kResults,
+                   CHK_OPT_NONPAR1D_VOL_AP_NONPAR_VOLATILITYINDEX, CHK_ok, NONPAR1D_VOL_Init);
