@@ -24,6 +24,7 @@
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/CGMY1D/cgmy1d.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
@@ -53,6 +54,7 @@
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/NIG1D/nig1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
@@ -114,7 +116,9 @@ Model *const kModels[] = {&BS1D_model,
                           &HESHW2D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
-                          &HHW4D_model};
+                          &HHW4D_model,
+                          &CGMY1D_model,
+                          &NIG1D_model};
 
 std::string number(double x) {
   char buf[40];
