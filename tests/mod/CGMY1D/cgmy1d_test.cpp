@@ -274,7 +274,9 @@ TEST_F(Cgmy1d, EuropeanAgainstTheLewisIntegral) {
   for (int N : {128, 256, 512, 1024}) {
     const double err =
         std::fabs(cgmy_cosine_european_put(law(), 100, K, T, N, 10.0) + parity - ref) / ref;
-    if (N == 128) EXPECT_GT(err, 3e-3);
+    if (N == 128) {
+      EXPECT_GT(err, 3e-3);
+    }
     EXPECT_LT(err, previous) << N;
     previous = err;
   }
