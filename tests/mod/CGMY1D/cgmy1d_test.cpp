@@ -13,6 +13,8 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/math/levy/levy_process.h"
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_pricer.h"
 #include "mod/CGMY1D/CGMY1D_LIM/cgmy1d_lim.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
@@ -369,6 +371,27 @@ TEST_F(Cgmy1d, AmericanAtTheDefaults) {
   EXPECT_GT(amer.price, euro - 1e-3);
   EXPECT_NEAR(amer.price, 5.3244, 1e-3);
   EXPECT_LT(cgmy_cosine_american_put(law(), 100, K, T, 256, 8.0, nullptr), 0.95 * amer.price);
+}
+
+// The early-exercise premium (American less European put) against the
+// explicit-implicit finite differences of the same tempered-stable jump law
+// (a coarse grid: 201 nodes on [-1.5, 1.5], its premium within 3e-3 of
+// the finer grids').
+TEST_F(Cgmy1d, AmericanPremiumAgainstFiniteDifferences) {
+  set_shape(1.0, 5.0, 5.0, 0.5);
+  const double T = 1, K = 100, r = rate(10);
+  const double euro = cgmy_cosine_european_put_converged(law(), 100, K, T, 1024, 10.0).price;
+  const double amer = run(CGMY1D_STD_AP_Cosine_Amer, &STD_PutAmer).price;
+  const int nodes = 201;
+  const TS_measure measure(0.5, 0.5, 5.0, 5.0, 1.0, 1.0, 3.0 / (nodes - 1));
+  ASSERT_EQ(measure.status, 0);
+  double fd_euro = 0, fd_amer = 0, delta = 0;
+  testing::internal::CaptureStdout();
+  price2(0, measure, 2, 1, r, 0, 100, K, 0, -1.5, 1.5, nodes, T, 50, fd_euro, delta);
+  price2(1, measure, 2, 1, r, 0, 100, K, 0, -1.5, 1.5, nodes, T, 50, fd_amer, delta);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(amer - euro, fd_amer - fd_euro, 1e-2);
+  EXPECT_NEAR(amer - euro, 0.8615, 1e-3);
 }
 
 // One exercise date is the European put of the same sum; without interest
