@@ -228,8 +228,31 @@ CgmyCosinePrice converge(int N0, int max_terms, double tol, const Sum &sum) {
 
 CgmyCosinePrice cgmy_cosine_european_put_converged(const CgmyLaw &law, double S, double K, double T,
                                                    int N0, double L) {
-  return converge(N0, kCgmyEuropeanMaxTerms, kCgmyEuropeanTolerance * K,
-                  [&](int N) { return cgmy_cosine_european_put(law, S, K, T, N, L); });
+  // The range does not depend on N, so the first N frequencies of 2N terms
+  // are those of N terms: their characteristic-function values are kept.
+  quorvel_reserve(quorvel_bytes(kCgmyEuropeanMaxTerms, sizeof(cplx) + 1));
+  const double x = std::log(S / K);
+  const CgmyCosineRange R = cgmy_cosine_range(law, T, x, L);
+  const double disc = std::exp(-law.r * T), step = M_PI / (R.b - R.a);
+  std::vector<cplx> values;
+  std::vector<char> known;
+  auto phi = [&](double u) {
+    const std::size_t k = static_cast<std::size_t>(std::lround(u / step));
+    if (k >= values.size()) {
+      values.resize(2 * k + 2);
+      known.resize(2 * k + 2, 0);
+    }
+    if (!known[k]) {
+      values[k] = disc * std::polar(1.0, u * x) * law.cf(T, u);
+      known[k] = 1;
+    }
+    return values[k];
+  };
+  return converge(N0, kCgmyEuropeanMaxTerms, kCgmyEuropeanTolerance * K, [&](int N) {
+    double put = 0.0, delta = 0.0;
+    cosine_call_put(false, N, K, S, R.a, R.b, phi, &put, &delta);
+    return put;
+  });
 }
 
 CgmyCosinePrice cgmy_cosine_american_put_converged(const CgmyLaw &law, double S, double K, double T,
