@@ -114,6 +114,12 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/CGMY1D/CGMY1D_LIM/cgmy1d_lim.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
+#include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
+#include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
+#include "mod/CGMY1D/cgmy1d.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -180,6 +186,11 @@
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 #include "mod/MRC30D/mrc30d.h"
+#include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
+#include "mod/NIG1D/NIG1D_STDa/nig1d_stda.h"
+#include "mod/NIG1D/nig1d.h"
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
@@ -240,6 +251,8 @@ Model *models_e_bs[] = {
 Model *models_e_j[] = {
     &MER1D_model,
     &KOU1D_model,
+    &NIG1D_model,
+    &CGMY1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -290,6 +303,7 @@ Model *models_f[] = {
 // clang-format off
 Model *models_g[] = {
     &JUMP1D_model,
+    &CGMY1D_model,
     &OU1D_model,
     &BS2D_model,
     nullptr};
@@ -302,10 +316,12 @@ Model *models_a[] = {
     &HES1D_model,
     &MER1D_model,
     &KOU1D_model,
+    &NIG1D_model,
     nullptr};
 // clang-format on
 // clang-format off
 Model *models_r[] = {
+    &CGMY1D_model,
     &BS1D_DEFAULT_model,
     &BSND_DEFAULT_model,
     &HES1D_DEFAULT_model,
@@ -370,9 +386,15 @@ Pricing *pricings_e[] = {
     &HESVASICEK2D_STD_pricing,
     &WISHART2D_STD2D_pricing,
     &WISHART2D_VOL_pricing,
+    &NIG1D_STD_pricing,
+    &NIG1D_LIM_pricing,
+    &NIG1D_PAD_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &KOU1D_PAD_pricing,
+    &CGMY1D_STD_pricing,
+    &CGMY1D_PAD_pricing,
+    &CGMY1D_LIM_pricing,
     &NONPAR1D_VOL_pricing,
     &VARSWAP3D_STD_pricing,
     &LOCAL_VOL_CALLABLE_pricing,
@@ -403,6 +425,7 @@ Pricing *pricings_f[] = {
 // clang-format off
 Pricing *pricings_g[] = {
     &JUMP1D_STDg_pricing,
+    &CGMY1D_STDg_pricing,
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
     nullptr};
@@ -414,11 +437,13 @@ Pricing *pricings_a[] = {
     &BSCIR2D_STDa_pricing,
     &HES1D_STDa_pricing,
     &KOU1D_STDa_pricing,
+    &NIG1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};
 // clang-format on
 // clang-format off
 Pricing *pricings_r[] = {
+    &CGMY1D_STDr_pricing,
     &BS1D_DEFAULT_STDr_pricing,
     &BSND_DEFAULT_STDNDr_pricing,
     &HES1D_DEFAULT_STDr_pricing,

@@ -24,6 +24,7 @@
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/CGMY1D/cgmy1d.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
@@ -55,6 +56,7 @@
 #include "mod/MER1D/mer1d.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/NONPAR1D/nonpar1d.h"
+#include "mod/NIG1D/nig1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
@@ -121,6 +123,8 @@ Model *const kModels[] = {&BS1D_model,
                           &JUMP1D_model};
                           &NONPAR1D_model,
                           &VARSWAP3D_model};
+                          &CGMY1D_model,
+                          &NIG1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,111 @@
+// The pricing CGMY1D_STD: the standard one-asset options under the CGMY
+// model, and what its Fourier-cosine methods share.
+#ifndef QUORVEL_MOD_CGMY1D_STD_H
+#define QUORVEL_MOD_CGMY1D_STD_H
+
+#include <complex>
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "mod/CGMY1D/cgmy1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing CGMY1D_STD_pricing;
+extern PricingMethod *CGMY1D_STD_methods[];
+extern DynamicTest *CGMY1D_STD_tests[];
+// 1 after a message when the current date is not before maturity, else 0.
+int CGMY1D_STD_ChkMix(Option *opt, Model *mod);
+
+// The inputs every compute function reads: the model's, the time to
+// maturity and the option's payoff record.
+struct Cgmy1dInputs {
+  Cgmy1dModelInputs m;
+  double T;
+  NumFunc_1 *payoff;
+
+  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+};
+
+inline Cgmy1dInputs cgmy1d_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Cgmy1dInputs in;
+  in.m = cgmy1d_model_inputs(Mod);
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
+  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return in;
+}
+
+// The law of the log-return under the pricing measure.
+struct CgmyLaw {
+  double C, G, M, Y, r, q;
+  double gamma_mY;  // Gamma(-Y)
+
+  CgmyLaw(double C, double G, double M, double Y, double r, double q);
+  // The martingale correction omega (Y != 1).
+  double omega() const;
+  // E[exp(i u ln(S(t0 + tau)/S0))] at a real frequency u.
+  std::complex<double> cf(double tau, double u) const;
+};
+
+// 0 when the Fourier-cosine methods can price with these inputs; otherwise
+// the error index after a message on the screen: ALPHA_Y_EQUAL_TO_ONE for
+// Y = 1 (a pole of Gamma(-Y)), COMPUTATION_FAILED for Y outside (0, 2), C or
+// G not positive, M not above 1 (no finite mean price), a time to maturity,
+// spot or strike that is not positive.
+int cgmy_cosine_check(const CgmyLaw &law, double S, double K, double T);
+
+// Starting number of cosine terms: 1024 when Y < 1 or T < 0.1, else 128
+// for the European and 256 for the American.
+int cgmy_cosine_terms(double Y, double T, bool american);
+
+// Truncation range [a, b] of y = ln(S_T/K) from the cumulants c1, c2, c4 of
+// the log-return over T: a = c1 - w + x, b = c1 + w + x with
+// w = L sqrt(c2 + sqrt(c4)) and x = ln(S/K).
+struct CgmyCosineRange {
+  double a, b;
+};
+CgmyCosineRange cgmy_cosine_range(const CgmyLaw &law, double T, double x, double L);
+
+// European put by N cosine terms with range factor L.
+double cgmy_cosine_european_put(const CgmyLaw &law, double S, double K, double T, int N, double L);
+
+// Bermudan put with the given number of equally spaced exercise dates (the
+// last one at maturity) by N cosine terms with range factor L: the value's
+// cosine coefficients are rolled back date by date; at each date a Newton
+// search (five steps from the previous date's point, 0 at first) places the
+// exercise point, clamped to the range. One date is the European put.
+double cgmy_cosine_bermudan_put(const CgmyLaw &law, double S, double K, double T, int N, double L,
+                                int dates);
+
+// Exercise-date counts of the American put's extrapolation and the
+// American put (64 B64 - 56 B32 + 14 B16 - B8)/21 of those Bermudan puts,
+// which are returned in bermudan when it is not null.
+inline constexpr int kCgmyAmericanDates[4] = {8, 16, 32, 64};
+double cgmy_cosine_american_put(const CgmyLaw &law, double S, double K, double T, int N, double L,
+                                double *bermudan);
+
+// The methods' prices: the sums above with the number of terms doubled
+// from N0 (cgmy_cosine_terms) until two successive sums differ by at most
+// the tolerance times K, or the cap is reached (converged false, the sum of
+// the cap's terms). With a heavy left tail (small G, as at the model's
+// defaults) the range is wide and the starting sums are off in the second
+// or third digit.
+struct CgmyCosinePrice {
+  double price;
+  int terms;
+  bool converged;
+};
+inline constexpr double kCgmyEuropeanTolerance = 1e-6;
+inline constexpr int kCgmyEuropeanMaxTerms = 1 << 16;
+inline constexpr double kCgmyAmericanTolerance = 1e-4;
+inline constexpr int kCgmyAmericanMaxTerms = 1 << 13;
+CgmyCosinePrice cgmy_cosine_european_put_converged(const CgmyLaw &law, double S, double K, double T,
+                                                   int N0, double L);
+CgmyCosinePrice cgmy_cosine_american_put_converged(const CgmyLaw &law, double S, double K, double T,
+                                                   int N0, double L);
+
+// The method records, in menu order.
+extern PricingMethod CGMY1D_STD_AP_Cosine_Euro;
+extern PricingMethod CGMY1D_STD_AP_Cosine_Amer;
+
+#endif

@@ -1,0 +1,23 @@
+// The pricing record CGMY1D_STDg and its consistency check.
+#include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
+
+#include "common/error_msg.h"
+#include "opt/STDg/STDg.h"
+
+int CGMY1D_STDg_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < opt->OptionParams[STDG_MATURITY].Vvalue.V_DOUBLE)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order: no method of this family is available yet.
+PricingMethod *CGMY1D_STDg_methods[] = {nullptr};
+
+DynamicTest *CGMY1D_STDg_tests[] = {nullptr};
+
+Pricing CGMY1D_STDg_pricing = {"CGMY1D_STDg", CGMY1D_STDg_methods, CGMY1D_STDg_tests,
+                               CGMY1D_STDg_ChkMix};

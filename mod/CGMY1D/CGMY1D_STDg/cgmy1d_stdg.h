@@ -1,0 +1,15 @@
+// The pricing CGMY1D_STDg: swing options and options on futures under the CGMY model.
+#ifndef QUORVEL_MOD_CGMY1D_STDg_H
+#define QUORVEL_MOD_CGMY1D_STDg_H
+
+#include "common/catalogue.h"
+#include "mod/CGMY1D/cgmy1d.h"
+
+extern Pricing CGMY1D_STDg_pricing;
+extern PricingMethod *CGMY1D_STDg_methods[];
+extern DynamicTest *CGMY1D_STDg_tests[];
+
+// 1 after a message when the current date is not before maturity, else 0.
+int CGMY1D_STDg_ChkMix(Option *opt, Model *mod);
+
+#endif

@@ -1,0 +1,17 @@
+// The pricing record NIG1D_LIM and its consistency check.
+#include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
+
+#include "mod/lim_checks/lim_chkmix.h"
+
+int NIG1D_LIM_ChkMix(Option *opt, Model *mod) {
+  const VAR *m = mod->ModelParams;
+  return lim_date_barrier_chkmix(opt->OptionParams, m[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                                 m[NIG1D_SPOT].Vvalue.V_DOUBLE);
+}
+
+// Menu order: no method of this family is available yet.
+PricingMethod *NIG1D_LIM_methods[] = {nullptr};
+
+DynamicTest *NIG1D_LIM_tests[] = {nullptr};
+
+Pricing NIG1D_LIM_pricing = {"NIG1D_LIM", NIG1D_LIM_methods, NIG1D_LIM_tests, NIG1D_LIM_ChkMix};

@@ -1,0 +1,17 @@
+// The pricing record NIG1D_PAD and its consistency check.
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+
+#include "mod/lim_checks/lim_chkmix.h"
+
+int NIG1D_PAD_ChkMix(Option *opt, Model *mod) {
+  const VAR *m = mod->ModelParams;
+  return pad_date_extreme_chkmix(opt->OptionParams, m[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                                 m[NIG1D_SPOT].Vvalue.V_DOUBLE);
+}
+
+// Menu order: no method of this family is available yet.
+PricingMethod *NIG1D_PAD_methods[] = {nullptr};
+
+DynamicTest *NIG1D_PAD_tests[] = {nullptr};
+
+Pricing NIG1D_PAD_pricing = {"NIG1D_PAD", NIG1D_PAD_methods, NIG1D_PAD_tests, NIG1D_PAD_ChkMix};

@@ -1,0 +1,23 @@
+// The pricing record NIG1D_STD: its method table in menu order and the
+// mixing check.
+#include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
+
+#include "common/error_msg.h"
+
+int NIG1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *NIG1D_STD_methods[] = {&NIG1D_STD_AP_CarrNIG, nullptr};
+
+DynamicTest *NIG1D_STD_tests[] = {nullptr};
+
+Pricing NIG1D_STD_pricing = {"NIG1D_STD", NIG1D_STD_methods, NIG1D_STD_tests, NIG1D_STD_ChkMix};

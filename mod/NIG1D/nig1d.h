@@ -1,0 +1,55 @@
+// The normal inverse Gaussian model NIG1D: X(t) = theta I(t) + sigma W(I(t))
+// with I an inverse Gaussian clock of mean t and variance kappa t, so that
+//   log E[exp(u X(1))] = (1 - sqrt(1 - 2 kappa theta u - kappa sigma^2 u^2))/kappa.
+// Under the pricing measure ln S(t0 + t) = ln S0 + (r - q + omega) t + X(t)
+// with the martingale correction
+//   omega = (sqrt(1 - 2 kappa theta - kappa sigma^2) - 1)/kappa,
+// which exists only when 1 - 2 kappa theta - kappa sigma^2 > 0.
+#ifndef QUORVEL_MOD_NIG1D_H
+#define QUORVEL_MOD_NIG1D_H
+
+#include <cmath>
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum Nig1dParam {
+  NIG1D_CURRENT_DATE = 0,
+  NIG1D_SPOT = 1,
+  NIG1D_TREND = 2,
+  NIG1D_DIVIDEND = 3,
+  NIG1D_INTEREST = 4,
+  NIG1D_SIGMA = 5,
+  NIG1D_THETA = 6,
+  NIG1D_KAPPA = 7,
+  NIG1D_NVAR = 8
+};
+
+// The model's inputs as the pricing methods use them: spot, continuous
+// rates r = ln(1 + R/100) and q = ln(1 + D/100), sigma, theta, kappa and
+// the current date.
+struct Nig1dModelInputs {
+  double S, r, q, sigma, theta, kappa, t0;
+
+  // 1 - 2 kappa theta - kappa sigma^2: the exponential moment E[e^X(1)]
+  // exists (and omega is finite) only when it is positive.
+  double moment_margin() const { return 1.0 - 2.0 * kappa * theta - kappa * sigma * sigma; }
+};
+
+inline Nig1dModelInputs nig1d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  Nig1dModelInputs in;
+  in.S = mod[NIG1D_SPOT].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + mod[NIG1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.q = std::log(1.0 + mod[NIG1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
+  in.sigma = mod[NIG1D_SIGMA].Vvalue.V_DOUBLE;
+  in.theta = mod[NIG1D_THETA].Vvalue.V_DOUBLE;
+  in.kappa = mod[NIG1D_KAPPA].Vvalue.V_DOUBLE;
+  in.t0 = mod[NIG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  return in;
+}
+
+int NIG1D_Init(Model *m);
+extern Model NIG1D_model;
+
+#endif

@@ -1,0 +1,286 @@
+// Normal inverse Gaussian model: the records and their place in the
+// catalogue, the consistency checks, and the Fourier method with its
+// Black-Scholes control against put-call parity, Black-Scholes in the
+// near-Gaussian limit and a Lewis integral of the characteristic function
+// of the Levy kit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/levy/levy_process.h"
+#include "common/record_builder.h"
+#include "kova/kova_bs.h"
+#include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
+#include "mod/NIG1D/NIG1D_STDa/nig1d_stda.h"
+#include "mod/NIG1D/nig1d.h"
+#include "opt/LIM/LIM.h"
+#include "opt/PAD/PAD.h"
+#include "opt/STDa/STDa.h"
+
+extern Model *models_e_j[];
+extern Model *models_a[];
+extern Pricing *pricings_e[];
+extern Pricing *pricings_a[];
+extern Model KOU1D_model;
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// European call by the Lewis integral with the Levy kit's NIG exponent in
+// the (alpha, beta, delta) form: alpha = sqrt(sigma^2/kappa + theta^2)/sigma^2,
+// beta = theta/sigma^2, delta = sigma/sqrt(kappa).
+double lewis_call(double sigma, double theta, double kappa, double S, double K, double T, double r,
+                  double q) {
+  const double s2 = sigma * sigma;
+  std::int64_t status = 0;
+  NIG_process *p = NIG_process_create(&status, std::sqrt(s2 / kappa + theta * theta) / s2,
+                                      theta / s2, sigma / std::sqrt(kappa));
+  const double k = std::log(S / K) + (r - q) * T;
+  auto f = [&](double u) {
+    const dcomplex psi = NIG_process_characteristic_exponent_without_cast(p, Complex(u, -0.5));
+    const cplx phi = std::exp(-T * cplx(psi.r, psi.i));
+    return (std::polar(1.0, u * k) * phi).real() / (u * u + 0.25);
+  };
+  const double panel = 5.0, h = panel / 200;
+  double sum = 0.0;
+  for (double lo = 0.0; lo < 1e5; lo += panel) {
+    double s = f(lo) + f(lo + panel), peak = 0.0;
+    for (int j = 1; j < 200; j++) {
+      const double v = f(lo + j * h);
+      s += (j % 2 == 1 ? 4.0 : 2.0) * v;
+      peak = std::max(peak, std::fabs(v));
+    }
+    sum += s * h / 3.0;
+    if (peak < 1e-15) break;
+  }
+  std::free(p);
+  return S * std::exp(-q * T) - std::sqrt(S * K) * std::exp(-(r + q) * T / 2) / M_PI * sum;
+}
+
+class Nig1d : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    NIG1D_model.init = 0;
+    NIG1D_Init(&NIG1D_model);
+    for (Option **family : {STD_family, PAD_family, LIM_family, STDa_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &NIG1D_model);
+      }
+  }
+  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price, delta;
+    std::string screen;
+  };
+  static Run run(Option *opt) {
+    PricingMethod &met = NIG1D_STD_AP_CarrNIG;
+    met.Init(&met, opt);
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
+    std::string screen = testing::internal::GetCapturedStdout();
+    screen += testing::internal::GetCapturedStderr();
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE, screen};
+  }
+  static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
+  static double lewis(double K, double T) {
+    return lewis_call(model(NIG1D_SIGMA), model(NIG1D_THETA), model(NIG1D_KAPPA), model(NIG1D_SPOT),
+                      K, T, rate(model(NIG1D_INTEREST)), rate(model(NIG1D_DIVIDEND)));
+  }
+};
+
+int index_of(Model **table, const Model *m) {
+  for (int i = 0; table[i] != nullptr; i++)
+    if (table[i] == m) return i;
+  return -1;
+}
+int index_of(Pricing **table, const Pricing *p) {
+  for (int i = 0; table[i] != nullptr; i++)
+    if (table[i] == p) return i;
+  return -1;
+}
+
+TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
+  EXPECT_STREQ(NIG1D_model.ID, "NIG1D");
+  EXPECT_STREQ(NIG1D_model.Name, "NIG1dim");
+  ASSERT_EQ(NIG1D_model.nvar, 8);
+  const char *names[] = {"Current Date",         "Spot",  "Trend", "Annual Dividend Rate",
+                         "Annual Interest Rate", "Sigma", "Theta", "Kappa"};
+  const double defaults[] = {0, 100, 0, 0, 10, 0.12, -0.33, 0.16};
+  for (int i = 0; i < 8; i++) {
+    EXPECT_STREQ(NIG1D_model.ModelParams[i].Vname, names[i]);
+    EXPECT_EQ(model(i), defaults[i]) << names[i];
+  }
+  // The exponential moment exists at the defaults.
+  EXPECT_GT(nig1d_model_inputs(NIG1D_model.ModelParams).moment_margin(), 0.0);
+  model(NIG1D_KAPPA) = 0.5;
+  NIG1D_Init(&NIG1D_model);
+  EXPECT_EQ(model(NIG1D_KAPPA), 0.5);
+  EXPECT_EQ(NIG1D_model.nvar, 8);
+
+  // Equity with jumps right after Kou (the models between are absent);
+  // last of the insurance list.
+  EXPECT_EQ(index_of(models_e_j, &NIG1D_model), index_of(models_e_j, &KOU1D_model) + 1);
+  const int a_at = index_of(models_a, &NIG1D_model);
+  ASSERT_GE(a_at, 0);
+  EXPECT_EQ(models_a[a_at + 1], nullptr);
+  const int std_at = index_of(pricings_e, &NIG1D_STD_pricing);
+  ASSERT_GE(std_at, 0);
+  EXPECT_EQ(index_of(pricings_e, &NIG1D_LIM_pricing), std_at + 1);
+  EXPECT_EQ(index_of(pricings_e, &NIG1D_PAD_pricing), std_at + 2);
+  EXPECT_GE(index_of(pricings_a, &NIG1D_STDa_pricing), 0);
+  EXPECT_STREQ(NIG1D_STD_methods[0]->Name, "AP_Carr_NIG");
+  EXPECT_EQ(NIG1D_STD_methods[1], nullptr);
+  EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_CallEuro, &NIG1D_model), 0);
+  EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutEuro, &NIG1D_model), 0);
+  EXPECT_NE(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutAmer, &NIG1D_model), 0);
+  EXPECT_NE(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_DigitEuro, &NIG1D_model), 0);
+}
+
+TEST_F(Nig1d, ConsistencyChecksCountEachFailure) {
+  auto limit = [](Option *o) -> double & {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  };
+  auto running = [](Option *o) -> double & {
+    return o->OptionParams[PAD_PATH_DEP]
+        .Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE]
+        .Vvalue.V_DOUBLE;
+  };
+  struct Case {
+    const char *what;
+    int (*check)(Option *, Model *);
+    Option *opt;
+    double now;
+    double level;  // barrier level or running extreme (NaN: left as is)
+    int expected;
+    const char *messages;
+  };
+  const double keep = NAN;
+  const char *date = "Current date greater than maturity!\n";
+  const double gmmb_maturity = STDa_GMMB.OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;
+  const Case cases[] = {
+      {"std at maturity", NIG1D_STD_ChkMix, &STD_PutEuro, 1.0, keep, 1, date},
+      {"std before", NIG1D_STD_ChkMix, &STD_PutEuro, 0.5, keep, 0, ""},
+      {"insurance at maturity", NIG1D_STDa_ChkMix, &STDa_GMMB, gmmb_maturity, keep, 1, date},
+      {"insurance before", NIG1D_STDa_ChkMix, &STDa_GMMB, 0.0, keep, 0, ""},
+      {"up barrier below spot", NIG1D_LIM_ChkMix, &LIM_CallUpOutEuro, 0.0, 99.0, 1,
+       "Limit Up lower than spot!\n"},
+      {"and past maturity", NIG1D_LIM_ChkMix, &LIM_CallUpOutEuro, 50.0, 99.0, 2,
+       "Current date greater than maturity!\nLimit Up lower than spot!\n"},
+      {"min above spot", NIG1D_PAD_ChkMix, &PAD_LookBackCallFloatingEuro, 0.0, 100.5, 1,
+       "Minimum greater than spot!\n"},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    model(NIG1D_CURRENT_DATE) = c.now;
+    if (c.opt == &STD_PutEuro) maturity(c.opt) = 1.0;
+    if (!std::isnan(c.level)) {
+      if (std::strcmp(c.opt->ID, "LIM") == 0)
+        limit(c.opt) = c.level;
+      else
+        running(c.opt) = c.level;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.check(c.opt, &NIG1D_model), c.expected) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.messages) << c.what;
+  }
+}
+
+TEST_F(Nig1d, ParityInPriceAndDelta) {
+  const double T = maturity(&STD_CallEuro);
+  for (double K : {80.0, 100.0, 125.0})
+    for (double D : {0.0, 5.0}) {
+      model(NIG1D_DIVIDEND) = D;
+      strike(&STD_CallEuro) = K;
+      strike(&STD_PutEuro) = K;
+      const Run call = run(&STD_CallEuro), put = run(&STD_PutEuro);
+      ASSERT_EQ(call.status, 0);
+      ASSERT_EQ(put.status, 0);
+      const double F = 100 * std::exp(-rate(D) * T);
+      EXPECT_NEAR(call.price - put.price, F - K * std::exp(-rate(10) * T), 1e-12 * K);
+      EXPECT_NEAR(call.delta - put.delta, std::exp(-rate(D) * T), 1e-14);
+    }
+}
+
+// With theta = 0, sigma = 0.2 and a small kappa the law is close to the
+// Gaussian of the control (the gap grows like kappa).
+TEST_F(Nig1d, NearGaussianIsBlackScholes) {
+  model(NIG1D_THETA) = 0;
+  model(NIG1D_SIGMA) = 0.2;
+  model(NIG1D_KAPPA) = 1e-3;
+  const double T = maturity(&STD_CallEuro);
+  for (double K : {90.0, 100.0, 110.0}) {
+    strike(&STD_CallEuro) = K;
+    double price = 0, delta = 0;
+    kova_cf_call_bs(100, K, T, rate(10), 0, 0.2, &price, &delta);
+    const Run r = run(&STD_CallEuro);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, price, 1e-3) << K;
+    EXPECT_NEAR(r.delta, delta, 1e-4) << K;
+  }
+}
+
+// Skewed cases (theta != 0, where a sign slip in the transform shows)
+// against the Lewis integral; the delta against a difference of prices.
+TEST_F(Nig1d, AgainstTheLewisIntegral) {
+  struct Case {
+    double sigma, theta, kappa, D, T, K;
+  };
+  const Case cases[] = {{0.12, -0.33, 0.16, 0, 1.0, 100},
+                        {0.12, -0.33, 0.16, 0, 1.0, 85},
+                        {0.3, 0.2, 0.5, 2, 0.5, 110},
+                        {0.25, -0.1, 1.0, 0, 2.0, 100},
+                        {0.12, -0.33, 0.16, 0, 0.1, 102}};
+  for (const Case &c : cases) {
+    SetUp();
+    model(NIG1D_SIGMA) = c.sigma;
+    model(NIG1D_THETA) = c.theta;
+    model(NIG1D_KAPPA) = c.kappa;
+    model(NIG1D_DIVIDEND) = c.D;
+    maturity(&STD_CallEuro) = c.T;
+    strike(&STD_CallEuro) = c.K;
+    const double ref = lewis(c.K, c.T);
+    const Run r = run(&STD_CallEuro);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, ref, 1e-6 * 100) << c.theta << " " << c.K;
+    const double h = 0.01;
+    model(NIG1D_SPOT) = 100 + h;
+    const double up = lewis(c.K, c.T);
+    model(NIG1D_SPOT) = 100 - h;
+    const double down = lewis(c.K, c.T);
+    EXPECT_NEAR(r.delta, (up - down) / (2 * h), 1e-5) << c.theta << " " << c.K;
+  }
+}
+
+// Without a finite exponential moment (1 - 2 kappa theta - kappa sigma^2
+// <= 0) there is no martingale correction: refused, nothing written.
+TEST_F(Nig1d, RefusesALawWithoutFiniteMean) {
+  const double thetas[] = {1.0 / (2 * 0.16) - 0.12 * 0.12 / 2, 4.0};
+  for (double theta : thetas) {
+    model(NIG1D_THETA) = theta;
+    const Run r = run(&STD_CallEuro);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << theta;
+    EXPECT_EQ(r.price, -777);
+    EXPECT_NE(r.screen.find("finite mean"), std::string::npos) << r.screen;
+  }
+}
+
+}  // namespace
