@@ -173,6 +173,12 @@
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
+#include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
+#include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
@@ -252,6 +258,7 @@ Model *models_e_sv[] = {
     &HESVASICEK1D_model,
     &HESVASICEK2D_model,
     &WISHART2D_model,
+    &MERHES1D_model,
     &BNS_model,
     &DPS_model,
     &MRC30D_model,
@@ -297,6 +304,7 @@ Model *models_r[] = {
     &BS1D_DEFAULT_model,
     &BSND_DEFAULT_model,
     &HES1D_DEFAULT_model,
+    &MERHES1D_DEFAULT_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -357,6 +365,9 @@ Pricing *pricings_e[] = {
     &HESVASICEK2D_STD_pricing,
     &WISHART2D_STD2D_pricing,
     &WISHART2D_VOL_pricing,
+    &MERHES1D_STD_pricing,
+    &MERHES1D_LIM_pricing,
+    &MERHES1D_PAD_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &LOCAL_VOL_CALLABLE_pricing,
@@ -404,6 +415,7 @@ Pricing *pricings_r[] = {
     &BS1D_DEFAULT_STDr_pricing,
     &BSND_DEFAULT_STDNDr_pricing,
     &HES1D_DEFAULT_STDr_pricing,
+    &MERHES1D_DEFAULT_STDr_pricing,
     nullptr};
 // clang-format on
 // clang-format off

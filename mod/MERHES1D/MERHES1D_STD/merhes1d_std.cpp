@@ -1,0 +1,65 @@
+// The pricing record MERHES1D_STD: its method table in menu order, the
+// mixing check and what the closed forms share.
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/math/levy/levy_diffusion.h"
+#include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
+
+int MERHES1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int merhes1d_std_zero_vol_of_variance(double sigma) {
+  if (sigma != 0.0) return 0;
+  Fprintf(0, "BLACK-SHOLES MODEL\n\n\n");
+  return COMPUTATION_FAILED;
+}
+
+int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit) {
+  const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
+  const Merhes1dModelInputs &m = in.m;
+  if (const int err = merhes1d_std_zero_vol_of_variance(m.sigma)) return err;
+  if (const int err = merhes1d_check_inputs(m)) return err;
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  std::int64_t status = 0;
+  // The kit's record takes the initial volatility sqrt(V0) and the standard
+  // deviation of the log jump.
+  Bates_diffusion *bates = Bates_diffusion_create(&status, m.theta, m.kappa, m.rho, m.sigma,
+                                                  std::sqrt(m.V0), m.m, std::sqrt(m.v), m.lambda);
+  Levy_diffusion *model =
+      bates == nullptr ? nullptr
+                       : Levy_diffusion_create(bates, Bates_diffusion_characteristic_exponent,
+                                               Bates_diffusion_ln_characteristic_function);
+  int err = MEMORY_ALLOCATION_FAILURE;
+  if (model != nullptr)
+    err = levy_diffusion_fourier_vanilla(
+        model, opt[STD_EXERCISE].Vvalue.V_INT, in.payoff, m.S, in.K(), in.T, m.r, m.q,
+        kit == MERHES1D_CARR ? HES1D_CARR : HES1D_ATTARI, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  std::free(model);
+  std::free(bates);
+  return err;
+}
+
+// Menu order.
+PricingMethod *MERHES1D_STD_methods[] = {
+    &MERHES1D_STD_CF_CallMertonHeston, &MERHES1D_STD_CF_PutMertonHeston,
+    &MERHES1D_STD_CF_CarrMertonHeston, &MERHES1D_STD_CF_AttariMertonHeston,
+    &MERHES1D_STD_MC_Alfonsi_Bates,    nullptr};
+
+DynamicTest *MERHES1D_STD_tests[] = {nullptr};
+
+Pricing MERHES1D_STD_pricing = {"MERHES1D_STD", MERHES1D_STD_methods, MERHES1D_STD_tests,
+                                MERHES1D_STD_ChkMix};
