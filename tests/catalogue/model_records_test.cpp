@@ -52,6 +52,8 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
@@ -114,7 +116,9 @@ Model *const kModels[] = {&BS1D_model,
                           &HESHW2D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
-                          &HHW4D_model};
+                          &HHW4D_model,
+                          &MERHES1D_model,
+                          &MERHES1D_DEFAULT_model};
 
 std::string number(double x) {
   char buf[40];
