@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/math/levy/carr.h"
 #include "common/math/levy/levy_diffusion.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 
@@ -27,12 +28,46 @@ int merhes1d_std_zero_vol_of_variance(double sigma) {
   return COMPUTATION_FAILED;
 }
 
+double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho) {
+  // E[e^(p X)] = exp(A + B V0) with B' = sigma^2/2 B^2 + b B + (p^2 - p)/2,
+  // b = rho sigma p - kappa, B(0) = 0; D the discriminant of the right side.
+  const double b = rho * sigma * p - kappa;
+  const double D = b * b - sigma * sigma * (p * p - p);
+  if (D >= 0.0) {
+    if (b < 0.0) return INFINITY;
+    if (D == 0.0) return 2.0 / b;
+    const double s = std::sqrt(D);
+    return std::log((b + s) / (b - s)) / s;
+  }
+  const double s = std::sqrt(-D);
+  return 2.0 / s * (M_PI / 2.0 - std::atan(b / s));
+}
+
 int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit) {
   const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
   const Merhes1dModelInputs &m = in.m;
   if (const int err = merhes1d_std_zero_vol_of_variance(m.sigma)) return err;
   if (const int err = merhes1d_check_inputs(m)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
+  // The Carr-Madan transform runs along Im u = -(1 + alpha) with a fixed
+  // frequency step eta = pi/20.48; it needs a finite moment of order
+  // 1 + alpha, and its Simpson sum is accurate only when the transform is
+  // analytic in a strip of half-width about 0.5 around that line (error
+  // near exp(-2 pi 0.5/eta), 1e-9). The lognormal jumps have every moment;
+  // the Heston part loses them past an explosion time that long maturities
+  // with a large volatility of variance and a positive correlation reach.
+  // There the transform would silently give a wrong price (0.1 off at ten
+  // years, sigma = 1, rho = 0.5), so the pricing is refused.
+  const double order = 1.0 + CARR_DAMPING_ALPHA + 0.5;
+  if (kit == MERHES1D_CARR &&
+      !(in.T < merhes1d_moment_explosion_time(order, m.kappa, m.sigma, m.rho))) {
+    Fprintf(0,
+            "The moment of order %g of the price is infinite at this maturity: the Carr-Madan "
+            "method cannot price it accurately (use \"CF_Call_MerHes\" or "
+            "\"CF_Attari_MerHes\")\n",
+            order);
+    return COMPUTATION_FAILED;
+  }
   std::int64_t status = 0;
   // The kit's record takes the initial volatility sqrt(V0) and the standard
   // deviation of the log jump.

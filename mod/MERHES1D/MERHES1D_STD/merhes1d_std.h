@@ -82,6 +82,10 @@ int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S,
                       double q, double V0, double kappa, double theta, double sigma, double rho,
                       double lambda, double m, double delta2);
 
+// First time at which the moment E[S_T^p] of the Heston part becomes
+// infinite (infinity when it never does), p > 1.
+double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho);
+
 // The Carr-Madan and Attari pricers of the Levy kit on a Bates diffusion.
 enum Merhes1dFourierKit { MERHES1D_CARR, MERHES1D_ATTARI };
 int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit);

@@ -25,6 +25,10 @@ constexpr int kNodes = 10;
 constexpr double kStopContribution = 1e-12;
 // Upper end of every integral.
 constexpr double kMaxFrequency = 1000.0;
+// Agreement of two successive sums, and the number of times the
+// sub-interval length may be halved.
+constexpr double kAgreement = 1e-11;
+constexpr int kMaxHalvings = 7;
 
 // The 10-point rule on [0, 1], nodes increasing.
 struct GaussRule {
@@ -119,12 +123,15 @@ struct SvjState {
   }
 
   // Sum over [0, step], [step, 2 step], ... of the 10-point rule, in
-  // increasing order of the nodes, until a sub-interval contributes at
-  // most 1e-12 or the frequency reaches 1000.
+  // increasing order of the nodes, until a sub-interval contributes at most
+  // 1e-12 per length `unit` or the frequency reaches 1000. Each sum starts
+  // with a fresh continuity state.
   template <class F>
-  double integrate(double step, F &&f) {
+  double integrate(double step, double unit, F &&f) {
     const GaussRule &g = gauss_rule();
-    const int last = static_cast<int>(kMaxFrequency / step);
+    const int last = static_cast<int>(std::lround(kMaxFrequency / step));
+    const double stop = kStopContribution * step / unit;
+    reset();
     double sum = 0.0;
     for (int k = 1; k <= last; k++) {
       const double a = (k - 1) * step;
@@ -132,9 +139,28 @@ struct SvjState {
       for (int l = 1; l <= kNodes; l++) c += g.w[l] * f(a + g.x[l] * step);
       c *= step;
       sum += c;
-      if (std::fabs(c) <= kStopContribution) break;
+      if (std::fabs(c) <= stop) break;
     }
     return sum;
+  }
+
+  // The sum above on sub-intervals of length `unit`, then of half that
+  // length, and so on, until two successive sums agree within kAgreement
+  // (or the length has been halved kMaxHalvings times). One rule per
+  // sub-interval of length 10 resolves the integrand at ordinary
+  // maturities but not at long ones with a large volatility of variance,
+  // where the integrand varies over a fraction of a unit near 0.
+  template <class F>
+  double integrate_refined(double unit, F &&f) {
+    double step = unit, I = integrate(step, unit, f);
+    for (int h = 0; h < kMaxHalvings; h++) {
+      step /= 2.0;
+      const double finer = integrate(step, unit, f);
+      const bool agreed = std::fabs(finer - I) <= kAgreement;
+      I = finer;
+      if (agreed) break;
+    }
+    return I;
   }
 };
 
@@ -155,19 +181,17 @@ int calc_price_svj(const svj_params *p, double *price, double *delta) {
     double P[2];
     for (int j = 1; j <= 2; j++) {
       st.selector = j;
-      st.reset();
-      P[j - 1] = 0.5 + st.integrate(10.0, [&](double u) { return st.charact_func(u); }) / M_PI;
+      P[j - 1] =
+          0.5 + st.integrate_refined(10.0, [&](double u) { return st.charact_func(u); }) / M_PI;
     }
     const double P1 = phi * P[0] + (1.0 - phi) / 2.0, P2 = phi * P[1] + (1.0 - phi) / 2.0;
     pr = phi * (Sq * P1 - Kr * P2);
     de = phi * std::exp(-p->divid * T) * P1;
   } else {
-    st.reset();
     st.delta = false;
-    const double I = st.integrate(1.0, [&](double u) { return st.charact_func0(u); });
-    st.reset();
+    const double I = st.integrate_refined(1.0, [&](double u) { return st.charact_func0(u); });
     st.delta = true;
-    const double Id = st.integrate(1.0, [&](double u) { return st.charact_func0(u); });
+    const double Id = st.integrate_refined(1.0, [&](double u) { return st.charact_func0(u); });
     pr = 0.5 * (1.0 + phi) * Sq + 0.5 * (1.0 - phi) * Kr - Kr * I / M_PI;
     de = 0.5 * (1.0 + phi) * std::exp(-p->divid * T) - Kr * Id / M_PI;
   }
