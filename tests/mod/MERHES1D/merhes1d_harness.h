@@ -23,7 +23,7 @@ class Merhes1dHarness : public testing::Test {
     double S, r, q, V0, kappa, theta, sigma, rho, lambda, m, v;  // r and q continuous
   };
 
- protected:
+ public:
   void SetUp() override {
     InitErrorMsg();
     MERHES1D_model.init = 0;
