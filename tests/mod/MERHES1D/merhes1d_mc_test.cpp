@@ -23,13 +23,14 @@ void set_mc(PricingMethod &met, long paths, long steps, int order = 2, int gener
   met.Par[MERHES1D_MC_CIR_ORDER].Vvalue.V_INT = order;
 }
 
-double closed_form(Option *opt) {
+Merhes1dHarness::Run closed_form_run(Option *opt) {
   PricingMethod &cf =
       opt == &STD_PutEuro ? MERHES1D_STD_CF_PutMertonHeston : MERHES1D_STD_CF_CallMertonHeston;
   const Merhes1dHarness::Run r = Merhes1dHarness::run(cf, opt);
   EXPECT_EQ(r.status, 0);
-  return r.price();
+  return r;
 }
+double closed_form(Option *opt) { return closed_form_run(opt).price(); }
 
 TEST_F(Merhes1dMonteCarlo, SwitchThresholdFollowsTheOrderAndTheFellerRatio) {
   // sigma^2 = 4 kappa theta: 0 under the third order; the second order's
@@ -90,7 +91,8 @@ TEST_F(Merhes1dMonteCarlo, ClosedFormLiesInsideTheBandOfMostBatches) {
 }
 
 // Both orders; frequent jumps (several in most steps of two) up and down;
-// calls and puts. Each price within 3.5 of its errors of the closed form;
+// calls and puts. Each price and pathwise delta (S_T is proportional to S0,
+// so the estimator is unbiased) within 3.5 of its errors of the closed form;
 // puts give a non-positive delta.
 TEST_F(Merhes1dMonteCarlo, EuropeanPricesMatchTheClosedForm) {
   struct McCase {
@@ -111,7 +113,9 @@ TEST_F(Merhes1dMonteCarlo, EuropeanPricesMatchTheClosedForm) {
       set_mc(MERHES1D_STD_MC_Alfonsi_Bates, 20000, c.steps, c.order);
       const Run r = run(MERHES1D_STD_MC_Alfonsi_Bates, opt);
       ASSERT_EQ(r.status, 0);
-      EXPECT_NEAR(r.price(), closed_form(opt), 3.5 * r.err()) << opt->Name << " " << c.K;
+      const Run cf = closed_form_run(opt);
+      EXPECT_NEAR(r.price(), cf.price(), 3.5 * r.err()) << opt->Name << " " << c.K;
+      EXPECT_NEAR(r.delta(), cf.delta(), 3.5 * r.res[RES_ERROR_DELTA]) << opt->Name << " " << c.K;
       EXPECT_NEAR(r.res[RES_INF_PRICE], r.price() - hes1d_mc_z(0.95) * r.err(), 1e-12);
       EXPECT_GT(r.err(), 0);
       if (opt == &STD_PutEuro) EXPECT_LE(r.delta(), 0.0);
