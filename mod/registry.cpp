@@ -176,6 +176,7 @@
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+#include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
 #include "mod/MERHES1D/merhes1d.h"
 #include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
 #include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
@@ -368,6 +369,7 @@ Pricing *pricings_e[] = {
     &MERHES1D_STD_pricing,
     &MERHES1D_LIM_pricing,
     &MERHES1D_PAD_pricing,
+    &MERHES1D_VOL_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &LOCAL_VOL_CALLABLE_pricing,

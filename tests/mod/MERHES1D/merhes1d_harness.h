@@ -16,6 +16,7 @@
 #include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STD/STD.h"
+#include "opt/VOL/VOL.h"
 
 class Merhes1dHarness : public testing::Test {
  public:
@@ -28,7 +29,7 @@ class Merhes1dHarness : public testing::Test {
     InitErrorMsg();
     MERHES1D_model.init = 0;
     MERHES1D_Init(&MERHES1D_model);
-    for (Option **family : {STD_family, LIM_family, PAD_family})
+    for (Option **family : {STD_family, LIM_family, PAD_family, VOL_family})
       for (Option **o = family; *o != nullptr; o++) {
         (*o)->init = 0;
         (*o)->Init(*o, &MERHES1D_model);

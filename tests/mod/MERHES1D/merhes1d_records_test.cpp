@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
 #include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
 #include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "opt/STDr/STDr.h"
@@ -68,6 +69,10 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "WISHART2D_VOL"), std_at - 1);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_LIM"), std_at + 1);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
+  // The volatility products' pricing is registered; its methods are not
+  // built yet.
+  EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
+  EXPECT_EQ(length(MERHES1D_VOL_methods), 0);
 
   const char *std_names[] = {"CF_Call_MerHes", "CF_Put_MerHes", "CF_Carr_MertonHeston",
                              "CF_Attari_MerHes", "MC_Alfonsi_Bates"};
@@ -144,6 +149,8 @@ TEST_F(Merhes1dRecords, MixingChecksCountEachFailure) {
   EXPECT_EQ(mix(MERHES1D_LIM_ChkMix, &LIM_CallDownOutEuro, 1), late);
   model(MERHES1D_CURRENT_DATE) = lookback->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, lookback, 2), late + "Maximum lower than spot!\n");
+  model(MERHES1D_CURRENT_DATE) = VOL_VarianceSwap.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  EXPECT_EQ(mix(MERHES1D_VOL_ChkMix, &VOL_VarianceSwap, 1), late);
   // An average gets the date rule only.
   EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, &PAD_AsianCallFixedEuro, 1), late);
 }
