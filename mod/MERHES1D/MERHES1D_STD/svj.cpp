@@ -27,7 +27,7 @@ constexpr double kStopContribution = 1e-12;
 constexpr double kMaxFrequency = 1000.0;
 // Agreement of two successive sums, and the number of times the
 // sub-interval length may be halved.
-constexpr double kAgreement = 1e-11;
+constexpr double kAgreement = 1e-9;
 constexpr int kMaxHalvings = 7;
 
 // The 10-point rule on [0, 1], nodes increasing.
