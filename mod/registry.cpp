@@ -184,6 +184,13 @@
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
+#include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+#include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
+#include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "mod/MRC30D/MRC30D_STDND/mrc30d_stdnd.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
@@ -274,6 +281,7 @@ Model *models_e_sv[] = {
     &HESVASICEK1D_model,
     &HESVASICEK2D_model,
     &WISHART2D_model,
+    &MERHES1D_model,
     &BNS_model,
     &DPS_model,
     &NONPAR1D_model,
@@ -325,6 +333,7 @@ Model *models_r[] = {
     &BS1D_DEFAULT_model,
     &BSND_DEFAULT_model,
     &HES1D_DEFAULT_model,
+    &MERHES1D_DEFAULT_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -386,6 +395,10 @@ Pricing *pricings_e[] = {
     &HESVASICEK2D_STD_pricing,
     &WISHART2D_STD2D_pricing,
     &WISHART2D_VOL_pricing,
+    &MERHES1D_STD_pricing,
+    &MERHES1D_LIM_pricing,
+    &MERHES1D_PAD_pricing,
+    &MERHES1D_VOL_pricing,
     &NIG1D_STD_pricing,
     &NIG1D_LIM_pricing,
     &NIG1D_PAD_pricing,
@@ -447,6 +460,7 @@ Pricing *pricings_r[] = {
     &BS1D_DEFAULT_STDr_pricing,
     &BSND_DEFAULT_STDNDr_pricing,
     &HES1D_DEFAULT_STDr_pricing,
+    &MERHES1D_DEFAULT_STDr_pricing,
     nullptr};
 // clang-format on
 // clang-format off

@@ -54,6 +54,8 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/NIG1D/nig1d.h"
@@ -125,6 +127,8 @@ Model *const kModels[] = {&BS1D_model,
                           &VARSWAP3D_model};
                           &CGMY1D_model,
                           &NIG1D_model};
+                          &MERHES1D_model,
+                          &MERHES1D_DEFAULT_model};
 
 std::string number(double x) {
   char buf[40];

@@ -18,7 +18,7 @@ using levy_cx::to;
 
 namespace {
 
-constexpr double kAlpha = 0.75;
+constexpr double kAlpha = CARR_DAMPING_ALPHA;
 constexpr int kNodes = 2048;
 constexpr int kGrid = 8192;
 

@@ -13,6 +13,10 @@
 // ln_cf(model, u, t): ln E[exp(i u X_t)], X_t = ln(S_t / (S_0 e^((r - d) t))).
 typedef dcomplex (*Levy_ln_cf_fn)(void *model, dcomplex u, double t);
 
+// Damping exponent of CarrMethod: it integrates along Im u = -(1 + alpha),
+// so the model must have a finite moment E[S_T^(1 + alpha)].
+constexpr double CARR_DAMPING_ALPHA = 0.75;
+
 // -0.5 sigma^2 t (u^2 + i u).
 dcomplex ln_phi_BS(dcomplex u, double t, double sigma);
 

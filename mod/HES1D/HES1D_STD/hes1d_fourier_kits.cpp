@@ -12,6 +12,27 @@
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
+int levy_diffusion_fourier_vanilla(Levy_diffusion *model, int american, NumFunc_1 *payoff, double S,
+                                   double K, double T, double r, double q, Hes1dFourierKit kit,
+                                   double *price, double *delta) {
+  const int code = payoff->Compute == Call ? 1 : (payoff->Compute == Put ? 2 : 3);
+  option_eqd *option = option_eqd_create(american, code, 1, S, K, T, 0.0, 0.0);
+  if (option == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  option_eqd_set_rate(option, r, q);
+  int err = kit == HES1D_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
+                              : AttariMethod_Vanilla_option_LD(option, model, 0.1);
+  if (err == 0)
+    err = quorvel_finite({option->price, option->delta});
+  else
+    err = COMPUTATION_FAILED;
+  if (err == 0) {
+    *price = option->price;
+    *delta = option->delta;
+  }
+  std::free(option);
+  return err;
+}
+
 int hes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Hes1dFourierKit kit) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
@@ -27,24 +48,11 @@ int hes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Hes1dFourier
       heston == nullptr ? nullptr
                         : Levy_diffusion_create(heston, Heston_diffusion_characteristic_exponent,
                                                 Heston_diffusion_ln_characteristic_function);
-  const int payoff = in.payoff->Compute == Call ? 1 : (in.payoff->Compute == Put ? 2 : 3);
-  option_eqd *option =
-      model == nullptr ? nullptr
-                       : option_eqd_create(in.american, payoff, 1, in.S, in.K(), in.T, 0.0, 0.0);
   int err = MEMORY_ALLOCATION_FAILURE;
-  if (option != nullptr) {
-    option_eqd_set_rate(option, in.r, in.q);
-    err = kit == HES1D_CARR ? CarrMethod_Vanilla_option_LD(option, model, 0.1)
-                            : AttariMethod_Vanilla_option_LD(option, model, 0.1);
-    if (err == 0) {
-      met->Res[RES_PRICE].Vvalue.V_DOUBLE = option->price;
-      met->Res[RES_DELTA].Vvalue.V_DOUBLE = option->delta;
-      err = quorvel_finite({option->price, option->delta});
-    } else {
-      err = COMPUTATION_FAILED;
-    }
-  }
-  std::free(option);
+  if (model != nullptr)
+    err = levy_diffusion_fourier_vanilla(model, in.american, in.payoff, in.S, in.K(), in.T, in.r,
+                                         in.q, kit, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                                         &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
   std::free(model);
   std::free(heston);
   return err;

@@ -1,0 +1,72 @@
+// The Bates methods at the model's and options' defaults (spot 100, strike
+// 100, one year, V0 = theta = 0.01, kappa 2, sigma 0.2, rho 0.5, lambda 0.1,
+// m 0, jump variance 0.16, 10% annual interest) and the methods' default
+// sizes, each called through its record as the framework calls it. The
+// prices are checked once after the loop: the closed forms against a
+// 30-digit quadrature (tools/bates_reference.py) to 1e-8, the Fourier kits
+// to 1e-5, the European Monte Carlo within four of its errors.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "common/error_msg.h"
+#include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
+#include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+#include "opt/LIM/LIM.h"
+#include "opt/PAD/PAD.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+constexpr double kCall = 10.6100515543663;
+constexpr double kPut = kCall - (100.0 - 100.0 / 1.1);
+
+void price(benchmark::State &state, PricingMethod &met, Option &opt, double expected, double tol) {
+  Model &model = MERHES1D_model;
+  bench_default_records(model, opt, met);
+  const int status = bench_compute(state, model, opt, met);
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+}
+
+// Monte Carlo: within four standard errors of the expected price, or (no
+// reference) finite.
+void simulate(benchmark::State &state, PricingMethod &met, Option &opt, double expected) {
+  Model &model = MERHES1D_model;
+  bench_default_records(model, opt, met);
+  const int status = bench_compute(state, model, opt, met);
+  const double p = met.Res[RES_PRICE].Vvalue.V_DOUBLE;
+  const double tol = std::isnan(expected) ? 0.0 : 4.0 * met.Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE;
+  bench_check_price(state, status, p, std::isnan(expected) ? p : expected, tol);
+}
+
+void BM_BatesCFCall(benchmark::State &s) {
+  price(s, MERHES1D_STD_CF_CallMertonHeston, STD_CallEuro, kCall, 1e-8);
+}
+void BM_BatesCFPut(benchmark::State &s) {
+  price(s, MERHES1D_STD_CF_PutMertonHeston, STD_PutEuro, kPut, 1e-8);
+}
+void BM_BatesCarr(benchmark::State &s) {
+  price(s, MERHES1D_STD_CF_CarrMertonHeston, STD_CallEuro, kCall, 1e-5);
+}
+void BM_BatesAttari(benchmark::State &s) {
+  price(s, MERHES1D_STD_CF_AttariMertonHeston, STD_CallEuro, kCall, 1e-5);
+}
+void BM_BatesMCAlfonsi(benchmark::State &s) {
+  simulate(s, MERHES1D_STD_MC_Alfonsi_Bates, STD_CallEuro, kCall);
+}
+void BM_BatesMCAlfonsiOut(benchmark::State &s) {
+  simulate(s, MERHES1D_LIM_MC_Alfonsi_Bates_Out, LIM_CallDownOutEuro, NAN);
+}
+void BM_BatesMCAlfonsiAsian(benchmark::State &s) {
+  simulate(s, MERHES1D_PAD_MC_AsianAlfonsi_Bates, PAD_AsianCallFixedEuro, NAN);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BatesCFCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatesCFPut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatesCarr)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatesAttari)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatesMCAlfonsi)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatesMCAlfonsiOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatesMCAlfonsiAsian)->Unit(benchmark::kMillisecond)->Iterations(3);

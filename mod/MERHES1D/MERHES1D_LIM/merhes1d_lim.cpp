@@ -1,0 +1,21 @@
+// The pricing record MERHES1D_LIM: its method table and the mixing check.
+#include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
+
+#include "common/error_msg.h"
+
+int MERHES1D_LIM_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *MERHES1D_LIM_methods[] = {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, nullptr};
+
+DynamicTest *MERHES1D_LIM_tests[] = {nullptr};
+
+Pricing MERHES1D_LIM_pricing = {"MERHES1D_LIM", MERHES1D_LIM_methods, MERHES1D_LIM_tests,
+                                MERHES1D_LIM_ChkMix};

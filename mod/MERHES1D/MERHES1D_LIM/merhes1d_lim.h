@@ -1,0 +1,63 @@
+// The pricing MERHES1D_LIM: knock-out barrier options under the Bates
+// model, and what its methods share.
+#ifndef QUORVEL_MOD_MERHES1D_LIM_H
+#define QUORVEL_MOD_MERHES1D_LIM_H
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+#include "mod/HES1D/HES1D_STD/hes1d_mc.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "opt/LIM/LIM.h"
+
+extern Pricing MERHES1D_LIM_pricing;
+extern PricingMethod *MERHES1D_LIM_methods[];
+extern DynamicTest *MERHES1D_LIM_tests[];
+
+// 1 after a message when the current date is not before maturity, else 0
+// (the barrier is not compared with the spot).
+int MERHES1D_LIM_ChkMix(Option *opt, Model *mod);
+
+// What the methods read: the model's inputs, the time to maturity, the
+// payoff, the limit L and the rebate R evaluated at the current date, and
+// the option's flags.
+struct Merhes1dLimInputs {
+  Merhes1dModelInputs m;
+  double T, L, R;
+  NumFunc_1 *payoff;
+  int in, parisian, up, american;
+};
+
+inline Merhes1dLimInputs merhes1d_lim_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Merhes1dLimInputs in;
+  in.m = merhes1d_model_inputs(Mod);
+  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
+  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.L = limit->Compute(limit->Par, in.m.t0);
+  in.R = rebate->Compute(rebate->Par, in.m.t0);
+  in.in = opt[LIM_IN].Vvalue.V_INT;
+  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
+  in.up = opt[LIM_UP].Vvalue.V_INT;
+  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// Knock-out engine: each path carries itself and a copy whose log-spot is
+// shifted by delta_rel at every grid time (same draws). After each step the
+// living copies are tested against the barrier (down: log S < log L, up:
+// log S > log L; the start is not tested); a copy knocked out at step j is
+// worth R e^(-r t_j), one alive at maturity payoff(S_T) e^(-rT) (shifted:
+// payoff(S_T e^delta_rel) e^(-rT)). A path stops once both copies are out.
+// Price = mean value, delta = mean (shifted - value)/(S0 delta_rel), with
+// errors and confidence bounds. Initialises the generator; returns its
+// non-zero status unchanged (nothing written), else 0.
+int MCAlfonsi_BatesOut(int is_up, NumFunc_1 *payoff, long paths, int steps, int generator,
+                       int order, const Merhes1dModelInputs &m, double L, double R, double T,
+                       double confidence, double delta_rel, Hes1dMcOut *out);
+
+// The method records, in menu order.
+extern PricingMethod MERHES1D_LIM_MC_Alfonsi_Bates_Out;
+
+#endif

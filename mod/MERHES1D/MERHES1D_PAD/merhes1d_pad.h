@@ -1,0 +1,22 @@
+// The pricing MERHES1D_PAD: path-dependent options under the Bates model.
+#ifndef QUORVEL_MOD_MERHES1D_PAD_H
+#define QUORVEL_MOD_MERHES1D_PAD_H
+
+#include "common/catalogue.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "opt/PAD/PAD.h"
+
+extern Pricing MERHES1D_PAD_pricing;
+extern PricingMethod *MERHES1D_PAD_methods[];
+extern DynamicTest *MERHES1D_PAD_tests[];
+
+// Counts, each after its message: the current date not before maturity; a
+// running minimum (path kind 0) recorded above the spot; a running maximum
+// (kind 1) recorded below the spot. Averages (kind 2) get the date rule
+// only.
+int MERHES1D_PAD_ChkMix(Option *opt, Model *mod);
+
+// The method records, in menu order.
+extern PricingMethod MERHES1D_PAD_MC_AsianAlfonsi_Bates;
+
+#endif

@@ -1,0 +1,25 @@
+// European call under Bates by the two-probability form of
+// calc_price_svj.
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_cf.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+namespace {
+
+int MERHES1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_call_merhes";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_MERHES1D_STD_CF_CallMertonHeston(void *Opt, void *Mod, PricingMethod *met) {
+  return merhes1d_std_cf(Opt, Mod, met, 1.0);
+}
+
+int CHK_OPT_MERHES1D_STD_CF_CallMertonHeston(Option *opt, Model *) {
+  return merhes1d_std_call_euro_only(opt);
+}
+
+PricingMethod MERHES1D_STD_CF_CallMertonHeston = quorvel_method(
+    "CF_Call_MerHes", quorvel_no_params, CALC_MERHES1D_STD_CF_CallMertonHeston, quorvel_price_delta,
+    CHK_OPT_MERHES1D_STD_CF_CallMertonHeston, CHK_ok, MERHES1D_STD_Init);

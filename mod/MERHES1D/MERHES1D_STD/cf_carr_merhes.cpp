@@ -1,0 +1,24 @@
+// European call or put under Bates by the Carr-Madan Fourier pricer of the Levy
+// kit.
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+namespace {
+
+int MERHES1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "cf_call_merhes";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_MERHES1D_STD_CF_CarrMertonHeston(void *Opt, void *Mod, PricingMethod *met) {
+  return merhes1d_std_fourier_kit(Opt, Mod, met, MERHES1D_CARR);
+}
+
+int CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston(Option *opt, Model *) {
+  return merhes1d_std_european_call_put(opt);
+}
+
+PricingMethod MERHES1D_STD_CF_CarrMertonHeston = quorvel_method(
+    "CF_Carr_MertonHeston", quorvel_no_params, CALC_MERHES1D_STD_CF_CarrMertonHeston,
+    quorvel_price_delta, CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston, CHK_ok, MERHES1D_STD_Init);

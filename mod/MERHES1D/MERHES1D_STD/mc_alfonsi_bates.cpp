@@ -1,0 +1,54 @@
+// European call or put under Bates by Monte Carlo: Alfonsi's second- or
+// third-order scheme for the variance, the exact spot step, and jumps at
+// their exact arrival times. The delta is the pathwise estimator.
+#include "common/error_msg.h"
+#include "kova/kova_rand.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = merhes1d_mc_params(200000, 5);
+static_assert(kParams.n == MERHES1D_MC_NPAR);
+
+int MERHES1D_STD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int MCAlfonsiBates(NumFunc_1 *payoff, long paths, int steps, int generator, int order,
+                   const Merhes1dModelInputs &m, double T, double confidence, Hes1dMcOut *out) {
+  if (const int status = kova_rand_init(generator, steps, paths)) return status;
+  const BatesPaths sim(m, T, steps, generator, order);
+  const double z = hes1d_mc_z(confidence);
+  *out = hes1d_mc_run(payoff, paths, m.S, T, m.r, z, [&]() {
+    double ST = m.S;
+    sim.path([&](int, double S) {
+      ST = S;
+      return true;
+    });
+    return ST;
+  });
+  return 0;
+}
+
+int CALC_MERHES1D_STD_MC_Alfonsi_Bates(void *Opt, void *Mod, PricingMethod *met) {
+  const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
+  Merhes1dMcSettings s;
+  if (const int err = merhes1d_mc_settings(met, in.m, &s)) return err;
+  Hes1dMcOut out;
+  const int status = MCAlfonsiBates(in.payoff, s.paths, s.steps, s.generator, s.order, in.m, in.T,
+                                    s.confidence, &out);
+  if (status != 0) return status;
+  return hes1d_mc_finish(met, out, 0);
+}
+
+int CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates(Option *opt, Model *) {
+  return merhes1d_std_european_call_put(opt);
+}
+
+PricingMethod MERHES1D_STD_MC_Alfonsi_Bates = quorvel_method(
+    "MC_Alfonsi_Bates", kParams, CALC_MERHES1D_STD_MC_Alfonsi_Bates, quorvel_mc_results,
+    CHK_OPT_MERHES1D_STD_MC_Alfonsi_Bates, CHK_mc, MERHES1D_STD_Init);

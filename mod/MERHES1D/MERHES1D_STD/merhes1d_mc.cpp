@@ -1,0 +1,57 @@
+// The Bates path simulation shared by the Alfonsi Monte Carlo methods.
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
+
+#include "common/error_msg.h"
+#include "common/math/alfonsi_scheme.h"
+#include "kova/kova_rand.h"
+
+int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,
+                         Merhes1dMcSettings *s) {
+  s->paths = met->Par[MERHES1D_MC_ITERATIONS].Vvalue.V_LONG;
+  const long steps = met->Par[MERHES1D_MC_STEPS].Vvalue.V_LONG;
+  s->generator = met->Par[MERHES1D_MC_GENERATOR].Vvalue.V_INT;
+  s->confidence = met->Par[MERHES1D_MC_CONFIDENCE].Vvalue.V_DOUBLE;
+  s->order = met->Par[MERHES1D_MC_CIR_ORDER].Vvalue.V_INT;
+  if (steps < 1 || steps > HES1D_MC_MAX_STEPS) {
+    Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
+    return COMPUTATION_FAILED;
+  }
+  s->steps = static_cast<int>(steps);
+  if (!(s->confidence > 0.0 && s->confidence < 1.0)) {
+    Fprintf(0, "\"Confidence Value\" must lie strictly between 0 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  if (const int err = merhes1d_check_inputs(m)) return err;
+  // The Heston guard reads only sigma and kappa of its inputs.
+  Hes1dInputs h{};
+  h.sigma = m.sigma;
+  h.kappa = m.kappa;
+  return hes1d_mc_guard(h, s->paths, s->generator, false);
+}
+
+BatesPaths::BatesPaths(const Merhes1dModelInputs &m, double T, int steps, int generator, int order)
+    : S0_(m.S),
+      V0_(m.V0),
+      kappa_(m.kappa),
+      sigma_(m.sigma),
+      rho_(m.rho),
+      lambda_(m.lambda),
+      m_(m.m),
+      jump_sd_(std::sqrt(m.v)),
+      h_(T / steps),
+      a_(m.kappa * m.theta),
+      steps_(steps),
+      generator_(generator),
+      type_(order == 1 ? 1 : 2) {
+  // Drift of the spot with the jump compensator.
+  mu_ = m.r - m.q - m.lambda * (std::exp(m.m + m.v / 2.0) - 1.0);
+  thr_ = alfonsi_threshold(kappa_, a_, sigma_, h_, type_);
+}
+
+void BatesPaths::step(double dt, double &V, double &IV, double &S, double &IS) const {
+  const double Y = type_ == 1 ? DiscLawMatch5(generator_) : DiscLawMatch7(generator_);
+  const double G = kova_rand_normal(generator_);
+  const double sdt = std::sqrt(dt);
+  fct_Heston(&V, &IV, &S, &IS, generator_, type_, dt, Y * sdt, G * sdt, a_, kappa_, sigma_, mu_,
+             rho_, thr_);
+}

@@ -1,0 +1,100 @@
+// The pricing record MERHES1D_STD: its method table in menu order, the
+// mixing check and what the closed forms share.
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/math/levy/carr.h"
+#include "common/math/levy/levy_diffusion.h"
+#include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
+
+int MERHES1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int merhes1d_std_zero_vol_of_variance(double sigma) {
+  if (sigma != 0.0) return 0;
+  Fprintf(0, "BLACK-SHOLES MODEL\n\n\n");
+  return COMPUTATION_FAILED;
+}
+
+double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho) {
+  // E[e^(p X)] = exp(A + B V0) with B' = sigma^2/2 B^2 + b B + (p^2 - p)/2,
+  // b = rho sigma p - kappa, B(0) = 0; D the discriminant of the right side.
+  const double b = rho * sigma * p - kappa;
+  const double D = b * b - sigma * sigma * (p * p - p);
+  if (D >= 0.0) {
+    if (b < 0.0) return INFINITY;
+    if (D == 0.0) return 2.0 / b;
+    const double s = std::sqrt(D);
+    return std::log((b + s) / (b - s)) / s;
+  }
+  const double s = std::sqrt(-D);
+  return 2.0 / s * (M_PI / 2.0 - std::atan(b / s));
+}
+
+int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit) {
+  const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
+  const Merhes1dModelInputs &m = in.m;
+  if (const int err = merhes1d_std_zero_vol_of_variance(m.sigma)) return err;
+  if (const int err = merhes1d_check_inputs(m)) return err;
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  // The Carr-Madan transform runs along Im u = -(1 + alpha) with a fixed
+  // frequency step eta = pi/20.48; it needs a finite moment of order
+  // 1 + alpha, and its Simpson sum is accurate only when the transform is
+  // analytic in a strip of half-width about 0.5 around that line (error
+  // near exp(-2 pi 0.5/eta), 1e-9). The lognormal jumps have every moment;
+  // the Heston part loses them past an explosion time that long maturities
+  // with a large volatility of variance and a positive correlation reach.
+  // There the transform would silently give a wrong price (0.1 off at ten
+  // years, sigma = 1, rho = 0.5), so the pricing is refused.
+  const double order = 1.0 + CARR_DAMPING_ALPHA + 0.5;
+  if (kit == MERHES1D_CARR &&
+      !(in.T < merhes1d_moment_explosion_time(order, m.kappa, m.sigma, m.rho))) {
+    Fprintf(0,
+            "The moment of order %g of the price is infinite at this maturity: the Carr-Madan "
+            "method cannot price it accurately (use \"CF_Call_MerHes\" or "
+            "\"CF_Attari_MerHes\")\n",
+            order);
+    return COMPUTATION_FAILED;
+  }
+  std::int64_t status = 0;
+  // The kit's record takes the initial volatility sqrt(V0) and the standard
+  // deviation of the log jump.
+  Bates_diffusion *bates = Bates_diffusion_create(&status, m.theta, m.kappa, m.rho, m.sigma,
+                                                  std::sqrt(m.V0), m.m, std::sqrt(m.v), m.lambda);
+  Levy_diffusion *model =
+      bates == nullptr ? nullptr
+                       : Levy_diffusion_create(bates, Bates_diffusion_characteristic_exponent,
+                                               Bates_diffusion_ln_characteristic_function);
+  int err = MEMORY_ALLOCATION_FAILURE;
+  if (model != nullptr)
+    err = levy_diffusion_fourier_vanilla(
+        model, opt[STD_EXERCISE].Vvalue.V_INT, in.payoff, m.S, in.K(), in.T, m.r, m.q,
+        kit == MERHES1D_CARR ? HES1D_CARR : HES1D_ATTARI, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  std::free(model);
+  std::free(bates);
+  return err;
+}
+
+// Menu order.
+PricingMethod *MERHES1D_STD_methods[] = {
+    &MERHES1D_STD_CF_CallMertonHeston, &MERHES1D_STD_CF_PutMertonHeston,
+    &MERHES1D_STD_CF_CarrMertonHeston, &MERHES1D_STD_CF_AttariMertonHeston,
+    &MERHES1D_STD_MC_Alfonsi_Bates,    nullptr};
+
+DynamicTest *MERHES1D_STD_tests[] = {nullptr};
+
+Pricing MERHES1D_STD_pricing = {"MERHES1D_STD", MERHES1D_STD_methods, MERHES1D_STD_tests,
+                                MERHES1D_STD_ChkMix};

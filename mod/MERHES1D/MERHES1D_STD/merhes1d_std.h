@@ -1,0 +1,100 @@
+// The pricing MERHES1D_STD: European options under the Bates model, and
+// what its methods share.
+#ifndef QUORVEL_MOD_MERHES1D_STD_H
+#define QUORVEL_MOD_MERHES1D_STD_H
+
+#include <cstring>
+
+#include "common/catalogue.h"
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing MERHES1D_STD_pricing;
+extern PricingMethod *MERHES1D_STD_methods[];
+extern DynamicTest *MERHES1D_STD_tests[];
+// 1 after a message when the current date is not before maturity, else 0.
+int MERHES1D_STD_ChkMix(Option *opt, Model *mod);
+
+// The inputs every compute function reads: the model's, the time to
+// maturity and the option's payoff record.
+struct Merhes1dInputs {
+  Merhes1dModelInputs m;
+  double T;
+  NumFunc_1 *payoff;
+
+  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  bool is_put() const { return payoff->Compute == Put; }
+};
+
+inline Merhes1dInputs merhes1d_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Merhes1dInputs in;
+  in.m = merhes1d_model_inputs(Mod);
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
+  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  return in;
+}
+
+// The closed forms need a stochastic variance: with a zero volatility of
+// variance they print "BLACK-SHOLES MODEL\n\n\n" on the screen and return
+// COMPUTATION_FAILED. Returns 0 otherwise.
+int merhes1d_std_zero_vol_of_variance(double sigma);
+
+// Option checks shared by the methods: by the option's exact name.
+inline int merhes1d_std_call_euro_only(Option *opt) { return std::strcmp(opt->Name, "CallEuro"); }
+inline int merhes1d_std_put_euro_only(Option *opt) { return std::strcmp(opt->Name, "PutEuro"); }
+inline int merhes1d_std_european_call_put(Option *opt) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+// Input record of calc_price_svj.
+struct svj_params {
+  double phi;  // +1 call, -1 put
+  int type_f;  // 1 the two-probability form, 2 the single-integral form
+  double S, K, T, r, divid;
+  int heston;  // 1: stochastic variance present
+  double kappa, teta, sigma, rho, V0;
+  int merton;             // 1: jumps present
+  double lambda0, m0, v;  // jump intensity, mean and standard deviation of the log jump
+};
+
+// Price and delta of the European call (phi = 1) or put (phi = -1) from the
+// characteristic function of the log-price, by 10-point Gauss-Legendre rules
+// on consecutive sub-intervals of the frequency axis (length 10 for the
+// two-probability form, 1 for the single-integral form), stopping after the
+// first sub-interval whose contribution is at most 1e-12 in magnitude and in
+// any case at frequency 1000. The logarithm in the Heston part is followed
+// across its branch cut as the frequency grows. Returns 0; COMPUTATION_FAILED
+// after a message for a type_f other than 1 or 2 or a result that is not
+// finite (nothing written then).
+int calc_price_svj(const svj_params *p, double *price, double *delta);
+
+// Standalone closed forms: the call or put of strike payoff "Strike" with
+// continuous rates r and q used as given and the jump variance delta2.
+int CFCallMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T,
+                       double r, double q, double V0, double kappa, double theta, double sigma,
+                       double rho, double lambda, double m, double delta2);
+int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
+                      double q, double V0, double kappa, double theta, double sigma, double rho,
+                      double lambda, double m, double delta2);
+
+// First time at which the moment E[S_T^p] of the Heston part becomes
+// infinite (infinity when it never does), p > 1.
+double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho);
+
+// The Carr-Madan and Attari pricers of the Levy kit on a Bates diffusion.
+enum Merhes1dFourierKit { MERHES1D_CARR, MERHES1D_ATTARI };
+int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit);
+
+// The method records, in menu order.
+extern PricingMethod MERHES1D_STD_CF_CallMertonHeston;
+extern PricingMethod MERHES1D_STD_CF_PutMertonHeston;
+extern PricingMethod MERHES1D_STD_CF_CarrMertonHeston;
+extern PricingMethod MERHES1D_STD_CF_AttariMertonHeston;
+extern PricingMethod MERHES1D_STD_MC_Alfonsi_Bates;
+
+#endif

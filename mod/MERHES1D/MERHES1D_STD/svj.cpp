@@ -1,0 +1,247 @@
+// European calls and puts under the Bates model from the characteristic
+// function of the log-price: Heston's two probabilities P1 and P2, or the
+// single integral of the transform along Im = -1/2, each with a Merton
+// jump term, integrated by 10-point Gauss-Legendre rules on consecutive
+// sub-intervals.
+//
+// The Heston part is written with L = log(G/(2d)), G = (beta + d) + (d -
+// beta) e^(-dT). The principal logarithm jumps by 2 pi when G/(2d) crosses
+// the negative axis (long maturities, large volatility of variance); the
+// evaluations are made in increasing order of the frequency, and a jump of
+// the imaginary part by more than pi between two evaluations moves a branch
+// counter n that adds 2 pi i n back, which keeps the integrand continuous.
+#include <cmath>
+#include <complex>
+
+#include "common/error_msg.h"
+#include "common/math/gauss_legendre.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+constexpr int kNodes = 10;
+constexpr double kStopContribution = 1e-12;
+// Upper end of every integral.
+constexpr double kMaxFrequency = 1000.0;
+// Agreement of two successive sums, and the number of times the
+// sub-interval length may be halved.
+constexpr double kAgreement = 1e-9;
+constexpr int kMaxHalvings = 7;
+
+// The 10-point rule on [0, 1], nodes increasing.
+struct GaussRule {
+  double x[kNodes + 1], w[kNodes + 1];
+  GaussRule() { gauleg(x, w, kNodes, 0.0, 1.0); }
+};
+const GaussRule &gauss_rule() {
+  static const GaussRule rule;
+  return rule;
+}
+
+// The working values of one integral: the inputs, the probability selected
+// (1 or 2), the delta flag of the single-integral form, and the continuity
+// state of the logarithm.
+struct SvjState {
+  svj_params p;
+  double x = 0.0;  // ln(S/K) + (r - q) T
+  int selector = 1;
+  bool delta = false;
+  long count = 0;
+  cplx previous_L;
+  int n = 0;
+
+  void reset() {
+    count = 0;
+    n = 0;
+  }
+
+  // L + 2 pi i n after the branch counter has followed L.
+  cplx continuous_log(const cplx &L) {
+    if (count > 0) {
+      const double jump = L.imag() - previous_L.imag();
+      if (jump < -M_PI) n++;
+      if (jump > M_PI) n--;
+    }
+    previous_L = L;
+    count++;
+    return L + cplx(0.0, 2.0 * M_PI * n);
+  }
+
+  // C + V0 D of the Heston part for the given beta and the quadratic term
+  // w = u^2 - i s u (or u^2 + 1/4) that makes d^2 = beta^2 + sigma^2 w.
+  cplx heston_part(const cplx &beta, const cplx &w) {
+    const double T = p.T;
+    if (p.heston != 1) return -0.5 * T * w * p.V0;
+    const double s2 = p.sigma * p.sigma;
+    const cplx d = std::sqrt(beta * beta + s2 * w);
+    const cplx E = std::exp(-d * T);
+    const cplx G = (beta + d) + (d - beta) * E;
+    const cplx D = -w * (1.0 - E) / G;
+    const cplx L = continuous_log(std::log(G / (2.0 * d)));
+    const cplx C = -(p.kappa * p.teta / s2) * ((d - beta) * T + 2.0 * L);
+    return C + p.V0 * D;
+  }
+
+  double kbar() const { return std::exp(p.m0 + 0.5 * p.v * p.v) - 1.0; }
+
+  // Integrand of P_j.
+  double charact_func(double u) {
+    const cplx i(0.0, 1.0);
+    const double J = selector == 1 ? 1.0 : 0.0;
+    const double s = selector == 1 ? 1.0 : -1.0;
+    const double b = selector == 1 ? p.kappa - p.rho * p.sigma : p.kappa;
+    const cplx beta = b - i * p.rho * p.sigma * u;
+    cplx e = heston_part(beta, u * u - i * s * u);
+    if (p.merton == 1) {
+      const double d2 = p.v * p.v;
+      e += p.lambda0 * p.T *
+           (std::exp(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u + i * u * (p.m0 + J * d2)) - 1.0 -
+            kbar() * (J + i * u));
+    }
+    return std::real(std::exp(e + i * u * x) / (i * u));
+  }
+
+  // Integrand of the single-integral form (its delta version with the flag).
+  double charact_func0(double u) {
+    const cplx i(0.0, 1.0);
+    const double b0 = p.kappa - 0.5 * p.rho * p.sigma;
+    const cplx z(0.5, -u);
+    const cplx beta = b0 + i * p.rho * p.sigma * u;
+    const double w = u * u + 0.25;
+    cplx e = heston_part(beta, cplx(w, 0.0));
+    if (p.merton == 1) {
+      const double d2 = p.v * p.v;
+      e += p.lambda0 * p.T *
+           (std::exp(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25) - i * u * (p.m0 + 0.5 * d2)) - 1.0 -
+            kbar() * z);
+    }
+    cplx f = std::exp(e + z * x) / w;
+    if (delta) f *= z / p.S;
+    return std::real(f);
+  }
+
+  // Sum over [0, step], [step, 2 step], ... of the 10-point rule, in
+  // increasing order of the nodes, until a sub-interval contributes at most
+  // 1e-12 per length `unit` or the frequency reaches 1000. Each sum starts
+  // with a fresh continuity state.
+  template <class F>
+  double integrate(double step, double unit, F &&f) {
+    const GaussRule &g = gauss_rule();
+    const int last = static_cast<int>(std::lround(kMaxFrequency / step));
+    const double stop = kStopContribution * step / unit;
+    reset();
+    double sum = 0.0;
+    for (int k = 1; k <= last; k++) {
+      const double a = (k - 1) * step;
+      double c = 0.0;
+      for (int l = 1; l <= kNodes; l++) c += g.w[l] * f(a + g.x[l] * step);
+      c *= step;
+      sum += c;
+      if (std::fabs(c) <= stop) break;
+    }
+    return sum;
+  }
+
+  // The sum above on sub-intervals of length `unit`, then of half that
+  // length, and so on, until two successive sums agree within kAgreement
+  // (or the length has been halved kMaxHalvings times). One rule per
+  // sub-interval of length 10 resolves the integrand at ordinary
+  // maturities but not at long ones with a large volatility of variance,
+  // where the integrand varies over a fraction of a unit near 0.
+  template <class F>
+  double integrate_refined(double unit, F &&f) {
+    double step = unit, I = integrate(step, unit, f);
+    for (int h = 0; h < kMaxHalvings; h++) {
+      step /= 2.0;
+      const double finer = integrate(step, unit, f);
+      const bool agreed = std::fabs(finer - I) <= kAgreement;
+      I = finer;
+      if (agreed) break;
+    }
+    return I;
+  }
+};
+
+}  // namespace
+
+int calc_price_svj(const svj_params *p, double *price, double *delta) {
+  if (p->type_f != 1 && p->type_f != 2) {
+    Fprintf(0, "Erreur dans svj : parametre svj->type_f inconnu.\n");
+    return COMPUTATION_FAILED;
+  }
+  SvjState st;
+  st.p = *p;
+  const double phi = p->phi, T = p->T;
+  st.x = std::log(p->S / p->K) + (p->r - p->divid) * T;
+  const double Sq = p->S * std::exp(-p->divid * T), Kr = p->K * std::exp(-p->r * T);
+  double pr = 0.0, de = 0.0;
+  if (p->type_f == 1) {
+    double P[2];
+    for (int j = 1; j <= 2; j++) {
+      st.selector = j;
+      P[j - 1] =
+          0.5 + st.integrate_refined(10.0, [&](double u) { return st.charact_func(u); }) / M_PI;
+    }
+    const double P1 = phi * P[0] + (1.0 - phi) / 2.0, P2 = phi * P[1] + (1.0 - phi) / 2.0;
+    pr = phi * (Sq * P1 - Kr * P2);
+    de = phi * std::exp(-p->divid * T) * P1;
+  } else {
+    st.delta = false;
+    const double I = st.integrate_refined(1.0, [&](double u) { return st.charact_func0(u); });
+    st.delta = true;
+    const double Id = st.integrate_refined(1.0, [&](double u) { return st.charact_func0(u); });
+    pr = 0.5 * (1.0 + phi) * Sq + 0.5 * (1.0 - phi) * Kr - Kr * I / M_PI;
+    de = 0.5 * (1.0 + phi) * std::exp(-p->divid * T) - Kr * Id / M_PI;
+  }
+  if (quorvel_finite({pr, de}) != 0) {
+    Fprintf(0, "The Bates closed form gave values that are not numbers for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  *price = pr;
+  *delta = de;
+  return 0;
+}
+
+namespace {
+
+int standalone(double phi, NumFunc_1 *payoff, double *price, double *delta, double S, double T,
+               double r, double q, double V0, double kappa, double theta, double sigma, double rho,
+               double lambda, double m, double delta2) {
+  svj_params p{};
+  p.phi = phi;
+  p.type_f = 1;
+  p.S = S;
+  p.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  p.T = T;
+  p.r = r;
+  p.divid = q;
+  p.heston = 1;
+  p.kappa = kappa;
+  p.teta = theta;
+  p.sigma = sigma;
+  p.rho = rho;
+  p.V0 = V0;
+  p.merton = 1;
+  p.lambda0 = lambda;
+  p.m0 = m;
+  p.v = std::sqrt(delta2);
+  return calc_price_svj(&p, price, delta);
+}
+
+}  // namespace
+
+int CFCallMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T,
+                       double r, double q, double V0, double kappa, double theta, double sigma,
+                       double rho, double lambda, double m, double delta2) {
+  return standalone(1.0, payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho, lambda, m,
+                    delta2);
+}
+
+int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
+                      double q, double V0, double kappa, double theta, double sigma, double rho,
+                      double lambda, double m, double delta2) {
+  return standalone(-1.0, payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho, lambda, m,
+                    delta2);
+}

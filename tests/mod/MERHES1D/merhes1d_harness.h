@@ -1,0 +1,96 @@
+// Test harness of the Bates methods: model, options and methods reset to
+// their defaults, the model set from continuous rates, and runs of a method.
+#ifndef QUORVEL_TESTS_MERHES1D_HARNESS_H
+#define QUORVEL_TESTS_MERHES1D_HARNESS_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
+#include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+#include "mod/MERHES1D/merhes1d.h"
+#include "opt/LIM/LIM.h"
+#include "opt/PAD/PAD.h"
+#include "opt/STD/STD.h"
+#include "opt/VOL/VOL.h"
+
+class Merhes1dHarness : public testing::Test {
+ public:
+  struct Params {
+    double S, r, q, V0, kappa, theta, sigma, rho, lambda, m, v;  // r and q continuous
+  };
+
+ public:
+  void SetUp() override {
+    InitErrorMsg();
+    MERHES1D_model.init = 0;
+    MERHES1D_Init(&MERHES1D_model);
+    for (Option **family : {STD_family, LIM_family, PAD_family, VOL_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &MERHES1D_model);
+      }
+    for (PricingMethod **table : {MERHES1D_STD_methods, MERHES1D_LIM_methods, MERHES1D_PAD_methods})
+      for (PricingMethod **m = table; *m != nullptr; m++) {
+        (*m)->init = 0;
+        (*m)->Init(*m, nullptr);
+      }
+  }
+
+  static double &model(int i) { return MERHES1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
+
+  // The record holds annual percentages: R = 100 (e^r - 1).
+  static void set_model(const Params &p) {
+    model(MERHES1D_SPOT) = p.S;
+    model(MERHES1D_INTEREST) = 100.0 * std::expm1(p.r);
+    model(MERHES1D_DIVIDEND) = 100.0 * std::expm1(p.q);
+    model(MERHES1D_CURRENT_VARIANCE) = p.V0;
+    model(MERHES1D_MEAN_REVERSION) = p.kappa;
+    model(MERHES1D_LONG_RUN_VARIANCE) = p.theta;
+    model(MERHES1D_VOL_OF_VARIANCE) = p.sigma;
+    model(MERHES1D_RHO) = p.rho;
+    model(MERHES1D_LAMBDA) = p.lambda;
+    model(MERHES1D_JUMP_MEAN) = p.m;
+    model(MERHES1D_JUMP_VARIANCE) = p.v;
+  }
+  static void set_option(double K, double T) {
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+      strike(o) = K;
+      maturity(o) = T;
+    }
+  }
+
+  struct Run {
+    int status;
+    double res[RES_MC_N];
+    double price() const { return res[RES_PRICE]; }
+    double delta() const { return res[RES_DELTA]; }
+    double err() const { return res[RES_ERROR_PRICE]; }
+  };
+  // Runs the method on the option; results that were not written read -777.
+  static Run run(PricingMethod &met, Option *opt) {
+    for (int i = 0; i < RES_MC_N; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
+    Run r{};
+    r.status = met.Compute(opt->OptionParams, MERHES1D_model.ModelParams, &met);
+    for (int i = 0; i < RES_MC_N; i++) r.res[i] = met.Res[i].Vvalue.V_DOUBLE;
+    return r;
+  }
+  // Same, with the screen output captured into *out.
+  static Run run_quiet(PricingMethod &met, Option *opt, std::string *out = nullptr) {
+    testing::internal::CaptureStdout();
+    const Run r = run(met, opt);
+    const std::string text = testing::internal::GetCapturedStdout();
+    if (out != nullptr) *out = text;
+    return r;
+  }
+};
+
+#endif

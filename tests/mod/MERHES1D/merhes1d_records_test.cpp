@@ -1,0 +1,158 @@
+// The Bates model records, their place in the catalogue, the method menus
+// and the mixing checks.
+#include <cstring>
+#include <string>
+
+#include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
+#include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
+#include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
+#include "opt/STDr/STDr.h"
+#include "tests/mod/MERHES1D/merhes1d_harness.h"
+
+extern Model *models_e_sv[];
+extern Model *models_r[];
+extern Pricing *pricings_e[];
+extern Pricing *pricings_r[];
+
+namespace {
+
+using Merhes1dRecords = Merhes1dHarness;
+
+template <class T>
+int index_of(T **table, const char *id) {
+  for (int i = 0; table[i] != nullptr; i++)
+    if (std::strcmp(table[i]->ID, id) == 0) return i;
+  return -1;
+}
+template <class T>
+int length(T **table) {
+  int n = 0;
+  while (table[n] != nullptr) n++;
+  return n;
+}
+
+TEST_F(Merhes1dRecords, InitKeepsTheUsersValuesAndTheTwinAddsTwoParameters) {
+  EXPECT_EQ(MERHES1D_model.nvar, 12);
+  EXPECT_STREQ(MERHES1D_model.HelpDocName, "MERHES1D");
+  const char *names[] = {
+      "Current Variance", "Mean Reversion", "Long-Run Variance", "Volatility of Variance",
+      "Lambda",           "Mean of Jumps",  "Variance of Jumps", "Rho"};
+  const double defaults[] = {0.01, 2.0, 0.01, 0.2, 0.1, 0.0, 0.16, 0.5};
+  for (int i = 0; i < 8; i++) {
+    EXPECT_STREQ(MERHES1D_model.ModelParams[4 + i].Vname, names[i]);
+    EXPECT_EQ(MERHES1D_model.ModelParams[4 + i].Vvalue.V_DOUBLE, defaults[i]) << names[i];
+  }
+  model(MERHES1D_RHO) = -0.7;
+  MERHES1D_Init(&MERHES1D_model);
+  EXPECT_EQ(model(MERHES1D_RHO), -0.7);
+  EXPECT_EQ(MERHES1D_model.nvar, 12);
+
+  MERHES1D_DEFAULT_model.init = 0;
+  MERHES1D_DEFAULT_Init(&MERHES1D_DEFAULT_model);
+  EXPECT_EQ(MERHES1D_DEFAULT_model.nvar, 14);
+  EXPECT_STREQ(MERHES1D_DEFAULT_model.HelpDocName, "MERHES1D_DEFAULT");
+  for (int i = 0; i < 12; i++)
+    EXPECT_STREQ(MERHES1D_DEFAULT_model.ModelParams[i].Vname, MERHES1D_model.ModelParams[i].Vname);
+  EXPECT_STREQ(MERHES1D_DEFAULT_model.ModelParams[MERHES1D_DEFAULT_RECOVERY].Vname,
+               "Recovery Rate");
+}
+
+TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
+  const int at = index_of(models_e_sv, "MERHES1D");
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(index_of(models_e_sv, "WISHART2D"), at - 1);
+  EXPECT_EQ(index_of(models_e_sv, "BNS"), at + 1);
+  EXPECT_EQ(index_of(models_r, "MERHES1D_DEFAULT"), length(models_r) - 1);
+  EXPECT_EQ(index_of(pricings_r, "MERHES1D_DEFAULT_STDr"), length(pricings_r) - 1);
+  const int std_at = index_of(pricings_e, "MERHES1D_STD");
+  ASSERT_GE(std_at, 0);
+  EXPECT_EQ(index_of(pricings_e, "WISHART2D_VOL"), std_at - 1);
+  EXPECT_EQ(index_of(pricings_e, "MERHES1D_LIM"), std_at + 1);
+  EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
+  // The volatility products' pricing is registered; its methods are not
+  // built yet.
+  EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
+  EXPECT_EQ(length(MERHES1D_VOL_methods), 0);
+
+  const char *std_names[] = {"CF_Call_MerHes", "CF_Put_MerHes", "CF_Carr_MertonHeston",
+                             "CF_Attari_MerHes", "MC_Alfonsi_Bates"};
+  ASSERT_EQ(length(MERHES1D_STD_methods), 5);
+  for (int i = 0; i < 5; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
+  ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
+  EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
+  ASSERT_EQ(length(MERHES1D_PAD_methods), 1);
+  EXPECT_STREQ(MERHES1D_PAD_methods[0]->Name, "MC_Alfonsi_Asian_Bates");
+  EXPECT_STREQ(MERHES1D_PAD_methods[0]->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
+  EXPECT_STREQ(MERHES1D_STD_CF_CallMertonHeston.HelpDocName, "cf_call_merhes");
+  EXPECT_STREQ(MERHES1D_STD_CF_CarrMertonHeston.HelpDocName, "cf_call_merhes");
+
+  // The defaultable twin pairs with STDr but offers nothing.
+  EXPECT_EQ(length(MERHES1D_DEFAULT_STDr_methods), 0);
+  for (Option **o = STDr_family; *o != nullptr; o++)
+    EXPECT_EQ(MERHES1D_DEFAULT_STDr_ChkMix(*o, &MERHES1D_DEFAULT_model), 0);
+}
+
+TEST_F(Merhes1dRecords, MenusOfferEachMethodItsOptions) {
+  struct Offer {
+    PricingMethod *met;
+    Option *opt;
+    bool accepted;
+  };
+  const Offer offers[] = {{&MERHES1D_STD_CF_CallMertonHeston, &STD_CallEuro, true},
+                          {&MERHES1D_STD_CF_CallMertonHeston, &STD_PutEuro, false},
+                          {&MERHES1D_STD_CF_PutMertonHeston, &STD_PutEuro, true},
+                          {&MERHES1D_STD_CF_PutMertonHeston, &STD_CallEuro, false},
+                          {&MERHES1D_STD_CF_CarrMertonHeston, &STD_PutEuro, true},
+                          {&MERHES1D_STD_CF_AttariMertonHeston, &STD_CallAmer, false},
+                          {&MERHES1D_STD_MC_Alfonsi_Bates, &STD_CallEuro, true},
+                          {&MERHES1D_STD_MC_Alfonsi_Bates, &STD_DigitEuro, false},
+                          {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutEuro, true},
+                          {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_PutUpOutEuro, true},
+                          {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownInEuro, false},
+                          {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutAmer, false},
+                          {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_ParisianCallDownOutEuro, false},
+                          {&MERHES1D_PAD_MC_AsianAlfonsi_Bates, &PAD_AsianCallFixedEuro, true},
+                          {&MERHES1D_PAD_MC_AsianAlfonsi_Bates, &PAD_AsianPutFixedEuro, true},
+                          {&MERHES1D_PAD_MC_AsianAlfonsi_Bates, &PAD_AsianCallFloatingEuro, false},
+                          {&MERHES1D_PAD_MC_AsianAlfonsi_Bates, &PAD_AsianCallFixedAmer, false}};
+  for (const Offer &o : offers)
+    EXPECT_EQ(o.met->ChkOpt(o.opt, &MERHES1D_model) == 0, o.accepted)
+        << o.met->Name << " " << o.opt->Name;
+}
+
+TEST_F(Merhes1dRecords, MixingChecksCountEachFailure) {
+  auto mix = [](int (*check)(Option *, Model *), Option *o, int expected) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(check(o, &MERHES1D_model), expected) << o->Name;
+    return testing::internal::GetCapturedStdout();
+  };
+  const std::string late = "Current date greater than maturity!\n";
+  EXPECT_EQ(mix(MERHES1D_STD_ChkMix, &STD_CallEuro, 0), "");
+  // A barrier above the spot is not compared with it.
+  LIM_CallDownOutEuro.OptionParams[LIM_LIMIT]
+      .Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL]
+      .Vvalue.V_DOUBLE = 120;
+  EXPECT_EQ(mix(MERHES1D_LIM_ChkMix, &LIM_CallDownOutEuro, 0), "");
+  // A running maximum recorded below the spot.
+  Option *lookback = &PAD_LookBackPutFloatingEuro;
+  lookback->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE =
+      90;
+  EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, lookback, 1), "Maximum lower than spot!\n");
+  Option *lookmin = &PAD_LookBackCallFloatingEuro;
+  lookmin->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE =
+      100.5;
+  EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, lookmin, 1), "Minimum greater than spot!\n");
+  // The date rule refuses an equal date too.
+  model(MERHES1D_CURRENT_DATE) = maturity(&STD_CallEuro);
+  EXPECT_EQ(mix(MERHES1D_STD_ChkMix, &STD_CallEuro, 1), late);
+  model(MERHES1D_CURRENT_DATE) = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  EXPECT_EQ(mix(MERHES1D_LIM_ChkMix, &LIM_CallDownOutEuro, 1), late);
+  model(MERHES1D_CURRENT_DATE) = lookback->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE;
+  EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, lookback, 2), late + "Maximum lower than spot!\n");
+  model(MERHES1D_CURRENT_DATE) = VOL_VarianceSwap.OptionParams[VOL_MATURITY].Vvalue.V_DOUBLE;
+  EXPECT_EQ(mix(MERHES1D_VOL_ChkMix, &VOL_VarianceSwap, 1), late);
+  // An average gets the date rule only.
+  EXPECT_EQ(mix(MERHES1D_PAD_ChkMix, &PAD_AsianCallFixedEuro, 1), late);
+}
+
+}  // namespace
