@@ -184,6 +184,10 @@
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "mod/UVM1D/uvm1d.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/WISHART2D_STD2D/wishart2d_std2d.h"
@@ -231,6 +235,7 @@ Model *models_e_bs[] = {
 Model *models_e_j[] = {
     &MER1D_model,
     &KOU1D_model,
+    &VARIANCEGAMMA1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -290,6 +295,7 @@ Model *models_a[] = {
     &HES1D_model,
     &MER1D_model,
     &KOU1D_model,
+    &VARIANCEGAMMA1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -357,6 +363,9 @@ Pricing *pricings_e[] = {
     &HESVASICEK2D_STD_pricing,
     &WISHART2D_STD2D_pricing,
     &WISHART2D_VOL_pricing,
+    &VARIANCEGAMMA1D_STD_pricing,
+    &VARIANCEGAMMA1D_LIM_pricing,
+    &VARIANCEGAMMA1D_PAD_pricing,
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &LOCAL_VOL_CALLABLE_pricing,

@@ -58,6 +58,7 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
 #include "mod/UVM1D/uvm1d.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/wishart2d.h"
 #include "tests/catalogue/catalogue_util.h"
@@ -107,6 +108,7 @@ Model *const kModels[] = {&BS1D_model,
                           &ROUGHBERGOMI2D_model,
                           &MER1D_model,
                           &KOU1D_model,
+                          &VARIANCEGAMMA1D_model,
                           &LOCAL_VOL_model,
                           &LOCVOLHW1D_model,
                           &UVM1D_model,
