@@ -174,6 +174,11 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  11"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 2  11"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 11"},
+      // The Variance Gamma finite differences: the grid step is a real
+      // parameter, and the stable time step shrinks with it.
+      {"VARIANCEGAMMA1D", "FD_ImpExp", "m Space Discretization Step 0.01"},
+      {"VARIANCEGAMMA1D", "FD_ImpExpDownOut", "m Space Discretization Step 0.01"},
+      {"VARIANCEGAMMA1D", "FD_ImpExpUpOut", "m Space Discretization Step 0.01"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)
