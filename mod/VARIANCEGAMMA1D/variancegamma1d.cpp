@@ -67,6 +67,13 @@ Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, dou
   return g;
 }
 
+int vg1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below) {
+  const double range = std::exp2(scale);
+  if (check_above && spot >= 0.8 * level * range) return COMPUTATION_FAILED;
+  if (check_below && spot <= 1.2 * level / range) return COMPUTATION_FAILED;
+  return 0;
+}
+
 int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx, int product,
                   int barrier_kind, double r, double d, double S, double K, double rebate,
                   double lower, double upper, double n, double T, int M, bool decentered,

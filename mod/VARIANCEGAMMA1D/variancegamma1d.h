@@ -76,6 +76,16 @@ int vg1d_check_model(double sigma, double theta, double kappa);
 // The derived quantities of a model that passed vg1d_check_model.
 Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, double d);
 
+// The Wiener-Hopf and backward-Fourier grids reach log-prices within
+// scale ln 2 of the level they are centred on (the strike or the barrier);
+// for a spot beyond 0.8 level 2^scale (above) or 1.2 level 2^-scale
+// (below) the pricers only say "Spot is out of range" and return a stand-in
+// value, which is no price of the option (0 for a knock-out call far above
+// its down barrier, S - K for a deep American call). Returns
+// COMPUTATION_FAILED when the spot is out of reach on a side checked, else
+// 0.
+int vg1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below);
+
 // The explicit-implicit finite-difference pricer on the log-price grid
 // Al = lower .. Ar = upper of n nodes (step (upper - lower)/(n - 1), which
 // the callers make equal to dx), with the Variance Gamma measure built for

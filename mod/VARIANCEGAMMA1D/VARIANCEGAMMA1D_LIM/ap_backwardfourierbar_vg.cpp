@@ -34,6 +34,13 @@ int CALC_VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg(void *Opt, void *Mod, Pric
                 in.L, in.R, met->Par[VG_LIM_WH_SCALE].Vvalue.V_DOUBLE));
   });
   if (status != 0) return status;
+  // A spot on the far side of the barrier is knocked out (the rebate); on
+  // the live side it must be within the grid's reach.
+  const bool knocked_out = up ? in.S >= in.L : in.S <= in.L;
+  if (!knocked_out)
+    if (const int err =
+            vg1d_wh_reach(in.S, in.L, met->Par[VG_LIM_WH_SCALE].Vvalue.V_DOUBLE, !up, up != 0))
+      return err;
   return quorvel_finite({price, delta});
 }
 

@@ -34,6 +34,9 @@ int CALC_VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg(void *Opt, void *Mod, Pri
         met->Par[VG_WH_STEP].Vvalue.V_DOUBLE, in.K(), met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE));
   });
   if (status != 0) return static_cast<int>(status);
+  if (const int err =
+          vg1d_wh_reach(in.S, in.K(), met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE, true, true))
+    return err;
   return quorvel_finite({price, delta});
 }
 

@@ -32,6 +32,12 @@ int CALC_VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg(void *Opt, void *Mod, PricingMe
                           in.rebate(), met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE, &delta);
   });
   if (status != 0) return status;
+  // At or above the strike the rebate is paid at once; far below it the
+  // grid does not reach the spot.
+  if (in.S < in.K())
+    if (const int err =
+            vg1d_wh_reach(in.S, in.K(), met->Par[VG_WH_SCALE].Vvalue.V_DOUBLE, false, true))
+      return err;
   return quorvel_finite({price, delta});
 }
 

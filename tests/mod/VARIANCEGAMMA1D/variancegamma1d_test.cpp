@@ -462,6 +462,30 @@ TEST_F(Vg1d, BarrierPrices) {
   }
 }
 
+// The Fourier grids reach 2^scale around their centre; a spot beyond is
+// refused rather than priced by the stand-in value (0 for a down-and-out
+// call far above its barrier, S - K for a deep American call), and a wider
+// scale prices it.
+TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
+  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  limit(&LIM_CallDownOutEuro) = 90;
+  model(VG1D_SPOT) = 300;
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
+    EXPECT_EQ(run(*m, &LIM_CallDownOutEuro, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name;
+    const Run wide = run(*m, &LIM_CallDownOutEuro, {3, 0.01, 20});
+    EXPECT_EQ(wide.status, 0) << m->Name;
+    EXPECT_GT(wide.price, 200) << m->Name;
+  }
+  model(VG1D_SPOT) = 400;
+  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, {2, 0.01, 20}).status,
+            COMPUTATION_FAILED);
+  model(VG1D_SPOT) = 20;
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg})
+    EXPECT_EQ(run(*m, &STD_DigitAmer, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name;
+}
+
 // The finite-difference step puts the barrier on the grid with at least two
 // steps to the spot.
 TEST(Vg1dLimStep, BarrierOnTheGridTwoStepsAway) {
