@@ -79,7 +79,9 @@ class Vg1d : public testing::Test {
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The messages are silenced, sanitizer reports are not.
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << met.Name << ": " << err;
     met.init = 0;
     met.Init(&met, opt);
     return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
