@@ -209,6 +209,10 @@
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "mod/UVM1D/uvm1d.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
 #include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -258,6 +262,7 @@ Model *models_e_bs[] = {
 Model *models_e_j[] = {
     &MER1D_model,
     &KOU1D_model,
+    &VARIANCEGAMMA1D_model,
     &NIG1D_model,
     &CGMY1D_model,
     nullptr};
@@ -324,6 +329,7 @@ Model *models_a[] = {
     &HES1D_model,
     &MER1D_model,
     &KOU1D_model,
+    &VARIANCEGAMMA1D_model,
     &NIG1D_model,
     nullptr};
 // clang-format on
@@ -399,6 +405,9 @@ Pricing *pricings_e[] = {
     &MERHES1D_LIM_pricing,
     &MERHES1D_PAD_pricing,
     &MERHES1D_VOL_pricing,
+    &VARIANCEGAMMA1D_STD_pricing,
+    &VARIANCEGAMMA1D_LIM_pricing,
+    &VARIANCEGAMMA1D_PAD_pricing,
     &NIG1D_STD_pricing,
     &NIG1D_LIM_pricing,
     &NIG1D_PAD_pricing,

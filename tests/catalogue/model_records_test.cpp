@@ -65,6 +65,7 @@
 #include "mod/SLI/sli.h"
 #include "mod/UVM1D/uvm1d.h"
 #include "mod/VARSWAP3D/varswap3d.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/wishart2d.h"
 #include "tests/catalogue/catalogue_util.h"
@@ -114,6 +115,7 @@ Model *const kModels[] = {&BS1D_model,
                           &ROUGHBERGOMI2D_model,
                           &MER1D_model,
                           &KOU1D_model,
+                          &VARIANCEGAMMA1D_model,
                           &LOCAL_VOL_model,
                           &LOCVOLHW1D_model,
                           &UVM1D_model,
@@ -122,11 +124,11 @@ Model *const kModels[] = {&BS1D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
                           &HHW4D_model,
-                          &JUMP1D_model};
+                          &JUMP1D_model,
                           &NONPAR1D_model,
-                          &VARSWAP3D_model};
+                          &VARSWAP3D_model,
                           &CGMY1D_model,
-                          &NIG1D_model};
+                          &NIG1D_model,
                           &MERHES1D_model,
                           &MERHES1D_DEFAULT_model};
 

@@ -1,0 +1,114 @@
+// The Variance Gamma methods at their default sizes on the model's default
+// parameters (spot 100, strike 100, one year): European and American puts,
+// the American digital at strike 110 and the down-and-out call with barrier
+// 90. Each pricing is checked once after its loop against the Fourier
+// price of the same European option or against a wide band.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+
+namespace {
+
+// European put at the defaults by conditioning on the gamma clock.
+constexpr double kEuroPut = 3.2862255;
+
+void setup(Option *opt) {
+  static bool once = false;
+  if (!once) {
+    InitErrorMsg();
+    VARIANCEGAMMA1D_Init(&VARIANCEGAMMA1D_model);
+    once = true;
+  }
+  opt->Init(opt, &VARIANCEGAMMA1D_model);
+}
+
+void price(benchmark::State &state, PricingMethod &met, Option *opt, double lo, double hi) {
+  setup(opt);
+  met.Init(&met, opt);
+  int status = 0;
+  std::FILE *null = std::freopen("/dev/null", "w", stderr);
+  (void)null;
+  for (auto _ : state) {
+    status = met.Compute(opt->OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
+    benchmark::DoNotOptimize(met.Res[0].Vvalue.V_DOUBLE);
+  }
+  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  state.counters["price"] = p;
+  if (status != 0 || !(p >= lo && p <= hi)) {
+    char msg[120];
+    std::snprintf(msg, sizeof msg, "wrong computation: status %d, price %.8g", status, p);
+    state.SkipWithError(msg);
+  }
+}
+
+void BM_Carr_PutEuro(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro, kEuroPut - 1e-5, kEuroPut + 1e-5);
+}
+void BM_Cosine_PutEuro(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_PutEuro, kEuroPut - 1e-4, kEuroPut + 1e-4);
+}
+void BM_FD_PutEuro(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, kEuroPut - 0.03, kEuroPut + 0.03);
+}
+void BM_Tree_PutEuro(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, kEuroPut - 0.03, kEuroPut + 0.03);
+}
+void BM_BackwardFourier_PutAmer(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer, 4.5, 4.7);
+}
+void BM_FD_PutAmer(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutAmer, 4.5, 4.7);
+}
+void BM_Tree_PutAmer(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, 4.5, 4.7);
+}
+void BM_FastWH_DigitAmer(benchmark::State &s) {
+  setup(&STD_DigitAmer);
+  STD_DigitAmer.OptionParams[STD_PAYOFF]
+      .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+      .Vvalue.V_DOUBLE = 110;
+  price(s, VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, 6.5, 7.5);
+}
+void BM_BackwardFourier_DigitAmer(benchmark::State &s) {
+  setup(&STD_DigitAmer);
+  STD_DigitAmer.OptionParams[STD_PAYOFF]
+      .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
+      .Vvalue.V_DOUBLE = 110;
+  price(s, VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer, 6.5, 7.5);
+}
+void down_out(benchmark::State &s, PricingMethod &met) {
+  setup(&LIM_CallDownOutEuro);
+  VAR *o = LIM_CallDownOutEuro.OptionParams;
+  o[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 90;
+  o[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 0;
+  price(s, met, &LIM_CallDownOutEuro, 11.5, 12.0);
+}
+void BM_FastWH_CallDownOut(benchmark::State &s) {
+  down_out(s, VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg);
+}
+void BM_BackwardFourier_CallDownOut(benchmark::State &s) {
+  down_out(s, VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg);
+}
+void BM_FD_CallDownOut(benchmark::State &s) { down_out(s, VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut); }
+
+}  // namespace
+
+BENCHMARK(BM_Carr_PutEuro)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cosine_PutEuro)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FD_PutEuro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tree_PutEuro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackwardFourier_PutAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_PutAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tree_PutAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastWH_DigitAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackwardFourier_DigitAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastWH_CallDownOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackwardFourier_CallDownOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FD_CallDownOut)->Unit(benchmark::kMillisecond);

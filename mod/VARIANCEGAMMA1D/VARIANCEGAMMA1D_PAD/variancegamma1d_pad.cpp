@@ -1,0 +1,18 @@
+// The pricing record VARIANCEGAMMA1D_PAD and its consistency check.
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
+
+#include "mod/lim_checks/lim_chkmix.h"
+
+int VARIANCEGAMMA1D_PAD_ChkMix(Option *opt, Model *mod) {
+  const VAR *m = mod->ModelParams;
+  return pad_date_extreme_chkmix(opt->OptionParams, m[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                                 m[VG1D_SPOT].Vvalue.V_DOUBLE);
+}
+
+// Menu order.
+PricingMethod *VARIANCEGAMMA1D_PAD_methods[] = {nullptr};
+
+DynamicTest *VARIANCEGAMMA1D_PAD_tests[] = {nullptr};
+
+Pricing VARIANCEGAMMA1D_PAD_pricing = {"VARIANCEGAMMA1D_PAD", VARIANCEGAMMA1D_PAD_methods,
+                                       VARIANCEGAMMA1D_PAD_tests, VARIANCEGAMMA1D_PAD_ChkMix};

@@ -1,0 +1,87 @@
+// European puts by the Fourier-cosine series of the Variance Gamma density
+// on a range sized from the cumulants of the log-return, with an
+// exponential spectral filter on the series; calls by parity.
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+enum CosineParam { COS_FILTER_ORDER = 0, COS_TERMS = 1 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Filter order", QUORVEL_INTEGERTYPE, 8),
+                  quorvel_int_var("Number of Fourier coefficient", QUORVEL_INTEGERTYPE, 128)});
+
+int Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_cosinefilter_vg";
+  return 0;
+}
+
+constexpr double kLog100 = 4.605170185988091;
+
+}  // namespace
+
+int CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(void *Opt, void *Mod, PricingMethod *met) {
+  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
+  if (const int err = vg1d_check_inputs(in)) return err;
+  const int n = met->Par[COS_TERMS].Vvalue.V_INT;
+  const double p = met->Par[COS_FILTER_ORDER].Vvalue.V_INT;
+  if (n < 1) {
+    Fprintf(2, "Number of Fourier coefficient must be at least 1\n");
+    return COMPUTATION_FAILED;
+  }
+  const double T = in.T, K = in.K(), sigma = in.sigma, theta = in.theta, kappa = in.kappa;
+  const double s2 = sigma * sigma;
+  const double x = std::log(in.S / K);
+  const double omega = vg1d_derived(sigma, theta, kappa, in.r, in.d).omega;
+  // Cumulants of the log-return over T: mean, variance and fourth.
+  const double c1 = (in.r - in.d + theta) * T;
+  const double c2 = (s2 + kappa * theta * theta) * T;
+  const double c4 = 3.0 * T *
+                    (s2 * s2 * kappa + 2.0 * theta * theta * theta * theta * kappa * kappa * kappa +
+                     4.0 * s2 * theta * theta * kappa * kappa);
+  const double w = 10.0 * std::sqrt(c2 + std::sqrt(c4));
+  const double a = x + c1 - w, b = x + c1 + w;
+  return quorvel_guard([&]() {
+    quorvel_reserve(quorvel_bytes(n, 3 * sizeof(double)));
+    std::vector<double> terms(static_cast<std::size_t>(n));
+    const cplx I(0.0, 1.0);
+    const double disc = std::exp(-in.r * T);
+    const double shift = (in.r - in.d + omega) * T + x - a;
+    for (int k = 0; k < n; k++) {
+      const double u = k * M_PI / (b - a);
+      cplx phi = std::pow(1.0 + s2 * kappa * u * u / 2.0 - I * theta * kappa * u, -T / kappa) *
+                 std::exp(I * u * shift);
+      if (k == 0) phi *= 0.5;
+      double V;
+      if (k == 0) {
+        V = 2.0 / (b - a) * K * (std::exp(a) - 1.0 - a);
+      } else {
+        const double sa = std::sin(u * a), ca = std::cos(u * a);
+        V = 2.0 / (b - a) * K * ((std::exp(a) + u * sa - ca) / (1.0 + u * u) - sa / u);
+      }
+      const double filter = std::exp(-kLog100 * std::pow(static_cast<double>(k) / n, p));
+      terms[static_cast<std::size_t>(k)] = disc * filter * phi.real() * V;
+    }
+    double price = 0.0;
+    for (double t : terms) price += t;
+    if (in.is_call()) price += in.S * std::exp(-in.d * T) - K * std::exp(-in.r * T);
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+    return quorvel_finite({price});
+  });
+}
+
+int CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg(Option *opt, Model *) {
+  return vg1d_std_accept(opt, {"PutEuro", "CallEuro"});
+}
+
+PricingMethod VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg =
+    quorvel_method("AP_CosineFilter_VG", kParams, CALC_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg,
+                   quorvel_list({quorvel_result("Price")}),
+                   CHK_OPT_VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, CHK_split, Init);

@@ -1,0 +1,56 @@
+// European and American calls and puts by explicit-implicit finite
+// differences for the Variance Gamma integro-differential equation: the
+// small jumps as a diffusion, taken implicitly, and the other jumps as an
+// integral, taken explicitly.
+#include <cmath>
+
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
+                  quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, VG_FD_DECENTERED)});
+
+int Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_vg";
+  return 0;
+}
+
+constexpr double kLog2 = 0.6931471805599453;
+constexpr double kLogTwoThirds = -0.40546510810816444;
+// The grid never reaches beyond this log-price distance from the spot.
+constexpr double kMaxLogRange = 30.0;
+
+}  // namespace
+
+int CALC_VARIANCEGAMMA1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
+  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
+  if (const int err = vg1d_check_inputs(in)) return err;
+  const double h = met->Par[VG_FD_STEP].Vvalue.V_DOUBLE;
+  // Mean and variance rates of the log-return: omega + theta and
+  // sigma^2 + theta^2 kappa.
+  const Vg1dDerived g = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d);
+  const double m = g.omega + in.theta;
+  const double v = in.sigma * in.sigma + in.theta * in.theta * in.kappa;
+  const double spread = 3.0 * std::sqrt(v * in.T);
+  const double xlo = std::fmax(-kMaxLogRange, m * in.T + kLogTwoThirds - spread);
+  const double xhi = std::fmin(kMaxLogRange, in.r * in.T + kLog2 + spread);
+  const double nlo = std::ceil(-xlo / h), nhi = std::ceil(xhi / h);
+  // nlo + nhi steps of h, so that the grid step is the measure's step and
+  // the spot is a node.
+  return vg1d_fd_price(in.american, in.theta, in.sigma, in.kappa, h, in.is_put() ? 2 : 1, 1, in.r,
+                       in.d, in.S, in.K(), 0.0, -nlo * h, nhi * h, nlo + nhi + 1.0, in.T,
+                       met->Par[VG_FD_STEPS].Vvalue.V_INT,
+                       met->Par[VG_FD_EXPLICIT].Vvalue.V_INT == VG_FD_DECENTERED,
+                       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp(Option *opt, Model *) {
+  return vg1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
+}
+
+PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_VARIANCEGAMMA1D_STD_FD_ImpExp, quorvel_price_delta,
+                   CHK_OPT_VARIANCEGAMMA1D_STD_FD_ImpExp, CHK_split, Init);

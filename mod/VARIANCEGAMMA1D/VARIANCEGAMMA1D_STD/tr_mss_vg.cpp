@@ -1,0 +1,191 @@
+// European and American calls and puts on a multinomial tree with 2N + 1
+// branches per step: the one-step law of the log-price puts on each branch
+// the mass of the Variance Gamma increment over the step in a cell around
+// its offset (or, in the small-time scheme, the Levy measure of the cell
+// times the step), and the remaining mass on the central branch. A drift
+// correction per step recentres the tree on the martingale drift.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "kova/kova_bessel.h"
+#include "kova/kova_func.h"
+#include "kova/kova_quadrature.h"
+#include "kova/kova_specfun.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+
+namespace {
+
+enum TreeParam { TREE_STEPS = 0, TREE_SCHEME = 1 };
+enum TreeScheme { TREE_IMPROVED = 1, TREE_MSS = 2 };
+
+QuorvelEnumMember scheme_members[] = {
+    {"Improved Scheme", TREE_IMPROVED, 0, {}},
+    {"MSS Scheme", TREE_MSS, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+QuorvelEnum SchemeTreeVg = {sizeof(QuorvelEnumMember), scheme_members, "schemetreevg"};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_enum_var("Type of tree", &SchemeTreeVg, TREE_IMPROVED)});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// The model as the densities read it; one record per computation, so that
+// the tree is re-entrant.
+struct TreeModel {
+  double sigma, theta, kappa;
+  double A, B, C;  // theta/sigma^2, sqrt(2 sigma^2/kappa + theta^2)/sigma^2, sqrt(2/pi)/sigma
+  double dt;
+};
+
+// Levy density nu(x) = exp(A x - B |x|)/(kappa |x|).
+double levy_density(double x, void *p) {
+  const TreeModel &m = *static_cast<const TreeModel *>(p);
+  return std::exp(m.A * x - m.B * std::fabs(x)) / (m.kappa * std::fabs(x));
+}
+
+// x^2 nu(x).
+double levy_density_x2(double x, void *p) {
+  const TreeModel &m = *static_cast<const TreeModel *>(p);
+  return std::fabs(x) * std::exp(m.A * x - m.B * std::fabs(x)) / m.kappa;
+}
+
+// The integrand of the jump compensator: (e^x - 1 - x) nu(x) for |x| <= 1,
+// (e^x - 1) nu(x) beyond.
+double compensator_density(double x, void *p) {
+  const TreeModel &m = *static_cast<const TreeModel *>(p);
+  const double ax = std::fabs(x);
+  if (ax == 0.0) return 0.0;
+  if (ax <= 1.0) return (std::expm1(x) - x) * levy_density(x, p);
+  return (std::exp((1.0 + m.A) * x - m.B * ax) - std::exp(m.A * x - m.B * ax)) / (m.kappa * ax);
+}
+
+// Density of the Variance Gamma increment over dt (no drift correction):
+// C e^(A x) |x^2/(2 sigma^2/kappa + theta^2)|^(dt/(2 kappa) - 1/4)
+//   K_(dt/kappa - 1/2)(B |x|)/(kappa^(dt/kappa) Gamma(dt/kappa)),
+// with the Bessel function scaled by e^(B|x|) so that neither factor
+// overflows in the tails.
+double increment_density(double x, void *p) {
+  const TreeModel &m = *static_cast<const TreeModel *>(p);
+  const double ax = std::fabs(x);
+  const double g = m.dt / m.kappa;
+  const double z = m.B * ax;
+  const double base = x * x / (2.0 * m.sigma * m.sigma / m.kappa + m.theta * m.theta);
+  return m.C * std::exp(m.A * x - z) * std::pow(base, g / 2.0 - 0.25) *
+         kova_bessel_k_scaled(g - 0.5, z) / (std::pow(m.kappa, g) * kova_tgamma(g));
+}
+
+double integrate(double (*f)(double, void *), TreeModel &m, double a, double b, double epsabs) {
+  KovaFunc F{f, &m};
+  double result = 0.0, abserr = 0.0;
+  int neval = 0;
+  kova_integration_GK(&F, a, b, epsabs, 1.0, &result, &abserr, &neval);
+  return result;
+}
+
+}  // namespace
+
+int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met) {
+  const Vg1dInputs in = vg1d_inputs(Opt, Mod);
+  if (const int err = vg1d_check_inputs(in)) return err;
+  const long long N = met->Par[TREE_STEPS].Vvalue.V_INT;
+  if (N < 1) {
+    Fprintf(2, "TimeStepNumber must be at least 1\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  const double T = in.T, S = in.S, r = in.r;
+  const double s2 = in.sigma * in.sigma;
+  TreeModel m;
+  m.sigma = in.sigma;
+  m.theta = in.theta;
+  m.kappa = in.kappa;
+  m.A = in.theta / s2;
+  m.B = std::sqrt(2.0 * s2 / in.kappa + in.theta * in.theta) / s2;
+  m.C = std::sqrt(2.0) / (std::sqrt(M_PI) * in.sigma);
+  m.dt = T / static_cast<double>(N);
+  const double dt = m.dt;
+  const double omega_theta =
+      std::log(1.0 - s2 * in.kappa / 2.0 - in.theta * in.kappa) / in.kappa + in.theta;
+
+  // Consistency of the jump compensator against its numerical integral.
+  const double Omega = -(integrate(compensator_density, m, -1.0, 0.0001, 1e-7) +
+                         integrate(compensator_density, m, 0.0001, 1.0, 1e-7) +
+                         integrate(compensator_density, m, 1.0, 100.0, 1e-7) +
+                         integrate(compensator_density, m, -100.0, -1.0, 1e-7));
+  if (!(std::fabs(omega_theta - Omega) < 0.001))
+    std::fprintf(stderr,
+                 "Variance Gamma tree: the integrated jump compensator %g differs from "
+                 "omega + theta = %g by 0.001 or more\n",
+                 Omega, omega_theta);
+
+  const bool improved = met->Par[TREE_SCHEME].Vvalue.V_INT == TREE_IMPROVED;
+  const double delta_x = improved ? in.sigma * std::sqrt(dt)
+                                  : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +
+                                               integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
+                                              dt);
+  if (!(delta_x > 0.0) || !std::isfinite(delta_x)) return COMPUTATION_FAILED;
+
+  const long long branches = 2 * N + 1;
+  const long long nodes = 2 * N * N + 1;
+  double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double &delta_out = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() {
+    quorvel_reserve(quorvel_size_product({2 * nodes + 2 * branches, sizeof(double)}));
+    // One-step law on the offsets y_j = (j - N) delta_x.
+    std::vector<double> y(static_cast<std::size_t>(branches)),
+        p(static_cast<std::size_t>(branches));
+    double mass = 0.0;
+    for (long long j = 0; j < branches; j++) {
+      y[j] = static_cast<double>(j - N) * delta_x;
+      if (j == N) continue;
+      const double lo = y[j] - delta_x / 2.0, hi = y[j] + delta_x / 2.0;
+      p[j] = improved ? integrate(increment_density, m, lo, hi, 0.0001)
+                      : dt * integrate(levy_density, m, lo, hi, 0.0001);
+      mass += p[j];
+    }
+    p[N] = 1.0 - mass;
+    double H = 0.0;
+    for (long long j = 0; j < branches; j++)
+      if (std::fabs(y[j]) <= 1.0) H += y[j] * p[j];
+    const double disc = std::exp(-r * dt);
+    for (double &pj : p) pj *= disc;
+
+    const double g = r - in.d + omega_theta;
+    const double F = std::exp(H - dt * g);
+    std::vector<double> spot(static_cast<std::size_t>(nodes)), V(static_cast<std::size_t>(nodes));
+    const double base = S * std::exp(T * g - static_cast<double>(N) * H);
+    NumFunc_1 *payoff = in.payoff;
+    for (long long i = 0; i < nodes; i++) {
+      spot[i] = base * std::exp(static_cast<double>(i - N * N) * delta_x);
+      V[i] = payoff->Compute(payoff->Par, spot[i]);
+    }
+    double Fk = 1.0;
+    for (long long k = 1; k <= N; k++) {
+      Fk *= F;
+      const long long layer = 2 * N * (N - k) + 1;
+      for (long long i = 0; i < layer; i++) {
+        double sum = 0.0;
+        for (long long b = 0; b < branches; b++) sum += p[b] * V[i + b];
+        V[i] = sum;
+        if (in.american) V[i] = std::fmax(V[i], payoff->Compute(payoff->Par, spot[i + k * N] * Fk));
+      }
+      if (k == N - 1) delta_out = (V[N + 1] - V[N - 1]) / (2.0 * S * delta_x);
+    }
+    price_out = V[0];
+    return quorvel_finite({price_out, delta_out});
+  });
+}
+
+int CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG(Option *opt, Model *) {
+  return vg1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
+}
+
+PricingMethod VARIANCEGAMMA1D_STD_TR_MSS_VG =
+    quorvel_method("TR_MSS_VG", kParams, CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG, quorvel_price_delta,
+                   CHK_OPT_VARIANCEGAMMA1D_STD_TR_MSS_VG, CHK_split, Init);

@@ -1,0 +1,80 @@
+// The pricing VARIANCEGAMMA1D_STD: the standard one-asset options under the
+// Variance Gamma model, and what its methods share.
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_STD_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_STD_H
+
+#include <cstring>
+#include <initializer_list>
+
+#include "common/catalogue.h"
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+#include "opt/STD/STD.h"
+
+extern Pricing VARIANCEGAMMA1D_STD_pricing;
+extern PricingMethod *VARIANCEGAMMA1D_STD_methods[];
+extern DynamicTest *VARIANCEGAMMA1D_STD_tests[];
+// 1 after a message when the current date is not before maturity, else 0.
+int VARIANCEGAMMA1D_STD_ChkMix(Option *opt, Model *mod);
+
+// The inputs every compute function reads: the model's, the time to
+// maturity T = "Maturity" - "Current Date", the option's payoff record and
+// its American flag.
+struct Vg1dInputs {
+  double S, r, d, sigma, theta, kappa, T;
+  NumFunc_1 *payoff;
+  int american;
+
+  double K() const { return payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+  double rebate() const { return payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE; }
+  bool is_call() const { return payoff->Compute == Call; }
+  bool is_put() const { return payoff->Compute == Put; }
+};
+
+inline Vg1dInputs vg1d_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Vg1dModelInputs mi = vg1d_model_inputs(Mod);
+  Vg1dInputs in;
+  in.S = mi.S;
+  in.r = mi.r;
+  in.d = mi.d;
+  in.sigma = mi.sigma;
+  in.theta = mi.theta;
+  in.kappa = mi.kappa;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mi.t0;
+  in.payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  in.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+// Option checks shared by the methods: by the option's exact name.
+inline int vg1d_std_accept(const Option *opt, std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+// Refuses a non-positive or non-finite time to maturity (the mixing check
+// stops it before a computation; a direct call gets the error index too)
+// and then checks the model. 0 or COMPUTATION_FAILED after a message.
+int vg1d_check_inputs(const Vg1dInputs &in);
+
+// The parameters of the Wiener-Hopf and backward-Fourier methods.
+enum Vg1dWhParam { VG_WH_SCALE = 0, VG_WH_STEP = 1, VG_WH_STEPS = 2 };
+// The parameters of the finite-difference methods.
+enum Vg1dFdParam { VG_FD_STEP = 0, VG_FD_STEPS = 1, VG_FD_EXPLICIT = 2 };
+// "Explicit Part" key of the one-sided jump-drift difference.
+constexpr int VG_FD_DECENTERED = 1;
+
+// The method records, in menu order.
+extern PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg;
+extern PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg;
+extern PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg;
+extern PricingMethod VARIANCEGAMMA1D_STD_FD_ImpExp;
+extern PricingMethod VARIANCEGAMMA1D_STD_AP_CarrVG;
+extern PricingMethod VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg;
+extern PricingMethod VARIANCEGAMMA1D_STD_TR_MSS_VG;
+
+#endif

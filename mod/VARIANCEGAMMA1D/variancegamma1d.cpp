@@ -1,0 +1,119 @@
+// The model record VARIANCEGAMMA1D, its parameters and the quantities its
+// methods share.
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+
+#include <climits>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_pricer.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR VarianceGamma1dim[VG1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Trend", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
+                  quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
+                  quorvel_real_var("Sigma", QUORVEL_POSITIVETYPE, 0.12),
+                  quorvel_real_var("Theta", QUORVEL_REALTYPE, -0.33),
+                  quorvel_real_var("Kappa", QUORVEL_POSITIVETYPE, 0.16)});
+static_assert(kParams.n == VG1D_NVAR);
+
+}  // namespace
+
+int vg1d_check_model(double sigma, double theta, double kappa) {
+  if (!(sigma > 0.0) || !std::isfinite(sigma) || !(kappa > 0.0) || !std::isfinite(kappa) ||
+      !std::isfinite(theta)) {
+    Fprintf(2, "Variance Gamma model: Sigma and Kappa must be positive and finite\n");
+    return COMPUTATION_FAILED;
+  }
+  // The price has a finite mean only when positive jumps decay faster than
+  // e^x: 1 - theta kappa - sigma^2 kappa/2 > 0 is the same as lambda+ > 1.
+  const double s2 = sigma * sigma;
+  const double A = theta / s2, B = std::sqrt(theta * theta + 2.0 * s2 / kappa) / s2;
+  if (!(1.0 - theta * kappa - s2 * kappa / 2.0 > 0.0) || !(B - A > 1.0)) {
+    Fprintf(2,
+            "Variance Gamma model without a finite mean price: "
+            "1 - Theta*Kappa - Sigma^2*Kappa/2 must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+double Vg1dDerived::q(double c) const {
+  return r + (std::log(B * B - (A + c) * (A + c)) - std::log(B * B - A * A)) / kappa - c * mu;
+}
+
+Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, double d) {
+  Vg1dDerived g;
+  const double s2 = sigma * sigma;
+  g.A = theta / s2;
+  g.B = std::sqrt(theta * theta + 2.0 * s2 / kappa) / s2;
+  g.lambda_plus = g.B - g.A;
+  g.lambda_minus = g.B + g.A;
+  g.omega = std::log(1.0 - theta * kappa - s2 * kappa / 2.0) / kappa;
+  g.mu = r - d + g.omega;
+  g.r = r;
+  g.d = d;
+  g.kappa = kappa;
+  g.u = g.mu >= 0.0 ? 1 : 0;
+  g.v = 1 - g.u;
+  return g;
+}
+
+int vg1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below) {
+  const double range = std::exp2(scale);
+  if (check_above && spot >= 0.8 * level * range) return COMPUTATION_FAILED;
+  if (check_below && spot <= 1.2 * level / range) return COMPUTATION_FAILED;
+  return 0;
+}
+
+int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx, int product,
+                  int barrier_kind, double r, double d, double S, double K, double rebate,
+                  double lower, double upper, double n, double T, int M, bool decentered,
+                  double *price, double *delta) {
+  if (!(dx > 0.0) || !std::isfinite(dx)) {
+    Fprintf(2, "Space Discretization Step must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(n >= 3.0) || !std::isfinite(n)) {
+    Fprintf(2, "The finite-difference grid needs at least 3 nodes\n");
+    return COMPUTATION_FAILED;
+  }
+  // A grid of more nodes than an int holds is far beyond any memory budget.
+  if (n > static_cast<double>(INT_MAX / 2))
+    return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
+  return quorvel_guard([&]() {
+    const VG_measure measure(theta, sigma, kappa, dx);
+    if (measure.status != 0) return measure.status;
+    int status = 0;
+    if (decentered)
+      price2(american, measure, product, barrier_kind, r, d, S, K, rebate, lower, upper,
+             static_cast<int>(n), T, M, *price, *delta, &status);
+    else
+      price2c(american, measure, product, barrier_kind, r, d, S, K, rebate, lower, upper,
+              static_cast<int>(n), T, M, *price, *delta, &status);
+    if (status != 0) return status;
+    return quorvel_finite({*price, *delta});
+  });
+}
+
+int VARIANCEGAMMA1D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model VARIANCEGAMMA1D_model = {"VARIANCEGAMMA1D",
+                               "VarianceGamma1dim",
+                               VarianceGamma1dim,
+                               QUORVEL_MODEL_GEN_OPS,
+                               VARIANCEGAMMA1D_Init,
+                               0,
+                               0,
+                               nullptr};

@@ -1,0 +1,105 @@
+// The Variance Gamma model VARIANCEGAMMA1D: the log-price is a Brownian
+// motion with drift theta and volatility sigma run on a gamma clock of
+// variance rate kappa, plus the deterministic drift that makes the
+// discounted price a martingale. Its Levy density is
+// nu(x) = exp(A x - B |x|)/(kappa |x|), A = theta/sigma^2,
+// B = sqrt(theta^2 + 2 sigma^2/kappa)/sigma^2: positive jumps decay at rate
+// lambda+ = B - A, negative ones at lambda- = B + A.
+#ifndef QUORVEL_MOD_VARIANCEGAMMA1D_H
+#define QUORVEL_MOD_VARIANCEGAMMA1D_H
+
+#include <cmath>
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum VarianceGamma1dParam {
+  VG1D_CURRENT_DATE = 0,
+  VG1D_SPOT = 1,
+  VG1D_TREND = 2,  // shown and stored; no method reads it
+  VG1D_DIVIDEND = 3,
+  VG1D_INTEREST = 4,
+  VG1D_SIGMA = 5,
+  VG1D_THETA = 6,
+  VG1D_KAPPA = 7,
+  VG1D_NVAR = 8
+};
+
+// The model's inputs as the pricing methods use them: spot, continuous
+// rates r = ln(1 + R/100) and d = ln(1 + D/100), sigma, theta, kappa and
+// the current date.
+struct Vg1dModelInputs {
+  double S, r, d, sigma, theta, kappa, t0;
+};
+
+inline Vg1dModelInputs vg1d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  Vg1dModelInputs in;
+  in.S = mod[VG1D_SPOT].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + mod[VG1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.d = std::log(1.0 + mod[VG1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
+  in.sigma = mod[VG1D_SIGMA].Vvalue.V_DOUBLE;
+  in.theta = mod[VG1D_THETA].Vvalue.V_DOUBLE;
+  in.kappa = mod[VG1D_KAPPA].Vvalue.V_DOUBLE;
+  in.t0 = mod[VG1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  return in;
+}
+
+// The quantities several methods derive from the model.
+struct Vg1dDerived {
+  double A, B;          // tilt and decay of the Levy density
+  double lambda_plus;   // B - A, decay rate of the positive jumps
+  double lambda_minus;  // B + A, decay rate of the negative jumps
+  double omega;         // martingale correction ln(1 - theta kappa - sigma^2 kappa/2)/kappa
+  double mu;            // log-price drift r - d + omega
+  double r, d, kappa;
+  int u, v;  // drift-sign pair: (1, 0) when mu >= 0, else (0, 1)
+
+  // Discount rate after the change of measure by exp(c x):
+  // r + ln((B^2 - (A + c)^2)/(B^2 - A^2))/kappa - c mu (|A + c| < B).
+  double q(double c) const;
+  // Damping exponent of a price that lives below an upper level (the call
+  // side): -1 when lambda- > 1, else -lambda-/2.
+  double damping_up() const { return lambda_minus > 1.0 ? -1.0 : -lambda_minus / 2.0; }
+  // Damping exponent of a price that lives above a lower level (the put
+  // side): 2 when lambda+ > 2, else (1 + lambda+)/2.
+  double damping_down() const { return lambda_plus > 2.0 ? 2.0 : (1.0 + lambda_plus) / 2.0; }
+};
+
+// 0 when the model can be priced: sigma and kappa positive and finite, theta
+// finite, and a finite exponential moment of the price (lambda+ > 1, that is
+// 1 - theta kappa - sigma^2 kappa/2 > 0), so that the martingale correction
+// exists. Otherwise prints which condition fails and returns
+// COMPUTATION_FAILED.
+int vg1d_check_model(double sigma, double theta, double kappa);
+
+// The derived quantities of a model that passed vg1d_check_model.
+Vg1dDerived vg1d_derived(double sigma, double theta, double kappa, double r, double d);
+
+// The Wiener-Hopf and backward-Fourier grids reach log-prices within
+// scale ln 2 of the level they are centred on (the strike or the barrier);
+// for a spot beyond 0.8 level 2^scale (above) or 1.2 level 2^-scale
+// (below) the pricers only say "Spot is out of range" and return a stand-in
+// value, which is no price of the option (0 for a knock-out call far above
+// its down barrier, S - K for a deep American call). Returns
+// COMPUTATION_FAILED when the spot is out of reach on a side checked, else
+// 0.
+int vg1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below);
+
+// The explicit-implicit finite-difference pricer on the log-price grid
+// Al = lower .. Ar = upper of n nodes (step (upper - lower)/(n - 1), which
+// the callers make equal to dx), with the Variance Gamma measure built for
+// the step dx: product 1 call, 2 put; barrier_kind 1 none, 2 up-and-out,
+// 3 down-and-out; M time steps; the one-sided jump-drift difference when
+// decentered, else the central one. The node count is checked (a count
+// beyond an int is refused as over the memory budget) and a measure or a
+// pricer refusal is returned as its error index. 0 on success.
+int vg1d_fd_price(int american, double theta, double sigma, double kappa, double dx, int product,
+                  int barrier_kind, double r, double d, double S, double K, double rebate,
+                  double lower, double upper, double n, double T, int M, bool decentered,
+                  double *price, double *delta);
+
+int VARIANCEGAMMA1D_Init(Model *m);
+extern Model VARIANCEGAMMA1D_model;
+
+#endif

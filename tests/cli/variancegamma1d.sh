@@ -1,0 +1,21 @@
+# The Variance Gamma model from a batch file: a European put by the Fourier
+# and cosine methods (the same price), a down-and-out call with its barrier
+# and rebate set, and a model without a finite mean price, which every
+# method refuses with a non-zero status and a message instead of a number.
+. "$2/common.inc"
+printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nopt PutEuro\nm Payoff Strike 100\nAP_Carr_VG\nma\nAP_CosineFilter_VG\n' > put.in
+run_cli out.txt '' put.in
+[ $status -eq 0 ] || { cat out.txt; fail "put: status $status"; }
+expect_in out.txt "A model has been found: VARIANCEGAMMA1D"
+n=$(grep -c '^Price: 3.2862' out.txt)
+[ "$n" -eq 2 ] || { cat out.txt; fail "put: expected two prices 3.2862..., got $n"; }
+
+printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallDownOutEuro\nm Limit 90\nm Rebate Rebate 0\nAP_FastWHBar_VG\n' > bar.in
+run_cli out.txt '' bar.in
+[ $status -eq 0 ] || { cat out.txt; fail "barrier: status $status"; }
+grep -qE '^Price: 11\.7' out.txt || { cat out.txt; fail "barrier: price"; }
+
+printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nm Theta 5\nm Kappa 0.5\nopt PutEuro\nAP_Carr_VG\n' > bad.in
+run_cli out.txt '' bad.in
+[ $status -ne 0 ] || { cat out.txt; fail "model without a finite mean: status 0"; }
+expect_in out.txt "1 - Theta*Kappa - Sigma^2*Kappa/2 must be positive"

@@ -1,0 +1,510 @@
+// Variance Gamma: the records and their place in the catalogue, the
+// consistency checks of the standard, barrier and path-dependent pricings,
+// the refusal of models without a finite mean price, and the prices of the
+// methods against each other, against the Black-Scholes limit and against a
+// Monte Carlo simulation of the gamma-time-changed Brownian motion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+
+extern Model *models_e_j[];
+extern Model *models_a[];
+extern Pricing *pricings_e[];
+
+namespace {
+
+class Vg1d : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    VARIANCEGAMMA1D_model.init = 0;
+    VARIANCEGAMMA1D_Init(&VARIANCEGAMMA1D_model);
+    for (Option **family : {STD_family, LIM_family, PAD_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &VARIANCEGAMMA1D_model);
+      }
+    for (PricingMethod **tbl : {VARIANCEGAMMA1D_STD_methods, VARIANCEGAMMA1D_LIM_methods})
+      for (PricingMethod **m = tbl; *m != nullptr; m++) {
+        (*m)->init = 0;
+        (*m)->Init(*m, nullptr);
+      }
+  }
+  static double &model(int i) { return VARIANCEGAMMA1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &rebate(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE; }
+  static double &limit(Option *o) {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  }
+  static double &lim_strike(Option *o) {
+    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &lim_rebate(Option *o) {
+    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  // Runs met on opt with the parameters given (in their order; fewer keep
+  // the defaults), silencing the screen.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
+    int i = 0;
+    for (double v : pars) {
+      VAR &p = met.Par[i++];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+    }
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = met.Compute(opt->OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The messages are silenced, sanitizer reports are not.
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << met.Name << ": " << err;
+    met.init = 0;
+    met.Init(&met, opt);
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+  }
+  static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
+  static double bs_call(double S, double K, double r, double d, double sigma, double T) {
+    const double d1 = (std::log(S / K) + (r - d + sigma * sigma / 2) * T) / (sigma * std::sqrt(T));
+    const double d2 = d1 - sigma * std::sqrt(T);
+    auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    return S * std::exp(-d * T) * N(d1) - K * std::exp(-r * T) * N(d2);
+  }
+};
+
+// European put and call by conditioning on the gamma clock: given the
+// clock G the log-return is normal, so the price is the Black-Scholes price
+// of variance sigma^2 G and forward shifted by theta G, integrated against
+// the gamma density of G (Simpson's rule).
+double mixture_put(double S, double K, double r, double d, double sigma, double theta, double kappa,
+                   double T) {
+  const double omega = std::log(1 - theta * kappa - sigma * sigma * kappa / 2) / kappa;
+  const double a = T / kappa, lg = std::lgamma(a);
+  auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  auto f = [&](double G) {
+    if (G <= 0) return 0.0;
+    const double v = sigma * sigma * G;
+    const double F = S * std::exp((r - d + omega) * T + theta * G + v / 2);
+    const double d1 = (std::log(F / K) + v / 2) / std::sqrt(v), d2 = d1 - std::sqrt(v);
+    return (K * N(-d2) - F * N(-d1)) *
+           std::exp((a - 1) * std::log(G) - G / kappa - lg - a * std::log(kappa));
+  };
+  const int n = 20000;
+  const double hi = kappa * a * 20 + 5 * kappa, h = hi / n;
+  double sum = f(0) + f(hi);
+  for (int i = 1; i < n; i++) sum += (i % 2 ? 4 : 2) * f(i * h);
+  return std::exp(-r * T) * sum * h / 3;
+}
+
+TEST_F(Vg1d, RegisteredWithItsMethodsInMenuOrder) {
+  int kou = -1, vg = -1, vg_a = -1, kou_a = -1;
+  for (int i = 0; models_e_j[i] != nullptr; i++) {
+    if (std::strcmp(models_e_j[i]->ID, "KOU1D") == 0) kou = i;
+    if (models_e_j[i] == &VARIANCEGAMMA1D_model) vg = i;
+  }
+  for (int i = 0; models_a[i] != nullptr; i++) {
+    if (models_a[i] == &VARIANCEGAMMA1D_model) vg_a = i;
+    if (std::strcmp(models_a[i]->ID, "KOU1D") == 0) kou_a = i;
+  }
+  EXPECT_GT(vg, kou);
+  EXPECT_GT(vg_a, kou_a);
+  EXPECT_STREQ(VARIANCEGAMMA1D_model.Name, "VarianceGamma1dim");
+  int std_at = -1, lim_at = -1, pad_at = -1, kou_std = -1;
+  for (int i = 0; pricings_e[i] != nullptr; i++) {
+    if (pricings_e[i] == &VARIANCEGAMMA1D_STD_pricing) std_at = i;
+    if (pricings_e[i] == &VARIANCEGAMMA1D_LIM_pricing) lim_at = i;
+    if (pricings_e[i] == &VARIANCEGAMMA1D_PAD_pricing) pad_at = i;
+    if (std::strcmp(pricings_e[i]->ID, "KOU1D_STD") == 0) kou_std = i;
+  }
+  ASSERT_GE(std_at, 0);
+  EXPECT_EQ(lim_at, std_at + 1);
+  EXPECT_EQ(pad_at, std_at + 2);
+  EXPECT_LT(pad_at, kou_std);
+  const std::vector<std::string> std_names = {"AP_FastWHDig_VG",
+                                              "AP_BackwardFourierDig_VG",
+                                              "AP_BackwardFourier_VG",
+                                              "FD_ImpExp",
+                                              "AP_Carr_VG",
+                                              "AP_CosineFilter_VG",
+                                              "TR_MSS_VG"};
+  for (std::size_t i = 0; i < std_names.size(); i++)
+    EXPECT_EQ(VARIANCEGAMMA1D_STD_methods[i]->Name, std_names[i]);
+  EXPECT_EQ(VARIANCEGAMMA1D_STD_methods[std_names.size()], nullptr);
+  const char *lim_names[] = {"AP_FastWHBar_VG", "AP_BackwardFourierBar_VG", "FD_ImpExpDownOut",
+                             "FD_ImpExpUpOut"};
+  for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_LIM_methods[i]->Name, lim_names[i]);
+  EXPECT_EQ(VARIANCEGAMMA1D_LIM_methods[4], nullptr);
+  EXPECT_EQ(VARIANCEGAMMA1D_PAD_methods[0], nullptr);
+}
+
+TEST_F(Vg1d, MethodsAreOfferedTheOptionsTheyPrice) {
+  struct Offer {
+    PricingMethod *met;
+    Option *opt;
+    bool offered;
+  };
+  const Offer offers[] = {
+      {&VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro, true},
+      {&VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutAmer, false},
+      {&VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_PutEuro, true},
+      {&VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_DigitEuro, false},
+      {&VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_CallAmer, true},
+      {&VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_DigitAmer, false},
+      {&VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, true},
+      {&VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutEuro, false},
+      {&VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, true},
+      {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, true},
+      {&VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitEuro, false},
+      // Barrier methods: by the flags.
+      {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallUpOutEuro, true},
+      {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutDownOutEuro, true},
+      {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallDownInEuro, false},
+      {&VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_PutDownOutAmer, false},
+      {&VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_ParisianCallDownOutEuro, false},
+      {&VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, true},
+      {&VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallUpOutEuro, false},
+      {&VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, true},
+      {&VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutDownOutEuro, false},
+      {&VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_CallUpInEuro, false},
+  };
+  for (const Offer &o : offers)
+    EXPECT_EQ(o.met->ChkOpt(o.opt, &VARIANCEGAMMA1D_model) == 0, o.offered)
+        << o.met->Name << " " << o.opt->Name;
+}
+
+TEST_F(Vg1d, ConsistencyChecksPrintAndCountEachFailure) {
+  struct Case {
+    const char *what;
+    int (*check)(Option *, Model *);
+    Option *opt;
+    double now, level, spot;
+    int expected;
+    const char *text;
+  };
+  const double T = 1.0;
+  const Case cases[] = {
+      {"std before maturity", VARIANCEGAMMA1D_STD_ChkMix, &STD_PutEuro, 0.5, 0, 100, 0, ""},
+      {"std at maturity", VARIANCEGAMMA1D_STD_ChkMix, &STD_PutEuro, T, 0, 100, 1,
+       "Current date greater than maturity!\n"},
+      {"down barrier at spot", VARIANCEGAMMA1D_LIM_ChkMix, &LIM_CallDownOutEuro, 0, 100, 100, 0,
+       ""},
+      {"down barrier above spot", VARIANCEGAMMA1D_LIM_ChkMix, &LIM_CallDownOutEuro, 0, 100.01, 100,
+       1, "Limit Down greater than spot!\n"},
+      {"up barrier at spot", VARIANCEGAMMA1D_LIM_ChkMix, &LIM_PutUpOutEuro, 0, 100, 100, 0, ""},
+      {"up barrier below spot", VARIANCEGAMMA1D_LIM_ChkMix, &LIM_PutUpOutEuro, 0, 99.99, 100, 1,
+       "Limit Up lower than spot!\n"},
+      {"date and barrier", VARIANCEGAMMA1D_LIM_ChkMix, &LIM_PutUpOutEuro, T, 90, 100, 2,
+       "Current date greater than maturity!\nLimit Up lower than spot!\n"},
+      {"minimum at spot", VARIANCEGAMMA1D_PAD_ChkMix, &PAD_LookBackCallFloatingEuro, 0, 100, 100, 0,
+       ""},
+      {"minimum above spot", VARIANCEGAMMA1D_PAD_ChkMix, &PAD_LookBackCallFloatingEuro, 0, 101, 100,
+       1, "Minimum greater than spot!\n"},
+      {"maximum below spot", VARIANCEGAMMA1D_PAD_ChkMix, &PAD_LookBackPutFloatingEuro, 0, 99, 100,
+       1, "Maximum lower than spot!\n"},
+      {"maximum at spot", VARIANCEGAMMA1D_PAD_ChkMix, &PAD_LookBackPutFloatingEuro, 0, 100, 100, 0,
+       ""},
+      // An average is checked for its date only.
+      {"average far from spot", VARIANCEGAMMA1D_PAD_ChkMix, &PAD_AsianCallFixedEuro, 0, 1e6, 100, 0,
+       ""},
+      {"average at maturity", VARIANCEGAMMA1D_PAD_ChkMix, &PAD_AsianCallFixedEuro, T, 1e6, 100, 1,
+       "Current date greater than maturity!\n"},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    Option *o = c.opt;
+    if (std::strcmp(o->ID, "STD") == 0) {
+      maturity(o) = T;
+    } else if (std::strcmp(o->ID, "LIM") == 0) {
+      o->OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE = T;
+      limit(o) = c.level;
+    } else {
+      o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = T;
+      o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE =
+          c.level;
+    }
+    model(VG1D_CURRENT_DATE) = c.now;
+    model(VG1D_SPOT) = c.spot;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.check(o, &VARIANCEGAMMA1D_model), c.expected) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text) << c.what;
+  }
+}
+
+// A model whose positive jumps decay no faster than e^x has no finite mean
+// price: every method refuses it with an error index instead of ending the
+// process or returning a number.
+TEST_F(Vg1d, ModelWithoutFiniteMeanPriceIsRefusedByEveryMethod) {
+  const struct { double sigma, theta, kappa; } models[] = {{0.12, 5.0, 0.5}, {1.5, 0.0, 1.0}};
+  for (const auto &m : models) {
+    SetUp();
+    model(VG1D_SIGMA) = m.sigma;
+    model(VG1D_THETA) = m.theta;
+    model(VG1D_KAPPA) = m.kappa;
+    ASSERT_FALSE(1 - m.theta * m.kappa - m.sigma * m.sigma * m.kappa / 2 > 0);
+    for (PricingMethod **tbl : {VARIANCEGAMMA1D_STD_methods, VARIANCEGAMMA1D_LIM_methods})
+      for (PricingMethod **met = tbl; *met != nullptr; met++) {
+        Option *opt = tbl == VARIANCEGAMMA1D_LIM_methods ? &LIM_CallUpOutEuro : &STD_PutEuro;
+        if ((*met)->ChkOpt(opt, &VARIANCEGAMMA1D_model) != 0)
+          opt = tbl == VARIANCEGAMMA1D_LIM_methods ? &LIM_CallDownOutEuro : &STD_DigitAmer;
+        if ((*met)->ChkOpt(opt, &VARIANCEGAMMA1D_model) != 0) opt = &STD_PutAmer;
+        ASSERT_EQ((*met)->ChkOpt(opt, &VARIANCEGAMMA1D_model), 0) << (*met)->Name;
+        EXPECT_EQ(run(**met, opt).status, COMPUTATION_FAILED) << (*met)->Name;
+      }
+  }
+}
+
+// The Fourier methods against the gamma-clock mixture, and their parities.
+TEST_F(Vg1d, FourierPricesMatchTheGammaClockMixture) {
+  struct Case {
+    double S, K, R, D, sigma, theta, kappa, T;
+  };
+  const Case cases[] = {{100, 100, 10, 0, 0.12, -0.33, 0.16, 1.0},
+                        {100, 90, 5, 2, 0.25, 0.1, 0.3, 0.5},
+                        {100, 120, 3, 0, 0.2, -0.15, 0.05, 2.0}};
+  for (const Case &c : cases) {
+    SetUp();
+    model(VG1D_SPOT) = c.S;
+    model(VG1D_INTEREST) = c.R;
+    model(VG1D_DIVIDEND) = c.D;
+    model(VG1D_SIGMA) = c.sigma;
+    model(VG1D_THETA) = c.theta;
+    model(VG1D_KAPPA) = c.kappa;
+    for (Option *o : {&STD_PutEuro, &STD_CallEuro}) {
+      strike(o) = c.K;
+      maturity(o) = c.T;
+    }
+    const double r = rate(c.R), d = rate(c.D);
+    const double put = mixture_put(c.S, c.K, r, d, c.sigma, c.theta, c.kappa, c.T);
+    const double fwd = c.S * std::exp(-d * c.T) - c.K * std::exp(-r * c.T);
+    const Run cp = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
+    const Run cc = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro);
+    ASSERT_EQ(cp.status, 0);
+    EXPECT_NEAR(cp.price, put, 1e-4) << c.K;
+    EXPECT_NEAR(cc.price, put + fwd, 1e-4) << c.K;
+    EXPECT_NEAR(cp.price, cc.price - fwd, 1e-10);
+    EXPECT_NEAR(cp.delta, cc.delta - std::exp(-d * c.T), 1e-12);
+    const Run qp = run(VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_PutEuro);
+    const Run qc = run(VARIANCEGAMMA1D_STD_AP_COSINEFILTER_vg, &STD_CallEuro);
+    ASSERT_EQ(qp.status, 0);
+    EXPECT_NEAR(qp.price, put, 5e-4) << c.K;
+    EXPECT_NEAR(qc.price - qp.price, fwd, 1e-12);
+    EXPECT_EQ(qp.delta, -777);  // the cosine method has no delta
+    // Carr's delta against a central difference of its price.
+    const double S = c.S, e = 1e-3 * S;
+    model(VG1D_SPOT) = S + e;
+    const double up = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
+    model(VG1D_SPOT) = S - e;
+    const double down = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
+    EXPECT_NEAR(cc.delta, (up - down) / (2 * e), 1e-5);
+  }
+}
+
+// With theta = 0 and a nearly deterministic clock the model is Black-Scholes
+// with volatility sigma; at sigma = 0.2 Carr's correction vanishes.
+TEST_F(Vg1d, SmallKappaWithoutThetaIsBlackScholes) {
+  model(VG1D_THETA) = 0;
+  model(VG1D_KAPPA) = 0.001;
+  for (double sigma : {0.2, 0.3}) {
+    model(VG1D_SIGMA) = sigma;
+    const double r = rate(10);
+    for (double K : {80.0, 100.0, 125.0}) {
+      strike(&STD_CallEuro) = K;
+      const Run c = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro);
+      EXPECT_NEAR(c.price, bs_call(100, K, r, 0, sigma, 1), sigma == 0.2 ? 1e-3 : 3e-3)
+          << sigma << " " << K;
+    }
+  }
+}
+
+// Finite differences: the small jumps are a diffusion below a cut of order
+// sqrt(h), so the price converges to the Fourier price as the step shrinks.
+TEST_F(Vg1d, FiniteDifferencesConvergeToTheFourierPrice) {
+  const double ref = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
+  double last = 1e9;
+  for (double h : {0.004, 0.002}) {
+    const Run r = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, {h, 200});
+    ASSERT_EQ(r.status, 0) << h;
+    const double err = std::fabs(r.price - ref);
+    EXPECT_LT(err, last) << h;
+    last = err;
+  }
+  EXPECT_LT(last, 0.035);
+  // The centred jump drift prices the same option.
+  const Run c = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutEuro, {0.002, 100, 2});
+  EXPECT_NEAR(c.price, ref, 0.04);
+}
+
+// The tree's two schemes converge towards the Fourier price as the steps
+// grow; with one step there is no delta layer and "Delta" is left as it was.
+TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
+  const double ref = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
+  for (int scheme : {1, 2}) {
+    double last = 1e9;
+    for (int n : {10, 20, 40}) {
+      const Run r = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {double(n), double(scheme)});
+      ASSERT_EQ(r.status, 0);
+      const double err = std::fabs(r.price - ref);
+      EXPECT_LT(err, last) << scheme << " " << n;
+      last = err;
+    }
+    EXPECT_LT(last, scheme == 1 ? 0.05 : 0.3) << scheme;
+  }
+  const Run one = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {1, 1});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_GT(one.price, 0);
+  EXPECT_EQ(one.delta, -777);
+}
+
+// American puts: backward Fourier, finite differences and the tree agree,
+// and lie above the European put; without dividends the American call is
+// the European call.
+TEST_F(Vg1d, AmericanPricesAgreeAndDominateTheEuropean) {
+  const double euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro).price;
+  const double call = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer, {2, 0.01, 200});
+  const Run fd = run(VARIANCEGAMMA1D_STD_FD_ImpExp, &STD_PutAmer, {0.002, 100});
+  const Run tr = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, {40, 1});
+  for (const Run &r : {bf, fd, tr}) {
+    ASSERT_EQ(r.status, 0);
+    EXPECT_GT(r.price, euro + 1.0);
+    EXPECT_LT(r.delta, 0);
+  }
+  EXPECT_NEAR(bf.price, fd.price, 0.04);
+  EXPECT_NEAR(bf.price, tr.price, 0.04);
+  const Run bfc = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, {2, 0.01, 200});
+  EXPECT_NEAR(bfc.price, call, 0.02);
+}
+
+// "DigitAmer" pays its rebate at once when the strike is at or below the
+// spot; above it both digital methods agree and the price lies below the
+// rebate.
+TEST_F(Vg1d, AmericanDigitals) {
+  for (double K : {100.0, 90.0}) {
+    strike(&STD_DigitAmer) = K;
+    for (PricingMethod *m : {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg,
+                             &VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg}) {
+      const Run r = run(*m, &STD_DigitAmer);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.price, rebate(&STD_DigitAmer)) << m->Name << " " << K;
+      EXPECT_EQ(r.delta, 0) << m->Name << " " << K;
+    }
+  }
+  strike(&STD_DigitAmer) = 110;
+  const Run wh = run(VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, {2, 0.01, 200});
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitAmer, {2, 0.01, 200});
+  EXPECT_GT(wh.price, 0);
+  EXPECT_LT(wh.price, 10);
+  EXPECT_GT(wh.delta, 0);
+  EXPECT_NEAR(wh.price, bf.price, 0.15);
+}
+
+// Barrier options: a barrier out of reach gives the European price, and the
+// three methods of a down-and-out call agree.
+TEST_F(Vg1d, BarrierPrices) {
+  const double euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro).price;
+  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  limit(&LIM_CallDownOutEuro) = 20;
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
+    const Run r = run(*m, &LIM_CallDownOutEuro, {3, 0.005, 50});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, euro, 0.03) << m->Name;
+  }
+  limit(&LIM_CallDownOutEuro) = 90;
+  const Run wh =
+      run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_CallDownOutEuro, {2, 0.002, 100});
+  const Run bf =
+      run(VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg, &LIM_CallDownOutEuro, {2, 0.002, 100});
+  const Run fd = run(VARIANCEGAMMA1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.002, 100});
+  for (const Run &r : {wh, bf, fd}) {
+    ASSERT_EQ(r.status, 0);
+    EXPECT_LT(r.price, euro);
+    EXPECT_GT(r.price, euro - 2.0);
+  }
+  EXPECT_NEAR(wh.price, bf.price, 0.08);
+  EXPECT_NEAR(wh.price, fd.price, 0.06);
+  // The up side: a put knocked out above.
+  lim_rebate(&LIM_PutUpOutEuro) = 0;
+  limit(&LIM_PutUpOutEuro) = 115;
+  const Run whu = run(VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &LIM_PutUpOutEuro, {2, 0.002, 100});
+  const Run fdu = run(VARIANCEGAMMA1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.002, 100});
+  ASSERT_EQ(fdu.status, 0);
+  EXPECT_NEAR(whu.price, fdu.price, 0.06);
+  // A spot on the barrier: knocked out, worth the rebate.
+  lim_rebate(&LIM_CallDownOutEuro) = 7;
+  limit(&LIM_CallDownOutEuro) = 100;
+  for (PricingMethod **m = VARIANCEGAMMA1D_LIM_methods; m != VARIANCEGAMMA1D_LIM_methods + 3; m++) {
+    const Run r = run(**m, &LIM_CallDownOutEuro);
+    EXPECT_EQ(r.status, 0) << (*m)->Name;
+    EXPECT_EQ(r.price, 7) << (*m)->Name;
+    EXPECT_EQ(r.delta, 0) << (*m)->Name;
+  }
+}
+
+// The Fourier grids reach 2^scale around their centre; a spot beyond is
+// refused rather than priced by the stand-in value (0 for a down-and-out
+// call far above its barrier, S - K for a deep American call), and a wider
+// scale prices it.
+TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
+  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  limit(&LIM_CallDownOutEuro) = 90;
+  model(VG1D_SPOT) = 300;
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_LIM_AP_fastwhdownout_vg, &VARIANCEGAMMA1D_LIM_AP_backwardfourierbar_vg}) {
+    EXPECT_EQ(run(*m, &LIM_CallDownOutEuro, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name;
+    const Run wide = run(*m, &LIM_CallDownOutEuro, {3, 0.01, 20});
+    EXPECT_EQ(wide.status, 0) << m->Name;
+    EXPECT_GT(wide.price, 200) << m->Name;
+  }
+  model(VG1D_SPOT) = 400;
+  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, {2, 0.01, 20}).status,
+            COMPUTATION_FAILED);
+  model(VG1D_SPOT) = 20;
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg})
+    EXPECT_EQ(run(*m, &STD_DigitAmer, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name;
+}
+
+// The finite-difference step puts the barrier on the grid with at least two
+// steps to the spot.
+TEST(Vg1dLimStep, BarrierOnTheGridTwoStepsAway) {
+  const struct {
+    double ell, h, step;
+  } cases[] = {{-0.0015, 0.001, 0.00075},
+               {0.0015, 0.001, 0.00075},
+               {-0.1, 0.001, 0.001},
+               {-0.1053605, 0.001, 0.1053605 / 106},
+               {0.05, 0.03, 0.025}};
+  for (const auto &c : cases) {
+    const double s = vg1d_lim_fd_step(c.ell, c.h);
+    EXPECT_NEAR(s, c.step, 1e-15) << c.ell;
+    const double nb = std::fabs(c.ell) / s;
+    EXPECT_NEAR(nb, std::round(nb), 1e-9) << c.ell;
+    EXPECT_GE(std::round(nb), 2) << c.ell;
+  }
+}
+
+}  // namespace
