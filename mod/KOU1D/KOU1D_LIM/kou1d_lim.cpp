@@ -25,15 +25,10 @@ int kou1d_lim_knock_out_euro(const Option *opt) { return plain_european(opt, 0);
 int kou1d_lim_knock_in_euro(const Option *opt) { return plain_european(opt, 1); }
 
 // Menu order.
-PricingMethod *KOU1D_LIM_methods[] = {&KOU1D_LIM_AP_fastwhdownout_kou,
-                                      &KOU1D_LIM_FD_ImpExpDownOut,
-                                      &KOU1D_LIM_FD_ImpExpUpOut,
-                                      &KOU1D_LIM_AP_Kou_Out,
-                                      &KOU1D_LIM_AP_Kou_In,
-                                      &KOU1D_LIM_MC_Kou_Out_LRM,
-                                      &KOU1D_LIM_MC_Kou_In_LRM,
-                                      &KOU1D_LIM_MC_mcwhout_kou,
-                                      nullptr};
+PricingMethod *KOU1D_LIM_methods[] = {
+    &KOU1D_LIM_AP_fastwhdownout_kou, &KOU1D_LIM_FD_ImpExpDownOut, &KOU1D_LIM_FD_ImpExpUpOut,
+    &KOU1D_LIM_AP_Kou_Out,           &KOU1D_LIM_AP_Kou_In,        &KOU1D_LIM_MC_Kou_Out_LRM,
+    &KOU1D_LIM_MC_Kou_In_LRM,        &KOU1D_LIM_MC_mcwhout_kou,   nullptr};
 
 DynamicTest *KOU1D_LIM_tests[] = {nullptr};
 

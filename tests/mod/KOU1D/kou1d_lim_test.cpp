@@ -102,7 +102,7 @@ Kou1dLimInputs inputs(Option *o, double S, double K, double H, double Rb, double
 }
 
 TEST_F(Kou1dLim, RegisteredInMenuOrderAndOfferedToPlainEuropeanOptions) {
-  const char *names[] = {"AP_FastWHBar_Kou", "FD_ImpExpDownOut", "FD_ImpExpUpOut",
+  const char *names[] = {"AP_FastWHBar_Kou",   "FD_ImpExpDownOut",  "FD_ImpExpUpOut",
                          "AP_Kou_Barrier_Out", "AP_Kou_Barrier_In", "MC_Kou_Out_LRM",
                          "MC_Kou_In_LRM",      "MC_WHBar_Kou"};
   for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_LIM_methods[i]->Name, names[i]);
