@@ -181,6 +181,10 @@
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
+#include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
+#include "mod/STEIN1D/stein1d.h"
+#include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
+#include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "mod/UVM1D/uvm1d.h"
@@ -241,6 +245,7 @@ Model *models_e_sv[] = {
     &DOUBLEHES1D_model,
     &HES1D_MULTIFACTOR_model,
     &HW1D_model,
+    &STEIN1D_model,
     &ALSABR11D_model,
     &ALSABR21D_model,
     &GARCH1D_model,
@@ -258,6 +263,7 @@ Model *models_e_sv[] = {
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
     &UVM1D_model,
+    &TWOHYPERGEOMETRIC1D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     &ROUGHBERGOMI2D_model,
@@ -343,6 +349,7 @@ Pricing *pricings_e[] = {
     &HES1D_MULTIFACTOR_STD_pricing,
     &HW1D_STD_pricing,
     &HW1D_VOL_pricing,
+    &STEIN1D_STD_pricing,
     &ALSABR11D_STD_pricing,
     &ALSABR21D_STD_pricing,
     &GARCH1D_STD_pricing,
@@ -366,6 +373,7 @@ Pricing *pricings_e[] = {
     &UVM1D_STD_pricing,
     &UVM1D_PAD_pricing,
     &LOCVOLHW1D_STD_pricing,
+    &TWOHYPERGEOMETRIC1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     &ROUGHBERGOMI2D_STD_pricing,

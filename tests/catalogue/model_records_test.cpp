@@ -57,6 +57,8 @@
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/STEIN1D/stein1d.h"
+#include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/uvm1d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/wishart2d.h"
@@ -114,7 +116,9 @@ Model *const kModels[] = {&BS1D_model,
                           &HESHW2D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
-                          &HHW4D_model};
+                          &HHW4D_model,
+                          &STEIN1D_model,
+                          &TWOHYPERGEOMETRIC1D_model};
 
 std::string number(double x) {
   char buf[40];
