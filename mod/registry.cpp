@@ -183,6 +183,8 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
 #include "mod/STEIN1D/stein1d.h"
+#include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
+#include "mod/TIMEHES1D/timehes1d.h"
 #include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
@@ -242,6 +244,7 @@ Model *models_e_sv[] = {
     &HES1D_model,
     &HES4over2_model,
     &HES1D_SLV_model,
+    &TIMEHES1D_model,
     &DOUBLEHES1D_model,
     &HES1D_MULTIFACTOR_model,
     &HW1D_model,
@@ -346,6 +349,7 @@ Pricing *pricings_e[] = {
     &HES1D_SLV_STD_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &TIMEHES1D_STD_pricing,
     &HES1D_MULTIFACTOR_STD_pricing,
     &HW1D_STD_pricing,
     &HW1D_VOL_pricing,

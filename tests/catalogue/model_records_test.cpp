@@ -58,6 +58,7 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
 #include "mod/STEIN1D/stein1d.h"
+#include "mod/TIMEHES1D/timehes1d.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/uvm1d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
@@ -118,7 +119,8 @@ Model *const kModels[] = {&BS1D_model,
                           &HESVASICEK2D_model,
                           &HHW4D_model,
                           &STEIN1D_model,
-                          &TWOHYPERGEOMETRIC1D_model};
+                          &TWOHYPERGEOMETRIC1D_model,
+                          &TIMEHES1D_model};
 
 std::string number(double x) {
   char buf[40];
