@@ -179,6 +179,8 @@
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
+#include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
@@ -248,6 +250,7 @@ Model *models_e_sv[] = {
     &DOUBLEHES1D_model,
     &HES1D_MULTIFACTOR_model,
     &HW1D_model,
+    &SCOTT1D_model,
     &STEIN1D_model,
     &ALSABR11D_model,
     &ALSABR21D_model,
@@ -353,6 +356,7 @@ Pricing *pricings_e[] = {
     &HES1D_MULTIFACTOR_STD_pricing,
     &HW1D_STD_pricing,
     &HW1D_VOL_pricing,
+    &SCOTT1D_STD_pricing,
     &STEIN1D_STD_pricing,
     &ALSABR11D_STD_pricing,
     &ALSABR21D_STD_pricing,
