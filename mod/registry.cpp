@@ -179,6 +179,8 @@
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
+#include "mod/SABR1D/sabr1d.h"
 #include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
@@ -254,6 +256,7 @@ Model *models_e_sv[] = {
     &STEIN1D_model,
     &ALSABR11D_model,
     &ALSABR21D_model,
+    &SABR1D_model,
     &GARCH1D_model,
     &FPS1D_model,
     &FPS2D_model,
@@ -360,6 +363,7 @@ Pricing *pricings_e[] = {
     &STEIN1D_STD_pricing,
     &ALSABR11D_STD_pricing,
     &ALSABR21D_STD_pricing,
+    &SABR1D_STD_pricing,
     &GARCH1D_STD_pricing,
     &BNS_STD_pricing,
     &DPS_STD_pricing,

@@ -55,6 +55,7 @@
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/SABR1D/sabr1d.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
@@ -122,7 +123,8 @@ Model *const kModels[] = {&BS1D_model,
                           &STEIN1D_model,
                           &TWOHYPERGEOMETRIC1D_model,
                           &TIMEHES1D_model,
-                          &SCOTT1D_model};
+                          &SCOTT1D_model,
+                          &SABR1D_model};
 
 std::string number(double x) {
   char buf[40];
