@@ -33,7 +33,19 @@ constexpr int SCOTT_MLMC_MAX_LEVEL = 11;
 int MCMultiLevelScott(const OuSvInputs &in, long N0, int generator, double accuracy, double *price,
                       int *levels);
 
+// The first-order decomposition around the Black-Scholes price at the mean
+// volatility (ou_sv_alos_price), with V0 the initial log-volatility as in
+// the Monte Carlo method: the mean variance by a 1000-point and the
+// correction integral by a 1000 x 1000-point left Riemann sum over the
+// moments of the log-normal volatility. Writes the price and delta and,
+// when not null, the mean variance and the correction integral; 0 or an
+// error index.
+int ApAlosScott(const OuSvInputs &in, double *price, double *delta, double *sigma2_bar,
+                double *lambda);
+
 // The method records, in menu order.
 extern PricingMethod SCOTT1D_STD_MC_MultiLevel_Scott;
+// A complete record that the method table does not list.
+extern PricingMethod SCOTT1D_STD_AP_Alos_Scott;
 
 #endif

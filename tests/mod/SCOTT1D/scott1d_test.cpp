@@ -112,6 +112,44 @@ TEST(Scott1dMultilevel, UnusableSettingsAreRefused) {
   EXPECT_EQ(price, -1.0);
 }
 
+// The decomposition (a record outside the menu): the Black-Scholes price at
+// the mean volatility without correlation, the deterministic limit of its
+// two integrals, and its correction, odd in rho, against the simulation.
+TEST(Scott1dAlos, BlackScholesLimitAndCorrectionAgainstTheSimulation) {
+  for (bool put : {true}) {
+    OuSvInputs in = inputs(110.0, 0.0, put);
+    double p, d, s2, L, bp, bd;
+    ASSERT_EQ(ApAlosScott(in, &p, &d, &s2, &L), 0);
+    if (put)
+      kova_cf_put_bs(100.0, 110.0, 1.0, in.r, in.q, std::sqrt(s2), &bp, &bd);
+    else
+      kova_cf_call_bs(100.0, 110.0, 1.0, in.r, in.q, std::sqrt(s2), &bp, &bd);
+    EXPECT_NEAR(p, bp, 1e-12);
+    EXPECT_NEAR(d, bd, 1e-12);
+  }
+  // A nearly deterministic volatility e^theta: sigma_bar^2 = e^{2 theta},
+  // Lambda = e^{3 theta} (T/kappa - (1 - e^{-kappa T})/kappa^2).
+  OuSvInputs flat = inputs();
+  flat.V0 = flat.theta, flat.nu = 1e-6;
+  double p, d, s2, L;
+  ASSERT_EQ(ApAlosScott(flat, &p, &d, &s2, &L), 0);
+  const double k = flat.kappa;
+  EXPECT_NEAR(s2, std::exp(2.0 * flat.theta), 1e-9);
+  EXPECT_NEAR(L / (std::exp(3.0 * flat.theta) * (1.0 / k - (1.0 - std::exp(-k)) / (k * k))), 1.0,
+              2e-3);
+  for (double K : {115.0}) {
+    double ref[2], se[2], alos[2];
+    for (int i = 0; i < 2; i++) {
+      OuSvInputs in = inputs(K, i == 0 ? -0.6 : 0.6);
+      in.nu = 0.1;
+      scott_reference(in, 10000, 100, &ref[i], &se[i]);
+      ASSERT_EQ(ApAlosScott(in, &alos[i], &d, nullptr, nullptr), 0);
+    }
+    EXPECT_NEAR(alos[0] - alos[1], ref[0] - ref[1], 4.0 * std::hypot(se[0], se[1]) + 0.01)
+        << "K=" << K;
+  }
+}
+
 TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
   InitErrorMsg();
   SCOTT1D_model.init = 0;
@@ -143,6 +181,13 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
   ASSERT_EQ(met.Compute(STD_PutEuro.OptionParams, SCOTT1D_model.ModelParams, &met), 0);
   EXPECT_GT(met.Res[0].Vvalue.V_DOUBLE, 0.0);
   EXPECT_EQ(SCOTT1D_STD_ChkMix(&STD_CallEuro, &SCOTT1D_model), 0);
+  // The decomposition's record prices though no menu offers it.
+  PricingMethod &alos = SCOTT1D_STD_AP_Alos_Scott;
+  alos.init = 0;
+  alos.Init(&alos, &STD_CallEuro);
+  EXPECT_STREQ(alos.Name, "AP_Alos_Scott");
+  ASSERT_EQ(alos.Compute(STD_CallEuro.OptionParams, SCOTT1D_model.ModelParams, &alos), 0);
+  EXPECT_GT(alos.Res[RES_PRICE].Vvalue.V_DOUBLE, 0.0);
 }
 
 }  // namespace
