@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "kova/kova_bs.h"
+#include "kova/kova_cdf.h"
 #include "kova/kova_normal.h"
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
 #include "mod/SABR1D/sabr1d.h"
@@ -39,6 +40,23 @@ double absorbed_bachelier_call(double F0, double K, double sd) {
   return bachelier(F0) - bachelier(-F0);
 }
 
+// P(chi2'_df(nc) <= x).
+double ncchi2(double x, double df, double nc) {
+  int which = 1, status = 0;
+  double p = 0.0, q = 0.0, bound = 0.0;
+  kova_cdf_chn(&which, &p, &q, &x, &df, &nc, &status, &bound);
+  return status == 0 ? p : NAN;
+}
+
+// The call on dF = s F^beta dW (beta < 1, 0 absorbing, no rates):
+// F0 (1 - P(chi2'_{2 + 1/c}(x) <= y)) - K P(chi2'_{1/c}(y) <= x), c = 1 - beta,
+// x = F0^{2c}/(c^2 s^2 T), y = K^{2c}/(c^2 s^2 T).
+double cev_call(double F0, double K, double s, double T, double beta) {
+  const double c = 1.0 - beta, den = c * c * s * s * T;
+  const double x = std::pow(F0, 2.0 * c) / den, y = std::pow(K, 2.0 * c) / den;
+  return F0 * (1.0 - ncchi2(y, 2.0 + 1.0 / c, x)) - K * ncchi2(x, 1.0 / c, y);
+}
+
 // Without a volatility of sigma the volatility stays sigma0: a lognormal
 // forward is priced by Black's formula, whatever the correlation.
 TEST(Sabr1dMonteCarlo, ConstantVolatilityLognormalForwardIsBlack) {
@@ -63,6 +81,19 @@ TEST(Sabr1dMonteCarlo, ConstantVolatilityNormalForwardIsTheAbsorbedBachelierPric
       const SabrMcResults o = run(MCOosterleeSabr, inputs(K, 0.0, 0.0, -0.5, sigma0));
       EXPECT_NEAR(o.price, ref, 4.0 * se(o)) << "K=" << K << " sigma0=" << sigma0;
     }
+  }
+}
+
+// A CEV forward (beta 1/2) with constant volatility: the quadratic-
+// exponential and non-central chi-square draws against the closed form
+// (whose beta = 0 case is the image formula above).
+TEST(Sabr1dMonteCarlo, ConstantVolatilityCevForwardIsTheClosedForm) {
+  EXPECT_NEAR(cev_call(100.0, 90.0, 50.0, 1.0, 0.0), absorbed_bachelier_call(100.0, 90.0, 50.0),
+              1e-6);
+  for (double K : {70.0, 100.0, 130.0}) {
+    const double ref = cev_call(100.0, K, 4.0, 1.0, 0.5);
+    const SabrMcResults o = run(MCOosterleeSabr, inputs(K, 0.5, 0.0, -0.3, 4.0));
+    EXPECT_NEAR(o.price, ref, 4.0 * se(o)) << "K=" << K;
   }
 }
 
