@@ -204,8 +204,18 @@
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
+#include "mod/SABR1D/sabr1d.h"
+#include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
+#include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
+#include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
+#include "mod/STEIN1D/stein1d.h"
+#include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
+#include "mod/TIMEHES1D/timehes1d.h"
+#include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
+#include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/UVM1D_PAD/uvm1d_pad.h"
 #include "mod/UVM1D/UVM1D_STD/uvm1d_std.h"
 #include "mod/UVM1D/uvm1d.h"
@@ -272,11 +282,15 @@ Model *models_e_sv[] = {
     &HES1D_model,
     &HES4over2_model,
     &HES1D_SLV_model,
+    &TIMEHES1D_model,
     &DOUBLEHES1D_model,
     &HES1D_MULTIFACTOR_model,
     &HW1D_model,
+    &SCOTT1D_model,
+    &STEIN1D_model,
     &ALSABR11D_model,
     &ALSABR21D_model,
+    &SABR1D_model,
     &GARCH1D_model,
     &FPS1D_model,
     &FPS2D_model,
@@ -295,6 +309,7 @@ Model *models_e_sv[] = {
     &BERGOMI2D_model,
     &BERGOMIREV2D_model,
     &UVM1D_model,
+    &TWOHYPERGEOMETRIC1D_model,
     &GUYON1D_model,
     &GUYON2D_model,
     &ROUGHBERGOMI2D_model,
@@ -384,11 +399,15 @@ Pricing *pricings_e[] = {
     &HES1D_SLV_STD_pricing,
     &DOUBLEHES1D_STD_pricing,
     &DOUBLEHES1D_VOL_pricing,
+    &TIMEHES1D_STD_pricing,
     &HES1D_MULTIFACTOR_STD_pricing,
     &HW1D_STD_pricing,
     &HW1D_VOL_pricing,
+    &SCOTT1D_STD_pricing,
+    &STEIN1D_STD_pricing,
     &ALSABR11D_STD_pricing,
     &ALSABR21D_STD_pricing,
+    &SABR1D_STD_pricing,
     &GARCH1D_STD_pricing,
     &BNS_STD_pricing,
     &DPS_STD_pricing,
@@ -426,6 +445,7 @@ Pricing *pricings_e[] = {
     &UVM1D_STD_pricing,
     &UVM1D_PAD_pricing,
     &LOCVOLHW1D_STD_pricing,
+    &TWOHYPERGEOMETRIC1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     &ROUGHBERGOMI2D_STD_pricing,

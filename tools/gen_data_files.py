@@ -53,6 +53,7 @@ def main():
 
     basket_files()
     forward_variance_file()
+    time_dependent_heston_file()
 
 
 def write_rows(name, rows, fmt):
@@ -107,6 +108,18 @@ def forward_variance_file():
         f.write("%d\n" % len(rows))
         for row in rows:
             f.write("\t".join("%g" % v for v in row) + "\n")
+
+
+def time_dependent_heston_file():
+    """Piecewise-constant parameters of the time-dependent Heston model: one
+    row per quarter over three years, the long-run variance rising from
+    0.04, the volatility of variance falling from 0.5 and the correlation
+    rising from -0.7."""
+    with open(os.path.join(DATA, "Heston_TimeDepParameters.dat"), "w") as f:
+        f.write("# one row per interval of constancy: long-run variance, "
+                "volatility of variance, correlation\n")
+        for i in range(12):
+            f.write("%g %g %g\n" % (0.04 + 0.002 * i, 0.5 - 0.02 * i, -0.7 + 0.02 * i))
 
 
 if __name__ == "__main__":

@@ -61,8 +61,13 @@
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/SABR1D/sabr1d.h"
+#include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/STEIN1D/stein1d.h"
+#include "mod/TIMEHES1D/timehes1d.h"
+#include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/uvm1d.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VARSWAP3D/varswap3d.h"
@@ -131,6 +136,11 @@ Model *const kModels[] = {&BS1D_model,
                           &NIG1D_model,
                           &MERHES1D_model,
                           &MERHES1D_DEFAULT_model};
+                          &STEIN1D_model,
+                          &TWOHYPERGEOMETRIC1D_model,
+                          &TIMEHES1D_model,
+                          &SCOTT1D_model,
+                          &SABR1D_model};
 
 std::string number(double x) {
   char buf[40];

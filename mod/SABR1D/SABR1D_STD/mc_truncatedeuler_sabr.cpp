@@ -1,0 +1,70 @@
+// European call on the SABR forward by an Euler scheme for the forward,
+// truncated at 0, with exact lognormal steps of the volatility.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_rng.h"
+#include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
+
+namespace {
+
+int SABR1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kSabrMcParams)) met->HelpDocName = "mc_truncatedeulersabr";
+  return 0;
+}
+
+}  // namespace
+
+int MCTruncatedEulerSabr(const SabrInputs &in, long N, int M, int generator, SabrMcResults *out) {
+  if (int err = sabr_refuse(in, N, M, generator)) return err;
+  kova_rand_init(generator, 1, N);
+  return quorvel_guard([&]() -> int {
+    quorvel_reserve(quorvel_bytes(N, 4 * sizeof(double)));
+    std::vector<double> F(N, in.F0), sig(N, in.sigma0), Z1(N), Z2(N);
+    KovaRng *rng = kova_rng_create(generator);
+    if (rng == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    kova_rng_sseed(rng, 0);
+    const double dt = in.T / M, sdt = std::sqrt(dt), alpha = in.alpha, rho = in.rho;
+    const double beta = in.beta, orth = std::sqrt((1.0 - rho * rho) * dt);
+    for (int k = 0; k < M; k++) {
+      kova_rng_normal_fill(Z1.data(), N, rng);
+      kova_rng_normal_fill(Z2.data(), N, rng);
+      for (long j = 0; j < N; j++) {
+        const double dW1 = sdt * Z1[j];
+        const double sig_new = sig[j] * std::exp(alpha * dW1 - alpha * alpha * dt / 2.0);
+        const double dW2 = rho * dW1 + orth * Z2[j];
+        // 0 absorbs (also for beta = 0, where 0^beta would be 1).
+        if (F[j] > 0.0) F[j] = std::max(F[j] + sig[j] * std::pow(F[j], beta) * dW2, 0.0);
+        sig[j] = sig_new;
+      }
+    }
+    kova_rng_free(&rng);
+    for (long j = 0; j < N; j++) F[j] = std::max(F[j] - in.K, 0.0);
+    *out = sabr_mc_results(F.data(), N);
+    return quorvel_finite({out->price, out->inf, out->sup});
+  });
+}
+
+int CALC_SABR1D_STD_MC_TruncatedEuler_Sabr(void *Opt, void *Mod, PricingMethod *met) {
+  SabrMcResults r;
+  if (int err = MCTruncatedEulerSabr(sabr_inputs(Opt, Mod), met->Par[SABR_MC_PATHS].Vvalue.V_LONG,
+                                     met->Par[SABR_MC_STEPS].Vvalue.V_INT,
+                                     met->Par[SABR_MC_GENERATOR].Vvalue.V_INT, &r))
+    return err;
+  sabr_write(met, r);
+  return 0;
+}
+
+int CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr(Option *opt, Model *) {
+  return sabr1d_std_call_euro_only(opt);
+}
+
+PricingMethod SABR1D_STD_MC_TruncatedEuler_Sabr = quorvel_method(
+    "MC_TruncatedEuler_Sabr", kSabrMcParams, CALC_SABR1D_STD_MC_TruncatedEuler_Sabr, kSabrMcResults,
+    CHK_OPT_SABR1D_STD_MC_TruncatedEuler_Sabr, CHK_mc, SABR1D_STD_Init);

@@ -1,0 +1,98 @@
+// The pricing record SABR1D_STD: its method table, its compatibility check
+// and what both simulations share.
+#include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "opt/STD/STD.h"
+
+int SABR1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[SABR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int sabr1d_std_call_euro_only(Option *opt) {
+  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
+}
+
+SabrInputs sabr_inputs(void *Opt, void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  SabrInputs in;
+  in.K = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[SABR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.F0 = mod[SABR1D_SPOT].Vvalue.V_DOUBLE;
+  in.sigma0 = mod[SABR1D_SIGMA0].Vvalue.V_DOUBLE;
+  in.beta = mod[SABR1D_BETA].Vvalue.V_DOUBLE;
+  in.alpha = mod[SABR1D_ALPHA].Vvalue.V_DOUBLE;
+  in.rho = mod[SABR1D_RHO].Vvalue.V_DOUBLE;
+  return in;
+}
+
+int sabr_refuse(const SabrInputs &in, long N, int M, int generator) {
+  if (N < 2) {
+    Fprintf(0, "\"N iterations\" must be at least 2 for a confidence interval\n");
+    return COMPUTATION_FAILED;
+  }
+  if (M < 1) {
+    Fprintf(0, "\"Time Steps\" must be at least 1\n");
+    return COMPUTATION_FAILED;
+  }
+  if (generator < 0 || generator > 7) {
+    Fprintf(0, "Unknown random generator %d\n", generator);
+    return COMPUTATION_FAILED;
+  }
+  for (double v : {in.K, in.T, in.F0, in.sigma0, in.beta, in.alpha, in.rho}) {
+    if (!std::isfinite(v)) {
+      Fprintf(0, "The model and option values must be finite\n");
+      return COMPUTATION_FAILED;
+    }
+  }
+  if (!(in.T > 0.0)) {
+    Fprintf(0, "The time to maturity must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (in.F0 < 0.0 || in.sigma0 < 0.0) {
+    Fprintf(0, "\"Spot\" and \"Sigma0\" must not be negative\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(std::fabs(in.rho) <= 1.0)) {
+    Fprintf(0, "\"Rho\" must lie in [-1, 1]\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+SabrMcResults sabr_mc_results(const double *X, long N) {
+  double sum = 0.0;
+  for (long j = 0; j < N; j++) sum += X[j];
+  const double mean = sum / N;
+  double ss = 0.0;
+  for (long j = 0; j < N; j++) ss += (X[j] - mean) * (X[j] - mean);
+  const double half = 1.96 * std::sqrt(ss / (N - 1)) / std::sqrt(static_cast<double>(N));
+  return {mean, mean - half, mean + half};
+}
+
+void sabr_write(PricingMethod *met, const SabrMcResults &r) {
+  met->Res[SABR_RES_PRICE].Vvalue.V_DOUBLE = r.price;
+  met->Res[SABR_RES_INF].Vvalue.V_DOUBLE = r.inf;
+  met->Res[SABR_RES_SUP].Vvalue.V_DOUBLE = r.sup;
+}
+
+// Menu order.
+PricingMethod *SABR1D_STD_methods[] = {&SABR1D_STD_MC_Oosterlee_Sabr,
+                                       &SABR1D_STD_MC_TruncatedEuler_Sabr, nullptr};
+
+DynamicTest *SABR1D_STD_tests[] = {nullptr};
+
+Pricing SABR1D_STD_pricing = {"SABR1D_STD", SABR1D_STD_methods, SABR1D_STD_tests,
+                              SABR1D_STD_ChkMix};

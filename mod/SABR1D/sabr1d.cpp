@@ -1,0 +1,27 @@
+// The model record SABR1D and its parameters.
+#include "mod/SABR1D/sabr1d.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR sabr1d[SABR1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+                  quorvel_real_var("Sigma0", QUORVEL_REALTYPE, 0.4),
+                  quorvel_real_var("Sabr Exponent", QUORVEL_REALTYPE, 0.4),
+                  quorvel_real_var("Volatility of Sigma", QUORVEL_REALTYPE, 0.8),
+                  quorvel_real_var("Rho", QUORVEL_REALTYPE, -0.6)});
+static_assert(kParams.n == SABR1D_NVAR);
+
+}  // namespace
+
+int SABR1D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model SABR1D_model = {"SABR1D",    "Sabr1dim", sabr1d, QUORVEL_MODEL_GEN_OPS,
+                      SABR1D_Init, 0,          0,      nullptr};

@@ -1,0 +1,238 @@
+// European call and put in the time-dependent Heston model by the
+// second-order expansion in the volatility of variance around the
+// Black-Scholes price at the integrated expected variance, its coefficients
+// built interval by interval from closed-form integrals.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_text_io.h"
+#include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+// Columns of the parameter file.
+enum TimeHesColumn { COL_THETA = 0, COL_XI = 1, COL_RHO = 2, COL_N = 3 };
+
+// More intervals than any sensible file holds.
+constexpr long kMaxIntervals = 1000000;
+
+constexpr double kSqrt2Pi = 2.5066282746310002;
+
+int TIMEHES1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_BGM_TimeHeston";
+  return 0;
+}
+
+struct Terms {
+  double E[11];  // E[1] .. E[10]
+};
+
+// Integrals over [a, b] of the expected variance
+// v(t) = theta + (v_a - theta) e^{-kappa (t - a)} (v_a the expected variance
+// at a) against the exponential kernels of the expansion; m = -kappa.
+Terms expansion_terms(double kappa, double v_a, double theta, double a, double b, double m) {
+  const double A = kappa * a, B = kappa * b, dl = a - b, s = (b - a) * kappa;
+  const double c = (dl * kappa - 2.0) * kappa * dl + 2.0;
+  const double k2 = kappa * kappa, k3 = k2 * kappa;
+  const double eA = std::exp(A), eB = std::exp(B), e2A = std::exp(2.0 * A), e2B = std::exp(2.0 * B),
+               eAB = std::exp(A + B);
+  Terms t;
+  t.E[0] = 0.0;
+  t.E[1] = ((2.0 * v_a + (2.0 * B - 2.0 * A - 5.0) * theta) * e2B + (theta - 2.0 * v_a) * e2A +
+            4.0 * ((A - B) * v_a + (B - A + 1.0) * theta) * eAB) *
+           std::exp(-2.0 * B) / (4.0 * k3);
+  t.E[2] = (((B - A - 2.0) * theta + v_a) * eB -
+            (B * v_a + (A - B - 2.0) * theta - A * v_a + v_a) * eA) *
+           std::exp(-B) / k2;
+  t.E[3] = ((((dl * kappa - 4.0) * kappa * dl + 6.0) * theta - c * v_a) * std::exp(2.0 * (A + B)) +
+            2.0 * ((s - 3.0) * theta + v_a) * std::exp(3.0 * B + A)) *
+           std::exp(-(3.0 * B + A)) / (2.0 * k3);
+  t.E[4] = ((dl * dl * k2 * v_a - c * theta) * eA + 2.0 * theta * eB) / (2.0 * k2);
+  t.E[5] =
+      (theta * e2B - (theta - 2.0 * v_a) * e2A + 2.0 * (dl * kappa * (theta - v_a) - v_a) * eAB) *
+      std::exp(-B) / (2.0 * k2);
+  t.E[6] = ((s * v_a + (A - B - 1.0) * theta) * eA + theta * eB) / kappa;
+  t.E[7] = ((theta - 2.0 * v_a) * eA - theta * eB) * (eA - eB) / (2.0 * kappa);
+  const double ema = std::exp(m * a), emb = std::exp(m * b);
+  t.E[8] = (emb - ema) / m;
+  t.E[9] = ((b * m - a * m - 1.0) * emb + ema) / (m * m);
+  t.E[10] = (ema - emb) * (ema - emb) / (2.0 * m * m);
+  return t;
+}
+
+struct Greeks {
+  double G1, G2, G3, G4;
+};
+
+// Derivatives of the Black-Scholes put in the log-spot x and the total
+// variance V that the expansion weights: G1 = d2/dxdV, G2 = d2/dV2,
+// G3 = d3/dx2dV, G4 = d4/dx2dV2 (the same for the call).
+Greeks greeksBS(double x, double V, double K, double T, double r, double q) {
+  const double sV = std::sqrt(V);
+  const double J = sV / 2.0 + (std::log(K) - x - r * T + q * T) / sV, D = J - sV;
+  const double F = std::exp(x) * std::exp(-q * T), Kd = K * std::exp(-r * T);
+  const double p1 = std::exp(-D * D / 2.0), p2 = std::exp(-J * J / 2.0);
+  const double w = 1.0 / (2.0 * kSqrt2Pi * V * sV);
+  const double g = sV * J + 1.0 - J * D, h = 1.0 - J * D, u = -2.0 * J - D + J * J * D;
+  Greeks G;
+  G.G1 = (F * g * p1 - Kd * h * p2) * w;
+  G.G2 = (F * u * p1 - (J * D * D - 2.0 * D - J) * Kd * p2) * 0.25 / (V * V * kSqrt2Pi);
+  G.G3 = (((1.0 - D / sV) * g + 1.0 - (J + D) / sV) * F * p1 -
+          (-(J + D) / sV - h * J / sV) * Kd * p2) *
+         w;
+  G.G4 = ((3.0 * D + 6.0 * J + (2.0 * J * J + 4.0 * J * D + u * (sV - D) - 6.0) * (sV - D) -
+           J * J * D) *
+              F * p1 -
+          (J * J * J * D * D + 6.0 * D + 9.0 * J - 3.0 * J * D * D - 6.0 * J * J * D - J * J * J) *
+              Kd * p2) *
+         0.25 / (V * V * V * kSqrt2Pi);
+  return G;
+}
+
+struct KovaMatFree {
+  void operator()(KovaMat *M) const { kova_mat_free(&M); }
+};
+
+}  // namespace
+
+long timehes_interval_count(double T, double interval, long max_count) {
+  if (!(T > 0.0) || !(interval > 0.0) || !std::isfinite(T) || !std::isfinite(interval)) return 0;
+  const double ratio = T / interval;
+  if (!(ratio < static_cast<double>(max_count) + 1.0)) return 0;
+  // A maturity within rounding of a multiple of the interval ends on it.
+  const double whole = std::floor(ratio + 1e-9);
+  const long n = static_cast<long>(whole) + (ratio - whole > 1e-9 ? 1 : 0);
+  return n <= max_count ? n : 0;
+}
+
+int ApBGMHeston(const std::vector<double> &theta, const std::vector<double> &xi,
+                const std::vector<double> &rho, const TimeHesInputs &in, double *price,
+                double *delta) {
+  const long n = timehes_interval_count(in.T, in.interval, kMaxIntervals);
+  if (n == 0 || static_cast<long>(theta.size()) < n || static_cast<long>(xi.size()) < n ||
+      static_cast<long>(rho.size()) < n) {
+    Fprintf(0, "The interval parameters do not cover the time to maturity\n");
+    return COMPUTATION_FAILED;
+  }
+  const double kappa = in.kappa;
+  double A1 = 0.0, A2 = 0.0, B0 = 0.0, C11 = 0.0, C12 = 0.0, C13 = 0.0, C14 = 0.0;
+  double v = in.v0, V = 0.0;
+  for (long i = 0; i < n; i++) {
+    const double a = i * in.interval, b = i + 1 == n ? in.T : (i + 1) * in.interval;
+    const double th = theta[i], p = rho[i] * xi[i], w = xi[i] * xi[i];
+    const Terms t = expansion_terms(kappa, v, th, a, b, -kappa);
+    const double *E = t.E;
+    A1 += E[8] * C12 + p * E[2];
+    A2 += E[3] * p * p + E[9] * p * C12 + E[8] * C14;
+    B0 += E[1] * w + E[10] * C11 + E[8] * C13;
+    C13 += E[5] * w + E[8] * C11;
+    C14 += E[4] * p * p + (b - a) * C12 * p;
+    C11 += E[7] * w;
+    C12 += E[6] * p;
+    // The expected variance over the interval: its integral, then its value
+    // at the end.
+    const double decay = std::exp(-kappa * (b - a));
+    V += th * (b - a) + (v - th) * (1.0 - decay) / kappa;
+    v = th + (v - th) * decay;
+  }
+  if (!(V > 0.0) || !std::isfinite(V)) {
+    Fprintf(0, "The integrated expected variance is not positive for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  const double S0 = in.S0, K = in.K, T = in.T;
+  double pbs = 0.0, dbs = 0.0;
+  kova_cf_put_bs(S0, K, T, in.r, in.q, std::sqrt(V / T), &pbs, &dbs);
+  auto correction = [&](const Greeks &G) {
+    return G.G4 * A1 * A1 / 2.0 + G.G2 * B0 + G.G3 * A2 + G.G1 * A1;
+  };
+  const Greeks G = greeksBS(std::log(S0), V, K, T, in.r, in.q);
+  const Greeks Gu = greeksBS(std::log(1.01 * S0), V, K, T, in.r, in.q);
+  const Greeks Gd = greeksBS(std::log(0.99 * S0), V, K, T, in.r, in.q);
+  *price = correction(G) + pbs;
+  *delta = (correction(Gu) - correction(Gd)) * 0.5 / (0.01 * S0) + dbs;
+  if (quorvel_finite({*price, *delta}) != 0) {
+    Fprintf(0, "The expansion is not finite for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int CALC_TIMEHES1D_STD_AP_BGM_TimeHeston(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  TimeHesInputs in;
+  in.S0 = mod[TIMEHES1D_SPOT].Vvalue.V_DOUBLE;
+  in.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[TIMEHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + mod[TIMEHES1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.q = std::log(1.0 + mod[TIMEHES1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
+  in.v0 = mod[TIMEHES1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
+  in.kappa = mod[TIMEHES1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  in.interval = mod[TIMEHES1D_INTERVAL].Vvalue.V_DOUBLE;
+  if (!(in.S0 > 0.0) || !(in.K > 0.0) || !(in.T > 0.0)) {
+    Fprintf(0, "The spot, the strike and the time to maturity must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (in.kappa == 0.0 || !std::isfinite(in.kappa)) {
+    Fprintf(0, "\"Mean Reversion\" must not be 0\n");
+    return COMPUTATION_FAILED;
+  }
+  const long n = timehes_interval_count(in.T, in.interval, kMaxIntervals);
+  if (n == 0) {
+    Fprintf(0, "\"Interval of constance\" must be positive and at least T/%ld\n", kMaxIntervals);
+    return COMPUTATION_FAILED;
+  }
+  const char *path = mod[TIMEHES1D_PARAMETER_FILE].Vvalue.V_FILENAME;
+  std::unique_ptr<KovaMat, KovaMatFree> M(
+      path != nullptr && path[0] != '\0' ? kova_mat_create_from_file(path) : nullptr);
+  if (M == nullptr) {
+    Fprintf(0, "Cannot read the parameter file %s\n", path != nullptr ? path : "");
+    return UNABLE_TO_OPEN_FILE;
+  }
+  if (M->m < n || M->n < COL_N) {
+    Fprintf(0,
+            "The parameter file %s needs %ld rows of at least 3 numbers (long-run variance, "
+            "volatility of variance, correlation) for a maturity of %g with intervals of %g; it "
+            "has %d rows of %d\n",
+            path, n, in.T, in.interval, M->m, M->n);
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() {
+    quorvel_reserve(quorvel_bytes(3 * n, sizeof(double)));
+    std::vector<double> theta(n), xi(n), rho(n);
+    for (long i = 0; i < n; i++) {
+      theta[i] = kova_mat_get(M.get(), i, COL_THETA);
+      xi[i] = kova_mat_get(M.get(), i, COL_XI);
+      rho[i] = kova_mat_get(M.get(), i, COL_RHO);
+    }
+    double price = 0.0, delta = 0.0;
+    if (int err = ApBGMHeston(theta, xi, rho, in, &price, &delta)) return err;
+    if (payoff->Compute == Call) {
+      price += in.S0 * std::exp(-in.q * in.T) - in.K * std::exp(-in.r * in.T);
+      delta += std::exp(-in.q * in.T);
+    }
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+    met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+    return 0;
+  });
+}
+
+int CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0
+                                                                                             : 1;
+}
+
+PricingMethod TIMEHES1D_STD_AP_BGM_TimeHeston = quorvel_method(
+    "AP_BGM_TimeHeston", quorvel_no_params, CALC_TIMEHES1D_STD_AP_BGM_TimeHeston,
+    quorvel_price_delta, CHK_OPT_TIMEHES1D_STD_AP_BGM_TimeHeston, CHK_ok, TIMEHES1D_STD_Init);

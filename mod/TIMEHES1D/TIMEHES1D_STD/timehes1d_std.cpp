@@ -1,0 +1,24 @@
+// The pricing record TIMEHES1D_STD: its method table and compatibility check.
+#include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
+
+#include "common/error_msg.h"
+#include "opt/STD/STD.h"
+
+int TIMEHES1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[TIMEHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *TIMEHES1D_STD_methods[] = {&TIMEHES1D_STD_AP_BGM_TimeHeston, nullptr};
+
+DynamicTest *TIMEHES1D_STD_tests[] = {nullptr};
+
+Pricing TIMEHES1D_STD_pricing = {"TIMEHES1D_STD", TIMEHES1D_STD_methods, TIMEHES1D_STD_tests,
+                                 TIMEHES1D_STD_ChkMix};

@@ -1,0 +1,296 @@
+// The Stein-Stein closed forms: the mean variance and the correction
+// integral against quadrature of their defining integrals, the
+// decomposition's limits (no correlation, delta as the derivative of the
+// price), both approximations against a conditional Monte Carlo of the
+// model, put-call parity and the refusals through the records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
+#include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
+#include "mod/STEIN1D/stein1d.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+OuSvInputs inputs(double K = 100.0, double T = 1.0, double rho = 0.5, bool put = false) {
+  OuSvInputs in;
+  in.S0 = 100.0, in.K = K, in.T = T, in.r = std::log(1.1), in.q = 0.0;
+  in.V0 = 0.2, in.kappa = 2.0, in.theta = 0.25, in.nu = 0.2, in.rho = rho, in.put = put;
+  return in;
+}
+
+// Mean and variance of the volatility at time s.
+double ou_mean(const OuSvInputs &in, double s) {
+  return in.theta + (in.V0 - in.theta) * std::exp(-in.kappa * s);
+}
+double ou_var(const OuSvInputs &in, double s) {
+  return in.nu * in.nu * (1.0 - std::exp(-2.0 * in.kappa * s)) / (2.0 * in.kappa);
+}
+
+// Simpson's rule on [a, b] with n (even) intervals.
+template <class F>
+double simpson(F f, double a, double b, int n) {
+  const double h = (b - a) / n;
+  double sum = f(a) + f(b);
+  for (int i = 1; i < n; i++) sum += (i % 2 ? 4.0 : 2.0) * f(a + i * h);
+  return sum * h / 3.0;
+}
+
+TEST(Stein1dClosedForms, MeanVarianceAndCorrectionMatchTheirIntegrals) {
+  for (const OuSvInputs &base : {inputs(), inputs(100.0, 0.3), inputs(100.0, 3.0)}) {
+    for (double V0 : {0.2, 0.05, 0.4}) {
+      OuSvInputs in = base;
+      in.V0 = V0;
+      const double T = in.T;
+      const double mean_var = simpson(
+          [&](double s) { return ou_mean(in, s) * ou_mean(in, s) + ou_var(in, s); }, 0.0, T, 400);
+      EXPECT_NEAR(stein_mean_variance(T, in.V0, in.kappa, in.theta, in.nu), mean_var / T, 1e-10);
+      // To first order in nu the correction integral is
+      // int_0^T int_s^T E[sigma_s] E[sigma_u] e^{-kappa (u - s)} du ds.
+      in.nu = 1e-4;
+      const double lambda = simpson(
+          [&](double s) {
+            return simpson(
+                [&](double u) {
+                  const double c = std::exp(-in.kappa * (u - s));
+                  return ou_mean(in, s) * ou_mean(in, u) * c;
+                },
+                s, T, 200);
+          },
+          0.0, T, 200);
+      EXPECT_NEAR(stein_alos_lambda(T, in.V0, in.kappa, in.theta, in.nu), lambda, 1e-9)
+          << "T=" << T << " V0=" << V0;
+    }
+  }
+}
+
+TEST(Stein1dClosedForms, MeanVarianceFromTheLongRunLevel) {
+  for (double T : {0.1, 1.0, 5.0}) {
+    OuSvInputs in = inputs(100.0, T);
+    in.V0 = in.theta;
+    const double k = in.kappa, nu2 = in.nu * in.nu;
+    EXPECT_NEAR(stein_mean_variance(T, in.V0, k, in.theta, in.nu),
+                in.theta * in.theta +
+                    nu2 * (2.0 * k * T - 1.0 + std::exp(-2.0 * k * T)) / (4.0 * k * k * T),
+                1e-14);
+  }
+}
+
+// Without correlation the decomposition is the Black-Scholes price and
+// delta at the mean volatility; a put satisfies put-call parity.
+TEST(Stein1dAlos, NoCorrelationIsBlackScholesAndParityHolds) {
+  for (double K : {80.0, 100.0, 125.0}) {
+    for (double q : {0.0, 0.03}) {
+      OuSvInputs call = inputs(K, 1.0, 0.0), put = inputs(K, 1.0, 0.0, true);
+      call.q = put.q = q;
+      const double sbar =
+          std::sqrt(stein_mean_variance(call.T, call.V0, call.kappa, call.theta, call.nu));
+      double p, d, bp, bd;
+      ASSERT_EQ(ApAlosStein(call, &p, &d), 0);
+      kova_cf_call_bs(100.0, K, 1.0, call.r, q, sbar, &bp, &bd);
+      EXPECT_NEAR(p, bp, 1e-12);
+      EXPECT_NEAR(d, bd, 1e-12);
+      ASSERT_EQ(ApAlosStein(put, &p, &d), 0);
+      kova_cf_put_bs(100.0, K, 1.0, call.r, q, sbar, &bp, &bd);
+      EXPECT_NEAR(p, bp, 1e-12);
+      EXPECT_NEAR(d, bd, 1e-12);
+    }
+  }
+  for (double rho : {-0.7, 0.5}) {
+    for (double q : {0.0, 0.04}) {
+      OuSvInputs call = inputs(110.0, 2.0, rho), put = inputs(110.0, 2.0, rho, true);
+      call.q = put.q = q;
+      double c, dc, p, dp;
+      ASSERT_EQ(ApAlosStein(call, &c, &dc), 0);
+      ASSERT_EQ(ApAlosStein(put, &p, &dp), 0);
+      EXPECT_NEAR(c - p, 100.0 * std::exp(-q * 2.0) - 110.0 * std::exp(-call.r * 2.0), 1e-11);
+      EXPECT_NEAR(dc - dp, std::exp(-q * 2.0), 1e-12);
+    }
+  }
+}
+
+// The delta of either approximation is the derivative in S0 of its price.
+TEST(Stein1dApproximations, DeltaIsTheDerivativeOfThePrice) {
+  for (auto method : {ApAlosStein, ApAntonelliScarlattiStein}) {
+    for (double K : {85.0, 100.0, 120.0}) {
+      for (double rho : {-0.6, 0.0, 0.5}) {
+        OuSvInputs in = inputs(K, 1.0, rho);
+        in.q = 0.02;
+        // The second expansion's delta leaves out the derivative of its
+        // term of second order in nu: keep that term small.
+        if (method == ApAntonelliScarlattiStein) in.nu = 0.05;
+        double p, d, up, dn, unused;
+        ASSERT_EQ(method(in, &p, &d), 0);
+        const double h = 1e-3;
+        in.S0 = 100.0 + h;
+        ASSERT_EQ(method(in, &up, &unused), 0);
+        in.S0 = 100.0 - h;
+        ASSERT_EQ(method(in, &dn, &unused), 0);
+        const double fd = (up - dn) / (2.0 * h);
+        const double tol = method == ApAlosStein ? 1e-7 : 2e-3;
+        EXPECT_NEAR(d, fd, tol) << "K=" << K << " rho=" << rho;
+      }
+    }
+  }
+}
+
+// Conditional Monte Carlo of the model: the volatility is simulated
+// exactly on a grid; given its path the log-price is normal after the part
+// of the asset noise correlated with the volatility noise has shifted the
+// spot, so each path contributes a Black-Scholes price. The spot's shift,
+// of mean 1, is the control variate.
+void stein_mc(const OuSvInputs &in, int paths, int steps, double *mean, double *se) {
+  std::mt19937_64 gen(12345);
+  std::normal_distribution<double> z;
+  const double h = in.T / steps, e = std::exp(-in.kappa * h);
+  const double sd = in.nu * std::sqrt((1.0 - e * e) / (2.0 * in.kappa));
+  double sv = 0.0, sx = 0.0, svv = 0.0, sxx = 0.0, svx = 0.0;
+  for (int p = 0; p < paths; p++) {
+    // I = int sigma^2 dt and L = int sigma dt by the trapezoidal rule; the
+    // Ito integral int sigma dW2 from the dynamics of sigma^2 / 2.
+    double sig = in.V0, I = 0.0, L = 0.0;
+    for (int k = 0; k < steps; k++) {
+      const double next = in.theta + (sig - in.theta) * e + sd * z(gen);
+      I += 0.5 * (sig * sig + next * next) * h;
+      L += 0.5 * (sig + next) * h;
+      sig = next;
+    }
+    const double J = (0.5 * (sig * sig - in.V0 * in.V0) - 0.5 * in.nu * in.nu * in.T -
+                      in.kappa * in.theta * L + in.kappa * I) /
+                     in.nu;
+    const double shift = std::exp(in.rho * J - 0.5 * in.rho * in.rho * I);
+    const double vol = std::sqrt((1.0 - in.rho * in.rho) * I / in.T);
+    const double v = in.put ? kova_bs_put(in.S0 * shift, in.K, in.T, in.r, in.q, vol)
+                            : kova_bs_call(in.S0 * shift, in.K, in.T, in.r, in.q, vol);
+    sv += v, sx += shift, svv += v * v, sxx += shift * shift, svx += v * shift;
+  }
+  const double n = paths, mv = sv / n, mx = sx / n;
+  const double cvv = svv / n - mv * mv, cxx = sxx / n - mx * mx, cvx = svx / n - mv * mx;
+  const double beta = cxx > 0.0 ? cvx / cxx : 0.0;
+  *mean = mv - beta * (mx - 1.0);
+  *se = std::sqrt(std::fmax(cvv - beta * cvx, 0.0) / (n - 1.0));
+}
+
+// The decomposition's correction is odd in rho: price(rho) - price(-rho)
+// against the same difference of the simulation, to first order in nu.
+// The second expansion against the simulated price itself (its main term
+// on a variance short by rho^2 V would be off by about 1).
+TEST(Stein1dApproximations, AgreeWithConditionalMonteCarlo) {
+  for (double K : {90.0, 100.0, 115.0}) {
+    double mc[2], se[2], alos[2], as[2], d;
+    for (int i = 0; i < 2; i++) {
+      OuSvInputs in = inputs(K, 1.0, i == 0 ? -0.5 : 0.5);
+      in.nu = 0.05, in.q = 0.03;
+      stein_mc(in, 20000, 100, &mc[i], &se[i]);
+      ASSERT_EQ(ApAlosStein(in, &alos[i], &d), 0);
+      ASSERT_EQ(ApAntonelliScarlattiStein(in, &as[i], &d), 0);
+      EXPECT_NEAR(as[i], mc[i], 4.0 * se[i] + 0.03) << "K=" << K << " rho=" << in.rho;
+    }
+    EXPECT_NEAR(alos[0] - alos[1], mc[0] - mc[1], 4.0 * std::hypot(se[0], se[1]) + 0.005)
+        << "K=" << K;
+  }
+  OuSvInputs put = inputs(95.0, 2.0, -0.7, true);
+  put.nu = 0.1;
+  double mc, se, as, d;
+  stein_mc(put, 20000, 100, &mc, &se);
+  ASSERT_EQ(ApAntonelliScarlattiStein(put, &as, &d), 0);
+  EXPECT_NEAR(as, mc, 4.0 * se + 0.03);
+}
+
+TEST(Stein1dAntonelliScarlatti, ParityAndTheBlackScholesDeltaWithoutCorrelation) {
+  for (double K : {80.0, 100.0, 130.0}) {
+    for (double rho : {-0.9, 0.0, 0.4}) {
+      OuSvInputs call = inputs(K, 1.5, rho), put = inputs(K, 1.5, rho, true);
+      call.q = put.q = 0.03;
+      double c, dc, p, dp;
+      ASSERT_EQ(ApAntonelliScarlattiStein(call, &c, &dc), 0);
+      ASSERT_EQ(ApAntonelliScarlattiStein(put, &p, &dp), 0);
+      EXPECT_NEAR(c - p, 100.0 * std::exp(-0.03 * 1.5) - K * std::exp(-call.r * 1.5), 1e-11);
+      if (rho == 0.0) {
+        // The integrated variance is the decomposition's mean variance times T.
+        const double vol =
+            std::sqrt(stein_mean_variance(1.5, call.V0, call.kappa, call.theta, call.nu));
+        double bp, bd;
+        kova_cf_call_bs(100.0, K, 1.5, call.r, 0.03, vol, &bp, &bd);
+        EXPECT_NEAR(dc, bd, 1e-12);
+      }
+    }
+  }
+  // A correlation of 1 keeps the whole variance: still a price.
+  OuSvInputs in = inputs(100.0, 1.0, 1.0);
+  double p = 0, d = 0;
+  EXPECT_EQ(ApAntonelliScarlattiStein(in, &p, &d), 0);
+  EXPECT_GT(p, 0.0);
+}
+
+class Stein1dRecords : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    STEIN1D_model.init = 0;
+    STEIN1D_model.Init(&STEIN1D_model);
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_DigitEuro}) {
+      o->init = 0;
+      o->Init(o, &STEIN1D_model);
+    }
+    for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
+      (*m)->init = 0;
+      (*m)->Init(*m, &STD_CallEuro);
+    }
+  }
+  static double &param(int i) { return STEIN1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+};
+
+TEST_F(Stein1dRecords, ParametersMenuAndChecks) {
+  EXPECT_STREQ(STEIN1D_model.ModelParams[OUSV_MEAN_REVERSION].Vname, "Mean Reversion");
+  EXPECT_EQ(param(OUSV_MEAN_REVERSION), 2.0);
+  EXPECT_STREQ(STEIN1D_STD_methods[0]->Name, "AP_Alos_Stein");
+  EXPECT_STREQ(STEIN1D_STD_methods[1]->Name, "AP_AntonelliScarlatti_Stein");
+  for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
+    EXPECT_EQ((*m)->ChkOpt(&STD_CallEuro, &STEIN1D_model), 0);
+    EXPECT_EQ((*m)->ChkOpt(&STD_PutEuro, &STEIN1D_model), 0);
+    EXPECT_NE((*m)->ChkOpt(&STD_DigitEuro, &STEIN1D_model), 0);
+  }
+  EXPECT_EQ(STEIN1D_STD_ChkMix(&STD_CallEuro, &STEIN1D_model), 0);
+  param(OUSV_CURRENT_DATE) = STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(STEIN1D_STD_ChkMix(&STD_CallEuro, &STEIN1D_model), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current date greater than maturity!\n");
+}
+
+TEST_F(Stein1dRecords, ZeroVolatilityOfVolatilityIsRefused) {
+  param(OUSV_VOL_OF_VOL) = 0.0;
+  for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
+    (*m)->Res[RES_PRICE].Vvalue.V_DOUBLE = -7.0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ((*m)->Compute(STD_PutEuro.OptionParams, STEIN1D_model.ModelParams, *m), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "BLACK-SHOLES MODEL\n\n\n");
+    EXPECT_EQ((*m)->Res[RES_PRICE].Vvalue.V_DOUBLE, -7.0);
+  }
+  param(OUSV_VOL_OF_VOL) = 0.2;
+  param(OUSV_MEAN_REVERSION) = 0.0;
+  for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ((*m)->Compute(STD_CallEuro.OptionParams, STEIN1D_model.ModelParams, *m), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+TEST_F(Stein1dRecords, DefaultsPriceThroughTheRecords) {
+  for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
+    for (Option *o : {&STD_CallEuro, &STD_PutEuro}) {
+      ASSERT_EQ((*m)->Compute(o->OptionParams, STEIN1D_model.ModelParams, *m), 0);
+      EXPECT_TRUE(std::isfinite((*m)->Res[RES_PRICE].Vvalue.V_DOUBLE));
+      EXPECT_GT((*m)->Res[RES_PRICE].Vvalue.V_DOUBLE, 0.0);
+    }
+  }
+}
+
+}  // namespace
