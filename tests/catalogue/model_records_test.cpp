@@ -24,6 +24,8 @@
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/CIR1D/cir1d.h"
+#include "mod/CIR2D/cir2d.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
@@ -114,7 +116,9 @@ Model *const kModels[] = {&BS1D_model,
                           &HESHW2D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
-                          &HHW4D_model};
+                          &HHW4D_model,
+                          &Cir1D_model,
+                          &Cir2D_model};
 
 std::string number(double x) {
   char buf[40];
