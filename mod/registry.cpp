@@ -120,6 +120,11 @@
 #include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
 #include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "mod/CGMY1D/cgmy1d.h"
+#include "mod/CIR1D/CIR1D_PAD/cir1d_pad.h"
+#include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
+#include "mod/CIR1D/cir1d.h"
+#include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
+#include "mod/CIR2D/cir2d.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -318,8 +323,10 @@ Model *models_e_sv[] = {
 // clang-format off
 Model *models_i[] = {
     &Vasicek1D_model,
+    &Cir1D_model,
     &HullWhite1D_model,
     &SG1D_model,
+    &Cir2D_model,
     nullptr};
 // clang-format on
 Model *models_c[] = {nullptr};
@@ -454,8 +461,11 @@ Pricing *pricings_e[] = {
 // clang-format off
 Pricing *pricings_i[] = {
     &Vasicek1D_STDi_pricing,
+    &Cir1D_STDi_pricing,
+    &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
     &SG1D_STDi_pricing,
+    &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on
 Pricing *pricings_c[] = {nullptr};

@@ -31,4 +31,16 @@ inline StdiInputs stdi_inputs(const void *Opt) {
   return in;
 }
 
+// A copy of the option's payoff with another strike: the methods that price
+// caplets and swaptions as options on bonds change the strike of the copy and
+// leave the user's option as it was.
+struct StdiPayoff {
+  NumFunc_1 f;
+  StdiPayoff(const void *Opt, double strike)
+      : f(*static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1) {
+    f.Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = strike;
+  }
+  double operator()(double x) { return f.Compute(f.Par, x); }
+};
+
 #endif

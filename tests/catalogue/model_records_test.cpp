@@ -25,6 +25,8 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/CGMY1D/cgmy1d.h"
+#include "mod/CIR1D/cir1d.h"
+#include "mod/CIR2D/cir2d.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
@@ -141,6 +143,8 @@ Model *const kModels[] = {&BS1D_model,
                           &TIMEHES1D_model,
                           &SCOTT1D_model,
                           &SABR1D_model};
+                          &Cir1D_model,
+                          &Cir2D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,20 @@
+// The pricing record Cir1D_PAD: its method table and the date check.
+#include "mod/CIR1D/CIR1D_PAD/cir1d_pad.h"
+
+#include "common/error_msg.h"
+#include "opt/PAD/PAD.h"
+
+int Cir1D_PAD_ChkMix(Option *opt, Model *mod) {
+  const double t0 = mod->ModelParams[CIR1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  if (t0 >= opt->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *Cir1D_PAD_methods[] = {&Cir1D_PAD_AP_FixedAsian_CIR, nullptr};
+
+DynamicTest *Cir1D_PAD_tests[] = {nullptr};
+
+Pricing Cir1D_PAD_pricing = {"Cir1D_PAD", Cir1D_PAD_methods, Cir1D_PAD_tests, Cir1D_PAD_ChkMix};

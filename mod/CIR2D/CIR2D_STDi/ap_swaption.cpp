@@ -1,0 +1,61 @@
+// Receiver swaption by the moment expansion: each cash flow of the coupon
+// bond weighted by the forward-measure probability that the bond ends above
+// 1 at the option date, less that probability under the option-date
+// measure. The swaption is priced for a unit nominal and scaled, so that the
+// nominal multiplies both the coupons and the strike.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
+
+namespace {
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_Cir2D_STDi_AP_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
+  const Cir2dInputs m = cir2d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  if (!(m.f[0].sigma > 0.0) || !(m.f[1].sigma > 0.0)) {
+    Fprintf(0, "The swaption approximation needs positive volatilities\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() -> int {
+    cir2d::Swaption s;
+    if (int err = cir2d::swaption_schedule(m, in, &s)) return err;
+    const double n = s.n();
+    // Distinct moments per probability, over the n + 1 probabilities.
+    double work = 0.0, comb = 1.0;
+    for (int k = 1; k <= 5; k++) {
+      comb *= (n + k - 1.0) / k;
+      work += comb;
+    }
+    if (work * (n + 1.0) > cir2d::kMaxMoments) {
+      Fprintf(0, "Too many coupon periods for the swaption approximation (%d)\n", s.n());
+      return COMPUTATION_FAILED;
+    }
+    double sum = 0.0;
+    for (int j = 0; j < s.n(); j++)
+      sum += cir2d::coeff(s, m.t, s.dates[j]) * s.flows[j] * m.bond(s.dates[j] - m.t);
+    sum -= cir2d::coeff(s, m.t, s.T0) * m.bond(s.T0 - m.t);
+    price = in.N * sum;
+    return quorvel_finite({price});
+  });
+}
+
+int CHK_OPT_Cir2D_STDi_AP_SWAPTION(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ReceiverSwaption");
+}
+
+PricingMethod Cir2D_STDi_AP_SWAPTION =
+    quorvel_method("AP_Cir2d_Swaption", quorvel_no_params, CALC_Cir2D_STDi_AP_SWAPTION, kResults,
+                   CHK_OPT_Cir2D_STDi_AP_SWAPTION, CHK_ok, Init);

@@ -1,0 +1,139 @@
+// Receiver swaption by Monte Carlo: both factors simulated to the option
+// date with the drift-implicit square-root scheme, with their integrals for
+// the discount factor, and the coupon bond valued there in closed form. The
+// swaption is simulated for a unit nominal and scaled, so that the nominal
+// multiplies both the coupons and the strike.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
+
+namespace {
+
+enum Param { ITERATIONS = 0, STEPS, GENERATOR, CONFIDENCE, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+static_assert(kParams.n == NPAR);
+enum Result { PRICE = 0, ERROR_PRICE, INF_PRICE, SUP_PRICE, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
+                  quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+
+// The error and bound results are shown only for pseudo-random generators.
+void set_error_visibility(PricingMethod *met) {
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const bool quasi = gen >= 0 && gen <= 13 && kova_rand_or_quasi(gen) == 1;
+  for (int k = ERROR_PRICE; k < NRES; k++)
+    met->Res[k].Viterable = quasi ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+}
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  set_error_visibility(met);
+  return 0;
+}
+
+// One factor over the option period by the drift-implicit square-root step,
+// from the m normals z: its value at the option date and its integral. A
+// step that would leave the square root's domain (possible when
+// kappa theta < sigma^2 / 4) continues from 0.
+void approximate(const Cir2dFactor &f, int m, double dt, const double *z, double *x_out,
+                 double *integral) {
+  double x = f.x0, I = 0.0;
+  const double damp = 1.0 - f.kappa * dt / 2.0, sdt = f.sigma * std::sqrt(dt);
+  const double drift = (f.kappa * f.theta - f.sigma * f.sigma / 4.0) * dt;
+  for (int k = 0; k < m; k++) {
+    const double y = damp * std::sqrt(std::max(x, 0.0)) + sdt * z[k] / (2.0 * damp);
+    x = y * y + drift;
+    I += dt * x;
+  }
+  *x_out = x;
+  *integral = I;
+}
+
+}  // namespace
+
+int CALC_Cir2D_STDi_MC_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
+  const Cir2dInputs m = cir2d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  const long n_it = met->Par[ITERATIONS].Vvalue.V_LONG;
+  const int steps = met->Par[STEPS].Vvalue.V_INT;
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const double alpha = met->Par[CONFIDENCE].Vvalue.V_DOUBLE;
+  double *res[NRES];
+  for (int k = 0; k < NRES; k++) res[k] = &met->Res[k].Vvalue.V_DOUBLE;
+  if (n_it < 1 || steps < 1) return STEP_NUMBER_TOO_SMALL;
+  return quorvel_guard([&]() -> int {
+    cir2d::Swaption s;
+    if (int err = cir2d::swaption_schedule(m, in, &s)) return err;
+    const double dt = (s.T0 - m.t) / steps;
+    if (!(dt > 0.0 && 1.0 - std::max(m.f[0].kappa, m.f[1].kappa) * dt / 2.0 > 0.0)) {
+      Fprintf(0, "The time step of the square-root scheme is too large: raise TimeStepNumber\n");
+      return COMPUTATION_FAILED;
+    }
+    // The bond functions of each coupon date, seen from the option date.
+    const int n = s.n();
+    std::vector<double> B1(n), B2(n), logA(n);
+    for (int j = 0; j < n; j++) {
+      const double tau = s.dates[j] - s.T0;
+      B1[j] = m.f[0].B(tau);
+      B2[j] = m.f[1].B(tau);
+      logA[j] = cir2d::B_0(s, tau);
+    }
+    const double z = kova_inv_cdfnor(1.0 - (1.0 - alpha) / 2.0);
+    const bool quasi = kova_rand_or_quasi(gen) == 1;
+    // A quasi-random point holds all the normals of one path.
+    if (quasi && 2L * steps > KOVA_GAUSS_CACHE_SIZE) return DIMENSION_QMC_SEQ_EXCEEDED;
+    if (kova_rand_init(gen, quasi ? 2 * steps : 1, n_it) != 0)
+      return quasi ? DIMENSION_QMC_SEQ_EXCEEDED : COMPUTATION_FAILED;
+    quorvel_reserve(quorvel_size_bytes(2 * static_cast<std::size_t>(steps), sizeof(double)));
+    std::vector<double> normals(2 * static_cast<std::size_t>(steps));
+    StdiPayoff payoff(Opt, 1.0);
+    double s1 = 0.0, s2 = 0.0;
+    for (long p = 0; p < n_it; p++) {
+      if (quasi) {
+        normals[0] = kova_rand_gauss(2 * steps, 0, 0, gen);
+        for (int k = 1; k < 2 * steps; k++) normals[k] = kova_rand_gauss(2 * steps, 1, k, gen);
+      } else {
+        kova_rand_normal_fill(normals.data(), 2L * steps, gen);
+      }
+      double x1, x2, I1, I2;
+      approximate(m.f[0], steps, dt, normals.data(), &x1, &I1);
+      approximate(m.f[1], steps, dt, normals.data() + steps, &x2, &I2);
+      double cb = 0.0;
+      for (int j = 0; j < n; j++) cb += s.flows[j] * std::exp(logA[j] - B1[j] * x1 - B2[j] * x2);
+      const double D = std::exp(-I1 - I2 - m.shift * (s.T0 - m.t));
+      const double X = payoff(cb);
+      s1 += X * D;
+      s2 += X * X * D * D;
+    }
+    const double mean = s1 / n_it;
+    const double err =
+        std::sqrt(std::max(s2 / n_it - mean * mean, 0.0)) / std::sqrt(static_cast<double>(n_it));
+    *res[PRICE] = in.N * mean;
+    *res[ERROR_PRICE] = in.N * err;
+    *res[INF_PRICE] = in.N * (mean - z * err);
+    *res[SUP_PRICE] = in.N * (mean + z * err);
+    return quorvel_finite({*res[PRICE], *res[ERROR_PRICE], *res[INF_PRICE], *res[SUP_PRICE]});
+  });
+}
+
+int CHK_OPT_Cir2D_STDi_MC_SWAPTION(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ReceiverSwaption");
+}
+
+PricingMethod Cir2D_STDi_MC_SWAPTION =
+    quorvel_method("MC_Cir2d_Swaption", kParams, CALC_Cir2D_STDi_MC_SWAPTION, kResults,
+                   CHK_OPT_Cir2D_STDi_MC_SWAPTION, CHK_ok, Init);

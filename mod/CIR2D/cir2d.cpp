@@ -1,0 +1,67 @@
+// The model record Cir2D, its parameters and the affine bond functions.
+#include "mod/CIR2D/cir2d.h"
+
+#include <cmath>
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR Cir2d[CIR2D_NVAR + 1] = {};
+
+// The bond functions divide by the speeds of mean reversion: they must be
+// positive. A volatility may be 0 (a deterministic factor).
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Current X1", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Current X2", QUORVEL_NONNEGTYPE, 0.02),
+                  quorvel_real_var("Speed of Mean Reversion 1", QUORVEL_POSITIVETYPE, 0.02),
+                  quorvel_real_var("Speed of Mean Reversion 2", QUORVEL_POSITIVETYPE, 0.02),
+                  quorvel_real_var("Volatility 1", QUORVEL_NONNEGTYPE, 0.04),
+                  quorvel_real_var("Volatility 2", QUORVEL_NONNEGTYPE, 0.02),
+                  quorvel_real_var("Long Term Mean 1", QUORVEL_NONNEGTYPE, 0.03),
+                  quorvel_real_var("Long Term Mean 2", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Initial Shift", QUORVEL_NONNEGTYPE, 0.02)});
+static_assert(kParams.n == CIR2D_NVAR);
+
+}  // namespace
+
+int Cir2D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model Cir2D_model = {"Cir2D", "Cir2d", Cir2d, QUORVEL_MODEL_GEN_OPS, Cir2D_Init, 0, 0, nullptr};
+
+double Cir2dFactor::gamma() const { return std::sqrt(kappa * kappa + 2.0 * sigma * sigma); }
+
+double Cir2dFactor::B(double tau) const {
+  const double g = gamma(), e = std::expm1(g * tau);
+  return 2.0 * e / ((kappa + g) * e + 2.0 * g);
+}
+
+double Cir2dFactor::logA(double tau) const {
+  const double g = gamma(), e = std::expm1(g * tau);
+  // 2 kappa theta / (gamma - kappa) = kappa theta (kappa + gamma) / sigma^2;
+  // a deterministic factor (zero volatility) has -theta (tau - B(tau)).
+  if (sigma == 0.0) return -theta * (tau + std::expm1(-kappa * tau) / kappa);
+  const double lin = kappa * theta * (kappa + g) * tau;
+  const double lg = std::log1p((kappa + g) * e / (2.0 * g));
+  return (lin - 2.0 * kappa * theta * lg) / (sigma * sigma);
+}
+
+double Cir2dInputs::bond(double tau) const {
+  return std::exp(f[0].logA(tau) + f[1].logA(tau) - f[0].B(tau) * f[0].x0 - f[1].B(tau) * f[1].x0 -
+                  shift * tau);
+}
+
+Cir2dInputs cir2d_model_inputs(const void *Mod) {
+  const VAR *p = static_cast<const VAR *>(Mod);
+  auto v = [&](int i) { return p[i].Vvalue.V_DOUBLE; };
+  Cir2dInputs m;
+  m.t = v(CIR2D_CURRENT_DATE);
+  m.f[0] = {v(CIR2D_X1), v(CIR2D_SPEED1), v(CIR2D_VOLATILITY1), v(CIR2D_LONG_TERM_MEAN1)};
+  m.f[1] = {v(CIR2D_X2), v(CIR2D_SPEED2), v(CIR2D_VOLATILITY2), v(CIR2D_LONG_TERM_MEAN2)};
+  m.shift = v(CIR2D_SHIFT);
+  return m;
+}
