@@ -137,12 +137,12 @@ Model *const kModels[] = {&BS1D_model,
                           &CGMY1D_model,
                           &NIG1D_model,
                           &MERHES1D_model,
-                          &MERHES1D_DEFAULT_model};
+                          &MERHES1D_DEFAULT_model,
                           &STEIN1D_model,
                           &TWOHYPERGEOMETRIC1D_model,
                           &TIMEHES1D_model,
                           &SCOTT1D_model,
-                          &SABR1D_model};
+                          &SABR1D_model,
                           &Cir1D_model,
                           &Cir2D_model};
 
