@@ -202,13 +202,16 @@ TEST_F(Toolbox, FamilyOptionsFilteredByModel) {
   lite::Result no_model = call("quorvel_get_family", {num(1), num(n_models + 1)});
   EXPECT_EQ(no_model.rc, IVRA_FAIL);
   EXPECT_EQ(no_model.err, "Error: model " + std::to_string(n_models + 1) + " does not exist\n");
-  // The interest-rate class holds three models: a fourth does not exist.
+  // The same in the interest-rate class: its last model exists, the next
+  // one does not.
+  int n_rate = 0;
+  while (models_i[n_rate] != nullptr) n_rate++;
   lite::Result interest =
-      call("quorvel_get_family", {num(1), num(3)}, {{"asset", str("interest")}});
+      call("quorvel_get_family", {num(1), num(n_rate)}, {{"asset", str("interest")}});
   EXPECT_EQ(interest.rc, 1);
   lite::Result interest_none =
-      call("quorvel_get_family", {num(1), num(4)}, {{"asset", str("interest")}});
-  EXPECT_EQ(interest_none.err, "Error: model 4 does not exist\n");
+      call("quorvel_get_family", {num(1), num(n_rate + 1)}, {{"asset", str("interest")}});
+  EXPECT_EQ(interest_none.err, "Error: model " + std::to_string(n_rate + 1) + " does not exist\n");
 }
 
 TEST_F(Toolbox, ModelsAndMethods) {

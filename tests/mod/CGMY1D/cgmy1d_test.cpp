@@ -21,6 +21,7 @@
 #include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
 #include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "mod/CGMY1D/cgmy1d.h"
+#include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 #include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STDg/STDg.h"
@@ -160,7 +161,9 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
   ASSERT_GE(std_at, 0);
   EXPECT_EQ(index_of(pricings_e, &CGMY1D_PAD_pricing), std_at + 1);
   EXPECT_EQ(index_of(pricings_e, &CGMY1D_LIM_pricing), std_at + 2);
-  EXPECT_EQ(index_of(pricings_g, &CGMY1D_STDg_pricing), 0);
+  // Energy: right after the jump model's pricing.
+  EXPECT_EQ(index_of(pricings_g, &CGMY1D_STDg_pricing),
+            index_of(pricings_g, &JUMP1D_STDg_pricing) + 1);
   EXPECT_EQ(index_of(pricings_r, &CGMY1D_STDr_pricing), 0);
 
   EXPECT_STREQ(CGMY1D_STD_methods[0]->Name, "AP_Cosine_Euro");
