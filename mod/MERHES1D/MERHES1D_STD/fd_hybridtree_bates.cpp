@@ -94,11 +94,15 @@ int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S
     for (int i = 0; i <= Nx; i++) x[i] = xmin + i * dx;
 
     // Values read (level n + 1) and values computed (level n), per node.
-    std::vector<std::vector<double>> u(nodes, std::vector<double>(rows)),
-        w(nodes, std::vector<double>(rows));
+    // One contiguous array per level, node j at offset j (Nx + 1).
+    const std::size_t stride = static_cast<std::size_t>(rows);
+    std::vector<double> u(static_cast<std::size_t>(nodes) * stride),
+        w(static_cast<std::size_t>(nodes) * stride);
+    auto at = [stride](std::vector<double> &v, int j) { return v.data() + j * stride; };
     for (int j = 0; j <= N; j++) {
       const double E = std::exp(b_rs * tree.var(N, j));
-      for (int i = 0; i <= Nx; i++) u[j][i] = payoff->Compute(payoff->Par, std::exp(x[i]) * E);
+      double *uj = at(u, j);
+      for (int i = 0; i <= Nx; i++) uj[i] = payoff->Compute(payoff->Par, std::exp(x[i]) * E);
     }
 
     // Transformed jump kernel: entry t holds the weight of jump jmax - t.
@@ -115,7 +119,7 @@ int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S
         const double V = tree.var(n, k);
         const double E = std::exp(b_rs * V);
         const double pu = tree.p_up(n, k);
-        const std::vector<double> &uu = u[tree.k_up(n, k)], &ud = u[tree.k_down(n, k)];
+        const double *uu = at(u, tree.k_up(n, k)), *ud = at(u, tree.k_down(n, k));
         for (int i = 0; i <= Nx; i++) ut[i] = pu * uu[i] + (1.0 - pu) * ud[i];
 
         // Values outside the computed range: the payoff at that point.
@@ -176,7 +180,7 @@ int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S
         sol[0] = e0;
         for (int i = 1; i < Nx; i++) sol[i] = (cc[i] - A * sol[i - 1]) / dd[i];
 
-        std::vector<double> &wk = w[k];
+        double *wk = at(w, k);
         wk[0] = 0.0;
         wk[Nx] = 0.0;
         for (int i = 1; i < Nx; i++) {
@@ -184,11 +188,12 @@ int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S
           if (american) wk[i] = std::fmax(wk[i], payoff->Compute(payoff->Par, std::exp(x[i]) * E));
         }
       }
-      for (int k = 0; k <= n; k++) std::memcpy(&u[k][1], &w[k][1], sizeof(double) * (Nx - 1));
+      for (int k = 0; k <= n; k++)
+        std::memcpy(at(u, k) + 1, at(w, k) + 1, sizeof(double) * (Nx - 1));
     }
 
     // Interpolation in the spot at the level-0 node.
-    const std::vector<double> &w0 = w[0];
+    const double *w0 = at(w, 0);
     int istar = 0;
     while (istar < Nx && x[istar] < xhat) istar++;
     const int p = std::max(istar, 1);
