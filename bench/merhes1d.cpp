@@ -61,6 +61,24 @@ void BM_BatesMCAlfonsiAsian(benchmark::State &s) {
   simulate(s, MERHES1D_PAD_MC_AsianAlfonsi_Bates, PAD_AsianCallFixedEuro, NAN);
 }
 
+// The hybrid tree's Monte Carlo writes the price and the bounds of its 95 %
+// interval: within twice the half-width of the expected price.
+void BM_BatesMCHybridTree(benchmark::State &s) {
+  PricingMethod &met = MERHES1D_STD_MC_HybridTree_Bates;
+  bench_default_records(MERHES1D_model, STD_CallEuro, met);
+  const int status = bench_compute(s, MERHES1D_model, STD_CallEuro, met);
+  const double p = met.Res[0].Vvalue.V_DOUBLE, half = met.Res[2].Vvalue.V_DOUBLE - p;
+  bench_check_price(s, status, p, kCall, 2.0 * half);
+}
+// The grid at h = 0.01 and 50 steps: its first-order jump step leaves the
+// call 0.023 above the closed form.
+void BM_BatesFDHybridTree(benchmark::State &s) {
+  price(s, MERHES1D_STD_FD_HybridTree_Bates, STD_CallEuro, kCall, 0.03);
+}
+void BM_BatesFDHybridTreeAmerPut(benchmark::State &s) {
+  price(s, MERHES1D_STD_FD_HybridTree_Bates, STD_PutAmer, kPut, 1.0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BatesCFCall)->Unit(benchmark::kMicrosecond);
@@ -70,3 +88,6 @@ BENCHMARK(BM_BatesAttari)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatesMCAlfonsi)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BatesMCAlfonsiOut)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BatesMCAlfonsiAsian)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatesMCHybridTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatesFDHybridTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatesFDHybridTreeAmerPut)->Unit(benchmark::kMillisecond);

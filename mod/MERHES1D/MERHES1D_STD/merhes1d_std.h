@@ -96,5 +96,7 @@ extern PricingMethod MERHES1D_STD_CF_PutMertonHeston;
 extern PricingMethod MERHES1D_STD_CF_CarrMertonHeston;
 extern PricingMethod MERHES1D_STD_CF_AttariMertonHeston;
 extern PricingMethod MERHES1D_STD_MC_Alfonsi_Bates;
+extern PricingMethod MERHES1D_STD_MC_HybridTree_Bates;
+extern PricingMethod MERHES1D_STD_FD_HybridTree_Bates;
 
 #endif

@@ -74,10 +74,11 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
   EXPECT_EQ(length(MERHES1D_VOL_methods), 0);
 
-  const char *std_names[] = {"CF_Call_MerHes", "CF_Put_MerHes", "CF_Carr_MertonHeston",
-                             "CF_Attari_MerHes", "MC_Alfonsi_Bates"};
-  ASSERT_EQ(length(MERHES1D_STD_methods), 5);
-  for (int i = 0; i < 5; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
+  const char *std_names[] = {
+      "CF_Call_MerHes",   "CF_Put_MerHes", "CF_Carr_MertonHeston",       "CF_Attari_MerHes",
+      "MC_Alfonsi_Bates", "MC_HybridTree", "FD_BRIANICARAMELLINOZANETTE"};
+  ASSERT_EQ(length(MERHES1D_STD_methods), 7);
+  for (int i = 0; i < 7; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
   ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
   EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
   ASSERT_EQ(length(MERHES1D_PAD_methods), 1);
@@ -106,6 +107,11 @@ TEST_F(Merhes1dRecords, MenusOfferEachMethodItsOptions) {
                           {&MERHES1D_STD_CF_AttariMertonHeston, &STD_CallAmer, false},
                           {&MERHES1D_STD_MC_Alfonsi_Bates, &STD_CallEuro, true},
                           {&MERHES1D_STD_MC_Alfonsi_Bates, &STD_DigitEuro, false},
+                          {&MERHES1D_STD_MC_HybridTree_Bates, &STD_PutEuro, true},
+                          {&MERHES1D_STD_MC_HybridTree_Bates, &STD_PutAmer, false},
+                          {&MERHES1D_STD_FD_HybridTree_Bates, &STD_CallAmer, true},
+                          {&MERHES1D_STD_FD_HybridTree_Bates, &STD_PutAmer, true},
+                          {&MERHES1D_STD_FD_HybridTree_Bates, &STD_DigitEuro, false},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutEuro, true},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_PutUpOutEuro, true},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownInEuro, false},

@@ -1,0 +1,231 @@
+// European and American calls and puts under Bates by the hybrid tree: the
+// variance on its recombining tree (nodes may jump several levels), and at
+// every tree node the option value as a function of the decorrelated
+// log-price x = ln S - (rho/sigma) V on a fixed grid. One backward step at a
+// node mixes the successors' values, takes the jump integral explicitly (a
+// circular convolution by FFT with the tabulated Merton measure) and the
+// diffusion implicitly by finite differences.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/fourier_helpers.h"
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "mod/HES1D/HES1D_STD/hes1d_hybrid_tree.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_hybrid.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 50)});
+static_assert(kParams.n == MERHES1D_FDHT_NPAR);
+
+int MERHES1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridTree_bates";
+  return 0;
+}
+
+constexpr double kLn1p5 = 0.40546510810816444;
+constexpr double kLn2 = 0.6931471805599453;
+// Volatility of the diffusion part handed to the jump measure: it only sizes
+// the grid through the measure's mean and variance rates.
+constexpr double kGridVolatility = 0.5;
+
+}  // namespace
+
+int FdHybridTreeBates(NumFunc_1 *payoff, int american, int N, double h, double S0, double T,
+                      double r, double q, double V0, double kappa, double theta, double sigma,
+                      double rho, double lambda, double muJ, double vJ, double *price,
+                      double *delta) {
+  if (!(h > 0.0) || !std::isfinite(h)) {
+    Fprintf(0, "\"Space Discretization Step\" must be positive\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  if (N < 2) {
+    Fprintf(0, "\"TimeStepNumber\" must be at least 2\n");
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  if (!(sigma > 0.0)) {
+    Fprintf(0, "\"Volatility of Variance\" must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  const Merton_measure measure(muJ, std::sqrt(vJ), lambda, kGridVolatility, h);
+  if (measure.status != 0) return measure.status;
+  const std::vector<double> &wj = *measure.weights;
+  const int jmin = measure.kmin, jmax = measure.kmax, span = jmax - jmin;
+  const double lam_t = measure.jump_intensity, c = measure.jump_drift;
+  const double m1 = measure.mean_rate, m2 = measure.var_rate;
+
+  // Grid reach below and above the spot, at least one step on each side.
+  const double reach_lo = std::fmin(30.0, 3.0 * std::sqrt(m2 * T) + kLn1p5 - m1 * T);
+  const double reach_hi = std::fmin(30.0, r * T + kLn2 + 3.0 * std::sqrt(m2 * T));
+  const double a_d = std::ceil(reach_lo / h), b_d = std::ceil(reach_hi / h);
+  const double limit = 1e8;
+  if (!(a_d < limit && b_d < limit)) return quorvel_check_budget(static_cast<std::size_t>(-1));
+  const int a = std::max(1, static_cast<int>(a_d)), b = std::max(1, static_cast<int>(b_d));
+  const int Nx = a + b;
+  long long L = 2;
+  while (L < static_cast<long long>(Nx) + span) L *= 2;
+
+  return quorvel_guard([&]() -> int {
+    const long long rows = static_cast<long long>(Nx) + 1, nodes = static_cast<long long>(N) + 1;
+    quorvel_reserve(quorvel_size_sum(
+        quorvel_size_product({2, nodes, rows, static_cast<long long>(sizeof(double))}),
+        quorvel_size_sum(quorvel_bytes(8 * rows, sizeof(double)),
+                         quorvel_bytes(6 * L, sizeof(double)))));
+    Hes1dHybridTree tree;
+    hes1d_hybrid_tree(N, T, V0, kappa, theta, sigma, &tree);
+    const double dt = tree.h;
+    const double b_rs = rho / sigma;
+    const bool is_call = payoff->Compute == Call;
+    const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+
+    // The decorrelated log-price grid.
+    const double xhat = std::log(S0) - b_rs * V0;
+    const double xmin = xhat - a * h;
+    const double dx = (xhat + b * h - xmin) / Nx;
+    std::vector<double> x(rows);
+    for (int i = 0; i <= Nx; i++) x[i] = xmin + i * dx;
+
+    // Values read (level n + 1) and values computed (level n), per node.
+    // One contiguous array per level, node j at offset j (Nx + 1).
+    const std::size_t stride = static_cast<std::size_t>(rows);
+    std::vector<double> u(static_cast<std::size_t>(nodes) * stride),
+        w(static_cast<std::size_t>(nodes) * stride);
+    auto at = [stride](std::vector<double> &v, int j) { return v.data() + j * stride; };
+    for (int j = 0; j <= N; j++) {
+      const double E = std::exp(b_rs * tree.var(N, j));
+      double *uj = at(u, j);
+      for (int i = 0; i <= Nx; i++) uj[i] = payoff->Compute(payoff->Par, std::exp(x[i]) * E);
+    }
+
+    // Transformed jump kernel: entry t holds the weight of jump jmax - t.
+    const std::size_t Ls = static_cast<std::size_t>(L);
+    std::vector<double> ker_re(Ls, 0.0), ker_im(Ls, 0.0), val_re(Ls), val_im(Ls);
+    for (int t = 0; t <= span; t++) ker_re[t] = wj[static_cast<std::size_t>(span - t)];
+    fft1d(ker_re.data(), ker_im.data(), static_cast<int>(L), -1);
+
+    std::vector<double> ut(rows), rhs(rows), sol(rows), P(rows), cc(rows), dd(rows);
+    const double disc = std::exp(-r * dt);
+    for (int n = N - 1; n >= 0; n--) {
+      const double tau = (N - n) * dt;
+      for (int k = 0; k <= n; k++) {
+        const double V = tree.var(n, k);
+        const double E = std::exp(b_rs * V);
+        const double pu = tree.p_up(n, k);
+        const double *uu = at(u, tree.k_up(n, k)), *ud = at(u, tree.k_down(n, k));
+        for (int i = 0; i <= Nx; i++) ut[i] = pu * uu[i] + (1.0 - pu) * ud[i];
+
+        // Values outside the computed range: the payoff at that point.
+        auto outside = [&](long long m) {
+          const double S = std::exp(xmin + static_cast<double>(m) * dx) * E;
+          return is_call ? std::fmax(S - K, 0.0) : std::fmax(K - S, 0.0);
+        };
+        auto value = [&](long long m) { return (m < 0 || m >= Nx) ? outside(m) : ut[m]; };
+        std::fill(val_re.begin(), val_re.end(), 0.0);
+        std::fill(val_im.begin(), val_im.end(), 0.0);
+        for (int t = 0; t <= Nx - 2; t++) val_re[t] = value(static_cast<long long>(t) + jmax + 1);
+        for (int s = 0; s <= span; s++)
+          val_re[Ls - span - 1 + s] = value(static_cast<long long>(jmin) + s);
+        fft1d(val_re.data(), val_im.data(), static_cast<int>(L), -1);
+        for (std::size_t t = 0; t < Ls; t++) {
+          const double re = val_re[t] * ker_re[t] - val_im[t] * ker_im[t];
+          const double im = val_re[t] * ker_im[t] + val_im[t] * ker_re[t];
+          val_re[t] = re;
+          val_im[t] = im;
+        }
+        fft1d(val_re.data(), val_im.data(), static_cast<int>(L), 1);
+        P[0] = val_re[Ls - 1];
+        for (int i = 1; i < Nx; i++) P[i] = val_re[i - 1];
+
+        // Edge values.
+        double lo, hi;
+        if (is_call) {
+          lo = 0.0;
+          hi = std::exp(x[Nx]) * E * std::exp(-q * tau) - K * std::exp(-r * tau);
+        } else {
+          lo = K * std::exp(-r * tau) - std::exp(x[0]) * E * std::exp(-q * tau);
+          hi = 0.0;
+        }
+
+        // Explicit jump step.
+        for (int i = 1; i < Nx; i++) {
+          const double D = c < 0.0 ? ut[i + 1] - ut[i] : ut[i] - ut[i - 1];
+          rhs[i] = ut[i] + dt * (P[i] - c * D / dx - lam_t * ut[i]);
+        }
+        const double e0 = lo + dt * (P[0] - c * (ut[1] - lo) / dx - lam_t * lo);
+        const double eN = hi + dt * (P[0] - c * (hi - ut[Nx - 1]) / dx - lam_t * ut[Nx - 1]);
+
+        // Implicit diffusion step: rows i = 1..Nx-1 with the two known ends,
+        // eliminated from the highest row down, substituted upwards.
+        const double alpha = (1.0 - rho * rho) * V / 2.0;
+        const double beta = (r - q) - V / 2.0 - kappa * rho * (theta - V) / sigma;
+        const double A = -alpha * dt / (dx * dx) + beta * dt / (2.0 * dx);
+        const double C = -alpha * dt / (dx * dx) - beta * dt / (2.0 * dx);
+        const double B = 1.0 + 2.0 * alpha * dt / (dx * dx);
+        // Row i reduced to dd[i] u_i + A u_(i-1) = cc[i].
+        dd[Nx - 1] = B;
+        cc[Nx - 1] = rhs[Nx - 1] - C * eN;
+        for (int i = Nx - 2; i >= 1; i--) {
+          const double f = C / dd[i + 1];
+          dd[i] = B - f * A;
+          cc[i] = rhs[i] - f * cc[i + 1];
+        }
+        sol[0] = e0;
+        for (int i = 1; i < Nx; i++) sol[i] = (cc[i] - A * sol[i - 1]) / dd[i];
+
+        double *wk = at(w, k);
+        wk[0] = 0.0;
+        wk[Nx] = 0.0;
+        for (int i = 1; i < Nx; i++) {
+          wk[i] = disc * sol[i];
+          if (american) wk[i] = std::fmax(wk[i], payoff->Compute(payoff->Par, std::exp(x[i]) * E));
+        }
+      }
+      for (int k = 0; k <= n; k++)
+        std::memcpy(at(u, k) + 1, at(w, k) + 1, sizeof(double) * (Nx - 1));
+    }
+
+    // Interpolation in the spot at the level-0 node.
+    const double *w0 = at(w, 0);
+    int istar = 0;
+    while (istar < Nx && x[istar] < xhat) istar++;
+    const int p = std::max(istar, 1);
+    const double E = std::exp(b_rs * V0);
+    const double SL = std::exp(x[p - 1]) * E, SR = std::exp(x[p]) * E, Ss = std::exp(xhat) * E;
+    const double pr = w0[p - 1] + (w0[p] - w0[p - 1]) * (Ss - SL) / (SR - SL);
+    const double de = (w0[p] - w0[p - 1]) / (SR - SL);
+    if (const int err = quorvel_finite({pr, de})) return err;
+    *price = pr;
+    *delta = de;
+    return 0;
+  });
+}
+
+int CALC_MERHES1D_STD_FD_HybridTree_Bates(void *Opt, void *Mod, PricingMethod *met) {
+  const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
+  const Merhes1dModelInputs &m = in.m;
+  if (const int err = merhes1d_check_inputs(m)) return err;
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  return FdHybridTreeBates(
+      in.payoff, opt[STD_EXERCISE].Vvalue.V_INT, met->Par[MERHES1D_FDHT_STEPS].Vvalue.V_INT,
+      met->Par[MERHES1D_FDHT_SPACE_STEP].Vvalue.V_DOUBLE, m.S, in.T, m.r, m.q, m.V0, m.kappa,
+      m.theta, m.sigma, m.rho, m.lambda, m.m, m.v, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+      &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates(Option *opt, Model *) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod MERHES1D_STD_FD_HybridTree_Bates = quorvel_method(
+    "FD_BRIANICARAMELLINOZANETTE", kParams, CALC_MERHES1D_STD_FD_HybridTree_Bates,
+    quorvel_price_delta, CHK_OPT_MERHES1D_STD_FD_HybridTree_Bates, CHK_split, MERHES1D_STD_Init);
