@@ -151,24 +151,26 @@ int price_basket(const Problem &p, double *price) {
   {
     const int P = kSamples;
     const double dx = L / P;
-    std::vector<double> cs(static_cast<size_t>(N) * P), H(static_cast<size_t>(P) * N, 0.0);
-    std::vector<double> row(P), price(P);
+    // cs holds cos(k pi i / P) at [i N + k]; the payoff samples that are
+    // zero (where the option is out of the money) add nothing and are skipped.
+    std::vector<double> cs(static_cast<size_t>(P) * N), H(static_cast<size_t>(P) * N, 0.0);
+    std::vector<double> price(P);
     for (int i = 0; i < P; i++) price[i] = std::exp(a + i * dx);
-    for (int k = 0; k < N; k++)
-      for (int i = 0; i < P; i++) cs[static_cast<size_t>(k) * P + i] = std::cos(k * M_PI * i / P);
+    for (int i = 0; i < P; i++)
+      for (int k = 0; k < N; k++) cs[static_cast<size_t>(i) * N + k] = std::cos(k * M_PI * i / P);
     for (int i = 0; i < P; i++) {
-      for (int l = 0; l < P; l++) row[l] = p.payoff->Compute(p.payoff->Par, price[i], price[l]);
-      for (int k = 0; k < N; k++) {
-        const double *ck = &cs[static_cast<size_t>(k) * P];
-        double s = 0;
-        for (int l = 0; l < P; l++) s += row[l] * ck[l];
-        H[static_cast<size_t>(i) * N + k] = s;
+      double *hi = &H[static_cast<size_t>(i) * N];
+      for (int l = 0; l < P; l++) {
+        const double g = p.payoff->Compute(p.payoff->Par, price[i], price[l]);
+        if (g == 0.0) continue;
+        const double *cl = &cs[static_cast<size_t>(l) * N];
+        for (int k = 0; k < N; k++) hi[k] += g * cl[k];
       }
     }
     const double scale = 4.0 / (static_cast<double>(P) * P);
     for (int k1 = 0; k1 < N; k1++)
       for (int i = 0; i < P; i++) {
-        const double ck = cs[static_cast<size_t>(k1) * P + i] * scale;
+        const double ck = cs[static_cast<size_t>(i) * N + k1] * scale;
         if (ck == 0.0) continue;
         for (int k2 = 0; k2 < N; k2++) V[k1 * N + k2] += ck * H[static_cast<size_t>(i) * N + k2];
       }
@@ -217,9 +219,15 @@ int price_basket(const Problem &p, double *price) {
       w[j1] = s;
     }
   };
+  // e^{i u_j (x - a)} as the j-th power of e^{i u_1 (x - a)}.
   auto cont_at = [&](double x) {
+    const cplx step = std::polar(1.0, M_PI * (x - a) / L);
+    cplx e = 1.0;
     double s = 0;
-    for (int j = 0; j < N; j++) s += (std::polar(1.0, c.u[j] * (x - a)) * w[j]).real();
+    for (int j = 0; j < N; j++) {
+      s += (e * w[j]).real();
+      e *= step;
+    }
     return s;
   };
 

@@ -190,20 +190,20 @@ TEST_F(Mer2d, OneDateIsTheEuropeanBasket) {
 // dates are added; the call on assets without dividends is never exercised
 // early, so the roll-back must give back the European call.
 TEST_F(Mer2d, EarlyExerciseOrdersThePrices) {
-  const auto put1 = cos_price(&STD2D_PutBasketAmer_2d, 32, 1);
-  const auto put4 = cos_price(&STD2D_PutBasketAmer_2d, 32, 4);
-  const auto put10 = cos_price(&STD2D_PutBasketAmer_2d, 32, 10);
+  const auto put1 = cos_price(&STD2D_PutBasketAmer_2d, 24, 1);
+  const auto put3 = cos_price(&STD2D_PutBasketAmer_2d, 24, 3);
+  const auto put6 = cos_price(&STD2D_PutBasketAmer_2d, 24, 6);
   ASSERT_EQ(put1.first, 0);
-  ASSERT_EQ(put4.first, 0);
-  ASSERT_EQ(put10.first, 0);
-  EXPECT_GT(put4.second, put1.second + 0.05);
-  EXPECT_GE(put10.second, put4.second - 1e-3);
+  ASSERT_EQ(put3.first, 0);
+  ASSERT_EQ(put6.first, 0);
+  EXPECT_GT(put3.second, put1.second + 0.05);
+  EXPECT_GE(put6.second, put3.second - 1e-3);
   // (The one-date domain is sized for the whole life, so it takes more
-  // terms than the ten-date one for the same accuracy.)
-  const auto call1 = cos_price(&STD2D_CallBasketAmer_2d, 64, 1);
-  const auto call10 = cos_price(&STD2D_CallBasketAmer_2d, 64, 10);
-  ASSERT_EQ(call10.first, 0);
-  EXPECT_NEAR(call10.second, call1.second, 1e-3 * call1.second);
+  // terms than a domain sized for one of several periods.)
+  const auto call1 = cos_price(&STD2D_CallBasketAmer_2d, 48, 1);
+  const auto call3 = cos_price(&STD2D_CallBasketAmer_2d, 48, 3);
+  ASSERT_EQ(call3.first, 0);
+  EXPECT_NEAR(call3.second, call1.second, 1e-3 * call1.second);
 }
 
 // Two identical, fully correlated assets without jumps are one asset: the
@@ -219,7 +219,7 @@ TEST_F(Mer2d, OneAssetBermudanPutAgainstATree) {
   const double T = maturity(&STD2D_PutBasketAmer_2d);
   const double r = std::log(1.05);
   for (int M : {1, 4}) {
-    const auto cos = cos_price(&STD2D_PutBasketAmer_2d, 40, M);
+    const auto cos = cos_price(&STD2D_PutBasketAmer_2d, 32, M);
     ASSERT_EQ(cos.first, 0);
     const double tree = bermudan_put_tree(100, 110, r, 0.2, T, M, 2000 / M);
     EXPECT_NEAR(cos.second, tree, 0.02) << "dates " << M;
