@@ -189,6 +189,8 @@
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
+#include "mod/MER2D/mer2d.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
@@ -276,6 +278,7 @@ Model *models_e_bs[] = {
 // clang-format off
 Model *models_e_j[] = {
     &MER1D_model,
+    &MER2D_model,
     &KOU1D_model,
     &VARIANCEGAMMA1D_model,
     &NIG1D_model,
@@ -350,6 +353,7 @@ Model *models_a[] = {
     &BSCIR2D_model,
     &HES1D_model,
     &MER1D_model,
+    &MER2D_model,
     &KOU1D_model,
     &VARIANCEGAMMA1D_model,
     &NIG1D_model,
@@ -398,6 +402,7 @@ Pricing *pricings_e[] = {
     &MER1D_STD_pricing,
     &MER1D_LIM_pricing,
     &MER1D_PAD_pricing,
+    &MER2D_STD2D_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,

@@ -87,6 +87,24 @@ bool result_line(const std::string &line, double *value) {
   return end != nullptr && *end == '\0';
 }
 
+// A vector result line "#<label>: <number> <number> ...", with its numbers
+// in *values; at least one number, each one readable.
+bool vector_result_line(const std::string &line, std::vector<double> *values) {
+  const size_t colon = line.find(": ");
+  if (line.size() < 2 || line[0] != '#' || colon == std::string::npos ||
+      !std::isalpha(static_cast<unsigned char>(line[1])))
+    return false;
+  std::istringstream in(line.substr(colon + 2));
+  values->clear();
+  for (std::string word; in >> word;) {
+    char *end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (end == nullptr || *end != '\0') return false;
+    values->push_back(v);
+  }
+  return !values->empty();
+}
+
 // The last lines of an output, for a failure report.
 std::string tail(const std::string &output, size_t count) {
   const std::vector<std::string> lines = split_lines(output);
@@ -280,8 +298,15 @@ std::string walk_judge(const WalkPair &pair, const WalkRun &run) {
   while (at + 1 < lines.size() && lines[at + 1].rfind("WARNING", 0) == 0) at++;
   if (at + 1 >= lines.size()) return "no result line";
   double value = 0;
-  if (!result_line(lines[at + 1], &value)) return "error: " + trim(lines[at + 1]);
+  std::vector<double> values;
+  if (!result_line(lines[at + 1], &value) && !vector_result_line(lines[at + 1], &values))
+    return "error: " + trim(lines[at + 1]);
   for (size_t i = at + 1; i < lines.size() && !trim(lines[i]).empty(); i++) {
+    if (vector_result_line(lines[i], &values)) {
+      for (double v : values)
+        if (!std::isfinite(v)) return "non-finite result: " + trim(lines[i]);
+      continue;
+    }
     if (!result_line(lines[i], &value)) break;
     if (!std::isfinite(value)) return "non-finite result: " + trim(lines[i]);
   }

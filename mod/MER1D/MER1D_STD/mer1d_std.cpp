@@ -74,10 +74,18 @@ int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta) 
 }
 
 // Menu order.
-PricingMethod *MER1D_STD_methods[] = {
-    &MER1D_STD_CF_Call_Merton, &MER1D_STD_CF_Put_Merton, &MER1D_STD_AP_Carr,
-    &MER1D_STD_FD_ImpExp2,     &MER1D_STD_TR_MSS_MER,    &MER1D_STD_FD_AndersenAndreasen,
-    &MER1D_STD_FD_ImpExp,      &MER1D_STD_FD_Explicit,   nullptr};
+PricingMethod *MER1D_STD_methods[] = {&MER1D_STD_CF_Call_Merton,
+                                      &MER1D_STD_CF_Put_Merton,
+                                      &MER1D_STD_AP_Carr,
+                                      &MER1D_STD_MC_Merton,
+                                      &MER1D_STD_MC_Privault,
+                                      &MER1D_STD_FD_ImpExp2,
+                                      &MER1D_STD_TR_MSS_MER,
+                                      &MER1D_STD_FD_AndersenAndreasen,
+                                      &MER1D_STD_FD_ImpExp,
+                                      &MER1D_STD_FD_Explicit,
+                                      &MER1D_STD_AP_STATICHEDGING_CARRWU,
+                                      nullptr};
 
 DynamicTest *MER1D_STD_tests[] = {nullptr};
 

@@ -71,10 +71,13 @@ inline int mer1d_std_european_call_put(Option *opt) {
 extern PricingMethod MER1D_STD_CF_Call_Merton;
 extern PricingMethod MER1D_STD_CF_Put_Merton;
 extern PricingMethod MER1D_STD_AP_Carr;
+extern PricingMethod MER1D_STD_MC_Merton;
+extern PricingMethod MER1D_STD_MC_Privault;
 extern PricingMethod MER1D_STD_FD_ImpExp2;
 extern PricingMethod MER1D_STD_TR_MSS_MER;
 extern PricingMethod MER1D_STD_FD_AndersenAndreasen;
 extern PricingMethod MER1D_STD_FD_ImpExp;
 extern PricingMethod MER1D_STD_FD_Explicit;
+extern PricingMethod MER1D_STD_AP_STATICHEDGING_CARRWU;
 
 #endif

@@ -96,10 +96,19 @@ TEST_F(Mer1d, RegisteredWithItsMethodsInMenuOrder) {
   const int std_at = index_of(pricings_e, "MER1D_STD");
   ASSERT_GE(std_at, 0);
   EXPECT_EQ(index_of(pricings_e, "MER1D_LIM"), std_at + 1);
-  const char *names[] = {"CF_Call_Merton", "CF_Put_Merton",        "AP_Carr_Mer", "FD_ImpExp2",
-                         "TR_MSS_MER",     "FD_AndersenAndreasen", "FD_ImpExp",   "FD_Explicit"};
-  for (int i = 0; i < 8; i++) EXPECT_STREQ(MER1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(MER1D_STD_methods[8], nullptr);
+  const char *names[] = {"CF_Call_Merton",
+                         "CF_Put_Merton",
+                         "AP_Carr_Mer",
+                         "MC_Merton",
+                         "MC_Privault",
+                         "FD_ImpExp2",
+                         "TR_MSS_MER",
+                         "FD_AndersenAndreasen",
+                         "FD_ImpExp",
+                         "FD_Explicit",
+                         "AP_STATICHEDGING_CARRWU"};
+  for (int i = 0; i < 11; i++) EXPECT_STREQ(MER1D_STD_methods[i]->Name, names[i]);
+  EXPECT_EQ(MER1D_STD_methods[11], nullptr);
   EXPECT_STREQ(MER1D_LIM_methods[0]->Name, "FD_ImpExpDownOut");
   EXPECT_STREQ(MER1D_LIM_methods[1]->Name, "FD_ImpExpUpOut");
   EXPECT_EQ(MER1D_LIM_methods[2], nullptr);

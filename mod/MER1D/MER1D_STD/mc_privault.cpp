@@ -1,0 +1,28 @@
+// European options by exact simulation of the terminal price; the delta by
+// weighting the payoff with the path's Brownian draw, f Z / (sigma S sqrt T)
+// (the relative increment is carried for the menu but not read).
+#include <cmath>
+
+#include "mod/MER1D/MER1D_STD/mer1d_mc.h"
+
+namespace {
+
+int MER1D_STD_Init(PricingMethod *met, Option *) { return mer1d_mc_init(met); }
+
+double weighted_delta(const Mer1dInputs &in, double, const Mer1dMcPath &p, double f) {
+  return f * p.Z / (in.sigma * in.S * std::sqrt(in.T));
+}
+
+}  // namespace
+
+int CALC_MER1D_STD_MC_Privault(void *Opt, void *Mod, PricingMethod *met) {
+  return mer1d_mc_run(Opt, Mod, met, weighted_delta);
+}
+
+int CHK_OPT_MER1D_STD_MC_Privault(Option *opt, Model *) {
+  return opt->OptionParams[STD_EXERCISE].Vvalue.V_INT == 0 ? 0 : 1;
+}
+
+PricingMethod MER1D_STD_MC_Privault =
+    quorvel_method("MC_Privault", mer1d_mc_params, CALC_MER1D_STD_MC_Privault, quorvel_mc_results,
+                   CHK_OPT_MER1D_STD_MC_Privault, CHK_mc, MER1D_STD_Init);

@@ -1,0 +1,337 @@
+// American (Bermudan) calls and puts on the basket (S1 + S2)/2 by the
+// two-dimensional Fourier-cosine method. The value function at each exercise
+// date is held as N x N cosine coefficients on the square [a, b]^2 of the
+// two log-prices. At each date, on 160 slices of the second asset's axis,
+// the first log-price where exercise starts (call) or stops (put) is found
+// by comparing the payoff with the continuation value; the new coefficients
+// are the integrals of the current value function over the exercise part
+// and of the continuation value over the other part. These integrals
+// separate into one-axis integrals of cosines against cosines or complex
+// exponentials, which have closed forms, so each slice costs a few N x N
+// matrix products.
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+using RMat = std::vector<double>;  // N x N, row-major
+using CMat = std::vector<cplx>;
+
+enum Param { COS_TERMS = 0, EXERCISE_DATES = 1 };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("Number of integration steps", QUORVEL_ATLEASTTWOTYPE, 40),
+                  quorvel_int_var("Number of early-exercise date", QUORVEL_ATLEASTTWOTYPE, 10)});
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+// Samples per axis of the payoff for its coefficients at maturity (the
+// left-point rule of spacing (b - a)/kSamples); beyond kSamples terms the
+// sampled cosines repeat (alias), so the number of terms is bounded by it.
+constexpr int kSamples = 2000;
+constexpr int kMaxTerms = kSamples;
+// Slices of the second asset's axis and scan points on the first.
+constexpr int kSlices = 160;
+
+int MER2D_STD2D_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_merton2d";
+  return 0;
+}
+
+struct Cos2d {
+  int N;
+  double a, b, L;
+  std::vector<double> u;   // k pi / L
+  std::vector<double> hw;  // 1/2 for k = 0, else 1
+
+  // (2/L) int_alpha^beta cos(u_k (x - a)) e^{i u_j (x - a)} dx, for every k
+  // (rows) and j (columns).
+  void interval(double alpha, double beta, CMat &J) const {
+    const double t1 = alpha - a, t2 = beta - a;
+    auto F = [&](double w) -> cplx {
+      if (w == 0.0) return cplx(t2 - t1, 0.0);
+      // (e^{i w t2} - e^{i w t1}) / (i w)
+      return cplx((std::sin(w * t2) - std::sin(w * t1)) / w,
+                  (std::cos(w * t1) - std::cos(w * t2)) / w);
+    };
+    for (int k = 0; k < N; k++)
+      for (int j = 0; j < N; j++) J[k * N + j] = (F(u[j] + u[k]) + F(u[j] - u[k])) / L;
+  }
+};
+
+// C = A B^T (all N x N); T1, T2 double or complex.
+template <class T1, class T2, class T3>
+void mul_bt(int N, const std::vector<T1> &A, const std::vector<T2> &B, std::vector<T3> &C) {
+  for (int i = 0; i < N; i++)
+    for (int j = 0; j < N; j++) {
+      T3 s = 0;
+      const T1 *ai = &A[i * N];
+      const T2 *bj = &B[j * N];
+      for (int k = 0; k < N; k++) s += ai[k] * bj[k];
+      C[i * N + j] = s;
+    }
+}
+
+// C += A B, A N x N, B N x N.
+template <class T1, class T2, class T3>
+void mul_add(int N, const std::vector<T1> &A, const std::vector<T2> &B, std::vector<T3> &C) {
+  for (int i = 0; i < N; i++)
+    for (int k = 0; k < N; k++) {
+      const T1 aik = A[i * N + k];
+      const T2 *bk = &B[k * N];
+      T3 *ci = &C[i * N];
+      for (int j = 0; j < N; j++) ci[j] += aik * bk[j];
+    }
+}
+
+struct Problem {
+  Mer2dModelInputs in;
+  double T;
+  int N, M;
+  bool call;
+  double K;
+  NumFunc_2 *payoff;
+  double g(double x, double y) const {
+    return payoff->Compute(payoff->Par, std::exp(x), std::exp(y));
+  }
+};
+
+int refuse(const char *text) {
+  Fprintf(2, "%s", text);
+  return UNTREATED_CASE;
+}
+
+int price_basket(const Problem &p, double *price) {
+  const Mer2dModelInputs &in = p.in;
+  const int N = p.N, M = p.M;
+  const double dt = p.T / M, r = in.r, D = std::exp(-r * dt);
+  const double lam = in.lambda;
+  const double s1 = in.sigma1, s2 = in.sigma2, d1 = in.delta1, d2 = in.delta2;
+  const double m1 = r - lam * (std::exp(in.mu1 + d1 * d1 / 2) - 1) - s1 * s1 / 2;
+  const double m2 = r - lam * (std::exp(in.mu2 + d2 * d2 / 2) - 1) - s2 * s2 / 2;
+  const double x1 = std::log(in.S1), x2 = std::log(in.S2);
+
+  // Truncation from the cumulants of one step.
+  auto range = [&](double x, double m, double s, double mu, double d, double *lo, double *hi) {
+    const double c1 = m * dt + lam * dt * mu;
+    const double c2 = s * s * dt + lam * dt * (mu * mu + d * d);
+    const double c4 = lam * dt * (std::pow(mu, 4) + 6 * mu * mu * d * d + 3 * std::pow(d, 4));
+    const double w = 10 * std::sqrt(c2 + std::sqrt(c4));
+    *lo = x + c1 - w;
+    *hi = x + c1 + w;
+  };
+  double a1, b1, a2, b2;
+  range(x1, m1, s1, in.mu1, d1, &a1, &b1);
+  range(x2, m2, s2, in.mu2, d2, &a2, &b2);
+  Cos2d c;
+  c.N = N;
+  c.a = std::min(a1, a2);
+  c.b = std::max(b1, b2);
+  c.L = c.b - c.a;
+  if (!(c.L > 0.0) || !std::isfinite(c.L))
+    return refuse("The basket's log-prices have no spread over one exercise period!\n");
+  c.u.resize(N);
+  c.hw.resize(N);
+  for (int k = 0; k < N; k++) {
+    c.u[k] = k * M_PI / c.L;
+    c.hw[k] = k == 0 ? 0.5 : 1.0;
+  }
+  const double a = c.a, L = c.L;
+
+  // Coefficients of the payoff: the left-point rule on kSamples points per
+  // axis, (2/P)^2 sum_i sum_l g_il cos(k1 pi i/P) cos(k2 pi l/P), taken one
+  // axis at a time.
+  RMat V(static_cast<size_t>(N) * N, 0.0);
+  {
+    const int P = kSamples;
+    const double dx = L / P;
+    // cs holds cos(k pi i / P) at [i N + k]; the payoff samples that are
+    // zero (where the option is out of the money) add nothing and are skipped.
+    std::vector<double> cs(static_cast<size_t>(P) * N), H(static_cast<size_t>(P) * N, 0.0);
+    std::vector<double> price(P);
+    for (int i = 0; i < P; i++) price[i] = std::exp(a + i * dx);
+    for (int i = 0; i < P; i++)
+      for (int k = 0; k < N; k++) cs[static_cast<size_t>(i) * N + k] = std::cos(k * M_PI * i / P);
+    for (int i = 0; i < P; i++) {
+      double *hi = &H[static_cast<size_t>(i) * N];
+      for (int l = 0; l < P; l++) {
+        const double g = p.payoff->Compute(p.payoff->Par, price[i], price[l]);
+        if (g == 0.0) continue;
+        const double *cl = &cs[static_cast<size_t>(l) * N];
+        for (int k = 0; k < N; k++) hi[k] += g * cl[k];
+      }
+    }
+    const double scale = 4.0 / (static_cast<double>(P) * P);
+    for (int k1 = 0; k1 < N; k1++)
+      for (int i = 0; i < P; i++) {
+        const double ck = cs[static_cast<size_t>(i) * N + k1] * scale;
+        if (ck == 0.0) continue;
+        for (int k2 = 0; k2 < N; k2++) V[k1 * N + k2] += ck * H[static_cast<size_t>(i) * N + k2];
+      }
+  }
+
+  // Characteristic function of one step at (u_k1, +-u_k2).
+  auto phi = [&](double v1, double v2) {
+    const cplx I(0.0, 1.0);
+    const cplx jump =
+        std::exp(I * (in.mu1 * v1 + in.mu2 * v2) -
+                 0.5 * (d1 * d1 * v1 * v1 + 2 * in.rhoJ * d1 * d2 * v1 * v2 + d2 * d2 * v2 * v2));
+    return std::exp(I * dt * (m1 * v1 + m2 * v2) -
+                    0.5 * dt *
+                        (s1 * s1 * v1 * v1 + 2 * in.rho * s1 * s2 * v1 * v2 + s2 * s2 * v2 * v2) +
+                    lam * dt * (jump - 1.0));
+  };
+  CMat A(static_cast<size_t>(N) * N), B(static_cast<size_t>(N) * N);
+  for (int k1 = 0; k1 < N; k1++)
+    for (int k2 = 0; k2 < N; k2++) {
+      A[k1 * N + k2] = phi(c.u[k1], c.u[k2]);
+      B[k1 * N + k2] = phi(c.u[k1], -c.u[k2]);
+    }
+
+  // Half-weighted coefficients and their discounted products with the
+  // characteristic matrices: the continuation value at (x, y) is
+  // Re sum_j1 e^{i u_j1 (x-a)} sum_j2 (QA e^{i u_j2 (y-a)} + QB e^{-i u_j2 (y-a)}).
+  RMat Vh(V.size());
+  CMat QA(V.size()), QB(V.size());
+  auto products = [&]() {
+    for (int k1 = 0; k1 < N; k1++)
+      for (int k2 = 0; k2 < N; k2++) {
+        const size_t at = static_cast<size_t>(k1) * N + k2;
+        Vh[at] = c.hw[k1] * c.hw[k2] * V[at];
+        QA[at] = A[at] * Vh[at] * (D / 2);
+        QB[at] = B[at] * Vh[at] * (D / 2);
+      }
+  };
+  std::vector<cplx> ey(N), w(N);
+  // The continuation row of slice y: w = QA ey + QB conj(ey).
+  auto slice_row = [&](double y) {
+    for (int j = 0; j < N; j++) ey[j] = std::polar(1.0, c.u[j] * (y - a));
+    for (int j1 = 0; j1 < N; j1++) {
+      cplx s = 0;
+      for (int j2 = 0; j2 < N; j2++)
+        s += QA[j1 * N + j2] * ey[j2] + QB[j1 * N + j2] * std::conj(ey[j2]);
+      w[j1] = s;
+    }
+  };
+  // e^{i u_j (x - a)} as the j-th power of e^{i u_1 (x - a)}.
+  auto cont_at = [&](double x) {
+    const cplx step = std::polar(1.0, M_PI * (x - a) / L);
+    cplx e = 1.0;
+    double s = 0;
+    for (int j = 0; j < N; j++) {
+      s += (e * w[j]).real();
+      e *= step;
+    }
+    return s;
+  };
+
+  const double h = L / kSlices;
+  std::vector<double> beta(kSlices);
+  CMat Jy(V.size()), Jx(V.size()), Y(V.size());
+  RMat Iy(V.size()), Ix(V.size()), Y1(V.size()), Vn(V.size());
+  for (int step = 1; step < M; step++) {
+    products();
+    // Exercise boundary on each slice. A slice with no switch has no
+    // exercise part: the boundary is b for a call, a for a put.
+    for (int s = 0; s < kSlices; s++) {
+      const double y = a + s * h;
+      slice_row(y);
+      beta[s] = p.call ? c.b : a;
+      for (int j = 0; j < kSlices; j++) {
+        const double x = a + j * h, g = p.g(x, y), cv = cont_at(x);
+        if (p.call ? (g > 0.0 && g >= cv) : (cv >= g || g <= 0.0)) {
+          beta[s] = x;
+          break;
+        }
+      }
+    }
+    // New coefficients, summed over runs of consecutive slices that share
+    // their boundary (the integrals over the run's y-interval are the sums
+    // of those over its slices).
+    std::fill(Vn.begin(), Vn.end(), 0.0);
+    for (int s = 0; s < kSlices;) {
+      int e = s + 1;
+      while (e < kSlices && beta[e] == beta[s]) e++;
+      const double y0 = a + s * h, y1 = a + e * h, bs = beta[s];
+      c.interval(y0, y1, Jy);
+      for (size_t i = 0; i < Jy.size(); i++) Iy[i] = Jy[i].real();
+      const double ex_lo = p.call ? bs : a, ex_hi = p.call ? c.b : bs;
+      const double co_lo = p.call ? a : bs, co_hi = p.call ? bs : c.b;
+      if (ex_hi > ex_lo) {
+        c.interval(ex_lo, ex_hi, Jx);
+        for (size_t i = 0; i < Jx.size(); i++) Ix[i] = Jx[i].real();
+        mul_bt(N, Vh, Iy, Y1);
+        mul_add(N, Ix, Y1, Vn);
+      }
+      if (co_hi > co_lo) {
+        c.interval(co_lo, co_hi, Jx);
+        // Y = QA Jy^T + QB conj(Jy)^T
+        for (int i = 0; i < N; i++)
+          for (int j = 0; j < N; j++) {
+            cplx acc = 0;
+            for (int k = 0; k < N; k++)
+              acc += QA[i * N + k] * Jy[j * N + k] + QB[i * N + k] * std::conj(Jy[j * N + k]);
+            Y[i * N + j] = acc;
+          }
+        for (int i = 0; i < N; i++)
+          for (int k = 0; k < N; k++) {
+            const cplx xik = Jx[i * N + k];
+            for (int j = 0; j < N; j++) Vn[i * N + j] += (xik * Y[k * N + j]).real();
+          }
+      }
+      s = e;
+    }
+    V.swap(Vn);
+  }
+  products();
+  slice_row(x2);
+  *price = cont_at(x1);
+  return quorvel_finite({*price});
+}
+
+}  // namespace
+
+int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Problem p;
+  p.in = mer2d_model_inputs(Mod);
+  p.T = opt[STD2D_MATURITY].Vvalue.V_DOUBLE - p.in.t0;
+  p.payoff = opt[STD2D_PAYOFF].Vvalue.V_NUMFUNC_2;
+  p.call = p.payoff->Compute == CallBasket_2d;
+  p.K = p.payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  p.N = met->Par[COS_TERMS].Vvalue.V_INT;
+  p.M = met->Par[EXERCISE_DATES].Vvalue.V_INT;
+  if (p.N < 2 || p.N > kMaxTerms) {
+    Fprintf(2, "Number of integration steps must lie between 2 and %d!\n", kMaxTerms);
+    return UNTREATED_CASE;
+  }
+  if (p.M < 1) return refuse("Number of early-exercise date must be at least 1!\n");
+  if (!(p.in.S1 > 0.0 && p.in.S2 > 0.0)) return refuse("The spots must be positive!\n");
+  if (!(p.in.lambda >= 0.0) || !(p.in.delta1 >= 0.0) || !(p.in.delta2 >= 0.0))
+    return refuse("Lambda and the jump parameters read as deviations must not be negative!\n");
+  if (!(p.T > 0.0)) return refuse("Current date greater than maturity!\n");
+  const long long n2 = static_cast<long long>(p.N) * p.N;
+  return quorvel_guard([&] {
+    // Real and complex N x N matrices, the payoff sampling tables.
+    quorvel_reserve(quorvel_bytes(6 * n2, sizeof(double)) + quorvel_bytes(8 * n2, sizeof(cplx)) +
+                    quorvel_bytes(2LL * kSamples * p.N + kSamples, sizeof(double)));
+    return price_basket(p, &met->Res[0].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallBasketAmer_2d") == 0 ||
+          std::strcmp(opt->Name, "PutBasketAmer_2d") == 0)
+             ? 0
+             : 1;
+}
+
+PricingMethod MER2D_STD2D_AP_FourierCosine_Merton2d = quorvel_method(
+    "AP_FourierCosine_Merton2d", kParams, CALC_MER2D_STD2D_AP_FourierCosine_Merton2d, kResults,
+    CHK_OPT_MER2D_STD2D_AP_FourierCosine_Merton2d, CHK_ok, MER2D_STD2D_Init);

@@ -1,0 +1,21 @@
+// The pricing record MER2D_STD2D: its method table and the mixing check.
+#include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
+
+int MER2D_STD2D_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MER2D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *MER2D_STD2D_methods[] = {&MER2D_STD2D_AP_FourierCosine_Merton2d, nullptr};
+
+DynamicTest *MER2D_STD2D_tests[] = {nullptr};
+
+Pricing MER2D_STD2D_pricing = {"MER2D_STD2D", MER2D_STD2D_methods, MER2D_STD2D_tests,
+                               MER2D_STD2D_ChkMix};

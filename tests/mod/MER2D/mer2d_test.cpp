@@ -1,0 +1,251 @@
+// Two-asset Merton model: its records and catalogue places, and the
+// Fourier-cosine basket method against a two-dimensional Monte Carlo of the
+// European basket, against itself with no early exercise worth taking, and
+// against a binomial tree when the two assets are one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
+#include "mod/MER2D/mer2d.h"
+
+extern Model *models_e_j[];
+extern Model *models_a[];
+extern Pricing *pricings_e[];
+
+namespace {
+
+enum { TERMS = 0, DATES = 1 };
+
+class Mer2d : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    MER2D_model.init = 0;
+    MER2D_Init(&MER2D_model);
+    for (Option **o = STD2D_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &MER2D_model);
+    }
+  }
+  static double &model(int i) { return MER2D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[STD2D_PAYOFF]
+        .Vvalue.V_NUMFUNC_2->Par[STD2D_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[STD2D_MATURITY].Vvalue.V_DOUBLE; }
+  // Status and price of the method with N terms and M dates.
+  static std::pair<int, double> cos_price(Option *opt, int N, int M) {
+    PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
+    met.init = 0;
+    met.Init(&met, opt);
+    met.Par[TERMS].Vvalue.V_INT = N;
+    met.Par[DATES].Vvalue.V_INT = M;
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE};
+  }
+};
+
+int index_of(Model **table, const char *id) {
+  for (int i = 0; table[i] != nullptr; i++)
+    if (std::strcmp(table[i]->ID, id) == 0) return i;
+  return -1;
+}
+int index_of(Pricing **table, const char *id) {
+  for (int i = 0; table[i] != nullptr; i++)
+    if (std::strcmp(table[i]->ID, id) == 0) return i;
+  return -1;
+}
+
+// The European basket call and put under the model by plain Monte Carlo,
+// written here from the model's definition (mean and standard error).
+struct McResult {
+  double call, call_se, put, put_se;
+};
+McResult basket_mc(long paths, double S1, double S2, double s1, double s2, double rho, double R,
+                   double lam, double mu1, double d1, double mu2, double d2, double rhoJ, double T,
+                   double K) {
+  std::mt19937_64 rng(20261217);
+  std::normal_distribution<double> n01;
+  std::poisson_distribution<int> pois(lam * T);
+  const double r = std::log(1 + R / 100);
+  const double dr1 = r - lam * (std::exp(mu1 + d1 * d1 / 2) - 1) - s1 * s1 / 2;
+  const double dr2 = r - lam * (std::exp(mu2 + d2 * d2 / 2) - 1) - s2 * s2 / 2;
+  const double c = std::sqrt(1 - rho * rho), cJ = std::sqrt(1 - rhoJ * rhoJ);
+  double sc = 0, sc2 = 0, sp = 0, sp2 = 0;
+  for (long k = 0; k < paths; k++) {
+    const double z1 = n01(rng), z2 = rho * z1 + c * n01(rng);
+    double j1 = 0, j2 = 0;
+    for (int n = pois(rng); n > 0; n--) {
+      const double e1 = n01(rng), e2 = rhoJ * e1 + cJ * n01(rng);
+      j1 += mu1 + d1 * e1;
+      j2 += mu2 + d2 * e2;
+    }
+    const double A = S1 * std::exp(dr1 * T + s1 * std::sqrt(T) * z1 + j1);
+    const double B = S2 * std::exp(dr2 * T + s2 * std::sqrt(T) * z2 + j2);
+    const double basket = (A + B) / 2;
+    const double call = std::max(basket - K, 0.0), put = std::max(K - basket, 0.0);
+    sc += call;
+    sc2 += call * call;
+    sp += put;
+    sp2 += put * put;
+  }
+  const double disc = std::exp(-r * T), n = static_cast<double>(paths);
+  auto se = [&](double s, double s2) {
+    return disc * std::sqrt((s2 / n - s * s / n / n) / (n - 1));
+  };
+  return {disc * sc / n, se(sc, sc2), disc * sp / n, se(sp, sp2)};
+}
+
+// A Bermudan put on one asset, exercisable at k T/M for k = 1..M-1 and at
+// T, by a binomial tree of steps_per_date steps between dates.
+double bermudan_put_tree(double S, double K, double r, double sigma, double T, int M,
+                         int steps_per_date) {
+  const int n = M * steps_per_date;
+  const double dt = T / n, u = std::exp(sigma * std::sqrt(dt)), d = 1 / u;
+  const double p = (std::exp(r * dt) - d) / (u - d), disc = std::exp(-r * dt);
+  std::vector<double> v(n + 1);
+  for (int i = 0; i <= n; i++) v[i] = std::max(K - S * std::pow(u, 2 * i - n), 0.0);
+  for (int step = n - 1; step >= 0; step--) {
+    for (int i = 0; i <= step; i++) {
+      v[i] = disc * (p * v[i + 1] + (1 - p) * v[i]);
+      if (step > 0 && step % steps_per_date == 0)
+        v[i] = std::max(v[i], K - S * std::pow(u, 2 * i - step));
+    }
+  }
+  return v[0];
+}
+
+TEST_F(Mer2d, RecordsAndCataloguePlaces) {
+  EXPECT_EQ(MER2D_model.ModelParams[0].Vtype, QUORVEL_DATETYPE);
+  EXPECT_STREQ(MER2D_model.Name, "Merton2dim");
+  EXPECT_STREQ(MER2D_model.HelpDocName, "MER2D");
+  EXPECT_STREQ(MER2D_model.ModelParams[MER2D_BROWNIAN_CORRELATION].Vname, "Browwnian Correlation");
+  EXPECT_STREQ(MER2D_model.ModelParams[MER2D_JUMP_CORRELATION].Vname, "Poisson Correlation ");
+  EXPECT_EQ(index_of(models_e_j, "MER2D"), index_of(models_e_j, "MER1D") + 1);
+  EXPECT_EQ(index_of(models_a, "MER2D"), index_of(models_a, "MER1D") + 1);
+  EXPECT_EQ(index_of(pricings_e, "MER2D_STD2D"), index_of(pricings_e, "MER1D_PAD") + 1);
+  EXPECT_STREQ(MER2D_STD2D_methods[0]->Name, "AP_FourierCosine_Merton2d");
+  EXPECT_EQ(MER2D_STD2D_methods[1], nullptr);
+  PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
+  met.init = 0;
+  met.Init(&met, &STD2D_CallBasketAmer_2d);
+  EXPECT_EQ(met.Par[TERMS].Vvalue.V_INT, 40);
+  EXPECT_EQ(met.Par[DATES].Vvalue.V_INT, 10);
+  for (Option **o = STD2D_family; *o != nullptr; o++) {
+    const bool basket_amer = std::strcmp((*o)->Name, "CallBasketAmer_2d") == 0 ||
+                             std::strcmp((*o)->Name, "PutBasketAmer_2d") == 0;
+    EXPECT_EQ(met.ChkOpt(*o, &MER2D_model) == 0, basket_amer) << (*o)->Name;
+  }
+  EXPECT_EQ(MER2D_STD2D_ChkMix(&STD2D_CallBasketAmer_2d, &MER2D_model), 0);
+  testing::internal::CaptureStdout();
+  model(MER2D_CURRENT_DATE) = maturity(&STD2D_CallBasketAmer_2d);
+  EXPECT_EQ(MER2D_STD2D_ChkMix(&STD2D_CallBasketAmer_2d, &MER2D_model), 1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Current date greater than maturity!"),
+            std::string::npos);
+}
+
+// One exercise date: the European basket, within 3 standard errors of a
+// Monte Carlo of 10^6 paths, for the defaults and for spots far apart,
+// uncorrelated jumps and a larger jump rate.
+TEST_F(Mer2d, OneDateIsTheEuropeanBasket) {
+  struct Case {
+    double S1, S2, lam, rhoJ, K;
+  };
+  const Case cases[] = {{90, 90, 0.6, -0.2, 100}, {60, 130, 2.0, 0.0, 90}};
+  for (const Case &c : cases) {
+    SetUp();
+    model(MER2D_SPOT1) = c.S1;
+    model(MER2D_SPOT2) = c.S2;
+    model(MER2D_LAMBDA) = c.lam;
+    model(MER2D_JUMP_CORRELATION) = c.rhoJ;
+    strike(&STD2D_CallBasketAmer_2d) = c.K;
+    strike(&STD2D_PutBasketAmer_2d) = c.K;
+    const double T = maturity(&STD2D_CallBasketAmer_2d);
+    ASSERT_EQ(T, maturity(&STD2D_PutBasketAmer_2d));
+    const McResult mc =
+        basket_mc(1000000, c.S1, c.S2, model(MER2D_VOLATILITY1), model(MER2D_VOLATILITY2),
+                  model(MER2D_BROWNIAN_CORRELATION), model(MER2D_INTEREST), c.lam,
+                  model(MER2D_JUMP_MEAN1), model(MER2D_JUMP_STDDEV1), model(MER2D_JUMP_MEAN2),
+                  model(MER2D_JUMP_STDDEV2), c.rhoJ, T, c.K);
+    const auto call = cos_price(&STD2D_CallBasketAmer_2d, 40, 1);
+    const auto put = cos_price(&STD2D_PutBasketAmer_2d, 40, 1);
+    ASSERT_EQ(call.first, 0);
+    ASSERT_EQ(put.first, 0);
+    SCOPED_TRACE("spots " + std::to_string(c.S1) + " " + std::to_string(c.S2));
+    EXPECT_NEAR(call.second, mc.call, 3 * mc.call_se);
+    EXPECT_NEAR(put.second, mc.put, 3 * mc.put_se);
+  }
+}
+
+// Early exercise: the put is worth at least the European put, and more as
+// dates are added; the call on assets without dividends is never exercised
+// early, so the roll-back must give back the European call.
+TEST_F(Mer2d, EarlyExerciseOrdersThePrices) {
+  const auto put1 = cos_price(&STD2D_PutBasketAmer_2d, 24, 1);
+  const auto put3 = cos_price(&STD2D_PutBasketAmer_2d, 24, 3);
+  const auto put6 = cos_price(&STD2D_PutBasketAmer_2d, 24, 6);
+  ASSERT_EQ(put1.first, 0);
+  ASSERT_EQ(put3.first, 0);
+  ASSERT_EQ(put6.first, 0);
+  EXPECT_GT(put3.second, put1.second + 0.05);
+  EXPECT_GE(put6.second, put3.second - 1e-3);
+  // (The one-date domain is sized for the whole life, so it takes more
+  // terms than a domain sized for one of several periods.)
+  const auto call1 = cos_price(&STD2D_CallBasketAmer_2d, 48, 1);
+  const auto call3 = cos_price(&STD2D_CallBasketAmer_2d, 48, 3);
+  ASSERT_EQ(call3.first, 0);
+  EXPECT_NEAR(call3.second, call1.second, 1e-3 * call1.second);
+}
+
+// Two identical, fully correlated assets without jumps are one asset: the
+// Bermudan basket put is the one-asset Bermudan put of a binomial tree.
+TEST_F(Mer2d, OneAssetBermudanPutAgainstATree) {
+  model(MER2D_LAMBDA) = 0;
+  model(MER2D_VOLATILITY1) = 0.2;
+  model(MER2D_VOLATILITY2) = 0.2;
+  model(MER2D_BROWNIAN_CORRELATION) = 1.0;
+  model(MER2D_SPOT1) = 100;
+  model(MER2D_SPOT2) = 100;
+  strike(&STD2D_PutBasketAmer_2d) = 110;
+  const double T = maturity(&STD2D_PutBasketAmer_2d);
+  const double r = std::log(1.05);
+  for (int M : {1, 4}) {
+    const auto cos = cos_price(&STD2D_PutBasketAmer_2d, 32, M);
+    ASSERT_EQ(cos.first, 0);
+    const double tree = bermudan_put_tree(100, 110, r, 0.2, T, M, 2000 / M);
+    EXPECT_NEAR(cos.second, tree, 0.02) << "dates " << M;
+  }
+}
+
+TEST_F(Mer2d, InputsTheMethodCannotServeAreRefused) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 2001, 1).first, UNTREATED_CASE);
+  EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 0).first, UNTREATED_CASE);
+  model(MER2D_SPOT1) = 0;
+  EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
+  model(MER2D_SPOT1) = 90;
+  model(MER2D_LAMBDA) = -1;
+  EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
+  // No variance at all: nothing to truncate.
+  model(MER2D_LAMBDA) = 0;
+  model(MER2D_VOLATILITY1) = 0;
+  model(MER2D_VOLATILITY2) = 0;
+  EXPECT_EQ(cos_price(&STD2D_PutBasketAmer_2d, 16, 1).first, UNTREATED_CASE);
+  testing::internal::GetCapturedStdout();
+  // The smallest number of terms still prices.
+  SetUp();
+  const auto two = cos_price(&STD2D_PutBasketAmer_2d, 2, 2);
+  EXPECT_EQ(two.first, 0);
+  EXPECT_TRUE(std::isfinite(two.second));
+}
+
+}  // namespace
