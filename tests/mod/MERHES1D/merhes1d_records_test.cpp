@@ -69,10 +69,7 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "WISHART2D_VOL"), std_at - 1);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_LIM"), std_at + 1);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
-  // The volatility products' pricing is registered; its methods are not
-  // built yet.
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
-  EXPECT_EQ(length(MERHES1D_VOL_methods), 0);
 
   const char *std_names[] = {"CF_Call_MerHes",   "CF_Put_MerHes",    "CF_Carr_MertonHeston",
                              "CF_Attari_MerHes", "MC_Alfonsi_Bates", "AP_Alos_Bates"};
