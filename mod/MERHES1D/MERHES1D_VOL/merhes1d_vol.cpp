@@ -53,7 +53,8 @@ std::complex<double> merhes_qv_laplace(const MerhesQv &p, std::complex<double> s
 }
 
 // Menu order.
-PricingMethod *MERHES1D_VOL_methods[] = {&MERHES1D_VOL_CF_MERHES_VARIANCESWAP,
+PricingMethod *MERHES1D_VOL_methods[] = {&MERHES1D_VOL_AP_MERHES_REALVAR,
+                                         &MERHES1D_VOL_CF_MERHES_VARIANCESWAP,
                                          &MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP, nullptr};
 
 DynamicTest *MERHES1D_VOL_tests[] = {nullptr};

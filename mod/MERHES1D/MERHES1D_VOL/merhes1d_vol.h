@@ -33,7 +33,12 @@ std::complex<double> merhes_qv_laplace(const MerhesQv &p, std::complex<double> s
 // E[sqrt(QV)], from the Laplace transform.
 double merhes_expected_sqrt_qv(const MerhesQv &p);
 
+// E[(x0 - QV)^+] by the inversion of the Laplace transform along
+// Re s = c > 0 with N points of step h.
+double merhes_realvar_put(const MerhesQv &p, double x0, double c, double h, long N);
+
 // The method records, in menu order.
+extern PricingMethod MERHES1D_VOL_AP_MERHES_REALVAR;
 extern PricingMethod MERHES1D_VOL_CF_MERHES_VARIANCESWAP;
 extern PricingMethod MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP;
 

@@ -2,6 +2,7 @@
 // form, the volatility swap's E[sqrt(QV)] against a Poisson sum when the
 // variance is deterministic and the jumps have a fixed size, and Jensen's
 // bound.
+#include <algorithm>
 #include <string>
 
 #include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
@@ -18,9 +19,13 @@ class Merhes1dVol : public Merhes1dHarness {
 };
 
 TEST_F(Merhes1dVol, RegisteredInMenuOrder) {
-  EXPECT_STREQ(MERHES1D_VOL_methods[0]->Name, "CF_MERHES_VARIANCESWAP");
-  EXPECT_STREQ(MERHES1D_VOL_methods[1]->Name, "AP_MERHES_VOLATILITYSWAP");
-  EXPECT_EQ(MERHES1D_VOL_methods[2], nullptr);
+  EXPECT_STREQ(MERHES1D_VOL_methods[0]->Name, "AP_MERHES_REALVAR");
+  EXPECT_STREQ(MERHES1D_VOL_methods[1]->Name, "CF_MERHES_VARIANCESWAP");
+  EXPECT_STREQ(MERHES1D_VOL_methods[2]->Name, "AP_MERHES_VOLATILITYSWAP");
+  EXPECT_EQ(MERHES1D_VOL_methods[3], nullptr);
+  EXPECT_EQ(MERHES1D_VOL_AP_MERHES_REALVAR.ChkOpt(&VOL_CallRealVarEuro, &MERHES1D_model), 0);
+  EXPECT_EQ(MERHES1D_VOL_AP_MERHES_REALVAR.ChkOpt(&VOL_PutRealVarEuro, &MERHES1D_model), 0);
+  EXPECT_NE(MERHES1D_VOL_AP_MERHES_REALVAR.ChkOpt(&VOL_VarianceSwap, &MERHES1D_model), 0);
   EXPECT_EQ(MERHES1D_VOL_CF_MERHES_VARIANCESWAP.ChkOpt(&VOL_VarianceSwap, &MERHES1D_model), 0);
   EXPECT_NE(MERHES1D_VOL_CF_MERHES_VARIANCESWAP.ChkOpt(&VOL_VolatilitySwap, &MERHES1D_model), 0);
   EXPECT_EQ(MERHES1D_VOL_AP_MERHES_VOLATILITYSWAP.ChkOpt(&VOL_VolatilitySwap, &MERHES1D_model), 0);
@@ -84,6 +89,66 @@ TEST_F(Merhes1dVol, VolatilitySwapBelowTheSquareRootOfTheVarianceSwap) {
   const double h = 1e-4;
   const double l1 = merhes_qv_laplace(p, h).real(), l2 = merhes_qv_laplace(p, 2 * h).real();
   EXPECT_NEAR((1.0 - l1) / h + (1.0 - 2 * l1 + l2) / (2 * h), var.res[0] / 10000.0, 1e-6);
+}
+
+TEST_F(Merhes1dVol, RealisedVarianceOptionsAgainstAPoissonSum) {
+  // Deterministic variance and jumps of fixed size: QV = c + N m^2, so
+  // E[(x - QV)^+] is a finite Poisson sum. Without a random variance the
+  // transform does not decay along the contour, so the contour is taken
+  // long: 2^18 points (the default 2^12 leaves errors up to 0.03 points).
+  PricingMethod &met = MERHES1D_VOL_AP_MERHES_REALVAR;
+  met.init = 0;
+  met.Init(&met, &VOL_PutRealVarEuro);
+  met.Par[2].Vvalue.V_INT = 18;
+  const double T = 1.0, lambda = 3.0, m = 0.1, r = 0.05;
+  set_model({100.0, r, 0.0, 0.06, 1.5, 0.04, 0.0, 0.0, lambda, m, 0.0});
+  const double c = 0.04 * T + 0.02 * (1.0 - std::exp(-1.5 * T)) / 1.5;
+  for (const double K : {22.0, 25.0, 30.0}) {
+    const double x = K * K * T / 10000.0;
+    double put = 0.0, call = 0.0;
+    for (int n = 0; n < 60; n++) {
+      const double w = std::exp(-lambda * T + n * std::log(lambda * T) - std::lgamma(n + 1.0));
+      put += w * std::max(x - c - n * m * m, 0.0);
+      call += w * std::max(c + n * m * m - x, 0.0);
+    }
+    for (Option *o : {&VOL_CallRealVarEuro, &VOL_PutRealVarEuro}) {
+      SCOPED_TRACE(testing::Message() << o->Name << " K " << K);
+      set_product(o, K, T);
+      const Run run_ = run(MERHES1D_VOL_AP_MERHES_REALVAR, o);
+      ASSERT_EQ(run_.status, 0);
+      const double v = std::exp(-r * T) * (o == &VOL_PutRealVarEuro ? put : call);
+      EXPECT_NEAR(run_.res[0], v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0, 2e-3);
+    }
+  }
+  met.init = 0;
+  met.Init(&met, &VOL_PutRealVarEuro);
+}
+
+TEST_F(Merhes1dVol, RealisedVarianceOptionsRefusals) {
+  set_product(&VOL_PutRealVarEuro, 20.0, 1.0);
+  PricingMethod &met = MERHES1D_VOL_AP_MERHES_REALVAR;
+  met.init = 0;
+  met.Init(&met, &VOL_PutRealVarEuro);
+  // A put struck far below the realised variance is worth 0, not -1.
+  set_product(&VOL_PutRealVarEuro, 1.0, 1.0);
+  Run r = run(met, &VOL_PutRealVarEuro);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GE(r.res[0], 0.0);
+  EXPECT_LT(r.res[0], 0.5);
+  for (const int bad : {0, 3}) {
+    met.init = 0;
+    met.Init(&met, &VOL_PutRealVarEuro);
+    if (bad == 0)
+      met.Par[1].Vvalue.V_DOUBLE = 0.0;  // no step
+    else
+      met.Par[2].Vvalue.V_INT = 40;  // 2^40 points
+    testing::internal::CaptureStdout();
+    r = run(met, &VOL_PutRealVarEuro);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, UNTREATED_CASE);
+  }
+  met.init = 0;
+  met.Init(&met, &VOL_PutRealVarEuro);
 }
 
 }  // namespace
