@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_MERHES1D_STD_H
 
 #include <cstring>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
@@ -94,6 +95,14 @@ int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, doubl
                 double q, double V0, double kappa, double theta, double sigma, double rho, double m,
                 double v, double lambda);
 
+// Exact expectations at T of polynomials in the log-spot (coefficients of
+// 1, x, ..., x^k, k <= n) from the exponential of the Bates generator on
+// the monomials x^i V^j of total degree at most n. Returns 0 or an error
+// index.
+int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
+                             const std::vector<std::vector<double>> &polys,
+                             std::vector<double> *out);
+
 // The Carr-Madan and Attari pricers of the Levy kit on a Bates diffusion.
 enum Merhes1dFourierKit { MERHES1D_CARR, MERHES1D_ATTARI };
 int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit);
@@ -105,5 +114,6 @@ extern PricingMethod MERHES1D_STD_CF_CarrMertonHeston;
 extern PricingMethod MERHES1D_STD_CF_AttariMertonHeston;
 extern PricingMethod MERHES1D_STD_MC_Alfonsi_Bates;
 extern PricingMethod MERHES1D_STD_AP_Alos_Bates;
+extern PricingMethod MERHES1D_STD_MC_Polynomial;
 
 #endif
