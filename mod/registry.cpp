@@ -114,6 +114,8 @@
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/CEV1D/CEV1D_STD/cev1d_std.h"
+#include "mod/CEV1D/cev1d.h"
 #include "mod/CGMY1D/CGMY1D_LIM/cgmy1d_lim.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
@@ -188,6 +190,7 @@
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
+#include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
 #include "mod/MER1D/mer1d.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 #include "mod/MER2D/mer2d.h"
@@ -270,6 +273,7 @@ Model *models_e_bs[] = {
     &BSND_model,
     &BSHW1D_model,
     &BSCIR2D_model,
+    &CEV1D_model,
     &DUP1D_model,
     &LOCAL_VOL_model,
     &LOCVOLHW1D_model,
@@ -398,6 +402,7 @@ Pricing *pricings_e[] = {
     &BSND_STDND_pricing,
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
+    &CEV1D_STD_pricing,
     &DUP1D_STD_pricing,
     &MER1D_STD_pricing,
     &MER1D_LIM_pricing,
@@ -493,6 +498,7 @@ Pricing *pricings_a[] = {
     &BSHW1D_STDa_pricing,
     &BSCIR2D_STDa_pricing,
     &HES1D_STDa_pricing,
+    &MER1D_STDa_pricing,
     &KOU1D_STDa_pricing,
     &NIG1D_STDa_pricing,
     &BS1D_STDz_pricing,

@@ -24,6 +24,7 @@
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/bsnd.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
+#include "mod/CEV1D/cev1d.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/CIR1D/cir1d.h"
 #include "mod/CIR2D/cir2d.h"
@@ -146,7 +147,8 @@ Model *const kModels[] = {&BS1D_model,
                           &SCOTT1D_model,
                           &SABR1D_model,
                           &Cir1D_model,
-                          &Cir2D_model};
+                          &Cir2D_model,
+                          &CEV1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_MERHES1D_STD_H
 
 #include <cstring>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
@@ -86,6 +87,22 @@ int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S,
 // infinite (infinity when it never does), p > 1.
 double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho);
 
+// First-order expansion of a European call (the payoff's Compute is Call)
+// or put: Alos' Heston decomposition plus the jumps to first order in
+// lambda T, the log jump size normal with mean m and variance v. Writes
+// price and delta; returns 0.
+int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
+                double q, double V0, double kappa, double theta, double sigma, double rho, double m,
+                double v, double lambda);
+
+// Exact expectations at T of polynomials in the log-spot (coefficients of
+// 1, x, ..., x^k, k <= n) from the exponential of the Bates generator on
+// the monomials x^i V^j of total degree at most n. Returns 0 or an error
+// index.
+int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
+                             const std::vector<std::vector<double>> &polys,
+                             std::vector<double> *out);
+
 // The Carr-Madan and Attari pricers of the Levy kit on a Bates diffusion.
 enum Merhes1dFourierKit { MERHES1D_CARR, MERHES1D_ATTARI };
 int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit);
@@ -96,6 +113,8 @@ extern PricingMethod MERHES1D_STD_CF_PutMertonHeston;
 extern PricingMethod MERHES1D_STD_CF_CarrMertonHeston;
 extern PricingMethod MERHES1D_STD_CF_AttariMertonHeston;
 extern PricingMethod MERHES1D_STD_MC_Alfonsi_Bates;
+extern PricingMethod MERHES1D_STD_AP_Alos_Bates;
+extern PricingMethod MERHES1D_STD_MC_Polynomial;
 extern PricingMethod MERHES1D_STD_MC_HybridTree_Bates;
 extern PricingMethod MERHES1D_STD_FD_HybridTree_Bates;
 

@@ -14,8 +14,8 @@ int NIG1D_STDa_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *NIG1D_STDa_methods[] = {nullptr};
+// Menu order.
+PricingMethod *NIG1D_STDa_methods[] = {&NIG1D_STDa_AP_GAP_NIG, nullptr};
 
 DynamicTest *NIG1D_STDa_tests[] = {nullptr};
 

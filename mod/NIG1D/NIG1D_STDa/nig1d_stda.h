@@ -13,4 +13,7 @@ extern DynamicTest *NIG1D_STDa_tests[];
 // maturity, else 0.
 int NIG1D_STDa_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod NIG1D_STDa_AP_GAP_NIG;
+
 #endif

@@ -46,13 +46,14 @@ class Kou1dStda : public testing::Test {
 };
 
 TEST_F(Kou1dStda, RegisteredForInsuranceWithItsChecks) {
-  int hes = -1, kou = -1;
+  // Catalogue order: HES1D_STDa, MER1D_STDa, KOU1D_STDa.
+  int mer = -1, kou = -1;
   for (int i = 0; pricings_a[i] != nullptr; i++) {
-    if (std::strcmp(pricings_a[i]->ID, "HES1D_STDa") == 0) hes = i;
+    if (std::strcmp(pricings_a[i]->ID, "MER1D_STDa") == 0) mer = i;
     if (pricings_a[i] == &KOU1D_STDa_pricing) kou = i;
   }
-  EXPECT_GE(hes, 0);
-  EXPECT_EQ(kou, hes + 1);
+  EXPECT_GE(mer, 0);
+  EXPECT_EQ(kou, mer + 1);
   EXPECT_STREQ(KOU1D_STDa_methods[0]->Name, "AP_GAP_KOU");
   EXPECT_STREQ(KOU1D_STDa_methods[1]->Name, "MC_iCPPI_KOU");
   EXPECT_EQ(KOU1D_STDa_methods[2], nullptr);

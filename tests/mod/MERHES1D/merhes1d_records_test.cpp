@@ -69,16 +69,19 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "WISHART2D_VOL"), std_at - 1);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_LIM"), std_at + 1);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
-  // The volatility products' pricing is registered; its methods are not
-  // built yet.
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
-  EXPECT_EQ(length(MERHES1D_VOL_methods), 0);
 
-  const char *std_names[] = {
-      "CF_Call_MerHes",   "CF_Put_MerHes", "CF_Carr_MertonHeston",       "CF_Attari_MerHes",
-      "MC_Alfonsi_Bates", "MC_HybridTree", "FD_BRIANICARAMELLINOZANETTE"};
-  ASSERT_EQ(length(MERHES1D_STD_methods), 7);
-  for (int i = 0; i < 7; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
+  const char *std_names[] = {"CF_Call_MerHes",
+                             "CF_Put_MerHes",
+                             "CF_Carr_MertonHeston",
+                             "CF_Attari_MerHes",
+                             "MC_Polynomial",
+                             "MC_Alfonsi_Bates",
+                             "MC_HybridTree",
+                             "FD_BRIANICARAMELLINOZANETTE",
+                             "AP_Alos_Bates"};
+  ASSERT_EQ(length(MERHES1D_STD_methods), 9);
+  for (int i = 0; i < 9; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
   ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
   EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
   ASSERT_EQ(length(MERHES1D_PAD_methods), 1);

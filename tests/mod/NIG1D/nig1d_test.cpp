@@ -14,8 +14,11 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/math/levy/levy_process.h"
+#include "common/math/levy_pide/gap_risk.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"
+#include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
+#include "mod/MER1D/mer1d.h"
 #include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
@@ -279,6 +282,85 @@ TEST_F(Nig1d, RefusesALawWithoutFiniteMean) {
     EXPECT_EQ(r.status, COMPUTATION_FAILED) << theta;
     EXPECT_EQ(r.price, -777);
     EXPECT_NE(r.screen.find("finite mean"), std::string::npos) << r.screen;
+  }
+}
+
+// The gap risk of a rebalanced portfolio.
+int run_gap(double *price, double *delta) {
+  PricingMethod &met = NIG1D_STDa_AP_GAP_NIG;
+  met.Init(&met, &STDa_Gap);
+  const int status = met.Compute(STDa_Gap.OptionParams, NIG1D_model.ModelParams, &met);
+  *price = met.Res[RES_PRICE].Vvalue.V_DOUBLE;
+  *delta = met.Res[RES_DELTA].Vvalue.V_DOUBLE;
+  return status;
+}
+double &gap_strike() {
+  return STDa_Gap.OptionParams[STDA_PAYOFF]
+      .Vvalue.V_NUMFUNC_1->Par[STDA_PAYOFF_STRIKE]
+      .Vvalue.V_DOUBLE;
+}
+
+TEST_F(Nig1d, GapRegisteredAndRefusals) {
+  EXPECT_STREQ(NIG1D_STDa_methods[0]->Name, "AP_GAP_NIG");
+  EXPECT_EQ(NIG1D_STDa_methods[1], nullptr);
+  EXPECT_EQ(NIG1D_STDa_AP_GAP_NIG.ChkOpt(&STDa_Gap, &NIG1D_model), 0);
+  EXPECT_NE(NIG1D_STDa_AP_GAP_NIG.ChkOpt(&STDa_GMMB, &NIG1D_model), 0);
+  double price, delta;
+  gap_strike() = 100.5;
+  EXPECT_EQ(run_gap(&price, &delta), GAP_SHOULD_BE_NEGATIVE);
+  gap_strike() = 100.0;
+  // The defaults: 252 monitoring dates a year, whose periods need a longer
+  // frequency grid than 2048 nodes.
+  ASSERT_EQ(run_gap(&price, &delta), 0);
+  EXPECT_TRUE(price > 0.0 && std::isfinite(price) && delta < 0.0);
+  // No finite mean: refused instead of NaN results.
+  model(NIG1D_THETA) = 5.0;
+  EXPECT_EQ(run_gap(&price, &delta), COMPUTATION_FAILED);
+}
+
+TEST_F(Nig1d, GapOnePeriodAgainstTheLewisIntegral) {
+  const Nig1dModelInputs m = nig1d_model_inputs(NIG1D_model.ModelParams);
+  const NIG_measure measure(m.theta, m.sigma, m.kappa, 0.1);
+  ASSERT_EQ(measure.status, 0);
+  for (const double D : {0.5, 1.0 / 252}) {
+    SCOPED_TRACE(D);
+    const double K = 97.0;
+    auto put = [&](double S) {
+      return lewis_call(m.sigma, m.theta, m.kappa, S, K, D, m.r, m.q) - S * std::exp(-m.q * D) +
+             K * std::exp(-m.r * D);
+    };
+    GapPeriod p;
+    ASSERT_EQ(gap_period(measure, m.S, K, D, m.r, m.q, 0.9, &p), 0);
+    EXPECT_NEAR(p.put, put(m.S), 1e-6);
+    EXPECT_NEAR(p.put_delta, (put(m.S + 0.01) - put(m.S - 0.01)) / 0.02, 1e-5);
+    EXPECT_GT(p.probability, 0.0);
+    EXPECT_LT(p.probability, 1.0);
+  }
+}
+
+TEST_F(Nig1d, GapNearGaussianMatchesMertonWithoutJumps) {
+  // theta = 0 and a small kappa make the NIG law nearly normal with
+  // variance sigma^2 per year: the same gap as a Merton model without
+  // jumps, both integrals being taken against the same reference.
+  model(NIG1D_THETA) = 0.0;
+  model(NIG1D_KAPPA) = 1e-5;
+  model(NIG1D_SIGMA) = 0.25;
+  MER1D_model.init = 0;
+  MER1D_Init(&MER1D_model);
+  MER1D_model.ModelParams[MER1D_VOLATILITY].Vvalue.V_DOUBLE = 0.25;
+  MER1D_model.ModelParams[MER1D_LAMBDA].Vvalue.V_DOUBLE = 0.0;
+  gap_strike() = 95.0;
+  STDa_Gap.OptionParams[STDA_ALPHA].Vvalue.V_DOUBLE = 0.8;
+  for (const long n : {1L, 12L}) {
+    SCOPED_TRACE(n);
+    STDa_Gap.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = n;
+    double price, delta;
+    ASSERT_EQ(run_gap(&price, &delta), 0);
+    PricingMethod &mer = MER1D_STDa_AP_GAP_MERTON;
+    mer.Init(&mer, &STDa_Gap);
+    ASSERT_EQ(mer.Compute(STDa_Gap.OptionParams, MER1D_model.ModelParams, &mer), 0);
+    EXPECT_NEAR(price, mer.Res[RES_PRICE].Vvalue.V_DOUBLE, 1e-3);
+    EXPECT_NEAR(delta, mer.Res[RES_DELTA].Vvalue.V_DOUBLE, 1e-4);
   }
 }
 

@@ -1,0 +1,23 @@
+// The pricing record CEV1D_STD: its method table in menu order and the
+// mixing check.
+#include "mod/CEV1D/CEV1D_STD/cev1d_std.h"
+
+#include "common/error_msg.h"
+
+int CEV1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[CEV1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *CEV1D_STD_methods[] = {&CEV1D_STD_AP_BGM_Cev, nullptr};
+
+DynamicTest *CEV1D_STD_tests[] = {nullptr};
+
+Pricing CEV1D_STD_pricing = {"CEV1D_STD", CEV1D_STD_methods, CEV1D_STD_tests, CEV1D_STD_ChkMix};

@@ -1,0 +1,50 @@
+// The gap risk of a portfolio rebalanced at n dates under the Merton model:
+// one-period puts summed over the periods reached without a fall of the
+// asset below the fraction a (see common/math/levy_pide/gap_risk.h).
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/math/levy_pide/gap_risk.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
+
+namespace {
+
+int MER1D_STDa_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+// Cell width of the measure's jump table, which the Fourier integrals do
+// not read.
+constexpr double kMeasureStep = 0.1;
+
+}  // namespace
+
+int CALC_MER1D_STDa_AP_GAP_MERTON(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Mer1dModelInputs m = mer1d_model_inputs(Mod);
+  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  return quorvel_guard([&] {
+    // The jump log-size is normal with mean m and variance v, as in every
+    // Merton method.
+    const Merton_measure measure(m.m, std::sqrt(m.v), m.lambda, m.sigma, kMeasureStep);
+    if (measure.status != 0) return measure.status;
+    return levy_gap("AP_GAP_MERTON", measure, m.S, K, T,
+                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
+                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_MER1D_STDa_AP_GAP_MERTON(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
+}
+
+PricingMethod MER1D_STDa_AP_GAP_MERTON = quorvel_method(
+    "AP_GAP_MERTON", quorvel_no_params, CALC_MER1D_STDa_AP_GAP_MERTON, quorvel_price_delta,
+    CHK_OPT_MER1D_STDa_AP_GAP_MERTON, CHK_split, MER1D_STDa_Init);

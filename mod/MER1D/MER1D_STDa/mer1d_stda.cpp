@@ -1,0 +1,24 @@
+// The pricing record MER1D_STDa: its method table in menu order and the
+// mixing check.
+#include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
+
+#include "common/error_msg.h"
+
+int MER1D_STDa_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MER1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *MER1D_STDa_methods[] = {&MER1D_STDa_AP_GAP_MERTON, nullptr};
+
+DynamicTest *MER1D_STDa_tests[] = {nullptr};
+
+Pricing MER1D_STDa_pricing = {"MER1D_STDa", MER1D_STDa_methods, MER1D_STDa_tests,
+                              MER1D_STDa_ChkMix};

@@ -1,0 +1,77 @@
+// European call and put under the Bates model by a first-order expansion:
+// the Heston part is Alos' decomposition (the Black-Scholes price at the
+// average expected variance plus the first-order correlation correction),
+// and the jumps enter to first order in lambda T: with probability lambda T
+// one jump of log-size Y ~ N(m, v) multiplies the spot by e^Y, and the
+// compensating drift lowers the spot by the factor 1 - lambda k T,
+// k = e^(m + v/2) - 1.
+#include <cmath>
+
+#include "kova/kova_bs.h"
+#include "mod/HES1D/HES1D_STD/hes1d_std.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
+
+int ApAlosBates(NumFunc_1 *payoff, double *price, double *delta, double S, double T, double r,
+                double q, double V0, double kappa, double theta, double sigma, double rho, double m,
+                double v, double lambda) {
+  ApAlosHeston(payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho);
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const bool call = payoff->Compute == Call;
+  const double vbar2 = theta + (V0 - theta) * (-std::expm1(-kappa * T)) / (kappa * T);
+  const double vbar = std::sqrt(vbar2);
+  // The Black-Scholes price of the option's own kind, without a jump and
+  // averaged over one jump (a lognormal factor of mean e^(m + v/2) whose
+  // variance adds v to the total variance).
+  const double grow = std::exp(m + v / 2.0), k = grow - 1.0;
+  const double volJ = std::sqrt(vbar2 + v / T);
+  double P0, D0, PJ, DJ;
+  if (call) {
+    kova_cf_call_bs(S, K, T, r, q, vbar, &P0, &D0);
+    kova_cf_call_bs(S * grow, K, T, r, q, volJ, &PJ, &DJ);
+  } else {
+    kova_cf_put_bs(S, K, T, r, q, vbar, &P0, &D0);
+    kova_cf_put_bs(S * grow, K, T, r, q, volJ, &PJ, &DJ);
+  }
+  const double G0 = kova_bs_gamma(S, K, T, r, q, vbar);
+  const double lT = lambda * T;
+  *price += lT * (PJ - P0) - lT * k * S * D0;
+  *delta += lT * (grow * DJ - D0) - lT * k * (D0 + S * G0);
+  return 0;
+}
+
+namespace {
+
+int MERHES1D_STD_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+}  // namespace
+
+int CALC_MERHES1D_STD_AP_Alos_Bates(void *Opt, void *Mod, PricingMethod *met) {
+  const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
+  const Merhes1dModelInputs &m = in.m;
+  if (int err = merhes1d_std_zero_vol_of_variance(m.sigma)) return err;
+  if (int err = merhes1d_check_inputs(m)) return err;
+  if (!(m.kappa > 0.0 && in.T > 0.0 && m.S > 0.0 && in.K() > 0.0)) {
+    Fprintf(0, "AP_Alos_Bates needs a positive Mean Reversion, spot, strike and maturity\n");
+    return UNTREATED_CASE;
+  }
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE, &delta = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] {
+    double p, d;
+    ApAlosBates(in.payoff, &p, &d, m.S, in.T, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, m.m,
+                m.v, m.lambda);
+    price = p;
+    delta = d;
+    return quorvel_finite({p, d});
+  });
+}
+
+int CHK_OPT_MERHES1D_STD_AP_Alos_Bates(Option *opt, Model *) {
+  return merhes1d_std_european_call_put(opt);
+}
+
+PricingMethod MERHES1D_STD_AP_Alos_Bates = quorvel_method(
+    "AP_Alos_Bates", quorvel_no_params, CALC_MERHES1D_STD_AP_Alos_Bates, quorvel_price_delta,
+    CHK_OPT_MERHES1D_STD_AP_Alos_Bates, CHK_ok, MERHES1D_STD_Init);

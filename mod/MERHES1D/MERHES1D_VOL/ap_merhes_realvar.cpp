@@ -1,0 +1,86 @@
+// Calls and puts on the realised variance of the Bates model by inversion
+// of its Laplace transform along the line Re s = c:
+//   E[(x - QV)^+] = (1/2 pi) int e^(s x) L(s)/s^2 dy,  s = c + i y,
+// sampled at N = 2^n points y_j = -N h/2 + j h with the composite weights
+// 1/3, 4/3, 2/3, ..., 4/3, 1/3, at the strike x0 = K^2 T/10000 alone (the
+// value a transform over the strikes x0 + k 2 pi/(N h) would give at k = 0).
+// The call follows by parity, E[(QV - x)^+] = E[QV] - x + E[(x - QV)^+].
+// The discounted value v is reported in annual volatility points,
+// 100 sqrt(v/T).
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
+#include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
+
+namespace {
+
+enum RealVarParam { PAR_SHIFT = 0, PAR_STEP = 1, PAR_LOG_POINTS = 2 };
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Shifting parameter for Laplace transform:", QUORVEL_REALTYPE, 10.0),
+     quorvel_real_var("Step of discretization for Laplace transform: ", QUORVEL_UNITRANGETYPE, 0.5),
+     quorvel_int_var("The log of Nb of points for Laplace transform", QUORVEL_INTEGERTYPE, 12)});
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price, in annual volatility points")});
+
+// Above 2^22 points the sum takes seconds and gains nothing.
+constexpr int kMaxLogPoints = 22;
+
+int MERHES1D_VOL_REALVAR_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+double merhes_realvar_put(const MerhesQv &p, double x0, double c, double h, long N) {
+  using cplx = std::complex<double>;
+  const double a = N * h / 2.0;
+  double sum = 0.0;
+  for (long j = 0; j < N; j++) {
+    const double w = (j == 0 || j == N - 1) ? 1.0 / 3.0 : (j % 2 == 1 ? 4.0 / 3.0 : 2.0 / 3.0);
+    const cplx s(c, -a + j * h);
+    sum += w * (std::exp(s * x0) * merhes_qv_laplace(p, s) / (s * s)).real();
+  }
+  return h / (2.0 * M_PI) * sum;
+}
+
+int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
+  MerhesVolInputs in;
+  if (int err = merhes_vol_inputs(Opt, Mod, &in)) return err;
+  const double c = met->Par[PAR_SHIFT].Vvalue.V_DOUBLE;
+  const double h = met->Par[PAR_STEP].Vvalue.V_DOUBLE;
+  const int n = met->Par[PAR_LOG_POINTS].Vvalue.V_INT;
+  if (!(c > 0.0) || !(h > 0.0) || n < 1 || n > kMaxLogPoints) {
+    Fprintf(0,
+            "AP_MERHES_REALVAR needs a positive shift and step and between 1 and %d as the log "
+            "of the number of points\n",
+            kMaxLogPoints);
+    return UNTREATED_CASE;
+  }
+  return quorvel_guard([&] {
+    const double T = in.qv.T, D = std::exp(-in.r * T);
+    const double x0 = in.K * in.K * T / 10000.0;
+    double v = D * merhes_realvar_put(in.qv, x0, c, h, 1L << n);
+    if (in.payoff->Compute == Call) v += (merhes_qv_mean(in.qv) - x0) * D;
+    // A value the inversion leaves at or below 0 is worth 0.
+    const double price = v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0;
+    met->Res[0].Vvalue.V_DOUBLE = price;
+    return quorvel_finite({v, price});
+  });
+}
+
+int CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR(Option *opt, Model *) {
+  return (std::strcmp(opt->Name, "CallRealVarEuro") == 0 ||
+          std::strcmp(opt->Name, "PutRealVarEuro") == 0)
+             ? 0
+             : 1;
+}
+
+PricingMethod MERHES1D_VOL_AP_MERHES_REALVAR =
+    quorvel_method("AP_MERHES_REALVAR", kParams, CALC_MERHES1D_VOL_AP_MERHES_REALVAR, kResults,
+                   CHK_OPT_MERHES1D_VOL_AP_MERHES_REALVAR, CHK_ok, MERHES1D_VOL_REALVAR_Init);

@@ -1,0 +1,38 @@
+// Variance swap under the Bates model: the fair strike is the expected
+// annual realised variance, in variance points (10000 for a variance of 1).
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
+#include "mod/MERHES1D/MERHES1D_VOL/vol_inputs.h"
+
+namespace {
+
+int MERHES1D_VOL_Init(PricingMethod *, Option *) { return 0; }
+
+enum VarianceSwapResult { RES_FAIR_STRIKE = 0, RES_SWAP_PRICE = 1 };
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike for variance swap"),
+                  quorvel_result("Price in 10000 variance points")});
+
+}  // namespace
+
+int CALC_MERHES1D_VOL_CF_MERHES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
+  MerhesVolInputs in;
+  if (int err = merhes_vol_inputs(Opt, Mod, &in)) return err;
+  const double F = 10000.0 * merhes_qv_mean(in.qv) / in.qv.T;
+  const double price = (F - in.K * in.K) * std::exp(-in.r * in.qv.T);
+  met->Res[RES_FAIR_STRIKE].Vvalue.V_DOUBLE = F;
+  met->Res[RES_SWAP_PRICE].Vvalue.V_DOUBLE = price;
+  return quorvel_finite({F, price});
+}
+
+int CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "VarianceSwap") == 0 ? 0 : 1;
+}
+
+PricingMethod MERHES1D_VOL_CF_MERHES_VARIANCESWAP = quorvel_method(
+    "CF_MERHES_VARIANCESWAP", quorvel_no_params, CALC_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, kResults,
+    CHK_OPT_MERHES1D_VOL_CF_MERHES_VARIANCESWAP, CHK_ok, MERHES1D_VOL_Init);

@@ -1,0 +1,58 @@
+// The gap risk of a portfolio rebalanced at n dates under the normal
+// inverse Gaussian model: one-period puts summed over the periods reached
+// without a fall of the asset below the fraction a (see
+// common/math/levy_pide/gap_risk.h).
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/gap_risk.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/NIG1D/NIG1D_STDa/nig1d_stda.h"
+#include "opt/STDa/STDa.h"
+
+namespace {
+
+int NIG1D_STDa_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+// Cell width of the measure's jump table, which the Fourier integrals do
+// not read.
+constexpr double kMeasureStep = 0.1;
+
+}  // namespace
+
+int CALC_NIG1D_STDa_AP_GAP_NIG(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
+  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  if (K > m.S) return GAP_SHOULD_BE_NEGATIVE;
+  if (!(m.moment_margin() > 0.0)) {
+    Fprintf(0,
+            "The NIG price has no finite mean: 1 - 2 Kappa Theta - Kappa Sigma^2 must be "
+            "positive\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&] {
+    const NIG_measure measure(m.theta, m.sigma, m.kappa, kMeasureStep);
+    if (measure.status != 0) return measure.status;
+    return levy_gap("AP_GAP_NIG", measure, m.S, K, T,
+                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
+                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.q, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_NIG1D_STDa_AP_GAP_NIG(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
+}
+
+PricingMethod NIG1D_STDa_AP_GAP_NIG =
+    quorvel_method("AP_GAP_NIG", quorvel_no_params, CALC_NIG1D_STDa_AP_GAP_NIG, quorvel_price_delta,
+                   CHK_OPT_NIG1D_STDa_AP_GAP_NIG, CHK_split, NIG1D_STDa_Init);
