@@ -36,6 +36,8 @@ PricingMethod *TEMPEREDSTABLE1D_STD_methods[] = {&TEMPEREDSTABLE1D_STD_AP_CarrTS
                                                  &TEMPEREDSTABLE1D_STD_AP_fastwhamer,
                                                  &TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital,
                                                  &TEMPEREDSTABLE1D_STD_FD_ImpExp,
+                                                 &TEMPEREDSTABLE1D_STD_FD_KLZ,
+                                                 &TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT,
                                                  &TEMPEREDSTABLE1D_STD_MC_TankovPoirot,
                                                  nullptr};
 

@@ -79,6 +79,8 @@ extern PricingMethod TEMPEREDSTABLE1D_STD_AP_ITKIN;
 extern PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamer;
 extern PricingMethod TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital;
 extern PricingMethod TEMPEREDSTABLE1D_STD_FD_ImpExp;
+extern PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ;
+extern PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT;
 extern PricingMethod TEMPEREDSTABLE1D_STD_MC_TankovPoirot;
 
 #endif

@@ -78,9 +78,11 @@ class Ts1d : public testing::Test {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met->Compute(opt->OptionParams, TEMPEREDSTABLE1D_model.ModelParams, met);
-    testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << met->Name << ": " << err;
+    if (status != 0)
+      std::printf("%s on %s: status %d: %s\n", met_name, opt_name, status, (out + err).c_str());
     return {status, met->Res[RES_PRICE].Vvalue.V_DOUBLE, met->Res[RES_DELTA].Vvalue.V_DOUBLE};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
@@ -185,9 +187,10 @@ TEST_F(Ts1d, MenuPerOptionAndHelpDocument) {
   };
   const Row rows[] = {
       {"DigitAmer", {"AP_FastWHAmer_Digital"}},
-      {"PutAmer", {"AP_FastWHAmer", "FD_ImpExp"}},
+      {"PutAmer", {"AP_FastWHAmer", "FD_ImpExp", "FD_KLZ"}},
       {"CallAmer", {"AP_FastWHAmer", "FD_ImpExp"}},
-      {"PutEuro", {"AP_Carr_TS", "AP_IAC", "AP_ITKIN", "FD_ImpExp", "MC_TankovPoirot"}},
+      {"PutEuro",
+       {"AP_Carr_TS", "AP_IAC", "AP_ITKIN", "FD_ImpExp", "FD_KLZ_EPUT", "MC_TankovPoirot"}},
       {"CallEuro", {"AP_Carr_TS", "AP_IAC", "AP_ITKIN", "FD_ImpExp", "MC_TankovPoirot"}}};
   for (const Row &row : rows) {
     std::vector<std::string> got;
@@ -322,6 +325,46 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   // An index of 1 or more is refused, not priced without its jumps.
   model(TS1D_ALPHA_MINUS) = 1.2;
   EXPECT_EQ(run("AP_ITKIN", "PutEuro", {20, 100, 2}).status, COMPUTATION_FAILED);
+}
+
+// The fixed-point put schemes: the European one converges to the reference
+// (a dividend included: the put is discounted at the interest rate), the
+// American one lies above it and near the fast Wiener-Hopf price.
+TEST_F(Ts1d, FixedPointPutSchemes) {
+  struct Case {
+    double D, K;
+  };
+  for (const Case &c : {Case{0.0, 100.0}, Case{5.0, 110.0}}) {
+    SCOPED_TRACE(c.D);
+    model(TS1D_DIVIDEND) = c.D;
+    strike(option("PutEuro")) = c.K;
+    strike(option("PutAmer")) = c.K;
+    const double T = option("PutEuro")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+    const double ref =
+        lewis_put(100.0, c.K, rate(10.0), rate(c.D), T, 0.5, 0.5, 6.0, 4.0, 1.0, 1.0);
+    const Run coarse = run("FD_KLZ_EPUT", "PutEuro", {0.04, 1e-3});
+    const Run fine = run("FD_KLZ_EPUT", "PutEuro", {0.02, 1e-3});
+    ASSERT_EQ(coarse.status, 0);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(fine.price, ref, 0.4) << "coarse " << coarse.price << " reference " << ref;
+    EXPECT_LT(std::fabs(fine.price - ref), 0.7 * std::fabs(coarse.price - ref))
+        << "coarse " << coarse.price << " fine " << fine.price << " reference " << ref;
+    // The early-exercise premium of the scheme (its grid bias cancels in
+    // the difference) against the fast Wiener-Hopf premium.
+    const Run amer = run("FD_KLZ", "PutAmer", {0.02, 1e-3});
+    const Run wh = run("AP_FastWHAmer", "PutAmer", {2.0, 0.01, 200});
+    ASSERT_EQ(amer.status, 0);
+    ASSERT_EQ(wh.status, 0);
+    EXPECT_GT(amer.price, fine.price);
+    EXPECT_NEAR(amer.price - fine.price, wh.price - ref, 0.1)
+        << "FD_KLZ " << amer.price << " European " << fine.price << " WH " << wh.price;
+  }
+  // Indices of 1 or more and a spot off the grid are refused.
+  model(TS1D_SPOT) = 1000.0;
+  EXPECT_EQ(run("FD_KLZ_EPUT", "PutEuro", {0.02, 1e-3}).status, COMPUTATION_FAILED);
+  model(TS1D_SPOT) = 100.0;
+  model(TS1D_ALPHA_PLUS) = 1.5;
+  EXPECT_EQ(run("FD_KLZ", "PutAmer", {0.02, 1e-3}).status, COMPUTATION_FAILED);
 }
 
 // The tilted stable simulation lies within three standard errors of the
