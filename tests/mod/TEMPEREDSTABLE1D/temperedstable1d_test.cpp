@@ -374,7 +374,10 @@ TEST_F(Ts1d, MonteCarloAgainstFourierInversion) {
   struct Case {
     double ap, am, lp, lm, cp, cm;
   };
-  for (const Case &c : {Case{0.5, 0.5, 6.0, 4.0, 1.0, 1.0}, Case{1.4, 0.6, 3.0, 2.0, 0.2, 0.5}}) {
+  // Light intensities keep the tilting weights' variance small, so that the
+  // three-error band is narrow; the defaults give a wide one (1e6 draws:
+  // standard error 0.95 on a price of 10.7).
+  for (const Case &c : {Case{0.5, 0.5, 6.0, 4.0, 0.2, 0.2}, Case{1.4, 0.6, 3.0, 2.0, 0.2, 0.3}}) {
     model(TS1D_ALPHA_PLUS) = c.ap;
     model(TS1D_ALPHA_MINUS) = c.am;
     model(TS1D_LAMBDA_PLUS) = c.lp;
@@ -393,6 +396,7 @@ TEST_F(Ts1d, MonteCarloAgainstFourierInversion) {
     ASSERT_EQ(put.status, 0);
     const double se = (mc->Res[3].Vvalue.V_DOUBLE - mc->Res[2].Vvalue.V_DOUBLE) / (2 * 1.959964);
     EXPECT_GT(se, 0.0);
+    EXPECT_LT(se, 0.05 * ref) << "put " << put.price << " reference " << ref;
     EXPECT_NEAR(put.price, ref, 3 * se) << "alpha+ " << c.ap;
     const Run call = run("MC_TankovPoirot", "CallEuro");
     ASSERT_EQ(call.status, 0);
