@@ -222,6 +222,8 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
 #include "mod/STEIN1D/stein1d.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
 #include "mod/TIMEHES1D/timehes1d.h"
 #include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
@@ -286,6 +288,7 @@ Model *models_e_j[] = {
     &KOU1D_model,
     &VARIANCEGAMMA1D_model,
     &NIG1D_model,
+    &TEMPEREDSTABLE1D_model,
     &CGMY1D_model,
     nullptr};
 // clang-format on
@@ -450,6 +453,7 @@ Pricing *pricings_e[] = {
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &KOU1D_PAD_pricing,
+    &TEMPEREDSTABLE1D_STD_pricing,
     &CGMY1D_STD_pricing,
     &CGMY1D_PAD_pricing,
     &CGMY1D_LIM_pricing,

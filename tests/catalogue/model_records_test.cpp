@@ -70,6 +70,7 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
 #include "mod/STEIN1D/stein1d.h"
+#include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/timehes1d.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/uvm1d.h"
@@ -148,7 +149,8 @@ Model *const kModels[] = {&BS1D_model,
                           &SABR1D_model,
                           &Cir1D_model,
                           &Cir2D_model,
-                          &CEV1D_model};
+                          &CEV1D_model,
+                          &TEMPEREDSTABLE1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -203,6 +203,14 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"VARIANCEGAMMA1D", "FD_ImpExp", "m Space Discretization Step 0.01"},
       {"VARIANCEGAMMA1D", "FD_ImpExpDownOut", "m Space Discretization Step 0.01"},
       {"VARIANCEGAMMA1D", "FD_ImpExpUpOut", "m Space Discretization Step 0.01"},
+      // The tempered stable methods: the same real grid step, and the dense
+      // operator matrices of AP_ITKIN, whose exponentials cost the cube of
+      // the point count.
+      {"TEMPEREDSTABLE1D", "FD_ImpExp", "m Space Discretization Step 0.01"},
+      {"TEMPEREDSTABLE1D", "AP_FastWHAmer_Digital", "m Space Discretization Step 0.01"},
+      {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 100"},
+      {"TEMPEREDSTABLE1D", "FD_KLZ", "m SpaceStep 0.02"},
+      {"TEMPEREDSTABLE1D", "FD_KLZ_EPUT", "m SpaceStep 0.02"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)

@@ -1,0 +1,89 @@
+// European and American calls and puts by explicit-implicit finite
+// differences for the tempered stable integro-differential equation: the
+// small jumps as a diffusion, taken implicitly, and the other jumps as an
+// integral, taken explicitly.
+#include <climits>
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/math/levy_pide/levy_measure.h"
+#include "common/math/levy_pide/pide_pricer.h"
+#include "common/memory_budget.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
+                  quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, TS_FD_DECENTERED)});
+
+// The defaults and the help-document name are written on the first
+// initialisation in the process only.
+bool g_defaults_written = false;
+
+int Init(PricingMethod *met, Option *) {
+  if (!g_defaults_written) {
+    g_defaults_written = true;
+    met->init = 0;
+    quorvel_method_defaults(met, kParams);
+    met->HelpDocName = "FD_ImpExp_ts";
+  }
+  met->init = 1;
+  return 0;
+}
+
+constexpr double kLog2 = 0.6931471805599453;
+constexpr double kLogThreeHalves = 0.40546510810816444;
+// The grid never reaches beyond this log-price distance from the spot.
+constexpr double kMaxLogRange = 30.0;
+
+}  // namespace
+
+int CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
+  const Ts1dInputs in = ts1d_inputs(Opt, Mod);
+  if (const int err = ts1d_check_option(in)) return err;
+  const Ts1dModelInputs &m = in.m;
+  const double h = met->Par[TS_FD_STEP].Vvalue.V_DOUBLE;
+  if (!(h > 0.0) || !std::isfinite(h)) {
+    Fprintf(2, "Space Discretization Step must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  const int M = met->Par[TS_FD_STEPS].Vvalue.V_INT;
+  const bool decentered = met->Par[TS_FD_EXPLICIT].Vvalue.V_INT == TS_FD_DECENTERED;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() {
+    const TS_measure measure(m.alpha_plus, m.alpha_minus, m.lambda_plus, m.lambda_minus, m.c_plus,
+                             m.c_minus, h);
+    if (measure.status != 0) return measure.status;
+    // Mean and variance rates of the jump part size the grid.
+    const double spread = 3.0 * std::sqrt(measure.var_rate * in.T);
+    const double lo = std::fmax(-kMaxLogRange, measure.mean_rate * in.T - kLogThreeHalves - spread);
+    const double hi = std::fmin(kMaxLogRange, m.r * in.T + kLog2 + spread);
+    const double nl = std::ceil(-lo / h), nr = std::ceil(hi / h);
+    // A grid of more nodes than an int holds is far beyond any memory budget.
+    if (!(nl + nr < static_cast<double>(INT_MAX / 2)))
+      return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
+    int status = 0;
+    // nl + nr steps of h, so that the grid step is the measure's step and
+    // the spot is a node.
+    const int n = static_cast<int>(nl + nr) + 1;
+    if (decentered)
+      price2(in.american, measure, in.is_put() ? 2 : 1, 1, m.r, m.d, m.S, in.K(), 0.0, -nl * h,
+             nr * h, n, in.T, M, *price, *delta, &status);
+    else
+      price2c(in.american, measure, in.is_put() ? 2 : 1, 1, m.r, m.d, m.S, in.K(), 0.0, -nl * h,
+              nr * h, n, in.T, M, *price, *delta, &status);
+    if (status != 0) return status;
+    return quorvel_finite({*price, *delta});
+  });
+}
+
+int CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp(Option *opt, Model *) {
+  return ts1d_std_accept(opt, {"CallEuro", "PutEuro", "CallAmer", "PutAmer"});
+}
+
+PricingMethod TEMPEREDSTABLE1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_TEMPEREDSTABLE1D_STD_FD_ImpExp, quorvel_price_delta,
+                   CHK_OPT_TEMPEREDSTABLE1D_STD_FD_ImpExp, CHK_split, Init);

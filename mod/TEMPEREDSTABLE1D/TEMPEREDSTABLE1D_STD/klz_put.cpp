@@ -1,0 +1,253 @@
+// The implicit finite-difference put pricer of FD_KLZ and FD_KLZ_EPUT.
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/levy_pide/fourier_helpers.h"
+#include "common/memory_budget.h"
+
+namespace {
+
+// Adaptive Simpson rule on [a, b]: 2 subintervals first, then the number
+// doubled (only the new midpoints evaluated) until the relative change is
+// at most tol. A tolerance of 1 or more takes the first estimate. false when
+// a refinement adds more than kMaxNewPoints points without settling.
+constexpr long kMaxNewPoints = 600000;
+
+template <class F>
+bool simpson(F f, double a, double b, double tol, double *out) {
+  long n = 2;
+  double h = (b - a) / n;
+  const double ends = f(a) + f(b);
+  double even = 0.0, odd = f(a + h);
+  double prev = (ends + 4.0 * odd) * h / 3.0;
+  if (tol >= 1.0) {
+    *out = prev;
+    return true;
+  }
+  for (;;) {
+    even += odd;
+    n *= 2;
+    h = (b - a) / n;
+    if (n / 2 > kMaxNewPoints) return false;
+    odd = 0.0;
+    for (long i = 1; i < n; i += 2) odd += f(a + i * h);
+    const double next = (ends + 2.0 * even + 4.0 * odd) * h / 3.0;
+    const double change = next > 0.0 ? std::fabs(prev - next) / next : 1.0;
+    prev = next;
+    if (change <= tol) {
+      *out = next;
+      return true;
+    }
+  }
+}
+
+// Node weights per unit time of one side of the measure,
+// C e^(-lambda z) z^(-1-alpha) on z = y h, y in grid steps: the weight of
+// node j (1..n) and the side's total rate. false when a quadrature does not
+// settle.
+bool side_weights(double alpha, double lambda, double C, double h, int n, double tol,
+                  std::vector<double> &W, double *rate) {
+  W.assign(n + 1, 0.0);
+  *rate = 0.0;
+  if (C == 0.0) return true;
+  const double s = lambda * h;
+  auto f = [&](double y) { return std::pow(y, -1.0 - alpha) * std::exp(-s * y); };
+  // I1(0) = C int_0^1 u^(-alpha) e^(-s u) du by three integrations by parts.
+  double R;
+  if (!simpson([&](double u) { return std::pow(u, 3.0 - alpha) * std::exp(-s * u); }, 0.0, 1.0, tol,
+               &R))
+    return false;
+  const double a1 = 1.0 - alpha, a2 = 2.0 - alpha, a3 = 3.0 - alpha;
+  const double I10 =
+      C * (std::exp(-s) * (1.0 + s / a2 + s * s / (a2 * a3)) / a1 + s * s * s * R / (a1 * a2 * a3));
+  std::vector<double> I1(n, 0.0), I2(n, 0.0);
+  I1[0] = I10;
+  for (int l = 1; l < n; l++) {
+    double v1, v2;
+    if (!simpson([&](double y) { return (y - l) * f(y); }, l, l + 1.0, tol, &v1)) return false;
+    if (!simpson([&](double y) { return (l + 1.0 - y) * f(y); }, l, l + 1.0, tol, &v2))
+      return false;
+    I1[l] = C * v1;
+    I2[l] = C * v2;
+  }
+  const double scale = std::pow(h, -alpha);
+  for (int j = 1; j < n; j++) W[j] = (I1[j - 1] + I2[j]) * scale;
+  W[n] = I1[n - 1] * scale;
+  for (int j = 1; j <= n; j++) *rate += W[j];
+  return true;
+}
+
+// Linear convolution by transform: the spectra of the data and of a kernel,
+// length L, multiplied and transformed back.
+void convolve(const std::vector<double> &kre, const std::vector<double> &kim,
+              std::vector<double> &re, std::vector<double> &im, int L) {
+  fft1d(re.data(), im.data(), L, -1);
+  for (int k = 0; k < L; k++) {
+    const double a = re[k] * kre[k] - im[k] * kim[k];
+    const double b = re[k] * kim[k] + im[k] * kre[k];
+    re[k] = a;
+    im[k] = b;
+  }
+  fft1d(re.data(), im.data(), L, 1);
+}
+
+constexpr int kMaxIterations = 10000;  // fixed-point iterates per time step
+
+}  // namespace
+
+int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price) {
+  const Ts1dModelInputs &m = in.m;
+  // The scheme integrates the measure without compensation: its small jumps
+  // have finite variation for indices below 1 only.
+  if (!(m.alpha_plus < 1.0) || !(m.alpha_minus < 1.0)) {
+    Fprintf(2, "FD_KLZ: AlphaPlus and AlphaMinus must be below 1\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(h > 0.0 && h < 1.0) || !(eps > 0.0 && eps < 1.0)) {
+    Fprintf(2, "FD_KLZ: SpaceStep and Accuracy must lie strictly between 0 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  const double T = in.T, r = m.r, q = m.d, K = in.K(), S0 = m.S;
+  // Truncation of the measure where C lambda^alpha e^(-lambda y) reaches eps.
+  double reach = 0.0;
+  if (m.c_plus > 0.0)
+    reach = std::fmax(
+        reach, std::log(m.c_plus * std::pow(m.lambda_plus, m.alpha_plus) / eps) / m.lambda_plus);
+  if (m.c_minus > 0.0)
+    reach = std::fmax(reach, std::log(m.c_minus * std::pow(m.lambda_minus, m.alpha_minus) / eps) /
+                                 m.lambda_minus);
+  const double n_real = std::fmax(2.0, std::ceil(reach / h));
+  const double kr_real = std::ceil(2.8 / h), kl_real = std::ceil(1.2 / h);
+  if (!(n_real + kr_real < static_cast<double>(INT_MAX / 4)))
+    return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
+  const int n = static_cast<int>(n_real), kr = static_cast<int>(kr_real),
+            kl = static_cast<int>(kl_real);
+  const int E = n + kr;
+  int L = 2;
+  while (L < 2 * n + kr) L *= 2;
+  if (const int err = quorvel_check_budget(
+          quorvel_bytes(8LL * L + 6LL * (E + 1) + 4LL * (n + 1), sizeof(double))))
+    return err;
+
+  const double tol = eps / (E + 1) / 3.0;
+  std::vector<double> Wp, Wm;
+  double rate_p, rate_m;
+  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, Wp, &rate_p) ||
+      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, Wm, &rate_m)) {
+    Fprintf(2, "FD_KLZ: the jump weights do not settle\n");
+    return COMPUTATION_FAILED;
+  }
+  const double Lambda = rate_p + rate_m;
+  const double mu = ts1d_exponent(m).drift(r, q);
+  const double steps = std::ceil(1.5 * T * (std::fabs(mu) / h + Lambda)) + 1.0;
+  if (!(steps < 1e8)) {
+    Fprintf(2, "FD_KLZ: too many time steps for this grid\n");
+    return COMPUTATION_FAILED;
+  }
+  const int M = static_cast<int>(steps);
+  const double dt = T / M;
+  // Discounting at the interest rate: the put's value is discounted at r
+  // whatever the dividend, which enters through the drift.
+  const double a = 1.0 + dt * (std::fabs(mu) / h + Lambda + r);
+  std::vector<double> wp(n + 1, 0.0), wm(n + 1, 0.0);
+  for (int j = 1; j <= n; j++) {
+    wp[j] = dt * Wp[j] / a;
+    wm[j] = dt * Wm[j] / a;
+  }
+  if (mu > 0.0)
+    wp[1] += mu * dt / (h * a);
+  else
+    wm[1] += -mu * dt / (h * a);
+
+  // Kernel spectra: the positive weights reversed, the negative in order.
+  std::vector<double> kp_re(L, 0.0), kp_im(L, 0.0), km_re(L, 0.0), km_im(L, 0.0);
+  for (int j = 1; j <= n; j++) {
+    kp_re[n - j] = wp[j];
+    km_re[j] = wm[j];
+  }
+  fft1d(kp_re.data(), kp_im.data(), L, -1);
+  fft1d(km_re.data(), km_im.data(), L, -1);
+
+  const int strike_node = n + kl;
+  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), iterate(E + 1), next(E + 1);
+  for (int i = 0; i <= E; i++) {
+    x[i] = (i - n - kl) * h;
+    payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
+  }
+  old_level = payoff;
+  std::vector<double> pre(L), pim(L), mre(L), mim(L), cont(E + 1);
+  // Continuation values u_i = old_i/a + sum_j wp_j u_(i+j) + sum_j wm_j u_(i-j)
+  // of the iterate u, nodes 1..E (values outside 1..E count as 0).
+  auto continuation = [&](const std::vector<double> &u) {
+    std::fill(pre.begin(), pre.end(), 0.0);
+    std::fill(pim.begin(), pim.end(), 0.0);
+    for (int i = 1; i <= E; i++) pre[i - 1] = u[i];
+    mre = pre;
+    mim = pim;
+    convolve(kp_re, kp_im, pre, pim, L);
+    convolve(km_re, km_im, mre, mim, L);
+    for (int i = 1; i <= E; i++) cont[i] = old_level[i] / a + pre[i + n - 1] + mre[i - 1];
+  };
+  const double iter_tol = eps / (M + 1) / 3.0;
+  // Boundary node of the previous time step (the strike node before the
+  // first) and of the latest iterate.
+  int boundary = strike_node, latest = strike_node;
+  for (int step = 0; step < M; step++) {
+    iterate = old_level;
+    int iterations = 0;
+    for (;;) {
+      if (++iterations > kMaxIterations) {
+        Fprintf(2, "FD_KLZ: the fixed-point iteration does not settle\n");
+        return COMPUTATION_FAILED;
+      }
+      continuation(iterate);
+      next = iterate;
+      int first = 1;
+      if (american) {
+        const int s = std::min(boundary + 2, E);
+        int b = 1;
+        for (int i = s; i >= 1; i--) {
+          next[i] = cont[i];
+          if (cont[i] < payoff[i]) {
+            b = i;
+            break;
+          }
+        }
+        if (b == 2) next[1] = cont[1];
+        // Nodes left of the boundary node keep the values they hold (the
+        // payoff, in the exercise region); resetting a node that was the
+        // boundary of an earlier iterate would make the iteration cycle.
+        for (int i = s + 1; i <= E; i++) next[i] = cont[i];
+        latest = b;
+        first = b;
+      } else {
+        for (int i = 1; i <= E; i++) next[i] = cont[i];
+      }
+      double change = 0.0;
+      for (int i = first; i <= E; i++) change = std::fmax(change, std::fabs(next[i] - iterate[i]));
+      iterate.swap(next);
+      if (!(change > iter_tol)) {
+        if (!std::isfinite(change)) return COMPUTATION_FAILED;
+        break;
+      }
+    }
+    old_level.swap(iterate);
+    boundary = latest;
+  }
+  // Linear interpolation in the price on the nodes i* and i* + 1.
+  const double ln_ratio = std::log(S0 / K);
+  const double istar_real = n + std::ceil((ln_ratio + 1.2) / h);
+  if (!(istar_real >= 1.0 && istar_real + 1.0 <= E)) {
+    Fprintf(2, "FD_KLZ: the spot lies outside the grid (ln(S/K) must lie in [-1.2, 1.6])\n");
+    return COMPUTATION_FAILED;
+  }
+  const int i = static_cast<int>(istar_real);
+  const double Si = K * std::exp(x[i]), Sj = K * std::exp(x[i + 1]);
+  const double Vi = K * old_level[i], Vj = K * old_level[i + 1];
+  *price = Vi + (Vj - Vi) * (S0 - Si) / (Sj - Si);
+  return quorvel_finite({*price});
+}

@@ -1,0 +1,20 @@
+// The implicit finite-difference put pricer shared by FD_KLZ (American) and
+// FD_KLZ_EPUT (European): a uniform grid in x = ln(S/K), the jump integral
+// on hat functions of the truncated Levy measure, the drift as an upwind
+// jump of one node, and at each time step a fixed-point iteration whose
+// jump sums are convolutions by fast Fourier transform.
+#ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
+#define QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
+
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+
+// Put price at the spot written to *price, with early exercise when
+// american is true; h the grid step, eps the accuracy that sets the
+// truncation of the measure and the quadrature and iteration tolerances.
+// 0, MEMORY_ALLOCATION_FAILURE when the grid is over the memory budget, or
+// COMPUTATION_FAILED after a message on inputs the scheme cannot use
+// (indices of 1 or more, h or eps outside (0, 1), a spot off the grid, an
+// iteration that does not settle).
+int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, double *price);
+
+#endif

@@ -1,0 +1,47 @@
+// The pricing record TEMPEREDSTABLE1D_STD: its method table in menu order
+// and its mixing check.
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+
+int TEMPEREDSTABLE1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+int ts1d_check_option(const Ts1dInputs &in) {
+  if (!(in.T > 0.0) || !std::isfinite(in.T)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.K() > 0.0) || !std::isfinite(in.K()) || !(in.m.S > 0.0) || !std::isfinite(in.m.S)) {
+    Fprintf(2, "Spot and Strike must be positive and finite\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *TEMPEREDSTABLE1D_STD_methods[] = {&TEMPEREDSTABLE1D_STD_AP_CarrTS,
+                                                 &TEMPEREDSTABLE1D_STD_AP_IAC,
+                                                 &TEMPEREDSTABLE1D_STD_AP_ITKIN,
+                                                 &TEMPEREDSTABLE1D_STD_AP_fastwhamer,
+                                                 &TEMPEREDSTABLE1D_STD_AP_fastwhamerdigital,
+                                                 &TEMPEREDSTABLE1D_STD_FD_ImpExp,
+                                                 &TEMPEREDSTABLE1D_STD_FD_KLZ,
+                                                 &TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT,
+                                                 &TEMPEREDSTABLE1D_STD_MC_TankovPoirot,
+                                                 nullptr};
+
+DynamicTest *TEMPEREDSTABLE1D_STD_tests[] = {nullptr};
+
+Pricing TEMPEREDSTABLE1D_STD_pricing = {"TEMPEREDSTABLE1D_STD", TEMPEREDSTABLE1D_STD_methods,
+                                        TEMPEREDSTABLE1D_STD_tests, TEMPEREDSTABLE1D_STD_ChkMix};
