@@ -71,15 +71,10 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
 
-  const char *std_names[] = {"CF_Call_MerHes",
-                             "CF_Put_MerHes",
-                             "CF_Carr_MertonHeston",
-                             "CF_Attari_MerHes",
-                             "MC_Polynomial",
-                             "MC_Alfonsi_Bates",
-                             "MC_HybridTree",
-                             "FD_BRIANICARAMELLINOZANETTE",
-                             "AP_Alos_Bates"};
+  const char *std_names[] = {
+      "CF_Call_MerHes", "CF_Put_MerHes",    "CF_Carr_MertonHeston", "CF_Attari_MerHes",
+      "MC_Polynomial",  "MC_Alfonsi_Bates", "MC_HybridTree",        "FD_BRIANICARAMELLINOZANETTE",
+      "AP_Alos_Bates"};
   ASSERT_EQ(length(MERHES1D_STD_methods), 9);
   for (int i = 0; i < 9; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
   ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
