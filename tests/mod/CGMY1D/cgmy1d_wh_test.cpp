@@ -1,0 +1,122 @@
+// CGMY fast Wiener-Hopf lookbacks: the parity between fixed- and
+// floating-strike lookbacks at the money, the bounds by the European
+// options of the Fourier-cosine method, the strike's effect and the refused
+// shapes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
+#include "mod/CGMY1D/cgmy1d.h"
+#include "opt/PAD/PAD.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+class Cgmy1dWh : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    CGMY1D_model.init = 0;
+    CGMY1D_Init(&CGMY1D_model);
+    for (Option **family : {STD_family, PAD_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &CGMY1D_model);
+      }
+  }
+  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &pad_strike(Option *o) {
+    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &std_strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
+    met.init = 0;
+    met.Init(&met, opt);
+    int i = 0;
+    for (double v : pars) met.Par[i++].Vvalue.V_DOUBLE = v;
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
+    testing::internal::GetCapturedStdout();
+    met.init = 0;
+    met.Init(&met, opt);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+  static double rate(int i) { return std::log(1.0 + model(i) / 100.0); }
+};
+
+// At the money with running extremes at the spot, (max - S0) - (max - S_T)
+// = S_T - S0: fixed call minus floating put is S0 (e^(-qT) - e^(-rT)), and
+// fixed put minus floating call the opposite; each fixed-strike lookback
+// is worth more than the European option of its strike.
+TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
+  EXPECT_STREQ(CGMY1D_PAD_methods[0]->Name, "AP_FastWH_CGMY");
+  model(CGMY1D_DIVIDEND) = 3.0;
+  const double S = model(CGMY1D_SPOT), T = 1.0;
+  const double carry =
+      S * (std::exp(-rate(CGMY1D_DIVIDEND) * T) - std::exp(-rate(CGMY1D_INTEREST) * T));
+  struct Shape {
+    double C, G, M, Y;
+  };
+  for (const Shape &s : {Shape{0.0244, 0.0765, 7.5515, 1.2945}, Shape{0.5, 3.0, 5.0, 0.7}}) {
+    model(CGMY1D_C) = s.C;
+    model(CGMY1D_G) = s.G;
+    model(CGMY1D_M) = s.M;
+    model(CGMY1D_Y) = s.Y;
+    const std::initializer_list<double> grid = {2.0, 0.002};
+    PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
+    const Run fxc = run(wh, &PAD_LookBackCallFixedEuro, grid);
+    const Run fxp = run(wh, &PAD_LookBackPutFixedEuro, grid);
+    const Run flc = run(wh, &PAD_LookBackCallFloatingEuro, grid);
+    const Run flp = run(wh, &PAD_LookBackPutFloatingEuro, grid);
+    for (const Run &r : {fxc, fxp, flc, flp}) ASSERT_EQ(r.status, 0) << s.Y;
+    EXPECT_NEAR(fxc.price - flp.price, carry, 2e-2) << s.Y;
+    EXPECT_NEAR(fxp.price - flc.price, -carry, 2e-2) << s.Y;
+    std_strike(&STD_CallEuro) = std_strike(&STD_PutEuro) = pad_strike(&PAD_LookBackCallFixedEuro);
+    EXPECT_GT(fxc.price, run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro).price) << s.Y;
+    EXPECT_GT(fxp.price, run(CGMY1D_STD_AP_Cosine_Euro, &STD_PutEuro).price) << s.Y;
+  }
+}
+
+// The fixed-strike price moves with the strike; the floating one does not.
+TEST_F(Cgmy1dWh, StrikeMovesOnlyTheFixedLookback) {
+  PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
+  const double fixed = run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price;
+  const double floating = run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price;
+  pad_strike(&PAD_LookBackCallFixedEuro) = 110.0;
+  pad_strike(&PAD_LookBackCallFloatingEuro) = 110.0;
+  EXPECT_LT(run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price, fixed - 1.0);
+  EXPECT_EQ(run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price, floating);
+}
+
+TEST_F(Cgmy1dWh, RefusedShapes) {
+  struct Case {
+    int pos;
+    double value;
+    int expected;
+  };
+  for (const Case &c :
+       {Case{CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE}, Case{CGMY1D_M, 0.5, COMPUTATION_FAILED},
+        Case{CGMY1D_Y, 2.0, COMPUTATION_FAILED}}) {
+    SetUp();
+    model(c.pos) = c.value;
+    const Run r = run(CGMY1D_PAD_AP_WH_Lookback, &PAD_LookBackCallFixedEuro);
+    EXPECT_EQ(r.status, c.expected) << c.pos << " " << c.value;
+    EXPECT_EQ(r.price, -777);
+  }
+}
+
+}  // namespace
