@@ -12,9 +12,11 @@
 #include "common/record_builder.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
+#include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STD/STD.h"
+#include "opt/STDg/STDg.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ class Cgmy1dWh : public testing::Test {
     InitErrorMsg();
     CGMY1D_model.init = 0;
     CGMY1D_Init(&CGMY1D_model);
-    for (Option **family : {STD_family, PAD_family})
+    for (Option **family : {STD_family, PAD_family, STDg_family})
       for (Option **o = family; *o != nullptr; o++) {
         (*o)->init = 0;
         (*o)->Init(*o, &CGMY1D_model);
@@ -45,7 +47,13 @@ class Cgmy1dWh : public testing::Test {
     met.init = 0;
     met.Init(&met, opt);
     int i = 0;
-    for (double v : pars) met.Par[i++].Vvalue.V_DOUBLE = v;
+    for (double v : pars) {
+      VAR &p = met.Par[i++];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+    }
     met.Res[0].Vvalue.V_DOUBLE = -777;
     met.Res[1].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
@@ -100,6 +108,43 @@ TEST_F(Cgmy1dWh, StrikeMovesOnlyTheFixedLookback) {
   pad_strike(&PAD_LookBackCallFloatingEuro) = 110.0;
   EXPECT_LT(run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price, fixed - 1.0);
   EXPECT_EQ(run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price, floating);
+}
+
+// One swing right is a Bermudan put on the exercise dates, close to the
+// American put of the Fourier-cosine method and closer with more dates; a second right adds value
+// but less than a whole put, and none when the refracting period outlasts the option. Futures are
+// refused.
+TEST_F(Cgmy1dWh, SwingRights) {
+  PricingMethod &sw = CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF;
+  EXPECT_STREQ(CGMY1D_STDg_methods[0]->Name, "AP_CGMY_SWING_WIENERHOPF");
+  EXPECT_EQ(sw.ChkOpt(&STDg_Swing, &CGMY1D_model), 0);
+  EXPECT_NE(sw.ChkOpt(&STDg_CallFuture, &CGMY1D_model), 0);
+  EXPECT_NE(sw.ChkOpt(&STDg_PutFuture, &CGMY1D_model), 0);
+  model(CGMY1D_C) = 0.5;
+  model(CGMY1D_G) = 3.0;
+  model(CGMY1D_M) = 5.0;
+  model(CGMY1D_Y) = 0.7;
+  VAR *o = STDg_Swing.OptionParams;
+  // A log-price range of 2^(+-2) around the strike: the default 2^(+-1)
+  // cuts this wide law's tails and overprices (11.51 with 100 dates).
+  const std::initializer_list<double> grid = {0.004, 2.0};
+  o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
+  const Run one = run(sw, &STDg_Swing, grid);
+  ASSERT_EQ(one.status, 0);
+  const Run amer = run(CGMY1D_STD_AP_Cosine_Amer, &STD_PutAmer);
+  ASSERT_EQ(amer.status, 0);
+  EXPECT_NEAR(one.price, amer.price, 0.01 * amer.price);
+  EXPECT_LT(one.price, amer.price);
+  const Run finer = run(sw, &STDg_Swing, {0.004, 2.0, 400});
+  ASSERT_EQ(finer.status, 0);
+  EXPECT_LT(std::fabs(finer.price - amer.price), std::fabs(one.price - amer.price));
+  o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
+  const Run two = run(sw, &STDg_Swing, grid);
+  ASSERT_EQ(two.status, 0);
+  EXPECT_GT(two.price, one.price + 0.1);
+  EXPECT_LT(two.price, 2 * one.price);
+  o[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 2.0;
+  EXPECT_NEAR(run(sw, &STDg_Swing, grid).price, one.price, 1e-9);
 }
 
 TEST_F(Cgmy1dWh, RefusedShapes) {
