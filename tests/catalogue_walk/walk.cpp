@@ -185,6 +185,9 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"VARIANCEGAMMA1D", "FD_ImpExp", "m Space Discretization Step 0.01"},
       {"VARIANCEGAMMA1D", "FD_ImpExpDownOut", "m Space Discretization Step 0.01"},
       {"VARIANCEGAMMA1D", "FD_ImpExpUpOut", "m Space Discretization Step 0.01"},
+      // The two-level sample sizes grow as eps^(2Y - 4): millions at the
+      // default eps.
+      {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)

@@ -145,9 +145,26 @@ int cgmy_mc_tankov_poirot(const Cgmy1dInputs &in, long samples, int generator, d
 int cgmy_mc_madan_yor(const Cgmy1dInputs &in, long samples, int generator, double confidence,
                       double eps, CgmyMcResult *out);
 
+// Two-level estimator: the coarse truncation level h = eps^(Y/2) and the
+// sample sizes N1 = floor(((2 - Y)/(2 C T))^2 eps^(-2(2 - Y))) of the
+// coarse level and N2 = floor(2 (2 - Y)/(T C) (eps^(Y(2 - Y)/2) -
+// eps^(2 - Y)) eps^(-(4 - 2Y))) of the correction (as reals: a tiny eps
+// gives counts beyond any integer type).
+struct CgmyTwoLevelSizes {
+  double N1, N2, h;
+};
+CgmyTwoLevelSizes cgmy_two_level_sizes(double C, double Y, double T, double eps);
+// The call's price and confidence bounds; 0 or an error index:
+// ALPHA_Y_EQUAL_TO_ONE for Y = 1, COMPUTATION_FAILED after a message for
+// inputs cgmy_mc_check refuses, eps outside (0, 1), a level without
+// samples or more than 2e10 samples and jump candidates to draw.
+int cgmy_mc_two_level(const Cgmy1dInputs &in, int generator, double confidence, double eps,
+                      double *price, double *inf_price, double *sup_price);
+
 // The method records, in menu order.
 extern PricingMethod CGMY1D_STD_MC_TankovPoirot_CGMY;
 extern PricingMethod CGMY1D_STD_MC_MadanYor_CGMY;
+extern PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Euro;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Amer;
 

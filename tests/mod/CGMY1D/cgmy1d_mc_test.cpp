@@ -25,7 +25,7 @@ class Cgmy1dMc : public testing::Test {
       (*o)->Init(*o, &CGMY1D_model);
     }
     for (PricingMethod *m : {&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY,
-                             &CGMY1D_STD_AP_Cosine_Euro}) {
+                             &CGMY1D_STD_MC_TwoLevel_CGMY, &CGMY1D_STD_AP_Cosine_Euro}) {
       m->init = 0;
       m->Init(m, &STD_CallEuro);
     }
@@ -50,9 +50,11 @@ class Cgmy1dMc : public testing::Test {
 void set_samples(PricingMethod &met, long n) { met.Par[0].Vvalue.V_LONG = n; }
 
 TEST_F(Cgmy1dMc, RecordsInMenuOrder) {
-  const char *names[] = {"MC_TankovPoirot_CGMY", "MC_Madan_Yor", "AP_Cosine_Euro",
+  const char *names[] = {"MC_TankovPoirot_CGMY", "MC_Madan_Yor", "MC_TwoLevel", "AP_Cosine_Euro",
                          "AP_Cosine_Amer"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(CGMY1D_STD_methods[i]->Name, names[i]);
+  for (int i = 0; i < 5; i++) EXPECT_STREQ(CGMY1D_STD_methods[i]->Name, names[i]);
+  EXPECT_EQ(CGMY1D_STD_MC_TwoLevel_CGMY.ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
+  EXPECT_NE(CGMY1D_STD_MC_TwoLevel_CGMY.ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
   for (PricingMethod *m : {&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY}) {
     EXPECT_EQ(m->ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
     EXPECT_EQ(m->ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
@@ -148,6 +150,52 @@ TEST_F(Cgmy1dMc, RefusedInputsLeaveTheResults) {
     for (int i = 0; i < CGMY_MC_NRES; i++) EXPECT_EQ(res(*c.met, i), -777) << c.what;
   }
   EXPECT_STREQ(error_msg[ALPHA_Y_EQUAL_TO_ONE], "ALPHA+,ALPHA-,Y SHOULD BE DIFFERENT FROM 1");
+}
+
+// Sample sizes of the two-level estimator at the model defaults, T = 1 and
+// eps = 0.001.
+TEST_F(Cgmy1dMc, TwoLevelSampleSizes) {
+  const CgmyTwoLevelSizes s = cgmy_two_level_sizes(0.0244, 1.2945, 1.0, 0.001);
+  EXPECT_NEAR(s.N1, 3.57e6, 0.01e6);
+  EXPECT_NEAR(s.N2, 34.6e3, 0.1e3);
+  EXPECT_NEAR(s.h, 0.0114, 1e-4);
+  EXPECT_EQ(s.N1, std::floor(s.N1));
+}
+
+// The two-level call against the cosine price within 3.5 of its standard
+// errors, on both sides of Y = 1 and with a coarse eps (small samples);
+// refusals for Y = 1 and for an eps that leaves a level without samples.
+TEST_F(Cgmy1dMc, TwoLevelAgainstTheCosinePrice) {
+  struct Shape {
+    double C, G, M, Y, eps;
+  };
+  PricingMethod &tl = CGMY1D_STD_MC_TwoLevel_CGMY;
+  for (const Shape &s : {Shape{0.0244, 0.0765, 7.5515, 1.2945, 0.05},
+                         Shape{0.5, 2.0, 4.0, 1.3, 0.001}, Shape{0.5, 2.0, 4.0, 0.6, 0.1}}) {
+    SetUp();
+    model(CGMY1D_C) = s.C;
+    model(CGMY1D_G) = s.G;
+    model(CGMY1D_M) = s.M;
+    model(CGMY1D_Y) = s.Y;
+    tl.Par[2].Vvalue.V_DOUBLE = s.eps;
+    ASSERT_EQ(run(tl, &STD_CallEuro), 0) << s.Y;
+    const double price = res(tl, 0), se = (res(tl, 2) - res(tl, 1)) / (2 * 1.959964);
+    ASSERT_EQ(run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro), 0);
+    const double ref = res(CGMY1D_STD_AP_Cosine_Euro, 0);
+    EXPECT_GT(se, 0.0);
+    EXPECT_LT(se, 0.05 * ref);
+    EXPECT_NEAR(price, ref, 3.5 * se) << "Y " << s.Y << " se " << se;
+  }
+  SetUp();
+  model(CGMY1D_Y) = 1.0;
+  EXPECT_EQ(run(tl, &STD_CallEuro), ALPHA_Y_EQUAL_TO_ONE);
+  EXPECT_EQ(res(tl, 0), -777);
+  SetUp();
+  tl.Par[2].Vvalue.V_DOUBLE = 1.0;
+  EXPECT_EQ(run(tl, &STD_CallEuro), COMPUTATION_FAILED);
+  tl.Par[2].Vvalue.V_DOUBLE = 1e-9;
+  EXPECT_EQ(run(tl, &STD_CallEuro), COMPUTATION_FAILED);
+  EXPECT_EQ(res(tl, 0), -777);
 }
 
 }  // namespace

@@ -160,14 +160,16 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
   ASSERT_GE(std_at, 0);
   EXPECT_EQ(index_of(pricings_e, &CGMY1D_PAD_pricing), std_at + 1);
   EXPECT_EQ(index_of(pricings_e, &CGMY1D_LIM_pricing), std_at + 2);
-  EXPECT_EQ(index_of(pricings_g, &CGMY1D_STDg_pricing), 0);
+  // Energy pricings: second, after the jump-diffusion model's.
+  EXPECT_EQ(index_of(pricings_g, &CGMY1D_STDg_pricing), 1);
   EXPECT_EQ(index_of(pricings_r, &CGMY1D_STDr_pricing), 0);
 
   EXPECT_STREQ(CGMY1D_STD_methods[0]->Name, "MC_TankovPoirot_CGMY");
   EXPECT_STREQ(CGMY1D_STD_methods[1]->Name, "MC_Madan_Yor");
-  EXPECT_STREQ(CGMY1D_STD_methods[2]->Name, "AP_Cosine_Euro");
-  EXPECT_STREQ(CGMY1D_STD_methods[3]->Name, "AP_Cosine_Amer");
-  EXPECT_EQ(CGMY1D_STD_methods[4], nullptr);
+  EXPECT_STREQ(CGMY1D_STD_methods[2]->Name, "MC_TwoLevel");
+  EXPECT_STREQ(CGMY1D_STD_methods[3]->Name, "AP_Cosine_Euro");
+  EXPECT_STREQ(CGMY1D_STD_methods[4]->Name, "AP_Cosine_Amer");
+  EXPECT_EQ(CGMY1D_STD_methods[5], nullptr);
   EXPECT_EQ(CGMY1D_LIM_methods[0], nullptr);
   struct Offer {
     PricingMethod *met;

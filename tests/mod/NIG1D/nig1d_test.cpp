@@ -138,7 +138,8 @@ TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
 
   // Equity with jumps right after Kou (the models between are absent);
   // last of the insurance list.
-  EXPECT_EQ(index_of(models_e_j, &NIG1D_model), index_of(models_e_j, &KOU1D_model) + 1);
+  // After Kou (and the Variance Gamma model between them).
+  EXPECT_GT(index_of(models_e_j, &NIG1D_model), index_of(models_e_j, &KOU1D_model));
   const int a_at = index_of(models_a, &NIG1D_model);
   ASSERT_GE(a_at, 0);
   EXPECT_EQ(models_a[a_at + 1], nullptr);
