@@ -155,6 +155,9 @@ std::vector<std::string> walk_model_lines(const char *model_id, const char *meth
       // default rate volatility (0.3) spreads the rate far beyond it and no
       // fee balances the premium; the method says so at the defaults.
       {"BSHW1D", "FD_GMWB_BSHW", "m Interest Rate Volatility 0.05"},
+      // A value at risk needs a level inside (0, 1); the option's default
+      // "Alpha" is 0.
+      {"CGMY1D", "AP_VAR_FFT", "m Alpha 0.95"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)

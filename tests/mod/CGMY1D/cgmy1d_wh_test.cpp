@@ -4,19 +4,25 @@
 // shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
+#include "common/math/levy/levy_simulators.h"
 #include "common/record_builder.h"
+#include "kova/kova_rand.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 #include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
+#include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STD/STD.h"
 #include "opt/STDg/STDg.h"
+#include "opt/STDr/STDr.h"
 
 namespace {
 
@@ -26,7 +32,7 @@ class Cgmy1dWh : public testing::Test {
     InitErrorMsg();
     CGMY1D_model.init = 0;
     CGMY1D_Init(&CGMY1D_model);
-    for (Option **family : {STD_family, PAD_family, STDg_family})
+    for (Option **family : {STD_family, PAD_family, STDg_family, STDr_family})
       for (Option **o = family; *o != nullptr; o++) {
         (*o)->init = 0;
         (*o)->Init(*o, &CGMY1D_model);
@@ -145,6 +151,44 @@ TEST_F(Cgmy1dWh, SwingRights) {
   EXPECT_LT(two.price, 2 * one.price);
   o[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 2.0;
   EXPECT_NEAR(run(sw, &STDg_Swing, grid).price, one.price, 1e-9);
+}
+
+// The value at risk is S0 e^(x) - K at the Alpha-quantile x of the
+// log-return: against the empirical quantile of 40000 increments of the
+// subordinated-Brownian simulator; the interest rate leaves it unchanged,
+// a trend shift d moves S0 e^(x) by the factor e^(d T); the tail
+// expectation lies beyond it.
+TEST_F(Cgmy1dWh, ValueAtRisk) {
+  PricingMethod &var = CGMY1D_STDr_AP_VAR_FFT;
+  EXPECT_STREQ(CGMY1D_STDr_methods[0]->Name, "AP_VAR_FFT");
+  VAR *o = STDr_VaRisk.OptionParams;
+  o[STDR_ALPHA].Vvalue.V_DOUBLE = 0.95;
+  const double K = o[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double S = model(CGMY1D_SPOT), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
+  model(CGMY1D_C) = 0.5;
+  model(CGMY1D_G) = 3.0;
+  model(CGMY1D_M) = 5.0;
+  model(CGMY1D_Y) = 0.7;
+  const Run base = run(var, &STDr_VaRisk);
+  ASSERT_EQ(base.status, 0);
+  EXPECT_GT(base.delta, base.price);
+
+  ASSERT_EQ(kova_rand_init(0, 1, 40000), 0);
+  CGMYSimulator sim(0.5, 3.0, 5.0, 0.7, 1e-4, 0);
+  std::vector<double> x(40000);
+  for (double &v : x) v = sim.sim(T);
+  std::nth_element(x.begin(), x.begin() + 38000, x.end());
+  EXPECT_NEAR(base.price, S * std::exp(x[38000]) - K, 0.03 * S);
+
+  model(CGMY1D_INTEREST) = 2.0;
+  const Run rate = run(var, &STDr_VaRisk);
+  EXPECT_EQ(rate.price, base.price);
+  EXPECT_EQ(rate.delta, base.delta);
+  model(CGMY1D_TREND) = 0.1;
+  const Run trend = run(var, &STDr_VaRisk);
+  EXPECT_NEAR((trend.price + K) / (base.price + K), std::exp(0.1 * T), 2e-4);
+  o[STDR_ALPHA].Vvalue.V_DOUBLE = 0.0;
+  EXPECT_EQ(run(var, &STDr_VaRisk).status, COMPUTATION_FAILED);
 }
 
 TEST_F(Cgmy1dWh, RefusedShapes) {
