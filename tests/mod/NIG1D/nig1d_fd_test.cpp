@@ -108,7 +108,7 @@ TEST_F(Nig1dFd, RecordsInMenuOrder) {
 // Fourier price, within the scheme's discretisation error (the small jumps
 // below about sqrt(h) are replaced by a diffusion; at the default grid, h
 // 0.001 and 400 steps, the put at the model defaults is 3.2550 decentred
-// and 3.2417 centred against 3.2392); the American put is worth more than
+// and 3.2417 centred against 3.2392). The American put is worth more than
 // the European one.
 TEST_F(Nig1dFd, EuropeanAgreesWithTheFourierPrice) {
   model(NIG1D_DIVIDEND) = 1.0;
@@ -116,11 +116,14 @@ TEST_F(Nig1dFd, EuropeanAgreesWithTheFourierPrice) {
     const Run ref = run(NIG1D_STD_AP_CarrNIG, opt);
     ASSERT_EQ(ref.status, 0);
     for (double key : {1.0, 2.0}) {
-      const Run fd = run(NIG1D_STD_FD_ImpExp, opt, {kStep, kSteps, key});
+      const Run fd = run(NIG1D_STD_FD_ImpExp, opt, {kStep, kSteps / 2, key});
       ASSERT_EQ(fd.status, 0);
       EXPECT_NEAR(fd.price, ref.price, key == 1.0 ? 0.035 : 0.015) << opt->Name << " key " << key;
     }
   }
+}
+
+TEST_F(Nig1dFd, AmericanPutPremium) {
   const Run euro = run(NIG1D_STD_FD_ImpExp, &STD_PutEuro, {kStep, kSteps, 1});
   const Run amer = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, {kStep, kSteps, 1});
   ASSERT_EQ(amer.status, 0);
