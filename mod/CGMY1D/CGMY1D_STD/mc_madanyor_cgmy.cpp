@@ -38,9 +38,16 @@ int cgmy_mc_madan_yor(const Cgmy1dInputs &in, long N, int generator, double conf
     Fprintf(0, "MC_Madan_Yor needs a truncation level eps strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
   }
+  CGMYSimulator sim(m.C, m.G, m.M, m.Y, eps, generator);
+  // A tiny eps makes the subordinator's large jumps so frequent that the
+  // run would last for hours: refuse more than 2e10 candidate jumps.
+  const double work = static_cast<double>(N) * (1.0 + sim.lambda * T);
+  if (!(work <= 2e10)) {
+    Fprintf(0, "MC_Madan_Yor: eps is too small (%.3g jumps to draw)\n", work);
+    return COMPUTATION_FAILED;
+  }
   if (const int init = kova_rand_init(generator, 1, N)) return init;
   return quorvel_guard([&] {
-    CGMYSimulator sim(m.C, m.G, m.M, m.Y, eps, generator);
     const double omega = sim.gamma_mart();
     const double Nd = static_cast<double>(N);
     const double dfK = K * std::exp(-m.r * T);

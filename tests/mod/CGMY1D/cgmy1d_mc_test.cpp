@@ -137,6 +137,7 @@ TEST_F(Cgmy1dMc, RefusedInputsLeaveTheResults) {
       {"one sample", tp, 0, 0, 1, COMPUTATION_FAILED},
       {"confidence 1", my, 2, 0, 1.0, COMPUTATION_FAILED},
       {"eps 0", my, 3, 0, 0.0, COMPUTATION_FAILED},
+      {"eps 1e-12: too many jumps to draw", my, 3, 0, 1e-12, COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
     SetUp();
