@@ -1,6 +1,9 @@
 // The model record NIG1D and its parameters.
 #include "mod/NIG1D/nig1d.h"
 
+#include <cmath>
+
+#include "common/error_msg.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -26,3 +29,41 @@ int NIG1D_Init(Model *m) {
 }
 
 Model NIG1D_model = {"NIG1D", "NIG1dim", NIG1dim, QUORVEL_MODEL_GEN_OPS, NIG1D_Init, 0, 0, nullptr};
+
+int nig1d_moment_check(const Nig1dModelInputs &in) {
+  if (!(in.sigma > 0.0 && in.kappa > 0.0)) {
+    Fprintf(0, "NIG: sigma and kappa must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.moment_margin() > 0.0)) {
+    Fprintf(0, "NIG: 1 - 2 kappa theta - kappa sigma^2 must be positive (no exponential moment)\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+NigWhConstants nig1d_wh_constants(const Nig1dModelInputs &in, bool call_form) {
+  NigWhConstants c;
+  const double s2 = in.sigma * in.sigma;
+  c.alpha = std::sqrt(s2 / in.kappa + in.theta * in.theta) / s2;
+  c.beta = in.theta / s2;
+  c.delta = in.sigma / std::sqrt(in.kappa);
+  const double a2 = c.alpha * c.alpha, base = std::sqrt(a2 - c.beta * c.beta);
+  c.mu = in.r - in.q + c.delta * (std::sqrt(a2 - (c.beta + 1.0) * (c.beta + 1.0)) - base);
+  if (call_form)
+    c.xi = c.alpha + c.beta > 1.0 ? -1.0 : -(c.alpha + c.beta) / 2.0;
+  else
+    c.xi = c.beta - c.alpha < -2.0 ? 2.0 : (1.0 - (c.beta - c.alpha)) / 2.0;
+  c.r_xi = in.r + c.delta * (std::sqrt(a2 - (c.beta + c.xi) * (c.beta + c.xi)) - base);
+  return c;
+}
+
+int nig1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below) {
+  const double range = std::exp2(scale);
+  if ((check_above && spot >= 0.8 * level * range) ||
+      (check_below && spot <= 1.2 * level / range)) {
+    Fprintf(0, "The spot lies outside the log-price range: increase the scale parameter\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}

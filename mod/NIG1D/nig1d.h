@@ -49,6 +49,33 @@ inline Nig1dModelInputs nig1d_model_inputs(const void *Mod) {
   return in;
 }
 
+// 0 when sigma and kappa are positive and the exponential moment exists
+// (moment_margin() > 0, equivalently alpha^2 > (beta + 1)^2); otherwise
+// COMPUTATION_FAILED after a message, since the martingale correction and
+// every price would not be numbers.
+int nig1d_moment_check(const Nig1dModelInputs &in);
+
+// The model in the fast Wiener-Hopf kit's form: alpha = sqrt(sigma^2/kappa
+// + theta^2)/sigma^2, beta = theta/sigma^2, delta = sigma/sqrt(kappa), the
+// log-price drift mu = r - q + delta (sqrt(alpha^2 - (beta + 1)^2) -
+// sqrt(alpha^2 - beta^2)), the damping exponent xi and the damped discount
+// rate r_xi = r + delta (sqrt(alpha^2 - (beta + xi)^2) - sqrt(alpha^2 -
+// beta^2)). The call form of xi is -1 when alpha + beta > 1, else
+// -(alpha + beta)/2; the put form is 2 when beta - alpha < -2, else
+// (1 - (beta - alpha))/2. Inputs must have passed nig1d_moment_check.
+struct NigWhConstants {
+  double alpha, beta, delta, mu, xi, r_xi;
+};
+NigWhConstants nig1d_wh_constants(const Nig1dModelInputs &in, bool call_form);
+
+// The fast Wiener-Hopf grids reach log-prices within scale ln 2 of the
+// level they are centred on (the strike or the barrier); for a spot at or
+// beyond 0.8 level 2^scale (above) or 1.2 level 2^-scale (below) the kit
+// only says "Spot is out of range" and writes a stand-in value. Returns
+// COMPUTATION_FAILED after a message when the spot is out of reach on a
+// side checked, else 0.
+int nig1d_wh_reach(double spot, double level, double scale, bool check_above, bool check_below);
+
 int NIG1D_Init(Model *m);
 extern Model NIG1D_model;
 

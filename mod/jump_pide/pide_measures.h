@@ -26,4 +26,12 @@ inline PideMeasureFactory kou_measure_factory(double lambda, double eta1, double
   };
 }
 
+// Normal inverse Gaussian log-returns: Brownian motion with drift theta and
+// volatility sigma on an inverse Gaussian clock of variance rate kappa.
+inline PideMeasureFactory nig_measure_factory(double theta, double sigma, double kappa) {
+  return [=](double h) -> std::unique_ptr<Levy_measure> {
+    return std::make_unique<NIG_measure>(theta, sigma, kappa, h);
+  };
+}
+
 #endif

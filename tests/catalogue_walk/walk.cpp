@@ -173,6 +173,9 @@ std::vector<std::string> walk_model_lines(const char *model_id, const char *meth
       // default rate volatility (0.3) spreads the rate far beyond it and no
       // fee balances the premium; the method says so at the defaults.
       {"BSHW1D", "FD_GMWB_BSHW", "m Interest Rate Volatility 0.05"},
+      // A value at risk needs a level inside (0, 1); the option's default
+      // "Alpha" is 0.
+      {"CGMY1D", "AP_VAR_FFT", "m Alpha 0.95"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)
@@ -211,6 +214,9 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 100"},
       {"TEMPEREDSTABLE1D", "FD_KLZ", "m SpaceStep 0.02"},
       {"TEMPEREDSTABLE1D", "FD_KLZ_EPUT", "m SpaceStep 0.02"},
+      // The two-level sample sizes grow as eps^(2Y - 4): millions at the
+      // default eps.
+      {"CGMY1D", "MC_TwoLevel", "m Eps (jumps smaller than eps are truncated) 0.05"},
   };
   std::vector<std::string> lines;
   for (const Setting &s : settings)

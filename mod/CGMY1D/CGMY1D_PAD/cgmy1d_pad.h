@@ -14,4 +14,7 @@ extern DynamicTest *CGMY1D_PAD_tests[];
 // running maximum (averages: the date only).
 int CGMY1D_PAD_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod CGMY1D_PAD_AP_WH_Lookback;
+
 #endif

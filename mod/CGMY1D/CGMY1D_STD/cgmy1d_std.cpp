@@ -2,7 +2,10 @@
 // mixing check.
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 
+#include <cmath>
+
 #include "common/error_msg.h"
+#include "kova/kova_normal.h"
 
 int CGMY1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[CGMY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
@@ -15,9 +18,49 @@ int CGMY1D_STD_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
+int cgmy_mc_check(const Cgmy1dInputs &in, long samples, double confidence) {
+  const Cgmy1dModelInputs &m = in.m;
+  const double K = in.K();
+  if (!(m.C > 0.0 && m.G > 0.0 && m.M > 1.0 && m.Y > 0.0 && m.Y < 2.0)) {
+    Fprintf(0, "CGMY Monte Carlo needs C > 0, G > 0, M > 1 and 0 < Y < 2\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(m.S > 0.0 && K > 0.0 && in.T > 0.0 && std::isfinite(m.r) && std::isfinite(m.q))) {
+    Fprintf(0, "CGMY Monte Carlo needs a positive spot, strike and time to maturity\n");
+    return COMPUTATION_FAILED;
+  }
+  if (samples < 2) {
+    Fprintf(0, "CGMY Monte Carlo needs at least 2 samples\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(confidence > 0.0 && confidence < 1.0)) {
+    Fprintf(0, "The confidence value must lie strictly between 0 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+void cgmy_mc_interval(CgmyMcResult *res, double confidence) {
+  const double z = kova_inv_cdfnor(1.0 - (1.0 - confidence) / 2.0);
+  res->inf_price = res->price - z * res->price_error;
+  res->sup_price = res->price + z * res->price_error;
+  res->inf_delta = res->delta - z * res->delta_error;
+  res->sup_delta = res->delta + z * res->delta_error;
+}
+
+void cgmy_mc_write(const CgmyMcResult &res, PricingMethod *met) {
+  met->Res[CGMY_MC_PRICE].Vvalue.V_DOUBLE = res.price;
+  met->Res[CGMY_MC_DELTA].Vvalue.V_DOUBLE = res.delta;
+  met->Res[CGMY_MC_INF_PRICE].Vvalue.V_DOUBLE = res.inf_price;
+  met->Res[CGMY_MC_SUP_PRICE].Vvalue.V_DOUBLE = res.sup_price;
+  met->Res[CGMY_MC_INF_DELTA].Vvalue.V_DOUBLE = res.inf_delta;
+  met->Res[CGMY_MC_SUP_DELTA].Vvalue.V_DOUBLE = res.sup_delta;
+}
+
 // Menu order.
-PricingMethod *CGMY1D_STD_methods[] = {&CGMY1D_STD_AP_Cosine_Euro, &CGMY1D_STD_AP_Cosine_Amer,
-                                       nullptr};
+PricingMethod *CGMY1D_STD_methods[] = {
+    &CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY, &CGMY1D_STD_MC_TwoLevel_CGMY,
+    &CGMY1D_STD_AP_Cosine_Euro,       &CGMY1D_STD_AP_Cosine_Amer,   nullptr};
 
 DynamicTest *CGMY1D_STD_tests[] = {nullptr};
 

@@ -7,6 +7,7 @@
 
 #include "common/catalogue.h"
 #include "common/payoff.h"
+#include "common/record_builder.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/STD/STD.h"
 
@@ -104,7 +105,66 @@ CgmyCosinePrice cgmy_cosine_european_put_converged(const CgmyLaw &law, double S,
 CgmyCosinePrice cgmy_cosine_american_put_converged(const CgmyLaw &law, double S, double K, double T,
                                                    int N0, double L);
 
+// What the European Monte Carlo methods report: price and delta with
+// their standard errors and the bounds of their confidence intervals.
+struct CgmyMcResult {
+  double price, delta, price_error, delta_error;
+  double inf_price, sup_price, inf_delta, sup_delta;
+};
+// "Price", "Delta", "Inf Price", "Sup Price", "Inf Delta", "Sup Delta".
+enum CgmyMcResultPos {
+  CGMY_MC_PRICE = 0,
+  CGMY_MC_DELTA = 1,
+  CGMY_MC_INF_PRICE = 2,
+  CGMY_MC_SUP_PRICE = 3,
+  CGMY_MC_INF_DELTA = 4,
+  CGMY_MC_SUP_DELTA = 5,
+  CGMY_MC_NRES = 6
+};
+inline constexpr QuorvelVarList kCgmyMcResults = quorvel_list(
+    {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
+     quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
+
+// 0 when a Monte Carlo method can sample these inputs, else
+// COMPUTATION_FAILED after a message: C and G must be positive, M above 1
+// (finite mean price), Y in (0, 2), spot, strike and time to maturity
+// positive, at least two samples (the standard error divides by N - 1) and
+// a confidence value strictly between 0 and 1.
+int cgmy_mc_check(const Cgmy1dInputs &in, long samples, double confidence);
+// The confidence bounds value -/+ z error, z the standard normal quantile
+// at 1 - (1 - confidence)/2.
+void cgmy_mc_interval(CgmyMcResult *res, double confidence);
+// Copies the six results into the method's result list.
+void cgmy_mc_write(const CgmyMcResult &res, PricingMethod *met);
+
+// The two samplers of the CGMY law at maturity (they reset the generator
+// with the sample count first). Return 0 or an error index;
+// ALPHA_Y_EQUAL_TO_ONE for Y = 1 in the stable-based one.
+int cgmy_mc_tankov_poirot(const Cgmy1dInputs &in, long samples, int generator, double confidence,
+                          CgmyMcResult *out);
+int cgmy_mc_madan_yor(const Cgmy1dInputs &in, long samples, int generator, double confidence,
+                      double eps, CgmyMcResult *out);
+
+// Two-level estimator: the coarse truncation level h = eps^(Y/2) and the
+// sample sizes N1 = floor(((2 - Y)/(2 C T))^2 eps^(-2(2 - Y))) of the
+// coarse level and N2 = floor(2 (2 - Y)/(T C) (eps^(Y(2 - Y)/2) -
+// eps^(2 - Y)) eps^(-(4 - 2Y))) of the correction (as reals: a tiny eps
+// gives counts beyond any integer type).
+struct CgmyTwoLevelSizes {
+  double N1, N2, h;
+};
+CgmyTwoLevelSizes cgmy_two_level_sizes(double C, double Y, double T, double eps);
+// The call's price and confidence bounds; 0 or an error index:
+// ALPHA_Y_EQUAL_TO_ONE for Y = 1, COMPUTATION_FAILED after a message for
+// inputs cgmy_mc_check refuses, eps outside (0, 1), a level without
+// samples or more than 2e10 samples and jump candidates to draw.
+int cgmy_mc_two_level(const Cgmy1dInputs &in, int generator, double confidence, double eps,
+                      double *price, double *inf_price, double *sup_price);
+
 // The method records, in menu order.
+extern PricingMethod CGMY1D_STD_MC_TankovPoirot_CGMY;
+extern PricingMethod CGMY1D_STD_MC_MadanYor_CGMY;
+extern PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Euro;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Amer;
 

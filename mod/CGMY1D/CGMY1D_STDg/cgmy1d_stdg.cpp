@@ -14,8 +14,8 @@ int CGMY1D_STDg_ChkMix(Option *opt, Model *mod) {
   return 0;
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *CGMY1D_STDg_methods[] = {nullptr};
+// Menu order.
+PricingMethod *CGMY1D_STDg_methods[] = {&CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF, nullptr};
 
 DynamicTest *CGMY1D_STDg_tests[] = {nullptr};
 

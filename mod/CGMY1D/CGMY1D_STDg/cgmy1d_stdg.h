@@ -12,4 +12,7 @@ extern DynamicTest *CGMY1D_STDg_tests[];
 // 1 after a message when the current date is not before maturity, else 0.
 int CGMY1D_STDg_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF;
+
 #endif

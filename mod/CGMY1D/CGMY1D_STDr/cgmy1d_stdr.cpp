@@ -3,8 +3,8 @@
 
 int CGMY1D_STDr_ChkMix(Option *, Model *) { return 0; }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *CGMY1D_STDr_methods[] = {nullptr};
+// Menu order.
+PricingMethod *CGMY1D_STDr_methods[] = {&CGMY1D_STDr_AP_VAR_FFT, nullptr};
 
 DynamicTest *CGMY1D_STDr_tests[] = {nullptr};
 

@@ -12,4 +12,7 @@ extern DynamicTest *CGMY1D_STDr_tests[];
 // Every risk option fits the model: always 0.
 int CGMY1D_STDr_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod CGMY1D_STDr_AP_VAR_FFT;
+
 #endif

@@ -9,8 +9,9 @@ int NIG1D_LIM_ChkMix(Option *opt, Model *mod) {
                                  m[NIG1D_SPOT].Vvalue.V_DOUBLE);
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *NIG1D_LIM_methods[] = {nullptr};
+// Menu order.
+PricingMethod *NIG1D_LIM_methods[] = {&NIG1D_LIM_AP_fastwhdownout_nig, &NIG1D_LIM_FD_ImpExpDownOut,
+                                      &NIG1D_LIM_FD_ImpExpUpOut, nullptr};
 
 DynamicTest *NIG1D_LIM_tests[] = {nullptr};
 

@@ -13,4 +13,9 @@ extern DynamicTest *NIG1D_LIM_tests[];
 // before maturity; a down barrier above the spot; an up barrier below it.
 int NIG1D_LIM_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod NIG1D_LIM_AP_fastwhdownout_nig;
+extern PricingMethod NIG1D_LIM_FD_ImpExpDownOut;
+extern PricingMethod NIG1D_LIM_FD_ImpExpUpOut;
+
 #endif

@@ -34,6 +34,9 @@ inline Nig1dInputs nig1d_inputs(void *Opt, void *Mod) {
 }
 
 // The method records, in menu order.
+extern PricingMethod NIG1D_STD_AP_fastwhamer_nig;
+extern PricingMethod NIG1D_STD_AP_fastwhamerdig_nig;
+extern PricingMethod NIG1D_STD_FD_ImpExp;
 extern PricingMethod NIG1D_STD_AP_CarrNIG;
 
 #endif

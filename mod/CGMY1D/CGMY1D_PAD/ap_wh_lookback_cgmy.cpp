@@ -1,0 +1,79 @@
+// European lookback options under CGMY, continuously monitored, by the fast
+// Wiener-Hopf lookback pricers with the tempered stable exponent: floating
+// strike on the running extremum, fixed strike on the maximum (call) or
+// minimum (put).
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/lookback.h"
+#include "common/record_builder.h"
+#include "kova/kova_specfun.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/lim_checks/pad_option.h"
+
+namespace {
+
+enum FastWhParam { WH_SCALE = 0, WH_STEP = 1, NPAR };
+
+// Exponent code of the tempered stable family in the Wiener-Hopf kits.
+constexpr int WH_TEMPERED_STABLE = 1;
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001)});
+static_assert(kParams.n == NPAR);
+
+int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_FASTWH_cgmy_Lookback";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_CGMY1D_PAD_AP_WH_Lookback(void *Opt, void *Mod, PricingMethod *met) {
+  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
+  const JumpPadOption o = jump_pad_option(Opt);
+  const double C = m.C, G = m.G, M = m.M, Y = m.Y;
+  // Gamma(-Y) has a pole at Y = 1; the exponent needs 0 < Y < 2 and a
+  // finite mean price (M > 1).
+  if (Y == 1.0) return ALPHA_Y_EQUAL_TO_ONE;
+  if (!(C > 0.0 && G > 0.0 && M > 1.0 && Y > 0.0 && Y < 2.0)) {
+    Fprintf(0, "AP_FastWH_CGMY needs C > 0, G > 0, M > 1 and 0 < Y < 2\n");
+    return COMPUTATION_FAILED;
+  }
+  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
+  const double h = met->Par[WH_STEP].Vvalue.V_DOUBLE;
+  const double tau = o.maturity - m.t0;
+  const double cg = C * kova_tgamma(-Y);
+  const double mu =
+      m.r - m.q +
+      cg * (std::pow(G, Y) - std::pow(G + 1.0, Y) + std::pow(M, Y) - std::pow(M - 1.0, Y));
+  const int call = (o.payoff == JUMP_PAD_FIXED_PUT || o.payoff == JUMP_PAD_FLOATING_PUT) ? 0 : 1;
+  double price = 0, delta = 0;
+  long status = 0;
+  const int guarded = quorvel_guard([&]() {
+    if (o.payoff == JUMP_PAD_FLOATING_CALL || o.payoff == JUMP_PAD_FLOATING_PUT)
+      status = lookback_fls(WH_TEMPERED_STABLE, call, &price, &delta, mu, m.r, 0.0, m.S, o.running,
+                            -M, G, Y, Y, cg, cg, m.r, m.q, tau, h, scale);
+    else
+      status = lookback_fxs(WH_TEMPERED_STABLE, call, &price, &delta, mu, m.r, 0.0, m.S, o.running,
+                            -M, G, Y, Y, cg, cg, m.r, m.q, o.strike, tau, h, scale);
+    return 0;
+  });
+  if (guarded != 0) return guarded;
+  if (status != 0) return static_cast<int>(status);
+  if (const int err = quorvel_finite({price, delta})) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+int CHK_OPT_CGMY1D_PAD_AP_WH_Lookback(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro",
+                                "LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
+}
+
+PricingMethod CGMY1D_PAD_AP_WH_Lookback =
+    quorvel_method("AP_FastWH_CGMY", kParams, CALC_CGMY1D_PAD_AP_WH_Lookback, quorvel_price_delta,
+                   CHK_OPT_CGMY1D_PAD_AP_WH_Lookback, CHK_split, CGMY1D_PAD_Init);

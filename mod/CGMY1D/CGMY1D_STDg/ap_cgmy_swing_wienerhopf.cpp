@@ -1,0 +1,86 @@
+// Put-type swing options under CGMY by Wiener-Hopf backward induction with
+// the tempered stable exponent: a number of exercise rights, each opening a
+// refracting period, over equally spaced exercise dates.
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/swing.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_specfun.h"
+#include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
+#include "opt/STDg/STDg.h"
+
+namespace {
+
+enum Param { WH_STEP = 0, WH_SCALE = 1, WH_STEPS = 2, NPAR };
+
+// Exponent code of the tempered stable family in the Wiener-Hopf kits.
+constexpr int WH_TEMPERED_STABLE = 1;
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+                  quorvel_real_var("Scale parameter", QUORVEL_REALTYPE, 1.0),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+int CGMY1D_STDg_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
+  const double C = m.C, G = m.G, M = m.M, Y = m.Y;
+  // Gamma(-Y) has a pole at Y = 1; the exponent needs 0 < Y < 2 and a
+  // finite mean price (M > 1).
+  if (Y == 1.0) return ALPHA_Y_EQUAL_TO_ONE;
+  if (!(C > 0.0 && G > 0.0 && M > 1.0 && Y > 0.0 && Y < 2.0)) {
+    Fprintf(0, "AP_CGMY_SWING_WIENERHOPF needs C > 0, G > 0, M > 1 and 0 < Y < 2\n");
+    return COMPUTATION_FAILED;
+  }
+  const NumFunc_1 *payoff = opt[STDG_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double K = payoff->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STDG_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const int rights = opt[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT;
+  const double refraction = opt[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE;
+  const double cg = C * kova_tgamma(-Y);
+  const double mu =
+      m.r - m.q +
+      cg * (std::pow(G, Y) - std::pow(G + 1.0, Y) + std::pow(M, Y) - std::pow(M - 1.0, Y));
+  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
+  // Deep in or out of the money the grid does not reach the spot and the
+  // kit's boundary value is no price of the option.
+  const double range = std::exp2(scale);
+  if (!(m.S < 0.8 * K * range && m.S > 1.2 * K / range)) {
+    Fprintf(0, "The spot lies outside the log-price range: increase the scale parameter\n");
+    return COMPUTATION_FAILED;
+  }
+  double price = 0, delta = 0;
+  long status = 0;
+  const int guarded = quorvel_guard([&]() {
+    status = swing(WH_TEMPERED_STABLE, 0, rights, met->Par[WH_STEPS].Vvalue.V_INT, &price, &delta,
+                   mu, m.r, 0.0, m.S, -M, G, Y, Y, cg, cg, m.r, m.q, T,
+                   met->Par[WH_STEP].Vvalue.V_DOUBLE, K, refraction, scale);
+    return 0;
+  });
+  if (guarded != 0) return guarded;
+  if (status != 0) return static_cast<int>(status);
+  if (const int err = quorvel_finite({price, delta})) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  return 0;
+}
+
+// Energy options with the American flag set: the swing.
+int CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF(Option *opt, Model *) {
+  return opt->OptionParams[STDG_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
+
+PricingMethod CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF = quorvel_method(
+    "AP_CGMY_SWING_WIENERHOPF", kParams, CALC_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF,
+    quorvel_price_delta, CHK_OPT_CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF, CHK_split, CGMY1D_STDg_Init);

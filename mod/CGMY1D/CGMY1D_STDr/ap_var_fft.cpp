@@ -1,0 +1,82 @@
+// Value at risk and conditional tail expectation of a holding of the
+// underlying under CGMY over the option's horizon, from the distribution of
+// the log-return placed on a uniform grid by FFT. The log-return drift is
+// the model's "Trend"; no interest or dividend rate enters.
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/var_fft.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_specfun.h"
+#include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
+#include "opt/STDr/STDr.h"
+
+namespace {
+
+enum Param { WH_SCALE = 0, WH_STEP = 1, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0001)});
+static_assert(kParams.n == NPAR);
+
+enum Result { VAR_VALUE = 0, VAR_TAIL = 1, VAR_NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Value At Risk"), quorvel_result("Conditional Tail Expectation")});
+static_assert(kResults.n == VAR_NRES);
+
+// Exponent code of the tempered stable family in the Wiener-Hopf kits.
+constexpr int WH_TEMPERED_STABLE = 1;
+
+int CGMY1D_STDr_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_CGMY_VAR";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_CGMY1D_STDr_AP_VAR_FFT(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
+  const double C = m.C, G = m.G, M = m.M, Y = m.Y;
+  // Gamma(-Y) has a pole at Y = 1; the exponent needs 0 < Y < 2.
+  if (Y == 1.0) return ALPHA_Y_EQUAL_TO_ONE;
+  if (!(C > 0.0 && G > 0.0 && M > 0.0 && Y > 0.0 && Y < 2.0)) {
+    Fprintf(0, "AP_VAR_FFT needs C > 0, G > 0, M > 0 and 0 < Y < 2\n");
+    return COMPUTATION_FAILED;
+  }
+  const double trend = mod[CGMY1D_TREND].Vvalue.V_DOUBLE;
+  const double T = opt[STDR_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  const double alpha = opt[STDR_ALPHA].Vvalue.V_DOUBLE;
+  const double K = opt[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  if (!(alpha > 0.0 && alpha < 1.0)) {
+    Fprintf(0, "AP_VAR_FFT needs a level Alpha strictly between 0 and 1\n");
+    return COMPUTATION_FAILED;
+  }
+  const double cg = C * kova_tgamma(-Y);
+  double value = 0, tail = 0;
+  long status = 0;
+  const int guarded = quorvel_guard([&]() {
+    status =
+        var_fft(WH_TEMPERED_STABLE, &value, &tail, trend, m.S, -M, G, Y, Y, cg, cg, T,
+                met->Par[WH_STEP].Vvalue.V_DOUBLE, K, met->Par[WH_SCALE].Vvalue.V_DOUBLE, alpha);
+    return 0;
+  });
+  if (guarded != 0) return guarded;
+  if (status != 0) return static_cast<int>(status);
+  if (const int err = quorvel_finite({value, tail})) return err;
+  met->Res[VAR_VALUE].Vvalue.V_DOUBLE = value;
+  met->Res[VAR_TAIL].Vvalue.V_DOUBLE = tail;
+  return 0;
+}
+
+int CHK_OPT_CGMY1D_STDr_AP_VAR_FFT(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "VaRisk") == 0 ? 0 : 1;
+}
+
+PricingMethod CGMY1D_STDr_AP_VAR_FFT =
+    quorvel_method("AP_VAR_FFT", kParams, CALC_CGMY1D_STDr_AP_VAR_FFT, kResults,
+                   CHK_OPT_CGMY1D_STDr_AP_VAR_FFT, CHK_split, CGMY1D_STDr_Init);

@@ -1,0 +1,70 @@
+// European knock-out calls and puts with one barrier, below or above the
+// spot, by fast Wiener-Hopf factorisation of the normal inverse Gaussian
+// exponent; the rebate is paid at the touch.
+#include "common/compute_guard.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
+#include "mod/jump_pide/pide_methods.h"
+#include "opt/LIM/LIM.h"
+
+namespace {
+
+enum Param { WH_SCALE = 0, WH_STEP = 1, WH_STEPS = 2, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+static_assert(kParams.n == NPAR);
+
+int NIG1D_LIM_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_NIG1D_LIM_AP_fastwhdownout_nig(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Nig1dModelInputs in = nig1d_model_inputs(Mod);
+  if (const int refused = nig1d_moment_check(in); refused != 0) return refused;
+  const double T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  NumFunc_1 *payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  const double K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double L = limit->Compute(limit->Par, in.t0);
+  const double R = rebate->Compute(rebate->Par, in.t0);
+  const int up = opt[LIM_UP].Vvalue.V_INT != 0 ? 1 : 0;
+  const int american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  // The call form damps an up barrier's problem, the put form a down one's.
+  const NigWhConstants c = nig1d_wh_constants(in, up != 0);
+  const double scale = met->Par[WH_SCALE].Vvalue.V_DOUBLE;
+  // A spot on the far side of the barrier is knocked out (the rebate); on
+  // the live side it must be within the grid's reach.
+  const bool knocked_out = up ? in.S >= L : in.S <= L;
+  if (!knocked_out)
+    if (const int err = nig1d_wh_reach(in.S, L, scale, !up, up != 0)) return err;
+  double p = 0.0, d = 0.0;
+  const int status = quorvel_guard([&] {
+    return fastwienerhopf(2, american, up, payoff->Compute == Call ? 1 : 0,
+                          met->Par[WH_STEPS].Vvalue.V_INT, &p, c.mu, c.r_xi, c.xi, in.S,
+                          c.beta - c.alpha, c.beta + c.alpha, 1.0, 1.0, c.delta, c.delta, in.r,
+                          in.q, T, met->Par[WH_STEP].Vvalue.V_DOUBLE, K, L, R, scale, &d);
+  });
+  if (status != 0) return status;
+  if (const int err = quorvel_finite({p, d})) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = p;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = d;
+  return 0;
+}
+
+// European, non-Parisian knock-outs with a barrier on either side.
+int CHK_OPT_NIG1D_LIM_AP_fastwhdownout_nig(Option *opt, Model *) {
+  return (pide_lim_accepts(opt, 0) == 0 || pide_lim_accepts(opt, 1) == 0) ? 0 : 1;
+}
+
+PricingMethod NIG1D_LIM_AP_fastwhdownout_nig = quorvel_method(
+    "AP_FastWHBar_Nig", kParams, CALC_NIG1D_LIM_AP_fastwhdownout_nig, quorvel_price_delta,
+    CHK_OPT_NIG1D_LIM_AP_fastwhdownout_nig, CHK_split, NIG1D_LIM_Init);

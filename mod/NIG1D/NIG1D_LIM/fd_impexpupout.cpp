@@ -1,0 +1,44 @@
+// UpOut European calls and puts by the explicit-implicit PIDE solver on a
+// barrier-aligned log-price grid.
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "mod/jump_pide/pide_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = pide_method_params(400);
+
+int NIG1D_LIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExpupout_nig";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_NIG1D_LIM_FD_ImpExpUpOut(void *Opt, void *Mod, PricingMethod *met) {
+  const Nig1dModelInputs in = nig1d_model_inputs(Mod);
+  if (const int refused = nig1d_moment_check(in); refused != 0) return refused;
+  PideFamilyRequest req;
+  if (!pide_lim_inputs(static_cast<const VAR *>(Opt), in.t0, &req)) {
+    Fprintf(2, "Only calls and puts are priced by this method\n");
+    return UNTREATED_CASE;
+  }
+  pide_method_inputs(met, &req);
+  req.barrier_kind = 2;
+  req.r = in.r;
+  req.d = in.q;
+  req.S0 = in.S;
+  return quorvel_guard([&] {
+    return pide_family_price(req, nig_measure_factory(in.theta, in.sigma, in.kappa),
+                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_NIG1D_LIM_FD_ImpExpUpOut(Option *opt, Model *) { return pide_lim_accepts(opt, 1); }
+
+PricingMethod NIG1D_LIM_FD_ImpExpUpOut =
+    quorvel_method("FD_ImpExpUpOut", kParams, CALC_NIG1D_LIM_FD_ImpExpUpOut, quorvel_price_delta,
+                   CHK_OPT_NIG1D_LIM_FD_ImpExpUpOut, CHK_split, NIG1D_LIM_Init);

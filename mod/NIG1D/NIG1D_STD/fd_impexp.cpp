@@ -1,0 +1,50 @@
+// European and American calls and puts by the explicit-implicit PIDE solver
+// on a log-price grid sized from the mean and variance of the log-return.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "mod/jump_pide/pide_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = pide_method_params(400);
+
+int NIG1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExp_Nig";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_NIG1D_STD_FD_ImpExp(void *Opt, void *Mod, PricingMethod *met) {
+  const Nig1dInputs in = nig1d_inputs(Opt, Mod);
+  if (const int refused = nig1d_moment_check(in.m); refused != 0) return refused;
+  PideFamilyRequest req;
+  pide_method_inputs(met, &req);
+  req.american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0 ? 1 : 0;
+  req.product = pide_std_product(in.payoff);
+  req.barrier_kind = 1;
+  req.r = in.m.r;
+  req.d = in.m.q;
+  req.S0 = in.m.S;
+  req.K = in.K();
+  req.T = in.T;
+  return quorvel_guard([&] {
+    return pide_family_price(req, nig_measure_factory(in.m.theta, in.m.sigma, in.m.kappa),
+                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+int CHK_OPT_NIG1D_STD_FD_ImpExp(Option *opt, Model *) {
+  for (const char *name : {"CallEuro", "PutEuro", "CallAmer", "PutAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod NIG1D_STD_FD_ImpExp =
+    quorvel_method("FD_ImpExp", kParams, CALC_NIG1D_STD_FD_ImpExp, quorvel_price_delta,
+                   CHK_OPT_NIG1D_STD_FD_ImpExp, CHK_split, NIG1D_STD_Init);

@@ -1,0 +1,211 @@
+// CGMY fast Wiener-Hopf lookbacks: the parity between fixed- and
+// floating-strike lookbacks at the money, the bounds by the European
+// options of the Fourier-cosine method, the strike's effect and the refused
+// shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/levy/levy_simulators.h"
+#include "common/record_builder.h"
+#include "kova/kova_rand.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
+#include "mod/CGMY1D/CGMY1D_STDg/cgmy1d_stdg.h"
+#include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
+#include "mod/CGMY1D/cgmy1d.h"
+#include "opt/PAD/PAD.h"
+#include "opt/STD/STD.h"
+#include "opt/STDg/STDg.h"
+#include "opt/STDr/STDr.h"
+
+namespace {
+
+class Cgmy1dWh : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    CGMY1D_model.init = 0;
+    CGMY1D_Init(&CGMY1D_model);
+    for (Option **family : {STD_family, PAD_family, STDg_family, STDr_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &CGMY1D_model);
+      }
+  }
+  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &pad_strike(Option *o) {
+    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &std_strike(Option *o) {
+    return o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
+    met.init = 0;
+    met.Init(&met, opt);
+    int i = 0;
+    for (double v : pars) {
+      VAR &p = met.Par[i++];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+    }
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    met.Res[1].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
+    testing::internal::GetCapturedStdout();
+    met.init = 0;
+    met.Init(&met, opt);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+  static double rate(int i) { return std::log(1.0 + model(i) / 100.0); }
+};
+
+// At the money with running extremes at the spot, (max - S0) - (max - S_T)
+// = S_T - S0: fixed call minus floating put is S0 (e^(-qT) - e^(-rT)), and
+// fixed put minus floating call the opposite; each fixed-strike lookback
+// is worth more than the European option of its strike.
+TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
+  EXPECT_STREQ(CGMY1D_PAD_methods[0]->Name, "AP_FastWH_CGMY");
+  model(CGMY1D_DIVIDEND) = 3.0;
+  const double S = model(CGMY1D_SPOT), T = 1.0;
+  const double carry =
+      S * (std::exp(-rate(CGMY1D_DIVIDEND) * T) - std::exp(-rate(CGMY1D_INTEREST) * T));
+  struct Shape {
+    double C, G, M, Y;
+  };
+  for (const Shape &s : {Shape{0.0244, 0.0765, 7.5515, 1.2945}, Shape{0.5, 3.0, 5.0, 0.7}}) {
+    model(CGMY1D_C) = s.C;
+    model(CGMY1D_G) = s.G;
+    model(CGMY1D_M) = s.M;
+    model(CGMY1D_Y) = s.Y;
+    const std::initializer_list<double> grid = {2.0, 0.002};
+    PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
+    const Run fxc = run(wh, &PAD_LookBackCallFixedEuro, grid);
+    const Run fxp = run(wh, &PAD_LookBackPutFixedEuro, grid);
+    const Run flc = run(wh, &PAD_LookBackCallFloatingEuro, grid);
+    const Run flp = run(wh, &PAD_LookBackPutFloatingEuro, grid);
+    for (const Run &r : {fxc, fxp, flc, flp}) ASSERT_EQ(r.status, 0) << s.Y;
+    EXPECT_NEAR(fxc.price - flp.price, carry, 2e-2) << s.Y;
+    EXPECT_NEAR(fxp.price - flc.price, -carry, 2e-2) << s.Y;
+    std_strike(&STD_CallEuro) = std_strike(&STD_PutEuro) = pad_strike(&PAD_LookBackCallFixedEuro);
+    EXPECT_GT(fxc.price, run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro).price) << s.Y;
+    EXPECT_GT(fxp.price, run(CGMY1D_STD_AP_Cosine_Euro, &STD_PutEuro).price) << s.Y;
+  }
+}
+
+// The fixed-strike price moves with the strike; the floating one does not.
+TEST_F(Cgmy1dWh, StrikeMovesOnlyTheFixedLookback) {
+  PricingMethod &wh = CGMY1D_PAD_AP_WH_Lookback;
+  const double fixed = run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price;
+  const double floating = run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price;
+  pad_strike(&PAD_LookBackCallFixedEuro) = 110.0;
+  pad_strike(&PAD_LookBackCallFloatingEuro) = 110.0;
+  EXPECT_LT(run(wh, &PAD_LookBackCallFixedEuro, {2.0, 0.004}).price, fixed - 1.0);
+  EXPECT_EQ(run(wh, &PAD_LookBackCallFloatingEuro, {2.0, 0.004}).price, floating);
+}
+
+// One swing right is a Bermudan put on the exercise dates, close to the
+// American put of the Fourier-cosine method and closer with more dates; a second right adds value
+// but less than a whole put, and none when the refracting period outlasts the option. Futures are
+// refused.
+TEST_F(Cgmy1dWh, SwingRights) {
+  PricingMethod &sw = CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF;
+  EXPECT_STREQ(CGMY1D_STDg_methods[0]->Name, "AP_CGMY_SWING_WIENERHOPF");
+  EXPECT_EQ(sw.ChkOpt(&STDg_Swing, &CGMY1D_model), 0);
+  EXPECT_NE(sw.ChkOpt(&STDg_CallFuture, &CGMY1D_model), 0);
+  EXPECT_NE(sw.ChkOpt(&STDg_PutFuture, &CGMY1D_model), 0);
+  model(CGMY1D_C) = 0.5;
+  model(CGMY1D_G) = 3.0;
+  model(CGMY1D_M) = 5.0;
+  model(CGMY1D_Y) = 0.7;
+  VAR *o = STDg_Swing.OptionParams;
+  // A log-price range of 2^(+-2) around the strike: the default 2^(+-1)
+  // cuts this wide law's tails and overprices (11.51 with 100 dates).
+  const std::initializer_list<double> grid = {0.004, 2.0};
+  o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 1;
+  const Run one = run(sw, &STDg_Swing, grid);
+  ASSERT_EQ(one.status, 0);
+  const Run amer = run(CGMY1D_STD_AP_Cosine_Amer, &STD_PutAmer);
+  ASSERT_EQ(amer.status, 0);
+  EXPECT_NEAR(one.price, amer.price, 0.01 * amer.price);
+  EXPECT_LT(one.price, amer.price);
+  const Run finer = run(sw, &STDg_Swing, {0.004, 2.0, 400});
+  ASSERT_EQ(finer.status, 0);
+  EXPECT_LT(std::fabs(finer.price - amer.price), std::fabs(one.price - amer.price));
+  o[STDG_NB_OF_PUT_EXERCISE].Vvalue.V_INT = 2;
+  const Run two = run(sw, &STDg_Swing, grid);
+  ASSERT_EQ(two.status, 0);
+  EXPECT_GT(two.price, one.price + 0.1);
+  EXPECT_LT(two.price, 2 * one.price);
+  o[STDG_REFRACTING_PERIOD].Vvalue.V_DOUBLE = 2.0;
+  EXPECT_NEAR(run(sw, &STDg_Swing, grid).price, one.price, 1e-9);
+}
+
+// The value at risk is S0 e^(x) - K at the Alpha-quantile x of the
+// log-return: against the empirical quantile of 40000 increments of the
+// subordinated-Brownian simulator; the interest rate leaves it unchanged,
+// a trend shift d moves S0 e^(x) by the factor e^(d T); the tail
+// expectation lies beyond it.
+TEST_F(Cgmy1dWh, ValueAtRisk) {
+  PricingMethod &var = CGMY1D_STDr_AP_VAR_FFT;
+  EXPECT_STREQ(CGMY1D_STDr_methods[0]->Name, "AP_VAR_FFT");
+  VAR *o = STDr_VaRisk.OptionParams;
+  o[STDR_ALPHA].Vvalue.V_DOUBLE = 0.95;
+  const double K = o[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double S = model(CGMY1D_SPOT), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
+  model(CGMY1D_C) = 0.5;
+  model(CGMY1D_G) = 3.0;
+  model(CGMY1D_M) = 5.0;
+  model(CGMY1D_Y) = 0.7;
+  const Run base = run(var, &STDr_VaRisk);
+  ASSERT_EQ(base.status, 0);
+  EXPECT_GT(base.delta, base.price);
+
+  ASSERT_EQ(kova_rand_init(0, 1, 40000), 0);
+  CGMYSimulator sim(0.5, 3.0, 5.0, 0.7, 1e-4, 0);
+  std::vector<double> x(40000);
+  for (double &v : x) v = sim.sim(T);
+  std::nth_element(x.begin(), x.begin() + 38000, x.end());
+  EXPECT_NEAR(base.price, S * std::exp(x[38000]) - K, 0.03 * S);
+
+  model(CGMY1D_INTEREST) = 2.0;
+  const Run rate = run(var, &STDr_VaRisk);
+  EXPECT_EQ(rate.price, base.price);
+  EXPECT_EQ(rate.delta, base.delta);
+  model(CGMY1D_TREND) = 0.1;
+  const Run trend = run(var, &STDr_VaRisk);
+  EXPECT_NEAR((trend.price + K) / (base.price + K), std::exp(0.1 * T), 2e-4);
+  o[STDR_ALPHA].Vvalue.V_DOUBLE = 0.0;
+  EXPECT_EQ(run(var, &STDr_VaRisk).status, COMPUTATION_FAILED);
+}
+
+TEST_F(Cgmy1dWh, RefusedShapes) {
+  struct Case {
+    int pos;
+    double value;
+    int expected;
+  };
+  for (const Case &c :
+       {Case{CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE}, Case{CGMY1D_M, 0.5, COMPUTATION_FAILED},
+        Case{CGMY1D_Y, 2.0, COMPUTATION_FAILED}}) {
+    SetUp();
+    model(c.pos) = c.value;
+    const Run r = run(CGMY1D_PAD_AP_WH_Lookback, &PAD_LookBackCallFixedEuro);
+    EXPECT_EQ(r.status, c.expected) << c.pos << " " << c.value;
+    EXPECT_EQ(r.price, -777);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// NIG explicit-implicit PIDE methods: European prices against the Fourier
+// (Carr-Madan) price, both treatments of the jump drift, the American
+// premium, knock-outs against the vanilla price when the barrier is out of
+// reach, the barrier-aligned grid and the refused laws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/pide_family.h"
+#include "common/record_builder.h"
+#include "mod/NIG1D/NIG1D_LIM/nig1d_lim.h"
+#include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
+#include "mod/NIG1D/nig1d.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "opt/LIM/LIM.h"
+#include "opt/STD/STD.h"
+
+namespace {
+
+class Nig1dFd : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    NIG1D_model.init = 0;
+    NIG1D_Init(&NIG1D_model);
+    for (Option **family : {STD_family, LIM_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &NIG1D_model);
+      }
+  }
+  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &limit(Option *o) {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  }
+  static double &rebate(Option *o) {
+    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+  }
+  static double &lim_strike(Option *o) {
+    return o->OptionParams[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+  };
+  // Runs the method with its first parameters set to the given values.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
+    met.init = 0;
+    met.Init(&met, opt);
+    int i = 0;
+    for (double v : pars) {
+      VAR &p = met.Par[i++];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+    }
+    met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+    met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    met.init = 0;
+    met.Init(&met, opt);
+    return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+  }
+};
+
+// Reduced grid: step 0.002 and 200 time steps.
+constexpr double kStep = 0.002;
+constexpr int kSteps = 200;
+
+TEST_F(Nig1dFd, RecordsInMenuOrder) {
+  EXPECT_STREQ(NIG1D_LIM_methods[0]->Name, "AP_FastWHBar_Nig");
+  EXPECT_STREQ(NIG1D_LIM_methods[1]->Name, "FD_ImpExpDownOut");
+  EXPECT_STREQ(NIG1D_LIM_methods[2]->Name, "FD_ImpExpUpOut");
+  EXPECT_EQ(NIG1D_LIM_methods[3], nullptr);
+  struct Offer {
+    PricingMethod *met;
+    Option *opt;
+    bool offered;
+  };
+  const Offer offers[] = {{&NIG1D_STD_FD_ImpExp, &STD_CallEuro, true},
+                          {&NIG1D_STD_FD_ImpExp, &STD_PutAmer, true},
+                          {&NIG1D_STD_FD_ImpExp, &STD_DigitEuro, false},
+                          {&NIG1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, true},
+                          {&NIG1D_LIM_FD_ImpExpDownOut, &LIM_PutUpOutEuro, false},
+                          {&NIG1D_LIM_FD_ImpExpDownOut, &LIM_CallDownInEuro, false},
+                          {&NIG1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutAmer, false},
+                          {&NIG1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, true},
+                          {&NIG1D_LIM_FD_ImpExpUpOut, &LIM_ParisianPutUpOutEuro, false}};
+  for (const Offer &o : offers)
+    EXPECT_EQ(o.met->ChkOpt(o.opt, &NIG1D_model) == 0, o.offered)
+        << o.met->Name << " " << o.opt->Name;
+  NIG1D_STD_FD_ImpExp.init = 0;
+  NIG1D_STD_FD_ImpExp.Init(&NIG1D_STD_FD_ImpExp, &STD_PutEuro);
+  EXPECT_STREQ(NIG1D_STD_FD_ImpExp.HelpDocName, "FD_ImpExp_Nig");
+  EXPECT_EQ(NIG1D_STD_FD_ImpExp.Par[1].Vvalue.V_INT, 400);
+  EXPECT_EQ(NIG1D_STD_FD_ImpExp.Par[2].Vvalue.V_INT, 1);
+}
+
+// European calls and puts of both jump-drift treatments against the
+// Fourier price, within the scheme's discretisation error (the small jumps
+// below about sqrt(h) are replaced by a diffusion; at the default grid, h
+// 0.001 and 400 steps, the put at the model defaults is 3.2550 decentred
+// and 3.2417 centred against 3.2392). The American put is worth more than
+// the European one.
+TEST_F(Nig1dFd, EuropeanAgreesWithTheFourierPrice) {
+  model(NIG1D_DIVIDEND) = 1.0;
+  for (Option *opt : {&STD_PutEuro, &STD_CallEuro}) {
+    const Run ref = run(NIG1D_STD_AP_CarrNIG, opt);
+    ASSERT_EQ(ref.status, 0);
+    for (double key : {1.0, 2.0}) {
+      const Run fd = run(NIG1D_STD_FD_ImpExp, opt, {kStep, kSteps / 2, key});
+      ASSERT_EQ(fd.status, 0);
+      EXPECT_NEAR(fd.price, ref.price, key == 1.0 ? 0.035 : 0.015) << opt->Name << " key " << key;
+    }
+  }
+}
+
+TEST_F(Nig1dFd, AmericanPutPremium) {
+  const Run euro = run(NIG1D_STD_FD_ImpExp, &STD_PutEuro, {kStep, kSteps, 1});
+  const Run amer = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, {kStep, kSteps, 1});
+  ASSERT_EQ(amer.status, 0);
+  EXPECT_GT(amer.price, euro.price + 1e-3);
+  EXPECT_LT(amer.delta, 0.0);
+}
+
+// Knock-outs whose barrier the law cannot reach price as the vanilla
+// option of the same scheme; a barrier 10 % from the spot lowers the price.
+TEST_F(Nig1dFd, KnockOutsTendToTheVanillaPrice) {
+  struct Case {
+    PricingMethod *met;
+    Option *opt, *vanilla;
+    double far, near;
+  };
+  const Case cases[] = {
+      {&NIG1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, &STD_CallEuro, 20.0, 90.0},
+      {&NIG1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, &STD_PutEuro, 400.0, 110.0}};
+  for (const Case &c : cases) {
+    rebate(c.opt) = 0.0;
+    lim_strike(c.opt) = 100.0;
+    const double vanilla = run(NIG1D_STD_FD_ImpExp, c.vanilla, {kStep, kSteps, 1}).price;
+    limit(c.opt) = c.far;
+    const Run far = run(*c.met, c.opt, {kStep, kSteps, 1});
+    ASSERT_EQ(far.status, 0) << c.met->Name;
+    EXPECT_NEAR(far.price, vanilla, 0.01) << c.met->Name;
+    limit(c.opt) = c.near;
+    const Run near = run(*c.met, c.opt, {kStep, kSteps, 1});
+    ASSERT_EQ(near.status, 0) << c.met->Name;
+    EXPECT_GT(near.price, 0.0) << c.met->Name;
+    EXPECT_LT(near.price, vanilla - 0.05) << c.met->Name;
+  }
+}
+
+// A down barrier at 90 with step 0.001: the grid starts exactly one
+// adjusted step above the barrier.
+TEST_F(Nig1dFd, DownBarrierGridStartsOneStepAboveTheBarrier) {
+  const double xb = std::log(0.9);
+  double h = 0.0;
+  ASSERT_EQ(pide_barrier_step(xb, 0.001, &h), 0);
+  EXPECT_NEAR(h, -xb / std::ceil(-xb / 0.001), 1e-15);
+  PideFamilyRequest req;
+  req.barrier_kind = 3;
+  req.product = 1;
+  req.r = std::log(1.1);
+  req.S0 = req.K = 100.0;
+  req.limit = 90.0;
+  req.T = 0.25;
+  req.h0 = 0.001;
+  req.steps = 10;
+  double price = 0, delta = 0;
+  PideFamilyGrid g;
+  ASSERT_EQ(pide_family_price(req, nig_measure_factory(-0.33, 0.12, 0.16), &price, &delta, &g), 0);
+  EXPECT_NEAR(g.h, h, 1e-15);
+  EXPECT_NEAR(g.xl, xb + h, 1e-12);
+}
+
+// No exponential moment (1 - 2 kappa theta - kappa sigma^2 <= 0) or a zero
+// space step: an error index and the results untouched.
+TEST_F(Nig1dFd, RefusedInputs) {
+  struct Case {
+    const char *what;
+    double kappa, step;
+  };
+  const Case cases[] = {{"no exponential moment", 5.0, kStep}, {"zero step", 0.16, 0.0}};
+  for (const Case &c : cases) {
+    model(NIG1D_KAPPA) = c.kappa;
+    model(NIG1D_THETA) = c.kappa == 5.0 ? 0.2 : -0.33;
+    for (auto [met, opt] : {std::pair{&NIG1D_STD_FD_ImpExp, &STD_PutEuro},
+                            std::pair{&NIG1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro}}) {
+      const Run r = run(*met, opt, {c.step, kSteps, 1});
+      EXPECT_NE(r.status, 0) << c.what << " " << met->Name;
+      EXPECT_EQ(r.price, -777) << c.what << " " << met->Name;
+    }
+  }
+}
+
+}  // namespace
