@@ -17,7 +17,7 @@ int CGMY1D_STD_ChkMix(Option *opt, Model *mod) {
 
 // Menu order.
 PricingMethod *CGMY1D_STD_methods[] = {&CGMY1D_STD_AP_Cosine_Euro, &CGMY1D_STD_AP_Cosine_Amer,
-                                       nullptr};
+                                       &CGMY1D_STD_AP_PARFT, nullptr};
 
 DynamicTest *CGMY1D_STD_tests[] = {nullptr};
 

@@ -107,5 +107,6 @@ CgmyCosinePrice cgmy_cosine_american_put_converged(const CgmyLaw &law, double S,
 // The method records, in menu order.
 extern PricingMethod CGMY1D_STD_AP_Cosine_Euro;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Amer;
+extern PricingMethod CGMY1D_STD_AP_PARFT;
 
 #endif

@@ -165,7 +165,8 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
 
   EXPECT_STREQ(CGMY1D_STD_methods[0]->Name, "AP_Cosine_Euro");
   EXPECT_STREQ(CGMY1D_STD_methods[1]->Name, "AP_Cosine_Amer");
-  EXPECT_EQ(CGMY1D_STD_methods[2], nullptr);
+  EXPECT_STREQ(CGMY1D_STD_methods[2]->Name, "AP_PARFT");
+  EXPECT_EQ(CGMY1D_STD_methods[3], nullptr);
   EXPECT_EQ(CGMY1D_LIM_methods[0], nullptr);
   struct Offer {
     PricingMethod *met;
