@@ -9,8 +9,8 @@ int CGMY1D_PAD_ChkMix(Option *opt, Model *mod) {
                                  m[CGMY1D_SPOT].Vvalue.V_DOUBLE);
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *CGMY1D_PAD_methods[] = {nullptr};
+// Menu order.
+PricingMethod *CGMY1D_PAD_methods[] = {&CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, nullptr};
 
 DynamicTest *CGMY1D_PAD_tests[] = {nullptr};
 
