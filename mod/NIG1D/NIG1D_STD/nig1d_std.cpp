@@ -16,7 +16,8 @@ int NIG1D_STD_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *NIG1D_STD_methods[] = {&NIG1D_STD_AP_CarrNIG, nullptr};
+PricingMethod *NIG1D_STD_methods[] = {&NIG1D_STD_AP_CarrNIG, &NIG1D_STD_AP_spmNIG,
+                                      &NIG1D_STD_CF_spmNIG, nullptr};
 
 DynamicTest *NIG1D_STD_tests[] = {nullptr};
 

@@ -35,5 +35,7 @@ inline Nig1dInputs nig1d_inputs(void *Opt, void *Mod) {
 
 // The method records, in menu order.
 extern PricingMethod NIG1D_STD_AP_CarrNIG;
+extern PricingMethod NIG1D_STD_AP_spmNIG;
+extern PricingMethod NIG1D_STD_CF_spmNIG;
 
 #endif

@@ -148,7 +148,9 @@ TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_EQ(index_of(pricings_e, &NIG1D_PAD_pricing), std_at + 2);
   EXPECT_GE(index_of(pricings_a, &NIG1D_STDa_pricing), 0);
   EXPECT_STREQ(NIG1D_STD_methods[0]->Name, "AP_Carr_NIG");
-  EXPECT_EQ(NIG1D_STD_methods[1], nullptr);
+  EXPECT_STREQ(NIG1D_STD_methods[1]->Name, "AP_SaddlePoint_NIG");
+  EXPECT_STREQ(NIG1D_STD_methods[2]->Name, "CF_SaddlePoint_NIG");
+  EXPECT_EQ(NIG1D_STD_methods[3], nullptr);
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_CallEuro, &NIG1D_model), 0);
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutEuro, &NIG1D_model), 0);
   EXPECT_NE(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutAmer, &NIG1D_model), 0);
