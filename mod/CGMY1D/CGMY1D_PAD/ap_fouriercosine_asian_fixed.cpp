@@ -44,6 +44,13 @@ static_assert(kResults.n == FC_ASIAN_RES_N);
 
 // Range factor of the truncation interval.
 constexpr double kRange = 7.0;
+// Rounding allowed beyond the unit disc for the recursion's
+// characteristic-function values.
+constexpr double kDiscSlack = 1e-6;
+
+struct UnresolvedQuadrature {};
+// Doublings of N and Nq tried when the recursion leaves the unit disc.
+constexpr int kDoublings = 2;
 
 int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "ap_fouriercosine_cgmy_asianfixed";
@@ -85,112 +92,119 @@ int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int
   const double forward_average = S0 / (Mn + 1) * mean_sum;
   const double boundary = (Mn + 1) * K / S0 - 1.0;
   double put = 0.0;
-  if (boundary > 0.0) {
-    // Working storage: the N x N matrix, the node tables of the matrix
-    // product and the vectors of length N.
-    const std::size_t half = static_cast<std::size_t>(Nq / 2 + 1);
-    quorvel_reserve(quorvel_bytes(static_cast<long long>(N) * N, sizeof(cplx)) +
-                    quorvel_bytes(static_cast<long long>(N) * 2 * half, sizeof(cplx)) +
-                    quorvel_bytes(static_cast<long long>(N) * 2 * half, sizeof(double)) +
-                    quorvel_bytes(static_cast<long long>(N) * 8 + Nq, sizeof(cplx)));
-    const double g2 = kova_tgamma(2.0 - Y), g4 = kova_tgamma(4.0 - Y), gm = kova_tgamma(-Y);
-    // Cumulants of one increment (they only place the interval).
-    const double c1 =
-        (r - q) * dt + (std::pow(G, Y - 1.0) - std::pow(M, Y - 1.0)) * Y * gm * C * dt;
-    const double c2 = C * dt * g2 * (std::pow(M, Y - 2.0) + std::pow(G, Y - 2.0));
-    const double c4 = C * dt * g4 * (std::pow(M, Y - 4.0) + std::pow(G, Y - 4.0));
-    const double a = c1 - kRange * std::sqrt(c2 + std::sqrt(c4));
-    const double b =
-        (Mn * c1 + std::log(double(Mn))) + kRange * std::sqrt(Mn * c2 + std::sqrt(Mn * c4));
-    const double width = b - a;
-    std::vector<double> u(N);
-    for (int k = 0; k < N; k++) u[k] = k * M_PI / width;
+  if (boundary > 0.0) try {
+      // Working storage: the N x N matrix, the node tables of the matrix
+      // product and the vectors of length N.
+      const std::size_t half = static_cast<std::size_t>(Nq / 2 + 1);
+      quorvel_reserve(quorvel_bytes(static_cast<long long>(N) * N, sizeof(cplx)) +
+                      quorvel_bytes(static_cast<long long>(N) * 2 * half, sizeof(cplx)) +
+                      quorvel_bytes(static_cast<long long>(N) * 2 * half, sizeof(double)) +
+                      quorvel_bytes(static_cast<long long>(N) * 8 + Nq, sizeof(cplx)));
+      const double g2 = kova_tgamma(2.0 - Y), g4 = kova_tgamma(4.0 - Y), gm = kova_tgamma(-Y);
+      // Cumulants of one increment (they only place the interval).
+      const double c1 =
+          (r - q) * dt + (std::pow(G, Y - 1.0) - std::pow(M, Y - 1.0)) * Y * gm * C * dt;
+      const double c2 = C * dt * g2 * (std::pow(M, Y - 2.0) + std::pow(G, Y - 2.0));
+      const double c4 = C * dt * g4 * (std::pow(M, Y - 4.0) + std::pow(G, Y - 4.0));
+      const double a = c1 - kRange * std::sqrt(c2 + std::sqrt(c4));
+      const double b =
+          (Mn * c1 + std::log(double(Mn))) + kRange * std::sqrt(Mn * c2 + std::sqrt(Mn * c4));
+      const double width = b - a;
+      std::vector<double> u(N);
+      for (int k = 0; k < N; k++) u[k] = k * M_PI / width;
 
-    // Characteristic function of R at the frequencies.
-    const double omega =
-        -C * gm * (std::pow(M - 1.0, Y) - std::pow(M, Y) + std::pow(G + 1.0, Y) - std::pow(G, Y));
-    const double mu = r - q + omega;
-    std::vector<cplx> phiR(N);
-    for (int k = 0; k < N; k++) {
-      const cplx iu(0.0, u[k]);
-      phiR[k] = std::exp(iu * mu * dt + C * dt * gm *
-                                            (std::pow(M - iu, Y) + std::pow(G + iu, Y) -
-                                             std::pow(M, Y) - std::pow(G, Y)));
-    }
-
-    // The matrix Mat[l][k] = int_a^b (1 + e^y)^(i u_l) cos(u_k (y - a)) dy
-    // by Clenshaw-Curtis on the mirrored node pairs. With
-    // (1 + e^y)^(i u_l) = e^(i l theta(y)), theta = pi log(1 + e^y)/(b - a),
-    // it is the product of the table e^(i l theta_j) with the table of the
-    // weighted cosines.
-    const std::vector<double> w = clenshaw_curtis_half_weights(Nq);
-    const std::size_t nodes = 2 * half;
-    std::vector<double> y_a(nodes), theta(nodes), weight(nodes);
-    for (std::size_t j = 0; j < half; j++) {
-      const double z = std::cos(double(j) * M_PI / Nq);
-      const double yp = 0.5 * (a + b) + 0.5 * width * z, ym = 0.5 * (a + b) - 0.5 * width * z;
-      // log(1 + e^y) without overflow for large y.
-      auto log1pexp = [](double y) {
-        return y > 0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y));
-      };
-      y_a[2 * j] = yp - a;
-      y_a[2 * j + 1] = ym - a;
-      theta[2 * j] = M_PI * log1pexp(yp) / width;
-      theta[2 * j + 1] = M_PI * log1pexp(ym) / width;
-      weight[2 * j] = weight[2 * j + 1] = 0.5 * width * w[j];
-    }
-    std::vector<double> cosines(static_cast<std::size_t>(N) * nodes);
-    for (int k = 0; k < N; k++)
-      for (std::size_t j = 0; j < nodes; j++)
-        cosines[k * nodes + j] = weight[j] * std::cos(u[k] * y_a[j]);
-    std::vector<cplx> mat(static_cast<std::size_t>(N) * N);
-    std::vector<cplx> row(nodes);
-    for (int l = 0; l < N; l++) {
-      for (std::size_t j = 0; j < nodes; j++) row[j] = std::polar(1.0, l * theta[j]);
+      // Characteristic function of R at the frequencies.
+      const double omega =
+          -C * gm * (std::pow(M - 1.0, Y) - std::pow(M, Y) + std::pow(G + 1.0, Y) - std::pow(G, Y));
+      const double mu = r - q + omega;
+      std::vector<cplx> phiR(N);
       for (int k = 0; k < N; k++) {
-        const double *ck = &cosines[k * nodes];
-        double re = 0.0, im = 0.0;
-        for (std::size_t j = 0; j < nodes; j++) {
-          re += ck[j] * row[j].real();
-          im += ck[j] * row[j].imag();
+        const cplx iu(0.0, u[k]);
+        phiR[k] = std::exp(iu * mu * dt + C * dt * gm *
+                                              (std::pow(M - iu, Y) + std::pow(G + iu, Y) -
+                                               std::pow(M, Y) - std::pow(G, Y)));
+      }
+
+      // The matrix Mat[l][k] = int_a^b (1 + e^y)^(i u_l) cos(u_k (y - a)) dy
+      // by Clenshaw-Curtis on the mirrored node pairs. With
+      // (1 + e^y)^(i u_l) = e^(i l theta(y)), theta = pi log(1 + e^y)/(b - a),
+      // it is the product of the table e^(i l theta_j) with the table of the
+      // weighted cosines.
+      const std::vector<double> w = clenshaw_curtis_half_weights(Nq);
+      const std::size_t nodes = 2 * half;
+      std::vector<double> y_a(nodes), theta(nodes), weight(nodes);
+      for (std::size_t j = 0; j < half; j++) {
+        const double z = std::cos(double(j) * M_PI / Nq);
+        const double yp = 0.5 * (a + b) + 0.5 * width * z, ym = 0.5 * (a + b) - 0.5 * width * z;
+        // log(1 + e^y) without overflow for large y.
+        auto log1pexp = [](double y) {
+          return y > 0 ? y + std::log1p(std::exp(-y)) : std::log1p(std::exp(y));
+        };
+        y_a[2 * j] = yp - a;
+        y_a[2 * j + 1] = ym - a;
+        theta[2 * j] = M_PI * log1pexp(yp) / width;
+        theta[2 * j + 1] = M_PI * log1pexp(ym) / width;
+        weight[2 * j] = weight[2 * j + 1] = 0.5 * width * w[j];
+      }
+      std::vector<double> cosines(static_cast<std::size_t>(N) * nodes);
+      for (int k = 0; k < N; k++)
+        for (std::size_t j = 0; j < nodes; j++)
+          cosines[k * nodes + j] = weight[j] * std::cos(u[k] * y_a[j]);
+      std::vector<cplx> mat(static_cast<std::size_t>(N) * N);
+      std::vector<cplx> row(nodes);
+      for (int l = 0; l < N; l++) {
+        for (std::size_t j = 0; j < nodes; j++) row[j] = std::polar(1.0, l * theta[j]);
+        for (int k = 0; k < N; k++) {
+          const double *ck = &cosines[k * nodes];
+          double re = 0.0, im = 0.0;
+          for (std::size_t j = 0; j < nodes; j++) {
+            re += ck[j] * row[j].real();
+            im += ck[j] * row[j].imag();
+          }
+          mat[static_cast<std::size_t>(l) * N + k] = cplx(re, im);
         }
-        mat[static_cast<std::size_t>(l) * N + k] = cplx(re, im);
       }
-    }
 
-    // Density coefficients of Y_1, then the recursion.
-    std::vector<double> A(N);
-    auto coefficients = [&](const std::vector<cplx> &phi) {
-      A[0] = 0.5 * phi[0].real();
-      for (int k = 1; k < N; k++) A[k] = (phi[k] * std::polar(1.0, -u[k] * a)).real();
-    };
-    coefficients(phiR);
-    std::vector<cplx> phi(N);
-    for (int step = 1; step < Mn; step++) {
-      phi[0] = 1.0;
-      for (int l = 1; l < N; l++) {
-        const cplx *ml = &mat[static_cast<std::size_t>(l) * N];
-        cplx s = 0.0;
-        for (int k = 0; k < N; k++) s += A[k] * ml[k];
-        phi[l] = phiR[l] * (2.0 / width) * s;
+      // Density coefficients of Y_1, then the recursion.
+      std::vector<double> A(N);
+      auto coefficients = [&](const std::vector<cplx> &phi) {
+        A[0] = 0.5 * phi[0].real();
+        for (int k = 1; k < N; k++) A[k] = (phi[k] * std::polar(1.0, -u[k] * a)).real();
+      };
+      coefficients(phiR);
+      std::vector<cplx> phi(N);
+      for (int step = 1; step < Mn; step++) {
+        phi[0] = 1.0;
+        for (int l = 1; l < N; l++) {
+          const cplx *ml = &mat[static_cast<std::size_t>(l) * N];
+          cplx s = 0.0;
+          for (int k = 0; k < N; k++) s += A[k] * ml[k];
+          phi[l] = phiR[l] * (2.0 / width) * s;
+          // A characteristic function stays within the unit disc: a value
+          // beyond it means the quadrature nodes do not resolve the matrix's
+          // oscillations (too few Nq for N), and the recursion would amplify
+          // the error from step to step.
+          if (!(std::abs(phi[l]) <= 1.0 + kDiscSlack)) throw UnresolvedQuadrature();
+        }
+        coefficients(phi);
       }
-      coefficients(phi);
-    }
 
-    // Cosine coefficients of the put payoff (K - alpha (1 + e^y))^+ on
-    // [a, eta]; eta is kept inside [a, b], where the density is expanded.
-    const double alpha = S0 / (Mn + 1);
-    const double eta = std::clamp(std::log(boundary), a, b);
-    const double ea = std::exp(a), ee = std::exp(eta);
-    double sum = A[0] * (2.0 / width) * ((eta - a) * (K - alpha) - (ee - ea) * alpha);
-    for (int k = 1; k < N; k++) {
-      const double uk = u[k], s = std::sin(uk * (eta - a)), c = std::cos(uk * (eta - a));
-      const double psi = s / uk;
-      const double chi = (ee * (c + uk * s) - ea) / (1.0 + uk * uk);
-      sum += A[k] * (2.0 / width) * (psi * (K - alpha) - chi * alpha);
+      // Cosine coefficients of the put payoff (K - alpha (1 + e^y))^+ on
+      // [a, eta]; eta is kept inside [a, b], where the density is expanded.
+      const double alpha = S0 / (Mn + 1);
+      const double eta = std::clamp(std::log(boundary), a, b);
+      const double ea = std::exp(a), ee = std::exp(eta);
+      double sum = A[0] * (2.0 / width) * ((eta - a) * (K - alpha) - (ee - ea) * alpha);
+      for (int k = 1; k < N; k++) {
+        const double uk = u[k], s = std::sin(uk * (eta - a)), c = std::cos(uk * (eta - a));
+        const double psi = s / uk;
+        const double chi = (ee * (c + uk * s) - ea) / (1.0 + uk * uk);
+        sum += A[k] * (2.0 / width) * (psi * (K - alpha) - chi * alpha);
+      }
+      put = disc * sum;
+    } catch (const UnresolvedQuadrature &) {
+      return COMPUTATION_FAILED;
     }
-    put = disc * sum;
-  }
   *price = call ? put + disc * (forward_average - K) : put;
   return 0;
 }
@@ -224,10 +238,31 @@ int CALC_CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian(void *Opt, void *Mod, Prici
     if (Nq == INT_MAX) return STEP_NUMBER_TOO_SMALL;
     Nq += 1;
   }
-  return quorvel_guard([&] {
+  return quorvel_guard([&]() -> int {
     double price = 0.0;
-    cgmy_ap_fouriercosine_asianfixed(payoff, N, Mn, Nq, &price, m.S, T, m.r, m.q, m.C, m.G, m.M,
-                                     m.Y);
+    // When the terms do not resolve the law of one increment (at the
+    // model's defaults, a weekly CGMY step with a standard deviation of
+    // 0.06 on a range of width 28, 256 terms leave the price 0.3 % low) or
+    // the quadrature does not resolve the terms, both are doubled, a few
+    // times at most.
+    int status = COMPUTATION_FAILED;
+    int terms = N;
+    for (int attempt = 0; attempt <= kDoublings && status != 0; attempt++) {
+      if (attempt > 0) {
+        if (Nq > INT_MAX / 2 || terms > INT_MAX / 2) break;
+        Nq *= 2;
+        terms *= 2;
+      }
+      status = cgmy_ap_fouriercosine_asianfixed(payoff, terms, Mn, Nq, &price, m.S, T, m.r, m.q,
+                                                m.C, m.G, m.M, m.Y);
+    }
+    if (status != 0) {
+      Fprintf(0,
+              "AP_FourierCosine_CGMY_FixedAsian: the recursion does not settle with %d "
+              "quadrature subintervals and %d cosine terms\n",
+              Nq, terms);
+      return COMPUTATION_FAILED;
+    }
     met->Res[FC_ASIAN_RES_PRICE].Vvalue.V_DOUBLE = price;
     return quorvel_finite({price});
   });
