@@ -208,6 +208,8 @@
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 #include "mod/NIG1D/NIG1D_STDa/nig1d_stda.h"
 #include "mod/NIG1D/nig1d.h"
+#include "mod/NIG1FACT1D/NIG1FACT1D_STD/nig1fact1d_std.h"
+#include "mod/NIG1FACT1D/nig1fact1d.h"
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
@@ -349,6 +351,7 @@ Model *models_f[] = {
 Model *models_g[] = {
     &JUMP1D_model,
     &CGMY1D_model,
+    &NIG1FACT1D_model,
     &OU1D_model,
     &BS2D_model,
     nullptr};
@@ -492,6 +495,7 @@ Pricing *pricings_f[] = {
 Pricing *pricings_g[] = {
     &JUMP1D_STDg_pricing,
     &CGMY1D_STDg_pricing,
+    &NIG1FACT1D_STD_pricing,
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
     nullptr};

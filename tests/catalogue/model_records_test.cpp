@@ -62,6 +62,7 @@
 #include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "mod/MRC30D/mrc30d.h"
 #include "mod/NIG1D/nig1d.h"
+#include "mod/NIG1FACT1D/nig1fact1d.h"
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
@@ -150,7 +151,8 @@ Model *const kModels[] = {&BS1D_model,
                           &Cir1D_model,
                           &Cir2D_model,
                           &CEV1D_model,
-                          &TEMPEREDSTABLE1D_model};
+                          &TEMPEREDSTABLE1D_model,
+                          &NIG1FACT1D_model};
 
 std::string number(double x) {
   char buf[40];

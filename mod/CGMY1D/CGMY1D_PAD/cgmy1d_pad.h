@@ -14,7 +14,19 @@ extern DynamicTest *CGMY1D_PAD_tests[];
 // running maximum (averages: the date only).
 int CGMY1D_PAD_ChkMix(Option *opt, Model *mod);
 
+// Fixed-strike arithmetic Asian over the spot and Mn equally spaced dates
+// up to T by the recursive Fourier-cosine scheme: N cosine terms, Nq (even)
+// Clenshaw-Curtis subintervals. The call when the payoff is
+// Call_OverSpot2, else the put; writes *price and returns 0, or
+// COMPUTATION_FAILED when a recursion step leaves the unit disc (Nq too
+// small to resolve N terms). Runs under
+// quorvel_guard: its storage is sized against the memory budget.
+int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int Nq, double *price,
+                                     double S0, double T, double r, double q, double C, double G,
+                                     double M, double Y);
+
 // The method records, in menu order.
+extern PricingMethod CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian;
 extern PricingMethod CGMY1D_PAD_AP_WH_Lookback;
 
 #endif

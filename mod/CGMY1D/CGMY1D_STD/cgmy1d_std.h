@@ -167,5 +167,6 @@ extern PricingMethod CGMY1D_STD_MC_MadanYor_CGMY;
 extern PricingMethod CGMY1D_STD_MC_TwoLevel_CGMY;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Euro;
 extern PricingMethod CGMY1D_STD_AP_Cosine_Amer;
+extern PricingMethod CGMY1D_STD_AP_PARFT;
 
 #endif

@@ -38,5 +38,7 @@ extern PricingMethod NIG1D_STD_AP_fastwhamer_nig;
 extern PricingMethod NIG1D_STD_AP_fastwhamerdig_nig;
 extern PricingMethod NIG1D_STD_FD_ImpExp;
 extern PricingMethod NIG1D_STD_AP_CarrNIG;
+extern PricingMethod NIG1D_STD_AP_spmNIG;
+extern PricingMethod NIG1D_STD_CF_spmNIG;
 
 #endif

@@ -166,12 +166,10 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
             index_of(pricings_g, &JUMP1D_STDg_pricing) + 1);
   EXPECT_EQ(index_of(pricings_r, &CGMY1D_STDr_pricing), 0);
 
-  EXPECT_STREQ(CGMY1D_STD_methods[0]->Name, "MC_TankovPoirot_CGMY");
-  EXPECT_STREQ(CGMY1D_STD_methods[1]->Name, "MC_Madan_Yor");
-  EXPECT_STREQ(CGMY1D_STD_methods[2]->Name, "MC_TwoLevel");
-  EXPECT_STREQ(CGMY1D_STD_methods[3]->Name, "AP_Cosine_Euro");
-  EXPECT_STREQ(CGMY1D_STD_methods[4]->Name, "AP_Cosine_Amer");
-  EXPECT_EQ(CGMY1D_STD_methods[5], nullptr);
+  const char *std_menu[] = {"MC_TankovPoirot_CGMY", "MC_Madan_Yor",   "MC_TwoLevel",
+                            "AP_Cosine_Euro",       "AP_Cosine_Amer", "AP_PARFT"};
+  for (int i = 0; i < 6; i++) EXPECT_STREQ(CGMY1D_STD_methods[i]->Name, std_menu[i]);
+  EXPECT_EQ(CGMY1D_STD_methods[6], nullptr);
   EXPECT_EQ(CGMY1D_LIM_methods[0], nullptr);
   struct Offer {
     PricingMethod *met;

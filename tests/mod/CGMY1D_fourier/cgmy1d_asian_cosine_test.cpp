@@ -1,0 +1,211 @@
+// CGMY fixed-strike arithmetic Asian by the recursive Fourier-cosine
+// scheme: one monitoring date against half a European call (Lewis
+// integral), the recursion's mean against the closed-form forward of the
+// average, convergence in the number of terms, parity, the strike with no
+// put region and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/CGMY1D/cgmy1d.h"
+#include "opt/PAD/PAD.h"
+#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
+
+namespace {
+
+using cgmy_reference::lewis_call;
+
+PricingMethod &met = CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian;
+
+class CgmyAsianCosine : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    CGMY1D_model.init = 0;
+    CGMY1D_Init(&CGMY1D_model);
+    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+      o->init = 0;
+      o->Init(o, &CGMY1D_model);
+    }
+    met.init = 0;
+    met.Init(&met, &PAD_AsianCallFixedEuro);
+    // A moderate law keeps the truncation range and the test short.
+    shape(1.0, 5.0, 10.0, 0.5);
+    model(CGMY1D_INTEREST) = 5.0;
+    model(CGMY1D_DIVIDEND) = 2.0;
+  }
+  static double &model(int i) { return CGMY1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static void shape(double C, double G, double M, double Y) {
+    model(CGMY1D_C) = C;
+    model(CGMY1D_G) = G;
+    model(CGMY1D_M) = M;
+    model(CGMY1D_Y) = Y;
+  }
+  static double &strike(Option *o) {
+    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &maturity(Option *o) { return o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE; }
+  static int &param(int i) { return met.Par[i].Vvalue.V_INT; }
+  static void set_sizes(int N, int Mn, int Nq) {
+    param(0) = N;
+    param(1) = Mn;
+    param(2) = Nq;
+  }
+  struct Run {
+    int status;
+    double price;
+  };
+  static Run run(Option *opt, double K) {
+    strike(opt) = K;
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
+    testing::internal::GetCapturedStdout();
+    return {status, met.Res[0].Vvalue.V_DOUBLE};
+  }
+  static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
+  // e^(-rT) E[average] for Mn dates after the spot.
+  static double discounted_mean(int Mn) {
+    const double r = rate(model(CGMY1D_INTEREST)), q = rate(model(CGMY1D_DIVIDEND));
+    const double T = maturity(&PAD_AsianCallFixedEuro), S = model(CGMY1D_SPOT);
+    double sum = 0.0;
+    for (int m = 0; m <= Mn; m++) sum += std::exp((r - q) * m * T / Mn);
+    return std::exp(-r * T) * S * sum / (Mn + 1);
+  }
+};
+
+TEST_F(CgmyAsianCosine, RecordAndDefaults) {
+  EXPECT_STREQ(met.Name, "AP_FourierCosine_CGMY_FixedAsian");
+  const char *names[] = {"N", "Mn", "Nq"};
+  const int defaults[] = {256, 52, 400};
+  for (int i = 0; i < 3; i++) {
+    EXPECT_STREQ(met.Par[i].Vname, names[i]);
+    EXPECT_EQ(met.Par[i].Vvalue.V_INT, defaults[i]);
+  }
+  EXPECT_STREQ(met.HelpDocName, "ap_fouriercosine_cgmy_asianfixed");
+  EXPECT_STREQ(met.Res[0].Vname, "Price");
+  EXPECT_EQ(met.ChkOpt(&PAD_AsianCallFixedEuro, &CGMY1D_model), 0);
+  EXPECT_EQ(met.ChkOpt(&PAD_AsianPutFixedEuro, &CGMY1D_model), 0);
+  EXPECT_NE(met.ChkOpt(&PAD_AsianCallFloatingEuro, &CGMY1D_model), 0);
+  EXPECT_NE(met.ChkOpt(&PAD_AsianCallFixedAmer, &CGMY1D_model), 0);
+  EXPECT_EQ(CGMY1D_PAD_methods[0], &met);
+}
+
+// One date after the spot: the average is (S0 + S_T)/2, so the call is
+// half a European call of strike 2K - S0. Checked for two laws, at the
+// money and on both sides.
+TEST_F(CgmyAsianCosine, OneDateIsHalfAEuropeanCall) {
+  struct Law {
+    double C, G, M, Y;
+  };
+  for (const Law &l : {Law{1.0, 5.0, 10.0, 0.5}, Law{0.5, 8.0, 12.0, 1.5}}) {
+    shape(l.C, l.G, l.M, l.Y);
+    set_sizes(256, 1, 400);
+    const double S = model(CGMY1D_SPOT), T = maturity(&PAD_AsianCallFixedEuro);
+    for (double K : {90.0, 100.0, 115.0}) {
+      SCOPED_TRACE(testing::Message() << "Y " << l.Y << " K " << K);
+      const Run call = run(&PAD_AsianCallFixedEuro, K);
+      ASSERT_EQ(call.status, 0);
+      const double ref =
+          0.5 * lewis_call(l.C, l.G, l.M, l.Y, S, 2 * K - S, T, rate(model(CGMY1D_INTEREST)),
+                           rate(model(CGMY1D_DIVIDEND)));
+      EXPECT_NEAR(call.price, ref, 1e-4);
+    }
+  }
+}
+
+// The recursion carries the law of the sum of the monitored prices: a put
+// whose strike lies far above every average is worth
+// e^(-rT) (K - E[average]), and E[average] has a closed form. Calls and
+// puts differ by the discounted forward of the average less the strike.
+TEST_F(CgmyAsianCosine, RecursionKeepsTheMeanAndParity) {
+  for (int Mn : {2, 12}) {
+    SCOPED_TRACE(Mn);
+    set_sizes(128, Mn, 200);
+    const double T = maturity(&PAD_AsianCallFixedEuro), r = rate(model(CGMY1D_INTEREST));
+    const double K = 400.0;
+    const Run deep = run(&PAD_AsianPutFixedEuro, K);
+    ASSERT_EQ(deep.status, 0);
+    EXPECT_NEAR(deep.price, std::exp(-r * T) * K - discounted_mean(Mn), 1e-4);
+    const Run call = run(&PAD_AsianCallFixedEuro, 100.0);
+    const Run put = run(&PAD_AsianPutFixedEuro, 100.0);
+    EXPECT_GT(call.price, 0.0);
+    EXPECT_GT(put.price, 0.0);
+    EXPECT_NEAR(call.price - put.price, discounted_mean(Mn) - std::exp(-r * T) * 100.0, 1e-10);
+  }
+}
+
+// Doubling the cosine terms and the quadrature nodes leaves the price in
+// place, for a finite-variation and an infinite-variation law.
+TEST_F(CgmyAsianCosine, ConvergesInTermsAndNodes) {
+  for (double Y : {0.5, 1.5}) {
+    SCOPED_TRACE(Y);
+    shape(0.5, 5.0, 10.0, Y);
+    set_sizes(128, 12, 200);
+    const Run coarse = run(&PAD_AsianCallFixedEuro, 100.0);
+    set_sizes(256, 12, 400);
+    const Run fine = run(&PAD_AsianCallFixedEuro, 100.0);
+    ASSERT_EQ(coarse.status, 0);
+    ASSERT_EQ(fine.status, 0);
+    EXPECT_NEAR(coarse.price, fine.price, 1e-4);
+  }
+}
+
+// (Mn + 1) K <= S0: the average always exceeds the strike; the put is
+// worthless and the call its parity value. An odd Nq is taken to the next
+// even count.
+TEST_F(CgmyAsianCosine, StrikeBelowTheReachOfThePut) {
+  set_sizes(128, 4, 200);
+  const double T = maturity(&PAD_AsianCallFixedEuro), r = rate(model(CGMY1D_INTEREST));
+  for (double K : {10.0, 20.0, 0.0}) {
+    SCOPED_TRACE(K);
+    const Run put = run(&PAD_AsianPutFixedEuro, K);
+    ASSERT_EQ(put.status, 0);
+    EXPECT_EQ(put.price, 0.0);
+    EXPECT_NEAR(run(&PAD_AsianCallFixedEuro, K).price, discounted_mean(4) - std::exp(-r * T) * K,
+                1e-12);
+  }
+  const double even = run(&PAD_AsianCallFixedEuro, 100.0).price;
+  set_sizes(128, 4, 199);
+  const Run odd = run(&PAD_AsianCallFixedEuro, 100.0);
+  ASSERT_EQ(odd.status, 0);
+  EXPECT_EQ(odd.price, even);
+}
+
+TEST_F(CgmyAsianCosine, RefusesWhatItCannotPrice) {
+  struct Case {
+    const char *what;
+    int param;
+    double value;
+    int status;
+  };
+  const Case cases[] = {{"Y = 1, a pole of Gamma(-Y)", CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE},
+                        {"Y = 0", CGMY1D_Y, 0.0, COMPUTATION_FAILED},
+                        {"M = 1, no finite mean", CGMY1D_M, 1.0, COMPUTATION_FAILED},
+                        {"G = 0", CGMY1D_G, 0.0, COMPUTATION_FAILED},
+                        {"zero spot", CGMY1D_SPOT, 0.0, COMPUTATION_FAILED}};
+  for (const Case &c : cases) {
+    SetUp();
+    set_sizes(64, 2, 50);
+    model(c.param) = c.value;
+    EXPECT_EQ(run(&PAD_AsianCallFixedEuro, 100.0).status, c.status) << c.what;
+  }
+  struct Sizes {
+    int N, Mn, Nq;
+  };
+  for (const Sizes &s : {Sizes{0, 2, 50}, Sizes{64, 0, 50}, Sizes{64, 2, 1}}) {
+    SetUp();
+    set_sizes(s.N, s.Mn, s.Nq);
+    EXPECT_EQ(run(&PAD_AsianCallFixedEuro, 100.0).status, STEP_NUMBER_TOO_SMALL);
+  }
+  // Storage beyond the memory budget is refused, not attempted.
+  SetUp();
+  set_sizes(1 << 20, 2, 50);
+  EXPECT_EQ(run(&PAD_AsianCallFixedEuro, 100.0).status, MEMORY_ALLOCATION_FAILURE);
+}
+
+}  // namespace
