@@ -58,10 +58,13 @@ void cgmy_mc_write(const CgmyMcResult &res, PricingMethod *met) {
 }
 
 // Menu order.
-PricingMethod *CGMY1D_STD_methods[] = {
-    &CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY, &CGMY1D_STD_MC_TwoLevel_CGMY,
-    &CGMY1D_STD_AP_Cosine_Euro,       &CGMY1D_STD_AP_Cosine_Amer,   &CGMY1D_STD_AP_PARFT,
-    nullptr};
+PricingMethod *CGMY1D_STD_methods[] = {&CGMY1D_STD_MC_TankovPoirot_CGMY,
+                                       &CGMY1D_STD_MC_MadanYor_CGMY,
+                                       &CGMY1D_STD_MC_TwoLevel_CGMY,
+                                       &CGMY1D_STD_AP_Cosine_Euro,
+                                       &CGMY1D_STD_AP_Cosine_Amer,
+                                       &CGMY1D_STD_AP_PARFT,
+                                       nullptr};
 
 DynamicTest *CGMY1D_STD_tests[] = {nullptr};
 
