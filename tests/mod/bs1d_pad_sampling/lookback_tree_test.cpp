@@ -38,7 +38,9 @@ TEST_F(PadSampling, BabbsTreesGiveTheReviewedValues) {
     const Run r = tree(*c.met, c.opt, c.steps);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NEAR(r.price(), c.price, 6e-4);
-    if (c.delta > -1) EXPECT_NEAR(r.delta(), c.delta, 6e-5);
+    if (c.delta > -1) {
+      EXPECT_NEAR(r.delta(), c.delta, 6e-5);
+    }
   }
 }
 

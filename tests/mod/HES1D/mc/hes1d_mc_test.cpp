@@ -99,7 +99,9 @@ TEST_F(Hes1dMc, PricesAndDeltasMatchTheClosedForm) {
       EXPECT_NEAR(r.price, cf[k], 4 * err);
       if (has_res(*c.m, "Error Delta")) {
         EXPECT_NEAR(r.delta, cfd[k], 4 * res(*c.m, "Error Delta"));
-        if (k == 1) EXPECT_LT(r.delta, 0.0);
+        if (k == 1) {
+          EXPECT_LT(r.delta, 0.0);
+        }
       }
     }
     c.m->init = 0;
