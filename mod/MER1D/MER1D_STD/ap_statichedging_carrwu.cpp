@@ -27,7 +27,8 @@ constexpr QuorvelVarList kResults =
 constexpr double kX[kNodes] = {0.0, 0.958572, -0.958572, 2.02018, -2.02018};
 constexpr double kW[kNodes] = {0.945309, 0.393619, 0.393619, 0.0199532, 0.0199532};
 
-constexpr double kCoverage = 0.99999;
+// Poisson mass left out of the gamma series: below 1e-13.
+constexpr double kCoverage = 1.0 - 1e-13;
 
 // Both result vectors with kNodes entries; 0, or MEMORY_ALLOCATION_FAILURE.
 int size_results(PricingMethod *met) {

@@ -20,7 +20,10 @@ int MER1D_STD_ChkMix(Option *opt, Model *mod) {
 
 namespace {
 
-constexpr double kCoverage = 0.99999;
+// The series stops once the Poisson mass left out is below 1e-13: a
+// coverage of 0.99999 left errors up to 1e-5 of the largest conditional
+// price (2.5e-4 on an at-the-money call), visible in the fourth decimal.
+constexpr double kCoverage = 1.0 - 1e-13;
 // Below this mean number of jumps the series starts at n = 0.
 constexpr double kSkipFrom = 100.0;
 

@@ -236,20 +236,18 @@ TEST_F(Mer1d, SeriesAndFourierAgree) {
     EXPECT_EQ(call.status | put.status | fc.status | fp.status, 0) << at;
     const double r = rate(model(MER1D_INTEREST)), d = rate(c.D), S = 100;
     const auto [ref, ref_delta] = merton_call(S, c.K, c.T, r, d, c.sigma, c.lambda, c.m, c.v);
-    // The Fourier sum against the full series; the method's series stops at
-    // a Poisson coverage of 0.99999, which leaves out at most 1e-5 of the
-    // call's largest conditional value.
+    // The Fourier sum and the method's series against the full series: the
+    // method leaves out a Poisson mass below 1e-13, nothing visible.
     EXPECT_NEAR(fc.price, ref, 1e-6) << at;
     EXPECT_NEAR(fc.delta, ref_delta, 1e-7) << at;
-    EXPECT_NEAR(call.price, ref, 1e-5 * 1.5 * S) << at;
-    EXPECT_NEAR(call.delta, ref_delta, 1e-5 * 1.5) << at;
-    EXPECT_LE(call.price, ref) << at;
-    EXPECT_NEAR(fp.price, put.price, 1e-5 * 1.5 * S) << at;
-    // Parity: exact for the Fourier method, to the truncation for the series.
+    EXPECT_NEAR(call.price, ref, 1e-9) << at;
+    EXPECT_NEAR(call.delta, ref_delta, 1e-11) << at;
+    EXPECT_NEAR(fp.price, put.price, 1e-6) << at;
+    // Parity: exact for the Fourier method, to rounding for the series.
     const double forward_gap = c.K * std::exp(-r * c.T) - S * std::exp(-d * c.T);
     EXPECT_NEAR(fp.price - fc.price, forward_gap, 1e-10) << at;
     EXPECT_NEAR(fc.delta - fp.delta, std::exp(-d * c.T), 1e-12) << at;
-    EXPECT_NEAR(put.price - call.price, forward_gap, 1e-3) << at;
+    EXPECT_NEAR(put.price - call.price, forward_gap, 1e-9) << at;
   }
 }
 
