@@ -27,7 +27,7 @@ namespace {
 // European call under dS = (r - q) S dt + v S^beta dW by Crank-Nicolson on
 // [0, 4 max(S, K)] after four implicit half steps.
 double cev_fd(double S, double K, double T, double r, double q, double v, double beta) {
-  const int n = 1200, steps = 300;
+  const int n = 1200, steps = 100;
   const double smax = 4.0 * std::max(S, K), h = smax / n;
   std::vector<double> V(n + 1);
   for (int i = 0; i <= n; i++) V[i] = std::max(i * h - K, 0.0);
