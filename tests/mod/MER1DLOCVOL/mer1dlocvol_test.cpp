@@ -63,12 +63,11 @@ double cev_fd(double S, double K, double T, double r, double q, double v, double
   return V[i] + (V[i + 1] - V[i]) * (S - i * h) / h;
 }
 
-// European call under the model itself, in x = ln S on [ln S - half, ln S +
-// half] with n cells:
-// the diffusion by Crank-Nicolson (after implicit half steps), the jump
-// integral explicitly with second-order extrapolation in time and the
-// normal density sampled on the grid; beyond the grid the call is 0 below
-// and S e^(-q tau) - K e^(-r tau) above.
+// European call under the model itself, in x = ln S on [ln S - half,
+// ln S + half] with n cells: the diffusion by Crank-Nicolson (after implicit
+// half steps), the jump integral explicitly with second-order extrapolation
+// in time and the normal density sampled on the grid; beyond the grid the
+// call is 0 below and S e^(-q tau) - K e^(-r tau) above.
 double pide(double S, double K, double T, double r, double q, double nu, double beta, double lambda,
             double m, double v, int n, int steps, double half) {
   const double x0 = std::log(S), h = 2.0 * half / n, xl = x0 - half;
@@ -274,15 +273,15 @@ TEST_F(Mer1dLocVol, NoJumpsIsTheCevModel) {
 }
 
 // Jumps on and a non-flat local volatility: against the finite-difference
-// solution of the pricing equation with the jump integral. Large rare jumps
-// (the defaults) and frequent small ones with a negative mean.
-TEST_F(Mer1dLocVol, JumpsAgainstFiniteDifferences) {
-  struct Case {
-    double beta, K, lambda, m, v;
-  };
-  for (const Case c : {Case{0.8, 100.0, 0.1, 0.0, 0.16}, Case{0.6, 100.0, 0.1, 0.0, 0.16},
-                       Case{0.6, 110.0, 0.1, 0.0, 0.16}, Case{0.7, 90.0, 1.0, -0.1, 0.01},
-                       Case{0.7, 110.0, 1.0, -0.1, 0.01}}) {
+// solution of the pricing equation with the jump integral.
+struct JumpCase {
+  double beta, K, lambda, m, v;
+};
+
+class Mer1dLocVolJumps : public Mer1dLocVol {
+ protected:
+  void check(const JumpCase &c) {
+    SetUp();
     model(MER1DLOCVOL_BETA) = c.beta;
     model(MER1DLOCVOL_LAMBDA) = c.lambda;
     model(MER1DLOCVOL_JUMP_MEAN) = c.m;
@@ -300,6 +299,29 @@ TEST_F(Mer1dLocVol, JumpsAgainstFiniteDifferences) {
     SCOPED_TRACE(testing::Message() << "beta " << c.beta << " K " << c.K << " lambda " << c.lambda);
     EXPECT_NEAR(price, fd, 2e-3);
   }
+};
+
+// Large rare jumps (the defaults); at beta 1 the expansion is Merton's
+// series, which checks the reference itself.
+TEST_F(Mer1dLocVolJumps, LargeRareJumps) {
+  for (const JumpCase c :
+       {JumpCase{1.0, 100.0, 0.1, 0.0, 0.16}, JumpCase{0.8, 100.0, 0.1, 0.0, 0.16}})
+    check(c);
+}
+
+// The same with a steeper local volatility, at and out of the money.
+TEST_F(Mer1dLocVolJumps, LargeRareJumpsSteeperVolatility) {
+  for (const JumpCase c :
+       {JumpCase{0.6, 100.0, 0.1, 0.0, 0.16}, JumpCase{0.6, 110.0, 0.1, 0.0, 0.16}})
+    check(c);
+}
+
+// Frequent small jumps with a negative mean: here the jump term of the
+// expansion is about 0.01.
+TEST_F(Mer1dLocVolJumps, FrequentSmallJumps) {
+  for (const JumpCase c :
+       {JumpCase{0.7, 90.0, 1.0, -0.1, 0.01}, JumpCase{0.7, 110.0, 1.0, -0.1, 0.01}})
+    check(c);
 }
 
 TEST_F(Mer1dLocVol, RefusesInputsOutsideTheModel) {
