@@ -192,6 +192,8 @@
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MER1DLOCVOL/MER1DLOCVOL_STD/mer1dlocvol_std.h"
+#include "mod/MER1DLOCVOL/mer1dlocvol.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 #include "mod/MER2D/mer2d.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
@@ -287,6 +289,7 @@ Model *models_e_bs[] = {
 Model *models_e_j[] = {
     &MER1D_model,
     &MER2D_model,
+    &MER1DLOCVOL_model,
     &KOU1D_model,
     &VARIANCEGAMMA1D_model,
     &NIG1D_model,
@@ -414,6 +417,7 @@ Pricing *pricings_e[] = {
     &MER1D_LIM_pricing,
     &MER1D_PAD_pricing,
     &MER2D_STD2D_pricing,
+    &MER1DLOCVOL_STD_pricing,
     &HES1D_STD_pricing,
     &HES1D_LIM_pricing,
     &HES1D_PAD_pricing,

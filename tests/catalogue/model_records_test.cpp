@@ -57,6 +57,7 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
+#include "mod/MER1DLOCVOL/mer1dlocvol.h"
 #include "mod/MER2D/mer2d.h"
 #include "mod/MERHES1D/merhes1d.h"
 #include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
@@ -126,6 +127,7 @@ Model *const kModels[] = {&BS1D_model,
                           &ROUGHBERGOMI2D_model,
                           &MER1D_model,
                           &MER2D_model,
+                          &MER1DLOCVOL_model,
                           &KOU1D_model,
                           &VARIANCEGAMMA1D_model,
                           &LOCAL_VOL_model,

@@ -1,0 +1,24 @@
+// The pricing record MER1DLOCVOL_STD: its method table in menu order and the
+// mixing check.
+#include "mod/MER1DLOCVOL/MER1DLOCVOL_STD/mer1dlocvol_std.h"
+
+#include "common/error_msg.h"
+
+int MER1DLOCVOL_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[MER1DLOCVOL_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  // An equal date, or a NaN on either side, is refused too.
+  if (!(now < maturity)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Menu order.
+PricingMethod *MER1DLOCVOL_STD_methods[] = {&MER1DLOCVOL_STD_AP_BGM_MER, nullptr};
+
+DynamicTest *MER1DLOCVOL_STD_tests[] = {nullptr};
+
+Pricing MER1DLOCVOL_STD_pricing = {"MER1DLOCVOL_STD", MER1DLOCVOL_STD_methods,
+                                   MER1DLOCVOL_STD_tests, MER1DLOCVOL_STD_ChkMix};
