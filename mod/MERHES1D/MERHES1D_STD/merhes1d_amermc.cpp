@@ -1,5 +1,5 @@
-// Shared pieces of the regression Monte Carlo methods for American options
-// under Bates.
+// What the regression Monte Carlo methods for American options under Bates
+// share.
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_amermc.h"
 
 #include <algorithm>
