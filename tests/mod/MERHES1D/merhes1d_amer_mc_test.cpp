@@ -140,6 +140,32 @@ TEST_F(Merhes1dAmerMc, AmericanPutLiesBetweenTheEuropeanAndTheTree) {
   }
 }
 
+// Without dividends early exercise of a call is never optimal: the
+// American call is worth the European closed form. The lower bound lies
+// within three errors below it (a wrongly exercising policy only loses),
+// and the primal-dual midpoint lies close to it.
+TEST_F(Merhes1dAmerMc, AmericanCallWithoutDividendsIsTheEuropeanCall) {
+  for (const Merhes1dHarness::Params &p :
+       {kDefaults,
+        Merhes1dHarness::Params{100, 0.03, 0.0, 0.04, 1.5, 0.04, 0.3, -0.5, 0.5, -0.1, 0.04}}) {
+    set_model(p);
+    set_amer(100, 1.0);
+    const Run cf = run(MERHES1D_STD_CF_CallMertonHeston, &STD_CallEuro);
+    ASSERT_EQ(cf.status, 0);
+    PricingMethod &ls = MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates;
+    set_ls(ls, 20000, 10);
+    const Run r = run(ls, &STD_CallAmer);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_LT(r.price(), cf.price() + 3 * r.res[LS_ERROR]);
+    EXPECT_GT(r.price(), cf.price() - 0.01 * cf.price() - 3 * r.res[LS_ERROR]);
+    PricingMethod &ab = MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
+    set_ab(ab, 5000, 100, 50, 10);
+    const Run a = run(ab, &STD_CallAmer);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price(), cf.price(), 0.03 * cf.price());
+  }
+}
+
 // The dual phase: the midpoint lies between the lower bound and the upper
 // bound L + mean(g); inner simulations run only after a date where exercise
 // was preferred: never for a put far out of the money (whose gap is then
