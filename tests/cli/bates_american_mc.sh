@@ -3,7 +3,8 @@
 # grid's American put or below it, the primal-dual put lies near the grid,
 # the Asian twins price the American Asian put, and an averaging period that
 # starts after the current date is refused with a failing exit status and
-# the untreated-case message.
+# the untreated-case message; every option each method accepts prices to a
+# finite value.
 . "$2/common.inc"
 
 price_of() { grep -m1 '^Price:' "$1" | awk '{print $2}'; }
@@ -27,16 +28,33 @@ run_cli ab.txt '' ab.in
 awk -v p="$(price_of ab.txt)" -v g="$grid" 'BEGIN { d = p - g; if (d < 0) d = -d; exit !(d < 0.05 * g) }' ||
   fail "primal-dual $(price_of ab.txt) against the grid $grid"
 
+for opt in CallAmer PutAmer CallSpreadAmer DigitAmer; do
+  for met in MC_AM_Alfonsi_LongstaffSchwartz_Bates MC_AM_Alfonsi_AndersenBroadie_MerHes; do
+    case $met in
+      *Longstaff*) sizes='m N Simulations 2000\n' ;;
+      *) sizes='m N Sim.Primal 2000\nm N Sim.Dual 20\nm N Sim.Dual Internal 20\n' ;;
+    esac
+    printf "pro v\nact p\nmod MERHES1D\nopt $opt\n$met\n$sizes" > each.in
+    run_cli each.txt '' each.in
+    [ $status -eq 0 ] || fail "$met on $opt: status $status"
+    awk -v p="$(price_of each.txt)" 'BEGIN { exit !(p == p + 0 && p >= 0 && p < 1e6) }' ||
+      fail "$met on $opt: price $(price_of each.txt)"
+  done
+done
+
 for met in MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates MC_Am_Asian_Alfonsi_AndersenBroadie_Bates; do
   case $met in
     *Longstaff*) sizes='m N Simulations 5000\n' ;;
     *) sizes='m N Sim.Primal 3000\nm N Sim.Dual 50\nm N Sim.Dual Internal 30\n' ;;
   esac
-  printf "pro v\nact p\nmod MERHES1D\nopt AsianPutFixedAmer\n$met\n$sizes" > asian.in
-  run_cli asian.txt '' asian.in
-  [ $status -eq 0 ] || fail "$met: status $status"
-  awk -v p="$(price_of asian.txt)" 'BEGIN { exit !(p > 0.5 && p < 10) }' ||
-    fail "$met: price $(price_of asian.txt)"
+  for opt in AsianCallFixedAmer AsianPutFixedAmer; do
+    printf "pro v\nact p\nmod MERHES1D\nopt $opt\n$met\n$sizes" > asian.in
+    run_cli asian.txt '' asian.in
+    [ $status -eq 0 ] || fail "$met on $opt: status $status"
+    # At the defaults: call near 5.6, put near 1.28.
+    awk -v p="$(price_of asian.txt)" 'BEGIN { exit !(p > 0.5 && p < 10) }' ||
+      fail "$met on $opt: price $(price_of asian.txt)"
+  done
 
   printf "pro v\nact p\nmod MERHES1D\nopt AsianPutFixedAmer\nm PathDep StartingDate 0.2\n$met\n$sizes" > early.in
   run_cli early.txt '' early.in
