@@ -36,7 +36,9 @@ int MERHES1D_PAD_ChkMix(Option *opt, Model *mod) {
   return failures;
 }
 
-PricingMethod *MERHES1D_PAD_methods[] = {&MERHES1D_PAD_MC_AsianAlfonsi_Bates, nullptr};
+PricingMethod *MERHES1D_PAD_methods[] = {
+    &MERHES1D_PAD_MC_AsianAlfonsi_Bates, &MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates,
+    &MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates, nullptr};
 
 DynamicTest *MERHES1D_PAD_tests[] = {nullptr};
 

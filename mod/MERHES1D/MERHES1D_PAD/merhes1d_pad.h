@@ -18,5 +18,7 @@ int MERHES1D_PAD_ChkMix(Option *opt, Model *mod);
 
 // The method records, in menu order.
 extern PricingMethod MERHES1D_PAD_MC_AsianAlfonsi_Bates;
+extern PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates;
+extern PricingMethod MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates;
 
 #endif

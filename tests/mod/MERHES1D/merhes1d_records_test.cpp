@@ -71,16 +71,30 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
 
-  const char *std_names[] = {
-      "CF_Call_MerHes", "CF_Put_MerHes",    "CF_Carr_MertonHeston", "CF_Attari_MerHes",
-      "MC_Polynomial",  "MC_Alfonsi_Bates", "MC_HybridTree",        "FD_BRIANICARAMELLINOZANETTE",
-      "AP_Alos_Bates"};
-  ASSERT_EQ(length(MERHES1D_STD_methods), 9);
-  for (int i = 0; i < 9; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
+  const char *std_names[] = {"CF_Call_MerHes",
+                             "CF_Put_MerHes",
+                             "CF_Carr_MertonHeston",
+                             "CF_Attari_MerHes",
+                             "MC_Polynomial",
+                             "MC_Alfonsi_Bates",
+                             "MC_HybridTree",
+                             "FD_BRIANICARAMELLINOZANETTE",
+                             "MC_AM_Alfonsi_LongstaffSchwartz_Bates",
+                             "MC_AM_Alfonsi_AndersenBroadie_MerHes",
+                             "AP_Alos_Bates"};
+  ASSERT_EQ(length(MERHES1D_STD_methods), 11);
+  for (int i = 0; i < 11; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
   ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
   EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
-  ASSERT_EQ(length(MERHES1D_PAD_methods), 1);
+  ASSERT_EQ(length(MERHES1D_PAD_methods), 3);
   EXPECT_STREQ(MERHES1D_PAD_methods[0]->Name, "MC_Alfonsi_Asian_Bates");
+  EXPECT_STREQ(MERHES1D_PAD_methods[1]->Name, "MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates");
+  EXPECT_STREQ(MERHES1D_PAD_methods[2]->Name, "MC_Am_Asian_Alfonsi_AndersenBroadie_Bates");
+  EXPECT_STREQ(MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates.HelpDocName,
+               "mc_am_alfonsi_longstaffschwartz_merhes");
+  EXPECT_STREQ(MERHES1D_PAD_methods[1]->HelpDocName,
+               "mc_am_asian_alfonsi_longstaffschwartz_merhes");
+  EXPECT_STREQ(MERHES1D_PAD_methods[2]->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
   EXPECT_STREQ(MERHES1D_PAD_methods[0]->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
   EXPECT_STREQ(MERHES1D_STD_CF_CallMertonHeston.HelpDocName, "cf_call_merhes");
   EXPECT_STREQ(MERHES1D_STD_CF_CarrMertonHeston.HelpDocName, "cf_call_merhes");
