@@ -21,6 +21,9 @@ constexpr int kMaxHalfSize = 1 << 28;
 // Vectors of 2M doubles alive at once in a pricing (operators, factors,
 // tables and the factorisation's work arrays).
 constexpr long long kVectorsPerPricing = 16;
+// Largest |omega| M h, the log of the damping weight at the edges of the
+// grid, at which the prices keep their accuracy.
+constexpr double kMaxDampedHalfRange = 9.0;
 
 struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -87,6 +90,16 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
                                 ? std::numeric_limits<std::size_t>::max()
                                 : quorvel_bytes(kVectorsPerPricing * (2LL * M + 2), sizeof(double));
   if (const int err = quorvel_check_budget(bytes)) return err;
+  // The damped tables span a factor exp(2 |omega| M h) from one edge of the
+  // grid to the other; beyond exp(2 kMaxDampedHalfRange) the small tails of
+  // the factors, wrapped around the periodic grid, carry the far edge's
+  // values into the prices.
+  if (std::fabs(omega) * M * h > kMaxDampedHalfRange) {
+    Fprintf(0,
+            "The damped log-price grid is too wide: lower the scale of the log-price range or "
+            "the space discretization step\n");
+    return COMPUTATION_FAILED;
+  }
   const int N = 2 * M;
   ops->M = M;
   ops->dt = maturity / steps;

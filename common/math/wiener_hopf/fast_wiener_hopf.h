@@ -31,7 +31,9 @@
 // common/error_msg.h is returned: UNTREATED_CASE for an exponent code other
 // than 1 to 4, a spacing h or a maturity that is not positive and finite,
 // STEP_NUMBER_TOO_SMALL for steps < 1, MEMORY_ALLOCATION_FAILURE when the
-// grid is over the memory budget.
+// grid is over the memory budget, COMPUTATION_FAILED (after a line on the
+// screen) when |omega| M h > 9: the damping weights then span more than
+// exp(18) over the grid and the prices lose their accuracy.
 #ifndef QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 #define QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 

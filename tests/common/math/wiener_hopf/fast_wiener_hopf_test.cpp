@@ -254,6 +254,35 @@ TEST(FastWienerHopf, InputsTheGridCannotBeBuiltFromAreRefused) {
   EXPECT_EQ(b.status, MEMORY_ALLOCATION_FAILURE);
 }
 
+double crr_american_put(double S, double K, double T, double r, double d, double sigma, int n);
+
+// The damping weights span exp(2 |omega| M h) over the grid: a range of
+// scale 8 at spacing 0.01 (|omega| M h = 20 for a put) is refused with a
+// line on the screen instead of priced from the far edge's rounding, while
+// scale 3 at spacing 0.002 (|omega| M h = 8.2) prices.
+TEST(FastWienerHopf, TooWideADampedGridIsRefused) {
+  struct Case {
+    double scale, h;
+    int status;
+  } cases[] = {{8.0, 0.01, COMPUTATION_FAILED}, {2.0, 0.1, COMPUTATION_FAILED}, {3.0, 0.002, 0}};
+  for (const Case &c : cases) {
+    Result put, doc;
+    const std::string out = stdout_of([&] {
+      put = american(kBS, kMarket, 0, 20, c.h, c.scale, 100.0);
+      doc = barrier(kBS, kMarket, 0, 1, 20, c.h, c.scale, 100.0, 90.0, 0.0);
+    });
+    EXPECT_EQ(put.status, c.status) << c.scale << " " << c.h;
+    EXPECT_EQ(doc.status, c.status) << c.scale << " " << c.h;
+    if (c.status != 0) {
+      EXPECT_EQ(put.price, 0.0);
+      EXPECT_EQ(doc.delta, 0.0);
+      EXPECT_NE(out.find("too wide"), std::string::npos);
+    } else {
+      EXPECT_NEAR(put.price, crr_american_put(100, 100, 1, kMarket.r, 0, 0.2, 2000), 0.1);
+    }
+  }
+}
+
 // The down-and-out call of the inputs converges to the closed form,
 // with a smaller error on the finer grid.
 TEST(FastWienerHopf, DownOutCallConvergesToTheClosedForm) {
