@@ -127,8 +127,9 @@ Inputs inputs_for(const Model &m, const Market &mk, bool down_side) {
   return in;
 }
 
-// The Variance Gamma methods give order 1 to the factor side of the sign of
-// the drift.
+// The Variance Gamma methods pass order 1 for the factor side of the sign of
+// the drift (the kit factorises the Variance Gamma grid symbol without
+// regularisers and does not read them).
 Model with_market_orders(Model m, const Market &mk) {
   if (m.code == 3) {
     const double mu = mk.r - mk.d + m.psi(-I).real();
@@ -407,11 +408,7 @@ TEST(FastWienerHopfAmerican, LognormalPutAgainstABinomialTreeAndTheEuropeanPut) 
 }
 
 // Without dividend an American call is never exercised early: its price is
-// the European call of the model; with a dividend it is worth more. (With a
-// negative drift in its exponent, the Variance Gamma case loses accuracy
-// when the time step is made much finer than the grid: its one-sided
-// regulariser no longer matches the symbol on the grid. The step counts here
-// stay in the range the methods use.)
+// the European call of the model; with a dividend it is worth more.
 TEST(FastWienerHopfAmerican, CallWithoutDividendIsTheEuropeanCall) {
   const Market mk{100.0, 0.05, 0.0, 0.5};
   const Model models[] = {kBS,
