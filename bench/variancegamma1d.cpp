@@ -1,5 +1,6 @@
 // The Variance Gamma methods at their default sizes on the model's default
 // parameters (spot 100, strike 100, one year): European and American puts,
+// the American call,
 // the American digital at strike 110 and the down-and-out call with barrier
 // 90. Each pricing is checked once after its loop against the Fourier
 // price of the same European option or against a wide band.
@@ -60,6 +61,14 @@ void BM_FD_PutEuro(benchmark::State &s) {
 void BM_Tree_PutEuro(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, kEuroPut - 0.03, kEuroPut + 0.03);
 }
+// The American put lies within 5e-3 of the tree's 4.6145 at the defaults;
+// without dividends the American call is the European call 12.377135.
+void BM_FastWH_PutAmer(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer, 4.6095, 4.6195);
+}
+void BM_FastWH_CallAmer(benchmark::State &s) {
+  price(s, VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_CallAmer, 12.373, 12.381);
+}
 void BM_BackwardFourier_PutAmer(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer, 4.5, 4.7);
 }
@@ -104,6 +113,8 @@ BENCHMARK(BM_Carr_PutEuro)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cosine_PutEuro)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FD_PutEuro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tree_PutEuro)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastWH_PutAmer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastWH_CallAmer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackwardFourier_PutAmer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FD_PutAmer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tree_PutAmer)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 # The Variance Gamma model from a batch file: a European put by the Fourier
 # and cosine methods (the same price), a down-and-out call with its barrier
-# and rebate set, and a model without a finite mean price, which every
-# method refuses with a non-zero status and a message instead of a number.
+# and rebate set, American puts and calls by fast Wiener-Hopf (the put within
+# 5e-3 of the tree's 4.6145 at the defaults, the call the European call
+# 12.3771 without dividends), and a model without a finite mean price, which
+# every method refuses with a non-zero status and a message instead of a
+# number.
 . "$2/common.inc"
 printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nopt PutEuro\nm Payoff Strike 100\nAP_Carr_VG\nma\nAP_CosineFilter_VG\n' > put.in
 run_cli out.txt '' put.in
@@ -14,6 +17,14 @@ printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nopt CallDownOutEuro\nm Limit 90\nm Re
 run_cli out.txt '' bar.in
 [ $status -eq 0 ] || { cat out.txt; fail "barrier: status $status"; }
 grep -qE '^Price: 11\.7' out.txt || { cat out.txt; fail "barrier: price"; }
+
+for case in "PutAmer 4.61" "CallAmer 12.37"; do
+  set -- $case
+  printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nopt %s\nAP_FastWH_VG\n' "$1" > amer.in
+  run_cli out.txt '' amer.in
+  [ $status -eq 0 ] || { cat out.txt; fail "$1: status $status"; }
+  grep -qF "Price: $2" out.txt || { cat out.txt; fail "$1: price, expected $2..."; }
+done
 
 printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nm Theta 5\nm Kappa 0.5\nopt PutEuro\nAP_Carr_VG\n' > bad.in
 run_cli out.txt '' bad.in

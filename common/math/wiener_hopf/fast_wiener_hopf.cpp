@@ -21,10 +21,51 @@ constexpr int kMaxHalfSize = 1 << 28;
 // Vectors of 2M doubles alive at once in a pricing (operators, factors,
 // tables and the factorisation's work arrays).
 constexpr long long kVectorsPerPricing = 16;
+// Largest |omega| M h, the log of the damping weight at the edges of the
+// grid, at which the prices keep their accuracy.
+constexpr double kMaxDampedHalfRange = 9.0;
 
 struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
 };
+
+// One implicit step of the damped Variance Gamma process killed at rate q,
+// q/(q + C [log z - log(-lm lp)] - i mu1 D(xi)), z = -(lm + i xi)(lp + i xi),
+// packed on the grid of 2M points at spacing h. The drift mu1 left in the
+// exponent enters through the fourth-order central difference
+// D(xi) = (8 sin(xi h) - sin(2 xi h))/(6 h) instead of the exact xi: the
+// process has no diffusion, and a drift that moves the price by far less
+// than h over one step would otherwise keep the symbol's imaginary part
+// large up to the highest frequency of the grid, where the packed layout
+// cannot hold it; the two factors would then ring over the whole grid and
+// the exercise floor between them would turn that ringing into a bias. The
+// difference vanishes at the highest frequency, so the symbol is smooth on
+// the periodic frequency grid and its factors are one-sided kernels.
+void variance_gamma_step_symbol(int M, double h, double q, double mu1, double lm, double lp,
+                                double C, std::vector<double> *phi) {
+  const int N = 2 * M;
+  const double base = std::log(-lm * lp);
+  auto symbol = [&](double xi, double *re, double *im) {
+    const double rz = xi * xi - lm * lp, iz = -(lm + lp) * xi;
+    const double Zr = q + C * (0.5 * std::log(rz * rz + iz * iz) - base);
+    const double Zi = C * std::atan(iz / rz) -
+                      mu1 * (8.0 * std::sin(xi * h) - std::sin(2.0 * xi * h)) / (6.0 * h);
+    const double m2 = Zr * Zr + Zi * Zi;
+    *re = q * Zr / m2;
+    *im = -q * Zi / m2;
+  };
+  phi->assign(N, 0.0);
+  (*phi)[0] = 1.0;
+  const double dxi = M_PI / (M * h);
+  double re, im;
+  symbol(-M * dxi, &re, &im);
+  (*phi)[1] = re;
+  for (int k = 1; k < M; ++k) {
+    symbol(-k * dxi, &re, &im);
+    (*phi)[2 * k] = re;
+    (*phi)[2 * k + 1] = im;
+  }
+}
 
 }  // namespace
 
@@ -49,6 +90,16 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
                                 ? std::numeric_limits<std::size_t>::max()
                                 : quorvel_bytes(kVectorsPerPricing * (2LL * M + 2), sizeof(double));
   if (const int err = quorvel_check_budget(bytes)) return err;
+  // The damped tables span a factor exp(2 |omega| M h) from one edge of the
+  // grid to the other; beyond exp(2 kMaxDampedHalfRange) the small tails of
+  // the factors, wrapped around the periodic grid, carry the far edge's
+  // values into the prices.
+  if (std::fabs(omega) * M * h > kMaxDampedHalfRange) {
+    Fprintf(0,
+            "The damped log-price grid is too wide: lower the scale of the log-price range or "
+            "the space discretization step\n");
+    return COMPUTATION_FAILED;
+  }
   const int N = 2 * M;
   ops->M = M;
   ops->dt = maturity / steps;
@@ -91,11 +142,28 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
   std::unique_ptr<KovaVect, VectDeleter> P(kova_vect_create_from_zero(N + 2));
   std::unique_ptr<KovaVect, VectDeleter> Q(kova_vect_create_from_zero(N + 2));
   if (!work || !copy || !P || !Q) return MEMORY_ALLOCATION_FAILURE;
-  findcoef(model, M, work.get(), mu1, diffusion, lm, lp, nu_plus, order_plus_side, cp, cm, ops->q,
-           h);
-  ops->phi.assign(work->array + 1, work->array + 1 + N);
+  if (model == 3) {
+    variance_gamma_step_symbol(M, h, ops->q, mu1, lm, lp, c_minus, &ops->phi);
+  } else {
+    findcoef(model, M, work.get(), mu1, diffusion, lm, lp, nu_plus, order_plus_side, cp, cm, ops->q,
+             h);
+    ops->phi.assign(work->array + 1, work->array + 1 + N);
+  }
   for (int j = 0; j < N; ++j) copy->array[j] = ops->phi[j];
-  findfactor(M, copy.get(), P.get(), Q.get(), order_plus_side, nu_plus, h, lp, lm);
+  // The pure-jump symbols (codes 1 to 3) are factorised as they stand on the
+  // grid. One step of a process without diffusion moves the price by little
+  // against the killing 1/dt, so up to the highest frequency of the grid the
+  // symbol stays close to 1 and nearly real. A regulariser of the symbol's
+  // order at infinity, (1 + i xi/lambda)^e, is still far from its asymptote
+  // there and gives each factor an imaginary part of the order of 1 at the
+  // highest frequency, which the packed layout drops: the factors would ring
+  // over the whole grid on both sides, and the exercise floor or the
+  // knock-out between them would turn the ringing into a bias. The Kou
+  // exponent keeps its regularisers: its diffusion makes the symbol small
+  // at the highest frequency, where its factors stay small as well.
+  const bool regularised = model == 4;
+  findfactor(M, copy.get(), P.get(), Q.get(), regularised ? order_plus_side : 0.0,
+             regularised ? nu_plus : 0.0, h, lp, lm);
 
   const KovaVect *first = infimum_first ? P.get() : Q.get();
   const KovaVect *last = infimum_first ? Q.get() : P.get();

@@ -9,6 +9,12 @@
 // process so that the knock-out (or the exercise floor) is imposed exactly
 // between the two factors; the factors of consecutive steps merge into the
 // one-step symbol, so a step costs one forward and one inverse transform.
+// The factors are those of the symbol on the grid: the pure-jump exponents
+// (codes 1 to 3) are factorised without regularisers, and the drift left in
+// the Variance Gamma exponent enters through a fourth-order central
+// difference on the grid, so that the symbol is smooth on the periodic
+// frequency grid and each factor is a one-sided kernel (the orders nu_plus
+// and nu_minus are then not read for code 3).
 // Source terms (the rebate's interest, the American premium's generator
 // applied to the intrinsic value) are added between the two factors after
 // passing once through the first factor, so that each sees the full
@@ -25,7 +31,9 @@
 // common/error_msg.h is returned: UNTREATED_CASE for an exponent code other
 // than 1 to 4, a spacing h or a maturity that is not positive and finite,
 // STEP_NUMBER_TOO_SMALL for steps < 1, MEMORY_ALLOCATION_FAILURE when the
-// grid is over the memory budget.
+// grid is over the memory budget, COMPUTATION_FAILED (after a line on the
+// screen) when |omega| M h > 9: the damping weights then span more than
+// exp(18) over the grid and the prices lose their accuracy.
 #ifndef QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 #define QUORVEL_MATH_WIENER_HOPF_FAST_WIENER_HOPF_H
 

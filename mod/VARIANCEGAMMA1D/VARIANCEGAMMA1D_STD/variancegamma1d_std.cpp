@@ -26,7 +26,8 @@ int vg1d_check_inputs(const Vg1dInputs &in) {
 }
 
 // Menu order.
-PricingMethod *VARIANCEGAMMA1D_STD_methods[] = {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg,
+PricingMethod *VARIANCEGAMMA1D_STD_methods[] = {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg,
+                                                &VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg,
                                                 &VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg,
                                                 &VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg,
                                                 &VARIANCEGAMMA1D_STD_FD_ImpExp,

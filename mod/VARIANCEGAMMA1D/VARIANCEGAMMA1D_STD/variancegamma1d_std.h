@@ -69,6 +69,7 @@ enum Vg1dFdParam { VG_FD_STEP = 0, VG_FD_STEPS = 1, VG_FD_EXPLICIT = 2 };
 constexpr int VG_FD_DECENTERED = 1;
 
 // The method records, in menu order.
+extern PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamer_vg;
 extern PricingMethod VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg;
 extern PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg;
 extern PricingMethod VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg;

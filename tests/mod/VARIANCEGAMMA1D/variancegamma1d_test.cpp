@@ -143,13 +143,9 @@ TEST_F(Vg1d, RegisteredWithItsMethodsInMenuOrder) {
   EXPECT_EQ(lim_at, std_at + 1);
   EXPECT_EQ(pad_at, std_at + 2);
   EXPECT_LT(pad_at, kou_std);
-  const std::vector<std::string> std_names = {"AP_FastWHDig_VG",
-                                              "AP_BackwardFourierDig_VG",
-                                              "AP_BackwardFourier_VG",
-                                              "FD_ImpExp",
-                                              "AP_Carr_VG",
-                                              "AP_CosineFilter_VG",
-                                              "TR_MSS_VG"};
+  const std::vector<std::string> std_names = {
+      "AP_FastWH_VG", "AP_FastWHDig_VG", "AP_BackwardFourierDig_VG", "AP_BackwardFourier_VG",
+      "FD_ImpExp",    "AP_Carr_VG",      "AP_CosineFilter_VG",       "TR_MSS_VG"};
   for (std::size_t i = 0; i < std_names.size(); i++)
     EXPECT_EQ(VARIANCEGAMMA1D_STD_methods[i]->Name, std_names[i]);
   EXPECT_EQ(VARIANCEGAMMA1D_STD_methods[std_names.size()], nullptr);
@@ -176,6 +172,10 @@ TEST_F(Vg1d, MethodsAreOfferedTheOptionsTheyPrice) {
       {&VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer, true},
       {&VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutEuro, false},
       {&VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, true},
+      {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer, true},
+      {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_CallAmer, true},
+      {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutEuro, false},
+      {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_DigitAmer, false},
       {&VARIANCEGAMMA1D_STD_AP_fastwhamerdig_vg, &STD_DigitAmer, true},
       {&VARIANCEGAMMA1D_STD_AP_backwardfourierdig_vg, &STD_DigitEuro, false},
       // Barrier methods: by the flags.
@@ -398,6 +398,66 @@ TEST_F(Vg1d, AmericanPricesAgreeAndDominateTheEuropean) {
   EXPECT_NEAR(bfc.price, call, 0.02);
 }
 
+// Fast Wiener-Hopf American options against the backward Fourier method
+// (exercise imposed on the grid after each full step, no factorisation) on a
+// fine grid, with a delta that is the slope of the price, for a drift of the log-price that is
+// positive (the defaults), negative (a high dividend) and inside the band (-0.1, 0.1) where part of
+// it moves the grid. The put lies above the European put and converges as the grid and the time
+// step shrink; without dividends the call is the European call.
+TEST_F(Vg1d, FastWienerHopfAmericanAgreesWithBackwardFourier) {
+  struct Case {
+    double R, D, sigma, theta, kappa, K;
+  };
+  const Case cases[] = {
+      {10, 0, 0.12, -0.33, 0.16, 100}, {3, 12, 0.2, -0.1, 0.2, 95}, {5, 4, 0.2, 0.1, 0.25, 105}};
+  for (const Case &c : cases) {
+    SetUp();
+    model(VG1D_INTEREST) = c.R;
+    model(VG1D_DIVIDEND) = c.D;
+    model(VG1D_SIGMA) = c.sigma;
+    model(VG1D_THETA) = c.theta;
+    model(VG1D_KAPPA) = c.kappa;
+    for (Option *o : {&STD_PutAmer, &STD_CallAmer, &STD_PutEuro, &STD_CallEuro}) strike(o) = c.K;
+    const Run euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
+    for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
+      const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, o, {2, 0.005, 600});
+      const Run coarse = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.01, 300});
+      const Run fine = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.005, 600});
+      ASSERT_EQ(fine.status, 0);
+      ASSERT_EQ(coarse.status, 0);
+      EXPECT_NEAR(fine.price, bf.price, 5e-3) << o->Name << " " << c.R << " " << c.D;
+      EXPECT_NEAR(coarse.price, fine.price, 1e-2) << o->Name << " " << c.R << " " << c.D;
+      // The delta against a central difference of the price.
+      model(VG1D_SPOT) = 101;
+      const double up = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.01, 300}).price;
+      model(VG1D_SPOT) = 99;
+      const double down = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, o, {2, 0.01, 300}).price;
+      model(VG1D_SPOT) = 100;
+      EXPECT_NEAR(coarse.delta, (up - down) / 2, 3e-3) << o->Name << " " << c.R << " " << c.D;
+      EXPECT_NEAR(coarse.delta, fine.delta, 5e-3) << o->Name << " " << c.R << " " << c.D;
+      if (o == &STD_PutAmer) EXPECT_GT(fine.price, euro.price);
+      if (o == &STD_CallAmer && c.D == 0) {
+        const Run euro_call = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro);
+        EXPECT_NEAR(fine.price, euro_call.price, 2e-3);
+        EXPECT_NEAR(fine.delta, euro_call.delta, 2e-3);
+      }
+    }
+  }
+}
+
+// At the defaults the fast Wiener-Hopf American put agrees with the
+// backward Fourier method and the tree at their own defaults.
+TEST_F(Vg1d, FastWienerHopfAmericanPutAtTheDefaults) {
+  const Run wh = run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer);
+  const Run bf = run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_PutAmer);
+  const Run tr = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutAmer);
+  const Run euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
+  ASSERT_EQ(wh.status, 0);
+  EXPECT_NEAR(wh.price, bf.price, 5e-3);
+  EXPECT_NEAR(wh.price, tr.price, 5e-3);
+  EXPECT_GT(wh.price, euro.price);
+}
+
 // "DigitAmer" pays its rebate at once when the strike is at or below the
 // spot; above it both digital methods agree and the price lies below the
 // rebate.
@@ -480,7 +540,12 @@ TEST_F(Vg1d, SpotBeyondTheFourierGridIsRefused) {
     EXPECT_GT(wide.price, 200) << m->Name;
   }
   model(VG1D_SPOT) = 400;
-  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg, &STD_CallAmer, {2, 0.01, 20}).status,
+  for (PricingMethod *m :
+       {&VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &VARIANCEGAMMA1D_STD_AP_backwardfourieramer_vg})
+    for (Option *o : {&STD_CallAmer, &STD_PutAmer})
+      EXPECT_EQ(run(*m, o, {2, 0.01, 20}).status, COMPUTATION_FAILED) << m->Name << " " << o->Name;
+  model(VG1D_SPOT) = 20;
+  EXPECT_EQ(run(VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer, {2, 0.01, 20}).status,
             COMPUTATION_FAILED);
   model(VG1D_SPOT) = 20;
   for (PricingMethod *m :

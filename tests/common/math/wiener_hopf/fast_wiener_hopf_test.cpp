@@ -14,6 +14,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "common/math/wiener_hopf/wh_packed.h"
 #include "kova/kova_bs.h"
 
 namespace {
@@ -126,8 +127,9 @@ Inputs inputs_for(const Model &m, const Market &mk, bool down_side) {
   return in;
 }
 
-// The Variance Gamma methods give order 1 to the factor side of the sign of
-// the drift.
+// The Variance Gamma methods pass order 1 for the factor side of the sign of
+// the drift (the kit factorises the Variance Gamma grid symbol without
+// regularisers and does not read them).
 Model with_market_orders(Model m, const Market &mk) {
   if (m.code == 3) {
     const double mu = mk.r - mk.d + m.psi(-I).real();
@@ -251,6 +253,35 @@ TEST(FastWienerHopf, InputsTheGridCannotBeBuiltFromAreRefused) {
   const Result b = barrier(kBS, kMarket, 0, 1, 10, 1e-12, 2.0, 100.0, 90.0, 0.0);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(b.status, MEMORY_ALLOCATION_FAILURE);
+}
+
+double crr_american_put(double S, double K, double T, double r, double d, double sigma, int n);
+
+// The damping weights span exp(2 |omega| M h) over the grid: a range of
+// scale 8 at spacing 0.01 (|omega| M h = 20 for a put) is refused with a
+// line on the screen instead of priced from the far edge's rounding, while
+// scale 3 at spacing 0.002 (|omega| M h = 8.2) prices.
+TEST(FastWienerHopf, TooWideADampedGridIsRefused) {
+  struct Case {
+    double scale, h;
+    int status;
+  } cases[] = {{8.0, 0.01, COMPUTATION_FAILED}, {2.0, 0.1, COMPUTATION_FAILED}, {3.0, 0.002, 0}};
+  for (const Case &c : cases) {
+    Result put, doc;
+    const std::string out = stdout_of([&] {
+      put = american(kBS, kMarket, 0, 20, c.h, c.scale, 100.0);
+      doc = barrier(kBS, kMarket, 0, 1, 20, c.h, c.scale, 100.0, 90.0, 0.0);
+    });
+    EXPECT_EQ(put.status, c.status) << c.scale << " " << c.h;
+    EXPECT_EQ(doc.status, c.status) << c.scale << " " << c.h;
+    if (c.status != 0) {
+      EXPECT_EQ(put.price, 0.0);
+      EXPECT_EQ(doc.delta, 0.0);
+      EXPECT_NE(out.find("too wide"), std::string::npos);
+    } else {
+      EXPECT_NEAR(put.price, crr_american_put(100, 100, 1, kMarket.r, 0, 0.2, 2000), 0.1);
+    }
+  }
 }
 
 // The down-and-out call of the inputs converges to the closed form,
@@ -377,11 +408,7 @@ TEST(FastWienerHopfAmerican, LognormalPutAgainstABinomialTreeAndTheEuropeanPut) 
 }
 
 // Without dividend an American call is never exercised early: its price is
-// the European call of the model; with a dividend it is worth more. (With a
-// negative drift in its exponent, the Variance Gamma case loses accuracy
-// when the time step is made much finer than the grid: its one-sided
-// regulariser no longer matches the symbol on the grid. The step counts here
-// stay in the range the methods use.)
+// the European call of the model; with a dividend it is worth more.
 TEST(FastWienerHopfAmerican, CallWithoutDividendIsTheEuropeanCall) {
   const Market mk{100.0, 0.05, 0.0, 0.5};
   const Model models[] = {kBS,
@@ -404,6 +431,98 @@ TEST(FastWienerHopfAmerican, CallWithoutDividendIsTheEuropeanCall) {
     EXPECT_GT(call.price, european_call(mp, paying, 100.0)) << m.name;
     const Result put = american(m, mk, 0, 150, 0.002, 2.0, 100.0);
     EXPECT_GT(put.price, european_put(m, mk, 100.0)) << m.name;
+  }
+}
+
+// The models of the kit's callers, with drifts of both signs and one inside
+// the Variance Gamma band (-0.1, 0.1) where part of the drift moves the grid.
+std::vector<Model> every_exponent() {
+  return {kBS,
+          kou(0.15, 3.0, 25.0, 20.0, 0.4),
+          nig(0.2, -0.1, 0.2),
+          nig(0.12, -0.33, 0.16),
+          vg(0.2, 0.1, 0.2),
+          vg(0.2, -0.1, 0.2),
+          vg(0.12, -0.33, 0.16),
+          vg(0.3, 0.0, 0.5),
+          tempered_stable(0.6, 0.6, 12.0, 10.0, 0.5, 0.6),
+          tempered_stable(0.8, 0.4, 20.0, 8.0, 0.3, 0.9)};
+}
+
+// The two factors of a step are the laws of the infimum and the supremum of
+// the killed process: applied to a unit mass, the infimum factor must only
+// look down (values at or above the mass) and the supremum factor only up.
+// A factor that rings on both sides over the grid is what turns the
+// exercise floor into a bias. (The pure-jump exponents; the Kou factors keep
+// their regularisers.)
+TEST(FastWienerHopfAmerican, PureJumpFactorsAreOneSidedKernels) {
+  for (const Market &mk : {Market{100.0, std::log(1.1), 0.0, 1.0}, Market{100.0, 0.03, 0.08, 0.5}})
+    for (const Model &m0 : every_exponent()) {
+      if (m0.code == 4) continue;
+      const Model m = with_market_orders(m0, mk);
+      for (bool call : {false, true}) {
+        const Inputs in = inputs_for(m, mk, !call);
+        for (int steps : {150, 600}) {
+          WhStepOperators ops;
+          ASSERT_EQ(wh_step_operators(m.code, call, steps, in.mu, in.killing, in.omega,
+                                      m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
+                                      m.c_plus, m.c_minus, mk.T, 0.01, 2.0, &ops),
+                    0);
+          const int M = ops.M, N = 2 * M;
+          WhPackedFft fft(N);
+          // With the infimum factor first (a call), F1 looks down and F2 up.
+          for (int which = 0; which < 2; ++which) {
+            std::vector<double> v(N, 0.0);
+            v[M] = 1.0;
+            fft.forward(v.data());
+            wh_packed_mul(v.data(), which == 0 ? ops.F1.data() : ops.F2.data(), N);
+            fft.inverse(v.data());
+            const bool looks_down = (which == 0) == call;
+            double wrong = 0.0, right = 0.0;
+            for (int j = 1; j < M; ++j) {
+              const double below = std::fabs(v[M - j]), above = std::fabs(v[M + j]);
+              wrong = std::fmax(wrong, looks_down ? below : above);
+              right = std::fmax(right, looks_down ? above : below);
+            }
+            right = std::fmax(right, std::fabs(v[M]));
+            EXPECT_LT(wrong, 1e-3 * right) << m.name << " r " << mk.r << (call ? " call" : " put")
+                                           << " steps " << steps << " factor " << which + 1;
+          }
+        }
+      }
+    }
+}
+
+// Without interest or dividend an American put is never exercised early: it
+// is the European put of the model (Lewis integral). The exercise floor then only removes
+// what a factor's ringing pushes below the intrinsic value, so any ringing
+// shows as a price above the European put; the damping exponent, which only
+// conditions the grid, leaves the price where it is.
+TEST(FastWienerHopfAmerican, PutWithoutInterestIsTheEuropeanPutForEveryExponent) {
+  const Market mk{100.0, 0.0, 0.0, 0.5};
+  for (const Model &m0 : every_exponent()) {
+    const Model m = with_market_orders(m0, mk);
+    for (double K : {90.0, 110.0}) {
+      // The implicit time step errs at first order: 2 P(2N) - P(N) removes
+      // that part.
+      const Result coarse = american(m, mk, 0, 150, 0.008, 2.0, K);
+      const Result fine = american(m, mk, 0, 300, 0.008, 2.0, K);
+      ASSERT_EQ(fine.status, 0);
+      EXPECT_NEAR(2 * fine.price - coarse.price, european_put(m, mk, K), 5e-3)
+          << m.name << " K " << K;
+    }
+    // Half the damping exponent, with its own killing rate.
+    Inputs in = inputs_for(m, mk, true);
+    in.omega /= 2;
+    in.killing = mk.r + m.psi(-I * in.omega).real() -
+                 ((m.code == 3 || m.code == 4) ? in.mu * in.omega : 0.0);
+    Result half{0, -1, -1};
+    half.status =
+        fastwienerhopfamerican(m.code, 0, 150, &half.price, &half.delta, in.mu, in.killing,
+                               in.omega, mk.S, m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
+                               m.c_plus, m.c_minus, mk.r, mk.d, mk.T, 0.008, 100.0, 2.0);
+    ASSERT_EQ(half.status, 0);
+    EXPECT_NEAR(half.price, american(m, mk, 0, 150, 0.008, 2.0, 100.0).price, 5e-3) << m.name;
   }
 }
 
