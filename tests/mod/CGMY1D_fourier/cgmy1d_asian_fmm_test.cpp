@@ -248,6 +248,22 @@ TEST_F(CgmyAsianFmm, FixedPutsKeepParityOnTheMonitoringDates) {
   }
 }
 
+// A strike beyond the recursion's grid (K/S above a + grid depth, about
+// 7.7 with 5 dates): the call and its delta are 0 and the put is the
+// discounted strike less the discounted forward of the average.
+TEST_F(CgmyAsianFmm, StrikeBeyondTheGridLeavesOnlyTheForward) {
+  moderate_law();
+  sizes(fmm, 5, 200);
+  strike(&PAD_AsianCallFixedEuro) = strike(&PAD_AsianPutFixedEuro) = 1000;
+  const Run c = run(fmm, &PAD_AsianCallFixedEuro), p = run(fmm, &PAD_AsianPutFixedEuro);
+  ASSERT_EQ(c.status, 0);
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(c.price, 0.0);
+  EXPECT_EQ(c.delta, 0.0);
+  const double r = rate(model(CGMY1D_INTEREST)), S = model(CGMY1D_SPOT);
+  EXPECT_NEAR(p.price, 1000 * std::exp(-r) - S * forward(5, 1.0), 1e-9);
+}
+
 TEST_F(CgmyAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
   sizes(fmm, 4, 100);
   sizes(fm, 4, 100);
