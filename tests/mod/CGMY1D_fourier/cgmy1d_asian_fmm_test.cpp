@@ -1,6 +1,7 @@
 // CGMY discretely monitored Asian options by the Fourier-matrix recursion
 // and the Fusai-Meucci quadrature: the two against each other and against
-// the recursive Fourier-cosine scheme, parity on the same dates, the
+// the recursive Fourier-cosine scheme, one date against half a European
+// call, parity on the same dates, the
 // floating-strike call against the fixed-strike put of the dual law (share
 // measure, time reversed), an average that already covers the strike, the
 // refusals and the memory budget.
@@ -16,6 +17,7 @@
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
 
@@ -142,6 +144,25 @@ TEST_F(CgmyAsianFmm, FixedCallAgreesAcrossThreeSchemes) {
     EXPECT_NEAR(a.price, c.price, 5e-3) << K;
     EXPECT_NEAR(b.price, c.price, 2e-3) << K;
     EXPECT_NEAR(a.delta, b.delta, 1e-2) << K;
+  }
+}
+
+// One date after the spot: the average is (S0 + S_T)/2, so the fixed call
+// is half the European call of strike 2K - S0 (Lewis integral). At the
+// model's defaults and 4000 points the recursion gives 6.707088 at the
+// money against 6.707033.
+TEST_F(CgmyAsianFmm, OneDateIsHalfAEuropeanCall) {
+  moderate_law();
+  sizes(fmm, 1, 2000);
+  const double S = model(CGMY1D_SPOT);
+  const double r = rate(model(CGMY1D_INTEREST)), q = rate(model(CGMY1D_DIVIDEND));
+  for (double K : {90.0, 100.0, 115.0}) {
+    strike(&PAD_AsianCallFixedEuro) = K;
+    const Run a = run(fmm, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(a.status, 0) << a.screen;
+    const double half =
+        0.5 * cgmy_reference::lewis_call(1.0, 5.0, 10.0, 0.5, S, 2 * K - S, 1.0, r, q);
+    EXPECT_NEAR(a.price, half, 1e-3) << K;
   }
 }
 
