@@ -48,16 +48,18 @@ struct OnePeriod {
   cplx operator()(cplx u) const { return std::exp(cplx(0, 1) * u * a) * law.psi(Delta, u); }
 };
 
-// min over k of E[e^(k sign X)] e^(-k sign x): a Chernoff bound of
-// P(sign X >= sign x), the tail beyond x (sign -1 the lower tail, +1 the
-// upper one), over ten exponents below the largest exponential moment.
-double tail_bound(const OnePeriod &phi0, double x, int sign, double moment) {
-  const double step = std::isfinite(moment) ? std::min(1.0, 0.9 * moment / 10) : 1.0;
+// min over k of E[e^((tilt + k sign) X)] e^(-k sign x): a Chernoff bound of
+// E[e^(tilt X); sign X >= sign x], the tail beyond x weighted by e^(tilt X)
+// (sign -1 the lower tail, +1 the upper one), over ten exponents below the
+// largest exponential moment left beyond the tilt.
+double tail_bound(const OnePeriod &phi0, double x, int sign, double moment, double tilt) {
+  const double room = moment - sign * tilt;
+  const double step = std::isfinite(room) ? std::min(1.0, 0.9 * room / 10) : 1.0;
   double best = INFINITY;
   for (int k = 1; k <= 10; k++) {
     const double kk = k * step;
-    // E[e^(kk sign X)] = phi0(-i kk sign).
-    const double m = phi0(cplx(0, -sign * kk)).real();
+    // E[e^((tilt + kk sign) X)] = phi0(-i (tilt + kk sign)).
+    const double m = phi0(cplx(0, -(tilt + sign * kk))).real();
     const double b = m * std::exp(-sign * kk * x);
     if (std::isfinite(b) && b >= 0) best = std::min(best, b);
   }
@@ -98,15 +100,22 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
 
     // Range of the one-period log-return from Chernoff bounds of its tails.
     const OnePeriod phi(law, r, d, Delta), phi0(law, r, 0.0, Delta);
-    const double mu = Delta * (r - law.sigma * law.sigma / 2 -
+    const bool own_moments = std::isfinite(law.mean_rate) && std::isfinite(law.var_rate);
+    const double mu =
+        own_moments ? Delta * (r + law.mean_rate)
+                    : Delta * (r - law.sigma * law.sigma / 2 -
                                law.lambda * (law.mean_exp_jump - 1) + law.lambda * law.mean_jump);
-    const double s = std::sqrt(Delta * (law.sigma * law.sigma + law.lambda * law.mean_sq_jump));
+    const double s =
+        own_moments ? std::sqrt(Delta * law.var_rate)
+                    : std::sqrt(Delta * (law.sigma * law.sigma + law.lambda * law.mean_sq_jump));
     double lo = mu - 5 * s, hi = mu + 5 * s;
     int j = 6;
-    while (tail_bound(phi0, lo, -1, law.down_moment) > 1e-8 && j < kMaxWidening) lo = mu - j++ * s;
+    while (tail_bound(phi0, lo, -1, law.down_moment, law.tail_tilt) > 1e-8 && j < kMaxWidening)
+      lo = mu - j++ * s;
     const bool lo_found = j < kMaxWidening;
     j = 6;
-    while (tail_bound(phi0, hi, 1, law.up_moment) > 1e-8 && j < kMaxWidening) hi = mu + j++ * s;
+    while (tail_bound(phi0, hi, 1, law.up_moment, law.tail_tilt) > 1e-8 && j < kMaxWidening)
+      hi = mu + j++ * s;
     if (!lo_found || j >= kMaxWidening || !std::isfinite(lo) || !std::isfinite(hi)) {
       Fprintf(0, "The range of the one-period return could not be bounded\n");
       return COMPUTATION_FAILED;
@@ -166,7 +175,10 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
 
     // The banded operator, only its band stored: row rho (node y = x_rho,
     // the nodes below 0 for a fixed strike) holds the columns with
-    // |log(y/(x_j - b))| <= R.
+    // lo <= log(y/(x_j - b)) <= hi. The cut is the return's own range, not
+    // the symmetric table range: the kernel weighs the density at z by
+    // about e^z, which would lift the table's round-off far in the upper
+    // half of a skewed law's table into a visible error.
     const int rows = n;
     std::vector<int> first(rows, 0);
     std::vector<std::vector<double>> band(rows);
@@ -177,7 +189,7 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
       const double y = x[row];
       int col = start;
       auto z_of = [&](int jj) { return std::log(y / (x[jj] - b)); };
-      while (col < G && std::fabs(z_of(col)) > R) col++;
+      while (col < G && !(z_of(col) >= lo && z_of(col) <= hi)) col++;
       if (col >= G) {
         first[row] = start;
         continue;
@@ -185,7 +197,7 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
       first[row] = col;
       start = col;
       int end = col;
-      while (end < G && std::fabs(z_of(end)) <= R) end++;
+      while (end < G && z_of(end) >= lo && z_of(end) <= hi) end++;
       stored += end - col;
       quorvel_reserve(quorvel_bytes(static_cast<long long>(stored), sizeof(double)));
       std::vector<double> &coef = band[row];

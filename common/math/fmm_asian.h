@@ -13,6 +13,7 @@
 #ifndef QUORVEL_MATH_FMM_ASIAN_H
 #define QUORVEL_MATH_FMM_ASIAN_H
 
+#include <cmath>
 #include <complex>
 #include <functional>
 
@@ -27,8 +28,21 @@ struct FmmAsianLaw {
   double mean_jump;      // E[Y]
   double mean_sq_jump;   // E[Y^2]
   // E[e^(kY)] is finite for -down_moment < k < up_moment (infinity when
-  // every exponential moment exists).
+  // every exponential moment exists). For a law given by mean_rate and
+  // var_rate, the same bounds for the increment itself.
   double up_moment, down_moment;
+  // A pure-jump law (or any other) may give the mean and the variance of its
+  // log-return per unit time directly, the mean under the pricing measure at
+  // zero interest and dividend rates; when both are finite they place the
+  // density's range instead of sigma, lambda and the jump moments.
+  double mean_rate = NAN, var_rate = NAN;
+  // The tails of the one-period return are cut where their mass weighted by
+  // e^(tail_tilt X) falls below the tolerance. One step of the recursion
+  // integrates e^X V(y e^(-X) + b) with V increasing and V(y e^(-X) + b) <=
+  // V(b) in either tail, so tail_tilt = 1 bounds exactly what the cut
+  // leaves out; it keeps the range finite for a law whose plain lower tail
+  // decays too slowly for a Chernoff bound (a small exponential moment G).
+  double tail_tilt = 0;
 };
 
 struct FmmAsianInputs {

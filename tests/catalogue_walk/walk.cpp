@@ -201,6 +201,10 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"MER1D", "AP_FixedAsian_FusaiMeucci_Mer", "m Nb.of Integration Points  400"},
       {"KOU1D", "AP_Asian_FMM_KOU", "m Nb.of Integration Points  400"},
       {"KOU1D", "AP_FixedAsian_FusaiMeucci_Kou", "m Nb.of Integration Points  400"},
+      {"NIG1D", "AP_Asian_FMM_NIG", "m Nb.of Integration Points  400"},
+      {"NIG1D", "AP_FixedAsian_FusaiMeucci_NIG", "m Nb.of Integration Points  400"},
+      {"CGMY1D", "AP_Asian_FMM_CGMY", "m Nb.of Integration Points  400"},
+      {"CGMY1D", "AP_FixedAsian_FusaiMeucci_CGMY", "m Nb.of Integration Points  400"},
       // The Variance Gamma finite differences: the grid step is a real
       // parameter, and the stable time step shrinks with it.
       {"VARIANCEGAMMA1D", "FD_ImpExp", "m Space Discretization Step 0.01"},

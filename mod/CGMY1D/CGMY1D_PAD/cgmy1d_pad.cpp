@@ -1,6 +1,7 @@
 // The pricing record CGMY1D_PAD and its consistency check.
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 
+#include "common/error_msg.h"
 #include "mod/lim_checks/lim_chkmix.h"
 
 int CGMY1D_PAD_ChkMix(Option *opt, Model *mod) {
@@ -9,9 +10,21 @@ int CGMY1D_PAD_ChkMix(Option *opt, Model *mod) {
                                  m[CGMY1D_SPOT].Vvalue.V_DOUBLE);
 }
 
+int cgmy1d_pad_law_check(const Cgmy1dModelInputs &m) {
+  const char *bad = !(m.C > 0)                          ? "C must be positive"
+                    : !(m.G > 0)                        ? "G must be positive"
+                    : !(m.M > 1)                        ? "M must exceed 1"
+                    : !(m.Y > 0 && m.Y < 2 && m.Y != 1) ? "Y must lie in (0, 2) and differ from 1"
+                                                        : nullptr;
+  if (bad == nullptr) return 0;
+  Fprintf(0, "%s for this Asian pricer\n", bad);
+  return COMPUTATION_FAILED;
+}
+
 // Menu order.
-PricingMethod *CGMY1D_PAD_methods[] = {&CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
-                                       &CGMY1D_PAD_AP_WH_Lookback, nullptr};
+PricingMethod *CGMY1D_PAD_methods[] = {
+    &CGMY1D_PAD_AP_Asian_FMMCGMY, &CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY,
+    &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, &CGMY1D_PAD_AP_WH_Lookback, nullptr};
 
 DynamicTest *CGMY1D_PAD_tests[] = {nullptr};
 

@@ -9,8 +9,9 @@ int NIG1D_PAD_ChkMix(Option *opt, Model *mod) {
                                  m[NIG1D_SPOT].Vvalue.V_DOUBLE);
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *NIG1D_PAD_methods[] = {nullptr};
+// Menu order.
+PricingMethod *NIG1D_PAD_methods[] = {&NIG1D_PAD_AP_Asian_FMMNIG,
+                                      &NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG, nullptr};
 
 DynamicTest *NIG1D_PAD_tests[] = {nullptr};
 
