@@ -9,8 +9,10 @@ int NIG1D_PAD_ChkMix(Option *opt, Model *mod) {
                                  m[NIG1D_SPOT].Vvalue.V_DOUBLE);
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *NIG1D_PAD_methods[] = {nullptr};
+// Menu order.
+PricingMethod *NIG1D_PAD_methods[] = {&NIG1D_PAD_MC_Nig_Fixed, &NIG1D_PAD_MC_Nig_Floating,
+                                      &NIG1D_PAD_MC_NIG_FixedAsian, &NIG1D_PAD_MC_NIG_FloatingAsian,
+                                      nullptr};
 
 DynamicTest *NIG1D_PAD_tests[] = {nullptr};
 

@@ -14,4 +14,10 @@ extern DynamicTest *NIG1D_PAD_tests[];
 // running maximum (averages: the date only).
 int NIG1D_PAD_ChkMix(Option *opt, Model *mod);
 
+// The method records, in menu order.
+extern PricingMethod NIG1D_PAD_MC_Nig_Fixed;
+extern PricingMethod NIG1D_PAD_MC_Nig_Floating;
+extern PricingMethod NIG1D_PAD_MC_NIG_FixedAsian;
+extern PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian;
+
 #endif
