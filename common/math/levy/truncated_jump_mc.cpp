@@ -15,10 +15,24 @@ namespace {
 constexpr double kZ95 = 1.96;
 
 // Sums over the paths of a value P, a control Y of known mean and a delta
-// estimate D.
+// estimate D, each taken from the first path's value: the variances and
+// the covariance do not change, and a value that hardly varies around a
+// large level (a floor above every path) keeps its small or zero variance
+// instead of the rounding of the squares of the level.
 struct CvSums {
   double P = 0, P2 = 0, Y = 0, Y2 = 0, PY = 0, D = 0, D2 = 0;
+  double P0 = 0, Y0 = 0, D0 = 0;
+  bool first = true;
   void add(double p, double y, double d) {
+    if (first) {
+      P0 = p;
+      Y0 = y;
+      D0 = d;
+      first = false;
+    }
+    p -= P0;
+    y -= Y0;
+    d -= D0;
     P += p;
     P2 += p * p;
     Y += y;
@@ -30,7 +44,10 @@ struct CvSums {
 };
 
 // The control-variate estimate of E[P] and the half-width of its interval,
-// with the sample variance of D.
+// with the mean and the sample variance of D:
+//   cov = sum(P Y)/n - sum(P) sum(Y)/n^2, var with n - 1,
+//   CV = mean(P) - (mean(Y) - EY) cov/var_Y,
+//   error = 1.96 sqrt((1 - rho^2) var_P)/sqrt(n).
 struct CvEstimate {
   double cv, error, mean_D, var_D;
 };
@@ -44,13 +61,13 @@ CvEstimate estimate(const CvSums &s, double n, double EY) {
   // value (var_P = 0) or a constant control gives a zero or plain error
   // rather than 0/0.
   double residual = var_P;
-  e.cv = s.P / n;
+  e.cv = s.P0 + s.P / n;
   if (var_Y > 0.0) {
-    e.cv -= (s.Y / n - EY) * cov / var_Y;
+    e.cv -= (s.Y0 + s.Y / n - EY) * cov / var_Y;
     residual = std::max(0.0, var_P - cov * cov / var_Y);
   }
   e.error = kZ95 * std::sqrt(residual) / std::sqrt(n);
-  e.mean_D = s.D / n;
+  e.mean_D = s.D0 + s.D / n;
   e.var_D = std::max(0.0, (s.D2 - s.D * s.D / n) / (n - 1.0));
   return e;
 }

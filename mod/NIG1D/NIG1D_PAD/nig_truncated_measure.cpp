@@ -46,8 +46,13 @@ double jump_generator_NIG(const std::vector<double> &F, const std::vector<double
 }
 
 double NigJumpTables::size_from_uniform(bool positive, double U) const {
-  return positive ? jump_generator_NIG(F_pos, x, K, U, alpha, beta)
-                  : jump_generator_NIG(F_neg, x, K, U, alpha, -beta);
+  if (U >= 1.0) return x[K];
+  const std::vector<double> &F = positive ? F_pos : F_neg;
+  const double u = U * F[K];
+  const int k = truncated_jump_cell(F.data(), K, u);
+  const double excess = u - F[k];
+  if (!(excess > 0.0)) return x[k];
+  return 1.0 / (1.0 / x[k] - excess / (positive ? lead_pos : lead_neg)[k]);
 }
 
 void nig_pad_mc_warn(const char *function, const NigShape &s) {
@@ -102,7 +107,7 @@ int nig_truncated_law(const NigShape &s, double growth, double L, NigJumpTables 
   }
   return quorvel_guard([&]() -> int {
     const int K = kNigPadTableCells;
-    quorvel_reserve(quorvel_bytes(3LL * (K + 1), sizeof(double)));
+    quorvel_reserve(quorvel_bytes(5LL * (K + 1), sizeof(double)));
     tab->eps = eps;
     tab->x_max = x_max;
     tab->alpha = alpha;
@@ -111,13 +116,22 @@ int nig_truncated_law(const NigShape &s, double growth, double L, NigJumpTables 
     tab->x.assign(K + 1, 0.0);
     tab->F_pos.assign(K + 1, 0.0);
     tab->F_neg.assign(K + 1, 0.0);
+    tab->lead_pos.assign(K + 1, 0.0);
+    tab->lead_neg.assign(K + 1, 0.0);
     const double dx = (x_max - eps) / K;
-    for (int k = 0; k <= K; k++) tab->x[k] = eps + k * dx;
+    for (int k = 0; k <= K; k++) {
+      const double xk = eps + k * dx;
+      tab->x[k] = xk;
+      // One Bessel function serves both sides.
+      const double k1 = kova_bessel_k_scaled(1.0, alpha * xk);
+      tab->lead_pos[k] = std::exp((beta - alpha) * xk) * k1 * xk;
+      tab->lead_neg[k] = std::exp((-beta - alpha) * xk) * k1 * xk;
+    }
     for (int k = 1; k <= K; k++) {
       const double xl = tab->x[k - 1];
       const double w = xl * (1.0 / xl - 1.0 / tab->x[k]);
-      tab->F_pos[k] = tab->F_pos[k - 1] + tilted_k1(alpha, beta, xl) * w;
-      tab->F_neg[k] = tab->F_neg[k - 1] + tilted_k1(alpha, -beta, xl) * w;
+      tab->F_pos[k] = tab->F_pos[k - 1] + tab->lead_pos[k - 1] / xl * w;
+      tab->F_neg[k] = tab->F_neg[k - 1] + tab->lead_neg[k - 1] / xl * w;
     }
     law->lambda_pos = delta * alpha * tab->F_pos[K] / M_PI;
     law->lambda_neg = delta * alpha * tab->F_neg[K] / M_PI;

@@ -30,6 +30,10 @@ class NigJumpTables : public TruncatedJumpSizes {
   double eps = 0, x_max = 0, alpha = 0, beta = 0;
   int K = 0;
   std::vector<double> x, F_pos, F_neg;
+  // e^(b' x_k) K1(alpha x_k) x_k of each side: the factor frozen on cell k,
+  // kept so that a draw needs no Bessel function.
+  std::vector<double> lead_pos, lead_neg;
+  // As jump_generator_NIG on the side's table, with the kept factor.
   double size_from_uniform(bool positive, double U) const override;
 };
 
