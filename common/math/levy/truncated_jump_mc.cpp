@@ -143,6 +143,19 @@ int finish(LevyPadMcResult *out) {
   return quorvel_finite({out->price, out->delta, out->price_error, out->delta_error});
 }
 
+// The jump-time buffers of one path grow as needed (the number of jumps is
+// Poisson); sized against the memory budget at four times their mean, and
+// reserved at twice it.
+void reserve_jump_times(const TruncatedLevyLaw &law, double T, std::vector<double> *tp,
+                        std::vector<double> *tm) {
+  const double mean_pos = law.lambda_pos * T, mean_neg = law.lambda_neg * T;
+  const double worst = 4.0 * (mean_pos + mean_neg) + 64.0;
+  if (!(worst < 1e15)) throw QuorvelOverBudget();
+  quorvel_reserve(quorvel_bytes(static_cast<long long>(worst), sizeof(double)));
+  tp->reserve(static_cast<std::size_t>(2.0 * mean_pos + 16.0));
+  tm->reserve(static_cast<std::size_t>(2.0 * mean_neg + 16.0));
+}
+
 }  // namespace
 
 double levy_asian_var_func(double x) {
@@ -231,49 +244,52 @@ int levy_lookback_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, int
   }
   const bool on_max = kind == LEVY_LOOKBACK_FIXED_CALL || kind == LEVY_LOOKBACK_FLOATING_PUT;
   std::vector<double> tp, tm;
-  CvSums sums;
-  for (long i = 0; i < in.paths; i++) {
-    levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-    levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-    const LevyGridPath path = levy_grid_path(law, T, N, tp, tm, in.generator);
-    double P, D;
-    if (on_max) {
-      // The path's maximum and that of its time reversal, X_T - min.
-      const double a = S0 * std::exp(path.max), b = S0 * std::exp(path.last - path.min);
-      P = 0.5 * disc * (std::max(phi, a) + std::max(phi, b));
-      D = 0.5 * ((a < phi ? 1.0 : 0.0) + (b < phi ? 1.0 : 0.0));
-    } else {
-      const double a = S0 * std::exp(path.min), b = S0 * std::exp(path.last - path.max);
-      P = 0.5 * disc * (std::min(phi, a) + std::min(phi, b));
-      D = 0.5 * ((phi < a ? 1.0 : 0.0) + (phi < b ? 1.0 : 0.0));
+  return quorvel_guard([&]() -> int {
+    reserve_jump_times(law, in.T, &tp, &tm);
+    CvSums sums;
+    for (long i = 0; i < in.paths; i++) {
+      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
+      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
+      const LevyGridPath path = levy_grid_path(law, T, N, tp, tm, in.generator);
+      double P, D;
+      if (on_max) {
+        // The path's maximum and that of its time reversal, X_T - min.
+        const double a = S0 * std::exp(path.max), b = S0 * std::exp(path.last - path.min);
+        P = 0.5 * disc * (std::max(phi, a) + std::max(phi, b));
+        D = 0.5 * ((a < phi ? 1.0 : 0.0) + (b < phi ? 1.0 : 0.0));
+      } else {
+        const double a = S0 * std::exp(path.min), b = S0 * std::exp(path.last - path.max);
+        P = 0.5 * disc * (std::min(phi, a) + std::min(phi, b));
+        D = 0.5 * ((phi < a ? 1.0 : 0.0) + (phi < b ? 1.0 : 0.0));
+      }
+      sums.add(P, std::exp(path.last), D);
     }
-    sums.add(P, std::exp(path.last), D);
-  }
-  const double n = static_cast<double>(in.paths);
-  const CvEstimate e = estimate(sums, n, std::exp((in.r - in.q) * T));
-  const double dK = K * disc, floor_part = phi * disc * e.mean_D;
-  switch (kind) {
-    case LEVY_LOOKBACK_FIXED_CALL:
-      out->price = f * e.cv - dK;
-      out->delta = (out->price + dK - floor_part) / S0;
-      break;
-    case LEVY_LOOKBACK_FIXED_PUT:
-      out->price = dK - f * e.cv;
-      out->delta = (out->price - dK + floor_part) / S0;
-      break;
-    case LEVY_LOOKBACK_FLOATING_CALL:
-      out->price = S0 * std::exp(-in.q * T) - f * e.cv;
-      out->delta = (out->price + floor_part) / S0;
-      break;
-    default:
-      out->price = f * e.cv - S0 * std::exp(-in.q * T);
-      out->delta = (out->price - floor_part) / S0;
-      break;
-  }
-  out->price_error = f * e.error;
-  out->delta_error =
-      (kZ95 * phi * disc * std::sqrt(e.var_D) / std::sqrt(n) + out->price_error) / S0;
-  return finish(out);
+    const double n = static_cast<double>(in.paths);
+    const CvEstimate e = estimate(sums, n, std::exp((in.r - in.q) * T));
+    const double dK = K * disc, floor_part = phi * disc * e.mean_D;
+    switch (kind) {
+      case LEVY_LOOKBACK_FIXED_CALL:
+        out->price = f * e.cv - dK;
+        out->delta = (out->price + dK - floor_part) / S0;
+        break;
+      case LEVY_LOOKBACK_FIXED_PUT:
+        out->price = dK - f * e.cv;
+        out->delta = (out->price - dK + floor_part) / S0;
+        break;
+      case LEVY_LOOKBACK_FLOATING_CALL:
+        out->price = S0 * std::exp(-in.q * T) - f * e.cv;
+        out->delta = (out->price + floor_part) / S0;
+        break;
+      default:
+        out->price = f * e.cv - S0 * std::exp(-in.q * T);
+        out->delta = (out->price - floor_part) / S0;
+        break;
+    }
+    out->price_error = f * e.error;
+    out->delta_error =
+        (kZ95 * phi * disc * std::sqrt(e.var_D) / std::sqrt(n) + out->price_error) / S0;
+    return finish(out);
+  });
 }
 
 int levy_fixed_asian_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, bool call, double K,
@@ -282,30 +298,33 @@ int levy_fixed_asian_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, 
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double disc = std::exp(-r * T);
   std::vector<double> tp, tm;
-  CvSums sums;
-  for (long i = 0; i < in.paths; i++) {
-    levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-    levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-    const AsianPath path = asian_path(law, T, tp, tm, in.generator);
-    const double A = S0 * path.integral / T;
-    const bool in_money = A < K;
-    sums.add(in_money ? disc * (K - A) : 0.0, A, in_money ? -disc * path.integral / T : 0.0);
-  }
-  const double n = static_cast<double>(in.paths);
-  const double EA = S0 * mean_growth(r - q, T);
-  const CvEstimate e = estimate(sums, n, EA);
-  out->price = e.cv;
-  out->delta = e.mean_D;
-  if (call) {
-    // (A - K)^+ = (K - A)^+ + A - K, with E[e^(-rT) A] = S0 (e^(-qT) -
-    // e^(-rT))/((r - q) T), or S0 e^(-rT) when r = q.
-    const double weight = r == q ? disc : (std::exp(-q * T) - disc) / ((r - q) * T);
-    out->price += S0 * weight - K * disc;
-    out->delta += weight;
-  }
-  out->price_error = e.error;
-  out->delta_error = kZ95 * std::sqrt(e.var_D) / std::sqrt(n);
-  return finish(out);
+  return quorvel_guard([&]() -> int {
+    reserve_jump_times(law, in.T, &tp, &tm);
+    CvSums sums;
+    for (long i = 0; i < in.paths; i++) {
+      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
+      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
+      const AsianPath path = asian_path(law, T, tp, tm, in.generator);
+      const double A = S0 * path.integral / T;
+      const bool in_money = A < K;
+      sums.add(in_money ? disc * (K - A) : 0.0, A, in_money ? -disc * path.integral / T : 0.0);
+    }
+    const double n = static_cast<double>(in.paths);
+    const double EA = S0 * mean_growth(r - q, T);
+    const CvEstimate e = estimate(sums, n, EA);
+    out->price = e.cv;
+    out->delta = e.mean_D;
+    if (call) {
+      // (A - K)^+ = (K - A)^+ + A - K, with E[e^(-rT) A] = S0 (e^(-qT) -
+      // e^(-rT))/((r - q) T), or S0 e^(-rT) when r = q.
+      const double weight = r == q ? disc : (std::exp(-q * T) - disc) / ((r - q) * T);
+      out->price += S0 * weight - K * disc;
+      out->delta += weight;
+    }
+    out->price_error = e.error;
+    out->delta_error = kZ95 * std::sqrt(e.var_D) / std::sqrt(n);
+    return finish(out);
+  });
 }
 
 int levy_floating_asian_share_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, bool call,
@@ -314,28 +333,31 @@ int levy_floating_asian_share_mc(const TruncatedLevyLaw &law, const LevyPadMcInp
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double share = std::exp(-q * T);
   std::vector<double> tp, tm;
-  CvSums sums;
-  for (long i = 0; i < in.paths; i++) {
-    levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-    levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-    const AsianPath path = asian_path(law, T, tp, tm, in.generator);
-    const double ratio = path.integral / T;
-    const double P = ratio < 1.0 ? share * S0 * (1.0 - ratio) : 0.0;
-    sums.add(P, S0 * ratio, P / S0);
-  }
-  const double n = static_cast<double>(in.paths);
-  const CvEstimate e = estimate(sums, n, S0 * mean_growth(-(r - q), T));
-  out->price = e.cv;
-  out->delta = e.mean_D;
-  if (!call && r != q) {
-    // (A - S_T)^+ = (S_T - A)^+ - S_T + A.
-    const double weight = (share - std::exp(-r * T)) / ((r - q) * T);
-    out->price += -S0 * share + S0 * weight;
-    out->delta += -share + weight;
-  }
-  out->price_error = e.error;
-  out->delta_error = kZ95 * std::sqrt(e.var_D) / std::sqrt(n);
-  return finish(out);
+  return quorvel_guard([&]() -> int {
+    reserve_jump_times(law, in.T, &tp, &tm);
+    CvSums sums;
+    for (long i = 0; i < in.paths; i++) {
+      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
+      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
+      const AsianPath path = asian_path(law, T, tp, tm, in.generator);
+      const double ratio = path.integral / T;
+      const double P = ratio < 1.0 ? share * S0 * (1.0 - ratio) : 0.0;
+      sums.add(P, S0 * ratio, P / S0);
+    }
+    const double n = static_cast<double>(in.paths);
+    const CvEstimate e = estimate(sums, n, S0 * mean_growth(-(r - q), T));
+    out->price = e.cv;
+    out->delta = e.mean_D;
+    if (!call && r != q) {
+      // (A - S_T)^+ = (S_T - A)^+ - S_T + A.
+      const double weight = (share - std::exp(-r * T)) / ((r - q) * T);
+      out->price += -S0 * share + S0 * weight;
+      out->delta += -share + weight;
+    }
+    out->price_error = e.error;
+    out->delta_error = kZ95 * std::sqrt(e.var_D) / std::sqrt(n);
+    return finish(out);
+  });
 }
 
 int levy_floating_asian_direct_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, bool call,
@@ -344,28 +366,31 @@ int levy_floating_asian_direct_mc(const TruncatedLevyLaw &law, const LevyPadMcIn
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double disc = std::exp(-r * T);
   std::vector<double> tp, tm;
-  CvSums sums;
-  for (long i = 0; i < in.paths; i++) {
-    levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-    levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-    const AsianPath path = asian_path(law, T, tp, tm, in.generator);
-    const double mean = path.integral / T, last = std::exp(path.last);
-    const double P = mean < last ? disc * S0 * (last - mean) : 0.0;
-    sums.add(P, S0 * mean, P / S0);
-  }
-  const double n = static_cast<double>(in.paths);
-  const CvEstimate e = estimate(sums, n, S0 * mean_growth(r - q, T));
-  out->price = e.cv;
-  out->delta = e.mean_D;
-  if (!call) {
-    // (A - S_T)^+ = (S_T - A)^+ - S_T + A; with r = q the last two cancel
-    // in expectation.
-    const double share = std::exp(-q * T);
-    const double weight = r == q ? disc : (share - disc) / ((r - q) * T);
-    out->price += -S0 * share + S0 * weight;
-    out->delta += -share + weight;
-  }
-  out->price_error = e.error;
-  out->delta_error = kZ95 * std::sqrt(e.var_D) / std::sqrt(n);
-  return finish(out);
+  return quorvel_guard([&]() -> int {
+    reserve_jump_times(law, in.T, &tp, &tm);
+    CvSums sums;
+    for (long i = 0; i < in.paths; i++) {
+      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
+      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
+      const AsianPath path = asian_path(law, T, tp, tm, in.generator);
+      const double mean = path.integral / T, last = std::exp(path.last);
+      const double P = mean < last ? disc * S0 * (last - mean) : 0.0;
+      sums.add(P, S0 * mean, P / S0);
+    }
+    const double n = static_cast<double>(in.paths);
+    const CvEstimate e = estimate(sums, n, S0 * mean_growth(r - q, T));
+    out->price = e.cv;
+    out->delta = e.mean_D;
+    if (!call) {
+      // (A - S_T)^+ = (S_T - A)^+ - S_T + A; with r = q the last two cancel
+      // in expectation.
+      const double share = std::exp(-q * T);
+      const double weight = r == q ? disc : (share - disc) / ((r - q) * T);
+      out->price += -S0 * share + S0 * weight;
+      out->delta += -share + weight;
+    }
+    out->price_error = e.error;
+    out->delta_error = kZ95 * std::sqrt(e.var_D) / std::sqrt(n);
+    return finish(out);
+  });
 }

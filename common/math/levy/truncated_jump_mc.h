@@ -63,7 +63,9 @@ constexpr double kLevyLookbackContinuity = 0.5826;
 
 // Every function below resets the generator (kova_rand_init(generator, 1,
 // n)) and returns 0 with *out filled, the generator's refusal when it
-// cannot be started, or COMPUTATION_FAILED when a result is not finite.
+// cannot be started, MEMORY_ALLOCATION_FAILURE when the jump-time buffers
+// (grown as needed, sized at four times the mean number of jumps) exceed
+// the memory budget, or COMPUTATION_FAILED when a result is not finite.
 // Callers have checked n >= 2, N >= 1, S0 > 0 and T > 0.
 
 // Lookback of the given kind on N steps; E the extremum observed so far

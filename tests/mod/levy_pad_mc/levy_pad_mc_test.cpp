@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <random>
@@ -500,6 +501,12 @@ TEST_F(LevyPadMc, Refusals) {
   nig(NIG1D_THETA) = 0.5;
   nig(NIG1D_KAPPA) = 1.0;
   EXPECT_NE(run(NIG1D_PAD_MC_NIG_FixedAsian, &PAD_AsianCallFixedEuro, NIG1D_model, 100).status, 0);
+  // Tables over the memory budget: refused before they are built.
+  setenv("QUORVEL_MEMORY_BUDGET", "1M", 1);
+  const int over =
+      run(CGMY1D_PAD_MC_CGMY_FloatingAsian, &PAD_AsianCallFloatingEuro, CGMY1D_model, 100).status;
+  unsetenv("QUORVEL_MEMORY_BUDGET");
+  EXPECT_EQ(over, MEMORY_ALLOCATION_FAILURE);
   // Another member's payoff: nothing written.
   const NumFunc_2 saved = *PAD_AsianCallFixedEuro.OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
   PAD_AsianCallFixedEuro.OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Compute = Call_StrikeSpot2;
