@@ -28,12 +28,12 @@ double intensity(double C, double a, double Y, double eps) {
 double CgmyJumpTables::size_from_uniform(bool positive, double U) const {
   if (U >= 1.0) return x[K];
   const std::vector<double> &F = positive ? F_pos : F_neg;
-  const double a = positive ? rate_pos : rate_neg;
   const double u = U * F[K];
   const int k = truncated_jump_cell(F.data(), K, u);
   const double excess = u - F[k];
-  const double base = std::pow(x[k], -Y);
-  return std::pow(excess > 0.0 ? base - Y * std::exp(a * x[k]) * excess : base, -1.0 / Y);
+  const double base = x_pow[k];
+  const double grow = (positive ? grow_pos : grow_neg)[k];
+  return std::pow(excess > 0.0 ? base - Y * grow * excess : base, -1.0 / Y);
 }
 
 int cgmy_pad_mc_check(const char *method, double C, double G, double M, double Y, double S0,
@@ -89,7 +89,7 @@ int cgmy_truncated_law(double C, double Mp, double Gn, double Y, double T, doubl
   }
   return quorvel_guard([&]() -> int {
     const int K = how.K;
-    quorvel_reserve(quorvel_bytes(3LL * (K + 1), sizeof(double)));
+    quorvel_reserve(quorvel_bytes(6LL * (K + 1), sizeof(double)));
     tab->eps = eps;
     tab->x_max = x_max;
     tab->Y = Y;
@@ -99,15 +99,21 @@ int cgmy_truncated_law(double C, double Mp, double Gn, double Y, double T, doubl
     tab->x.assign(K + 1, 0.0);
     tab->F_pos.assign(K + 1, 0.0);
     tab->F_neg.assign(K + 1, 0.0);
+    tab->x_pow.assign(K + 1, 0.0);
+    tab->grow_pos.assign(K + 1, 0.0);
+    tab->grow_neg.assign(K + 1, 0.0);
     const double dx = (x_max - eps) / K;
-    for (int k = 0; k <= K; k++) tab->x[k] = eps + k * dx;
-    double left = std::pow(tab->x[0], -Y);
+    for (int k = 0; k <= K; k++) {
+      const double xk = eps + k * dx;
+      tab->x[k] = xk;
+      tab->x_pow[k] = std::pow(xk, -Y);
+      tab->grow_pos[k] = std::exp(Mp * xk);
+      tab->grow_neg[k] = std::exp(Gn * xk);
+    }
     for (int k = 1; k <= K; k++) {
-      const double right = std::pow(tab->x[k], -Y);
-      const double d = (left - right) / Y;
+      const double d = (tab->x_pow[k - 1] - tab->x_pow[k]) / Y;
       tab->F_pos[k] = tab->F_pos[k - 1] + std::exp(-Mp * tab->x[k - 1]) * d;
       tab->F_neg[k] = tab->F_neg[k - 1] + std::exp(-Gn * tab->x[k - 1]) * d;
-      left = right;
     }
     law->lambda_pos = intensity(C, Mp, Y, eps);
     law->lambda_neg = intensity(C, Gn, Y, eps);

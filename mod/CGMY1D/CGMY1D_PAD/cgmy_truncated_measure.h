@@ -28,6 +28,9 @@ class CgmyJumpTables : public TruncatedJumpSizes {
   double eps = 0, x_max = 0, Y = 0, rate_pos = 0, rate_neg = 0;
   int K = 0;
   std::vector<double> x, F_pos, F_neg;
+  // x_k^(-Y), e^(M x_k) and e^(G x_k) (the sides' rates), kept so that a
+  // draw evaluates one power only.
+  std::vector<double> x_pow, grow_pos, grow_neg;
   // U = 1 gives x_K; otherwise u = U F[K] in its cell k and the size
   // (x_k^(-Y) - Y e^(a x_k) (u - F[k]))^(-1/Y).
   double size_from_uniform(bool positive, double U) const override;
