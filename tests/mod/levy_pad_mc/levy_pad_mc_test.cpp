@@ -380,9 +380,9 @@ TEST_F(LevyPadMc, AsianParity) {
       EXPECT_EQ(call.price_error, put.price_error);
       EXPECT_EQ(call.delta_error, put.delta_error);
       EXPECT_LT(put.delta, 0.0);
-      // The share-measure member's table has ten times the cells: its
-      // parity with r != q is left to the NIG member and the kit.
-      if (r != q && m.model == &CGMY1D_model) continue;
+      // The share-measure member (a table of 10^6 cells) is checked below
+      // through the kit on a smaller table.
+      if (m.model == &CGMY1D_model) continue;
       const Res fc = run(*m.floating, &PAD_AsianCallFloatingEuro, *m.model, 300);
       const Res fp = run(*m.floating, &PAD_AsianPutFloatingEuro, *m.model, 300);
       ASSERT_EQ(fc.status, 0);
@@ -392,6 +392,21 @@ TEST_F(LevyPadMc, AsianParity) {
         EXPECT_EQ(fc.price, fp.price);
         EXPECT_EQ(fc.delta, fp.delta);
       }
+    }
+    CgmyJumpTables tab;
+    TruncatedLevyLaw law{};
+    ASSERT_EQ(cgmy_truncated_law(0.0244, 0.0765 + 1.0, 7.5515 - 1.0, 1.2945, T, -(r - q),
+                                 {10.0, false, 20000}, &tab, &law),
+              0);
+    const LevyPadMcInputs in{S0, T, r, q, 0, 300};
+    LevyPadMcResult fc{}, fp{};
+    ASSERT_EQ(levy_floating_asian_share_mc(law, in, true, &fc), 0);
+    ASSERT_EQ(levy_floating_asian_share_mc(law, in, false, &fp), 0);
+    EXPECT_NEAR(fc.price - fp.price, S0 * std::exp(-q * T) - S0 * weight, 1e-9);
+    EXPECT_NEAR(fc.delta - fp.delta, std::exp(-q * T) - weight, 1e-12);
+    if (r == q) {
+      EXPECT_EQ(fc.price, fp.price);
+      EXPECT_EQ(fc.delta, fp.delta);
     }
   }
 }
