@@ -248,6 +248,36 @@ TEST_F(LevyPadMc, GridPathAppliesAJumpAtItsGridTime) {
   EXPECT_EQ(q.last, 1.0);
 }
 
+// Jump times increase strictly and stay below T, however many the Poisson
+// count gives (the buffers grow); a short maturity may hold none.
+TEST_F(LevyPadMc, JumpTimesGrowAsNeeded) {
+  ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
+  std::vector<double> times;
+  const struct {
+    double lambda, T;
+    std::size_t low, high;
+  } cases[] = {{5000.0, 1.0, 4700, 5300}, {2.0, 1e-4, 0, 2}};
+  for (const auto &c : cases) {
+    levy_jump_times(c.lambda, c.T, 0, &times);
+    EXPECT_GE(times.size(), c.low);
+    EXPECT_LE(times.size(), c.high);
+    for (std::size_t i = 0; i < times.size(); i++) {
+      EXPECT_LT(times[i], c.T);
+      if (i > 0) {
+        EXPECT_GT(times[i], times[i - 1]);
+      }
+    }
+  }
+  // The NIG threshold does not depend on T: at T = 0.001 a path expects
+  // 0.02 jumps a side; the Asians still price.
+  PAD_AsianCallFixedEuro.OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1e-3;
+  const Res res = run(NIG1D_PAD_MC_NIG_FixedAsian, &PAD_AsianCallFixedEuro, NIG1D_model, 500);
+  PAD_AsianCallFixedEuro.OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  ASSERT_EQ(res.status, 0);
+  EXPECT_GT(res.price, 0.0);
+  EXPECT_LT(res.price, 1.0);
+}
+
 TEST_F(LevyPadMc, VarianceSeries) {
   for (double x : {1e-5, 1e-3, 0.02}) {
     const double exact = (std::exp(2 * x) * (2 * x - 3) + 4 * std::exp(x) - 1) / (x * x * x);
