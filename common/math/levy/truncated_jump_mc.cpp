@@ -184,6 +184,34 @@ int truncated_jump_cell(const double *F, int K, double u) {
   return lo;
 }
 
+void TruncatedJumpCellIndex::build(const double *F, int K) {
+  buckets_ = std::max(1, K / 8);
+  start_.assign(static_cast<std::size_t>(buckets_) + 1, 0);
+  int k = 0;
+  for (int j = 0; j <= buckets_; j++) {
+    const double level = F[K] * (static_cast<double>(j) / buckets_);
+    // The last cell k < K with F[k] <= level.
+    while (k + 1 < K && F[k + 1] <= level) k++;
+    start_[j] = k;
+  }
+}
+
+int TruncatedJumpCellIndex::cell(const double *F, int K, double u) const {
+  if (buckets_ == 0 || !(u >= F[0] && u < F[K])) return truncated_jump_cell(F, K, u);
+  int j = static_cast<int>(u / F[K] * buckets_);
+  j = std::min(std::max(j, 0), buckets_ - 1);
+  int lo = start_[j], hi = std::min(K, start_[j + 1] + 1);
+  if (!(F[lo] <= u && u < F[hi])) return truncated_jump_cell(F, K, u);
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (u < F[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return lo;
+}
+
 void levy_jump_times(double lambda, double T, int gen, std::vector<double> *times) {
   times->clear();
   if (!(lambda > 0.0)) return;

@@ -24,6 +24,22 @@
 // a u outside is clamped to the first or the last cell.
 int truncated_jump_cell(const double *F, int K, double u);
 
+// An index that finds the same cell as truncated_jump_cell in fewer steps:
+// the range [0, F[K]) is cut into K/8 equal buckets, each remembering the
+// cells it spans, and the cell is bisected within them (a bracket that
+// rounding leaves wrong falls back to the whole search). Built once per
+// table; K/8 + 1 ints.
+class TruncatedJumpCellIndex {
+ public:
+  void build(const double *F, int K);
+  int cell(const double *F, int K, double u) const;
+  static long long bytes(int K) { return (static_cast<long long>(K) / 8 + 2) * sizeof(int); }
+
+ private:
+  std::vector<int> start_;
+  int buckets_ = 0;
+};
+
 // Sizes of the kept jumps. size_from_uniform(positive, U) turns one
 // uniform U of (0, 1] into the size (positive) of a jump of the side;
 // U = 1 gives the largest tabulated size.

@@ -29,7 +29,7 @@ double CgmyJumpTables::size_from_uniform(bool positive, double U) const {
   if (U >= 1.0) return x[K];
   const std::vector<double> &F = positive ? F_pos : F_neg;
   const double u = U * F[K];
-  const int k = truncated_jump_cell(F.data(), K, u);
+  const int k = (positive ? index_pos : index_neg).cell(F.data(), K, u);
   const double excess = u - F[k];
   const double base = x_pow[k];
   const double grow = (positive ? grow_pos : grow_neg)[k];
@@ -89,7 +89,8 @@ int cgmy_truncated_law(double C, double Mp, double Gn, double Y, double T, doubl
   }
   return quorvel_guard([&]() -> int {
     const int K = how.K;
-    quorvel_reserve(quorvel_bytes(6LL * (K + 1), sizeof(double)));
+    quorvel_reserve(quorvel_bytes(6LL * (K + 1), sizeof(double)) +
+                    2 * TruncatedJumpCellIndex::bytes(K));
     tab->eps = eps;
     tab->x_max = x_max;
     tab->Y = Y;
@@ -115,6 +116,8 @@ int cgmy_truncated_law(double C, double Mp, double Gn, double Y, double T, doubl
       tab->F_pos[k] = tab->F_pos[k - 1] + std::exp(-Mp * tab->x[k - 1]) * d;
       tab->F_neg[k] = tab->F_neg[k - 1] + std::exp(-Gn * tab->x[k - 1]) * d;
     }
+    tab->index_pos.build(tab->F_pos.data(), K);
+    tab->index_neg.build(tab->F_neg.data(), K);
     law->lambda_pos = intensity(C, Mp, Y, eps);
     law->lambda_neg = intensity(C, Gn, Y, eps);
     // Variance of the jumps below eps: C a^(Y-2) gamma(2 - Y, a eps) per

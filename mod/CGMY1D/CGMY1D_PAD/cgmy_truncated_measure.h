@@ -31,6 +31,7 @@ class CgmyJumpTables : public TruncatedJumpSizes {
   // x_k^(-Y), e^(M x_k) and e^(G x_k) (the sides' rates), kept so that a
   // draw evaluates one power only.
   std::vector<double> x_pow, grow_pos, grow_neg;
+  TruncatedJumpCellIndex index_pos, index_neg;
   // U = 1 gives x_K; otherwise u = U F[K] in its cell k and the size
   // (x_k^(-Y) - Y e^(a x_k) (u - F[k]))^(-1/Y).
   double size_from_uniform(bool positive, double U) const override;

@@ -49,7 +49,7 @@ double NigJumpTables::size_from_uniform(bool positive, double U) const {
   if (U >= 1.0) return x[K];
   const std::vector<double> &F = positive ? F_pos : F_neg;
   const double u = U * F[K];
-  const int k = truncated_jump_cell(F.data(), K, u);
+  const int k = (positive ? index_pos : index_neg).cell(F.data(), K, u);
   const double excess = u - F[k];
   if (!(excess > 0.0)) return x[k];
   return 1.0 / (1.0 / x[k] - excess / (positive ? lead_pos : lead_neg)[k]);
@@ -107,7 +107,8 @@ int nig_truncated_law(const NigShape &s, double growth, double L, NigJumpTables 
   }
   return quorvel_guard([&]() -> int {
     const int K = kNigPadTableCells;
-    quorvel_reserve(quorvel_bytes(5LL * (K + 1), sizeof(double)));
+    quorvel_reserve(quorvel_bytes(5LL * (K + 1), sizeof(double)) +
+                    2 * TruncatedJumpCellIndex::bytes(K));
     tab->eps = eps;
     tab->x_max = x_max;
     tab->alpha = alpha;
@@ -133,6 +134,8 @@ int nig_truncated_law(const NigShape &s, double growth, double L, NigJumpTables 
       tab->F_pos[k] = tab->F_pos[k - 1] + tab->lead_pos[k - 1] / xl * w;
       tab->F_neg[k] = tab->F_neg[k - 1] + tab->lead_neg[k - 1] / xl * w;
     }
+    tab->index_pos.build(tab->F_pos.data(), K);
+    tab->index_neg.build(tab->F_neg.data(), K);
     law->lambda_pos = delta * alpha * tab->F_pos[K] / M_PI;
     law->lambda_neg = delta * alpha * tab->F_neg[K] / M_PI;
     // Variance and mean of the jumps below eps on the points j eps/10000.

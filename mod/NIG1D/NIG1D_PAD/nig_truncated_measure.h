@@ -33,6 +33,7 @@ class NigJumpTables : public TruncatedJumpSizes {
   // e^(b' x_k) K1(alpha x_k) x_k of each side: the factor frozen on cell k,
   // kept so that a draw needs no Bessel function.
   std::vector<double> lead_pos, lead_neg;
+  TruncatedJumpCellIndex index_pos, index_neg;
   // As jump_generator_NIG on the side's table, with the kept factor.
   double size_from_uniform(bool positive, double U) const override;
 };

@@ -224,7 +224,33 @@ TEST_F(LevyPadMc, TableCellSearch) {
     double u;
     int cell;
   } cases[] = {{0.0, 0}, {0.5, 0}, {1.0, 1}, {1.99, 1}, {2.0, 4}, {4.9, 4}, {5.0, 5}, {7.99, 7}};
-  for (const auto &c : cases) EXPECT_EQ(truncated_jump_cell(F.data(), 8, c.u), c.cell) << c.u;
+  TruncatedJumpCellIndex small;
+  small.build(F.data(), 8);
+  for (const auto &c : cases) {
+    EXPECT_EQ(truncated_jump_cell(F.data(), 8, c.u), c.cell) << c.u;
+    EXPECT_EQ(small.cell(F.data(), 8, c.u), c.cell) << c.u;
+  }
+  // The bucket index finds the bisection's cell on a real table (cells
+  // crowded at the start, flat ones at the end), at random levels and at
+  // the table's own values.
+  CgmyJumpTables tab;
+  TruncatedLevyLaw law{};
+  ASSERT_EQ(cgmy_truncated_law(0.0244, 7.5515, 0.0765, 1.2945, 1.0, 0.05, {30.0, false, 20000},
+                               &tab, &law),
+            0);
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> uni;
+  for (const std::vector<double> *table : {&tab.F_pos, &tab.F_neg}) {
+    const double *G = table->data();
+    TruncatedJumpCellIndex index;
+    index.build(G, tab.K);
+    for (int i = 0; i < 20000; i++) {
+      const double u = uni(rng) * G[tab.K];
+      ASSERT_EQ(index.cell(G, tab.K, u), truncated_jump_cell(G, tab.K, u)) << u;
+    }
+    for (int k = 0; k < tab.K; k += 7)
+      ASSERT_EQ(index.cell(G, tab.K, G[k]), truncated_jump_cell(G, tab.K, G[k])) << k;
+  }
 }
 
 // A jump at exactly a grid time enters that grid point; the grid's last
