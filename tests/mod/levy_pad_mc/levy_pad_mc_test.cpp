@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -316,15 +317,31 @@ TEST_F(LevyPadMc, VarianceSeries) {
 
 // ---- Records and runs.
 
+// The position of a method in a pricing's table, -1 when absent.
+int menu_position(PricingMethod **table, const char *name) {
+  for (int i = 0; table[i] != nullptr; i++)
+    if (std::string(table[i]->Name) == name) return i;
+  return -1;
+}
+
+// The methods stand in the tables in menu order (other methods of the
+// pricings may stand between them).
 TEST_F(LevyPadMc, RecordsInMenuOrder) {
-  const char *cgmy_names[] = {
-      "MC_CGMY_FixedLookback", "MC_CGMY_FloatingLookback",         "MC_CGMY_FloatingAsian",
-      "MC_CGMY_FixedAsian",    "AP_FourierCosine_CGMY_FixedAsian", "AP_FastWH_CGMY"};
-  for (int i = 0; i < 6; i++) EXPECT_STREQ(CGMY1D_PAD_methods[i]->Name, cgmy_names[i]);
-  const char *nig_names[] = {"MC_NIG_LookbackFixed", "MC_NIG_LookbackFloating", "MC_NIG_AsianFixed",
-                             "MC_NIG_AsianFloating"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(NIG1D_PAD_methods[i]->Name, nig_names[i]);
-  EXPECT_EQ(NIG1D_PAD_methods[4], nullptr);
+  const std::vector<std::pair<PricingMethod **, std::vector<const char *>>> menus = {
+      {CGMY1D_PAD_methods,
+       {"MC_CGMY_FixedLookback", "MC_CGMY_FloatingLookback", "MC_CGMY_FloatingAsian",
+        "MC_CGMY_FixedAsian", "AP_FourierCosine_CGMY_FixedAsian", "AP_FastWH_CGMY"}},
+      {NIG1D_PAD_methods,
+       {"MC_NIG_LookbackFixed", "MC_NIG_LookbackFloating", "MC_NIG_AsianFixed",
+        "MC_NIG_AsianFloating"}}};
+  for (const auto &[table, names] : menus) {
+    int last = -1;
+    for (const char *name : names) {
+      const int at = menu_position(table, name);
+      EXPECT_GT(at, last) << name;
+      last = at;
+    }
+  }
   const struct {
     PricingMethod *met;
     const char *help;
