@@ -22,9 +22,15 @@ int cgmy1d_pad_law_check(const Cgmy1dModelInputs &m) {
 }
 
 // Menu order.
-PricingMethod *CGMY1D_PAD_methods[] = {
-    &CGMY1D_PAD_AP_Asian_FMMCGMY, &CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY,
-    &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, &CGMY1D_PAD_AP_WH_Lookback, nullptr};
+PricingMethod *CGMY1D_PAD_methods[] = {&CGMY1D_PAD_AP_Asian_FMMCGMY,
+                                       &CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY,
+                                       &CGMY1D_PAD_MC_CGMY_FixedLookback,
+                                       &CGMY1D_PAD_MC_CGMY_FloatingLookback,
+                                       &CGMY1D_PAD_MC_CGMY_FloatingAsian,
+                                       &CGMY1D_PAD_MC_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_AP_WH_Lookback,
+                                       nullptr};
 
 DynamicTest *CGMY1D_PAD_tests[] = {nullptr};
 

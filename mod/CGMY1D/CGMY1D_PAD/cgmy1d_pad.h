@@ -38,6 +38,10 @@ int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int
 // The method records, in menu order.
 extern PricingMethod CGMY1D_PAD_AP_Asian_FMMCGMY;
 extern PricingMethod CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY;
+extern PricingMethod CGMY1D_PAD_MC_CGMY_FixedLookback;
+extern PricingMethod CGMY1D_PAD_MC_CGMY_FloatingLookback;
+extern PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian;
+extern PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian;
 extern PricingMethod CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian;
 extern PricingMethod CGMY1D_PAD_AP_WH_Lookback;
 

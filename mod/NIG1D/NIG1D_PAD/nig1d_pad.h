@@ -32,5 +32,9 @@ inline NigAsianLaw nig1d_pad_law(const Nig1dModelInputs &m) {
 // The method records, in menu order.
 extern PricingMethod NIG1D_PAD_AP_Asian_FMMNIG;
 extern PricingMethod NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG;
+extern PricingMethod NIG1D_PAD_MC_Nig_Fixed;
+extern PricingMethod NIG1D_PAD_MC_Nig_Floating;
+extern PricingMethod NIG1D_PAD_MC_NIG_FixedAsian;
+extern PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian;
 
 #endif

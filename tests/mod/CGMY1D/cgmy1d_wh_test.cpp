@@ -77,7 +77,7 @@ class Cgmy1dWh : public testing::Test {
 // fixed put minus floating call the opposite; each fixed-strike lookback
 // is worth more than the European option of its strike.
 TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
-  // The last entry of the menu.
+  // The last entry of the pricing's menu.
   int last = 0;
   while (CGMY1D_PAD_methods[last + 1] != nullptr) last++;
   EXPECT_STREQ(CGMY1D_PAD_methods[last]->Name, "AP_FastWH_CGMY");

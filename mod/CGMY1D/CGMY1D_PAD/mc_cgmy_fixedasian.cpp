@@ -1,0 +1,57 @@
+// Fixed-strike Asian calls and puts with continuous arithmetic averaging
+// from now to maturity under the CGMY model by Monte Carlo from jump to
+// jump: the truncated CGMY log-price, the price integrated between jumps
+// to first order in the Brownian part, the average as control variate. The
+// put is simulated; the call follows by parity.
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy_truncated_measure.h"
+#include "mod/lim_checks/levy_pad_mc_results.h"
+#include "mod/lim_checks/pad_option.h"
+
+namespace {
+
+enum Param { RANDOM_GENERATOR = 0, ITERATIONS = 1, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
+static_assert(kParams.n == NPAR);
+
+int CGMY1D_PAD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_cgmy_asianfixed";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_CGMY1D_PAD_MC_CGMY_FixedAsian(void *Opt, void *Mod, PricingMethod *met) {
+  const JumpPadOption o = jump_pad_option(Opt);
+  if (o.payoff != JUMP_PAD_FIXED_CALL && o.payoff != JUMP_PAD_FIXED_PUT) return 0;
+  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
+  const double T = o.maturity - m.t0;
+  const long n = met->Par[ITERATIONS].Vvalue.V_LONG;
+  if (const int err = cgmy_pad_mc_check("MC_CGMY_FixedAsian", m.C, m.G, m.M, m.Y, m.S, T, n, 1))
+    return err;
+  CgmyJumpTables tables;
+  TruncatedLevyLaw law{};
+  if (const int err =
+          cgmy_truncated_law(m.C, m.M, m.G, m.Y, T, m.r - m.q, {10.0, true, 100000}, &tables, &law))
+    return err;
+  LevyPadMcResult res{};
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, n};
+  if (const int err = levy_fixed_asian_mc(law, in, o.payoff == JUMP_PAD_FIXED_CALL, o.strike, &res))
+    return err;
+  levy_pad_mc_write(res, met);
+  return 0;
+}
+
+int CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedAsian(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
+}
+
+PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian = quorvel_method(
+    "MC_CGMY_FixedAsian", kParams, CALC_CGMY1D_PAD_MC_CGMY_FixedAsian, kLevyPadMcResults,
+    CHK_OPT_CGMY1D_PAD_MC_CGMY_FixedAsian, CHK_ok, CGMY1D_PAD_Init);
