@@ -89,12 +89,17 @@ int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dF
 }
 
 // Menu order.
-PricingMethod *MERHES1D_STD_methods[] = {
-    &MERHES1D_STD_CF_CallMertonHeston, &MERHES1D_STD_CF_PutMertonHeston,
-    &MERHES1D_STD_CF_CarrMertonHeston, &MERHES1D_STD_CF_AttariMertonHeston,
-    &MERHES1D_STD_MC_Polynomial,       &MERHES1D_STD_MC_Alfonsi_Bates,
-    &MERHES1D_STD_MC_HybridTree_Bates, &MERHES1D_STD_FD_HybridTree_Bates,
-    &MERHES1D_STD_AP_Alos_Bates,       nullptr};
+PricingMethod *MERHES1D_STD_methods[] = {&MERHES1D_STD_CF_CallMertonHeston,
+                                         &MERHES1D_STD_CF_PutMertonHeston,
+                                         &MERHES1D_STD_CF_CarrMertonHeston,
+                                         &MERHES1D_STD_CF_AttariMertonHeston,
+                                         &MERHES1D_STD_MC_Polynomial,
+                                         &MERHES1D_STD_MC_Alfonsi_Bates,
+                                         &MERHES1D_STD_MC_HybridTree_Bates,
+                                         &MERHES1D_STD_FD_HybridTree_Bates,
+                                         &MERHES1D_STD_FD_NataliniBriani_MERHES,
+                                         &MERHES1D_STD_AP_Alos_Bates,
+                                         nullptr};
 
 DynamicTest *MERHES1D_STD_tests[] = {nullptr};
 

@@ -71,12 +71,18 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
   EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
 
-  const char *std_names[] = {
-      "CF_Call_MerHes", "CF_Put_MerHes",    "CF_Carr_MertonHeston", "CF_Attari_MerHes",
-      "MC_Polynomial",  "MC_Alfonsi_Bates", "MC_HybridTree",        "FD_BRIANICARAMELLINOZANETTE",
-      "AP_Alos_Bates"};
-  ASSERT_EQ(length(MERHES1D_STD_methods), 9);
-  for (int i = 0; i < 9; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
+  const char *std_names[] = {"CF_Call_MerHes",
+                             "CF_Put_MerHes",
+                             "CF_Carr_MertonHeston",
+                             "CF_Attari_MerHes",
+                             "MC_Polynomial",
+                             "MC_Alfonsi_Bates",
+                             "MC_HybridTree",
+                             "FD_BRIANICARAMELLINOZANETTE",
+                             "FD_NataliniBriani_MERHES",
+                             "AP_Alos_Bates"};
+  ASSERT_EQ(length(MERHES1D_STD_methods), 10);
+  for (int i = 0; i < 10; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
   ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
   EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
   ASSERT_EQ(length(MERHES1D_PAD_methods), 1);
@@ -110,6 +116,10 @@ TEST_F(Merhes1dRecords, MenusOfferEachMethodItsOptions) {
                           {&MERHES1D_STD_FD_HybridTree_Bates, &STD_CallAmer, true},
                           {&MERHES1D_STD_FD_HybridTree_Bates, &STD_PutAmer, true},
                           {&MERHES1D_STD_FD_HybridTree_Bates, &STD_DigitEuro, false},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro, true},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_PutEuro, true},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallAmer, false},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_DigitEuro, false},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutEuro, true},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_PutUpOutEuro, true},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownInEuro, false},
