@@ -46,8 +46,9 @@ double fd_call(int ns, int nv) {
 
 // Without jumps (the Heston equation) the error against the closed form
 // falls by about four each time both step numbers double, down to about 1 %
-// at 101 x 41. Variance edges held at the intrinsic value instead stall the
-// error near 2 % however fine the grid.
+// at 101 x 41, and the delta with it. (Variance edges held at the
+// intrinsic value stall the error: 1.5 % at 201 x 41 at the model's
+// defaults.)
 TEST_F(Merhes1dNb, HestonConvergesToTheClosedFormAsBothAxesAreRefined) {
   for (double rho : {-0.5, 0.5}) {
     SCOPED_TRACE(testing::Message() << "rho " << rho);
@@ -56,11 +57,20 @@ TEST_F(Merhes1dNb, HestonConvergesToTheClosedFormAsBothAxesAreRefined) {
     set_model(m);
     set_option(100, kTestT);
     const double cf = closed_form(&STD_CallEuro);
-    const double e1 = fd_call(26, 11) - cf, e2 = fd_call(51, 21) - cf, e3 = fd_call(101, 41) - cf;
+    const double cf_delta = MERHES1D_STD_CF_CallMertonHeston.Res[RES_DELTA].Vvalue.V_DOUBLE;
+    const double e1 = fd_call(26, 11) - cf, e2 = fd_call(51, 21) - cf;
+    const double d2 =
+        MERHES1D_STD_FD_NataliniBriani_MERHES.Res[RES_DELTA].Vvalue.V_DOUBLE - cf_delta;
+    const double e3 = fd_call(101, 41) - cf;
+    const double d3 =
+        MERHES1D_STD_FD_NataliniBriani_MERHES.Res[RES_DELTA].Vvalue.V_DOUBLE - cf_delta;
     EXPECT_GT(std::fabs(e1), std::fabs(e2));
     EXPECT_GT(std::fabs(e2) / std::fabs(e3), 3.0);
     EXPECT_LT(std::fabs(e2) / std::fabs(e3), 6.0);
     EXPECT_LT(std::fabs(e3), 0.015 * cf);
+    // The delta read off the neighbouring xi points converges too.
+    EXPECT_LT(std::fabs(d3), std::fabs(d2));
+    EXPECT_LT(std::fabs(d3), 0.005);
   }
 }
 
