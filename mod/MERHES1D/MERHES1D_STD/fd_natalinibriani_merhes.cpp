@@ -30,6 +30,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/math/highdim_solver/error_state.h"
 #include "common/math/pde/pde_equation.h"
 #include "common/math/pde/pde_problem.h"
@@ -53,12 +54,14 @@ int MERHES1D_STD_Init(PricingMethod *met, Option *) {
 
 constexpr int kExplicitSteps = 20;
 constexpr double kAccuracy = 1e-7;
-// Work of a solve, counted in jump-kernel evaluations (a node's step without
-// jumps costs about as much as six): Crank-Nicolson steps times nodes times
-// (six, plus the xi points of the jump integral). Beyond this a solve, which
-// would run for several minutes, is refused (the time step is about
-// min(dxi, dy), and dy shrinks with V0).
-constexpr double kMaxWork = 1e10;
+// Work of a solve, in units of one term of the jump integral read from the
+// framework's kernel table (about 5 ns): Crank-Nicolson steps times nodes
+// times (eight for the stencils and the solve, plus the xi points of the
+// jump integral, five times dearer on an axis too long for the table).
+// Beyond kMaxWork (about four minutes) a solve is refused rather than left
+// running (the time step is about min(dxi, dy), and dy shrinks with V0).
+constexpr double kMaxWork = 5e10;
+constexpr long long kTabulatedPoints = 2048;
 // Most explicit time steps the explicit tuner lays out over the axis: only
 // kExplicitSteps of them are taken.
 constexpr double kMaxExplicitTicks = 1e9;
@@ -344,11 +347,17 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
   const long long n1 = Nx % 2 == 0 ? Nx + 1LL : Nx, n2 = Ny % 2 == 0 ? Ny + 1LL : Ny;
   const long long unknowns = n1 * n2;
   // Two nine-entry matrices, the solver's vectors (GMRES keeps up to a
-  // hundred) and the framework's per-node records: within 2 KiB a node.
-  if (n1 > INT_MAX / 2 || n2 > INT_MAX / 2 || quorvel_check_budget(quorvel_bytes(unknowns, 2048)))
+  // hundred) and the framework's per-node records: within 2 KiB a node; with
+  // jumps, the kernel table of n1^2 doubles.
+  const bool jumps = lambda != 0.0;
+  if (n1 > INT_MAX / 2 || n2 > INT_MAX / 2 ||
+      quorvel_check_budget(quorvel_size_sum(
+          quorvel_bytes(unknowns, 2048),
+          quorvel_bytes(jumps && n1 <= kTabulatedPoints ? n1 * n1 : 0, sizeof(double)))))
     return MEMORY_ALLOCATION_FAILURE;
   const double h = std::min(1.0 / (n1 - 1), V0 / variance_focus_index(static_cast<int>(n2)));
-  const double per_node = 6.0 + (lambda != 0.0 ? static_cast<double>(n1) : 0.0);
+  const double per_node =
+      8.0 + (jumps ? (n1 <= kTabulatedPoints ? 1.0 : 5.0) * static_cast<double>(n1) : 0.0);
   if (T / h * static_cast<double>(unknowns) * per_node > kMaxWork) {
     Fprintf(0,
             "FD_NataliniBriani_MERHES: %.3g time steps of %lld nodes are too many (the time step "
