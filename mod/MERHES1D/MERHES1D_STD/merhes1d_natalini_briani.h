@@ -1,7 +1,7 @@
 // European calls and puts under Bates by finite differences on the
 // compactified spot xi = S/(S + S0) and the variance y, for the normalised
 // value w = V/(S + S0), through the grid-stencil-problem framework. The
-// pieces are exposed for the unit tests.
+// tuners and point functions are exposed for the unit tests.
 #ifndef QUORVEL_MOD_MERHES1D_NATALINI_BRIANI_H
 #define QUORVEL_MOD_MERHES1D_NATALINI_BRIANI_H
 
@@ -42,9 +42,9 @@ int explicit_tuner_proc(grid_tuner *tuner, grid *g);
 int implicit_tuner_proc(grid_tuner *tuner, grid *g);
 
 // Coefficients of the equation in the time to maturity, initial values and
-// the Dirichlet value max(S - K e^(-r t), 0)/(S + S0). Every variance node
-// is an unknown: on the variance edges the coefficients give the edge
-// equations (see the source).
+// the value max(S - K e^(-r t), 0)/(S + S0) of the boundary description.
+// Every node of the grid is an unknown, so no node takes that value: on the
+// variance edges the coefficients give the edge equations (see the source).
 double func_uxx(cps_function *f, grid_node *node);
 double func_uxy(cps_function *f, grid_node *node);
 double func_uyy(cps_function *f, grid_node *node);
