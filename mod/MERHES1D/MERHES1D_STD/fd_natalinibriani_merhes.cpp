@@ -350,7 +350,7 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
   // hundred) and the framework's per-node records: within 2 KiB a node; with
   // jumps, the kernel table of n1^2 doubles.
   const bool jumps = lambda != 0.0;
-  if (n1 > INT_MAX / 2 || n2 > INT_MAX / 2 ||
+  if (n1 > INT_MAX / 2 || n2 > INT_MAX / 2 || unknowns > INT_MAX / 2 ||
       quorvel_check_budget(quorvel_size_sum(
           quorvel_bytes(unknowns, 2048),
           quorvel_bytes(jumps && n1 <= kTabulatedPoints ? n1 * n1 : 0, sizeof(double)))))
