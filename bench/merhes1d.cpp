@@ -79,6 +79,17 @@ void BM_BatesFDHybridTreeAmerPut(benchmark::State &s) {
   price(s, MERHES1D_STD_FD_HybridTree_Bates, STD_PutAmer, kPut, 1.0);
 }
 
+// The compactified-spot grid at its default 51 x 21 nodes: its xi step is
+// 8 % of the spot at the money, which leaves the call 0.46 below the closed
+// form (the error falls fourfold each time the xi points double: 0.117 at
+// 101, 0.032 at 201, 0.007 at 401).
+void BM_BatesFDNataliniBriani(benchmark::State &s) {
+  price(s, MERHES1D_STD_FD_NataliniBriani_MERHES, STD_CallEuro, kCall, 0.5);
+}
+void BM_BatesFDNataliniBrianiPut(benchmark::State &s) {
+  price(s, MERHES1D_STD_FD_NataliniBriani_MERHES, STD_PutEuro, kPut, 0.5);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BatesCFCall)->Unit(benchmark::kMicrosecond);
@@ -91,3 +102,5 @@ BENCHMARK(BM_BatesMCAlfonsiAsian)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BatesMCHybridTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BatesFDHybridTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatesFDHybridTreeAmerPut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatesFDNataliniBriani)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatesFDNataliniBrianiPut)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -106,8 +108,78 @@ int pde_integral_term_create(pde_integral_term **out) {
   return *out ? 0 : 1;
 }
 
+namespace {
+
+// The kernel of the jump integral between the points of axis 1, from the
+// first to the last solved index: row i (the node) and column j (the point
+// integrated over), with the trapezoid weights of the columns.
+struct KernelTable {
+  const grid *g;
+  double min, step, alpha, m;
+  int first, last;
+  std::vector<double> weight;  // per column
+  std::vector<char> end;       // per column: an end of the axis, left out
+  std::vector<double> value;   // (i - first) * span + (j - first)
+};
+
+constexpr int MaxTabulatedPoints = 2048;
+
+// The kernel at node coordinate y (neither end of the axis) and point yi.
+double Kernel(double y, double gy, double yi, double alpha, double m, double norm) {
+  const double z = std::log(yi / (1.0 - yi)) + gy - m;
+  return norm * (1.0 - y) / ((1.0 - yi) * (1.0 - yi) * yi) *
+         std::exp(-z * z / (2.0 * alpha * alpha));
+}
+
+// The table for the term's current grid and jump law, made when missing or
+// stale; null when the axis is too long to tabulate or memory runs out.
+const KernelTable *TableOf(pde_integral_term *term, grid *g) {
+  const int first = grid_iterator_first(g, 1), last = grid_iterator_last(g, 1);
+  KernelTable *t = static_cast<KernelTable *>(term->kernel);
+  if (t && t->g == g && t->min == g->min[1] && t->step == g->step[1] && t->alpha == term->alpha &&
+      t->m == term->m && t->first == first && t->last == last)
+    return t;
+  delete t;
+  term->kernel = nullptr;
+  const int span = last - first + 1;
+  if (span < 1 || span > MaxTabulatedPoints) return nullptr;
+  t = new (std::nothrow)
+      KernelTable{g, g->min[1], g->step[1], term->alpha, term->m, first, last, {}, {}, {}};
+  if (!t) return nullptr;
+  try {
+    t->weight.assign(static_cast<size_t>(span), 0.0);
+    t->end.assign(static_cast<size_t>(span), 0);
+    t->value.assign(static_cast<size_t>(span) * span, 0.0);
+  } catch (const std::bad_alloc &) {
+    delete t;
+    return nullptr;
+  }
+  const double h = g->step[1], norm = 1.0 / (term->alpha * SqrtTwoPi);
+  for (int j = first; j <= last; j++) {
+    t->weight[j - first] = (j == first || j == last) ? h / 2.0 : h;
+    const double yi = g->min[1] + j * h;
+    t->end[j - first] = AtZero(yi) || AtOne(yi);
+  }
+  for (int i = first; i <= last; i++) {
+    const double y = g->min[1] + i * h;
+    if (AtZero(y) || AtOne(y)) continue;
+    const double gy = std::log((1.0 - y) / y);
+    for (int j = first; j <= last; j++) {
+      const double yi = g->min[1] + j * h;
+      if (AtZero(yi) || AtOne(yi)) continue;
+      t->value[static_cast<size_t>(i - first) * span + (j - first)] =
+          Kernel(y, gy, yi, term->alpha, term->m, norm);
+    }
+  }
+  term->kernel = t;
+  return t;
+}
+
+}  // namespace
+
 int pde_integral_term_destroy(pde_integral_term **term) {
   if (!term) return 0;
+  if (*term) delete static_cast<KernelTable *>((*term)->kernel);
   std::free(*term);
   *term = nullptr;
   return 0;
@@ -141,18 +213,35 @@ double pde_integral_term_evaluate(pde_integral_term *term, grid_node *node, Vect
   };
   if (AtZero(y)) return lambda * valueAt(*node);
   if (AtOne(y)) return lambda * std::exp(alpha * alpha / 2.0 + m) * valueAt(*node);
-  const double gy = std::log((1.0 - y) / y);
   const double h = g->step[1];
   const int first = grid_iterator_first(g, 1), last = grid_iterator_last(g, 1);
+  const int row = node->space_index[1];
+  const KernelTable *table = TableOf(term, g);
+  if (table && node->g == g && row >= first && row <= last) {
+    // Tabulated kernel: the same terms summed in the same order. The solved
+    // points of one row of axis 1 have consecutive equation numbers.
+    const size_t span = static_cast<size_t>(last - first + 1);
+    const double *K = table->value.data() + static_cast<size_t>(row - first) * span;
+    grid_node nd;
+    grid_node_set(g, node->time_index, first, node->space_index[2], &nd);
+    if (nd.equation < 1) return 0.0;
+    double sum = 0.0;
+    for (int i = first; i <= last; i++) {
+      if (table->end[i - first]) continue;
+      const size_t e = static_cast<size_t>(nd.equation + (i - first));
+      const double v = e <= U->Dim ? U->Factor * U->Cmp[e] : 0.0;
+      sum += v * lambda * table->weight[i - first] * K[i - first];
+    }
+    return sum;
+  }
+  const double gy = std::log((1.0 - y) / y);
   const double norm = 1.0 / (alpha * SqrtTwoPi);
   double sum = 0.0;
   for (int i = first; i <= last; i++) {
     const double yi = g->min[1] + i * h;
     if (AtZero(yi) || AtOne(yi)) continue;
     const double w = (i == first || i == last) ? h / 2.0 : h;
-    const double z = std::log(yi / (1.0 - yi)) + gy - m;
-    const double K = norm * (1.0 - y) / ((1.0 - yi) * (1.0 - yi) * yi) *
-                     std::exp(-z * z / (2.0 * alpha * alpha));
+    const double K = Kernel(y, gy, yi, alpha, m, norm);
     grid_node nd;
     grid_node_set(g, node->time_index, i, node->space_index[2], &nd);
     sum += valueAt(nd) * lambda * w * K;

@@ -36,6 +36,7 @@ struct pde_integral_term {
   double alpha;   // standard deviation of the log jump
   double m;       // mean of the log jump
   grid *g;
+  void *kernel;  // owned table of the kernel on the grid's axis 1, made on first use
 };
 
 struct pde {
@@ -79,6 +80,9 @@ int pde_integral_term_set_alpha(pde_integral_term *term, double alpha);
 int pde_integral_term_set_m(pde_integral_term *term, double m);
 int pde_integral_term_set_grid(pde_integral_term *term, grid *g);
 // The jump integral at a node from a solution indexed by equation numbers.
+// The kernel's values depend only on the two points of axis 1: they are
+// tabulated once for the grid's axis (up to 2048 points; made again when
+// the axis, alpha or m change) and the sum reads the table.
 double pde_integral_term_evaluate(pde_integral_term *term, grid_node *node, Vector *U);
 
 int boundary_description_create(boundary_description **out);

@@ -117,6 +117,7 @@ extern PricingMethod MERHES1D_STD_AP_Alos_Bates;
 extern PricingMethod MERHES1D_STD_MC_Polynomial;
 extern PricingMethod MERHES1D_STD_MC_HybridTree_Bates;
 extern PricingMethod MERHES1D_STD_FD_HybridTree_Bates;
+extern PricingMethod MERHES1D_STD_FD_NataliniBriani_MERHES;
 extern PricingMethod MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates;
 extern PricingMethod MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
 

@@ -79,11 +79,12 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
                              "MC_Alfonsi_Bates",
                              "MC_HybridTree",
                              "FD_BRIANICARAMELLINOZANETTE",
+                             "FD_NataliniBriani_MERHES",
                              "MC_AM_Alfonsi_LongstaffSchwartz_Bates",
                              "MC_AM_Alfonsi_AndersenBroadie_MerHes",
                              "AP_Alos_Bates"};
-  ASSERT_EQ(length(MERHES1D_STD_methods), 11);
-  for (int i = 0; i < 11; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
+  ASSERT_EQ(length(MERHES1D_STD_methods), 12);
+  for (int i = 0; i < 12; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
   ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
   EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
   ASSERT_EQ(length(MERHES1D_PAD_methods), 3);
@@ -124,6 +125,10 @@ TEST_F(Merhes1dRecords, MenusOfferEachMethodItsOptions) {
                           {&MERHES1D_STD_FD_HybridTree_Bates, &STD_CallAmer, true},
                           {&MERHES1D_STD_FD_HybridTree_Bates, &STD_PutAmer, true},
                           {&MERHES1D_STD_FD_HybridTree_Bates, &STD_DigitEuro, false},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallEuro, true},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_PutEuro, true},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_CallAmer, false},
+                          {&MERHES1D_STD_FD_NataliniBriani_MERHES, &STD_DigitEuro, false},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutEuro, true},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_PutUpOutEuro, true},
                           {&MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownInEuro, false},

@@ -356,6 +356,70 @@ double HeatProblemError(int ticks, int start_limit, double T, TuneArgs *args,
   return worst;
 }
 
+// The trapezoid sum of the jump integral at node (i, j), written out.
+double JumpSum(const grid *g, int i, int j, double lambda, double alpha, double m,
+               const Vector &U) {
+  const double h = g->step[1], y = g->min[1] + i * h;
+  double sum = 0.0;
+  for (int k = 0; k < g->ticks[1]; k++) {
+    const double yk = g->min[1] + k * h;
+    if (k == 0 || k == g->ticks[1] - 1) continue;  // the ends 0 and 1
+    const double w = (k == 0 || k == g->ticks[1] - 1) ? h / 2 : h;
+    const double z = std::log(yk / (1 - yk)) + std::log((1 - y) / y) - m;
+    const double K = (1 - y) / ((1 - yk) * (1 - yk) * yk) * std::exp(-z * z / (2 * alpha * alpha)) /
+                     (alpha * std::sqrt(2 * M_PI));
+    const int e = k + 1 + (j - 1) * g->ticks[1];  // axis 1 plain, axis 2 core
+    sum += lambda * w * K * U.Cmp[e];
+  }
+  return sum;
+}
+
+// The integral follows changes of the jump law and of the grid's axis
+// between evaluations (its kernel is tabulated per axis and law), and a
+// long axis (not tabulated) gives the same sums.
+TEST(PdeEquation, JumpIntegralFollowsTheJumpLawAndTheGrid) {
+  grid *g = nullptr;
+  grid_create(&g);
+  grid_set_space_dimensions(g, 2);
+  grid_set_iterator(g, 1, GRID_ITERATOR_PLAIN);
+  grid_set_iterator(g, 2, GRID_ITERATOR_CORE);
+  grid_set_ticks(g, 2, 5);
+  g->step[2] = 0.1;
+  pde_integral_term *jt = nullptr;
+  pde_integral_term_create(&jt);
+  pde_integral_term_set_grid(jt, g);
+  struct Case {
+    int n1;
+    double lambda, alpha, m;
+  };
+  const Case cases[] = {{41, 0.7, 0.25, -0.1}, {41, 0.7, 0.4, -0.1},  {41, 0.3, 0.4, 0.2},
+                        {21, 0.3, 0.4, 0.2},   {3001, 0.5, 0.3, 0.0}, {41, 0.7, 0.25, -0.1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n1 << " points, alpha " << c.alpha << ", m " << c.m);
+    grid_set_ticks(g, 1, c.n1);
+    g->min[1] = 0.0;
+    g->step[1] = 1.0 / (c.n1 - 1);
+    pde_integral_term_set_lambda(jt, c.lambda);
+    pde_integral_term_set_alpha(jt, c.alpha);
+    pde_integral_term_set_m(jt, c.m);
+    Vector U;
+    const int N = c.n1 * 3;
+    V_Constr(&U, "U", N, Persistent, 1);
+    for (int e = 1; e <= N; e++) U.Cmp[e] = 1.0 + 0.5 * std::sin(0.37 * e);
+    for (int j : {1, 3})
+      for (int i : {1, c.n1 / 3, c.n1 / 2, c.n1 - 2}) {
+        grid_node n;
+        grid_node_set(g, 1, i, j, &n);
+        const double ref = JumpSum(g, i, j, c.lambda, c.alpha, c.m, U);
+        EXPECT_NEAR(pde_integral_term_evaluate(jt, &n, &U), ref, 1e-12 * std::fabs(ref))
+            << "node " << i << ", " << j;
+      }
+    V_Destr(&U);
+  }
+  pde_integral_term_destroy(&jt);
+  grid_destroy(&g);
+}
+
 TEST(PdeProblem, HeatEquationExplicitStartThenCrankNicolsonIsSecondOrder) {
   TuneArgs a17{1.0, 16}, a33{1.0, 32};
   const double e17 = HeatProblemError(17, 20, 0.1, &a17);
