@@ -119,20 +119,19 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
     });
     // Mean theta dt and variance (sigma^2 + theta^2 kappa) dt of the NIG
     // increment over one step, which the rounding of the law to the cells
-    // misstates by an amount that shrinks only like the space step. With
-    // very few steps the branches next to the centre cannot carry the
-    // step's variance; the law is then used as the cells give it.
-    const MultinomialLaw cells = law;
-    if (!multinomial_match_moments(law, mi.theta * dt, (s2 + mi.theta * mi.theta * mi.kappa) * dt))
-      law = cells;
-    for (double p : law.p)
-      if (!(p >= 0.0)) {
-        Fprintf(0,
-                "TR_MSS_NIG: the one-step law has a negative probability; raise "
-                "TimeStepNumber%s\n",
-                improved ? "" : " or use the Improved Scheme");
-        return static_cast<int>(STEP_NUMBER_TOO_SMALL);
-      }
+    // misstates by an amount that shrinks only like the space step. A
+    // lattice too coarse (few steps) or too fine for the small-time scheme
+    // cannot carry them with non-negative probabilities: refused rather than
+    // priced on a law that is not the model's.
+    if (!multinomial_match_moments(law, mi.theta * dt,
+                                   (s2 + mi.theta * mi.theta * mi.kappa) * dt)) {
+      Fprintf(
+          0,
+          "TR_MSS_NIG: with %lld steps the one-step law needs a negative probability; "
+          "%s\n",
+          n, improved ? "raise TimeStepNumber" : "raise TimeStepNumber or use the Improved Scheme");
+      return static_cast<int>(STEP_NUMBER_TOO_SMALL);
+    }
     // Centring of the moves; the drift below makes the price independent of it.
     const double mean = multinomial_mean(law, HUGE_VAL);
     // Log-drift per unit time that makes the tree's own discounted price a
