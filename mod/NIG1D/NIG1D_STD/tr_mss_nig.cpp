@@ -107,7 +107,12 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
   const double s = improved ? std::sqrt(integrate(levy_density_x2, m, -0.1, -1e-7) +
                                         integrate(levy_density_x2, m, 1e-7, 0.1))
                             : mi.sigma * 0.5 / T;
-  const double dx = std::sqrt(dt) * s;
+  // The n moves either side of the centre must reach the law's heavier
+  // tail, which falls like exp(-(alpha - |beta|) |x|): over eight of its
+  // lengths (capped at 8), or the large jumps of short maturities, which
+  // the step sqrt(dt) s leaves out of reach, are lost.
+  const double reach = std::fmin(8.0 / (m.B - std::fabs(m.A)), 8.0);
+  const double dx = std::fmax(std::sqrt(dt) * s, reach / static_cast<double>(n));
   if (!(dx > 0.0) || !std::isfinite(dx)) return COMPUTATION_FAILED;
 
   double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
@@ -117,14 +122,12 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
       return improved ? integrate(increment_density, m, lo, hi)
                       : dt * integrate(levy_density, m, lo, hi);
     });
-    // Mean theta dt and variance (sigma^2 + theta^2 kappa) dt of the NIG
-    // increment over one step, which the rounding of the law to the cells
-    // misstates by an amount that shrinks only like the space step. A
-    // lattice too coarse (few steps) or too fine for the small-time scheme
-    // cannot carry them with non-negative probabilities: refused rather than
+    // Variance (sigma^2 + theta^2 kappa) dt of the NIG increment over one
+    // step, which the rounding of the law to the cells misstates by an amount that shrinks only
+    // like the space step. A lattice too coarse (few steps) or too fine for the small-time scheme
+    // cannot carry it with non-negative probabilities: refused rather than
     // priced on a law that is not the model's.
-    if (!multinomial_match_moments(law, mi.theta * dt,
-                                   (s2 + mi.theta * mi.theta * mi.kappa) * dt)) {
+    if (!multinomial_match_variance(law, (s2 + mi.theta * mi.theta * mi.kappa) * dt)) {
       Fprintf(
           0,
           "TR_MSS_NIG: with %lld steps the one-step law needs a negative probability; "

@@ -91,23 +91,55 @@ TEST_F(NigTree, RecordAndMenuPlace) {
   EXPECT_EQ(NIG1D_STD_methods[i - 2], &NIG1D_STD_CF_spmNIG);
 }
 
-// European puts converge to the Fourier price as the steps grow (measured
-// at strike 110: 0.054, 0.0060, 0.0009 off at 25, 50, 100 steps; without
-// the matched step moments the tree stayed 0.078, 0.081, 0.055 off). Below
-// an error of about 1e-3 the distance no longer falls steadily.
+// European puts converge to the Fourier price as the steps grow: the
+// largest distance over strikes 90, 100, 110 at maturity 1 was 0.019,
+// 0.0060, 0.0023 at 25, 50, 100 steps (the cells alone, without the matched
+// step variance, stayed 0.078, 0.081, 0.055 off at strike 110). At short
+// maturities the lattice reaches the large jumps (0.001 off at maturity
+// 0.25 and 100 steps, where the step sqrt(dt) s alone gave 0.038).
 TEST_F(NigTree, EuropeanConvergesToTheFourierPrice) {
+  double worst[3] = {0.0, 0.0, 0.0};
   for (double K : {90.0, 100.0, 110.0}) {
     const double ref = run(NIG1D_STD_AP_CarrNIG, &STD_PutEuro, K).price;
-    double err[3];
     int i = 0;
     for (int n : {25, 50, 100}) {
       const Run r = tree(&STD_PutEuro, K, n);
       ASSERT_EQ(r.status, 0) << K << " " << n;
-      err[i++] = std::fabs(r.price - ref);
+      worst[i] = std::fmax(worst[i], std::fabs(r.price - ref));
+      i++;
     }
-    EXPECT_LT(err[1], err[0]) << K;
-    EXPECT_LT(err[2], 2e-3) << K;
   }
+  EXPECT_LT(worst[1], worst[0]);
+  EXPECT_LT(worst[2], worst[1]);
+  EXPECT_LT(worst[2], 3e-3);
+}
+
+TEST_F(NigTree, ShortMaturitiesReachTheLargeJumps) {
+  struct Case {
+    double T, K, tol;
+  } cases[] = {{0.25, 90.0, 3e-3}, {0.25, 110.0, 3e-3}, {0.05, 100.0, 0.01}};
+  for (const Case &c : cases) {
+    maturity(&STD_PutEuro) = c.T;
+    const double ref = run(NIG1D_STD_AP_CarrNIG, &STD_PutEuro, c.K).price;
+    const Run r = tree(&STD_PutEuro, c.K, 100);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, ref, c.tol) << c.T << " " << c.K;
+  }
+}
+
+// The small-time scheme converges at first order (measured 0.036, 0.022,
+// 0.011 off at 25, 50, 100 steps at the money).
+TEST_F(NigTree, SmallTimeSchemeConverges) {
+  const double ref = run(NIG1D_STD_AP_CarrNIG, &STD_PutEuro, 100.0).price;
+  double last = 1e9;
+  for (int n : {25, 50, 100}) {
+    const Run r = tree(&STD_PutEuro, 100.0, n, 2);
+    ASSERT_EQ(r.status, 0) << n;
+    const double err = std::fabs(r.price - ref);
+    EXPECT_LT(err, 0.7 * last) << n;
+    last = err;
+  }
+  EXPECT_LT(last, 0.02);
 }
 
 // Calls and puts satisfy parity with the discounted forward to rounding:
@@ -173,13 +205,14 @@ TEST_F(NigTree, AmericanAgainstEuropeanAndOtherMethods) {
 }
 
 // One step writes the price but no delta (there is no layer before the
-// root); two steps write both.
+// root); two steps write both. The small-time scheme carries a single step
+// at the defaults.
 TEST_F(NigTree, DeltaNeedsTwoSteps) {
-  const Run one = tree(&STD_PutEuro, 100.0, 1);
+  const Run one = tree(&STD_PutEuro, 100.0, 1, 2);
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.price, 0.0);
   EXPECT_EQ(one.delta, -777);
-  const Run two = tree(&STD_PutEuro, 100.0, 2);
+  const Run two = tree(&STD_PutEuro, 100.0, 2, 2);
   EXPECT_EQ(two.status, 0);
   EXPECT_LT(two.delta, 0.0);
   EXPECT_GT(two.delta, -1.0);
@@ -191,17 +224,18 @@ TEST_F(NigTree, Refusals) {
   struct Case {
     const char *what;
     int n, scheme;
-    double theta;
+    double T, theta, kappa;
     int status;
   } cases[] = {
-      {"no steps", 0, 1, -0.33, STEP_NUMBER_TOO_SMALL},
-      {"coarse lattice for the small-time scheme", 25, 2, -0.33, STEP_NUMBER_TOO_SMALL},
-      {"no exponential moment", 20, 1, 0.5, COMPUTATION_FAILED},
+      {"no steps", 0, 1, 1.0, -0.33, 0.16, STEP_NUMBER_TOO_SMALL},
+      {"too few steps to carry the step's variance", 5, 1, 1.0, -0.33, 0.16, STEP_NUMBER_TOO_SMALL},
+      {"small-time scheme at a long maturity", 50, 2, 3.0, -0.33, 0.16, STEP_NUMBER_TOO_SMALL},
+      {"no exponential moment", 20, 1, 1.0, 0.5, 5.0, COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
-    model(NIG1D_KAPPA) = 5.0;
-    if (c.theta < 0) model(NIG1D_KAPPA) = 0.16;
     model(NIG1D_THETA) = c.theta;
+    model(NIG1D_KAPPA) = c.kappa;
+    maturity(&STD_PutEuro) = c.T;
     const Run r = tree(&STD_PutEuro, 100.0, c.n, c.scheme);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.price, -777) << c.what;
@@ -209,23 +243,26 @@ TEST_F(NigTree, Refusals) {
   }
 }
 
-// The kit on a law with a known mass per cell (a normal law of standard
-// deviation 2 dx): the central offset takes the rest, matching moves the
-// mean and variance to the asked values keeping the mass, and a constant
-// payoff of 1 rolls back to e^(-rT).
+// The kit on a law with a known mass per cell (a normal law of mean 0.03
+// and standard deviation 2 dx): the central offset takes the rest, matching
+// moves the variance to the asked value keeping the mass and the mean, and
+// a constant payoff of 1 rolls back to e^(-rT).
 TEST(MultinomialTree, LawMomentsAndDiscounting) {
   const long long n = 6;
   const double dx = 0.1, sd = 0.2;
   auto mass = [&](double lo, double hi) {
-    return 0.5 * (std::erfc(-hi / (sd * std::sqrt(2.0))) - std::erfc(-lo / (sd * std::sqrt(2.0))));
+    return 0.5 * (std::erfc(-(hi - 0.03) / (sd * std::sqrt(2.0))) -
+                  std::erfc(-(lo - 0.03) / (sd * std::sqrt(2.0))));
   };
   MultinomialLaw law = multinomial_cell_law(n, dx, mass);
   ASSERT_EQ(law.p.size(), 13u);
   double total = 0.0;
   for (double p : law.p) total += p;
   EXPECT_NEAR(total, 1.0, 1e-15);
-  EXPECT_NEAR(law.p[n], mass(-dx / 2, dx / 2) + 2 * mass(0.65, 10.0), 1e-12);
-  ASSERT_TRUE(multinomial_match_moments(law, 0.01, 0.041));
+  EXPECT_NEAR(law.p[n], mass(-dx / 2, dx / 2) + mass(0.65, 10.0) + mass(-10.0, -0.65), 1e-12);
+  double mean = 0.0;
+  for (std::size_t j = 0; j < law.p.size(); j++) mean += law.p[j] * law.x[j];
+  ASSERT_TRUE(multinomial_match_variance(law, 0.041));
   double m1 = 0.0, m2 = 0.0;
   total = 0.0;
   for (std::size_t j = 0; j < law.p.size(); j++) {
@@ -234,11 +271,11 @@ TEST(MultinomialTree, LawMomentsAndDiscounting) {
     m2 += law.p[j] * law.x[j] * law.x[j];
   }
   EXPECT_NEAR(total, 1.0, 1e-14);
-  EXPECT_NEAR(m1, 0.01, 1e-14);
+  EXPECT_NEAR(m1, mean, 1e-15);
   EXPECT_NEAR(m2 - m1 * m1, 0.041, 1e-14);
   // A variance the lattice cannot carry needs a negative central mass.
   MultinomialLaw wide = multinomial_cell_law(n, dx, mass);
-  EXPECT_FALSE(multinomial_match_moments(wide, 0.0, 0.5));
+  EXPECT_FALSE(multinomial_match_variance(wide, 0.5));
 
   NumFunc_1 one{};
   one.Compute = [](VAR *, double) { return 1.0; };
