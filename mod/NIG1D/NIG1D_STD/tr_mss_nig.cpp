@@ -89,7 +89,7 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
   const long long n = met->Par[TREE_STEPS].Vvalue.V_INT;
   if (n < 1 || n > kMaxSteps) {
     Fprintf(0, "TimeStepNumber must lie between 1 and %lld\n", kMaxSteps);
-    return STEP_NUMBER_TOO_SMALL;
+    return n < 1 ? STEP_NUMBER_TOO_SMALL : COMPUTATION_FAILED;
   }
   const bool american = static_cast<const VAR *>(Opt)[STD_EXERCISE].Vvalue.V_INT != 0;
   const double s2 = mi.sigma * mi.sigma;
@@ -123,17 +123,18 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
                       : dt * integrate(levy_density, m, lo, hi);
     });
     // Variance (sigma^2 + theta^2 kappa) dt of the NIG increment over one
-    // step, which the rounding of the law to the cells misstates by an amount that shrinks only
-    // like the space step. A lattice too coarse (few steps) or too fine for the small-time scheme
-    // cannot carry it with non-negative probabilities: refused rather than
-    // priced on a law that is not the model's.
+    // step, which the rounding of the law to the cells misstates by an
+    // amount that shrinks only like the space step. A lattice too coarse
+    // (few steps) or too fine for the small-time scheme cannot carry it
+    // with non-negative probabilities: refused rather than priced on a law
+    // that is not the model's.
     if (!multinomial_match_variance(law, (s2 + mi.theta * mi.theta * mi.kappa) * dt)) {
       Fprintf(
           0,
           "TR_MSS_NIG: with %lld steps the one-step law needs a negative probability; "
           "%s\n",
           n, improved ? "raise TimeStepNumber" : "raise TimeStepNumber or use the Improved Scheme");
-      return static_cast<int>(STEP_NUMBER_TOO_SMALL);
+      return static_cast<int>(NEGATIVE_PROBABILITY);
     }
     // Centring of the moves; the drift below makes the price independent of it.
     const double mean = multinomial_mean(law, HUGE_VAL);

@@ -228,8 +228,9 @@ TEST_F(NigTree, Refusals) {
     int status;
   } cases[] = {
       {"no steps", 0, 1, 1.0, -0.33, 0.16, STEP_NUMBER_TOO_SMALL},
-      {"too few steps to carry the step's variance", 5, 1, 1.0, -0.33, 0.16, STEP_NUMBER_TOO_SMALL},
-      {"small-time scheme at a long maturity", 50, 2, 3.0, -0.33, 0.16, STEP_NUMBER_TOO_SMALL},
+      {"too many steps", 2001, 1, 1.0, -0.33, 0.16, COMPUTATION_FAILED},
+      {"too few steps to carry the step's variance", 5, 1, 1.0, -0.33, 0.16, NEGATIVE_PROBABILITY},
+      {"small-time scheme at a long maturity", 50, 2, 3.0, -0.33, 0.16, NEGATIVE_PROBABILITY},
       {"no exponential moment", 20, 1, 1.0, 0.5, 5.0, COMPUTATION_FAILED},
   };
   for (const Case &c : cases) {
