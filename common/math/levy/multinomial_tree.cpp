@@ -24,19 +24,20 @@ MultinomialLaw multinomial_cell_law(long long n, double dx,
   return law;
 }
 
-bool multinomial_match_variance(MultinomialLaw &law, double variance) {
+bool multinomial_match_moments(MultinomialLaw &law, double mean, double variance) {
   double m1 = 0.0, m2 = 0.0;
   for (std::size_t j = 0; j < law.p.size(); j++) {
     m1 += law.p[j] * law.x[j];
     m2 += law.p[j] * law.x[j] * law.x[j];
   }
-  // a added at +dx and at -dx and taken twice from 0 keeps the mean and
-  // moves the variance by 2 a dx^2.
-  const double a = (variance - (m2 - m1 * m1)) / (2.0 * law.dx * law.dx);
+  // a at +dx and b at -dx, taken from 0, move the mean by (a - b) dx and
+  // the second moment by (a + b) dx^2.
+  const double h = law.dx;
+  const double sum = (variance + mean * mean - m2) / (h * h), diff = (mean - m1) / h;
   const std::size_t c = static_cast<std::size_t>(law.n);
-  law.p[c + 1] += a;
-  law.p[c - 1] += a;
-  law.p[c] -= 2.0 * a;
+  law.p[c + 1] += (sum + diff) / 2.0;
+  law.p[c - 1] += (sum - diff) / 2.0;
+  law.p[c] -= sum;
   for (double pj : law.p)
     if (!(pj >= 0.0)) return false;
   return true;

@@ -25,14 +25,13 @@ struct MultinomialLaw {
 MultinomialLaw multinomial_cell_law(long long n, double dx,
                                     const std::function<double(double, double)> &cell_mass);
 
-// Moves mass between the central offset and its two neighbours, the same
-// amount to each, so that the law's variance becomes the given one (its
-// mean stays): the cells misstate the spread of the small moves by an
-// amount that shrinks only like dx, and the two nearest offsets carry that
-// part of the law. Returns false, leaving the law changed, when a
-// probability has come out negative (a lattice too coarse or too fine for
-// the law); needs n >= 1.
-bool multinomial_match_variance(MultinomialLaw &law, double variance);
+// Moves mass between the central offset and its two neighbours so that the
+// law's mean and variance become the given ones: the cells misstate the
+// small moves by an amount that shrinks only like dx, and the two nearest
+// offsets carry that part of the law. Returns false, leaving the law
+// changed, when a probability has come out negative (a lattice too coarse
+// or too fine for the law); needs n >= 1.
+bool multinomial_match_moments(MultinomialLaw &law, double mean, double variance);
 
 // Sum of p_j x_j over the offsets with |x_j| <= bound.
 double multinomial_mean(const MultinomialLaw &law, double bound);

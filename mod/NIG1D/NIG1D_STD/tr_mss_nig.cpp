@@ -122,13 +122,14 @@ int CALC_NIG1D_STD_TR_MSS_NIG(void *Opt, void *Mod, PricingMethod *met) {
       return improved ? integrate(increment_density, m, lo, hi)
                       : dt * integrate(levy_density, m, lo, hi);
     });
-    // Variance (sigma^2 + theta^2 kappa) dt of the NIG increment over one
-    // step, which the rounding of the law to the cells misstates by an
-    // amount that shrinks only like the space step. A lattice too coarse
-    // (few steps) or too fine for the small-time scheme cannot carry it
-    // with non-negative probabilities: refused rather than priced on a law
-    // that is not the model's.
-    if (!multinomial_match_variance(law, (s2 + mi.theta * mi.theta * mi.kappa) * dt)) {
+    // Mean theta dt and variance (sigma^2 + theta^2 kappa) dt of the NIG
+    // increment over one step, which the rounding of the law to the cells
+    // misstates by an amount that shrinks only like the space step. A
+    // lattice too coarse (few steps) or too fine for the small-time scheme
+    // cannot carry them with non-negative probabilities: refused rather
+    // than priced on a law that is not the model's.
+    if (!multinomial_match_moments(law, mi.theta * dt,
+                                   (s2 + mi.theta * mi.theta * mi.kappa) * dt)) {
       Fprintf(
           0,
           "TR_MSS_NIG: with %lld steps the one-step law needs a negative probability; "

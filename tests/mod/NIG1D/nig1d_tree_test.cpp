@@ -92,9 +92,9 @@ TEST_F(NigTree, RecordAndMenuPlace) {
 }
 
 // European puts converge to the Fourier price as the steps grow: the
-// largest distance over strikes 90, 100, 110 at maturity 1 was 0.019,
-// 0.0060, 0.0023 at 25, 50, 100 steps (the cells alone, without the matched
-// step variance, stayed 0.078, 0.081, 0.055 off at strike 110). At short
+// largest distance over strikes 90, 100, 110 at maturity 1 was 0.020,
+// 0.0060, 0.0010 at 25, 50, 100 steps (the cells alone, without the matched
+// step moments, stayed 0.078, 0.081, 0.055 off at strike 110). At short
 // maturities the lattice reaches the large jumps (0.001 off at maturity
 // 0.25 and 100 steps, where the step sqrt(dt) s alone gave 0.038).
 TEST_F(NigTree, EuropeanConvergesToTheFourierPrice) {
@@ -111,7 +111,7 @@ TEST_F(NigTree, EuropeanConvergesToTheFourierPrice) {
   }
   EXPECT_LT(worst[1], worst[0]);
   EXPECT_LT(worst[2], worst[1]);
-  EXPECT_LT(worst[2], 3e-3);
+  EXPECT_LT(worst[2], 2e-3);
 }
 
 TEST_F(NigTree, ShortMaturitiesReachTheLargeJumps) {
@@ -127,7 +127,7 @@ TEST_F(NigTree, ShortMaturitiesReachTheLargeJumps) {
   }
 }
 
-// The small-time scheme converges at first order (measured 0.036, 0.022,
+// The small-time scheme converges at first order (measured 0.034, 0.021,
 // 0.011 off at 25, 50, 100 steps at the money).
 TEST_F(NigTree, SmallTimeSchemeConverges) {
   const double ref = run(NIG1D_STD_AP_CarrNIG, &STD_PutEuro, 100.0).price;
@@ -205,14 +205,15 @@ TEST_F(NigTree, AmericanAgainstEuropeanAndOtherMethods) {
 }
 
 // One step writes the price but no delta (there is no layer before the
-// root); two steps write both. The small-time scheme carries a single step
-// at the defaults.
+// root); two steps write both. A symmetric law (Theta 0) fits on a single
+// step's three offsets.
 TEST_F(NigTree, DeltaNeedsTwoSteps) {
-  const Run one = tree(&STD_PutEuro, 100.0, 1, 2);
+  model(NIG1D_THETA) = 0.0;
+  const Run one = tree(&STD_PutEuro, 100.0, 1);
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.price, 0.0);
   EXPECT_EQ(one.delta, -777);
-  const Run two = tree(&STD_PutEuro, 100.0, 2, 2);
+  const Run two = tree(&STD_PutEuro, 100.0, 2);
   EXPECT_EQ(two.status, 0);
   EXPECT_LT(two.delta, 0.0);
   EXPECT_GT(two.delta, -1.0);
@@ -246,8 +247,8 @@ TEST_F(NigTree, Refusals) {
 
 // The kit on a law with a known mass per cell (a normal law of mean 0.03
 // and standard deviation 2 dx): the central offset takes the rest, matching
-// moves the variance to the asked value keeping the mass and the mean, and
-// a constant payoff of 1 rolls back to e^(-rT).
+// moves the mean and variance to the asked values keeping the mass, and a
+// constant payoff of 1 rolls back to e^(-rT).
 TEST(MultinomialTree, LawMomentsAndDiscounting) {
   const long long n = 6;
   const double dx = 0.1, sd = 0.2;
@@ -261,9 +262,7 @@ TEST(MultinomialTree, LawMomentsAndDiscounting) {
   for (double p : law.p) total += p;
   EXPECT_NEAR(total, 1.0, 1e-15);
   EXPECT_NEAR(law.p[n], mass(-dx / 2, dx / 2) + mass(0.65, 10.0) + mass(-10.0, -0.65), 1e-12);
-  double mean = 0.0;
-  for (std::size_t j = 0; j < law.p.size(); j++) mean += law.p[j] * law.x[j];
-  ASSERT_TRUE(multinomial_match_variance(law, 0.041));
+  ASSERT_TRUE(multinomial_match_moments(law, 0.01, 0.041));
   double m1 = 0.0, m2 = 0.0;
   total = 0.0;
   for (std::size_t j = 0; j < law.p.size(); j++) {
@@ -272,11 +271,11 @@ TEST(MultinomialTree, LawMomentsAndDiscounting) {
     m2 += law.p[j] * law.x[j] * law.x[j];
   }
   EXPECT_NEAR(total, 1.0, 1e-14);
-  EXPECT_NEAR(m1, mean, 1e-15);
+  EXPECT_NEAR(m1, 0.01, 1e-15);
   EXPECT_NEAR(m2 - m1 * m1, 0.041, 1e-14);
   // A variance the lattice cannot carry needs a negative central mass.
   MultinomialLaw wide = multinomial_cell_law(n, dx, mass);
-  EXPECT_FALSE(multinomial_match_variance(wide, 0.5));
+  EXPECT_FALSE(multinomial_match_moments(wide, 0.0, 0.5));
 
   NumFunc_1 one{};
   one.Compute = [](VAR *, double) { return 1.0; };
