@@ -2,8 +2,9 @@
 // the CGMY European put by the deformed-contour Fourier integral
 // (S = K = 100, T = 1, R = 10 %), the CGMY fixed-strike Asian call by the
 // recursive Fourier-cosine scheme (52 dates), the NIG call by the
-// saddle-point approximation and by the integral representation, and the
-// one-factor NIG call on the forward by Laplace inversion.
+// saddle-point approximation, by the integral representation and on the
+// multinomial tree (European call, American put), and the one-factor NIG
+// call on the forward by Laplace inversion.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -21,6 +22,9 @@ constexpr double kCgmyPut = 4.3231572;
 constexpr double kCgmyAsian = 6.8819293;
 // Lewis integral of the default NIG call.
 constexpr double kNigCall = 12.330064;
+// The default NIG American put by finite differences (FD_ImpExp, centred
+// jump drift, step 0.001, 400 time steps).
+constexpr double kNigAmerPut = 4.504733;
 // The default one-factor NIG call by the inversion along Re z = 1.5.
 constexpr double kGorCall = 36.888461;
 
@@ -58,6 +62,18 @@ static void BM_NigIntegralRepresentationCall(benchmark::State &state) {
   run_method(state, NIG1D_model, NIG1D_Init, STD_CallEuro, NIG1D_STD_CF_spmNIG, kNigCall, 1e-4);
 }
 BENCHMARK(BM_NigIntegralRepresentationCall)->Unit(benchmark::kMicrosecond);
+
+static void BM_NigTreeCall(benchmark::State &state) {
+  // 100 steps: within 0.003 of the Lewis price.
+  run_method(state, NIG1D_model, NIG1D_Init, STD_CallEuro, NIG1D_STD_TR_MSS_NIG, kNigCall, 5e-3);
+}
+BENCHMARK(BM_NigTreeCall)->Unit(benchmark::kMillisecond);
+
+static void BM_NigTreeAmericanPut(benchmark::State &state) {
+  // The finite-difference American put at the defaults.
+  run_method(state, NIG1D_model, NIG1D_Init, STD_PutAmer, NIG1D_STD_TR_MSS_NIG, kNigAmerPut, 5e-3);
+}
+BENCHMARK(BM_NigTreeAmericanPut)->Unit(benchmark::kMillisecond);
 
 static void BM_Nig1fact1dGorCall(benchmark::State &state) {
   run_method(state, NIG1FACT1D_model, NIG1FACT1D_Init, STD_CallEuro, NIG1FACT1D_STD_AP_GOR,

@@ -16,13 +16,10 @@ int NIG1D_STD_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *NIG1D_STD_methods[] = {&NIG1D_STD_AP_fastwhamer_nig,
-                                      &NIG1D_STD_AP_fastwhamerdig_nig,
-                                      &NIG1D_STD_FD_ImpExp,
-                                      &NIG1D_STD_AP_CarrNIG,
-                                      &NIG1D_STD_AP_spmNIG,
-                                      &NIG1D_STD_CF_spmNIG,
-                                      nullptr};
+PricingMethod *NIG1D_STD_methods[] = {&NIG1D_STD_AP_fastwhamer_nig, &NIG1D_STD_AP_fastwhamerdig_nig,
+                                      &NIG1D_STD_FD_ImpExp,         &NIG1D_STD_AP_CarrNIG,
+                                      &NIG1D_STD_AP_spmNIG,         &NIG1D_STD_CF_spmNIG,
+                                      &NIG1D_STD_TR_MSS_NIG,        nullptr};
 
 DynamicTest *NIG1D_STD_tests[] = {nullptr};
 

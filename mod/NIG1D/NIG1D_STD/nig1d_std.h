@@ -40,5 +40,6 @@ extern PricingMethod NIG1D_STD_FD_ImpExp;
 extern PricingMethod NIG1D_STD_AP_CarrNIG;
 extern PricingMethod NIG1D_STD_AP_spmNIG;
 extern PricingMethod NIG1D_STD_CF_spmNIG;
+extern PricingMethod NIG1D_STD_TR_MSS_NIG;
 
 #endif

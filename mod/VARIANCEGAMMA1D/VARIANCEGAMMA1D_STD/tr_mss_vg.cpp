@@ -6,9 +6,9 @@
 // correction per step recentres the tree on the martingale drift.
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/levy/multinomial_tree.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -131,53 +131,18 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
                                               dt);
   if (!(delta_x > 0.0) || !std::isfinite(delta_x)) return COMPUTATION_FAILED;
 
-  const long long branches = 2 * N + 1;
-  const long long nodes = 2 * N * N + 1;
   double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double &delta_out = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() {
-    quorvel_reserve(quorvel_size_product({2 * nodes + 2 * branches, sizeof(double)}));
-    // One-step law on the offsets y_j = (j - N) delta_x.
-    std::vector<double> y(static_cast<std::size_t>(branches)),
-        p(static_cast<std::size_t>(branches));
-    double mass = 0.0;
-    for (long long j = 0; j < branches; j++) {
-      y[j] = static_cast<double>(j - N) * delta_x;
-      if (j == N) continue;
-      const double lo = y[j] - delta_x / 2.0, hi = y[j] + delta_x / 2.0;
-      p[j] = improved ? integrate(increment_density, m, lo, hi, 0.0001)
+    // One-step law on the offsets (j - N) delta_x.
+    const MultinomialLaw law = multinomial_cell_law(N, delta_x, [&](double lo, double hi) {
+      return improved ? integrate(increment_density, m, lo, hi, 0.0001)
                       : dt * integrate(levy_density, m, lo, hi, 0.0001);
-      mass += p[j];
-    }
-    p[N] = 1.0 - mass;
-    double H = 0.0;
-    for (long long j = 0; j < branches; j++)
-      if (std::fabs(y[j]) <= 1.0) H += y[j] * p[j];
-    const double disc = std::exp(-r * dt);
-    for (double &pj : p) pj *= disc;
-
+    });
+    // Mean of the small moves.
+    const double H = multinomial_mean(law, 1.0);
     const double g = r - in.d + omega_theta;
-    const double F = std::exp(H - dt * g);
-    std::vector<double> spot(static_cast<std::size_t>(nodes)), V(static_cast<std::size_t>(nodes));
-    const double base = S * std::exp(T * g - static_cast<double>(N) * H);
-    NumFunc_1 *payoff = in.payoff;
-    for (long long i = 0; i < nodes; i++) {
-      spot[i] = base * std::exp(static_cast<double>(i - N * N) * delta_x);
-      V[i] = payoff->Compute(payoff->Par, spot[i]);
-    }
-    double Fk = 1.0;
-    for (long long k = 1; k <= N; k++) {
-      Fk *= F;
-      const long long layer = 2 * N * (N - k) + 1;
-      for (long long i = 0; i < layer; i++) {
-        double sum = 0.0;
-        for (long long b = 0; b < branches; b++) sum += p[b] * V[i + b];
-        V[i] = sum;
-        if (in.american) V[i] = std::fmax(V[i], payoff->Compute(payoff->Par, spot[i + k * N] * Fk));
-      }
-      if (k == N - 1) delta_out = (V[N + 1] - V[N - 1]) / (2.0 * S * delta_x);
-    }
-    price_out = V[0];
+    price_out = multinomial_tree_rollback(law, S, T, r, H, g, in.american, in.payoff, &delta_out);
     return quorvel_finite({price_out, delta_out});
   });
 }

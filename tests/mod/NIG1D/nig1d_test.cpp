@@ -149,10 +149,10 @@ TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_EQ(index_of(pricings_e, &NIG1D_LIM_pricing), std_at + 1);
   EXPECT_EQ(index_of(pricings_e, &NIG1D_PAD_pricing), std_at + 2);
   EXPECT_GE(index_of(pricings_a, &NIG1D_STDa_pricing), 0);
-  const char *menu[] = {"AP_FastWH_Nig", "AP_FastWHDig_Nig",   "FD_ImpExp",
-                        "AP_Carr_NIG",   "AP_SaddlePoint_NIG", "CF_SaddlePoint_NIG"};
-  for (int i = 0; i < 6; i++) EXPECT_STREQ(NIG1D_STD_methods[i]->Name, menu[i]);
-  EXPECT_EQ(NIG1D_STD_methods[6], nullptr);
+  const char *menu[] = {"AP_FastWH_Nig",      "AP_FastWHDig_Nig",   "FD_ImpExp", "AP_Carr_NIG",
+                        "AP_SaddlePoint_NIG", "CF_SaddlePoint_NIG", "TR_MSS_NIG"};
+  for (int i = 0; i < 7; i++) EXPECT_STREQ(NIG1D_STD_methods[i]->Name, menu[i]);
+  EXPECT_EQ(NIG1D_STD_methods[7], nullptr);
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_CallEuro, &NIG1D_model), 0);
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutEuro, &NIG1D_model), 0);
   EXPECT_NE(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutAmer, &NIG1D_model), 0);
