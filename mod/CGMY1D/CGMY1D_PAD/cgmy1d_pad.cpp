@@ -10,8 +10,13 @@ int CGMY1D_PAD_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *CGMY1D_PAD_methods[] = {&CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
-                                       &CGMY1D_PAD_AP_WH_Lookback, nullptr};
+PricingMethod *CGMY1D_PAD_methods[] = {&CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_AP_CernyKyriakou_CGMY_FloatingAsian,
+                                       &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_FFT_CGMY_FloatingLookback,
+                                       &CGMY1D_PAD_FFT_CGMY_FixedLookback,
+                                       &CGMY1D_PAD_AP_WH_Lookback,
+                                       nullptr};
 
 DynamicTest *CGMY1D_PAD_tests[] = {nullptr};
 

@@ -9,8 +9,10 @@ int NIG1D_PAD_ChkMix(Option *opt, Model *mod) {
                                  m[NIG1D_SPOT].Vvalue.V_DOUBLE);
 }
 
-// Menu order: no method of this family is available yet.
-PricingMethod *NIG1D_PAD_methods[] = {nullptr};
+// Menu order.
+PricingMethod *NIG1D_PAD_methods[] = {
+    &NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian,
+    &NIG1D_PAD_FFT_NIG_FloatingLookback, &NIG1D_PAD_FFT_NIG_FixedLookback, nullptr};
 
 DynamicTest *NIG1D_PAD_tests[] = {nullptr};
 
