@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/cgmy1d.h"
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "opt/PAD/PAD.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
@@ -201,6 +204,37 @@ TEST_F(Cgmy1dPadTransform, AsianExponentIsContinuousAtYOne) {
   }
   EXPECT_NEAR(price[1], 0.5 * (price[0] + price[2]), 1e-4);
   EXPECT_NEAR(price[0], price[2], 1e-3);
+}
+
+// The menus list their records in catalogue order (absent records
+// skipped), each registered name once.
+TEST_F(Cgmy1dPadTransform, MenusFollowTheCatalogueOrder) {
+  struct Menu {
+    PricingMethod **methods;
+    std::vector<std::string> order;
+  };
+  const Menu menus[] = {
+      {CGMY1D_PAD_methods,
+       {"AP_Asian_FMM_CGMY", "AP_FixedAsian_FusaiMeucci_CGMY", "MC_CGMY_FixedLookback",
+        "MC_CGMY_FloatingLookback", "MC_CGMY_FloatingAsian", "MC_CGMY_FixedAsian",
+        "AP_CernyKyriakou_CGMY_FixedAsian", "AP_CernyKyriakou_CGMY_FloatingAsian",
+        "AP_FourierCosine_CGMY_FixedAsian", "FFT_CGMY_LookbackFloating", "FFT_CGMY_LookbackFixed",
+        "AP_FastWH_CGMY"}},
+      {NIG1D_PAD_methods,
+       {"AP_Asian_FMM_NIG", "AP_FixedAsian_FusaiMeucci_NIG", "MC_NIG_LookbackFixed",
+        "MC_NIG_LookbackFloating", "MC_NIG_AsianFixed", "MC_NIG_AsianFloating",
+        "AP_CernyKyriakou_NIG_FixedAsian", "AP_CernyKyriakou_NIG_FloatingAsian",
+        "FFT_NIG_LookbackFloating", "FFT_NIG_LookbackFixed"}}};
+  for (const Menu &menu : menus) {
+    std::size_t next = 0;
+    int count = 0;
+    for (PricingMethod **m = menu.methods; *m != nullptr; m++, count++) {
+      const auto at = std::find(menu.order.begin() + next, menu.order.end(), (*m)->Name);
+      ASSERT_NE(at, menu.order.end()) << (*m)->Name << " out of order";
+      next = static_cast<std::size_t>(at - menu.order.begin()) + 1;
+    }
+    EXPECT_GE(count, 4);
+  }
 }
 
 // Refusals, each with the price left as it was: C = 0 (a transform that

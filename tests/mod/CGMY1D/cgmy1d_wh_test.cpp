@@ -77,7 +77,10 @@ class Cgmy1dWh : public testing::Test {
 // fixed put minus floating call the opposite; each fixed-strike lookback
 // is worth more than the European option of its strike.
 TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
-  EXPECT_STREQ(CGMY1D_PAD_methods[1]->Name, "AP_FastWH_CGMY");
+  // The last entry of the menu.
+  int last = 0;
+  while (CGMY1D_PAD_methods[last + 1] != nullptr) last++;
+  EXPECT_STREQ(CGMY1D_PAD_methods[last]->Name, "AP_FastWH_CGMY");
   model(CGMY1D_DIVIDEND) = 3.0;
   const double S = model(CGMY1D_SPOT), T = 1.0;
   const double carry =

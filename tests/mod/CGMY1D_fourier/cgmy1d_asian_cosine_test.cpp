@@ -92,7 +92,9 @@ TEST_F(CgmyAsianCosine, RecordAndDefaults) {
   EXPECT_EQ(met.ChkOpt(&PAD_AsianPutFixedEuro, &CGMY1D_model), 0);
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFloatingEuro, &CGMY1D_model), 0);
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFixedAmer, &CGMY1D_model), 0);
-  EXPECT_EQ(CGMY1D_PAD_methods[0], &met);
+  bool listed = false;
+  for (PricingMethod **m = CGMY1D_PAD_methods; *m != nullptr; m++) listed = listed || *m == &met;
+  EXPECT_TRUE(listed);
 }
 
 // One date after the spot: the average is (S0 + S_T)/2, so the call is
