@@ -185,7 +185,7 @@ TEST_F(Nig1dPadTransform, LookbackFourDatesMatchesMonteCarlo) {
   const int n = 4, paths = 200000;
   NigPaths gen(L, T / n, 2024);
   double s[4] = {0, 0, 0, 0}, s2[4] = {0, 0, 0, 0};
-  const double dr = std::exp(-L.r * T), dq = std::exp(-L.q * T);
+  const double dr = std::exp(-L.r * T);
   for (int p = 0; p < paths; p++) {
     double x = 0, mx = 0, mn = 0;
     for (int k = 0; k < n; k++) {
@@ -202,7 +202,6 @@ TEST_F(Nig1dPadTransform, LookbackFourDatesMatchesMonteCarlo) {
       s2[i] += v[i] * v[i];
     }
   }
-  (void)dq;
   struct Case {
     Option *opt;
     PricingMethod *met;
