@@ -293,13 +293,12 @@ TEST_F(Nig1dPadTransform, AsianOneDateMatchesDensityIntegral) {
 
 // Twelve monthly dates: the fixed-strike call against the Levy kit's
 // density recursion of the same discrete average (no dividend, as that kit
-// takes none; 800 nodes, converged to 1e-4), and all four against a
-// fixed-seed Monte Carlo. The convolution's value grid of 1025 points spans
+// takes none; 800 nodes, converged to 1e-4). The convolution's value grid of 1025 points spans
 // a log-range of some 13 here, a quarter of a monthly standard deviation per
 // cell: its prices stand 0.008 (K = 95) and 0.015 (K = 105) above the
 // converged density recursion (a grid of 4097 points brings both within
 // 5e-4).
-TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchIndependentReferences) {
+TEST_F(Nig1dPadTransform, FixedAsianTwelveDatesMatchesDensityRecursion) {
   const Law L = law();
   const double S0 = 100.0, T = 1.0;
   const int n = 12;
@@ -317,6 +316,13 @@ TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchIndependentReferences) {
     EXPECT_NEAR(got.price, want, 2e-2) << "K " << K;
     EXPECT_GT(got.price, want) << "K " << K;
   }
+}
+
+// The same twelve dates: all four payoffs against a fixed-seed Monte Carlo.
+TEST_F(Nig1dPadTransform, AsianTwelveDatesMatchMonteCarlo) {
+  const Law L = law();
+  const double S0 = 100.0, T = 1.0;
+  const int n = 12;
   NigPaths gen(L, T / n, 99);
   const int paths = 100000;
   double s[4] = {0, 0, 0, 0}, s2[4] = {0, 0, 0, 0};
