@@ -13,8 +13,20 @@ namespace {
 
 using cx = std::complex<double>;
 
-// Points of the value grids (intervals + 1).
-constexpr int kGrid = 1024;
+// Fewest and most intervals of the value grids.
+constexpr int kMinGrid = 1024;
+constexpr int kMaxGrid = 1 << 15;
+// Value-grid cells per shortest period 2 pi / U the transform resolves.
+constexpr double kCellsPerPeriod = 4.0;
+// Reach of a source grid beyond its targets, in standard deviations of one
+// increment, and the least reaches in log units: below, the remainder is
+// flat once e^x is small against a_k; above, it is nearly constant.
+constexpr double kReachDeviations = 10.0;
+constexpr double kMinReachBelow = 7.0;
+constexpr double kMinReachAbove = 2.0;
+// States above the mean of the log-sum by this many standard deviations of
+// the sum of the increments are reached by linear extrapolation.
+constexpr double kStateDeviations = 12.0;
 // Exponentials recomputed exactly every this many frequencies.
 constexpr int kAnchor = 64;
 // Shrinks of the increment width allowed before the source range fits.
@@ -43,12 +55,32 @@ int smooth_length(int n) {
 // dp and f_m = f_0 + m df: with alpha = dp df and l m = (l^2 + m^2 - (m -
 // l)^2)/2 it is a convolution (chirp transform), done by fast transforms
 // of a length of at least nPoints + nFreqs + 1.
+//
+// The work arrays and the transform's tables are kept by the caller across
+// sums of one length: a backward convolution makes two sums per date, and
+// fresh arrays of that size cost more in page faults than the transforms.
+struct ChirpWork {
+  int len = 0;
+  std::vector<cx> a, b;
+  std::vector<double> wsave;
+};
+
 void chirp_sum(const cx *values, double p0, double dp, int nPoints, double f0, double df,
-               int nFreqs, double w, cx *out) {
+               int nFreqs, double w, cx *out, ChirpWork &work) {
   const int len = smooth_length(nPoints + nFreqs + 1);
   const double alpha = dp * df;
-  std::vector<cx> a(static_cast<std::size_t>(len)), b(static_cast<std::size_t>(len));
-  std::vector<double> wsave(4 * static_cast<std::size_t>(len) + 15);
+  if (work.len != len) {
+    work.len = len;
+    work.a.assign(static_cast<std::size_t>(len), cx(0.0));
+    work.b.assign(static_cast<std::size_t>(len), cx(0.0));
+    work.wsave.assign(4 * static_cast<std::size_t>(len) + 15, 0.0);
+    cffti(len, work.wsave.data());
+  } else {
+    std::fill(work.a.begin(), work.a.end(), cx(0.0));
+    std::fill(work.b.begin(), work.b.end(), cx(0.0));
+  }
+  std::vector<cx> &a = work.a, &b = work.b;
+  std::vector<double> &wsave = work.wsave;
   // a_j = v_l e^(i l dp f_0) e^(i alpha l^2/2), l = j + 1.
   for (int j = 0; j < nPoints; j++) {
     const double l = j + 1.0;
@@ -59,7 +91,6 @@ void chirp_sum(const cx *values, double p0, double dp, int nPoints, double f0, d
     const double dd = d;
     b[(d + len) % len] = std::polar(1.0, -0.5 * alpha * dd * dd);
   }
-  cffti(len, wsave.data());
   cfftf(len, reinterpret_cast<double *>(a.data()), wsave.data());
   cfftf(len, reinterpret_cast<double *>(b.data()), wsave.data());
   for (int j = 0; j < len; j++) a[j] *= b[j];
@@ -71,16 +102,17 @@ void chirp_sum(const cx *values, double p0, double dp, int nPoints, double f0, d
   }
 }
 
-// W(y) by linear interpolation on the grid z (size kGrid + 1), extended by
-// the end cells' lines beyond the grid.
+// W(y) by linear interpolation on the grid z (at least two points),
+// extended by the end cells' lines beyond the grid.
 cx interpolate(const std::vector<double> &z, const std::vector<cx> &W, double y) {
+  const int last = static_cast<int>(z.size()) - 1;
   int j;
   if (y <= z[0]) {
     j = 0;
-  } else if (y >= z[kGrid]) {
-    j = kGrid - 1;
+  } else if (y >= z[last]) {
+    j = last - 1;
   } else {
-    int lo = 0, hi = kGrid;
+    int lo = 0, hi = last;
     while (hi - lo > 1) {
       const int mid = (lo + hi) / 2;
       if (y < z[mid])
@@ -94,17 +126,16 @@ cx interpolate(const std::vector<double> &z, const std::vector<cx> &W, double y)
   return W[j] + t * (W[j + 1] - W[j]);
 }
 
-}  // namespace
-
-void DFT(const cx *values, const double *points, int nPoints, const double *freqs, int nFreqs,
-         cx *out) {
+// The sum of DFT, with the chirp transform's work arrays kept in work.
+void fourier_sum(const cx *values, const double *points, int nPoints, const double *freqs,
+                 int nFreqs, cx *out, ChirpWork &work) {
   if (nFreqs < 0 || nPoints < 1) return;
   const double w = std::fabs(points[1] - points[0]);
   const bool uniform_freqs = equally_spaced(freqs, nFreqs);
   if (uniform_freqs && equally_spaced(points, nPoints) &&
       static_cast<double>(nPoints) * (nFreqs + 1.0) > 4096.0) {
     chirp_sum(values, points[0], (points[nPoints] - points[0]) / nPoints, nPoints, freqs[0],
-              nFreqs > 0 ? (freqs[nFreqs] - freqs[0]) / nFreqs : 0.0, nFreqs, w, out);
+              nFreqs > 0 ? (freqs[nFreqs] - freqs[0]) / nFreqs : 0.0, nFreqs, w, out, work);
     return;
   }
   if (!uniform_freqs) {
@@ -157,20 +188,29 @@ void DFT(const cx *values, const double *points, int nPoints, const double *freq
   }
 }
 
-std::size_t cerny_kyriakou_bytes(long long n, long long N) {
-  // Ranges (4 per date), the two value grids and their values, the
-  // frequency grid, its negation, phi, F and G, and the work arrays of the
-  // transform (six per point of the longer side).
-  const long long grid = kGrid + 1;
-  const long long side = std::max(grid, N + 1);
-  const long long chirp = 2 * (N + 1 + grid);
-  return quorvel_bytes(4 * (n + 1) + 2 * grid + 2 * (N + 1) + 6 * side + 4 * chirp + 15,
-                       sizeof(double)) +
-         quorvel_bytes(2 * grid + 3 * (N + 1) + 2 * chirp, sizeof(cx));
+}  // namespace
+
+void DFT(const cx *values, const double *points, int nPoints, const double *freqs, int nFreqs,
+         cx *out) {
+  ChirpWork work;
+  fourier_sum(values, points, nPoints, freqs, nFreqs, out, work);
 }
 
-int cerny_kyriakou_expectation(int n, double a0, const std::function<cx(double u)> &phi,
-                               double *P) {
+std::size_t cerny_kyriakou_bytes(long long n, long long N, long long grid) {
+  // Ranges (4 per date), the two value grids and their values, the
+  // remainder at the new points, the frequency grid, its negation, phi, F
+  // and G, and the work arrays of the transform (six per point of the
+  // longer side).
+  const long long points = grid + 1;
+  const long long side = std::max(points, N + 1);
+  const long long chirp = 2 * (N + 1 + points);
+  return quorvel_bytes(4 * (n + 1) + 2 * points + 2 * (N + 1) + 6 * side + 4 * chirp + 15,
+                       sizeof(double)) +
+         quorvel_bytes(3 * points + 3 * (N + 1) + 2 * chirp, sizeof(cx));
+}
+
+int cerny_kyriakou_expectation(int n, double a0, double growth,
+                               const std::function<cx(double u)> &phi, double *P) {
   // Frequency bound: the transform must have fallen below the level.
   double U = 5.0;
   while (std::abs(phi(U)) + std::abs(phi(-U)) > 1e-6) {
@@ -183,14 +223,66 @@ int cerny_kyriakou_expectation(int n, double a0, const std::function<cx(double u
       return COMPUTATION_FAILED;
     }
   }
-  int N = kGrid;
-  double du = 2.0 * U / kGrid;
+
+  // Mean and standard deviation of one increment from the cumulants at
+  // the origin: log phi(e) = i k1 e - k2 e^2/2 + O(e^3).
+  const double eps = 1e-3;
+  const cx lp = std::log(phi(eps)), lm = std::log(phi(-eps));
+  const double mean = (lp.imag() - lm.imag()) / (2.0 * eps);
+  const double sd = std::sqrt(std::max(-(lp.real() + lm.real()) / (eps * eps), 0.0));
+  if (!std::isfinite(mean) || !std::isfinite(sd) || !(growth > 0.0) || !std::isfinite(growth)) {
+    Fprintf(0, "The law of the increment has no usable mean, variance or exponential moment\n");
+    return COMPUTATION_FAILED;
+  }
+
+  // Ranges (indexed 1..n). A state Z_k = log(a_k + e^(Z_(k+1) + dX)) lies
+  // above log a_k; the source grid of the increment reaches below it far
+  // enough for e^x to be small against a_k and above it by the law's
+  // width. Target states are kept below the log of the largest plausible
+  // sum of the remaining dates; above it the remainder is extrapolated.
+  const double ak = 1.0 / (n + 1);
+  const double below = std::max(kReachDeviations * sd, kMinReachBelow);
+  const double above = std::max(kReachDeviations * sd, kMinReachAbove);
+  std::vector<double> L(n + 1), H(n + 1), ell(n + 1), eta(n + 1);
+  L[n] = H[n] = std::log(ak);
+  for (int k = n - 1; k >= 1; k--) {
+    ell[k + 1] = L[k + 1] - below;
+    eta[k + 1] = H[k + 1] + above;
+    const int dates = n - k + 1;
+    const double top = std::log(dates * ak) + (dates - 1) * std::max(mean, 0.0) +
+                       kStateDeviations * sd * std::sqrt(dates - 1.0);
+    L[k] = std::log(std::exp(ell[k + 1]) + ak);
+    H[k] = std::max(std::min(std::log(std::exp(eta[k + 1]) + ak), top), L[k] + 1.0);
+  }
+  ell[1] = L[1] - below;
+  eta[1] = H[1] + above;
+
+  // Grid size: cells fine enough for the shortest period the transform
+  // carries, over the widest source range.
+  double width = 0.0;
+  for (int k = 1; k <= n; k++) width = std::max(width, eta[k] - ell[k]);
+  if (n > 1) width = std::max(width, H[1] - L[1]);
+  const double cells = std::ceil(width * kCellsPerPeriod * U / (2.0 * M_PI));
+  const int grid = static_cast<int>(std::clamp(cells, double{kMinGrid}, double{kMaxGrid}));
+
+  // Frequency grid: as fine as the transform needs, and finer when the
+  // span of the kernel (source range minus target range) would otherwise
+  // wrap around a period 2 pi / du.
+  int N = kMinGrid;
+  double du = 2.0 * U / N;
   if (du > 0.125) {
     N = static_cast<int>(16.0 * U);
     if (N % 2 != 0) N += 1;
     du = 2.0 * U / N;
   }
-  quorvel_reserve(cerny_kyriakou_bytes(n, N));
+  double span = 0.0;
+  for (int k = 1; k <= n; k++) span = std::max(span, (eta[k] - L[k]) + (H[k] - ell[k]));
+  if (du > M_PI / span) {
+    N = static_cast<int>(std::ceil(2.0 * U * span / M_PI));
+    if (N % 2 != 0) N += 1;
+    du = 2.0 * U / N;
+  }
+  quorvel_reserve(cerny_kyriakou_bytes(n, N, grid));
   std::vector<double> u(N + 1), minus_u(N + 1);
   std::vector<cx> phi_conj(N + 1), F(N + 1);
   for (int m = 0; m <= N; m++) {
@@ -199,54 +291,43 @@ int cerny_kyriakou_expectation(int n, double a0, const std::function<cx(double u
     phi_conj[m] = std::conj(phi(u[m]));
   }
 
-  // Coefficients and ranges (indexed 1..n); the increment width 5c shrinks
-  // until the source range of the payoff ends at or below 10.
-  const double ak = 1.0 / (n + 1);
-  std::vector<double> L(n + 1), H(n + 1), ell(n + 1), eta(n + 1);
-  double c = 1.0;
-  for (int shrink = 0;; shrink++) {
-    L[n] = H[n] = std::log(ak);
-    for (int k = n - 1; k >= 1; k--) {
-      ell[k + 1] = L[k + 1] - 5.0 * c;
-      eta[k + 1] = H[k + 1] + 5.0 * c;
-      L[k] = std::log(std::exp(ell[k + 1]) + ak);
-      H[k] = std::log(std::exp(eta[k + 1]) + ak);
-    }
-    ell[1] = L[1] - 5.0 * c;
-    eta[1] = H[1] + 5.0 * c;
-    if (eta[1] <= 10.0) break;
-    if (shrink == kMaxShrinks) {
-      Fprintf(0, "The range of the Asian payoff grid cannot be fitted\n");
-      return COMPUTATION_FAILED;
-    }
-    c *= 0.95;
-  }
-
-  std::vector<double> x(kGrid + 1), z(kGrid + 1);
-  std::vector<cx> v(kGrid + 1), W(kGrid + 1);
+  // The value at a source point x is A e^x + B + s(x): the affine part is
+  // carried exactly (E[e^(x + dX)] = growth e^x), and only the remainder s,
+  // bounded by |a_0| and zero at the lowest point of the grid, goes through
+  // the transforms. Outside the source range s is taken as 0; it is flat
+  // below the range and nearly constant above it.
+  std::vector<double> x(grid + 1), z(grid + 1);
+  std::vector<cx> s(grid + 1), W(grid + 1), next(grid + 1);
   auto source_grid = [&](int k) {
-    for (int l = 0; l <= kGrid; l++) x[l] = ell[k] + l * (eta[k] - ell[k]) / kGrid;
+    for (int l = 0; l <= grid; l++) x[l] = ell[k] + l * (eta[k] - ell[k]) / grid;
   };
   source_grid(1);
-  for (int l = 0; l <= kGrid; l++) v[l] = std::max(std::exp(x[l]) + a0, 0.0);
+  double A = 1.0;
+  double B = std::max(std::exp(x[0]) + a0, 0.0) - std::exp(x[0]);
+  for (int l = 0; l <= grid; l++) s[l] = std::max(std::exp(x[l]) + a0, 0.0) - std::exp(x[l]) - B;
 
-  // One expectation over an increment from the values v on the grid x to
+  // One expectation of the remainder over an increment from the grid x to
   // the points z: W = (1/2 pi) inverse transform of F conj(phi).
+  ChirpWork work;
   auto expectation = [&]() {
-    DFT(v.data(), x.data(), kGrid, u.data(), N, F.data());
+    fourier_sum(s.data(), x.data(), grid, u.data(), N, F.data(), work);
     for (int m = 0; m <= N; m++) F[m] *= phi_conj[m];
-    DFT(F.data(), minus_u.data(), N, z.data(), kGrid, W.data());
-    for (int i = 0; i <= kGrid; i++) W[i] /= 2.0 * M_PI;
+    fourier_sum(F.data(), minus_u.data(), N, z.data(), grid, W.data(), work);
+    for (int i = 0; i <= grid; i++) W[i] /= 2.0 * M_PI;
   };
   for (int k = 1; k <= n - 1; k++) {
-    for (int i = 0; i <= kGrid; i++) z[i] = L[k] + i * (H[k] - L[k]) / kGrid;
+    for (int i = 0; i <= grid; i++) z[i] = L[k] + i * (H[k] - L[k]) / grid;
     expectation();
+    // At y = log(e^x + a_k) the value is A growth (e^x + a_k) + B + W(y).
     source_grid(k + 1);
-    for (int l = 0; l <= kGrid; l++) v[l] = interpolate(z, W, std::log(std::exp(x[l]) + ak));
+    for (int l = 0; l <= grid; l++) next[l] = interpolate(z, W, std::log(std::exp(x[l]) + ak));
+    A *= growth;
+    B += A * ak + next[0].real();
+    for (int l = 0; l <= grid; l++) s[l] = next[l] - next[0];
   }
   std::fill(z.begin(), z.end(), L[n]);
   expectation();
-  *P = W[0].real();
+  *P = A * growth * ak + B + W[0].real();
   return 0;
 }
 

@@ -27,10 +27,12 @@ int cgmy_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *pr
   const double omega = (floating ? -(r - q) : (r - q)) - psi1;
   const double h = T / n;
   const double a0 = 1.0 / (n + 1) - (floating ? 1.0 : K / S0);
+  // E[e^dX] = e^(+-(r - q) h) by the choice of omega.
+  const double growth = CGMY_laplace_transform(cx(1.0), h, C, g, m, Y, omega).real();
   double P = 0.0;
   const int status = cerny_kyriakou_expectation(
-      n, a0, [&](double u) { return CGMY_laplace_transform(cx(0.0, u), h, C, g, m, Y, omega); },
-      &P);
+      n, a0, growth,
+      [&](double u) { return CGMY_laplace_transform(cx(0.0, u), h, C, g, m, Y, omega); }, &P);
   if (status != 0) return status;
   *price = cerny_kyriakou_price(floating, call, n, P, S0, K, T, r, q);
   return 0;

@@ -28,9 +28,11 @@ int nig_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *pri
   const double omega = (floating ? -(r - q) : (r - q)) - psi1;
   const double h = T / n;
   const double a0 = 1.0 / (n + 1) - (floating ? 1.0 : K / S0);
+  // E[e^dX] = e^(+-(r - q) h) by the choice of omega.
+  const double growth = NIG_laplace_transform(cx(1.0), h, alpha, beta, delta, omega).real();
   double P = 0.0;
   const int status = cerny_kyriakou_expectation(
-      n, a0,
+      n, a0, growth,
       [&](double u) { return NIG_laplace_transform(cx(0.0, u), h, alpha, beta, delta, omega); },
       &P);
   if (status != 0) return status;

@@ -104,7 +104,7 @@ TEST(TransformKits, ConvolutionRefusesATransformThatDoesNotDecay) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   const int status = cerny_kyriakou_expectation(
-      4, 0.0, [](double u) { return std::polar(1.0, 0.01 * u); }, &P);
+      4, 0.0, 1.0, [](double u) { return std::polar(1.0, 0.01 * u); }, &P);
   testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
   EXPECT_NE(status, 0);
