@@ -1,8 +1,9 @@
 // CGMY lookback options by the Fourier-space extremum recursion and Asian
 // options by the backward convolution: one monitoring interval against
 // European prices by a Lewis integral, the fixed-strike Asian against the
-// recursive Fourier-cosine method on the same dates, monotonicity in the
-// number of dates, the logarithmic exponent at Y = 1 and the refusals.
+// recursive Fourier-cosine method and the density recursion on the same
+// dates, monotonicity in the number of dates, the logarithmic exponent at
+// Y = 1 and the refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
+#include "common/math/levy/discrete_asian.h"
 #include "common/payoff.h"
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/cgmy1d.h"
@@ -165,15 +167,13 @@ TEST_F(Cgmy1dPadTransform, AsianOneDateMatchesLewisIntegral) {
                                  : CGMY1D_PAD_AP_CernyKyriakou_CGMY_FloatingAsian;
       const Run got = run(met, opts[i], {1});
       ASSERT_EQ(got.status, 0) << opts[i]->Name;
-      EXPECT_NEAR(got.price, want[i], 1e-3) << opts[i]->Name << " R " << c.R << " D " << c.D;
+      EXPECT_NEAR(got.price, want[i], 5e-4) << opts[i]->Name << " R " << c.R << " D " << c.D;
     }
   }
 }
 
 // Twelve dates: the fixed-strike call against the recursive
-// Fourier-cosine method on the same twelve dates. The convolution's value
-// grid of 1025 points over a log-range of some 13 (a fifth of a monthly
-// standard deviation per cell) leaves its prices 0.008 to 0.009 above.
+// Fourier-cosine method on the same twelve dates.
 TEST_F(Cgmy1dPadTransform, FixedAsianMatchesFourierCosine) {
   shape(1.0, 5.0, 10.0, 0.5);
   model(CGMY1D_INTEREST) = 5.0;
@@ -185,8 +185,43 @@ TEST_F(Cgmy1dPadTransform, FixedAsianMatchesFourierCosine) {
     const Run want = run(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, opt, {256, 12, 400});
     ASSERT_EQ(got.status, 0);
     ASSERT_EQ(want.status, 0);
-    EXPECT_NEAR(got.price, want.price, 1.5e-2) << opt->Name << " K " << K;
-    EXPECT_GT(got.price, want.price) << opt->Name << " K " << K;
+    EXPECT_NEAR(got.price, want.price, 1e-4) << opt->Name << " K " << K;
+  }
+}
+
+// The model's defaults (10 % rate, no dividend), whose negative jumps
+// decay slowly (G = 0.0765): the fixed-strike call on 10 and 12 dates
+// against the Levy kit's density recursion of the same average. The
+// recursion's own lower limit for the log of the running sum (some -1.9
+// here) drops the paths whose sum falls below it after a large fall, about
+// 5e-3 of the mass, and prices up to 4e-3 low; it runs here from -7, where
+// a date's weight is a thousandth of its value at the spot. At 1600 nodes
+// it is then within 6e-4 of its value at 4800 nodes. A value grid that
+// carries e^x up to e^10 through the transforms prices 0.05 high, one that
+// cuts the fall short 0.005 low.
+TEST_F(Cgmy1dPadTransform, FixedAsianAtDefaultsMatchesDensityRecursion) {
+  struct Case {
+    int n;
+    double K;
+  };
+  const double S0 = model(CGMY1D_SPOT), T = 1.0, r = rate(CGMY1D_INTEREST);
+  const double params[5] = {0.0, model(CGMY1D_C), model(CGMY1D_G), model(CGMY1D_M),
+                            model(CGMY1D_Y)};
+  const int nodes_count = 1600;
+  for (const Case c : {Case{10, 90.0}, Case{10, 100.0}, Case{10, 110.0}, Case{12, 100.0}}) {
+    strike(&PAD_AsianCallFixedEuro) = c.K;
+    const Run got =
+        run(CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, &PAD_AsianCallFixedEuro, {c.n});
+    ASSERT_EQ(got.status, 0);
+    double limits[3] = {0.0, 0.0, 0.0};
+    ASSERT_EQ(findlowuplimit(5, 10, c.n, params, limits, r, T / c.n, 10.0, 10.0), 1);
+    std::vector<double> nodes(nodes_count), density(nodes_count);
+    double delta = 0.0;
+    int status = -1;
+    const double want = DiscreteAsian(5, c.n, nodes_count, 4096, params, nodes.data(), S0, c.K, r,
+                                      T / c.n, -7.0, limits[2], density.data(), &delta, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(got.price, want, 1e-3) << "n " << c.n << " K " << c.K;
   }
 }
 

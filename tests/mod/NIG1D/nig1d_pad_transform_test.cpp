@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <random>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -286,35 +287,34 @@ TEST_F(Nig1dPadTransform, AsianOneDateMatchesDensityIntegral) {
                                  : NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian;
       const Run got = run(met, opts[i], {1});
       ASSERT_EQ(got.status, 0) << opts[i]->Name;
-      EXPECT_NEAR(got.price, want[i], 1e-3) << opts[i]->Name << " R " << c.R << " D " << c.D;
+      EXPECT_NEAR(got.price, want[i], 5e-4) << opts[i]->Name << " R " << c.R << " D " << c.D;
     }
   }
 }
 
 // Twelve monthly dates: the fixed-strike call against the Levy kit's
 // density recursion of the same discrete average (no dividend, as that kit
-// takes none; 800 nodes, converged to 1e-4). The convolution's value grid of 1025 points spans
-// a log-range of some 13 here, a quarter of a monthly standard deviation per
-// cell: its prices stand 0.008 (K = 95) and 0.015 (K = 105) above the
-// converged density recursion (a grid of 4097 points brings both within
-// 5e-4).
+// takes none). With 1600 nodes the recursion is within 2.5e-4 of its value
+// at 3200 nodes for these strikes (at 800 nodes it is still 2e-3 off at
+// K = 100); the convolution must agree to 5e-4. Carrying the whole payoff,
+// e^x up to e^10, through the transforms on 1025 points prices 0.008 to
+// 0.015 high here.
 TEST_F(Nig1dPadTransform, FixedAsianTwelveDatesMatchesDensityRecursion) {
   const Law L = law();
   const double S0 = 100.0, T = 1.0;
-  const int n = 12;
-  for (double K : {95.0, 105.0}) {
+  const int n = 12, nodes_count = 1600;
+  for (double K : {95.0, 100.0, 105.0}) {
     strike(&PAD_AsianCallFixedEuro) = K;
     const Run got = run(NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, &PAD_AsianCallFixedEuro, {n});
-    std::vector<double> nodes(800), density(800);
+    std::vector<double> nodes(nodes_count), density(nodes_count);
     double delta = 0;
     int status = -1;
     const double want =
-        Asian_NIG_FusaiMeucci(n, 800, 4096, nodes.data(), density.data(), &delta, S0, K, T, L.r,
-                              0.0, L.alpha, L.beta, L.delta, 10, 10, &status);
+        Asian_NIG_FusaiMeucci(n, nodes_count, 4096, nodes.data(), density.data(), &delta, S0, K, T,
+                              L.r, 0.0, L.alpha, L.beta, L.delta, 10, 10, &status);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(got.status, 0);
-    EXPECT_NEAR(got.price, want, 2e-2) << "K " << K;
-    EXPECT_GT(got.price, want) << "K " << K;
+    EXPECT_NEAR(got.price, want, 5e-4) << "K " << K;
   }
 }
 
