@@ -13,9 +13,15 @@ namespace {
 
 using cx = std::complex<double>;
 
-// Fewest and most intervals of the value grids.
-constexpr int kMinGrid = 1024;
+// Fewest and most intervals of the value grids: the remainder has a kink
+// where the payoff starts, whose quadrature error falls with the square of
+// the spacing.
+constexpr int kMinGrid = 4096;
 constexpr int kMaxGrid = 1 << 15;
+// Frequencies of the transform while their spacing 2 U / N stays at most
+// kMaxFrequencyStep; beyond it N = 2 U / kMaxFrequencyStep.
+constexpr int kMinFrequencies = 1024;
+constexpr double kMaxFrequencyStep = 0.125;
 // Value-grid cells per shortest period 2 pi / U the transform resolves.
 constexpr double kCellsPerPeriod = 4.0;
 // Reach of a source grid beyond its targets, in standard deviations of one
@@ -29,8 +35,6 @@ constexpr double kMinReachAbove = 2.0;
 constexpr double kStateDeviations = 12.0;
 // Exponentials recomputed exactly every this many frequencies.
 constexpr int kAnchor = 64;
-// Shrinks of the increment width allowed before the source range fits.
-constexpr int kMaxShrinks = 2000;
 
 bool equally_spaced(const double *f, int n) {
   if (n < 2) return true;
@@ -268,10 +272,10 @@ int cerny_kyriakou_expectation(int n, double a0, double growth,
   // Frequency grid: as fine as the transform needs, and finer when the
   // span of the kernel (source range minus target range) would otherwise
   // wrap around a period 2 pi / du.
-  int N = kMinGrid;
+  int N = kMinFrequencies;
   double du = 2.0 * U / N;
-  if (du > 0.125) {
-    N = static_cast<int>(16.0 * U);
+  if (du > kMaxFrequencyStep) {
+    N = static_cast<int>(2.0 * U / kMaxFrequencyStep);
     if (N % 2 != 0) N += 1;
     du = 2.0 * U / N;
   }

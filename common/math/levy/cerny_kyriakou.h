@@ -38,7 +38,7 @@ std::size_t cerny_kyriakou_bytes(long long n, long long N, long long grid);
 // for k = 1..n, by the backward convolution; phi(u) is the characteristic
 // function E[e^(i u dX)] of one increment at a real u and growth its
 // exponential moment E[e^dX] = phi(-i). n >= 1. The value grids have
-// 1025 points or more (up to 32769): their spacing resolves the shortest
+// 4097 points or more (up to 32769): their spacing resolves the shortest
 // period the transform carries, 2 pi / U. Returns 0 and writes *P;
 // COMPUTATION_FAILED after a message when the transform does not fall
 // below 1e-6 (in |phi(U)| + |phi(-U)|) for some U up to

@@ -1,6 +1,8 @@
 // The discrete Hilbert projection of the lookback recursion against its
 // defining sum, and the Fourier sums of the Asian backward convolution
-// (chirp and recurrence paths) against the term-by-term sum.
+// (chirp and recurrence paths) against the term-by-term sum, and the
+// convolution itself under a normal law against closed forms and a
+// quadrature of a two-date average.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +96,62 @@ TEST(TransformKits, FourierSumMatchesTermByTerm) {
       worst = std::max(worst, std::abs(out[m] - want));
     }
     EXPECT_LT(worst, 1e-10) << "points " << c.nPoints << " freqs " << c.nFreqs;
+  }
+}
+
+// Under normal increments N(mu, sigma^2): one increment, two increments and
+// a payoff that is always in the money.
+struct NormalLaw {
+  double mu, sigma;
+  cx phi(double u) const { return std::exp(cx(-0.5 * sigma * sigma * u * u, mu * u)); }
+  double growth() const { return std::exp(mu + 0.5 * sigma * sigma); }
+  // E[max(e^X - k, 0)] for k > 0.
+  double call(double k) const {
+    const double d1 = (mu - std::log(k) + sigma * sigma) / sigma, d2 = d1 - sigma;
+    return growth() * 0.5 * std::erfc(-d1 / std::sqrt(2.0)) -
+           k * 0.5 * std::erfc(-d2 / std::sqrt(2.0));
+  }
+};
+
+double convolution(int n, double a0, const NormalLaw &law) {
+  double P = -1.0;
+  const int status = cerny_kyriakou_expectation(
+      n, a0, law.growth(), [&](double u) { return law.phi(u); }, &P);
+  EXPECT_EQ(status, 0);
+  return P;
+}
+
+// With a_0 >= 0 the payoff is its affine part: P = a_0 + sum_k a_k growth^k.
+// One date is a call: E[max(a_0 + a e^X, 0)] = a call(-a_0/a). Two dates
+// condition on the first increment x: with c = a_0 + a e^x, the rest is
+// c + a e^x growth when c >= 0, else a e^x call(-c/(a e^x)); the outer
+// expectation is a Simpson sum over +-12 standard deviations.
+TEST(TransformKits, ConvolutionMatchesNormalLawReferences) {
+  const NormalLaw law{0.01, 0.2};
+  for (int n : {1, 4, 12}) {
+    const double a = 1.0 / (n + 1), a0 = 0.05;
+    double want = a0, g = 1.0;
+    for (int k = 1; k <= n; k++) want += a * (g *= law.growth());
+    EXPECT_NEAR(convolution(n, a0, law), want, 1e-9 * want) << "n " << n;
+  }
+  for (double a0 : {1.0 / 2 - 0.9, 1.0 / 2 - 1.0, 1.0 / 2 - 1.2}) {
+    EXPECT_NEAR(convolution(1, a0, law), 0.5 * law.call(-2.0 * a0), 1e-6) << "a0 " << a0;
+  }
+  for (double K : {0.9, 1.0, 1.15}) {
+    const double a = 1.0 / 3, a0 = a - K;
+    const int steps = 4000;
+    const double lo = law.mu - 12 * law.sigma, hi = law.mu + 12 * law.sigma;
+    const double dx = (hi - lo) / steps;
+    double want = 0.0;
+    for (int i = 0; i <= steps; i++) {
+      const double x = lo + i * dx, ex = a * std::exp(x), c = a0 + ex;
+      const double inner = c >= 0.0 ? c + ex * law.growth() : ex * law.call(-c / ex);
+      const double z = (x - law.mu) / law.sigma;
+      const double w = (i == 0 || i == steps) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+      want += w * inner * std::exp(-0.5 * z * z) / (law.sigma * std::sqrt(2.0 * M_PI));
+    }
+    want *= dx / 3.0;
+    EXPECT_NEAR(convolution(2, a0, law), want, 1e-6) << "K " << K;
   }
 }
 
