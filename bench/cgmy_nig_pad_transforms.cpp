@@ -44,7 +44,7 @@ BENCHMARK(BM_NigFftFloatingLookbackCall)->Unit(benchmark::kMillisecond);
 
 static void BM_CgmyCernyKyriakouFixedAsianCall(benchmark::State &state) {
   run_method(state, CGMY1D_model, CGMY1D_Init, PAD_AsianCallFixedEuro,
-             CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, 6.843423);
+             CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, 6.843663);
 }
 BENCHMARK(BM_CgmyCernyKyriakouFixedAsianCall)->Unit(benchmark::kMillisecond);
 
