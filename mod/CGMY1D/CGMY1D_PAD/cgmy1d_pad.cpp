@@ -28,7 +28,11 @@ PricingMethod *CGMY1D_PAD_methods[] = {&CGMY1D_PAD_AP_Asian_FMMCGMY,
                                        &CGMY1D_PAD_MC_CGMY_FloatingLookback,
                                        &CGMY1D_PAD_MC_CGMY_FloatingAsian,
                                        &CGMY1D_PAD_MC_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_AP_CernyKyriakou_CGMY_FloatingAsian,
                                        &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian,
+                                       &CGMY1D_PAD_FFT_CGMY_FloatingLookback,
+                                       &CGMY1D_PAD_FFT_CGMY_FixedLookback,
                                        &CGMY1D_PAD_AP_WH_Lookback,
                                        nullptr};
 

@@ -2,6 +2,8 @@
 #ifndef QUORVEL_MOD_CGMY1D_PAD_H
 #define QUORVEL_MOD_CGMY1D_PAD_H
 
+#include <complex>
+
 #include "common/catalogue.h"
 #include "common/record_builder.h"
 #include "mod/CGMY1D/cgmy1d.h"
@@ -35,6 +37,63 @@ int cgmy_ap_fouriercosine_asianfixed(const NumFunc_2 *payoff, int N, int Mn, int
                                      double S0, double T, double r, double q, double C, double G,
                                      double M, double Y);
 
+// Discretely monitored lookback options by the Fourier-space extremum
+// recursion (common/math/levy/discrete_lookback.h) over n monitoring
+// intervals on 2N + 1 frequencies.
+//
+// Drift of the log-price: (r - q) + C Gamma(-Y) [M^Y - (M - 1)^Y + G^Y -
+// (G + 1)^Y], so that E[e^(X_t)] = e^((r - q) t).
+double cgmy_lookback_drift(double r, double q, double C, double G, double M, double Y);
+// Phi_t(u) = exp(t (i mu s u + C Gamma(-Y) [(M - i s u)^Y - M^Y + (G + i s u)^Y
+// - G^Y])): the characteristic function of s X_t for a complex u (principal
+// branches).
+std::complex<double> fi_CGMY(double t, double mu, double C, double G, double M, double Y,
+                             std::complex<double> u, double s);
+// The moment R = E[exp(s max(x0, max_k s X_(k dt)))], a = s.
+std::complex<double> estiation_CGMY(int N, int n, double x0, double dt, double mu, double C,
+                                    double G, double M, double Y, double h, double a, double s);
+// Floating strike (payoff Call_StrikeSpot2 or Put_StrikeSpot2; m0 the
+// running minimum or maximum) and fixed strike (Call_OverSpot2 on the
+// maximum, Put_OverSpot2 on the minimum). Write *price and return 0; run
+// under quorvel_guard (storage checked against the memory budget). n >= 1,
+// N >= 1, S0 > 0, T > 0 and the law's ranges are the caller's to check.
+int fft_cgmy_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                              double S0, double T, double r, double q, double C, double G, double M,
+                              double Y);
+int fft_cgmy_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                           double S0, double T, double r, double q, double C, double G, double M,
+                           double Y);
+// What the two compute functions share: reads the option and the model,
+// checks the ranges (C > 0, G > 0, M > 1, 0 < Y < 2, Y != 1, a positive
+// spot, n >= 1, N >= 1), prices under the guard and writes *price only on
+// success. Returns 0 or an error index; name heads the messages.
+int cgmy_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
+                              const char *name);
+
+// Arithmetic Asian options averaged over the spot and n equally spaced
+// dates by the backward convolution (common/math/levy/cerny_kyriakou.h).
+//
+// L(s; t, omega) = exp(t (omega s + psi(s))) for a complex s, with
+// psi(s) = C Gamma(-Y) [M^Y ((1 - s/M)^Y - 1 + Y s/M) + G^Y ((1 + s/G)^Y - 1 -
+// Y s/G)], or C [(M - s) log(1 - s/M) + (G + s) log(1 + s/G)] when Y is 1.
+std::complex<double> CGMY_laplace_transform(std::complex<double> s, double t, double C, double G,
+                                            double M, double Y, double omega);
+// Fixed strike (Call_OverSpot2, Put_OverSpot2) and floating strike
+// (Call_StrikeSpot2, Put_StrikeSpot2). Write *price and return 0, or an
+// error index from the convolution; run under quorvel_guard. n >= 1, S0 >
+// 0, T > 0 and the law's ranges are the caller's to check.
+int cgmy_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price, double S0,
+                                     double T, double r, double q, double C, double G, double M,
+                                     double Y);
+int cgmy_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
+                                        double T, double r, double q, double C, double G, double M,
+                                        double Y);
+// What the two compute functions share: checks (C > 0, G > 0, M > 1, 0 < Y <
+// 2, a positive spot, n >= 1), prices under the guard and writes *price only
+// on success. Returns 0 or an error index; name heads the messages.
+int cgmy_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
+                               const char *name);
+
 // The method records, in menu order.
 extern PricingMethod CGMY1D_PAD_AP_Asian_FMMCGMY;
 extern PricingMethod CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY;
@@ -42,7 +101,11 @@ extern PricingMethod CGMY1D_PAD_MC_CGMY_FixedLookback;
 extern PricingMethod CGMY1D_PAD_MC_CGMY_FloatingLookback;
 extern PricingMethod CGMY1D_PAD_MC_CGMY_FloatingAsian;
 extern PricingMethod CGMY1D_PAD_MC_CGMY_FixedAsian;
+extern PricingMethod CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian;
+extern PricingMethod CGMY1D_PAD_AP_CernyKyriakou_CGMY_FloatingAsian;
 extern PricingMethod CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian;
+extern PricingMethod CGMY1D_PAD_FFT_CGMY_FloatingLookback;
+extern PricingMethod CGMY1D_PAD_FFT_CGMY_FixedLookback;
 extern PricingMethod CGMY1D_PAD_AP_WH_Lookback;
 
 #endif

@@ -10,9 +10,16 @@ int NIG1D_PAD_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *NIG1D_PAD_methods[] = {&NIG1D_PAD_AP_Asian_FMMNIG, &NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG,
-                                      &NIG1D_PAD_MC_Nig_Fixed,    &NIG1D_PAD_MC_Nig_Floating,
-                                      &NIG1D_PAD_MC_NIG_FixedAsian, &NIG1D_PAD_MC_NIG_FloatingAsian,
+PricingMethod *NIG1D_PAD_methods[] = {&NIG1D_PAD_AP_Asian_FMMNIG,
+                                      &NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG,
+                                      &NIG1D_PAD_MC_Nig_Fixed,
+                                      &NIG1D_PAD_MC_Nig_Floating,
+                                      &NIG1D_PAD_MC_NIG_FixedAsian,
+                                      &NIG1D_PAD_MC_NIG_FloatingAsian,
+                                      &NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian,
+                                      &NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian,
+                                      &NIG1D_PAD_FFT_NIG_FloatingLookback,
+                                      &NIG1D_PAD_FFT_NIG_FixedLookback,
                                       nullptr};
 
 DynamicTest *NIG1D_PAD_tests[] = {nullptr};

@@ -2,6 +2,8 @@
 #ifndef QUORVEL_MOD_NIG1D_PAD_H
 #define QUORVEL_MOD_NIG1D_PAD_H
 
+#include <complex>
+
 #include "common/catalogue.h"
 #include "common/record_builder.h"
 #include "mod/NIG1D/nig1d.h"
@@ -29,6 +31,63 @@ inline NigAsianLaw nig1d_pad_law(const Nig1dModelInputs &m) {
   return {std::sqrt(beta * beta + g), beta, m.sigma / std::sqrt(m.kappa)};
 }
 
+// Arithmetic Asian options averaged over the spot and n equally spaced
+// dates by the backward convolution (common/math/levy/cerny_kyriakou.h).
+//
+// L(s; t, omega) = exp(t (omega s + delta (sqrt(alpha^2 - beta^2) -
+// sqrt(alpha^2 - (beta + s)^2)))) for a complex s.
+std::complex<double> NIG_laplace_transform(std::complex<double> s, double t, double alpha,
+                                           double beta, double delta, double omega);
+// Fixed strike (Call_OverSpot2, Put_OverSpot2) and floating strike
+// (Call_StrikeSpot2, Put_StrikeSpot2). Write *price and return 0, or an
+// error index from the convolution; run under quorvel_guard. n >= 1, S0 >
+// 0, T > 0 and the moment condition are the caller's to check.
+int nig_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price, double S0,
+                                    double T, double r, double q, double sigma, double theta,
+                                    double kappa);
+int nig_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
+                                       double T, double r, double q, double sigma, double theta,
+                                       double kappa);
+// What the two compute functions share: checks (sigma, kappa > 0 and the
+// exponential moment, a positive spot, n >= 1), prices under the guard and
+// writes *price only on success. Returns 0 or an error index; name heads
+// the messages.
+int nig_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
+                              const char *name);
+
+// Discretely monitored lookback options by the Fourier-space extremum
+// recursion (common/math/levy/discrete_lookback.h) over n monitoring
+// intervals on 2N + 1 frequencies, with alpha = sqrt(sigma^2/kappa +
+// theta^2)/sigma^2, beta = theta/sigma^2, delta = sigma/sqrt(kappa).
+//
+// Drift of the log-price: (r - q) + delta (sqrt(alpha^2 - (beta + 1)^2) -
+// sqrt(alpha^2 - beta^2)), so that E[e^(X_t)] = e^((r - q) t).
+double nig_lookback_drift(double r, double q, double delta, double alpha, double beta);
+// Phi_t(u) = exp(t (i mu s u + delta (sqrt(alpha^2 - beta^2) - sqrt(alpha^2 -
+// (beta + i s u)^2)))): the characteristic function of s X_t for a complex u.
+std::complex<double> fi_NIG(double t, double mu, double delta, double alpha, double beta,
+                            std::complex<double> u, double s);
+// The moment R = E[exp(s max(x0, max_k s X_(k dt)))], a = s.
+std::complex<double> estiation_NIG(int N, int n, double x0, double dt, double mu, double delta,
+                                   double alpha, double beta, double h, double a, double s);
+// Floating strike (Call_StrikeSpot2 or Put_StrikeSpot2; m0 the running
+// minimum or maximum) and fixed strike (Call_OverSpot2 on the maximum,
+// Put_OverSpot2 on the minimum). Write *price and return 0; run under
+// quorvel_guard. n >= 1, N >= 1, S0 > 0, T > 0 and the moment condition are
+// the caller's to check.
+int fft_NIG_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                             double S0, double T, double r, double q, double sigma, double theta,
+                             double kappa);
+int fft_NIG_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                          double S0, double T, double r, double q, double sigma, double theta,
+                          double kappa);
+// What the two compute functions share: reads the option and the model,
+// checks the ranges (sigma, kappa > 0 and the exponential moment, a
+// positive spot, n >= 1, N >= 1), prices under the guard and writes *price
+// only on success. Returns 0 or an error index; name heads the messages.
+int nig_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
+                             const char *name);
+
 // The method records, in menu order.
 extern PricingMethod NIG1D_PAD_AP_Asian_FMMNIG;
 extern PricingMethod NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG;
@@ -36,5 +95,9 @@ extern PricingMethod NIG1D_PAD_MC_Nig_Fixed;
 extern PricingMethod NIG1D_PAD_MC_Nig_Floating;
 extern PricingMethod NIG1D_PAD_MC_NIG_FixedAsian;
 extern PricingMethod NIG1D_PAD_MC_NIG_FloatingAsian;
+extern PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian;
+extern PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian;
+extern PricingMethod NIG1D_PAD_FFT_NIG_FloatingLookback;
+extern PricingMethod NIG1D_PAD_FFT_NIG_FixedLookback;
 
 #endif

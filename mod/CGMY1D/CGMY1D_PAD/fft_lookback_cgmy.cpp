@@ -1,0 +1,109 @@
+// CGMY routines of the discretely monitored lookback pricers: the
+// characteristic function of the signed log-price walk, its drift, the
+// frequency step and the two pricing routines (floating and fixed strike).
+#include <climits>
+#include <cmath>
+#include <complex>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy/discrete_lookback.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "kova/kova_specfun.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "opt/PAD/PAD.h"
+
+namespace {
+
+using cx = std::complex<double>;
+
+// The frequency step of the grid of 2N + 1 frequencies for a step dt.
+double cgmy_frequency_step(double dt, int N, double C, double G, double M, double Y) {
+  const double scale = 2.0 * C * std::fabs(kova_tgamma(-Y) * std::cos(M_PI * Y / 2.0)) * dt;
+  return std::pow(M_PI * std::min(G, M) / scale, 1.0 / (1.0 + Y)) *
+         std::pow(static_cast<double>(N), -Y / (1.0 + Y));
+}
+
+int fft_cgmy_lookback(bool floating, const NumFunc_2 *payoff, int n, int N, double *price,
+                      double m0, double S0, double T, double r, double q, double C, double G,
+                      double M, double Y) {
+  const bool call = payoff->Compute == Call_StrikeSpot2 || payoff->Compute == Call_OverSpot2;
+  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double dt = T / n;
+  const double mu = cgmy_lookback_drift(r, q, C, G, M, Y);
+  const double h = cgmy_frequency_step(dt, N, C, G, M, Y);
+  quorvel_reserve(discrete_extremum_bytes(N));
+  *price = discrete_lookback_price(floating, call, m0, K, S0, T, r, q, [&](double a, double x0) {
+    return estiation_CGMY(N, n, x0, dt, mu, C, G, M, Y, h, a, a);
+  });
+  return 0;
+}
+
+}  // namespace
+
+double cgmy_lookback_drift(double r, double q, double C, double G, double M, double Y) {
+  return (r - q) +
+         C * kova_tgamma(-Y) *
+             (std::pow(M, Y) - std::pow(M - 1.0, Y) + std::pow(G, Y) - std::pow(G + 1.0, Y));
+}
+
+cx fi_CGMY(double t, double mu, double C, double G, double M, double Y, cx u, double s) {
+  const cx isu(-s * u.imag(), s * u.real());
+  const double cg = C * kova_tgamma(-Y);
+  return std::exp(t * (mu * isu + cg * (std::pow(M - isu, Y) - std::pow(M, Y) +
+                                        std::pow(G + isu, Y) - std::pow(G, Y))));
+}
+
+cx estiation_CGMY(int N, int n, double x0, double dt, double mu, double C, double G, double M,
+                  double Y, double h, double a, double s) {
+  return discrete_extremum_moment([&](double t, cx u) { return fi_CGMY(t, mu, C, G, M, Y, u, s); },
+                                  N, n, x0, dt, h, a);
+}
+
+int fft_cgmy_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                              double S0, double T, double r, double q, double C, double G, double M,
+                              double Y) {
+  return fft_cgmy_lookback(true, payoff, n, N, price, m0, S0, T, r, q, C, G, M, Y);
+}
+
+int fft_cgmy_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                           double S0, double T, double r, double q, double C, double G, double M,
+                           double Y) {
+  return fft_cgmy_lookback(false, payoff, n, N, price, m0, S0, T, r, q, C, G, M, Y);
+}
+
+int cgmy_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
+                              const char *name) {
+  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const double running =
+      opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  if (m.Y == 1.0) {
+    Fprintf(0, "%s needs Y different from 1\n", name);
+    return ALPHA_Y_EQUAL_TO_ONE;
+  }
+  if (!(m.C > 0.0 && m.G > 0.0 && m.M > 1.0 && m.Y > 0.0 && m.Y < 2.0)) {
+    Fprintf(0, "%s needs C > 0, G > 0, M > 1 and 0 < Y < 2\n", name);
+    return COMPUTATION_FAILED;
+  }
+  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  if (!(m.S > 0.0 && T > 0.0)) {
+    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
+    return COMPUTATION_FAILED;
+  }
+  if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
+  if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
+  return quorvel_guard([&]() -> int {
+    double value = 0.0;
+    const int status = floating ? fft_cgmy_lookbackfloating(payoff, n, N, &value, running, m.S, T,
+                                                            m.r, m.q, m.C, m.G, m.M, m.Y)
+                                : fft_cgmy_lookbackfixed(payoff, n, N, &value, running, m.S, T, m.r,
+                                                         m.q, m.C, m.G, m.M, m.Y);
+    if (status != 0) return status;
+    if (const int err = quorvel_finite({value})) return err;
+    *price = value;
+    return 0;
+  });
+}

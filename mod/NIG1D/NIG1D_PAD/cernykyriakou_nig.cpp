@@ -1,0 +1,87 @@
+// NIG routines of the discretely monitored Asian pricers by the backward
+// convolution: the transform of the increment and the two pricing routines.
+#include <cmath>
+#include <complex>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy/cerny_kyriakou.h"
+#include "common/payoff.h"
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "opt/PAD/PAD.h"
+
+namespace {
+
+using cx = std::complex<double>;
+
+// P for the law (alpha, beta, delta) with drift (r - q) for the fixed
+// member, or the reversed law under the share measure (beta becomes
+// -(beta + 1)) with drift -(r - q) for the floating member.
+int nig_cernykyriakou(bool floating, const NumFunc_2 *payoff, int n, double *price, double S0,
+                      double T, double r, double q, double sigma, double theta, double kappa) {
+  const bool call = payoff->Compute == Call_OverSpot2 || payoff->Compute == Call_StrikeSpot2;
+  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double s2 = sigma * sigma;
+  const double alpha = std::sqrt(s2 / kappa + theta * theta) / s2, delta = sigma / std::sqrt(kappa);
+  const double beta = floating ? -(theta / s2 + 1.0) : theta / s2;
+  const double psi1 = std::log(NIG_laplace_transform(cx(1.0), 1.0, alpha, beta, delta, 0.0).real());
+  const double omega = (floating ? -(r - q) : (r - q)) - psi1;
+  const double h = T / n;
+  const double a0 = 1.0 / (n + 1) - (floating ? 1.0 : K / S0);
+  // E[e^dX] = e^(+-(r - q) h) by the choice of omega.
+  const double growth = NIG_laplace_transform(cx(1.0), h, alpha, beta, delta, omega).real();
+  double P = 0.0;
+  const int status = cerny_kyriakou_expectation(
+      n, a0, growth,
+      [&](double u) { return NIG_laplace_transform(cx(0.0, u), h, alpha, beta, delta, omega); },
+      &P);
+  if (status != 0) return status;
+  *price = cerny_kyriakou_price(floating, call, n, P, S0, K, T, r, q);
+  return 0;
+}
+
+}  // namespace
+
+cx NIG_laplace_transform(cx s, double t, double alpha, double beta, double delta, double omega) {
+  const cx shifted = beta + s;
+  const cx psi = delta * (std::sqrt(alpha * alpha - beta * beta) -
+                          std::sqrt(alpha * alpha - shifted * shifted));
+  return std::exp(t * (omega * s + psi));
+}
+
+int nig_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *price, double S0,
+                                    double T, double r, double q, double sigma, double theta,
+                                    double kappa) {
+  return nig_cernykyriakou(false, payoff, n, price, S0, T, r, q, sigma, theta, kappa);
+}
+
+int nig_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
+                                       double T, double r, double q, double sigma, double theta,
+                                       double kappa) {
+  return nig_cernykyriakou(true, payoff, n, price, S0, T, r, q, sigma, theta, kappa);
+}
+
+int nig_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
+                              const char *name) {
+  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  if (const int err = nig1d_moment_check(m)) return err;
+  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  if (!(m.S > 0.0 && T > 0.0)) {
+    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
+    return COMPUTATION_FAILED;
+  }
+  if (n < 1) return STEP_NUMBER_TOO_SMALL;
+  return quorvel_guard([&]() -> int {
+    double value = 0.0;
+    const int status = floating ? nig_ap_cernykyriakou_asianfloating(payoff, n, &value, m.S, T, m.r,
+                                                                     m.q, m.sigma, m.theta, m.kappa)
+                                : nig_ap_cernykyriakou_asianfixed(payoff, n, &value, m.S, T, m.r,
+                                                                  m.q, m.sigma, m.theta, m.kappa);
+    if (status != 0) return status;
+    if (const int err = quorvel_finite({value})) return err;
+    *price = value;
+    return 0;
+  });
+}

@@ -1,0 +1,98 @@
+// NIG routines of the discretely monitored lookback pricers: the
+// characteristic function of the signed log-price walk, its drift, the
+// frequency step and the two pricing routines (floating and fixed strike).
+#include <climits>
+#include <cmath>
+#include <complex>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy/discrete_lookback.h"
+#include "common/memory_budget.h"
+#include "common/payoff.h"
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "opt/PAD/PAD.h"
+
+namespace {
+
+using cx = std::complex<double>;
+
+int fft_nig_lookback(bool floating, const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                     double S0, double T, double r, double q, double sigma, double theta,
+                     double kappa) {
+  const bool call = payoff->Compute == Call_StrikeSpot2 || payoff->Compute == Call_OverSpot2;
+  const double K = floating ? 0.0 : payoff->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double dt = T / n;
+  const double s2 = sigma * sigma;
+  const double alpha = std::sqrt(s2 / kappa + theta * theta) / s2, beta = theta / s2,
+               delta = sigma / std::sqrt(kappa);
+  const double mu = nig_lookback_drift(r, q, delta, alpha, beta);
+  const double h =
+      std::sqrt(M_PI * std::min(std::fabs(alpha - beta), std::fabs(alpha + beta)) / (delta * dt)) /
+      std::sqrt(static_cast<double>(N));
+  quorvel_reserve(discrete_extremum_bytes(N));
+  *price = discrete_lookback_price(floating, call, m0, K, S0, T, r, q, [&](double a, double x0) {
+    return estiation_NIG(N, n, x0, dt, mu, delta, alpha, beta, h, a, a);
+  });
+  return 0;
+}
+
+}  // namespace
+
+double nig_lookback_drift(double r, double q, double delta, double alpha, double beta) {
+  return (r - q) + delta * (std::sqrt(alpha * alpha - (beta + 1.0) * (beta + 1.0)) -
+                            std::sqrt(alpha * alpha - beta * beta));
+}
+
+cx fi_NIG(double t, double mu, double delta, double alpha, double beta, cx u, double s) {
+  const cx isu(-s * u.imag(), s * u.real());
+  const cx shifted = beta + isu;
+  return std::exp(t * (mu * isu + delta * (std::sqrt(alpha * alpha - beta * beta) -
+                                           std::sqrt(alpha * alpha - shifted * shifted))));
+}
+
+cx estiation_NIG(int N, int n, double x0, double dt, double mu, double delta, double alpha,
+                 double beta, double h, double a, double s) {
+  return discrete_extremum_moment(
+      [&](double t, cx u) { return fi_NIG(t, mu, delta, alpha, beta, u, s); }, N, n, x0, dt, h, a);
+}
+
+int fft_NIG_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                             double S0, double T, double r, double q, double sigma, double theta,
+                             double kappa) {
+  return fft_nig_lookback(true, payoff, n, N, price, m0, S0, T, r, q, sigma, theta, kappa);
+}
+
+int fft_NIG_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
+                          double S0, double T, double r, double q, double sigma, double theta,
+                          double kappa) {
+  return fft_nig_lookback(false, payoff, n, N, price, m0, S0, T, r, q, sigma, theta, kappa);
+}
+
+int nig_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
+                             const char *name) {
+  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+  const double running =
+      opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+  if (const int err = nig1d_moment_check(m)) return err;
+  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  if (!(m.S > 0.0 && T > 0.0)) {
+    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
+    return COMPUTATION_FAILED;
+  }
+  if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
+  if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
+  return quorvel_guard([&]() -> int {
+    double value = 0.0;
+    const int status = floating ? fft_NIG_lookbackfloating(payoff, n, N, &value, running, m.S, T,
+                                                           m.r, m.q, m.sigma, m.theta, m.kappa)
+                                : fft_NIG_lookbackfixed(payoff, n, N, &value, running, m.S, T, m.r,
+                                                        m.q, m.sigma, m.theta, m.kappa);
+    if (status != 0) return status;
+    if (const int err = quorvel_finite({value})) return err;
+    *price = value;
+    return 0;
+  });
+}
