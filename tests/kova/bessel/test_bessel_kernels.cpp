@@ -273,12 +273,15 @@ TEST(BesselKernels, SequencesMatchSingleMembers) {
       for (int k = 0; k < n; ++k) {
         const Seq a = zbesi(z, fnu + k, 2, 1), b = zbesk(z, fnu + k, 2, 1),
                   c = zbesh(z, fnu + k, 2, 1, 1);
-        if (si.ierr == 0 && a.ierr == 0 && a.nz == 0 && k < n - si.nz)
+        if (si.ierr == 0 && a.ierr == 0 && a.nz == 0 && k < n - si.nz) {
           EXPECT_LT(rel(si[k], a[0]), 1e-12) << "I z=" << z << " nu=" << fnu + k;
-        if (sk.ierr == 0 && b.ierr == 0 && b.nz == 0 && sk.nz == 0)
+        }
+        if (sk.ierr == 0 && b.ierr == 0 && b.nz == 0 && sk.nz == 0) {
           EXPECT_LT(rel(sk[k], b[0]), 1e-12) << "K z=" << z << " nu=" << fnu + k;
-        if (sh.ierr == 0 && c.ierr == 0 && c.nz == 0 && sh.nz == 0)
+        }
+        if (sh.ierr == 0 && c.ierr == 0 && c.nz == 0 && sh.nz == 0) {
           EXPECT_LT(rel(sh[k], c[0]), 1e-12) << "H1 z=" << z << " nu=" << fnu + k;
+        }
       }
     }
 }
@@ -297,10 +300,11 @@ TEST(BesselKernels, ExtremeInputsTerminate) {
         for (const Seq &q : s) {
           EXPECT_GE(q.ierr, 0);
           EXPECT_LE(q.ierr, 5);
-          if (q.ierr == 0 || q.ierr == 3)
+          if (q.ierr == 0 || q.ierr == 3) {
             for (int k = 0; k < 3; ++k)
               EXPECT_FALSE(std::isnan(q.re[k]) || std::isnan(q.im[k]))
                   << "z=" << z << " fnu=" << fnu << " kode=" << kode;
+          }
         }
       }
     }
@@ -324,12 +328,15 @@ TEST(BesselKernels, ConjugateSymmetry) {
       const Seq i1 = zbesi(z, fnu, 2, 2), i2 = zbesi(zc, fnu, 2, 2);
       const Seq h1 = zbesh(z, fnu, 2, 1, 2), h2 = zbesh(zc, fnu, 2, 2, 2);
       for (int k = 0; k < 2; ++k) {
-        if (k1.ierr == 0 && k1.nz == 0)
+        if (k1.ierr == 0 && k1.nz == 0) {
           EXPECT_LT(rel(k2[k], std::conj(k1[k])), 1e-14) << "K " << z << " " << fnu;
-        if (i1.ierr == 0 && i1.nz == 0)
+        }
+        if (i1.ierr == 0 && i1.nz == 0) {
           EXPECT_LT(rel(i2[k], std::conj(i1[k])), 1e-14) << "I " << z << " " << fnu;
-        if (h1.ierr == 0 && h1.nz == 0)
+        }
+        if (h1.ierr == 0 && h1.nz == 0) {
           EXPECT_LT(rel(h2[k], std::conj(h1[k])), 1e-14) << "H " << z << " " << fnu;
+        }
       }
     }
 }

@@ -61,8 +61,9 @@ TEST(BesselPublic, ScaledAgainstUnscaled) {
       const double i = kova_bessel_i(nu, x), is = kova_bessel_i_scaled(nu, x);
       EXPECT_NEAR(is, std::exp(-x) * i, 1e-13 * std::fabs(is)) << nu << " " << x;
       const double k = kova_bessel_k(nu, x), ks = kova_bessel_k_scaled(nu, x);
-      if (std::isfinite(k) && k != 0.0)
+      if (std::isfinite(k) && k != 0.0) {
         EXPECT_NEAR(ks, std::exp(x) * k, 1e-13 * ks) << nu << " " << x;
+      }
       // On the real axis scaled J and Y are J and Y (within rounding of |H|).
       const dcomplex h = kova_bessel_h1(nu, x), hs = kova_bessel_h1_scaled(nu, x);
       const double mag = std::hypot(h.r, h.i);

@@ -328,7 +328,9 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
     EXPECT_NEAR(res(met, BACKWARD), ref, 0.02 * ref) << d;
     // The forward estimate pays the payoffs of the nodes: as close as the
     // layers are fine, which they are for one asset.
-    if (d == 1) EXPECT_NEAR(res(met, FORWARD), ref, 0.04 * ref);
+    if (d == 1) {
+      EXPECT_NEAR(res(met, FORWARD), ref, 0.04 * ref);
+    }
     // The hedge ratios of a put: negative.
     const KovaVect *delta = met.Res[DELTA].Vvalue.V_VECT;
     ASSERT_EQ(delta->size, d);

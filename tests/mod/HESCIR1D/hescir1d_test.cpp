@@ -272,7 +272,9 @@ TEST(Hescir1dExpansion, AmericanSearchBounds) {
       const Result a = ms(p, true, 100, T), e = ms(p, false, 100, T);
       ASSERT_EQ(a.status, 0);
       EXPECT_GE(a.price, 100 - S);
-      if (S >= 90) EXPECT_GE(a.price, e.price);
+      if (S >= 90) {
+        EXPECT_GE(a.price, e.price);
+      }
     }
   }
   // Deep in the money the best strategy is (almost) immediate exercise.
@@ -366,7 +368,9 @@ TEST_F(Hescir1dRecords, OffersRefusalsAndErrors) {
     value(c.param) = c.value;
     const Result r = run(*c.method, &STD_PutAmer);
     EXPECT_EQ(r.status, c.status);
-    if (c.status == 0) EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta));
+    if (c.status == 0) {
+      EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta));
+    }
     value(c.param) = kept;
   }
   // A frozen rate at zero is fine for the expansion.

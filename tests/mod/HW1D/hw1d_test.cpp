@@ -233,7 +233,9 @@ TEST_F(Hw1d, TimerWithoutVolOfVolIsBlackScholesAtBudgetOverVariance) {
       ASSERT_EQ(run(HW1D_VOL_MC_Timer_HW, VOL_Timer), 0);
       const double half =
           res(HW1D_VOL_MC_Timer_HW, TIMER_SUP) - res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE);
-      if (c.rho == 0.0) EXPECT_LT(half, 1e-3);
+      if (c.rho == 0.0) {
+        EXPECT_LT(half, 1e-3);
+      }
       EXPECT_NEAR(res(HW1D_VOL_MC_Timer_HW, TIMER_PRICE), bs, 4 * half / 1.96 + 1e-3 * bs)
           << "K " << c.K;
     }

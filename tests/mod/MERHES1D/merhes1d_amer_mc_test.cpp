@@ -206,7 +206,9 @@ TEST_F(Merhes1dAmerMc, InnerSimulationsRunOnlyAfterPreferredExercise) {
     }
     // Deep in the money with two dates the exercise today is optimal:
     // every path's martingale then tracks the exercise value.
-    if (c.K == 200) EXPECT_NEAR(b.gap, 0.0, 0.05);
+    if (c.K == 200) {
+      EXPECT_NEAR(b.gap, 0.0, 0.05);
+    }
   }
   // The method's price is the midpoint of the same bounds.
   set_amer(105, 1.0);

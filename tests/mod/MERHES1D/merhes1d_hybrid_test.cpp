@@ -234,7 +234,9 @@ TEST_F(Merhes1dHybrid, RefusedInputsReturnAnError) {
     std::string out;
     const Run r = run_quiet(*f.met, &STD_CallEuro, &out);
     EXPECT_EQ(r.status, f.status) << f.met->Name;
-    if (f.message_on_screen) EXPECT_FALSE(out.empty()) << f.met->Name;
+    if (f.message_on_screen) {
+      EXPECT_FALSE(out.empty()) << f.met->Name;
+    }
     EXPECT_EQ(r.price(), -777) << f.met->Name;
   }
 }

@@ -118,8 +118,12 @@ TEST_F(Merhes1dMonteCarlo, EuropeanPricesMatchTheClosedForm) {
       EXPECT_NEAR(r.delta(), cf.delta(), 3.5 * r.res[RES_ERROR_DELTA]) << opt->Name << " " << c.K;
       EXPECT_NEAR(r.res[RES_INF_PRICE], r.price() - hes1d_mc_z(0.95) * r.err(), 1e-12);
       EXPECT_GT(r.err(), 0);
-      if (opt == &STD_PutEuro) EXPECT_LE(r.delta(), 0.0);
-      if (opt == &STD_CallEuro) EXPECT_GE(r.delta(), 0.0);
+      if (opt == &STD_PutEuro) {
+        EXPECT_LE(r.delta(), 0.0);
+      }
+      if (opt == &STD_CallEuro) {
+        EXPECT_GE(r.delta(), 0.0);
+      }
     }
   }
 }

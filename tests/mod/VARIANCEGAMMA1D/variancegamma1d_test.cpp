@@ -435,7 +435,9 @@ TEST_F(Vg1d, FastWienerHopfAmericanAgreesWithBackwardFourier) {
       model(VG1D_SPOT) = 100;
       EXPECT_NEAR(coarse.delta, (up - down) / 2, 3e-3) << o->Name << " " << c.R << " " << c.D;
       EXPECT_NEAR(coarse.delta, fine.delta, 5e-3) << o->Name << " " << c.R << " " << c.D;
-      if (o == &STD_PutAmer) EXPECT_GT(fine.price, euro.price);
+      if (o == &STD_PutAmer) {
+        EXPECT_GT(fine.price, euro.price);
+      }
       if (o == &STD_CallAmer && c.D == 0) {
         const Run euro_call = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_CallEuro);
         EXPECT_NEAR(fine.price, euro_call.price, 2e-3);

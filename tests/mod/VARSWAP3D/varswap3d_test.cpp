@@ -138,8 +138,9 @@ TEST_F(Varswap3d, BadInputsAreRefused) {
   par()[VARSWAP3D_SIGMA0].Vvalue.V_DOUBLE = 0.2;
   // A quasi-random sequence of dimension 2 cannot feed 2 M draws a path.
   for (int gen = 0; gen <= 13; gen++) {
-    if (kova_rand_or_quasi(gen) != 0)
+    if (kova_rand_or_quasi(gen) != 0) {
       EXPECT_EQ(varswap3d_mc(model(1, 100, 1), 100, 5, gen, &r), UNTREATED_CASE) << gen;
+    }
   }
   // A level whose grid does not fit is refused, not attempted.
   EXPECT_EQ(varswap3d_fd(model(1, 100, 1), 40, 5, &p, &d), MEMORY_ALLOCATION_FAILURE);

@@ -399,7 +399,9 @@ TEST_F(Bs1dPadBounds, CarmonaDurlemannBoundsTheDiscreteAverage) {
       Option *o = call ? &PAD_AsianCallFixedEuro : &PAD_AsianPutFixedEuro;
       const Run b = run(m, o, n);
       ASSERT_EQ(b.status, 0);
-      if (n == 12) EXPECT_NEAR(b.price, call ? 7.42 : 2.57, 5e-3);
+      if (n == 12) {
+        EXPECT_NEAR(b.price, call ? 7.42 : 2.57, 5e-3);
+      }
       const McValue mc = monte_carlo_dates(n, 100, 100, 1, r, 0.2, call);
       EXPECT_LT(mc.error, 2e-3);
       EXPECT_LE(b.price, mc.price + 3 * mc.error);

@@ -101,7 +101,9 @@ TEST_F(PadSampling, OptimalDriftMethodsMatchAnIndependentReferenceOfTheirDiscret
       EXPECT_NEAR((r.res[RES_SUP_DELTA] - r.delta()) / r.err_delta(), 1.959964, 1e-6);
       // On the call the changed law beats plain sampling of the same number
       // of paths.
-      if (call) EXPECT_LT(r.err(), ref.crude_sd / std::sqrt(c.paths));
+      if (call) {
+        EXPECT_LT(r.err(), ref.crude_sd / std::sqrt(c.paths));
+      }
     }
   }
 }

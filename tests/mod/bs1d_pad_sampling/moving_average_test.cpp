@@ -98,7 +98,9 @@ TEST_F(PadSampling, MovingAverageRepeatsForEverySeededGenerator) {
     ASSERT_EQ(a.status, 0) << a.out;
     EXPECT_TRUE(std::isfinite(a.price()));
     // The generator seeded from the clock may differ between runs.
-    if (gen != 7) EXPECT_EQ(a.price(), b.price());
+    if (gen != 7) {
+      EXPECT_EQ(a.price(), b.price());
+    }
   }
 }
 

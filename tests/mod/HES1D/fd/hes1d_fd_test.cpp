@@ -70,7 +70,9 @@ TEST(Hes1dFdHout, EuropeanErrorShrinksWithTheGrid) {
       const Out o = hout(0, call, kDefaults, 25 * f, 20 * f, 10 * f);
       ASSERT_EQ(o.err, 0);
       const double err = std::fabs(o.price - ref);
-      if (f > 1) EXPECT_LT(3 * err, prev) << (call ? "call" : "put") << " grid x" << f;
+      if (f > 1) {
+        EXPECT_LT(3 * err, prev) << (call ? "call" : "put") << " grid x" << f;
+      }
       prev = err;
     }
   }
