@@ -67,6 +67,34 @@ void variance_gamma_step_symbol(int M, double h, double q, double mu1, double lm
   }
 }
 
+// A tempered stable exponent whose jumps on a side of non-zero weight have
+// an order above 1 (infinite variation).
+bool tempered_stable_infinite_variation(double nu_plus, double nu_minus, double c_plus,
+                                        double c_minus) {
+  return (c_plus != 0.0 && nu_plus > 1.0) || (c_minus != 0.0 && nu_minus > 1.0);
+}
+
+// Mean rate m = i psi'(0) of the tempered stable jumps of exponent
+// psi(xi) = c_minus [lp^nu_minus - (lp + i xi)^nu_minus]
+//         + c_plus [(-lm)^nu_plus - (-lm - i xi)^nu_plus]
+// (lm, lp with the damping added). For an order nu above 1 a side of this
+// form is its compensated jumps plus a drift c nu lambda^(nu - 1) against
+// them, several units a year as nu nears 1 (c holds Gamma(-nu)). The
+// implicit step 1/(1 + dt psi) errs by about dt^2 psi^2 / 2 a step, which
+// for a mean rate m is a spurious variance of dt m^2 a year: left in the
+// exponent while the grid moves with the rest of the drift, it adds as much
+// variance as the model has at a few hundred steps (a put of 3.00 is
+// priced 5.7). The grid therefore moves with the whole mean of the
+// process, and only the centred exponent psi(xi) + i m xi, flat at 0, is
+// stepped implicitly.
+double tempered_stable_mean(double lm, double lp, double nu_plus, double nu_minus, double c_plus,
+                            double c_minus) {
+  double mean = 0.0;
+  if (c_minus != 0.0) mean += c_minus * nu_minus * std::pow(lp, nu_minus - 1.0);
+  if (c_plus != 0.0) mean -= c_plus * nu_plus * std::pow(-lm, nu_plus - 1.0);
+  return mean;
+}
+
 }  // namespace
 
 void wh_spot_out_of_range(void) {
@@ -107,8 +135,18 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
   // Drift split: D moves the grid, mu1 stays in the exponent.
   double D = 0.0, mu1 = 0.0;
   const double sigma = nu_minus;  // code 4
+  const double lm = lambda_minus + omega, lp = lambda_plus + omega;
+  const bool centred =
+      model == 1 && tempered_stable_infinite_variation(nu_plus, nu_minus, c_plus, c_minus);
   switch (model) {
     case 1:
+      D = drift;
+      if (centred) {
+        const double mean = tempered_stable_mean(lm, lp, nu_plus, nu_minus, c_plus, c_minus);
+        D = drift + mean;
+        mu1 = -mean;
+      }
+      break;
     case 2:
       D = drift;
       break;
@@ -124,7 +162,10 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
       break;
   }
   ops->D = D;
-  ops->q = 1.0 / ops->dt + killing + (model == 3 ? D * omega : 0.0);
+  // The damped exponent's value at 0 is the killing: a drift mu1 left in
+  // the exponent of the damped process adds -mu1 omega to it (the callers'
+  // killing for codes 1 and 2 holds none, for code 3 all of the drift).
+  ops->q = 1.0 / ops->dt + killing + (model == 3 ? D * omega : 0.0) - (centred ? mu1 * omega : 0.0);
 
   // Symbol of the damped process: both sides of the Kou exponent have the
   // order nu_plus, and its jump weights are rescaled by the damping.
@@ -136,7 +177,6 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
     cp = c_plus * up_rate / (up_rate - omega);
     cm = c_minus * down_rate / (down_rate + omega);
   }
-  const double lm = lambda_minus + omega, lp = lambda_plus + omega;
   std::unique_ptr<KovaVect, VectDeleter> work(kova_vect_create_from_zero(N + 2));
   std::unique_ptr<KovaVect, VectDeleter> copy(kova_vect_create_from_zero(N + 2));
   std::unique_ptr<KovaVect, VectDeleter> P(kova_vect_create_from_zero(N + 2));
@@ -144,6 +184,12 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
   if (!work || !copy || !P || !Q) return MEMORY_ALLOCATION_FAILURE;
   if (model == 3) {
     variance_gamma_step_symbol(M, h, ops->q, mu1, lm, lp, c_minus, &ops->phi);
+  } else if (centred) {
+    // The exact drift: the jumps of order above 1 outgrow it at high
+    // frequencies.
+    findcoef_mc(model, M, 0, work.get(), mu1, 0.0, lm, lp, nu_plus, nu_minus, cp, cm, ops->q, 0.0,
+                0.0, h);
+    ops->phi.assign(work->array + 1, work->array + 1 + N);
   } else {
     findcoef(model, M, work.get(), mu1, diffusion, lm, lp, nu_plus, order_plus_side, cp, cm, ops->q,
              h);

@@ -14,7 +14,13 @@
 // the Variance Gamma exponent enters through a fourth-order central
 // difference on the grid, so that the symbol is smooth on the periodic
 // frequency grid and each factor is a one-sided kernel (the orders nu_plus
-// and nu_minus are then not read for code 3).
+// and nu_minus are then not read for code 3). A tempered stable exponent
+// with an order above 1 on a side of non-zero weight (infinite variation)
+// moves the grid with the whole mean of the process, the drift plus the
+// mean rate of its jumps, and keeps the opposite drift exactly in the
+// exponent, so that only the centred exponent is stepped implicitly: the
+// jumps' compensating drift, several units a year for orders near 1, would
+// otherwise add a spurious variance of the order of dt times its square.
 // Source terms (the rebate's interest, the American premium's generator
 // applied to the intrinsic value) are added between the two factors after
 // passing once through the first factor, so that each sees the full

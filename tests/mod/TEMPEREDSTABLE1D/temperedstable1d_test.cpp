@@ -439,6 +439,53 @@ TEST_F(Ts1d, AmericanMethodsAgree) {
   }
 }
 
+// Jumps of infinite variation (orders 1.2 and 0.5, then 1.5 on both sides),
+// whose compensating drift reaches 3.7 a year in the first case. Without
+// interest or dividend the American put is never exercised early: at the
+// method's default sizes it is the European put of the Fourier inversion. With
+// interest and dividend the put and the call agree with the finite
+// differences, which are themselves up to 5e-2 off the European reference
+// at this step; the fast Wiener-Hopf put of the first case is 5e-2 above
+// its value at eight times the steps (8.03) at the default 600 steps.
+TEST_F(Ts1d, AmericanWithJumpsOfInfiniteVariation) {
+  struct Case {
+    double ap, am, lp, lm, cp, cm;
+  };
+  for (const Case &c :
+       {Case{1.2, 0.5, 20.0, 8.0, 0.3, 0.9}, Case{1.5, 1.5, 20.0, 8.0, 0.05, 0.1}}) {
+    SCOPED_TRACE(c.ap);
+    model(TS1D_ALPHA_PLUS) = c.ap;
+    model(TS1D_ALPHA_MINUS) = c.am;
+    model(TS1D_LAMBDA_PLUS) = c.lp;
+    model(TS1D_LAMBDA_MINUS) = c.lm;
+    model(TS1D_C_PLUS) = c.cp;
+    model(TS1D_C_MINUS) = c.cm;
+    const double T = option("PutAmer")->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+    model(TS1D_INTEREST) = 0.0;
+    model(TS1D_DIVIDEND) = 0.0;
+    for (double K : {90.0, 110.0}) {
+      strike(option("PutAmer")) = K;
+      const Run wh = run("AP_FastWHAmer", "PutAmer", {2.0, 0.01, 600});
+      ASSERT_EQ(wh.status, 0);
+      EXPECT_NEAR(wh.price, lewis_put(100.0, K, 0.0, 0.0, T, c.ap, c.am, c.lp, c.lm, c.cp, c.cm),
+                  5e-3)
+          << "K " << K;
+    }
+    model(TS1D_INTEREST) = 10.0;
+    model(TS1D_DIVIDEND) = 5.0;
+    strike(option("PutAmer")) = 100.0;
+    strike(option("CallAmer")) = 100.0;
+    for (const char *amer : {"PutAmer", "CallAmer"}) {
+      const Run wh = run("AP_FastWHAmer", amer, {2.0, 0.01, 600});
+      const Run fd = run("FD_ImpExp", amer, {0.002, 400, 1});
+      ASSERT_EQ(wh.status, 0);
+      ASSERT_EQ(fd.status, 0);
+      EXPECT_NEAR(wh.price, fd.price, 6e-2) << amer << " WH " << wh.price << " FD " << fd.price;
+      EXPECT_NEAR(wh.delta, fd.delta, 1e-2) << amer;
+    }
+  }
+}
+
 // The American digital pays its rebate at the first touch of the strike
 // from below: worth the rebate at or above the strike, less below, rising
 // with the spot.

@@ -434,19 +434,38 @@ TEST(FastWienerHopfAmerican, CallWithoutDividendIsTheEuropeanCall) {
   }
 }
 
+// CGMY: the tempered stable exponent with the order Y and the weight C on
+// both sides, G the decay rate of the downward jumps and M of the upward.
+Model cgmy(double C, double G, double M, double Y) {
+  Model m = tempered_stable(Y, Y, M, G, C, C);
+  m.name = "CGMY";
+  return m;
+}
+
+// Tempered stable exponents of infinite variation (an order above 1 on at
+// least one side): the compensating drift of the jumps of order near 1
+// reaches several units a year (3.7 for the first, -8.2 for the second).
+std::vector<Model> infinite_variation() {
+  return {tempered_stable(1.2, 0.5, 20.0, 8.0, 0.3, 0.9),
+          tempered_stable(0.5, 1.2, 20.0, 8.0, 0.3, 0.9),
+          tempered_stable(1.5, 1.5, 20.0, 8.0, 0.05, 0.1), cgmy(0.05, 5.0, 10.0, 1.5)};
+}
+
 // The models of the kit's callers, with drifts of both signs and one inside
 // the Variance Gamma band (-0.1, 0.1) where part of the drift moves the grid.
 std::vector<Model> every_exponent() {
-  return {kBS,
-          kou(0.15, 3.0, 25.0, 20.0, 0.4),
-          nig(0.2, -0.1, 0.2),
-          nig(0.12, -0.33, 0.16),
-          vg(0.2, 0.1, 0.2),
-          vg(0.2, -0.1, 0.2),
-          vg(0.12, -0.33, 0.16),
-          vg(0.3, 0.0, 0.5),
-          tempered_stable(0.6, 0.6, 12.0, 10.0, 0.5, 0.6),
-          tempered_stable(0.8, 0.4, 20.0, 8.0, 0.3, 0.9)};
+  std::vector<Model> models = {kBS,
+                               kou(0.15, 3.0, 25.0, 20.0, 0.4),
+                               nig(0.2, -0.1, 0.2),
+                               nig(0.12, -0.33, 0.16),
+                               vg(0.2, 0.1, 0.2),
+                               vg(0.2, -0.1, 0.2),
+                               vg(0.12, -0.33, 0.16),
+                               vg(0.3, 0.0, 0.5),
+                               tempered_stable(0.6, 0.6, 12.0, 10.0, 0.5, 0.6),
+                               tempered_stable(0.8, 0.4, 20.0, 8.0, 0.3, 0.9)};
+  for (const Model &m : infinite_variation()) models.push_back(m);
+  return models;
 }
 
 // The two factors of a step are the laws of the infimum and the supremum of
@@ -460,9 +479,13 @@ TEST(FastWienerHopfAmerican, PureJumpFactorsAreOneSidedKernels) {
     for (const Model &m0 : every_exponent()) {
       if (m0.code == 4) continue;
       const Model m = with_market_orders(m0, mk);
+      // Twenty steps over the year as well for the exponents of infinite
+      // variation, whose symbol is far from 1 at the highest frequencies.
+      const bool infinite = m.code == 1 && std::fmax(m.nu_plus, m.nu_minus) > 1;
       for (bool call : {false, true}) {
         const Inputs in = inputs_for(m, mk, !call);
-        for (int steps : {150, 600}) {
+        for (int steps : {20, 150, 600}) {
+          if (steps == 20 && !infinite) continue;
           WhStepOperators ops;
           ASSERT_EQ(wh_step_operators(m.code, call, steps, in.mu, in.killing, in.omega,
                                       m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
@@ -485,8 +508,12 @@ TEST(FastWienerHopfAmerican, PureJumpFactorsAreOneSidedKernels) {
               right = std::fmax(right, looks_down ? above : below);
             }
             right = std::fmax(right, std::fabs(v[M]));
-            EXPECT_LT(wrong, 1e-3 * right) << m.name << " r " << mk.r << (call ? " call" : " put")
-                                           << " steps " << steps << " factor " << which + 1;
+            // (Their wrong side is within 1e-3 at twenty steps over the
+            // year: 6e-3 and more when the grid moved without the jumps'
+            // compensating drift.)
+            EXPECT_LT(wrong, (steps == 20 ? 2e-3 : 1e-3) * right)
+                << m.name << " r " << mk.r << (call ? " call" : " put") << " steps " << steps
+                << " factor " << which + 1;
           }
         }
       }
@@ -523,6 +550,36 @@ TEST(FastWienerHopfAmerican, PutWithoutInterestIsTheEuropeanPutForEveryExponent)
                                m.c_plus, m.c_minus, mk.r, mk.d, mk.T, 0.008, 100.0, 2.0);
     ASSERT_EQ(half.status, 0);
     EXPECT_NEAR(half.price, american(m, mk, 0, 150, 0.008, 2.0, 100.0).price, 5e-3) << m.name;
+  }
+}
+
+// The tempered stable exponents of infinite variation at large time steps:
+// twenty and forty steps over half a year, extrapolated in the time step,
+// give the European put without interest, for the put and for the call
+// without dividend; knocked out far away, the barrier pricer gives the
+// European prices too. The implicit step is exact for the drift the grid
+// moves with but errs by about dt m^2 a year in variance for a drift m left
+// in the exponent, which the compensating drift of these jumps makes large.
+TEST(FastWienerHopfAmerican, InfiniteVariationAtLargeTimeSteps) {
+  const Market mk{100.0, 0.0, 0.0, 0.5};
+  for (const Model &m : infinite_variation()) {
+    for (double K : {90.0, 110.0}) {
+      const Result put20 = american(m, mk, 0, 20, 0.004, 2.0, K);
+      const Result put40 = american(m, mk, 0, 40, 0.004, 2.0, K);
+      ASSERT_EQ(put40.status, 0);
+      EXPECT_NEAR(2 * put40.price - put20.price, european_put(m, mk, K), 5e-3)
+          << m.name << " " << m.nu_plus << "/" << m.nu_minus << " K " << K;
+      EXPECT_NEAR(put40.price, european_put(m, mk, K), 5e-2) << m.name << " K " << K;
+    }
+  }
+  // Far barriers, with interest.
+  const Market rates{100.0, 0.05, 0.02, 0.5};
+  for (const Model &m : infinite_variation()) {
+    const Result doc = barrier(m, rates, 0, 1, 200, 0.004, 3.0, 100.0, 25.0, 0.0);
+    ASSERT_EQ(doc.status, 0);
+    EXPECT_NEAR(doc.price, european_call(m, rates, 100.0), 1e-2) << m.name << " " << m.nu_plus;
+    const Result uop = barrier(m, rates, 1, 0, 200, 0.004, 3.0, 100.0, 400.0, 0.0);
+    EXPECT_NEAR(uop.price, european_put(m, rates, 100.0), 1e-2) << m.name << " " << m.nu_plus;
   }
 }
 
