@@ -359,8 +359,9 @@ TEST_F(Merhes1dAsianAmerMc, StrikeIsRestoredOnEveryReturn) {
       {"success", 0, [](PricingMethod &) {}},
       {"quasi-random generator", COMPUTATION_FAILED,
        [](PricingMethod &m) {
-         m.Par[std::string(m.Name).find("Longstaff") != std::string::npos ? LS_GENERATOR
-                                                                          : AB_GENERATOR]
+         m.Par[std::string(m.Name).find("Longstaff") != std::string::npos
+                   ? static_cast<int>(LS_GENERATOR)
+                   : static_cast<int>(AB_GENERATOR)]
              .Vvalue.V_INT = 11;
        }},
       {"no volatility of variance", COMPUTATION_FAILED,
