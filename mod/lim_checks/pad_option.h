@@ -80,6 +80,45 @@ inline double jump_pad_discrete_forward(int N, double g, double tau) {
   return sum / (N + 1);
 }
 
+// Fixed-strike Asian call or put of the reduced option (season) on the
+// price today and at N equally spaced dates over tau, with interest r and
+// dividend q; the price and its delta in the spot are written to *price
+// and *delta.
+//
+// kit_call(&c, &dc) prices the call of spot season.S and strike season.K by
+// a kit that lets the price grow at r - q and discounts at that rate, and
+// returns 0 or an error index; e^(-q tau) turns its discount into
+// e^(-r tau). The put follows by parity on the same N + 1 dates. When the
+// past average already covers the strike (K' <= 0) the call is the
+// discounted forward of the average less the discounted strike and the put
+// is worthless: no kit is called, since a density recursion has no strike
+// to integrate from there.
+template <class KitCall>
+int jump_pad_fixed_asian(const JumpPadOption &o, const JumpPadSeason &season, int N, double tau,
+                         double r, double q, KitCall kit_call, double *price, double *delta) {
+  const bool call = o.payoff == JUMP_PAD_FIXED_CALL;
+  const double E = std::exp(-r * tau);
+  const double g = jump_pad_discrete_forward(N, r - q, tau);
+  if (!(season.K > 0)) {
+    *price = call ? season.S * E * g - season.K * E : 0.0;
+    *delta = call ? (1 - season.w) * E * g : 0.0;
+    return 0;
+  }
+  double c = 0, dc = 0;
+  if (int err = kit_call(&c, &dc)) return err;
+  const double eq = std::exp(-q * tau);
+  double p = eq * c, d = eq * dc;
+  if (!call) {
+    // Put = call - (E[discounted average] - K' e^(-r tau)).
+    p += E * season.K - season.S * E * g;
+    d -= E * g;
+  }
+  *price = p;
+  // The reduced option is on the scaled spot (1 - w) S.
+  *delta = (1 - season.w) * d;
+  return 0;
+}
+
 // Option check of a method: 0 when the option's name is one of names, else 1.
 inline int jump_pad_accepts(const Option *opt, std::initializer_list<const char *> names) {
   for (const char *name : names)

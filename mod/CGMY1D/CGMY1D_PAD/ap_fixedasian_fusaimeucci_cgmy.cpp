@@ -41,42 +41,19 @@ int CALC_CGMY1D_PAD_AP_FixedAsian_FusaiMeucciCGMY(void *Opt, void *Mod, PricingM
   }
   const double tau = o.maturity - m.t0;
   double price = 0, delta = 0;
-  if (!(season.K > 0)) {
-    // The past average already covers the strike: the call is the
-    // discounted forward of the average less the discounted strike, the put
-    // is worthless.
-    const double E = std::exp(-m.r * tau);
-    const double g = jump_pad_discrete_forward(n, m.r - m.q, tau);
-    const bool call = o.payoff == JUMP_PAD_FIXED_CALL;
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = call ? season.S * E * g - season.K * E : 0.0;
-    met->Res[RES_DELTA].Vvalue.V_DOUBLE = call ? (1 - season.w) * E * g : 0.0;
-    return 0;
-  }
   const int status = quorvel_guard([&]() {
-    quorvel_reserve(quorvel_bytes(2LL * Q, sizeof(double)));
-    std::vector<double> nodes(Q), density(Q);
-    int kit_status = 0;
-    double dc = 0;
-    // The kit lets the price grow and discounts at its rate argument: at
-    // r - q it prices under the dividend-paying law, and e^(-q tau) turns
-    // its discount into e^(-r tau).
-    const double c = Asian_CGMY_FusaiMeucci(n, Q, TABLE_POINTS, nodes.data(), density.data(), &dc,
-                                            season.S, season.K, tau, m.r - m.q, m.q, m.C, m.G, m.M,
-                                            m.Y, 10, 10, &kit_status);
-    if (kit_status != 0) return kit_status;
-    const double eq = std::exp(-m.q * tau);
-    price = eq * c;
-    delta = eq * dc;
-    if (o.payoff != JUMP_PAD_FIXED_CALL) {
-      // Put = call - (E[discounted average] - K' e^(-r tau)) on the same dates.
-      const double E = std::exp(-m.r * tau);
-      const double g = jump_pad_discrete_forward(n, m.r - m.q, tau);
-      price += E * season.K - season.S * E * g;
-      delta -= E * g;
-    }
-    // The reduced option is on the scaled spot (1 - w) S.
-    delta *= 1 - season.w;
-    return 0;
+    return jump_pad_fixed_asian(
+        o, season, n, tau, m.r, m.q,
+        [&](double *c, double *dc) {
+          quorvel_reserve(quorvel_bytes(2LL * Q, sizeof(double)));
+          std::vector<double> nodes(Q), density(Q);
+          int kit_status = 0;
+          *c = Asian_CGMY_FusaiMeucci(n, Q, TABLE_POINTS, nodes.data(), density.data(), dc,
+                                      season.S, season.K, tau, m.r - m.q, m.q, m.C, m.G, m.M, m.Y,
+                                      10, 10, &kit_status);
+          return kit_status;
+        },
+        &price, &delta);
   });
   if (status != 0) return status;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;

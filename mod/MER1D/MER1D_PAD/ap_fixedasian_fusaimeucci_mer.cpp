@@ -41,30 +41,18 @@ int CALC_MER1D_PAD_AP_FixedAsian_FusaiMeucciMER(void *Opt, void *Mod, PricingMet
   const double tau = o.maturity - m.t0;
   double price = 0, delta = 0;
   const int status = quorvel_guard([&]() {
-    quorvel_reserve(quorvel_bytes(2LL * n, sizeof(double)));
-    std::vector<double> nodes(n), density(n);
-    int kit_status = 0;
-    double dc = 0;
-    // The kit lets the price grow and discounts at its rate argument: at
-    // r - d it prices under the dividend-paying law, and e^(-d tau) turns
-    // its discount into e^(-r tau).
-    const double c = Asian_MERTON_FusaiMeucci(N, n, TABLE_POINTS, nodes.data(), density.data(), &dc,
-                                              season.S, season.K, tau, m.r - m.d, m.d, m.sigma, m.m,
-                                              m.lambda, std::sqrt(m.v), 10, 10, &kit_status);
-    if (kit_status != 0) return kit_status;
-    const double ed = std::exp(-m.d * tau);
-    price = ed * c;
-    delta = ed * dc;
-    if (o.payoff != JUMP_PAD_FIXED_CALL) {
-      // Put = call - (E[discounted average] - K' e^(-r tau)) on the same dates.
-      const double E = std::exp(-m.r * tau);
-      const double g = jump_pad_discrete_forward(N, m.r - m.d, tau);
-      price += E * season.K - season.S * E * g;
-      delta -= E * g;
-    }
-    // The reduced option is on the scaled spot (1 - w) S.
-    delta *= 1 - season.w;
-    return 0;
+    return jump_pad_fixed_asian(
+        o, season, N, tau, m.r, m.d,
+        [&](double *c, double *dc) {
+          quorvel_reserve(quorvel_bytes(2LL * n, sizeof(double)));
+          std::vector<double> nodes(n), density(n);
+          int kit_status = 0;
+          *c = Asian_MERTON_FusaiMeucci(N, n, TABLE_POINTS, nodes.data(), density.data(), dc,
+                                        season.S, season.K, tau, m.r - m.d, m.d, m.sigma, m.m,
+                                        m.lambda, std::sqrt(m.v), 10, 10, &kit_status);
+          return kit_status;
+        },
+        &price, &delta);
   });
   if (status != 0) return status;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;

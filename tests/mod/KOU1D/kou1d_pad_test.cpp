@@ -507,4 +507,32 @@ TEST_F(Kou1dPad, BadSizesAreRefusedNotCrashed) {
   fmm.init = 0;
 }
 
+// A past average that already covers the strike (K' = K - w A <= 0): the
+// call is the discounted forward of the average less the discounted
+// strike, the put is worthless, and no density is integrated.
+TEST_F(Kou1dPad, FusaiMeucciAsianWithTheStrikeCoveredIsItsForward) {
+  const double w = 0.4, tau = 0.6, S = model(KOU1D_SPOT);
+  const double r = rate(model(KOU1D_INTEREST)), d = rate(model(KOU1D_DIVIDEND));
+  for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+    model(KOU1D_CURRENT_DATE) = w;
+    o->OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1.0;
+    path(o, PAD_PATH_DEP_STARTING_DATE) = 0.0;
+    path(o, PAD_PATH_DEP_VALUE) = 300;
+    strike(o) = 100;
+    KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.Init(&KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, o);
+    KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.Par[0].Vvalue.V_INT = 6;
+    KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.Par[1].Vvalue.V_INT = 200;
+    const Run c = run(KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU, o);
+    ASSERT_EQ(c.status, 0) << o->Name;
+    double g = 0;
+    for (int i = 0; i <= 6; i++) g += std::exp((r - d) * i * tau / 6);
+    g /= 7;
+    const bool call = o == &PAD_AsianCallFixedEuro;
+    const double E = std::exp(-r * tau), K = 100 - w * 300;
+    EXPECT_NEAR(c.price, call ? (1 - w) * S * E * g - K * E : 0.0, 1e-12) << o->Name;
+    EXPECT_NEAR(c.delta, call ? (1 - w) * E * g : 0.0, 1e-12) << o->Name;
+  }
+  KOU1D_PAD_AP_FixedAsian_FusaiMeucciKOU.init = 0;
+}
+
 }  // namespace
