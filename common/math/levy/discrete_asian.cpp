@@ -97,8 +97,8 @@ double log_exponential_moment(int code, const double *params, double r, double D
 
 // Smallest u for which the bound E[Z_n 1{Z_n > e^u}] <= E[Z_n^p] e^((1 - p) u)
 // is at most tol, over the exponents p = 1 + kExponentStep, ... up to
-// kMaxExponent and below the law's exponential-moment limit. Z_n is the sum over k = 1..n of
-// exp(X_1 + ... + X_k), so by Minkowski's inequality
+// kMaxExponent and below the law's exponential-moment limit. Z_n is the sum
+// over k = 1..n of exp(X_1 + ... + X_k), so by Minkowski's inequality
 // E[Z_n^p]^(1/p) <= sum_k E[exp(p X)]^(k/p), which holds for every real
 // p >= 1 (the integer moments would confine p to integers, and a heavy right
 // tail leaves few of them finite). Infinity when no exponent is usable.
