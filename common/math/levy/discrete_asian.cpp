@@ -54,6 +54,78 @@ struct DMat {
 
 inline bool power_of_two(long N) { return N >= 2 && (N & (N - 1)) == 0; }
 
+// Bound on the expected sum beyond the upper limit, relative to E[1 + Z_n]:
+// the payoff grows like Z_n, so this bounds the price left out by the cut.
+constexpr double kPayoffTailTol = 1e-7;
+// Farthest the payoff bound may move the upper limit beyond the probability
+// bound (a factor of about 3000 on Z_n): a law whose right tail has almost
+// no exponential moment beyond the first keeps a grid fine enough to price.
+constexpr double kPayoffTailReach = 8.0;
+// Step and largest of the exponents p > 1 tried in the payoff bound (a
+// light tail needs a high moment for a tight bound).
+constexpr double kExponentStep = 0.25;
+constexpr double kMaxExponent = 40.0;
+// Mass a column of the transition matrix may carry beyond 1 (the quadrature
+// of a resolved density is within some 1e-3 of its integral).
+constexpr double kColumnMassSlack = 5e-3;
+
+// Supremum of the exponents p with E[exp(p X)] finite, for the models whose
+// transform is finite on a bounded range only (NIG: alpha - beta; CGMY: M;
+// double exponential: eta1); infinity otherwise. Values of the transform
+// beyond it are not moments (a principal-branch power of a negative number).
+double exponential_moment_limit(int code, const double *params) {
+  switch (code) {
+    case 2:
+      return params[1] - params[2];
+    case 5:
+      return params[3];
+    case 6:
+      return params[4];
+    default:
+      return std::numeric_limits<double>::infinity();
+  }
+}
+
+// log E[exp(p X)] over one step when it is a usable moment (finite,
+// positive, real); NaN otherwise.
+double log_exponential_moment(int code, const double *params, double r, double Dt, double p) {
+  const dcomplex v = cfrn(code, params, r, Dt, dcomplex{0.0, -p});
+  if (!std::isfinite(v.r) || !std::isfinite(v.i) || !(v.r > 0.0) || std::fabs(v.i) > 1e-9 * v.r)
+    return kNaN;
+  return std::log(v.r);
+}
+
+// Smallest u for which the bound E[Z_n 1{Z_n > e^u}] <= E[Z_n^p] e^((1 - p) u)
+// is at most tol, over the exponents p = 1 + kExponentStep, ... up to
+// kMaxExponent and below the law's exponential-moment limit. Z_n is the sum
+// over k = 1..n of exp(X_1 + ... + X_k), so by Minkowski's inequality
+// E[Z_n^p]^(1/p) <= sum_k E[exp(p X)]^(k/p), which holds for every real
+// p >= 1 (the integer moments would confine p to integers, and a heavy right
+// tail leaves few of them finite). Infinity when no exponent is usable.
+double payoff_tail_limit(int code, int n, const double *params, double r, double Dt, double tol) {
+  const double limit = exponential_moment_limit(code, params);
+  const double top = std::min(kMaxExponent, limit);
+  double best = std::numeric_limits<double>::infinity();
+  const int steps = static_cast<int>(std::ceil((top - 1.0) / kExponentStep));
+  for (int i = 1; i <= steps; ++i) {
+    // The last exponent sits just inside an open moment range.
+    const double p = (i == steps) ? (top < limit ? top : 1.0 + (top - 1.0) * (1.0 - 1e-3))
+                                  : 1.0 + i * kExponentStep;
+    if (!(p > 1.0)) break;
+    const double lphi = log_exponential_moment(code, params, r, Dt, p);
+    if (std::isnan(lphi)) break;  // beyond the range of finite moments
+    // log of sum_k exp(k lphi / p), summed from its largest term.
+    const double a = lphi / p;
+    const double lead = a > 0.0 ? n * a : a;
+    double s = 0.0;
+    for (int k = 1; k <= n; ++k) s += std::exp(k * a - lead);
+    const double log_moment = p * (lead + std::log(s));
+    const double u = (log_moment - std::log(tol)) / (p - 1.0);
+    if (u < best) best = u;
+  }
+  return best;
+}
+
 // Bytes of a dmatrix of r x c doubles (elements and row pointers).
 std::size_t dmatrix_bytes(long r, long c) {
   return quorvel_size_sum(quorvel_size_bytes(quorvel_size_product({r, c}), sizeof(double)),
@@ -282,9 +354,14 @@ int TableIFT(int type, int code, long N, const double *params, double *f_out, do
 
 // ---- the recursion --------------------------------------------------------
 
-double DiscreteAsian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
-                     double S0, double K, double r, double Dt, double lower, double upper,
-                     double *density, double *delta_out, int *status) {
+namespace {
+
+// The recursion; with unresolved given, a grid too coarse for the one-step
+// density sets *unresolved and returns NaN before the recursion runs (the
+// status and the delta are then not written).
+double discrete_asian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
+                      double S0, double K, double r, double Dt, double lower, double upper,
+                      double *density, double *delta_out, int *status, bool *unresolved) {
   if (n < 1 || Mq < 1 || !power_of_two(N) || N > (1L << 29) || !std::isfinite(lower) ||
       !std::isfinite(upper) || !(lower < upper))
     return fail(status, COMPUTATION_FAILED, delta_out);
@@ -335,6 +412,24 @@ double DiscreteAsian(int code, int n, int Mq, long N, const double *params, doub
       double *row = P.m[i - 1];
       for (int j = 1; j <= Mq; ++j) row[j - 1] = dens(x.v[i] - shift.v[j]) * w.v[j];
     }
+    // Column j carries the probability that one step from x_j stays on the
+    // grid, at most 1. Nodes too far apart for the one-step density (a
+    // sharply peaked law over a short step) give columns well above 1, and
+    // n - 1 products then multiply that error.
+    if (unresolved != nullptr) {
+      // Column sums of the weighted rows, in tmp.
+      std::fill(tmp.v, tmp.v + Mq, 0.0);
+      for (int i = 1; i <= Mq; ++i) {
+        const double *row = P.m[i - 1];
+        for (int j = 0; j < Mq; ++j) tmp.v[j] += w.v[i] * row[j];
+      }
+      for (int j = 1; j <= Mq; ++j) {
+        if (tmp.v[j - 1] > (1.0 + kColumnMassSlack) * w.v[j]) {
+          *unresolved = true;
+          return kNaN;
+        }
+      }
+    }
     // 6. n - 1 steps of the recursion.
     for (int k = 1; k < n; ++k) {
       matvec(P.m, Mq, Mq, density, tmp.v);
@@ -364,6 +459,15 @@ double DiscreteAsian(int code, int n, int Mq, long N, const double *params, doub
   return price;
 }
 
+}  // namespace
+
+double DiscreteAsian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
+                     double S0, double K, double r, double Dt, double lower, double upper,
+                     double *density, double *delta_out, int *status) {
+  return discrete_asian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, lower, upper, density,
+                        delta_out, status, nullptr);
+}
+
 // ---- entry points ---------------------------------------------------------
 
 namespace {
@@ -378,6 +482,22 @@ double fusai_meucci(int code, const double *params, int n, int Mq, long N, doubl
   double limits[3] = {0.0, 0.0, 0.0};
   if (findlowuplimit(code, kMoments, n, params, limits, r, Dt, kStdDevs, kStdDevs) != 1)
     return fail(status, COMPUTATION_FAILED, delta_out);
+  // The payoff grows like Z_n, so the probability bound alone may leave out
+  // a sizeable expected payoff under a heavy right tail: the upper limit
+  // moves on until the expected sum beyond it is small against E[1 + Z_n]
+  // (within a bounded reach). A wider grid is used only where its nodes
+  // still resolve the one-step density; otherwise the recursion keeps the
+  // probability bound's grid.
+  const double mean = std::exp(r * Dt) * std::expm1(n * r * Dt) / std::expm1(r * Dt);
+  const double E = std::isfinite(mean) && mean > 0.0 ? mean : static_cast<double>(n);
+  const double tail = payoff_tail_limit(code, n, params, r, Dt, kPayoffTailTol * (1.0 + E));
+  if (tail > limits[2]) {
+    const double upper = std::min(tail, limits[2] + kPayoffTailReach);
+    bool unresolved = false;
+    const double price = discrete_asian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, limits[1],
+                                        upper, density, delta_out, status, &unresolved);
+    if (!unresolved) return price;
+  }
   return DiscreteAsian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, limits[1], limits[2],
                        density, delta_out, status);
 }

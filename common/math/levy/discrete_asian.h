@@ -15,6 +15,12 @@
 // spot and strike for a dividend or an average already started). The two
 // integers after the model parameters, passed by some callers, are accepted
 // and not read either (the limits always use 10 and 10 standard deviations).
+// The payoff grows like Z_n, so the entry points move the upper limit on
+// beyond findlowuplimit's until a moment bound on E[Z_n 1{Z_n > e^upper}]
+// is below 1e-7 E[1 + Z_n] (by at most 8): a heavy right tail otherwise
+// leaves out a part of the price. The wider grid is kept only when its
+// nodes resolve the one-step density (no column of the transition matrix
+// carries a mass above 1.005); otherwise findlowuplimit's limits are used.
 //
 // nodes_out receives S0 exp(x_j) and density (Mq doubles of work space) the
 // final density, both zero-based; delta_out the delta. On failure (n < 1,

@@ -147,6 +147,36 @@ TEST_F(CgmyAsianFmm, FixedCallAgreesAcrossThreeSchemes) {
   }
 }
 
+// A heavy right tail (M = 6, so E[S^p] is finite only up to p = 6): the
+// quadrature's grid must reach far enough up that the expected average
+// beyond it, not only its probability, is negligible. Cutting where the
+// probability bound alone is met priced the at-the-money call 6e-3 low
+// (6.7779 against 6.7841).
+TEST_F(CgmyAsianFmm, HeavyRightTailAgreesAcrossThreeSchemes) {
+  shape(1.0, 9.0, 6.0, 0.5);
+  model(CGMY1D_INTEREST) = 0.0;
+  model(CGMY1D_DIVIDEND) = 0.0;
+  sizes(fmm, 12, 1500);
+  sizes(fm, 12, 2000);
+  cosine.Par[0].Vvalue.V_INT = 256;
+  cosine.Par[1].Vvalue.V_INT = 12;
+  cosine.Par[2].Vvalue.V_INT = 400;
+  for (double K : {100.0, 110.0}) {
+    strike(&PAD_AsianCallFixedEuro) = K;
+    const Run a = run(fmm, &PAD_AsianCallFixedEuro);
+    const Run b = run(fm, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(a.status, 0) << a.screen;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    EXPECT_NEAR(b.price, a.price, 1e-3) << K;
+    EXPECT_NEAR(b.delta, a.delta, 5e-3) << K;
+    if (K == 100.0) {
+      const Run c = run(cosine, &PAD_AsianCallFixedEuro);
+      ASSERT_EQ(c.status, 0) << c.screen;
+      EXPECT_NEAR(b.price, c.price, 1e-3);
+    }
+  }
+}
+
 // One date after the spot: the average is (S0 + S_T)/2, so the fixed call
 // is half the European call of strike 2K - S0 (Lewis integral). At the
 // model's defaults and 4000 points the recursion gives 6.707088 at the
