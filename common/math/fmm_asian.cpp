@@ -257,15 +257,33 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
       call = S * V;
       call_delta = V;
     }
+    // The discounted forward of the average on the N + 1 dates, per unit of
+    // spot: e^(-r tau) b sum_(i=0..N) e^((r - d) i Delta).
+    double fwd = 0;
+    for (int i = 0; i <= N; i++) fwd += std::exp(growth_rate * i * Delta);
+    fwd *= std::exp(-r * in.tau) / (N + 1);
+    // The call lies between its intrinsic value on the forwards and the
+    // discounted forward of what it receives. A density narrower than the
+    // grid's spacing breaks the recursion far outside these bounds; that is
+    // refused rather than returned as a price.
+    // (A strike already covered by the past average, K < 0, makes the fixed
+    // call the forward less the strike.)
+    const double upper =
+        in.fixed ? S * fwd + std::max(0.0, -K * std::exp(-r * in.tau)) : S * std::exp(-d * in.tau);
+    const double lower = std::max(
+        0.0, in.fixed ? S * fwd - K * std::exp(-r * in.tau) : S * (std::exp(-d * in.tau) - fwd));
+    const double slack = 1e-2 * upper + 1e-8;
+    if (!(call >= lower - slack && call <= upper + slack)) {
+      Fprintf(0,
+              "The Asian pricer's grid cannot resolve the density of one period's return: "
+              "raise the number of integration points\n");
+      return COMPUTATION_FAILED;
+    }
     if (in.call) {
       *price = call;
       *delta = call_delta;
     } else {
-      // Parity on the N + 1 dates: the discounted forward of the average is
-      // e^(-r tau) b sum_(i=0..N) e^((r - d) i Delta) per unit of spot.
-      double fwd = 0;
-      for (int i = 0; i <= N; i++) fwd += std::exp(growth_rate * i * Delta);
-      fwd *= std::exp(-r * in.tau) / (N + 1);
+      // Parity on the N + 1 dates.
       if (in.fixed) {
         *price = call - (S * fwd - K * std::exp(-r * in.tau));
         *delta = call_delta - fwd;

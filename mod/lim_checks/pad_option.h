@@ -5,6 +5,7 @@
 #ifndef QUORVEL_MOD_LIM_CHECKS_PAD_OPTION_H
 #define QUORVEL_MOD_LIM_CHECKS_PAD_OPTION_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -108,6 +109,18 @@ int jump_pad_fixed_asian(const JumpPadOption &o, const JumpPadSeason &season, in
   if (int err = kit_call(&c, &dc)) return err;
   const double eq = std::exp(-q * tau);
   double p = eq * c, d = eq * dc;
+  // The call lies between its intrinsic value on the forwards and the
+  // discounted forward of the average. A one-period density narrower than
+  // the quadrature's spacing breaks the recursion far outside these bounds;
+  // that is refused rather than returned as a price.
+  const double upper = season.S * E * g, lower = std::max(0.0, upper - season.K * E);
+  const double slack = 1e-2 * upper + 1e-8;
+  if (!(p >= lower - slack && p <= upper + slack)) {
+    Fprintf(0,
+            "The Asian quadrature cannot resolve the density of one period's return: raise the "
+            "number of integration points\n");
+    return COMPUTATION_FAILED;
+  }
   if (!call) {
     // Put = call - (E[discounted average] - K' e^(-r tau)).
     p += E * season.K - season.S * E * g;

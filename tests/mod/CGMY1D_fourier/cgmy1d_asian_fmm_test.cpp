@@ -349,18 +349,27 @@ TEST_F(CgmyAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
   }
 }
 
-// The smallest sizes the parameters admit still give finite prices.
-TEST_F(CgmyAsianFmm, SmallestSizesGiveFiniteResults) {
+// The smallest sizes the parameters admit give finite prices, or, where two
+// points cannot hold the recursion within the bounds of the call, a refusal
+// with its message; never a crash or a value that is not a number.
+TEST_F(CgmyAsianFmm, SmallestSizesGiveFiniteResultsOrARefusal) {
   moderate_law();
   sizes(fmm, 2, 2);
   sizes(fm, 2, 2);
+  auto finite_or_refused = [](const Run &r, const char *name) {
+    if (r.status == 0) {
+      EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta)) << name;
+    } else {
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << name;
+      EXPECT_NE(r.screen.find("raise the number of integration points"), std::string::npos)
+          << name << r.screen;
+      EXPECT_EQ(r.price, -777) << name;
+    }
+  };
   for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro, &PAD_AsianCallFloatingEuro,
-                    &PAD_AsianPutFloatingEuro}) {
-    const Run r = run(fmm, o);
-    EXPECT_EQ(r.status, 0) << o->Name << r.screen;
-    EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta)) << o->Name;
-  }
-  EXPECT_EQ(run(fm, &PAD_AsianPutFixedEuro).status, 0);
+                    &PAD_AsianPutFloatingEuro})
+    finite_or_refused(run(fmm, o), o->Name);
+  finite_or_refused(run(fm, &PAD_AsianPutFixedEuro), "Fusai-Meucci put");
 }
 
 // The band of the recursion's operator is sized against the memory budget:
@@ -374,4 +383,27 @@ TEST_F(CgmyAsianFmm, OperatorOverTheMemoryBudgetIsRefused) {
   EXPECT_EQ(r.price, -777);
 }
 
+}  // namespace
+
+namespace {
+// A heavy right tail over 52 dates: the one-month density is narrower than
+// the spacing of 400 points, and the recursions leave the bounds of the
+// call (the old results: 347.95 by the quadrature, over a million by the
+// Fourier matrix at 3000 points). Both refuse with a message instead of
+// returning a price.
+TEST_F(CgmyAsianFmm, UnresolvedDensityIsRefusedNotPriced) {
+  shape(1.0, 9.0, 6.0, 0.5);
+  for (PricingMethod *m : {&fmm, &fm}) {
+    sizes(*m, 52, 400);
+    const Run r = run(*m, &PAD_AsianCallFixedEuro);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name << " " << r.price;
+    EXPECT_EQ(r.price, -777) << m->Name;
+    // The same law over 12 dates is resolved: both agree.
+    sizes(*m, 12, 2000);
+  }
+  const Run a = run(fmm, &PAD_AsianCallFixedEuro), b = run(fm, &PAD_AsianCallFixedEuro);
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(b.status, 0);
+  EXPECT_NEAR(a.price, b.price, 1e-3);
+}
 }  // namespace
