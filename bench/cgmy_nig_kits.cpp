@@ -23,11 +23,11 @@
 #define BENCH_CGMY_LOOKBACK 18.75193
 #define BENCH_CGMY_SWING 8.79709
 #define BENCH_CGMY_VAR 16.00928
-#define BENCH_NIG_AMER 4.55888
+#define BENCH_NIG_AMER 4.51707
 // The default digital's strike is reached at once: the rebate.
 #define BENCH_NIG_DIG 10.0
 #define BENCH_NIG_FD_PUT 3.25503
-#define BENCH_NIG_WHBAR 14.95715
+#define BENCH_NIG_WHBAR 14.95517
 #define BENCH_NIG_FDBAR 14.77332
 
 namespace {

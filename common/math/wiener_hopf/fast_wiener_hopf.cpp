@@ -29,27 +29,21 @@ struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
 };
 
-// One implicit step of the damped Variance Gamma process killed at rate q,
-// q/(q + C [log z - log(-lm lp)] - i mu1 D(xi)), z = -(lm + i xi)(lp + i xi),
-// packed on the grid of 2M points at spacing h. The drift mu1 left in the
-// exponent enters through the fourth-order central difference
-// D(xi) = (8 sin(xi h) - sin(2 xi h))/(6 h) instead of the exact xi: the
-// process has no diffusion, and a drift that moves the price by far less
-// than h over one step would otherwise keep the symbol's imaginary part
-// large up to the highest frequency of the grid, where the packed layout
-// cannot hold it; the two factors would then ring over the whole grid and
-// the exercise floor between them would turn that ringing into a bias. The
-// difference vanishes at the highest frequency, so the symbol is smooth on
-// the periodic frequency grid and its factors are one-sided kernels.
-void variance_gamma_step_symbol(int M, double h, double q, double mu1, double lm, double lp,
-                                double C, std::vector<double> *phi) {
+// Fourth-order central difference (8 sin(xi h) - sin(2 xi h))/(6 h) of the
+// derivative, the symbol of a drift on the grid that vanishes at the highest
+// frequency.
+double central_drift(double xi, double h) {
+  return (8.0 * std::sin(xi * h) - std::sin(2.0 * xi * h)) / (6.0 * h);
+}
+
+// Packs q/Z(xi) on the grid of 2M points at spacing h, for the symbol
+// Z = q + psi of one implicit step given by z(xi, &re, &im).
+template <class Symbol>
+void pack_step_symbol(int M, double h, double q, Symbol z, std::vector<double> *phi) {
   const int N = 2 * M;
-  const double base = std::log(-lm * lp);
   auto symbol = [&](double xi, double *re, double *im) {
-    const double rz = xi * xi - lm * lp, iz = -(lm + lp) * xi;
-    const double Zr = q + C * (0.5 * std::log(rz * rz + iz * iz) - base);
-    const double Zi = C * std::atan(iz / rz) -
-                      mu1 * (8.0 * std::sin(xi * h) - std::sin(2.0 * xi * h)) / (6.0 * h);
+    double Zr, Zi;
+    z(xi, &Zr, &Zi);
     const double m2 = Zr * Zr + Zi * Zi;
     *re = q * Zr / m2;
     *im = -q * Zi / m2;
@@ -65,6 +59,60 @@ void variance_gamma_step_symbol(int M, double h, double q, double mu1, double lm
     (*phi)[2 * k] = re;
     (*phi)[2 * k + 1] = im;
   }
+}
+
+// One implicit step of the damped Variance Gamma process killed at rate q,
+// q/(q + C [log z - log(-lm lp)] - i mu1 D(xi)), z = -(lm + i xi)(lp + i xi),
+// packed on the grid of 2M points at spacing h. The drift mu1 left in the
+// exponent enters through the fourth-order central difference D(xi)
+// instead of the exact xi: the process has no diffusion, and a drift that
+// moves the price by far less than h over one step would otherwise keep
+// the symbol's imaginary part large up to the highest frequency of the
+// grid, where the packed layout cannot hold it; the two factors would then
+// ring over the whole grid and the exercise floor between them would turn
+// that ringing into a bias. The difference vanishes at the highest
+// frequency, so the symbol is smooth on the periodic frequency grid and its
+// factors are one-sided kernels.
+void variance_gamma_step_symbol(int M, double h, double q, double mu1, double lm, double lp,
+                                double C, std::vector<double> *phi) {
+  const double base = std::log(-lm * lp);
+  pack_step_symbol(
+      M, h, q,
+      [&](double xi, double *Zr, double *Zi) {
+        const double rz = xi * xi - lm * lp, iz = -(lm + lp) * xi;
+        *Zr = q + C * (0.5 * std::log(rz * rz + iz * iz) - base);
+        *Zi = C * std::atan(iz / rz) - mu1 * central_drift(xi, h);
+      },
+      phi);
+}
+
+// Mean rate m = i psi'(0) = C (lm + lp) / (2 sqrt(-lm lp)) of the damped
+// normal inverse Gaussian jumps of exponent
+// psi(xi) = C [sqrt(-(lm + i xi)(lp + i xi)) - sqrt(-lm lp)].
+double nig_mean(double lm, double lp, double C) {
+  return C * (lm + lp) / (2.0 * std::sqrt(-lm * lp));
+}
+
+// One implicit step of the damped normal inverse Gaussian jumps killed at
+// rate q and centred by the drift mu1 = -m,
+// q/(q + C [sqrt(z) - sqrt(-lm lp)] - i mu1 D(xi)), z = -(lm + i xi)(lp + i xi),
+// packed like the Variance Gamma step. The jumps grow like C |xi|, as
+// fast as the drift: with the exact xi the symbol would keep an imaginary
+// part of the order of its real part at the highest frequency, which the
+// packed layout drops; D(xi) vanishes there.
+void nig_step_symbol(int M, double h, double q, double mu1, double lm, double lp, double C,
+                     std::vector<double> *phi) {
+  const double base = std::sqrt(-lm * lp);
+  pack_step_symbol(
+      M, h, q,
+      [&](double xi, double *Zr, double *Zi) {
+        const double rz = xi * xi - lm * lp, iz = -(lm + lp) * xi;
+        const double mod = std::pow(rz * rz + iz * iz, 0.25);
+        const double angle = 0.5 * std::atan(iz / rz);
+        *Zr = q + C * (mod * std::cos(angle) - base);
+        *Zi = C * mod * std::sin(angle) - mu1 * central_drift(xi, h);
+      },
+      phi);
 }
 
 // A tempered stable exponent whose jumps on a side of non-zero weight have
@@ -105,7 +153,7 @@ void wh_spot_out_of_range(void) {
 int wh_step_operators(int model, bool infimum_first, int steps, double drift, double killing,
                       double omega, double lambda_minus, double lambda_plus, double nu_plus,
                       double nu_minus, double c_plus, double c_minus, double maturity, double h,
-                      double scale, WhStepOperators *ops) {
+                      double scale, WhStepOperators *ops, bool nig_centred) {
   if (model < 1 || model > 4) return UNTREATED_CASE;
   if (steps < 1) return STEP_NUMBER_TOO_SMALL;
   if (!(h > 0) || !std::isfinite(h) || !(maturity > 0) || !std::isfinite(maturity))
@@ -137,7 +185,8 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
   const double sigma = nu_minus;  // code 4
   const double lm = lambda_minus + omega, lp = lambda_plus + omega;
   const bool centred =
-      model == 1 && tempered_stable_infinite_variation(nu_plus, nu_minus, c_plus, c_minus);
+      (model == 1 && tempered_stable_infinite_variation(nu_plus, nu_minus, c_plus, c_minus)) ||
+      (model == 2 && nig_centred);
   switch (model) {
     case 1:
       D = drift;
@@ -148,7 +197,25 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
       }
       break;
     case 2:
+      // The normal inverse Gaussian jumps have the mean theta, a third of a
+      // unit a year at the product defaults. Left in the exponent, it is
+      // stepped implicitly with an error dt^2 psi^2 / 2 a step, a spurious
+      // variance of dt m^2 a year: the American put at 600 steps came out
+      // 0.03 too high, and without interest 0.024 above the European put.
+      // The American pricer therefore moves the grid with the whole mean
+      // (then 4.5171 against the converged 4.514). The barrier pricer keeps
+      // the grid on the drift alone: its knock-out is placed on the grid
+      // points, and on the centred grid, where the barrier hardly moves
+      // across them, that placement errs at O(h) (the first-touch digital
+      // at 110 came out 6.999 at the defaults against 7.070, and 7.035,
+      // 7.053 at half and a quarter of the space step), while its time-step
+      // error on the drift-moved grid is small.
       D = drift;
+      if (centred) {
+        const double mean = nig_mean(lm, lp, c_minus);
+        D = drift + mean;
+        mu1 = -mean;
+      }
       break;
     case 3:
       if (drift > -0.1 && drift <= 0)
@@ -182,7 +249,9 @@ int wh_step_operators(int model, bool infimum_first, int steps, double drift, do
   std::unique_ptr<KovaVect, VectDeleter> P(kova_vect_create_from_zero(N + 2));
   std::unique_ptr<KovaVect, VectDeleter> Q(kova_vect_create_from_zero(N + 2));
   if (!work || !copy || !P || !Q) return MEMORY_ALLOCATION_FAILURE;
-  if (model == 3) {
+  if (model == 2 && centred) {
+    nig_step_symbol(M, h, ops->q, mu1, lm, lp, c_minus, &ops->phi);
+  } else if (model == 3) {
     variance_gamma_step_symbol(M, h, ops->q, mu1, lm, lp, c_minus, &ops->phi);
   } else if (centred) {
     // The exact drift: the jumps of order above 1 outgrow it at high
@@ -281,7 +350,7 @@ int fastwienerhopf(int model, int /*exercise*/, int up, int payoff, int steps, d
   WhStepOperators ops;
   const int err =
       wh_step_operators(model, up != 0, steps, drift, killing, omega, lambda_minus, lambda_plus,
-                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops);
+                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops, false);
   if (err) {
     *price = *delta = 0.0;
     return err;

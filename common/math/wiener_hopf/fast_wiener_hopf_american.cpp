@@ -32,7 +32,7 @@ int fastwienerhopfamerican(int model, int payoff, int steps, double *price, doub
   WhStepOperators ops;
   const int err =
       wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
-                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops);
+                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops, true);
   if (err) {
     *price = *delta = 0.0;
     return err;

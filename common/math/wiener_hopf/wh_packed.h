@@ -37,12 +37,15 @@ struct WhStepOperators {
 };
 
 // Builds the operators; infimum_first selects the infimum factor as F1 (up
-// barrier, call) or the supremum factor (down barrier, put). Returns 0 or
-// an error index (the inputs that fastwienerhopf lists).
+// barrier, call) or the supremum factor (down barrier, put); nig_centred
+// moves the grid of the normal inverse Gaussian exponent (code 2) with the
+// whole mean of the process instead of the drift alone (the American
+// pricer). Returns 0 or an error index (the inputs that fastwienerhopf
+// lists).
 int wh_step_operators(int model, bool infimum_first, int steps, double drift, double killing,
                       double omega, double lambda_minus, double lambda_plus, double nu_plus,
                       double nu_minus, double c_plus, double c_minus, double maturity, double h,
-                      double scale, WhStepOperators *ops);
+                      double scale, WhStepOperators *ops, bool nig_centred);
 
 // Price and delta at spot from the values V at log-levels x (increasing, 2M
 // points) of a grid centred on level: the parabola in the price through

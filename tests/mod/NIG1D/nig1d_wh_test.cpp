@@ -125,6 +125,37 @@ TEST_F(Nig1dWh, AmericanAgainstEuropeanAndConvergence) {
   }
 }
 
+// The American put at the method's defaults (600 steps, step 0.01) against
+// independent prices. Without interest it is never exercised early and is
+// the European Fourier put. At the model's defaults the converged put is
+// 4.5142: the centred finite differences give 4.5047, 4.5108, 4.5130 and
+// 4.5138 at space steps 0.001 to 0.000125, the multinomial tree 4.4926,
+// 4.5013, 4.5076 and 4.5109 at 50 to 400 steps, and the Wiener-Hopf prices
+// at finer grids extrapolated in the time step agree. The implicit time step
+// errs at first order; with the mean of the jumps left to it as well, the
+// error was 0.03 at the defaults (put 4.5459; 0.024 above the European put
+// without interest).
+TEST_F(Nig1dWh, AmericanPutAtTheDefaultsAgainstIndependentPrices) {
+  const Run put = run(NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer);
+  ASSERT_EQ(put.status, 0);
+  EXPECT_NEAR(put.price, 4.5142, 5e-3);
+  const Run fd = run(NIG1D_STD_FD_ImpExp, &STD_PutAmer, {0.0005, 400, 2});
+  ASSERT_EQ(fd.status, 0);
+  EXPECT_NEAR(put.price, fd.price, 1e-2);
+  EXPECT_NEAR(put.delta, fd.delta, 2e-3);
+
+  model(NIG1D_INTEREST) = 0.0;
+  for (double K : {90.0, 100.0, 110.0}) {
+    payoff(&STD_PutAmer)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+    payoff(&STD_PutEuro)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+    const Run american = run(NIG1D_STD_AP_fastwhamer_nig, &STD_PutAmer);
+    const Run european = run(NIG1D_STD_AP_CarrNIG, &STD_PutEuro);
+    ASSERT_EQ(american.status, 0) << K;
+    EXPECT_NEAR(american.price, european.price, 2e-3) << K;
+    EXPECT_NEAR(american.delta, european.delta, 2e-3) << K;
+  }
+}
+
 // The first-touch digital: worth its rebate at once at or above the
 // strike; below it, a value between 0 and the rebate that falls as the
 // strike moves away.

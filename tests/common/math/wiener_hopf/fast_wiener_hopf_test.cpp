@@ -484,38 +484,41 @@ TEST(FastWienerHopfAmerican, PureJumpFactorsAreOneSidedKernels) {
       const bool infinite = m.code == 1 && std::fmax(m.nu_plus, m.nu_minus) > 1;
       for (bool call : {false, true}) {
         const Inputs in = inputs_for(m, mk, !call);
-        for (int steps : {20, 150, 600}) {
-          if (steps == 20 && !infinite) continue;
-          WhStepOperators ops;
-          ASSERT_EQ(wh_step_operators(m.code, call, steps, in.mu, in.killing, in.omega,
-                                      m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
-                                      m.c_plus, m.c_minus, mk.T, 0.01, 2.0, &ops),
-                    0);
-          const int M = ops.M, N = 2 * M;
-          WhPackedFft fft(N);
-          // With the infimum factor first (a call), F1 looks down and F2 up.
-          for (int which = 0; which < 2; ++which) {
-            std::vector<double> v(N, 0.0);
-            v[M] = 1.0;
-            fft.forward(v.data());
-            wh_packed_mul(v.data(), which == 0 ? ops.F1.data() : ops.F2.data(), N);
-            fft.inverse(v.data());
-            const bool looks_down = (which == 0) == call;
-            double wrong = 0.0, right = 0.0;
-            for (int j = 1; j < M; ++j) {
-              const double below = std::fabs(v[M - j]), above = std::fabs(v[M + j]);
-              wrong = std::fmax(wrong, looks_down ? below : above);
-              right = std::fmax(right, looks_down ? above : below);
+        // The American pricer's NIG grid moves with the whole mean.
+        for (int steps : {20, 150, 600})
+          for (bool centred : {false, true}) {
+            if (steps == 20 && !infinite) continue;
+            if (centred && m.code != 2) continue;
+            WhStepOperators ops;
+            ASSERT_EQ(wh_step_operators(m.code, call, steps, in.mu, in.killing, in.omega,
+                                        m.lambda_minus, m.lambda_plus, m.nu_plus, m.nu_minus,
+                                        m.c_plus, m.c_minus, mk.T, 0.01, 2.0, &ops, centred),
+                      0);
+            const int M = ops.M, N = 2 * M;
+            WhPackedFft fft(N);
+            // With the infimum factor first (a call), F1 looks down and F2 up.
+            for (int which = 0; which < 2; ++which) {
+              std::vector<double> v(N, 0.0);
+              v[M] = 1.0;
+              fft.forward(v.data());
+              wh_packed_mul(v.data(), which == 0 ? ops.F1.data() : ops.F2.data(), N);
+              fft.inverse(v.data());
+              const bool looks_down = (which == 0) == call;
+              double wrong = 0.0, right = 0.0;
+              for (int j = 1; j < M; ++j) {
+                const double below = std::fabs(v[M - j]), above = std::fabs(v[M + j]);
+                wrong = std::fmax(wrong, looks_down ? below : above);
+                right = std::fmax(right, looks_down ? above : below);
+              }
+              right = std::fmax(right, std::fabs(v[M]));
+              // (Their wrong side is within 1e-3 at twenty steps over the
+              // year: 6e-3 and more when the grid moved without the jumps'
+              // compensating drift.)
+              EXPECT_LT(wrong, (steps == 20 ? 2e-3 : 1e-3) * right)
+                  << m.name << " r " << mk.r << (call ? " call" : " put") << " steps " << steps
+                  << " factor " << which + 1 << (centred ? " centred" : "");
             }
-            right = std::fmax(right, std::fabs(v[M]));
-            // (Their wrong side is within 1e-3 at twenty steps over the
-            // year: 6e-3 and more when the grid moved without the jumps'
-            // compensating drift.)
-            EXPECT_LT(wrong, (steps == 20 ? 2e-3 : 1e-3) * right)
-                << m.name << " r " << mk.r << (call ? " call" : " put") << " steps " << steps
-                << " factor " << which + 1;
           }
-        }
       }
     }
 }
