@@ -93,9 +93,6 @@ double bs_put(double S, double K, double sigma, double r, double q, double T) {
   const double d1 = (std::log(S / K) + (r - q) * T + 0.5 * v * v) / v, d2 = d1 - v;
   return K * std::exp(-r * T) * cdf_nor(-d2) - S * std::exp(-q * T) * cdf_nor(-d1);
 }
-double bs_call(double S, double K, double sigma, double r, double q, double T) {
-  return bs_put(S, K, sigma, r, q, T) + S * std::exp(-q * T) - K * std::exp(-r * T);
-}
 
 // Correlated log-normal terminal prices of d assets (antithetic pairs),
 // passed to f; returns the mean and standard error of f.

@@ -361,8 +361,6 @@ TEST(BsndAmericanMc, PrimalDualBoundsAndGrouping) {
 
 // ---- The registered records --------------------------------------------------
 
-KovaVect *vec(Model &m, int pos) { return m.ModelParams[pos].Vvalue.V_VECT; }
-
 class BsndAmericanRecords : public testing::Test {
  protected:
   void SetUp() override {
