@@ -272,9 +272,16 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
               std::stable_sort(sizes.begin(), sizes.end(), [](const VAR *x, const VAR *y) {
                 return std::strlen(x->Vname) < std::strlen(y->Vname);
               });
-              for (const VAR *v : sizes) pair.size_lines.push_back(walk_size_line(*v));
-              for (const std::string &line : walk_method_lines((*m)->ID, (*met)->Name))
-                pair.size_lines.push_back(line);
+              // A method's own line for a parameter replaces the general cap:
+              // the reader would keep the first of two lines.
+              const std::vector<std::string> own = walk_method_lines((*m)->ID, (*met)->Name);
+              for (const VAR *v : sizes) {
+                const std::string head = std::string("m ") + v->Vname + " ";
+                bool replaced = false;
+                for (const std::string &line : own) replaced = replaced || line.rfind(head, 0) == 0;
+                if (!replaced) pair.size_lines.push_back(walk_size_line(*v));
+              }
+              for (const std::string &line : own) pair.size_lines.push_back(line);
               free_quorvel_method(*met);
               pairs.push_back(pair);
             }
