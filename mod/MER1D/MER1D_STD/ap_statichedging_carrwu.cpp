@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/poisson_series.h"
 #include "kova/kova_vector.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 
@@ -28,7 +29,7 @@ constexpr double kX[kNodes] = {0.0, 0.958572, -0.958572, 2.02018, -2.02018};
 constexpr double kW[kNodes] = {0.945309, 0.393619, 0.393619, 0.0199532, 0.0199532};
 
 // Poisson mass left out of the gamma series: below 1e-13.
-constexpr double kCoverage = 1.0 - 1e-13;
+constexpr double kTail = 1e-13;
 
 // Both result vectors with kNodes entries; 0, or MEMORY_ALLOCATION_FAILURE.
 int size_results(PricingMethod *met) {
@@ -52,24 +53,19 @@ int MER1D_STD_Init(PricingMethod *met, Option *) {
 double npdf(double x) { return std::exp(-0.5 * x * x) / std::sqrt(2.0 * M_PI); }
 
 // Second derivative in the spot s of Merton's call of strike K and life
-// tau: the Poisson mixture, from n = 0, of Black-Scholes gammas, summed
-// until the Poisson probability taken reaches the coverage.
+// tau: the Poisson mixture of Black-Scholes gammas, summed until the
+// Poisson mass left out is below kTail.
 double merton_gamma(const Mer1dInputs &in, double s, double K, double tau) {
   const double L = in.lambda * tau, c = in.m + in.v / 2.0;
   const double kbar = std::exp(c) - 1.0;
   const double drift = (in.r - in.d - in.lambda * kbar) * tau;
-  const double logL = L > 0.0 ? std::log(L) : 0.0;
-  const double n_cap = L + 20.0 * std::sqrt(L) + 100.0;
-  double sum = 0.0, covered = 0.0;
-  for (long n = 0;; n++) {
-    const double logp = L > 0.0 ? -L + n * logL - std::lgamma(n + 1.0) : 0.0;
+  double sum = 0.0;
+  poisson_series(L, kTail, [&](long n, double logp) {
     const double sn = std::sqrt(in.sigma * in.sigma * tau + n * in.v);
     const double d1 = (std::log(s / K) + drift + n * c + sn * sn / 2.0) / sn;
     const double a = std::exp(logp + n * c - (in.d + in.lambda * kbar) * tau);
     sum += a * npdf(d1) / (s * sn);
-    covered += std::exp(logp);
-    if (L == 0.0 || covered >= kCoverage || n > n_cap) break;
-  }
+  });
   return sum;
 }
 

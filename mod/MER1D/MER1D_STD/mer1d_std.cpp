@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/poisson_series.h"
 #include "kova/kova_normal.h"
 
 int MER1D_STD_ChkMix(Option *opt, Model *mod) {
@@ -23,9 +24,7 @@ namespace {
 // The series stops once the Poisson mass left out is below 1e-13: a
 // coverage of 0.99999 left errors up to 1e-5 of the largest conditional
 // price (2.5e-4 on an at-the-money call), visible in the fourth decimal.
-constexpr double kCoverage = 1.0 - 1e-13;
-// Below this mean number of jumps the series starts at n = 0.
-constexpr double kSkipFrom = 100.0;
+constexpr double kTail = 1e-13;
 
 // N(x) of a term whose standard deviation may be 0 (no diffusion and no
 // jump variance): the limit of N(num/s) as s decreases to 0.
@@ -41,19 +40,11 @@ int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta) 
   const double L = in.lambda * T;
   const double c = in.m + in.v / 2.0;
   const double k = std::exp(c) - 1.0;
-  const double logL = L > 0.0 ? std::log(L) : 0.0;
   const double log_spot_disc = -(in.d + in.lambda * k) * T;
   const double log_strike_disc = -in.r * T;
   const double lnSK = std::log(in.S / K) + (in.r - in.d - in.lambda * k) * T;
-  long n0 = 0;
-  if (L > kSkipFrom) n0 = static_cast<long>(std::floor(L - 10.0 * std::sqrt(L)));
-  // Far beyond the point where the cumulative probability reaches the
-  // coverage; only rounding could carry the loop there.
-  const double n_cap = L + 20.0 * std::sqrt(L) + 100.0;
-  double sum_p = 0.0, sum_d = 0.0, covered = 0.0;
-  for (long n = n0;; n++) {
-    const double logw = L > 0.0 ? -L + n * logL - std::lgamma(n + 1.0) : 0.0;
-    const double w = std::exp(logw);
+  double sum_p = 0.0, sum_d = 0.0;
+  poisson_series(L, kTail, [&](long n, double logw) {
     const double s = std::sqrt(in.sigma * in.sigma * T + n * in.v);
     const double num1 = lnSK + n * c + s * s / 2.0;
     const double num2 = num1 - s * s;
@@ -68,9 +59,7 @@ int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta) 
       sum_p += in.S * a * n1 - b * n2;
       sum_d += a * n1;
     }
-    covered += w;
-    if (L == 0.0 || covered >= kCoverage || n > n_cap) break;
-  }
+  });
   *price = sum_p;
   *delta = sum_d;
   return quorvel_finite({sum_p, sum_d});

@@ -46,10 +46,8 @@ inline Mer1dInputs mer1d_inputs(void *Opt, void *Mod) {
 }
 
 // Merton's series of Black-Scholes prices weighted by the Poisson law of
-// the number of jumps, summed until the cumulative probability of the
-// terms taken reaches 1 - 1e-13 (or the far tail of the law is reached). The weights are formed in
-// log space, so a large lambda T neither underflows nor overflows; terms far below the mode of the
-// Poisson law (relative weight under e^-50) are skipped. Writes the call's or the put's price and
+// the number of jumps (common/math/poisson_series.h), summed until the
+// mass left out is below 1e-13. Writes the call's or the put's price and
 // delta; returns 0, or COMPUTATION_FAILED when a result is not finite.
 int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta);
 

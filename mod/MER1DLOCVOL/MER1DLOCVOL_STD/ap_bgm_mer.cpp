@@ -22,6 +22,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/poisson_series.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"
@@ -125,27 +126,6 @@ Greeks call_greeks(double F, double K, double w) {
   return g;
 }
 
-// Sum over the number of jumps n of the discounted Poisson weights times
-// body(n), until the weights left out are below kTail.
-template <class Body>
-void poisson_series(double lambda, double r, double T, Body &&body) {
-  const double L = lambda * T;
-  const double logL = L > 0.0 ? std::log(L) : 0.0;
-  long n0 = 0;
-  if (L > 100.0) n0 = static_cast<long>(std::floor(L - 12.0 * std::sqrt(L)));
-  // Far beyond the point where the mass reaches 1 - kTail; only rounding
-  // could carry the loop there.
-  const double n_cap = L + 20.0 * std::sqrt(L) + 100.0;
-  double covered = 0.0;
-  for (long n = n0;; n++) {
-    const double logw = L > 0.0 ? -L + n * logL - std::lgamma(n + 1.0) : 0.0;
-    const double w = std::exp(logw);
-    body(n, w * std::exp(-r * T));
-    covered += w;
-    if (L == 0.0 || covered >= 1.0 - kTail || n > n_cap) break;
-  }
-}
-
 }  // namespace
 
 double Riemann(int n, const double *values, double L) {
@@ -162,7 +142,9 @@ int Merton(double *out, double K, double T, double lambda, double r, double q, d
   const double a = mu + 0.5 * delta * delta;
   const double A = std::exp((r - q - lambda * kbar) * T);
   double price = 0.0;
-  poisson_series(lambda, r, T, [&](long n, double p) {
+  const double disc = std::exp(-r * T);
+  poisson_series(lambda * T, kTail, [&](long n, double logw) {
+    const double p = std::exp(logw) * disc;
     const double vol = std::sqrt((n * delta * delta + t.Vbar) / T);
     price += p * kova_bs_call(S * A * std::exp(n * a), K, T, 0.0, 0.0, vol);
   });
@@ -191,7 +173,9 @@ int ExpansionTerms(double *out1, double *out2, double K, double lambda, double m
   const double a = mu + 0.5 * d2;
   const double A = std::exp((r - q - lambda * std::expm1(a)) * T);
   double first = 0.0, second = 0.0;
-  poisson_series(lambda, r, T, [&](long n, double p) {
+  const double disc = std::exp(-r * T);
+  poisson_series(lambda * T, kTail, [&](long n, double logw) {
+    const double p = std::exp(logw) * disc;
     const Greeks g = call_greeks(S * A * std::exp(n * a), K, t.Vbar + n * d2);
     first += p * (Q * g.g1 + U2 * g.g2 + U1 * g.g3);
     if (lambda > 0.0) {
