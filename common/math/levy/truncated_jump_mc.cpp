@@ -222,6 +222,26 @@ void levy_jump_times(double lambda, double T, int gen, std::vector<double> *time
   }
 }
 
+namespace {
+// Simulates in.paths jump-to-jump paths over [0, in.T] and lets add(path,
+// sums) add each one's payoff, control and delta weight to the sums. Runs
+// inside the caller's guard (the jump-time buffers are sized against the
+// memory budget).
+template <class Add>
+CvSums asian_sums(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, Add &&add) {
+  std::vector<double> tp, tm;
+  reserve_jump_times(law, in.T, &tp, &tm);
+  CvSums sums;
+  for (long i = 0; i < in.paths; i++) {
+    levy_jump_times(law.lambda_pos, in.T, in.generator, &tp);
+    levy_jump_times(law.lambda_neg, in.T, in.generator, &tm);
+    add(asian_path(law, in.T, tp, tm, in.generator), sums);
+  }
+  return sums;
+}
+
+}  // namespace
+
 LevyGridPath levy_grid_path(const TruncatedLevyLaw &law, double T, long N,
                             const std::vector<double> &tp, const std::vector<double> &tm, int gen) {
   const double dt = T / static_cast<double>(N);
@@ -325,18 +345,12 @@ int levy_fixed_asian_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, 
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double disc = std::exp(-r * T);
-  std::vector<double> tp, tm;
   return quorvel_guard([&]() -> int {
-    reserve_jump_times(law, in.T, &tp, &tm);
-    CvSums sums;
-    for (long i = 0; i < in.paths; i++) {
-      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-      const AsianPath path = asian_path(law, T, tp, tm, in.generator);
+    const CvSums sums = asian_sums(law, in, [&](const AsianPath &path, CvSums &add_to) {
       const double A = S0 * path.integral / T;
       const bool in_money = A < K;
-      sums.add(in_money ? disc * (K - A) : 0.0, A, in_money ? -disc * path.integral / T : 0.0);
-    }
+      add_to.add(in_money ? disc * (K - A) : 0.0, A, in_money ? -disc * path.integral / T : 0.0);
+    });
     const double n = static_cast<double>(in.paths);
     const double EA = S0 * mean_growth(r - q, T);
     const CvEstimate e = estimate(sums, n, EA);
@@ -360,18 +374,12 @@ int levy_floating_asian_share_mc(const TruncatedLevyLaw &law, const LevyPadMcInp
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double share = std::exp(-q * T);
-  std::vector<double> tp, tm;
   return quorvel_guard([&]() -> int {
-    reserve_jump_times(law, in.T, &tp, &tm);
-    CvSums sums;
-    for (long i = 0; i < in.paths; i++) {
-      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-      const AsianPath path = asian_path(law, T, tp, tm, in.generator);
+    const CvSums sums = asian_sums(law, in, [&](const AsianPath &path, CvSums &add_to) {
       const double ratio = path.integral / T;
       const double P = ratio < 1.0 ? share * S0 * (1.0 - ratio) : 0.0;
-      sums.add(P, S0 * ratio, P / S0);
-    }
+      add_to.add(P, S0 * ratio, P / S0);
+    });
     const double n = static_cast<double>(in.paths);
     const CvEstimate e = estimate(sums, n, S0 * mean_growth(-(r - q), T));
     out->price = e.cv;
@@ -393,18 +401,12 @@ int levy_floating_asian_direct_mc(const TruncatedLevyLaw &law, const LevyPadMcIn
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double disc = std::exp(-r * T);
-  std::vector<double> tp, tm;
   return quorvel_guard([&]() -> int {
-    reserve_jump_times(law, in.T, &tp, &tm);
-    CvSums sums;
-    for (long i = 0; i < in.paths; i++) {
-      levy_jump_times(law.lambda_pos, T, in.generator, &tp);
-      levy_jump_times(law.lambda_neg, T, in.generator, &tm);
-      const AsianPath path = asian_path(law, T, tp, tm, in.generator);
+    const CvSums sums = asian_sums(law, in, [&](const AsianPath &path, CvSums &add_to) {
       const double mean = path.integral / T, last = std::exp(path.last);
       const double P = mean < last ? disc * S0 * (last - mean) : 0.0;
-      sums.add(P, S0 * mean, P / S0);
-    }
+      add_to.add(P, S0 * mean, P / S0);
+    });
     const double n = static_cast<double>(in.paths);
     const CvEstimate e = estimate(sums, n, S0 * mean_growth(r - q, T));
     out->price = e.cv;
