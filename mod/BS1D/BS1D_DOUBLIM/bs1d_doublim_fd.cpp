@@ -12,6 +12,7 @@
 #include "common/math/lcp_cryer.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
 double bs1d_doublim_vanilla(const Bs1dDoublimInputs &in, double level, double tau) {
@@ -88,14 +89,17 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
       amv_lo = bs1d_lim_american_vanilla(li, Lo, hv, margin, M, dt, th, true);
       amv_up = Up == Lo ? amv_lo : bs1d_lim_american_vanilla(li, Up, hv, margin, M, dt, th, true);
     }
-    // Values of the limit nodes with the remaining time j dt.
+    // Values of the limit nodes with the remaining time j dt (an American
+    // knock-out is exercised just before a limit is reached).
+    const double out_lo = bs1d_knock_out_limit_value(in.payoff, american, Lo, Rb);
+    const double out_up = bs1d_knock_out_limit_value(in.payoff, american, Up, Rb);
     auto limit_value = [&](bool upper, int j) {
-      if (!knock_in) return Rb;
+      if (!knock_in) return upper ? out_up : out_lo;
       if (activated) return upper ? amv_up[j] : amv_lo[j];
       return bs1d_doublim_vanilla(in, upper ? Up : Lo, j * dt);
     };
-    if (!(h > 0)) {  // both limits on the spot
-      const double p = limit_value(false, M);
+    if (!(h > 0)) {  // both limits on the spot: knocked out (or in) at once
+      const double p = knock_in ? limit_value(false, M) : Rb;
       if (const int e = quorvel_finite({p})) return e;
       *price = p;
       *delta = 0;
@@ -201,7 +205,10 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
     // delta forward next to the lower limit, centred elsewhere, and
     // whatever form stays inside the grid next to the upper limit.
     const Bs1dLogGrid grid{S.data(), V.data(), J, x0, xJ, h};
-    const double p = s <= Lo ? V[0] : s >= Up ? V[J] : bs1d_log_grid_value(grid, s);
+    // A spot on a limit is knocked out at once (the rebate) or in at once.
+    const double p = s <= Lo   ? (knock_in ? V[0] : Rb)
+                     : s >= Up ? (knock_in ? V[J] : Rb)
+                               : bs1d_log_grid_value(grid, s);
     const int k = static_cast<int>(std::clamp(std::floor((std::log(s) - x0) / h), 0.0, double(J)));
     const Bs1dDeltaForm forms[] = {k < (cryer ? 2 : 1) ? BS1D_DELTA_FORWARD : BS1D_DELTA_CENTRED,
                                    BS1D_DELTA_CENTRED, BS1D_DELTA_BACKWARD, BS1D_DELTA_FORWARD};

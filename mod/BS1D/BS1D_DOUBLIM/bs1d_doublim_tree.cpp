@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 namespace {
 
@@ -94,9 +95,13 @@ int bs1d_doublim_ritchken(const Bs1dDoublimInputs &in, int N, double lambda_par,
       amv_lo = american_vanilla(in, L, dx, N, Pu, Pm, Pd);
       amv_up = american_vanilla(in, U, dx, N, Pu, Pm, Pd);
     }
-    // Value on a limit with l steps to go.
+    // Value on a limit with l steps to go; an American knock-out is
+    // exercised just before a limit is reached, so it holds the larger of
+    // the rebate and the payoff there.
+    const double out_lo = bs1d_knock_out_limit_value(in.payoff, american, L, R);
+    const double out_up = bs1d_knock_out_limit_value(in.payoff, american, U, R);
     auto limit_value = [&](bool upper, int l) {
-      if (!knock_in) return R;
+      if (!knock_in) return upper ? out_up : out_lo;
       if (activated) return upper ? amv_up[l] : amv_lo[l];
       return bs1d_doublim_vanilla(in, upper ? U : L, l * dt);
     };
@@ -105,7 +110,7 @@ int bs1d_doublim_ritchken(const Bs1dDoublimInputs &in, int N, double lambda_par,
     if (knock_in)
       V[J] = n_u < N ? pay_U : R;
     else
-      V[J] = n_u < N ? R : pay_U;
+      V[J] = n_u < N ? out_up : pay_U;
     const bool exercise = american && !knock_in;
     // One step back to time index k (l = N - k steps to go): nodes
     // reachable from the root only.

@@ -11,6 +11,7 @@
 #include "common/math/lcp_cryer.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 #include "mod/BS1D/bs1d_log_grid.h"
 
 double bs1d_lim_far_margin(const Bs1dLimInputs &in) {
@@ -143,8 +144,11 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
     std::vector<double> amv;
     if (vanilla_american)
       amv = bs1d_lim_american_vanilla(in, in.L, h, margin, M, dt, th, sc.raise_diffusion);
+    // An American knock-out is exercised just before the limit is reached:
+    // its limit node holds the larger of the rebate and the payoff there.
+    const double out_value = bs1d_knock_out_limit_value(in.payoff, sc.american, in.L, in.R);
     auto limit_value = [&](int j) {
-      if (!sc.knock_in) return in.R;
+      if (!sc.knock_in) return out_value;
       return vanilla_american ? amv[j] : bs1d_lim_vanilla(in, in.L, j * dt);
     };
     // Maturity values and the far node.
@@ -153,7 +157,7 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
       V[lim] = bs1d_lim_vanilla(in, in.L, 0);
     } else {
       V = g;
-      V[lim] = in.R;
+      V[lim] = out_value;
     }
     // Knock-outs are held above the payoff when American; a knock-in is
     // not exercisable before it is activated (Cryer's algorithm keeps it
@@ -213,7 +217,8 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
     const Bs1dLogGrid grid{S.data(), V.data(), J, x0, xJ, h};
     const double ls = std::log(in.S), s = in.S;
     const bool on_limit = sc.up ? s >= in.L : s <= in.L;
-    const double p = on_limit ? V[lim] : bs1d_log_grid_value(grid, s);
+    // A spot on the limit is knocked out at once (the rebate) or in at once.
+    const double p = on_limit ? (sc.knock_in ? V[lim] : in.R) : bs1d_log_grid_value(grid, s);
     const int k = static_cast<int>(std::clamp(std::floor((ls - x0) / h), 0.0, double(J)));
     double d;
     if (sc.delta == BS1D_LIM_FD_DELTA_NODES) {

@@ -77,10 +77,19 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
     };
     // Limit nodes: 0 for a down limit, N for an up limit, both for two.
     const bool limit0 = pb.kind != BS1D_FEM_UP, limitN = pb.kind != BS1D_FEM_DOWN;
+    // Undiscounted value on a limit: the rebate, or for an American option
+    // the larger of the rebate and the payoff there, since it is exercised
+    // just before the limit is reached. The limits stay at the same spots.
+    auto limit_level_value = [&](int node) {
+      if (!pb.american) return pb.rebate;
+      return std::max(pb.rebate, payoff(y[node], pb.tau));
+    };
+    const double value0 = limit0 ? limit_level_value(0) : 0;
+    const double valueN = limitN ? limit_level_value(N) : 0;
     const double df0 = std::exp(-pb.r * pb.tau);
     for (int i = 0; i <= N; i++) W[i] = df0 * payoff(y[i], pb.tau);
-    if (limit0) W[0] = df0 * pb.rebate;
-    if (limitN) W[N] = df0 * pb.rebate;
+    if (limit0) W[0] = df0 * value0;
+    if (limitN) W[N] = df0 * valueN;
     // Element rows; every node moves by the same b dt, so the lengths and
     // the rows stay as they are.
     const double mv = -b * dt;  // old position minus new one
@@ -124,9 +133,9 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
             df * (payoff(y[f] + eps, elapsed) - payoff(y[f] - eps, elapsed)) / (2 * eps);
         c = hfar * (alpha * g + beta * gp);
       }
-      const double limit_value = pb.rebate * df;
-      if (limit0) rhs[1] -= lo[1] * limit_value;
-      if (limitN) rhs[N - 1] -= up[N - 1] * limit_value;
+      const double limit_value0 = value0 * df, limit_valueN = valueN * df;
+      if (limit0) rhs[1] -= lo[1] * limit_value0;
+      if (limitN) rhs[N - 1] -= up[N - 1] * limit_valueN;
       if (pb.kind == BS1D_FEM_DOWN) rhs[N - 1] -= up[N - 1] * c / den;
       if (pb.kind == BS1D_FEM_UP) rhs[1] -= lo[1] * c / den;
       yy[N - 1] = rhs[N - 1];
@@ -135,8 +144,8 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
       for (int i = 2; i <= N - 1; i++) W[i] = (yy[i] - lo[i] * W[i - 1]) / dd[i];
       if (pb.american)
         for (int i = 1; i <= N - 1; i++) W[i] = std::max(W[i], df * payoff(y[i], elapsed));
-      if (limit0) W[0] = limit_value;
-      if (limitN) W[N] = limit_value;
+      if (limit0) W[0] = limit_value0;
+      if (limitN) W[N] = limit_valueN;
       if (pb.kind == BS1D_FEM_DOWN) W[N] = (c + wnext * W[N - 1]) / den;
       if (pb.kind == BS1D_FEM_UP) W[0] = (c + wnext * W[1]) / den;
     }
@@ -146,8 +155,11 @@ int bs1d_fem(const Bs1dFemProblem &pb, int N, int M, double theta, double refine
     std::vector<double> S(N + 1);
     for (int i = 0; i <= N; i++) S[i] = pb.s * std::exp(y[i]);
     const int jp = std::clamp(j, 1, N);
+    // A spot on a limit is knocked out at once: the rebate.
+    const bool on_limit = (limit0 && y[0] >= -1e-12) || (limitN && y[N] <= 1e-12);
     const double p =
-        ((S[jp] - pb.s) * W[jp - 1] + (pb.s - S[jp - 1]) * W[jp]) / (S[jp] - S[jp - 1]);
+        on_limit ? pb.rebate
+                 : ((S[jp] - pb.s) * W[jp - 1] + (pb.s - S[jp - 1]) * W[jp]) / (S[jp] - S[jp - 1]);
     const int jd = std::clamp(j, 1, N - 1);
     const double ml = (W[jd] - W[jd - 1]) / (y[jd] - y[jd - 1]);
     const double mr = (W[jd + 1] - W[jd]) / (y[jd + 1] - y[jd]);

@@ -11,6 +11,7 @@
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 double bs1d_lim_vanilla(const Bs1dLimInputs &in, double spot, double time) {
   if (time <= 0) return in.payoff->Compute(in.payoff->Par, spot);
@@ -72,8 +73,11 @@ int ritchken(const Bs1dLimInputs &in, int N, double lambda_far, bool up, bool kn
     for (int k = -N; k <= N; k++)
       pay[k + N] = in.payoff->Compute(in.payoff->Par, in.S * std::exp(dir * k * lambda * sq));
     auto at = [N](std::vector<double> &v, int k) -> double & { return v[k + N]; };
+    // An American knock-out is exercised just before the limit is reached:
+    // its limit row holds the larger of the rebate and the payoff there.
+    const double out_value = bs1d_knock_out_limit_value(in.payoff, american, in.L, in.R);
     for (int k = -n + 1; k <= N; k++) at(V, k) = knock_in ? in.R : at(pay, k);
-    at(V, -n) = knock_in ? bs1d_lim_vanilla(in, in.L, 0) : in.R;
+    at(V, -n) = knock_in ? bs1d_lim_vanilla(in, in.L, 0) : out_value;
     if (activated) A = pay;
     // Rolls the levels lo..hi of a layer back in place.
     auto roll = [&](std::vector<double> &v, int lo, int hi, bool exercise) {
@@ -92,7 +96,7 @@ int ritchken(const Bs1dLimInputs &in, int N, double lambda_far, bool up, bool kn
       roll(V, limit_in_layer ? -n + 1 : -i, i, american && !knock_in);
       if (limit_in_layer) {
         if (!knock_in)
-          at(V, -n) = in.R;
+          at(V, -n) = out_value;
         else
           at(V, -n) = american ? at(A, -n) : bs1d_lim_vanilla(in, in.L, (N - i) * dt);
       }
@@ -126,6 +130,9 @@ int bs1d_lim_derman_kani(const Bs1dLimInputs &in, int N, double *price, double *
   const double A = in.S * std::pow(d, m), B = in.S * std::pow(d, m + 1);
   const double alpha = (in.L - B) / (A - B);
   const bool american = in.american != 0;
+  // Value on the limit: the rebate, or for an American option the larger of
+  // the rebate and the payoff there (exercised just before the limit).
+  const double out_value = bs1d_knock_out_limit_value(in.payoff, american, in.L, in.R);
   if (const int e = bs1d_tree_budget(3LL * N + 3, 1)) return e;
   return quorvel_guard([&]() -> int {
     // P[k]: payoff at level N - k; node j of the layer at time step i has
@@ -135,7 +142,7 @@ int bs1d_lim_derman_kani(const Bs1dLimInputs &in, int N, double *price, double *
       P[k] = in.payoff->Compute(in.payoff->Par, in.S * std::pow(u, N) * std::pow(d, k));
     const int top = m + (N - m) / 2;
     for (int k = 0; k <= top; k++) V[k] = P[2 * k];
-    V[top + 1] = in.R;
+    V[top + 1] = out_value;
     double W = 0;  // value at the spot level two steps after the valuation date
     auto roll_node = [&](int j, int st) {
       V[j] = pu * V[j] + pd * V[j + 1];
@@ -150,9 +157,9 @@ int bs1d_lim_derman_kani(const Bs1dLimInputs &in, int N, double *price, double *
         const int live = (i + m) / 2;
         for (int j = 0; j <= live; j++) roll_node(j, st);
         if (i - 2 * live == -m)
-          V[live] = (1 - alpha) * V[live] + alpha * in.R;  // the node A
+          V[live] = (1 - alpha) * V[live] + alpha * out_value;  // the node A
         else
-          V[live + 1] = in.R;  // the slot at level B
+          V[live + 1] = out_value;  // the slot at level B
       } else {
         for (int j = 0; j <= i; j++) roll_node(j, st);
       }
@@ -162,7 +169,7 @@ int bs1d_lim_derman_kani(const Bs1dLimInputs &in, int N, double *price, double *
       *price = american ? std::max(P[N], root) : root;
       *delta = (V[0] - V[1]) / (in.S * u - in.S * d);
     } else {
-      double value = (1 - alpha) * root + alpha * in.R;
+      double value = (1 - alpha) * root + alpha * out_value;
       if (american) value = std::max(P[N], value);
       *price = value;
       *delta = (V[0] - (std::exp(in.r * dt) * value + disc * W) / 2) / (in.S * u - in.S);

@@ -176,32 +176,47 @@ TEST_F(Bs1dDoublimNumerics, AmericanKnockInsAgree) {
   EXPECT_GT(run(BS1D_DOUBLIM_FD_Psor_In, &DOUBLIM_DoublePutInAmer).price, european + 0.3);
 }
 
-// American double knock-outs: the complementarity solvers agree; the value
-// drops from the exercise value to the rebate at the limit, which the
-// projected elimination and the tree resolve slowly, from below, as the
-// steps grow. All lie far above the European value.
-TEST_F(Bs1dDoublimNumerics, AmericanKnockOutsAgree) {
+// American double knock-outs: the holder can exercise until a limit is
+// reached, so the value next to a limit tends to the larger of the rebate
+// and the payoff there. References: an independent log grid with nodes on
+// both limits, Crank-Nicolson after four implicit half steps, 6400 space
+// and time steps, each step's complementarity problem solved exactly by
+// policy iteration (converged to 1e-5 between 1600 and 6400 steps). Every
+// solver is within a few hundredths of a percent of it at 400 steps, and
+// within tolerance at its defaults on the options' own limits (90, 110).
+TEST_F(Bs1dDoublimNumerics, AmericanKnockOutsAgainstAFineGrid) {
+  PricingMethod *const methods[] = {&BS1D_DOUBLIM_FD_Psor_Out, &BS1D_DOUBLIM_FD_Cryer_Out,
+                                    &BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_FD_Fem_Out,
+                                    &BS1D_DOUBLIM_TR_Ritchken_Out};
+  struct Case {
+    double interest, sigma, L, U, rebate;
+    int steps;  // -1: the defaults
+    double call, put, tol;
+  };
+  const Case cases[] = {{5, 0.25, 80, 125, 1, 400, 10.9476448, 8.0502553, 1e-3},
+                        {10, 0.2, 90, 110, 0, -1, 6.0050631, 3.7164514, 3e-3}};
+  for (const Case &c : cases) {
+    model(BS1D_INTEREST) = c.interest;
+    model(BS1D_VOLATILITY) = c.sigma;
+    set_all(c.L, c.U, 100, c.rebate);
+    for (Option *o : {&DOUBLIM_DoubleCallOutAmer, &DOUBLIM_DoublePutOutAmer}) {
+      const double ref = o == &DOUBLIM_DoubleCallOutAmer ? c.call : c.put;
+      for (PricingMethod *met : methods) {
+        const Run r = run(*met, o, {c.steps, c.steps});
+        ASSERT_EQ(r.status, 0) << met->Name;
+        EXPECT_NEAR(r.price, ref, c.tol * ref) << o->Name << " " << met->Name << " " << c.L;
+      }
+    }
+  }
+  // Far above the European value, which loses everything at the limits.
   model(BS1D_INTEREST) = 5;
   model(BS1D_VOLATILITY) = 0.25;
   set_all(80, 125, 100, 1);
-  for (Option *o : {&DOUBLIM_DoublePutOutAmer, &DOUBLIM_DoubleCallOutAmer}) {
-    SCOPED_TRACE(o->Name);
-    const Run psor = run(BS1D_DOUBLIM_FD_Psor_Out, o, {400, 400});
-    const Run cryer = run(BS1D_DOUBLIM_FD_Cryer_Out, o, {400, 400});
-    EXPECT_NEAR(psor.price, cryer.price, 1e-2);
-    EXPECT_NEAR(psor.delta, cryer.delta, 1e-3);
-    for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_TR_Ritchken_Out}) {
-      const double coarse = run(*met, o, {100, 100}).price, fine = run(*met, o, {400, 400}).price;
-      EXPECT_LT(coarse, fine) << met->Name;
-      EXPECT_LT(fine, psor.price + 1e-3) << met->Name;
-      EXPECT_GT(fine, 0.9 * psor.price) << met->Name;
-    }
-    EXPECT_GT(psor.price, 4 * run(BS1D_DOUBLIM_TR_Ritchken_Out, &DOUBLIM_DoublePutOutEuro).price);
-  }
+  EXPECT_GT(run(BS1D_DOUBLIM_FD_Psor_Out, &DOUBLIM_DoublePutOutAmer).price,
+            4 * run(BS1D_DOUBLIM_TR_Ritchken_Out, &DOUBLIM_DoublePutOutEuro).price);
   // Deep in the money the American knock-out is worth its exercise value.
   model(BS1D_SPOT) = 84;
-  for (PricingMethod *met : {&BS1D_DOUBLIM_FD_Psor_Out, &BS1D_DOUBLIM_FD_Cryer_Out,
-                             &BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_TR_Ritchken_Out})
+  for (PricingMethod *met : methods)
     EXPECT_GE(run(*met, &DOUBLIM_DoublePutOutAmer).price, 16 - 1e-9) << met->Name;
 }
 

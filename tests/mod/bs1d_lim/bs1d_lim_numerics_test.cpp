@@ -251,13 +251,17 @@ TEST_F(Bs1dLimNumerics, DermanKaniWithTheLimitOnALevelIsThePlainKnockedOutTree) 
     PricingMethod &m = method(BS1D_LIM_TR_DermanKani, o);
     m.Par[0].Vvalue.V_INT = N;
     // On the level A five steps down (alpha 1): the level itself is dead.
+    // A knocked-out level holds the rebate 10, or for the American put the
+    // exercise value at the limit, which is larger.
     limit(o) = S * std::exp(-5 * sq) * (1 - 1e-13);
+    double dead = american ? 100 - limit(o) : 10;
     EXPECT_NEAR(run(m, o).price,
-                plain_binomial(S, 100, false, 10, tau, r, 0, sigma, N, -5, american), 1e-9);
+                plain_binomial(S, 100, false, dead, tau, r, 0, sigma, N, -5, american), 1e-9);
     // Just above the level B six steps down (alpha 0): dead from B on.
     limit(o) = S * std::exp(-6 * sq) * (1 + 1e-13);
+    dead = american ? 100 - limit(o) : 10;
     EXPECT_NEAR(run(m, o).price,
-                plain_binomial(S, 100, false, 10, tau, r, 0, sigma, N, -6, american), 1e-9);
+                plain_binomial(S, 100, false, dead, tau, r, 0, sigma, N, -6, american), 1e-9);
   }
 }
 
@@ -525,3 +529,31 @@ TEST_F(Bs1dLimNumerics, RogersStapletonWithoutDrift) {
 }
 
 }  // namespace
+
+// An American up-and-out call without rebate is exercised at the latest
+// just before the limit is reached, so with the limit above the strike and
+// no dividend it is the American capped call exercised when the spot first
+// reaches the limit: (U - K) E[e^(-r tau); tau <= T] plus the up-and-out
+// call at maturity, 7.3221078 at S = K = 100, U = 110, r = ln 1.1, sigma =
+// 0.2, T = 1 (first-passage transform and reflection density, mpmath).
+// Every knock-out solver meets it at its defaults, as it does with the
+// rebate equal to the exercise value at the limit.
+TEST_F(Bs1dLimNumerics, AmericanUpOutCallWithoutRebateIsTheCappedCall) {
+  Option *o = &LIM_CallUpOutAmer;
+  limit(o) = 110;
+  for (const double R : {0.0, 10.0}) {
+    rebate(o) = R;
+    for (PricingMethod *m : {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Cryer_UpOut,
+                             &BS1D_LIM_FD_Gauss_UpOut, &BS1D_LIM_FD_Fem_Out,
+                             &BS1D_LIM_TR_Ritchken_UpOut}) {
+      const Run r = run(method(*m, o), o);
+      ASSERT_EQ(r.status, 0) << m->Name;
+      EXPECT_NEAR(r.price, 7.3221078, 3e-3 * 7.3221078) << m->Name << " rebate " << R;
+    }
+  }
+  // On the limit the option is knocked out at once: the rebate.
+  rebate(o) = 0;
+  model(BS1D_SPOT) = 110;
+  for (PricingMethod *m : {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Gauss_UpOut, &BS1D_LIM_FD_Fem_Out})
+    EXPECT_EQ(run(method(*m, o), o).price, 0) << m->Name;
+}
