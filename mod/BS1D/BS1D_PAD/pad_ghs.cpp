@@ -99,7 +99,11 @@ bool root_value(const PadGhs &g, double y, double *f) {
 }  // namespace
 
 int pad_ghs_drift(const PadGhs &g, std::vector<double> *mu) {
-  double x1 = g.call ? 2.5 * g.tau : -5, x2 = g.call ? 5 * g.tau : -0.1;
+  // The level y is the payoff of the optimal path (A - k_eff for a call,
+  // k_eff - A for a put), positive on both sides: the put's drift then
+  // points down. A negative put level gives a drift that points up, away
+  // from the payoff, and a likelihood ratio with a heavy tail.
+  double x1 = 2.5 * g.tau, x2 = 5 * g.tau;
   if (x1 == x2) {
     Fprintf(0, "mauvais depart dans la fonction zbrac()\n");
     return COMPUTATION_FAILED;

@@ -54,8 +54,9 @@ double ghsput(double y, const PadGhs &g);
 double ghscall(double y, const PadGhs &g);
 
 // The optimal drift mu (n components): root of the side's root function
-// (bracketed from [2.5 tau, 5 tau] for a call, [-5, -0.1] for a put, with at
-// most 80 expansions, then bisected to 1e-8), then the drift vector of that
+// (bracketed from [2.5 tau, 5 tau], the level being the optimal path's
+// payoff on either side, with at most 80 expansions, then bisected to
+// 1e-8), then the drift vector of that
 // root. A bracket without a sign change, a root function that is not a
 // number, a bisection that does not converge or a drift that is not finite
 // is reported with a message; returns 0 or COMPUTATION_FAILED.

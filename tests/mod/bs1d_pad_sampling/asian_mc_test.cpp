@@ -99,11 +99,10 @@ TEST_F(PadSampling, OptimalDriftMethodsMatchAnIndependentReferenceOfTheirDiscret
       EXPECT_NEAR((r.res[RES_SUP_PRICE] - r.price()) / r.err(), 1.959964, 1e-6);
       EXPECT_NEAR((r.price() - r.res[RES_INF_PRICE]) / r.err(), 1.959964, 1e-6);
       EXPECT_NEAR((r.res[RES_SUP_DELTA] - r.delta()) / r.err_delta(), 1.959964, 1e-6);
-      // On the call the changed law beats plain sampling of the same number
-      // of paths.
-      if (call) {
-        EXPECT_LT(r.err(), ref.crude_sd / std::sqrt(c.paths));
-      }
+      // On either side the changed law beats plain sampling of the same
+      // number of paths (a put drift pointing up, away from the payoff,
+      // gave a put error some fifty times the call's).
+      EXPECT_LT(r.err(), ref.crude_sd / std::sqrt(c.paths));
     }
   }
 }
@@ -295,6 +294,15 @@ TEST_F(PadSampling, AsianMonteCarloGuardsAndRefusals) {
     const Run r = run(m, &PAD_AsianCallFixedEuro);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.price(), -777);
+  }
+  // The optimal drift pushes the path towards the payoff: down for the put,
+  // up for the call, the level y being the optimal path's payoff.
+  for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+    const PadGhs gs = pad_ghs_setup(bs1d_pad_inputs(o->OptionParams, BS1D_model.ModelParams),
+                                    Bs1dPadAsian{0, 100, 100}, 50);
+    std::vector<double> mu;
+    ASSERT_EQ(pad_ghs_drift(gs, &mu), 0) << o->Name;
+    for (double v : mu) EXPECT_EQ(v < 0, o == &PAD_AsianPutFixedEuro) << o->Name;
   }
   // The put's drift function has no value at 0.
   const PadGhs g0 =
