@@ -88,4 +88,12 @@ inline int bs1d_lim_mc_setup(void *Opt, void *Mod, PricingMethod *met, bool pari
   return 0;
 }
 
+// A cut-off of the Baldi file: 0 for x <= -1, (1 + x) exp(-1/(x^2 (x - 1)^2))
+// on (-1, 0] (0 at 0 itself, where the exponent is -infinity) and 1 for
+// x > 0.
+double regul(double x);
+// The derivative of regul on (-1, 0); 0 elsewhere (regul is flat there; at
+// 0, where regul jumps to 1, the left derivative, 0, is given).
+double der_regul(double x);
+
 #endif

@@ -81,3 +81,18 @@ int CHK_OPT_BS1D_LIM_MC_OutBaldi(Option *opt, Model *) {
 PricingMethod BS1D_LIM_MC_OutBaldi =
     quorvel_method("MC_Baldi_Out", kParams, CALC_BS1D_LIM_MC_OutBaldi, quorvel_mc_results,
                    CHK_OPT_BS1D_LIM_MC_OutBaldi, CHK_mc, BS1D_LIM_Init);
+
+double regul(double x) {
+  if (x <= -1) return 0;
+  if (x > 0) return 1;
+  const double w = x * x * (x - 1) * (x - 1);
+  return w > 0 ? (1 + x) * std::exp(-1 / w) : 0;
+}
+
+double der_regul(double x) {
+  if (x <= -1 || x >= 0) return 0;
+  // d/dx of (1 + x) e^g with g = -1/(x^2 (x - 1)^2), g' = 2 (2x - 1)/(x^3 (x - 1)^3).
+  const double x1 = x - 1, w = x * x * x1 * x1, e = std::exp(-1 / w);
+  if (e == 0) return 0;  // near 0 the exponential wins over the polynomial
+  return e * (1 + 2 * (1 + x) * (2 * x - 1) / (x * x * x * x1 * x1 * x1));
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 #include "tests/mod/bs1d_barrier_mc/barrier_mc_harness.h"
 
 namespace {
@@ -213,3 +214,23 @@ TEST_F(LimMc, OptionChecksFollowTheFlags) {
 }
 
 }  // namespace
+
+// The exported cut-off and its derivative: the written values, and the
+// derivative against central differences of the cut-off on (-1, 0).
+TEST(LimMcCutOff, RegulAndItsDerivative) {
+  const struct {
+    double x, value;
+  } values[] = {{-2, 0}, {-1, 0}, {0, 0}, {1e-12, 1}, {3, 1},
+                {-0.5, 0.5 * std::exp(-1 / (0.25 * 2.25))}};
+  for (const auto &v : values) EXPECT_DOUBLE_EQ(regul(v.x), v.value) << v.x;
+  for (double x : {-2.0, -1.0, 0.0, 0.5}) EXPECT_EQ(der_regul(x), 0) << x;
+  for (double x = -0.95; x < -0.04; x += 0.05) {
+    const double h = 1e-6, fd = (regul(x + h) - regul(x - h)) / (2 * h);
+    EXPECT_NEAR(der_regul(x), fd, 1e-6 * (1 + std::fabs(fd))) << x;
+  }
+  // Near 0 the exponential wins: small and finite values, no NaN.
+  for (double x : {-1e-3, -1e-50, -1e-200}) {
+    EXPECT_TRUE(std::isfinite(der_regul(x))) << x;
+    EXPECT_EQ(regul(x), 0) << x;
+  }
+}
