@@ -3,10 +3,16 @@
 // knock-out does) and is activated once the stay exceeds the window "Delay";
 // it is then worth the discounted European value from its spot at that date.
 // The value is fixed at the activation: the discounted vanilla value is a
-// martingale, so only its value at the activation date (a stopping time)
-// keeps the estimate unbiased; setting it again at later steps of the stay
-// would stop it one step before the path leaves the stay and pull the price
-// and the delta down.
+// martingale, and the activation step is a stopping time, so the estimate
+// is unbiased for the activations the grid sees. Setting the value again at
+// each later step of the stay would record it at the last step before the
+// path comes back, a time known only one step later: for a down-and-in call
+// that is the point just below the limit before a rise, which took 2% off
+// the default down-and-in call (3% at 250 steps).
+// The stay is seen on the grid only, which misses the short stays: the
+// knock-in is low by O(sqrt(dt)) (the default down-and-in call with a window
+// of 0.01: -6% at 250 steps, -2.5% at 1000, -0.6% at 4000), hence 1000 steps
+// by default.
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_mc.h"
 
 namespace {
@@ -14,7 +20,7 @@ namespace {
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, 10000),
      quorvel_enum_var("RandomGenerator (Quasi Random not allowed)", &QuorvelEnumMCRNGs, 0),
-     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 250),
+     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
      quorvel_real_var("Delta Increment Rel", QUORVEL_REALTYPE, 0.01),
      quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
 
