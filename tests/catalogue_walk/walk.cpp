@@ -169,9 +169,9 @@ std::vector<std::string> walk_model_lines(const char *model_id, const char *meth
     const char *model, *method, *line;
   };
   static const Setting settings[] = {
-      // The rate grid spans ten times the initial rate either side: the
-      // default rate volatility (0.3) spreads the rate far beyond it and no
-      // fee balances the premium; the method says so at the defaults.
+      // At the default rate volatility (0.3) the withdrawal and surrender
+      // choices alone are worth more than the premium: no fee balances it,
+      // and the method says so at the defaults.
       {"BSHW1D", "FD_GMWB_BSHW", "m Interest Rate Volatility 0.05"},
       // A value at risk needs a level inside (0, 1); the option's default
       // "Alpha" is 0.

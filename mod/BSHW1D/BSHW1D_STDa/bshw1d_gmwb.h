@@ -27,8 +27,10 @@ HybridGmwbTerms hybrid_gmwb_terms(double max_rate, int Nm, double T, double S0);
 std::vector<double> hybrid_gmwb_account_grid(double S0, double T, int Nw);
 
 // The rate grid of Nr + 1 points from -10 r0 to 10 r0, stretched around r0
-// with scale r0 / 40; r0 itself is a grid point. Needs r0 > 0.
-std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr);
+// with scale r0 / 40; r0 itself is a grid point. Needs r0 > 0. When five
+// standard deviations of the rate at the maturity (`spread` each) reach
+// beyond ten times r0, the grid is widened to them with the same shape.
+std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr, double spread);
 
 // Cash of withdrawing k G at a date whose surrender charge is kappa: up to G
 // is free, the excess over G is charged kappa.

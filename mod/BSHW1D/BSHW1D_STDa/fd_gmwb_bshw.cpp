@@ -26,7 +26,7 @@ enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER_W, SPACE_STEP_NUMBER_R, NP
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 10),
                   quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 150),
-                  quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 10)});
+                  quorvel_int_var("SpaceStepNumber r", QUORVEL_ATLEASTTWOTYPE, 40)});
 static_assert(kParams.n == NPAR);
 
 enum Result { FAIR_FEE = 0, NRES };
@@ -37,6 +37,8 @@ static_assert(kResults.n == NRES);
 constexpr double kFeeTolerance = 1e-8;
 constexpr int kCoarseSteps = 3;
 constexpr int kFullSteps = 100;
+// A fee (a year) that takes the whole account within the first period.
+constexpr double kAccountGoneFee = 50;
 // Largest number of withdrawal multiples a date may offer.
 constexpr int kMaxMultiples = 10000;
 
@@ -288,10 +290,13 @@ std::vector<double> hybrid_gmwb_account_grid(double S0, double T, int Nw) {
   return W;
 }
 
-std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr) {
+std::vector<double> hybrid_gmwb_rate_grid(double r0, int Nr, double spread) {
   const double x0 = std::asinh(-440.0), dx = (std::asinh(360.0) - x0) / Nr;
+  // The ends lie at r0 - 11 scale and r0 + 9 scale: ten times r0 either
+  // side, or five standard deviations of the rate when that is wider.
+  const double scale = std::max(r0, 5 * spread / 10) / 40;
   std::vector<double> R(static_cast<std::size_t>(Nr) + 1);
-  for (int i = 0; i <= Nr; i++) R[i] = r0 + r0 / 40 * std::sinh(x0 + i * dx);
+  for (int i = 0; i <= Nr; i++) R[i] = r0 + scale * std::sinh(x0 + i * dx);
   int k = 0;
   for (int i = 1; i <= Nr; i++)
     if (std::fabs(R[i] - r0) < std::fabs(R[k] - r0)) k = i;
@@ -437,7 +442,11 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     c.alpha_m = opt[STDA_ALPHA_M].Vvalue.V_DOUBLE;
     c.a = md.a, c.sigma_r = md.sigma_r, c.rho = md.rho, c.Nm = Nm;
     c.W = hybrid_gmwb_account_grid(S0, T, Nw);
-    c.R = hybrid_gmwb_rate_grid(md.r0, Nr);
+    // Standard deviation of the Hull-White short rate at the maturity.
+    const double spread =
+        c.a > 0 ? c.sigma_r * std::sqrt(-std::expm1(-2 * c.a * T) / (2 * c.a))
+                : c.sigma_r * std::sqrt(T);
+    c.R = hybrid_gmwb_rate_grid(md.r0, Nr, spread);
     c.kappa.resize(static_cast<std::size_t>(Nm) + 1);
     for (int p = 0; p <= Nm; p++) c.kappa[p] = charge_at(SC->array, ST->array, p * T / Nm);
     // The cross term rho sigma sigma_r W d2/dW dr: products of the first-
@@ -480,6 +489,22 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     const std::vector<double> H_full = drift_levels(fc, c.a, c.sigma_r, T, Nm * sp);
     const std::vector<double> H_coarse = drift_levels(fc, c.a, c.sigma_r, T, Nm * sp_coarse);
 
+    // The value falls as the fee grows, towards the value of the withdrawal
+    // and surrender choices alone once the fee takes the whole account. When
+    // that is above the premium no fee makes the contract fair: with a
+    // volatile short rate their timing is worth that much (100.53 for 100
+    // at the model's defaults, rate volatility 0.3, converged in the rate
+    // and time steps).
+    const double floor_value = compute_price(c, kAccountGoneFee, sp, H_full);
+    if (std::isfinite(floor_value) && !(floor_value < S0)) {
+      Fprintf(2,
+              "FD_GMWB_BSHW: the contract is worth more than the premium whatever the fee "
+              "(%g for %g when the fee takes the whole account): with an \"Interest Rate "
+              "Volatility\" of %g the withdrawal and surrender choices alone are worth more "
+              "than the premium, so no fee makes it fair.\n",
+              floor_value, S0, c.sigma_r);
+      return COMPUTATION_FAILED;
+    }
     // The fee: a few secant steps on the coarse grid, then the full grid.
     auto coarse = [&](double f) { return compute_price(c, f, sp_coarse, H_coarse); };
     double prev = 0.0, cur = 0.02, v0 = coarse(prev), v1 = coarse(cur);
@@ -490,27 +515,10 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
       v1 = coarse(cur);
     }
     double fee = 0.0;
-    bool below = false;
-    auto full = [&](double f) {
-      const double v = compute_price(c, f, sp, H_full);
-      below = below || v < S0;
-      return v;
-    };
+    auto full = [&](double f) { return compute_price(c, f, sp, H_full); };
     if (const int st = hybrid_gmwb_secant(full, S0, prev, cur, kFeeTolerance, kFullSteps, &fee);
-        st != QUORVEL_OK) {
-      // A value that stays above the premium whatever the fee: the guarantee
-      // alone is worth more than the premium on these grids. The rate grid
-      // spans ten times the initial rate either side; a rate volatility of
-      // that order spreads the rate far beyond it and the coarse grid then
-      // overvalues the guaranteed withdrawals.
-      if (!below)
-        Fprintf(2,
-                "FD_GMWB_BSHW: the value stays above the premium whatever the fee; the rate grid "
-                "(ten times the \"Yield Value\" either side) cannot carry an \"Interest Rate "
-                "Volatility\" of %g: lower it or refine \"SpaceStepNumber r\".\n",
-                c.sigma_r);
+        st != QUORVEL_OK)
       return st;
-    }
     met->Res[FAIR_FEE].Vvalue.V_DOUBLE = fee;
     return quorvel_finite({fee});
   });

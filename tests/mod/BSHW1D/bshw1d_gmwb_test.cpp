@@ -4,6 +4,7 @@
 // and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -57,7 +58,8 @@ TEST(Bshw1dGmwb, AccountGridRunsFromZeroToFiveTimesTheHorizon) {
 TEST(Bshw1dGmwb, RateGridHoldsTheInitialRate) {
   for (double r0 : {0.04, 0.013}) {
     for (int Nr : {2, 3, 10, 11, 40}) {
-      const std::vector<double> R = hybrid_gmwb_rate_grid(r0, Nr);
+      // A rate spread within the ten-fold span leaves the grid as it is.
+      const std::vector<double> R = hybrid_gmwb_rate_grid(r0, Nr, 0.5 * r0);
       ASSERT_EQ(R.size(), static_cast<std::size_t>(Nr) + 1);
       int hits = 0;
       for (int i = 0; i <= Nr; i++) {
@@ -69,6 +71,12 @@ TEST(Bshw1dGmwb, RateGridHoldsTheInitialRate) {
       EXPECT_EQ(hits, 1) << r0 << " " << Nr;
       EXPECT_NEAR(R.front(), -10 * r0, 1e-12);
       EXPECT_NEAR(R.back(), 10 * r0, 1e-12);
+      // A wider spread widens it to five standard deviations (1.1 and 0.9
+      // times them below and above r0), r0 still a grid point.
+      const std::vector<double> wide = hybrid_gmwb_rate_grid(r0, Nr, 0.2);
+      EXPECT_NEAR(wide.front(), r0 - 1.1, 1e-12);
+      EXPECT_NEAR(wide.back(), r0 + 0.9, 1e-12);
+      EXPECT_EQ(std::count(wide.begin(), wide.end(), r0), 1);
     }
   }
 }
@@ -185,19 +193,36 @@ TEST_F(Bshw1dGmwbFee, CurveFileOfTheFlatCurveGivesItsFee) {
   std::remove(path.c_str());
 }
 
-// At the model's rate volatility (0.3) the rate grid of ten times the initial
-// rate either side is far too narrow and coarse: the value of the guaranteed
-// withdrawals alone comes out above the premium, so no fee balances it. The
-// search stops and says why rather than returning a meaningless fee.
-TEST_F(Bshw1dGmwbFee, RateVolatilityBeyondTheRateGridIsReported) {
+// At the model's rate volatility (0.3, a standard deviation of 0.21 for the
+// rate at maturity) the rate grid spans five of those standard deviations
+// (ten times the initial rate either side, 0.4, cut the distribution off
+// and gave a fee of 55%). There the contract stays above the premium
+// whatever the fee: as the fee takes the account, the value tends to that
+// of the withdrawal and surrender choices timed on the rate, about 100.5 for
+// 100 (at a fee of 5: 100.72 with 40 rate steps, 100.58 with 80 and 160; 20
+// rate steps do not resolve it and give 92.2). The method says so rather
+// than returning a meaningless fee. At the rate volatility 0.1 the value
+// falls below the premium (91.7 for a fee of 0.5) and the fee exists.
+TEST_F(Bshw1dGmwbFee, NoFairFeeAtTheModelsRateVolatility) {
+  // The option's own charges and account charge.
+  STDa_GMWB.init = 0;
+  STDa_GMWB.Init(&STDa_GMWB, &BSHW1D_model);
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   double fee = -1;
-  EXPECT_EQ(hybrid(10, 40, 10, &fee), COMPUTATION_FAILED);
+  EXPECT_EQ(hybrid(10, 40, 40, &fee), COMPUTATION_FAILED);
   const std::string said =
       testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
-  EXPECT_NE(said.find("cannot carry an \"Interest Rate Volatility\" of 0.3"), std::string::npos)
-      << said;
+  EXPECT_NE(said.find("no fee makes it fair"), std::string::npos) << said;
+  EXPECT_NE(said.find("\"Interest Rate Volatility\" of 0.3"), std::string::npos) << said;
+  hw()[BSHW1D_RATE_VOLATILITY].Vvalue.V_DOUBLE = 0.1;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(hybrid(10, 40, 40, &fee), 0);
+  EXPECT_GT(fee, 0.005);
+  EXPECT_LT(fee, 0.1);
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
@@ -208,7 +233,7 @@ TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   EXPECT_STREQ(met.Name, "FD_GMWB_BSHW");
   EXPECT_EQ(met.Par[0].Vvalue.V_INT, 10);
   EXPECT_EQ(met.Par[1].Vvalue.V_INT, 150);
-  EXPECT_EQ(met.Par[2].Vvalue.V_INT, 10);
+  EXPECT_EQ(met.Par[2].Vvalue.V_INT, 40);
   EXPECT_STREQ(met.HelpDocName, "fd_gmwb_bshw");
   for (Option **o = STDa_family; *o != nullptr; o++)
     EXPECT_EQ(met.ChkOpt(*o, &BSHW1D_model) == 0, std::string((*o)->Name) == "GMWB") << (*o)->Name;
