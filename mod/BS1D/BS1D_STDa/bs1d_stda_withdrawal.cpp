@@ -304,7 +304,9 @@ double gmwb_value(const GmwbContract &k, double c) {
   const double Gc = k.gr * k.Nf * dt;
   for (int s = 0; s < Ns; s++) {
     Vo = V;
-    if (s % k.Nf == 0) gmwb_withdrawal(W, A, Vo, &V, Gc, k.kappa[Ns - 1 - s]);
+    // Step s leaves the date T - s dt: a withdrawal there pays the charge in
+    // force at that date (as at maturity, kappa[Ns]).
+    if (s % k.Nf == 0) gmwb_withdrawal(W, A, Vo, &V, Gc, k.kappa[Ns - s]);
     for (int l = 0; l <= NA; l++) {
       double *row = &V[l * stride];
       for (int i = 0; i < NW; i++) row[i] += k.alpha_m * dt * W[i];

@@ -333,4 +333,27 @@ TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
   EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
 }
 
+// A withdrawal pays the charge in force at its date: a charge that ends
+// at 0.95, before the first date (1), one time step (0.1) before it, leaves
+// the fee of the contract without charges; one that ends at 1.05 does not.
+TEST(Bs1dStdaGmwb, WithdrawalPaysTheChargeInForceAtItsDate) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GMWB);
+  met.Par[1].Vvalue.V_INT = 40;
+  met.Par[2].Vvalue.V_INT = 40;
+  KovaVect *sc = STDa_GMWB.OptionParams[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
+  KovaVect *st = STDa_GMWB.OptionParams[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
+  auto fee = [&](double first_charge, double first_end) {
+    for (int k = 0; k < sc->size; k++) sc->array[k] = k == 0 ? first_charge : 0.0;
+    st->array[0] = first_end;
+    EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+    return met.Res[0].Vvalue.V_DOUBLE;
+  };
+  const double free = fee(0.0, 0.95);
+  EXPECT_EQ(fee(0.5, 0.95), free);
+  EXPECT_LT(fee(0.5, 1.05), free);
+}
+
 }  // namespace
