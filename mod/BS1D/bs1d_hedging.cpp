@@ -33,6 +33,57 @@ DynamicTest bs1d_dynamic_test(const char *name, const QuorvelVarList &params,
   return t;
 }
 
+QuorvelVarList bs1d_barrier_test_params(double spot_target) {
+  return quorvel_list({
+      quorvel_enum_var("Random Generator", &QuorvelEnumRNGs, 0),
+      quorvel_long_var("Path Number", QUORVEL_COUNTTYPE, 1000),
+      quorvel_long_var("Hedge Number", QUORVEL_COUNTTYPE, 250),
+      quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
+      quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
+      quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, spot_target),
+      quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
+      quorvel_int_var("LimReachedMethod", QUORVEL_BOOLTYPE, 2),
+  });
+}
+
+Bs1dBarrierRun bs1d_barrier_test_run(const VAR *par) {
+  Bs1dBarrierRun run{};
+  run.gen = par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
+  run.paths = par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
+  run.hedges = par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
+  run.exercise_type = par[HEDGE_EXERCISE_TYPE].Vvalue.V_INT;
+  run.bridge = par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
+  run.spot_target = par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE;
+  run.time_target = par[HEDGE_TIME_TARGET].Vvalue.V_DOUBLE;
+  run.lim_reached = par[HEDGE_LIM_REACHED_METHOD].Vvalue.V_INT;
+  run.series = true;
+  return run;
+}
+
+DynamicTest bs1d_barrier_test(const char *name, const QuorvelVarList &params,
+                              std::initializer_list<const char *> limit_series,
+                              int (*simulator)(void *, void *, PricingMethod *, DynamicTest *),
+                              int (*init)(DynamicTest *, Option *)) {
+  auto vect = [](const char *n) { return quorvel_storage_var(n, QUORVEL_VECTORTYPE); };
+  DynamicTest t = bs1d_dynamic_test(
+      name, params,
+      {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
+       quorvel_result("Max_P&l"), quorvel_result("Mean_P&l_Breached"),
+       quorvel_result("Var_P&l_Breached"), quorvel_result("Min_P&l_Breached"),
+       quorvel_result("Max_P&l_Breached"),
+       quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0),
+       quorvel_result("exerciseTime"), vect("Time"), vect("Stockmin"), vect("Stockmax"),
+       vect("Stockmean"), vect("PLmin"), vect("PLmax"), vect("PLmean"), vect("Stockminbreached"),
+       vect("Stockmaxbreached"), vect("Stockmeanbreached"), vect("PLminbreached"),
+       vect("PLmaxbreached"), vect("PLmeanbreached")},
+      simulator, bs1d_hedge_chk_method, bs1d_hedge_check, init);
+  int i = HEDGE_LIMIT;
+  for (const char *n : limit_series) t.Res[i++] = vect(n);
+  t.Res[i++] = vect("SpotTarget");
+  t.Res[i++] = vect("exerciseTime");
+  return t;
+}
+
 namespace {
 
 int result_index(const PricingMethod *met, const char *name) {

@@ -125,6 +125,24 @@ struct Bs1dBarrierRun {
 int bs1d_barrier_hedging(const Bs1dBarrierOption &o, const Bs1dBarrierRun &run, VAR *mod,
                          PricingMethod *met, DynamicTest *t);
 
+// Parameters of the single- and double-barrier tests in their positions
+// (Bs1dBarrierTestParam); the families differ only in the default
+// "SpotTarget".
+QuorvelVarList bs1d_barrier_test_params(double spot_target);
+
+// How a single- or double-barrier test runs, from its parameters (with the
+// series and markers written).
+Bs1dBarrierRun bs1d_barrier_test_run(const VAR *par);
+
+// The record of a single- or double-barrier test: its name and parameters,
+// the results of Bs1dHedgeResult with one limit series per name of
+// limit_series (from HEDGE_LIMIT), then "SpotTarget" and "exerciseTime";
+// offered with the methods that have a price and a delta.
+DynamicTest bs1d_barrier_test(const char *name, const QuorvelVarList &params,
+                              std::initializer_list<const char *> limit_series,
+                              int (*simulator)(void *, void *, PricingMethod *, DynamicTest *),
+                              int (*init)(DynamicTest *, Option *));
+
 // ---- helpers shared with the path-dependent simulator --------------------
 
 // Indices of the method's "Price" and "Delta" results; false when missing.

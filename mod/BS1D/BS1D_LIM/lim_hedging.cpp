@@ -7,16 +7,7 @@
 namespace {
 
 const QuorvelVarList &lim_params() {
-  static const QuorvelVarList params = quorvel_list({
-      quorvel_enum_var("Random Generator", &QuorvelEnumRNGs, 0),
-      quorvel_long_var("Path Number", QUORVEL_COUNTTYPE, 1000),
-      quorvel_long_var("Hedge Number", QUORVEL_COUNTTYPE, 250),
-      quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
-      quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
-      quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, 90.0),
-      quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5),
-      quorvel_int_var("LimReachedMethod", QUORVEL_BOOLTYPE, 2),
-  });
+  static const QuorvelVarList params = bs1d_barrier_test_params(90.0);
   return params;
 }
 
@@ -36,23 +27,7 @@ int CALC_BS1D_LIM_DynamicHedgingSimulator(void *Opt, void *Mod, PricingMethod *m
   o.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
   o.limit = limit;
   o.rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
-
-  const VAR *par = t->Par;
-  Bs1dBarrierRun run{};
-  run.gen = par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
-  run.paths = par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
-  run.hedges = par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
-  run.exercise_type = par[HEDGE_EXERCISE_TYPE].Vvalue.V_INT;
-  run.bridge = par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
-  run.spot_target = par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE;
-  run.time_target = par[HEDGE_TIME_TARGET].Vvalue.V_DOUBLE;
-  run.lim_reached = par[HEDGE_LIM_REACHED_METHOD].Vvalue.V_INT;
-  run.series = true;
-  return bs1d_barrier_hedging(o, run, static_cast<VAR *>(Mod), met, t);
-}
-
-int CHK_TEST_BS1D_LIM_MET_test(Option *o, Model *m, PricingMethod *met) {
-  return bs1d_hedge_chk_method(o, m, met);
+  return bs1d_barrier_hedging(o, bs1d_barrier_test_run(t->Par), static_cast<VAR *>(Mod), met, t);
 }
 
 int BS1D_LIM_TestInit(DynamicTest *t, Option *o) {
@@ -62,37 +37,8 @@ int BS1D_LIM_TestInit(DynamicTest *t, Option *o) {
   return 0;
 }
 
-VAR vect(const char *name) { return quorvel_storage_var(name, QUORVEL_VECTORTYPE); }
-
 }  // namespace
 
 DynamicTest BS1D_LIM_test =
-    bs1d_dynamic_test("bs1d_lim_test", lim_params(),
-                      {quorvel_result("Mean_P&l"),
-                       quorvel_result("Var_P&l"),
-                       quorvel_result("Min_P&l"),
-                       quorvel_result("Max_P&l"),
-                       quorvel_result("Mean_P&l_Breached"),
-                       quorvel_result("Var_P&l_Breached"),
-                       quorvel_result("Min_P&l_Breached"),
-                       quorvel_result("Max_P&l_Breached"),
-                       quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0),
-                       quorvel_result("exerciseTime"),
-                       vect("Time"),
-                       vect("Stockmin"),
-                       vect("Stockmax"),
-                       vect("Stockmean"),
-                       vect("PLmin"),
-                       vect("PLmax"),
-                       vect("PLmean"),
-                       vect("Stockminbreached"),
-                       vect("Stockmaxbreached"),
-                       vect("Stockmeanbreached"),
-                       vect("PLminbreached"),
-                       vect("PLmaxbreached"),
-                       vect("PLmeanbreached"),
-                       vect("LimitBarrier"),
-                       vect("SpotTarget"),
-                       vect("exerciseTime")},
-                      CALC_BS1D_LIM_DynamicHedgingSimulator, CHK_TEST_BS1D_LIM_MET_test,
-                      bs1d_hedge_check, BS1D_LIM_TestInit);
+    bs1d_barrier_test("bs1d_lim_test", lim_params(), {"LimitBarrier"},
+                      CALC_BS1D_LIM_DynamicHedgingSimulator, BS1D_LIM_TestInit);
