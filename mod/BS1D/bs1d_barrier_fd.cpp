@@ -2,8 +2,97 @@
 #include "mod/BS1D/bs1d_barrier_fd.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "common/error_msg.h"
+#include "common/math/lcp_cryer.h"
 #include "common/payoff.h"
+
+Bs1dBarrierRows bs1d_barrier_theta_rows(double r, double q, double sigma, double h, double dt,
+                                        double theta, bool raise) {
+  const double mu = r - q - sigma * sigma / 2, a = sigma * sigma / 2;
+  const double a_eff = raise && std::fabs(mu) * h > a ? a + std::fabs(mu) * h / 2 : a;
+  const double alpha = a_eff / (h * h), beta = mu / (2 * h);
+  Bs1dBarrierRows t;
+  t.lo = theta * dt * (beta - alpha);
+  t.di = 1 + theta * dt * (r + 2 * alpha);
+  t.up = -theta * dt * (alpha + beta);
+  t.elo = (1 - theta) * dt * (alpha - beta);
+  t.edi = 1 - (1 - theta) * dt * (r + 2 * alpha);
+  t.eup = (1 - theta) * dt * (alpha + beta);
+  return t;
+}
+
+void bs1d_barrier_explicit_part(const Bs1dBarrierRows &t, const std::vector<double> &V, int n,
+                                std::vector<double> &b) {
+  for (int i = 1; i <= n - 1; i++) b[i - 1] = t.elo * V[i - 1] + t.edi * V[i] + t.eup * V[i + 1];
+}
+
+Bs1dBarrierElimination::Bs1dBarrierElimination(const Bs1dBarrierRows &t, int n_)
+    : n(n_), dd(n_), y(n_) {
+  dd[n - 1] = t.di;
+  for (int i = n - 2; i >= 1; i--) dd[i] = t.di - t.up * t.lo / dd[i + 1];
+}
+
+void Bs1dBarrierElimination::solve(const Bs1dBarrierRows &t, std::vector<double> &b,
+                                   std::vector<double> &V) {
+  b[0] -= t.lo * V[0];
+  b[n - 2] -= t.up * V[n];
+  y[n - 1] = b[n - 2];
+  for (int i = n - 2; i >= 1; i--) y[i] = b[i - 1] - t.up * y[i + 1] / dd[i + 1];
+  V[1] = y[1] / dd[1];
+  for (int i = 2; i <= n - 1; i++) V[i] = (y[i] - t.lo * V[i - 1]) / dd[i];
+}
+
+bool bs1d_barrier_psor_step(const Bs1dBarrierRows &t, const std::vector<double> &b,
+                            const std::vector<double> &g, std::vector<double> &V, int n,
+                            double omega, double eps, bool project, int max_sweeps) {
+  int sweeps = 0;
+  double err = 0, norm = 0;
+  do {
+    err = 0;
+    norm = 0;
+    for (int i = 1; i <= n - 1; i++) {
+      const double y = (b[i - 1] - t.lo * V[i - 1] - t.up * V[i + 1]) / t.di;
+      double v = V[i] + omega * (y - V[i]);
+      if (project) v = std::max(g[i], v);
+      err += (i + 1) * std::fabs(v - V[i]);
+      norm += std::fabs(v);
+      V[i] = v;
+    }
+    sweeps++;
+  } while (err / std::max(1.0, norm) > eps && sweeps < max_sweeps);
+  return err / std::max(1.0, norm) > eps;
+}
+
+Bs1dBarrierCryer::Bs1dBarrierCryer(int n_, const Bs1dBarrierRows &t, const std::vector<double> &o)
+    : n(n_),
+      a(n_ - 1, t.lo),
+      d(n_ - 1, t.di),
+      c(n_ - 1, t.up),
+      Ao(n_ - 1),
+      q(n_ - 1),
+      x(n_ - 1, 0.0),
+      z(n_ - 1, 0.0) {
+  for (int i = 1; i <= n - 1; i++) {
+    double v = t.di * o[i];
+    if (i > 1) v += t.lo * o[i - 1];
+    if (i < n - 1) v += t.up * o[i + 1];
+    Ao[i - 1] = v;
+  }
+}
+
+int Bs1dBarrierCryer::solve(const Bs1dBarrierRows &t, const std::vector<double> &b,
+                            const std::vector<double> &o, std::vector<double> &V, bool first) {
+  for (int i = 1; i <= n - 1; i++) q[i - 1] = Ao[i - 1] - b[i - 1];
+  q[0] += t.lo * V[0];
+  q[n - 2] += t.up * V[n];
+  if (AlgCrayer(n, x.data(), first ? 0 : 1, a.data(), d.data(), c.data(), q.data(), z.data()) != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  z = x;
+  for (int i = 1; i <= n - 1; i++) V[i] = x[i - 1] + o[i];
+  return 0;
+}
 
 double bs1d_knock_out_limit_value(NumFunc_1 *payoff, bool american, double level, double rebate) {
   if (!american) return rebate;

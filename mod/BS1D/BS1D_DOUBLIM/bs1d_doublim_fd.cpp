@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/compute_guard.h"
-#include "common/math/lcp_cryer.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_fd.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/bs1d_barrier_fd.h"
@@ -21,27 +20,6 @@ double bs1d_doublim_vanilla(const Bs1dDoublimInputs &in, double level, double ta
 }
 
 namespace {
-
-// Rows of the theta scheme on a uniform log grid of step h: implicit
-// (lo, di, up) and explicit (elo, edi, eup) coefficients, the diffusion
-// raised to a + |mu| h / 2 when the drift dominates.
-struct Rows {
-  double lo, di, up, elo, edi, eup;
-};
-
-Rows theta_rows(const Bs1dDoublimInputs &in, double h, double dt, double theta) {
-  const double mu = in.r - in.q - in.sigma * in.sigma / 2, a = in.sigma * in.sigma / 2;
-  const double a_eff = std::fabs(mu) * h > a ? a + std::fabs(mu) * h / 2 : a;
-  const double alpha = a_eff / (h * h), beta = mu / (2 * h);
-  Rows t;
-  t.lo = theta * dt * (beta - alpha);
-  t.di = 1 + theta * dt * (in.r + 2 * alpha);
-  t.up = -theta * dt * (alpha + beta);
-  t.elo = (1 - theta) * dt * (alpha - beta);
-  t.edi = 1 - (1 - theta) * dt * (in.r + 2 * alpha);
-  t.eup = (1 - theta) * dt * (alpha + beta);
-  return t;
-}
 
 // Lower-limit, upper-limit and rebate values read at time 0.
 struct Limits {
@@ -105,7 +83,7 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
       *delta = 0;
       return 0;
     }
-    const Rows t = theta_rows(in, h, dt, th);
+    const Bs1dBarrierRows t = bs1d_barrier_theta_rows(in.r, in.q, in.sigma, h, dt, th, true);
     std::vector<double> S(J + 1), g(J + 1), V(J + 1), b(J - 1);
     for (int i = 0; i <= J; i++) {
       S[i] = std::exp(x0 + i * h);
@@ -123,29 +101,18 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
     // Knock-outs are held above the payoff when American; a knock-in is
     // not exercisable before it is activated.
     const bool project = american && !knock_in;
-    auto explicit_part = [&] {
-      for (int i = 1; i <= J - 1; i++)
-        b[i - 1] = t.elo * V[i - 1] + t.edi * V[i] + t.eup * V[i + 1];
-    };
+    auto explicit_part = [&] { bs1d_barrier_explicit_part(t, V, J, b); };
     auto set_limits = [&](int j) {
       V[0] = limit_value(false, j);
       V[J] = limit_value(true, j);
     };
 
     if (solver == BS1D_DOUBLIM_FD_GAUSS) {
-      // Factor once, from the last row upwards.
-      std::vector<double> dd(J), y(J);
-      dd[J - 1] = t.di;
-      for (int i = J - 2; i >= 1; i--) dd[i] = t.di - t.up * t.lo / dd[i + 1];
+      Bs1dBarrierElimination elim(t, J);
       for (int j = 1; j <= M; j++) {
         explicit_part();
         set_limits(j);
-        b[0] -= t.lo * V[0];
-        b[J - 2] -= t.up * V[J];
-        y[J - 1] = b[J - 2];
-        for (int i = J - 2; i >= 1; i--) y[i] = b[i - 1] - t.up * y[i + 1] / dd[i + 1];
-        V[1] = y[1] / dd[1];
-        for (int i = 2; i <= J - 1; i++) V[i] = (y[i] - t.lo * V[i - 1]) / dd[i];
+        elim.solve(t, b, V);
         if (project)
           for (int i = 1; i <= J - 1; i++) V[i] = std::max(V[i], g[i]);
       }
@@ -153,22 +120,8 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
       for (int j = 1; j <= M; j++) {
         explicit_part();
         set_limits(j);
-        int sweeps = 0;
-        double err = 0, norm = 0;
-        do {
-          err = 0;
-          norm = 0;
-          for (int i = 1; i <= J - 1; i++) {
-            const double yv = (b[i - 1] - t.lo * V[i - 1] - t.up * V[i + 1]) / t.di;
-            double v = V[i] + omega * (yv - V[i]);
-            if (project) v = std::max(g[i], v);
-            err += (i + 1) * std::fabs(v - V[i]);
-            norm += std::fabs(v);
-            V[i] = v;
-          }
-          sweeps++;
-        } while (err / std::max(1.0, norm) > eps && sweeps < BS1D_FD_MAX_SWEEPS);
-        if (err / std::max(1.0, norm) > eps) (*capped)++;
+        if (bs1d_barrier_psor_step(t, b, g, V, J, omega, eps, project, BS1D_FD_MAX_SWEEPS))
+          (*capped)++;
       }
     } else {
       // Cryer: the excess x = V - o over an obstacle o, the payoff for a
@@ -178,26 +131,11 @@ int fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, bool knock_in, b
         const double floor_value = std::min(0.0, Rb) * std::max(1.0, std::exp(-in.r * T)) - 1;
         std::fill(o.begin(), o.end(), floor_value);
       }
-      const int n = J;
-      std::vector<double> a(n - 1, t.lo), d(n - 1, t.di), c(n - 1, t.up), Ao(n - 1), q(n - 1),
-          x(n - 1, 0.0), z(n - 1, 0.0);
-      for (int i = 1; i <= n - 1; i++) {
-        double v = t.di * o[i];
-        if (i > 1) v += t.lo * o[i - 1];
-        if (i < n - 1) v += t.up * o[i + 1];
-        Ao[i - 1] = v;
-      }
+      Bs1dBarrierCryer lcp(J, t, o);
       for (int j = 1; j <= M; j++) {
         explicit_part();
         set_limits(j);
-        for (int i = 1; i <= n - 1; i++) q[i - 1] = Ao[i - 1] - b[i - 1];
-        q[0] += t.lo * V[0];
-        q[n - 2] += t.up * V[n];
-        if (AlgCrayer(n, x.data(), j == 1 ? 0 : 1, a.data(), d.data(), c.data(), q.data(),
-                      z.data()) != 0)
-          return MEMORY_ALLOCATION_FAILURE;
-        z = x;
-        for (int i = 1; i <= n - 1; i++) V[i] = x[i - 1] + o[i];
+        if (lcp.solve(t, b, o, V, j == 1) != 0) return MEMORY_ALLOCATION_FAILURE;
       }
     }
 
@@ -234,9 +172,9 @@ int bs1d_doublim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool k
   const VAR *par = met->Par;
   int capped = 0;
   const int e = bs1d_doublim_fd(
-      in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, par[DOUBLIM_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[DOUBLIM_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[DOUBLIM_PSOR_THETA].Vvalue.V_DOUBLE,
-      par[DOUBLIM_PSOR_OMEGA].Vvalue.V_DOUBLE, par[DOUBLIM_PSOR_EPSILON].Vvalue.V_DOUBLE,
+      in, BS1D_DOUBLIM_FD_PSOR, knock_in, true, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
+      par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
@@ -247,8 +185,8 @@ int bs1d_doublim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const VAR *par = met->Par;
   int capped = 0;
   return bs1d_doublim_fd(
-      in, BS1D_DOUBLIM_FD_CRYER, knock_in, true, par[DOUBLIM_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[DOUBLIM_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+      in, BS1D_DOUBLIM_FD_CRYER, knock_in, true, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
 }
 
@@ -257,9 +195,9 @@ int bs1d_doublim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool 
   const VAR *par = met->Par;
   int capped = 0;
   return bs1d_doublim_fd(in, BS1D_DOUBLIM_FD_GAUSS, knock_in, in.american != 0,
-                         par[DOUBLIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                         par[DOUBLIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
-                         par[DOUBLIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
+                         par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                         par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
+                         par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
                          &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
                          &capped);
 }

@@ -6,6 +6,7 @@
 #define QUORVEL_MOD_BS1D_DOUBLIM_FD_H
 
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 enum Bs1dDoublimFdSolver { BS1D_DOUBLIM_FD_PSOR, BS1D_DOUBLIM_FD_CRYER, BS1D_DOUBLIM_FD_GAUSS };
 
@@ -14,7 +15,9 @@ enum Bs1dDoublimFdSolver { BS1D_DOUBLIM_FD_PSOR, BS1D_DOUBLIM_FD_CRYER, BS1D_DOU
 // steps; theta is ignored by Cryer's algorithm (fully implicit), omega and
 // eps are used by over-relaxation only, whose time steps that stopped at
 // the sweep cap are counted in *capped. Knock-outs hold the rebate on both
-// limits; knock-ins the vanilla value, American when `american`, and are
+// limits, American ones the exercise value there when larger (a spot on a
+// limit still gets the rebate); knock-ins the vanilla value, American when
+// `american`, and are
 // not exercised before they are activated. Limits equal to each other and
 // to the spot give the limit's value and a zero delta. Returns 0,
 // COMPUTATION_FAILED for inputs without a grid (a spot outside the limits,
@@ -24,46 +27,10 @@ int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, boo
                     bool american, int N, int M, double theta, double omega, double eps,
                     double *price, double *delta, int *capped);
 
-// Parameters of the over-relaxation methods.
-enum Bs1dDoublimPsorParam {
-  DOUBLIM_PSOR_SPACE_STEP_NUMBER,
-  DOUBLIM_PSOR_TIME_STEP_NUMBER,
-  DOUBLIM_PSOR_THETA,
-  DOUBLIM_PSOR_OMEGA,
-  DOUBLIM_PSOR_EPSILON,
-  DOUBLIM_PSOR_NPAR
-};
-inline constexpr QuorvelVarList bs1d_doublim_psor_params =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
-                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
-                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-7)});
-static_assert(bs1d_doublim_psor_params.n == DOUBLIM_PSOR_NPAR);
-
-// Parameters of the Cryer methods.
-enum Bs1dDoublimCryerParam {
-  DOUBLIM_CRYER_SPACE_STEP_NUMBER,
-  DOUBLIM_CRYER_TIME_STEP_NUMBER,
-  DOUBLIM_CRYER_NPAR
-};
-inline constexpr QuorvelVarList bs1d_doublim_cryer_params =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(bs1d_doublim_cryer_params.n == DOUBLIM_CRYER_NPAR);
-
-// Parameters of the elimination methods (fully implicit by default).
-enum Bs1dDoublimGaussParam {
-  DOUBLIM_GAUSS_SPACE_STEP_NUMBER,
-  DOUBLIM_GAUSS_TIME_STEP_NUMBER,
-  DOUBLIM_GAUSS_THETA,
-  DOUBLIM_GAUSS_NPAR
-};
-inline constexpr QuorvelVarList bs1d_doublim_gauss_params =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 1.0)});
-static_assert(bs1d_doublim_gauss_params.n == DOUBLIM_GAUSS_NPAR);
+// Parameters of the elimination methods (fully implicit by default); the
+// over-relaxation and Cryer methods have the shared lists
+// bs1d_barrier_psor_params and bs1d_barrier_cryer_params.
+inline constexpr QuorvelVarList bs1d_doublim_gauss_params = bs1d_barrier_gauss_params(1.0);
 
 // Compute functions of the three solvers: read the inputs and the method's
 // parameters, run the scheme and write "Price" and "Delta".

@@ -6,7 +6,7 @@
 namespace {
 
 int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_doublim_cryer_params);
+  quorvel_method_defaults(met, bs1d_barrier_cryer_params);
   return 0;
 }
 
@@ -21,5 +21,5 @@ int CHK_OPT_BS1D_DOUBLIM_FD_Cryer_In(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_DOUBLIM_FD_Cryer_In = quorvel_method(
-    "FD_Cryer_In", bs1d_doublim_cryer_params, CALC_BS1D_DOUBLIM_FD_Cryer_In, quorvel_price_delta,
+    "FD_Cryer_In", bs1d_barrier_cryer_params, CALC_BS1D_DOUBLIM_FD_Cryer_In, quorvel_price_delta,
     CHK_OPT_BS1D_DOUBLIM_FD_Cryer_In, CHK_split, BS1D_DOUBLIM_Init);

@@ -1,5 +1,6 @@
 // Double knock-out option, European or American, on Ritchken's trinomial
-// tree: the rebate is paid at either limit when it is reached.
+// tree: the rebate is paid at either limit when it is reached; an American
+// option is exercised just before instead when that is worth more.
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_fd.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_tree.h"
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/compute_guard.h"
-#include "common/math/lcp_cryer.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim_tree.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 #include "mod/BS1D/bs1d_barrier_fd.h"
@@ -21,70 +20,8 @@ double bs1d_lim_far_margin(const Bs1dLimInputs &in) {
 
 namespace {
 
-// Rows of the theta scheme on a uniform log grid of step h: implicit
-// (lo, di, up) and explicit (elo, edi, eup) coefficients.
-struct ThetaRows {
-  double lo, di, up, elo, edi, eup;
-};
-
-ThetaRows theta_rows(const Bs1dLimInputs &in, double h, double dt, double theta, bool raise) {
-  const double mu = in.r - in.q - in.sigma * in.sigma / 2, a = in.sigma * in.sigma / 2;
-  const double a_eff = raise && std::fabs(mu) * h > a ? a + std::fabs(mu) * h / 2 : a;
-  const double alpha = a_eff / (h * h), beta = mu / (2 * h);
-  ThetaRows t;
-  t.lo = theta * dt * (beta - alpha);
-  t.di = 1 + theta * dt * (in.r + 2 * alpha);
-  t.up = -theta * dt * (alpha + beta);
-  t.elo = (1 - theta) * dt * (alpha - beta);
-  t.edi = 1 - (1 - theta) * dt * (in.r + 2 * alpha);
-  t.eup = (1 - theta) * dt * (alpha + beta);
-  return t;
-}
-
-// Complementarity step of an American problem on nodes 0..n with fixed
-// end values: V >= g on the inner nodes, solved by Cryer's algorithm for
-// the excess x = V - g. b holds the explicit part of each inner row
-// (index i - 1); z the previous step's excess (warm start when flag is 1).
-struct CryerStep {
-  int n;
-  std::vector<double> a, d, c, Ag, q, x, z;
-
-  CryerStep(int n_, const ThetaRows &t, const std::vector<double> &g)
-      : n(n_),
-        a(n_ - 1, t.lo),
-        d(n_ - 1, t.di),
-        c(n_ - 1, t.up),
-        Ag(n_ - 1),
-        q(n_ - 1),
-        x(n_ - 1, 0.0),
-        z(n_ - 1, 0.0) {
-    for (int i = 1; i <= n - 1; i++) {
-      double v = t.di * g[i];
-      if (i > 1) v += t.lo * g[i - 1];
-      if (i < n - 1) v += t.up * g[i + 1];
-      Ag[i - 1] = v;
-    }
-  }
-
-  // Solves for the inner nodes of V (ends already at their new values).
-  int solve(const ThetaRows &t, const std::vector<double> &b, const std::vector<double> &g,
-            std::vector<double> &V, bool first) {
-    for (int i = 1; i <= n - 1; i++) q[i - 1] = Ag[i - 1] - b[i - 1];
-    q[0] += t.lo * V[0];
-    q[n - 2] += t.up * V[n];
-    if (AlgCrayer(n, x.data(), first ? 0 : 1, a.data(), d.data(), c.data(), q.data(), z.data()) !=
-        0)
-      return MEMORY_ALLOCATION_FAILURE;
-    z = x;
-    for (int i = 1; i <= n - 1; i++) V[i] = x[i - 1] + g[i];
-    return 0;
-  }
-};
-
-// Explicit part of the inner rows 1..n-1 applied to V.
-void explicit_part(const ThetaRows &t, const std::vector<double> &V, int n,
-                   std::vector<double> &b) {
-  for (int i = 1; i <= n - 1; i++) b[i - 1] = t.elo * V[i - 1] + t.edi * V[i] + t.eup * V[i + 1];
+Bs1dBarrierRows theta_rows(const Bs1dLimInputs &in, double h, double dt, double theta, bool raise) {
+  return bs1d_barrier_theta_rows(in.r, in.q, in.sigma, h, dt, theta, raise);
 }
 
 }  // namespace
@@ -95,15 +32,15 @@ std::vector<double> bs1d_lim_american_vanilla(const Bs1dLimInputs &in, double le
   const int P = std::max(2, static_cast<int>(std::ceil(margin / h)));
   const int n = 2 * P;
   const double hv = margin / P, x0 = std::log(level) - margin;
-  const ThetaRows t = theta_rows(in, hv, dt, theta, raise);
+  const Bs1dBarrierRows t = theta_rows(in, hv, dt, theta, raise);
   std::vector<double> g(n + 1), V(n + 1), b(n - 1), out(M + 1);
   for (int i = 0; i <= n; i++) g[i] = in.payoff->Compute(in.payoff->Par, std::exp(x0 + i * hv));
   g[P] = in.payoff->Compute(in.payoff->Par, level);
   V = g;
   out[0] = g[P];
-  CryerStep lcp(n, t, g);
+  Bs1dBarrierCryer lcp(n, t, g);
   for (int j = 1; j <= M; j++) {
-    explicit_part(t, V, n, b);
+    bs1d_barrier_explicit_part(t, V, n, b);
     if (lcp.solve(t, b, g, V, j == 1) != 0) throw std::bad_alloc();
     out[j] = V[P];
   }
@@ -134,7 +71,7 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
   if (vanilla_american) words += 12LL * (2 * static_cast<long long>(std::ceil(margin / h)) + 5);
   if (const int e = bs1d_fd_budget(words, 1)) return e;
   return quorvel_guard([&]() -> int {
-    const ThetaRows t = theta_rows(in, h, dt, th, sc.raise_diffusion);
+    const Bs1dBarrierRows t = theta_rows(in, h, dt, th, sc.raise_diffusion);
     std::vector<double> S(J + 1), g(J + 1), V(J + 1), b(J - 1);
     for (int i = 0; i <= J; i++) {
       S[i] = std::exp(x0 + i * h);
@@ -167,47 +104,25 @@ int fd(const Bs1dLimInputs &in, const Bs1dLimFdScheme &sc, int N, int M, double 
     if (sc.knock_in) std::fill(obstacle.begin(), obstacle.end(), 0.0);
 
     if (sc.solver == BS1D_LIM_FD_GAUSS) {
-      // Factor once, from the last row upwards.
-      std::vector<double> dd(J), y(J);
-      dd[J - 1] = t.di;
-      for (int i = J - 2; i >= 1; i--) dd[i] = t.di - t.up * t.lo / dd[i + 1];
+      Bs1dBarrierElimination elim(t, J);
       for (int j = 1; j <= M; j++) {
-        explicit_part(t, V, J, b);
+        bs1d_barrier_explicit_part(t, V, J, b);
         V[lim] = limit_value(j);
-        b[0] -= t.lo * V[0];
-        b[J - 2] -= t.up * V[J];
-        y[J - 1] = b[J - 2];
-        for (int i = J - 2; i >= 1; i--) y[i] = b[i - 1] - t.up * y[i + 1] / dd[i + 1];
-        V[1] = y[1] / dd[1];
-        for (int i = 2; i <= J - 1; i++) V[i] = (y[i] - t.lo * V[i - 1]) / dd[i];
+        elim.solve(t, b, V);
         if (project)
           for (int i = 1; i <= J - 1; i++) V[i] = std::max(V[i], g[i]);
       }
     } else if (sc.solver == BS1D_LIM_FD_PSOR) {
       for (int j = 1; j <= M; j++) {
-        explicit_part(t, V, J, b);
+        bs1d_barrier_explicit_part(t, V, J, b);
         V[lim] = limit_value(j);
-        int sweeps = 0;
-        double err = 0, norm = 0;
-        do {
-          err = 0;
-          norm = 0;
-          for (int i = 1; i <= J - 1; i++) {
-            const double y = (b[i - 1] - t.lo * V[i - 1] - t.up * V[i + 1]) / t.di;
-            double v = V[i] + omega * (y - V[i]);
-            if (project) v = std::max(g[i], v);
-            err += (i + 1) * std::fabs(v - V[i]);
-            norm += std::fabs(v);
-            V[i] = v;
-          }
-          sweeps++;
-        } while (err / std::max(1.0, norm) > eps && sweeps < BS1D_FD_MAX_SWEEPS);
-        if (err / std::max(1.0, norm) > eps) (*capped)++;
+        if (bs1d_barrier_psor_step(t, b, g, V, J, omega, eps, project, BS1D_FD_MAX_SWEEPS))
+          (*capped)++;
       }
     } else {
-      CryerStep lcp(J, t, obstacle);
+      Bs1dBarrierCryer lcp(J, t, obstacle);
       for (int j = 1; j <= M; j++) {
-        explicit_part(t, V, J, b);
+        bs1d_barrier_explicit_part(t, V, J, b);
         V[lim] = limit_value(j);
         if (const int e = lcp.solve(t, b, obstacle, V, j == 1)) return e;
       }
@@ -260,9 +175,9 @@ int bs1d_lim_fd_psor_method(void *Opt, void *Mod, PricingMethod *met, bool up, b
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_PSOR, up, knock_in, true, true, delta};
   int capped = 0;
   const int e = bs1d_lim_fd(
-      in, sc, par[LIM_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[LIM_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[LIM_PSOR_THETA].Vvalue.V_DOUBLE,
-      par[LIM_PSOR_OMEGA].Vvalue.V_DOUBLE, par[LIM_PSOR_EPSILON].Vvalue.V_DOUBLE,
+      in, sc, par[BARRIER_PSOR_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[BARRIER_PSOR_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_PSOR_THETA].Vvalue.V_DOUBLE,
+      par[BARRIER_PSOR_OMEGA].Vvalue.V_DOUBLE, par[BARRIER_PSOR_EPSILON].Vvalue.V_DOUBLE,
       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
   bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
   return e;
@@ -273,8 +188,8 @@ int bs1d_lim_fd_cryer_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
   const VAR *par = met->Par;
   const Bs1dLimFdScheme sc{BS1D_LIM_FD_CRYER, up, knock_in, true, true, BS1D_LIM_FD_DELTA_CENTRED};
   int capped = 0;
-  return bs1d_lim_fd(in, sc, par[LIM_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
-                     par[LIM_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
+  return bs1d_lim_fd(in, sc, par[BARRIER_CRYER_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                     par[BARRIER_CRYER_TIME_STEP_NUMBER].Vvalue.V_INT, 1.0, 1.0, 0.0,
                      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
                      &capped);
 }
@@ -288,7 +203,7 @@ int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
                            raise_diffusion,   BS1D_LIM_FD_DELTA_CENTRED};
   int capped = 0;
   return bs1d_lim_fd(
-      in, sc, par[LIM_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[LIM_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT, par[LIM_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
+      in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
+      par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
       &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
 }

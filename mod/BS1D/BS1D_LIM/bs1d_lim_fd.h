@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/bs1d_barrier_fd.h"
 
 // Multiplier of sigma sqrt(tau) in the far margin: sqrt(ln 10^7).
 constexpr double BS1D_LIM_FD_MARGIN = 4.0147348170157295;
@@ -53,43 +54,10 @@ std::vector<double> bs1d_lim_american_vanilla(const Bs1dLimInputs &in, double le
                                               double margin, int M, double dt, double theta,
                                               bool raise);
 
-// Parameters of the over-relaxation methods, by position, and their
-// defaults.
-enum Bs1dLimPsorParam {
-  LIM_PSOR_SPACE_STEP_NUMBER,
-  LIM_PSOR_TIME_STEP_NUMBER,
-  LIM_PSOR_THETA,
-  LIM_PSOR_OMEGA,
-  LIM_PSOR_EPSILON,
-  LIM_PSOR_NPAR
-};
-inline constexpr QuorvelVarList bs1d_lim_psor_params =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
-                  quorvel_real_var("Omega", QUORVEL_ONETOTWOTYPE, 1.5),
-                  quorvel_real_var("Epsilon", QUORVEL_UNITRANGETYPE, 1e-7)});
-static_assert(bs1d_lim_psor_params.n == LIM_PSOR_NPAR);
-
-// Parameters of the Cryer methods.
-enum Bs1dLimCryerParam { LIM_CRYER_SPACE_STEP_NUMBER, LIM_CRYER_TIME_STEP_NUMBER, LIM_CRYER_NPAR };
-inline constexpr QuorvelVarList bs1d_lim_cryer_params =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
-static_assert(bs1d_lim_cryer_params.n == LIM_CRYER_NPAR);
-
-// Parameters of the elimination methods.
-enum Bs1dLimGaussParam {
-  LIM_GAUSS_SPACE_STEP_NUMBER,
-  LIM_GAUSS_TIME_STEP_NUMBER,
-  LIM_GAUSS_THETA,
-  LIM_GAUSS_NPAR
-};
-inline constexpr QuorvelVarList bs1d_lim_gauss_params =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
-static_assert(bs1d_lim_gauss_params.n == LIM_GAUSS_NPAR);
+// Parameters of the elimination methods ("Theta" 0.5 by default); the
+// over-relaxation and Cryer methods have the shared lists
+// bs1d_barrier_psor_params and bs1d_barrier_cryer_params.
+inline constexpr QuorvelVarList bs1d_lim_gauss_params = bs1d_barrier_gauss_params(0.5);
 
 // Compute functions of the three solvers for the method's barrier kind
 // (up, knock_in): read the inputs and the method's parameters, run the

@@ -6,7 +6,7 @@
 namespace {
 
 int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_lim_cryer_params);
+  quorvel_method_defaults(met, bs1d_barrier_cryer_params);
   return 0;
 }
 
@@ -24,5 +24,5 @@ int CHK_OPT_BS1D_LIM_FD_Cryer_DownIn(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_LIM_FD_Cryer_DownIn =
-    quorvel_method("FD_Cryer_DownIn", bs1d_lim_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownIn,
+    quorvel_method("FD_Cryer_DownIn", bs1d_barrier_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownIn,
                    quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_DownIn, CHK_split, BS1D_LIM_Init);

@@ -5,7 +5,7 @@
 namespace {
 
 int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_lim_psor_params);
+  quorvel_method_defaults(met, bs1d_barrier_psor_params);
   return 0;
 }
 
@@ -24,5 +24,5 @@ int CHK_OPT_BS1D_LIM_FD_Psor_DownOut(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_LIM_FD_Psor_DownOut =
-    quorvel_method("FD_Psor_DownOut", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_DownOut,
+    quorvel_method("FD_Psor_DownOut", bs1d_barrier_psor_params, CALC_BS1D_LIM_FD_Psor_DownOut,
                    quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Psor_DownOut, CHK_psor, BS1D_LIM_Init);

@@ -6,7 +6,7 @@
 namespace {
 
 int BS1D_LIM_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, bs1d_lim_psor_params);
+  quorvel_method_defaults(met, bs1d_barrier_psor_params);
   return 0;
 }
 
@@ -25,5 +25,5 @@ int CHK_OPT_BS1D_LIM_FD_Psor_UpOut(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_LIM_FD_Psor_UpOut =
-    quorvel_method("FD_Psor_UpOut", bs1d_lim_psor_params, CALC_BS1D_LIM_FD_Psor_UpOut,
+    quorvel_method("FD_Psor_UpOut", bs1d_barrier_psor_params, CALC_BS1D_LIM_FD_Psor_UpOut,
                    quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Psor_UpOut, CHK_psor, BS1D_LIM_Init);
