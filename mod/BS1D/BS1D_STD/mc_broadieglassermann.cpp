@@ -4,6 +4,11 @@
 // weights (transition density over average density). The high estimator is
 // read at the start of the mesh; the low estimator follows independent paths
 // stopped by the mesh's exercise rule. The price is the mean of the two.
+// The likelihood-ratio weights compound over the dates, so the mesh value
+// is heavy-tailed: with the 10 default dates and 200 nodes the default put
+// and call moved by 4% and 11% (one standard deviation) from one generator
+// to another; 1600 nodes by default bring that to 1% and 2.6% in under 2
+// s, the put then near its Bermudan value (4.80 for 4.81).
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -29,7 +34,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
-                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 1600),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
                                   QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);

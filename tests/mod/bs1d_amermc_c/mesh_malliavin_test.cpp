@@ -73,7 +73,7 @@ TEST_F(MeshMalliavinTest, RecordsDefaultsAndOptionChecks) {
   EXPECT_EQ(m.Par[1].Venum, &QuorvelEnumMCRNGs);
   EXPECT_EQ(m.Par[2].Vvalue.V_DOUBLE, 0.01);
   EXPECT_STREQ(m.Par[3].Vname, "Mesh Size");
-  EXPECT_EQ(m.Par[3].Vvalue.V_INT, 200);
+  EXPECT_EQ(m.Par[3].Vvalue.V_INT, 1600);
   EXPECT_STREQ(m.Par[4].Vname, "Number of Exercise Dates (0->Geske Johnson Formulae");
   EXPECT_EQ(m.Par[4].Vvalue.V_INT, 10);
   PricingMethod &l = BS1D_STD_MC_LionsRegnier;
