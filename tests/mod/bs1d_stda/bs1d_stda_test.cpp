@@ -314,13 +314,19 @@ TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
   EXPECT_EQ(k[100], 0.0);
 }
 
-TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
+// The minimum withdrawal method on 40 by 40 grids, model and options reset.
+PricingMethod &reduced_gmwb_method() {
   reset_model_and_options();
   PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
   met.Par[1].Vvalue.V_INT = 40;
   met.Par[2].Vvalue.V_INT = 40;
+  return met;
+}
+
+TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
+  PricingMethod &met = reduced_gmwb_method();
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
   const double fee = met.Res[0].Vvalue.V_DOUBLE;
   EXPECT_GT(fee, 0.0);
@@ -337,12 +343,7 @@ TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
 // at 0.95, before the first date (1), one time step (0.1) before it, leaves
 // the fee of the contract without charges; one that ends at 1.05 does not.
 TEST(Bs1dStdaGmwb, WithdrawalPaysTheChargeInForceAtItsDate) {
-  reset_model_and_options();
-  PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
-  met.init = 0;
-  met.Init(&met, &STDa_GMWB);
-  met.Par[1].Vvalue.V_INT = 40;
-  met.Par[2].Vvalue.V_INT = 40;
+  PricingMethod &met = reduced_gmwb_method();
   KovaVect *sc = STDa_GMWB.OptionParams[STDA_SURRENDER_CHARGES].Vvalue.V_VECT;
   KovaVect *st = STDa_GMWB.OptionParams[STDA_SURRENDER_TIMES].Vvalue.V_VECT;
   auto fee = [&](double first_charge, double first_end) {
