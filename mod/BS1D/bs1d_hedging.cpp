@@ -65,18 +65,31 @@ DynamicTest bs1d_barrier_test(const char *name, const QuorvelVarList &params,
                               int (*simulator)(void *, void *, PricingMethod *, DynamicTest *),
                               int (*init)(DynamicTest *, Option *)) {
   auto vect = [](const char *n) { return quorvel_storage_var(n, QUORVEL_VECTORTYPE); };
-  DynamicTest t = bs1d_dynamic_test(
-      name, params,
-      {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
-       quorvel_result("Max_P&l"), quorvel_result("Mean_P&l_Breached"),
-       quorvel_result("Var_P&l_Breached"), quorvel_result("Min_P&l_Breached"),
-       quorvel_result("Max_P&l_Breached"),
-       quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0),
-       quorvel_result("exerciseTime"), vect("Time"), vect("Stockmin"), vect("Stockmax"),
-       vect("Stockmean"), vect("PLmin"), vect("PLmax"), vect("PLmean"), vect("Stockminbreached"),
-       vect("Stockmaxbreached"), vect("Stockmeanbreached"), vect("PLminbreached"),
-       vect("PLmaxbreached"), vect("PLmeanbreached")},
-      simulator, bs1d_hedge_chk_method, bs1d_hedge_check, init);
+  DynamicTest t = bs1d_dynamic_test(name, params,
+                                    {quorvel_result("Mean_P&l"),
+                                     quorvel_result("Var_P&l"),
+                                     quorvel_result("Min_P&l"),
+                                     quorvel_result("Max_P&l"),
+                                     quorvel_result("Mean_P&l_Breached"),
+                                     quorvel_result("Var_P&l_Breached"),
+                                     quorvel_result("Min_P&l_Breached"),
+                                     quorvel_result("Max_P&l_Breached"),
+                                     quorvel_long_var("Number_P&l_Breached", QUORVEL_COUNTTYPE, 0),
+                                     quorvel_result("exerciseTime"),
+                                     vect("Time"),
+                                     vect("Stockmin"),
+                                     vect("Stockmax"),
+                                     vect("Stockmean"),
+                                     vect("PLmin"),
+                                     vect("PLmax"),
+                                     vect("PLmean"),
+                                     vect("Stockminbreached"),
+                                     vect("Stockmaxbreached"),
+                                     vect("Stockmeanbreached"),
+                                     vect("PLminbreached"),
+                                     vect("PLmaxbreached"),
+                                     vect("PLmeanbreached")},
+                                    simulator, bs1d_hedge_chk_method, bs1d_hedge_check, init);
   int i = HEDGE_LIMIT;
   for (const char *n : limit_series) t.Res[i++] = vect(n);
   t.Res[i++] = vect("SpotTarget");

@@ -36,7 +36,6 @@ int BS1D_DOUBLIM_TestInit(DynamicTest *t, Option *o) {
 
 }  // namespace
 
-DynamicTest BS1D_DOUBLIM_test =
-    bs1d_barrier_test("bs1d_doublim_test", doublim_params(),
-                      {"LowerLimitBarrier", "UpperLimitBarrier"},
-                      CALC_BS1D_DOUBLIM_DynamicHedgingSimulator, BS1D_DOUBLIM_TestInit);
+DynamicTest BS1D_DOUBLIM_test = bs1d_barrier_test(
+    "bs1d_doublim_test", doublim_params(), {"LowerLimitBarrier", "UpperLimitBarrier"},
+    CALC_BS1D_DOUBLIM_DynamicHedgingSimulator, BS1D_DOUBLIM_TestInit);

@@ -202,8 +202,9 @@ int bs1d_lim_fd_gauss_method(void *Opt, void *Mod, PricingMethod *met, bool up, 
                            knock_in,          in.american != 0,
                            raise_diffusion,   BS1D_LIM_FD_DELTA_CENTRED};
   int capped = 0;
-  return bs1d_lim_fd(
-      in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
-      par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT, par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
-      &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+  return bs1d_lim_fd(in, sc, par[BARRIER_GAUSS_SPACE_STEP_NUMBER].Vvalue.V_INT,
+                     par[BARRIER_GAUSS_TIME_STEP_NUMBER].Vvalue.V_INT,
+                     par[BARRIER_GAUSS_THETA].Vvalue.V_DOUBLE, 1.0, 0.0,
+                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
+                     &capped);
 }

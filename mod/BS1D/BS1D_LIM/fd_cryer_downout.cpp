@@ -23,5 +23,5 @@ int CHK_OPT_BS1D_LIM_FD_Cryer_DownOut(Option *opt, Model *) {
 }
 
 PricingMethod BS1D_LIM_FD_Cryer_DownOut = quorvel_method(
-    "FD_Cryer_DownOut", bs1d_barrier_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownOut, quorvel_price_delta,
-    CHK_OPT_BS1D_LIM_FD_Cryer_DownOut, CHK_split, BS1D_LIM_Init);
+    "FD_Cryer_DownOut", bs1d_barrier_cryer_params, CALC_BS1D_LIM_FD_Cryer_DownOut,
+    quorvel_price_delta, CHK_OPT_BS1D_LIM_FD_Cryer_DownOut, CHK_split, BS1D_LIM_Init);

@@ -443,9 +443,8 @@ int CALC_BSHW1D_STDa_FD_GMWB_BSHW(void *Opt, void *Mod, PricingMethod *met) {
     c.a = md.a, c.sigma_r = md.sigma_r, c.rho = md.rho, c.Nm = Nm;
     c.W = hybrid_gmwb_account_grid(S0, T, Nw);
     // Standard deviation of the Hull-White short rate at the maturity.
-    const double spread =
-        c.a > 0 ? c.sigma_r * std::sqrt(-std::expm1(-2 * c.a * T) / (2 * c.a))
-                : c.sigma_r * std::sqrt(T);
+    const double spread = c.a > 0 ? c.sigma_r * std::sqrt(-std::expm1(-2 * c.a * T) / (2 * c.a))
+                                  : c.sigma_r * std::sqrt(T);
     c.R = hybrid_gmwb_rate_grid(md.r0, Nr, spread);
     c.kappa.resize(static_cast<std::size_t>(Nm) + 1);
     for (int p = 0; p <= Nm; p++) c.kappa[p] = charge_at(SC->array, ST->array, p * T / Nm);

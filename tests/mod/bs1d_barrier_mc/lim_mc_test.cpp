@@ -234,8 +234,8 @@ TEST_F(LimMc, OptionChecksFollowTheFlags) {
 TEST(LimMcCutOff, RegulAndItsDerivative) {
   const struct {
     double x, value;
-  } values[] = {{-2, 0}, {-1, 0}, {0, 0}, {1e-12, 1}, {3, 1},
-                {-0.5, 0.5 * std::exp(-1 / (0.25 * 2.25))}};
+  } values[] = {{-2, 0},    {-1, 0}, {0, 0},
+                {1e-12, 1}, {3, 1},  {-0.5, 0.5 * std::exp(-1 / (0.25 * 2.25))}};
   for (const auto &v : values) EXPECT_DOUBLE_EQ(regul(v.x), v.value) << v.x;
   for (double x : {-2.0, -1.0, 0.0, 0.5}) EXPECT_EQ(der_regul(x), 0) << x;
   for (double x = -0.95; x < -0.04; x += 0.05) {

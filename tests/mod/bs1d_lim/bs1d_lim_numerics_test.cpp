@@ -543,9 +543,9 @@ TEST_F(Bs1dLimNumerics, AmericanUpOutCallWithoutRebateIsTheCappedCall) {
   limit(o) = 110;
   for (const double R : {0.0, 10.0}) {
     rebate(o) = R;
-    for (PricingMethod *m : {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Cryer_UpOut,
-                             &BS1D_LIM_FD_Gauss_UpOut, &BS1D_LIM_FD_Fem_Out,
-                             &BS1D_LIM_TR_Ritchken_UpOut}) {
+    for (PricingMethod *m :
+         {&BS1D_LIM_FD_Psor_UpOut, &BS1D_LIM_FD_Cryer_UpOut, &BS1D_LIM_FD_Gauss_UpOut,
+          &BS1D_LIM_FD_Fem_Out, &BS1D_LIM_TR_Ritchken_UpOut}) {
       const Run r = run(method(*m, o), o);
       ASSERT_EQ(r.status, 0) << m->Name;
       EXPECT_NEAR(r.price, 7.3221078, 3e-3 * 7.3221078) << m->Name << " rebate " << R;
