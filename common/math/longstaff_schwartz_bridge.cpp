@@ -3,8 +3,8 @@
 int ls_bridge_allocate(LsBridgeWorkspace &ws, const LsBridgeRun &run) {
   const long long f = run.factors;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({run.N, run.D + 2 + 3 * f}),
-                                       sizeof(double)));
+    quorvel_reserve(
+        quorvel_size_bytes(quorvel_size_product({run.N, run.D + 2 + 3 * f}), sizeof(double)));
     const std::size_t N = static_cast<std::size_t>(run.N);
     ws.fp.resize(N);
     ws.w.resize(N * f);
