@@ -31,8 +31,9 @@ enum Param {
 // payoff and a weighted mean of a few hundred effective mesh values, and
 // the upward errors add up from date to date: with 200 points and 20 dates
 // it was twice the exchange option's value (52.0 against 26.96, the price
-// +45 %). 2000 points and 5 dates bring both estimators within about 1 % of
-// the Bermudan lattice on those dates, in about two seconds with the deltas.
+// +45 %). 2000 points and 5 dates bring the price within about 1 % and both
+// estimators within 3 % of the Bermudan lattice on those dates, in one to
+// two seconds with the deltas.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
