@@ -3,17 +3,11 @@
 // backwards in time by a Brownian bridge so that only one time slice of
 // the paths is held at once.
 #include <cmath>
-#include <cstdint>
-#include <exception>
-#include <new>
-#include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
-#include "kova/kova_linalg.h"
-#include "kova/kova_matrix.h"
+#include "common/math/longstaff_schwartz_bridge.h"
 #include "kova/kova_rand.h"
-#include "kova/kova_vector.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 namespace {
@@ -98,103 +92,22 @@ inline void basis_values(double *phi, int basis_key, int D, double x, double pay
   }
 }
 
-// Working storage of one regression run, released on every exit.
-struct Workspace {
-  std::vector<double> fp, s, w, pay, basis_values;
-  KovaMat *A = nullptr;
-  KovaVect *b = nullptr;
-  ~Workspace() {
-    kova_mat_free(&A);
-    kova_vect_free(&b);
-  }
-};
-
 // One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
 // spot s0; exercise at date 0 only when no_start_exercise is 0. Returns 0 or
 // MEMORY_ALLOCATION_FAILURE.
 int LoScRet(double *price, long N, const Bs1dInputs &in, int basis_key, int D, int gen, double s0,
             int M, int no_start_exercise) {
-  *price = 0.0;
-  Workspace ws;
-  // N paths by D + 4 values, within the memory budget.
-  const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_product({N, D + 4LL, static_cast<long long>(sizeof(double))}));
-    ws.fp.resize(N);
-    ws.s.resize(N);
-    ws.w.resize(N);
-    ws.pay.resize(N);
-    ws.basis_values.resize(static_cast<size_t>(N) * D);
-    return 0;
-  });
-  if (alloc != 0) return alloc;
-  ws.A = kova_mat_create_from_zero(D, D);
-  ws.b = kova_vect_create_from_zero(D);
-  if (ws.A == nullptr || ws.b == nullptr) return MEMORY_ALLOCATION_FAILURE;
-  double *fp = ws.fp.data(), *s = ws.s.data(), *w = ws.w.data();
-  // Payoff and basis values of the current date, computed once per path and
-  // used by both the regression and the exercise decision.
-  double *pay = ws.pay.data(), *bv = ws.basis_values.data();
-  double *A = ws.A->array, *b = ws.b->array;
-
-  const double T = in.T, sigma = in.sigma;
-  const double dt = T / (M - 1);
+  const double sigma = in.sigma, dt = in.T / (M - 1);
   const double nu = in.r - in.q - 0.5 * sigma * sigma;
-  const double disc = std::exp(-in.r * dt);
-
-  const double sqT = std::sqrt(T);
-  kova_rand_normal_fill(w, N, gen);
-  for (long i = 0; i < N; i++) {
-    w[i] = w[i] * sqT;
-    s[i] = s0 * std::exp(nu * T + sigma * w[i]);
-    fp[i] = disc * in.f(s[i]);
-  }
-  for (int n = M - 2; n >= 1; n--) {
-    const double ratio = static_cast<double>(n) / (n + 1);
-    const double sd = std::sqrt(dt * ratio);
-    // The normals of the date go through s, which the spots then overwrite.
-    kova_rand_normal_fill(s, N, gen);
-    for (long i = 0; i < N; i++) {
-      w[i] = w[i] * ratio + s[i] * sd;
-      s[i] = s0 * std::exp(nu * n * dt + sigma * w[i]);
-    }
-    for (int k = 0; k < D * D; k++) A[k] = 0.0;
-    for (int j = 0; j < D; j++) b[j] = 0.0;
-    for (long i = 0; i < N; i++) {
-      pay[i] = in.f(s[i]);
-      if (pay[i] <= 0.0) continue;
-      double *phi_i = bv + static_cast<size_t>(i) * D;
-      basis_values(phi_i, basis_key, D, s[i], pay[i]);
-      // The upper half of the symmetric normal matrix; each entry sums the
-      // same products in the same order as the full matrix would.
-      for (int j = 0; j < D; j++) {
-        const double pj = phi_i[j];
-        for (int k = j; k < D; k++) A[j * D + k] += pj * phi_i[k];
-        b[j] += fp[i] * pj;
-      }
-    }
-    for (int j = 1; j < D; j++)
-      for (int k = 0; k < j; k++) A[j * D + k] = A[k * D + j];
-    // A rank-deficient system still gets its minimum-norm solution; only a
-    // failure of the solver itself (workspace) is reported.
-    if (kova_mat_ls(ws.A, ws.b) != 0) return MEMORY_ALLOCATION_FAILURE;
-    for (long i = 0; i < N; i++) {
-      const double p = pay[i];
-      if (p > 0.0) {
-        const double *phi_i = bv + static_cast<size_t>(i) * D;
-        double cont = 0.0;
-        for (int j = 0; j < D; j++) cont += b[j] * phi_i[j];
-        if (cont < p) fp[i] = p;
-      }
-      fp[i] *= disc;
-    }
-  }
-  double sum = 0.0;
-  for (long i = 0; i < N; i++) sum += fp[i];
-  double mean = sum / N;
-  const double p0 = in.f(s0);
-  if (p0 > 0.0 && no_start_exercise == 0 && mean < p0) mean = p0;
-  *price = mean;
-  return 0;
+  const LsBridgeRun run{N, 1, D, gen, M, in.T, in.r, no_start_exercise};
+  auto point = [&](int k, const double *w, double *x) {
+    *x = s0 * std::exp((k == M - 1 ? nu * in.T : nu * k * dt) + sigma * *w);
+  };
+  auto payoff = [&](const double *x) { return in.f(*x); };
+  auto basis = [&](const double *x, double pay, double *phi) {
+    basis_values(phi, basis_key, D, *x, pay);
+  };
+  return ls_bridge_price(price, run, in.f(s0), point, payoff, basis);
 }
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination

@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
+#include "common/math/checked_size.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
@@ -26,13 +27,20 @@ enum Param {
   NUMBER_OF_EXERCISE_DATES,
   NPAR
 };
+// Default sizes. The high estimator takes at every date the larger of the
+// payoff and a weighted mean of a few hundred effective mesh values, and
+// the upward errors add up from date to date: with 200 points and 20 dates
+// it was twice the exchange option's value (52.0 against 26.96, the price
+// +45 %). 2000 points and 5 dates bring the price within about 1 % and both
+// estimators within 3 % of the Bermudan lattice on those dates, in one to
+// two seconds with the deltas.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
-                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 2000),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
-                                  QUORVEL_INTEGERTYPE, 20)});
+                                  QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
 
 // A mesh point: its prices, its whitened log-prices w = L^-1 (ln y + a dt)
@@ -78,8 +86,14 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
   // continuation over its payoff, its payoff and its inverse mesh density.
   std::vector<Point> mesh;
   std::vector<double> excess, payoff, inv_density, value_next, v1, v2;
+  // The densities between the points of two consecutive dates, from point m
+  // of the earlier date to point i of the later one at [m b + i]: each is
+  // needed both in the mesh density and in the weights.
+  std::vector<double> density;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_bytes(quorvel_size_product({n + 1LL, b, 9}), sizeof(double)));
+    quorvel_reserve(quorvel_size_bytes(
+        quorvel_size_sum(quorvel_size_product({n + 1LL, b, 9}), quorvel_size_product({b, b})),
+        sizeof(double)));
     const std::size_t cells = static_cast<std::size_t>(n) * nb;
     mesh.assign(cells, Point{});
     excess.assign(cells, 0.0);
@@ -88,6 +102,7 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
     value_next.assign(nb, 0.0);
     v1.assign(nb, 0.0);
     v2.assign(nb, 0.0);
+    if (n > 2) density.assign(nb * nb, 0.0);
     return 0;
   });
   if (alloc != 0) return alloc;
@@ -133,10 +148,13 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
   // Backward pass; the excess is 0 at maturity.
   for (int k = n - 2; k >= 1; k--) {
     for (int m = 0; m < b; m++) f.from(mesh[at(k, m)].y1, mesh[at(k, m)].y2, &v1[m], &v2[m]);
+    for (int m = 0; m < b; m++) {
+      double *row = &density[static_cast<std::size_t>(m) * nb];
+      for (int i = 0; i < b; i++) row[i] = f(v1[m], v2[m], mesh[at(k + 1, i)]);
+    }
     for (int i = 0; i < b; i++) {
-      const Point &y = mesh[at(k + 1, i)];
       double g = 0.0;
-      for (int m = 0; m < b; m++) g += f(v1[m], v2[m], y);
+      for (int m = 0; m < b; m++) g += density[static_cast<std::size_t>(m) * nb + i];
       g *= inv_b;
       // A point no mesh point can reach (its density underflows) carries
       // no weight.
@@ -144,8 +162,9 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
       value_next[i] = (payoff[at(k + 1, i)] + excess[at(k + 1, i)]) * inv_density[at(k + 1, i)];
     }
     for (int j = 0; j < b; j++) {
+      const double *row = &density[static_cast<std::size_t>(j) * nb];
       double cont = 0.0;
-      for (int m = 0; m < b; m++) cont += value_next[m] * f(v1[j], v2[j], mesh[at(k + 1, m)]);
+      for (int m = 0; m < b; m++) cont += value_next[m] * row[m];
       cont *= disc * inv_b;
       const double ex = cont - payoff[at(k, j)];
       excess[at(k, j)] = ex > 0.0 ? ex : 0.0;
@@ -180,7 +199,11 @@ int bs2d_mesh_run(double *price, long N, const Bs2dInputs &in, int b, int gen, i
         double w1, w2;
         f.from(y1, y2, &w1, &w2);
         cont = 0.0;
-        for (int m = 0; m < b; m++) cont += excess[at(k + 1, m)] * f(w1, w2, mesh[at(k + 1, m)]);
+        // Mesh points of value 0 add nothing: their density is not needed.
+        for (int m = 0; m < b; m++) {
+          const double v = excess[at(k + 1, m)];
+          if (v != 0.0) cont += v * f(w1, w2, mesh[at(k + 1, m)]);
+        }
         cont *= disc * inv_b;
       }
       const bool may_exercise = k > 0 || no_start_exercise == 0;

@@ -3,15 +3,11 @@
 // polynomial basis of the two prices, on paths generated backwards in time
 // by a Brownian bridge so that only one date of every path is held.
 #include <cmath>
-#include <vector>
 
-#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
-#include "kova/kova_linalg.h"
-#include "kova/kova_matrix.h"
+#include "common/math/longstaff_schwartz_bridge.h"
 #include "kova/kova_rand.h"
-#include "kova/kova_vector.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
 double CanonicalD2(const double *x, int i, NumFunc_2 *) {
@@ -81,110 +77,29 @@ int BS2D_STD2D_Init(PricingMethod *met, Option *) {
 
 using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
 
-// Working storage of one run, released on every exit.
-struct Workspace {
-  std::vector<double> fp;     // each path's cash flow
-  std::vector<double> traj;   // the paths' points at the current date (x1, x2)
-  std::vector<double> pont;   // their Brownian values (W1, W2)
-  std::vector<double> pay;    // the payoff at the current date
-  std::vector<double> basis;  // D basis values per path in the money
-  KovaMat *M = nullptr;
-  KovaVect *res = nullptr;
-  ~Workspace() {
-    kova_mat_free(&M);
-    kova_vect_free(&res);
-  }
-};
-
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from
 // (s1, s2); exercise at date 0 only when no_start_exercise is 0. Returns 0
 // or MEMORY_ALLOCATION_FAILURE.
 int LoScRet(double *price, long N, const Bs2dInputs &in, int basis_key, int D, int gen, double s1,
             double s2, int n, int no_start_exercise) {
-  *price = 0.0;
   const Basis2dFunc basis = basis_key == 2 ? CanonicalOpD2 : CanonicalD2;
   const Bs2dModelInputs &m = in.m;
-  Workspace ws;
-  const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_product({N, D + 6LL, 8}));
-    ws.fp.resize(N);
-    ws.traj.resize(2 * static_cast<size_t>(N));
-    ws.pont.resize(2 * static_cast<size_t>(N));
-    ws.pay.resize(N);
-    ws.basis.resize(static_cast<size_t>(N) * D);
-    return 0;
-  });
-  if (alloc != 0) return alloc;
-  ws.M = kova_mat_create_from_zero(D, D);
-  ws.res = kova_vect_create_from_zero(D);
-  if (ws.M == nullptr || ws.res == nullptr) return MEMORY_ALLOCATION_FAILURE;
-  double *fp = ws.fp.data(), *x = ws.traj.data(), *w = ws.pont.data(), *pay = ws.pay.data();
-  double *bv = ws.basis.data(), *A = ws.M->array, *b = ws.res->array;
-
-  const double T = in.T, dt = T / (n - 1), d = std::exp(-m.r * dt);
+  const double dt = in.T / (n - 1);
   const double mu1 = m.r - m.q1 - m.sigma1 * m.sigma1 / 2;
   const double mu2 = m.r - m.q2 - m.sigma2 * m.sigma2 / 2;
   const double s21 = m.rho * m.sigma2,
                s22 = m.sigma2 * std::sqrt(std::fmax(1 - m.rho * m.rho, 0.0));
-  auto points = [&](double t) {
-    for (long j = 0; j < N; j++) {
-      x[2 * j] = s1 * std::exp(mu1 * t + m.sigma1 * w[2 * j]);
-      x[2 * j + 1] = s2 * std::exp(mu2 * t + s21 * w[2 * j] + s22 * w[2 * j + 1]);
-    }
+  const LsBridgeRun run{N, 2, D, gen, n, in.T, m.r, no_start_exercise};
+  auto point = [&](int k, const double *w, double *x) {
+    const double t = k == n - 1 ? in.T : k * dt;
+    x[0] = s1 * std::exp(mu1 * t + m.sigma1 * w[0]);
+    x[1] = s2 * std::exp(mu2 * t + s21 * w[0] + s22 * w[1]);
   };
-  // Maturity: two normals per path, W1 before W2.
-  const double sqT = std::sqrt(T);
-  kova_rand_normal_fill(w, 2 * N, gen);
-  for (long i = 0; i < 2 * N; i++) w[i] *= sqT;
-  points(T);
-  for (long j = 0; j < N; j++) {
-    const double h = in.f(x[2 * j], x[2 * j + 1]);
-    fp[j] = h > 0 ? d * h : 0.0;
-  }
-  for (int k = n - 2; k >= 1; k--) {
-    // Brownian bridge back one date.
-    const double ratio = static_cast<double>(k) / (k + 1), sd = std::sqrt(dt * ratio);
-    for (long j = 0; j < N; j++) {
-      w[2 * j] = ratio * w[2 * j] + sd * kova_rand_normal(gen);
-      w[2 * j + 1] = ratio * w[2 * j + 1] + sd * kova_rand_normal(gen);
-    }
-    points(k * dt);
-    // Regression of the cash flows on the basis over the paths in the money
-    // (upper half of the normal matrix, mirrored afterwards).
-    for (int i = 0; i < D * D; i++) A[i] = 0.0;
-    for (int i = 0; i < D; i++) b[i] = 0.0;
-    for (long j = 0; j < N; j++) {
-      pay[j] = in.f(x[2 * j], x[2 * j + 1]);
-      if (!(pay[j] > 0)) continue;
-      double *v = bv + static_cast<size_t>(j) * D;
-      for (int i = 0; i < D; i++) v[i] = basis(x + 2 * j, i, in.payoff);
-      for (int i = 0; i < D; i++) {
-        for (int l = i; l < D; l++) A[i * D + l] += v[i] * v[l];
-        b[i] += fp[j] * v[i];
-      }
-    }
-    for (int i = 1; i < D; i++)
-      for (int l = 0; l < i; l++) A[i * D + l] = A[l * D + i];
-    // A singular system still gets its minimum-norm solution; only a
-    // failure of the solver itself (workspace) is reported.
-    if (kova_mat_ls(ws.M, ws.res) != 0) return MEMORY_ALLOCATION_FAILURE;
-    for (long j = 0; j < N; j++) {
-      if (pay[j] > 0) {
-        const double *v = bv + static_cast<size_t>(j) * D;
-        double cont = 0.0;
-        for (int i = 0; i < D; i++) cont += b[i] * v[i];
-        if (cont < pay[j]) fp[j] = pay[j];
-      }
-      fp[j] *= d;
-    }
-  }
-  double sum = 0.0;
-  for (long j = 0; j < N; j++) sum += fp[j];
-  double mean = sum / static_cast<double>(N);
-  const double h0 = in.f(s1, s2);
-  if (h0 > 0 && no_start_exercise == 0 && mean < h0) mean = h0;
-  *price = mean;
-  return 0;
+  auto payoff = [&](const double *x) { return in.f(x[0], x[1]); };
+  auto values = [&](const double *x, double, double *v) {
+    for (int i = 0; i < D; i++) v[i] = basis(x, i, in.payoff);
+  };
+  return ls_bridge_price(price, run, in.f(s1, s2), point, payoff, values);
 }
 
 }  // namespace

@@ -19,11 +19,17 @@
 namespace {
 
 enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, MESH_SIZE, NUMBER_OF_EXERCISE_DATES, NPAR };
+// Default sizes. The backward price takes at every date the larger of the
+// payoff and a weighted mean over the mesh, and its upward errors add up
+// from date to date: with 200 nodes and 20 dates it was three times the
+// geometric put's value (10.6 against 3.33). 1000 nodes and 5 dates give a
+// forward price at the Bermudan value of those dates and a backward price a
+// few per cent above it, in two to three seconds.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 200),
-                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
+                  quorvel_int_var("Mesh Size", QUORVEL_INTEGERTYPE, 1000),
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
 enum Result { PRICE_FORWARD = 0, PRICE_BACKWARD, NRES };
 constexpr QuorvelVarList kResults =

@@ -17,9 +17,16 @@
 namespace {
 
 enum Param_ { N_ITERATIONS = 0, CHAOS_ORDER, NUMBER_OF_EXERCISE_DATES, NPAR };
+// Default sizes. The coefficients are fitted on the in-the-money paths of
+// one sample and the bound is read on fresh paths: with 5000 paths and the
+// 815 terms of order 3 on three assets and five dates the fit follows the
+// sample (in-sample 3.28, fresh paths 3.86 on the geometric put, whose
+// Bermudan value is 3.25). 50000 paths and order 2 (135 terms) reach the
+// order's own bound (3.57; order 3 with 100000 paths gives the same) in
+// under a second.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 5000),
-                  quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 3),
+    quorvel_list({quorvel_int_var("N iterations", QUORVEL_INTEGERTYPE, 50000),
+                  quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 2),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});

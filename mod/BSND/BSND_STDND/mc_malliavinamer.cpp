@@ -24,10 +24,17 @@
 namespace {
 
 enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR };
+// Default sizes. The continuation value at a path is a kernel estimate whose
+// bandwidth is the bridge's spread over one period, so with d assets only
+// about N (dt/t)^(d/2) paths carry weight; and the exercise policy is chosen
+// on these noisy estimates, which costs value at every date (a low bias that
+// grows with the number of dates). With 1000 paths and 100 dates the call on
+// the maximum of three assets came out at half its value; 4000 paths and 5
+// dates keep the bias within the estimate's own error in about a second.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 1000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 4000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 100)});
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
 
 enum Result { PRICE = 0, ERROR, NRES };

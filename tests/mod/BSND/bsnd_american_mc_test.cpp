@@ -315,6 +315,31 @@ TEST_F(BsndAmericanMcTest, MalliavinOneDateAndRefusals) {
   EXPECT_EQ(a.price, b.price);
 }
 
+// The call on the maximum of two independent assets without dividends is
+// never exercised early, so its value is the European closed form. At the
+// method's default sizes (4000 paths, 5 dates) the price lies within three
+// standard errors of it ("Error" is 1.96 of them); the exercise policy is
+// chosen on kernel estimates of few effective paths, and with 100 dates its
+// early exercises cost most of the value.
+TEST_F(BsndAmericanMcTest, MalliavinAtItsDefaultSizesPricesTheCallOnTheMaximum) {
+  const Market mk{{100, 100}, {0.2, 0.2}, {0, 0}, 0.0, 5};
+  set(mk);
+  set_bs2d(mk);
+  const double euro = bs2d_price(BS2D_STD2D_CF_CallMax, STD2D_CallMaximumEuro, 0);
+  Option &o = option(STDND_CallMaximumAmer_nd, 100, 1.0);
+  PricingMethod &m = BSND_STDND_MC_MalliavinAmer;
+  m.init = 0;
+  m.Init(&m, &o);
+  EXPECT_EQ(m.Par[MAL_PATHS].Vvalue.V_LONG, 4000);
+  // The number of dates keeps the record's value, which other runs change.
+  const Estimate e = malliavin(o, 4000, 5);
+  ASSERT_EQ(e.status, 0);
+  EXPECT_NEAR(e.price, euro, 3 * e.error / 1.96);
+  const Estimate many = malliavin(o, 500, 100);
+  ASSERT_EQ(many.status, 0);
+  EXPECT_LT(many.price, euro - 3 * many.error);
+}
+
 // ---------------------------------------------------------------- backward equation
 
 enum BsdePar { BSDE_GENERATOR = 0, BSDE_BASIS, BSDE_DEGREE, BSDE_POINTS, BSDE_MC, BSDE_PENAL };

@@ -199,6 +199,37 @@ TEST(BsndAmericanMc, GeometricCallAgainstTheLatticeOfTheGeometricAsset) {
                    {"AB upper", -0.03, 0.04}});
 }
 
+// The stochastic mesh at the sizes its record offers by default, with fewer
+// forward paths: the put on the geometric mean of three assets against the
+// lattice of the geometric asset on the same dates. The backward value takes
+// at every date the larger of the payoff and a noisy weighted mean, so it is
+// high, and the more so the more dates there are for the node count: with
+// 200 nodes and 20 dates it came out at three times the price.
+TEST(BsndAmericanMc, StochasticMeshAtItsDefaultSizes) {
+  PricingMethod &met = BSND_STDND_MC_BroadieGlassermannND;
+  met.init = 0;
+  met.Init(&met, &STDND_PutGeomAmer_nd);
+  BsndBgSettings bg;
+  bg.paths = 1000;
+  for (int i = 0; met.Par[i].Vname != nullptr; i++) {
+    if (std::string(met.Par[i].Vname) == "Mesh Size") bg.mesh = met.Par[i].Vvalue.V_INT;
+    if (std::string(met.Par[i].Vname) == "Number of Exercise Dates")
+      bg.dates = met.Par[i].Vvalue.V_INT;
+  }
+  const int d = 3;
+  const BsndInputs m = model(d, 100.0, 0.2, 0.0, 5.0);
+  Payoff put(PutGeom_nd, 100.0);
+  // The geometric mean is a one-asset model of volatility sigma/sqrt(d) and
+  // dividend sigma^2/2 - sigma_G^2/2.
+  const double sg = 0.2 / std::sqrt(3.0), qg = 0.5 * (0.04 - sg * sg);
+  const double ref = bermudan_tree(false, 100.0, 100.0, sg, m.r, qg, 1.0, bg.dates - 1);
+  double forward = 0.0, backward = 0.0;
+  ASSERT_EQ(bsnd_broadie_glasserman(m, put.option(1.0), bg, &forward, &backward), 0);
+  EXPECT_NEAR(forward, ref, 0.04 * ref);
+  EXPECT_GE(backward, ref * 0.99);
+  EXPECT_LE(backward, ref * 1.08);
+}
+
 // A put so deep in the money that holding it is worth less than exercising
 // it today: every method returns the payoff at the spot.
 TEST(BsndAmericanMc, DeepInTheMoneyPutIsExercisedAtOnce) {

@@ -274,6 +274,22 @@ Priced tree_with_shifted_deltas(const Market &m, Option *opt) {
   return {0, p0, (p1 - p0) / (0.1 * m.S1), (p2 - p0) / (0.1 * m.S2)};
 }
 
+// At its default sizes (10,000 paths, 250 grid points, 10 dates) the
+// quantization method prices the put on the minimum within 2 % of the
+// American tree. The maximum of payoff and quantized continuation turns the
+// sampling error of the transitions into an upward bias that grows with the
+// dates: with 20 dates it was 4.6 % above.
+TEST_F(Bs2dAmericanTest, QuantizationAtItsDefaultSizes) {
+  set(kDefaults);
+  Option *opt = &STD2D_PutMinimumAmer;
+  const double amer = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, opt, 300).price;
+  PricingMethod &m = BS2D_STD2D_MC_RandomQuantization2D;
+  m.init = 0;
+  m.Init(&m, opt);
+  ASSERT_EQ(m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m), 0);
+  EXPECT_NEAR(m.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, amer, 0.02 * amer);
+}
+
 // The regression method prices the American put on the minimum within 4 %
 // of the American tree at small sizes (10 exercise dates lie about 1 %
 // below the American price, and the estimator is biased low), the

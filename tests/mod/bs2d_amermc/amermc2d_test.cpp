@@ -294,6 +294,28 @@ TEST_F(AmerMc2dTest, MeshEstimatorsBracketThePriceAndConvergeAsTheMeshGrows) {
   }
 }
 
+// The mesh at its record's default sizes (fewer low-estimator paths) on the
+// exchange option, which is never exercised early without dividends: both
+// estimators within 3 % of the closed form. The high estimator's upward
+// errors add up over the dates: with 200 points and 20 dates it was near
+// twice the value.
+TEST_F(AmerMc2dTest, MeshAtItsDefaultSizesPricesTheExchangeOption) {
+  const Bs2dInputs in = bs2d_inputs(STD2D_ExchangeAmer.OptionParams, BS2D_model.ModelParams);
+  PricingMethod &met = BS2D_STD2D_MC_BroadieGlassermann2D;
+  met.init = 0;
+  met.Init(&met, &STD2D_ExchangeAmer);
+  const int b = met.Par[BG_MESH].Vvalue.V_INT, n = met.Par[BG_DATES].Vvalue.V_INT;
+  double E = 0, e1 = 0, e2 = 0;
+  ExchangeAn(&E, &e1, &e2, in.m.S1, in.m.S2, in.K(), in.T, in.m.q1, in.m.q2, in.m.sigma1,
+             in.m.sigma2, in.m.rho);
+  const long N = 2000;
+  ASSERT_EQ(kova_rand_init(1, 1, N), 0);
+  double price = 0, low = 0, high = 0;
+  ASSERT_EQ(bs2d_mesh_run(&price, N, in, b, 1, n, in.m.S1, in.m.S2, 0, &low, &high), 0);
+  EXPECT_NEAR(high, E, 0.03 * E);
+  EXPECT_NEAR(low, E, 0.03 * E);
+}
+
 // With "Number of Exercise Dates" 0 the price and the first delta are the
 // extrapolation of explicit runs with 4, 3 and 2 dates and no exercise at
 // the start, drawn from one stream in the method's order: every starting
