@@ -21,6 +21,8 @@ namespace {
 constexpr double kAlpha = CARR_DAMPING_ALPHA;
 constexpr int kNodes = 2048;
 constexpr int kGrid = 8192;
+// Frequency step of CarrMethod.
+constexpr double kCarrEta = M_PI / 20.48;
 
 inline cx ln_bs(cx u, double t, double sigma) { return -0.5 * sigma * sigma * t * (u * u + I * u); }
 
@@ -40,25 +42,40 @@ int refuse(const char *msg, const char *where, int code) {
 
 dcomplex ln_phi_BS(dcomplex u, double t, double sigma) { return to(ln_bs(from(u), t, sigma)); }
 
+namespace {
+
+// The node factors of CarrMethod, w_j/a_j and w_j/(a_j (a_j + 1)) with
+// a_j = alpha + i v_j and w_j the Simpson weight: they depend on the node
+// only, so they are computed once per process.
+struct CarrNodeFactors {
+  cx q[kNodes], p[kNodes];
+  CarrNodeFactors() {
+    for (int j = 0; j < kNodes; ++j) {
+      const cx a(kAlpha, j * kCarrEta);
+      q[j] = simpson_weight(j, kNodes) / a;
+      p[j] = q[j] / (a + 1.0);
+    }
+  }
+};
+
+}  // namespace
+
 int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
                double T, double K, double payoff, double r, double d, double sigma) {
+  static const CarrNodeFactors factors;
   const double k = std::log(K / S0) - (r - d) * T;
-  const double eta = M_PI / 20.48;
-  // e^(-i k v_j) by a rotation, one complex product per node.
-  const cx rot = std::polar(1.0, -k * eta);
-  cx phase = 1.0;
+  const double eta = kCarrEta;
+  // e^(-i k v_j) enters each exponential as the phase -k v_j: one
+  // exponential per characteristic function and none for the phase.
   double P = 0.0, Q = 0.0;
-  for (int j = 0; j < kNodes; ++j, phase *= rot) {
-    if ((j & 255) == 0) phase = std::polar(1.0, -k * eta * j);  // keep the rotation exact
+  for (int j = 0; j < kNodes; ++j) {
     const double v = j * eta;
     const cx u(v, -(kAlpha + 1.0));
+    const cx shift(0.0, -k * v);
     const cx lm = from(ln_cf(model, to(u), T));
-    const cx D = (std::exp(lm) - std::exp(ln_bs(u, T, sigma))) * phase;
-    const cx a(kAlpha, v);
-    const double w = simpson_weight(j, kNodes);
-    const cx Da = D / a;
-    Q += w * Da.real();
-    P += w * (Da / (a + 1.0)).real();
+    const cx D = levy_cx::exp_finite(lm + shift) - levy_cx::exp_finite(ln_bs(u, T, sigma) + shift);
+    Q += (D * factors.q[j]).real();
+    P += (D * factors.p[j]).real();
   }
   double c_bs, delta_bs;
   kova_cf_call_bs(S0, K, T, r, d, sigma, &c_bs, &delta_bs);

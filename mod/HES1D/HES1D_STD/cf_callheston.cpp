@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/math/levy/levy_complex.h"
 #include "kova/kova_quadrature.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -30,22 +31,33 @@ struct HestonIntegrand {
 // with Re d >= 0 makes |g e^(-dT)| < 1, so (1 - g e^(-dT))/(1 - g) never
 // winds round the origin as phi grows.
 double integrand(double phi, void *params) {
+  using levy_cx::exp_finite;
+  using levy_cx::log_principal;
+  using levy_cx::sqrt_principal;
   const HestonIntegrand &p = *static_cast<const HestonIntegrand *>(params);
   if (phi == 0.0) return p.at_zero;
-  const cplx i(0.0, 1.0);
   const double b = p.j == 1 ? p.kappa - p.rho * p.sigma : p.kappa;
   const double s = p.j == 1 ? 1.0 : -1.0;
   const double a = p.kappa * p.theta, s2 = p.sigma * p.sigma;
-  const cplx e = b - i * p.rho * p.sigma * phi;
-  const cplx w = p.rho * p.sigma * phi * i - b;
-  const cplx d = std::sqrt(w * w - s2 * (-phi * phi + s * i * phi));
-  const cplx g = (e - d) / (e + d);
-  const cplx E = std::exp(-d * p.T);
-  const cplx D = (e - d) / s2 * (1.0 - E) / (1.0 - g * E);
-  const cplx L = std::log((1.0 - g * E) / (1.0 - g));
-  const cplx C = p.mu * phi * p.T * i + (a / s2) * ((e - d) * p.T - 2.0 * L);
-  const cplx f = std::exp(C + D * p.v + i * phi * (p.lnS - p.lnK));
-  return std::real(f / (i * phi));
+  // e = b - i rho sigma phi; d^2 = e^2 + sigma^2 (phi^2 - s i phi).
+  const cplx e(b, -p.rho * p.sigma * phi);
+  const cplx d = sqrt_principal(e * e + cplx(s2 * phi * phi, -s2 * s * phi));
+  // With e+ = e + d and e- = e - d: g = e-/e+, 1 - g = 2d/e+, so
+  // (1 - g E)/(1 - g) = N/(2d) with N = e+ - e- E, and since
+  // e- e+ = e^2 - d^2 = -sigma^2 (phi^2 - s i phi),
+  // D = (e-/sigma^2)(1 - E)/(1 - g E) = (s i phi - phi^2)(1 - E)/N.
+  const cplx em = e - d, ep = e + d;
+  const cplx E = exp_finite(-d * p.T);
+  const cplx N = ep - em * E;
+  const cplx D = cplx(-phi * phi, s * phi) * (1.0 - E) / N;
+  const cplx L = log_principal(N / (2.0 * d));
+  // X = C + D V0 + i phi (ln S - ln K), C = mu phi T i + (a/sigma^2)((e - d) T - 2 L);
+  // Re(e^X/(i phi)) = e^(Re X) sin(Im X)/phi.
+  const cplx X = (a / s2) * (em * p.T - 2.0 * L) + D * p.v +
+                 cplx(0.0, phi * (p.mu * p.T + p.lnS - p.lnK));
+  double sin_x, cos_x;
+  levy_cx::sincos_fast(X.imag(), &sin_x, &cos_x);
+  return std::exp(X.real()) * sin_x / phi;
 }
 
 // Upper end of the range of P_j: the integrand decays like exp(-c phi) with
