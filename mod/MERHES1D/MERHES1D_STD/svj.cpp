@@ -15,6 +15,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/gauss_legendre.h"
+#include "common/math/levy/levy_complex.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
@@ -75,16 +76,17 @@ struct SvjState {
     const double T = p.T;
     if (p.heston != 1) return -0.5 * T * w * p.V0;
     const double s2 = p.sigma * p.sigma;
-    const cplx d = std::sqrt(beta * beta + s2 * w);
-    const cplx E = std::exp(-d * T);
+    const cplx d = levy_cx::sqrt_principal(beta * beta + s2 * w);
+    const cplx E = levy_cx::exp_finite(-d * T);
     const cplx G = (beta + d) + (d - beta) * E;
     const cplx D = -w * (1.0 - E) / G;
-    const cplx L = continuous_log(std::log(G / (2.0 * d)));
+    const cplx L = continuous_log(levy_cx::log_principal(G / (2.0 * d)));
     const cplx C = -(p.kappa * p.teta / s2) * ((d - beta) * T + 2.0 * L);
     return C + p.V0 * D;
   }
 
-  double kbar() const { return std::exp(p.m0 + 0.5 * p.v * p.v) - 1.0; }
+  double kbar_value = 0.0;  // e^(m0 + v^2/2) - 1, set with the inputs
+  double kbar() const { return kbar_value; }
 
   // Integrand of P_j.
   double charact_func(double u) {
@@ -97,10 +99,13 @@ struct SvjState {
     if (p.merton == 1) {
       const double d2 = p.v * p.v;
       e += p.lambda0 * p.T *
-           (std::exp(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u + i * u * (p.m0 + J * d2)) - 1.0 -
-            kbar() * (J + i * u));
+           (levy_cx::exp_finite(cplx(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u, u * (p.m0 + J * d2))) -
+            1.0 - kbar() * (J + i * u));
     }
-    return std::real(std::exp(e + i * u * x) / (i * u));
+    // Re(e^X/(i u)) = e^(Re X) sin(Im X)/u with X = e + i u x.
+    double sin_x, cos_x;
+    levy_cx::sincos_fast(e.imag() + u * x, &sin_x, &cos_x);
+    return std::exp(e.real()) * sin_x / u;
   }
 
   // Integrand of the single-integral form (its delta version with the flag).
@@ -114,10 +119,10 @@ struct SvjState {
     if (p.merton == 1) {
       const double d2 = p.v * p.v;
       e += p.lambda0 * p.T *
-           (std::exp(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25) - i * u * (p.m0 + 0.5 * d2)) - 1.0 -
-            kbar() * z);
+           (levy_cx::exp_finite(cplx(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25), -u * (p.m0 + 0.5 * d2))) -
+            1.0 - kbar() * z);
     }
-    cplx f = std::exp(e + z * x) / w;
+    cplx f = levy_cx::exp_finite(e + z * x) / w;
     if (delta) f *= z / p.S;
     return std::real(f);
   }
@@ -173,6 +178,7 @@ int calc_price_svj(const svj_params *p, double *price, double *delta) {
   }
   SvjState st;
   st.p = *p;
+  st.kbar_value = std::exp(p->m0 + 0.5 * p->v * p->v) - 1.0;
   const double phi = p->phi, T = p->T;
   st.x = std::log(p->S / p->K) + (p->r - p->divid) * T;
   const double Sq = p->S * std::exp(-p->divid * T), Kr = p->K * std::exp(-p->r * T);
