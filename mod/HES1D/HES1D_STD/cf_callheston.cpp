@@ -56,7 +56,7 @@ double integrand(double phi, void *params) {
   const cplx X = (a / s2) * (em * p.T - 2.0 * L) + D * p.v +
                  cplx(0.0, phi * (p.mu * p.T + p.lnS - p.lnK));
   double sin_x, cos_x;
-  levy_cx::sincos_fast(X.imag(), &sin_x, &cos_x);
+  fast_math::sincos(X.imag(), &sin_x, &cos_x);
   return std::exp(X.real()) * sin_x / phi;
 }
 

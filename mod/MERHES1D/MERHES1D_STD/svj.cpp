@@ -104,7 +104,7 @@ struct SvjState {
     }
     // Re(e^X/(i u)) = e^(Re X) sin(Im X)/u with X = e + i u x.
     double sin_x, cos_x;
-    levy_cx::sincos_fast(e.imag() + u * x, &sin_x, &cos_x);
+    fast_math::sincos(e.imag() + u * x, &sin_x, &cos_x);
     return std::exp(e.real()) * sin_x / u;
   }
 
