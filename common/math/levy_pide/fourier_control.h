@@ -16,8 +16,18 @@ struct FourierControlResult {
 // maturity, r and d the continuous interest and dividend rates; put selects
 // the put, formed from the call by put-call parity. The integral runs over
 // 2048 frequencies (j - 1023.5) h, h = 2 pi/20.48 (never 0), with the
-// composite weights 1/3, 4/3, 2/3, ..., 2/3.
+// composite weights 1/3, 4/3, 2/3, ..., 2/3. The frequencies come in pairs
+// v, -v whose terms are equal (the characteristic function of a real
+// variable at -v - i is the conjugate of its value at v - i), so each pair
+// is evaluated once with the sum of its two weights.
 FourierControlResult fourier_control_price(const Levy_measure &measure, double S, double K,
                                            double T, double r, double d, bool put);
+
+// The same sum for a model given by the logarithm of that characteristic
+// function, ln_cf(ctx, T, u) (the principal branch, or any branch: only its
+// exponential is used).
+typedef dcomplex (*FourierControlLnCf)(const void *ctx, double T, dcomplex u);
+FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf, const void *ctx, double S,
+                                              double K, double T, double r, double d, bool put);
 
 #endif
