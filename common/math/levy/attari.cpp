@@ -89,13 +89,47 @@ double cached_integrand(double x, void *params) {
   return Kernel(omega, a, b, c.f->k) / y2;
 }
 
-double integrate_cached(double (*f)(double, void *), PhiCache *cache, double lo, double hi) {
+// Returns the non-adaptive rule's status: 0 when it met the tolerance.
+int integrate_cached(double (*f)(double, void *), PhiCache *cache, double lo, double hi,
+                     double *result) {
   KovaFunc F = {f, cache};
-  double result = 0.0, abserr = 0.0;
+  double abserr = 0.0;
   int neval = 0;
   cache->rewind();
-  kova_integration_GK(&F, lo, hi, kEpsAbs, kEpsRel, &result, &abserr, &neval);
-  return result;
+  return kova_integration_GK(&F, lo, hi, kEpsAbs, kEpsRel, result, &abserr, &neval);
+}
+
+// Modulus of the characteristic function beyond which the range [0, 100]
+// leaves a tail that matters: the integrands are bounded by about
+// |phi|/omega^2, so the tail beyond 100 by |phi(100)|/100, 1e-6 here.
+constexpr double kTailModulus = 1e-4;
+// Absolute tolerance of the adaptive integration that replaces the
+// non-adaptive rule where that rule fails.
+constexpr double kEpsAbsAdaptive = 1e-12;
+constexpr double kEpsRelAdaptive = 1e-12;
+
+// The price and delta integrals over [0, infinity) by adaptive quadrature:
+// for characteristic functions that the range [0, 100] cuts off (short
+// maturities, a large volatility of variance), where the 87-point rule
+// would give a price wrong in the third or fourth digit without a sign
+// (0.339 for 0.131 at T = 0.001). Returns 0, or COMPUTATION_FAILED when the adaptive
+// integration fails too.
+int integrate_adaptive(Attari_func *p, double *I, double *J) {
+  KovaFunc F = {AttariEvaluation_Void, p};
+  KovaFunc G = {AttariEvaluation_derivative_void, p};
+  double abserr = 0.0;
+  int neval = 0;
+  const int a = kova_integration_qag(&F, 0.0, INFINITY, kEpsAbsAdaptive, kEpsRelAdaptive, 0, I,
+                                     &abserr, &neval);
+  const int b = kova_integration_qag(&G, 0.0, INFINITY, kEpsAbsAdaptive, kEpsRelAdaptive, 0, J,
+                                     &abserr, &neval);
+  return (a == 0 && b == 0) ? 0 : COMPUTATION_FAILED;
+}
+
+bool tail_matters(const Attari_func &p, double hi) {
+  double a, b;
+  phi_parts(p.model, p.ln_cf, hi, p.T, &a, &b);
+  return !(std::hypot(a, b) <= kTailModulus);
 }
 
 // Call or put price and delta from the two integrals.
@@ -184,8 +218,20 @@ int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *de
                  double T, double K, double payoff, double r, double d) {
   Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
   PhiCache cache(&p, false);
-  const double I = integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 100.0);
-  const double J = integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 100.0);
+  double I = 0.0, J = 0.0;
+  // The rule's own status is not used: its error estimate, about 1e-4 for
+  // ordinary inputs, fails the tolerance even where the result is right to
+  // 1e-8. What makes it wrong is a characteristic function still large at
+  // the end of the range.
+  integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 100.0, &I);
+  integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 100.0, &J);
+  if (!std::isfinite(I) || !std::isfinite(J) || tail_matters(p, 100.0)) {
+    if (const int err = integrate_adaptive(&p, &I, &J)) {
+      std::fprintf(stderr, "%s in function %s \n",
+                   " Attari method: the Fourier integrals do not converge", "attari");
+      return err;
+    }
+  }
   assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
   return 0;
 }
@@ -194,8 +240,9 @@ int AttariMethod_on01(void *model, Levy_ln_cf_fn ln_cf, double *price_out, doubl
                       double S0, double T, double K, double payoff, double r, double d) {
   Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
   PhiCache cache(&p, true);
-  const double I = integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 0.99);
-  const double J = integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 0.99);
+  double I = 0.0, J = 0.0;
+  integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 0.99, &I);
+  integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 0.99, &J);
   assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
   return 0;
 }

@@ -77,7 +77,8 @@ inline HestonCore core(const Bates_diffusion *p) {
 cx function_jump_variance(double mu, cx A, cx b, cx d, cx s2, cx X, double t) {
   const cx c = mu * A;
   const cx coeff = 2.0 * mu / (s2 + 2.0 * b * mu - mu * mu * A);
-  return t * (d - b) / (d - b + c) - coeff * levy_cx::log_principal(1.0 - X * (d + b - c) / (2.0 * d));
+  return t * (d - b) / (d - b + c) -
+         coeff * levy_cx::log_principal(1.0 - X * (d + b - c) / (2.0 * d));
 }
 
 }  // namespace
@@ -344,6 +345,21 @@ dcomplex Heston_diffusion_ln_characteristic_function(void *p, dcomplex u, double
       static_cast<const Heston_diffusion *>(p), u, t);
 }
 
+double heston_moment_explosion_time(double p, double kappa, double sigma, double rho) {
+  // E[e^(p X)] = exp(A + B V0) with B' = sigma^2/2 B^2 + b B + (p^2 - p)/2,
+  // b = rho sigma p - kappa, B(0) = 0; D the discriminant of the right side.
+  const double b = rho * sigma * p - kappa;
+  const double D = b * b - sigma * sigma * (p * p - p);
+  if (D >= 0.0) {
+    if (b < 0.0) return INFINITY;
+    if (D == 0.0) return 2.0 / b;
+    const double s = std::sqrt(D);
+    return std::log((b + s) / (b - s)) / s;
+  }
+  const double s = std::sqrt(-D);
+  return 2.0 / s * (M_PI / 2.0 - std::atan(b / s));
+}
+
 dcomplex Heston_diffusion_characteristic_exponent(void *p, dcomplex u, double t) {
   return to(heston_psi(core(static_cast<const Heston_diffusion *>(p)), from(u), t));
 }
@@ -382,10 +398,12 @@ dcomplex BNS_diffusion_ln_characteristic_function_without_cast(const BNS_diffusi
   const cx K = (1.0 - std::exp(-p->lambda * t)) * J;
   const cx iru = I * p->rho * u;
   const cx M = J + iru, O = K + iru;
-  return to(p->V * K -
-            p->alpha * (p->lambda * t * M + p->beta * levy_cx::log_principal((O - p->beta) / (iru - p->beta))) /
-                (M - p->beta) -
-            I * t * p->c * u);
+  return to(
+      p->V * K -
+      p->alpha *
+          (p->lambda * t * M + p->beta * levy_cx::log_principal((O - p->beta) / (iru - p->beta))) /
+          (M - p->beta) -
+      I * t * p->c * u);
 }
 
 dcomplex BNS_diffusion_ln_characteristic_function(void *p, dcomplex u, double t) {
@@ -421,7 +439,8 @@ dcomplex DPS_diffusion_ln_characteristic_function_without_cast(const DPS_diffusi
   const cx H = -2.0 * p->eta_kappa_over_theta2 *
                    (t * (d + b) * 0.5 + levy_cx::log_principal(1.0 - (d + b) * X / (2.0 * d))) -
                p->V * A * X / (2.0 * d - (d + b) * X);
-  const cx P = p->lambda_y * t * (levy_cx::exp_finite(I * p->mu_y * u - p->half_sigma_y2 * u * u) - 1.0);
+  const cx P =
+      p->lambda_y * t * (levy_cx::exp_finite(I * p->mu_y * u - p->half_sigma_y2 * u * u) - 1.0);
   const cx Q = p->lambda_v * (function_jump_variance(p->mu_v, A, b, d, p->theta2, X, t) - t);
   const cx C = 1.0 - I * p->rho_j * p->mu_cv * u;
   const cx R =
@@ -459,7 +478,8 @@ dcomplex CIR_diffusion_ln_characteristic_function_no_time_levy(const CIR_diffusi
   // 2 y_0 i v sh/(kappa sh + gamma ch)
   const cx T1 = 2.0 * p->y_0 * iv * (1.0 - e) / (p->kappa * (1.0 - e) + gamma * (1.0 + e));
   // ln(ch + kappa sh/gamma)
-  const cx L = 0.5 * gamma * t + levy_cx::log_principal(0.5 * (1.0 + e) + p->kappa * 0.5 * (1.0 - e) / gamma);
+  const cx L = 0.5 * gamma * t +
+               levy_cx::log_principal(0.5 * (1.0 + e) + p->kappa * 0.5 * (1.0 - e) / gamma);
   return to(p->eta_kappa2_over_lambda2 * t + T1 - p->two_eta_kappa_over_lambda2 * L);
 }
 
@@ -516,8 +536,9 @@ dcomplex CIR_diffusion_characteristic_exponent(void *p, dcomplex u, double t) {
 dcomplex GammaOU_diffusion_ln_characteristic_function_no_time_levy(const GammaOU_diffusion *p,
                                                                    dcomplex vv, double t) {
   const cx iv = I * from(vv);
-  return to(iv * p->y0_D + (p->lambda_alpha / (iv - p->lambda_beta)) *
-                               (p->beta * levy_cx::log_principal(p->beta / (p->beta - iv * p->D)) - iv * t));
+  return to(iv * p->y0_D +
+            (p->lambda_alpha / (iv - p->lambda_beta)) *
+                (p->beta * levy_cx::log_principal(p->beta / (p->beta - iv * p->D)) - iv * t));
 }
 
 dcomplex GammaOU_diffusion_characteristic_exponent_no_time_levy(const GammaOU_diffusion *p,

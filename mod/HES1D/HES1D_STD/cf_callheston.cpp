@@ -4,6 +4,7 @@
 // shared with the put.
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/levy/levy_complex.h"
@@ -16,9 +17,14 @@ using cplx = std::complex<double>;
 
 // 12 ln 10: the integrand has decayed by about 1e-12 beyond the range.
 constexpr double kLogTolerance = 27.63102111592855;
-// Bound on the range when the decay rate of the integrand is close to 0.
-constexpr double kMaxRange = 1.0e5;
+// Bound on the range when the decay rate of the integrand is close to 0 (a
+// maturity of 1e-14 years still fits under it).
+constexpr double kMaxRange = 1.0e9;
 constexpr int kSubintervals = 200;
+constexpr int kMaxSubintervals = 20000;
+// Largest error estimate of an integral accepted from a failed integration
+// (the probabilities then carry an error below about 3e-9).
+constexpr double kMaxError = 1e-8;
 
 struct HestonIntegrand {
   double lnS, lnK, T, mu, v, kappa, theta, sigma, rho;
@@ -53,8 +59,8 @@ double integrand(double phi, void *params) {
   const cplx L = log_principal(N / (2.0 * d));
   // X = C + D V0 + i phi (ln S - ln K), C = mu phi T i + (a/sigma^2)((e - d) T - 2 L);
   // Re(e^X/(i phi)) = e^(Re X) sin(Im X)/phi.
-  const cplx X = (a / s2) * (em * p.T - 2.0 * L) + D * p.v +
-                 cplx(0.0, phi * (p.mu * p.T + p.lnS - p.lnK));
+  const cplx X =
+      (a / s2) * (em * p.T - 2.0 * L) + D * p.v + cplx(0.0, phi * (p.mu * p.T + p.lnS - p.lnK));
   double sin_x, cos_x;
   fast_math::sincos(X.imag(), &sin_x, &cos_x);
   return std::exp(X.real()) * sin_x / phi;
@@ -73,20 +79,38 @@ double upper_limit(double m, double c, double Sigma) {
   return u;
 }
 
-int probability(HestonIntegrand &p, double upper, double *P) {
+// The adaptive integration with room for `limit` subintervals; returns the
+// status of the integrator (0, or the codes of its failures) and its error
+// estimate.
+int integrate(HestonIntegrand &p, double upper, int limit, double *result, double *abserr) {
   KovaFunc F{integrand, &p};
   const double lo = 0.0, epsabs = 1e-14, epsrel = 1e-10;
-  const int limit = kSubintervals;
-  double result = 0.0, abserr = 0.0;
   int neval = 0, ier = 0, last = 0;
-  double alist[kSubintervals], blist[kSubintervals], rlist[kSubintervals], elist[kSubintervals];
-  int iord[kSubintervals];
-  kova_dqagse(&F, &lo, &upper, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier, alist,
-              blist, rlist, elist, iord, &last);
+  std::vector<double> alist(limit), blist(limit), rlist(limit), elist(limit);
+  std::vector<int> iord(limit);
+  kova_dqagse(&F, &lo, &upper, &epsabs, &epsrel, &limit, result, abserr, &neval, &ier, alist.data(),
+              blist.data(), rlist.data(), elist.data(), iord.data(), &last);
+  return ier;
+}
+
+int probability(HestonIntegrand &p, double upper, double *P) {
+  double result = 0.0, abserr = 0.0;
+  int ier = integrate(p, upper, kSubintervals, &result, &abserr);
+  // At very short maturities the range grows to millions and, away from
+  // the money, holds thousands of oscillations: more subintervals.
+  if (ier == 1) ier = integrate(p, upper, kMaxSubintervals, &result, &abserr);
   *P = 0.5 + result / M_PI;
-  // The tolerances are tight: a roundoff flag on a finite result is normal;
-  // only a result that is not finite is a failure.
-  return std::isfinite(*P) ? 0 : COMPUTATION_FAILED;
+  // The tolerances are tight: a roundoff flag on a finite result is normal.
+  // A result whose error estimate stays large is refused.
+  if (!std::isfinite(*P)) return COMPUTATION_FAILED;
+  if (ier != 0 && abserr > kMaxError) {
+    Fprintf(0,
+            "Heston's formula: the probability integral does not converge for these inputs "
+            "(error estimate %g)\n",
+            abserr / M_PI);
+    return COMPUTATION_FAILED;
+  }
+  return 0;
 }
 
 }  // namespace

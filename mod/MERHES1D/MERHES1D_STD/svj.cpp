@@ -99,7 +99,8 @@ struct SvjState {
     if (p.merton == 1) {
       const double d2 = p.v * p.v;
       e += p.lambda0 * p.T *
-           (levy_cx::exp_finite(cplx(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u, u * (p.m0 + J * d2))) -
+           (levy_cx::exp_finite(
+                cplx(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u, u * (p.m0 + J * d2))) -
             1.0 - kbar() * (J + i * u));
     }
     // Re(e^X/(i u)) = e^(Re X) sin(Im X)/u with X = e + i u x.
@@ -119,7 +120,8 @@ struct SvjState {
     if (p.merton == 1) {
       const double d2 = p.v * p.v;
       e += p.lambda0 * p.T *
-           (levy_cx::exp_finite(cplx(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25), -u * (p.m0 + 0.5 * d2))) -
+           (levy_cx::exp_finite(
+                cplx(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25), -u * (p.m0 + 0.5 * d2))) -
             1.0 - kbar() * z);
     }
     cplx f = levy_cx::exp_finite(e + z * x) / w;

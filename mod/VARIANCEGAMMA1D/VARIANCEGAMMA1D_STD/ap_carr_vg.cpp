@@ -37,8 +37,8 @@ int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met)
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
   const double omega = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d).omega;
-  const VgLaw law{omega, in.theta, in.kappa, in.sigma * in.sigma, in.T, omega * in.T,
-                  in.T / in.kappa};
+  const VgLaw law{omega, in.theta,     in.kappa,       in.sigma * in.sigma,
+                  in.T,  omega * in.T, in.T / in.kappa};
   const FourierControlResult res =
       fourier_control_price_ln(vg_ln_cf, &law, in.S, in.K(), in.T, in.r, in.d, in.is_put());
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
