@@ -9,6 +9,7 @@
 #include <random>
 
 #include "common/math/fast_math.h"
+#include "common/math/levy/cgmy_exponent.h"
 #include "common/math/levy/levy_complex.h"
 
 namespace {
@@ -57,6 +58,39 @@ TEST(ComplexHelpers, ExponentialAndSineCosineOverTheReducedRange) {
   fast_math::sincos(1e12, &s, &c);
   EXPECT_EQ(s, std::sin(1e12));
   EXPECT_EQ(c, std::cos(1e12));
+}
+
+}  // namespace
+
+namespace {
+
+// The CGMY exponent against its defining formula away from the poles of
+// Gamma(-Y), and at the poles against the closed limits.
+TEST(CgmyExponent, FormulaAwayFromThePolesAndLimitsAtThem) {
+  const double C = 0.7, G = 5.0, M = 10.0;
+  const std::complex<double> I(0.0, 1.0);
+  const std::complex<double> us[] = {
+      {0.3, 0.0}, {5.0, 0.0}, {50.0, -1.0}, {0.0, -1.0}, {-7.0, -2.5}};
+  for (const auto &u : us) {
+    SCOPED_TRACE(testing::Message() << u);
+    for (double Y : {0.3, 0.5, 0.7, 1.3, 1.7, 1.99}) {
+      const auto direct =
+          C * std::tgamma(-Y) *
+          (std::pow(M - I * u, Y) - std::pow(M, Y) + std::pow(G + I * u, Y) - std::pow(G, Y));
+      EXPECT_LE(std::abs(cgmy_exponent(u, C, G, M, Y) - direct), 1e-12 * std::abs(direct)) << Y;
+    }
+    const auto at0 = -C * (std::log(1.0 - I * u / M) + std::log(1.0 + I * u / G));
+    const auto at1 = C * ((M - I * u) * std::log(M - I * u) - M * std::log(M) +
+                          (G + I * u) * std::log(G + I * u) - G * std::log(G));
+    EXPECT_LE(std::abs(cgmy_exponent(u, C, G, M, 0.0) - at0), 1e-14 * std::abs(at0));
+    EXPECT_LE(std::abs(cgmy_exponent(u, C, G, M, 1.0) - at1), 1e-14 * std::abs(at1));
+    // Next to the poles: the limits plus a first-order term, no cancellation.
+    EXPECT_NEAR(std::abs(cgmy_exponent(u, C, G, M, 1e-12) - at0), 0.0, 1e-10 * std::abs(at0));
+    EXPECT_NEAR(std::abs(cgmy_exponent(u, C, G, M, 1.0 + 1e-12) - at1), 0.0, 1e-10 * std::abs(at1));
+  }
+  EXPECT_NEAR(cgmy_jump_mean_rate(C, G, M, 1.0), C * std::log(G / M), 1e-15);
+  EXPECT_NEAR(cgmy_jump_mean_rate(C, G, M, 0.5),
+              C * std::tgamma(0.5) * (std::pow(M, -0.5) - std::pow(G, -0.5)), 1e-14);
 }
 
 }  // namespace
