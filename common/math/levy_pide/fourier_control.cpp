@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/error_msg.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_normal.h"
 
@@ -86,6 +87,15 @@ FourierControlResult control_sum(ModelTerm &&model_term, double S, double K, dou
 }
 
 }  // namespace
+
+int fourier_control_check(const char *method, double variance) {
+  if (variance <= FOURIER_CONTROL_MAX_VARIANCE) return 0;
+  Fprintf(0,
+          "%s: the log-price's variance over the maturity, %g, is too large for the method's "
+          "Fourier grid (at most %g)\n",
+          method, variance, FOURIER_CONTROL_MAX_VARIANCE);
+  return COMPUTATION_FAILED;
+}
 
 FourierControlResult fourier_control_price(const Levy_measure &measure, double S, double K,
                                            double T, double r, double d, bool put) {

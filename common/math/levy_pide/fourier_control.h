@@ -23,6 +23,19 @@ struct FourierControlResult {
 FourierControlResult fourier_control_price(const Levy_measure &measure, double S, double K,
                                            double T, double r, double d, bool put);
 
+// The sum's frequency step makes it price the law of the log-price
+// periodised over 20.48: a law whose variance over the maturity is too large
+// overlaps its own copies, and the price goes wrong without a sign (Merton
+// with 100 jumps a year: 95.89 for 96.34, with 500: 58.6 for 99.9997). The
+// error grows like S exp(20.48 - 20.48^2/(2 var)); up to this variance it
+// stays below 1e-5 of the spot.
+constexpr double FOURIER_CONTROL_MAX_VARIANCE = 7.5;
+
+// 0 when the variance of the log-price over the maturity (variance_rate T)
+// fits the grid; otherwise COMPUTATION_FAILED after a message naming the
+// method.
+int fourier_control_check(const char *method, double variance);
+
 // The same sum for a model given by the logarithm of that characteristic
 // function, ln_cf(ctx, T, u) (the principal branch, or any branch: only its
 // exponential is used).

@@ -24,6 +24,7 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_CarrTS(void *Opt, void *Mod, PricingMethod *met
     const TS_measure measure(m.alpha_plus, m.alpha_minus, m.lambda_plus, m.lambda_minus, m.c_plus,
                              m.c_minus, kMeasureStep);
     if (measure.status != 0) return measure.status;
+    if (const int err = fourier_control_check("AP_Carr_TS", measure.var_rate * T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, m.S, K, T, m.r, m.d, in.is_put());
     const double price = res.price, delta = res.delta;

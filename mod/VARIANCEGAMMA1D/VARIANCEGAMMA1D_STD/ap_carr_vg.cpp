@@ -36,6 +36,8 @@ dcomplex vg_ln_cf(const void *ctx, double T, dcomplex u) {
 int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
+  const double variance = (in.sigma * in.sigma + in.theta * in.theta * in.kappa) * in.T;
+  if (const int err = fourier_control_check("AP_Carr_VG", variance)) return err;
   const double omega = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d).omega;
   const VgLaw law{omega, in.theta,     in.kappa,       in.sigma * in.sigma,
                   in.T,  omega * in.T, in.T / in.kappa};
