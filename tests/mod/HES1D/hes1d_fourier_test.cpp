@@ -228,7 +228,9 @@ TEST_F(Hes1dFourier, LongMaturitiesAgreeOrCarrMadanRefuses) {
         } else {
           EXPECT_EQ(carr.status, COMPUTATION_FAILED);
         }
-        if (T == 10.0 && sigma == 1.5 && rho == 0.5) EXPECT_NEAR(call, 61.5056, 1e-4);
+        if (T == 10.0 && sigma == 1.5 && rho == 0.5) {
+          EXPECT_NEAR(call, 61.5056, 1e-4);
+        }
       }
 }
 
@@ -250,7 +252,9 @@ TEST_F(Hes1dFourier, ShortMaturitiesPriceRight) {
     set_option(K, 1e-3);
     const double call = price(HES1D_STD_CF_CallHeston, &STD_CallEuro);
     EXPECT_NEAR(price(HES1D_STD_CF_AttariHeston, &STD_CallEuro), call, 1e-8);
-    if (K == 100.0) EXPECT_NEAR(call, 0.130925, 1e-6);
+    if (K == 100.0) {
+      EXPECT_NEAR(call, 0.130925, 1e-6);
+    }
   }
 }
 

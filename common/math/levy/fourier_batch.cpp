@@ -1,0 +1,99 @@
+#include "common/math/levy/fourier_batch.h"
+
+#include <cmath>
+
+#include "common/math/simd_kernels.h"
+
+namespace sk = simd_kernels;
+
+namespace {
+
+// Principal square root of x + i y (not both 0).
+inline void csqrt(double x, double y, double *sr, double *si) {
+  const double r = std::sqrt(x * x + y * y);
+  const double t = std::sqrt(0.5 * (r + std::fabs(x)));
+  const double o = 0.5 * std::fabs(y) / t;
+  *sr = x >= 0.0 ? t : o;
+  *si = x >= 0.0 ? 0.5 * y / t : std::copysign(t, y);
+}
+
+// (a + i b)/(c + i d) without the infinity recovery of the library.
+inline void cdiv(double a, double b, double c, double d, double *qr, double *qi) {
+  const double n = 1.0 / (c * c + d * d);
+  *qr = (a * c + b * d) * n;
+  *qi = (b * c - a * d) * n;
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void heston_ln_phi_line(
+    const HestonLineModel &model, double t, const FourierLine &line, double *__restrict re,
+    double *__restrict im) {
+  // Everything the loop reads besides the arrays, in locals: the compiler
+  // cannot otherwise rule out that the stores change it.
+  const double c = line.c, v0 = line.v0, dv = line.dv;
+  const int n = line.n;
+  const double kappa = model.kappa, rho_theta = model.rho * model.theta, theta2 = model.theta2;
+  const double V = model.V, ck = model.ck;
+  const double lambda_t = model.lambda * t, mu = model.mu, h = model.h, m_t = model.m * t;
+  for (int j = 0; j < n; j++) {
+    const double v = v0 + j * dv;
+    // A = u (u + i), B = kappa - i rho theta u.
+    const double Ar = v * v - c * c - c, Ai = 2.0 * v * c + v;
+    const double Br = kappa + rho_theta * c, Bi = -rho_theta * v;
+    const double zr = Br * Br - Bi * Bi + theta2 * Ar, zi = 2.0 * Br * Bi + theta2 * Ai;
+    double dr, di;
+    csqrt(zr, zi, &dr, &di);
+    // E = e^(-d t).
+    const double em = sk::exp(-dr * t);
+    double s, co;
+    sk::sincos(-di * t, &s, &co);
+    const double Er = em * co, Ei = em * s;
+    // N = (B + d) - (B - d) E; L = ln(N/(2d)).
+    const double Bmr = Br - dr, Bmi = Bi - di;
+    const double Nr = (Br + dr) - (Bmr * Er - Bmi * Ei);
+    const double Ni = (Bi + di) - (Bmr * Ei + Bmi * Er);
+    double qr, qi;
+    cdiv(Nr, Ni, 2.0 * dr, 2.0 * di, &qr, &qi);
+    const double q2 = qr * qr + qi * qi;
+    const double Lr = 0.5 * sk::log(q2), Li = sk::atan2(qi, qr);
+    // -V A (1 - E)/N.
+    const double Fr = Ar * (1.0 - Er) + Ai * Ei, Fi = Ai * (1.0 - Er) - Ar * Ei;
+    double Gr, Gi;
+    cdiv(Fr, Fi, Nr, Ni, &Gr, &Gi);
+    // The jumps, lambda t (e^(i mu u - h u^2) - 1) - i t m u (0 for Heston).
+    const double wr = -mu * c - h * (v * v - c * c), wi = mu * v - 2.0 * h * v * c;
+    const double ew = sk::exp(wr);
+    double ws, wc;
+    sk::sincos(wi, &ws, &wc);
+    const double lr = ck * (Bmr * t - 2.0 * Lr) - V * Gr + lambda_t * (ew * wc - 1.0) + m_t * c;
+    const double li = ck * (Bmi * t - 2.0 * Li) - V * Gi + lambda_t * ew * ws - m_t * v;
+    const double outside = sk::outside_angle(di * t) + sk::outside_angle(wi) + sk::outside_log(q2) +
+                           sk::outside_log(zr * zr + zi * zi) + sk::outside_log(Nr * Nr + Ni * Ni);
+    re[j] = lr + outside;
+    im[j] = li + outside;
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void carr_line_terms(
+    const double *__restrict lre, const double *__restrict lim, const FourierLine &line, double t,
+    double sigma, double k, const double *__restrict qf, const double *__restrict pf,
+    double *__restrict Q, double *__restrict P) {
+  const double c = line.c, v0 = line.v0, dv = line.dv, half_var = 0.5 * sigma * sigma * t;
+  const int n = line.n;
+  for (int j = 0; j < n; j++) {
+    const double v = v0 + j * dv;
+    const double shift = -k * v;
+    // The Black-Scholes exponent -sigma^2 t/2 (u^2 + i u).
+    const double br = -half_var * (v * v - c * c - c), bi = -half_var * (2.0 * v * c + v);
+    const double m1 = sk::exp(lre[j]), m2 = sk::exp(br);
+    double s1, c1, s2, c2;
+    sk::sincos(lim[j] + shift, &s1, &c1);
+    sk::sincos(bi + shift, &s2, &c2);
+    const double Dr = m1 * c1 - m2 * c2, Di = m1 * s1 - m2 * s2;
+    const double outside = sk::outside_angle(lim[j] + shift) + sk::outside_angle(bi + shift) +
+                           sk::outside_below(lre[j], 700.0);
+    Q[j] = Dr * qf[2 * j] - Di * qf[2 * j + 1] + outside;
+    P[j] = Dr * pf[2 * j] - Di * pf[2 * j + 1] + outside;
+  }
+}
