@@ -97,3 +97,71 @@ __attribute__((target_clones("avx2", "default"))) void carr_line_terms(
     P[j] = Dr * pf[2 * j] - Di * pf[2 * j + 1] + outside;
   }
 }
+
+namespace {
+
+// The control's term subtracted from the model's w and the two terms.
+inline void control_terms(double wr, double wi, double v, double x, double a, double weight,
+                          double inv_u, double inv_1u2, double outside, double *Z, double *Y) {
+  const double g = sk::exp(-a * v * v);
+  double s, c;
+  sk::sincos(v * (x + a), &s, &c);
+  const double dr = wr - g * c, di = wi - g * s;
+  const double zr = di * inv_u;
+  *Z = weight * zr + outside;
+  *Y = weight * (zr - dr) * inv_1u2 + outside;
+}
+
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void control_terms_from_log(
+    const double *__restrict lre, const double *__restrict lim, const FourierLine &line, double x,
+    double a, const double *__restrict weight, const double *__restrict inv_u,
+    const double *__restrict inv_1u2, double *__restrict Z, double *__restrict Y) {
+  const double v0 = line.v0, dv = line.dv;
+  const int n = line.n;
+  for (int j = 0; j < n; j++) {
+    const double v = v0 + j * dv;
+    const double m = sk::exp(lre[j]);
+    double s, c;
+    sk::sincos(lim[j] + v * x, &s, &c);
+    const double outside = sk::outside_angle(lim[j] + v * x) + sk::outside_angle(v * (x + a)) +
+                           sk::outside_below(lre[j], 700.0);
+    control_terms(m * c, m * s, v, x, a, weight[j], inv_u[j], inv_1u2[j], outside, &Z[j], &Y[j]);
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void control_terms_from_cf(
+    const double *__restrict cre, const double *__restrict cim, const FourierLine &line, double x,
+    double a, const double *__restrict weight, const double *__restrict inv_u,
+    const double *__restrict inv_1u2, double *__restrict Z, double *__restrict Y) {
+  const double v0 = line.v0, dv = line.dv;
+  const int n = line.n;
+  for (int j = 0; j < n; j++) {
+    const double v = v0 + j * dv;
+    double s, c;
+    sk::sincos(v * x, &s, &c);
+    const double outside = sk::outside_angle(v * x) + sk::outside_angle(v * (x + a));
+    control_terms(cre[j] * c - cim[j] * s, cre[j] * s + cim[j] * c, v, x, a, weight[j], inv_u[j],
+                  inv_1u2[j], outside, &Z[j], &Y[j]);
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void vg_ln_cf_line(
+    double theta, double kappa, double sigma2, double omega, double t, const FourierLine &line,
+    double *__restrict re, double *__restrict im) {
+  const double v0 = line.v0, dv = line.dv, c = line.c;
+  const int n = line.n;
+  const double tk = theta * kappa, sk2 = 0.5 * sigma2 * kappa, t_over_kappa = t / kappa;
+  const double omega_t = omega * t;
+  for (int j = 0; j < n; j++) {
+    const double v = v0 + j * dv;
+    // i u = -c + i v; u^2 = v^2 - c^2 + 2 i v c.
+    const double zr = 1.0 + tk * c + sk2 * (v * v - c * c);
+    const double zi = -tk * v + sk2 * 2.0 * v * c;
+    const double m2 = zr * zr + zi * zi;
+    const double outside = sk::outside_log(m2);
+    re[j] = -omega_t * c - t_over_kappa * 0.5 * sk::log(m2) + outside;
+    im[j] = omega_t * v - t_over_kappa * sk::atan2(zi, zr) + outside;
+  }
+}

@@ -5,6 +5,7 @@
 #ifndef QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
 #define QUORVEL_MATH_LEVY_PIDE_FOURIER_CONTROL_H
 
+#include "common/math/levy/fourier_batch.h"
 #include "common/math/levy_pide/levy_measure.h"
 
 struct FourierControlResult {
@@ -38,9 +39,14 @@ int fourier_control_check(const char *method, double variance);
 
 // The same sum for a model given by the logarithm of that characteristic
 // function, ln_cf(ctx, T, u) (the principal branch, or any branch: only its
-// exponential is used).
+// exponential is used), and optionally by a line evaluation of it over
+// u_m = v_m + i c (FourierLine), whose NaN entries ln_cf replaces.
 typedef dcomplex (*FourierControlLnCf)(const void *ctx, double T, dcomplex u);
-FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf, const void *ctx, double S,
-                                              double K, double T, double r, double d, bool put);
+typedef void (*FourierControlLnCfLine)(const void *ctx, double T, const FourierLine &line,
+                                       double *re, double *im);
+FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf,
+                                              FourierControlLnCfLine ln_cf_line, const void *ctx,
+                                              double S, double K, double T, double r, double d,
+                                              bool put);
 
 #endif

@@ -31,6 +31,11 @@ dcomplex vg_ln_cf(const void *ctx, double T, dcomplex u) {
   return levy_cx::to(omega_T * iu - T_over_kappa * levy_cx::log_principal(z));
 }
 
+void vg_ln_cf_on_line(const void *ctx, double T, const FourierLine &line, double *re, double *im) {
+  const VgLaw &p = *static_cast<const VgLaw *>(ctx);
+  vg_ln_cf_line(p.theta, p.kappa, p.s2, p.omega, T, line, re, im);
+}
+
 }  // namespace
 
 int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met) {
@@ -41,8 +46,8 @@ int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met)
   const double omega = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d).omega;
   const VgLaw law{omega, in.theta,     in.kappa,       in.sigma * in.sigma,
                   in.T,  omega * in.T, in.T / in.kappa};
-  const FourierControlResult res =
-      fourier_control_price_ln(vg_ln_cf, &law, in.S, in.K(), in.T, in.r, in.d, in.is_put());
+  const FourierControlResult res = fourier_control_price_ln(vg_ln_cf, vg_ln_cf_on_line, &law, in.S,
+                                                            in.K(), in.T, in.r, in.d, in.is_put());
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
   met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
   return quorvel_finite({res.price, res.delta});
