@@ -165,3 +165,43 @@ __attribute__((target_clones("avx2", "default"))) void vg_ln_cf_line(
     im[j] = omega_t * v - t_over_kappa * sk::atan2(zi, zr) + outside;
   }
 }
+
+__attribute__((target_clones("avx2", "default"))) void heston_probability_integrand(
+    const HestonProbabilityModel &model, const double *__restrict phi, double *__restrict y,
+    int n) {
+  const double b = model.j == 1 ? model.kappa - model.rho * model.sigma : model.kappa;
+  const double sgn = model.j == 1 ? 1.0 : -1.0;
+  const double s2 = model.sigma * model.sigma, rs = model.rho * model.sigma;
+  const double a_s2 = model.kappa * model.theta / s2, T = model.T, V0 = model.V0, x = model.x;
+  const double at_zero = model.at_zero;
+  for (int i = 0; i < n; i++) {
+    const double f = phi[i] == 0.0 ? 1.0 : phi[i];
+    // e = b - i rho sigma phi; d^2 = e^2 + sigma^2 (phi^2 - s i phi).
+    const double er = b, ei = -rs * f;
+    const double zr = er * er - ei * ei + s2 * f * f, zi = 2.0 * er * ei - s2 * sgn * f;
+    double dr, di;
+    csqrt(zr, zi, &dr, &di);
+    const double emr = er - dr, emi = ei - di, epr = er + dr, epi = ei + di;
+    const double m = sk::exp(-dr * T);
+    double s, c;
+    sk::sincos(-di * T, &s, &c);
+    const double Er = m * c, Ei = m * s;
+    // N = e+ - e- E; D = (s i phi - phi^2)(1 - E)/N; L = ln(N/(2d)).
+    const double Nr = epr - (emr * Er - emi * Ei), Ni = epi - (emr * Ei + emi * Er);
+    const double Fr = -f * f * (1.0 - Er) + sgn * f * Ei, Fi = sgn * f * (1.0 - Er) + f * f * Ei;
+    double Dr, Di, qr, qi;
+    cdiv(Fr, Fi, Nr, Ni, &Dr, &Di);
+    cdiv(Nr, Ni, 2.0 * dr, 2.0 * di, &qr, &qi);
+    const double q2 = qr * qr + qi * qi;
+    const double Lr = 0.5 * sk::log(q2), Li = sk::atan2(qi, qr);
+    // X = (a/sigma^2)(e- T - 2 L) + D V0 + i phi x; Re(e^X/(i phi)).
+    const double Xr = a_s2 * (emr * T - 2.0 * Lr) + Dr * V0;
+    const double Xi = a_s2 * (emi * T - 2.0 * Li) + Di * V0 + f * x;
+    double sx, cx;
+    sk::sincos(Xi, &sx, &cx);
+    const double outside = sk::outside_angle(di * T) + sk::outside_angle(Xi) + sk::outside_log(q2) +
+                           sk::outside_log(zr * zr + zi * zi) + sk::outside_log(Nr * Nr + Ni * Ni);
+    const double value = sk::exp(Xr) * sx / f + outside;
+    y[i] = phi[i] == 0.0 ? at_zero : value;
+  }
+}

@@ -52,4 +52,16 @@ void control_terms_from_cf(const double *cre, const double *cim, const FourierLi
 void vg_ln_cf_line(double theta, double kappa, double sigma2, double omega, double t,
                    const FourierLine &line, double *re, double *im);
 
+// The integrand of Heston's probability P_j (j = 1 or 2) at the n
+// frequencies phi[i]: Re(e^(C + D V0 + i phi x)/(i phi)) with x the log of
+// the forward over the strike, at_zero at phi = 0. NaN where the kernels'
+// domains are left.
+struct HestonProbabilityModel {
+  double x, T, V0, kappa, theta, sigma, rho;
+  int j;
+  double at_zero;
+};
+void heston_probability_integrand(const HestonProbabilityModel &model, const double *phi, double *y,
+                                  int n);
+
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/levy/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_quadrature.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -79,17 +80,28 @@ double upper_limit(double m, double c, double Sigma) {
   return u;
 }
 
+// The integrand at the 21 abscissae of a rule at once; the abscissae the
+// line kernels leave out are evaluated one by one.
+void integrand_vec(const double *phi, double *y, int n, void *params) {
+  HestonIntegrand &p = *static_cast<HestonIntegrand *>(params);
+  const HestonProbabilityModel model{
+      p.mu * p.T + p.lnS - p.lnK, p.T, p.v, p.kappa, p.theta, p.sigma, p.rho, p.j, p.at_zero};
+  heston_probability_integrand(model, phi, y, n);
+  for (int i = 0; i < n; i++)
+    if (std::isnan(y[i])) y[i] = integrand(phi[i], params);
+}
+
 // The adaptive integration with room for `limit` subintervals; returns the
 // status of the integrator (0, or the codes of its failures) and its error
 // estimate.
 int integrate(HestonIntegrand &p, double upper, int limit, double *result, double *abserr) {
-  KovaFunc F{integrand, &p};
+  KovaFuncVec F{integrand_vec, &p};
   const double lo = 0.0, epsabs = 1e-14, epsrel = 1e-10;
   int neval = 0, ier = 0, last = 0;
   std::vector<double> alist(limit), blist(limit), rlist(limit), elist(limit);
   std::vector<int> iord(limit);
-  kova_dqagse(&F, &lo, &upper, &epsabs, &epsrel, &limit, result, abserr, &neval, &ier, alist.data(),
-              blist.data(), rlist.data(), elist.data(), iord.data(), &last);
+  kova_dqagse_vec(&F, &lo, &upper, &epsabs, &epsrel, &limit, result, abserr, &neval, &ier,
+                  alist.data(), blist.data(), rlist.data(), elist.data(), iord.data(), &last);
   return ier;
 }
 
