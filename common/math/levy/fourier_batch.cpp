@@ -205,3 +205,55 @@ __attribute__((target_clones("avx2", "default"))) void heston_probability_integr
     y[i] = phi[i] == 0.0 ? at_zero : value;
   }
 }
+
+__attribute__((target_clones("avx2", "default"))) void bates_probability_parts(
+    const BatesProbabilityModel &model, const double *__restrict u, int n,
+    double *__restrict base_re, double *__restrict base_im, double *__restrict L_re,
+    double *__restrict L_im) {
+  const double b = model.b, sgn = model.s, rs = model.rho_sigma, s2 = model.sigma2;
+  const double ck = model.ck, T = model.T, V0 = model.V0, x = model.x;
+  const double lT = model.lambda_T, J = model.J, m0 = model.m0, d2 = model.d2, kbar = model.kbar;
+  for (int i = 0; i < n; i++) {
+    const double f = u[i];
+    // beta = b - i rho sigma u, w = u^2 - i s u, d^2 = beta^2 + sigma^2 w.
+    const double br = b, bi = -rs * f, wr = f * f, wi = -sgn * f;
+    const double zr = br * br - bi * bi + s2 * wr, zi = 2.0 * br * bi + s2 * wi;
+    double dr, di;
+    csqrt(zr, zi, &dr, &di);
+    const double m = sk::exp(-dr * T);
+    double s, c;
+    sk::sincos(-di * T, &s, &c);
+    const double Er = m * c, Ei = m * s;
+    // G = (beta + d) + (d - beta) E; D = -w (1 - E)/G; L = ln(G/(2d)).
+    const double dmr = dr - br, dmi = di - bi;
+    const double Gr = (br + dr) + (dmr * Er - dmi * Ei), Gi = (bi + di) + (dmr * Ei + dmi * Er);
+    const double Fr = -(wr * (1.0 - Er) + wi * Ei), Fi = -(wi * (1.0 - Er) - wr * Ei);
+    double Dr, Di, qr, qi;
+    cdiv(Fr, Fi, Gr, Gi, &Dr, &Di);
+    cdiv(Gr, Gi, 2.0 * dr, 2.0 * di, &qr, &qi);
+    const double q2 = qr * qr + qi * qi;
+    // The jumps.
+    const double er = J * (m0 + 0.5 * d2) - 0.5 * d2 * f * f, ei = f * (m0 + J * d2);
+    const double ej = sk::exp(er);
+    double js, jc;
+    sk::sincos(ei, &js, &jc);
+    const double jr = lT * (ej * jc - 1.0 - kbar * J), ji = lT * (ej * js - kbar * f);
+    const double outside = sk::outside_angle(di * T) + sk::outside_angle(ei) + sk::outside_log(q2) +
+                           sk::outside_log(zr * zr + zi * zi) + sk::outside_log(Gr * Gr + Gi * Gi);
+    base_re[i] = -ck * dmr * T + V0 * Dr + jr + outside;
+    base_im[i] = -ck * dmi * T + V0 * Di + ji + f * x + outside;
+    L_re[i] = 0.5 * sk::log(q2) + outside;
+    L_im[i] = sk::atan2(qi, qr) + outside;
+  }
+}
+
+__attribute__((target_clones("avx2", "default"))) void bates_probability_values(
+    const double *__restrict X_re, const double *__restrict X_im, const double *__restrict u, int n,
+    double *__restrict y) {
+  for (int i = 0; i < n; i++) {
+    double s, c;
+    sk::sincos(X_im[i], &s, &c);
+    y[i] = sk::exp(X_re[i]) * s / u[i] + sk::outside_angle(X_im[i]) +
+           sk::outside_below(X_re[i], 700.0);
+  }
+}

@@ -64,4 +64,21 @@ struct HestonProbabilityModel {
 void heston_probability_integrand(const HestonProbabilityModel &model, const double *phi, double *y,
                                   int n);
 
+// The integrand of the Bates probability P_j at n frequencies, in two
+// passes around the caller's branch tracking of the logarithm: parts writes
+// the principal L = ln(G/(2d)) of the Heston part and the rest of the
+// exponent X = base - 2 ck L (C + V0 D + the Merton jump term + i u x
+// without L); values writes e^(Re X) sin(Im X)/u. beta = b - i rho sigma u,
+// w = u^2 - i s u; the jump term lambda T (e^(J (m0 + d2/2) - d2 u^2/2 +
+// i u (m0 + J d2)) - 1 - kbar (J + i u)), 0 when lambda_T is 0. NaN where
+// the kernels' domains are left.
+struct BatesProbabilityModel {
+  double b, s, rho_sigma, sigma2, ck, T, V0, x;
+  double lambda_T, J, m0, d2, kbar;
+};
+void bates_probability_parts(const BatesProbabilityModel &model, const double *u, int n,
+                             double *base_re, double *base_im, double *L_re, double *L_im);
+void bates_probability_values(const double *X_re, const double *X_im, const double *u, int n,
+                              double *y);
+
 #endif
