@@ -24,6 +24,39 @@ inline void cdiv(double a, double b, double c, double d, double *qr, double *qi)
   *qi = (b * c - a * d) * n;
 }
 
+// The Heston core shared by the integrands below: for B and w, with
+// d = sqrt(B^2 + s2 w), E = e^(-d t) and N = (B + d) - (B - d) E, the
+// pieces Bm = B - d, D = -w (1 - E)/N and L = ln(N/(2d)) (principal), and
+// the domain flag (0, or NaN where a kernel's domain is left).
+struct HestonCore {
+  double Bmr, Bmi, Dr, Di, Lr, Li, outside;
+};
+__attribute__((always_inline)) inline HestonCore heston_core(double Br, double Bi, double wr,
+                                                             double wi, double s2, double t) {
+  HestonCore h;
+  const double zr = Br * Br - Bi * Bi + s2 * wr, zi = 2.0 * Br * Bi + s2 * wi;
+  double dr, di;
+  csqrt(zr, zi, &dr, &di);
+  const double m = sk::exp(-dr * t);
+  double s, c;
+  sk::sincos(-di * t, &s, &c);
+  const double Er = m * c, Ei = m * s;
+  h.Bmr = Br - dr;
+  h.Bmi = Bi - di;
+  const double Nr = (Br + dr) - (h.Bmr * Er - h.Bmi * Ei);
+  const double Ni = (Bi + di) - (h.Bmr * Ei + h.Bmi * Er);
+  const double Fr = -(wr * (1.0 - Er) + wi * Ei), Fi = -(wi * (1.0 - Er) - wr * Ei);
+  cdiv(Fr, Fi, Nr, Ni, &h.Dr, &h.Di);
+  double qr, qi;
+  cdiv(Nr, Ni, 2.0 * dr, 2.0 * di, &qr, &qi);
+  const double q2 = qr * qr + qi * qi;
+  h.Lr = 0.5 * sk::log(q2);
+  h.Li = sk::atan2(qi, qr);
+  h.outside = sk::outside_angle(di * t) + sk::outside_log(q2) + sk::outside_log(zr * zr + zi * zi) +
+              sk::outside_log(Nr * Nr + Ni * Ni);
+  return h;
+}
+
 }  // namespace
 
 __attribute__((target_clones("avx2", "default"))) void heston_ln_phi_line(
@@ -35,41 +68,22 @@ __attribute__((target_clones("avx2", "default"))) void heston_ln_phi_line(
   const int n = line.n;
   const double kappa = model.kappa, rho_theta = model.rho * model.theta, theta2 = model.theta2;
   const double V = model.V, ck = model.ck;
-  const double lambda_t = model.lambda * t, mu = model.mu, h = model.h, m_t = model.m * t;
+  const double lambda_t = model.lambda * t, mu = model.mu, hj = model.h, m_t = model.m * t;
   for (int j = 0; j < n; j++) {
     const double v = v0 + j * dv;
-    // A = u (u + i), B = kappa - i rho theta u.
+    // A = u (u + i), B = kappa - i rho theta u; theta^2 A in d^2.
     const double Ar = v * v - c * c - c, Ai = 2.0 * v * c + v;
-    const double Br = kappa + rho_theta * c, Bi = -rho_theta * v;
-    const double zr = Br * Br - Bi * Bi + theta2 * Ar, zi = 2.0 * Br * Bi + theta2 * Ai;
-    double dr, di;
-    csqrt(zr, zi, &dr, &di);
-    // E = e^(-d t).
-    const double em = sk::exp(-dr * t);
-    double s, co;
-    sk::sincos(-di * t, &s, &co);
-    const double Er = em * co, Ei = em * s;
-    // N = (B + d) - (B - d) E; L = ln(N/(2d)).
-    const double Bmr = Br - dr, Bmi = Bi - di;
-    const double Nr = (Br + dr) - (Bmr * Er - Bmi * Ei);
-    const double Ni = (Bi + di) - (Bmr * Ei + Bmi * Er);
-    double qr, qi;
-    cdiv(Nr, Ni, 2.0 * dr, 2.0 * di, &qr, &qi);
-    const double q2 = qr * qr + qi * qi;
-    const double Lr = 0.5 * sk::log(q2), Li = sk::atan2(qi, qr);
-    // -V A (1 - E)/N.
-    const double Fr = Ar * (1.0 - Er) + Ai * Ei, Fi = Ai * (1.0 - Er) - Ar * Ei;
-    double Gr, Gi;
-    cdiv(Fr, Fi, Nr, Ni, &Gr, &Gi);
+    const HestonCore h = heston_core(kappa + rho_theta * c, -rho_theta * v, Ar, Ai, theta2, t);
     // The jumps, lambda t (e^(i mu u - h u^2) - 1) - i t m u (0 for Heston).
-    const double wr = -mu * c - h * (v * v - c * c), wi = mu * v - 2.0 * h * v * c;
+    const double wr = -mu * c - hj * (v * v - c * c), wi = mu * v - 2.0 * hj * v * c;
     const double ew = sk::exp(wr);
     double ws, wc;
     sk::sincos(wi, &ws, &wc);
-    const double lr = ck * (Bmr * t - 2.0 * Lr) - V * Gr + lambda_t * (ew * wc - 1.0) + m_t * c;
-    const double li = ck * (Bmi * t - 2.0 * Li) - V * Gi + lambda_t * ew * ws - m_t * v;
-    const double outside = sk::outside_angle(di * t) + sk::outside_angle(wi) + sk::outside_log(q2) +
-                           sk::outside_log(zr * zr + zi * zi) + sk::outside_log(Nr * Nr + Ni * Ni);
+    // ck ((B - d) t - 2 L) - V A (1 - E)/N and the jumps.
+    const double lr =
+        ck * (h.Bmr * t - 2.0 * h.Lr) + V * h.Dr + lambda_t * (ew * wc - 1.0) + m_t * c;
+    const double li = ck * (h.Bmi * t - 2.0 * h.Li) + V * h.Di + lambda_t * ew * ws - m_t * v;
+    const double outside = h.outside + sk::outside_angle(wi);
     re[j] = lr + outside;
     im[j] = li + outside;
   }
@@ -101,8 +115,8 @@ __attribute__((target_clones("avx2", "default"))) void carr_line_terms(
 namespace {
 
 // The control's term subtracted from the model's w and the two terms.
-inline void control_terms(double wr, double wi, double v, double x, double a, double weight,
-                          double inv_u, double inv_1u2, double outside, double *Z, double *Y) {
+inline void control_node(double wr, double wi, double v, double x, double a, double weight,
+                         double inv_u, double inv_1u2, double outside, double *Z, double *Y) {
   const double g = sk::exp(-a * v * v);
   double s, c;
   sk::sincos(v * (x + a), &s, &c);
@@ -114,37 +128,45 @@ inline void control_terms(double wr, double wi, double v, double x, double a, do
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void control_terms_from_log(
-    const double *__restrict lre, const double *__restrict lim, const FourierLine &line, double x,
+namespace {
+
+// The loop of control_terms for one form of phi, inlined into each clone.
+template <bool LogForm>
+__attribute__((always_inline)) inline void control_loop(
+    const double *__restrict re, const double *__restrict im, const FourierLine &line, double x,
     double a, const double *__restrict weight, const double *__restrict inv_u,
     const double *__restrict inv_1u2, double *__restrict Z, double *__restrict Y) {
   const double v0 = line.v0, dv = line.dv;
   const int n = line.n;
   for (int j = 0; j < n; j++) {
     const double v = v0 + j * dv;
-    const double m = sk::exp(lre[j]);
+    // phi = e^(re + i im) or re + i im; w = phi e^(i v x).
+    double angle = v * x, pr = re[j], pi = im[j], outside = 0.0;
+    if constexpr (LogForm) {
+      angle += pi;
+      outside = sk::outside_below(pr, 700.0);
+      pr = sk::exp(pr);
+      pi = 0.0;
+    }
     double s, c;
-    sk::sincos(lim[j] + v * x, &s, &c);
-    const double outside = sk::outside_angle(lim[j] + v * x) + sk::outside_angle(v * (x + a)) +
-                           sk::outside_below(lre[j], 700.0);
-    control_terms(m * c, m * s, v, x, a, weight[j], inv_u[j], inv_1u2[j], outside, &Z[j], &Y[j]);
+    sk::sincos(angle, &s, &c);
+    outside += sk::outside_angle(angle) + sk::outside_angle(v * (x + a));
+    control_node(pr * c - pi * s, pr * s + pi * c, v, x, a, weight[j], inv_u[j], inv_1u2[j],
+                 outside, &Z[j], &Y[j]);
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void control_terms_from_cf(
-    const double *__restrict cre, const double *__restrict cim, const FourierLine &line, double x,
-    double a, const double *__restrict weight, const double *__restrict inv_u,
-    const double *__restrict inv_1u2, double *__restrict Z, double *__restrict Y) {
-  const double v0 = line.v0, dv = line.dv;
-  const int n = line.n;
-  for (int j = 0; j < n; j++) {
-    const double v = v0 + j * dv;
-    double s, c;
-    sk::sincos(v * x, &s, &c);
-    const double outside = sk::outside_angle(v * x) + sk::outside_angle(v * (x + a));
-    control_terms(cre[j] * c - cim[j] * s, cre[j] * s + cim[j] * c, v, x, a, weight[j], inv_u[j],
-                  inv_1u2[j], outside, &Z[j], &Y[j]);
-  }
+}  // namespace
+
+__attribute__((target_clones("avx2", "default"))) void control_terms(
+    const double *__restrict re, const double *__restrict im, bool log_form,
+    const FourierLine &line, double x, double a, const double *__restrict weight,
+    const double *__restrict inv_u, const double *__restrict inv_1u2, double *__restrict Z,
+    double *__restrict Y) {
+  if (log_form)
+    control_loop<true>(re, im, line, x, a, weight, inv_u, inv_1u2, Z, Y);
+  else
+    control_loop<false>(re, im, line, x, a, weight, inv_u, inv_1u2, Z, Y);
 }
 
 __attribute__((target_clones("avx2", "default"))) void vg_ln_cf_line(
@@ -177,30 +199,13 @@ __attribute__((target_clones("avx2", "default"))) void heston_probability_integr
   for (int i = 0; i < n; i++) {
     const double f = phi[i] == 0.0 ? 1.0 : phi[i];
     // e = b - i rho sigma phi; d^2 = e^2 + sigma^2 (phi^2 - s i phi).
-    const double er = b, ei = -rs * f;
-    const double zr = er * er - ei * ei + s2 * f * f, zi = 2.0 * er * ei - s2 * sgn * f;
-    double dr, di;
-    csqrt(zr, zi, &dr, &di);
-    const double emr = er - dr, emi = ei - di, epr = er + dr, epi = ei + di;
-    const double m = sk::exp(-dr * T);
-    double s, c;
-    sk::sincos(-di * T, &s, &c);
-    const double Er = m * c, Ei = m * s;
-    // N = e+ - e- E; D = (s i phi - phi^2)(1 - E)/N; L = ln(N/(2d)).
-    const double Nr = epr - (emr * Er - emi * Ei), Ni = epi - (emr * Ei + emi * Er);
-    const double Fr = -f * f * (1.0 - Er) + sgn * f * Ei, Fi = sgn * f * (1.0 - Er) + f * f * Ei;
-    double Dr, Di, qr, qi;
-    cdiv(Fr, Fi, Nr, Ni, &Dr, &Di);
-    cdiv(Nr, Ni, 2.0 * dr, 2.0 * di, &qr, &qi);
-    const double q2 = qr * qr + qi * qi;
-    const double Lr = 0.5 * sk::log(q2), Li = sk::atan2(qi, qr);
-    // X = (a/sigma^2)(e- T - 2 L) + D V0 + i phi x; Re(e^X/(i phi)).
-    const double Xr = a_s2 * (emr * T - 2.0 * Lr) + Dr * V0;
-    const double Xi = a_s2 * (emi * T - 2.0 * Li) + Di * V0 + f * x;
+    const HestonCore h = heston_core(b, -rs * f, f * f, -sgn * f, s2, T);
+    // X = (a/sigma^2)((e - d) T - 2 L) + D V0 + i phi x; Re(e^X/(i phi)).
+    const double Xr = a_s2 * (h.Bmr * T - 2.0 * h.Lr) + h.Dr * V0;
+    const double Xi = a_s2 * (h.Bmi * T - 2.0 * h.Li) + h.Di * V0 + f * x;
     double sx, cx;
     sk::sincos(Xi, &sx, &cx);
-    const double outside = sk::outside_angle(di * T) + sk::outside_angle(Xi) + sk::outside_log(q2) +
-                           sk::outside_log(zr * zr + zi * zi) + sk::outside_log(Nr * Nr + Ni * Ni);
+    const double outside = h.outside + sk::outside_angle(Xi);
     const double value = sk::exp(Xr) * sx / f + outside;
     y[i] = phi[i] == 0.0 ? at_zero : value;
   }
@@ -216,34 +221,19 @@ __attribute__((target_clones("avx2", "default"))) void bates_probability_parts(
   for (int i = 0; i < n; i++) {
     const double f = u[i];
     // beta = b - i rho sigma u, w = u^2 - i s u, d^2 = beta^2 + sigma^2 w.
-    const double br = b, bi = -rs * f, wr = f * f, wi = -sgn * f;
-    const double zr = br * br - bi * bi + s2 * wr, zi = 2.0 * br * bi + s2 * wi;
-    double dr, di;
-    csqrt(zr, zi, &dr, &di);
-    const double m = sk::exp(-dr * T);
-    double s, c;
-    sk::sincos(-di * T, &s, &c);
-    const double Er = m * c, Ei = m * s;
-    // G = (beta + d) + (d - beta) E; D = -w (1 - E)/G; L = ln(G/(2d)).
-    const double dmr = dr - br, dmi = di - bi;
-    const double Gr = (br + dr) + (dmr * Er - dmi * Ei), Gi = (bi + di) + (dmr * Ei + dmi * Er);
-    const double Fr = -(wr * (1.0 - Er) + wi * Ei), Fi = -(wi * (1.0 - Er) - wr * Ei);
-    double Dr, Di, qr, qi;
-    cdiv(Fr, Fi, Gr, Gi, &Dr, &Di);
-    cdiv(Gr, Gi, 2.0 * dr, 2.0 * di, &qr, &qi);
-    const double q2 = qr * qr + qi * qi;
+    const HestonCore h = heston_core(b, -rs * f, f * f, -sgn * f, s2, T);
     // The jumps.
     const double er = J * (m0 + 0.5 * d2) - 0.5 * d2 * f * f, ei = f * (m0 + J * d2);
     const double ej = sk::exp(er);
     double js, jc;
     sk::sincos(ei, &js, &jc);
     const double jr = lT * (ej * jc - 1.0 - kbar * J), ji = lT * (ej * js - kbar * f);
-    const double outside = sk::outside_angle(di * T) + sk::outside_angle(ei) + sk::outside_log(q2) +
-                           sk::outside_log(zr * zr + zi * zi) + sk::outside_log(Gr * Gr + Gi * Gi);
-    base_re[i] = -ck * dmr * T + V0 * Dr + jr + outside;
-    base_im[i] = -ck * dmi * T + V0 * Di + ji + f * x + outside;
-    L_re[i] = 0.5 * sk::log(q2) + outside;
-    L_im[i] = sk::atan2(qi, qr) + outside;
+    const double outside = h.outside + sk::outside_angle(ei);
+    // -ck (d - beta) T + V0 D and the jumps, without the -2 ck L term.
+    base_re[i] = ck * h.Bmr * T + V0 * h.Dr + jr + outside;
+    base_im[i] = ck * h.Bmi * T + V0 * h.Di + ji + f * x + outside;
+    L_re[i] = h.Lr + outside;
+    L_im[i] = h.Li + outside;
   }
 }
 

@@ -34,17 +34,14 @@ void carr_line_terms(const double *lre, const double *lim, const FourierLine &li
 
 // The Fourier-control terms of the line u_m = v_m - i (the positive half of
 // the symmetric grid): with the model's term w_m = e^(i v_m x) phi(v_m - i),
-// phi given by its logarithm (lre, lim) or by its value (cre, cim), less the
+// phi given by its logarithm re + i im (log_form) or by its value, less the
 // control's e^(-a v^2) e^(i v (x + a)), Z_m = weight_m Im(w_m)/v_m and
 // Y_m = weight_m (Im(w_m)/v_m - Re(w_m))/(1 + v_m^2), with inv_u = 1/v and
 // inv_1u2 = 1/(1 + v^2) given per node. Nodes outside the kernels' domains
 // get NaN.
-void control_terms_from_log(const double *lre, const double *lim, const FourierLine &line, double x,
-                            double a, const double *weight, const double *inv_u,
-                            const double *inv_1u2, double *Z, double *Y);
-void control_terms_from_cf(const double *cre, const double *cim, const FourierLine &line, double x,
-                           double a, const double *weight, const double *inv_u,
-                           const double *inv_1u2, double *Z, double *Y);
+void control_terms(const double *re, const double *im, bool log_form, const FourierLine &line,
+                   double x, double a, const double *weight, const double *inv_u,
+                   const double *inv_1u2, double *Z, double *Y);
 
 // The Variance Gamma log characteristic function of the martingale
 // log-return over t, i u omega t - (t/kappa) ln(1 - i theta kappa u +

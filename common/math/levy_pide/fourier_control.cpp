@@ -114,7 +114,7 @@ FourierControlResult fourier_control_price(const Levy_measure &measure, double S
     w.re()[m] = phi.r;
     w.im()[m] = phi.i;
   }
-  control_terms_from_cf(w.re(), w.im(), kLine, x, a, f.weight, f.inv_u, f.inv_1u2, w.Z(), w.Y());
+  control_terms(w.re(), w.im(), false, kLine, x, a, f.weight, f.inv_u, f.inv_1u2, w.Z(), w.Y());
   for (int m = 0; m < kHalf; m++)
     if (std::isnan(w.Z()[m]) || std::isnan(w.Y()[m])) {
       const double u = (m + 0.5) * kStep;
@@ -141,7 +141,7 @@ FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf,
       w.re()[m] = l.r;
       w.im()[m] = l.i;
     }
-  control_terms_from_log(w.re(), w.im(), kLine, x, a, f.weight, f.inv_u, f.inv_1u2, w.Z(), w.Y());
+  control_terms(w.re(), w.im(), true, kLine, x, a, f.weight, f.inv_u, f.inv_1u2, w.Z(), w.Y());
   for (int m = 0; m < kHalf; m++)
     if (std::isnan(w.Z()[m]) || std::isnan(w.Y()[m])) {
       const double u = (m + 0.5) * kStep;
