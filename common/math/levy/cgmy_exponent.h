@@ -11,6 +11,22 @@
 
 #include <complex>
 
+// The exponent for fixed parameters, its constants computed once.
+class CgmyExponent {
+ public:
+  CgmyExponent(double C, double G, double M, double Y);
+  std::complex<double> operator()(std::complex<double> u) const;
+  // The drift that makes e^X a martingale: -exponent(-i), real.
+  double martingale_drift() const;
+
+ private:
+  double G_, M_, Y_;
+  double factor_;      // -C Gamma(1 - Y) for Y <= 1/2, C Gamma(2 - Y)/Y above
+  double ln_B_[2];     // ln M, ln G
+  double B_pow_Y_[2];  // M^Y, G^Y
+  double B_term_;      // above 1/2, the part of the bracket free of u
+};
+
 std::complex<double> cgmy_exponent(std::complex<double> u, double C, double G, double M, double Y);
 
 // The drift that makes e^X a martingale: -cgmy_exponent(-i), real.

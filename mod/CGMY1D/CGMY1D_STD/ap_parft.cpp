@@ -41,11 +41,12 @@ cplx cpow(cplx z, double p) { return std::exp(p * std::log(z)); }
 // What the integrands read.
 struct ParftIntegrand {
   double C, G, M, Y, T, s, nu, omega1;
+  const CgmyExponent *exponent;
 
   // Characteristic exponent psi(xi) = C Gamma(-Y) [M^Y - (M - i xi)^Y +
   // G^Y - (G + i xi)^Y] (with its limits at Y = 0 and 1), so that
   // E[e^(i xi X_T)] = e^(i xi mu T - T psi).
-  cplx psi(cplx xi) const { return -cgmy_exponent(xi, C, G, M, Y); }
+  cplx psi(cplx xi) const { return -(*exponent)(xi); }
 
   // The contour point xi(l) and its derivative J(l) = xi'(l).
   void put_contour(double l, cplx &xi, cplx &J) const {
@@ -154,7 +155,8 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
   }
   return quorvel_guard([&]() -> int {
     const double C = m.C, G = m.G, M = m.M, Y = m.Y;
-    const double mu = m.r - m.q + cgmy_martingale_drift(C, G, M, Y);
+    const CgmyExponent exponent(C, G, M, Y);
+    const double mu = m.r - m.q + exponent.martingale_drift();
     const double s = std::log(S0 / K) + mu * T;
     const double nu = std::fmin(2.0, 1.0 + 1.0 / Y);
     const double Lambda = 1.1 * std::log(eps);
@@ -162,7 +164,7 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
     // The put contour for a put with s >= 0 or a call with s > 0; the call
     // contour otherwise.
     const bool put_contour = call ? (s > 0.0) : (s >= 0.0);
-    ParftIntegrand f{C, G, M, Y, T, s, nu, 0.0};
+    ParftIntegrand f{C, G, M, Y, T, s, nu, 0.0, &exponent};
     double d;
     if (put_contour) {
       f.omega1 = G / 2.0;

@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "common/catalogue.h"
+#include "common/math/levy/cgmy_exponent.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/CGMY1D/cgmy1d.h"
@@ -39,6 +40,8 @@ inline Cgmy1dInputs cgmy1d_inputs(void *Opt, void *Mod) {
 // The law of the log-return under the pricing measure.
 struct CgmyLaw {
   double C, G, M, Y, r, q;
+  CgmyExponent psi;    // the jump exponent
+  double omega_value;  // its martingale drift
 
   CgmyLaw(double C, double G, double M, double Y, double r, double q);
   // The martingale correction omega.

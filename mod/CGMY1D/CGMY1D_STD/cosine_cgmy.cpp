@@ -67,13 +67,15 @@ void continuation(int N, const double *V, const double *u, const cplx *Phi, doub
 }  // namespace
 
 CgmyLaw::CgmyLaw(double C_, double G_, double M_, double Y_, double r_, double q_)
-    : C(C_), G(G_), M(M_), Y(Y_), r(r_), q(q_) {}
+    : C(C_), G(G_), M(M_), Y(Y_), r(r_), q(q_), psi(C_, G_, M_, Y_) {
+  omega_value = psi.martingale_drift();
+}
 
-double CgmyLaw::omega() const { return cgmy_martingale_drift(C, G, M, Y); }
+double CgmyLaw::omega() const { return omega_value; }
 
 cplx CgmyLaw::cf(double tau, double u) const {
-  const double mu = r - q + omega();
-  return std::exp(cplx(0.0, mu * u * tau) + tau * cgmy_exponent(cplx(u, 0.0), C, G, M, Y));
+  const double mu = r - q + omega_value;
+  return std::exp(cplx(0.0, mu * u * tau) + tau * psi(cplx(u, 0.0)));
 }
 
 int cgmy_cosine_check(const CgmyLaw &law, double S, double K, double T) {
