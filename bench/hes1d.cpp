@@ -14,16 +14,20 @@
 namespace {
 
 constexpr double kCall = 9.658413;  // Heston's formula at the defaults
+constexpr double kPut = 0.567504;   // and its put
 
-void price(benchmark::State &state, PricingMethod &met, double expected, double tol) {
+void price(benchmark::State &state, PricingMethod &met, double expected, double tol,
+           Option &opt = STD_CallEuro) {
   Model &model = HES1D_model;
-  Option &opt = STD_CallEuro;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
 
 void BM_HestonCFCall(benchmark::State &s) { price(s, HES1D_STD_CF_CallHeston, kCall, 1e-6); }
+void BM_HestonCFPut(benchmark::State &s) {
+  price(s, HES1D_STD_CF_PutHeston, kPut, 1e-6, STD_PutEuro);
+}
 void BM_HestonCarr(benchmark::State &s) { price(s, HES1D_STD_CF_CarrHeston, kCall, 1e-4); }
 void BM_HestonAttari(benchmark::State &s) { price(s, HES1D_STD_CF_AttariHeston, kCall, 1e-4); }
 void BM_HestonCosine(benchmark::State &s) { price(s, HES1D_STD_AP_Cosine_Euro, kCall, 1e-4); }
@@ -40,6 +44,7 @@ void BM_HestonSaddlePoint(benchmark::State &s) {
 }  // namespace
 
 BENCHMARK(BM_HestonCFCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HestonCFPut)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HestonCarr)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HestonAttari)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HestonCosine)->Unit(benchmark::kMicrosecond);

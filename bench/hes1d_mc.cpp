@@ -28,6 +28,17 @@ void price(benchmark::State &state, PricingMethod &met, int error_index) {
 void BM_HestonMcAndersen(benchmark::State &s) {
   price(s, HES1D_STD_MC_Andersen_Heston, RES_ERROR_PRICE);
 }
+// The same at 10^5 paths of 100 steps.
+void BM_HestonMcAndersen100k(benchmark::State &s) {
+  Model &model = HES1D_model;
+  Option &opt = STD_CallEuro;
+  PricingMethod &met = HES1D_STD_MC_Andersen_Heston;
+  bench_default_records(model, opt, met);
+  met.Par[HES1D_MC_ITERATIONS].Vvalue.V_LONG = 100000;
+  const int status = bench_compute(s, model, opt, met);
+  bench_check_price(s, status, met.Res[0].Vvalue.V_DOUBLE, kCall,
+                    4 * met.Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE);
+}
 // Exact variance by tabulated Poisson mixtures: 10000 paths of 4 steps.
 void BM_HestonMcPelsser(benchmark::State &s) {
   price(s, HES1D_STD_MC_Pelsser_Heston, RES_ERROR_PRICE);
@@ -47,6 +58,7 @@ void BM_HestonMcGlassermanKim(benchmark::State &s) {
 }  // namespace
 
 BENCHMARK(BM_HestonMcAndersen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HestonMcAndersen100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HestonMcPelsser)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HestonMcRobbinsMonro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HestonMcAlGerbiJourdain)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,105 @@ double integrate(double (*f)(double, void *), Attari_func *params, double lo, do
   return result;
 }
 
+// The price and the delta integrals sample the characteristic function at
+// the same frequencies in the same order (the non-adaptive rule on the same
+// interval): the first integral records each value, the second reads it back
+// when its frequency matches, and evaluates it otherwise.
+struct PhiCache {
+  static constexpr int kMax = 87;  // the rule's largest number of nodes
+  const Attari_func *f;
+  bool unit;  // frequencies omega = x/(1 - x) of x in [0, 1)
+  int n = 0, next = 0;
+  double x[kMax], a[kMax], b[kMax];
+
+  PhiCache(const Attari_func *func, bool unit_interval) : f(func), unit(unit_interval) {}
+
+  // phi(omega) of the integrand's variable x, from the cache or computed.
+  void parts(double xv, double omega, double *pa, double *pb) {
+    if (next < n && x[next] == xv) {
+      *pa = a[next];
+      *pb = b[next];
+      ++next;
+      return;
+    }
+    phi_parts(f->model, f->ln_cf, omega, f->T, pa, pb);
+    if (n < kMax && next == n) {
+      x[n] = xv;
+      a[n] = *pa;
+      b[n] = *pb;
+      ++n;
+      next = n;
+    }
+  }
+  void rewind() { next = 0; }
+};
+
+double price_kernel(double omega, double a, double b, double k) {
+  const double c = std::cos(omega * k), s = std::sin(omega * k);
+  return ((a + b / omega) * c + (b - a / omega) * s) / (1.0 + omega * omega);
+}
+double delta_kernel(double omega, double a, double b, double k) {
+  const double c = std::cos(omega * k), s = std::sin(omega * k);
+  return ((omega * b - a) * c - (omega * a + b) * s) / (1.0 + omega * omega);
+}
+
+template <double (*Kernel)(double, double, double, double)>
+double cached_integrand(double x, void *params) {
+  PhiCache &c = *static_cast<PhiCache *>(params);
+  double omega = x, y2 = 1.0;
+  if (c.unit) {
+    const double y = 1.0 - x;
+    omega = x / y;
+    y2 = y * y;
+  }
+  double a, b;
+  c.parts(x, omega, &a, &b);
+  return Kernel(omega, a, b, c.f->k) / y2;
+}
+
+// Returns the non-adaptive rule's status: 0 when it met the tolerance.
+int integrate_cached(double (*f)(double, void *), PhiCache *cache, double lo, double hi,
+                     double *result) {
+  KovaFunc F = {f, cache};
+  double abserr = 0.0;
+  int neval = 0;
+  cache->rewind();
+  return kova_integration_GK(&F, lo, hi, kEpsAbs, kEpsRel, result, &abserr, &neval);
+}
+
+// Modulus of the characteristic function beyond which the range [0, 100]
+// leaves a tail that matters: the integrands are bounded by about
+// |phi|/omega^2, so the tail beyond 100 by |phi(100)|/100, 1e-6 here.
+constexpr double kTailModulus = 1e-4;
+// Absolute tolerance of the adaptive integration that replaces the
+// non-adaptive rule where that rule fails.
+constexpr double kEpsAbsAdaptive = 1e-12;
+constexpr double kEpsRelAdaptive = 1e-12;
+
+// The price and delta integrals over [0, infinity) by adaptive quadrature:
+// for characteristic functions that the range [0, 100] cuts off (short
+// maturities, a large volatility of variance), where the 87-point rule
+// would give a price wrong in the third or fourth digit without a sign
+// (0.339 for 0.131 at T = 0.001). Returns 0, or COMPUTATION_FAILED when the adaptive
+// integration fails too.
+int integrate_adaptive(Attari_func *p, double *I, double *J) {
+  KovaFunc F = {AttariEvaluation_Void, p};
+  KovaFunc G = {AttariEvaluation_derivative_void, p};
+  double abserr = 0.0;
+  int neval = 0;
+  const int a = kova_integration_qag(&F, 0.0, INFINITY, kEpsAbsAdaptive, kEpsRelAdaptive, 0, I,
+                                     &abserr, &neval);
+  const int b = kova_integration_qag(&G, 0.0, INFINITY, kEpsAbsAdaptive, kEpsRelAdaptive, 0, J,
+                                     &abserr, &neval);
+  return (a == 0 && b == 0) ? 0 : COMPUTATION_FAILED;
+}
+
+bool tail_matters(const Attari_func &p, double hi) {
+  double a, b;
+  phi_parts(p.model, p.ln_cf, hi, p.T, &a, &b);
+  return !(std::hypot(a, b) <= kTailModulus);
+}
+
 // Call or put price and delta from the two integrals.
 void assemble(double I, double J, double S0, double T, double k, double payoff, double d,
               double *price_out, double *delta_out) {
@@ -68,16 +167,14 @@ Attari_func *Attari_func_create(void *model, Levy_ln_cf_fn ln_cf, double T, doub
 double AttariEvaluation(void *model, Levy_ln_cf_fn ln_cf, double omega, double T, double k) {
   double a, b;
   phi_parts(model, ln_cf, omega, T, &a, &b);
-  const double c = std::cos(omega * k), s = std::sin(omega * k);
-  return ((a + b / omega) * c + (b - a / omega) * s) / (1.0 + omega * omega);
+  return price_kernel(omega, a, b, k);
 }
 
 double AttariEvaluation_derivative(void *model, Levy_ln_cf_fn ln_cf, double omega, double T,
                                    double k) {
   double a, b;
   phi_parts(model, ln_cf, omega, T, &a, &b);
-  const double c = std::cos(omega * k), s = std::sin(omega * k);
-  return ((omega * b - a) * c - (omega * a + b) * s) / (1.0 + omega * omega);
+  return delta_kernel(omega, a, b, k);
 }
 
 double AttariEvaluation_Void(double omega, void *params) {
@@ -120,8 +217,21 @@ double AttariEvaluation_derivative_Obj01(double x, void *params) {
 int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
                  double T, double K, double payoff, double r, double d) {
   Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
-  const double I = integrate(AttariEvaluation_Void, &p, 0.0, 100.0);
-  const double J = integrate(AttariEvaluation_derivative_void, &p, 0.0, 100.0);
+  PhiCache cache(&p, false);
+  double I = 0.0, J = 0.0;
+  // The rule's own status is not used: its error estimate, about 1e-4 for
+  // ordinary inputs, fails the tolerance even where the result is right to
+  // 1e-8. What makes it wrong is a characteristic function still large at
+  // the end of the range.
+  integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 100.0, &I);
+  integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 100.0, &J);
+  if (!std::isfinite(I) || !std::isfinite(J) || tail_matters(p, 100.0)) {
+    if (const int err = integrate_adaptive(&p, &I, &J)) {
+      std::fprintf(stderr, "%s in function %s \n",
+                   " Attari method: the Fourier integrals do not converge", "attari");
+      return err;
+    }
+  }
   assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
   return 0;
 }
@@ -129,8 +239,10 @@ int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *de
 int AttariMethod_on01(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
                       double S0, double T, double K, double payoff, double r, double d) {
   Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
-  const double I = integrate(AttariEvaluation_Void01, &p, 0.0, 0.99);
-  const double J = integrate(AttariEvaluation_derivative_Void01, &p, 0.0, 0.99);
+  PhiCache cache(&p, true);
+  double I = 0.0, J = 0.0;
+  integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 0.99, &I);
+  integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 0.99, &J);
   assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
   return 0;
 }

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/levy/fourier_batch.h"
 #include "common/math/levy/fourier_tools.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_bs.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr double kAlpha = CARR_DAMPING_ALPHA;
 constexpr int kNodes = 2048;
 constexpr int kGrid = 8192;
+// Frequency step of CarrMethod.
+constexpr double kCarrEta = M_PI / 20.48;
 
 inline cx ln_bs(cx u, double t, double sigma) { return -0.5 * sigma * sigma * t * (u * u + I * u); }
 
@@ -40,31 +44,64 @@ int refuse(const char *msg, const char *where, int code) {
 
 dcomplex ln_phi_BS(dcomplex u, double t, double sigma) { return to(ln_bs(from(u), t, sigma)); }
 
-int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
-               double T, double K, double payoff, double r, double d, double sigma) {
+namespace {
+
+// The node factors of CarrMethod, w_j/a_j and w_j/(a_j (a_j + 1)) with
+// a_j = alpha + i v_j and w_j the Simpson weight, as (re, im) pairs: they
+// depend on the node only, so they are computed once per process.
+struct CarrNodeFactors {
+  double q[2 * kNodes], p[2 * kNodes];
+  CarrNodeFactors() {
+    for (int j = 0; j < kNodes; ++j) {
+      const cx a(kAlpha, j * kCarrEta);
+      const cx qj = simpson_weight(j, kNodes) / a, pj = qj / (a + 1.0);
+      q[2 * j] = qj.real();
+      q[2 * j + 1] = qj.imag();
+      p[2 * j] = pj.real();
+      p[2 * j + 1] = pj.imag();
+    }
+  }
+};
+
+// The sum of CarrMethod. With line_model the characteristic function is
+// evaluated over the whole line at once; nodes the line evaluation leaves out
+// (and every node without it) go through ln_cf one by one.
+int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model, double *price_out,
+             double *delta_out, double S0, double T, double K, double payoff, double r, double d,
+             double sigma) {
+  static const CarrNodeFactors factors;
   const double k = std::log(K / S0) - (r - d) * T;
-  const double eta = M_PI / 20.48;
-  // e^(-i k v_j) by a rotation, one complex product per node.
-  const cx rot = std::polar(1.0, -k * eta);
-  cx phase = 1.0;
-  double P = 0.0, Q = 0.0;
-  for (int j = 0; j < kNodes; ++j, phase *= rot) {
-    if ((j & 255) == 0) phase = std::polar(1.0, -k * eta * j);  // keep the rotation exact
-    const double v = j * eta;
-    const cx u(v, -(kAlpha + 1.0));
-    const cx lm = from(ln_cf(model, to(u), T));
-    const cx D = (std::exp(lm) - std::exp(ln_bs(u, T, sigma))) * phase;
-    const cx a(kAlpha, v);
-    const double w = simpson_weight(j, kNodes);
-    const cx Da = D / a;
-    Q += w * Da.real();
-    P += w * (Da / (a + 1.0)).real();
+  const FourierLine line{0.0, kCarrEta, -(kAlpha + 1.0), kNodes};
+  std::vector<double> work(4 * kNodes, std::numeric_limits<double>::quiet_NaN());
+  double *lre = work.data(), *lim = lre + kNodes, *Q = lim + kNodes, *P = Q + kNodes;
+  if (line_model != nullptr) heston_ln_phi_line(*line_model, T, line, lre, lim);
+  const auto node = [&](int j) { return cx(j * kCarrEta, line.c); };
+  for (int j = 0; j < kNodes; ++j) {
+    if (std::isnan(lre[j]) || std::isnan(lim[j])) {
+      const cx l = from(ln_cf(model, to(node(j)), T));
+      lre[j] = l.real();
+      lim[j] = l.imag();
+    }
+  }
+  // e^(-i k v_j) enters each exponential as the phase -k v_j.
+  carr_line_terms(lre, lim, line, T, sigma, k, factors.q, factors.p, Q, P);
+  double sum_P = 0.0, sum_Q = 0.0;
+  for (int j = 0; j < kNodes; ++j) {
+    if (std::isnan(Q[j]) || std::isnan(P[j])) {
+      const cx u = node(j), shift(0.0, -k * u.real());
+      const cx D = levy_cx::exp_finite(cx(lre[j], lim[j]) + shift) -
+                   levy_cx::exp_finite(ln_bs(u, T, sigma) + shift);
+      Q[j] = (D * cx(factors.q[2 * j], factors.q[2 * j + 1])).real();
+      P[j] = (D * cx(factors.p[2 * j], factors.p[2 * j + 1])).real();
+    }
+    sum_Q += Q[j];
+    sum_P += P[j];
   }
   double c_bs, delta_bs;
   kova_cf_call_bs(S0, K, T, r, d, sigma, &c_bs, &delta_bs);
   const double damp = std::exp(-d * T) * std::exp(-kAlpha * k) / 20.48;
-  double price = c_bs + S0 * damp * P;
-  double delta = delta_bs + damp * Q;
+  double price = c_bs + S0 * damp * sum_P;
+  double delta = delta_bs + damp * sum_Q;
   if (payoff == 2) {
     price = price - S0 * std::exp(-d * T) + K * std::exp(-r * T);
     delta = delta - std::exp(-d * T);
@@ -72,6 +109,30 @@ int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delt
   *price_out = price;
   *delta_out = delta;
   return 0;
+}
+
+// The line form of a Heston or Bates diffusion; false for other kinds.
+bool heston_line_model(const Levy_diffusion *diffusion, HestonLineModel *m) {
+  if (diffusion->ln_characteristic_function == Heston_diffusion_ln_characteristic_function) {
+    const Heston_diffusion *p = static_cast<const Heston_diffusion *>(diffusion->params);
+    *m = {p->kappa, p->rho, p->theta, p->V, p->theta2, p->eta_kappa_over_theta2,
+          0.0,      0.0,    0.0,      0.0};
+    return true;
+  }
+  if (diffusion->ln_characteristic_function == Bates_diffusion_ln_characteristic_function) {
+    const Bates_diffusion *p = static_cast<const Bates_diffusion *>(diffusion->params);
+    *m = {p->kappa,    p->rho,  p->theta,         p->V,  p->theta2, p->eta_kappa_over_theta2,
+          p->lambda_J, p->mu_J, p->half_sigma_J2, p->m_J};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
+               double T, double K, double payoff, double r, double d, double sigma) {
+  return carr_sum(model, ln_cf, nullptr, price_out, delta_out, S0, T, K, payoff, r, d, sigma);
 }
 
 int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
@@ -217,7 +278,10 @@ int CarrMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, 
   if (option->product != 1)
     return refuse(" Carr method works only for european option !", "carr",
                   OPTION_IRRELEVANT_TO_THIS_METHOD);
-  return CarrMethod(diffusion, Levy_diffusion_ln_characteristic_function_with_cast, &option->price,
-                    &option->delta, option->spot, option->maturity, option->strike, option->payoff,
-                    option->rate, option->dividend, sigma);
+  HestonLineModel line;
+  const bool has_line = heston_line_model(diffusion, &line);
+  return carr_sum(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
+                  has_line ? &line : nullptr, &option->price, &option->delta, option->spot,
+                  option->maturity, option->strike, option->payoff, option->rate, option->dividend,
+                  sigma);
 }

@@ -16,6 +16,11 @@ typedef dcomplex (*Levy_ln_cf_fn)(void *model, dcomplex u, double t);
 // Damping exponent of CarrMethod: it integrates along Im u = -(1 + alpha),
 // so the model must have a finite moment E[S_T^(1 + alpha)].
 constexpr double CARR_DAMPING_ALPHA = 0.75;
+// The moment order the sum needs finite: the contour's 1 + alpha and half a
+// unit beyond it, since the Simpson sum with the step pi/20.48 is accurate
+// (error near exp(-2 pi 0.5/eta), 1e-9) only when the transform is analytic
+// in a strip of half-width about 0.5 around the contour.
+constexpr double CARR_MOMENT_ORDER = 1.0 + CARR_DAMPING_ALPHA + 0.5;
 
 // -0.5 sigma^2 t (u^2 + i u).
 dcomplex ln_phi_BS(dcomplex u, double t, double sigma);

@@ -36,17 +36,22 @@ struct HestonCore {
 inline void heston_parts(const HestonCore &h, cx u, double t, cx *B, cx *d, cx *g, cx *E) {
   const cx A = u * (u + I);
   *B = h.kappa - I * h.rho * h.theta * u;
-  *d = std::sqrt(*B * *B + h.theta2 * A);
+  *d = levy_cx::sqrt_principal(*B * *B + h.theta2 * A);
   *g = (*B - *d) / (*B + *d);
-  *E = std::exp(-*d * t);
+  *E = levy_cx::exp_finite(-*d * t);
 }
 
+// With B+ = B + d and B- = B - d: g = B-/B+, 1 - g = 2d/B+, so
+// (1 - g E)/(1 - g) = N/(2d) with N = B+ - B- E, and B- B+ = B^2 - d^2 =
+// -theta^2 A turns (V/theta^2) B- (1 - E)/(1 - g E) into -V A (1 - E)/N.
 cx heston_ln_phi(const HestonCore &h, cx u, double t) {
-  cx B, d, g, E;
-  heston_parts(h, u, t, &B, &d, &g, &E);
-  const cx one_gE = 1.0 - g * E;
-  return h.c * ((B - d) * t - 2.0 * std::log(one_gE / (1.0 - g))) +
-         (h.V / h.theta2) * (B - d) * (1.0 - E) / one_gE;
+  const cx A = u * (u + I);
+  const cx B = h.kappa - I * h.rho * h.theta * u;
+  const cx d = levy_cx::sqrt_principal(B * B + h.theta2 * A);
+  const cx E = levy_cx::exp_finite(-d * t);
+  const cx Bm = B - d;
+  const cx N = (B + d) - Bm * E;
+  return h.c * (Bm * t - 2.0 * levy_cx::log_principal(N / (2.0 * d))) - h.V * A * (1.0 - E) / N;
 }
 
 cx heston_psi(const HestonCore &h, cx u, double t) {
@@ -72,7 +77,8 @@ inline HestonCore core(const Bates_diffusion *p) {
 cx function_jump_variance(double mu, cx A, cx b, cx d, cx s2, cx X, double t) {
   const cx c = mu * A;
   const cx coeff = 2.0 * mu / (s2 + 2.0 * b * mu - mu * mu * A);
-  return t * (d - b) / (d - b + c) - coeff * std::log(1.0 - X * (d + b - c) / (2.0 * d));
+  return t * (d - b) / (d - b + c) -
+         coeff * levy_cx::log_principal(1.0 - X * (d + b - c) / (2.0 * d));
 }
 
 }  // namespace
@@ -339,6 +345,21 @@ dcomplex Heston_diffusion_ln_characteristic_function(void *p, dcomplex u, double
       static_cast<const Heston_diffusion *>(p), u, t);
 }
 
+double heston_moment_explosion_time(double p, double kappa, double sigma, double rho) {
+  // E[e^(p X)] = exp(A + B V0) with B' = sigma^2/2 B^2 + b B + (p^2 - p)/2,
+  // b = rho sigma p - kappa, B(0) = 0; D the discriminant of the right side.
+  const double b = rho * sigma * p - kappa;
+  const double D = b * b - sigma * sigma * (p * p - p);
+  if (D >= 0.0) {
+    if (b < 0.0) return INFINITY;
+    if (D == 0.0) return 2.0 / b;
+    const double s = std::sqrt(D);
+    return std::log((b + s) / (b - s)) / s;
+  }
+  const double s = std::sqrt(-D);
+  return 2.0 / s * (M_PI / 2.0 - std::atan(b / s));
+}
+
 dcomplex Heston_diffusion_characteristic_exponent(void *p, dcomplex u, double t) {
   return to(heston_psi(core(static_cast<const Heston_diffusion *>(p)), from(u), t));
 }
@@ -346,7 +367,7 @@ dcomplex Heston_diffusion_characteristic_exponent(void *p, dcomplex u, double t)
 dcomplex Bates_diffusion_ln_characteristic_function_without_cast(const Bates_diffusion *p,
                                                                  dcomplex uu, double t) {
   const cx u = from(uu);
-  const cx J = std::exp(I * p->mu_J * u - p->half_sigma_J2 * u * u) - 1.0;
+  const cx J = levy_cx::exp_finite(I * p->mu_J * u - p->half_sigma_J2 * u * u) - 1.0;
   return to(heston_ln_phi(core(p), u, t) + p->lambda_J * t * J - I * t * p->m_J * u);
 }
 
@@ -358,7 +379,7 @@ dcomplex Bates_diffusion_ln_characteristic_function(void *p, dcomplex u, double 
 dcomplex Bates_diffusion_characteristic_exponent_without_cast(const Bates_diffusion *p, dcomplex uu,
                                                               double t) {
   const cx u = from(uu);
-  const cx J = std::exp(I * p->mu_J * u - p->half_sigma_J2 * u * u) - 1.0;
+  const cx J = levy_cx::exp_finite(I * p->mu_J * u - p->half_sigma_J2 * u * u) - 1.0;
   return to(heston_psi(core(p), u, t) - p->lambda_J * J + I * p->m_J * u);
 }
 
@@ -377,10 +398,12 @@ dcomplex BNS_diffusion_ln_characteristic_function_without_cast(const BNS_diffusi
   const cx K = (1.0 - std::exp(-p->lambda * t)) * J;
   const cx iru = I * p->rho * u;
   const cx M = J + iru, O = K + iru;
-  return to(p->V * K -
-            p->alpha * (p->lambda * t * M + p->beta * std::log((O - p->beta) / (iru - p->beta))) /
-                (M - p->beta) -
-            I * t * p->c * u);
+  return to(
+      p->V * K -
+      p->alpha *
+          (p->lambda * t * M + p->beta * levy_cx::log_principal((O - p->beta) / (iru - p->beta))) /
+          (M - p->beta) -
+      I * t * p->c * u);
 }
 
 dcomplex BNS_diffusion_ln_characteristic_function(void *p, dcomplex u, double t) {
@@ -410,18 +433,19 @@ dcomplex DPS_diffusion_ln_characteristic_function_without_cast(const DPS_diffusi
   const cx u = from(uu);
   const cx A = u * (u + I);
   const cx b = -p->kappa + I * p->rho * p->theta * u;
-  const cx d = std::sqrt(b * b + p->theta2 * A);
-  const cx E = std::exp(-d * t);
+  const cx d = levy_cx::sqrt_principal(b * b + p->theta2 * A);
+  const cx E = levy_cx::exp_finite(-d * t);
   const cx X = 1.0 - E;
   const cx H = -2.0 * p->eta_kappa_over_theta2 *
-                   (t * (d + b) * 0.5 + std::log(1.0 - (d + b) * X / (2.0 * d))) -
+                   (t * (d + b) * 0.5 + levy_cx::log_principal(1.0 - (d + b) * X / (2.0 * d))) -
                p->V * A * X / (2.0 * d - (d + b) * X);
-  const cx P = p->lambda_y * t * (std::exp(I * p->mu_y * u - p->half_sigma_y2 * u * u) - 1.0);
+  const cx P =
+      p->lambda_y * t * (levy_cx::exp_finite(I * p->mu_y * u - p->half_sigma_y2 * u * u) - 1.0);
   const cx Q = p->lambda_v * (function_jump_variance(p->mu_v, A, b, d, p->theta2, X, t) - t);
   const cx C = 1.0 - I * p->rho_j * p->mu_cv * u;
   const cx R =
       p->lambda_c * (function_jump_variance(p->mu_cv, A, b * C, d * C, C * C * p->theta2, X, t) *
-                         std::exp(I * p->mu_cy * u - p->half_sigma_cy2 * u * u) -
+                         levy_cx::exp_finite(I * p->mu_cy * u - p->half_sigma_cy2 * u * u) -
                      t);
   return to(H + P + Q + R - I * t * p->m * u);
 }
@@ -449,12 +473,13 @@ dcomplex CIR_diffusion_ln_characteristic_function_no_time_levy(const CIR_diffusi
                                                                double t) {
   const cx v = from(vv);
   const cx iv = I * v;
-  const cx gamma = std::sqrt(p->kappa2 - 2.0 * p->lambda2 * iv);
-  const cx e = std::exp(-gamma * t);
+  const cx gamma = levy_cx::sqrt_principal(p->kappa2 - 2.0 * p->lambda2 * iv);
+  const cx e = levy_cx::exp_finite(-gamma * t);
   // 2 y_0 i v sh/(kappa sh + gamma ch)
   const cx T1 = 2.0 * p->y_0 * iv * (1.0 - e) / (p->kappa * (1.0 - e) + gamma * (1.0 + e));
   // ln(ch + kappa sh/gamma)
-  const cx L = 0.5 * gamma * t + std::log(0.5 * (1.0 + e) + p->kappa * 0.5 * (1.0 - e) / gamma);
+  const cx L = 0.5 * gamma * t +
+               levy_cx::log_principal(0.5 * (1.0 + e) + p->kappa * 0.5 * (1.0 - e) / gamma);
   return to(p->eta_kappa2_over_lambda2 * t + T1 - p->two_eta_kappa_over_lambda2 * L);
 }
 
@@ -462,8 +487,8 @@ dcomplex CIR_diffusion_characteristic_exponent_no_time_levy(const CIR_diffusion 
                                                             double t) {
   const cx v = from(vv);
   const cx iv = I * v;
-  const cx gamma = std::sqrt(p->kappa2 - 2.0 * p->lambda2 * iv);
-  const cx e = std::exp(-gamma * t);
+  const cx gamma = levy_cx::sqrt_principal(p->kappa2 - 2.0 * p->lambda2 * iv);
+  const cx e = levy_cx::exp_finite(-gamma * t);
   const cx den =
       p->kappa * (1.0 - e) + gamma * (1.0 + e);  // 2 (kappa sh + gamma ch) e^(-gamma t/2)
   const cx T1 = -2.0 * p->y_0 * iv * (0.5 * gamma * gamma) * 4.0 * e / (den * den);
@@ -511,8 +536,9 @@ dcomplex CIR_diffusion_characteristic_exponent(void *p, dcomplex u, double t) {
 dcomplex GammaOU_diffusion_ln_characteristic_function_no_time_levy(const GammaOU_diffusion *p,
                                                                    dcomplex vv, double t) {
   const cx iv = I * from(vv);
-  return to(iv * p->y0_D + (p->lambda_alpha / (iv - p->lambda_beta)) *
-                               (p->beta * std::log(p->beta / (p->beta - iv * p->D)) - iv * t));
+  return to(iv * p->y0_D +
+            (p->lambda_alpha / (iv - p->lambda_beta)) *
+                (p->beta * levy_cx::log_principal(p->beta / (p->beta - iv * p->D)) - iv * t));
 }
 
 dcomplex GammaOU_diffusion_characteristic_exponent_no_time_levy(const GammaOU_diffusion *p,

@@ -139,6 +139,11 @@ dcomplex GammaOU_diffusion_ln_characteristic_function_without_cast(GammaOU_diffu
 // psi(u, t). DPS gives 0; BNS has none (message on the standard error stream
 // and NaN).
 dcomplex Heston_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
+
+// First time at which the moment E[S_T^p] of a Heston price (mean reversion
+// kappa, volatility of variance sigma, correlation rho) becomes infinite;
+// infinity when it never does. p > 1.
+double heston_moment_explosion_time(double p, double kappa, double sigma, double rho);
 dcomplex Bates_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
 dcomplex BNS_diffusion_characteristic_exponent(void *p, dcomplex u, double t);
 dcomplex DPS_diffusion_characteristic_exponent(void *p, dcomplex u, double t);

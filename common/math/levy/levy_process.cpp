@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/math/levy/cgmy_exponent.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_object.h"
 #include "kova/kova_specfun.h"
@@ -57,7 +58,9 @@ void Merton_process_update(Merton_process *p) {
 }
 
 void CGMY_process_update(CGMY_process *p) {
-  p->C_gamma_mY = p->C * kova_tgamma(-p->Y);
+  // Gamma(-Y) has poles at Y = 0 and Y = 1 (not a number there); the
+  // exponent itself is taken with its limits.
+  p->C_gamma_mY = (p->Y == 0.0 || p->Y == 1.0) ? NAN : p->C * kova_tgamma(-p->Y);
   p->G_pow_Y = std::pow(p->G, p->Y);
   p->M_pow_Y = std::pow(p->M, p->Y);
   p->G1_pow_Y_minus_G_pow_Y = std::pow(p->G + 1.0, p->Y) - p->G_pow_Y;
@@ -292,10 +295,11 @@ dcomplex Merton_process_characteristic_exponent_without_cast(const Merton_proces
 }
 
 dcomplex CGMY_process_characteristic_exponent_without_cast(const CGMY_process *p, dcomplex uu) {
+  // -C Gamma(-Y) [(M - i u)^Y - M^Y + (G + i u)^Y - G^Y - i m u], m the same
+  // bracket at u = -i.
   const cx u = from(uu);
-  const cx s = levy_cx::pow_real(p->M - I * u, p->Y) - p->M_pow_Y +
-               levy_cx::pow_real(p->G + I * u, p->Y) - p->G_pow_Y - I * p->m * u;
-  return to(-p->C_gamma_mY * s);
+  const cx drift = cgmy_exponent(cx(0.0, -1.0), p->C, p->G, p->M, p->Y);
+  return to(-(cgmy_exponent(u, p->C, p->G, p->M, p->Y) - I * u * drift));
 }
 
 dcomplex Temperedstable_process_characteristic_exponent_without_cast(

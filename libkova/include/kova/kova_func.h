@@ -14,6 +14,12 @@ typedef struct {
   void *params;
 } KovaFunc;
 
+// The same function evaluated at n points at once: y[i] = f(x[i]).
+typedef struct {
+  void (*function)(const double *x, double *y, int n, void *params);
+  void *params;
+} KovaFuncVec;
+
 // Real function with its derivative: function(x, &f, &df, params).
 typedef struct {
   void (*function)(double x, double *f, double *df, void *params);

@@ -53,6 +53,12 @@ int kova_dqagse(const KovaFunc *f, const double *a, const double *b, const doubl
                 const double *epsrel, const int *limit, double *result, double *abserr, int *neval,
                 int *ier, double *alist, double *blist, double *rlist, double *elist, int *iord,
                 int *last);
+// kova_dqagse with each 21-point rule's abscissae handed to f at once: the
+// same subdivisions and results as kova_dqagse on the same function values.
+int kova_dqagse_vec(const KovaFuncVec *f, const double *a, const double *b, const double *epsabs,
+                    const double *epsrel, const int *limit, double *result, double *abserr,
+                    int *neval, int *ier, double *alist, double *blist, double *rlist,
+                    double *elist, int *iord, int *last);
 // Half-infinite or infinite range (inf = 1, -1, 2 as in kova_dqk15i).
 int kova_dqagie(const KovaFunc *f, const double *bound, const int *inf, const double *epsabs,
                 const double *epsrel, const int *limit, double *result, double *abserr, int *neval,

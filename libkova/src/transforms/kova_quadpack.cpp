@@ -36,23 +36,48 @@ inline bool invalid_tolerance(double epsabs, double epsrel) {
 // One Gauss-Kronrod pair. nk + 1 Kronrod abscissae (the last is the centre),
 // ng Gauss weights; xgk[1], xgk[3], ... are the Gauss abscissae; when the Gauss
 // count is odd the centre belongs to the Gauss rule with weight wg[ng - 1].
-void gk_kernel(const KovaFunc *f, double a, double b, const double *xgk, const double *wgk,
-               const double *wg, int nk, int ng, bool gauss_centre, double *result, double *abserr,
-               double *resabs, double *resasc) {
-  double fv1[30], fv2[30];
+//
+// gk_points writes the 2 nk + 1 abscissae in the order the rule evaluates
+// them: the centre, the Gauss pairs (centre - absc, centre + absc), then the
+// Kronrod pairs; gk_sums forms the result and error estimates from the
+// function values in that order.
+constexpr int kMaxGkPoints = 61;
+
+int gk_points(double a, double b, const double *xgk, int nk, int ng, bool gauss_centre, double *x) {
   const double centr = 0.5 * (a + b);
   const double hlgth = 0.5 * (b - a);
+  int n = 0;
+  x[n++] = centr;
+  const int npairs_g = gauss_centre ? ng - 1 : ng;
+  for (int j = 0; j < npairs_g; ++j) {
+    const double absc = hlgth * xgk[2 * j + 1];
+    x[n++] = centr - absc;
+    x[n++] = centr + absc;
+  }
+  for (int jtwm1 = 0; jtwm1 < nk; jtwm1 += 2) {
+    const double absc = hlgth * xgk[jtwm1];
+    x[n++] = centr - absc;
+    x[n++] = centr + absc;
+  }
+  return n;
+}
+
+void gk_sums(const double *fx, double a, double b, const double *wgk, const double *wg, int nk,
+             int ng, bool gauss_centre, double *result, double *abserr, double *resabs,
+             double *resasc) {
+  double fv1[30], fv2[30];
+  const double hlgth = 0.5 * (b - a);
   const double dhlgth = std::fabs(hlgth);
-  const double fc = feval(f, centr);
+  int n = 0;
+  const double fc = fx[n++];
   double resg = gauss_centre ? fc * wg[ng - 1] : 0.0;
   double resk = fc * wgk[nk];
   double rabs = std::fabs(resk);
   const int npairs_g = gauss_centre ? ng - 1 : ng;
   for (int j = 0; j < npairs_g; ++j) {
     const int jtw = 2 * j + 1;
-    const double absc = hlgth * xgk[jtw];
-    const double fval1 = feval(f, centr - absc);
-    const double fval2 = feval(f, centr + absc);
+    const double fval1 = fx[n++];
+    const double fval2 = fx[n++];
     fv1[jtw] = fval1;
     fv2[jtw] = fval2;
     const double fsum = fval1 + fval2;
@@ -61,9 +86,8 @@ void gk_kernel(const KovaFunc *f, double a, double b, const double *xgk, const d
     rabs += wgk[jtw] * (std::fabs(fval1) + std::fabs(fval2));
   }
   for (int jtwm1 = 0; jtwm1 < nk; jtwm1 += 2) {
-    const double absc = hlgth * xgk[jtwm1];
-    const double fval1 = feval(f, centr - absc);
-    const double fval2 = feval(f, centr + absc);
+    const double fval1 = fx[n++];
+    const double fval2 = fx[n++];
     fv1[jtwm1] = fval1;
     fv2[jtwm1] = fval2;
     const double fsum = fval1 + fval2;
@@ -80,6 +104,25 @@ void gk_kernel(const KovaFunc *f, double a, double b, const double *xgk, const d
   *resabs = rabs;
   *resasc = rasc;
   *abserr = correct_error(std::fabs((resk - resg) * hlgth), rabs, rasc);
+}
+
+void gk_kernel(const KovaFunc *f, double a, double b, const double *xgk, const double *wgk,
+               const double *wg, int nk, int ng, bool gauss_centre, double *result, double *abserr,
+               double *resabs, double *resasc) {
+  double x[kMaxGkPoints], fx[kMaxGkPoints];
+  const int n = gk_points(a, b, xgk, nk, ng, gauss_centre, x);
+  for (int i = 0; i < n; ++i) fx[i] = feval(f, x[i]);
+  gk_sums(fx, a, b, wgk, wg, nk, ng, gauss_centre, result, abserr, resabs, resasc);
+}
+
+// The 21-point pair with every abscissa handed to the vector function at once.
+void gk21_vec(const KovaFuncVec *f, double a, double b, double *result, double *abserr,
+              double *resabs, double *resasc) {
+  double x[kMaxGkPoints], fx[kMaxGkPoints];
+  const int n = gk_points(a, b, kova_gk_dqk21_xgk, 10, 5, false, x);
+  f->function(x, fx, n, f->params);
+  gk_sums(fx, a, b, kova_gk_dqk21_wgk, kova_gk_dqk21_wg, 10, 5, false, result, abserr, resabs,
+          resasc);
 }
 
 typedef int (*KernelFn)(const KovaFunc *, const double *, const double *, double *, double *,
@@ -519,9 +562,12 @@ struct ExtrapRule {
   bool transformed;
   double boun;
   int inf;
+  const KovaFuncVec *fv = nullptr;  // set: the 21-point pair on the vector function
   void apply(double a, double b, double *result, double *abserr, double *resabs,
              double *resasc) const {
-    if (transformed)
+    if (fv != nullptr)
+      gk21_vec(fv, a, b, result, abserr, resabs, resasc);
+    else if (transformed)
       kova_dqk15i(f, &boun, &inf, &a, &b, result, abserr, resabs, resasc);
     else
       kova_dqk21(f, &a, &b, result, abserr, resabs, resasc);
@@ -724,6 +770,31 @@ int kova_dqagse(const KovaFunc *f, const double *a, const double *b, const doubl
     return 0;
   }
   const ExtrapRule rule{f, false, 0.0, 0};
+  dqags_core(rule, *a, *b, std::fabs(*b - *a) * 0.375, *epsabs, *epsrel, *limit, result, abserr,
+             ier, alist, blist, rlist, elist, iord, last);
+  *neval = 42 * *last - 21;
+  return 0;
+}
+
+int kova_dqagse_vec(const KovaFuncVec *f, const double *a, const double *b, const double *epsabs,
+                    const double *epsrel, const int *limit, double *result, double *abserr,
+                    int *neval, int *ier, double *alist, double *blist, double *rlist,
+                    double *elist, int *iord, int *last) {
+  *ier = 0;
+  *neval = 0;
+  *last = 0;
+  *result = 0.0;
+  *abserr = 0.0;
+  I(alist, 1) = *a;
+  I(blist, 1) = *b;
+  I(rlist, 1) = 0.0;
+  I(elist, 1) = 0.0;
+  I(iord, 1) = 0;
+  if (invalid_tolerance(*epsabs, *epsrel)) {
+    *ier = 6;
+    return 0;
+  }
+  const ExtrapRule rule{nullptr, false, 0.0, 0, f};
   dqags_core(rule, *a, *b, std::fabs(*b - *a) * 0.375, *epsabs, *epsrel, *limit, result, abserr,
              ier, alist, blist, rlist, elist, iord, last);
   *neval = 42 * *last - 21;

@@ -15,6 +15,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/levy/cgmy_exponent.h"
 #include "common/record_builder.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
@@ -39,15 +40,13 @@ cplx cpow(cplx z, double p) { return std::exp(p * std::log(z)); }
 
 // What the integrands read.
 struct ParftIntegrand {
-  double C, G, M, Y, gamma_mY, T, s, nu, omega1;
+  double C, G, M, Y, T, s, nu, omega1;
+  const CgmyExponent *exponent;
 
   // Characteristic exponent psi(xi) = C Gamma(-Y) [M^Y - (M - i xi)^Y +
-  // G^Y - (G + i xi)^Y], so that E[e^(i xi X_T)] = e^(i xi mu T - T psi).
-  cplx psi(cplx xi) const {
-    const cplx i(0.0, 1.0);
-    return C * gamma_mY *
-           (std::pow(M, Y) - cpow(M - i * xi, Y) + std::pow(G, Y) - cpow(G + i * xi, Y));
-  }
+  // G^Y - (G + i xi)^Y] (with its limits at Y = 0 and 1), so that
+  // E[e^(i xi X_T)] = e^(i xi mu T - T psi).
+  cplx psi(cplx xi) const { return -(*exponent)(xi); }
 
   // The contour point xi(l) and its derivative J(l) = xi'(l).
   void put_contour(double l, cplx &xi, cplx &J) const {
@@ -136,14 +135,9 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
   const Cgmy1dModelInputs &m = in.m;
   const double K = in.K(), T = in.T, S0 = m.S;
   const long N = met->Par[PARFT_N].Vvalue.V_LONG;
-  // Gamma(-Y) has poles at Y = 0 and Y = 1; the model needs Y < 2, G > 0
-  // and M > 1 for a finite mean price.
-  if (m.Y == 1.0) {
-    Fprintf(0, "AP_PARFT needs Y different from 1\n");
-    return ALPHA_Y_EQUAL_TO_ONE;
-  }
-  if (!(m.Y > 0.0 && m.Y < 2.0 && m.C > 0.0 && m.G > 0.0 && m.M > 1.0)) {
-    Fprintf(0, "AP_PARFT needs 0 < Y < 2, C > 0, G > 0 and M > 1\n");
+  // The model needs Y < 2, G > 0 and M > 1 for a finite mean price.
+  if (!(m.Y >= 0.0 && m.Y < 2.0 && m.C > 0.0 && m.G > 0.0 && m.M > 1.0)) {
+    Fprintf(0, "AP_PARFT needs 0 <= Y < 2, C > 0, G > 0 and M > 1\n");
     return COMPUTATION_FAILED;
   }
   if (!(S0 > 0.0 && K > 0.0 && T > 0.0)) {
@@ -161,10 +155,8 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
   }
   return quorvel_guard([&]() -> int {
     const double C = m.C, G = m.G, M = m.M, Y = m.Y;
-    const double gY = kova_tgamma(-Y);
-    const double mu =
-        m.r - m.q +
-        C * gY * (std::pow(M, Y) - std::pow(M - 1.0, Y) + std::pow(G, Y) - std::pow(G + 1.0, Y));
+    const CgmyExponent exponent(C, G, M, Y);
+    const double mu = m.r - m.q + exponent.martingale_drift();
     const double s = std::log(S0 / K) + mu * T;
     const double nu = std::fmin(2.0, 1.0 + 1.0 / Y);
     const double Lambda = 1.1 * std::log(eps);
@@ -172,7 +164,7 @@ int CALC_CGMY1D_STD_AP_PARFT(void *Opt, void *Mod, PricingMethod *met) {
     // The put contour for a put with s >= 0 or a call with s > 0; the call
     // contour otherwise.
     const bool put_contour = call ? (s > 0.0) : (s >= 0.0);
-    ParftIntegrand f{C, G, M, Y, gY, T, s, nu, 0.0};
+    ParftIntegrand f{C, G, M, Y, T, s, nu, 0.0, &exponent};
     double d;
     if (put_contour) {
       f.omega1 = G / 2.0;

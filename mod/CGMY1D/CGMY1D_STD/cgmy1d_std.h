@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "common/catalogue.h"
+#include "common/math/levy/cgmy_exponent.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/CGMY1D/cgmy1d.h"
@@ -39,18 +40,18 @@ inline Cgmy1dInputs cgmy1d_inputs(void *Opt, void *Mod) {
 // The law of the log-return under the pricing measure.
 struct CgmyLaw {
   double C, G, M, Y, r, q;
-  double gamma_mY;  // Gamma(-Y)
+  CgmyExponent psi;    // the jump exponent
+  double omega_value;  // its martingale drift
 
   CgmyLaw(double C, double G, double M, double Y, double r, double q);
-  // The martingale correction omega (Y != 1).
+  // The martingale correction omega.
   double omega() const;
   // E[exp(i u ln(S(t0 + tau)/S0))] at a real frequency u.
   std::complex<double> cf(double tau, double u) const;
 };
 
 // 0 when the Fourier-cosine methods can price with these inputs; otherwise
-// the error index after a message on the screen: ALPHA_Y_EQUAL_TO_ONE for
-// Y = 1 (a pole of Gamma(-Y)), COMPUTATION_FAILED for Y outside (0, 2), C or
+// COMPUTATION_FAILED after a message on the screen for Y outside [0, 2), C or
 // G not positive, M not above 1 (no finite mean price), a time to maturity,
 // spot or strike that is not positive.
 int cgmy_cosine_check(const CgmyLaw &law, double S, double K, double T);

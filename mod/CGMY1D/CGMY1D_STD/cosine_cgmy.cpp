@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/cosine_call_put.h"
 #include "common/math/cosine_regions.h"
+#include "common/math/levy/cgmy_exponent.h"
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
@@ -66,28 +67,20 @@ void continuation(int N, const double *V, const double *u, const cplx *Phi, doub
 }  // namespace
 
 CgmyLaw::CgmyLaw(double C_, double G_, double M_, double Y_, double r_, double q_)
-    : C(C_), G(G_), M(M_), Y(Y_), r(r_), q(q_), gamma_mY(kova_tgamma(-Y_)) {}
-
-double CgmyLaw::omega() const {
-  return -C * gamma_mY *
-         (std::pow(M - 1.0, Y) - std::pow(M, Y) + std::pow(G + 1.0, Y) - std::pow(G, Y));
+    : C(C_), G(G_), M(M_), Y(Y_), r(r_), q(q_), psi(C_, G_, M_, Y_) {
+  omega_value = psi.martingale_drift();
 }
 
+double CgmyLaw::omega() const { return omega_value; }
+
 cplx CgmyLaw::cf(double tau, double u) const {
-  const double mu = r - q + omega();
-  // The principal-branch powers, less the real M^Y + G^Y.
-  const cplx bracket =
-      std::pow(cplx(M, -u), Y) + std::pow(cplx(G, u), Y) - (std::pow(M, Y) + std::pow(G, Y));
-  return std::exp(cplx(0.0, mu * u * tau) + C * tau * gamma_mY * bracket);
+  const double mu = r - q + omega_value;
+  return std::exp(cplx(0.0, mu * u * tau) + tau * psi(cplx(u, 0.0)));
 }
 
 int cgmy_cosine_check(const CgmyLaw &law, double S, double K, double T) {
-  if (law.Y == 1.0) {
-    Fprintf(0, "The CGMY Fourier-cosine methods need Y different from 1\n");
-    return ALPHA_Y_EQUAL_TO_ONE;
-  }
-  if (!(law.Y > 0.0 && law.Y < 2.0)) {
-    Fprintf(0, "The CGMY Fourier-cosine methods need 0 < Y < 2\n");
+  if (!(law.Y >= 0.0 && law.Y < 2.0)) {
+    Fprintf(0, "The CGMY Fourier-cosine methods need 0 <= Y < 2\n");
     return COMPUTATION_FAILED;
   }
   if (!(law.C > 0.0 && law.G > 0.0 && law.M > 1.0)) {
@@ -108,8 +101,7 @@ int cgmy_cosine_terms(double Y, double T, bool american) {
 
 CgmyCosineRange cgmy_cosine_range(const CgmyLaw &law, double T, double x, double L) {
   const double C = law.C, G = law.G, M = law.M, Y = law.Y;
-  const double c1 = (law.r - law.q) * T +
-                    C * T * kova_tgamma(1.0 - Y) * (std::pow(M, Y - 1.0) - std::pow(G, Y - 1.0));
+  const double c1 = (law.r - law.q) * T + T * cgmy_jump_mean_rate(C, G, M, Y);
   const double c2 = C * T * kova_tgamma(2.0 - Y) * (std::pow(M, Y - 2.0) + std::pow(G, Y - 2.0));
   const double c4 = C * T * kova_tgamma(4.0 - Y) * (std::pow(M, Y - 4.0) + std::pow(G, Y - 4.0));
   const double w = L * std::sqrt(c2 + std::sqrt(c4));

@@ -4,6 +4,7 @@
 #include <complex>
 
 #include "common/error_msg.h"
+#include "common/math/levy/levy_complex.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_func.h"
@@ -35,10 +36,10 @@ double lafunction(double x, void *params) {
   A_B_heston(&A1, &B1, p.f1.kappa, p.f1.theta, p.f1.rho, p.f1.sigma, w, p.T);
   A_B_heston(&A2, &B2, p.f2.kappa, p.f2.theta, p.f2.rho, p.f2.sigma, w, p.T);
   const cx iwF(F / 2.0, w * F);
-  const cx phi = std::exp(iwF + A1 + A2 + p.f1.V0 * B1 + p.f2.V0 * B2);
+  const cx phi = levy_cx::exp_finite(iwF + A1 + A2 + p.f1.V0 * B1 + p.f2.V0 * B2);
   const double Sigma =
       expected_integrated_variance(p.f1, p.T) + expected_integrated_variance(p.f2, p.T);
-  const cx phi_bs = std::exp(iwF - (Sigma / 2.0) * (w * w + 0.25));
+  const cx phi_bs = levy_cx::exp_finite(iwF - (Sigma / 2.0) * (w * w + 0.25));
   const double D = std::exp(k / 2.0 - p.r * p.T) / M_PI;
   const cx diff = phi - phi_bs;
   return D * (diff.real() * std::cos(w * k) + diff.imag() * std::sin(w * k)) / (-(0.25 + w * w)) /
@@ -58,11 +59,12 @@ void A_B_heston(cx *A, cx *B, double kappa, double theta, double rho, double sig
                 double T) {
   const cx beta(kappa - rho * sigma / 2.0, -rho * sigma * w);
   const cx u2 = cx(w, -0.5) * cx(w, 0.5);  // w^2 + 1/4
-  const cx d = std::sqrt(beta * beta + sigma * sigma * u2);
+  const cx d = levy_cx::sqrt_principal(beta * beta + sigma * sigma * u2);
   const cx g = (beta - d) / (beta + d);
-  const cx E = std::exp(-d * T);
+  const cx E = levy_cx::exp_finite(-d * T);
   const double s2 = sigma * sigma;
-  *A = (kappa * theta / s2) * ((beta - d) * T - 2.0 * std::log((1.0 - g * E) / (1.0 - g)));
+  *A = (kappa * theta / s2) *
+       ((beta - d) * T - 2.0 * levy_cx::log_principal((1.0 - g * E) / (1.0 - g)));
   *B = ((beta - d) / s2) * (1.0 - E) / (1.0 - g * E);
 }
 

@@ -4,8 +4,11 @@
 // shared with the put.
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/levy/fourier_batch.h"
+#include "common/math/levy/levy_complex.h"
 #include "kova/kova_quadrature.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -15,9 +18,14 @@ using cplx = std::complex<double>;
 
 // 12 ln 10: the integrand has decayed by about 1e-12 beyond the range.
 constexpr double kLogTolerance = 27.63102111592855;
-// Bound on the range when the decay rate of the integrand is close to 0.
-constexpr double kMaxRange = 1.0e5;
+// Bound on the range when the decay rate of the integrand is close to 0 (a
+// maturity of 1e-14 years still fits under it).
+constexpr double kMaxRange = 1.0e9;
 constexpr int kSubintervals = 200;
+constexpr int kMaxSubintervals = 20000;
+// Largest error estimate of an integral accepted from a failed integration
+// (the probabilities then carry an error below about 3e-9).
+constexpr double kMaxError = 1e-8;
 
 struct HestonIntegrand {
   double lnS, lnK, T, mu, v, kappa, theta, sigma, rho;
@@ -30,22 +38,33 @@ struct HestonIntegrand {
 // with Re d >= 0 makes |g e^(-dT)| < 1, so (1 - g e^(-dT))/(1 - g) never
 // winds round the origin as phi grows.
 double integrand(double phi, void *params) {
+  using levy_cx::exp_finite;
+  using levy_cx::log_principal;
+  using levy_cx::sqrt_principal;
   const HestonIntegrand &p = *static_cast<const HestonIntegrand *>(params);
   if (phi == 0.0) return p.at_zero;
-  const cplx i(0.0, 1.0);
   const double b = p.j == 1 ? p.kappa - p.rho * p.sigma : p.kappa;
   const double s = p.j == 1 ? 1.0 : -1.0;
   const double a = p.kappa * p.theta, s2 = p.sigma * p.sigma;
-  const cplx e = b - i * p.rho * p.sigma * phi;
-  const cplx w = p.rho * p.sigma * phi * i - b;
-  const cplx d = std::sqrt(w * w - s2 * (-phi * phi + s * i * phi));
-  const cplx g = (e - d) / (e + d);
-  const cplx E = std::exp(-d * p.T);
-  const cplx D = (e - d) / s2 * (1.0 - E) / (1.0 - g * E);
-  const cplx L = std::log((1.0 - g * E) / (1.0 - g));
-  const cplx C = p.mu * phi * p.T * i + (a / s2) * ((e - d) * p.T - 2.0 * L);
-  const cplx f = std::exp(C + D * p.v + i * phi * (p.lnS - p.lnK));
-  return std::real(f / (i * phi));
+  // e = b - i rho sigma phi; d^2 = e^2 + sigma^2 (phi^2 - s i phi).
+  const cplx e(b, -p.rho * p.sigma * phi);
+  const cplx d = sqrt_principal(e * e + cplx(s2 * phi * phi, -s2 * s * phi));
+  // With e+ = e + d and e- = e - d: g = e-/e+, 1 - g = 2d/e+, so
+  // (1 - g E)/(1 - g) = N/(2d) with N = e+ - e- E, and since
+  // e- e+ = e^2 - d^2 = -sigma^2 (phi^2 - s i phi),
+  // D = (e-/sigma^2)(1 - E)/(1 - g E) = (s i phi - phi^2)(1 - E)/N.
+  const cplx em = e - d, ep = e + d;
+  const cplx E = exp_finite(-d * p.T);
+  const cplx N = ep - em * E;
+  const cplx D = cplx(-phi * phi, s * phi) * (1.0 - E) / N;
+  const cplx L = log_principal(N / (2.0 * d));
+  // X = C + D V0 + i phi (ln S - ln K), C = mu phi T i + (a/sigma^2)((e - d) T - 2 L);
+  // Re(e^X/(i phi)) = e^(Re X) sin(Im X)/phi.
+  const cplx X =
+      (a / s2) * (em * p.T - 2.0 * L) + D * p.v + cplx(0.0, phi * (p.mu * p.T + p.lnS - p.lnK));
+  double sin_x, cos_x;
+  fast_math::sincos(X.imag(), &sin_x, &cos_x);
+  return std::exp(X.real()) * sin_x / phi;
 }
 
 // Upper end of the range of P_j: the integrand decays like exp(-c phi) with
@@ -61,20 +80,49 @@ double upper_limit(double m, double c, double Sigma) {
   return u;
 }
 
-int probability(HestonIntegrand &p, double upper, double *P) {
-  KovaFunc F{integrand, &p};
+// The integrand at the 21 abscissae of a rule at once; the abscissae the
+// line kernels leave out are evaluated one by one.
+void integrand_vec(const double *phi, double *y, int n, void *params) {
+  HestonIntegrand &p = *static_cast<HestonIntegrand *>(params);
+  const HestonProbabilityModel model{
+      p.mu * p.T + p.lnS - p.lnK, p.T, p.v, p.kappa, p.theta, p.sigma, p.rho, p.j, p.at_zero};
+  heston_probability_integrand(model, phi, y, n);
+  for (int i = 0; i < n; i++)
+    if (std::isnan(y[i])) y[i] = integrand(phi[i], params);
+}
+
+// The adaptive integration with room for `limit` subintervals; returns the
+// status of the integrator (0, or the codes of its failures) and its error
+// estimate.
+int integrate(HestonIntegrand &p, double upper, int limit, double *result, double *abserr) {
+  KovaFuncVec F{integrand_vec, &p};
   const double lo = 0.0, epsabs = 1e-14, epsrel = 1e-10;
-  const int limit = kSubintervals;
-  double result = 0.0, abserr = 0.0;
   int neval = 0, ier = 0, last = 0;
-  double alist[kSubintervals], blist[kSubintervals], rlist[kSubintervals], elist[kSubintervals];
-  int iord[kSubintervals];
-  kova_dqagse(&F, &lo, &upper, &epsabs, &epsrel, &limit, &result, &abserr, &neval, &ier, alist,
-              blist, rlist, elist, iord, &last);
+  std::vector<double> alist(limit), blist(limit), rlist(limit), elist(limit);
+  std::vector<int> iord(limit);
+  kova_dqagse_vec(&F, &lo, &upper, &epsabs, &epsrel, &limit, result, abserr, &neval, &ier,
+                  alist.data(), blist.data(), rlist.data(), elist.data(), iord.data(), &last);
+  return ier;
+}
+
+int probability(HestonIntegrand &p, double upper, double *P) {
+  double result = 0.0, abserr = 0.0;
+  int ier = integrate(p, upper, kSubintervals, &result, &abserr);
+  // At very short maturities the range grows to millions and, away from
+  // the money, holds thousands of oscillations: more subintervals.
+  if (ier == 1) ier = integrate(p, upper, kMaxSubintervals, &result, &abserr);
   *P = 0.5 + result / M_PI;
-  // The tolerances are tight: a roundoff flag on a finite result is normal;
-  // only a result that is not finite is a failure.
-  return std::isfinite(*P) ? 0 : COMPUTATION_FAILED;
+  // The tolerances are tight: a roundoff flag on a finite result is normal.
+  // A result whose error estimate stays large is refused.
+  if (!std::isfinite(*P)) return COMPUTATION_FAILED;
+  if (ier != 0 && abserr > kMaxError) {
+    Fprintf(0,
+            "Heston's formula: the probability integral does not converge for these inputs "
+            "(error estimate %g)\n",
+            abserr / M_PI);
+    return COMPUTATION_FAILED;
+  }
+  return 0;
 }
 
 }  // namespace

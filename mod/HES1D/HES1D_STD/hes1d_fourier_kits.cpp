@@ -41,6 +41,18 @@ int hes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Hes1dFourier
     Fprintf(0, "\"Current Variance\" must not be negative\n");
     return COMPUTATION_FAILED;
   }
+  // The Carr-Madan sum needs a finite moment of order CARR_MOMENT_ORDER,
+  // which long maturities with a large volatility of variance and a
+  // positive correlation lose: there it would give a wrong price without a
+  // sign (59.3 for 61.5 at ten years, sigma 1.5, rho 0.5), so it refuses.
+  if (kit == HES1D_CARR &&
+      !(in.T < heston_moment_explosion_time(CARR_MOMENT_ORDER, in.kappa, in.sigma, in.rho))) {
+    Fprintf(0,
+            "The moment of order %g of the price is infinite at this maturity: the Carr-Madan "
+            "method cannot price it accurately (use \"%s\" or \"CF_Attari_Heston\")\n",
+            CARR_MOMENT_ORDER, in.payoff->Compute == Put ? "CF_Put_Heston" : "CF_Call_Heston");
+    return COMPUTATION_FAILED;
+  }
   std::int64_t status = 0;
   Heston_diffusion *heston =
       Heston_diffusion_create(&status, in.theta, in.kappa, in.rho, in.sigma, std::sqrt(in.V0));

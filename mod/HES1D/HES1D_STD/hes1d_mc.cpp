@@ -129,6 +129,14 @@ void Hes1dZhuStep::operator()(double &X, double &nu, int generator) const {
   nu = next;
 }
 
+Hes1dDraws::Hes1dDraws(int generator)
+    : generator_(generator), quasi_(kova_rand_or_quasi(generator) == KOVA_QMC) {}
+
+void Hes1dDraws::refill() {
+  kova_rand_uni_fill(block_, kBlock, generator_);
+  pos_ = 0;
+}
+
 Hes1dAndersenStep::Hes1dAndersenStep(double h_, double kappa_, double theta_, double sigma_,
                                      double rho, double mu, double psi_c_)
     : h(h_), kappa(kappa_), theta(theta_), sigma(sigma_), psi_c(psi_c_) {
@@ -137,31 +145,35 @@ Hes1dAndersenStep::Hes1dAndersenStep(double h_, double kappa_, double theta_, do
   K3 = h / 2.0 * (1.0 - rho * rho);
   A = K2 + K3 / 2.0;
   drift = mu * h;
+  m_0 = theta * (1.0 - E);
+  const double s2c = sigma * sigma;
+  s2_v = s2c * E * (1.0 - E) / kappa;
+  s2_0 = theta * s2c * (1.0 - E) * (1.0 - E) / (2.0 * kappa);
 }
 
-void Hes1dAndersenStep::operator()(double &L, double &V, int generator) const {
-  const double s2c = sigma * sigma;
-  const double m = theta + (V - theta) * E;
-  const double s2 =
-      s2c * V * E * (1.0 - E) / kappa + theta * s2c * (1.0 - E) * (1.0 - E) / (2.0 * kappa);
+void Hes1dAndersenStep::operator()(double &L, double &V, Hes1dDraws &draws) const {
+  const double m = m_0 + V * E;
+  const double s2 = s2_v * V + s2_0;
   const double psi = s2 / (m * m);
   double Vn, C;
   if (psi <= psi_c) {
-    const double Zv = kova_rand_normal(generator);
-    const double b2 = 2.0 / psi - 1.0 + std::sqrt(2.0 / psi) * std::sqrt(2.0 / psi - 1.0);
+    const double Zv = draws.normal();
+    const double two_psi = 2.0 / psi;
+    const double b2 = two_psi - 1.0 + std::sqrt(two_psi * (two_psi - 1.0));
     const double a2 = m / (1.0 + b2);
     const double y = Zv + std::sqrt(b2);
     Vn = a2 * y * y;
-    C = std::log(1.0 - 2.0 * A * a2) / 2.0 - A * b2 * a2 / (1.0 - 2.0 * A * a2);
+    const double w = 1.0 - 2.0 * A * a2;
+    C = std::log(w) / 2.0 - A * b2 * a2 / w;
   } else {
-    const double U = kova_rand_uni(generator);
+    const double U = draws.uni();
     const double p = (psi - 1.0) / (psi + 1.0);
     const double beta = (1.0 - p) / m;
     Vn = U <= p ? 0.0 : std::log((1.0 - p) / (1.0 - U)) / beta;
     C = -std::log(p + (1.0 - p) * beta / (beta - A));
   }
-  const double Zs = kova_rand_normal(generator);
-  L += drift + C - K3 / 2.0 * V + K2 * Vn + std::sqrt(K3 * V + K3 * Vn) * Zs;
+  const double Zs = draws.normal();
+  L += drift + C - K3 / 2.0 * V + K2 * Vn + std::sqrt(K3 * (V + Vn)) * Zs;
   V = Vn;
 }
 
@@ -250,9 +262,10 @@ int MCAndersen(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcMod
   const int status = kova_rand_init(generator, 1, M);
   const Hes1dAndersenStep step(m.T / N, m.kappa, m.theta, m.sigma, m.rho, m.r - m.q, psi_c);
   const double L0 = std::log(m.S0);
+  Hes1dDraws draws(generator);
   *out = hes1d_mc_run(payoff, M, m.S0, m.T, m.r, z, [&]() {
     double L = L0, V = m.V0;
-    for (int j = 0; j < N; j++) step(L, V, generator);
+    for (int j = 0; j < N; j++) step(L, V, draws);
     return std::exp(L);
   });
   return status;

@@ -11,7 +11,9 @@
 #include <complex>
 #include <vector>
 
+#include "common/math/fast_math.h"
 #include "common/record_builder.h"
+#include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 // The eight results of a Monte Carlo run, in record order.
@@ -87,13 +89,60 @@ struct Hes1dZhuStep {
   void operator()(double &X, double &nu, int generator) const;
 };
 
+// The draws of one initialised generator, taken from blocks of uniforms
+// that the library's fill routine writes: uni() and normal() give the values
+// that kova_rand_uni and kova_rand_normal would give in the same order of
+// calls (Box-Muller pairs, the second value kept for the next normal; a
+// quasi-random generator's normal is the inverse distribution function of
+// its next point; sine and cosine to a unit in the last place), without the
+// per-draw checks and dispatch. The one
+// difference: a pseudo-random uniform of exactly 0 is skipped where the
+// library would use it as the angle of a Box-Muller pair (probability about
+// 1e-9 per pair). The generator runs ahead of the draws by up to one block.
+class Hes1dDraws {
+ public:
+  explicit Hes1dDraws(int generator);
+  double uni() {
+    if (pos_ == kBlock) refill();
+    return block_[pos_++];
+  }
+  double normal() {
+    if (quasi_) return kova_inv_cdfnor(uni());
+    if (has_spare_) {
+      has_spare_ = false;
+      return spare_;
+    }
+    const double u1 = uni(), u2 = uni();
+    const double R = std::sqrt(-2.0 * std::log(u1));
+    const double angle = 6.283185307179586 * u2;
+    double s, c;
+    fast_math::sincos(angle, &s, &c);
+    spare_ = R * s;
+    has_spare_ = true;
+    return R * c;
+  }
+
+ private:
+  static constexpr int kBlock = 512;
+  void refill();
+  int generator_;
+  bool quasi_;
+  int pos_ = kBlock;
+  bool has_spare_ = false;
+  double spare_ = 0.0;
+  double block_[kBlock];
+};
+
 // Quadratic-exponential step with martingale correction (log-spot L with
 // the drift (r - q) h inside). psi_c the switching level.
 struct Hes1dAndersenStep {
   double h, kappa, theta, sigma, psi_c, E, K2, K3, A, drift;
+  // Constant parts of the conditional mean m = theta + (V - theta) E and
+  // variance s^2 = s2_v V + s2_0 of the next variance.
+  double m_0, s2_v, s2_0;
   Hes1dAndersenStep(double h, double kappa, double theta, double sigma, double rho, double mu,
                     double psi_c);
-  void operator()(double &L, double &V, int generator) const;
+  void operator()(double &L, double &V, Hes1dDraws &draws) const;
 };
 
 // Exact step of the squared norm of an n-dimensional Ornstein-Uhlenbeck

@@ -17,6 +17,7 @@ int CALC_KOU1D_STD_AP_CarrKou(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     const Kou_measure measure(in.lambda, in.eta1, in.eta2, in.p, in.sigma, kMeasureStep);
     if (measure.status != 0) return measure.status;
+    if (const int err = fourier_control_check("AP_Carr_Kou", measure.var_rate * in.T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.payoff->Compute == Put);
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;

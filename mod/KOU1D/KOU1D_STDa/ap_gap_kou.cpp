@@ -89,6 +89,7 @@ int kou_gap(double S, double K, double T, long n, double a, double r, double d, 
   return quorvel_guard([&] {
     const Kou_measure measure(lambda, eta1, eta2, p, sigma, kMeasureStep);
     if (measure.status != 0) return measure.status;
+    if (const int err = fourier_control_check("AP_GAP_KOU", measure.var_rate * D)) return err;
     const double Pg = kou_gap_probability(D, g, sigma, lambda, eta1, eta2, p);
     const FourierControlResult put = fourier_control_price(measure, S, K, D, r, d, true);
     const double s = (1.0 - Pg) * std::exp(-r * D);

@@ -17,6 +17,7 @@ int CALC_MER1D_STD_AP_Carr(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     const Merton_measure measure(in.m, std::sqrt(in.v), in.lambda, in.sigma, kMeasureStep);
     if (measure.status != 0) return measure.status;
+    if (const int err = fourier_control_check("AP_Carr_Mer", measure.var_rate * in.T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, in.S, in.K(), in.T, in.r, in.d, in.is_put());
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;

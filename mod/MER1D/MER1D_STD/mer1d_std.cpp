@@ -40,29 +40,35 @@ int mer1d_series(const Mer1dInputs &in, bool put, double *price, double *delta) 
   const double L = in.lambda * T;
   const double c = in.m + in.v / 2.0;
   const double k = std::exp(c) - 1.0;
-  const double log_spot_disc = -(in.d + in.lambda * k) * T;
-  const double log_strike_disc = -in.r * T;
   const double lnSK = std::log(in.S / K) + (in.r - in.d - in.lambda * k) * T;
-  double sum_p = 0.0, sum_d = 0.0;
-  poisson_series(L, kTail, [&](long n, double logw) {
-    const double s = std::sqrt(in.sigma * in.sigma * T + n * in.v);
-    const double num1 = lnSK + n * c + s * s / 2.0;
-    const double num2 = num1 - s * s;
-    const double a = std::exp(logw + n * c + log_spot_disc);
-    const double b = K * std::exp(logw + log_strike_disc);
-    if (put) {
-      const double n1 = 1.0 - cdf_term(num1, s), n2 = 1.0 - cdf_term(num2, s);
-      sum_p += b * n2 - in.S * a * n1;
-      sum_d -= a * n1;
-    } else {
-      const double n1 = cdf_term(num1, s), n2 = cdf_term(num2, s);
-      sum_p += in.S * a * n1 - b * n2;
-      sum_d += a * n1;
-    }
+  // Conditional on n jumps the log-price is normal with variance s_n^2 and
+  // the call is S e^(-qT) e^(n c - lambda k T) N(d1_n) - K e^(-rT) N(d2_n).
+  // Weighted by the Poisson(L) law, the spot terms carry the weights of a
+  // Poisson law of mean L' = L e^c (e^(-L) L^n/n! e^(n c - L k) =
+  // e^(-L') L'^n/n!), whose mass sits near L' rather than L: with many jumps
+  // (L = 1e6, L' = 1.08e6) the two sums cover different ranges of n, so
+  // each is taken over its own law.
+  const auto d1 = [&](long n, double *s) {
+    *s = std::sqrt(in.sigma * in.sigma * T + n * in.v);
+    return lnSK + n * c + *s * *s / 2.0;
+  };
+  double spot_sum = 0.0, strike_sum = 0.0;
+  poisson_series(L * std::exp(c), kTail, [&](long n, double logw) {
+    double s;
+    const double num1 = d1(n, &s);
+    const double N1 = cdf_term(num1, s);
+    spot_sum += std::exp(logw) * (put ? 1.0 - N1 : N1);
   });
-  *price = sum_p;
-  *delta = sum_d;
-  return quorvel_finite({sum_p, sum_d});
+  poisson_series(L, kTail, [&](long n, double logw) {
+    double s;
+    const double num2 = d1(n, &s) - s * s;
+    const double N2 = cdf_term(num2, s);
+    strike_sum += std::exp(logw) * (put ? 1.0 - N2 : N2);
+  });
+  const double spot = in.S * std::exp(-in.d * T), strike = K * std::exp(-in.r * T);
+  *price = put ? strike * strike_sum - spot * spot_sum : spot * spot_sum - strike * strike_sum;
+  *delta = put ? -std::exp(-in.d * T) * spot_sum : std::exp(-in.d * T) * spot_sum;
+  return quorvel_finite({*price, *delta});
 }
 
 // Menu order.

@@ -28,21 +28,6 @@ int merhes1d_std_zero_vol_of_variance(double sigma) {
   return COMPUTATION_FAILED;
 }
 
-double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho) {
-  // E[e^(p X)] = exp(A + B V0) with B' = sigma^2/2 B^2 + b B + (p^2 - p)/2,
-  // b = rho sigma p - kappa, B(0) = 0; D the discriminant of the right side.
-  const double b = rho * sigma * p - kappa;
-  const double D = b * b - sigma * sigma * (p * p - p);
-  if (D >= 0.0) {
-    if (b < 0.0) return INFINITY;
-    if (D == 0.0) return 2.0 / b;
-    const double s = std::sqrt(D);
-    return std::log((b + s) / (b - s)) / s;
-  }
-  const double s = std::sqrt(-D);
-  return 2.0 / s * (M_PI / 2.0 - std::atan(b / s));
-}
-
 int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit) {
   const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
   const Merhes1dModelInputs &m = in.m;
@@ -58,9 +43,9 @@ int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dF
   // with a large volatility of variance and a positive correlation reach.
   // There the transform would silently give a wrong price (0.1 off at ten
   // years, sigma = 1, rho = 0.5), so the pricing is refused.
-  const double order = 1.0 + CARR_DAMPING_ALPHA + 0.5;
+  const double order = CARR_MOMENT_ORDER;
   if (kit == MERHES1D_CARR &&
-      !(in.T < merhes1d_moment_explosion_time(order, m.kappa, m.sigma, m.rho))) {
+      !(in.T < heston_moment_explosion_time(order, m.kappa, m.sigma, m.rho))) {
     Fprintf(0,
             "The moment of order %g of the price is infinite at this maturity: the Carr-Madan "
             "method cannot price it accurately (use \"CF_Call_MerHes\" or "

@@ -83,9 +83,6 @@ int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S,
                       double q, double V0, double kappa, double theta, double sigma, double rho,
                       double lambda, double m, double delta2);
 
-// First time at which the moment E[S_T^p] of the Heston part becomes
-// infinite (infinity when it never does), p > 1.
-double merhes1d_moment_explosion_time(double p, double kappa, double sigma, double rho);
 
 // First-order expansion of a European call (the payoff's Compute is Call)
 // or put: Alos' Heston decomposition plus the jumps to first order in

@@ -15,6 +15,8 @@
 
 #include "common/error_msg.h"
 #include "common/math/gauss_legendre.h"
+#include "common/math/levy/fourier_batch.h"
+#include "common/math/levy/levy_complex.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
@@ -75,16 +77,17 @@ struct SvjState {
     const double T = p.T;
     if (p.heston != 1) return -0.5 * T * w * p.V0;
     const double s2 = p.sigma * p.sigma;
-    const cplx d = std::sqrt(beta * beta + s2 * w);
-    const cplx E = std::exp(-d * T);
+    const cplx d = levy_cx::sqrt_principal(beta * beta + s2 * w);
+    const cplx E = levy_cx::exp_finite(-d * T);
     const cplx G = (beta + d) + (d - beta) * E;
     const cplx D = -w * (1.0 - E) / G;
-    const cplx L = continuous_log(std::log(G / (2.0 * d)));
+    const cplx L = continuous_log(levy_cx::log_principal(G / (2.0 * d)));
     const cplx C = -(p.kappa * p.teta / s2) * ((d - beta) * T + 2.0 * L);
     return C + p.V0 * D;
   }
 
-  double kbar() const { return std::exp(p.m0 + 0.5 * p.v * p.v) - 1.0; }
+  double kbar_value = 0.0;  // e^(m0 + v^2/2) - 1, set with the inputs
+  double kbar() const { return kbar_value; }
 
   // Integrand of P_j.
   double charact_func(double u) {
@@ -97,10 +100,14 @@ struct SvjState {
     if (p.merton == 1) {
       const double d2 = p.v * p.v;
       e += p.lambda0 * p.T *
-           (std::exp(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u + i * u * (p.m0 + J * d2)) - 1.0 -
-            kbar() * (J + i * u));
+           (levy_cx::exp_finite(
+                cplx(J * (p.m0 + 0.5 * d2) - 0.5 * d2 * u * u, u * (p.m0 + J * d2))) -
+            1.0 - kbar() * (J + i * u));
     }
-    return std::real(std::exp(e + i * u * x) / (i * u));
+    // Re(e^X/(i u)) = e^(Re X) sin(Im X)/u with X = e + i u x.
+    double sin_x, cos_x;
+    fast_math::sincos(e.imag() + u * x, &sin_x, &cos_x);
+    return std::exp(e.real()) * sin_x / u;
   }
 
   // Integrand of the single-integral form (its delta version with the flag).
@@ -114,20 +121,71 @@ struct SvjState {
     if (p.merton == 1) {
       const double d2 = p.v * p.v;
       e += p.lambda0 * p.T *
-           (std::exp(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25) - i * u * (p.m0 + 0.5 * d2)) - 1.0 -
-            kbar() * z);
+           (levy_cx::exp_finite(
+                cplx(0.5 * p.m0 - 0.5 * d2 * (u * u - 0.25), -u * (p.m0 + 0.5 * d2))) -
+            1.0 - kbar() * z);
     }
-    cplx f = std::exp(e + z * x) / w;
+    cplx f = levy_cx::exp_finite(e + z * x) / w;
     if (delta) f *= z / p.S;
     return std::real(f);
+  }
+
+  // charact_func at the ten nodes u[1..10] of a sub-interval at once: the
+  // Heston and jump parts by the vectorised kernels, the branch counter
+  // over the nodes in increasing order, then the values. Nodes the kernels
+  // leave out go through charact_func (after the ones before them, so the
+  // counter sees every logarithm in order).
+  void charact_func_panel(const double *u, double *values) {
+    const double d2 = p.v * p.v;
+    const bool jumps = p.merton == 1;
+    const BatesProbabilityModel model{selector == 1 ? p.kappa - p.rho * p.sigma : p.kappa,
+                                      selector == 1 ? 1.0 : -1.0,
+                                      p.rho * p.sigma,
+                                      p.sigma * p.sigma,
+                                      p.kappa * p.teta / (p.sigma * p.sigma),
+                                      p.T,
+                                      p.V0,
+                                      x,
+                                      jumps ? p.lambda0 * p.T : 0.0,
+                                      selector == 1 ? 1.0 : 0.0,
+                                      p.m0,
+                                      d2,
+                                      jumps ? kbar() : 0.0};
+    double br[kNodes], bi[kNodes], Lr[kNodes], Li[kNodes], Xr[kNodes], Xi[kNodes];
+    bates_probability_parts(model, u + 1, kNodes, br, bi, Lr, Li);
+    bool left_out[kNodes];
+    for (int l = 0; l < kNodes; l++) {
+      left_out[l] =
+          std::isnan(br[l]) || std::isnan(bi[l]) || std::isnan(Lr[l]) || std::isnan(Li[l]);
+      if (left_out[l]) {
+        Xr[l] = Xi[l] = 0.0;
+        values[l + 1] = charact_func(u[l + 1]);
+        continue;
+      }
+      const cplx L = continuous_log(cplx(Lr[l], Li[l]));
+      Xr[l] = br[l] - 2.0 * model.ck * L.real();
+      Xi[l] = bi[l] - 2.0 * model.ck * L.imag();
+    }
+    double y[kNodes];
+    bates_probability_values(Xr, Xi, u + 1, kNodes, y);
+    for (int l = 0; l < kNodes; l++) {
+      if (left_out[l]) continue;
+      if (std::isnan(y[l])) {
+        double sin_x, cos_x;
+        fast_math::sincos(Xi[l], &sin_x, &cos_x);
+        y[l] = std::exp(Xr[l]) * sin_x / u[l + 1];
+      }
+      values[l + 1] = y[l];
+    }
   }
 
   // Sum over [0, step], [step, 2 step], ... of the 10-point rule, in
   // increasing order of the nodes, until a sub-interval contributes at most
   // 1e-12 per length `unit` or the frequency reaches 1000. Each sum starts
-  // with a fresh continuity state.
-  template <class F>
-  double integrate(double step, double unit, F &&f) {
+  // with a fresh continuity state. panel(u, values) writes the integrand at
+  // the nodes u[1..10] into values[1..10].
+  template <class Panel>
+  double integrate(double step, double unit, Panel &&panel) {
     const GaussRule &g = gauss_rule();
     const int last = static_cast<int>(std::lround(kMaxFrequency / step));
     const double stop = kStopContribution * step / unit;
@@ -135,8 +193,11 @@ struct SvjState {
     double sum = 0.0;
     for (int k = 1; k <= last; k++) {
       const double a = (k - 1) * step;
+      double u[kNodes + 1], values[kNodes + 1];
+      for (int l = 1; l <= kNodes; l++) u[l] = a + g.x[l] * step;
+      panel(u, values);
       double c = 0.0;
-      for (int l = 1; l <= kNodes; l++) c += g.w[l] * f(a + g.x[l] * step);
+      for (int l = 1; l <= kNodes; l++) c += g.w[l] * values[l];
       c *= step;
       sum += c;
       if (std::fabs(c) <= stop) break;
@@ -173,6 +234,7 @@ int calc_price_svj(const svj_params *p, double *price, double *delta) {
   }
   SvjState st;
   st.p = *p;
+  st.kbar_value = std::exp(p->m0 + 0.5 * p->v * p->v) - 1.0;
   const double phi = p->phi, T = p->T;
   st.x = std::log(p->S / p->K) + (p->r - p->divid) * T;
   const double Sq = p->S * std::exp(-p->divid * T), Kr = p->K * std::exp(-p->r * T);
@@ -181,17 +243,26 @@ int calc_price_svj(const svj_params *p, double *price, double *delta) {
     double P[2];
     for (int j = 1; j <= 2; j++) {
       st.selector = j;
-      P[j - 1] =
-          0.5 + st.integrate_refined(10.0, [&](double u) { return st.charact_func(u); }) / M_PI;
+      const auto panel = [&](const double *u, double *values) {
+        if (p->heston == 1) {
+          st.charact_func_panel(u, values);
+        } else {
+          for (int l = 1; l <= kNodes; l++) values[l] = st.charact_func(u[l]);
+        }
+      };
+      P[j - 1] = 0.5 + st.integrate_refined(10.0, panel) / M_PI;
     }
     const double P1 = phi * P[0] + (1.0 - phi) / 2.0, P2 = phi * P[1] + (1.0 - phi) / 2.0;
     pr = phi * (Sq * P1 - Kr * P2);
     de = phi * std::exp(-p->divid * T) * P1;
   } else {
     st.delta = false;
-    const double I = st.integrate_refined(1.0, [&](double u) { return st.charact_func0(u); });
+    const auto panel0 = [&](const double *u, double *values) {
+      for (int l = 1; l <= kNodes; l++) values[l] = st.charact_func0(u[l]);
+    };
+    const double I = st.integrate_refined(1.0, panel0);
     st.delta = true;
-    const double Id = st.integrate_refined(1.0, [&](double u) { return st.charact_func0(u); });
+    const double Id = st.integrate_refined(1.0, panel0);
     pr = 0.5 * (1.0 + phi) * Sq + 0.5 * (1.0 - phi) * Kr - Kr * I / M_PI;
     de = 0.5 * (1.0 + phi) * std::exp(-p->divid * T) - Kr * Id / M_PI;
   }

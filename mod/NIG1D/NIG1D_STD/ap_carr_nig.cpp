@@ -37,6 +37,7 @@ int CALC_NIG1D_STD_AP_CarrNIG(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     const NIG_measure measure(m.theta, m.sigma, m.kappa, kMeasureStep);
     if (measure.status != 0) return measure.status;
+    if (const int err = fourier_control_check("AP_Carr_NIG", measure.var_rate * T)) return err;
     const FourierControlResult res =
         fourier_control_price(measure, m.S, K, T, m.r, m.q, in.payoff->Compute == Put);
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;

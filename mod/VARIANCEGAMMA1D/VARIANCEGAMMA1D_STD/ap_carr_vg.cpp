@@ -4,66 +4,53 @@
 // integrated by Simpson's rule over 2048 frequencies, and the closed-form
 // Black-Scholes call is added back. Puts follow by parity.
 #include <cmath>
-#include <complex>
 
-#include "common/math/special_functions.h"
+#include "common/math/levy/levy_complex.h"
+#include "common/math/levy_pide/fourier_control.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 
 namespace {
 
-using cplx = std::complex<double>;
-
 int Init(PricingMethod *, Option *) { return 0; }
 
-constexpr int kPoints = 2048;
-constexpr double kEta = 0.30679615757712825;  // pi/10.24
-constexpr double kSigma0 = 0.2;               // volatility of the control variate
+struct VgLaw {
+  double omega, theta, kappa, s2;
+  double T, omega_T, T_over_kappa;  // the maturity the sum is taken at
+};
+
+// ln of the characteristic function of the martingale log-return over T,
+// i u omega T - (T/kappa) ln(1 - i theta kappa u + sigma^2 kappa u^2/2),
+// principal logarithm.
+dcomplex vg_ln_cf(const void *ctx, double T, dcomplex u) {
+  const VgLaw &p = *static_cast<const VgLaw *>(ctx);
+  const double omega_T = T == p.T ? p.omega_T : p.omega * T;
+  const double T_over_kappa = T == p.T ? p.T_over_kappa : T / p.kappa;
+  const levy_cx::cx uu(u.r, u.i);
+  const levy_cx::cx iu = levy_cx::I * uu;
+  const levy_cx::cx z = 1.0 - p.theta * p.kappa * iu + 0.5 * p.s2 * p.kappa * uu * uu;
+  return levy_cx::to(omega_T * iu - T_over_kappa * levy_cx::log_principal(z));
+}
+
+void vg_ln_cf_on_line(const void *ctx, double T, const FourierLine &line, double *re, double *im) {
+  const VgLaw &p = *static_cast<const VgLaw *>(ctx);
+  vg_ln_cf_line(p.theta, p.kappa, p.s2, p.omega, T, line, re, im);
+}
 
 }  // namespace
 
 int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met) {
   const Vg1dInputs in = vg1d_inputs(Opt, Mod);
   if (const int err = vg1d_check_inputs(in)) return err;
-  const double T = in.T, r = in.r, K = in.K();
-  const double kappa = in.kappa, theta = in.theta, s2 = in.sigma * in.sigma;
+  const double variance = (in.sigma * in.sigma + in.theta * in.theta * in.kappa) * in.T;
+  if (const int err = fourier_control_check("AP_Carr_VG", variance)) return err;
   const double omega = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d).omega;
-  const double Sd = in.S * std::exp(-in.d * T);
-  const double x = r * T - std::log(K / Sd);
-  const cplx I(0.0, 1.0);
-  // Characteristic functions of the martingale log-returns over T.
-  auto phi = [&](cplx u) {
-    return std::exp(I * u * omega * T) *
-           std::pow(1.0 - I * theta * kappa * u + s2 * kappa * u * u / 2.0, -T / kappa);
-  };
-  auto phi0 = [&](cplx u) { return std::exp(-kSigma0 * kSigma0 * T * (u * u + I * u) / 2.0); };
-
-  // Simpson weights 1/3, 4/3, 2/3, ..., 4/3, 2/3 over the frequencies
-  // v_j = (j - 1023.5) eta, none of which is 0.
-  double P = 0.0, D = 0.0;
-  for (int j = 0; j < kPoints; j++) {
-    const double w =
-        j == 0 ? 1.0 / 3.0 : (j == kPoints - 1 ? 2.0 / 3.0 : (j % 2 ? 4.0 / 3.0 : 2.0 / 3.0));
-    const double v = (j - (kPoints - 1) / 2.0) * kEta;
-    const cplx zeta = std::exp(I * v * x) * (phi(v - I) - phi0(v - I));
-    const cplx a = zeta / (I * v);
-    const cplx b = a / (1.0 + I * v);
-    P += w * b.real();
-    D += w * a.real();
-  }
-  const double sqT = kSigma0 * std::sqrt(T);
-  const double d1 = (std::log(Sd / K) + (r + kSigma0 * kSigma0 / 2.0) * T) / sqT;
-  const double d2 = d1 - sqT;
-  const double C0 = Sd * normCDF(d1) - K * std::exp(-r * T) * normCDF(d2);
-  const double scale = kEta / (2.0 * M_PI);
-  double price = Sd * scale * P + C0;
-  double delta = std::exp(-in.d * T) * (normCDF(d1) + scale * D);
-  if (in.is_put()) {
-    price += K * std::exp(-r * T) - Sd;
-    delta -= std::exp(-in.d * T);
-  }
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  return quorvel_finite({price, delta});
+  const VgLaw law{omega, in.theta,     in.kappa,       in.sigma * in.sigma,
+                  in.T,  omega * in.T, in.T / in.kappa};
+  const FourierControlResult res = fourier_control_price_ln(vg_ln_cf, vg_ln_cf_on_line, &law, in.S,
+                                                            in.K(), in.T, in.r, in.d, in.is_put());
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = res.price;
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = res.delta;
+  return quorvel_finite({res.price, res.delta});
 }
 
 int CHK_OPT_VARIANCEGAMMA1D_STD_AP_CarrVG(Option *opt, Model *) {

@@ -214,6 +214,48 @@ TEST(AdaptiveExtrapolating, ClosedFormsWithErrorBounds) {
   }
 }
 
+// The vector form visits the same abscissae in the same order, 21 per call,
+// and returns the same result, error, status and subdivision bit for bit.
+TEST(AdaptiveExtrapolating, VectorFormIsTheScalarOneBitForBit) {
+  for (const auto &tc : finite_cases()) {
+    SCOPED_TRACE(tc.name);
+    Counted c{tc.g};
+    KovaFunc f = c.rec();
+    struct Vec {
+      const KovaFunc *f;
+      std::vector<double> xs;
+      int calls = 0;
+    } v{&f, {}};
+    KovaFuncVec fv{[](const double *x, double *y, int n, void *p) {
+                     Vec &w = *static_cast<Vec *>(p);
+                     w.calls++;
+                     EXPECT_EQ(n, 21);
+                     for (int i = 0; i < n; i++) {
+                       w.xs.push_back(x[i]);
+                       y[i] = w.f->function(x[i], w.f->params);
+                     }
+                   },
+                   &v};
+    std::vector<double> al(200), bl(200), rl(200), el(200), al2(200), bl2(200), rl2(200), el2(200);
+    std::vector<int> io(200), io2(200);
+    double epsabs = 0, epsrel = 1e-10, r1, e1, r2, e2;
+    int limit = 200, n1, ier1, last1, n2, ier2, last2;
+    kova_dqagse(&f, &tc.a, &tc.b, &epsabs, &epsrel, &limit, &r1, &e1, &n1, &ier1, al.data(),
+                bl.data(), rl.data(), el.data(), io.data(), &last1);
+    const int scalar_calls = c.calls;
+    kova_dqagse_vec(&fv, &tc.a, &tc.b, &epsabs, &epsrel, &limit, &r2, &e2, &n2, &ier2, al2.data(),
+                    bl2.data(), rl2.data(), el2.data(), io2.data(), &last2);
+    EXPECT_EQ(r1, r2);
+    EXPECT_EQ(e1, e2);
+    EXPECT_EQ(ier1, ier2);
+    EXPECT_EQ(last1, last2);
+    EXPECT_EQ(n1, n2);
+    EXPECT_EQ(static_cast<int>(v.xs.size()), scalar_calls);
+    EXPECT_EQ(v.calls * 21, scalar_calls);
+    for (int i = 0; i < last1; i++) EXPECT_EQ(al[i], al2[i]);
+  }
+}
+
 TEST(AdaptiveExtrapolating, LimitOneStopsAfterTheFirstRule) {
   Counted c{[](double x) { return x * x; }};
   KovaFunc f = c.rec();

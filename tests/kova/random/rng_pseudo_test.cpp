@@ -157,3 +157,59 @@ TEST_P(PseudoRandomSanity, UniformOverAMillionDraws) {
 
 INSTANTIATE_TEST_SUITE_P(AllPseudoRandom, PseudoRandomSanity,
                          testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 14));
+
+namespace {
+
+// KNUTH is the published subtractive generator: the test transcribes the
+// algorithm (55-entry table seeded from 161803398 - 1 through the 21 i mod 55
+// shuffle, four warming passes with lag 31, then
+// x_n = x_(n-55) - x_(n-24) mod 10^9) and compares the streams number for
+// number. The recursion makes outputs 24 and 55 draws apart exactly
+// dependent: u_n < u_(n-55) holds exactly when u_(n-24) < u_(n-55), an event
+// pair that independent uniforms make agree with probability 2/3. That is
+// what biases simulations whose draws per path meet these lags (the README
+// says so); the Mersenne twister shows the independent value.
+TEST(PseudoRandom, KnuthIsTheSubtractiveGeneratorWithItsLaggedDependence) {
+  constexpr long kBig = 1000000000;
+  long ma[56] = {};
+  long mj = 161803398 - 1, mk = 1;
+  ma[55] = mj;
+  for (int i = 1; i <= 54; i++) {
+    const int ii = (21 * i) % 55;
+    ma[ii] = mk;
+    mk = mj - mk;
+    if (mk < 0) mk += kBig;
+    mj = ma[ii];
+  }
+  for (int k = 0; k < 4; k++)
+    for (int i = 1; i <= 55; i++) {
+      ma[i] -= ma[1 + (i + 30) % 55];
+      if (ma[i] < 0) ma[i] += kBig;
+    }
+  int next = 0, nextp = 31;
+  KovaRng *knuth = kova_rng_create(KOVA_RNG_KNUTH);
+  kova_rng_sseed(knuth, 0);  // the default seed, 161803398
+  const std::vector<double> u = draws(knuth, 100000);
+  for (size_t n = 0; n < u.size(); n++) {
+    if (++next == 56) next = 1;
+    if (++nextp == 56) nextp = 1;
+    long x = ma[next] - ma[nextp];
+    if (x < 0) x += kBig;
+    ma[next] = x;
+    ASSERT_EQ(u[n], static_cast<double>(x) / kBig) << n;
+  }
+  kova_rng_free(&knuth);
+  const auto agreement = [](const std::vector<double> &v) {
+    long same = 0, total = 0;
+    for (size_t n = 55; n < v.size(); n++, total++)
+      same += (v[n] < v[n - 55]) == (v[n - 24] < v[n - 55]);
+    return static_cast<double>(same) / total;
+  };
+  EXPECT_EQ(agreement(u), 1.0);
+  KovaRng *mt = kova_rng_create(KOVA_RNG_MERSENNE);
+  kova_rng_sseed(mt, 0);
+  EXPECT_NEAR(agreement(draws(mt, 100000)), 2.0 / 3.0, 0.01);
+  kova_rng_free(&mt);
+}
+
+}  // namespace

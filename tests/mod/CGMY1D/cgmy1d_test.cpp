@@ -22,6 +22,8 @@
 #include "mod/CGMY1D/CGMY1D_STDr/cgmy1d_stdr.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STDg/STDg.h"
@@ -432,11 +434,10 @@ TEST_F(Cgmy1d, RefusesShapesWithoutAMeaningfulPrice) {
     double value;
     int status;
   };
-  const Case cases[] = {
-      {CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE}, {CGMY1D_Y, 0.0, COMPUTATION_FAILED},
-      {CGMY1D_Y, 2.0, COMPUTATION_FAILED},   {CGMY1D_Y, 2.5, COMPUTATION_FAILED},
-      {CGMY1D_C, 0.0, COMPUTATION_FAILED},   {CGMY1D_G, 0.0, COMPUTATION_FAILED},
-      {CGMY1D_M, 1.0, COMPUTATION_FAILED},   {CGMY1D_SPOT, 0.0, COMPUTATION_FAILED}};
+  const Case cases[] = {{CGMY1D_Y, -0.1, COMPUTATION_FAILED},  {CGMY1D_Y, 2.0, COMPUTATION_FAILED},
+                        {CGMY1D_Y, 2.5, COMPUTATION_FAILED},   {CGMY1D_C, 0.0, COMPUTATION_FAILED},
+                        {CGMY1D_G, 0.0, COMPUTATION_FAILED},   {CGMY1D_M, 1.0, COMPUTATION_FAILED},
+                        {CGMY1D_SPOT, 0.0, COMPUTATION_FAILED}};
   for (const Case &c : cases)
     for (PricingMethod *met : {&CGMY1D_STD_AP_Cosine_Euro, &CGMY1D_STD_AP_Cosine_Amer}) {
       SetUp();
@@ -446,6 +447,54 @@ TEST_F(Cgmy1d, RefusesShapesWithoutAMeaningfulPrice) {
       EXPECT_EQ(r.status, c.status) << met->Name << " " << c.param << " = " << c.value;
       EXPECT_EQ(r.price, -777) << met->Name;
     }
+}
+
+// Y = 0 is the Variance Gamma law with kappa = 1/C, theta kappa = 1/M - 1/G
+// and sigma^2 kappa/2 = 1/(G M): the cosine and contour methods price the
+// Variance Gamma model's call (its own Carr-Madan sum as the reference).
+// Y = 1 is the logarithmic limit: continuous with its neighbours, and the
+// two methods agree there. Neither pole of Gamma(-Y) is refused any more.
+TEST_F(Cgmy1d, PolesOfGammaAreTheirLimits) {
+  const double vg_sigma = 0.12, vg_theta = -0.33, vg_kappa = 0.16;
+  const double d = vg_theta * vg_kappa, p = vg_sigma * vg_sigma * vg_kappa / 2;
+  const double inv_M = (d + std::sqrt(d * d + 4 * p)) / 2, inv_G = inv_M - d;
+  set_shape(1 / vg_kappa, 1 / inv_G, 1 / inv_M, 0.0);
+  strike(&STD_CallEuro) = 100.0;
+  maturity(&STD_CallEuro) = 1.0;
+  VARIANCEGAMMA1D_model.Init(&VARIANCEGAMMA1D_model);
+  VAR *vg = VARIANCEGAMMA1D_model.ModelParams;
+  vg[VG1D_SPOT].Vvalue.V_DOUBLE = model(CGMY1D_SPOT);
+  vg[VG1D_INTEREST].Vvalue.V_DOUBLE = model(CGMY1D_INTEREST);
+  vg[VG1D_DIVIDEND].Vvalue.V_DOUBLE = model(CGMY1D_DIVIDEND);
+  vg[VG1D_SIGMA].Vvalue.V_DOUBLE = vg_sigma;
+  vg[VG1D_THETA].Vvalue.V_DOUBLE = vg_theta;
+  vg[VG1D_KAPPA].Vvalue.V_DOUBLE = vg_kappa;
+  PricingMethod &carr = VARIANCEGAMMA1D_STD_AP_CarrVG;
+  carr.Init(&carr, &STD_CallEuro);
+  ASSERT_EQ(carr.Compute(STD_CallEuro.OptionParams, vg, &carr), 0);
+  const double vg_call = carr.Res[RES_PRICE].Vvalue.V_DOUBLE;
+  for (PricingMethod *met : {&CGMY1D_STD_AP_Cosine_Euro, &CGMY1D_STD_AP_PARFT}) {
+    const Run r = run(*met, &STD_CallEuro);
+    ASSERT_EQ(r.status, 0) << met->Name;
+    EXPECT_NEAR(r.price, vg_call, 2e-6) << met->Name;
+  }
+  SetUp();
+  strike(&STD_CallEuro) = 100.0;
+  maturity(&STD_CallEuro) = 1.0;
+  double at[3];
+  const double Ys[3] = {1.0 - 1e-4, 1.0, 1.0 + 1e-4};
+  for (int i = 0; i < 3; i++) {
+    model(CGMY1D_Y) = Ys[i];
+    const Run cosine = run(CGMY1D_STD_AP_Cosine_Euro, &STD_CallEuro);
+    const Run parft = run(CGMY1D_STD_AP_PARFT, &STD_CallEuro);
+    ASSERT_EQ(cosine.status, 0);
+    ASSERT_EQ(parft.status, 0);
+    EXPECT_NEAR(cosine.price, parft.price, 1e-4) << Ys[i];
+    at[i] = cosine.price;
+  }
+  // A smooth price: the middle value on the chord, to second order.
+  EXPECT_NEAR(at[1], 0.5 * (at[0] + at[2]), 1e-7);
+  EXPECT_GT(std::fabs(at[2] - at[0]), 1e-6);
 }
 
 }  // namespace

@@ -141,8 +141,8 @@ TEST_F(CgmyParft, RefusesWhatItCannotPrice) {
     double value;
     int status;
   };
-  const Case cases[] = {{"Y = 1, a pole of Gamma(-Y)", CGMY1D_Y, 1.0, ALPHA_Y_EQUAL_TO_ONE},
-                        {"Y = 0", CGMY1D_Y, 0.0, COMPUTATION_FAILED},
+  // Y = 0 and Y = 1 (the poles of Gamma(-Y)) are priced by their limits.
+  const Case cases[] = {{"Y < 0", CGMY1D_Y, -0.1, COMPUTATION_FAILED},
                         {"Y = 2", CGMY1D_Y, 2.0, COMPUTATION_FAILED},
                         {"M = 1, no finite mean", CGMY1D_M, 1.0, COMPUTATION_FAILED},
                         {"C = 0", CGMY1D_C, 0.0, COMPUTATION_FAILED},

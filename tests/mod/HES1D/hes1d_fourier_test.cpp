@@ -206,6 +206,58 @@ TEST_F(Hes1dFourier, FourMethodsAgreeAndCloseFormSatisfiesParity) {
   }
 }
 
+// Long maturities with a large volatility of variance: Heston's formula and
+// the Attari integral agree; the Carr-Madan sum agrees while the moment of
+// order 2.25 its contour needs is finite, and refuses once it is not (it
+// used to give 59.315 for 61.506 at ten years, sigma 1.5, rho 0.5).
+TEST_F(Hes1dFourier, LongMaturitiesAgreeOrCarrMadanRefuses) {
+  for (double T : {5.0, 10.0, 20.0})
+    for (double sigma : {1.0, 1.5})
+      for (double rho : {-0.5, 0.5}) {
+        SCOPED_TRACE(testing::Message() << "T " << T << " sigma " << sigma << " rho " << rho);
+        set_model({100, std::log(1.1), 0.0, 0.01, 2.0, 0.01, sigma, rho});
+        set_option(100, T);
+        const double call = price(HES1D_STD_CF_CallHeston, &STD_CallEuro);
+        EXPECT_NEAR(price(HES1D_STD_CF_AttariHeston, &STD_CallEuro), call, 1e-6);
+        EXPECT_NEAR(price(HES1D_STD_CF_PutHeston, &STD_PutEuro),
+                    call - 100.0 + 100.0 * std::exp(-std::log(1.1) * T), 1e-6);
+        const Run carr = run(HES1D_STD_CF_CarrHeston, &STD_CallEuro);
+        if (T < heston_moment_explosion_time(CARR_MOMENT_ORDER, 2.0, sigma, rho)) {
+          EXPECT_EQ(carr.status, 0);
+          EXPECT_NEAR(carr.price, call, 1e-5);
+        } else {
+          EXPECT_EQ(carr.status, COMPUTATION_FAILED);
+        }
+        if (T == 10.0 && sigma == 1.5 && rho == 0.5) {
+          EXPECT_NEAR(call, 61.5056, 1e-4);
+        }
+      }
+}
+
+// Short maturities: at 1e-8 years the variance has no time to move and the
+// price is the Black-Scholes one at volatility sqrt(V0) (Heston's formula
+// was 32% low at the money); at 0.001 the Attari integral, whose range used
+// to cut the characteristic function off (0.339 for 0.131), agrees with it.
+TEST_F(Hes1dFourier, ShortMaturitiesPriceRight) {
+  const double r = std::log(1.1);
+  set_model({100, r, 0.0, 0.01, 2.0, 0.01, 0.2, 0.5});
+  for (double K : {99.0, 100.0, 101.0}) {
+    SCOPED_TRACE(K);
+    set_option(K, 1e-8);
+    double bs = 0, bs_delta = 0;
+    kova_cf_call_bs(100, K, 1e-8, r, 0.0, 0.1, &bs, &bs_delta);
+    EXPECT_NEAR(price(HES1D_STD_CF_CallHeston, &STD_CallEuro), bs, 1e-9);
+    EXPECT_NEAR(price(HES1D_STD_CF_PutHeston, &STD_PutEuro), bs - 100.0 + K * std::exp(-r * 1e-8),
+                1e-9);
+    set_option(K, 1e-3);
+    const double call = price(HES1D_STD_CF_CallHeston, &STD_CallEuro);
+    EXPECT_NEAR(price(HES1D_STD_CF_AttariHeston, &STD_CallEuro), call, 1e-8);
+    if (K == 100.0) {
+      EXPECT_NEAR(call, 0.130925, 1e-6);
+    }
+  }
+}
+
 // The Heston price tends to the Black-Scholes price at the average variance
 // as the volatility of variance goes to 0.
 TEST_F(Hes1dFourier, SmallVolatilityOfVarianceGivesBlackScholes) {

@@ -289,10 +289,49 @@ TEST_F(Mer1d, ManyJumpsKeepTheSeriesFinite) {
     const auto [ref, ref_delta] = merton_call(100, 100, 1, r, 0, 0.2, lambda, -0.001, 0.0001);
     EXPECT_EQ(call.status | put.status, 0) << lambda;
     EXPECT_NEAR(fc.price, ref, 1e-6) << lambda;
-    EXPECT_NEAR(call.price, ref, 1.5e-3) << lambda;
-    EXPECT_NEAR(call.delta, ref_delta, 1e-5) << lambda;
-    EXPECT_NEAR(put.price - call.price, 100 * std::exp(-r) - 100, 1.5e-3) << lambda;
+    EXPECT_NEAR(call.price, ref, 1e-8) << lambda;
+    EXPECT_NEAR(call.delta, ref_delta, 1e-10) << lambda;
+    EXPECT_NEAR(put.price - call.price, 100 * std::exp(-r) - 100, 1e-8) << lambda;
   }
+}
+
+// Many jumps of the default size: the spot terms of the series follow a
+// Poisson law of mean lambda T e^(m + v/2), away from lambda T, and are
+// summed over their own range (the call at 1e6 jumps a year was 0 for a
+// value of 100). The Fourier sum refuses a law its grid cannot carry
+// (58.6 for 99.9997 at 500 jumps) and agrees where it can.
+TEST_F(Mer1d, ManyLargeJumps) {
+  const double r = rate(model(MER1D_INTEREST));
+  for (double lambda : {40.0, 100.0, 500.0, 1e6}) {
+    SCOPED_TRACE(lambda);
+    model(MER1D_LAMBDA) = lambda;
+    const Run call = run(MER1D_STD_CF_Call_Merton, &STD_CallEuro);
+    const Run put = run(MER1D_STD_CF_Put_Merton, &STD_PutEuro);
+    ASSERT_EQ(call.status | put.status, 0);
+    // At 1e6 jumps the log-weights are differences of numbers near 1e7:
+    // their rounding leaves about 1e-9 of relative error.
+    const double tol = lambda < 1e5 ? 1e-8 : 1e-6;
+    EXPECT_NEAR(call.price - put.price, 100 - 100 * std::exp(-r), tol);
+    if (lambda < 1e5) {
+      const auto [ref, ref_delta] = merton_call(100, 100, 1, r, 0, 0.2, lambda, 0.0, 0.16);
+      EXPECT_NEAR(call.price, ref, 1e-8);
+      EXPECT_NEAR(call.delta, ref_delta, 1e-10);
+    } else {
+      EXPECT_NEAR(call.price, 100.0, tol);
+      EXPECT_NEAR(call.delta, 1.0, tol / 100);
+    }
+    const Run fc = run(MER1D_STD_AP_Carr, &STD_CallEuro);
+    if (lambda == 40.0) {
+      EXPECT_EQ(fc.status, 0);
+      EXPECT_NEAR(fc.price, call.price, 1e-4);
+    } else {
+      EXPECT_EQ(fc.status, COMPUTATION_FAILED);
+    }
+  }
+  model(MER1D_LAMBDA) = 500;
+  EXPECT_NEAR(run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price, 99.9997, 1e-4);
+  model(MER1D_LAMBDA) = 100;
+  EXPECT_NEAR(run(MER1D_STD_CF_Call_Merton, &STD_CallEuro).price, 96.343, 1e-3);
 }
 
 }  // namespace

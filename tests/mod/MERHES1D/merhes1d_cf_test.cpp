@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/math/levy/levy_diffusion.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "tests/mod/MERHES1D/merhes1d_harness.h"
 
@@ -268,7 +269,7 @@ TEST_F(Merhes1dClosedForms, MomentExplosionTimeMatchesTheRiccatiEquation) {
       B += dt / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
       t += dt;
     }
-    const double T = merhes1d_moment_explosion_time(c.p, c.kappa, c.sigma, c.rho);
+    const double T = heston_moment_explosion_time(c.p, c.kappa, c.sigma, c.rho);
     if (t >= 200)
       EXPECT_TRUE(std::isinf(T)) << c.p << " " << c.sigma << " " << c.rho;
     else

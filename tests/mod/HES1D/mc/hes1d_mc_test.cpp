@@ -400,3 +400,31 @@ TEST_F(Hes1dMc, TabulatedInverseDistributionFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block draws give what the indexed draws give, call for call, for
+// runs of normals cut by uniforms at odd and even places (the spare normal
+// of a Box-Muller pair must survive a uniform) and across block ends, for
+// every seedable pseudo-random generator and a quasi-random one.
+TEST(Hes1dDraws, RepeatTheIndexedDrawsInOrder) {
+  for (int gen : {0, 1, 2, 3, 4, 5, 6, 11}) {
+    SCOPED_TRACE(gen);
+    // The call pattern: u for a uniform, n for a normal.
+    std::string pattern;
+    for (int i = 0; i < 3000; i++) pattern += (i % 7 == 3 || i % 11 == 5) ? 'u' : 'n';
+    ASSERT_EQ(kova_rand_init(gen, 1, 1), 0);
+    std::vector<double> expected;
+    for (char c : pattern)
+      expected.push_back(c == 'u' ? kova_rand_uni(gen) : kova_rand_normal(gen));
+    ASSERT_EQ(kova_rand_init(gen, 1, 1), 0);
+    Hes1dDraws draws(gen);
+    for (size_t i = 0; i < pattern.size(); i++) {
+      const double v = pattern[i] == 'u' ? draws.uni() : draws.normal();
+      // Normals to a unit in the last place of their sine and cosine.
+      ASSERT_NEAR(v, expected[i], 4e-16 * (1.0 + std::fabs(expected[i]))) << i << pattern[i];
+    }
+  }
+}
+
+}  // namespace
