@@ -11,7 +11,7 @@ namespace {
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_POSINTTYPE, 600)});
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 600)});
 
 // The defaults are written on the first initialisation in the process only;
 // afterwards the parameters keep the values last stored in them.

@@ -322,6 +322,23 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   EXPECT_EQ(odd.price, fine.price);
   const Run call = run("AP_ITKIN", "CallEuro", {40, 200, 2});
   EXPECT_NEAR(call.price - fine.price, 100.0 * std::exp(-d * T) - K * std::exp(-r * T), 1e-10);
+  // Skewed jumps with a large compensating drift (mu = 2.4): the drift is
+  // exact in time, so the step count hardly matters, and the spatial error
+  // still halves with the step.
+  model(TS1D_DIVIDEND) = 0.0;
+  model(TS1D_ALPHA_PLUS) = 0.6;
+  model(TS1D_ALPHA_MINUS) = 0.8;
+  model(TS1D_LAMBDA_PLUS) = 8.0;
+  model(TS1D_LAMBDA_MINUS) = 5.0;
+  const double skew = lewis_put(100.0, K, r, 0.0, T, 0.6, 0.8, 8.0, 5.0, 1.0, 1.0);
+  const Run s1 = run("AP_ITKIN", "PutEuro", {10, 800, 2});
+  const Run s2 = run("AP_ITKIN", "PutEuro", {10, 1600, 2});
+  const Run s2_steps = run("AP_ITKIN", "PutEuro", {40, 1600, 2});
+  ASSERT_EQ(s2.status, 0);
+  EXPECT_NEAR((s2.price - skew) / (s1.price - skew), 0.5, 0.1)
+      << s1.price << " " << s2.price << " reference " << skew;
+  EXPECT_NEAR(s2_steps.price, s2.price, 2e-3 * skew);
+  EXPECT_LT(std::fabs(s2.price - skew), 0.05 * skew);
   // An index of 1 or more is refused, not priced without its jumps.
   model(TS1D_ALPHA_MINUS) = 1.2;
   EXPECT_EQ(run("AP_ITKIN", "PutEuro", {20, 100, 2}).status, COMPUTATION_FAILED);
