@@ -20,11 +20,10 @@ int cir_cubature_accepts(Option *opt, Model *) {
 int cir_cubature_compute(const CirFactor *factors, int nf, double shift, double t0, void *Opt,
                          PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
-  const CirCubatureInputs c{met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
-                            met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT,
-                            met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT,
-                            met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT,
-                            met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
+  const CirCubatureInputs c{
+      met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
+      met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT, met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT,
+      met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT, met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
   double &price = met->Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
   double &error = met->Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {

@@ -63,8 +63,8 @@ double MiddleNode(const TreeCIRpp1D *tree, int unused, KovaVect *P, double a, do
 // Arrow-Debreu prices sum to P(t[i]) of the curve at every step. Returns 0,
 // or an error index after a message: no grid, parameters that are not
 // finite, sigma or x0 not positive, a or theta negative, x0 below sqrt(1.5 dt) or no count
-// giving a spread in [1, sqrt(2)] (x0 above 3.42 sqrt(dt) always has one), a curve price that is not positive on the grid, a tree over
-// the memory budget.
+// giving a spread in [1, sqrt(2)] (x0 above 3.42 sqrt(dt) always has one), a curve price that is
+// not positive on the grid, a tree over the memory budget.
 int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *zc);
 
 // xmin[i] + j dx.

@@ -210,7 +210,8 @@ long double psiVN(const long double *par, int N, int *status) {
   if (par[7] < 1e-16L) return par[6] > 0 ? 0.0L : 1.0L;
   Series S;
   build_series(par, N, &S);
-  const long double v = S.pi[0] * Hh0(S.z0) / SQRT2PI + gamma_mixture(S, gamma_terms(S, N, N, false));
+  const long double v =
+      S.pi[0] * Hh0(S.z0) / SQRT2PI + gamma_mixture(S, gamma_terms(S, N, N, false));
   if (!std::isfinite(v)) set_status(status, COMPUTATION_FAILED);
   return v;
 }
@@ -223,7 +224,8 @@ long double dpsiVN(const long double *par, int N, int *status) {
   set_status(status, QUORVEL_OK);
   Series S;
   build_series(par, N, &S);
-  const long double v = -(S.pi[0] * dnorm(S.z0) + gamma_mixture(S, gamma_terms(S, N, N, true))) / S.s;
+  const long double v =
+      -(S.pi[0] * dnorm(S.z0) + gamma_mixture(S, gamma_terms(S, N, N, true))) / S.s;
   if (!std::isfinite(v)) set_status(status, COMPUTATION_FAILED);
   return v;
 }

@@ -177,8 +177,9 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
   for (int i = 0; i <= N; i++)
     if (!std::isfinite(alpha[i])) return tree_refuse("the fitted shift is not finite");
   if (!all_converged)
-    return tree_refuse("the fitted shift does not reprice the zero-coupon curve to 1e-10 within 50 "
-                       "iterations");
+    return tree_refuse(
+        "the fitted shift does not reprice the zero-coupon curve to 1e-10 within 50 "
+        "iterations");
   return QUORVEL_OK;
 }
 

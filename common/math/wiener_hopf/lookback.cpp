@@ -124,8 +124,8 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
   const double lm = a.lambda1 + beta, lp = a.lambda2 + beta;
   // The tilted drift: the diffusion's share for code 4; for code 1 the
   // upwind difference is a walk of steps h, whose rate the tilt scales.
-  const double drift = kou ? a.mu + a.p0 * a.p0 * beta
-                           : a.mu * std::exp((a.mu >= 0 ? beta : -beta) * a.h);
+  const double drift =
+      kou ? a.mu + a.p0 * a.p0 * beta : a.mu * std::exp((a.mu >= 0 ? beta : -beta) * a.h);
   const double diffusion = kou ? a.p0 : 0.0;
   const double nu_minus = kou ? a.nu : a.p0;
   const double c_plus = kou ? a.p1 * a.lambda1 / lm : a.p1;

@@ -157,8 +157,8 @@ int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
   const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
   if (const int err =
-          cgmy_pad_mc_check(fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m.C,
-                            m.G, m.M, m.Y, m.S, T, n, N))
+          cgmy_pad_mc_check(fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m.C, m.G,
+                            m.M, m.Y, m.S, T, n, N))
     return err;
   CgmyJumpTables tables;
   TruncatedLevyLaw law{};

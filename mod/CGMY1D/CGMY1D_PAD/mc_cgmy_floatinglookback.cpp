@@ -29,5 +29,5 @@ int CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingLookback(Option *opt, Model *) {
 }
 
 PricingMethod CGMY1D_PAD_MC_CGMY_FloatingLookback = quorvel_method(
-    "MC_CGMY_FloatingLookback", kParams, CALC_CGMY1D_PAD_MC_CGMY_FloatingLookback, kLevyPadMcResults,
-    CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingLookback, CHK_ok, CGMY1D_PAD_Init);
+    "MC_CGMY_FloatingLookback", kParams, CALC_CGMY1D_PAD_MC_CGMY_FloatingLookback,
+    kLevyPadMcResults, CHK_OPT_CGMY1D_PAD_MC_CGMY_FloatingLookback, CHK_ok, CGMY1D_PAD_Init);

@@ -71,8 +71,8 @@ class Toeplitz {
 
 }  // namespace
 
-cplx fi_kou(double h, double sigma, double mu, double lambda, double eta2, double eta1,
-                  double p, int s, cplx z) {
+cplx fi_kou(double h, double sigma, double mu, double lambda, double eta2, double eta1, double p,
+            int s, cplx z) {
   const cplx I(0, 1);
   const cplx w = double(s) * z;
   const cplx psi = sigma * sigma * w * w / 2.0 - I * mu * w -
@@ -122,7 +122,7 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
       stepA[j] =
           fi_kou_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta, cplx(-u), s);
       stepV[j] = fi_kou_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta,
-                         cplx(-u, double(theta)), s);
+                             cplx(-u, double(theta)), s);
     }
     Toeplitz T(n);
     cplx gamma = 0;
@@ -138,8 +138,8 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
       T.apply(V);
       gamma = 1.0 - A[n];
     }
-    const cplx w = fi_kou(m * dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, s,
-                                -I * double(theta));
+    const cplx w =
+        fi_kou(m * dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, s, -I * double(theta));
     *result = (V[n] + gamma) * w;
     return quorvel_finite({result->real(), result->imag()});
   });

@@ -8,7 +8,6 @@ namespace {
 
 int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
-
 }  // namespace
 
 int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {

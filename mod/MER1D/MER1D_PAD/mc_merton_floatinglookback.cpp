@@ -25,5 +25,5 @@ int CHK_OPT_MER1D_PAD_MC_Merton_FloatingLookback(Option *opt, Model *) {
 }  // namespace
 
 PricingMethod MER1D_PAD_MC_Merton_FloatingLookback = quorvel_method(
-    "MC_Merton_FloatingLookback", kParams, CALC_MER1D_PAD_MC_Merton_FloatingLookback, kLevyPadMcResults,
-    CHK_OPT_MER1D_PAD_MC_Merton_FloatingLookback, CHK_ok, MER1D_PAD_Init);
+    "MC_Merton_FloatingLookback", kParams, CALC_MER1D_PAD_MC_Merton_FloatingLookback,
+    kLevyPadMcResults, CHK_OPT_MER1D_PAD_MC_Merton_FloatingLookback, CHK_ok, MER1D_PAD_Init);

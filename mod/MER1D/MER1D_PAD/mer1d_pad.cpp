@@ -26,7 +26,8 @@ int mer1d_pad_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) 
   const Mer1dModelInputs m = mer1d_model_inputs(Mod);
   const double mean = m.m, sd = std::sqrt(m.v);
   const JumpDiffusionLookbackModel jd{
-      m.S, m.r, m.d, m.sigma, m.lambda, m.t0, std::exp(m.m + m.v / 2),
-      [mean, sd](int gen) { return mean + sd * kova_rand_normal(gen); }};
+      m.S, m.r, m.d, m.sigma, m.lambda, m.t0, std::exp(m.m + m.v / 2), [mean, sd](int gen) {
+        return mean + sd * kova_rand_normal(gen);
+      }};
   return jump_diffusion_lookback_mc_method(jd, Opt, met, fixed);
 }

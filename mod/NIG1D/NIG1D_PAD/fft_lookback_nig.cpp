@@ -60,7 +60,8 @@ cx fi_NIG_star(double t, double mu, double delta, double alpha, double beta, cx 
 void G_diag_fi_NIG(std::vector<cx> &v, int N, double t, double mu, double delta, double alpha,
                    double beta, double h, double a, double s) {
   const cx norm = fi_NIG(t, mu, delta, alpha, beta, cx(0.0, -a), s);
-  for (int j = 0; j <= 2 * N; j++) v[j] *= fi_NIG(t, mu, delta, alpha, beta, cx(h * (N - j)), s) / norm;
+  for (int j = 0; j <= 2 * N; j++)
+    v[j] *= fi_NIG(t, mu, delta, alpha, beta, cx(h * (N - j)), s) / norm;
 }
 
 cx estiation_NIG(int N, int n, double x0, double dt, double mu, double delta, double alpha,

@@ -24,8 +24,10 @@ int CALC_NIG1D_PAD_MC_Nig_Floating(void *Opt, void *Mod, PricingMethod *met) {
   return nig_lookback_mc(Opt, Mod, met, false);
 }
 
-int CHK_OPT_NIG1D_PAD_MC_Nig_Floating(Option *opt, Model *) { return lookback_mc_accepts(opt, false); }
+int CHK_OPT_NIG1D_PAD_MC_Nig_Floating(Option *opt, Model *) {
+  return lookback_mc_accepts(opt, false);
+}
 
 PricingMethod NIG1D_PAD_MC_Nig_Floating =
-    quorvel_method("MC_NIG_LookbackFloating", kParams, CALC_NIG1D_PAD_MC_Nig_Floating, kLevyPadMcResults,
-                   CHK_OPT_NIG1D_PAD_MC_Nig_Floating, CHK_ok, NIG1D_PAD_Init);
+    quorvel_method("MC_NIG_LookbackFloating", kParams, CALC_NIG1D_PAD_MC_Nig_Floating,
+                   kLevyPadMcResults, CHK_OPT_NIG1D_PAD_MC_Nig_Floating, CHK_ok, NIG1D_PAD_Init);

@@ -169,8 +169,8 @@ int nig_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
   const double T = o.maturity - m.t0;
   const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
   const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
-  if (const int err = nig_pad_mc_check(fixed ? "MC_NIG_LookbackFixed" : "MC_NIG_LookbackFloating",
-                                       m, T, n, N))
+  if (const int err =
+          nig_pad_mc_check(fixed ? "MC_NIG_LookbackFixed" : "MC_NIG_LookbackFloating", m, T, n, N))
     return err;
   NigJumpTables tables;
   TruncatedLevyLaw law{};

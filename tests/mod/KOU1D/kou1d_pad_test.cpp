@@ -16,9 +16,9 @@
 #include "common/error_msg.h"
 #include "common/math/jump_lookback_mc.h"
 #include "common/math/levy/discrete_asian.h"
-#include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
 #include "mod/KOU1D/kou1d.h"
 
 extern Pricing *pricings_e[];
@@ -548,9 +548,9 @@ TEST(KouLookbackTransforms, TiltIsTheShareMeasure) {
                d = 0.02;
   const double zeta = p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1;
   const double mu = r - d - sigma * sigma / 2 - lambda * zeta;
-  EXPECT_NEAR(std::abs(fi_kou(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(0, -1)) -
-                       std::exp((r - d) * h)),
-              0.0, 1e-13);
+  EXPECT_NEAR(
+      std::abs(fi_kou(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(0, -1)) - std::exp((r - d) * h)),
+      0.0, 1e-13);
   const double lam_s = lambda * (1 + zeta), p_s = p * eta1 / ((eta1 - 1) * (1 + zeta));
   for (double u : {-9.0, -1.0, 0.0, 0.5, 6.0}) {
     const cx star = fi_kou_star(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(u), 1);

@@ -147,8 +147,8 @@ TEST(CirppTree, BranchingProbabilitiesStayInTheUnitInterval) {
     for (double sigma : {0.05, 0.4})
       for (double r0 : {0.001, 0.01, 0.04})
         for (int N : {10, 50, 200}) {
-          SCOPED_TRACE(testing::Message() << "a " << a << " sigma " << sigma << " r0 " << r0
-                                          << " N " << N);
+          SCOPED_TRACE(testing::Message()
+                       << "a " << a << " sigma " << sigma << " r0 " << r0 << " N " << N);
           Tree t{};
           ASSERT_EQ(SetTimegridCIRpp1D(&t.tree, N, 0.0, 5.0), 0);
           const double params[4] = {a, sigma, 0.04, 2 * std::sqrt(r0) / sigma};
