@@ -19,8 +19,10 @@
 #include "opt/STDg/STDg.h"
 #include "opt/STDr/STDr.h"
 
-// The methods' own values at the defaults (Release build).
-#define BENCH_CGMY_LOOKBACK 18.75193
+// The methods' own values at the defaults (Release build). The Wiener-Hopf
+// fixed lookback call: the continuously monitored value is about 17.69
+// (the Fourier extremum recursion at 1000 and 4000 dates, extrapolated).
+#define BENCH_CGMY_LOOKBACK 17.72424
 #define BENCH_CGMY_SWING 8.79709
 #define BENCH_CGMY_VAR 16.00928
 #define BENCH_NIG_AMER 4.51707

@@ -2,9 +2,11 @@
 // models' and options' defaults (S = 100, T = 1, R = 10 %): the floating
 // lookback call by the Fourier extremum recursion (252 dates, 2N + 1 = 8193
 // frequencies, transforms of length 16384) and the fixed Asian call by the
-// backward convolution (10 dates, value grids of a few thousand points
+// backward convolution (80 dates, value grids of a few thousand points
 // sized from the increment's law). The expected prices are the methods'
-// own at these sizes.
+// own at these sizes; the continuously averaged calls are about 6.895
+// (CGMY) and 6.471 (NIG), from the convolution at 40 to 100 dates
+// extrapolated in 1/n (NIG also by a Monte Carlo of exact increments).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -44,12 +46,12 @@ BENCHMARK(BM_NigFftFloatingLookbackCall)->Unit(benchmark::kMillisecond);
 
 static void BM_CgmyCernyKyriakouFixedAsianCall(benchmark::State &state) {
   run_method(state, CGMY1D_model, CGMY1D_Init, PAD_AsianCallFixedEuro,
-             CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, 6.843663);
+             CGMY1D_PAD_AP_CernyKyriakou_CGMY_FixedAsian, 6.887380);
 }
 BENCHMARK(BM_CgmyCernyKyriakouFixedAsianCall)->Unit(benchmark::kMillisecond);
 
 static void BM_NigCernyKyriakouFixedAsianCall(benchmark::State &state) {
   run_method(state, NIG1D_model, NIG1D_Init, PAD_AsianCallFixedEuro,
-             NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, 6.408092);
+             NIG1D_PAD_AP_CernyKyriakou_NIG_FixedAsian, 6.461575);
 }
 BENCHMARK(BM_NigCernyKyriakouFixedAsianCall)->Unit(benchmark::kMillisecond);

@@ -14,9 +14,10 @@
 namespace {
 
 // Reference values of the defaults: the closed forms; the American put and
-// the cap as the lattices give them at their default sizes.
+// the cap as the lattices give them at their default sizes (the cap's
+// caplets in closed form sum to 0.0256846).
 constexpr double CIR_BENCH_ZCB = 0.9513002393, CIR_BENCH_CALL = 0.1461484684,
-                 CIR_BENCH_AMPUT = 0.1165542936, CIR_BENCH_CAP = 0.02587096001,
+                 CIR_BENCH_AMPUT = 0.1165542936, CIR_BENCH_CAP = 0.02568561151,
                  CIR_BENCH_SWAPTION = 0.0001855071707;
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,

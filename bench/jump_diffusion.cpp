@@ -15,10 +15,11 @@ namespace {
 // Merton's series summed to a Poisson coverage of 1 - 1e-20: call 13.8503400
 // (the Fourier sum agrees to 1e-6; the method's series, stopped at
 // 0.99999, gives 13.8500957). Kou: the Fourier sum gives the call
-// 14.9607188, the 20-term series 14.9604768. The American put: 6.916 against 6.851
-// extrapolated from a finite-difference solution of the same problem (the
-// approximation's own error), here checked against itself.
-constexpr double kMertonCall = 13.85034, kKouCall = 14.96072, kKouPutAmer = 10.2913;
+// 14.9607188, the series 14.9607188. The American put: the approximation
+// 10.62127 against 10.604 from the finite differences and 10.606 from the
+// fast Wiener-Hopf pricer (the approximation's own error), here checked
+// against itself.
+constexpr double kMertonCall = 13.85034, kKouCall = 14.96072, kKouPutAmer = 10.62127;
 
 void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double expected,
            double tol) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kDownOutPut = 7.319228;  // "AP_Kou_Barrier_Out"
+constexpr double kDownOutPut = 7.318897;  // "AP_Kou_Barrier_Out"
 
 void price(benchmark::State &state, Option &opt, PricingMethod &met, double expected, double tol) {
   Model &model = KOU1D_model;
@@ -31,7 +31,7 @@ void BM_KouBarrierOut(benchmark::State &s) {
   price(s, LIM_PutDownOutEuro, KOU1D_LIM_AP_Kou_Out, kDownOutPut, 1e-5);
 }
 void BM_KouBarrierIn(benchmark::State &s) {
-  price(s, LIM_PutDownInEuro, KOU1D_LIM_AP_Kou_In, 12.525927, 1e-5);
+  price(s, LIM_PutDownInEuro, KOU1D_LIM_AP_Kou_In, 12.526302, 1e-5);
 }
 void BM_KouFastWHBar(benchmark::State &s) {
   price(s, LIM_PutDownOutEuro, KOU1D_LIM_AP_fastwhdownout_kou, kDownOutPut, 0.03);
@@ -40,7 +40,7 @@ void BM_KouMcOutLrm(benchmark::State &s) {
   price(s, LIM_PutDownOutEuro, KOU1D_LIM_MC_Kou_Out_LRM, kDownOutPut, 0.12);
 }
 void BM_KouMcInLrm(benchmark::State &s) {
-  price(s, LIM_PutDownInEuro, KOU1D_LIM_MC_Kou_In_LRM, 12.525927, 0.15);
+  price(s, LIM_PutDownInEuro, KOU1D_LIM_MC_Kou_In_LRM, 12.526302, 0.15);
 }
 void BM_KouMcWHBar(benchmark::State &s) {
   price(s, LIM_PutDownOutEuro, KOU1D_LIM_MC_mcwhout_kou, kDownOutPut, 0.12);

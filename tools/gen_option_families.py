@@ -828,9 +828,10 @@ def credit_risk():
         return state, ro, rest
 
     # Each cell: state (i/f/h) + R for read-only, then the default ("-" never set, "=x" the record's value).
+    # VaRisk's level starts inside (0, 1), the range its value-at-risk method takes.
     rows = [
         ("VaRisk", "Alpha", QUORVEL_NONNEGTYPE, "Number of Creditors",
-         ["i 1.0", "i -", "hR 100", "hR -", "hR call 100", "hR 0"], 2, None),
+         ["i 1.0", "i 0.95", "hR 100", "hR -", "hR call 100", "hR 0"], 2, None),
         ("CreditVaRisk", "Confidence Level", QUORVEL_UNITRANGETYPE, "Number of Borrowers",
          ["hR -", "i 0.999", "i 100", "i 0.0021", "hR call -", "hR 0"], 3, "credit_varisk"),
         ("CVA", "Alpha", QUORVEL_NONNEGTYPE, "Number of Creditors",

@@ -29,6 +29,7 @@ int STDr_Init(Option *opt, Model *mod) {
   opt->init = 1;
   opt->settable_count = 2;
   VaRisk[STDR_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  VaRisk[STDR_ALPHA].Vvalue.V_DOUBLE = 0.95;
   VaRisk[STDR_NUMBER_OF_CREDITORS].Vvalue.V_INT = 100;
   VaRisk[STDR_PAYOFF].Vvalue.V_NUMFUNC_1 = &call;
   call.Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100.0;

@@ -81,9 +81,13 @@ double MiddleNode(const TreeCIRpp1D *tree, int, KovaVect *P, double a, double th
   const double lam = tree->lam, dx = tree->dx, dt = sqrtdt * sqrtdt;
   int jump;
   if (x <= 1e-10) {
-    jump = step_count(std::ceil(2.0 * std::sqrt(a * theta) / (lam * sigma) - 1.0));
+    // Up K steps from the node, K + 1 of them reaching a rate of at least
+    // a theta dt, so that q stays in [0, 1] (also from a node below 0, where
+    // the rate is 0).
+    jump = step_count(std::ceil((2.0 * std::sqrt(a * theta) / (lam * sigma)) - x / dx - 1.0));
     if (jump < 1) jump = 1;
-    const double q = dt * a * theta / R(x + (jump + 1) * dx, sigma);
+    const double top = R(x + (jump + 1) * dx, sigma);
+    const double q = top > 0.0 ? std::fmin(1.0, dt * a * theta / top) : 0.0;
     P->array[0] = 1.0 - q;
     P->array[1] = 0.0;
     P->array[2] = q;
@@ -115,14 +119,38 @@ int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *
   const double *t = tree->t->array;
   const double dt = t[1] - t[0], sqrtdt = std::sqrt(dt);
 
-  // The spread that puts x0 on a node, nearest to sqrt(1.5).
+  // The spread that puts x0 on a node (x0 = c dx), nearest to sqrt(1.5).
+  // The branching probabilities lie in [0, 1] exactly when 1 <= lam <=
+  // sqrt(2): the middle one is 1 - 1/lam^2 and the lower one at least
+  // 1/lam^2 - 1/2. Of the two counts c1 and c2, the one whose spread lies
+  // there and is nearer to sqrt(1.5) (the second on a tie); when neither
+  // does, the count of that range nearest to x0 / sqrt(1.5 dt).
   const double c1 = std::floor(x0 / std::sqrt(1.0 + 1.5 * dt));
   const double c2 = std::floor(x0 / std::sqrt(1.5 * dt));
   if (c2 < 1.0)
     return tree_refuse("the initial value must be at least sqrt(1.5 dt): refine the time grid");
   const double target = std::sqrt(1.5);
+  auto admissible = [&](double c) {
+    if (!(c >= 1.0)) return false;
+    const double lam = x0 / (sqrtdt * c);
+    return lam >= 1.0 && lam <= std::sqrt(2.0);
+  };
   const double lam1 = c1 >= 1.0 ? x0 / (sqrtdt * c1) : HUGE_VAL, lam2 = x0 / (sqrtdt * c2);
-  tree->lam = std::fabs(lam1 - target) < std::fabs(lam2 - target) ? lam1 : lam2;
+  if (admissible(c1) && admissible(c2))
+    tree->lam = std::fabs(lam1 - target) < std::fabs(lam2 - target) ? lam1 : lam2;
+  else if (admissible(c2))
+    tree->lam = lam2;
+  else if (admissible(c1))
+    tree->lam = lam1;
+  else {
+    const double lo = std::ceil(x0 / (std::sqrt(2.0) * sqrtdt)), hi = std::floor(x0 / sqrtdt);
+    if (lo > hi)
+      return tree_refuse(
+          "no space step puts the initial value on a node with branching probabilities in "
+          "[0, 1]: refine the time grid");
+    const double c = std::fmin(hi, std::fmax(lo, std::round(x0 / (target * sqrtdt))));
+    tree->lam = x0 / (sqrtdt * c);
+  }
   tree->dx = tree->lam * sqrtdt;
   const double dx = tree->dx;
 

@@ -45,8 +45,9 @@ double R(double x, double sigma);
 // centre - dx, centre, centre + dx into P (3 values) and returning the
 // centre x + J dx; J goes to *J when J is not null. The second argument is
 // not read. At x <= 1e-10 the node jumps up K = max(1, ceil(2 sqrt(a theta)
-// / (lam sigma) - 1)) steps and P = (1 - q, 0, q), q = dt a theta /
-// R(x + (K + 1) dx). Elsewhere, with mu = ((2 a theta / sigma^2 - 1/2) / x
+// / (lam sigma) - x/dx - 1)) steps and P = (1 - q, 0, q), q = dt a theta /
+// R(x + (K + 1) dx) (at most 1 by the choice of K; 0 when a theta = 0).
+// Elsewhere, with mu = ((2 a theta / sigma^2 - 1/2) / x
 // - a x / 2) sqrtdt (the drift of x over dt, divided by sqrtdt) and
 // J = floor(1 / lam^2 + mu / lam), P = (pl, 1 - pl - pu, pu) with
 // pu = mu / (2 lam) + 1 / (2 lam^2) - J / 2 and
@@ -56,12 +57,14 @@ double MiddleNode(const TreeCIRpp1D *tree, int unused, KovaVect *P, double a, do
 
 // Chooses lam (of the candidates x0 / (sqrt(dt) c) for c = floor(x0 /
 // sqrt(1 + 1.5 dt)) and c = floor(x0 / sqrt(1.5 dt)), the one nearer to
-// sqrt(1.5)) and dx, and fills xmin, xmax and alpha so that the tree's
+// sqrt(1.5) of those in [1, sqrt(2)], where every branching probability
+// lies in [0, 1]; when neither is, the count c of that range nearest to
+// x0 / sqrt(1.5 dt)) and dx, and fills xmin, xmax and alpha so that the tree's
 // Arrow-Debreu prices sum to P(t[i]) of the curve at every step. Returns 0,
 // or an error index after a message: no grid, parameters that are not
-// finite, sigma or x0 not positive, a or theta negative, x0 below sqrt(1.5 dt) (no spread puts
-// x0 on a node), a curve price that is not positive on the grid, a tree over
-// the memory budget.
+// finite, sigma or x0 not positive, a or theta negative, x0 below sqrt(1.5 dt) or no count
+// giving a spread in [1, sqrt(2)] (x0 above 3.42 sqrt(dt) always has one), a curve price that is
+// not positive on the grid, a tree over the memory budget.
 int SetTreeCIRpp1D(TreeCIRpp1D *tree, const double *params, const ZCMarketData *zc);
 
 // xmin[i] + j dx.

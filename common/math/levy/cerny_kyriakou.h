@@ -27,7 +27,7 @@ void DFT(const std::complex<double> *values, const double *points, int nPoints, 
 
 // Largest frequency bound the transform's search goes to; a transform still
 // above its level there is refused.
-constexpr double CERNY_KYRIAKOU_MAX_FREQUENCY = 2500.0;
+constexpr double CERNY_KYRIAKOU_MAX_FREQUENCY = 5000.0;
 
 // Bytes of working storage for n intervals, a frequency grid of N + 1
 // points and value grids of grid + 1 points (saturated), transforms

@@ -39,15 +39,33 @@ double fit_correction(int jlow, int jhigh, const double *Q, RateFunction f, Rate
   return (P - S) / D;
 }
 
+// The tree reprices the zero-coupon curve to this relative accuracy.
+constexpr double kFitTolerance = 1e-10;
+constexpr int kFitIterations = 50;
+
+// Relative gap (S - P)/P of the fitting equation at alpha.
+double fit_gap(int jlow, int jhigh, const double *Q, RateFunction f, double alpha, double dt,
+               double dx, double P) {
+  double S = 0.0;
+  for (int j = jlow; j <= jhigh; j++) S += Q[j - jlow] * std::exp(-f(alpha + j * dx) * dt);
+  return (S - P) / P;
+}
+
+// Newton's method from alpha0, every correction applied, until a correction
+// no longer moves alpha (relative 1e-14) or the equation holds to
+// kFitTolerance; at most kFitIterations corrections.
 double find_alpha(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime,
                   double alpha0, double dt, double dx, double P, bool *converged) {
   double alpha = alpha0;
-  double c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
-  for (int count = 0; std::fabs(c) > 1e-5 && count < 50; count++) {
+  for (int count = 0; count < kFitIterations; count++) {
+    const double c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
+    if (!std::isfinite(c)) break;
     alpha -= c;
-    c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
+    if (std::fabs(c) <= 1e-14 * (1.0 + std::fabs(alpha)) ||
+        std::fabs(fit_gap(jlow, jhigh, Q, f, alpha, dt, dx, P)) <= 0.01 * kFitTolerance)
+      break;
   }
-  *converged = std::fabs(c) <= 1e-5;
+  *converged = std::fabs(fit_gap(jlow, jhigh, Q, f, alpha, dt, dx, P)) <= kFitTolerance;
   return alpha;
 }
 
@@ -159,7 +177,9 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
   for (int i = 0; i <= N; i++)
     if (!std::isfinite(alpha[i])) return tree_refuse("the fitted shift is not finite");
   if (!all_converged)
-    return tree_refuse("the fitting of the shift did not converge in 50 iterations");
+    return tree_refuse(
+        "the fitted shift does not reprice the zero-coupon curve to 1e-10 within 50 "
+        "iterations");
   return QUORVEL_OK;
 }
 

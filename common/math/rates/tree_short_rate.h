@@ -46,8 +46,10 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
                      RateFunction f, RateFunction fprime, RateFunction finv);
 
 // Solves sum_j Q(j - jlow) exp(-f(alpha + j dx) dt) = P by Newton's method
-// from alpha0: at most 50 corrections, stopping once a correction is at most
-// 1e-5 (that last correction is not applied).
+// from alpha0, every correction applied: at most 50 corrections, stopping
+// once the sum matches P to 1e-12 relative or a correction no longer moves
+// alpha. SetTreeShortRate refuses a step whose sum misses P by more than
+// 1e-10 relative.
 double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
                  double alpha0, double dt, double dx, double P);
 // The Newton correction (P - S) / D of that equation at alpha0.

@@ -30,9 +30,22 @@ int fastwienerhopfamerican(int model, int payoff, int steps, double *price, doub
   }
 
   WhStepOperators ops;
-  const int err =
-      wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
-                        nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops, true);
+  int err = wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
+                              nu_plus, nu_minus, c_plus, c_minus, maturity, h, scale, &ops, true);
+  // The grid moves with the drift D: over the maturity the spot's point
+  // travels D T away from the strike's. The grid is centred half-way
+  // between them, and widened so that both keep the reach scale ln 2 to
+  // either edge; a drift of a few units a year (the compensator of
+  // strongly skewed jumps) otherwise carries the spot to the edge of the
+  // grid.
+  const double reach = scale * std::log(2.0);
+  double offset = err ? 0.0 : h * std::round(ops.D * maturity / (2.0 * h));
+  if (!err && ops.M * h - std::fabs(offset) < reach) {
+    const double wider = (std::fabs(offset) + reach) / std::log(2.0);
+    err = wh_step_operators(model, call, steps, drift, killing, omega, lambda_minus, lambda_plus,
+                            nu_plus, nu_minus, c_plus, c_minus, maturity, h, wider, &ops, true);
+    offset = err ? 0.0 : h * std::round(ops.D * maturity / (2.0 * h));
+  }
   if (err) {
     *price = *delta = 0.0;
     return err;
@@ -47,13 +60,13 @@ int fastwienerhopfamerican(int model, int payoff, int steps, double *price, doub
   const double shift = call ? 0.5 : -0.5;
   const double sign = call ? 1.0 : -1.0;
   for (int i = 1; i <= N; ++i) {
-    const double yi = (i - M + shift) * h;
+    const double yi = (i - M + shift) * h + offset;
     y[i - 1] = yi;
     E[i - 1] = std::exp(-omega * yi);
     G[i - 1] = -sign * interest * dt * K * E[i - 1];
     H[i - 1] = sign * dividend * dt * K * std::exp(yi) * E[i - 1];
-    if (call && i <= M - 1) W[i - 1] = K * (1.0 - std::exp(yi)) * E[i - 1];
-    if (!call && i >= M + 1) W[i - 1] = K * (std::exp(yi) - 1.0) * E[i - 1];
+    if (call && yi < 0) W[i - 1] = K * (1.0 - std::exp(yi)) * E[i - 1];
+    if (!call && yi > 0) W[i - 1] = K * (std::exp(yi) - 1.0) * E[i - 1];
   }
 
   WhPackedFft fft(N);

@@ -45,8 +45,36 @@ struct Args {
   double mu, rho, alpha, S0, Mx, lambda1, lambda2, nu, p0, p1, p2, T, h, scale;
 };
 
+// psi(-i beta) of the exponent the kit factorises (its value at the real
+// argument -i beta, minus the log of E[e^(beta X_1)]): code 1 with the
+// upwind drift of findcoefnew, code 4 with its exact drift. Needs beta
+// below -lambda1.
+double exponent_at_tilt(const Args &a, double beta) {
+  if (beta == 0.0) return 0.0;
+  if (a.model == 4) {
+    const double sigma = a.p0;
+    return -0.5 * sigma * sigma * beta * beta - a.mu * beta + a.p2 * beta / (a.lambda2 + beta) +
+           a.p1 * beta / (a.lambda1 + beta);
+  }
+  const double upwind = (std::fabs(a.mu) / a.h) * (1.0 - std::cosh(beta * a.h)) -
+                        (a.mu / a.h) * std::sinh(beta * a.h);
+  return a.p2 * (std::pow(a.lambda2, a.p0) - std::pow(a.lambda2 + beta, a.p0)) +
+         a.p1 * (std::pow(-a.lambda1, a.nu) - std::pow(-a.lambda1 - beta, a.nu)) + upwind;
+}
+
 // Sums of w_j P_j and w_j D_j over the Stehfest terms for the payoff row f
 // (2n values on x_i = (i - n) h); `infimum` selects the infimum factor.
+//
+// The extremum is taken under the measure tilted by e^(beta X): beta = 1
+// (the share as numeraire) on the supremum side, 0 on the infimum side,
+// plus the caller's alpha. The tilted process has the decay rates
+// lambda + beta and the killing rate q_j + psi(-i beta); its factor, applied
+// to the damped row e^(-beta x) f and scaled back by e^(beta x) over the
+// factor's own value of e^(-beta x), is the factor of the untilted process
+// applied to f. On the supremum side this keeps the growing payoff rows
+// bounded and moves the slowly decaying side of a heavy downward tail away
+// from the supremum factor, which the circular grid would otherwise fold
+// onto it.
 int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, long n,
                   double *sum_price, double *sum_delta) {
   const long N = 2 * n;
@@ -65,39 +93,77 @@ int stehfest_sums(const Args &a, bool infimum, const std::vector<double> &f, lon
     return COMPUTATION_FAILED;
   }
 
+  const double beta = a.alpha + (infimum ? 0.0 : 1.0);
+  if (!(a.lambda1 + beta < 0.0) || !(a.lambda2 + beta > 0.0)) {
+    Fprintf(0, "The Wiener-Hopf lookback pricer needs -lambda1 > %g and lambda2 > %g\n", beta,
+            -beta);
+    return UNTREATED_CASE;
+  }
+  const double shift = exponent_at_tilt(a, beta);
+
   Vect payoff(kova_vect_create_from_zero(N + 2)), out(kova_vect_create_from_zero(N + 2)),
       symbol(kova_vect_create_from_zero(N + 2)), minus(kova_vect_create_from_zero(N + 2)),
       plus(kova_vect_create_from_zero(N + 2)), row(kova_vect_create_from_zero(N + 2));
   if (!payoff || !out || !symbol || !minus || !plus || !row) return MEMORY_ALLOCATION_FAILURE;
-  for (long i = 0; i < N; ++i) payoff->array[i] = f[i];
+  for (long i = 0; i < N; ++i) payoff->array[i] = f[i] * std::exp(-beta * (i - n) * a.h);
   fft_real(payoff.get(), Ni, -1);
+  // e^(-beta x) on the side the factor looks at, 0 on the other: the
+  // factor's expectation of it at x = 0 is its normalising constant.
+  Vect damping;
+  if (beta != 0.0) {
+    damping.reset(kova_vect_create_from_zero(N + 2));
+    if (!damping) return MEMORY_ALLOCATION_FAILURE;
+    for (long i = 0; i < N; ++i) {
+      const double x = (i - n) * a.h;
+      damping->array[i] = std::exp(-beta * (infimum ? std::fmin(x, 1.0) : std::fmax(x, -1.0)));
+    }
+    fft_real(damping.get(), Ni, -1);
+  }
 
   const bool kou = a.model == 4;
-  const double lm = a.lambda1 + a.alpha, lp = a.lambda2 + a.alpha;
-  const double drift = kou ? a.mu + a.p0 * a.p0 * a.alpha : a.mu;
+  const double lm = a.lambda1 + beta, lp = a.lambda2 + beta;
+  // The tilted drift: the diffusion's share for code 4; for code 1 the
+  // upwind difference is a walk of steps h, whose rate the tilt scales.
+  const double drift =
+      kou ? a.mu + a.p0 * a.p0 * beta : a.mu * std::exp((a.mu >= 0 ? beta : -beta) * a.h);
   const double diffusion = kou ? a.p0 : 0.0;
   const double nu_minus = kou ? a.nu : a.p0;
   const double c_plus = kou ? a.p1 * a.lambda1 / lm : a.p1;
   const double c_minus = kou ? a.p2 * a.lambda2 / lp : a.p2;
   const double order = kou ? 2.0 : 0.0;
 
-  const double Sa = a.Mx * std::exp((l - 2 - n) * a.h), Sb = a.Mx * std::exp((l - 1 - n) * a.h),
-               Sc = a.Mx * std::exp((l - n) * a.h);
+  const double xa = (l - 2 - n) * a.h, xb = (l - 1 - n) * a.h, xc = (l - n) * a.h;
+  const double Sa = a.Mx * std::exp(xa), Sb = a.Mx * std::exp(xb), Sc = a.Mx * std::exp(xc);
   *sum_price = *sum_delta = 0.0;
   for (int j = 1; j <= 14; ++j) {
     const double qj = j * std::log(2.0) / a.T + a.rho;
+    const double killing = qj + shift;
+    if (!(killing > 0.0)) {
+      Fprintf(0,
+              "The Wiener-Hopf lookback pricer needs a positive killing rate of the tilted "
+              "process (%g at the first term)\n",
+              killing);
+      return UNTREATED_CASE;
+    }
     findcoefnew(a.model, static_cast<int>(n), 0, out.get(), drift, diffusion, lm, lp, a.nu,
-                nu_minus, c_plus, c_minus, qj, 0.0, 0.0, a.h);
+                nu_minus, c_plus, c_minus, killing, 0.0, 0.0, a.h);
     for (long i = 0; i < N; ++i) symbol->array[i] = out->array[i + 1];
     findfactor(static_cast<int>(n), symbol.get(), minus.get(), plus.get(), order, order, a.h, lp,
                lm);
     KovaVect *factor = infimum ? minus.get() : plus.get();
-    for (long i = 0; i < N; ++i) factor->array[i] /= qj;
+    double scale = 1.0;
+    if (damping) {
+      for (long i = 0; i < N; ++i) row->array[i] = damping->array[i];
+      expectation(n, row.get(), factor);
+      scale = 1.0 / row->array[n];
+    }
+    scale /= qj;
     for (long i = 0; i < N; ++i) row->array[i] = payoff->array[i];
     expectation(n, row.get(), factor);
     double P, D;
-    wh_quadratic(Sa, Sb, Sc, a.Mx * row->array[l - 2], a.Mx * row->array[l - 1],
-                 a.Mx * row->array[l], a.S0, &P, &D);
+    wh_quadratic(Sa, Sb, Sc, a.Mx * scale * std::exp(beta * xa) * row->array[l - 2],
+                 a.Mx * scale * std::exp(beta * xb) * row->array[l - 1],
+                 a.Mx * scale * std::exp(beta * xc) * row->array[l], a.S0, &P, &D);
     *sum_price += lookback_stehfest_weights[j] * P;
     *sum_delta += lookback_stehfest_weights[j] * D;
   }

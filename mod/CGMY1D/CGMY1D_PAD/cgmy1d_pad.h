@@ -3,6 +3,7 @@
 #define QUORVEL_MOD_CGMY1D_PAD_H
 
 #include <complex>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"
@@ -49,6 +50,13 @@ double cgmy_lookback_drift(double r, double q, double C, double G, double M, dou
 // branches).
 std::complex<double> fi_CGMY(double t, double mu, double C, double G, double M, double Y,
                              std::complex<double> u, double s);
+// The tilted characteristic function Phi_t(u - i a)/Phi_t(-i a).
+std::complex<double> fi_CGMY_star(double t, double mu, double C, double G, double M, double Y,
+                                  std::complex<double> u, double a, double s);
+// Multiplies entry j of v (j = 0..2N; v holds 2N + 1 entries) by
+// Phi_t(h (N - j))/Phi_t(-i a): one step of the recursion's weighted law.
+void G_diag_fi_CGMY(std::vector<std::complex<double>> &v, int N, double t, double mu, double C,
+                    double G, double M, double Y, double h, double a, double s);
 // The moment R = E[exp(s max(x0, max_k s X_(k dt)))], a = s.
 std::complex<double> estiation_CGMY(int N, int n, double x0, double dt, double mu, double C,
                                     double G, double M, double Y, double h, double a, double s);

@@ -8,6 +8,9 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
+#include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
+#include "mod/lim_checks/jump_lookback_method.h"
+#include "mod/lim_checks/pad_option.h"
 
 namespace {
 
@@ -144,4 +147,24 @@ int cgmy_truncated_law(double C, double Mp, double Gn, double Y, double T, doubl
     return quorvel_finite(
         {law->lambda_pos, law->lambda_neg, law->sigma, law->mu, tab->F_pos[K], tab->F_neg[K]});
   });
+}
+
+int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
+  if (!lookback_mc_payoff_is(Opt, fixed)) return 0;
+  const JumpPadOption o = jump_pad_option(Opt);
+  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
+  const double T = o.maturity - m.t0;
+  const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
+  const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
+  if (const int err =
+          cgmy_pad_mc_check(fixed ? "MC_CGMY_FixedLookback" : "MC_CGMY_FloatingLookback", m.C, m.G,
+                            m.M, m.Y, m.S, T, n, N))
+    return err;
+  CgmyJumpTables tables;
+  TruncatedLevyLaw law{};
+  if (const int err = cgmy_truncated_law(m.C, m.M, m.G, m.Y, T, m.r - m.q, {30.0, false, 100000},
+                                         &tables, &law))
+    return err;
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[LOOKBACK_MC_GENERATOR].Vvalue.V_INT, n};
+  return levy_lookback_mc_method(law, in, Opt, met, fixed);
 }

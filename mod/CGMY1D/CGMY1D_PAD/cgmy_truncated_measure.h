@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "common/catalogue.h"
 #include "common/math/levy/truncated_jump_mc.h"
 
 // How the truncation is chosen: eps shrinks by 0.9 from 0.1 until each side
@@ -55,5 +56,12 @@ int cgmy_truncated_law(double C, double rate_pos, double rate_neg, double Y, dou
 // the method, and returns the error index.
 int cgmy_pad_mc_check(const char *method, double C, double G, double M, double Y, double S0,
                       double T, long paths, long steps);
+
+// The lookback Monte Carlo of the CGMY model, fixed or floating strike
+// (the methods "MC_CGMY_FixedLookback" and "MC_CGMY_FloatingLookback"): the
+// checks, the law truncated at the intensity 30 and levy_lookback_mc with
+// the method's parameters. A payoff of the other strike writes nothing and
+// returns 0.
+int cgmy_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed);
 
 #endif

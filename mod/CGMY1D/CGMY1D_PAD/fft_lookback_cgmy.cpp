@@ -55,6 +55,17 @@ cx fi_CGMY(double t, double mu, double C, double G, double M, double Y, cx u, do
                                         std::pow(G + isu, Y) - std::pow(G, Y))));
 }
 
+cx fi_CGMY_star(double t, double mu, double C, double G, double M, double Y, cx u, double a,
+                double s) {
+  return fi_CGMY(t, mu, C, G, M, Y, u - cx(0.0, a), s) / fi_CGMY(t, mu, C, G, M, Y, cx(0.0, -a), s);
+}
+
+void G_diag_fi_CGMY(std::vector<cx> &v, int N, double t, double mu, double C, double G, double M,
+                    double Y, double h, double a, double s) {
+  const cx norm = fi_CGMY(t, mu, C, G, M, Y, cx(0.0, -a), s);
+  for (int j = 0; j <= 2 * N; j++) v[j] *= fi_CGMY(t, mu, C, G, M, Y, cx(h * (N - j)), s) / norm;
+}
+
 cx estiation_CGMY(int N, int n, double x0, double dt, double mu, double C, double G, double M,
                   double Y, double h, double a, double s) {
   return discrete_extremum_moment([&](double t, cx u) { return fi_CGMY(t, mu, C, G, M, Y, u, s); },

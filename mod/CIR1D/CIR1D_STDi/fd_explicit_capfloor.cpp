@@ -11,8 +11,11 @@
 namespace {
 
 enum Param { STEPS_PER_PERIOD = 0 };
+// 160 steps a period (the space step follows the time step) price the
+// default cap within 0.15 % of the sum of its caplets in closed form (10
+// left it 0.7 % high).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 10)});
+    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 160)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {

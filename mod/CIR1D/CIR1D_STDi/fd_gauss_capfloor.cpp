@@ -11,9 +11,11 @@
 namespace {
 
 enum Param { STEPS_PER_PERIOD = 0, SPACE_STEPS = 1, THETA = 2 };
+// 1000 space steps price the default cap to 1e-6 of the sum of its
+// caplets in closed form (300 left it 0.7 % high).
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 30),
-                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
+                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 

@@ -23,6 +23,10 @@ inline double kou1d_pad_zeta(const Kou1dModelInputs &m) {
   return m.p * m.eta1 / (m.eta1 - 1) + (1 - m.p) * m.eta2 / (m.eta2 + 1) - 1;
 }
 
+// The lookback Monte Carlo of the Kou model, fixed or floating strike: the
+// double-exponential log-jumps drawn by inversion from one uniform each.
+int kou1d_pad_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed);
+
 // The method records, in menu order.
 extern PricingMethod KOU1D_PAD_AP_Kou_Fixed;
 extern PricingMethod KOU1D_PAD_MC_Kou_Fixed;

@@ -32,13 +32,6 @@ struct FreeDeleter {
 
 // The share-measure characteristic function at zeta: cf(zeta - i theta)/
 // cf(-i theta).
-cplx cf_star(double h, double sigma, double mu, double lambda, double eta2, double eta1, double p,
-             int theta, cplx zeta, int s) {
-  const cplx I(0, 1);
-  return kou1d_pad_cf(h, sigma, mu, lambda, eta2, eta1, p, s, zeta - I * double(theta)) /
-         kou1d_pad_cf(h, sigma, mu, lambda, eta2, eta1, p, s, -I * double(theta));
-}
-
 // y = T x for the (2n + 1)-square Toeplitz matrix, by its circulant
 // embedding of size 4n.
 class Toeplitz {
@@ -78,13 +71,20 @@ class Toeplitz {
 
 }  // namespace
 
-cplx kou1d_pad_cf(double h, double sigma, double mu, double lambda, double eta2, double eta1,
-                  double p, int s, cplx z) {
+cplx fi_kou(double h, double sigma, double mu, double lambda, double eta2, double eta1, double p,
+            int s, cplx z) {
   const cplx I(0, 1);
   const cplx w = double(s) * z;
   const cplx psi = sigma * sigma * w * w / 2.0 - I * mu * w -
                    lambda * (p * eta1 / (eta1 - I * w) + (1 - p) * eta2 / (eta2 + I * w) - 1.0);
   return std::exp(-h * psi);
+}
+
+cplx fi_kou_star(double h, double sigma, double mu, double lambda, double eta2, double eta1,
+                 double p, int theta, cplx zeta, int s) {
+  const cplx I(0, 1);
+  return fi_kou(h, sigma, mu, lambda, eta2, eta1, p, s, zeta - I * double(theta)) /
+         fi_kou(h, sigma, mu, lambda, eta2, eta1, p, s, -I * double(theta));
 }
 
 int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, long n, double b,
@@ -120,9 +120,9 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
       A[j] = std::exp(I * u * bp);
       V[j] = std::exp((double(theta) + I * u) * bp);
       stepA[j] =
-          cf_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta, cplx(-u), s);
-      stepV[j] = cf_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta,
-                         cplx(-u, double(theta)), s);
+          fi_kou_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta, cplx(-u), s);
+      stepV[j] = fi_kou_star(dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, theta,
+                             cplx(-u, double(theta)), s);
     }
     Toeplitz T(n);
     cplx gamma = 0;
@@ -138,8 +138,8 @@ int kou1d_pad_hilbert_extremum(const Kou1dModelInputs &mod, double tau, long m, 
       T.apply(V);
       gamma = 1.0 - A[n];
     }
-    const cplx w = kou1d_pad_cf(m * dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, s,
-                                -I * double(theta));
+    const cplx w =
+        fi_kou(m * dt, mod.sigma, mu, mod.lambda, mod.eta2, mod.eta1, mod.p, s, -I * double(theta));
     *result = (V[n] + gamma) * w;
     return quorvel_finite({result->real(), result->imag()});
   });

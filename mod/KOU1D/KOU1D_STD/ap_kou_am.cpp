@@ -16,7 +16,6 @@ namespace {
 
 int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
-constexpr int kTerms = 20;
 // Caps on the searches that bracket a root; a search that reaches its cap
 // is a failure.
 constexpr int kRootSteps = 100000;
@@ -41,9 +40,11 @@ struct AmerResult {
 int amer_put(const KouLaw &law, long double S, long double K, bool dual, AmerResult *out) {
   const long double T = law.T, r = law.r, d = law.d;
   const long double disc_r = std::exp(-r * T), disc_d = std::exp(-d * T);
+  const int terms = law.terms();
+  if (terms == 0) return UNTREATED_CASE;
   int status = 0;
-  const KouTail s1 = kou_tail(law, false, K, S, kTerms, &status);
-  const KouTail s2 = kou_tail(law, true, K, S, kTerms, &status);
+  const KouTail s1 = kou_tail(law, false, K, S, terms, &status);
+  const KouTail s2 = kou_tail(law, true, K, S, terms, &status);
   if (status != 0) return status;
   const long double eu_S = K * disc_r * (1 - s1.psi) - S * disc_d * (1 - s2.psi);
   const long double eu_D =
@@ -104,8 +105,8 @@ int amer_put(const KouLaw &law, long double S, long double K, bool dual, AmerRes
   const long double vb = dichotomie(&f, a, b, 0.1L).racine(&sb)[0];
   if (sb != 0) return COMPUTATION_FAILED;
 
-  const KouTail v1 = kou_tail(law, false, K, vb, kTerms, &status);
-  const KouTail v2 = kou_tail(law, true, K, vb, kTerms, &status);
+  const KouTail v1 = kou_tail(law, false, K, vb, terms, &status);
+  const KouTail v2 = kou_tail(law, true, K, vb, terms, &status);
   if (status != 0) return status;
   const long double eu_vb = K * disc_r * (1 - v1.psi) - vb * disc_d * (1 - v2.psi);
   const long double W = vb * disc_d + eu_vb;

@@ -8,8 +8,6 @@ namespace {
 
 int KOU1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
-constexpr int kTerms = 20;
-
 }  // namespace
 
 int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
@@ -17,8 +15,10 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
   const KouLaw law{in.sigma, in.lambda, in.p, in.eta1, in.eta2, in.r, in.d, in.T};
   const long double S = in.S, K = in.K(), T = in.T;
   const long double disc_r = std::exp(-law.r * T), disc_d = std::exp(-law.d * T);
+  const int terms = law.terms();
+  if (terms == 0) return UNTREATED_CASE;
   int status = 0;
-  const KouTail t1 = kou_tail(law, false, K, S, kTerms, &status);
+  const KouTail t1 = kou_tail(law, false, K, S, terms, &status);
   long double price = 0, delta = 0;
   const auto f = in.payoff->Compute;
   if (f == Digit) {
@@ -26,7 +26,7 @@ int CALC_KOU1D_STD_AP_Kou_Eu(void *Opt, void *Mod, PricingMethod *met) {
     price = A * disc_r * t1.psi;
     delta = -A * disc_r * t1.dpsi / S;
   } else if (f == Call || f == Put) {
-    const KouTail t2 = kou_tail(law, true, K, S, kTerms, &status);
+    const KouTail t2 = kou_tail(law, true, K, S, terms, &status);
     // The level log(K/S) falls as S rises: d/dS psi(log(K/S)) = -psi'/S.
     price = S * disc_d * t2.psi - K * disc_r * t1.psi;
     delta = disc_d * (t2.psi - t2.dpsi) + K * disc_r * t1.dpsi / S;

@@ -2,6 +2,7 @@
 // check and the terminal probabilities shared by the closed forms.
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -42,6 +43,15 @@ void KouLaw::share_block(long double a, long double *blk) const {
   blk[5] = eta2 + 1;
   blk[6] = a;
   blk[7] = T;
+}
+
+int KouLaw::terms() const {
+  const long double rate = std::max(lambda, lambda * (1 + zeta()));
+  const int n = kou_series_terms(rate, T, 20);
+  if (n == 0)
+    Fprintf(0, "Too many jumps over the maturity for the series (lambda T = %g)\n",
+            static_cast<double>(rate * T));
+  return n;
 }
 
 KouTail kou_tail(const KouLaw &law, bool share, long double K, long double x, int n, int *status) {

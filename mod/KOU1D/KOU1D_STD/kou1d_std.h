@@ -57,6 +57,11 @@ struct KouLaw {
   void pricing_block(long double a, long double *blk) const;
   // Distribution block of the share measure at level a.
   void share_block(long double a, long double *blk) const;
+  // Terms of the series of both measures: at least 20, and enough for the
+  // Poisson weights of the jumps over T to leave out at most 1e-12 (the
+  // share measure's jumps arrive at the rate lambda (1 + zeta)); 0 after a
+  // message when no series length reaches that.
+  int terms() const;
 };
 
 // Probability that the log-return under the pricing (share: false/true)

@@ -18,6 +18,10 @@ extern DynamicTest *MER1D_PAD_tests[];
 // running maximum.
 int MER1D_PAD_ChkMix(Option *opt, Model *mod);
 
+// The lookback Monte Carlo of the Merton model, fixed or floating strike:
+// normal log-jumps of mean m and variance v.
+int mer1d_pad_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed);
+
 // The method records, in menu order.
 extern PricingMethod MER1D_PAD_AP_Asian_FMMMER;
 extern PricingMethod MER1D_PAD_AP_FixedAsian_FusaiMeucciMER;

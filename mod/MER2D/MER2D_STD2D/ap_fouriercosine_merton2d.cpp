@@ -3,7 +3,11 @@
 // date is held as N x N cosine coefficients on the square [a, b]^2 of the
 // two log-prices. At each date, on 160 slices of the second asset's axis,
 // the first log-price where exercise starts (call) or stops (put) is found
-// by comparing the payoff with the continuation value; the new coefficients
+// by comparing the payoff with the continuation value at the slice's middle,
+// placed between the two scan points where their difference changes sign
+// (taken at the slice's lower edge and at the scan point itself, the
+// boundary sat up to a slice off and the put came out 0.3 % low at the
+// defaults, 0.13 % at 80 terms); the new coefficients
 // are the integrals of the current value function over the exercise part
 // and of the continuation value over the other part. These integrals
 // separate into one-axis integrals of cosines against cosines or complex
@@ -28,7 +32,7 @@ using CMat = std::vector<cplx>;
 enum Param { COS_TERMS = 0, EXERCISE_DATES = 1 };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of integration steps", QUORVEL_ATLEASTTWOTYPE, 40),
-                  quorvel_int_var("Number of early-exercise date", QUORVEL_ATLEASTTWOTYPE, 10)});
+                  quorvel_int_var("Number of early-exercise date", QUORVEL_POSINTTYPE, 10)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 // Samples per axis of the payoff for its coefficients at maturity (the
@@ -240,15 +244,22 @@ int price_basket(const Problem &p, double *price) {
     // Exercise boundary on each slice. A slice with no switch has no
     // exercise part: the boundary is b for a call, a for a put.
     for (int s = 0; s < kSlices; s++) {
-      const double y = a + s * h;
+      const double y = a + (s + 0.5) * h;
       slice_row(y);
       beta[s] = p.call ? c.b : a;
+      double prev_gap = 0.0;
       for (int j = 0; j < kSlices; j++) {
         const double x = a + j * h, g = p.g(x, y), cv = cont_at(x);
         if (p.call ? (g > 0.0 && g >= cv) : (cv >= g || g <= 0.0)) {
           beta[s] = x;
+          // The switch lies between this scan point and the previous one:
+          // where the gap between exercise and continuation changes sign.
+          const double gap = g - cv;
+          if (j > 0 && g > 0.0 && (gap > 0.0) != (prev_gap > 0.0) && gap != prev_gap)
+            beta[s] = x - h * gap / (gap - prev_gap);
           break;
         }
+        prev_gap = g - cv;
       }
     }
     // New coefficients, summed over runs of consecutive slices that share
@@ -306,6 +317,7 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
   p.call = p.payoff->Compute == CallBasket_2d;
   p.K = p.payoff->Par[STD2D_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   p.N = met->Par[COS_TERMS].Vvalue.V_INT;
+  // One date is the European option (the rule of the parameter takes 1).
   p.M = met->Par[EXERCISE_DATES].Vvalue.V_INT;
   if (p.N < 2 || p.N > kMaxTerms) {
     Fprintf(2, "Number of integration steps must lie between 2 and %d!\n", kMaxTerms);

@@ -7,8 +7,10 @@
 namespace {
 
 enum CkAsianParam { CK_STEPS = 0, CK_NPAR = 1 };
+// The (n + 1)-point average approaches the continuous one as 1/n: 80
+// intervals keep the price within about 0.5 % of it (10 left it 2-4 % low).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of discretization steps", QUORVEL_COUNTTYPE, 10)});
+    quorvel_list({quorvel_int_var("Number of discretization steps", QUORVEL_COUNTTYPE, 80)});
 static_assert(kParams.n == CK_NPAR);
 
 enum CkAsianResult { CK_RES_PRICE = 0, CK_NRES = 1 };

@@ -51,6 +51,19 @@ cx fi_NIG(double t, double mu, double delta, double alpha, double beta, cx u, do
                                            std::sqrt(alpha * alpha - shifted * shifted))));
 }
 
+cx fi_NIG_star(double t, double mu, double delta, double alpha, double beta, cx u, double a,
+               double s) {
+  return fi_NIG(t, mu, delta, alpha, beta, u - cx(0.0, a), s) /
+         fi_NIG(t, mu, delta, alpha, beta, cx(0.0, -a), s);
+}
+
+void G_diag_fi_NIG(std::vector<cx> &v, int N, double t, double mu, double delta, double alpha,
+                   double beta, double h, double a, double s) {
+  const cx norm = fi_NIG(t, mu, delta, alpha, beta, cx(0.0, -a), s);
+  for (int j = 0; j <= 2 * N; j++)
+    v[j] *= fi_NIG(t, mu, delta, alpha, beta, cx(h * (N - j)), s) / norm;
+}
+
 cx estiation_NIG(int N, int n, double x0, double dt, double mu, double delta, double alpha,
                  double beta, double h, double a, double s) {
   return discrete_extremum_moment(

@@ -2,23 +2,14 @@
 // NIG model by Monte Carlo on a time grid: the truncated NIG log-price on N
 // equal steps, each path averaged with its time reversal, e^(X_T) as
 // control variate. No correction for the discrete grid.
-#include <cstring>
-
-#include "common/error_msg.h"
-#include "common/record_builder.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/NIG1D_PAD/nig_truncated_measure.h"
+#include "mod/lim_checks/jump_lookback_method.h"
 #include "mod/lim_checks/levy_pad_mc_results.h"
-#include "mod/lim_checks/pad_option.h"
 
 namespace {
 
-enum Param { RANDOM_GENERATOR = 0, STEPS = 1, ITERATIONS = 2, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 100),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000)});
-static_assert(kParams.n == NPAR);
+constexpr QuorvelVarList kParams = lookback_mc_params(100, 100000);
 
 int NIG1D_PAD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -28,29 +19,10 @@ int NIG1D_PAD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_NIG1D_PAD_MC_Nig_Fixed(void *Opt, void *Mod, PricingMethod *met) {
-  const JumpPadOption o = jump_pad_option(Opt);
-  if (o.payoff != JUMP_PAD_FIXED_CALL && o.payoff != JUMP_PAD_FIXED_PUT) return 0;
-  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
-  const NigShape shape = nig_pad_shape(m);
-  nig_pad_mc_warn("NIG_Mc_Fixed", shape);
-  const double T = o.maturity - m.t0;
-  const long N = met->Par[STEPS].Vvalue.V_LONG, n = met->Par[ITERATIONS].Vvalue.V_LONG;
-  if (const int err = nig_pad_mc_check("MC_NIG_LookbackFixed", m, T, n, N)) return err;
-  NigJumpTables tables;
-  TruncatedLevyLaw law{};
-  if (const int err = nig_truncated_law(shape, m.r - m.q, 17.0, &tables, &law)) return err;
-  LevyPadMcResult res{};
-  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[RANDOM_GENERATOR].Vvalue.V_INT, n};
-  const int kind =
-      o.payoff == JUMP_PAD_FIXED_CALL ? LEVY_LOOKBACK_FIXED_CALL : LEVY_LOOKBACK_FIXED_PUT;
-  if (const int err = levy_lookback_mc(law, in, kind, o.strike, o.running, N, &res)) return err;
-  levy_pad_mc_write(res, met);
-  return 0;
+  return nig_lookback_mc(Opt, Mod, met, true);
 }
 
-int CHK_OPT_NIG1D_PAD_MC_Nig_Fixed(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
-}
+int CHK_OPT_NIG1D_PAD_MC_Nig_Fixed(Option *opt, Model *) { return lookback_mc_accepts(opt, true); }
 
 PricingMethod NIG1D_PAD_MC_Nig_Fixed =
     quorvel_method("MC_NIG_LookbackFixed", kParams, CALC_NIG1D_PAD_MC_Nig_Fixed, kLevyPadMcResults,

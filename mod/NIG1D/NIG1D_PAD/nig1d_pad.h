@@ -3,6 +3,7 @@
 #define QUORVEL_MOD_NIG1D_PAD_H
 
 #include <complex>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/record_builder.h"
@@ -67,6 +68,13 @@ double nig_lookback_drift(double r, double q, double delta, double alpha, double
 // (beta + i s u)^2)))): the characteristic function of s X_t for a complex u.
 std::complex<double> fi_NIG(double t, double mu, double delta, double alpha, double beta,
                             std::complex<double> u, double s);
+// The tilted characteristic function Phi_t(u - i a)/Phi_t(-i a).
+std::complex<double> fi_NIG_star(double t, double mu, double delta, double alpha, double beta,
+                                 std::complex<double> u, double a, double s);
+// Multiplies entry j of v (j = 0..2N; v holds 2N + 1 entries) by
+// Phi_t(h (N - j))/Phi_t(-i a): one step of the recursion's weighted law.
+void G_diag_fi_NIG(std::vector<std::complex<double>> &v, int N, double t, double mu, double delta,
+                   double alpha, double beta, double h, double a, double s);
 // The moment R = E[exp(s max(x0, max_k s X_(k dt)))], a = s.
 std::complex<double> estiation_NIG(int N, int n, double x0, double dt, double mu, double delta,
                                    double alpha, double beta, double h, double a, double s);

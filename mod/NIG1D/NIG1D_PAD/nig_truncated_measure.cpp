@@ -9,6 +9,8 @@
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
 #include "kova/kova_bessel.h"
+#include "mod/lim_checks/jump_lookback_method.h"
+#include "mod/lim_checks/pad_option.h"
 
 namespace {
 
@@ -156,4 +158,23 @@ int nig_truncated_law(const NigShape &s, double growth, double L, NigJumpTables 
     return quorvel_finite(
         {law->lambda_pos, law->lambda_neg, law->sigma, law->mu, tab->F_pos[K], tab->F_neg[K]});
   });
+}
+
+int nig_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed) {
+  if (!lookback_mc_payoff_is(Opt, fixed)) return 0;
+  const JumpPadOption o = jump_pad_option(Opt);
+  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
+  const NigShape shape = nig_pad_shape(m);
+  nig_pad_mc_warn(fixed ? "NIG_Mc_Fixed" : "NIG_Mc_Floating", shape);
+  const double T = o.maturity - m.t0;
+  const long N = met->Par[LOOKBACK_MC_STEPS].Vvalue.V_LONG;
+  const long n = met->Par[LOOKBACK_MC_PATHS].Vvalue.V_LONG;
+  if (const int err =
+          nig_pad_mc_check(fixed ? "MC_NIG_LookbackFixed" : "MC_NIG_LookbackFloating", m, T, n, N))
+    return err;
+  NigJumpTables tables;
+  TruncatedLevyLaw law{};
+  if (const int err = nig_truncated_law(shape, m.r - m.q, 17.0, &tables, &law)) return err;
+  const LevyPadMcInputs in{m.S, T, m.r, m.q, met->Par[LOOKBACK_MC_GENERATOR].Vvalue.V_INT, n};
+  return levy_lookback_mc_method(law, in, Opt, met, fixed);
 }

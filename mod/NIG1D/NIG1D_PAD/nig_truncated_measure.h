@@ -66,4 +66,11 @@ void nig_pad_mc_warn(const char *function, const NigShape &s);
 int nig_pad_mc_check(const char *method, const Nig1dModelInputs &m, double T, long paths,
                      long steps);
 
+// The lookback Monte Carlo of the NIG model, fixed or floating strike (the
+// methods "MC_NIG_LookbackFixed" and "MC_NIG_LookbackFloating"): the
+// parameter warning, the checks, the law truncated at the intensity 17 and
+// levy_lookback_mc with the method's parameters. A payoff of the other
+// strike writes nothing and returns 0.
+int nig_lookback_mc(void *Opt, void *Mod, PricingMethod *met, bool fixed);
+
 #endif

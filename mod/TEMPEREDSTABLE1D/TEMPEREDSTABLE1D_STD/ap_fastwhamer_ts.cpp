@@ -8,10 +8,16 @@
 
 namespace {
 
+// The step is first order in time with an error that grows with the drift
+// the grid moves with (the compensator of skewed jumps, several units a
+// year): 600 steps left a skewed put 6 % high, 12000 keep it within 0.3 %;
+// a spacing of 0.01 let the values ring from node to node there, and a
+// reach of 2 ln 2 left the prices depending on how far the grid's power
+// of two happened to extend it (a put 1.6 % low at a spacing of 0.0015).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_POSINTTYPE, 600)});
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 3.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.002),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 12000)});
 
 // The defaults are written on the first initialisation in the process only;
 // afterwards the parameters keep the values last stored in them.
@@ -37,7 +43,9 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_fastwhamer(void *Opt, void *Mod, PricingMethod 
   const Ts1dExponent e = ts1d_exponent(m);
   const bool call = in.is_call();
   const double mu = e.drift(m.r, m.d);
-  const double omega = call ? e.damping_up() : e.damping_down();
+  // The put's damping stays near 1: the damped tables then span a smaller
+  // range over the grid, which a drift of several units a year widens.
+  const double omega = call ? e.damping_up() : std::fmin(e.damping_down(), 1.25);
   const double L = met->Par[TS_WH_SCALE].Vvalue.V_DOUBLE, K = in.K();
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;

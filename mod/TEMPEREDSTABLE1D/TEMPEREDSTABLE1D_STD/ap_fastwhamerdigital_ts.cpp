@@ -13,7 +13,7 @@ namespace {
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_POSINTTYPE, 100)});
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 
 // The defaults are written on the first initialisation in the process only.
 bool g_defaults_written = false;

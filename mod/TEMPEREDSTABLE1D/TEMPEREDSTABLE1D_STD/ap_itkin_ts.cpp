@@ -1,27 +1,38 @@
 // European calls and puts on a uniform log-price grid, the jump part of the
 // generator taken as a pseudo-differential operator: each one-sided part
-// (lambda I - D)^alpha is the matrix exponential of alpha times the
-// logarithm of a one-sided difference operator, written as its series, and
-// one time step applies half of the drift and discounting implicitly, the
-// exponential of the jump operator, and the same implicit half step again.
-// The put is computed; the call follows by parity.
+// (lambda I - D)^alpha is the exponential of alpha times the logarithm of a
+// one-sided difference operator. The put is computed; the call follows by
+// parity.
+//
+// Both one-sided operators are power series in the grid shift (upper or
+// lower triangular Toeplitz matrices), and so are their exponentials: the
+// series are summed exactly (the shift is nilpotent on the grid) in O(N^2)
+// operations. The upwind difference of the drift is a series of the same
+// kind and joins the operator of its side, so that one step's propagator,
+// discounted, is exact in time: the product of the two exponentials, which
+// is the exponential of their sum on an unbounded grid (the two shifts
+// commute) and differs from it only through moves that leave the grid. An
+// implicit Euler step of the drift (half before and half after the jumps)
+// is first order in time with an error of order mu^2 dt, several per cent
+// at 80 steps when the compensating drift is large.
 #include <climits>
 #include <cmath>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
-#include "kova/kova_linalg.h"
-#include "kova/kova_matrix.h"
-#include "kova/kova_specfun.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
 namespace {
 
 enum Param { TIME_STEPS = 0, SPACE_POINTS = 1, SPACE_SCALE = 2, NPAR };
+// The one-sided differences are first order in the spacing: 6400 points on
+// [-2, 2] keep the price within 1 % also on skewed jumps (800 left it 2 %
+// high at the model's defaults and 10 % on skewed jumps). The steps only
+// keep the drift of one step well inside the grid.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Time Steps", QUORVEL_POSINTTYPE, 80),
-                  quorvel_int_var("Number of Space Points", QUORVEL_POSINTTYPE, 800),
+    quorvel_list({quorvel_int_var("Number of Time Steps", QUORVEL_POSINTTYPE, 20),
+                  quorvel_int_var("Number of Space Points", QUORVEL_POSINTTYPE, 6400),
                   quorvel_int_var("Space Scale parameter", QUORVEL_POSINTTYPE, 2)});
 static_assert(kParams.n == NPAR);
 
@@ -38,40 +49,62 @@ int Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// Largest grid accepted: the dense matrices cost N'^2 doubles each and the
-// exponentials N'^3 operations.
-constexpr int kMaxPoints = 4000;
+// Largest grid accepted: two series of N' terms, and N'^2 operations a
+// step.
+constexpr int kMaxPoints = 20000;
 
-// Dense N x N matrix, row-major.
-using Dense = std::vector<double>;
-
-// c (exp(alpha M) - lambda^alpha I) for the one-sided operator M with
-// ln(1/h + lambda) on the diagonal and -1/(k (1 + lambda h)^k) on the k-th
-// super- (upper) or subdiagonal: the log of (lambda + (I - shift)/h).
-int one_sided(int N, double h, double lambda, double alpha, double c, bool upper, Dense &out) {
-  KovaMat *A = kova_mat_create_from_zero(N, N), *B = kova_mat_create_from_zero(N, N);
-  if (A == nullptr || B == nullptr) {
-    kova_mat_free(&A);
-    kova_mat_free(&B);
-    return MEMORY_ALLOCATION_FAILURE;
+// Coefficients a_k (k = 0..N-1) of c ((lambda + (I - S)/h)^alpha -
+// lambda^alpha), S the shift of one grid step. With rho = 1/(1 + lambda h),
+// lambda + (I - S)/h = (1/h + lambda)(I - rho S), whose power alpha is the
+// exponential of alpha times its logarithm ln(1/h + lambda) - sum_(k >= 1)
+// rho^k S^k/k, that is the binomial series (1/h + lambda)^alpha
+// sum_k (-1)^k binom(alpha, k) rho^k S^k.
+std::vector<double> one_sided(int N, double h, double lambda, double alpha, double c) {
+  std::vector<double> a(N, 0.0);
+  const double rho = 1.0 / (1.0 + lambda * h), scale = 1.0 / h + lambda;
+  double g = std::pow(scale, alpha);
+  a[0] = c * (g - std::pow(lambda, alpha));
+  for (int k = 1; k < N; k++) {
+    g *= (k - 1 - alpha) / k * rho;
+    a[k] = c * g;
   }
-  const double diag = alpha * std::log(1.0 / h + lambda);
-  std::vector<double> coef(N);
-  for (int k = 1; k < N; k++) coef[k] = -alpha / (k * std::pow(1.0 + lambda * h, k));
-  for (int m = 0; m < N; m++) {
-    A->array[m * N + m] = diag;
-    for (int k = 1; k < N; k++) {
-      if (upper && m + k < N) A->array[m * N + m + k] = coef[k];
-      if (!upper && m + k < N) A->array[(m + k) * N + m] = coef[k];
+  return a;
+}
+
+// Coefficients of exp(sum_k a_k S^k) in powers of S (S nilpotent on the
+// grid: the first N powers are the whole series), by scaling and squaring:
+// the series of the exponential of a/2^s (F_0 = e^(a_0/2^s), k F_k =
+// sum_(j = 1..k) j a_j F_(k - j)/2^s), whose terms stay moderate once the
+// scaled coefficients sum to at most 1/2, then s squarings (products of
+// series truncated to N terms).
+std::vector<double> series_exp(const std::vector<double> &a) {
+  const int N = static_cast<int>(a.size());
+  double norm = 0.0;
+  for (double x : a) norm += std::fabs(x);
+  int squarings = 0;
+  double scale = 1.0;
+  while (norm * scale > 0.5 && squarings < 200) {
+    scale /= 2.0;
+    squarings++;
+  }
+  std::vector<double> F(N, 0.0), G(N);
+  F[0] = 1.0;
+  for (int k = 1; k < N; k++) {
+    double s = 0.0;
+    for (int j = 1; j <= k; j++) s += j * a[j] * F[k - j];
+    F[k] = scale * s / k;
+  }
+  const double e0 = std::exp(scale * a[0]);
+  for (double &f : F) f *= e0;
+  for (int q = 0; q < squarings; q++) {
+    for (int k = 0; k < N; k++) {
+      double s = 0.0;
+      for (int j = 0; j <= k; j++) s += F[j] * F[k - j];
+      G[k] = s;
     }
+    F.swap(G);
   }
-  kova_mat_exp(B, A);
-  const double shift = std::pow(lambda, alpha);
-  for (int i = 0; i < N; i++)
-    for (int j = 0; j < N; j++) out[i * N + j] = c * (B->array[i * N + j] - (i == j ? shift : 0.0));
-  kova_mat_free(&A);
-  kova_mat_free(&B);
-  return 0;
+  return F;
 }
 
 }  // namespace
@@ -81,8 +114,10 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
   if (const int err = ts1d_check_option(in)) return err;
   if (const int err = ts1d_check_exponent(in.m)) return err;
   const Ts1dModelInputs &m = in.m;
-  // The operator form covers indices below 1 only; an index of 1 or more
-  // would leave that side's jumps out of the propagator.
+  // The one-sided difference keeps the jump operator dissipative for
+  // indices below 1 only: from 1 on, its value at the highest grid
+  // frequency has the wrong sign and the propagator grows without bound
+  // (and leaving that side's jumps out would price a different model).
   if (!(m.alpha_plus < 1.0) || !(m.alpha_minus < 1.0)) {
     Fprintf(2, "AP_ITKIN: AlphaPlus and AlphaMinus must be below 1\n");
     return COMPUTATION_FAILED;
@@ -94,57 +129,48 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
     Fprintf(2, "AP_ITKIN: step and point numbers must be positive (at least 2 points)\n");
     return COMPUTATION_FAILED;
   }
-  if (Nin > kMaxPoints) return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
+  if (Nin > kMaxPoints) {
+    Fprintf(2, "AP_ITKIN: at most %d space points\n", kMaxPoints);
+    return COMPUTATION_FAILED;
+  }
   const int N = Nin + (Nin % 2);  // an even number of points
-  if (const int err = quorvel_check_budget(quorvel_bytes(6LL * N * N, sizeof(double)))) return err;
+  if (const int err = quorvel_check_budget(quorvel_bytes(8LL * N, sizeof(double)))) return err;
   const double T = in.T, r = m.r, S0 = m.S, K = in.K();
   const double dt = T / Nt;
   const Ts1dExponent e = ts1d_exponent(m);
-  const double cp = e.g_plus * dt, cm = e.g_minus * dt;
   const double mu = e.drift(m.r, m.d);
   const double h = 2.0 * L / N;
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
-    Dense Ap(static_cast<size_t>(N) * N), Am(static_cast<size_t>(N) * N);
-    if (const int err = one_sided(N, h, m.lambda_plus, m.alpha_plus, cp, true, Ap)) return err;
-    if (const int err = one_sided(N, h, m.lambda_minus, m.alpha_minus, cm, false, Am)) return err;
-    KovaMat *J = kova_mat_create_from_zero(N, N), *E = kova_mat_create_from_zero(N, N);
-    if (J == nullptr || E == nullptr) {
-      kova_mat_free(&J);
-      kova_mat_free(&E);
-      return MEMORY_ALLOCATION_FAILURE;
-    }
-    for (size_t k = 0; k < Ap.size(); k++) J->array[k] = Ap[k] + Am[k];
-    kova_mat_exp(E, J);
-    kova_mat_free(&J);
-    // Implicit upwind half step of the drift and discounting.
-    const double a = dt * mu / (2.0 * h);
-    const double diag = (a > 0.0 ? 1.0 + a : 1.0 - a) + r * dt / 2.0;
+    // The drift as the upwind difference mu (S - I)/h (mu > 0, upper) or
+    // |mu| (S' - I)/h (mu <= 0, S' the downward shift, lower), joined to the
+    // jump operator of its side so that the exponential carries it exactly
+    // in time.
+    std::vector<double> ap = one_sided(N, h, m.lambda_plus, m.alpha_plus, e.g_plus * dt);
+    std::vector<double> am = one_sided(N, h, m.lambda_minus, m.alpha_minus, e.g_minus * dt);
+    std::vector<double> &drift_side = mu > 0.0 ? ap : am;
+    const double a = std::fabs(mu) * dt / h;
+    drift_side[0] -= a;
+    if (N > 1) drift_side[1] += a;
+    // exp(A+) on the superdiagonals (upward moves look at higher
+    // log-prices), exp(A-) on the subdiagonals.
+    const std::vector<double> Ep = series_exp(ap), Em = series_exp(am);
+    if (const int err = quorvel_finite({Ep[0], Ep[N - 1], Em[0], Em[N - 1]})) return err;
+    const double disc = std::exp(-r * dt);
     std::vector<double> v(N), w(N);
     for (int j = 0; j < N; j++) v[j] = std::fmax(0.0, K - S0 * std::exp(-L + j * h));
-    auto half_step = [&]() {
-      if (mu > 0.0) {
-        // diag v_j - a v_(j+1) = rhs_j, solved from the last entry.
-        v[N - 1] /= diag;
-        for (int j = N - 2; j >= 0; j--) v[j] = (v[j] + a * v[j + 1]) / diag;
-      } else {
-        // a v_(j-1) + diag v_j = rhs_j, solved from the first entry.
-        v[0] /= diag;
-        for (int j = 1; j < N; j++) v[j] = (v[j] - a * v[j - 1]) / diag;
-      }
-    };
     for (int n = 0; n < Nt; n++) {
-      half_step();
       for (int i = 0; i < N; i++) {
         double s = 0.0;
-        const double *row = E->array + static_cast<size_t>(i) * N;
-        for (int j = 0; j < N; j++) s += row[j] * v[j];
+        for (int k = 0; k <= i; k++) s += Em[k] * v[i - k];
         w[i] = s;
       }
-      v.swap(w);
-      half_step();
+      for (int i = 0; i < N; i++) {
+        double s = 0.0;
+        for (int k = 0; i + k < N; k++) s += Ep[k] * w[i + k];
+        v[i] = disc * s;
+      }
     }
-    kova_mat_free(&E);
     const double put = v[N / 2];
     price = in.is_call() ? put + S0 * std::exp(-m.d * T) - K * std::exp(-r * T) : put;
     return quorvel_finite({price});

@@ -309,3 +309,38 @@ TEST_F(Cgmy1dPadTransform, Refusals) {
 }
 
 }  // namespace
+
+// The tilted characteristic functions of the extremum recursion are those
+// of the Esscher-transformed models: CGMY with G + 1 and M - 1, NIG with
+// beta + 1 (the walk's sign s and the tilt a equal). The weighted step of
+// G_diag at frequency 0 undoes E[e^(X_t)] = e^((r - q) t).
+TEST(LookbackTransforms, TiltedCharacteristicFunctionsAreTheEsscherModels) {
+  using cx = std::complex<double>;
+  const double t = 0.25, r = 0.05, q = 0.01;
+  const double C = 0.8, G = 4.0, M = 6.0, Y = 0.6;
+  const double mu = cgmy_lookback_drift(r, q, C, G, M, Y);
+  const double alpha = 12.0, beta = -3.0, delta = 0.4;
+  const double mu_nig = nig_lookback_drift(r, q, delta, alpha, beta);
+  for (double s : {1.0, -1.0})
+    for (double u : {-7.0, -0.5, 0.0, 2.0, 11.0}) {
+      const cx cgmy = fi_CGMY_star(t, mu, C, G, M, Y, cx(u), s, s);
+      EXPECT_NEAR(std::abs(cgmy - fi_CGMY(t, mu, C, G + 1, M - 1, Y, cx(u), s)), 0.0, 1e-12)
+          << s << " " << u;
+      const cx nig = fi_NIG_star(t, mu_nig, delta, alpha, beta, cx(u), s, s);
+      EXPECT_NEAR(std::abs(nig - fi_NIG(t, mu_nig, delta, alpha, beta + 1, cx(u), s)), 0.0, 1e-12)
+          << s << " " << u;
+    }
+  const int N = 8;
+  const double h = 0.7;
+  std::vector<cx> v(2 * N + 1, cx(1.0)), w(2 * N + 1, cx(1.0));
+  G_diag_fi_CGMY(v, N, t, mu, C, G, M, Y, h, 1.0, 1.0);
+  G_diag_fi_NIG(w, N, t, mu_nig, delta, alpha, beta, h, 1.0, 1.0);
+  EXPECT_NEAR(std::abs(v[N] - std::exp(-(r - q) * t)), 0.0, 1e-12);
+  EXPECT_NEAR(std::abs(w[N] - std::exp(-(r - q) * t)), 0.0, 1e-12);
+  // Away from 0 the factors are characteristic-function values: at most 1
+  // in modulus before the normalisation.
+  for (int j = 0; j <= 2 * N; j++) {
+    EXPECT_LE(std::abs(v[j]) * std::exp((r - q) * t), 1.0 + 1e-12) << j;
+    EXPECT_LE(std::abs(w[j]) * std::exp((r - q) * t), 1.0 + 1e-12) << j;
+  }
+}

@@ -165,7 +165,11 @@ TEST_F(Cgmy1dWh, ValueAtRisk) {
   PricingMethod &var = CGMY1D_STDr_AP_VAR_FFT;
   EXPECT_STREQ(CGMY1D_STDr_methods[0]->Name, "AP_VAR_FFT");
   VAR *o = STDr_VaRisk.OptionParams;
-  o[STDR_ALPHA].Vvalue.V_DOUBLE = 0.95;
+  // The option's own level is one the method takes.
+  STDr_VaRisk.init = 0;
+  STDr_VaRisk.Init(&STDr_VaRisk, &CGMY1D_model);
+  EXPECT_EQ(o[STDR_ALPHA].Vvalue.V_DOUBLE, 0.95);
+  EXPECT_EQ(run(var, &STDr_VaRisk).status, 0);
   const double K = o[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double S = model(CGMY1D_SPOT), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
   model(CGMY1D_C) = 0.5;

@@ -78,8 +78,8 @@ TEST_F(Kou1dFd, EuropeanAndAmericanAgainstClosedForms) {
   const Case cases[] = {{&STD_CallEuro, &KOU1D_STD_AP_Kou_Eu, 0.02},
                         {&STD_PutEuro, &KOU1D_STD_AP_Kou_Eu, 0.02},
                         // The American closed form is an approximation,
-                        // 3 % above the converged solvers here.
-                        {&STD_PutAmer, &KOU1D_STD_AP_Kou_Am, 0.035 * 10.3}};
+                        // 0.2 % above the converged solvers here.
+                        {&STD_PutAmer, &KOU1D_STD_AP_Kou_Am, 0.04}};
   for (const Case &c : cases) {
     const Run cf = run(*c.closed, c.opt);
     ASSERT_EQ(cf.status, 0);

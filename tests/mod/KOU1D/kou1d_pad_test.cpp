@@ -18,6 +18,7 @@
 #include "common/math/levy/discrete_asian.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
 #include "mod/KOU1D/kou1d.h"
 
 extern Pricing *pricings_e[];
@@ -536,3 +537,24 @@ TEST_F(Kou1dPad, FusaiMeucciAsianWithTheStrikeCoveredIsItsForward) {
 }
 
 }  // namespace
+
+// The characteristic function of the Kou increment: E[e^(X_h)] = e^((r - d)
+// h) at z = -i; the tilt by e^(X) is the share measure's Kou law (rates
+// eta1 - 1 and eta2 + 1, intensity lambda (1 + zeta), upward probability
+// p eta1/((eta1 - 1)(1 + zeta)), drift raised by sigma^2).
+TEST(KouLookbackTransforms, TiltIsTheShareMeasure) {
+  using cx = std::complex<double>;
+  const double h = 0.3, sigma = 0.25, lambda = 3.0, eta1 = 12.0, eta2 = 7.0, p = 0.4, r = 0.05,
+               d = 0.02;
+  const double zeta = p * eta1 / (eta1 - 1) + (1 - p) * eta2 / (eta2 + 1) - 1;
+  const double mu = r - d - sigma * sigma / 2 - lambda * zeta;
+  EXPECT_NEAR(
+      std::abs(fi_kou(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(0, -1)) - std::exp((r - d) * h)),
+      0.0, 1e-13);
+  const double lam_s = lambda * (1 + zeta), p_s = p * eta1 / ((eta1 - 1) * (1 + zeta));
+  for (double u : {-9.0, -1.0, 0.0, 0.5, 6.0}) {
+    const cx star = fi_kou_star(h, sigma, mu, lambda, eta2, eta1, p, 1, cx(u), 1);
+    const cx share = fi_kou(h, sigma, mu + sigma * sigma, lam_s, eta2 + 1, eta1 - 1, p_s, 1, cx(u));
+    EXPECT_NEAR(std::abs(star - share), 0.0, 1e-12) << u;
+  }
+}

@@ -67,6 +67,30 @@ TEST_F(Kou1dStdMcWh, RegisteredInMenuOrder) {
   EXPECT_EQ(KOU1D_STD_AP_fastwhamerdig_kou.ChkOpt(&STD_DigitAmer, &KOU1D_model), 0);
 }
 
+// The series closed forms against the Fourier price and the Wiener-Hopf
+// American put as the jumps over the maturity grow (lambda T from 3.5 to
+// 21 at the default jumps): the series takes the terms the jumps need, and
+// the early-exercise boundary is found on the full series.
+TEST_F(Kou1dStdMcWh, SeriesClosedFormsAsTheJumpsOverTheMaturityGrow) {
+  for (double T : {0.5, 1.0, 1.5, 3.0}) {
+    maturity(&STD_PutEuro) = T;
+    maturity(&STD_PutAmer) = T;
+    const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, &STD_PutEuro);
+    const Outcome carr = run(KOU1D_STD_AP_CarrKou, &STD_PutEuro);
+    ASSERT_EQ(eu.status, 0);
+    ASSERT_EQ(carr.status, 0);
+    EXPECT_NEAR(eu.r0, carr.r0, 1e-6 * carr.r0) << T;
+    if (T > 1.5) continue;
+    const Outcome am = run(KOU1D_STD_AP_Kou_Am, &STD_PutAmer);
+    const Outcome wh = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
+    ASSERT_EQ(am.status, 0);
+    ASSERT_EQ(wh.status, 0);
+    // The approximation sits 0.1 % to 0.4 % above the American value here.
+    EXPECT_NEAR(am.r0, wh.r0, 0.006 * wh.r0) << T;
+    EXPECT_GT(am.r0, eu.r0) << T;
+  }
+}
+
 // Without jumps the simulated put and the call from parity are the
 // Black-Scholes prices; with the default jumps, the series closed form.
 TEST_F(Kou1dStdMcWh, MonteCarloEuropeanAgainstClosedForms) {

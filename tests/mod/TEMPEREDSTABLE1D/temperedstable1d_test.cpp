@@ -322,6 +322,23 @@ TEST_F(Ts1d, OperatorMethodAgainstFourierInversion) {
   EXPECT_EQ(odd.price, fine.price);
   const Run call = run("AP_ITKIN", "CallEuro", {40, 200, 2});
   EXPECT_NEAR(call.price - fine.price, 100.0 * std::exp(-d * T) - K * std::exp(-r * T), 1e-10);
+  // Skewed jumps with a large compensating drift (mu = 2.4): the drift is
+  // exact in time, so the step count hardly matters, and the spatial error
+  // still halves with the step.
+  model(TS1D_DIVIDEND) = 0.0;
+  model(TS1D_ALPHA_PLUS) = 0.6;
+  model(TS1D_ALPHA_MINUS) = 0.8;
+  model(TS1D_LAMBDA_PLUS) = 8.0;
+  model(TS1D_LAMBDA_MINUS) = 5.0;
+  const double skew = lewis_put(100.0, K, r, 0.0, T, 0.6, 0.8, 8.0, 5.0, 1.0, 1.0);
+  const Run s1 = run("AP_ITKIN", "PutEuro", {10, 800, 2});
+  const Run s2 = run("AP_ITKIN", "PutEuro", {10, 1600, 2});
+  const Run s2_steps = run("AP_ITKIN", "PutEuro", {40, 1600, 2});
+  ASSERT_EQ(s2.status, 0);
+  EXPECT_NEAR((s2.price - skew) / (s1.price - skew), 0.5, 0.1)
+      << s1.price << " " << s2.price << " reference " << skew;
+  EXPECT_NEAR(s2_steps.price, s2.price, 2e-3 * skew);
+  EXPECT_LT(std::fabs(s2.price - skew), 0.05 * skew);
   // An index of 1 or more is refused, not priced without its jumps.
   model(TS1D_ALPHA_MINUS) = 1.2;
   EXPECT_EQ(run("AP_ITKIN", "PutEuro", {20, 100, 2}).status, COMPUTATION_FAILED);
@@ -447,6 +464,33 @@ TEST_F(Ts1d, AmericanMethodsAgree) {
 // differences, which are themselves up to 5e-2 off the European reference
 // at this step; the fast Wiener-Hopf put of the first case is 5e-2 above
 // its value at eight times the steps (8.03) at the default 600 steps.
+// Skewed jumps: their compensator is a drift of 2.4 a year, which the fast
+// Wiener-Hopf grid moves with. American put 12.655 from the finite
+// differences at spacings 0.001 to 0.00025 (12.669, 12.663, 12.659,
+// extrapolated); the American call without dividend is the European call.
+TEST_F(Ts1d, AmericanWithSkewedJumps) {
+  model(TS1D_ALPHA_PLUS) = 0.6;
+  model(TS1D_ALPHA_MINUS) = 0.8;
+  model(TS1D_LAMBDA_PLUS) = 8.0;
+  model(TS1D_LAMBDA_MINUS) = 5.0;
+  const Run put = run("AP_FastWHAmer", "PutAmer", {3.0, 0.004, 3000});
+  const Run call = run("AP_FastWHAmer", "CallAmer", {3.0, 0.004, 3000});
+  const Run euro_put = run("AP_Carr_TS", "PutEuro");
+  const Run fd = run("FD_ImpExp", "PutAmer", {0.002, 200, 1});
+  ASSERT_EQ(put.status, 0);
+  ASSERT_EQ(call.status, 0);
+  ASSERT_EQ(fd.status, 0);
+  const double r = rate(10.0), T = 1.0, K = 100.0;
+  const double euro_call = euro_put.price + 100.0 - K * std::exp(-r * T);
+  // First order in the time step: 1.2 % high at 3000 steps, 0.3 % at the
+  // default 12000.
+  EXPECT_NEAR(put.price, 12.655, 0.02 * 12.655);
+  EXPECT_NEAR(call.price, euro_call, 0.005 * euro_call);
+  // The values do not ring from node to node: the delta is the finite
+  // differences' one.
+  EXPECT_NEAR(put.delta, fd.delta, 0.05);
+}
+
 TEST_F(Ts1d, AmericanWithJumpsOfInfiniteVariation) {
   struct Case {
     double ap, am, lp, lm, cp, cm;

@@ -135,6 +135,55 @@ TEST(CirppTree, FitsTheCurveWithX0OnANode) {
   }
 }
 
+// Every node of the tree branches with probabilities in [0, 1], or the tree
+// is refused with its message; where the spread nearest to sqrt(1.5) would
+// exceed sqrt(2) (the lower probability below 0), another count of steps
+// from 0 to x0 is taken, and the tree still reprices the curve.
+TEST(CirppTree, BranchingProbabilitiesStayInTheUnitInterval) {
+  ZCMarketData flat;
+  SetInitYieldCurve(0, &flat, 0.04);
+  int built = 0;
+  for (double a : {0.1, 2.0})
+    for (double sigma : {0.05, 0.4})
+      for (double r0 : {0.001, 0.01, 0.04})
+        for (int N : {10, 50, 200}) {
+          SCOPED_TRACE(testing::Message()
+                       << "a " << a << " sigma " << sigma << " r0 " << r0 << " N " << N);
+          Tree t{};
+          ASSERT_EQ(SetTimegridCIRpp1D(&t.tree, N, 0.0, 5.0), 0);
+          const double params[4] = {a, sigma, 0.04, 2 * std::sqrt(r0) / sigma};
+          testing::internal::CaptureStdout();
+          const int status = SetTreeCIRpp1D(&t.tree, params, &flat);
+          const std::string said = testing::internal::GetCapturedStdout();
+          if (status != 0) {
+            EXPECT_EQ(status, COMPUTATION_FAILED);
+            EXPECT_NE(said.find("refine the time grid"), std::string::npos);
+            continue;
+          }
+          ++built;
+          const TreeCIRpp1D &tree = t.tree;
+          EXPECT_GE(tree.lam, 1.0);
+          EXPECT_LE(tree.lam, std::sqrt(2.0) + 1e-12);
+          const double sqrtdt = std::sqrt(5.0 / N);
+          KovaVect *P = kova_vect_create_from_zero(3);
+          for (int i = 0; i <= N; ++i) {
+            const int count =
+                static_cast<int>((tree.xmax->array[i] - tree.xmin->array[i]) / tree.dx + 0.1) + 1;
+            for (int j = 0; j < count; ++j) {
+              MiddleNode(&tree, 0, P, a, 0.04, sigma, x_value(i, j, &tree), sqrtdt);
+              for (int m = 0; m < 3; ++m) {
+                EXPECT_GE(P->array[m], -1e-14) << i << " " << j;
+                EXPECT_LE(P->array[m], 1.0 + 1e-14) << i << " " << j;
+              }
+            }
+          }
+          kova_vect_free(&P);
+          EXPECT_NEAR(rolled_back_bond(tree, params), BondPrice(&flat, tree.t->array[N]), 1e-12);
+        }
+  // The spread the count rule alone would give here is 1.58.
+  EXPECT_GE(built, 12);
+}
+
 TEST(CirppTree, ShiftVanishesOnTheFactorsOwnCurve) {
   // The curve of the CIR factor itself needs no shift: alpha goes to 0 as
   // the step shrinks, at first order.

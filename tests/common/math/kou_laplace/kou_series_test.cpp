@@ -143,8 +143,28 @@ TEST(KouSeries, EuropeanCallAgainstFourierPricing) {
     EXPECT_NEAR(half.call_series(20), ref, 1e-4 * ref) << "T 0.5, K " << K;
     const KouModel year{100, K, 1.0, 0.05, 0.0, 0.3, 7, 0.6, 50, 25};
     const double ref1 = year.call_fourier();
-    EXPECT_NEAR(year.call_series(20), ref1, 1e-3 * ref1) << "T 1, K " << K;
+    EXPECT_NEAR(year.call_series(20), ref1, 2e-5 * ref1) << "T 1, K " << K;
   }
+}
+
+TEST(KouSeries, LongHorizonsWithEnoughTerms) {
+  // lambda T up to 56 at the default jumps, sigma^2 eta1^2 T/2 up to 900:
+  // the terms kou_series_terms asks for, against Fourier inversion.
+  for (double T : {1.5, 3.0, 8.0}) {
+    const int N = kou_series_terms(7, T, 20);
+    ASSERT_GT(N, 20) << T;
+    for (double a : {-0.6, 0.0, 0.4}) {
+      const long double par[8] = {0.005L, 0.3L, 7, 0.6L, 50, 25, a, T};
+      int st = -1;
+      EXPECT_NEAR(static_cast<double>(psiVN(par, N, &st)), gil_pelaez(par, a), 1e-10)
+          << T << " " << a;
+      EXPECT_EQ(st, 0);
+    }
+  }
+  // The Poisson mass left out stays under 1e-12; beyond the longest series
+  // no length is offered.
+  EXPECT_EQ(kou_series_terms(7, 0.1, 20), 20);
+  EXPECT_EQ(kou_series_terms(200, 1, 20), 0);
 }
 
 TEST(KouSeries, DerivativeInTheLevel) {
@@ -176,18 +196,17 @@ TEST(KouSeries, ShortHorizonsAndTheOverflowGuard) {
   const std::vector<long double> pb = psiVNb(half, 20);
   EXPECT_EQ(pb[0], 0);
   EXPECT_EQ(pb[1], std::exp(-20 * 0.5L));
-  // sigma^2 eta1^2 T/2 = 450: the jump series is replaced by its limit and
-  // stays finite, between 0 and 1.
+  // sigma^2 eta1^2 T/2 = 450, where sums through the repeated normal
+  // integrals lose every digit: still the Fourier values.
   const long double big[8] = {0.01L, 0.3L, 3, 0.4L, 100, 100, 0.1L, 1};
   int st = -1;
-  const long double v = psiVN(big, 20, &st);
+  EXPECT_NEAR(static_cast<double>(psiVN(big, 20, &st)), gil_pelaez(big, 0.1), 1e-11);
   EXPECT_EQ(st, 0);
-  EXPECT_TRUE(std::isfinite(v));
-  EXPECT_GT(v, 0);
-  EXPECT_LT(v, 1);
   EXPECT_TRUE(std::isfinite(dpsiVN(big, 20)));
-  const std::vector<long double> vb = psiVNb(big, 20);
-  EXPECT_TRUE(std::isfinite(vb[0]) && std::isfinite(vb[1]));
+  const std::vector<long double> vb = psiVNb(big, 20, &st);
+  EXPECT_EQ(st, 0);
+  EXPECT_NEAR(static_cast<double>(vb[1]),
+              gil_pelaez(big, 0.1, [](double u) { return 100.0 / cplx(100, -u); }), 1e-11);
 }
 
 TEST(KouSeries, BadBlocksAreRefused) {
@@ -196,7 +215,7 @@ TEST(KouSeries, BadBlocksAreRefused) {
   EXPECT_TRUE(std::isnan(psiVN(ok, 0, &st)));
   EXPECT_EQ(st, COMPUTATION_FAILED);
   st = 0;
-  EXPECT_TRUE(std::isnan(psiVN(ok, 21, &st)));
+  EXPECT_TRUE(std::isnan(psiVN(ok, KOU_SERIES_MAX_TERMS + 1, &st)));
   EXPECT_EQ(st, COMPUTATION_FAILED);
   const long double no_sigma[8] = {0.01L, 0, 3, 0.4L, 20, 15, 0, 0.5L};
   st = 0;

@@ -155,10 +155,9 @@ TEST(ShortRateTree, HullWhiteFlatCurveRepricesBonds) {
     EXPECT_EQ(tr.jmax->array[i + 1], kova_iround(tr.jmax->array[i] * mu) + 1);
     EXPECT_EQ(tr.jmin->array[i + 1], -tr.jmax->array[i + 1]);
   }
-  // Within the fitting tolerance: a shift correction of at most 1e-5 over a
-  // step of 0.1 is left unapplied.
+  // The tree reprices the curve to the fitting tolerance.
   for (int n : {1, 2, 10, 40})
-    EXPECT_NEAR(tree_bond(tr, params, n, func_model_hw1d), std::exp(-0.05 * 0.1 * n), 1e-6);
+    EXPECT_NEAR(tree_bond(tr, params, n, func_model_hw1d), std::exp(-0.05 * 0.1 * n), 1e-11);
   // Nothing happens for n <= m.
   KovaVect *v = kova_vect_create_from_scalar(width(tr, 3), 2.0),
            *w = kova_vect_create_from_scalar(1, 7.0);
@@ -191,8 +190,12 @@ TEST(ShortRateTree, EveryRateFunctionRepricesTheDefaultCurve) {
     SetTimeGrid_Tenor(&tr, 4, 1.0, 10.0, 1.0);
     const double params[2] = {0.15, m.sigma};
     ASSERT_EQ(SetTreeShortRate(&tr, params, &zc, m.f, m.fp, m.finv), 0);
-    for (int n : {1, 4, 17, tr.N})
-      EXPECT_NEAR(tree_bond(tr, params, n, m.f), BondPrice(&zc, tr.t->array[n]), 1e-6) << n;
+    // The sloping curve of the data file, repriced at every date of the
+    // grid to 1e-10 (relative).
+    for (int n = 1; n <= tr.N; n++) {
+      const double P = BondPrice(&zc, tr.t->array[n]);
+      EXPECT_NEAR(tree_bond(tr, params, n, m.f), P, 1e-10 * P) << n;
+    }
     DeleteTreeShortRate(&tr);
   }
   DeleteZCMarketData(&zc);

@@ -88,6 +88,19 @@ Result cgmy_lookback(bool floating, int call, double S0, double Mx, double K) {
   return res;
 }
 
+// CGMY with a slowly decaying downward tail (G = 0.0765): the infimum has
+// weight far below the spot, the supremum only near it.
+Result heavy_tail_lookback(int call, double h, double scale) {
+  const double C = 0.0244, G = 0.0765, Mm = 7.5515, Y = 1.2945, r = std::log(1.1), T = 1;
+  const double c = C * std::tgamma(-Y);
+  const double mu =
+      r - c * (std::pow(Mm - 1, Y) - std::pow(Mm, Y) + std::pow(G + 1, Y) - std::pow(G, Y));
+  Result res{0, -1, -1};
+  res.status = lookback_fls(1, call, &res.price, &res.delta, mu, r, 0.0, 100, 100, -Mm, G, Y, Y, c,
+                            c, r, 0.0, T, h, scale);
+  return res;
+}
+
 }  // namespace
 
 TEST(Lookback, StehfestWeightsInvertTheFirstPowers) {
@@ -173,4 +186,20 @@ TEST(Lookback, RefusedInputs) {
             "Spot is out of range. Increase scale parameter \n");
   EXPECT_EQ(price, 0.0);
   EXPECT_EQ(delta, 0.0);
+}
+
+TEST(Lookback, HeavyDownwardTailIsPricedOnBothSides) {
+  // Continuous-monitoring values of the floating put and call, 8.59 and
+  // 16.68: the discretely monitored Fourier recursion of the same model at
+  // 1000 and 4000 dates (8.5457, 8.5708; 16.6468, 16.6650), extrapolated in
+  // the number of dates.
+  const Result put = heavy_tail_lookback(0, 0.001, 8.0);
+  const Result call = heavy_tail_lookback(1, 0.001, 8.0);
+  ASSERT_EQ(put.status, 0);
+  ASSERT_EQ(call.status, 0);
+  EXPECT_NEAR(put.price, 8.59, 0.01 * 8.59);
+  EXPECT_NEAR(call.price, 16.68, 0.01 * 16.68);
+  // The supremum side needs no wide grid: the downward tail does not fold
+  // onto it.
+  EXPECT_NEAR(heavy_tail_lookback(0, 0.001, 2.0).price, put.price, 2e-3 * put.price);
 }

@@ -1,0 +1,44 @@
+// The forward-curve cubature Monte Carlo of zero-coupon bond options as the
+// CIR models offer it: the method's parameters and results, its option check
+// and the computation on the model's factors.
+#ifndef QUORVEL_MOD_RATE_CHECKS_CIR_CUBATURE_METHOD_H
+#define QUORVEL_MOD_RATE_CHECKS_CIR_CUBATURE_METHOD_H
+
+#include "common/catalogue.h"
+#include "common/math/rates/cir_forward_cubature.h"
+#include "common/record_builder.h"
+
+enum CirCubatureParam {
+  CIR_CUBATURE_GENERATOR = 0,
+  CIR_CUBATURE_PER_INTERVAL = 1,
+  CIR_CUBATURE_STEPS = 2,
+  CIR_CUBATURE_SPACE = 3,
+  CIR_CUBATURE_PATHS = 4,
+  CIR_CUBATURE_NPAR = 5
+};
+inline constexpr QuorvelVarList kCirCubatureParams = quorvel_list(
+    {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+     quorvel_int_var("Number of time intervals on each cubature interval", QUORVEL_INTEGERTYPE, 20),
+     quorvel_int_var("Number of time intervals", QUORVEL_INTEGERTYPE, 400),
+     quorvel_int_var("Number of space intervals*", QUORVEL_INTEGERTYPE, 10),
+     quorvel_int_var("Number of paths for Monte-Carlo simulation", QUORVEL_POSINTTYPE, 20)});
+static_assert(kCirCubatureParams.n == CIR_CUBATURE_NPAR);
+
+enum CirCubatureResult { CIR_CUBATURE_PRICE = 0, CIR_CUBATURE_ERROR = 1, CIR_CUBATURE_NRES = 2 };
+inline constexpr QuorvelVarList kCirCubatureResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("MC Error")});
+static_assert(kCirCubatureResults.n == CIR_CUBATURE_NRES);
+
+// The method's initialiser: its defaults.
+int cir_cubature_init(PricingMethod *met, Option *opt);
+
+// 0 for "ZeroCouponCallBondEuro" and "ZeroCouponPutBondEuro", 1 otherwise.
+int cir_cubature_accepts(Option *opt, Model *mod);
+
+// The bond option of the STDi option record Opt under the nf factors plus
+// the shift, seen at the current date t0: writes "Price" and "MC Error";
+// returns 0 or the error index of the cubature.
+int cir_cubature_compute(const CirFactor *factors, int nf, double shift, double t0, void *Opt,
+                         PricingMethod *met);
+
+#endif
