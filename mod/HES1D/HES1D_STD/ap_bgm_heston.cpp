@@ -26,20 +26,23 @@ struct BsGreeks {
 };
 
 // The Black-Scholes call's derivatives that the expansion weights, at the
-// log-spot x and total variance y.
+// log-spot x and total variance y: G1 = d2/dxdy, G2 = d2/dy2, G3 = d3/dx2dy
+// and G4 = d4/dx2dy2. With f = dC/dy = A/(2s) and the heat identity
+// dC/dy = (d2C/dx2 - dC/dx)/2, d3/dx2dy = 2 d2/dy2 + d2/dxdy and
+// d4/dx2dy2 = 2 d3/dy3 + d3/dxdy2, each a multiple of f.
 BsGreeks greeksBS(double x, double y, double K, double T, double r, double divid) {
   const double s = std::sqrt(y);
   const double d1 = (x - std::log(K) + (r - divid) * T) / s + s / 2.0, d2 = d1 - s;
   const double A = std::exp(x) * std::exp(-divid * T) * kova_normal_density(d1);
-  const double d22 = d2 * d2;
+  const double f = A / (2.0 * s);
+  const double p = d1 * d2 - 1.0;
   BsGreeks g;
   g.G1 = -A * d2 / (2.0 * y);
-  g.G2 = A * s * (d1 * d2 - 1.0) / (4.0 * y * y);
-  g.G3 = A * (3.0 - s * d2 - 3.0 * d1 * d2) / (2.0 * y * s);
-  g.G4 = A * s *
-         (4.0 * y - 9.0 + 21.0 * s * d2 + 18.0 * d22 - 4.0 * y * d22 - 7.0 * s * d2 * d22 -
-          3.0 * d22 * d22) /
-         (4.0 * y * y * y);
+  g.G2 = f * p / (2.0 * y);
+  const double xyy = f * (d1 + 2.0 * d2 - d1 * d2 * d2) / (2.0 * y * s);
+  const double yyy = f * (p * p - d1 * d1 - d2 * d2 - 2.0 * p) / (4.0 * y * y);
+  g.G3 = 2.0 * g.G2 + g.G1;
+  g.G4 = 2.0 * yyy + xyy;
   return g;
 }
 
