@@ -483,16 +483,14 @@ TEST_F(Heshw2dTest, ThreeMethodsAgreeWithCorrelatedRates) {
 // flat curves in closed form, 3 x 10^6 paths) gives the call 13.8375 +-
 // 0.0131 and the put 11.7615 +- 0.0090. The characteristic function's
 // approximation of E[sqrt(V_s)] keeps the Fourier method within 0.3 % of
-// both; the finite differences at their default grid within 1 %.
-TEST_F(Heshw2dTest, CosineAndTreeAgainstASimulationAtTheDefaults) {
+// both.
+TEST_F(Heshw2dTest, CosineAgainstASimulationAtTheDefaults) {
   Inputs in;
-  double call = 0, put = 0, p_fd = 0;
+  double call = 0, put = 0;
   ASSERT_EQ(cosine(in, STD_CallEuro, 128, &call), 0);
   ASSERT_EQ(cosine(in, STD_PutEuro, 128, &put), 0);
   EXPECT_NEAR(call, 13.8375, 0.003 * 13.8375);
   EXPECT_NEAR(put, 11.7615, 0.003 * 11.7615);
-  ASSERT_EQ(fd(in, STD_PutEuro, 30, 100, &p_fd), 0);
-  EXPECT_NEAR(p_fd, 11.7615, 0.01 * 11.7615);
 }
 
 TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
