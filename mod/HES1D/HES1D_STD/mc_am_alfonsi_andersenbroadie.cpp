@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 10, &QuorvelEnumMCRNGs);
+// 60 exercise dates by default: the Bermudan right approximates the
+// American one, and on 10 dates it lies 9 % below the American put at the
+// model's defaults (0.5 % on 60).
+constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 60, &QuorvelEnumMCRNGs);
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);

@@ -14,7 +14,13 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = hes1d_am_ls_params(50000, 20, &QuorvelEnumMCRNGs);
+// 30 exercise dates by default: on 20 the Bermudan right lies 1.6 % below
+// the American put at the model's defaults; on more dates the in-sample
+// exercise decisions of the cloud's paths lift the estimate above it.
+constexpr QuorvelVarList kParams = hes1d_am_ls_params(50000, 30, &QuorvelEnumMCRNGs);
+
+// Relative step of the slope of the exercise value.
+constexpr double kExerciseSlopeStep = 1e-6;
 
 // The horizon of the pre-simulation that spreads the initial spots.
 constexpr double kCloudHorizon = 0.1;
@@ -115,8 +121,18 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   }
   pt[0] = 1.0;
   pt[1] = in.V0 / VS;
-  const double value = S0 * kova_basis_eval(basis.get(), coef.get(), pt);
-  const double delta = kova_basis_eval_D(basis.get(), coef.get(), pt, 0);
+  double value = S0 * kova_basis_eval(basis.get(), coef.get(), pt);
+  double delta = kova_basis_eval_D(basis.get(), coef.get(), pt, 0);
+  // The regression smooths the value across the exercise boundary; an
+  // American option is worth at least its exercise value today, and where
+  // that value wins it is the option's value near the spot (its slope there
+  // on the side of higher spots: 0 for a digital at its strike).
+  const double exercise = hes1d_am_payoff(p, S0);
+  if (exercise >= value) {
+    value = exercise;
+    const double h = kExerciseSlopeStep * S0;
+    delta = (hes1d_am_payoff(p, S0 + h) - exercise) / h;
+  }
   if (const int e = quorvel_finite({value, delta})) return e;
   out->price = value;
   out->delta = delta;
