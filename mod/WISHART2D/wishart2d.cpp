@@ -81,5 +81,21 @@ int wishart2d_inputs(const VAR *mod, Wishart2dInputs *in) {
   return QUORVEL_OK;
 }
 
+int wishart2d_splitting_price(const Wishart2dInputs &in, double T, PricingMethod *met,
+                              const std::function<double(const double *S, double A)> &payoff) {
+  const VAR *par = met->Par;
+  const long N = par[WISHART2D_SPLIT_ITERATIONS].Vvalue.V_LONG;
+  const long M = par[WISHART2D_SPLIT_STEPS].Vvalue.V_LONG;
+  const int gen = par[WISHART2D_SPLIT_GENERATOR].Vvalue.V_INT;
+  WishartSplittingScheme scheme;
+  if (int err = scheme.setup(in, T, M, par[WISHART2D_SPLIT_SCHEME].Vvalue.V_INT, gen)) return err;
+  double out[WISHART2D_RES_N];
+  if (int err = wishart_mc(scheme, in.r, T, N, M, gen,
+                           par[WISHART2D_SPLIT_CONFIDENCE].Vvalue.V_DOUBLE, in.S0, payoff, out))
+    return err;
+  for (int k = 0; k < WISHART2D_RES_N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  return 0;
+}
+
 Model WISHART2D_model = {"WISHART2D",    "WISHART2d", WISHART2d, QUORVEL_MODEL_GEN_OPS,
                          WISHART2D_Init, 0,           0,         nullptr};

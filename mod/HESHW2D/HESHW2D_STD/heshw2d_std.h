@@ -30,8 +30,9 @@ int heshw2d_zero_coupon(const char *method, int choice, double y, const char *pa
 
 // European call (is_call non-zero) or put of the payoff's strike by the
 // Fourier-cosine expansion of N >= 2 terms on the approximate
-// characteristic function of the linearised model; the call by put-call
-// parity. speeds, sigmas and correlations are the model's three vectors.
+// characteristic function of the linearised model (the foreign rate moving,
+// as in the hybrid trees, without a drift from its correlation with the
+// spot); the call by put-call parity. speeds, sigmas and correlations are the model's three vectors.
 // Returns 0 with the price written; UNTREATED_CASE (after a message) for a
 // non-zero correlation between the variance and a rate or between the two
 // rates, a vector too short, or parameters the expansion cannot take (spot

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 #include "opt/STD/STD.h"
@@ -238,6 +239,28 @@ TEST_F(Hes1dLim, MonteCarloWithAnUnreachedBarrierIsThePlainSimulation) {
   }
 }
 
+// The barrier is monitored continuously. With a nearly constant variance
+// (V0 = theta, a tiny volatility of variance) the model is Black-Scholes at
+// the volatility sqrt(V0), where the continuously monitored up-and-out put
+// with its rebate paid at the hit has the Reiner-Rubinstein closed form; a
+// barrier tested only at the 25 steps' ends would leave the price some 3 %
+// below it (more paths survive and the rebate of 10 is paid less often).
+TEST_F(Hes1dLim, MonteCarloMonitorsTheBarrierContinuously) {
+  model(HES1D_CURRENT_VARIANCE) = model(HES1D_LONG_RUN_VARIANCE) = 0.04;
+  model(HES1D_VOL_OF_VARIANCE) = 1e-4;
+  set_barrier(&LIM_PutUpOutEuro, 110.0, 100.0, 10.0);
+  maturity(&LIM_PutUpOutEuro) = 1.0;
+  set_par(mc(), "N iterations", 20000);
+  set_par(mc(), "TimeStepNumber", 25);
+  const Run m = run(mc(), &LIM_PutUpOutEuro);
+  ASSERT_EQ(m.status, 0);
+  double cf = 0, cf_delta = 0;
+  bs1d_lim_reiner_rubinstein(BS1D_LIM_PUT_UP_OUT, 100.0, 100.0, 110.0, 10.0, 1.0, std::log(1.1),
+                             0.0, 0.2, &cf, &cf_delta);
+  EXPECT_NEAR(m.price, cf, 3 * m.err + 0.005 * cf);
+  EXPECT_NEAR(m.delta, cf_delta, 0.05);
+}
+
 // An up-and-out call near the money: the method of lines, the hybrid tree
 // and the simulation agree (modest sizes; the figures at the default sizes
 // are in the notes of the branch).
@@ -258,10 +281,7 @@ TEST_F(Hes1dLim, UpAndOutCallAgreesAcrossMethods) {
   std::printf("tree %.5f %.5f lines %.5f %.5f mc %.5f %.5f +- %.5f\n", t.price, t.delta, l.price,
               l.delta, m.price, m.delta, m.err);
   EXPECT_NEAR(l.price, t.price, 0.05 * t.price);
-  // The simulation monitors the barrier at its 100 steps only, which lifts
-  // the knock-out price by about 1.5 % here (0.58 sigma sqrt(h) on the
-  // barrier); the method of lines sits some 2.5 % above the tree at these
-  // sizes.
+  // The method of lines sits some 2.5 % above the tree at these sizes.
   EXPECT_NEAR(m.price, t.price, 3 * m.err + 0.03 * t.price);
   EXPECT_LT(t.price, vanilla(&LIM_CallUpOutEuro));
 }

@@ -369,6 +369,11 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
   EXPECT_EQ(run(rv, &VOL_PutRealVarEuro).status, UNTREATED_CASE);
 }
 
+// Without rates the spot at the exhaustion time is the spot of a
+// Brownian motion run for the time B: the timer call is the Black-Scholes
+// call on the total variance B whatever the variance's dynamics. Checked
+// also where 2 kappa theta = sigma^2 (the Heston defaults), where the
+// variance keeps coming close to zero.
 TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   PricingMethod &timer = HES1D_VOL_MC_Timer;
   timer.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 4000;
@@ -384,13 +389,16 @@ TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   EXPECT_NEAR(r.res[0], bs, 1e-9);
   EXPECT_NEAR(r.res[2] - r.res[1], 0, 1e-6);
   // With correlation the conditional values scatter around it.
-  set_model({0, 0, 0.04, 2, 0.04, 0.3, -0.7});
-  r = run(timer, &VOL_Timer);
-  ASSERT_EQ(r.status, 0);
-  const double half = (r.res[2] - r.res[1]) / 2;
-  EXPECT_GT(half, 0);
-  EXPECT_NEAR(r.res[0], (r.res[1] + r.res[2]) / 2, 1e-12);
-  EXPECT_NEAR(r.res[0], bs, 4 * half / 1.96 + 0.02);
+  for (const Params &p :
+       {Params{0, 0, 0.04, 2, 0.04, 0.3, -0.7}, Params{0, 0, 0.01, 2, 0.01, 0.2, 0.5}}) {
+    set_model(p);
+    r = run(timer, &VOL_Timer);
+    ASSERT_EQ(r.status, 0);
+    const double half = (r.res[2] - r.res[1]) / 2;
+    EXPECT_GT(half, 0);
+    EXPECT_NEAR(r.res[0], (r.res[1] + r.res[2]) / 2, 1e-12);
+    EXPECT_NEAR(r.res[0], bs, 4 * half / 1.96 + 0.02) << p.V0;
+  }
 
   // The clock starts at the current date whatever the option's maturity.
   set_model({0.05, 0.01, 0.04, 2, 0.04, 0.3, -0.7});
@@ -398,6 +406,24 @@ TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   maturity(&VOL_Timer) = 7;
   model(HES1D_CURRENT_DATE) = 3;
   EXPECT_DOUBLE_EQ(value(timer, &VOL_Timer), base);
+}
+
+// At the model's and the option's defaults (rate log 1.1, budget 0.0265,
+// strike 100) a direct simulation of spot and variance in calendar time
+// (quadratic-exponential variance steps of 0.001 years, 10^6 paths, the spot
+// read where the integrated variance reaches the budget) gives
+// 25.078 +- 0.014. The rate discounts at the random exhaustion time, so the
+// time is what this checks.
+TEST_F(Hes1dVol, TimerCallAtTheDefaultsAgainstADirectSimulation) {
+  PricingMethod &timer = HES1D_VOL_MC_Timer;
+  timer.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 6000;
+  set_model({std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5});
+  budget(&VOL_Timer) = 0.0265;
+  strike(&VOL_Timer) = 100;
+  const Run r = run(timer, &VOL_Timer);
+  ASSERT_EQ(r.status, 0);
+  const double se = (r.res[2] - r.res[1]) / (2 * 1.96);
+  EXPECT_NEAR(r.res[0], 25.078, 3 * se + 0.005 * 25.078);
 }
 
 TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
