@@ -22,15 +22,16 @@ int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, dou
                  double *price, double *delta);
 
 // Componentwise splitting of three one-dimensional Crank-Nicolson steps
-// (rows of constant variance, grid diagonals, columns of constant spot) on
-// the spot grid [0, 800] and the variance grid [0, 1] with NV intervals; NS
-// sets the density of the spot grid around K. American options by the
-// Brennan-Schwartz solver on rows and columns. Returns 0, or an error index
-// after a message: STEP_NUMBER_TOO_SMALL when N, NS or NV is below 2,
-// COMPUTATION_FAILED for inputs outside the fixed grids (S0 not in (0, 800),
-// K not in [0, 800), V0 not in [0, 1), rho < 0 (the diagonal splitting is
-// unstable there), rho NV^-1 / sigma >= 1, T not
-// positive, a parameter not finite) or a result that is not finite,
+// (rows of constant variance, lines of the mixed derivative, columns of
+// constant spot) on the spot grid [0, 8 max(S0, K)] and the variance grid
+// [0, hes1d_variance_grid_end] with NV intervals; NS sets the density of the
+// spot grid around K. The mixed-derivative lines are the diagonals i - j
+// constant for rho >= 0 and the lines i + j constant for rho < 0. American
+// options by the Brennan-Schwartz solver on rows and columns. Returns 0, or
+// an error index after a message: STEP_NUMBER_TOO_SMALL when N, NS or NV is
+// below 2, COMPUTATION_FAILED for inputs the grids cannot hold (S0, T or
+// sigma not positive, K or V0 negative, V0 and theta both 0, |rho| dv /
+// sigma >= 1, a parameter not finite) or a result that is not finite,
 // MEMORY_ALLOCATION_FAILURE over the memory budget.
 int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
                             double *price, double S0, double V0, double T, double r, double q,
@@ -67,20 +68,31 @@ int brennan_schwartz_tridiag_call(const KovaTridiagMat *A, int n, const KovaVect
 int brennan_schwartz_tridiag_put(const KovaTridiagMat *A, int n, const KovaVect *b,
                                  const KovaVect *g, KovaVect *x);
 
+// Upper end of a variance grid that covers the Heston variance up to T:
+// m + width sd with m = max(V0, theta) and sd^2 = m sigma^2 (1 - e^(-2 kappa
+// T)) / (2 kappa) (m sigma^2 T when kappa = 0), which bounds the variance of
+// v_t for every t <= T.
+double hes1d_variance_grid_end(double V0, double kappa, double theta, double sigma, double T,
+                               double width);
+
 // Pieces of the Ikonen-Toivanen splitting. The spot grid: nodes s_0 = 0,
-// s_1 = dv / 10, s_(k+1) = s_k + h(s_k) until the first node at or beyond
-// 800, with h dense around K (arctangent law, density set by NS) and bounded
-// by |rho| dv / sigma so that the diagonal splitting stays monotone
-// (dv = 1 / NV). Returns the nodes, or an empty vector when K is not in
-// [0, 800), NS < 2, |rho| dv / sigma >= 1 or the grid would exceed max_nodes.
-std::vector<double> hes1d_it_spot_grid(double K, int NS, int NV, double sigma, double rho,
-                                       long long max_nodes);
+// s_1 = s_first, s_(k+1) = s_k + h(s_k) until the first node at or beyond
+// s_end, with h dense around K (arctangent law over [0, s_end], density set
+// by NS) and bounded by multiples of |rho| dv s / sigma so that the
+// mixed-derivative splitting stays monotone (dv the variance step). Returns
+// the nodes, or an empty vector when K is not in [0, s_end), s_first not in
+// (0, s_end), NS < 2, |rho| dv / sigma >= 1 or the grid would exceed
+// max_nodes.
+std::vector<double> hes1d_it_spot_grid(double K, int NS, double dv, double s_end, double sigma,
+                                       double rho, double s_first, long long max_nodes);
 
 // Line coefficients of the three one-dimensional operators (the Heston
 // operator A = -L + r split in thirds of the reaction term): DL[k] the entry
 // (k + 1, k), D[k] the entry (k, k), DU[k] the entry (k, k + 1). A_x on row j
 // (m + 1 nodes), A_y on column i (NV + 1 nodes), A_xy on the n nodes
-// (i0 + k, j0 + k). The cross weight of a node is the same in all three.
+// (i0 + k, j0 + k) of a diagonal ending on the right or the top edge, or
+// with rho < 0 on the n nodes (i0 + k, j0 - k) of a line starting on the
+// left or the top edge. The cross weight of a node is the same in all three.
 void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
                                   double *DL, double r, double q, double sigma, double rho,
                                   double *D, double *DU);
