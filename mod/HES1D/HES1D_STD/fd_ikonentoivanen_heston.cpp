@@ -306,8 +306,8 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
       Fprintf(0, "FD_IkonenToivanen_Heston: the spot grid exceeds the memory budget\n");
       return MEMORY_ALLOCATION_FAILURE;
     }
-    return ikonen_toivanen(american != 0, is_call != 0, K, N, s, NV, v_end, S0, V0, T, r, q,
-                           sigma, rho, kappa, theta, price, delta);
+    return ikonen_toivanen(american != 0, is_call != 0, K, N, s, NV, v_end, S0, V0, T, r, q, sigma,
+                           rho, kappa, theta, price, delta);
   });
 }
 

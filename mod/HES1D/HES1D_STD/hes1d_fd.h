@@ -38,22 +38,31 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
                             double sigma, double rho, double kappa, double theta, double *delta);
 
 // The uniform grid of the tensor-grid method: n_S x n_V nodes (the
-// requested counts raised to odd), x_a = x_min + a h_x from x_min = 1 and
-// v_b = v_min + b h_v from v_min = 1e-6, with upper ends stretched from 800
-// and 8 V0 + 1e-6 so that (S0, V0) is the node (i_S, i_V).
+// requested counts raised to odd), x_a = x_min + a h_x from x_min =
+// min(S0, K) e^-lw, with the upper end stretched from max(S0, K) e^lw so that
+// S0 is the node i_S; v_b = v_min + b h_v with v_min = -h_v, so that v = 0 is
+// the node 1 (node 0 stands outside the stencil) and V0 the node i_V, up to
+// about v_end.
 struct Hes1dNbGrid {
   unsigned n_S, n_V;
   double x_min, x_max, v_min, v_max, h_x, h_v;
   int i_S, i_V;
 };
-// 0, or 1 when NS or NV is below 2 or when S0 and its two neighbours along S,
-// or V0, are not interior nodes.
-int hes1d_nb_grid(int NS, int NV, double S0, double V0, Hes1dNbGrid *g);
+// 0, or 1 when NS or NV is below 2, an input is out of its domain (S0, lw
+// and v_end - V0 positive, K and V0 not negative), or when S0 and its two
+// neighbours along S, or V0, are not interior nodes.
+int hes1d_nb_grid(int NS, int NV, double S0, double K, double V0, double v_end, double lw,
+                  Hes1dNbGrid *g);
 
-// European call (is_call) or put on that grid. Returns 0, or an error index
-// after a message: COMPUTATION_FAILED for inputs the grid cannot hold (S0 or
-// K not below 800, see hes1d_nb_grid), a parameter not finite, a failure of
-// the stepper or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
+// European call (is_call) or put on that grid, lw four log-spot standard
+// deviations at a high variance and v_end from hes1d_variance_grid_end: the
+// equation degenerates at v = 0, where the variance drift is differenced
+// towards the grid; the other edges take the Black value at the variance
+// the expected path averages. Returns 0, or an error index after a message:
+// COMPUTATION_FAILED for inputs out of their domain (S0, T positive, K, V0,
+// kappa theta not negative, V0 or theta positive, |rho| <= 1, a parameter
+// finite), for a grid that does not hold S0 or V0, a failure of the stepper
+// or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
 int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
                            double r, double q, double kappa, double theta, double sigma, double rho,
                            double *price, double *delta);

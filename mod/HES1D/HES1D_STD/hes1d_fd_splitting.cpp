@@ -180,8 +180,8 @@ void construction_Axy_coefficients(const double *s, int i0, const double *v, int
     // The node weights of the other two operators: k = n - 2 is next to
     // the right or the top edge (rho >= 0); with rho < 0, k = 1 is next to
     // s = 0 or to the top row, the line starting on one of those edges.
-    const double w = rho < 0.0 ? ((k == 1 || i == 1) ? 0.0 : 0.5)
-                               : (k == n - 2 ? 1.0 : (i == 1 ? 0.0 : 0.5));
+    const double w =
+        rho < 0.0 ? ((k == 1 || i == 1) ? 0.0 : 0.5) : (k == n - 2 ? 1.0 : (i == 1 ? 0.0 : 0.5));
     const double e = std::fabs(rho) * sigma * v[j] * s[i];
     DL[k - 1] = -e * w / (km * hm);
     D[k] = (1 - w) * e / (hp * kp) + w * e / (hm * km) + r / 3;

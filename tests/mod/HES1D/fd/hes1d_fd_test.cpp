@@ -215,7 +215,8 @@ TEST(Hes1dFdIkonenToivanen, BothCorrelationSigns) {
   Case neg = kDefaults;
   neg.rho = -0.5;
   const double ref = cf(false, neg);
-  const Out coarse = ikonen(0, false, neg, 100, 201, 25), fine = ikonen(0, false, neg, 200, 401, 50);
+  const Out coarse = ikonen(0, false, neg, 100, 201, 25),
+            fine = ikonen(0, false, neg, 200, 401, 50);
   ASSERT_EQ(coarse.err, 0);
   ASSERT_EQ(fine.err, 0);
   EXPECT_LT(std::fabs(fine.price - ref), 0.01 * ref);
@@ -261,7 +262,8 @@ TEST(Hes1dFdIkonenToivanen, RefusesInputsItCannotPrice) {
   Case big = kModerate;
   big.S *= 10;
   big.K *= 10;
-  const Out o = ikonen(0, false, big, 100, 201, 25), unit = ikonen(0, false, kModerate, 100, 201, 25);
+  const Out o = ikonen(0, false, big, 100, 201, 25),
+            unit = ikonen(0, false, kModerate, 100, 201, 25);
   ASSERT_EQ(o.err, 0);
   EXPECT_NEAR(o.price, 10 * unit.price, 1e-9 * o.price);
 }
@@ -505,48 +507,75 @@ TEST(Hes1dFdRannacher, HalfStepsKeepTheLinearCallValue) {
 
 // ---- Tensor-grid method ---------------------------------------------------
 
+// The grid: v = 0 is node 1 (the equation is solved there, node 0 stands
+// outside the stencil), V0 and S0 are nodes, the spot axis holds S0 and K.
 TEST(Hes1dFdNataliniBriani, GridPutsSpotAndVarianceOnNodes) {
   Hes1dNbGrid g{};
-  ASSERT_EQ(hes1d_nb_grid(201, 51, 100, 0.01, &g), 0);
-  EXPECT_EQ(g.i_V, 6);
-  EXPECT_NEAR(g.v_max, 0.0833, 1e-4);
-  EXPECT_EQ(g.i_S, 24);
-  EXPECT_NEAR(g.x_max, 826, 1e-9);
-  EXPECT_NEAR(g.x_min + g.i_S * g.h_x, 100, 1e-9);
+  ASSERT_EQ(hes1d_nb_grid(401, 51, 100, 100, 0.01, 0.109, 1.0, &g), 0);
+  EXPECT_NEAR(g.v_min + g.h_v, 0.0, 1e-15);
   EXPECT_NEAR(g.v_min + g.i_V * g.h_v, 0.01, 1e-12);
-  // An even count is raised by one.
+  // The stretched ends cover the requested ones.
+  EXPECT_GE(g.v_min + (g.n_V - 1) * g.h_v, 0.109);
+  EXPECT_LT(g.v_min + (g.n_V - 1) * g.h_v, 0.109 * 1.3);
+  EXPECT_NEAR(g.x_min, 100 * std::exp(-1.0), 1e-9);
+  EXPECT_NEAR(g.x_min + g.i_S * g.h_x, 100, 1e-9);
+  EXPECT_GE(g.x_max, 100 * std::exp(1.0) - 1e-9);
+  EXPECT_LT(g.x_max, 100 * std::exp(1.0) * 1.05);
+  // An even count is raised by one; V0 = 0 is the node v = 0.
   Hes1dNbGrid e{};
-  ASSERT_EQ(hes1d_nb_grid(200, 50, 100, 0.01, &e), 0);
-  EXPECT_EQ(e.n_S, 201u);
+  ASSERT_EQ(hes1d_nb_grid(400, 50, 100, 100, 0.0, 0.109, 1.0, &e), 0);
+  EXPECT_EQ(e.n_S, 401u);
   EXPECT_EQ(e.n_V, 51u);
-  EXPECT_EQ(e.i_S, g.i_S);
-  // The spot or the variance off the interior nodes.
-  EXPECT_NE(hes1d_nb_grid(201, 51, 5, 0.01, &e), 0);      // i_S = 1
-  EXPECT_NE(hes1d_nb_grid(201, 9, 100, 0.01, &e), 0);     // i_V = 0
-  EXPECT_NE(hes1d_nb_grid(201, 51, 100, 1e-7, &e), 0);    // V0 below v_min
-  EXPECT_NE(hes1d_nb_grid(201, 51, 799.5, 0.01, &e), 0);  // next to the last node
+  EXPECT_EQ(e.i_V, 1);
+  // A strike far from the spot is inside the spot axis.
+  ASSERT_EQ(hes1d_nb_grid(401, 51, 100, 300, 0.01, 0.109, 1.0, &e), 0);
+  EXPECT_GT(e.x_max, 300 * std::exp(1.0) - e.h_x);
+  // Too few points for S0 and its neighbours, or for V0.
+  EXPECT_NE(hes1d_nb_grid(3, 51, 100, 100, 0.01, 0.109, 1.0, &e), 0);
+  EXPECT_NE(hes1d_nb_grid(401, 5, 100, 100, 0.01, 0.109, 1.0, &e), 0);
+  EXPECT_NE(hes1d_nb_grid(401, 51, 100, 100, 0.2, 0.109, 1.0, &e), 0);  // V0 beyond the end
 }
 
-// Put-call parity holds up to the time discretisation (the boundary values
-// of call and put differ by the forward); the call is near Heston's formula
-// (the put's intrinsic boundary values in v cost it more, see the notes).
-TEST(Hes1dFdNataliniBriani, ParityAndCall) {
-  const Case &c = kDefaults;
-  const Out call = natalini(true, c, 101, 51), put = natalini(false, c, 101, 51);
-  ASSERT_EQ(call.err, 0);
-  ASSERT_EQ(put.err, 0);
-  EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
-              1e-3 * c.S);
-  // Measured -4.6 % on this grid, -2.1 % at the default 201 points.
-  EXPECT_NEAR(call.price, cf(true, c), 0.06 * cf(true, c));
+// European prices against Heston's formula on a small grid, both
+// correlation signs, within the house tolerance (1 %, 0.01 under 1). At the
+// model's defaults the put (0.5675) was 35 % low on a grid that stopped at
+// 8 V0 with intrinsic values at both variance ends; solving the degenerate
+// equation at v = 0 and covering the variance puts it within 0.0072 here
+// (-0.0016 at the default grid).
+TEST(Hes1dFdNataliniBriani, EuropeanNearHestonFormula) {
+  Case negative = kDefaults;
+  negative.rho = -0.5;
+  for (const Case &c : {kDefaults, negative}) {
+    const Out call = natalini(true, c, 121, 21), put = natalini(false, c, 121, 21);
+    ASSERT_EQ(call.err, 0);
+    ASSERT_EQ(put.err, 0);
+    const std::string label = "rho=" + std::to_string(c.rho);
+    EXPECT_NEAR(call.price, cf(true, c), 0.01 * cf(true, c)) << label;
+    EXPECT_NEAR(put.price, cf(false, c), std::max(0.01 * cf(false, c), 0.01)) << label;
+    EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
+                1e-3 * c.S)
+        << label;
+  }
+}
+
+TEST(Hes1dFdNataliniBriani, RefusesWhatItCannotPrice) {
   testing::internal::CaptureStdout();
-  Case far = c;
-  far.S = 800;
-  EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
-  far = c;
-  far.K = 900;
-  EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
-  EXPECT_EQ(natalini(true, c, 1 << 20, 1 << 20).err, MEMORY_ALLOCATION_FAILURE);
+  const struct {
+    const char *label;
+    double Case::*field;
+    double value;
+  } bad[] = {{"S0 = 0", &Case::S, 0.0},          {"V0 < 0", &Case::V0, -0.01},
+             {"theta < 0", &Case::theta, -0.01}, {"rho > 1", &Case::rho, 1.2},
+             {"T = 0", &Case::T, 0.0},           {"K NaN", &Case::K, NAN}};
+  for (const auto &b : bad) {
+    Case c = kDefaults;
+    c.*b.field = b.value;
+    const Out o = natalini(false, c, 101, 31);
+    EXPECT_EQ(o.err, COMPUTATION_FAILED) << b.label;
+    EXPECT_TRUE(std::isnan(o.price)) << b.label;
+  }
+  EXPECT_EQ(natalini(true, kDefaults, 101, 5).err, COMPUTATION_FAILED);  // V0 not a node
+  EXPECT_EQ(natalini(true, kDefaults, 1 << 20, 1 << 20).err, MEMORY_ALLOCATION_FAILURE);
   testing::internal::GetCapturedStdout();
 }
 
