@@ -19,34 +19,18 @@
 
 namespace {
 
-struct Barrier {
-  double kappa, theta, sigma, rho, r, q, K, L, rebate;
+struct Barrier : Hes1dTensorModel {
+  double K, L, rebate;
   bool call, up;
 };
 
-void coefficients(const void *data, const double *y, double *drift,
-                  double (*cov)[FD_TENSOR_MAX_DIMS]) {
-  const Barrier &c = *static_cast<const Barrier *>(data);
-  const double x = y[0], v = y[1];
-  drift[0] = (c.r - c.q) * x;
-  drift[1] = c.kappa * (c.theta - v);
-  cov[0][0] = v * x * x;
-  cov[1][1] = c.sigma * c.sigma * v;
-  cov[0][1] = cov[1][0] = c.rho * c.sigma * x * v;
-}
-
-// Undiscounted values: the payoff at t = 0; the rebate (grown at r) on the
-// barrier; elsewhere on the edges the Black value at the expected average
-// variance.
+// Undiscounted values: the payoff at t = 0, the rebate (grown at r) on the
+// barrier, the Black value at the expected average variance elsewhere on
+// the edges.
 double value(const void *data, const double *y, double t) {
-  const Barrier &c = *static_cast<const Barrier *>(data);
-  const double x = y[0], v = y[1];
-  const double fwd = std::exp((c.r - c.q) * t) * x;
-  if (t <= 0.0) return std::max(c.call ? fwd - c.K : c.K - fwd, 0.0);
-  if (std::fabs(x - c.L) < 1e-9 * c.L) return c.rebate * std::exp(c.r * t);
-  const double kt = c.kappa * t;
-  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0;
-  return fd_tensor_black_value(c.call, fwd, c.K, (c.theta + (v - c.theta) * share) * t);
+  const Barrier &c = *static_cast<const Barrier *>(static_cast<const Hes1dTensorModel *>(data));
+  if (t > 0.0 && std::fabs(y[0] - c.L) < 1e-9 * c.L) return c.rebate * std::exp(c.r * t);
+  return hes1d_tensor_black_value(c, c.call, c.K, y[0], y[1], t);
 }
 
 int price(const Barrier &c, double S0, double V0, double T, int NS, int NV, double step, double *p,
@@ -69,9 +53,9 @@ int price(const Barrier &c, double S0, double V0, double T, int NS, int NV, doub
   eq.dims = 2;
   eq.axis[0] = {static_cast<unsigned>(NS), lower, h, iS, false};
   eq.axis[1] = {static_cast<unsigned>(NV), -hv, hv, jv + 1, true};
-  eq.coefficients = coefficients;
+  eq.coefficients = hes1d_tensor_coefficients;
   eq.value = value;
-  eq.data = &c;
+  eq.data = static_cast<const Hes1dTensorModel *>(&c);
   eq.implicit_drift = true;
   double u = 0, slope = 0, t_end = 0;
   if (fd_tensor_price(eq, 1e-6, 20, step, T, &u, &slope, &t_end)) return 1;
@@ -90,9 +74,18 @@ int main(int argc, char **argv) {
   }
   double a[15];
   for (int i = 1; i < 15; i++) a[i] = std::atof(argv[i]);
-  const Barrier c{
-      a[11], a[12], a[13],     a[14],    std::log(1 + a[8] / 100), std::log(1 + a[9] / 100), a[4],
-      a[5],  a[6],  a[2] != 0, a[1] != 0};
+  Barrier c{};
+  c.kappa = a[11];
+  c.theta = a[12];
+  c.sigma = a[13];
+  c.rho = a[14];
+  c.r = std::log(1 + a[8] / 100);
+  c.q = std::log(1 + a[9] / 100);
+  c.K = a[4];
+  c.L = a[5];
+  c.rebate = a[6];
+  c.call = a[2] != 0;
+  c.up = a[1] != 0;
   const struct {
     int NS, NV;
     double step;

@@ -29,32 +29,17 @@ constexpr unsigned S_DIM = 0, V_DIM = 1;
 constexpr double kVarianceWidth = 10.0, kSpotWidth = 4.0, kSpotVarianceWidth = 2.0;
 
 // The equation's data for one call, read by the callbacks.
-struct NBContext {
-  double kappa, eta, sigma, rho, r, q, K;
+struct NBContext : Hes1dTensorModel {
+  double K;
   bool call;
 };
 
-void coefficients(const void *data, const double *y, double *drift,
-                  double (*cov)[FD_TENSOR_MAX_DIMS]) {
-  const NBContext &c = *static_cast<const NBContext *>(data);
-  const double x = y[0], v = y[1];
-  drift[0] = (c.r - c.q) * x;
-  drift[1] = c.kappa * (c.eta - v);
-  cov[0][0] = v * x * x;
-  cov[1][1] = c.sigma * c.sigma * v;
-  cov[0][1] = cov[1][0] = c.rho * c.sigma * x * v;
-}
-
 // The undiscounted value at time to maturity t: the payoff at t = 0, and on
 // the boundary the Black value at the variance the point's expected path
-// averages over t, theta + (v - theta)(1 - e^(-kappa t))/(kappa t).
+// averages.
 double value(const void *data, const double *y, double t) {
-  const NBContext &c = *static_cast<const NBContext *>(data);
-  const double fwd = std::exp((c.r - c.q) * t) * y[0], v = y[1];
-  const double kt = c.kappa * t;
-  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
-  const double avg = c.eta + (v - c.eta) * share;
-  return fd_tensor_black_value(c.call, fwd, c.K, avg * t);
+  const NBContext &c = *static_cast<const NBContext *>(static_cast<const Hes1dTensorModel *>(data));
+  return hes1d_tensor_black_value(c, c.call, c.K, y[0], y[1], t);
 }
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
@@ -122,14 +107,22 @@ int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, dou
   // and the solver's work vectors: within 512 bytes a node.
   if (quorvel_check_budget(quorvel_bytes(static_cast<long long>(g.n_S) * g.n_V, 512)))
     return MEMORY_ALLOCATION_FAILURE;
-  const NBContext c{kappa, theta, sigma, rho, r, q, K, is_call != 0};
+  NBContext c{};
+  c.kappa = kappa;
+  c.theta = theta;
+  c.sigma = sigma;
+  c.rho = rho;
+  c.r = r;
+  c.q = q;
+  c.K = K;
+  c.call = is_call != 0;
   FDTensorEquation eq{};
   eq.dims = 2;
   eq.axis[S_DIM] = {g.n_S, g.x_min, g.h_x, g.i_S, false};
   eq.axis[V_DIM] = {g.n_V, g.v_min, g.h_v, g.i_V, true};
-  eq.coefficients = coefficients;
+  eq.coefficients = hes1d_tensor_coefficients;
   eq.value = value;
-  eq.data = &c;
+  eq.data = static_cast<const Hes1dTensorModel *>(&c);
   // The explicit start: a tenth of the stability limit of the larger
   // diffusion (spacings over the point counts).
   const double xs = (g.x_max - g.x_min) / g.n_S, vs = g.v_max / g.n_V;
@@ -167,3 +160,22 @@ int CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1(Option *opt, Model *) {
 PricingMethod HES1D_STD_FD_NataliniBriani_Heston1 = quorvel_method(
     "FD_NataliniBriani_Heston", kParams, CALC_HES1D_STD_FD_NataliniBriani_Heston1,
     quorvel_price_delta, CHK_OPT_HES1D_STD_FD_NataliniBriani_Heston1, CHK_ok, HES1D_STD_Init);
+
+void hes1d_tensor_coefficients(const void *data, const double *y, double *drift,
+                               double (*cov)[FD_TENSOR_MAX_DIMS]) {
+  const Hes1dTensorModel &m = *static_cast<const Hes1dTensorModel *>(data);
+  const double x = y[0], v = y[1];
+  drift[0] = (m.r - m.q) * x;
+  drift[1] = m.kappa * (m.theta - v);
+  cov[0][0] = v * x * x;
+  cov[1][1] = m.sigma * m.sigma * v;
+  cov[0][1] = cov[1][0] = m.rho * m.sigma * x * v;
+}
+
+double hes1d_tensor_black_value(const Hes1dTensorModel &m, bool call, double K, double x, double v,
+                                double t) {
+  const double fwd = std::exp((m.r - m.q) * t) * x;
+  const double kt = m.kappa * t;
+  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
+  return fd_tensor_black_value(call, fwd, K, (m.theta + (v - m.theta) * share) * t);
+}

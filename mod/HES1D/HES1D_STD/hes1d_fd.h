@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/math/highdim_solver/tensor_pricer.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
 
@@ -66,6 +67,21 @@ int hes1d_nb_grid(int NS, int NV, double S0, double K, double V0, double v_end, 
 int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
                            double r, double q, double kappa, double theta, double sigma, double rho,
                            double *price, double *delta);
+
+// The Heston equation for the tensor-grid pricer (common/math/
+// highdim_solver/tensor_pricer.h) in (spot, variance), for the undiscounted
+// value: hes1d_tensor_coefficients reads a Hes1dTensorModel through data.
+// hes1d_tensor_black_value is the undiscounted Black value at spot x at time
+// to maturity t with the variance the expected path from v averages,
+// theta + (v - theta)(1 - e^(-kappa t))/(kappa t): what the users put on
+// the grid's far edges (the payoff at t = 0).
+struct Hes1dTensorModel {
+  double kappa, theta, sigma, rho, r, q;
+};
+void hes1d_tensor_coefficients(const void *data, const double *y, double *drift,
+                               double (*cov)[FD_TENSOR_MAX_DIMS]);
+double hes1d_tensor_black_value(const Hes1dTensorModel &m, bool call, double K, double x, double v,
+                                double t);
 
 // One-dimensional obstacle problem A x >= b, x >= g, (A x - b)(x - g) = 0
 // for a tridiagonal A of order n, by elimination from the first row and
