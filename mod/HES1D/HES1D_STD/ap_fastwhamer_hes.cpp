@@ -13,20 +13,7 @@
 
 namespace {
 
-enum {
-  WH_LOGPRICE_SCALE = 0,
-  WH_SPACE_STEP = 1,
-  WH_TIME_STEPS = 2,
-  WH_STATES = 3,
-  WH_VOL_SCALE = 4
-};
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 800),
-                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 30),
-                  quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 2.0)});
+constexpr QuorvelVarList kParams = kHes1dWhChainParams;
 
 // The defaults and the help hint are set once per process; values the user
 // edits stay in force in later sessions.
