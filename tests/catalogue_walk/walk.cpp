@@ -192,9 +192,9 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
     const char *model, *method, *line;
   };
   static const Setting settings[] = {
-      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  11"},
+      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 1  41"},
       {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 2  11"},
-      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 11"},
+      {"FPS2D", "FD_NataliniBriani_FPS2d", "m SpaceStepNumber 3 5"},
       // The quadrature Asian methods cost the square of their point count
       // per date.
       {"MER1D", "AP_Asian_FMM_Mer", "m Nb.of Integration Points  400"},

@@ -154,65 +154,39 @@ TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
   }
 }
 
-// The Wiener-Hopf chain against independent routes: Heston's formula when
-// the barrier is out of reach, the hybrid tree near the money (with and
-// without a rebate paid at the touch).
-TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheVanillaAndTheTree) {
-  // A grid of 2^3 on each side of the barrier holds the spot of a far
-  // barrier. Small sizes keep the test short: 10 states, 50 steps, a log-price
-  // step of 0.02 put the calls within 0.8 % of the formula (the defaults
-  // within 0.4 %). The states and the steps go together: the chain's moves
-  // are explicit, and 20 states on 50 steps are 9 % off.
-  set_par(wh(), "Scale of logprice range", 3.0);
-  set_par(wh(), "TimeStepNumber", 50);
-  set_par(wh(), "Number of the states", 10);
-  set_par(wh(), "Space Discretization Step", 0.02);
-  set_par(tree(), "N steps time", 50);
-  set_par(tree(), "N steps space", 300);
+// The Wiener-Hopf chain against the Heston equation with the barrier as a
+// grid edge (tools/hes1d_barrier_pde.cpp on 801 x 81 nodes, an independent
+// route that the hybrid tree meets within 0.01 %) at sizes below the
+// defaults (16 states, 150 steps): within 0.7 % on the calls (measured
+// -0.6 % and -0.05 %), and the down-and-out put within 0.025 with its delta.
+// That put was damped by e^(-2x) like a call above a down barrier, which
+// multiplied the pricer's rounding by e^(2x) when the value was read back:
+// its delta came out with the wrong sign on a far barrier.
+TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheBarrierEquation) {
+  set_par(wh(), "TimeStepNumber", 150);
+  set_par(wh(), "Number of the states", 16);
   struct Case {
     Option *o;
-    double L, R;
-    bool far;
-    double tol;
+    double L, R, price, delta, tol;
   } cases[] = {
-      {&LIM_CallDownOutEuro, 20.0, 0.0, true, 0.01},
-      {&LIM_CallUpOutEuro, 500.0, 0.0, true, 0.01},
-      // The small put (0.57) sits 1 % under the formula.
-      {&LIM_PutUpOutEuro, 500.0, 0.0, true, 0.02},
-      {&LIM_CallUpOutEuro, 130.0, 0.0, false, 0.02},
-      {&LIM_CallUpOutEuro, 130.0, 5.0, false, 0.02},
-      {&LIM_CallDownOutEuro, 80.0, 0.0, false, 0.02},
+      {&LIM_CallUpOutEuro, 130.0, 5.0, 7.286818, 0.552423, 0.007 * 7.286818},
+      {&LIM_CallDownOutEuro, 90.0, 10.0, 9.985700, 0.758671, 0.007 * 9.985700},
+      {&LIM_PutDownOutEuro, 90.0, 10.0, 0.688222, -0.183024, 0.025},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.o->Name) + " " + std::to_string(c.L));
     set_barrier(c.o, c.L, 100.0, c.R);
     const Run r = run(wh(), c.o);
     ASSERT_EQ(r.status, 0);
-    double ref = 0.0;
-    if (c.far) {
-      ref = vanilla(c.o);
-    } else {
-      const Run t = run(tree(), c.o);
-      ASSERT_EQ(t.status, 0);
-      ref = t.price;
-    }
-    EXPECT_NEAR(r.price, ref, c.tol * ref);
+    EXPECT_NEAR(r.price, c.price, c.tol);
+    EXPECT_NEAR(r.delta, c.delta, 0.01);
   }
   // A barrier so far that the log-price grid does not reach the spot: the
   // method fails rather than report the grid's 0 as a price.
-  set_par(wh(), "Scale of logprice range", 2.0);
   set_barrier(&LIM_CallDownOutEuro, 1.0, 100.0, 0.0);
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(wh(), &LIM_CallDownOutEuro).status, COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Spot is out of range"), std::string::npos);
-  set_par(wh(), "Scale of logprice range", 3.0);
-  // The rebate lifts the up-and-out call by less than its present value.
-  set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
-  const double bare = run(wh(), &LIM_CallUpOutEuro).price;
-  rebate(&LIM_CallUpOutEuro) = 5.0;
-  const double with_rebate = run(wh(), &LIM_CallUpOutEuro).price;
-  EXPECT_GT(with_rebate, bare);
-  EXPECT_LT(with_rebate - bare, 5.0);
 }
 
 // With no path near the barrier the knock-out simulation draws what the
