@@ -1,6 +1,7 @@
 // The model record SCOTT1D and its parameters.
 #include "mod/SCOTT1D/scott1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -17,5 +18,19 @@ int SCOTT1D_Init(Model *m) {
   return 0;
 }
 
-Model SCOTT1D_model = {"SCOTT1D",    "Scott1dim", scott1d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The volatility factor reverts (or stays), its volatility is not negative, and it is correlated
+// with the spot.
+constexpr DomainBound kBounds[] = {domain_not_negative(OUSV_MEAN_REVERSION),
+                                   domain_not_negative(OUSV_VOL_OF_VOL),
+                                   domain_correlation(OUSV_RHO)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model SCOTT1D_model = {"SCOTT1D",    "Scott1dim", scott1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        SCOTT1D_Init, 0,           0,       nullptr};
