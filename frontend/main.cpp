@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/batch_lines.h"
 #include "common/plot_files.h"
 #include "common/quorvel.h"
 
@@ -139,20 +140,27 @@ int batch(const char *file, Planning *p) {
       FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0 &&
       FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) == 0) {
     int checks = 0;
+    int ran = 0;
+    bool finished = false;
     for (;;) {
       if (FSelectTest(lines, user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
           FGetTimeInfo(lines, user, p, &computation_time_info) != 0 ||
           quorvel_results_commit(&out_stream) != 0)
         break;
       if (one_run(p, c) != 0) checks = 1;
+      ran++;
       if (p->ActionType == 't' || FMoreAction(lines, &p->MethodIndex) == 1) {
-        status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
+        finished = true;
         break;
       }
       free_quorvel_method(c.method);
       c.method = nullptr;
       if (FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) != 0) break;
     }
+    // Lines that set nothing fail the run as a refused value does.
+    if (ran > 0 && quorvel_batch_report_unread(lines, p->ActionType, ran) > 0)
+      quorvel_run_status_fail();
+    if (finished) status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
   }
   quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
   finish_session(c);
