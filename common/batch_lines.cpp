@@ -18,9 +18,10 @@ namespace {
 struct Known {
   std::string name;
   int line = -1;
-  std::string owner;   // compound parameter whose line it needs
-  std::string method;  // method whose block it is read from
-  bool test = false;   // a test's parameter: not read from a batch file
+  std::string owner;         // compound parameter whose line it needs
+  bool owner_clash = false;  // the owner holds a parameter named as itself
+  std::string method;        // method whose block it is read from
+  bool test = false;         // a test's parameter: not read from a batch file
 };
 
 struct LineState {
@@ -82,7 +83,10 @@ Known &remember(const char *name, const char *method) {
   const std::string m = method != nullptr ? method : "";
   Known *k = find_known(name != nullptr ? name : "", m);
   if (k != nullptr) return *k;
-  state().known.push_back(Known{name != nullptr ? name : "", -1, "", m, false});
+  Known fresh;
+  fresh.name = name != nullptr ? name : "";
+  fresh.method = m;
+  state().known.push_back(fresh);
   return state().known.back();
 }
 
@@ -135,10 +139,19 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
       best = &k;
   }
   if (best == nullptr) return "no parameter of this pricing reads it";
-  if (best->test) return best->name + " is a parameter of the test, which keeps its defaults";
-  if (!best->owner.empty())
-    return best->name + " is read only when a line names " + best->owner + " (for instance m " +
-           best->owner + " " + best->name + " <value>)";
+  if (best->test)
+    return best->name + " is a parameter of the test " + best->method +
+           ": a batch file does not set a test's parameters, the test keeps its defaults";
+  if (!best->owner.empty()) {
+    // An owner that holds a parameter of its own name (the barrier "Limit"
+    // of "Limit") takes the value after its name on its line for it.
+    const std::string example =
+        best->owner_clash
+            ? "m " + best->owner + " " + best->owner + " <value>, then m " + best->name + " <value>"
+            : "m " + best->owner + " " + best->name + " <value>";
+    return best->name + " is read only when a line names " + best->owner + " (for instance " +
+           example + ")";
+  }
   if (!names(text, best->name, false)) return "no value follows " + best->name;
   if (best->line >= 0 && best->line != i)
     return best->name + " is read from line " + line_number(best->line) +
@@ -191,10 +204,14 @@ void quorvel_batch_line_rest(int i, const char *rest) {
   if (b < r.size()) state().lines[f].rest = r.substr(b);
 }
 
-void quorvel_batch_param_missing(const VAR *v, const char *owner) {
+void quorvel_batch_param_missing(const VAR *v, const VAR *owner) {
   if (state().block < 0 || v == nullptr || v->Vname == nullptr) return;
   Known &k = remember(v->Vname, state().method.c_str());
-  if (owner != nullptr && k.line < 0) k.owner = owner;
+  if (owner == nullptr || owner->Vname == nullptr || k.line >= 0) return;
+  k.owner = owner->Vname;
+  const VAR *list = quorvel_sub_list(owner);
+  for (const VAR *w = list; w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
+    if (w->Vname != nullptr && k.owner == w->Vname) k.owner_clash = true;
 }
 
 void quorvel_batch_method_params(const PricingMethod *met) {

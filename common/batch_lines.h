@@ -48,9 +48,9 @@ void quorvel_batch_param_line(const VAR *v, int i, QuorvelLineUse use);
 // The text after the value of line i (of the current block) was not read.
 void quorvel_batch_line_rest(int i, const char *rest);
 // A parameter that no line of the current block names; owner, when not
-// null, is the compound parameter (Payoff, PathDep, Limit, ...) on whose
-// line it is read.
-void quorvel_batch_param_missing(const VAR *v, const char *owner);
+// null, is the compound parameter (Payoff, PathDep, Limit, ...) that a line
+// must name before its parameters are read.
+void quorvel_batch_param_missing(const VAR *v, const VAR *owner);
 // The parameters of a method, read from the lines of its block; called in
 // the method's block, before its parameters are read.
 void quorvel_batch_method_params(const PricingMethod *met);

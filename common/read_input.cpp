@@ -280,7 +280,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
     if (v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE) {
       VAR *list = quorvel_sub_list(v);
       for (VAR *w = list; w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
-        quorvel_batch_param_missing(w, v->Vname);
+        quorvel_batch_param_missing(w, v);
     }
     quorvel_batch_param_missing(v, nullptr);
     if (v->Viterable != QUORVEL_FIXED && v->Viterable != QUORVEL_HIDDEN)

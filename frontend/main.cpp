@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/batch_lines.h"
+#include "common/memory_budget.h"
 #include "common/plot_files.h"
 #include "common/quorvel.h"
 
@@ -132,6 +133,8 @@ int batch(const char *file, Planning *p) {
   p->ActionType = static_cast<char>(FChooseAction(lines));
 
   quorvel_run_status_reset();
+  // A memory budget that cannot be read fails the run as a refused value.
+  if (quorvel_memory_budget_unreadable()) quorvel_run_status_fail();
   int status = 1;
   if (quorvel_results_deferred(&out_stream) == 0 &&
       FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
@@ -162,7 +165,9 @@ int batch(const char *file, Planning *p) {
       quorvel_run_status_fail();
     if (finished) status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
   }
-  quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
+  // Plot and report files that cannot be written fail a run that priced.
+  if (quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test) != 0 && status == 0)
+    status = 2;
   finish_session(c);
   return status;
 }
@@ -172,6 +177,7 @@ void interactive(Planning *p) {
   InputMode(&user);
   WellcomeMsg(user);
   if (InitErrorMsg() != 0 || InitVar() != 0) return;
+  quorvel_memory_budget_unreadable();
   for (;;) {
     ResetPlanning(p);
     Choices c;
