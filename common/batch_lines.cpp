@@ -105,6 +105,15 @@ std::string line_number(int i) {
   return std::to_string(f > 0 ? f : i + 1);
 }
 
+// The method block (index of the method's name in occ, sorted by line) that
+// holds line i; -1 before the first method's name.
+int block_of(const std::vector<Occurrence> &occ, int i) {
+  int b = -1;
+  for (size_t k = 0; k < occ.size(); k++)
+    if (occ[k].line <= i) b = static_cast<int>(k);
+  return b;
+}
+
 // Why a line that the session did not use sets nothing.
 std::string reason(const QuorvelInputLines lines, int i, char action, int methods_run) {
   const BatchLines &s = state();
@@ -153,12 +162,14 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
            example + ")";
   }
   if (!names(text, best->name, false)) return "no value follows " + best->name;
+  // A method's parameter is read in its block only: the lines from the
+  // method's name to the next method's name.
+  if (!best->method.empty() && (best->line < 0 || block_of(occ, best->line) != block_of(occ, i)))
+    return best->name + " is a parameter of the method " + best->method +
+           ": it is read only from the lines after the method's name";
   if (best->line >= 0 && best->line != i)
     return best->name + " is read from line " + line_number(best->line) +
            ", the first line that names it";
-  if (!best->method.empty())
-    return best->name + " is a parameter of the method " + best->method +
-           ": it is read only from the lines after the method's name";
   return "no parameter of this pricing reads it";
 }
 

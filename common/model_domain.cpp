@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,23 @@ bool quorvel_positive_semidefinite(const double *a, int n) {
   return ok;
 }
 
+int quorvel_annual_rates_bad(const VAR *params, int nvar) {
+  if (params == nullptr) return 0;
+  int bad = 0;
+  for (int i = 0; i < nvar; i++) {
+    const char *name = params[i].Vname != nullptr ? params[i].Vname : "";
+    if (strncmp(name, "Annual Interest Rate", 20) != 0 &&
+        strncmp(name, "Annual Dividend Rate", 20) != 0)
+      continue;
+    if (params[i].Vtype != QUORVEL_VECTORTYPE &&
+        quorvel_storage_kind(params[i].Vtype) != QUORVEL_STORE_DOUBLE)
+      continue;
+    DomainBound b = domain_above(i, -100.0);
+    bad += bound_bad(params, nvar, b);
+  }
+  return bad;
+}
+
 int quorvel_domain_bad(const VAR *params, int nvar, const ModelDomain &d) {
   if (params == nullptr) return 0;
   int bad = 0;
@@ -158,6 +176,7 @@ int quorvel_domain_bad(const VAR *params, int nvar, const ModelDomain &d) {
 int chk_model_domain(int user, Planning *p, Model *m, const ModelDomain &d) {
   int bad = 0;
   for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
+  bad += quorvel_annual_rates_bad(m->ModelParams, m->nvar);
   bad += quorvel_domain_bad(m->ModelParams, m->nvar, d);
   return quorvel_model_check_result(user, m, bad);
 }

@@ -101,6 +101,12 @@ constexpr std::array<DomainBound, A + B> domain_join(const std::array<DomainBoun
 // screen as "Bad value <x> for <name>: it must be <range>".
 int quorvel_domain_bad(const VAR *params, int nvar, const ModelDomain &d);
 
+// The rates entered in percent per year whose continuous rate is
+// log(1 + x/100) (the parameters whose name begins with "Annual Interest
+// Rate" or "Annual Dividend Rate", scalars or vectors) must be greater than
+// -100. Every model check applies this rule; the count of refused values.
+int quorvel_annual_rates_bad(const VAR *params, int nvar);
+
 // The check slot of a model with a domain: the checks of chk_model_gen plus
 // the domain's.
 int chk_model_domain(int user, Planning *p, Model *m, const ModelDomain &d);

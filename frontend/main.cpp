@@ -62,10 +62,13 @@ constexpr const char *USAGE =
     "     (interactive mode: the sessions ended)\n"
     "  1  the session could not run: the batch file cannot be read, is a\n"
     "     directory or is empty; no model, option, pricing or method was found;\n"
-    "     a record failed its checks; the planning could not be allocated\n"
+    "     a record failed its checks (a model value outside the model's domain);\n"
+    "     the planning could not be allocated\n"
     "  2  the session ran but a value was refused (the previous value was kept),\n"
-    "     or a method returned an error (COMPUTATION_FAILED, NEGATIVE_PROBABILITY,\n"
-    "     MEMORY_ALLOCATION_FAILURE, ...), or a printed result is not finite\n"
+    "     a line of the batch file set nothing, the memory budget could not be\n"
+    "     read, a method returned an error (COMPUTATION_FAILED,\n"
+    "     NEGATIVE_PROBABILITY, MEMORY_ALLOCATION_FAILURE, ...), a printed result\n"
+    "     is not finite, or the plot and report files could not be written\n"
     "  128+N  stopped by signal N (results of the methods already finished are\n"
     "     kept in quorvel.out)\n";
 
