@@ -103,6 +103,17 @@ std::string quorvel_domain_number(double x) {
   return buf;
 }
 
+int quorvel_domain_not_below(const VAR *params, int param, int lower) {
+  const double lo = params[lower].Vvalue.V_DOUBLE;
+  const double x = params[param].Vvalue.V_DOUBLE;
+  if (x >= lo) return 0;
+  const std::string range = std::string("at least ") +
+                            (params[lower].Vname != nullptr ? params[lower].Vname : "") + " (" +
+                            quorvel_domain_number(lo) + ")";
+  quorvel_domain_refuse(params[param].Vname, x, range.c_str());
+  return 1;
+}
+
 void quorvel_domain_refuse(const char *name, double value, const char *range) {
   Fprintf(0, "\nBad value %s for %s: it must be %s\n", quorvel_domain_number(value).c_str(),
           name != nullptr ? name : "", range);

@@ -111,6 +111,10 @@ int quorvel_annual_rates_bad(const VAR *params, int nvar);
 // the domain's.
 int chk_model_domain(int user, Planning *p, Model *m, const ModelDomain &d);
 
+// 1 (after the report) when the real parameter param is below the real
+// parameter lower (an upper volatility bound below the lower one), else 0.
+int quorvel_domain_not_below(const VAR *params, int param, int lower);
+
 // The report of one refused value.
 void quorvel_domain_refuse(const char *name, double value, const char *range);
 // The same for a refusal that concerns several values together.

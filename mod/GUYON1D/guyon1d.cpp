@@ -31,12 +31,7 @@ constexpr DomainBound kBounds[] = {domain_not_negative(GUYON1D_SIGMA_LOWER),
                                    domain_at_least(GUYON1D_FREQUENCY, 1.0)};
 
 int ordered(const VAR *params) {
-  const double lo = params[GUYON1D_SIGMA_LOWER].Vvalue.V_DOUBLE;
-  const double hi = params[GUYON1D_SIGMA_UPPER].Vvalue.V_DOUBLE;
-  if (hi >= lo) return 0;
-  const std::string range = "at least Sigma Lower (" + quorvel_domain_number(lo) + ")";
-  quorvel_domain_refuse(params[GUYON1D_SIGMA_UPPER].Vname, hi, range.c_str());
-  return 1;
+  return quorvel_domain_not_below(params, GUYON1D_SIGMA_UPPER, GUYON1D_SIGMA_LOWER);
 }
 
 int check_domain(int user, Planning *p, Model *m) {

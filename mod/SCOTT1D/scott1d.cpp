@@ -18,19 +18,5 @@ int SCOTT1D_Init(Model *m) {
   return 0;
 }
 
-namespace {
-
-// The volatility factor reverts (or stays), its volatility is not negative, and it is correlated
-// with the spot.
-constexpr DomainBound kBounds[] = {domain_not_negative(OUSV_MEAN_REVERSION),
-                                   domain_not_negative(OUSV_VOL_OF_VOL),
-                                   domain_correlation(OUSV_RHO)};
-
-int check_domain(int user, Planning *p, Model *m) {
-  return chk_model_domain(user, p, m, {kBounds});
-}
-
-}  // namespace
-
-Model SCOTT1D_model = {"SCOTT1D",    "Scott1dim", scott1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+Model SCOTT1D_model = {"SCOTT1D",    "Scott1dim", scott1d, QUORVEL_MODEL_DOMAIN_OPS(ou_sv_check),
                        SCOTT1D_Init, 0,           0,       nullptr};

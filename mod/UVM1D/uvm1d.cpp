@@ -35,12 +35,7 @@ namespace {
 constexpr DomainBound kBounds[] = {domain_not_negative(UVM1D_SIGMA_MIN)};
 
 int ordered(const VAR *params) {
-  const double lo = params[UVM1D_SIGMA_MIN].Vvalue.V_DOUBLE;
-  const double hi = params[UVM1D_SIGMA_MAX].Vvalue.V_DOUBLE;
-  if (hi >= lo) return 0;
-  const std::string range = "at least Sigma Min (" + quorvel_domain_number(lo) + ")";
-  quorvel_domain_refuse(params[UVM1D_SIGMA_MAX].Vname, hi, range.c_str());
-  return 1;
+  return quorvel_domain_not_below(params, UVM1D_SIGMA_MAX, UVM1D_SIGMA_MIN);
 }
 
 int check_domain(int user, Planning *p, Model *m) {
