@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -97,5 +98,28 @@ int wishart2d_splitting_price(const Wishart2dInputs &in, double T, PricingMethod
   return 0;
 }
 
-Model WISHART2D_model = {"WISHART2D",    "WISHART2d", WISHART2d, QUORVEL_MODEL_GEN_OPS,
-                         WISHART2D_Init, 0,           0,         nullptr};
+namespace {
+
+// The Wishart process lives on symmetric positive semi-definite matrices of
+// order 2 and needs at least 1 (the order less one) degree of freedom.
+constexpr DomainBound kBounds[] = {domain_at_least(WISHART2D_ALPHA, 1.0)};
+
+int initial_matrix(const VAR *params) {
+  const KovaVect *x = params[WISHART2D_X0].Vvalue.V_VECT;
+  if (x == nullptr || x->size != 4) return 0;
+  const double *a = x->array;
+  if (a[1] == a[2] && quorvel_positive_semidefinite(a, 2)) return 0;
+  quorvel_domain_refuse_text(params[WISHART2D_X0].Vname,
+                             "a symmetric positive semi-definite matrix (row by row)");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, {}, initial_matrix});
+}
+
+}  // namespace
+
+Model WISHART2D_model = {
+    "WISHART2D",    "WISHART2d", WISHART2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+    WISHART2D_Init, 0,           0,         nullptr};

@@ -236,7 +236,10 @@ std::string walk_size_line(const VAR &par) {
   if (par.Vname == nullptr || par.Viterable == QUORVEL_HIDDEN || par.Vreadonly != 0) return "";
   const int kind = quorvel_storage_kind(par.Vtype);
   if (kind != QUORVEL_STORE_INT && kind != QUORVEL_STORE_LONG) return "";
-  const long cap = size_cap(lower(par.Vname));
+  long cap = size_cap(lower(par.Vname));
+  // A count whose label asks for a power of 2 gets one.
+  if (cap > 0 && has(lower(par.Vname), "power of 2"))
+    while ((cap & (cap - 1)) != 0) cap &= cap - 1;
   const long value = kind == QUORVEL_STORE_INT ? par.Vvalue.V_INT : par.Vvalue.V_LONG;
   if (cap == 0 || value <= cap) return "";
   return std::string("m ") + par.Vname + " " + std::to_string(cap);

@@ -149,6 +149,9 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
 namespace {
 
 int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR &terms = met->Par[STEPS];
+  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };

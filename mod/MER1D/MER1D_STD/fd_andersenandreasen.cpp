@@ -1,7 +1,9 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral as a circular convolution by real fast Fourier transforms; the
-// node count is raised to a power of two.
+// node count must be a power of two, as its label says.
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+
+#include "common/compute_guard.h"
 
 namespace {
 
@@ -42,8 +44,9 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
     Fprintf(2, "The node count must lie in [4, %d], the time steps at least 1\n", kMaxNodes);
     return UNTREATED_CASE;
   }
-  int J = 4;
-  while (J < asked) J *= 2;
+  if (const int err = quorvel_power_of_two_check(met->Name, met->Par[NODES].Vname, asked))
+    return err;
+  const int J = asked;
   int err = jump_grid_setup(in, american, J, met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
   if (err != 0) return err;
   quorvel_reserve(quorvel_bytes(8LL * J, sizeof(double)));

@@ -202,15 +202,17 @@ TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   EXPECT_GT(gap, 1e-6);
 }
 
-TEST_F(Mer1dFd, AnyPayoffAndAnyNodeCount) {
-  // A digital is priced node by node; a node count that is not a power of
-  // two is raised to one by the transform scheme.
+TEST_F(Mer1dFd, AnyPayoffAndPowerOfTwoNodeCounts) {
+  // A digital is priced node by node; the transform scheme's node count must
+  // be a power of two, as its label says, and another count is refused.
   const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro, {600, 50, 0});
-  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1000, 100, 0});
+  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1024, 100, 0});
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(a.price, b.price, 0.02);
   EXPECT_GT(a.price, 0.0);
+  EXPECT_EQ(run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1000, 100, 0}).status,
+            COMPUTATION_FAILED);
 }
 
 TEST_F(Mer1dFd, BadInputIsRefused) {
