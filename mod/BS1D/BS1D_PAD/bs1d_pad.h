@@ -248,6 +248,25 @@ int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double 
 int lower_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
                 double &price, double &delta);
 
+// Exercise types of the dynamic-programming Asian scheme.
+enum Bs1dPadBhblType {
+  BHBL_AMERICAN_CALL = 1,
+  BHBL_AMERICAN_PUT = 2,
+  BHBL_EUROPEAN_CALL = 3,
+  BHBL_EUROPEAN_PUT = 4
+};
+// Value one monitoring date before maturity of the option on the average of
+// l dates (exercise type as above), at the spot s of that date whose
+// running average over the l - 2 dates before it is a; dt the period, the
+// strike effective. American types take the better of holding and
+// exercising on the average of the l - 1 dates so far.
+double vnMoinsUn(int l, int type, double s, double a, double sigma, double r, double q,
+                 double strike, double dt);
+// Bilinear coefficients (of 1, s, a and s a; four per cell, cell (i, j) at
+// 4 (i na + j)) of the values V (at i (na + 1) + j) on the grid of ns + 1
+// spot points s and na + 1 average points a.
+void solve(int ns, int na, const double *s, const double *a, double *coef, const double *V);
+
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
                                        double tau, double r, double q, double sigma);
@@ -309,5 +328,6 @@ extern PricingMethod BS1D_PAD_MC_LookBackMax_Andersen;
 extern PricingMethod BS1D_PAD_MC_LookBackMin_Andersen;
 extern PricingMethod BS1D_PAD_TR_Asian_FSG;
 extern PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup;
+extern PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
 
 #endif
