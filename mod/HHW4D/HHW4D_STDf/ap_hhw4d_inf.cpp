@@ -146,8 +146,6 @@ void read_para(Hhw4dInflationKitParams *p, double u, double kappa, double theta,
         rho24, eta_r, lambda_r, beta1, beta2, beta3, T_b - T_a, d,     g};
 }
 
-namespace {
-
 int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
@@ -155,6 +153,8 @@ int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
                              at(STDF_CAP_RATE), at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
                              at(STDF_NOMINAL_VALUE), &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
+
+namespace {
 
 int CHK_OPT_HHW4D_STDf_AP_HHW4D_INF(Option *opt, Model *) {
   return std::strcmp(opt->Name, "InflationIndexedCap") == 0 ? 0 : 1;

@@ -54,4 +54,8 @@ void read_para(Hhw4dInflationKitParams *p, double u, double kappa, double theta,
 // The method records, in menu order.
 extern PricingMethod HHW4D_STDf_AP_HHW4D_INF;
 
+// The compute function of "AP_HHW4D_INF": writes "Price" (and returns 0)
+// or returns an error index.
+int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met);
+
 #endif
