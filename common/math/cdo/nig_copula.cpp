@@ -248,8 +248,7 @@ double nig_cdf(double x, const nig_law *law) {
   const int n = law->n_cells;
   const double x_start = law->cells[0].x_right;
   const double x_last = law->cells[n - 1].x_left;
-  if (!(x >= x_start && x <= x_last))
-    return clamp01(nig_law_mixture_cdf(x, law));
+  if (!(x >= x_start && x <= x_last)) return clamp01(nig_law_mixture_cdf(x, law));
   int k = static_cast<int>(std::ceil((n - 1) * (x - x_start) / (x_last - x_start)));
   if (k < 1) k = 1;  // x_start itself: the first cell's right end
   if (k > n - 1) k = n - 1;

@@ -256,8 +256,7 @@ int upper_asian(int put, int n, double sigma, double s, double r, double q, doub
         const double d = mean - B.X[0], v2 = std::max(var, 0.0), root = std::sqrt(d * d + v2);
         const double weight = gw[g] * kova_normal_density(gx[g]) * 0.5;
         gap += weight * (root - std::fabs(d));
-        if (root > 0)
-          gap_ds += weight * ((d * mean + v2) / root - (d < 0 ? -mean : mean)) / s;
+        if (root > 0) gap_ds += weight * ((d * mean + v2) / root - (d < 0 ? -mean : mean)) / s;
       }
       if (exercise + gap < best) {
         best = exercise + gap;

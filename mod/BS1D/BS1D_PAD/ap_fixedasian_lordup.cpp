@@ -314,9 +314,7 @@ double bisect(F f, double lo, double hi) {
 
 }  // namespace
 
-double bornage_nu_lord(double (*f)(double), double x, double x_ref) {
-  return scan(f, x, x_ref);
-}
+double bornage_nu_lord(double (*f)(double), double x, double x_ref) { return scan(f, x, x_ref); }
 
 double bornage2_lord(double (*f)(double, void *), void *p, double x, double x_ref) {
   return scan([&](double y) { return f(y, p); }, x, x_ref);

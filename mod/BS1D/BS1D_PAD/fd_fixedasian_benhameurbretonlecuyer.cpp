@@ -39,9 +39,9 @@ constexpr int kMinCells = 4;
 
 // The contract at one monitoring date.
 struct Bhbl {
-  int type;     // BHBL_AMERICAN_CALL .. BHBL_EUROPEAN_PUT
-  int M;        // number of dates
-  double k;     // effective strike
+  int type;  // BHBL_AMERICAN_CALL .. BHBL_EUROPEAN_PUT
+  int M;     // number of dates
+  double k;  // effective strike
   double r, q, sigma, dt, D;
   bool american() const { return type == BHBL_AMERICAN_CALL || type == BHBL_AMERICAN_PUT; }
   bool call() const { return type == BHBL_AMERICAN_CALL || type == BHBL_EUROPEAN_CALL; }
@@ -196,8 +196,8 @@ int bhbl(const Bhbl &c, double s, int ns, int na, double *price, double *delta) 
     for (int i = 0; i <= ns; i++)
       for (int j = 0; j <= na; j++) {
         const double b = (a[j] * (L - 1) + x[i]) / L;
-        double v = continuation(coef, na, &P[i * rows], &Q[i * rows], x[i], ns, cell_of(a, b), b,
-                                c.D);
+        double v =
+            continuation(coef, na, &P[i * rows], &Q[i * rows], x[i], ns, cell_of(a, b), b, c.D);
         if (c.american()) v = std::max(v, c.exercise(b));
         Vn[i * cols + j] = v;
       }
@@ -283,7 +283,7 @@ int CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(Option *opt, Model *) 
   return 1;
 }
 
-PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer = quorvel_method(
-    "FD_FixedAsian_BenHameurBretonLecuyer", kParams,
-    CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, quorvel_price_delta,
-    CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, CHK_ok, Init);
+PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer =
+    quorvel_method("FD_FixedAsian_BenHameurBretonLecuyer", kParams,
+                   CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, quorvel_price_delta,
+                   CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, CHK_ok, Init);

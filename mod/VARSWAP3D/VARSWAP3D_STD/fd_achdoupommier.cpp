@@ -64,9 +64,9 @@ struct svs_sparse_operator {
   double dt = 0.0;
   int steps = 0;  // implicit steps N
   int step = 0;   // the current one, 0 .. N - 1
-  int nf = 0;   // factor count
-  int dim = 0;  // nf + 1
-  int np = 0;   // point count, the boundary point 0 included
+  int nf = 0;     // factor count
+  int dim = 0;    // nf + 1
+  int np = 0;     // point count, the boundary point 0 included
   std::unique_ptr<GridSparse, GridDeleter> grid;
   // Per direction k and point p (index k * np + p): the two stencil
   // neighbours and the inverse distance to them.
@@ -464,9 +464,9 @@ int varswap3d_fd(const svs_model *m, int L, int N, double *price, double *delta)
     // u(0) holds the x-derivative of the correction at the centre.
     const double T = m->T, D = m->discount, F = m->fwd, K = m->strike;
     *price = u->array[1] + kova_bs_impli_call_put(m->is_call, m->sigma0, D, F, K, T);
-    *delta = std::exp((m->r - m->divid) * T) *
-             (u->array[0] / F +
-              kova_bs_impli_call_put_delta_forward(m->is_call, m->sigma0, D, F, K, T));
+    *delta =
+        std::exp((m->r - m->divid) * T) *
+        (u->array[0] / F + kova_bs_impli_call_put_delta_forward(m->is_call, m->sigma0, D, F, K, T));
     return quorvel_finite({*price, *delta});
   });
 }

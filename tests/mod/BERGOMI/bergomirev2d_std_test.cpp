@@ -5,8 +5,8 @@
 // the refusal beyond the expansion's range.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,7 +171,8 @@ McPrice bergomi_mc(const std::vector<ForwardVarianceLine> &data, bool call, doub
       double dW = perp * std::sqrt(h) * normal(gen);
       for (int j = 0; j < 2; j++) {
         const double dB = std::sqrt(h) * normal(gen);
-        const double I = a[j] / h * dB + std::sqrt(std::max(b[j] - a[j] * a[j] / h, 0.0)) * normal(gen);
+        const double I =
+            a[j] / h * dB + std::sqrt(std::max(b[j] - a[j] * a[j] / h, 0.0)) * normal(gen);
         Y[j] = e[j] * Y[j] + om[n] * I;
         v[j] = e[j] * e[j] * v[j] + om[n] * om[n] * b[j];
         dW += rho[j] * dB;
@@ -195,8 +196,8 @@ McPrice bergomi_mc(const std::vector<ForwardVarianceLine> &data, bool call, doub
 // out-of-the-money call cheaper than Black-Scholes with the same total
 // variance, by more than the simulation's error.
 TEST_F(BergomiRevStd, ExpansionMatchesAMonteCarloOfTheModel) {
-  const std::string path = write_forward_variance_file(
-      "fvd_mc.dat", "3\n0\t1.0\t0.04\n0.25\t0.8\t0.05\n1\t0.6\t0.06\n");
+  const std::string path =
+      write_forward_variance_file("fvd_mc.dat", "3\n0\t1.0\t0.04\n0.25\t0.8\t0.05\n1\t0.6\t0.06\n");
   std::vector<ForwardVarianceLine> data;
   ASSERT_EQ(read_forward_variance(path.c_str(), &data), 0);
   const double r = std::log(1.03), q = 0;
@@ -208,8 +209,8 @@ TEST_F(BergomiRevStd, ExpansionMatchesAMonteCarloOfTheModel) {
   for (const Case &c : cases) {
     Option &o = c.call ? STD_CallEuro : STD_PutEuro;
     double price, delta;
-    ASSERT_EQ(ApExpansionBergomiReviOA(payoff(o, c.K), path.c_str(), &price, &delta, 100, c.T, r,
-                                       q, 0.3, 0.3, 8, -0.6, -0.7),
+    ASSERT_EQ(ApExpansionBergomiReviOA(payoff(o, c.K), path.c_str(), &price, &delta, 100, c.T, r, q,
+                                       0.3, 0.3, 8, -0.6, -0.7),
               0);
     const McPrice mc = bergomi_mc(data, c.call, c.K, c.T, r, q, 0.3, 0.3, 8, -0.6, -0.7,
                                   static_cast<int>(std::lround(c.T * 100)), 20000);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
@@ -314,14 +314,15 @@ DiscreteAsianMc discrete_asian_mc(bool call, double S, double K, double tau, dou
                                   double sigma, int m, int paths) {
   std::mt19937_64 gen(20240611);
   std::normal_distribution<double> normal;
-  const double dt = tau / m, drift = (r - q - 0.5 * sigma * sigma) * dt, vol = sigma * std::sqrt(dt);
+  const double dt = tau / m, drift = (r - q - 0.5 * sigma * sigma) * dt,
+               vol = sigma * std::sqrt(dt);
   // ln G = ln S + drift (m + 1)/2 + vol sum_i (m - i + 1) Z_i / m.
   const double mean = std::log(S) + drift * (m + 1) / 2.0;
   const double var = vol * vol * (m + 1.0) * (2.0 * m + 1.0) / (6.0 * m);
   const double d1 = (mean - std::log(K) + var) / std::sqrt(var), d2 = d1 - std::sqrt(var);
   const double D = std::exp(-r * tau), F = std::exp(mean + var / 2);
-  const double geo = call ? D * (F * cdf_nor(d1) - K * cdf_nor(d2))
-                          : D * (K * cdf_nor(-d2) - F * cdf_nor(-d1));
+  const double geo =
+      call ? D * (F * cdf_nor(d1) - K * cdf_nor(d2)) : D * (K * cdf_nor(-d2) - F * cdf_nor(-d1));
   double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
   for (int p = 0; p < paths; p++) {
     double x = std::log(S), sum = 0, lsum = 0;
@@ -331,7 +332,8 @@ DiscreteAsianMc discrete_asian_mc(bool call, double S, double K, double tau, dou
       lsum += x;
     }
     const double A = sum / m, G = std::exp(lsum / m);
-    const double a = D * std::fmax(call ? A - K : K - A, 0), g = D * std::fmax(call ? G - K : K - G, 0);
+    const double a = D * std::fmax(call ? A - K : K - A, 0),
+                 g = D * std::fmax(call ? G - K : K - G, 0);
     sx += a;
     sy += g;
     sxx += a * a;
@@ -420,8 +422,8 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
 // the solver's solution satisfies it.
 TEST_F(PadGridTree, CroutFactorsAndSolve) {
   // Rows 1..4 (index 0 unused).
-  const double lower[] = {0, 0, -1, 2, 0.5}, diag[] = {0, 4, 5, -3, 6},
-               upper[] = {0, 1, 2, 1, 0}, rhs[] = {0, 1, -2, 3, 4};
+  const double lower[] = {0, 0, -1, 2, 0.5}, diag[] = {0, 4, 5, -3, 6}, upper[] = {0, 1, 2, 1, 0},
+               rhs[] = {0, 1, -2, 3, 4};
   double wl[5], wu[5], x[5];
   Initinv_Crout(lower, diag, upper, 1, 4, wl, wu);
   for (int i = 1; i <= 4; i++) {
@@ -433,8 +435,8 @@ TEST_F(PadGridTree, CroutFactorsAndSolve) {
   }
   inv_Crout(rhs, lower, diag, upper, 1, 4, wl, wu, x);
   for (int i = 1; i <= 4; i++) {
-    const double row = (i > 1 ? lower[i] * x[i - 1] : 0) + diag[i] * x[i] +
-                       (i < 4 ? upper[i] * x[i + 1] : 0);
+    const double row =
+        (i > 1 ? lower[i] * x[i - 1] : 0) + diag[i] * x[i] + (i < 4 ? upper[i] * x[i + 1] : 0);
     EXPECT_NEAR(row, rhs[i], 1e-13);
   }
 }

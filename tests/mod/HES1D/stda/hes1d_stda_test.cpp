@@ -315,7 +315,7 @@ TEST(Hes1dStdaGlwb, AnniversaryRatchetSweepsAndPartialSurrenderIsAChoice) {
   {
     std::vector<double> P{10, 10, 30, 50, 70, 90};
     hes_glwb_anniversary(S, P.data(), 90, 1, true, 1.0, tab, &J);
-    const double at100 = 100.0 / 90 * 20;                // I(90) = 20 before the sweep
+    const double at100 = 100.0 / 90 * 20;                         // I(90) = 20 before the sweep
     const double i90 = at100 + (90.0 - 100) * (at100 - 10) / 20;  // after it
     const double expected_J[] = {10, 10, at100, 125.0 / 90 * i90, 160.0 / 90 * i90};
     for (int l = 1; l <= 4; l++) EXPECT_NEAR(J[l], expected_J[l], 1e-12) << l;
