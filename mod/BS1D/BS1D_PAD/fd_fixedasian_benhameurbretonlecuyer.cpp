@@ -235,45 +235,41 @@ int bhbl(const Bhbl &c, double s, int ns, int na, double *price, double *delta) 
 }  // namespace
 
 int CALC_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(void *Opt, void *Mod, PricingMethod *met) {
-  const Bs1dPadInputs in = bs1d_pad_inputs(Opt, Mod);
-  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  Bs1dPadAsian eff{};
-  const int guard = bs1d_pad_fixed_asian_guards(in, BS1D_PAD_APPROXIMATION, price, delta, &eff);
-  if (guard != BS1D_PAD_COMPUTE) return guard;
   const int M = met->Par[BHBL_DATES].Vvalue.V_INT, ns = met->Par[BHBL_SPOT_STEPS].Vvalue.V_INT,
             na = met->Par[BHBL_AVERAGE_STEPS].Vvalue.V_INT;
-  if (M < kMinDates) {
-    Fprintf(0, "TimeStepNumber must be at least %d monitoring dates, untreated case\n", kMinDates);
-    return UNTREATED_CASE;
-  }
-  if (ns < kMinCells || na < kMinCells) {
-    Fprintf(0, "SpaceStepNumber1 and SpaceStepNumber2 must be at least %d, untreated case\n",
-            kMinCells);
-    return UNTREATED_CASE;
-  }
-  if (!(in.sigma > 0)) {
-    Fprintf(0, "Volatility should be strictly positive, untreated case\n");
-    return UNTREATED_CASE;
-  }
-  const bool call = in.fixed_call(), american = in.american != 0;
-  const int type = american ? (call ? BHBL_AMERICAN_CALL : BHBL_AMERICAN_PUT)
-                            : (call ? BHBL_EUROPEAN_CALL : BHBL_EUROPEAN_PUT);
-  const double dt = in.tau / M;
-  const Bhbl c{type, M, eff.k_eff, in.r, in.q, in.sigma, dt, std::exp(-in.r * dt)};
-  // Two (ns + 1)^2 moment tables, two (ns + 1)(na + 1) value tables and the
-  // 4 ns na coefficients.
-  const long long rows = ns + 1LL, cols = na + 1LL;
-  if (const int st = quorvel_check_budget(quorvel_bytes(
-          2 * rows * rows + 2 * rows * cols + 4LL * ns * na + 4 * rows, sizeof(double)));
-      st != 0)
-    return st;
-  double p = 0, d = 0;
-  const int status = quorvel_guard([&] { return bhbl(c, eff.s_eff, ns, na, &p, &d); });
-  if (status != 0) return status;
-  *price = p;
-  *delta = d;
-  return 0;
+  const auto scheme = [&](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p,
+                          double *d) -> int {
+    if (M < kMinDates) {
+      Fprintf(0, "TimeStepNumber must be at least %d monitoring dates, untreated case\n",
+              kMinDates);
+      return UNTREATED_CASE;
+    }
+    if (ns < kMinCells || na < kMinCells) {
+      Fprintf(0, "SpaceStepNumber1 and SpaceStepNumber2 must be at least %d, untreated case\n",
+              kMinCells);
+      return UNTREATED_CASE;
+    }
+    if (!(in.sigma > 0)) {
+      Fprintf(0, "Volatility should be strictly positive, untreated case\n");
+      return UNTREATED_CASE;
+    }
+    const bool call = in.fixed_call(), american = in.american != 0;
+    const int type = american ? (call ? BHBL_AMERICAN_CALL : BHBL_AMERICAN_PUT)
+                              : (call ? BHBL_EUROPEAN_CALL : BHBL_EUROPEAN_PUT);
+    const double dt = in.tau / M;
+    const Bhbl c{type, M, eff.k_eff, in.r, in.q, in.sigma, dt, std::exp(-in.r * dt)};
+    // Two (ns + 1)^2 moment tables, two (ns + 1)(na + 1) value tables and
+    // the 4 ns na coefficients.
+    const long long rows = ns + 1LL, cols = na + 1LL;
+    if (const int st = quorvel_check_budget(quorvel_bytes(
+            2 * rows * rows + 2 * rows * cols + 4LL * ns * na + 4 * rows, sizeof(double)));
+        st != 0)
+      return st;
+    return quorvel_guard([&] { return bhbl(c, eff.s_eff, ns, na, p, d); });
+  };
+  // The average is over the dates, not continuous: the put is priced by the
+  // scheme itself.
+  return bs1d_pad_fixed_asian_run(Opt, Mod, met, scheme, false);
 }
 
 int CHK_OPT_BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer(Option *opt, Model *) {
