@@ -19,6 +19,8 @@
 #include "opt/STD/STD.h"
 #include "tests/mod/BERGOMI/forward_variance_fixture.h"
 
+extern Pricing *pricings_e[];
+
 namespace {
 
 class BergomiRevStd : public testing::Test {
@@ -253,6 +255,18 @@ TEST_F(BergomiRevStd, DeltaAndValidityLimit) {
             std::string::npos);
   EXPECT_EQ(price, -1);
   EXPECT_EQ(run(STD_CallEuro, wild, 100, 0.02, 0.03, 0, &price, &delta), 0);
+}
+
+// Offered: the pricing sits in the equity list just before the model's
+// VIX pricing.
+TEST_F(BergomiRevStd, OfferedBeforeTheVixPricing) {
+  int at = -1;
+  for (int i = 0; pricings_e[i] != nullptr; i++)
+    if (pricings_e[i] == &BERGOMIREV2D_STD_pricing) at = i;
+  ASSERT_GT(at, 0);
+  EXPECT_STREQ(pricings_e[at - 1]->ID, "BERGOMI2D_STD");
+  EXPECT_STREQ(pricings_e[at + 1]->ID, "BERGOMIREV2D_VOL");
+  EXPECT_EQ(BERGOMIREV2D_STD_pricing.Methods[0], &BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV);
 }
 
 TEST_F(BergomiRevStd, MissingFileIsRefused) {

@@ -418,6 +418,12 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
   EXPECT_DOUBLE_EQ(refused.price, -777);
 }
 
+// Offered as the 37th method of the path-dependent menu.
+TEST_F(PadGridTree, BenHameurBretonLecuyerIsOffered) {
+  EXPECT_EQ(BS1D_PAD_methods[36], &BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer);
+  EXPECT_EQ(BS1D_PAD_methods[37], nullptr);
+}
+
 // The Crout factors of a small tridiagonal system multiply back to it, and
 // the solver's solution satisfies it.
 TEST_F(PadGridTree, CroutFactorsAndSolve) {
