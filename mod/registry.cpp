@@ -85,6 +85,7 @@
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
+#include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
@@ -469,6 +470,7 @@ Pricing *pricings_e[] = {
     &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
+    &BERGOMIREV2D_STD_pricing,
     &BERGOMIREV2D_VOL_pricing,
     &UVM1D_STD_pricing,
     &UVM1D_PAD_pricing,
