@@ -383,6 +383,50 @@ def bsdisdiv1d():
     return out
 
 
+def stein_stein_call(n_paths, n_steps, seed=1, S0=100.0, K=100.0, T=1.0, r=math.log(1.1),
+                     s0=0.01, kappa=2.0, theta=0.01, nu=0.2, rho=0.5):
+    """Stein-Stein call by Monte Carlo conditional on the volatility path.
+
+    The volatility is Ornstein-Uhlenbeck, d sigma = kappa (theta - sigma) dt
+    + nu dW1, sampled exactly; the stock's noise is rho dW1 + sqrt(1 - rho^2)
+    dW2. Given the path, Ito's formula for sigma^2 gives the integral of sigma
+    dW1, and the call is Black-Scholes at spot S0 exp(rho int sigma dW1 -
+    rho^2/2 int sigma^2) and variance (1 - rho^2) int sigma^2 (the integrals
+    by the trapezoid rule). Returns the mean and its standard error."""
+    import random
+    rnd = random.Random(seed)
+    dt = T / n_steps
+    e = math.exp(-kappa * dt)
+    sd = nu * math.sqrt((1 - e * e) / (2 * kappa))
+    N = lambda v: 0.5 * math.erfc(-v / math.sqrt(2))
+    total = total2 = 0.0
+    for _ in range(n_paths):
+        s, I1, I2 = s0, 0.0, 0.0
+        for _ in range(n_steps):
+            s_new = theta + (s - theta) * e + sd * rnd.gauss(0, 1)
+            I1 += 0.5 * (s + s_new) * dt
+            I2 += 0.5 * (s * s + s_new * s_new) * dt
+            s = s_new
+        sW = (s * s - s0 * s0 - nu * nu * T - 2 * kappa * (theta * I1 - I2)) / (2 * nu)
+        spot = S0 * math.exp(rho * sW - 0.5 * rho * rho * I2)
+        v = (1 - rho * rho) * I2
+        d1 = (math.log(spot / K) + r * T + 0.5 * v) / math.sqrt(v)
+        c = spot * N(d1) - K * math.exp(-r * T) * N(d1 - math.sqrt(v))
+        total += c
+        total2 += c * c
+    m = total / n_paths
+    return m, math.sqrt((total2 / n_paths - m * m) / (n_paths - 1))
+
+
+def stein1d():
+    call, se = stein_stein_call(400000, 100)
+    put = call - 100 + 100 / 1.1
+    note = ('Monte Carlo conditional on the Ornstein-Uhlenbeck volatility path (400000 paths, 100 '
+            'exact steps, seed 1): Black-Scholes given the path')
+    return [('STEIN1D', 'CallEuro', '%.5f +- %.4f' % (call, se), note),
+            ('STEIN1D', 'PutEuro', '%.5f +- %.4f' % (put, se), note + '; the put by parity')]
+
+
 def cev1d():
     r = log(mpf('1.1'))
     call = cev_call(100, 100, 1, r, 0, 0.2, 0.8)
@@ -409,14 +453,15 @@ def bshw1d():
             ('BSHW1D', 'PutEuro', call - S + K * P, note + '; the put by parity')]
 
 
-GROUPS = {'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d}
+GROUPS = {'STEIN1D': stein1d, 'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d}
 
 
 def main(argv):
     wanted = argv[1:] or list(GROUPS)
     for name in wanted:
         for model, option, value, how in GROUPS[name]():
-            print('%s | %s | value | %.7f | %s' % (model, option, float(value), how), flush=True)
+            text = value if isinstance(value, str) else '%.7f' % float(value)
+            print('%s | %s | value | %s | %s' % (model, option, text, how), flush=True)
 
 
 if __name__ == '__main__':

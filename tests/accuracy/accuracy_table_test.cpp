@@ -71,8 +71,10 @@ TEST(AccuracyTable, HoldsOneRowPerRegisteredPair) {
     const RowKey key{p.model->ID, p.option->Name, p.method->Name};
     registered.insert(key);
     const auto r = rows.find(key);
-    if (r == rows.end()) missing.push_back(key[0] + " " + key[1] + " " + key[2]);
-    else if (r->second > 1) repeated.push_back(key[0] + " " + key[1] + " " + key[2]);
+    if (r == rows.end())
+      missing.push_back(key[0] + " " + key[1] + " " + key[2]);
+    else if (r->second > 1)
+      repeated.push_back(key[0] + " " + key[1] + " " + key[2]);
   }
   std::vector<std::string> stale;
   for (const auto &[key, count] : rows)
@@ -119,8 +121,7 @@ TEST(AccuracyTable, StatesTheCuratedReferenceOfEveryGroup) {
   EXPECT_TRUE(stale.empty()) << "references the table does not state as the file chooses them:\n"
                              << joined(stale);
   EXPECT_TRUE(unpriced.empty()) << "chosen references that did not price:\n" << joined(unpriced);
-  EXPECT_TRUE(unknown.empty()) << "references of groups no longer registered:\n"
-                               << joined(unknown);
+  EXPECT_TRUE(unknown.empty()) << "references of groups no longer registered:\n" << joined(unknown);
 }
 
 // The status is judged again from the numbers the table prints.
@@ -132,9 +133,10 @@ TEST(AccuracyTable, GivesEveryRowOutsideItsToleranceAReason) {
     const RowStatus status = judge_row(row, ref != nullptr ? *ref : GroupReference{});
     if (status != RowStatus::OUTSIDE && status != RowStatus::FAILED) continue;
     if (c.reasons.count({row.model, row.option, row.method}) != 0) continue;
-    std::string line = row.model + " " + row.option + " " + row.method + ": " +
-                       row_status_name(status);
-    if (status == RowStatus::FAILED) line += " (" + row.failure + ")";
+    std::string line =
+        row.model + " " + row.option + " " + row.method + ": " + row_status_name(status);
+    if (status == RowStatus::FAILED)
+      line += " (" + row.failure + ")";
     else
       line += " (" + std::to_string(row.price) + " against " + std::to_string(ref->value) + ")";
     unexplained.push_back(line);
@@ -153,12 +155,12 @@ TEST(AccuracyTolerance, FollowsTheTwoRules) {
     double error, expected;
   };
   const Case cases[] = {
-      {10, 0, false, 0, 0.1},          // 1%
-      {-10, 0, false, 0, 0.1},         // of the size
-      {0.5, 0, false, 0, 0.01},        // 0.01 absolute under 1
-      {10, 0, true, 0.02, 0.11},       // 3 errors + 0.5%
-      {0.2, 0, true, 0.001, 0.008},    // 3 errors + 0.005 under 1
-      {10, 0.01, false, 0, 0.13},      // a Monte Carlo reference widens it
+      {10, 0, false, 0, 0.1},        // 1%
+      {-10, 0, false, 0, 0.1},       // of the size
+      {0.5, 0, false, 0, 0.01},      // 0.01 absolute under 1
+      {10, 0, true, 0.02, 0.11},     // 3 errors + 0.5%
+      {0.2, 0, true, 0.001, 0.008},  // 3 errors + 0.005 under 1
+      {10, 0.01, false, 0, 0.13},    // a Monte Carlo reference widens it
       {10, 0.01, true, 0.02, 0.14},
   };
   for (const Case &c : cases)
@@ -200,14 +202,48 @@ TEST(AccuracyReferences, ReadsEachKindAndRefusesMalformedLines) {
   EXPECT_NE(errors[4].find("second reference"), std::string::npos);
 }
 
+// The batch reader takes the first line holding a parameter's name, so a
+// name that holds a shorter one must come after it; and an override the
+// program does not echo back was not taken (a misspelt name sets nothing).
+TEST(AccuracyReferences, OrdersOverridesAndChecksThatTheyWereTaken) {
+  std::vector<std::string> errors;
+  const auto specs = read_references(
+      "BSND | PutGeomAmer_nd | run | MC_AndersenBroadie_ND | m N iterations Dual 2000; "
+      "m Number of Exercise Dates 20; m N iterations Primal 200000\n",
+      &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  const ReferenceSpec &spec = specs.begin()->second;
+  const std::string batch = spec.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'});
+  EXPECT_NE(batch.find("MC_AndersenBroadie_ND\nm N iterations Dual 2000\n"
+                       "m N iterations Primal 200000\nm Number of Exercise Dates 20\n"),
+            std::string::npos)
+      << batch;
+  const std::string echoed =
+      "#N iterations Primal: 200000\n#N iterations Dual: 2000\n#Number of Exercise Dates: 20\n";
+  EXPECT_EQ(spec.missing_override(echoed), "");
+  EXPECT_EQ(spec.missing_override("#N iterations Primal: 200000\n#N iterations Dual: 2000\n"),
+            "m Number of Exercise Dates 20");
+  EXPECT_EQ(spec.missing_override("#N iterations Primal: 50000\n#N iterations Dual: 2000\n"
+                                  "#Number of Exercise Dates: 20\n"),
+            "m N iterations Primal 200000");
+  // A name ending in a blank is echoed with it before the colon.
+  const auto blank = read_references(
+      "MER1D | AsianCallFixedEuro | run | AP_Asian_FMM_Mer | m Nb.of Integration Points  6000\n",
+      &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  EXPECT_EQ(blank.begin()->second.missing_override("#Nb.of Integration Points : 6000\n"), "");
+  EXPECT_EQ(blank.begin()->second.missing_override("#Nb.of Integration Points : 3000\n"),
+            "m Nb.of Integration Points  6000");
+}
+
 TEST(AccuracyTableText, ReadsBackWhatItWrites) {
   AccuracyTable t;
   t.references = {{"BS1D", "CallEuro", true, 12.992737, 0, "closed form CF_Call"},
                   {"BS1D", "Odd", false, 0, 0, "none: nothing | independent"}};
   AccuracyRow within{"BS1D", "CallEuro", "FD_Gauss", true, "", 12.98621, false, 0, 0.12, ""};
   AccuracyRow outside{"BS1D", "CallEuro", "MC_X", true, "", 13.5, true, 0.01, 1.5, "biased up"};
-  AccuracyRow failed{"BS1D", "CallEuro", "FD_Y", false, "error: COMPUTATION_FAILED", 0,
-                     false, 0, 0.02, ""};
+  AccuracyRow failed{"BS1D", "CallEuro", "FD_Y", false, "error: COMPUTATION_FAILED",
+                     0,      false,      0,      0.02,  ""};
   AccuracyRow unjudged{"BS1D", "Odd", "AP_Z", true, "", 1.25, false, 0, 0.01, ""};
   t.rows = {within, outside, failed, unjudged};
   const std::string text = format_accuracy_table(t);
@@ -246,14 +282,19 @@ TEST(AccuracyPricing, TakesThePriceAndTheStandardErrorOfARun) {
   const Case cases[] = {
       {"MC_Standard",
        {{"Price", 10}, {"Delta", 0.5}, {"Error Price", 0.02}, {"Inf Price", 9.96}},
-       10, true, 0.02},
+       10,
+       true,
+       0.02},
       // Price first wherever it is printed; an interval half-width becomes
       // a standard error.
       {"MC_WHBar_Kou", {{"Delta", 0.5}, {"Price", 3}, {"Price_Error", 0.196}}, 3, true, 0.1},
       {"MC_MalliavinAmer", {{"Price", 3}, {"Error", 0.0392}}, 3, true, 0.02},
       // "Error" of another method is not a standard error.
       {"MC_Other", {{"Price", 3}, {"Error", 0.0392}}, 3, false, 0},
-      {"TR_Patry", {{"OptimalDelta", 0.7}, {"Variance", 2}, {"OptimalPrice", 12.9}}, 12.9, false,
+      {"TR_Patry",
+       {{"OptimalDelta", 0.7}, {"Variance", 2}, {"OptimalPrice", 12.9}},
+       12.9,
+       false,
        0},
       {"MC_Fwd", {{"Forward Price", 4.1}, {"Backward Price", 4.2}}, 4.1, false, 0},
       {"FD_Fee", {{"Fair Fee", 0.012}}, 0.012, false, 0},

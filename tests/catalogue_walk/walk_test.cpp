@@ -80,7 +80,8 @@ TEST(CatalogueWalk, FindsAModelRegisteredInTheTestBuildAndNamesItsBrokenPairs) {
   // machine; the hanging pair runs alongside them.
   options.seconds = 30;
   options.jobs = 6;
-  const WalkReport report = walk_catalogue(walk_test_assets, WalkFilter{"WALKFAKE1D", "", ""}, options);
+  const WalkReport report =
+      walk_catalogue(walk_test_assets, WalkFilter{"WALKFAKE1D", "", ""}, options);
   print_counts(report);
   const std::vector<std::string> expected = {
       "trading WALKFAKE1D WalkNear WK_Sum",   "trading WALKFAKE1D WalkNear WK_Nan",

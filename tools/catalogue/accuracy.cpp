@@ -31,7 +31,8 @@ std::vector<std::string> fields(const std::string &line) {
   size_t from = 0;
   for (;;) {
     const size_t bar = line.find('|', from);
-    out.push_back(trim(line.substr(from, bar == std::string::npos ? std::string::npos : bar - from)));
+    out.push_back(
+        trim(line.substr(from, bar == std::string::npos ? std::string::npos : bar - from)));
     if (bar == std::string::npos) break;
     from = bar + 1;
   }
@@ -62,8 +63,10 @@ std::string fixed(double v, int digits) {
 // A table cell: no bar (it would split the cell) and no line break.
 std::string cell(std::string text) {
   for (char &c : text)
-    if (c == '|') c = '/';
-    else if (c == '\n' || c == '\r') c = ' ';
+    if (c == '|')
+      c = '/';
+    else if (c == '\n' || c == '\r')
+      c = ' ';
   return trim(text);
 }
 
@@ -84,9 +87,14 @@ struct ErrorResult {
   double multiple;
 };
 constexpr ErrorResult error_results[] = {
-    {nullptr, "Error Price", 1},   {nullptr, "Price Error", 1}, {nullptr, "ErrorPrice", 1},
-    {nullptr, "PriceError", 1},    {nullptr, "Std_dev", 1},     {nullptr, "MC Error", 1},
-    {"MC_WHBar_Kou", "Price_Error", 1.96}, {"MC_MalliavinAmer", "Error", 1.96},
+    {nullptr, "Error Price", 1},
+    {nullptr, "Price Error", 1},
+    {nullptr, "ErrorPrice", 1},
+    {nullptr, "PriceError", 1},
+    {nullptr, "Std_dev", 1},
+    {nullptr, "MC Error", 1},
+    {"MC_WHBar_Kou", "Price_Error", 1.96},
+    {"MC_MalliavinAmer", "Error", 1.96},
     {"MC_Malliavin_Heston", "Error", 1.96},
 };
 
@@ -141,16 +149,20 @@ std::string ReferenceSpec::missing_override(const std::string &output) const {
   for (const std::string &line : method_lines) {
     const size_t last = line.find_last_of(' ');
     if (last == std::string::npos || last <= 2) return line;
+    // A name may end in blanks ("Nb.of Integration Points "): the line then
+    // holds two blanks before the value, and the echo "#<name>: <value>".
     const std::string name = trim(line.substr(2, last - 2));
     double wanted = 0;
     if (!read_number(line.substr(last + 1), &wanted)) return line;
     bool taken = false;
     std::istringstream in(output);
-    const std::string head = "#" + name + ":";
     for (std::string out; !taken && std::getline(in, out);) {
-      if (out.rfind(head, 0) != 0) continue;
+      const size_t colon = out.find(':');
+      if (out.empty() || out[0] != '#' || colon == std::string::npos ||
+          trim(out.substr(1, colon - 1)) != name)
+        continue;
       double shown = 0;
-      taken = read_number(trim(out.substr(head.size())), &shown) &&
+      taken = read_number(trim(out.substr(colon + 1)), &shown) &&
               std::fabs(shown - wanted) <= 1e-9 * std::max(1.0, std::fabs(wanted));
     }
     if (!taken) return line;
@@ -198,7 +210,8 @@ std::map<GroupKey, ReferenceSpec> read_references(const std::string &text,
       // "<value>" or "<value> +- <standard error>"
       const size_t pm = f[3].find("+-");
       ok = read_number(trim(f[3].substr(0, pm)), &spec.value);
-      if (pm != std::string::npos) ok = ok && read_number(trim(f[3].substr(pm + 2)), &spec.std_error);
+      if (pm != std::string::npos)
+        ok = ok && read_number(trim(f[3].substr(pm + 2)), &spec.std_error);
       ok = ok && f.size() == 5 && !f[4].empty();
       if (f.size() == 5) spec.note = f[4];
     } else if (kind == "none") {
@@ -249,8 +262,8 @@ std::map<RowKey, std::string> read_reasons(const std::string &text,
 RowStatus judge_row(const AccuracyRow &row, const GroupReference &reference) {
   if (!row.priced) return RowStatus::FAILED;
   if (!reference.available) return RowStatus::NO_REFERENCE;
-  const double tol = accuracy_tolerance(reference.value, reference.std_error, row.has_std_error,
-                                        row.std_error);
+  const double tol =
+      accuracy_tolerance(reference.value, reference.std_error, row.has_std_error, row.std_error);
   return std::fabs(row.price - reference.value) <= tol ? RowStatus::WITHIN : RowStatus::OUTSIDE;
 }
 
@@ -303,8 +316,8 @@ std::string format_accuracy_table(const AccuracyTable &table) {
       // A percentage of a reference near zero says nothing.
       if (std::fabs(ref->value) >= 1e-3)
         deviation += " (" + fixed(100 * d / std::fabs(ref->value), 2) + "%)";
-      tolerance = number(accuracy_tolerance(ref->value, ref->std_error, row.has_std_error,
-                                            row.std_error));
+      tolerance =
+          number(accuracy_tolerance(ref->value, ref->std_error, row.has_std_error, row.std_error));
     }
     std::string status_text = row_status_name(status);
     if (status == RowStatus::FAILED) status_text += ": " + row.failure;
@@ -331,11 +344,11 @@ std::string format_accuracy_table(const AccuracyTable &table) {
       "under 1) for those that do; a reference with a standard error of its own widens either "
       "by 3 of its standard errors. The deviation is price minus reference (and its percentage "
       "of the reference); the time is the wall time of the program's run.\n\n";
-  text += "Pairs: " + std::to_string(table.rows.size()) + "; within tolerance: " +
-          std::to_string(counts[0]) + "; outside: " + std::to_string(counts[1]) +
-          "; failed: " + std::to_string(counts[2]) + "; without a reference: " +
-          std::to_string(counts[3]) + "; outside or failed without a reason: " +
-          std::to_string(without_reason) + ".\n\n";
+  text += "Pairs: " + std::to_string(table.rows.size()) +
+          "; within tolerance: " + std::to_string(counts[0]) +
+          "; outside: " + std::to_string(counts[1]) + "; failed: " + std::to_string(counts[2]) +
+          "; without a reference: " + std::to_string(counts[3]) +
+          "; outside or failed without a reason: " + std::to_string(without_reason) + ".\n\n";
   text += std::string(kRowsHeading) + "\n\n" + kRowsHeader + "\n";
   text += "|---|---|---|--:|--:|--:|--:|--:|--:|---|---|\n";
   text += rows;
@@ -355,8 +368,10 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
   int n = 0;
   for (std::string line; std::getline(in, line);) {
     n++;
-    if (line == kRowsHeading) part = ROWS;
-    else if (line == kReferencesHeading) part = REFERENCES;
+    if (line == kRowsHeading)
+      part = ROWS;
+    else if (line == kReferencesHeading)
+      part = REFERENCES;
     if (line.size() < 2 || line[0] != '|' || line == kRowsHeader || line == kReferencesHeader ||
         line.rfind("|---", 0) == 0)
       continue;

@@ -72,13 +72,13 @@ struct GroupReference {
 // One row of the table.
 struct AccuracyRow {
   std::string model, option, method;
-  bool priced = false;     // the run gave a finite price
-  std::string failure;     // why not, when not priced
+  bool priced = false;  // the run gave a finite price
+  std::string failure;  // why not, when not priced
   double price = 0;
   bool has_std_error = false;
   double std_error = 0;
-  double seconds = 0;      // wall time of the run
-  std::string reason;      // the reasons file's text, for rows outside tolerance
+  double seconds = 0;  // wall time of the run
+  std::string reason;  // the reasons file's text, for rows outside tolerance
 };
 
 enum class RowStatus { WITHIN, OUTSIDE, FAILED, NO_REFERENCE };

@@ -280,9 +280,9 @@ int main(int argc, char **argv) {
         const std::vector<PricingResult> results = pricing_results(run.output);
         std::printf("[%zu/%zu] %6.1f s  %s: %s\n", finished, batches.size(), run.seconds,
                     batch_labels[i].c_str(),
-                    run.timed_out         ? "time limit"
-                    : results.empty()     ? "no result"
-                                          : std::to_string(results.front().value).c_str());
+                    run.timed_out     ? "time limit"
+                    : results.empty() ? "no result"
+                                      : std::to_string(results.front().value).c_str());
         std::fflush(stdout);
       });
   const double wall =
@@ -353,8 +353,8 @@ int main(int argc, char **argv) {
                             row_status_name(status));
   }
   for (const GroupReference &r : table.references)
-    if (!r.available) std::printf("no reference: %s %s: %s\n", r.model.c_str(), r.option.c_str(),
-                                  r.source.c_str());
+    if (!r.available)
+      std::printf("no reference: %s %s: %s\n", r.model.c_str(), r.option.c_str(), r.source.c_str());
   for (const std::string &u : unexplained) std::printf("without a reason: %s\n", u.c_str());
   std::printf(
       "%s: %zu rows (%zu priced now in %.0f s), %d within tolerance, %d outside, %d failed, "

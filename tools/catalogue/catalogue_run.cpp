@@ -225,10 +225,10 @@ std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
     for (auto r = running.begin(); r != running.end();) {
       int status = 0;
       const pid_t ended = waitpid(r->pid, &status, WNOHANG);
-      const double seconds = batches[r->index].seconds > 0 ? batches[r->index].seconds
-                                                           : options.seconds;
-      const bool late = std::chrono::steady_clock::now() - r->start >
-                        std::chrono::duration<double>(seconds);
+      const double seconds =
+          batches[r->index].seconds > 0 ? batches[r->index].seconds : options.seconds;
+      const bool late =
+          std::chrono::steady_clock::now() - r->start > std::chrono::duration<double>(seconds);
       if (ended == 0 && !late) {
         ++r;
         continue;
@@ -313,8 +313,7 @@ std::vector<PricingResult> pricing_results(const std::string &output) {
   const size_t at = computing_line(lines, &runs);
   if (runs != 1) return results;
   std::vector<double> values;
-  for (size_t i = first_result_line(lines, at); i < lines.size() && !trim(lines[i]).empty();
-       i++) {
+  for (size_t i = first_result_line(lines, at); i < lines.size() && !trim(lines[i]).empty(); i++) {
     if (vector_result_line(lines[i], &values)) continue;
     PricingResult r;
     if (!result_line(lines[i], &r.name, &r.value)) break;

@@ -69,10 +69,9 @@ struct ProgramBatch {
 // Runs the program once on each batch file, at most `jobs` at a time, in the
 // order given, each in a working directory of its own that is removed
 // afterwards. `done` is called in the calling thread as each run ends.
-std::vector<ProgramRun> run_batches(const std::vector<ProgramBatch> &batches,
-                                    const RunOptions &options,
-                                    const std::function<void(size_t, const ProgramRun &)> &done =
-                                        nullptr);
+std::vector<ProgramRun> run_batches(
+    const std::vector<ProgramBatch> &batches, const RunOptions &options,
+    const std::function<void(size_t, const ProgramRun &)> &done = nullptr);
 
 // "" when the run priced the pair with finite results; else why not.
 std::string judge_run(const CataloguePair &pair, const ProgramRun &run);
