@@ -18,12 +18,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string trim(const std::string &s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) b++;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) e--;
-  return s.substr(b, e - b);
-}
+std::string trim(const std::string &s) { return trim_text(s); }
 
 // The fields of a line split at '|', each trimmed.
 std::vector<std::string> fields(const std::string &line) {
@@ -37,6 +32,19 @@ std::vector<std::string> fields(const std::string &line) {
     from = bar + 1;
   }
   return out;
+}
+
+// Calls f(line number, fields) for each line of a curated file that is not
+// blank or a comment ('#').
+template <class F>
+void for_each_entry(const std::string &text, F f) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    n++;
+    if (trim(line).empty() || trim(line)[0] == '#') continue;
+    f(n, fields(line));
+  }
 }
 
 bool read_number(const std::string &text, double *value) {
@@ -173,17 +181,12 @@ std::string ReferenceSpec::missing_override(const std::string &output) const {
 std::map<GroupKey, ReferenceSpec> read_references(const std::string &text,
                                                   std::vector<std::string> *errors) {
   std::map<GroupKey, ReferenceSpec> specs;
-  std::istringstream in(text);
-  int n = 0;
-  for (std::string line; std::getline(in, line);) {
-    n++;
-    if (trim(line).empty() || trim(line)[0] == '#') continue;
-    const std::vector<std::string> f = fields(line);
+  for_each_entry(text, [&](int n, const std::vector<std::string> &f) {
     ReferenceSpec spec;
     spec.line = n;
     if (f.size() < 4 || f[0].empty() || f[1].empty()) {
       errors->push_back(err_prefix(n) + "expected <model> | <option> | <kind> | ...");
-      continue;
+      return;
     }
     spec.model = f[0];
     spec.option = f[1];
@@ -220,42 +223,37 @@ std::map<GroupKey, ReferenceSpec> read_references(const std::string &text,
       ok = f.size() == 4 && !spec.note.empty();
     } else {
       errors->push_back(err_prefix(n) + "unknown kind \"" + kind + "\" (closed, run, value, none)");
-      continue;
+      return;
     }
     if (!ok) {
       errors->push_back(err_prefix(n) + "malformed " + kind + " reference");
-      continue;
+      return;
     }
     const GroupKey key{spec.model, spec.option};
     if (specs.count(key) != 0) {
       errors->push_back(err_prefix(n) + "second reference of " + spec.model + " " + spec.option);
-      continue;
+      return;
     }
     specs[key] = spec;
-  }
+  });
   return specs;
 }
 
 std::map<RowKey, std::string> read_reasons(const std::string &text,
                                            std::vector<std::string> *errors) {
   std::map<RowKey, std::string> reasons;
-  std::istringstream in(text);
-  int n = 0;
-  for (std::string line; std::getline(in, line);) {
-    n++;
-    if (trim(line).empty() || trim(line)[0] == '#') continue;
-    const std::vector<std::string> f = fields(line);
+  for_each_entry(text, [&](int n, const std::vector<std::string> &f) {
     if (f.size() != 4 || f[0].empty() || f[1].empty() || f[2].empty() || f[3].empty()) {
       errors->push_back(err_prefix(n) + "expected <model> | <option> | <method> | <reason>");
-      continue;
+      return;
     }
     const RowKey key{f[0], f[1], f[2]};
     if (reasons.count(key) != 0) {
       errors->push_back(err_prefix(n) + "second reason for " + f[0] + " " + f[1] + " " + f[2]);
-      continue;
+      return;
     }
     reasons[key] = f[3];
-  }
+  });
   return reasons;
 }
 

@@ -33,12 +33,7 @@ bool matches(const std::string &pattern, const char *name) {
   return pattern.empty() || (name != nullptr && fnmatch(pattern.c_str(), name, 0) == 0);
 }
 
-std::string trim(const std::string &s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) b++;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) e--;
-  return s.substr(b, e - b);
-}
+std::string trim(const std::string &s) { return trim_text(s); }
 
 std::vector<std::string> split_lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -320,6 +315,13 @@ std::vector<PricingResult> pricing_results(const std::string &output) {
     results.push_back(r);
   }
   return results;
+}
+
+std::string trim_text(const std::string &s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) b++;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) e--;
+  return s.substr(b, e - b);
 }
 
 std::string output_tail(const std::string &output, size_t count) {

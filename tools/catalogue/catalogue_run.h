@@ -89,6 +89,9 @@ struct PricingResult {
 // when the run printed none.
 std::vector<PricingResult> pricing_results(const std::string &output);
 
+// The text without its leading and trailing white space.
+std::string trim_text(const std::string &text);
+
 // The last lines of an output, each led by "    | ", for a failure report.
 std::string output_tail(const std::string &output, size_t count);
 
