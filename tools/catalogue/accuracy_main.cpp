@@ -81,6 +81,13 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
       o->list = true;
       continue;
     }
+    const bool known = a == "--model" || a == "--option" || a == "--method" || a == "--jobs" ||
+                       a == "--seconds" || a == "--reference-seconds" || a == "--docs" ||
+                       a == "--cli";
+    if (!known) {
+      *message = "unknown option " + a;
+      return false;
+    }
     if (i + 1 >= argc) {
       *message = "option " + a + " needs a value";
       return false;
@@ -109,11 +116,8 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
       (a == "--seconds" ? o->run.seconds : o->reference_seconds) = s;
     } else if (a == "--docs") {
       o->docs = v;
-    } else if (a == "--cli") {
-      o->run.cli = v;
     } else {
-      *message = "unknown option " + a;
-      return false;
+      o->run.cli = v;
     }
   }
   return true;
