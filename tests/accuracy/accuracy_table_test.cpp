@@ -35,7 +35,7 @@ std::string joined(const std::vector<std::string> &lines) {
 struct CommittedTable {
   std::vector<std::string> errors;
   AccuracyTable table;
-  std::map<GroupKey, ReferenceSpec> references;
+  std::map<GroupKey, ReferenceChoice> references;
   std::map<RowKey, std::string> reasons;
   std::vector<CataloguePair> pairs;
 
@@ -95,27 +95,28 @@ TEST(AccuracyTable, StatesTheCuratedReferenceOfEveryGroup) {
     const GroupKey key{p.model->ID, p.option->Name};
     if (!groups.insert(key).second) continue;
     const std::string label = key.first + " " + key.second;
-    const auto spec = c.references.find(key);
-    if (spec == c.references.end()) {
+    const auto choice = c.references.find(key);
+    if (choice == c.references.end()) {
       uncurated.push_back(label);
       continue;
     }
     const GroupReference *ref = c.table.reference_of(key.first, key.second);
-    if (ref == nullptr || ref->source.find(spec->second.source()) == std::string::npos) {
+    if (ref == nullptr || ref->source.find(choice->second.source()) == std::string::npos) {
       stale.push_back(label + ": the table says \"" + (ref ? ref->source : "nothing") +
-                      "\", the file \"" + spec->second.source() + "\"");
+                      "\", the file \"" + choice->second.source() + "\"");
       continue;
     }
-    if (spec->second.kind == ReferenceSpec::VALUE &&
-        (!ref->available || ref->value != spec->second.value))
+    if (choice->second.kind == ReferenceChoice::VALUE &&
+        (!ref->available || ref->value != choice->second.value))
       stale.push_back(label + ": stored value differs");
-    if (spec->second.kind != ReferenceSpec::NONE && !ref->available)
+    if (choice->second.kind != ReferenceChoice::NONE && !ref->available)
       unpriced.push_back(label + ": " + ref->source);
   }
   std::vector<std::string> unknown;
-  for (const auto &[key, spec] : c.references)
+  for (const auto &[key, choice] : c.references)
     if (groups.count(key) == 0)
-      unknown.push_back("line " + std::to_string(spec.line) + ": " + key.first + " " + key.second);
+      unknown.push_back("line " + std::to_string(choice.line) + ": " + key.first + " " +
+                        key.second);
   EXPECT_TRUE(uncurated.empty()) << "groups without a line in accuracy-references.txt:\n"
                                  << joined(uncurated);
   EXPECT_TRUE(stale.empty()) << "references the table does not state as the file chooses them:\n"
@@ -184,19 +185,19 @@ TEST(AccuracyReferences, ReadsEachKindAndRefusesMalformedLines) {
       "BS1D | Bad4 | guess | 12\n"
       "BS1D | CallEuro | closed | CF_Put\n";
   std::vector<std::string> errors;
-  const auto specs = read_references(text, &errors);
-  ASSERT_EQ(specs.size(), 5u);
-  EXPECT_EQ(specs.at({"BS1D", "CallEuro"}).source(), "closed form CF_Call");
-  const ReferenceSpec &amer = specs.at({"BS1D", "CallAmer"});
+  const auto choices = read_references(text, &errors);
+  ASSERT_EQ(choices.size(), 5u);
+  EXPECT_EQ(choices.at({"BS1D", "CallEuro"}).source(), "closed form CF_Call");
+  const ReferenceChoice &amer = choices.at({"BS1D", "CallAmer"});
   EXPECT_EQ(amer.source(), "closed form CF_Call on CallEuro");
   EXPECT_NE(amer.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'})
                 .find("mod BS1D\nopt CallEuro\nCF_Call\n"),
             std::string::npos);
-  const ReferenceSpec &put = specs.at({"BS1D", "PutAmer"});
+  const ReferenceChoice &put = choices.at({"BS1D", "PutAmer"});
   EXPECT_EQ(put.source(), "FD_Cryer with TimeStepNumber 2000, SpaceStepNumber 4000");
   EXPECT_EQ(put.method_lines.back(), "m SpaceStepNumber 4000");
-  EXPECT_DOUBLE_EQ(specs.at({"BS1D", "DigitEuro"}).std_error, 0.0001);
-  EXPECT_EQ(specs.at({"BS1D", "Odd"}).source(), "none: nothing independent");
+  EXPECT_DOUBLE_EQ(choices.at({"BS1D", "DigitEuro"}).std_error, 0.0001);
+  EXPECT_EQ(choices.at({"BS1D", "Odd"}).source(), "none: nothing independent");
   ASSERT_EQ(errors.size(), 5u);
   EXPECT_NE(errors[0].find("line 7"), std::string::npos);
   EXPECT_NE(errors[4].find("second reference"), std::string::npos);
@@ -207,24 +208,25 @@ TEST(AccuracyReferences, ReadsEachKindAndRefusesMalformedLines) {
 // program does not echo back was not taken (a misspelt name sets nothing).
 TEST(AccuracyReferences, OrdersOverridesAndChecksThatTheyWereTaken) {
   std::vector<std::string> errors;
-  const auto specs = read_references(
+  const auto choices = read_references(
       "BSND | PutGeomAmer_nd | run | MC_AndersenBroadie_ND | m N iterations Dual 2000; "
       "m Number of Exercise Dates 20; m N iterations Primal 200000\n",
       &errors);
   ASSERT_TRUE(errors.empty()) << joined(errors);
-  const ReferenceSpec &spec = specs.begin()->second;
-  const std::string batch = spec.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'});
+  const ReferenceChoice &choice = choices.begin()->second;
+  const std::string batch =
+      choice.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'});
   EXPECT_NE(batch.find("MC_AndersenBroadie_ND\nm N iterations Dual 2000\n"
                        "m N iterations Primal 200000\nm Number of Exercise Dates 20\n"),
             std::string::npos)
       << batch;
   const std::string echoed =
       "#N iterations Primal: 200000\n#N iterations Dual: 2000\n#Number of Exercise Dates: 20\n";
-  EXPECT_EQ(spec.missing_override(echoed), "");
-  EXPECT_EQ(spec.missing_override("#N iterations Primal: 200000\n#N iterations Dual: 2000\n"),
+  EXPECT_EQ(choice.missing_override(echoed), "");
+  EXPECT_EQ(choice.missing_override("#N iterations Primal: 200000\n#N iterations Dual: 2000\n"),
             "m Number of Exercise Dates 20");
-  EXPECT_EQ(spec.missing_override("#N iterations Primal: 50000\n#N iterations Dual: 2000\n"
-                                  "#Number of Exercise Dates: 20\n"),
+  EXPECT_EQ(choice.missing_override("#N iterations Primal: 50000\n#N iterations Dual: 2000\n"
+                                    "#Number of Exercise Dates: 20\n"),
             "m N iterations Primal 200000");
   // A name ending in a blank is echoed with it before the colon.
   const auto blank = read_references(

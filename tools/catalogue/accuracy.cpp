@@ -81,10 +81,10 @@ std::string cell(std::string text) {
 std::string err_prefix(int line) { return "line " + std::to_string(line) + ": "; }
 
 // "<method>" or "<method> on <option>".
-void read_method_field(const std::string &text, ReferenceSpec *spec) {
+void read_method_field(const std::string &text, ReferenceChoice *choice) {
   const size_t on = text.find(" on ");
-  spec->method = trim(text.substr(0, on));
-  spec->method_option = on == std::string::npos ? "" : trim(text.substr(on + 4));
+  choice->method = trim(text.substr(0, on));
+  choice->method_option = on == std::string::npos ? "" : trim(text.substr(on + 4));
 }
 
 // The standard error results, by name, as a multiple of the standard error.
@@ -116,7 +116,7 @@ double accuracy_tolerance(double reference, double reference_std_error, bool has
   return 3 * std::fabs(std_error) + std::max(0.005 * size, 0.005) + extra;
 }
 
-std::string ReferenceSpec::source() const {
+std::string ReferenceChoice::source() const {
   const std::string on = method_option.empty() ? "" : " on " + method_option;
   switch (kind) {
     case CLOSED:
@@ -135,7 +135,7 @@ std::string ReferenceSpec::source() const {
   return "";
 }
 
-std::string ReferenceSpec::batch_text(const QuorvelAsset &asset) const {
+std::string ReferenceChoice::batch_text(const QuorvelAsset &asset) const {
   std::string text = std::string("pro ") + asset.label + "\nact p\nmod " + model + "\n";
   text += "opt " + (method_option.empty() ? option : method_option) + "\n" + method + "\n";
   // The batch reader takes the first line that holds a parameter's name as
@@ -153,7 +153,7 @@ std::string ReferenceSpec::batch_text(const QuorvelAsset &asset) const {
   return text;
 }
 
-std::string ReferenceSpec::missing_override(const std::string &output) const {
+std::string ReferenceChoice::missing_override(const std::string &output) const {
   for (const std::string &line : method_lines) {
     const size_t last = line.find_last_of(' ');
     if (last == std::string::npos || last <= 2) return line;
@@ -178,49 +178,49 @@ std::string ReferenceSpec::missing_override(const std::string &output) const {
   return "";
 }
 
-std::map<GroupKey, ReferenceSpec> read_references(const std::string &text,
-                                                  std::vector<std::string> *errors) {
-  std::map<GroupKey, ReferenceSpec> specs;
+std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
+                                                    std::vector<std::string> *errors) {
+  std::map<GroupKey, ReferenceChoice> choices;
   for_each_entry(text, [&](int n, const std::vector<std::string> &f) {
-    ReferenceSpec spec;
-    spec.line = n;
+    ReferenceChoice choice;
+    choice.line = n;
     if (f.size() < 4 || f[0].empty() || f[1].empty()) {
       errors->push_back(err_prefix(n) + "expected <model> | <option> | <kind> | ...");
       return;
     }
-    spec.model = f[0];
-    spec.option = f[1];
+    choice.model = f[0];
+    choice.option = f[1];
     const std::string &kind = f[2];
     bool ok = true;
     if (kind == "closed") {
-      spec.kind = ReferenceSpec::CLOSED;
-      read_method_field(f[3], &spec);
-      ok = !spec.method.empty() && f.size() <= 5;
-      if (f.size() == 5) spec.note = f[4];
+      choice.kind = ReferenceChoice::CLOSED;
+      read_method_field(f[3], &choice);
+      ok = !choice.method.empty() && f.size() <= 5;
+      if (f.size() == 5) choice.note = f[4];
     } else if (kind == "run") {
-      spec.kind = ReferenceSpec::RUN;
-      read_method_field(f[3], &spec);
+      choice.kind = ReferenceChoice::RUN;
+      read_method_field(f[3], &choice);
       if (f.size() >= 5) {
         std::istringstream lines(f[4]);
         for (std::string l; std::getline(lines, l, ';');)
-          if (!trim(l).empty()) spec.method_lines.push_back(trim(l));
+          if (!trim(l).empty()) choice.method_lines.push_back(trim(l));
       }
-      for (const std::string &l : spec.method_lines) ok = ok && l.rfind("m ", 0) == 0;
-      ok = ok && !spec.method.empty() && !spec.method_lines.empty() && f.size() <= 6;
-      if (f.size() == 6) spec.note = f[5];
+      for (const std::string &l : choice.method_lines) ok = ok && l.rfind("m ", 0) == 0;
+      ok = ok && !choice.method.empty() && !choice.method_lines.empty() && f.size() <= 6;
+      if (f.size() == 6) choice.note = f[5];
     } else if (kind == "value") {
-      spec.kind = ReferenceSpec::VALUE;
+      choice.kind = ReferenceChoice::VALUE;
       // "<value>" or "<value> +- <standard error>"
       const size_t pm = f[3].find("+-");
-      ok = read_number(trim(f[3].substr(0, pm)), &spec.value);
+      ok = read_number(trim(f[3].substr(0, pm)), &choice.value);
       if (pm != std::string::npos)
-        ok = ok && read_number(trim(f[3].substr(pm + 2)), &spec.std_error);
+        ok = ok && read_number(trim(f[3].substr(pm + 2)), &choice.std_error);
       ok = ok && f.size() == 5 && !f[4].empty();
-      if (f.size() == 5) spec.note = f[4];
+      if (f.size() == 5) choice.note = f[4];
     } else if (kind == "none") {
-      spec.kind = ReferenceSpec::NONE;
-      spec.note = f[3];
-      ok = f.size() == 4 && !spec.note.empty();
+      choice.kind = ReferenceChoice::NONE;
+      choice.note = f[3];
+      ok = f.size() == 4 && !choice.note.empty();
     } else {
       errors->push_back(err_prefix(n) + "unknown kind \"" + kind + "\" (closed, run, value, none)");
       return;
@@ -229,14 +229,15 @@ std::map<GroupKey, ReferenceSpec> read_references(const std::string &text,
       errors->push_back(err_prefix(n) + "malformed " + kind + " reference");
       return;
     }
-    const GroupKey key{spec.model, spec.option};
-    if (specs.count(key) != 0) {
-      errors->push_back(err_prefix(n) + "second reference of " + spec.model + " " + spec.option);
+    const GroupKey key{choice.model, choice.option};
+    if (choices.count(key) != 0) {
+      errors->push_back(err_prefix(n) + "second reference of " + choice.model + " " +
+                        choice.option);
       return;
     }
-    specs[key] = spec;
+    choices[key] = choice;
   });
-  return specs;
+  return choices;
 }
 
 std::map<RowKey, std::string> read_reasons(const std::string &text,

@@ -25,7 +25,7 @@ double accuracy_tolerance(double reference, double reference_std_error, bool has
                           double std_error);
 
 // The reference of a (model, option) group, as the references file states it.
-struct ReferenceSpec {
+struct ReferenceChoice {
   enum Kind { CLOSED, RUN, VALUE, NONE };
   std::string model, option;
   Kind kind = NONE;
@@ -51,8 +51,8 @@ using GroupKey = std::pair<std::string, std::string>;  // model ID, option name
 
 // Reads the references file; every malformed or repeated line adds a message
 // to *errors.
-std::map<GroupKey, ReferenceSpec> read_references(const std::string &text,
-                                                  std::vector<std::string> *errors);
+std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
+                                                    std::vector<std::string> *errors);
 
 using RowKey = std::vector<std::string>;  // model ID, option name, method name
 
@@ -66,7 +66,7 @@ struct GroupReference {
   bool available = false;
   double value = 0;
   double std_error = 0;  // 0 when exact or deterministic
-  std::string source;    // ReferenceSpec::source(), or why there is none
+  std::string source;    // ReferenceChoice::source(), or why there is none
 };
 
 // One row of the table.

@@ -128,7 +128,7 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
 struct ReferenceJob {
   GroupKey group;
   const QuorvelAsset *asset = nullptr;
-  const ReferenceSpec *spec = nullptr;
+  const ReferenceChoice *choice = nullptr;
   long pair_run = -1;   // index of the pair run that prices it, or -1
   long batch_run = -1;  // index of its own batch, or -1
 };
@@ -139,31 +139,31 @@ GroupReference reference_from(const ReferenceJob &job, const std::vector<Program
   GroupReference ref;
   ref.model = job.group.first;
   ref.option = job.group.second;
-  if (job.spec == nullptr) {
+  if (job.choice == nullptr) {
     ref.source = "none: no reference is curated for this group";
     return ref;
   }
-  ref.source = job.spec->source();
-  const ReferenceSpec &spec = *job.spec;
-  if (spec.kind == ReferenceSpec::NONE) return ref;
-  if (spec.kind == ReferenceSpec::VALUE) {
+  ref.source = job.choice->source();
+  const ReferenceChoice &choice = *job.choice;
+  if (choice.kind == ReferenceChoice::NONE) return ref;
+  if (choice.kind == ReferenceChoice::VALUE) {
     ref.available = true;
-    ref.value = spec.value;
-    ref.std_error = spec.std_error;
+    ref.value = choice.value;
+    ref.std_error = choice.std_error;
     return ref;
   }
   const ProgramRun &run = job.pair_run >= 0 ? runs[pair_batch[static_cast<size_t>(job.pair_run)]]
                                             : runs[static_cast<size_t>(job.batch_run)];
-  const std::string option = spec.method_option.empty() ? spec.option : spec.method_option;
+  const std::string option = choice.method_option.empty() ? choice.option : choice.method_option;
   std::string why = job.pair_run >= 0 ? judge_run(pairs[static_cast<size_t>(job.pair_run)], run)
-                                      : judge_output(spec.model, option, run);
-  if (why.empty() && spec.kind == ReferenceSpec::RUN) {
-    const std::string missing = spec.missing_override(run.output);
+                                      : judge_output(choice.model, option, run);
+  if (why.empty() && choice.kind == ReferenceChoice::RUN) {
+    const std::string missing = choice.missing_override(run.output);
     if (!missing.empty()) why = "\"" + missing + "\" not taken";
   }
   AccuracyRow priced;
   if (why.empty()) {
-    read_pricing(spec.method, pricing_results(run.output), &priced);
+    read_pricing(choice.method, pricing_results(run.output), &priced);
     if (!priced.priced) why = "no price";
   }
   if (!why.empty()) {
@@ -195,7 +195,7 @@ int main(int argc, char **argv) {
 
   bool found = false;
   std::vector<std::string> errors;
-  const std::map<GroupKey, ReferenceSpec> specs =
+  const std::map<GroupKey, ReferenceChoice> choices =
       read_references(read_file(references_path, &found), &errors);
   if (!found) errors.push_back("cannot read " + references_path);
   bool reasons_found = false;
@@ -231,8 +231,8 @@ int main(int argc, char **argv) {
     ReferenceJob job;
     job.group = key;
     job.asset = p.asset;
-    const auto s = specs.find(key);
-    if (s != specs.end()) job.spec = &s->second;
+    const auto s = choices.find(key);
+    if (s != choices.end()) job.choice = &s->second;
     jobs.push_back(job);
   }
 
@@ -241,7 +241,7 @@ int main(int argc, char **argv) {
     std::printf("\n");
     for (const ReferenceJob &j : jobs)
       std::printf("%s %s: %s\n", j.group.first.c_str(), j.group.second.c_str(),
-                  j.spec != nullptr ? j.spec->source().c_str() : "no reference curated");
+                  j.choice != nullptr ? j.choice->source().c_str() : "no reference curated");
     return 0;
   }
 
@@ -251,20 +251,21 @@ int main(int argc, char **argv) {
   std::vector<ProgramBatch> batches;
   std::vector<std::string> batch_labels;
   for (ReferenceJob &j : jobs) {
-    if (j.spec == nullptr ||
-        (j.spec->kind != ReferenceSpec::CLOSED && j.spec->kind != ReferenceSpec::RUN))
+    if (j.choice == nullptr ||
+        (j.choice->kind != ReferenceChoice::CLOSED && j.choice->kind != ReferenceChoice::RUN))
       continue;
-    if (j.spec->kind == ReferenceSpec::CLOSED && j.spec->method_option.empty())
+    if (j.choice->kind == ReferenceChoice::CLOSED && j.choice->method_option.empty())
       for (size_t i = 0; i < pairs.size(); i++)
         if (pairs[i].model->ID == j.group.first && pairs[i].option->Name == j.group.second &&
-            j.spec->method == pairs[i].method->Name)
+            j.choice->method == pairs[i].method->Name)
           j.pair_run = static_cast<long>(i);
     if (j.pair_run >= 0) continue;
     j.batch_run = static_cast<long>(batches.size());
-    batches.push_back({j.spec->batch_text(*j.asset),
-                       j.spec->kind == ReferenceSpec::RUN ? o.reference_seconds : o.run.seconds});
+    batches.push_back({j.choice->batch_text(*j.asset), j.choice->kind == ReferenceChoice::RUN
+                                                           ? o.reference_seconds
+                                                           : o.run.seconds});
     batch_labels.push_back("reference " + j.group.first + " " + j.group.second + ": " +
-                           j.spec->source());
+                           j.choice->source());
   }
   std::vector<size_t> pair_batch(pairs.size());
   for (size_t i = 0; i < pairs.size(); i++) {
