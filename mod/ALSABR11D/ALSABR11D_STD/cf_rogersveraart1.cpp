@@ -112,7 +112,7 @@ int CALC_ALSABR11D_STD_CF_RogersVeraart1(void *Opt, void *Mod, PricingMethod *me
   if (int err = RogersVeraart1(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR11D_SPOT),
                                v(ALSABR11D_Z0), v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
     return err;
-  met->Res[0].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
   return 0;
 }
 

@@ -107,7 +107,7 @@ int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *me
                                v(ALSABR21D_Z0), v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1),
                                v(ALSABR21D_A2), v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
     return err;
-  met->Res[0].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/heston_hw_riccati.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
@@ -54,7 +55,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
     Fprintf(2, "%s: the number of terms must be at least 2\n", kMethod);
     return STEP_NUMBER_TOO_SMALL;
   }
-  const double K = payoff->Par[0].Vvalue.V_DOUBLE;
+  const double K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   HestonHwRiccatiParams p;
   p.V0 = V0;
   p.kappa = f.kappa_V;
