@@ -238,8 +238,13 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
   std::vector<double> BSQ(static_cast<size_t>(t.n_nodes) * d, 0.0), price(t.n_nodes, 0.0);
   auto x_of = [&](long n) { return kova_vect_wrap_array(&BSQ[static_cast<size_t>(n) * d], d); };
   auto payoff = [&](const KovaVect &x) { return o.payoff->Compute(o.payoff->Par, &x); };
+  // The control's value with tau years left. At maturity it is the limit of
+  // its closed form, so that the priced difference (option minus control)
+  // ends at the option's payoff minus the control's own payoff: for a basket
+  // the geometric control pays the geometric payoff there, not the basket's.
   auto control = [&](const KovaVect &x, double tau) {
-    return cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r);
+    return tau > 0.0 ? cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r)
+                     : cv.at_maturity(o.payoff, &x);
   };
   auto map_node = [&](long n, int k) {
     bs.BlackScholes_Transformation(&BSQ[static_cast<size_t>(n) * d],

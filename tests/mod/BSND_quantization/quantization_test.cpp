@@ -106,6 +106,7 @@ class QuantizationTest : public testing::Test {
     free_quorvel_method(&BSND_STDND_MC_RandomQuantizationND);
     free_quorvel_method(&BSND_STDND_MC_QuantizationStoredND);
     free_quorvel_option(&STDND_PutBasketAmer_nd);
+    free_quorvel_option(&STDND_CallBasketAmer_nd);
     free_quorvel_option(&STDND_PutGeomAmer_nd);
     free_quorvel_option(&STDND_CallMaximumAmer_nd);
     free_quorvel_model(&BSND_model);
@@ -335,6 +336,27 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
     const KovaVect *delta = met.Res[DELTA].Vvalue.V_VECT;
     ASSERT_EQ(delta->size, d);
     for (int j = 0; j < d; j++) EXPECT_LT(delta->array[j], 0.0) << d;
+  }
+}
+
+// The basket options are controlled by the European option on the geometric
+// mean, whose value at maturity is the geometric payoff: with the basket's own
+// payoff there instead, the tree priced the geometric option (the call came
+// out near 6.39, the put near 3.3 plus a premium the basket does not have).
+// Three independent assets of 20 % volatility, 5 % rate, one year: the
+// call is worth its European value 7.2962 (quadrature), the put 3.0321 (a
+// three-asset lattice; 2.9818 on the 11 dates of the stored trees).
+TEST_F(QuantizationTest, StoredTreePricesBasketsAgainstTheirGeometricControl) {
+  PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
+  const struct {
+    Option *o;
+    double ref;
+  } table[] = {{&STDND_CallBasketAmer_nd, 7.2962}, {&STDND_PutBasketAmer_nd, 3.0321}};
+  for (const auto &c : table) {
+    fresh_model(3, 100, 0.2, 0, 0.0, 5);
+    Option &o = option(*c.o, 100, 1.0);
+    ASSERT_EQ(run(met, o, 1000), 0);
+    EXPECT_NEAR(res(met, BACKWARD), c.ref, 0.025 * c.ref) << o.Name;
   }
 }
 
