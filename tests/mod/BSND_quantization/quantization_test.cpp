@@ -325,13 +325,11 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
     EXPECT_EQ(std::string(met.Par[3].Vvalue.V_FILENAME), dir + "grille0_" + tag);
     EXPECT_EQ(std::string(met.Par[2].Vvalue.V_FILENAME), dir + "graphe0_" + tag);
     // The control variate (the European put on the geometric mean) leaves
-    // the tree only the early-exercise premium: close even on small layers.
+    // the tree only the early-exercise premium: close even on small layers,
+    // in the backward stage and on the forward walk alike (the walk that
+    // paid the bare payoff came out 22 % high on three assets).
     EXPECT_NEAR(res(met, BACKWARD), ref, 0.02 * ref) << d;
-    // The forward estimate pays the payoffs of the nodes: as close as the
-    // layers are fine, which they are for one asset.
-    if (d == 1) {
-      EXPECT_NEAR(res(met, FORWARD), ref, 0.04 * ref);
-    }
+    EXPECT_NEAR(res(met, FORWARD), ref, 0.02 * ref) << d;
     // The hedge ratios of a put: negative.
     const KovaVect *delta = met.Res[DELTA].Vvalue.V_VECT;
     ASSERT_EQ(delta->size, d);
@@ -355,8 +353,9 @@ TEST_F(QuantizationTest, StoredTreePricesBasketsAgainstTheirGeometricControl) {
   for (const auto &c : table) {
     fresh_model(3, 100, 0.2, 0, 0.0, 5);
     Option &o = option(*c.o, 100, 1.0);
-    ASSERT_EQ(run(met, o, 1000), 0);
+    ASSERT_EQ(run(met, o, 4000), 0);
     EXPECT_NEAR(res(met, BACKWARD), c.ref, 0.025 * c.ref) << o.Name;
+    EXPECT_NEAR(res(met, FORWARD), c.ref, 0.025 * c.ref) << o.Name;
   }
 }
 
