@@ -339,8 +339,8 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
 
 // The basket options are controlled by the European option on the geometric
 // mean, whose value at maturity is the geometric payoff: with the basket's own
-// payoff there instead, the tree priced the geometric option (the call came
-// out near 6.39, the put near 3.3 plus a premium the basket does not have).
+// payoff there instead, the control jumped at maturity and the tree came out
+// 6 % low on the call and 5 % high on the put.
 // Three independent assets of 20 % volatility, 5 % rate, one year: the
 // call is worth its European value 7.2962 (quadrature), the put 3.0321 (a
 // three-asset lattice; 2.9818 on the 11 dates of the stored trees).
