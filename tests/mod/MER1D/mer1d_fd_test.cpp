@@ -175,6 +175,36 @@ TEST_F(Mer1dFd, AmericanPutAboveExerciseAndEuropean) {
   }
 }
 
+// The spot lies between nodes: where the payoff jumps or bends there (a
+// digital at its strike), the curve through the nodes around the spot
+// falls below the exercise value, which an American price never does.
+TEST_F(Mer1dFd, AmericanPriceAtTheSpotIsAtLeastItsExerciseValue) {
+  struct Case {
+    PricingMethod *met;
+    std::initializer_list<double> pars;
+  };
+  const Case cases[] = {{&MER1D_STD_FD_ImpExp, {600, 50, 0}},
+                        {&MER1D_STD_FD_Explicit, {300, 0}},
+                        {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}}};
+  for (const Case &c : cases) {
+    // Strike 100, rebate 10: at the strike the holder takes the rebate now.
+    const Run at = run(*c.met, &STD_DigitAmer, c.pars);
+    ASSERT_EQ(at.status, 0) << c.met->Name;
+    EXPECT_EQ(at.price, 10.0) << c.met->Name;
+    EXPECT_EQ(at.delta, 0.0) << c.met->Name;
+    // Below the strike the option is worth waiting for: less than the
+    // rebate, more than the European digital.
+    model(MER1D_SPOT) = 97.0;
+    const Run below = run(*c.met, &STD_DigitAmer, c.pars);
+    const Run euro = run(*c.met, &STD_DigitEuro, c.pars);
+    model(MER1D_SPOT) = 100.0;
+    ASSERT_EQ(below.status, 0) << c.met->Name;
+    EXPECT_LT(below.price, 10.0) << c.met->Name;
+    EXPECT_GT(below.price, 10.0 * euro.price) << c.met->Name;
+    EXPECT_GT(below.delta, 0.0) << c.met->Name;
+  }
+}
+
 TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   Mer1dInputs in = mer1d_inputs(STD_PutEuro.OptionParams, MER1D_model.ModelParams);
   JumpGridScheme dirichlet, andreasen;
