@@ -9,10 +9,14 @@ namespace {
 
 enum Param { NODES = JUMP_GRID_NODES, TIME_STEPS = 1, BOUNDARY = 2 };
 
+// Exercise is checked at the time steps only, which for a payoff capped at a
+// level (the American call spread, exercised when the spot first reaches its
+// upper strike) acts as a discretely monitored barrier, low by O(sigma
+// sqrt(dt)): -1.2% at 500 steps, -0.6% at 2000 (1.1 s).
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("SpaceStepNumber MUST be an integer power of 2 (this is not checked for!)",
                      QUORVEL_ATLEASTTWOTYPE, 8192),
-     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500),
+     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 2000),
      quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
 
 // Largest node count: the transforms index an int.
