@@ -129,6 +129,8 @@
 #include "mod/CIR2D/cir2d.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 #include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
+#include "mod/CIRPP2D/cirpp2d.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -347,7 +349,11 @@ Model *models_i[] = {
     &Cir2D_model,
     nullptr};
 // clang-format on
-Model *models_c[] = {nullptr};
+// clang-format off
+Model *models_c[] = {
+    &CirPP2D_model,
+    nullptr};
+// clang-format on
 // clang-format off
 Model *models_f[] = {
     &HHW4D_model,
@@ -493,7 +499,11 @@ Pricing *pricings_i[] = {
     &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_c[] = {nullptr};
+// clang-format off
+Pricing *pricings_c[] = {
+    &CirPP2D_STDc_pricing,
+    nullptr};
+// clang-format on
 // clang-format off
 Pricing *pricings_f[] = {
     &HHW4D_STDf_pricing,
