@@ -181,6 +181,14 @@ TEST_F(CirPP1dTest, BondOptionsClosedFormsAgainstFiniteDifferences) {
     // curve's prices.
     EXPECT_NEAR(call - put, std::exp(-0.25) - c.X * std::exp(-0.05), 1e-10);
   }
+  // After the current date: the factor starts away from 0.
+  set_model(0.5, 0.05, 0.15, 0.05, 0.1);
+  for (auto [o, cf] : {std::pair{&STDi_ZeroCouponCallBondEuro, &CirPP1D_STDi_CF_ZCCallBondEuro},
+                       std::pair{&STDi_ZeroCouponPutBondEuro, &CirPP1D_STDi_CF_ZCPutBondEuro}}) {
+    strike(*o) = 0.82;
+    EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, *o), price(*cf, *o), 1e-4) << o->Name;
+  }
+  set_model(0.0, 0.05, 0.15, 0.05, 0.1);
   for (auto [euro, amer] : {std::pair{&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer},
                             std::pair{&STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer}}) {
     set_dates(*amer, 1.0, 5.0, 1.0, 1.0, 1.0);

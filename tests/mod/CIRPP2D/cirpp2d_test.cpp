@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,13 @@ class CirPP2dTest : public testing::Test {
   }
   // A data directory holding the named files of the shipped data.
   static std::string data_dir_with(const char *name, std::vector<const char *> files) {
-    const std::string dir = testing::TempDir() + name;
-    std::string cmd = "mkdir -p '" + dir + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    for (const char *f : files) {
-      cmd = std::string("cp '") + QUORVEL_SOURCE_DIR + "/data/" + f + "' '" + dir + "/'";
-      EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    return dir;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char *f : files)
+      fs::copy_file(fs::path(QUORVEL_SOURCE_DIR) / "data" / f, dir / f);
+    return dir.string();
   }
   static VAR *params() { return CirPP2D_model.ModelParams; }
   static int run(PricingMethod &met, double *spread, double *stddev = nullptr, int nsim = 0) {
