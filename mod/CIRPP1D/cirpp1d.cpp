@@ -28,8 +28,7 @@ int CirPP1D_Init(Model *m) {
   VAR *choice = &m->ModelParams[CIRPP1D_INITIAL_YIELD_CURVE];
   if (quorvel_model_defaults(m, kParams)) {
     m->HelpDocName = "CIRPP1D";
-    *member(choice, CIRPP1D_FLAT_CURVE) =
-        quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
+    *member(choice, CIRPP1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
     // Back to the default curve file: a path another record left is released.
     VAR *curve = member(choice, CIRPP1D_FILE_CURVE);
     if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
@@ -50,5 +49,5 @@ char *CirPP1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model CirPP1D_model = {"CirPP1D", "CirPlus1d", CirPP1d, QUORVEL_MODEL_GEN_OPS, CirPP1D_Init, 0, 0,
-                       nullptr};
+Model CirPP1D_model = {"CirPP1D",    "CirPlus1d", CirPP1d, QUORVEL_MODEL_GEN_OPS,
+                       CirPP1D_Init, 0,           0,       nullptr};

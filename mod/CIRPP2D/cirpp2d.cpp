@@ -35,5 +35,5 @@ int CirPP2D_Init(Model *m) {
   return 0;
 }
 
-Model CirPP2D_model = {"CirPP2D", "CirPlus2d", CirPP2d, QUORVEL_MODEL_GEN_OPS, CirPP2D_Init, 0, 0,
-                       nullptr};
+Model CirPP2D_model = {"CirPP2D",    "CirPlus2d", CirPP2d, QUORVEL_MODEL_GEN_OPS,
+                       CirPP2D_Init, 0,           0,       nullptr};

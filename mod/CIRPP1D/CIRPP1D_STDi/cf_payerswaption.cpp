@@ -21,8 +21,10 @@ int CALC_CirPP1D_STDi_CF_PayerSwaption(void *Opt, void *Mod, PricingMethod *met)
   });
 }
 
-int CHK_OPT_CirPP1D_STDi_CF_PayerSwaption(Option *opt, Model *) { return std::strcmp(opt->Name, "PayerSwaption"); }
+int CHK_OPT_CirPP1D_STDi_CF_PayerSwaption(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PayerSwaption");
+}
 
-PricingMethod CirPP1D_STDi_CF_PayerSwaption =
-    quorvel_method("CF_Cirpp1d_PayerSwaption", quorvel_no_params, CALC_CirPP1D_STDi_CF_PayerSwaption, kResults,
-                   CHK_OPT_CirPP1D_STDi_CF_PayerSwaption, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_CF_PayerSwaption = quorvel_method(
+    "CF_Cirpp1d_PayerSwaption", quorvel_no_params, CALC_CirPP1D_STDi_CF_PayerSwaption, kResults,
+    CHK_OPT_CirPP1D_STDi_CF_PayerSwaption, CHK_ok, CirPP1D_STDi_Init);

@@ -21,8 +21,10 @@ int CALC_CirPP1D_STDi_CF_ReceiverSwaption(void *Opt, void *Mod, PricingMethod *m
   });
 }
 
-int CHK_OPT_CirPP1D_STDi_CF_ReceiverSwaption(Option *opt, Model *) { return std::strcmp(opt->Name, "ReceiverSwaption"); }
+int CHK_OPT_CirPP1D_STDi_CF_ReceiverSwaption(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ReceiverSwaption");
+}
 
-PricingMethod CirPP1D_STDi_CF_ReceiverSwaption =
-    quorvel_method("CF_Cirpp1d_ReceiverSwaption", quorvel_no_params, CALC_CirPP1D_STDi_CF_ReceiverSwaption, kResults,
-                   CHK_OPT_CirPP1D_STDi_CF_ReceiverSwaption, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_CF_ReceiverSwaption = quorvel_method(
+    "CF_Cirpp1d_ReceiverSwaption", quorvel_no_params, CALC_CirPP1D_STDi_CF_ReceiverSwaption,
+    kResults, CHK_OPT_CirPP1D_STDi_CF_ReceiverSwaption, CHK_ok, CirPP1D_STDi_Init);

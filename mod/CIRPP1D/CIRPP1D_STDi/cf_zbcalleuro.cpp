@@ -23,8 +23,10 @@ int CALC_CirPP1D_STDi_CF_ZCCallBondEuro(void *Opt, void *Mod, PricingMethod *met
   });
 }
 
-int CHK_OPT_CirPP1D_STDi_CF_ZCCallBondEuro(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponCallBondEuro"); }
+int CHK_OPT_CirPP1D_STDi_CF_ZCCallBondEuro(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro");
+}
 
-PricingMethod CirPP1D_STDi_CF_ZCCallBondEuro =
-    quorvel_method("CF_Cirpp1d_ZBCallEuro", quorvel_no_params, CALC_CirPP1D_STDi_CF_ZCCallBondEuro, quorvel_price_delta,
-                   CHK_OPT_CirPP1D_STDi_CF_ZCCallBondEuro, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_CF_ZCCallBondEuro = quorvel_method(
+    "CF_Cirpp1d_ZBCallEuro", quorvel_no_params, CALC_CirPP1D_STDi_CF_ZCCallBondEuro,
+    quorvel_price_delta, CHK_OPT_CirPP1D_STDi_CF_ZCCallBondEuro, CHK_ok, CirPP1D_STDi_Init);

@@ -23,8 +23,10 @@ int CALC_CirPP1D_STDi_CF_ZCPutBondEuro(void *Opt, void *Mod, PricingMethod *met)
   });
 }
 
-int CHK_OPT_CirPP1D_STDi_CF_ZCPutBondEuro(Option *opt, Model *) { return std::strcmp(opt->Name, "ZeroCouponPutBondEuro"); }
+int CHK_OPT_CirPP1D_STDi_CF_ZCPutBondEuro(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponPutBondEuro");
+}
 
-PricingMethod CirPP1D_STDi_CF_ZCPutBondEuro =
-    quorvel_method("CF_Cirpp1d_ZBPutEuro", quorvel_no_params, CALC_CirPP1D_STDi_CF_ZCPutBondEuro, quorvel_price_delta,
-                   CHK_OPT_CirPP1D_STDi_CF_ZCPutBondEuro, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_CF_ZCPutBondEuro = quorvel_method(
+    "CF_Cirpp1d_ZBPutEuro", quorvel_no_params, CALC_CirPP1D_STDi_CF_ZCPutBondEuro,
+    quorvel_price_delta, CHK_OPT_CirPP1D_STDi_CF_ZCPutBondEuro, CHK_ok, CirPP1D_STDi_Init);

@@ -84,8 +84,8 @@ double cirpp1d_shift(const ZCMarketData *zc, const CirPP1dInputs &m, double x0, 
 
 double zcbond(const ZCMarketData *zc, const CirPP1dInputs &m, double r, double t, double T) {
   if (t == 0.0) return BondPrice(zc, T);
-  const double phi = cirpp1d_forward_relative(zc, t) -
-                     cirpp_forward_rate(m.k, m.theta, m.sigma, 0.0, t);
+  const double phi =
+      cirpp1d_forward_relative(zc, t) - cirpp_forward_rate(m.k, m.theta, m.sigma, 0.0, t);
   return curve_ratio(zc, m, t, T) * cirpp1d_A(m, T - t) * std::exp(cirpp1d_B(m, T - t) * (phi - r));
 }
 
@@ -108,8 +108,9 @@ int cirpp1d_zbo(const ZCMarketData *zc, const CirPP1dInputs &m, double t, double
   }
   const double x = m.r - cirpp1d_shift(zc, m, 0.0, t);
   if (x < 0.0) {
-    Fprintf(2, "The short rate lies below the shift of the curve: the CIR factor would be "
-               "negative!\n");
+    Fprintf(2,
+            "The short rate lies below the shift of the curve: the CIR factor would be "
+            "negative!\n");
     return COMPUTATION_FAILED;
   }
   const double h = h_of(m), s2 = m.sigma * m.sigma;
@@ -117,9 +118,10 @@ int cirpp1d_zbo(const ZCMarketData *zc, const CirPP1dInputs &m, double t, double
   const double psi = (m.k + h) / s2;
   const double df = 4.0 * m.k * m.theta / s2;
   const double BTS = cirpp1d_B(m, S - T);
-  double rhat = (std::log(cirpp1d_A(m, S - T) / X) -
-                 std::log(BondPrice(zc, T) * cirpp1d_A(m, S) / (BondPrice(zc, S) * cirpp1d_A(m, T)))) /
-                BTS;
+  double rhat =
+      (std::log(cirpp1d_A(m, S - T) / X) -
+       std::log(BondPrice(zc, T) * cirpp1d_A(m, S) / (BondPrice(zc, S) * cirpp1d_A(m, T)))) /
+      BTS;
   if (clamp && rhat < 0.0) rhat = 0.0;
   const double q = 2.0 * rho * rho * x * std::exp(h * (T - t));
   const double chi1 = kova_cdfchi2n(2.0 * rhat * (rho + psi + BTS), df, q / (rho + psi + BTS));

@@ -36,8 +36,8 @@ int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarket
     Fprintf(2, "The CIR++ tree needs 4 k theta > sigma^2, a positive Volatility and k dt < 2!\n");
     return COMPUTATION_FAILED;
   }
-  const double ymin = std::sqrt((4.0 * m.k * m.theta - m.sigma * m.sigma) * dt /
-                                (2.0 - m.k * dt)) / 2.0;
+  const double ymin =
+      std::sqrt((4.0 * m.k * m.theta - m.sigma * m.sigma) * dt / (2.0 - m.k * dt)) / 2.0;
   const double Dy = m.sigma / 2.0 * std::sqrt(3.0 * dt);
   auto expect = [&](double v) {
     if (v < ymin) v = ymin;
@@ -80,8 +80,9 @@ int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarket
       const double e = expect(y[node]);
       const long j = std::lround((e - centre[i + 1]) / Dy);
       if (j < lo[i + 1] || j > hi) {
-        Fprintf(2, "ERROR FATAL JMIN JMAX IN SetTree(), ExpectCond_y() MUST BE A CREASING "
-                   "FUNCTION\n");
+        Fprintf(2,
+                "ERROR FATAL JMIN JMAX IN SetTree(), ExpectCond_y() MUST BE A CREASING "
+                "FUNCTION\n");
         return COMPUTATION_FAILED;
       }
       const double eta = (e - centre[i + 1] - j * Dy) / Dy;

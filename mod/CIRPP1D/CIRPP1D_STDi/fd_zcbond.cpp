@@ -42,6 +42,6 @@ int CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond(Option *opt, Model *) {
   return std::strcmp(opt->Name, "ZeroCouponBond");
 }
 
-PricingMethod CirPP1D_STDi_FD_GaussCIRppZCBond = quorvel_method(
-    "FD_Cirpp1d_ZCBond", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussCIRppZCBond, kResults,
-    CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_FD_GaussCIRppZCBond =
+    quorvel_method("FD_Cirpp1d_ZCBond", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussCIRppZCBond,
+                   kResults, CHK_OPT_CirPP1D_STDi_FD_GaussCIRppZCBond, CHK_ok, CirPP1D_STDi_Init);

@@ -69,6 +69,6 @@ int CHK_OPT_CirPP1D_STDi_TR_SwaptionCIRpp1D(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod CirPP1D_STDi_TR_SwaptionCIRpp1D = quorvel_method(
-    "TR_CIRpp1d_Swaption", CIRPP1D_TREE_PARAMS, CALC_CirPP1D_STDi_TR_SwaptionCIRpp1D, kResults,
-    CHK_OPT_CirPP1D_STDi_TR_SwaptionCIRpp1D, CHK_ok, CirPP1D_STDi_Init);
+PricingMethod CirPP1D_STDi_TR_SwaptionCIRpp1D =
+    quorvel_method("TR_CIRpp1d_Swaption", CIRPP1D_TREE_PARAMS, CALC_CirPP1D_STDi_TR_SwaptionCIRpp1D,
+                   kResults, CHK_OPT_CirPP1D_STDi_TR_SwaptionCIRpp1D, CHK_ok, CirPP1D_STDi_Init);

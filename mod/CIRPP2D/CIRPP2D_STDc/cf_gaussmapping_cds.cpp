@@ -18,8 +18,8 @@ int CALC_CirPP2D_STDc_CF_GAUSSMAPPING_CDS(void *Opt, void *Mod, PricingMethod *m
     double scratch = 0.0, spread = 0.0;
     if (int err = cds_spread_GaussMap(in.tau, in.payments, in.recovery, in.kR, in.kI, in.sigmaR,
                                       in.sigmaI, in.thetaR, in.thetaI, in.r0, in.l0, in.rho,
-                                      mk.zc_dates, mk.zc_prices, mk.intensity_dates,
-                                      mk.intensities, scratch, scratch, spread))
+                                      mk.zc_dates, mk.zc_prices, mk.intensity_dates, mk.intensities,
+                                      scratch, scratch, spread))
       return err;
     met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
     return quorvel_finite({spread});

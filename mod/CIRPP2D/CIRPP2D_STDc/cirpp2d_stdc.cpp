@@ -16,9 +16,7 @@ namespace {
 // The constant short rate of the intensity calibration.
 constexpr double kCalibrationRate = 0.03;
 
-std::string data_file(const char *name) {
-  return std::string(quorvel_data_dir) + path_sep + name;
-}
+std::string data_file(const char *name) { return std::string(quorvel_data_dir) + path_sep + name; }
 
 }  // namespace
 

@@ -110,11 +110,16 @@ TEST_F(CirPP1dTest, ModelRecordAndMethodTable) {
                          "Long Term Mean", "Volatility"};
   for (int i = 0; i < CIRPP1D_NVAR; i++) EXPECT_STREQ(params()[i].Vname, names[i]);
   EXPECT_DOUBLE_EQ(yield(), 0.05);
-  const char *methods[] = {"CF_Cirpp1d_ZCBond",        "CF_Cirpp1d_ZBCallEuro",
-                           "CF_Cirpp1d_ZBPutEuro",     "CF_Cirpp1d_Cap",
-                           "CF_Cirpp1d_Floor",         "CF_Cirpp1d_PayerSwaption",
-                           "CF_Cirpp1d_ReceiverSwaption", "TR_Cirpp1d_CAPFLOOR",
-                           "TR_CIRpp1d_Swaption",      "FD_Cirpp1d_ZBO",
+  const char *methods[] = {"CF_Cirpp1d_ZCBond",
+                           "CF_Cirpp1d_ZBCallEuro",
+                           "CF_Cirpp1d_ZBPutEuro",
+                           "CF_Cirpp1d_Cap",
+                           "CF_Cirpp1d_Floor",
+                           "CF_Cirpp1d_PayerSwaption",
+                           "CF_Cirpp1d_ReceiverSwaption",
+                           "TR_Cirpp1d_CAPFLOOR",
+                           "TR_CIRpp1d_Swaption",
+                           "FD_Cirpp1d_ZBO",
                            "FD_Cirpp1d_ZCBond"};
   int i = 0;
   for (PricingMethod **m = CirPP1D_STDi_methods; *m != nullptr; m++, i++)
@@ -127,15 +132,14 @@ TEST_F(CirPP1dTest, ModelRecordAndMethodTable) {
 TEST_F(CirPP1dTest, FlatCurveBondAtTimeZero) {
   struct Case {
     double y, k, theta, sigma, S;
-  } cases[] = {{0.05, 0.15, 0.05, 0.1, 1.0},
-               {0.05, 0.5, 0.02, 0.3, 7.0},
-               {0.03, 1.0, 0.08, 0.05, 20.0}};
+  } cases[] = {
+      {0.05, 0.15, 0.05, 0.1, 1.0}, {0.05, 0.5, 0.02, 0.3, 7.0}, {0.03, 1.0, 0.08, 0.05, 20.0}};
   for (const Case &c : cases) {
     set_model(0.0, c.y, c.k, c.theta, c.sigma);
     opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = c.S;
     EXPECT_EQ(price(CirPP1D_STDi_CF_ZCBond, STDi_ZeroCouponBond), std::exp(-c.y * c.S));
-    EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond),
-                std::exp(-c.y * c.S), 1e-4)
+    EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond), std::exp(-c.y * c.S),
+                1e-4)
         << c.S;
   }
 }
@@ -170,8 +174,8 @@ TEST_F(CirPP1dTest, BondOptionsClosedFormsAgainstFiniteDifferences) {
     const double call = price(CirPP1D_STDi_CF_ZCCallBondEuro, STDi_ZeroCouponCallBondEuro);
     const double put = price(CirPP1D_STDi_CF_ZCPutBondEuro, STDi_ZeroCouponPutBondEuro);
     for (double Theta : {0.5, 1.0}) {
-      EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro, {0, 0, Theta}),
-                  call, c.tol)
+      EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro, {0, 0, Theta}), call,
+                  c.tol)
           << c.X << " " << Theta;
       EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondEuro, {0, 0, Theta}), put,
                   c.tol)
@@ -227,8 +231,8 @@ TEST_F(CirPP1dTest, CapsAndFloors) {
   double swap = 0.0;
   for (int i = 0; i < 13; i++) {
     const double Ti = T1 + i * delta;
-    swap += (1.0 + K * delta) * (X * zcbond(&curve.zc, m, m.r, m.t, Ti) -
-                                 zcbond(&curve.zc, m, m.r, m.t, Ti + delta));
+    swap += (1.0 + K * delta) *
+            (X * zcbond(&curve.zc, m, m.r, m.t, Ti) - zcbond(&curve.zc, m, m.r, m.t, Ti + delta));
   }
   EXPECT_NEAR(c - f, N * swap, 1e-12);
   EXPECT_GT(c, 0.0);
@@ -259,15 +263,15 @@ TEST_F(CirPP1dTest, SwaptionsNewtonAndParity) {
     EXPECT_NEAR(payer - receiver, N * (zcbond(&curve.zc, m, m.r, m.t, T0) - flows), 1e-7) << t;
     double rstar = 0.0;
     int steps = 0;
-    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, times.data(), coupons.data(), 10, m.r,
-                                    &rstar, &steps),
+    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, times.data(), coupons.data(), 10, m.r, &rstar,
+                                    &steps),
               0);
     EXPECT_LE(steps, 8);
     double sum = 0.0;
     for (int i = 0; i < 10; i++) sum += coupons[i] * zcbond(&curve.zc, m, rstar, T0, times[i]);
     EXPECT_NEAR(sum, 1.0, 1e-9);
-    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, times.data(), coupons.data(), 10, 0.5,
-                                    &rstar, &steps, 1),
+    EXPECT_EQ(cirpp1d_swaption_rate(&curve.zc, m, T0, times.data(), coupons.data(), 10, 0.5, &rstar,
+                                    &steps, 1),
               COMPUTATION_FAILED);
   }
   set_model(0.0, 0.05, 0.15, 0.05, 0.1);
@@ -301,12 +305,12 @@ TEST_F(CirPP1dTest, TreesConvergeToClosedForms) {
   struct Case {
     Option *o;
     PricingMethod *cf, *tr;
-  } cases[] = {{&STDi_Cap, &CirPP1D_STDi_CF_Cap, &CirPP1D_STDi_TR_CAPFLOOR},
-               {&STDi_Floor, &CirPP1D_STDi_CF_Floor, &CirPP1D_STDi_TR_CAPFLOOR},
-               {&STDi_PayerSwaption, &CirPP1D_STDi_CF_PayerSwaption,
-                &CirPP1D_STDi_TR_SwaptionCIRpp1D},
-               {&STDi_ReceiverSwaption, &CirPP1D_STDi_CF_ReceiverSwaption,
-                &CirPP1D_STDi_TR_SwaptionCIRpp1D}};
+  } cases[] = {
+      {&STDi_Cap, &CirPP1D_STDi_CF_Cap, &CirPP1D_STDi_TR_CAPFLOOR},
+      {&STDi_Floor, &CirPP1D_STDi_CF_Floor, &CirPP1D_STDi_TR_CAPFLOOR},
+      {&STDi_PayerSwaption, &CirPP1D_STDi_CF_PayerSwaption, &CirPP1D_STDi_TR_SwaptionCIRpp1D},
+      {&STDi_ReceiverSwaption, &CirPP1D_STDi_CF_ReceiverSwaption,
+       &CirPP1D_STDi_TR_SwaptionCIRpp1D}};
   for (const Case &c : cases) {
     const double before = strike(*c.o);
     const double cf = price(*c.cf, *c.o);
@@ -350,8 +354,7 @@ TEST_F(CirPP1dTest, Refusals) {
   params()[CIRPP1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = CIRPP1D_FILE_CURVE;
   use_curve_file(write_curve("cirpp_long.dat", 10.0));
   opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 3.0;
-  EXPECT_EQ(run(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond).status,
-            COMPUTATION_FAILED);
+  EXPECT_EQ(run(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond).status, COMPUTATION_FAILED);
 }
 
 }  // namespace

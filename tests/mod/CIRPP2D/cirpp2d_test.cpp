@@ -44,8 +44,7 @@ class CirPP2dTest : public testing::Test {
     const fs::path dir = fs::path(testing::TempDir()) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char *f : files)
-      fs::copy_file(fs::path(QUORVEL_SOURCE_DIR) / "data" / f, dir / f);
+    for (const char *f : files) fs::copy_file(fs::path(QUORVEL_SOURCE_DIR) / "data" / f, dir / f);
     return dir.string();
   }
   static VAR *params() { return CirPP2D_model.ModelParams; }
