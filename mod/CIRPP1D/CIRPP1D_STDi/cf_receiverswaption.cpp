@@ -2,7 +2,6 @@
 // zero-coupon bonds, struck at their values at the critical short rate.
 #include <cstring>
 
-#include "common/compute_guard.h"
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 
 namespace {
@@ -10,15 +9,7 @@ constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 }  // namespace
 
 int CALC_CirPP1D_STDi_CF_ReceiverSwaption(void *Opt, void *Mod, PricingMethod *met) {
-  const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
-  const StdiInputs in = stdi_inputs(Opt);
-  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  return quorvel_guard([&] {
-    CirPP1dCurve curve;
-    if (int err = cirpp1d_curve(Mod, -1.0, &curve)) return err;
-    if (int err = cirpp1d_swaption(&curve.zc, m, in, false, &price)) return err;
-    return quorvel_finite({price});
-  });
+  return cirpp1d_cf_product(Opt, Mod, met, cirpp1d_swaption, false);
 }
 
 int CHK_OPT_CirPP1D_STDi_CF_ReceiverSwaption(Option *opt, Model *) {

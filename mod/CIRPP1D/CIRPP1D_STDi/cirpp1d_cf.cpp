@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/credit/cirpp.h"
 #include "kova/kova_cdf.h"
@@ -221,4 +222,17 @@ int cirpp1d_swaption(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiI
   }
   *price = in.N * sum;
   return 0;
+}
+
+int cirpp1d_cf_product(const void *Opt, const void *Mod, PricingMethod *met, CirPP1dProduct product,
+                       bool flag) {
+  const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] {
+    CirPP1dCurve curve;
+    if (int err = cirpp1d_curve(Mod, -1.0, &curve)) return err;
+    if (int err = product(&curve.zc, m, in, flag, &price)) return err;
+    return quorvel_finite({price});
+  });
 }

@@ -118,6 +118,14 @@ int cirpp1d_swaption_rate(const ZCMarketData *zc, const CirPP1dInputs &m, double
 int cirpp1d_swaption(const ZCMarketData *zc, const CirPP1dInputs &m, const StdiInputs &in,
                      bool payer, double *price);
 
+// The compute step of the cap, floor and swaption closed forms: the model's
+// curve (no horizon test), then product(curve, model, option, flag, price)
+// into the result "Price"; returns 0 or an error index.
+using CirPP1dProduct = int (*)(const ZCMarketData *, const CirPP1dInputs &, const StdiInputs &,
+                               bool, double *);
+int cirpp1d_cf_product(const void *Opt, const void *Mod, PricingMethod *met, CirPP1dProduct product,
+                       bool flag);
+
 // The method records, in menu order.
 extern PricingMethod CirPP1D_STDi_CF_ZCBond;
 extern PricingMethod CirPP1D_STDi_CF_ZCCallBondEuro;
