@@ -15,6 +15,7 @@ int CALC_CirPP1D_STDi_CF_ZCBond(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     CirPP1dCurve curve;
+    if (int err = cirpp1d_check_bond_date(m, in.S)) return err;
     if (int err = cirpp1d_curve(Mod, in.S, &curve)) return err;
     price = zcbond(&curve.zc, m, m.r, m.t, in.S);
     return quorvel_finite({price});

@@ -59,6 +59,12 @@ int cirpp1d_check_params(const CirPP1dInputs &m) {
   return 0;
 }
 
+int cirpp1d_check_bond_date(const CirPP1dInputs &m, double S) {
+  if (S >= m.t) return 0;
+  Fprintf(2, "Current date greater than maturity!\n");
+  return COMPUTATION_FAILED;
+}
+
 double cirpp1d_A(const CirPP1dInputs &m, double tau) {
   return cirpp_zero_coupon(m.k, m.theta, m.sigma, 0.0, tau);
 }

@@ -64,6 +64,12 @@ int cirpp1d_curve(const void *Mod, double horizon, CirPP1dCurve *curve);
 // a message.
 int cirpp1d_check_params(const CirPP1dInputs &m);
 
+// A zero-coupon bond that matured before the current date has no price:
+// prints "Current date greater than maturity!" and returns
+// COMPUTATION_FAILED; 0 otherwise (a bond maturing at the current date is
+// worth 1).
+int cirpp1d_check_bond_date(const CirPP1dInputs &m, double S);
+
 // The CIR quantities of a factor started at 0, for a span tau = u - s:
 // A(tau), B(tau) = 2E / (2h + (k + h) E), E = exp(h tau) - 1.
 double cirpp1d_A(const CirPP1dInputs &m, double tau);

@@ -24,6 +24,7 @@ int CALC_CirPP1D_STDi_FD_GaussCIRppZCBond(void *Opt, void *Mod, PricingMethod *m
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     CirPP1dCurve curve;
+    if (int err = cirpp1d_check_bond_date(m, in.S)) return err;
     if (int err = cirpp1d_curve(Mod, in.S, &curve)) return err;
     const ZCMarketData *zc = &curve.zc;
     CirPP1dFdGrid g;

@@ -349,6 +349,16 @@ TEST_F(CirPP1dTest, Refusals) {
   const double bond = price(CirPP1D_STDi_FD_GaussCIRppZCBond, STDi_ZeroCouponBond);
   EXPECT_NEAR(bond, std::exp(-0.036 * 3.0), 1e-4);
 
+  // A bond that matured before the current date; one maturing at it is 1.
+  use_curve_file(write_curve("cirpp_dates.dat", 10.0));
+  params()[CIRPP1D_CURRENT_DATE].Vvalue.V_DOUBLE = 3.5;
+  for (PricingMethod *met : {&CirPP1D_STDi_CF_ZCBond, &CirPP1D_STDi_FD_GaussCIRppZCBond}) {
+    EXPECT_EQ(run(*met, STDi_ZeroCouponBond).status, COMPUTATION_FAILED) << met->Name;
+    params()[CIRPP1D_CURRENT_DATE].Vvalue.V_DOUBLE = 3.0;
+    EXPECT_NEAR(price(*met, STDi_ZeroCouponBond), 1.0, 1e-12) << met->Name;
+    params()[CIRPP1D_CURRENT_DATE].Vvalue.V_DOUBLE = 3.5;
+  }
+
   // The short rate y = 0 lies below the shift of a 5% curve after time 0.
   set_model(1.0, 0.0, 0.15, 0.05, 0.1);
   params()[CIRPP1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = CIRPP1D_FILE_CURVE;
