@@ -128,6 +128,10 @@
 #include "mod/CIR1D/cir1d.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
 #include "mod/CIR2D/cir2d.h"
+#include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
+#include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
+#include "mod/CIRPP2D/cirpp2d.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -341,11 +345,16 @@ Model *models_i[] = {
     &Vasicek1D_model,
     &Cir1D_model,
     &HullWhite1D_model,
+    &CirPP1D_model,
     &SG1D_model,
     &Cir2D_model,
     nullptr};
 // clang-format on
-Model *models_c[] = {nullptr};
+// clang-format off
+Model *models_c[] = {
+    &CirPP2D_model,
+    nullptr};
+// clang-format on
 // clang-format off
 Model *models_f[] = {
     &HHW4D_model,
@@ -487,11 +496,16 @@ Pricing *pricings_i[] = {
     &Cir1D_STDi_pricing,
     &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
+    &CirPP1D_STDi_pricing,
     &SG1D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_c[] = {nullptr};
+// clang-format off
+Pricing *pricings_c[] = {
+    &CirPP2D_STDc_pricing,
+    nullptr};
+// clang-format on
 // clang-format off
 Pricing *pricings_f[] = {
     &HHW4D_STDf_pricing,

@@ -28,6 +28,8 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/CIR1D/cir1d.h"
 #include "mod/CIR2D/cir2d.h"
+#include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/CIRPP2D/cirpp2d.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
@@ -154,7 +156,9 @@ Model *const kModels[] = {&BS1D_model,
                           &Cir2D_model,
                           &CEV1D_model,
                           &TEMPEREDSTABLE1D_model,
-                          &NIG1FACT1D_model};
+                          &NIG1FACT1D_model,
+                          &CirPP1D_model,
+                          &CirPP2D_model};
 
 std::string number(double x) {
   char buf[40];
