@@ -22,9 +22,6 @@ int refuse(const char *text) {
   return COMPUTATION_FAILED;
 }
 
-// (1 - e^{-k x}) / k.
-double decay(double k, double x) { return -std::expm1(-k * x) / k; }
-
 }  // namespace
 
 Hw2dInputs hw2d_model_inputs(const void *Mod) {
@@ -119,11 +116,11 @@ void hw2d_zb_options(const ZCMarketData *zc, const Hw2dInputs &m, double T, doub
                      double *call, double *put) {
   const Hw2dFactors f = hw2d_factors(m);
   const double PT = BondPrice(zc, T), PS = BondPrice(zc, S);
-  const double ga = decay(m.a, S - T), gb = decay(m.b, S - T);
+  const double ga = hw2d_decay(m.a, S - T), gb = hw2d_decay(m.b, S - T);
   // The variance of ln P(T, S) seen today.
-  const double v = f.sigma3 * f.sigma3 * ga * ga * decay(2.0 * m.a, T) +
-                   f.sigma4 * f.sigma4 * gb * gb * decay(2.0 * m.b, T) +
-                   2.0 * f.rho34 * f.sigma3 * f.sigma4 * ga * gb * decay(m.a + m.b, T);
+  const double v = f.sigma3 * f.sigma3 * ga * ga * hw2d_decay(2.0 * m.a, T) +
+                   f.sigma4 * f.sigma4 * gb * gb * hw2d_decay(2.0 * m.b, T) +
+                   2.0 * f.rho34 * f.sigma3 * f.sigma4 * ga * gb * hw2d_decay(m.a + m.b, T);
   const double sd = std::sqrt(std::fmax(v, 0.0));
   if (!(sd > 0.0)) {
     *call = std::fmax(PS - X * PT, 0.0);

@@ -5,6 +5,8 @@
 #ifndef QUORVEL_MOD_HULLWHITE2D_STDI_H
 #define QUORVEL_MOD_HULLWHITE2D_STDI_H
 
+#include <cmath>
+
 #include "common/catalogue.h"
 #include "common/math/rates/tree_hw2d.h"
 #include "common/math/rates/zc_market_data.h"
@@ -39,6 +41,10 @@ struct Hw2dFactors {
   double sigma3, sigma4, rho34;
 };
 Hw2dFactors hw2d_factors(const Hw2dInputs &m);
+
+// (1 - e^{-k x}) / k, k > 0: the factor loadings and variances of an
+// Ornstein-Uhlenbeck factor of speed k over x.
+inline double hw2d_decay(double k, double x) { return -std::expm1(-k * x) / k; }
 
 // The initial curve of one computation, released when it goes out of scope.
 struct Hw2dCurve {

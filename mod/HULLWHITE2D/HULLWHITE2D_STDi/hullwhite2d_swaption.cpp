@@ -107,9 +107,6 @@ double integrand_fun(double x, void *params) {
   return std::exp(-0.5 * dx * dx) / (d.sigma_x * kSqrtTwoPi) * (cdf_nor(-d.omega * h1) - sum);
 }
 
-// (1 - e^{-k x}) / k.
-double decay(double k, double x) { return -std::expm1(-k * x) / k; }
-
 int refuse(const char *text) {
   Fprintf(2, "%s", text);
   return COMPUTATION_FAILED;
@@ -142,9 +139,9 @@ int cf_ps_hw2d(const ZCMarketData *zc, const Hw2dInputs &m, bool payer, double N
   d.mu_y =
       -((et * et / (b * b) + rh * sg * et / (a * b)) * (1.0 - eb) -
         et * et / (2.0 * b * b) * (1.0 - eb * eb) - rh * sg * et / (a * (a + b)) * (1.0 - eab));
-  d.sigma_x = sg * std::sqrt(decay(2.0 * a, T));
-  d.sigma_y = et * std::sqrt(decay(2.0 * b, T));
-  d.rho_xy = rh * sg * et / (d.sigma_x * d.sigma_y) * decay(a + b, T);
+  d.sigma_x = sg * std::sqrt(hw2d_decay(2.0 * a, T));
+  d.sigma_y = et * std::sqrt(hw2d_decay(2.0 * b, T));
+  d.rho_xy = rh * sg * et / (d.sigma_x * d.sigma_y) * hw2d_decay(a + b, T);
   d.q = std::sqrt(std::fmax(1.0 - d.rho_xy * d.rho_xy, 0.0));
   if (!(d.sigma_x > 0.0) || !(d.sigma_y > 0.0) || !(d.q > 0.0))
     return refuse(
@@ -170,8 +167,8 @@ int cf_ps_hw2d(const ZCMarketData *zc, const Hw2dInputs &m, bool payer, double N
   for (int i = 0; i < n; i++) {
     const double ti = T + (i + 1) * delta;
     d.A[i] = BondPrice(zc, ti) / PT * std::exp(0.5 * (V(T) + V(ti - T) - V(ti)));
-    d.Ba[i] = decay(a, ti - T);
-    d.Bb[i] = decay(b, ti - T);
+    d.Ba[i] = hw2d_decay(a, ti - T);
+    d.Bb[i] = hw2d_decay(b, ti - T);
   }
 
   KovaFunc F{integrand_fun, &d};
@@ -186,8 +183,11 @@ int cf_ps_hw2d(const ZCMarketData *zc, const Hw2dInputs &m, bool payer, double N
     return refuse("\nError : the swaption's integrand does not vanish in the tails!\n");
   double integral = 0.0, abserr = 0.0;
   int neval = 0;
-  kova_integration_GK(&F, d.mu_x - lo * d.sigma_x, d.mu_x + hi * d.sigma_x, kEpsAbs, kEpsRel,
-                      &integral, &abserr, &neval);
+  const double x0 = d.mu_x - lo * d.sigma_x, x1 = d.mu_x + hi * d.sigma_x;
+  // The fixed rule first; where it misses the tolerance, the adaptive one.
+  if (kova_integration_GK(&F, x0, x1, kEpsAbs, kEpsRel, &integral, &abserr, &neval) != 0 &&
+      kova_integration_qag(&F, x0, x1, kEpsAbs, kEpsRel, 0, &integral, &abserr, &neval) != 0)
+    return refuse("\nError : the swaption's integral did not reach its tolerance!\n");
   if (d.search_failed) return refuse("\nError : the swaption's critical rate was not found!\n");
   *price = d.omega * N * PT * integral;
   return 0;
