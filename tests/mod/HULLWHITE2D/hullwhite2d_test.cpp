@@ -278,6 +278,19 @@ TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
     for (int i = 1; i <= 10; i++) fwd -= r.K * 0.5 * std::exp(-0.03 * (2 + 0.5 * i));
     fwd -= std::exp(-0.03 * 7);
     EXPECT_NEAR(p - q, fwd, 1e-4) << r.a << " " << r.b;
+    // A one-period payer is (1 + K delta) puts on the bond paying at its end,
+    // struck at 1 / (1 + K delta): the bond-option closed form.
+    {
+      set_swap(pay, 2, 2.5, r.K);
+      Option &bp = STDi_ZeroCouponPutBondEuro;
+      opt(bp, STDI_OPTION_MATURITY) = 2;
+      opt(bp, STDI_CONTRACT_MATURITY) = 2.5;
+      strike(bp) = 1 / (1 + 0.5 * r.K);
+      EXPECT_NEAR(price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay),
+                  (1 + 0.5 * r.K) * price(HullWhite2D_STDi_CF_ZBPUTHW2D, bp), 2e-7)
+          << r.a << " " << r.b;
+      set_swap(pay, 2, 7, r.K);
+    }
     // The tree converges to it: the gap shrinks as the steps double, and is
     // within 1% at the default 100 steps.
     const double g50 = price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 50) - p;
