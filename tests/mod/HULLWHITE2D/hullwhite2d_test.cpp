@@ -368,3 +368,28 @@ TEST_F(Hw2dTest, RefusalsNeverHang) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Hw2dTest, CurveFileRangeAndExtrapolatedSwaption) {
+  params()[HW2D_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW2D_FILE_CURVE;
+  testing::internal::CaptureStdout();
+  // The shipped curve file ends at 50 years: a bond beyond it is refused.
+  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 60;
+  EXPECT_EQ(run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond).status,
+            TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
+  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 30;
+  const Run bond = run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond);
+  EXPECT_EQ(bond.status, 0);
+  EXPECT_GT(bond.price, 0.0);
+  EXPECT_LT(bond.price, 1.0);
+  // The swaption takes the curve's extrapolation without the range message.
+  set_swap(STDi_ReceiverSwaption, 48, 52, 0.03);
+  const Run r = run(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, STDi_ReceiverSwaption);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::isfinite(r.price));
+  EXPECT_EQ(out.find("time bigger"), out.rfind("time bigger"));  // the bond's message only
+}
+
+}  // namespace
