@@ -178,6 +178,8 @@
 #include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
+#include "mod/HULLWHITE2D/hullwhite2d.h"
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
@@ -347,6 +349,7 @@ Model *models_i[] = {
     &HullWhite1D_model,
     &CirPP1D_model,
     &SG1D_model,
+    &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
 // clang-format on
@@ -498,6 +501,7 @@ Pricing *pricings_i[] = {
     &HullWhite1D_STDi_pricing,
     &CirPP1D_STDi_pricing,
     &SG1D_STDi_pricing,
+    &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on
