@@ -130,10 +130,11 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
   // (capped at 8), or the large moves of short maturities, which the step
   // sigma sqrt(dt) leaves out of reach, are lost.
   const double reach = std::fmin(8.0 / (m.B - std::fabs(m.A)), 8.0);
-  const double delta_x = improved ? std::fmax(in.sigma * std::sqrt(dt), reach / static_cast<double>(N))
-                                  : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +
-                                               integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
-                                              dt);
+  const double delta_x = improved
+                             ? std::fmax(in.sigma * std::sqrt(dt), reach / static_cast<double>(N))
+                             : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +
+                                          integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
+                                         dt);
   if (!(delta_x > 0.0) || !std::isfinite(delta_x)) return COMPUTATION_FAILED;
 
   double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
@@ -159,7 +160,8 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
     // which the lattice approximates only to its cell size).
     const double mean = multinomial_mean(law, HUGE_VAL);
     const double g = r - in.d - multinomial_log_moment(law, mean) / dt;
-    price_out = multinomial_tree_rollback(law, S, T, r, mean, g, in.american, in.payoff, &delta_out);
+    price_out =
+        multinomial_tree_rollback(law, S, T, r, mean, g, in.american, in.payoff, &delta_out);
     return quorvel_finite({price_out, delta_out});
   });
 }
