@@ -378,6 +378,29 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
   EXPECT_EQ(one.delta, -777);
 }
 
+// On a strongly skewed law (theta -0.5) the tree's one-step law, rounded to
+// the lattice cells, carried a mean and compensator that did not shrink with
+// the steps: the put stayed 3% above its value at 100 and 200 steps. With
+// the step's mean and variance matched and the drift taken from the
+// lattice law itself, the European put and call meet the gamma-clock
+// mixture price already at a few dozen steps.
+TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
+  model(VG1D_SIGMA) = 0.25;
+  model(VG1D_THETA) = -0.5;
+  model(VG1D_KAPPA) = 0.4;
+  const double r = rate(10), T = 1, K = 100;
+  const double put = mixture_put(100, K, r, 0, 0.25, -0.5, 0.4, T);
+  const double call = put + 100 - K * std::exp(-r * T);
+  for (int n : {20, 40}) {
+    const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {double(n), 1});
+    ASSERT_EQ(p.status, 0) << n;
+    EXPECT_NEAR(p.price, put, 0.03) << n;
+    const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro, {double(n), 1});
+    ASSERT_EQ(c.status, 0) << n;
+    EXPECT_NEAR(c.price, call, 0.03) << n;
+  }
+}
+
 // American puts: backward Fourier, finite differences and the tree agree,
 // and lie above the European put; without dividends the American call is
 // the European call.
@@ -456,7 +479,10 @@ TEST_F(Vg1d, FastWienerHopfAmericanPutAtTheDefaults) {
   const Run euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
   ASSERT_EQ(wh.status, 0);
   EXPECT_NEAR(wh.price, bf.price, 5e-3);
-  EXPECT_NEAR(wh.price, tr.price, 5e-3);
+  // The tree exercises at its 100 steps only (a Bermudan put), a little
+  // below the American value.
+  EXPECT_NEAR(wh.price, tr.price, 0.02);
+  EXPECT_LT(tr.price, wh.price);
   EXPECT_GT(wh.price, euro.price);
 }
 
