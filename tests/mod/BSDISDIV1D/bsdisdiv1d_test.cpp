@@ -105,7 +105,8 @@ class BsdisdivTest : public testing::Test {
     const double rr = r(), sigma = value(BSDISDIV1D_VOLATILITY), tau = T - t1;
     return over_stock_at(D, t1, [&](double x) {
       if (x <= 0) return 0.0;
-      const double d2 = (std::log(x / K) + (rr - sigma * sigma / 2) * tau) / (sigma * std::sqrt(tau));
+      const double d2 =
+          (std::log(x / K) + (rr - sigma * sigma / 2) * tau) / (sigma * std::sqrt(tau));
       return cash * std::exp(-rr * tau) * 0.5 * std::erfc(-d2 / std::sqrt(2.0));
     });
   }
@@ -209,7 +210,8 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
 // count holds the price within 0.01 of the integrated one.
 TEST_F(BsdisdivTest, DigitalAtTheDefaultStepsMeetsTheIntegratedPrice) {
   const VAR *payoff = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
-  const double ref = integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
+  const double ref =
+      integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
   const Run at_default = run(BSDISDIV1D_STD_TR_Vellekoop, &STD_DigitEuro);
   ASSERT_EQ(at_default.status, 0);
   EXPECT_NEAR(at_default.price, ref, 0.01);
