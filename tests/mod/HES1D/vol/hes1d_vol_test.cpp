@@ -517,14 +517,34 @@ TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
 
 TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
   PricingMethod &mc = HES1D_VOL_MC_HES_VARIANCESWAP;
-  set_model({0, 0, 0.06, 2, 0.04, 0.4, -0.5});
+  // The simulation prices the swap sampled at its M = 20 steps, against the
+  // exact fair variance of that sampling; its Euler steps leave a bias of
+  // about half a per cent. The mean over three generators (45000 paths)
+  // keeps the test off the noise; a path of the wrong law (a variance noise
+  // of the wrong size) moves it by several per cent.
   strike(&VOL_VarianceSwap) = 0;
-  // The realised variance is annualised: the check holds for any maturity.
-  for (double T : {1.0, 2.0}) {
-    maturity(&VOL_VarianceSwap) = T;
-    const double cf = cf_fair();
-    const double mc_fair = value(mc, &VOL_VarianceSwap);
-    EXPECT_NEAR(mc_fair, cf, 0.05 * cf) << T;
+  struct Case {
+    Params p;
+    double T;
+  };
+  const Case cases[] = {
+      {{0, 0, 0.06, 2, 0.04, 0.4, -0.5}, 1.0},
+      {{0, 0, 0.06, 2, 0.04, 0.4, -0.5}, 2.0},  // annualised for any maturity
+      {{std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5}, 1.0},
+  };
+  for (const Case &c : cases) {
+    set_model(c.p);
+    maturity(&VOL_VarianceSwap) = c.T;
+    const Hes h{c.p.r, c.p.q, c.p.V0, c.p.kappa, c.p.theta, c.p.sigma, c.p.rho};
+    const double exact = sampled_fair_variance(h, c.T, 20, true);
+    double mean = 0;
+    for (int generator : {1, 2, 6}) {
+      mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = generator;
+      const double fair = value(mc, &VOL_VarianceSwap) * std::exp(c.p.r * c.T);
+      EXPECT_NEAR(fair, exact, 0.02 * exact) << c.T << " generator " << generator;
+      mean += fair / 3;
+    }
+    EXPECT_NEAR(mean, exact, 0.01 * exact) << c.T;
   }
   // So few paths that no cell holds one.
   mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 1;
