@@ -59,12 +59,15 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
       if (e > C[n]) V[n] = e;
     }
   }
-  // Direct estimator: the continuation estimates of t_1, discounted, against
-  // immediate exercise.
+  // Direct estimator: the value of t_1 given by the bundles' regressions,
+  // the larger of the exercise value and the continuation estimate on each
+  // path, discounted and averaged, against immediate exercise. (Averaging
+  // the continuation estimate alone drops the right to exercise at t_1:
+  // 9% low on the default put.)
   if (const int st = B.cluster(1, true)) return st;
   B.continuation(1, C);
   double sum = 0.0;
-  for (double c : C) sum += c;
+  for (long n = 0; n < M1; n++) sum += std::max(B.exercise(B.spot(1, n)), C[n]);
   const double h0 = B.exercise(in.S0);
   const double d = std::exp(-in.r * (t[1] - t[0])) * sum / M1;
   const double dir = std::max(h0, d);
