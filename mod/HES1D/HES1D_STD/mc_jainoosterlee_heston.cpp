@@ -27,15 +27,7 @@ namespace {
 // American value (1.3670 against 1.4775); 30 dates and 64 bundles give
 // 1.4431, the Bermudan value of its 30 dates (1.4416 by finite differences)
 // and 2.3% below the American.
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 30),
-                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 100000),
-                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod1, 2),
-                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 64)});
-static_assert(kParams.n == HES_BUNDLING_NPAR);
+constexpr QuorvelVarList kParams = hes_bundling_params(30, 64);
 
 enum Result { RES_DIRECT = 0, RES_PATH = 1 };
 constexpr QuorvelVarList kResults =
