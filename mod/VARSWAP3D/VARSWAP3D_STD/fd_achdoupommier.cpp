@@ -33,7 +33,7 @@ enum FdApParam { FDAP_TIME_STEPS = 0, FDAP_LEVEL = 1 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("Level Grid (<10) ", QUORVEL_ATLEASTTWOTYPE, 7)});
+                  quorvel_int_var("Level Grid (<10) ", QUORVEL_ATLEASTTWOTYPE, 8)});
 
 int VARSWAP3D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_achoudpommier";

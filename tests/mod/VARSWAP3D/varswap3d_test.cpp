@@ -236,6 +236,23 @@ TEST_F(Varswap3d, ThreeFactorGridAgreesWithSimulation) {
   EXPECT_NEAR(d, r.delta, 4 * r.delta_error + 0.005);
 }
 
+// At the model's defaults (three factors, rho = 0, r = q = 0, strike 100,
+// one year) the call is the mean Black-Scholes call on the integrated
+// variance sigma0^2 int f(Y)^2 dt: with exact Gaussian steps of the factors
+// (500 per year, trapezoidal integral, 2x10^5 paths) it is 8.809 +- 0.006.
+// The grid's error falls with the level: at 100 time steps level 7 is 1.2%
+// high, level 8 (the default) 0.3%; a few time steps pull the price down a
+// little. At r = q = 0 and the money the put is the call (parity).
+TEST_F(Varswap3d, DefaultLevelMeetsTheConditionalBlackScholesReference) {
+  const double reference = 8.809;
+  double coarse = 0, call = 0, put = 0, d = 0;
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 6, 4, &coarse, &d), 0);
+  ASSERT_EQ(varswap3d_fd(model(0, 100, 1), 6, 4, &put, &d), 0);
+  EXPECT_NEAR(put, coarse, 1e-9);
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 8, 4, &call, &d), 0);
+  EXPECT_NEAR(call, reference, 0.005 * reference);
+}
+
 // The simulation's delta is the pathwise derivative of its price: on the
 // same draws (the generator restarts with every call) it matches the central
 // difference of the price in the spot, for strikes where the weight S_T / S0
