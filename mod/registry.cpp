@@ -87,6 +87,8 @@
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
+#include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -340,6 +342,7 @@ Model *models_i[] = {
     &Vasicek1D_model,
     &Cir1D_model,
     &HullWhite1D_model,
+    &BlackKarasinski1D_model,
     &SG1D_model,
     &Cir2D_model,
     nullptr};
@@ -485,6 +488,7 @@ Pricing *pricings_i[] = {
     &Cir1D_STDi_pricing,
     &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
+    &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
