@@ -189,6 +189,8 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
+#include "mod/LRSHJM1D/LRSHJM1D_STDi/lrshjm1d_stdi.h"
+#include "mod/LRSHJM1D/lrshjm1d.h"
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
@@ -344,6 +346,7 @@ Model *models_i[] = {
     &HullWhite1D_model,
     &BlackKarasinski1D_model,
     &SG1D_model,
+    &LRSHJM1D_model,
     &Cir2D_model,
     nullptr};
 // clang-format on
@@ -490,6 +493,7 @@ Pricing *pricings_i[] = {
     &HullWhite1D_STDi_pricing,
     &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
+    &LRSHJM1D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on
