@@ -175,6 +175,8 @@
 #include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/HULLWHITE1DGENERALIZED/HULLWHITE1DGENERALIZED_STDi/hw1dg_stdi.h"
+#include "mod/HULLWHITE1DGENERALIZED/hullwhite1dgeneralized.h"
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
@@ -344,6 +346,7 @@ Model *models_i[] = {
     &Vasicek1D_model,
     &Cir1D_model,
     &HullWhite1D_model,
+    &HullWhite1DGeneralized_model,
     &BlackKarasinski1D_model,
     &SG1D_model,
     &LRSHJM1D_model,
@@ -491,6 +494,7 @@ Pricing *pricings_i[] = {
     &Cir1D_STDi_pricing,
     &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
+    &HullWhite1DGeneralized_STDi_pricing,
     &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
     &LRSHJM1D_STDi_pricing,
