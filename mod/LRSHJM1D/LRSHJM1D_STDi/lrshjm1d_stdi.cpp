@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/error_msg.h"
 #include "mod/rate_checks/rate_chkmix.h"
@@ -24,6 +25,46 @@ double root_y(const Lrs1dTree *t) {
   return r_to_y(t->params, -std::log(BondPrice(t->zc, time_at(t, 1))) / dt0);
 }
 
+// The value at node (J, j) for the path variable x: piecewise linear
+// between the node's phi slots (sorted), held at the end values outside
+// them. A convex combination of the slot values, so that rolling back
+// through many levels cannot amplify them; the three-point polynomial
+// through slots whose phi values nearly coincide does (at 800 steps a bond
+// came out near -1e67).
+double phi_interpolation(const Lrs1dTree *t, int J, int j, const KovaVect *V, double x) {
+  const int slots = number_phi_in_box(J, j);
+  double phi[3], v[3];
+  for (int k = 0; k < slots; k++) {
+    phi[k] = phi_value(&t->tree, J, j, k);
+    v[k] = V->array[index_tree(J, j, k)];
+  }
+  // Insertion sort of at most three slots by phi.
+  for (int k = 1; k < slots; k++)
+    for (int l = k; l > 0 && phi[l] < phi[l - 1]; l--) {
+      std::swap(phi[l], phi[l - 1]);
+      std::swap(v[l], v[l - 1]);
+    }
+  if (!(x > phi[0])) return v[0];
+  for (int k = 1; k < slots; k++)
+    if (x <= phi[k]) {
+      const double w = (x - phi[k - 1]) / (phi[k] - phi[k - 1]);
+      return v[k - 1] + w * (v[k] - v[k - 1]);
+    }
+  return v[slots - 1];
+}
+
+// A strong upward drift (far from the centre of the tree) leaves the down
+// branch a negative weight; the roll-back would then no longer be an
+// average and the values of those nodes grow level after level, reaching
+// the centre at fine grids (a 4-year bond off by 1e-3 at 800 steps). The
+// weight goes to the up branch instead.
+void keep_convex(double p[3]) {
+  if (p[2] < 0.0) {
+    p[0] += p[2];
+    p[2] = 0.0;
+  }
+}
+
 // One level back: in holds level J, out receives level J - 1 >= 1.
 int roll_level(Lrs1dTree *t, KovaVect *out, const KovaVect *in, int J, double T,
                const NumFunc_1 *payoff, int american) {
@@ -42,8 +83,9 @@ int roll_level(Lrs1dTree *t, KovaVect *out, const KovaVect *in, int J, double T,
       const double phi = phi_value(&t->tree, I, j, k);
       const double next = (1.0 - 2.0 * kappa * dt) * phi + var;
       probabilities(t->params, t->zc, &p, tI, y, phi, lambda, sqrtdt);
+      keep_convex(pr);
       double v = 0.0;
-      for (int b = 0; b < 3; b++) v += pr[b] * Interpolation(&t->tree, J, j + b, in, next);
+      for (int b = 0; b < 3; b++) v += pr[b] * phi_interpolation(t, J, j + b, in, next);
       v *= discount;
       if (american != 0) v = std::fmax(v, evaluate(*payoff, cf_lrs1d_zcb(t->zc, tI, r, phi, kappa, T)));
       out->array[index_tree(I, j, k)] = v;
