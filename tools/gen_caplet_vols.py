@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Writes data/impliedcapletvol_1.dat and data/impliedcapletvol_2.dat: made-up
 Black volatilities of at-the-money caplets of half-year periods reset at
-0.5, 1, ..., 10 years. Curve 1 is humped (16% at half a year, 22% at
-two years, 15% at ten), curve 2 is flatter and lower (from 14% to 18%).
-Both keep sigma_B^2 T increasing, so that the generalized Hull-White
-calibration finds a real volatility for every period."""
+0.5, 1, ..., 10 years. Curve 1 is humped (19% at half a year, 21% at one
+and a half years, 16% at ten), curve 2 rises smoothly from 14.6% to 18%.
+Both decline slowly enough that the generalized Hull-White calibration
+finds a real volatility for every period, on a flat 5% curve and on
+initialyield.dat, for speeds of mean reversion from 0.02 up."""
 import math
 import os
 
 def humped(t):
-    return 0.15 + 0.09 * (t / 2.0) * math.exp(1.0 - t / 2.0) - 0.01 * math.exp(-t)
+    return 0.16 + 0.05 * (t / 1.5) * math.exp(1.0 - t / 1.5)
 
 def flat(t):
     return 0.14 + 0.04 * (1.0 - math.exp(-t / 3.0))
