@@ -34,13 +34,7 @@ int CALC_HullWhite1DGeneralized_STDi_CF_FloorHW1dG(void *Opt, void *Mod, Pricing
     if (int err = rate_period_count(T - T1, in.delta, &n)) return err;
     Hw1dgSetup s;
     if (int err = hw1dg_setup(Mod, T, true, &s)) return err;
-    double sum = 0.0;
-    for (int i = 0; i < n; i++) {
-      const double u = T1 + i * in.delta;
-      const double sigma = hw1dg_fwd_zc_average_vol(&s.model, u, u + in.delta);
-      sum += hw1dg_floorlet_price(&s.curve.zc, sigma, in.X, in.delta, u);
-    }
-    price = in.N * sum;
+    price = in.N * hw1dg_capfloor(&s, true, T1, n, in.delta, in.X);
     return quorvel_finite({price});
   });
 }

@@ -69,6 +69,17 @@ double hw1dg_initial_rate(const ZCMarketData *zc) {
   return zc->from_file ? -std::log(BondPrice(zc, kShortMaturity)) / kShortMaturity : zc->flat_rate;
 }
 
+double hw1dg_capfloor(const Hw1dgSetup *s, bool floor, double T1, int n, double delta, double K) {
+  double sum = 0.0;
+  for (int i = 0; i < n; i++) {
+    const double u = T1 + i * delta;
+    const double sigma = hw1dg_fwd_zc_average_vol(&s->model, u, u + delta);
+    sum += floor ? hw1dg_floorlet_price(&s->curve.zc, sigma, K, delta, u)
+                 : hw1dg_caplet_price(&s->curve.zc, sigma, K, delta, u);
+  }
+  return sum;
+}
+
 int hw1dg_swaption(const Hw1dgSetup *s, bool payer, double T0, int n, double delta, double K,
                    double *price) {
   *price = 0.0;

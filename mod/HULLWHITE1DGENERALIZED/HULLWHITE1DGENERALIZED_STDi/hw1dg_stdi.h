@@ -45,6 +45,10 @@ int hw1dg_setup(const void *Mod, double horizon, bool test_horizon, Hw1dgSetup *
 // otherwise.
 double hw1dg_initial_rate(const ZCMarketData *zc);
 
+// Cap (caplets) or floor (floorlets) of nominal 1: the n periods from T1,
+// each priced at its average forward-bond volatility.
+double hw1dg_capfloor(const Hw1dgSetup *s, bool floor, double T1, int n, double delta, double K);
+
 // Payer (puts) or receiver (calls) swaption of nominal 1 by Jamshidian's
 // decomposition, expiry T0, n payments K delta on T0 + delta, ... and the
 // principal on the last. Returns 0 or COMPUTATION_FAILED after a message
