@@ -154,6 +154,42 @@ int Swaption_InitialPayoffHW1dG(Hw1dgTree *t, const ZCMarketData *curve, KovaVec
   return coupon_bond(t, curve, V, unit, t->tree.N, n, delta, K);
 }
 
+int tr_hw1dg_swaption(Hw1dgTree *t, const ZCMarketData *curve, StdiPayoff &unit, double delta,
+                      double T0, double T, double K, double *price) {
+  *price = 0.0;
+  if (int err = Swaption_InitialPayoffHW1dG(t, curve, t->V, unit, delta, T0, T, K)) return err;
+  if (int err = hw1dg_tree_back(t, t->V, t->tree.N, 0)) return err;
+  *price = t->V->array[0];
+  return 0;
+}
+
+int ZCBond_InitialPayoffHW1dG(Hw1dgTree *t, KovaVect *V) {
+  return hw1dg_tree_fill(t, V, t->tree.N, [](double) { return 1.0; });
+}
+
+double tr_hw1dg_zcbond(Hw1dgTree *t) {
+  if (ZCBond_InitialPayoffHW1dG(t, t->V) != 0 || hw1dg_tree_back(t, t->V, t->tree.N, 0) != 0)
+    return std::nan("");
+  return t->V->array[0];
+}
+
+int tr_zcbond1d(int curve_key, char *curve_path, int caplet_key, int steps, double *price,
+                double flat, double a, double T) {
+  *price = 0.0;
+  Hw1dgSetup s;
+  if (int err = rate_curve(curve_key, flat, curve_path, T, false, &s.curve)) return err;
+  if (int err = ReadCapletMarketData(&s.caplets, caplet_key)) return err;
+  if (int err = hw1dg_calibrate_volatility(&s.model, &s.curve.zc, &s.caplets, a)) return err;
+  Hw1dgTree t(&s.model);
+  if (SetTimeGridHW1dG(&t.tree, steps, 0.0, T) < 0) {
+    Fprintf(2, "No time grid of %d steps up to %g!\n", steps, T);
+    return COMPUTATION_FAILED;
+  }
+  if (int err = hw1dg_tree_build(&t, &s.curve.zc)) return err;
+  *price = tr_hw1dg_zcbond(&t);
+  return std::isfinite(*price) ? 0 : static_cast<int>(COMPUTATION_FAILED);
+}
+
 int BermudianSwaption_InitialPayoffHW1D(int k, Hw1dgTree *t, const ZCMarketData *curve,
                                         KovaVect *V, StdiPayoff &unit, double delta, double T,
                                         double K) {

@@ -93,11 +93,26 @@ int hw1dg_tree_fill(Hw1dgTree *t, KovaVect *v, int k, F &&f) {
   return 0;
 }
 
+// The zero-coupon bond paying 1 at the tree's last date: 1 on every node of
+// the last step (ZCBond_InitialPayoffHW1dG), rolled back to the root, whose
+// last step takes the branch probabilities 1/6, 2/3, 1/6. NaN on an error.
+int ZCBond_InitialPayoffHW1dG(Hw1dgTree *t, KovaVect *V);
+double tr_hw1dg_zcbond(Hw1dgTree *t);
+// The whole bond method: curve (flat yield for curve key 0, else the file
+// at curve_path, not range-tested), caplet file of caplet_key, calibration
+// with speed a, a uniform grid of steps steps over [0, T], the tree, the
+// price into *price. Returns 0 or an error index.
+int tr_zcbond1d(int curve_key, char *curve_path, int caplet_key, int steps, double *price,
+                double flat, double a, double T);
+
 // The swaption value on the last step (date T0): payoff at par of the
 // coupon bond K delta sum_{i=1..n} P(T0, T0 + i delta) + P(T0, T0 + n delta),
 // n = floor((T - T0) / delta + 0.2) (0 without a payment date).
 int Swaption_InitialPayoffHW1dG(Hw1dgTree *t, const ZCMarketData *curve, KovaVect *V,
                                 StdiPayoff &unit, double delta, double T0, double T, double K);
+// That value rolled back to the root (nominal 1), into *price.
+int tr_hw1dg_swaption(Hw1dgTree *t, const ZCMarketData *curve, StdiPayoff &unit, double delta,
+                      double T0, double T, double K, double *price);
 // The Bermudan exercise value at grid step k of date t_k: the same coupon
 // bond with n = floor((T - t_k) / delta + 0.2).
 int BermudianSwaption_InitialPayoffHW1D(int k, Hw1dgTree *t, const ZCMarketData *curve,

@@ -38,10 +38,10 @@ int CALC_HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG(void *Opt, void *Mod, Pric
     if (SetTimeGridHW1dG(&t.tree, steps, 0.0, Tm) < 0) return static_cast<int>(COMPUTATION_FAILED);
     if (int err = hw1dg_tree_build(&t, &s.curve.zc)) return err;
     StdiPayoff unit(Opt, 1.0);
-    if (int err = Swaption_InitialPayoffHW1dG(&t, &s.curve.zc, t.V, unit, in.delta, Tm, T, in.X))
+    double value = 0.0;
+    if (int err = tr_hw1dg_swaption(&t, &s.curve.zc, unit, in.delta, Tm, T, in.X, &value))
       return err;
-    if (int err = hw1dg_tree_back(&t, t.V, t.tree.N, 0)) return err;
-    price = in.N * t.V->array[0];
+    price = in.N * value;
     return quorvel_finite({price});
   });
 }

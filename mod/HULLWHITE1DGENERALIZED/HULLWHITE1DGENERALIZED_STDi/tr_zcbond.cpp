@@ -32,14 +32,13 @@ int CALC_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG(void *Opt, void *Mod, Pricin
     const double T = in.S - t0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
-    Hw1dgSetup s;
-    if (int err = hw1dg_setup(Mod, T, false, &s)) return err;
-    Hw1dgTree t(&s.model);
-    if (SetTimeGridHW1dG(&t.tree, steps, 0.0, T) < 0) return static_cast<int>(COMPUTATION_FAILED);
-    if (int err = hw1dg_tree_build(&t, &s.curve.zc)) return err;
-    if (int err = hw1dg_tree_fill(&t, t.V, t.tree.N, [](double) { return 1.0; })) return err;
-    if (int err = hw1dg_tree_back(&t, t.V, t.tree.N, 0)) return err;
-    price = t.V->array[0];
+    VAR *mod = static_cast<VAR *>(Mod);
+    if (int err = tr_zcbond1d(mod[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT,
+                              HullWhite1DGeneralized_GetCurve(mod),
+                              mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT, steps, &price,
+                              HullWhite1DGeneralized_GetYield(mod), mod[HW1DG_SPEED].Vvalue.V_DOUBLE,
+                              T))
+      return err;
     return quorvel_finite({price});
   });
 }
