@@ -30,8 +30,8 @@ constexpr double HW1DG_CAP = 0.00602426902403, HW1DG_PAYER = 0.00819334202249,
 constexpr double BK1D_AMPUT = 0.121199216929, BK1D_FLOOR = 0.103726687312;
 constexpr double LRS1D_ZBCALL = 0.14147705788, LRS1D_FLOOR = 0.10460956226;
 
-void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt,
-           double expected, double tol) {
+void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
+           double tol) {
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
@@ -46,13 +46,13 @@ void BM_HW1DGCapClosedForm(benchmark::State &s) {
   price(s, kHw, HullWhite1DGeneralized_STDi_CF_CapHW1dG, STDi_Cap, HW1DG_CAP, 1e-9);
 }
 void BM_HW1DGPayerSwaptionClosedForm(benchmark::State &s) {
-  price(s, kHw, HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG, STDi_PayerSwaption,
-        HW1DG_PAYER, 1e-9);
+  price(s, kHw, HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG, STDi_PayerSwaption, HW1DG_PAYER,
+        1e-9);
 }
 // 200 steps, against the closed form.
 void BM_HW1DGTreeZBCall(benchmark::State &s) {
-  price(s, kHw, HullWhite1DGeneralized_STDi_TR_ZBOHW1DG, STDi_ZeroCouponCallBondEuro,
-        HW1DG_ZBCALL, 1e-4);
+  price(s, kHw, HullWhite1DGeneralized_STDi_TR_ZBOHW1DG, STDi_ZeroCouponCallBondEuro, HW1DG_ZBCALL,
+        1e-4);
 }
 // 20 steps a period, against the closed form (1%).
 void BM_HW1DGTreeCap(benchmark::State &s) {
@@ -66,8 +66,7 @@ void BM_HW1DGTreeBermudanPayer(benchmark::State &s) {
 }
 // 50 steps.
 void BM_BK1DTreeZCBond(benchmark::State &s) {
-  price(s, kBk, BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond, std::exp(-0.05),
-        1e-9);
+  price(s, kBk, BlackKarasinski1D_STDi_TR_ZCBondBK1D, STDi_ZeroCouponBond, std::exp(-0.05), 1e-9);
 }
 // 200 steps, against 1600.
 void BM_BK1DTreeZBPutAmer(benchmark::State &s) {

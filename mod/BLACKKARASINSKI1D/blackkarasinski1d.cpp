@@ -48,5 +48,11 @@ char *BlackKarasinski1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model BlackKarasinski1D_model = {"BlackKarasinski1D", "BlackKarasinski1d", BlackKarasinski1d,
-                                 QUORVEL_MODEL_GEN_OPS, BlackKarasinski1D_Init, 0, 0, nullptr};
+Model BlackKarasinski1D_model = {"BlackKarasinski1D",
+                                 "BlackKarasinski1d",
+                                 BlackKarasinski1d,
+                                 QUORVEL_MODEL_GEN_OPS,
+                                 BlackKarasinski1D_Init,
+                                 0,
+                                 0,
+                                 nullptr};

@@ -16,11 +16,11 @@ QuorvelEnumMember capletcurve_members[] = {
     {nullptr, 0, 0, {}},
 };
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1DG_FLAT_CURVE),
-     quorvel_enum_var("Caplet Curve", &capletcurve, 1),
-     quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1DG_FLAT_CURVE),
+                  quorvel_enum_var("Caplet Curve", &capletcurve, 1),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
 static_assert(kParams.n == HW1DG_NVAR);
 
 VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
@@ -54,6 +54,11 @@ char *HullWhite1DGeneralized_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model HullWhite1DGeneralized_model = {"HullWhite1DGeneralized", "HullWhite1dGeneralized",
-                                      HullWhite1dGeneralized, QUORVEL_MODEL_GEN_OPS,
-                                      HullWhite1DGeneralized_Init, 0, 0, nullptr};
+Model HullWhite1DGeneralized_model = {"HullWhite1DGeneralized",
+                                      "HullWhite1dGeneralized",
+                                      HullWhite1dGeneralized,
+                                      QUORVEL_MODEL_GEN_OPS,
+                                      HullWhite1DGeneralized_Init,
+                                      0,
+                                      0,
+                                      nullptr};

@@ -149,8 +149,8 @@ double hw1dg_fwd_zc_vol_implied_newton(const ZCMarketData *curve, double price, 
       });
 }
 
-double bk_caplet_vol_implied_newton(const ZCMarketData *curve, double price, double K,
-                                    double delta, double T) {
+double bk_caplet_vol_implied_newton(const ZCMarketData *curve, double price, double K, double delta,
+                                    double T) {
   const double PT = BondPrice(curve, T), PU = BondPrice(curve, T + delta);
   const double F = (PT / PU - 1.0) / delta, sqT = std::sqrt(T);
   return implied_vol(
@@ -206,7 +206,8 @@ int hw1dg_calibrate_volatility(ModelHW1dG *model, const ZCMarketData *curve,
     const double s = sF->array[i];
     double sigma;
     if (i == 0) {
-      sigma = s * a / (std::exp(-a * T[0]) * E) * std::sqrt(2.0 * a * T[0] / std::expm1(2.0 * a * T[0]));
+      sigma = s * a / (std::exp(-a * T[0]) * E) *
+              std::sqrt(2.0 * a * T[0] / std::expm1(2.0 * a * T[0]));
     } else {
       // Written relative to exp(2 a T_i), so that no exponential overflows.
       const double sp = sF->array[i - 1], r = std::exp(2.0 * a * (T[i - 1] - T[i]));

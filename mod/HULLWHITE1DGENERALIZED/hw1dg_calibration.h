@@ -68,7 +68,7 @@ double hw1dg_floorlet_price(const ZCMarketData *curve, double sigma, double K, d
 // Black's caplet price and its implied volatility (from 0.1; NaN when none).
 double black_caplet_price(const ZCMarketData *curve, double sigma, double K, double delta,
                           double T);
-double bk_caplet_vol_implied_newton(const ZCMarketData *curve, double price, double K,
-                                    double delta, double T);
+double bk_caplet_vol_implied_newton(const ZCMarketData *curve, double price, double K, double delta,
+                                    double T);
 
 #endif

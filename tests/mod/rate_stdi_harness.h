@@ -91,8 +91,7 @@ inline void expect_method_table(PricingMethod **methods, Model *model,
     } else {
       EXPECT_STREQ(m.Par[0].Vname, r.param);
       EXPECT_EQ(m.Par[0].Vtype, r.type) << r.name;
-      EXPECT_EQ(r.type == QUORVEL_COUNTTYPE ? m.Par[0].Vvalue.V_LONG : m.Par[0].Vvalue.V_INT,
-                r.def)
+      EXPECT_EQ(r.type == QUORVEL_COUNTTYPE ? m.Par[0].Vvalue.V_LONG : m.Par[0].Vvalue.V_INT, r.def)
           << r.name;
       EXPECT_EQ(m.Par[1].Vtype, 0);
     }

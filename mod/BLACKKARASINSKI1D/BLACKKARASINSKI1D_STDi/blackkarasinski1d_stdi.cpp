@@ -16,9 +16,7 @@ double evaluate(const NumFunc_1 &payoff, double x) {
   return payoff.Compute(const_cast<VAR *>(payoff.Par), x);
 }
 
-int nodes(const Bk1dTree *t, int k) {
-  return t->tree.jmax->array[k] - t->tree.jmin->array[k] + 1;
-}
+int nodes(const Bk1dTree *t, int k) { return t->tree.jmax->array[k] - t->tree.jmin->array[k] + 1; }
 
 }  // namespace
 
@@ -75,8 +73,7 @@ int ZCOption_BackwardIterationBK1D(Bk1dTree *t, int n, int m, const NumFunc_1 *p
   return 0;
 }
 
-int tr_bk1d_zcoption(Bk1dTree *t, const NumFunc_1 *payoff, int american, double T,
-                     double *price) {
+int tr_bk1d_zcoption(Bk1dTree *t, const NumFunc_1 *payoff, int american, double T, double *price) {
   *price = 0.0;
   const int N = t->tree.N;
   const int nT = bk1d_tree_step(t, T);
@@ -99,6 +96,6 @@ PricingMethod *BlackKarasinski1D_STDi_methods[] = {
 
 DynamicTest *BlackKarasinski1D_STDi_tests[] = {nullptr};
 
-Pricing BlackKarasinski1D_STDi_pricing = {
-    "BlackKarasinski1D_STDi", BlackKarasinski1D_STDi_methods, BlackKarasinski1D_STDi_tests,
-    BlackKarasinski1D_STDi_ChkMix};
+Pricing BlackKarasinski1D_STDi_pricing = {"BlackKarasinski1D_STDi", BlackKarasinski1D_STDi_methods,
+                                          BlackKarasinski1D_STDi_tests,
+                                          BlackKarasinski1D_STDi_ChkMix};

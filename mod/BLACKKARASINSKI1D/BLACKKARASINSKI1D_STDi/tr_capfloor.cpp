@@ -85,7 +85,6 @@ int CHK_OPT_BlackKarasinski1D_STDi_TR_CapFloorBK1D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "Cap") == 0 || std::strcmp(opt->Name, "Floor") == 0 ? 0 : 1;
 }
 
-PricingMethod BlackKarasinski1D_STDi_TR_CapFloorBK1D =
-    quorvel_method("TR_BlackKarasinski1d_CapFloor", kParams,
-                   CALC_BlackKarasinski1D_STDi_TR_CapFloorBK1D, kResults,
-                   CHK_OPT_BlackKarasinski1D_STDi_TR_CapFloorBK1D, CHK_ok, Init);
+PricingMethod BlackKarasinski1D_STDi_TR_CapFloorBK1D = quorvel_method(
+    "TR_BlackKarasinski1d_CapFloor", kParams, CALC_BlackKarasinski1D_STDi_TR_CapFloorBK1D, kResults,
+    CHK_OPT_BlackKarasinski1D_STDi_TR_CapFloorBK1D, CHK_ok, Init);

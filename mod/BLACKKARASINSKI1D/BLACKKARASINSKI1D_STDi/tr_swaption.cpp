@@ -78,7 +78,6 @@ int CHK_OPT_BlackKarasinski1D_STDi_TR_SwaptionBK1D(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod BlackKarasinski1D_STDi_TR_SwaptionBK1D =
-    quorvel_method("TR_BlackKarasinski1d_Swaption", kParams,
-                   CALC_BlackKarasinski1D_STDi_TR_SwaptionBK1D, kResults,
-                   CHK_OPT_BlackKarasinski1D_STDi_TR_SwaptionBK1D, CHK_ok, Init);
+PricingMethod BlackKarasinski1D_STDi_TR_SwaptionBK1D = quorvel_method(
+    "TR_BlackKarasinski1d_Swaption", kParams, CALC_BlackKarasinski1D_STDi_TR_SwaptionBK1D, kResults,
+    CHK_OPT_BlackKarasinski1D_STDi_TR_SwaptionBK1D, CHK_ok, Init);

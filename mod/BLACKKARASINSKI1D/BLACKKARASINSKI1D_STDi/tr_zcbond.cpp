@@ -46,7 +46,6 @@ int CHK_OPT_BlackKarasinski1D_STDi_TR_ZCBondBK1D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "ZeroCouponBond") == 0 ? 0 : 1;
 }
 
-PricingMethod BlackKarasinski1D_STDi_TR_ZCBondBK1D =
-    quorvel_method("TR_BlackKarasinski1d_ZCBond", kParams,
-                   CALC_BlackKarasinski1D_STDi_TR_ZCBondBK1D, kResults,
-                   CHK_OPT_BlackKarasinski1D_STDi_TR_ZCBondBK1D, CHK_ok, Init);
+PricingMethod BlackKarasinski1D_STDi_TR_ZCBondBK1D = quorvel_method(
+    "TR_BlackKarasinski1d_ZCBond", kParams, CALC_BlackKarasinski1D_STDi_TR_ZCBondBK1D, kResults,
+    CHK_OPT_BlackKarasinski1D_STDi_TR_ZCBondBK1D, CHK_ok, Init);

@@ -46,5 +46,5 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_CF_CapHW1dG(Option *opt, Model *) {
 }
 
 PricingMethod HullWhite1DGeneralized_STDi_CF_CapHW1dG =
-    quorvel_method("CF_HullWhite1dG_Cap", kParams, CALC_HullWhite1DGeneralized_STDi_CF_CapHW1dG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_CF_CapHW1dG, CHK_ok, Init);
+    quorvel_method("CF_HullWhite1dG_Cap", kParams, CALC_HullWhite1DGeneralized_STDi_CF_CapHW1dG,
+                   kResults, CHK_OPT_HullWhite1DGeneralized_STDi_CF_CapHW1dG, CHK_ok, Init);

@@ -46,5 +46,5 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_CF_FloorHW1dG(Option *opt, Model *) {
 }
 
 PricingMethod HullWhite1DGeneralized_STDi_CF_FloorHW1dG =
-    quorvel_method("CF_HullWhite1dG_Floor", kParams, CALC_HullWhite1DGeneralized_STDi_CF_FloorHW1dG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_CF_FloorHW1dG, CHK_ok, Init);
+    quorvel_method("CF_HullWhite1dG_Floor", kParams, CALC_HullWhite1DGeneralized_STDi_CF_FloorHW1dG,
+                   kResults, CHK_OPT_HullWhite1DGeneralized_STDi_CF_FloorHW1dG, CHK_ok, Init);

@@ -16,13 +16,15 @@ constexpr QuorvelVarList kParams = quorvel_no_params;
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "cf_hullwhite1dgeneralized_payerswaption";
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = "cf_hullwhite1dgeneralized_payerswaption";
   return 0;
 }
 
 }  // namespace
 
-int CALC_HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG(void *Opt, void *Mod,
+                                                           PricingMethod *met) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
@@ -47,5 +49,6 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG(Option *opt, Model
 }
 
 PricingMethod HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG =
-    quorvel_method("CF_HullWhite1dG_PayerSwaption", kParams, CALC_HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG, kResults,
+    quorvel_method("CF_HullWhite1dG_PayerSwaption", kParams,
+                   CALC_HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG, kResults,
                    CHK_OPT_HullWhite1DGeneralized_STDi_CF_PayerSwaptionHW1dG, CHK_ok, Init);

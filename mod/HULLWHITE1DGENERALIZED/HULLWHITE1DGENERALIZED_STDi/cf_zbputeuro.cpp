@@ -16,13 +16,15 @@ constexpr QuorvelVarList kParams = quorvel_no_params;
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "cf_hullwhite1dgeneralized_zbputeuro";
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = "cf_hullwhite1dgeneralized_zbputeuro";
   return 0;
 }
 
 }  // namespace
 
-int CALC_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG(void *Opt, void *Mod,
+                                                           PricingMethod *met) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
@@ -42,6 +44,6 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG(Option *opt, Model
   return 1;
 }
 
-PricingMethod HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG =
-    quorvel_method("CF_HullWhite1dG_ZBPutEuro", kParams, CALC_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG, CHK_ok, Init);
+PricingMethod HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG = quorvel_method(
+    "CF_HullWhite1dG_ZBPutEuro", kParams, CALC_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG,
+    kResults, CHK_OPT_HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG, CHK_ok, Init);

@@ -27,7 +27,8 @@ int coupon_bond(Hw1dgTree *t, const ZCMarketData *curve, KovaVect *V, StdiPayoff
   return hw1dg_tree_fill(t, V, k, [&](double r) {
     if (n < 1) return 0.0;
     double cb = 0.0;
-    for (int i = 1; i <= n; i++) cb += K * delta * DiscountFactor(curve, t->model, tk, tk + i * delta, r);
+    for (int i = 1; i <= n; i++)
+      cb += K * delta * DiscountFactor(curve, t->model, tk, tk + i * delta, r);
     cb += DiscountFactor(curve, t->model, tk, tk + n * delta, r);
     return unit(cb);
   });
@@ -59,8 +60,7 @@ int hw1dg_setup(const void *Mod, double horizon, bool test_horizon, Hw1dgSetup *
                            HullWhite1DGeneralized_GetYield(mod),
                            HullWhite1DGeneralized_GetCurve(mod), horizon, test_horizon, &s->curve))
     return err;
-  if (int err = ReadCapletMarketData(&s->caplets, mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT))
-    return err;
+  if (int err = ReadCapletMarketData(&s->caplets, mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT)) return err;
   return hw1dg_calibrate_volatility(&s->model, &s->curve.zc, &s->caplets,
                                     mod[HW1DG_SPEED].Vvalue.V_DOUBLE);
 }
@@ -190,9 +190,8 @@ int tr_zcbond1d(int curve_key, char *curve_path, int caplet_key, int steps, doub
   return std::isfinite(*price) ? 0 : static_cast<int>(COMPUTATION_FAILED);
 }
 
-int BermudianSwaption_InitialPayoffHW1D(int k, Hw1dgTree *t, const ZCMarketData *curve,
-                                        KovaVect *V, StdiPayoff &unit, double delta, double T,
-                                        double K) {
+int BermudianSwaption_InitialPayoffHW1D(int k, Hw1dgTree *t, const ZCMarketData *curve, KovaVect *V,
+                                        StdiPayoff &unit, double delta, double T, double K) {
   int n = 0;
   if (int err = period_count(T - hw1dg_step_time(t, k), delta, &n)) return err;
   return coupon_bond(t, curve, V, unit, k, n, delta, K);

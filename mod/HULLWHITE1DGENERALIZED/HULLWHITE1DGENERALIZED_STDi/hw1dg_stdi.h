@@ -115,9 +115,8 @@ int tr_hw1dg_swaption(Hw1dgTree *t, const ZCMarketData *curve, StdiPayoff &unit,
                       double T0, double T, double K, double *price);
 // The Bermudan exercise value at grid step k of date t_k: the same coupon
 // bond with n = floor((T - t_k) / delta + 0.2).
-int BermudianSwaption_InitialPayoffHW1D(int k, Hw1dgTree *t, const ZCMarketData *curve,
-                                        KovaVect *V, StdiPayoff &unit, double delta, double T,
-                                        double K);
+int BermudianSwaption_InitialPayoffHW1D(int k, Hw1dgTree *t, const ZCMarketData *curve, KovaVect *V,
+                                        StdiPayoff &unit, double delta, double T, double K);
 
 // The method records, in menu order.
 extern PricingMethod HullWhite1DGeneralized_STDi_CF_ZCCallBondEuroHW1DG;

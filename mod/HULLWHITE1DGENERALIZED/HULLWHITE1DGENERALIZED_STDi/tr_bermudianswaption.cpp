@@ -14,17 +14,20 @@ namespace {
 
 enum Param { STEPS = 0 };
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 50)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 50)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_hullwhite1dgeneralized_bermudianswaption";
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = "tr_hullwhite1dgeneralized_bermudianswaption";
   return 0;
 }
 
 }  // namespace
 
-int CALC_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG(void *Opt, void *Mod,
+                                                               PricingMethod *met) {
   const double t0 = hw1dg_current_date(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
@@ -44,8 +47,8 @@ int CALC_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG(void *Opt, void *
     if (int err = hw1dg_tree_build(&t, &s.curve.zc)) return err;
     StdiPayoff unit(Opt, 1.0);
     int k = hw1dg_tree_step(&t, end - in.delta);
-    if (int err = BermudianSwaption_InitialPayoffHW1D(k, &t, &s.curve.zc, t.V, unit, in.delta,
-                                                      end, in.X))
+    if (int err =
+            BermudianSwaption_InitialPayoffHW1D(k, &t, &s.curve.zc, t.V, unit, in.delta, end, in.X))
       return err;
     for (int i = periods - 2; i >= 0; i--) {
       const int ks = hw1dg_tree_step(&t, Tm + i * in.delta);
@@ -69,5 +72,6 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG(Option *opt, M
 }
 
 PricingMethod HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG =
-    quorvel_method("TR_HullWhite1dG_BermudianSwaption", kParams, CALC_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG, kResults,
+    quorvel_method("TR_HullWhite1dG_BermudianSwaption", kParams,
+                   CALC_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG, kResults,
                    CHK_OPT_HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG, CHK_ok, Init);

@@ -17,11 +17,13 @@ namespace {
 
 enum Param { STEPS = 0 };
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 20)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 20)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_hullwhite1dgeneralized_capfloor";
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = "tr_hullwhite1dgeneralized_capfloor";
   return 0;
 }
 
@@ -75,6 +77,6 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG =
-    quorvel_method("TR_HullWhite1dG_CapFloor", kParams, CALC_HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG, CHK_ok, Init);
+PricingMethod HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG = quorvel_method(
+    "TR_HullWhite1dG_CapFloor", kParams, CALC_HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG,
+    kResults, CHK_OPT_HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG, CHK_ok, Init);

@@ -13,11 +13,13 @@ namespace {
 
 enum Param { STEPS = 0 };
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 200)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 200)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "tr_hullwhite1dgeneralized_swaption";
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = "tr_hullwhite1dgeneralized_swaption";
   return 0;
 }
 
@@ -52,6 +54,6 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG =
-    quorvel_method("TR_HullWhite1dG_Swaption", kParams, CALC_HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG, CHK_ok, Init);
+PricingMethod HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG = quorvel_method(
+    "TR_HullWhite1dG_Swaption", kParams, CALC_HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG,
+    kResults, CHK_OPT_HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG, CHK_ok, Init);

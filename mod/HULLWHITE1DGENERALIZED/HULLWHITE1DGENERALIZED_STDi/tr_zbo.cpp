@@ -14,7 +14,8 @@ namespace {
 
 enum Param { STEPS = 0 };
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 200)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 200)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
@@ -70,5 +71,5 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_TR_ZBOHW1DG(Option *opt, Model *) {
 }
 
 PricingMethod HullWhite1DGeneralized_STDi_TR_ZBOHW1DG =
-    quorvel_method("TR_HullWhite1dG_ZBO", kParams, CALC_HullWhite1DGeneralized_STDi_TR_ZBOHW1DG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_TR_ZBOHW1DG, CHK_ok, Init);
+    quorvel_method("TR_HullWhite1dG_ZBO", kParams, CALC_HullWhite1DGeneralized_STDi_TR_ZBOHW1DG,
+                   kResults, CHK_OPT_HullWhite1DGeneralized_STDi_TR_ZBOHW1DG, CHK_ok, Init);

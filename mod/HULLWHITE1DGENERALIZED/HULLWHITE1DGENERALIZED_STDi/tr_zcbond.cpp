@@ -13,7 +13,8 @@ namespace {
 
 enum Param { STEPS = 0 };
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
@@ -33,11 +34,10 @@ int CALC_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG(void *Opt, void *Mod, Pricin
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
     VAR *mod = static_cast<VAR *>(Mod);
-    if (int err = tr_zcbond1d(mod[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT,
-                              HullWhite1DGeneralized_GetCurve(mod),
-                              mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT, steps, &price,
-                              HullWhite1DGeneralized_GetYield(mod), mod[HW1DG_SPEED].Vvalue.V_DOUBLE,
-                              T))
+    if (int err = tr_zcbond1d(
+            mod[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT, HullWhite1DGeneralized_GetCurve(mod),
+            mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT, steps, &price,
+            HullWhite1DGeneralized_GetYield(mod), mod[HW1DG_SPEED].Vvalue.V_DOUBLE, T))
       return err;
     return quorvel_finite({price});
   });
@@ -49,6 +49,6 @@ int CHK_OPT_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG(Option *opt, Model *) {
   return 1;
 }
 
-PricingMethod HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG =
-    quorvel_method("TR_HullWhite1dG_ZCBond", kParams, CALC_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, kResults,
-                   CHK_OPT_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, CHK_ok, Init);
+PricingMethod HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG = quorvel_method(
+    "TR_HullWhite1dG_ZCBond", kParams, CALC_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, kResults,
+    CHK_OPT_HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, CHK_ok, Init);

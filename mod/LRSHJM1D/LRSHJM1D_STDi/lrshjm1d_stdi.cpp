@@ -87,15 +87,16 @@ int roll_level(Lrs1dTree *t, KovaVect *out, const KovaVect *in, int J, double T,
       double v = 0.0;
       for (int b = 0; b < 3; b++) v += pr[b] * phi_interpolation(t, J, j + b, in, next);
       v *= discount;
-      if (american != 0) v = std::fmax(v, evaluate(*payoff, cf_lrs1d_zcb(t->zc, tI, r, phi, kappa, T)));
+      if (american != 0)
+        v = std::fmax(v, evaluate(*payoff, cf_lrs1d_zcb(t->zc, tI, r, phi, kappa, T)));
       out->array[index_tree(I, j, k)] = v;
     }
   }
   return 0;
 }
 
-int roll(Lrs1dTree *t, KovaVect *out, KovaVect *in, int n, int m, double T,
-         const NumFunc_1 *payoff, int american) {
+int roll(Lrs1dTree *t, KovaVect *out, KovaVect *in, int n, int m, double T, const NumFunc_1 *payoff,
+         int american) {
   if (m >= n) return 0;
   if (m < 1 || n > t->tree.N) return COMPUTATION_FAILED;
   for (int J = n; J > m; J--) {
@@ -232,14 +233,15 @@ int Swaption_InitialPayoffLRS1D(Lrs1dTree *t, KovaVect *V, StdiPayoff &unit, dou
   return lrs1d_fill(t, V, t->tree.N, [&](double r, double phi) {
     if (n == 0) return 0.0;  // no swap
     double cb = 0.0;
-    for (int l = 1; l <= n; l++) cb += K * delta * cf_lrs1d_zcb(t->zc, T0, r, phi, kappa, T0 + l * delta);
+    for (int l = 1; l <= n; l++)
+      cb += K * delta * cf_lrs1d_zcb(t->zc, T0, r, phi, kappa, T0 + l * delta);
     cb += cf_lrs1d_zcb(t->zc, T0, r, phi, kappa, T0 + n * delta);
     return unit(cb);
   });
 }
 
-int tr_lrs1d_swaption(Lrs1dTree *t, StdiPayoff &unit, double t0, double r0, double delta,
-                      double T0, double T, double K, double *price) {
+int tr_lrs1d_swaption(Lrs1dTree *t, StdiPayoff &unit, double t0, double r0, double delta, double T0,
+                      double T, double K, double *price) {
   if (int err = Swaption_InitialPayoffLRS1D(t, t->V, unit, delta, T0, T, K)) return err;
   return lrs1d_price_at_t0(t, t->tree.N, t0, r0, nullptr, 0, 0.0, price);
 }

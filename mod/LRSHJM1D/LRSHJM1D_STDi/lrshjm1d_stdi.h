@@ -33,8 +33,7 @@ int lrs1d_curve(const void *Mod, double horizon, RateCurve *curve);
 // The bond P(t, T | r, phi) = P(T) / P(t) exp(beta (f(t) - r) - beta^2 phi
 // / 2), beta = (1 - exp(-kappa (T - t))) / kappa (T - t at kappa 0), f the
 // curve's forward rate by a central difference of 1e-5 t; P(T) at t = 0.
-double cf_lrs1d_zcb(const ZCMarketData *zc, double t, double r, double phi, double kappa,
-                    double T);
+double cf_lrs1d_zcb(const ZCMarketData *zc, double t, double r, double phi, double kappa, double T);
 
 // The tree of one computation and its value vectors, released when it goes
 // out of scope.
@@ -44,7 +43,8 @@ struct Lrs1dTree {
   const ZCMarketData *zc;
   KovaVect *V = nullptr;
   KovaVect *W = nullptr;
-  Lrs1dTree(const double *p, const ZCMarketData *curve) : params{p[0], p[1], p[2], p[3]}, zc(curve) {}
+  Lrs1dTree(const double *p, const ZCMarketData *curve)
+      : params{p[0], p[1], p[2], p[3]}, zc(curve) {}
   Lrs1dTree(const Lrs1dTree &) = delete;
   Lrs1dTree &operator=(const Lrs1dTree &) = delete;
   ~Lrs1dTree() {
@@ -108,8 +108,8 @@ int CapFloor_InitialPayoffLRS1D(Lrs1dTree *t, KovaVect *V, StdiPayoff &unit, dou
 int Swaption_InitialPayoffLRS1D(Lrs1dTree *t, KovaVect *V, StdiPayoff &unit, double delta,
                                 double T0, double T, double K);
 // The swaption price at t0 (nominal 1).
-int tr_lrs1d_swaption(Lrs1dTree *t, StdiPayoff &unit, double t0, double r0, double delta,
-                      double T0, double T, double K, double *price);
+int tr_lrs1d_swaption(Lrs1dTree *t, StdiPayoff &unit, double t0, double r0, double delta, double T0,
+                      double T, double K, double *price);
 
 // The method records, in menu order.
 extern PricingMethod LRSHJM1D_STDi_TR_ZCBondLRS1D;

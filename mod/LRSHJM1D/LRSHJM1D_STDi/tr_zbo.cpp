@@ -43,7 +43,8 @@ int CALC_LRSHJM1D_STDi_TR_ZBOLRS1D(void *Opt, void *Mod, PricingMethod *met) {
     const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
     const double kappa = m.params[2];
     if (int err = lrs1d_fill(&t, t.V, N, [&](double r, double phi) {
-          return payoff->Compute(const_cast<VAR *>(payoff->Par), cf_lrs1d_zcb(&curve.zc, in.T, r, phi, kappa, in.S));
+          return payoff->Compute(const_cast<VAR *>(payoff->Par),
+                                 cf_lrs1d_zcb(&curve.zc, in.T, r, phi, kappa, in.S));
         }))
       return err;
     if (int err = lrs1d_price_at_t0(&t, N, m.t0, m.r0, payoff, opt[STDI_EXERCISE].Vvalue.V_INT,

@@ -29,8 +29,8 @@ class Bk1dTest : public testing::Test {
   static void set_model(double t, double y, double a, double sigma) {
     params()[BK1D_CURRENT_DATE].Vvalue.V_DOUBLE = t;
     params()[BK1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = BK1D_FLAT_CURVE;
-    lookup_quorvel_enum_par(&params()[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE)
-        ->Vvalue.V_DOUBLE = y;
+    lookup_quorvel_enum_par(&params()[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE)->Vvalue.V_DOUBLE =
+        y;
     params()[BK1D_SPEED].Vvalue.V_DOUBLE = a;
     params()[BK1D_VOLATILITY].Vvalue.V_DOUBLE = sigma;
   }
@@ -59,17 +59,28 @@ TEST_F(Bk1dTest, ModelRecordAndMethodTable) {
   EXPECT_NE(std::string(BlackKarasinski1D_GetCurve(params())).find("initialyield.dat"),
             std::string::npos);
   EXPECT_STREQ(BlackKarasinski1D_STDi_pricing.ID, "BlackKarasinski1D_STDi");
-  expect_method_table(
-      BlackKarasinski1D_STDi_methods, &BlackKarasinski1D_model,
-      {{"TR_BlackKarasinski1d_ZCBond", "TimeStepNumber", QUORVEL_COUNTTYPE, 50,
-        {&STDi_ZeroCouponBond}},
-       {"TR_BlackKarasinski1d_ZBO", "TimeStepNumber", QUORVEL_COUNTTYPE, 200,
-        {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponPutBondEuro,
-         &STDi_ZeroCouponPutBondAmer}},
-       {"TR_BlackKarasinski1d_CapFloor", "TimeStepNumber per Period", QUORVEL_COUNTTYPE, 10,
-        {&STDi_Cap, &STDi_Floor}},
-       {"TR_BlackKarasinski1d_Swaption", "TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 10,
-        {&STDi_PayerSwaption, &STDi_ReceiverSwaption}}});
+  expect_method_table(BlackKarasinski1D_STDi_methods, &BlackKarasinski1D_model,
+                      {{"TR_BlackKarasinski1d_ZCBond",
+                        "TimeStepNumber",
+                        QUORVEL_COUNTTYPE,
+                        50,
+                        {&STDi_ZeroCouponBond}},
+                       {"TR_BlackKarasinski1d_ZBO",
+                        "TimeStepNumber",
+                        QUORVEL_COUNTTYPE,
+                        200,
+                        {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer,
+                         &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer}},
+                       {"TR_BlackKarasinski1d_CapFloor",
+                        "TimeStepNumber per Period",
+                        QUORVEL_COUNTTYPE,
+                        10,
+                        {&STDi_Cap, &STDi_Floor}},
+                       {"TR_BlackKarasinski1d_Swaption",
+                        "TimeStepNumber per Period",
+                        QUORVEL_INTEGERTYPE,
+                        10,
+                        {&STDi_PayerSwaption, &STDi_ReceiverSwaption}}});
 }
 
 // The tree is fitted to the curve: a zero-coupon bond is the curve's price
@@ -153,14 +164,16 @@ TEST_F(Bk1dTest, CapsFloorsAndSwaptionsByParity) {
   const double floor = price(BlackKarasinski1D_STDi_TR_CapFloorBK1D, STDi_Floor);
   double swap = 0.0;
   for (int i = 0; i < n; i++)
-    swap += std::exp(-y * (T1 + i * delta)) - (1 + K * delta) * std::exp(-y * (T1 + (i + 1) * delta));
+    swap +=
+        std::exp(-y * (T1 + i * delta)) - (1 + K * delta) * std::exp(-y * (T1 + (i + 1) * delta));
   EXPECT_NEAR(cap - floor, N * swap, 1e-7);
   EXPECT_GT(cap, 0.0);
   const double fine_cap = price(BlackKarasinski1D_STDi_TR_CapFloorBK1D, STDi_Cap, 80);
   EXPECT_NEAR(cap, fine_cap, 0.01 * fine_cap);
 
   const double T0 = 2.0, Ts = 7.0;
-  for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) set_dates(*o, T0, Ts, 0, delta, K, N);
+  for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption})
+    set_dates(*o, T0, Ts, 0, delta, K, N);
   const double payer = price(BlackKarasinski1D_STDi_TR_SwaptionBK1D, STDi_PayerSwaption);
   const double receiver = price(BlackKarasinski1D_STDi_TR_SwaptionBK1D, STDi_ReceiverSwaption);
   double fwd = std::exp(-y * T0) - std::exp(-y * Ts);
@@ -207,7 +220,8 @@ TEST_F(Bk1dTest, RefusedInputsAndTheCurveRange) {
             TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   set_dates(STDi_ZeroCouponPutBondEuro, 10, 55, 0, 0, 0);
   strike(STDi_ZeroCouponPutBondEuro) = 0.3;
-  const MethodRun r = run(BlackKarasinski1D_STDi_TR_ZBOBK1D, STDi_ZeroCouponPutBondEuro, params(), 100);
+  const MethodRun r =
+      run(BlackKarasinski1D_STDi_TR_ZBOBK1D, STDi_ZeroCouponPutBondEuro, params(), 100);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(std::isfinite(r.price));
 }

@@ -85,16 +85,27 @@ TEST_F(Hw1dgTest, ModelRecordAndMethodTable) {
        {"CF_HullWhite1dG_Floor", nullptr, 0, 0, {&STDi_Floor}},
        {"CF_HullWhite1dG_PayerSwaption", nullptr, 0, 0, {&STDi_PayerSwaption}},
        {"CF_HullWhite1dG_ReceiverSwaption", nullptr, 0, 0, {&STDi_ReceiverSwaption}},
-       {"TR_HullWhite1dG_ZCBond", "TimeStepNumber", QUORVEL_COUNTTYPE, 100,
-        {&STDi_ZeroCouponBond}},
-       {"TR_HullWhite1dG_ZBO", "TimeStepNumber", QUORVEL_COUNTTYPE, 200,
+       {"TR_HullWhite1dG_ZCBond", "TimeStepNumber", QUORVEL_COUNTTYPE, 100, {&STDi_ZeroCouponBond}},
+       {"TR_HullWhite1dG_ZBO",
+        "TimeStepNumber",
+        QUORVEL_COUNTTYPE,
+        200,
         {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponPutBondEuro,
          &STDi_ZeroCouponPutBondAmer}},
-       {"TR_HullWhite1dG_CapFloor", "TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 20,
+       {"TR_HullWhite1dG_CapFloor",
+        "TimeStepNumber per Period",
+        QUORVEL_INTEGERTYPE,
+        20,
         {&STDi_Cap, &STDi_Floor}},
-       {"TR_HullWhite1dG_Swaption", "TimeStepNumber", QUORVEL_INTEGERTYPE, 200,
+       {"TR_HullWhite1dG_Swaption",
+        "TimeStepNumber",
+        QUORVEL_INTEGERTYPE,
+        200,
         {&STDi_PayerSwaption, &STDi_ReceiverSwaption}},
-       {"TR_HullWhite1dG_BermudianSwaption", "TimeStepNumber per Period", QUORVEL_INTEGERTYPE, 50,
+       {"TR_HullWhite1dG_BermudianSwaption",
+        "TimeStepNumber per Period",
+        QUORVEL_INTEGERTYPE,
+        50,
         {&STDi_PayerBermudanSwaption, &STDi_ReceiverBermudanSwaption}}});
   HullWhite1DGeneralized_STDi_CF_CapHW1dG.init = 0;
   HullWhite1DGeneralized_STDi_CF_CapHW1dG.Init(&HullWhite1DGeneralized_STDi_CF_CapHW1dG, &STDi_Cap);
@@ -242,13 +253,13 @@ TEST_F(Hw1dgTest, BondOptionsParityTreeAndExercise) {
   } cases[] = {{1.0, 5.0, 0.82}, {3.0, 4.0, 0.95}, {0.7, 12.0, 0.5}};
   for (const Case &k : cases) {
     SCOPED_TRACE(std::to_string(k.S) + " " + std::to_string(k.T));
-    for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro,
-                      &STDi_ZeroCouponPutBondAmer}) {
+    for (Option *o :
+         {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer}) {
       set_dates(*o, k.S, k.T, 0, 0, 0);
       strike(*o) = k.X;
     }
-    const double call = price(HullWhite1DGeneralized_STDi_CF_ZCCallBondEuroHW1DG,
-                              STDi_ZeroCouponCallBondEuro);
+    const double call =
+        price(HullWhite1DGeneralized_STDi_CF_ZCCallBondEuroHW1DG, STDi_ZeroCouponCallBondEuro);
     const double put =
         price(HullWhite1DGeneralized_STDi_CF_ZCPutBondEuroHW1DG, STDi_ZeroCouponPutBondEuro);
     EXPECT_NEAR(call - put, std::exp(-0.05 * k.T) - k.X * std::exp(-0.05 * k.S), 1e-12);
@@ -276,11 +287,11 @@ TEST_F(Hw1dgTest, CapsFloorsAndSwaptions) {
   const double floor = price(HullWhite1DGeneralized_STDi_CF_FloorHW1dG, STDi_Floor);
   double swap = 0;
   for (int i = 0; i < 8; i++)
-    swap += std::exp(-y * (T1 + i * delta)) - (1 + K * delta) * std::exp(-y * (T1 + (i + 1) * delta));
+    swap +=
+        std::exp(-y * (T1 + i * delta)) - (1 + K * delta) * std::exp(-y * (T1 + (i + 1) * delta));
   EXPECT_NEAR(cap - floor, N * swap, 1e-10);
   EXPECT_NEAR(price(HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG, STDi_Cap), cap, 0.01 * cap);
-  EXPECT_NEAR(price(HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG, STDi_Floor), floor,
-              0.01 * floor);
+  EXPECT_NEAR(price(HullWhite1DGeneralized_STDi_TR_CapFloorHW1dG, STDi_Floor), floor, 0.01 * floor);
 
   const double T0 = 2.0, Ts = 6.0;
   for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption, &STDi_PayerBermudanSwaption,
@@ -296,9 +307,9 @@ TEST_F(Hw1dgTest, CapsFloorsAndSwaptions) {
   EXPECT_NEAR(tree_payer, payer, 0.01 * payer);
   EXPECT_NEAR(price(HullWhite1DGeneralized_STDi_TR_SwaptionHW1dG, STDi_ReceiverSwaption), receiver,
               0.01 * receiver);
-  EXPECT_GE(price(HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG, STDi_PayerBermudanSwaption,
-                  20),
-            tree_payer);
+  EXPECT_GE(
+      price(HullWhite1DGeneralized_STDi_TR_BermudianSwaptionHW1DG, STDi_PayerBermudanSwaption, 20),
+      tree_payer);
 
   params()[HW1DG_CAPLET_CURVE].Vvalue.V_INT = 2;
   EXPECT_GT(std::fabs(price(HullWhite1DGeneralized_STDi_CF_CapHW1dG, STDi_Cap) - cap), 1e-3);
@@ -316,15 +327,15 @@ TEST_F(Hw1dgTest, CurveFileRange) {
   set_model(0, 0.05, 1, 0.1);
   params()[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW1DG_FILE_CURVE;
   opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 60;
-  const MethodRun tree = run(HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, STDi_ZeroCouponBond,
-                             params(), 50);
+  const MethodRun tree =
+      run(HullWhite1DGeneralized_STDi_TR_ZCBondHW1dG, STDi_ZeroCouponBond, params(), 50);
   EXPECT_EQ(tree.status, 0);
   EXPECT_TRUE(std::isfinite(tree.price));
   set_dates(STDi_ZeroCouponCallBondEuro, 5, 60, 0, 0, 0);
-  EXPECT_EQ(run(HullWhite1DGeneralized_STDi_CF_ZCCallBondEuroHW1DG, STDi_ZeroCouponCallBondEuro,
-                params())
-                .status,
-            TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
+  EXPECT_EQ(
+      run(HullWhite1DGeneralized_STDi_CF_ZCCallBondEuroHW1DG, STDi_ZeroCouponCallBondEuro, params())
+          .status,
+      TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
   // Dates count from the current date: the bond of 3 years seen from 1.
   set_model(1, 0.05, 1, 0.1);
   opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 4;

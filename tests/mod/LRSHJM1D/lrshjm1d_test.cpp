@@ -76,12 +76,21 @@ TEST_F(Lrs1dTest, ModelRecordAndMethodTable) {
   expect_method_table(
       LRSHJM1D_STDi_methods, &LRSHJM1D_model,
       {{"TR_LRS1D_ZCBond", "TimeStepNumber", QUORVEL_COUNTTYPE, 100, {&STDi_ZeroCouponBond}},
-       {"TR_LRS1D_ZBO", "TimeStepNumber", QUORVEL_COUNTTYPE, 200,
+       {"TR_LRS1D_ZBO",
+        "TimeStepNumber",
+        QUORVEL_COUNTTYPE,
+        200,
         {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponPutBondEuro,
          &STDi_ZeroCouponPutBondAmer}},
-       {"TR_LRS1D_CapFloor", "TimeStepNumber for Period", QUORVEL_COUNTTYPE, 10,
+       {"TR_LRS1D_CapFloor",
+        "TimeStepNumber for Period",
+        QUORVEL_COUNTTYPE,
+        10,
         {&STDi_Cap, &STDi_Floor}},
-       {"TR_LRS1D_Swaption", "TimeStepNumber", QUORVEL_COUNTTYPE, 200,
+       {"TR_LRS1D_Swaption",
+        "TimeStepNumber",
+        QUORVEL_COUNTTYPE,
+        200,
         {&STDi_PayerSwaption, &STDi_ReceiverSwaption}}});
 }
 
@@ -169,8 +178,8 @@ TEST_F(Lrs1dTest, PriceReadAtTheCurrentDate) {
 TEST_F(Lrs1dTest, ParitiesExerciseAndConvergence) {
   const double y = 0.05;
   set_model(0, y, 0.1, 0.02, 1.0);
-  for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro,
-                    &STDi_ZeroCouponPutBondAmer}) {
+  for (Option *o :
+       {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer}) {
     set_dates(*o, 1.0, 4.0, 0, 0, 0);
     strike(*o) = 0.86;
   }
@@ -188,7 +197,8 @@ TEST_F(Lrs1dTest, ParitiesExerciseAndConvergence) {
   const double floor = price(LRSHJM1D_STDi_TR_CapFloorLRS1D, STDi_Floor);
   double swap = 0.0;
   for (int i = 0; i < n; i++)
-    swap += std::exp(-y * (T1 + i * delta)) - (1 + K * delta) * std::exp(-y * (T1 + (i + 1) * delta));
+    swap +=
+        std::exp(-y * (T1 + i * delta)) - (1 + K * delta) * std::exp(-y * (T1 + (i + 1) * delta));
   EXPECT_NEAR(cap - floor, N * swap, 0.01);
   EXPECT_GT(cap, 0.0);
   const double fine_cap = price(LRSHJM1D_STDi_TR_CapFloorLRS1D, STDi_Cap, 30);
