@@ -172,6 +172,29 @@ TEST_F(Lrs1dTest, PriceReadAtTheCurrentDate) {
   EXPECT_NE(out.find("WARNING : Instantaneous futur spot rate is out of tree"), std::string::npos);
 }
 
+// Inside the tree the price is the phi-average of the node at r0, or the
+// linear blend in y of the two nodes around it.
+TEST_F(Lrs1dTest, ReadingInsideTheTree) {
+  RateCurve c;
+  ASSERT_EQ(rate_curve(0, 0.05, nullptr, 0, false, &c), 0);
+  const double p[4] = {0.1, 1.0, 0.02, 1.224744871};
+  Lrs1dTree t(p, &c.zc);
+  ASSERT_EQ(SetTimegridLRS1D(&t.tree, 10, 0.35, 1.0), 3);
+  ASSERT_EQ(lrs1d_tree_build(&t), 0);
+  ASSERT_EQ(lrs1d_fill(&t, t.V, 3, [](double r, double phi) { return r + 1000 * phi; }), 0);
+  double price = 0;
+  for (int j : {1, 2, 4}) {
+    const double r0 = y_to_r(p, lrs1d_node_y(&t, 3, j));
+    ASSERT_EQ(lrs1d_price_at_t0(&t, 3, 0.35, r0, nullptr, 0, 0.0, &price), 0);
+    EXPECT_NEAR(price, MeanPrice(&t.tree, 3, j, t.V), 1e-12) << j;
+  }
+  const double y2 = lrs1d_node_y(&t, 3, 2), y3 = lrs1d_node_y(&t, 3, 3);
+  ASSERT_EQ(
+      lrs1d_price_at_t0(&t, 3, 0.35, y_to_r(p, 0.25 * y2 + 0.75 * y3), nullptr, 0, 0.0, &price), 0);
+  EXPECT_NEAR(price, 0.25 * MeanPrice(&t.tree, 3, 2, t.V) + 0.75 * MeanPrice(&t.tree, 3, 3, t.V),
+              1e-9);
+}
+
 // call - put = P(S) - X P(T) up to the tree's fit of the curve; the American
 // put is worth at least the European one; cap - floor and payer - receiver
 // are the swaps; the defaults agree with refined trees.
