@@ -88,6 +88,8 @@
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
+#include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -180,6 +182,8 @@
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
 #include "mod/HULLWHITE2D/hullwhite2d.h"
+#include "mod/HULLWHITE1DGENERALIZED/HULLWHITE1DGENERALIZED_STDi/hw1dg_stdi.h"
+#include "mod/HULLWHITE1DGENERALIZED/hullwhite1dgeneralized.h"
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
@@ -194,6 +198,8 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
+#include "mod/LRSHJM1D/LRSHJM1D_STDi/lrshjm1d_stdi.h"
+#include "mod/LRSHJM1D/lrshjm1d.h"
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
@@ -347,8 +353,11 @@ Model *models_i[] = {
     &Vasicek1D_model,
     &Cir1D_model,
     &HullWhite1D_model,
+    &HullWhite1DGeneralized_model,
     &CirPP1D_model,
+    &BlackKarasinski1D_model,
     &SG1D_model,
+    &LRSHJM1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
@@ -499,8 +508,11 @@ Pricing *pricings_i[] = {
     &Cir1D_STDi_pricing,
     &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
+    &HullWhite1DGeneralized_STDi_pricing,
     &CirPP1D_STDi_pricing,
+    &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
+    &LRSHJM1D_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
