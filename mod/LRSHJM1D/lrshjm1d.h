@@ -21,6 +21,8 @@ enum Lrshjm1dParam {
 // Keys of the "Initial Yields Curve" choice: a flat yield, or the short rate
 // at the current date with a curve file.
 enum Lrshjm1dCurveKey { LRS1D_FLAT_CURVE = 0, LRS1D_FILE_CURVE = 1 };
+// Position of the yield inside the flat curve member.
+enum Lrshjm1dFlatMember { LRS1D_YIELD_VALUE = 0 };
 // Positions of the parameters inside the curve file member.
 enum Lrshjm1dFileMember { LRS1D_INITIAL_R0 = 0, LRS1D_YIELD_CURVE = 1 };
 

@@ -117,7 +117,7 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
   const double K = in.K() / 100;
   const double price = std::exp(-r * T) * (R - K * K) * 10000.0;
   if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {price})) return err;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

@@ -137,12 +137,12 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
     }
   }
   if (weights == 0) {
-    met->Res[0].Vvalue.V_DOUBLE = 0.0;
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = 0.0;
     return 0;
   }
   const double price = std::exp(-in.r * T) * total / weights * 10000.0;
   if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price})) return err;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 
