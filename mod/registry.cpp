@@ -238,6 +238,7 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
 #include "mod/VARSWAP3D/varswap3d.h"
@@ -512,6 +513,7 @@ Pricing *pricings_a[] = {
     &HES1D_STDa_pricing,
     &MER1D_STDa_pricing,
     &KOU1D_STDa_pricing,
+    &VARIANCEGAMMA1D_STDa_pricing,
     &NIG1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};
