@@ -240,6 +240,8 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+#include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
+#include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
 #include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -358,6 +360,7 @@ Model *models_g[] = {
     &NIG1FACT1D_model,
     &OU1D_model,
     &BS2D_model,
+    &VARIANCEGAMMA2D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -503,6 +506,7 @@ Pricing *pricings_g[] = {
     &NIG1FACT1D_STD_pricing,
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
+    &VARIANCEGAMMA2D_STD2Dg_pricing,
     nullptr};
 // clang-format on
 // clang-format off

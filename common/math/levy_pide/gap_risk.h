@@ -47,7 +47,6 @@ int gap_period(const Levy_measure &measure, double S, double K, double D, double
 // positive, or a grid that is too short, COMPUTATION_FAILED for a
 // non-finite result.
 int levy_gap(const char *method, const Levy_measure &measure, double S, double K, double T, long n,
-             double a, double r, double d, double *price, double *delta,
-             bool power_decay = false);
+             double a, double r, double d, double *price, double *delta, bool power_decay = false);
 
 #endif

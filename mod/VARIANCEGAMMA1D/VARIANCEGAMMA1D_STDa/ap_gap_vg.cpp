@@ -49,8 +49,7 @@ int CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(Option *opt, Model *) {
   return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
 }
 
-PricingMethod VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA =
-    quorvel_method("AP_GAP_VARIANCEGAMMA", quorvel_no_params,
-                   CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, quorvel_price_delta,
-                   CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, CHK_split,
-                   VARIANCEGAMMA1D_STDa_Init);
+PricingMethod VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA = quorvel_method(
+    "AP_GAP_VARIANCEGAMMA", quorvel_no_params, CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA,
+    quorvel_price_delta, CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, CHK_split,
+    VARIANCEGAMMA1D_STDa_Init);
