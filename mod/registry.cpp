@@ -239,6 +239,8 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
+#include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
+#include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
 #include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
@@ -298,6 +300,7 @@ Model *models_e_j[] = {
     &NIG1D_model,
     &TEMPEREDSTABLE1D_model,
     &CGMY1D_model,
+    &PUREJUMP1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -416,6 +419,7 @@ Pricing *pricings_e[] = {
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
     &CEV1D_STD_pricing,
+    &PUREJUMP1D_PAD_pricing,
     &DUP1D_STD_pricing,
     &MER1D_STD_pricing,
     &MER1D_LIM_pricing,
