@@ -156,7 +156,10 @@ TEST_F(Vg1d, RegisteredWithItsMethodsInMenuOrder) {
                              "FD_ImpExpUpOut"};
   for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_LIM_methods[i]->Name, lim_names[i]);
   EXPECT_EQ(VARIANCEGAMMA1D_LIM_methods[4], nullptr);
-  EXPECT_EQ(VARIANCEGAMMA1D_PAD_methods[0], nullptr);
+  const char *pad_names[] = {"MC_VG_LookbackFixed", "MC_VG_LookbackFloating", "MC_VG_AsianFixed",
+                             "MC_VG_AsianFloating"};
+  for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_PAD_methods[i]->Name, pad_names[i]);
+  EXPECT_EQ(VARIANCEGAMMA1D_PAD_methods[4], nullptr);
 }
 
 TEST_F(Vg1d, MethodsAreOfferedTheOptionsTheyPrice) {
@@ -615,7 +618,8 @@ TEST_F(Vg1d, GapRegisteredAmongTheInsurancePricings) {
   EXPECT_STREQ(VARIANCEGAMMA1D_STDa_methods[0]->Name, "AP_GAP_VARIANCEGAMMA");
   EXPECT_EQ(VARIANCEGAMMA1D_STDa_methods[1], nullptr);
   EXPECT_EQ(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_Gap, &VARIANCEGAMMA1D_model), 0);
-  EXPECT_NE(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_GMMB, &VARIANCEGAMMA1D_model), 0);
+  EXPECT_NE(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_GMMB, &VARIANCEGAMMA1D_model),
+            0);
 }
 
 TEST_F(Vg1d, GapRefusesAStrikeAboveTheSpotAndAcceptsItAtTheSpot) {
@@ -680,7 +684,8 @@ TEST_F(Vg1d, GapAgainstTheGammaClockPut) {
     const double p = sum * s_max / m / 3 / std::exp(std::lgamma(a + 1));
     const double put = mixture_put(S, K, r, d, sigma, theta, kappa, D);
     const double q = (1 - p) * std::exp(-r * D);
-    const double ref = std::exp(-r * D) * put * (1 - std::pow(1 - p, n) * std::exp(-r * T)) / (1 - q);
+    const double ref =
+        std::exp(-r * D) * put * (1 - std::pow(1 - p, n) * std::exp(-r * T)) / (1 - q);
     const GapRun g = run_gap({K, alpha, T, n});
     ASSERT_EQ(g.status, 0);
     EXPECT_NEAR(g.price, ref, 1e-3 * ref) << p;
