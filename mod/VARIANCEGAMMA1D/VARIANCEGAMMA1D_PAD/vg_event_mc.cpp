@@ -180,3 +180,37 @@ int vg_event_mc_start(const char *method, const Vg1dModelInputs &m, double T, lo
   if (const int err = sim->setup(m, T, trunc)) return err;
   return kova_rand_init(gen, 1, n);
 }
+
+int vg_lookback_samples(const char *method, const Vg1dModelInputs &m, double T, long n, int gen,
+                        const VgTruncation &trunc, bool high, double c, VgControlled *Y,
+                        VgPlain *I) {
+  VgEventSimulator sim;
+  if (const int err = vg_event_mc_start(method, m, T, n, gen, trunc, &sim)) return err;
+  const double S = m.S, b = sim.drift();
+  VgEventPath p;
+  for (long i = 0; i < n; i++) {
+    sim.path(gen, &p);
+    double M, mn;
+    vg_path_extremes(p, b, &M, &mn);
+    const double Z = S * std::exp(p.X_T);
+    if (high) {
+      const double e1 = S * std::exp(M), e2 = S * std::exp(p.X_T - mn);
+      Y->add(0.5 * (std::max(c, e1) + std::max(c, e2)), Z);
+      I->add(0.5 * ((e1 < c) + (e2 < c)));
+    } else {
+      const double e1 = S * std::exp(mn), e2 = S * std::exp(p.X_T - M);
+      Y->add(0.5 * (std::min(c, e1) + std::min(c, e2)), Z);
+      I->add(0.5 * ((e1 > c) + (e2 > c)));
+    }
+  }
+  return 0;
+}
+
+void vg_lookback_write(PricingMethod *met, double price, double delta, double disc, double c,
+                       double S, const VgControlled &Y, const VgPlain &I) {
+  const double price_error = disc * Y.half_width();
+  met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE = delta;
+  met->Res[VG_MC_PRICE_ERROR].Vvalue.V_DOUBLE = price_error;
+  met->Res[VG_MC_DELTA_ERROR].Vvalue.V_DOUBLE = (I.half_width() * c * disc + price_error) / S;
+}

@@ -121,6 +121,21 @@ double vg_path_average(const VgEventPath &p, double b, double T);
 int vg_event_mc_start(const char *method, const Vg1dModelInputs &m, double T, long n, int gen,
                       const VgTruncation &trunc, VgEventSimulator *sim);
 
+// The lookback samples of n paths, each averaged with its time reversal:
+// with high (the maximum matters: fixed call, floating put)
+// Y = (max(c, S e^M) + max(c, S e^(X_T - m)))/2 and I the mean of the
+// indicators that c stays above those; otherwise
+// Y = (min(c, S e^m) + min(c, S e^(X_T - M)))/2 and I the mean of the
+// indicators that c stays below them. The control is S e^(X_T).
+int vg_lookback_samples(const char *method, const Vg1dModelInputs &m, double T, long n, int gen,
+                        const VgTruncation &trunc, bool high, double c, VgControlled *Y,
+                        VgPlain *I);
+
+// Writes the lookback results: the price and delta given, the price's
+// half-width discounted and the delta's from those of I and the price.
+void vg_lookback_write(PricingMethod *met, double price, double delta, double disc, double c,
+                       double S, const VgControlled &Y, const VgPlain &I);
+
 // Integral over one segment of length dt of e^(x + b s), divided by e^x:
 // dt (e^(b dt) - 1)/(b dt), dt when b dt is 0.
 double vg_segment_integral(double b, double dt);
