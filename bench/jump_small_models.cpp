@@ -26,7 +26,7 @@ void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &me
 
 void BM_VgMcLookbackFixedCall(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_model, PAD_LookBackCallFixedEuro,
-        VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed, 17.50, 0.2);
+        VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed, 17.63, 0.2);
 }
 void BM_VgMcLookbackFloatingCall(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_model, PAD_LookBackCallFloatingEuro,

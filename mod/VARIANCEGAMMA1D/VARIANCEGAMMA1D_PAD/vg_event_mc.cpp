@@ -154,11 +154,16 @@ double vg_segment_integral(double b, double dt) {
   return std::fabs(z) < 1e-12 ? dt : dt * std::expm1(z) / z;
 }
 
-void vg_path_extremes(const VgEventPath &p, double b, double *max, double *min) {
-  const std::vector<double> &high = b > 0 ? p.pre : p.post, &low = b > 0 ? p.post : p.pre;
-  double M = 0, mn = 0;
-  for (const double v : high) M = std::max(M, v);
-  for (const double v : low) mn = std::min(mn, v);
+void vg_path_extremes(const VgEventPath &p, double, double *max, double *min) {
+  // The path is a straight line between events: its extremes are among 0,
+  // the values on both sides of each event and X_T, the end of the last
+  // segment.
+  double M = std::max(0.0, p.X_T), mn = std::min(0.0, p.X_T);
+  for (const std::vector<double> *side : {&p.pre, &p.post})
+    for (const double v : *side) {
+      M = std::max(M, v);
+      mn = std::min(mn, v);
+    }
   *max = M;
   *min = mn;
 }

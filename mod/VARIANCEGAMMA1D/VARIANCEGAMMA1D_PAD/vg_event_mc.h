@@ -107,9 +107,8 @@ struct VgPlain {
 // error index after a message naming method.
 int vg_event_mc_check(const char *method, const Vg1dModelInputs &m, double T, long n);
 
-// The extremes of a path over its events (0 included, X_T not): with a
-// positive drift the maximum is among the values just before the events
-// and the minimum among those just after, else the other way round.
+// The extremes of a path (0 and X_T included). The drift b is not needed:
+// every segment's ends are looked at.
 void vg_path_extremes(const VgEventPath &p, double b, double *max, double *min);
 
 // The average of e^(X) over [0, T] of a path, the path running with slope b
