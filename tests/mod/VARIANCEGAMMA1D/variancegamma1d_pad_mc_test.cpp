@@ -50,23 +50,36 @@ class VgPadMc : public testing::Test {
 };
 
 // Brute force: X on a grid of N steps by exact gamma time change, the
-// extremes and the trapezoid average of e^X over the grid.
+// trapezoid average of e^X over the grid and two sets of extremes: those of
+// the grid, which miss the moves inside a step, and those of the Brownian
+// bridge over each step's clock increment (drawn exactly given the step's
+// ends), which the time-changed path never exceeds. A price increasing in
+// the extremes lies between the two.
 struct Oracle {
-  double mean, se;
+  double low, high, se;
 };
 template <class Payoff>
 Oracle brute_force(const Vg1dModelInputs &m, double T, int steps, long paths, Payoff payoff) {
   std::mt19937_64 rng(99);
   const double dt = T / steps;
   const double omega = std::log(1 - m.theta * m.kappa - m.sigma * m.sigma * m.kappa / 2) / m.kappa;
+  const double mu = (m.r - m.d + omega) * dt;
   std::gamma_distribution<double> clock(dt / m.kappa, m.kappa);
   std::normal_distribution<double> normal;
-  double s = 0, s2 = 0;
+  std::uniform_real_distribution<double> uniform;
+  double s = 0, s2 = 0, sb = 0;
   for (long p = 0; p < paths; p++) {
-    double x = 0, M = 0, mn = 0, avg = 0.5;
+    double x = 0, M = 0, mn = 0, Mb = 0, mb = 0, avg = 0.5;
     for (int k = 0; k < steps; k++) {
       const double G = clock(rng);
-      x += (m.r - m.d + omega) * dt + m.theta * G + m.sigma * std::sqrt(G) * normal(rng);
+      const double y = x + mu + m.theta * G + m.sigma * std::sqrt(G) * normal(rng);
+      const double v = m.sigma * m.sigma * G, d = y - x;
+      // The bridge's extremes, widened by the real-time drift of the step.
+      Mb = std::max(
+          Mb, (x + y + std::sqrt(d * d - 2 * v * std::log(1 - uniform(rng)))) / 2 + std::fabs(mu));
+      mb = std::min(
+          mb, (x + y - std::sqrt(d * d - 2 * v * std::log(1 - uniform(rng)))) / 2 - std::fabs(mu));
+      x = y;
       M = std::max(M, x);
       mn = std::min(mn, x);
       avg += (k == steps - 1 ? 0.5 : 1.0) * std::exp(x);
@@ -74,9 +87,11 @@ Oracle brute_force(const Vg1dModelInputs &m, double T, int steps, long paths, Pa
     const double v = payoff(M, mn, x, avg / steps);
     s += v;
     s2 += v * v;
+    sb += payoff(Mb, mb, x, avg / steps);
   }
   const double disc = std::exp(-m.r * T), mean = s / paths;
-  return {disc * mean, disc * std::sqrt((s2 / paths - mean * mean) / (paths - 1))};
+  return {disc * mean, disc * sb / paths,
+          disc * std::sqrt((s2 / paths - mean * mean) / (paths - 1))};
 }
 
 TEST_F(VgPadMc, EachMethodAgainstABruteForceSimulation) {
@@ -106,10 +121,10 @@ TEST_F(VgPadMc, EachMethodAgainstABruteForceSimulation) {
     const Run r = run(*c.met, *c.opt, 20000);
     ASSERT_EQ(r.status, 0);
     const Oracle o = brute_force(m, T, 500, 10000, c.payoff);
-    // Price Error is a 95 % half-width; the grid misses a little of the
-    // extremes.
-    const double tol = 3 * std::hypot(r.price_error / 1.96, o.se) + 0.005 * o.mean;
-    EXPECT_NEAR(r.price, o.mean, tol) << r.price_error << " " << o.se;
+    // Price Error is a 95 % half-width.
+    const double tol = 3 * std::hypot(r.price_error / 1.96, o.se) + 0.005 * o.low;
+    EXPECT_GT(r.price, o.low - tol) << r.price_error << " " << o.se;
+    EXPECT_LT(r.price, o.high + tol) << r.price_error << " " << o.se;
   }
 }
 
