@@ -251,7 +251,12 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
+#include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
+#include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+#include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
+#include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
 #include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -308,6 +313,7 @@ Model *models_e_j[] = {
     &NIG1D_model,
     &TEMPEREDSTABLE1D_model,
     &CGMY1D_model,
+    &PUREJUMP1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -379,6 +385,7 @@ Model *models_g[] = {
     &NIG1FACT1D_model,
     &OU1D_model,
     &BS2D_model,
+    &VARIANCEGAMMA2D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -434,6 +441,7 @@ Pricing *pricings_e[] = {
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
     &CEV1D_STD_pricing,
+    &PUREJUMP1D_PAD_pricing,
     &DUP1D_STD_pricing,
     &MER1D_STD_pricing,
     &MER1D_LIM_pricing,
@@ -534,6 +542,7 @@ Pricing *pricings_g[] = {
     &NIG1FACT1D_STD_pricing,
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
+    &VARIANCEGAMMA2D_STD2Dg_pricing,
     nullptr};
 // clang-format on
 // clang-format off
@@ -544,6 +553,7 @@ Pricing *pricings_a[] = {
     &HES1D_STDa_pricing,
     &MER1D_STDa_pricing,
     &KOU1D_STDa_pricing,
+    &VARIANCEGAMMA1D_STDa_pricing,
     &NIG1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};
