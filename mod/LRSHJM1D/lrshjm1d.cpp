@@ -34,7 +34,8 @@ int LRSHJM1D_Init(Model *m) {
   VAR *file = &member(LRS1D_FILE_CURVE)->Par[LRS1D_YIELD_CURVE];
   if (quorvel_model_defaults(m, kParams)) {
     m->HelpDocName = "LRSHJM1D";
-    member(LRS1D_FLAT_CURVE)->Par[LRS1D_YIELD_VALUE] = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
+    member(LRS1D_FLAT_CURVE)->Par[LRS1D_YIELD_VALUE] =
+        quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
     member(LRS1D_FILE_CURVE)->Par[LRS1D_INITIAL_R0] =
         quorvel_real_var("Initial r0", QUORVEL_NONNEGTYPE, 0.05);
     // Back to the default curve file: a path another record left is released.

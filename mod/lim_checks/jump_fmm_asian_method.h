@@ -15,9 +15,9 @@
 // Parameters of every Fourier-matrix Asian method, in this order.
 enum FmmAsianParam { FMM_ASIAN_DATES = 0, FMM_ASIAN_POINTS = 1 };
 constexpr QuorvelVarList fmm_asian_params(int dates, int points) {
-  return quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, dates),
-                       quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE,
-                                       points)});
+  return quorvel_list(
+      {quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, dates),
+       quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, points)});
 }
 
 // 0 for the four Asian options (fixed and floating strike), 1 otherwise.
