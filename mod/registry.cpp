@@ -151,6 +151,8 @@
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
 #include "mod/GUYON2D/guyon2d.h"
+#include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
+#include "mod/HK1D/hk1d.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -364,6 +366,7 @@ Model *models_i[] = {
     &BlackKarasinski1D_model,
     &SG1D_model,
     &LRSHJM1D_model,
+    &HK1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
@@ -521,6 +524,7 @@ Pricing *pricings_i[] = {
     &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
     &LRSHJM1D_STDi_pricing,
+    &HK1D_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
