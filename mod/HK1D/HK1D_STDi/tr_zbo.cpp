@@ -123,10 +123,12 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
 int CALC_HK1D_STDi_TR_ZBO(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
+    double value = 0.0;
     if (int err = price_zbo(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG,
                             met->Par[FORM_POINTS].Vvalue.V_INT,
-                            met->Par[EXERCISE_DATES].Vvalue.V_INT, &price))
+                            met->Par[EXERCISE_DATES].Vvalue.V_INT, &value))
       return err;
+    price = value;
     return quorvel_finite({price});
   });
 }
