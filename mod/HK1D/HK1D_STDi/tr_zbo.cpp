@@ -2,7 +2,7 @@
 // (or one exercise date) works on the six dates T, T + (S - T) / 5, ..., S;
 // the American one on the dates k T / (n_ex - 1) up to the last one not
 // beyond S, where the bond then matures, exercisable at the first n_ex of
-// them (a Bermudan approximation). At an exercise date the form f = 1 / P
+// them, today included (a Bermudan approximation). At an exercise date the form f = 1 / P
 // gives the exercise value f (p - X)^+ for a call, f (X - p)^+ otherwise, in
 // units of the bond; the tree rolls it back and the root value times the
 // bond price today is the price (no nominal).
@@ -101,7 +101,9 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
     const int k = indiceTime(&tree, in.D[j]);
     std::vector<double> &pay = tree.payoff[k];
     for (int i = 0; i < tree.count[k]; i++) {
-      const double f = InterpolDiscreteFct(&forms.F[j], tree.x[k][i]);
+      // At date 0 the driver is known and the form is the constant 1 / P(0, D_m).
+      const double f = in.D[j] == 0.0 ? in.P[j] / in.P[m]
+                                      : InterpolDiscreteFct(&forms.F[j], tree.x[k][i]);
       double value = 0.0;
       if (f > 0.0 && std::isfinite(f)) {
         const double p = 1.0 / f;

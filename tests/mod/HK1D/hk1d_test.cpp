@@ -294,6 +294,11 @@ TEST_F(Hk1dTest, EarlyExerciseBounds) {
     EXPECT_NEAR(price(HK1D_STDi_TR_ZBO, am, 0, 400, 1), eu, 1e-12);
     EXPECT_GE(price(HK1D_STDi_TR_ZBO, am, 0, 400, 5), eu - 1e-6) << call;
   }
+  // Exercisable today: never below the immediate exercise value.
+  set_dates(STDi_ZeroCouponPutBondAmer, 1.0, 5.0, 0.0, 0.5, 0.0);
+  strike(STDi_ZeroCouponPutBondAmer) = 0.9;
+  EXPECT_GE(price(HK1D_STDi_TR_ZBO, STDi_ZeroCouponPutBondAmer, 0, 400, 10),
+            0.9 - std::exp(-0.05 * 5.0) - 1e-12);
 }
 
 TEST_F(Hk1dTest, RefusedInputs) {
