@@ -10,11 +10,11 @@ namespace {
 
 VAR HK1d[HK1D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_enum_var("Initial Yields Curve", &QuorvelEnumFlat, HK1D_FLAT_CURVE),
-     quorvel_real_var("Speed of Mean Reversion for HW and HK", QUORVEL_REALTYPE, 0.1),
-     quorvel_real_var("Volatility for HW", QUORVEL_NONNEGTYPE, 0.01)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yields Curve", &QuorvelEnumFlat, HK1D_FLAT_CURVE),
+                  quorvel_real_var("Speed of Mean Reversion for HW and HK", QUORVEL_REALTYPE, 0.1),
+                  quorvel_real_var("Volatility for HW", QUORVEL_NONNEGTYPE, 0.01)});
 static_assert(kParams.n == HK1D_NVAR);
 
 // The member parameter of a curve choice (storage shared by the models

@@ -122,8 +122,9 @@ int SetHKtree(HKTree *tree, double a, double s) {
 
 int initPayoff1(HKTree *tree, double t) {
   if (!has_grid(tree) || tree->x.empty()) {
-    std::printf("FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
-                "SetTree!\n");
+    std::printf(
+        "FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
+        "SetTree!\n");
     return -1;
   }
   const int kt = indiceTime(tree, t);
@@ -139,8 +140,9 @@ int Computepayoff1(HKTree *tree, double t) {
     return 1;
   }
   if (tree->x.empty()) {
-    std::printf("FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
-                "SetTree!\n");
+    std::printf(
+        "FATAL ERROR IN Computepayoff(), SetTimegrid() and SetTree() must be used before  "
+        "SetTree!\n");
     return 1;
   }
   if (tree->payoff.empty()) {
@@ -173,8 +175,7 @@ double OPTIONr(const HKTree *tree, double x, double t) {
   const std::vector<double> &vs = tree->V[k];
   const int n = static_cast<int>(xs.size());
   int up = static_cast<int>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
-  if (up < 2 || up > n - 2)
-    std::printf("WARNING : Instantaneous futur spot rate is out of tree\n");
+  if (up < 2 || up > n - 2) std::printf("WARNING : Instantaneous futur spot rate is out of tree\n");
   up = std::clamp(up, 1, n - 1);
   const double w = std::clamp((x - xs[up - 1]) / (xs[up] - xs[up - 1]), 0.0, 1.0);
   return vs[up - 1] + w * (vs[up] - vs[up - 1]);

@@ -151,9 +151,11 @@ int hk1d_forms(const HkFormInputs &in, HkForms *out) {
   const double SigLast = hw_bond_vol(in.D[m - 1], in.D[m], a, in.sigma);
   const double fwdLast = in.P[m - 1] / Pm;
   for (int i = 0; i < Mp; i++)
-    last.val[i] = fwdLast * std::exp(SigLast * (x0 + i * last.xstep) / sT - 0.5 * SigLast * SigLast);
+    last.val[i] =
+        fwdLast * std::exp(SigLast * (x0 + i * last.xstep) / sT - 0.5 * SigLast * SigLast);
 
-  std::vector<double> E(static_cast<size_t>(Mp) + 1), kern(static_cast<size_t>(Mp) + 1), R(static_cast<size_t>(Mp) + 1);
+  std::vector<double> E(static_cast<size_t>(Mp) + 1), kern(static_cast<size_t>(Mp) + 1),
+      R(static_cast<size_t>(Mp) + 1);
   for (int l = m - 2; l >= 0; l--) {
     const double VL = CondVar(in.D[l], 0.0, a, s);
     if (!(VL > 0.0)) break;  // date 0: the driver is known, no form
@@ -181,7 +183,8 @@ int hk1d_forms(const HkFormInputs &in, HkForms *out) {
     }
     // R[i]: the trapezoidal rule of E times the kernel from x_i to the end.
     R[Mp] = 0.0;
-    for (int i = Mp - 1; i >= 0; i--) R[i] = R[i + 1] + 0.5 * (E[i] * kern[i] + E[i + 1] * kern[i + 1]);
+    for (int i = Mp - 1; i >= 0; i--)
+      R[i] = R[i + 1] + 0.5 * (E[i] * kern[i] + E[i + 1] * kern[i + 1]);
     const double cst = h * kInvSqrt2Pi / std::sqrt(VL);
     const double Sig = hw_bond_vol(in.D[l], in.D[l + 1], a, in.sigma);
     const double fwd = in.P[l] / in.P[l + 1];

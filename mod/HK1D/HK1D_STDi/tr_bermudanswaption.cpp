@@ -15,10 +15,10 @@ namespace {
 
 enum Param { STEPS = 0, FORM_POINTS = 1 };
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 140),
-     quorvel_int_var("Parameter for the discretization of the functional forms",
-                     QUORVEL_INTEGERTYPE, 1000)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 140),
+                  quorvel_int_var("Parameter for the discretization of the functional forms",
+                                  QUORVEL_INTEGERTYPE, 1000)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
@@ -48,5 +48,5 @@ int CHK_OPT_HK1D_STDi_TR_BERMUDANSWAPTION(Option *opt, Model *) {
 }
 
 PricingMethod HK1D_STDi_TR_BERMUDANSWAPTION =
-    quorvel_method("TR_HK1d_BERMUDANSWAPTION", kParams, CALC_HK1D_STDi_TR_BERMUDANSWAPTION, kResults,
-                   CHK_OPT_HK1D_STDi_TR_BERMUDANSWAPTION, CHK_ok, Init);
+    quorvel_method("TR_HK1d_BERMUDANSWAPTION", kParams, CALC_HK1D_STDi_TR_BERMUDANSWAPTION,
+                   kResults, CHK_OPT_HK1D_STDi_TR_BERMUDANSWAPTION, CHK_ok, Init);

@@ -19,12 +19,12 @@ namespace {
 
 enum Param { STEPS = 0, FORM_POINTS = 1, EXERCISE_DATES = 2 };
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 140),
-     quorvel_int_var("Parameter for the discretization of the functional forms ",
-                     QUORVEL_INTEGERTYPE, 1000),
-     quorvel_int_var("Number of exercise dates : only in the American case", QUORVEL_INTEGERTYPE,
-                     10)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 140),
+                  quorvel_int_var("Parameter for the discretization of the functional forms ",
+                                  QUORVEL_INTEGERTYPE, 1000),
+                  quorvel_int_var("Number of exercise dates : only in the American case",
+                                  QUORVEL_INTEGERTYPE, 10)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {
@@ -102,8 +102,8 @@ int price_zbo(const void *Opt, const void *Mod, long steps, int Mp, int n_ex, do
     std::vector<double> &pay = tree.payoff[k];
     for (int i = 0; i < tree.count[k]; i++) {
       // At date 0 the driver is known and the form is the constant 1 / P(0, D_m).
-      const double f = in.D[j] == 0.0 ? in.P[j] / in.P[m]
-                                      : InterpolDiscreteFct(&forms.F[j], tree.x[k][i]);
+      const double f =
+          in.D[j] == 0.0 ? in.P[j] / in.P[m] : InterpolDiscreteFct(&forms.F[j], tree.x[k][i]);
       double value = 0.0;
       if (f > 0.0 && std::isfinite(f)) {
         const double p = 1.0 / f;
@@ -126,9 +126,9 @@ int CALC_HK1D_STDi_TR_ZBO(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     double value = 0.0;
-    if (int err = price_zbo(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG,
-                            met->Par[FORM_POINTS].Vvalue.V_INT,
-                            met->Par[EXERCISE_DATES].Vvalue.V_INT, &value))
+    if (int err =
+            price_zbo(Opt, Mod, met->Par[STEPS].Vvalue.V_LONG, met->Par[FORM_POINTS].Vvalue.V_INT,
+                      met->Par[EXERCISE_DATES].Vvalue.V_INT, &value))
       return err;
     price = value;
     return quorvel_finite({price});

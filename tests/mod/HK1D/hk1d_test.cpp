@@ -97,7 +97,8 @@ TEST_F(Hk1dTest, ModelRecordAndMethodTable) {
     m.Init(&m, rows[i].accepts[0]);
     EXPECT_STREQ(m.Name, rows[i].name);
     EXPECT_STREQ(m.Res[0].Vname, "Price");
-    for (size_t p = 0; p < rows[i].params.size(); p++) EXPECT_STREQ(m.Par[p].Vname, rows[i].params[p]);
+    for (size_t p = 0; p < rows[i].params.size(); p++)
+      EXPECT_STREQ(m.Par[p].Vname, rows[i].params[p]);
     EXPECT_EQ(m.Par[rows[i].params.size()].Vtype, 0);
     EXPECT_EQ(m.Par[0].Vvalue.V_LONG, 140);
     EXPECT_EQ(m.Par[1].Vvalue.V_INT, 1000);
@@ -137,8 +138,9 @@ TEST(Hk1dTree, GridInsertionAndIndices) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(indiceTime(&t, 0.5), -1);
   EXPECT_EQ(AddTime(&t, -1.0), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "FATALE ERREUR, PAS DE GRILLE DE TEMPS !\nError: I can't add negative times to a tree !\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStdout(),
+      "FATALE ERREUR, PAS DE GRILLE DE TEMPS !\nError: I can't add negative times to a tree !\n");
   SetTimegrid(&t, 4, 2.0);  // 0, 0.5, 1, 1.5, 2
   EXPECT_EQ(AddTime(&t, 1.0), 2);
   EXPECT_EQ(t.n, 4);
@@ -223,8 +225,7 @@ TEST(Hk1dForms, HullWhiteBondLaw) {
   ASSERT_EQ(hk1d_forms(in, &f), 0);
   for (int l = 0; l < 5; l++) {
     const double sd = std::sqrt(CondVar(in.D[l], 0.0, a, sigma));
-    const double Sig =
-        sigma * sd / sigma * (std::exp(-a * in.D[l]) - std::exp(-a * in.D[5])) / a;
+    const double Sig = sigma * sd / sigma * (std::exp(-a * in.D[l]) - std::exp(-a * in.D[5])) / a;
     for (double z : {-2.5, -1.0, 0.0, 1.0, 2.5}) {
       const double exact = in.P[l] / in.P[5] * std::exp(Sig * z - 0.5 * Sig * Sig);
       EXPECT_NEAR(InterpolDiscreteFct(&f.F[l], z * sd) / exact, 1.0, 2e-4) << l << " " << z;
