@@ -14,6 +14,14 @@ constexpr const char *kNoGrid = "FATALE ERREUR, PAS DE GRILLE DE TEMPS !";
 
 bool has_grid(const HKTree *tree) { return tree->n >= 0 && !tree->t.empty(); }
 
+// Times this close to a grid time (relative to the larger of 1 and the
+// time) are that grid time: a date computed another way than the grid (j T /
+// n against T + k delta) lands on it, and no step of zero length is made.
+double time_tolerance(double t) { return 1e-10 * std::max(1.0, std::fabs(t)); }
+
+// The most nodes one time index may hold.
+constexpr int kMaxNodes = 50000000;
+
 }  // namespace
 
 double CondVar(double t2, double t1, double a, double s) {
@@ -29,6 +37,7 @@ void SetTimegrid(HKTree *tree, int n, double T) {
   tree->T = T;
   tree->t.assign(static_cast<size_t>(n) + 1, 0.0);
   for (int k = 0; k <= n; k++) tree->t[k] = k * T / n;
+  if (n > 0) tree->t[n] = T;
 }
 
 // A time already in the grid (after the first) is not inserted again; a
@@ -51,10 +60,11 @@ int AddTime(HKTree *tree, double t) {
     tree->T = t;
     return 1;
   }
-  if (t == tree->t[0]) return 0;
-  auto it = std::lower_bound(tree->t.begin() + 1, tree->t.end(), t);
+  const double eps = time_tolerance(t);
+  if (std::fabs(t - tree->t[0]) <= eps) return 0;
+  auto it = std::lower_bound(tree->t.begin() + 1, tree->t.end(), t - eps);
   const int pos = static_cast<int>(it - tree->t.begin());
-  if (it != tree->t.end() && *it == t) return pos;
+  if (it != tree->t.end() && std::fabs(*it - t) <= eps) return pos;
   tree->t.insert(it, t);
   tree->n++;
   return pos;
@@ -66,7 +76,7 @@ int indiceTime(const HKTree *tree, double t) {
     return -1;
   }
   if (!(t >= tree->t[0])) return -1;
-  auto it = std::upper_bound(tree->t.begin(), tree->t.end(), t);
+  auto it = std::upper_bound(tree->t.begin(), tree->t.end(), t + time_tolerance(t));
   return static_cast<int>(it - tree->t.begin()) - 1;
 }
 
@@ -95,6 +105,10 @@ int SetHKtree(HKTree *tree, double a, double s) {
   tree->count[0] = 3;
   for (int k = 1; k <= n; k++) {
     const std::vector<double> &prev = tree->x[k - 1];
+    if (!(prev.back() / delta[k] - prev.front() / delta[k] + 4 <= kMaxNodes)) {
+      std::printf("Error: the tree would need more than %d nodes at one date !\n", kMaxNodes);
+      return 1;
+    }
     const int m = kova_iround(prev.front() / delta[k]);
     const int M = kova_iround(prev.back() / delta[k]);
     std::vector<double> &cur = tree->x[k];

@@ -159,6 +159,15 @@ TEST(Hk1dTree, GridInsertionAndIndices) {
   HKTree u;
   EXPECT_EQ(AddTime(&u, 0.5), 1);
   EXPECT_EQ(u.n, 1);
+  // A date a rounding away from a grid date is that date: no empty step.
+  HKTree w;
+  SetTimegrid(&w, 13, 6.5);
+  EXPECT_EQ(AddTime(&w, 2.5 * (1 + 1e-15)), 5);
+  EXPECT_EQ(AddTime(&w, 2.5 * (1 - 1e-15)), 5);
+  EXPECT_EQ(w.n, 13);
+  EXPECT_EQ(indiceTime(&w, 2.5 * (1 - 1e-15)), 5);
+  EXPECT_EQ(w.t[13], 6.5);
+  EXPECT_EQ(SetHKtree(&w, 0.1, 0.01), 0);
 }
 
 TEST(Hk1dTree, BranchingMomentsAndRollBack) {
