@@ -276,6 +276,37 @@ TEST_F(Hk1dTest, ReproducesHullWhiteClosedForms) {
   }
 }
 
+// Bermudan swaptions against the Hull-White tree with the same curve,
+// speed, volatility and exercise dates.
+TEST_F(Hk1dTest, BermudanSwaptionsMatchTheHullWhiteTree) {
+  set_model(0.0, 0.05, 0.1, 0.01);
+  Model &hw = HullWhite1D_model;
+  hw.init = 0;
+  ASSERT_EQ(hw.Init(&hw), 0);
+  lookup_quorvel_enum_par(&hw.ModelParams[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE = 0.05;
+  for (Option *o : {&STDi_PayerBermudanSwaption, &STDi_ReceiverBermudanSwaption}) {
+    set_dates(*o, 1.0, 4.0, 0.0, 0.5, 0.05, 1.0);
+    PricingMethod &tree = HullWhite1D_STDi_TR_BermudianSwaptionHW1D;
+    tree.init = 0;
+    tree.Init(&tree, o);
+    tree.Par[0].Vvalue.V_LONG = 100;
+    ASSERT_EQ(tree.Compute(o->OptionParams, hw.ModelParams, &tree), 0);
+    const double ref = tree.Res[0].Vvalue.V_DOUBLE;
+    // HullWhite1D shares the curve choice: the HK1D member names come back.
+    free_quorvel_model(&hw);
+    HK1D_model.init = 0;
+    ASSERT_EQ(HK1D_Init(&HK1D_model), 0);
+    set_model(0.0, 0.05, 0.1, 0.01);
+    EXPECT_NEAR(price(HK1D_STDi_TR_BERMUDANSWAPTION, *o), ref, 1e-4) << o->Name;
+    hw.init = 0;
+    ASSERT_EQ(hw.Init(&hw), 0);
+    lookup_quorvel_enum_par(&hw.ModelParams[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE)
+        ->Vvalue.V_DOUBLE = 0.05;
+  }
+  free_quorvel_model(&hw);
+}
+
 TEST_F(Hk1dTest, EarlyExerciseBounds) {
   set_model(0.0, 0.05, 0.1, 0.01);
   // Bermudan swaptions are worth at least the European ones and equal them
