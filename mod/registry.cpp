@@ -178,6 +178,8 @@
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 #include "mod/HHW4D/hhw4d.h"
+#include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
+#include "mod/HK1D/hk1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HULLWHITE1DGENERALIZED/HULLWHITE1DGENERALIZED_STDi/hw1dg_stdi.h"
@@ -364,6 +366,7 @@ Model *models_i[] = {
     &BlackKarasinski1D_model,
     &SG1D_model,
     &LRSHJM1D_model,
+    &HK1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
@@ -521,6 +524,7 @@ Pricing *pricings_i[] = {
     &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
     &LRSHJM1D_STDi_pricing,
+    &HK1D_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
