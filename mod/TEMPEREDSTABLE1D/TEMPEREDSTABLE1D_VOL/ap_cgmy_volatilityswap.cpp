@@ -1,8 +1,9 @@
 // Volatility swap: E[sqrt(V_T)] is sqrt(V0), V0 = E[V_T], less the
 // expected value of the convex g(x) = (V0 + x)/(2 sqrt(V0)) - sqrt(x),
 // replicated piecewise linearly by options on realised variance struck on
-// the grid 100, 200, ..., 1000 (in 10000 times the total variance) around
-// V0; the options come from the inversion of the Laplace transform of V_T
+// a grid from V0/40 to 4 V0 in steps of V0/40 (in 10000 times the total
+// variance), so that the strip covers the law of V_T on both sides of its
+// mean whatever the maturity; the options come from the inversion of the Laplace transform of V_T
 // with 4096 points, shift 10 and step 0.25, evaluated once for the strip.
 // The fair strike 100 E[sqrt(V_T/T)] is in annual volatility points.
 #include <cmath>
@@ -23,7 +24,8 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Fair strike value in annual volatility points"),
                   quorvel_result("Price")});
 
-constexpr int kGrid = 10;
+constexpr int kGrid = 160;
+constexpr double kGridStep = 1.0 / 40.0;  // in units of V0
 constexpr double kShift = 10.0, kStep = 0.25;
 constexpr int kLogPoints = 12;
 
@@ -37,10 +39,10 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
     const double vT = ts1d_variance_rate(in.m) * T;
     const double V0 = 10000.0 * vT;
     auto g = [V0](double x) { return (V0 + x) / (2.0 * std::sqrt(V0)) - std::sqrt(x); };
-    double K[kGrid];
+    std::vector<double> K(kGrid);
     int first_call = kGrid;
     for (int i = 0; i < kGrid; i++) {
-      K[i] = 100.0 * (i + 1);
+      K[i] = V0 * (i + 1) * kGridStep;
       if (first_call == kGrid && K[i] > V0) first_call = i;
     }
     // Weights and strikes of the strip: a put or a call struck at the
@@ -50,6 +52,7 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
     std::vector<int> calls;
     double used = 0.0, xp = V0;
     for (int i = first_call - 1; i >= 0; i--) {
+      if (!(K[i] < xp)) continue;  // a grid point at V0 itself
       const double w = (g(K[i]) - g(xp)) / (xp - K[i]) - used;
       strikes.push_back(xp / 10000.0);
       weights.push_back(w);
