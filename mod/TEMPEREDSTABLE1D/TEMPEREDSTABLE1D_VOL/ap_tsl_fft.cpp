@@ -116,11 +116,21 @@ int ap_tsl_fft(double, double K, double T, double r, double q, double alpha_plus
   }
   // The earlier days, backwards.
   for (long j = 2; j <= M; j++) {
+    // The previous values, a put on the average zn of the first M - j + 1
+    // squared returns, vanish from zn = K_var T/(M - j + 1) on; above the
+    // last point of the uniform grid they fall linearly to 0 there rather
+    // than at the top of the grid.
+    const double zero_from = K_var * T / (M - j + 1);
+    const double top_fine = z[kZPoints - 2];
     for (int l = 0; l < kZPoints; l++) {
       for (int i = N / 2; i < N; i++) {
         const double zn = (x[i] * x[i] + z[l] * (M - j)) / (M - j + 1);
         double value = 0.0;
-        if (zn >= z[0] && zn < z[kZPoints - 1]) {
+        if (zn >= zero_from) {
+          value = 0.0;
+        } else if (zn >= top_fine && zero_from > top_fine && zero_from < z[kZPoints - 1]) {
+          value = P[kZPoints - 2] * (zero_from - zn) / (zero_from - top_fine);
+        } else if (zn >= z[0] && zn < z[kZPoints - 1]) {
           // First k >= 1 with z_k > zn: the grid is uniform below z_(78).
           int k = dz > 0.0 ? static_cast<int>(zn / dz) + 1 : kZPoints - 1;
           if (k > kZPoints - 1) k = kZPoints - 1;

@@ -256,13 +256,19 @@ TEST_F(Ts1dVol, FftRecursionOnAShortMaturityAndAtAZeroStrike) {
   const Run zero = run("AP_TSL_FFT", "CallRealVarEuro", 0.0, 1.0, {6, 8});
   ASSERT_EQ(zero.status, 0);
   EXPECT_NEAR(zero.r0, 39.4368, 1e-4);
-  // A month of daily returns: the FFT recursion against the inversion of
-  // the exact transform of the daily sum.
-  for (double K : {10.0, 40.0}) {
-    const Run fft = run("AP_TSL_FFT", "CallRealVarEuro", K, 21.0 / 252.0, {10, 8});
-    const Run kr = run("AP_KELLERRESSEL", "CallRealVarEuro", K, 21.0 / 252.0);
+  // A month and a quarter of daily returns: the FFT recursion against the
+  // inversion of the exact transform of the daily sum. Out of the money,
+  // the put on the running average vanishes from K_var T/n on (n returns
+  // summed); interpolating it towards 0 at the top of the grid instead put
+  // the quarter's call at 50 points 1.7% too high.
+  struct Case {
+    double K, T;
+  } cases[] = {{10.0, 21.0 / 252.0}, {40.0, 21.0 / 252.0}, {50.0, 0.25}};
+  for (const Case &c : cases) {
+    const Run fft = run("AP_TSL_FFT", "CallRealVarEuro", c.K, c.T, {10, 8});
+    const Run kr = run("AP_KELLERRESSEL", "CallRealVarEuro", c.K, c.T);
     ASSERT_EQ(fft.status, 0);
-    EXPECT_NEAR(fft.r0, kr.r0, 0.01 * kr.r0) << K;
+    EXPECT_NEAR(fft.r0, kr.r0, 0.006 * kr.r0) << c.K << " " << c.T;
   }
 }
 
@@ -288,6 +294,14 @@ TEST_F(Ts1dVol, VolatilitySwapAgainstTheSquareRootFromTheTransform) {
   EXPECT_NEAR(r.r0, ref, 0.01 * ref);
   EXPECT_LE(r.r0, 41.3616);
   EXPECT_NEAR(r.r1, (r.r0 - 30.0) / 1.1, 1e-9);
+  // Below the variance swap's 41.36 points (Jensen) at every maturity, and
+  // close to it on a short one.
+  for (double Tm : {0.5, 2.0}) {
+    const Run j = run("AP_CGMY_VOLATILITYSWAP", "VolatilitySwap", 30.0, Tm);
+    ASSERT_EQ(j.status, 0);
+    EXPECT_LT(j.r0, 41.3616) << Tm;
+    EXPECT_GT(j.r0, 30.0) << Tm;
+  }
 }
 
 TEST_F(Ts1dVol, RefusesWhatItCannotPrice) {
