@@ -58,8 +58,7 @@ void BM_Repl2_VarianceSwap(benchmark::State &s) {
   price(s, TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP, &VOL_VarianceSwap, 10.0, 0, 40.3, 40.9);
 }
 void BM_VolatilitySwap(benchmark::State &s) {
-  price(s, TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, &VOL_VolatilitySwap, 10.0, 0, 37.5,
-        38.3);
+  price(s, TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, &VOL_VolatilitySwap, 10.0, 0, 37.5, 38.3);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
-#include "common/payoff.h"
 #include "common/memory_budget.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_quadrature.h"
 #include "kova/kova_specfun.h"
@@ -29,7 +29,6 @@ namespace {
 using cplx = std::complex<double>;
 
 enum RealVarParam { PAR_SHIFT = 0, PAR_STEP = 1, PAR_LOG_POINTS = 2 };
-
 
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_real_var("Shifting parameter for Laplace transform:", QUORVEL_REALTYPE, 10.0),
@@ -93,7 +92,8 @@ cplx iint(double lambda, double u, double a, double p, bool *ok) {
   const double B = std::max(std::sqrt(std::max(0.0, -std::log(2.0 * au * 1e-15)) / (2.0 * au)),
                             std::fabs(lambda / u));
   const Integrand g = {p, lambda, 2.0 * au, 2.0 * a, lambda, false};
-  const cplx rot = std::pow(2.0, (p + 1.0) / 2.0) * std::polar(1.0, -sigma * (p + 1.0) * M_PI / 4.0);
+  const cplx rot =
+      std::pow(2.0, (p + 1.0) / 2.0) * std::polar(1.0, -sigma * (p + 1.0) * M_PI / 4.0);
   return rot * cplx(intfunre(g, B, ok), sigma * intfunim(g, B, ok));
 }
 
@@ -117,8 +117,7 @@ cplx logint(double lambda, double u, double a, double alpha, double G, bool *ok)
 cplx cphi(const Ts1dModelInputs &m, double u, double a, double T, bool *ok) {
   cplx e = 0.0;
   if (m.c_plus != 0.0)
-    e += m.c_plus *
-         logint(m.lambda_plus, u, a, m.alpha_plus, kova_tgamma(2.0 - m.alpha_plus), ok);
+    e += m.c_plus * logint(m.lambda_plus, u, a, m.alpha_plus, kova_tgamma(2.0 - m.alpha_plus), ok);
   if (m.c_minus != 0.0)
     e += m.c_minus *
          logint(m.lambda_minus, u, a, m.alpha_minus, kova_tgamma(2.0 - m.alpha_minus), ok);
@@ -157,13 +156,9 @@ int ts1d_realvar_puts(const Ts1dModelInputs &m, double T, double a, double eta, 
 int ap_cgmy_realvar(int is_call, int m, double *output, double, double K, double T, double r,
                     double, double alpha_plus, double alpha_minus, double lambda_plus,
                     double lambda_minus, double c_plus, double c_minus, double a, double eta) {
-  Ts1dModelInputs in{};
-  in.alpha_plus = alpha_plus;
-  in.alpha_minus = alpha_minus;
-  in.lambda_plus = lambda_plus;
-  in.lambda_minus = lambda_minus;
-  in.c_plus = c_plus;
-  in.c_minus = c_minus;
+  // Spot and current date are not read.
+  const Ts1dModelInputs in{0.0,          r,      0.0,     alpha_plus, alpha_minus, lambda_plus,
+                           lambda_minus, c_plus, c_minus, 0.0};
   const double D = std::exp(-r * T);
   const double k0 = K * K * T / 10000.0;
   std::vector<double> put;

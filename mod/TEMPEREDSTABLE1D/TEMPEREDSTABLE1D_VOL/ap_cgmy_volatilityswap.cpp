@@ -20,9 +20,8 @@ int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *, Option *) { return 0; }
 
 enum VolSwapResult { RES_VOLSWAP_FAIR_STRIKE = 0, RES_VOLSWAP_PRICE = 1 };
 
-constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_result("Fair strike value in annual volatility points"),
-                  quorvel_result("Price")});
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("Fair strike value in annual volatility points"), quorvel_result("Price")});
 
 constexpr int kGrid = 160;
 constexpr double kGridStep = 1.0 / 40.0;  // in units of V0
@@ -71,8 +70,7 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
       xp = K[i];
     }
     std::vector<double> puts;
-    if (int err = ts1d_realvar_puts(in.m, T, kShift, kStep, kLogPoints, strikes, &puts))
-      return err;
+    if (int err = ts1d_realvar_puts(in.m, T, kShift, kStep, kLogPoints, strikes, &puts)) return err;
     // sigma = E[g(10000 V_T)], undiscounted, from the options' values.
     double sigma = 0.0;
     for (std::size_t s = 0; s < strikes.size(); s++) {
@@ -93,8 +91,7 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(Option *opt, Model *) {
   return std::strcmp(opt->Name, "VolatilitySwap") == 0 ? 0 : 1;
 }
 
-PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP =
-    quorvel_method("AP_CGMY_VOLATILITYSWAP", quorvel_no_params,
-                   CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, kResults,
-                   CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, CHK_ok,
-                   TEMPEREDSTABLE1D_VOL_Init);
+PricingMethod TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP = quorvel_method(
+    "AP_CGMY_VOLATILITYSWAP", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP,
+    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, CHK_ok,
+    TEMPEREDSTABLE1D_VOL_Init);

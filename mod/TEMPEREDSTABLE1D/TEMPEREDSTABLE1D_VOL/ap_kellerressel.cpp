@@ -27,9 +27,8 @@ int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-
-
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price in 10000 variance points")});
 
 constexpr int kObservations = 252;
 constexpr int kInnerSteps = 500;
@@ -89,7 +88,6 @@ int CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallRealVarEuro") == 0 ? 0 : 1;
 }
 
-PricingMethod TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL =
-    quorvel_method("AP_KELLERRESSEL", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL,
-                   kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, CHK_ok,
-                   TEMPEREDSTABLE1D_VOL_Init);
+PricingMethod TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL = quorvel_method(
+    "AP_KELLERRESSEL", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, kResults,
+    CHK_OPT_TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL, CHK_ok, TEMPEREDSTABLE1D_VOL_Init);

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
-#include "common/payoff.h"
 #include "common/memory_budget.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_fft.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
@@ -24,12 +24,12 @@ using cplx = std::complex<double>;
 
 enum TslFftParam { PAR_SPACE_POINTS = 0, PAR_Z_SCALE = 1 };
 
-
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Number of space points (power of two)", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Scale parameter in Z-grid", QUORVEL_INTEGERTYPE, 8)});
 
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price in 10000 variance points")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price in 10000 variance points")});
 
 constexpr int kObservations = 252;
 constexpr int kZPoints = 80;
@@ -73,15 +73,9 @@ int ap_tsl_fft(double, double K, double T, double r, double q, double alpha_plus
     Fprintf(0, "AP_TSL_FFT needs a maturity of at least one observation day\n");
     return UNTREATED_CASE;
   }
-  Ts1dModelInputs in{};
-  in.r = r;
-  in.d = q;
-  in.alpha_plus = alpha_plus;
-  in.alpha_minus = alpha_minus;
-  in.lambda_plus = lambda_plus;
-  in.lambda_minus = lambda_minus;
-  in.c_plus = c_plus;
-  in.c_minus = c_minus;
+  // Spot and current date are not read.
+  const Ts1dModelInputs in{0.0,          r,      q,       alpha_plus, alpha_minus, lambda_plus,
+                           lambda_minus, c_plus, c_minus, 0.0};
   const Ts1dDailyLaw law = ts1d_daily_law(in);
   const double mean = law.mean(), var = law.variance();
   const double expected_rv = var + mean * mean / kObservations;

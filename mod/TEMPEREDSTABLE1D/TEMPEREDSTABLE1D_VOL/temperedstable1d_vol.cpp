@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "common/compute_guard.h"
-#include "common/payoff.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "kova/kova_specfun.h"
@@ -154,14 +153,11 @@ int ts1d_varswap_results(const Ts1dVolInputs &in, double sigma, PricingMethod *m
 }
 
 // Menu order.
-PricingMethod *TEMPEREDSTABLE1D_VOL_methods[] = {&TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL,
-                                                 &TEMPEREDSTABLE1D_VOL_AP_TSL_FFT,
-                                                 &TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR,
-                                                 &TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP,
-                                                 &TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP,
-                                                 &TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP,
-                                                 &TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP,
-                                                 nullptr};
+PricingMethod *TEMPEREDSTABLE1D_VOL_methods[] = {
+    &TEMPEREDSTABLE1D_VOL_AP_KELLERRESSEL,        &TEMPEREDSTABLE1D_VOL_AP_TSL_FFT,
+    &TEMPEREDSTABLE1D_VOL_AP_CGMY_REALVAR,        &TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP,
+    &TEMPEREDSTABLE1D_VOL_AP_REPL1_VARIANCESWAP,  &TEMPEREDSTABLE1D_VOL_AP_REPL2_VARIANCESWAP,
+    &TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP, nullptr};
 
 DynamicTest *TEMPEREDSTABLE1D_VOL_tests[] = {nullptr};
 

@@ -119,14 +119,16 @@ TEST_F(Ts1dVol, RegisteredAfterTheStandardPricingWithItsSevenMethodsInOrder) {
     if (std::strcmp(pricings_e[i]->ID, "TEMPEREDSTABLE1D_STD") == 0) std_pos = i;
   }
   EXPECT_EQ(pos, std_pos + 1);
-  const char *names[] = {"AP_KELLERRESSEL",       "AP_TSL_FFT",           "AP_CGMY_REALVAR",
-                         "CF_CGMY_VARIANCESWAP",  "AP_CGMY_VARSWAP_REPL1", "AP_CGMY_VARSWAP_REP2",
+  const char *names[] = {"AP_KELLERRESSEL",       "AP_TSL_FFT",
+                         "AP_CGMY_REALVAR",       "CF_CGMY_VARIANCESWAP",
+                         "AP_CGMY_VARSWAP_REPL1", "AP_CGMY_VARSWAP_REP2",
                          "AP_CGMY_VOLATILITYSWAP"};
   for (int i = 0; i < 7; i++) EXPECT_STREQ(TEMPEREDSTABLE1D_VOL_methods[i]->Name, names[i]);
   EXPECT_EQ(TEMPEREDSTABLE1D_VOL_methods[7], nullptr);
   EXPECT_STREQ(method("AP_KELLERRESSEL")->HelpDocName, "ap_kellerressel");
   EXPECT_STREQ(method("AP_CGMY_VARSWAP_REP2")->HelpDocName, "ap_cgmy_varswap_repl2");
-  EXPECT_STREQ(method("AP_CGMY_REALVAR")->Par[0].Vname, "Shifting parameter for Laplace transform:");
+  EXPECT_STREQ(method("AP_CGMY_REALVAR")->Par[0].Vname,
+               "Shifting parameter for Laplace transform:");
   EXPECT_STREQ(method("AP_CGMY_REALVAR")->Par[1].Vname,
                "Step of discretization for Laplace transform: ");
 }
