@@ -37,6 +37,12 @@ int CALC_TEMPEREDSTABLE1D_VOL_AP_CGMY_VOLATILITYSWAP(void *Opt, void *Mod, Prici
     const double T = in.T, D = std::exp(-in.m.r * T);
     const double vT = ts1d_variance_rate(in.m) * T;
     const double V0 = 10000.0 * vT;
+    // Without jumps the variance is 0 surely.
+    if (!(V0 > 0.0)) {
+      met->Res[RES_VOLSWAP_FAIR_STRIKE].Vvalue.V_DOUBLE = 0.0;
+      met->Res[RES_VOLSWAP_PRICE].Vvalue.V_DOUBLE = -D * in.K;
+      return quorvel_finite({D * in.K});
+    }
     auto g = [V0](double x) { return (V0 + x) / (2.0 * std::sqrt(V0)) - std::sqrt(x); };
     std::vector<double> K(kGrid);
     int first_call = kGrid;

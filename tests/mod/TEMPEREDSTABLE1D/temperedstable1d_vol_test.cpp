@@ -306,7 +306,7 @@ TEST_F(Ts1dVol, VolatilitySwapAgainstTheSquareRootFromTheTransform) {
   }
 }
 
-TEST_F(Ts1dVol, RefusesWhatItCannotPrice) {
+TEST_F(Ts1dVol, RefusalsIndexOneAndNoJumps) {
   EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {10.0, 0.5, 1}).status, 0);
   EXPECT_NE(run("AP_CGMY_REALVAR", "CallRealVarEuro", 20.0, 1.0, {-1.0, 0.5, 9}).status, 0);
   EXPECT_NE(run("AP_TSL_FFT", "CallRealVarEuro", 20.0, 1.0, {1, 8}).status, 0);
@@ -331,6 +331,15 @@ TEST_F(Ts1dVol, RefusesWhatItCannotPrice) {
   EXPECT_NEAR(at1.mean(), near1.mean(), 1e-4);
   EXPECT_NEAR(std::abs(at1.psi(cplx(0.0, 7.0)) - near1.psi(cplx(0.0, 7.0))), 0.0, 1e-4);
   model(TS1D_ALPHA_PLUS) = 0.5;
+  // No jumps at all: a variance of 0 surely.
+  model(TS1D_C_PLUS) = 0.0;
+  model(TS1D_C_MINUS) = 0.0;
+  const Run none = run("AP_CGMY_VOLATILITYSWAP", "VolatilitySwap", 30.0, 1.0);
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.r0, 0.0);
+  EXPECT_NEAR(none.r1, -30.0 / 1.1, 1e-9);
+  model(TS1D_C_PLUS) = 1.0;
+  model(TS1D_C_MINUS) = 1.0;
 }
 
 }  // namespace
