@@ -1,0 +1,55 @@
+// European payer and receiver swaptions by Rebonato's frozen-weight
+// approximation: the swap rate as a fixed mix of the forward rates, its
+// variance integrated over the option's life, and Black's formula.
+#include <cstdio>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+
+namespace {
+
+enum Result { PRICE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+
+int Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_rebonato_swaption";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
+  const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
+  double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    int n, m;
+    if (int err = lmm1d_index(in.l, in.delta, LMM1D_TRUNCATE, &n)) return err;
+    if (int err = lmm1d_index(in.o, in.delta, LMM1D_TRUNCATE, &m)) return err;
+    // Without a whole period between the option date and the contract
+    // maturity the swap is empty and its rate undefined.
+    if (n - m < 1) {
+      Fprintf(2, "The swap needs a whole reset period after the option maturity!\n");
+      return COMPUTATION_FAILED;
+    }
+    Lmm1dWork w;
+    if (int err = w.build(in, n, m, n)) return err;
+    *price = in.N * european_swaption_ap_rebonato_periods(in.payoff, w.L, w.V, m, n, in.o, in.K,
+                                                          0.0);
+    return quorvel_finite({*price});
+  });
+}
+
+int CHK_OPT_LMM1D_STDi_AP_Swaption_LMM(Option *opt, Model *) {
+  if (std::strcmp(opt->Name, "PayerSwaption") == 0 ||
+      std::strcmp(opt->Name, "ReceiverSwaption") == 0)
+    return 0;
+  return 1;
+}
+
+PricingMethod LMM1D_STDi_AP_Swaption_LMM =
+    quorvel_method("AP_Swaption_LMM", quorvel_no_params, CALC_LMM1D_STDi_AP_Swaption_LMM,
+                   kResults, CHK_OPT_LMM1D_STDi_AP_Swaption_LMM, CHK_ok, Init);
