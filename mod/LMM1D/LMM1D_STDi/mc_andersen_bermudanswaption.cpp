@@ -80,6 +80,16 @@ double func_to_minimize(double x, void *params) {
   return -AmOption_Price_Andersen(t);
 }
 
+// The search runs on y = x + U: the golden-section tolerance is relative to
+// the abscissae, and an optimum at threshold 0 (exercise whenever the payoff
+// is positive, or a date whose threshold does not matter) would otherwise
+// never be reached within it. Shifted, the bracket stops at a width of about
+// 1e-10 U, far below the spacing of the payoffs of the table.
+double func_shifted(double y, void *params) {
+  const AndersenTable *t = static_cast<const AndersenTable *>(params);
+  return func_to_minimize(y - t->U, params);
+}
+
 // Fills the table from P fresh paths: periods 0 to N - 1 simulated, the
 // exercise dates T_m .. T_(N-1).
 int build_table(AndersenTable *t, Lmm1dWork &w, const Lmm1dInputs &in, int m, int N, int gen,
@@ -138,14 +148,16 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
     t.H.assign(E, 0.0);
     andersen_kinks(&t);
 
-    KovaFunc F{func_to_minimize, &t};
+    KovaFunc F{func_shifted, &t};
     double r = 0.0;
     for (int k = t.kinks; k >= 1; k--) {
       t.first = t.D[k - 1];
       t.kink = t.D[k - 1];
       const double a = k == t.kinks ? 0.0 : r / 2.0;
       const double b = k == t.kinks ? t.U / 2.0 : (t.U + r / 2.0) / 2.0;
-      golden(&F, &r, a, b, t.U, 1e-10);
+      double y = 0.0;
+      golden(&F, &y, a + t.U, b + t.U, 2.0 * t.U, 1e-10);
+      r = y - t.U;
       t.H[t.kink] = r;
     }
 
