@@ -2,7 +2,6 @@
 // approximation: the swap rate as a fixed mix of the forward rates, its
 // variance integrated over the option's life, and Black's formula.
 #include <cstdio>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -27,14 +26,7 @@ int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
   double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     int n, m;
-    if (int err = lmm1d_index(in.l, in.delta, LMM1D_TRUNCATE, &n)) return err;
-    if (int err = lmm1d_index(in.o, in.delta, LMM1D_TRUNCATE, &m)) return err;
-    // Without a whole period between the option date and the contract
-    // maturity the swap is empty and its rate undefined.
-    if (n - m < 1) {
-      Fprintf(2, "The swap needs a whole reset period after the option maturity!\n");
-      return COMPUTATION_FAILED;
-    }
+    if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
     Lmm1dWork w;
     if (int err = w.build(in, n, m, n)) return err;
     *price = in.N * european_swaption_ap_rebonato_periods(in.payoff, w.L, w.V, m, n, in.o, in.K,
@@ -44,10 +36,7 @@ int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_LMM1D_STDi_AP_Swaption_LMM(Option *opt, Model *) {
-  if (std::strcmp(opt->Name, "PayerSwaption") == 0 ||
-      std::strcmp(opt->Name, "ReceiverSwaption") == 0)
-    return 0;
-  return 1;
+  return lmm1d_chk_european(opt);
 }
 
 PricingMethod LMM1D_STDi_AP_Swaption_LMM =

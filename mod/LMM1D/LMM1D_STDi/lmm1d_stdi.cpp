@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
@@ -53,6 +54,30 @@ int lmm1d_index(double date, double delta, Lmm1dIndexRule rule, int *index) {
   }
   if (*index < 0) *index = 0;
   return 0;
+}
+
+int lmm1d_grid(const Lmm1dInputs &in, Lmm1dIndexRule rule, int *n, int *m) {
+  if (int err = lmm1d_index(in.l, in.delta, rule, n)) return err;
+  if (int err = lmm1d_index(in.o, in.delta, rule, m)) return err;
+  if (*n - *m < 1) {
+    Fprintf(2, "The swap needs a whole reset period after the option maturity!\n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int lmm1d_chk_european(const Option *opt) {
+  return std::strcmp(opt->Name, "PayerSwaption") == 0 ||
+                 std::strcmp(opt->Name, "ReceiverSwaption") == 0
+             ? 0
+             : 1;
+}
+
+int lmm1d_chk_bermudan(const Option *opt) {
+  return std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ||
+                 std::strcmp(opt->Name, "ReceiverBermudanSwaption") == 0
+             ? 0
+             : 1;
 }
 
 Lmm1dWork::~Lmm1dWork() {

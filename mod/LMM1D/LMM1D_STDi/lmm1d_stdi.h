@@ -47,6 +47,17 @@ enum Lmm1dIndexRule {
 // largest period count.
 int lmm1d_index(double date, double delta, Lmm1dIndexRule rule, int *index);
 
+// The grid of a swaption: n, the period index of the contract maturity (the
+// number of rates), and m, that of the option maturity, by the rule. Refuses
+// with a message (COMPUTATION_FAILED) what lmm1d_index refuses and a swap
+// without a whole period after the option maturity (n - m < 1).
+int lmm1d_grid(const Lmm1dInputs &in, Lmm1dIndexRule rule, int *n, int *m);
+
+// The option checks: 0 for the European payer and receiver swaptions, or for
+// the Bermudan ones; 1 for any other option.
+int lmm1d_chk_european(const Option *opt);
+int lmm1d_chk_bermudan(const Option *opt);
+
 // The records of one computation, released when it goes out of scope: the
 // initial state (n rates L0), a work state of the same size, the volatility,
 // a swaption record and the path matrix.

@@ -5,7 +5,6 @@
 // kink back, to maximise the estimate on one set of paths, and the rule is
 // then applied to a fresh set.
 #include <algorithm>
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -129,13 +128,8 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
   double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     int n, m;
-    if (int err = lmm1d_index(in.l, in.delta, LMM1D_NEAREST, &n)) return err;
-    if (int err = lmm1d_index(in.o, in.delta, LMM1D_NEAREST, &m)) return err;
+    if (int err = lmm1d_grid(in, LMM1D_NEAREST, &n, &m)) return err;
     const int N = n;
-    if (N - m < 1) {
-      Fprintf(2, "The swap needs a whole reset period after the option maturity!\n");
-      return COMPUTATION_FAILED;
-    }
     Lmm1dWork w;
     if (int err = w.build(in, n, m, N)) return err;
     if (int status = lmm1d_rand_init(gen, in.nfactors, std::max(P_fit, P))) return status;
@@ -168,10 +162,7 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
 }
 
 int CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption(Option *opt, Model *) {
-  if (std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ||
-      std::strcmp(opt->Name, "ReceiverBermudanSwaption") == 0)
-    return 0;
-  return 1;
+  return lmm1d_chk_bermudan(opt);
 }
 
 PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption =

@@ -1,7 +1,6 @@
 // European payer and receiver swaptions by Monte Carlo on the Glasserman-Zhao
 // discretisation of the LIBOR rates: the rates are simulated to the option
 // date under the chosen measure and the deflated swaption payoff is averaged.
-#include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
@@ -36,8 +35,7 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     int n, m;
-    if (int err = lmm1d_index(in.l, in.delta, LMM1D_TRUNCATE, &n)) return err;
-    if (int err = lmm1d_index(in.o, in.delta, LMM1D_TRUNCATE, &m)) return err;
+    if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
     Lmm1dWork w;
     if (int err = w.build(in, n, m, n)) return err;
     if (int status = lmm1d_rand_init(gen, in.nfactors, P)) return status;
@@ -54,10 +52,7 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
 }
 
 int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) {
-  if (std::strcmp(opt->Name, "PayerSwaption") == 0 ||
-      std::strcmp(opt->Name, "ReceiverSwaption") == 0)
-    return 0;
-  return 1;
+  return lmm1d_chk_european(opt);
 }
 
 PricingMethod LMM1D_STDi_MC_GZ =

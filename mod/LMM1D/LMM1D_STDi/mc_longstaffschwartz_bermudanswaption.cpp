@@ -4,7 +4,6 @@
 // rate and the rate fixed at the date; a path exercises where its deflated
 // payoff is positive and exceeds the regressed continuation value.
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -66,13 +65,8 @@ int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
       return COMPUTATION_FAILED;
     }
     int n, m;
-    if (int err = lmm1d_index(in.l, in.delta, LMM1D_TRUNCATE, &n)) return err;
-    if (int err = lmm1d_index(in.o, in.delta, LMM1D_TRUNCATE, &m)) return err;
+    if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
     const int N = n;
-    if (N - m < 1) {
-      Fprintf(2, "The swap needs a whole reset period after the option maturity!\n");
-      return COMPUTATION_FAILED;
-    }
     Lmm1dWork w;
     if (int err = w.build(in, n, N - 1, N)) return err;
     if (int status = lmm1d_rand_init(gen, in.nfactors, P)) return status;
@@ -118,10 +112,7 @@ int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
 }
 
 int CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(Option *opt, Model *) {
-  if (std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ||
-      std::strcmp(opt->Name, "ReceiverBermudanSwaption") == 0)
-    return 0;
-  return 1;
+  return lmm1d_chk_bermudan(opt);
 }
 
 PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption = quorvel_method(
