@@ -150,6 +150,14 @@ TEST_F(Lmm1dTest, ApproximationAgainstBlackAndParity) {
   EXPECT_NEAR(payer.price, A * (S * Phi(d1) - K * Phi(d1 - s)), 1e-12);
   EXPECT_NEAR(payer.price - receiver.price, A * (S - K), 1e-12);
   EXPECT_NEAR(payer.price - receiver.price, -0.0309229, 5e-8);
+  // Dates are measured from the current date.
+  model(LMM1D_CURRENT_DATE).Vvalue.V_DOUBLE = 1;
+  opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 3;
+  opt(STDi_PayerSwaption, STDI_CONTRACT_MATURITY) = 8;
+  EXPECT_NEAR(run(LMM1D_STDi_AP_Swaption_LMM, STDi_PayerSwaption).price, payer.price, 1e-15);
+  model(LMM1D_CURRENT_DATE).Vvalue.V_DOUBLE = 0;
+  opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 2;
+  opt(STDi_PayerSwaption, STDI_CONTRACT_MATURITY) = 7;
   // The nominal scales the price; the payoff function decides the side.
   opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 3;
   EXPECT_NEAR(run(LMM1D_STDi_AP_Swaption_LMM, STDi_ReceiverSwaption).price, 3 * receiver.price,
