@@ -428,8 +428,8 @@ double european_swaption_ap_rebonato(const NumFunc_1 *payoff, const Libor *L, co
 }
 
 double european_swaption_ap_rebonato_periods(const NumFunc_1 *payoff, const Libor *L,
-                                             const Volatility *V, int a, int b, double To,
-                                             double K, double t) {
+                                             const Volatility *V, int a, int b, double To, double K,
+                                             double t) {
   if (!(L->tenor > 0.0) || !(a >= 0 && a < b && b <= L->n)) return kNaN;
   const double delta = L->tenor;
   const int len = b - a, nf = V->nfactors;

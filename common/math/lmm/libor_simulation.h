@@ -85,7 +85,7 @@ double european_swaption_ap_rebonato(const NumFunc_1 *payoff, const Libor *L, co
 // integrals taken over [t, To] for the rates resetting at To + k delta and
 // the strike K.
 double european_swaption_ap_rebonato_periods(const NumFunc_1 *payoff, const Libor *L,
-                                             const Volatility *V, int a, int b, double To,
-                                             double K, double t);
+                                             const Volatility *V, int a, int b, double To, double K,
+                                             double t);
 
 #endif

@@ -10,10 +10,6 @@
 
 namespace {
 
-enum Result { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-static_assert(kResults.n == NRES);
-
 int Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_rebonato_swaption";
   return 0;
@@ -23,22 +19,20 @@ int Init(PricingMethod *met, Option *) {
 
 int CALC_LMM1D_STDi_AP_Swaption_LMM(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
-  double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     int n, m;
     if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
     Lmm1dWork w;
     if (int err = w.build(in, n, m, n)) return err;
-    *price = in.N * european_swaption_ap_rebonato_periods(in.payoff, w.L, w.V, m, n, in.o, in.K,
-                                                          0.0);
+    *price =
+        in.N * european_swaption_ap_rebonato_periods(in.payoff, w.L, w.V, m, n, in.o, in.K, 0.0);
     return quorvel_finite({*price});
   });
 }
 
-int CHK_OPT_LMM1D_STDi_AP_Swaption_LMM(Option *opt, Model *) {
-  return lmm1d_chk_european(opt);
-}
+int CHK_OPT_LMM1D_STDi_AP_Swaption_LMM(Option *opt, Model *) { return lmm1d_chk_european(opt); }
 
 PricingMethod LMM1D_STDi_AP_Swaption_LMM =
     quorvel_method("AP_Swaption_LMM", quorvel_no_params, CALC_LMM1D_STDi_AP_Swaption_LMM,
-                   kResults, CHK_OPT_LMM1D_STDi_AP_Swaption_LMM, CHK_ok, Init);
+                   lmm1d_results, CHK_OPT_LMM1D_STDi_AP_Swaption_LMM, CHK_ok, Init);

@@ -12,9 +12,7 @@
 #include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
-int LMM1D_STDi_ChkMix(Option *opt, Model *mod) {
-  return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
-}
+int LMM1D_STDi_ChkMix(Option *opt, Model *mod) { return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL); }
 
 Lmm1dInputs lmm1d_inputs(const void *Opt, const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -119,7 +117,8 @@ int lmm1d_rand_init(int gen, int nfactors, long npaths) {
 int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, int save_all,
                    int spot) {
   if (npaths < 1 || npaths > INT_MAX || nsteps < 1) {
-    Fprintf(2, "The path count must lie between 1 and %d, the sub-steps per period be at least 1!\n",
+    Fprintf(2,
+            "The path count must lie between 1 and %d, the sub-steps per period be at least 1!\n",
             INT_MAX);
     return COMPUTATION_FAILED;
   }
@@ -131,8 +130,7 @@ int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, i
 
 PricingMethod *LMM1D_STDi_methods[] = {&LMM1D_STDi_MC_GZ, &LMM1D_STDi_AP_Swaption_LMM,
                                        &LMM1D_STDi_MC_Andersen_BermudanSwaption,
-                                       &LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption,
-                                       nullptr};
+                                       &LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, nullptr};
 
 DynamicTest *LMM1D_STDi_tests[] = {nullptr};
 

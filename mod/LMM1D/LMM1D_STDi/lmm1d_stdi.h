@@ -15,6 +15,7 @@
 #include "common/math/lmm/libor.h"
 #include "common/math/lmm/libor_simulation.h"
 #include "common/payoff.h"
+#include "common/record_builder.h"
 #include "kova/kova_matrix.h"
 #include "mod/LMM1D/lmm1d.h"
 
@@ -22,6 +23,10 @@ extern Pricing LMM1D_STDi_pricing;
 extern PricingMethod *LMM1D_STDi_methods[];
 extern DynamicTest *LMM1D_STDi_tests[];
 int LMM1D_STDi_ChkMix(Option *opt, Model *mod);
+
+// The one result of every method: "Price".
+enum Lmm1dResult { LMM1D_PRICE = 0, LMM1D_NRES };
+inline constexpr QuorvelVarList lmm1d_results = quorvel_list({quorvel_result("Price")});
 
 // The inputs of a computation.
 struct Lmm1dInputs {

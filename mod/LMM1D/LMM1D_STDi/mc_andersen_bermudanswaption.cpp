@@ -25,9 +25,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0),
                   quorvel_int_var("N Kink-Points", QUORVEL_INTEGERTYPE, 3)});
 static_assert(kParams.n == NPAR);
-enum Result { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-static_assert(kResults.n == NRES);
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -125,7 +122,7 @@ int CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption(void *Opt, void *Mod, PricingMe
   const int gen = met->Par[GENERATOR].Vvalue.V_INT;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
   const int kink_points = met->Par[KINKS].Vvalue.V_INT;
-  double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     int n, m;
     if (int err = lmm1d_grid(in, LMM1D_NEAREST, &n, &m)) return err;
@@ -165,7 +162,6 @@ int CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption(Option *opt, Model *) {
   return lmm1d_chk_bermudan(opt);
 }
 
-PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption =
-    quorvel_method("MC_Andersen_BermudanSwaption", kParams,
-                   CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption, kResults,
-                   CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok, Init);
+PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption = quorvel_method(
+    "MC_Andersen_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Andersen_BermudanSwaption,
+    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Andersen_BermudanSwaption, CHK_ok, Init);

@@ -15,9 +15,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
-enum Result { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-static_assert(kResults.n == NRES);
 
 int Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_GlassermanZhao_swaption";
@@ -32,7 +29,7 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   const int steps = met->Par[STEPS].Vvalue.V_INT;
   const long P = met->Par[PATHS].Vvalue.V_LONG;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
-  double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     int n, m;
     if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
@@ -51,10 +48,8 @@ int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) {
-  return lmm1d_chk_european(opt);
-}
+int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) { return lmm1d_chk_european(opt); }
 
 PricingMethod LMM1D_STDi_MC_GZ =
-    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, kResults,
+    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_results,
                    CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, Init);

@@ -24,9 +24,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
-enum Result { PRICE = 0, NRES };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-static_assert(kResults.n == NRES);
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -58,7 +55,7 @@ int CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(void *Opt, void *Mod,
   const int dim = met->Par[DIMENSION].Vvalue.V_INT;
   const int steps = met->Par[STEPS].Vvalue.V_INT;
   const int spot = met->Par[MEASURE].Vvalue.V_INT;
-  double *price = &met->Res[PRICE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     if (dim < 1) {
       Fprintf(2, "Dimension Approximation must be at least 1!\n");
@@ -115,7 +112,7 @@ int CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption(Option *opt, Model 
   return lmm1d_chk_bermudan(opt);
 }
 
-PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption = quorvel_method(
-    "MC_LongstaffSchwartz_BermudanSwaption", kParams,
-    CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, kResults,
-    CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, CHK_ok, Init);
+PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption =
+    quorvel_method("MC_LongstaffSchwartz_BermudanSwaption", kParams,
+                   CALC_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, lmm1d_results,
+                   CHK_OPT_LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, CHK_ok, Init);
