@@ -14,8 +14,8 @@
 namespace {
 
 // The approximation at the defaults, and the Bermudan payer swaption by the
-// regression method at 200000 paths.
-constexpr double kEuropean = 0.0116046, kBermudan = 0.01797;
+// regression method at 200000 paths and 4 sub-steps a period.
+constexpr double kEuropean = 0.0116046, kBermudan = 0.01804;
 
 double price_of(PricingMethod &met, Option &opt, int *status) {
   InitErrorMsg();
