@@ -237,7 +237,10 @@ TEST_F(Lmm1dTest, BermudanAgainstEuropean) {
                  Pair{&STDi_ReceiverBermudanSwaption, &STDi_ReceiverSwaption}}) {
     for (Option *o : {c.berm, c.euro}) opt(*o, STDI_OPTION_MATURITY) = 6.5;
     const Sample e = kit_sample(*c.euro, P, 1, 0);
+    // The threshold of the only date does not matter: its search ends at once.
+    testing::internal::CaptureStderr();
     const Run l1 = run(ls, *c.berm), a1 = run(an, *c.berm);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("no convergence"), std::string::npos);
     ASSERT_EQ(l1.status, 0);
     ASSERT_EQ(a1.status, 0);
     // The same paths as the European simulation with one sub-step.
@@ -312,6 +315,15 @@ TEST_F(Lmm1dTest, RefusalsAndGridRounding) {
   const Run mc = run(LMM1D_STDi_MC_GZ, o);
   ASSERT_EQ(mc.status, 0);
   EXPECT_NEAR(mc.price, ap.price, 0.1 * ap.price);
+  // A contract maturity off the grid: the swap ends at the last whole period.
+  opt(o, STDI_OPTION_MATURITY) = 2;
+  opt(o, STDI_RESET_PERIOD) = 0.5;
+  opt(o, STDI_CONTRACT_MATURITY) = 6.5;
+  const Run on_grid = run(LMM1D_STDi_MC_GZ, o);
+  opt(o, STDI_CONTRACT_MATURITY) = 6.8;
+  const Run off_grid = run(LMM1D_STDi_MC_GZ, o);
+  ASSERT_EQ(off_grid.status, 0);
+  EXPECT_EQ(off_grid.price, on_grid.price);
   par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG = 0;
   EXPECT_NE(run(LMM1D_STDi_MC_GZ, o).status, 0);
   // A Bermudan swaption whose first date is the current date: the state
