@@ -200,6 +200,8 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+#include "mod/LMM1D/lmm1d.h"
 #include "mod/LRSHJM1D/LRSHJM1D_STDi/lrshjm1d_stdi.h"
 #include "mod/LRSHJM1D/lrshjm1d.h"
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
@@ -368,6 +370,7 @@ Model *models_i[] = {
     &SG1D_model,
     &LRSHJM1D_model,
     &HK1D_model,
+    &LMM1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
@@ -527,6 +530,7 @@ Pricing *pricings_i[] = {
     &SG1D_STDi_pricing,
     &LRSHJM1D_STDi_pricing,
     &HK1D_STDi_pricing,
+    &LMM1D_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
