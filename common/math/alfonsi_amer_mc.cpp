@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -131,19 +132,27 @@ int alfonsi_am_dual(const AlfonsiAmProblem &p, const std::vector<double> &coefs,
   if (const int st = p.simulate(S.get(), V.get(), A.get(), m.S0, m.V0, p.T, outer, dates))
     return st;
   const double h = p.period();
+  // The discount factors of the dates, and the date whose coefficients are
+  // in `coef` (the inner paths read one date many times over).
+  std::vector<double> disc(static_cast<size_t>(dates));
+  for (int i = 0; i < dates; i++) disc[static_cast<size_t>(i)] = p.discount(i);
+  int loaded = -1;
 
   // The continuation of the state (S, V, A) at t_i, 1 <= i <= dates - 2,
   // with the coefficients of that date.
   const auto continuation = [&](int i, double S_, double V_, double A_) {
     double x[2];
-    p.regressors(S_, V_, A_, i, p.discount(i), x);
-    std::copy(coefs.begin() + static_cast<long>(i - 1) * dims,
-              coefs.begin() + static_cast<long>(i) * dims, coef->array);
+    p.regressors(S_, V_, A_, i, disc[static_cast<size_t>(i)], x);
+    if (loaded != i) {
+      std::copy(coefs.begin() + static_cast<long>(i - 1) * dims,
+                coefs.begin() + static_cast<long>(i) * dims, coef->array);
+      loaded = i;
+    }
     return kova_basis_eval(basis.get(), coef.get(), x);
   };
   // The value max(e_i, c_i) at t_i (e_i at maturity) of a state.
   const auto value = [&](int i, double S_, double V_, double A_) {
-    const double e = p.discount(i) * p.payoff(S_, A_);
+    const double e = disc[static_cast<size_t>(i)] * p.payoff(S_, A_);
     return i == dates - 1 ? e : std::fmax(e, continuation(i, S_, V_, A_));
   };
 
@@ -176,7 +185,7 @@ int alfonsi_am_dual(const AlfonsiAmProblem &p, const std::vector<double> &coefs,
       }
       const double Sk = kova_mat_get(S.get(), i, col), Vk = kova_mat_get(V.get(), i, col);
       const double Ak = p.with_average ? kova_mat_get(A.get(), i, col) : 0.0;
-      const double e = p.discount(i) * p.payoff(Sk, Ak);
+      const double e = disc[static_cast<size_t>(i)] * p.payoff(Sk, Ak);
       const double c = i == dates - 1 ? 0.0 : continuation(i, Sk, Vk, Ak);
       const double U = i == dates - 1 ? e : std::fmax(e, c);
       M += U - E;

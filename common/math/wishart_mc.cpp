@@ -207,6 +207,7 @@ int WishartSplittingScheme::setup(const WishartModel &m, double T, long M, int k
   step_kind = kind;
   gen = g;
   for (int i = 0; i < 2; i++) mu[i] = m.r - m.q[i];
+  for (int k = 0; k < 4; k++) Q[k] = m.Q[k];
   transpose(m.Q, QT);
   transpose(Qinv, QTinv);
   congruence(Qinv, m.X0, Y0);
@@ -231,8 +232,6 @@ void WishartSplittingScheme::start(double state[4]) const {
 }
 
 void WishartSplittingScheme::covariance(const double Y[4], double X[4]) const {
-  double Q[4];
-  transpose(QT, Q);
   congruence(Q, Y, X);
   X[1] = X[2] = (X[1] + X[2]) / 2;
 }

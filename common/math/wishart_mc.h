@@ -79,6 +79,7 @@ class WishartSplittingScheme : public WishartPathScheme {
   double alpha = 0;
   double mu[2] = {0, 0};   // log-price drifts r - q_i
   double E[4] = {};        // exp(psi B)
+  double Q[4] = {};        // Q
   double QT[4] = {};       // Q^T
   double Y0[4] = {};       // Q^-T X0 Q^-1
   double K2_alpha = 0;     // weak-step threshold of the degree alpha

@@ -83,3 +83,10 @@ int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, 
   return HestonSimulation_Alfonsi(1, S, 1, V, 0, nullptr, S0, T, in.r, in.q, V0, in.kappa, in.theta,
                                   in.sigma, in.rho, M, dates, s.steps, s.generator, s.order);
 }
+
+void hes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p) {
+  p->payoff = [payoff](double S, double) { return hes1d_am_payoff(payoff, S); };
+  p->regressors = [p, payoff](double S, double V, double, int i, double D, double x[2]) {
+    hes1d_am_european_regressors(payoff, p->model, p->T, i * p->period(), S, V, D, x);
+  };
+}

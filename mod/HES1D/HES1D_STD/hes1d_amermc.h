@@ -168,6 +168,10 @@ AlfonsiAmModel hes1d_am_model(const Hes1dInputs &in);
 void hes1d_am_european_regressors(NumFunc_1 *payoff, const AlfonsiAmModel &m, double T, double t_i,
                                   double S, double V, double D, double x[2]);
 
+// A vanilla option's payoff and its European-approximation regressors at
+// the exercise dates of the problem (its model, maturity and settings set).
+void hes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p);
+
 // Simulates M paths from (S0, V0) over [0, T] on `dates` dates with the
 // settings' steps, generator and scheme order into S and V (resized to
 // dates x M). Returns the simulator's status.

@@ -35,12 +35,7 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_AndersenBroadie(void *Opt, void *Mod, PricingMe
   }
   p.model = hes1d_am_model(in);
   p.T = in.T;
-  NumFunc_1 *payoff = in.payoff;
-  p.payoff = [payoff](double S, double) { return hes1d_am_payoff(payoff, S); };
-  const double h = p.period();
-  p.regressors = [&p, payoff, h](double S, double V, double, int i, double D, double x[2]) {
-    hes1d_am_european_regressors(payoff, p.model, p.T, i * h, S, V, D, x);
-  };
+  hes1d_am_vanilla(in.payoff, &p);
   return hes1d_am_price_bounds(p, met);
 }
 

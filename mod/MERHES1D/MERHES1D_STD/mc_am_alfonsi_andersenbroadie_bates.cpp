@@ -34,7 +34,7 @@ int CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(void *Opt, void *Mod,
   if (const int err = merhes1d_am_problem(
           in.m, in.T, hes1d_am_read_settings(met, kHes1dAmAbPositions), true, &p))
     return err;
-  merhes1d_am_vanilla(in.payoff, &p);
+  hes1d_am_vanilla(in.payoff, &p);
   return hes1d_am_price_bounds(p, met);
 }
 

@@ -28,7 +28,7 @@ int CALC_MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates(void *Opt, void *Mod
   if (const int err = merhes1d_am_problem(
           in.m, in.T, hes1d_am_read_settings(met, kHes1dAmLsIntervalPositions), true, &p))
     return err;
-  merhes1d_am_vanilla(in.payoff, &p);
+  hes1d_am_vanilla(in.payoff, &p);
   AlfonsiAmLower low;
   if (const int st =
           alfonsi_am_longstaff_schwartz(p, met->Par[HES1D_AM_LSI_CONFIDENCE].Vvalue.V_DOUBLE, &low))

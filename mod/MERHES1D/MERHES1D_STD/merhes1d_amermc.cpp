@@ -33,13 +33,6 @@ int merhes1d_am_problem(const Merhes1dModelInputs &m, double T, const Hes1dAmSet
   return 0;
 }
 
-void merhes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p) {
-  p->payoff = [payoff](double S, double) { return payoff->Compute(payoff->Par, S); };
-  p->regressors = [p, payoff](double S, double V, double, int i, double D, double x[2]) {
-    hes1d_am_european_regressors(payoff, p->model, p->T, i * p->period(), S, V, D, x);
-  };
-}
-
 int merhes1d_pad_am_start(const void *Opt, const void *Mod, const Hes1dAmSettings &s,
                           AlfonsiAmProblem *p, NumFunc_2 **payoff, Hes1dPadSeason *season) {
   const VAR *opt = static_cast<const VAR *>(Opt);

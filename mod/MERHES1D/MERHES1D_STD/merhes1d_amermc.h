@@ -21,10 +21,6 @@
 int merhes1d_am_problem(const Merhes1dModelInputs &m, double T, const Hes1dAmSettings &s,
                         bool vanilla, AlfonsiAmProblem *p);
 
-// The vanilla payoff and its regressors: Alos' Heston approximation of the
-// European value at the variance V over the remaining time.
-void merhes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p);
-
 // The Asian methods' start: the averaging period of the option's "PathDep"
 // must have begun ("T_0 < t_0, untreated case" and COMPUTATION_FAILED
 // otherwise); then merhes1d_am_problem from the scaled spot, the Asian

@@ -68,7 +68,7 @@ class Merhes1dAmerMc : public Merhes1dHarness {
     s.basis = 0;
     s.dims = 10;
     ASSERT_EQ(merhes1d_am_problem(m, maturity(&STD_PutAmer) - m.t0, s, true, p), 0);
-    merhes1d_am_vanilla(STD_PutAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, p);
+    hes1d_am_vanilla(STD_PutAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, p);
   }
 };
 
