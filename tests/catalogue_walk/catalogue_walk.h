@@ -54,12 +54,15 @@ struct WalkReport {
   std::vector<std::string> failures;     // "<pair label>: <reason>" and the output's tail
   std::vector<std::string> pair_labels;  // every pair walked, priced or not
   std::vector<std::string> pair_models;  // the model ID of each
-  std::string slowest;                   // the pair that took longest, and its wall time
+  std::string slowest;                   // the program run that took longest, and its wall time
   double slowest_seconds = 0;
   int pairs_of_model(const std::string &model_id) const;
 };
 
 // Prices every pair of the table with the program and reports per asset class.
+// The methods of one model and option run a few to a program; a session that
+// is not clean in every method is run again one pair to a program, so that a
+// failure is judged as the pair's own run.
 WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter,
                           const WalkOptions &options);
 

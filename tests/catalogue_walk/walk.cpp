@@ -151,24 +151,125 @@ int WalkReport::pairs_of_model(const std::string &model_id) const {
   return static_cast<int>(std::count(pair_models.begin(), pair_models.end(), model_id));
 }
 
+namespace {
+
+// Pairs of one model and option whose batch files differ only in the method
+// run together in one program, a few methods to a session: a sanitized
+// program spends most of a short pricing starting and stopping, so one start
+// for several methods saves most of the walk's time. A pair with model lines
+// of its own runs alone (they would apply to the whole session).
+constexpr size_t kMethodsPerRun = 6;
+
+bool same_session(const WalkPair &a, const WalkPair &b) {
+  return a.asset == b.asset && a.model == b.model && a.option == b.option &&
+         a.model_lines.empty() && b.model_lines.empty();
+}
+
+std::vector<std::vector<size_t>> session_groups(const std::vector<WalkPair> &pairs) {
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < pairs.size(); i++) {
+    if (!groups.empty() && groups.back().size() < kMethodsPerRun &&
+        same_session(pairs[groups.back().front()], pairs[i]))
+      groups.back().push_back(i);
+    else
+      groups.push_back({i});
+  }
+  return groups;
+}
+
+// The batch file of several pairs of one session: the methods one after the
+// other, each after a line "ma" but the first, each with its own lines.
+std::string session_text(const std::vector<WalkPair> &pairs, const std::vector<size_t> &group) {
+  std::string text;
+  for (size_t k = 0; k < group.size(); k++) {
+    const std::string one = pairs[group[k]].batch_text();
+    if (k == 0) {
+      text = one;
+      continue;
+    }
+    // The part of the pair's own file from its method's name on.
+    const std::string head = std::string("opt ") + pairs[group[k]].option->Name + "\n";
+    text += "ma\n" + one.substr(one.find(head) + head.size());
+  }
+  return text;
+}
+
+// One run per method of a grouped run: the session's text up to the first
+// method choice, then that method's own part. Empty when the output does
+// not hold one method choice per pair.
+std::vector<ProgramRun> method_runs(const ProgramRun &run, size_t methods) {
+  static const std::string mark = "_______________________METHOD CHOICE:";
+  std::vector<size_t> at;
+  for (size_t p = run.output.find(mark); p != std::string::npos; p = run.output.find(mark, p + 1))
+    at.push_back(p);
+  if (at.size() != methods) return {};
+  std::vector<ProgramRun> runs;
+  for (size_t k = 0; k < methods; k++) {
+    ProgramRun one = run;
+    const size_t end = k + 1 < methods ? at[k + 1] : run.output.size();
+    one.output = run.output.substr(0, at[0]) + run.output.substr(at[k], end - at[k]);
+    runs.push_back(one);
+  }
+  return runs;
+}
+
+}  // namespace
+
 WalkReport walk_catalogue(QuorvelAsset *assets, const WalkFilter &filter,
                           const WalkOptions &options) {
   WalkReport report;
   for (QuorvelAsset *a = assets; a->name != nullptr; a++) report.assets.push_back({a->name, 0, 0});
   const std::vector<WalkPair> pairs = walk_pairs(assets, filter);
+
+  // First the grouped sessions; a group whose run is not clean in every
+  // method (a failure, a refused line, a status other than 0, a time-out)
+  // is priced again pair by pair, so that each failure is judged and shown
+  // exactly as a run of its pair alone.
+  const std::vector<std::vector<size_t>> groups = session_groups(pairs);
   std::vector<ProgramBatch> batches;
-  for (const WalkPair &pair : pairs) batches.push_back({pair.batch_text(), 0});
-  const std::vector<ProgramRun> runs = run_batches(batches, options);
+  for (const std::vector<size_t> &g : groups) batches.push_back({session_text(pairs, g), 0});
+  const std::vector<ProgramRun> group_runs = run_batches(batches, options);
+  std::vector<ProgramRun> runs(pairs.size());
+  std::vector<size_t> alone;
+  for (size_t g = 0; g < groups.size(); g++) {
+    const std::vector<size_t> &group = groups[g];
+    if (group.size() == 1) {
+      runs[group[0]] = group_runs[g];
+      continue;
+    }
+    std::vector<ProgramRun> split = method_runs(group_runs[g], group.size());
+    bool clean = !split.empty();
+    for (size_t k = 0; clean && k < group.size(); k++)
+      clean = judge_run(pairs[group[k]], split[k]).empty();
+    if (clean) {
+      for (size_t k = 0; k < group.size(); k++) runs[group[k]] = split[k];
+    } else {
+      alone.insert(alone.end(), group.begin(), group.end());
+    }
+  }
+  std::vector<ProgramBatch> single;
+  for (size_t i : alone) single.push_back({pairs[i].batch_text(), 0});
+  const std::vector<ProgramRun> single_runs = run_batches(single, options);
+  for (size_t k = 0; k < alone.size(); k++) runs[alone[k]] = single_runs[k];
+
+  // The longest program run: a pair alone, or a session of several pairs.
+  auto note_slowest = [&report](const ProgramRun &run, const std::string &label) {
+    if (run.seconds <= report.slowest_seconds) return;
+    report.slowest_seconds = run.seconds;
+    report.slowest = label;
+  };
+  for (size_t g = 0; g < groups.size(); g++)
+    note_slowest(group_runs[g], groups[g].size() == 1 ? pairs[groups[g][0]].label()
+                                                      : pairs[groups[g][0]].label() + " and " +
+                                                            std::to_string(groups[g].size() - 1) +
+                                                            " more methods of its session");
+  for (size_t k = 0; k < alone.size(); k++) note_slowest(single_runs[k], pairs[alone[k]].label());
 
   for (size_t i = 0; i < pairs.size(); i++) {
     const WalkPair &pair = pairs[i];
     WalkReport::AssetCount &count = report.assets[static_cast<size_t>(pair.asset - assets)];
     report.pair_labels.push_back(pair.label());
     report.pair_models.push_back(pair.model->ID);
-    if (runs[i].seconds > report.slowest_seconds) {
-      report.slowest_seconds = runs[i].seconds;
-      report.slowest = pair.label();
-    }
     const std::string why = judge_run(pair, runs[i]);
     if (why.empty()) {
       count.priced++;

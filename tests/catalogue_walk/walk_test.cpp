@@ -8,17 +8,18 @@
 // method is covered as soon as it is registered, with no edit here. Sizes
 // are shrunk by parameter name (paths, iterations, tree/time/space steps,
 // exercise dates, mesh, grid and basis sizes; see walk_size_line); every
-// other parameter keeps its default. Each pair runs in its own program with
-// a time limit; a pair fails on a crash, a sanitizer report, a hang, a
-// model, option or value the batch did not take, a missing result line, an
-// error text instead of a result, a non-finite result or a non-zero exit
-// status. The walk prints one line per asset class with the pairs priced,
+// other parameter keeps its default. The methods of one model and option run
+// a few to a program with a time limit; a session that is not clean in every
+// method runs again one pair to a program. A pair fails on a crash, a
+// sanitizer report, a hang, a model, option or value the batch did not take,
+// a missing result line, an error text instead of a result, a non-finite
+// result or a non-zero exit status. The walk prints one line per asset class with the pairs priced,
 // and the total.
 //
 // Run it alone, for one model or one method (glob patterns):
 //   QUORVEL_WALK_MODEL=BS1D QUORVEL_WALK_METHOD='TR_*' build/test/tests/test_catalogue_walk
 //   QUORVEL_WALK_MODEL=HES1D ctest --test-dir build/test -R CatalogueWalk --output-on-failure -V
-// QUORVEL_WALK_SECONDS sets the per-pair time limit (default 60) and
+// QUORVEL_WALK_SECONDS sets the time limit of one program run (default 60) and
 // QUORVEL_WALK_JOBS the number of programs run at once (default 2).
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ void print_counts(const WalkReport &report) {
            a.failed > 0 ? (", " + std::to_string(a.failed) + " failed").c_str() : "");
   printf("%-30s %4d pairs priced\n", "total", report.priced);
   if (!report.slowest.empty())
-    printf("slowest pair: %s (%.1f s)\n", report.slowest.c_str(), report.slowest_seconds);
+    printf("slowest run: %s (%.1f s)\n", report.slowest.c_str(), report.slowest_seconds);
   fflush(stdout);
 }
 
