@@ -276,7 +276,9 @@ TEST_F(CopulaLgTest, UniformRecoveryAgainstIndependentValuation) {
                                   uniform_recovery_payoffs(100, 0.3, 0.5, K));
   for (int j = 0; j < 4; j++) {
     SCOPED_TRACE(j);
-    EXPECT_NEAR(got.price[j], ref.price[j], 0.01 * ref.price[j] + 1e-9);
+    // The tolerance of the accuracy table: 1%, or 0.01 absolute under 1.
+    EXPECT_NEAR(got.price[j], ref.price[j], ref.price[j] < 1 ? 0.01 : 0.01 * ref.price[j]);
+    EXPECT_NEAR(got.pleg[j], ref.pleg[j], 0.01 * ref.pleg[j]);
   }
 }
 
