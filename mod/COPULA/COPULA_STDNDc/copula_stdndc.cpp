@@ -331,8 +331,17 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     const long long n_time = static_cast<long long>(k) * (n_dates - 1) + 1;
     const long long Q = factor_points(cop.get());
     const bool on_grid = code == CDO_LG_NONHOMOGENEOUS;
-    const double top = 1.0 - recovery[0];
-    const int steps = on_grid ? lg_loss_steps(cdo.get(), top, method_params[1]) : method_params[1];
+    // The loss grid runs from no loss to 1 - R (R the constant recovery or
+    // the lower bound of the uniform one) in steps of (1 - R) / steps; when
+    // the nominals add up to more than 1 it is extended by whole steps to
+    // the largest loss, which the Fourier inversion would otherwise fold
+    // back onto small losses.
+    double total = 0.0;
+    for (int i = 0; i < n; i++) total += nominals[i];
+    const double extend = std::fmax(1.0, std::ceil(total * method_params[1] - 1e-9) / method_params[1]);
+    const double top = (1.0 - recovery[0]) * extend;
+    const int base_steps = static_cast<int>(std::lround(method_params[1] * extend));
+    const int steps = on_grid ? lg_loss_steps(cdo.get(), top, base_steps) : method_params[1];
     const long long levels = on_grid ? steps + 1 : n + 1;
     const long long bytes_points =
         quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -282,6 +283,31 @@ TEST_F(CopulaLgTest, UniformRecoveryAgainstIndependentValuation) {
   }
 }
 
+// Nominals adding up to 2: the loss grid reaches the largest loss, so that
+// no loss folds back onto small ones; the legs against the independent
+// valuation of names losing 2 (1 - R) / n each.
+TEST_F(CopulaLgTest, NominalsAboveOne) {
+  set_copula(COPULA_GAUSSIAN, {0.6});
+  member(&mod()[COPULA_INTENSITY_TYPE], COPULA_INTENSITY_HOMOGENEOUS)->Vvalue.V_DOUBLE = 0.1;
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 2.0;
+  const std::vector<double> K = {0, 0.1, 0.3, 0.6, 1.2};
+  set_tranches(K);
+  const std::string file = testing::TempDir() + "/lg_double_nominals.dat";
+  use_nominal_file(file, 100, 0.02);
+  Legs got;
+  ASSERT_EQ(run(&got), 0);
+  std::remove(file.c_str());
+  const Legs ref = reference_legs(100, 0.04, 0.6, 0.1, 2.0, 4, K,
+                                  constant_recovery_payoffs(100, -0.2, K));
+  // The equity tranche carries the premium accrued over the whole first
+  // period (2.5% at this intensity); the others are the ones a fold-back of
+  // large losses would move.
+  for (int j = 1; j < 4; j++) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(got.price[j], ref.price[j], ref.price[j] < 1 ? 0.01 : 0.01 * ref.price[j]);
+  }
+}
+
 // The default-count law: at every time point its n + 1 probabilities sum to
 // the total quadrature weight, and without correlation it is the binomial
 // law of the unconditional default probability.
@@ -337,11 +363,9 @@ TEST_F(CopulaLgTest, FourierBranchAgreesWithRecursion) {
                         {COPULA_NIG, {0.06, 1.2558, 0.2231}},
                         {COPULA_STUDENT, {0.3, 5}}};
   const std::string file = testing::TempDir() + "/lg_equal_nominals.dat";
-  // 50 names of nominal 0.02 over one year: each default moves the loss by
-  // two steps of the loss grid.
+  // 100 names of nominal 0.01 over one year: each default moves the loss by
+  // one step of the loss grid.
   opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 1.0;
-  mod()[COPULA_COMPANIES].Vvalue.V_INT = 50;
-  STDNDc_CDO.Init(&STDNDc_CDO, &COPULA_model);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.key);
     SCOPED_TRACE(c.params[0]);
@@ -349,7 +373,7 @@ TEST_F(CopulaLgTest, FourierBranchAgreesWithRecursion) {
     opt()[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_HOMOGENEOUS;
     Legs hom, fourier;
     ASSERT_EQ(run(&hom), 0);
-    use_nominal_file(file, 50, 0.02);
+    use_nominal_file(file, 100, 0.01);
     ASSERT_EQ(run(&fourier), 0);
     for (int j = 0; j < 4; j++) {
       SCOPED_TRACE(j);
@@ -392,6 +416,24 @@ TEST_F(CopulaLgTest, Refusals) {
     EXPECT_EQ(run(&got), s.expected);
   }
   std::remove(file.c_str());
+
+  // Working storage over the memory budget is refused before it is taken.
+  TearDown();
+  SetUp();
+  setenv("QUORVEL_MEMORY_BUDGET", "1M", 1);
+  EXPECT_EQ(run(&got), MEMORY_ALLOCATION_FAILURE);
+  unsetenv("QUORVEL_MEMORY_BUDGET");
+
+  // A method code without a loss computation is an error, not an empty
+  // success.
+  const double nominal[] = {1.0}, date[] = {1.0}, K[] = {0.0, 1.0}, lambda[] = {0.01};
+  const double ct[] = {0.0, 1.0}, cr[] = {0.0, 0.04}, R[] = {0.4}, rho[] = {0.1};
+  const int params[] = {1, 100};
+  double spread = -1, dleg = -1, pleg = -1;
+  EXPECT_EQ(price_cdo(1, nominal, 1, date, 2, K, lambda, 2, ct, cr, COPULA_RECOVERY_CONSTANT, R,
+                      COPULA_GAUSSIAN, rho, 5, params, &spread, &dleg, &pleg),
+            UNTREATED_CASE);
+  EXPECT_EQ(spread, -1);
 }
 
 }  // namespace
