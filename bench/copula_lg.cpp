@@ -50,7 +50,7 @@ BENCHMARK(BM_LaurentGregoryDefaults)->Unit(benchmark::kMillisecond);
 void BM_LaurentGregoryStudent(benchmark::State &state) {
   lg_bench(
       state, [] { COPULA_model.ModelParams[COPULA_COPULA].Vvalue.V_INT = COPULA_STUDENT; },
-      2952.4, 30.0);
+      1579.762254, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryStudent)->Unit(benchmark::kMillisecond);
 

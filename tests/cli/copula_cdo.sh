@@ -32,7 +32,7 @@ run() {
 
 run defaults 'pro c\nact p\nmod COPULA\nopt CDO\nLaurent_Gregory\n'
 expect_in defaults.txt '#Price(bp): 2972.8'
-run fourier 'pro c\nact p\nmod COPULA\nm Recovery type 2\nopt CDO\nm Homogeneous Nominals 2\nLaurent_Gregory\nm N subdvisions 2\n'
+run fourier 'pro c\nact p\nmod COPULA\nm Recovery type 2\nopt CDO\nm Homogeneous Nominals 2\nm Maturity 2\nLaurent_Gregory\nm N subdvisions 2\n'
 run student 'pro c\nact p\nmod COPULA\nm Copula 4\nopt CDO\nm Maturity 2.6\nLaurent_Gregory\n'
 
 printf 'pro c\nact p\nmod COPULA\nopt CDO_HEDGING\nLaurent_Gregory\n' > hedging.in

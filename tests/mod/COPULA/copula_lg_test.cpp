@@ -366,6 +366,7 @@ TEST_F(CopulaLgTest, FourierBranchAgreesWithRecursion) {
   // 100 names of nominal 0.01 over one year: each default moves the loss by
   // one step of the loss grid.
   opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 1;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.key);
     SCOPED_TRACE(c.params[0]);
