@@ -19,7 +19,7 @@
 namespace {
 
 // Payment dates: the integer part of f T, allowing for the rounding of the
-// product (4 x 0.7 must give 2 dates, 10 x 0.7 seven).
+// product (11 x 15/11 is 14.999999999999998 in doubles and gives 15 dates).
 constexpr double kDateCountSlack = 1e-9;
 // The smallest positive double: the first loss-grid point, which stands for
 // no loss.

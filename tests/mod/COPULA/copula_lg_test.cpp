@@ -211,11 +211,12 @@ TEST_F(CopulaLgTest, DriverInputs) {
   EXPECT_DOUBLE_EQ(in.dates.back(), 2.5);
   EXPECT_DOUBLE_EQ(in.curve_t.back(), 2.6);
 
-  // A product f T just below a whole number still counts its last date.
-  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 0.7;
-  opt()[STDNDC_COUPONS].Vvalue.V_INT = 10;
+  // A product f T that rounds just below a whole number (11 x 15/11 =
+  // 14.999999999999998) still counts its last date.
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 15.0 / 11.0;
+  opt()[STDNDC_COUPONS].Vvalue.V_INT = 11;
   ASSERT_EQ(quorvel_interf_price_cdo(opt(), mod(), &LG, &in), 0);
-  EXPECT_EQ(in.dates.size(), 7u);
+  EXPECT_EQ(in.dates.size(), 15u);
 
   mod()[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
   ASSERT_EQ(quorvel_interf_price_cdo(opt(), mod(), &LG, &in), 0);
