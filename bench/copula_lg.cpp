@@ -35,15 +35,15 @@ void lg_bench(benchmark::State &state, const std::function<void()> &set, double 
     status = LG.Compute(STDNDc_CDO.OptionParams, COPULA_model.ModelParams, &LG);
     benchmark::ClobberMemory();
   }
-  bench_check_price(state, status, LG.Res[COPULA_RES_PRICE].Vvalue.V_VECT->array[0], expected,
-                    tol);
+  bench_check_price(state, status, LG.Res[COPULA_RES_PRICE].Vvalue.V_VECT->array[0], expected, tol);
   free_quorvel_method(&LG);
   free_quorvel_option(&STDNDc_CDO);
   free_quorvel_model(&COPULA_model);
 }
 
 void BM_LaurentGregoryDefaults(benchmark::State &state) {
-  lg_bench(state, [] {}, 2972.806354, 0.01);
+  lg_bench(
+      state, [] {}, 2972.806354, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryDefaults)->Unit(benchmark::kMillisecond);
 
@@ -66,4 +66,3 @@ void BM_LaurentGregoryFourierUniform(benchmark::State &state) {
 BENCHMARK(BM_LaurentGregoryFourierUniform)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -63,8 +63,8 @@ int read_name_values(const char *method, const char *what, const char *path, int
   for (int i = 0; status == 0 && i < n; i++) {
     const double x = v->array[i];
     if (!std::isfinite(x) || x < 0.0 || (positive && x == 0.0)) {
-      Fprintf(0, "%s: value %d of the %s file %s is %g; it must be %s\n", method, i + 1, what,
-              path, x, positive ? "positive" : "zero or positive");
+      Fprintf(0, "%s: value %d of the %s file %s is %g; it must be %s\n", method, i + 1, what, path,
+              x, positive ? "positive" : "zero or positive");
       status = COMPUTATION_FAILED;
     }
   }
@@ -76,8 +76,7 @@ int read_name_values(const char *method, const char *what, const char *path, int
 // Recovery arguments inside the model: a constant R in [0, 1), or a uniform
 // law on [a, b] with 0 <= a < b <= 1.
 int check_recovery(const char *method, int key, const std::vector<double> &rec) {
-  if (key == COPULA_RECOVERY_CONSTANT && rec.size() == 1 && rec[0] >= 0.0 && rec[0] < 1.0)
-    return 0;
+  if (key == COPULA_RECOVERY_CONSTANT && rec.size() == 1 && rec[0] >= 0.0 && rec[0] < 1.0) return 0;
   if (key == COPULA_RECOVERY_UNIFORM && rec.size() == 2 && rec[0] >= 0.0 && rec[0] < rec[1] &&
       rec[1] <= 1.0)
     return 0;
@@ -219,7 +218,8 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
             T, f);
     return COMPUTATION_FAILED;
   }
-  if (int err = quorvel_check_budget(quorvel_bytes(static_cast<long long>(count), 2 * sizeof(double))))
+  if (int err =
+          quorvel_check_budget(quorvel_bytes(static_cast<long long>(count), 2 * sizeof(double))))
     return err;
   const int D = static_cast<int>(count);
   in->dates.resize(D);
@@ -290,10 +290,10 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
 }
 
 int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
-              const double *tranches, const double *intensities, int n_curve,
-              const double *curve_t, const double *curve_r, int recovery_key,
-              const double *recovery, int copula_key, const double *copula_params, int code,
-              const int *method_params, double *spreads, double *dlegs, double *plegs) {
+              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
+              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
+              const double *copula_params, int code, const int *method_params, double *spreads,
+              double *dlegs, double *plegs) {
   if (code != CDO_LG_HOMOGENEOUS && code != CDO_LG_NONHOMOGENEOUS) {
     Fprintf(0, "Unknown method\n");
     return UNTREATED_CASE;
@@ -338,7 +338,8 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     // back onto small losses.
     double total = 0.0;
     for (int i = 0; i < n; i++) total += nominals[i];
-    const double extend = std::fmax(1.0, std::ceil(total * method_params[1] - 1e-9) / method_params[1]);
+    const double extend =
+        std::fmax(1.0, std::ceil(total * method_params[1] - 1e-9) / method_params[1]);
     const double top = (1.0 - recovery[0]) * extend;
     const int base_steps = static_cast<int>(std::lround(method_params[1] * extend));
     const int steps = on_grid ? lg_loss_steps(cdo.get(), top, base_steps) : method_params[1];
@@ -361,11 +362,11 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     MeanLosses el{cdo.get(), nullptr};
     const bool two_factor = copula_key == COPULA_STUDENT;
     if (on_grid) {
-      std::unique_ptr<loss_grid, GridFree> L(
-          init_hom_grid(kSmallestPositive, top, top / steps));
+      std::unique_ptr<loss_grid, GridFree> L(init_hom_grid(kSmallestPositive, top, top / steps));
       if (!L) return COMPUTATION_FAILED;
-      const CdoDistribution dist = two_factor ? lg_losses1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
-                                              : lg_losses(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
+      const CdoDistribution dist =
+          two_factor ? lg_losses1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
+                     : lg_losses(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
       if (dist.empty()) return COMPUTATION_FAILED;
       el.EL = mean_losses(cdo.get(), t.get(), L.get(), rows(dist).data());
     } else {

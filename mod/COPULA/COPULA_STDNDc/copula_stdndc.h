@@ -63,19 +63,19 @@ enum CopulaIntensityKey { COPULA_INTENSITY_FILE = 0, COPULA_INTENSITY_HOMOGENEOU
 
 // The plain inputs of one pricing.
 struct CdoPricingInputs {
-  int n = 0;                                 // number of names
-  std::vector<double> nominals;              // one per name
-  std::vector<double> intensities;           // one per name
-  std::vector<double> curve_t, curve_r;      // integrated rate R(t) at the curve points
-  std::vector<double> dates;                 // payment dates k / f, k = 1..D
-  int m = 0;                                 // number of tranches
-  const double *tranches = nullptr;          // the m + 1 attachment points (the option's)
-  std::vector<int> method_params;            // the method's parameters, then the loss-grid steps
-  int homogeneous = 0;                       // 1: nominals, intensities and recovery homogeneous
-  int recovery_key = 0;                      // key of "Recovery type"
-  std::vector<double> recovery;              // [R] or [a, b]
-  int copula_key = 0;                        // key of "Copula"
-  std::vector<double> copula_params;         // the member's "Copula Parameters"
+  int n = 0;                             // number of names
+  std::vector<double> nominals;          // one per name
+  std::vector<double> intensities;       // one per name
+  std::vector<double> curve_t, curve_r;  // integrated rate R(t) at the curve points
+  std::vector<double> dates;             // payment dates k / f, k = 1..D
+  int m = 0;                             // number of tranches
+  const double *tranches = nullptr;      // the m + 1 attachment points (the option's)
+  std::vector<int> method_params;        // the method's parameters, then the loss-grid steps
+  int homogeneous = 0;                   // 1: nominals, intensities and recovery homogeneous
+  int recovery_key = 0;                  // key of "Recovery type"
+  std::vector<double> recovery;          // [R] or [a, b]
+  int copula_key = 0;                    // key of "Copula"
+  std::vector<double> copula_params;     // the member's "Copula Parameters"
 };
 
 // The recovery arguments of the "Recovery type" parameter: [R] for the
@@ -99,10 +99,10 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
 // built or its probabilities fail, or UNTREATED_CASE after "Unknown method"
 // for a code without a loss computation.
 int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
-              const double *tranches, const double *intensities, int n_curve,
-              const double *curve_t, const double *curve_r, int recovery_key,
-              const double *recovery, int copula_key, const double *copula_params, int code,
-              const int *method_params, double *spreads, double *dlegs, double *plegs);
+              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
+              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
+              const double *copula_params, int code, const int *method_params, double *spreads,
+              double *dlegs, double *plegs);
 
 // Per time grid point, a distribution: n + 1 probabilities of the number of
 // defaults, or one probability mass per loss-grid point.
@@ -114,8 +114,8 @@ CdoDistribution lg_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
                           const cond_prob *cp);
 CdoDistribution lg_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const cond_prob *cp);
-CdoDistribution lg_losses(const CDO *cdo, const copula *cop, const loss_grid *t,
-                          const loss_grid *L, const cond_prob *cp);
+CdoDistribution lg_losses(const CDO *cdo, const copula *cop, const loss_grid *t, const loss_grid *L,
+                          const cond_prob *cp);
 CdoDistribution lg_losses1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const loss_grid *L, const cond_prob *cp);
 

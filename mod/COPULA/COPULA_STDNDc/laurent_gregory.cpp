@@ -84,7 +84,8 @@ std::vector<GridMass> grid_loss_law(const company *c, const loss_grid *L) {
   } else if (c->phi_recov == cdo_recov_unif_phi) {
     const double a = c->delta_params[0], b = c->delta_params[1];
     const double lo = c->nominal * (1.0 - b) / h, hi = c->nominal * (1.0 - a) / h;
-    for (int j = static_cast<int>(std::floor(lo)) - 1; j <= static_cast<int>(std::ceil(hi)) + 1; j++)
+    for (int j = static_cast<int>(std::floor(lo)) - 1; j <= static_cast<int>(std::ceil(hi)) + 1;
+         j++)
       add(j, (hat_integral(hi - j) - hat_integral(lo - j)) / (hi - lo));
   } else {
     return {};
@@ -243,8 +244,7 @@ CdoDistribution losses(const CDO *cdo, const loss_grid *t, const loss_grid *L, c
       out.clear();
       break;
     }
-    for (int l = 0; l < G; l++)
-      out[d][l] = Cmul(CIexp(H * L->data[l]), F->array[l]).r * scale;
+    for (int l = 0; l < G; l++) out[d][l] = Cmul(CIexp(H * L->data[l]), F->array[l]).r * scale;
   }
   kova_vect_complex_free(&phi);
   kova_vect_complex_free(&F);
@@ -283,8 +283,8 @@ CdoDistribution lg_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t
   return numdef(cdo, t, cp, factor_grid(cop, true));
 }
 
-CdoDistribution lg_losses(const CDO *cdo, const copula *cop, const loss_grid *t,
-                          const loss_grid *L, const cond_prob *cp) {
+CdoDistribution lg_losses(const CDO *cdo, const copula *cop, const loss_grid *t, const loss_grid *L,
+                          const cond_prob *cp) {
   return losses(cdo, t, L, cp, factor_grid(cop, false));
 }
 
@@ -307,9 +307,8 @@ int CALC_COPULA_STDNDc_LaurentGregory(void *Opt, void *Mod, PricingMethod *met) 
   if (int e = price_cdo(in.n, in.nominals.data(), static_cast<int>(in.dates.size()),
                         in.dates.data(), in.m + 1, in.tranches, in.intensities.data(),
                         static_cast<int>(in.curve_t.size()), in.curve_t.data(), in.curve_r.data(),
-                        in.recovery_key, in.recovery.data(), in.copula_key,
-                        in.copula_params.data(), code, in.method_params.data(), spreads, dlegs,
-                        plegs))
+                        in.recovery_key, in.recovery.data(), in.copula_key, in.copula_params.data(),
+                        code, in.method_params.data(), spreads, dlegs, plegs))
     return e;
   for (int j = 0; j < in.m; j++)
     if (int e = quorvel_finite({spreads[j], dlegs[j], plegs[j]})) return e;

@@ -31,7 +31,9 @@ struct Legs {
 // 1 / n: pt[k][l] for tranche l.
 using PayoffTable = std::vector<std::vector<double>>;
 
-double tranche(double L, double a, double b) { return std::fmax(L - a, 0.0) - std::fmax(L - b, 0.0); }
+double tranche(double L, double a, double b) {
+  return std::fmax(L - a, 0.0) - std::fmax(L - b, 0.0);
+}
 
 // Constant recovery R: k defaults lose k (1 - R) / n.
 PayoffTable constant_recovery_payoffs(int n, double R, const std::vector<double> &K) {
@@ -231,7 +233,8 @@ TEST_F(CopulaLgTest, DefaultsAgainstIndependentValuation) {
   ASSERT_EQ(run(&got), 0);
   ASSERT_EQ(got.price.size(), 4u);
   const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
-  const Legs ref = reference_legs(100, 0.04, 0.03, 0.01, 5.0, 4, K, constant_recovery_payoffs(100, 0.4, K));
+  const Legs ref =
+      reference_legs(100, 0.04, 0.03, 0.01, 5.0, 4, K, constant_recovery_payoffs(100, 0.4, K));
   for (int j = 0; j < 4; j++) {
     SCOPED_TRACE(j);
     EXPECT_EQ(got.price[j], 10000 * got.dleg[j] / got.pleg[j]);
@@ -257,7 +260,8 @@ TEST_F(CopulaLgTest, CorrelatedPortfolioAgainstIndependentValuation) {
   Legs got;
   ASSERT_EQ(run(&got), 0);
   const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
-  const Legs ref = reference_legs(50, 0.04, 0.5, 0.03, 3.0, 4, K, constant_recovery_payoffs(50, 0.4, K));
+  const Legs ref =
+      reference_legs(50, 0.04, 0.5, 0.03, 3.0, 4, K, constant_recovery_payoffs(50, 0.4, K));
   for (int j = 0; j < 4; j++) {
     SCOPED_TRACE(j);
     EXPECT_NEAR(got.price[j], ref.price[j], 0.01 * ref.price[j]);
@@ -274,8 +278,8 @@ TEST_F(CopulaLgTest, UniformRecoveryAgainstIndependentValuation) {
   Legs got;
   ASSERT_EQ(run(&got), 0);
   const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
-  const Legs ref = reference_legs(100, 0.04, 0.03, 0.02, 2.0, 4, K,
-                                  uniform_recovery_payoffs(100, 0.3, 0.5, K));
+  const Legs ref =
+      reference_legs(100, 0.04, 0.03, 0.02, 2.0, 4, K, uniform_recovery_payoffs(100, 0.3, 0.5, K));
   for (int j = 0; j < 4; j++) {
     SCOPED_TRACE(j);
     // The tolerance of the accuracy table: 1%, or 0.01 absolute under 1.
@@ -298,8 +302,8 @@ TEST_F(CopulaLgTest, NominalsAboveOne) {
   Legs got;
   ASSERT_EQ(run(&got), 0);
   std::remove(file.c_str());
-  const Legs ref = reference_legs(100, 0.04, 0.6, 0.1, 2.0, 4, K,
-                                  constant_recovery_payoffs(100, -0.2, K));
+  const Legs ref =
+      reference_legs(100, 0.04, 0.6, 0.1, 2.0, 4, K, constant_recovery_payoffs(100, -0.2, K));
   // The equity tranche carries the premium accrued over the whole first
   // period (2.5% at this intensity); the others are the ones a fold-back of
   // large losses would move.
@@ -336,9 +340,9 @@ TEST_F(CopulaLgTest, DefaultCountLaw) {
       if (rho != 0.0) continue;
       const double p = 1.0 - std::exp(-lambda * t->data[d]);
       for (int k = 0; k <= n; k++) {
-        const double binom = std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) -
-                                      std::lgamma(n - k + 1.0) + k * std::log(p) +
-                                      (n - k) * std::log1p(-p));
+        const double binom =
+            std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) +
+                     k * std::log(p) + (n - k) * std::log1p(-p));
         EXPECT_NEAR(dist[d][k], binom, 1e-12) << "d " << d << " k " << k;
       }
     }
@@ -400,14 +404,24 @@ TEST_F(CopulaLgTest, Refusals) {
       {"no payment date", [] { opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 0.2; }, COMPUTATION_FAILED},
       {"no coupon", [] { opt()[STDNDC_COUPONS].Vvalue.V_INT = 0; }, COMPUTATION_FAILED},
       {"subdivisions", [] { LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 0; }, COMPUTATION_FAILED},
-      {"tranches", [] { set_tranches({0, 0.06, 0.03, 1}); }, COMPUTATION_FAILED},
+      {"tranches",
+       [] {
+         set_tranches({0, 0.06, 0.03, 1});
+       },
+       COMPUTATION_FAILED},
       {"rho", [] { set_copula(COPULA_GAUSSIAN, {1.5}); }, COMPUTATION_FAILED},
       {"copula entries", [] { set_copula(COPULA_NIG, {0.06}); }, COMPUTATION_FAILED},
-      {"recovery", [] {
+      {"recovery",
+       [] {
          member(&mod()[COPULA_RECOVERY_TYPE], COPULA_RECOVERY_CONSTANT)->Vvalue.V_DOUBLE = 1.0;
-       }, COMPUTATION_FAILED},
+       },
+       COMPUTATION_FAILED},
       {"short file", [&] { use_nominal_file(file, 40, 0.025); }, COMPUTATION_FAILED},
-      {"missing file", [&] { use_nominal_file(file, 1, 1); std::remove(file.c_str()); },
+      {"missing file",
+       [&] {
+         use_nominal_file(file, 1, 1);
+         std::remove(file.c_str());
+       },
        UNABLE_TO_OPEN_FILE},
   };
   for (const Step &s : steps) {
