@@ -301,7 +301,7 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
   const int m = n_points - 1;
   if (n < 1 || n_dates < 1 || m < 1 || n_curve < 2) return COMPUTATION_FAILED;
   return quorvel_guard([&]() -> int {
-    // 1. The names, each with its intensity constant up to the last date.
+    // The names, each with its intensity constant up to the last date.
     const double x[2] = {0.0, dates[n_dates - 1]};
     company **names = new company *[n];
     for (int i = 0; i < n; i++) names[i] = nullptr;
@@ -312,20 +312,20 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
                      ? init_company_cov_unif(1, x, lambda, nominals[i], recovery[0], recovery[1])
                      : init_company_cov_cst(1, x, lambda, nominals[i], recovery[0]);
     }
-    // 2. and 3. Generator 0 afresh, then the portfolio (which takes the names).
+    // Generator 0 afresh, then the portfolio (which takes the names).
     kova_rand_init(0, 1, 1);
     cdo.reset(init_CDO(n, names, n_dates, dates, n_points, tranches));
 
-    // 4. The copula.
+    // The copula.
     std::unique_ptr<copula, CopulaFree> cop(init_copula(copula_key, copula_params));
     if (!cop) {
       Fprintf(0, "The copula parameters are outside the copula's model\n");
       return COMPUTATION_FAILED;
     }
-    // 5. The integrated short rate R(t); discount factors exp(-R(t)).
+    // The integrated short rate R(t); discount factors exp(-R(t)).
     std::unique_ptr<step_fun, StepFunFree> R(init_cont_linear_sf(n_curve - 1, curve_t, curve_r));
 
-    // 6. The time grid, the loss grid when a loss distribution is built, and
+    // The time grid, the loss grid when a loss distribution is built, and
     // the budget of the working storage.
     const int k = method_params[0];
     const long long n_time = static_cast<long long>(k) * (n_dates - 1) + 1;
@@ -378,7 +378,7 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     std::unique_ptr<double, ArrayFree> pay(payment_leg(cdo.get(), R.get(), t.get(), el.EL));
     std::unique_ptr<double, ArrayFree> def(default_leg(cdo.get(), R.get(), t.get(), el.EL));
 
-    // 7. Legs and spreads.
+    // Legs and spreads.
     for (int j = 0; j < m; j++) {
       plegs[j] = pay.get()[j];
       dlegs[j] = def.get()[j];
