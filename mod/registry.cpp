@@ -134,6 +134,8 @@
 #include "mod/CIRPP1D/cirpp1d.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 #include "mod/CIRPP2D/cirpp2d.h"
+#include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
+#include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -378,6 +380,7 @@ Model *models_i[] = {
 // clang-format off
 Model *models_c[] = {
     &CirPP2D_model,
+    &COPULA_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -538,6 +541,7 @@ Pricing *pricings_i[] = {
 // clang-format off
 Pricing *pricings_c[] = {
     &CirPP2D_STDc_pricing,
+    &COPULA_STDNDc_pricing,
     nullptr};
 // clang-format on
 // clang-format off

@@ -1,0 +1,396 @@
+// The pricing record COPULA_STDNDc, its method table, and the driver the
+// analytic methods share: inputs from the parameters, then portfolio, copula,
+// discount curve, loss computation and legs.
+#include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_text_io.h"
+#include "kova/kova_vector.h"
+#include "mod/COPULA/copula.h"
+#include "opt/STDNDc/STDNDc.h"
+
+namespace {
+
+// Payment dates: the integer part of f T, allowing for the rounding of the
+// product (11 x 15/11 is 14.999999999999998 in doubles and gives 15 dates).
+constexpr double kDateCountSlack = 1e-9;
+// The smallest positive double: the first loss-grid point, which stands for
+// no loss.
+constexpr double kSmallestPositive = 4.9406564584124654e-324;
+
+// Number of parameters each copula reads from its "Copula Parameters".
+int copula_param_count(int key) {
+  switch (key) {
+    case COPULA_GAUSSIAN:
+    case COPULA_CLAYTON:
+      return 1;
+    case COPULA_STUDENT:
+      return 2;
+    case COPULA_NIG:
+    case COPULA_DOUBLE_T:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// The n values of a vector file into out; 0, or an error index after a
+// message naming the file and what is wrong with it.
+int read_name_values(const char *method, const char *what, const char *path, int n, bool positive,
+                     std::vector<double> *out) {
+  if (path == nullptr || path[0] == '\0') {
+    Fprintf(0, "%s: no %s file is named\n", method, what);
+    return UNABLE_TO_OPEN_FILE;
+  }
+  KovaVect *v = kova_vect_create_from_file(path);
+  if (v == nullptr) {
+    Fprintf(0, "%s: the %s file %s cannot be read\n", method, what, path);
+    return UNABLE_TO_OPEN_FILE;
+  }
+  int status = 0;
+  if (v->size < n) {
+    Fprintf(0, "%s: the %s file %s holds %d values, fewer than the %d names\n", method, what, path,
+            v->size, n);
+    status = COMPUTATION_FAILED;
+  }
+  for (int i = 0; status == 0 && i < n; i++) {
+    const double x = v->array[i];
+    if (!std::isfinite(x) || x < 0.0 || (positive && x == 0.0)) {
+      Fprintf(0, "%s: value %d of the %s file %s is %g; it must be %s\n", method, i + 1, what, path,
+              x, positive ? "positive" : "zero or positive");
+      status = COMPUTATION_FAILED;
+    }
+  }
+  if (status == 0) out->assign(v->array, v->array + n);
+  kova_vect_free(&v);
+  return status;
+}
+
+// Recovery arguments inside the model: a constant R in [0, 1), or a uniform
+// law on [a, b] with 0 <= a < b <= 1.
+int check_recovery(const char *method, int key, const std::vector<double> &rec) {
+  if (key == COPULA_RECOVERY_CONSTANT && rec.size() == 1 && rec[0] >= 0.0 && rec[0] < 1.0) return 0;
+  if (key == COPULA_RECOVERY_UNIFORM && rec.size() == 2 && rec[0] >= 0.0 && rec[0] < rec[1] &&
+      rec[1] <= 1.0)
+    return 0;
+  if (key == COPULA_RECOVERY_CONSTANT)
+    Fprintf(0, "%s: the constant recovery must lie in [0, 1)\n", method);
+  else if (key == COPULA_RECOVERY_UNIFORM)
+    Fprintf(0, "%s: the uniform recovery needs two bounds 0 <= a < b <= 1\n", method);
+  else
+    Fprintf(0, "%s: unknown recovery type %d\n", method, key);
+  return COMPUTATION_FAILED;
+}
+
+struct CdoFree {
+  void operator()(CDO *c) const { free_cdo(&c); }
+};
+struct CopulaFree {
+  void operator()(copula *c) const { free_copula(&c); }
+};
+struct StepFunFree {
+  void operator()(step_fun *f) const { free_step_fun(&f); }
+};
+struct GridFree {
+  void operator()(loss_grid *g) const { free_grid(g); }
+};
+struct CondProbFree {
+  void operator()(cond_prob *p) const { free_cond_prob(p); }
+};
+struct ArrayFree {
+  void operator()(double *a) const { delete[] a; }
+};
+
+// Expected tranche losses on a time grid, released with their CDO.
+struct MeanLosses {
+  const CDO *cdo;
+  loss_grid **EL;
+  ~MeanLosses() { free_mean_losses(cdo, EL); }
+};
+
+std::vector<const double *> rows(const CdoDistribution &dist) {
+  std::vector<const double *> r(dist.size());
+  for (size_t j = 0; j < dist.size(); j++) r[j] = dist[j].data();
+  return r;
+}
+
+// Points per factor raised to the number of factors.
+long long factor_points(const copula *c) {
+  return c->nfactor == 2 ? static_cast<long long>(c->size) * c->size : c->size;
+}
+
+// The method-parameter table of the shared initialiser, by method record.
+struct MethodDefaults {
+  const PricingMethod *met;
+  const QuorvelVarList *params;
+};
+const MethodDefaults kMethodDefaults[] = {
+    {&COPULA_STDNDc_LaurentGregory, &COPULA_LG_PARAMS},
+};
+
+}  // namespace
+
+int COPULA_STDNDc_ChkMix(Option *, Model *) { return 0; }
+
+int COPULA_STDNDc_Init(PricingMethod *met, Option *opt) {
+  const QuorvelVarList *params = &quorvel_no_params;
+  for (const MethodDefaults &d : kMethodDefaults)
+    if (d.met == met) params = d.params;
+  if (!quorvel_method_defaults(met, *params)) return 0;
+  int m = 1;
+  if (opt != nullptr && opt->OptionParams != nullptr) {
+    const KovaVect *tr = opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT;
+    if (tr != nullptr && tr->size > 1) m = tr->size - 1;
+  }
+  for (int r : {COPULA_RES_PRICE, COPULA_RES_DLEG, COPULA_RES_PLEG}) {
+    KovaVect *&v = met->Res[r].Vvalue.V_VECT;
+    if (v == nullptr)
+      v = kova_vect_create_from_zero(m);
+    else
+      kova_vect_resize(v, m);
+  }
+  return 0;
+}
+
+std::vector<double> get_t_recovery_arg(const VAR *recovery_type) {
+  const int key = recovery_type->Vvalue.V_INT;
+  const VAR *arg = lookup_quorvel_enum_par(recovery_type, key);
+  if (arg == nullptr) return {};
+  if (key == COPULA_RECOVERY_CONSTANT) return {arg->Vvalue.V_DOUBLE};
+  if (key == COPULA_RECOVERY_UNIFORM && arg->Vvalue.V_VECT != nullptr)
+    return std::vector<double>(arg->Vvalue.V_VECT->array,
+                               arg->Vvalue.V_VECT->array + arg->Vvalue.V_VECT->size);
+  return {};
+}
+
+int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
+                             CdoPricingInputs *in) {
+  const char *name = met->Name;
+  in->n = mod[COPULA_COMPANIES].Vvalue.V_INT;
+  if (in->n < 1) {
+    Fprintf(0, "%s: the number of companies must be at least 1\n", name);
+    return COMPUTATION_FAILED;
+  }
+  const int n = in->n;
+
+  // Tranches and the result vectors.
+  const KovaVect *tr = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
+  if (tr == nullptr || tr->size < 2) {
+    Fprintf(0, "%s: \"Tranches\" needs at least two attachment points\n", name);
+    return COMPUTATION_FAILED;
+  }
+  for (int j = 0; j < tr->size; j++)
+    if (!std::isfinite(tr->array[j]) || (j > 0 && !(tr->array[j] > tr->array[j - 1]))) {
+      Fprintf(0, "%s: the attachment points of \"Tranches\" must increase\n", name);
+      return COMPUTATION_FAILED;
+    }
+  in->m = tr->size - 1;
+  in->tranches = tr->array;
+  for (int r : {COPULA_RES_PRICE, COPULA_RES_DLEG, COPULA_RES_PLEG}) {
+    KovaVect *&v = met->Res[r].Vvalue.V_VECT;
+    if (v == nullptr) v = kova_vect_create_from_zero(in->m);
+    if (v == nullptr || kova_vect_resize(v, in->m) != 0 || v->size != in->m)
+      return MEMORY_ALLOCATION_FAILURE;
+  }
+
+  // Payment dates and the discount curve.
+  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+  const int f = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  const double r = mod[COPULA_INTEREST].Vvalue.V_DOUBLE;
+  if (f < 1) {
+    Fprintf(0, "%s: the number of coupon payments per year must be at least 1\n", name);
+    return COMPUTATION_FAILED;
+  }
+  if (!std::isfinite(r) || r < 0.0) {
+    Fprintf(0, "%s: the interest rate must be zero or positive\n", name);
+    return COMPUTATION_FAILED;
+  }
+  const double count = std::isfinite(T) ? std::floor(f * T + kDateCountSlack) : -1.0;
+  if (!(count >= 1.0)) {
+    Fprintf(0, "%s: a maturity of %g years with %d coupons a year leaves no payment date\n", name,
+            T, f);
+    return COMPUTATION_FAILED;
+  }
+  if (int err =
+          quorvel_check_budget(quorvel_bytes(static_cast<long long>(count), 2 * sizeof(double))))
+    return err;
+  const int D = static_cast<int>(count);
+  in->dates.resize(D);
+  for (int k = 0; k < D; k++) in->dates[k] = static_cast<double>(k + 1) / f;
+  in->curve_t = {0.0, T};
+  in->curve_r = {0.0, r * T};
+
+  // Nominals and intensities of the names.
+  const int nominal_key = opt[STDNDC_NOMINALS].Vvalue.V_INT;
+  if (nominal_key == STDNDC_NON_HOMOGENEOUS) {
+    const VAR *file = lookup_quorvel_enum_par(&opt[STDNDC_NOMINALS], nominal_key);
+    if (int err = read_name_values(name, "nominal", file ? file->Vvalue.V_FILENAME : nullptr, n,
+                                   true, &in->nominals))
+      return err;
+  } else {
+    in->nominals.assign(n, 1.0 / n);
+  }
+  const int intensity_key = mod[COPULA_INTENSITY_TYPE].Vvalue.V_INT;
+  const VAR *intensity = lookup_quorvel_enum_par(&mod[COPULA_INTENSITY_TYPE], intensity_key);
+  if (intensity == nullptr) {
+    Fprintf(0, "%s: unknown intensity type %d\n", name, intensity_key);
+    return COMPUTATION_FAILED;
+  }
+  if (intensity_key == COPULA_INTENSITY_HOMOGENEOUS) {
+    const double lambda = intensity->Vvalue.V_DOUBLE;
+    if (!std::isfinite(lambda) || lambda < 0.0) {
+      Fprintf(0, "%s: the intensity must be zero or positive\n", name);
+      return COMPUTATION_FAILED;
+    }
+    in->intensities.assign(n, lambda);
+  } else if (int err = read_name_values(name, "intensity", intensity->Vvalue.V_FILENAME, n, false,
+                                        &in->intensities)) {
+    return err;
+  }
+
+  // Recovery and copula.
+  in->recovery_key = mod[COPULA_RECOVERY_TYPE].Vvalue.V_INT;
+  in->recovery = get_t_recovery_arg(&mod[COPULA_RECOVERY_TYPE]);
+  if (int err = check_recovery(name, in->recovery_key, in->recovery)) return err;
+  in->copula_key = mod[COPULA_COPULA].Vvalue.V_INT;
+  const VAR *cpar = lookup_quorvel_enum_par(&mod[COPULA_COPULA], in->copula_key);
+  const int needed = copula_param_count(in->copula_key);
+  const KovaVect *cv = cpar != nullptr ? cpar->Vvalue.V_VECT : nullptr;
+  if (needed == 0 || cv == nullptr || cv->size < needed) {
+    Fprintf(0, "%s: the copula needs %d entries in \"Copula Parameters\"\n", name, needed);
+    return COMPUTATION_FAILED;
+  }
+  in->copula_params.assign(cv->array, cv->array + cv->size);
+
+  in->homogeneous = nominal_key == STDNDC_HOMOGENEOUS &&
+                    intensity_key == COPULA_INTENSITY_HOMOGENEOUS &&
+                    in->recovery_key == COPULA_RECOVERY_CONSTANT;
+
+  // The method's integer parameters, then the loss-grid steps.
+  in->method_params.clear();
+  for (int i = 0; met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+    if (met->Par[i].Vtype != QUORVEL_INTEGERTYPE) continue;
+    const int v = met->Par[i].Vvalue.V_INT;
+    if (v < 1) {
+      Fprintf(0, "%s: \"%s\" must be at least 1\n", name, met->Par[i].Vname);
+      return COMPUTATION_FAILED;
+    }
+    in->method_params.push_back(v);
+  }
+  in->method_params.push_back(CDO_LOSS_GRID_STEPS);
+  kova_rand_init(0, 1, 1);
+  return 0;
+}
+
+int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
+              const double *tranches, const double *intensities, int n_curve, const double *curve_t,
+              const double *curve_r, int recovery_key, const double *recovery, int copula_key,
+              const double *copula_params, int code, const int *method_params, double *spreads,
+              double *dlegs, double *plegs) {
+  if (code != CDO_LG_HOMOGENEOUS && code != CDO_LG_NONHOMOGENEOUS) {
+    Fprintf(0, "Unknown method\n");
+    return UNTREATED_CASE;
+  }
+  const int m = n_points - 1;
+  if (n < 1 || n_dates < 1 || m < 1 || n_curve < 2) return COMPUTATION_FAILED;
+  return quorvel_guard([&]() -> int {
+    // The names, each with its intensity constant up to the last date.
+    const double x[2] = {0.0, dates[n_dates - 1]};
+    company **names = new company *[n];
+    for (int i = 0; i < n; i++) names[i] = nullptr;
+    std::unique_ptr<CDO, CdoFree> cdo;
+    for (int i = 0; i < n; i++) {
+      const double lambda[2] = {intensities[i], intensities[i]};
+      names[i] = recovery_key == COPULA_RECOVERY_UNIFORM
+                     ? init_company_cov_unif(1, x, lambda, nominals[i], recovery[0], recovery[1])
+                     : init_company_cov_cst(1, x, lambda, nominals[i], recovery[0]);
+    }
+    // Generator 0 afresh, then the portfolio (which takes the names).
+    kova_rand_init(0, 1, 1);
+    cdo.reset(init_CDO(n, names, n_dates, dates, n_points, tranches));
+
+    // The copula.
+    std::unique_ptr<copula, CopulaFree> cop(init_copula(copula_key, copula_params));
+    if (!cop) {
+      Fprintf(0, "The copula parameters are outside the copula's model\n");
+      return COMPUTATION_FAILED;
+    }
+    // The integrated short rate R(t); discount factors exp(-R(t)).
+    std::unique_ptr<step_fun, StepFunFree> R(init_cont_linear_sf(n_curve - 1, curve_t, curve_r));
+
+    // The time grid, the loss grid when a loss distribution is built, and
+    // the budget of the working storage.
+    const int k = method_params[0];
+    const long long n_time = static_cast<long long>(k) * (n_dates - 1) + 1;
+    const long long Q = factor_points(cop.get());
+    const bool on_grid = code == CDO_LG_NONHOMOGENEOUS;
+    // The loss grid runs from no loss to 1 - R (R the constant recovery or
+    // the lower bound of the uniform one) in steps of (1 - R) / steps; when
+    // the nominals add up to more than 1 it is extended by whole steps to
+    // the largest loss, which the Fourier inversion would otherwise fold
+    // back onto small losses.
+    double total = 0.0;
+    for (int i = 0; i < n; i++) total += nominals[i];
+    const double extend =
+        std::fmax(1.0, std::ceil(total * method_params[1] - 1e-9) / method_params[1]);
+    const double top = (1.0 - recovery[0]) * extend;
+    const int base_steps = static_cast<int>(std::lround(method_params[1] * extend));
+    const int steps = on_grid ? lg_loss_steps(cdo.get(), top, base_steps) : method_params[1];
+    const long long levels = on_grid ? steps + 1 : n + 1;
+    const long long bytes_points =
+        quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});
+    const long long bytes_dist =
+        quorvel_size_product({n_time, levels + 4 * m + 2, static_cast<long long>(sizeof(double))});
+    const long long bytes_fourier =
+        on_grid ? quorvel_size_product({levels, n + 4, static_cast<long long>(2 * sizeof(double))})
+                : 0;
+    if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes_points) + bytes_dist +
+                                       bytes_fourier))
+      return err;
+    std::unique_ptr<loss_grid, GridFree> t(init_fine_grid(cdo->dates, k));
+    if (!t) return MEMORY_ALLOCATION_FAILURE;
+    std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(cdo.get(), cop.get(), t.get()));
+    if (!cp) return COMPUTATION_FAILED;
+
+    MeanLosses el{cdo.get(), nullptr};
+    const bool two_factor = copula_key == COPULA_STUDENT;
+    if (on_grid) {
+      std::unique_ptr<loss_grid, GridFree> L(init_hom_grid(kSmallestPositive, top, top / steps));
+      if (!L) return COMPUTATION_FAILED;
+      const CdoDistribution dist =
+          two_factor ? lg_losses1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
+                     : lg_losses(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
+      if (dist.empty()) return COMPUTATION_FAILED;
+      el.EL = mean_losses(cdo.get(), t.get(), L.get(), rows(dist).data());
+    } else {
+      const CdoDistribution dist = two_factor ? lg_numdef1(cdo.get(), cop.get(), t.get(), cp.get())
+                                              : lg_numdef(cdo.get(), cop.get(), t.get(), cp.get());
+      el.EL = mean_losses_from_numdef(cdo.get(), t.get(), rows(dist).data());
+    }
+    if (el.EL == nullptr) return COMPUTATION_FAILED;
+    std::unique_ptr<double, ArrayFree> pay(payment_leg(cdo.get(), R.get(), t.get(), el.EL));
+    std::unique_ptr<double, ArrayFree> def(default_leg(cdo.get(), R.get(), t.get(), el.EL));
+
+    // Legs and spreads.
+    for (int j = 0; j < m; j++) {
+      plegs[j] = pay.get()[j];
+      dlegs[j] = def.get()[j];
+      spreads[j] = 10000.0 * dlegs[j] / plegs[j];
+    }
+    return 0;
+  });
+}
+
+PricingMethod *COPULA_STDNDc_methods[] = {&COPULA_STDNDc_LaurentGregory, nullptr};
+
+DynamicTest *COPULA_STDNDc_tests[] = {nullptr};
+
+Pricing COPULA_STDNDc_pricing = {"COPULA_STDNDc", COPULA_STDNDc_methods, COPULA_STDNDc_tests,
+                                 COPULA_STDNDc_ChkMix};

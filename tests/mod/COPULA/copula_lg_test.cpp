@@ -1,0 +1,455 @@
+// Factor-copula CDO tranches by the Laurent-Gregory method: the inputs the
+// driver prepares, the default-count recursion against the binomial law and
+// its own weights, the Fourier loss builder against the recursion, the
+// tranche legs at the defaults against an independent continuous-time
+// valuation, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "kova/kova_normal.h"
+#include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
+#include "mod/COPULA/copula.h"
+#include "opt/STDNDc/STDNDc.h"
+
+namespace {
+
+PricingMethod &LG = COPULA_STDNDc_LaurentGregory;
+
+struct Legs {
+  std::vector<double> price, dleg, pleg;
+};
+
+// Expected tranche losses given k defaults, k = 0..n, for names of nominal
+// 1 / n: pt[k][l] for tranche l.
+using PayoffTable = std::vector<std::vector<double>>;
+
+double tranche(double L, double a, double b) {
+  return std::fmax(L - a, 0.0) - std::fmax(L - b, 0.0);
+}
+
+// Constant recovery R: k defaults lose k (1 - R) / n.
+PayoffTable constant_recovery_payoffs(int n, double R, const std::vector<double> &K) {
+  PayoffTable pt(n + 1, std::vector<double>(K.size() - 1));
+  for (int k = 0; k <= n; k++)
+    for (size_t l = 0; l + 1 < K.size(); l++) pt[k][l] = tranche(k * (1.0 - R) / n, K[l], K[l + 1]);
+  return pt;
+}
+
+// Recovery uniform on [a, b]: a default loses a uniform amount on
+// [(1 - b) / n, (1 - a) / n], taken as J equal-probability atoms at the
+// midpoints of their cells; the law of the loss of k defaults is their k-fold
+// convolution on the lattice of the atoms.
+PayoffTable uniform_recovery_payoffs(int n, double a, double b, const std::vector<double> &K,
+                                     int J = 40) {
+  const double lo = (1.0 - b) / n, w = (b - a) / n / J;
+  PayoffTable pt(n + 1, std::vector<double>(K.size() - 1, 0.0));
+  std::vector<double> law{1.0};  // law of the sum of the atom indices
+  for (int k = 0; k <= n; k++) {
+    if (k > 0) {
+      std::vector<double> next(law.size() + J - 1, 0.0);
+      for (size_t s = 0; s < law.size(); s++)
+        for (int j = 0; j < J; j++) next[s + j] += law[s] / J;
+      law.swap(next);
+    }
+    for (size_t s = 0; s < law.size(); s++) {
+      const double L = k * lo + (s + 0.5 * k) * w;
+      for (size_t l = 0; l + 1 < K.size(); l++) pt[k][l] += law[s] * tranche(L, K[l], K[l + 1]);
+    }
+  }
+  return pt;
+}
+
+// Independent valuation of the tranches of a portfolio of n names of equal
+// nominal and intensity under the one-factor Gaussian copula: the number of
+// defaults given the factor is binomial; the factor is integrated at the
+// midpoints of M equal-probability cells; the legs are continuous-time
+// integrals on a fine time grid (the protection paid at the middle of each
+// fine step, the premium on the outstanding notional at every payment date
+// plus the premium accrued to the default).
+Legs reference_legs(int n, double r, double rho, double lambda, double T, int f,
+                    const std::vector<double> &K, const PayoffTable &pt, int fine_per_year = 48,
+                    int M = 600) {
+  const int D = static_cast<int>(std::floor(f * T + 1e-9));
+  const double last = static_cast<double>(D) / f;
+  const int steps = static_cast<int>(std::lround(last * fine_per_year));
+  const int m = static_cast<int>(K.size()) - 1;
+  const double s = std::sqrt(1.0 - rho * rho);
+  auto Phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  std::vector<double> factor(M);
+  for (int j = 0; j < M; j++) factor[j] = kova_inv_cdfnor((j + 0.5) / M);
+  auto expected_loss = [&](double t) {
+    std::vector<double> el(m, 0.0);
+    if (t <= 0.0) return el;
+    const double q = kova_inv_cdfnor(1.0 - std::exp(-lambda * t));
+    std::vector<double> pk(n + 1), P(n + 1, 0.0);
+    for (int j = 0; j < M; j++) {
+      const double p = Phi((q - rho * factor[j]) / s);
+      pk[0] = std::pow(1.0 - p, n);
+      for (int k = 0; k < n; k++) pk[k + 1] = pk[k] * (n - k) / (k + 1.0) * p / (1.0 - p);
+      for (int k = 0; k <= n; k++) P[k] += pk[k] / M;
+    }
+    for (int k = 0; k <= n; k++)
+      for (int l = 0; l < m; l++) el[l] += P[k] * pt[k][l];
+    return el;
+  };
+  Legs out{std::vector<double>(m), std::vector<double>(m, 0.0), std::vector<double>(m, 0.0)};
+  std::vector<double> prev = expected_loss(0.0);
+  double last_pay = 0.0;
+  const double h = last / steps;
+  for (int i = 1; i <= steps; i++) {
+    const double t = i * h, mid = t - 0.5 * h;
+    const std::vector<double> el = expected_loss(t);
+    for (int l = 0; l < m; l++) {
+      const double dEL = el[l] - prev[l];
+      out.dleg[l] += std::exp(-r * mid) * dEL;
+      out.pleg[l] += std::exp(-r * mid) * dEL * (mid - last_pay);
+    }
+    if (std::fabs(t * f - std::round(t * f)) < 1e-9) {
+      for (int l = 0; l < m; l++)
+        out.pleg[l] += std::exp(-r * t) * (K[l + 1] - K[l] - el[l]) * (t - last_pay);
+      last_pay = t;
+    }
+    prev = el;
+  }
+  for (int l = 0; l < m; l++) out.price[l] = 1e4 * out.dleg[l] / out.pleg[l];
+  return out;
+}
+
+std::vector<double> values(const KovaVect *v) { return {v->array, v->array + v->size}; }
+
+class CopulaLgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
+    COPULA_model.init = 0;
+    ASSERT_EQ(COPULA_Init(&COPULA_model), 0);
+    STDNDc_CDO.init = 0;
+    ASSERT_EQ(STDNDc_CDO.Init(&STDNDc_CDO, &COPULA_model), 0);
+    LG.init = 0;
+    ASSERT_EQ(LG.Init(&LG, &STDNDc_CDO), 0);
+  }
+  void TearDown() override {
+    free_quorvel_method(&LG);
+    free_quorvel_option(&STDNDc_CDO);
+    free_quorvel_model(&COPULA_model);
+  }
+
+  static VAR *mod() { return COPULA_model.ModelParams; }
+  static VAR *opt() { return STDNDc_CDO.OptionParams; }
+  static VAR *member(VAR *v, int key) { return lookup_quorvel_enum_par(v, key); }
+  static void set_copula(int key, std::vector<double> params) {
+    mod()[COPULA_COPULA].Vvalue.V_INT = key;
+    KovaVect *v = member(&mod()[COPULA_COPULA], key)->Vvalue.V_VECT;
+    kova_vect_resize(v, static_cast<int>(params.size()));
+    for (size_t i = 0; i < params.size(); i++) v->array[i] = params[i];
+  }
+  static void set_tranches(std::vector<double> K) {
+    KovaVect *v = opt()[STDNDC_TRANCHES].Vvalue.V_VECT;
+    kova_vect_resize(v, static_cast<int>(K.size()));
+    for (size_t i = 0; i < K.size(); i++) v->array[i] = K[i];
+  }
+  // Non-homogeneous nominals read from a file of n equal values.
+  static void use_nominal_file(const std::string &path, int n, double value) {
+    FILE *f = fopen(path.c_str(), "w");
+    for (int i = 0; i < n; i++) fprintf(f, "%.17g\n", value);
+    fclose(f);
+    opt()[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_NON_HOMOGENEOUS;
+    snprintf(member(&opt()[STDNDC_NOMINALS], STDNDC_NON_HOMOGENEOUS)->Vvalue.V_FILENAME,
+             QUORVEL_PATH_SIZE, "%s", path.c_str());
+  }
+  static int run(Legs *out) {
+    const int status = LG.Compute(opt(), mod(), &LG);
+    out->price = values(LG.Res[COPULA_RES_PRICE].Vvalue.V_VECT);
+    out->dleg = values(LG.Res[COPULA_RES_DLEG].Vvalue.V_VECT);
+    out->pleg = values(LG.Res[COPULA_RES_PLEG].Vvalue.V_VECT);
+    return status;
+  }
+};
+
+TEST_F(CopulaLgTest, RecordsAndOptionCheck) {
+  EXPECT_STREQ(COPULA_STDNDc_pricing.ID, "COPULA_STDNDc");
+  EXPECT_EQ(COPULA_STDNDc_methods[0], &LG);
+  EXPECT_STREQ(LG.Name, "Laurent_Gregory");
+  EXPECT_STREQ(LG.Par[COPULA_LG_SUBDIVISIONS].Vname, "N subdvisions");
+  EXPECT_EQ(LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT, 4);
+  EXPECT_STREQ(LG.Res[COPULA_RES_PRICE].Vname, "Price(bp)");
+  EXPECT_STREQ(LG.Res[COPULA_RES_DLEG].Vname, "D_leg");
+  EXPECT_STREQ(LG.Res[COPULA_RES_PLEG].Vname, "P_leg");
+  EXPECT_EQ(LG.Res[COPULA_RES_PRICE].Vvalue.V_VECT->size, 4);
+  EXPECT_EQ(COPULA_STDNDc_ChkMix(&STDNDc_CDO, &COPULA_model), 0);
+  EXPECT_EQ(LG.ChkOpt(&STDNDc_CDO, &COPULA_model), 0);
+  STDNDc_CDO_HEDGING.init = 0;
+  STDNDc_CDO_HEDGING.Init(&STDNDc_CDO_HEDGING, &COPULA_model);
+  EXPECT_NE(LG.ChkOpt(&STDNDc_CDO_HEDGING, &COPULA_model), 0);
+  free_quorvel_option(&STDNDc_CDO_HEDGING);
+}
+
+// What the driver prepares: payment dates, tranche count, the homogeneity
+// flag and the method's integer parameters.
+TEST_F(CopulaLgTest, DriverInputs) {
+  CdoPricingInputs in;
+  ASSERT_EQ(quorvel_interf_price_cdo(opt(), mod(), &LG, &in), 0);
+  EXPECT_EQ(in.n, 100);
+  EXPECT_EQ(in.dates.size(), 20u);
+  EXPECT_DOUBLE_EQ(in.dates.back(), 5.0);
+  EXPECT_EQ(in.m, 4);
+  EXPECT_EQ(in.homogeneous, 1);
+  EXPECT_EQ(in.method_params, (std::vector<int>{4, 100}));
+  EXPECT_DOUBLE_EQ(in.nominals[7], 0.01);
+  EXPECT_DOUBLE_EQ(in.curve_r.back(), 0.04 * 5.0);
+
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 2.6;
+  ASSERT_EQ(quorvel_interf_price_cdo(opt(), mod(), &LG, &in), 0);
+  EXPECT_EQ(in.dates.size(), 10u);
+  EXPECT_DOUBLE_EQ(in.dates.back(), 2.5);
+  EXPECT_DOUBLE_EQ(in.curve_t.back(), 2.6);
+
+  // A product f T that rounds just below a whole number (11 x 15/11 =
+  // 14.999999999999998) still counts its last date.
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 15.0 / 11.0;
+  opt()[STDNDC_COUPONS].Vvalue.V_INT = 11;
+  ASSERT_EQ(quorvel_interf_price_cdo(opt(), mod(), &LG, &in), 0);
+  EXPECT_EQ(in.dates.size(), 15u);
+
+  mod()[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
+  ASSERT_EQ(quorvel_interf_price_cdo(opt(), mod(), &LG, &in), 0);
+  EXPECT_EQ(in.homogeneous, 0);
+  EXPECT_EQ(in.recovery, (std::vector<double>{0.3, 0.5}));
+}
+
+// The defaults: four tranches whose spread is 10000 D_leg / P_leg exactly,
+// and legs within 1% of the independent continuous-time valuation.
+TEST_F(CopulaLgTest, DefaultsAgainstIndependentValuation) {
+  Legs got;
+  ASSERT_EQ(run(&got), 0);
+  ASSERT_EQ(got.price.size(), 4u);
+  const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
+  const Legs ref =
+      reference_legs(100, 0.04, 0.03, 0.01, 5.0, 4, K, constant_recovery_payoffs(100, 0.4, K));
+  for (int j = 0; j < 4; j++) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(got.price[j], 10000 * got.dleg[j] / got.pleg[j]);
+    EXPECT_NEAR(got.dleg[j], ref.dleg[j], 0.01 * ref.dleg[j] + 1e-12);
+    EXPECT_NEAR(got.pleg[j], ref.pleg[j], 0.01 * ref.pleg[j]);
+    EXPECT_NEAR(got.price[j], ref.price[j], 0.01 * ref.price[j] + 1e-9);
+  }
+  // Three attachment points give two tranches.
+  set_tranches({0, 0.05, 1});
+  ASSERT_EQ(run(&got), 0);
+  EXPECT_EQ(got.price.size(), 2u);
+  EXPECT_EQ(got.pleg.size(), 2u);
+}
+
+// With a stronger correlation and a shorter deal the legs still follow the
+// independent valuation.
+TEST_F(CopulaLgTest, CorrelatedPortfolioAgainstIndependentValuation) {
+  set_copula(COPULA_GAUSSIAN, {0.5});
+  member(&mod()[COPULA_INTENSITY_TYPE], COPULA_INTENSITY_HOMOGENEOUS)->Vvalue.V_DOUBLE = 0.03;
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 3.0;
+  mod()[COPULA_COMPANIES].Vvalue.V_INT = 50;
+  STDNDc_CDO.Init(&STDNDc_CDO, &COPULA_model);
+  Legs got;
+  ASSERT_EQ(run(&got), 0);
+  const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
+  const Legs ref =
+      reference_legs(50, 0.04, 0.5, 0.03, 3.0, 4, K, constant_recovery_payoffs(50, 0.4, K));
+  for (int j = 0; j < 4; j++) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(got.price[j], ref.price[j], 0.01 * ref.price[j]);
+  }
+}
+
+// Uniform recovery runs the Fourier loss builder on the loss grid that ends
+// at 1 - a; its legs against the independent valuation with the convolved
+// uniform losses.
+TEST_F(CopulaLgTest, UniformRecoveryAgainstIndependentValuation) {
+  mod()[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
+  member(&mod()[COPULA_INTENSITY_TYPE], COPULA_INTENSITY_HOMOGENEOUS)->Vvalue.V_DOUBLE = 0.02;
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 2.0;
+  Legs got;
+  ASSERT_EQ(run(&got), 0);
+  const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
+  const Legs ref =
+      reference_legs(100, 0.04, 0.03, 0.02, 2.0, 4, K, uniform_recovery_payoffs(100, 0.3, 0.5, K));
+  for (int j = 0; j < 4; j++) {
+    SCOPED_TRACE(j);
+    // The tolerance of the accuracy table: 1%, or 0.01 absolute under 1.
+    EXPECT_NEAR(got.price[j], ref.price[j], ref.price[j] < 1 ? 0.01 : 0.01 * ref.price[j]);
+    EXPECT_NEAR(got.pleg[j], ref.pleg[j], 0.01 * ref.pleg[j]);
+  }
+}
+
+// Nominals adding up to 2: the loss grid reaches the largest loss, so that
+// no loss folds back onto small ones; the legs against the independent
+// valuation of names losing 2 (1 - R) / n each.
+TEST_F(CopulaLgTest, NominalsAboveOne) {
+  set_copula(COPULA_GAUSSIAN, {0.6});
+  member(&mod()[COPULA_INTENSITY_TYPE], COPULA_INTENSITY_HOMOGENEOUS)->Vvalue.V_DOUBLE = 0.1;
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 2.0;
+  const std::vector<double> K = {0, 0.1, 0.3, 0.6, 1.2};
+  set_tranches(K);
+  const std::string file = testing::TempDir() + "/lg_double_nominals.dat";
+  use_nominal_file(file, 100, 0.02);
+  Legs got;
+  ASSERT_EQ(run(&got), 0);
+  std::remove(file.c_str());
+  const Legs ref =
+      reference_legs(100, 0.04, 0.6, 0.1, 2.0, 4, K, constant_recovery_payoffs(100, -0.2, K));
+  // The equity tranche carries the premium accrued over the whole first
+  // period (2.5% at this intensity); the others are the ones a fold-back of
+  // large losses would move.
+  for (int j = 1; j < 4; j++) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(got.price[j], ref.price[j], ref.price[j] < 1 ? 0.01 : 0.01 * ref.price[j]);
+  }
+}
+
+// The default-count law: at every time point its n + 1 probabilities sum to
+// the total quadrature weight, and without correlation it is the binomial
+// law of the unconditional default probability.
+TEST_F(CopulaLgTest, DefaultCountLaw) {
+  const int n = 30;
+  const double lambda = 0.02, dates[] = {1.0, 2.0, 3.0}, K[] = {0.0, 1.0};
+  company **names = new company *[n];
+  const double x[] = {0.0, 3.0}, lam[] = {lambda, lambda};
+  for (int i = 0; i < n; i++) names[i] = init_company_cov_cst(1, x, lam, 1.0 / n, 0.4);
+  CDO *cdo = init_CDO(n, names, 3, dates, 2, K);
+  loss_grid *t = init_fine_grid(cdo->dates, 2);
+  for (double rho : {0.0, 0.3}) {
+    SCOPED_TRACE(rho);
+    copula *cop = init_gaussian_copula(rho);
+    double total = 0.0;
+    for (int v = 0; v < cop->size; v++) total += cop->weights[v];
+    cond_prob *cp = init_cond_prob(cdo, cop, t);
+    const CdoDistribution dist = lg_numdef(cdo, cop, t, cp);
+    ASSERT_EQ(dist.size(), static_cast<size_t>(t->size));
+    for (int d = 0; d < t->size; d++) {
+      double sum = 0.0;
+      for (double p : dist[d]) sum += p;
+      EXPECT_NEAR(sum, total, 1e-12);
+      EXPECT_NEAR(sum, 1.0, 1e-12);
+      if (rho != 0.0) continue;
+      const double p = 1.0 - std::exp(-lambda * t->data[d]);
+      for (int k = 0; k <= n; k++) {
+        const double binom =
+            std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) +
+                     k * std::log(p) + (n - k) * std::log1p(-p));
+        EXPECT_NEAR(dist[d][k], binom, 1e-12) << "d " << d << " k " << k;
+      }
+    }
+    free_cond_prob(cp);
+    free_copula(&cop);
+  }
+  free_grid(t);
+  free_cdo(&cdo);
+}
+
+// The Fourier loss builder (nominal file of equal values, the non-homogeneous
+// branch) against the default-count recursion (homogeneous branch) on the
+// same portfolio, for each copula of the model with both loss routines of
+// the two-factor Student copula.
+TEST_F(CopulaLgTest, FourierBranchAgreesWithRecursion) {
+  struct Case {
+    int key;
+    std::vector<double> params;
+  };
+  const Case cases[] = {{COPULA_GAUSSIAN, {0.03}},
+                        {COPULA_GAUSSIAN, {0.6}},
+                        {COPULA_CLAYTON, {0.2}},
+                        {COPULA_NIG, {0.06, 1.2558, 0.2231}},
+                        {COPULA_STUDENT, {0.3, 5}}};
+  const std::string file = testing::TempDir() + "/lg_equal_nominals.dat";
+  // 100 names of nominal 0.01 over one year: each default moves the loss by
+  // one step of the loss grid.
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 1;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.params[0]);
+    set_copula(c.key, c.params);
+    opt()[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_HOMOGENEOUS;
+    Legs hom, fourier;
+    ASSERT_EQ(run(&hom), 0);
+    use_nominal_file(file, 100, 0.01);
+    ASSERT_EQ(run(&fourier), 0);
+    for (int j = 0; j < 4; j++) {
+      SCOPED_TRACE(j);
+      EXPECT_NEAR(fourier.dleg[j], hom.dleg[j], 1e-3 * std::fabs(hom.dleg[j]) + 1e-14);
+      EXPECT_NEAR(fourier.pleg[j], hom.pleg[j], 1e-3 * hom.pleg[j]);
+      EXPECT_GT(hom.price[j], 0.0);
+    }
+  }
+  std::remove(file.c_str());
+}
+
+// Refused inputs: an error index with a message, never a price.
+TEST_F(CopulaLgTest, Refusals) {
+  Legs got;
+  const std::string file = testing::TempDir() + "/lg_short_nominals.dat";
+  struct Step {
+    const char *what;
+    std::function<void()> set;
+    int expected;
+  };
+  const Step steps[] = {
+      {"no payment date", [] { opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 0.2; }, COMPUTATION_FAILED},
+      {"no coupon", [] { opt()[STDNDC_COUPONS].Vvalue.V_INT = 0; }, COMPUTATION_FAILED},
+      {"subdivisions", [] { LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 0; }, COMPUTATION_FAILED},
+      {"tranches",
+       [] {
+         set_tranches({0, 0.06, 0.03, 1});
+       },
+       COMPUTATION_FAILED},
+      {"rho", [] { set_copula(COPULA_GAUSSIAN, {1.5}); }, COMPUTATION_FAILED},
+      {"copula entries", [] { set_copula(COPULA_NIG, {0.06}); }, COMPUTATION_FAILED},
+      {"recovery",
+       [] {
+         member(&mod()[COPULA_RECOVERY_TYPE], COPULA_RECOVERY_CONSTANT)->Vvalue.V_DOUBLE = 1.0;
+       },
+       COMPUTATION_FAILED},
+      {"short file", [&] { use_nominal_file(file, 40, 0.025); }, COMPUTATION_FAILED},
+      {"missing file",
+       [&] {
+         use_nominal_file(file, 1, 1);
+         std::remove(file.c_str());
+       },
+       UNABLE_TO_OPEN_FILE},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    TearDown();
+    SetUp();
+    s.set();
+    EXPECT_EQ(run(&got), s.expected);
+  }
+  std::remove(file.c_str());
+
+  // Working storage over the memory budget is refused before it is taken.
+  TearDown();
+  SetUp();
+  setenv("QUORVEL_MEMORY_BUDGET", "1M", 1);
+  EXPECT_EQ(run(&got), MEMORY_ALLOCATION_FAILURE);
+  unsetenv("QUORVEL_MEMORY_BUDGET");
+
+  // A method code without a loss computation is an error, not an empty
+  // success.
+  const double nominal[] = {1.0}, date[] = {1.0}, K[] = {0.0, 1.0}, lambda[] = {0.01};
+  const double ct[] = {0.0, 1.0}, cr[] = {0.0, 0.04}, R[] = {0.4}, rho[] = {0.1};
+  const int params[] = {1, 100};
+  double spread = -1, dleg = -1, pleg = -1;
+  EXPECT_EQ(price_cdo(1, nominal, 1, date, 2, K, lambda, 2, ct, cr, COPULA_RECOVERY_CONSTANT, R,
+                      COPULA_GAUSSIAN, rho, 5, params, &spread, &dleg, &pleg),
+            UNTREATED_CASE);
+  EXPECT_EQ(spread, -1);
+}
+
+}  // namespace
