@@ -87,6 +87,8 @@
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -341,6 +343,7 @@ Model *models_i[] = {
     &Cir1D_model,
     &HullWhite1D_model,
     &SG1D_model,
+    &BharChiarella1D_model,
     &Cir2D_model,
     nullptr};
 // clang-format on
@@ -486,6 +489,7 @@ Pricing *pricings_i[] = {
     &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
     &SG1D_STDi_pricing,
+    &BharChiarella1D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on

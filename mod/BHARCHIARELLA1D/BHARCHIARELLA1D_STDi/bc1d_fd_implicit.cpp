@@ -1,0 +1,194 @@
+// The fully implicit solver of the Bhar-Chiarella bond equation on the (r, f)
+// plane: per time step one backward-Euler system on a seven-point stencil,
+// solved by a minimal-residual iteration of one search direction per restart
+// with an incomplete-LU preconditioner, started from the linear
+// extrapolation of the two previous time levels.
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/memory_budget.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+
+namespace {
+
+// Slots of a row: the diagonal, (i, l-1), (i, l+1), (i-1, l), (i+1, l),
+// (i-1, l-1), (i+1, l+1).
+constexpr int kSlots = 7;
+using Row = std::array<double, kSlots>;
+
+// Passes of the iteration per step, and the preconditioned residual norm
+// that ends it.
+constexpr int kMaxPasses = 3;
+constexpr double kTolerance = 1e-3;
+
+struct ImplicitGrid {
+  const Bc1dInputs &m;
+  long N1, N2, n;
+  double dr, df;
+  std::array<long, kSlots> off;
+  std::vector<double> S = {};
+  std::vector<Row> A = {}, F = {};
+  std::vector<double> b = {}, Pn = {}, Pnn = {}, x = {}, r = {}, v = {}, w = {}, z = {};
+  long unconverged = 0;  // steps that ended above the tolerance
+
+  double dot(const std::vector<double> &a, const std::vector<double> &c) const {
+    double s = 0.0;
+    for (long k = 0; k < n; k++) s += a[k] * c[k];
+    return s;
+  }
+  // y = A u.
+  void apply(const std::vector<double> &u, std::vector<double> &y) const {
+    for (long k = 0; k < n; k++) {
+      double s = 0.0;
+      for (int q = 0; q < kSlots; q++) {
+        const long j = k + off[q];
+        if (j >= 0 && j < n) s += A[k][q] * u[j];
+      }
+      y[k] = s;
+    }
+  }
+  // y = U^-1 L^-1 y with the factor F.
+  void soLU(std::vector<double> &y) const {
+    for (long k = 0; k < n; k++)
+      for (int q : {1, 3, 5})
+        if (k + off[q] >= 0) y[k] -= F[k][q] * y[k + off[q]];
+    for (long k = n - 1; k >= 0; k--) {
+      double s = y[k];
+      for (int q : {2, 4, 6})
+        if (k + off[q] < n) s -= F[k][q] * y[k + off[q]];
+      y[k] = s / F[k][0];
+    }
+  }
+  // Incomplete LU without fill, in increasing rows.
+  void factor() {
+    F = A;
+    for (long k = 0; k < n; k++)
+      for (int q : {5, 3, 1}) {
+        const long j = k + off[q];
+        if (j < 0) continue;
+        F[k][q] /= F[j][0];
+        for (int u : {2, 4, 6}) {
+          const long col = j + off[u];
+          for (int t = 0; t < kSlots; t++)
+            if (k + off[t] == col) F[k][t] -= F[k][q] * F[j][u];
+        }
+      }
+  }
+  // z = F^-1 (b - A x); returns its norm.
+  double residual() {
+    apply(x, r);
+    for (long k = 0; k < n; k++) z[k] = b[k] - r[k];
+    soLU(z);
+    return std::sqrt(dot(z, z));
+  }
+
+  // Boundary rows, fixed for a stage: zero slope across every edge.
+  void boundary_rows() {
+    for (Row &row : A) row.fill(0.0);
+    auto set = [&](long i, long l, std::initializer_list<std::pair<int, double>> e) {
+      Row &row = A[i * N2 + l];
+      row[0] = 1.0;
+      for (auto [q, c] : e) row[q] = c;
+    };
+    for (long i = 1; i < N1 - 1; i++) {
+      set(i, 0, {{2, -1.0}});
+      set(i, N2 - 1, {{1, -1.0}});
+    }
+    for (long l = 1; l < N2 - 1; l++) {
+      set(0, l, {{4, -1.0}});
+      set(N1 - 1, l, {{3, -1.0}});
+    }
+    set(0, 0, {{6, -1.0}});
+    set(N1 - 1, N2 - 1, {{5, -1.0}});
+    set(N1 - 1, 0, {{2, -0.5}, {3, -0.5}});
+    set(0, N2 - 1, {{1, -0.5}, {4, -0.5}});
+    for (double &v : b) v = 0.0;
+  }
+
+  void step(double t_old, double dt) {
+    const double t = t_old - dt;
+    const double e = std::exp(-m.lambda * (m.tau - t));
+    const double drift_f = -m.decay(-(m.tau - t));  // (exp(lambda (tau - t)) - 1) / lambda
+    for (long i = 1; i < N1 - 1; i++)
+      for (long l = 1; l < N2 - 1; l++) {
+        const long k = i * N2 + l;
+        const double ri = i * dr, sig = S[k], sf = sig * e;
+        const double mu_r = bc1d_short_rate_drift(m, t, ri, l * df);
+        const double mu_f = sf * sf * drift_f;
+        const double xc = sig * sf * dt / (2 * dr * df);
+        Row &a = A[k];
+        a[0] = 1 + sig * sig * dt / (dr * dr) + sf * sf * dt / (df * df) + ri * dt - 2 * xc;
+        a[1] = mu_f * dt / (2 * df) - sf * sf * dt / (2 * df * df) + xc;
+        a[2] = -mu_f * dt / (2 * df) - sf * sf * dt / (2 * df * df) + xc;
+        a[3] = xc + mu_r * dt / (2 * dr) - sig * sig * dt / (2 * dr * dr);
+        a[4] = xc - mu_r * dt / (2 * dr) - sig * sig * dt / (2 * dr * dr);
+        a[5] = a[6] = -xc;
+        b[k] = Pn[k];
+      }
+    factor();
+    for (long k = 0; k < n; k++) x[k] = 2 * Pn[k] - Pnn[k];
+    Pnn = Pn;
+    double beta = residual();
+    for (int pass = 0; pass < kMaxPasses && beta > kTolerance; pass++) {
+      for (long k = 0; k < n; k++) v[k] = z[k] / beta;
+      apply(v, w);
+      soLU(w);
+      const double h11 = dot(w, v);
+      for (long k = 0; k < n; k++) w[k] -= h11 * v[k];
+      const double h21 = std::sqrt(dot(w, w));
+      // The minimiser of |beta e1 - (h11, h21) y| over the one direction.
+      const double rho2 = h11 * h11 + h21 * h21;
+      if (rho2 > 0.0)
+        for (long k = 0; k < n; k++) x[k] += beta * h11 / rho2 * v[k];
+      beta = residual();
+    }
+    if (beta > kTolerance) unconverged++;
+    Pn = x;
+  }
+
+  void stage(double from, double to, long M) {
+    boundary_rows();
+    if (M <= 0) return;
+    const double dt = (from - to) / M;
+    for (long k = 0; k < M; k++) step(from - k * dt, dt);
+  }
+};
+
+}  // namespace
+
+int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price) {
+  if (int err = bc1d_fd_check(m, in)) return err;
+  const long N1 = in.N1, N2 = in.N2;
+  const std::size_t n = quorvel_size_product({N1, N2});
+  // The matrix and its factor (seven entries a row) and nine vectors.
+  if (int err = quorvel_check_budget(
+          quorvel_size_bytes(quorvel_size_product({2 * kSlots + 9, static_cast<long long>(n)}),
+                             sizeof(double))))
+    return err;
+  ImplicitGrid g{m, N1, N2, static_cast<long>(n), 1.0 / N1, 1.0 / N2,
+                 {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1}};
+  g.S = bc1d_level_table(m, N1, N2);
+  g.A.assign(n, Row{});
+  for (auto *vec : {&g.b, &g.x, &g.r, &g.v, &g.w, &g.z}) vec->assign(n, 0.0);
+  g.Pn.assign(n, 1.0);
+  g.Pnn.assign(n, 1.0);
+  if (in.payoff == nullptr) {
+    g.stage(in.T, m.t0, in.M);
+  } else {
+    g.stage(in.T, in.Tm, in.M);
+    for (double &val : g.Pn) val = (*in.payoff)(val);
+    g.Pnn = g.Pn;
+    g.stage(in.Tm, m.t0, in.M);
+  }
+  if (g.unconverged > 0)
+    Fprintf(0,
+            "Bhar-Chiarella implicit finite differences: in %ld steps the solve ended after %d "
+            "passes above its tolerance %g\n",
+            g.unconverged, kMaxPasses, kTolerance);
+  *price = bc1d_read_state(m, g.Pn, N1, N2);
+  return quorvel_finite({*price});
+}

@@ -1,0 +1,194 @@
+// Bhar-Chiarella pricing: the closed-form bond against the initial curve,
+// both finite-difference schemes against the closed form and each other, the
+// cubature Monte Carlo against the finite differences, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
+#include "mod/rate_checks/cir_cubature_method.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Bc1dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BharChiarella1D_model.init = 0;
+    ASSERT_EQ(BharChiarella1D_Init(&BharChiarella1D_model), 0);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BharChiarella1D_model);
+    }
+    for (PricingMethod **m = BharChiarella1D_STDi_methods; *m != nullptr; m++) {
+      (*m)->init = 0;
+      (*m)->Init(*m, nullptr);
+    }
+  }
+  void TearDown() override { free_quorvel_model(&BharChiarella1D_model); }
+
+  static double &model(int i) { return BharChiarella1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option &o) {
+    return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static long &fd(PricingMethod &m, int i) { return m.Par[i].Vvalue.V_LONG; }
+  static int run(PricingMethod &m, Option &o) {
+    return m.Compute(o.OptionParams, BharChiarella1D_model.ModelParams, &m);
+  }
+  static double price(PricingMethod &m, Option &o) {
+    EXPECT_EQ(run(m, o), 0) << m.Name;
+    return m.Res[0].Vvalue.V_DOUBLE;
+  }
+  static double curve(double T) {
+    const double b0 = model(BC1D_BETA0), b1 = model(BC1D_BETA1), eta = model(BC1D_ETA);
+    return std::exp(b1 / eta * (1 - std::exp(-eta * T)) - (b0 + b1) * T);
+  }
+};
+
+TEST_F(Bc1dTest, ModelRecordKeepsUserValuesAndExactNames) {
+  EXPECT_EQ(BharChiarella1D_model.nvar, BC1D_NVAR);
+  EXPECT_STREQ(BharChiarella1D_model.ModelParams[BC1D_TAU].Vname, "Volatility Parameter  Tau");
+  EXPECT_STREQ(BharChiarella1D_model.ModelParams[BC1D_BETA1].Vname, "Forward RateParameter Beta1");
+  model(BC1D_LAMBDA) = 0.7;
+  BharChiarella1D_Init(&BharChiarella1D_model);
+  EXPECT_EQ(model(BC1D_LAMBDA), 0.7);
+}
+
+TEST_F(Bc1dTest, ClosedFormReproducesTheCurveAndFlatCase) {
+  Option &zcb = STDi_ZeroCouponBond;
+  opt(zcb, STDI_CONTRACT_MATURITY) = 4.0;
+  // At t0 = 0 the price is the initial curve's, whatever the volatility.
+  for (double alphar : {0.0, 0.04, 0.3}) {
+    model(BC1D_ALPHAR) = alphar;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_CF_ZCBond, zcb), curve(4.0), 1e-14);
+  }
+  // Without slope of the curve both gaps vanish.
+  model(BC1D_BETA1) = 0.0;
+  model(BC1D_CURRENT_DATE) = 1.5;
+  EXPECT_NEAR(price(BharChiarella1D_STDi_CF_ZCBond, zcb), std::exp(-0.04 * 2.5), 1e-14);
+}
+
+TEST_F(Bc1dTest, TauBeyondTheBondIsRefusedByEveryMethod) {
+  Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
+  model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY);  // equal: accepted
+  EXPECT_EQ(run(BharChiarella1D_STDi_CF_ZCBond, zcb), 0);
+  model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY) + 0.01;
+  BharChiarella1D_STDi_CF_ZCBond.Res[0].Vvalue.V_DOUBLE = -7.0;
+  for (PricingMethod *m : {&BharChiarella1D_STDi_CF_ZCBond, &BharChiarella1D_STDi_FD_ADI_ZCBond,
+                           &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
+    EXPECT_EQ(run(*m, zcb), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
+  EXPECT_EQ(BharChiarella1D_STDi_CF_ZCBond.Res[0].Vvalue.V_DOUBLE, -7.0);
+  model(BC1D_TAU) = opt(call, STDI_CONTRACT_MATURITY) + 0.01;
+  for (PricingMethod *m : {&BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
+                           &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+    EXPECT_EQ(run(*m, call), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
+  EXPECT_STREQ(error_msg[TAU_GREATER_THAN_BOND_MATURITY],
+               "TAU VOLATILITY PARAMETER GREATER THAN BOND MATURITY");
+}
+
+// With a constant level (alphar = alphaf = 0) the model is Gaussian: bonds
+// and bond options have the Hull-White closed forms on the initial curve.
+double hw_call(double P_T, double P_Tm, double K, double sigma, double lambda, double Tm, double T) {
+  const double sp = sigma / lambda * (1 - std::exp(-lambda * (T - Tm))) *
+                    std::sqrt((1 - std::exp(-2 * lambda * Tm)) / (2 * lambda));
+  const double h = std::log(P_T / (K * P_Tm)) / sp + sp / 2;
+  auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  return P_T * N(h) - K * P_Tm * N(h - sp);
+}
+
+TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
+  Option &zcb = STDi_ZeroCouponBond;
+  // The default model: its level is still 0.03 at r = 0, where the grid
+  // ends with zero slope, so the schemes stay within 0.4% of the curve.
+  {
+    const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 4e-3);
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 4e-3);
+  }
+  // A constant level of 0.02 keeps most of the rate's mass off that edge.
+  model(BC1D_ALPHA0) = 0.0004;
+  model(BC1D_ALPHAR) = 0.0;
+  struct Case {
+    double t0, T, tau;
+  } cases[] = {{0.0, 1.0, 1.0}, {0.0, 3.0, 3.0}, {0.5, 3.0, 2.0}};
+  for (const Case &c : cases) {
+    model(BC1D_CURRENT_DATE) = c.t0;
+    model(BC1D_TAU) = c.tau;
+    opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
+    const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 3e-3) << c.t0 << " " << c.T;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 3e-3) << c.t0 << " " << c.T;
+  }
+}
+
+TEST_F(Bc1dTest, NoTimeStepsLeaveTheMaturityValue) {
+  Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
+  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
+    fd(*m, BC1D_FD_TIME_STEPS) = 0;
+    EXPECT_DOUBLE_EQ(price(*m, zcb), 1.0) << m->Name;
+  }
+  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
+    fd(*m, BC1D_FD_TIME_STEPS) = 0;
+    EXPECT_DOUBLE_EQ(price(*m, call), 1.0 - strike(call)) << m->Name;
+  }
+}
+
+TEST_F(Bc1dTest, BondOptionSchemesAgreeAtDefaults) {
+  Option &call = STDi_ZeroCouponCallBondEuro;
+  EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, call),
+              price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call), 1e-3);
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  const double p = price(mc, call);
+  EXPECT_EQ(price(mc, call), p);  // the generator is reset at every call
+  mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 1;
+  price(mc, call);
+  EXPECT_EQ(mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE, 0.0);
+}
+
+TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
+  // Level 0.02 on the flat curve 6%: a call and a put in the money.
+  model(BC1D_ALPHA0) = 0.0004;
+  model(BC1D_ALPHAR) = 0.0;
+  model(BC1D_BETA0) = 0.06;
+  model(BC1D_BETA1) = 0.0;
+  model(BC1D_TAU) = 5.0;
+  const double Tm = 1.0, T = 5.0, K = 0.75;
+  const double P_T = std::exp(-0.06 * T), P_Tm = std::exp(-0.06 * Tm);
+  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
+  const double put_ref = call_ref - P_T + K * P_Tm;
+  struct Case {
+    Option *o;
+    double ref;
+  } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 500;
+  for (const Case &c : cases) {
+    opt(*c.o, STDI_OPTION_MATURITY) = Tm;
+    opt(*c.o, STDI_CONTRACT_MATURITY) = T;
+    strike(*c.o) = K;
+    // The grids end at r = 0 with zero slope, where the Gaussian rate still
+    // has some mass: the schemes keep within 2e-3 of the formula.
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 2e-3) << c.o->Name;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 2e-3) << c.o->Name;
+    const double p = price(mc, *c.o), err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
+    EXPECT_GT(err, 0.0);
+    EXPECT_NEAR(p, c.ref, 3 * err + 0.005 * c.ref) << c.o->Name << " error " << err;
+  }
+}
+
+TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
+  Option &zcb = STDi_ZeroCouponBond;
+  for (double b0 : {0.0, 0.995}) {
+    model(BC1D_BETA0) = b0;
+    EXPECT_EQ(run(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), COMPUTATION_FAILED) << b0;
+    EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED) << b0;
+  }
+}
+
+}  // namespace
