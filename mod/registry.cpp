@@ -79,6 +79,8 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
+#include "mod/AFFINE3D/affine3d.h"
 #include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
@@ -345,6 +347,7 @@ Model *models_i[] = {
     &SG1D_model,
     &BharChiarella1D_model,
     &Cir2D_model,
+    &Affine3D_model,
     nullptr};
 // clang-format on
 Model *models_c[] = {nullptr};
@@ -491,6 +494,7 @@ Pricing *pricings_i[] = {
     &SG1D_STDi_pricing,
     &BharChiarella1D_STDi_pricing,
     &Cir2D_STDi_pricing,
+    &Affine3D_STDi_pricing,
     nullptr};
 // clang-format on
 Pricing *pricings_c[] = {nullptr};
