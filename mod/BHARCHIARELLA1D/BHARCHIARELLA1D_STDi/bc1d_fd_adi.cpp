@@ -17,6 +17,7 @@ struct AdiGrid {
   const Bc1dInputs &m;
   long N1, N2;
   double dr, df;
+  double lo1 = bc1d_grid_low(N1), lo2 = bc1d_grid_low(N2);
   std::vector<double> P = {}, Q = {}, S = {};
   // Systems along r and along f.
   std::vector<double> ra = {}, rb = {}, rc = {}, rhs_r = {}, xr = {};
@@ -32,13 +33,13 @@ struct AdiGrid {
     const double e_old = std::exp(-m.lambda * (m.tau - t_old));
     // Half step A: implicit along r, one system per interior column.
     for (long l = 1; l < N2 - 1; l++) {
-      const double f = l * df;
+      const double f = lo2 + l * df;
       ra[0] = 0.0;
       rb[0] = 1.0;
       rc[0] = -1.0;
       rhs_r[0] = 0.0;
       for (long i = 1; i < N1 - 1; i++) {
-        const double r = i * dr, sig = s(i, l);
+        const double r = lo1 + i * dr, sig = s(i, l);
         const double mu = bc1d_short_rate_drift(m, mid, r, f);
         const double a = sig * sig * dt / (4 * dr * dr), b = mu * dt / (2 * dr);
         const double sf = sig * e_old;

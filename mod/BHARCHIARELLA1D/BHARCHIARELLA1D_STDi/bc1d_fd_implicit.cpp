@@ -30,6 +30,7 @@ struct ImplicitGrid {
   long N1, N2, n;
   double dr, df;
   std::array<long, kSlots> off;
+  double lo1 = bc1d_grid_low(N1), lo2 = bc1d_grid_low(N2);
   std::vector<double> S = {};
   std::vector<Row> A = {}, F = {};
   std::vector<double> b = {}, Pn = {}, Pnn = {}, x = {}, r = {}, v = {}, w = {}, z = {};
@@ -116,8 +117,8 @@ struct ImplicitGrid {
     for (long i = 1; i < N1 - 1; i++)
       for (long l = 1; l < N2 - 1; l++) {
         const long k = i * N2 + l;
-        const double ri = i * dr, sig = S[k], sf = sig * e;
-        const double mu_r = bc1d_short_rate_drift(m, t, ri, l * df);
+        const double ri = lo1 + i * dr, sig = S[k], sf = sig * e;
+        const double mu_r = bc1d_short_rate_drift(m, t, ri, lo2 + l * df);
         const double mu_f = sf * sf * drift_f;
         const double xc = sig * sf * dt / (2 * dr * df);
         Row &a = A[k];

@@ -38,7 +38,8 @@ double Bc1dInputs::curve_ratio(double t, double T) const {
 }
 
 double Bc1dInputs::level(double r, double f) const {
-  return std::exp(gamma * std::log(alpha0 + alphar * r + alphaf * f));
+  const double b = alpha0 + alphar * r + alphaf * f;
+  return b > 0.0 ? std::exp(gamma * std::log(b)) : 0.0;
 }
 
 double Bc1dInputs::decay(double x) const {
@@ -93,6 +94,8 @@ Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met) {
   return f;
 }
 
+double bc1d_grid_low(long N) { return -static_cast<double>(N / 2) / N; }
+
 double bc1d_current_forward(const Bc1dInputs &m) {
   return m.t0 > 0.0 ? m.beta0 : m.f0(m.tau);
 }
@@ -105,12 +108,12 @@ int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   }
   // The price is read between grid points m - 1 and m of both grids.
   const double f = bc1d_current_forward(m);
-  if (!(m.beta0 > 0.0) || !(m.beta0 * in.N1 <= in.N1 - 1.0) || !(f > 0.0) ||
-      !(f * in.N2 <= in.N2 - 1.0)) {
+  const double r = m.beta0 - bc1d_grid_low(in.N1), fl = f - bc1d_grid_low(in.N2);
+  if (!(r > 0.0) || !(r * in.N1 <= in.N1 - 1.0) || !(fl > 0.0) || !(fl * in.N2 <= in.N2 - 1.0)) {
     Fprintf(2,
             "Bhar-Chiarella finite differences: the current short rate and forward rate (from "
-            "\"Forward Rate Parameter Beta0\" and the curve) must lie in (0, 1 - 1/N] of the "
-            "spot-rate and forward-rate grids\n");
+            "\"Forward Rate Parameter Beta0\" and the curve) must lie inside the spot-rate and "
+            "forward-rate grids, [-trunc(N/2)/N, 1 - trunc(N/2)/N - 1/N]\n");
     return COMPUTATION_FAILED;
   }
   return 0;
@@ -119,8 +122,9 @@ int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
 std::vector<double> bc1d_level_table(const Bc1dInputs &m, long N1, long N2) {
   std::vector<double> S(static_cast<std::size_t>(N1) * N2);
   const double dr = 1.0 / N1, df = 1.0 / N2;
+  const double lo1 = bc1d_grid_low(N1), lo2 = bc1d_grid_low(N2);
   for (long i = 0; i < N1; i++)
-    for (long l = 0; l < N2; l++) S[i * N2 + l] = m.level(i * dr, l * df);
+    for (long l = 0; l < N2; l++) S[i * N2 + l] = m.level(lo1 + i * dr, lo2 + l * df);
   return S;
 }
 
@@ -138,7 +142,8 @@ long first_at_or_above(double x, long n) {
 
 double bc1d_read_state(const Bc1dInputs &m, const std::vector<double> &P, long N1, long N2) {
   const double dr = 1.0 / N1, df = 1.0 / N2;
-  const double r = m.beta0, f = bc1d_current_forward(m);
+  // Positions measured from the grids' lower ends.
+  const double r = m.beta0 - bc1d_grid_low(N1), f = bc1d_current_forward(m) - bc1d_grid_low(N2);
   const long i = first_at_or_above(r, N1), l = first_at_or_above(f, N2);
   const double wr = (r - (i - 1) * dr) / dr, wf = (f - (l - 1) * df) / df;
   auto at = [&](long a, long b) { return P[a * N2 + b]; };

@@ -40,7 +40,8 @@ struct Bc1dInputs {
   double df0(double s) const;
   // P0(T) / P0(t) of the initial curve.
   double curve_ratio(double t, double T) const;
-  // The level (alpha0 + alphar r + alphaf f)^gamma as exp(gamma log(base)).
+  // The level (alpha0 + alphar r + alphaf f)^gamma as exp(gamma log(base)),
+  // 0 where the base is not positive.
   double level(double r, double f) const;
   // (1 - exp(-lambda x)) / lambda, x at lambda = 0.
   double decay(double x) const;
@@ -82,12 +83,18 @@ Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met);
 double bc1d_current_forward(const Bc1dInputs &m);
 
 // Refuses grids with fewer than three points a side, a negative step count
-// and a current state r = f = beta0 outside the grid (0, 1 - 1/N]; prints
-// why. Returns 0 or COMPUTATION_FAILED.
+// and a current state outside the grids' interior cells; prints why.
+// Returns 0 or COMPUTATION_FAILED.
 int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in);
 
-// The level table S[i][l] = level(i / N1, l / N2), row-major.
+// The level table S[i][l] = level(r_i, f_l), row-major, r_i = lo1 + i / N1 and
+// f_l = lo2 + l / N2 (lo the grids' lower ends).
 std::vector<double> bc1d_level_table(const Bc1dInputs &m, long N1, long N2);
+
+// The lower end of a space grid of N points of step 1/N: -trunc(N/2)/N, so
+// that the grid covers negative rates as well as positive ones and its
+// points stay on multiples of the step.
+double bc1d_grid_low(long N);
 
 // Bilinear interpolation of the grid P (N1 x N2, row-major) at the current
 // state r = beta0, f = bc1d_current_forward.

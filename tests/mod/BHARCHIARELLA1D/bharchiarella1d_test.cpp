@@ -104,26 +104,23 @@ double hw_call(double P_T, double P_Tm, double K, double sigma, double lambda, d
 
 TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
   Option &zcb = STDi_ZeroCouponBond;
-  // The default model: its level is still 0.03 at r = 0, where the grid
-  // ends with zero slope, so the schemes stay within 0.4% of the curve.
-  {
-    const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 4e-3);
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 4e-3);
-  }
-  // A constant level of 0.02 keeps most of the rate's mass off that edge.
-  model(BC1D_ALPHA0) = 0.0004;
-  model(BC1D_ALPHAR) = 0.0;
+  // The default model and bond, then a constant level of 0.02 and bonds
+  // seen from 0 and from a later date.
   struct Case {
-    double t0, T, tau;
-  } cases[] = {{0.0, 1.0, 1.0}, {0.0, 3.0, 3.0}, {0.5, 3.0, 2.0}};
+    double alpha0, alphar, t0, T, tau;
+  } cases[] = {{0.001, 0.04, 0.0, 1.0, 1.0},
+               {0.0004, 0.0, 0.0, 1.0, 1.0},
+               {0.0004, 0.0, 0.0, 3.0, 3.0},
+               {0.0004, 0.0, 0.5, 3.0, 3.0}};
   for (const Case &c : cases) {
+    model(BC1D_ALPHA0) = c.alpha0;
+    model(BC1D_ALPHAR) = c.alphar;
     model(BC1D_CURRENT_DATE) = c.t0;
     model(BC1D_TAU) = c.tau;
     opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 3e-3) << c.t0 << " " << c.T;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 3e-3) << c.t0 << " " << c.T;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3) << c.t0 << " " << c.T;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3) << c.t0 << " " << c.T;
   }
 }
 
@@ -172,10 +169,8 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
     opt(*c.o, STDI_OPTION_MATURITY) = Tm;
     opt(*c.o, STDI_CONTRACT_MATURITY) = T;
     strike(*c.o) = K;
-    // The grids end at r = 0 with zero slope, where the Gaussian rate still
-    // has some mass: the schemes keep within 2e-3 of the formula.
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 2e-3) << c.o->Name;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 2e-3) << c.o->Name;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
     const double p = price(mc, *c.o), err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
     EXPECT_GT(err, 0.0);
     EXPECT_NEAR(p, c.ref, 3 * err + 0.005 * c.ref) << c.o->Name << " error " << err;
@@ -184,7 +179,8 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
 
 TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
   Option &zcb = STDi_ZeroCouponBond;
-  for (double b0 : {0.0, 0.995}) {
+  // The grids of 100 points span [-0.5, 0.49].
+  for (double b0 : {0.495, 2.0}) {
     model(BC1D_BETA0) = b0;
     EXPECT_EQ(run(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), COMPUTATION_FAILED) << b0;
     EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED) << b0;
