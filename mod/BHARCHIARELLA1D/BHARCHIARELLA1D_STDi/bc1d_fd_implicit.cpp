@@ -21,8 +21,9 @@ constexpr int kSlots = 7;
 using Row = std::array<double, kSlots>;
 
 // Passes of the iteration per step, and the preconditioned residual norm
-// that ends it.
-constexpr int kMaxPasses = 3;
+// that ends it. A step rarely needs more than a few passes; one that reaches
+// the cap is counted and reported once per computation.
+constexpr int kMaxPasses = 50;
 constexpr double kTolerance = 1e-3;
 
 struct ImplicitGrid {
