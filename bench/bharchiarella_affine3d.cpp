@@ -29,8 +29,8 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
 }
 
 void BM_BharChiarellaCFZCBond(benchmark::State &s) {
-  price(s, BharChiarella1D_model, BharChiarella1D_STDi_CF_ZCBond, STDi_ZeroCouponBond,
-        BC_BENCH_ZCB, 1e-12);
+  price(s, BharChiarella1D_model, BharChiarella1D_STDi_CF_ZCBond, STDi_ZeroCouponBond, BC_BENCH_ZCB,
+        1e-12);
 }
 // 100 x 100 points, 100 steps.
 void BM_BharChiarellaAdiZCBond(benchmark::State &s) {
@@ -46,8 +46,8 @@ void BM_BharChiarellaAdiCall(benchmark::State &s) {
         BC_BENCH_CALL, 0.01 * BC_BENCH_CALL, 5.0);
 }
 void BM_BharChiarellaImplicitCall(benchmark::State &s) {
-  price(s, BharChiarella1D_model, BharChiarella1D_STDi_FD_IMPLICIT_ZBO,
-        STDi_ZeroCouponCallBondEuro, BC_BENCH_CALL, 0.01 * BC_BENCH_CALL, 5.0);
+  price(s, BharChiarella1D_model, BharChiarella1D_STDi_FD_IMPLICIT_ZBO, STDi_ZeroCouponCallBondEuro,
+        BC_BENCH_CALL, 0.01 * BC_BENCH_CALL, 5.0);
 }
 // 20 paths of 400 steps.
 void BM_BharChiarellaCubatureCall(benchmark::State &s) {

@@ -31,5 +31,5 @@ int Affine3D_Init(Model *m) {
   return 0;
 }
 
-Model Affine3D_model = {"Affine3D", "Affine3d", Affine3d, QUORVEL_MODEL_GEN_OPS, Affine3D_Init,
-                        0,          0,          nullptr};
+Model Affine3D_model = {"Affine3D",    "Affine3d", Affine3d, QUORVEL_MODEL_GEN_OPS,
+                        Affine3D_Init, 0,          0,        nullptr};

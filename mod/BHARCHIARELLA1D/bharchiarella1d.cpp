@@ -29,6 +29,11 @@ int BharChiarella1D_Init(Model *m) {
   return 0;
 }
 
-Model BharChiarella1D_model = {"BharChiarella1D",    "BharChiarella1d",     BharChiarella1d,
-                               QUORVEL_MODEL_GEN_OPS, BharChiarella1D_Init, 0,
-                               0,                     nullptr};
+Model BharChiarella1D_model = {"BharChiarella1D",
+                               "BharChiarella1d",
+                               BharChiarella1d,
+                               QUORVEL_MODEL_GEN_OPS,
+                               BharChiarella1D_Init,
+                               0,
+                               0,
+                               nullptr};

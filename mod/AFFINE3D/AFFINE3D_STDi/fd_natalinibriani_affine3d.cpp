@@ -101,8 +101,8 @@ void eq_first_apply(FDSolver *solver, FDOperatorJam *jam, const unsigned *node,
 
 // Diffusion, correlation (the seven-point mixed derivative) and discount,
 // with weight w.
-void eq_second_apply(FDSolver *solver, FDOperatorJam *jam, const unsigned *node,
-                     const MAffine3D &m, double w) {
+void eq_second_apply(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, const MAffine3D &m,
+                     double w) {
   const double dt = solver->dt;
   double x[3];
   factors(m, node, x);
@@ -206,8 +206,9 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   m.c = static_cast<const VAR *>(Opt)[STDI_COUPONS].Vvalue.V_DOUBLE;
   m.K = in.K;
   if (!(m.Tm > 0.0) || !(in.S > m.Tm)) {
-    Fprintf(2, "FD_NataliniBriani_Affine3D_Swaption: the dates must satisfy 0 < option maturity "
-               "< contract maturity\n");
+    Fprintf(2,
+            "FD_NataliniBriani_Affine3D_Swaption: the dates must satisfy 0 < option maturity "
+            "< contract maturity\n");
     return COMPUTATION_FAILED;
   }
   int count = 0;
@@ -242,8 +243,9 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
           return COMPUTATION_FAILED;
         // The current factors among the interior nodes, dimension 0 fastest
         // (the solver's vectors count from 1).
-        const size_t k = m.i0[0] + static_cast<size_t>(m.N[0] - 2) *
-                                       ((m.i0[1] - 1) + static_cast<size_t>(m.N[1] - 2) * (m.i0[2] - 1));
+        const size_t k =
+            m.i0[0] + static_cast<size_t>(m.N[0] - 2) *
+                          ((m.i0[1] - 1) + static_cast<size_t>(m.N[1] - 2) * (m.i0[2] - 1));
         price = V_GetCmp(solver.x, k);
         FDSolverFree(&solver);
         return quorvel_finite({price});

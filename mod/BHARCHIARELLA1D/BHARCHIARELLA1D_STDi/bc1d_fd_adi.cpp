@@ -48,7 +48,8 @@ struct AdiGrid {
         rb[i] = 5.0 / 6 + 2 * a;
         rc[i] = 1.0 / 12 - b - a;
         rhs_r[i] = x * (p(i + 1, l + 1) + p(i - 1, l - 1) - p(i + 1, l - 1) - p(i - 1, l + 1)) +
-                   0.5 * c * (p(i, l + 1) + p(i, l - 1)) + (a + 1.0 / 12) * (p(i + 1, l) + p(i - 1, l)) +
+                   0.5 * c * (p(i, l + 1) + p(i, l - 1)) +
+                   (a + 1.0 / 12) * (p(i + 1, l) + p(i - 1, l)) +
                    (5.0 / 6 - 2 * a - r * dt - c) * p(i, l);
       }
       ra[N1 - 1] = -1.0;
@@ -118,10 +119,10 @@ int bc1d_fd_adi(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price) {
   const long N1 = in.N1, N2 = in.N2;
   // Three grids of N1 N2 values and ten line vectors.
   const std::size_t n = quorvel_size_product({N1, N2});
-  if (int err = quorvel_check_budget(quorvel_size_bytes(
-          quorvel_size_sum(quorvel_size_product({3, static_cast<long long>(n)}),
-                           quorvel_size_product({5, N1 + N2})),
-          sizeof(double))))
+  if (int err = quorvel_check_budget(
+          quorvel_size_bytes(quorvel_size_sum(quorvel_size_product({3, static_cast<long long>(n)}),
+                                              quorvel_size_product({5, N1 + N2})),
+                             sizeof(double))))
     return err;
   AdiGrid g{m, N1, N2, 1.0 / N1, 1.0 / N2};
   g.P.assign(n, 1.0);

@@ -167,12 +167,11 @@ int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price)
   const long N1 = in.N1, N2 = in.N2;
   const std::size_t n = quorvel_size_product({N1, N2});
   // The matrix and its factor (seven entries a row) and nine vectors.
-  if (int err = quorvel_check_budget(
-          quorvel_size_bytes(quorvel_size_product({2 * kSlots + 9, static_cast<long long>(n)}),
-                             sizeof(double))))
+  if (int err = quorvel_check_budget(quorvel_size_bytes(
+          quorvel_size_product({2 * kSlots + 9, static_cast<long long>(n)}), sizeof(double))))
     return err;
-  ImplicitGrid g{m, N1, N2, static_cast<long>(n), 1.0 / N1, 1.0 / N2,
-                 {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1}};
+  ImplicitGrid g{
+      m, N1, N2, static_cast<long>(n), 1.0 / N1, 1.0 / N2, {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1}};
   g.S = bc1d_level_table(m, N1, N2);
   g.A.assign(n, Row{});
   for (auto *vec : {&g.b, &g.x, &g.r, &g.v, &g.w, &g.z}) vec->assign(n, 0.0);

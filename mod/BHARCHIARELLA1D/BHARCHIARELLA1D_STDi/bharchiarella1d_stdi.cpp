@@ -3,7 +3,10 @@
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
 #include "mod/rate_checks/rate_chkmix.h"
@@ -62,7 +65,8 @@ double bc1d_cf_zcbond(const Bc1dInputs &m, double T) {
   const double U = m.beta0 - m.f0(t);
   double phi = 0.0;
   if (t > 0.0 && m.tau > t) {
-    const double lq = -1.0 / m.decay(m.tau - t);  // lambda e^(-lambda t) / (e^(-lambda tau) - e^(-lambda t))
+    const double lq =
+        -1.0 / m.decay(m.tau - t);  // lambda e^(-lambda t) / (e^(-lambda tau) - e^(-lambda t))
     phi = lq * U - std::exp(m.lambda * (m.tau - t)) * lq * (m.beta0 - m.f0(m.tau));
   }
   return Q * std::exp(-B * U - 0.5 * B * B * phi);
@@ -96,14 +100,13 @@ Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met) {
 
 double bc1d_grid_low(long N) { return -static_cast<double>(N / 2) / N; }
 
-double bc1d_current_forward(const Bc1dInputs &m) {
-  return m.t0 > 0.0 ? m.beta0 : m.f0(m.tau);
-}
+double bc1d_current_forward(const Bc1dInputs &m) { return m.t0 > 0.0 ? m.beta0 : m.f0(m.tau); }
 
 int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   if (in.N1 < 3 || in.N2 < 3 || in.M < 0) {
-    Fprintf(2, "Bhar-Chiarella finite differences: at least 3 points on each space grid and no "
-               "negative step count\n");
+    Fprintf(2,
+            "Bhar-Chiarella finite differences: at least 3 points on each space grid and no "
+            "negative step count\n");
     return COMPUTATION_FAILED;
   }
   // The price is read between grid points m - 1 and m of both grids.
@@ -164,4 +167,29 @@ int resolution05(long n, double *lower, double *diag, double *upper, double *rhs
   x[n - 1] = rhs[n - 1];
   for (long k = n - 1; k >= 1; k--) x[k - 1] = rhs[k - 1] - upper[k - 1] * x[k];
   return 0;
+}
+
+int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
+                    Bc1dFdSolver solver) {
+  const Bc1dInputs m = bc1d_model_inputs(Mod);
+  Bc1dFdInputs in = bc1d_fd_inputs(Opt, met);
+  if (m.tau > in.T) return TAU_GREATER_THAN_BOND_MATURITY;
+  double price = 0.0;
+  if (int err = quorvel_guard([&] {
+        if (!bond_option) return solver(m, in, &price);
+        StdiPayoff payoff(Opt, stdi_inputs(Opt).K);
+        const std::function<double(double)> f = [&](double P) { return payoff(P); };
+        in.payoff = &f;
+        return solver(m, in, &price);
+      }))
+    return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int bc1d_accepts_bond_option(const Option *opt) {
+  return std::strcmp(opt->Name, "ZeroCouponCallBondEuro") == 0 ||
+                 std::strcmp(opt->Name, "ZeroCouponPutBondEuro") == 0
+             ? 0
+             : 1;
 }

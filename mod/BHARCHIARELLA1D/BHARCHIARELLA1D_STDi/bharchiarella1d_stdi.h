@@ -69,10 +69,10 @@ int bc1d_fd_init(PricingMethod *met, Option *opt);
 
 // What a finite-difference computation needs besides the model.
 struct Bc1dFdInputs {
-  long M;                 // time steps of each stage
-  long N1, N2;            // points of the r and f grids
-  double T;               // bond maturity (a date)
-  double Tm;              // option maturity (a date); unused for the bond
+  long M;                                       // time steps of each stage
+  long N1, N2;                                  // points of the r and f grids
+  double T;                                     // bond maturity (a date)
+  double Tm;                                    // option maturity (a date); unused for the bond
   const std::function<double(double)> *payoff;  // null for the bond
 };
 Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met);
@@ -113,5 +113,14 @@ int resolution05(long n, double *lower, double *diag, double *upper, double *rhs
 // index; write the price at the current state.
 int bc1d_fd_adi(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price);
 int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price);
+
+// A finite-difference method's computation: the tau test, then the solver
+// on the bond (bond_option false) or on the option's payoff; writes "Price".
+using Bc1dFdSolver = int (*)(const Bc1dInputs &, const Bc1dFdInputs &, double *);
+int bc1d_fd_compute(void *Opt, void *Mod, PricingMethod *met, bool bond_option,
+                    Bc1dFdSolver solver);
+
+// 0 for "ZeroCouponCallBondEuro" and "ZeroCouponPutBondEuro", 1 otherwise.
+int bc1d_accepts_bond_option(const Option *opt);
 
 #endif

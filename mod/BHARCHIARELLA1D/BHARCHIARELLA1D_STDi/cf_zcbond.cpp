@@ -34,5 +34,5 @@ int CHK_OPT_BharChiarella1D_STDi_CF_ZCBond(Option *opt, Model *) {
 }
 
 PricingMethod BharChiarella1D_STDi_CF_ZCBond = quorvel_method(
-    "CF_BharChiarella1d_ZCBond", quorvel_no_params, CALC_BharChiarella1D_STDi_CF_ZCBond,
-    kResults, CHK_OPT_BharChiarella1D_STDi_CF_ZCBond, CHK_ok, BharChiarella1D_STDi_Init);
+    "CF_BharChiarella1d_ZCBond", quorvel_no_params, CALC_BharChiarella1D_STDi_CF_ZCBond, kResults,
+    CHK_OPT_BharChiarella1D_STDi_CF_ZCBond, CHK_ok, BharChiarella1D_STDi_Init);

@@ -1,9 +1,6 @@
-// Zero-coupon bond by fully implicit finite differences on the (r, f)
-// plane.
+// Zero-coupon bond by fully implicit finite differences on the (r, f) plane.
 #include <cstring>
 
-#include "common/compute_guard.h"
-#include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
@@ -13,13 +10,7 @@ constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 }  // namespace
 
 int CALC_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond(void *Opt, void *Mod, PricingMethod *met) {
-  const Bc1dInputs m = bc1d_model_inputs(Mod);
-  const Bc1dFdInputs in = bc1d_fd_inputs(Opt, met);
-  if (m.tau > in.T) return TAU_GREATER_THAN_BOND_MATURITY;
-  double price = 0.0;
-  if (int err = quorvel_guard([&] { return bc1d_fd_implicit(m, in, &price); })) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  return 0;
+  return bc1d_fd_compute(Opt, Mod, met, false, bc1d_fd_implicit);
 }
 
 int CHK_OPT_BharChiarella1D_STDi_FD_IMPLICIT_ZCBond(Option *opt, Model *) {

@@ -22,7 +22,9 @@
 namespace {
 
 // A quotient that is an integer up to rounding counts as that integer.
-long ceil_guarded(double v) { return static_cast<long>(std::ceil(v - 1e-9 * (1.0 + std::fabs(v)))); }
+long ceil_guarded(double v) {
+  return static_cast<long>(std::ceil(v - 1e-9 * (1.0 + std::fabs(v))));
+}
 
 struct Curves {
   std::vector<double> A, B, cA, cB;
@@ -109,10 +111,10 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
       const double dW = w[k / q];
       for (long l = 0; l < G; l++) {
         const double e = E[l];
-        c.A[l] = shifted(c.cA, l) + dt * (mA.drift_hjm * D[l] + mA.drift_strat) * e +
-                 mA.vol * e * dW;
-        c.B[l] = shifted(c.cB, l) + dt * (mB.drift_hjm * D[l] + mB.drift_strat) * e -
-                 mB.vol * e * dW;
+        c.A[l] =
+            shifted(c.cA, l) + dt * (mA.drift_hjm * D[l] + mA.drift_strat) * e + mA.vol * e * dW;
+        c.B[l] =
+            shifted(c.cB, l) + dt * (mB.drift_hjm * D[l] + mB.drift_strat) * e - mB.vol * e * dW;
       }
       bankA += rA * bankA * dt;
       bankB += rB * bankB * dt;
@@ -124,7 +126,8 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
   }
   const double mean = s1 / N;
   *price = mean;
-  *error = 1.65 * std::sqrt(std::max(s2 / N - mean * mean, 0.0)) / std::sqrt(static_cast<double>(N));
+  *error =
+      1.65 * std::sqrt(std::max(s2 / N - mean * mean, 0.0)) / std::sqrt(static_cast<double>(N));
   return 0;
 }
 

@@ -94,7 +94,8 @@ TEST_F(Bc1dTest, TauBeyondTheBondIsRefusedByEveryMethod) {
 
 // With a constant level (alphar = alphaf = 0) the model is Gaussian: bonds
 // and bond options have the Hull-White closed forms on the initial curve.
-double hw_call(double P_T, double P_Tm, double K, double sigma, double lambda, double Tm, double T) {
+double hw_call(double P_T, double P_Tm, double K, double sigma, double lambda, double Tm,
+               double T) {
   const double sp = sigma / lambda * (1 - std::exp(-lambda * (T - Tm))) *
                     std::sqrt((1 - std::exp(-2 * lambda * Tm)) / (2 * lambda));
   const double h = std::log(P_T / (K * P_Tm)) / sp + sp / 2;
@@ -120,17 +121,20 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
     opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
     EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3) << c.t0 << " " << c.T;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3) << c.t0 << " " << c.T;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3)
+        << c.t0 << " " << c.T;
   }
 }
 
 TEST_F(Bc1dTest, NoTimeStepsLeaveTheMaturityValue) {
   Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
-  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
     fd(*m, BC1D_FD_TIME_STEPS) = 0;
     EXPECT_DOUBLE_EQ(price(*m, zcb), 1.0) << m->Name;
   }
-  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
     fd(*m, BC1D_FD_TIME_STEPS) = 0;
     EXPECT_DOUBLE_EQ(price(*m, call), 1.0 - strike(call)) << m->Name;
   }
