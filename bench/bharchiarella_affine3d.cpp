@@ -2,7 +2,9 @@
 // its record as the framework calls it. Bonds at the defaults are checked
 // against the closed form; the bond options on the model with its
 // "Volatility Parameter  Tau" at the bond's maturity against the cubature
-// Monte Carlo of 4000 paths (0.16254, 1.65 standard errors 0.00019); the
+// Monte Carlo of 4000 paths as its time steps grow (0.16254, 0.16181,
+// 0.16169 at 400, 1600, 3200 steps, 1.65 standard errors 0.00019; its
+// bias falls as 1/steps towards 0.1616); the
 // coupon-bearing call against a Monte Carlo of the factors' exact Gaussian
 // transition (0.181202).
 #include <benchmark/benchmark.h>
@@ -17,7 +19,7 @@ namespace {
 
 // The initial curve's bond maturing in one year.
 constexpr double BC_BENCH_ZCB = 0.9598449292486923;
-constexpr double BC_BENCH_CALL = 0.16254;
+constexpr double BC_BENCH_CALL = 0.1616;
 constexpr double AFFINE_BENCH_CALL = 0.181202;
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,

@@ -32,6 +32,7 @@ struct AdiGrid {
     const double t_new = t_old - dt, mid = t_new + 0.5 * dt;
     const double e_old = std::exp(-m.lambda * (m.tau - t_old));
     // Half step A: implicit along r, one system per interior column.
+    const Bc1dDrift drift = bc1d_short_rate_drift(m, mid);
     for (long l = 1; l < N2 - 1; l++) {
       const double f = lo2 + l * df;
       ra[0] = 0.0;
@@ -40,7 +41,7 @@ struct AdiGrid {
       rhs_r[0] = 0.0;
       for (long i = 1; i < N1 - 1; i++) {
         const double r = lo1 + i * dr, sig = s(i, l);
-        const double mu = bc1d_short_rate_drift(m, mid, r, f);
+        const double mu = drift(r, f);
         const double a = sig * sig * dt / (4 * dr * dr), b = mu * dt / (2 * dr);
         const double sf = sig * e_old;
         const double c = sf * sf * dt / (df * df), x = sig * sf * dt / (4 * dr * df);

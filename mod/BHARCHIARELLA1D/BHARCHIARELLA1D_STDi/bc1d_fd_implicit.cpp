@@ -115,11 +115,12 @@ struct ImplicitGrid {
     const double t = t_old - dt;
     const double e = std::exp(-m.lambda * (m.tau - t));
     const double drift_f = -m.decay(-(m.tau - t));  // (exp(lambda (tau - t)) - 1) / lambda
+    const Bc1dDrift drift = bc1d_short_rate_drift(m, t);
     for (long i = 1; i < N1 - 1; i++)
       for (long l = 1; l < N2 - 1; l++) {
         const long k = i * N2 + l;
         const double ri = lo1 + i * dr, sig = S[k], sf = sig * e;
-        const double mu_r = bc1d_short_rate_drift(m, t, ri, lo2 + l * df);
+        const double mu_r = drift(ri, lo2 + l * df);
         const double mu_f = sf * sf * drift_f;
         const double xc = sig * sf * dt / (2 * dr * df);
         Row &a = A[k];

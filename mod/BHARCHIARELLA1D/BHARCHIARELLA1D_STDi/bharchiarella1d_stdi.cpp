@@ -72,13 +72,19 @@ double bc1d_cf_zcbond(const Bc1dInputs &m, double T) {
   return Q * std::exp(-B * U - 0.5 * B * B * phi);
 }
 
-double bc1d_short_rate_drift(const Bc1dInputs &m, double s, double r, double f) {
-  double Phi = 0.0;
+Bc1dDrift bc1d_short_rate_drift(const Bc1dInputs &m, double s) {
+  const double f0s = m.f0(s);
+  Bc1dDrift d{m.lambda * f0s + m.df0(s), -m.lambda, 0.0};
+  // Phi = lambda g(s) ((r - f0(s)) - (f - f0(tau)) exp(lambda (tau - s))),
+  // 0 unless 0 < s < tau.
   if (s > 0.0 && s < m.tau) {
     const double lg = -1.0 / m.decay(m.tau - s);  // lambda g(s)
-    Phi = lg * ((r - m.f0(s)) - (f - m.f0(m.tau)) * std::exp(m.lambda * (m.tau - s)));
+    const double e = std::exp(m.lambda * (m.tau - s));
+    d.c0 += lg * (-f0s + m.f0(m.tau) * e);
+    d.cr += lg;
+    d.cf = -lg * e;
   }
-  return m.lambda * m.f0(s) + m.df0(s) - m.lambda * r + Phi;
+  return d;
 }
 
 int bc1d_fd_init(PricingMethod *met, Option *) {

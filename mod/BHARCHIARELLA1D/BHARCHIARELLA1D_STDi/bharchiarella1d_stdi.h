@@ -100,9 +100,14 @@ double bc1d_grid_low(long N);
 // state r = beta0, f = bc1d_current_forward.
 double bc1d_read_state(const Bc1dInputs &m, const std::vector<double> &P, long N1, long N2);
 
-// The drift of the short rate at time s on the grid row r with forward rate
-// f: lambda f0(s) + f0'(s) - lambda r + Phi.
-double bc1d_short_rate_drift(const Bc1dInputs &m, double s, double r, double f);
+// The drift of the short rate at time s, lambda f0(s) + f0'(s) - lambda r +
+// Phi(r, f), is linear in the state: c0 + cr r + cf f. Computed once per
+// time.
+struct Bc1dDrift {
+  double c0, cr, cf;
+  double operator()(double r, double f) const { return c0 + cr * r + cf * f; }
+};
+Bc1dDrift bc1d_short_rate_drift(const Bc1dInputs &m, double s);
 
 // Solves the tridiagonal system (lower, diag, upper, rhs of n rows) into x,
 // Thomas elimination without pivoting. diag, upper and rhs are overwritten.
