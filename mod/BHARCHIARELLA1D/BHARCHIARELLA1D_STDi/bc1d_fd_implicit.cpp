@@ -22,7 +22,7 @@ using Row = std::array<double, kSlots>;
 
 // Passes of the iteration per step, and the preconditioned residual norm
 // that ends it. A step rarely needs more than a few passes; one that reaches
-// the cap is counted and reported once per computation.
+// the cap is counted, and the computation fails with a message.
 constexpr int kMaxPasses = 50;
 constexpr double kTolerance = 1e-3;
 
@@ -186,11 +186,16 @@ int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price)
     g.Pnn = g.Pn;
     g.stage(in.Tm, m.t0, in.M);
   }
-  if (g.unconverged > 0)
-    Fprintf(0,
+  // A step whose solve does not reach its tolerance leaves values that no
+  // longer solve the scheme (an unstable incomplete factor can make them
+  // arbitrary): the computation is refused rather than priced.
+  if (g.unconverged > 0) {
+    Fprintf(2,
             "Bhar-Chiarella implicit finite differences: in %ld steps the solve ended after %d "
             "passes above its tolerance %g\n",
             g.unconverged, kMaxPasses, kTolerance);
+    return COMPUTATION_FAILED;
+  }
   *price = bc1d_read_state(m, g.Pn, N1, N2);
   return quorvel_finite({*price});
 }

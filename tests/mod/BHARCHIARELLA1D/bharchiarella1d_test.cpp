@@ -181,6 +181,16 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
   }
 }
 
+// Long after tau the short rate's drift is steep across the grid and the
+// incomplete factor of the implicit step is unstable: the solve misses its
+// tolerance and the computation fails instead of returning its values.
+TEST_F(Bc1dTest, UnconvergedImplicitSolveIsAFailure) {
+  Option &zcb = STDi_ZeroCouponBond;
+  opt(zcb, STDI_CONTRACT_MATURITY) = 5.0;
+  EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED);
+  EXPECT_TRUE(std::isfinite(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb)));
+}
+
 TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
   Option &zcb = STDi_ZeroCouponBond;
   // The grids of 100 points span [-0.5, 0.49].
