@@ -137,10 +137,7 @@ int CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER(void *Opt, void *Mod, Pricing
   const Bc1dInputs m = bc1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
   if (m.tau > in.S) return TAU_GREATER_THAN_BOND_MATURITY;
-  const CirCubatureInputs c{
-      met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
-      met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT, met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT,
-      met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT, met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
+  const CirCubatureInputs c = cir_cubature_inputs(met);
   double price = 0.0, error = 0.0;
   if (int err = quorvel_guard([&] {
         StdiPayoff payoff(Opt, in.K);
