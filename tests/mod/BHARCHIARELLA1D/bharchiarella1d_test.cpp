@@ -187,6 +187,8 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
 TEST_F(Bc1dTest, UnconvergedImplicitSolveIsAFailure) {
   Option &zcb = STDi_ZeroCouponBond;
   opt(zcb, STDI_CONTRACT_MATURITY) = 5.0;
+  for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS})
+    fd(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, p) = 50;
   EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED);
   EXPECT_TRUE(std::isfinite(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb)));
 }
