@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/checked_size.h"
 #include "common/math/highdim_solver/operators.h"
 #include "common/math/highdim_solver/solver.h"
 #include "common/math/highdim_solver/two_phase.h"
@@ -220,7 +221,7 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   // The stepper's four co-matrices (up to nineteen entries a row), its
   // vectors and the solver's work vectors: within 1024 bytes a node.
   if (int err = quorvel_check_budget(
-          quorvel_bytes(static_cast<long long>(m.N[0]) * m.N[1] * m.N[2], 1024)))
+          quorvel_size_bytes(quorvel_size_product({m.N[0], m.N[1], m.N[2]}), 1024)))
     return err;
   // A share of the explicit stability bound min 2 h_d^2 / sigma_d^2.
   double bound = INFINITY;
