@@ -238,7 +238,7 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
         VectorFiller init{{nullptr, ic_f_next_elem, nullptr, nullptr}, &m};
         VectorFiller bound_f{{nullptr, b_f_next_elem, nullptr, nullptr}, &m};
         solver.boundary_filler = &bound_f.base;
-        if (fd_two_phase_run(&solver, &init.base, dt_e, kExplicitSteps, m.Tm,
+        if (fd_two_phase_run(&solver, &init.base, dt_e, kExplicitSteps, 0.0, m.Tm,
                              {cn_eq_def, ex_eq_apply_c, ex_eq_def_n, ex_eq_apply_n},
                              {cn_eq_def, cn_eq_apply_c, cn_eq_def, cn_eq_apply_n}, &m))
           return COMPUTATION_FAILED;
