@@ -1,10 +1,8 @@
 // The Bhar-Chiarella and affine three-factor methods, each called through
 // its record as the framework calls it. Bonds at the defaults are checked
-// against the closed form; the bond options on the model with its
-// "Volatility Parameter  Tau" at the bond's maturity against the cubature
-// Monte Carlo of 4000 paths as its time steps grow (0.16254, 0.16181,
-// 0.16169 at 400, 1600, 3200 steps, 1.65 standard errors 0.00019; its
-// bias falls as 1/steps towards 0.1616); the
+// against the closed form; the default bond call against a Monte Carlo of
+// the model's pair (short rate, accumulated variance), 400000 antithetic
+// pairs, 50 to 400 Euler steps: 0.16123 (standard error 1.2e-5); the
 // coupon-bearing call against a Monte Carlo of the factors' exact Gaussian
 // transition (0.181202).
 #include <benchmark/benchmark.h>
@@ -19,7 +17,7 @@ namespace {
 
 // The initial curve's bond maturing in one year.
 constexpr double BC_BENCH_ZCB = 0.9598449292486923;
-constexpr double BC_BENCH_CALL = 0.1616;
+constexpr double BC_BENCH_CALL = 0.16123;
 constexpr double AFFINE_BENCH_CALL = 0.181202;
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
@@ -45,16 +43,16 @@ void BM_BharChiarellaImplicitZCBond(benchmark::State &s) {
 }
 void BM_BharChiarellaAdiCall(benchmark::State &s) {
   price(s, BharChiarella1D_model, BharChiarella1D_STDi_FD_ADI_ZBO, STDi_ZeroCouponCallBondEuro,
-        BC_BENCH_CALL, 0.01 * BC_BENCH_CALL, 5.0);
+        BC_BENCH_CALL, 0.01 * BC_BENCH_CALL);
 }
 void BM_BharChiarellaImplicitCall(benchmark::State &s) {
   price(s, BharChiarella1D_model, BharChiarella1D_STDi_FD_IMPLICIT_ZBO, STDi_ZeroCouponCallBondEuro,
-        BC_BENCH_CALL, 0.01 * BC_BENCH_CALL, 5.0);
+        BC_BENCH_CALL, 0.01 * BC_BENCH_CALL);
 }
 // 20 paths of 400 steps.
 void BM_BharChiarellaCubatureCall(benchmark::State &s) {
   price(s, BharChiarella1D_model, BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
-        STDi_ZeroCouponCallBondEuro, BC_BENCH_CALL, 0.02, 5.0);
+        STDi_ZeroCouponCallBondEuro, BC_BENCH_CALL, 0.02);
 }
 // 21 x 21 x 21 points.
 void BM_Affine3dCouponBearingCall(benchmark::State &s) {

@@ -1,7 +1,10 @@
 // The alternating-direction solver of the Bhar-Chiarella bond equation on the
-// (r, f) plane: per time step a sweep of tridiagonal solves along r (the
-// mixed and f-diffusion terms explicit), then a sweep along f, both with the
-// compact weights (1/12, 10/12, 1/12) on the time difference.
+// plane of the short rate r and the accumulated forward-rate variance phi,
+//   P_t + sigma^2/2 P_rr + mu P_r - r P + (sigma^2 - 2 lambda phi) P_phi = 0.
+// Each time step is a Douglas step: a sweep of tridiagonal solves along r
+// (Crank-Nicolson in r, with the compact weights (1/12, 10/12, 1/12) on the
+// time difference, the phi part explicit), then a sweep along phi that
+// makes the phi part implicit by half.
 #include <cmath>
 #include <vector>
 
@@ -13,103 +16,107 @@
 
 namespace {
 
+// Compact weights of the time difference along r.
+constexpr double kW0 = 10.0 / 12, kW1 = 1.0 / 12;
+// Fully implicit steps that start the option's stage: they damp the
+// payoff's kink, which the half-implicit steps would carry as a ringing.
+constexpr int kDampingSteps = 2;
+
 struct AdiGrid {
   const Bc1dInputs &m;
-  long N1, N2;
-  double dr, df;
-  double lo1 = bc1d_grid_low(N1), lo2 = bc1d_grid_low(N2);
-  std::vector<double> P = {}, Q = {}, S = {};
-  // Systems along r and along f.
+  const Bc1dPlane &g;
+  std::vector<double> P = {}, Q = {}, G = {}, S2 = {};
+  // Systems along r and along phi.
   std::vector<double> ra = {}, rb = {}, rc = {}, rhs_r = {}, xr = {};
   std::vector<double> fa = {}, fb = {}, fc = {}, rhs_f = {}, xf = {};
+  std::vector<char> flat_bottom = {}, flat_top = {};  // r edges kept flat, per phi column
+  bool flat[2] = {false, false};
+  bool table_fixed = false;  // S2 holds a level that no longer moves
 
-  double &p(long i, long l) { return P[i * N2 + l]; }
-  double &q(long i, long l) { return Q[i * N2 + l]; }
-  double s(long i, long l) const { return S[i * N2 + l]; }
-
-  // One step from t_old back to t_old - dt.
-  void step(double t_old, double dt) {
-    const double t_new = t_old - dt, mid = t_new + 0.5 * dt;
-    const double e_old = std::exp(-m.lambda * (m.tau - t_old));
-    // Half step A: implicit along r, one system per interior column.
-    const Bc1dDrift drift = bc1d_short_rate_drift(m, mid);
-    for (long l = 1; l < N2 - 1; l++) {
-      const double f = lo2 + l * df;
-      ra[0] = 0.0;
-      rb[0] = 1.0;
-      rc[0] = -1.0;
-      rhs_r[0] = 0.0;
-      for (long i = 1; i < N1 - 1; i++) {
-        const double r = lo1 + i * dr, sig = s(i, l);
-        const double mu = drift(r, f);
-        const double a = sig * sig * dt / (4 * dr * dr), b = mu * dt / (2 * dr);
-        const double sf = sig * e_old;
-        const double c = sf * sf * dt / (df * df), x = sig * sf * dt / (4 * dr * df);
-        ra[i] = 1.0 / 12 + b - a;
-        rb[i] = 5.0 / 6 + 2 * a;
-        rc[i] = 1.0 / 12 - b - a;
-        rhs_r[i] = x * (p(i + 1, l + 1) + p(i - 1, l - 1) - p(i + 1, l - 1) - p(i - 1, l + 1)) +
-                   0.5 * c * (p(i, l + 1) + p(i, l - 1)) +
-                   (a + 1.0 / 12) * (p(i + 1, l) + p(i - 1, l)) +
-                   (5.0 / 6 - 2 * a - r * dt - c) * p(i, l);
-      }
-      ra[N1 - 1] = -1.0;
-      rb[N1 - 1] = 1.0;
-      rc[N1 - 1] = 0.0;
-      rhs_r[N1 - 1] = 0.0;
-      resolution05(N1, ra.data(), rb.data(), rc.data(), rhs_r.data(), xr.data());
-      for (long i = 0; i < N1; i++) q(i, l) = xr[i];
-    }
-    for (long i = 1; i < N1 - 1; i++) {
-      q(i, 0) = q(i, 1);
-      q(i, N2 - 1) = q(i, N2 - 2);
-    }
-    q(0, 0) = q(1, 1);
-    q(N1 - 1, 0) = q(N1 - 2, 1);
-    q(0, N2 - 1) = q(1, N2 - 2);
-    q(N1 - 1, N2 - 1) = q(N1 - 2, N2 - 2);
-
-    // Half step B: implicit along f, one system per interior row. The row
-    // of P is written after its own system is built from the step's start.
-    const double e_new = std::exp(-m.lambda * (m.tau - t_new));
-    const double e_back = std::exp(-m.lambda * (m.tau - t_new + dt));
-    const double drift_f = e_new * e_new * m.decay(-(m.tau - t_new)) * -1.0;
-    for (long i = 1; i < N1 - 1; i++) {
-      fa[0] = 0.0;
-      fb[0] = 1.0;
-      fc[0] = -1.0;
-      rhs_f[0] = 0.0;
-      for (long l = 1; l < N2 - 1; l++) {
-        const double sig = s(i, l);
-        const double bp = sig * sig * drift_f * dt / (2 * df);
-        const double sb = sig * e_back;
-        const double ap = sb * sb * dt / (4 * df * df);
-        fa[l] = 1.0 / 12 + bp - ap;
-        fb[l] = 5.0 / 6 + 2 * ap;
-        fc[l] = 1.0 / 12 - bp - ap;
-        rhs_f[l] = (1.0 / 12 - ap) * (p(i, l + 1) - 2 * p(i, l) + p(i, l - 1)) + q(i, l);
-      }
-      fa[N2 - 1] = -1.0;
-      fb[N2 - 1] = 1.0;
-      fc[N2 - 1] = 0.0;
-      rhs_f[N2 - 1] = 0.0;
-      resolution05(N2, fa.data(), fb.data(), fc.data(), rhs_f.data(), xf.data());
-      for (long l = 0; l < N2; l++) p(i, l) = xf[l];
-    }
-    for (long l = 1; l < N2 - 1; l++) {
-      p(0, l) = p(1, l);
-      p(N1 - 1, l) = p(N1 - 2, l);
-    }
-    p(0, 0) = p(1, 1);
-    p(0, N2 - 1) = p(1, N2 - 2);
-    p(N1 - 1, 0) = p(N1 - 2, 1);
-    p(N1 - 1, N2 - 1) = p(N1 - 2, N2 - 2);
+  void levels(double t) {
+    if (table_fixed && !bc1d_level_moves(m, t)) return;
+    bc1d_variance_table(m, g, t, S2);
+    table_fixed = !bc1d_level_moves(m, t);
+  }
+  Bc1dLine phi_line(long k, long l) const {
+    return bc1d_phi_line(S2[k] - 2 * m.lambda * g.phi(l), g.dphi, l, g.N2);
   }
 
-  void stage(double from, double to, long M) {
+  // One step from t_old back to t_old - dt; theta 1/2 (second order) or 1.
+  void step(double t_old, double dt, double theta) {
+    const long N1 = g.N1, N2 = g.N2;
+    const double mid = t_old - 0.5 * dt;
+    levels(mid);
+    const Bc1dDrift drift = bc1d_short_rate_drift(m, mid);
+    // The phi part applied to the step's start.
+    for (long i = 0; i < N1; i++)
+      for (long l = 0; l < N2; l++) {
+        const long k = i * N2 + l;
+        const Bc1dLine f = phi_line(k, l);
+        G[k] = f.diag * P[k] + (l > 0 ? f.lower * P[k - 1] : 0.0) +
+               (l < N2 - 1 ? f.upper * P[k + 1] : 0.0);
+      }
+    // Along r, one system per phi column. An edge whose drift points out of
+    // the grid keeps a zero slope (flat[] records which).
+    for (long l = 0; l < N2; l++) {
+      for (int e = 0; e < 2; e++) {
+        const long i = e == 0 ? 0 : N1 - 1, k = i * N2 + l, in = e == 0 ? k + N2 : k - N2;
+        const double r = g.r(i);
+        Bc1dLine L{};
+        flat[e] = !bc1d_r_edge_line(drift(r, g.phi(l)), r, g.dr, e == 1, &L);
+        // The inner neighbour's weight: the upper one at the bottom edge, the
+        // lower one at the top.
+        const double w = e == 0 ? L.upper : L.lower;
+        double &diag = rb[i], &off = e == 0 ? rc[0] : ra[N1 - 1];
+        if (flat[e]) {
+          diag = 1.0;
+          off = -1.0;
+          rhs_r[i] = 0.0;
+        } else {
+          diag = 1.0 - theta * dt * L.diag;
+          off = -theta * dt * w;
+          rhs_r[i] = P[k] + (1 - theta) * dt * (L.diag * P[k] + w * P[in]) + dt * G[k];
+        }
+      }
+      for (long i = 1; i < N1 - 1; i++) {
+        const long k = i * N2 + l;
+        const double r = g.r(i);
+        const Bc1dLine L = bc1d_r_line(S2[k], drift(r, g.phi(l)), r, g.dr);
+        ra[i] = kW1 - theta * dt * L.lower;
+        rb[i] = kW0 - theta * dt * L.diag;
+        rc[i] = kW1 - theta * dt * L.upper;
+        rhs_r[i] = kW1 * (P[k - N2] + P[k + N2]) + kW0 * P[k] +
+                   (1 - theta) * dt * (L.lower * P[k - N2] + L.diag * P[k] + L.upper * P[k + N2]) +
+                   dt * (kW1 * (G[k - N2] + G[k + N2]) + kW0 * G[k]);
+      }
+      resolution05(N1, ra.data(), rb.data(), rc.data(), rhs_r.data(), xr.data());
+      for (long i = 0; i < N1; i++) Q[i * N2 + l] = xr[i];
+      flat_bottom[l] = flat[0];
+      flat_top[l] = flat[1];
+    }
+    // Along phi, one system per r row.
+    for (long i = 0; i < N1; i++) {
+      for (long l = 0; l < N2; l++) {
+        const long k = i * N2 + l;
+        const Bc1dLine f = phi_line(k, l);
+        fa[l] = -theta * dt * f.lower;
+        fb[l] = 1.0 - theta * dt * f.diag;
+        fc[l] = -theta * dt * f.upper;
+        rhs_f[l] = Q[k] - theta * dt * G[k];
+      }
+      resolution05(N2, fa.data(), fb.data(), fc.data(), rhs_f.data(), xf.data());
+      for (long l = 0; l < N2; l++) P[i * N2 + l] = xf[l];
+    }
+    for (long l = 0; l < N2; l++) {
+      if (flat_bottom[l]) P[l] = P[N2 + l];
+      if (flat_top[l]) P[(N1 - 1) * N2 + l] = P[(N1 - 2) * N2 + l];
+    }
+  }
+
+  void stage(double from, double to, long M, int damping) {
     if (M <= 0) return;
     const double dt = (from - to) / M;
-    for (long k = 0; k < M; k++) step(from - k * dt, dt);
+    for (long k = 0; k < M; k++) step(from - k * dt, dt, k < damping ? 1.0 : 0.5);
   }
 };
 
@@ -118,27 +125,28 @@ struct AdiGrid {
 int bc1d_fd_adi(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price) {
   if (int err = bc1d_fd_check(m, in)) return err;
   const long N1 = in.N1, N2 = in.N2;
-  // Three grids of N1 N2 values and ten line vectors.
+  // Four grids of N1 N2 values and ten line vectors.
   const std::size_t n = quorvel_size_product({N1, N2});
   if (int err = quorvel_check_budget(
-          quorvel_size_bytes(quorvel_size_sum(quorvel_size_product({3, static_cast<long long>(n)}),
+          quorvel_size_bytes(quorvel_size_sum(quorvel_size_product({4, static_cast<long long>(n)}),
                                               quorvel_size_product({5, N1 + N2})),
                              sizeof(double))))
     return err;
-  AdiGrid g{m, N1, N2, 1.0 / N1, 1.0 / N2};
+  const Bc1dPlane plane = bc1d_plane(m, in);
+  AdiGrid g{m, plane};
   g.P.assign(n, 1.0);
-  g.Q.assign(n, 0.0);
-  g.S = bc1d_level_table(m, N1, N2);
+  for (auto *v : {&g.Q, &g.G, &g.S2}) v->assign(n, 0.0);
   for (auto *v : {&g.ra, &g.rb, &g.rc, &g.rhs_r, &g.xr}) v->assign(N1, 0.0);
   for (auto *v : {&g.fa, &g.fb, &g.fc, &g.rhs_f, &g.xf}) v->assign(N2, 0.0);
+  g.flat_bottom.assign(N2, 0);
+  g.flat_top.assign(N2, 0);
   if (in.payoff == nullptr) {
-    g.stage(in.T, m.t0, in.M);
+    g.stage(in.T, m.t0, in.M, 0);
   } else {
-    g.stage(in.T, in.Tm, in.M);
+    g.stage(in.T, in.Tm, in.M, 0);
     for (double &v : g.P) v = (*in.payoff)(v);
-    for (double &v : g.Q) v = 0.0;
-    g.stage(in.Tm, m.t0, in.M);
+    g.stage(in.Tm, m.t0, in.M, kDampingSteps);
   }
-  *price = bc1d_read_state(m, g.P, N1, N2);
+  *price = bc1d_read_state(m, plane, g.P);
   return quorvel_finite({*price});
 }

@@ -1,5 +1,8 @@
-// The fully implicit solver of the Bhar-Chiarella bond equation on the (r, f)
-// plane: per time step one backward-Euler system on a seven-point stencil,
+// The fully implicit solver of the Bhar-Chiarella bond equation on the plane
+// of the short rate r and the accumulated forward-rate variance phi (see
+// bc1d_fd_adi.cpp): per time step one backward-Euler system on the
+// seven-point stencil (the two diagonal neighbours unused: the equation has
+// no mixed derivative in these variables),
 // solved by a minimal-residual iteration of one search direction per restart
 // with an incomplete-LU preconditioner, started from the linear
 // extrapolation of the two previous time levels.
@@ -28,11 +31,11 @@ constexpr double kTolerance = 1e-3;
 
 struct ImplicitGrid {
   const Bc1dInputs &m;
+  const Bc1dPlane &g;
   long N1, N2, n;
-  double dr, df;
   std::array<long, kSlots> off;
-  double lo1 = bc1d_grid_low(N1), lo2 = bc1d_grid_low(N2);
-  std::vector<double> S = {};
+  std::vector<double> S2 = {};
+  bool table_fixed = false;  // S2 holds a level that no longer moves
   std::vector<Row> A = {}, F = {};
   std::vector<double> b = {}, Pn = {}, Pnn = {}, x = {}, r = {}, v = {}, w = {}, z = {};
   long unconverged = 0;  // steps that ended above the tolerance
@@ -88,48 +91,35 @@ struct ImplicitGrid {
     return std::sqrt(dot(z, z));
   }
 
-  // Boundary rows, fixed for a stage: zero slope across every edge.
-  void boundary_rows() {
-    for (Row &row : A) row.fill(0.0);
-    auto set = [&](long i, long l, std::initializer_list<std::pair<int, double>> e) {
-      Row &row = A[i * N2 + l];
-      row[0] = 1.0;
-      for (auto [q, c] : e) row[q] = c;
-    };
-    for (long i = 1; i < N1 - 1; i++) {
-      set(i, 0, {{2, -1.0}});
-      set(i, N2 - 1, {{1, -1.0}});
-    }
-    for (long l = 1; l < N2 - 1; l++) {
-      set(0, l, {{4, -1.0}});
-      set(N1 - 1, l, {{3, -1.0}});
-    }
-    set(0, 0, {{6, -1.0}});
-    set(N1 - 1, N2 - 1, {{5, -1.0}});
-    set(N1 - 1, 0, {{2, -0.5}, {3, -0.5}});
-    set(0, N2 - 1, {{1, -0.5}, {4, -0.5}});
-    for (double &v : b) v = 0.0;
-  }
-
   void step(double t_old, double dt) {
     const double t = t_old - dt;
-    const double e = std::exp(-m.lambda * (m.tau - t));
-    const double drift_f = -m.decay(-(m.tau - t));  // (exp(lambda (tau - t)) - 1) / lambda
+    if (!table_fixed || bc1d_level_moves(m, t)) {
+      bc1d_variance_table(m, g, t, S2);
+      table_fixed = !bc1d_level_moves(m, t);
+    }
     const Bc1dDrift drift = bc1d_short_rate_drift(m, t);
-    for (long i = 1; i < N1 - 1; i++)
-      for (long l = 1; l < N2 - 1; l++) {
+    for (long i = 0; i < N1; i++)
+      for (long l = 0; l < N2; l++) {
         const long k = i * N2 + l;
-        const double ri = lo1 + i * dr, sig = S[k], sf = sig * e;
-        const double mu_r = drift(ri, lo2 + l * df);
-        const double mu_f = sf * sf * drift_f;
-        const double xc = sig * sf * dt / (2 * dr * df);
         Row &a = A[k];
-        a[0] = 1 + sig * sig * dt / (dr * dr) + sf * sf * dt / (df * df) + ri * dt - 2 * xc;
-        a[1] = mu_f * dt / (2 * df) - sf * sf * dt / (2 * df * df) + xc;
-        a[2] = -mu_f * dt / (2 * df) - sf * sf * dt / (2 * df * df) + xc;
-        a[3] = xc + mu_r * dt / (2 * dr) - sig * sig * dt / (2 * dr * dr);
-        a[4] = xc - mu_r * dt / (2 * dr) - sig * sig * dt / (2 * dr * dr);
-        a[5] = a[6] = -xc;
+        a.fill(0.0);
+        a[0] = 1.0;
+        const double ri = g.r(i), phi = g.phi(l);
+        const bool edge = i == 0 || i == N1 - 1;
+        Bc1dLine L{};
+        if (edge ? !bc1d_r_edge_line(drift(ri, phi), ri, g.dr, i > 0, &L) : false) {
+          // An r edge whose drift points out of the grid: zero slope.
+          a[i == 0 ? 4 : 3] = -1.0;
+          b[k] = 0.0;
+          continue;
+        }
+        if (!edge) L = bc1d_r_line(S2[k], drift(ri, phi), ri, g.dr);
+        const Bc1dLine F = bc1d_phi_line(S2[k] - 2 * m.lambda * phi, g.dphi, l, N2);
+        a[0] = 1.0 - dt * (L.diag + F.diag);
+        a[1] = -dt * F.lower;
+        a[2] = -dt * F.upper;
+        a[3] = -dt * L.lower;
+        a[4] = -dt * L.upper;
         b[k] = Pn[k];
       }
     factor();
@@ -154,7 +144,6 @@ struct ImplicitGrid {
   }
 
   void stage(double from, double to, long M) {
-    boundary_rows();
     if (M <= 0) return;
     const double dt = (from - to) / M;
     for (long k = 0; k < M; k++) step(from - k * dt, dt);
@@ -171,9 +160,9 @@ int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price)
   if (int err = quorvel_check_budget(quorvel_size_bytes(
           quorvel_size_product({2 * kSlots + 9, static_cast<long long>(n)}), sizeof(double))))
     return err;
-  ImplicitGrid g{
-      m, N1, N2, static_cast<long>(n), 1.0 / N1, 1.0 / N2, {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1}};
-  g.S = bc1d_level_table(m, N1, N2);
+  const Bc1dPlane plane = bc1d_plane(m, in);
+  ImplicitGrid g{m, plane, N1, N2, static_cast<long>(n), {0, -1, 1, -N2, N2, -N2 - 1, N2 + 1}};
+  g.S2.assign(n, 0.0);
   g.A.assign(n, Row{});
   for (auto *vec : {&g.b, &g.x, &g.r, &g.v, &g.w, &g.z}) vec->assign(n, 0.0);
   g.Pn.assign(n, 1.0);
@@ -196,6 +185,6 @@ int bc1d_fd_implicit(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price)
             g.unconverged, kMaxPasses, kTolerance);
     return COMPUTATION_FAILED;
   }
-  *price = bc1d_read_state(m, g.Pn, N1, N2);
+  *price = bc1d_read_state(m, plane, g.Pn);
   return quorvel_finite({*price});
 }

@@ -2,6 +2,7 @@
 // the date check, and the model quantities and grid pieces its methods share.
 #include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -56,35 +57,56 @@ Bc1dInputs bc1d_model_inputs(const void *Mod) {
           v(BC1D_TAU),          v(BC1D_LAMBDA), v(BC1D_BETA0),  v(BC1D_BETA1),  v(BC1D_ETA)};
 }
 
+double bc1d_current_variance(const Bc1dInputs &m) {
+  const double t = m.t0;
+  if (!(t > 0.0 && m.tau > t)) return 0.0;
+  // Gaps of the current short rate and of the current forward rate at tau,
+  // both taken as beta0, to the initial curve.
+  const double U = m.beta0 - m.f0(t);
+  const double lq =
+      -1.0 / m.decay(m.tau - t);  // lambda e^(-lambda t) / (e^(-lambda tau) - e^(-lambda t))
+  return lq * U - std::exp(m.lambda * (m.tau - t)) * lq * (m.beta0 - m.f0(m.tau));
+}
+
 double bc1d_cf_zcbond(const Bc1dInputs &m, double T) {
   const double t = m.t0;
   const double Q = m.curve_ratio(t, T);
   const double B = m.decay(T - t);
-  // Gaps of the current short rate and of the current forward rate at tau,
-  // both taken as beta0, to the initial curve.
   const double U = m.beta0 - m.f0(t);
-  double phi = 0.0;
-  if (t > 0.0 && m.tau > t) {
-    const double lq =
-        -1.0 / m.decay(m.tau - t);  // lambda e^(-lambda t) / (e^(-lambda tau) - e^(-lambda t))
-    phi = lq * U - std::exp(m.lambda * (m.tau - t)) * lq * (m.beta0 - m.f0(m.tau));
-  }
-  return Q * std::exp(-B * U - 0.5 * B * B * phi);
+  return Q * std::exp(-B * U - 0.5 * B * B * bc1d_current_variance(m));
 }
 
+double bc1d_forward_at_tau(const Bc1dInputs &m, double t, double r, double phi) {
+  if (t >= m.tau) return r;
+  return m.f0(m.tau) +
+         std::exp(-m.lambda * (m.tau - t)) * ((r - m.f0(t)) + m.decay(m.tau - t) * phi);
+}
+
+bool bc1d_level_moves(const Bc1dInputs &m, double t) { return m.alphaf != 0.0 && t < m.tau; }
+
 Bc1dDrift bc1d_short_rate_drift(const Bc1dInputs &m, double s) {
-  const double f0s = m.f0(s);
-  Bc1dDrift d{m.lambda * f0s + m.df0(s), -m.lambda, 0.0};
-  // Phi = lambda g(s) ((r - f0(s)) - (f - f0(tau)) exp(lambda (tau - s))),
-  // 0 unless 0 < s < tau.
-  if (s > 0.0 && s < m.tau) {
-    const double lg = -1.0 / m.decay(m.tau - s);  // lambda g(s)
-    const double e = std::exp(m.lambda * (m.tau - s));
-    d.c0 += lg * (-f0s + m.f0(m.tau) * e);
-    d.cr += lg;
-    d.cf = -lg * e;
+  return {m.lambda * m.f0(s) + m.df0(s), -m.lambda};
+}
+
+Bc1dLine bc1d_r_line(double s2, double mu, double r, double dr) {
+  const double d = 0.5 * s2 / (dr * dr), c = mu / (2 * dr);
+  double lo = d - c, up = d + c;
+  if (lo < 0.0 || up < 0.0) {
+    lo = d + std::max(-mu, 0.0) / dr;
+    up = d + std::max(mu, 0.0) / dr;
   }
-  return d;
+  return {lo, -(lo + up) - r, up};
+}
+
+bool bc1d_r_edge_line(double mu, double r, double dr, bool top, Bc1dLine *line) {
+  if (top ? mu > 0.0 : mu < 0.0) return false;
+  *line = top ? Bc1dLine{-mu / dr, mu / dr - r, 0.0} : Bc1dLine{0.0, -mu / dr - r, mu / dr};
+  return true;
+}
+
+Bc1dLine bc1d_phi_line(double nu, double dphi, long l, long N2) {
+  if (nu >= 0.0) return l < N2 - 1 ? Bc1dLine{0.0, -nu / dphi, nu / dphi} : Bc1dLine{0, 0, 0};
+  return l > 0 ? Bc1dLine{-nu / dphi, nu / dphi, 0.0} : Bc1dLine{0, 0, 0};
 }
 
 int bc1d_fd_init(PricingMethod *met, Option *) {
@@ -106,7 +128,26 @@ Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met) {
 
 double bc1d_grid_low(long N) { return -static_cast<double>(N / 2) / N; }
 
-double bc1d_current_forward(const Bc1dInputs &m) { return m.t0 > 0.0 ? m.beta0 : m.f0(m.tau); }
+Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
+  Bc1dPlane g{};
+  g.N1 = in.N1;
+  g.N2 = in.N2;
+  g.lo1 = bc1d_grid_low(in.N1);
+  g.dr = 1.0 / in.N1;
+  g.phi0 = bc1d_current_variance(m);
+  // The level's base is largest where both rates are at the top of the r
+  // grid (its coefficients are not negative); phi grows at most as
+  // sigma_max^2 (1 - exp(-2 lambda x)) / (2 lambda) over a time x.
+  const double hi = g.r(in.N1 - 1), smax = m.level(hi, hi);
+  const double x = in.T - m.t0;
+  const double grow = m.lambda > 0.0 ? -std::expm1(-2 * m.lambda * x) / (2 * m.lambda) : x;
+  double span = std::fabs(g.phi0) + smax * smax * grow;
+  // A plane without variance still needs a width: phi then only decays.
+  if (!(span > 1e-12)) span = 1e-4;
+  g.lo2 = std::min(0.0, g.phi0);
+  g.dphi = span / (in.N2 - 1);
+  return g;
+}
 
 int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   if (in.N1 < 3 || in.N2 < 3 || in.M < 0) {
@@ -115,49 +156,47 @@ int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
             "negative step count\n");
     return COMPUTATION_FAILED;
   }
-  // The price is read between grid points m - 1 and m of both grids.
-  const double f = bc1d_current_forward(m);
-  const double r = m.beta0 - bc1d_grid_low(in.N1), fl = f - bc1d_grid_low(in.N2);
-  if (!(r > 0.0) || !(r * in.N1 <= in.N1 - 1.0) || !(fl > 0.0) || !(fl * in.N2 <= in.N2 - 1.0)) {
+  // The price is read between interior points of the r grid.
+  const double lo = bc1d_grid_low(in.N1), dr = 1.0 / in.N1;
+  if (!(m.beta0 >= lo + dr) || !(m.beta0 <= lo + (in.N1 - 2) * dr)) {
     Fprintf(2,
-            "Bhar-Chiarella finite differences: the current short rate and forward rate (from "
-            "\"Forward Rate Parameter Beta0\" and the curve) must lie inside the spot-rate and "
-            "forward-rate grids, [-trunc(N/2)/N, 1 - trunc(N/2)/N - 1/N]\n");
+            "Bhar-Chiarella finite differences: the current short rate (\"Forward Rate Parameter "
+            "Beta0\") must lie inside the spot-rate grid, [-trunc(N/2)/N + 1/N, 1 - trunc(N/2)/N - "
+            "2/N]\n");
     return COMPUTATION_FAILED;
   }
   return 0;
 }
 
-std::vector<double> bc1d_level_table(const Bc1dInputs &m, long N1, long N2) {
-  std::vector<double> S(static_cast<std::size_t>(N1) * N2);
-  const double dr = 1.0 / N1, df = 1.0 / N2;
-  const double lo1 = bc1d_grid_low(N1), lo2 = bc1d_grid_low(N2);
-  for (long i = 0; i < N1; i++)
-    for (long l = 0; l < N2; l++) S[i * N2 + l] = m.level(lo1 + i * dr, lo2 + l * df);
-  return S;
+void bc1d_variance_table(const Bc1dInputs &m, const Bc1dPlane &g, double t,
+                         std::vector<double> &S2) {
+  for (long i = 0; i < g.N1; i++)
+    for (long l = 0; l < g.N2; l++) {
+      const double r = g.r(i);
+      const double s = m.level(r, bc1d_forward_at_tau(m, t, r, g.phi(l)));
+      S2[i * g.N2 + l] = s * s;
+    }
 }
 
 namespace {
 
-// The smallest k >= 0 with k h >= x, for 0 < x <= (n - 1) h.
-long first_at_or_above(double x, long n) {
-  const double h = 1.0 / n;
-  long k = 0;
-  while (k < n - 1 && k * h < x) k++;
+// The cell [k, k + 1] of a grid of n points that holds position x (in steps
+// from the lower end) and the weight of its upper point.
+long cell(double x, long n, double *w) {
+  const long k = std::clamp(static_cast<long>(std::floor(x)), 0L, n - 2);
+  *w = x - k;
   return k;
 }
 
 }  // namespace
 
-double bc1d_read_state(const Bc1dInputs &m, const std::vector<double> &P, long N1, long N2) {
-  const double dr = 1.0 / N1, df = 1.0 / N2;
-  // Positions measured from the grids' lower ends.
-  const double r = m.beta0 - bc1d_grid_low(N1), f = bc1d_current_forward(m) - bc1d_grid_low(N2);
-  const long i = first_at_or_above(r, N1), l = first_at_or_above(f, N2);
-  const double wr = (r - (i - 1) * dr) / dr, wf = (f - (l - 1) * df) / df;
-  auto at = [&](long a, long b) { return P[a * N2 + b]; };
-  return (1 - wr) * (1 - wf) * at(i - 1, l - 1) + wr * (1 - wf) * at(i, l - 1) +
-         (1 - wr) * wf * at(i - 1, l) + wr * wf * at(i, l);
+double bc1d_read_state(const Bc1dInputs &m, const Bc1dPlane &g, const std::vector<double> &P) {
+  double wr = 0.0, wf = 0.0;
+  const long i = cell((m.beta0 - g.lo1) / g.dr, g.N1, &wr);
+  const long l = cell((g.phi0 - g.lo2) / g.dphi, g.N2, &wf);
+  auto at = [&](long a, long b) { return P[a * g.N2 + b]; };
+  return (1 - wr) * (1 - wf) * at(i, l) + wr * (1 - wf) * at(i + 1, l) +
+         (1 - wr) * wf * at(i, l + 1) + wr * wf * at(i + 1, l + 1);
 }
 
 int resolution05(long n, double *lower, double *diag, double *upper, double *rhs, double *x) {

@@ -1,10 +1,15 @@
 // Bhar-Chiarella pricing: the closed-form bond against the initial curve,
-// both finite-difference schemes against the closed form and each other, the
-// cubature Monte Carlo against the finite differences, and the refusals.
+// both finite-difference schemes against the closed form, against each other
+// and against a Monte Carlo of the model's Markov pair (short rate,
+// accumulated variance) written here, the cubature Monte Carlo against the
+// Gaussian case's formula, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -105,24 +110,33 @@ double hw_call(double P_T, double P_Tm, double K, double sigma, double lambda, d
 
 TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
   Option &zcb = STDi_ZeroCouponBond;
-  // The default model and bond, then a constant level of 0.02 and bonds
-  // seen from 0 and from a later date.
+  // The default model and bond; a five-year bond long after tau, at tau and
+  // with a level that reads the forward rate at tau; a constant level and
+  // later current dates. Grids smaller than the defaults.
   struct Case {
-    double alpha0, alphar, t0, T, tau;
-  } cases[] = {{0.001, 0.04, 0.0, 1.0, 1.0},
-               {0.0004, 0.0, 0.0, 1.0, 1.0},
-               {0.0004, 0.0, 0.0, 3.0, 3.0},
-               {0.0004, 0.0, 0.5, 3.0, 3.0}};
+    double alpha0, alphar, alphaf, t0, T, tau;
+  } cases[] = {{0.001, 0.04, 0.0, 0.0, 1.0, 1.0},   {0.001, 0.04, 0.0, 0.0, 5.0, 1.0},
+               {0.001, 0.04, 0.0, 0.0, 5.0, 5.0},   {0.001, 0.04, 0.04, 0.0, 5.0, 3.0},
+               {0.001, 0.04, 0.04, 0.5, 5.0, 3.0},  {0.0004, 0.0, 0.0, 0.0, 3.0, 3.0},
+               {0.0004, 0.0, 0.0, 0.5, 3.0, 3.0},   {0.001, 0.04, 0.0, 2.0, 5.0, 1.0}};
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
+    fd(*m, BC1D_FD_TIME_STEPS) = 80;
+    fd(*m, BC1D_FD_SPOT_POINTS) = 60;
+    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
+  }
   for (const Case &c : cases) {
     model(BC1D_ALPHA0) = c.alpha0;
     model(BC1D_ALPHAR) = c.alphar;
+    model(BC1D_ALPHAF) = c.alphaf;
     model(BC1D_CURRENT_DATE) = c.t0;
     model(BC1D_TAU) = c.tau;
     opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3) << c.t0 << " " << c.T;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3)
+        << c.t0 << " " << c.T << " " << c.tau;
     EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3)
-        << c.t0 << " " << c.T;
+        << c.t0 << " " << c.T << " " << c.tau;
   }
 }
 
@@ -140,10 +154,93 @@ TEST_F(Bc1dTest, NoTimeStepsLeaveTheMaturityValue) {
   }
 }
 
-TEST_F(Bc1dTest, BondOptionSchemesAgreeAtDefaults) {
+// A bond option by Monte Carlo of the pair (r, phi) from t = 0: Euler steps
+// of dr = (lambda f0 + f0' - lambda r + phi) dt + sigma dW and
+// dphi = (sigma^2 - 2 lambda phi) dt, sigma read at r and at the forward rate
+// of maturity tau (the short rate once tau has passed); at the option
+// maturity the bond is exp-affine in (r, phi). Antithetic pairs; returns the
+// price and its standard error.
+struct McPrice {
+  double price, error;
+};
+McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, bool put, long pairs,
+                         int steps) {
+  std::mt19937_64 rng(2024);
+  std::normal_distribution<double> normal;
+  const double dt = Tm / steps, B = m.decay(T - Tm), Q = m.curve_ratio(Tm, T);
+  std::vector<double> z(steps);
+  double s1 = 0.0, s2 = 0.0;
+  for (long p = 0; p < pairs; p++) {
+    for (double &v : z) v = normal(rng);
+    double v = 0.0;
+    for (double sign : {-1.0, 1.0}) {
+      double r = m.beta0, phi = 0.0, integral = 0.0, t = 0.0;
+      for (int k = 0; k < steps; k++) {
+        const double f =
+            t < m.tau ? m.f0(m.tau) + std::exp(-m.lambda * (m.tau - t)) *
+                                          ((r - m.f0(t)) + m.decay(m.tau - t) * phi)
+                      : r;
+        const double s = m.level(r, f);
+        const double next = r + (m.lambda * m.f0(t) + m.df0(t) - m.lambda * r + phi) * dt +
+                            s * std::sqrt(dt) * sign * z[k];
+        phi += (s * s - 2 * m.lambda * phi) * dt;
+        integral += 0.5 * (r + next) * dt;
+        r = next;
+        t += dt;
+      }
+      const double P = Q * std::exp(-B * (r - m.f0(Tm)) - 0.5 * B * B * phi);
+      v += 0.5 * std::exp(-integral) * std::max(put ? K - P : P - K, 0.0);
+    }
+    s1 += v;
+    s2 += v * v;
+  }
+  const double mean = s1 / pairs;
+  return {mean, std::sqrt(std::max(s2 / pairs - mean * mean, 0.0) / pairs)};
+}
+
+// The default model and call (tau = 1 before the option's maturity, bond of
+// five years): both schemes at their default grids within 1% of the
+// simulation and within 1e-3 of each other.
+TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
   Option &call = STDi_ZeroCouponCallBondEuro;
-  EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, call),
-              price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call), 1e-3);
+  const McPrice ref =
+      pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
+                       opt(call, STDI_OPTION_MATURITY), opt(call, STDI_CONTRACT_MATURITY),
+                       strike(call), false, 8000, 100);
+  const double adi = price(BharChiarella1D_STDi_FD_ADI_ZBO, call);
+  const double implicit = price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call);
+  EXPECT_NEAR(adi, ref.price, 0.01 * ref.price + 3 * ref.error);
+  EXPECT_NEAR(implicit, ref.price, 0.01 * ref.price + 3 * ref.error);
+  EXPECT_NEAR(adi, implicit, 1e-3);
+}
+
+// Puts and calls on smaller grids, with the default level and with one that
+// reads the forward rate at tau: within 1.5% of the simulation.
+TEST_F(Bc1dTest, BondOptionsOnSmallerGridsMatchTheSimulation) {
+  struct Case {
+    Option *o;
+    double alphaf, tau;
+  } cases[] = {{&STDi_ZeroCouponPutBondEuro, 0.0, 1.0},
+               {&STDi_ZeroCouponCallBondEuro, 0.04, 3.0},
+               {&STDi_ZeroCouponPutBondEuro, 0.04, 3.0}};
+  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+    for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS}) fd(*m, p) = 60;
+  for (const Case &c : cases) {
+    model(BC1D_ALPHAF) = c.alphaf;
+    model(BC1D_TAU) = c.tau;
+    const bool put = c.o == &STDi_ZeroCouponPutBondEuro;
+    const McPrice ref = pair_monte_carlo(
+        bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(*c.o, STDI_OPTION_MATURITY),
+        opt(*c.o, STDI_CONTRACT_MATURITY), strike(*c.o), put, 8000, 100);
+    for (PricingMethod *m :
+         {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+      EXPECT_NEAR(price(*m, *c.o), ref.price, 0.015 * ref.price + 3 * ref.error)
+          << m->Name << " " << c.o->Name << " alphaf " << c.alphaf;
+  }
+}
+
+TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
+  Option &call = STDi_ZeroCouponCallBondEuro;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
   const double p = price(mc, call);
   EXPECT_EQ(price(mc, call), p);  // the generator is reset at every call
@@ -167,6 +264,10 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
     Option *o;
     double ref;
   } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
+  // The r step 1/N is fixed by the point count: the level 0.02 needs the
+  // default 100 points; the second variable takes fewer.
+  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
   mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 500;
   for (const Case &c : cases) {
@@ -181,22 +282,10 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
   }
 }
 
-// Long after tau the short rate's drift is steep across the grid and the
-// incomplete factor of the implicit step is unstable: the solve misses its
-// tolerance and the computation fails instead of returning its values.
-TEST_F(Bc1dTest, UnconvergedImplicitSolveIsAFailure) {
-  Option &zcb = STDi_ZeroCouponBond;
-  opt(zcb, STDI_CONTRACT_MATURITY) = 5.0;
-  for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS})
-    fd(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, p) = 50;
-  EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED);
-  EXPECT_TRUE(std::isfinite(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb)));
-}
-
 TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
   Option &zcb = STDi_ZeroCouponBond;
-  // The grids of 100 points span [-0.5, 0.49].
-  for (double b0 : {0.495, 2.0}) {
+  // The r grid of 100 points spans [-0.5, 0.49]; its interior ends at 0.48.
+  for (double b0 : {0.485, 2.0}) {
     model(BC1D_BETA0) = b0;
     EXPECT_EQ(run(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), COMPUTATION_FAILED) << b0;
     EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED) << b0;
