@@ -21,9 +21,8 @@ constexpr double BC_BENCH_CALL = 0.16123;
 constexpr double AFFINE_BENCH_CALL = 0.181202;
 
 void price(benchmark::State &state, Model &model, PricingMethod &met, Option &opt, double expected,
-           double tol, double tau = -1.0) {
+           double tol) {
   bench_default_records(model, opt, met);
-  if (tau >= 0.0) model.ModelParams[BC1D_TAU].Vvalue.V_DOUBLE = tau;
   const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
 }
