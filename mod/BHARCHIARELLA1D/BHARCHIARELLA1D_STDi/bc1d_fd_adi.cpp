@@ -29,8 +29,6 @@ struct AdiGrid {
   // Systems along r and along phi.
   std::vector<double> ra = {}, rb = {}, rc = {}, rhs_r = {}, xr = {};
   std::vector<double> fa = {}, fb = {}, fc = {}, rhs_f = {}, xf = {};
-  std::vector<char> flat_bottom = {}, flat_top = {};  // r edges kept flat, per phi column
-  bool flat[2] = {false, false};
   bool table_fixed = false;  // S2 holds a level that no longer moves
 
   void levels(double t) {
@@ -56,27 +54,19 @@ struct AdiGrid {
         G[k] = f.diag * P[k] + (l > 0 ? f.lower * P[k - 1] : 0.0) +
                (l < N2 - 1 ? f.upper * P[k + 1] : 0.0);
       }
-    // Along r, one system per phi column. An edge whose drift points out of
-    // the grid keeps a zero slope (flat[] records which).
+    // Along r, one system per phi column; the edge rows by their one-sided
+    // lines.
     for (long l = 0; l < N2; l++) {
       for (int e = 0; e < 2; e++) {
         const long i = e == 0 ? 0 : N1 - 1, k = i * N2 + l, in = e == 0 ? k + N2 : k - N2;
         const double r = g.r(i);
-        Bc1dLine L{};
-        flat[e] = !bc1d_r_edge_line(drift(r, g.phi(l)), r, g.dr, e == 1, &L);
+        const Bc1dLine L = bc1d_r_edge_line(drift(r, g.phi(l)), r, g.dr, e == 1);
         // The inner neighbour's weight: the upper one at the bottom edge, the
         // lower one at the top.
         const double w = e == 0 ? L.upper : L.lower;
-        double &diag = rb[i], &off = e == 0 ? rc[0] : ra[N1 - 1];
-        if (flat[e]) {
-          diag = 1.0;
-          off = -1.0;
-          rhs_r[i] = 0.0;
-        } else {
-          diag = 1.0 - theta * dt * L.diag;
-          off = -theta * dt * w;
-          rhs_r[i] = P[k] + (1 - theta) * dt * (L.diag * P[k] + w * P[in]) + dt * G[k];
-        }
+        rb[i] = 1.0 - theta * dt * L.diag;
+        (e == 0 ? rc[0] : ra[N1 - 1]) = -theta * dt * w;
+        rhs_r[i] = P[k] + (1 - theta) * dt * (L.diag * P[k] + w * P[in]) + dt * G[k];
       }
       for (long i = 1; i < N1 - 1; i++) {
         const long k = i * N2 + l;
@@ -91,8 +81,6 @@ struct AdiGrid {
       }
       resolution05(N1, ra.data(), rb.data(), rc.data(), rhs_r.data(), xr.data());
       for (long i = 0; i < N1; i++) Q[i * N2 + l] = xr[i];
-      flat_bottom[l] = flat[0];
-      flat_top[l] = flat[1];
     }
     // Along phi, one system per r row.
     for (long i = 0; i < N1; i++) {
@@ -106,10 +94,6 @@ struct AdiGrid {
       }
       resolution05(N2, fa.data(), fb.data(), fc.data(), rhs_f.data(), xf.data());
       for (long l = 0; l < N2; l++) P[i * N2 + l] = xf[l];
-    }
-    for (long l = 0; l < N2; l++) {
-      if (flat_bottom[l]) P[l] = P[N2 + l];
-      if (flat_top[l]) P[(N1 - 1) * N2 + l] = P[(N1 - 2) * N2 + l];
     }
   }
 
@@ -138,8 +122,6 @@ int bc1d_fd_adi(const Bc1dInputs &m, const Bc1dFdInputs &in, double *price) {
   for (auto *v : {&g.Q, &g.G, &g.S2}) v->assign(n, 0.0);
   for (auto *v : {&g.ra, &g.rb, &g.rc, &g.rhs_r, &g.xr}) v->assign(N1, 0.0);
   for (auto *v : {&g.fa, &g.fb, &g.fc, &g.rhs_f, &g.xf}) v->assign(N2, 0.0);
-  g.flat_bottom.assign(N2, 0);
-  g.flat_top.assign(N2, 0);
   if (in.payoff == nullptr) {
     g.stage(in.T, m.t0, in.M, 0);
   } else {

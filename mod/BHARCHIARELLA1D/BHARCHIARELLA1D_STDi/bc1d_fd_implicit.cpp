@@ -103,17 +103,10 @@ struct ImplicitGrid {
         const long k = i * N2 + l;
         Row &a = A[k];
         a.fill(0.0);
-        a[0] = 1.0;
         const double ri = g.r(i), phi = g.phi(l);
-        const bool edge = i == 0 || i == N1 - 1;
-        Bc1dLine L{};
-        if (edge ? !bc1d_r_edge_line(drift(ri, phi), ri, g.dr, i > 0, &L) : false) {
-          // An r edge whose drift points out of the grid: zero slope.
-          a[i == 0 ? 4 : 3] = -1.0;
-          b[k] = 0.0;
-          continue;
-        }
-        if (!edge) L = bc1d_r_line(S2[k], drift(ri, phi), ri, g.dr);
+        const Bc1dLine L = i == 0 || i == N1 - 1
+                               ? bc1d_r_edge_line(drift(ri, phi), ri, g.dr, i > 0)
+                               : bc1d_r_line(S2[k], drift(ri, phi), ri, g.dr);
         const Bc1dLine F = bc1d_phi_line(S2[k] - 2 * m.lambda * phi, g.dphi, l, N2);
         a[0] = 1.0 - dt * (L.diag + F.diag);
         a[1] = -dt * F.lower;

@@ -98,10 +98,11 @@ Bc1dLine bc1d_r_line(double s2, double mu, double r, double dr) {
   return {lo, -(lo + up) - r, up};
 }
 
-bool bc1d_r_edge_line(double mu, double r, double dr, bool top, Bc1dLine *line) {
-  if (top ? mu > 0.0 : mu < 0.0) return false;
-  *line = top ? Bc1dLine{-mu / dr, mu / dr - r, 0.0} : Bc1dLine{0.0, -mu / dr - r, mu / dr};
-  return true;
+Bc1dLine bc1d_r_edge_line(double mu, double r, double dr, bool top) {
+  // A drift out of the grid carries values from beyond the edge, which the
+  // grid does not hold: the edge then moves by its discount alone.
+  if (top ? mu > 0.0 : mu < 0.0) return {0.0, -r, 0.0};
+  return top ? Bc1dLine{-mu / dr, mu / dr - r, 0.0} : Bc1dLine{0.0, -mu / dr - r, mu / dr};
 }
 
 Bc1dLine bc1d_phi_line(double nu, double dphi, long l, long N2) {

@@ -152,11 +152,11 @@ struct Bc1dLine {
 // non-negative.
 Bc1dLine bc1d_r_line(double s2, double mu, double r, double dr);
 // The short-rate part at the bottom (top false) or top edge of the r grid,
-// where the values beyond are unknown: when the drift points into the grid,
-// the drift term by a one-sided difference towards the interior and the
-// discount, the second derivative taken as zero; returns false when the
-// drift points out of the grid, where the edge keeps a zero slope.
-bool bc1d_r_edge_line(double mu, double r, double dr, bool top, Bc1dLine *line);
+// where the values beyond are unknown and the second derivative is taken as
+// zero: when the drift points into the grid, the drift term by a one-sided
+// difference towards the interior and the discount; when it points out, the
+// discount alone (the edge then takes nothing from the interior).
+Bc1dLine bc1d_r_edge_line(double mu, double r, double dr, bool top);
 // The variance part nu d/dphi, nu = sigma^2 - 2 lambda phi: one-sided
 // towards where the values come from (upwards when nu >= 0); beyond the
 // plane's ends the values are taken flat.

@@ -112,13 +112,22 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
   Option &zcb = STDi_ZeroCouponBond;
   // The default model and bond; a five-year bond long after tau, at tau and
   // with a level that reads the forward rate at tau; a constant level and
-  // later current dates. Grids smaller than the defaults.
+  // later current dates; a level that grows faster with the rate (the top
+  // edge of the r grid matters) and no mean reversion (the drift leaves the
+  // grid at its top edge; the implicit scheme's first-order time error is
+  // then 1.4e-3 on these grids). Grids smaller than the defaults.
   struct Case {
-    double alpha0, alphar, alphaf, t0, T, tau;
-  } cases[] = {{0.001, 0.04, 0.0, 0.0, 1.0, 1.0},   {0.001, 0.04, 0.0, 0.0, 5.0, 1.0},
-               {0.001, 0.04, 0.0, 0.0, 5.0, 5.0},   {0.001, 0.04, 0.04, 0.0, 5.0, 3.0},
-               {0.001, 0.04, 0.04, 0.5, 5.0, 3.0},  {0.0004, 0.0, 0.0, 0.0, 3.0, 3.0},
-               {0.0004, 0.0, 0.0, 0.5, 3.0, 3.0},   {0.001, 0.04, 0.0, 2.0, 5.0, 1.0}};
+    double alpha0, alphar, alphaf, lambda, t0, T, tau, tol;
+  } cases[] = {{0.001, 0.04, 0.0, 0.2, 0.0, 1.0, 1.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 5.0, 1e-3},
+               {0.001, 0.04, 0.04, 0.2, 0.0, 5.0, 3.0, 1e-3},
+               {0.001, 0.04, 0.04, 0.2, 0.5, 5.0, 3.0, 1e-3},
+               {0.0004, 0.0, 0.0, 0.2, 0.0, 3.0, 3.0, 1e-3},
+               {0.0004, 0.0, 0.0, 0.2, 0.5, 3.0, 3.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.2, 2.0, 5.0, 1.0, 1e-3},
+               {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
     fd(*m, BC1D_FD_TIME_STEPS) = 80;
@@ -129,14 +138,16 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
     model(BC1D_ALPHA0) = c.alpha0;
     model(BC1D_ALPHAR) = c.alphar;
     model(BC1D_ALPHAF) = c.alphaf;
+    model(BC1D_LAMBDA) = c.lambda;
     model(BC1D_CURRENT_DATE) = c.t0;
     model(BC1D_TAU) = c.tau;
     opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3)
-        << c.t0 << " " << c.T << " " << c.tau;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3)
-        << c.t0 << " " << c.T << " " << c.tau;
+    for (PricingMethod *m :
+         {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
+      EXPECT_NEAR(price(*m, zcb), cf, c.tol) << m->Name << " alpha0 " << c.alpha0 << " lambda "
+                                             << c.lambda << " t0 " << c.t0 << " T " << c.T
+                                             << " tau " << c.tau;
   }
 }
 
