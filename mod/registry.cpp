@@ -79,6 +79,8 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
+#include "mod/AFFINE3D/affine3d.h"
 #include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
@@ -88,6 +90,8 @@
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
 #include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
 #include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
@@ -371,10 +375,12 @@ Model *models_i[] = {
     &BlackKarasinski1D_model,
     &SG1D_model,
     &LRSHJM1D_model,
+    &BharChiarella1D_model,
     &HK1D_model,
     &LMM1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
+    &Affine3D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -532,10 +538,12 @@ Pricing *pricings_i[] = {
     &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
     &LRSHJM1D_STDi_pricing,
+    &BharChiarella1D_STDi_pricing,
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
+    &Affine3D_STDi_pricing,
     nullptr};
 // clang-format on
 // clang-format off

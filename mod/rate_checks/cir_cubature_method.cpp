@@ -17,13 +17,17 @@ int cir_cubature_accepts(Option *opt, Model *) {
              : 1;
 }
 
+CirCubatureInputs cir_cubature_inputs(const PricingMethod *met) {
+  return {met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
+          met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT,
+          met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT, met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT,
+          met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
+}
+
 int cir_cubature_compute(const CirFactor *factors, int nf, double shift, double t0, void *Opt,
                          PricingMethod *met) {
   const StdiInputs in = stdi_inputs(Opt);
-  const CirCubatureInputs c{
-      met->Par[CIR_CUBATURE_GENERATOR].Vvalue.V_INT,
-      met->Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT, met->Par[CIR_CUBATURE_STEPS].Vvalue.V_INT,
-      met->Par[CIR_CUBATURE_SPACE].Vvalue.V_INT, met->Par[CIR_CUBATURE_PATHS].Vvalue.V_INT};
+  const CirCubatureInputs c = cir_cubature_inputs(met);
   double &price = met->Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
   double &error = met->Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {

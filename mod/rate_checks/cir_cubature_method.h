@@ -29,6 +29,9 @@ inline constexpr QuorvelVarList kCirCubatureResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("MC Error")});
 static_assert(kCirCubatureResults.n == CIR_CUBATURE_NRES);
 
+// The method's parameters, read from its record.
+CirCubatureInputs cir_cubature_inputs(const PricingMethod *met);
+
 // The method's initialiser: its defaults.
 int cir_cubature_init(PricingMethod *met, Option *opt);
 

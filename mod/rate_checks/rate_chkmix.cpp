@@ -36,8 +36,9 @@ int rate_stdi_chkmix(const Option *opt, const Model *mod, unsigned groups) {
   int bad = 0;
 
   if ((groups & RATE_CHK_BOND_OPTIONS) != 0 &&
-      named(opt, {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro", "ZeroCouponCallBondAmer",
-                  "ZeroCouponPutBondAmer"})) {
+      (named(opt, {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro", "ZeroCouponCallBondAmer",
+                   "ZeroCouponPutBondAmer"}) ||
+       ((groups & RATE_CHK_COUPON_BEARING) != 0 && named(opt, {"CouponBearingCallEuro"})))) {
     bad += fails(now, maturity, "Current date greater than maturity!\n");
     bad += fails(maturity, contract, "Option maturity greater than Bond maturity!\n");
   }

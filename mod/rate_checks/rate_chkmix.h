@@ -24,6 +24,9 @@ enum RateChkGroup : unsigned {
   // receiver swaptions, or only the European payer swaption.
   RATE_CHK_SWAPTIONS_EUROPEAN = 1u << 4,
   RATE_CHK_SWAPTIONS_PAYER = 1u << 5,
+  // The bond-option comparisons apply to the European coupon-bearing call
+  // as well.
+  RATE_CHK_COUPON_BEARING = 1u << 6,
 };
 
 inline constexpr unsigned RATE_CHK_ALL =

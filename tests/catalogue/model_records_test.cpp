@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "mod/AFFINE3D/affine3d.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
@@ -162,7 +164,9 @@ Model *const kModels[] = {&BS1D_model,
                           &CirPP1D_model,
                           &CirPP2D_model,
                           &VARIANCEGAMMA2D_model,
-                          &PUREJUMP1D_model};
+                          &PUREJUMP1D_model,
+                          &BharChiarella1D_model,
+                          &Affine3D_model};
 
 std::string number(double x) {
   char buf[40];

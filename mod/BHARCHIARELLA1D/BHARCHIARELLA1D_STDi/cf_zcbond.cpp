@@ -1,0 +1,38 @@
+// Zero-coupon bond in closed form, at r = f(t0, tau) = beta0.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "mod/rate_checks/stdi_inputs.h"
+
+namespace {
+
+int BharChiarella1D_STDi_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+}  // namespace
+
+int CALC_BharChiarella1D_STDi_CF_ZCBond(void *Opt, void *Mod, PricingMethod *met) {
+  const Bc1dInputs m = bc1d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  if (m.tau > in.S) return TAU_GREATER_THAN_BOND_MATURITY;
+  const double price = bc1d_cf_zcbond(m, in.S);
+  if (int err = quorvel_finite({price})) return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+int CHK_OPT_BharChiarella1D_STDi_CF_ZCBond(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponBond");
+}
+
+PricingMethod BharChiarella1D_STDi_CF_ZCBond = quorvel_method(
+    "CF_BharChiarella1d_ZCBond", quorvel_no_params, CALC_BharChiarella1D_STDi_CF_ZCBond, kResults,
+    CHK_OPT_BharChiarella1D_STDi_CF_ZCBond, CHK_ok, BharChiarella1D_STDi_Init);

@@ -1,0 +1,155 @@
+// European call or put on a zero-coupon bond by cubature Monte Carlo on the
+// forward curve r_t(x) = f(t, t + x): on each cubature interval the driving
+// path is a straight line of random sign, and every path is paired with its
+// mirror image. The curve moves by the Stratonovich form of the model's
+// Heath-Jarrow-Morton dynamics; at the option maturity the bond is the
+// exponential of minus the integral of the curve, and the payoff is
+// discounted with the simulated bank account.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/checked_size.h"
+#include "common/memory_budget.h"
+#include "kova/kova_rand.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "mod/rate_checks/cir_cubature_method.h"
+#include "mod/rate_checks/stdi_inputs.h"
+
+namespace {
+
+// A quotient that is an integer up to rounding counts as that integer.
+long ceil_guarded(double v) {
+  return static_cast<long>(std::ceil(v - 1e-9 * (1.0 + std::fabs(v))));
+}
+
+struct Curves {
+  std::vector<double> A, B, cA, cB;
+};
+
+int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
+             const CirCubatureInputs &in, double *price, double *error) {
+  const long q = in.per_interval, K = in.steps, J = in.space, N = in.paths;
+  if (q < 1 || K < 1 || J < 1 || N < 1 || !(Tm > m.t0) || !(T > Tm)) {
+    Fprintf(2,
+            "MC_BC_TEICHMANNBAYER: interval, step and path counts must be positive and the dates "
+            "ordered (current date < option maturity < bond maturity)\n");
+    return COMPUTATION_FAILED;
+  }
+  const double dt = (Tm - m.t0) / K, dx = (T - Tm) / J;
+  const double h = dt / dx;
+  const long h0 = static_cast<long>(h);
+  const double h1 = h - h0;
+  const double Gd = J + std::trunc(Tm / dx) + std::trunc(K * h) + 2.0;
+  const long C = (K + q - 1) / q;
+  // Four curves of G points, the grid and its exponentials, the signs.
+  if (!(Gd < 1e12)) return MEMORY_ALLOCATION_FAILURE;
+  const long G = static_cast<long>(Gd);
+  if (int err = quorvel_check_budget(quorvel_size_bytes(
+          quorvel_size_sum(quorvel_size_product({6, G}), static_cast<std::size_t>(C)),
+          sizeof(double))))
+    return err;
+  if (kova_rand_init(in.gen, 1, N) != 0) return COMPUTATION_FAILED;
+
+  std::vector<double> x(G), E(G), D(G), init(G), w(C);
+  for (long l = 1; l < G; l++) x[l] = x[l - 1] + dx;
+  for (long l = 0; l < G; l++) {
+    E[l] = std::exp(-m.lambda * x[l]);
+    D[l] = m.decay(x[l]);  // the integral of exp(-lambda u) over [0, x_l]
+    init[l] = m.f0(x[l]);
+  }
+  const double d = std::sqrt(dt) / std::sqrt(static_cast<double>(q));
+  const long L = std::min(ceil_guarded((T - Tm) / dx), G - 1);
+  Curves c{init, init, init, init};
+
+  // The curve one step later, read at x_l + dt; beyond the grid the last
+  // value is repeated.
+  auto shifted = [&](const std::vector<double> &a, long l) {
+    return l < G - h0 - 1 ? h1 * a[l + h0 + 1] + (1 - h1) * a[l + h0] : a[G - 1];
+  };
+  // The level's base from the short rate and the forward rate of maturity
+  // tau; once tau has passed, that forward rate is read at the short end.
+  auto base = [&](const std::vector<double> &a, double t) {
+    const double off = (m.tau - t) / dx;
+    const long kt = off > 0.0 ? std::min(static_cast<long>(off), G - 1) : 0;
+    return std::max(0.0, m.alpha0 + m.alphar * a[0] + m.alphaf * a[kt]);
+  };
+  auto bond = [&](const std::vector<double> &a) {
+    if (L < 1) return 1.0;
+    double I = 0.0;
+    for (long i = 0; i < L; i++) I += (a[i] + a[i + 1]) * dx / 2;
+    return std::exp(-I);
+  };
+  // The move of the curve over one step, for a level base s at time t.
+  struct Move {
+    double drift_hjm, drift_strat, vol;
+  };
+  auto move = [&](double s, double t) {
+    const double sg = std::pow(s, m.gamma);
+    // Volatility of the forward rate at tau relative to the short rate's
+    // (1 once tau has passed and the short rate stands in for it).
+    const double ef = t < m.tau ? std::exp(-m.lambda * (m.tau - t)) : 1.0;
+    const double dsig = m.gamma > 0.0 && s > 0.0 ? m.gamma * std::pow(s, m.gamma - 1.0) : 0.0;
+    return Move{sg * sg, -0.5 * dsig * (m.alphaf * sg * ef + m.alphar * sg), sg};
+  };
+
+  double s1 = 0.0, s2 = 0.0;
+  for (long p = 0; p < N; p++) {
+    for (long j = 0; j < C; j++) w[j] = kova_rand_uni(in.gen) >= 0.5 ? -d : d;
+    c.A = init;
+    c.B = init;
+    double bankA = 1.0, bankB = 1.0;
+    double t = m.t0;
+    for (long k = 0; k < K; k++) {
+      const double rA = c.A[0], rB = c.B[0];
+      std::swap(c.A, c.cA);
+      std::swap(c.B, c.cB);
+      const Move mA = move(base(c.cA, t), t), mB = move(base(c.cB, t), t);
+      const double dW = w[k / q];
+      for (long l = 0; l < G; l++) {
+        const double e = E[l];
+        c.A[l] =
+            shifted(c.cA, l) + dt * (mA.drift_hjm * D[l] + mA.drift_strat) * e + mA.vol * e * dW;
+        c.B[l] =
+            shifted(c.cB, l) + dt * (mB.drift_hjm * D[l] + mB.drift_strat) * e - mB.vol * e * dW;
+      }
+      bankA += rA * bankA * dt;
+      bankB += rB * bankB * dt;
+      t += dt;
+    }
+    const double v = 0.5 * (payoff(bond(c.A)) / bankA + payoff(bond(c.B)) / bankB);
+    s1 += v;
+    s2 += v * v;
+  }
+  const double mean = s1 / N;
+  *price = mean;
+  *error =
+      1.65 * std::sqrt(std::max(s2 / N - mean * mean, 0.0)) / std::sqrt(static_cast<double>(N));
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER(void *Opt, void *Mod, PricingMethod *met) {
+  const Bc1dInputs m = bc1d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  if (m.tau > in.S) return TAU_GREATER_THAN_BOND_MATURITY;
+  const CirCubatureInputs c = cir_cubature_inputs(met);
+  double price = 0.0, error = 0.0;
+  if (int err = quorvel_guard([&] {
+        StdiPayoff payoff(Opt, in.K);
+        return simulate(m, in.T, in.S, payoff, c, &price, &error);
+      }))
+    return err;
+  if (int err = quorvel_finite({price, error})) return err;
+  met->Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE = price;
+  met->Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE = error;
+  return 0;
+}
+
+PricingMethod BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER = quorvel_method(
+    "MC_BC_TEICHMANNBAYER", kCirCubatureParams, CALC_BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
+    kCirCubatureResults, cir_cubature_accepts, CHK_ok, cir_cubature_init);

@@ -1,0 +1,149 @@
+// Affine three-factor coupon-bearing call: the finite-difference price
+// against a Monte Carlo of the factors' exact Gaussian transition, the grid
+// rounding, the empty coupon stream and the date checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
+#include "mod/AFFINE3D/affine3d.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Affine3dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    Affine3D_model.init = 0;
+    ASSERT_EQ(Affine3D_Init(&Affine3D_model), 0);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &Affine3D_model);
+    }
+    method().init = 0;
+    method().Init(&method(), nullptr);
+  }
+  void TearDown() override { free_quorvel_model(&Affine3D_model); }
+
+  static PricingMethod &method() { return Affine3D_STDi_FD_NataliniBrianiAFFINE3D; }
+  static Option &call() { return STDi_CouponBearingCallEuro; }
+  static double &model(int i) { return Affine3D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(int i) { return call().OptionParams[i].Vvalue.V_DOUBLE; }
+  static double price() {
+    EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()), 0);
+    return method().Res[0].Vvalue.V_DOUBLE;
+  }
+};
+
+// The call valued by simulation: the factors at Tm and their integrals over
+// [0, Tm] are jointly Gaussian; the coupon stream at Tm is discounted with
+// exp(-phi Tm - sum of the integrals).
+double monte_carlo(const MAffine3D &m, long paths, double *stderr_out) {
+  const double h = m.Tm;
+  const double rho[3][3] = {{1, m.rho12, m.rho13}, {m.rho12, 1, m.rho23}, {m.rho13, m.rho23, 1}};
+  auto B = [&](int d) { return -std::expm1(-m.k[d] * h) / m.k[d]; };
+  // Variables 0..2: x_d(Tm); 3..5: integral of x_d.
+  double mean[6], C[6][6];
+  for (int d = 0; d < 3; d++) {
+    mean[d] = m.x0[d] * std::exp(-m.k[d] * h);
+    mean[3 + d] = m.x0[d] * B(d);
+  }
+  for (int d = 0; d < 3; d++)
+    for (int e = 0; e < 3; e++) {
+      const double s = rho[d][e] * m.sigma[d] * m.sigma[e], ks = m.k[d] + m.k[e];
+      const double Eks = -std::expm1(-ks * h) / ks;
+      C[d][e] = s * Eks;
+      C[3 + d][3 + e] = s / (m.k[d] * m.k[e]) * (h - B(d) - B(e) + Eks);
+      C[d][3 + e] = C[3 + e][d] = s / m.k[e] * (B(d) - Eks);
+    }
+  double L[6][6] = {};
+  for (int i = 0; i < 6; i++)
+    for (int j = 0; j <= i; j++) {
+      double s = C[i][j];
+      for (int k = 0; k < j; k++) s -= L[i][k] * L[j][k];
+      L[i][j] = i == j ? std::sqrt(s) : s / L[j][j];
+    }
+  std::mt19937_64 rng(20260417);
+  std::normal_distribution<double> normal;
+  double s1 = 0, s2 = 0;
+  for (long p = 0; p < paths; p++) {
+    double z[6], v = 0;
+    for (double &zi : z) zi = normal(rng);
+    for (int sign : {1, -1}) {
+      double y[6];
+      for (int i = 0; i < 6; i++) {
+        y[i] = mean[i];
+        for (int k = 0; k <= i; k++) y[i] += sign * L[i][k] * z[k];
+      }
+      v += 0.5 * std::exp(-m.phi * h - y[3] - y[4] - y[5]) * affine3d_stream(m, y, h);
+    }
+    s1 += v;
+    s2 += v * v;
+  }
+  const double mu = s1 / paths;
+  *stderr_out = std::sqrt((s2 / paths - mu * mu) / paths);
+  return mu;
+}
+
+TEST_F(Affine3dTest, FiniteDifferencesMatchASimulationOfTheFactors) {
+  const double fd = price();
+  MAffine3D m{};
+  affine3d_model_inputs(Affine3D_model.ModelParams, &m);
+  m.Tm = opt(STDI_OPTION_MATURITY);
+  m.delta = opt(STDI_RESET_PERIOD);
+  m.n = std::trunc((opt(STDI_CONTRACT_MATURITY) - m.Tm) / m.delta);
+  m.c = opt(STDI_COUPONS);
+  m.K = call().OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  double se = 0;
+  const double mc = monte_carlo(m, 100000, &se);
+  EXPECT_GT(mc, 0.01);
+  EXPECT_NEAR(fd, mc, 1e-3 + 3 * se) << "standard error " << se;
+}
+
+TEST_F(Affine3dTest, EvenGridSizesAreRaisedToOdd) {
+  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
+  const double odd = price();
+  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 10;
+  EXPECT_EQ(price(), odd);
+}
+
+TEST_F(Affine3dTest, EmptyStreamAndCurrentDate) {
+  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
+  const double base = price();
+  model(AFFINE3D_CURRENT_DATE) = 0.5;  // not read: the value is seen from 0
+  EXPECT_EQ(price(), base);
+  opt(STDI_RESET_PERIOD) = opt(STDI_CONTRACT_MATURITY) - opt(STDI_OPTION_MATURITY) + 0.1;
+  EXPECT_EQ(price(), 0.0);
+}
+
+TEST_F(Affine3dTest, DatesAndDomainsAreChecked) {
+  opt(STDI_OPTION_MATURITY) = opt(STDI_CONTRACT_MATURITY);
+  EXPECT_EQ(Affine3D_STDi_ChkMix(&call(), &Affine3D_model), 1);
+  opt(STDI_OPTION_MATURITY) = 1.0;
+  model(AFFINE3D_CURRENT_DATE) = 1.0;
+  EXPECT_EQ(Affine3D_STDi_ChkMix(&call(), &Affine3D_model), 1);
+  model(AFFINE3D_CURRENT_DATE) = 0.0;
+  EXPECT_EQ(Affine3D_STDi_ChkMix(&call(), &Affine3D_model), 0);
+  // A zero factor (grid of width 0), a zero speed, correlations that are
+  // not a correlation matrix.
+  struct Case {
+    int param;
+    double value;
+  } cases[] = {{AFFINE3D_X2, 0.0}, {AFFINE3D_SPEED3, 0.0}, {AFFINE3D_RHO12, 0.95}};
+  for (const Case &c : cases) {
+    const double kept = model(c.param);
+    model(c.param) = c.value;
+    if (c.param == AFFINE3D_RHO12) model(AFFINE3D_RHO13) = -0.95;
+    EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()),
+              COMPUTATION_FAILED)
+        << c.param;
+    model(c.param) = kept;
+  }
+}
+
+}  // namespace

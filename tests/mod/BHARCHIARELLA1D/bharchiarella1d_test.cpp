@@ -1,0 +1,306 @@
+// Bhar-Chiarella pricing: the closed-form bond against the initial curve,
+// both finite-difference schemes against the closed form, against each other
+// and against a Monte Carlo of the model's Markov pair (short rate,
+// accumulated variance) written here, the cubature Monte Carlo against the
+// Gaussian case's formula, and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/BHARCHIARELLA1D/BHARCHIARELLA1D_STDi/bharchiarella1d_stdi.h"
+#include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
+#include "mod/rate_checks/cir_cubature_method.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Bc1dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    BharChiarella1D_model.init = 0;
+    ASSERT_EQ(BharChiarella1D_Init(&BharChiarella1D_model), 0);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &BharChiarella1D_model);
+    }
+    for (PricingMethod **m = BharChiarella1D_STDi_methods; *m != nullptr; m++) {
+      (*m)->init = 0;
+      (*m)->Init(*m, nullptr);
+    }
+  }
+  void TearDown() override { free_quorvel_model(&BharChiarella1D_model); }
+
+  static double &model(int i) { return BharChiarella1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option &o) {
+    return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static long &fd(PricingMethod &m, int i) { return m.Par[i].Vvalue.V_LONG; }
+  static int run(PricingMethod &m, Option &o) {
+    return m.Compute(o.OptionParams, BharChiarella1D_model.ModelParams, &m);
+  }
+  static double price(PricingMethod &m, Option &o) {
+    EXPECT_EQ(run(m, o), 0) << m.Name;
+    return m.Res[0].Vvalue.V_DOUBLE;
+  }
+  static double curve(double T) {
+    const double b0 = model(BC1D_BETA0), b1 = model(BC1D_BETA1), eta = model(BC1D_ETA);
+    return std::exp(b1 / eta * (1 - std::exp(-eta * T)) - (b0 + b1) * T);
+  }
+};
+
+TEST_F(Bc1dTest, ModelRecordKeepsUserValuesAndExactNames) {
+  EXPECT_EQ(BharChiarella1D_model.nvar, BC1D_NVAR);
+  EXPECT_STREQ(BharChiarella1D_model.ModelParams[BC1D_TAU].Vname, "Volatility Parameter  Tau");
+  EXPECT_STREQ(BharChiarella1D_model.ModelParams[BC1D_BETA1].Vname, "Forward RateParameter Beta1");
+  model(BC1D_LAMBDA) = 0.7;
+  BharChiarella1D_Init(&BharChiarella1D_model);
+  EXPECT_EQ(model(BC1D_LAMBDA), 0.7);
+}
+
+TEST_F(Bc1dTest, ClosedFormReproducesTheCurveAndFlatCase) {
+  Option &zcb = STDi_ZeroCouponBond;
+  opt(zcb, STDI_CONTRACT_MATURITY) = 4.0;
+  // At t0 = 0 the price is the initial curve's, whatever the volatility.
+  for (double alphar : {0.0, 0.04, 0.3}) {
+    model(BC1D_ALPHAR) = alphar;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_CF_ZCBond, zcb), curve(4.0), 1e-14);
+  }
+  // Without slope of the curve both gaps vanish.
+  model(BC1D_BETA1) = 0.0;
+  model(BC1D_CURRENT_DATE) = 1.5;
+  EXPECT_NEAR(price(BharChiarella1D_STDi_CF_ZCBond, zcb), std::exp(-0.04 * 2.5), 1e-14);
+}
+
+TEST_F(Bc1dTest, TauBeyondTheBondIsRefusedByEveryMethod) {
+  Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
+  model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY);  // equal: accepted
+  EXPECT_EQ(run(BharChiarella1D_STDi_CF_ZCBond, zcb), 0);
+  model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY) + 0.01;
+  BharChiarella1D_STDi_CF_ZCBond.Res[0].Vvalue.V_DOUBLE = -7.0;
+  for (PricingMethod *m : {&BharChiarella1D_STDi_CF_ZCBond, &BharChiarella1D_STDi_FD_ADI_ZCBond,
+                           &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
+    EXPECT_EQ(run(*m, zcb), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
+  EXPECT_EQ(BharChiarella1D_STDi_CF_ZCBond.Res[0].Vvalue.V_DOUBLE, -7.0);
+  model(BC1D_TAU) = opt(call, STDI_CONTRACT_MATURITY) + 0.01;
+  for (PricingMethod *m : {&BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
+                           &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+    EXPECT_EQ(run(*m, call), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
+  EXPECT_STREQ(error_msg[TAU_GREATER_THAN_BOND_MATURITY],
+               "TAU VOLATILITY PARAMETER GREATER THAN BOND MATURITY");
+}
+
+// With a constant level (alphar = alphaf = 0) the model is Gaussian: bonds
+// and bond options have the Hull-White closed forms on the initial curve.
+double hw_call(double P_T, double P_Tm, double K, double sigma, double lambda, double Tm,
+               double T) {
+  const double sp = sigma / lambda * (1 - std::exp(-lambda * (T - Tm))) *
+                    std::sqrt((1 - std::exp(-2 * lambda * Tm)) / (2 * lambda));
+  const double h = std::log(P_T / (K * P_Tm)) / sp + sp / 2;
+  auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  return P_T * N(h) - K * P_Tm * N(h - sp);
+}
+
+TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
+  Option &zcb = STDi_ZeroCouponBond;
+  // The default model and bond; a five-year bond long after tau, at tau and
+  // with a level that reads the forward rate at tau; a constant level and
+  // later current dates; a level that grows faster with the rate (the top
+  // edge of the r grid matters) and no mean reversion (the drift leaves the
+  // grid at its top edge; the implicit scheme's first-order time error is
+  // then 1.4e-3 on these grids). Grids smaller than the defaults.
+  struct Case {
+    double alpha0, alphar, alphaf, lambda, t0, T, tau, tol;
+  } cases[] = {{0.001, 0.04, 0.0, 0.2, 0.0, 1.0, 1.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 5.0, 1e-3},
+               {0.001, 0.04, 0.04, 0.2, 0.0, 5.0, 3.0, 1e-3},
+               {0.001, 0.04, 0.04, 0.2, 0.5, 5.0, 3.0, 1e-3},
+               {0.0004, 0.0, 0.0, 0.2, 0.0, 3.0, 3.0, 1e-3},
+               {0.0004, 0.0, 0.0, 0.2, 0.5, 3.0, 3.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.2, 2.0, 5.0, 1.0, 1e-3},
+               {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
+               {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
+    fd(*m, BC1D_FD_TIME_STEPS) = 80;
+    fd(*m, BC1D_FD_SPOT_POINTS) = 60;
+    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
+  }
+  for (const Case &c : cases) {
+    model(BC1D_ALPHA0) = c.alpha0;
+    model(BC1D_ALPHAR) = c.alphar;
+    model(BC1D_ALPHAF) = c.alphaf;
+    model(BC1D_LAMBDA) = c.lambda;
+    model(BC1D_CURRENT_DATE) = c.t0;
+    model(BC1D_TAU) = c.tau;
+    opt(zcb, STDI_CONTRACT_MATURITY) = c.T;
+    const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
+    for (PricingMethod *m :
+         {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
+      EXPECT_NEAR(price(*m, zcb), cf, c.tol) << m->Name << " alpha0 " << c.alpha0 << " lambda "
+                                             << c.lambda << " t0 " << c.t0 << " T " << c.T
+                                             << " tau " << c.tau;
+  }
+}
+
+TEST_F(Bc1dTest, NoTimeStepsLeaveTheMaturityValue) {
+  Option &zcb = STDi_ZeroCouponBond, &call = STDi_ZeroCouponCallBondEuro;
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
+    fd(*m, BC1D_FD_TIME_STEPS) = 0;
+    EXPECT_DOUBLE_EQ(price(*m, zcb), 1.0) << m->Name;
+  }
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO}) {
+    fd(*m, BC1D_FD_TIME_STEPS) = 0;
+    EXPECT_DOUBLE_EQ(price(*m, call), 1.0 - strike(call)) << m->Name;
+  }
+}
+
+// A bond option by Monte Carlo of the pair (r, phi) from t = 0: Euler steps
+// of dr = (lambda f0 + f0' - lambda r + phi) dt + sigma dW and
+// dphi = (sigma^2 - 2 lambda phi) dt, sigma read at r and at the forward rate
+// of maturity tau (the short rate once tau has passed); at the option
+// maturity the bond is exp-affine in (r, phi). Antithetic pairs; returns the
+// price and its standard error.
+struct McPrice {
+  double price, error;
+};
+McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, bool put, long pairs,
+                         int steps) {
+  std::mt19937_64 rng(2024);
+  std::normal_distribution<double> normal;
+  const double dt = Tm / steps, B = m.decay(T - Tm), Q = m.curve_ratio(Tm, T);
+  std::vector<double> z(steps);
+  double s1 = 0.0, s2 = 0.0;
+  for (long p = 0; p < pairs; p++) {
+    for (double &v : z) v = normal(rng);
+    double v = 0.0;
+    for (double sign : {-1.0, 1.0}) {
+      double r = m.beta0, phi = 0.0, integral = 0.0, t = 0.0;
+      for (int k = 0; k < steps; k++) {
+        const double f =
+            t < m.tau ? m.f0(m.tau) + std::exp(-m.lambda * (m.tau - t)) *
+                                          ((r - m.f0(t)) + m.decay(m.tau - t) * phi)
+                      : r;
+        const double s = m.level(r, f);
+        const double next = r + (m.lambda * m.f0(t) + m.df0(t) - m.lambda * r + phi) * dt +
+                            s * std::sqrt(dt) * sign * z[k];
+        phi += (s * s - 2 * m.lambda * phi) * dt;
+        integral += 0.5 * (r + next) * dt;
+        r = next;
+        t += dt;
+      }
+      const double P = Q * std::exp(-B * (r - m.f0(Tm)) - 0.5 * B * B * phi);
+      v += 0.5 * std::exp(-integral) * std::max(put ? K - P : P - K, 0.0);
+    }
+    s1 += v;
+    s2 += v * v;
+  }
+  const double mean = s1 / pairs;
+  return {mean, std::sqrt(std::max(s2 / pairs - mean * mean, 0.0) / pairs)};
+}
+
+// The default model and call (tau = 1 before the option's maturity, bond of
+// five years): both schemes at their default grids within 1% of the
+// simulation and within 1e-3 of each other.
+TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
+  Option &call = STDi_ZeroCouponCallBondEuro;
+  const McPrice ref =
+      pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
+                       opt(call, STDI_OPTION_MATURITY), opt(call, STDI_CONTRACT_MATURITY),
+                       strike(call), false, 8000, 100);
+  const double adi = price(BharChiarella1D_STDi_FD_ADI_ZBO, call);
+  const double implicit = price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call);
+  EXPECT_NEAR(adi, ref.price, 0.01 * ref.price + 3 * ref.error);
+  EXPECT_NEAR(implicit, ref.price, 0.01 * ref.price + 3 * ref.error);
+  EXPECT_NEAR(adi, implicit, 1e-3);
+}
+
+// Puts and calls on smaller grids, with the default level and with one that
+// reads the forward rate at tau: within 1.5% of the simulation.
+TEST_F(Bc1dTest, BondOptionsOnSmallerGridsMatchTheSimulation) {
+  struct Case {
+    Option *o;
+    double alphaf, tau;
+  } cases[] = {{&STDi_ZeroCouponPutBondEuro, 0.0, 1.0},
+               {&STDi_ZeroCouponCallBondEuro, 0.04, 3.0},
+               {&STDi_ZeroCouponPutBondEuro, 0.04, 3.0}};
+  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+    for (int p : {BC1D_FD_TIME_STEPS, BC1D_FD_SPOT_POINTS, BC1D_FD_FORWARD_POINTS}) fd(*m, p) = 60;
+  for (const Case &c : cases) {
+    model(BC1D_ALPHAF) = c.alphaf;
+    model(BC1D_TAU) = c.tau;
+    const bool put = c.o == &STDi_ZeroCouponPutBondEuro;
+    const McPrice ref = pair_monte_carlo(
+        bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(*c.o, STDI_OPTION_MATURITY),
+        opt(*c.o, STDI_CONTRACT_MATURITY), strike(*c.o), put, 8000, 100);
+    for (PricingMethod *m :
+         {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+      EXPECT_NEAR(price(*m, *c.o), ref.price, 0.015 * ref.price + 3 * ref.error)
+          << m->Name << " " << c.o->Name << " alphaf " << c.alphaf;
+  }
+}
+
+TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
+  Option &call = STDi_ZeroCouponCallBondEuro;
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  const double p = price(mc, call);
+  EXPECT_EQ(price(mc, call), p);  // the generator is reset at every call
+  mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 1;
+  price(mc, call);
+  EXPECT_EQ(mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE, 0.0);
+}
+
+TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
+  // Level 0.02 on the flat curve 6%: a call and a put in the money.
+  model(BC1D_ALPHA0) = 0.0004;
+  model(BC1D_ALPHAR) = 0.0;
+  model(BC1D_BETA0) = 0.06;
+  model(BC1D_BETA1) = 0.0;
+  model(BC1D_TAU) = 5.0;
+  const double Tm = 1.0, T = 5.0, K = 0.75;
+  const double P_T = std::exp(-0.06 * T), P_Tm = std::exp(-0.06 * Tm);
+  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
+  const double put_ref = call_ref - P_T + K * P_Tm;
+  struct Case {
+    Option *o;
+    double ref;
+  } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
+  // The r step 1/N is fixed by the point count: the level 0.02 needs the
+  // default 100 points; the second variable takes fewer.
+  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 500;
+  for (const Case &c : cases) {
+    opt(*c.o, STDI_OPTION_MATURITY) = Tm;
+    opt(*c.o, STDI_CONTRACT_MATURITY) = T;
+    strike(*c.o) = K;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
+    const double p = price(mc, *c.o), err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
+    EXPECT_GT(err, 0.0);
+    EXPECT_NEAR(p, c.ref, 3 * err + 0.005 * c.ref) << c.o->Name << " error " << err;
+  }
+}
+
+TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
+  Option &zcb = STDi_ZeroCouponBond;
+  // The r grid of 100 points spans [-0.5, 0.49]; its interior ends at 0.48.
+  for (double b0 : {0.485, 2.0}) {
+    model(BC1D_BETA0) = b0;
+    EXPECT_EQ(run(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), COMPUTATION_FAILED) << b0;
+    EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED) << b0;
+  }
+}
+
+}  // namespace
