@@ -5,26 +5,10 @@
 #include <string>
 
 #include "common/error_msg.h"
+#include "common/math/rates/zc_market_data.h"
 #include "common/paths.h"
 
 namespace {
-
-// Reads one line of any length; false at end of file with nothing read.
-bool read_line(std::FILE *f, std::string *line) {
-  line->clear();
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, f) != nullptr) {
-    line->append(buf);
-    if (!line->empty() && line->back() == '\n') return true;
-  }
-  return !line->empty();
-}
-
-bool blank(const char *s) {
-  for (; *s != '\0'; s++)
-    if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
-  return true;
-}
 
 int refuse(const char *path, int line, const char *why) {
   Fprintf(0, "Inflation market file %s, line %d: %s\n", path, line, why);
@@ -48,12 +32,12 @@ int read_file(const char *name, double lowest, double *value, double *time, int 
   }
   std::string line;
   int lineno = 0, n = 0, status = QUORVEL_OK;
-  while (status == QUORVEL_OK && read_line(f, &line)) {
+  while (status == QUORVEL_OK && curve_file_line(f, &line)) {
     lineno++;
-    if (blank(line.c_str())) continue;
+    if (curve_file_blank(line.c_str())) continue;
     double v = 0.0, t = 0.0;
     int used = 0;
-    if (std::sscanf(line.c_str(), "%lf t=%lf%n", &v, &t, &used) != 2 || !blank(line.c_str() + used))
+    if (std::sscanf(line.c_str(), "%lf t=%lf%n", &v, &t, &used) != 2 || !curve_file_blank(line.c_str() + used))
       status = refuse(path, lineno, "expected a value and a maturity as \"0.970446 t=1\"");
     else if (!std::isfinite(v) || !std::isfinite(t) || !(v > lowest) || t < 0.0)
       status = refuse(path, lineno,
