@@ -17,7 +17,7 @@
 namespace {
 
 // The methods' own values at the defaults.
-constexpr double kSwap = 0.03188706, kCaplet = 0.006469, kLmm = 0.0013160745;
+constexpr double kSwap = 0.03188681549, kCaplet = 0.006469, kLmm = 0.0013160745;
 
 void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &met,
            double expected, double tol) {

@@ -534,3 +534,57 @@ TEST_F(InflationData, FourierCapletRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records as the catalogue offers them: method names and their options,
+// the freezing enumeration, and the date check of both pricings.
+TEST(InflationRecords, MethodsOptionsAndDateCheck) {
+  struct Case {
+    PricingMethod *met;
+    const char *name, *accepts;
+  } cases[] = {
+      {&JarrowYildirim1D_STDf_CF_YI_YYIIS, "CF_JarrowYildirim1d_YYIIS",
+       "YearOnYearInflationIndexedSwap"},
+      {&JarrowYildirim1D_STDf_CF_YI_IICAPLET, "CF_JarrowYildirim1d_iiCap", "InflationIndexedCaplet"},
+      {&INFLATION_LMM_HESTON1D_STDf_AP_MM, "AP_MercurioMoreni_InflationLMMHeston",
+       "InflationIndexedCap"},
+  };
+  Option *options[] = {&STDf_YearOnYearInflationIndexedSwap, &STDf_InflationIndexedCaplet,
+                       &STDf_InflationIndexedCap};
+  for (const Case &c : cases) {
+    EXPECT_STREQ(c.met->Name, c.name);
+    EXPECT_STREQ(c.met->Res[0].Vname, "Price");
+    for (Option *o : options)
+      EXPECT_EQ(c.met->ChkOpt(o, nullptr), std::strcmp(o->Name, c.accepts) == 0 ? 0 : 1)
+          << c.name << " " << o->Name;
+  }
+  const VAR &tech = INFLATION_LMM_HESTON1D_STDf_AP_MM.Par[0];
+  EXPECT_STREQ(tech.Vname, "Freezing Technique");
+  EXPECT_EQ(tech.Vtype, QUORVEL_ENUMTYPE);
+  ASSERT_EQ(tech.Venum, &freezing_tec);
+  EXPECT_STREQ(freezing_tec.label, "freezing_tec");
+  EXPECT_STREQ(freezing_tec.members[0].label, "Technique 1");
+  EXPECT_EQ(freezing_tec.members[0].key, 0);
+  EXPECT_STREQ(freezing_tec.members[1].label, "Technique 2");
+  EXPECT_EQ(freezing_tec.members[1].key, 1);
+  EXPECT_EQ(freezing_tec.members[2].label, nullptr);
+
+  Option &cap = STDf_InflationIndexedCap;
+  cap.Init(&cap, nullptr);
+  for (Model *m : {&JarrowYildirim1D_model, &INFLATION_LMM_HESTON1D_model}) {
+    m->Init(m);
+    VAR &now = m->ModelParams[0];
+    EXPECT_STREQ(now.Vname, "Current Date");
+    const double T = cap.OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+    Pricing *p = m == &JarrowYildirim1D_model ? &JarrowYildirim1D_STDf_pricing
+                                              : &INFLATION_LMM_HESTON1D_STDf_pricing;
+    now.Vvalue.V_DOUBLE = T - 0.1;
+    EXPECT_EQ(p->ChkMix(&cap, m), 0);
+    now.Vvalue.V_DOUBLE = T;
+    EXPECT_EQ(p->ChkMix(&cap, m), 1);
+    now.Vvalue.V_DOUBLE = 0.0;
+  }
+}
+
+}  // namespace
