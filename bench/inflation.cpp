@@ -19,8 +19,8 @@ namespace {
 // The methods' own values at the defaults.
 constexpr double kSwap = 0.03188681549, kCaplet = 0.006469, kLmm = 0.0013160745;
 
-void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &met,
-           double expected, double tol) {
+void price(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double expected,
+           double tol) {
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);

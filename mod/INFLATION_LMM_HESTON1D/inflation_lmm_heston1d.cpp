@@ -29,15 +29,14 @@ static_assert(kParams.n == ILMMH_NVAR);
 // Brownian motions whose correlations form a valid correlation matrix, and
 // successive index forwards are correlated by a value between -1 and 1.
 constexpr DomainBound kBounds[] = {
-    domain_not_negative(ILMMH_V0),       domain_not_negative(ILMMH_THETA),
-    domain_not_negative(ILMMH_SIGMA_V),  domain_correlation(ILMMH_RHO_FI),
-    domain_correlation(ILMMH_RHO_FV),    domain_correlation(ILMMH_RHO_IV),
+    domain_not_negative(ILMMH_V0),      domain_not_negative(ILMMH_THETA),
+    domain_not_negative(ILMMH_SIGMA_V), domain_correlation(ILMMH_RHO_FI),
+    domain_correlation(ILMMH_RHO_FV),   domain_correlation(ILMMH_RHO_IV),
     domain_correlation(ILMMH_RHO_I)};
-constexpr CorrelationBlock kBlocks[] = {
-    {3,
-     {{ILMMH_RHO_FI, QUORVEL_EVERY_ENTRY},
-      {ILMMH_RHO_FV, QUORVEL_EVERY_ENTRY},
-      {ILMMH_RHO_IV, QUORVEL_EVERY_ENTRY}}}};
+constexpr CorrelationBlock kBlocks[] = {{3,
+                                         {{ILMMH_RHO_FI, QUORVEL_EVERY_ENTRY},
+                                          {ILMMH_RHO_FV, QUORVEL_EVERY_ENTRY},
+                                          {ILMMH_RHO_IV, QUORVEL_EVERY_ENTRY}}}};
 
 int check_domain(int user, Planning *p, Model *m) {
   return chk_model_domain(user, p, m, {kBounds, kBlocks});

@@ -37,7 +37,8 @@ int read_file(const char *name, double lowest, double *value, double *time, int 
     if (curve_file_blank(line.c_str())) continue;
     double v = 0.0, t = 0.0;
     int used = 0;
-    if (std::sscanf(line.c_str(), "%lf t=%lf%n", &v, &t, &used) != 2 || !curve_file_blank(line.c_str() + used))
+    if (std::sscanf(line.c_str(), "%lf t=%lf%n", &v, &t, &used) != 2 ||
+        !curve_file_blank(line.c_str() + used))
       status = refuse(path, lineno, "expected a value and a maturity as \"0.970446 t=1\"");
     else if (!std::isfinite(v) || !std::isfinite(t) || !(v > lowest) || t < 0.0)
       status = refuse(path, lineno,
@@ -85,8 +86,9 @@ int inflation_market_read(InflationMarketCurves *c, double T) {
     return err;
   const int m = c->Nvalue < c->Nvalue1 ? c->Nvalue : c->Nvalue1;
   if (!(T <= c->tm[m - 1])) {
-    Fprintf(0, "\nError : time bigger than the last time value entered in "
-               "market_inflation_data.txt\n");
+    Fprintf(0,
+            "\nError : time bigger than the last time value entered in "
+            "market_inflation_data.txt\n");
     return TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME;
   }
   return QUORVEL_OK;

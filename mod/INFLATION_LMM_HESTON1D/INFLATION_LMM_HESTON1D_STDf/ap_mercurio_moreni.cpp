@@ -157,8 +157,9 @@ int Fft(const InflationLmmHestonCaplet &cap, double K, double alpha, cplx *R) {
   while (!(std::abs(Phi(cap, cplx(U, -(alpha + 1.0)))) <= kDecay * top)) {
     U *= 2.0;
     if (U > kLastRange || !std::isfinite(top)) {
-      Fprintf(0, "The characteristic function does not decay by u = %g: the index variance is "
-                 "too small for the Fourier integral\n",
+      Fprintf(0,
+              "The characteristic function does not decay by u = %g: the index variance is "
+              "too small for the Fourier integral\n",
               kLastRange);
       return UNTREATED_CASE;
     }
@@ -186,8 +187,9 @@ int inflation_lmm_heston_caplet_price(const VAR *model, double T, double K, doub
   int n = 0;
   if (int err = inflation_reset_count(T - (T_f - t0), delta, &n)) return err;
   if (n < 1) {
-    Fprintf(0, "The caplet needs a whole reset period between the first reset date and the "
-               "contract maturity\n");
+    Fprintf(0,
+            "The caplet needs a whole reset period between the first reset date and the "
+            "contract maturity\n");
     return UNTREATED_CASE;
   }
   inflation_market_grid(&c, n, delta);
@@ -216,5 +218,4 @@ int CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM(Option *opt, Model *) {
 
 PricingMethod INFLATION_LMM_HESTON1D_STDf_AP_MM = quorvel_method(
     "AP_MercurioMoreni_InflationLMMHeston", kParams, CALC_INFLATION_LMM_HESTON1D_STDf_AP_MM,
-    kResults, CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM, CHK_ok,
-    INFLATION_LMM_HESTON1D_STDf_Init);
+    kResults, CHK_OPT_INFLATION_LMM_HESTON1D_STDf_AP_MM, CHK_ok, INFLATION_LMM_HESTON1D_STDf_Init);

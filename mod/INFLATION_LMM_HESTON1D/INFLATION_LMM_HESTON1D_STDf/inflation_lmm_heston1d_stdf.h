@@ -33,12 +33,12 @@ extern QuorvelEnum freezing_tec;
 // the log of the forward index ratio L and the frozen variance coefficients.
 struct InflationLmmHestonCaplet {
   double sigma, kappa, theta, v0, sigma_I, sigma_F, rho_FV, rho_IV, rho_I;
-  int n;                // the caplet's period [(n-1) delta, n delta]
-  double delta;         // reset period
-  double L;             // ln(I_n(0)/I_(n-1)(0)), from the swap-rate curve
-  double S;             // drift sum of the nominal forward rates
-  double kappa_star;    // frozen speed
-  double m_star;        // frozen level term (kappa theta, or less the drift)
+  int n;              // the caplet's period [(n-1) delta, n delta]
+  double delta;       // reset period
+  double L;           // ln(I_n(0)/I_(n-1)(0)), from the swap-rate curve
+  double S;           // drift sum of the nominal forward rates
+  double kappa_star;  // frozen speed
+  double m_star;      // frozen level term (kappa theta, or less the drift)
 };
 
 // The two Riccati stages at u: the last period (AY, BY), then the time from

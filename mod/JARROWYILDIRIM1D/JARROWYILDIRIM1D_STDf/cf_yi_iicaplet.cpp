@@ -36,8 +36,7 @@ double log_growth_variance(const VAR *model, double s, double tau) {
   // The rates' contributions up to the period's start.
   double V2 = sn * sn / (2.0 * an * an * an) * gn * gn * -std::expm1(-2.0 * an * s) +
               sr * sr / (2.0 * ar * ar * ar) * gr * gr * -std::expm1(-2.0 * ar * s) -
-              2.0 * rnr * sn * sr / (an * ar * (an + ar)) * gn * gr *
-                  -std::expm1(-(an + ar) * s);
+              2.0 * rnr * sn * sr / (an * ar * (an + ar)) * gn * gr * -std::expm1(-(an + ar) * s);
   // The index and the rates over the period.
   V2 += sI * sI * tau;
   V2 += sn * sn / (an * an) *
@@ -60,8 +59,9 @@ int jy_caplet_price(const VAR *model, double T, double K, double delta, double *
   int n = 0;
   if (int err = inflation_reset_count(T - t0, delta, &n)) return err;
   if (n < 1) {
-    Fprintf(0, "The caplet needs a whole reset period between the current date and the "
-               "contract maturity\n");
+    Fprintf(0,
+            "The caplet needs a whole reset period between the current date and the "
+            "contract maturity\n");
     return UNTREATED_CASE;
   }
   inflation_market_grid(&c, n, delta);
@@ -102,5 +102,4 @@ int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET(Option *opt, Model *) {
 
 PricingMethod JarrowYildirim1D_STDf_CF_YI_IICAPLET = quorvel_method(
     "CF_JarrowYildirim1d_iiCap", quorvel_no_params, CALC_JarrowYildirim1D_STDf_CF_YI_IICAPLET,
-    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET, CHK_ok,
-    JarrowYildirim1D_STDf_Init);
+    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_IICAPLET, CHK_ok, JarrowYildirim1D_STDf_Init);

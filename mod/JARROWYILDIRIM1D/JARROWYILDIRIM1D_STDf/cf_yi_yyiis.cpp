@@ -35,7 +35,8 @@ int jy_yyiis_price(const VAR *model, double K, double T, double N, double phi_F,
   double leg = 0.0, fixed = 0.0;
   for (int i = 1; i <= n; i++) {
     const double Tprev = (i - 1) * delta, tau = i * delta - Tprev;
-    leg += phi_F * c.PNT[i - 1] * (c.PR[i] / c.PR[i - 1]) * std::exp(jy_convexity(model, Tprev, tau));
+    leg +=
+        phi_F * c.PNT[i - 1] * (c.PR[i] / c.PR[i - 1]) * std::exp(jy_convexity(model, Tprev, tau));
     fixed += (phi_L * K + phi_F) * c.PNT[i];
   }
   const double value = N * leg - N * fixed;

@@ -36,5 +36,4 @@ PricingMethod *JarrowYildirim1D_STDf_methods[] = {&JarrowYildirim1D_STDf_CF_YI_Y
 DynamicTest *JarrowYildirim1D_STDf_tests[] = {nullptr};
 
 Pricing JarrowYildirim1D_STDf_pricing = {"JarrowYildirim1D_STDf", JarrowYildirim1D_STDf_methods,
-                                         JarrowYildirim1D_STDf_tests,
-                                         JarrowYildirim1D_STDf_ChkMix};
+                                         JarrowYildirim1D_STDf_tests, JarrowYildirim1D_STDf_ChkMix};

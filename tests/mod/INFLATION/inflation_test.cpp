@@ -196,7 +196,8 @@ TEST_F(InflationData, SwapShorterThanOnePeriodIsZeroAndDeterministicSwapIsTheCur
   for (int i = 1; i <= 6; i++) {
     const double Pa = i == 1 ? 1.0 : inflation_nominal_price(&c, 0.5 * (i - 1));
     const double Pb = inflation_nominal_price(&c, 0.5 * i);
-    const double Ra = (i == 1 ? 1.0 : std::pow(1.0 + inflation_swap_rate(&c, 0.5 * (i - 1)), 0.5 * (i - 1)) * Pa);
+    const double Ra =
+        (i == 1 ? 1.0 : std::pow(1.0 + inflation_swap_rate(&c, 0.5 * (i - 1)), 0.5 * (i - 1)) * Pa);
     const double Rb = std::pow(1.0 + inflation_swap_rate(&c, 0.5 * i), 0.5 * i) * Pb;
     expected += Pa * Rb / Ra - 1.016 * Pb;
   }
@@ -317,7 +318,6 @@ double numeric_variance(const double a[2], const double s[2], double rho_nr, dou
   return V;
 }
 
-
 TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
   JyModel m;
   m[JY1D_RHO_NI] = 0.3;  // every correlation term at work
@@ -344,18 +344,21 @@ TEST_F(InflationData, CapletVarianceMatchesTheGaussianFactors) {
 struct LmmModel {
   VAR v[ILMMH_NVAR + 1] = {};
   LmmModel() {
-    const double vals[ILMMH_NVAR] = {0.0, 0.08, 0.01, 0.04, 0.75, 0.7, 0.2,
-                                     1.4, 0.001, 0.0, 0.0, 0.4, 0.8};
+    const double vals[ILMMH_NVAR] = {0.0, 0.08,  0.01, 0.04, 0.75, 0.7, 0.2,
+                                     1.4, 0.001, 0.0,  0.0,  0.4,  0.8};
     for (int i = 0; i < ILMMH_NVAR; i++) v[i].Vvalue.V_DOUBLE = vals[i];
   }
   double &operator[](int i) { return v[i].Vvalue.V_DOUBLE; }
 };
 
-double lmm_caplet(LmmModel &m, double T, double K, double delta, int technique, int *status = nullptr) {
+double lmm_caplet(LmmModel &m, double T, double K, double delta, int technique,
+                  int *status = nullptr) {
   double price = NAN;
   const int st = inflation_lmm_heston_caplet_price(m.v, T, K, delta, 0.0, technique, &price);
-  if (status != nullptr) *status = st;
-  else EXPECT_EQ(st, 0);
+  if (status != nullptr)
+    *status = st;
+  else
+    EXPECT_EQ(st, 0);
   return price;
 }
 
@@ -364,7 +367,8 @@ double forward_log_ratio(int n, double delta) {
   InflationMarketCurves c;
   inflation_market_read(&c, n * delta);
   const double Ta = (n - 1) * delta, Tb = n * delta;
-  return Tb * std::log1p(inflation_swap_rate(&c, Tb)) - Ta * std::log1p(inflation_swap_rate(&c, Ta));
+  return Tb * std::log1p(inflation_swap_rate(&c, Tb)) -
+         Ta * std::log1p(inflation_swap_rate(&c, Ta));
 }
 
 TEST_F(InflationData, FourierCapletWithNearlyFrozenVarianceIsBlack) {
@@ -430,7 +434,8 @@ Mc simulate(double L, double Ta, double tau, double K, double v0, double kappa, 
       const double z1 = N(gen), z2 = N(gen);
       const double dW = sq * z1;
       if (in_period)
-        X += -0.5 * sI * sI * Vp * dt + sI * (rhoIV * dW + std::sqrt(1.0 - rhoIV * rhoIV) * sq * z2);
+        X +=
+            -0.5 * sI * sI * Vp * dt + sI * (rhoIV * dW + std::sqrt(1.0 - rhoIV * rhoIV) * sq * z2);
       else
         X += sI * std::sqrt(2.0 * (1.0 - rhoI)) * sq * z2;
       V += kappa * (theta - Vp) * dt + sigma * dW;
@@ -457,8 +462,8 @@ TEST_F(InflationData, FourierCapletMatchesASimulationOfTheModel) {
   const int n = 4;
   const double delta = 0.5, Ta = 1.5, K = 0.02;
   const Forward f = caplet_forward(n, delta);
-  const Mc mc = simulate(forward_log_ratio(n, delta), Ta, delta, K, 0.8, 1.5, 1.2, 1.0, 0.15,
-                         -0.6, 0.5, 40000, 100);
+  const Mc mc = simulate(forward_log_ratio(n, delta), Ta, delta, K, 0.8, 1.5, 1.2, 1.0, 0.15, -0.6,
+                         0.5, 40000, 100);
   const double price = lmm_caplet(m, 2.0, K, delta, FREEZING_TECHNIQUE_1);
   EXPECT_NEAR(price, f.Pb * mc.mean, 3.0 * f.Pb * mc.se + 0.005 * price)
       << price << " vs " << f.Pb * mc.mean << " +- " << f.Pb * mc.se;
@@ -546,7 +551,8 @@ TEST(InflationRecords, MethodsOptionsAndDateCheck) {
   } cases[] = {
       {&JarrowYildirim1D_STDf_CF_YI_YYIIS, "CF_JarrowYildirim1d_YYIIS",
        "YearOnYearInflationIndexedSwap"},
-      {&JarrowYildirim1D_STDf_CF_YI_IICAPLET, "CF_JarrowYildirim1d_iiCap", "InflationIndexedCaplet"},
+      {&JarrowYildirim1D_STDf_CF_YI_IICAPLET, "CF_JarrowYildirim1d_iiCap",
+       "InflationIndexedCaplet"},
       {&INFLATION_LMM_HESTON1D_STDf_AP_MM, "AP_MercurioMoreni_InflationLMMHeston",
        "InflationIndexedCap"},
   };
