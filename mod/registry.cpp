@@ -195,6 +195,10 @@
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
+#include "mod/INFLATION_LMM_HESTON1D/INFLATION_LMM_HESTON1D_STDf/inflation_lmm_heston1d_stdf.h"
+#include "mod/INFLATION_LMM_HESTON1D/inflation_lmm_heston1d.h"
+#include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
+#include "mod/JARROWYILDIRIM1D/jarrowyildirim1d.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 #include "mod/JUMP1D/jump1d.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
@@ -391,6 +395,8 @@ Model *models_c[] = {
 // clang-format on
 // clang-format off
 Model *models_f[] = {
+    &JarrowYildirim1D_model,
+    &INFLATION_LMM_HESTON1D_model,
     &HHW4D_model,
     nullptr};
 // clang-format on
@@ -554,6 +560,8 @@ Pricing *pricings_c[] = {
 // clang-format on
 // clang-format off
 Pricing *pricings_f[] = {
+    &JarrowYildirim1D_STDf_pricing,
+    &INFLATION_LMM_HESTON1D_STDf_pricing,
     &HHW4D_STDf_pricing,
     nullptr};
 // clang-format on

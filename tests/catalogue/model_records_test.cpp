@@ -54,6 +54,8 @@
 #include "mod/HESVASICEK1D/hesvasicek1d.h"
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
 #include "mod/HHW4D/hhw4d.h"
+#include "mod/INFLATION_LMM_HESTON1D/inflation_lmm_heston1d.h"
+#include "mod/JARROWYILDIRIM1D/jarrowyildirim1d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/hw1d.h"
 #include "mod/JUMP1D/jump1d.h"
@@ -144,6 +146,8 @@ Model *const kModels[] = {&BS1D_model,
                           &HESVASICEK1D_model,
                           &HESVASICEK2D_model,
                           &HHW4D_model,
+                          &JarrowYildirim1D_model,
+                          &INFLATION_LMM_HESTON1D_model,
                           &JUMP1D_model,
                           &NONPAR1D_model,
                           &VARSWAP3D_model,

@@ -15,22 +15,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Reads one line of any length; false at end of file with nothing read.
-bool read_line(std::FILE *f, std::string *line) {
-  line->clear();
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, f) != nullptr) {
-    line->append(buf);
-    if (!line->empty() && line->back() == '\n') return true;
-  }
-  return !line->empty();
-}
-
-bool blank(const std::string &s) {
-  for (char c : s)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  return true;
-}
+bool blank(const std::string &s) { return curve_file_blank(s.c_str()); }
+bool read_line(std::FILE *f, std::string *line) { return curve_file_line(f, line); }
 
 int refuse(ZCMarketData *zc, int line, const char *why) {
   std::printf("Curve file %s, line %d: %s\n", zc->filename, line, why);
@@ -135,6 +121,22 @@ double ATMSwaptionStrike(const ZCMarketData *zc, double T0, double Tn, double ta
     S += BondPrice(zc, tk);
   }
   return (BondPrice(zc, T0) - BondPrice(zc, Tn)) / (tau * S);
+}
+
+bool curve_file_line(std::FILE *f, std::string *line) {
+  line->clear();
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f) != nullptr) {
+    line->append(buf);
+    if (!line->empty() && line->back() == '\n') return true;
+  }
+  return !line->empty();
+}
+
+bool curve_file_blank(const char *s) {
+  for (; *s != '\0'; s++)
+    if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
+  return true;
 }
 
 int DeleteZCMarketData(ZCMarketData *zc) {

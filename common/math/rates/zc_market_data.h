@@ -10,6 +10,9 @@
 #ifndef QUORVEL_COMMON_MATH_RATES_ZC_MARKET_DATA_H
 #define QUORVEL_COMMON_MATH_RATES_ZC_MARKET_DATA_H
 
+#include <cstdio>
+#include <string>
+
 #include "kova/kova_vector.h"
 
 constexpr int ZC_MAX_POINTS = 100;
@@ -56,5 +59,11 @@ double ATMSwaptionStrike(const ZCMarketData *zc, double T0, double Tn, double ta
 // Frees tm and Pm of a file curve (pointers set to null); a flat curve is
 // left as it is. Returns 1.
 int DeleteZCMarketData(ZCMarketData *zc);
+
+// The line readers of the curve files: one line of any length into line
+// (false at end of file with nothing read), and whether a text holds only
+// blanks and line ends.
+bool curve_file_line(std::FILE *f, std::string *line);
+bool curve_file_blank(const char *s);
 
 #endif

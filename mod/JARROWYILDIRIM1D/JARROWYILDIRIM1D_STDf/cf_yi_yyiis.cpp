@@ -1,0 +1,64 @@
+// The year-on-year inflation-indexed swap in closed form: each period's
+// index ratio is valued from the real and nominal curves with the model's
+// convexity exponent.
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/rates/inflation_market_curves.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
+
+namespace {
+
+enum Result { PRICE = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+
+int JarrowYildirim1D_STDf_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int jy_yyiis_price(const VAR *model, double K, double T, double N, double phi_F, double delta,
+                   double phi_L, double *price) {
+  InflationMarketCurves c;
+  if (int err = inflation_market_read(&c, T)) return err;
+  const double t0 = model[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  int n = 0;
+  if (int err = inflation_reset_count(T - t0, delta, &n)) return err;
+  inflation_market_grid(&c, n, delta);
+  double leg = 0.0, fixed = 0.0;
+  for (int i = 1; i <= n; i++) {
+    const double Tprev = (i - 1) * delta, tau = i * delta - Tprev;
+    leg +=
+        phi_F * c.PNT[i - 1] * (c.PR[i] / c.PR[i - 1]) * std::exp(jy_convexity(model, Tprev, tau));
+    fixed += (phi_L * K + phi_F) * c.PNT[i];
+  }
+  const double value = N * leg - N * fixed;
+  if (int err = quorvel_finite({value})) return err;
+  *price = value;
+  return QUORVEL_OK;
+}
+
+int CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const auto at = [&](int i) { return opt[i].Vvalue.V_DOUBLE; };
+  const double K = opt[STDF_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDF_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  return jy_yyiis_price(static_cast<const VAR *>(Mod), K, at(STDF_CONTRACT_MATURITY),
+                        at(STDF_NOMINAL_VALUE), at(STDF_FIXED_LEG_YEAR_FRACTION),
+                        at(STDF_RESET_PERIOD), at(STDF_FLOATING_LEG_YEAR_FRACTION),
+                        &met->Res[PRICE].Vvalue.V_DOUBLE);
+}
+
+int CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "YearOnYearInflationIndexedSwap") == 0 ? 0 : 1;
+}
+
+PricingMethod JarrowYildirim1D_STDf_CF_YI_YYIIS = quorvel_method(
+    "CF_JarrowYildirim1d_YYIIS", quorvel_no_params, CALC_JarrowYildirim1D_STDf_CF_YI_YYIIS,
+    kResults, CHK_OPT_JarrowYildirim1D_STDf_CF_YI_YYIIS, CHK_ok, JarrowYildirim1D_STDf_Init);

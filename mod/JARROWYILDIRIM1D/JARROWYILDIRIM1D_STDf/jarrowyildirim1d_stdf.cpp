@@ -1,0 +1,39 @@
+// The pricing record JarrowYildirim1D_STDf: its method table, the date check
+// and the convexity exponent both methods use.
+#include "mod/JARROWYILDIRIM1D/JARROWYILDIRIM1D_STDf/jarrowyildirim1d_stdf.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+
+int JarrowYildirim1D_STDf_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[JY1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STDF_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+double jy_B(double a, double x) { return -std::expm1(-a * x) / a; }
+
+double jy_convexity(const VAR *model, double Tprev, double tau) {
+  const auto at = [&](int i) { return model[i].Vvalue.V_DOUBLE; };
+  const double a_n = at(JY1D_A_NOMINAL), a_r = at(JY1D_A_REAL);
+  const double s_n = at(JY1D_SIGMA_NOMINAL), s_r = at(JY1D_SIGMA_REAL), s_I = at(JY1D_SIGMA_CPI);
+  const double c1 = s_n * at(JY1D_RHO_NR) / (a_n + a_r);
+  const double x = Tprev - at(JY1D_CURRENT_DATE);
+  const double Br = jy_B(a_r, x), Bn = jy_B(a_n, x);
+  return s_r * jy_B(a_r, tau) *
+         (Br * (s_I * at(JY1D_RHO_RI) - 0.5 * s_r * Br + c1 * (1.0 + a_r * Bn)) - c1 * Bn);
+}
+
+// Menu order.
+PricingMethod *JarrowYildirim1D_STDf_methods[] = {&JarrowYildirim1D_STDf_CF_YI_YYIIS,
+                                                  &JarrowYildirim1D_STDf_CF_YI_IICAPLET, nullptr};
+
+DynamicTest *JarrowYildirim1D_STDf_tests[] = {nullptr};
+
+Pricing JarrowYildirim1D_STDf_pricing = {"JarrowYildirim1D_STDf", JarrowYildirim1D_STDf_methods,
+                                         JarrowYildirim1D_STDf_tests, JarrowYildirim1D_STDf_ChkMix};
