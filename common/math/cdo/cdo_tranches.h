@@ -1,0 +1,18 @@
+// The attachment points of the tranches of a CDO option, as the tranche
+// pricers read them.
+#ifndef QUORVEL_COMMON_MATH_CDO_TRANCHES_H
+#define QUORVEL_COMMON_MATH_CDO_TRANCHES_H
+
+#include "kova/kova_vector.h"
+
+// 0 when tranches holds at least two attachment points, increasing
+// strictly, within [0, 1]. Otherwise prints on the screen a line that names
+// the method and the fault, and returns COMPUTATION_FAILED: no tranche (or
+// a tranche of zero width) has a price.
+int cdo_tranches_check(const char *method, const KovaVect *tranches);
+
+// Sizes the vector result *prices to n entries (created when null); 0, or
+// MEMORY_ALLOCATION_FAILURE.
+int cdo_tranche_prices_resize(KovaVect **prices, int n);
+
+#endif
