@@ -32,3 +32,25 @@ int cdo_tranche_prices_resize(KovaVect **prices, int n) {
   }
   return kova_vect_resize(*prices, n) != 0 ? MEMORY_ALLOCATION_FAILURE : QUORVEL_OK;
 }
+
+int cdo_coupon_dates(const char *method, int per_year, double T, double max_dates, int *dates) {
+  const double d = std::trunc(per_year * T);
+  if (!(d >= 1.0)) {
+    Fprintf(0,
+            "%s: no coupon date (Number of coupon payments per year x Maturity = %g is below 1)\n",
+            method, per_year * T);
+    return COMPUTATION_FAILED;
+  }
+  if (d > max_dates) {
+    Fprintf(0, "%s: %g coupon dates are more than %g\n", method, d, max_dates);
+    return COMPUTATION_FAILED;
+  }
+  *dates = static_cast<int>(d);
+  return QUORVEL_OK;
+}
+
+void cdo_tranche_prices_init(KovaVect **prices, const KovaVect *tranches) {
+  if (*prices != nullptr) return;
+  const int m = tranches != nullptr && tranches->size > 1 ? tranches->size - 1 : 0;
+  cdo_tranche_prices_resize(prices, m);
+}

@@ -49,26 +49,15 @@ int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
   const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
   if (int err = cdo_tranches_check("Herbertsson", points)) return err;
-  const double dates = std::trunc(per_year * T);
   // No coupon date leaves no premium leg, and no upfront either.
-  if (!(dates >= 1.0)) {
-    Fprintf(0,
-            "Herbertsson: no coupon date (Number of coupon payments per year x Maturity = %g is "
-            "below 1)\n",
-            per_year * T);
-    return COMPUTATION_FAILED;
-  }
-  if (dates > 1e6) {
-    Fprintf(0, "Herbertsson: %g coupon dates are more than 1000000\n", dates);
-    return COMPUTATION_FAILED;
-  }
+  int d = 0;
+  if (int err = cdo_coupon_dates("Herbertsson", per_year, T, 1e6, &d)) return err;
   const int m = points->size - 1;
   if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m)) return err;
   KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
   return quorvel_guard([&]() -> int {
     if (int err = contagion_check_budget(n)) return err;
     const std::vector<double> lambda = contagion_intensities(n, R, kContagionIncrements);
-    const int d = static_cast<int>(dates);
     const double delta = T / d;
     std::vector<double> times(d), discount(d);
     for (int i = 0; i < d; i++) {
@@ -109,12 +98,9 @@ int CHK_OPT_DYNAMIC_STDNDc_Herbertsson(Option *opt, Model *) {
 // The "Price(bp)" vector holds one entry per tranche of the option.
 int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
   if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "Herbertsson_cdo";
-  int m = 0;
-  if (opt != nullptr && opt->OptionParams != nullptr &&
-      opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT != nullptr)
-    m = opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT->size - 1;
-  if (met->Res[RES_PRICES].Vvalue.V_VECT == nullptr)
-    cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m < 0 ? 0 : m);
+  if (opt != nullptr && opt->OptionParams != nullptr)
+    cdo_tranche_prices_init(&met->Res[RES_PRICES].Vvalue.V_VECT,
+                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
   return 0;
 }
 

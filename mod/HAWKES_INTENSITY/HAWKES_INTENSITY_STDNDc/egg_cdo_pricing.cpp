@@ -105,25 +105,13 @@ int CALC_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(void *Opt, void *Mod, Pr
                           mod[HAWKES_INTENSITY_LOSS_IMPACT].Vvalue.V_DOUBLE,
                           mod[HAWKES_INTENSITY_MEAN_REVERSION].Vvalue.V_DOUBLE};
   if (int err = cdo_tranches_check("EGG_CDO_Pricing", points)) return err;
-  const double dates = std::trunc(per_year * T);
-  // No coupon date leaves no premium leg to divide by.
-  if (!(dates >= 1.0)) {
-    Fprintf(0,
-            "EGG_CDO_Pricing: no coupon date (Number of coupon payments per year x Maturity = "
-            "%g is below 1)\n",
-            per_year * T);
-    return COMPUTATION_FAILED;
-  }
-  if (dates > kMaxCouponDates) {
-    Fprintf(0, "EGG_CDO_Pricing: %g coupon dates are more than %g\n", dates, kMaxCouponDates);
-    return COMPUTATION_FAILED;
-  }
+  int N = 0;
+  if (int err = cdo_coupon_dates("EGG_CDO_Pricing", per_year, T, kMaxCouponDates, &N)) return err;
   const int m_tranches = points->size - 1;
   if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m_tranches))
     return err;
   KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
   return quorvel_guard([&]() -> int {
-    const int N = static_cast<int>(dates);
     // Strikes of the attachment points; tranche j lies between j and j + 1.
     std::vector<double> strikes(points->size);
     for (int j = 0; j < points->size; j++) strikes[j] = n * points->array[j];
@@ -166,12 +154,9 @@ int CHK_OPT_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(Option *opt, Model *)
 // The "Price(bp)" vector holds one entry per tranche of the option.
 int HAWKES_INTENSITY_STDNDc_Init(PricingMethod *met, Option *opt) {
   quorvel_method_defaults(met, quorvel_no_params);
-  int m = 0;
-  if (opt != nullptr && opt->OptionParams != nullptr &&
-      opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT != nullptr)
-    m = opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT->size - 1;
-  if (met->Res[RES_PRICES].Vvalue.V_VECT == nullptr)
-    cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m < 0 ? 0 : m);
+  if (opt != nullptr && opt->OptionParams != nullptr)
+    cdo_tranche_prices_init(&met->Res[RES_PRICES].Vvalue.V_VECT,
+                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
   return 0;
 }
 
