@@ -1,7 +1,7 @@
 // Credit models with default intensities at their defaults: the contagion
 // chain's CDS spread and CDO tranches (125 names, 20 matrix exponentials of
 // a 126 x 126 generator), the self-exciting intensity's CDO tranches (71
-// transform inversions of 10000 frequencies), and the zone-intensity CDS on
+// transform inversions of 5000 frequencies), and the zone-intensity CDS on
 // both inversion paths. Each result is checked once after its loop against
 // the model's independent reference (forward equation, simulation,
 // finite differences).

@@ -8,7 +8,7 @@
 //
 // The inversion integrates over the frequencies by the trapezoidal rule
 // (half weight at frequency 0, where 1/z^2 peaks at 1/0.05^2) up to the
-// frequency 99.99: with full weight there and only 100 frequencies, up to
+// frequency 49.99: with full weight there and only 100 frequencies, up to
 // 0.99, the expected calls were high by about 0.64 E[e^{0.05 X}] e^{-0.05 K}
 // plus a truncation error of order 1/(pi 0.99), and the tranche spreads far
 // from the model's.
@@ -51,18 +51,40 @@ void hawkes_loss_transform(const HawkesLossModel &m, double x0, double t, int nf
                            std::vector<Cplx> *psi) {
   psi->resize(nfreq);
   const double dt = t / kHawkesEulerSteps;
+  // The second mark twice the first (the method's 0.2 and 0.4): its
+  // exponential is the square of the first's.
+  const bool doubled = m.marks[1] == 2.0 * m.marks[0];
   for (int b = 0; b < nfreq; b++) {
-    const Cplx z(kContour, kFrequencyStep * b);
-    const Cplx ez = std::exp(z);
-    Cplx beta = 0.0, alpha = 0.0;
+    const double zr = kContour, zi = kFrequencyStep * b;
+    const double ezm = std::exp(zr);
+    const double ezr = ezm * std::cos(zi), ezi = ezm * std::sin(zi);
+    double br = 0.0, bi = 0.0, ar = 0.0, ai = 0.0;
+    // The Euler steps in real arithmetic: one or two complex exponentials
+    // per step, no library complex operations on the hot path.
     for (int s = 0; s < kHawkesEulerSteps; s++) {
-      const Cplx w = z + m.delta * beta;
-      const Cplx theta = m.probs[0] * std::exp(m.marks[0] * w) + m.probs[1] * std::exp(m.marks[1] * w);
-      const Cplx next = beta + dt * (-m.kappa * beta + ez * theta - 1.0);
-      alpha += m.kappa * m.c * dt * beta;
-      beta = next;
+      const double wr = zr + m.delta * br, wi = zi + m.delta * bi;
+      const double e0 = std::exp(m.marks[0] * wr);
+      const double u0r = e0 * std::cos(m.marks[0] * wi), u0i = e0 * std::sin(m.marks[0] * wi);
+      double u1r, u1i;
+      if (doubled) {
+        u1r = u0r * u0r - u0i * u0i;
+        u1i = 2.0 * u0r * u0i;
+      } else {
+        const double e1 = std::exp(m.marks[1] * wr);
+        u1r = e1 * std::cos(m.marks[1] * wi);
+        u1i = e1 * std::sin(m.marks[1] * wi);
+      }
+      const double thr = m.probs[0] * u0r + m.probs[1] * u1r;
+      const double thi = m.probs[0] * u0i + m.probs[1] * u1i;
+      // e^z theta(w) - 1 - kappa beta
+      const double fr = ezr * thr - ezi * thi - 1.0 - m.kappa * br;
+      const double fi = ezr * thi + ezi * thr - m.kappa * bi;
+      ar += m.kappa * m.c * dt * br;
+      ai += m.kappa * m.c * dt * bi;
+      br += dt * fr;
+      bi += dt * fi;
     }
-    (*psi)[b] = std::exp(alpha + m.lambda0 * beta + z * x0);
+    (*psi)[b] = std::exp(Cplx(ar + m.lambda0 * br + zr * x0, ai + m.lambda0 * bi + zi * x0));
   }
 }
 

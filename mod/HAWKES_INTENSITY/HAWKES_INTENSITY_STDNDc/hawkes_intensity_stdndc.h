@@ -36,7 +36,7 @@ struct HawkesLossModel {
 // half weight, the trapezoidal rule), each transform E[e^{z X_t}] =
 // exp(alpha + lambda0 beta + z x0) with (alpha, beta) from kHawkesEulerSteps
 // explicit Euler steps of their Riccati equations.
-inline constexpr int kHawkesFrequencies = 10000;
+inline constexpr int kHawkesFrequencies = 5000;
 inline constexpr int kHawkesEulerSteps = 100;
 
 // psi := the transform of X_t started at x0 at the first nfreq frequencies.

@@ -225,6 +225,13 @@ TEST_F(DynamicTest, OptionChecks) {
   STDNDc_CDO.OptionParams[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_HOMOGENEOUS;
   EXPECT_EQ(CHK_OPT_DYNAMIC_STDc_Herbertsson(&STDc_CreditDefaultSwap, &DYNAMIC_model), 0);
   EXPECT_EQ(DYNAMIC_STDc_pricing.ChkMix(&STDc_CreditDefaultSwap, &DYNAMIC_model), 0);
+  // The help documents of the two methods.
+  for (PricingMethod *met : {&DYNAMIC_STDc_Herbertsson, &DYNAMIC_STDNDc_Herbertsson}) {
+    met->init = 0;
+    met->Init(met, met == &DYNAMIC_STDc_Herbertsson ? &STDc_CreditDefaultSwap : &STDNDc_CDO);
+  }
+  EXPECT_STREQ(DYNAMIC_STDc_Herbertsson.HelpDocName, "herbertsson_cds");
+  EXPECT_STREQ(DYNAMIC_STDNDc_Herbertsson.HelpDocName, "Herbertsson_cdo");
 }
 
 // Refusals: no premium date (both methods), tranches that do not increase,

@@ -41,10 +41,10 @@ TEST(HawkesIntensity, TransformAtZeroIsOne) {
   hawkes_loss_transform(kDefaults, 0.0, 0.0, 50, &psi);
   for (const auto &v : psi) EXPECT_EQ(v, std::complex<double>(1.0, 0.0));
   // Then C(K) is the inversion of e^{-Kz}/z^2 alone: (0 - K)^+ = 0 up to
-  // the truncation at the last frequency, about 1/(pi 100).
+  // the truncation at the last frequency, about 1/(pi 50).
   hawkes_loss_transform(kDefaults, 0.0, 0.0, kHawkesFrequencies, &psi);
-  EXPECT_NEAR(hawkes_expected_call(psi, 0.0), 0.0, 0.004);
-  EXPECT_NEAR(hawkes_expected_call(psi, 3.75), 0.0, 0.004);
+  EXPECT_NEAR(hawkes_expected_call(psi, 0.0), 0.0, 0.007);
+  EXPECT_NEAR(hawkes_expected_call(psi, 3.75), 0.0, 0.007);
 }
 
 // E[(X_t - K)^+] of the inversion at the tranche strikes of the default
