@@ -69,7 +69,11 @@ std::vector<double> contagion_intensities(int n, double R, const std::array<doub
 }
 
 int contagion_check_budget(int n) {
-  if (n < 1) return COMPUTATION_FAILED;
+  if (n < 1 || n > kContagionMaxNames) {
+    Fprintf(0, "Contagion chain: %d names; the chain takes 1 to %d names\n", n,
+            kContagionMaxNames);
+    return COMPUTATION_FAILED;
+  }
   const long long size = static_cast<long long>(n) + 1;
   return quorvel_check_budget(
       quorvel_size_product({size, size, kMatrices, static_cast<long long>(sizeof(double))}));

@@ -28,8 +28,14 @@ std::array<int, 5> contagion_level_counts(int n, double R);
 // increments c (lambda_n = 0: all names defaulted is absorbing).
 std::vector<double> contagion_intensities(int n, double R, const std::array<double, 7> &c);
 
-// The chain's working storage for n names, checked against the memory
-// budget; 0 or MEMORY_ALLOCATION_FAILURE (after the message).
+// Most names the chain takes: each date costs a matrix exponential of
+// (n+1) x (n+1), O(n^3), about a minute a pricing at 500 names.
+inline constexpr int kContagionMaxNames = 1000;
+
+// 0 when a chain of n names can be priced: n at least 1 and at most
+// kContagionMaxNames (else COMPUTATION_FAILED after a message), and its
+// working storage within the memory budget (else MEMORY_ALLOCATION_FAILURE
+// after the message).
 int contagion_check_budget(int n);
 
 // rows[i] := the row of state 0 of e^{Q t_i} (the law of N_{t_i}), for the

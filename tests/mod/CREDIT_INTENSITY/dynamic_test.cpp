@@ -235,7 +235,8 @@ TEST_F(DynamicTest, OptionChecks) {
 }
 
 // Refusals: no premium date (both methods), tranches that do not increase,
-// a recovery of 1 (the model's own check), a pool over the memory budget.
+// a recovery of 1 (the model's own check), a pool larger than the chain
+// takes, a pool whose matrices exceed the memory budget.
 TEST_F(DynamicTest, Refusals) {
   STDc_CreditDefaultSwap.OptionParams[STDC_MATURITY].Vvalue.V_DOUBLE = 0.2;
   EXPECT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), COMPUTATION_FAILED);
@@ -252,8 +253,13 @@ TEST_F(DynamicTest, Refusals) {
   EXPECT_NE(DYNAMIC_model.Check(-1, &p, &DYNAMIC_model), 0);
   mod()[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE = 0.4;
   EXPECT_EQ(DYNAMIC_model.Check(-1, &p, &DYNAMIC_model), 0);
-  mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 2000000;
-  EXPECT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), MEMORY_ALLOCATION_FAILURE);
+  mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = kContagionMaxNames + 1;
+  EXPECT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), COMPUTATION_FAILED);
+  // The chain's matrices (126 x 126, ten of them) over a 1 MiB budget.
+  mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 125;
+  setenv("QUORVEL_MEMORY_BUDGET", "1M", 1);
+  EXPECT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), MEMORY_ALLOCATION_FAILURE);
+  unsetenv("QUORVEL_MEMORY_BUDGET");
 }
 
 }  // namespace
