@@ -17,24 +17,14 @@
 
 namespace {
 
-// Runs met on its defaults; the first result (or the entry index of a
-// vector result) after the loop.
+// Runs met on its defaults (the inversion key when not 0) and checks its
+// price ("Price", or entry of the "Price(bp)" vector) after the loop.
 void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key,
          int entry, double expected, double tol) {
-  InitErrorMsg();
-  mod.init = 0;
-  mod.Init(&mod);
-  opt.init = 0;
-  opt.Init(&opt, &mod);
-  met.init = 0;
-  met.Init(&met, &opt);
+  bench_default_records(mod, opt, met);
   if (key != 0) met.Par[0].Vvalue.V_INT = key;
-  int status = 0;
-  for (auto _ : state) {
-    status = met.Compute(opt.OptionParams, mod.ModelParams, &met);
-    benchmark::ClobberMemory();
-  }
-  const int res = entry < 0 ? (&met == &BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure ? 2 : 0) : 0;
+  const int status = bench_compute(state, mod, opt, met);
+  const int res = &met == &BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure ? 2 : 0;
   const double price = entry < 0 ? met.Res[res].Vvalue.V_DOUBLE
                                  : met.Res[0].Vvalue.V_VECT->array[entry];
   bench_check_price(state, status, price, expected, tol);
