@@ -137,9 +137,14 @@
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
 #include "mod/CIRPP1D/cirpp1d.h"
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
+#include "mod/BLACK_COX_EXTENDED/BLACK_COX_EXTENDED_STDc/black_cox_extended_stdc.h"
+#include "mod/BLACK_COX_EXTENDED/black_cox_extended.h"
 #include "mod/CIRPP2D/cirpp2d.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 #include "mod/COPULA/copula.h"
+#include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
+#include "mod/DYNAMIC/DYNAMIC_STDc/dynamic_stdc.h"
+#include "mod/HAWKES_INTENSITY/HAWKES_INTENSITY_STDNDc/hawkes_intensity_stdndc.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -389,8 +394,11 @@ Model *models_i[] = {
 // clang-format on
 // clang-format off
 Model *models_c[] = {
+    &BLACK_COX_EXTENDED_model,
     &CirPP2D_model,
     &COPULA_model,
+    &DYNAMIC_model,
+    &HAWKES_INTENSITY_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -556,6 +564,10 @@ Pricing *pricings_i[] = {
 Pricing *pricings_c[] = {
     &CirPP2D_STDc_pricing,
     &COPULA_STDNDc_pricing,
+    &DYNAMIC_STDNDc_pricing,
+    &DYNAMIC_STDc_pricing,
+    &BLACK_COX_EXTENDED_STDc_pricing,
+    &HAWKES_INTENSITY_STDNDc_pricing,
     nullptr};
 // clang-format on
 // clang-format off

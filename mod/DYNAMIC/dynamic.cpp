@@ -1,6 +1,7 @@
 // The dynamic credit model record.
 #include "mod/DYNAMIC/dynamic.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -20,5 +21,16 @@ int DYNAMIC_Init(Model *m) {
   return 0;
 }
 
-Model DYNAMIC_model = {"DYNAMIC",    "Dynamic", Dynamic, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// A loss needs a recovery below 1: the loss levels are counted in units of
+// (1 - R) / n.
+constexpr std::array<DomainBound, 1> kBounds = {
+    DomainBound{DYNAMIC_RECOVERY, QUORVEL_EVERY_ENTRY, 0.0, 1.0, false, true}};
+
+int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+
+}  // namespace
+
+Model DYNAMIC_model = {"DYNAMIC",    "Dynamic", Dynamic, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        DYNAMIC_Init, 0,         0,       nullptr};

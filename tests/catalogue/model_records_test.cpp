@@ -43,6 +43,7 @@
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
+#include "mod/BLACK_COX_EXTENDED/black_cox_extended.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HES1D_DEFAULT/hes1d_default.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
@@ -105,6 +106,7 @@ Model *const kModels[] = {&BS1D_model,
                           &COPULA_model,
                           &DYNAMIC_model,
                           &HAWKES_INTENSITY_model,
+                          &BLACK_COX_EXTENDED_model,
                           &Vasicek1D_model,
                           &HullWhite1D_model,
                           &SG1D_model,

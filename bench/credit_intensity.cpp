@@ -1,0 +1,60 @@
+// Credit models with default intensities at their defaults: the contagion
+// chain's CDS spread and CDO tranches (125 names, 20 matrix exponentials of
+// a 126 x 126 generator), the self-exciting intensity's CDO tranches (71
+// transform inversions of 5000 frequencies), and the zone-intensity CDS on
+// both inversion paths. Each result is checked once after its loop against
+// the model's independent reference (forward equation, simulation,
+// finite differences).
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "mod/BLACK_COX_EXTENDED/BLACK_COX_EXTENDED_STDc/black_cox_extended_stdc.h"
+#include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
+#include "mod/DYNAMIC/DYNAMIC_STDc/dynamic_stdc.h"
+#include "mod/HAWKES_INTENSITY/HAWKES_INTENSITY_STDNDc/hawkes_intensity_stdndc.h"
+#include "opt/STDNDc/STDNDc.h"
+#include "opt/STDc/STDc.h"
+
+namespace {
+
+// Runs met on its defaults (the inversion key when not 0) and checks its
+// price ("Price", or entry of the "Price(bp)" vector) after the loop.
+void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key,
+         int entry, double expected, double tol) {
+  bench_default_records(mod, opt, met);
+  if (key != 0) met.Par[0].Vvalue.V_INT = key;
+  const int status = bench_compute(state, mod, opt, met);
+  const int res = &met == &BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure ? 2 : 0;
+  const double price = entry < 0 ? met.Res[res].Vvalue.V_DOUBLE
+                                 : met.Res[0].Vvalue.V_VECT->array[entry];
+  bench_check_price(state, status, price, expected, tol);
+}
+
+void BM_DynamicCds(benchmark::State &state) {
+  run(state, DYNAMIC_model, STDc_CreditDefaultSwap, DYNAMIC_STDc_Herbertsson, 0, -1, 41.711284,
+      1e-4);
+}
+void BM_DynamicCdo(benchmark::State &state) {
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_Herbertsson, 0, 1, 165.777362, 1e-3);
+}
+void BM_HawkesCdo(benchmark::State &state) {
+  // The mezzanine tranche against the simulation's 1659.3 +- 2.2.
+  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg,
+      0, 1, 1659.3, 10.0);
+}
+void BM_BlackCoxFft(benchmark::State &state) {
+  run(state, BLACK_COX_EXTENDED_model, STDc_CreditDefaultSwap,
+      BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, BLACK_COX_FFT, -1, 0.08247333, 2e-5);
+}
+void BM_BlackCoxEuler(benchmark::State &state) {
+  run(state, BLACK_COX_EXTENDED_model, STDc_CreditDefaultSwap,
+      BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure, BLACK_COX_EULER, -1, 0.08247333, 2e-5);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DynamicCds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicCdo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HawkesCdo)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BlackCoxFft)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlackCoxEuler)->Unit(benchmark::kMillisecond);

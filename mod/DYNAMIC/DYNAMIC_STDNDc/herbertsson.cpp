@@ -1,0 +1,109 @@
+// CDO tranche prices under the contagion chain. The tranche loss is a
+// payoff of the number of defaults; its expectation at each coupon date and
+// its discounted default leg come from the chain (common/math/credit). A
+// tranche whose upper point is above 3% is quoted as a running spread; the
+// equity tranche below it as an upfront, in basis points of the tranche
+// notional, that goes with 500 bp running.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/math/cdo/cdo_tranches.h"
+#include "common/math/credit/contagion_chain.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
+#include "opt/STDNDc/STDNDc.h"
+
+namespace {
+
+enum Result { RES_PRICES = 0, NRES };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+static_assert(kResults.n == NRES);
+
+// Tranches up to this upper point are quoted as an upfront with the
+// running spread kEquityRunning.
+constexpr double kEquityUpper = 0.03;
+constexpr double kEquityRunning = 0.05;
+
+// The loss of the tranche [A, B] with k defaults out of n, recovery R.
+std::vector<double> tranche_loss(int n, double R, double A, double B) {
+  const double lower = std::trunc(A * n / (1.0 - R)) + 1.0;
+  const double upper = std::trunc(B * n / (1.0 - R)) + 1.0;
+  std::vector<double> tl(n + 1);
+  for (int k = 0; k <= n; k++)
+    tl[k] = k < lower ? 0.0 : (k < upper ? k * (1.0 - R) / n - A : B - A);
+  return tl;
+}
+
+}  // namespace
+
+int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
+  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
+  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
+  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  if (int err = cdo_tranches_check("Herbertsson", points)) return err;
+  // No coupon date leaves no premium leg, and no upfront either.
+  int d = 0;
+  if (int err = cdo_coupon_dates("Herbertsson", per_year, T, 1e6, &d)) return err;
+  const int m = points->size - 1;
+  if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m)) return err;
+  KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
+  return quorvel_guard([&]() -> int {
+    if (int err = contagion_check_budget(n)) return err;
+    const std::vector<double> lambda = contagion_intensities(n, R, kContagionIncrements);
+    const double delta = T / d;
+    std::vector<double> times(d), discount(d);
+    for (int i = 0; i < d; i++) {
+      times[i] = (i + 1) * delta;
+      discount[i] = std::exp(-r * times[i]);
+    }
+    std::vector<std::vector<double>> laws, losses(m);
+    if (int err = contagion_laws(lambda, times, &laws)) return err;
+    for (int j = 0; j < m; j++)
+      losses[j] = tranche_loss(n, R, points->array[j], points->array[j + 1]);
+    std::vector<double> legs;
+    if (int err = contagion_default_legs(lambda, r, T, losses, &legs)) return err;
+    for (int j = 0; j < m; j++) {
+      const double A = points->array[j], B = points->array[j + 1];
+      double premium = 0.0, accrued = 0.0, annuity = 0.0;
+      for (int i = 0; i < d; i++) {
+        double expected = 0.0;
+        for (int k = 0; k <= n; k++) expected += laws[i][k] * losses[j][k];
+        premium += delta * discount[i] * ((B - A) - expected);
+        accrued += kEquityRunning * delta * discount[i] * expected;
+        annuity += delta * discount[i];
+      }
+      prices->array[j] =
+          B > kEquityUpper
+              ? 10000.0 * legs[j] / premium
+              : 10000.0 * ((legs[j] + accrued) / (B - A) - kEquityRunning * annuity);
+    }
+    for (int j = 0; j < m; j++)
+      if (int err = quorvel_finite({prices->array[j]})) return err;
+    return QUORVEL_OK;
+  });
+}
+
+int CHK_OPT_DYNAMIC_STDNDc_Herbertsson(Option *opt, Model *) {
+  return DYNAMIC_STDNDc_homogeneous_cdo(opt);
+}
+
+// The "Price(bp)" vector holds one entry per tranche of the option.
+int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "Herbertsson_cdo";
+  if (opt != nullptr && opt->OptionParams != nullptr)
+    cdo_tranche_prices_init(&met->Res[RES_PRICES].Vvalue.V_VECT,
+                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
+  return 0;
+}
+
+PricingMethod DYNAMIC_STDNDc_Herbertsson =
+    quorvel_method("Herbertsson", quorvel_no_params, CALC_DYNAMIC_STDNDc_Herbertsson, kResults,
+                   CHK_OPT_DYNAMIC_STDNDc_Herbertsson, CHK_ok, DYNAMIC_STDNDc_Init);

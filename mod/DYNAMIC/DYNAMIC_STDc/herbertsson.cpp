@@ -1,0 +1,57 @@
+// CDS spread under the contagion chain: the premium leg sums the discounted
+// surviving fraction of the portfolio at each premium date, the default leg
+// is the discounted expected loss in closed form (common/math/credit).
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "common/math/credit/contagion_chain.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/DYNAMIC/DYNAMIC_STDc/dynamic_stdc.h"
+#include "opt/STDc/STDc.h"
+
+namespace {
+enum Result { RES_SPREAD = 0, NRES };
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
+}  // namespace
+
+int CALC_DYNAMIC_STDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const double T = opt[STDC_MATURITY].Vvalue.V_DOUBLE;
+  const int payments = opt[STDC_NB_OF_PAYMENTS].Vvalue.V_INT;
+  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
+  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
+  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  const double dates = std::trunc(payments * T);
+  // No premium date leaves no premium leg to divide by.
+  if (!(dates >= 1.0)) {
+    Fprintf(0, "Herbertsson: no premium date (Nb of Payements x Maturity = %g is below 1)\n",
+            payments * T);
+    return COMPUTATION_FAILED;
+  }
+  if (dates > 1e6) {
+    Fprintf(0, "Herbertsson: %g premium dates are more than 1000000\n", dates);
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_guard([&]() -> int {
+    if (int err = contagion_check_budget(n)) return err;
+    KovaVect c = kova_vect_wrap_array(kContagionIncrements.data(),
+                                      static_cast<int>(kContagionIncrements.size()));
+    const double spread = price_cds(static_cast<int>(dates), n, &c, T, r, R);
+    met->Res[RES_SPREAD].Vvalue.V_DOUBLE = spread;
+    return quorvel_finite({spread});
+  });
+}
+
+int CHK_OPT_DYNAMIC_STDc_Herbertsson(Option *, Model *) { return 0; }
+
+int DYNAMIC_STDc_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "herbertsson_cds";
+  return 0;
+}
+
+PricingMethod DYNAMIC_STDc_Herbertsson =
+    quorvel_method("Herbertsson", quorvel_no_params, CALC_DYNAMIC_STDc_Herbertsson, kResults,
+                   CHK_OPT_DYNAMIC_STDc_Herbertsson, CHK_ok, DYNAMIC_STDc_Init);
