@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mod/ACDP1D/acdp1d.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
@@ -41,6 +42,7 @@
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
+#include "mod/HAWKES_TRADING/hawkes_trading.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HES1D_DEFAULT/hes1d_default.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
@@ -162,7 +164,9 @@ Model *const kModels[] = {&BS1D_model,
                           &CirPP1D_model,
                           &CirPP2D_model,
                           &VARIANCEGAMMA2D_model,
-                          &PUREJUMP1D_model};
+                          &PUREJUMP1D_model,
+                          &ACDP1D_model,
+                          &HAWKES_TRADING_model};
 
 std::string number(double x) {
   char buf[40];

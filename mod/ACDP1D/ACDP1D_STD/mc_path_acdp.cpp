@@ -23,9 +23,12 @@ namespace {
 
 enum PathParam { PATH_GENERATOR = 0, PATH_ITERATIONS = 1, PATH_STEPS = 2 };
 
+// 100000 paths: the simulated payoffs carry the error (about 0.15 on a
+// price of 12 at 10000 paths, beyond a per cent); a tenth of a second per
+// 10000 paths.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE,
                                   100)});
 
