@@ -37,8 +37,9 @@ int ACDP1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// Doubles a path keeps per grid point: time, clock increment, asset value.
-constexpr int kPathDoubles = 3;
+// Doubles a path keeps per grid point: time, and the clock increment that
+// the asset value replaces.
+constexpr int kPathDoubles = 2;
 
 }  // namespace
 
@@ -52,9 +53,11 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
   // number of steps after a crisis bounded (about 100 n) when the rate is
   // small, zero or negative, where that bound gives no step forward.
   const double b = std::max(2.0 * r * dt / (c * c), std::pow(T, q) / (100.0 * n));
+  // The clock increments stay in asset until the walk below replaces them
+  // by the asset values; elapsed is (s - tau')^(2D) at the grid time s.
   grid.assign(1, 0.0);
-  std::vector<double> w(1, 0.0);
-  double s = 0.0;
+  asset.assign(1, 0.0);
+  double s = 0.0, elapsed = std::pow(-times[0], q);
   std::size_t j = 1;
   while (s < T) {
     if (grid.size() + 1 >= max_entries) return MEMORY_ALLOCATION_FAILURE;
@@ -62,25 +65,29 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
     double s_next, increment;
     if (next < s + dt) {
       s_next = next;
-      increment = c * c * (std::pow(next - last, q) - std::pow(s - last, q));
+      increment = c * c * (std::pow(next - last, q) - elapsed);
+      // The clock restarts at the crisis.
+      elapsed = 0.0;
       j++;
     } else {
-      s_next = std::min(last + std::pow(std::pow(s - last, q) + b, 1.0 / q), s + dt);
+      s_next = std::min(last + std::pow(elapsed + b, 1.0 / q), s + dt);
       // Rounding against a very old crisis must still move forward.
       if (!(s_next > s)) s_next = s + dt;
-      increment = c * c * (std::pow(s_next - last, q) - std::pow(s - last, q));
+      const double now = std::pow(s_next - last, q);
+      increment = c * c * (now - elapsed);
+      elapsed = now;
     }
     grid.push_back(s_next);
-    w.push_back(std::max(increment, 0.0));
+    asset.push_back(std::max(increment, 0.0));
     s = s_next;
     // The last crisis-vector entry is T: once passed, the path has ended.
     if (j >= times.size()) break;
   }
-  asset.resize(grid.size());
   asset[0] = S0;
   double x = 0.0;
   for (std::size_t i = 1; i < grid.size(); i++) {
-    x += r * (grid[i] - grid[i - 1]) - w[i] / 2.0 + std::sqrt(w[i]) * kova_rand_normal(gen);
+    const double w = asset[i];
+    x += r * (grid[i] - grid[i - 1]) - w / 2.0 + std::sqrt(w) * kova_rand_normal(gen);
     asset[i] = S0 * std::exp(x);
   }
   return 0;

@@ -120,7 +120,6 @@ TEST_F(Acdp1d, PathMethodAgreesWithDirectMethod) {
               0);
     EXPECT_GT(se_path, se_direct);
     EXPECT_NEAR(direct, path, 3.0 * std::hypot(se_direct, se_path)) << c.lambda;
-    std::printf("lambda %g: direct %.6f +- %.6f, path %.6f +- %.6f\n", c.lambda, direct, se_direct, path, se_path);
     if (c.lambda == 0.005) EXPECT_NEAR(path, kReferenceCall, 3.0 * se_path);
   }
 }
