@@ -13,8 +13,7 @@
 
 namespace {
 
-void run(benchmark::State &state, Model &model, Option &opt, PricingMethod &met,
-         double expected) {
+void run(benchmark::State &state, Model &model, Option &opt, PricingMethod &met, double expected) {
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
   bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, 1e-5);

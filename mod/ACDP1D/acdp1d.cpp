@@ -20,8 +20,7 @@ static_assert(kParams.n == ACDP1D_NVAR);
 // The crisis intensity must be positive: the age of the calm period is
 // exponential with that rate, and the clock scale divides by a power of
 // it. The mean volatility is a volatility.
-constexpr DomainBound kBounds[] = {domain_above(ACDP1D_LAMBDA, 0.0),
-                                   domain_not_negative(ACDP1D_V)};
+constexpr DomainBound kBounds[] = {domain_above(ACDP1D_LAMBDA, 0.0), domain_not_negative(ACDP1D_V)};
 
 int check_domain(int user, Planning *p, Model *m) {
   return chk_model_domain(user, p, m, {kBounds, {}, nullptr});

@@ -39,7 +39,11 @@ int HAWKES_TRADING_Init(Model *m) {
   return 0;
 }
 
-Model HAWKES_TRADING_model = {"HAWKES_TRADING",    "Hawkes_Trading",
-                              Hawkes_Trading,      QUORVEL_MODEL_DOMAIN_OPS(check_domain),
-                              HAWKES_TRADING_Init, 0,
-                              0,                   nullptr};
+Model HAWKES_TRADING_model = {"HAWKES_TRADING",
+                              "Hawkes_Trading",
+                              Hawkes_Trading,
+                              QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                              HAWKES_TRADING_Init,
+                              0,
+                              0,
+                              nullptr};

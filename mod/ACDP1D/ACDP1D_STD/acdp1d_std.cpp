@@ -172,8 +172,9 @@ void acdp_stratified(const AcdpStratum s[ACDP_STRATA], const double P[ACDP_STRAT
 
 int acdp_check_iterations(const char *method, long N) {
   if (N >= 40) return QUORVEL_OK;
-  Fprintf(0, "%s: \"N iterations\" must be at least 40 (a fortieth of it goes to each stratum "
-             "of the pilot stage)\n",
+  Fprintf(0,
+          "%s: \"N iterations\" must be at least 40 (a fortieth of it goes to each stratum "
+          "of the pilot stage)\n",
           method);
   return COMPUTATION_FAILED;
 }

@@ -26,11 +26,10 @@ enum PathParam { PATH_GENERATOR = 0, PATH_ITERATIONS = 1, PATH_STEPS = 2 };
 // 100000 paths: the simulated payoffs carry the error (about 0.15 on a
 // price of 12 at 10000 paths, beyond a per cent); a tenth of a second per
 // 10000 paths.
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
-                  quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE,
-                                  100)});
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+     quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
+     quorvel_int_var("Minimial Number of Discretizations Steps", QUORVEL_POSINTTYPE, 100)});
 
 int ACDP1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -179,9 +178,8 @@ int CALC_ACDP1D_STD_MC_Path_ACDP(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&]() -> int {
     double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
     if (int err = MCPathACDP(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
-                             met->Par[PATH_GENERATOR].Vvalue.V_INT, N, n, price,
-                             value(ACDP1D_SPOT), T, r, value(ACDP1D_V), value(ACDP1D_D),
-                             value(ACDP1D_LAMBDA)))
+                             met->Par[PATH_GENERATOR].Vvalue.V_INT, N, n, price, value(ACDP1D_SPOT),
+                             T, r, value(ACDP1D_V), value(ACDP1D_D), value(ACDP1D_LAMBDA)))
       return err;
     if (int err = quorvel_finite({*price})) {
       Fprintf(0, "MC_Path_ACDP gave a price that is not a number for these inputs\n");

@@ -22,9 +22,9 @@ int HAWKES_TRADING_STDt_Init(PricingMethod *met, Option *) {
 
 }  // namespace
 
-int Theoretical_Cost(double *cost, double T, double X, double rho, double nu, double eps,
-                     double D0, double P0, double mu, double kappa, double phi, double psi,
-                     double lb0, double ls0, double q, double m) {
+int Theoretical_Cost(double *cost, double T, double X, double rho, double nu, double eps, double D0,
+                     double P0, double mu, double kappa, double phi, double psi, double lb0,
+                     double ls0, double q, double m) {
   if (!(psi <= 1e-8 && std::fabs(kappa - phi) <= 1e-8)) {
     Fprintf(0,
             "CF_AlfonsiBlanc: the closed form needs no cross excitation (Cross Excitation at "
@@ -47,14 +47,13 @@ int Theoretical_Cost(double *cost, double T, double X, double rho, double nu, do
       (kappa * kappa * mu * nu * (1.0 - nu) * m2 * a / (6.0 * rho * rho * rho)) *
           (1.0 - kappa / rho) * rT3 -
       2.0 * kappa * mu * (1.0 - nu) * (1.0 - nu) * a * Q * ((2.0 / rho + T) * Gt - T * T / 4.0);
-  const double X3 =
-      -a * nu * nu * rT3 * A * A / 48.0 + rT * s * B * X + (eps / 2.0 + (1.0 - eps) * s) * X * X -
-      (a / 2.0) * rT * s * B * B +
-      (lb0 + ls0) * (-(rT4 / 24.0 + rT3 / 3.0 + rT2) * kappa * kappa * nu * nu * m2 * a /
-                         (8.0 * rho * rho * rho) +
-                     (nu * kappa * (1.0 - nu) * m2 * a / (4.0 * rho * rho)) * (1.0 - kappa / rho) *
-                         rT2 -
-                     (1.0 - nu) * (1.0 - nu) * a * Q * Gt);
+  const double X3 = -a * nu * nu * rT3 * A * A / 48.0 + rT * s * B * X +
+                    (eps / 2.0 + (1.0 - eps) * s) * X * X - (a / 2.0) * rT * s * B * B +
+                    (lb0 + ls0) * (-(rT4 / 24.0 + rT3 / 3.0 + rT2) * kappa * kappa * nu * nu * m2 *
+                                       a / (8.0 * rho * rho * rho) +
+                                   (nu * kappa * (1.0 - nu) * m2 * a / (4.0 * rho * rho)) *
+                                       (1.0 - kappa / rho) * rT2 -
+                                   (1.0 - nu) * (1.0 - nu) * a * Q * Gt);
   *cost = (X1 + X2 + X3) / q - (P0 + D0) * X;
   return 0;
 }
@@ -82,7 +81,7 @@ int CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc(Option *opt, Model *) {
   return std::strcmp(opt->Name, "OptimalExecution") == 0 ? 0 : 1;
 }
 
-PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc = quorvel_method(
-    "CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
-    quorvel_list({quorvel_result("Cost")}), CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc, CHK_ok,
-    HAWKES_TRADING_STDt_Init);
+PricingMethod HAWKES_TRADING_STDt_CF_AlfonsiBlanc =
+    quorvel_method("CF_AlfonsiBlanc", quorvel_no_params, CALC_HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
+                   quorvel_list({quorvel_result("Cost")}),
+                   CHK_OPT_HAWKES_TRADING_STDt_CF_AlfonsiBlanc, CHK_ok, HAWKES_TRADING_STDt_Init);

@@ -10,8 +10,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/payoff.h"
 #include "common/memory_budget.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -89,8 +89,9 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
   const double alpha = met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE;
   if (int err = quorvel_mc_sample_check("MC_AlfonsiBlanc", N, alpha)) return err;
   if (N < 2) {
-    Fprintf(0, "MC_AlfonsiBlanc: \"N iterations\" must be at least 2 for a confidence "
-               "interval\n");
+    Fprintf(0,
+            "MC_AlfonsiBlanc: \"N iterations\" must be at least 2 for a confidence "
+            "interval\n");
     return COMPUTATION_FAILED;
   }
   if (!(h0 > 0.0)) {
@@ -116,8 +117,8 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
 
     // The block trade at time 0 starts every path.
     const double xi0 = hawkes_optimal_trade(p, T, X, p.D0, p.lb0 - p.ls0);
-    const Trader start{X + xi0, p.P0 + eps * xi0 / q, p.D0 + (1.0 - eps) * xi0 / q,
-                       p.lb0 - p.ls0, xi0 * xi0 / (2.0 * q) + (p.D0 + p.P0) * xi0};
+    const Trader start{X + xi0, p.P0 + eps * xi0 / q, p.D0 + (1.0 - eps) * xi0 / q, p.lb0 - p.ls0,
+                       xi0 * xi0 / (2.0 * q) + (p.D0 + p.P0) * xi0};
     const double grid_rho = std::exp(-p.rho * h), grid_kappa = std::exp(-p.kappa * h);
     // Sums of the costs about the cost of the first block, which keeps the
     // variance free of cancellation.

@@ -82,8 +82,8 @@ TEST_F(Acdp1d, LinearClockIsBlackScholes) {
 TEST_F(Acdp1d, DirectMethodMeetsTheQuadrature) {
   const double r = rate();
   double price, delta, se;
-  ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, 10000, &price, &delta, 100.0, 1.0, r, 0.19,
-                         0.16, 0.005, &se),
+  ASSERT_EQ(MCDirectACDP(payoff(&STD_CallEuro), 0, 10000, &price, &delta, 100.0, 1.0, r, 0.19, 0.16,
+                         0.005, &se),
             0);
   EXPECT_GT(se, 0.0);
   EXPECT_NEAR(price, kReferenceCall, 3.0 * se + 0.001 * kReferenceCall) << se;

@@ -25,8 +25,8 @@ class HawkesTrading : public testing::Test {
     HAWKES_TRADING_Init(&HAWKES_TRADING_model);
     STDt_OptimalExecution.init = 0;
     STDt_OptimalExecution.Init(&STDt_OptimalExecution, &HAWKES_TRADING_model);
-    for (PricingMethod *m : {&HAWKES_TRADING_STDt_CF_AlfonsiBlanc,
-                             &HAWKES_TRADING_STDt_MC_AlfonsiBlanc}) {
+    for (PricingMethod *m :
+         {&HAWKES_TRADING_STDt_CF_AlfonsiBlanc, &HAWKES_TRADING_STDt_MC_AlfonsiBlanc}) {
       m->init = 0;
       m->Init(m, &STDt_OptimalExecution);
     }
