@@ -121,7 +121,8 @@ int jumpGenerator3(std::vector<double> &times, int gen, double lambda, double T,
   KovaFunc F{terzoSalto, &params};
   double tol = T / 1000.0;
   const double tau3 = kova_root_brent(&F, 0.0, T, &tol);
-  if (!std::isfinite(tau3)) {
+  // Brent stops after 100 iterations with a wider bracket than asked.
+  if (!std::isfinite(tau3) || !(tol <= 2.0 * T / 1000.0)) {
     Fprintf(0, "The third crisis time could not be placed before maturity\n");
     return COMPUTATION_FAILED;
   }

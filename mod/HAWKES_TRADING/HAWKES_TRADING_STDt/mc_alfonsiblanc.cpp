@@ -39,8 +39,9 @@ constexpr long kMaxOrders = 100000;
 constexpr long kMaxCandidates = 100000000;
 
 // The market orders of one path on (0, T): times and signed sizes (buys
-// positive), ended by an entry at T of size 0.
-void order_flow(const HawkesTradingInputs &p, double T, int gen, std::vector<double> &times,
+// positive), ended by an entry at T of size 0. Returns false when the path
+// was cut short by one of the limits (its orders so far are kept).
+bool order_flow(const HawkesTradingInputs &p, double T, int gen, std::vector<double> &times,
                 std::vector<double> &sizes) {
   times.clear();
   sizes.clear();
@@ -56,7 +57,11 @@ void order_flow(const HawkesTradingInputs &p, double T, int gen, std::vector<dou
     b = p.mu + (b - p.mu) * decay;
     c = p.mu + (c - p.mu) * decay;
     const double U = kova_rand_uni(gen);
-    if (s >= T) break;
+    if (s >= T) {
+      times.push_back(T);
+      sizes.push_back(0.0);
+      return true;
+    }
     if (U <= b / bound) {
       times.push_back(s);
       sizes.push_back(rate > 0.0 ? kova_rand_exp(rate, gen) : 0.0);
@@ -73,6 +78,7 @@ void order_flow(const HawkesTradingInputs &p, double T, int gen, std::vector<dou
   }
   times.push_back(T);
   sizes.push_back(0.0);
+  return false;
 }
 
 // The state of the trader along a path.
@@ -123,8 +129,9 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
     // Sums of the costs about the cost of the first block, which keeps the
     // variance free of cancellation.
     double sum = 0.0, sum2 = 0.0;
+    long cut = 0;
     for (long path = 0; path < N; path++) {
-      order_flow(p, T, gen, times, sizes);
+      if (!order_flow(p, T, gen, times, sizes)) cut++;
       Trader s = start;
       double t = 0.0;
       std::size_t next = 0;
@@ -159,6 +166,11 @@ int CALC_HAWKES_TRADING_STDt_MC_AlfonsiBlanc(void *Opt, void *Mod, PricingMethod
       sum += dev;
       sum2 += dev * dev;
     }
+    if (cut > 0)
+      Fprintf(0,
+              "MC_AlfonsiBlanc: %ld of %ld order flows reached %ld orders (or %ld candidates) "
+              "before maturity and were priced with the orders drawn so far\n",
+              cut, N, kMaxOrders, kMaxCandidates);
     const double n = static_cast<double>(N);
     const double mean_dev = sum / n;
     const double cost = start.C + mean_dev;

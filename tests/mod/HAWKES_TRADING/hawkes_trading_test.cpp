@@ -138,6 +138,18 @@ TEST_F(HawkesTrading, ClosedFormOutsideItsDomain) {
   EXPECT_EQ(cf().status, 0);
 }
 
+// An explosive order flow (self excitation twice the decay speed) is cut at
+// its order limit and priced with the orders drawn: a finite cost, no hang.
+TEST_F(HawkesTrading, ExplosiveFlowIsCut) {
+  value(HAWKES_TRADING_PHI) = 40.0;
+  mc_par(ITERATIONS)->Vvalue.V_LONG = 2;
+  mc_par(STEP)->Vvalue.V_DOUBLE = 0.01;
+  const Run sim = mc();
+  EXPECT_EQ(sim.status, 0);
+  EXPECT_TRUE(std::isfinite(sim.cost));
+  EXPECT_LE(sim.inf, sim.sup);
+}
+
 // Refusals: fewer than two paths (no interval), a confidence level outside
 // (0, 1), a step that is not positive, and a self permanent impact of 1 or
 // more at the model's check (the trade divides by 1 - eps).
