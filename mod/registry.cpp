@@ -81,6 +81,8 @@
 #include "common/record_builder.h"
 #include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
 #include "mod/AFFINE3D/affine3d.h"
+#include "mod/ACDP1D/ACDP1D_STD/acdp1d_std.h"
+#include "mod/ACDP1D/acdp1d.h"
 #include "mod/ALSABR11D/ALSABR11D_STD/alsabr11d_std.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
@@ -162,6 +164,8 @@
 #include "mod/GUYON1D/guyon1d.h"
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
 #include "mod/GUYON2D/guyon2d.h"
+#include "mod/HAWKES_TRADING/HAWKES_TRADING_STDt/hawkes_trading_stdt.h"
+#include "mod/HAWKES_TRADING/hawkes_trading.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -321,6 +325,7 @@ Model *models_e_bs[] = {
     &DUP1D_model,
     &LOCAL_VOL_model,
     &LOCVOLHW1D_model,
+    &ACDP1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -445,7 +450,7 @@ Model *models_x[] = {
     &HHW4D_model,
     nullptr};
 // clang-format on
-Model *models_t[] = {nullptr};
+Model *models_t[] = {&HAWKES_TRADING_model, nullptr};
 
 Family families_e[] = {STD_family, LIM_family,   LIMDISC_family, DOUBLIM_family,  PAD_family,
                        VOL_family, STD2D_family, STDND_family,   CALLABLE_family, nullptr};
@@ -535,6 +540,7 @@ Pricing *pricings_e[] = {
     &UVM1D_STD_pricing,
     &UVM1D_PAD_pricing,
     &LOCVOLHW1D_STD_pricing,
+    &ACDP1D_STD_pricing,
     &TWOHYPERGEOMETRIC1D_STD_pricing,
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
@@ -614,7 +620,7 @@ Pricing *pricings_x[] = {
     &HHW4D_STDx_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_t[] = {nullptr};
+Pricing *pricings_t[] = {&HAWKES_TRADING_STDt_pricing, nullptr};
 
 QuorvelAsset quorvel_assets[] = {
     {"equity_Black_Scholes_type", models_e_bs, families_e, pricings_e, 'e'},

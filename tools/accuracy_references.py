@@ -453,7 +453,61 @@ def bshw1d():
             ('BSHW1D', 'PutEuro', call - S + K * P, note + '; the put by parity')]
 
 
-GROUPS = {'STEIN1D': stein1d, 'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d}
+# ---- Crisis time-change model: Black-Scholes on a clock that restarts at
+# each crisis. Conditional on the crisis times the call is Black-Scholes with
+# the integrated variance; the strata of 0, 1 and 2 crises before maturity
+# are integrated over the age of the calm period (u = e^(-lambda x) carries
+# its exponential law to the uniform) and the crisis times.
+
+def acdp_call(S0=100, K=100, T=1, R=10.5, v=0.19, lam=0.005, D=0.16):
+    old = mp.dps
+    mp.dps = 20
+    S0, K, T, v, lam, D = map(mpf, (S0, K, T, v, lam, D))
+    r = log(1 + mpf(R) / 100)
+    q = 2 * D
+    c2 = v**2 * lam**(q - 1) / mp.gamma(1 + q)
+    bs = lambda I: bs_call(S0, K, T, r, sqrt(I / T))
+    age = lambda u: -log(u) / lam
+    clock0 = lambda x: (T + x)**q - x**q
+    s0 = quad(lambda u: bs(c2 * clock0(age(u))), [0, mpf('1e-6'), 1])
+    clock1 = lambda x, t: (t + x)**q - x**q + (T - t)**q
+    s1 = quad(lambda u, t: bs(c2 * clock1(age(u), t)), [0, 1], [0, T]) / T
+    # Two crises: the ordered pair (t1, t2) has density 2/T^2; Gauss-Legendre
+    # in floats is ample for a stratum of weight 1e-5.
+    z, w = gauss_legendre(24)
+    f = lambda x, t1, t2: float(c2) * ((t1 + x)**float(q) - x**float(q) + (t2 - t1)**float(q) +
+                                       (float(T) - t2)**float(q))
+    s2 = 0.0
+    Tf = float(T)
+    for zu, wu in zip(z, w):
+        u = (zu + 1) / 2
+        x = -math.log(u) / float(lam)
+        for z1, w1 in zip(z, w):
+            t2 = Tf * (z1 + 1) / 2
+            for z2, w2 in zip(z, w):
+                t1 = t2 * (z2 + 1) / 2
+                s2 += wu / 2 * w1 * Tf / 2 * w2 * t2 / 2 * 2 / Tf**2 * float(bs(f(x, t1, t2)))
+    m = lam * T
+    P = [exp(-m) * m**k / factorial(k) for k in range(3)]
+    # Three or more crises weigh about (lambda T)^3 / 6; their conditional
+    # price lies between the forward intrinsic value and S0, and counts at
+    # its midpoint.
+    P3 = 1 - P[0] - P[1] - P[2]
+    price = P[0] * s0 + P[1] * s1 + P[2] * s2 + P3 * (S0 + S0 - K * exp(-r * T)) / 2
+    mp.dps = old
+    return price, r
+
+
+def acdp1d():
+    call, r = acdp_call()
+    note = ('strata of 0, 1 and 2 crises integrated over the age of the calm period and the '
+            'crisis times (tanh-sinh, Gauss-Legendre), three or more crises (weight 2e-8) at the '
+            'midpoint of their price range')
+    return [('ACDP1D', 'CallEuro', call, note),
+            ('ACDP1D', 'PutEuro', call - 100 + 100 * exp(-r), note + '; the put by parity')]
+
+
+GROUPS = {'STEIN1D': stein1d, 'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d, 'ACDP1D': acdp1d}
 
 
 def main(argv):

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mod/AFFINE3D/affine3d.h"
+#include "mod/ACDP1D/acdp1d.h"
 #include "mod/ALSABR11D/alsabr11d.h"
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
@@ -44,6 +45,7 @@
 #include "mod/GUYON2D/guyon2d.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "mod/BLACK_COX_EXTENDED/black_cox_extended.h"
+#include "mod/HAWKES_TRADING/hawkes_trading.h"
 #include "mod/HES1D/hes1d.h"
 #include "mod/HES1D_DEFAULT/hes1d_default.h"
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
@@ -172,7 +174,9 @@ Model *const kModels[] = {&BS1D_model,
                           &VARIANCEGAMMA2D_model,
                           &PUREJUMP1D_model,
                           &BharChiarella1D_model,
-                          &Affine3D_model};
+                          &Affine3D_model,
+                          &ACDP1D_model,
+                          &HAWKES_TRADING_model};
 
 std::string number(double x) {
   char buf[40];

@@ -220,9 +220,11 @@ TEST_F(Toolbox, ModelsAndMethods) {
   std::vector<std::string> names;
   for (Model **m = models_e_bs; *m != nullptr; m++) names.emplace_back((*m)->Name);
   EXPECT_EQ(lite::strings(models.values[0]), names);
-  lite::Result none = call("quorvel_get_models", {}, {{"asset", str("trading")}});
-  ASSERT_EQ(none.rc, 1);
-  EXPECT_EQ(lite::rows(none.values[0]), 0);
+  lite::Result trading = call("quorvel_get_models", {}, {{"asset", str("trading")}});
+  ASSERT_EQ(trading.rc, 1);
+  std::vector<std::string> trading_names;
+  for (Model **m = models_t; *m != nullptr; m++) trading_names.emplace_back((*m)->Name);
+  EXPECT_EQ(lite::strings(trading.values[0]), trading_names);
 
   // The first option of the first family that the model accepts, and the
   // methods of its pricing whose option check accepts it.

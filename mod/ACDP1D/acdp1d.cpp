@@ -1,0 +1,37 @@
+// The model record ACDP1D and its parameters.
+#include "mod/ACDP1D/acdp1d.h"
+
+#include "common/model_domain.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR acdp1d[ACDP1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
+     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.5),
+     quorvel_real_var("Mean Volatility v", QUORVEL_REALTYPE, 0.19),
+     quorvel_real_var("Intensity of Poisson : Frequency of the Crisis", QUORVEL_REALTYPE, 0.005),
+     quorvel_real_var("D : ", QUORVEL_UPTOHALFTYPE, 0.16)});
+static_assert(kParams.n == ACDP1D_NVAR);
+
+// The crisis intensity must be positive: the age of the calm period is
+// exponential with that rate, and the clock scale divides by a power of
+// it. The mean volatility is a volatility.
+constexpr DomainBound kBounds[] = {domain_above(ACDP1D_LAMBDA, 0.0), domain_not_negative(ACDP1D_V)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, {}, nullptr});
+}
+
+}  // namespace
+
+int ACDP1D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model ACDP1D_model = {"ACDP1D",    "acdp1d", acdp1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                      ACDP1D_Init, 0,        0,      nullptr};
