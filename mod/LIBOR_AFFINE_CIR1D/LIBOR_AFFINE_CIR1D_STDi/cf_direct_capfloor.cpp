@@ -54,7 +54,10 @@ int price_capfloor(const void *Opt, const void *Mod, double *price) {
     coefficients(S, TN - T, S.u->array[i + 1], &Phi_b, &Psi_b);
     // The caplet is exercised when the factor at T is above x*, where
     // c P(T, T') = 1.
-    const double xstar = (std::log(c) - (Phi_a - Phi_b)) / (Psi_a - Psi_b);
+    const double dPsi = Psi_a - Psi_b;
+    const double xstar = dPsi > 0.0 ? (std::log(c) - (Phi_a - Phi_b)) / dPsi
+                         : 1.0 - c * std::exp(Phi_b - Phi_a) > 0.0 ? -INFINITY
+                                                                   : INFINITY;
     law.T = T;
     double Fa, Ga, Fb, Gb;
     if (int err = cir_tilted_tail(law, Psi_a, xstar, &Fa, &Ga)) return err;

@@ -42,37 +42,38 @@ double func_payoff(double x, void *p) {
   return g;
 }
 
-// The critical level x* with g(x*) = 0; -infinity when g is positive
-// everywhere (no cash flow after the first is positive). Returns 0, or
-// COMPUTATION_FAILED after a message.
+// The critical level x* with g(x*) = 0 over the factor's range x >= 0:
+// -infinity when the payer swap is worth something at x = 0 (g is increasing,
+// so it is exercised at every level), +infinity when it is worth nothing at
+// any level. Returns 0, or COMPUTATION_FAILED after a message.
 int critical_level(SwapCoefficients &s, double *xstar) {
   const int d = static_cast<int>(s.c.size()) - 1;
   const double *c = s.c.data(), *Phi = s.Phi.data(), *Psi = s.Psi.data();
-  bool constant = true;
-  for (int k = 1; k <= d; k++) constant = constant && Psi[k] == Psi[0];
-  if (constant) {
-    // The swap does not depend on the factor (a curve without forward rates
-    // to fit): it is exercised everywhere or nowhere.
-    *xstar = func_payoff(0.0, &s) > 0.0 ? -INFINITY : INFINITY;
-    return 0;
-  }
-  if (d == 1) {
-    *xstar = c[1] > 0.0 ? -(std::log(c[1]) + (Phi[1] - Phi[0])) / (Psi[1] - Psi[0]) : -INFINITY;
-    return std::isnan(*xstar) ? COMPUTATION_FAILED : 0;
-  }
-  // At a the last cash flow alone (1 + K delta >= 1) makes g negative; at b
-  // every positive cash flow is at most 1/d, so g is not negative.
-  const double a = -(Phi[d] - Phi[0]) / (Psi[d] - Psi[0]);
-  double b = -INFINITY;
-  for (int k = 1; k <= d; k++)
-    if (c[k] > 0.0) b = std::fmax(b, -(std::log(d * c[k]) + (Phi[k] - Phi[0])) / (Psi[k] - Psi[0]));
-  if (b == -INFINITY) {
+  if (func_payoff(0.0, &s) >= 0.0) {
     *xstar = -INFINITY;
     return 0;
   }
+  if (d == 1 && c[1] > 0.0 && Psi[1] < Psi[0]) {
+    *xstar = -(std::log(c[1]) + (Phi[1] - Phi[0])) / (Psi[1] - Psi[0]);
+    return 0;
+  }
+  // At b every positive cash flow is at most 1/d, so g is not negative
+  // there; where that level is not defined the bracket is widened.
+  double b = -INFINITY;
+  for (int k = 1; k <= d; k++)
+    if (c[k] > 0.0 && Psi[k] < Psi[0])
+      b = std::fmax(b, -(std::log(d * c[k]) + (Phi[k] - Phi[0])) / (Psi[k] - Psi[0]));
+  if (!std::isfinite(b) || !(func_payoff(b, &s) >= 0.0)) {
+    b = 1.0;
+    for (int it = 0; it < 1000 && !(func_payoff(b, &s) >= 0.0); it++) b *= 2.0;
+    if (!(func_payoff(b, &s) >= 0.0)) {
+      *xstar = INFINITY;  // the swap stays below 0 at every level
+      return 0;
+    }
+  }
   KovaFunc f = {func_payoff, &s};
   double tol = 1e-9;
-  *xstar = kova_root_brent(&f, a, b, &tol);
+  *xstar = kova_root_brent(&f, 0.0, b, &tol);
   if (!std::isfinite(*xstar) || !(std::fabs(func_payoff(*xstar, &s)) <= 1e-8)) {
     Fprintf(0, "Affine LIBOR swaption: no factor level where the swap is worth 0 was found\n");
     return COMPUTATION_FAILED;

@@ -54,6 +54,15 @@ int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int si
   w.model = SetLmmPiterbarg(curve_key != 0 ? 1 : 0, curve_file, 1, w.skews, w.vols, flat_rate,
                             delta, TN, speed, var_vol, &status);
   if (w.model == nullptr) return status != 0 ? status : COMPUTATION_FAILED;
+  // Beyond its last maturity a curve file is extended linearly in price,
+  // which reaches 0 some way out: no price comes from such a curve.
+  if (!(BondPrice(w.model->zc, TN) > 0.0)) {
+    Fprintf(0,
+            "LIBOR stochastic volatility: the curve's zero-coupon price at %g is not positive "
+            "(beyond the curve file's last maturity)\n",
+            TN);
+    return COMPUTATION_FAILED;
+  }
   *price = product == LMMPIT_SWAPTION ? cf_lmm_stochvol_piterbarg_swpt(w.model, side, averaging, T0,
                                                                        TN, delta, K, N, &status)
                                       : cf_lmm_stochvol_piterbarg_capfloor(

@@ -392,6 +392,18 @@ TEST_F(LiborAffine, FactorTailsAndRefusals) {
                 1e-12)
         << m->Name;
   }
+  // Without rates the swap does not depend on the factor: the closed forms
+  // give the payer 0 and the receiver its fixed leg, the floor its cap rate
+  // times the periods.
+  set_flat(0.0);
+  rate_stdi::set_dates(STDi_PayerSwaption, 2.0, 7.0, 0.0, 0.5, 0.0578);
+  rate_stdi::set_dates(STDi_ReceiverSwaption, 2.0, 7.0, 0.0, 0.5, 0.0578);
+  EXPECT_NEAR(price(cir_direct_swpt, STDi_PayerSwaption, cir()), 0.0, 1e-12);
+  EXPECT_NEAR(price(cir_direct_swpt, STDi_ReceiverSwaption, cir()), 10 * 0.5 * 0.0578, 1e-9);
+  EXPECT_NEAR(price(cir_direct_cap, STDi_Cap, cir()), 0.0, 1e-12);
+  EXPECT_NEAR(price(cir_direct_cap, STDi_Floor, cir()), 13 * 0.5 * 0.07, 1e-9);
+  set_flat(0.05);
+
   opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 0.0;
   EXPECT_NE(LIBOR_AFFINE_CIR1D_STDi_ChkMix(&STDi_Cap, &LIBOR_AFFINE_CIR1D_model), 0);
   EXPECT_NE(LIBOR_AFFINE_GOU1D_STDi_ChkMix(&STDi_Cap, &LIBOR_AFFINE_GOU1D_model), 0);

@@ -203,6 +203,16 @@ TEST_F(LmmPiterbarg, SideFromThePayoffAndCapDates) {
   for (int k = 2; k <= 14; k++) ann += 0.5 * std::exp(-0.05 * 0.5 * k);
   EXPECT_NEAR(full - floor, std::exp(-0.025) - std::exp(-0.35) - 0.07 * ann, 1e-6);
 
+  // The curve file extended far beyond its last maturity (50 years) has no
+  // positive price left at 80 years: refused, not priced.
+  model()[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT = LMMPIT_FILE_CURVE;
+  EXPECT_GT(price(capfloor, STDi_Floor), 0.0);
+  opt(STDi_Floor, STDI_CONTRACT_MATURITY) = 80.0;
+  capfloor.init = 0;
+  capfloor.Init(&capfloor, &STDi_Floor);
+  EXPECT_EQ(capfloor.Compute(STDi_Floor.OptionParams, model(), &capfloor), COMPUTATION_FAILED);
+  model()[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT = LMMPIT_FLAT_CURVE;
+
   // The date checks: a swaption expiring after its swap, a cap starting
   // today.
   opt(STDi_PayerSwaption, STDI_OPTION_MATURITY) = 8.0;
