@@ -217,6 +217,12 @@
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
+#include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
+#include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
+#include "mod/LIBOR_AFFINE_CIR1D/LIBOR_AFFINE_CIR1D_STDi/libor_affine_cir1d_stdi.h"
+#include "mod/LIBOR_AFFINE_CIR1D/libor_affine_cir1d.h"
+#include "mod/LIBOR_AFFINE_GOU1D/LIBOR_AFFINE_GOU1D_STDi/libor_affine_gou1d_stdi.h"
+#include "mod/LIBOR_AFFINE_GOU1D/libor_affine_gou1d.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
@@ -392,6 +398,9 @@ Model *models_i[] = {
     &BharChiarella1D_model,
     &HK1D_model,
     &LMM1D_model,
+    &LMM_STOCHVOL_PITERBARG_model,
+    &LIBOR_AFFINE_CIR1D_model,
+    &LIBOR_AFFINE_GOU1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
     &Affine3D_model,
@@ -561,9 +570,12 @@ Pricing *pricings_i[] = {
     &BharChiarella1D_STDi_pricing,
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
+    &LMM_STOCHVOL_PITERBARG_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     &Affine3D_STDi_pricing,
+    &LIBOR_AFFINE_CIR1D_STDi_pricing,
+    &LIBOR_AFFINE_GOU1D_STDi_pricing,
     nullptr};
 // clang-format on
 // clang-format off

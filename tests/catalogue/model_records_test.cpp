@@ -63,6 +63,9 @@
 #include "mod/HW1D/hw1d.h"
 #include "mod/JUMP1D/jump1d.h"
 #include "mod/KOU1D/kou1d.h"
+#include "mod/LIBOR_AFFINE_CIR1D/libor_affine_cir1d.h"
+#include "mod/LIBOR_AFFINE_GOU1D/libor_affine_gou1d.h"
+#include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
@@ -176,7 +179,10 @@ Model *const kModels[] = {&BS1D_model,
                           &BharChiarella1D_model,
                           &Affine3D_model,
                           &ACDP1D_model,
-                          &HAWKES_TRADING_model};
+                          &HAWKES_TRADING_model,
+                          &LMM_STOCHVOL_PITERBARG_model,
+                          &LIBOR_AFFINE_CIR1D_model,
+                          &LIBOR_AFFINE_GOU1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -16,6 +16,7 @@
 static double Ti = 0.0, Tm = 0.0, TN = 0.0;
 static KovaVect *c_k = nullptr, *Phi_i_k = nullptr, *Psi_i_k = nullptr;
 static double R = 0.0, Y = 0.0, ScalingFactor = 1.0;
+static double AtomMass = 0.0, AtomLocation = 0.0;
 
 namespace {
 
@@ -54,6 +55,8 @@ double func_payoff(double y, void *) {
 }
 
 // The Fourier integrand in the scaled variable u (v = u / ScalingFactor).
+// The transform of the factor's law at R - i v, times exp(i v Y), less the
+// transform of its atom (which does not decay in v and is valued apart).
 double func_fourier(double u, void *p) {
   const StructLiborAffine *S = static_cast<const StructLiborAffine *>(p);
   const double v = u / ScalingFactor;
@@ -61,14 +64,17 @@ double func_fourier(double u, void *p) {
   S->phi_psi(S->params, &phi, &psi, Ti, Complex(R, -v));
   const double x0 = S->params->array[0];
   const dcomplex E = Complex(phi.r + psi.r * x0, phi.i + psi.i * x0 + Y * v);
+  dcomplex W = CRmul(CIexp(E.i), std::exp(E.r));
+  if (AtomMass > 0.0)
+    W = Csub(W, CRmul(CIexp(v * (Y - AtomLocation)), AtomMass * std::exp(R * AtomLocation)));
   const int d = c_k->size - 1;
   dcomplex sum = Complex(0.0, 0.0);
   for (int k = 0; k <= d; k++) {
     const double a = Psi_i_k->array[k] - R;
-    const double mag = c_k->array[k] * std::exp(Phi_i_k->array[k] + a * Y + E.r);
+    const double mag = c_k->array[k] * std::exp(Phi_i_k->array[k] + a * Y);
     sum = Cadd(sum, RCdiv(mag, Complex(a, v)));
   }
-  return Cmul(CIexp(E.i), sum).r / ScalingFactor;
+  return Cmul(W, sum).r / ScalingFactor;
 }
 
 void free_state() {
@@ -110,6 +116,12 @@ void phi_psi_gou1d(const KovaVect *params, dcomplex *phi, dcomplex *psi, double 
 
 double MaxMgfArg_gou1d(const KovaVect *params, double) { return params->array[2]; }
 
+void Atom_gou1d(const KovaVect *params, double t, double *mass, double *location) {
+  const double x0 = params->array[0], lambda = params->array[1], beta = params->array[3];
+  *mass = std::exp(-lambda * beta * t);
+  *location = x0 * std::exp(-lambda * t);
+}
+
 int CreateStructLiborAffine(StructLiborAffine *S, ZCMarketData *zc, KovaVect *params,
                             LiborAffinePhiPsi phi_psi, LiborAffineMaxMgfArg max_mgf_arg, double T0,
                             double TN_, double delta) {
@@ -119,6 +131,7 @@ int CreateStructLiborAffine(StructLiborAffine *S, ZCMarketData *zc, KovaVect *pa
   S->zc = zc;
   S->phi_psi = phi_psi;
   S->max_mgf_arg = max_mgf_arg;
+  S->atom = nullptr;
   if (params == nullptr || params->size < 4 || phi_psi == nullptr || max_mgf_arg == nullptr) {
     refuse(nullptr, "Affine LIBOR model: the factor needs x0 and three parameters");
     return COMPUTATION_FAILED;
@@ -261,12 +274,21 @@ double cf_swaption_fourier_libaff(StructLiborAffine *S, int flag, double Ti_, do
       return refuse(status, "Affine LIBOR swaption: no exercise boundary of the swap was found");
     }
     ScalingFactor = std::fmax(100.0, std::fabs(Y));
+    AtomMass = 0.0;
+    AtomLocation = 0.0;
+    if (S->atom != nullptr) S->atom(S->params, Ti, &AtomMass, &AtomLocation);
 
     KovaFunc g = {func_fourier, S};
     double I = 0.0, abserr = 0.0;
     int neval = 0;
     kova_integration_qag(&g, 0.0, INFINITY, 1e-8, 1e-8, 1500, &I, &abserr, &neval);
-    price = BondPrice(S->zc, TN) * (2.0 * notional) / (2.0 * M_PI) * I;
+    // The atom pays the payer swap's value there when it lies beyond the
+    // exercise boundary.
+    double atom = 0.0;
+    if (AtomMass > 0.0 && AtomLocation > Y)
+      for (int k = 0; k <= d; k++)
+        atom -= c[k] * AtomMass * std::exp(Phi[k] + Psi[k] * AtomLocation);
+    price = BondPrice(S->zc, TN) * notional * (I / M_PI + atom);
   }
   if (flag == 1) price -= notional * A;
   free_state();

@@ -23,6 +23,10 @@ typedef void (*LiborAffinePhiPsi)(const KovaVect *params, dcomplex *phi, dcomple
 // Largest real z for which that expectation is finite.
 typedef double (*LiborAffineMaxMgfArg)(const KovaVect *params, double t);
 
+// The atom of the factor's law at t, when it has one: its probability and its
+// location (no atom: mass 0).
+typedef void (*LiborAffineAtom)(const KovaVect *params, double t, double *mass, double *location);
+
 // Owned by its caller (usually on the stack).
 struct StructLiborAffine {
   KovaVect *dates = nullptr;   // tenor dates T_0 .. T_N, owned
@@ -31,6 +35,9 @@ struct StructLiborAffine {
   ZCMarketData *zc = nullptr;  // initial curve; its vectors are released with the structure
   LiborAffinePhiPsi phi_psi = nullptr;
   LiborAffineMaxMgfArg max_mgf_arg = nullptr;
+  // The factor law's atom (null: none). The swaption pricer values it
+  // exactly and inverts only the rest of the law, whose transform decays.
+  LiborAffineAtom atom = nullptr;
 };
 
 // CIR factor, params (x0, lambda, theta, eta): with B(t) = (1 - exp(-lambda
@@ -45,15 +52,18 @@ double MaxMgfArg_cir1d(const KovaVect *params, double t);
 // largest argument is alpha for every t.
 void phi_psi_gou1d(const KovaVect *params, dcomplex *phi, dcomplex *psi, double t, dcomplex z);
 double MaxMgfArg_gou1d(const KovaVect *params, double t);
+// Its atom: no jump of the driving compound Poisson process (rate lambda
+// beta, jumps of mean 1 / alpha) before t, probability exp(-lambda beta t),
+// leaves the factor at x0 exp(-lambda t).
+void Atom_gou1d(const KovaVect *params, double t, double *mass, double *location);
 
 // Tenor dates T_k = T0 + k delta, k = 0 .. N with N = trunc((TN - T0) /
 // delta) (a quotient within 1e-9 below an integer counts as that integer),
-// and the arguments fitted at the last tenor date T_N. S takes ownership of params (also on
-// failure) and keeps the curve pointer. Returns 0, or COMPUTATION_FAILED
-// after a message when the inputs are unusable (delta not positive, TN before
-// T0, fewer than 4 factor parameters, a factor whose largest argument at TN
-// is not a positive finite number) or when the curve cannot be reproduced
-// (a ratio P(0, T_k) / P(0, T_N) below 1 or beyond the factor's reach);
+// and the arguments fitted at the last tenor date T_N; no atom (set it after). S takes ownership of
+// params (also on failure) and keeps the curve pointer. Returns 0, or COMPUTATION_FAILED after a
+// message when the inputs are unusable (delta not positive, TN before T0, fewer than 4 factor
+// parameters, a factor whose largest argument at TN is not a positive finite number) or when the
+// curve cannot be reproduced (a ratio P(0, T_k) / P(0, T_N) below 1 or beyond the factor's reach);
 // MEMORY_ALLOCATION_FAILURE when the dates do not fit the memory budget. S
 // may be freed with FreeStructLiborAffine in every case.
 int CreateStructLiborAffine(StructLiborAffine *S, ZCMarketData *zc, KovaVect *params,

@@ -1,0 +1,31 @@
+// The affine LIBOR model LIBOR_AFFINE_CIR1D: forward LIBOR rates on a tenor
+// grid as ratios of martingales E[exp(u_k X_TN) | X_t], driven by one CIR
+// factor X (x0, mean reversion lambda, level theta, volatility eta) and fitted
+// to an initial zero-coupon curve, flat or read from a file.
+#ifndef QUORVEL_MOD_LIBOR_AFFINE_CIR1D_H
+#define QUORVEL_MOD_LIBOR_AFFINE_CIR1D_H
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum LiborAffineCir1dParam {
+  LIBAFFCIR1D_CURRENT_DATE = 0,
+  LIBAFFCIR1D_INITIAL_YIELD_CURVE = 1,
+  LIBAFFCIR1D_X0 = 2,
+  LIBAFFCIR1D_LAMBDA = 3,
+  LIBAFFCIR1D_THETA = 4,
+  LIBAFFCIR1D_ETA = 5,
+  LIBAFFCIR1D_NVAR = 6
+};
+
+// Keys of the "Initial Yield Curve" choice: a flat yield, or a curve file.
+enum LiborAffineCir1dCurveKey { LIBAFFCIR1D_FLAT_CURVE = 0, LIBAFFCIR1D_FILE_CURVE = 1 };
+
+int LIBOR_AFFINE_CIR1D_Init(Model *m);
+// The flat yield ("Initial Yield") and the curve file ("Yield Curve") of the
+// model's parameter list, whichever key is chosen.
+double LIBOR_AFFINE_CIR1D_GetYield(const VAR *model_params);
+char *LIBOR_AFFINE_CIR1D_GetCurve(const VAR *model_params);
+extern Model LIBOR_AFFINE_CIR1D_model;
+
+#endif

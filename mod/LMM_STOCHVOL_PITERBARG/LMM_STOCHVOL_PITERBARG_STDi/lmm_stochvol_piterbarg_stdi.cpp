@@ -1,0 +1,129 @@
+// The pricing record LMM_STOCHVOL_PITERBARG_STDi: its method table in menu
+// order, its date check, and the pricer that the methods and the exported
+// entry points share.
+#include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/libor_fourier/lmm_piterbarg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_checks/stdi_inputs.h"
+
+int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod) {
+  return rate_stdi_chkmix(opt, mod, RATE_CHK_SWAPTIONS | RATE_CHK_CAPS_FLOORS);
+}
+
+namespace {
+
+// The structure of one computation with its two parameter matrices.
+struct PitWork {
+  KovaMat *skews = nullptr, *vols = nullptr;
+  LmmPiterbarg *model = nullptr;
+  PitWork() = default;
+  PitWork(const PitWork &) = delete;
+  PitWork &operator=(const PitWork &) = delete;
+  ~PitWork() {
+    FreeLmmPiterbarg(&model);
+    kova_mat_free(&skews);
+    kova_mat_free(&vols);
+  }
+};
+
+}  // namespace
+
+int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int side, int averaging,
+                  double flat_rate, double speed, double var_vol, const double skew[4],
+                  const double vol[4], double T0, double TN, double delta, double K, double N,
+                  double *price) {
+  if (side != 1 && side != -1) {
+    Fprintf(0, "LIBOR stochastic volatility: the side must be +1 or -1 (%d given)\n", side);
+    return COMPUTATION_FAILED;
+  }
+  if (averaging != 0 && averaging != 1) {
+    Fprintf(0, "LIBOR stochastic volatility: the averaging key must be 0 or 1 (%d given)\n",
+            averaging);
+    return COMPUTATION_FAILED;
+  }
+  if (curve_key != 0 && curve_file == nullptr) return UNABLE_TO_OPEN_FILE;
+  PitWork w;
+  w.skews = kova_mat_create_from_ptr(4, 1, skew);
+  w.vols = kova_mat_create_from_ptr(4, 1, vol);
+  int status = 0;
+  w.model = SetLmmPiterbarg(curve_key != 0 ? 1 : 0, curve_file, 1, w.skews, w.vols, flat_rate,
+                            delta, TN, speed, var_vol, &status);
+  if (w.model == nullptr) return status != 0 ? status : COMPUTATION_FAILED;
+  // Beyond its last maturity a curve file is extended linearly in price,
+  // which reaches 0 some way out: no price comes from such a curve.
+  if (!(BondPrice(w.model->zc, TN) > 0.0)) {
+    Fprintf(0,
+            "LIBOR stochastic volatility: the curve's zero-coupon price at %g is not positive "
+            "(beyond the curve file's last maturity)\n",
+            TN);
+    return COMPUTATION_FAILED;
+  }
+  *price = product == LMMPIT_SWAPTION ? cf_lmm_stochvol_piterbarg_swpt(w.model, side, averaging, T0,
+                                                                       TN, delta, K, N, &status)
+                                      : cf_lmm_stochvol_piterbarg_capfloor(
+                                            w.model, side, averaging, T0, TN, delta, K, N, &status);
+  if (status != 0) return status;
+  return quorvel_finite({*price});
+}
+
+int func_quorvel_swaption(int curve_key, char *curve_file, int side, int averaging, double *result,
+                          double flat_rate, double speed, double var_vol, double skew_a,
+                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
+                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
+                          double N) {
+  const double skew[4] = {skew_a, skew_b, skew_c, skew_d}, vol[4] = {vol_a, vol_b, vol_c, vol_d};
+  return quorvel_guard([&] {
+    return lmm_pit_price(LMMPIT_SWAPTION, curve_key, curve_file, side, averaging, flat_rate, speed,
+                         var_vol, skew, vol, T0, TN, delta, K, N, result);
+  });
+}
+
+int func_quorvel_capfloor(int curve_key, char *curve_file, int side, int averaging, double *result,
+                          double flat_rate, double speed, double var_vol, double skew_a,
+                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
+                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
+                          double N) {
+  const double skew[4] = {skew_a, skew_b, skew_c, skew_d}, vol[4] = {vol_a, vol_b, vol_c, vol_d};
+  return quorvel_guard([&] {
+    return lmm_pit_price(LMMPIT_CAPFLOOR, curve_key, curve_file, side, averaging, flat_rate, speed,
+                         var_vol, skew, vol, T0, TN, delta, K, N, result);
+  });
+}
+
+int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *p = static_cast<const VAR *>(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  const NumFunc_1 *payoff = static_cast<const VAR *>(Opt)[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  // Only the payoff tells the side: the call is the receiver swaption or the
+  // floor.
+  const int side = (payoff != nullptr && payoff->Compute == Call) ? -1 : 1;
+  const double t0 = p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double T0 = (product == LMMPIT_SWAPTION ? in.T : in.F) - t0;
+  const double skew[4] = {p[LMMPIT_SKEW_A].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_B].Vvalue.V_DOUBLE,
+                          p[LMMPIT_SKEW_C].Vvalue.V_DOUBLE, p[LMMPIT_SKEW_D].Vvalue.V_DOUBLE};
+  const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
+                         p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] {
+    return lmm_pit_price(
+        product, p[LMMPIT_INITIAL_YIELD_CURVE].Vvalue.V_INT, LMM_STOCHVOL_PITERBARG_GetCurve(p),
+        side, met->Par[LMMPIT_AVERAGING].Vvalue.V_INT, LMM_STOCHVOL_PITERBARG_GetYield(p),
+        p[LMMPIT_VAR_SPEED].Vvalue.V_DOUBLE, p[LMMPIT_VAR_VOLATILITY].Vvalue.V_DOUBLE, skew, vol,
+        T0, in.S - t0, in.delta, in.X, in.N, &price);
+  });
+}
+
+PricingMethod *LMM_STOCHVOL_PITERBARG_STDi_methods[] = {
+    &LMM_STOCHVOL_PITERBARG_STDi_AP_Swaption_LmmPit,
+    &LMM_STOCHVOL_PITERBARG_STDi_AP_CaplFloor_LmmPit, nullptr};
+
+DynamicTest *LMM_STOCHVOL_PITERBARG_STDi_tests[] = {nullptr};
+
+Pricing LMM_STOCHVOL_PITERBARG_STDi_pricing = {
+    "LMM_STOCHVOL_PITERBARG_STDi", LMM_STOCHVOL_PITERBARG_STDi_methods,
+    LMM_STOCHVOL_PITERBARG_STDi_tests, LMM_STOCHVOL_PITERBARG_STDi_ChkMix};

@@ -1,0 +1,53 @@
+// The pricing LMM_STOCHVOL_PITERBARG_STDi: European swaptions, caps and floors
+// under the LIBOR market model with skew and stochastic volatility, by
+// averaging the skew and the volatility and one Fourier integral.
+#ifndef QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_STDI_H
+#define QUORVEL_MOD_LMM_STOCHVOL_PITERBARG_STDI_H
+
+#include "common/catalogue.h"
+#include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
+
+extern Pricing LMM_STOCHVOL_PITERBARG_STDi_pricing;
+extern PricingMethod *LMM_STOCHVOL_PITERBARG_STDi_methods[];
+extern DynamicTest *LMM_STOCHVOL_PITERBARG_STDi_tests[];
+int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod);
+
+// Positions of the methods' parameter.
+enum LmmPitMethodParam { LMMPIT_AVERAGING = 0, LMMPIT_METHOD_NPAR = 1 };
+
+// Which product the shared pricer values.
+enum LmmPitProduct { LMMPIT_SWAPTION = 0, LMMPIT_CAPFLOOR = 1 };
+
+// The price of a swaption (side +1 payer, -1 receiver) or a cap or floor
+// (side +1 cap, -1 floor) from T0 to TN with reset period delta, strike K and
+// nominal N: the curve (key 0 flat at flat_rate, key 1 the file), the
+// variance's speed and volatility, the skew and volatility parameters a, b,
+// c, d, and the averaging key (0 averaged volatility, 1 time-dependent).
+// Returns 0 or an error index (a side other than +1 or -1, an averaging key
+// other than 0 or 1, a curve or tenor the kit refuses).
+int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int side, int averaging,
+                  double flat_rate, double speed, double var_vol, const double skew[4],
+                  const double vol[4], double T0, double TN, double delta, double K, double N,
+                  double *price);
+
+// Entry points for callers outside the catalogue: the same prices from plain
+// values, stored at *result. Each returns 0 or an error index.
+int func_quorvel_swaption(int curve_key, char *curve_file, int side, int averaging, double *result,
+                          double flat_rate, double speed, double var_vol, double skew_a,
+                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
+                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
+                          double N);
+int func_quorvel_capfloor(int curve_key, char *curve_file, int side, int averaging, double *result,
+                          double flat_rate, double speed, double var_vol, double skew_a,
+                          double skew_b, double skew_c, double skew_d, double vol_a, double vol_b,
+                          double vol_c, double vol_d, double T0, double TN, double delta, double K,
+                          double N);
+
+// The catalogue methods' computation on the option and model lists.
+int lmm_pit_compute(LmmPitProduct product, void *Opt, void *Mod, PricingMethod *met);
+
+// The method records, in menu order.
+extern PricingMethod LMM_STOCHVOL_PITERBARG_STDi_AP_Swaption_LmmPit;
+extern PricingMethod LMM_STOCHVOL_PITERBARG_STDi_AP_CaplFloor_LmmPit;
+
+#endif

@@ -1,0 +1,64 @@
+// The model record LMM_STOCHVOL_PITERBARG and its parameters.
+#include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR Lmm_StochVol_Piterbarg[LMMPIT_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, LMMPIT_FLAT_CURVE),
+     quorvel_real_var("Variance Speed of Mean Reversion", QUORVEL_REALTYPE, 2.0),
+     quorvel_real_var("Variance Volatility", QUORVEL_REALTYPE, 0.1),
+     quorvel_real_var("Skews:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
+     quorvel_real_var("b", QUORVEL_REALTYPE, 0.1), quorvel_real_var("c", QUORVEL_REALTYPE, 0.1),
+     quorvel_real_var("d", QUORVEL_REALTYPE, 0.1),
+     quorvel_real_var("Vols:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
+     quorvel_real_var("b", QUORVEL_REALTYPE, 0.1), quorvel_real_var("c", QUORVEL_REALTYPE, 0.1),
+     quorvel_real_var("d", QUORVEL_REALTYPE, 0.1)});
+static_assert(kParams.n == LMMPIT_NVAR);
+
+// The member parameter of a curve choice. The members live in the shared
+// enumeration, so every model offering this choice reads the same storage.
+VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+}  // namespace
+
+int LMM_STOCHVOL_PITERBARG_Init(Model *m) {
+  VAR *choice = &m->ModelParams[LMMPIT_INITIAL_YIELD_CURVE];
+  if (quorvel_model_defaults(m, kParams)) {
+    *member(choice, LMMPIT_FLAT_CURVE) =
+        quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
+    // Back to the default curve file: a path another record left is released.
+    VAR *curve = member(choice, LMMPIT_FILE_CURVE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+  }
+  if (quorvel_data_file_default(member(choice, LMMPIT_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+double LMM_STOCHVOL_PITERBARG_GetYield(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE;
+}
+
+char *LMM_STOCHVOL_PITERBARG_GetCurve(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[LMMPIT_INITIAL_YIELD_CURVE], LMMPIT_FILE_CURVE)
+      ->Vvalue.V_FILENAME;
+}
+
+Model LMM_STOCHVOL_PITERBARG_model = {"LMM_STOCHVOL_PITERBARG",
+                                      "Lmm_StochVol_Piterbarg",
+                                      Lmm_StochVol_Piterbarg,
+                                      QUORVEL_MODEL_GEN_OPS,
+                                      LMM_STOCHVOL_PITERBARG_Init,
+                                      0,
+                                      0,
+                                      nullptr};
