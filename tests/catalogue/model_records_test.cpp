@@ -23,6 +23,7 @@
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "mod/BSHW1D/bshw1d.h"
 #include "mod/BSND/bsnd.h"
+#include "mod/BMSPECTRALY_NEGATIVE1D/bmspectraly_negative1d.h"
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "mod/CEV1D/cev1d.h"
 #include "mod/CGMY1D/cgmy1d.h"
@@ -71,9 +72,12 @@
 #include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SABR1D/sabr1d.h"
+#include "mod/SCHWARTZ/schwartz.h"
+#include "mod/SCHWARTZTROLLE/schwartztrolle.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/STATIC_MERTON/static_merton.h"
 #include "mod/STEIN1D/stein1d.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/timehes1d.h"
@@ -162,7 +166,11 @@ Model *const kModels[] = {&BS1D_model,
                           &CirPP1D_model,
                           &CirPP2D_model,
                           &VARIANCEGAMMA2D_model,
-                          &PUREJUMP1D_model};
+                          &PUREJUMP1D_model,
+                          &SCHWARTZTROLLE_model,
+                          &SCHWARTZ_model,
+                          &STATIC_MERTON_model,
+                          &BMSPECTRALY_NEGATIVE1D_model};
 
 std::string number(double x) {
   char buf[40];
