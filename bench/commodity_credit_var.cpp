@@ -22,10 +22,10 @@ constexpr double SCHWARTZ_PAYER = 9.422, ST_CALL = 0.7743492, SM_VAR = 0.1927719
 
 void BM_SchwartzPayerSwaption(benchmark::State &state) {
   bench_default_records(SCHWARTZ_model, STDi_PayerSwaption, SCHWARTZ_STDi_AP_SCHWARTZ);
-  const int status = bench_compute(state, SCHWARTZ_model, STDi_PayerSwaption,
-                                   SCHWARTZ_STDi_AP_SCHWARTZ);
-  bench_check_price(state, status, SCHWARTZ_STDi_AP_SCHWARTZ.Res[0].Vvalue.V_DOUBLE,
-                    SCHWARTZ_PAYER, 1e-3);
+  const int status =
+      bench_compute(state, SCHWARTZ_model, STDi_PayerSwaption, SCHWARTZ_STDi_AP_SCHWARTZ);
+  bench_check_price(state, status, SCHWARTZ_STDi_AP_SCHWARTZ.Res[0].Vvalue.V_DOUBLE, SCHWARTZ_PAYER,
+                    1e-3);
 }
 
 void BM_SchwartzTrolleCallFuture(benchmark::State &state) {

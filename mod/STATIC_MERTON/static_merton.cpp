@@ -7,8 +7,8 @@ namespace {
 
 VAR Static_Merton1d[STATIC_MERTON_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list({quorvel_real_var(
-    "Positive Correlation between Borrowers", QUORVEL_UNITRANGETYPE, 0.15)});
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Positive Correlation between Borrowers", QUORVEL_UNITRANGETYPE, 0.15)});
 static_assert(kParams.n == STATIC_MERTON_NVAR);
 
 }  // namespace
@@ -18,6 +18,11 @@ int STATIC_MERTON_Init(Model *m) {
   return 0;
 }
 
-Model STATIC_MERTON_model = {"STATIC_MERTON",    "Static_Merton1d", Static_Merton1d,
-                             QUORVEL_MODEL_GEN_OPS, STATIC_MERTON_Init, 0,
-                             0,                  nullptr};
+Model STATIC_MERTON_model = {"STATIC_MERTON",
+                             "Static_Merton1d",
+                             Static_Merton1d,
+                             QUORVEL_MODEL_GEN_OPS,
+                             STATIC_MERTON_Init,
+                             0,
+                             0,
+                             nullptr};

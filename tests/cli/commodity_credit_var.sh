@@ -1,4 +1,5 @@
-# Commodity models and credit value at risk from batch files: every method
+# Commodity models and credit value at risk from batch files ("mod
+# SCHWARTZTROLLE" finds that model, not SCHWARTZ whose name it holds): every method
 # on every option it accepts prices with finite results and status 0; the
 # approximation scale 1 gives a value at risk of 3/4; an option maturity after
 # the future's is refused with its message; the record-only credit model is

@@ -27,9 +27,7 @@ int SCHWARTZTROLLE_STDg_Init(PricingMethod *met, Option *) {
 }
 
 // (1 - e^(-g tau)) / g, tau at g = 0.
-double decay_integral(double g, double tau) {
-  return g == 0.0 ? tau : -std::expm1(-g * tau) / g;
-}
+double decay_integral(double g, double tau) { return g == 0.0 ? tau : -std::expm1(-g * tau) / g; }
 
 struct Derivative {
   const SchwartzTrolleOde &c;
@@ -171,9 +169,8 @@ int CALC_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(void *Opt, void *Mod, PricingMeth
 }
 
 int CHK_OPT_SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallFuture") == 0 || std::strcmp(opt->Name, "PutFuture") == 0
-             ? 0
-             : 1;
+  return std::strcmp(opt->Name, "CallFuture") == 0 || std::strcmp(opt->Name, "PutFuture") == 0 ? 0
+                                                                                               : 1;
 }
 
 PricingMethod SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE = quorvel_method(

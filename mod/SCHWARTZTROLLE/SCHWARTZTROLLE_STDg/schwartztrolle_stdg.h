@@ -55,8 +55,7 @@ int schwartztrolle_nodes(double F0, double K);
 
 // Price of the call (call true) or put on the futures, discounted with P0.
 // Returns 0, or COMPUTATION_FAILED when a node rule cannot be built.
-int schwartztrolle_price(const SchwartzTrolleOde &c, double P0, double K, bool call,
-                         double *price);
+int schwartztrolle_price(const SchwartzTrolleOde &c, double P0, double K, bool call, double *price);
 
 // The method records, in menu order.
 extern PricingMethod SCHWARTZTROLLE_STDg_AP_SCHWARTZTROLLE;

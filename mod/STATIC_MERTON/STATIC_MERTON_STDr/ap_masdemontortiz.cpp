@@ -63,7 +63,8 @@ struct Lattice {
 
   double cdf_scaled(long j) const {
     double sum = reQ[0] + reQ[m] * std::cos(kPi * static_cast<double>(j));
-    for (int s = 1; s < m; s++) sum += 2.0 * reQ[s] * std::cos(s * kPi / m * static_cast<double>(j));
+    for (int s = 1; s < m; s++)
+      sum += 2.0 * reQ[s] * std::cos(s * kPi / m * static_cast<double>(j));
     return sum / (std::pow(kRadius, static_cast<double>(j)) * m);
   }
 
@@ -73,8 +74,9 @@ struct Lattice {
     double total = 0.0;
     for (int s = 0; s <= m; s++) {
       const cplx q = std::polar(1.0 / kRadius, s * kPi / m);
-      const cplx geom = (std::pow(q, static_cast<double>(a)) - std::pow(q, static_cast<double>(b + 1))) /
-                        (1.0 - q);
+      const cplx geom =
+          (std::pow(q, static_cast<double>(a)) - std::pow(q, static_cast<double>(b + 1))) /
+          (1.0 - q);
       total += (s == 0 || s == m ? 1.0 : 2.0) * reQ[s] * geom.real();
     }
     return total / m;
@@ -98,8 +100,8 @@ int static_merton_credit_var(double rho, double alpha, int n, double p, int M,
     return COMPUTATION_FAILED;
   }
   const long Nl = 1L << M;
-  if (int err = quorvel_check_budget(quorvel_bytes(Nl + 1 + 2LL * n + 2LL * kFactorNodes,
-                                                   sizeof(double))))
+  if (int err = quorvel_check_budget(
+          quorvel_bytes(Nl + 1 + 2LL * n + 2LL * kFactorNodes, sizeof(double))))
     return err;
   return quorvel_guard([&] {
     Lattice L;

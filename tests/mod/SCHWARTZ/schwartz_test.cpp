@@ -109,9 +109,9 @@ TEST(Schwartz, OptionAndConsistencyChecks) {
   ps[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE = ps[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
   testing::internal::CaptureStdout();
   EXPECT_EQ(SCHWARTZ_STDi_ChkMix(&STDi_PayerSwaption, &SCHWARTZ_model), 1);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                "Option maturity greater than Bond maturity!"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("Option maturity greater than Bond maturity!"),
+      std::string::npos);
   // The receiver swaption with the same dates passes: the check is the
   // payer swaption's only.
   VAR *rs = STDi_ReceiverSwaption.OptionParams;
@@ -166,8 +166,8 @@ TEST(Schwartz, AtTheMoneyAndCurrentDate) {
   const double B = annuity(in, in.d);
   EXPECT_NEAR(price, 3.0 * B * (kova_cdfnor(v / 2.0) - kova_cdfnor(-v / 2.0)), 1e-12);
   // First payment at T0 + tau with t = 0: B's first term is e^(-d 2.5).
-  EXPECT_NEAR(B, std::exp(-in.d * 2.5) * (1.0 - std::exp(-in.d * 5.0)) /
-                     (1.0 - std::exp(-in.d * 0.5)),
+  EXPECT_NEAR(B,
+              std::exp(-in.d * 2.5) * (1.0 - std::exp(-in.d * 5.0)) / (1.0 - std::exp(-in.d * 0.5)),
               1e-12);
   SchwartzSwaptionInputs shifted = in;
   shifted.t = 0.75;

@@ -12,11 +12,11 @@
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
-#include "common/var.h"
 #include "common/math/gauss_legendre.h"
 #include "common/payoff.h"
 #include "common/planning.h"
 #include "common/record_builder.h"
+#include "common/var.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_vector.h"
 #include "mod/SCHWARTZTROLLE/SCHWARTZTROLLE_STDg/schwartztrolle_stdg.h"
@@ -54,7 +54,9 @@ class SchwartzTrolle : public testing::Test {
     return met.Res[RES_PRICE].Vvalue.V_DOUBLE;
   }
   static double &strike(Option &opt) {
-    return opt.OptionParams[STDG_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDG_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    return opt.OptionParams[STDG_PAYOFF]
+        .Vvalue.V_NUMFUNC_1->Par[STDG_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
   }
 };
 

@@ -49,7 +49,8 @@ Exact exact_risk(double rho, double alpha, int n, double p, int G, int factor_no
     const double w = factor_nodes == 1 ? 1.0
                                        : (j == 0 || j == factor_nodes - 1 ? 0.5 : 1.0) * dy *
                                              std::exp(-y * y / 2.0) / std::sqrt(2.0 * M_PI);
-    const double q = factor_nodes == 1 ? p : kova_cdfnor((c - std::sqrt(rho) * y) / std::sqrt(1.0 - rho));
+    const double q =
+        factor_nodes == 1 ? p : kova_cdfnor((c - std::sqrt(rho) * y) / std::sqrt(1.0 - rho));
     std::fill(cond.begin(), cond.end(), 0.0);
     cond[0] = 1.0;
     int top = 0;
