@@ -34,11 +34,14 @@ int schwartz_payer_swaption(const SchwartzSwaptionInputs &in, double *price, dou
     Fprintf(0, "AP_LARSSON: Alpha must be positive\n");
     return COMPUTATION_FAILED;
   }
-  const int n = static_cast<int>(steps);
-  quorvel_reserve(quorvel_bytes(2LL * n, sizeof(double)));
+  // The dates' storage is checked against the budget before the count is
+  // taken as an integer (a tiny reset period gives an enormous count).
+  quorvel_reserve(
+      quorvel_bytes(static_cast<long long>(std::min(2.0 * steps, 4e18)), sizeof(double)));
+  const long n = static_cast<long>(steps);
   std::vector<double> T(n), D(n);
   double A = 0.0, B = 0.0;
-  for (int i = 0; i < n; i++) {
+  for (long i = 0; i < n; i++) {
     T[i] = (in.T0 - in.t) + (i + 1) * in.tau;
     D[i] = std::exp(-in.r * T[i]);
     A += D[i];
@@ -48,7 +51,7 @@ int schwartz_payer_swaption(const SchwartzSwaptionInputs &in, double *price, dou
   // S1 and S2 are the one- and two-date sums of the weights' decay over a
   // reset period; the double sum is the square of a single one.
   double start = 0.0, end = 0.0;
-  for (int i = 0; i < n; i++) {
+  for (long i = 0; i < n; i++) {
     start += D[i] * std::exp(-a * (T[i] - tau));
     end += D[i] * std::exp(-a * T[i]);
   }

@@ -21,7 +21,8 @@ int SCHWARTZ_STDi_ChkMix(Option *opt, Model *mod);
 // swap's value accumulated over one reset period, with the weights
 // D_i / A, D_i = e^(-r T_i), A = sum of D_i. Fills *price and returns 0;
 // COMPUTATION_FAILED after a message when there is no payment date (Tn - T0
-// shorter than tau) or the reversion speed is 0.
+// shorter than tau) or the reversion speed is 0. Dates over the memory budget
+// throw QuorvelOverBudget: call it under quorvel_guard.
 struct SchwartzSwaptionInputs {
   double t, T0, Tn, tau, nominal, strike;  // dates and contract
   double r, d;                             // continuous rates

@@ -54,7 +54,9 @@ std::complex<double> schwartztrolle_cf(const SchwartzTrolleOde &c, std::complex<
 int schwartztrolle_nodes(double F0, double K);
 
 // Price of the call (call true) or put on the futures, discounted with P0.
-// Returns 0, or COMPUTATION_FAILED when a node rule cannot be built.
+// Returns 0, or COMPUTATION_FAILED when a node rule cannot be built; node
+// storage over the memory budget throws QuorvelOverBudget (call it under
+// quorvel_guard).
 int schwartztrolle_price(const SchwartzTrolleOde &c, double P0, double K, bool call, double *price);
 
 // The method records, in menu order.

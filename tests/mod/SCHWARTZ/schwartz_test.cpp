@@ -203,4 +203,26 @@ TEST(Schwartz, UnusableInputsRefused) {
   EXPECT_EQ(price, -1.0);
 }
 
+// Through the record: the defaults price N B (1 - K), and a reset period so
+// short that the payment dates exceed the memory budget is refused with
+// MEMORY_ALLOCATION_FAILURE, not allocated.
+TEST(Schwartz, RecordRunAndMemoryBudget) {
+  InitErrorMsg();
+  free_quorvel_model(&SCHWARTZ_model);
+  SCHWARTZ_Init(&SCHWARTZ_model);
+  free_quorvel_option(&STDi_PayerSwaption);
+  STDi_PayerSwaption.Init(&STDi_PayerSwaption, &SCHWARTZ_model);
+  PricingMethod &met = SCHWARTZ_STDi_AP_SCHWARTZ;
+  met.Init(&met, &STDi_PayerSwaption);
+  VAR *opt = STDi_PayerSwaption.OptionParams;
+  ASSERT_EQ(met.Compute(opt, SCHWARTZ_model.ModelParams, &met), 0);
+  EXPECT_NEAR(met.Res[0].Vvalue.V_DOUBLE, 10 * (1.0 - 0.0578), 1e-9);
+  opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE = 1e-15;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(met.Compute(opt, SCHWARTZ_model.ModelParams, &met), MEMORY_ALLOCATION_FAILURE);
+  testing::internal::GetCapturedStdout();
+  free_quorvel_option(&STDi_PayerSwaption);
+  free_quorvel_method(&met);
+}
+
 }  // namespace
