@@ -133,9 +133,15 @@ int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **m
   Model *found = nullptr;
   for (int i = 0; i < QUORVEL_INPUT_LINES && found == nullptr; i++) {
     const std::string text = lower(lines[i], line_length(lines[i]));
+    // The longest identifier the line holds: "SCHWARTZTROLLE" also holds
+    // "SCHWARTZ".
+    std::size_t found_length = 0;
     for (Model **m = models; m != nullptr && *m != nullptr; m++) {
       const std::string id = lower((*m)->ID, strnlen((*m)->ID, QUORVEL_ID_SIZE));
-      if (!id.empty() && text.find(id) != std::string::npos) found = *m;
+      if (!id.empty() && id.size() >= found_length && text.find(id) != std::string::npos) {
+        found = *m;
+        found_length = id.size();
+      }
     }
     if (found != nullptr) quorvel_batch_line_chosen(i);
   }

@@ -96,6 +96,8 @@
 #include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
 #include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
 #include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
+#include "mod/BMSPECTRALY_NEGATIVE1D/BMSPECTRALY_NEGATIVE1D_STD/bmspectraly_negative1d_std.h"
+#include "mod/BMSPECTRALY_NEGATIVE1D/bmspectraly_negative1d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -264,10 +266,18 @@
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
 #include "mod/SABR1D/sabr1d.h"
+#include "mod/SCHWARTZ/SCHWARTZ_STDi/schwartz_stdi.h"
+#include "mod/SCHWARTZ/schwartz.h"
+#include "mod/SCHWARTZTROLLE/SCHWARTZTROLLE_STDg/schwartztrolle_stdg.h"
+#include "mod/SCHWARTZTROLLE/schwartztrolle.h"
 #include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
+#include "mod/SLI/SLI_STDNDc/sli_stdndc.h"
+#include "mod/SLI/sli.h"
+#include "mod/STATIC_MERTON/STATIC_MERTON_STDr/static_merton_stdr.h"
+#include "mod/STATIC_MERTON/static_merton.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
 #include "mod/STEIN1D/stein1d.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
@@ -345,6 +355,7 @@ Model *models_e_j[] = {
     &TEMPEREDSTABLE1D_model,
     &CGMY1D_model,
     &PUREJUMP1D_model,
+    &BMSPECTRALY_NEGATIVE1D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -413,6 +424,7 @@ Model *models_c[] = {
     &COPULA_model,
     &DYNAMIC_model,
     &HAWKES_INTENSITY_model,
+    &SLI_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -430,6 +442,8 @@ Model *models_g[] = {
     &OU1D_model,
     &BS2D_model,
     &VARIANCEGAMMA2D_model,
+    &SCHWARTZTROLLE_model,
+    &SCHWARTZ_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -448,6 +462,7 @@ Model *models_a[] = {
 // clang-format off
 Model *models_r[] = {
     &CGMY1D_model,
+    &STATIC_MERTON_model,
     &BS1D_DEFAULT_model,
     &BSND_DEFAULT_model,
     &HES1D_DEFAULT_model,
@@ -554,6 +569,7 @@ Pricing *pricings_e[] = {
     &GUYON1D_STD_pricing,
     &GUYON2D_STD2D_pricing,
     &ROUGHBERGOMI2D_STD_pricing,
+    &BMSPECTRALY_NEGATIVE1D_STD_pricing,
     nullptr};
 // clang-format on
 // clang-format off
@@ -586,6 +602,7 @@ Pricing *pricings_c[] = {
     &DYNAMIC_STDc_pricing,
     &BLACK_COX_EXTENDED_STDc_pricing,
     &HAWKES_INTENSITY_STDNDc_pricing,
+    &SLI_STDNDc_pricing,
     nullptr};
 // clang-format on
 // clang-format off
@@ -603,6 +620,8 @@ Pricing *pricings_g[] = {
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
     &VARIANCEGAMMA2D_STD2Dg_pricing,
+    &SCHWARTZTROLLE_STDg_pricing,
+    &SCHWARTZ_STDi_pricing,
     nullptr};
 // clang-format on
 // clang-format off
@@ -621,6 +640,7 @@ Pricing *pricings_a[] = {
 // clang-format off
 Pricing *pricings_r[] = {
     &CGMY1D_STDr_pricing,
+    &STATIC_MERTON_STDr_pricing,
     &BS1D_DEFAULT_STDr_pricing,
     &BSND_DEFAULT_STDNDr_pricing,
     &HES1D_DEFAULT_STDr_pricing,

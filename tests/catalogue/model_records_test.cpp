@@ -18,6 +18,7 @@
 #include "mod/BERGOMI2D/bergomi2d.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
+#include "mod/BMSPECTRALY_NEGATIVE1D/bmspectraly_negative1d.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
@@ -81,9 +82,12 @@
 #include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SABR1D/sabr1d.h"
+#include "mod/SCHWARTZ/schwartz.h"
+#include "mod/SCHWARTZTROLLE/schwartztrolle.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/sli.h"
+#include "mod/STATIC_MERTON/static_merton.h"
 #include "mod/STEIN1D/stein1d.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/timehes1d.h"
@@ -182,7 +186,11 @@ Model *const kModels[] = {&BS1D_model,
                           &HAWKES_TRADING_model,
                           &LMM_STOCHVOL_PITERBARG_model,
                           &LIBOR_AFFINE_CIR1D_model,
-                          &LIBOR_AFFINE_GOU1D_model};
+                          &LIBOR_AFFINE_GOU1D_model,
+                          &SCHWARTZTROLLE_model,
+                          &SCHWARTZ_model,
+                          &STATIC_MERTON_model,
+                          &BMSPECTRALY_NEGATIVE1D_model};
 
 std::string number(double x) {
   char buf[40];

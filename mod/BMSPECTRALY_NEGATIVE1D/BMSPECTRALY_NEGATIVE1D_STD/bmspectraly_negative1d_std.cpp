@@ -1,0 +1,24 @@
+// The pricing record BMSPECTRALY_NEGATIVE1D_STD: an empty method table and
+// the date check.
+#include "mod/BMSPECTRALY_NEGATIVE1D/BMSPECTRALY_NEGATIVE1D_STD/bmspectraly_negative1d_std.h"
+
+#include "common/error_msg.h"
+#include "opt/STD/STD.h"
+
+int BMSPECTRALY_NEGATIVE1D_STD_ChkMix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[BMSN1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
+  if (now >= maturity) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}
+
+PricingMethod *BMSPECTRALY_NEGATIVE1D_STD_methods[] = {nullptr};
+
+DynamicTest *BMSPECTRALY_NEGATIVE1D_STD_tests[] = {nullptr};
+
+Pricing BMSPECTRALY_NEGATIVE1D_STD_pricing = {
+    "BMSPECTRALY_NEGATIVE1D_STD", BMSPECTRALY_NEGATIVE1D_STD_methods,
+    BMSPECTRALY_NEGATIVE1D_STD_tests, BMSPECTRALY_NEGATIVE1D_STD_ChkMix};

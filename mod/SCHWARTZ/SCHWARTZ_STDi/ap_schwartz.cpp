@@ -1,0 +1,111 @@
+// Payer swaption on a commodity swap under the two-factor commodity model by
+// a lognormal approximation of the swap's value.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_normal.h"
+#include "mod/SCHWARTZ/SCHWARTZ_STDi/schwartz_stdi.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int SCHWARTZ_STDi_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "ap_schwartz_swaption";
+  return 0;
+}
+
+}  // namespace
+
+int schwartz_payer_swaption(const SchwartzSwaptionInputs &in, double *price, double *stddev) {
+  const double steps = (in.Tn - in.T0) / in.tau;
+  if (!(in.tau > 0.0) || !(steps >= 1.0)) {
+    Fprintf(0, "AP_LARSSON: no payment date between the option and the contract maturity\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.alpha > 0.0)) {
+    Fprintf(0, "AP_LARSSON: Alpha must be positive\n");
+    return COMPUTATION_FAILED;
+  }
+  // The dates' storage is checked against the budget before the count is
+  // taken as an integer (a tiny reset period gives an enormous count).
+  quorvel_reserve(
+      quorvel_bytes(static_cast<long long>(std::min(2.0 * steps, 4e18)), sizeof(double)));
+  const long n = static_cast<long>(steps);
+  std::vector<double> T(n), D(n);
+  double A = 0.0, B = 0.0;
+  for (long i = 0; i < n; i++) {
+    T[i] = (in.T0 - in.t) + (i + 1) * in.tau;
+    D[i] = std::exp(-in.r * T[i]);
+    A += D[i];
+    B += std::exp(-in.d * T[i]);
+  }
+  const double a = in.alpha, tau = in.tau;
+  // S1 and S2 are the one- and two-date sums of the weights' decay over a
+  // reset period; the double sum is the square of a single one.
+  double start = 0.0, end = 0.0;
+  for (long i = 0; i < n; i++) {
+    start += D[i] * std::exp(-a * (T[i] - tau));
+    end += D[i] * std::exp(-a * T[i]);
+  }
+  const double S1 = start - end;
+  const double S2 = start * start - end * end;
+  const double ss = in.sigma_s, rho = in.rho;
+  const double l = in.sigma_delta / a;
+  const double V = ((l / A) * S2 / 2.0 + (2.0 * ss * rho - 2.0 * l) * S1) * l / (a * A) +
+                   tau * (ss * ss + l * l - 2.0 * l * ss * rho);
+  const double v = std::sqrt(std::max(V, 0.0));
+  const double K = in.strike;
+  double value;
+  if (v > 0.0) {
+    const double h = v / 2.0 - std::log(K) / v;
+    value = in.nominal * B * (kova_cdfnor(h) - K * kova_cdfnor(h - v));
+  } else {
+    // No variance left: the intrinsic value.
+    value = in.nominal * B * std::max(1.0 - K, 0.0);
+  }
+  *price = value;
+  if (stddev != nullptr) *stddev = v;
+  return 0;
+}
+
+int CALC_SCHWARTZ_STDi_AP_SCHWARTZ(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  SchwartzSwaptionInputs in;
+  in.t = mod[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in.r = std::log(1.0 + mod[SCHWARTZ_INTEREST].Vvalue.V_DOUBLE / 100.0);
+  in.d = std::log(1.0 + mod[SCHWARTZ_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
+  in.sigma_delta = mod[SCHWARTZ_SIGMA_DELTA].Vvalue.V_DOUBLE;
+  in.sigma_s = mod[SCHWARTZ_SIGMA_S].Vvalue.V_DOUBLE;
+  in.alpha = mod[SCHWARTZ_ALPHA].Vvalue.V_DOUBLE;
+  in.rho = mod[SCHWARTZ_CORRELATION].Vvalue.V_DOUBLE;
+  in.T0 = opt[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
+  in.Tn = opt[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  in.nominal = opt[STDI_NOMINAL_VALUE].Vvalue.V_DOUBLE;
+  in.strike = opt[STDI_STRIKE].Vvalue.V_DOUBLE;
+  in.tau = opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE;
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] {
+    double value = 0.0;
+    if (int err = schwartz_payer_swaption(in, &value, nullptr)) return err;
+    if (int err = quorvel_finite({value})) return err;
+    price = value;
+    return 0;
+  });
+}
+
+int CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PayerSwaption") == 0 ? 0 : 1;
+}
+
+PricingMethod SCHWARTZ_STDi_AP_SCHWARTZ =
+    quorvel_method("AP_LARSSON", quorvel_no_params, CALC_SCHWARTZ_STDi_AP_SCHWARTZ, kResults,
+                   CHK_OPT_SCHWARTZ_STDi_AP_SCHWARTZ, CHK_ok, SCHWARTZ_STDi_Init);

@@ -1,0 +1,100 @@
+// The model record SCHWARTZTROLLE and its parameters.
+#include "mod/SCHWARTZTROLLE/schwartztrolle.h"
+
+#include "common/error_msg.h"
+#include "common/model_domain.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR Schwartztrolle[SCHWARTZTROLLE_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_real_var("Zero-Coupon Bond value with maturity T0", QUORVEL_NONNEGTYPE, 0.95),
+     quorvel_real_var("Initial Futures", QUORVEL_NONNEGTYPE, 98.0),
+     quorvel_storage_var("v01 v02", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("eta1 eta2", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("k1 k2 k3 k4", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("sigma_s1 sigma_s2 sigma_v1 sigma_v2", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("rho_13 rho_15 rho_35 rho_24 rho_26 rho_46", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("alpha1 alpha2", QUORVEL_VECTORTYPE),
+     quorvel_storage_var("gammac1 gammac2", QUORVEL_VECTORTYPE)});
+static_assert(kParams.n == SCHWARTZTROLLE_NVAR);
+
+constexpr double kV0[ST_NPAIR] = {0.1, 0.1};
+constexpr double kEta[ST_NPAIR] = {1.2, 1.0};
+constexpr double kK[ST_NK] = {6.7965, 0.896, -0.0522, -5.4153};
+constexpr double kSigma[ST_NSIGMA] = {0.2085, 0.0704, 8.735, 1.9223};
+constexpr double kRho[ST_NRHO] = {-0.8914, -0.039, -0.1031, -0.127, -0.1312, -0.0};
+constexpr double kAlpha[ST_NPAIR] = {0.3156, 0.0518};
+constexpr double kGamma[ST_NPAIR] = {1.6446, 0.5473};
+
+bool holds(const VAR &v, int n) { return v.Vvalue.V_VECT != nullptr && v.Vvalue.V_VECT->size >= n; }
+
+}  // namespace
+
+int SCHWARTZTROLLE_Init(Model *m) {
+  VAR *p = m->ModelParams;
+  int status = 0;
+  if (quorvel_model_defaults(m, kParams)) {
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_V0], ST_NPAIR, kV0);
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_ETA], ST_NPAIR, kEta);
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_K], ST_NK, kK);
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_SIGMA], ST_NSIGMA, kSigma);
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_RHO], ST_NRHO, kRho);
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_ALPHA], ST_NPAIR, kAlpha);
+    status |= quorvel_vector_default(&p[SCHWARTZTROLLE_GAMMA], ST_NPAIR, kGamma);
+  }
+  // A vector that went missing since is created again with a fallback value.
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_SIGMA], ST_NSIGMA, 0.2);
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_RHO], ST_NRHO, -0.5);
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_ETA], ST_NPAIR, 1.0);
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_V0], ST_NPAIR, 0.1);
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_K], ST_NK, 1.0);
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_ALPHA], ST_NPAIR, 0.15);
+  status |= quorvel_vector_fill_default(&p[SCHWARTZTROLLE_GAMMA], ST_NPAIR, 1.0);
+  if (status != 0) {
+    Fprintf(0, "%s\n", error_msg[MEMORY_ALLOCATION_FAILURE]);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
+}
+
+bool schwartztrolle_vectors_complete(const VAR *p) {
+  return holds(p[SCHWARTZTROLLE_V0], ST_NPAIR) && holds(p[SCHWARTZTROLLE_ETA], ST_NPAIR) &&
+         holds(p[SCHWARTZTROLLE_K], ST_NK) && holds(p[SCHWARTZTROLLE_SIGMA], ST_NSIGMA) &&
+         holds(p[SCHWARTZTROLLE_RHO], ST_NRHO) && holds(p[SCHWARTZTROLLE_ALPHA], ST_NPAIR) &&
+         holds(p[SCHWARTZTROLLE_GAMMA], ST_NPAIR);
+}
+
+namespace {
+
+// The initial variances are not negative; the correlations of the first
+// factor's three drivers (1, 3, 5) and of the second's (2, 4, 6) form valid
+// correlation matrices.
+constexpr DomainBound kBounds[] = {domain_not_negative(SCHWARTZTROLLE_V0),
+                                   domain_correlation(SCHWARTZTROLLE_RHO)};
+constexpr CorrelationBlock kBlocks[] = {{3,
+                                         {{SCHWARTZTROLLE_RHO, ST_RHO13},
+                                          {SCHWARTZTROLLE_RHO, ST_RHO15},
+                                          {SCHWARTZTROLLE_RHO, ST_RHO35}}},
+                                        {3,
+                                         {{SCHWARTZTROLLE_RHO, ST_RHO24},
+                                          {SCHWARTZTROLLE_RHO, ST_RHO26},
+                                          {SCHWARTZTROLLE_RHO, ST_RHO46}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, kBlocks});
+}
+
+}  // namespace
+
+Model SCHWARTZTROLLE_model = {"SCHWARTZTROLLE",
+                              "Schwartztrolle",
+                              Schwartztrolle,
+                              QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                              SCHWARTZTROLLE_Init,
+                              0,
+                              0,
+                              nullptr};

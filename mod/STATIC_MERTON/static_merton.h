@@ -1,0 +1,16 @@
+// The static one-factor Merton model of a loan portfolio: borrower k
+// defaults when sqrt(rho) Y + sqrt(1 - rho) eps_k falls below the threshold
+// Phi^-1(p), with Y the common factor and eps_k idiosyncratic, all standard
+// normal and independent.
+#ifndef QUORVEL_MOD_STATIC_MERTON_H
+#define QUORVEL_MOD_STATIC_MERTON_H
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum StaticMertonParam { STATIC_MERTON_CORRELATION = 0, STATIC_MERTON_NVAR = 1 };
+
+extern Model STATIC_MERTON_model;
+int STATIC_MERTON_Init(Model *m);
+
+#endif

@@ -1,0 +1,172 @@
+// Credit value at risk under the static one-factor Merton model: records and
+// place in the risk catalogue, the lattice properties of the value at risk,
+// and both measures against a direct computation of the loss distribution
+// (conditional convolution of the borrowers' weighted Bernoulli losses,
+// integrated over the factor).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+#include "common/var.h"
+#include "kova/kova_normal.h"
+#include "mod/STATIC_MERTON/STATIC_MERTON_STDr/static_merton_stdr.h"
+#include "mod/STATIC_MERTON/static_merton.h"
+#include "opt/STDr/STDr.h"
+
+extern Model *models_r[];
+extern Pricing *pricings_r[];
+
+namespace {
+
+struct Exact {
+  double var, cte;
+};
+
+// The loss distribution on a grid of G cells per unit of exposure: given
+// the factor the borrowers default independently, so each borrower's loss
+// E_k = (1/k)/H_n is convolved in; the factor is integrated with the
+// trapezoidal rule on [-8, 8]. Returns the alpha-quantile and
+// q + E[(L - q)^+]/(1 - alpha).
+Exact exact_risk(double rho, double alpha, int n, double p, int G, int factor_nodes) {
+  double harmonic = 0.0;
+  for (int k = 1; k <= n; k++) harmonic += 1.0 / k;
+  std::vector<int> cells(n);
+  for (int k = 1; k <= n; k++) cells[k - 1] = static_cast<int>(std::lround(G / (k * harmonic)));
+  std::vector<double> mass(G + n + 1, 0.0), cond(G + n + 1);
+  const double c = kova_inv_cdfnor(p);
+  // Without correlation one node with the unconditional probability.
+  if (rho == 0.0) factor_nodes = 1;
+  const double lo = -8.0, hi = 8.0, dy = factor_nodes > 1 ? (hi - lo) / (factor_nodes - 1) : 0.0;
+  for (int j = 0; j < factor_nodes; j++) {
+    const double y = lo + j * dy;
+    const double w = factor_nodes == 1 ? 1.0
+                                       : (j == 0 || j == factor_nodes - 1 ? 0.5 : 1.0) * dy *
+                                             std::exp(-y * y / 2.0) / std::sqrt(2.0 * M_PI);
+    const double q =
+        factor_nodes == 1 ? p : kova_cdfnor((c - std::sqrt(rho) * y) / std::sqrt(1.0 - rho));
+    std::fill(cond.begin(), cond.end(), 0.0);
+    cond[0] = 1.0;
+    int top = 0;
+    for (int k = 0; k < n; k++) {
+      top += cells[k];
+      for (int x = top; x >= 0; x--)
+        cond[x] = (1.0 - q) * cond[x] + (x >= cells[k] ? q * cond[x - cells[k]] : 0.0);
+    }
+    for (int x = 0; x <= top; x++) mass[x] += w * cond[x];
+  }
+  double F = 0.0;
+  int qx = 0;
+  for (int x = 0; x < static_cast<int>(mass.size()); x++) {
+    F += mass[x];
+    if (F >= alpha) {
+      qx = x;
+      break;
+    }
+  }
+  const double var = static_cast<double>(qx) / G;
+  double excess = 0.0;
+  for (int x = qx + 1; x < static_cast<int>(mass.size()); x++)
+    excess += mass[x] * (static_cast<double>(x) / G - var);
+  return {var, var + excess / (1.0 - alpha)};
+}
+
+TEST(StaticMerton, RecordsAndCatalogue) {
+  InitErrorMsg();
+  free_quorvel_model(&STATIC_MERTON_model);
+  STATIC_MERTON_Init(&STATIC_MERTON_model);
+  EXPECT_EQ(STATIC_MERTON_model.nvar, 1);
+  EXPECT_STREQ(STATIC_MERTON_model.Name, "Static_Merton1d");
+  EXPECT_EQ(STATIC_MERTON_model.ModelParams[STATIC_MERTON_CORRELATION].Vtype,
+            QUORVEL_UNITRANGETYPE);
+  EXPECT_EQ(models_r[1], &STATIC_MERTON_model);
+  EXPECT_EQ(pricings_r[1], &STATIC_MERTON_STDr_pricing);
+  PricingMethod &met = STATIC_MERTON_STDr_AP_MASDEMONTORTIZ;
+  EXPECT_STREQ(met.Name, "AP_MASDEMONTORTIZ");
+  for (Option **o = STDr_family; *o != nullptr; o++)
+    EXPECT_EQ(met.ChkOpt(*o, &STATIC_MERTON_model) == 0,
+              std::strcmp((*o)->Name, "CreditVaRisk") == 0)
+        << (*o)->Name;
+  // Run from the records: the defaults of the option and the method.
+  free_quorvel_option(&STDr_CreditVaRisk);
+  STDr_CreditVaRisk.Init(&STDr_CreditVaRisk, &STATIC_MERTON_model);
+  met.Init(&met, &STDr_CreditVaRisk);
+  EXPECT_EQ(met.Par[0].Vvalue.V_INT, 10);
+  ASSERT_EQ(met.Compute(STDr_CreditVaRisk.OptionParams, STATIC_MERTON_model.ModelParams, &met), 0);
+  const double var = met.Res[0].Vvalue.V_DOUBLE;
+  EXPECT_GT(var, 0.0);
+  EXPECT_GT(met.Res[1].Vvalue.V_DOUBLE, var);
+  free_quorvel_option(&STDr_CreditVaRisk);
+  free_quorvel_method(&met);
+}
+
+// Scale 1: no search step, VaR 3/4. Every VaR is an odd multiple of 1/(2N).
+TEST(StaticMerton, LatticeValues) {
+  StaticMertonRisk r{};
+  ASSERT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0021, 1, &r), 0);
+  EXPECT_EQ(r.var, 0.75);
+  for (int M : {2, 5, 8, 11}) {
+    for (double alpha : {0.9, 0.99, 0.999}) {
+      ASSERT_EQ(static_merton_credit_var(0.3, alpha, 50, 0.01, M, &r), 0);
+      const double twice_n_var = r.var * 2.0 * std::ldexp(1.0, M);
+      EXPECT_EQ(twice_n_var, std::round(twice_n_var)) << M << " " << alpha;
+      EXPECT_EQ(std::fmod(twice_n_var, 2.0), 1.0) << M << " " << alpha;
+    }
+  }
+}
+
+// With rho = 0 the borrowers are independent and the direct distribution is
+// one convolution; with correlation it is integrated over the factor. (Few
+// borrowers with a quantile on a large atom of the loss law are left out:
+// there the search's closest trial point may lie on either side of the
+// atom.)
+TEST(StaticMerton, AgainstDirectDistribution) {
+  struct Case {
+    double rho, alpha, p;
+    int n, M;
+  };
+  const Case cases[] = {{0.0, 0.999, 0.0021, 100, 10},
+                        {0.0, 0.999, 0.01, 300, 10},
+                        {0.0, 0.99, 0.0021, 100, 10},
+                        {0.15, 0.999, 0.0021, 100, 10},
+                        {0.3, 0.99, 0.02, 60, 9}};
+  for (const Case &c : cases) {
+    StaticMertonRisk r{};
+    ASSERT_EQ(static_merton_credit_var(c.rho, c.alpha, c.n, c.p, c.M, &r), 0);
+    const Exact e = exact_risk(c.rho, c.alpha, c.n, c.p, 8 << c.M, 201);
+    // Within about one lattice cell of the quantile, the tail expectation
+    // within 1%.
+    const double cell = std::ldexp(1.0, -c.M);
+    EXPECT_NEAR(r.var, e.var, 1.5 * cell) << c.rho << " " << c.alpha;
+    EXPECT_NEAR(r.cte, e.cte, 0.01 * e.cte) << c.rho << " " << c.alpha;
+  }
+}
+
+}  // namespace
+
+// Unusable scales and a confidence level of 1 are refused with a message;
+// degenerate laws give finite results.
+TEST(StaticMerton, EdgeInputs) {
+  InitErrorMsg();
+  StaticMertonRisk r{-1.0, -1.0};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0021, 0, &r), COMPUTATION_FAILED);
+  EXPECT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0021, 31, &r), COMPUTATION_FAILED);
+  EXPECT_EQ(static_merton_credit_var(0.15, 1.0, 100, 0.0021, 10, &r), COMPUTATION_FAILED);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Approximation Scale must be between 1 and 30"), std::string::npos);
+  EXPECT_NE(out.find("Confidence Level below 1"), std::string::npos);
+  EXPECT_EQ(r.var, -1.0);
+  // Degenerate laws still give finite results: no default at all, and full
+  // correlation (conditional probabilities 0 or 1).
+  ASSERT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0, 6, &r), 0);
+  EXPECT_TRUE(std::isfinite(r.var) && std::isfinite(r.cte));
+  ASSERT_EQ(static_merton_credit_var(1.0, 0.99, 20, 0.05, 8, &r), 0);
+  EXPECT_TRUE(std::isfinite(r.var) && std::isfinite(r.cte));
+}
