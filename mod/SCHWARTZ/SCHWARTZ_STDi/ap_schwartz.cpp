@@ -47,12 +47,14 @@ int schwartz_payer_swaption(const SchwartzSwaptionInputs &in, double *price, dou
     A += D[i];
     B += std::exp(-in.d * T[i]);
   }
-  const double a = in.alpha, tau = in.tau;
-  // S1 and S2 are the one- and two-date sums of the weights' decay over a
-  // reset period; the double sum is the square of a single one.
+  // The swap's log value accumulates variance from the current date to the
+  // option's maturity, when the swap is entered.
+  const double a = in.alpha, life = in.T0 - in.t;
+  // S1 and S2 are the one- and two-date sums of the weights' decay over the
+  // option's life; the double sum is the square of a single one.
   double start = 0.0, end = 0.0;
   for (long i = 0; i < n; i++) {
-    start += D[i] * std::exp(-a * (T[i] - tau));
+    start += D[i] * std::exp(-a * (T[i] - life));
     end += D[i] * std::exp(-a * T[i]);
   }
   const double S1 = start - end;
@@ -60,7 +62,7 @@ int schwartz_payer_swaption(const SchwartzSwaptionInputs &in, double *price, dou
   const double ss = in.sigma_s, rho = in.rho;
   const double l = in.sigma_delta / a;
   const double V = ((l / A) * S2 / 2.0 + (2.0 * ss * rho - 2.0 * l) * S1) * l / (a * A) +
-                   tau * (ss * ss + l * l - 2.0 * l * ss * rho);
+                   life * (ss * ss + l * l - 2.0 * l * ss * rho);
   const double v = std::sqrt(std::max(V, 0.0));
   const double K = in.strike;
   double value;

@@ -46,7 +46,8 @@ double annuity(const SchwartzSwaptionInputs &in, double rate) {
   return B;
 }
 
-// Variance of the swap's log value over one reset period by Simpson's rule:
+// Variance of the swap's log value from the current date to the option's
+// maturity by Simpson's rule:
 // the spot shock sigma_S dW1 and the second factor's shock, whose loading
 // l (1 - sum_i w_i e^(-alpha (T_i - s))), w_i = D_i / A, decays towards
 // the payment dates.
@@ -67,8 +68,9 @@ double variance_by_quadrature(const SchwartzSwaptionInputs &in) {
     return in.sigma_s * in.sigma_s + b * b - 2.0 * in.rho * in.sigma_s * b;
   };
   const int m = 2000;
-  const double h = in.tau / m;
-  double sum = integrand(0.0) + integrand(in.tau);
+  const double life = in.T0 - in.t;
+  const double h = life / m;
+  double sum = integrand(0.0) + integrand(life);
   for (int k = 1; k < m; k++) sum += (k % 2 ? 4.0 : 2.0) * integrand(k * h);
   return sum * h / 3.0;
 }
