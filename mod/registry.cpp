@@ -226,6 +226,7 @@
 #include "mod/SG1D/sg1d.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
 #include "mod/STEIN1D/stein1d.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
@@ -461,6 +462,7 @@ Pricing *pricings_e[] = {
     &KOU1D_LIM_pricing,
     &KOU1D_PAD_pricing,
     &TEMPEREDSTABLE1D_STD_pricing,
+    &TEMPEREDSTABLE1D_LIM_pricing,
     &CGMY1D_STD_pricing,
     &CGMY1D_PAD_pricing,
     &CGMY1D_LIM_pricing,
