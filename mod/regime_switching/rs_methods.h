@@ -26,11 +26,11 @@ int rs_model_init(Model *m, const char *file);
 enum RsMethodParam { RS_SCALE = 0, RS_STEP = 1, RS_STEPS = 2, RS_STATE = 3, RS_NPAR = 4 };
 
 // "Scale of logprice range" (2.0), "Space Discretization Step" (step),
-// "TimeStepNumber" (10), "Output state number" (1).
-constexpr QuorvelVarList rs_method_params(double step) {
+// "TimeStepNumber" (steps), "Output state number" (1).
+constexpr QuorvelVarList rs_method_params(double step, int steps) {
   return quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                        quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, step),
-                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 10),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, steps),
                        quorvel_int_var("Output state number", QUORVEL_INTEGERTYPE, 1)});
 }
 inline constexpr QuorvelVarList kRsMethodResults = quorvel_list(

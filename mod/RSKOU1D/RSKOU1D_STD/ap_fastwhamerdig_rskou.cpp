@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = rs_method_params(0.01);
+constexpr QuorvelVarList kParams = rs_method_params(0.002, 200);
 
 // The defaults are written on the first initialisation in the process only.
 bool g_defaults_written = false;

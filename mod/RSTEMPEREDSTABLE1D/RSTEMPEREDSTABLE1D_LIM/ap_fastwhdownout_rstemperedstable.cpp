@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = rs_method_params(0.001);
+constexpr QuorvelVarList kParams = rs_method_params(0.001, 10);
 
 // The defaults are written on the first initialisation in the process only.
 bool g_defaults_written = false;
