@@ -9,11 +9,14 @@
 
 namespace {
 
+// A spacing of 0.001 and 100 steps left the up-and-out call (barrier 120)
+// at 0.683 against 0.664 (the same pricer refined, the Wiener-Hopf Monte
+// Carlo at 400000 paths); 0.0005 and 400 steps give 0.668.
 enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0005),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400)});
 static_assert(kParams.n == NPAR);
 
 int Init(PricingMethod *met, Option *) {
