@@ -11,4 +11,5 @@ VAR RSKou1dim[RS_NVAR + 1] = {};
 
 int RSKOU1D_Init(Model *m) { return rs_model_init(m, "KOU_Transition_probabilities.dat"); }
 
-Model RSKOU1D_model = {"RSKOU1D", "RSKou1dim", RSKou1dim, QUORVEL_MODEL_GEN_OPS, RSKOU1D_Init, 0, 0, nullptr};
+Model RSKOU1D_model = {"RSKOU1D",    "RSKou1dim", RSKou1dim, QUORVEL_MODEL_GEN_OPS,
+                       RSKOU1D_Init, 0,           0,         nullptr};

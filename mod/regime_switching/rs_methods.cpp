@@ -18,6 +18,16 @@ int rs_model_init(Model *m, const char *file) {
              : 0;
 }
 
+int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *written) {
+  if (!*written) {
+    *written = true;
+    met->init = 0;
+    quorvel_method_defaults(met, params);
+  }
+  met->init = 1;
+  return 0;
+}
+
 namespace {
 
 void method_inputs(const VAR *mod, const PricingMethod *met, int model, RsRequest *req) {

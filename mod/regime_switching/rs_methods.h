@@ -36,6 +36,10 @@ constexpr QuorvelVarList rs_method_params(double step, int steps) {
 inline constexpr QuorvelVarList kRsMethodResults = quorvel_list(
     {quorvel_result("Price of chosen state"), quorvel_result("Delta of chosen state")});
 
+// A method's initialiser: writes the defaults on the first call in the
+// process only (*written records it); later calls keep the values held.
+int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *written);
+
 // Prices the chosen regime's knock-out (family LIM) or, for the standard
 // family, the American call or put or the American digital; writes the
 // method's two results. 0 or an error index.

@@ -172,11 +172,11 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   int status;
   switch (req.product) {
     case RsProduct::KnockOut:
-      status = fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, req.up, omega, req.S0, req.T,
-                                 req.h, req.L, req.scale, kTolerance, req.call, lambda_minus,
-                                 lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(),
-                                 d.Q.get(), strike.get(), rebate.get(), req.steps, pr.get(),
-                                 de.get());
+      status =
+          fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, req.up, omega, req.S0, req.T,
+                            req.h, req.L, req.scale, kTolerance, req.call, lambda_minus,
+                            lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(), d.Q.get(),
+                            strike.get(), rebate.get(), req.steps, pr.get(), de.get());
       break;
     case RsProduct::Digital:
       status = fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, 1, omega, req.S0, req.T,
@@ -185,11 +185,10 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
                                  strike.get(), rebate.get(), req.steps, pr.get(), de.get());
       break;
     default:
-      status = fastwienerhopfamerican_rs(req.model, n, mu.get(), rho.get(), req.call, lambda_minus,
-                                         omega, req.S0, req.T, req.h, req.scale, kTolerance,
-                                         lambda_plus, P1, P2, P3, P4, d.col[0].get(),
-                                         d.col[1].get(), d.Q.get(), strike.get(), req.steps,
-                                         pr.get(), de.get());
+      status = fastwienerhopfamerican_rs(
+          req.model, n, mu.get(), rho.get(), req.call, lambda_minus, omega, req.S0, req.T, req.h,
+          req.scale, kTolerance, lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(),
+          d.Q.get(), strike.get(), req.steps, pr.get(), de.get());
   }
   if (status != 0) return status;
   *price = pr->array[req.state - 1];

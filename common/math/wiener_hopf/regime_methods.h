@@ -18,11 +18,11 @@ struct RsRequest {
   double S0 = 0, T = 0;
   double scale = 0, h = 0;
   long steps = 0;
-  long state = 1;  // starting regime, 1 .. n
-  int call = 0;    // 1 for a call payoff
-  int up = 0;      // knock-out: 1 upper barrier, 0 lower
-  double K = 0;    // strike (digital: the level that pays)
-  double L = 0;    // knock-out barrier
+  long state = 1;     // starting regime, 1 .. n
+  int call = 0;       // 1 for a call payoff
+  int up = 0;         // knock-out: 1 upper barrier, 0 lower
+  double K = 0;       // strike (digital: the level that pays)
+  double L = 0;       // knock-out barrier
   double rebate = 0;  // knock-out rebate, digital amount
 };
 

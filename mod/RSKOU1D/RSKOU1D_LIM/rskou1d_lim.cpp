@@ -12,4 +12,4 @@ PricingMethod *RSKOU1D_LIM_methods[] = {&RSKOU1D_LIM_AP_fastwhdownout_rskou, nul
 DynamicTest *RSKOU1D_LIM_tests[] = {nullptr};
 
 Pricing RSKOU1D_LIM_pricing = {"RSKOU1D_LIM", RSKOU1D_LIM_methods, RSKOU1D_LIM_tests,
-                              RSKOU1D_LIM_ChkMix};
+                               RSKOU1D_LIM_ChkMix};

@@ -1,7 +1,7 @@
 // American calls and puts of one starting regime by the regime-switching
 // fast Wiener-Hopf pricer.
-#include "mod/RSKOU1D/RSKOU1D_STD/rskou1d_std.h"
 #include "common/payoff.h"
+#include "mod/RSKOU1D/RSKOU1D_STD/rskou1d_std.h"
 #include "mod/regime_switching/rs_methods.h"
 
 namespace {
@@ -11,15 +11,7 @@ constexpr QuorvelVarList kParams = rs_method_params(0.002, 200);
 // The defaults are written on the first initialisation in the process only.
 bool g_defaults_written = false;
 
-int Init(PricingMethod *met, Option *) {
-  if (!g_defaults_written) {
-    g_defaults_written = true;
-    met->init = 0;
-    quorvel_method_defaults(met, kParams);
-  }
-  met->init = 1;
-  return 0;
-}
+int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
 
 }  // namespace
 
@@ -27,7 +19,10 @@ int CALC_RSKOU1D_STD_AP_fastwhamer_rskou(void *Opt, void *Mod, PricingMethod *me
   return rs_compute_std(Opt, Mod, met, RS_MODEL_KOU, RsProduct::American);
 }
 
-int CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou(Option *opt, Model *) { return rs_std_accepts(opt, "PutAmer", "CallAmer"); }
+int CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou(Option *opt, Model *) {
+  return rs_std_accepts(opt, "PutAmer", "CallAmer");
+}
 
-PricingMethod RSKOU1D_STD_AP_fastwhamer_rskou = quorvel_method("AP_FastWH_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamer_rskou, kRsMethodResults,
-                                     CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou, CHK_split, Init);
+PricingMethod RSKOU1D_STD_AP_fastwhamer_rskou =
+    quorvel_method("AP_FastWH_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamer_rskou,
+                   kRsMethodResults, CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou, CHK_split, Init);

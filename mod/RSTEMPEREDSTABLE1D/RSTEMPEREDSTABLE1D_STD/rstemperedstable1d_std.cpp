@@ -7,9 +7,12 @@
 int RSTEMPEREDSTABLE1D_STD_ChkMix(Option *opt, Model *mod) { return rs_std_chkmix(opt, mod); }
 
 // Menu order.
-PricingMethod *RSTEMPEREDSTABLE1D_STD_methods[] = {&RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable, &RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable, nullptr};
+PricingMethod *RSTEMPEREDSTABLE1D_STD_methods[] = {
+    &RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable,
+    &RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable, nullptr};
 
 DynamicTest *RSTEMPEREDSTABLE1D_STD_tests[] = {nullptr};
 
-Pricing RSTEMPEREDSTABLE1D_STD_pricing = {"RSTEMPEREDSTABLE1D_STD", RSTEMPEREDSTABLE1D_STD_methods, RSTEMPEREDSTABLE1D_STD_tests,
-                              RSTEMPEREDSTABLE1D_STD_ChkMix};
+Pricing RSTEMPEREDSTABLE1D_STD_pricing = {"RSTEMPEREDSTABLE1D_STD", RSTEMPEREDSTABLE1D_STD_methods,
+                                          RSTEMPEREDSTABLE1D_STD_tests,
+                                          RSTEMPEREDSTABLE1D_STD_ChkMix};

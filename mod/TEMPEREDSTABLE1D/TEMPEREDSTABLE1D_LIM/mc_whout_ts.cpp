@@ -28,7 +28,8 @@ constexpr QuorvelVarList kParams =
 static_assert(kParams.n == NPAR);
 
 enum Result { PRICE = 0, PRICE_ERROR = 1 };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error")});
 
 int Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_whbar_ts";
@@ -167,9 +168,9 @@ int CALC_TEMPEREDSTABLE1D_LIM_MC_whout_ts(void *Opt, void *Mod, PricingMethod *m
   if (const int err = ts1d_lim_check_inputs(in)) return err;
   return quorvel_guard([&] {
     return ts1d_wh_barrier_mc(in, met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-                              met->Par[SPACE_STEP].Vvalue.V_DOUBLE, met->Par[TIME_STEPS].Vvalue.V_INT,
-                              met->Par[N_PATHS].Vvalue.V_LONG, met->Par[GENERATOR].Vvalue.V_INT,
-                              &met->Res[PRICE].Vvalue.V_DOUBLE,
+                              met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+                              met->Par[TIME_STEPS].Vvalue.V_INT, met->Par[N_PATHS].Vvalue.V_LONG,
+                              met->Par[GENERATOR].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE,
                               &met->Res[PRICE_ERROR].Vvalue.V_DOUBLE);
   });
 }

@@ -39,7 +39,8 @@ int ts1d_lim_check_inputs(const Ts1dLimInputs &in) {
   }
   if (!(in.L > 0.0) || !std::isfinite(in.L) || !std::isfinite(in.R) || !std::isfinite(in.K()) ||
       !(in.m.S > 0.0)) {
-    Fprintf(2, "The spot and the barrier must be positive and finite, the rebate and strike finite\n");
+    Fprintf(2,
+            "The spot and the barrier must be positive and finite, the rebate and strike finite\n");
     return COMPUTATION_FAILED;
   }
   return ts1d_check_exponent(in.m);

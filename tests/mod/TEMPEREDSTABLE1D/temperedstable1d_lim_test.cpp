@@ -13,6 +13,7 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/math/levy_pide/pide_family.h"
+#include "common/math/wiener_hopf/wh_backward.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 
@@ -85,6 +86,8 @@ TEST_F(Ts1dLim, PricingFollowsTheStandardOneAndListsItsMethodsInMenuOrder) {
   EXPECT_STREQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[3].Vname, "Number of paths");
   EXPECT_EQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[3].Vvalue.V_LONG, 100000);
   EXPECT_DOUBLE_EQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[1].Vvalue.V_DOUBLE, 1e-05);
+  // The default grid: 2 ln 2 / 1e-5 lies between 2^17 and 2^18.
+  EXPECT_EQ(wh_half_size(2.0 * std::log(2.0), 1e-05), 262144);
 }
 
 TEST_F(Ts1dLim, EachMethodTakesTheKnockOutsOfItsSide) {
@@ -123,7 +126,8 @@ TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
   lim_rebate(&LIM_CallDownOutEuro) = 0;
   limit(&LIM_PutUpOutEuro) = 300;
   lim_rebate(&LIM_PutUpOutEuro) = 0;
-  const Run fd_down = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100});
+  const Run fd_down =
+      run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100});
   const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.004, 100});
   const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro, {4.0, 0.002, 50});
   const Run mc =
@@ -139,16 +143,20 @@ TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
 TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself) {
   limit(&LIM_CallDownOutEuro) = 100;
   lim_rebate(&LIM_CallDownOutEuro) = 3;
-  const Run a = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 1000, 0});
+  const Run a =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 1000, 0});
   ASSERT_EQ(a.status, 0);
-  const double r = std::log(1.1), T = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  const double r = std::log(1.1),
+               T = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
   EXPECT_NEAR(a.price, std::exp(-r * T / 10) * 3, 1e-12);
   EXPECT_NEAR(a.second, 0.0, 1e-9);
   limit(&LIM_CallDownOutEuro) = 90;
-  const Run b = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
+  const Run b =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
   const Run c = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro);
   (void)c;
-  const Run d = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
+  const Run d =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
   ASSERT_EQ(b.status, 0);
   EXPECT_EQ(b.price, d.price);
   EXPECT_EQ(b.second, d.second);
@@ -164,11 +172,14 @@ TEST_F(Ts1dLim, FiniteDifferenceStepPutsTheBarrierOnTheGrid) {
 
 TEST_F(Ts1dLim, RefusesBadInputWithAnError) {
   limit(&LIM_CallDownOutEuro) = 90;
-  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {-0.01, 50}).status, 0);
-  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 0.0, 10, 100, 0}).status,
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {-0.01, 50}).status,
             0);
-  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 100, 9}).status,
-            0);
+  EXPECT_NE(
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 0.0, 10, 100, 0}).status,
+      0);
+  EXPECT_NE(
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 100, 9}).status,
+      0);
   TEMPEREDSTABLE1D_model.ModelParams[TS1D_ALPHA_PLUS].Vvalue.V_DOUBLE = 1.0;
   EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro).status, 0);
 }
