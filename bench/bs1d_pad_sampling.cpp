@@ -56,14 +56,15 @@ void BM_McMovingAverage(benchmark::State &state) {
 }
 BENCHMARK(BM_McMovingAverage)->Unit(benchmark::kMillisecond);
 
-// Floating lookback call at its minimum, 1000 steps: 19.158.
+// Floating lookback call at its minimum, 20000 steps: 19.3534 (continuous
+// monitoring 19.4103).
 void BM_TrBabbsCall(benchmark::State &state) {
-  run(state, BS1D_PAD_TR_Babbs_Call, PAD_LookBackCallFloatingEuro, 19.158, 1e-3);
+  run(state, BS1D_PAD_TR_Babbs_Call, PAD_LookBackCallFloatingEuro, 19.3534, 1e-3);
 }
 BENCHMARK(BM_TrBabbsCall)->Unit(benchmark::kMillisecond);
 
 void BM_TrBabbsPutAmer(benchmark::State &state) {
-  run(state, BS1D_PAD_TR_Babbs_Put, PAD_LookBackPutFloatingAmer, 13.0, 1.0);
+  run(state, BS1D_PAD_TR_Babbs_Put, PAD_LookBackPutFloatingAmer, 13.9287, 1e-3);
 }
 BENCHMARK(BM_TrBabbsPutAmer)->Unit(benchmark::kMillisecond);
 

@@ -29,7 +29,7 @@
 // The default digital's strike is reached at once: the rebate.
 #define BENCH_NIG_DIG 10.0
 #define BENCH_NIG_FD_PUT 3.25503
-#define BENCH_NIG_WHBAR 14.95517
+#define BENCH_NIG_WHBAR 14.75635
 #define BENCH_NIG_FDBAR 14.77332
 
 namespace {

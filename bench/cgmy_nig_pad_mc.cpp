@@ -29,7 +29,7 @@ void run_method(benchmark::State &state, Model &model, int (*init)(Model *), Opt
 
 static void BM_CgmyMcFixedLookbackCall(benchmark::State &state) {
   run_method(state, CGMY1D_model, CGMY1D_Init, PAD_LookBackCallFixedEuro,
-             CGMY1D_PAD_MC_CGMY_FixedLookback, 17.423438);
+             CGMY1D_PAD_MC_CGMY_FixedLookback, 17.639246);
 }
 BENCHMARK(BM_CgmyMcFixedLookbackCall)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -53,7 +53,7 @@ BENCHMARK(BM_CgmyMcFloatingAsianCall)->Unit(benchmark::kMillisecond)->Iterations
 
 static void BM_NigMcFixedLookbackCall(benchmark::State &state) {
   run_method(state, NIG1D_model, NIG1D_Init, PAD_LookBackCallFixedEuro, NIG1D_PAD_MC_Nig_Fixed,
-             17.046632);
+             17.234651);
 }
 BENCHMARK(BM_NigMcFixedLookbackCall)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -39,7 +39,7 @@ void BM_HestonAmIterative(benchmark::State &s) {
 void BM_HestonAmMlsm(benchmark::State &s) { price(s, HES1D_STD_MC_AM_Alfonsi_MLSM, 0.1); }
 // 1000 paths, 30 dates: 29 million kernel weights.
 void BM_HestonAmMalliavin(benchmark::State &s) { price(s, HES1D_STD_MC_MALLIAVIN_HESTON, 0.25); }
-// 100000 calibration and 200000 pricing paths, 10 dates, 4 bundles.
+// 100000 calibration and 200000 pricing paths, 30 dates, 64 bundles.
 void BM_HestonAmBundling(benchmark::State &s) { price(s, HES1D_STD_MC_JainOosterlee_Heston, 0.2); }
 
 }  // namespace

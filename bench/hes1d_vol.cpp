@@ -47,10 +47,11 @@ void BM_RealisedVariancePut(benchmark::State &s) {
 // reaches zero at the default parameters, where the drift theta/V is
 // stiff).
 void BM_TimerCall(benchmark::State &s) { run(s, HES1D_VOL_MC_Timer, VOL_Timer, 0, 25.02, 3.2); }
-// The sampled swap's first-order fair variance gives 3.49 for 20 samplings;
-// the strata's weights leave a standard error of about 1.5.
+// The exact value of the swap on 20 sampled log returns is 3.495 (fair
+// variance 103.845); the method's Euler steps and its 15000 paths put it
+// within a few tenths.
 void BM_VarianceSwapStratifiedMc(benchmark::State &s) {
-  run(s, HES1D_VOL_MC_HES_VARIANCESWAP, VOL_VarianceSwap, 0, 3.49, 3.0);
+  run(s, HES1D_VOL_MC_HES_VARIANCESWAP, VOL_VarianceSwap, 0, 3.495, 0.5);
 }
 
 }  // namespace

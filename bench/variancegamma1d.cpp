@@ -61,7 +61,8 @@ void BM_FD_PutEuro(benchmark::State &s) {
 void BM_Tree_PutEuro(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, kEuroPut - 0.03, kEuroPut + 0.03);
 }
-// The American put lies within 5e-3 of the tree's 4.6145 at the defaults;
+// The American put lies within 5e-3 of 4.6145 (backward Fourier on a fine
+// grid: 4.6136);
 // without dividends the American call is the European call 12.377135.
 void BM_FastWH_PutAmer(benchmark::State &s) {
   price(s, VARIANCEGAMMA1D_STD_AP_fastwhamer_vg, &STD_PutAmer, 4.6095, 4.6195);

@@ -2,13 +2,12 @@
 // volatility-product methods at their model's, option's and method's
 // defaults, each called through its record as the framework calls it.
 // VARSWAP3D (sigma0 0.2, nu (0.8, 0.5, 0.3), kappa (2, 1.5, 0.8), rho 0, at
-// the money, one year): the sparse grid of level 7 (7,938 points, 100
-// implicit steps) and the simulation of 10,000 paths of 100 steps give the
-// values below; the grid converges to the simulation as the level grows
-// (8.916 at level 7, 8.832 at level 8 against 8.839 +- 0.024 from 100,000
-// paths; tests/mod/VARSWAP3D checks the one-factor grid against the
-// simulation). NONPAR1D reads the shipped quote tables; its values are the
-// ones the methods give on them (tests/mod/NONPAR1D checks flat smiles).
+// the money, one year): the sparse grid of level 8 (100 implicit steps) and
+// the simulation of 10,000 paths of 100 steps give the values below, against
+// 8.809 +- 0.006 for the conditional Black-Scholes price on exactly
+// simulated factors (tools/varswap3d_reference.cpp); the grid converges as
+// the level grows (8.916 at level 7, 8.832 at 8, 8.821 at 9). NONPAR1D reads the shipped quote
+// tables; its values are the ones the methods give on them (tests/mod/NONPAR1D checks flat smiles).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -33,7 +32,7 @@ void price(benchmark::State &state, Model &model, PricingMethod &met, Option &op
 }
 
 void BM_Varswap3dFdAchdouPommierCall(benchmark::State &s) {
-  price(s, VARSWAP3D_model, VARSWAP3D_STD_FD_AchdouPommier, STD_CallEuro, 8.915847, 1e-5);
+  price(s, VARSWAP3D_model, VARSWAP3D_STD_FD_AchdouPommier, STD_CallEuro, 8.832005, 1e-5);
 }
 void BM_Varswap3dMcCall(benchmark::State &s) {
   price(s, VARSWAP3D_model, VARSWAP3D_STD_MC_VARSWAP3D, STD_CallEuro, 8.827772, 1e-5);

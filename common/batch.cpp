@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/batch_lines.h"
 #include "common/error_msg.h"
 #include "common/lookup.h"
 #include "common/session.h"
@@ -75,6 +76,7 @@ int find_key_line(const QuorvelInputLines lines, const char *key, size_t min_len
 
 int model_fget(Model *m, const QuorvelInputLines lines, int user, Planning *p) {
   auto copies = copy_all(lines);
+  QuorvelBatchBlock block(0);
   return m->FGet != nullptr ? m->FGet(copies->ptr, user, p, m)
                             : FGet_model_gen(copies->ptr, user, p, m);
 }
@@ -93,6 +95,7 @@ int FChooseProduct(const QuorvelInputLines lines) {
     for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
       if (letter != '\0' && a->label == letter) {
         printf("Asset %s found\n", a->name);
+        quorvel_batch_line_chosen(i);
         return letter;
       }
   }
@@ -110,10 +113,12 @@ int FChooseAction(const QuorvelInputLines lines) {
     while (at < line_length(line) && blank(line[at])) at++;
     if (line[at] == 't') {
       printf("Action found: Test\n\n");
+      quorvel_batch_line_chosen(i);
       return 't';
     }
     if (line[at] == 'p') {
       printf("Action found: Pricing\n\n");
+      quorvel_batch_line_chosen(i);
       return 'p';
     }
   }
@@ -132,6 +137,7 @@ int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **m
       const std::string id = lower((*m)->ID, strnlen((*m)->ID, QUORVEL_ID_SIZE));
       if (!id.empty() && text.find(id) != std::string::npos) found = *m;
     }
+    if (found != nullptr) quorvel_batch_line_chosen(i);
   }
   if (found == nullptr) {
     // A file without a model line takes the default model when the class
@@ -167,6 +173,7 @@ int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *
       for (Option **o = *fam; *o != nullptr; o++)
         if (!word_positions(lines[i], (*o)->Name).empty()) found = *o;
     }
+    if (found != nullptr) quorvel_batch_line_chosen(i);
   }
   if (found == nullptr) {
     printf("\nNot able to find an option: the batch file names no option that model %s can price\n",
@@ -177,6 +184,7 @@ int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *
   fflush(stdout);
   *chosen = found;
   auto copies = copy_all(lines);
+  QuorvelBatchBlock block(0);
   return found->FGet != nullptr ? found->FGet(copies->ptr, user, p, found, m)
                                 : FGet_option_gen(copies->ptr, user, p, found, m);
 }
@@ -221,6 +229,7 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
   }
   std::stable_sort(occurrences.begin(), occurrences.end(),
                    [](const Occurrence &a, const Occurrence &b) { return a.line < b.line; });
+  for (const Occurrence &o : occurrences) quorvel_batch_method_occurrence(o.line, o.met->Name);
   Fprintf(0, "\n");
   const int k = p->MethodIndex;
   if (k < 0 || static_cast<size_t>(k) >= occurrences.size()) {
@@ -233,6 +242,10 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
   auto block = std::make_unique<LineCopies>();
   for (int i = first; i < last; i++) block->copy_line(i - first, lines[i]);
   *chosen = occurrences[k].met;
+  quorvel_batch_line_chosen(first);
+  QuorvelBatchBlock from(first);
+  (*chosen)->Init(*chosen, o);
+  quorvel_batch_method_params(*chosen);
   return FGetMethod(block->ptr, user, p, pr, *chosen, o);
 }
 
@@ -251,6 +264,8 @@ int FSelectTest(const QuorvelInputLines lines, int user, Planning *p, Pricing *p
       if (!word_positions(lines[i], (*t)->Name).empty()) {
         *chosen = *t;
         (*t)->Init(*t, o);
+        quorvel_batch_line_chosen(i);
+        quorvel_batch_test_params(*t);
         return 0;
       }
   }
@@ -282,8 +297,10 @@ int FMoreAction(const QuorvelInputLines lines, int *methodIndex) {
     size_t j = 0;
     while (j < n && !std::isalpha(static_cast<unsigned char>(line[j]))) j++;
     if (j + 1 < n && (line[j] == 'm' || line[j] == 'M') &&
-        (line[j + 1] == 'a' || line[j + 1] == 'A'))
+        (line[j + 1] == 'a' || line[j + 1] == 'A')) {
       count++;
+      quorvel_batch_line_chosen(i);
+    }
   }
   if (count <= *methodIndex) return 1;
   (*methodIndex)++;

@@ -32,4 +32,30 @@ inline int quorvel_finite(std::initializer_list<double> values) {
   return QUORVEL_OK;
 }
 
+// 0 when a Monte Carlo method's sample count is at least 1 and its
+// confidence level lies strictly between 0 and 1; otherwise a message that
+// names the method and COMPUTATION_FAILED (no estimate comes from no
+// sample, and no interval from such a level).
+inline int quorvel_mc_sample_check(const char *method, long samples, double confidence) {
+  if (samples < 1) {
+    Fprintf(0, "%s: the number of iterations must be at least 1\n", method);
+    return COMPUTATION_FAILED;
+  }
+  if (!(confidence > 0.0 && confidence < 1.0)) {
+    Fprintf(0, "%s: the confidence value must lie strictly between 0 and 1\n", method);
+    return COMPUTATION_FAILED;
+  }
+  return QUORVEL_OK;
+}
+
+// 0 when n is a power of 2, as the label of the method's parameter asks;
+// otherwise a message naming the method, the parameter and the value, and
+// COMPUTATION_FAILED.
+inline int quorvel_power_of_two_check(const char *method, const char *param, long long n) {
+  if (n >= 1 && (n & (n - 1)) == 0) return QUORVEL_OK;
+  Fprintf(0, "%s: \"%s\" must be a power of 2 (1024, 2048, 4096, ...); %lld is not\n", method,
+          param, n);
+  return COMPUTATION_FAILED;
+}
+
 #endif

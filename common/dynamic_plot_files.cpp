@@ -301,10 +301,11 @@ int BuildGnuStuffTest(Model *m, Option *o, Pricing *pr, PricingMethod *met, Dyna
   fprintf(fplt, "set terminal pict2e \n");
   fprintf(fplt, "set size 1.,1.\nset origin 0.,0.\n");
   if (layout == NO_LAYOUT) {
-    // Such a test has no graph layout: the session goes on without plots.
+    // Such a test has no graph layout: the session ends without plots, which
+    // is not a failure of the run.
     fclose(fplt);
     printf("wrong type of graph\n");
-    return 1;
+    return 0;
   }
   latex_script(fplt, layout);
   fclose(fplt);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "common/error_msg.h"
 
@@ -44,8 +45,27 @@ std::size_t quorvel_parse_memory_budget(const char *text) {
 }
 
 std::size_t quorvel_memory_budget(void) {
-  const std::size_t b = quorvel_parse_memory_budget(std::getenv("QUORVEL_MEMORY_BUDGET"));
-  return b != 0 ? b : QUORVEL_DEFAULT_MEMORY_BUDGET;
+  const char *text = std::getenv("QUORVEL_MEMORY_BUDGET");
+  const std::size_t b = quorvel_parse_memory_budget(text);
+  if (b != 0) return b;
+  // An unreadable setting is named once per process (and again when it
+  // changes), with the budget that holds instead.
+  static std::string reported;
+  if (text != nullptr && reported != text) {
+    reported = text;
+    Fprintf(0,
+            "QUORVEL_MEMORY_BUDGET=\"%s\" is not a memory budget (a positive number of bytes, "
+            "optionally followed by K, M or G); the default budget of %zu bytes holds\n",
+            text, QUORVEL_DEFAULT_MEMORY_BUDGET);
+  }
+  return QUORVEL_DEFAULT_MEMORY_BUDGET;
+}
+
+bool quorvel_memory_budget_unreadable(void) {
+  const char *text = std::getenv("QUORVEL_MEMORY_BUDGET");
+  if (text == nullptr || quorvel_parse_memory_budget(text) != 0) return false;
+  quorvel_memory_budget();  // names it
+  return true;
 }
 
 int quorvel_check_budget(std::size_t bytes) {

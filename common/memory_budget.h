@@ -4,7 +4,8 @@
 //
 // The budget is 4 GiB unless the environment variable QUORVEL_MEMORY_BUDGET
 // gives another: a number of bytes, optionally followed by K, M or G (powers
-// of 1024). An unreadable or zero value leaves the default.
+// of 1024). An unreadable or zero value leaves the default, and a message
+// says so.
 #ifndef QUORVEL_MEMORY_BUDGET_H
 #define QUORVEL_MEMORY_BUDGET_H
 
@@ -19,8 +20,13 @@ constexpr std::size_t QUORVEL_DEFAULT_MEMORY_BUDGET = std::size_t(4) << 30;
 // is not a positive size that fits in a size_t.
 std::size_t quorvel_parse_memory_budget(const char *text);
 
-// The budget in bytes, read from the environment on each call.
+// The budget in bytes, read from the environment on each call. An
+// unreadable setting is named on the screen, once, with the budget that
+// holds.
 std::size_t quorvel_memory_budget(void);
+// True (after the message) when QUORVEL_MEMORY_BUDGET is set but is not a
+// budget.
+bool quorvel_memory_budget_unreadable(void);
 
 // 0 when bytes fit the budget; otherwise prints on the screen a line naming
 // the size and the budget and returns MEMORY_ALLOCATION_FAILURE.

@@ -346,10 +346,13 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   fclose(scr);
   fclose(tex);
   // 5. Report.
-  if (make_titles_file(TITLES_TEX, m, o, pr, methods, counter) == 0) {
+  int report = make_titles_file(TITLES_TEX, m, o, pr, methods, counter);
+  if (report == 1) Fprintf(0, "Unable to create the titles file %s\n", TITLES_TEX);
+  if (report == 0) {
     FILE *r = fopen(GNU_TEX, "w");
     if (r == nullptr) {
       Fprintf(0, "Unable to create the Gnutex file\n");
+      report = 1;
     } else {
       fprintf(r, "%%%%%s%s\n", "../Src/",
               lower("mod/" + std::string(m->ID) + "/" + std::string(pr->ID) + "/").c_str());
@@ -371,7 +374,7 @@ int build_gnu_stuff(Planning *p, Model *m, Option *o, Pricing *pr, PricingMethod
   // 6. Screen.
   Fprintf(0, "\nGnuplot data file:\t%s\n", GNUPLOT_DAT);
   print_box();
-  return 0;
+  return report != 0 ? 1 : 0;
 }
 
 }  // namespace

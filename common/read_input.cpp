@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/batch_lines.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "common/planning.h"
@@ -68,6 +69,7 @@ struct IterateLine {
   VAR min{}, max{};
   int steps = 0;
   bool min_ok = false, max_ok = false, steps_ok = false;
+  const char *rest = nullptr;  // after the step count
 };
 
 IterateLine read_iterate_line(const char *text, const VAR *v) {
@@ -88,7 +90,7 @@ IterateLine read_iterate_line(const char *text, const VAR *v) {
   s = skip_word(end, "step");
   VAR n{};
   n.Vtype = QUORVEL_INTEGERTYPE;
-  r.steps_ok = quorvel_parse_value(s, &n, nullptr);
+  r.steps_ok = quorvel_parse_value(s, &n, &r.rest);
   r.steps = n.Vvalue.V_INT;
   return r;
 }
@@ -125,7 +127,7 @@ std::string value_text(const VAR *v) {
 // A set line: the value after the name replaces v's value when it is
 // readable and passes v's check; otherwise the value is kept, the message
 // says so and the run is marked as failed.
-int set_value(Planning *p, VAR *v, const char *text) {
+int set_value(Planning *p, VAR *v, const char *text, int line) {
   if (may_plan(p, v) && v->Viterable >= 0) {
     ShrinkPlanning(v->Viterable, p);
     v->Viterable = QUORVEL_ITERABLE;
@@ -135,11 +137,13 @@ int set_value(Planning *p, VAR *v, const char *text) {
   copy.Vsetter = nullptr;
   char path[QUORVEL_PATH_SIZE] = "";
   if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_PATH) copy.Vvalue.V_FILENAME = path;
-  if (!quorvel_parse_value(text, &copy, nullptr)) {
+  const char *rest = nullptr;
+  if (!quorvel_parse_value(text, &copy, &rest)) {
     printf("Unreadable value for %s; the value is kept\n", v->Vname);
     quorvel_run_status_fail();
     return 0;
   }
+  quorvel_batch_line_rest(line, rest);
   if (ChkVar1(p, &copy, 1) != 0) {
     printf("Bad value %s for %s: it must be %s; the value %s is kept\n", value_text(&copy).c_str(),
            v->Vname, quorvel_range_text(v->Vtype), value_text(v).c_str());
@@ -160,7 +164,7 @@ int iterate_value(char **lines, Planning *p, int user, VAR *v, int line, int pos
     return 0;
   }
   IterateLine r = read_iterate_line(line_at(lines, line) + pos, v);
-  (void)lines;
+  quorvel_batch_line_rest(line, r.rest);
   PlanningSlot *slot = OpenPlanningSlot(p, v);
   if (slot == nullptr) {
     printf("No iteration allowed for %s; assuming default value\n", v->Vname);
@@ -174,6 +178,39 @@ int iterate_value(char **lines, Planning *p, int user, VAR *v, int line, int pos
   return 1;
 }
 
+// A vector or matrix line: exactly as many numbers as the parameter holds
+// and nothing after them; otherwise the values are kept, the message names
+// the parameter and its size, and the run is marked as failed.
+int set_array(VAR *v, const char *text) {
+  long size = 0;
+  if (v->Vtype == QUORVEL_VECTORTYPE && v->Vvalue.V_VECT != nullptr) size = v->Vvalue.V_VECT->size;
+  if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
+    size = static_cast<long>(v->Vvalue.V_MAT->m) * v->Vvalue.V_MAT->n;
+  VAR probe{};
+  probe.Vtype = QUORVEL_REALTYPE;
+  long count = 0;
+  const char *s = text;
+  const char *end = nullptr;
+  while (quorvel_parse_value(s, &probe, &end)) {
+    count++;
+    s = end;
+  }
+  while (blank(*s)) s++;
+  if (count != size || *s != '\0') {
+    if (v->Vtype == QUORVEL_MATRIXTYPE && v->Vvalue.V_MAT != nullptr)
+      printf(
+          "Bad value for %s: it must be %d x %d = %ld numbers, row after row; the values are "
+          "kept\n",
+          v->Vname, v->Vvalue.V_MAT->m, v->Vvalue.V_MAT->n, size);
+    else
+      printf("Bad value for %s: it must be %ld numbers; the values are kept\n", v->Vname, size);
+    quorvel_run_status_fail();
+    return 1;
+  }
+  charPtr_to_KovaType(v, text);
+  return 1;
+}
+
 }  // namespace
 
 int ReadInputFile(const char *path, QuorvelInputLines lines) {
@@ -184,8 +221,10 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
     printf("Unable to open Input File %s\n", path != nullptr ? path : "");
     return UNABLE_TO_OPEN_FILE;
   }
+  quorvel_batch_lines_reset();
   int n = 0;
   int len = 0;
+  int file_line = 1;
   bool comment = false;
   bool more = false;  // a character that would start line 101
   int c;
@@ -196,6 +235,7 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
         n++;
         len = 0;
       }
+      file_line++;
       continue;
     }
     if (comment || c == '\r') continue;
@@ -208,6 +248,7 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
       more = true;
       break;
     }
+    if (len == 0) quorvel_batch_set_file_line(n, file_line);
     if (len < QUORVEL_INPUT_LINE_SIZE - 1) lines[n][len] = static_cast<char>(c);
     len++;
   }
@@ -235,6 +276,13 @@ int FGetParVar(char **lines, Planning *p, int user, VAR *list) {
 int FScanVar(char **lines, Planning *p, int user, VAR *v) {
   int line = 0, pos = 0;
   if (!find_name(lines, v->Vname, &line, &pos)) {
+    // A compound parameter's own parameters are read only on its line.
+    if (v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE) {
+      VAR *list = quorvel_sub_list(v);
+      for (VAR *w = list; w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
+        quorvel_batch_param_missing(w, v);
+    }
+    quorvel_batch_param_missing(v, nullptr);
     if (v->Viterable != QUORVEL_FIXED && v->Viterable != QUORVEL_HIDDEN)
       printf("No %s found, default value is: \n", v->Vname);
     fflush(stdout);
@@ -245,6 +293,13 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
   }
   const char *text = line_at(lines, line);
   const char *value = text + pos;  // pos <= strlen(text): a blank follows the name
+  const bool locked =
+      v->Vtype <= QUORVEL_ABOVETWOTYPE && (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0);
+  const bool acts = v->Vtype > QUORVEL_ABOVETWOTYPE || text[0] == 'm' || text[0] == 'i';
+  quorvel_batch_param_line(v, line,
+                           locked ? QUORVEL_LINE_LOCKED
+                           : acts ? QUORVEL_LINE_READ
+                                  : QUORVEL_LINE_NO_ACTION);
   switch (v->Vtype) {
     case QUORVEL_PAYOFF1TYPE:
     case QUORVEL_PAYOFF2TYPE:
@@ -268,8 +323,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
     }
     case QUORVEL_VECTORTYPE:
     case QUORVEL_MATRIXTYPE:
-      charPtr_to_KovaType(v, value);
-      return 1;
+      return set_array(v, value);
     default:
       break;
   }
@@ -277,7 +331,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
   if (v->Viterable == QUORVEL_HIDDEN || v->Vreadonly != 0) return 1;
   switch (text[0]) {
     case 'm':
-      return set_value(p, v, value);
+      return set_value(p, v, value, line);
     case 'i':
       if (CheckIterationValue(lines, p, user, v, line, pos) != 0) return 0;
       return iterate_value(lines, p, user, v, line, pos);

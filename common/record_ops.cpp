@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/paths.h"
 #include "common/payoff.h"
 #include "common/planning.h"
@@ -142,6 +143,11 @@ int Show_model_gen(int mode, Planning *p, Model *m) {
 int chk_model_gen(int user, Planning *p, Model *m) {
   int bad = 0;
   for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
+  bad += quorvel_annual_rates_bad(m->ModelParams, m->nvar);
+  return quorvel_model_check_result(user, m, bad);
+}
+
+int quorvel_model_check_result(int user, Model *m, int bad) {
   if (g_dup_printf != 0) return bad;
   char help[QUORVEL_MAX_PATH] = "";
   if (user == 0) get_model_helpfile(m, help);

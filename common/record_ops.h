@@ -42,6 +42,10 @@ int Get_model_gen(int user, Planning *p, Model *m);
 int FGet_model_gen(char **lines, int user, Planning *p, Model *m);
 int Show_model_gen(int mode, Planning *p, Model *m);
 int chk_model_gen(int user, Planning *p, Model *m);
+// The end of a model check that counted bad values: the count itself when
+// the screen output is duplicated or the user is not the dialogue, else the
+// "All Right" confirmation.
+int quorvel_model_check_result(int user, Model *m, int bad);
 
 // ---- Methods.
 int ShowMethod(int mode, Planning *p, Pricing *pr, PricingMethod *met, Option *o);

@@ -71,10 +71,12 @@ const CodeInfo *code_info(int code) {
   return nullptr;
 }
 
-// Whether the value of a code with a range rule is bad. NaN passes every
-// double rule because every comparison with it is false.
+// Whether the value of a code with a range rule is bad. A real value that
+// is not a number (the interactive reader and the plug-in can give one) is
+// bad whatever the code: no parameter is meant to hold it.
 bool range_bad(const VAR *v) {
   const VarValue &x = v->Vvalue;
+  if (quorvel_storage_kind(v->Vtype) == QUORVEL_STORE_DOUBLE && std::isnan(x.V_DOUBLE)) return true;
   switch (v->Vtype) {
     case QUORVEL_NONNEGTYPE:
     case QUORVEL_DATETYPE:
@@ -251,6 +253,8 @@ const char *quorvel_range_text(int code) {
       return "less than 0";
     case QUORVEL_ABOVETWOTYPE:
       return "greater than 2";
+    case QUORVEL_REALTYPE:
+      return "a number";
     default:
       return "a valid value";
   }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/batch_lines.h"
+#include "common/memory_budget.h"
 #include "common/plot_files.h"
 #include "common/quorvel.h"
 
@@ -60,10 +62,13 @@ constexpr const char *USAGE =
     "     (interactive mode: the sessions ended)\n"
     "  1  the session could not run: the batch file cannot be read, is a\n"
     "     directory or is empty; no model, option, pricing or method was found;\n"
-    "     a record failed its checks; the planning could not be allocated\n"
+    "     a record failed its checks (a model value outside the model's domain);\n"
+    "     the planning could not be allocated\n"
     "  2  the session ran but a value was refused (the previous value was kept),\n"
-    "     or a method returned an error (COMPUTATION_FAILED, NEGATIVE_PROBABILITY,\n"
-    "     MEMORY_ALLOCATION_FAILURE, ...), or a printed result is not finite\n"
+    "     a line of the batch file set nothing, the memory budget could not be\n"
+    "     read, a method returned an error (COMPUTATION_FAILED,\n"
+    "     NEGATIVE_PROBABILITY, MEMORY_ALLOCATION_FAILURE, ...), a printed result\n"
+    "     is not finite, or the plot and report files could not be written\n"
     "  128+N  stopped by signal N (results of the methods already finished are\n"
     "     kept in quorvel.out)\n";
 
@@ -131,6 +136,8 @@ int batch(const char *file, Planning *p) {
   p->ActionType = static_cast<char>(FChooseAction(lines));
 
   quorvel_run_status_reset();
+  // A memory budget that cannot be read fails the run as a refused value.
+  if (quorvel_memory_budget_unreadable()) quorvel_run_status_fail();
   int status = 1;
   if (quorvel_results_deferred(&out_stream) == 0 &&
       FSelectModel(lines, user, p, c.asset->models, &c.model) == 0 &&
@@ -139,22 +146,31 @@ int batch(const char *file, Planning *p) {
       FSelectPricing(lines, user, c.model, c.option, c.asset->pricings, &c.pricing) == 0 &&
       FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) == 0) {
     int checks = 0;
+    int ran = 0;
+    bool finished = false;
     for (;;) {
       if (FSelectTest(lines, user, p, c.pricing, c.option, c.model, c.method, &c.test) != 0 ||
           FGetTimeInfo(lines, user, p, &computation_time_info) != 0 ||
           quorvel_results_commit(&out_stream) != 0)
         break;
       if (one_run(p, c) != 0) checks = 1;
+      ran++;
       if (p->ActionType == 't' || FMoreAction(lines, &p->MethodIndex) == 1) {
-        status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
+        finished = true;
         break;
       }
       free_quorvel_method(c.method);
       c.method = nullptr;
       if (FSelectMethod(lines, user, p, c.pricing, c.option, c.model, &c.method) != 0) break;
     }
+    // Lines that set nothing fail the run as a refused value does.
+    if (ran > 0 && quorvel_batch_report_unread(lines, p->ActionType, ran) > 0)
+      quorvel_run_status_fail();
+    if (finished) status = checks != 0 ? 1 : quorvel_run_status_failed() != 0 ? 2 : 0;
   }
-  quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test);
+  // Plot and report files that cannot be written fail a run that priced.
+  if (quorvel_session_plots(p, c.model, c.option, c.pricing, c.run, c.test) != 0 && status == 0)
+    status = 2;
   finish_session(c);
   return status;
 }
@@ -164,6 +180,7 @@ void interactive(Planning *p) {
   InputMode(&user);
   WellcomeMsg(user);
   if (InitErrorMsg() != 0 || InitVar() != 0) return;
+  quorvel_memory_budget_unreadable();
   for (;;) {
     ResetPlanning(p);
     Choices c;

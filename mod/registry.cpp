@@ -85,8 +85,11 @@
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "mod/BERGOMI2D/BERGOMI2D_STD/bergomi2d_std.h"
 #include "mod/BERGOMI2D/bergomi2d.h"
+#include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_VOL/bergomirev2d_vol.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
+#include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
+#include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
@@ -127,6 +130,10 @@
 #include "mod/CIR1D/cir1d.h"
 #include "mod/CIR2D/CIR2D_STDi/cir2d_stdi.h"
 #include "mod/CIR2D/cir2d.h"
+#include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
+#include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
+#include "mod/CIRPP2D/cirpp2d.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_STD/doublehes1d_std.h"
 #include "mod/DOUBLEHES1D/DOUBLEHES1D_VOL/doublehes1d_vol.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
@@ -171,8 +178,14 @@
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 #include "mod/HHW4D/hhw4d.h"
+#include "mod/HK1D/HK1D_STDi/hk1d_stdi.h"
+#include "mod/HK1D/hk1d.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/HULLWHITE1DGENERALIZED/HULLWHITE1DGENERALIZED_STDi/hw1dg_stdi.h"
+#include "mod/HULLWHITE1DGENERALIZED/hullwhite1dgeneralized.h"
+#include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
+#include "mod/HULLWHITE2D/hullwhite2d.h"
 #include "mod/HW1D/HW1D_STD/hw1d_std.h"
 #include "mod/HW1D/HW1D_VOL/hw1d_vol.h"
 #include "mod/HW1D/hw1d.h"
@@ -183,10 +196,14 @@
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 #include "mod/KOU1D/kou1d.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+#include "mod/LMM1D/lmm1d.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
+#include "mod/LRSHJM1D/LRSHJM1D_STDi/lrshjm1d_stdi.h"
+#include "mod/LRSHJM1D/lrshjm1d.h"
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
@@ -216,6 +233,8 @@
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/OU1D_STD/ou1d_std.h"
 #include "mod/OU1D/ou1d.h"
+#include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
+#include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
@@ -234,6 +253,7 @@
 #include "mod/STEIN1D/stein1d.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/TIMEHES1D_STD/timehes1d_std.h"
 #include "mod/TIMEHES1D/timehes1d.h"
@@ -245,7 +265,10 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+#include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
+#include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 #include "mod/VARSWAP3D/VARSWAP3D_STD/varswap3d_std.h"
 #include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
@@ -302,6 +325,7 @@ Model *models_e_j[] = {
     &NIG1D_model,
     &TEMPEREDSTABLE1D_model,
     &CGMY1D_model,
+    &PUREJUMP1D_model,
     &RSKOU1D_model,
     &RSTEMPEREDSTABLE1D_model,
     nullptr};
@@ -349,11 +373,22 @@ Model *models_i[] = {
     &Vasicek1D_model,
     &Cir1D_model,
     &HullWhite1D_model,
+    &HullWhite1DGeneralized_model,
+    &CirPP1D_model,
+    &BlackKarasinski1D_model,
     &SG1D_model,
+    &LRSHJM1D_model,
+    &HK1D_model,
+    &LMM1D_model,
+    &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
 // clang-format on
-Model *models_c[] = {nullptr};
+// clang-format off
+Model *models_c[] = {
+    &CirPP2D_model,
+    nullptr};
+// clang-format on
 // clang-format off
 Model *models_f[] = {
     &HHW4D_model,
@@ -366,6 +401,7 @@ Model *models_g[] = {
     &NIG1FACT1D_model,
     &OU1D_model,
     &BS2D_model,
+    &VARIANCEGAMMA2D_model,
     nullptr};
 // clang-format on
 // clang-format off
@@ -421,6 +457,7 @@ Pricing *pricings_e[] = {
     &BSHW1D_STD_pricing,
     &BSCIR2D_STD_pricing,
     &CEV1D_STD_pricing,
+    &PUREJUMP1D_PAD_pricing,
     &DUP1D_STD_pricing,
     &MER1D_STD_pricing,
     &MER1D_LIM_pricing,
@@ -473,6 +510,7 @@ Pricing *pricings_e[] = {
     &RSKOU1D_LIM_pricing,
     &TEMPEREDSTABLE1D_STD_pricing,
     &TEMPEREDSTABLE1D_LIM_pricing,
+    &TEMPEREDSTABLE1D_VOL_pricing,
     &RSTEMPEREDSTABLE1D_STD_pricing,
     &RSTEMPEREDSTABLE1D_LIM_pricing,
     &CGMY1D_STD_pricing,
@@ -483,6 +521,7 @@ Pricing *pricings_e[] = {
     &LOCAL_VOL_CALLABLE_pricing,
     &MRC30D_STDND_pricing,
     &BERGOMI2D_STD_pricing,
+    &BERGOMIREV2D_STD_pricing,
     &BERGOMIREV2D_VOL_pricing,
     &UVM1D_STD_pricing,
     &UVM1D_PAD_pricing,
@@ -499,11 +538,22 @@ Pricing *pricings_i[] = {
     &Cir1D_STDi_pricing,
     &Cir1D_PAD_pricing,
     &HullWhite1D_STDi_pricing,
+    &HullWhite1DGeneralized_STDi_pricing,
+    &CirPP1D_STDi_pricing,
+    &BlackKarasinski1D_STDi_pricing,
     &SG1D_STDi_pricing,
+    &LRSHJM1D_STDi_pricing,
+    &HK1D_STDi_pricing,
+    &LMM1D_STDi_pricing,
+    &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
 // clang-format on
-Pricing *pricings_c[] = {nullptr};
+// clang-format off
+Pricing *pricings_c[] = {
+    &CirPP2D_STDc_pricing,
+    nullptr};
+// clang-format on
 // clang-format off
 Pricing *pricings_f[] = {
     &HHW4D_STDf_pricing,
@@ -516,6 +566,7 @@ Pricing *pricings_g[] = {
     &NIG1FACT1D_STD_pricing,
     &OU1D_STD_pricing,
     &BS2D_STD2Dg_pricing,
+    &VARIANCEGAMMA2D_STD2Dg_pricing,
     nullptr};
 // clang-format on
 // clang-format off
@@ -526,6 +577,7 @@ Pricing *pricings_a[] = {
     &HES1D_STDa_pricing,
     &MER1D_STDa_pricing,
     &KOU1D_STDa_pricing,
+    &VARIANCEGAMMA1D_STDa_pricing,
     &NIG1D_STDa_pricing,
     &BS1D_STDz_pricing,
     nullptr};

@@ -29,6 +29,9 @@ struct QuorvelProblem {
   PricingMethod method;  // no method while method.Name is null
   QuorvelIteration *iteration;
   std::int32_t compute_err;  // -1 until the first computation
+  // What the last failed computation said (its own message, or the text of
+  // its code); empty after a success.
+  char compute_msg[1024];
 };
 
 // The interpreter object: host header and the problem it holds.

@@ -48,13 +48,13 @@ int main() {
       }
       for (int f : {1, 2}) {
         double p = NAN, d = NAN;
-        FDIkonenToivanen_Heston(0, call, c.K, 1000 * f, 100 * f + 1, 50 * f, &p, c.S, c.V0, c.T,
+        FDIkonenToivanen_Heston(0, call, c.K, 1000 * f, 800 * f + 1, 50 * f, &p, c.S, c.V0, c.T,
                                 c.r, c.q, c.sigma, c.rho, c.kappa, c.theta, &d);
         std::printf("  Ikonen-Toivanen x%d   %.6f  %+.3f %%\n", f, p, 100 * (p / ref - 1));
       }
       for (int f : {1, 2}) {
         double p = NAN, d = NAN;
-        const int err = FDNataliniBrianiHeston(call, c.K, 200 * f + 1, 50 * f + 1, c.S, c.V0, c.T,
+        const int err = FDNataliniBrianiHeston(call, c.K, 400 * f + 1, 50 * f + 1, c.S, c.V0, c.T,
                                                c.r, c.q, c.kappa, c.theta, c.sigma, c.rho, &p, &d);
         std::printf("  Natalini-Briani x%d   %.6f  %+.3f %% (status %d)\n", f, p,
                     100 * (p / ref - 1), err);
@@ -65,7 +65,7 @@ int main() {
       double h = NAN, it = NAN, d = NAN;
       FDHoutHeston(1, 0, c.K, 100 * f, 80 * f, 40 * f, c.S, c.V0, c.T, c.r, c.q, c.kappa, c.theta,
                    c.sigma, c.rho, &h, &d);
-      FDIkonenToivanen_Heston(1, 0, c.K, 1000 * f, 100 * f + 1, 50 * f, &it, c.S, c.V0, c.T, c.r,
+      FDIkonenToivanen_Heston(1, 0, c.K, 1000 * f, 800 * f + 1, 50 * f, &it, c.S, c.V0, c.T, c.r,
                               c.q, c.sigma, c.rho, c.kappa, c.theta, &d);
       std::printf("  x%d  Hout %.6f  Ikonen-Toivanen %.6f  (%+.3f %%)\n", f, h, it,
                   100 * (it / h - 1));

@@ -82,7 +82,7 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
     const double L = 30.0 / N + 1.5;
     const double S = in.S, K = in.K, r = in.r, d = in.d;
     const int G = in.fixed ? 2 * n : n;
-    quorvel_reserve(quorvel_bytes(4LL * G + 2LL * kTable, sizeof(double)) +
+    quorvel_reserve(quorvel_bytes(7LL * (G + 2) + 4LL * kTable, sizeof(double)) +
                     quorvel_bytes(4LL * kTable, sizeof(cplx)));
 
     // The grid: fixed strike, n nodes on [-L, 0] and the same nodes mapped
@@ -173,25 +173,60 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
       }
     }
 
+    // Cumulative tables of the density and of e^z times it, over the
+    // return's own range [lo, hi] (constant beyond): the operator's weights
+    // are their differences between nodes. The cut is the return's own
+    // range, not the symmetric table range: the kernel weighs the density at
+    // z by about e^z, which would lift the table's round-off far in the
+    // upper half of a skewed law's table into a visible error.
+    std::vector<double> cdf(M), ecdf(M);
+    {
+      double c0 = 0, c1 = 0;
+      auto fz = [&](int k) { return (xs[k] >= lo && xs[k] <= hi && fs[k] > 0) ? fs[k] : 0.0; };
+      auto efz = [&](int k) {
+        const double f = fz(k);
+        return f > 0 ? f * std::exp(xs[k]) : 0.0;
+      };
+      cdf[0] = ecdf[0] = 0;
+      for (int k = 1; k < M; k++) {
+        c0 += 0.5 * dx * (fz(k - 1) + fz(k));
+        c1 += 0.5 * dx * (efz(k - 1) + efz(k));
+        cdf[k] = c0;
+        ecdf[k] = c1;
+      }
+    }
+    auto cumulative = [&](const std::vector<double> &tab, double z) {
+      if (!(z > xs[0])) return tab[0];
+      if (!(z < xs[M - 1])) return tab[M - 1];
+      const double t = (z - xs[0]) / dx;
+      const int k = std::min(static_cast<int>(t), M - 2);
+      const double u = t - k;
+      return tab[k] + u * (tab[k + 1] - tab[k]);
+    };
+
     // The banded operator, only its band stored: row rho (node y = x_rho,
     // the nodes below 0 for a fixed strike) holds the columns with
-    // lo <= log(y/(x_j - b)) <= hi. The cut is the return's own range, not
-    // the symmetric table range: the kernel weighs the density at z by
-    // about e^z, which would lift the table's round-off far in the upper
-    // half of a skewed law's table into a visible error.
+    // lo <= log(y/(x_j - b)) <= hi, each the kernel's point value times the
+    // discount.
     const int rows = n;
     std::vector<int> first(rows, 0);
     std::vector<std::vector<double>> band(rows);
     const double disc = std::exp(-r * Delta);
     std::size_t stored = 0;
     int start = 0;
+    double missed = 0;
     for (int row = 0; row < rows; row++) {
       const double y = x[row];
       int col = start;
       auto z_of = [&](int jj) { return std::log(y / (x[jj] - b)); };
       while (col < G && !(z_of(col) >= lo && z_of(col) <= hi)) col++;
+      // The kernel's mass over the grid, which the point values should
+      // reproduce.
+      const double exact_mass =
+          disc * (cumulative(ecdf, INFINITY) - cumulative(ecdf, std::log(y / (-L - b))));
       if (col >= G) {
         first[row] = start;
+        if (exact_mass > 0) missed += w[row];
         continue;
       }
       first[row] = col;
@@ -208,6 +243,78 @@ int fmm_asian_price(const FmmAsianLaw &law, const FmmAsianInputs &in, double *pr
         if (!(f > 0)) f = 0;
         const double gap = x[jj] - b;
         coef[jj - col] = -(y / (gap * gap)) * f * disc;
+      }
+      double point_mass = 0;
+      for (int jj = col; jj < end; jj++) point_mass += w[jj] * coef[jj - col];
+      if (exact_mass > 0) missed += w[row] * std::fabs(point_mass / exact_mass - 1);
+    }
+    // Over the N steps of the recursion the point rule's error in the
+    // kernel's mass, averaged over the rows, adds up: past 1e-3 the
+    // density is too narrow for the nodes (short periods of a law sharp at
+    // the origin, many dates), and the band is rebuilt with the hat weights.
+    const bool under_resolved = N * missed / (x[rows - 1] - x[0]) > 1e-3;
+
+    // The banded operator, only its band stored. Row rho (node y = x_rho,
+    // the nodes below 0 for a fixed strike) integrates V against the kernel
+    // -(y/(x - b)^2) f(log(y/(x - b))) with V linear between the nodes (and
+    // constant from the last node to the grid's end): with z = log(y/(x -
+    // b)), increasing in x, the kernel's mass between two nodes is the
+    // difference of the cumulative of e^z f, and its first moment b times
+    // that plus y times the difference of the cumulative of f. The weights
+    // are exact for any width of the density, however narrow beside the
+    // nodes' spacing (short periods of a law whose density is sharp at the
+    // origin, many dates), and they are divided by the Gauss weights that
+    // the recursion multiplies in. Columns whose hat lies outside the
+    // return's range [lo, hi] carry nothing.
+    if (under_resolved) {
+      stored = 0;
+      const double x_lo = -L, x_hi = b;
+      std::vector<double> e0(G + 2), c0(G + 2), xe(G + 2);
+      // As y rises towards 0 the argument falls at every node, so both ends of
+      // the band move right from row to row.
+      int col = 0, end = 0;
+      for (int row = 0; row < rows; row++) {
+        const double y = x[row];
+        // At the upper end x = b the argument is infinite: the whole upper
+        // range.
+        auto z_of = [&](double xx) { return xx - b < 0 ? std::log(y / (xx - b)) : INFINITY; };
+        // Hat supports: [x_(j-1), x_(j+1)], the ends extended to the grid's.
+        auto node = [&](int jj) { return jj < 0 ? x_lo : (jj >= G ? x_hi : x[jj]); };
+        while (col < G && z_of(node(col + 1)) < lo) col++;
+        end = std::max(end, col);
+        while (end < G && z_of(node(end - 1)) <= hi) end++;
+        first[row] = std::min(col, G - 1);
+        band[row].clear();
+        if (end <= col) continue;
+        stored += end - col;
+        quorvel_reserve(quorvel_bytes(static_cast<long long>(stored), sizeof(double)));
+        // Cumulatives at the nodes col - 1 .. end (the grid's ends for -1, G).
+        for (int jj = col - 1; jj <= end; jj++) {
+          const double xx = node(jj), z = z_of(xx);
+          e0[jj - col + 1] = cumulative(ecdf, z);
+          c0[jj - col + 1] = cumulative(cdf, z);
+          xe[jj - col + 1] = xx;
+        }
+        // Mass and first moment of the kernel between cumulative points k, k + 1.
+        auto mass = [&](int k) { return e0[k + 1] - e0[k]; };
+        auto moment = [&](int k) { return b * (e0[k + 1] - e0[k]) + y * (c0[k + 1] - c0[k]); };
+        std::vector<double> &coef = band[row];
+        coef.assign(end - col, 0.0);
+        for (int jj = col; jj < end; jj++) {
+          const int k = jj - col + 1;  // the node's index among the cumulative points
+          double W = 0;
+          // Left part: rising hat from x_(j-1), or constant from the grid's start.
+          if (jj == 0)
+            W += mass(k - 1);
+          else
+            W += (moment(k - 1) - xe[k - 1] * mass(k - 1)) / (xe[k] - xe[k - 1]);
+          // Right part: falling hat to x_(j+1), or constant to the grid's end.
+          if (jj == G - 1)
+            W += mass(k);
+          else
+            W += (xe[k + 1] * mass(k) - moment(k)) / (xe[k + 1] - xe[k]);
+          coef[jj - col] = W * disc / w[jj];
+        }
       }
     }
 

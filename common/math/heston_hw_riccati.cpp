@@ -164,7 +164,7 @@ double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, d
   return omega == 0.0 ? d - c : (std::sin(alpha_d) - std::sin(alpha_c)) / omega;
 }
 
-double cosine_call_coefficient(double K, double a, double b, double omega) {
+double cosine_Vk(double K, double a, double b, double omega) {
   const double alpha_b = omega * (b - a), alpha_0 = omega * (0.0 - a);
   return 2.0 * K / (b - a) *
          (cosine_function_xi(b, 0.0, alpha_b, alpha_0, omega) -
@@ -173,12 +173,12 @@ double cosine_call_coefficient(double K, double a, double b, double omega) {
 
 double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
                              double a, double b, int N) {
-  double sum = 0.5 * heston_hw_chf(p, E, 0.0).real() * cosine_call_coefficient(K, a, b, 0.0);
+  double sum = 0.5 * heston_hw_chf(p, E, 0.0).real() * cosine_Vk(K, a, b, 0.0);
   const double step = M_PI / (b - a);
   for (int k = 1; k < N; k++) {
     const double u = k * step;
     const cplx phi = heston_hw_chf(p, E, u) * std::exp(cplx(0.0, -u * a));
-    sum += phi.real() * cosine_call_coefficient(K, a, b, u);
+    sum += phi.real() * cosine_Vk(K, a, b, u);
   }
   return sum;
 }

@@ -97,14 +97,14 @@ double heston_hw_zeta_integral(const HestonHwRiccatiParams &p, const SqrtVarianc
 // chi(c, d) = [e^d (cos alpha_d + omega sin alpha_d) - e^c (cos alpha_c +
 // omega sin alpha_c)]/(1 + omega^2) and psi(c, d) = (sin alpha_d -
 // sin alpha_c)/omega (d - c at omega = 0), with alpha_x = omega (x - a);
-// cosine_call_coefficient = (2 K/(b - a)) (chi(0, b) - psi(0, b)).
+// cosine_Vk = (2 K/(b - a)) (chi(0, b) - psi(0, b)).
 double cosine_function_xi(double d, double c, double alpha_d, double alpha_c, double omega);
 double cosine_function_psi(double d, double c, double alpha_d, double alpha_c, double omega);
-double cosine_call_coefficient(double K, double a, double b, double omega);
+double cosine_Vk(double K, double a, double b, double omega);
 
 // N terms of the cosine expansion of the call of strike K on [a, b] with
 // phi of the parameters (their phase included), not discounted:
-// sum' Re(phi(u_k) exp(-i u_k a)) cosine_call_coefficient(K, a, b, u_k).
+// sum' Re(phi(u_k) exp(-i u_k a)) cosine_Vk(K, a, b, u_k).
 double heston_hw_cosine_call(const HestonHwRiccatiParams &p, const SqrtVarianceCurve &E, double K,
                              double a, double b, int N);
 

@@ -6,6 +6,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/payoff.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
@@ -95,4 +96,11 @@ int ou_sv_alos_price(const OuSvInputs &in, double sigma2_bar, double lambda, dou
   *price = p0 + k * in.S0 * w * u;
   *delta = d0 + k * w * (u * u - 1.0 / (a * a));
   return quorvel_finite({*price, *delta});
+}
+
+int ou_sv_check(int user, Planning *p, Model *m) {
+  static constexpr DomainBound kBounds[] = {domain_not_negative(OUSV_MEAN_REVERSION),
+                                            domain_not_negative(OUSV_VOL_OF_VOL),
+                                            domain_correlation(OUSV_RHO)};
+  return chk_model_domain(user, p, m, {kBounds});
 }

@@ -7,6 +7,7 @@
 #define QUORVEL_COMMON_MATH_OU_STOCHASTIC_VOL_H
 
 #include "common/catalogue.h"
+#include "common/planning.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters (the same in both models).
@@ -45,6 +46,12 @@ struct OuSvInputs {
   double S0, K, T, r, q, V0, kappa, theta, nu, rho;
   bool put;
 };
+
+// The check slot of both models: the volatility factor reverts (or stays),
+// its volatility is not negative, and its correlation with the spot lies in
+// [-1, 1] (V0 and the long-run level are any real: Scott's factor is a
+// logarithm, Stein-Stein's has a sign-free square).
+int ou_sv_check(int user, Planning *p, Model *m);
 
 // Reads the model's and the option's parameter arrays.
 OuSvInputs ou_sv_inputs(void *Opt, void *Mod);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/error_msg.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_func.h"
 #include "kova/kova_quadrature.h"
@@ -31,4 +32,33 @@ int sqrt_factor_integrate(double (*g)(double u, void *params), void *params, dou
   KovaFunc F{g, params};
   int neval = 0;
   return kova_integration_qag(&F, 0.0, 1.0, epsabs, epsrel, 0, value, abserr, &neval);
+}
+
+int sqrt_factor_euro_price(bool call, double S0, double K, double mu, double T,
+                           double (*put_integrand)(double u, void *params),
+                           double (*density_integrand)(double u, void *params), void *params,
+                           double *V) {
+  constexpr double kEps = 1e-10;
+  constexpr double kAcceptedError = 1e-7;
+  // The tails of the integrands would flood the output with special-function
+  // messages; they are restored before returning.
+  kova_deactivate_mtherr();
+  const double discounted_strike = K * std::exp(-mu * T);
+  double put = 0.0, err = 0.0;
+  bool accurate = sqrt_factor_integrate(put_integrand, params, kEps, kEps, &put, &err) == 0 ||
+                  err <= kAcceptedError * (K + S0 + 1.0);
+  if (density_integrand != nullptr) {
+    double mass = 0.0, mass_err = 0.0;
+    accurate = accurate && (sqrt_factor_integrate(density_integrand, params, kEps, kEps, &mass,
+                                                  &mass_err) == 0 ||
+                            mass_err <= kAcceptedError);
+    put += (1.0 - mass) * discounted_strike;
+  }
+  kova_activate_mtherr();
+  if (!accurate || !std::isfinite(put)) {
+    Fprintf(0, "The integration over the factor's law did not reach its accuracy\n");
+    return COMPUTATION_FAILED;
+  }
+  *V = call ? put + S0 - discounted_strike : put;
+  return 0;
 }

@@ -29,4 +29,18 @@ double normal_upper_tail(double x);
 int sqrt_factor_integrate(double (*g)(double u, void *params), void *params, double epsabs,
                           double epsrel, double *value, double *abserr);
 
+// A European option whose put is the integral over the factor's law of
+// put_integrand (mapped as for sqrt_factor_integrate), plus, when
+// density_integrand is given (the factor absorbed at 0), the discounted
+// strike K exp(-mu T) times the mass the density misses; the call by
+// put-call parity on the spot S0. Quadrature tolerances 1e-10; when the
+// quadrature stops short of them, an error estimate up to 1e-7 times
+// (K + S0 + 1) is still accepted (1e-7 for the mass). Special-function
+// messages are silenced during the integration. Returns COMPUTATION_FAILED
+// with a message when the accuracy is not reached.
+int sqrt_factor_euro_price(bool call, double S0, double K, double mu, double T,
+                           double (*put_integrand)(double u, void *params),
+                           double (*density_integrand)(double u, void *params), void *params,
+                           double *V);
+
 #endif

@@ -3,6 +3,7 @@
 // the choice of the counterparty provision.
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -25,6 +26,22 @@ int BS1D_DEFAULT_Init(Model *m) {
   return 0;
 }
 
-Model BS1D_DEFAULT_model = {
-    "BS1D_DEFAULT", "bs1d_default", bs1d_default, QUORVEL_MODEL_GEN_OPS, BS1D_DEFAULT_Init, 0, 0,
-    nullptr};
+namespace {
+
+// A recovery rate is a fraction.
+constexpr DomainBound kBounds[] = {domain_between(BS1D_DEFAULT_RECOVERY, 0.0, 1.0)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model BS1D_DEFAULT_model = {"BS1D_DEFAULT",
+                            "bs1d_default",
+                            bs1d_default,
+                            QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                            BS1D_DEFAULT_Init,
+                            0,
+                            0,
+                            nullptr};

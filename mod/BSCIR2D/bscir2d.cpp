@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -29,7 +30,19 @@ int BSCIR2D_Init(Model *m) {
   return 0;
 }
 
-Model BSCIR2D_model = {"BSCIR2D",    "bscir2d", bscir2d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The equity volatility is not negative; spot and rate are correlated.
+constexpr DomainBound kBounds[] = {domain_not_negative(BSCIR2D_VOLATILITY),
+                                   domain_correlation(BSCIR2D_CORRELATION)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model BSCIR2D_model = {"BSCIR2D",    "bscir2d", bscir2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        BSCIR2D_Init, 0,         0,       nullptr};
 
 int bscir2d_admissible(const Bscir2dInputs &m) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -65,5 +66,16 @@ Bshw1dModelInputs bshw1d_model_inputs(const VAR *mod) {
   return in;
 }
 
-Model BSHW1D_model = {"BSHW1D",    "bshw1d", bshw1d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The equity volatility is not negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(BSHW1D_VOLATILITY)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model BSHW1D_model = {"BSHW1D",    "bshw1d", bshw1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                       BSHW1D_Init, 0,        0,      nullptr};

@@ -2,6 +2,7 @@
 #include "mod/BSND/bsnd.h"
 
 #include <cmath>
+#include <string>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -54,6 +55,29 @@ int bsnd_check_sizes(int user, Planning *p, Model *m) {
 
 int BSND_Check(int user, Planning *p, Model *m) { return bsnd_check_sizes(user, p, m); }
 
+int bsnd_domain_relations(const VAR *params) {
+  const int n = params[BSND_SIZE].Vvalue.V_INT;
+  int bad = 0;
+  for (int k : kAssetVectors) {
+    const VAR &v = params[k];
+    const int size = v.Vvalue.V_VECT != nullptr ? v.Vvalue.V_VECT->size : 0;
+    if (size == n) continue;
+    const std::string range = std::to_string(n) + " entries (the Model Size)";
+    quorvel_domain_refuse_text(
+        (std::string(v.Vname) + " of " + std::to_string(size) + " entries").c_str(), range.c_str());
+    bad++;
+  }
+  const double rho = params[BSND_CORRELATION].Vvalue.V_DOUBLE;
+  if (n > 1 && rho < -1.0 / (n - 1)) {
+    const std::string range =
+        "at least -1/(Model Size - 1) = " + quorvel_domain_number(-1.0 / (n - 1)) +
+        " (a positive semi-definite correlation matrix)";
+    quorvel_domain_refuse(params[BSND_CORRELATION].Vname, rho, range.c_str());
+    bad++;
+  }
+  return bad;
+}
+
 BsndInputs bsnd_model_inputs(const VAR *params) {
   BsndInputs in;
   const KovaVect *s = params[BSND_SPOT].Vvalue.V_VECT;
@@ -99,5 +123,19 @@ int BSND_Init(Model *m) {
   return 0;
 }
 
-Model BSND_model = {
-    "BSND", "BlackScholesndim", BlackScholesndim, QUORVEL_MODEL_GEN_OPS, BSND_Init, 0, 0, nullptr};
+namespace {
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBsndDomain, {}, bsnd_domain_relations});
+}
+
+}  // namespace
+
+Model BSND_model = {"BSND",
+                    "BlackScholesndim",
+                    BlackScholesndim,
+                    QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    BSND_Init,
+                    0,
+                    0,
+                    nullptr};

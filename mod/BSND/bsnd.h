@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.
@@ -34,6 +35,14 @@ int BSND_Check(int user, Planning *p, Model *m);
 // The same check for any model whose first parameters are laid out as
 // BSND's (BSND_DEFAULT).
 int bsnd_check_sizes(int user, Planning *p, Model *m);
+
+// The domain of the basket model: spots and volatilities not negative, every
+// per-asset vector of "Model Size" entries, and a common correlation rho with
+// which the d x d correlation matrix is positive semi-definite:
+// rho >= -1/(d - 1).
+inline constexpr std::array<DomainBound, 2> kBsndDomain = {domain_not_negative(BSND_SPOT),
+                                                           domain_not_negative(BSND_VOLATILITY)};
+int bsnd_domain_relations(const VAR *params);
 
 // The model as the pricing methods read it: d assets, current date, spots,
 // volatilities, continuous dividend rates q_i = ln(1 + D_i/100), the common

@@ -1,6 +1,7 @@
 // The model record GARCH1D and its parameters.
 #include "mod/GARCH1D/garch1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -24,5 +25,30 @@ int GARCH1D_Init(Model *m) {
   return 0;
 }
 
-Model GARCH1D_model = {"GARCH1D",    "garch1d", garch1d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+constexpr DomainBound kBounds[] = {domain_not_negative(GARCH1D_ALPHA0),
+                                   domain_not_negative(GARCH1D_ALPHA1),
+                                   domain_not_negative(GARCH1D_BETA1)};
+
+// The variance recursion starts at its stationary level, which exists only
+// when alpha1 (1 + lambda^2) + beta1 < 1.
+int stationary(const VAR *params) {
+  const double a1 = params[GARCH1D_ALPHA1].Vvalue.V_DOUBLE;
+  const double lambda = params[GARCH1D_LAMBDA].Vvalue.V_DOUBLE;
+  const double b1 = params[GARCH1D_BETA1].Vvalue.V_DOUBLE;
+  const double persistence = a1 * (1.0 + lambda * lambda) + b1;
+  if (persistence < 1.0) return 0;
+  quorvel_domain_refuse("alpha1 (1 + lambda^2) + beta1", persistence,
+                        "less than 1 (the variance has a stationary level)");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, {}, stationary});
+}
+
+}  // namespace
+
+Model GARCH1D_model = {"GARCH1D",    "garch1d", garch1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        GARCH1D_Init, 0,         0,       nullptr};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/catalogue.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.
@@ -57,6 +58,14 @@ inline constexpr QuorvelVarList kHes1dLeadParams =
                   quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.01),
                   quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2)});
 static_assert(kHes1dLeadParams.n == HES1D_RHO);
+
+// The domain of the variance process at the positions that the Heston
+// variants share with HES1D: current variance, mean reversion, long-run
+// variance and volatility of variance are not negative (a mean reversion of
+// 0 leaves the variance without drift, which the model allows).
+inline constexpr std::array<DomainBound, 4> kHes1dVarianceDomain = {
+    domain_not_negative(HES1D_CURRENT_VARIANCE), domain_not_negative(HES1D_MEAN_REVERSION),
+    domain_not_negative(HES1D_LONG_RUN_VARIANCE), domain_not_negative(HES1D_VOL_OF_VARIANCE)};
 
 int HES1D_Init(Model *m);
 extern Model HES1D_model;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/math/clustering.h"
@@ -15,6 +16,9 @@
 #include "mod/BSND/bsnd_bundling.h"
 
 namespace {
+
+// Longest simulation step, in years.
+constexpr double kMaxStep = 0.01;
 
 struct VectFree {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -152,27 +156,39 @@ void HestonBundler::trajectories(long M) {
   const int N = N_;
   const double L10 = in_.rho, L11 = std::sqrt(1.0 - in_.rho * in_.rho);
   for (int i = 0; i <= N; i++) kova_mat_resize(paths_[i].get(), static_cast<int>(M), 2);
+  // Each period between two dates is crossed in sub-steps of at most
+  // kMaxStep years: one step per period leaves a bias of the order of the
+  // period (a year in ten periods prices the European call 1.2% low).
+  std::vector<int> sub(N + 1, 1);
+  int draws = 1;
+  for (int i = 1; i <= N; i++) {
+    sub[i] = std::max(1, static_cast<int>(std::ceil((t_[i] - t_[i - 1]) / kMaxStep - 1e-9)));
+    draws += sub[i];
+  }
   std::unique_ptr<KovaMat, MatFree> Z(kova_mat_new());
   const double drift_v = in_.kappa * in_.theta - 0.5 * in_.xi * in_.xi;
   for (long n = 0; n < M; n++) {
     const int row = static_cast<int>(n);
-    kova_mat_rng_normal(Z.get(), 2, N + 1, rng_);
+    kova_mat_rng_normal(Z.get(), 2, draws, rng_);
     double x = std::log(in_.S0), v = in_.V0;
     kova_mat_set(paths_[0].get(), row, 0, in_.S0);
     kova_mat_set(paths_[0].get(), row, 1, in_.V0);
+    int col = 1;
     for (int i = 1; i <= N; i++) {
-      const double dt = t_[i] - t_[i - 1];
-      const double z0 = kova_mat_get(Z.get(), 0, i), z1 = kova_mat_get(Z.get(), 1, i);
-      const double wS = z0, wV = L10 * z0 + L11 * z1;
-      x += (in_.r - in_.q - 0.5 * v) * dt + std::sqrt(std::fabs(v) * dt) * wS;
-      // Drift-implicit step of sqrt(V): the positive root of
-      // c y^2 - a y - ((kappa theta - xi^2/2) dt + v) = 0. Where the Feller
-      // condition fails the discriminant can be negative for a small v: it
-      // is floored at 0.
-      const double a = in_.xi * std::sqrt(dt) * wV, c = 1.0 + in_.kappa * dt;
-      const double disc = std::max(0.0, a * a + 4.0 * c * (drift_v * dt + v));
-      const double y = (a + std::sqrt(disc)) / (2.0 * c);
-      v = y * y;
+      const double dt = (t_[i] - t_[i - 1]) / sub[i];
+      for (int k = 0; k < sub[i]; k++, col++) {
+        const double z0 = kova_mat_get(Z.get(), 0, col), z1 = kova_mat_get(Z.get(), 1, col);
+        const double wS = z0, wV = L10 * z0 + L11 * z1;
+        x += (in_.r - in_.q - 0.5 * v) * dt + std::sqrt(std::fabs(v) * dt) * wS;
+        // Drift-implicit step of sqrt(V): the positive root of
+        // c y^2 - a y - ((kappa theta - xi^2/2) dt + v) = 0. Where the Feller
+        // condition fails the discriminant can be negative for a small v: it
+        // is floored at 0.
+        const double a = in_.xi * std::sqrt(dt) * wV, c = 1.0 + in_.kappa * dt;
+        const double disc = std::max(0.0, a * a + 4.0 * c * (drift_v * dt + v));
+        const double y = (a + std::sqrt(disc)) / (2.0 * c);
+        v = y * y;
+      }
       kova_mat_set(paths_[i].get(), row, 0, std::exp(x));
       kova_mat_set(paths_[i].get(), row, 1, v);
     }

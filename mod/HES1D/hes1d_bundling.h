@@ -27,14 +27,19 @@ enum HestonBundlingParam {
   HES_BUNDLING_CLUSTERS,
   HES_BUNDLING_NPAR
 };
-inline constexpr QuorvelVarList kHestonBundlingParams =
-    quorvel_list({quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 100000),
-                  quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
-                  quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod1, 2),
-                  quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, 8)});
+// The bundling parameters with the given defaults of "Number of Exercise
+// Dates" and "Number of Clusters".
+constexpr QuorvelVarList hes_bundling_params(int dates, int clusters) {
+  return quorvel_list(
+      {quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, dates),
+       quorvel_long_var("Number Replication Calibration", QUORVEL_COUNTTYPE, 100000),
+       quorvel_long_var("Number Replication", QUORVEL_COUNTTYPE, 200000),
+       quorvel_enum_var("Random Generator", &QuorvelEnumMCRNGs, 0),
+       quorvel_int_var("Approximation order", QUORVEL_INTEGERTYPE, 3),
+       quorvel_enum_var("Clustering Method", &QuorvelEnumclusteringMethod1, 2),
+       quorvel_int_var("Number of Clusters", QUORVEL_INTEGERTYPE, clusters)});
+}
+inline constexpr QuorvelVarList kHestonBundlingParams = hes_bundling_params(10, 8);
 static_assert(kHestonBundlingParams.n == HES_BUNDLING_NPAR);
 
 struct HestonBundlingInputs {

@@ -2,6 +2,7 @@
 // the factor size.
 #include "mod/HES1D_MULTIFACTOR/hes1d_multifactor.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -57,10 +58,32 @@ int HES1D_MULTIFACTOR_Init(Model *m) {
   return 0;
 }
 
+namespace {
+
+// The matrix factor starts at a symmetric positive semi-definite matrix.
+int initial_matrix(const VAR *params) {
+  const KovaMat *s = params[HES1D_MULTIFACTOR_SIGMA0].Vvalue.V_MAT;
+  if (s == nullptr || s->m != s->n) return 0;
+  bool symmetric = true;
+  for (int i = 0; i < s->m; i++)
+    for (int j = 0; j < i; j++)
+      symmetric = symmetric && kova_mat_get(s, i, j) == kova_mat_get(s, j, i);
+  if (symmetric && quorvel_positive_semidefinite(s->array, s->m)) return 0;
+  quorvel_domain_refuse_text(params[HES1D_MULTIFACTOR_SIGMA0].Vname,
+                             "a symmetric positive semi-definite matrix");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {{}, {}, initial_matrix});
+}
+
+}  // namespace
+
 Model HES1D_MULTIFACTOR_model = {"HES1D_MULTIFACTOR",
                                  "hes1d_multifactor",
                                  hes1d_multifactor,
-                                 QUORVEL_MODEL_GEN_OPS,
+                                 QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                  HES1D_MULTIFACTOR_Init,
                                  0,
                                  0,

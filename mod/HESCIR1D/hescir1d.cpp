@@ -1,6 +1,7 @@
 // The model record HESCIR1D and its parameters.
 #include "mod/HESCIR1D/hescir1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -30,5 +31,22 @@ int HESCIR1D_Init(Model *m) {
   return 0;
 }
 
-Model HESCIR1D_model = {"HESCIR1D",    "hescir1d", hescir1d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The variance process; spot, rate and variance correlated by a valid correlation matrix.
+constexpr DomainBound kBounds[] = {
+    domain_not_negative(HESCIR1D_CURRENT_VARIANCE), domain_not_negative(HESCIR1D_VARIANCE_SPEED),
+    domain_not_negative(HESCIR1D_VARIANCE_MEAN), domain_not_negative(HESCIR1D_VOL_OF_VARIANCE)};
+constexpr CorrelationBlock kBlocks[] = {{3,
+                                         {{HESCIR1D_RHO_SR, QUORVEL_EVERY_ENTRY},
+                                          {HESCIR1D_RHO_SV, QUORVEL_EVERY_ENTRY},
+                                          {HESCIR1D_RHO_RV, QUORVEL_EVERY_ENTRY}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, kBlocks});
+}
+
+}  // namespace
+
+Model HESCIR1D_model = {"HESCIR1D",    "hescir1d", hescir1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                         HESCIR1D_Init, 0,          0,        nullptr};

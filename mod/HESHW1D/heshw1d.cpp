@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -83,5 +84,22 @@ Heshw1dModelInputs heshw1d_model_inputs(const VAR *mod) {
   return in;
 }
 
-Model HESHW1D_model = {"HESHW1D",    "heshw1d", heshw1d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The variance process; spot, rate and variance correlated by a valid correlation matrix.
+constexpr DomainBound kBounds[] = {domain_not_negative(HESHW1D_VARIANCE_SPEED),
+                                   domain_not_negative(HESHW1D_LONG_RUN_VARIANCE),
+                                   domain_not_negative(HESHW1D_VOL_OF_VARIANCE)};
+constexpr CorrelationBlock kBlocks[] = {{3,
+                                         {{HESHW1D_RHO_SR, QUORVEL_EVERY_ENTRY},
+                                          {HESHW1D_RHO_SV, QUORVEL_EVERY_ENTRY},
+                                          {HESHW1D_RHO_RV, QUORVEL_EVERY_ENTRY}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, kBlocks});
+}
+
+}  // namespace
+
+Model HESHW1D_model = {"HESHW1D",    "heshw1d", heshw1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        HESHW1D_Init, 0,         0,       nullptr};

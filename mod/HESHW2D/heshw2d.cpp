@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 #include "kova/kova_vector.h"
 
@@ -131,5 +132,27 @@ Heshw2dModelInputs heshw2d_model_inputs(const VAR *mod) {
   return in;
 }
 
-Model HESHW2D_model = {"HESHW2D",    "heshw2d", heshw2d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// Speeds and volatilities of the variance and the two rates are not negative; spot, variance and
+// the two rates are correlated by a valid correlation matrix (the six correlations in the order of
+// its upper triangle).
+constexpr DomainBound kBounds[] = {domain_not_negative(HESHW2D_SPEEDS),
+                                   domain_not_negative(HESHW2D_SIGMAS),
+                                   domain_correlation(HESHW2D_CORRELATIONS)};
+constexpr CorrelationBlock kBlocks[] = {{4,
+                                         {{HESHW2D_CORRELATIONS, HESHW2D_RHO_SV},
+                                          {HESHW2D_CORRELATIONS, HESHW2D_RHO_SD},
+                                          {HESHW2D_CORRELATIONS, HESHW2D_RHO_SF},
+                                          {HESHW2D_CORRELATIONS, HESHW2D_RHO_VD},
+                                          {HESHW2D_CORRELATIONS, HESHW2D_RHO_VF},
+                                          {HESHW2D_CORRELATIONS, HESHW2D_RHO_DF}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, kBlocks});
+}
+
+}  // namespace
+
+Model HESHW2D_model = {"HESHW2D",    "heshw2d", heshw2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        HESHW2D_Init, 0,         0,       nullptr};

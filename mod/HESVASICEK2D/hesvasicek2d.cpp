@@ -2,6 +2,7 @@
 #include "mod/HESVASICEK2D/hesvasicek2d.h"
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -50,6 +51,33 @@ int HESVASICEK2D_Init(Model *m) {
   return 0;
 }
 
-Model HESVASICEK2D_model = {
-    "HESVASICEK2D", "hesvasicek2d", hesvasicek2d, QUORVEL_MODEL_GEN_OPS, HESVASICEK2D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The variance starts and reverts to a level not negative, speeds and volatilities are not
+// negative; spot, variance, rate and dividend are correlated by a valid correlation matrix.
+constexpr DomainBound kBounds[] = {
+    domain_not_negative(HESVASICEK2D_INITIAL, 0), domain_not_negative(HESVASICEK2D_SPEEDS),
+    domain_not_negative(HESVASICEK2D_LEVELS, 0), domain_not_negative(HESVASICEK2D_SIGMAS),
+    domain_correlation(HESVASICEK2D_CORRELATIONS)};
+constexpr CorrelationBlock kBlocks[] = {{4,
+                                         {{HESVASICEK2D_CORRELATIONS, HESVASICEK2D_RHO_SV},
+                                          {HESVASICEK2D_CORRELATIONS, HESVASICEK2D_RHO_SR},
+                                          {HESVASICEK2D_CORRELATIONS, HESVASICEK2D_RHO_SQ},
+                                          {HESVASICEK2D_CORRELATIONS, HESVASICEK2D_RHO_VR},
+                                          {HESVASICEK2D_CORRELATIONS, HESVASICEK2D_RHO_VQ},
+                                          {HESVASICEK2D_CORRELATIONS, HESVASICEK2D_RHO_RQ}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, kBlocks});
+}
+
+}  // namespace
+
+Model HESVASICEK2D_model = {"HESVASICEK2D",
+                            "hesvasicek2d",
+                            hesvasicek2d,
+                            QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                            HESVASICEK2D_Init,
+                            0,
+                            0,
+                            nullptr};

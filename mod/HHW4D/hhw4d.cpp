@@ -2,6 +2,7 @@
 #include "mod/HHW4D/hhw4d.h"
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -79,4 +80,27 @@ HestonHwRiccatiParams hhw4d_kit_inputs(const VAR *p) {
   return m;
 }
 
-Model HHW4D_model = {"HHW4D", "HHW4d", HHW4d, QUORVEL_MODEL_GEN_OPS, HHW4D_Init, 0, 0, nullptr};
+namespace {
+
+// The long-run variance, the initial exchange rate and variance, the speeds and volatilities are
+// not negative; the four drivers are correlated by a valid correlation matrix.
+constexpr DomainBound kBounds[] = {
+    domain_not_negative(HHW4D_MEAN_REVERSION), domain_not_negative(HHW4D_INITIAL),
+    domain_not_negative(HHW4D_SPEEDS), domain_not_negative(HHW4D_SIGMAS),
+    domain_correlation(HHW4D_CORRELATIONS)};
+constexpr CorrelationBlock kBlocks[] = {{4,
+                                         {{HHW4D_CORRELATIONS, HHW4D_RHO12},
+                                          {HHW4D_CORRELATIONS, HHW4D_RHO13},
+                                          {HHW4D_CORRELATIONS, HHW4D_RHO14},
+                                          {HHW4D_CORRELATIONS, HHW4D_RHO23},
+                                          {HHW4D_CORRELATIONS, HHW4D_RHO24},
+                                          {HHW4D_CORRELATIONS, HHW4D_RHO34}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, kBlocks});
+}
+
+}  // namespace
+
+Model HHW4D_model = {"HHW4D",    "HHW4d", HHW4d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                     HHW4D_Init, 0,       0,     nullptr};

@@ -3,6 +3,7 @@
 // sqrt(1 - rho^2).
 #include "mod/HW1D/hw1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -27,5 +28,17 @@ int HW1D_Init(Model *m) {
   return 0;
 }
 
-Model HW1D_model = {"HW1D", "HullWhite1dim", hull_white_1dim, QUORVEL_MODEL_GEN_OPS, HW1D_Init, 0,
-                    0,      "HW1D"};
+namespace {
+
+// The volatility of volatility.
+constexpr DomainBound kBounds[] = {domain_not_negative(HWSV1D_VOL_OF_VOL)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model HW1D_model = {
+    "HW1D", "HullWhite1dim", hull_white_1dim, QUORVEL_MODEL_DOMAIN_OPS(check_domain), HW1D_Init, 0,
+    0,      "HW1D"};

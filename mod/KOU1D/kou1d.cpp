@@ -1,6 +1,7 @@
 // The model record KOU1D and its parameters.
 #include "mod/KOU1D/kou1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -28,4 +29,16 @@ int KOU1D_Init(Model *m) {
   return 0;
 }
 
-Model KOU1D_model = {"KOU1D", "Kou1dim", Kou1dim, QUORVEL_MODEL_GEN_OPS, KOU1D_Init, 0, 0, nullptr};
+namespace {
+
+// The diffusion volatility is not negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(KOU1D_SIGMA)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model KOU1D_model = {"KOU1D",    "Kou1dim", Kou1dim, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                     KOU1D_Init, 0,         0,       nullptr};

@@ -2,6 +2,7 @@
 #include "mod/MERHES1D/merhes1d.h"
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ int MERHES1D_Init(Model *m) {
   return 0;
 }
 
-Model MERHES1D_model = {
-    "MERHES1D", "MertonHeston1dim", MertonHeston1dim, QUORVEL_MODEL_GEN_OPS, MERHES1D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The variance process, the jumps and the correlation.
+constexpr auto kBounds = kMerhes1dDomain;
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model MERHES1D_model = {"MERHES1D",
+                        "MertonHeston1dim",
+                        MertonHeston1dim,
+                        QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                        MERHES1D_Init,
+                        0,
+                        0,
+                        nullptr};

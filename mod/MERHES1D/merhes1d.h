@@ -70,6 +70,13 @@ inline constexpr QuorvelVarList kMerhes1dParams = quorvel_join(
                                     quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)}));
 static_assert(kMerhes1dParams.n == MERHES1D_NVAR);
 
+// The domain of the Bates model: the Heston variance process, a jump
+// intensity and a jump variance not negative, a correlation in [-1, 1].
+inline constexpr auto kMerhes1dDomain = domain_join(
+    kHes1dVarianceDomain, std::array<DomainBound, 3>{domain_not_negative(MERHES1D_LAMBDA),
+                                                     domain_not_negative(MERHES1D_JUMP_VARIANCE),
+                                                     domain_correlation(MERHES1D_RHO)});
+
 int MERHES1D_Init(Model *m);
 extern Model MERHES1D_model;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -28,7 +29,29 @@ int NIG1D_Init(Model *m) {
   return 0;
 }
 
-Model NIG1D_model = {"NIG1D", "NIG1dim", NIG1dim, QUORVEL_MODEL_GEN_OPS, NIG1D_Init, 0, 0, nullptr};
+namespace {
+
+// The price has a finite mean only when 1 - 2 Kappa Theta - Kappa Sigma^2
+// is positive (Sigma and Kappa carry their own ranges).
+int finite_mean(const VAR *params) {
+  Nig1dModelInputs in{};
+  in.sigma = params[NIG1D_SIGMA].Vvalue.V_DOUBLE;
+  in.theta = params[NIG1D_THETA].Vvalue.V_DOUBLE;
+  in.kappa = params[NIG1D_KAPPA].Vvalue.V_DOUBLE;
+  if (in.moment_margin() > 0.0 || !(in.sigma > 0.0 && in.kappa > 0.0)) return 0;
+  quorvel_domain_refuse("1 - 2 Kappa Theta - Kappa Sigma^2", in.moment_margin(),
+                        "greater than 0 (the price has a finite mean)");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {{}, {}, finite_mean});
+}
+
+}  // namespace
+
+Model NIG1D_model = {"NIG1D",    "NIG1dim", NIG1dim, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                     NIG1D_Init, 0,         0,       nullptr};
 
 int nig1d_moment_check(const Nig1dModelInputs &in) {
   if (!(in.sigma > 0.0 && in.kappa > 0.0)) {

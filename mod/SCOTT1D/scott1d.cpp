@@ -1,6 +1,7 @@
 // The model record SCOTT1D and its parameters.
 #include "mod/SCOTT1D/scott1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -17,5 +18,5 @@ int SCOTT1D_Init(Model *m) {
   return 0;
 }
 
-Model SCOTT1D_model = {"SCOTT1D",    "Scott1dim", scott1d, QUORVEL_MODEL_GEN_OPS,
+Model SCOTT1D_model = {"SCOTT1D",    "Scott1dim", scott1d, QUORVEL_MODEL_DOMAIN_OPS(ou_sv_check),
                        SCOTT1D_Init, 0,           0,       nullptr};

@@ -1,6 +1,7 @@
 // The model record STEIN1D and its parameters.
 #include "mod/STEIN1D/stein1d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -17,5 +18,5 @@ int STEIN1D_Init(Model *m) {
   return 0;
 }
 
-Model STEIN1D_model = {"STEIN1D",    "Stein1dim", stein1d, QUORVEL_MODEL_GEN_OPS,
+Model STEIN1D_model = {"STEIN1D",    "Stein1dim", stein1d, QUORVEL_MODEL_DOMAIN_OPS(ou_sv_check),
                        STEIN1D_Init, 0,           0,       nullptr};

@@ -2,6 +2,7 @@
 #include "mod/TIMEHES1D/timehes1d.h"
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -29,5 +30,23 @@ int TIMEHES1D_Init(Model *m) {
              : 0;
 }
 
-Model TIMEHES1D_model = {
-    "TIMEHES1D", "TimeHeston1dim", timehes1d, QUORVEL_MODEL_GEN_OPS, TIMEHES1D_Init, 0, 0, nullptr};
+namespace {
+
+// The current variance and the mean reversion (the other coefficients come from the file).
+constexpr DomainBound kBounds[] = {domain_not_negative(TIMEHES1D_CURRENT_VARIANCE),
+                                   domain_not_negative(TIMEHES1D_MEAN_REVERSION)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model TIMEHES1D_model = {"TIMEHES1D",
+                         "TimeHeston1dim",
+                         timehes1d,
+                         QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                         TIMEHES1D_Init,
+                         0,
+                         0,
+                         nullptr};

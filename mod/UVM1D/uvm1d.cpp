@@ -2,6 +2,7 @@
 #include "mod/UVM1D/uvm1d.h"
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -29,4 +30,19 @@ int uvm1d_check_band(const char *method, double sigma_min, double sigma_max) {
   return UNTREATED_CASE;
 }
 
-Model UVM1D_model = {"UVM1D", "uvm1d", uvm1d, QUORVEL_MODEL_GEN_OPS, UVM1D_Init, 0, 0, nullptr};
+namespace {
+
+constexpr DomainBound kBounds[] = {domain_not_negative(UVM1D_SIGMA_MIN)};
+
+int ordered(const VAR *params) {
+  return quorvel_domain_not_below(params, UVM1D_SIGMA_MAX, UVM1D_SIGMA_MIN);
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, {}, ordered});
+}
+
+}  // namespace
+
+Model UVM1D_model = {"UVM1D",    "uvm1d", uvm1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                     UVM1D_Init, 0,       0,     nullptr};

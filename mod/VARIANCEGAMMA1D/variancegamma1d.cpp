@@ -8,6 +8,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy_pide/levy_measure.h"
 #include "common/math/levy_pide/pide_pricer.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -109,10 +110,31 @@ int VARIANCEGAMMA1D_Init(Model *m) {
   return 0;
 }
 
+namespace {
+
+// The price has a finite mean only when 1 - Theta Kappa - Sigma^2 Kappa / 2
+// is positive (Sigma and Kappa carry their own ranges).
+int finite_mean(const VAR *params) {
+  const double sigma = params[VG1D_SIGMA].Vvalue.V_DOUBLE;
+  const double theta = params[VG1D_THETA].Vvalue.V_DOUBLE;
+  const double kappa = params[VG1D_KAPPA].Vvalue.V_DOUBLE;
+  const double margin = 1.0 - theta * kappa - sigma * sigma * kappa / 2.0;
+  if (margin > 0.0 || !(sigma > 0.0 && kappa > 0.0)) return 0;
+  quorvel_domain_refuse("1 - Theta Kappa - Sigma^2 Kappa / 2", margin,
+                        "greater than 0 (the price has a finite mean)");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {{}, {}, finite_mean});
+}
+
+}  // namespace
+
 Model VARIANCEGAMMA1D_model = {"VARIANCEGAMMA1D",
                                "VarianceGamma1dim",
                                VarianceGamma1dim,
-                               QUORVEL_MODEL_GEN_OPS,
+                               QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                VARIANCEGAMMA1D_Init,
                                0,
                                0,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_bs_impli.h"
@@ -126,5 +127,24 @@ void svs_model_free(svs_model **m) {
   *m = nullptr;
 }
 
-Model VARSWAP3D_model = {
-    "VARSWAP3D", "VarSwap3dim", VarSwap3dim, QUORVEL_MODEL_GEN_OPS, VARSWAP3D_Init, 0, 0, nullptr};
+namespace {
+
+// The base volatility and every factor's volatility and mean reversion are not negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(VARSWAP3D_SIGMA0),
+                                   domain_not_negative(VARSWAP3D_NU),
+                                   domain_not_negative(VARSWAP3D_KAPPA)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model VARSWAP3D_model = {"VARSWAP3D",
+                         "VarSwap3dim",
+                         VarSwap3dim,
+                         QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                         VARSWAP3D_Init,
+                         0,
+                         0,
+                         nullptr};

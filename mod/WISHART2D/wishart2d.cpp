@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -81,5 +82,44 @@ int wishart2d_inputs(const VAR *mod, Wishart2dInputs *in) {
   return QUORVEL_OK;
 }
 
-Model WISHART2D_model = {"WISHART2D",    "WISHART2d", WISHART2d, QUORVEL_MODEL_GEN_OPS,
-                         WISHART2D_Init, 0,           0,         nullptr};
+int wishart2d_splitting_price(const Wishart2dInputs &in, double T, PricingMethod *met,
+                              const std::function<double(const double *S, double A)> &payoff) {
+  const VAR *par = met->Par;
+  const long N = par[WISHART2D_SPLIT_ITERATIONS].Vvalue.V_LONG;
+  const long M = par[WISHART2D_SPLIT_STEPS].Vvalue.V_LONG;
+  const int gen = par[WISHART2D_SPLIT_GENERATOR].Vvalue.V_INT;
+  WishartSplittingScheme scheme;
+  if (int err = scheme.setup(in, T, M, par[WISHART2D_SPLIT_SCHEME].Vvalue.V_INT, gen)) return err;
+  double out[WISHART2D_RES_N];
+  if (int err = wishart_mc(scheme, in.r, T, N, M, gen,
+                           par[WISHART2D_SPLIT_CONFIDENCE].Vvalue.V_DOUBLE, in.S0, payoff, out))
+    return err;
+  for (int k = 0; k < WISHART2D_RES_N; k++) met->Res[k].Vvalue.V_DOUBLE = out[k];
+  return 0;
+}
+
+namespace {
+
+// The Wishart process lives on symmetric positive semi-definite matrices of
+// order 2 and needs at least 1 (the order less one) degree of freedom.
+constexpr DomainBound kBounds[] = {domain_at_least(WISHART2D_ALPHA, 1.0)};
+
+int initial_matrix(const VAR *params) {
+  const KovaVect *x = params[WISHART2D_X0].Vvalue.V_VECT;
+  if (x == nullptr || x->size != 4) return 0;
+  const double *a = x->array;
+  if (a[1] == a[2] && quorvel_positive_semidefinite(a, 2)) return 0;
+  quorvel_domain_refuse_text(params[WISHART2D_X0].Vname,
+                             "a symmetric positive semi-definite matrix (row by row)");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, {}, initial_matrix});
+}
+
+}  // namespace
+
+Model WISHART2D_model = {
+    "WISHART2D",    "WISHART2d", WISHART2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+    WISHART2D_Init, 0,           0,         nullptr};

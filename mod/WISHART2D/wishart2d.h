@@ -5,7 +5,11 @@
 #ifndef QUORVEL_MOD_WISHART2D_H
 #define QUORVEL_MOD_WISHART2D_H
 
+#include <functional>
+
 #include "common/catalogue.h"
+#include "common/math/wishart_mc.h"
+#include "common/record_builder.h"
 
 // Positions of the model parameters.
 enum Wishart2dParam {
@@ -27,20 +31,49 @@ extern Model WISHART2D_model;
 // be created.
 int WISHART2D_Init(Model *m);
 
-// A 2 x 2 matrix stored row by row: a[0] a[1] / a[2] a[3].
-using Wishart2dMat = double[4];
-
-// The model's inputs as the methods use them.
-struct Wishart2dInputs {
+// The model's inputs as the methods use them: r = log(1 + R/100), the
+// dividend rates as entered, the matrices row by row; t0 the current date.
+struct Wishart2dInputs : WishartModel {
   double t0 = 0;
-  double S0[2] = {0, 0};
-  double r = 0;  // log(1 + R/100)
-  double q[2] = {0, 0};
-  double alpha = 0;
-  double b[4] = {0, 0, 0, 0};
-  double X0[4] = {0, 0, 0, 0};
-  double Q[4] = {0, 0, 0, 0};
 };
+
+// Results of the Wishart Monte Carlo methods.
+enum Wishart2dMcResult {
+  WISHART2D_RES_PRICE = 0,
+  WISHART2D_RES_ERROR_PRICE = 1,
+  WISHART2D_RES_INF_PRICE = 2,
+  WISHART2D_RES_SUP_PRICE = 3,
+  WISHART2D_RES_N = 4
+};
+
+inline constexpr QuorvelVarList kWishart2dMcResults =
+    quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
+                  quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+static_assert(kWishart2dMcResults.n == WISHART2D_RES_N);
+
+// Parameters of the two splitting methods, "MC_Wishart2D" and
+// "MC_WishartVol2D", and their positions.
+enum Wishart2dSplittingParam {
+  WISHART2D_SPLIT_ITERATIONS = 0,
+  WISHART2D_SPLIT_STEPS = 1,
+  WISHART2D_SPLIT_SCHEME = 2,
+  WISHART2D_SPLIT_GENERATOR = 3,
+  WISHART2D_SPLIT_CONFIDENCE = 4
+};
+
+inline constexpr QuorvelVarList kWishart2dSplittingParams = quorvel_list(
+    {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
+     quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 10),
+     quorvel_enum_var("Discretization Scheme", &QuorvelEnumDiscretizationScheme, WISHART_WEAK_STEP),
+     quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+     quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
+
+// Prices with the splitting scheme and the method's parameters above:
+// payoff(S_T, A_T) discounted, A the integrated correlation of the
+// covariance. Writes the four results into the method. Returns 0 or an error
+// index.
+int wishart2d_splitting_price(const Wishart2dInputs &in, double T, PricingMethod *met,
+                              const std::function<double(const double *S, double A)> &payoff);
 
 // Reads the model parameters. Returns 0, or COMPUTATION_FAILED with a message
 // when a vector parameter is missing or has the wrong number of entries.

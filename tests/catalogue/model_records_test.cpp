@@ -28,6 +28,8 @@
 #include "mod/CGMY1D/cgmy1d.h"
 #include "mod/CIR1D/cir1d.h"
 #include "mod/CIR2D/cir2d.h"
+#include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/CIRPP2D/cirpp2d.h"
 #include "mod/COPULA/copula.h"
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/DPS/dps.h"
@@ -66,7 +68,10 @@
 #include "mod/NIG1FACT1D/nig1fact1d.h"
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/ou1d.h"
+#include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/RSKOU1D/rskou1d.h"
+#include "mod/RSTEMPEREDSTABLE1D/rstemperedstable1d.h"
 #include "mod/SABR1D/sabr1d.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/sg1d.h"
@@ -77,6 +82,7 @@
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "mod/UVM1D/uvm1d.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+#include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 #include "mod/VARSWAP3D/varswap3d.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "mod/WISHART2D/wishart2d.h"
@@ -154,7 +160,13 @@ Model *const kModels[] = {&BS1D_model,
                           &Cir2D_model,
                           &CEV1D_model,
                           &TEMPEREDSTABLE1D_model,
-                          &NIG1FACT1D_model};
+                          &NIG1FACT1D_model,
+                          &CirPP1D_model,
+                          &CirPP2D_model,
+                          &VARIANCEGAMMA2D_model,
+                          &PUREJUMP1D_model,
+                          &RSKOU1D_model,
+                          &RSTEMPEREDSTABLE1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -7,34 +7,21 @@
 #include <vector>
 
 #include "common/catalogue.h"
+#include "tools/catalogue/catalogue_run.h"
 
 // The real asset table with the make-believe trading model added (test build
 // only, see fake_catalogue.cpp).
 constexpr int WALK_TEST_ASSETS_SIZE = 32;
 extern QuorvelAsset walk_test_assets[WALK_TEST_ASSETS_SIZE];
 
-// Which pairs to price: glob patterns (fnmatch) on the model ID and on the
-// method name; an empty pattern takes everything.
-struct WalkFilter {
-  std::string model;
-  std::string method;
-};
+// Which pairs to price: glob patterns on the model ID and on the method name
+// (see PairFilter); an empty pattern takes everything.
+using WalkFilter = PairFilter;
 
-// One pair the session would offer: the pricing's ChkMix and the method's
-// ChkOpt both accept the option under the model.
-struct WalkPair {
-  const QuorvelAsset *asset;
-  Model *model;
-  Option *option;
-  PricingMethod *method;
-  // "m <name> <value>" lines that shrink the method's sizes.
-  std::vector<std::string> size_lines;
-  // "m <name> <value>" lines that set model parameters (see walk_model_lines).
-  std::vector<std::string> model_lines;
-
-  std::string label() const;       // "<asset> <model> <option> <method>"
-  std::string batch_text() const;  // the batch file that prices the pair
-};
+// One pair the session would offer, with the lines that set its sizes (after
+// the method's name) and, where the walk needs them, model values (after the
+// model's ID).
+using WalkPair = CataloguePair;
 
 // The model lines of a method whose grids cannot carry the model's defaults:
 // the walk prices it at these values; at the defaults it stops with an error.
@@ -53,22 +40,8 @@ std::vector<WalkPair> walk_pairs(QuorvelAsset *assets, const WalkFilter &filter)
 // methods are covered as they are registered.
 std::string walk_size_line(const VAR &par);
 
-// How a finished run of the program ended.
-struct WalkRun {
-  bool timed_out = false;
-  int wait_status = 0;  // as waitpid gives it
-  std::string output;   // standard output and error together
-  double seconds = 0;   // wall time
-};
-
-// "" when the run priced the pair with finite results; else why not.
-std::string walk_judge(const WalkPair &pair, const WalkRun &run);
-
-struct WalkOptions {
-  std::string cli;      // the program to run
-  double seconds = 60;  // per-pair time limit
-  int jobs = 2;         // programs run at the same time
-};
+// The program to run, the time limit per pair and the runs side by side.
+using WalkOptions = RunOptions;
 
 struct WalkReport {
   struct AssetCount {

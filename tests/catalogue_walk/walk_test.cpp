@@ -57,7 +57,7 @@ void print_counts(const WalkReport &report) {
 }  // namespace
 
 TEST(CatalogueWalk, EveryOfferedPairPricesWithFiniteResults) {
-  const WalkFilter filter{env("QUORVEL_WALK_MODEL"), env("QUORVEL_WALK_METHOD")};
+  const WalkFilter filter{env("QUORVEL_WALK_MODEL"), env("QUORVEL_WALK_METHOD"), ""};
   const WalkReport report = walk_catalogue(quorvel_assets, filter, options_from_env(QUORVEL_CLI));
   print_counts(report);
   for (const std::string &f : report.failures) ADD_FAILURE() << f;
@@ -80,7 +80,8 @@ TEST(CatalogueWalk, FindsAModelRegisteredInTheTestBuildAndNamesItsBrokenPairs) {
   // machine; the hanging pair runs alongside them.
   options.seconds = 30;
   options.jobs = 6;
-  const WalkReport report = walk_catalogue(walk_test_assets, WalkFilter{"WALKFAKE1D", ""}, options);
+  const WalkReport report =
+      walk_catalogue(walk_test_assets, WalkFilter{"WALKFAKE1D", "", ""}, options);
   print_counts(report);
   const std::vector<std::string> expected = {
       "trading WALKFAKE1D WalkNear WK_Sum",   "trading WALKFAKE1D WalkNear WK_Nan",

@@ -29,4 +29,5 @@ done
 printf 'pro j\nact p\nmod VARIANCEGAMMA1D\nm Theta 5\nm Kappa 0.5\nopt PutEuro\nAP_Carr_VG\n' > bad.in
 run_cli out.txt '' bad.in
 [ $status -ne 0 ] || { cat out.txt; fail "model without a finite mean: status 0"; }
-expect_in out.txt "1 - Theta*Kappa - Sigma^2*Kappa/2 must be positive"
+expect_in out.txt "Bad value -1.5036 for 1 - Theta Kappa - Sigma^2 Kappa / 2: it must be greater than 0"
+if grep -qF "Computing..." out.txt; then fail "a model outside its domain was priced"; fi

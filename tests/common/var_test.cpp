@@ -131,10 +131,11 @@ TEST_F(VarTables, ChkVar1AcceptsAndRejectsPerTypeCode) {
     if (c.code >= 33) v.Vvalue.V_VECT = nullptr;
     EXPECT_EQ(ChkVar1(nullptr, &v, 1), c.bad) << "code " << c.code << " value " << c.x;
   }
-  // A value that is not a number passes every double rule.
-  for (int code : {4, 5, 6, 9, 13, 14, 15, 18, 19, 21, 22, 27, 28}) {
+  // A value that is not a number is refused by every real code, the plain
+  // real (2) included: no parameter is meant to hold one.
+  for (int code : {2, 4, 5, 6, 9, 13, 14, 15, 18, 19, 21, 22, 27, 28}) {
     VAR v = dbl(code, nan_v);
-    EXPECT_EQ(ChkVar1(nullptr, &v, 1), 0) << code;
+    EXPECT_EQ(ChkVar1(nullptr, &v, 1), 1) << code;
   }
   // A hidden parameter passes whatever its value.
   VAR hidden = dbl(13, -1);

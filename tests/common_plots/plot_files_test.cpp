@@ -370,12 +370,13 @@ TEST_F(Plots, DynamicTestKindsAndLayouts) {
        {"PLmax", "PLmean", "PLminbreached", "PLmaxbreached", "PLmeanbreached", "EXIT"})
     EXPECT_NE(scr.find(std::string("pause -1 \"NEXT : ") + p + "\"\n"), std::string::npos) << p;
 
-  // Discretely monitored barrier: no layout, the session goes on.
+  // Discretely monitored barrier: no layout, the session goes on and the
+  // missing plots are not a failure of the run.
   DynamicTest td = make_test("Bs1dLimDyn\n");
   Option limdisc = test_option;
   snprintf(limdisc.ID, sizeof(limdisc.ID), "%s", "LIMDISC");
   qtest::capture();
-  EXPECT_EQ(BuildGnuStuffTest(&test_model, &limdisc, &test_pricing, &cf_call, &td), 1);
+  EXPECT_EQ(BuildGnuStuffTest(&test_model, &limdisc, &test_pricing, &cf_call, &td), 0);
   EXPECT_EQ(qtest::captured(), "wrong type of graph\n");
 }
 

@@ -136,4 +136,47 @@ TEST_F(RealCompute, GridsOfSpotsAndVolatilities) {
       EXPECT_NEAR(z->R[i + 5 * j], expected(spots[i], sigmas[j]), 1e-10) << i << "," << j;
 }
 
+// Each point of a grid is priced or refused on its own: a spot that is not a
+// number or is negative gives NaN and its message, the valid points their
+// prices, and "compute" fails naming the refused points.
+TEST_F(RealCompute, RefusedGridPointsDoNotStopTheOthers) {
+  const std::vector<double> spots{90, std::nan(""), -5, 110};
+  set_model("Spot", &row(spots)->h);
+  lite::Result r = call_method(obj_, "compute");
+  EXPECT_EQ(r.rc, IVRA_FAIL);
+  EXPECT_NE(r.err.find("2 of 4 grid points were not priced"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Spot = nan: Error: model is not correct"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Spot = -5: Error: model is not correct"), std::string::npos) << r.err;
+  lite::Result one = call_method(obj_, "get_method_results_iter", {}, {}, 2);
+  ASSERT_EQ(one.rc, 2) << one.err;
+  const IvraMatrix *z = as_matrix(ivra_list_get_element(as_list(one.values[0]), 2));
+  ASSERT_EQ(z->mn, 4);
+  EXPECT_NEAR(z->R[0], expected(90, 0.2), 1e-10);
+  EXPECT_TRUE(std::isnan(z->R[1]));
+  EXPECT_TRUE(std::isnan(z->R[2]));
+  EXPECT_NEAR(z->R[3], expected(110, 0.2), 1e-10);
+}
+
+// A model's domain is refused by "compute" with the message that names the
+// parameter and its range.
+TEST_F(RealCompute, AHestonCorrelationOutsideItsRangeIsRefused) {
+  lite::Result r = call("quorvel_create");
+  ASSERT_EQ(r.rc, 1) << r.err;
+  IvraObj *obj = r.take(0);
+  ASSERT_EQ(call_method(obj, "set_asset", {}, {{"str", str("equity_stochastic_volatility")}}).rc,
+            0);
+  ASSERT_EQ(call_method(obj, "set_model", {}, {{"str", str("Heston1dim")}}).rc, 0);
+  ASSERT_EQ(call_method(obj, "set_option", {}, {{"str", str("CallEuro")}}).rc, 0);
+  ASSERT_EQ(call_method(obj, "set_method", {}, {{"str", str("CF_Call_Heston")}}).rc, 0);
+  ASSERT_EQ(call_method(obj, "compute").rc, 0);
+  std::swap(obj, obj_);
+  set_model("Rho", num(1.5));
+  std::swap(obj, obj_);
+  lite::Result refused = call_method(obj, "compute");
+  EXPECT_EQ(refused.rc, IVRA_FAIL);
+  EXPECT_EQ(refused.err,
+            "Error: model is not correct\nBad value 1.5 for Rho: it must be between -1 and 1\n");
+  ivra_object_destroy(obj);
+}
+
 }  // namespace

@@ -203,6 +203,10 @@ double nig_generic_cdf(double x, double beta, double gamma, double mu, double al
   return s1 * w1 + s2 * w2;
 }
 
+double nig_law_mixture_cdf(double x, const nig_law *law) {
+  return nig_generic_cdf(x, law->beta, law->gamma, law->mu, law->alpha);
+}
+
 int compare_cdf(const nig_cell *cell, double p) {
   if (p < cell->F_left) return -1;
   if (p > cell->F_right) return 1;
@@ -244,8 +248,7 @@ double nig_cdf(double x, const nig_law *law) {
   const int n = law->n_cells;
   const double x_start = law->cells[0].x_right;
   const double x_last = law->cells[n - 1].x_left;
-  if (!(x >= x_start && x <= x_last))
-    return clamp01(nig_generic_cdf(x, law->beta, law->gamma, law->mu, law->alpha));
+  if (!(x >= x_start && x <= x_last)) return clamp01(nig_law_mixture_cdf(x, law));
   int k = static_cast<int>(std::ceil((n - 1) * (x - x_start) / (x_last - x_start)));
   if (k < 1) k = 1;  // x_start itself: the first cell's right end
   if (k > n - 1) k = n - 1;

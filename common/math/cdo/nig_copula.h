@@ -73,6 +73,8 @@ double nig_cdf(double x, const nig_law *law);
 // is split into ceil(0.04 / sd) equal midpoint cells (at most 10000), so
 // that the rule keeps its accuracy for large alpha.
 double nig_generic_cdf(double x, double beta, double gamma, double mu, double alpha);
+// The same mixture integral for the law's parameters, without its table.
+double nig_law_mixture_cdf(double x, const nig_law *law);
 // The four-parameter NIG density alpha delta K1(alpha r) exp(delta gamma +
 // beta (x - mu)) / (pi r), r = sqrt(delta^2 + (x - mu)^2), with gamma as
 // given (sqrt(alpha^2 - beta^2) for a NIG law).

@@ -6,7 +6,8 @@
 #include "common/error_msg.h"
 
 int fd_two_phase_run(FDSolver *solver, FDSolverVectorFiller *initial, double dt1,
-                     int explicit_steps, double T, const FDTwoPhaseEquations &explicit_eq,
+                     int explicit_steps, double cn_step, double T,
+                     const FDTwoPhaseEquations &explicit_eq,
                      const FDTwoPhaseEquations &crank_nicolson_eq, void *data) {
   solver->explicit_step = 1;
   solver->implicit_step = 0;
@@ -19,8 +20,9 @@ int fd_two_phase_run(FDSolver *solver, FDSolverVectorFiller *initial, double dt1
   int status = 0;
   for (int k = 0; k < explicit_steps && status == 0; k++) status = FDSolverStep(solver);
   const double rest = T - solver->t;
+  const double step = cn_step > 0.0 ? cn_step : std::sqrt(dt1);
   const long long count =
-      status == 0 && rest > 0.0 ? static_cast<long long>(std::ceil(rest / std::sqrt(dt1))) : 0;
+      status == 0 && rest > 0.0 ? static_cast<long long>(std::ceil(rest / step)) : 0;
   if (status == 0 && count > 0) {
     solver->explicit_step = 0;
     solver->dt = rest / count;

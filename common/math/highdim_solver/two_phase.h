@@ -19,13 +19,15 @@ struct FDTwoPhaseEquations {
 
 // With the solver's dimensions, sizes, boundary filler and flags filled:
 // starts it from initial with the explicit equations and time step dt1,
-// takes explicit_steps steps, then ceil((T - t)/sqrt(dt1)) equal steps to T
-// with the Crank-Nicolson equations (none when T is reached). data goes to
+// takes explicit_steps steps, then ceil((T - t)/step) equal steps to T with
+// the Crank-Nicolson equations (none when T is reached), step being cn_step
+// or, when that is not positive, sqrt(dt1). data goes to
 // every callback. Returns 0 with the solver holding the last solution (the
 // caller frees it), or COMPUTATION_FAILED when the solver cannot start,
 // rebuild its matrices or take a step (the solver is then freed).
 int fd_two_phase_run(FDSolver *solver, FDSolverVectorFiller *initial, double dt1,
-                     int explicit_steps, double T, const FDTwoPhaseEquations &explicit_eq,
+                     int explicit_steps, double cn_step, double T,
+                     const FDTwoPhaseEquations &explicit_eq,
                      const FDTwoPhaseEquations &crank_nicolson_eq, void *data);
 
 #endif

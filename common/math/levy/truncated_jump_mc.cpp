@@ -273,13 +273,19 @@ int levy_lookback_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, int
   const double S0 = in.S0, T = in.T;
   const double disc = std::exp(-in.r * T);
   const double shift = kLevyLookbackContinuity * law.sigma * std::sqrt(T / static_cast<double>(N));
+  // The extremum seen on the grid, moved by the continuity correction
+  // towards the continuous one: E[max(phi, M e^s)] = e^s E[max(phi e^-s,
+  // M)], and alike for the minimum, so the floor phi moves and the
+  // estimate is scaled back by f.
   double phi = 0.0, f = 1.0;
   switch (kind) {
     case LEVY_LOOKBACK_FIXED_CALL:
-      phi = std::max(E, K);
+      phi = std::max(E, K) * std::exp(-shift);
+      f = std::exp(shift);
       break;
     case LEVY_LOOKBACK_FIXED_PUT:
-      phi = std::min(E, K);
+      phi = std::min(E, K) * std::exp(shift);
+      f = std::exp(-shift);
       break;
     case LEVY_LOOKBACK_FLOATING_CALL:
       phi = E * std::exp(shift);
@@ -314,7 +320,8 @@ int levy_lookback_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, int
     }
     const double n = static_cast<double>(in.paths);
     const CvEstimate e = estimate(sums, n, std::exp((in.r - in.q) * T));
-    const double dK = K * disc, floor_part = phi * disc * e.mean_D;
+    // The floor's share of the estimate, in the estimate's scale.
+    const double dK = K * disc, floor_part = f * phi * disc * e.mean_D;
     switch (kind) {
       case LEVY_LOOKBACK_FIXED_CALL:
         out->price = f * e.cv - dK;

@@ -87,8 +87,9 @@ constexpr double kLevyLookbackContinuity = 0.5826;
 // Lookback of the given kind on N steps; E the extremum observed so far
 // (the maximum for a fixed call or a floating put, else the minimum), K
 // the strike of the fixed kinds. The control variate is e^(X_T) of mean
-// e^((r - q) T). The floating kinds shift the floor E by the continuity
-// correction with the small-jump volatility and scale the estimate back.
+// e^((r - q) T). Every kind shifts its floor (E, or the strike) by the
+// continuity correction with the small-jump volatility and scales the
+// estimate back.
 int levy_lookback_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, int kind, double K,
                      double E, long steps, LevyPadMcResult *out);
 

@@ -45,9 +45,17 @@ GapReference gap_reference(double S, double K, double D, double r, double d) {
 }
 
 int gap_period(const Levy_measure &measure, double S, double K, double D, double r, double d,
-               double a, GapPeriod *out) {
+               double a, GapPeriod *out, bool power_decay) {
   long n = kNodes;
-  while (std::abs(cf(measure, D, {(n - 1) / 2.0 * kStep, 0.0})) > kDecayed) {
+  auto decayed = [&](long nodes) {
+    const double u = (nodes - 1) / 2.0 * kStep;
+    const double m = std::abs(cf(measure, D, {u, 0.0}));
+    // A characteristic function that decays like a power of u leaves tails
+    // of order |phi(u)|/u in the integrals; the largest grid bounds them.
+    if (power_decay) return m / u <= kDecayed || nodes >= kMaxNodes;
+    return m <= kDecayed;
+  };
+  while (!decayed(n)) {
     if (n >= kMaxNodes) {
       Fprintf(0, "The characteristic function of one period of %g years does not decay\n", D);
       return UNTREATED_CASE;
@@ -86,7 +94,7 @@ int gap_period(const Levy_measure &measure, double S, double K, double D, double
 }
 
 int levy_gap(const char *method, const Levy_measure &measure, double S, double K, double T, long n,
-             double a, double r, double d, double *price, double *delta) {
+             double a, double r, double d, double *price, double *delta, bool power_decay) {
   if (K > S) return GAP_SHOULD_BE_NEGATIVE;
   if (n < 1 || !(S > 0.0) || !(K > 0.0) || !(T > 0.0)) {
     Fprintf(0, "%s needs at least 1 monitoring date and a positive spot, strike and maturity\n",
@@ -96,7 +104,7 @@ int levy_gap(const char *method, const Levy_measure &measure, double S, double K
   return quorvel_guard([&] {
     const double D = T / static_cast<double>(n);
     GapPeriod p;
-    const int status = gap_period(measure, S, K, D, r, d, a, &p);
+    const int status = gap_period(measure, S, K, D, r, d, a, &p, power_decay);
     if (status != 0) return status;
     // The sum over the periods reached without a gap, each discounted.
     const double s = (1.0 - p.probability) * std::exp(-r * D);

@@ -33,9 +33,12 @@ struct GapPeriod {
 // below 1e-8 at its ends (short periods of a model with little diffusion)
 // it is doubled, keeping its step, until it has, up to 2^20 nodes. Returns
 // 0, or UNTREATED_CASE (after a message) when even the largest grid is too
-// short.
+// short. A characteristic function that decays only like a power of u
+// (power_decay: a law without a Brownian part and with a gamma-like clock)
+// grows the grid until |phi(u)|/u at its ends is below 1e-8, which bounds
+// the tails of the integrals, or up to the largest grid, which is then used.
 int gap_period(const Levy_measure &measure, double S, double K, double D, double r, double d,
-               double a, GapPeriod *out);
+               double a, GapPeriod *out, bool power_decay = false);
 
 // Price and delta of the gap risk over T with n >= 1 monitoring dates:
 // e^(-rD) put sum_{k<n} ((1 - P) e^(-rD))^k, and the same with the put's
@@ -44,6 +47,6 @@ int gap_period(const Levy_measure &measure, double S, double K, double D, double
 // positive, or a grid that is too short, COMPUTATION_FAILED for a
 // non-finite result.
 int levy_gap(const char *method, const Levy_measure &measure, double S, double K, double T, long n,
-             double a, double r, double d, double *price, double *delta);
+             double a, double r, double d, double *price, double *delta, bool power_decay = false);
 
 #endif

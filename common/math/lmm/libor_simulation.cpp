@@ -424,7 +424,14 @@ double european_swaption_ap_rebonato(const NumFunc_1 *payoff, const Libor *L, co
                                      const Swaption *S, double t) {
   int a, b;
   if (!swap_indices(L, S, &a, &b)) return kNaN;
-  const double delta = L->tenor, K = S->strike, To = S->T_option;
+  return european_swaption_ap_rebonato_periods(payoff, L, V, a, b, S->T_option, S->strike, t);
+}
+
+double european_swaption_ap_rebonato_periods(const NumFunc_1 *payoff, const Libor *L,
+                                             const Volatility *V, int a, int b, double To, double K,
+                                             double t) {
+  if (!(L->tenor > 0.0) || !(a >= 0 && a < b && b <= L->n)) return kNaN;
+  const double delta = L->tenor;
   const int len = b - a, nf = V->nfactors;
   const int i0 = round_index(t / delta);
   const double *rate = L->rate->array;

@@ -81,5 +81,11 @@ double Numeraire(int i, const Libor *L, int spot);
 // value of that side. NaN when 0 <= a < b <= n does not hold.
 double european_swaption_ap_rebonato(const NumFunc_1 *payoff, const Libor *L, const Volatility *V,
                                      const Swaption *S, double t);
+// The same approximation with the periods a and b given, the volatility
+// integrals taken over [t, To] for the rates resetting at To + k delta and
+// the strike K.
+double european_swaption_ap_rebonato_periods(const NumFunc_1 *payoff, const Libor *L,
+                                             const Volatility *V, int a, int b, double To, double K,
+                                             double t);
 
 #endif

@@ -22,17 +22,21 @@ int tree_refuse(const char *why) {
 
 RateGridRef grid_of(TreeLRS1D *tree) { return RateGridRef{&tree->T, &tree->N, &tree->t}; }
 
-// Forward rate f and its time derivative f' at t from the curve.
+// Forward rate f and its time derivative f' at t from the curve. The slope
+// is a second difference of log P, whose rounding (about 1e-16 / h^2) would
+// swamp the drift of the early levels of a fine tree with h = 1e-5 t (1e-1
+// in f' at t = 0.005): it takes h = max(1e-4, 1e-3 t), at h when t < h.
 void forward_and_slope(const ZCMarketData *zc, double t, double *f, double *fp) {
   double s = t, h = 1e-5 * t;
   if (!(t > 0.0)) {
     s = 1e-5;
     h = 1e-5;
   }
-  const double lp = std::log(BondPrice(zc, s + h)), l0 = std::log(BondPrice(zc, s)),
-               lm = std::log(BondPrice(zc, s - h));
-  *f = (lp - lm) / (-2.0 * h);
-  *fp = -(lp - 2.0 * l0 + lm) / (h * h);
+  *f = (std::log(BondPrice(zc, s + h)) - std::log(BondPrice(zc, s - h))) / (-2.0 * h);
+  const double hs = std::fmax(1e-4, 1e-3 * t), ss = std::fmax(t, hs);
+  const double lp = std::log(BondPrice(zc, ss + hs)), l0 = std::log(BondPrice(zc, ss)),
+               lm = std::log(BondPrice(zc, ss - hs));
+  *fp = -(lp - 2.0 * l0 + lm) / (hs * hs);
 }
 
 double drift(const double *params, double f, double fp, double y, double phi) {

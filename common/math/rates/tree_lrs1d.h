@@ -44,8 +44,9 @@ int SetTimegridZCbondLRS1D(TreeLRS1D *tree, int N, double T1, double T2, double 
 int SetTreeLRS1D(TreeLRS1D *tree, const double *params, const ZCMarketData *zc);
 
 // Drift of y at (t, y, phi), from the curve's forward rate f and its slope
-// f' (central differences of log P with h = 1e-5 t; at t = 0 taken at 1e-5
-// with h = 1e-5).
+// f' (central differences of log P: for f with h = 1e-5 t, at t = 0 taken at
+// 1e-5 with h = 1e-5; for f' with h = max(1e-4, 1e-3 t), taken at h when
+// t < h).
 double mean(const ZCMarketData *zc, const double *params, double t, double y, double phi);
 // Writes (pu, pm, pd) into out (3 values): pu = 1 / (2 lambda^2) + m sqrtdt /
 // (2 lambda), pm = 1 - 1 / lambda^2, pd = 1 - pu - pm; a pu below 1e-10,

@@ -106,13 +106,17 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
   }
   const bool infimum_first = pb.american ? call : pb.up;
 
-  // Grid offsets of the two moves: the target x_i - jd_j lies between points
-  // i - md and i - md + 1, x_i + ju_j between i + mu - 1 and i + mu. A shift
-  // beyond the grid has no stencil on it.
+  // Grid offsets of the two moves: the quadratic that reads a neighbour's
+  // row at the shifted log-price x_i - jd_j (x_i + ju_j) is centred on the
+  // grid point nearest to it, i + md_j (i + mu_j). Centred stencils make the
+  // reading errors of the up and the down moves cancel to leading order; a
+  // stencil on one side of the target leaves an error of the order of
+  // jump h^2 per move, which the chain's many small moves add up (it grows
+  // with the number of states). A shift beyond the grid has no stencil.
   const long far = 4L * P;
   std::vector<long> md(n, far), mu(n, far);
   for (long j = 0; j < n; ++j) {
-    const double a = std::ceil(jd[j] / h), b = std::ceil(ju[j] / h);
+    const double a = std::nearbyint(-jd[j] / h), b = std::nearbyint(ju[j] / h);
     if (std::fabs(a) < far) md[j] = static_cast<long>(a);
     if (std::fabs(b) < far) mu[j] = static_cast<long>(b);
   }
@@ -187,8 +191,8 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
       for (long j = 0; j < n; ++j) {
         const double *wj = &old[j * row];
         for (int i = 0; i < P; ++i) u[i] = wj[i];
-        // Moves to the lower neighbour (stencil i-md-1 .. i-md+1) and to the
-        // upper one (stencil i+mu-2 .. i+mu), from the previous time level.
+        // Moves to the lower neighbour and to the upper one, read off the
+        // previous time level.
         for (int side = 0; side < 2; ++side) {
           const bool down = side == 0;
           const double w = down ? Wdown[j] : Wup[j];
@@ -197,16 +201,18 @@ int chain_march(ChainInputs &in, const ChainProblem &pb, WhChainLog *log) {
           if (m == far) continue;
           const double *f = &old[(down ? j - 1 : j + 1) * row];
           const double shift_x = down ? -jd[j] : ju[j];
-          // The quadratic in the price through the stencil, read at the
-          // shifted price: with the stencil at a fixed offset from the point,
-          // its Lagrange weights are the same at every point.
-          const double rel = shift_x + (down ? m + 1 : -(m - 2)) * h;  // target - first point
+          // The quadratic in the price through the points c - 1, c, c + 1
+          // (c = i + m), read at the shifted price: with the stencil at a
+          // fixed offset from the point, its Lagrange weights are the same
+          // at every point.
+          const long first = m - 1;
+          const double rel = shift_x - first * h;  // target - first point
           const double t = std::exp(rel), S1 = std::exp(h), S2 = std::exp(2 * h);
           const double w0 = w * (t - S1) * (t - S2) / ((1 - S1) * (1 - S2));
           const double w1 = w * (t - 1) * (t - S2) / ((S1 - 1) * (S1 - S2));
           const double w2 = w * (t - 1) * (t - S1) / ((S2 - 1) * (S2 - S1));
           for (int i = 0; i < P; ++i) {
-            const long a = down ? i - m - 1 : i + m - 2;  // first stencil point
+            const long a = i + first;  // first stencil point
             if (pb.american) {
               if (a < 0 || a + 2 > P - 2) continue;
             } else if (a < 0 || a + 2 > P - 1 || !in_live(x[i] + shift_x)) {

@@ -48,12 +48,6 @@ double integrand_put_0_to_1(double u, void *params) {
   return sqrt_factor_density(p->law, z) * put / (u * u);
 }
 
-// Tolerances of the adaptive quadratures, and the largest error estimate
-// accepted (relative to the strike and the spot) when the quadrature
-// stops short of them, by rounding or at its subdivision limit.
-constexpr double kEps = 1e-10;
-constexpr double kAcceptedError = 1e-7;
-
 int ALSABR11D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, quorvel_no_params);
   return 0;
@@ -63,9 +57,6 @@ int ALSABR11D_STD_Init(PricingMethod *met, Option *) {
 
 int RogersVeraart1(NumFunc_1 *payoff, double *V, double S0, double z0, double gamma, double eta,
                    double T, double mu) {
-  // Special-function messages would flood the output from the tails of the
-  // integrands; they are restored on every exit.
-  kova_deactivate_mtherr();
   Rv1Block b{};
   b.z0 = z0;
   b.gamma = gamma;
@@ -77,26 +68,8 @@ int RogersVeraart1(NumFunc_1 *payoff, double *V, double S0, double z0, double ga
   b.c = eta * eta * (2.0 - gamma) / gamma;
   b.x_hat = std::sqrt(std::pow(S0, gamma) / z0);
   b.law = sqrt_factor_law(z0, b.delta, b.c, T);
-  const double discounted_strike = b.K * std::exp(-mu * T);
-  const double scale = kAcceptedError * (b.K + S0 + 1.0);
-
-  double put = 0.0, err = 0.0;
-  bool accurate =
-      sqrt_factor_integrate(integrand_put_0_to_1, &b, kEps, kEps, &put, &err) == 0 || err <= scale;
-  if (b.delta < 0.0) {
-    double mass = 0.0, mass_err = 0.0;
-    accurate = accurate && (sqrt_factor_integrate(integrand_density_0_to_1, &b, kEps, kEps, &mass,
-                                                  &mass_err) == 0 ||
-                            mass_err <= kAcceptedError);
-    put += (1.0 - mass) * discounted_strike;
-  }
-  kova_activate_mtherr();
-  if (!accurate || !std::isfinite(put)) {
-    Fprintf(0, "The integration over the factor's law did not reach its accuracy\n");
-    return COMPUTATION_FAILED;
-  }
-  *V = payoff->Compute == Call ? put + S0 - discounted_strike : put;
-  return 0;
+  return sqrt_factor_euro_price(payoff->Compute == Call, S0, b.K, mu, T, integrand_put_0_to_1,
+                                b.delta < 0.0 ? integrand_density_0_to_1 : nullptr, &b, V);
 }
 
 namespace {
@@ -112,7 +85,7 @@ int CALC_ALSABR11D_STD_CF_RogersVeraart1(void *Opt, void *Mod, PricingMethod *me
   if (int err = RogersVeraart1(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &value, v(ALSABR11D_SPOT),
                                v(ALSABR11D_Z0), v(ALSABR11D_GAMMA), v(ALSABR11D_ETA), T, r - q))
     return err;
-  met->Res[0].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
   return 0;
 }
 

@@ -49,12 +49,6 @@ double integrand_put_0_to_1(double u, void *params) {
   return sqrt_factor_density(p->law, z) * put / (u * u);
 }
 
-// Tolerances of the adaptive quadrature, and the largest error estimate
-// accepted (relative to the strike and the spot) when the quadrature
-// stops short of them, by rounding or at its subdivision limit.
-constexpr double kEps = 1e-10;
-constexpr double kAcceptedError = 1e-7;
-
 int ALSABR21D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, quorvel_no_params);
   return 0;
@@ -64,9 +58,6 @@ int ALSABR21D_STD_Init(PricingMethod *met, Option *) {
 
 int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu2, double eta,
                    double a1, double a2, double c1, double c2, double T, double mu) {
-  // Special-function messages would flood the output from the tails of the
-  // integrand; they are restored on exit.
-  kova_deactivate_mtherr();
   Rv2Block b{};
   b.z0 = z0;
   b.a1 = a1;
@@ -80,17 +71,8 @@ int RogersVeraart2(NumFunc_1 *payoff, double *V, double S0, double z0, double mu
   b.mu2 = mu2;
   b.A0 = S0 / scale_function(b, z0 < kTinyZ ? kTinyZStandIn : z0);
   b.law = sqrt_factor_law(z0, a1, a2, T);
-  double put = 0.0, err = 0.0;
-  const bool accurate =
-      sqrt_factor_integrate(integrand_put_0_to_1, &b, kEps, kEps, &put, &err) == 0 ||
-      err <= kAcceptedError * (b.K + S0 + 1.0);
-  kova_activate_mtherr();
-  if (!accurate || !std::isfinite(put)) {
-    Fprintf(0, "The integration over the factor's law did not reach its accuracy\n");
-    return COMPUTATION_FAILED;
-  }
-  *V = payoff->Compute == Call ? put + S0 - b.K * std::exp(-mu * T) : put;
-  return 0;
+  return sqrt_factor_euro_price(payoff->Compute == Call, S0, b.K, mu, T, integrand_put_0_to_1,
+                                nullptr, &b, V);
 }
 
 namespace {
@@ -107,7 +89,7 @@ int CALC_ALSABR21D_STD_CF_RogersVeraart2(void *Opt, void *Mod, PricingMethod *me
                                v(ALSABR21D_Z0), v(ALSABR21D_MU), v(ALSABR21D_ETA), v(ALSABR21D_A1),
                                v(ALSABR21D_A2), v(ALSABR21D_C1), v(ALSABR21D_C2), T, r - q))
     return err;
-  met->Res[0].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = std::exp(-q * T) * value;
   return 0;
 }
 

@@ -1,15 +1,27 @@
-// European calls and puts under the BERGOMIREV2D model: the Black-Scholes
-// call on the forward corrected by coefficients that are closed-form sums,
-// over the intervals of the forward-variance data, of exponential terms in
-// the factor speeds weighted by the piecewise-constant forward variance xi
-// and vol of vol omega; the delta is a forward difference in the forward,
-// puts follow by parity.
+// European calls and puts under the BERGOMIREV2D model by the expansion of
+// the price to second order in the vol of vol around the Black-Scholes
+// price with the total variance V of the forward-variance curve.
+//
+// The model: dS/S = (r - q) dt + sqrt(xi_t^t) dW and, for every maturity u,
+// dxi_t^u / xi_t^u = omega(t) sum_j w_j exp(-k_j (u - t)) dB^j_t, with
+// weights w = (1 - theta, theta), speeds k1 and k2, independent factors B^j
+// correlated with W by rho_j, and the vol of vol omega(t) and initial curve
+// xi_0^u piecewise constant on the intervals of the data file (no vol of
+// vol before its first time). With f(x, V) the Black-Scholes call on the
+// log-forward x with total variance V, the price is E[f(X_T, 0)] =
+// f(x0, V0) + E int (f_xV d<X, V> + f_VV d<V>/2), and expanding the
+// integrand around the initial curve gives
+//   C = f + C_xxi f_xV + C_xxi^2/2 f_xxVV + C_mu f_xxV + C_xixi/2 f_VV
+// (coefficients below). The first-order term carries the skew, the
+// second-order ones the curvature of the smile. The delta is a central
+// difference of the same expression in the forward; puts follow by parity.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/gauss_legendre.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
@@ -19,11 +31,10 @@
 
 namespace {
 
-// Scale of the first rate where a function of two rates would divide by
-// their difference when they are equal.
-constexpr double kShift = 0.9999999;
 // Relative bump of the forward for the delta.
-constexpr double kBump = 1e-6;
+constexpr double kBump = 1e-5;
+// Largest relative deviation of the total variance the expansion accepts.
+constexpr double kMaxRelativeDeviation = 1.2;
 
 // The intervals of one computation: t[0] = 0 < ... < t[m] = T, and on
 // interval i (from t[i] to t[i+1]) the forward variance xi[i] and the vol
@@ -58,243 +69,102 @@ struct Factor {
   double k, w, rho;
 };
 
-// Partial sums over the intervals before i.
-double X_sum(const Grid &g, int i, double k, double w, double rho) {
-  double s = 0.0;
-  for (int y = 0; y < i; y++)
-    s += w * rho * g.om[y] * std::sqrt(g.xi[y]) * std::exp(-k * g.t[y + 1]) *
-         (std::exp(k * g.t[y + 1]) - std::exp(k * g.t[y])) / k;
-  return s;
-}
-double Y_sum(const Grid &g, int i, double k, double w, double rho) {
-  double s = 0.0;
-  for (int y = 0; y < i; y++)
-    s += w * rho * g.om[y] * std::sqrt(g.xi[y]) * std::exp(-k * g.t[y + 1]) *
-         (std::exp(2.0 * k * g.t[y + 1]) - std::exp(2.0 * k * g.t[y])) / (2.0 * k);
-  return s;
-}
-double Z_sum(const Grid &g, int i, double k, double w) {
-  double s = 0.0;
-  for (int y = 0; y < i; y++) {
-    const double wo = w * g.om[y];
-    s += wo * wo * std::exp(-2.0 * k * g.t[y + 1]) *
-         (std::exp(4.0 * k * g.t[y + 1]) - std::exp(4.0 * k * g.t[y])) / (4.0 * k);
-  }
-  return s;
-}
-double U_sum(const Grid &g, int i, double k, double w) {
-  double s = 0.0;
-  for (int y = 0; y < i; y++) {
-    const double wo = w * g.om[y];
-    s += wo * wo * std::exp(-2.0 * k * g.t[y + 1]) *
-         (std::exp(3.0 * k * g.t[y + 1]) - std::exp(3.0 * k * g.t[y])) / (3.0 * k);
-  }
-  return s;
+// (1 - exp(-k d))/k, d at k = 0.
+double decay_integral(double k, double d) {
+  const double x = k * d;
+  if (std::fabs(x) < 1e-8) return d * (1.0 - x / 2.0);
+  return -std::expm1(-x) / k;
 }
 
-double H2_i_n_m(int i, const Grid &g, double l, double o, double w, double gw) {
-  if (i >= g.m()) return 0.0;
-  const double lp = kShift * l, d = g.dt(i);
-  const double bracket = std::exp(-w * g.t[i + 1]) / (3.0 * lp * (2.0 * lp - w)) -
-                         std::exp(-2.0 * lp * d - w * g.t[i]) / ((2.0 * lp - w) * (lp + w)) +
-                         std::exp(-3.0 * lp * d - w * g.t[i + 1]) / (3.0 * lp * (lp + w));
-  double past = 0.0;
-  for (int y = 0; y < i; y++) {
-    const double go = gw * g.om[y];
-    past += -0.5 * go * go * std::exp(-2.0 * w * g.t[y + 1]) *
-            (std::exp(3.0 * w * g.t[y + 1]) - std::exp(3.0 * w * g.t[y])) / (2.0 * w);
-  }
-  return -0.5 * o * o * g.om[i] * g.om[i] * g.xi[i] * bracket * past;
-}
+// Gauss-Legendre nodes and weights on [-1, 1] (16 points) for the time
+// integrals over each interval, whose integrands are smooth there.
+struct Rule16 {
+  double x[17], w[17];
+  Rule16() { gauleg(x, w, 16, -1.0, 1.0); }
+};
 
-double F2_i_n_m(int i, const Grid &g, double rho, double l, double o, double w, double gw) {
-  if (i >= g.m()) return 0.0;
-  const double lp = kShift * l, d = g.dt(i);
-  const double bracket = std::exp(-w * g.t[i + 1]) / (2.0 * lp * (lp - w)) -
-                         std::exp(-lp * d - w * g.t[i]) / (lp * lp - w * w) +
-                         std::exp(-2.0 * lp * d - w * g.t[i + 1]) / (2.0 * lp * (lp + w));
-  return rho * o * g.om[i] * std::pow(g.xi[i], 1.5) * bracket * Y_sum(g, i, w, gw, rho);
-}
-
-double mu1(const Grid &g, const Factor f[2]) {
-  double mu = 0.0;
-  for (int i = 0; i < g.m(); i++) mu += 0.5 * g.xi[i] * g.dt(i);
-  for (int j = 0; j < 2; j++) {
-    const double k = f[j].k, w = f[j].w;
-    double S1 = 0.0, S2 = 0.0;
-    for (int i = 0; i < g.m(); i++) {
-      const double d = g.dt(i), wo = w * g.om[i], e = 1.0 - std::exp(-2.0 * k * d);
-      S1 += g.xi[i] * wo * wo * e * e / (8.0 * k * k) +
-            g.xi[i] * (std::exp(-2.0 * k * g.t[i]) - std::exp(-2.0 * k * g.t[i + 1])) / (2.0 * k) *
-                Z_sum(g, i, k, w);
-      S2 += g.xi[i] * wo * wo *
-                (1.0 - 3.0 * std::exp(-2.0 * k * d) + 2.0 * std::exp(-3.0 * k * d)) /
-                (6.0 * k * k) +
-            g.xi[i] * (std::exp(-k * g.t[i]) - std::exp(-k * g.t[i + 1])) / k * U_sum(g, i, k, w);
-    }
-    S2 *= -0.5;
-    double M = 0.0;
-    for (int l = 0; l < 2; l++) {
-      // The pair's rates a, b and multipliers c, d: speed and weight of
-      // factor j, then of factor l.
-      const double a = f[j].k, c = f[j].w, b = f[l].k, dd = f[l].w;
-      const double ap = kShift * a, s = a + b, sp = ap + b;
-      for (int i = 0; i < g.m(); i++) {
-        const double d = g.dt(i), e2 = std::exp(-2.0 * sp * d);
-        M += g.xi[i] * (std::exp(-2.0 * s * g.t[i]) - std::exp(-2.0 * s * g.t[i + 1])) / (2.0 * s) *
-             Y_sum(g, i, a, c, f[j].rho) * Y_sum(g, i, b, dd, f[l].rho);
-        M += H2_i_n_m(i, g, a, c, b, dd) + H2_i_n_m(i, g, b, dd, a, c);
-        const double o2 = g.om[i] * g.om[i];
-        M +=
-            o2 * o2 * g.xi[i] * c * c * dd * dd / (39.6 * ap * b) *
-            ((1.0 - e2) / (2.0 * sp) - (std::exp(-3.0 * b * d) - e2) / (2.0 * ap - b) -
-             (std::exp(-3.0 * ap * d) - e2) / (2.0 * b - ap) + (e2 - std::exp(-3.0 * sp * d)) / sp);
-      }
-    }
-    mu += 0.25 * S1 + 0.5 * S2 + 0.25 * M;
+// g_k(t) = int_t^T xi_0^u exp(-k (u - t)) du for t inside the intervals:
+// later[i] is its value at the end t_(i+1) of interval i.
+struct ForwardIntegral {
+  const Grid *g;
+  double k;
+  std::vector<double> later;
+  ForwardIntegral(const Grid &grid, double speed) : g(&grid), k(speed), later(grid.m(), 0.0) {
+    for (int i = grid.m() - 2; i >= 0; i--)
+      later[i] = std::exp(-k * grid.dt(i + 1)) * later[i + 1] +
+                 grid.xi[i + 1] * decay_integral(k, grid.dt(i + 1));
   }
-  return mu;
-}
-
-double Cn(const Grid &g, const Factor &f) {
-  const double k = f.k, w = f.w, rho = f.rho;
-  double C = 0.0;
-  for (int i = 0; i < g.m(); i++) {
-    const double e = 1.0 - std::exp(-k * g.dt(i));
-    C += w * rho * g.om[i] * std::pow(g.xi[i], 1.5) * e * e / (2.0 * k * k);
-    if (i >= 1)
-      C += g.xi[i] * (std::exp(-k * g.t[i]) - std::exp(-k * g.t[i + 1])) / k * w * rho *
-           g.om[i - 1] * std::sqrt(g.xi[i - 1]) * std::exp(-k * g.t[i]) *
-           (std::exp(2.0 * k * g.t[i]) - std::exp(2.0 * k * g.t[i - 1])) / (4.0 * k);
+  // At the time left s before the end of interval i.
+  double at(int i, double s) const {
+    return g->xi[i] * decay_integral(k, s) + std::exp(-k * s) * later[i];
   }
-  return C;
-}
+};
 
-double En(const Grid &g, const Factor &f) {
-  const double k = f.k, w = f.w;
-  double E = 0.0;
-  for (int i = 0; i < g.m(); i++) {
-    const double a = g.t[i], b = g.t[i + 1], wo = w * g.om[i];
-    E +=
-        g.xi[i] * g.xi[i] * wo * wo * std::exp(-2.0 * k * b) / (4.0 * k) *
-        ((std::exp(3.0 * k * b) - std::exp(3.0 * k * a)) / (9.0 * k * k) -
-         4.0 * std::exp(3.0 * k * a) * (std::exp(-k * a) - std::exp(-k * b)) / (3.0 * k * k) +
-         std::exp(4.0 * k * a) * (std::exp(-2.0 * k * a) - std::exp(-2.0 * k * b)) / (2.0 * k * k));
-  }
-  return E;
-}
-
-double Dn(const Grid &g, const Factor &f, double kappa, double gw) {
-  const double k = f.k, w = f.w, rho = f.rho, kp = kShift * k;
-  double D = 0.0;
-  for (int i = 0; i < g.m(); i++) {
-    const double d = g.dt(i), xi32 = std::pow(g.xi[i], 1.5), go = gw * g.om[i];
-    const double P =
-        i == 0 ? 0.0
-               : w * rho * g.om[i - 1] * std::sqrt(g.xi[i - 1]) * (1.0 - std::exp(-k * d)) / k;
-    const double V = -0.5 * U_sum(g, i, kappa, gw);
-    D += -0.5 * go * go * g.xi[i] *
-         (1.0 - 3.0 * std::exp(-2.0 * kappa * d) + 2.0 * std::exp(-3.0 * kappa * d)) /
-         (6.0 * kappa * kappa) * P;
-    D += P * g.xi[i] * (std::exp(-kappa * g.t[i]) - std::exp(-kappa * g.t[i + 1])) / kappa * V;
-    D += w * rho * g.om[i] * xi32 *
-         (std::exp(-kappa * g.t[i + 1]) - std::exp(-kp * d - kappa * g.t[i])) /
-         (kp * (kp - kappa)) * V;
-    const double ekk = std::exp(-(kp + kappa) * d);
-    D += -0.5 * w * gw * gw * rho * std::pow(g.om[i], 3) * xi32 / (2.0 * k * kappa) *
-         ((1.0 - ekk) / (kp + kappa) -
-          (std::exp(-2.0 * kp * d) - (kp / kappa) * ekk) / (kp - kappa) -
-          std::exp(-kp * d) / kappa - d * std::exp(kappa * g.t[i] - (kp + kappa) * d));
-  }
-  return D;
-}
-
-double Gn(const Grid &g, const Factor &f) {
-  const double k = f.k, w = f.w, rho = f.rho;
-  const int m = g.m();
-  std::vector<double> a(m), X(m);
-  for (int i = 0; i < m; i++) {
-    a[i] = w * rho * g.om[i] * std::sqrt(g.xi[i]);
-    X[i] = X_sum(g, i, k, w, rho);
-  }
-  double G = 0.0;
-  for (int i = 0; i < m; i++) {
-    const double d = g.dt(i), o = (1.0 - std::exp(-k * d)) / k, h = d - o;
-    const double Ki = g.xi[i] * (std::exp(-k * g.t[i]) - std::exp(-k * g.t[i + 1])) / k;
-    const double Y = Y_sum(g, i, k, w, rho), wro = w * rho * g.om[i];
-    double H = Ki * X[i] * Y + g.xi[i] * a[i] * h * std::exp(-k * g.t[i + 1]) * Y / k +
-               g.xi[i] * o * o * a[i] * X[i] +
-               g.xi[i] * g.xi[i] * wro * wro / (2.0 * k * k) *
-                   ((1.0 - 2.0 * std::exp(-k * d) + 3.0 * std::exp(-2.0 * k * d) -
-                     2.0 * std::exp(-3.0 * k * d)) /
-                        (2.0 * k) -
-                    d * std::exp(-2.0 * k * d));
-    double past_X = 0.0;
-    for (int y = 0; y < i; y++) {
-      H -= g.xi[i] * a[y] *
-           (std::exp(-k * g.t[y + 1]) * X[y] * (std::exp(-k * g.t[i]) - std::exp(-k * g.t[i + 1])) /
-                k * (std::exp(2.0 * k * g.t[y + 1]) - std::exp(2.0 * k * g.t[y])) / (2.0 * k) +
-            h * a[i] * std::exp(-k * g.t[i + 1]) *
-                (std::exp(2.0 * k * g.t[i + 1]) - std::exp(2.0 * k * g.t[i])) / (2.0 * k * k));
-      past_X += X[y];
-    }
-    const double J =
-        g.xi[i] * g.xi[i] * wro * wro * o * o * o / 6.0 + g.xi[i] * o * o * a[i] * past_X;
-    G += H - J;
-  }
-  return G;
-}
-
-double F_n_m(const Grid &g, double rhoA, double rhoB, double a, double b, double c, double d) {
-  const double ap = kShift * a, s = a + b;
-  double F = 0.0;
-  for (int i = 0; i < g.m(); i++) {
-    const double dt = g.dt(i), ox = g.om[i] * g.xi[i];
-    F += F2_i_n_m(i, g, rhoA, a, c, b, d) + F2_i_n_m(i, g, rhoB, b, d, a, c);
-    F += g.xi[i] * (std::exp(-s * g.t[i]) - std::exp(-s * g.t[i + 1])) / s *
-         Y_sum(g, i, a, c, rhoA) * Y_sum(g, i, b, d, rhoB);
-    F += ox * ox * rhoA * rhoB * c * d / (4.0 * ap * b) *
-         ((std::exp(-2.0 * ap * dt) - std::exp(-2.0 * b * dt)) / (ap - b) +
-          (1.0 - std::exp(-2.0 * (ap + b) * dt)) / (ap + b));
-  }
-  return F;
-}
-
-// The strike-free coefficients of the expansion.
+// The coefficients of the expansion. With a_t dt = d<X, V>_t, b_t dt =
+// d<V>_t and their values a0, b0 on the initial curve:
+//   C_xxi = int a0 dt = int omega sqrt(xi) sum_j w_j rho_j g_kj dt,
+//   C_xixi = int b0 dt = int omega^2 sum_j w_j^2 g_kj^2 dt,
+//   C_mu = int E[(X_t - E X_t) (a_t - a0_t)] dt
+//        = int omega sqrt(xi) [1/2 H sum_j w_j rho_j g_kj
+//                              + sum_(j,l) w_j rho_j w_l rho_l h_l g_(kj + kl)] dt,
+// h_l(t) = int_0^t sqrt(xi) omega exp(-k_l (t - s)) ds and H = sum_l w_l rho_l
+// h_l (the covariance of the log-spot with the factor values).
 struct Coefficients {
-  double mu, P, Q, R, SC;
+  double V, cxxi, cxixi, cmu;
 };
 
 Coefficients coefficients(const Grid &g, const Factor f[2]) {
-  Coefficients c{mu1(g, f), 0, 0, 0, 0};
-  for (int j = 0; j < 2; j++) {
-    const double C = Cn(g, f[j]), E = En(g, f[j]), G = Gn(g, f[j]);
-    double sumD = 0.0, sumF = 0.0;
-    for (int l = 0; l < 2; l++) {
-      sumD += Dn(g, f[j], f[l].k, f[l].w);
-      sumF += F_n_m(g, f[j].rho, f[l].rho, f[j].k, f[l].k, f[j].w, f[l].w);
+  static const Rule16 rule;
+  Coefficients c{0.0, 0.0, 0.0, 0.0};
+  const ForwardIntegral gk[2] = {{g, f[0].k}, {g, f[1].k}};
+  const ForwardIntegral gkl[2][2] = {{{g, 2 * f[0].k}, {g, f[0].k + f[1].k}},
+                                     {{g, f[1].k + f[0].k}, {g, 2 * f[1].k}}};
+  double h_start[2] = {0.0, 0.0};  // h_l at the start of the interval
+  for (int i = 0; i < g.m(); i++) {
+    const double d = g.dt(i), om = g.om[i], sx = std::sqrt(g.xi[i]);
+    c.V += g.xi[i] * d;
+    if (om != 0.0 && d > 0.0) {
+      for (int p = 1; p <= 16; p++) {
+        const double u = 0.5 * d * (1.0 + rule.x[p]), s = d - u, wq = 0.5 * d * rule.w[p];
+        double h[2], H = 0.0, first = 0.0, var = 0.0, cross = 0.0;
+        for (int l = 0; l < 2; l++) {
+          h[l] = std::exp(-f[l].k * u) * h_start[l] + sx * om * decay_integral(f[l].k, u);
+          H += f[l].w * f[l].rho * h[l];
+        }
+        for (int j = 0; j < 2; j++) {
+          const double gj = gk[j].at(i, s);
+          first += f[j].w * f[j].rho * gj;
+          var += f[j].w * f[j].w * gj * gj;
+          for (int l = 0; l < 2; l++)
+            cross += f[j].w * f[j].rho * f[l].w * f[l].rho * h[l] * gkl[j][l].at(i, s);
+        }
+        c.cxxi += wq * om * sx * first;
+        c.cxixi += wq * om * om * var;
+        c.cmu += wq * om * sx * (0.5 * H * first + cross);
+      }
     }
-    c.P += -0.5 * C + 0.25 * E + 0.5 * sumD;
-    c.Q += 0.25 * G - 0.5 * C + 0.5 * E + 0.25 * sumF + 0.5 * sumD;
-    c.R += 0.25 * E + 0.25 * G + 0.25 * sumF;
-    c.SC += C;
+    for (int l = 0; l < 2; l++)
+      h_start[l] = std::exp(-f[l].k * d) * h_start[l] + sx * om * decay_integral(f[l].k, d);
   }
   return c;
 }
 
-// The undiscounted call on the forward F.
+// The undiscounted call on the forward F to second order in the vol of vol:
+// f + C_xxi f_xV + C_xxi^2/2 f_xxVV + C_mu f_xxV + C_xixi/2 f_VV, f the
+// Black-Scholes call in x = ln F and the total variance V, whose
+// derivatives are K n(d2) times Hermite-type polynomials in d1 and d2.
 double CallPrice(const Coefficients &c, double F, double K) {
   if (K == 0.0) return F;
-  const double v = 2.0 * c.mu, sv = std::sqrt(v);
-  const double x = std::log(F / K), d1 = (x + v / 2.0) / sv, d2 = (x - v / 2.0) / sv;
-  const double S2 = c.SC * c.SC;
-  const double c0 = c.P + c.R - c.Q, c1 = c.R - c.Q, c2 = c.R, c3 = -S2 / 8.0, c4 = S2 / 8.0;
-  const double c0_outer = c.P + c.Q + c.R + S2 / 2.0;
-  const double phi = c0 - c1 * d2 / sv + c2 * (d2 * d2 - 1.0) / v +
-                     c3 * (3.0 * d2 - d2 * d2 * d2) / (v * sv) +
-                     c4 * (d2 * d2 * d2 * d2 - 6.0 * d2 * d2 + 3.0) / (v * v);
-  return F * cdf_nor(d1) * (1.0 + c0_outer) - K * cdf_nor(d2) +
-         K * kova_normal_density(d2) * phi / sv;
+  const double V = c.V, sv = std::sqrt(V);
+  const double d1 = (std::log(F / K) + V / 2.0) / sv, d2 = d1 - sv;
+  const double Kn = K * kova_normal_density(d2);
+  const double f_xV = -Kn * d2 / (2.0 * V);
+  const double f_xxV = -Kn * (1.0 - d2 * d2) / (2.0 * V * sv);
+  const double f_VV = Kn * (d1 * d2 - 1.0) / (4.0 * V * sv);
+  const double f_xxVV =
+      Kn * (3.0 - 3.0 * d2 * d2 - 3.0 * d1 * d2 + d1 * d2 * d2 * d2) / (4.0 * V * V * sv);
+  return F * cdf_nor(d1) - K * cdf_nor(d2) + c.cxxi * f_xV + 0.5 * c.cxxi * c.cxxi * f_xxVV +
+         c.cmu * f_xxV + 0.5 * c.cxixi * f_VV;
 }
 
 int BERGOMIREV2D_STD_Init(PricingMethod *met, Option *) {
@@ -309,14 +179,33 @@ int ApExpansionBergomiReviOA(NumFunc_1 *payoff, const char *data_file, double *p
                              double k2, double rho1, double rho2) {
   std::vector<ForwardVarianceLine> lines;
   if (int err = read_forward_variance(data_file, &lines)) return err;
+  if (!(T > 0.0)) {
+    Fprintf(0, "The time to maturity must be positive\n");
+    return UNTREATED_CASE;
+  }
   const Grid g = build_grid(lines, T);
   const Factor f[2] = {{k1, 1.0 - theta, rho1}, {k2, theta, rho2}};
   const Coefficients c = coefficients(g, f);
+  if (!(c.V > 0.0)) {
+    Fprintf(0, "The forward variance must be positive over the option's life\n");
+    return UNTREATED_CASE;
+  }
+  // The expansion's small parameter: the relative deviation of the total
+  // variance. Beyond the range where it was checked against a simulation of
+  // the model (within about 2% up to 1.06) the neglected orders take over.
+  if (std::sqrt(c.cxixi) > kMaxRelativeDeviation * c.V) {
+    Fprintf(0,
+            "The expansion in the vol of vol does not hold at this maturity: the total variance "
+            "%g has a deviation of %g, more than %g times itself; use a shorter maturity\n",
+            c.V, std::sqrt(c.cxixi), kMaxRelativeDeviation);
+    return UNTREATED_CASE;
+  }
   const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double F = S0 * std::exp((r - q) * T);
-  const double base = CallPrice(c, F, K);
-  double call = std::exp(-r * T) * base;
-  double call_delta = std::exp(-q * T) * (CallPrice(c, (1.0 + kBump) * F, K) - base) / (kBump * F);
+  const double call = std::exp(-r * T) * CallPrice(c, F, K);
+  // Central difference in the forward (the expansion is smooth in F).
+  const double up = CallPrice(c, (1.0 + kBump) * F, K), down = CallPrice(c, (1.0 - kBump) * F, K);
+  const double call_delta = std::exp(-q * T) * (up - down) / (2.0 * kBump * F);
   if (payoff->Compute == Call) {
     *price = call;
     *delta = call_delta;
@@ -325,7 +214,7 @@ int ApExpansionBergomiReviOA(NumFunc_1 *payoff, const char *data_file, double *p
     *delta = call_delta - std::exp(-q * T);
   }
   if (quorvel_finite({*price, *delta}) != 0) {
-    Fprintf(0, "The expansion is undefined for these parameters (zero speed or variance)\n");
+    Fprintf(0, "The expansion is undefined for these parameters\n");
     return UNTREATED_CASE;
   }
   return 0;

@@ -5,8 +5,12 @@
 namespace {
 
 enum Param { STEP_NUMBER, NPAR };
+// The interpolation at the level above the limit leaves an error of the
+// order of the lattice spacing when a rebate is paid there (about +1.4% on
+// the default put at 100 steps): 2000 steps keep it within 1% in a few
+// milliseconds.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
 
 int BS1D_LIM_Init(PricingMethod *met, Option *) {

@@ -260,6 +260,72 @@ double UB1_lord(double a, double z, double S_x, double K, double tau, double r, 
   return Upper(a, S_x, K, tau, r, q, sigma).bound(z);
 }
 
+double integrale3_lord(int n, Bs1dPadLordIntegrand1 f, double xa, double xb, double a, double z,
+                       double S_x, double K, double tau, double r, double q, double sigma) {
+  if (n < 1) return 0;
+  const Rule g(n, xa, xb);
+  double sum = 0;
+  for (int i = 1; i <= n; i++) sum += g.w[i] * f(g.x[i], a, z, S_x, K, tau, r, q, sigma);
+  return sum;
+}
+
+namespace {
+
+// Upper end of the unit-step scans and the tolerance of the bisections.
+constexpr double SCAN_END = 1000;
+// The scans move by whole units from their start; past this many steps the
+// start lies so far below the end that the unit step no longer moves it.
+constexpr long SCAN_CAP = 1000000;
+// A bracket of the largest finite width shrinks below 1e-8 in about 1050
+// halvings.
+constexpr int BISECTION_CAP = 1100;
+
+template <class F>
+double scan(F f, double x, double x_ref) {
+  const double ref = f(x_ref);
+  for (long i = 0; x < SCAN_END && f(x) * ref > 0; i++) {
+    if (i == SCAN_CAP) {
+      Fprintf(0, "Level scan: no sign change after %ld steps\n", SCAN_CAP);
+      break;
+    }
+    x += 1;
+  }
+  return x;
+}
+
+template <class F>
+double bisect(F f, double lo, double hi) {
+  double f_lo = f(lo);
+  for (int i = 0; hi - lo > TOLERANCE; i++) {
+    if (i == BISECTION_CAP) {
+      Fprintf(0, "Level bisection: not within %g after %d halvings\n", TOLERANCE, BISECTION_CAP);
+      break;
+    }
+    const double mid = (lo + hi) / 2, f_mid = f(mid);
+    if (f_lo * f_mid < 0) {
+      hi = mid;
+    } else {
+      lo = mid;
+      f_lo = f_mid;
+    }
+  }
+  return (lo + hi) / 2;
+}
+
+}  // namespace
+
+double bornage_nu_lord(double (*f)(double), double x, double x_ref) { return scan(f, x, x_ref); }
+
+double bornage2_lord(double (*f)(double, void *), void *p, double x, double x_ref) {
+  return scan([&](double y) { return f(y, p); }, x, x_ref);
+}
+
+double dichotomie_lord(double (*f)(double), double lo, double hi) { return bisect(f, lo, hi); }
+
+double dichotomie2_lord(double (*f)(double, void *), void *p, double lo, double hi) {
+  return bisect([&](double y) { return f(y, p); }, lo, hi);
+}
+
 void init1_lord(double M[][3], double y[], double a1, double a2, double a3, double S_x, double K,
                 double tau, double r, double q, double sigma) {
   const double a[3] = {a1, a2, a3};

@@ -124,6 +124,7 @@ PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_MC_FloatingAsian_Standard,
                                      &BS1D_PAD_TR_Asian_FSG,
                                      &BS1D_PAD_TR_Asian_SingularPointsSup,
                                      &BS1D_PAD_MC_MovingAverage_BernhartTankovWarin,
+                                     &BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer,
                                      nullptr};
 
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};

@@ -6,6 +6,8 @@
 #ifndef QUORVEL_MOD_BS1D_PAD_H
 #define QUORVEL_MOD_BS1D_PAD_H
 
+#include <vector>
+
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -215,6 +217,24 @@ struct Bs1dPadLordExtra {
 double integrale_double4_lord(int nx, int ny, Bs1dPadLordIntegrand f, double xa, double xb,
                               double ya, double yb, double p1, double p2, double p3, double p4,
                               Bs1dPadLordExtra e);
+// Gauss-Legendre sum over n nodes x on [xa, xb] of f(x, a, z, S_x, K, tau,
+// r, q, sigma) (the arguments after x passed through, as for mu1_lord); 0
+// when n is below 1.
+using Bs1dPadLordIntegrand1 = double (*)(double, double, double, double, double, double, double,
+                                         double, double);
+double integrale3_lord(int n, Bs1dPadLordIntegrand1 f, double xa, double xb, double a, double z,
+                       double S_x, double K, double tau, double r, double q, double sigma);
+// The level scans of the bounds: from x, step x up by 1 while x < 1000 and
+// f(x) has the sign of f(x_ref); returns x (the second form passes p to
+// f). A start so far below 1000 that the unit step cannot reach it stops
+// after a million steps with a message.
+double bornage_nu_lord(double (*f)(double), double x, double x_ref);
+double bornage2_lord(double (*f)(double, void *), void *p, double x, double x_ref);
+// Bisection between lo and hi: the end whose value has the sign of f(mid)
+// moves to mid, until hi - lo <= 1e-8; returns the midpoint (the second
+// form passes p to f). Non-finite ends stop at a cap with a message.
+double dichotomie_lord(double (*f)(double), double lo, double hi);
+double dichotomie2_lord(double (*f)(double, void *), void *p, double lo, double hi);
 // The quadratic fit of the bound in the scale: M gets the rows (a_i^2,
 // a_i, 1) and y the bounds at a1, a2, a3 (each at its own level).
 void init1_lord(double M[][3], double y[], double a1, double a2, double a3, double S_x, double K,
@@ -240,6 +260,32 @@ int Zhang_FixedAsian(NumFunc_2 *payoff, double *price, double *delta, double s_e
 int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double S, double tau,
                         double r, double q, double sigma);
 
+// The option on the average of n dates as one on a basket of n + 1
+// lognormal terms Eps_i X_i exp(sqrt(tau) Sigma_i Y_i - tau Sigma_i^2 / 2)
+// (i = 0 the strike, Sigma_0 = 0), the Y_i = (R Z)_i the Brownian values at
+// the dates, normalised, with R the Cholesky factor of their correlation
+// sqrt(min(a, b)/max(a, b)) (row a: 1/sqrt(a) on its first a entries).
+struct AsianBasket {
+  int n = 0;
+  double root_tau = 0;
+  std::vector<double> X, Eps, Sigma, inv_root;  // indices 0..n; inv_root_i = 1/sqrt(i)
+  // Row products R_i . u for i = 0..n (row 0 is zero) of v's first n + 1 entries.
+  void rows(const std::vector<double> &v, std::vector<double> &p) const;
+  // Euclidean norm of v's first n + 1 entries.
+  double norm(const std::vector<double> &v) const;
+};
+// The basket of the call (put != 0: put) with effective spot s and strike k:
+// X_0 = k exp(-r tau), X_i = (s/n) exp((r - q) i tau/n - r tau), Eps_0 = -1
+// and Eps_i = 1 for the call (signs reversed for the put), Sigma_i =
+// sigma sqrt(i/n).
+AsianBasket asian_basket(int put, int n, double sigma, double s, double r, double q, double k,
+                         double tau);
+// For v = (u_0..u_n, d): minus the value of exercising on the half-space
+// {<u, Z>/|u| >= -d}, - sum_i Eps_i X_i N(sqrt(tau) Sigma_i (R_i . u)/|u| +
+// d), and its gradient in v (n + 2 entries).
+double Cost(const AsianBasket &B, const std::vector<double> &v);
+void Gradcost(const AsianBasket &B, const std::vector<double> &v, std::vector<double> &grad);
+
 // Lower bound of the fixed-strike Asian call (put != 0: put) on the average
 // of the n dates i tau/n, i = 1..n, from the effective spot s and strike k:
 // the best half-space exercise over the driving normals of the basket. The
@@ -247,6 +293,37 @@ int Zhang_FloatingAsian(NumFunc_2 *payoff, double *price, double *delta, double 
 // COMPUTATION_FAILED for n < 1 or a result that is not finite.
 int lower_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
                 double &price, double &delta);
+// Upper bound of the same option: for each date j, conditioning on the
+// Brownian value L at j, the price of exercising when L is beyond the level
+// where the average's conditional mean equals the strike (the level by
+// bracket expansion and bisection), plus the expectation over L of what
+// that leaves out at most given the conditional mean and variance of the
+// average, (sqrt(d^2 + s^2) - |d|)/2 (d the mean less the strike, s^2 the
+// variance); the smallest over the dates. The delta is that bound's
+// derivative in s with the date and level held. Returns 0,
+// MEMORY_ALLOCATION_FAILURE, or COMPUTATION_FAILED for n < 1 or a result
+// that is not finite.
+int upper_asian(int put, int n, double sigma, double s, double r, double q, double k, double tau,
+                double &price, double &delta);
+
+// Exercise types of the dynamic-programming Asian scheme.
+enum Bs1dPadBhblType {
+  BHBL_AMERICAN_CALL = 1,
+  BHBL_AMERICAN_PUT = 2,
+  BHBL_EUROPEAN_CALL = 3,
+  BHBL_EUROPEAN_PUT = 4
+};
+// Value one monitoring date before maturity of the option on the average of
+// l dates (exercise type as above), at the spot s of that date whose
+// running average over the l - 2 dates before it is a; dt the period, the
+// strike effective. American types take the better of holding and
+// exercising on the average of the l - 1 dates so far.
+double vnMoinsUn(int l, int type, double s, double a, double sigma, double r, double q,
+                 double strike, double dt);
+// Bilinear coefficients (of 1, s, a and s a; four per cell, cell (i, j) at
+// 4 (i na + j)) of the values V (at i (na + 1) + j) on the grid of ns + 1
+// spot points s and na + 1 average points a.
+void solve(int ns, int na, const double *s, const double *a, double *coef, const double *V);
 
 // Fixed-strike lookback put (Conze-Viswanathan) on the running minimum m.
 int Fixed_PutLookback_ConzeWiswanathan(double *price, double *delta, double S, double m, double K,
@@ -309,5 +386,6 @@ extern PricingMethod BS1D_PAD_MC_LookBackMax_Andersen;
 extern PricingMethod BS1D_PAD_MC_LookBackMin_Andersen;
 extern PricingMethod BS1D_PAD_TR_Asian_FSG;
 extern PricingMethod BS1D_PAD_TR_Asian_SingularPointsSup;
+extern PricingMethod BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
 
 #endif

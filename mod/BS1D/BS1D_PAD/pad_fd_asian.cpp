@@ -1,17 +1,23 @@
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 
+void Initinv_Crout(const double *lower, const double *diag, const double *upper, int first,
+                   int rows, double *work_l, double *work_u) {
+  const int last = first + rows - 1;
+  work_l[first] = diag[first];
+  for (int i = first + 1; i <= last; i++) {
+    work_u[i - 1] = upper[i - 1] / work_l[i - 1];
+    work_l[i] = diag[i] - lower[i] * work_u[i - 1];
+  }
+}
+
 void inv_Crout(const double *rhs, const double *lower, const double *diag, const double *upper,
                int first, int rows, double *work_l, double *work_u, double *x) {
   const int last = first + rows - 1;
   // L has the pivots work_l on its diagonal and lower below it; U is unit
   // upper with work_u above the diagonal.
-  work_l[first] = diag[first];
+  Initinv_Crout(lower, diag, upper, first, rows, work_l, work_u);
   x[first] = rhs[first] / work_l[first];
-  for (int i = first + 1; i <= last; i++) {
-    work_u[i - 1] = upper[i - 1] / work_l[i - 1];
-    work_l[i] = diag[i] - lower[i] * work_u[i - 1];
-    x[i] = (rhs[i] - lower[i] * x[i - 1]) / work_l[i];
-  }
+  for (int i = first + 1; i <= last; i++) x[i] = (rhs[i] - lower[i] * x[i - 1]) / work_l[i];
   for (int i = last - 1; i >= first; i--) x[i] -= work_u[i] * x[i + 1];
 }
 

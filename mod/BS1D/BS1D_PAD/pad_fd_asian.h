@@ -14,6 +14,13 @@
 void inv_Crout(const double *rhs, const double *lower, const double *diag, const double *upper,
                int first, int rows, double *work_l, double *work_u, double *x);
 
+// The Crout factorisation alone of the same system: work_l receives the
+// pivots (the diagonal of L, whose lower diagonal is lower) and work_u the
+// upper diagonal of the unit upper factor U, at the rows first ..
+// first + rows - 1 (work_u of the last row is not written).
+void Initinv_Crout(const double *lower, const double *diag, const double *upper, int first,
+                   int rows, double *work_l, double *work_u);
+
 // The Crank-Nicolson matrices of the moving-grid scheme: implicit (A) and
 // explicit (B) lower, diagonal and upper coefficients of rows i0 + 1 .. top,
 // top = n + half, for the reduced equation with carry mu and volatility sigma

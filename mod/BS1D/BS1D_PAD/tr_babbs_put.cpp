@@ -8,8 +8,10 @@ namespace {
 
 enum Param { STEPS = 0 };
 
+// The lattice sees the extremum only at its steps, which misses the
+// continuous one by O(sqrt(dt)): 20000 steps keep that within 1% (0.3 s).
 constexpr QuorvelVarList params =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 1000)});
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 20000)});
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, params);

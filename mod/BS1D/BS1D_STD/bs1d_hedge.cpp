@@ -103,12 +103,22 @@ double Bs1dHedgeStats::var() const {
   return std::max(0.0, sum2 / static_cast<double>(count) - m * m);
 }
 
+// Positions of the hedging test's results: the P&L's mean, variance,
+// minimum and maximum, then the median where the test reports it.
+enum Bs1dHedgeResult {
+  HEDGE_RES_MEAN = 0,
+  HEDGE_RES_VARIANCE,
+  HEDGE_RES_MIN,
+  HEDGE_RES_MAX,
+  HEDGE_RES_MEDIAN
+};
+
 void Bs1dHedgeStats::write(DynamicTest *t, bool median) const {
-  t->Res[0].Vvalue.V_DOUBLE = mean();
-  t->Res[1].Vvalue.V_DOUBLE = var();
-  t->Res[2].Vvalue.V_DOUBLE = min;
-  t->Res[3].Vvalue.V_DOUBLE = max;
-  if (median) t->Res[4].Vvalue.V_DOUBLE = ref;
+  t->Res[HEDGE_RES_MEAN].Vvalue.V_DOUBLE = mean();
+  t->Res[HEDGE_RES_VARIANCE].Vvalue.V_DOUBLE = var();
+  t->Res[HEDGE_RES_MIN].Vvalue.V_DOUBLE = min;
+  t->Res[HEDGE_RES_MAX].Vvalue.V_DOUBLE = max;
+  if (median) t->Res[HEDGE_RES_MEDIAN].Vvalue.V_DOUBLE = ref;
 }
 
 Bs1dHedgeSeries::Bs1dHedgeSeries(long n, long record)

@@ -61,8 +61,8 @@ struct Bs1dHedgeEnv {
   // The method at the given date and spot; its price and delta are the
   // method's first and second results.
   int price(double date, double spot) const;
-  double P() const { return met->Res[0].Vvalue.V_DOUBLE; }
-  double Delta() const { return met->Res[1].Vvalue.V_DOUBLE; }
+  double P() const { return met->Res[RES_PRICE].Vvalue.V_DOUBLE; }
+  double Delta() const { return met->Res[RES_DELTA].Vvalue.V_DOUBLE; }
 };
 Bs1dHedgeEnv bs1d_hedge_env(void *Opt, void *Mod, PricingMethod *met);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/compute_guard.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 
@@ -104,6 +105,7 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
   m.h = met->Par[MC_INCREMENT].Vvalue.V_DOUBLE;
   m.method = met->Par[MC_DELTA_METHOD].Vvalue.V_INT;
   const double c = met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE;
+  if (const int err = quorvel_mc_sample_check(met->Name, N, c)) return err;
   const double z = kova_inv_cdfnor(1 - (1 - c) / 2);
   const Bs1dInputs &in = m.in;
   m.mu = std::exp((in.r - in.q - in.sigma * in.sigma / 2) * in.T);

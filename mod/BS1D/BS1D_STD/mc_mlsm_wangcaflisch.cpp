@@ -32,8 +32,10 @@ enum Param {
   DIMENSION_APPROXIMATION,
   NPAR
 };
+// The price reports no standard error: 200000 paths bring its spread over
+// generators to about 0.5% (1.1% at 50000).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 200000),
                   quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
                   quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),

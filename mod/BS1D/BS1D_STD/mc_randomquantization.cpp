@@ -30,8 +30,10 @@ enum Param {
   TESSELATION_SIZE,
   NPAR
 };
+// The price reports no standard error: 100000 paths bring its spread over
+// generators to about 0.5% (1% at 20000).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 100000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",

@@ -2,6 +2,7 @@
 // with pathwise deltas for the payoffs whose derivative is known.
 #include <cmath>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
@@ -77,6 +78,7 @@ int CALC_BS2D_STD2D_MC_Standard2D(void *Opt, void *Mod, PricingMethod *met) {
   const long N = met->Par[MC2D_ITERATIONS].Vvalue.V_LONG;
   const int gen = met->Par[MC2D_GENERATOR].Vvalue.V_INT;
   const double c = met->Par[MC2D_CONFIDENCE].Vvalue.V_DOUBLE;
+  if (const int err = quorvel_mc_sample_check(met->Name, N, c)) return err;
   const double z = kova_inv_cdfnor(1 - (1 - c) / 2);
   const double T = in.T;
   const double F1 = std::exp(T * (m.r - m.q1 - m.sigma1 * m.sigma1 / 2));

@@ -14,8 +14,12 @@ namespace {
 
 // Parameter positions.
 enum Param { STEPS_BETWEEN = 0, NPAR };
+// A payoff with a jump (a digital) converges as 1/sqrt(steps) only, and when
+// the strike is a terminal node the lattice pays it in full over a cell
+// that straddles it: +0.034 on the default digital at 100 steps, +0.008 at
+// 2000 (a tenth of a second).
 constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 100)});
+    {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
 
 int BSDISDIV1D_STD_Init(PricingMethod *met, Option *) {

@@ -9,37 +9,18 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/hybrid_tree_mc.h"
 #include "common/math/rates/hybrid_rate_tree.h"
 #include "common/record_builder.h"
-#include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/BSHW1D/BSHW1D_STD/bshw1d_std.h"
 
 namespace {
 
-enum McHybridTreeParam {
-  MC_HT_TIME_STEPS = 0,
-  MC_HT_ITERATIONS = 1,
-  MC_HT_GENERATOR = 2,
-  MC_HT_CONFIDENCE = 3,
-  MC_HT_NPAR = 4
-};
-enum McHybridTreeResult { MC_HT_PRICE = 0, MC_HT_INF_PRICE = 1, MC_HT_SUP_PRICE = 2 };
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 300),
-                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 100000),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-static_assert(kParams.n == MC_HT_NPAR);
-
-int refuse(const char *why) {
-  Fprintf(2, "MC_HybridTree: %s\n", why);
-  return COMPUTATION_FAILED;
-}
+const char kMethod[] = "MC_HybridTree";
 
 int BSHW1D_STD_MC_HybridTree_BSHW_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hybridtree_bshw";
+  if (quorvel_method_defaults(met, kHybridTreeMcParams)) met->HelpDocName = "mc_hybridtree_bshw";
   return 0;
 }
 
@@ -49,17 +30,15 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
                        double S0, double T, double q, double r0, double a, double sigma_r,
                        double sigma, double rho, double c, double *ptprice, double *ptinf,
                        double *ptsup) {
-  if (n < 2) return refuse("\"N Iterations\" must be at least 2");
-  if (!(c > 0.0 && c < 1.0))
-    return refuse("\"Confidence Value\" must lie strictly between 0 and 1");
-  if (!(S0 > 0.0) || !std::isfinite(S0)) return refuse("the spot must be positive");
+  if (int err = hybrid_tree_mc_check(kMethod, n, c)) return err;
+  if (!(S0 > 0.0) || !std::isfinite(S0)) {
+    Fprintf(2, "%s: the spot must be positive\n", kMethod);
+    return COMPUTATION_FAILED;
+  }
   return quorvel_guard([&]() -> int {
     HybridTree t;
     const int status = build_hybrid_tree(&t, N, T, a, sigma_r, curve_key, r0, curve_path);
     if (status != QUORVEL_OK) return status;
-    const double z = kova_inv_cdfnor((1 + c) / 2);
-    if (kova_rand_init(gen, N, n) != 0) return refuse("the generator cannot be initialised");
-
     const double dt = t.dt, sdt = std::sqrt(dt);
     const double v = sigma * std::sqrt(1 - rho * rho), rs = rho * sigma,
                  half_s2 = sigma * sigma / 2;
@@ -67,8 +46,7 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
     // The draws of one path: a normal for the equity and a uniform for the
     // branch at each step, drawn in blocks of the path's length.
     std::vector<double> G(N), U(N);
-    double sum = 0.0, sum2 = 0.0;
-    for (long path = 0; path < n; path++) {
+    const auto path = [&] {
       kova_rand_normal_fill(G.data(), N, gen);
       kova_rand_uni_fill(U.data(), N, gen);
       double X = x0, y_prev = 0.0, R = 0.0;
@@ -83,18 +61,9 @@ int Mc_HybridTree_BsHw(NumFunc_1 *p, int curve_key, const char *curve_path, int 
         X += rs * (y_next - y_prev) + (a * rs * y_prev + r_k - q - half_s2) * dt + shock;
         y_prev = y_next;
       }
-      const double V = std::exp(-R * dt) * p->Compute(p->Par, std::exp(X));
-      sum += V;
-      sum2 += V * V;
-    }
-    const double nn = static_cast<double>(n);
-    const double price = sum / nn;
-    const double var = std::fmax(sum2 / nn - price * price, 0.0);
-    const double h = z * std::sqrt(var) / std::sqrt(nn - 1);
-    *ptprice = price;
-    *ptinf = price - h;
-    *ptsup = price + h;
-    return quorvel_finite({*ptprice, *ptinf, *ptsup});
+      return std::exp(-R * dt) * p->Compute(p->Par, std::exp(X));
+    };
+    return hybrid_tree_mc(kMethod, {N, n, gen, c}, path, ptprice, ptinf, ptsup);
   });
 }
 
@@ -104,13 +73,13 @@ int CALC_BSHW1D_STD_MC_HybridTree_BSHW(void *Opt, void *Mod, PricingMethod *met)
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - m.t0;
   // The same continuous dividend rate as the other methods of the model.
   const double q = std::log(1.0 + m.q_percent / 100.0);
+  const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
-  return Mc_HybridTree_BsHw(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, m.curve_key, m.curve_path,
-      met->Par[MC_HT_TIME_STEPS].Vvalue.V_INT, met->Par[MC_HT_ITERATIONS].Vvalue.V_INT,
-      met->Par[MC_HT_GENERATOR].Vvalue.V_INT, m.S0, T, q, m.r0, m.a, m.sigma_r, m.sigma, m.rho,
-      met->Par[MC_HT_CONFIDENCE].Vvalue.V_DOUBLE, &res[MC_HT_PRICE].Vvalue.V_DOUBLE,
-      &res[MC_HT_INF_PRICE].Vvalue.V_DOUBLE, &res[MC_HT_SUP_PRICE].Vvalue.V_DOUBLE);
+  return Mc_HybridTree_BsHw(opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, m.curve_key, m.curve_path,
+                            run.steps, run.paths, run.generator, m.S0, T, q, m.r0, m.a, m.sigma_r,
+                            m.sigma, m.rho, run.confidence, &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE,
+                            &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
+                            &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW(Option *opt, Model *) {
@@ -119,7 +88,5 @@ int CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW(Option *opt, Model *) {
 }
 
 PricingMethod BSHW1D_STD_MC_HybridTree_BSHW = quorvel_method(
-    "MC_HybridTree", kParams, CALC_BSHW1D_STD_MC_HybridTree_BSHW,
-    quorvel_list(
-        {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")}),
+    "MC_HybridTree", kHybridTreeMcParams, CALC_BSHW1D_STD_MC_HybridTree_BSHW, kHybridTreeMcResults,
     CHK_OPT_BSHW1D_STD_MC_HybridTree_BSHW, CHK_ok, BSHW1D_STD_MC_HybridTree_BSHW_Init);

@@ -1,14 +1,16 @@
 // European closed forms of multi-asset options used as control variates.
 #include "mod/BSND/BSND_STDND/bsnd_closed_forms.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
+#include "opt/STDND/STDND.h"
 
 namespace {
 
-double strike(NumFunc_nd *payoff) { return payoff->Par[0].Vvalue.V_DOUBLE; }
+double strike(NumFunc_nd *payoff) { return payoff->Par[STDND_PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
 
 double payoff_at(NumFunc_nd *payoff, const KovaVect *x) { return payoff->Compute(payoff->Par, x); }
 
@@ -126,6 +128,14 @@ double CFPutMin(const BsndCfConstants &, NumFunc_nd *payoff, const KovaVect *x,
   return disc - A + B - Cm;
 }
 
+double BsndControlVariate::at_maturity(NumFunc_nd *payoff, const KovaVect *x) const {
+  if (none) return 0.0;
+  if (basket_sign == 0) return payoff_at(payoff, x);
+  double G = 0.0;
+  basket_geom_forward(k, x, 0.0, &G);
+  return std::max(basket_sign * (G - strike(payoff)), 0.0);
+}
+
 void CheckParameterOP(NumFunc_nd *payoff, const KovaVect *divid, const KovaVect *sigma,
                       const double *C, BsndControlVariate *out) {
   BsndCfConstants k;
@@ -148,16 +158,19 @@ void CheckParameterOP(NumFunc_nd *payoff, const KovaVect *divid, const KovaVect 
   }
   out->k = k;
   out->none = false;
+  out->basket_sign = 0;
   const auto f = payoff->Compute;
   if (f == CallGeom_nd)
     out->fn = CFCallGeom;
   else if (f == PutGeom_nd)
     out->fn = CFPutGeom;
-  else if (f == CallBasket_nd)
+  else if (f == CallBasket_nd) {
     out->fn = CFControlVariateCallBasket;
-  else if (f == PutBasket_nd)
+    out->basket_sign = 1;
+  } else if (f == PutBasket_nd) {
     out->fn = CFControlVariatePutBasket;
-  else if (f == PutMin_nd && d == 2)
+    out->basket_sign = -1;
+  } else if (f == PutMin_nd && d == 2)
     out->fn = CFPutMin;
   else {
     out->fn = CFdefault;

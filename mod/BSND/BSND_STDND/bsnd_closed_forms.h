@@ -33,10 +33,18 @@ struct BsndControlVariate {
   BsndControlVariateFn fn = nullptr;
   // True when the chosen form is the zero one (no control variate).
   bool none = true;
+  // +1 or -1 when the form is the geometric call or put that controls an
+  // arithmetic basket call or put, 0 otherwise.
+  int basket_sign = 0;
   double operator()(NumFunc_nd *payoff, const KovaVect *x, const KovaVect *divid,
                     const KovaVect *sigma, const double *C, double tau, double r) const {
     return fn(k, payoff, x, divid, sigma, C, tau, r);
   }
+  // The limit of the form as the time to maturity falls to 0 at the prices
+  // x: the payoff of the European option the form prices. For the basket
+  // controls that is the payoff on the geometric mean (the form itself
+  // returns the basket's own payoff at exactly 0), for the zero form 0.
+  double at_maturity(NumFunc_nd *payoff, const KovaVect *x) const;
 };
 
 // Sets the constants from the dividend rates and volatilities (d entries

@@ -20,7 +20,9 @@ enum Param { DISCRETIZATION_POINTS = 0, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Discretization points per dimension", QUORVEL_POSINTTYPE, 51)});
 static_assert(kParams.n == NPAR);
+enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
 
 constexpr int kMaxAssets = 5;
 // Half-width of the integration box in standard deviations of every
@@ -94,7 +96,7 @@ int GreedySvd(const KovaVect *S0, const KovaVect *sigma, const KovaVect *q, int 
 int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *mod = static_cast<const VAR *>(Mod);
   if (mod[BSND_SIZE].Vvalue.V_INT > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
-  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(mod); st != 0) return st;
   const BsndInputs in = bsnd_model_inputs(mod);
   if (in.d > kMaxAssets) return MODEL_SIZE_TOO_LARGE;
@@ -121,7 +123,7 @@ int CALC_BSND_STDND_FD_GreedySvd(void *Opt, void *Mod, PricingMethod *met) {
       for (int i = 0; i < d; i++) forward += in.spot[i] * std::exp(-in.q[i] * o.T);
       price = put + forward / d - o.K * std::exp(-in.r * o.T);
     }
-    met->Res[0].Vvalue.V_DOUBLE = price;
+    met->Res[PRICE].Vvalue.V_DOUBLE = price;
     return int(QUORVEL_OK);
   });
 }

@@ -50,7 +50,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Use Boundary Distance Grouping as Regressor", &QuorvelEnumBool,
                                    0, QUORVEL_FIXED)});
 static_assert(kParams.n == NPAR);
+enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
 
 int BSND_STDND_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -122,10 +124,11 @@ class PrimalDual {
   }
 
   int primal();
-  // The martingale pass over the outer paths listed in sel. PILOT: inner
-  // simulations of inner paths, estimates reset every date, nearness flags
-  // and timing; FINAL: the outer states replayed from S_.
+  // The martingale pass over the outer paths listed in sel, with `inner`
+  // paths per nested simulation. PILOT: nearness flags and timing; FINAL:
+  // the outer states replayed from S_.
   int dual(Pass mode, const std::vector<long> &sel, long inner, double thr, PassOutput *out);
+  int policy_values(int k, const double *X, long N, long inner, double *Q);
   int grouping(BsndAbResult *out);
 
   const BsndInputs &m_;
@@ -229,16 +232,46 @@ int PrimalDual::primal() {
   return 0;
 }
 
+// The value at date k of following the policy from date k + 1 on (the
+// policy stops at the first later date whose payoff is positive and above
+// the continuation estimate, at the maturity at the latest), discounted to
+// date k, for each of the N states of X (date k < n - 1): the mean over
+// `inner` paths simulated from each state.
+int PrimalDual::policy_values(int k, const double *X, long N, long inner, double *Q) {
+  const long P = N * inner;
+  quorvel_reserve(quorvel_size_product({P, 3LL * d_ + 1, 8}));
+  std::vector<double> Xin(P * d_), Yin(s_.normalised ? P * d_ : 0), W(P * d_), paid(N, 0.0);
+  std::vector<char> alive(P, 1);
+  for (long e = 0; e < P; e++) Xcopy(&X[(e / inner) * d_], &Xin[e * d_], d_);
+  for (int m = k + 1; m < n_; m++) {
+    outer_draws(W.data(), P);
+    for (long e = 0; e < P; e++)
+      if (alive[e])
+        sim_.BlackScholes_Transformation(&Xin[e * d_], &W[e * d_], d_, &Xin[e * d_], dt_);
+    if (const int st = prepare_whitening(m); st != 0) return st;
+    const double *Yi = whiten(Xin.data(), Yin.data(), P);
+    for (long e = 0; e < P; e++) {
+      if (!alive[e]) continue;
+      const double *x = &Xin[e * d_];
+      const double h = payoff(x);
+      if (m == n_ - 1 || (h > 0.0 && h > continuation(m, x, Yi + e * d_))) {
+        paid[e / inner] += DF_[m - k] * h;
+        alive[e] = 0;
+      }
+    }
+  }
+  for (long i = 0; i < N; i++) Q[i] = paid[i] / static_cast<double>(inner);
+  return 0;
+}
+
 int PrimalDual::dual(Pass mode, const std::vector<long> &sel, long inner, double thr,
                      PassOutput *out) {
   const long N = static_cast<long>(sel.size());
   const bool pilot = mode == Pass::PILOT;
   quorvel_reserve(quorvel_size_product({N, 2LL * d_ + 8, 8}));
-  quorvel_reserve(quorvel_size_product({std::max(inner, 1L), 3LL * d_, 8}));
   std::vector<double> X(N * d_), Y(s_.normalised ? N * d_ : 0), Wout(N * d_);
-  std::vector<double> L(N), Auxopt(N), Auxscal(N), PI(N), est(N, 0.0);
-  std::vector<double> Win(std::max(inner, 1L) * d_), Xin(std::max(inner, 1L) * d_),
-      Yin(s_.normalised ? std::max(inner, 1L) * d_ : 0);
+  std::vector<double> PI(N), Qprev(N), Q(N), h(N), c(N);
+  std::vector<char> stop(N);
   out->MM.assign(N, 0.0);
   out->flag.assign(N, 0);
   out->time.assign(N, 0.0);
@@ -251,13 +284,22 @@ int PrimalDual::dual(Pass mode, const std::vector<long> &sel, long inner, double
     near0 = near(0, spot, spot, thr);
     out->check_time += seconds_since(c0);
   }
+  // The martingale is that of the policy's value process L: L_k is the
+  // payoff where the policy stops at date k, else the value Q_k of
+  // following it from date k + 1 on, and every increment is
+  // DF(k) L_k - DF(k-1) Q_{k-1}, whose conditional mean is 0 whether the
+  // policy stopped at date k - 1 or not. Q is estimated by nested
+  // simulation of the policy (the primal mean at date 0). Taking the
+  // regression's max(payoff, continuation) for L at the dates where the
+  // policy continues instead gives increments of positive mean, and a
+  // "bound" below the Bermudan value (13.11 against 13.27 on the
+  // three-asset put on the minimum). Without inner paths Q is the
+  // continuation estimate itself.
   for (long i = 0; i < N; i++) {
     const std::clock_t c0 = std::clock();
     Xcopy(spot, &X[i * d_], d_);
-    L[i] = L0_;
-    Auxopt[i] = P0;
-    Auxscal[i] = V0_;
     PI[i] = L0_;
+    Qprev[i] = V0_;
     out->MM[i] = P0 - L0_;
     if (pilot) {
       out->time[i] += seconds_since(c0);
@@ -265,29 +307,7 @@ int PrimalDual::dual(Pass mode, const std::vector<long> &sel, long inner, double
     }
   }
   for (int k = 1; k < n_; k++) {
-    const double tk = k * dt_;
     if (const int st = prepare_whitening(k); st != 0) return st;
-    // Inner step: the value of the next date seen from date k-1.
-    for (long i = 0; i < N; i++) {
-      const std::clock_t c0 = std::clock();
-      if (pilot) est[i] = 0.0;
-      double *x = &X[i * d_];
-      if (Auxopt[i] > Auxscal[i] && Auxopt[i] > european(x, tk) && inner > 0) {
-        est[i] = 0.0;
-        const int M = static_cast<int>(inner);
-        if (s_.antithetic)
-          Compute_Brownian_Paths_A(Win.data(), d_, M, gen_, std::sqrt(dt_));
-        else
-          Compute_Brownian_Paths(Win.data(), d_, M, gen_, std::sqrt(dt_));
-        sim_.BS_Forward_Path(Xin.data(), Win.data(), x, M, d_, dt_);
-        const double *Yi = whiten(Xin.data(), Yin.data(), M);
-        for (int q = 0; q < M; q++) {
-          const double *xs = &Xin[static_cast<size_t>(q) * d_];
-          est[i] += std::max(payoff(xs), continuation(k, xs, Yi + static_cast<size_t>(q) * d_)) / M;
-        }
-      }
-      if (pilot) out->time[i] += seconds_since(c0);
-    }
     // Outer step.
     {
       const std::clock_t c0 = std::clock();
@@ -304,21 +324,35 @@ int PrimalDual::dual(Pass mode, const std::vector<long> &sel, long inner, double
     const double *Yp = whiten(X.data(), Y.data(), N);
     for (long i = 0; i < N; i++) {
       const std::clock_t c0 = std::clock();
-      const double *x = &X[i * d_], *y = Yp + i * d_;
-      const double h = payoff(x), c = continuation(k, x, y), Lk = std::max(h, c);
-      if (Auxopt[i] > Auxscal[i])
-        PI[i] += DF_[k] * Lk - DF_[k] * est[i];
-      else
-        PI[i] += DF_[k] * Lk - DF_[k - 1] * L[i];
-      L[i] = Lk;
-      Auxopt[i] = h;
-      Auxscal[i] = c;
-      out->MM[i] = std::max(out->MM[i], DF_[k] * h - PI[i]);
+      const double *x = &X[i * d_];
+      h[i] = payoff(x);
+      c[i] = continuation(k, x, Yp + i * d_);
+      stop[i] = k == n_ - 1 || (h[i] > 0.0 && h[i] > c[i]);
+      if (pilot) out->time[i] += seconds_since(c0);
+    }
+    // The policy's value from date k + 1 on; the nested simulation is timed
+    // as a whole and shared equally among the paths.
+    if (k < n_ - 1) {
+      if (inner > 0) {
+        const std::clock_t c0 = std::clock();
+        if (const int st = policy_values(k, X.data(), N, inner, Q.data()); st != 0) return st;
+        if (pilot)
+          for (long i = 0; i < N; i++) out->time[i] += seconds_since(c0) / N;
+      } else {
+        for (long i = 0; i < N; i++) Q[i] = c[i];
+      }
+    }
+    for (long i = 0; i < N; i++) {
+      const std::clock_t c0 = std::clock();
+      const double L = stop[i] ? h[i] : Q[i];
+      PI[i] += DF_[k] * L - DF_[k - 1] * Qprev[i];
+      Qprev[i] = Q[i];
+      out->MM[i] = std::max(out->MM[i], DF_[k] * h[i] - PI[i]);
       if (pilot) {
         out->time[i] += seconds_since(c0);
         if (out->flag[i] == 0) {
           const std::clock_t c1 = std::clock();
-          out->flag[i] = near(k, x, y, thr) ? 1 : 0;
+          out->flag[i] = near(k, &X[i * d_], Yp + i * d_, thr) ? 1 : 0;
           out->check_time += seconds_since(c1);
         }
       }
@@ -510,7 +544,7 @@ int bsnd_andersen_broadie(const BsndInputs &m, const BsndOptionInputs &o, const 
 }
 
 int CALC_BSND_STDND_MC_AndersenBroadieND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -529,7 +563,7 @@ int CALC_BSND_STDND_MC_AndersenBroadieND(void *Opt, void *Mod, PricingMethod *me
   BsndAbResult r;
   const int st = quorvel_guard([&] { return bsnd_andersen_broadie(m, o, s, &r); });
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = r.price;
+  met->Res[PRICE].Vvalue.V_DOUBLE = r.price;
   return 0;
 }
 

@@ -35,7 +35,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 100),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10)});
 static_assert(kParams.n == NPAR);
+enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
 
 int BSND_STDND_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -159,7 +161,7 @@ int bsnd_barraquand_martineau(const BsndInputs &m, const BsndOptionInputs &o,
 }
 
 int CALC_BSND_STDND_MC_BarraquandMartineauND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -172,7 +174,7 @@ int CALC_BSND_STDND_MC_BarraquandMartineauND(void *Opt, void *Mod, PricingMethod
   double price = 0.0;
   const int st = quorvel_guard([&] { return bsnd_barraquand_martineau(m, o, s, &price); });
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

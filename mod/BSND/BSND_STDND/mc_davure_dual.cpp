@@ -29,7 +29,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Chaos order", QUORVEL_INTEGERTYPE, 2),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
 
 int BSND_STDND_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_davure_dual";
@@ -82,7 +84,7 @@ int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, i
 }  // namespace
 
 int CALC_BSND_STDND_MC_Davure_dual(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -93,7 +95,7 @@ int CALC_BSND_STDND_MC_Davure_dual(void *Opt, void *Mod, PricingMethod *met) {
                        met->Par[NUMBER_OF_EXERCISE_DATES].Vvalue.V_INT);
   });
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

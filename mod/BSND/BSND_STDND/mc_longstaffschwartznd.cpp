@@ -47,7 +47,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Use Antithetic Variables", &QuorvelEnumBool, 0),
                   quorvel_enum_var("Use Importance Sampling", &QuorvelEnumBool, 0)});
 static_assert(kParams.n == NPAR);
+enum Result_ { PRICE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+static_assert(kResults.n == NRES);
 
 int BSND_STDND_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_longstaffschwatrz_nd";
@@ -333,7 +335,7 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
 }
 
 int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {
-  met->Res[0].Vvalue.V_DOUBLE = 0.0;
+  met->Res[PRICE].Vvalue.V_DOUBLE = 0.0;
   if (const int st = bsnd_inputs_consistent(static_cast<const VAR *>(Mod)); st != 0) return st;
   const BsndInputs m = bsnd_model_inputs(static_cast<const VAR *>(Mod));
   const BsndOptionInputs o = bsnd_option_inputs(Opt, m);
@@ -350,7 +352,7 @@ int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *
   double price = 0.0;
   const int st = quorvel_guard([&] { return bsnd_longstaff_schwartz(m, o, s, &price); });
   if (st != 0) return st;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

@@ -238,8 +238,13 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
   std::vector<double> BSQ(static_cast<size_t>(t.n_nodes) * d, 0.0), price(t.n_nodes, 0.0);
   auto x_of = [&](long n) { return kova_vect_wrap_array(&BSQ[static_cast<size_t>(n) * d], d); };
   auto payoff = [&](const KovaVect &x) { return o.payoff->Compute(o.payoff->Par, &x); };
+  // The control's value with tau years left. At maturity it is the limit of
+  // its closed form, so that the priced difference (option minus control)
+  // ends at the option's payoff minus the control's own payoff: for a basket
+  // the geometric control pays the geometric payoff there, not the basket's.
   auto control = [&](const KovaVect &x, double tau) {
-    return cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r);
+    return tau > 0.0 ? cv(o.payoff, &x, &divid, &sigma, C.data(), tau, m.r)
+                     : cv.at_maturity(o.payoff, &x);
   };
   auto map_node = [&](long n, int k) {
     bs.BlackScholes_Transformation(&BSQ[static_cast<size_t>(n) * d],
@@ -295,6 +300,12 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
     *forward = *backward;
     return quorvel_finite({*backward});
   }
+  // Each path pays its payoff minus the control at the node where it stops,
+  // and the control's price today is added back, as in the backward stage:
+  // the walk on the graph then only carries the early-exercise premium over
+  // the control. Paying the bare payoff left the whole option to the
+  // coarse layers of the stored tree (the three-asset geometric put came
+  // out at 4.06 against 3.33).
   double sum = 0.0;
   for (long p = 0; p < P; p++) {
     long node = 0;
@@ -303,7 +314,8 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
       if (hi == lo) {
         // A node without successors before the maturity layer: the path
         // stops there.
-        sum += payoff(x_of(node)) * std::exp(-m.r * (moves - 1) * h);
+        const KovaVect x = x_of(node);
+        sum += (payoff(x) - control(x, (n_T - moves + 1) * h)) * std::exp(-m.r * (moves - 1) * h);
         break;
       }
       const double u = kova_rand_uni(gen);
@@ -319,14 +331,14 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
       }
       node = next;
       const KovaVect x = x_of(node);
-      const double value = payoff(x);
-      if (moves >= n_T || value >= price[node] + control(x, (n_T - moves) * h) - 1e-7) {
-        sum += value * std::exp(-m.r * moves * h);
+      const double value = payoff(x), cv_x = control(x, (n_T - moves) * h);
+      if (moves >= n_T || value >= price[node] + cv_x - 1e-7) {
+        sum += (value - cv_x) * std::exp(-m.r * moves * h);
         break;
       }
     }
   }
-  *forward = sum / static_cast<double>(P);
+  *forward = sum / static_cast<double>(P) + control(*spot, o.T);
   return quorvel_finite({*forward, *backward});
 }
 

@@ -134,6 +134,11 @@ Cir1dBridgeMoments cir1d_bridge_moments(const Cir1dInputs &m, double tau, double
   return {mean, vA > vB ? vA : vB};
 }
 
+double BI(double nu, double z) {
+  if (nu <= 30.0 && z <= 700.0) return kova_bessel_i(nu, z);
+  return std::exp(z) / std::sqrt(2.0 * std::numbers::pi * z);
+}
+
 int CALC_Cir1D_PAD_AP_FixedAsian_CIR(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const VAR *opt = static_cast<const VAR *>(Opt);

@@ -31,6 +31,10 @@ struct Cir1dDiscountedIntegral {
 };
 Cir1dDiscountedIntegral cir1d_discounted_integral(const Cir1dInputs &m, double tau, double x0);
 
+// The modified Bessel function I_nu(z) for nu <= 30 and z <= 700, else its
+// large-argument form e^z / sqrt(2 pi z).
+double BI(double nu, double z);
+
 extern PricingMethod Cir1D_PAD_AP_FixedAsian_CIR;
 
 #endif

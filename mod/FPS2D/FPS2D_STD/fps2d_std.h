@@ -9,24 +9,27 @@ extern Pricing FPS2D_STD_pricing;
 extern PricingMethod *FPS2D_STD_methods[];
 int FPS2D_STD_ChkMix(Option *opt, Model *mod);
 
-// The grid: n_x, n_y, n_z nodes (the requested counts raised to odd);
-// x from 1 with its upper end stretched from 200 so that S0 is node i_S;
-// y from its lower end (stretched from 3 Y0 - 1e-6) to -1e-6 so that Y0 is
-// node i_Y; z the same with Z0.
-struct Fps2dGrid {
-  unsigned n_x, n_y, n_z;
-  double x_min, x_max, y_min, y_max, z_min, z_max, h_x, h_y, h_z;
-  int i_S, i_Y, i_Z;
-};
-// 0, or 1 when a count is below 2, or when S0 with its two neighbours along
-// x, Y0 or Z0 is not an interior node (Y0 and Z0 must lie below -1e-6).
-int fps2d_grid(int N1, int N2, int N3, double S0, double Y0, double Z0, Fps2dGrid *g);
-
 // The model's inputs of one pricing (r and q continuous; the fast factor Y
 // moves with sigma_Y, the slow factor Z with sigma_Z).
 struct Fps2dParams {
   double S0, r, q, T, Y0, Z0, sigma_Y, sigma_Z, kappa_s, kappa_f, m_s, m_f, rho1, rho2, rho12;
 };
+
+// The grid: n_x, n_y, n_z nodes (the requested counts raised to odd). Each
+// factor axis covers its start and its mean with four standard deviations
+// of the factor at T to either side, its upper end stretched so that the
+// start is node i_Y (i_Z); the spot axis covers min(S0, K) e^-w to
+// max(S0, K) e^w, w four log-spot standard deviations at the variance the
+// path from two factor deviations above start and mean averages up to T,
+// its upper end stretched so that S0 is node i_S.
+struct Fps2dGrid {
+  unsigned n_x, n_y, n_z;
+  double x_min, x_max, y_min, y_max, z_min, z_max, h_x, h_y, h_z;
+  int i_S, i_Y, i_Z;
+};
+// 0, or 1 when a count is below 2 or when S0 with its two neighbours along
+// x, Y0 or Z0 is not an interior node.
+int fps2d_grid(int N1, int N2, int N3, const Fps2dParams &p, double K, Fps2dGrid *g);
 
 // European call (is_call) or put of strike K. Returns 0, or an error index
 // after a message: COMPUTATION_FAILED for inputs the grid cannot hold, a

@@ -10,20 +10,7 @@
 
 namespace {
 
-enum {
-  WH_LOGPRICE_SCALE = 0,
-  WH_SPACE_STEP = 1,
-  WH_TIME_STEPS = 2,
-  WH_STATES = 3,
-  WH_VOL_SCALE = 4
-};
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
-                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 20),
-                  quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 1.0)});
+constexpr QuorvelVarList kParams = kHes1dWhChainParams;
 
 int HES1D_LIM_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_fastwhbar_hes";
@@ -36,9 +23,14 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
                double r, double q, double V0, double kappa, double theta, double sigma, double rho,
                double T, double K, double L, double rebate, double scale, double h,
                double vol_scale) {
-  // The damping follows the barrier: the option lives below an up barrier
-  // and above a down one.
-  const double omega = is_up ? -1.0 : 2.0;
+  // The damping keeps the damped value bounded where the option lives:
+  // e^x (omega = -1) below an up barrier, and above a down barrier for a
+  // put, whose value vanishes there; e^(-2x) (omega = 2) only for a call
+  // above a down barrier, whose value grows like the price. (Damping a
+  // down-and-out put by e^(-2x) as well multiplies the pricer's rounding
+  // by e^(2x) when the value is read back: 25 at a spot 1.6 above the
+  // barrier in log-price, where the delta came out with the wrong sign.)
+  const double omega = is_up || !is_call ? -1.0 : 2.0;
   Hes1dWhChain chain;
   if (const int err =
           hes1d_wh_chain(n, V0, kappa, theta, sigma, rho, r, q, vol_scale, omega, &chain))
@@ -54,6 +46,15 @@ int wh_hes_bar(int is_up, int is_call, int M, int n, double *ptprice, double *pt
   const double range = std::exp2(scale);
   if (status == 0 && (is_up ? S0 <= 1.2 * L / range : S0 >= 0.8 * L * range))
     return COMPUTATION_FAILED;
+  // The chain's moves are explicit in time: large log-price shifts at the
+  // upper volatility states can make the march grow without bound. No
+  // knock-out option is worth more than its payoff's bound and the rebate.
+  if (status == 0 && !(std::fabs(*ptprice) <= (is_call ? S0 : K) + std::fabs(rebate))) {
+    Fprintf(0,
+            "AP_FastWHBar_HES: the march of the volatility chain did not stay bounded: raise "
+            "\"TimeStepNumber\" or lower \"Scale of volatility range\"\n");
+    return COMPUTATION_FAILED;
+  }
   return status;
 }
 

@@ -16,9 +16,11 @@ namespace {
 
 enum { HT_TIME_STEPS = 0, HT_SPACE_STEPS = 1 };
 
+// The defaults put the down-and-out put within 0.2 % of its value at the
+// model's and the option's defaults (300 space steps left it 1.4 % high).
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
-                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 300)});
+                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 600)});
 
 int HES1D_LIM_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_barrierheston";

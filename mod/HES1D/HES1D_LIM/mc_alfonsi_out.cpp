@@ -1,9 +1,13 @@
 // European knock-out calls and puts by Monte Carlo on the paths of the
-// Alfonsi scheme, the barrier monitored at the end of every time step.
+// Alfonsi scheme. The barrier is monitored continuously: besides the end of
+// every time step, the probability that the log-spot crossed it within the
+// step (a Brownian bridge with the step's integrated variance) knocks out
+// that share of the path and pays the rebate.
 #include <cmath>
 
 #include "common/error_msg.h"
 #include "common/math/alfonsi_scheme.h"
+#include "common/math/knock_out_mc.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 
@@ -21,13 +25,6 @@ int HES1D_LIM_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// One log-spot track of a path: alive until the barrier is crossed, then
-// worth the rebate discounted from the crossing.
-struct Track {
-  bool alive = true;
-  double value = 0.0;
-};
-
 }  // namespace
 
 int MCAlfonsiOut(int is_up, NumFunc_1 *payoff, long M, int N, int generator, int order,
@@ -40,55 +37,27 @@ int MCAlfonsiOut(int is_up, NumFunc_1 *payoff, long M, int N, int generator, int
   // "Cir Order" 1 is the second-order scheme, any other key the third.
   const int type = order == 1 ? 1 : 2;
   const double thr = alfonsi_threshold(m.kappa, a, m.sigma, h, type);
-  const double logL = std::log(L), x0 = std::log(m.S0), D = std::exp(-m.r * m.T);
-  const auto beyond = [&](double x) { return is_up ? logL < x : logL > x; };
-  double sv = 0.0, sv2 = 0.0, sd = 0.0, sd2 = 0.0;
+  const double D = std::exp(-m.r * m.T);
+  KnockOutMc ko(is_up != 0, L, R, m.r, m.S0, delta_rel);
   for (long i = 0; i < M; i++) {
-    double V = m.V0, IV = 0.0, S = m.S0, IS = 0.0;
-    Track base, shifted;
-    // A track that starts beyond the barrier is knocked out at once.
-    if (beyond(x0)) {
-      base.alive = false;
-      base.value = R;
-    }
-    if (beyond(x0 + delta_rel)) {
-      shifted.alive = false;
-      shifted.value = R;
-    }
-    for (int j = 1; j <= N && (base.alive || shifted.alive); j++) {
+    double V = m.V0, IV = 0.0, S = m.S0, IS = 0.0, x = std::log(m.S0);
+    ko.start_path();
+    for (int j = 1; j <= N; j++) {
       const double Y = type == 1 ? DiscLawMatch5(generator) : DiscLawMatch7(generator);
       const double G = kova_rand_normal(generator);
+      const double IV_prev = IV, x_prev = x;
       fct_Heston(&V, &IV, &S, &IS, generator, type, h, Y * sh, G * sh, a, m.kappa, m.sigma,
                  m.r - m.q, m.rho, thr);
-      const double x = std::log(S);
-      const double rebate = R * std::exp(-m.r * j * h);
-      if (base.alive && beyond(x)) {
-        base.alive = false;
-        base.value = rebate;
-      }
-      if (shifted.alive && beyond(x + delta_rel)) {
-        shifted.alive = false;
-        shifted.value = rebate;
-      }
+      x = std::log(S);
+      // The log-spot's variance over the step is the integrated variance.
+      if (!ko.step(x_prev, x, IV - IV_prev, j * h, true)) break;
     }
-    if (base.alive) base.value = payoff->Compute(payoff->Par, S) * D;
-    if (shifted.alive) shifted.value = payoff->Compute(payoff->Par, S * std::exp(delta_rel)) * D;
-    const double v = base.value, d = (shifted.value - v) / (m.S0 * delta_rel);
-    sv += v;
-    sv2 += v * v;
-    sd += d;
-    sd2 += d * d;
+    ko.finish(payoff->Compute(payoff->Par, S),
+              payoff->Compute(payoff->Par, S * std::exp(delta_rel)), D);
   }
-  const double n = static_cast<double>(M);
-  const double mv = sv / n, md = sd / n;
-  out->price = mv;
-  out->err_price = std::sqrt(std::fmax(sv2 / n - mv * mv, 0.0)) / std::sqrt(n - 1.0);
-  out->delta = md;
-  out->err_delta = std::sqrt(std::fmax(sd2 / n - md * md, 0.0)) / std::sqrt(n - 1.0);
-  out->inf_price = out->price - z * out->err_price;
-  out->sup_price = out->price + z * out->err_price;
-  out->inf_delta = out->delta - z * out->err_delta;
-  out->sup_delta = out->delta + z * out->err_delta;
+  const KnockOutMcResults r = ko.results(z);
+  *out = {r.price,     r.delta,     r.err_price, r.err_delta,
+          r.inf_price, r.sup_price, r.inf_delta, r.sup_delta};
   return 0;
 }
 

@@ -32,10 +32,14 @@ QuorvelEnumMember flag_scheme_members[] = {
 };
 QuorvelEnum FlagScheme = {sizeof(QuorvelEnumMember), flag_scheme_members, "FlagScheme"};
 
+// The geometric-average control variate is on by default: without it the
+// left-point Euler average leaves a bias of about 1% of the call at 100
+// steps, and the put, obtained by parity, carries the call's whole standard
+// error (about 11% of the put at 10000 paths).
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
      quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
-     quorvel_enum_var("Flag Control Variate", &QuorvelEnumBool, 0),
+     quorvel_enum_var("Flag Control Variate", &QuorvelEnumBool, 1),
      quorvel_enum_var("Flag Scheme", &FlagScheme, HES1D_PAD_EULER),
      quorvel_enum_var("RandomGenerator(Quasi Random not allowed)", &QuorvelEnumMCRNGs, 0)});
 

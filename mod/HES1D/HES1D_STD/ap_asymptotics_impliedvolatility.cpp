@@ -7,6 +7,9 @@
 
 namespace {
 
+// The method has one result: the implied volatility.
+enum Result { RES_IMPLIED_VOLATILITY = 0 };
+
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, quorvel_no_params);
   return 0;
@@ -52,8 +55,8 @@ int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, doubl
 int CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  return ApIVAsymptoticsHeston(in.payoff, &met->Res[0].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q,
-                               in.V0, in.kappa, in.theta, in.sigma, in.rho);
+  return ApIVAsymptoticsHeston(in.payoff, &met->Res[RES_IMPLIED_VOLATILITY].Vvalue.V_DOUBLE, in.S,
+                               in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
 }
 
 int CHK_OPT_HES1D_STD_AP_Asymptotics_ImpliedVolatility(Option *opt, Model *) {

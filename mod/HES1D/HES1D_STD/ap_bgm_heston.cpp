@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/bs_variance_greeks.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
@@ -19,28 +20,6 @@ constexpr QuorvelVarList kParams =
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
   return 0;
-}
-
-struct BsGreeks {
-  double G1, G2, G3, G4;
-};
-
-// The Black-Scholes call's derivatives that the expansion weights, at the
-// log-spot x and total variance y.
-BsGreeks greeksBS(double x, double y, double K, double T, double r, double divid) {
-  const double s = std::sqrt(y);
-  const double d1 = (x - std::log(K) + (r - divid) * T) / s + s / 2.0, d2 = d1 - s;
-  const double A = std::exp(x) * std::exp(-divid * T) * kova_normal_density(d1);
-  const double d22 = d2 * d2;
-  BsGreeks g;
-  g.G1 = -A * d2 / (2.0 * y);
-  g.G2 = A * s * (d1 * d2 - 1.0) / (4.0 * y * y);
-  g.G3 = A * (3.0 - s * d2 - 3.0 * d1 * d2) / (2.0 * y * s);
-  g.G4 = A * s *
-         (4.0 * y - 9.0 + 21.0 * s * d2 + 18.0 * d22 - 4.0 * y * d22 - 7.0 * s * d2 * d22 -
-          3.0 * d22 * d22) /
-         (4.0 * y * y * y);
-  return g;
 }
 
 }  // namespace
@@ -69,7 +48,7 @@ int CALC_HES1D_STD_AP_BGM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const double rs = rho * sigma;
   const double a1 = rs * (p0 * V0 + p1 * theta), a2 = rs * rs * (q0 * V0 + q1 * theta);
   const double b0 = sigma * sigma * (r0 * V0 + r1 * theta), b2 = a1 * a1 / 2.0;
-  const BsGreeks g = greeksBS(std::log(S), y, K, T, r, q);
+  const BsVarianceGreeks g = bs_variance_greeks(std::log(S), y, K, T, r, q);
   double price = 0.0, delta = 0.0;
   const double vol = std::sqrt(y / T);
   if (in.payoff->Compute == Put)
@@ -77,8 +56,8 @@ int CALC_HES1D_STD_AP_BGM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   else
     kova_cf_call_bs(S, K, T, r, q, vol, &price, &delta);
   price += a1 * g.G1 + a2 * g.G3 + b0 * g.G2 + b2 * g.G4;
-  const BsGreeks up = greeksBS(std::log((1.0 + h) * S), y, K, T, r, q);
-  const BsGreeks dn = greeksBS(std::log((1.0 - h) * S), y, K, T, r, q);
+  const BsVarianceGreeks up = bs_variance_greeks(std::log((1.0 + h) * S), y, K, T, r, q);
+  const BsVarianceGreeks dn = bs_variance_greeks(std::log((1.0 - h) * S), y, K, T, r, q);
   delta +=
       (a1 * (up.G1 - dn.G1) + a2 * (up.G3 - dn.G3) + b0 * (up.G2 - dn.G2) + b2 * (up.G4 - dn.G4)) /
       (2.0 * h * S);

@@ -13,20 +13,7 @@
 
 namespace {
 
-enum {
-  WH_LOGPRICE_SCALE = 0,
-  WH_SPACE_STEP = 1,
-  WH_TIME_STEPS = 2,
-  WH_STATES = 3,
-  WH_VOL_SCALE = 4
-};
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
-                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 10),
-                  quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 1.0)});
+constexpr QuorvelVarList kParams = kHes1dWhChainParams;
 
 // The defaults and the help hint are set once per process; values the user
 // edits stay in force in later sessions.
@@ -56,6 +43,16 @@ int wh_hes_amer(int is_call, int M, int n, double *ptprice, double *ptdelta, dou
                             chain.jump_up, chain.Q, T, h, K, scale, M, chain.price, chain.delta);
   *ptprice = chain.price->array[chain.m - 1];
   *ptdelta = chain.delta->array[chain.m - 1];
+  // The chain's moves are explicit in time: large log-price shifts at the
+  // upper volatility states (a strong correlation with a large volatility
+  // of variance) can make the march grow without bound. No American call
+  // is worth more than the spot, no put more than the strike.
+  if (status == 0 && !(std::fabs(*ptprice) <= (is_call ? S0 : K) * (1 + 1e-9))) {
+    Fprintf(0,
+            "AP_FastWHAmer_HES: the march of the volatility chain did not stay bounded: raise "
+            "\"TimeStepNumber\" or lower \"Scale of volatility range\"\n");
+    return COMPUTATION_FAILED;
+  }
   return status;
 }
 
@@ -74,13 +71,9 @@ int CALC_HES1D_STD_AP_fastwhamer_hes(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-// Offered for the American put only. The chain's log-price jumps,
-// 2 (rho/sigma) s h, outgrow the pricer's grid at the upper volatility states
-// when rho is away from 0; the put converges regardless, but the American
-// call moves away from its value as the grid is refined (59.4 against 9.5 on
-// a skewed market), so the menus do not offer it.
 int CHK_OPT_HES1D_STD_AP_fastwhamer_hes(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "PutAmer") == 0 ? 0 : 1;
+  return (std::strcmp(opt->Name, "PutAmer") == 0 || std::strcmp(opt->Name, "CallAmer") == 0) ? 0
+                                                                                             : 1;
 }
 
 PricingMethod HES1D_STD_AP_fastwhamer_hes = quorvel_method(

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The method has one result: the implied volatility.
+enum Result { RES_IMPLIED_VOLATILITY = 0 };
+
 constexpr double kTolerance = 1e-10;
 // Bisection steps: halving a range of width pi/m this often reaches the
 // spacing of doubles, where the width test can no longer be met.
@@ -67,8 +70,8 @@ int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, doubl
 int CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  return ApIVSmallHeston(in.payoff, &met->Res[0].Vvalue.V_DOUBLE, in.S, in.T, in.r, in.q, in.V0,
-                         in.kappa, in.theta, in.sigma, in.rho);
+  return ApIVSmallHeston(in.payoff, &met->Res[RES_IMPLIED_VOLATILITY].Vvalue.V_DOUBLE, in.S, in.T,
+                         in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
 }
 
 int CHK_OPT_HES1D_STD_AP_SmallTime_ImpliedVolatility(Option *opt, Model *) {

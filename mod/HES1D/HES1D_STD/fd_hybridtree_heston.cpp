@@ -15,9 +15,11 @@ namespace {
 
 enum { HT_TIME_STEPS = 0, HT_SPACE_STEPS = 1 };
 
+// The defaults put the American put within 0.5 % of its value at the
+// model's defaults (100 / 300 left it 1.4 % low).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 100),
-                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 300)});
+    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 200),
+                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 600)});
 
 int HES1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_hybridtree_heston";

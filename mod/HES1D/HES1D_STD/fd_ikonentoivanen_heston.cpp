@@ -1,6 +1,7 @@
 // European and American calls and puts by componentwise splitting: each time
 // step applies one-dimensional Crank-Nicolson steps along rows of constant
-// variance, along grid diagonals and along columns of constant spot. American
+// variance, along the grid lines of the mixed derivative (the diagonals of
+// the correlation's sign) and along columns of constant spot. American
 // options are projected onto the payoff before every step, and the row and
 // column steps solve obstacle problems by the Brennan-Schwartz algorithm.
 #include <algorithm>
@@ -18,11 +19,16 @@ namespace {
 enum Param { TIME_STEP = 0, SPACE_STEP_S, SPACE_STEP_V, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("Time Step", QUORVEL_ATLEASTTWOTYPE, 1000),
-                  quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 101),
+                  quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 801),
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 50)});
 static_assert(kParams.n == NPAR);
 
-constexpr double kSpotEnd = 800.0;
+// Spot grid end as a multiple of the larger of spot and strike, first
+// positive spot node as a fraction of that end, and the width of the
+// variance grid in standard deviations of the variance.
+constexpr double kSpotRange = 8.0;
+constexpr double kFirstSpot = 1.25e-4;
+constexpr double kVarianceWidth = 10.0;
 // Doubles per grid node: values and the cached steps of the three line
 // families (eight arrays each).
 constexpr int kArraysPerNode = 40;
@@ -113,12 +119,12 @@ struct LineStep {
 
 // Pricing on the grids s (m + 1 nodes) and v (NV + 1 nodes).
 int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector<double> &s, int NV,
-                    double S0, double V0, double T, double r, double q, double sigma, double rho,
-                    double kappa, double theta, double *price, double *delta) {
+                    double v_end, double S0, double V0, double T, double r, double q, double sigma,
+                    double rho, double kappa, double theta, double *price, double *delta) {
   const int m = static_cast<int>(s.size()) - 1;
   const int w = m + 1;  // row length
   std::vector<double> v(NV + 1);
-  for (int j = 0; j <= NV; j++) v[j] = static_cast<double>(j) / NV;
+  for (int j = 0; j <= NV; j++) v[j] = v_end * j / NV;
   const int longest = std::max(m, NV) + 1;
   std::vector<double> DL(longest), D(longest), DU(longest), g(w), y;
   std::vector<double> u(static_cast<size_t>(w) * (NV + 1));
@@ -152,28 +158,45 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
                       dt, rev, work))
       return COMPUTATION_FAILED;
   }
-  // Diagonals (i - j constant), in stepping order from the corner (m, NV):
-  // the main one, those ending on the right edge, then those ending on the
-  // top edge; each by its last node.
-  struct DiagEnd {
-    int ie, je;
+  // Lines of the mixed-derivative step, each by its last node (ie, je) and
+  // its node count n. With rho >= 0 the diagonals (i - j constant), in
+  // stepping order from the corner (m, NV): the main one, those ending on
+  // the right edge, then those ending on the top edge, whose last value is
+  // the one just computed below it (zero slope in v). With rho < 0 the
+  // lines i + j constant from the left or the top edge down to the right
+  // edge or the bottom row; their first node is not stepped (the line's
+  // second node has weight 0 towards it) and a last node on the bottom row
+  // takes the reaction share alone.
+  struct Line {
+    int ie, je, n;
   };
-  std::vector<DiagEnd> ends;
-  ends.push_back({m, NV});
-  for (int je = NV - 1; je >= 1; je--) ends.push_back({m, je});
-  for (int ie = m - 1; ie >= 1; ie--) ends.push_back({ie, NV});
-  diags.resize(ends.size());
-  for (size_t k = 0; k < ends.size(); k++) {
-    const int n = std::min(ends[k].ie, ends[k].je) + 1;
-    const int i0 = ends[k].ie - n + 1, j0 = ends[k].je - n + 1;
-    construction_Axy_coefficients(s.data(), i0, v.data(), j0, n, DL.data(), r, sigma, rho, D.data(),
-                                  DU.data());
-    const int err = k == 0 ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(),
-                                            D.data(), DU.data(), n, dt, false, work)
-                           : diags[k].build(construction_splitting_matrix_diagonal_dirichlet,
-                                            DL.data(), D.data(), DU.data(), n, dt, false, work);
+  std::vector<Line> lines;
+  const bool anti = rho < 0.0;
+  if (!anti) {
+    lines.push_back({m, NV, std::min(m, NV) + 1});
+    for (int je = NV - 1; je >= 1; je--) lines.push_back({m, je, std::min(m, je) + 1});
+    for (int ie = m - 1; ie >= 1; ie--) lines.push_back({ie, NV, std::min(ie, NV) + 1});
+  } else {
+    for (int c = 1; c < m + NV; c++) {
+      const int ib = std::max(0, c - NV), ie = std::min(m, c);
+      if (ie > ib) lines.push_back({ie, c - ie, ie - ib + 1});
+    }
+  }
+  diags.resize(lines.size());
+  for (size_t k = 0; k < lines.size(); k++) {
+    const Line &l = lines[k];
+    const int i0 = l.ie - l.n + 1, j0 = anti ? l.je + l.n - 1 : l.je - l.n + 1;
+    construction_Axy_coefficients(s.data(), i0, v.data(), j0, l.n, DL.data(), r, sigma, rho,
+                                  D.data(), DU.data());
+    const int err = (k == 0 && !anti)
+                        ? diags[k].build(construction_splitting_matrix_dirichlet, DL.data(),
+                                         D.data(), DU.data(), l.n, dt, false, work)
+                        : diags[k].build(construction_splitting_matrix_diagonal_dirichlet,
+                                         DL.data(), D.data(), DU.data(), l.n, dt, false, work);
     if (err) return COMPUTATION_FAILED;
   }
+  // A node of the bottom row over half a step of its reaction share, each way.
+  const double bottom_decay = (1 - dt * r / 6) / (1 + dt * r / 6);
   std::vector<double> far(NV + 1);  // boundary prices at s_m per variance node
 
   for (int step = 0; step < N; step++) {
@@ -187,12 +210,20 @@ int ikonen_toivanen(bool american, bool call, double K, int N, const std::vector
       const int j = jj < NV ? jj : 0;
       rows[j].step(&U(0, j), 1, far[j], american ? g.data() : nullptr, 1, y);
     }
-    // Diagonals: the stride between nodes (i, j) and (i + 1, j + 1) is w + 1.
-    for (size_t k = 0; k < ends.size(); k++) {
-      const int ie = ends[k].ie, je = ends[k].je, n = diags[k].n;
-      const double last = ie == m ? far[je] : U(ie, je - 1);
-      diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
+    // Mixed-derivative lines: the stride between a node and the next one on
+    // its line is w + 1 for (i + 1, j + 1), 1 - w for (i + 1, j - 1).
+    for (size_t k = 0; k < lines.size(); k++) {
+      const int ie = lines[k].ie, je = lines[k].je, n = lines[k].n;
+      if (!anti) {
+        const double last = ie == m ? far[je] : U(ie, je - 1);
+        diags[k].step(&U(ie - n + 1, je - n + 1), w + 1, last, nullptr, 0, y);
+      } else {
+        const double last = ie == m ? far[je] : bottom_decay * U(ie, je);
+        diags[k].step(&U(ie - n + 1, je + n - 1), 1 - w, last, nullptr, 0, y);
+      }
     }
+    if (anti)
+      for (int i = 1; i < m; i++) U(i, NV) = U(i, NV - 1);
     // Columns of constant spot: 1 .. m-1, zero slope in v at v = 1.
     for (int i = 1; i < m; i++) cols[i].step(&U(i, 0), w, 0.0, american ? &g[i] : nullptr, 0, y);
     // The columns s = 0 and s = s_m.
@@ -241,24 +272,27 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
       Fprintf(0, "FD_IkonenToivanen_Heston: a parameter is not finite\n");
       return COMPUTATION_FAILED;
     }
-  if (!(S0 > 0.0 && S0 < kSpotEnd) || !(K >= 0.0 && K < kSpotEnd) || !(V0 >= 0.0 && V0 < 1.0) ||
-      !(T > 0.0) || !(sigma > 0.0)) {
+  if (!(S0 > 0.0) || !(K >= 0.0) || !(V0 >= 0.0) || !(T > 0.0) || !(sigma > 0.0)) {
     Fprintf(0,
-            "FD_IkonenToivanen_Heston: the grids hold spot and strike below 800 and variance "
-            "below 1 (spot, maturity and volatility of variance positive)\n");
+            "FD_IkonenToivanen_Heston: spot, maturity and volatility of variance must be "
+            "positive, strike and variance not negative\n");
     return COMPUTATION_FAILED;
   }
-  // The mixed derivative is split along the diagonals i - j = constant only,
-  // which is stable for a non-negative correlation; with rho < 0 the
-  // diagonal step amplifies and the prices are wrong or overflow.
-  if (rho < 0.0) {
-    Fprintf(0, "FD_IkonenToivanen_Heston: needs Rho >= 0\n");
+  // The grids cover the inputs: spot up to kSpotRange times the larger of
+  // spot and strike, variance up to hes1d_variance_grid_end.
+  const double s_end = kSpotRange * std::max(S0, K);
+  const double v_end = hes1d_variance_grid_end(V0, kappa, theta, sigma, T, kVarianceWidth);
+  if (!(v_end > V0) || !std::isfinite(v_end)) {
+    Fprintf(0,
+            "FD_IkonenToivanen_Heston: \"Current Variance\" and \"Long-Run Variance\" must not "
+            "both be 0\n");
     return COMPUTATION_FAILED;
   }
-  if (!(std::fabs(rho) / (NV * sigma) < 1.0)) {
+  const double dv = v_end / NV;
+  if (!(std::fabs(rho) * dv / sigma < 1.0)) {
     Fprintf(0,
-            "FD_IkonenToivanen_Heston: |Rho| / (SpaceStepNumber V x Volatility of Variance) "
-            "must be below 1\n");
+            "FD_IkonenToivanen_Heston: |Rho| x variance step / Volatility of Variance must be "
+            "below 1: raise \"SpaceStepNumber V\"\n");
     return COMPUTATION_FAILED;
   }
   return quorvel_guard([&]() -> int {
@@ -266,13 +300,14 @@ int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, 
     const long long per_node =
         quorvel_bytes(static_cast<long long>(NV) + 1, kArraysPerNode * sizeof(double));
     const long long max_nodes = static_cast<long long>(quorvel_memory_budget() / per_node);
-    const std::vector<double> s = hes1d_it_spot_grid(K, NS, NV, sigma, rho, max_nodes);
+    const std::vector<double> s =
+        hes1d_it_spot_grid(K, NS, dv, s_end, sigma, rho, kFirstSpot * s_end, max_nodes);
     if (s.empty()) {
       Fprintf(0, "FD_IkonenToivanen_Heston: the spot grid exceeds the memory budget\n");
       return MEMORY_ALLOCATION_FAILURE;
     }
-    return ikonen_toivanen(american != 0, is_call != 0, K, N, s, NV, S0, V0, T, r, q, sigma, rho,
-                           kappa, theta, price, delta);
+    return ikonen_toivanen(american != 0, is_call != 0, K, N, s, NV, v_end, S0, V0, T, r, q, sigma,
+                           rho, kappa, theta, price, delta);
   });
 }
 

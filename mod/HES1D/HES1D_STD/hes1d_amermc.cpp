@@ -2,7 +2,7 @@
 // on Alfonsi paths.
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
 
-#include <climits>
+#include <cmath>
 
 #include "common/error_msg.h"
 #include "common/math/alfonsi_scheme.h"
@@ -20,8 +20,8 @@ Hes1dAmSettings hes1d_am_read_settings(PricingMethod *met, const Hes1dAmPosition
   s.paths = met->Par[pos.paths].Vvalue.V_LONG;
   s.steps = met->Par[pos.steps].Vvalue.V_INT;
   s.generator = met->Par[pos.generator].Vvalue.V_INT;
-  s.basis = met->Par[pos.basis].Vvalue.V_INT;
-  s.dims = met->Par[pos.dims].Vvalue.V_INT;
+  if (pos.basis >= 0) s.basis = met->Par[pos.basis].Vvalue.V_INT;
+  if (pos.dims >= 0) s.dims = met->Par[pos.dims].Vvalue.V_INT;
   s.order = met->Par[pos.order].Vvalue.V_INT;
   return s;
 }
@@ -32,28 +32,7 @@ int hes1d_am_check(const Hes1dInputs &in, const Hes1dAmSettings &s, bool with_ba
             "\"Volatility of Variance\" must not be 0 or negative for the Monte Carlo methods\n");
     return COMPUTATION_FAILED;
   }
-  if (s.paths < 1 || s.paths > INT_MAX ||
-      static_cast<long long>(s.dates) * s.paths > static_cast<long long>(INT_MAX)) {
-    Fprintf(0, "The number of paths must be at least 1 and the paths must fit in memory\n");
-    return COMPUTATION_FAILED;
-  }
-  if (s.steps < 1 || static_cast<long long>(s.dates) * s.steps > INT_MAX) {
-    Fprintf(0, "\"N Steps per Period\" must be at least 1\n");
-    return COMPUTATION_FAILED;
-  }
-  if (s.generator < 0 || s.generator > 13 || kova_rand_or_quasi(s.generator) != 0) {
-    Fprintf(0, "This method needs a pseudo-random generator\n");
-    return COMPUTATION_FAILED;
-  }
-  if (s.order != 1 && s.order != 2) {
-    Fprintf(0, "Unknown \"Cir Order\" %d\n", s.order);
-    return COMPUTATION_FAILED;
-  }
-  if (with_basis && (s.basis < 0 || s.basis > 2 || s.dims < 1)) {
-    Fprintf(0, "Unknown \"Basis\" or fewer than 1 basis function\n");
-    return COMPUTATION_FAILED;
-  }
-  return 0;
+  return alfonsi_am_check_settings(s, with_basis);
 }
 
 double hes1d_am_variance_scale(const Hes1dInputs &in) {
@@ -62,8 +41,52 @@ double hes1d_am_variance_scale(const Hes1dInputs &in) {
   return 1.0;
 }
 
+void hes1d_am_write_lower(PricingMethod *met, const AlfonsiAmLower &lower) {
+  met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = lower.price;
+  met->Res[HES1D_AM_RES_ERROR_PRICE].Vvalue.V_DOUBLE = lower.error;
+  met->Res[HES1D_AM_RES_INF_PRICE].Vvalue.V_DOUBLE = lower.inf;
+  met->Res[HES1D_AM_RES_SUP_PRICE].Vvalue.V_DOUBLE = lower.sup;
+}
+
+int hes1d_am_price_bounds(const AlfonsiAmProblem &p, PricingMethod *met) {
+  AlfonsiAmBounds b;
+  if (const int st = alfonsi_am_bounds(p, met->Par[HES1D_AM_AB_DUAL].Vvalue.V_LONG,
+                                       met->Par[HES1D_AM_AB_DUAL_INTERNAL].Vvalue.V_LONG, &b))
+    return st;
+  met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = b.lower + 0.5 * b.gap;
+  return 0;
+}
+
+AlfonsiAmModel hes1d_am_model(const Hes1dInputs &in) {
+  AlfonsiAmModel m;
+  m.S0 = in.S;
+  m.r = in.r;
+  m.q = in.q;
+  m.V0 = in.V0;
+  m.kappa = in.kappa;
+  m.theta = in.theta;
+  m.sigma = in.sigma;
+  m.rho = in.rho;
+  return m;
+}
+
+void hes1d_am_european_regressors(NumFunc_1 *payoff, const AlfonsiAmModel &m, double T, double t_i,
+                                  double S, double V, double D, double x[2]) {
+  double P = 0, Delta = 0;
+  ApAlosHeston(payoff, &P, &Delta, S, T - t_i, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+  x[0] = P * D / m.S0;
+  x[1] = Delta * D * S * std::sqrt(std::fmax(V, 0.0)) / m.S0;
+}
+
 int hes1d_am_simulate(KovaMat *S, KovaMat *V, const Hes1dInputs &in, double S0, double V0, double T,
                       long M, int dates, const Hes1dAmSettings &s) {
   return HestonSimulation_Alfonsi(1, S, 1, V, 0, nullptr, S0, T, in.r, in.q, V0, in.kappa, in.theta,
                                   in.sigma, in.rho, M, dates, s.steps, s.generator, s.order);
+}
+
+void hes1d_am_vanilla(NumFunc_1 *payoff, AlfonsiAmProblem *p) {
+  p->payoff = [payoff](double S, double) { return hes1d_am_payoff(payoff, S); };
+  p->regressors = [p, payoff](double S, double V, double, int i, double D, double x[2]) {
+    hes1d_am_european_regressors(payoff, p->model, p->T, i * p->period(), S, V, D, x);
+  };
 }

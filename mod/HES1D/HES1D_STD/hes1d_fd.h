@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/math/highdim_solver/tensor_pricer.h"
 #include "kova/kova_tridiag.h"
 #include "kova/kova_vector.h"
 
@@ -22,40 +23,65 @@ int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, dou
                  double *price, double *delta);
 
 // Componentwise splitting of three one-dimensional Crank-Nicolson steps
-// (rows of constant variance, grid diagonals, columns of constant spot) on
-// the spot grid [0, 800] and the variance grid [0, 1] with NV intervals; NS
-// sets the density of the spot grid around K. American options by the
-// Brennan-Schwartz solver on rows and columns. Returns 0, or an error index
-// after a message: STEP_NUMBER_TOO_SMALL when N, NS or NV is below 2,
-// COMPUTATION_FAILED for inputs outside the fixed grids (S0 not in (0, 800),
-// K not in [0, 800), V0 not in [0, 1), rho < 0 (the diagonal splitting is
-// unstable there), rho NV^-1 / sigma >= 1, T not
-// positive, a parameter not finite) or a result that is not finite,
+// (rows of constant variance, lines of the mixed derivative, columns of
+// constant spot) on the spot grid [0, 8 max(S0, K)] and the variance grid
+// [0, hes1d_variance_grid_end] with NV intervals; NS sets the density of the
+// spot grid around K. The mixed-derivative lines are the diagonals i - j
+// constant for rho >= 0 and the lines i + j constant for rho < 0. American
+// options by the Brennan-Schwartz solver on rows and columns. Returns 0, or
+// an error index after a message: STEP_NUMBER_TOO_SMALL when N, NS or NV is
+// below 2, COMPUTATION_FAILED for inputs the grids cannot hold (S0, T or
+// sigma not positive, K or V0 negative, V0 and theta both 0, |rho| dv /
+// sigma >= 1, a parameter not finite) or a result that is not finite,
 // MEMORY_ALLOCATION_FAILURE over the memory budget.
 int FDIkonenToivanen_Heston(int american, int is_call, double K, int N, int NS, int NV,
                             double *price, double S0, double V0, double T, double r, double q,
                             double sigma, double rho, double kappa, double theta, double *delta);
 
 // The uniform grid of the tensor-grid method: n_S x n_V nodes (the
-// requested counts raised to odd), x_a = x_min + a h_x from x_min = 1 and
-// v_b = v_min + b h_v from v_min = 1e-6, with upper ends stretched from 800
-// and 8 V0 + 1e-6 so that (S0, V0) is the node (i_S, i_V).
+// requested counts raised to odd), x_a = x_min + a h_x from x_min =
+// min(S0, K) e^-lw, with the upper end stretched from max(S0, K) e^lw so that
+// S0 is the node i_S; v_b = v_min + b h_v with v_min = -h_v, so that v = 0 is
+// the node 1 (node 0 stands outside the stencil) and V0 the node i_V, up to
+// about v_end.
 struct Hes1dNbGrid {
   unsigned n_S, n_V;
   double x_min, x_max, v_min, v_max, h_x, h_v;
   int i_S, i_V;
 };
-// 0, or 1 when NS or NV is below 2 or when S0 and its two neighbours along S,
-// or V0, are not interior nodes.
-int hes1d_nb_grid(int NS, int NV, double S0, double V0, Hes1dNbGrid *g);
+// 0, or 1 when NS or NV is below 2, an input is out of its domain (S0, lw
+// and v_end - V0 positive, K and V0 not negative), or when S0 and its two
+// neighbours along S, or V0, are not interior nodes.
+int hes1d_nb_grid(int NS, int NV, double S0, double K, double V0, double v_end, double lw,
+                  Hes1dNbGrid *g);
 
-// European call (is_call) or put on that grid. Returns 0, or an error index
-// after a message: COMPUTATION_FAILED for inputs the grid cannot hold (S0 or
-// K not below 800, see hes1d_nb_grid), a parameter not finite, a failure of
-// the stepper or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
+// European call (is_call) or put on that grid, lw four log-spot standard
+// deviations at a high variance and v_end from hes1d_variance_grid_end: the
+// equation degenerates at v = 0, where the variance drift is differenced
+// towards the grid; the other edges take the Black value at the variance
+// the expected path averages. Returns 0, or an error index after a message:
+// COMPUTATION_FAILED for inputs out of their domain (S0, T positive, K, V0,
+// kappa theta not negative, V0 or theta positive, |rho| <= 1, a parameter
+// finite), for a grid that does not hold S0 or V0, a failure of the stepper
+// or a result that is not finite; MEMORY_ALLOCATION_FAILURE.
 int FDNataliniBrianiHeston(int is_call, double K, int NS, int NV, double S0, double V0, double T,
                            double r, double q, double kappa, double theta, double sigma, double rho,
                            double *price, double *delta);
+
+// The Heston equation for the tensor-grid pricer (common/math/
+// highdim_solver/tensor_pricer.h) in (spot, variance), for the undiscounted
+// value: hes1d_tensor_coefficients reads a Hes1dTensorModel through data.
+// hes1d_tensor_black_value is the undiscounted Black value at spot x at time
+// to maturity t with the variance the expected path from v averages,
+// theta + (v - theta)(1 - e^(-kappa t))/(kappa t): what the users put on
+// the grid's far edges (the payoff at t = 0).
+struct Hes1dTensorModel {
+  double kappa, theta, sigma, rho, r, q;
+};
+void hes1d_tensor_coefficients(const void *data, const double *y, double *drift,
+                               double (*cov)[FD_TENSOR_MAX_DIMS]);
+double hes1d_tensor_black_value(const Hes1dTensorModel &m, bool call, double K, double x, double v,
+                                double t);
 
 // One-dimensional obstacle problem A x >= b, x >= g, (A x - b)(x - g) = 0
 // for a tridiagonal A of order n, by elimination from the first row and
@@ -67,20 +93,31 @@ int brennan_schwartz_tridiag_call(const KovaTridiagMat *A, int n, const KovaVect
 int brennan_schwartz_tridiag_put(const KovaTridiagMat *A, int n, const KovaVect *b,
                                  const KovaVect *g, KovaVect *x);
 
+// Upper end of a variance grid that covers the Heston variance up to T:
+// m + width sd with m = max(V0, theta) and sd^2 = m sigma^2 (1 - e^(-2 kappa
+// T)) / (2 kappa) (m sigma^2 T when kappa = 0), which bounds the variance of
+// v_t for every t <= T.
+double hes1d_variance_grid_end(double V0, double kappa, double theta, double sigma, double T,
+                               double width);
+
 // Pieces of the Ikonen-Toivanen splitting. The spot grid: nodes s_0 = 0,
-// s_1 = dv / 10, s_(k+1) = s_k + h(s_k) until the first node at or beyond
-// 800, with h dense around K (arctangent law, density set by NS) and bounded
-// by |rho| dv / sigma so that the diagonal splitting stays monotone
-// (dv = 1 / NV). Returns the nodes, or an empty vector when K is not in
-// [0, 800), NS < 2, |rho| dv / sigma >= 1 or the grid would exceed max_nodes.
-std::vector<double> hes1d_it_spot_grid(double K, int NS, int NV, double sigma, double rho,
-                                       long long max_nodes);
+// s_1 = s_first, s_(k+1) = s_k + h(s_k) until the first node at or beyond
+// s_end, with h dense around K (arctangent law over [0, s_end], density set
+// by NS) and bounded by multiples of |rho| dv s / sigma so that the
+// mixed-derivative splitting stays monotone (dv the variance step). Returns
+// the nodes, or an empty vector when K is not in [0, s_end), s_first not in
+// (0, s_end), NS < 2, |rho| dv / sigma >= 1 or the grid would exceed
+// max_nodes.
+std::vector<double> hes1d_it_spot_grid(double K, int NS, double dv, double s_end, double sigma,
+                                       double rho, double s_first, long long max_nodes);
 
 // Line coefficients of the three one-dimensional operators (the Heston
 // operator A = -L + r split in thirds of the reaction term): DL[k] the entry
 // (k + 1, k), D[k] the entry (k, k), DU[k] the entry (k, k + 1). A_x on row j
 // (m + 1 nodes), A_y on column i (NV + 1 nodes), A_xy on the n nodes
-// (i0 + k, j0 + k). The cross weight of a node is the same in all three.
+// (i0 + k, j0 + k) of a diagonal ending on the right or the top edge, or
+// with rho < 0 on the n nodes (i0 + k, j0 - k) of a line starting on the
+// left or the top edge. The cross weight of a node is the same in all three.
 void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
                                   double *DL, double r, double q, double sigma, double rho,
                                   double *D, double *DU);

@@ -10,18 +10,21 @@
 
 namespace {
 
-constexpr double kSpotEnd = 800.0;
 constexpr double kAtan2 = 1.1071487177940906;  // atan(2)
 constexpr double kFar = 1e10;                  // spacing beyond the last line
 
-// Cross weight of the mixed-derivative split at node (i, j): the share of the
-// lower-left diagonal difference. Next to the far edges only the lower-left
-// difference is used, next to s = 0 only the upper-right one. One weight per
-// node, shared by the three operators, keeps the seven-point stencil
-// consistent.
-double cross_weight(bool next_to_far_edge, bool next_to_zero_spot) {
-  if (next_to_far_edge) return 1.0;
-  if (next_to_zero_spot) return 0.0;
+// Cross weight of the mixed-derivative split at node (i, j), one per node
+// and shared by the three operators so that the seven-point stencil stays
+// consistent. With rho >= 0 the stencil uses the lower-left and upper-right
+// corner differences and w is the lower-left one's share: next to the far
+// edges only the lower-left difference is used, next to s = 0 only the
+// upper-right one. With rho < 0 it uses the upper-left and lower-right
+// corners (the lines i + j constant) and w is the upper-left one's share:
+// 0 next to s = 0 and next to the top row, which is not stepped.
+double cross_weight(int i, int j, int m, int NV, double rho) {
+  if (rho < 0.0) return (i == 1 || j >= NV - 1) ? 0.0 : 0.5;
+  if (i >= m - 1 || j >= NV - 1) return 1.0;
+  if (i == 1) return 0.0;
   return 0.5;
 }
 
@@ -66,14 +69,24 @@ void splitting_matrix(const double *DL, const double *D, const double *DU, int n
 
 }  // namespace
 
-std::vector<double> hes1d_it_spot_grid(double K, int NS, int NV, double sigma, double rho,
-                                       long long max_nodes) {
+double hes1d_variance_grid_end(double V0, double kappa, double theta, double sigma, double T,
+                               double width) {
+  const double m = std::max(V0, theta);
+  // Var(v_t) <= m sigma^2 (1 - e^(-2 kappa t)) / (2 kappa), increasing in t.
+  const double g = kappa != 0.0 ? -std::expm1(-2 * kappa * T) / (2 * kappa) : T;
+  return m + width * std::fabs(sigma) * std::sqrt(m * g);
+}
+
+std::vector<double> hes1d_it_spot_grid(double K, int NS, double dv, double s_end, double sigma,
+                                       double rho, double s_first, long long max_nodes) {
   std::vector<double> s;
-  if (!(K >= 0.0 && K < kSpotEnd) || NS < 2 || NV < 1 || !(sigma > 0.0)) return s;
-  const double dv = 1.0 / NV, ar = std::fabs(rho);
+  if (!(s_end > 0.0) || !(K >= 0.0 && K < s_end) || NS < 2 || !(dv > 0.0) || !(sigma > 0.0) ||
+      !(s_first > 0.0 && s_first < s_end))
+    return s;
+  const double ar = std::fabs(rho);
   if (!(ar * dv / sigma < 1.0)) return s;
-  const double a = (kSpotEnd - K) / 2;
-  const double c = (std::atan(2 * K / (kSpotEnd - K)) + kAtan2) * (2 / (kSpotEnd - K)) / (NS - 1);
+  const double a = (s_end - K) / 2;
+  const double c = (std::atan(2 * K / (s_end - K)) + kAtan2) * (2 / (s_end - K)) / (NS - 1);
   const double inf = std::numeric_limits<double>::infinity();
   auto h = [&](double x) {
     const double lower = dv * x * 1.1 * (ar / sigma) / (1 - dv * ar / sigma);
@@ -82,27 +95,35 @@ std::vector<double> hes1d_it_spot_grid(double K, int NS, int NV, double sigma, d
   };
   // One pass that counts (and stops at the node limit), one that fills.
   long long count = 2;
-  for (double x = dv / 10; x < kSpotEnd; x += h(x))
+  for (double x = s_first; x < s_end; x += h(x))
     if (++count > max_nodes) return s;
   s.reserve(static_cast<size_t>(count));
   s.push_back(0.0);
-  for (double x = dv / 10;; x += h(x)) {
+  for (double x = s_first;; x += h(x)) {
     s.push_back(x);
-    if (x >= kSpotEnd) break;
+    if (x >= s_end) break;
   }
   return s;
 }
 
+// With rho < 0 the corner differences are those of the lines i + j
+// constant: the row operator takes the upper-left corner's correction (share
+// w) through the variance spacing above and the lower-right one's through
+// the spacing below, which is the rho > 0 form with |rho| and the two
+// variance spacings exchanged; the column operator is the rho > 0 form with
+// |rho|, the share 1 - w and the two spot spacings exchanged.
 void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
                                   double *DL, double r, double q, double sigma, double rho,
                                   double *D, double *DU) {
   const double vj = v[j];
-  const double kp = j < NV ? v[j + 1] - vj : kFar;
-  const double km = j > 0 ? vj - v[j - 1] : kFar;
+  double kp = j < NV ? v[j + 1] - vj : kFar;
+  double km = j > 0 ? vj - v[j - 1] : kFar;
+  if (rho < 0.0) std::swap(kp, km);
+  const double e = std::fabs(rho) * sigma * vj;
   for (int i = 1; i < m; i++) {
     const double x = s[i], hm = x - s[i - 1], hp = s[i + 1] - x, H = hm + hp;
-    const double w = cross_weight(i == m - 1 || j >= NV - 1, i == 1);
-    const double c1 = w * rho * sigma * vj, c2 = (1 - w) * rho * sigma * vj;
+    const double w = cross_weight(i, j, m, NV, rho);
+    const double c1 = w * e, c2 = (1 - w) * e;
     const double a = x * c2 * hp / (2 * kp) + x * c1 * hm / (2 * km) - 0.5 * vj * x * x;
     const double b = x * c2 / kp - (r - q) * x - x * c1 / km;
     const double t1 = r * hp + c1 * H / km - vj * x;
@@ -119,12 +140,14 @@ void construction_Ay_coefficients(int m, const double *s, int i, int NV, const d
                                   double *DL, double r, double kappa, double theta, double sigma,
                                   double rho, double *D, double *DU) {
   const double x = s[i];
-  const double sp = i < m ? s[i + 1] - x : kFar;
-  const double sm = x - s[i - 1];
+  double sp = i < m ? s[i + 1] - x : kFar;
+  double sm = x - s[i - 1];
+  if (rho < 0.0) std::swap(sp, sm);
   for (int j = 1; j < NV; j++) {
     const double vj = v[j], hm = vj - v[j - 1], hp = v[j + 1] - vj, H = hm + hp;
-    const double w = cross_weight(j == NV - 1 || i >= m - 1, i == 1);
-    const double e = rho * sigma * vj * x;
+    const double wn = cross_weight(i, j, m, NV, rho);
+    const double w = rho < 0.0 ? 1 - wn : wn;
+    const double e = std::fabs(rho) * sigma * vj * x;
     const double c1 = w * e, c2 = (1 - w) * e, d = kappa * (theta - vj);
     const double a = c2 * hp / (2 * sp) + c1 * hm / (2 * sm) - 0.5 * sigma * sigma * vj;
     const double b = c2 / sp - d - c1 / sm;
@@ -147,12 +170,19 @@ void construction_Axy_coefficients(const double *s, int i0, const double *v, int
     D[0] = 0.0;
     return;
   }
+  // Node k is (i0 + k, j0 + k), or (i0 + k, j0 - k) with rho < 0; kp and km
+  // are the variance spacings towards the next and the previous node.
+  const int dj = rho < 0.0 ? -1 : 1;
   for (int k = 1; k <= n - 2; k++) {
-    const int i = i0 + k, j = j0 + k;
+    const int i = i0 + k, j = j0 + dj * k;
     const double hp = s[i + 1] - s[i], hm = s[i] - s[i - 1];
-    const double kp = v[j + 1] - v[j], km = v[j] - v[j - 1];
-    const double w = cross_weight(k == n - 2, i == 1);
-    const double e = rho * sigma * v[j] * s[i];
+    const double kp = std::fabs(v[j + dj] - v[j]), km = std::fabs(v[j] - v[j - dj]);
+    // The node weights of the other two operators: k = n - 2 is next to
+    // the right or the top edge (rho >= 0); with rho < 0, k = 1 is next to
+    // s = 0 or to the top row, the line starting on one of those edges.
+    const double w =
+        rho < 0.0 ? ((k == 1 || i == 1) ? 0.0 : 0.5) : (k == n - 2 ? 1.0 : (i == 1 ? 0.0 : 0.5));
+    const double e = std::fabs(rho) * sigma * v[j] * s[i];
     DL[k - 1] = -e * w / (km * hm);
     D[k] = (1 - w) * e / (hp * kp) + w * e / (hm * km) + r / 3;
     DU[k] = -e * (1 - w) / (kp * hp);

@@ -113,6 +113,26 @@ struct Hes1dWhChain {
   Hes1dWhChain &operator=(const Hes1dWhChain &) = delete;
   ~Hes1dWhChain();
 };
+// The parameters of the Wiener-Hopf chain methods, by position. The
+// defaults (30 states, 800 steps, volatility range of scale 2) hold the
+// chain's bias within 1 % at the model's defaults; with the range of scale
+// 1 the lowest state sits at 0.18 sqrt(V0), which keeps the variance away
+// from 0 and leaves the out-of-the-money put some 2 % high.
+enum Hes1dWhParam {
+  WH_LOGPRICE_SCALE = 0,
+  WH_SPACE_STEP = 1,
+  WH_TIME_STEPS = 2,
+  WH_STATES = 3,
+  WH_VOL_SCALE = 4
+};
+inline constexpr QuorvelVarList kHes1dWhChainParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.01),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 800),
+                  quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 30),
+                  quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 2.0)});
+static_assert(kHes1dWhChainParams.n == WH_VOL_SCALE + 1);
+
 // Builds the chain of n states; 0, or MEMORY_ALLOCATION_FAILURE.
 int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, double rho, double r,
                    double q, double vol_scale, double omega, Hes1dWhChain *chain);

@@ -96,13 +96,22 @@ int hes1d_wh_chain(int n, double V0, double kappa, double theta, double sigma, d
   const double m1 = thp <= s[n - 1] * s[n - 1] ? -mu(s[n - 1]) : 0.0;
   Q(n - 1, n - 2) = (a / hh[n - 2] + m1) / hh[n - 2];
   Q(n - 1, n - 1) = -Q(n - 1, n - 2);
-  // Per-state coefficients of the damped log-price.
-  const double kr = kappa * rho / sigma;
+  // Per-state coefficients of the damped log-price. The log-price drift
+  // makes the discounted price a martingale of the chain model itself: it
+  // compensates the moves' price factors e^(jump) at the chain's own rates.
+  // (Compensating them with the drift of the continuous volatility instead
+  // misses the chain's reflection at its first and last state, an error in
+  // the forward that grows with the number of states.)
   for (int l = 0; l < n; l++) {
-    const double bl = r - q - thp * kr - (0.5 - kr) * s[l] * s[l];
-    v.jump_up->array[l] = 2.0 * (rho / sigma) * s[l] * hh[l];
-    v.jump_down->array[l] = l >= 1 ? 2.0 * (rho / sigma) * s[l] * hh[l - 1] : 0.0;
+    const double up = 2.0 * (rho / sigma) * s[l] * hh[l];
+    const double down = l >= 1 ? 2.0 * (rho / sigma) * s[l] * hh[l - 1] : 0.0;
     const double w = (1.0 - rho * rho) * s[l] * s[l];
+    double moves = 0.0;
+    if (l + 1 < n) moves += Q(l, l + 1) * std::expm1(up);
+    if (l >= 1) moves += Q(l, l - 1) * std::expm1(-down);
+    const double bl = r - q - 0.5 * w - moves;
+    v.jump_up->array[l] = up;
+    v.jump_down->array[l] = down;
     v.killing->array[l] = r - omega * bl - omega * omega * w / 2.0;
     v.drift->array[l] = bl + omega * w;
     v.variance->array[l] = w;

@@ -47,6 +47,9 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Window Parameter", QUORVEL_INTEGERTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr Hes1dAmPositions kPositions = {
+    N_SIMULATIONS, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
+    BASIS,         DIMENSION_APPROXIMATION, CIR_ORDER};
 
 enum Result { RES_PRICE_2ND = 0, RES_PRICE_1ST = 1 };
 constexpr QuorvelVarList kResults = quorvel_list(
@@ -234,14 +237,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
 
 int CALC_HES1D_STD_MC_AM_Alfonsi_Iterative(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  Hes1dAmSettings s;
-  s.dates = hes1d_am_clamp_dates(met, N_EXERCISE_DATES);
-  s.paths = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
-  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.dims = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+  const Hes1dAmSettings s = hes1d_am_read_settings(met, kPositions);
   const int strategy = met->Par[INITIAL_STRATEGY].Vvalue.V_INT;
   const int window = met->Par[WINDOW_PARAMETER].Vvalue.V_INT;
   if (const int err = hes1d_am_check(in, s, true)) return err;

@@ -14,25 +14,13 @@
 
 namespace {
 
-enum Param {
-  N_SIMULATIONS = 0,
-  N_EXERCISE_DATES,
-  N_STEPS_PER_PERIOD,
-  RANDOM_GENERATOR,
-  BASIS,
-  DIMENSION_APPROXIMATION,
-  CIR_ORDER,
-  NPAR
-};
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
-                  quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
-static_assert(kParams.n == NPAR);
+// 30 exercise dates by default: on 20 the Bermudan right lies 1.6 % below
+// the American put at the model's defaults; on more dates the in-sample
+// exercise decisions of the cloud's paths lift the estimate above it.
+constexpr QuorvelVarList kParams = hes1d_am_ls_params(50000, 30, &QuorvelEnumMCRNGs);
+
+// Relative step of the slope of the exercise value.
+constexpr double kExerciseSlopeStep = 1e-6;
 
 // The horizon of the pre-simulation that spreads the initial spots.
 constexpr double kCloudHorizon = 0.1;
@@ -133,8 +121,18 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
   }
   pt[0] = 1.0;
   pt[1] = in.V0 / VS;
-  const double value = S0 * kova_basis_eval(basis.get(), coef.get(), pt);
-  const double delta = kova_basis_eval_D(basis.get(), coef.get(), pt, 0);
+  double value = S0 * kova_basis_eval(basis.get(), coef.get(), pt);
+  double delta = kova_basis_eval_D(basis.get(), coef.get(), pt, 0);
+  // The regression smooths the value across the exercise boundary; an
+  // American option is worth at least its exercise value today, and where
+  // that value wins it is the option's value near the spot (its slope there
+  // on the side of higher spots: 0 for a digital at its strike).
+  const double exercise = hes1d_am_payoff(p, S0);
+  if (exercise >= value) {
+    value = exercise;
+    const double h = kExerciseSlopeStep * S0;
+    delta = (hes1d_am_payoff(p, S0 + h) - exercise) / h;
+  }
   if (const int e = quorvel_finite({value, delta})) return e;
   out->price = value;
   out->delta = delta;
@@ -145,14 +143,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceDelta *out) {
 
 int CALC_HES1D_STD_MC_AM_Alfonsi_MLSM(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  Hes1dAmSettings s;
-  s.dates = hes1d_am_clamp_dates(met, N_EXERCISE_DATES);
-  s.paths = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
-  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.basis = met->Par[BASIS].Vvalue.V_INT;
-  s.dims = met->Par[DIMENSION_APPROXIMATION].Vvalue.V_INT;
-  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+  const Hes1dAmSettings s = hes1d_am_read_settings(met, kHes1dAmLsPositions);
   if (const int err = hes1d_am_check(in, s, true)) return err;
   PriceDelta pd;
   if (const int st = quorvel_guard([&] { return price(in, s, &pd); })) return st;

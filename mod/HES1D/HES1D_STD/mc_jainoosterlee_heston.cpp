@@ -22,7 +22,12 @@
 
 namespace {
 
-constexpr const QuorvelVarList &kParams = kHestonBundlingParams;
+// The shared bundling parameters with this method's defaults: 30 dates and
+// 64 bundles. With 10 dates and 4 bundles the put came out 7.5% below the
+// American value (1.3670 against 1.4775); 30 dates and 64 bundles give
+// 1.4431, the Bermudan value of its 30 dates (1.4416 by finite differences)
+// and 2.3% below the American.
+constexpr QuorvelVarList kParams = hes_bundling_params(30, 64);
 
 enum Result { RES_DIRECT = 0, RES_PATH = 1 };
 constexpr QuorvelVarList kResults =
@@ -59,12 +64,15 @@ int bundling_run(const HestonBundlingInputs &in, double *direct, double *path, i
       if (e > C[n]) V[n] = e;
     }
   }
-  // Direct estimator: the continuation estimates of t_1, discounted, against
-  // immediate exercise.
+  // Direct estimator: the value of t_1 given by the bundles' regressions,
+  // the larger of the exercise value and the continuation estimate on each
+  // path, discounted and averaged, against immediate exercise. (Averaging
+  // the continuation estimate alone drops the right to exercise at t_1:
+  // 9% low on the default put.)
   if (const int st = B.cluster(1, true)) return st;
   B.continuation(1, C);
   double sum = 0.0;
-  for (double c : C) sum += c;
+  for (long n = 0; n < M1; n++) sum += std::max(B.exercise(B.spot(1, n)), C[n]);
   const double h0 = B.exercise(in.S0);
   const double d = std::exp(-in.r * (t[1] - t[0])) * sum / M1;
   const double dir = std::max(h0, d);

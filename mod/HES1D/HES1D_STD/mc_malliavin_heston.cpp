@@ -33,6 +33,8 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
 static_assert(kParams.n == NPAR);
+constexpr Hes1dAmPositions kPositions = {
+    N_SIMULATIONS, N_EXERCISE_DATES, N_STEPS_PER_PERIOD, RANDOM_GENERATOR, -1, -1, CIR_ORDER};
 
 enum Result { RES_MALLIAVIN_PRICE = 0, RES_MALLIAVIN_ERROR = 1 };
 constexpr QuorvelVarList kResults =
@@ -166,12 +168,7 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, PriceError *out) {
 
 int CALC_HES1D_STD_MC_MALLIAVIN_HESTON(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
-  Hes1dAmSettings s;
-  s.dates = hes1d_am_clamp_dates(met, N_EXERCISE_DATES);
-  s.paths = met->Par[N_SIMULATIONS].Vvalue.V_LONG;
-  s.steps = met->Par[N_STEPS_PER_PERIOD].Vvalue.V_INT;
-  s.generator = met->Par[RANDOM_GENERATOR].Vvalue.V_INT;
-  s.order = met->Par[CIR_ORDER].Vvalue.V_INT;
+  const Hes1dAmSettings s = hes1d_am_read_settings(met, kPositions);
   if (const int err = hes1d_am_check(in, s, false)) return err;
   if (s.paths < 2) {
     Fprintf(0, "\"N Simulations\" must be at least 2 for the error\n");

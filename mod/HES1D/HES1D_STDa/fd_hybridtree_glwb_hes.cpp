@@ -45,6 +45,59 @@ int HES1D_STDa_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// The working copy J at the account value A: linear between the nodes
+// around A, J_1 below the second node, J_(N-1) beyond the last but one.
+double interpolate(const std::vector<double> &S, const std::vector<double> &J, double A) {
+  const int N = static_cast<int>(S.size()) - 1;
+  const int j = static_cast<int>(std::lower_bound(S.begin(), S.begin() + N, A) - S.begin());
+  if (j <= 1) return J[1];
+  if (j >= N) return J[N - 1];
+  return J[j] + (A - S[j]) * (J[j] - J[j - 1]) / (S[j] - S[j - 1]);
+}
+
+}  // namespace
+
+void hes_glwb_anniversary(const std::vector<double> &S, double *P, double s0, int y, bool ratchet,
+                          double gamma, const GlwbTables &tab, std::vector<double> *scratch) {
+  const int N = static_cast<int>(S.size()) - 1;
+  std::vector<double> &J = *scratch;
+  J.assign(P, P + N + 1);
+  J[0] = J[1];
+  if (ratchet) {
+    // The base follows the account up. The sweep reads the copy as it is
+    // being updated: a node above s0 scales the value at s0 interpolated
+    // from nodes already ratcheted.
+    for (int l = 1; l < N; l++) {
+      const double B = std::max(S[l], s0);
+      P[l] = J[l] = B / s0 * interpolate(S, J, S[l] * s0 / B);
+    }
+  }
+  const double G = tab.Gt[y], R = tab.Rt[y], K = tab.Kt[y];
+  for (int l = 1; l < N; l++) {
+    if (std::fabs(gamma) < 1e-6) {
+      // No withdrawal: the base earns the bonus, if that is worth more.
+      const double B = (1.0 + tab.Bt[y]) * s0;
+      P[l] = std::max(P[l], B / s0 * interpolate(S, J, S[l] * s0 / B));
+    } else if (gamma <= 1.0) {
+      // A fraction gamma of the guaranteed withdrawal.
+      const double A = std::max(S[l] - gamma * G * s0, 0.0);
+      P[l] = interpolate(S, J, A) + R * gamma * G * s0;
+    } else {
+      // The guaranteed withdrawal and a partial surrender of the fraction
+      // gamma - 1, charged; the holder keeps the contract when that is
+      // worth more.
+      const double A = std::max(S[l] - G * s0, 0.0);
+      const double candidate = R * ((gamma - 1.0) * (1.0 - K) * A + G * s0) +
+                               (2.0 - gamma) * interpolate(S, J, (2.0 - gamma) * A);
+      P[l] = std::max(P[l], candidate);
+    }
+  }
+  P[0] = P[1];
+  P[N] = P[N - 1];
+}
+
+namespace {
+
 // The contract on the variance tree: everything the value for a fee reads.
 struct HesGlwb {
   const Hes1dHybridTree *tree;
@@ -71,7 +124,7 @@ double compute_price(const HesGlwb &c, double g) {
   std::vector<double> P_old(rows * (static_cast<std::size_t>(Nt) + 1), 0.0),
       P_new(P_old.size(), 0.0);
   auto col = [&](std::vector<double> &P, int k) { return P.data() + k * rows; };
-  std::vector<double> E(rows), rhs(rows), S(rows), V(rows), J(rows);
+  std::vector<double> E(rows), rhs(rows), S(rows), J(rows);
   // The reduced rows of each variance level 2 i - n + Nt = 0 .. 2 Nt.
   const std::size_t levels = 2 * static_cast<std::size_t>(Nt) + 1;
   std::vector<double> inv_cache(levels * rows), fac_cache(levels * rows);
@@ -129,9 +182,7 @@ double compute_price(const HesGlwb &c, double g) {
       out[N] = out[N - 1];
       if (anniversary) {
         for (std::size_t l = 0; l < rows; l++) S[l] = ey[l] * shift;
-        V.assign(out, out + rows);
-        glwb_anniversary(S, &V, c.s0, y, c.ratchet, c.gamma, *c.tab, &J);
-        std::copy(V.begin(), V.end(), out);
+        hes_glwb_anniversary(S, out, c.s0, y, c.ratchet, c.gamma, *c.tab, &J);
       }
     }
     // Columns 0 .. n of the new values are the ones the next step reads.

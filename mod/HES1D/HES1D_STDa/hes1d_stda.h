@@ -6,9 +6,12 @@
 #ifndef QUORVEL_MOD_HES1D_STDA_H
 #define QUORVEL_MOD_HES1D_STDA_H
 
+#include <vector>
+
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/HES1D/hes1d.h"
 #include "opt/STDa/STDa.h"
 
@@ -37,6 +40,18 @@ int Fd_HybridTree_GLWB_Hes(int ratchet, const KovaVect *surrender_charges,
                            double s0, double T, double r, double q, double alpha_m, double gamma,
                            double bonus, double g_w, double v0, double kappa, double theta,
                            double omega, double rho, double theta_s, const char *mortality_path);
+
+// The anniversary rule of policy year y on the column P of contract values
+// at the increasing account values S (N + 1 of them), on the nodes 1 ..
+// N - 1: with a ratchet, the value at an account S_l above s0 becomes S_l/s0
+// times the value at s0, swept upward through the partly updated values;
+// then no withdrawal (|gamma| < 1e-6) keeps the better of holding and the
+// bonus, gamma <= 1 withdraws gamma times the guaranteed amount, and
+// gamma > 1 keeps the better of holding and the guaranteed withdrawal with
+// a charged partial surrender of the fraction gamma - 1. scratch receives
+// the working copy the rule reads. Nodes 0 and N take their neighbours'.
+void hes_glwb_anniversary(const std::vector<double> &S, double *P, double s0, int y, bool ratchet,
+                          double gamma, const GlwbTables &tab, std::vector<double> *scratch);
 
 // Fourier-cosine kernels: each writes the fair fee into *fair_fee and
 // returns 0, or returns COMPUTATION_FAILED (after printing why) when the

@@ -1,8 +1,12 @@
 // Discretely sampled variance swap on log returns: the expected realised
 // variance of N samplings from a Fourier-cosine expansion of its density on
 // [0, b], with the transform of the average variance corrected to first
-// order in the sampling step; b is the closed-form fair variance of the
-// sampled swap (scaled by 100).
+// order in the sampling step. The interval's upper end b is twenty times
+// the closed-form fair variance of the sampled swap, and the series runs to
+// 3000 terms: the density of the realised variance spreads over a few
+// times its mean, and a wider interval or fewer terms leave the series
+// unconverged (a hundred times the mean with 300 terms misses the fair
+// variance by about 1% at the model's defaults).
 #include <cmath>
 #include <complex>
 
@@ -12,7 +16,9 @@ namespace {
 
 using cplx = std::complex<double>;
 
-constexpr int kTerms = 300;
+constexpr int kTerms = 3000;
+// Upper end of the expansion interval in units of the fair variance.
+constexpr double kIntervalScale = 20.0;
 
 enum ChiarellaParam { CH_SAMPLING_STEPS = 0 };
 
@@ -27,14 +33,16 @@ int HES1D_VOL_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// E[exp(z I/T)], the moment-generating function of the average variance.
+// E[exp(z I/T)], the moment-generating function of the average variance,
+// written with e^(-gamma T) (Re gamma > 0) so that neither the exponential
+// overflows nor the logarithm leaves its principal branch along the line
+// of the expansion.
 cplx charInfinite(double T, double sigma, double kappa, double theta, cplx z, double V0) {
   const cplx gamma = std::sqrt(kappa * kappa - 2 * sigma * sigma * z / T);
-  const cplx eg = std::exp(gamma * T) - 1.0;
-  const cplx a = (gamma + kappa) * eg + 2.0 * gamma;
-  return std::exp(2 * kappa * theta / (sigma * sigma) *
-                      std::log(2.0 * gamma * std::exp((gamma + kappa) * T / 2.0) / a) +
-                  2.0 * z * eg * V0 / (T * a));
+  const cplx em = std::exp(-gamma * T);
+  const cplx den = (gamma + kappa) * (1.0 - em) + 2.0 * gamma * em;
+  const cplx lg = std::log(2.0 * gamma / den) + (kappa - gamma) * T / 2.0;
+  return std::exp(2 * kappa * theta / (sigma * sigma) * lg + 2.0 * z * (1.0 - em) * V0 / (T * den));
 }
 
 }  // namespace
@@ -65,7 +73,9 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
                     (2 * kappa * (V0 - theta) * (V0 - theta) + (theta - 2 * V0) * s2);
   const double X5 =
       2 * Nd * Nd * theta * sigma * (sigma - 4 * rho * kappa) * (1 - std::exp(-kappa * T / Nd));
-  const double b = 100.0 / (8 * Nd * k2 * kappa * T) * (X1 + X2 + X3 + X4 - X5);
+  // The closed-form fair variance of the sampled swap.
+  const double fair = (X1 + X2 + X3 + X4 - X5) / (8 * Nd * k2 * kappa * T);
+  const double b = kIntervalScale * fair;
 
   // First-order corrections in the sampling step. Without volatility of
   // variance C1 is the time average of V^2/4 along the deterministic path.
@@ -83,7 +93,7 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
        V0 * V0 * (1 - e2) / (2 * kappa)) /
       (T * T);
 
-  if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {b, C1, C2})) return err;
+  if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {fair, C1, C2})) return err;
   if (!(b > 0)) {
     Fprintf(0, "AP_HES_CHIARELLAVARIANCESWAP: the expected realised variance is not positive\n");
     return UNTREATED_CASE;
@@ -107,7 +117,7 @@ int CALC_HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP(void *Opt, void *Mod, PricingMet
   const double K = in.K() / 100;
   const double price = std::exp(-r * T) * (R - K * K) * 10000.0;
   if (int err = hes1d_vol_finite("AP_HES_CHIARELLAVARIANCESWAP", {price})) return err;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

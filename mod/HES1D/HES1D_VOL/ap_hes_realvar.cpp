@@ -107,7 +107,7 @@ int CALC_HES1D_VOL_AP_HES_REALVAR(void *Opt, void *Mod, PricingMethod *met) {
             value);
     return UNTREATED_CASE;
   }
-  met->Res[0].Vvalue.V_DOUBLE = 100.0 * std::sqrt(value / T);
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 100.0 * std::sqrt(value / T);
   return 0;
 }
 

@@ -24,8 +24,8 @@ int CALC_HES1D_VOL_AP_HES_VOLATILITYSWAP2(void *Opt, void *Mod, PricingMethod *m
   const double fair = (std::sqrt(m) - W / (8 * std::pow(m, 1.5))) * 100.0;
   const double price = (fair - in.K()) * std::exp(-in.r * in.T);
   if (int err = hes1d_vol_finite("AP_HES_VOLATILITYSWAP2", {fair, price})) return err;
-  met->Res[0].Vvalue.V_DOUBLE = fair;
-  met->Res[1].Vvalue.V_DOUBLE = price;
+  met->Res[HES1D_VOL_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
+  met->Res[HES1D_VOL_SWAP_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // Discretely sampled variance swap on simple returns: 252 samplings over the
 // remaining life, each squared return's expectation from the affine
-// transform of the log-price and variance.
+// transform of the log-price and variance. The returns grow at the rate
+// r - q: a dividend yield lowers the drift of the price, not the discount
+// of the swap.
 #include <cmath>
 
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
@@ -23,6 +25,7 @@ int HES1D_VOL_Init(PricingMethod *met, Option *) {
 int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dVolInputs in = hes1d_vol_inputs(Opt, Mod);
   const double kappa = in.kappa, theta = in.theta, sigma = in.sigma, r = in.r;
+  const double mu = in.r - in.q;
   const double d = in.T / kSamplings;
   const double s2 = sigma * sigma;
   const double kt = kappa - 2 * in.rho * sigma;
@@ -37,16 +40,16 @@ int CALC_HES1D_VOL_AP_HES_VS_ZHOU(void *Opt, void *Mod, PricingMethod *met) {
   const double O = std::exp(D * d);
   const double B = (1 - O) * (kt + D) / (s2 * (1 - O * g));
   const double A =
-      r * d + kappa * theta / s2 * ((kt + D) * d - 2 * std::log((1 - O * g) / (1 - g)));
+      mu * d + kappa * theta / s2 * ((kt + D) * d - 2 * std::log((1 - O * g) / (1 - g)));
   const double power = 2 * kappa * theta / s2;
-  const double rd = std::exp(-r * d);
-  double sum = std::exp(A + B * in.V0) + rd - 2;
+  const double ed = std::exp(-mu * d);
+  double sum = std::exp(A + B * in.V0) + ed - 2;
   for (int i = 1; i < kSamplings; i++) {
     const double e = std::exp(-kappa * i * d);
     const double a = 2 * kappa / ((1 - e) * s2);
-    sum += std::pow(a / (a - B), power) * std::exp(A + B * in.V0 * e * a / (a - B)) + rd - 2;
+    sum += std::pow(a / (a - B), power) * std::exp(A + B * in.V0 * e * a / (a - B)) + ed - 2;
   }
-  const double fair = std::exp(r * d) / in.T * 10000.0 * sum;
+  const double fair = std::exp(mu * d) / in.T * 10000.0 * sum;
   // The swap pays at maturity: its value is discounted like the other
   // variance-swap prices of the pricing.
   const double price = (fair - in.K() * in.K()) * std::exp(-r * in.T);

@@ -92,10 +92,12 @@ extern PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP;
 void hes1d_vol_laplace(double y, double x, double V0, double kappa, double theta, double sigma,
                        double T, double *re, double *im);
 
-// Timer call by simulation in variance time: N paths of M variance steps up
-// to the budget B, each valued by the Black-Scholes price conditional on the
-// variance path. Writes the mean and the 95% interval; returns 0, or the
-// code of kova_rand_init.
+// Timer call: N paths of exact variance steps in calendar time, of a length
+// that spends the budget B in about M steps, until the integrated variance
+// reaches B; each path valued by the Black-Scholes price conditional on the
+// variance path. Writes the mean and the 95% interval; returns 0, the code of
+// kova_rand_init, or COMPUTATION_FAILED with a message when a path has not
+// spent the budget after 1000 M steps.
 int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
             double S0, double B, double r, double q, double V0, double kappa, double theta,
             double sigma, double rho, double *sup_price);

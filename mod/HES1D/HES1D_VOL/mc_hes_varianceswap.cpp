@@ -1,7 +1,16 @@
 // Variance swap on the realised variance of log returns by stratified Monte
-// Carlo: cells of a 41 x 31 grid over the projection of the variance noise
-// on the sensitivity vector and the squared length of the spot noise, each
-// holding a number of Euler paths proportional to its weight.
+// Carlo. The realised variance is driven mostly by two quantities: the
+// squared length of the spot noise (W_1..W_M) and the projection of the
+// variance noise (J_1..J_M) on the sensitivity vector p of the realised
+// variance to it. A 41 x 31 grid of cells over these two (x_k for the
+// projection, standard normal; y_i for the squared length, chi-square with
+// M degrees of freedom) holds a number of Euler paths proportional to the
+// cell's weight, and each path of a cell has the cell's values: its spot
+// noise is a uniform direction scaled to length sqrt(y_i), its variance
+// noise has the projection x_k on p / |p| and an independent normal
+// remainder. The price is the mean of the cells' means weighted by the
+// cells' probabilities (over the cells that hold a path), so that the
+// paths lost to rounding the cells' counts down do not bias it.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -70,7 +79,8 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   const double rhobar = std::sqrt(1 - rho * rho), mu = in.r - in.q;
   const double Kv = in.K() * in.K() / 10000.0;
 
-  // Sensitivity of the realised variance to the variance noise of each step.
+  // Sensitivity of the realised variance to the variance noise of each
+  // step, and its direction.
   std::vector<double> p(M), W(M), J(M);
   for (int j = 1; j <= M; j++) {
     const double a = sigma * std::sqrt(theta + (V0 - theta) * std::exp(-kappa * j * dt));
@@ -78,21 +88,17 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
     p[j - 1] =
         V0 * rhobar * a * sdt * (std::exp(T * c) - std::exp(j * dt * c)) / std::expm1(dt * c);
   }
-  // Weight of the conditional part of each step's variance noise.
-  std::vector<double> q(M);
-  for (int l = 0; l < M; l++) q[l] = std::sqrt(std::fmax(0.0, 1 - p[l] * p[l]));
+  const double pn = norm(p);
+  if (pn > 0)
+    for (double &v : p) v /= pn;
 
   const double dx = 8.0 / 39, dy = 15 * std::sqrt(static_cast<double>(M)) / 29;
   const double half = M / 2.0, log_norm = half * M_LN2 + std::lgamma(half);
-  double total = 0;
+  double total = 0, weights = 0;
   for (int k = 0; k < kStrataX; k++) {
-    draw_normals(J, rng.get());
-    double s = 0;
-    for (int l = 0; l < M; l++) s += p[l] * J[l];
-    const double phik = kova_normal_density(-4 + k * dx);
+    const double x = -4 + k * dx;
+    const double phik = kova_normal_density(x);
     for (int i = 0; i < kStrataY; i++) {
-      draw_normals(W, rng.get());
-      const double R = norm(W);
       const double y = i * dy;
       // Chi-square density with M degrees of freedom.
       const double f = y > 0 ? std::exp((half - 1) * std::log(y) - y / 2 - log_norm)
@@ -103,26 +109,40 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
       double sum = 0;
       for (long path = 0; path < n; path++) {
         draw_normals(W, rng.get());
-        const double scale = R / norm(W);
-        for (int l = 0; l < M; l++) J[l] = s * p[l] + q[l] * kova_rng_normal(rng.get());
+        const double len = norm(W);
+        const double scale = len > 0 ? std::sqrt(y) / len : 0.0;
+        draw_normals(J, rng.get());
+        if (pn > 0) {
+          double proj = 0;
+          for (int l = 0; l < M; l++) proj += p[l] * J[l];
+          for (int l = 0; l < M; l++) J[l] += (x - proj) * p[l];
+        }
         double V = V0, rv = 0;
         for (int l = 0; l < M; l++) {
           const double w = W[l] * scale;
           const double Vp = std::fmax(V, 0.0);
-          const double ret = std::sqrt(dt * Vp) * w + (mu - V / 2) * dt;
+          const double ret = std::sqrt(dt * Vp) * w + (mu - Vp / 2) * dt;
           rv += ret * ret;
-          V = std::fmax(0.0, V + kappa * dt * (theta - Vp) +
-                                 sigma * std::sqrt(Vp * dt) * (rho * w + rhobar * J[l]));
+          // Full truncation: the variance itself is not floored, only where
+          // it enters the coefficients (a floored variance drifts upward).
+          V += kappa * dt * (theta - Vp) + sigma * std::sqrt(Vp * dt) * (rho * w + rhobar * J[l]);
         }
         // Realised variance annualised over the remaining life.
         sum += rv / T - Kv;
       }
-      total += sum / static_cast<double>(N);
+      // The cell's mean weighted by the cell's probability.
+      const double weight = f * phik;
+      total += weight * sum / static_cast<double>(n);
+      weights += weight;
     }
   }
-  const double price = std::exp(-in.r * T) * dx * dy * total * 10000.0;
+  if (weights == 0) {
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = 0.0;
+    return 0;
+  }
+  const double price = std::exp(-in.r * T) * total / weights * 10000.0;
   if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price})) return err;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

@@ -185,6 +185,9 @@ int AP_FourierCosine_HesHW(int is_call, NumFunc_1 *payoff, int curve_choice, con
 }
 
 int CALC_HESHW1D_STD_AP_FOURIERCOSINE_HESHW1D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR &terms = met->Par[FC_TERMS];
+  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;

@@ -8,36 +8,17 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/hybrid_tree_mc.h"
 #include "common/record_builder.h"
-#include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/HESHW1D/HESHW1D_STD/heshw1d_std.h"
 
 namespace {
 
-enum McHybridTreeParam {
-  MC_HT_TIME_STEPS = 0,
-  MC_HT_ITERATIONS = 1,
-  MC_HT_GENERATOR = 2,
-  MC_HT_CONFIDENCE = 3,
-  MC_HT_NPAR = 4
-};
-enum McHybridTreeResult { MC_HT_PRICE = 0, MC_HT_INF_PRICE = 1, MC_HT_SUP_PRICE = 2 };
-
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 300),
-                  quorvel_int_var("N Iterations", QUORVEL_INTEGERTYPE, 100000),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_real_var("Confidence Value", QUORVEL_REALTYPE, 0.95)});
-static_assert(kParams.n == MC_HT_NPAR);
-
-int refuse(const char *why) {
-  Fprintf(2, "MC_HybridTree: %s\n", why);
-  return COMPUTATION_FAILED;
-}
+const char kMethod[] = "MC_HybridTree";
 
 int HESHW1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "mc_hybridtree_heshw";
+  if (quorvel_method_defaults(met, kHybridTreeMcParams)) met->HelpDocName = "mc_hybridtree_heshw";
   return 0;
 }
 
@@ -48,31 +29,23 @@ int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_p
                         double sigma_r, double V0, double kappa_V, double theta_V, double sigma_V,
                         double rho_Sr, double rho_SV, double rho_rV, double c, double *price,
                         double *price_inf, double *price_sup) {
-  if (n < 2) {
-    Fprintf(2, "MC_HybridTree: \"N Iterations\" must be at least 2\n");
-    return STEP_NUMBER_TOO_SMALL;
-  }
-  if (!(c > 0.0 && c < 1.0))
-    return refuse("\"Confidence Value\" must lie strictly between 0 and 1");
+  if (int err = hybrid_tree_mc_check(kMethod, n, c)) return err;
   Heshw1dTrees trees;
   const int status =
-      heshw1d_hybrid_trees("MC_HybridTree", curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r,
-                           V0, kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, 0, &trees);
+      heshw1d_hybrid_trees(kMethod, curve_choice, curve_path, N, S, T, y, kappa_r, sigma_r, V0,
+                           kappa_V, theta_V, sigma_V, rho_Sr, rho_SV, rho_rV, 0, &trees);
   if (status != QUORVEL_OK) return status;
-  const double z = kova_inv_cdfnor(1.0 - (1.0 - c) * 0.5);
-  if (kova_rand_init(generator, N, n) != 0) return refuse("the generator cannot be initialised");
-
   const HybridTree &rt = trees.rate;
   const Hes1dHybridTree &vt = trees.var;
   const double dt = T / N, sdt = std::sqrt(dt);
   const double s_perp = std::sqrt(1.0 - rho_SV * rho_SV - rho_Sr * rho_Sr);
   const double b = rho_SV / sigma_V;
   const double x0 = std::log(S);
-  double sum = 0.0, sum2 = 0.0;
-  for (long path = 0; path < n; path++) {
+  const auto path = [&] {
     int j = 0, k = 0;
     double Y = 0.0, V = vt.var(0, 0), X = x0, R = 0.0;
     for (int i = 0; i < N; i++) {
+      // Draws in the order normal, variance, rate.
       const double eps = kova_rand_normal(generator) * sdt;
       const std::size_t id = HybridTree::at(i, j);
       const double r_i = rt.r[id];
@@ -90,34 +63,23 @@ int Mc_HybridTree_HesHw(NumFunc_1 *payoff, int curve_choice, const char *curve_p
       k = k1;
       j = j1;
     }
-    const double v = std::exp(-R * dt) * payoff->Compute(payoff->Par, std::exp(X));
-    sum += v;
-    sum2 += v * v;
-  }
-  const double nn = static_cast<double>(n);
-  const double mean = sum / nn;
-  // Rounding can leave a tiny negative variance when every path pays alike.
-  const double var = std::fmax(sum2 / nn - mean * mean, 0.0);
-  const double h = z * std::sqrt(var) / std::sqrt(nn - 1.0);
-  if (quorvel_finite({mean, h}) != QUORVEL_OK) return refuse("the estimate is not finite");
-  *price = mean;
-  *price_inf = mean - h;
-  *price_sup = mean + h;
-  return QUORVEL_OK;
+    return std::exp(-R * dt) * payoff->Compute(payoff->Par, std::exp(X));
+  };
+  return hybrid_tree_mc(kMethod, {N, n, generator, c}, path, price, price_inf, price_sup);
 }
 
 int CALC_HESHW1D_STD_MC_HybridTree(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Heshw1dModelInputs in = heshw1d_model_inputs(static_cast<const VAR *>(Mod));
   const double T = opt[STD_MATURITY].Vvalue.V_DOUBLE - in.t0;
+  const HybridTreeMcRun run = hybrid_tree_mc_run(met);
   VAR *res = met->Res;
   return Mc_HybridTree_HesHw(
-      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.curve_key, in.curve_path,
-      met->Par[MC_HT_TIME_STEPS].Vvalue.V_INT, met->Par[MC_HT_ITERATIONS].Vvalue.V_INT,
-      met->Par[MC_HT_GENERATOR].Vvalue.V_INT, in.S, T, in.q, in.y, in.kappa_r, in.sigma_r, in.V0,
-      in.kappa_V, in.theta_V, in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV,
-      met->Par[MC_HT_CONFIDENCE].Vvalue.V_DOUBLE, &res[MC_HT_PRICE].Vvalue.V_DOUBLE,
-      &res[MC_HT_INF_PRICE].Vvalue.V_DOUBLE, &res[MC_HT_SUP_PRICE].Vvalue.V_DOUBLE);
+      opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1, in.curve_key, in.curve_path, run.steps, run.paths,
+      run.generator, in.S, T, in.q, in.y, in.kappa_r, in.sigma_r, in.V0, in.kappa_V, in.theta_V,
+      in.sigma_V, in.rho_Sr, in.rho_SV, in.rho_rV, run.confidence,
+      &res[HYBRID_MC_PRICE].Vvalue.V_DOUBLE, &res[HYBRID_MC_INF_PRICE].Vvalue.V_DOUBLE,
+      &res[HYBRID_MC_SUP_PRICE].Vvalue.V_DOUBLE);
 }
 
 int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {
@@ -125,8 +87,6 @@ int CHK_OPT_HESHW1D_STD_MC_HybridTree(Option *opt, Model *) {
                                                                                              : 1;
 }
 
-PricingMethod HESHW1D_STD_MC_HybridTree =
-    quorvel_method("MC_HybridTree", kParams, CALC_HESHW1D_STD_MC_HybridTree,
-                   quorvel_list({quorvel_result("Price"), quorvel_result("Inf Price"),
-                                 quorvel_result("Sup Price")}),
-                   CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok, HESHW1D_STD_Init);
+PricingMethod HESHW1D_STD_MC_HybridTree = quorvel_method(
+    "MC_HybridTree", kHybridTreeMcParams, CALC_HESHW1D_STD_MC_HybridTree, kHybridTreeMcResults,
+    CHK_OPT_HESHW1D_STD_MC_HybridTree, CHK_ok, HESHW1D_STD_Init);

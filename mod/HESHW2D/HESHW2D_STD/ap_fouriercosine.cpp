@@ -2,15 +2,16 @@
 // y = ln(S_T/K) under the Heston model with two Hull-White rates, on the
 // approximate (linearised) characteristic function of the Riccati kit. The
 // put is summed; the call follows by put-call parity, which the
-// characteristic function satisfies exactly (phi(-i) is the forward's
-// moneyness), since the call's cosine coefficients grow like e^b and need
-// far more terms on the same range.
+// characteristic function satisfies exactly (phi(-i) is the mean of S_T/K),
+// since the call's cosine coefficients grow like e^b and need far more terms
+// on the same range.
 #include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/heston_hw_riccati.h"
+#include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/HESHW2D/HESHW2D_STD/heshw2d_std.h"
 
@@ -54,7 +55,7 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
     Fprintf(2, "%s: the number of terms must be at least 2\n", kMethod);
     return STEP_NUMBER_TOO_SMALL;
   }
-  const double K = payoff->Par[0].Vvalue.V_DOUBLE;
+  const double K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   HestonHwRiccatiParams p;
   p.V0 = V0;
   p.kappa = f.kappa_V;
@@ -80,20 +81,29 @@ int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const
   const SqrtVarianceCurve E = heston_sqrt_variance_curve(V0, p.kappa, theta, p.gamma);
   if (!E.valid) return untreated("the approximation of E[sqrt(V)] has no solution");
   if (E.below_limit) Fprintf(0, "Invalid parameter for vbar, gammav, kappa!\n");
-  const double ratio = S0 * Pf / (K * Pd);
-  p.phase = std::log(ratio);
+  // The foreign rate moves without a drift term from the spot's correlation
+  // (the model's dynamics under the domestic measure, whose shift is fitted
+  // to the foreign curve there): the mean of ln S_T under the domestic
+  // T-forward measure then lies below ln(S0 Pf/Pd) by
+  // rho_Sf eta_f int (1 - exp(-lambda_f (T - s)))/lambda_f E[sqrt(V_s)] ds.
+  const double shift =
+      -p.rho14 * p.eta_f * sqrt_variance_rate_integral(E, p.lambda_f, T) / p.lambda_f;
+  p.phase = std::log(S0 * Pf / (K * Pd)) + shift;
   // Centred on the log-moneyness of the forward with the leading variance
   // and rate corrections to the mean of y, as wide as its spread asks.
   double a = 0.0, b = 0.0;
   heston_hw_cosine_range(p, E, kMinHalfWidth, &a, &b);
   const double put = Pd * heston_hw_cosine_put(p, E, K, a, b, N);
-  const double value = is_call ? put + S0 * Pf - K * Pd : put;
+  const double value = is_call ? put + S0 * Pf * std::exp(shift) - K * Pd : put;
   if (int err = quorvel_finite({value})) return err;
   *price = value;
   return QUORVEL_OK;
 }
 
 int CALC_HESHW2D_STD_AP_FOURIERCOSINE_HESHW2D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR &terms = met->Par[COS_TERMS];
+  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const Heshw2dModelInputs in = heshw2d_model_inputs(mod);

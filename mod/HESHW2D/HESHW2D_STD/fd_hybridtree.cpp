@@ -23,9 +23,12 @@ namespace {
 enum FdHybridTreeParam { FD_HT_TIME_STEPS = 0, FD_HT_SPACE_STEPS = 1, FD_HT_NPAR = 2 };
 enum FdHybridTreeResult { FD_HT_PRICE = 0 };
 
+// 100 log-spot intervals: at 50 the grid step (0.078 at the defaults) puts
+// the price 1.3 % low; the cost is linear in this count and of the fourth
+// power in the time steps.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("N steps time", QUORVEL_INTEGERTYPE, 30),
-                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 50)});
+                  quorvel_int_var("N steps space", QUORVEL_INTEGERTYPE, 100)});
 static_assert(kParams.n == FD_HT_NPAR);
 
 // sqrt(ln 100000): the grid's half-width in standard deviations of a

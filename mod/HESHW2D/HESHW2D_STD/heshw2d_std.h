@@ -30,13 +30,13 @@ int heshw2d_zero_coupon(const char *method, int choice, double y, const char *pa
 
 // European call (is_call non-zero) or put of the payoff's strike by the
 // Fourier-cosine expansion of N >= 2 terms on the approximate
-// characteristic function of the linearised model; the call by put-call
-// parity. speeds, sigmas and correlations are the model's three vectors.
-// Returns 0 with the price written; UNTREATED_CASE (after a message) for a
-// non-zero correlation between the variance and a rate or between the two
-// rates, a vector too short, or parameters the expansion cannot take (spot
-// or strike not positive, kappa_V, sigma_V or a rate speed not positive);
-// STEP_NUMBER_TOO_SMALL for N < 2; the errors of heshw2d_zero_coupon;
+// characteristic function of the linearised model (the foreign rate moving,
+// as in the hybrid trees, without a drift from its correlation with the
+// spot); the call by put-call parity. speeds, sigmas and correlations are the model's three
+// vectors. Returns 0 with the price written; UNTREATED_CASE (after a message) for a non-zero
+// correlation between the variance and a rate or between the two rates, a vector too short, or
+// parameters the expansion cannot take (spot or strike not positive, kappa_V, sigma_V or a rate
+// speed not positive); STEP_NUMBER_TOO_SMALL for N < 2; the errors of heshw2d_zero_coupon;
 // COMPUTATION_FAILED for a price that is not finite.
 int AP_FourierCosin_HesHw2d(int is_call, NumFunc_1 *payoff, int rd_choice, const char *rd_path,
                             int rf_choice, const char *rf_path, double S0, double T, double V0,

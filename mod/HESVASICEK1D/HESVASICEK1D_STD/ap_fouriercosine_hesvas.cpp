@@ -146,9 +146,10 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
   return QUORVEL_OK;
 }
 
-namespace {
-
 int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR &terms = met->Par[STEPS];
+  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
@@ -162,6 +163,8 @@ int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingM
       at(HESVASICEK1D_VARIANCE_SPEED), at(HESVASICEK1D_VARIANCE_MEAN),
       at(HESVASICEK1D_VOL_OF_VARIANCE), at(HESVASICEK1D_RHO_SR), at(HESVASICEK1D_RHO_SV));
 }
+
+namespace {
 
 int CHK_OPT_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(Option *opt, Model *) {
   return (std::strcmp(opt->Name, "CallEuro") == 0 || std::strcmp(opt->Name, "PutEuro") == 0) ? 0

@@ -32,4 +32,8 @@ int AP_FourierCosine_HesVas(int is_call, NumFunc_1 *payoff, int N, double *price
 // The method records, in menu order.
 extern PricingMethod HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS;
 
+// The compute function of "AP_FOURIERCOSINE_HESVAS": writes "Price" (and
+// returns 0) or returns an error index.
+int CALC_HESVASICEK1D_STD_AP_FOURIERCOSINE_HESVAS(void *Opt, void *Mod, PricingMethod *met);
+
 #endif

@@ -88,9 +88,10 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
   return QUORVEL_OK;
 }
 
-namespace {
-
 int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR &terms = met->Par[STEPS];
+  if (const int err = quorvel_power_of_two_check(met->Name, terms.Vname, terms.Vvalue.V_INT))
+    return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   return AP_FourierCosin_HesVas2d(
@@ -101,6 +102,8 @@ int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, Pricin
       opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[HESVASICEK2D_CURRENT_DATE].Vvalue.V_DOUBLE,
       met->Par[STEPS].Vvalue.V_INT, &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
+
+namespace {
 
 int CHK_OPT_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;

@@ -34,4 +34,8 @@ int AP_FourierCosin_HesVas2d(NumFunc_1 *payoff, const KovaVect *initial, const K
 // The method records, in menu order.
 extern PricingMethod HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D;
 
+// The compute function of "AP_FOURIERCOSINE_HESVAS2D": writes "Price" (and
+// returns 0) or returns an error index.
+int CALC_HESVASICEK2D_STD_AP_FOURIERCOSINE_HESVAS2D(void *Opt, void *Mod, PricingMethod *met);
+
 #endif

@@ -122,12 +122,11 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
     c.Ta = start + i * reset_period;
     c.Tb = c.Ta + reset_period;
     c.m.T = reset_period;
-    double caplet =
-        0.5 * caplet_chf(0.0, c).real() * cosine_call_coefficient(c.K1, kLow, kHigh, 0.0);
+    double caplet = 0.5 * caplet_chf(0.0, c).real() * cosine_Vk(c.K1, kLow, kHigh, 0.0);
     for (int k = 1; k < kTerms; k++) {
       const double u = k * step;
       caplet += (caplet_chf(u, c) * std::exp(cplx(0.0, -u * kLow))).real() *
-                cosine_call_coefficient(c.K1, kLow, kHigh, u);
+                cosine_Vk(c.K1, kLow, kHigh, u);
     }
     sum += std::exp(-c.rn * c.Tb) * caplet;
   }
@@ -137,7 +136,14 @@ int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_r
   return QUORVEL_OK;
 }
 
-namespace {
+void read_para(Hhw4dInflationKitParams *p, double u, double kappa, double theta, double rho12,
+               double rho13, double rho14, double rho34, double gamma, double rho23, double eta_n,
+               double lambda_n, double rho24, double eta_r, double lambda_r, double beta1,
+               double beta2, double beta3, double T_a, double T_b, std::complex<double> d,
+               std::complex<double> g) {
+  *p = {u,        kappa, theta, rho12,    rho13, rho14, rho34, gamma,     rho23, eta_n,
+        lambda_n, rho24, eta_r, lambda_r, beta1, beta2, beta3, T_b - T_a, d,     g};
+}
 
 int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
@@ -146,6 +152,8 @@ int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met) {
                              at(STDF_CAP_RATE), at(STDF_RESET_PERIOD), at(STDF_FIRST_RESET_DATE),
                              at(STDF_NOMINAL_VALUE), &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
+
+namespace {
 
 int CHK_OPT_HHW4D_STDf_AP_HHW4D_INF(Option *opt, Model *) {
   return std::strcmp(opt->Name, "InflationIndexedCap") == 0 ? 0 : 1;

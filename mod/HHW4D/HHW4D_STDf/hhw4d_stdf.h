@@ -4,6 +4,8 @@
 #ifndef QUORVEL_MOD_HHW4D_STDF_H
 #define QUORVEL_MOD_HHW4D_STDF_H
 
+#include <complex>
+
 #include "common/catalogue.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -31,7 +33,29 @@ int HHW4D_STDf_ChkMix(Option *opt, Model *mod);
 int hhw4d_inflation_cap(const VAR *model, double contract_maturity, double cap_rate,
                         double reset_period, double first_reset, double nominal, double *price);
 
+// The parameters of one evaluation of the caplet's characteristic
+// function, in the order of its integrands: the argument u, the variance's
+// speed, level and volatility, the correlations, the nominal and real
+// rates' volatilities and speeds, the coefficients of the square-root
+// variance curve, the period's length tau and the Heston functions d(u)
+// and g(u).
+struct Hhw4dInflationKitParams {
+  double u, kappa, theta, rho12, rho13, rho14, rho34, gamma, rho23, eta_n, lambda_n, rho24, eta_r,
+      lambda_r, beta1, beta2, beta3, tau;
+  std::complex<double> d, g;
+};
+// Fills the record in its field order, with tau = T_b - T_a.
+void read_para(Hhw4dInflationKitParams *p, double u, double kappa, double theta, double rho12,
+               double rho13, double rho14, double rho34, double gamma, double rho23, double eta_n,
+               double lambda_n, double rho24, double eta_r, double lambda_r, double beta1,
+               double beta2, double beta3, double T_a, double T_b, std::complex<double> d,
+               std::complex<double> g);
+
 // The method records, in menu order.
 extern PricingMethod HHW4D_STDf_AP_HHW4D_INF;
+
+// The compute function of "AP_HHW4D_INF": writes "Price" (and returns 0)
+// or returns an error index.
+int CALC_HHW4D_STDf_AP_HHW4D_INF(void *Opt, void *Mod, PricingMethod *met);
 
 #endif

@@ -59,8 +59,6 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price) {
   return QUORVEL_OK;
 }
 
-namespace {
-
 int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
@@ -69,6 +67,8 @@ int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met) {
                        opt[STDX_MATURITY].Vvalue.V_DOUBLE - mod[HHW4D_CURRENT_DATE].Vvalue.V_DOUBLE,
                        &met->Res[PRICE].Vvalue.V_DOUBLE);
 }
+
+namespace {
 
 int CHK_OPT_HHW4D_STDx_AP_HHW4D(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CallFX") == 0 ? 0 : 1;

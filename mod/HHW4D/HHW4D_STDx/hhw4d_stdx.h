@@ -26,4 +26,8 @@ int hhw4d_fx_call(const VAR *model, double delta, double T, double *price);
 // The method records, in menu order.
 extern PricingMethod HHW4D_STDx_AP_HHW4D;
 
+// The compute function of "AP_HHW4D": writes "Price" (and returns 0) or
+// returns an error index.
+int CALC_HHW4D_STDx_AP_HHW4D(void *Opt, void *Mod, PricingMethod *met);
+
 #endif

@@ -1,6 +1,7 @@
 // European floating-strike lookback call (on the minimum) and put (on the maximum) under the Kou
 // model, observed at m equally spaced dates and corrected towards continuous monitoring, by the
 // Fourier-Hilbert recursion.
+#include "common/compute_guard.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
 #include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
 
@@ -22,6 +23,10 @@ int CALC_KOU1D_PAD_FFT_Kou_FloatingLookback(void *Opt, void *Mod, PricingMethod 
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const JumpPadOption o = jump_pad_option(Opt);
   double price = 0;
+  const VAR &truncation = met->Par[FFT_TRUNCATION];
+  if (const int err =
+          quorvel_power_of_two_check(met->Name, truncation.Vname, truncation.Vvalue.V_LONG))
+    return err;
   if (int err = kou1d_pad_hilbert_price(m, o, met->Par[FFT_STEPS].Vvalue.V_LONG,
                                         met->Par[FFT_TRUNCATION].Vvalue.V_LONG, &price))
     return err;

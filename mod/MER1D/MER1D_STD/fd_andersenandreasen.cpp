@@ -1,16 +1,22 @@
 // Every standard option by Crank-Nicolson in the diffusion with the jump
 // integral as a circular convolution by real fast Fourier transforms; the
-// node count is raised to a power of two.
+// node count must be a power of two, as its label says.
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
+
+#include "common/compute_guard.h"
 
 namespace {
 
 enum Param { NODES = JUMP_GRID_NODES, TIME_STEPS = 1, BOUNDARY = 2 };
 
+// Exercise is checked at the time steps only, which for a payoff capped at a
+// level (the American call spread, exercised when the spot first reaches its
+// upper strike) acts as a discretely monitored barrier, low by O(sigma
+// sqrt(dt)): -1.2% at 500 steps, -0.6% at 2000 (1.1 s).
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("SpaceStepNumber MUST be an integer power of 2 (this is not checked for!)",
                      QUORVEL_ATLEASTTWOTYPE, 8192),
-     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500),
+     quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 2000),
      quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
 
 // Largest node count: the transforms index an int.
@@ -42,8 +48,9 @@ int price(const Mer1dInputs &in, bool american, const PricingMethod *met, double
     Fprintf(2, "The node count must lie in [4, %d], the time steps at least 1\n", kMaxNodes);
     return UNTREATED_CASE;
   }
-  int J = 4;
-  while (J < asked) J *= 2;
+  if (const int err = quorvel_power_of_two_check(met->Name, met->Par[NODES].Vname, asked))
+    return err;
+  const int J = asked;
   int err = jump_grid_setup(in, american, J, met->Par[BOUNDARY].Vvalue.V_INT, 0.0, &s);
   if (err != 0) return err;
   quorvel_reserve(quorvel_bytes(8LL * J, sizeof(double)));

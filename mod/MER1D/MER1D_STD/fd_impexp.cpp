@@ -6,9 +6,13 @@ namespace {
 
 enum Param { NODES = JUMP_GRID_NODES, TIME_STEPS = 1, BOUNDARY = 2 };
 
+// Exercise is checked at the time steps only, which for a payoff capped at a
+// level (the American call spread, exercised when the spot first reaches its
+// upper strike) acts as a discretely monitored barrier, low by O(sigma
+// sqrt(dt)): -2.8% at 100 steps, -0.9% at 1500 (1.5 s).
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 2000),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1500),
                   quorvel_enum_var("Boundary Condition", &QuorvelEnumBoundaryCond, 0)});
 
 int MER1D_STD_Init(PricingMethod *met, Option *) {

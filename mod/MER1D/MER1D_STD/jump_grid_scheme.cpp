@@ -37,6 +37,7 @@ int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundar
   s->hi = s->reach.above;
   s->nj = s->reach.width;
   s->american = american;
+  s->payoff = in.payoff;
   // The stencil and the spot's neighbours must lie inside the grid.
   const int spot = s->grid.iS;
   if (s->lo < 1) s->lo = 1;
@@ -89,8 +90,18 @@ int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double 
   const double fa = s.V[i - 1], fb = s.V[i], fc = s.V[i + 1];
   const double d1 = (fb - fa) / (Sb - Sa);
   const double d2 = (fc - fa - (Sc - Sa) * d1) / ((Sc - Sa) * (Sc - Sb));
-  const double p = fa + (S0 - Sa) * d1 + (S0 - Sa) * (S0 - Sb) * d2;
-  const double d = d1 + (2.0 * S0 - Sa - Sb) * d2;
+  double p = fa + (S0 - Sa) * d1 + (S0 - Sa) * (S0 - Sb) * d2;
+  double d = d1 + (2.0 * S0 - Sa - Sb) * d2;
+  if (s.american && s.payoff != nullptr) {
+    // A payoff with a jump or a kink between the nodes around the spot (a
+    // digital at its strike) bends the quadratic below the exercise value.
+    const double exercise = s.payoff->Compute(s.payoff->Par, S0);
+    if (p < exercise) {
+      const double h = 1e-6 * S0;
+      p = exercise;
+      d = (s.payoff->Compute(s.payoff->Par, S0 + h) - exercise) / h;
+    }
+  }
   if (!std::isfinite(p) || !std::isfinite(d)) return COMPUTATION_FAILED;
   *price = p;
   *delta = d;

@@ -23,9 +23,10 @@ struct JumpGridScheme {
   int lo = 0, hi = 0;  // interior nodes [lo, hi)
   int nj = 0;          // jump kernel length
   bool american = false;
-  std::vector<double> V;  // values
-  std::vector<double> E;  // exercise values
-  std::vector<double> B;  // far-field values outside [lo, hi)
+  NumFunc_1 *payoff = nullptr;  // exercise value at any spot
+  std::vector<double> V;        // values
+  std::vector<double> E;        // exercise values
+  std::vector<double> B;        // far-field values outside [lo, hi)
 };
 
 // Builds the scheme for nodes (rounded up to even) and the far-field choice
@@ -45,7 +46,10 @@ int jump_grid_density(JumpGridScheme *s, int count, std::vector<double> *g);
 void jump_grid_after_step(JumpGridScheme *s);
 
 // Price and delta at S0 from the quadratic in the spot through the nodes
-// around log S0. Returns COMPUTATION_FAILED when they are not finite.
+// around log S0; an American price is at least the exercise value at S0
+// (the nodes are, but the spot lies between them), and where exercise
+// binds the delta is the exercise value's slope. Returns
+// COMPUTATION_FAILED when they are not finite.
 int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double *delta);
 
 #endif

@@ -333,7 +333,7 @@ int CALC_MER2D_STD2D_AP_FourierCosine_Merton2d(void *Opt, void *Mod, PricingMeth
     // Real and complex N x N matrices, the payoff sampling tables.
     quorvel_reserve(quorvel_bytes(6 * n2, sizeof(double)) + quorvel_bytes(8 * n2, sizeof(cplx)) +
                     quorvel_bytes(2LL * kSamples * p.N + kSamples, sizeof(double)));
-    return price_basket(p, &met->Res[0].Vvalue.V_DOUBLE);
+    return price_basket(p, &met->Res[RES_PRICE].Vvalue.V_DOUBLE);
   });
 }
 

@@ -1,9 +1,13 @@
 // European knock-out calls and puts with rebate under Bates by Monte Carlo
-// on the Alfonsi scheme with exact jump times, the barrier monitored at the
-// end of every time step; the delta from a shifted copy of each path.
+// on the Alfonsi scheme with exact jump times; the delta from a shifted copy
+// of each path. The barrier is monitored continuously: besides the end of
+// every time step, the probability that the log-spot crossed it within a
+// step without a jump (a Brownian bridge with the step's integrated
+// variance) knocks out that share of the path and pays the rebate.
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/knock_out_mc.h"
 #include "kova/kova_rand.h"
 #include "mod/MERHES1D/MERHES1D_LIM/merhes1d_lim.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
@@ -22,13 +26,6 @@ int MERHES1D_LIM_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// One copy of a path: alive until the barrier is crossed, then worth the
-// rebate discounted from the crossing.
-struct Copy {
-  bool alive = true;
-  double value = 0.0;
-};
-
 }  // namespace
 
 int MCAlfonsi_BatesOut(int is_up, NumFunc_1 *payoff, long paths, int steps, int generator,
@@ -37,44 +34,24 @@ int MCAlfonsi_BatesOut(int is_up, NumFunc_1 *payoff, long paths, int steps, int 
   if (const int status = kova_rand_init(generator, steps, paths)) return status;
   const BatesPaths sim(m, T, steps, generator, order);
   const double z = hes1d_mc_z(confidence);
-  const double logL = std::log(L), D = std::exp(-m.r * T), h = sim.h();
-  const auto beyond = [&](double x) { return is_up ? x > logL : x < logL; };
-  double sv = 0.0, sv2 = 0.0, sd = 0.0, sd2 = 0.0;
+  const double D = std::exp(-m.r * T), h = sim.h();
+  KnockOutMc ko(is_up != 0, L, R, m.r, m.S, delta_rel);
   for (long i = 0; i < paths; i++) {
-    Copy base, shifted;
-    double ST = m.S;
-    sim.path([&](int j, double S) {
-      const double x = std::log(S);
-      const double rebate = R * std::exp(-m.r * j * h);
-      if (base.alive && beyond(x)) {
-        base.alive = false;
-        base.value = rebate;
-      }
-      if (shifted.alive && beyond(x + delta_rel)) {
-        shifted.alive = false;
-        shifted.value = rebate;
-      }
+    double ST = m.S, x = std::log(m.S);
+    ko.start_path();
+    sim.path_steps([&](int j, double S, double v, bool jumped) {
+      const double x_prev = x;
+      x = std::log(S);
       ST = S;
-      return base.alive || shifted.alive;
+      // A step with a jump is tested at its end only.
+      return ko.step(x_prev, x, v, j * h, !jumped);
     });
-    if (base.alive) base.value = payoff->Compute(payoff->Par, ST) * D;
-    if (shifted.alive) shifted.value = payoff->Compute(payoff->Par, ST * std::exp(delta_rel)) * D;
-    const double v = base.value, d = (shifted.value - v) / (m.S * delta_rel);
-    sv += v;
-    sv2 += v * v;
-    sd += d;
-    sd2 += d * d;
+    ko.finish(payoff->Compute(payoff->Par, ST),
+              payoff->Compute(payoff->Par, ST * std::exp(delta_rel)), D);
   }
-  const double n = static_cast<double>(paths);
-  const double mv = sv / n, md = sd / n;
-  out->price = mv;
-  out->err_price = std::sqrt(std::fmax(sv2 / n - mv * mv, 0.0)) / std::sqrt(n - 1.0);
-  out->delta = md;
-  out->err_delta = std::sqrt(std::fmax(sd2 / n - md * md, 0.0)) / std::sqrt(n - 1.0);
-  out->inf_price = out->price - z * out->err_price;
-  out->sup_price = out->price + z * out->err_price;
-  out->inf_delta = out->delta - z * out->err_delta;
-  out->sup_delta = out->delta + z * out->err_delta;
+  const KnockOutMcResults r = ko.results(z);
+  *out = {r.price,     r.delta,     r.err_price, r.err_delta,
+          r.inf_price, r.sup_price, r.inf_delta, r.sup_delta};
   return 0;
 }
 

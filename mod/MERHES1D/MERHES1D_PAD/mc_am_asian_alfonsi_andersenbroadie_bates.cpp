@@ -11,32 +11,7 @@
 
 namespace {
 
-enum Param {
-  N_SIM_PRIMAL = 0,
-  N_SIM_DUAL,
-  N_SIM_DUAL_INTERNAL,
-  N_EXERCISE_DATES,
-  N_STEPS_PER_PERIOD,
-  RANDOM_GENERATOR,
-  BASIS,
-  DIMENSION_APPROXIMATION,
-  CIR_ORDER,
-  NPAR
-};
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Sim.Primal", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_long_var("N Sim.Dual", QUORVEL_COUNTTYPE, 500),
-                  quorvel_long_var("N Sim.Dual Internal", QUORVEL_COUNTTYPE, 500),
-                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
-static_assert(kParams.n == NPAR);
-constexpr Hes1dAmPositions kPositions = {
-    N_SIM_PRIMAL, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
-    BASIS,        DIMENSION_APPROXIMATION, CIR_ORDER};
+constexpr QuorvelVarList kParams = hes1d_am_ab_params(50000, 10, &QuorvelEnumRNGs);
 
 int MERHES1D_PAD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams))
@@ -48,19 +23,16 @@ int MERHES1D_PAD_Init(PricingMethod *met, Option *) {
 
 int CALC_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates(void *Opt, void *Mod,
                                                                 PricingMethod *met) {
-  Merhes1dAm am;
   // "N Exercise Dates" below 2 is raised to 2 in the record.
-  am.s = hes1d_am_read_settings(met, kPositions);
+  AlfonsiAmProblem p;
+  NumFunc_2 *payoff = nullptr;
   Hes1dPadSeason season;
-  if (const int err = merhes1d_pad_am_start(Opt, Mod, &am, &season)) return err;
+  if (const int err = merhes1d_pad_am_start(
+          Opt, Mod, hes1d_am_read_settings(met, kHes1dAmAbPositions), &p, &payoff, &season))
+    return err;
   // The user's strike comes back on every return below.
-  const Hes1dPadStrikeSwap strike(am.asian, season.K);
-  Merhes1dAmBounds b;
-  if (const int st = merhes1d_am_bounds(&am, met->Par[N_SIM_DUAL].Vvalue.V_LONG,
-                                        met->Par[N_SIM_DUAL_INTERNAL].Vvalue.V_LONG, &b))
-    return st;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = b.lower + 0.5 * b.gap;
-  return 0;
+  const Hes1dPadStrikeSwap strike(payoff, season.K);
+  return hes1d_am_price_bounds(p, met);
 }
 
 int CHK_OPT_MERHES1D_PAD_MC_Am_Asian_Alfonsi_AndersenBroadie_Bates(Option *opt, Model *) {

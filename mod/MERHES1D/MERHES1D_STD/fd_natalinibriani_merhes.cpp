@@ -37,14 +37,15 @@
 #include "common/math/pde/pde_stencil.h"
 #include "common/memory_budget.h"
 #include "common/record_builder.h"
+#include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_natalini_briani.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 51),
-                  quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 21)});
+    quorvel_list({quorvel_int_var("SpaceStepNumber S", QUORVEL_ATLEASTTWOTYPE, 351),
+                  quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 25)});
 static_assert(kParams.n == MERHES1D_NB_NPAR);
 
 int MERHES1D_STD_Init(PricingMethod *met, Option *) {
@@ -79,9 +80,19 @@ double jump_factor(const ProblemArgs &a) {
 bool at_bottom(const grid_node *node) { return node->space_index[2] == 0; }
 bool at_top(const grid_node *node) { return node->space_index[2] == node->g->ticks[2] - 1; }
 
-// The variance axis: j2 = max(1, floor(n2/8)) steps of V0 up to the spot
-// variance, the axis ending near 8 V0 (10 V0 for 21 points).
-int variance_focus_index(int n2) { return std::max(1, n2 / 8); }
+// Width of the variance axis in standard deviations of the variance.
+constexpr double kVarianceWidth = 10.0;
+
+// The variance axis of n2 points: V0 at index j2, step V0/j2. The axis ends
+// near 8 V0 (j2 = max(1, floor(n2/8)), 10 V0 for 21 points) or, where the
+// variance goes further (a long-run variance above V0, a large volatility
+// of variance), at the end of hes1d_variance_grid_end.
+int variance_focus_index(const ProblemArgs &a, int n2) {
+  const int j2 = std::max(1, n2 / 8);
+  const double end = hes1d_variance_grid_end(a.V0, a.kappa, a.theta, a.sigma, a.T, kVarianceWidth);
+  if (a.V0 * (n2 - 1) / j2 >= end) return j2;
+  return std::max(1, static_cast<int>(std::floor((n2 - 1) * a.V0 / end)));
+}
 
 // The w_y coefficient away from the edges.
 double drift_y(const ProblemArgs &a, const grid_node *node) {
@@ -104,7 +115,7 @@ int focus_rescaler_proc(grid_tuner *tuner, grid *g) {
   g->step[1] = 1.0 / (n1 - 1);
   g->focus[1] = 0.5;
   g->focus_index[1] = n1 / 2;
-  const int j2 = variance_focus_index(n2);
+  const int j2 = variance_focus_index(a, n2);
   g->min[2] = 0.0;
   g->step[2] = a.V0 / j2;
   g->max[2] = a.V0 * (n2 - 1) / j2;
@@ -355,17 +366,6 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
           quorvel_bytes(unknowns, 2048),
           quorvel_bytes(jumps && n1 <= kTabulatedPoints ? n1 * n1 : 0, sizeof(double)))))
     return MEMORY_ALLOCATION_FAILURE;
-  const double h = std::min(1.0 / (n1 - 1), V0 / variance_focus_index(static_cast<int>(n2)));
-  const double per_node =
-      8.0 + (jumps ? (n1 <= kTabulatedPoints ? 1.0 : 5.0) * static_cast<double>(n1) : 0.0);
-  if (T / h * static_cast<double>(unknowns) * per_node > kMaxWork) {
-    Fprintf(0,
-            "FD_NataliniBriani_MERHES: %.3g time steps of %lld nodes are too many (the time step "
-            "is the smaller space step, V0/%d in the variance): lower the step numbers\n",
-            T / h, unknowns, variance_focus_index(static_cast<int>(n2)));
-    return COMPUTATION_FAILED;
-  }
-
   ProblemArgs args{};
   args.T = T;
   args.theta = theta;
@@ -382,6 +382,17 @@ int FDMertonHeston(NumFunc_1 *payoff, int Nx, int Ny, double *price, double *del
   args.muJ = muJ;
   args.Nx = Nx;
   args.Ny = Ny;
+  const int j2 = variance_focus_index(args, static_cast<int>(n2));
+  const double h = std::min(1.0 / (n1 - 1), V0 / j2);
+  const double per_node =
+      8.0 + (jumps ? (n1 <= kTabulatedPoints ? 1.0 : 5.0) * static_cast<double>(n1) : 0.0);
+  if (T / h * static_cast<double>(unknowns) * per_node > kMaxWork) {
+    Fprintf(0,
+            "FD_NataliniBriani_MERHES: %.3g time steps of %lld nodes are too many (the time step "
+            "is the smaller space step, V0/%d in the variance): lower the step numbers\n",
+            T / h, unknowns, j2);
+    return COMPUTATION_FAILED;
+  }
   double w_star = 0.0, w_delta = 0.0;
   if (const int err = quorvel_guard([&] { return solve_call(args, &w_star, &w_delta); }))
     return err;

@@ -16,32 +16,7 @@
 
 namespace {
 
-enum Param {
-  N_SIM_PRIMAL = 0,
-  N_SIM_DUAL,
-  N_SIM_DUAL_INTERNAL,
-  N_EXERCISE_DATES,
-  N_STEPS_PER_PERIOD,
-  RANDOM_GENERATOR,
-  BASIS,
-  DIMENSION_APPROXIMATION,
-  CIR_ORDER,
-  NPAR
-};
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Sim.Primal", QUORVEL_COUNTTYPE, 100000),
-                  quorvel_long_var("N Sim.Dual", QUORVEL_COUNTTYPE, 500),
-                  quorvel_long_var("N Sim.Dual Internal", QUORVEL_COUNTTYPE, 500),
-                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)});
-static_assert(kParams.n == NPAR);
-constexpr Hes1dAmPositions kPositions = {
-    N_SIM_PRIMAL, N_EXERCISE_DATES,        N_STEPS_PER_PERIOD, RANDOM_GENERATOR,
-    BASIS,        DIMENSION_APPROXIMATION, CIR_ORDER};
+constexpr QuorvelVarList kParams = hes1d_am_ab_params(100000, 10, &QuorvelEnumRNGs);
 
 int MERHES1D_STD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -53,19 +28,14 @@ int MERHES1D_STD_Init(PricingMethod *met, Option *) {
 int CALC_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(void *Opt, void *Mod,
                                                           PricingMethod *met) {
   const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
-  Merhes1dAm am;
-  am.m = in.m;
-  am.T = in.T;
-  am.vanilla = in.payoff;
   // Fewer than two dates leave no period: they are raised to two, today and
   // maturity.
-  am.s = hes1d_am_read_settings(met, kPositions);
-  Merhes1dAmBounds b;
-  if (const int st = merhes1d_am_bounds(&am, met->Par[N_SIM_DUAL].Vvalue.V_LONG,
-                                        met->Par[N_SIM_DUAL_INTERNAL].Vvalue.V_LONG, &b))
-    return st;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = b.lower + 0.5 * b.gap;
-  return 0;
+  AlfonsiAmProblem p;
+  if (const int err = merhes1d_am_problem(
+          in.m, in.T, hes1d_am_read_settings(met, kHes1dAmAbPositions), true, &p))
+    return err;
+  hes1d_am_vanilla(in.payoff, &p);
+  return hes1d_am_price_bounds(p, met);
 }
 
 int CHK_OPT_MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates(Option *opt, Model *) {

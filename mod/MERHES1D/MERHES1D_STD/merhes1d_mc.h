@@ -58,6 +58,10 @@ class BatesPaths {
   // last grid time reached (trapezoid over every step and sub-step).
   template <class Observe>
   double path(Observe &&observe) const;
+  // The same, calling observe(j, S_j, v, jumped) with the integrated
+  // variance v of the step and whether a jump fell in it.
+  template <class Observe>
+  double path_steps(Observe &&observe) const;
 
  private:
   // One step of length dt with its draws: the discrete variable, the
@@ -75,11 +79,17 @@ class BatesPaths {
 // and a normal for the jump size.
 template <class Observe>
 double BatesPaths::path(Observe &&observe) const {
+  return path_steps([&](int j, double S, double, bool) { return observe(j, S); });
+}
+
+template <class Observe>
+double BatesPaths::path_steps(Observe &&observe) const {
   double V = V0_, IV = 0.0, S = S0_, IS = 0.0;
   const double U = kova_rand_uni(generator_);
   double tau = lambda_ > 0.0 ? -std::log(U) / lambda_ : std::numeric_limits<double>::infinity();
   for (int j = 1; j <= steps_; j++) {
-    const double tj = j * h_, tprev = (j - 1) * h_;
+    const double tj = j * h_, tprev = (j - 1) * h_, IV_prev = IV;
+    const bool jumped = !(tau > tj);
     if (tau > tj) {
       step(h_, V, IV, S, IS);
     } else {
@@ -94,7 +104,7 @@ double BatesPaths::path(Observe &&observe) const {
       } while (tau <= tj);
       step(tj - last, V, IV, S, IS);
     }
-    if (!observe(j, S)) break;
+    if (!observe(j, S, IV - IV_prev, jumped)) break;
   }
   return IS;
 }

@@ -32,8 +32,10 @@ struct ProblemArgs {
 };
 
 // Grid tuners. focus_rescaler_proc makes both tick counts odd, puts xi = 1/2
-// (the spot) at the middle of [0, 1] and V0 at index j2 = max(1, floor(n2/8))
-// of a variance axis [0, V0 (n2 - 1)/j2] of step V0/j2. explicit_tuner_proc
+// (the spot) at the middle of [0, 1] and V0 at index j2 of a variance axis
+// [0, V0 (n2 - 1)/j2] of step V0/j2: j2 = max(1, floor(n2/8)), or fewer
+// steps to V0 where the variance goes beyond that axis (then the axis ends
+// at hes1d_variance_grid_end with ten standard deviations). explicit_tuner_proc
 // sets the explicit time step 0.1 min(64 dxi^2, dy^2/(sigma^2/4)) (at least
 // one step over the axis); implicit_tuner_proc restarts the time axis at the
 // time reached with steps of about min(dxi, dy) (at least one step).

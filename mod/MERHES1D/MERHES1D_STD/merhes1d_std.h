@@ -83,7 +83,6 @@ int CFPutMertonHeston(NumFunc_1 *payoff, double *price, double *delta, double S,
                       double q, double V0, double kappa, double theta, double sigma, double rho,
                       double lambda, double m, double delta2);
 
-
 // First-order expansion of a European call (the payoff's Compute is Call)
 // or put: Alos' Heston decomposition plus the jumps to first order in
 // lambda T, the log jump size normal with mean m and variance v. Writes

@@ -69,7 +69,7 @@ int CALC_MERHES1D_VOL_AP_MERHES_REALVAR(void *Opt, void *Mod, PricingMethod *met
     if (in.payoff->Compute == Call) v += (merhes_qv_mean(in.qv) - x0) * D;
     // A value the inversion leaves at or below 0 is worth 0.
     const double price = v > 0.0 ? 100.0 * std::sqrt(v / T) : 0.0;
-    met->Res[0].Vvalue.V_DOUBLE = price;
+    met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
     return quorvel_finite({v, price});
   });
 }

@@ -96,6 +96,8 @@ int nig_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, 
     return COMPUTATION_FAILED;
   }
   if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
+  if (const int err = quorvel_power_of_two_check(name, "N Truncation level (a power of 2)", N))
+    return err;
   if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
   return quorvel_guard([&]() -> int {
     double value = 0.0;

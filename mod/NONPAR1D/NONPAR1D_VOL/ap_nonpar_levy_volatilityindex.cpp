@@ -12,6 +12,8 @@
 
 namespace {
 
+enum Result { RES_VOLATILITY_INDEX = 0 };
+
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("VolatilityIndex")});
 
 int NONPAR1D_VOL_Init(PricingMethod *met, Option *) {
@@ -77,7 +79,7 @@ int CALC_NONPAR1D_VOL_AP_NONPAR_LEVY_VOLATILITYINDEX(void *Opt, void *Mod, Prici
   return quorvel_guard([&]() -> int {
     std::vector<NonparQuote> q;
     if (int err = nonpar_read_option_prices(in.prices_path, NONPAR_COULD_NOT_OPEN, &q)) return err;
-    return levy_vol_index(q, in.S, in.T, in.r, &met->Res[0].Vvalue.V_DOUBLE);
+    return levy_vol_index(q, in.S, in.T, in.r, &met->Res[RES_VOLATILITY_INDEX].Vvalue.V_DOUBLE);
   });
 }
 

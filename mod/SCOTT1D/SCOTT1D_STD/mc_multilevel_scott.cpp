@@ -209,7 +209,7 @@ int CALC_SCOTT1D_STD_MC_MultiLevel_Scott(void *Opt, void *Mod, PricingMethod *me
                                   met->Par[MLMC_GENERATOR].Vvalue.V_INT,
                                   met->Par[MLMC_ACCURACY].Vvalue.V_DOUBLE, &price, nullptr))
     return err;
-  met->Res[0].Vvalue.V_DOUBLE = price;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;
 }
 

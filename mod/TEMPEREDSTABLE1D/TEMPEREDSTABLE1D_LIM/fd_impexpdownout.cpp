@@ -6,7 +6,10 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = pide_method_params(400);
+// A step of 0.0005 and 800 time steps: the knock-out price is first order
+// in both, and the up-and-out call next to its barrier needs this grid to
+// come within 0.01 of its value (about a second).
+constexpr QuorvelVarList kParams = pide_method_params(800, 0.0005);
 
 int Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExpdownout_ts";

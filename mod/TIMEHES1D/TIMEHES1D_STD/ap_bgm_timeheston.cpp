@@ -9,6 +9,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/bs_variance_greeks.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
@@ -25,8 +26,6 @@ enum TimeHesColumn { COL_THETA = 0, COL_XI = 1, COL_RHO = 2, COL_N = 3 };
 
 // More intervals than any sensible file holds.
 constexpr long kMaxIntervals = 1000000;
-
-constexpr double kSqrt2Pi = 2.5066282746310002;
 
 int TIMEHES1D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "AP_BGM_TimeHeston";
@@ -68,35 +67,6 @@ Terms expansion_terms(double kappa, double v_a, double theta, double a, double b
   t.E[9] = ((b * m - a * m - 1.0) * emb + ema) / (m * m);
   t.E[10] = (ema - emb) * (ema - emb) / (2.0 * m * m);
   return t;
-}
-
-struct Greeks {
-  double G1, G2, G3, G4;
-};
-
-// Derivatives of the Black-Scholes put in the log-spot x and the total
-// variance V that the expansion weights: G1 = d2/dxdV, G2 = d2/dV2,
-// G3 = d3/dx2dV, G4 = d4/dx2dV2 (the same for the call).
-Greeks greeksBS(double x, double V, double K, double T, double r, double q) {
-  const double sV = std::sqrt(V);
-  const double J = sV / 2.0 + (std::log(K) - x - r * T + q * T) / sV, D = J - sV;
-  const double F = std::exp(x) * std::exp(-q * T), Kd = K * std::exp(-r * T);
-  const double p1 = std::exp(-D * D / 2.0), p2 = std::exp(-J * J / 2.0);
-  const double w = 1.0 / (2.0 * kSqrt2Pi * V * sV);
-  const double g = sV * J + 1.0 - J * D, h = 1.0 - J * D, u = -2.0 * J - D + J * J * D;
-  Greeks G;
-  G.G1 = (F * g * p1 - Kd * h * p2) * w;
-  G.G2 = (F * u * p1 - (J * D * D - 2.0 * D - J) * Kd * p2) * 0.25 / (V * V * kSqrt2Pi);
-  G.G3 = (((1.0 - D / sV) * g + 1.0 - (J + D) / sV) * F * p1 -
-          (-(J + D) / sV - h * J / sV) * Kd * p2) *
-         w;
-  G.G4 = ((3.0 * D + 6.0 * J + (2.0 * J * J + 4.0 * J * D + u * (sV - D) - 6.0) * (sV - D) -
-           J * J * D) *
-              F * p1 -
-          (J * J * J * D * D + 6.0 * D + 9.0 * J - 3.0 * J * D * D - 6.0 * J * J * D - J * J * J) *
-              Kd * p2) *
-         0.25 / (V * V * V * kSqrt2Pi);
-  return G;
 }
 
 struct KovaMatFree {
@@ -152,12 +122,12 @@ int ApBGMHeston(const std::vector<double> &theta, const std::vector<double> &xi,
   const double S0 = in.S0, K = in.K, T = in.T;
   double pbs = 0.0, dbs = 0.0;
   kova_cf_put_bs(S0, K, T, in.r, in.q, std::sqrt(V / T), &pbs, &dbs);
-  auto correction = [&](const Greeks &G) {
+  auto correction = [&](const BsVarianceGreeks &G) {
     return G.G4 * A1 * A1 / 2.0 + G.G2 * B0 + G.G3 * A2 + G.G1 * A1;
   };
-  const Greeks G = greeksBS(std::log(S0), V, K, T, in.r, in.q);
-  const Greeks Gu = greeksBS(std::log(1.01 * S0), V, K, T, in.r, in.q);
-  const Greeks Gd = greeksBS(std::log(0.99 * S0), V, K, T, in.r, in.q);
+  const BsVarianceGreeks G = bs_variance_greeks(std::log(S0), V, K, T, in.r, in.q);
+  const BsVarianceGreeks Gu = bs_variance_greeks(std::log(1.01 * S0), V, K, T, in.r, in.q);
+  const BsVarianceGreeks Gd = bs_variance_greeks(std::log(0.99 * S0), V, K, T, in.r, in.q);
   *price = correction(G) + pbs;
   *delta = (correction(Gu) - correction(Gd)) * 0.5 / (0.01 * S0) + dbs;
   if (quorvel_finite({*price, *delta}) != 0) {

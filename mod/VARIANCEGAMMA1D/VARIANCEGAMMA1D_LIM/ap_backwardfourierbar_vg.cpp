@@ -6,10 +6,11 @@
 
 namespace {
 
+// 500 time steps: at 100 the down-and-out put is 1.4% low.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 500)});
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);

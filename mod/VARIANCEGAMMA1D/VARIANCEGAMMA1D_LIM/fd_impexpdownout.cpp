@@ -8,7 +8,10 @@
 namespace {
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+    // A step of 0.00025: the scheme is first order in it, and the barrier's
+    // node makes the down-and-out put the most sensitive of the family
+    // (+1.4% at 0.001, +0.6% here, 1 s).
+    quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.00025),
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400),
                   quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, VG_LIM_FD_DECENTERED)});
 

@@ -10,7 +10,10 @@ int VARIANCEGAMMA1D_PAD_ChkMix(Option *opt, Model *mod) {
 }
 
 // Menu order.
-PricingMethod *VARIANCEGAMMA1D_PAD_methods[] = {nullptr};
+PricingMethod *VARIANCEGAMMA1D_PAD_methods[] = {
+    &VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed, &VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating,
+    &VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian,
+    &VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian, nullptr};
 
 DynamicTest *VARIANCEGAMMA1D_PAD_tests[] = {nullptr};
 

@@ -1,6 +1,5 @@
 // The pricing VARIANCEGAMMA1D_PAD: path-dependent (lookback and Asian)
-// options under the Variance Gamma model. Its consistency check is in place;
-// no method is registered yet.
+// options under the Variance Gamma model.
 #ifndef QUORVEL_MOD_VARIANCEGAMMA1D_PAD_H
 #define QUORVEL_MOD_VARIANCEGAMMA1D_PAD_H
 
@@ -16,5 +15,11 @@ extern DynamicTest *VARIANCEGAMMA1D_PAD_tests[];
 // before maturity; a running minimum above the spot; a running maximum
 // below it. Averages are checked for the date only.
 int VARIANCEGAMMA1D_PAD_ChkMix(Option *opt, Model *mod);
+
+// The method records, in menu order.
+extern PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Fixed;
+extern PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_Floating;
+extern PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian;
+extern PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian;
 
 #endif

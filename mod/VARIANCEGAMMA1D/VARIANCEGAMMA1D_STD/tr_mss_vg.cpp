@@ -125,24 +125,43 @@ int CALC_VARIANCEGAMMA1D_STD_TR_MSS_VG(void *Opt, void *Mod, PricingMethod *met)
                  Omega, omega_theta);
 
   const bool improved = met->Par[TREE_SCHEME].Vvalue.V_INT == TREE_IMPROVED;
-  const double delta_x = improved ? in.sigma * std::sqrt(dt)
-                                  : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +
-                                               integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
-                                              dt);
+  // The N moves either side of the centre must reach the law's heavier
+  // tail, which falls like exp(-(B - |A|) |x|): over eight of its lengths
+  // (capped at 8), or the large moves of short maturities, which the step
+  // sigma sqrt(dt) leaves out of reach, are lost.
+  const double reach = std::fmin(8.0 / (m.B - std::fabs(m.A)), 8.0);
+  const double delta_x = improved
+                             ? std::fmax(in.sigma * std::sqrt(dt), reach / static_cast<double>(N))
+                             : std::sqrt((integrate(levy_density_x2, m, -0.1, 0.0, 1e-7) +
+                                          integrate(levy_density_x2, m, 0.0, 0.1, 1e-7)) *
+                                         dt);
   if (!(delta_x > 0.0) || !std::isfinite(delta_x)) return COMPUTATION_FAILED;
 
   double &price_out = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double &delta_out = met->Res[RES_DELTA].Vvalue.V_DOUBLE;
-  return quorvel_guard([&]() {
+  return quorvel_guard([&]() -> int {
     // One-step law on the offsets (j - N) delta_x.
-    const MultinomialLaw law = multinomial_cell_law(N, delta_x, [&](double lo, double hi) {
+    MultinomialLaw law = multinomial_cell_law(N, delta_x, [&](double lo, double hi) {
       return improved ? integrate(increment_density, m, lo, hi, 0.0001)
                       : dt * integrate(levy_density, m, lo, hi, 0.0001);
     });
-    // Mean of the small moves.
-    const double H = multinomial_mean(law, 1.0);
-    const double g = r - in.d + omega_theta;
-    price_out = multinomial_tree_rollback(law, S, T, r, H, g, in.american, in.payoff, &delta_out);
+    // Mean theta dt and variance (sigma^2 + theta^2 kappa) dt of the
+    // increment over one step: the rounding of the law to the cells (and the
+    // central branch's share of the rest) misstates them by an amount that
+    // does not vanish as the steps grow on a strongly skewed law. A lattice
+    // too coarse to carry them with non-negative probabilities (a few steps,
+    // or the small-time scheme over long steps) keeps the cells' own law.
+    const MultinomialLaw cells = law;
+    if (!multinomial_match_moments(law, in.theta * dt, (s2 + in.theta * in.theta * in.kappa) * dt))
+      law = cells;
+    // Centring of the moves; the drift below makes the price independent of
+    // it. The log-drift per unit time makes the tree's own discounted price
+    // a martingale (the compensator of the lattice law, not of the model's,
+    // which the lattice approximates only to its cell size).
+    const double mean = multinomial_mean(law, HUGE_VAL);
+    const double g = r - in.d - multinomial_log_moment(law, mean) / dt;
+    price_out =
+        multinomial_tree_rollback(law, S, T, r, mean, g, in.american, in.payoff, &delta_out);
     return quorvel_finite({price_out, delta_out});
   });
 }

@@ -33,7 +33,7 @@ enum FdApParam { FDAP_TIME_STEPS = 0, FDAP_LEVEL = 1 };
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("Level Grid (<10) ", QUORVEL_ATLEASTTWOTYPE, 7)});
+                  quorvel_int_var("Level Grid (<10) ", QUORVEL_ATLEASTTWOTYPE, 8)});
 
 int VARSWAP3D_STD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "fd_achoudpommier";
@@ -55,14 +55,18 @@ struct GridDeleter {
   void operator()(GridSparse *g) const { GridSparse_free(&g); }
 };
 
+}  // namespace
+
 // The operator of the correction on one sparse grid.
-struct SvsSparseOperator {
+struct svs_sparse_operator {
   const svs_model *m = nullptr;
   double theta = 0.0;  // 0 while a right side is formed, -1 in a solve
   double dt = 0.0;
-  int nf = 0;   // factor count
-  int dim = 0;  // nf + 1
-  int np = 0;   // point count, the boundary point 0 included
+  int steps = 0;  // implicit steps N
+  int step = 0;   // the current one, 0 .. N - 1
+  int nf = 0;     // factor count
+  int dim = 0;    // nf + 1
+  int np = 0;     // point count, the boundary point 0 included
   std::unique_ptr<GridSparse, GridDeleter> grid;
   // Per direction k and point p (index k * np + p): the two stencil
   // neighbours and the inverse distance to them.
@@ -133,13 +137,10 @@ struct SvsSparseOperator {
     return c < 0.0 ? backward(k, p, v) : forward(k, p, v);
   }
 
-  // y := y + c L x, x and y surpluses.
-  void add_operator(const double *x, double *y, double c) {
-    const double s = m->sigma, s2 = m->sigma2, rho = m->rho;
+  // phi := f x and psi := f^2 x, surpluses: f does not depend on x, so the
+  // products are formed on values nodal in the factor directions only.
+  void products(const double *x) {
     double *xi = w[0].data(), *phi = w[1].data(), *psi = w[2].data();
-    double *g = w[3].data(), *e = w[4].data(), *C = w[5].data();
-    // f u and f^2 u: f does not depend on x, so the products are formed on
-    // values nodal in the factor directions only.
     to_nodal_from(1, x, xi);
     for (int k = 2; k <= nf; k++) to_nodal(k, xi);
     for (int p = 0; p < np; p++) {
@@ -147,6 +148,14 @@ struct SvsSparseOperator {
       psi[p] = f2[p] * xi[p];
     }
     for (int k = 1; k <= nf; k++) to_hier2(k, phi, psi);
+  }
+
+  // y := y + c L x, x and y surpluses, with the products f x and f^2 x
+  // already formed.
+  void add_operator(const double *x, double *y, double c) {
+    const double s = m->sigma, s2 = m->sigma2, rho = m->rho;
+    double *phi = w[1].data(), *psi = w[2].data();
+    double *g = w[3].data(), *e = w[4].data(), *C = w[5].data();
     // Direction x.
     to_nodal2(0, phi, psi);
     const double cup = -0.5 * rho * s * m->sum_nu;
@@ -203,23 +212,7 @@ struct SvsSparseOperator {
   }
 };
 
-// The solver's callbacks. Matrix: y := a x + b y + a theta dt L x, that is
-// y := a (I - dt L) x + b y during a solve. Preconditioner: y := a P x + b y.
-void apply_svs(void *data, const KovaVect *x, double a, double b, KovaVect *y) {
-  SvsSparseOperator *op = static_cast<SvsSparseOperator *>(data);
-  double *yy = y->array;
-  const double *xx = x->array;
-  for (int p = 0; p < op->np; p++) yy[p] = a * xx[p] + (b == 0.0 ? 0.0 : b * yy[p]);
-  const double c = a * op->theta * op->dt;
-  if (c != 0.0) op->add_operator(xx, yy, c);
-  yy[0] = 0.0;
-}
-
-void apply_svs_pc(void *data, const KovaVect *x, double a, double b, KovaVect *y) {
-  SvsSparseOperator *op = static_cast<SvsSparseOperator *>(data);
-  for (int p = 0; p < op->np; p++)
-    y->array[p] = a * op->precond[p] * x->array[p] + (b == 0.0 ? 0.0 : b * y->array[p]);
-}
+namespace {
 
 struct BicgDeleter {
   void operator()(KovaBicgSolver *s) const { kova_bicg_solver_free(&s); }
@@ -228,11 +221,25 @@ struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
 };
 
-// Builds the grid, the stencil tables, f and the preconditioner.
-int build_operator(SvsSparseOperator &op, int L, int N) {
+// The solver's callbacks. Matrix: y := a x + b y + a theta dt L x, that is
+// y := a (I - dt L) x + b y during a solve. Preconditioner: y := a P x + b y.
+void apply_svs(void *data, const KovaVect *x, double a, double b, KovaVect *y) {
+  GridSparse_apply_svs(static_cast<svs_sparse_operator *>(data), x, y, a, b);
+}
+
+void apply_svs_pc(void *data, const KovaVect *x, double a, double b, KovaVect *y) {
+  svs_sparse_operator *op = static_cast<svs_sparse_operator *>(data);
+  for (int p = 0; p < op->np; p++)
+    y->array[p] = a * op->precond[p] * x->array[p] + (b == 0.0 ? 0.0 : b * y->array[p]);
+}
+
+// Builds the grid and the stencil tables. Returns 0 or an error index.
+int build_operator(svs_sparse_operator &op, int L, int N) {
   const svs_model *m = op.m;
   op.nf = m->nb_factors;
   op.dim = op.nf + 1;
+  op.steps = N;
+  op.step = 0;
   op.dt = m->T / N;
   const int interior = Size_GridSparse(op.dim, L);
   if (interior < 0) {
@@ -278,37 +285,161 @@ int build_operator(SvsSparseOperator &op, int L, int N) {
       op.coord[i] = GridSparse_real_value_at_points(g, k, p);
     }
   }
-  op.f.assign(op.np, 0.0);
-  op.f2.assign(op.np, 0.0);
-  op.precond.assign(op.np, 0.0);
-  for (int p = 1; p < op.np; p++) {
-    double s = 0.0;
-    for (int k = 1; k <= op.nf; k++)
-      s += op.coord[k * op.np + p] * m->nu->array[k - 1] / m->sqrt2kappa->array[k - 1];
-    op.f[p] = std::fmin(std::exp(0.5 * s), kMaxFactor);
-    op.f2[p] = op.f[p] * op.f[p];
-    double d =
-        0.5 * m->sigma2 * op.f2[p] * std::ldexp(1.0, level_of(grid_sparse_index(g, p, 0)) + 2);
-    for (int k = 1; k <= op.nf; k++)
-      d += m->kappa->array[k - 1] * std::ldexp(1.0, level_of(grid_sparse_index(g, p, k)) + 2);
-    op.precond[p] = 1.0 / std::sqrt(1.0 + op.dt * d);
-  }
-  for (auto &v : op.w) v.assign(op.np, 0.0);
   return 0;
 }
 
-// b := b + dt sigma^2 / 2 (surpluses of the source at time to maturity tau).
-void add_source(SvsSparseOperator &op, double tau, double *b, double *work) {
-  const svs_model *m = op.m;
-  work[0] = 0.0;
-  for (int p = 1; p < op.np; p++) {
-    const double F = m->fwd * std::exp(op.coord[p]);
-    work[p] = kova_bs_impli_s_square_gamma(m->sigma, 1.0, F, m->strike, tau) * (op.f2[p] - 1.0);
-  }
-  for (int k = 0; k < op.dim; k++) op.to_hier(k, work);
-  const double c = op.dt * 0.5 * m->sigma2;
-  for (int p = 1; p < op.np; p++) b[p] += c * work[p];
+}  // namespace
+
+svs_sparse_operator *svs_sparse_operator_create(int L, int N, const svs_model *m) {
+  std::unique_ptr<svs_sparse_operator> op(new svs_sparse_operator);
+  op->m = m;
+  if (build_operator(*op, L, N) != 0) return nullptr;
+  initialise_svs_sparse_operator(op.get());
+  return op.release();
 }
+
+void initialise_svs_sparse_operator(svs_sparse_operator *op) {
+  for (auto &v : op->w) v.assign(op->np, 0.0);
+  op->precond.assign(op->np, 0.0);
+  Get_Local_Volatility_init(op);
+}
+
+void svs_sparse_operator_free(svs_sparse_operator **op) {
+  if (op == nullptr) return;
+  delete *op;
+  *op = nullptr;
+}
+
+void Get_Local_Volatility_init(svs_sparse_operator *op) {
+  const svs_model *m = op->m;
+  op->f.assign(op->np, 0.0);
+  op->f2.assign(op->np, 0.0);
+  for (int p = 1; p < op->np; p++) {
+    double s = 0.0;
+    for (int k = 1; k <= op->nf; k++)
+      s += op->coord[k * op->np + p] * m->nu->array[k - 1] / m->sqrt2kappa->array[k - 1];
+    op->f[p] = std::fmin(std::exp(0.5 * s), kMaxFactor);
+    op->f2[p] = op->f[p] * op->f[p];
+  }
+}
+
+void Get_Local_Volatility(const svs_sparse_operator *op, int i, double *v, double *v2) {
+  *v = op->f[i];
+  *v2 = op->f2[i];
+}
+
+void GridSparse_preconditioner_svs_init(svs_sparse_operator *op) {
+  const svs_model *m = op->m;
+  const GridSparse *g = op->grid.get();
+  op->precond[0] = 0.0;
+  for (int p = 1; p < op->np; p++) {
+    double d =
+        0.5 * m->sigma2 * op->f2[p] * std::ldexp(1.0, level_of(grid_sparse_index(g, p, 0)) + 2);
+    for (int k = 1; k <= op->nf; k++)
+      d += m->kappa->array[k - 1] * std::ldexp(1.0, level_of(grid_sparse_index(g, p, k)) + 2);
+    op->precond[p] = 1.0 / std::sqrt(1.0 + op->dt * d);
+  }
+}
+
+void GridSparse_apply_svs_PC(svs_sparse_operator *op, const KovaVect *x, KovaVect *y) {
+  apply_svs_pc(op, x, 1.0, 0.0, y);
+}
+
+void GridSparse_add_rhs_svs(svs_sparse_operator *op, KovaVect *b) {
+  // The source at the end of the current step: time to maturity (k + 1) dt.
+  const svs_model *m = op->m;
+  double *work = op->w[6].data();
+  work[0] = 0.0;
+  const double tau = (op->step + 1) * op->dt;
+  for (int p = 1; p < op->np; p++) {
+    const double F = m->fwd * std::exp(op->coord[p]);
+    work[p] = kova_bs_impli_s_square_gamma(m->sigma, 1.0, F, m->strike, tau) * (op->f2[p] - 1.0);
+  }
+  for (int k = 0; k < op->dim; k++) op->to_hier(k, work);
+  const double c = op->dt * 0.5 * m->sigma2;
+  for (int p = 1; p < op->np; p++) b->array[p] += c * work[p];
+}
+
+void GridSparse_apply_svs(svs_sparse_operator *op, const KovaVect *x, KovaVect *y, double a,
+                          double b) {
+  double *yy = y->array;
+  const double *xx = x->array;
+  for (int p = 0; p < op->np; p++) yy[p] = a * xx[p] + (b == 0.0 ? 0.0 : b * yy[p]);
+  if (op->dim > 2)
+    Operator_SVS_X3F(x, y, op, a);
+  else
+    Operator_SVS_X1F(x, y, op, a);
+  yy[0] = 0.0;
+}
+
+namespace {
+
+int add_operator_of_dimension(int dim, const KovaVect *x, KovaVect *y, svs_sparse_operator *op,
+                              double a) {
+  if (op->dim != dim) return 1;
+  const double c = a * op->theta * op->dt;
+  if (c == 0.0) return 0;
+  if (dim == 2)
+    Operator_Initialisation_Log1F(x, op);
+  else
+    Operator_Initialisation_Log3F(x, op);
+  op->add_operator(x->array, y->array, c);
+  return 0;
+}
+
+}  // namespace
+
+int Operator_SVS_X1F(const KovaVect *x, KovaVect *y, svs_sparse_operator *op, double a) {
+  return add_operator_of_dimension(2, x, y, op, a);
+}
+
+int Operator_SVS_X3F(const KovaVect *x, KovaVect *y, svs_sparse_operator *op, double a) {
+  return add_operator_of_dimension(4, x, y, op, a);
+}
+
+void Operator_Initialisation_Log1F(const KovaVect *x, svs_sparse_operator *op) {
+  op->products(x->array);
+}
+
+void Operator_Initialisation_Log3F(const KovaVect *x, svs_sparse_operator *op) {
+  op->products(x->array);
+}
+
+int GridSparse_Solve_svs(svs_sparse_operator *op, KovaVect *u) {
+  const int np = op->np;
+  const svs_model *m = op->m;
+  std::unique_ptr<KovaVect, VectDeleter> b(kova_vect_create_from_zero(np));
+  std::unique_ptr<KovaBicgSolver, BicgDeleter> solver(
+      kova_bicg_solver_create(np, kMaxIterations, kTolerance));
+  if (b == nullptr || solver == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  op->theta = -1.0;
+  GridSparse_preconditioner_svs_init(op);
+  // N implicit steps of T/N; the source of each is taken at the end of the
+  // step (time to maturity (k + 1) T/N).
+  for (op->step = 0; op->step < op->steps; op->step++) {
+    op->theta = 0.0;
+    std::copy(u->array, u->array + np, b->array);
+    GridSparse_add_rhs_svs(op, b.get());
+    op->theta = -1.0;
+    // A zero right side (no stochastic volatility, a zero strike) gives
+    // u = 0 without an iteration.
+    if (kova_bicg_solver_solve(&apply_svs, op, &apply_svs_pc, op, u, b.get(), solver.get()) != 0) {
+      Fprintf(2, "FD_AchdouPommier: the implicit step %d did not converge\n", op->step + 1);
+      return COMPUTATION_FAILED;
+    }
+  }
+  double *uu = u->array;
+  for (int p = 1; p < np; p++) uu[p] *= m->discount;
+  for (int k = 0; k < op->dim; k++) op->to_nodal(k, uu);
+  uu[0] = op->centred(0, 1, uu);
+  return 0;
+}
+
+namespace {
+
+struct OperatorDeleter {
+  void operator()(svs_sparse_operator *op) const { svs_sparse_operator_free(&op); }
+};
 
 }  // namespace
 
@@ -324,39 +455,18 @@ int varswap3d_fd(const svs_model *m, int L, int N, double *price, double *delta)
     return UNTREATED_CASE;
   }
   return quorvel_guard([&]() -> int {
-    SvsSparseOperator op;
-    op.m = m;
-    if (int err = build_operator(op, L, N)) return err;
-    const int np = op.np;
-    std::unique_ptr<KovaVect, VectDeleter> u(kova_vect_create_from_zero(np));
-    std::unique_ptr<KovaVect, VectDeleter> b(kova_vect_create_from_zero(np));
-    std::vector<double> work(np, 0.0);
-    std::unique_ptr<KovaBicgSolver, BicgDeleter> solver(
-        kova_bicg_solver_create(np, kMaxIterations, kTolerance));
-    if (u == nullptr || b == nullptr || solver == nullptr) return MEMORY_ALLOCATION_FAILURE;
-    // N implicit steps of T/N; the source of each is taken at the end of the
-    // step (time to maturity (k + 1) T/N).
-    for (int k = 0; k < N; k++) {
-      op.theta = 0.0;
-      std::copy(u->array, u->array + np, b->array);
-      add_source(op, (k + 1) * op.dt, b->array, work.data());
-      op.theta = -1.0;
-      // A zero right side (no stochastic volatility, a zero strike) gives
-      // u = 0 without an iteration.
-      if (kova_bicg_solver_solve(&apply_svs, &op, &apply_svs_pc, &op, u.get(), b.get(),
-                                 solver.get()) != 0) {
-        Fprintf(2, "FD_AchdouPommier: the implicit step %d did not converge\n", k + 1);
-        return COMPUTATION_FAILED;
-      }
-    }
-    double *uu = u->array;
-    for (int p = 1; p < np; p++) uu[p] *= m->discount;
-    for (int k = 0; k < op.dim; k++) op.to_nodal(k, uu);
-    const double ux = op.centred(0, 1, uu);
+    svs_sparse_operator *op = svs_sparse_operator_create(L, N, m);
+    if (op == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    std::unique_ptr<svs_sparse_operator, OperatorDeleter> owner(op);
+    std::unique_ptr<KovaVect, VectDeleter> u(kova_vect_create_from_zero(op->np));
+    if (u == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    if (int err = GridSparse_Solve_svs(op, u.get())) return err;
+    // u(0) holds the x-derivative of the correction at the centre.
     const double T = m->T, D = m->discount, F = m->fwd, K = m->strike;
-    *price = uu[1] + kova_bs_impli_call_put(m->is_call, m->sigma0, D, F, K, T);
-    *delta = std::exp((m->r - m->divid) * T) *
-             (ux / F + kova_bs_impli_call_put_delta_forward(m->is_call, m->sigma0, D, F, K, T));
+    *price = u->array[1] + kova_bs_impli_call_put(m->is_call, m->sigma0, D, F, K, T);
+    *delta =
+        std::exp((m->r - m->divid) * T) *
+        (u->array[0] / F + kova_bs_impli_call_put_delta_forward(m->is_call, m->sigma0, D, F, K, T));
     return quorvel_finite({*price, *delta});
   });
 }

@@ -14,21 +14,12 @@ extern DynamicTest *WISHART2D_STD2D_tests[];
 // Refuses a current date at or after the option's maturity.
 int WISHART2D_STD2D_ChkMix(Option *opt, Model *mod);
 
-// Results of the Wishart Monte Carlo methods.
-enum Wishart2dMcResult {
-  WISHART2D_RES_PRICE = 0,
-  WISHART2D_RES_ERROR_PRICE = 1,
-  WISHART2D_RES_INF_PRICE = 2,
-  WISHART2D_RES_SUP_PRICE = 3,
-  WISHART2D_RES_N = 4
-};
-
 // 0 for "CallMaximumEuro" and "PutMinimumEuro", 1 for any other option.
 int wishart2d_std2d_accepts(const Option *opt);
 
 // Monte Carlo with random-order splitting: the covariance X is the square of
 // an n x 2 Gaussian factor (n = floor(alpha)) moved by two exact half steps
-// around the constant term (alpha - n) h Q Q^T; the log-prices move by Euler
+// around the constant term (alpha - n) h Q^T Q; the log-prices move by Euler
 // steps with X frozen; the order of the two moves is drawn at every step.
 // out receives the discounted Price, Error Price, Inf Price and Sup Price.
 // Returns 0, UNTREATED_CASE when alpha < 2, or the generator's refusal.

@@ -75,10 +75,12 @@ class BsdisdivTest : public testing::Test {
   static Run expansion(Option *opt) { return run(BSDISDIV1D_STD_AP_EtoreGobet, opt); }
   static double r() { return std::log(1.0 + value(BSDISDIV1D_INTEREST) / 100.0); }
 
-  // European price with one dividend D at t1 (0 < t1 < T): the
-  // Black-Scholes price from t1 at the ex-dividend stock, integrated over
-  // the lognormal stock at t1 (midpoint rule in the normal variable).
-  static double integrated(bool call, double D, double t1, double K, double T) {
+  // European price with one dividend D at t1 (0 < t1 < T): the price from
+  // t1 at the ex-dividend stock x (value(x), x > 0; at x <= 0 the stock is
+  // worthless), integrated over the lognormal stock at t1 (midpoint rule in
+  // the normal variable).
+  template <class F>
+  static double over_stock_at(double D, double t1, F value_after) {
     const double S0 = value(BSDISDIV1D_SPOT), sigma = value(BSDISDIV1D_VOLATILITY), rr = r();
     const int n = 4000;
     const double zmax = 9.0, dz = 2 * zmax / n;
@@ -86,15 +88,27 @@ class BsdisdivTest : public testing::Test {
     for (int i = 0; i < n; i++) {
       const double z = -zmax + (i + 0.5) * dz;
       const double S1 = S0 * std::exp((rr - sigma * sigma / 2) * t1 + sigma * std::sqrt(t1) * z);
-      const double x = S1 - D;
-      double v;
-      if (x <= 0)
-        v = call ? 0.0 : K * std::exp(-rr * (T - t1)) - x;
-      else
-        v = kova_bs_call_put(call, x, K, T - t1, rr, 0.0, sigma);
-      sum += v * std::exp(-z * z / 2) * dz;
+      sum += value_after(S1 - D) * std::exp(-z * z / 2) * dz;
     }
     return std::exp(-rr * t1) * sum / std::sqrt(2 * M_PI);
+  }
+  // Call or put: Black-Scholes from t1.
+  static double integrated(bool call, double D, double t1, double K, double T) {
+    const double rr = r(), sigma = value(BSDISDIV1D_VOLATILITY);
+    return over_stock_at(D, t1, [&](double x) {
+      if (x <= 0) return call ? 0.0 : K * std::exp(-rr * (T - t1)) - x;
+      return kova_bs_call_put(call, x, K, T - t1, rr, 0.0, sigma);
+    });
+  }
+  // Cash-or-nothing digital paying `cash` when the stock ends at or above K.
+  static double integrated_digital(double cash, double D, double t1, double K, double T) {
+    const double rr = r(), sigma = value(BSDISDIV1D_VOLATILITY), tau = T - t1;
+    return over_stock_at(D, t1, [&](double x) {
+      if (x <= 0) return 0.0;
+      const double d2 =
+          (std::log(x / K) + (rr - sigma * sigma / 2) * tau) / (sigma * std::sqrt(tau));
+      return cash * std::exp(-rr * tau) * 0.5 * std::erfc(-d2 / std::sqrt(2.0));
+    });
   }
 };
 
@@ -188,6 +202,21 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
     EXPECT_NEAR(t.price, expansion(&STD_CallEuro).price, 1e-2 * call);
     EXPECT_NEAR(tree(&STD_CallEuro, 400).price, call, 3e-3 * call);
   }
+}
+
+// A digital converges as 1/sqrt(steps) only; at an even step count the
+// strike (at the spot) is a terminal node, paid in full over a cell that
+// straddles it, at an odd one it lies between two nodes. The default step
+// count holds the price within 0.01 of the integrated one.
+TEST_F(BsdisdivTest, DigitalAtTheDefaultStepsMeetsTheIntegratedPrice) {
+  const VAR *payoff = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
+  const double ref =
+      integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
+  const Run at_default = run(BSDISDIV1D_STD_TR_Vellekoop, &STD_DigitEuro);
+  ASSERT_EQ(at_default.status, 0);
+  EXPECT_NEAR(at_default.price, ref, 0.01);
+  EXPECT_GT(tree(&STD_DigitEuro, 100).price - ref, 0.02);
+  EXPECT_NEAR(tree(&STD_DigitEuro, 101).price, ref, 2e-3);
 }
 
 TEST_F(BsdisdivTest, DeltasMatchTheSlopeOfTheIntegratedPrice) {

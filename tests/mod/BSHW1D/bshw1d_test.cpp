@@ -341,7 +341,7 @@ TEST_F(Bshw1dTest, UnusableMethodParametersAreRefused) {
             COMPUTATION_FAILED);
   EXPECT_EQ(Mc_HybridTree_BsHw(p, 0, nullptr, 10, 1, 0, 100, 1, 0, 0.04, 1, 0.3, 0.2, 0, 0.95, &v,
                                &lo, &hi),
-            COMPUTATION_FAILED);
+            STEP_NUMBER_TOO_SMALL);
   EXPECT_EQ(Mc_HybridTree_BsHw(p, 0, nullptr, 10, 100, 0, 100, 1, 0, 0.04, 1, 0.3, 0.2, 0, 1.0, &v,
                                &lo, &hi),
             COMPUTATION_FAILED);

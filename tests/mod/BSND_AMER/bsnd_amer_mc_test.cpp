@@ -121,7 +121,10 @@ std::vector<Priced> price_all(const BsndInputs &m, const BsndOptionInputs &o, in
   ab.primal = 8000;
   ab.dates = dates;
   ab.dual = 150;
-  ab.dual_internal = 40;
+  // The inner-sample noise of the policy's value enters the bound through
+  // the maximum over the dates and pushes it up: 40 inner paths put it 6 %
+  // above the Bermudan price of the geometric call, 200 paths 2.4 %.
+  ab.dual_internal = 200;
   BsndAbResult r;
   EXPECT_EQ(bsnd_andersen_broadie(m, o, ab, &r), 0);
   out.push_back({"AB lower", r.lower});
@@ -356,6 +359,62 @@ TEST(BsndAmericanMc, StratificationCellSearch) {
   // A boundary value goes to one of its two cells.
   const int b = bsnd_bm_cell(mesh, c, 2.0);
   EXPECT_TRUE(b == 1 || b == 2);
+}
+
+// Bermudan put on the minimum of two independent assets of spot S and
+// volatility sigma, exercisable today and at the ends of the periods: the
+// product of two CRR lattices of 40 steps per period.
+double bermudan_put_min_two(double S, double K, double sigma, double r, double T, int periods) {
+  const int steps = 40, M = periods * steps;
+  const double h = T / M, u = std::exp(sigma * std::sqrt(h)), dn = 1.0 / u;
+  const double p = (std::exp(r * h) - dn) / (u - dn), disc = std::exp(-r * h);
+  const double w[4] = {disc * (1 - p) * (1 - p), disc * (1 - p) * p, disc * p * (1 - p),
+                       disc * p * p};
+  auto f = [&](int k, int i, int j) {
+    return std::max(K - S * std::pow(u, 2.0 * std::min(i, j) - k), 0.0);
+  };
+  const int n = M + 1;
+  std::vector<double> v(static_cast<size_t>(n) * n);
+  for (int i = 0; i <= M; i++)
+    for (int j = 0; j <= M; j++) v[i * n + j] = f(M, i, j);
+  for (int k = M - 1; k >= 0; k--)
+    for (int i = 0; i <= k; i++)
+      for (int j = 0; j <= k; j++) {
+        double &x = v[i * n + j];
+        x = w[0] * x + w[1] * v[i * n + j + 1] + w[2] * v[(i + 1) * n + j] +
+            w[3] * v[(i + 1) * n + j + 1];
+        if (k % steps == 0) x = std::max(x, f(k, i, j));
+      }
+  return v[0];
+}
+
+// The dual price is an upper bound of the Bermudan value whatever the
+// policy, as long as the subtracted process is a martingale. Taking the
+// regression's max(payoff, continuation) for the policy's value where the
+// policy continues gave increments of positive mean and prices below the
+// Bermudan value (10.05 on the mean of three generators against 10.22 for
+// the put on the minimum of two assets); with the policy's value estimated
+// by nested simulation the price stays above it.
+TEST(BsndAmericanMc, PrimalDualPriceIsAnUpperBound) {
+  const BsndInputs m = model(2, 100.0, 0.2, 0.0, 5.0);
+  Payoff put(PutMin_nd, 100.0);
+  const double bermudan = bermudan_put_min_two(100.0, 100.0, 0.2, m.r, 1.0, 9);
+  EXPECT_NEAR(bermudan, 10.219, 0.01);
+  BsndAbSettings s;
+  s.primal = 10000;
+  s.dates = 10;
+  s.dual = 200;
+  s.dual_internal = 50;
+  double mean = 0.0;
+  for (int g = 0; g < 3; g++) {
+    s.generator = g;
+    BsndAbResult r;
+    ASSERT_EQ(bsnd_andersen_broadie(m, put.option(1.0), s, &r), 0);
+    EXPECT_GT(r.price, r.lower);
+    mean += r.price / 3.0;
+  }
+  EXPECT_GE(mean, bermudan);
+  EXPECT_LE(mean, 1.07 * bermudan);
 }
 
 TEST(BsndAmericanMc, PrimalDualBoundsAndGrouping) {

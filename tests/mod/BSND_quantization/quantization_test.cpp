@@ -106,6 +106,7 @@ class QuantizationTest : public testing::Test {
     free_quorvel_method(&BSND_STDND_MC_RandomQuantizationND);
     free_quorvel_method(&BSND_STDND_MC_QuantizationStoredND);
     free_quorvel_option(&STDND_PutBasketAmer_nd);
+    free_quorvel_option(&STDND_CallBasketAmer_nd);
     free_quorvel_option(&STDND_PutGeomAmer_nd);
     free_quorvel_option(&STDND_CallMaximumAmer_nd);
     free_quorvel_model(&BSND_model);
@@ -324,17 +325,37 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
     EXPECT_EQ(std::string(met.Par[3].Vvalue.V_FILENAME), dir + "grille0_" + tag);
     EXPECT_EQ(std::string(met.Par[2].Vvalue.V_FILENAME), dir + "graphe0_" + tag);
     // The control variate (the European put on the geometric mean) leaves
-    // the tree only the early-exercise premium: close even on small layers.
+    // the tree only the early-exercise premium: close even on small layers,
+    // in the backward stage and on the forward walk alike (the walk that
+    // paid the bare payoff came out 22 % high on three assets).
     EXPECT_NEAR(res(met, BACKWARD), ref, 0.02 * ref) << d;
-    // The forward estimate pays the payoffs of the nodes: as close as the
-    // layers are fine, which they are for one asset.
-    if (d == 1) {
-      EXPECT_NEAR(res(met, FORWARD), ref, 0.04 * ref);
-    }
+    EXPECT_NEAR(res(met, FORWARD), ref, 0.02 * ref) << d;
     // The hedge ratios of a put: negative.
     const KovaVect *delta = met.Res[DELTA].Vvalue.V_VECT;
     ASSERT_EQ(delta->size, d);
     for (int j = 0; j < d; j++) EXPECT_LT(delta->array[j], 0.0) << d;
+  }
+}
+
+// The basket options are controlled by the European option on the geometric
+// mean, whose value at maturity is the geometric payoff: with the basket's own
+// payoff there instead, the control jumped at maturity and the tree came out
+// 6 % low on the call and 5 % high on the put.
+// Three independent assets of 20 % volatility, 5 % rate, one year: the
+// call is worth its European value 7.2962 (quadrature), the put 3.0321 (a
+// three-asset lattice; 2.9818 on the 11 dates of the stored trees).
+TEST_F(QuantizationTest, StoredTreePricesBasketsAgainstTheirGeometricControl) {
+  PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
+  const struct {
+    Option *o;
+    double ref;
+  } table[] = {{&STDND_CallBasketAmer_nd, 7.2962}, {&STDND_PutBasketAmer_nd, 3.0321}};
+  for (const auto &c : table) {
+    fresh_model(3, 100, 0.2, 0, 0.0, 5);
+    Option &o = option(*c.o, 100, 1.0);
+    ASSERT_EQ(run(met, o, 4000), 0);
+    EXPECT_NEAR(res(met, BACKWARD), c.ref, 0.025 * c.ref) << o.Name;
+    EXPECT_NEAR(res(met, FORWARD), c.ref, 0.025 * c.ref) << o.Name;
   }
 }
 

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "kova/kova_bessel.h"
 #include "mod/CIR1D/CIR1D_PAD/cir1d_pad.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_fd_products.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
@@ -442,3 +444,15 @@ TEST_F(Cir1dTest, AsianRateOptionAgainstExactSimulation) {
 }
 
 }  // namespace
+
+// The exported Bessel function: the library's I_nu inside its range, the
+// large-argument form beyond it, which meets the function at the edge to
+// the form's first correction, 1/(8 z).
+TEST(Cir1dPadBessel, InsideAndBeyondItsRange) {
+  for (auto [nu, z] : {std::pair{0.5, 3.0}, {2.0, 40.0}, {30.0, 700.0}})
+    EXPECT_EQ(BI(nu, z), kova_bessel_i(nu, z)) << nu << " " << z;
+  for (auto [nu, z] : {std::pair{31.0, 50.0}, {0.0, 701.0}})
+    EXPECT_DOUBLE_EQ(BI(nu, z), std::exp(z) / std::sqrt(2 * M_PI * z)) << nu << " " << z;
+  const double edge = kova_bessel_i(0.0, 700.0), beyond = BI(0.0, 700.0 + 1e-9);
+  EXPECT_NEAR(edge / beyond - 1, 1.0 / (8 * 700), 1e-6);
+}

@@ -18,16 +18,20 @@ class Hes1dExpansion : public Hes1dHarness {
 // Relative error of each expansion against Heston's formula at the defaults
 // (K 100, T 1), and its shrinking with the volatility of variance: from
 // sigma 0.1 to 0.025 the error of an expansion of order two or more in
-// sigma falls by far more than the factor 4 of the step.
+// sigma falls by far more than the factor 4 of the step. The
+// Benhamou-Gobet-Miri expansion holds every term of order two, so its error
+// is of order three and falls by about 64; weights that miss the exact
+// third and fourth derivatives leave an error of order two (a fall of 16).
 TEST_F(Hes1dExpansion, ExpansionsApproachTheClosedFormAsSigmaShrinks) {
   const struct {
     PricingMethod *m;
     double tol_at_defaults;
-  } cases[] = {{&HES1D_STD_AP_Alos_Heston, 0.005},
-               {&HES1D_STD_AP_BGM_Heston, 0.015},
-               {&HES1D_STD_AP_AntonelliScarlatti_Heston, 0.005},
-               {&HES1D_STD_AP_Larsson, 0.01},
-               {&HES1D_STD_AP_SPM_Heston, 0.005}};
+    double fall;
+  } cases[] = {{&HES1D_STD_AP_Alos_Heston, 0.005, 4},
+               {&HES1D_STD_AP_BGM_Heston, 0.008, 40},
+               {&HES1D_STD_AP_AntonelliScarlatti_Heston, 0.005, 4},
+               {&HES1D_STD_AP_Larsson, 0.01, 4},
+               {&HES1D_STD_AP_SPM_Heston, 0.005, 4}};
   set_option(100, 1.0);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.m->Name);
@@ -39,7 +43,7 @@ TEST_F(Hes1dExpansion, ExpansionsApproachTheClosedFormAsSigmaShrinks) {
       err[i] = std::fabs(price(*c.m, &STD_CallEuro) / ref - 1.0);
     }
     EXPECT_LT(err[0], c.tol_at_defaults);
-    EXPECT_LT(err[2], err[1] / 4.0);
+    EXPECT_LT(err[2], err[1] / c.fall);
   }
 }
 

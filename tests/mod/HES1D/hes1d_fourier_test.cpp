@@ -135,10 +135,7 @@ TEST_F(Hes1dFourier, MenusOfferEachMethodItsOptions) {
                                              "MC_Malliavin_Heston",
                                              "MC_JainOosterlee_Heston"};
   EXPECT_EQ(offered(&STD_PutAmer), american);
-  // The Wiener-Hopf chain is offered for the put only.
-  std::vector<std::string> american_call = american;
-  std::erase(american_call, "AP_FastWHAmer_HES");
-  EXPECT_EQ(offered(&STD_CallAmer), american_call);
+  EXPECT_EQ(offered(&STD_CallAmer), american);
   const std::vector<std::string> digit = {"MC_AM_Alfonsi_LongstaffSchwartz",
                                           "MC_AM_Alfonsi_Iterative", "MC_AM_Alfonsi_MLSM",
                                           "MC_Malliavin_Heston"};

@@ -73,9 +73,7 @@ TEST(Hes1dDefaultCva, EuropeanAdjustmentIsTheDefaultProbabilityTimesHestonsPrice
   s.sigma = 0.3;
   s.rho = -0.5;
   s.generator = 6;
-  // The log-Euler step loses part of the skew: at 10 dates the ATM call is
-  // about 0.17 low, at 40 dates about 0.03.
-  s.N = 40;
+  s.N = 10;
   s.M1 = s.M2 = 20000;
   const double factor = (1.0 - s.R) * (1.0 - std::exp(-s.lambda * s.T));
   struct Case {
@@ -96,8 +94,10 @@ TEST(Hes1dDefaultCva, EuropeanAdjustmentIsTheDefaultProbabilityTimesHestonsPrice
   }
 }
 
-// One date: no backward step, the exposure is the mean discounted payoff of
-// one lognormal step with variance V0, and early exercise changes nothing.
+// One date: no backward step, the exposure is the mean discounted payoff at
+// maturity (the paths cross the period in short steps: Heston's price, not
+// that of one lognormal step with variance V0), and early exercise changes
+// nothing.
 TEST(Hes1dDefaultCva, OneDateGivesTheDiscountedPayoffWeightedByTheDefaultProbability) {
   Inputs s;
   s.N = 1;
@@ -111,7 +111,10 @@ TEST(Hes1dDefaultCva, OneDateGivesTheDiscountedPayoffWeightedByTheDefaultProbabi
     HestonCvaResult euro, amer;
     ASSERT_EQ(run(s, call, false, 100.0, &euro), 0);
     ASSERT_EQ(run(s, call, true, 100.0, &amer), 0);
-    const double ref = factor * bs_price(call, s.S0, 100.0, s.T, s.r, std::sqrt(s.V0));
+    double price = 0, delta = 0;
+    (call ? CFCallHeston : CFPutHeston)(&price, &delta, s.S0, 100.0, s.T, s.r, s.q, s.V0, s.kappa,
+                                        s.theta, s.sigma, s.rho);
+    const double ref = factor * price;
     // Standard error of the discounted payoff: about 0.13 (call), 0.05 (put).
     EXPECT_NEAR(euro.cva_direct, ref, factor * (call ? 0.5 : 0.2)) << call;
     EXPECT_NEAR(euro.cva_path, ref, factor * (call ? 1.0 : 0.4)) << call;

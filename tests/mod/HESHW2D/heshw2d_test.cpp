@@ -285,14 +285,25 @@ TEST_F(Heshw2dTest, CosineApproachesBlackScholesForSmallVolatilities) {
   }
 }
 
-// With stochastic rates: put-call parity on the curves, the price rising with
-// the rate volatilities, and a curve file priced like the flat curve it holds.
+// With stochastic rates: put-call parity on the curves (the foreign rate,
+// fitted to its curve under the domestic measure and correlated with the
+// spot, moves the forward by exp(-rho_Sf eta_f int E(s) B_f(s, T) ds), in the
+// approximation E(s) of E[sqrt(V_s)]), the price rising with the rate
+// volatilities, and a curve file priced like the flat curve it holds.
 TEST_F(Heshw2dTest, CosineParityRatesAndCurveFile) {
   Inputs in;
   double call = 0, put = 0;
   ASSERT_EQ(cosine(in, STD_CallEuro, 128, &call), 0);
   ASSERT_EQ(cosine(in, STD_PutEuro, 128, &put), 0);
-  EXPECT_NEAR(call - put, in.S * std::exp(-in.yf) - 100.0 * std::exp(-in.yd), 1e-10);
+  const SqrtVarianceCurve E = heston_sqrt_variance_curve(in.V0, 2.0, in.theta, 0.3);
+  const double shift = 0.5 * 0.2 * sqrt_variance_rate_integral(E, 1.0, in.T);
+  EXPECT_NEAR(call - put, in.S * std::exp(-in.yf + shift) - 100.0 * std::exp(-in.yd), 1e-10);
+  Inputs uncorrelated = in;
+  uncorrelated.rho[HESHW2D_RHO_SF] = 0.0;
+  double call0 = 0, put0 = 0;
+  ASSERT_EQ(cosine(uncorrelated, STD_CallEuro, 128, &call0), 0);
+  ASSERT_EQ(cosine(uncorrelated, STD_PutEuro, 128, &put0), 0);
+  EXPECT_NEAR(call0 - put0, in.S * std::exp(-in.yf) - 100.0 * std::exp(-in.yd), 1e-10);
   // The series has converged for the put at 128 terms.
   double put256 = 0;
   ASSERT_EQ(cosine(in, STD_PutEuro, 256, &put256), 0);
@@ -431,23 +442,33 @@ TEST_F(Heshw2dTest, TreesApproachBlackScholesForSmallVolatilities) {
   EXPECT_NEAR(r.price, put, 1.5 * (r.sup - r.inf));
 }
 
-// With stochastic rates correlated with the spot, the three methods agree on
-// the European put (the foreign rate uncorrelated with the spot: see the
-// report on the Fourier method's foreign drift); the American put is worth
-// at least as much, and the Monte Carlo interval is symmetric around its
-// price with the 95 % quantile.
+// With stochastic rates correlated with the spot, the three methods price
+// one model: the foreign rate fitted to its curve under the domestic
+// measure, with no drift from its correlation with the spot. They agree on
+// the European put with and without that correlation; the American put is
+// worth at least as much, and the Monte Carlo interval is symmetric around
+// its price with the 95 % quantile.
 TEST_F(Heshw2dTest, ThreeMethodsAgreeWithCorrelatedRates) {
+  for (double rho_sf : {-0.5, 0.0}) {
+    SCOPED_TRACE(rho_sf);
+    Inputs in;
+    in.rho[HESHW2D_RHO_SF] = rho_sf;
+    double cos = 0, p_fd = 0;
+    ASSERT_EQ(cosine(in, STD_PutEuro, 128, &cos), 0);
+    ASSERT_EQ(fd(in, STD_PutEuro, 16, 60, &p_fd), 0);
+    McResult r;
+    ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &r), 0);
+    // The finite differences on this coarse grid lie about 0.1 below.
+    EXPECT_NEAR(p_fd, cos, 0.2);
+    EXPECT_NEAR(r.price, cos, 0.5 * (r.sup - r.inf));
+  }
   Inputs in;
-  in.rho[HESHW2D_RHO_SF] = 0.0;
-  double cos = 0, p_fd = 0, am = 0;
-  ASSERT_EQ(cosine(in, STD_PutEuro, 128, &cos), 0);
+  double p_fd = 0, am = 0;
   ASSERT_EQ(fd(in, STD_PutEuro, 16, 60, &p_fd), 0);
   ASSERT_EQ(fd(in, STD_PutAmer, 16, 60, &am), 0);
+  EXPECT_GE(am, p_fd);
   McResult r;
   ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &r), 0);
-  EXPECT_NEAR(p_fd, cos, 0.15);
-  EXPECT_NEAR(r.price, cos, 1.5 * (r.sup - r.inf));
-  EXPECT_GE(am, p_fd);
   EXPECT_NEAR(r.sup - r.price, r.price - r.inf, 1e-12);
   // The same generator and settings give the same results.
   McResult again;
@@ -456,66 +477,20 @@ TEST_F(Heshw2dTest, ThreeMethodsAgreeWithCorrelatedRates) {
   EXPECT_EQ(again.sup, r.sup);
 }
 
-// The two tree methods discretise the foreign rate as fitted to its curve
-// under the domestic measure, with no drift from its correlation with the
-// spot; the characteristic function carries the drift -rho_Sf eta_f
-// sqrt(V) of the foreign rate under the domestic measure, which moves the
-// mean of ln S_T by rho_Sf eta_f int E(s) B_f(s, T) ds. A European put
-// summed here from the characteristic function with that shift undone
-// agrees with both trees at rho_Sf = -0.5, where the Fourier method's own
-// price lies apart from them; with rho_Sf = 0 all three agree.
-TEST_F(Heshw2dTest, ForeignRateDriftAccountsForTheTreesGapAtCorrelatedSpot) {
-  const auto put_from_chf = [](const Inputs &in, bool foreign_drift) {
-    HestonHwRiccatiParams p;
-    p.V0 = in.V0;
-    p.theta = in.theta;
-    p.kappa = in.speeds[0];
-    p.lambda_d = in.speeds[1];
-    p.lambda_f = in.speeds[2];
-    p.gamma = in.sigmas[0];
-    p.eta_d = in.sigmas[1];
-    p.eta_f = in.sigmas[2];
-    p.rho12 = in.rho[HESHW2D_RHO_SV];
-    p.rho13 = in.rho[HESHW2D_RHO_SD];
-    p.rho14 = in.rho[HESHW2D_RHO_SF];
-    p.T = in.T;
-    const SqrtVarianceCurve E = heston_sqrt_variance_curve(p.V0, p.kappa, p.theta, p.gamma);
-    const double K = 100.0, Pd = std::exp(-in.yd * in.T), Pf = std::exp(-in.yf * in.T);
-    p.phase = std::log(in.S * Pf / (K * Pd));
-    // int E(s) B_f(s, T) ds with B_f = (1 - exp(-lambda_f (T - s)))/lambda_f.
-    const double EB = sqrt_variance_rate_integral(E, p.lambda_f, p.T) / p.lambda_f;
-    if (!foreign_drift) p.phase -= p.rho14 * p.eta_f * EB;
-    double put = 0.0, delta = 0.0;
-    cosine_call_put(
-        false, 256, K, in.S, p.phase - 4.0, p.phase + 4.0,
-        [&](double u) { return Pd * heston_hw_chf(p, E, std::complex<double>(u, 0.0)); }, &put,
-        &delta);
-    return put;
-  };
-  for (double rho_sf : {-0.5, 0.0}) {
-    SCOPED_TRACE(rho_sf);
-    Inputs in;
-    in.rho[HESHW2D_RHO_SF] = rho_sf;
-    double method = 0, tree = 0;
-    ASSERT_EQ(cosine(in, STD_PutEuro, 128, &method), 0);
-    ASSERT_EQ(fd(in, STD_PutEuro, 16, 60, &tree), 0);
-    McResult r;
-    ASSERT_EQ(mc(in, STD_PutEuro, 30, 20000, &r), 0);
-    const double with_drift = put_from_chf(in, true), without = put_from_chf(in, false);
-    // The sum here (its own range and length) reproduces the method.
-    EXPECT_NEAR(with_drift, method, 1e-4);
-    // Both trees price the model without the drift (the finite
-    // differences on a coarse grid lie about 0.1 below).
-    EXPECT_NEAR(r.price, without, 0.5 * (r.sup - r.inf));
-    EXPECT_NEAR(tree, without, 0.2);
-    if (rho_sf != 0.0) {
-      EXPECT_GT(method - without, 0.3);
-      EXPECT_GT(method, r.sup);
-    } else {
-      EXPECT_EQ(with_drift, without);
-      EXPECT_NEAR(r.price, method, 0.5 * (r.sup - r.inf));
-    }
-  }
+// At the model's defaults a simulation of the model's equations (Euler
+// steps of 1/400 year for the log-spot and the variance, exact
+// Ornstein-Uhlenbeck steps for the rate factors, the shifts fitted to the
+// flat curves in closed form, 3 x 10^6 paths) gives the call 13.8375 +-
+// 0.0131 and the put 11.7615 +- 0.0090. The characteristic function's
+// approximation of E[sqrt(V_s)] keeps the Fourier method within 0.3 % of
+// both.
+TEST_F(Heshw2dTest, CosineAgainstASimulationAtTheDefaults) {
+  Inputs in;
+  double call = 0, put = 0;
+  ASSERT_EQ(cosine(in, STD_CallEuro, 128, &call), 0);
+  ASSERT_EQ(cosine(in, STD_PutEuro, 128, &put), 0);
+  EXPECT_NEAR(call, 13.8375, 0.003 * 13.8375);
+  EXPECT_NEAR(put, 11.7615, 0.003 * 11.7615);
 }
 
 TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
@@ -530,7 +505,7 @@ TEST_F(Heshw2dTest, RecordsPriceThroughTheCatalogue) {
   EXPECT_EQ(HESHW2D_STD_FD_HybridTree.ChkOpt(&STD_PutAmer, &HESHW2D_model), 0);
   EXPECT_EQ(HESHW2D_STD_MC_HybridTree.ChkOpt(&STD_CallAmer, &HESHW2D_model), 1);
   EXPECT_EQ(HESHW2D_STD_MC_HybridTree.Par[0].Vvalue.V_INT, 300);
-  EXPECT_EQ(HESHW2D_STD_FD_HybridTree.Par[1].Vvalue.V_INT, 50);
+  EXPECT_EQ(HESHW2D_STD_FD_HybridTree.Par[1].Vvalue.V_INT, 100);
 }
 
 }  // namespace

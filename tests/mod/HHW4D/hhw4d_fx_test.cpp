@@ -133,3 +133,20 @@ TEST(Hhw4dRecord, DefaultVectorsAreCreatedAgainWhenMissing) {
 }
 
 }  // namespace
+
+// The call's cosine coefficient on [a, b] is 2/(b - a) times the integral of
+// K (e^y - 1)+ cos(omega (y - a)) over [a, b] (Simpson's rule here).
+TEST(Hhw4dFx, CosineCallCoefficientIsTheIntegralOfThePayoff) {
+  const double a = -3, b = 2, K = 1.7;
+  for (int k : {0, 1, 5, 40}) {
+    const double omega = k * M_PI / (b - a);
+    const int n = 20000;
+    const double h = b / n;
+    double sum = 0;
+    for (int i = 0; i <= n; i++) {
+      const double y = i * h, w = i == 0 || i == n ? 1 : i % 2 == 1 ? 4 : 2;
+      sum += w * K * std::expm1(y) * std::cos(omega * (y - a));
+    }
+    EXPECT_NEAR(cosine_Vk(K, a, b, omega), 2.0 / (b - a) * sum * h / 3, 1e-9) << k;
+  }
+}

@@ -175,6 +175,67 @@ TEST_F(Mer1dFd, AmericanPutAboveExerciseAndEuropean) {
   }
 }
 
+// The spot lies between nodes: where the payoff jumps or bends there (a
+// digital at its strike), the curve through the nodes around the spot
+// falls below the exercise value, which an American price never does.
+TEST_F(Mer1dFd, AmericanPriceAtTheSpotIsAtLeastItsExerciseValue) {
+  struct Case {
+    PricingMethod *met;
+    std::initializer_list<double> pars;
+  };
+  const Case cases[] = {{&MER1D_STD_FD_ImpExp, {600, 50, 0}},
+                        {&MER1D_STD_FD_Explicit, {300, 0}},
+                        {&MER1D_STD_FD_AndersenAndreasen, {1024, 100, 0}}};
+  for (const Case &c : cases) {
+    // Strike 100, rebate 10: at the strike the holder takes the rebate now.
+    const Run at = run(*c.met, &STD_DigitAmer, c.pars);
+    ASSERT_EQ(at.status, 0) << c.met->Name;
+    EXPECT_EQ(at.price, 10.0) << c.met->Name;
+    EXPECT_EQ(at.delta, 0.0) << c.met->Name;
+    // Below the strike the option is worth waiting for: less than the
+    // rebate, more than the European digital.
+    model(MER1D_SPOT) = 97.0;
+    const Run below = run(*c.met, &STD_DigitAmer, c.pars);
+    const Run euro = run(*c.met, &STD_DigitEuro, c.pars);
+    model(MER1D_SPOT) = 100.0;
+    ASSERT_EQ(below.status, 0) << c.met->Name;
+    EXPECT_LT(below.price, 10.0) << c.met->Name;
+    EXPECT_GT(below.price, 10.0 * euro.price) << c.met->Name;
+    EXPECT_GT(below.delta, 0.0) << c.met->Name;
+  }
+}
+
+// Without dividends the American call spread is exercised when the spot
+// first reaches the upper strike (a jump over it pays the same cap): it is
+// the up-and-out call with the cap paid as rebate at the hit, priced here by
+// the knock-out solver. The schemes check exercise at their time steps only,
+// a discretely monitored barrier that leaves them low by O(sigma sqrt(dt)):
+// four times the steps halve the gap.
+TEST_F(Mer1dFd, AmericanCallSpreadApproachesTheCappedKnockOutAsTimeStepsGrow) {
+  Option *ko = &LIM_CallUpOutEuro;
+  limit(ko) = 110.0;
+  rebate(ko) = 10.0;
+  lim_strike(ko) = 100.0;
+  const Run ref = run(MER1D_LIM_FD_ImpExpUpOut, ko, {0.002, 200, 1});
+  ASSERT_EQ(ref.status, 0);
+  struct Case {
+    PricingMethod *met;
+    int nodes, steps;
+  };
+  const Case cases[] = {{&MER1D_STD_FD_ImpExp, 600, 100},
+                        {&MER1D_STD_FD_AndersenAndreasen, 1024, 250}};
+  for (const Case &c : cases) {
+    const double n = c.nodes, m = c.steps;
+    const Run coarse = run(*c.met, &STD_CallSpreadAmer, {n, m, 0});
+    const Run fine = run(*c.met, &STD_CallSpreadAmer, {n, 4 * m, 0});
+    ASSERT_EQ(coarse.status, 0) << c.met->Name;
+    ASSERT_EQ(fine.status, 0) << c.met->Name;
+    EXPECT_LT(coarse.price, ref.price - 0.01 * ref.price) << c.met->Name;
+    EXPECT_LT(fine.price, ref.price) << c.met->Name;
+    EXPECT_LT(ref.price - fine.price, 0.6 * (ref.price - coarse.price)) << c.met->Name;
+  }
+}
+
 TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   Mer1dInputs in = mer1d_inputs(STD_PutEuro.OptionParams, MER1D_model.ModelParams);
   JumpGridScheme dirichlet, andreasen;
@@ -202,15 +263,17 @@ TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   EXPECT_GT(gap, 1e-6);
 }
 
-TEST_F(Mer1dFd, AnyPayoffAndAnyNodeCount) {
-  // A digital is priced node by node; a node count that is not a power of
-  // two is raised to one by the transform scheme.
+TEST_F(Mer1dFd, AnyPayoffAndPowerOfTwoNodeCounts) {
+  // A digital is priced node by node; the transform scheme's node count must
+  // be a power of two, as its label says, and another count is refused.
   const Run a = run(MER1D_STD_FD_ImpExp, &STD_DigitEuro, {600, 50, 0});
-  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1000, 100, 0});
+  const Run b = run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1024, 100, 0});
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(a.price, b.price, 0.02);
   EXPECT_GT(a.price, 0.0);
+  EXPECT_EQ(run(MER1D_STD_FD_AndersenAndreasen, &STD_DigitEuro, {1000, 100, 0}).status,
+            COMPUTATION_FAILED);
 }
 
 TEST_F(Mer1dFd, BadInputIsRefused) {

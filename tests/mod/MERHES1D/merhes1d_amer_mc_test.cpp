@@ -56,20 +56,19 @@ class Merhes1dAmerMc : public Merhes1dHarness {
     EXPECT_EQ(r.status, 0);
     return r.price();
   }
-  // The kit's inputs for the American put as the vanilla methods form them.
-  static Merhes1dAm put_inputs(long primal, int dates) {
-    Merhes1dAm am;
-    am.m = merhes1d_model_inputs(MERHES1D_model.ModelParams);
-    am.T = maturity(&STD_PutAmer) - am.m.t0;
-    am.vanilla = STD_PutAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
-    am.s.paths = primal;
-    am.s.dates = dates;
-    am.s.steps = 1;
-    am.s.generator = 0;
-    am.s.order = 2;
-    am.s.basis = 0;
-    am.s.dims = 10;
-    return am;
+  // The kit's problem for the American put as the vanilla methods form it.
+  static void put_problem(long primal, int dates, AlfonsiAmProblem *p) {
+    const Merhes1dModelInputs m = merhes1d_model_inputs(MERHES1D_model.ModelParams);
+    Hes1dAmSettings s;
+    s.paths = primal;
+    s.dates = dates;
+    s.steps = 1;
+    s.generator = 0;
+    s.order = 2;
+    s.basis = 0;
+    s.dims = 10;
+    ASSERT_EQ(merhes1d_am_problem(m, maturity(&STD_PutAmer) - m.t0, s, true, p), 0);
+    hes1d_am_vanilla(STD_PutAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, p);
   }
 };
 
@@ -182,10 +181,11 @@ TEST_F(Merhes1dAmerMc, InnerSimulationsRunOnlyAfterPreferredExercise) {
   for (const Case c : {Case{20, 10, Case::NONE}, Case{100, 2, Case::NONE},
                        Case{200, 2, Case::EVERY_PATH}, Case{105, 8, Case::SOME}}) {
     set_amer(c.K, 1.0);
-    Merhes1dAm am = put_inputs(4000, c.dates);
-    Merhes1dAmBounds b;
+    AlfonsiAmProblem p;
+    put_problem(4000, c.dates, &p);
+    AlfonsiAmBounds b;
     long runs = 0;
-    ASSERT_EQ(merhes1d_am_bounds(&am, outer, inner, &b, &runs), 0) << c.K;
+    ASSERT_EQ(alfonsi_am_bounds(p, outer, inner, &b, &runs), 0) << c.K;
     EXPECT_GE(b.gap, 0.0);
     EXPECT_GE(b.lower, std::fmax(c.K - 100, 0.0));
     switch (c.runs) {
@@ -215,9 +215,10 @@ TEST_F(Merhes1dAmerMc, InnerSimulationsRunOnlyAfterPreferredExercise) {
   PricingMethod &ab = MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
   set_ab(ab, 4000, outer, inner, 8);
   const Run r = run(ab, &STD_PutAmer);
-  Merhes1dAm am = put_inputs(4000, 8);
-  Merhes1dAmBounds b;
-  ASSERT_EQ(merhes1d_am_bounds(&am, outer, inner, &b), 0);
+  AlfonsiAmProblem p;
+  put_problem(4000, 8, &p);
+  AlfonsiAmBounds b;
+  ASSERT_EQ(alfonsi_am_bounds(p, outer, inner, &b), 0);
   ASSERT_EQ(r.status, 0);
   EXPECT_DOUBLE_EQ(r.price(), b.lower + 0.5 * b.gap);
   EXPECT_LE(b.lower, r.price());

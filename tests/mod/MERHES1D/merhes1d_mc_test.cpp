@@ -197,17 +197,16 @@ TEST_F(Merhes1dBarrier, FarBarrierGivesTheEuropeanPrice) {
   }
 }
 
-TEST_F(Merhes1dBarrier, SpotBeyondTheBarrierPaysTheRebateFromTheFirstStep) {
-  // The start is not tested: every path is knocked out at the first grid
-  // time and pays the rebate discounted from it; with one step, from
-  // maturity. Both copies are out, so the delta is 0.
-  const double r = std::log(1.1);
+TEST_F(Merhes1dBarrier, SpotBeyondTheBarrierPaysTheRebateAtOnce) {
+  // A spot already beyond the barrier is knocked out today: every path pays
+  // the rebate undiscounted, whatever the steps. Both copies are out, so the
+  // delta is 0.
   for (int steps : {1, 50}) {
     set_barrier(&LIM_CallDownOutEuro, 1e6, 3.0, 100);
     set_mc(MERHES1D_LIM_MC_Alfonsi_Bates_Out, 2000, steps);
     const Run out = run(MERHES1D_LIM_MC_Alfonsi_Bates_Out, &LIM_CallDownOutEuro);
     ASSERT_EQ(out.status, 0);
-    EXPECT_NEAR(out.price(), 3.0 * std::exp(-r / steps), 1e-12) << steps;
+    EXPECT_NEAR(out.price(), 3.0, 1e-12) << steps;
     EXPECT_NEAR(out.res[RES_ERROR_PRICE], 0.0, 1e-6);
     EXPECT_EQ(out.delta(), 0.0);
   }

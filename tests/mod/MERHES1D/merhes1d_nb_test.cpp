@@ -108,10 +108,13 @@ TEST_F(Merhes1dNb, SmallVarianceStepNumbersPrice) {
 struct TunedGrid {
   ProblemArgs args{};
   grid *g = nullptr;
-  TunedGrid(int nx, int ny, double V0, double T, double sigma) {
+  TunedGrid(int nx, int ny, double V0, double T, double sigma, double kappa = 1.5,
+            double theta = -1) {
     args.V0 = V0;
     args.T = T;
     args.sigma = sigma;
+    args.kappa = kappa;
+    args.theta = theta < 0 ? V0 : theta;
     grid_tuner *tuner = nullptr;
     grid_tuner_create(&tuner);
     grid_tuner_set_argument(tuner, &args);
@@ -131,21 +134,26 @@ struct TunedGrid {
 
 // The spot sits at the middle of the xi axis; V0 at index max(1, floor(n2/8))
 // of the variance axis, so that even the smallest step numbers (2 to 7,
-// where floor(n2/8) is 0) give a usable axis.
+// where floor(n2/8) is 0) give a usable axis. Where that axis would end
+// below ten standard deviations of the variance (9.45 V0 here, 20.9 V0 with
+// a long-run variance of 4 V0), V0 takes fewer steps and the axis covers
+// that end when the points allow.
 TEST(Merhes1dNbGrid, FocusRescalerPutsTheSpotAndV0OnNodes) {
   struct Case {
     int nx, ny;
+    double theta;  // in units of V0
     int n1, i1, n2, j2;
     double top;  // in units of V0
   };
-  const Case cases[] = {{50, 21, 51, 25, 21, 2, 10.0}, {51, 41, 51, 25, 41, 5, 8.0},
-                        {2, 2, 3, 1, 3, 1, 2.0},       {100, 7, 101, 50, 7, 1, 6.0},
-                        {21, 8, 21, 10, 9, 1, 8.0},    {201, 81, 201, 100, 81, 10, 8.0}};
+  const Case cases[] = {{50, 21, 1, 51, 25, 21, 2, 10.0}, {51, 41, 1, 51, 25, 41, 4, 10.0},
+                        {2, 2, 1, 3, 1, 3, 1, 2.0},       {100, 7, 1, 101, 50, 7, 1, 6.0},
+                        {21, 8, 1, 21, 10, 9, 1, 8.0},    {201, 81, 1, 201, 100, 81, 8, 10.0},
+                        {51, 41, 4, 51, 25, 41, 1, 40.0}, {51, 101, 4, 51, 25, 101, 4, 25.0}};
   const double V0 = 0.04;
   for (const Case &c : cases) {
-    TunedGrid t(c.nx, c.ny, V0, 1.0, 0.3);
+    TunedGrid t(c.nx, c.ny, V0, 1.0, 0.3, 1.5, c.theta * V0);
     const grid *g = t.g;
-    SCOPED_TRACE(testing::Message() << c.nx << " x " << c.ny);
+    SCOPED_TRACE(testing::Message() << c.nx << " x " << c.ny << " theta " << c.theta << " V0");
     EXPECT_EQ(g->ticks[1], c.n1);
     EXPECT_EQ(g->focus_index[1], c.i1);
     EXPECT_DOUBLE_EQ(g->min[1] + g->focus_index[1] * g->step[1], 0.5);

@@ -241,20 +241,25 @@ TEST_F(Nig1dPadTransform, FloatingLookbackRisesWithTheNumberOfDates) {
   }
 }
 
-// The truncation level needs no power of two, and the price settles as it
-// grows: N = 3 prices finitely, N = 1000 (not a power of 2) and N = 4096
-// agree.
+// The truncation level is a power of two, as its label asks (another value
+// is refused), and the price settles as it grows: N = 4 prices finitely,
+// N = 1024 and N = 4096 agree.
 TEST_F(Nig1dPadTransform, LookbackTruncationLevels) {
   running(&PAD_LookBackPutFloatingEuro) = 100.0;
-  const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 3});
+  const Run small = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 4});
   EXPECT_EQ(small.status, 0);
   EXPECT_TRUE(std::isfinite(small.price));
-  const Run odd = run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 1000});
+  for (int n : {3, 1000})
+    EXPECT_EQ(run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, n}).status,
+              COMPUTATION_FAILED)
+        << n;
+  const Run coarse =
+      run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 1024});
   const Run fine =
       run(NIG1D_PAD_FFT_NIG_FloatingLookback, &PAD_LookBackPutFloatingEuro, {12, 4096});
-  ASSERT_EQ(odd.status, 0);
+  ASSERT_EQ(coarse.status, 0);
   ASSERT_EQ(fine.status, 0);
-  EXPECT_NEAR(odd.price, fine.price, 1e-4);
+  EXPECT_NEAR(coarse.price, fine.price, 1e-4);
 }
 
 // The Asian average over S0 and S_T alone (n = 1): each payoff is a

@@ -97,25 +97,36 @@ TEST_F(NigAsianFmm, FixedCallAgreesWithTheQuadratureScheme) {
 // Under the share measure with time reversed, S_i/S_n is a price of the NIG
 // law (alpha, -beta - 1, delta) growing at q - r: the floating-strike call
 // equals the fixed-strike put of strike S0 under that law with the rates
-// exchanged. At 8000 points the recursion gives 6.64525, the quadrature's
-// dual put 6.64526.
+// exchanged. At 8000 points and twelve dates the recursion gives 6.64525,
+// the quadrature's dual put 6.64526.
+// With 50 dates a period's density (scale delta/50) is narrower than the
+// spacing of the nodes: the recursion then weighs each node by the kernel's
+// mass on either side of it, where point values of the density lost that
+// mass (the floating call came out 6.64 against 6.70, the put 2.031 against
+// 2.084 at the defaults' 3000 points).
 TEST_F(NigAsianFmm, FloatingCallIsTheFixedPutOfTheDualLaw) {
-  sizes(fmm, 12, 1500);
-  sizes(fm, 12, 1500);
-  const Run floating = run(fmm, &PAD_AsianCallFloatingEuro);
-  ASSERT_EQ(floating.status, 0) << floating.screen;
-  EXPECT_NEAR(floating.delta, floating.price / model(NIG1D_SPOT), 1e-12);
   const NigAsianLaw law = nig1d_pad_law(nig1d_model_inputs(NIG1D_model.ModelParams));
   const double beta = -law.beta - 1, g = law.alpha * law.alpha - beta * beta;
   const double s2 = law.delta / std::sqrt(g);
-  model(NIG1D_SIGMA) = std::sqrt(s2);
-  model(NIG1D_KAPPA) = 1 / (law.delta * std::sqrt(g));
-  model(NIG1D_THETA) = beta * s2;
-  std::swap(model(NIG1D_INTEREST), model(NIG1D_DIVIDEND));
-  strike(&PAD_AsianPutFixedEuro) = model(NIG1D_SPOT);
-  const Run dual = run(fm, &PAD_AsianPutFixedEuro);
-  ASSERT_EQ(dual.status, 0) << dual.screen;
-  EXPECT_NEAR(floating.price, dual.price, 6e-3);
+  for (int dates : {12, 50}) {
+    SetUp();
+    sizes(fmm, dates, 1500);
+    // The quadrature needs 3000 points at 50 dates (6.69091 at 1500, 6.69949
+    // at 3000, 6.69958 at 6000).
+    sizes(fm, dates, dates > 12 ? 3000 : 1500);
+    const Run floating = run(fmm, &PAD_AsianCallFloatingEuro);
+    ASSERT_EQ(floating.status, 0) << floating.screen;
+    EXPECT_NEAR(floating.delta, floating.price / model(NIG1D_SPOT), 1e-12);
+    model(NIG1D_SIGMA) = std::sqrt(s2);
+    model(NIG1D_KAPPA) = 1 / (law.delta * std::sqrt(g));
+    model(NIG1D_THETA) = beta * s2;
+    std::swap(model(NIG1D_INTEREST), model(NIG1D_DIVIDEND));
+    strike(&PAD_AsianPutFixedEuro) = model(NIG1D_SPOT);
+    const Run dual = run(fm, &PAD_AsianPutFixedEuro);
+    ASSERT_EQ(dual.status, 0) << dual.screen;
+    EXPECT_NEAR(floating.price, dual.price, 6e-3) << dates;
+    TearDown();
+  }
 }
 
 TEST_F(NigAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {

@@ -2,10 +2,12 @@
 // integral against quadrature of their defining integrals, the
 // decomposition's limits (no correlation, delta as the derivative of the
 // price), both approximations against a conditional Monte Carlo of the
-// model, put-call parity and the refusals through the records.
+// model and against its exact Fourier price, put-call parity and the
+// refusals through the records.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <random>
 #include <string>
 
@@ -202,6 +204,108 @@ TEST(Stein1dApproximations, AgreeWithConditionalMonteCarlo) {
   stein_mc(put, 20000, 100, &mc, &se);
   ASSERT_EQ(ApAntonelliScarlattiStein(put, &as, &d), 0);
   EXPECT_NEAR(as, mc, 4.0 * se + 0.03);
+}
+
+// The model's exact price by its characteristic function: with
+// x = ln S_T, E[exp(i u x)] = exp(i u ln S0 + A + B sigma0 + C sigma0^2),
+// where A, B, C solve (in the time to maturity, from 0)
+//   C' = (phi^2 - phi)/2 - 2 kappa C + 2 nu^2 C^2 + 2 rho nu phi C,
+//   B' = 2 kappa theta C - kappa B + 2 nu^2 B C + rho nu phi B,
+//   A' = (r - q) phi + kappa theta B + nu^2 B^2/2 + nu^2 C,   phi = i u,
+// integrated here by RK4, and the call by the Gil-Pelaez inversion of the
+// two probabilities (the midpoint rule on [0, 100]).
+std::complex<double> stein_chf(const OuSvInputs &in, std::complex<double> u) {
+  using C = std::complex<double>;
+  const C phi = C(0, 1) * u;
+  const double k = in.kappa, th = in.theta, nu = in.nu, rho = in.rho;
+  const auto f = [&](const C y[3], C d[3]) {
+    d[2] = 0.5 * (phi * phi - phi) - 2.0 * k * y[2] + 2.0 * nu * nu * y[2] * y[2] +
+           2.0 * rho * nu * phi * y[2];
+    d[1] = 2.0 * k * th * y[2] - k * y[1] + 2.0 * nu * nu * y[1] * y[2] + rho * nu * phi * y[1];
+    d[0] = (in.r - in.q) * phi + k * th * y[1] + 0.5 * nu * nu * y[1] * y[1] + nu * nu * y[2];
+  };
+  C y[3] = {0.0, 0.0, 0.0};
+  const int n = 100;
+  const double h = in.T / n;
+  for (int s = 0; s < n; s++) {
+    C k1[3], k2[3], k3[3], k4[3], t[3];
+    f(y, k1);
+    for (int i = 0; i < 3; i++) t[i] = y[i] + 0.5 * h * k1[i];
+    f(t, k2);
+    for (int i = 0; i < 3; i++) t[i] = y[i] + 0.5 * h * k2[i];
+    f(t, k3);
+    for (int i = 0; i < 3; i++) t[i] = y[i] + h * k3[i];
+    f(t, k4);
+    for (int i = 0; i < 3; i++) y[i] += h / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
+  }
+  return std::exp(phi * std::log(in.S0) + y[0] + y[1] * in.V0 + y[2] * in.V0 * in.V0);
+}
+
+double stein_exact_call(const OuSvInputs &in) {
+  using C = std::complex<double>;
+  const double k = std::log(in.K);
+  const C F = stein_chf(in, C(0, -1));
+  const int n = 1000;
+  const double du = 100.0 / n;
+  double P1 = 0.0, P2 = 0.0;
+  for (int j = 0; j < n; j++) {
+    const double u = (j + 0.5) * du;
+    const C e = std::exp(C(0, -u * k)) / C(0, u);
+    P1 += (e * stein_chf(in, C(u, -1)) / F).real() * du;
+    P2 += (e * stein_chf(in, C(u, 0))).real() * du;
+  }
+  P1 = 0.5 + P1 / M_PI;
+  P2 = 0.5 + P2 / M_PI;
+  return in.S0 * std::exp(-in.q * in.T) * P1 - in.K * std::exp(-in.r * in.T) * P2;
+}
+
+// The exact price agrees with the conditional simulation, also where the
+// volatility of volatility is large against the volatility (the model's
+// defaults: sigma0 = theta = 0.01, nu = 0.2, where it gives the call
+// 9.39732 and the put 0.30641).
+TEST(Stein1dExact, FourierPriceAgreesWithTheSimulation) {
+  for (const bool defaults : {false, true}) {
+    OuSvInputs in = inputs(105.0, 1.0, -0.4);
+    if (defaults) {
+      in = inputs(100.0, 1.0, 0.5);
+      in.V0 = in.theta = 0.01;
+    }
+    double mc, se;
+    stein_mc(in, 20000, 100, &mc, &se);
+    EXPECT_NEAR(stein_exact_call(in), mc, 4.0 * se + 0.005) << defaults;
+  }
+  OuSvInputs in = inputs(100.0, 1.0, 0.5);
+  in.V0 = in.theta = 0.01;
+  EXPECT_NEAR(stein_exact_call(in), 9.39732, 1e-4);
+}
+
+// Both expansions are exact to their order in nu: the decomposition to the
+// first (its error falls like nu^2), the second expansion to the second in
+// nu and the first in rho (its error falls like nu^2 with correlation, like
+// nu^3 without). At the model's defaults (nu twenty times the volatility
+// level) the same orders leave the decomposition 0.106 above and the second
+// expansion 0.078 below the exact price 9.3973: their own limits there.
+TEST(Stein1dApproximations, ErrorsShrinkWithTheOrderOfTheExpansion) {
+  const struct {
+    int (*method)(const OuSvInputs &, double *, double *);
+    double rho, fall;
+  } cases[] = {{ApAlosStein, 0.5, 3.0},
+               {ApAlosStein, 0.0, 3.0},
+               {ApAntonelliScarlattiStein, 0.5, 3.0},
+               {ApAntonelliScarlattiStein, 0.0, 6.0}};
+  for (const auto &c : cases) {
+    double err[2];
+    const double nus[2] = {0.1, 0.05};
+    for (int i = 0; i < 2; i++) {
+      OuSvInputs in = inputs(100.0, 1.0, c.rho);
+      in.nu = nus[i];
+      double p, d;
+      ASSERT_EQ(c.method(in, &p, &d), 0);
+      err[i] = std::fabs(p - stein_exact_call(in));
+    }
+    EXPECT_LT(err[1], err[0] / c.fall) << (c.method == ApAlosStein) << " rho " << c.rho;
+    EXPECT_LT(err[1], 0.02);
+  }
 }
 
 TEST(Stein1dAntonelliScarlatti, ParityAndTheBlackScholesDeltaWithoutCorrelation) {

@@ -140,6 +140,57 @@ TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
   EXPECT_NEAR(mc.price, call.price, 3.0 * mc.second / 1.96 + 0.005 * call.price);
 }
 
+// Next to a down barrier the process (finite variation, drift upwards)
+// crosses only by a jump: the finite differences must not let small jumps
+// diffuse across it. Coarse grids of both methods against each other
+// (their refined values agree within 0.05 %); a diffusion standing for the
+// jumps below 6 % used to put the down-and-out call 2 % low.
+TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
+  struct Case {
+    PricingMethod &fd;
+    Option *opt;
+    double limit, tol;
+  };
+  const Case cases[] = {
+      {TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, 90, 0.005},
+      {TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_PutDownOutEuro, 90, 0.03},
+      {TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, 120, 0.01},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.opt->Name);
+    limit(c.opt) = c.limit;
+    lim_rebate(c.opt) = 0;
+    const Run fd = run(c.fd, c.opt, {0.004, 100});
+    const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt, {2.0, 0.002, 100});
+    ASSERT_EQ(fd.status, 0);
+    ASSERT_EQ(wh.status, 0);
+    EXPECT_NEAR(fd.price, wh.price, c.tol * wh.price);
+  }
+}
+
+// The up-and-out call (barrier 120, no rebate) converges to its value as
+// the step shrinks (0.580, 0.616, 0.638; 0.650 at 0.001), to first order: each halving of the step (and doubling
+// of the time steps) halves the error. The value 0.6644 is the Wiener-Hopf
+// price on a fine grid (step 0.00025, 1600 dates); Monte Carlo gives 0.6631
+// +- 0.0079.
+TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
+  limit(&LIM_CallUpOutEuro) = 120;
+  lim_rebate(&LIM_CallUpOutEuro) = 0;
+  const double value = 0.6644;
+  double last = 0.0;
+  for (double h : {0.008, 0.004, 0.002}) {
+    const Run r = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpOutEuro, {h, 0.4 / h});
+    ASSERT_EQ(r.status, 0);
+    const double err = std::fabs(r.price - value);
+    if (last > 0.0) {
+      EXPECT_LT(err, 0.65 * last) << "step " << h;
+      EXPECT_GT(err, 0.35 * last) << "step " << h;
+    }
+    last = err;
+  }
+  EXPECT_LT(last, 0.03);
+}
+
 TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself) {
   limit(&LIM_CallDownOutEuro) = 100;
   lim_rebate(&LIM_CallDownOutEuro) = 3;

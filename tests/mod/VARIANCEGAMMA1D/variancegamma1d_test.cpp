@@ -16,11 +16,14 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_LIM/variancegamma1d_lim.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STD/variancegamma1d_std.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
+#include "opt/STDa/STDa.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
 extern Pricing *pricings_e[];
+extern Pricing *pricings_a[];
 
 namespace {
 
@@ -30,7 +33,7 @@ class Vg1d : public testing::Test {
     InitErrorMsg();
     VARIANCEGAMMA1D_model.init = 0;
     VARIANCEGAMMA1D_Init(&VARIANCEGAMMA1D_model);
-    for (Option **family : {STD_family, LIM_family, PAD_family})
+    for (Option **family : {STD_family, LIM_family, PAD_family, STDa_family})
       for (Option **o = family; *o != nullptr; o++) {
         (*o)->init = 0;
         (*o)->Init(*o, &VARIANCEGAMMA1D_model);
@@ -153,7 +156,10 @@ TEST_F(Vg1d, RegisteredWithItsMethodsInMenuOrder) {
                              "FD_ImpExpUpOut"};
   for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_LIM_methods[i]->Name, lim_names[i]);
   EXPECT_EQ(VARIANCEGAMMA1D_LIM_methods[4], nullptr);
-  EXPECT_EQ(VARIANCEGAMMA1D_PAD_methods[0], nullptr);
+  const char *pad_names[] = {"MC_VG_LookbackFixed", "MC_VG_LookbackFloating", "MC_VG_AsianFixed",
+                             "MC_VG_AsianFloating"};
+  for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_PAD_methods[i]->Name, pad_names[i]);
+  EXPECT_EQ(VARIANCEGAMMA1D_PAD_methods[4], nullptr);
 }
 
 TEST_F(Vg1d, MethodsAreOfferedTheOptionsTheyPrice) {
@@ -378,6 +384,29 @@ TEST_F(Vg1d, TreeConvergesAndLeavesDeltaWithOneStep) {
   EXPECT_EQ(one.delta, -777);
 }
 
+// On a strongly skewed law (theta -0.5) the tree's one-step law, rounded to
+// the lattice cells, carried a mean and compensator that did not shrink with
+// the steps: the put stayed 3% above its value at 100 and 200 steps. With
+// the step's mean and variance matched and the drift taken from the
+// lattice law itself, the European put and call meet the gamma-clock
+// mixture price already at a few dozen steps.
+TEST_F(Vg1d, TreeOnASkewedLawMeetsTheMixturePrice) {
+  model(VG1D_SIGMA) = 0.25;
+  model(VG1D_THETA) = -0.5;
+  model(VG1D_KAPPA) = 0.4;
+  const double r = rate(10), T = 1, K = 100;
+  const double put = mixture_put(100, K, r, 0, 0.25, -0.5, 0.4, T);
+  const double call = put + 100 - K * std::exp(-r * T);
+  for (int n : {20, 40}) {
+    const Run p = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_PutEuro, {double(n), 1});
+    ASSERT_EQ(p.status, 0) << n;
+    EXPECT_NEAR(p.price, put, 0.03) << n;
+    const Run c = run(VARIANCEGAMMA1D_STD_TR_MSS_VG, &STD_CallEuro, {double(n), 1});
+    ASSERT_EQ(c.status, 0) << n;
+    EXPECT_NEAR(c.price, call, 0.03) << n;
+  }
+}
+
 // American puts: backward Fourier, finite differences and the tree agree,
 // and lie above the European put; without dividends the American call is
 // the European call.
@@ -456,7 +485,10 @@ TEST_F(Vg1d, FastWienerHopfAmericanPutAtTheDefaults) {
   const Run euro = run(VARIANCEGAMMA1D_STD_AP_CarrVG, &STD_PutEuro);
   ASSERT_EQ(wh.status, 0);
   EXPECT_NEAR(wh.price, bf.price, 5e-3);
-  EXPECT_NEAR(wh.price, tr.price, 5e-3);
+  // The tree exercises at its 100 steps only (a Bermudan put), a little
+  // below the American value.
+  EXPECT_NEAR(wh.price, tr.price, 0.02);
+  EXPECT_LT(tr.price, wh.price);
   EXPECT_GT(wh.price, euro.price);
 }
 
@@ -572,6 +604,122 @@ TEST(Vg1dLimStep, BarrierOnTheGridTwoStepsAway) {
     EXPECT_NEAR(nb, std::round(nb), 1e-9) << c.ell;
     EXPECT_GE(std::round(nb), 2) << c.ell;
   }
+}
+
+// The gap risk of a rebalanced portfolio: a one-period put, discounted and
+// summed over the periods reached without a fall below the fraction a.
+struct GapCase {
+  double K, alpha, T;
+  int n;
+};
+struct GapRun {
+  int status;
+  double price, delta;
+};
+GapRun run_gap(const GapCase &c) {
+  Option &gap = STDa_Gap;
+  gap.OptionParams[STDA_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE = c.K;
+  gap.OptionParams[STDA_ALPHA].Vvalue.V_DOUBLE = c.alpha;
+  gap.OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE = c.T;
+  gap.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = c.n;
+  PricingMethod &met = VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA;
+  met.Init(&met, &gap);
+  met.Res[RES_PRICE].Vvalue.V_DOUBLE = -777;
+  met.Res[RES_DELTA].Vvalue.V_DOUBLE = -777;
+  testing::internal::CaptureStdout();
+  const int status = met.Compute(gap.OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met);
+  testing::internal::GetCapturedStdout();
+  return {status, met.Res[RES_PRICE].Vvalue.V_DOUBLE, met.Res[RES_DELTA].Vvalue.V_DOUBLE};
+}
+
+TEST_F(Vg1d, GapRegisteredAmongTheInsurancePricings) {
+  int vg = -1, kou = -1, nig = -1;
+  for (int i = 0; pricings_a[i] != nullptr; i++) {
+    if (pricings_a[i] == &VARIANCEGAMMA1D_STDa_pricing) vg = i;
+    if (std::strcmp(pricings_a[i]->ID, "KOU1D_STDa") == 0) kou = i;
+    if (std::strcmp(pricings_a[i]->ID, "NIG1D_STDa") == 0) nig = i;
+  }
+  EXPECT_EQ(vg, kou + 1);
+  EXPECT_EQ(nig, vg + 1);
+  EXPECT_STREQ(VARIANCEGAMMA1D_STDa_methods[0]->Name, "AP_GAP_VARIANCEGAMMA");
+  EXPECT_EQ(VARIANCEGAMMA1D_STDa_methods[1], nullptr);
+  EXPECT_EQ(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_Gap, &VARIANCEGAMMA1D_model), 0);
+  EXPECT_NE(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_GMMB, &VARIANCEGAMMA1D_model),
+            0);
+}
+
+TEST_F(Vg1d, GapRefusesAStrikeAboveTheSpotAndAcceptsItAtTheSpot) {
+  const GapRun above = run_gap({100.01, 0.9, 1.0, 12});
+  EXPECT_EQ(above.status, GAP_SHOULD_BE_NEGATIVE);
+  EXPECT_EQ(above.price, -777);
+  EXPECT_STREQ(error_msg[GAP_SHOULD_BE_NEGATIVE], " GAP SHOULD BE NEGATIVE");
+  const GapRun at = run_gap({100.0, 0.9, 1.0, 12});
+  ASSERT_EQ(at.status, 0);
+  EXPECT_TRUE(at.price > 0 && std::isfinite(at.price) && at.delta < 0) << at.price;
+  // The defaults (daily monitoring) are priced as well.
+  STDa_Gap.init = 0;
+  STDa_Gap.Init(&STDa_Gap, &VARIANCEGAMMA1D_model);
+  PricingMethod &met = VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA;
+  ASSERT_EQ(met.Compute(STDa_Gap.OptionParams, VARIANCEGAMMA1D_model.ModelParams, &met), 0);
+  EXPECT_TRUE(std::isfinite(met.Res[RES_PRICE].Vvalue.V_DOUBLE));
+  // A model without a finite mean price is refused.
+  model(VG1D_THETA) = 7.0;
+  EXPECT_EQ(run_gap({95.0, 0.9, 1.0, 12}).status, COMPUTATION_FAILED);
+}
+
+TEST_F(Vg1d, GapAgainstTheGammaClockPut) {
+  const double S = model(VG1D_SPOT), r = rate(model(VG1D_INTEREST)), d = rate(model(VG1D_DIVIDEND));
+  const double sigma = model(VG1D_SIGMA), theta = model(VG1D_THETA), kappa = model(VG1D_KAPPA);
+  // One period: the factor is 1 and the price the discounted one-period put.
+  {
+    const double K = 95.0, T = 1.0;
+    const GapRun g = run_gap({K, 0.8, T, 1});
+    ASSERT_EQ(g.status, 0);
+    EXPECT_NEAR(g.price, std::exp(-r * T) * mixture_put(S, K, r, d, sigma, theta, kappa, T), 1e-4);
+  }
+  // A threshold no period reaches: the factor is the annuity of the periods.
+  {
+    const double K = 97.0, T = 1.0;
+    const int n = 4;
+    const double D = T / n;
+    const GapRun g = run_gap({K, 1e-12, T, n});
+    ASSERT_EQ(g.status, 0);
+    double annuity = 0;
+    for (int i = 0; i < n; i++) annuity += std::exp(-r * i * D);
+    const double put = mixture_put(S, K, r, d, sigma, theta, kappa, D);
+    EXPECT_NEAR(g.price, std::exp(-r * D) * put * annuity, 1e-4);
+  }
+  // Monthly periods: the probability of a fall from the gamma clock, with
+  // G = kappa s^(1/a) so that the clock's density becomes e^(-s^(1/a))/Gamma(a + 1).
+  for (const double alpha : {0.97, 0.9}) {
+    SCOPED_TRACE(alpha);
+    const double K = 95.0, T = 1.0;
+    const int n = 12;
+    const double D = T / n, a = D / kappa, l = std::log(alpha);
+    const double omega = std::log(1 - theta * kappa - sigma * sigma * kappa / 2) / kappa;
+    const double y_max = a + 60 * std::sqrt(a) + 60, s_max = std::pow(y_max, a);
+    const int m = 200000;
+    auto f = [&](double s) {
+      if (s <= 0) return 0.0;
+      const double G = kappa * std::pow(s, 1 / a);
+      const double z = (l - omega * D - theta * G) / (sigma * std::sqrt(G));
+      return 0.5 * std::erfc(-z / std::sqrt(2.0)) * std::exp(-G / kappa);
+    };
+    double sum = f(0) + f(s_max);
+    for (int i = 1; i < m; i++) sum += (i % 2 ? 4 : 2) * f(i * s_max / m);
+    const double p = sum * s_max / m / 3 / std::exp(std::lgamma(a + 1));
+    const double put = mixture_put(S, K, r, d, sigma, theta, kappa, D);
+    const double q = (1 - p) * std::exp(-r * D);
+    const double ref =
+        std::exp(-r * D) * put * (1 - std::pow(1 - p, n) * std::exp(-r * T)) / (1 - q);
+    const GapRun g = run_gap({K, alpha, T, n});
+    ASSERT_EQ(g.status, 0);
+    EXPECT_NEAR(g.price, ref, 1e-3 * ref) << p;
+  }
+  // A likelier fall stops the protection sooner: the price decreases.
+  const double low = run_gap({95.0, 0.99, 1.0, 12}).price;
+  const double high = run_gap({95.0, 0.5, 1.0, 12}).price;
+  EXPECT_LT(low, high);
 }
 
 }  // namespace

@@ -236,6 +236,23 @@ TEST_F(Varswap3d, ThreeFactorGridAgreesWithSimulation) {
   EXPECT_NEAR(d, r.delta, 4 * r.delta_error + 0.005);
 }
 
+// At the model's defaults (three factors, rho = 0, r = q = 0, strike 100,
+// one year) the call is the mean Black-Scholes call on the integrated
+// variance sigma0^2 int f(Y)^2 dt: with exact Gaussian steps of the factors
+// (500 per year, trapezoidal integral, 2x10^5 paths) it is 8.809 +- 0.006.
+// The grid's error falls with the level: at 100 time steps level 7 is 1.2%
+// high, level 8 (the default) 0.3%; a few time steps pull the price down a
+// little. At r = q = 0 and the money the put is the call (parity).
+TEST_F(Varswap3d, DefaultLevelMeetsTheConditionalBlackScholesReference) {
+  const double reference = 8.809;
+  double coarse = 0, call = 0, put = 0, d = 0;
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 6, 4, &coarse, &d), 0);
+  ASSERT_EQ(varswap3d_fd(model(0, 100, 1), 6, 4, &put, &d), 0);
+  EXPECT_NEAR(put, coarse, 1e-9);
+  ASSERT_EQ(varswap3d_fd(model(1, 100, 1), 8, 4, &call, &d), 0);
+  EXPECT_NEAR(call, reference, 0.005 * reference);
+}
+
 // The simulation's delta is the pathwise derivative of its price: on the
 // same draws (the generator restarts with every call) it matches the central
 // difference of the price in the spot, for strikes where the weight S_T / S0
@@ -274,3 +291,66 @@ TEST(Varswap3dGrid, PointCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OperatorOwner {
+  svs_sparse_operator *op;
+  ~OperatorOwner() { svs_sparse_operator_free(&op); }
+};
+
+}  // namespace
+
+// The exported pieces of the sparse-grid scheme: the volatility factor is 1
+// at the centre and 0 at the boundary point; each operator adds nothing on
+// a grid of another dimension; with theta 0 the matrix product is a x + b y;
+// the preconditioner lies in (0, 1]; the solve from a zero correction gives
+// the method's price.
+TEST_F(Varswap3d, ExportedOperatorPieces) {
+  set_vector(par()[VARSWAP3D_NU], {0.8});
+  set_vector(par()[VARSWAP3D_KAPPA], {2.0});
+  svs_model *m = model(1, 100, 1);
+  OperatorOwner one{svs_sparse_operator_create(5, 10, m)};
+  ASSERT_NE(one.op, nullptr);
+  double v = -1, v2 = -1;
+  Get_Local_Volatility(one.op, 1, &v, &v2);
+  EXPECT_DOUBLE_EQ(v, 1.0);
+  EXPECT_DOUBLE_EQ(v2, 1.0);
+  Get_Local_Volatility(one.op, 0, &v, &v2);
+  EXPECT_EQ(v, 0.0);
+  const int np = Size_GridSparse(2, 5) + 1;
+  KovaVect *x = kova_vect_create_from_zero(np), *y = kova_vect_create_from_zero(np);
+  for (int i = 1; i < np; i++) {
+    x->array[i] = std::sin(i);
+    y->array[i] = std::cos(i);
+  }
+  EXPECT_EQ(Operator_SVS_X3F(x, y, one.op, 1.0), 1);
+  GridSparse_apply_svs(one.op, x, y, 2.0, 0.5);  // theta is 0 before a solve
+  for (int i = 1; i < np; i++) EXPECT_DOUBLE_EQ(y->array[i], 2 * std::sin(i) + 0.5 * std::cos(i));
+  GridSparse_preconditioner_svs_init(one.op);
+  GridSparse_apply_svs_PC(one.op, x, y);
+  for (int i = 1; i < np; i++) {
+    const double P = y->array[i] / x->array[i];
+    EXPECT_GT(P, 0);
+    EXPECT_LE(P, 1);
+  }
+  kova_vect_free(&x);
+  kova_vect_free(&y);
+  KovaVect *u = kova_vect_create_from_zero(np);
+  ASSERT_EQ(GridSparse_Solve_svs(one.op, u), 0);
+  double price = 0, delta = 0;
+  ASSERT_EQ(varswap3d_fd(m, 5, 10, &price, &delta), 0);
+  EXPECT_NEAR(u->array[1] + bs(m), price, 1e-12);
+  kova_vect_free(&u);
+  set_vector(par()[VARSWAP3D_NU], {0.8, 0.5, 0.3});
+  set_vector(par()[VARSWAP3D_KAPPA], {2.0, 1.0, 0.5});
+  OperatorOwner three{svs_sparse_operator_create(3, 4, model(1, 100, 1))};
+  ASSERT_NE(three.op, nullptr);
+  const int np3 = Size_GridSparse(4, 3) + 1;
+  x = kova_vect_create_from_zero(np3);
+  y = kova_vect_create_from_zero(np3);
+  EXPECT_EQ(Operator_SVS_X1F(x, y, three.op, 1.0), 1);
+  EXPECT_EQ(Operator_SVS_X3F(x, y, three.op, 1.0), 0);
+  kova_vect_free(&x);
+  kova_vect_free(&y);
+}

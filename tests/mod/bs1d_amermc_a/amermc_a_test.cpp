@@ -55,7 +55,7 @@ TEST_F(AmerMcATest, RecordsDefaultsAndOptionChecks) {
       "N Simulations", "N Exercise Dates",       "N Steps per Period", "RandomGenerator",
       "Basis",         "Dimension Approximation"};
   for (int k = 0; k < 6; k++) EXPECT_STREQ(WC.Par[k].Vname, wc_labels[k]);
-  EXPECT_EQ(WC.Par[0].Vvalue.V_LONG, 50000);
+  EXPECT_EQ(WC.Par[0].Vvalue.V_LONG, 200000);
   EXPECT_EQ(WC.Par[1].Vvalue.V_INT, 20);
   EXPECT_EQ(WC.Par[2].Vvalue.V_INT, 1);
   EXPECT_EQ(WC.Par[3].Vvalue.V_INT, 0);
@@ -88,8 +88,8 @@ TEST_F(AmerMcATest, RecordsDefaultsAndOptionChecks) {
   }
 }
 
-// Default sizes against the fine tree (20 and 10 exercise dates): within 2%.
-TEST_F(AmerMcATest, DispersedStartPutAtDefaultsNearFineTree) {
+// 50000 paths against the fine tree (20 exercise dates): within 2%.
+TEST_F(AmerMcATest, DispersedStartPutNearFineTree) {
   const Run ref = tree(&STD_PutAmer);
   for (int gen : {0, 1}) {
     wc(50000, 20, 1, gen, 0, 10);
@@ -100,6 +100,7 @@ TEST_F(AmerMcATest, DispersedStartPutAtDefaultsNearFineTree) {
   }
 }
 
+// The kernel method at its defaults (10 exercise dates): within 2%.
 TEST_F(AmerMcATest, KernelPutAtDefaultsNearFineTree) {
   const Run ref = tree(&STD_PutAmer);
   for (int gen : {0, 1}) {

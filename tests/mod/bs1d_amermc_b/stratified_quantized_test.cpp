@@ -220,7 +220,7 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
                             "Tesselation Size"};
   for (int i = 0; i < 5; i++) EXPECT_STREQ(q.Par[i].Vname, q_labels[i]);
   EXPECT_EQ(q.Par[5].Vname, nullptr);
-  EXPECT_EQ(q.Par[0].Vvalue.V_LONG, 20000);
+  EXPECT_EQ(q.Par[0].Vvalue.V_LONG, 100000);
   EXPECT_EQ(q.Par[1].Venum, &QuorvelEnumMCRNGs);
   EXPECT_EQ(q.Par[2].Vvalue.V_DOUBLE, 0.01);
   EXPECT_EQ(q.Par[3].Vvalue.V_INT, 20);
@@ -241,12 +241,14 @@ TEST_F(StratQuantTest, RecordsDefaultsAndOptionChecks) {
   }
 }
 
-// Both methods at their default sizes against the fine tree, at the money.
+// Both methods at the money against the fine tree: stratification at its
+// default size, quantization at a fifth of its default paths.
 TEST_F(StratQuantTest, DefaultSizesNearFineTree) {
   const Run ref = tree(&STD_PutAmer);
   const Run b = run(BM(), &STD_PutAmer);
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(b.price, ref.price, 0.02 * ref.price);
+  RQ().Par[0].Vvalue.V_LONG = 20000;
   const Run q = run(RQ(), &STD_PutAmer);
   ASSERT_EQ(q.status, 0);
   EXPECT_NEAR(q.price, ref.price, 0.02 * ref.price);

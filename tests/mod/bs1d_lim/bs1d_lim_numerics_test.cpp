@@ -229,17 +229,32 @@ TEST_F(Bs1dLimNumerics, EuropeanMethodsConvergeToTheClosedForms) {
     }
 }
 
-// The Derman-Kani interpolation as built: the call converges; so does the
-// put without a rebate, while with the rebate of 10 its error stays near
-// 2e-2 (see the closing note of the method).
-TEST_F(Bs1dLimNumerics, DermanKaniConvergesForTheCall) {
+// The Derman-Kani interpolation as built: the call, and the put without a
+// rebate, converge fast. With the rebate of 10 paid at the limit, the
+// interpolated level above it keeps an error of the order of the lattice
+// spacing (+0.068 at 100 steps, +0.025 at 2000): the default step count
+// holds the European and the American put within 1% of their references.
+TEST_F(Bs1dLimNumerics, DermanKaniConvergesAndItsDefaultsMeetOnePercent) {
   Option *call = &LIM_CallDownOutEuro;
-  EXPECT_NEAR(run(method(BS1D_LIM_TR_DermanKani, call, 10), call).price,
-              closed_form("CallDownOutEuro"), 1e-2);
+  PricingMethod &m = method(BS1D_LIM_TR_DermanKani, call);
+  const int defaults = m.Par[0].Vvalue.V_INT;
+  m.Par[0].Vvalue.V_INT = 1000;
+  EXPECT_NEAR(run(m, call).price, closed_form("CallDownOutEuro"), 1e-2);
   Option *put = &LIM_PutDownOutEuro;
+  const double rebate_paid = rebate(put);
   rebate(put) = 0;
-  EXPECT_NEAR(run(method(BS1D_LIM_TR_DermanKani, put, 10), put).price,
-              closed_form("PutDownOutEuro"), 1e-2);
+  m.Par[0].Vvalue.V_INT = 1000;
+  EXPECT_NEAR(run(m, put).price, closed_form("PutDownOutEuro"), 1e-2);
+  rebate(put) = rebate_paid;
+  const double euro = closed_form("PutDownOutEuro");
+  m.Par[0].Vvalue.V_INT = 100;
+  EXPECT_GT(run(m, put).price - euro, 0.01 * euro);  // the coarse lattice's error
+  m.Par[0].Vvalue.V_INT = defaults;
+  EXPECT_NEAR(run(m, put).price, euro, 0.01 * euro);
+  // American: against the trinomial tree with the limit on a level.
+  Option *amer = &LIM_PutDownOutAmer;
+  const double reference = run(method(BS1D_LIM_TR_Ritchken_DownOut, amer, 20), amer).price;
+  EXPECT_NEAR(run(method(BS1D_LIM_TR_DermanKani, amer), amer).price, reference, 0.01 * reference);
 }
 
 TEST_F(Bs1dLimNumerics, DermanKaniWithTheLimitOnALevelIsThePlainKnockedOutTree) {

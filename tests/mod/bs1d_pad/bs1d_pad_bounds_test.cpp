@@ -427,6 +427,79 @@ TEST_F(Bs1dPadBounds, CarmonaDurlemannBoundsTheDiscreteAverage) {
   EXPECT_EQ(started.delta, d);
 }
 
+// The upper bound from conditioning on one date's Brownian value lies above
+// the Monte Carlo price of the same dates and within 0.5 of it (the gap of
+// the conditional law, the same for the call and the put); the bounds of
+// the call and the put differ by the forward value of the average less the
+// strike; the delta is the bound's slope in the spot.
+TEST_F(Bs1dPadBounds, UpperBoundOfTheDiscreteAverage) {
+  const double r = std::log(1.1);
+  for (int n : {12, 2}) {
+    double bound[2] = {0, 0};
+    for (bool call : {true, false}) {
+      SCOPED_TRACE(std::to_string(n) + (call ? " call" : " put"));
+      const int put = call ? 0 : 1;
+      double up = 0, up_delta = 0, low = 0, low_delta = 0;
+      ASSERT_EQ(upper_asian(put, n, 0.2, 100, r, 0, 100, 1, up, up_delta), 0);
+      ASSERT_EQ(lower_asian(put, n, 0.2, 100, r, 0, 100, 1, low, low_delta), 0);
+      bound[put] = up;
+      const McValue mc = monte_carlo_dates(n, 100, 100, 1, r, 0.2, call);
+      EXPECT_GE(up, mc.price - 3 * mc.error);
+      EXPECT_LT(up - mc.price, 0.5);
+      EXPECT_GT(up, low);
+      double bumped_up = 0, bumped_down = 0, unused = 0;
+      ASSERT_EQ(upper_asian(put, n, 0.2, 100.01, r, 0, 100, 1, bumped_up, unused), 0);
+      ASSERT_EQ(upper_asian(put, n, 0.2, 99.99, r, 0, 100, 1, bumped_down, unused), 0);
+      EXPECT_NEAR(up_delta, (bumped_up - bumped_down) / 0.02, 1e-4);
+    }
+    double forward = 0;
+    for (int i = 1; i <= n; i++) forward += 100.0 / n * std::exp(r * (i / double(n) - 1));
+    EXPECT_NEAR(bound[0] - bound[1], forward - 100 * std::exp(-r), 1e-6) << n;
+  }
+  double p = 0, d = 0;
+  EXPECT_EQ(upper_asian(0, 0, 0.2, 100, r, 0, 100, 1, p, d), COMPUTATION_FAILED);
+}
+
+// The cost's gradient against central differences of the cost, for a call
+// and a put basket at a point off the optimum.
+TEST_F(Bs1dPadBounds, CostGradientMatchesDifferences) {
+  for (int put : {0, 1}) {
+    const AsianBasket B = asian_basket(put, 5, 0.3, 100, 0.05, 0.01, 95, 0.8);
+    std::vector<double> v{0.3, -0.2, 0.5, 0.1, 0.7, -0.4, 0.25}, grad;
+    Gradcost(B, v, grad);
+    ASSERT_EQ(grad.size(), v.size());
+    for (size_t l = 0; l < v.size(); l++) {
+      std::vector<double> a = v, b = v;
+      a[l] += 1e-6;
+      b[l] -= 1e-6;
+      EXPECT_NEAR(grad[l], (Cost(B, a) - Cost(B, b)) / 2e-6, 1e-6) << put << " " << l;
+    }
+  }
+}
+
+double shifted(double x) { return x - 3.7; }
+double shifted_by(double x, void *p) { return x - *static_cast<double *>(p); }
+double never_zero(double) { return 1.0; }
+
+// The exported pieces of Lord's upper bound: the one-dimensional rule over
+// the conditional asset is the level function plus K tau; the unit-step
+// scan stops at the first sign change or at 1000; the bisection finds the
+// root to 1e-8.
+TEST_F(Bs1dPadBounds, LordQuadratureScanAndBisection) {
+  const double K = 100, tau = 1, r = std::log(1.1), q = 0, sigma = 0.2, a = 0.2;
+  for (double z : {-1.0, 0.0, 0.7}) {
+    const double sum = integrale3_lord(5, mu1_lord, 0, tau, a, z, 100, K, tau, r, q, sigma);
+    EXPECT_NEAR(K * sum - K * tau, f3_lord(z, a, 100, K, tau, r, q, sigma), 1e-9) << z;
+  }
+  EXPECT_EQ(integrale3_lord(0, mu1_lord, 0, tau, a, 0, 100, K, tau, r, q, sigma), 0);
+  EXPECT_EQ(bornage_nu_lord(shifted, -10, -10), 4);
+  EXPECT_EQ(bornage_nu_lord(never_zero, -10, -10), 1000);
+  double root = 2.25;
+  EXPECT_EQ(bornage2_lord(shifted_by, &root, -10, -10), 3);
+  EXPECT_NEAR(dichotomie_lord(shifted, -10, 4), 3.7, 1e-8);
+  EXPECT_NEAR(dichotomie2_lord(shifted_by, &root, -10, 3), 2.25, 1e-8);
+}
+
 TEST_F(Bs1dPadBounds, GuardsAndOptionChecks) {
   const Keyed fixed[] = {{&BS1D_PAD_AP_FixedAsian_LordLow, 1},
                          {&BS1D_PAD_AP_FixedAsian_LordUp, 2},

@@ -5,8 +5,12 @@
 // against the continuous average, and the refusals of the methods.
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <utility>
 
+#include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
 #include "tests/mod/bs1d_pad/pad_method_fixture.h"
 
 namespace {
@@ -295,3 +299,150 @@ TEST_F(PadGridTree, TreesRefuseAWindowNotStartedAndNegativeProbabilities) {
 }
 
 }  // namespace
+
+namespace {
+
+// Monte Carlo of the option on the average of the m dates tau i/m, i = 1..m,
+// from the spot S (the effective quantities of a started window are not
+// used: window from now): the arithmetic payoff with the geometric-average
+// payoff as control variate (its price in closed form). Returns the price
+// and its standard error.
+struct DiscreteAsianMc {
+  double price, error;
+};
+DiscreteAsianMc discrete_asian_mc(bool call, double S, double K, double tau, double r, double q,
+                                  double sigma, int m, int paths) {
+  std::mt19937_64 gen(20240611);
+  std::normal_distribution<double> normal;
+  const double dt = tau / m, drift = (r - q - 0.5 * sigma * sigma) * dt,
+               vol = sigma * std::sqrt(dt);
+  // ln G = ln S + drift (m + 1)/2 + vol sum_i (m - i + 1) Z_i / m.
+  const double mean = std::log(S) + drift * (m + 1) / 2.0;
+  const double var = vol * vol * (m + 1.0) * (2.0 * m + 1.0) / (6.0 * m);
+  const double d1 = (mean - std::log(K) + var) / std::sqrt(var), d2 = d1 - std::sqrt(var);
+  const double D = std::exp(-r * tau), F = std::exp(mean + var / 2);
+  const double geo =
+      call ? D * (F * cdf_nor(d1) - K * cdf_nor(d2)) : D * (K * cdf_nor(-d2) - F * cdf_nor(-d1));
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (int p = 0; p < paths; p++) {
+    double x = std::log(S), sum = 0, lsum = 0;
+    for (int i = 0; i < m; i++) {
+      x += drift + vol * normal(gen);
+      sum += std::exp(x);
+      lsum += x;
+    }
+    const double A = sum / m, G = std::exp(lsum / m);
+    const double a = D * std::fmax(call ? A - K : K - A, 0),
+                 g = D * std::fmax(call ? G - K : K - G, 0);
+    sx += a;
+    sy += g;
+    sxx += a * a;
+    syy += g * g;
+    sxy += a * g;
+  }
+  const double n = paths, cxy = sxy / n - sx / n * sy / n, vy = syy / n - sy / n * sy / n;
+  const double beta = cxy / vy;
+  const double price = sx / n - beta * (sy / n - geo);
+  const double vres = sxx / n - sx / n * sx / n - 2 * beta * cxy + beta * beta * vy;
+  return {price, std::sqrt(vres / n)};
+}
+
+}  // namespace
+
+// The dynamic-programming scheme prices the European average of its dates
+// like a Monte Carlo of that average, at its defaults and off the money.
+TEST_F(PadGridTree, BenHameurBretonLecuyerEuropeanAgainstMonteCarlo) {
+  model(BS1D_SPOT) = 100;
+  model(BS1D_VOLATILITY) = 0.2;
+  model(BS1D_INTEREST) = 10;
+  model(BS1D_DIVIDEND) = 2;
+  const double r = std::log(1.1), q = std::log(1.02);
+  for (double K : {90.0, 100.0, 115.0}) {
+    set_asian(K, 1);
+    for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+      defaults(BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, o);
+      const Run run_ = run(BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer, o);
+      ASSERT_EQ(run_.status, 0) << run_.out;
+      const bool call = o == &PAD_AsianCallFixedEuro;
+      const DiscreteAsianMc mc = discrete_asian_mc(call, 100, K, 1, r, q, 0.2, 10, 40000);
+      EXPECT_NEAR(run_.price, mc.price, 3 * mc.error + 0.005 * mc.price) << K << " call " << call;
+    }
+  }
+  // The delta against a central difference of the same scheme in the spot
+  // (reduced grids).
+  set_asian(100, 1);
+  for (Option *o : {&PAD_AsianCallFixedEuro, &PAD_AsianPutFixedEuro}) {
+    PricingMethod &m = BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
+    defaults(m, o);
+    par(m, 1).Vvalue.V_INT = 40;
+    par(m, 2).Vvalue.V_INT = 40;
+    const double delta = run(m, o).delta;
+    model(BS1D_SPOT) = 100.5;
+    const double up = run(m, o).price;
+    model(BS1D_SPOT) = 99.5;
+    const double down = run(m, o).price;
+    model(BS1D_SPOT) = 100;
+    EXPECT_NEAR(delta, up - down, 0.005);
+  }
+}
+
+// Early exercise is worth something for the put and never less than
+// nothing; refining both grids moves the American prices little; fewer
+// than three dates are refused.
+TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
+  set_asian(105, 1);
+  PricingMethod &m = BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer;
+  for (auto [amer, euro] : {std::pair{&PAD_AsianPutFixedAmer, &PAD_AsianPutFixedEuro},
+                            std::pair{&PAD_AsianCallFixedAmer, &PAD_AsianCallFixedEuro}}) {
+    // Reduced grids, then both refined twice.
+    auto sized = [&](Option *o, int ns, int na) {
+      defaults(m, o);
+      par(m, 1).Vvalue.V_INT = ns;
+      par(m, 2).Vvalue.V_INT = na;
+      return run(m, o);
+    };
+    const double e = sized(euro, 60, 120).price;
+    const Run a = sized(amer, 60, 120);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_GE(a.price, e - 1e-9);
+    EXPECT_NEAR(sized(amer, 120, 240).price, a.price, 0.01 * a.price);
+    if (amer == &PAD_AsianPutFixedAmer) {
+      EXPECT_GT(a.price, e + 0.05);
+    }
+  }
+  defaults(m, &PAD_AsianCallFixedEuro);
+  par(m, 0).Vvalue.V_INT = 2;
+  const Run refused = run(m, &PAD_AsianCallFixedEuro);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.out.find("TimeStepNumber must be at least 3"), std::string::npos);
+  EXPECT_DOUBLE_EQ(refused.price, -777);
+}
+
+// Offered as the 37th method of the path-dependent menu.
+TEST_F(PadGridTree, BenHameurBretonLecuyerIsOffered) {
+  EXPECT_EQ(BS1D_PAD_methods[36], &BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer);
+  EXPECT_EQ(BS1D_PAD_methods[37], nullptr);
+}
+
+// The Crout factors of a small tridiagonal system multiply back to it, and
+// the solver's solution satisfies it.
+TEST_F(PadGridTree, CroutFactorsAndSolve) {
+  // Rows 1..4 (index 0 unused).
+  const double lower[] = {0, 0, -1, 2, 0.5}, diag[] = {0, 4, 5, -3, 6}, upper[] = {0, 1, 2, 1, 0},
+               rhs[] = {0, 1, -2, 3, 4};
+  double wl[5], wu[5], x[5];
+  Initinv_Crout(lower, diag, upper, 1, 4, wl, wu);
+  for (int i = 1; i <= 4; i++) {
+    // (L U)_ii = wl_i + lower_i wu_(i-1); (L U)_(i,i+1) = wl_i wu_i; (L U)_(i,i-1) = lower_i.
+    EXPECT_NEAR(wl[i] + (i > 1 ? lower[i] * wu[i - 1] : 0), diag[i], 1e-14);
+    if (i < 4) {
+      EXPECT_NEAR(wl[i] * wu[i], upper[i], 1e-14);
+    }
+  }
+  inv_Crout(rhs, lower, diag, upper, 1, 4, wl, wu, x);
+  for (int i = 1; i <= 4; i++) {
+    const double row =
+        (i > 1 ? lower[i] * x[i - 1] : 0) + diag[i] * x[i] + (i < 4 ? upper[i] * x[i + 1] : 0);
+    EXPECT_NEAR(row, rhs[i], 1e-13);
+  }
+}

@@ -733,8 +733,8 @@ struct Sample {
   double half_width() const { return 1.96 * std::sqrt((sum2 / n - mean() * mean()) / (n - 1)); }
 };
 
-// NIG lookbacks on the same grid (the floating ones with the method's own
-// continuity factor applied to the reference's discrete extremum) and NIG
+// NIG lookbacks on the same grid (with the methods' own continuity factor
+// applied to the reference's discrete extremum) and NIG
 // Asians against the exact-increment reference on a fine grid.
 TEST_F(LevyPadMc, NigAgainstExactIncrements) {
   const double S0 = 100.0, r = std::log(1.1), T = 1.0, K = 100.0;
@@ -751,8 +751,8 @@ TEST_F(LevyPadMc, NigAgainstExactIncrements) {
     Sample fixed_call, fixed_put, float_call, float_put;
     for (int i = 0; i < 10000; i++) {
       const NigExactPath p = ref.path();
-      fixed_call.add(disc * std::max(S0 * std::exp(p.max) - K, 0.0));
-      fixed_put.add(disc * std::max(K - S0 * std::exp(p.min), 0.0));
+      fixed_call.add(disc * std::max(S0 * std::exp(p.max + shift) - K, 0.0));
+      fixed_put.add(disc * std::max(K - S0 * std::exp(p.min - shift), 0.0));
       float_call.add(disc *
                      (S0 * std::exp(p.last) -
                       std::exp(-shift) * std::min(S0 * std::exp(shift), S0 * std::exp(p.min))));

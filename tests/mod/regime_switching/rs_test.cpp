@@ -71,13 +71,13 @@ RsRequest barrier_request(int model, const std::string &path) {
 }
 
 TEST(RegimeSwitching, ModelsAndPricingsAreRegisteredInMenuOrder) {
-  int cgmy = -1, rskou = -1, rsts = -1;
+  int purejump = -1, rskou = -1, rsts = -1;
   for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (std::strcmp(models_e_j[i]->ID, "CGMY1D") == 0) cgmy = i;
+    if (std::strcmp(models_e_j[i]->ID, "PUREJUMP1D") == 0) purejump = i;
     if (models_e_j[i] == &RSKOU1D_model) rskou = i;
     if (models_e_j[i] == &RSTEMPEREDSTABLE1D_model) rsts = i;
   }
-  EXPECT_EQ(rskou, cgmy + 1);
+  EXPECT_EQ(rskou, purejump + 1);
   EXPECT_EQ(rsts, rskou + 1);
   EXPECT_STREQ(RSKOU1D_model.Name, "RSKou1dim");
   EXPECT_STREQ(RSTEMPEREDSTABLE1D_model.Name, "RSTemperedstable1dim");
@@ -123,7 +123,9 @@ TEST(RegimeSwitching, RegimeFileIsCheckedBeforePricing) {
     const Out o = price(barrier_request(RS_MODEL_TEMPERED_STABLE, path));
     EXPECT_EQ(o.status, c.status) << c.name << ": " << o.screen;
     EXPECT_NE(o.screen.find(c.message), std::string::npos) << c.name << ": " << o.screen;
-    if (c.status == 0) EXPECT_TRUE(std::isfinite(o.price) && o.price > 0) << c.name;
+    if (c.status == 0) {
+      EXPECT_TRUE(std::isfinite(o.price) && o.price > 0) << c.name;
+    }
   }
   const Out missing = price(barrier_request(RS_MODEL_KOU, testing::TempDir() + "no_such.dat"));
   EXPECT_EQ(missing.status, UNABLE_TO_OPEN_FILE);
@@ -193,6 +195,9 @@ TEST(RegimeSwitching, OneTemperedStableRegimeMatchesTheNonSwitchingModel) {
   fd.Init(&fd, nullptr);
   fd.Par[0].Vvalue.V_DOUBLE = 0.005;
   fd.Par[1].Vvalue.V_INT = 100;
+  // The centred difference of the jump compensator: at this coarse step the
+  // one-sided one adds a numerical diffusion worth +0.5 %.
+  fd.Par[TS_FD_EXPLICIT].Vvalue.V_INT = 2;
   testing::internal::CaptureStdout();
   ASSERT_EQ(fd.Compute(STD_PutAmer.OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &fd), 0);
   testing::internal::GetCapturedStdout();

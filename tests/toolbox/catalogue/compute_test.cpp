@@ -151,18 +151,35 @@ TEST_F(Compute, OneComputationAndItsResults) {
   EXPECT_EQ(compute_err(), "");
   EXPECT_FALSE(with_iter());
 
-  // A failing computation is no error of "compute": its code is kept, its
-  // message read back, and the results list is empty.
+  // A failing computation fails "compute" with its message; its code is
+  // kept, its message read back, and the results list is empty.
   set("option", "Maturity", num(60));
   lite::Result r = call_method(obj_, "compute");
-  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.rc, IVRA_FAIL);
+  EXPECT_EQ(r.err,
+            std::string("Error: the method TB_First failed: ") + error_msg[UNTREATED_CASE] + "\n");
   EXPECT_EQ(problem()->compute_err, UNTREATED_CASE);
   EXPECT_EQ(compute_err(), error_msg[UNTREATED_CASE]);
   EXPECT_TRUE(std::isnan(price()));
-  // A code the message table does not hold is named.
+  // A code the message table does not hold is named; a method's own
+  // refusal (code 1) gives its message, or the table's text without one.
   problem()->compute_err = 40;
   EXPECT_EQ(compute_err(), "unknown error 40");
-  problem()->compute_err = 1;
+  problem()->compute_err = COMPUTATION_FAILED;
+  problem()->compute_msg[0] = '\0';
+  EXPECT_EQ(compute_err(), error_msg[COMPUTATION_FAILED]);
+  snprintf(problem()->compute_msg, sizeof problem()->compute_msg, "%s", "why it failed");
+  EXPECT_EQ(compute_err(), "why it failed");
+  // A method that says why it refuses: its words, in "compute"'s error and
+  // in "get_compute_err".
+  set("option", "Maturity", num(45));
+  lite::Result own = call_method(obj_, "compute");
+  EXPECT_EQ(own.rc, IVRA_FAIL);
+  EXPECT_EQ(own.err, "Error: the method TB_First failed: TB: a maturity above 40 is not priced\n");
+  EXPECT_EQ(compute_err(), "TB: a maturity above 40 is not priced");
+  // A success clears it.
+  set("option", "Maturity", num(1));
+  ASSERT_EQ(call_method(obj_, "compute").rc, 0);
   EXPECT_EQ(compute_err(), "");
 }
 
@@ -281,18 +298,25 @@ TEST_F(Compute, TwoIteratedParametersGiveAGridByColumns) {
   ivra_object_destroy(single);
 }
 
-TEST_F(Compute, AFailingPointStopsTheGrid) {
+TEST_F(Compute, AFailingPointIsRefusedOnItsOwn) {
   choose(obj_);
   set("option", "Maturity", &row({1, 60, 2})->h);
   lite::Result r = call_method(obj_, "compute");
-  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.rc, IVRA_FAIL);
+  EXPECT_NE(r.err.find("1 of 3 grid points were not priced"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(std::string("Maturity = 60: ") + error_msg[UNTREATED_CASE]),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(compute_err(), error_msg[UNTREATED_CASE]);
   lite::Result grid = call_method(obj_, "get_method_results_iter", {}, {}, 2);
   ASSERT_EQ(grid.rc, 2) << grid.err;
-  EXPECT_EQ(entries(ivra_list_get_element(as_list(grid.values[0]), 2)),
-            (std::vector<double>{price_of(100, 1, 0.5), 0, 0}));
-  // The stop leaves the parameter at the refused value.
-  EXPECT_EQ(problem()->option.OptionParams[1].Vvalue.V_DOUBLE, 60.0);
+  const std::vector<double> z = entries(ivra_list_get_element(as_list(grid.values[0]), 2));
+  ASSERT_EQ(z.size(), 3u);
+  EXPECT_DOUBLE_EQ(z[0], price_of(100, 1, 0.5));
+  EXPECT_TRUE(std::isnan(z[1]));
+  EXPECT_DOUBLE_EQ(z[2], price_of(100, 2, 0.5));
+  // The parameter keeps the last value of the grid.
+  EXPECT_EQ(problem()->option.OptionParams[1].Vvalue.V_DOUBLE, 2.0);
 }
 
 // ---- Saving and loading.

@@ -167,12 +167,17 @@ Option *tbt_family[] = {&tb_option, &tb_refused, nullptr};
 // ---- Methods.
 
 // Price = strike + 10 maturity + 1000 "Real Value": each input shows in the
-// result. A maturity above 50 is refused with UNTREATED_CASE.
+// result. A maturity above 50 is refused with UNTREATED_CASE; one above 40
+// with a message of the method's own and COMPUTATION_FAILED.
 int compute_price(void *opt, void *mod, PricingMethod *met) {
   const VAR *p = static_cast<VAR *>(opt);
   const VAR *m = static_cast<VAR *>(mod);
   const double maturity = p[TBO_MATURITY].Vvalue.V_DOUBLE;
   if (maturity > 50) return UNTREATED_CASE;
+  if (maturity > 40) {
+    Fprintf(0, "TB: a maturity above 40 is not priced\n");
+    return COMPUTATION_FAILED;
+  }
   met->Res[0].Vvalue.V_DOUBLE =
       p[TBO_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE + 10 * maturity +
       1000 * m[TB_REAL].Vvalue.V_DOUBLE;

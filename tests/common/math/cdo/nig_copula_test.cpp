@@ -92,6 +92,7 @@ TEST(NigDistribution, TableAndMixtureAgainstReference) {
     EXPECT_NEAR(nig_cdf(k.x, &law), k.F, k.tol) << k.alpha << " " << k.x;
     EXPECT_NEAR(nig_generic_cdf(k.x, law.beta, law.gamma, law.mu, law.alpha), k.F, k.tol)
         << k.alpha << " " << k.x;
+    EXPECT_NEAR(nig_law_mixture_cdf(k.x, &law), k.F, k.tol) << k.alpha << " " << k.x;
     delete[] law.cells;
   }
 }

@@ -183,8 +183,7 @@ TEST(LrsTree, ProbabilitiesAndDrift) {
   probabilities(params, &zc, p, t, y, phi0, params[3], 0.1);
   for (int b = 0; b < 3; b++) EXPECT_NEAR(p->array[b], 1.0 / 3, 1e-9);
   // Flat curve, rho = 1: m = kappa (f - r) / (sigma r) - sigma / 2 at phi 0
-  // (here 0), up to the rounding of the second difference of log P with
-  // h = 1e-5 t (about 1e-16 / h^2 = 4e-6 in f', 1e-3 once divided by sigma r).
+  // (here 0), up to the rounding of the second difference of log P.
   EXPECT_NEAR(m0, 0.02 * (0.05 - 0.04) / (0.1 * 0.04) - 0.05, 3e-3);
   // A drift so negative that pu falls below 1e-10: pu takes pm's value.
   const double pu = probabilities(params, &zc, p, t, y, -10.0, params[3], 0.1);

@@ -195,16 +195,35 @@ TEST_F(Hes1dAmerMc, AmericanPutMethodsAgreeAndBeatTheEuropeanPrice) {
   EXPECT_LT(err, 0.5);
 }
 
-// Deep in the money, immediate exercise beats every continuation.
-TEST_F(Hes1dAmerMc, DeepInTheMoneyPutIsWorthItsPayoff) {
+// Deep in the money, immediate exercise beats every continuation; so it
+// does for a digital at its strike, whose exercise value today is the whole
+// rebate. The cloud regression of MLSM smooths its value across the
+// exercise boundary (about 4 % below the rebate at the strike), so its price
+// is floored at the exercise value, with the payoff's slope on the side of
+// higher spots (0 for the digital, -1 for the put) as its delta.
+TEST_F(Hes1dAmerMc, InTheMoneyOptionsAreWorthTheirPayoff) {
   set_amer(200.0, 1.0);
   PricingMethod *methods[] = {&HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz,
-                              &HES1D_STD_MC_MALLIAVIN_HESTON};
+                              &HES1D_STD_MC_MALLIAVIN_HESTON, &HES1D_STD_MC_AM_Alfonsi_MLSM};
   for (PricingMethod *m : methods) {
     set(*m, "N Simulations", 300);
     set(*m, "N Exercise Dates", 5);
-    EXPECT_DOUBLE_EQ(price(*m, &STD_PutAmer), 100.0) << m->Name;
+    // MLSM's regression on the cloud of exercised paths is linear in the
+    // spot: 100 up to rounding.
+    EXPECT_NEAR(price(*m, &STD_PutAmer), 100.0, 1e-8) << m->Name;
   }
+  EXPECT_NEAR(res(HES1D_STD_MC_AM_Alfonsi_MLSM, "Delta"), -1.0, 1e-6);
+  Option *digit = &STD_DigitAmer;
+  strike(digit) = 100.0;
+  maturity(digit) = 1.0;
+  NumFunc_1 *p = digit->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  p->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE = 10.0;
+  PricingMethod &mlsm = HES1D_STD_MC_AM_Alfonsi_MLSM;
+  set(mlsm, "N Simulations", 4000);
+  set(mlsm, "N Exercise Dates", 20);
+  ASSERT_EQ(run(mlsm, digit).status, 0);
+  EXPECT_DOUBLE_EQ(res(mlsm, "Price"), 10.0);
+  EXPECT_EQ(res(mlsm, "Delta"), 0.0);
 }
 
 TEST_F(Hes1dAmerMc, MlsmDeltaIsTheSlopeOfItsPrice) {

@@ -107,18 +107,29 @@ TEST(Hes1dFdHout, EuropeanNearHestonFormula) {
     }
 }
 
-// The American put against the splitting method on a refined grid, and both
-// above the European price (6.1374). Measured: 6.4323 (6.4361 on the doubled
-// grid) and 6.4552.
+// The American put against the splitting method, and both above the
+// European price (6.1374). Measured: 6.4323 (6.4360 on the grid refined
+// four times) and 6.4453. With rho < 0 and a dividend above the rate the
+// early exercise of the call matters: measured 5.8409 / 5.8540 and
+// 9.2093 / 9.2162 for the put.
 TEST(Hes1dFdAmerican, PutsAgreeAndExceedTheEuropean) {
   const double euro = cf(false, kModerate);
   const Out h = hout(1, false, kModerate, 100, 80, 40);
-  const Out it = ikonen(1, false, kModerate, 200, 201, 100);
+  const Out it = ikonen(1, false, kModerate, 200, 401, 50);
   ASSERT_EQ(h.err, 0);
   ASSERT_EQ(it.err, 0);
   EXPECT_NEAR(h.price, it.price, 0.005 * it.price);
   EXPECT_GT(h.price, euro + 0.1);
   EXPECT_GT(it.price, euro + 0.1);
+  const Case div{100, 100, 1, 0.02, 0.06, 0.04, 1.5, 0.04, 0.3, -0.5};
+  for (bool call : {true, false}) {
+    const Out hd = hout(1, call, div, 100, 80, 40), itd = ikonen(1, call, div, 200, 401, 50);
+    ASSERT_EQ(hd.err, 0);
+    ASSERT_EQ(itd.err, 0);
+    EXPECT_NEAR(hd.price, itd.price, 0.005 * hd.price) << (call ? "call" : "put");
+    // European: call 5.3661, put 9.2095.
+    EXPECT_GT(itd.price, cf(call, div) + (call ? 0.3 : 0.0)) << (call ? "call" : "put");
+  }
   // Deep in the money the American put is its intrinsic value (up to the
   // last step, which is not projected).
   Case deep = kModerate;
@@ -164,22 +175,55 @@ TEST(Hes1dFdHout, RefusesInputsOutsideTheGrids) {
 
 // ---- Componentwise splitting --------------------------------------------
 
-// The splitting is first order in time: the European error shrinks with
-// the grids (measured 0.045 and 0.016 on this put).
+// The splitting is first order: the European error shrinks with the grids
+// (measured 0.019 and 0.008 on the moderate put).
 TEST(Hes1dFdIkonenToivanen, EuropeanConvergesToHestonFormula) {
   for (bool call : {true, false}) {
     const double ref = cf(call, kModerate);
-    const Out coarse = ikonen(0, call, kModerate, 50, 51, 25);
-    const Out fine = ikonen(0, call, kModerate, 100, 101, 50);
+    const Out coarse = ikonen(0, call, kModerate, 100, 201, 25);
+    const Out fine = ikonen(0, call, kModerate, 200, 401, 50);
     ASSERT_EQ(coarse.err, 0);
     ASSERT_EQ(fine.err, 0);
-    EXPECT_LT(std::fabs(fine.price - ref), 0.02 * ref) << (call ? "call" : "put");
+    EXPECT_LT(std::fabs(fine.price - ref), 0.002 * ref) << (call ? "call" : "put");
     EXPECT_LT(2 * std::fabs(fine.price - ref), std::fabs(coarse.price - ref))
         << (call ? "call" : "put");
   }
 }
 
-TEST(Hes1dFdIkonenToivanen, RefusesInputsOutsideTheGrids) {
+// A negative correlation splits the mixed derivative along the lines
+// i + j constant: European prices of both signs against Heston's formula on
+// a small grid, with parity between call and put (measured errors 0.3 % and
+// below), and first-order convergence at the model's defaults with rho < 0.
+TEST(Hes1dFdIkonenToivanen, BothCorrelationSigns) {
+  const Case cases[] = {
+      kModerate,
+      {100, 90, 0.5, 0.03, 0.02, 0.04, 1.5, 0.04, 0.5, -0.7},
+      {100, 100, 1, 0.03, 0, 0.04, 1.5, 0.04, 0.3, -0.5},
+      {80, 100, 2, 0.05, 0.01, 0.09, 3, 0.06, 0.4, -0.3},
+  };
+  for (const Case &c : cases) {
+    const std::string label = "K=" + std::to_string(c.K) + " rho=" + std::to_string(c.rho);
+    const Out call = ikonen(0, true, c, 100, 201, 25), put = ikonen(0, false, c, 100, 201, 25);
+    ASSERT_EQ(call.err, 0) << label;
+    ASSERT_EQ(put.err, 0) << label;
+    EXPECT_NEAR(call.price, cf(true, c), 0.005 * cf(true, c)) << label;
+    EXPECT_NEAR(put.price, cf(false, c), 0.005 * cf(false, c)) << label;
+    EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
+                0.002 * c.S)
+        << label;
+  }
+  Case neg = kDefaults;
+  neg.rho = -0.5;
+  const double ref = cf(false, neg);
+  const Out coarse = ikonen(0, false, neg, 100, 201, 25),
+            fine = ikonen(0, false, neg, 200, 401, 50);
+  ASSERT_EQ(coarse.err, 0);
+  ASSERT_EQ(fine.err, 0);
+  EXPECT_LT(std::fabs(fine.price - ref), 0.01 * ref);
+  EXPECT_LT(3 * std::fabs(fine.price - ref), std::fabs(coarse.price - ref));
+}
+
+TEST(Hes1dFdIkonenToivanen, RefusesInputsItCannotPrice) {
   struct Bad {
     const char *label;
     Case c;
@@ -190,61 +234,76 @@ TEST(Hes1dFdIkonenToivanen, RefusesInputsOutsideTheGrids) {
     c.*field = value;
     return c;
   };
+  Case flat = kModerate;  // no variance now or later
+  flat.V0 = flat.theta = 0;
   const Bad cases[] = {
       {"N = 1", kModerate, 1, 21, 10, STEP_NUMBER_TOO_SMALL},
       {"NV = 1", kModerate, 10, 21, 1, STEP_NUMBER_TOO_SMALL},
-      {"K = 800", with(&Case::K, 800.0), 10, 21, 10, COMPUTATION_FAILED},
-      {"S0 = 800", with(&Case::S, 800.0), 10, 21, 10, COMPUTATION_FAILED},
-      {"V0 = 1", with(&Case::V0, 1.0), 10, 21, 10, COMPUTATION_FAILED},
-      {"rho < 0", with(&Case::rho, -0.5), 10, 21, 10, COMPUTATION_FAILED},
-      {"rho / (NV sigma) = 1", with(&Case::rho, 1.0), 10, 21, 3, COMPUTATION_FAILED},
+      {"S0 = 0", with(&Case::S, 0.0), 10, 21, 10, COMPUTATION_FAILED},
+      {"K < 0", with(&Case::K, -1.0), 10, 21, 10, COMPUTATION_FAILED},
+      {"V0 < 0", with(&Case::V0, -0.01), 10, 21, 10, COMPUTATION_FAILED},
+      {"V0 = theta = 0", flat, 10, 21, 10, COMPUTATION_FAILED},
+      // |rho| dv / sigma = 2.6: the variance step is too coarse for sigma.
+      {"rho dv / sigma > 1", with(&Case::sigma, 0.01), 10, 21, 2, COMPUTATION_FAILED},
       {"T NaN", with(&Case::T, NAN), 10, 21, 10, COMPUTATION_FAILED},
       {"spot grid over the memory budget", with(&Case::rho, 0.0), 10, 1 << 30, 10,
        MEMORY_ALLOCATION_FAILURE},
   };
   testing::internal::CaptureStdout();
   for (const Bad &b : cases) {
-    Case c = b.c;
-    if (b.NV == 3) c.sigma = 1.0 / 3;  // |rho| dv / sigma = 1 exactly
-    const Out o = ikonen(0, false, c, b.N, b.NS, b.NV);
+    const Out o = ikonen(0, false, b.c, b.N, b.NS, b.NV);
     EXPECT_EQ(o.err, b.expected) << b.label;
     EXPECT_TRUE(std::isnan(o.price)) << b.label;
   }
   testing::internal::GetCapturedStdout();
+  // Spot and strike beyond the former fixed end 800 are priced: the grids
+  // scale with the inputs (the same option in units of 10 costs 10 times
+  // as much).
+  Case big = kModerate;
+  big.S *= 10;
+  big.K *= 10;
+  const Out o = ikonen(0, false, big, 100, 201, 25),
+            unit = ikonen(0, false, kModerate, 100, 201, 25);
+  ASSERT_EQ(o.err, 0);
+  EXPECT_NEAR(o.price, 10 * unit.price, 1e-9 * o.price);
 }
 
 // With rho = 0 the spot grid is the arctangent grid: every step is
-// c ((s - K)^2 + a^2), from s_1 = dv / 10 to the first node at or beyond 800.
+// c ((s - K)^2 + a^2), from s_1 to the first node at or beyond the end.
 // With rho != 0 the steps are bounded by multiples of |rho| dv s / sigma.
 TEST(Hes1dFdIkonenToivanen, SpotGrid) {
-  const double K = 100, dv = 1.0 / 50;
+  const double K = 100, dv = 1.0 / 50, end = 800, first = 0.1;
   const int NS = 101;
-  const std::vector<double> s = hes1d_it_spot_grid(K, NS, 50, 0.2, 0.0, 1 << 20);
+  const std::vector<double> s = hes1d_it_spot_grid(K, NS, dv, end, 0.2, 0.0, first, 1 << 20);
   ASSERT_GT(s.size(), 3u);
-  const double a = (800 - K) / 2;
-  const double c = (std::atan(2 * K / (800 - K)) + std::atan(2.0)) * (2 / (800 - K)) / (NS - 1);
+  const double a = (end - K) / 2;
+  const double c = (std::atan(2 * K / (end - K)) + std::atan(2.0)) * (2 / (end - K)) / (NS - 1);
   EXPECT_EQ(s[0], 0.0);
-  EXPECT_DOUBLE_EQ(s[1], dv / 10);
+  EXPECT_DOUBLE_EQ(s[1], first);
   for (size_t k = 1; k + 1 < s.size(); k++)
     EXPECT_NEAR(s[k + 1] - s[k], c * ((s[k] - K) * (s[k] - K) + a * a), 1e-12 * s[k + 1]);
-  EXPECT_GE(s.back(), 800.0);
-  EXPECT_LT(s[s.size() - 2], 800.0);
+  EXPECT_GE(s.back(), end);
+  EXPECT_LT(s[s.size() - 2], end);
   // Denser with NS, same end points.
-  const std::vector<double> coarse = hes1d_it_spot_grid(K, 2, 50, 0.2, 0.0, 1 << 20);
+  const std::vector<double> coarse = hes1d_it_spot_grid(K, 2, dv, end, 0.2, 0.0, first, 1 << 20);
   EXPECT_LT(coarse.size(), s.size());
-  EXPECT_GE(coarse.back(), 800.0);
+  EXPECT_GE(coarse.back(), end);
 
-  const double sigma = 0.2, rho = 0.5;
-  const std::vector<double> t = hes1d_it_spot_grid(K, NS, 50, sigma, rho, 1 << 20);
-  for (size_t k = 1; k + 1 < t.size(); k++) {
-    const double h = t[k + 1] - t[k];
-    EXPECT_LE(h, 0.9 * dv * t[k] / (sigma * rho) * (1 + 1e-12));
-    EXPECT_GE(h, dv * t[k] * 1.1 * (rho / sigma) / (1 - dv * rho / sigma) * (1 - 1e-12));
+  const double sigma = 0.2;
+  for (double rho : {0.5, -0.5}) {
+    const std::vector<double> t = hes1d_it_spot_grid(K, NS, dv, end, sigma, rho, first, 1 << 20);
+    const double ar = std::fabs(rho);
+    for (size_t k = 1; k + 1 < t.size(); k++) {
+      const double h = t[k + 1] - t[k];
+      EXPECT_LE(h, 0.9 * dv * t[k] / (sigma * ar) * (1 + 1e-12));
+      EXPECT_GE(h, dv * t[k] * 1.1 * (ar / sigma) / (1 - dv * ar / sigma) * (1 - 1e-12));
+    }
   }
   // Impossible inputs give no grid; so does a grid over the node limit.
-  EXPECT_TRUE(hes1d_it_spot_grid(800, NS, 50, sigma, rho, 1 << 20).empty());
-  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, 2, 0.2, 0.5, 1 << 20).empty());
-  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, 50, sigma, rho, 20).empty());
+  EXPECT_TRUE(hes1d_it_spot_grid(end, NS, dv, end, sigma, 0.5, first, 1 << 20).empty());
+  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, 0.5, end, 0.2, 0.5, first, 1 << 20).empty());
+  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, dv, end, sigma, 0.5, 0.0, 1 << 20).empty());
+  EXPECT_TRUE(hes1d_it_spot_grid(K, NS, dv, end, sigma, 0.5, first, 20).empty());
 }
 
 // Line operators: with rho = 0 the diagonal operator is the reaction share
@@ -252,7 +311,7 @@ TEST(Hes1dFdIkonenToivanen, SpotGrid) {
 // row the spot operator is pure convection, forward for r > 0 and backward
 // for r <= 0.
 TEST(Hes1dFdIkonenToivanen, LineOperators) {
-  const std::vector<double> s = hes1d_it_spot_grid(100, 11, 10, 0.2, 0.5, 1 << 20);
+  const std::vector<double> s = hes1d_it_spot_grid(100, 11, 0.1, 800, 0.2, 0.5, 0.01, 1 << 20);
   const int m = static_cast<int>(s.size()) - 1, NV = 10;
   std::vector<double> v(NV + 1);
   for (int j = 0; j <= NV; j++) v[j] = j / 10.0;
@@ -448,48 +507,75 @@ TEST(Hes1dFdRannacher, HalfStepsKeepTheLinearCallValue) {
 
 // ---- Tensor-grid method ---------------------------------------------------
 
+// The grid: v = 0 is node 1 (the equation is solved there, node 0 stands
+// outside the stencil), V0 and S0 are nodes, the spot axis holds S0 and K.
 TEST(Hes1dFdNataliniBriani, GridPutsSpotAndVarianceOnNodes) {
   Hes1dNbGrid g{};
-  ASSERT_EQ(hes1d_nb_grid(201, 51, 100, 0.01, &g), 0);
-  EXPECT_EQ(g.i_V, 6);
-  EXPECT_NEAR(g.v_max, 0.0833, 1e-4);
-  EXPECT_EQ(g.i_S, 24);
-  EXPECT_NEAR(g.x_max, 826, 1e-9);
-  EXPECT_NEAR(g.x_min + g.i_S * g.h_x, 100, 1e-9);
+  ASSERT_EQ(hes1d_nb_grid(401, 51, 100, 100, 0.01, 0.109, 1.0, &g), 0);
+  EXPECT_NEAR(g.v_min + g.h_v, 0.0, 1e-15);
   EXPECT_NEAR(g.v_min + g.i_V * g.h_v, 0.01, 1e-12);
-  // An even count is raised by one.
+  // The stretched ends cover the requested ones.
+  EXPECT_GE(g.v_min + (g.n_V - 1) * g.h_v, 0.109);
+  EXPECT_LT(g.v_min + (g.n_V - 1) * g.h_v, 0.109 * 1.3);
+  EXPECT_NEAR(g.x_min, 100 * std::exp(-1.0), 1e-9);
+  EXPECT_NEAR(g.x_min + g.i_S * g.h_x, 100, 1e-9);
+  EXPECT_GE(g.x_max, 100 * std::exp(1.0) - 1e-9);
+  EXPECT_LT(g.x_max, 100 * std::exp(1.0) * 1.05);
+  // An even count is raised by one; V0 = 0 is the node v = 0.
   Hes1dNbGrid e{};
-  ASSERT_EQ(hes1d_nb_grid(200, 50, 100, 0.01, &e), 0);
-  EXPECT_EQ(e.n_S, 201u);
+  ASSERT_EQ(hes1d_nb_grid(400, 50, 100, 100, 0.0, 0.109, 1.0, &e), 0);
+  EXPECT_EQ(e.n_S, 401u);
   EXPECT_EQ(e.n_V, 51u);
-  EXPECT_EQ(e.i_S, g.i_S);
-  // The spot or the variance off the interior nodes.
-  EXPECT_NE(hes1d_nb_grid(201, 51, 5, 0.01, &e), 0);      // i_S = 1
-  EXPECT_NE(hes1d_nb_grid(201, 9, 100, 0.01, &e), 0);     // i_V = 0
-  EXPECT_NE(hes1d_nb_grid(201, 51, 100, 1e-7, &e), 0);    // V0 below v_min
-  EXPECT_NE(hes1d_nb_grid(201, 51, 799.5, 0.01, &e), 0);  // next to the last node
+  EXPECT_EQ(e.i_V, 1);
+  // A strike far from the spot is inside the spot axis.
+  ASSERT_EQ(hes1d_nb_grid(401, 51, 100, 300, 0.01, 0.109, 1.0, &e), 0);
+  EXPECT_GT(e.x_max, 300 * std::exp(1.0) - e.h_x);
+  // Too few points for S0 and its neighbours, or for V0.
+  EXPECT_NE(hes1d_nb_grid(3, 51, 100, 100, 0.01, 0.109, 1.0, &e), 0);
+  EXPECT_NE(hes1d_nb_grid(401, 5, 100, 100, 0.01, 0.109, 1.0, &e), 0);
+  EXPECT_NE(hes1d_nb_grid(401, 51, 100, 100, 0.2, 0.109, 1.0, &e), 0);  // V0 beyond the end
 }
 
-// Put-call parity holds up to the time discretisation (the boundary values
-// of call and put differ by the forward); the call is near Heston's formula
-// (the put's intrinsic boundary values in v cost it more, see the notes).
-TEST(Hes1dFdNataliniBriani, ParityAndCall) {
-  const Case &c = kDefaults;
-  const Out call = natalini(true, c, 101, 51), put = natalini(false, c, 101, 51);
-  ASSERT_EQ(call.err, 0);
-  ASSERT_EQ(put.err, 0);
-  EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
-              1e-3 * c.S);
-  // Measured -4.6 % on this grid, -2.1 % at the default 201 points.
-  EXPECT_NEAR(call.price, cf(true, c), 0.06 * cf(true, c));
+// European prices against Heston's formula on a small grid, both
+// correlation signs, within the house tolerance (1 %, 0.01 under 1). At the
+// model's defaults the put (0.5675) was 35 % low on a grid that stopped at
+// 8 V0 with intrinsic values at both variance ends; solving the degenerate
+// equation at v = 0 and covering the variance puts it within 0.0072 here
+// (-0.0016 at the default grid).
+TEST(Hes1dFdNataliniBriani, EuropeanNearHestonFormula) {
+  Case negative = kDefaults;
+  negative.rho = -0.5;
+  for (const Case &c : {kDefaults, negative}) {
+    const Out call = natalini(true, c, 121, 21), put = natalini(false, c, 121, 21);
+    ASSERT_EQ(call.err, 0);
+    ASSERT_EQ(put.err, 0);
+    const std::string label = "rho=" + std::to_string(c.rho);
+    EXPECT_NEAR(call.price, cf(true, c), 0.01 * cf(true, c)) << label;
+    EXPECT_NEAR(put.price, cf(false, c), std::max(0.01 * cf(false, c), 0.01)) << label;
+    EXPECT_NEAR(call.price - put.price, c.S * std::exp(-c.q * c.T) - c.K * std::exp(-c.r * c.T),
+                1e-3 * c.S)
+        << label;
+  }
+}
+
+TEST(Hes1dFdNataliniBriani, RefusesWhatItCannotPrice) {
   testing::internal::CaptureStdout();
-  Case far = c;
-  far.S = 800;
-  EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
-  far = c;
-  far.K = 900;
-  EXPECT_EQ(natalini(true, far, 101, 51).err, COMPUTATION_FAILED);
-  EXPECT_EQ(natalini(true, c, 1 << 20, 1 << 20).err, MEMORY_ALLOCATION_FAILURE);
+  const struct {
+    const char *label;
+    double Case::*field;
+    double value;
+  } bad[] = {{"S0 = 0", &Case::S, 0.0},          {"V0 < 0", &Case::V0, -0.01},
+             {"theta < 0", &Case::theta, -0.01}, {"rho > 1", &Case::rho, 1.2},
+             {"T = 0", &Case::T, 0.0},           {"K NaN", &Case::K, NAN}};
+  for (const auto &b : bad) {
+    Case c = kDefaults;
+    c.*b.field = b.value;
+    const Out o = natalini(false, c, 101, 31);
+    EXPECT_EQ(o.err, COMPUTATION_FAILED) << b.label;
+    EXPECT_TRUE(std::isnan(o.price)) << b.label;
+  }
+  EXPECT_EQ(natalini(true, kDefaults, 101, 5).err, COMPUTATION_FAILED);  // V0 not a node
+  EXPECT_EQ(natalini(true, kDefaults, 1 << 20, 1 << 20).err, MEMORY_ALLOCATION_FAILURE);
   testing::internal::GetCapturedStdout();
 }
 

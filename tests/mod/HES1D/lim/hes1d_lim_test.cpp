@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/HES1D/HES1D_LIM/hes1d_lim.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 #include "opt/STD/STD.h"
@@ -153,65 +154,39 @@ TEST_F(Hes1dLim, FarBarrierGivesTheVanillaPrice) {
   }
 }
 
-// The Wiener-Hopf chain against independent routes: Heston's formula when
-// the barrier is out of reach, the hybrid tree near the money (with and
-// without a rebate paid at the touch).
-TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheVanillaAndTheTree) {
-  // A grid of 2^3 on each side of the barrier holds the spot of a far
-  // barrier. Small sizes keep the test short: 10 states, 50 steps, a log-price
-  // step of 0.02 put the calls within 0.8 % of the formula (the defaults
-  // within 0.4 %). The states and the steps go together: the chain's moves
-  // are explicit, and 20 states on 50 steps are 9 % off.
-  set_par(wh(), "Scale of logprice range", 3.0);
-  set_par(wh(), "TimeStepNumber", 50);
-  set_par(wh(), "Number of the states", 10);
-  set_par(wh(), "Space Discretization Step", 0.02);
-  set_par(tree(), "N steps time", 50);
-  set_par(tree(), "N steps space", 300);
+// The Wiener-Hopf chain against the Heston equation with the barrier as a
+// grid edge (tools/hes1d_barrier_pde.cpp on 801 x 81 nodes, an independent
+// route that the hybrid tree meets within 0.01 %) at sizes below the
+// defaults (16 states, 150 steps): within 0.7 % on the calls (measured
+// -0.6 % and -0.05 %), and the down-and-out put within 0.025 with its delta.
+// That put was damped by e^(-2x) like a call above a down barrier, which
+// multiplied the pricer's rounding by e^(2x) when the value was read back:
+// its delta came out with the wrong sign on a far barrier.
+TEST_F(Hes1dLim, WienerHopfChainAgreesWithTheBarrierEquation) {
+  set_par(wh(), "TimeStepNumber", 150);
+  set_par(wh(), "Number of the states", 16);
   struct Case {
     Option *o;
-    double L, R;
-    bool far;
-    double tol;
+    double L, R, price, delta, tol;
   } cases[] = {
-      {&LIM_CallDownOutEuro, 20.0, 0.0, true, 0.01},
-      {&LIM_CallUpOutEuro, 500.0, 0.0, true, 0.01},
-      // The small put (0.57) sits 1 % under the formula.
-      {&LIM_PutUpOutEuro, 500.0, 0.0, true, 0.02},
-      {&LIM_CallUpOutEuro, 130.0, 0.0, false, 0.02},
-      {&LIM_CallUpOutEuro, 130.0, 5.0, false, 0.02},
-      {&LIM_CallDownOutEuro, 80.0, 0.0, false, 0.02},
+      {&LIM_CallUpOutEuro, 130.0, 5.0, 7.286818, 0.552423, 0.007 * 7.286818},
+      {&LIM_CallDownOutEuro, 90.0, 10.0, 9.985700, 0.758671, 0.007 * 9.985700},
+      {&LIM_PutDownOutEuro, 90.0, 10.0, 0.688222, -0.183024, 0.025},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.o->Name) + " " + std::to_string(c.L));
     set_barrier(c.o, c.L, 100.0, c.R);
     const Run r = run(wh(), c.o);
     ASSERT_EQ(r.status, 0);
-    double ref = 0.0;
-    if (c.far) {
-      ref = vanilla(c.o);
-    } else {
-      const Run t = run(tree(), c.o);
-      ASSERT_EQ(t.status, 0);
-      ref = t.price;
-    }
-    EXPECT_NEAR(r.price, ref, c.tol * ref);
+    EXPECT_NEAR(r.price, c.price, c.tol);
+    EXPECT_NEAR(r.delta, c.delta, 0.01);
   }
   // A barrier so far that the log-price grid does not reach the spot: the
   // method fails rather than report the grid's 0 as a price.
-  set_par(wh(), "Scale of logprice range", 2.0);
   set_barrier(&LIM_CallDownOutEuro, 1.0, 100.0, 0.0);
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(wh(), &LIM_CallDownOutEuro).status, COMPUTATION_FAILED);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Spot is out of range"), std::string::npos);
-  set_par(wh(), "Scale of logprice range", 3.0);
-  // The rebate lifts the up-and-out call by less than its present value.
-  set_barrier(&LIM_CallUpOutEuro, 130.0, 100.0, 0.0);
-  const double bare = run(wh(), &LIM_CallUpOutEuro).price;
-  rebate(&LIM_CallUpOutEuro) = 5.0;
-  const double with_rebate = run(wh(), &LIM_CallUpOutEuro).price;
-  EXPECT_GT(with_rebate, bare);
-  EXPECT_LT(with_rebate - bare, 5.0);
 }
 
 // With no path near the barrier the knock-out simulation draws what the
@@ -238,6 +213,28 @@ TEST_F(Hes1dLim, MonteCarloWithAnUnreachedBarrierIsThePlainSimulation) {
   }
 }
 
+// The barrier is monitored continuously. With a nearly constant variance
+// (V0 = theta, a tiny volatility of variance) the model is Black-Scholes at
+// the volatility sqrt(V0), where the continuously monitored up-and-out put
+// with its rebate paid at the hit has the Reiner-Rubinstein closed form; a
+// barrier tested only at the 25 steps' ends would leave the price some 3 %
+// below it (more paths survive and the rebate of 10 is paid less often).
+TEST_F(Hes1dLim, MonteCarloMonitorsTheBarrierContinuously) {
+  model(HES1D_CURRENT_VARIANCE) = model(HES1D_LONG_RUN_VARIANCE) = 0.04;
+  model(HES1D_VOL_OF_VARIANCE) = 1e-4;
+  set_barrier(&LIM_PutUpOutEuro, 110.0, 100.0, 10.0);
+  maturity(&LIM_PutUpOutEuro) = 1.0;
+  set_par(mc(), "N iterations", 20000);
+  set_par(mc(), "TimeStepNumber", 25);
+  const Run m = run(mc(), &LIM_PutUpOutEuro);
+  ASSERT_EQ(m.status, 0);
+  double cf = 0, cf_delta = 0;
+  bs1d_lim_reiner_rubinstein(BS1D_LIM_PUT_UP_OUT, 100.0, 100.0, 110.0, 10.0, 1.0, std::log(1.1),
+                             0.0, 0.2, &cf, &cf_delta);
+  EXPECT_NEAR(m.price, cf, 3 * m.err + 0.005 * cf);
+  EXPECT_NEAR(m.delta, cf_delta, 0.05);
+}
+
 // An up-and-out call near the money: the method of lines, the hybrid tree
 // and the simulation agree (modest sizes; the figures at the default sizes
 // are in the notes of the branch).
@@ -258,10 +255,7 @@ TEST_F(Hes1dLim, UpAndOutCallAgreesAcrossMethods) {
   std::printf("tree %.5f %.5f lines %.5f %.5f mc %.5f %.5f +- %.5f\n", t.price, t.delta, l.price,
               l.delta, m.price, m.delta, m.err);
   EXPECT_NEAR(l.price, t.price, 0.05 * t.price);
-  // The simulation monitors the barrier at its 100 steps only, which lifts
-  // the knock-out price by about 1.5 % here (0.58 sigma sqrt(h) on the
-  // barrier); the method of lines sits some 2.5 % above the tree at these
-  // sizes.
+  // The method of lines sits some 2.5 % above the tree at these sizes.
   EXPECT_NEAR(m.price, t.price, 3 * m.err + 0.03 * t.price);
   EXPECT_LT(t.price, vanilla(&LIM_CallUpOutEuro));
 }

@@ -297,6 +297,63 @@ TEST(Hes1dStdaGlwb, UnusableInputsAreRefused) {
   }
 }
 
+// The anniversary rule on a column of six nodes, s0 = 90 between the nodes
+// 80 and 100. The ratchet sweeps upward through the values it has already
+// updated: at 100 the value becomes (100/90) I(90) = (100/90) 20, and the
+// nodes above read I(90) again between 80 and that new value. A partial
+// surrender (gamma > 1) is taken only where it beats holding; a bonus year
+// keeps the better of holding and the bonus.
+TEST(Hes1dStdaGlwb, AnniversaryRatchetSweepsAndPartialSurrenderIsAChoice) {
+  const std::vector<double> S{50, 80, 100, 125, 160, 200};
+  GlwbTables tab;
+  tab.Rt = {1, 0.9};
+  tab.Gt = {0, 0.1};
+  tab.Kt = {0, 0.2};
+  tab.Bt = {0, 0.05};
+  std::vector<double> J;
+  // Ratchet, then the whole guaranteed withdrawal (gamma = 1).
+  {
+    std::vector<double> P{10, 10, 30, 50, 70, 90};
+    hes_glwb_anniversary(S, P.data(), 90, 1, true, 1.0, tab, &J);
+    const double at100 = 100.0 / 90 * 20;                         // I(90) = 20 before the sweep
+    const double i90 = at100 + (90.0 - 100) * (at100 - 10) / 20;  // after it
+    const double expected_J[] = {10, 10, at100, 125.0 / 90 * i90, 160.0 / 90 * i90};
+    for (int l = 1; l <= 4; l++) EXPECT_NEAR(J[l], expected_J[l], 1e-12) << l;
+    // Withdraw 9 (0.1 of 90), paid with probability 0.9, from the account.
+    auto I = [&](double A) {
+      if (A <= S[1]) return J[1];
+      int j = 2;
+      while (S[j] < A) j++;
+      return J[j] + (A - S[j]) * (J[j] - J[j - 1]) / (S[j] - S[j - 1]);
+    };
+    for (int l = 1; l <= 4; l++) EXPECT_NEAR(P[l], I(S[l] - 9) + 0.9 * 9, 1e-12) << l;
+    EXPECT_EQ(P[0], P[1]);
+    EXPECT_EQ(P[5], P[4]);
+  }
+  // gamma = 1.5 without ratchet: after the guaranteed 9 the account A is
+  // halved by the surrender, whose half pays 0.8 of it, with probability
+  // 0.9; the holder keeps the contract where holding is worth more.
+  {
+    std::vector<double> P{10, 10, 30, 50, 60, 200};
+    hes_glwb_anniversary(S, P.data(), 90, 1, false, 1.5, tab, &J);
+    // Account 80: A = 71, I(35.5) = J_1 = 10.
+    EXPECT_NEAR(P[1], 0.9 * (0.5 * 0.8 * 71 + 9) + 0.5 * 10, 1e-12);
+    // Account 160: A = 151, I(75.5) = 10; the surrender (67.46) beats 60.
+    EXPECT_NEAR(P[4], 0.9 * (0.5 * 0.8 * 151 + 9) + 0.5 * 10, 1e-12);
+    std::vector<double> high{10, 10, 30, 50, 500, 900};
+    hes_glwb_anniversary(S, high.data(), 90, 1, false, 1.5, tab, &J);
+    EXPECT_EQ(high[4], 500);  // holding beats the surrender
+  }
+  // No withdrawal: the bonus raises the base to 94.5 where that is worth more.
+  {
+    std::vector<double> P{10, 10, 30, 50, 70, 90};
+    hes_glwb_anniversary(S, P.data(), 90, 1, false, 0.0, tab, &J);
+    const double at100 = 1.05 * (10 + (100 / 1.05 - 80) * 20 / 20);
+    EXPECT_NEAR(P[2], std::max(30.0, at100), 1e-12);
+    EXPECT_GE(P[1], 10);
+  }
+}
+
 // No fee balances a contract whose guaranteed withdrawals alone are worth
 // more than the premium: the search reports it instead of a fee.
 TEST(Hes1dStdaGlwb, ContractWithoutAFairFeeIsAnError) {

@@ -96,6 +96,8 @@ TEST(Hes1dHybridTree, TransitionsReproduceTheDriftedMean) {
 // holds the option's asymptotic value for the slice's time to maturity.
 TEST_F(Hes1dTree, HybridFiniteDifferencesMatchTheClosedForm) {
   PricingMethod &m = HES1D_STD_FD_HYBRIDTREE_Heston;
+  set_par(m, "N steps time", 100);
+  set_par(m, "N steps space", 300);
   for (int set = 0; set < 3; set++) {
     if (set == 1) set_model(kSkewed);
     if (set == 2) set_model({100, 0.1, 0.0, 0.25, 1.0, 0.25, 0.5, -0.5});
@@ -319,26 +321,34 @@ TEST(Hes1dVolChain, GridRatioAndStateOfTheCurrentVolatility) {
   EXPECT_NEAR(hes1d_vol_chain_grid(0.04, 10, 1.0).ratio, 1.5375, 1e-4);
 }
 
-// The Wiener-Hopf chain's American put at its default sizes against the
-// hybrid finite-difference grid (200 / 600), and its American call without
-// dividends against the European call. Without correlation: the chain's
-// log-price jumps, 2 (rho/sigma) s h, reach several units of log-price at the
-// upper volatility states when rho is far from 0.
+// The Wiener-Hopf chain's American put and call against the hybrid
+// finite-difference grid (200 / 600) on a skewed market (rho -0.7, a
+// dividend, so that the call is exercised early too), at sizes smaller than
+// the defaults (16 states, 150 steps, the volatility range of scale 1).
+// Both are offered. A march that does not stay bounded (the chain's moves
+// are explicit in time) is refused rather than priced.
 TEST_F(Hes1dTree, FastWienerHopfAmericanAgreesWithTheHybridGrid) {
-  Params p = kSkewed;
-  p.q = 0.0;
-  p.rho = 0.0;
-  set_model(p);
+  set_model(kSkewed);
   set_american(100, 1.0);
-  set_option(100, 1.0);
   PricingMethod &fd = HES1D_STD_FD_HYBRIDTREE_Heston;
   set_par(fd, "N steps time", 200);
   set_par(fd, "N steps space", 600);
-  const double ref = price(fd, &STD_PutAmer);
   PricingMethod &wh = HES1D_STD_AP_fastwhamer_hes;
-  EXPECT_EQ(wh.ChkOpt(&STD_CallAmer, &HES1D_model), 1);  // the menus offer the put only
-  EXPECT_NEAR(price(wh, &STD_PutAmer), ref, 0.01 * ref);
-  EXPECT_NEAR(price(wh, &STD_CallAmer), cf(&STD_CallEuro), 0.01 * cf(&STD_CallEuro));
+  set_par(wh, "Number of the states", 16);
+  set_par(wh, "TimeStepNumber", 150);
+  set_par(wh, "Scale of volatility range", 1.0);
+  for (Option *o : {&STD_PutAmer, &STD_CallAmer}) {
+    SCOPED_TRACE(o->Name);
+    EXPECT_EQ(wh.ChkOpt(o, &HES1D_model), 0);
+    const double ref = price(fd, o);
+    EXPECT_NEAR(price(wh, o), ref, 0.01 * ref);
+  }
+  // Ten states on this market: the call's march grows without bound.
+  set_par(wh, "Number of the states", 10);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(wh.Compute(STD_CallAmer.OptionParams, HES1D_model.ModelParams, &wh),
+            COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("did not stay bounded"), std::string::npos);
 }
 
 // The Bermudan put at 20 dates lies between the European put and the

@@ -1,11 +1,13 @@
 // Heston volatility products: the method table and the option and mixing
-// checks; the variance-swap methods against the closed form and each other;
+// checks; the variance-swap methods against the closed form, each other and
+// the exact moments of the sampled returns;
 // the volatility swap and the realised-variance options against a
 // simulation of the integrated variance; the timer call against its
 // Black-Scholes value without rates; the stratified variance swap against
 // the closed form.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -104,6 +106,68 @@ std::vector<double> integrated_variance(double V0, double kappa, double theta, d
 struct Stats {
   double mean, se;
 };
+// Exact fair variance, in variance points, of a swap on N sampled returns
+// over [0, T]: the mean of the sum of squared returns divided by T. Log
+// returns: the moments of order two of (X, V) over one period solve a
+// linear system (the generator maps polynomials of degree two into
+// themselves), started from the variance's moments at the period's start.
+// Simple returns: E[(e^X - 1)^2] = E[e^(2X)] - 2 e^(mu d) + 1, with
+// E[e^(2X) | V] = e^(a + b V) from its Riccati equations and the
+// square-root process's moment-generating function at the period's start.
+// Both integrate their equations by fine Runge-Kutta steps.
+struct Hes {
+  double r, q, V0, kappa, theta, sigma, rho;
+};
+template <size_t n, class D>
+void rk4(std::array<double, n> &y, double h, int steps, D deriv) {
+  for (int s = 0; s < steps; s++) {
+    std::array<double, n> k1, k2, k3, k4, t;
+    deriv(y, k1);
+    for (size_t i = 0; i < n; i++) t[i] = y[i] + h / 2 * k1[i];
+    deriv(t, k2);
+    for (size_t i = 0; i < n; i++) t[i] = y[i] + h / 2 * k2[i];
+    deriv(t, k3);
+    for (size_t i = 0; i < n; i++) t[i] = y[i] + h * k3[i];
+    deriv(t, k4);
+    for (size_t i = 0; i < n; i++) y[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+  }
+}
+double sampled_fair_variance(const Hes &p, double T, int N, bool log_returns) {
+  const double d = T / N, mu = p.r - p.q, k = p.kappa, th = p.theta, s = p.sigma;
+  const int sub = 400;
+  double sum = 0;
+  if (log_returns) {
+    for (int i = 0; i < N; i++) {
+      const double e = std::exp(-k * i * d);
+      const double m1 = th + (p.V0 - th) * e;
+      const double var = p.V0 * s * s * e * (1 - e) / k + th * s * s * (1 - e) * (1 - e) / (2 * k);
+      // (E V, E X, E V^2, E XV, E X^2)
+      std::array<double, 5> y = {m1, 0, var + m1 * m1, 0, 0};
+      rk4(y, d / sub, sub, [&](const std::array<double, 5> &m, std::array<double, 5> &dm) {
+        dm[0] = k * th - k * m[0];
+        dm[1] = mu - m[0] / 2;
+        dm[2] = (2 * k * th + s * s) * m[0] - 2 * k * m[2];
+        dm[3] = (mu + p.rho * s) * m[0] - m[2] / 2 + k * th * m[1] - k * m[3];
+        dm[4] = 2 * mu * m[1] - m[3] + m[0];
+      });
+      sum += y[4];
+    }
+  } else {
+    std::array<double, 2> ab = {0, 0};
+    rk4(ab, d / sub, sub, [&](const std::array<double, 2> &y, std::array<double, 2> &dy) {
+      dy[0] = 2 * mu + k * th * y[1];
+      dy[1] = 1 + (2 * p.rho * s - k) * y[1] + s * s / 2 * y[1] * y[1];
+    });
+    for (int i = 0; i < N; i++) {
+      const double e = std::exp(-k * i * d), c = s * s * (1 - e) / (4 * k);
+      const double mgf = std::pow(1 - 2 * ab[1] * c, -2 * k * th / (s * s)) *
+                         std::exp(ab[1] * p.V0 * e / (1 - 2 * ab[1] * c));
+      sum += std::exp(ab[0]) * mgf - 2 * std::exp(mu * d) + 1;
+    }
+  }
+  return sum / T * 1e4;
+}
+
 template <class F>
 Stats stats(const std::vector<double> &I, F f) {
   double s = 0, s2 = 0;
@@ -253,16 +317,67 @@ TEST_F(Hes1dVol, DiscreteSwapsCarryTheDriftOfTheLogReturns) {
 }
 
 TEST_F(Hes1dVol, OptionStripReplicatesTheVarianceSwap) {
-  // The strip's step of 5% of the spot is small against a 30% volatility.
-  for (double rho : {-0.7, 0.0}) {
-    set_model({0.03, 0, 0.09, 2, 0.09, 0.3, rho});
-    maturity(&VOL_VarianceSwap) = 1;
-    strike(&VOL_VarianceSwap) = 30;
+  // The strip's fair variance is the closed form's wherever the options
+  // are priced: a low volatility (where strikes 5% of the spot apart miss it
+  // by 4%), a volatility of variance far beyond the Feller bound (fat
+  // tails), a dividend (the strip pivots on the forward, not on the spot) and
+  // a long maturity.
+  struct Case {
+    Params p;
+    double T, K;
+  };
+  const Case cases[] = {
+      {{std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5}, 1, 10},
+      {{0.03, 0, 0.09, 2, 0.09, 0.3, -0.7}, 1, 30},
+      {{0.05, 0, 0.04, 1, 0.04, 1.0, -0.7}, 1, 20},
+      {{0.02, 0.05, 0.09, 1.5, 0.04, 0.4, -0.5}, 3, 25},
+  };
+  for (const Case &c : cases) {
+    set_model(c.p);
+    maturity(&VOL_VarianceSwap) = c.T;
+    strike(&VOL_VarianceSwap) = c.K;
     const double cf = cf_fair();
     const Run strip = run(HES1D_VOL_AP_HES_VARIANCESWAP, &VOL_VarianceSwap);
     ASSERT_EQ(strip.status, 0) << strip.out;
-    EXPECT_NEAR(strip.res[0], cf, 0.01 * cf) << rho;
-    EXPECT_NEAR(strip.res[1], strip.res[0] * std::exp(-0.03) - 900 * std::exp(-0.03), 1e-9);
+    EXPECT_NEAR(strip.res[0], cf, 1e-4 * cf) << c.p.sigma << " " << c.T;
+    const double D = std::exp(-c.p.r * c.T);
+    EXPECT_NEAR(strip.res[1], (strip.res[0] - c.K * c.K) * D, 1e-9 * cf);
+  }
+}
+
+TEST_F(Hes1dVol, SampledSwapsAgainstTheExactMomentsOfTheirReturns) {
+  // The 252 simple returns of Zhou's formula are priced exactly; the
+  // cosine expansion is first order in the sampling step, its error falls
+  // like the square of the step. Cases: the model's defaults; a variance
+  // far from its long-run level with 2 kappa theta/sigma^2 below 1 (the
+  // transform's logarithm leaves its principal branch); a volatility of
+  // variance far beyond the Feller bound; a long maturity.
+  struct Case {
+    Params p;
+    double T;
+    int N;
+    double tol;  // relative, on the fair variance of the cosine expansion
+  };
+  const Case cases[] = {
+      {{std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5}, 1, 10, 1e-3},
+      {{0.03, 0.01, 0.09, 3, 0.04, 0.5, -0.5}, 1, 12, 2e-3},
+      {{0.05, 0, 0.04, 1, 0.04, 1.0, -0.7}, 1, 12, 1e-2},
+      {{0.02, 0, 0.04, 0.5, 0.06, 0.3, -0.3}, 5, 20, 3e-3},
+  };
+  PricingMethod &ch = HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP;
+  strike(&VOL_VarianceSwap) = 0;
+  for (const Case &c : cases) {
+    set_model(c.p);
+    maturity(&VOL_VarianceSwap) = c.T;
+    const Hes h{c.p.r, c.p.q, c.p.V0, c.p.kappa, c.p.theta, c.p.sigma, c.p.rho};
+    const Run zhou = run(HES1D_VOL_AP_HES_VS_ZHOU, &VOL_VarianceSwap);
+    ASSERT_EQ(zhou.status, 0) << zhou.out;
+    const double simple = sampled_fair_variance(h, c.T, 252, false);
+    EXPECT_NEAR(zhou.res[0], simple, 1e-8 * simple) << c.p.sigma;
+    ch.Par[CH_STEPS].Vvalue.V_INT = c.N;
+    const double sampled = value(ch, &VOL_VarianceSwap) * std::exp(c.p.r * c.T);
+    const double exact = sampled_fair_variance(h, c.T, c.N, true);
+    EXPECT_NEAR(sampled, exact, c.tol * exact) << c.p.sigma << " " << c.N;
   }
 }
 
@@ -369,6 +484,11 @@ TEST_F(Hes1dVol, RealisedVarianceOptionsAgainstSimulationAndParity) {
   EXPECT_EQ(run(rv, &VOL_PutRealVarEuro).status, UNTREATED_CASE);
 }
 
+// Without rates the spot at the exhaustion time is the spot of a
+// Brownian motion run for the time B: the timer call is the Black-Scholes
+// call on the total variance B whatever the variance's dynamics. Checked
+// also where 2 kappa theta = sigma^2 (the Heston defaults), where the
+// variance keeps coming close to zero.
 TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   PricingMethod &timer = HES1D_VOL_MC_Timer;
   timer.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 4000;
@@ -384,13 +504,16 @@ TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   EXPECT_NEAR(r.res[0], bs, 1e-9);
   EXPECT_NEAR(r.res[2] - r.res[1], 0, 1e-6);
   // With correlation the conditional values scatter around it.
-  set_model({0, 0, 0.04, 2, 0.04, 0.3, -0.7});
-  r = run(timer, &VOL_Timer);
-  ASSERT_EQ(r.status, 0);
-  const double half = (r.res[2] - r.res[1]) / 2;
-  EXPECT_GT(half, 0);
-  EXPECT_NEAR(r.res[0], (r.res[1] + r.res[2]) / 2, 1e-12);
-  EXPECT_NEAR(r.res[0], bs, 4 * half / 1.96 + 0.02);
+  for (const Params &p :
+       {Params{0, 0, 0.04, 2, 0.04, 0.3, -0.7}, Params{0, 0, 0.01, 2, 0.01, 0.2, 0.5}}) {
+    set_model(p);
+    r = run(timer, &VOL_Timer);
+    ASSERT_EQ(r.status, 0);
+    const double half = (r.res[2] - r.res[1]) / 2;
+    EXPECT_GT(half, 0);
+    EXPECT_NEAR(r.res[0], (r.res[1] + r.res[2]) / 2, 1e-12);
+    EXPECT_NEAR(r.res[0], bs, 4 * half / 1.96 + 0.02) << p.V0;
+  }
 
   // The clock starts at the current date whatever the option's maturity.
   set_model({0.05, 0.01, 0.04, 2, 0.04, 0.3, -0.7});
@@ -400,16 +523,54 @@ TEST_F(Hes1dVol, TimerCallWithoutRatesIsTheBlackScholesCallOnTheBudget) {
   EXPECT_DOUBLE_EQ(value(timer, &VOL_Timer), base);
 }
 
+// At the model's and the option's defaults (rate log 1.1, budget 0.0265,
+// strike 100) a direct simulation of spot and variance in calendar time
+// (quadratic-exponential variance steps of 0.001 years, 10^6 paths, the spot
+// read where the integrated variance reaches the budget) gives
+// 25.078 +- 0.014. The rate discounts at the random exhaustion time, so the
+// time is what this checks.
+TEST_F(Hes1dVol, TimerCallAtTheDefaultsAgainstADirectSimulation) {
+  PricingMethod &timer = HES1D_VOL_MC_Timer;
+  timer.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 6000;
+  set_model({std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5});
+  budget(&VOL_Timer) = 0.0265;
+  strike(&VOL_Timer) = 100;
+  const Run r = run(timer, &VOL_Timer);
+  ASSERT_EQ(r.status, 0);
+  const double se = (r.res[2] - r.res[1]) / (2 * 1.96);
+  EXPECT_NEAR(r.res[0], 25.078, 3 * se + 0.005 * 25.078);
+}
+
 TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
   PricingMethod &mc = HES1D_VOL_MC_HES_VARIANCESWAP;
-  set_model({0, 0, 0.06, 2, 0.04, 0.4, -0.5});
+  // The simulation prices the swap sampled at its M = 20 steps, against the
+  // exact fair variance of that sampling; its Euler steps leave a bias of
+  // about half a per cent. The mean over three generators (45000 paths)
+  // keeps the test off the noise; a path of the wrong law (a variance noise
+  // of the wrong size) moves it by several per cent.
   strike(&VOL_VarianceSwap) = 0;
-  // The realised variance is annualised: the check holds for any maturity.
-  for (double T : {1.0, 2.0}) {
-    maturity(&VOL_VarianceSwap) = T;
-    const double cf = cf_fair();
-    const double mc_fair = value(mc, &VOL_VarianceSwap);
-    EXPECT_NEAR(mc_fair, cf, 0.05 * cf) << T;
+  struct Case {
+    Params p;
+    double T;
+  };
+  const Case cases[] = {
+      {{0, 0, 0.06, 2, 0.04, 0.4, -0.5}, 1.0},
+      {{0, 0, 0.06, 2, 0.04, 0.4, -0.5}, 2.0},  // annualised for any maturity
+      {{std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5}, 1.0},
+  };
+  for (const Case &c : cases) {
+    set_model(c.p);
+    maturity(&VOL_VarianceSwap) = c.T;
+    const Hes h{c.p.r, c.p.q, c.p.V0, c.p.kappa, c.p.theta, c.p.sigma, c.p.rho};
+    const double exact = sampled_fair_variance(h, c.T, 20, true);
+    double mean = 0;
+    for (int generator : {1, 2, 6}) {
+      mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = generator;
+      const double fair = value(mc, &VOL_VarianceSwap) * std::exp(c.p.r * c.T);
+      EXPECT_NEAR(fair, exact, 0.02 * exact) << c.T << " generator " << generator;
+      mean += fair / 3;
+    }
+    EXPECT_NEAR(mean, exact, 0.01 * exact) << c.T;
   }
   // So few paths that no cell holds one.
   mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 1;

@@ -1,0 +1,62 @@
+// Flat LIBOR market model at the defaults of the model (one factor, rates 5 %,
+// volatility 0.2) and of the options (2 years into a 5-year swap, half-yearly,
+// strike 5.78 %): the European payer swaption by the Glasserman-Zhao Monte
+// Carlo and by Rebonato's approximation, and the Bermudan payer swaption by
+// Longstaff-Schwartz regression and by Andersen's thresholds, each at its
+// default sizes. The Monte Carlo is checked against the approximation, the
+// Bermudan methods against each other's measured value.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_check.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+// The approximation at the defaults, and the Bermudan payer swaption by the
+// regression method at 200000 paths and 4 sub-steps a period.
+constexpr double kEuropean = 0.0116046, kBermudan = 0.01804;
+
+double price_of(PricingMethod &met, Option &opt, int *status) {
+  InitErrorMsg();
+  LMM1D_model.init = 0;
+  LMM1D_Init(&LMM1D_model);
+  opt.init = 0;
+  opt.Init(&opt, &LMM1D_model);
+  met.init = 0;
+  met.Init(&met, &opt);
+  *status = met.Compute(opt.OptionParams, LMM1D_model.ModelParams, &met);
+  return met.Res[0].Vvalue.V_DOUBLE;
+}
+
+void run(benchmark::State &state, PricingMethod &met, Option &opt, double ref, double tol) {
+  int status = 0;
+  for (auto _ : state) {
+    price_of(met, opt, &status);
+    benchmark::ClobberMemory();
+  }
+  const double price = met.Res[0].Vvalue.V_DOUBLE;
+  bench_check_price(state, status, price, ref, tol);
+  state.counters["price"] = price;
+}
+
+void BM_LMM1D_MC_GlassermanZhao(benchmark::State &state) {
+  run(state, LMM1D_STDi_MC_GZ, STDi_PayerSwaption, kEuropean, 0.03 * kEuropean);
+}
+void BM_LMM1D_AP_Swaption_LMM(benchmark::State &state) {
+  run(state, LMM1D_STDi_AP_Swaption_LMM, STDi_PayerSwaption, kEuropean, 1e-7);
+}
+void BM_LMM1D_MC_LongstaffSchwartz(benchmark::State &state) {
+  run(state, LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, STDi_PayerBermudanSwaption,
+      kBermudan, 0.03 * kBermudan);
+}
+void BM_LMM1D_MC_Andersen(benchmark::State &state) {
+  run(state, LMM1D_STDi_MC_Andersen_BermudanSwaption, STDi_PayerBermudanSwaption, kBermudan,
+      0.03 * kBermudan);
+}
+BENCHMARK(BM_LMM1D_MC_GlassermanZhao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LMM1D_AP_Swaption_LMM)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LMM1D_MC_LongstaffSchwartz)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LMM1D_MC_Andersen)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,68 @@
+// What a batch session made of each line of its input file, so that a line
+// that sets nothing is reported (with its line number in the file and its
+// text) instead of vanishing: a misspelt name, a set line that does not
+// start with 'm', a value followed by more text, a parameter line outside
+// the method block that reads it, a second line for the same parameter, a
+// method that no "ma" line lets run.
+//
+// The reader of the input file records the file line of every stored line;
+// the batch choices and FScanVar record which lines they used. The record
+// operations receive copies of the lines: the batch choices say which line
+// of the file the first copy is (quorvel_batch_block) for the time of the
+// call, and outside such a call nothing is recorded.
+#ifndef QUORVEL_BATCH_LINES_H
+#define QUORVEL_BATCH_LINES_H
+
+#include "common/catalogue.h"
+#include "common/record_ops.h"
+
+// Forgets everything recorded (a new input file).
+void quorvel_batch_lines_reset(void);
+// Stored line i comes from line file_line (counted from 1) of the file.
+void quorvel_batch_set_file_line(int i, int file_line);
+
+// The lines that the next record operations read start at line first of the
+// input file; -1 ends the block (nothing is recorded).
+void quorvel_batch_block(int first);
+// The same for the time of a scope.
+class QuorvelBatchBlock {
+ public:
+  explicit QuorvelBatchBlock(int first) { quorvel_batch_block(first); }
+  ~QuorvelBatchBlock() { quorvel_batch_block(-1); }
+  QuorvelBatchBlock(const QuorvelBatchBlock &) = delete;
+  QuorvelBatchBlock &operator=(const QuorvelBatchBlock &) = delete;
+};
+
+// A batch choice (asset class, action, model, option, method, test, "ma")
+// took line i of the file.
+void quorvel_batch_line_chosen(int i);
+
+// What FScanVar made of a parameter's line (i: the line in the current
+// block).
+enum QuorvelLineUse {
+  QUORVEL_LINE_READ,       // set, iterated, or named a compound parameter
+  QUORVEL_LINE_NO_ACTION,  // found, but the line starts with neither 'm' nor 'i'
+  QUORVEL_LINE_LOCKED      // found, but the parameter is hidden or read-only
+};
+void quorvel_batch_param_line(const VAR *v, int i, QuorvelLineUse use);
+// The text after the value of line i (of the current block) was not read.
+void quorvel_batch_line_rest(int i, const char *rest);
+// A parameter that no line of the current block names; owner, when not
+// null, is the compound parameter (Payoff, PathDep, Limit, ...) that a line
+// must name before its parameters are read.
+void quorvel_batch_param_missing(const VAR *v, const VAR *owner);
+// The parameters of a method, read from the lines of its block; called in
+// the method's block, before its parameters are read.
+void quorvel_batch_method_params(const PricingMethod *met);
+// The parameters of the chosen test: a batch file does not set them.
+void quorvel_batch_test_params(const DynamicTest *t);
+// An occurrence of a method's name at line i of the file; the session runs
+// the occurrences in line order.
+void quorvel_batch_method_occurrence(int i, const char *method);
+
+// Prints a report line for every line of the file that set nothing, the
+// reason with it, and returns their number. action is 't' for a test
+// session; methods_run the number of methods the session ran.
+int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int methods_run);
+
+#endif

@@ -1,0 +1,51 @@
+// Zero-coupon bond on the tree: 1 on every node of the last step, rolled
+// back to today.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
+#include "mod/BLACKKARASINSKI1D/BLACKKARASINSKI1D_STDi/blackkarasinski1d_stdi.h"
+
+namespace {
+
+enum Param { STEPS = 0 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 50)});
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_BlackKarasinski1D_STDi_TR_ZCBondBK1D(void *Opt, void *Mod, PricingMethod *met) {
+  const Bk1dInputs m = bk1d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] {
+    price = 0.0;
+    const double S = in.S - m.t;
+    int steps = 0;
+    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
+    RateCurve curve;
+    if (int err = bk1d_curve(Mod, S, &curve)) return err;
+    Bk1dTree t(m.a, m.sigma);
+    if (int err = SetTimeGrid(&t.tree, steps, S)) return err;
+    if (int err = bk1d_tree_build(&t, &curve.zc)) return err;
+    if (int err = bk1d_tree_fill(&t, t.V, t.tree.N, 1.0)) return err;
+    if (int err = bk1d_tree_back(&t, t.V, t.tree.N, 0)) return err;
+    price = t.V->array[0];
+    return quorvel_finite({price});
+  });
+}
+
+int CHK_OPT_BlackKarasinski1D_STDi_TR_ZCBondBK1D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "ZeroCouponBond") == 0 ? 0 : 1;
+}
+
+PricingMethod BlackKarasinski1D_STDi_TR_ZCBondBK1D = quorvel_method(
+    "TR_BlackKarasinski1d_ZCBond", kParams, CALC_BlackKarasinski1D_STDi_TR_ZCBondBK1D, kResults,
+    CHK_OPT_BlackKarasinski1D_STDi_TR_ZCBondBK1D, CHK_ok, Init);

@@ -1,0 +1,58 @@
+// The model record BlackKarasinski1D and its parameters.
+#include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR BlackKarasinski1d[BK1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_enum_var("Initial Yields Curve", &QuorvelEnumFlat, BK1D_FLAT_CURVE, QUORVEL_FIXED),
+     quorvel_real_var("Current Rate", QUORVEL_NONNEGTYPE, 0.05),
+     quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.15),
+     quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.1)});
+static_assert(kParams.n == BK1D_NVAR);
+
+// The member parameter of a curve choice (storage shared by the models
+// offering the choice).
+VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+}  // namespace
+
+int BlackKarasinski1D_Init(Model *m) {
+  VAR *choice = &m->ModelParams[BK1D_INITIAL_YIELD_CURVE];
+  if (quorvel_model_defaults(m, kParams)) {
+    *member(choice, BK1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
+    // Back to the default curve file: a path another record left is released.
+    VAR *curve = member(choice, BK1D_FILE_CURVE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+  }
+  if (quorvel_data_file_default(member(choice, BK1D_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+double BlackKarasinski1D_GetYield(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE;
+}
+
+char *BlackKarasinski1D_GetCurve(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[BK1D_INITIAL_YIELD_CURVE], BK1D_FILE_CURVE)
+      ->Vvalue.V_FILENAME;
+}
+
+Model BlackKarasinski1D_model = {"BlackKarasinski1D",
+                                 "BlackKarasinski1d",
+                                 BlackKarasinski1d,
+                                 QUORVEL_MODEL_GEN_OPS,
+                                 BlackKarasinski1D_Init,
+                                 0,
+                                 0,
+                                 nullptr};

@@ -1,0 +1,28 @@
+// The one-factor Black-Karasinski short-rate model BlackKarasinski1D:
+// r = exp(x + alpha(t)), dx = -a x dt + sigma dW from 0, alpha fitted to an
+// initial zero-coupon curve, flat or read from a file.
+#ifndef QUORVEL_MOD_BLACKKARASINSKI1D_H
+#define QUORVEL_MOD_BLACKKARASINSKI1D_H
+
+#include "common/catalogue.h"
+
+// Positions of the model parameters.
+enum BlackKarasinski1dParam {
+  BK1D_CURRENT_DATE = 0,
+  BK1D_INITIAL_YIELD_CURVE = 1,
+  BK1D_CURRENT_RATE = 2,  // shown only: the tree takes its first rate from the curve
+  BK1D_SPEED = 3,
+  BK1D_VOLATILITY = 4,
+  BK1D_NVAR = 5
+};
+
+// Keys of the "Initial Yields Curve" choice: a flat yield, or a curve file.
+enum BlackKarasinski1dCurveKey { BK1D_FLAT_CURVE = 0, BK1D_FILE_CURVE = 1 };
+
+int BlackKarasinski1D_Init(Model *m);
+// The flat yield ("Yield Value") and the curve file ("Yield Curve").
+double BlackKarasinski1D_GetYield(const VAR *model_params);
+char *BlackKarasinski1D_GetCurve(const VAR *model_params);
+extern Model BlackKarasinski1D_model;
+
+#endif

@@ -1,0 +1,18 @@
+// Cap in closed form: 1 + K delta times puts on zero-coupon bonds.
+#include <cstring>
+
+#include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_stdi.h"
+
+namespace {
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+}  // namespace
+
+int CALC_CirPP1D_STDi_CF_Cap(void *Opt, void *Mod, PricingMethod *met) {
+  return cirpp1d_cf_product(Opt, Mod, met, cirpp1d_capfloor, false);
+}
+
+int CHK_OPT_CirPP1D_STDi_CF_Cap(Option *opt, Model *) { return std::strcmp(opt->Name, "Cap"); }
+
+PricingMethod CirPP1D_STDi_CF_Cap =
+    quorvel_method("CF_Cirpp1d_Cap", quorvel_no_params, CALC_CirPP1D_STDi_CF_Cap, kResults,
+                   CHK_OPT_CirPP1D_STDi_CF_Cap, CHK_ok, CirPP1D_STDi_Init);

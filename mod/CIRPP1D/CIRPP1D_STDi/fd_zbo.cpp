@@ -1,0 +1,86 @@
+// European or American option on a zero-coupon bond by finite differences
+// in the CIR factor: the bond solved back from its maturity, the option's
+// payoff of the bond at the last grid time at or before the option
+// maturity, rolled back with early exercise for the American options.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_fd.h"
+
+namespace {
+
+// The factor grid of the bond options spans [0, 2]; the bond is 0 above it.
+constexpr double kFactorBound = 2.0;
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+}  // namespace
+
+int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
+  const CirPP1dInputs m = cirpp1d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  const bool american = static_cast<const VAR *>(Opt)[STDI_EXERCISE].Vvalue.V_INT != 0;
+  const int M = met->Par[CIRPP1D_FD_SPACE_STEPS].Vvalue.V_INT;
+  const int N = met->Par[CIRPP1D_FD_TIME_STEPS].Vvalue.V_INT;
+  const double Theta = met->Par[CIRPP1D_FD_THETA].Vvalue.V_DOUBLE;
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    CirPP1dCurve curve;
+    if (int err = cirpp1d_curve(Mod, in.S, &curve)) return err;
+    const ZCMarketData *zc = &curve.zc;
+    CirPP1dFdGrid g;
+    if (int err = g.build(m, M, N, in.S, kFactorBound, Theta, true, american ? N + 3 : 3))
+      return err;
+    const double x0 = cirpp1d_fd_start(m);
+    const int nT = g.index_at_most(in.T), nt = g.index_at_most(m.t);
+    // The bond's rows from its maturity back to the option's (all of them
+    // when the option may be exercised early).
+    std::vector<double> bond(static_cast<size_t>(american ? nT + 1 : 1) * M);
+    std::vector<double> W(M, 1.0);
+    for (int n = N; n > nT; n--) g.step(W.data());
+    auto row = [&](int n) { return bond.data() + static_cast<size_t>(american ? n : 0) * M; };
+    std::copy(W.begin(), W.end(), row(nT));
+    if (american)
+      for (int n = nT; n > 0; n--) {
+        g.step(W.data());
+        std::copy(W.begin(), W.end(), row(n - 1));
+      }
+    StdiPayoff payoff(Opt, in.K);
+    const double tT = g.time(nT);
+    // The exercise value at row n in the units of the option's W: the payoff
+    // of the bond exp(-int_{t_n}^S phi) W_bond, times exp(int_{t_n}^{t_nT} phi).
+    auto exercise = [&](int n, double *E) {
+      const double tn = g.time(n);
+      const double bond_factor = std::exp(-cirpp1d_fd_shift_integral(zc, m, x0, tn, in.S));
+      const double option_factor = std::exp(cirpp1d_fd_shift_integral(zc, m, x0, tn, tT));
+      const double *b = row(n);
+      for (int j = 0; j < M; j++) E[j] = option_factor * payoff(bond_factor * b[j]);
+    };
+    std::vector<double> E(M);
+    exercise(nT, W.data());
+    for (int n = nT; n > nt; n--) {
+      g.step(W.data());
+      if (american) {
+        exercise(n - 1, E.data());
+        for (int j = 0; j < M; j++) W[j] = std::max(W[j], E[j]);
+      }
+    }
+    double w = 0.0;
+    if (int err = g.value_at(W.data(), cirpp1d_fd_factor(zc, m), &w)) return err;
+    price = std::exp(-cirpp1d_fd_shift_integral(zc, m, x0, g.time(nt), tT)) * w;
+    return quorvel_finite({price});
+  });
+}
+
+int CHK_OPT_CirPP1D_STDi_FD_GaussZBO(Option *opt, Model *) {
+  for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponCallBondAmer",
+                           "ZeroCouponPutBondEuro", "ZeroCouponPutBondAmer"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod CirPP1D_STDi_FD_GaussZBO =
+    quorvel_method("FD_Cirpp1d_ZBO", CIRPP1D_FD_PARAMS, CALC_CirPP1D_STDi_FD_GaussZBO, kResults,
+                   CHK_OPT_CirPP1D_STDi_FD_GaussZBO, CHK_ok, CirPP1D_STDi_Init);

@@ -1,0 +1,53 @@
+// The model record CirPP1D and its parameters.
+#include "mod/CIRPP1D/cirpp1d.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR CirPP1d[CIRPP1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yields Curve", &QuorvelEnumFlat, CIRPP1D_FLAT_CURVE),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_NONNEGTYPE, 0.15),
+                  quorvel_real_var("Long Term Mean", QUORVEL_NONNEGTYPE, 0.05),
+                  quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.1)});
+static_assert(kParams.n == CIRPP1D_NVAR);
+
+// The member parameter of a curve choice (the members live in the shared
+// enumeration: the model initialised last names them).
+VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+}  // namespace
+
+int CirPP1D_Init(Model *m) {
+  VAR *choice = &m->ModelParams[CIRPP1D_INITIAL_YIELD_CURVE];
+  if (quorvel_model_defaults(m, kParams)) {
+    m->HelpDocName = "CIRPP1D";
+    *member(choice, CIRPP1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
+    // Back to the default curve file: a path another record left is released.
+    VAR *curve = member(choice, CIRPP1D_FILE_CURVE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+  }
+  if (quorvel_data_file_default(member(choice, CIRPP1D_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+double CirPP1D_GetYield(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[CIRPP1D_INITIAL_YIELD_CURVE], CIRPP1D_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE;
+}
+
+char *CirPP1D_GetCurve(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[CIRPP1D_INITIAL_YIELD_CURVE], CIRPP1D_FILE_CURVE)
+      ->Vvalue.V_FILENAME;
+}
+
+Model CirPP1D_model = {"CirPP1D",    "CirPlus1d", CirPP1d, QUORVEL_MODEL_GEN_OPS,
+                       CirPP1D_Init, 0,           0,       nullptr};

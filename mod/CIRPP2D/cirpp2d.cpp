@@ -1,0 +1,39 @@
+// The model record CirPP2D and its parameters.
+#include "mod/CIRPP2D/cirpp2d.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR CirPP2d[CIRPP2D_NVAR + 1] = {};
+
+// The sources of the intensity curve; neither has a parameter of its own.
+QuorvelEnumMember flatint_members[] = {
+    {"to Initial Yields and Intensity in data/ directory", CIRPP2D_INTENSITY_FILE, 0, {}},
+    {"to Initial Yields and Spread in data/ directory", CIRPP2D_CDS_QUOTES, 0, {}},
+    {nullptr, 0, 0, {}}};
+QuorvelEnum flatint = {sizeof(QuorvelEnumMember), flatint_members, "flatint"};
+
+constexpr QuorvelVarList kParams = quorvel_list(
+    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+     quorvel_enum_var("Calibration", &flatint, CIRPP2D_INTENSITY_FILE),
+     quorvel_real_var("Initial R0", QUORVEL_NONNEGTYPE, 0.05),
+     quorvel_real_var("Speed of Mean Reversion Interest Rate", QUORVEL_NONNEGTYPE, 0.15),
+     quorvel_real_var("Long Term Mean Interest Rate", QUORVEL_NONNEGTYPE, 0.05),
+     quorvel_real_var("Volatility Interest Rate", QUORVEL_NONNEGTYPE, 0.1),
+     quorvel_real_var("Initial I0", QUORVEL_NONNEGTYPE, 0.05),
+     quorvel_real_var("Speed of Mean Reversion Intensity", QUORVEL_NONNEGTYPE, 0.15),
+     quorvel_real_var("Long Term Mean Interest Intensity", QUORVEL_NONNEGTYPE, 0.05),
+     quorvel_real_var("Volatility Intensity", QUORVEL_NONNEGTYPE, 0.1),
+     quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)});
+static_assert(kParams.n == CIRPP2D_NVAR);
+
+}  // namespace
+
+int CirPP2D_Init(Model *m) {
+  quorvel_model_defaults(m, kParams);
+  return 0;
+}
+
+Model CirPP2D_model = {"CirPP2D",    "CirPlus2d", CirPP2d, QUORVEL_MODEL_GEN_OPS,
+                       CirPP2D_Init, 0,           0,       nullptr};

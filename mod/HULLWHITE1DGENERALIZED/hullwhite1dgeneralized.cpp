@@ -1,0 +1,64 @@
+// The model record HullWhite1DGeneralized and its parameters.
+#include "mod/HULLWHITE1DGENERALIZED/hullwhite1dgeneralized.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR HullWhite1dGeneralized[HW1DG_NVAR + 1] = {};
+
+QuorvelEnumMember capletcurve_members[] = {
+    {"Caplet Volatility Curve 1", 1, 0, {}},
+    {"Caplet Volatility Curve 2", 2, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW1DG_FLAT_CURVE),
+                  quorvel_enum_var("Caplet Curve", &capletcurve, 1),
+                  quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
+static_assert(kParams.n == HW1DG_NVAR);
+
+VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+}  // namespace
+
+QuorvelEnum capletcurve = {sizeof(QuorvelEnumMember), capletcurve_members, "capletcurve"};
+
+int HullWhite1DGeneralized_Init(Model *m) {
+  VAR *choice = &m->ModelParams[HW1DG_INITIAL_YIELD_CURVE];
+  if (quorvel_model_defaults(m, kParams)) {
+    *member(choice, HW1DG_FLAT_CURVE) =
+        quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
+    // Back to the default curve file: a path another record left is released.
+    VAR *curve = member(choice, HW1DG_FILE_CURVE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+  }
+  if (quorvel_data_file_default(member(choice, HW1DG_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+double HullWhite1DGeneralized_GetYield(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE;
+}
+
+char *HullWhite1DGeneralized_GetCurve(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FILE_CURVE)
+      ->Vvalue.V_FILENAME;
+}
+
+Model HullWhite1DGeneralized_model = {"HullWhite1DGeneralized",
+                                      "HullWhite1dGeneralized",
+                                      HullWhite1dGeneralized,
+                                      QUORVEL_MODEL_GEN_OPS,
+                                      HullWhite1DGeneralized_Init,
+                                      0,
+                                      0,
+                                      nullptr};

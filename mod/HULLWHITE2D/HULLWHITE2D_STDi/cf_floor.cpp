@@ -1,0 +1,39 @@
+// Floor in closed form: a sum of calls on zero-coupon bonds.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
+#include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
+
+namespace {
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+}  // namespace
+
+int CALC_HullWhite2D_STDi_CF_FLOORHW2D(void *Opt, void *Mod, PricingMethod *met) {
+  const Hw2dInputs m = hw2d_model_inputs(Mod);
+  const StdiInputs in = stdi_inputs(Opt);
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] {
+    price = 0.0;
+    if (int err = hw2d_check_inputs(m)) return err;
+    Hw2dCurve curve;
+    if (int err = hw2d_curve(Mod, in.S - m.t, true, &curve)) return err;
+    if (int err = hw2d_capfloor(&curve.zc, m, in, true, &price)) return err;
+    return quorvel_finite({price});
+  });
+}
+
+int CHK_OPT_HullWhite2D_STDi_CF_FLOORHW2D(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "Floor");
+}
+
+PricingMethod HullWhite2D_STDi_CF_FLOORHW2D =
+    quorvel_method("CF_FloorHW2D", quorvel_no_params, CALC_HullWhite2D_STDi_CF_FLOORHW2D, kResults,
+                   CHK_OPT_HullWhite2D_STDi_CF_FLOORHW2D, CHK_ok, Init);

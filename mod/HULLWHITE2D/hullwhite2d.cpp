@@ -1,0 +1,58 @@
+// The model record HullWhite2D and its parameters.
+#include "mod/HULLWHITE2D/hullwhite2d.h"
+
+#include <cstdlib>
+
+#include "common/error_msg.h"
+#include "common/record_builder.h"
+
+namespace {
+
+VAR HullWhite2d[HW2D_NVAR + 1] = {};
+
+// "Initial u" enters no price: the closed forms read today's bond prices
+// from the curve and the trees start u at 0.
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Initial Yield Curve", &QuorvelEnumFlat, HW2D_FLAT_CURVE),
+                  quorvel_real_var("Initial u", QUORVEL_NONNEGTYPE, 0.0),
+                  quorvel_real_var("Mean Reversion of r", QUORVEL_NONNEGTYPE, 1.0),
+                  quorvel_real_var("Volatility of r", QUORVEL_NONNEGTYPE, 0.01),
+                  quorvel_real_var("Mean Reversion of u", QUORVEL_NONNEGTYPE, 0.1),
+                  quorvel_real_var("Volatility of u", QUORVEL_NONNEGTYPE, 0.0145),
+                  quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.6)});
+static_assert(kParams.n == HW2D_NVAR);
+
+// The member parameter of a curve choice (the members live in the shared
+// enumeration: the model initialised last names them).
+VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
+
+}  // namespace
+
+int HullWhite2D_Init(Model *m) {
+  VAR *choice = &m->ModelParams[HW2D_INITIAL_YIELD_CURVE];
+  if (quorvel_model_defaults(m, kParams)) {
+    *member(choice, HW2D_FLAT_CURVE) = quorvel_real_var("Initial r", QUORVEL_NONNEGTYPE, 0.03);
+    // Back to the default curve file: a path another record left is released.
+    VAR *curve = member(choice, HW2D_FILE_CURVE);
+    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
+    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
+  }
+  if (quorvel_data_file_default(member(choice, HW2D_FILE_CURVE), "initialyield.dat") != 0)
+    return MEMORY_ALLOCATION_FAILURE;
+  return 0;
+}
+
+double HullWhite2D_GetYield(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE)
+      ->Vvalue.V_DOUBLE;
+}
+
+char *HullWhite2D_GetCurve(const VAR *model_params) {
+  return lookup_quorvel_enum_par(&model_params[HW2D_INITIAL_YIELD_CURVE], HW2D_FILE_CURVE)
+      ->Vvalue.V_FILENAME;
+}
+
+Model HullWhite2D_model = {
+    "HullWhite2D", "HullWhite2d", HullWhite2d, QUORVEL_MODEL_GEN_OPS, HullWhite2D_Init, 0, 0,
+    nullptr};

@@ -1,0 +1,139 @@
+// The pricing LMM1D_STDi: European and Bermudan payer and receiver swaptions
+// under the flat LIBOR market model, and what its methods share: the model's
+// and the option's inputs, the tenor grid built from the option's dates, the
+// LIBOR records of one computation and the simulated path layout.
+//
+// Dates are taken from the model's current date t0: the option maturity is
+// o = To - t0, the contract maturity l = Tc - t0. The tenor is the option's
+// "Reset Period" delta; rate L_i covers [i delta, (i + 1) delta].
+#ifndef QUORVEL_MOD_LMM1D_STDI_H
+#define QUORVEL_MOD_LMM1D_STDI_H
+
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/math/lmm/libor.h"
+#include "common/math/lmm/libor_simulation.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_matrix.h"
+#include "mod/LMM1D/lmm1d.h"
+
+extern Pricing LMM1D_STDi_pricing;
+extern PricingMethod *LMM1D_STDi_methods[];
+extern DynamicTest *LMM1D_STDi_tests[];
+int LMM1D_STDi_ChkMix(Option *opt, Model *mod);
+
+// The one result of every method: "Price".
+enum Lmm1dResult { LMM1D_PRICE = 0, LMM1D_NRES };
+inline constexpr QuorvelVarList lmm1d_results = quorvel_list({quorvel_result("Price")});
+
+// The inputs of a computation.
+struct Lmm1dInputs {
+  int nfactors;
+  double L0, sigma;         // flat initial rate, flat volatility
+  double o, l;              // option and contract maturity from t0
+  double delta;             // tenor
+  double K;                 // the option's "Strike"
+  double N;                 // nominal
+  const NumFunc_1 *payoff;  // its side decides payer (Put) or receiver
+};
+Lmm1dInputs lmm1d_inputs(const void *Opt, const void *Mod);
+
+// How a method turns a date into a period index.
+enum Lmm1dIndexRule {
+  LMM1D_TRUNCATE,  // truncation of date / delta
+  LMM1D_NEAREST,   // nearest integer, halves to even
+};
+// The period index of date under the rule, into *index. A quotient within
+// 1e-9 (relative) below an integer counts as that integer, so that 0.7 / 0.1
+// is 7 periods. Refuses with a message (COMPUTATION_FAILED) a tenor that is
+// not positive and a quotient that is negative, not finite or above the
+// largest period count.
+int lmm1d_index(double date, double delta, Lmm1dIndexRule rule, int *index);
+
+// The grid of a swaption: n, the period index of the contract maturity (the
+// number of rates), and m, that of the option maturity, by the rule. Refuses
+// with a message (COMPUTATION_FAILED) what lmm1d_index refuses and a swap
+// without a whole period after the option maturity (n - m < 1).
+int lmm1d_grid(const Lmm1dInputs &in, Lmm1dIndexRule rule, int *n, int *m);
+
+// The option checks: 0 for the European payer and receiver swaptions, or for
+// the Bermudan ones; 1 for any other option.
+int lmm1d_chk_european(const Option *opt);
+int lmm1d_chk_bermudan(const Option *opt);
+
+// The records of one computation, released when it goes out of scope: the
+// initial state (n rates L0), a work state of the same size, the volatility,
+// a swaption record and the path matrix.
+struct Lmm1dWork {
+  Libor *L = nullptr;
+  Libor *state = nullptr;
+  Volatility *V = nullptr;
+  Swaption *S = nullptr;
+  KovaMat *paths = nullptr;
+  Lmm1dWork() = default;
+  Lmm1dWork(const Lmm1dWork &) = delete;
+  Lmm1dWork &operator=(const Lmm1dWork &) = delete;
+  ~Lmm1dWork();
+  // Builds the records for n rates; the swaption runs from period a to
+  // period b of the grid. Returns 0 or an error index.
+  int build(const Lmm1dInputs &in, int n, int a, int b);
+  // Moves the swaption to the dates of periods a to b.
+  void set_swaption(int a, int b) const;
+  // Loads row r of the path matrix into the work state.
+  void load(int r) const;
+  // The deflated payoff of the swaption on the work state.
+  double payoff(const Lmm1dInputs &in, int spot) const {
+    return Swaption_Payoff_Discounted(state, S, in.payoff, spot);
+  }
+};
+
+// The row of the state of path p after k periods in a path matrix that keeps
+// every period of a simulation over E periods: the shared initial row for
+// k = 0, else p E + k.
+inline int lmm1d_row(int p, int E, int k) { return k == 0 ? 0 : p * E + k; }
+
+// Prepares the generator for the factor count and the path count: its status
+// (0 when it can be drawn from).
+int lmm1d_rand_init(int gen, int nfactors, long npaths);
+
+// Simulates npaths paths from period 0 to period end into work.paths with
+// the kit's arbitrage-free scheme (save_all as the kit takes it). Returns 0,
+// MEMORY_ALLOCATION_FAILURE over the memory budget, COMPUTATION_FAILED when
+// the kit refused the arguments (after its message).
+int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, int save_all,
+                   int spot);
+
+// The exercise table of the threshold rule of MC_Andersen_BermudanSwaption:
+// the nominal times the deflated payoff Z and the numeraire Nu of every path
+// at every exercise date, the thresholds H and the kink dates D.
+struct AndersenTable {
+  int E = 0;
+  long P = 0;
+  int first = 0;  // the first date the estimate considers
+  int kinks = 0;  // K': the kink dates are D[0] .. D[K']
+  std::vector<double> Z, Nu, H;
+  std::vector<int> D;
+  double U = 0.0;  // the largest Z Nu of the table
+  int kink = 0;    // the kink date whose threshold the search moves
+  double z(int e, long p) const { return Z[static_cast<size_t>(e) * P + p]; }
+  double nu(int e, long p) const { return Nu[static_cast<size_t>(e) * P + p]; }
+};
+// The kink dates of t->E exercise dates and t->kinks kinks K': 0, then
+// E - 1 - (K' - i) q for i = 1 .. K' - 1 with q = (E - 1) / K' (integer
+// division), then E - 1.
+void andersen_kinks(AndersenTable *t);
+// The price estimate of the rule: the thresholds between kink dates filled
+// by linear interpolation, then the mean over the paths of the payoff taken
+// at the first date from the first considered one where Z Nu exceeds the
+// threshold (or either is not a number), or at the last date.
+double AmOption_Price_Andersen(AndersenTable *t);
+
+// The method records, in menu order.
+extern PricingMethod LMM1D_STDi_MC_GZ;
+extern PricingMethod LMM1D_STDi_AP_Swaption_LMM;
+extern PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption;
+extern PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption;
+
+#endif

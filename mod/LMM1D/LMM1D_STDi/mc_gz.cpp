@@ -1,0 +1,55 @@
+// European payer and receiver swaptions by Monte Carlo on the Glasserman-Zhao
+// discretisation of the LIBOR rates: the rates are simulated to the option
+// date under the chosen measure and the deflated swaption payoff is averaged.
+
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+
+namespace {
+
+enum Param { GENERATOR = 0, STEPS, PATHS, MEASURE, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 2),
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
+static_assert(kParams.n == NPAR);
+
+int Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_GlassermanZhao_swaption";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_LMM1D_STDi_MC_GZ(void *Opt, void *Mod, PricingMethod *met) {
+  const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const int steps = met->Par[STEPS].Vvalue.V_INT;
+  const long P = met->Par[PATHS].Vvalue.V_LONG;
+  const int spot = met->Par[MEASURE].Vvalue.V_INT;
+  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    int n, m;
+    if (int err = lmm1d_grid(in, LMM1D_TRUNCATE, &n, &m)) return err;
+    Lmm1dWork w;
+    if (int err = w.build(in, n, m, n)) return err;
+    if (int status = lmm1d_rand_init(gen, in.nfactors, P)) return status;
+    const double num0 = Numeraire(0, w.L, spot);
+    if (int err = lmm1d_simulate(w, m, gen, P, steps, 0, spot)) return err;
+    double sum = 0.0;
+    for (long p = 0; p < P; p++) {
+      w.load(static_cast<int>(p));
+      sum += w.payoff(in, spot);
+    }
+    *price = in.N * num0 * sum / static_cast<double>(P);
+    return quorvel_finite({*price});
+  });
+}
+
+int CHK_OPT_LMM1D_STDi_MC_GZ(Option *opt, Model *) { return lmm1d_chk_european(opt); }
+
+PricingMethod LMM1D_STDi_MC_GZ =
+    quorvel_method("MC_GlassermanZhao", kParams, CALC_LMM1D_STDi_MC_GZ, lmm1d_results,
+                   CHK_OPT_LMM1D_STDi_MC_GZ, CHK_ok, Init);

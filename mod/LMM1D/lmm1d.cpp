@@ -1,0 +1,32 @@
+// The model record LMM1D and its parameters.
+#include "mod/LMM1D/lmm1d.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+QuorvelEnumMember nbfact_members[] = {
+    {"1: Flat Volatility", LMM1D_ONE_FACTOR, 0, {}},
+    {"2: Second Volatility factor", LMM1D_TWO_FACTORS, 0, {}},
+    {nullptr, 0, 0, {}},
+};
+
+VAR LMM1d[LMM1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_enum_var("Number of Factors", &nbfact, LMM1D_ONE_FACTOR),
+                  quorvel_real_var("Flat Initial Libor Rates", QUORVEL_NONNEGTYPE, 0.05),
+                  quorvel_real_var("Flat Volatility Libor Rates", QUORVEL_NONNEGTYPE, 0.2)});
+static_assert(kParams.n == LMM1D_NVAR);
+
+}  // namespace
+
+QuorvelEnum nbfact = {sizeof(QuorvelEnumMember), nbfact_members, "nbfact"};
+
+int LMM1D_Init(Model *m) {
+  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "LMM1D";
+  return 0;
+}
+
+Model LMM1D_model = {"LMM1D", "LMM1d", LMM1d, QUORVEL_MODEL_GEN_OPS, LMM1D_Init, 0, 0, nullptr};

@@ -1,0 +1,39 @@
+// Variance swap in closed form: the fair strike is the variance rate v of
+// the log-price, 100 sqrt(v) in annual volatility points, whatever the
+// maturity; the price is (10000 v - K^2) e^(-rT).
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
+
+namespace {
+
+int TEMPEREDSTABLE1D_VOL_Init(PricingMethod *, Option *) { return 0; }
+
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Fair strike in annual volatility points"),
+                  quorvel_result("Price in 10000 variance points")});
+
+}  // namespace
+
+int CALC_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met) {
+  Ts1dVolInputs in;
+  if (int err = ts1d_vol_inputs(Opt, Mod, true, "CF_CGMY_VARIANCESWAP", &in)) return err;
+  const double v = ts1d_variance_rate(in.m);
+  const double fair = 100.0 * std::sqrt(v);
+  const double price = (10000.0 * v - in.K * in.K) * std::exp(-in.m.r * in.T);
+  met->Res[TS_VS_FAIR_STRIKE].Vvalue.V_DOUBLE = fair;
+  met->Res[TS_VS_PRICE].Vvalue.V_DOUBLE = price;
+  return quorvel_finite({fair, price});
+}
+
+int CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "VarianceSwap") == 0 ? 0 : 1;
+}
+
+PricingMethod TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP = quorvel_method(
+    "CF_CGMY_VARIANCESWAP", quorvel_no_params, CALC_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP,
+    kResults, CHK_OPT_TEMPEREDSTABLE1D_VOL_CF_CGMY_VARIANCESWAP, CHK_ok, TEMPEREDSTABLE1D_VOL_Init);

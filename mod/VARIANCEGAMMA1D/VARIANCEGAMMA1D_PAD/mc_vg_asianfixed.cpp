@@ -1,0 +1,67 @@
+// Fixed-strike Asian calls and puts with continuous arithmetic averaging
+// from now to maturity under the Variance Gamma model by exact simulation
+// from jump to jump (see vg_event_mc.h): the average is exact between
+// events. The put is simulated with the average as control variate; the
+// call follows by parity on the average.
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
+#include "mod/lim_checks/pad_option.h"
+
+namespace {
+
+constexpr VgTruncation kTruncation{0.1, 15, 1};
+
+int VARIANCEGAMMA1D_PAD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kVgEventMcParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(void *Opt, void *Mod, PricingMethod *met) {
+  const JumpPadOption o = jump_pad_option(Opt);
+  if (o.payoff != JUMP_PAD_FIXED_CALL && o.payoff != JUMP_PAD_FIXED_PUT) return 0;
+  const Vg1dModelInputs m = vg1d_model_inputs(Mod);
+  const double T = o.maturity - m.t0, S = m.S, K = o.strike;
+  const long n = met->Par[VG_MC_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[VG_MC_GENERATOR].Vvalue.V_INT;
+  return quorvel_guard([&] {
+    VgEventSimulator sim;
+    if (const int err = vg_event_mc_start("MC_VG_AsianFixed", m, T, n, gen, kTruncation, &sim))
+      return err;
+    const double b = sim.drift(), disc = std::exp(-m.r * T), g = m.r - m.d;
+    // The forward of the average.
+    const double mean_average = std::fabs(g * T) < 1e-12 ? S : S * std::expm1(g * T) / (g * T);
+    VgControlled P;
+    VgPlain D;
+    VgEventPath p;
+    for (long i = 0; i < n; i++) {
+      sim.path(gen, &p);
+      const double A = S * vg_path_average(p, b, T);
+      const bool in = A < K;
+      P.add(in ? disc * (K - A) : 0.0, A);
+      // Pathwise delta of the put: the average is proportional to S.
+      D.add(in ? -disc * A / S : 0.0);
+    }
+    const double put = P.corrected(mean_average);
+    const bool call = o.payoff == JUMP_PAD_FIXED_CALL;
+    met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE = call ? put + disc * (mean_average - K) : put;
+    met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE = call ? disc * mean_average / S + D.mean() : D.mean();
+    met->Res[VG_MC_PRICE_ERROR].Vvalue.V_DOUBLE = P.half_width();
+    met->Res[VG_MC_DELTA_ERROR].Vvalue.V_DOUBLE = D.half_width();
+    return quorvel_finite(
+        {met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE, met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE});
+  });
+}
+
+int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"AsianCallFixedEuro", "AsianPutFixedEuro"});
+}
+
+PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian = quorvel_method(
+    "MC_VG_AsianFixed", kVgEventMcParams, CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian,
+    kVgEventMcResults, CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FixedAsian, CHK_ok,
+    VARIANCEGAMMA1D_PAD_Init);

@@ -1,0 +1,65 @@
+// Floating-strike Asian calls and puts with continuous arithmetic averaging
+// from now to maturity under the Variance Gamma model by exact simulation
+// from jump to jump (see vg_event_mc.h): the average is exact between
+// events, S e^(X_T) is the control variate and the delta is pathwise (the
+// payoff is proportional to the spot).
+#include <algorithm>
+#include <cmath>
+
+#include "common/compute_guard.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/variancegamma1d_pad.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_PAD/vg_event_mc.h"
+#include "mod/lim_checks/pad_option.h"
+
+namespace {
+
+constexpr VgTruncation kTruncation{0.1, 15, 5};
+
+int VARIANCEGAMMA1D_PAD_Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kVgEventMcParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(void *Opt, void *Mod,
+                                                            PricingMethod *met) {
+  const JumpPadOption o = jump_pad_option(Opt);
+  if (o.payoff != JUMP_PAD_FLOATING_CALL && o.payoff != JUMP_PAD_FLOATING_PUT) return 0;
+  const bool call = o.payoff == JUMP_PAD_FLOATING_CALL;
+  const Vg1dModelInputs m = vg1d_model_inputs(Mod);
+  const double T = o.maturity - m.t0, S = m.S;
+  const long n = met->Par[VG_MC_ITERATIONS].Vvalue.V_LONG;
+  const int gen = met->Par[VG_MC_GENERATOR].Vvalue.V_INT;
+  return quorvel_guard([&] {
+    VgEventSimulator sim;
+    if (const int err = vg_event_mc_start("MC_VG_AsianFloating", m, T, n, gen, kTruncation, &sim))
+      return err;
+    const double b = sim.drift(), disc = std::exp(-m.r * T);
+    VgControlled P;
+    VgPlain D;
+    VgEventPath p;
+    for (long i = 0; i < n; i++) {
+      sim.path(gen, &p);
+      const double a = vg_path_average(p, b, T), e = std::exp(p.X_T);
+      const double d = disc * std::max(call ? e - a : a - e, 0.0);
+      P.add(S * d, S * e);
+      D.add(d);
+    }
+    const double price = P.corrected(S * std::exp((m.r - m.d) * T));
+    met->Res[VG_MC_PRICE].Vvalue.V_DOUBLE = price;
+    met->Res[VG_MC_DELTA].Vvalue.V_DOUBLE = D.mean();
+    met->Res[VG_MC_PRICE_ERROR].Vvalue.V_DOUBLE = P.half_width();
+    met->Res[VG_MC_DELTA_ERROR].Vvalue.V_DOUBLE = D.half_width();
+    return quorvel_finite({price, D.mean()});
+  });
+}
+
+int CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian(Option *opt, Model *) {
+  return jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
+}
+
+PricingMethod VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian = quorvel_method(
+    "MC_VG_AsianFloating", kVgEventMcParams,
+    CALC_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian, kVgEventMcResults,
+    CHK_OPT_VARIANCEGAMMA1D_PAD_MC_VarianceGamma_FloatingAsian, CHK_ok, VARIANCEGAMMA1D_PAD_Init);

@@ -1,0 +1,55 @@
+// The gap risk of a portfolio rebalanced at n dates under the Variance
+// Gamma model: one-period puts summed over the periods reached without a
+// fall of the asset below the fraction a (see
+// common/math/levy_pide/gap_risk.h).
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/gap_risk.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
+#include "opt/STDa/STDa.h"
+
+namespace {
+
+int VARIANCEGAMMA1D_STDa_Init(PricingMethod *met, Option *) {
+  met->init = 1;
+  return 0;
+}
+
+// Cell width of the measure's jump table, which the Fourier integrals do
+// not read.
+constexpr double kMeasureStep = 0.1;
+// The characteristic function of a period decays like |u|^(-2 D/kappa).
+constexpr bool kPowerDecay = true;
+
+}  // namespace
+
+int CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const Vg1dModelInputs m = vg1d_model_inputs(Mod);
+  const NumFunc_1 *payoff = opt[STDA_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const double K = payoff->Par[STDA_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double T = opt[STDA_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  if (K > m.S) return GAP_SHOULD_BE_NEGATIVE;
+  if (const int err = vg1d_check_model(m.sigma, m.theta, m.kappa)) return err;
+  return quorvel_guard([&] {
+    const VG_measure measure(m.theta, m.sigma, m.kappa, kMeasureStep);
+    if (measure.status != 0) return measure.status;
+    return levy_gap("AP_GAP_VARIANCEGAMMA", measure, m.S, K, T,
+                    opt[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT,
+                    opt[STDA_ALPHA].Vvalue.V_DOUBLE, m.r, m.d, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE, kPowerDecay);
+  });
+}
+
+int CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "Gap") == 0 ? 0 : 1;
+}
+
+PricingMethod VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA = quorvel_method(
+    "AP_GAP_VARIANCEGAMMA", quorvel_no_params, CALC_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA,
+    quorvel_price_delta, CHK_OPT_VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA, CHK_split,
+    VARIANCEGAMMA1D_STDa_Init);

@@ -1,0 +1,32 @@
+// The pricing VARIANCEGAMMA2D_STD2Dg: European spread options under the
+// two-asset Variance Gamma model.
+#ifndef QUORVEL_MOD_VARIANCEGAMMA2D_STD2DG_H
+#define QUORVEL_MOD_VARIANCEGAMMA2D_STD2DG_H
+
+#include "common/catalogue.h"
+#include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
+#include "opt/STD2Dg/STD2Dg.h"
+
+extern Pricing VARIANCEGAMMA2D_STD2Dg_pricing;
+extern PricingMethod *VARIANCEGAMMA2D_STD2Dg_methods[];
+extern DynamicTest *VARIANCEGAMMA2D_STD2Dg_tests[];
+
+// 1 after a message when the current date is not before maturity, else 0.
+int VARIANCEGAMMA2D_STD2Dg_ChkMix(Option *opt, Model *mod);
+
+// Price and spot derivatives of the call spread (S1 - S2 - k)^+ at T by the
+// two-dimensional Fourier sum of Hurd and Zhou on a 256 x 256 grid; a
+// negative k is the exchanged call by parity, k = 0 the tiny strike
+// 1e-5 (S1 + S2), any other k the unit strike on the spots divided by k.
+// delta1 and delta2 may be null. Returns 0, or COMPUTATION_FAILED (after a
+// message) when the gamma rates leave the grid's strip (a+ <= 5 or a- <= 3),
+// lambda, T or a spot is not positive, alpha lies outside [0, 1] or a
+// result is not finite.
+int Spread_HurdZhou_vgAn(double *price, double *delta1, double *delta2, double S1, double S2,
+                         double k, double T, double r, double a_minus, double a_plus, double alpha,
+                         double lambda);
+
+// The method records, in menu order.
+extern PricingMethod VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg;
+
+#endif

@@ -1,0 +1,147 @@
+// Two-factor CIR++ credit model: the files each calibration key reads, the
+// pair reader, the date check, and the Gaussian-mapping spread against the
+// model's own Monte Carlo spread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
+#include "mod/CIRPP2D/cirpp2d.h"
+#include "opt/STDc/STDc.h"
+
+namespace {
+
+void write(const std::string &path, const char *text) {
+  FILE *f = fopen(path.c_str(), "w");
+  fputs(text, f);
+  fclose(f);
+}
+
+class CirPP2dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    CirPP2D_model.init = 0;
+    ASSERT_EQ(CirPP2D_Init(&CirPP2D_model), 0);
+    STDc_CreditDefaultSwap.init = 0;
+    STDc_CreditDefaultSwap.Init(&STDc_CreditDefaultSwap, &CirPP2D_model);
+    use_data_dir(std::string(QUORVEL_SOURCE_DIR) + "/data");
+  }
+  void TearDown() override { free_quorvel_model(&CirPP2D_model); }
+
+  static void use_data_dir(const std::string &dir) {
+    snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s", dir.c_str());
+  }
+  // A data directory holding the named files of the shipped data.
+  static std::string data_dir_with(const char *name, std::vector<const char *> files) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char *f : files) fs::copy_file(fs::path(QUORVEL_SOURCE_DIR) / "data" / f, dir / f);
+    return dir.string();
+  }
+  static VAR *params() { return CirPP2D_model.ModelParams; }
+  static int run(PricingMethod &met, double *spread, double *stddev = nullptr, int nsim = 0) {
+    met.init = 0;
+    met.Init(&met, &STDc_CreditDefaultSwap);
+    if (nsim > 0) {
+      met.Par[CIRPP2D_MC_NSIM].Vvalue.V_INT = nsim;
+      // A coarser simulation step keeps the test short.
+      met.Par[CIRPP2D_MC_PRECISION].Vvalue.V_DOUBLE = 0.01;
+    }
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(STDc_CreditDefaultSwap.OptionParams, params(), &met);
+    *spread = met.Res[0].Vvalue.V_DOUBLE;
+    if (stddev != nullptr) *stddev = met.Res[1].Vvalue.V_DOUBLE;
+    return status;
+  }
+};
+
+TEST_F(CirPP2dTest, ModelRecordAndMethods) {
+  EXPECT_STREQ(CirPP2D_model.ID, "CirPP2D");
+  EXPECT_STREQ(CirPP2D_model.Name, "CirPlus2d");
+  EXPECT_EQ(CirPP2D_model.nvar, 11);
+  EXPECT_STREQ(params()[CIRPP2D_RHO].Vname, "Rho");
+  EXPECT_STREQ(CirPP2D_STDc_methods[0]->Name, "CF_GaussianMapping_CDS");
+  EXPECT_STREQ(CirPP2D_STDc_methods[1]->Name, "MC_CIRPP");
+  EXPECT_EQ(CirPP2D_STDc_CF_GAUSSMAPPING_CDS.ChkOpt(&STDc_CreditDefaultSwap, &CirPP2D_model), 0);
+  EXPECT_NE(CirPP2D_STDc_MC_CIRPP.ChkOpt(&STDc_CreditDefaultSwap, &CirPP2D_model), 0);
+}
+
+// Each key reads only its own files; a missing file the road needs is
+// refused with UNABLE_TO_OPEN_FILE and no result.
+TEST_F(CirPP2dTest, FilesOfEachCalibrationKey) {
+  double spread = 0.0;
+  use_data_dir(data_dir_with("cirpp2d_key0", {"zcb.txt", "intensity.txt"}));
+  params()[CIRPP2D_CALIBRATION].Vvalue.V_INT = CIRPP2D_INTENSITY_FILE;
+  EXPECT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), 0);
+  EXPECT_GT(spread, 0.0);
+  params()[CIRPP2D_CALIBRATION].Vvalue.V_INT = CIRPP2D_CDS_QUOTES;
+  EXPECT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), UNABLE_TO_OPEN_FILE);
+  EXPECT_EQ(spread, -777);
+
+  use_data_dir(data_dir_with("cirpp2d_key1", {"zcb.txt", "cds.txt"}));
+  EXPECT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), 0);
+  EXPECT_GT(spread, 0.0);
+  params()[CIRPP2D_CALIBRATION].Vvalue.V_INT = CIRPP2D_INTENSITY_FILE;
+  EXPECT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), UNABLE_TO_OPEN_FILE);
+
+  use_data_dir(data_dir_with("cirpp2d_nozcb", {"intensity.txt", "cds.txt"}));
+  for (int key : {CIRPP2D_INTENSITY_FILE, CIRPP2D_CDS_QUOTES}) {
+    params()[CIRPP2D_CALIBRATION].Vvalue.V_INT = key;
+    EXPECT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &spread), UNABLE_TO_OPEN_FILE);
+    EXPECT_EQ(run(CirPP2D_STDc_MC_CIRPP, &spread), UNABLE_TO_OPEN_FILE);
+  }
+}
+
+// Pairs until the first read that fails: a lone last number, or text, ends
+// the list.
+TEST_F(CirPP2dTest, PairReader) {
+  struct Case {
+    const char *text;
+    std::vector<double> first, second;
+  } cases[] = {{"0 1\n1 0.96\n2", {0, 1}, {1, 0.96}},
+               {"0 1 1 0.96\n2 0.93\n", {0, 1, 2}, {1, 0.96, 0.93}},
+               {"0 1\nx 3\n4 5\n", {0}, {1}},
+               {"", {}, {}}};
+  const std::string path = testing::TempDir() + "cirpp2d_pairs.txt";
+  for (const Case &c : cases) {
+    write(path, c.text);
+    std::vector<double> a, b;
+    EXPECT_TRUE(cirpp2d_read_pairs(path.c_str(), a, b));
+    EXPECT_EQ(a, c.first) << c.text;
+    EXPECT_EQ(b, c.second) << c.text;
+  }
+  std::vector<double> a, b;
+  EXPECT_FALSE(cirpp2d_read_pairs((path + ".missing").c_str(), a, b));
+}
+
+TEST_F(CirPP2dTest, CurrentDateAtMaturityIsRefused) {
+  params()[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE = 5.0;
+  STDc_CreditDefaultSwap.OptionParams[STDC_MATURITY].Vvalue.V_DOUBLE = 5.0;
+  EXPECT_EQ(CirPP2D_STDc_ChkMix(&STDc_CreditDefaultSwap, &CirPP2D_model), 1);
+  params()[CIRPP2D_CURRENT_DATE].Vvalue.V_DOUBLE = 1.0;
+  EXPECT_EQ(CirPP2D_STDc_ChkMix(&STDc_CreditDefaultSwap, &CirPP2D_model), 0);
+}
+
+// The Gaussian-mapping spread lies within three of the Monte Carlo's
+// reported standard deviations of its spread, for each calibration key.
+TEST_F(CirPP2dTest, GaussianMappingAgainstMonteCarlo) {
+  for (int key : {CIRPP2D_INTENSITY_FILE, CIRPP2D_CDS_QUOTES}) {
+    params()[CIRPP2D_CALIBRATION].Vvalue.V_INT = key;
+    double gm = 0.0, mc = 0.0, sd = 0.0;
+    ASSERT_EQ(run(CirPP2D_STDc_CF_GAUSSMAPPING_CDS, &gm), 0);
+    ASSERT_EQ(run(CirPP2D_STDc_MC_CIRPP, &mc, &sd, 4000), 0);
+    EXPECT_GT(sd, 0.0);
+    EXPECT_NEAR(mc, gm, 3 * sd + 0.005 * gm) << key << " mc " << mc << " sd " << sd;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// Two-factor Hull-White model: the bond formula against the Gaussian
+// two-factor form it must equal, the closed forms against the curve, their
+// parities and the one-factor model they reduce to, the trees and the
+// integration against the closed forms and each other, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
+#include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
+#include "mod/HULLWHITE2D/hullwhite2d.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Hw2dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
+    HullWhite2D_model.init = 0;
+    ASSERT_EQ(HullWhite2D_Init(&HullWhite2D_model), 0);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &HullWhite2D_model);
+    }
+  }
+  void TearDown() override { free_quorvel_model(&HullWhite2D_model); }
+
+  static VAR *params() { return HullWhite2D_model.ModelParams; }
+  static double &par(int i) { return params()[i].Vvalue.V_DOUBLE; }
+  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option &o) {
+    return o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static void set_model(double a, double sigma, double b, double eta, double rho) {
+    par(HW2D_SPEED_R) = a;
+    par(HW2D_VOLATILITY_R) = sigma;
+    par(HW2D_SPEED_U) = b;
+    par(HW2D_VOLATILITY_U) = eta;
+    par(HW2D_RHO) = rho;
+  }
+  struct Run {
+    int status;
+    double price;
+  };
+  static Run run(PricingMethod &met, Option &o, long steps = 0) {
+    met.init = 0;
+    met.Init(&met, &o);
+    if (steps > 0) {
+      if (met.Par[0].Vtype == QUORVEL_COUNTTYPE)
+        met.Par[0].Vvalue.V_LONG = steps;
+      else
+        met.Par[0].Vvalue.V_INT = static_cast<int>(steps);
+    }
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(o.OptionParams, params(), &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE};
+  }
+  static double price(PricingMethod &met, Option &o, long steps = 0) {
+    const Run r = run(met, o, steps);
+    EXPECT_EQ(r.status, 0) << met.Name;
+    return r.price;
+  }
+  static void set_swap(Option &o, double T, double end, double K, double period = 0.5) {
+    opt(o, STDI_OPTION_MATURITY) = T;
+    opt(o, STDI_CONTRACT_MATURITY) = end;
+    opt(o, STDI_STRIKE) = K;
+    opt(o, STDI_RESET_PERIOD) = period;
+  }
+};
+
+// The bond price of the Gaussian two-factor form r = phi + x + y (speeds a,
+// b, volatilities s3, s4, correlation r34), written in r and u = (a - b) y:
+// P(T, S) = P(0,S)/P(0,T) exp(V(T,S)/2 - V(0,S)/2 + V(0,T)/2 + Ba phi(T))
+//           exp(-Ba r - (Bb - Ba)/(a - b) u), on the flat curve y0.
+void g2_bond(double y0, double a, double s, double b, double e, double rho, double T, double S,
+             double *A, double *B, double *C) {
+  const double s3 = std::sqrt(s * s + e * e / ((b - a) * (b - a)) + 2 * rho * s * e / (b - a));
+  const double s4 = e / (a - b), r34 = (s * rho - s4) / s3;
+  auto V = [&](double tau) {
+    return s3 * s3 / (a * a) *
+               (tau + 2 / a * std::exp(-a * tau) - 0.5 / a * std::exp(-2 * a * tau) - 1.5 / a) +
+           s4 * s4 / (b * b) *
+               (tau + 2 / b * std::exp(-b * tau) - 0.5 / b * std::exp(-2 * b * tau) - 1.5 / b) +
+           2 * r34 * s3 * s4 / (a * b) *
+               (tau + (std::exp(-a * tau) - 1) / a + (std::exp(-b * tau) - 1) / b -
+                (std::exp(-(a + b) * tau) - 1) / (a + b));
+  };
+  const double phi = y0 + s3 * s3 / (2 * a * a) * std::pow(1 - std::exp(-a * T), 2) +
+                     s4 * s4 / (2 * b * b) * std::pow(1 - std::exp(-b * T), 2) +
+                     r34 * s3 * s4 / (a * b) * (1 - std::exp(-a * T)) * (1 - std::exp(-b * T));
+  const double Ba = (1 - std::exp(-a * (S - T))) / a, Bb = (1 - std::exp(-b * (S - T))) / b;
+  *A = std::exp(-y0 * (S - T) + 0.5 * (V(S - T) - V(S) + V(T)) + Ba * phi);
+  *B = Ba;
+  *C = (Bb - Ba) / (a - b);
+}
+
+TEST_F(Hw2dTest, ModelRecordAndParameters) {
+  EXPECT_STREQ(HullWhite2D_model.ID, "HullWhite2D");
+  EXPECT_STREQ(HullWhite2D_model.Name, "HullWhite2d");
+  ASSERT_EQ(HullWhite2D_model.nvar, 8);
+  const char *names[] = {
+      "Current Date",    "Initial Yield Curve", "Initial u",       "Mean Reversion of r",
+      "Volatility of r", "Mean Reversion of u", "Volatility of u", "Rho"};
+  const double values[] = {0, 0, 0, 1.0, 0.01, 0.1, 0.0145, 0.6};
+  for (int i = 0; i < HW2D_NVAR; i++) {
+    EXPECT_STREQ(params()[i].Vname, names[i]);
+    if (i != HW2D_INITIAL_YIELD_CURVE) {
+      EXPECT_DOUBLE_EQ(par(i), values[i]) << names[i];
+    }
+  }
+  EXPECT_EQ(params()[HW2D_RHO].Vtype, QUORVEL_REALTYPE);
+  EXPECT_DOUBLE_EQ(HullWhite2D_GetYield(params()), 0.03);
+  EXPECT_STREQ(lookup_quorvel_enum_par(&params()[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE)->Vname,
+               "Initial r");
+  EXPECT_NE(std::string(HullWhite2D_GetCurve(params())).find("initialyield.dat"),
+            std::string::npos);
+  // Menu order of the methods.
+  const char *menu[] = {"TR_ZBOHW2D",       "CF_ZCBondHW2d",   "CF_ZBCallEuroHW2D",
+                        "CF_ZBPutEuroHW2D", "CF_CapHw2d",      "CF_FloorHW2D",
+                        "CF_SwaptionHW2D",  "TR_SWAPTIONHW2D", "TR_BERMUDIANSWAPTIONHW2D",
+                        "TR_CAPFLOORHW2D",  "TR_ZCBondHW2D"};
+  int k = 0;
+  for (PricingMethod **m = HullWhite2D_STDi_methods; *m != nullptr; m++, k++)
+    EXPECT_STREQ((*m)->Name, menu[k]);
+  EXPECT_EQ(k, 11);
+}
+
+TEST_F(Hw2dTest, BondCoefficientsAreTheGaussianTwoFactorBond) {
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.03);
+  struct Row {
+    double a, s, b, e, rho, T, S;
+  } rows[] = {{1.0, 0.01, 0.1, 0.0145, 0.6, 2, 7},
+              {0.3, 0.012, 0.8, 0.01, 0.4, 2, 7},
+              {0.5, 0.02, 0.2, 0.01, -0.7, 0.25, 3},
+              {0.05, 0.015, 0.9, 0.02, 0.0, 5, 5.5}};
+  for (const Row &r : rows) {
+    double A, B, C, gA, gB, gC;
+    ZCPrice_Coefficient(&zc, &A, &B, &C, r.a, r.s, r.b, r.e, r.rho, r.T, r.S);
+    g2_bond(0.03, r.a, r.s, r.b, r.e, r.rho, r.T, r.S, &gA, &gB, &gC);
+    EXPECT_NEAR(A, gA, 1e-9 * gA) << r.a << " " << r.b;
+    EXPECT_NEAR(B, gB, 1e-12);
+    EXPECT_NEAR(C, gC, 1e-10);
+    EXPECT_DOUBLE_EQ(ZCPrice_Using_Coefficient(0.02, 0.01, A, B, C),
+                     A * std::exp(-0.02 * B - 0.01 * C));
+    EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, r.a, r.s, r.b, r.e, r.rho, r.T, 0.02, 0.01, r.S),
+                     A * std::exp(-0.02 * B - 0.01 * C));
+  }
+  // At time 0 the curve itself.
+  EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, 1, 0.01, 0.1, 0.0145, 0.6, 0.0, 0.5, 0.7, 4.0),
+                   std::exp(-0.12));
+}
+
+TEST_F(Hw2dTest, ZeroCouponBondIsTheCurveWhateverTheFactors) {
+  Option &o = STDi_ZeroCouponBond;
+  for (double S : {1.0, 4.5, 10.0}) {
+    opt(o, STDI_CONTRACT_MATURITY) = S;
+    const double want = std::exp(-0.03 * S);
+    for (double u : {0.0, 0.7}) {
+      par(HW2D_INITIAL_U) = u;
+      set_model(u == 0 ? 1.0 : 0.2, 0.02, u == 0 ? 0.1 : 0.6, 0.03, -0.4);
+      EXPECT_EQ(price(HullWhite2D_STDi_CF_ZCBONDHW2D, o), want);
+      // The tree's shifts are fitted to the curve.
+      EXPECT_NEAR(price(HullWhite2D_STDi_TR_ZCBONDHW2D, o), want, 1e-6) << S;
+    }
+  }
+}
+
+TEST_F(Hw2dTest, BondOptionsParityAndOneFactorLimit) {
+  Option &c = STDi_ZeroCouponCallBondEuro, &p = STDi_ZeroCouponPutBondEuro;
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.03);
+  for (double X : {0.8, 0.88, 0.95}) {
+    strike(c) = strike(p) = X;
+    const double T = opt(c, STDI_OPTION_MATURITY), S = opt(c, STDI_CONTRACT_MATURITY);
+    const double call = price(HullWhite2D_STDi_CF_ZBCALLHW2D, c),
+                 put = price(HullWhite2D_STDi_CF_ZBPUTHW2D, p);
+    EXPECT_NEAR(call - put, std::exp(-0.03 * S) - X * std::exp(-0.03 * T), 1e-14);
+    // "Initial u" enters no price.
+    par(HW2D_INITIAL_U) = 0.5;
+    EXPECT_EQ(price(HullWhite2D_STDi_CF_ZBCALLHW2D, c), call);
+    par(HW2D_INITIAL_U) = 0.0;
+    // Without the second factor: the one-factor model of the same a, sigma.
+    set_model(0.4, 0.015, 0.1, 0.0, 0.6);
+    EXPECT_NEAR(price(HullWhite2D_STDi_CF_ZBCALLHW2D, c), cf_hw1d_zbcall(&zc, 0.4, 0.015, S, T, X),
+                1e-14);
+    EXPECT_NEAR(price(HullWhite2D_STDi_CF_ZBPUTHW2D, p), cf_hw1d_zbput(&zc, 0.4, 0.015, S, T, X),
+                1e-14);
+    set_model(1.0, 0.01, 0.1, 0.0145, 0.6);
+  }
+}
+
+TEST_F(Hw2dTest, CapsAndFloorsOneFactorLimitParityAndEmpty) {
+  Option &cap = STDi_Cap, &floor = STDi_Floor;
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.03);
+  for (double K : {0.02, 0.03, 0.05}) {
+    opt(cap, STDI_CAP_RATE) = opt(floor, STDI_STRIKE) = K;
+    opt(cap, STDI_NOMINAL_VALUE) = opt(floor, STDI_NOMINAL_VALUE) = 100;
+    // Cap - floor = the swap: N (P(T1) - P(end) - K delta sum P(T_i + delta)).
+    const double T1 = opt(cap, STDI_FIRST_RESET_DATE), d = opt(cap, STDI_RESET_PERIOD),
+                 end = opt(cap, STDI_CONTRACT_MATURITY);
+    double swap = std::exp(-0.03 * T1) - std::exp(-0.03 * end);
+    for (double t = T1 + d; t <= end + 1e-9; t += d) swap -= K * d * std::exp(-0.03 * t);
+    EXPECT_NEAR(
+        price(HullWhite2D_STDi_CF_CAPHW2D, cap) - price(HullWhite2D_STDi_CF_FLOORHW2D, floor),
+        100 * swap, 1e-11);
+    set_model(0.4, 0.015, 0.1, 0.0, 0.6);
+    StdiInputs in = stdi_inputs(cap.OptionParams);
+    double hw1 = 0.0;
+    ASSERT_EQ(hw1d_capfloor(&zc, {0.0, 0.4, 0.015}, in, false, &hw1), 0);
+    EXPECT_NEAR(price(HullWhite2D_STDi_CF_CAPHW2D, cap), hw1, 1e-12 * (1 + hw1));
+    set_model(1.0, 0.01, 0.1, 0.0145, 0.6);
+  }
+  // Less than one period between the first reset and the maturity: no caplet.
+  opt(cap, STDI_FIRST_RESET_DATE) = 6.7;
+  opt(floor, STDI_FIRST_RESET_DATE) = 6.7;
+  EXPECT_EQ(price(HullWhite2D_STDi_CF_CAPHW2D, cap), 0.0);
+  EXPECT_EQ(price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap), 0.0);
+  EXPECT_EQ(price(HullWhite2D_STDi_CF_FLOORHW2D, floor), 0.0);
+}
+
+TEST_F(Hw2dTest, TreeBondOptionsAgainstClosedForm) {
+  Option &ce = STDi_ZeroCouponCallBondEuro, &pe = STDi_ZeroCouponPutBondEuro;
+  Option &ca = STDi_ZeroCouponCallBondAmer, &pa = STDi_ZeroCouponPutBondAmer;
+  for (Option *o : {&ce, &pe, &ca, &pa}) strike(*o) = 0.88;
+  // European options at the default 100 steps.
+  EXPECT_NEAR(price(HullWhite2D_STDi_TR_ZBOHW2D, ce), price(HullWhite2D_STDi_CF_ZBCALLHW2D, ce),
+              1e-4);
+  EXPECT_NEAR(price(HullWhite2D_STDi_TR_ZBOHW2D, pe), price(HullWhite2D_STDi_CF_ZBPUTHW2D, pe),
+              1e-4);
+  // American at least European on the same tree; the put is exercised early.
+  EXPECT_GE(price(HullWhite2D_STDi_TR_ZBOHW2D, ca, 40),
+            price(HullWhite2D_STDi_TR_ZBOHW2D, ce, 40) - 1e-15);
+  strike(pa) = strike(pe) = 0.95;
+  EXPECT_GT(price(HullWhite2D_STDi_TR_ZBOHW2D, pa, 40),
+            price(HullWhite2D_STDi_TR_ZBOHW2D, pe, 40) + 1e-4);
+}
+
+TEST_F(Hw2dTest, TreeCapConvergesToClosedForm) {
+  for (Option *o : {&STDi_Cap, &STDi_Floor}) {
+    Option &x = *o;
+    opt(x, STDI_CONTRACT_MATURITY) = 5.0;
+    opt(x, STDI_FIRST_RESET_DATE) = 1.0;
+    opt(x, STDI_STRIKE) = 0.03;
+    const double cf =
+        price(o == &STDi_Cap ? HullWhite2D_STDi_CF_CAPHW2D : HullWhite2D_STDi_CF_FLOORHW2D, x);
+    const double e10 = std::fabs(price(HullWhite2D_STDi_TR_CAPFLOORHW2D, x, 10) - cf);
+    const double e20 = std::fabs(price(HullWhite2D_STDi_TR_CAPFLOORHW2D, x, 20) - cf);
+    EXPECT_LT(e20, 0.005 * cf) << x.Name;
+    EXPECT_LT(e20, 0.6 * e10) << x.Name;
+    std::printf("%s closed form %.8f, tree gap at 10 %.3g, at 20 %.3g\n", x.Name, cf, e10, e20);
+    // The tree leaves the option's own strike as it was.
+    EXPECT_EQ(strike(x), 0.22313);
+  }
+}
+
+TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
+  Option &pay = STDi_PayerSwaption, &rec = STDi_ReceiverSwaption;
+  struct Row {
+    double a, s, b, e, rho, K;
+  } rows[] = {{1.0, 0.01, 0.1, 0.0145, 0.6, 0.03},  // defaults, a > b
+              {0.3, 0.012, 0.8, 0.01, 0.4, 0.03},   // a < b
+              {0.5, 0.02, 0.05, 0.012, -0.5, 0.035}};
+  for (const Row &r : rows) {
+    set_model(r.a, r.s, r.b, r.e, r.rho);
+    set_swap(pay, 2, 7, r.K);
+    set_swap(rec, 2, 7, r.K);
+    const double p = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay);
+    const double q = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, rec);
+    double fwd = std::exp(-0.03 * 2);
+    for (int i = 1; i <= 10; i++) fwd -= r.K * 0.5 * std::exp(-0.03 * (2 + 0.5 * i));
+    fwd -= std::exp(-0.03 * 7);
+    EXPECT_NEAR(p - q, fwd, 1e-4) << r.a << " " << r.b;
+    // A one-period payer is (1 + K delta) puts on the bond paying at its end,
+    // struck at 1 / (1 + K delta): the bond-option closed form.
+    {
+      set_swap(pay, 2, 2.5, r.K);
+      Option &bp = STDi_ZeroCouponPutBondEuro;
+      opt(bp, STDI_OPTION_MATURITY) = 2;
+      opt(bp, STDI_CONTRACT_MATURITY) = 2.5;
+      strike(bp) = 1 / (1 + 0.5 * r.K);
+      EXPECT_NEAR(price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay),
+                  (1 + 0.5 * r.K) * price(HullWhite2D_STDi_CF_ZBPUTHW2D, bp), 2e-7)
+          << r.a << " " << r.b;
+      set_swap(pay, 2, 7, r.K);
+    }
+    // The tree converges to it: the gap shrinks as the steps double, and is
+    // within 1% at the default 100 steps.
+    const double g50 = price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 50) - p;
+    const double g100 = price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 100) - p;
+    EXPECT_LT(std::fabs(g100), 0.6 * std::fabs(g50)) << r.a << " " << r.b;
+    EXPECT_LT(std::fabs(g100), 0.01 * p) << r.a << " " << r.b;
+    if (r.a == 1.0) {
+      EXPECT_LT(std::fabs(g100), 1e-4);
+    }
+  }
+  // The model's value where the speed of r is below that of u.
+  set_model(0.3, 0.012, 0.8, 0.01, 0.4);
+  set_swap(pay, 2, 7, 0.03);
+  EXPECT_NEAR(price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay), 0.0217224, 2e-7);
+  // The payoff's own strike plays no part; the trees leave it as it was.
+  strike(pay) = 0.5;
+  const double p = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay);
+  EXPECT_NEAR(p, 0.0217224, 2e-7);
+  price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 20);
+  EXPECT_EQ(strike(pay), 0.5);
+  // No payment date: no swap.
+  set_swap(pay, 2, 2.3, 0.03);
+  EXPECT_EQ(price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, pay), 0.0);
+  EXPECT_EQ(price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay), 0.0);
+}
+
+TEST_F(Hw2dTest, BermudanSwaption) {
+  Option &bp = STDi_PayerBermudanSwaption, &ep = STDi_PayerSwaption;
+  set_swap(bp, 2, 7, 0.03);
+  set_swap(ep, 2, 7, 0.03);
+  const double euro = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, ep);
+  const double berm = price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, bp);
+  EXPECT_GT(berm, euro);
+  EXPECT_LT(berm, 2 * euro);
+  // One exercise date: the European swaption on a one-period swap.
+  set_swap(bp, 2, 2.5, 0.03);
+  set_swap(ep, 2, 2.5, 0.03);
+  const double one = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, ep);
+  EXPECT_NEAR(price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, bp, 250), one, 0.01 * one);
+  EXPECT_EQ(strike(bp), 0.0578);
+}
+
+TEST_F(Hw2dTest, RefusalsNeverHang) {
+  testing::internal::CaptureStdout();
+  // Equal speeds: every method refuses with an error index.
+  set_model(0.5, 0.01, 0.5, 0.01, 0.3);
+  struct Case {
+    PricingMethod *met;
+    Option *o;
+  } cases[] = {{&HullWhite2D_STDi_TR_ZBOHW2D, &STDi_ZeroCouponCallBondEuro},
+               {&HullWhite2D_STDi_CF_ZBCALLHW2D, &STDi_ZeroCouponCallBondEuro},
+               {&HullWhite2D_STDi_CF_ZBPUTHW2D, &STDi_ZeroCouponPutBondEuro},
+               {&HullWhite2D_STDi_CF_CAPHW2D, &STDi_Cap},
+               {&HullWhite2D_STDi_CF_FLOORHW2D, &STDi_Floor},
+               {&HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, &STDi_PayerSwaption},
+               {&HullWhite2D_STDi_TR_SWAPTIONHW2D, &STDi_PayerSwaption},
+               {&HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, &STDi_PayerBermudanSwaption},
+               {&HullWhite2D_STDi_TR_CAPFLOORHW2D, &STDi_Cap},
+               {&HullWhite2D_STDi_TR_ZCBONDHW2D, &STDi_ZeroCouponBond}};
+  for (const Case &c : cases) EXPECT_EQ(run(*c.met, *c.o, 10).status, COMPUTATION_FAILED);
+  // The bond itself needs no speed.
+  EXPECT_EQ(run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond).status, 0);
+  // A correlation outside [-1, 1], a speed of 0, no second factor.
+  set_model(1.0, 0.01, 0.1, 0.0145, 1.5);
+  EXPECT_EQ(run(HullWhite2D_STDi_CF_ZBCALLHW2D, STDi_ZeroCouponCallBondEuro).status,
+            COMPUTATION_FAILED);
+  set_model(0.0, 0.01, 0.1, 0.0145, 0.5);
+  EXPECT_EQ(run(HullWhite2D_STDi_CF_CAPHW2D, STDi_Cap).status, COMPUTATION_FAILED);
+  set_model(1.0, 0.01, 0.1, 0.0, 0.5);
+  EXPECT_EQ(run(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, STDi_PayerSwaption).status,
+            COMPUTATION_FAILED);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("\"Mean Reversion of r\" and \"Mean Reversion of u\" must be different"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hw2dTest, CurveFileRangeAndExtrapolatedSwaption) {
+  params()[HW2D_INITIAL_YIELD_CURVE].Vvalue.V_INT = HW2D_FILE_CURVE;
+  testing::internal::CaptureStdout();
+  // The shipped curve file ends at 50 years: a bond beyond it is refused.
+  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 60;
+  EXPECT_EQ(run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond).status,
+            TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
+  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 30;
+  const Run bond = run(HullWhite2D_STDi_CF_ZCBONDHW2D, STDi_ZeroCouponBond);
+  EXPECT_EQ(bond.status, 0);
+  EXPECT_GT(bond.price, 0.0);
+  EXPECT_LT(bond.price, 1.0);
+  // The swaption takes the curve's extrapolation without the range message.
+  set_swap(STDi_ReceiverSwaption, 48, 52, 0.03);
+  const Run r = run(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, STDi_ReceiverSwaption);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::isfinite(r.price));
+  EXPECT_EQ(out.find("time bigger"), out.rfind("time bigger"));  // the bond's message only
+}
+
+}  // namespace

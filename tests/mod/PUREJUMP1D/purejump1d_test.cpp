@@ -1,0 +1,181 @@
+// Pure-jump model: the records and their place in the catalogue, and the
+// Asian Monte Carlo against the forward of the average, an independent
+// simulation on a time grid, the two delta estimators against each other,
+// and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_rand.h"
+#include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
+#include "mod/PUREJUMP1D/purejump1d.h"
+
+extern Model *models_e_j[];
+extern Pricing *pricings_e[];
+
+namespace {
+
+class PureJump : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    PUREJUMP1D_model.init = 0;
+    PUREJUMP1D_Init(&PUREJUMP1D_model);
+    opt().init = 0;
+    opt().Init(&opt(), &PUREJUMP1D_model);
+    met().init = 0;
+    met().Init(&met(), &opt());
+  }
+  static Option &opt() { return PAD_AsianCallFixedEuro; }
+  static PricingMethod &met() { return PUREJUMP1D_PAD_MC_FixedAsian_Privault; }
+  static double &model(int i) { return PUREJUMP1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike() {
+    return opt()
+        .OptionParams[PAD_PAYOFF]
+        .Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE]
+        .Vvalue.V_DOUBLE;
+  }
+  static double &path_dep(int i) {
+    return opt().OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, delta, price_error, delta_error;
+    std::string screen;
+  };
+  static Run run(long n, int delta_method) {
+    met().Par[0].Vvalue.V_LONG = n;
+    met().Par[3].Vvalue.V_INT = delta_method;
+    for (int k = 0; k < RES_MC_N; k++) met().Res[k].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met().Compute(opt().OptionParams, PUREJUMP1D_model.ModelParams, &met());
+    const std::string screen = testing::internal::GetCapturedStdout();
+    const VAR *r = met().Res;
+    return {status,
+            r[RES_PRICE].Vvalue.V_DOUBLE,
+            r[RES_DELTA].Vvalue.V_DOUBLE,
+            r[RES_ERROR_PRICE].Vvalue.V_DOUBLE,
+            r[RES_ERROR_DELTA].Vvalue.V_DOUBLE,
+            screen};
+  }
+};
+
+TEST_F(PureJump, RegisteredAmongTheJumpModels) {
+  int cgmy = -1, pj = -1, cev = -1, pad = -1;
+  for (int i = 0; models_e_j[i] != nullptr; i++) {
+    if (std::strcmp(models_e_j[i]->ID, "CGMY1D") == 0) cgmy = i;
+    if (models_e_j[i] == &PUREJUMP1D_model) pj = i;
+  }
+  for (int i = 0; pricings_e[i] != nullptr; i++) {
+    if (std::strcmp(pricings_e[i]->ID, "CEV1D_STD") == 0) cev = i;
+    if (pricings_e[i] == &PUREJUMP1D_PAD_pricing) pad = i;
+  }
+  EXPECT_EQ(pj, cgmy + 1);
+  EXPECT_EQ(pad, cev + 1);
+  EXPECT_STREQ(PUREJUMP1D_model.Name, "PureJump1dim");
+  EXPECT_STREQ(PUREJUMP1D_PAD_methods[0]->Name, "MC_FixedAsian_Privault");
+  EXPECT_EQ(PUREJUMP1D_PAD_methods[1], nullptr);
+  EXPECT_EQ(met().ChkOpt(&PAD_AsianCallFixedEuro, &PUREJUMP1D_model), 0);
+  EXPECT_NE(met().ChkOpt(&PAD_AsianPutFixedEuro, &PUREJUMP1D_model), 0);
+}
+
+TEST_F(PureJump, QuasiRandomGeneratorHidesTheErrorsAndBounds) {
+  for (int gen = 0; gen <= 13; gen++) {
+    met().Par[1].Vvalue.V_INT = gen;
+    met().Init(&met(), &opt());
+    const int want = kova_rand_or_quasi(gen) == 1 ? QUORVEL_HIDDEN : QUORVEL_ITERABLE;
+    for (int k = RES_ERROR_PRICE; k < RES_MC_N; k++) EXPECT_EQ(met().Res[k].Viterable, want) << gen;
+  }
+}
+
+// With strike 0 the payoff is the average itself: its discounted mean is
+// S (1 - e^(-r T))/(r T) when the discounted price is a martingale, for
+// every beta.
+TEST_F(PureJump, ZeroStrikeGivesTheForwardOfTheAverage) {
+  strike() = 0;
+  const double r = std::log(1.1);
+  for (const double beta : {1.0, 2.0}) {
+    SCOPED_TRACE(beta);
+    model(PJ1D_BETA) = beta;
+    model(PJ1D_NU) = 20;
+    model(PJ1D_VOLATILITY) = 0.3;
+    const Run x = run(20000, PJ_FINITE_DIFFERENCE);
+    ASSERT_EQ(x.status, 0);
+    // Paths without a jump count as zero: P(N = 0) = e^(-nu T).
+    const double want = 100 * (1 - std::exp(-r)) / r * (1 - std::exp(-20.0));
+    EXPECT_NEAR(x.price, want, 3 * x.price_error) << x.price_error;
+  }
+}
+
+// An independent simulation on 400 steps: Poisson counts per step, the
+// average by the trapezoid rule.
+double grid_asian(double S, double K, double r, double sigma, double beta, double nu, double T) {
+  std::mt19937_64 rng(7);
+  const int steps = 400;
+  const double dt = T / steps, u = sigma / std::sqrt(nu), g = r - nu * beta * u;
+  std::poisson_distribution<int> jumps(nu * dt);
+  const long n = 20000;
+  double sum = 0;
+  for (long p = 0; p < n; p++) {
+    double s = S, avg = S / 2;
+    for (int k = 0; k < steps; k++) {
+      s *= std::exp(g * dt) * std::pow(1 + beta * u, jumps(rng));
+      avg += (k == steps - 1 ? s / 2 : s);
+    }
+    sum += std::fmax(avg / steps - K, 0.0);
+  }
+  return std::exp(-r * T) * sum / n;
+}
+
+TEST_F(PureJump, AsianCallAgainstASimulationOnATimeGridAndDeltasAgree) {
+  model(PJ1D_NU) = 50;
+  const Run fd = run(20000, PJ_FINITE_DIFFERENCE);
+  const Run mall = run(20000, PJ_MALLIAVIN_PRIVAULT);
+  ASSERT_EQ(fd.status, 0);
+  ASSERT_EQ(mall.status, 0);
+  const double ref = grid_asian(100, 100, std::log(1.1), 0.2, 1.0, 50, 1.0);
+  EXPECT_NEAR(fd.price, ref, 3 * fd.price_error + 0.005 * ref) << fd.price_error;
+  EXPECT_EQ(fd.price, mall.price);
+  EXPECT_NEAR(fd.delta, mall.delta, 3 * std::hypot(fd.delta_error, mall.delta_error));
+  // The strike is the user's after the run.
+  EXPECT_EQ(strike(), 100);
+}
+
+TEST_F(PureJump, SeasonedAverageAndRefusals) {
+  // Averaging started before today: the spot is scaled, the strike adjusted
+  // for the run and put back.
+  model(PJ1D_CURRENT_DATE) = 0.5;
+  path_dep(PAD_PATH_DEP_STARTING_DATE) = 0.0;
+  path_dep(PAD_PATH_DEP_VALUE) = 100;
+  opt().OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 1.0;
+  const Run seasoned = run(5000, PJ_FINITE_DIFFERENCE);
+  ASSERT_EQ(seasoned.status, 0);
+  EXPECT_GT(seasoned.price, 0);
+  EXPECT_EQ(strike(), 100);
+  // Averaging starting after today.
+  path_dep(PAD_PATH_DEP_STARTING_DATE) = 0.7;
+  const Run late = run(100, PJ_FINITE_DIFFERENCE);
+  EXPECT_EQ(late.status, COMPUTATION_FAILED);
+  EXPECT_NE(late.screen.find("T_0 < t_0, untreated case\n\n\n"), std::string::npos);
+  EXPECT_EQ(late.price, -777);
+  EXPECT_EQ(strike(), 100);
+  // A jump count no path can walk through is refused, not left to hang.
+  SetUp();
+  model(PJ1D_NU) = 1e12;
+  EXPECT_EQ(run(100, PJ_FINITE_DIFFERENCE).status, UNTREATED_CASE);
+  // A long maturity draws more jumps than any fixed buffer would hold.
+  model(PJ1D_NU) = 500;
+  opt().OptionParams[PAD_MATURITY].Vvalue.V_DOUBLE = 5.0;
+  const Run long_run = run(200, PJ_MALLIAVIN_PRIVAULT);
+  EXPECT_EQ(long_run.status, 0);
+  EXPECT_TRUE(std::isfinite(long_run.price));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Two-asset Variance Gamma: the records and their place in the catalogue,
+// and the Fourier spread prices against a simulation of the gamma
+// differences, parity, homogeneity and refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
+#include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
+
+extern Model *models_g[];
+extern Pricing *pricings_g[];
+
+namespace {
+
+struct Law {
+  double a_plus = 20.4499, a_minus = 24.4499, lambda = 10, alpha = 0.4, r = std::log(1.1);
+};
+
+// e^(-rT) E[(S1 e^(X1) - S2 e^(X2) - K)^+] with X_i = C + O_i, C and O_i
+// differences of independent gamma variables of shapes alpha lambda T and
+// (1 - alpha) lambda T: mean and standard error.
+struct McValue {
+  double mean, error;
+};
+McValue simulate(const Law &l, double S1, double S2, double K, double T, bool put) {
+  std::mt19937_64 rng(20261217);
+  auto diff = [&](double shape) {
+    std::gamma_distribution<double> up(shape, 1 / l.a_plus), down(shape, 1 / l.a_minus);
+    return up(rng) - down(rng);
+  };
+  const long n = 400000;
+  double s = 0, s2 = 0;
+  for (long i = 0; i < n; i++) {
+    const double c = diff(l.alpha * l.lambda * T);
+    const double x1 = c + diff((1 - l.alpha) * l.lambda * T);
+    const double x2 = c + diff((1 - l.alpha) * l.lambda * T);
+    const double spread = S1 * std::exp(x1) - S2 * std::exp(x2) - K;
+    const double v = std::max(put ? -spread : spread, 0.0);
+    s += v;
+    s2 += v * v;
+  }
+  const double d = std::exp(-l.r * T), m = s / n;
+  return {d * m, d * std::sqrt((s2 / n - m * m) / (n - 1))};
+}
+
+struct Priced {
+  int status;
+  double price, delta1, delta2;
+};
+Priced price(const Law &l, double S1, double S2, double k, double T) {
+  Priced p{};
+  p.status = Spread_HurdZhou_vgAn(&p.price, &p.delta1, &p.delta2, S1, S2, k, T, l.r, l.a_minus,
+                                  l.a_plus, l.alpha, l.lambda);
+  return p;
+}
+
+TEST(Vg2d, RegisteredAfterTheTwoAssetBlackScholesModel) {
+  int bs2d = -1, vg = -1, bs2d_p = -1, vg_p = -1;
+  for (int i = 0; models_g[i] != nullptr; i++) {
+    if (std::strcmp(models_g[i]->ID, "BS2D") == 0) bs2d = i;
+    if (models_g[i] == &VARIANCEGAMMA2D_model) vg = i;
+  }
+  for (int i = 0; pricings_g[i] != nullptr; i++) {
+    if (std::strcmp(pricings_g[i]->ID, "BS2D_STD2Dg") == 0) bs2d_p = i;
+    if (pricings_g[i] == &VARIANCEGAMMA2D_STD2Dg_pricing) vg_p = i;
+  }
+  EXPECT_EQ(vg, bs2d + 1);
+  EXPECT_EQ(vg_p, bs2d_p + 1);
+  EXPECT_STREQ(VARIANCEGAMMA2D_model.Name, "variancegamma2d");
+  EXPECT_STREQ(VARIANCEGAMMA2D_STD2Dg_methods[0]->Name, "AP_Spread_HurdZhou_vg");
+  EXPECT_EQ(VARIANCEGAMMA2D_STD2Dg_methods[1], nullptr);
+  PricingMethod &met = VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg;
+  EXPECT_EQ(met.ChkOpt(&STD2Dg_CallSpread2dEuro, &VARIANCEGAMMA2D_model), 0);
+  EXPECT_EQ(met.ChkOpt(&STD2Dg_PutSpread2dEuro, &VARIANCEGAMMA2D_model), 0);
+}
+
+TEST(Vg2d, CallSpreadAgainstASimulationOfTheGammaDifferences) {
+  const Law l;
+  struct Case {
+    double S1, S2, k, T;
+  };
+  // A unit-strike case, a scaled one, a zero and a negative strike.
+  for (const Case c : {Case{1.0, 0.95, 1.0 / 50, 1.0}, Case{100, 100, 2, 1.0},
+                       Case{110, 100, 0, 0.5}, Case{100, 105, -3, 1.0}}) {
+    SCOPED_TRACE(c.k);
+    const Priced p = price(l, c.S1, c.S2, c.k, c.T);
+    ASSERT_EQ(p.status, 0);
+    const McValue mc = simulate(l, c.S1, c.S2, std::max(c.k, 0.0) + std::min(c.k, 0.0), c.T, false);
+    EXPECT_NEAR(p.price, mc.mean, 3 * mc.error + 1e-3 * mc.mean) << mc.error;
+  }
+}
+
+TEST(Vg2d, ScalingSpotsAndStrikeScalesThePriceOnly) {
+  const Law l;
+  const Priced p = price(l, 100, 97, 2, 1.0);
+  ASSERT_EQ(p.status, 0);
+  for (const double c : {0.5, 3.0}) {
+    const Priced q = price(l, c * 100, c * 97, c * 2, 1.0);
+    ASSERT_EQ(q.status, 0);
+    EXPECT_NEAR(q.price, c * p.price, 1e-9 * c * p.price);
+    EXPECT_NEAR(q.delta1, p.delta1, 1e-9);
+    EXPECT_NEAR(q.delta2, p.delta2, 1e-9);
+  }
+  // The deltas are the derivatives of the price.
+  const double h = 1e-3;
+  EXPECT_NEAR(p.delta1,
+              (price(l, 100 + h, 97, 2, 1).price - price(l, 100 - h, 97, 2, 1).price) / (2 * h),
+              1e-5);
+  EXPECT_NEAR(p.delta2,
+              (price(l, 100, 97 + h, 2, 1).price - price(l, 100, 97 - h, 2, 1).price) / (2 * h),
+              1e-5);
+  // Null delta addresses are skipped.
+  double only = 0;
+  ASSERT_EQ(Spread_HurdZhou_vgAn(&only, nullptr, nullptr, 100, 97, 2, 1.0, l.r, l.a_minus, l.a_plus,
+                                 l.alpha, l.lambda),
+            0);
+  EXPECT_EQ(only, p.price);
+}
+
+// Runs the method on an option of the family at the model's defaults.
+Priced run(Option &opt, double S1, double S2, double K) {
+  VARIANCEGAMMA2D_model.init = 0;
+  VARIANCEGAMMA2D_Init(&VARIANCEGAMMA2D_model);
+  opt.init = 0;
+  opt.Init(&opt, &VARIANCEGAMMA2D_model);
+  VARIANCEGAMMA2D_model.ModelParams[VG2D_SPOT1].Vvalue.V_DOUBLE = S1;
+  VARIANCEGAMMA2D_model.ModelParams[VG2D_SPOT2].Vvalue.V_DOUBLE = S2;
+  opt.OptionParams[STD2DG_PAYOFF].Vvalue.V_NUMFUNC_2->Par[STD2DG_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+  PricingMethod &met = VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg;
+  met.init = 0;
+  met.Init(&met, &opt);
+  Priced p{};
+  p.status = met.Compute(opt.OptionParams, VARIANCEGAMMA2D_model.ModelParams, &met);
+  p.price = met.Res[0].Vvalue.V_DOUBLE;
+  p.delta1 = met.Res[1].Vvalue.V_DOUBLE;
+  p.delta2 = met.Res[2].Vvalue.V_DOUBLE;
+  return p;
+}
+
+TEST(Vg2d, PutSpreadIsTheSpreadPutAndKeepsParity) {
+  const Law l;
+  for (const double S1 : {100.0, 200.0}) {
+    SCOPED_TRACE(S1);
+    const double K = S1 == 200.0 ? 0.0 : 4.0;
+    const Priced c = run(STD2Dg_CallSpread2dEuro, S1, 100, K);
+    const Priced p = run(STD2Dg_PutSpread2dEuro, S1, 100, K);
+    ASSERT_EQ(c.status, 0);
+    ASSERT_EQ(p.status, 0);
+    EXPECT_NEAR(c.price - p.price, S1 - 100 - K * std::exp(-l.r), 1e-9);
+    EXPECT_NEAR(c.delta1 - p.delta1, 1.0, 1e-9);
+    EXPECT_NEAR(c.delta2 - p.delta2, -1.0, 1e-9);
+    const McValue mc = simulate(l, S1, 100, K, 1.0, true);
+    // The parity above takes the discounted prices as martingales; the
+    // simulated put is off by the small drift of the gamma differences.
+    const double drift =
+        std::pow((1 - 1 / l.a_plus) * (1 + 1 / l.a_minus), -l.lambda) * std::exp(-l.r) - 1;
+    EXPECT_NEAR(p.price, mc.mean + drift * (S1 - 100), 3 * mc.error + 1e-3 * mc.mean + 1e-3);
+  }
+  // A put deep out of the money is worth almost nothing (strike 0, S1 = 2
+  // S2): only the drift's share of S1 - S2 is left, not the 100 of the
+  // call on the negated strike.
+  EXPECT_LT(run(STD2Dg_PutSpread2dEuro, 200, 100, 0).price, 1.0);
+}
+
+TEST(Vg2d, RatesOutsideTheGridsStripAreRefused) {
+  Law l;
+  l.a_plus = 4.0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(price(l, 100, 100, 2, 1).status, COMPUTATION_FAILED);
+  l = Law{};
+  l.a_minus = 2.5;
+  EXPECT_EQ(price(l, 100, 100, 2, 1).status, COMPUTATION_FAILED);
+  l = Law{};
+  EXPECT_EQ(price(l, 100, 100, 2, 0.0).status, COMPUTATION_FAILED);
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
