@@ -46,7 +46,7 @@ int price(const RsRequest &req, PricingMethod *met) {
     Fprintf(2, "Maturity after the current date, a positive spot and finite values are needed\n");
     return UNTREATED_CASE;
   }
-  double *p = &met->Res[0].Vvalue.V_DOUBLE, *d = &met->Res[1].Vvalue.V_DOUBLE;
+  double *p = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *d = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   return quorvel_guard([&] { return rs_levy_price(req, p, d); });
 }
 

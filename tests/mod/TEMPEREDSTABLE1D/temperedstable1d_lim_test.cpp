@@ -169,10 +169,10 @@ TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
 }
 
 // The up-and-out call (barrier 120, no rebate) converges to its value as
-// the step shrinks (0.580, 0.616, 0.638; 0.650 at 0.001), to first order: each halving of the step (and doubling
-// of the time steps) halves the error. The value 0.6644 is the Wiener-Hopf
-// price on a fine grid (step 0.00025, 1600 dates); Monte Carlo gives 0.6631
-// +- 0.0079.
+// the step shrinks (0.580, 0.616, 0.638; 0.650 at 0.001), to first order:
+// each halving of the step (and doubling of the time steps) halves the
+// error. The value 0.6644 is the Wiener-Hopf price on a fine grid (step
+// 0.00025, 1600 dates); Monte Carlo gives 0.6631 +- 0.0079.
 TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
   limit(&LIM_CallUpOutEuro) = 120;
   lim_rebate(&LIM_CallUpOutEuro) = 0;
