@@ -273,6 +273,12 @@
 #include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
+#include "mod/RSKOU1D/RSKOU1D_LIM/rskou1d_lim.h"
+#include "mod/RSKOU1D/RSKOU1D_STD/rskou1d_std.h"
+#include "mod/RSKOU1D/rskou1d.h"
+#include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_LIM/rstemperedstable1d_lim.h"
+#include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_STD/rstemperedstable1d_std.h"
+#include "mod/RSTEMPEREDSTABLE1D/rstemperedstable1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/SLI/SLI_STDNDc/sli_stdndc.h"
 #include "mod/SLI/sli.h"
@@ -280,6 +286,7 @@
 #include "mod/STATIC_MERTON/static_merton.h"
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
 #include "mod/STEIN1D/stein1d.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_VOL/temperedstable1d_vol.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
@@ -355,6 +362,8 @@ Model *models_e_j[] = {
     &TEMPEREDSTABLE1D_model,
     &CGMY1D_model,
     &PUREJUMP1D_model,
+    &RSKOU1D_model,
+    &RSTEMPEREDSTABLE1D_model,
     &BMSPECTRALY_NEGATIVE1D_model,
     nullptr};
 // clang-format on
@@ -549,8 +558,13 @@ Pricing *pricings_e[] = {
     &KOU1D_STD_pricing,
     &KOU1D_LIM_pricing,
     &KOU1D_PAD_pricing,
+    &RSKOU1D_STD_pricing,
+    &RSKOU1D_LIM_pricing,
     &TEMPEREDSTABLE1D_STD_pricing,
+    &TEMPEREDSTABLE1D_LIM_pricing,
     &TEMPEREDSTABLE1D_VOL_pricing,
+    &RSTEMPEREDSTABLE1D_STD_pricing,
+    &RSTEMPEREDSTABLE1D_LIM_pricing,
     &CGMY1D_STD_pricing,
     &CGMY1D_PAD_pricing,
     &CGMY1D_LIM_pricing,

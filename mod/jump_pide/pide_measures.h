@@ -34,4 +34,15 @@ inline PideMeasureFactory nig_measure_factory(double theta, double sigma, double
   };
 }
 
+// Tempered stable jumps: indices alpha+ and alpha-, temperings lambda+ and
+// lambda-, intensities c+ and c-.
+inline PideMeasureFactory ts_measure_factory(double alpha_plus, double alpha_minus,
+                                             double lambda_plus, double lambda_minus, double c_plus,
+                                             double c_minus) {
+  return [=](double h) -> std::unique_ptr<Levy_measure> {
+    return std::make_unique<TS_measure>(alpha_plus, alpha_minus, lambda_plus, lambda_minus, c_plus,
+                                        c_minus, h);
+  };
+}
+
 #endif

@@ -13,10 +13,10 @@
 // Positions of the method parameters.
 enum PideMethodParam { PIDE_SPACE_STEP = 0, PIDE_TIME_STEPS = 1, PIDE_EXPLICIT_PART = 2 };
 
-// "Space Discretization Step" (0.001), "TimeStepNumber" (time_steps),
+// "Space Discretization Step" (space_step), "TimeStepNumber" (time_steps),
 // "Explicit Part" (1, "Decentered"; 2 is "Centered").
-constexpr QuorvelVarList pide_method_params(int time_steps) {
-  return quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.001),
+constexpr QuorvelVarList pide_method_params(int time_steps, double space_step = 0.001) {
+  return quorvel_list({quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, space_step),
                        quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps),
                        quorvel_enum_var("Explicit Part", &QuorvelEnumExpPart, 1)});
 }

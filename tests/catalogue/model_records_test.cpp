@@ -81,6 +81,8 @@
 #include "mod/OU1D/ou1d.h"
 #include "mod/PUREJUMP1D/purejump1d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
+#include "mod/RSKOU1D/rskou1d.h"
+#include "mod/RSTEMPEREDSTABLE1D/rstemperedstable1d.h"
 #include "mod/SABR1D/sabr1d.h"
 #include "mod/SCHWARTZ/schwartz.h"
 #include "mod/SCHWARTZTROLLE/schwartztrolle.h"
@@ -190,7 +192,9 @@ Model *const kModels[] = {&BS1D_model,
                           &SCHWARTZTROLLE_model,
                           &SCHWARTZ_model,
                           &STATIC_MERTON_model,
-                          &BMSPECTRALY_NEGATIVE1D_model};
+                          &BMSPECTRALY_NEGATIVE1D_model,
+                          &RSKOU1D_model,
+                          &RSTEMPEREDSTABLE1D_model};
 
 std::string number(double x) {
   char buf[40];

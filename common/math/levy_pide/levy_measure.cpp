@@ -293,9 +293,17 @@ dcomplex NIG_measure::cf(double t, const dcomplex &u) const {
 
 namespace {
 
-// Exponent of the small-jump size dx^e(alpha).
-double ts_exponent(double alpha) {
-  return alpha <= 1.0 ? 1.0 / (3.0 - alpha) - 1.0 : 1.0 / (alpha + 1.0) - 1.0;
+// Edge of one side's small-jump zone for the space step dx, on a cell
+// boundary. A side of finite variation (alpha < 1) keeps every jump beyond
+// the centre cell [-dx/2, dx/2] as a jump: its process cannot diffuse, and a
+// diffusion standing for jumps up to a wide edge would carry it across a
+// barrier that it only passes by jumping. A side of infinite variation
+// replaces its jumps below about dx^(1/(alpha + 1)) by a diffusion: its
+// intensity and compensator grow without bound as the edge shrinks, and
+// with them the number of explicit steps the solver needs.
+double ts_small_jump_edge(double alpha, double dx) {
+  if (alpha < 1.0) return 0.5 * dx;
+  return (std::ceil(std::pow(dx, 1.0 / (alpha + 1.0) - 1.0) + 0.5) - 0.5) * dx;
 }
 
 // One side of the tempered-stable exponent: sgn = +1 for the positive
@@ -349,8 +357,8 @@ TS_measure::TS_measure(double alphap_, double alpham_, double lambdap_, double l
   }
   const dcomplex one = Complex(1.0, 0.0);  // i u at u = -i
   omega = -ts_side(alphap, lambdap, cp, 1.0, one).r - ts_side(alpham, lambdam, cm, -1.0, one).r;
-  epsp = (std::ceil(std::pow(dx, ts_exponent(alphap)) + 0.5) - 0.5) * dx;
-  epsm = (std::ceil(std::pow(dx, ts_exponent(alpham)) + 0.5) - 0.5) * dx;
+  epsp = ts_small_jump_edge(alphap, dx);
+  epsm = ts_small_jump_edge(alpham, dx);
   if (!set_range(std::floor(-LOG_1E5 / lambdam / dx), std::ceil(LOG_1E5 / lambdap / dx))) return;
   if ((kmin - 0.5) * dx >= -epsm) kmin = static_cast<int>(std::lround(-epsm / dx - 0.5));
   if (epsp >= (kmax + 0.5) * dx) kmax = static_cast<int>(std::lround(epsp / dx + 0.5));
@@ -359,13 +367,39 @@ TS_measure::TS_measure(double alphap_, double alpham_, double lambdap_, double l
   std::vector<double> &w = *weights;
   for (int k = kmin; k <= kmax; k++) w[k - kmin] = integrated_nu((k - 0.5) * dx, (k + 0.5) * dx);
   const double xlo = (kmin - 0.5) * dx, xhi = (kmax + 0.5) * dx;
-  diff_var = kova_tgamma(2.0 - alphap) * cp * std::pow(lambdap, alphap - 2.0) *
-                 gammp(2.0 - alphap, lambdap * epsp) +
-             kova_tgamma(2.0 - alpham) * cm * std::pow(lambdam, alpham - 2.0) *
-                 gammp(2.0 - alpham, lambdam * epsm);
+  // Second moment of each side's small jumps.
+  const double varp = kova_tgamma(2.0 - alphap) * cp * std::pow(lambdap, alphap - 2.0) *
+                      gammp(2.0 - alphap, lambdap * epsp);
+  const double varm = kova_tgamma(2.0 - alpham) * cm * std::pow(lambdam, alpham - 2.0) *
+                      gammp(2.0 - alpham, lambdam * epsm);
+  // Compensator of each side's grid jumps. A side of infinite variation
+  // (alpha >= 1) compensates its jumps beyond eps exactly, and its small
+  // jumps become a diffusion of variance varp (or varm), whose drift -var/2
+  // the solver adds. A side of finite variation (alpha < 1) has no
+  // diffusion: its jumps inside the centre cell move the log-price by their
+  // mean, so their part of the compensator is the integral of e^y - 1 - y
+  // (var/2 to within dx^(3 - alpha)), and its grid jumps, each at its cell's
+  // centre, are compensated by sum_k w_k (e^(k dx) - 1): exp(x) stays a
+  // martingale of the discrete jump operator.
+  double sidep = 0.0, sidem = 0.0;
+  diff_var = 0.0;
+  if (alphap >= 1.0) {
+    diff_var += varp;
+    sidep = cp * tempered_integral(alphap, lambdap - 1.0, epsp, xhi) - integrated_nu(epsp, xhi);
+  } else {
+    sidep = 0.5 * varp;
+    for (int k = 1; k <= kmax; k++) sidep += w[k - kmin] * std::expm1(k * dx);
+  }
+  if (alpham >= 1.0) {
+    diff_var += varm;
+    sidem = cm * tempered_integral(alpham, lambdam + 1.0, epsm, std::fabs(xlo)) -
+            integrated_nu(xlo, -epsm);
+  } else {
+    sidem = 0.5 * varm;
+    for (int k = kmin; k <= -1; k++) sidem += w[k - kmin] * std::expm1(k * dx);
+  }
   jump_intensity = integrated_nu(xlo, -epsm) + integrated_nu(epsp, xhi);
-  jump_drift = cp * tempered_integral(alphap, lambdap - 1.0, epsp, xhi) +
-               cm * tempered_integral(alpham, lambdam + 1.0, epsm, std::fabs(xlo)) - jump_intensity;
+  jump_drift = sidep + sidem;
   mean_rate = omega - (alphap == 1.0 ? cp : 0.0) + (alpham == 1.0 ? cm : 0.0);
   var_rate = kova_tgamma(2.0 - alphap) * cp / std::pow(lambdap, 2.0 - alphap) +
              kova_tgamma(2.0 - alpham) * cm / std::pow(lambdam, 2.0 - alpham);

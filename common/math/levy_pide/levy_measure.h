@@ -92,6 +92,11 @@ class NIG_measure : public Levy_measure {
   double eps;
 };
 
+// Tempered stable: a side with alpha < 1 (finite variation) keeps every
+// jump outside the centre cell as a jump, adds no diffusion, and takes as
+// its part of jump_drift the compensator sum_k w_k (e^(k dx) - 1) of its
+// cells plus the centre cell's integral of e^y - 1 - y; a side with alpha
+// >= 1 replaces its jumps below eps by a diffusion as above.
 class TS_measure : public Levy_measure {
  public:
   TS_measure(double alphap, double alpham, double lambdap, double lambdam, double cp, double cm,

@@ -112,13 +112,15 @@ cplx direct_exponent(double C, double alpha, double lambda, cplx z) {
   return C * (simpson(f, 0.0, 1.0, 200000) + simpson(f, 1.0, 2.9, 200000));
 }
 
-TEST_F(Ts1dVol, RegisteredAfterTheStandardPricingWithItsSevenMethodsInOrder) {
-  int pos = -1, std_pos = -1;
+TEST_F(Ts1dVol, RegisteredAfterTheStandardAndKnockOutPricingsWithItsSevenMethodsInOrder) {
+  int pos = -1, std_pos = -1, lim_pos = -1;
   for (int i = 0; pricings_e[i] != nullptr; i++) {
     if (std::strcmp(pricings_e[i]->ID, "TEMPEREDSTABLE1D_VOL") == 0) pos = i;
     if (std::strcmp(pricings_e[i]->ID, "TEMPEREDSTABLE1D_STD") == 0) std_pos = i;
+    if (std::strcmp(pricings_e[i]->ID, "TEMPEREDSTABLE1D_LIM") == 0) lim_pos = i;
   }
-  EXPECT_EQ(pos, std_pos + 1);
+  EXPECT_EQ(lim_pos, std_pos + 1);
+  EXPECT_EQ(pos, lim_pos + 1);
   const char *names[] = {"AP_KELLERRESSEL",       "AP_TSL_FFT",
                          "AP_CGMY_REALVAR",       "CF_CGMY_VARIANCESWAP",
                          "AP_CGMY_VARSWAP_REPL1", "AP_CGMY_VARSWAP_REP2",

@@ -25,6 +25,9 @@ struct Case {
   std::function<Levy_measure *()> make;
   Density density;      // the Levy density written out independently, no cut
   bool variance_exact;  // var_rate is the variance of X_1
+  // Sides of finite variation (tempered stable alpha < 1): jumps down to
+  // the centre cell, no diffusion.
+  bool finite_var_minus = false, finite_var_plus = false;
 };
 
 const double kDx = 0.02;
@@ -57,7 +60,7 @@ std::vector<Case> cases() {
                    return x > 0 ? cp * std::exp(-lp * x) / std::pow(x, 1 + a1)
                                 : cm * std::exp(lm * x) / std::pow(-x, 1 + a2);
                  },
-                 true});
+                 true, a2 < 1.0, a1 < 1.0});
   }
   {
     const double mu = -0.1, de = 0.15, la = 0.5;
@@ -136,9 +139,33 @@ TEST(LevyMeasureTest, MartingaleCumulantsAndCellWeights) {
       EXPECT_NEAR((*m->weights)[k - m->kmin], ref, 1e-6 * ref + 1e-14) << "k=" << k;
     }
     const Density ex = [&](double y) { return (std::exp(y) - 1.0) * c.density(y); };
+    // Second moment of the jumps inside (-e, 0) or (0, e): y = +-s^2 takes
+    // the |y|^(1 - alpha) singularity at 0 out of the integrand.
+    auto zone_var = [&](int sign, double e) {
+      const Density f = [&](double t) {
+        return t == 0.0 ? 0.0 : 2.0 * t * t * t * t * t * c.density(sign * t * t);
+      };
+      return simpson(f, 0, std::sqrt(e), 200000);
+    };
+    // A finite-variation side: every jump beyond the centre cell is a grid
+    // jump, compensated on the grid (exp(x) a martingale of the discrete
+    // jumps), the centre cell's jumps by the integral of e^y - 1 - y.
+    auto grid_side = [&](int sign) {
+      double d = 0.0;
+      for (int k = sign; sign > 0 ? k <= m->kmax : k >= m->kmin; k += sign)
+        d += (*m->weights)[k - m->kmin] * std::expm1(k * kDx);
+      return d + 0.5 * zone_var(sign, 0.5 * kDx);
+    };
+    if (c.finite_var_minus) {
+      EXPECT_NEAR(elo, 0.5 * kDx, 1e-15);
+    }
+    if (c.finite_var_plus) {
+      EXPECT_NEAR(ehi, 0.5 * kDx, 1e-15);
+    }
     double drift = 0.0;
     if (elo > 0) {
-      drift = simpson(ex, xlo, -elo, 200000) + simpson(ex, ehi, xhi, 200000);
+      drift = (c.finite_var_minus ? grid_side(-1) : simpson(ex, xlo, -elo, 200000)) +
+              (c.finite_var_plus ? grid_side(1) : simpson(ex, ehi, xhi, 200000));
     } else if (xlo < 0 && xhi > 0) {
       drift = simpson(ex, xlo, 0, 200000) + simpson(ex, 0, xhi, 200000);
     } else {
@@ -146,16 +173,10 @@ TEST(LevyMeasureTest, MartingaleCumulantsAndCellWeights) {
     }
     EXPECT_NEAR(m->jump_drift, drift, 1e-6 * (std::fabs(drift) + 1e-3));
     if (elo > 0) {
-      // y = +-s^2 takes the |y|^(1 - alpha) singularity at 0 out of the
-      // integrand.
-      const Density pos = [&](double s) {
-        return s == 0.0 ? 0.0 : 2.0 * s * s * s * s * s * c.density(s * s);
-      };
-      const Density neg = [&](double s) {
-        return s == 0.0 ? 0.0 : 2.0 * s * s * s * s * s * c.density(-s * s);
-      };
-      const double sv =
-          simpson(neg, 0, std::sqrt(elo), 200000) + simpson(pos, 0, std::sqrt(ehi), 200000);
+      // The diffusion stands for the small jumps of the infinite-variation
+      // sides only.
+      const double sv = (c.finite_var_minus ? 0.0 : zone_var(-1, elo)) +
+                        (c.finite_var_plus ? 0.0 : zone_var(1, ehi));
       EXPECT_NEAR(m->diff_var, sv, 1e-5 * sv);
     } else {
       EXPECT_NEAR(m->diff_var, 0.04, 1e-15);

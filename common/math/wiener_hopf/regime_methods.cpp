@@ -1,0 +1,198 @@
+// The regime-switching Kou and tempered stable methods' common steps.
+#include "common/math/wiener_hopf/regime_methods.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/regime_switching.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_specfun.h"
+#include "kova/kova_vector.h"
+
+namespace {
+
+struct VectDeleter {
+  void operator()(KovaVect *v) const { kova_vect_free(&v); }
+};
+using Vect = std::unique_ptr<KovaVect, VectDeleter>;
+struct MatDeleter {
+  void operator()(KovaMat *m) const { kova_mat_free(&m); }
+};
+using Mat = std::unique_ptr<KovaMat, MatDeleter>;
+
+// The columns of a regime file as the readers return them.
+struct RegimeData {
+  int n = 0;
+  Vect col[8];
+  Mat Q;
+};
+
+bool read_regimes(const RsRequest &req, RegimeData *d) {
+  KovaVect *c[8] = {};
+  KovaMat *Q = nullptr;
+  int ok;
+  if (req.model == RS_MODEL_KOU)
+    ok = readparamskou_rs(&d->n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &Q, req.path);
+  else
+    ok = readparamstsl_rs(&d->n, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &Q,
+                          req.path);
+  for (int i = 0; i < 8; ++i) d->col[i].reset(c[i]);
+  d->Q.reset(Q);
+  return ok != 0 && Q != nullptr;
+}
+
+Vect filled(int n, double v) {
+  Vect x(kova_vect_create_from_zero(n + 1));
+  if (x)
+    for (int i = 0; i <= n; ++i) x->array[i] = v;
+  return x;
+}
+
+}  // namespace
+
+double rs_damping(bool upper, const double *decay_up, const double *decay_down, int n) {
+  double omega = upper ? -1.0 : 2.0;
+  for (int j = 0; j < n; ++j) {
+    if (upper)
+      omega = std::fmax(omega, decay_down[j] > 1.0 ? -1.0 : -decay_down[j] / 2.0);
+    else
+      omega = std::fmin(omega, decay_up[j] > 2.0 ? 2.0 : (1.0 + decay_up[j]) / 2.0);
+  }
+  return omega;
+}
+
+int rs_levy_price(const RsRequest &req, double *price, double *delta) {
+  *price = *delta = 0.0;
+  RegimeData d;
+  if (req.path == nullptr || !read_regimes(req, &d)) {
+    std::printf("An error occured while reading file!\n");
+    std::fflush(stdout);
+    return UNABLE_TO_OPEN_FILE;
+  }
+  const int n = d.n;
+  if (req.state < 1 || req.state > n) {
+    Fprintf(2, "Output state number must be from 1 to %d\n", n);
+    return UNTREATED_CASE;
+  }
+  double *R = d.col[0]->array, *D = d.col[1]->array;
+  const bool kou = req.model == RS_MODEL_KOU;
+  // Kou: sigma, -eta+, eta-, lambda, p; tempered stable: alpha+, alpha-,
+  // -lambda+, lambda-, C+, C-.
+  std::unique_ptr<double[]> up(new double[n]), down(new double[n]);
+  for (int j = 0; j < n; ++j) {
+    bool valid;
+    if (kou) {
+      const double sigma = d.col[2]->array[j], eta_p = -d.col[3]->array[j],
+                   eta_m = d.col[4]->array[j], lambda = d.col[5]->array[j], p = d.col[6]->array[j];
+      valid = sigma >= 0 && eta_p > 1 && eta_m > 0 && lambda >= 0 && p >= 0 && p <= 1 &&
+              std::isfinite(sigma) && std::isfinite(eta_p) && std::isfinite(eta_m) &&
+              std::isfinite(lambda);
+      up[j] = eta_p;
+      down[j] = eta_m;
+    } else {
+      const double ap = d.col[2]->array[j], am = d.col[3]->array[j], lp = -d.col[4]->array[j],
+                   lm = d.col[5]->array[j], cp = d.col[6]->array[j], cm = d.col[7]->array[j];
+      valid = ap > 0 && ap < 2 && ap != 1 && am > 0 && am < 2 && am != 1 && lp > 1 && lm > 0 &&
+              cp >= 0 && cm >= 0 && std::isfinite(lp) && std::isfinite(lm) && std::isfinite(cp) &&
+              std::isfinite(cm);
+      up[j] = lp;
+      down[j] = lm;
+    }
+    valid = valid && std::isfinite(R[j]) && std::isfinite(D[j]) && R[j] > -100 && D[j] > -100;
+    if (!valid) {
+      Fprintf(2, "Regime %d of %s: parameters out of range\n", j + 1, req.path);
+      return UNTREATED_CASE;
+    }
+  }
+  // One damping for all regimes, found before any regime's killing rate.
+  bool upper;
+  switch (req.product) {
+    case RsProduct::KnockOut:
+      upper = req.up != 0;
+      break;
+    case RsProduct::American:
+      upper = req.call != 0;
+      break;
+    default:
+      upper = true;
+  }
+  const double omega = rs_damping(upper, up.get(), down.get(), n);
+
+  Vect mu = filled(n, 0), rho = filled(n, 0), strike = filled(n, req.K),
+       rebate = filled(n, req.rebate), pr = filled(n, 0), de = filled(n, 0);
+  Vect lp_kou = filled(n, 0), lm_kou = filled(n, 0);
+  if (!mu || !rho || !strike || !rebate || !pr || !de || !lp_kou || !lm_kou)
+    return MEMORY_ALLOCATION_FAILURE;
+  KovaVect *P1, *P2, *P3, *P4, *lambda_minus, *lambda_plus;
+  for (int j = 0; j < n; ++j) {
+    const double r = std::log(1.0 + R[j] / 100.0), q = std::log(1.0 + D[j] / 100.0);
+    R[j] = r;
+    D[j] = q;
+    if (kou) {
+      const double sigma = d.col[2]->array[j], ep = up[j], em = down[j];
+      const double lam = d.col[5]->array[j], p = d.col[6]->array[j];
+      const double lplus = p * lam, lminus = (1.0 - p) * lam;
+      lp_kou->array[j] = lplus;
+      lm_kou->array[j] = lminus;
+      const double m = r - q - sigma * sigma / 2.0 - lplus / (ep - 1.0) + lminus / (em + 1.0);
+      const double kappa = m * omega + sigma * sigma * omega * omega / 2.0 +
+                           lplus * omega / (ep - omega) - lminus * omega / (em + omega);
+      mu->array[j] = m;
+      rho->array[j] = r - kappa;
+    } else {
+      const double ap = d.col[2]->array[j], am = d.col[3]->array[j], lp = up[j], lm = down[j];
+      const double cp = d.col[6]->array[j] * kova_tgamma(-ap);
+      const double cm = d.col[7]->array[j] * kova_tgamma(-am);
+      d.col[6]->array[j] = cp;
+      d.col[7]->array[j] = cm;
+      mu->array[j] = r - q + cm * (std::pow(lm, am) - std::pow(1.0 + lm, am)) +
+                     cp * (std::pow(lp, ap) - std::pow(lp - 1.0, ap));
+      rho->array[j] = r + cm * (std::pow(lm, am) - std::pow(lm + omega, am)) +
+                      cp * (std::pow(lp, ap) - std::pow(lp - omega, ap));
+    }
+  }
+  if (kou) {
+    P1 = d.col[2].get();
+    P2 = d.col[2].get();
+    P3 = lp_kou.get();
+    P4 = lm_kou.get();
+    lambda_minus = d.col[3].get();
+    lambda_plus = d.col[4].get();
+  } else {
+    P1 = d.col[2].get();
+    P2 = d.col[3].get();
+    P3 = d.col[6].get();
+    P4 = d.col[7].get();
+    lambda_minus = d.col[4].get();
+    lambda_plus = d.col[5].get();
+  }
+  constexpr double kTolerance = 1e-7;
+  int status;
+  switch (req.product) {
+    case RsProduct::KnockOut:
+      status =
+          fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, req.up, omega, req.S0, req.T,
+                            req.h, req.L, req.scale, kTolerance, req.call, lambda_minus,
+                            lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(), d.Q.get(),
+                            strike.get(), rebate.get(), req.steps, pr.get(), de.get());
+      break;
+    case RsProduct::Digital:
+      status = fastwienerhopf_rs(req.model, n, mu.get(), rho.get(), 1, 1, omega, req.S0, req.T,
+                                 req.h, req.K, req.scale, kTolerance, 2, lambda_minus, lambda_plus,
+                                 P1, P2, P3, P4, d.col[0].get(), d.col[1].get(), d.Q.get(),
+                                 strike.get(), rebate.get(), req.steps, pr.get(), de.get());
+      break;
+    default:
+      status = fastwienerhopfamerican_rs(
+          req.model, n, mu.get(), rho.get(), req.call, lambda_minus, omega, req.S0, req.T, req.h,
+          req.scale, kTolerance, lambda_plus, P1, P2, P3, P4, d.col[0].get(), d.col[1].get(),
+          d.Q.get(), strike.get(), req.steps, pr.get(), de.get());
+  }
+  if (status != 0) return status;
+  *price = pr->array[req.state - 1];
+  *delta = de->array[req.state - 1];
+  if (!std::isfinite(*price) || !std::isfinite(*delta)) return COMPUTATION_FAILED;
+  return 0;
+}

@@ -1,0 +1,46 @@
+// What the regime-switching Kou and tempered stable methods share: reading
+// the regime file, the per-regime drift and killing rate of the damped
+// process, and the call of the regime-switching Wiener-Hopf pricers for one
+// chosen starting regime.
+#ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_METHODS_H
+#define QUORVEL_MATH_WIENER_HOPF_REGIME_METHODS_H
+
+// Exponent codes of the regime models (wiener_hopf.h).
+constexpr int RS_MODEL_TEMPERED_STABLE = 1;
+constexpr int RS_MODEL_KOU = 4;
+
+enum class RsProduct { KnockOut, American, Digital };
+
+struct RsRequest {
+  int model = RS_MODEL_KOU;
+  RsProduct product = RsProduct::KnockOut;
+  const char *path = nullptr;  // the regime file
+  double S0 = 0, T = 0;
+  double scale = 0, h = 0;
+  long steps = 0;
+  long state = 1;     // starting regime, 1 .. n
+  int call = 0;       // 1 for a call payoff
+  int up = 0;         // knock-out: 1 upper barrier, 0 lower
+  double K = 0;       // strike (digital: the level that pays)
+  double L = 0;       // knock-out barrier
+  double rebate = 0;  // knock-out rebate, digital amount
+};
+
+// Damping exponent of the regimes' values: "upper" starts from -1 and takes
+// at each regime the larger of itself and (-1 when the downward decay rate
+// exceeds 1, else minus half of it); "lower" starts from 2 and takes the
+// smaller of itself and (2 when the upward decay rate exceeds 2, else half
+// of one plus it). decay holds the regimes' rates.
+double rs_damping(bool upper, const double *decay_up, const double *decay_down, int n);
+
+// Reads the regime file anew, checks every regime's parameters and the
+// chosen state, prices and writes the chosen regime's price and delta.
+// Returns 0, or an error index after a message: UNABLE_TO_OPEN_FILE when
+// the file cannot be read or is refused ("An error occured while reading
+// file!" on the standard output after the reader's own line),
+// UNTREATED_CASE for a state outside 1 .. n or a regime whose parameters
+// have no exponent, or the pricer's index; COMPUTATION_FAILED when the
+// price or delta is not finite.
+int rs_levy_price(const RsRequest &req, double *price, double *delta);
+
+#endif

@@ -1,0 +1,26 @@
+// European knock-out calls and puts of one starting regime by the
+// regime-switching fast Wiener-Hopf pricer; the rebate is paid at the touch.
+#include "common/payoff.h"
+#include "mod/RSKOU1D/RSKOU1D_LIM/rskou1d_lim.h"
+#include "mod/regime_switching/rs_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = rs_method_params(0.001, 10);
+
+// The defaults are written on the first initialisation in the process only.
+bool g_defaults_written = false;
+
+int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
+
+}  // namespace
+
+int CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou(void *Opt, void *Mod, PricingMethod *met) {
+  return rs_compute_lim(Opt, Mod, met, RS_MODEL_KOU);
+}
+
+int CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou(Option *opt, Model *) { return rs_lim_accepts(opt); }
+
+PricingMethod RSKOU1D_LIM_AP_fastwhdownout_rskou =
+    quorvel_method("AP_FastWHBar_RSKOU", kParams, CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou,
+                   kRsMethodResults, CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou, CHK_split, Init);

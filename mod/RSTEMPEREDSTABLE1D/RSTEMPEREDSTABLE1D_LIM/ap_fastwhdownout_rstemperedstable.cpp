@@ -1,0 +1,30 @@
+// European knock-out calls and puts of one starting regime by the
+// regime-switching fast Wiener-Hopf pricer; the rebate is paid at the touch.
+#include "common/payoff.h"
+#include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_LIM/rstemperedstable1d_lim.h"
+#include "mod/regime_switching/rs_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = rs_method_params(0.001, 10);
+
+// The defaults are written on the first initialisation in the process only.
+bool g_defaults_written = false;
+
+int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
+
+}  // namespace
+
+int CALC_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable(void *Opt, void *Mod,
+                                                                  PricingMethod *met) {
+  return rs_compute_lim(Opt, Mod, met, RS_MODEL_TEMPERED_STABLE);
+}
+
+int CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable(Option *opt, Model *) {
+  return rs_lim_accepts(opt);
+}
+
+PricingMethod RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable = quorvel_method(
+    "AP_FastWHBar_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable,
+    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable, CHK_split,
+    Init);

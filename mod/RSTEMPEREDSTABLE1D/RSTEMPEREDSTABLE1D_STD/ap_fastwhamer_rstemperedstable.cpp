@@ -1,0 +1,30 @@
+// American calls and puts of one starting regime by the regime-switching
+// fast Wiener-Hopf pricer.
+#include "common/payoff.h"
+#include "mod/RSTEMPEREDSTABLE1D/RSTEMPEREDSTABLE1D_STD/rstemperedstable1d_std.h"
+#include "mod/regime_switching/rs_methods.h"
+
+namespace {
+
+constexpr QuorvelVarList kParams = rs_method_params(0.002, 200);
+
+// The defaults are written on the first initialisation in the process only.
+bool g_defaults_written = false;
+
+int Init(PricingMethod *met, Option *) { return rs_method_init(met, kParams, &g_defaults_written); }
+
+}  // namespace
+
+int CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(void *Opt, void *Mod,
+                                                               PricingMethod *met) {
+  return rs_compute_std(Opt, Mod, met, RS_MODEL_TEMPERED_STABLE, RsProduct::American);
+}
+
+int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(Option *opt, Model *) {
+  return rs_std_accepts(opt, "PutAmer", "CallAmer");
+}
+
+PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable =
+    quorvel_method("AP_FastWH_RSTS", kParams,
+                   CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable, kRsMethodResults,
+                   CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable, CHK_split, Init);

@@ -1,0 +1,64 @@
+// European knock-out calls and puts with one barrier, below or above the
+// spot, by fast Wiener-Hopf factorisation of the tempered stable exponent;
+// the rebate is paid at the touch.
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/math/wiener_hopf/fast_wiener_hopf.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
+
+namespace {
+
+// A spacing of 0.001 and 100 steps left the up-and-out call (barrier 120)
+// at 0.683 against 0.664 (the same pricer refined, the Wiener-Hopf Monte
+// Carlo at 400000 paths); 0.0005 and 400 steps give 0.668.
+enum Param { LOGPRICE_SCALE = 0, SPACE_STEP = 1, TIME_STEPS = 2, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+                  quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0005),
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 400)});
+static_assert(kParams.n == NPAR);
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout(void *Opt, void *Mod, PricingMethod *met) {
+  const Ts1dLimInputs in = ts1d_lim_inputs(Opt, Mod);
+  if (const int err = ts1d_lim_check_inputs(in)) return err;
+  const Ts1dModelInputs &m = in.m;
+  const Ts1dExponent e = ts1d_exponent(m);
+  const int up = in.up != 0 ? 1 : 0;
+  const double omega = up ? e.damping_up() : e.damping_down();
+  const double scale = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  const int status = quorvel_guard([&] {
+    return fastwienerhopf(1, in.american, up, in.is_call() ? 1 : 0,
+                          met->Par[TIME_STEPS].Vvalue.V_INT, price, e.drift(m.r, m.d),
+                          e.killing(m.r, omega), omega, m.S, -m.lambda_plus, m.lambda_minus,
+                          m.alpha_plus, m.alpha_minus, e.g_plus, e.g_minus, m.r, m.d, in.T,
+                          met->Par[SPACE_STEP].Vvalue.V_DOUBLE, in.K(), in.L, in.R, scale, delta);
+  });
+  if (status != 0) return status;
+  // A spot on the far side of the barrier is knocked out (the rebate); on
+  // the live side the grid must reach it, else the pricer's 0 is no price.
+  const bool knocked_out = up ? m.S >= in.L : m.S <= in.L;
+  const double range = std::exp2(scale);
+  if (!knocked_out && (up ? m.S <= 1.2 * in.L / range : m.S >= 0.8 * in.L * range)) {
+    Fprintf(2, "Spot is out of range. Increase scale parameter\n");
+    return COMPUTATION_FAILED;
+  }
+  return quorvel_finite({*price, *delta});
+}
+
+int CHK_OPT_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout(Option *opt, Model *) {
+  return ts1d_lim_knock_out_euro(opt);
+}
+
+PricingMethod TEMPEREDSTABLE1D_LIM_AP_fastwhdownout = quorvel_method(
+    "AP_FastWH_ts", kParams, CALC_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, quorvel_price_delta,
+    CHK_OPT_TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, CHK_split, Init);

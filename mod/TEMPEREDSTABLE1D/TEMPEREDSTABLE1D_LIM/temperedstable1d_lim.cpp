@@ -1,0 +1,87 @@
+// The pricing record TEMPEREDSTABLE1D_LIM: its method table in menu order,
+// its consistency check and what the methods share.
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
+
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "mod/jump_pide/pide_measures.h"
+#include "mod/jump_pide/pide_methods.h"
+#include "mod/lim_checks/lim_chkmix.h"
+
+int TEMPEREDSTABLE1D_LIM_ChkMix(Option *opt, Model *mod) {
+  const VAR *m = mod->ModelParams;
+  return lim_date_barrier_chkmix(opt->OptionParams, m[TS1D_CURRENT_DATE].Vvalue.V_DOUBLE,
+                                 m[TS1D_SPOT].Vvalue.V_DOUBLE);
+}
+
+Ts1dLimInputs ts1d_lim_inputs(const void *Opt, const void *Mod) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  Ts1dLimInputs in;
+  in.m = ts1d_model_inputs(Mod);
+  in.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - in.m.t0;
+  in.payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  in.L = limit->Compute(limit->Par, in.m.t0);
+  in.R = rebate->Compute(rebate->Par, in.m.t0);
+  in.in = opt[LIM_IN].Vvalue.V_INT;
+  in.parisian = opt[LIM_PARISIAN].Vvalue.V_INT;
+  in.up = opt[LIM_UP].Vvalue.V_INT;
+  in.american = opt[LIM_EXERCISE].Vvalue.V_INT;
+  return in;
+}
+
+int ts1d_lim_check_inputs(const Ts1dLimInputs &in) {
+  if (!(in.T > 0.0) || !std::isfinite(in.T)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(in.L > 0.0) || !std::isfinite(in.L) || !std::isfinite(in.R) || !std::isfinite(in.K()) ||
+      !(in.m.S > 0.0)) {
+    Fprintf(2,
+            "The spot and the barrier must be positive and finite, the rebate and strike finite\n");
+    return COMPUTATION_FAILED;
+  }
+  return ts1d_check_exponent(in.m);
+}
+
+int ts1d_lim_knock_out_euro(const Option *opt) {
+  const VAR *o = opt->OptionParams;
+  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
+                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  return ok ? 0 : 1;
+}
+
+int ts1d_lim_fd_price(void *Opt, void *Mod, PricingMethod *met, int barrier_kind) {
+  const Ts1dLimInputs in = ts1d_lim_inputs(Opt, Mod);
+  if (const int err = ts1d_lim_check_inputs(in)) return err;
+  PideFamilyRequest req;
+  if (!pide_lim_inputs(static_cast<const VAR *>(Opt), in.m.t0, &req)) {
+    Fprintf(2, "Only calls and puts are priced by this method\n");
+    return UNTREATED_CASE;
+  }
+  pide_method_inputs(met, &req);
+  req.barrier_kind = barrier_kind;
+  req.r = in.m.r;
+  req.d = in.m.d;
+  req.S0 = in.m.S;
+  const Ts1dModelInputs &m = in.m;
+  return quorvel_guard([&] {
+    return pide_family_price(req,
+                             ts_measure_factory(m.alpha_plus, m.alpha_minus, m.lambda_plus,
+                                                m.lambda_minus, m.c_plus, m.c_minus),
+                             &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
+                             &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+  });
+}
+
+// Menu order.
+PricingMethod *TEMPEREDSTABLE1D_LIM_methods[] = {
+    &TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut,
+    &TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &TEMPEREDSTABLE1D_LIM_MC_whout_ts, nullptr};
+
+DynamicTest *TEMPEREDSTABLE1D_LIM_tests[] = {nullptr};
+
+Pricing TEMPEREDSTABLE1D_LIM_pricing = {"TEMPEREDSTABLE1D_LIM", TEMPEREDSTABLE1D_LIM_methods,
+                                        TEMPEREDSTABLE1D_LIM_tests, TEMPEREDSTABLE1D_LIM_ChkMix};

@@ -1,0 +1,120 @@
+// The regime-switching models' shared steps.
+#include "mod/regime_switching/rs_methods.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "mod/lim_checks/lim_chkmix.h"
+#include "opt/LIM/LIM.h"
+#include "opt/STD/STD.h"
+
+int rs_model_init(Model *m, const char *file) {
+  if (!quorvel_model_defaults(m, kRsModelParams)) return 0;
+  return quorvel_data_file_default(&m->ModelParams[RS_TRANSITIONS], file) != 0
+             ? MEMORY_ALLOCATION_FAILURE
+             : 0;
+}
+
+int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *written) {
+  if (!*written) {
+    *written = true;
+    met->init = 0;
+    quorvel_method_defaults(met, params);
+  }
+  met->init = 1;
+  return 0;
+}
+
+namespace {
+
+void method_inputs(const VAR *mod, const PricingMethod *met, int model, RsRequest *req) {
+  req->model = model;
+  req->path = mod[RS_TRANSITIONS].Vvalue.V_FILENAME;
+  req->S0 = mod[RS_SPOT].Vvalue.V_DOUBLE;
+  req->scale = met->Par[RS_SCALE].Vvalue.V_DOUBLE;
+  req->h = met->Par[RS_STEP].Vvalue.V_DOUBLE;
+  req->steps = met->Par[RS_STEPS].Vvalue.V_INT;
+  req->state = met->Par[RS_STATE].Vvalue.V_INT;
+}
+
+int price(const RsRequest &req, PricingMethod *met) {
+  if (!(req.T > 0.0) || !std::isfinite(req.T) || !(req.S0 > 0.0) || !std::isfinite(req.S0) ||
+      !std::isfinite(req.K) || !std::isfinite(req.L) || !std::isfinite(req.rebate)) {
+    Fprintf(2, "Maturity after the current date, a positive spot and finite values are needed\n");
+    return UNTREATED_CASE;
+  }
+  double *p = &met->Res[RES_PRICE].Vvalue.V_DOUBLE, *d = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  return quorvel_guard([&] { return rs_levy_price(req, p, d); });
+}
+
+}  // namespace
+
+int rs_compute_lim(void *Opt, void *Mod, PricingMethod *met, int model) {
+  const VAR *opt = static_cast<const VAR *>(Opt), *mod = static_cast<const VAR *>(Mod);
+  RsRequest req;
+  method_inputs(mod, met, model, &req);
+  const double t0 = mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  NumFunc_1 *payoff = opt[LIM_PAYOFF].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *limit = opt[LIM_LIMIT].Vvalue.V_NUMFUNC_1;
+  NumFunc_1 *rebate = opt[LIM_REBATE].Vvalue.V_NUMFUNC_1;
+  req.product = RsProduct::KnockOut;
+  req.T = opt[LIM_MATURITY].Vvalue.V_DOUBLE - t0;
+  req.K = payoff->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req.call = payoff->Compute == Call ? 1 : 0;
+  req.up = opt[LIM_UP].Vvalue.V_INT != 0 ? 1 : 0;
+  req.L = limit->Compute(limit->Par, t0);
+  req.rebate = rebate->Compute(rebate->Par, t0);
+  if (!(req.L > 0.0)) {
+    Fprintf(2, "The barrier must be positive\n");
+    return UNTREATED_CASE;
+  }
+  return price(req, met);
+}
+
+int rs_compute_std(void *Opt, void *Mod, PricingMethod *met, int model, RsProduct product) {
+  const VAR *opt = static_cast<const VAR *>(Opt), *mod = static_cast<const VAR *>(Mod);
+  RsRequest req;
+  method_inputs(mod, met, model, &req);
+  NumFunc_1 *payoff = opt[STD_PAYOFF].Vvalue.V_NUMFUNC_1;
+  req.product = product;
+  req.T = opt[STD_MATURITY].Vvalue.V_DOUBLE - mod[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  req.K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  req.call = payoff->Compute == Call ? 1 : 0;
+  if (product == RsProduct::Digital) req.rebate = payoff->Par[STD_PAYOFF_REBATE].Vvalue.V_DOUBLE;
+  if (!(req.K > 0.0)) {
+    Fprintf(2, "The strike must be positive\n");
+    return UNTREATED_CASE;
+  }
+  return price(req, met);
+}
+
+int rs_lim_accepts(const Option *opt) {
+  const VAR *o = opt->OptionParams;
+  const bool ok = o[LIM_IN].Vvalue.V_INT == 0 && o[LIM_PARISIAN].Vvalue.V_INT == 0 &&
+                  o[LIM_EXERCISE].Vvalue.V_INT == 0;
+  return ok ? 0 : 1;
+}
+
+int rs_std_accepts(const Option *opt, const char *name1, const char *name2) {
+  if (std::strcmp(opt->Name, name1) == 0) return 0;
+  if (name2 != nullptr && std::strcmp(opt->Name, name2) == 0) return 0;
+  return 1;
+}
+
+int rs_lim_chkmix(Option *opt, Model *mod) {
+  const VAR *m = mod->ModelParams;
+  return lim_date_barrier_chkmix(opt->OptionParams, m[RS_CURRENT_DATE].Vvalue.V_DOUBLE,
+                                 m[RS_SPOT].Vvalue.V_DOUBLE);
+}
+
+int rs_std_chkmix(Option *opt, Model *mod) {
+  const double now = mod->ModelParams[RS_CURRENT_DATE].Vvalue.V_DOUBLE;
+  if (!(now < opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE)) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    return 1;
+  }
+  return 0;
+}

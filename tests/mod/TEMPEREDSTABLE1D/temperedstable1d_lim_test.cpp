@@ -1,0 +1,238 @@
+// Tempered stable knock-out options: the pricing's place in the catalogue,
+// which options each method takes, the limits where a barrier option is a
+// known price (a barrier far away: the European option; a barrier at the
+// spot: the rebate) and the methods against each other on a barrier that
+// matters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "common/math/levy_pide/pide_family.h"
+#include "common/math/wiener_hopf/wh_backward.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_LIM/temperedstable1d_lim.h"
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
+
+extern Pricing *pricings_e[];
+
+namespace {
+
+class Ts1dLim : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    TEMPEREDSTABLE1D_model.init = 0;
+    TEMPEREDSTABLE1D_Init(&TEMPEREDSTABLE1D_model);
+    for (Option **family : {STD_family, LIM_family})
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->init = 0;
+        (*o)->Init(*o, &TEMPEREDSTABLE1D_model);
+      }
+    for (PricingMethod **tbl : {TEMPEREDSTABLE1D_STD_methods, TEMPEREDSTABLE1D_LIM_methods})
+      for (PricingMethod **m = tbl; *m != nullptr; m++) {
+        (*m)->init = 0;
+        (*m)->Init(*m, nullptr);
+      }
+  }
+  static double &limit(Option *o) {
+    return o->OptionParams[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE;
+  }
+  static double &lim_rebate(Option *o) {
+    return o->OptionParams[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE;
+  }
+  struct Run {
+    int status;
+    double price, second;
+  };
+  // Runs met on opt with the parameters given (in their order; fewer keep
+  // the defaults), silencing the screen.
+  static Run run(PricingMethod &met, Option *opt, std::initializer_list<double> pars = {}) {
+    int i = 0;
+    for (double v : pars) {
+      VAR &p = met.Par[i++];
+      if (p.Vtype == QUORVEL_REALTYPE)
+        p.Vvalue.V_DOUBLE = v;
+      else if (p.Vtype == QUORVEL_COUNTTYPE)
+        p.Vvalue.V_LONG = static_cast<long>(v);
+      else
+        p.Vvalue.V_INT = static_cast<int>(v);
+    }
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = met.Compute(opt->OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &met);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << met.Name << ": " << err;
+    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+  }
+};
+
+TEST_F(Ts1dLim, PricingFollowsTheStandardOneAndListsItsMethodsInMenuOrder) {
+  int std_at = -1, lim_at = -1;
+  for (int i = 0; pricings_e[i] != nullptr; i++) {
+    if (pricings_e[i] == &TEMPEREDSTABLE1D_STD_pricing) std_at = i;
+    if (pricings_e[i] == &TEMPEREDSTABLE1D_LIM_pricing) lim_at = i;
+  }
+  ASSERT_GE(std_at, 0);
+  EXPECT_EQ(lim_at, std_at + 1);
+  EXPECT_STREQ(TEMPEREDSTABLE1D_LIM_pricing.ID, "TEMPEREDSTABLE1D_LIM");
+  const char *names[] = {"FD_ImpExpDownOut", "FD_ImpExpUpOut", "AP_FastWH_ts", "MC_WIENERHOPH"};
+  for (int i = 0; i < 4; i++) EXPECT_STREQ(TEMPEREDSTABLE1D_LIM_methods[i]->Name, names[i]);
+  EXPECT_EQ(TEMPEREDSTABLE1D_LIM_methods[4], nullptr);
+  EXPECT_STREQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[3].Vname, "Number of paths");
+  EXPECT_EQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[3].Vvalue.V_LONG, 100000);
+  EXPECT_DOUBLE_EQ(TEMPEREDSTABLE1D_LIM_MC_whout_ts.Par[1].Vvalue.V_DOUBLE, 1e-05);
+  // The default grid: 2 ln 2 / 1e-5 lies between 2^17 and 2^18.
+  EXPECT_EQ(wh_half_size(2.0 * std::log(2.0), 1e-05), 262144);
+}
+
+TEST_F(Ts1dLim, EachMethodTakesTheKnockOutsOfItsSide) {
+  struct Case {
+    PricingMethod *met;
+    Option *opt;
+    bool accepted;
+  } cases[] = {
+      {&TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_PutDownOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallUpOutEuro, false},
+      {&TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutDownOutEuro, false},
+      {&TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpInEuro, false},
+      {&TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallUpOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_PutDownOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownInEuro, false},
+      {&TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_PutUpOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, true},
+      {&TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_PutDownOutAmer, false},
+      {&TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_ParisianCallDownOutEuro, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(c.met->ChkOpt(c.opt, &TEMPEREDSTABLE1D_model) == 0, c.accepted)
+        << c.met->Name << " " << c.opt->Name;
+}
+
+// A barrier the price never comes near leaves the European price, which
+// the Fourier method of the standard pricing gives independently.
+TEST_F(Ts1dLim, FarBarrierGivesTheEuropeanPrice) {
+  const Run call = run(TEMPEREDSTABLE1D_STD_AP_CarrTS, &STD_CallEuro);
+  const Run put = run(TEMPEREDSTABLE1D_STD_AP_CarrTS, &STD_PutEuro);
+  ASSERT_EQ(call.status, 0);
+  ASSERT_EQ(put.status, 0);
+  limit(&LIM_CallDownOutEuro) = 30;
+  lim_rebate(&LIM_CallDownOutEuro) = 0;
+  limit(&LIM_PutUpOutEuro) = 300;
+  lim_rebate(&LIM_PutUpOutEuro) = 0;
+  const Run fd_down =
+      run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {0.004, 100});
+  const Run fd_up = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, {0.004, 100});
+  const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro, {4.0, 0.002, 50});
+  const Run mc =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {4.0, 1e-4, 20, 40000, 0});
+  for (const Run &r : {fd_down, fd_up, wh, mc}) ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(fd_down.price, call.price, 0.01 * call.price);
+  EXPECT_NEAR(fd_up.price, put.price, 0.01 * put.price);
+  EXPECT_NEAR(wh.price, call.price, 0.01 * call.price);
+  // The error reported is the half-width of the 95 % interval.
+  EXPECT_NEAR(mc.price, call.price, 3.0 * mc.second / 1.96 + 0.005 * call.price);
+}
+
+// Next to a down barrier the process (finite variation, drift upwards)
+// crosses only by a jump: the finite differences must not let small jumps
+// diffuse across it. Coarse grids of both methods against each other
+// (their refined values agree within 0.05 %); a diffusion standing for the
+// jumps below 6 % used to put the down-and-out call 2 % low.
+TEST_F(Ts1dLim, FiniteDifferencesAgreeWithWienerHopfNextToTheBarrier) {
+  struct Case {
+    PricingMethod &fd;
+    Option *opt;
+    double limit, tol;
+  };
+  const Case cases[] = {
+      {TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, 90, 0.005},
+      {TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_PutDownOutEuro, 90, 0.03},
+      {TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_PutUpOutEuro, 120, 0.01},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.opt->Name);
+    limit(c.opt) = c.limit;
+    lim_rebate(c.opt) = 0;
+    const Run fd = run(c.fd, c.opt, {0.004, 100});
+    const Run wh = run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, c.opt, {2.0, 0.002, 100});
+    ASSERT_EQ(fd.status, 0);
+    ASSERT_EQ(wh.status, 0);
+    EXPECT_NEAR(fd.price, wh.price, c.tol * wh.price);
+  }
+}
+
+// The up-and-out call (barrier 120, no rebate) converges to its value as
+// the step shrinks (0.580, 0.616, 0.638; 0.650 at 0.001), to first order:
+// each halving of the step (and doubling of the time steps) halves the
+// error. The value 0.6644 is the Wiener-Hopf price on a fine grid (step
+// 0.00025, 1600 dates); Monte Carlo gives 0.6631 +- 0.0079.
+TEST_F(Ts1dLim, FiniteDifferencesConvergeAsTheStepShrinks) {
+  limit(&LIM_CallUpOutEuro) = 120;
+  lim_rebate(&LIM_CallUpOutEuro) = 0;
+  const double value = 0.6644;
+  double last = 0.0;
+  for (double h : {0.008, 0.004, 0.002}) {
+    const Run r = run(TEMPEREDSTABLE1D_LIM_FD_ImpExpUpOut, &LIM_CallUpOutEuro, {h, 0.4 / h});
+    ASSERT_EQ(r.status, 0);
+    const double err = std::fabs(r.price - value);
+    if (last > 0.0) {
+      EXPECT_LT(err, 0.65 * last) << "step " << h;
+      EXPECT_GT(err, 0.35 * last) << "step " << h;
+    }
+    last = err;
+  }
+  EXPECT_LT(last, 0.03);
+}
+
+TEST_F(Ts1dLim, MonteCarloAtTheBarrierPaysTheRebateAfterOneStepAndRepeatsItself) {
+  limit(&LIM_CallDownOutEuro) = 100;
+  lim_rebate(&LIM_CallDownOutEuro) = 3;
+  const Run a =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 1000, 0});
+  ASSERT_EQ(a.status, 0);
+  const double r = std::log(1.1),
+               T = LIM_CallDownOutEuro.OptionParams[LIM_MATURITY].Vvalue.V_DOUBLE;
+  EXPECT_NEAR(a.price, std::exp(-r * T / 10) * 3, 1e-12);
+  EXPECT_NEAR(a.second, 0.0, 1e-9);
+  limit(&LIM_CallDownOutEuro) = 90;
+  const Run b =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
+  const Run c = run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro);
+  (void)c;
+  const Run d =
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 2000, 0});
+  ASSERT_EQ(b.status, 0);
+  EXPECT_EQ(b.price, d.price);
+  EXPECT_EQ(b.second, d.second);
+}
+
+TEST_F(Ts1dLim, FiniteDifferenceStepPutsTheBarrierOnTheGrid) {
+  double h = 0;
+  ASSERT_EQ(pide_barrier_step(std::log(0.9), 0.001, &h), 0);
+  EXPECT_NEAR(h, -std::log(0.9) / 106, 1e-15);
+  ASSERT_EQ(pide_barrier_step(std::log(0.9), 0.1, &h), 0);
+  EXPECT_NEAR(h, -std::log(0.9) / 2, 1e-15);
+}
+
+TEST_F(Ts1dLim, RefusesBadInputWithAnError) {
+  limit(&LIM_CallDownOutEuro) = 90;
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_FD_ImpExpDownOut, &LIM_CallDownOutEuro, {-0.01, 50}).status,
+            0);
+  EXPECT_NE(
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 0.0, 10, 100, 0}).status,
+      0);
+  EXPECT_NE(
+      run(TEMPEREDSTABLE1D_LIM_MC_whout_ts, &LIM_CallDownOutEuro, {2.0, 1e-3, 10, 100, 9}).status,
+      0);
+  TEMPEREDSTABLE1D_model.ModelParams[TS1D_ALPHA_PLUS].Vvalue.V_DOUBLE = 1.0;
+  EXPECT_NE(run(TEMPEREDSTABLE1D_LIM_AP_fastwhdownout, &LIM_CallDownOutEuro).status, 0);
+}
+
+}  // namespace
