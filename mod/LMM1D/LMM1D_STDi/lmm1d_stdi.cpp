@@ -128,9 +128,14 @@ int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, i
   return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
 }
 
-PricingMethod *LMM1D_STDi_methods[] = {&LMM1D_STDi_MC_GZ, &LMM1D_STDi_AP_Swaption_LMM,
+PricingMethod *LMM1D_STDi_methods[] = {&LMM1D_STDi_MC_GZ,
+                                       &LMM1D_STDi_AP_Swaption_LMM,
+                                       &LMM1D_STDi_MC_PED,
                                        &LMM1D_STDi_MC_Andersen_BermudanSwaption,
-                                       &LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, nullptr};
+                                       &LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption,
+                                       &LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption,
+                                       &LMM1D_STDi_MC_Schoenmakers_BermudanSwaption,
+                                       nullptr};
 
 DynamicTest *LMM1D_STDi_tests[] = {nullptr};
 
