@@ -11,8 +11,8 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/memory_budget.h"
 #include "common/math/lmm/libor_simulation.h"
+#include "common/memory_budget.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -102,21 +102,23 @@ struct EngineWork {
 
 int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
                                        long P, const Libor *L, const Volatility *V, double Tf,
-                                       double Tl, double N, int gen, int family, int dim,
-                                       int steps, int spot) {
+                                       double Tl, double N, int gen, int family, int dim, int steps,
+                                       int spot) {
   return quorvel_guard([&]() -> int {
     const double delta = L->tenor;
     if (dim < 1 || steps < 1 || P < 1 || P > INT_MAX) {
-      Fprintf(2, "The path count must lie between 1 and %d, Dimension Approximation and the "
-                 "sub-steps per period be at least 1!\n",
+      Fprintf(2,
+              "The path count must lie between 1 and %d, Dimension Approximation and the "
+              "sub-steps per period be at least 1!\n",
               INT_MAX);
       return COMPUTATION_FAILED;
     }
     int b = 0;
     if (int err = lmm1d_index(Tl, delta, LMM1D_NEAREST, &b)) return err;
     if (b < 1 || b > L->n) {
-      Fprintf(2, "The last payment date must lie at least one reset period after the current "
-                 "date!\n");
+      Fprintf(2,
+              "The last payment date must lie at least one reset period after the current "
+              "date!\n");
       return COMPUTATION_FAILED;
     }
     // A first exercise date already passed leaves the right exercisable
@@ -137,7 +139,7 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
     if (w.paths == nullptr) return MEMORY_ALLOCATION_FAILURE;
     const int r = Sim_Libor_Glasserman(0, periods, L, V, gen, static_cast<int>(P), steps, 1,
                                        w.paths, 0, nullptr, spot);
-    if (r != 1) return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
+    if (int err = lmm1d_sim_status(r)) return err;
     quorvel_reserve(quorvel_bytes(4LL * P, sizeof(double)));
     w.x = kova_mat_create(static_cast<int>(P), 2);
     w.H = kova_vect_create(static_cast<int>(P));
@@ -232,8 +234,9 @@ int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod 
       }
     } release{&L, &V, &coupon};
     if (n < 1) {
-      Fprintf(2, "The last payment date must lie at least one reset period after the current "
-                 "date!\n");
+      Fprintf(2,
+              "The last payment date must lie at least one reset period after the current "
+              "date!\n");
       return COMPUTATION_FAILED;
     }
     if (mallocLibor(&L, n, delta, mod[LMM1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE) != 0)

@@ -11,6 +11,7 @@
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_vector.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 
 extern Pricing LMM1D_EXOi_pricing;
 extern PricingMethod *LMM1D_EXOi_methods[];
@@ -36,8 +37,7 @@ int LMM1D_EXOi_ChkMix(Option *opt, Model *mod);
 //     date is not after T_i is read on the one-period swap from T_i (its
 //     rate L_i).
 // NaN for an unknown product or indices outside the state.
-double ProductPayment(const char *product, int i, const Libor *L, const KovaVect *coupon,
-                      int spot);
+double ProductPayment(const char *product, int i, const Libor *L, const KovaVect *coupon, int spot);
 
 // The Longstaff-Schwartz engine: a = round(Tf / delta), b = round(Tl /
 // delta) (Tf, Tl from the current date), paths over periods 0 to b - 1; the
@@ -49,27 +49,20 @@ double ProductPayment(const char *product, int i, const Libor *L, const KovaVect
 // Returns 0 or an error index (after a message).
 int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
                                        long P, const Libor *L, const Volatility *V, double Tf,
-                                       double Tl, double N, int gen, int family, int dim,
-                                       int steps, int spot);
+                                       double Tl, double N, int gen, int family, int dim, int steps,
+                                       int spot);
 
-// The parameters every method of the pricing shares.
+// The parameters every method of the pricing shares: those of the
+// Longstaff-Schwartz Bermudan swaption method, in the same order.
 enum Lmm1dExoiParam {
-  LMM1D_EXOI_PATHS = 0,
-  LMM1D_EXOI_GENERATOR,
-  LMM1D_EXOI_BASIS,
-  LMM1D_EXOI_DIMENSION,
-  LMM1D_EXOI_STEPS,
-  LMM1D_EXOI_MEASURE,
-  LMM1D_EXOI_NPAR
+  LMM1D_EXOI_PATHS = LMM1D_REG_PATHS,
+  LMM1D_EXOI_GENERATOR = LMM1D_REG_GENERATOR,
+  LMM1D_EXOI_BASIS = LMM1D_REG_BASIS,
+  LMM1D_EXOI_DIMENSION = LMM1D_REG_DIMENSION,
+  LMM1D_EXOI_STEPS = LMM1D_REG_STEPS,
+  LMM1D_EXOI_MEASURE = LMM1D_REG_MEASURE
 };
-inline constexpr QuorvelVarList lmm1d_exoi_params =
-    quorvel_list({quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
-                  quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
-static_assert(lmm1d_exoi_params.n == LMM1D_EXOI_NPAR);
+inline constexpr const QuorvelVarList &lmm1d_exoi_params = lmm1d_regression_params;
 enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0 };
 inline constexpr QuorvelVarList lmm1d_exoi_results = quorvel_list({quorvel_result("Price")});
 

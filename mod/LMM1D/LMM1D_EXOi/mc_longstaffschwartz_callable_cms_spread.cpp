@@ -1,7 +1,8 @@
 // The callable CMS spread by the Longstaff-Schwartz engine of the pricing.
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 
-int CALC_LMM1D_EXOi_MC_LongstaffSchwartz_CallableCMSSpread(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_LMM1D_EXOi_MC_LongstaffSchwartz_CallableCMSSpread(void *Opt, void *Mod,
+                                                           PricingMethod *met) {
   return lmm1d_exoi_compute("CallableCMSSpread", Opt, Mod, met);
 }
 

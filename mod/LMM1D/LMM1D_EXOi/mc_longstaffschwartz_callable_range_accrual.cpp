@@ -1,7 +1,8 @@
 // The callable range accrual by the Longstaff-Schwartz engine of the pricing.
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 
-int CALC_LMM1D_EXOi_MC_LongstaffSchwartz_CallableRangeAccrual(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_LMM1D_EXOi_MC_LongstaffSchwartz_CallableRangeAccrual(void *Opt, void *Mod,
+                                                              PricingMethod *met) {
   return lmm1d_exoi_compute("CallableRangeAccrual", Opt, Mod, met);
 }
 

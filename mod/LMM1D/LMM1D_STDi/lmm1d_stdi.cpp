@@ -124,6 +124,10 @@ int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, i
   }
   const int r = Sim_Libor_Glasserman(0, end, work.L, work.V, gen, static_cast<int>(npaths), nsteps,
                                      save_all, work.paths, 0, nullptr, spot);
+  return lmm1d_sim_status(r);
+}
+
+int lmm1d_sim_status(int r) {
   if (r == 1) return 0;
   return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
 }

@@ -99,6 +99,29 @@ inline int lmm1d_row(int p, int E, int k) { return k == 0 ? 0 : p * E + k; }
 // (0 when it can be drawn from).
 int lmm1d_rand_init(int gen, int nfactors, long npaths);
 
+// The error index of a result of Sim_Libor_Glasserman: 0 for 1,
+// MEMORY_ALLOCATION_FAILURE as it is, COMPUTATION_FAILED for a refusal.
+int lmm1d_sim_status(int r);
+
+// The parameters of the Longstaff-Schwartz regression methods, in order.
+enum Lmm1dRegressionParam {
+  LMM1D_REG_PATHS = 0,
+  LMM1D_REG_GENERATOR,
+  LMM1D_REG_BASIS,
+  LMM1D_REG_DIMENSION,
+  LMM1D_REG_STEPS,
+  LMM1D_REG_MEASURE,
+  LMM1D_REG_NPAR
+};
+inline constexpr QuorvelVarList lmm1d_regression_params =
+    quorvel_list({quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
+                  quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
+static_assert(lmm1d_regression_params.n == LMM1D_REG_NPAR);
+
 // Simulates npaths paths from period 0 to period end into work.paths with
 // the kit's arbitrage-free scheme (save_all as the kit takes it). Returns 0,
 // MEMORY_ALLOCATION_FAILURE over the memory budget, COMPUTATION_FAILED when

@@ -47,15 +47,9 @@ struct DualWork {
   }
 };
 
-int sim_status(int r) {
-  if (r == 1) return 0;
-  return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
-}
-
 }  // namespace
 
-int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod,
-                                                        PricingMethod *met) {
+int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, PricingMethod *met) {
   const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
   const long P = met->Par[PRIMAL].Vvalue.V_LONG;
   const long Q = met->Par[DUAL].Vvalue.V_LONG;
@@ -97,8 +91,8 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod,
     if (d.draws == nullptr || d.inner_paths == nullptr || d.inner_draws == nullptr ||
         mallocLibor(&d.inner, g.n, in.delta, in.L0) != 0)
       return MEMORY_ALLOCATION_FAILURE;
-    if (int err = sim_status(Sim_Libor_Glasserman(0, periods, w.L, w.V, gen, static_cast<int>(Q),
-                                                  steps, 1, w.paths, 1, d.draws, spot)))
+    if (int err = lmm1d_sim_status(Sim_Libor_Glasserman(
+            0, periods, w.L, w.V, gen, static_cast<int>(Q), steps, 1, w.paths, 1, d.draws, spot)))
       return err;
     const KovaBasis *B = d.basis;
     std::vector<double> x(F);
@@ -126,9 +120,9 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod,
           // continuation value of T_(e+1) is read at W(T_e) plus the inner
           // increment.
           w.load(lmm1d_row(row0, periods, e));
-          if (int err = sim_status(Sim_Libor_Glasserman(e, e + 1, w.state, w.V, gen,
-                                                        static_cast<int>(R), steps, 0,
-                                                        d.inner_paths, 1, d.inner_draws, spot)))
+          if (int err = lmm1d_sim_status(
+                  Sim_Libor_Glasserman(e, e + 1, w.state, w.V, gen, static_cast<int>(R), steps, 0,
+                                       d.inner_paths, 1, d.inner_draws, spot)))
             return err;
           w.set_swaption(e + 1, N);
           const double *We = W(e);

@@ -71,10 +71,12 @@ int check_dates(double o, double l, double delta) {
   }
   const double p = o + delta;
   if (p < o || p > l - delta) {
-    Fprintf(2, "payoff_as_Regressor value is not valid, must be within [ swaptionMat  "
-               "swapMat-tenor ] \n");
-    Fprintf(2, "chosing payoff_as_Regressor=swapMat-tenor will not include the payoff in the "
-               "basis! \n");
+    Fprintf(2,
+            "payoff_as_Regressor value is not valid, must be within [ swaptionMat  "
+            "swapMat-tenor ] \n");
+    Fprintf(2,
+            "chosing payoff_as_Regressor=swapMat-tenor will not include the payoff in the "
+            "basis! \n");
     return COMPUTATION_FAILED;
   }
   return 0;

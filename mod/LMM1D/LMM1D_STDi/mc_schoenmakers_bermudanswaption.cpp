@@ -6,6 +6,7 @@
 // of the lower bound and the dual upper bound.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
@@ -81,13 +82,16 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
     if (d.draws == nullptr) return MEMORY_ALLOCATION_FAILURE;
     const int r = Sim_Libor_Glasserman(0, periods, w.L, w.V, gen, static_cast<int>(Q), s, 1,
                                        w.paths, 2, d.draws, spot);
-    if (r != 1) return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
+    if (int err = lmm1d_sim_status(r)) return err;
     const KovaBasis *B = d.basis;
+    std::vector<double> phi(B->nb_func);
     double gaps = 0.0;
     for (long q = 0; q < Q; q++) {
       const int row0 = static_cast<int>(q);
       // W after sub-step j (from 1) of period k (from 1).
-      auto W = [&](int k, int j) { return d.draws->array + ((q * periods + k - 1) * s + j - 1) * F; };
+      auto W = [&](int k, int j) {
+        return d.draws->array + ((q * periods + k - 1) * s + j - 1) * F;
+      };
       w.set_swaption(m, N);
       w.load(lmm1d_row(row0, periods, m));
       const double Z0 = w.payoff(in, spot);
@@ -98,8 +102,14 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
         for (int j = 1; j <= s; j++) {
           const double *w0 = j == 1 ? W(e, s) : W(e + 1, j - 1);
           const double *w1 = W(e + 1, j);
-          for (int f = 0; f < F; f++)
-            M += basis_value(B, fit.gamma_row(e, f), w0) * (w1[f] - w0[f]);
+          // The basis at w0 once for the integrands of every factor.
+          for (int i = 0; i < B->nb_func; i++) phi[i] = kova_basis_i(B, w0, i);
+          for (int f = 0; f < F; f++) {
+            const double *gamma = fit.gamma_row(e, f);
+            double integrand = 0.0;
+            for (int i = 0; i < B->nb_func; i++) integrand += gamma[i] * phi[i];
+            M += integrand * (w1[f] - w0[f]);
+          }
         }
         w.set_swaption(e + 1, N);
         w.load(lmm1d_row(row0, periods, e + 1));
@@ -117,7 +127,6 @@ int CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(Option *opt, Model *) {
   return lmm1d_chk_bermudan(opt);
 }
 
-PricingMethod LMM1D_STDi_MC_Schoenmakers_BermudanSwaption =
-    quorvel_method("MC_Schoenmakers_BermudanSwaption", kParams,
-                   CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, lmm1d_results,
-                   CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, CHK_ok, Init);
+PricingMethod LMM1D_STDi_MC_Schoenmakers_BermudanSwaption = quorvel_method(
+    "MC_Schoenmakers_BermudanSwaption", kParams, CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption,
+    lmm1d_results, CHK_OPT_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption, CHK_ok, Init);

@@ -18,8 +18,9 @@ int primal_dual_grid(const Lmm1dInputs &in, PrimalDualGrid *g) {
   if (int err = lmm1d_index(in.o, in.delta, LMM1D_TRUNCATE, &g->m)) return err;
   if (g->N > g->n) g->N = g->n;
   if (g->m < 1) {
-    Fprintf(2, "The first exercise date must lie at least one reset period after the current "
-               "date!\n");
+    Fprintf(2,
+            "The first exercise date must lie at least one reset period after the current "
+            "date!\n");
     return COMPUTATION_FAILED;
   }
   if (g->N - g->m < 2) {
@@ -85,7 +86,7 @@ int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g
   if (fw.draws == nullptr) return MEMORY_ALLOCATION_FAILURE;
   const int r = Sim_Libor_Glasserman(0, periods, w.L, w.V, gen, static_cast<int>(P), steps, 1,
                                      w.paths, 1, fw.draws, spot);
-  if (r != 1) return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
+  if (int err = lmm1d_sim_status(r)) return err;
   fw.x = kova_mat_create(static_cast<int>(P), F);
   fw.C = kova_vect_create(static_cast<int>(P));
   fw.y = kova_vect_create(static_cast<int>(P));

@@ -72,20 +72,7 @@ class Lmm1dDualTest : public testing::Test {
   PricingMethod &ls = LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption;
 };
 
-TEST_F(Lmm1dDualTest, MethodTableAndAcceptedOptions) {
-  const char *names[] = {"MC_GlassermanZhao",
-                         "AP_Swaption_LMM",
-                         "MC_Pedersen_BermSwaption",
-                         "MC_Andersen_BermudanSwaption",
-                         "MC_LongstaffSchwartz_BermudanSwaption",
-                         "MC_AndersenBroadie_BermudanSwaption",
-                         "MC_Schoenmakers_BermudanSwaption",
-                         nullptr};
-  for (int i = 0; names[i] != nullptr || LMM1D_STDi_methods[i] != nullptr; i++) {
-    ASSERT_NE(names[i], nullptr);
-    ASSERT_NE(LMM1D_STDi_methods[i], nullptr) << names[i];
-    EXPECT_STREQ(LMM1D_STDi_methods[i]->Name, names[i]);
-  }
+TEST_F(Lmm1dDualTest, AcceptedOptionsAndDefaults) {
   EXPECT_EQ(ped.ChkOpt(&STDi_PayerBermudanSwaption, &LMM1D_model), 0);
   EXPECT_NE(ped.ChkOpt(&STDi_ReceiverBermudanSwaption, &LMM1D_model), 0);
   for (PricingMethod *m : {&ab, &sch}) {

@@ -63,10 +63,10 @@ class Lmm1dExoiTest : public testing::Test {
 
 TEST_F(Lmm1dExoiTest, TableAndConsistencyCheck) {
   EXPECT_STREQ(LMM1D_EXOi_pricing.ID, "LMM1D_EXOi");
-  const char *names[] = {
-      "MC_LongstaffSchwartz_Callable_Capped_Floater",
-      "MC_LongstaffSchwartz_Callable_Inverse_Floater",
-      "MC_LongstaffSchwartz_Callable_Range_Accrual", "MC_LongstaffSchwartz_Callable_CMS_Spread"};
+  const char *names[] = {"MC_LongstaffSchwartz_Callable_Capped_Floater",
+                         "MC_LongstaffSchwartz_Callable_Inverse_Floater",
+                         "MC_LongstaffSchwartz_Callable_Range_Accrual",
+                         "MC_LongstaffSchwartz_Callable_CMS_Spread"};
   for (int i = 0; i < 4; i++) {
     ASSERT_NE(LMM1D_EXOi_methods[i], nullptr);
     EXPECT_STREQ(LMM1D_EXOi_methods[i]->Name, names[i]);
@@ -80,19 +80,19 @@ TEST_F(Lmm1dExoiTest, TableAndConsistencyCheck) {
     double t0, Tf, Tl;
     int count;
   };
-  for (const Case &c : {Case{&EXOi_CallableCappedFloater, 0, 2, 7, 0},
-                        Case{&EXOi_CallableCappedFloater, 2, 2, 7, 1},
-                        Case{&EXOi_CallableInverseFloater, 0, 7, 7, 1},
-                        Case{&EXOi_CallableInverseFloater, 8, 7, 6, 2},
-                        Case{&EXOi_CallableRangeAccrual, 3, 2, 7, 0},
-                        Case{&EXOi_CallableCMSSpread, 3, 2, 1, 0}}) {
+  for (const Case &c :
+       {Case{&EXOi_CallableCappedFloater, 0, 2, 7, 0},
+        Case{&EXOi_CallableCappedFloater, 2, 2, 7, 1},
+        Case{&EXOi_CallableInverseFloater, 0, 7, 7, 1},
+        Case{&EXOi_CallableInverseFloater, 8, 7, 6, 2},
+        Case{&EXOi_CallableRangeAccrual, 3, 2, 7, 0}, Case{&EXOi_CallableCMSSpread, 3, 2, 1, 0}}) {
     model(LMM1D_CURRENT_DATE) = c.t0;
     opt(*c.o, EXOI_FIRST_EXERCISE_DATE) = c.Tf;
     opt(*c.o, EXOI_LAST_PAYMENT_DATE) = c.Tl;
     EXPECT_EQ(chk(*c.o), c.count) << c.o->Name << " " << c.t0 << " " << c.Tf << " " << c.Tl;
-    EXPECT_EQ(last_out.find("Current date greater than first exercise date!\n") !=
-                  std::string::npos,
-              c.count > 0 && c.t0 >= c.Tf);
+    EXPECT_EQ(
+        last_out.find("Current date greater than first exercise date!\n") != std::string::npos,
+        c.count > 0 && c.t0 >= c.Tf);
   }
 }
 
@@ -115,8 +115,7 @@ TEST_F(Lmm1dExoiTest, NetPaymentsOfEachProduct) {
     for (double x : v) c->array[k++] = x;
   };
   set({0.005, 0.0578});
-  EXPECT_DOUBLE_EQ(ProductPayment("CallableCappedFloater", 1, L, c, 1),
-                   pay("", 1, 0.055));
+  EXPECT_DOUBLE_EQ(ProductPayment("CallableCappedFloater", 1, L, c, 1), pay("", 1, 0.055));
   EXPECT_DOUBLE_EQ(ProductPayment("CallableCappedFloater", 2, L, c, 1), pay("", 2, 0.0578));
   set({0.09, 0.12, 2.0, 0.01});
   EXPECT_NEAR(ProductPayment("CallableInverseFloater", 0, L, c, 1), pay("", 0, 0.04), 1e-15);
