@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,9 @@ TEST_F(Lmm1dDualTest, OutOfTheMoneyIsWorthExactlyZero) {
   set(ab, "N iterations Primal", 1000);
   set(sch, "N iterations Primal", 1000);
   opt(STDi_PayerBermudanSwaption, STDI_STRIKE) = 5.0;
+  // Inner simulations of a billion paths would be refused over the memory
+  // budget: the policy never exercises, so none runs.
+  set(ab, "N iterations Dual internal", 1000000000);
   for (PricingMethod *m : {&ped, &ab, &sch}) {
     const Run r = run(*m, STDi_PayerBermudanSwaption);
     ASSERT_EQ(r.status, 0) << m->Name << r.out;
@@ -180,6 +184,15 @@ TEST_F(Lmm1dDualTest, RefusedDatesAndSizes) {
   set(ab, "N iterations Dual", 100);
   set(ab, "N iterations Dual internal", 0);
   EXPECT_EQ(run(ab, o).status, COMPUTATION_FAILED);
+  // Working storage over the memory budget is refused before it is taken.
+  set(ab, "N iterations Dual internal", 100);
+  set(sch, "N iterations Dual", 100);
+  setenv("QUORVEL_MEMORY_BUDGET", "64M", 1);
+  for (PricingMethod *m : {&ped, &ab, &sch}) {
+    set(*m, m == &ped ? "N Simulation" : "N iterations Primal", 4000000);
+    EXPECT_EQ(run(*m, o).status, MEMORY_ALLOCATION_FAILURE) << m->Name;
+  }
+  unsetenv("QUORVEL_MEMORY_BUDGET");
 }
 
 // First exercise dates on or one period after the current date: the bank
