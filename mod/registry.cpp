@@ -217,6 +217,7 @@
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 #include "mod/KOU1D/kou1d.h"
+#include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
@@ -600,6 +601,7 @@ Pricing *pricings_i[] = {
     &BharChiarella1D_STDi_pricing,
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
+    &LMM1D_EXOi_pricing,
     &LMM_STOCHVOL_PITERBARG_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,

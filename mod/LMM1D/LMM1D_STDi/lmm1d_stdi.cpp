@@ -124,13 +124,22 @@ int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, i
   }
   const int r = Sim_Libor_Glasserman(0, end, work.L, work.V, gen, static_cast<int>(npaths), nsteps,
                                      save_all, work.paths, 0, nullptr, spot);
+  return lmm1d_sim_status(r);
+}
+
+int lmm1d_sim_status(int r) {
   if (r == 1) return 0;
   return r == MEMORY_ALLOCATION_FAILURE ? MEMORY_ALLOCATION_FAILURE : COMPUTATION_FAILED;
 }
 
-PricingMethod *LMM1D_STDi_methods[] = {&LMM1D_STDi_MC_GZ, &LMM1D_STDi_AP_Swaption_LMM,
+PricingMethod *LMM1D_STDi_methods[] = {&LMM1D_STDi_MC_GZ,
+                                       &LMM1D_STDi_AP_Swaption_LMM,
+                                       &LMM1D_STDi_MC_PED,
                                        &LMM1D_STDi_MC_Andersen_BermudanSwaption,
-                                       &LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption, nullptr};
+                                       &LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption,
+                                       &LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption,
+                                       &LMM1D_STDi_MC_Schoenmakers_BermudanSwaption,
+                                       nullptr};
 
 DynamicTest *LMM1D_STDi_tests[] = {nullptr};
 

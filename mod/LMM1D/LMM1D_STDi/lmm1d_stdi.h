@@ -16,6 +16,7 @@
 #include "common/math/lmm/libor_simulation.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "kova/kova_basis.h"
 #include "kova/kova_matrix.h"
 #include "mod/LMM1D/lmm1d.h"
 
@@ -98,12 +99,72 @@ inline int lmm1d_row(int p, int E, int k) { return k == 0 ? 0 : p * E + k; }
 // (0 when it can be drawn from).
 int lmm1d_rand_init(int gen, int nfactors, long npaths);
 
+// The error index of a result of Sim_Libor_Glasserman: 0 for 1,
+// MEMORY_ALLOCATION_FAILURE as it is, COMPUTATION_FAILED for a refusal.
+int lmm1d_sim_status(int r);
+
+// The parameters of the Longstaff-Schwartz regression methods, in order.
+enum Lmm1dRegressionParam {
+  LMM1D_REG_PATHS = 0,
+  LMM1D_REG_GENERATOR,
+  LMM1D_REG_BASIS,
+  LMM1D_REG_DIMENSION,
+  LMM1D_REG_STEPS,
+  LMM1D_REG_MEASURE,
+  LMM1D_REG_NPAR
+};
+inline constexpr QuorvelVarList lmm1d_regression_params =
+    quorvel_list({quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 50000),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
+                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
+                  quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
+static_assert(lmm1d_regression_params.n == LMM1D_REG_NPAR);
+
 // Simulates npaths paths from period 0 to period end into work.paths with
 // the kit's arbitrage-free scheme (save_all as the kit takes it). Returns 0,
 // MEMORY_ALLOCATION_FAILURE over the memory budget, COMPUTATION_FAILED when
 // the kit refused the arguments (after its message).
 int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, int save_all,
                    int spot);
+
+// The regression pass of the primal-dual methods, with the cumulative
+// Brownian vector of a path as regressor. The grid: n = trunc(l / delta +
+// 0.1) rates, the exercise dates T_m .. T_(N-1) with m, N the truncated
+// option and contract maturities.
+struct PrimalDualGrid {
+  int n = 0, m = 0, N = 0;
+};
+// Refuses with a message (COMPUTATION_FAILED) what lmm1d_index refuses,
+// fewer than two exercise dates and a first exercise date on the current
+// date (its Brownian regressor would be 0 on every path).
+int primal_dual_grid(const Lmm1dInputs &in, PrimalDualGrid *g);
+
+// The fitted coefficients: beta of each exercise date but the last (row
+// e - m of nb values) and, when asked for, gamma of each such date and
+// factor (row (e - m) F + f); the lower bound of the fitting paths.
+struct PrimalDualFit {
+  int m = 0, N = 0, F = 0, nb = 0;
+  std::vector<double> beta, gamma;
+  double lower = 0.0;
+  const double *beta_row(int e) const { return &beta[static_cast<size_t>(e - m) * nb]; }
+  const double *gamma_row(int e, int f) const {
+    return &gamma[(static_cast<size_t>(e - m) * F + f) * nb];
+  }
+};
+// The basis combination with coefficients coef at the point x.
+double basis_value(const KovaBasis *B, const double *coef, const double *x);
+// Simulates P paths from period 0 to N - 1 with steps sub-steps, keeping
+// every period and the Brownian vector at every period end, and fits from
+// the last exercise date back: beta_e by least squares of the cash flow C on
+// W(T_e); with_gamma, for each factor f, gamma_(e,f) of (C - beta_e(W(T_e)))
+// (W_f(T_(e+1)) - W_f(T_e)) / delta; then C = Z_e where 0 < Z_e and
+// beta_e(W(T_e)) < Z_e. fit->lower is the mean of C. Returns 0 or an error
+// index (MEMORY_ALLOCATION_FAILURE over the budget, COMPUTATION_FAILED after
+// a message when a regression fails).
+int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g, KovaBasis *B,
+                    int gen, long P, int steps, int spot, bool with_gamma, PrimalDualFit *fit);
 
 // The exercise table of the threshold rule of MC_Andersen_BermudanSwaption:
 // the nominal times the deflated payoff Z and the numeraire Nu of every path
@@ -133,7 +194,10 @@ double AmOption_Price_Andersen(AndersenTable *t);
 // The method records, in menu order.
 extern PricingMethod LMM1D_STDi_MC_GZ;
 extern PricingMethod LMM1D_STDi_AP_Swaption_LMM;
+extern PricingMethod LMM1D_STDi_MC_PED;
 extern PricingMethod LMM1D_STDi_MC_Andersen_BermudanSwaption;
 extern PricingMethod LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption;
+extern PricingMethod LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption;
+extern PricingMethod LMM1D_STDi_MC_Schoenmakers_BermudanSwaption;
 
 #endif

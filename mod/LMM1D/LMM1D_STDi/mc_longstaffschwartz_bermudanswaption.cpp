@@ -15,15 +15,15 @@
 
 namespace {
 
-enum Param { PATHS = 0, GENERATOR, BASIS, DIMENSION, STEPS, MEASURE, NPAR };
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),
-                  quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 1),
-                  quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
-static_assert(kParams.n == NPAR);
+enum Param {
+  PATHS = LMM1D_REG_PATHS,
+  GENERATOR = LMM1D_REG_GENERATOR,
+  BASIS = LMM1D_REG_BASIS,
+  DIMENSION = LMM1D_REG_DIMENSION,
+  STEPS = LMM1D_REG_STEPS,
+  MEASURE = LMM1D_REG_MEASURE
+};
+constexpr const QuorvelVarList &kParams = lmm1d_regression_params;
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);

@@ -108,20 +108,27 @@ TEST_F(Lmm1dTest, RecordsAndOptionChecks) {
   EXPECT_EQ(model(LMM1D_FLAT_VOLATILITY).Vvalue.V_DOUBLE, 0.2);
   EXPECT_STREQ(nbfact.members[1].label, "2: Second Volatility factor");
   EXPECT_STREQ(LMM1D_STDi_pricing.ID, "LMM1D_STDi");
-  const char *names[] = {"MC_GlassermanZhao", "AP_Swaption_LMM", "MC_Andersen_BermudanSwaption",
-                         "MC_LongstaffSchwartz_BermudanSwaption"};
+  const char *names[] = {"MC_GlassermanZhao",
+                         "AP_Swaption_LMM",
+                         "MC_Pedersen_BermSwaption",
+                         "MC_Andersen_BermudanSwaption",
+                         "MC_LongstaffSchwartz_BermudanSwaption",
+                         "MC_AndersenBroadie_BermudanSwaption",
+                         "MC_Schoenmakers_BermudanSwaption"};
   int i = 0;
   for (PricingMethod **met = LMM1D_STDi_methods; *met != nullptr; met++, i++) {
-    ASSERT_LT(i, 4);
+    ASSERT_LT(i, 7);
     EXPECT_STREQ((*met)->Name, names[i]);
     for (Option **o = STDi_family; *o != nullptr; o++) {
       const std::string n = (*o)->Name;
-      const bool want = i < 2 ? n == "PayerSwaption" || n == "ReceiverSwaption"
-                              : n == "PayerBermudanSwaption" || n == "ReceiverBermudanSwaption";
+      // The bank-account regression prices the payer Bermudan swaption only.
+      const bool want = i < 2    ? n == "PayerSwaption" || n == "ReceiverSwaption"
+                        : i == 2 ? n == "PayerBermudanSwaption"
+                                 : n == "PayerBermudanSwaption" || n == "ReceiverBermudanSwaption";
       EXPECT_EQ((*met)->ChkOpt(*o, &LMM1D_model) == 0, want) << names[i] << " " << n;
     }
   }
-  EXPECT_EQ(i, 4);
+  EXPECT_EQ(i, 7);
   EXPECT_EQ(par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG, 10000);
   EXPECT_EQ(par(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Kink-Points").Vvalue.V_INT, 3);
 }

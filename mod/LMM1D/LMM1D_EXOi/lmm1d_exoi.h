@@ -1,0 +1,81 @@
+// The pricing LMM1D_EXOi: callable structured swaps under the flat LIBOR
+// market model. Each product is a swap in which, every tenor period, a
+// structured coupon is received and the period's LIBOR rate paid; the right
+// priced is the Bermudan right to enter it at a reset date from the first
+// exercise date on. One Longstaff-Schwartz engine serves the four products.
+#ifndef QUORVEL_MOD_LMM1D_EXOI_H
+#define QUORVEL_MOD_LMM1D_EXOI_H
+
+#include "common/catalogue.h"
+#include "common/math/lmm/libor.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "kova/kova_vector.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+
+extern Pricing LMM1D_EXOi_pricing;
+extern PricingMethod *LMM1D_EXOi_methods[];
+extern DynamicTest *LMM1D_EXOi_tests[];
+
+// For the capped and inverse floaters: 1 (after "Current date greater than
+// first exercise date!") when t0 >= Tf, and 1 more (after "First exercise
+// date greater than last payment date!") when Tf >= Tl. 0 for the other
+// products.
+int LMM1D_EXOi_ChkMix(Option *opt, Model *mod);
+
+// The deflated net payment of period i on the state L: (c - L_i) delta /
+// (1 + delta L_i) / Numeraire(i, L, spot), c the product's coupon on L_i
+// with the coupon parameters in their product's order:
+//   "CallableCappedFloater": spread, cap; c = min(L_i + spread, cap);
+//   "CallableInverseFloater": cap, strike, gearing, floor;
+//     c = min(max(strike - gearing L_i, floor), cap);
+//   "CallableRangeAccrual": fixed, lower, upper; c = fixed when lower <=
+//     L_i <= upper (bounds included), else 0;
+//   "CallableCMSSpread": cap, floor, CMS1 maturity, CMS2 maturity;
+//     c = max(min(S1 - S2, cap), floor), S_k the forward swap rate at T_i
+//     from T_i to the grid date nearest the CMS maturity k; a CMS whose end
+//     date is not after T_i is read on the one-period swap from T_i (its
+//     rate L_i).
+// NaN for an unknown product or indices outside the state.
+double ProductPayment(const char *product, int i, const Libor *L, const KovaVect *coupon, int spot);
+
+// The Longstaff-Schwartz engine: a = round(Tf / delta), b = round(Tl /
+// delta) (Tf, Tl from the current date), paths over periods 0 to b - 1; the
+// entry value at the last reset date is the positive part of its payment;
+// from T_(b-2) back to T_a the realised value H of the swap entered at the
+// date and the value V of the right are regressed on the swap rate to T_b
+// and the LIBOR rate of the date, and the right is exercised where the
+// regressed H is positive and above the regressed V. result = N num0 mean V.
+// Returns 0 or an error index (after a message).
+int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coupon, double *result,
+                                       long P, const Libor *L, const Volatility *V, double Tf,
+                                       double Tl, double N, int gen, int family, int dim, int steps,
+                                       int spot);
+
+// The parameters every method of the pricing shares: those of the
+// Longstaff-Schwartz Bermudan swaption method, in the same order.
+enum Lmm1dExoiParam {
+  LMM1D_EXOI_PATHS = LMM1D_REG_PATHS,
+  LMM1D_EXOI_GENERATOR = LMM1D_REG_GENERATOR,
+  LMM1D_EXOI_BASIS = LMM1D_REG_BASIS,
+  LMM1D_EXOI_DIMENSION = LMM1D_REG_DIMENSION,
+  LMM1D_EXOI_STEPS = LMM1D_REG_STEPS,
+  LMM1D_EXOI_MEASURE = LMM1D_REG_MEASURE
+};
+inline constexpr const QuorvelVarList &lmm1d_exoi_params = lmm1d_regression_params;
+enum Lmm1dExoiResult { LMM1D_EXOI_PRICE = 0 };
+inline constexpr QuorvelVarList lmm1d_exoi_results = quorvel_list({quorvel_result("Price")});
+
+int lmm1d_exoi_init(PricingMethod *met, Option *opt);
+// The compute function of the product: builds its coupon vector, the LIBOR
+// state and volatility, initialises the generator and runs the engine.
+int lmm1d_exoi_compute(const char *product, void *Opt, void *Mod, PricingMethod *met);
+// 0 when the option's name is product.
+int lmm1d_exoi_chk(const Option *opt, const char *product);
+
+extern PricingMethod LMM1D_EXOi_MC_LongstaffSchwartz_CallableCappedFloater;
+extern PricingMethod LMM1D_EXOi_MC_LongstaffSchwartz_CallableInverseFloater;
+extern PricingMethod LMM1D_EXOi_MC_LongstaffSchwartz_CallableRangeAccrual;
+extern PricingMethod LMM1D_EXOi_MC_LongstaffSchwartz_CallableCMSSpread;
+
+#endif

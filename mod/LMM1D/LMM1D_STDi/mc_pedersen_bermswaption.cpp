@@ -1,0 +1,223 @@
+// The Bermudan payer swaption by a backward regression on the rolling bank
+// account: the rates are simulated by log-Euler steps under the spot
+// measure, every rate stopping once fixed; from the last exercise date back,
+// the cash flow of the paths in the money is regressed on Hermite polynomials
+// of the bank account (and, from the second exercise date on, on the
+// exercise value itself), and a path exercises where its swap value exceeds
+// the regressed continuation value.
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/lmm/libor_basis.h"
+#include "common/memory_budget.h"
+#include "common/record_builder.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_rand.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+#include "mod/rate_checks/rate_chkmix.h"
+
+namespace {
+
+enum Param { GENERATOR = 0, TIME_STEPS, PATHS, NPAR };
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
+                  quorvel_int_var("Time Steps", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000)});
+static_assert(kParams.n == NPAR);
+
+constexpr int kCoefs = 4;
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, kParams);
+  return 0;
+}
+
+// The records of one run, released on scope exit.
+struct PedWork {
+  Libor *L = nullptr, *state = nullptr;
+  Volatility *V = nullptr;
+  Swaption *S = nullptr;
+  KovaVect *Z = nullptr, *rhs = nullptr;
+  KovaMat *A = nullptr;
+  ~PedWork() {
+    freeLibor(&L);
+    freeLibor(&state);
+    freeVolatility(&V);
+    freeSwaption(&S);
+    kova_vect_free(&Z);
+    kova_vect_free(&rhs);
+    kova_mat_free(&A);
+  }
+};
+
+// The dates the method can use; refuses the others with their message.
+int check_dates(double o, double l, double delta) {
+  if (o >= l) {
+    Fprintf(2, " swaption maturity must be lower than swap maturity !\n");
+    return COMPUTATION_FAILED;
+  }
+  if (std::fabs(o - std::trunc(o / delta) * delta) > 1e-5) {
+    Fprintf(2, " swaption maturity must be a multiple of period\n");
+    return COMPUTATION_FAILED;
+  }
+  if (l - std::trunc(l / delta) * delta != 0.0) {
+    Fprintf(2, " swap maturity must be a multiple of period\n");
+    return COMPUTATION_FAILED;
+  }
+  const double p = o + delta;
+  if (p < o || p > l - delta) {
+    Fprintf(2,
+            "payoff_as_Regressor value is not valid, must be within [ swaptionMat  "
+            "swapMat-tenor ] \n");
+    Fprintf(2,
+            "chosing payoff_as_Regressor=swapMat-tenor will not include the payoff in the "
+            "basis! \n");
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
+  const Lmm1dInputs in = lmm1d_inputs(Opt, Mod);
+  const int gen = met->Par[GENERATOR].Vvalue.V_INT;
+  const int time_steps = met->Par[TIME_STEPS].Vvalue.V_INT;
+  const long P = met->Par[PATHS].Vvalue.V_LONG;
+  double *price = &met->Res[LMM1D_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    const double o = in.o, l = in.l, delta = in.delta;
+    // A tenor that is not positive and dates before the current date or
+    // beyond the largest grid are refused first.
+    int idx = 0;
+    if (int err = lmm1d_index(l, delta, LMM1D_TRUNCATE, &idx)) return err;
+    if (int err = lmm1d_index(o, delta, LMM1D_TRUNCATE, &idx)) return err;
+    if (int err = check_dates(o, l, delta)) return err;
+    if (time_steps < 1 || P < 1 || P > INT_MAX) {
+      Fprintf(2, "Time Steps must be at least 1, N Simulation between 1 and %d!\n", INT_MAX);
+      return COMPUTATION_FAILED;
+    }
+    std::string msg;
+    LmmBasisFunction basis = nullptr;
+    LiborEvolution evolve = nullptr;
+    Name_To_Basis(msg, "HerD1", &basis, 1);
+    Name_To_Measure(msg, "Spot", &evolve);
+    if (basis == nullptr || evolve == nullptr) {
+      Fprintf(2, "Warning : \n%s\n", msg.c_str());
+      return COMPUTATION_FAILED;
+    }
+
+    const int n = static_cast<int>(std::trunc(l / delta));
+    const int m = static_cast<int>(std::trunc(o / delta));
+    const int E = n - m;
+    PedWork r;
+    if (mallocLibor(&r.L, n, delta, in.L0) != 0 || mallocLibor(&r.state, n, delta, in.L0) != 0)
+      return MEMORY_ALLOCATION_FAILURE;
+    mallocVolatility(&r.V, in.nfactors, in.sigma);
+    mallocSwaption(&r.S, o, l, 0.0, in.K, delta);
+    if (r.V == nullptr || r.S == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    if (int status = kova_rand_init(gen, r.V->nfactors, P)) return status;
+    const int F = r.V->nfactors;
+
+    // The swap values and bank accounts of every path and exercise date, and
+    // the cash flows.
+    quorvel_reserve(quorvel_bytes((2LL * E + 1) * P, sizeof(double)));
+    std::vector<double> Vt(static_cast<size_t>(P) * E), Bt(static_cast<size_t>(P) * E), C(P);
+    auto V = [&](long p, int c) -> double & { return Vt[static_cast<size_t>(p) * E + c]; };
+    auto B = [&](long p, int c) -> double & { return Bt[static_cast<size_t>(p) * E + c]; };
+    r.Z = kova_vect_create(F);
+    r.A = kova_mat_create(kCoefs, kCoefs);
+    r.rhs = kova_vect_create(kCoefs);
+    if (r.Z == nullptr || r.A == nullptr || r.rhs == nullptr) return MEMORY_ALLOCATION_FAILURE;
+
+    const double dt = delta / time_steps;
+    for (long p = 0; p < P; p++) {
+      copyLibor(r.L, r.state);
+      double *L = r.state->rate->array;
+      double bank = 1.0 + delta * L[0];
+      // Bank accounts at exercise dates on or before T_1, which the loop
+      // below does not reach: B(T_0) = 1, B(T_1) = 1 + delta L_0.
+      for (int c = 0; m + c <= 1 && c < E; c++) B(p, c) = m + c == 0 ? 1.0 : bank;
+      // An exercise date on the current date sees the initial state.
+      if (m == 0) V(p, 0) = computeSwapPrice(r.state, r.S, 0, 0, n);
+      double t = 0.0;
+      for (int k = 0; k <= n - 2; k++) {
+        for (int s = 0; s < time_steps; s++) {
+          kova_rand_normal_fill(r.Z->array, F, gen);
+          evolve(r.Z, r.state, r.state, r.V, dt, t);
+          t += dt;
+        }
+        bank *= 1.0 + delta * L[k + 1];
+        if (m - 2 <= k && k <= n - 3) B(p, k - m + 2) = bank;
+        if (k + 1 >= m) V(p, k + 1 - m) = computeSwapPrice(r.state, r.S, k + 1, k + 1, n);
+        // A fixed rate stops evolving and leaves the drifts.
+        L[k + 1] = 0.0;
+      }
+      C[p] = std::fmax(V(p, E - 1), 0.0) * B(p, E - 2) / B(p, E - 1);
+    }
+
+    // From the second exercise date on, the exercise value replaces h_3.
+    const int q = static_cast<int>(std::trunc((o + delta) / delta)) - m;
+    double beta[kCoefs], phi[kCoefs];
+    for (int c = E - 2; c >= 0; c--) {
+      auto regressors = [&](long p) {
+        const double x = B(p, c);
+        if (c < q) {
+          for (int i = 0; i < kCoefs; i++) phi[i] = basis(&x, i);
+        } else {
+          phi[0] = V(p, c);
+          for (int i = 1; i < kCoefs; i++) phi[i] = basis(&x, i - 1);
+        }
+      };
+      double A[kCoefs][kCoefs] = {}, b[kCoefs] = {};
+      long in_money = 0;
+      for (long p = 0; p < P; p++) {
+        if (!(V(p, c) > 0.0)) continue;
+        in_money++;
+        regressors(p);
+        for (int i = 0; i < kCoefs; i++) {
+          b[i] += phi[i] * C[p];
+          for (int j = 0; j < kCoefs; j++) A[i][j] += phi[i] * phi[j];
+        }
+      }
+      for (int i = 0; i < kCoefs; i++) beta[i] = 0.0;
+      if (in_money > 0) {
+        for (int i = 0; i < kCoefs; i++) {
+          r.rhs->array[i] = b[i];
+          for (int j = 0; j < kCoefs; j++) r.A->array[i * kCoefs + j] = A[i][j];
+        }
+        if (kova_mat_ls(r.A, r.rhs) != 0) {
+          Fprintf(2, "The regression of the continuation values failed!\n");
+          return COMPUTATION_FAILED;
+        }
+        for (int i = 0; i < kCoefs; i++) beta[i] = r.rhs->array[i];
+      }
+      for (long p = 0; p < P; p++) {
+        if (V(p, c) > 0.0) {
+          regressors(p);
+          double cont = 0.0;
+          for (int i = 0; i < kCoefs; i++) cont += beta[i] * phi[i];
+          if (V(p, c) > cont) C[p] = V(p, c);
+        }
+        C[p] = c >= 1 ? C[p] * B(p, c - 1) / B(p, c) : C[p] / B(p, 0);
+      }
+    }
+    double sum = 0.0;
+    for (long p = 0; p < P; p++) sum += C[p];
+    *price = in.N * sum / static_cast<double>(P);
+    return quorvel_finite({*price});
+  });
+}
+
+int CHK_OPT_LMM1D_STDi_MC_PED(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PayerBermudanSwaption") == 0 ? 0 : 1;
+}
+
+PricingMethod LMM1D_STDi_MC_PED =
+    quorvel_method("MC_Pedersen_BermSwaption", kParams, CALC_LMM1D_STDi_MC_PED, lmm1d_results,
+                   CHK_OPT_LMM1D_STDi_MC_PED, CHK_ok, Init);

@@ -1,0 +1,214 @@
+// Flat LIBOR market model, the Bermudan bank-account regression and the two
+// primal-dual methods: prices against the Longstaff-Schwartz regression and
+// the European value, out-of-the-money swaptions worth exactly 0, the dates
+// each method refuses (with their messages) and the early exercise dates the
+// bank-account regression fills itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/error_msg.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
+#include "mod/LMM1D/lmm1d.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Lmm1dDualTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    LMM1D_model.init = 0;
+    LMM1D_Init(&LMM1D_model);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &LMM1D_model);
+    }
+    for (PricingMethod **m = LMM1D_STDi_methods; *m != nullptr; m++) {
+      (*m)->init = 0;
+      (*m)->Init(*m, nullptr);
+    }
+    // Reduced sizes: each run well under a second in the test build.
+    set(ped, "N Simulation", 8000);
+    set(ped, "Time Steps", 2);
+    set(ab, "N iterations Primal", 4000);
+    set(ab, "N iterations Dual", 50);
+    set(ab, "N iterations Dual internal", 50);
+    set(sch, "N iterations Primal", 4000);
+    set(sch, "N iterations Dual", 500);
+    set(sch, "Nbr discretisation step per periode", 2);
+    set(ls, "N Simulation", 8000);
+  }
+  static VAR &par(PricingMethod &m, const char *name) {
+    for (int i = 0; m.Par[i].Vname != nullptr; i++)
+      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
+    ADD_FAILURE() << name;
+    return m.Par[0];
+  }
+  static void set(PricingMethod &m, const char *name, long v) {
+    VAR &x = par(m, name);
+    if (x.Vtype == QUORVEL_COUNTTYPE)
+      x.Vvalue.V_LONG = v;
+    else
+      x.Vvalue.V_INT = static_cast<int>(v);
+  }
+  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price;
+    std::string out;
+  };
+  static Run run(PricingMethod &met, Option &o) {
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
+  }
+  PricingMethod &ped = LMM1D_STDi_MC_PED;
+  PricingMethod &ab = LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption;
+  PricingMethod &sch = LMM1D_STDi_MC_Schoenmakers_BermudanSwaption;
+  PricingMethod &ls = LMM1D_STDi_MC_LongstaffSchwartz_BermudanSwaption;
+};
+
+TEST_F(Lmm1dDualTest, AcceptedOptionsAndDefaults) {
+  EXPECT_EQ(ped.ChkOpt(&STDi_PayerBermudanSwaption, &LMM1D_model), 0);
+  EXPECT_NE(ped.ChkOpt(&STDi_ReceiverBermudanSwaption, &LMM1D_model), 0);
+  for (PricingMethod *m : {&ab, &sch}) {
+    EXPECT_EQ(m->ChkOpt(&STDi_PayerBermudanSwaption, &LMM1D_model), 0);
+    EXPECT_EQ(m->ChkOpt(&STDi_ReceiverBermudanSwaption, &LMM1D_model), 0);
+    EXPECT_NE(m->ChkOpt(&STDi_PayerSwaption, &LMM1D_model), 0);
+  }
+  ab.init = 0;
+  ab.Init(&ab, nullptr);
+  EXPECT_EQ(par(ab, "N iterations Dual internal").Vvalue.V_LONG, 500);
+  sch.init = 0;
+  sch.Init(&sch, nullptr);
+  EXPECT_EQ(par(sch, "Nbr discretisation step per periode").Vvalue.V_INT, 10);
+  EXPECT_EQ(par(ped, "Time Steps").Vtype, QUORVEL_INTEGERTYPE);
+}
+
+// At the option defaults (ten exercise dates from T_4) the three methods
+// price the Bermudan swaption the regression method prices, and above the
+// European value.
+TEST_F(Lmm1dDualTest, BermudanPricesAgreeWithRegressionAndExceedEuropean) {
+  for (Option *o : {&STDi_PayerBermudanSwaption, &STDi_ReceiverBermudanSwaption}) {
+    const bool payer = o == &STDi_PayerBermudanSwaption;
+    // The European values of the option dates by the approximation.
+    Option &euro = payer ? STDi_PayerSwaption : STDi_ReceiverSwaption;
+    const double e = run(LMM1D_STDi_AP_Swaption_LMM, euro).price;
+    const Run ref = run(ls, *o);
+    ASSERT_EQ(ref.status, 0);
+    for (PricingMethod *m : {&ped, &ab, &sch}) {
+      if (m == &ped && !payer) continue;
+      // Each measure on one side.
+      for (int spot : {payer ? 0 : 1}) {
+        if (m != &ped) set(*m, "Martingale Measure", spot);
+        const Run r = run(*m, *o);
+        ASSERT_EQ(r.status, 0) << m->Name << r.out;
+        // Sampling error of about 1.5 % on each side at these sizes; the
+        // bank-account regression is a lower bound some 2 % under.
+        EXPECT_NEAR(r.price, ref.price, (m == &ped ? 0.08 : 0.05) * ref.price)
+            << m->Name << " " << o->Name << " " << spot;
+        EXPECT_GT(r.price, e) << m->Name << " " << o->Name;
+      }
+    }
+  }
+}
+
+// A payer swaption whose strike no rate reaches: every payoff is 0, the
+// regressions give 0, no path exercises and the duality gap is 0.
+TEST_F(Lmm1dDualTest, OutOfTheMoneyIsWorthExactlyZero) {
+  set(ped, "N Simulation", 1000);
+  set(ab, "N iterations Primal", 1000);
+  set(sch, "N iterations Primal", 1000);
+  opt(STDi_PayerBermudanSwaption, STDI_STRIKE) = 5.0;
+  // Inner simulations of a billion paths would be refused over the memory
+  // budget: the policy never exercises, so none runs.
+  set(ab, "N iterations Dual internal", 1000000000);
+  for (PricingMethod *m : {&ped, &ab, &sch}) {
+    const Run r = run(*m, STDi_PayerBermudanSwaption);
+    ASSERT_EQ(r.status, 0) << m->Name << r.out;
+    EXPECT_EQ(r.price, 0.0) << m->Name;
+  }
+}
+
+// Two exercise dates: the dual passes make one step (the last one).
+TEST_F(Lmm1dDualTest, TwoExerciseDates) {
+  Option &o = STDi_PayerBermudanSwaption;
+  opt(o, STDI_OPTION_MATURITY) = 6;
+  const Run ref = run(ls, o);
+  for (PricingMethod *m : {&ped, &ab, &sch}) {
+    const Run r = run(*m, o);
+    ASSERT_EQ(r.status, 0) << m->Name << r.out;
+    EXPECT_NEAR(r.price, ref.price, 0.08 * ref.price) << m->Name;
+  }
+}
+
+// The dates the bank-account regression cannot use are refused with the
+// message of the first failing check, in the checks' order; what the
+// primal-dual methods cannot use is refused too.
+TEST_F(Lmm1dDualTest, RefusedDatesAndSizes) {
+  Option &o = STDi_PayerBermudanSwaption;
+  struct Case {
+    double To, Tc, delta;
+    const char *message;
+  };
+  for (const Case &c : {
+           Case{7, 7, 0.5, " swaption maturity must be lower than swap maturity !"},
+           Case{0.3, 1, 0.1, " swaption maturity must be a multiple of period"},
+           Case{0.2, 0.7, 0.1, " swap maturity must be a multiple of period"},
+           Case{6.5, 7, 0.5, "payoff_as_Regressor value is not valid"},
+       }) {
+    opt(o, STDI_OPTION_MATURITY) = c.To;
+    opt(o, STDI_CONTRACT_MATURITY) = c.Tc;
+    opt(o, STDI_RESET_PERIOD) = c.delta;
+    const Run r = run(ped, o);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.message;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+  opt(o, STDI_RESET_PERIOD) = 0.5;
+  opt(o, STDI_CONTRACT_MATURITY) = 7;
+  // One exercise date, or a first one on the current date.
+  for (double To : {6.5, 0.0}) {
+    opt(o, STDI_OPTION_MATURITY) = To;
+    for (PricingMethod *m : {&ab, &sch}) EXPECT_EQ(run(*m, o).status, COMPUTATION_FAILED) << To;
+  }
+  opt(o, STDI_OPTION_MATURITY) = 2;
+  set(ab, "N iterations Dual", 0);
+  set(sch, "N iterations Dual", 0);
+  set(ab, "N iterations Dual internal", 100);
+  for (PricingMethod *m : {&ab, &sch}) EXPECT_EQ(run(*m, o).status, COMPUTATION_FAILED);
+  set(ab, "N iterations Dual", 100);
+  set(ab, "N iterations Dual internal", 0);
+  EXPECT_EQ(run(ab, o).status, COMPUTATION_FAILED);
+  // Working storage over the memory budget is refused before it is taken.
+  set(ab, "N iterations Dual internal", 100);
+  set(sch, "N iterations Dual", 100);
+  setenv("QUORVEL_MEMORY_BUDGET", "64M", 1);
+  for (PricingMethod *m : {&ped, &ab, &sch}) {
+    set(*m, m == &ped ? "N Simulation" : "N iterations Primal", 4000000);
+    EXPECT_EQ(run(*m, o).status, MEMORY_ALLOCATION_FAILURE) << m->Name;
+  }
+  unsetenv("QUORVEL_MEMORY_BUDGET");
+}
+
+// First exercise dates on or one period after the current date: the bank
+// account there is 1 and 1 + delta L_0, the swap value at T_0 that of the
+// initial state; the price agrees with the regression method's.
+TEST_F(Lmm1dDualTest, EarlyFirstExerciseDates) {
+  Option &o = STDi_PayerBermudanSwaption;
+  opt(o, STDI_CONTRACT_MATURITY) = 3;
+  opt(o, STDI_STRIKE) = 0.045;
+  for (double To : {0.0, 0.5}) {
+    opt(o, STDI_OPTION_MATURITY) = To;
+    const Run r = run(ped, o), ref = run(ls, o);
+    ASSERT_EQ(r.status, 0) << To << r.out;
+    ASSERT_EQ(ref.status, 0);
+    EXPECT_NEAR(r.price, ref.price, 0.06 * ref.price) << To;
+  }
+}
+
+}  // namespace
