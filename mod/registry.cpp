@@ -198,6 +198,8 @@
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
+#include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
+#include "mod/LMM1D_CGMY/lmm1d_cgmy.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
@@ -371,6 +373,7 @@ Model *models_i[] = {
     &LRSHJM1D_model,
     &HK1D_model,
     &LMM1D_model,
+    &LMM1D_CGMY_model,
     &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
@@ -531,6 +534,7 @@ Pricing *pricings_i[] = {
     &LRSHJM1D_STDi_pricing,
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
+    &LMM1D_CGMY_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
