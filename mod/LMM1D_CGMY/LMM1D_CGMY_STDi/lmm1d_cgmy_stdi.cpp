@@ -3,7 +3,6 @@
 #include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -55,13 +54,6 @@ int lmm1d_cgmy_check(Lmm1dCgmyInputs *in) {
     return COMPUTATION_FAILED;
   }
   return 0;
-}
-
-int lmm1d_cgmy_chk_option(const Option *opt) {
-  return std::strcmp(opt->Name, "PayerSwaption") == 0 ||
-                 std::strcmp(opt->Name, "ReceiverSwaption") == 0
-             ? 0
-             : 1;
 }
 
 PricingMethod *LMM1D_CGMY_STDi_methods[] = {&LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION,

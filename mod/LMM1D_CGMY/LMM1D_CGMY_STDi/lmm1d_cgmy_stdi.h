@@ -44,10 +44,6 @@ Lmm1dCgmyInputs lmm1d_cgmy_inputs(const void *Opt, const void *Mod);
 // message.
 int lmm1d_cgmy_check(Lmm1dCgmyInputs *in);
 
-// The option check of both methods: 0 for the European payer and receiver
-// swaptions, 1 otherwise.
-int lmm1d_cgmy_chk_option(const Option *opt);
-
 // The small-jump cut-off of MC_Lmm1d_CGMY_Swaption over the horizon T:
 // from eps = 0.1, eps shrinks by 0.9 until C M^Y Gamma(-Y, M eps) T >= 5,
 // then until C G^Y Gamma(-Y, G eps) T >= 5; lp and lm are these intensities

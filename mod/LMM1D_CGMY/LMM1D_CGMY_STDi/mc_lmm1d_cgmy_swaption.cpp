@@ -15,6 +15,7 @@
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
 
 namespace {
@@ -252,7 +253,7 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
 }
 
 int CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(Option *opt, Model *) {
-  return lmm1d_cgmy_chk_option(opt);
+  return lmm1d_chk_european(opt);
 }
 
 PricingMethod LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION =

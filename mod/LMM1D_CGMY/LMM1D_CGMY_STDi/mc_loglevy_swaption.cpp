@@ -15,6 +15,7 @@
 #include "common/math/levy/cgmy_exponent.h"
 #include "common/memory_budget.h"
 #include "kova/kova_rand.h"
+#include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
 
 namespace {
@@ -205,7 +206,7 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
 }
 
 int CHK_OPT_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(Option *opt, Model *) {
-  return lmm1d_cgmy_chk_option(opt);
+  return lmm1d_chk_european(opt);
 }
 
 PricingMethod LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION =

@@ -272,7 +272,9 @@ TEST_F(Lmm1dCgmyTest, CutoffGivesFiveJumpsOfEachSign) {
     };
     EXPECT_NEAR(lp, mass(eps, 1), 0.01 * lp);
     EXPECT_NEAR(lm, mass(eps, -1), 0.01 * lm);
-    if (eps < 0.1) EXPECT_LT(std::min(mass(eps / 0.9, 1), mass(eps / 0.9, -1)) * T, 5.0 * 1.001);
+    if (eps < 0.1) {
+      EXPECT_LT(std::min(mass(eps / 0.9, 1), mass(eps / 0.9, -1)) * T, 5.0 * 1.001);
+    }
   }
   // MC_LogLevy_Swaption: five steps per period over the whole years.
   EXPECT_EQ(lmm1d_cgmy_loglevy_steps(2.0, 0.5), 21);
@@ -309,7 +311,6 @@ TEST_F(Lmm1dCgmyTest, OneLiborAgainstFourierPrices) {
     return psi(cplx(s * u, 0.0)) - cplx(0.0, s * u * mean) - cplx(0.0, u * kts);
   });
   // Stochastic exponential: jumps ln(1 + s z) (z > -1/s), compensated.
-  std::vector<double> us;
   const auto doleans = caplet([&](double u) {
     return levy_integral<cplx>(
         p,
@@ -369,7 +370,9 @@ TEST_F(Lmm1dCgmyTest, MethodsAgreeOnTheDefaultSwaption) {
     ASSERT_EQ(a.status, 0);
     ASSERT_EQ(b.status, 0);
     EXPECT_NEAR(a.price, b.price, 3 * std::hypot(a.error, b.error) / 1.96 + 1e-6) << o->Name;
-    if (o == &STDi_ReceiverSwaption) EXPECT_NEAR(a.price, swap, 0.002);
+    if (o == &STDi_ReceiverSwaption) {
+      EXPECT_NEAR(a.price, swap, 0.002);
+    }
   }
 }
 
@@ -421,7 +424,9 @@ TEST_F(Lmm1dCgmyTest, Refusals) {
     if (c.param >= 0) model(c.param) = c.value;
     set_option(STDi_PayerSwaption, c.To, c.Tc, 0.5, 0.05);
     EXPECT_EQ(run(mc1, STDi_PayerSwaption, c.paths).status, COMPUTATION_FAILED) << c.what;
-    if (c.both) EXPECT_EQ(run(mc2, STDi_PayerSwaption, c.paths).status, COMPUTATION_FAILED) << c.what;
+    if (c.both) {
+      EXPECT_EQ(run(mc2, STDi_PayerSwaption, c.paths).status, COMPUTATION_FAILED) << c.what;
+    }
   }
   // The log-Levy drift needs kt(3 s), defined below M.
   SetUp();
