@@ -189,9 +189,14 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
       double *Pv = P.p->array;
       for (int i = 0; i < n; i++)
         for (int j = 0; j < i; j++) Pv[i * n + j] = Pv[j * n + i] = 0.5 * (Pv[i * n + j] + Pv[j * n + i]);
-      for (int k = 0; k < n * n; k++)
-        if (!std::isfinite(Pv[k])) return COMPUTATION_FAILED;
-      if (multi_rand_normal(Z.p, P.p, gen) != 0) return COMPUTATION_FAILED;
+      bool finite = true;
+      for (int k = 0; k < n * n; k++) finite = finite && std::isfinite(Pv[k]);
+      for (int i = 0; i < n; i++) finite = finite && std::isfinite(X.p->array[i]);
+      if (!finite || multi_rand_normal(Z.p, P.p, gen) != 0) {
+        Fprintf(2, "MC_Lmm1d_CGMY_Swaption: the moment equations diverged (a negative jump "
+                   "times the loading below -1 sends a LIBOR below zero)\n");
+        return COMPUTATION_FAILED;
+      }
       for (int i = 0; i < n; i++) X.p->array[i] += Z.p->array[i];
       return 0;
     };
