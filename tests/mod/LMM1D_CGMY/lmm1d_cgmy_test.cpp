@@ -289,53 +289,55 @@ TEST_F(Lmm1dCgmyTest, CutoffGivesFiveJumpsOfEachSign) {
 // B_1 delta E[(L_T - K)^+] and the receiver a floorlet.
 TEST_F(Lmm1dCgmyTest, OneLiborAgainstFourierPrices) {
   const Levy p{1.0, 5.0, 10.0, 0.5};
-  const double L0 = 0.05, s = 0.3, T = 1.0, delta = 0.5, K = 0.05;
+  const double L0 = 0.05, s = 0.3, delta = 0.5, K = 0.05;
   set_model(p, L0, s);
-  const double B1 = std::pow(1.0 + L0 * delta, -(T + delta) / delta);
   const CgmyExponent psi(p.C, p.G, p.M, p.Y);
   const double mean = cgmy_jump_mean_rate(p.C, p.G, p.M, p.Y);
   const double kts = psi(cplx(0.0, -s)).real() - s * mean;
-  const double sd = s * std::sqrt(cumulant(2, p.C, p.G, p.M, p.Y) * T);
-  const double lo = -14 * sd, hi = 14 * sd;
-  auto caplet = [&](const std::function<cplx(double)> &exponent) {
+  // Payer and receiver of the LIBOR over [T, T + delta] with the exponent
+  // of the log-LIBOR per unit time.
+  auto caplet = [&](double T, const std::function<cplx(double)> &exponent) {
+    const double B1 = std::pow(1.0 + L0 * delta, -(T + delta) / delta);
+    const double sd = s * std::sqrt(cumulant(2, p.C, p.G, p.M, p.Y) * T);
     auto phi = [&](double u) {
       return std::exp(cplx(0.0, u * std::log(L0 / K)) + T * exponent(u));
     };
     double call, put, d;
-    cosine_call_put(true, 512, K, L0, lo, hi, phi, &call, &d);
-    cosine_call_put(false, 512, K, L0, lo, hi, phi, &put, &d);
+    cosine_call_put(true, 512, K, L0, -14 * sd, 14 * sd, phi, &call, &d);
+    cosine_call_put(false, 512, K, L0, -14 * sd, 14 * sd, phi, &put, &d);
     return std::pair<double, double>{B1 * delta * call, B1 * delta * put};
   };
   // Exponential Levy: exponent of s Z - kt(s) t.
-  const auto exp_levy = caplet([&](double u) {
+  auto exp_levy = [&](double u) {
     return psi(cplx(s * u, 0.0)) - cplx(0.0, s * u * mean) - cplx(0.0, u * kts);
-  });
+  };
   // Stochastic exponential: jumps ln(1 + s z) (z > -1/s), compensated.
-  const auto doleans = caplet([&](double u) {
+  auto doleans = [&](double u) {
     return levy_integral<cplx>(
         p,
         [&](double z) {
           return std::exp(cplx(0.0, u * std::log1p(s * z))) - 1.0 - cplx(0.0, u * s * z);
         },
         0.999 / s);
-  });
-  set_option(STDi_PayerSwaption, T, T + delta, delta, K);
-  set_option(STDi_ReceiverSwaption, T, T + delta, delta, K);
+  };
   struct Case {
     PricingMethod *met;
-    Option *o;
-    double ref;
+    double T;
     long paths;
   };
-  const Case cases[] = {{&mc2, &STDi_PayerSwaption, exp_levy.first, 4000},
-                        {&mc2, &STDi_ReceiverSwaption, exp_levy.second, 4000},
-                        {&mc1, &STDi_PayerSwaption, doleans.first, 600},
-                        {&mc1, &STDi_ReceiverSwaption, doleans.second, 600}};
+  // A quarter-year option is one step of the log-Levy grid: its jumps are
+  // drawn over that whole step.
+  const Case cases[] = {{&mc2, 1.0, 4000}, {&mc2, 0.25, 4000}, {&mc1, 1.0, 600}};
   for (const Case &c : cases) {
-    const Run r = run(*c.met, *c.o, c.paths);
-    ASSERT_EQ(r.status, 0);
-    EXPECT_NEAR(r.price, c.ref, 3 * r.error / 1.96 + 0.005 * c.ref)
-        << c.met->Name << " " << c.o->Name << " error " << r.error;
+    const auto ref = c.met == &mc2 ? caplet(c.T, exp_levy) : caplet(c.T, doleans);
+    for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
+      set_option(*o, c.T, c.T + delta, delta, K);
+      const double want = o == &STDi_PayerSwaption ? ref.first : ref.second;
+      const Run r = run(*c.met, *o, c.paths);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, want, 3 * r.error / 1.96 + 0.005 * want)
+          << c.met->Name << " " << o->Name << " T " << c.T << " error " << r.error;
+    }
   }
 }
 
