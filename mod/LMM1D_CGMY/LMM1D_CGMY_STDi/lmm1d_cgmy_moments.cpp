@@ -35,8 +35,10 @@ int lmm1d_cgmy_cutoff(double C, double G, double M, double Y, double T, double *
   *lp = intensity(C, M, Y, e);
   *lm = intensity(C, G, Y, e);
   if (it >= kCutoffIterations || !std::isfinite(*lp) || !std::isfinite(*lm)) {
-    Fprintf(2, "MC_Lmm1d_CGMY_Swaption: no jump cut-off gives five expected jumps of each sign "
-               "in %d reductions\n", kCutoffIterations);
+    Fprintf(2,
+            "MC_Lmm1d_CGMY_Swaption: no jump cut-off gives five expected jumps of each sign "
+            "in %d reductions\n",
+            kCutoffIterations);
     return COMPUTATION_FAILED;
   }
   return 0;
@@ -165,8 +167,7 @@ void F(const KovaVect *x, const KovaMat *P, const KovaVect *s, KovaVect *dx, Kov
     }
   double *out = dP->array;
   for (int i = 0; i < n; i++)
-    for (int j = 0; j < n; j++)
-      out[i * n + j] = AP[i * n + j] + AP[j * n + i] + v * sx[i] * sx[j];
+    for (int j = 0; j < n; j++) out[i * n + j] = AP[i * n + j] + AP[j * n + i] + v * sx[i] * sx[j];
 }
 
 int lmm1d_cgmy_rk4_steps(double t_start, double t_end) {

@@ -49,8 +49,9 @@ int lmm1d_cgmy_check(Lmm1dCgmyInputs *in) {
   }
   if (int err = rate_period_count((in->Tc - in->t0) - in->T, in->delta, &in->n)) return err;
   if (in->n < 1) {
-    Fprintf(2, "The swap needs at least one reset period between the option and contract "
-               "maturities!\n");
+    Fprintf(2,
+            "The swap needs at least one reset period between the option and contract "
+            "maturities!\n");
     return COMPUTATION_FAILED;
   }
   return 0;

@@ -76,8 +76,8 @@ struct JumpTable {
     Y = index;
     F.assign(grid.size(), 0.0);
     for (int k = 1; k <= kCells; k++)
-      F[k] = F[k - 1] + std::exp(-B * grid[k - 1]) *
-                            (std::pow(grid[k - 1], -Y) - std::pow(grid[k], -Y)) / Y;
+      F[k] = F[k - 1] +
+             std::exp(-B * grid[k - 1]) * (std::pow(grid[k - 1], -Y) - std::pow(grid[k], -Y)) / Y;
   }
   // The size for the uniform u, by inversion within its cell.
   double size(double u) const {
@@ -188,13 +188,15 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
       RK4(X.p, P.p, t_prev, t, s.p, sig2s, b, delta, C, G, M, Y, work);
       double *Pv = P.p->array;
       for (int i = 0; i < n; i++)
-        for (int j = 0; j < i; j++) Pv[i * n + j] = Pv[j * n + i] = 0.5 * (Pv[i * n + j] + Pv[j * n + i]);
+        for (int j = 0; j < i; j++)
+          Pv[i * n + j] = Pv[j * n + i] = 0.5 * (Pv[i * n + j] + Pv[j * n + i]);
       bool finite = true;
       for (int k = 0; k < n * n; k++) finite = finite && std::isfinite(Pv[k]);
       for (int i = 0; i < n; i++) finite = finite && std::isfinite(X.p->array[i]);
       if (!finite || multi_rand_normal(Z.p, P.p, gen) != 0) {
-        Fprintf(2, "MC_Lmm1d_CGMY_Swaption: the moment equations diverged (a negative jump "
-                   "times the loading below -1 sends a LIBOR below zero)\n");
+        Fprintf(2,
+                "MC_Lmm1d_CGMY_Swaption: the moment equations diverged (a negative jump "
+                "times the loading below -1 sends a LIBOR below zero)\n");
         return COMPUTATION_FAILED;
       }
       for (int i = 0; i < n; i++) X.p->array[i] += Z.p->array[i];
@@ -261,6 +263,6 @@ int CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(Option *opt, Model *) {
   return lmm1d_chk_european(opt);
 }
 
-PricingMethod LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION =
-    quorvel_method("MC_Lmm1d_CGMY_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION,
-                   lmm1d_cgmy_results, CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION, CHK_ok, Init);
+PricingMethod LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION = quorvel_method(
+    "MC_Lmm1d_CGMY_Swaption", kParams, CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION,
+    lmm1d_cgmy_results, CHK_OPT_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION, CHK_ok, Init);

@@ -37,10 +37,10 @@ QuorvelEnum skovmand_method = {sizeof(QuorvelEnumMember), skovmand_members, "sko
 
 namespace {
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0, QUORVEL_HIDDEN),
-     quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 1000),
-     quorvel_enum_var("Method", &skovmand_method, LOG_LEVY, QUORVEL_HIDDEN)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0, QUORVEL_HIDDEN),
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_enum_var("Method", &skovmand_method, LOG_LEVY, QUORVEL_HIDDEN)});
 static_assert(kParams.n == NPAR);
 
 constexpr int kGen = 0;
@@ -112,7 +112,9 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
 
     // Mean per unit time of the kept jumps (Riemann sums up to 25/m).
     const double m = std::min(G, M);
-    auto g = [&](double x) { return C * x * (std::exp(-M * x) - std::exp(-G * x)) * std::pow(x, -(1.0 + Y)); };
+    auto g = [&](double x) {
+      return C * x * (std::exp(-M * x) - std::exp(-G * x)) * std::pow(x, -(1.0 + Y));
+    };
     const double D1 = (4.0 / m - kCut) / 500000.0, D2 = (25.0 / m - 4.0 / m) / 20000.0;
     double S = 0.0;
     for (int k = 1; k < 500000; k++) S += g(kCut + k * D1) * D1;

@@ -128,8 +128,13 @@ class Lmm1dCgmyTest : public testing::Test {
 };
 
 TEST_F(Lmm1dCgmyTest, Records) {
-  const char *names[] = {"Current Date", "Flat Initial Libor Rates", "Flat Volatility Libor Rates",
-                         "C", "G", "M", "Y"};
+  const char *names[] = {"Current Date",
+                         "Flat Initial Libor Rates",
+                         "Flat Volatility Libor Rates",
+                         "C",
+                         "G",
+                         "M",
+                         "Y"};
   const double defaults[] = {0, 0.05, 0.2, 0.0244, 0.0765, 7.5515, 1.2945};
   EXPECT_STREQ(LMM1D_CGMY_model.ID, "LMM1D_CGMY");
   EXPECT_STREQ(LMM1D_CGMY_model.Name, "LMM1d_CGMY");
