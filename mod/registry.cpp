@@ -220,6 +220,8 @@
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
+#include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
+#include "mod/LMM1D_CGMY/lmm1d_cgmy.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
 #include "mod/LIBOR_AFFINE_CIR1D/LIBOR_AFFINE_CIR1D_STDi/libor_affine_cir1d_stdi.h"
@@ -419,6 +421,7 @@ Model *models_i[] = {
     &BharChiarella1D_model,
     &HK1D_model,
     &LMM1D_model,
+    &LMM1D_CGMY_model,
     &LMM_STOCHVOL_PITERBARG_model,
     &LIBOR_AFFINE_CIR1D_model,
     &LIBOR_AFFINE_GOU1D_model,
@@ -602,6 +605,7 @@ Pricing *pricings_i[] = {
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
     &LMM1D_EXOi_pricing,
+    &LMM1D_CGMY_STDi_pricing,
     &LMM_STOCHVOL_PITERBARG_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,

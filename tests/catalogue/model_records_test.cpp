@@ -94,6 +94,7 @@
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/TIMEHES1D/timehes1d.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
+#include "mod/LMM1D_CGMY/lmm1d_cgmy.h"
 #include "mod/UVM1D/uvm1d.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
@@ -194,7 +195,8 @@ Model *const kModels[] = {&BS1D_model,
                           &STATIC_MERTON_model,
                           &BMSPECTRALY_NEGATIVE1D_model,
                           &RSKOU1D_model,
-                          &RSTEMPEREDSTABLE1D_model};
+                          &RSTEMPEREDSTABLE1D_model,
+                          &LMM1D_CGMY_model};
 
 std::string number(double x) {
   char buf[40];
