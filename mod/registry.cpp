@@ -198,6 +198,10 @@
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
+#include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
+#include "mod/LMM_HESTON1D/lmm_heston1d.h"
+#include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
+#include "mod/LMM_JUMP1D/lmm_jump1d.h"
 #include "mod/LOCAL_VOL/LOCAL_VOL_CALLABLE/local_vol_callable.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
@@ -371,6 +375,8 @@ Model *models_i[] = {
     &LRSHJM1D_model,
     &HK1D_model,
     &LMM1D_model,
+    &LMM_HESTON1D_model,
+    &LMM_JUMP1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
     nullptr};
@@ -531,6 +537,8 @@ Pricing *pricings_i[] = {
     &LRSHJM1D_STDi_pricing,
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
+    &LMM_HESTON1D_STDi_pricing,
+    &LMM_JUMP1D_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
     nullptr};
