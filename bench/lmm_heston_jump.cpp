@@ -1,8 +1,8 @@
 // LIBOR market models with Heston volatility and with jumps at the defaults
 // of the models and options: the payer swaption (2 years into a 5-year swap,
 // half-yearly) by the frozen-weight Fourier approximation, and the 3-year
-// caplet by the Fourier approximation and by Monte Carlo at 100 and 10000
-// paths. Each price is checked once after the loop.
+// caplet by the Fourier approximation and by Monte Carlo at its default
+// 10000 paths and at 100. Each price is checked once after the loop.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"

@@ -54,6 +54,8 @@
 #include "mod/HHW4D/hhw4d.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/HW1D/hw1d.h"
+#include "mod/LMM_HESTON1D/lmm_heston1d.h"
+#include "mod/LMM_JUMP1D/lmm_jump1d.h"
 #include "mod/JUMP1D/jump1d.h"
 #include "mod/KOU1D/kou1d.h"
 #include "mod/LOCAL_VOL/local_vol.h"
@@ -162,7 +164,9 @@ Model *const kModels[] = {&BS1D_model,
                           &CirPP1D_model,
                           &CirPP2D_model,
                           &VARIANCEGAMMA2D_model,
-                          &PUREJUMP1D_model};
+                          &PUREJUMP1D_model,
+                          &LMM_HESTON1D_model,
+                          &LMM_JUMP1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,6 +1,6 @@
 # LIBOR market models with Heston volatility and with jumps from batch files:
 # every method on the option it accepts prices with a finite result and
-# status 0 (the simulation with its default path count); a swaption date off
+# status 0 (the simulation with a reduced path count); a swaption date off
 # the tenor grid and a caplet without a whole period are refused with a
 # non-zero status and their message.
 . "$2/common.inc"
@@ -8,7 +8,9 @@ pairs="LMM_HESTON1D:PayerSwaption:AP_WuZhang_LMMHeston LMM_JUMP1D:Caplet:AP_Glas
 LMM_JUMP1D:Caplet:MC_GlassermanMerener"
 for pair in $pairs; do
   mod=${pair%%:*}; rest=${pair#*:}; o=${rest%%:*}; meth=${rest#*:}
-  printf "pro i\nact p\nmod %s\nopt %s\n%s\n" "$mod" "$o" "$meth" > run.in
+  size=''
+  [ "$meth" = MC_GlassermanMerener ] && size='m N Simulation 500\n'
+  printf "pro i\nact p\nmod %s\nopt %s\n%s\n$size" "$mod" "$o" "$meth" > run.in
   run_cli out.txt '' run.in
   [ $status -eq 0 ] || { cat out.txt; fail "$mod $o $meth: status $status"; }
   grep -qE '^Price: [0-9]' out.txt || { cat out.txt; fail "$mod $o $meth: no finite price"; }

@@ -48,7 +48,7 @@ TEST_F(LmmJump1dTest, RecordsAndOptionChecks) {
   EXPECT_EQ(LMM_JUMP1D_model.nvar, 3);
   EXPECT_EQ(std::string(LMM_JUMP1D_STDi_methods[0]->Name), "AP_GlassermanMerener");
   EXPECT_EQ(std::string(LMM_JUMP1D_STDi_methods[1]->Name), "MC_GlassermanMerener");
-  EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 100);
+  EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 10000);
   for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++)
     for (Option **o = STDi_family; *o != nullptr; o++)
       EXPECT_EQ((*m)->ChkOpt(*o, &LMM_JUMP1D_model),
