@@ -137,6 +137,30 @@ TEST_F(LmmHeston1dTest, RefusedDates) {
   }
 }
 
+// A vol-of-vol of 0 is in the model's domain but the Riccati solution
+// divides by it: refused with a message. An option expiring now is worth
+// the payer swap's positive part.
+TEST_F(LmmHeston1dTest, ZeroVolOfVolAndExpiryNow) {
+  model(LMM_HESTON1D_VOL_OF_VOL) = 0.0;
+  testing::internal::CaptureStdout();
+  const Run r = run();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(out.find("positive Volatility of Volatility"), std::string::npos) << out;
+  model(LMM_HESTON1D_VOL_OF_VOL) = 0.6;
+  opt(STDI_OPTION_MATURITY) = 0.0;
+  opt(STDI_STRIKE) = 0.04;
+  const Run now = run();
+  ASSERT_EQ(now.status, 0);
+  // Flat rates 5% on half-year periods over 7 years.
+  double P = 1.0, A = 0.0;
+  for (int k = 0; k < 14; k++) {
+    P /= 1.025;
+    A += 0.5 * P;
+  }
+  EXPECT_NEAR(now.price, 1.0 - P - 0.04 * A, 1e-12);
+}
+
 // Black's formula on the swap rate with the frozen weights' volatility
 // lambda_l and the deterministic variance V(t) = theta + (V0 - theta)
 // e^(-kappa t): the limit of a vanishing vol-of-vol.
