@@ -167,7 +167,11 @@ TEST_F(LmmHeston1dTest, ZeroVolOfVolAndExpiryNow) {
 TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
   for (double V0 : {1.0, 0.5}) {
     model(LMM_HESTON1D_CURRENT_VARIANCE) = V0;
-    model(LMM_HESTON1D_VOL_OF_VOL) = 1e-5;
+    // Uncorrelated, the price differs from Black's by O(epsilon^2) (with
+    // correlation by O(epsilon): the skew); much smaller vol-of-vols lose
+    // digits in a - d, whose square root cancels the leading term.
+    model(LMM_HESTON1D_RHO1) = 0.0;
+    model(LMM_HESTON1D_VOL_OF_VOL) = 1e-3;
     LmmHestonWz wz = setup();
     const double kappa = wz.kappa, theta = wz.theta, delta = wz.delta;
     double v = 0.0;
@@ -182,7 +186,7 @@ TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
     const double black = wz.annuity * (S * Phi(d1) - K * Phi(d1 - std::sqrt(v)));
     const Run r = run();
     ASSERT_EQ(r.status, 0);
-    EXPECT_NEAR(r.price, black, 2e-5 * black) << V0;
+    EXPECT_NEAR(r.price, black, 1e-6 * black) << V0;
   }
 }
 
