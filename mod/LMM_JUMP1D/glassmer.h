@@ -52,8 +52,9 @@ class GlassMer {
   // The caplet price on LIBOR M by Fourier inversion.
   double CapletCF(double K);
 
-  // The current LIBOR k (for checks of the scheme).
+  // The current LIBOR k and drift term k (for checks of the scheme).
   double libor(int k) const { return L_[k]; }
+  double drift(int k) const { return drift_[k]; }
   // The working storage of an object with these sizes, in bytes.
   static double storage_bytes(int M);
 

@@ -89,6 +89,27 @@ TEST_F(LmmJump1dTest, IntegratedIntensity) {
   EXPECT_DOUBLE_EQ(gm.Lambda(1.0), 2.5 + 0.5 * 5 * 0.99);
 }
 
+// The drift terms of one refresh equal the compensators a(k) formed one by
+// one, and the first one matches, within the model's quadrature, the expectation -lambda_0 E[H (1 + delta
+// L) / (1 + delta L (1 + H))] integrated finely in ln Y.
+TEST_F(LmmJump1dTest, DriftTermsAreTheCompensators) {
+  GlassMer gm(0.5, 0.05, 0.2, 0.05, 6);
+  ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
+  gm.InitialCond(0);
+  gm.Set_a(1);
+  for (int k = 1; k <= 6; k++) EXPECT_NEAR(gm.drift(k), gm.a(k), 1e-15) << k;
+  const double g = 0.1, dL = 0.5 * 0.05;
+  double sum = 0.0;
+  const double h = 1e-3;
+  for (double x = -12.0; x <= 12.0; x += h) {
+    const double H = std::exp(g * x) - 1.0;
+    sum += std::exp(-x * x / 2) / std::sqrt(2 * M_PI) * H * (1 + dL) / (1 + dL * (1 + H)) * h;
+  }
+  // The model's Riemann sum in y (step 0.05) is 0.6% low in size here.
+  EXPECT_NEAR(gm.a(1), -5.0 * sum, 1e-2 * 5.0 * std::fabs(sum));
+  EXPECT_LT(gm.a(1), 0.0);
+}
+
 // The Fourier price against the simulation of the same caplet (a shorter
 // one: fixing at 1 year), the standard error from batch means.
 TEST_F(LmmJump1dTest, FourierAgainstMonteCarlo) {
