@@ -90,8 +90,9 @@ TEST_F(LmmJump1dTest, IntegratedIntensity) {
 }
 
 // The drift terms of one refresh equal the compensators a(k) formed one by
-// one, and the first one matches, within the model's quadrature, the expectation -lambda_0 E[H (1 + delta
-// L) / (1 + delta L (1 + H))] integrated finely in ln Y.
+// one, and the first one matches, within the model's quadrature, the
+// expectation -lambda_0 E[H (1 + delta L) / (1 + delta L (1 + H))]
+// integrated finely in ln Y.
 TEST_F(LmmJump1dTest, DriftTermsAreTheCompensators) {
   GlassMer gm(0.5, 0.05, 0.2, 0.05, 6);
   ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
