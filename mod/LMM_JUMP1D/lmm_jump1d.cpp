@@ -20,5 +20,5 @@ int LMM_JUMP1D_Init(Model *m) {
   return 0;
 }
 
-Model LMM_JUMP1D_model = {"LMM_JUMP1D", "LMM_JUMP1d", LMM_JUMP1d, QUORVEL_MODEL_GEN_OPS,
-                          LMM_JUMP1D_Init, 0, 0, nullptr};
+Model LMM_JUMP1D_model = {
+    "LMM_JUMP1D", "LMM_JUMP1d", LMM_JUMP1d, QUORVEL_MODEL_GEN_OPS, LMM_JUMP1D_Init, 0, 0, nullptr};

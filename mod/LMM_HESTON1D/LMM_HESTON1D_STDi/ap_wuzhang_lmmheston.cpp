@@ -116,8 +116,9 @@ int LmmHestonWz::setup(const void *Opt, const void *Mod) {
   // The Riccati recursion divides by the vol-of-vol squared and the swap-
   // measure drift by the speed.
   if (!(epsilon > 0.0) || !(kappa > 0.0)) {
-    Fprintf(0, "AP_WuZhang_LMMHeston needs a positive Volatility of Volatility and Mean "
-               "Reversion!\n");
+    Fprintf(0,
+            "AP_WuZhang_LMMHeston needs a positive Volatility of Volatility and Mean "
+            "Reversion!\n");
     return COMPUTATION_FAILED;
   }
 

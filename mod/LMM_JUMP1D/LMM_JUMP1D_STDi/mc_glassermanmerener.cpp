@@ -42,5 +42,5 @@ int CALC_LMM_JUMP1D_STDi_MC_GM(void *Opt, void *Mod, PricingMethod *met) {
 int CHK_OPT_LMM_JUMP1D_STDi_MC_GM(Option *opt, Model *) { return lmm_jump1d_chk_caplet(opt); }
 
 PricingMethod LMM_JUMP1D_STDi_MC_GM =
-    quorvel_method("MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM,
-                   lmm_jump1d_results, CHK_OPT_LMM_JUMP1D_STDi_MC_GM, CHK_ok, Init);
+    quorvel_method("MC_GlassermanMerener", kParams, CALC_LMM_JUMP1D_STDi_MC_GM, lmm_jump1d_results,
+                   CHK_OPT_LMM_JUMP1D_STDi_MC_GM, CHK_ok, Init);

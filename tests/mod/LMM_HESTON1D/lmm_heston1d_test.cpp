@@ -43,8 +43,8 @@ class LmmHeston1dTest : public testing::Test {
   static Run run() {
     PricingMethod &met = LMM_HESTON1D_STDi_AP_WZ;
     met.Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE = -777;
-    const int status = met.Compute(STDi_PayerSwaption.OptionParams,
-                                   LMM_HESTON1D_model.ModelParams, &met);
+    const int status =
+        met.Compute(STDi_PayerSwaption.OptionParams, LMM_HESTON1D_model.ModelParams, &met);
     return {status, met.Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE};
   }
   static LmmHestonWz setup() {
@@ -177,8 +177,9 @@ TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
     double v = 0.0;
     for (int l = 0; l < wz.nb_time; l++) {
       const double t = l * delta;
-      const double intV = theta * delta + (V0 - theta) / kappa *
-                                              (std::exp(-kappa * t) - std::exp(-kappa * (t + delta)));
+      const double intV =
+          theta * delta +
+          (V0 - theta) / kappa * (std::exp(-kappa * t) - std::exp(-kappa * (t + delta)));
       v += wz.lambda[l] * wz.lambda[l] * intV;
     }
     const double S = wz.spot, K = wz.strike;

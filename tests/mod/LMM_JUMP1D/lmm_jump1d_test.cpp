@@ -38,8 +38,7 @@ class LmmJump1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met) {
     met.Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE = -777;
-    const int status =
-        met.Compute(STDi_Caplet.OptionParams, LMM_JUMP1D_model.ModelParams, &met);
+    const int status = met.Compute(STDi_Caplet.OptionParams, LMM_JUMP1D_model.ModelParams, &met);
     return {status, met.Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE};
   }
 };
@@ -51,8 +50,7 @@ TEST_F(LmmJump1dTest, RecordsAndOptionChecks) {
   EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 10000);
   for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++)
     for (Option **o = STDi_family; *o != nullptr; o++)
-      EXPECT_EQ((*m)->ChkOpt(*o, &LMM_JUMP1D_model),
-                std::string((*o)->Name) == "Caplet" ? 0 : 1);
+      EXPECT_EQ((*m)->ChkOpt(*o, &LMM_JUMP1D_model), std::string((*o)->Name) == "Caplet" ? 0 : 1);
 }
 
 // Contract Maturity 3 with tenor 0.5: LIBOR 6 is the caplet's, a path takes
