@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/lmm/libor.h"
 #include "kova/kova_rand.h"
 #include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
 #include "mod/LMM_HESTON1D/lmm_heston1d.h"
@@ -193,17 +194,18 @@ TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
 
 // The model simulated under the spot measure: LIBORs by log-Euler steps with
 // the spot drift scaled by V, the variance by a full-truncation Euler scheme
-// correlated with the first factor; the payer swaption at T_m deflated by
-// the spot numeraire. One factor.
+// correlated with the first factor only; the payer swaption at T_m deflated
+// by the spot numeraire. The factors are the model's: the flat level, and
+// with two factors the hump function of the LIBOR kit.
 struct McResult {
   double mean, se;
 };
 McResult simulate(const LmmHestonWz &wz, long paths, int sub, int gen) {
   const double delta = wz.delta;
-  const int m = wz.nb_time, N = wz.N;
+  const int m = wz.nb_time, N = wz.N, nf = wz.nfactors;
   const double dt = delta / sub, sdt = std::sqrt(dt);
   const double rho = wz.rho1_lmm, rhoc = std::sqrt(1 - rho * rho);
-  EXPECT_EQ(kova_rand_init(gen, 2, paths), 0);
+  EXPECT_EQ(kova_rand_init(gen, nf + 1, paths), 0);
   double sum = 0, sum2 = 0;
   std::vector<double> L(N);
   for (long p = 0; p < paths; p++) {
@@ -212,15 +214,24 @@ McResult simulate(const LmmHestonWz &wz, long paths, int sub, int gen) {
     for (int i = 0; i < m; i++) {
       B *= 1 + delta * L[i];
       for (int s = 0; s < sub; s++) {
+        const double t = i * delta + s * dt;
         const double Vp = std::max(V, 0.0), sv = std::sqrt(Vp);
-        const double z1 = kova_rand_normal(gen), z2 = kova_rand_normal(gen);
-        double drift = 0;
+        double z[3] = {kova_rand_normal(gen), 0.0, 0.0};
+        for (int f = 1; f <= nf; f++) z[f] = kova_rand_normal(gen);
+        double drift[2] = {0.0, 0.0};
         for (int k = i + 1; k < N; k++) {
-          drift += delta * L[k] * wz.sigma / (1 + delta * L[k]);
-          const double mu = Vp * wz.sigma * drift;
-          L[k] *= std::exp((mu - 0.5 * Vp * wz.sigma * wz.sigma) * dt + sv * wz.sigma * sdt * z1);
+          const double T = k * delta;
+          const double sig[2] = {wz.sigma, nf == 2 ? f2_lmm(t, T) : 0.0};
+          double mu = 0.0, s2 = 0.0, dw = 0.0;
+          for (int f = 0; f < nf; f++) {
+            drift[f] += delta * L[k] * sig[f] / (1 + delta * L[k]);
+            mu += Vp * sig[f] * drift[f];
+            s2 += sig[f] * sig[f];
+            dw += sig[f] * z[f];
+          }
+          L[k] *= std::exp((mu - 0.5 * Vp * s2) * dt + sv * sdt * dw);
         }
-        V += wz.kappa * (wz.theta - Vp) * dt + wz.epsilon * sv * sdt * (rho * z1 + rhoc * z2);
+        V += wz.kappa * (wz.theta - Vp) * dt + wz.epsilon * sv * sdt * (rho * z[0] + rhoc * z[nf]);
       }
     }
     double P = 1, A = 0;
@@ -242,6 +253,7 @@ McResult simulate(const LmmHestonWz &wz, long paths, int sub, int gen) {
 // many paths and prints the reference.
 TEST_F(LmmHeston1dTest, ApproximationAgainstSimulation) {
   if (const char *env = std::getenv("QUORVEL_WZ_REFERENCE_PATHS")) {
+    if (const char *nf = std::getenv("QUORVEL_WZ_REFERENCE_FACTORS")) factors() = std::atoi(nf);
     LmmHestonWz wz = setup();
     const McResult r = simulate(wz, std::atol(env), 20, 0);
     const Run a = run();
@@ -251,11 +263,15 @@ TEST_F(LmmHeston1dTest, ApproximationAgainstSimulation) {
   opt(STDI_OPTION_MATURITY) = 1.0;
   opt(STDI_CONTRACT_MATURITY) = 3.0;
   opt(STDI_STRIKE) = 0.0525;
-  LmmHestonWz wz = setup();
-  const McResult r = simulate(wz, 20000, 10, 0);
-  const Run a = run();
-  ASSERT_EQ(a.status, 0);
-  EXPECT_NEAR(a.price, r.mean, 3 * r.se + 0.01 * r.mean) << r.mean << " +- " << r.se;
+  for (int nf : {1, 2}) {
+    factors() = nf;
+    LmmHestonWz wz = setup();
+    const McResult r = simulate(wz, 20000, 10, 0);
+    const Run a = run();
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price, r.mean, 3 * r.se + 0.01 * r.mean)
+        << nf << ": " << r.mean << " +- " << r.se;
+  }
 }
 
 }  // namespace
