@@ -220,6 +220,10 @@
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
+#include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
+#include "mod/LMM_HESTON1D/lmm_heston1d.h"
+#include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
+#include "mod/LMM_JUMP1D/lmm_jump1d.h"
 #include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
 #include "mod/LMM1D_CGMY/lmm1d_cgmy.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
@@ -421,6 +425,8 @@ Model *models_i[] = {
     &BharChiarella1D_model,
     &HK1D_model,
     &LMM1D_model,
+    &LMM_HESTON1D_model,
+    &LMM_JUMP1D_model,
     &LMM1D_CGMY_model,
     &LMM_STOCHVOL_PITERBARG_model,
     &LIBOR_AFFINE_CIR1D_model,
@@ -605,6 +611,8 @@ Pricing *pricings_i[] = {
     &HK1D_STDi_pricing,
     &LMM1D_STDi_pricing,
     &LMM1D_EXOi_pricing,
+    &LMM_HESTON1D_STDi_pricing,
+    &LMM_JUMP1D_STDi_pricing,
     &LMM1D_CGMY_STDi_pricing,
     &LMM_STOCHVOL_PITERBARG_STDi_pricing,
     &HullWhite2D_STDi_pricing,

@@ -67,6 +67,8 @@
 #include "mod/LIBOR_AFFINE_CIR1D/libor_affine_cir1d.h"
 #include "mod/LIBOR_AFFINE_GOU1D/libor_affine_gou1d.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
+#include "mod/LMM_HESTON1D/lmm_heston1d.h"
+#include "mod/LMM_JUMP1D/lmm_jump1d.h"
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "mod/MER1D/mer1d.h"
@@ -196,7 +198,9 @@ Model *const kModels[] = {&BS1D_model,
                           &BMSPECTRALY_NEGATIVE1D_model,
                           &RSKOU1D_model,
                           &RSTEMPEREDSTABLE1D_model,
-                          &LMM1D_CGMY_model};
+                          &LMM1D_CGMY_model,
+                          &LMM_HESTON1D_model,
+                          &LMM_JUMP1D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,285 @@
+// European payer swaption under the LIBOR market model with Heston
+// volatility by freezing the swap rate's weights: the swap rate then follows
+// a Heston process under the swap measure with piecewise-constant
+// coefficients on the tenor grid, whose characteristic function solves
+// Riccati equations step by step; the two exercise probabilities come from
+// its Fourier inversion.
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/math/gauss_legendre.h"
+#include "common/math/lmm/libor.h"
+#include "common/memory_budget.h"
+#include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
+#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_checks/stdi_inputs.h"
+
+namespace {
+
+using cd = std::complex<double>;
+constexpr double kPi = std::numbers::pi;
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+// The kit records of one computation, released on every way out.
+struct WzRecords {
+  Libor *ptLib = nullptr;
+  Volatility *ptVol = nullptr;
+  Swaption *ptSwpt = nullptr;
+  WzRecords() = default;
+  WzRecords(const WzRecords &) = delete;
+  WzRecords &operator=(const WzRecords &) = delete;
+  ~WzRecords() {
+    freeLibor(&ptLib);
+    freeVolatility(&ptVol);
+    freeSwaption(&ptSwpt);
+  }
+};
+
+// A new principal logarithm made continuous with the one recorded before:
+// the counter moves by one whenever the imaginary part jumps by more than pi.
+cd continuous_log(cd z, int &first_done, int &counter, cd &previous) {
+  const cd lg = std::log(z);
+  if (first_done) {
+    const double jump = (lg - previous).imag();
+    if (jump < -kPi)
+      counter++;
+    else if (jump > kPi)
+      counter--;
+  }
+  first_done = 1;
+  previous = lg;
+  return lg + cd(0.0, 2.0 * kPi * counter);
+}
+
+}  // namespace
+
+int LmmHestonWz::setup(const void *Opt, const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const StdiInputs s = stdi_inputs(Opt);
+  const double t0 = mod[LMM_HESTON1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  nfactors = mod[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
+  L0 = mod[LMM_HESTON1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
+  sigma = mod[LMM_HESTON1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
+  V0 = mod[LMM_HESTON1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
+  kappa = mod[LMM_HESTON1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
+  theta = mod[LMM_HESTON1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
+  epsilon = mod[LMM_HESTON1D_VOL_OF_VOL].Vvalue.V_DOUBLE;
+  rho1_lmm = mod[LMM_HESTON1D_RHO1].Vvalue.V_DOUBLE;
+  Topt = s.T - t0;
+  Tsw = s.S - t0;
+  N0 = s.N;
+  K = s.X;
+  delta = s.delta;
+
+  if (Topt >= Tsw) {
+    Fprintf(0, " swaption maturity must be lower than swap maturity !\n");
+    return COMPUTATION_FAILED;
+  }
+  if (nfactors >= 4) Fprintf(0, "number of factors must be lower or equal to 3 \n");
+  // The period counts below truncate Topt / delta to an int: a tenor that is
+  // not positive, a date before the current one or a count past the largest
+  // grid would make that conversion meaningless.
+  if (!(delta > 0.0) || !std::isfinite(delta)) {
+    Fprintf(0, "Reset Period must be positive!\n");
+    return COMPUTATION_FAILED;
+  }
+  if (!(Topt >= 0.0) || !(Tsw / delta <= RATE_MAX_PERIODS)) {
+    Fprintf(0, "The dates must lie between the current date and %.0f reset periods after it!\n",
+            RATE_MAX_PERIODS);
+    return COMPUTATION_FAILED;
+  }
+  if (Topt - static_cast<int>(Topt / delta) * delta != 0.0) {
+    Fprintf(0, " swaption maturity must be a multiple of period\n");
+    return COMPUTATION_FAILED;
+  }
+  if (Tsw - static_cast<int>(Tsw / delta) * delta != 0.0) {
+    Fprintf(0, " swap maturity must be a multiple of period\n");
+    return COMPUTATION_FAILED;
+  }
+  if (nfactors >= 4) {
+    Fprintf(0, "number of factors must be lower or equal to 3 \n");
+    return COMPUTATION_FAILED;
+  }
+  if (nfactors < 1 || nfactors > LMM_MAX_FACTORS) {
+    Fprintf(0, "The number of factors must be 1 or 2!\n");
+    return COMPUTATION_FAILED;
+  }
+  // The Riccati recursion divides by the vol-of-vol squared and the swap-
+  // measure drift by the speed.
+  if (!(epsilon > 0.0) || !(kappa > 0.0)) {
+    Fprintf(0,
+            "AP_WuZhang_LMMHeston needs a positive Volatility of Volatility and Mean "
+            "Reversion!\n");
+    return COMPUTATION_FAILED;
+  }
+
+  nb_time = static_cast<int>(Topt / delta);
+  N = static_cast<int>(Tsw / delta);
+  const int m = nb_time;
+  // Working storage: the LIBOR state and the weights (N entries each), the
+  // per-step coefficients and Fourier arrays (m + 1 entries each).
+  quorvel_reserve(quorvel_bytes(N + 2, 5 * sizeof(double)) +
+                  quorvel_bytes(m + 1, 3 * sizeof(double) + 8 * sizeof(cd) + 4 * sizeof(int)));
+
+  WzRecords rec;
+  if (mallocLibor(&rec.ptLib, N + 2, delta, L0) != 0) return MEMORY_ALLOCATION_FAILURE;
+  mallocVolatility(&rec.ptVol, nfactors, sigma);
+  mallocSwaption(&rec.ptSwpt, Topt, Tsw, 0.25, K, delta);
+  if (rec.ptVol == nullptr || rec.ptSwpt == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  ptCor.assign(nfactors, 0.0);
+  ptCor[0] = rho1_lmm;
+
+  const Libor *L = rec.ptLib;
+  const double *rate = L->rate->array;
+  const double *T = L->maturity->array;
+  std::vector<double> P(N + 1);
+  for (int k = 0; k <= N; k++) P[k] = computeZeroCoupon(L, 0, k);
+  annuity = computeZeroCouponSum(L, 0, m + 1, N);
+  Pm_minus_PN = P[m] - P[N];
+  spot = Pm_minus_PN / annuity;
+  strike = K;
+
+  // Frozen weights: S = sum omega_j L_j in its variations, and the annuity
+  // shares alpha_j of the swap measure.
+  omega.assign(N, 0.0);
+  alpha.assign(N, 0.0);
+  for (int j = m; j < N; j++) {
+    const double tail = computeZeroCouponSum(L, 0, j + 1, N);
+    omega[j] = (delta * rate[j] / (1.0 + delta * rate[j])) * (tail / annuity + P[N] / Pm_minus_PN);
+    alpha[j] = delta * P[j + 1] / annuity;
+  }
+
+  beta.assign(m, 0.0);
+  zeta.assign(m, 0.0);
+  lambda.assign(m, 0.0);
+  std::vector<double> corr_vol(N);  // sum_f sigma_f(t_l, T_k) rho_f
+  for (int l = 0; l < m; l++) {
+    const double t = l * delta;
+    for (int k = 0; k < N; k++) {
+      double c = 0.0;
+      for (int f = 0; f < nfactors; f++) c += evalVolatility(rec.ptVol, f, t, T[k]) * ptCor[f];
+      corr_vol[k] = c;
+    }
+    // The swap-measure drift of the variance, carried in single precision;
+    // the inner sum over k = 1 .. j grows with j, so it is kept running.
+    double ksum = 0.0;
+    float jsum = 0.0f;
+    for (int j = 1; j < N; j++) {
+      const float fsum = static_cast<float>(corr_vol[j]);
+      ksum += static_cast<float>(fsum * delta * rate[j] / (1.0 + delta * rate[j]));
+      if (j >= m) jsum = static_cast<float>(jsum + alpha[j] * ksum);
+    }
+    beta[l] = static_cast<float>(1.0 + (epsilon / kappa) * jsum);
+    // The swap rate's volatility: sqrt(sum_f (sum_j omega_j sigma_f)^2),
+    // the double sum over j and k written as the square of one sum.
+    double var = 0.0;
+    for (int f = 0; f < nfactors; f++) {
+      double sf = 0.0;
+      for (int j = m; j < N; j++) sf += omega[j] * evalVolatility(rec.ptVol, f, t, T[j]);
+      var += sf * sf;
+    }
+    lambda[l] = std::sqrt(var);
+    double z = 0.0;
+    for (int j = m; j < N; j++) z += omega[j] * corr_vol[j];
+    zeta[l] = z;
+  }
+  A.assign(m + 1, 0.0);
+  B.assign(m + 1, 0.0);
+  g.assign(m, 0.0);
+  a.assign(m, 0.0);
+  d.assign(m, 0.0);
+  e.assign(m, 0.0);
+  return 0;
+}
+
+void LmmHestonWz::init_log(int n) {
+  initlog.assign(n, 0);
+  initSqrt.assign(n, 0);
+  bk.assign(n, 0);
+  sk.assign(n, 0);
+  lk_1.assign(n, 0.0);
+  sk_1.assign(n, 0.0);
+}
+
+double LmmHestonWz::func(double u) {
+  const int m = nb_time;
+  const cd z = int_type == 1 ? cd(0.0, u) : cd(1.0, u);
+  const cd w = z * z - z;
+  const double eps2 = epsilon * epsilon;
+  for (int l = 0; l < m; l++) {
+    a[l] = kappa * beta[l] - epsilon * zeta[l] * z;
+    const double le = lambda[l] * epsilon;
+    const cd D = a[l] * a[l] - le * le * w;
+    d[l] = std::exp(0.5 * continuous_log(D, initSqrt[l], sk[l], sk_1[l]));
+  }
+  B[m] = 0.0;
+  for (int l = m - 1; l >= 0; l--) {
+    e[l] = std::exp(delta * d[l]);
+    const cd num = a[l] + d[l] - eps2 * B[l + 1];
+    g[l] = num / (a[l] - d[l] - eps2 * B[l + 1]);
+    B[l] = B[l + 1] + num * (1.0 - e[l]) / (eps2 * (1.0 - g[l] * e[l]));
+  }
+  A[m] = 0.0;
+  const double kt = kappa * theta / eps2;
+  for (int l = m - 1; l >= 0; l--) {
+    const cd Lg = continuous_log((1.0 - g[l] * e[l]) / (1.0 - g[l]), initlog[l], bk[l], lk_1[l]);
+    A[l] = A[l + 1] + kt * (delta * (a[l] + d[l]) - 2.0 * Lg);
+  }
+  const cd phase = std::exp(cd(0.0, -u * std::log(strike / spot)));
+  return (phase * std::exp(A[0] + V0 * B[0])).imag() / u;
+}
+
+double LmmHestonWz::integral(int type) {
+  int_type = type;
+  double x[11], w[11];
+  gauleg(x, w, 10, 0.0, 1.0);
+  init_log(nb_time);
+  double sum = 0.0, piece = 0.0;
+  for (int k = 1; k <= 1000; k++) {
+    piece = 0.0;
+    // The nodes increase within a piece, so the branch counters follow u.
+    for (int i = 1; i <= 10; i++) piece += w[i] * func(k - 1 + x[i]);
+    sum += piece;
+    if (std::fabs(piece) <= 1e-12) break;
+  }
+  if (std::fabs(piece) > 1e-12) Fprintf(0, "tpi %f= \n", piece);
+  init_log(0);
+  return sum;
+}
+
+double LmmHestonWz::unit_price() {
+  if (nb_time == 0) {
+    // The option expires now: the payer swap's value when positive.
+    return annuity * std::fmax(spot - strike, 0.0);
+  }
+  const double P1 = integral(1) / kPi + 0.5;
+  const double P2 = integral(2) / kPi + 0.5;
+  return Pm_minus_PN * (P2 - P1 * strike / spot);
+}
+
+int CALC_LMM_HESTON1D_STDi_AP_WZ(void *Opt, void *Mod, PricingMethod *met) {
+  double *price = &met->Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    LmmHestonWz wz;
+    if (int err = wz.setup(Opt, Mod)) return err;
+    *price = wz.N0 * wz.unit_price();
+    return quorvel_finite({*price});
+  });
+}
+
+int CHK_OPT_LMM_HESTON1D_STDi_AP_WZ(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "PayerSwaption") == 0 ? 0 : 1;
+}
+
+PricingMethod LMM_HESTON1D_STDi_AP_WZ =
+    quorvel_method("AP_WuZhang_LMMHeston", quorvel_no_params, CALC_LMM_HESTON1D_STDi_AP_WZ,
+                   kResults, CHK_OPT_LMM_HESTON1D_STDi_AP_WZ, CHK_ok, Init);

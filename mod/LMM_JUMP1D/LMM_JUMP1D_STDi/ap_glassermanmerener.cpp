@@ -1,0 +1,33 @@
+// Caplets under the jump LIBOR market model by Fourier inversion: in each
+// period the jumps of the caplet's LIBOR are taken lognormal with the
+// moments they have under the payment measure, which gives its
+// characteristic function in closed form.
+#include "common/compute_guard.h"
+#include "common/record_builder.h"
+#include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
+#include "mod/LMM_JUMP1D/glassmer.h"
+
+namespace {
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, quorvel_no_params);
+  return 0;
+}
+
+}  // namespace
+
+int CALC_LMM_JUMP1D_STDi_AP_GM(void *Opt, void *Mod, PricingMethod *met) {
+  double *price = &met->Res[LMM_JUMP1D_PRICE].Vvalue.V_DOUBLE;
+  return quorvel_guard([&]() -> int {
+    LmmJump1dInputs in;
+    if (int err = lmm_jump1d_inputs(Opt, Mod, &in)) return err;
+    lmm_jump_caplet_GlassMer_pricer(in.delta, in.T, in.K, in.L0, in.sigma, price);
+    return quorvel_finite({*price});
+  });
+}
+
+int CHK_OPT_LMM_JUMP1D_STDi_AP_GM(Option *opt, Model *) { return lmm_jump1d_chk_caplet(opt); }
+
+PricingMethod LMM_JUMP1D_STDi_AP_GM =
+    quorvel_method("AP_GlassermanMerener", quorvel_no_params, CALC_LMM_JUMP1D_STDi_AP_GM,
+                   lmm_jump1d_results, CHK_OPT_LMM_JUMP1D_STDi_AP_GM, CHK_ok, Init);

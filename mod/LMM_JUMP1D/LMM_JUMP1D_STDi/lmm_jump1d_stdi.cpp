@@ -1,0 +1,54 @@
+// The pricing record LMM_JUMP1D_STDi: its method table, the consistency
+// check and the inputs its methods share.
+#include "mod/LMM_JUMP1D/LMM_JUMP1D_STDi/lmm_jump1d_stdi.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "kova/kova_specfun.h"
+#include "mod/LMM_JUMP1D/glassmer.h"
+#include "mod/rate_checks/rate_chkmix.h"
+#include "mod/rate_checks/stdi_inputs.h"
+
+int LMM_JUMP1D_STDi_ChkMix(Option *opt, Model *mod) {
+  return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
+}
+
+int lmm_jump1d_inputs(const void *Opt, const void *Mod, LmmJump1dInputs *in) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const StdiInputs s = stdi_inputs(Opt);
+  in->delta = s.delta;
+  in->T = s.S - mod[LMM_JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  in->K = s.X;
+  in->L0 = mod[LMM_JUMP1D_FLAT_INITIAL_RATE].Vvalue.V_DOUBLE;
+  in->sigma = mod[LMM_JUMP1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
+  if (!(in->delta > 0.0) || !std::isfinite(in->delta)) {
+    Fprintf(0, "Reset Period must be positive!\n");
+    return COMPUTATION_FAILED;
+  }
+  const double q = in->T / in->delta;
+  if (!(q >= 0.5) || !(q <= RATE_MAX_PERIODS)) {
+    Fprintf(0,
+            "The caplet needs a whole reset period between the current date and the Contract "
+            "Maturity, and at most %.0f!\n",
+            RATE_MAX_PERIODS);
+    return COMPUTATION_FAILED;
+  }
+  const double bytes = GlassMer::storage_bytes(kova_iround(q));
+  if (!(bytes < 1e18)) return MEMORY_ALLOCATION_FAILURE;
+  return quorvel_check_budget(static_cast<std::size_t>(bytes));
+}
+
+int lmm_jump1d_chk_caplet(const Option *opt) {
+  return std::strcmp(opt->Name, "Caplet") == 0 ? 0 : 1;
+}
+
+PricingMethod *LMM_JUMP1D_STDi_methods[] = {&LMM_JUMP1D_STDi_AP_GM, &LMM_JUMP1D_STDi_MC_GM,
+                                            nullptr};
+
+DynamicTest *LMM_JUMP1D_STDi_tests[] = {nullptr};
+
+Pricing LMM_JUMP1D_STDi_pricing = {"LMM_JUMP1D_STDi", LMM_JUMP1D_STDi_methods,
+                                   LMM_JUMP1D_STDi_tests, LMM_JUMP1D_STDi_ChkMix};

@@ -1,0 +1,24 @@
+// The model record LMM_JUMP1D and its parameters.
+#include "mod/LMM_JUMP1D/lmm_jump1d.h"
+
+#include "common/record_builder.h"
+
+namespace {
+
+VAR LMM_JUMP1d[LMM_JUMP1D_NVAR + 1] = {};
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_real_var("Flat Initial Libor Rates", QUORVEL_NONNEGTYPE, 0.05),
+                  quorvel_real_var("Flat Volatility Libor Rates", QUORVEL_NONNEGTYPE, 0.2)});
+static_assert(kParams.n == LMM_JUMP1D_NVAR);
+
+}  // namespace
+
+int LMM_JUMP1D_Init(Model *m) {
+  if (quorvel_model_defaults(m, kParams)) m->HelpDocName = "LMM_JUMP1D";
+  return 0;
+}
+
+Model LMM_JUMP1D_model = {
+    "LMM_JUMP1D", "LMM_JUMP1d", LMM_JUMP1d, QUORVEL_MODEL_GEN_OPS, LMM_JUMP1D_Init, 0, 0, nullptr};

@@ -1,0 +1,277 @@
+// LIBOR market model with Heston volatility: the frozen-weight coefficients,
+// the date handling and refusals, the Black limit of a vanishing vol-of-vol,
+// and the approximation against a simulation of the model itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "common/math/lmm/libor.h"
+#include "kova/kova_rand.h"
+#include "mod/LMM_HESTON1D/LMM_HESTON1D_STDi/lmm_heston1d_stdi.h"
+#include "mod/LMM_HESTON1D/lmm_heston1d.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+double Phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
+
+class LmmHeston1dTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    LMM_HESTON1D_model.init = 0;
+    LMM_HESTON1D_Init(&LMM_HESTON1D_model);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &LMM_HESTON1D_model);
+    }
+    LMM_HESTON1D_STDi_AP_WZ.init = 0;
+    LMM_HESTON1D_STDi_AP_WZ.Init(&LMM_HESTON1D_STDi_AP_WZ, nullptr);
+  }
+  static double &model(int i) { return LMM_HESTON1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static int &factors() {
+    return LMM_HESTON1D_model.ModelParams[LMM_HESTON1D_NUMBER_OF_FACTORS].Vvalue.V_INT;
+  }
+  static double &opt(int i) { return STDi_PayerSwaption.OptionParams[i].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price;
+  };
+  static Run run() {
+    PricingMethod &met = LMM_HESTON1D_STDi_AP_WZ;
+    met.Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE = -777;
+    const int status =
+        met.Compute(STDi_PayerSwaption.OptionParams, LMM_HESTON1D_model.ModelParams, &met);
+    return {status, met.Res[LMM_HESTON1D_PRICE].Vvalue.V_DOUBLE};
+  }
+  static LmmHestonWz setup() {
+    LmmHestonWz wz;
+    EXPECT_EQ(wz.setup(STDi_PayerSwaption.OptionParams, LMM_HESTON1D_model.ModelParams), 0);
+    return wz;
+  }
+};
+
+TEST_F(LmmHeston1dTest, RecordsAndOptionCheck) {
+  EXPECT_EQ(LMM_HESTON1D_model.ModelParams[LMM_HESTON1D_FLAT_VOLATILITY].Vname,
+            std::string("Flat Volatility Libor Rates "));
+  EXPECT_EQ(LMM_HESTON1D_model.nvar, 10);
+  PricingMethod &met = LMM_HESTON1D_STDi_AP_WZ;
+  EXPECT_EQ(std::string(met.Name), "AP_WuZhang_LMMHeston");
+  for (Option **o = STDi_family; *o != nullptr; o++)
+    EXPECT_EQ(met.ChkOpt(*o, &LMM_HESTON1D_model),
+              std::string((*o)->Name) == "PayerSwaption" ? 0 : 1)
+        << (*o)->Name;
+}
+
+// Without correlation the swap measure leaves the variance's drift alone
+// (beta = 1) and the swap rate is uncorrelated with it (zeta = 0), with one
+// factor and with two.
+TEST_F(LmmHeston1dTest, UncorrelatedCoefficients) {
+  model(LMM_HESTON1D_RHO1) = 0.0;
+  for (int nf : {1, 2}) {
+    factors() = nf;
+    LmmHestonWz wz = setup();
+    ASSERT_EQ(wz.nb_time, 4);
+    for (int l = 0; l < wz.nb_time; l++) {
+      EXPECT_EQ(wz.beta[l], 1.0) << nf << " " << l;
+      EXPECT_EQ(wz.zeta[l], 0.0) << nf << " " << l;
+    }
+  }
+  // With correlation the drift raises the speed (every term is positive).
+  model(LMM_HESTON1D_RHO1) = 0.5;
+  factors() = 1;
+  LmmHestonWz wz = setup();
+  for (int l = 0; l < wz.nb_time; l++) {
+    EXPECT_GT(wz.beta[l], 1.0);
+    EXPECT_GT(wz.zeta[l], 0.0);
+  }
+}
+
+TEST_F(LmmHeston1dTest, CurrentDateShiftsBothMaturities) {
+  opt(STDI_OPTION_MATURITY) = 2.0;
+  opt(STDI_CONTRACT_MATURITY) = 5.0;
+  const Run base = run();
+  ASSERT_EQ(base.status, 0);
+  model(LMM_HESTON1D_CURRENT_DATE) = 1.0;
+  opt(STDI_OPTION_MATURITY) = 3.0;
+  opt(STDI_CONTRACT_MATURITY) = 6.0;
+  const Run shifted = run();
+  ASSERT_EQ(shifted.status, 0);
+  EXPECT_EQ(shifted.price, base.price);
+  EXPECT_GT(base.price, 0.0);
+}
+
+TEST_F(LmmHeston1dTest, SecondCorrelationIsNotRead) {
+  factors() = 2;
+  const Run a = run();
+  model(LMM_HESTON1D_RHO2) = -0.9;
+  const Run b = run();
+  ASSERT_EQ(a.status, 0);
+  EXPECT_EQ(a.price, b.price);
+}
+
+TEST_F(LmmHeston1dTest, RefusedDates) {
+  struct Case {
+    double To, Tc, delta;
+    const char *message;
+  };
+  const Case cases[] = {
+      {0.3, 1.0, 0.1, " swaption maturity must be a multiple of period"},
+      {1.0, 2.25, 0.5, " swap maturity must be a multiple of period"},
+      {3.0, 3.0, 0.5, " swaption maturity must be lower than swap maturity !"},
+      {2.0, 7.0, 0.0, "Reset Period must be positive"},
+  };
+  for (const Case &c : cases) {
+    opt(STDI_OPTION_MATURITY) = c.To;
+    opt(STDI_CONTRACT_MATURITY) = c.Tc;
+    opt(STDI_RESET_PERIOD) = c.delta;
+    testing::internal::CaptureStdout();
+    const Run r = run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(r.price, -777) << c.message;
+  }
+}
+
+// A vol-of-vol of 0 is in the model's domain but the Riccati solution
+// divides by it: refused with a message. An option expiring now is worth
+// the payer swap's positive part.
+TEST_F(LmmHeston1dTest, ZeroVolOfVolAndExpiryNow) {
+  model(LMM_HESTON1D_VOL_OF_VOL) = 0.0;
+  testing::internal::CaptureStdout();
+  const Run r = run();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_NE(out.find("positive Volatility of Volatility"), std::string::npos) << out;
+  model(LMM_HESTON1D_VOL_OF_VOL) = 0.6;
+  opt(STDI_OPTION_MATURITY) = 0.0;
+  opt(STDI_STRIKE) = 0.04;
+  const Run now = run();
+  ASSERT_EQ(now.status, 0);
+  // Flat rates 5% on half-year periods over 7 years.
+  double P = 1.0, A = 0.0;
+  for (int k = 0; k < 14; k++) {
+    P /= 1.025;
+    A += 0.5 * P;
+  }
+  EXPECT_NEAR(now.price, 1.0 - P - 0.04 * A, 1e-12);
+}
+
+// Black's formula on the swap rate with the frozen weights' volatility
+// lambda_l and the deterministic variance V(t) = theta + (V0 - theta)
+// e^(-kappa t): the limit of a vanishing vol-of-vol.
+TEST_F(LmmHeston1dTest, SmallVolOfVolIsBlack) {
+  for (double V0 : {1.0, 0.5}) {
+    model(LMM_HESTON1D_CURRENT_VARIANCE) = V0;
+    // Uncorrelated, the price differs from Black's by O(epsilon^2) (with
+    // correlation by O(epsilon): the skew); much smaller vol-of-vols lose
+    // digits in a - d, whose square root cancels the leading term.
+    model(LMM_HESTON1D_RHO1) = 0.0;
+    model(LMM_HESTON1D_VOL_OF_VOL) = 1e-3;
+    LmmHestonWz wz = setup();
+    const double kappa = wz.kappa, theta = wz.theta, delta = wz.delta;
+    double v = 0.0;
+    for (int l = 0; l < wz.nb_time; l++) {
+      const double t = l * delta;
+      const double intV =
+          theta * delta +
+          (V0 - theta) / kappa * (std::exp(-kappa * t) - std::exp(-kappa * (t + delta)));
+      v += wz.lambda[l] * wz.lambda[l] * intV;
+    }
+    const double S = wz.spot, K = wz.strike;
+    const double d1 = (std::log(S / K) + v / 2) / std::sqrt(v);
+    const double black = wz.annuity * (S * Phi(d1) - K * Phi(d1 - std::sqrt(v)));
+    const Run r = run();
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, black, 1e-6 * black) << V0;
+  }
+}
+
+// The model simulated under the spot measure: LIBORs by log-Euler steps with
+// the spot drift scaled by V, the variance by a full-truncation Euler scheme
+// correlated with the first factor only; the payer swaption at T_m deflated
+// by the spot numeraire. The factors are the model's: the flat level, and
+// with two factors the hump function of the LIBOR kit.
+struct McResult {
+  double mean, se;
+};
+McResult simulate(const LmmHestonWz &wz, long paths, int sub, int gen) {
+  const double delta = wz.delta;
+  const int m = wz.nb_time, N = wz.N, nf = wz.nfactors;
+  const double dt = delta / sub, sdt = std::sqrt(dt);
+  const double rho = wz.rho1_lmm, rhoc = std::sqrt(1 - rho * rho);
+  EXPECT_EQ(kova_rand_init(gen, nf + 1, paths), 0);
+  double sum = 0, sum2 = 0;
+  std::vector<double> L(N);
+  for (long p = 0; p < paths; p++) {
+    std::fill(L.begin(), L.end(), wz.L0);
+    double V = wz.V0, B = 1.0;
+    for (int i = 0; i < m; i++) {
+      B *= 1 + delta * L[i];
+      for (int s = 0; s < sub; s++) {
+        const double t = i * delta + s * dt;
+        const double Vp = std::max(V, 0.0), sv = std::sqrt(Vp);
+        double z[3] = {kova_rand_normal(gen), 0.0, 0.0};
+        for (int f = 1; f <= nf; f++) z[f] = kova_rand_normal(gen);
+        double drift[2] = {0.0, 0.0};
+        for (int k = i + 1; k < N; k++) {
+          const double T = k * delta;
+          const double sig[2] = {wz.sigma, nf == 2 ? f2_lmm(t, T) : 0.0};
+          double mu = 0.0, s2 = 0.0, dw = 0.0;
+          for (int f = 0; f < nf; f++) {
+            drift[f] += delta * L[k] * sig[f] / (1 + delta * L[k]);
+            mu += Vp * sig[f] * drift[f];
+            s2 += sig[f] * sig[f];
+            dw += sig[f] * z[f];
+          }
+          L[k] *= std::exp((mu - 0.5 * Vp * s2) * dt + sv * sdt * dw);
+        }
+        V += wz.kappa * (wz.theta - Vp) * dt + wz.epsilon * sv * sdt * (rho * z[0] + rhoc * z[nf]);
+      }
+    }
+    double P = 1, A = 0;
+    for (int k = m; k < N; k++) {
+      P /= 1 + delta * L[k];
+      A += delta * P;
+    }
+    const double x = std::max(1 - P - wz.strike * A, 0.0) / B;
+    sum += x;
+    sum2 += x * x;
+  }
+  const double mean = sum / paths;
+  return {mean, std::sqrt((sum2 / paths - mean * mean) / (paths - 1))};
+}
+
+// The approximation against the model it approximates, at the defaults but
+// a shorter swap (option 1 year, swap to 3 years) to keep the simulation
+// small; QUORVEL_WZ_REFERENCE_PATHS runs the default swaption with that
+// many paths and prints the reference.
+TEST_F(LmmHeston1dTest, ApproximationAgainstSimulation) {
+  if (const char *env = std::getenv("QUORVEL_WZ_REFERENCE_PATHS")) {
+    if (const char *nf = std::getenv("QUORVEL_WZ_REFERENCE_FACTORS")) factors() = std::atoi(nf);
+    LmmHestonWz wz = setup();
+    const McResult r = simulate(wz, std::atol(env), 20, 0);
+    const Run a = run();
+    std::printf("reference %.8f +- %.8f, method %.8f\n", r.mean, r.se, a.price);
+    return;
+  }
+  opt(STDI_OPTION_MATURITY) = 1.0;
+  opt(STDI_CONTRACT_MATURITY) = 3.0;
+  opt(STDI_STRIKE) = 0.0525;
+  for (int nf : {1, 2}) {
+    factors() = nf;
+    LmmHestonWz wz = setup();
+    const McResult r = simulate(wz, 20000, 10, 0);
+    const Run a = run();
+    ASSERT_EQ(a.status, 0);
+    EXPECT_NEAR(a.price, r.mean, 3 * r.se + 0.01 * r.mean)
+        << nf << ": " << r.mean << " +- " << r.se;
+  }
+}
+
+}  // namespace
