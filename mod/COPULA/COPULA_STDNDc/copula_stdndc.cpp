@@ -24,6 +24,9 @@ constexpr double kDateCountSlack = 1e-9;
 // The smallest positive double: the first loss-grid point, which stands for
 // no loss.
 constexpr double kSmallestPositive = 4.9406564584124654e-324;
+// Refinement of the loss grid of the name-by-name loss build when some loss
+// is off the plain grid.
+constexpr int kHwFineSteps = 8;
 
 // Number of parameters each copula reads from its "Copula Parameters".
 int copula_param_count(int key) {
@@ -423,8 +426,12 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     const double extend = std::fmax(1.0, std::ceil(total * grid_steps - 1e-9) / grid_steps);
     const double top = (1.0 - recovery[0]) * extend;
     const int base_steps = static_cast<int>(std::lround(grid_steps * extend));
-    const int steps = code == CDO_LG_NONHOMOGENEOUS ? lg_loss_steps(cdo.get(), top, base_steps)
-                                                    : base_steps;
+    int steps = base_steps;
+    if (code == CDO_LG_NONHOMOGENEOUS) steps = lg_loss_steps(cdo.get(), top, base_steps);
+    // Name by name on the grid: losses off the grid are split between
+    // neighbouring points, which adds spread; a finer grid keeps it small.
+    if (code == CDO_HW_NONHOMOGENEOUS && lg_loss_steps(cdo.get(), top, base_steps) != base_steps)
+      steps = base_steps * kHwFineSteps;
     const long long levels = on_grid ? steps + 1 : n + 1;
     long long bytes =
         quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))}) +
