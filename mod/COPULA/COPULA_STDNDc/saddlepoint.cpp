@@ -62,9 +62,11 @@ std::vector<FactorPoint> factor_grid(const copula *cop) {
 }
 
 // Equity legs of [0, K] from the expected tranche losses Q_g = E[min(L,
-// K)] at the time points (exact branch): protection discounted at the
-// middle of each step, premium at the payment dates on K - Q plus the
-// accrued premium of the losses since the last payment date.
+// K)] at the time points: protection discounted at the middle of each step;
+// premium at the payment dates on K - Q, plus the premium accrued from the
+// last payment date to the middle of each step on the losses of the step
+// (also in the step that ends at a payment date, which would otherwise
+// accrue nothing).
 void exact_legs(const CDO *cdo, const step_fun *R, const loss_grid *t, double K,
                 const std::vector<double> &Q, double *def, double *pay) {
   *def = 0.0;
@@ -76,12 +78,12 @@ void exact_legs(const CDO *cdo, const step_fun *R, const loss_grid *t, double K,
     const double tg = t->data[g], mid = tg - 0.5 * t->delta[g];
     const double dmid = std::exp(-compute_sf(R, mid));
     *def += dmid * (Q[g] - prev);
+    *pay += (mid - J) * (Q[g] - prev) * dmid;
     if (next < dates->size && std::fabs(tg - dates->data[next]) <= 1e-12 * std::fmax(1.0, tg)) {
       *pay += (tg - J) * (K - Q[g]) * std::exp(-compute_sf(R, tg));
       J = tg;
       next++;
     }
-    *pay += (tg - J) * (Q[g] - prev) * dmid;
     prev = Q[g];
   }
 }

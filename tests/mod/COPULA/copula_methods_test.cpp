@@ -379,8 +379,8 @@ TEST_F(CopulaMethodsTest, SteinPeriodsEndAtMaturity) {
 TEST_F(CopulaMethodsTest, SaddlepointAgainstRecursion) {
   smaller(50, 3.0);
   set_intensity(0.02);
-  SP.Par[COPULA_SADDLE_SUBDIVISIONS].Vvalue.V_INT = 2;
-  LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 2;
+  SP.Par[COPULA_SADDLE_SUBDIVISIONS].Vvalue.V_INT = 1;
+  LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 1;
   Legs sp, lg;
   ASSERT_EQ(run(SP, &sp), 0);
   ASSERT_EQ(run(LG, &lg), 0);
