@@ -13,7 +13,6 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
-#include "kova/kova_object.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 
 namespace {
@@ -44,9 +43,16 @@ bool odds_recursion(const std::vector<double> &p, std::vector<double> &q, std::v
   double P0 = 1.0;
   for (double x : p) P0 *= 1.0 - x;
   if (!(P0 > 0.0)) return false;
+  // Power sums of the odds, each power from the one before.
   s.assign(n + 1, 0.0);
-  for (int l = 1; l <= n; l++)
-    for (double x : p) s[l] += kova_pow_i(x / (1.0 - x), l);
+  for (double x : p) {
+    const double odds = x / (1.0 - x);
+    double power = 1.0;
+    for (int l = 1; l <= n; l++) {
+      power *= odds;
+      s[l] += power;
+    }
+  }
   e.assign(n + 1, 0.0);
   e[0] = 1.0;
   double largest = 0.0;
@@ -137,7 +143,6 @@ CdoDistribution losses(const CDO *cdo, const loss_grid *t, const loss_grid *L, c
       for (int i = 0; i < n; i++) {
         const double p = cp->p[i][d][fp.index];
         if (p == 0.0) continue;
-        std::fill(next.begin(), next.begin() + std::min(G, reach + 1), 0.0);
         int new_reach = reach;
         for (const GridMass &m : law[i]) new_reach = std::max(new_reach, std::min(G - 1, reach + m.point));
         std::fill(next.begin(), next.begin() + new_reach + 1, 0.0);
