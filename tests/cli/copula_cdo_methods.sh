@@ -5,28 +5,9 @@
 # pricing leaves cp-hw.dat; the copulas a method does not handle are refused.
 . "$2/common.inc"
 
-check_cdo() {
-  awk '
-    /^#Price\(bp\):/ { for (i = 2; i <= NF; i++) p[i] = $i; np = NF }
-    /^#D_leg:/ { for (i = 2; i <= NF; i++) d[i] = $i }
-    /^#P_leg:/ { for (i = 2; i <= NF; i++) l[i] = $i }
-    END {
-      if (np != 5) exit 1
-      for (i = 2; i <= 5; i++) {
-        if (!(p[i] >= 0) || !(l[i] > 0)) exit 1
-        if (d[i] > 1e-3 && (p[i] - 1e4 * d[i] / l[i]) ^ 2 > (0.002 * p[i]) ^ 2) exit 1
-      }
-    }' "$1"
-}
-
-run() {
-  local name=$1
-  shift
-  printf '%b' "$*" > "$name.in"
-  run_cli "$name.txt" '' "$name.in"
-  [ $status -eq 0 ] || { cat "$name.txt"; fail "$name: status $status"; }
-  check_cdo "$name.txt" || { cat "$name.txt"; fail "$name: tranche results"; }
-}
+. "$2/cdo_check.inc"
+# Printed legs below 1e-3 have too few digits for the spread check.
+CDO_FLOOR=1e-3
 
 run stein 'pro c\nact p\nmod COPULA\nopt CDO\nStein\n'
 expect_in stein.txt '#Price(bp): 2978.7'

@@ -489,6 +489,13 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
   });
 }
 
+int cdo_prepare_inputs(void *Opt, void *Mod, PricingMethod *met, CdoPricingInputs *in) {
+  return quorvel_guard([&]() {
+    return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),
+                                    met, in);
+  });
+}
+
 int cdo_price_inputs(const CdoPricingInputs &in, int code, PricingMethod *met) {
   double *spreads = met->Res[COPULA_RES_PRICE].Vvalue.V_VECT->array;
   double *dlegs = met->Res[COPULA_RES_DLEG].Vvalue.V_VECT->array;

@@ -151,6 +151,20 @@ CdoDistribution lg_losses1(const CDO *cdo, const copula *cop, const loss_grid *t
 // given grid, so that the loss laws placed on it keep their spread.
 int lg_loss_steps(const CDO *cdo, double top, int steps);
 
+// A factor point of the quadrature: its column in the conditional
+// probabilities and its weight. One-factor copula: point v with weight w_v.
+// Two-factor copula: the pair of normal point a and mixing point b at index
+// a + b c, with weight w_a w_(c+b).
+struct FactorPoint {
+  int index;
+  double weight;
+};
+std::vector<FactorPoint> cdo_factor_grid(const copula *cop, bool two_factor);
+
+// Reads the inputs of a compute function (quorvel_interf_price_cdo) inside
+// the compute guard: 0 or an error index.
+int cdo_prepare_inputs(void *Opt, void *Mod, PricingMethod *met, CdoPricingInputs *in);
+
 // Mass of a name's loss law at a loss-grid point.
 struct GridMass {
   int point;

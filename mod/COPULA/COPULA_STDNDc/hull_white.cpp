@@ -72,26 +72,6 @@ bool odds_recursion(const std::vector<double> &p, std::vector<double> &q, std::v
   return true;
 }
 
-// A factor point: its column in the conditional probabilities; for the
-// two-factor copula (normal point a, mixing point b at index a + b c) the
-// weight is w_a w_(c+b).
-struct FactorPoint {
-  int index;
-  double weight;
-};
-
-std::vector<FactorPoint> factor_grid(const copula *cop, bool two_factor) {
-  const int c = cop->size;
-  std::vector<FactorPoint> grid;
-  if (!two_factor) {
-    for (int v = 0; v < c; v++) grid.push_back({v, cop->weights[v]});
-    return grid;
-  }
-  for (int a = 0; a < c; a++)
-    for (int b = 0; b < c; b++) grid.push_back({a + b * c, cop->weights[a] * cop->weights[c + b]});
-  return grid;
-}
-
 CdoDistribution numdef(const CDO *cdo, const loss_grid *t, const cond_prob *cp,
                        const std::vector<FactorPoint> &grid) {
   const int n = cdo->n_companies;
@@ -213,48 +193,44 @@ CdoDistribution bucketing(const CDO *cdo, int n_dates, const loss_grid *L, const
 
 CdoDistribution hw_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
                           const cond_prob *cp) {
-  CdoDistribution out = numdef(cdo, t, cp, factor_grid(cop, false));
+  CdoDistribution out = numdef(cdo, t, cp, cdo_factor_grid(cop, false));
   dump_cond_prob(cdo, t, cop, cp);
   return out;
 }
 
 CdoDistribution hw_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const cond_prob *cp) {
-  return numdef(cdo, t, cp, factor_grid(cop, true));
+  return numdef(cdo, t, cp, cdo_factor_grid(cop, true));
 }
 
 CdoDistribution hw_losses_h(const CDO *cdo, const copula *cop, const loss_grid *t,
                             const loss_grid *L, const cond_prob *cp) {
-  return losses(cdo, t, L, cp, factor_grid(cop, false));
+  return losses(cdo, t, L, cp, cdo_factor_grid(cop, false));
 }
 
 CdoDistribution hw_losses_h1(const CDO *cdo, const copula *cop, const loss_grid *t,
                              const loss_grid *L, const cond_prob *cp) {
-  return losses(cdo, t, L, cp, factor_grid(cop, true));
+  return losses(cdo, t, L, cp, cdo_factor_grid(cop, true));
 }
 
 CdoDistribution hw_losses_nh(const CDO *cdo, const copula *cop, int n_dates, const loss_grid *L,
                              const cond_prob *cp) {
-  return bucketing(cdo, n_dates, L, cp, factor_grid(cop, false), false);
+  return bucketing(cdo, n_dates, L, cp, cdo_factor_grid(cop, false), false);
 }
 
 CdoDistribution hw_losses_nh1(const CDO *cdo, const copula *cop, int n_dates, const loss_grid *L,
                               const cond_prob *cp) {
-  return bucketing(cdo, n_dates, L, cp, factor_grid(cop, true), false);
+  return bucketing(cdo, n_dates, L, cp, cdo_factor_grid(cop, true), false);
 }
 
 CdoDistribution hw_losses_nh2(const CDO *cdo, const copula *cop, int n_dates, const loss_grid *L,
                               const cond_prob *cp) {
-  return bucketing(cdo, n_dates, L, cp, factor_grid(cop, false), true);
+  return bucketing(cdo, n_dates, L, cp, cdo_factor_grid(cop, false), true);
 }
 
 int CALC_COPULA_STDNDc_HullWhite(void *Opt, void *Mod, PricingMethod *met) {
   CdoPricingInputs in;
-  const int err = quorvel_guard([&]() {
-    return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),
-                                    met, &in);
-  });
-  if (err != 0) return err;
+  if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
   if (in.copula_key == COPULA_CLAYTON) return COPULA_NOT_HANDLED;
   return cdo_price_inputs(in, in.homogeneous ? CDO_HW_HOMOGENEOUS : CDO_HW_NONHOMOGENEOUS, met);
 }

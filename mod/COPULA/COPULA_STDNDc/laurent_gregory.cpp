@@ -20,30 +20,6 @@
 
 namespace {
 
-// A factor point: its column in the conditional probabilities and its
-// quadrature weight.
-struct FactorPoint {
-  int index;
-  double weight;
-};
-
-// One-factor copula: point v with weight w_v. Two-factor copula: the pair of
-// normal point a and mixing point b at index a + b c, with weight
-// w_a w_(c+b).
-std::vector<FactorPoint> factor_grid(const copula *cop, bool two_factor) {
-  const int c = cop->size;
-  std::vector<FactorPoint> grid;
-  if (!two_factor) {
-    grid.reserve(c);
-    for (int v = 0; v < c; v++) grid.push_back({v, cop->weights[v]});
-    return grid;
-  }
-  grid.reserve(static_cast<size_t>(c) * c);
-  for (int a = 0; a < c; a++)
-    for (int b = 0; b < c; b++) grid.push_back({a + b * c, cop->weights[a] * cop->weights[c + b]});
-  return grid;
-}
-
 // Losses off the loss grid: the grid is refined this many times, as long as
 // the work (grid points times groups of alike names) stays within
 // kFineWorkFactor times that of the plain grid with every name on its own.
@@ -215,6 +191,20 @@ CdoDistribution losses(const CDO *cdo, const loss_grid *t, const loss_grid *L, c
 
 }  // namespace
 
+std::vector<FactorPoint> cdo_factor_grid(const copula *cop, bool two_factor) {
+  const int c = cop->size;
+  std::vector<FactorPoint> grid;
+  if (!two_factor) {
+    grid.reserve(c);
+    for (int v = 0; v < c; v++) grid.push_back({v, cop->weights[v]});
+    return grid;
+  }
+  grid.reserve(static_cast<size_t>(c) * c);
+  for (int a = 0; a < c; a++)
+    for (int b = 0; b < c; b++) grid.push_back({a + b * c, cop->weights[a] * cop->weights[c + b]});
+  return grid;
+}
+
 std::vector<GridMass> cdo_grid_loss_law(const company *c, const loss_grid *L) {
   const int G = L->size;
   const double h = L->delta[0];
@@ -262,31 +252,27 @@ int lg_loss_steps(const CDO *cdo, double top, int steps) {
 
 CdoDistribution lg_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
                           const cond_prob *cp) {
-  return numdef(cdo, t, cp, factor_grid(cop, false));
+  return numdef(cdo, t, cp, cdo_factor_grid(cop, false));
 }
 
 CdoDistribution lg_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const cond_prob *cp) {
-  return numdef(cdo, t, cp, factor_grid(cop, true));
+  return numdef(cdo, t, cp, cdo_factor_grid(cop, true));
 }
 
 CdoDistribution lg_losses(const CDO *cdo, const copula *cop, const loss_grid *t, const loss_grid *L,
                           const cond_prob *cp) {
-  return losses(cdo, t, L, cp, factor_grid(cop, false));
+  return losses(cdo, t, L, cp, cdo_factor_grid(cop, false));
 }
 
 CdoDistribution lg_losses1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const loss_grid *L, const cond_prob *cp) {
-  return losses(cdo, t, L, cp, factor_grid(cop, true));
+  return losses(cdo, t, L, cp, cdo_factor_grid(cop, true));
 }
 
 int CALC_COPULA_STDNDc_LaurentGregory(void *Opt, void *Mod, PricingMethod *met) {
   CdoPricingInputs in;
-  const int err = quorvel_guard([&]() {
-    return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),
-                                    met, &in);
-  });
-  if (err != 0) return err;
+  if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
   return cdo_price_inputs(in, in.homogeneous ? CDO_LG_HOMOGENEOUS : CDO_LG_NONHOMOGENEOUS, met);
 }
 

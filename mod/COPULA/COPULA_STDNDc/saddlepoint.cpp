@@ -50,17 +50,6 @@ bool exact_point(const CDO *cdo, const std::vector<double> &l, double K) {
   return K >= total;
 }
 
-struct FactorPoint {
-  int index;
-  double weight;
-};
-
-std::vector<FactorPoint> factor_grid(const copula *cop) {
-  std::vector<FactorPoint> grid;
-  for (int v = 0; v < cop->size; v++) grid.push_back({v, cop->weights[v]});
-  return grid;
-}
-
 // Equity legs of [0, K] from the expected tranche losses Q_g = E[min(L,
 // K)] at the time points: protection discounted at the middle of each step;
 // premium at the payment dates on K - Q, plus the premium accrued from the
@@ -177,7 +166,7 @@ std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
                                              const SaddlePoints &u) {
   const int points = cdo->n_tranches, G = t->size, n = cdo->n_companies;
   const std::vector<double> l = name_losses(cdo);
-  const std::vector<FactorPoint> grid = factor_grid(cop);
+  const std::vector<FactorPoint> grid = cdo_factor_grid(cop, false);
   std::vector<std::vector<double>> V(points, std::vector<double>(G, 0.0));
   for (int j = 0; j < points; j++) {
     const double K = cdo->tranches[j];
@@ -234,11 +223,7 @@ std::vector<double> payment_leg_sadd(const CDO *cdo, const step_fun *R, const lo
 
 int CALC_COPULA_STDNDc_Saddlepoint(void *Opt, void *Mod, PricingMethod *met) {
   CdoPricingInputs in;
-  const int err = quorvel_guard([&]() {
-    return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),
-                                    met, &in);
-  });
-  if (err != 0) return err;
+  if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
   if (in.copula_key == COPULA_CLAYTON || in.copula_key == COPULA_STUDENT)
     return COPULA_NOT_HANDLED;
   return cdo_price_inputs(in, CDO_SADDLEPOINT, met);

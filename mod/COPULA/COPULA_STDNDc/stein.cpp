@@ -201,8 +201,7 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
   // The inputs and their checks are the driver's: nominals, intensities,
   // recovery, copula, tranches, the number of payment periods D.
   CdoPricingInputs in;
-  if (int err = quorvel_guard([&]() { return quorvel_interf_price_cdo(opt, mod, met, &in); }))
-    return err;
+  if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
   return quorvel_guard([&]() -> int {
     const int m = in.m, n = in.n;
     const int gen = met->Par[COPULA_STEIN_GENERATOR].Vvalue.V_INT;

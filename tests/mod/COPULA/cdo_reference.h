@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "kova/kova_normal.h"
+#include "kova/kova_vector.h"
+#include "mod/COPULA/copula.h"
+#include "opt/STDNDc/STDNDc.h"
 
 namespace cdo_reference {
 
@@ -110,6 +113,25 @@ inline Legs reference_legs(int n, double r, double rho, double lambda, double T,
   for (int l = 0; l < m; l++) out.price[l] = 1e4 * out.dleg[l] / out.pleg[l];
   return out;
 }
+
+// Access to the parameters of the COPULA model and the CDO option.
+struct CdoParams {
+  static VAR *mod() { return COPULA_model.ModelParams; }
+  static VAR *opt() { return STDNDc_CDO.OptionParams; }
+  static VAR *member(VAR *v, int key) { return lookup_quorvel_enum_par(v, key); }
+  // Copula key (1 Gaussian, 2 Clayton, 3 NIG, 4 Student, 5 double t).
+  static void set_copula(int key, std::vector<double> params) {
+    mod()[COPULA_COPULA].Vvalue.V_INT = key;
+    KovaVect *v = member(&mod()[COPULA_COPULA], key)->Vvalue.V_VECT;
+    kova_vect_resize(v, static_cast<int>(params.size()));
+    for (size_t i = 0; i < params.size(); i++) v->array[i] = params[i];
+  }
+  static void set_tranches(std::vector<double> K) {
+    KovaVect *v = opt()[STDNDC_TRANCHES].Vvalue.V_VECT;
+    kova_vect_resize(v, static_cast<int>(K.size()));
+    for (size_t i = 0; i < K.size(); i++) v->array[i] = K[i];
+  }
+};
 
 }  // namespace cdo_reference
 

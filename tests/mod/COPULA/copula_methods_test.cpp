@@ -36,7 +36,7 @@ PricingMethod &SP = COPULA_STDNDc_Saddlepoint;
 
 std::vector<double> values(const KovaVect *v) { return {v->array, v->array + v->size}; }
 
-class CopulaMethodsTest : public testing::Test {
+class CopulaMethodsTest : public testing::Test, public CdoParams {
  protected:
   void SetUp() override {
     InitErrorMsg();
@@ -56,20 +56,6 @@ class CopulaMethodsTest : public testing::Test {
     free_quorvel_model(&COPULA_model);
   }
 
-  static VAR *mod() { return COPULA_model.ModelParams; }
-  static VAR *opt() { return STDNDc_CDO.OptionParams; }
-  static VAR *member(VAR *v, int key) { return lookup_quorvel_enum_par(v, key); }
-  static void set_copula(int key, std::vector<double> params) {
-    mod()[COPULA_COPULA].Vvalue.V_INT = key;
-    KovaVect *v = member(&mod()[COPULA_COPULA], key)->Vvalue.V_VECT;
-    kova_vect_resize(v, static_cast<int>(params.size()));
-    for (size_t i = 0; i < params.size(); i++) v->array[i] = params[i];
-  }
-  static void set_tranches(std::vector<double> K) {
-    KovaVect *v = opt()[STDNDC_TRANCHES].Vvalue.V_VECT;
-    kova_vect_resize(v, static_cast<int>(K.size()));
-    for (size_t i = 0; i < K.size(); i++) v->array[i] = K[i];
-  }
   static void set_intensity(double lambda) {
     member(&mod()[COPULA_INTENSITY_TYPE], COPULA_INTENSITY_HOMOGENEOUS)->Vvalue.V_DOUBLE = lambda;
   }
