@@ -357,6 +357,23 @@ TEST_F(CopulaMethodsTest, SteinPeriodsEndAtMaturity) {
   EXPECT_NEAR(st.dleg[2], 0.0, 1e-15);
 }
 
+// Where every name surely defaults the loss is certain: the expected excess
+// loss is (loss - K)^+, not 0, in both Stein computations.
+TEST(CopulaSteinPieces, CertainLossKeepsItsExcess) {
+  SteinTable table;
+  table.Q = 1;
+  table.n = 3;
+  table.times = 1;
+  table.p.assign(3, 1.0);
+  const double nominal[] = {0.2, 0.3, 0.5}, recovery[] = {0.4, 0.4, 0.4};
+  EXPECT_NEAR(esperance_aux(0.1, 0, 0, 3, nominal, recovery, table), 0.5, 1e-15);
+  EXPECT_EQ(esperance_aux(0.7, 0, 0, 3, nominal, recovery, table), 0.0);
+  table.p.assign(3, 0.0);
+  EXPECT_EQ(esperance_aux(0.0, 0, 0, 3, nominal, recovery, table), 0.0);
+  const SteinPortfolio pf{100.0, 0.04, 0.01};
+  EXPECT_NEAR(esperance_V(pf, 0.4, 0.1, 0.0, 1.0), 0.5, 1e-15);
+}
+
 // Saddle point: within 5% of the Laurent-Gregory spreads, 10% on the third
 // tranche (the
 // senior tranche, priced with the exact law above 1 - R, within 0.01 bp); a
