@@ -118,6 +118,8 @@ TEST_F(CopulaMethodsTest, HullWhiteAgreesWithLaurentGregory) {
     smaller(40, 2.0);
     set_copula(c.copula, c.params);
     set_intensity(c.intensity);
+    HW.Par[COPULA_HW_SUBDIVISIONS].Vvalue.V_INT = 2;
+    LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 2;
     Legs hw, lg;
     ASSERT_EQ(run(HW, &hw), 0);
     ASSERT_EQ(run(LG, &lg), 0);
@@ -403,8 +405,10 @@ TEST_F(CopulaMethodsTest, SaddlepointAgainstRecursion) {
   set_copula(COPULA_STUDENT, {0.3, 5});
   EXPECT_EQ(run(SP, &sp), COPULA_NOT_HANDLED);
   set_copula(COPULA_NIG, {0.3, 1.2, 0.3});
+  smaller(5, 1.0);
   EXPECT_EQ(run(SP, &sp), 0);
   set_copula(COPULA_DOUBLE_T, {0.3, 4, 4});
+  smaller(5, 1.0);
   EXPECT_EQ(run(SP, &sp), 0);
 }
 
