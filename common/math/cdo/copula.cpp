@@ -201,12 +201,8 @@ double *student_prob(const copula *c, double p) {
 void student_generate(copula *c) {
   auto *par = block<student_copula_params>(c);
   par->V = kova_rand_normal(0);
-  double sum = 0.0;
-  for (int k = 0; k < par->nu; ++k) {
-    const double z = kova_rand_normal(0);
-    sum += z * z;
-  }
-  par->sqrt_nu_w = std::sqrt(par->nu / sum);
+  // The chi-square factor of nu degrees of freedom, whole or not.
+  par->sqrt_nu_w = std::sqrt(par->nu / kova_rand_chi2(par->nu, 0));
 }
 
 int student_dt(const copula *c, const step_fun *Lambda, double *tau) {

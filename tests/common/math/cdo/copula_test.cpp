@@ -286,6 +286,7 @@ TEST(CopulaMonteCarlo, DefaultTimesMatchConditionalProbabilities) {
        1.5e-4},
       {"nig", init_nig_copula(rho, 1.2, 0.3), NAN, 1e-5},
       {"student", init_student_copula(rho, 4.0), NAN, 5e-3},
+      {"student, nu not whole", init_student_copula(rho, 2.5), NAN, 5e-3},
   };
   const int n = 40000;
   for (Case &k : cases) {
