@@ -5,6 +5,7 @@
 // homogeneous portfolio), integrated over the factor with the copula's
 // quadrature. The tranche legs follow on a fine time grid.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -208,7 +209,16 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
     const int N = met->Par[COPULA_STEIN_SUBDIVISIONS].Vvalue.V_INT;
     const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
     const int D = static_cast<int>(in.dates.size());
-    const int M = N * D;
+    // The excess losses of every attachment point at the M + 1 times.
+    const long long steps = static_cast<long long>(N) * D;
+    if (steps > INT_MAX - 1) {
+      Fprintf(0, "Stein: %d subdivisions of %d periods are too many time steps\n", N, D);
+      return MEMORY_ALLOCATION_FAILURE;
+    }
+    const int M = static_cast<int>(steps);
+    if (int err = quorvel_check_budget(quorvel_size_product(
+            {m + 2LL, M + 1LL, static_cast<long long>(sizeof(double))})))
+      return err;
     SteinPortfolio pf{static_cast<double>(n), mod[COPULA_INTEREST].Vvalue.V_DOUBLE,
                       in.intensities[0]};
     if (kova_rand_init(gen, 1, 0) != 0) {

@@ -357,6 +357,13 @@ TEST_F(CopulaMethodsTest, SteinPeriodsEndAtMaturity) {
   for (int p = 1; p <= 10; p++) annuity += 0.26 * std::exp(-0.04 * 0.26 * p);
   EXPECT_NEAR(st.pleg[2], 0.3 * annuity, 1e-12);
   EXPECT_NEAR(st.dleg[2], 0.0, 1e-15);
+
+  // Time steps beyond the memory budget (or an int) are refused.
+  ST.Par[COPULA_STEIN_SUBDIVISIONS].Vvalue.V_INT = 200000000;
+  EXPECT_EQ(run(ST, &st), MEMORY_ALLOCATION_FAILURE);
+  ST.Par[COPULA_STEIN_SUBDIVISIONS].Vvalue.V_INT = 4;
+  ST.Par[COPULA_STEIN_GENERATOR].Vvalue.V_INT = 99;
+  EXPECT_EQ(run(ST, &st), COMPUTATION_FAILED);
 }
 
 // Where every name surely defaults the loss is certain: the expected excess
