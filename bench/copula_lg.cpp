@@ -1,9 +1,13 @@
-// Laurent-Gregory method of the factor-copula CDO model through its compute
-// function: the defaults (100 names, Gaussian copula, default-count
+// Methods of the factor-copula CDO model through their compute functions.
+// Laurent-Gregory: the defaults (100 names, Gaussian copula, default-count
 // recursion on 77 time points), the two-factor Student copula, and uniform
 // recovery with the nominals of the data file (the Fourier loss builder on
-// its refined grid). Each checks the equity-tranche spread once after the
-// loop against the value the unit tests confirm by an independent valuation.
+// its refined grid). Stein, Hull-White (with its dump of the conditional
+// probabilities), Monte Carlo (10000 paths a leg, with and without the
+// control variate) and the saddle point at the defaults, and the
+// Hull-White loss builder with uniform recovery. Each checks the
+// equity-tranche spread once after the loop against the value the unit tests
+// confirm against the recursion or an independent valuation.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,44 +23,45 @@ namespace {
 
 PricingMethod &LG = COPULA_STDNDc_LaurentGregory;
 
-void lg_bench(benchmark::State &state, const std::function<void()> &set, double expected,
-              double tol) {
+void cdo_bench(benchmark::State &state, PricingMethod &met, const std::function<void()> &set,
+               double expected, double tol) {
   InitErrorMsg();
   std::snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
   COPULA_model.init = 0;
   COPULA_Init(&COPULA_model);
   STDNDc_CDO.init = 0;
   STDNDc_CDO.Init(&STDNDc_CDO, &COPULA_model);
-  LG.init = 0;
-  LG.Init(&LG, &STDNDc_CDO);
+  met.init = 0;
+  met.Init(&met, &STDNDc_CDO);
   set();
   int status = 0;
   for (auto _ : state) {
-    status = LG.Compute(STDNDc_CDO.OptionParams, COPULA_model.ModelParams, &LG);
+    status = met.Compute(STDNDc_CDO.OptionParams, COPULA_model.ModelParams, &met);
     benchmark::ClobberMemory();
   }
-  bench_check_price(state, status, LG.Res[COPULA_RES_PRICE].Vvalue.V_VECT->array[0], expected, tol);
-  free_quorvel_method(&LG);
+  bench_check_price(state, status, met.Res[COPULA_RES_PRICE].Vvalue.V_VECT->array[0], expected,
+                    tol);
+  free_quorvel_method(&met);
   free_quorvel_option(&STDNDc_CDO);
   free_quorvel_model(&COPULA_model);
 }
 
 void BM_LaurentGregoryDefaults(benchmark::State &state) {
-  lg_bench(
-      state, [] {}, 2972.806354, 0.01);
+  cdo_bench(
+      state, LG, [] {}, 2972.806354, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryDefaults)->Unit(benchmark::kMillisecond);
 
 void BM_LaurentGregoryStudent(benchmark::State &state) {
-  lg_bench(
-      state, [] { COPULA_model.ModelParams[COPULA_COPULA].Vvalue.V_INT = COPULA_STUDENT; },
-      1579.762254, 0.01);
+  cdo_bench(
+      state, LG, [] { COPULA_model.ModelParams[COPULA_COPULA].Vvalue.V_INT = COPULA_STUDENT; },
+      1580.389322, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryStudent)->Unit(benchmark::kMillisecond);
 
 void BM_LaurentGregoryFourierUniform(benchmark::State &state) {
-  lg_bench(
-      state,
+  cdo_bench(
+      state, LG,
       [] {
         COPULA_model.ModelParams[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
         STDNDc_CDO.OptionParams[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_NON_HOMOGENEOUS;
@@ -64,5 +69,45 @@ void BM_LaurentGregoryFourierUniform(benchmark::State &state) {
       2848.824878, 0.01);
 }
 BENCHMARK(BM_LaurentGregoryFourierUniform)->Unit(benchmark::kMillisecond);
+
+void BM_SteinDefaults(benchmark::State &state) {
+  cdo_bench(
+      state, COPULA_STDNDc_Stein, [] {}, 2978.773238, 0.01);
+}
+BENCHMARK(BM_SteinDefaults)->Unit(benchmark::kMillisecond);
+
+void BM_HullWhiteDefaults(benchmark::State &state) {
+  cdo_bench(
+      state, COPULA_STDNDc_HullWhite, [] {}, 2972.806354, 0.01);
+  std::remove("cp-hw.dat");
+}
+BENCHMARK(BM_HullWhiteDefaults)->Unit(benchmark::kMillisecond);
+
+void BM_HullWhiteUniform(benchmark::State &state) {
+  cdo_bench(
+      state, COPULA_STDNDc_HullWhite,
+      [] { COPULA_model.ModelParams[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM; },
+      2952.204488, 0.01);
+}
+BENCHMARK(BM_HullWhiteUniform)->Unit(benchmark::kMillisecond);
+
+void BM_MonteCarloDefaults(benchmark::State &state) {
+  cdo_bench(
+      state, COPULA_STDNDc_MonteCarlo, [] {}, 2976.498423, 0.01);
+}
+BENCHMARK(BM_MonteCarloDefaults)->Unit(benchmark::kMillisecond);
+
+void BM_MonteCarloControlVariate(benchmark::State &state) {
+  cdo_bench(
+      state, COPULA_STDNDc_MonteCarlo,
+      [] { COPULA_STDNDc_MonteCarlo.Par[COPULA_MC_CONTROL].Vvalue.V_INT = 1; }, 2978.204356, 0.01);
+}
+BENCHMARK(BM_MonteCarloControlVariate)->Unit(benchmark::kMillisecond);
+
+void BM_SaddlepointDefaults(benchmark::State &state) {
+  cdo_bench(
+      state, COPULA_STDNDc_Saddlepoint, [] {}, 2966.523642, 0.01);
+}
+BENCHMARK(BM_SaddlepointDefaults)->Unit(benchmark::kMillisecond);
 
 }  // namespace

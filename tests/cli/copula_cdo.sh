@@ -5,30 +5,7 @@
 # method.
 . "$2/common.inc"
 
-# check_cdo FILE: four finite tranche spreads, positive legs, and each spread
-# equal to 10000 D_leg / P_leg to the printed precision.
-check_cdo() {
-  awk '
-    /^#Price\(bp\):/ { for (i = 2; i <= NF; i++) p[i] = $i; np = NF }
-    /^#D_leg:/ { for (i = 2; i <= NF; i++) d[i] = $i }
-    /^#P_leg:/ { for (i = 2; i <= NF; i++) l[i] = $i }
-    END {
-      if (np != 5) exit 1
-      for (i = 2; i <= 5; i++) {
-        if (!(p[i] >= 0) || !(l[i] > 0)) exit 1
-        if (d[i] > 1e-4 && (p[i] - 1e4 * d[i] / l[i]) ^ 2 > (0.002 * p[i]) ^ 2) exit 1
-      }
-    }' "$1"
-}
-
-run() {
-  local name=$1
-  shift
-  printf '%b' "$*" > "$name.in"
-  run_cli "$name.txt" '' "$name.in"
-  [ $status -eq 0 ] || { cat "$name.txt"; fail "$name: status $status"; }
-  check_cdo "$name.txt" || { cat "$name.txt"; fail "$name: tranche results"; }
-}
+. "$2/cdo_check.inc"
 
 run defaults 'pro c\nact p\nmod COPULA\nopt CDO\nLaurent_Gregory\n'
 expect_in defaults.txt '#Price(bp): 2972.8'

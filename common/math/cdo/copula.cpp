@@ -9,6 +9,9 @@
 #include "common/error_msg.h"
 #include "common/math/cdo/nig_copula.h"
 #include "kova/kova_cdf.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_vector.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
@@ -34,6 +37,46 @@ constexpr double kGkCentre6 = 0.8966733240175013;
 constexpr int kOneFactorSize = 200;
 constexpr int kStudentSize = 22;
 constexpr int kClaytonDrawCap = 10000;
+
+// Gauss rule of the chi-square law with nu degrees of freedom: size points
+// x_k and weights w_k with sum w_k f(x_k) ~ E[f(W)], W ~ chi2(nu). W = 2 y
+// with y ~ Gamma(nu / 2): the nodes of the generalised Laguerre weight
+// y^a e^(-y), a = nu / 2 - 1, are the eigenvalues of its Jacobi matrix
+// (diagonal 2k + a + 1, off-diagonal sqrt(k (k + a))) and the normalised
+// weights the squared first components of its eigenvectors, which add up to
+// 1 as the vectors are orthonormal. False when the eigen solver fails.
+bool chi_square_rule(double nu, int size, double *x, double *w) {
+  const double a = 0.5 * nu - 1.0;
+  KovaMat *J = kova_mat_create_from_zero(size, size);
+  KovaMat *V = kova_mat_create_from_zero(size, size);
+  KovaVect *e = kova_vect_create_from_zero(size);
+  bool ok = J != nullptr && V != nullptr && e != nullptr;
+  if (ok) {
+    for (int k = 0; k < size; ++k) {
+      kova_mat_set(J, k, k, 2.0 * k + a + 1.0);
+      if (k + 1 < size) {
+        const double b = std::sqrt((k + 1.0) * (k + 1.0 + a));
+        kova_mat_set(J, k, k + 1, b);
+        kova_mat_set(J, k + 1, k, b);
+      }
+    }
+    ok = kova_mat_eigen(e, V, J, 1) == 0;
+  }
+  double total = 0.0;
+  for (int k = 0; ok && k < size; ++k) {
+    const double v0 = kova_mat_get(V, 0, k);
+    x[k] = 2.0 * e->array[k];
+    w[k] = v0 * v0;
+    total += w[k];
+    ok = std::isfinite(x[k]) && x[k] > 0.0 && std::isfinite(w[k]);
+  }
+  // Rounding of the eigenvectors only: the weights are scaled to add up to 1.
+  for (int k = 0; ok && k < size; ++k) w[k] /= total;
+  kova_mat_free(&J);
+  kova_mat_free(&V);
+  kova_vect_free(&e);
+  return ok;
+}
 
 bool open_unit(double rho) { return rho > -1.0 && rho < 1.0; }
 
@@ -144,6 +187,10 @@ double *student_prob(const copula *c, double p) {
   if (status != 0) return nullptr;
   const int n = c->size;
   double *out = new double[n * n];
+  if (std::isinf(q)) {
+    for (int i = 0; i < n * n; ++i) out[i] = q > 0.0 ? 1.0 : 0.0;
+    return out;
+  }
   for (int i = 0; i < n; ++i) {
     const double scale = std::sqrt(c->points[n + i] / par->nu) * q / par->s;
     for (int j = 0; j < n; ++j) out[i * n + j] = cdf_nor(scale - par->rho_over_s * c->points[j]);
@@ -154,12 +201,8 @@ double *student_prob(const copula *c, double p) {
 void student_generate(copula *c) {
   auto *par = block<student_copula_params>(c);
   par->V = kova_rand_normal(0);
-  double sum = 0.0;
-  for (int k = 0; k < par->nu; ++k) {
-    const double z = kova_rand_normal(0);
-    sum += z * z;
-  }
-  par->sqrt_nu_w = std::sqrt(par->nu / sum);
+  // The chi-square factor of nu degrees of freedom, whole or not.
+  par->sqrt_nu_w = std::sqrt(par->nu / kova_rand_chi2(par->nu, 0));
 }
 
 int student_dt(const copula *c, const step_fun *Lambda, double *tau) {
@@ -307,11 +350,6 @@ copula *init_student_copula(double rho, double nu) {
   par->V = 0.0;
   par->sqrt_nu_w = 1.0;
   par->nu = nu;
-  // Chi-square density with nu degrees of freedom.
-  const double norm = std::pow(2.0, 0.5 * nu) * kova_tgamma(0.5 * nu);
-  auto chi = [&](double x) {
-    return x > 0.0 ? std::pow(x, 0.5 * nu - 1.0) * std::exp(-0.5 * x) / norm : 0.0;
-  };
   double *P = c->points, *W = c->weights;
   // Normal factor on [-6, 6].
   P[0] = 0.0;
@@ -324,17 +362,14 @@ copula *init_student_copula(double rho, double nu) {
   }
   P[21] = 0.0;
   W[21] = kGkCentre6 * kova_normal_density(0.0);
-  // Chi-square factor on [0, 12].
-  P[n] = 0.0;
-  W[n] = 0.0;
-  for (int k = 0; k < 10; ++k) {
-    P[n + 1 + k] = 6.0 + 6.0 * kGkNodes[k];
-    W[n + 1 + k] = 6.0 * kGkWeights[k] * chi(P[n + 1 + k]);
-    P[n + 11 + k] = 6.0 - 6.0 * kGkNodes[k];
-    W[n + 11 + k] = 6.0 * kGkWeights[k] * chi(P[n + 11 + k]);
+  // Chi-square factor: W = 2 y with y of law Gamma(nu / 2), integrated by
+  // the Gauss rule of the weight y^(nu/2 - 1) e^(-y) on [0, infinity), so
+  // that the whole law is covered and the weights add up to 1.
+  if (!chi_square_rule(nu, n, P + n, W + n)) {
+    free_copula(&c);
+    delete par;
+    return nullptr;
   }
-  P[n + 21] = 6.0;
-  W[n + 21] = kGkCentre6 * std::exp((0.5 * nu - 1.0) * std::log(6.0)) * std::exp(-3.0) / norm;
   c->density = student_copula_density;
   c->compute_prob = student_prob;
   c->generate = student_generate;
@@ -458,8 +493,13 @@ double student_cdf(double nu, double x, int *status) {
 }
 
 double student_inv_cdf(double nu, double p, int *status) {
-  if (p <= 0.0) p = 0.001;
-  if (p >= 1.0) p = 0.999;
+  // The quantiles of 0 and 1 are infinite: a name that cannot default (or
+  // surely defaults) keeps that probability at every factor value.
+  if (p <= 0.0 || p >= 1.0) {
+    if (status != nullptr) *status = 0;
+    return p <= 0.0 ? -std::numeric_limits<double>::infinity()
+                    : std::numeric_limits<double>::infinity();
+  }
   int which = 2, st = 0;
   double q = 1.0 - p, t = 0.0, df = nu, bound = 0.0;
   kova_cdf_t(&which, &p, &q, &t, &df, &st, &bound);

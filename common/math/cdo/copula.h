@@ -114,8 +114,8 @@ void init_cdf(double_t_copula_params *par);
 // the distribution solver prints "error in kova_cdf_t" on the standard
 // output, sets *status (when given) to 1 and returns NaN; else *status is 0.
 double student_cdf(double nu, double x, int *status = nullptr);
-// The quantile of p, p first set to 0.001 when p <= 0 and to 0.999 when
-// p >= 1; failures as student_cdf.
+// The quantile of p: minus infinity for p <= 0, plus infinity for p >= 1;
+// failures as student_cdf.
 double student_inv_cdf(double nu, double p, int *status = nullptr);
 // One Student draw: a normal z1, then while fewer than nu squares are summed
 // the square of the current draw is added and a new one drawn; sqrt(nu /

@@ -24,6 +24,9 @@ constexpr double kDateCountSlack = 1e-9;
 // The smallest positive double: the first loss-grid point, which stands for
 // no loss.
 constexpr double kSmallestPositive = 4.9406564584124654e-324;
+// Refinement of the loss grid of the name-by-name loss build when some loss
+// is off the plain grid.
+constexpr int kHwFineSteps = 8;
 
 // Number of parameters each copula reads from its "Copula Parameters".
 int copula_param_count(int key) {
@@ -132,7 +135,11 @@ struct MethodDefaults {
   const QuorvelVarList *params;
 };
 const MethodDefaults kMethodDefaults[] = {
+    {&COPULA_STDNDc_Stein, &COPULA_STEIN_PARAMS},
     {&COPULA_STDNDc_LaurentGregory, &COPULA_LG_PARAMS},
+    {&COPULA_STDNDc_HullWhite, &COPULA_HW_PARAMS},
+    {&COPULA_STDNDc_MonteCarlo, &COPULA_MC_PARAMS},
+    {&COPULA_STDNDc_Saddlepoint, &COPULA_SADDLE_PARAMS},
 };
 
 }  // namespace
@@ -289,13 +296,53 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
   return 0;
 }
 
+namespace {
+
+bool known_code(int code) {
+  switch (code) {
+    case CDO_LG_HOMOGENEOUS:
+    case CDO_LG_NONHOMOGENEOUS:
+    case CDO_HW_HOMOGENEOUS:
+    case CDO_HW_NONHOMOGENEOUS:
+    case CDO_SADDLEPOINT:
+    case CDO_MONTE_CARLO:
+    case CDO_MONTE_CARLO_CV:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Legs of every tranche from the expected tranche losses of a distribution
+// of the number of defaults (on_grid false) or of the loss on the grid L.
+void legs_from_distribution(const CDO *cdo, const step_fun *R, const loss_grid *t,
+                            const loss_grid *L, const CdoDistribution &dist, double *dlegs,
+                            double *plegs) {
+  MeanLosses el{cdo, nullptr};
+  el.EL = L != nullptr ? mean_losses(cdo, t, L, rows(dist).data())
+                       : mean_losses_from_numdef(cdo, t, rows(dist).data());
+  if (el.EL == nullptr) throw std::bad_alloc();
+  std::unique_ptr<double, ArrayFree> pay(payment_leg(cdo, R, t, el.EL));
+  std::unique_ptr<double, ArrayFree> def(default_leg(cdo, R, t, el.EL));
+  for (int j = 0; j < cdo->n_tranches - 1; j++) {
+    plegs[j] = pay.get()[j];
+    dlegs[j] = def.get()[j];
+  }
+}
+
+}  // namespace
+
 int price_cdo(int n, const double *nominals, int n_dates, const double *dates, int n_points,
               const double *tranches, const double *intensities, int n_curve, const double *curve_t,
               const double *curve_r, int recovery_key, const double *recovery, int copula_key,
               const double *copula_params, int code, const int *method_params, double *spreads,
               double *dlegs, double *plegs) {
-  if (code != CDO_LG_HOMOGENEOUS && code != CDO_LG_NONHOMOGENEOUS) {
+  if (!known_code(code)) {
     Fprintf(0, "Unknown method\n");
+    return UNTREATED_CASE;
+  }
+  if (code == CDO_SADDLEPOINT && (copula_key == COPULA_CLAYTON || copula_key == COPULA_STUDENT)) {
+    Fprintf(0, "NON TREATED CASE\n");
     return UNTREATED_CASE;
   }
   const int m = n_points - 1;
@@ -324,71 +371,149 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     }
     // The integrated short rate R(t); discount factors exp(-R(t)).
     std::unique_ptr<step_fun, StepFunFree> R(init_cont_linear_sf(n_curve - 1, curve_t, curve_r));
+    const long long Q = factor_points(cop.get());
+    const bool two_factor = copula_key == COPULA_STUDENT;
+
+    if (code == CDO_MONTE_CARLO || code == CDO_MONTE_CARLO_CV) {
+      const long N = method_params[0];
+      // Two arrays of n entries per path, and with the control variate the
+      // homogenised portfolio's probabilities and distribution on the dates.
+      long long bytes = quorvel_size_product({n, 2, static_cast<long long>(sizeof(double))});
+      if (code == CDO_MONTE_CARLO_CV)
+        bytes += quorvel_size_product({n, n_dates, Q, static_cast<long long>(sizeof(double))}) +
+                 quorvel_size_product({n_dates, n + 4 * m + 2,
+                                       static_cast<long long>(sizeof(double))});
+      if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
+      std::vector<double> hp(m, 0.0), hd(m, 0.0), sp(m), sd(m);
+      if (code == CDO_MONTE_CARLO_CV) {
+        std::unique_ptr<CDO, CdoFree> hom(homogenize_CDO(cdo.get()));
+        std::unique_ptr<loss_grid, GridFree> t(init_fine_grid(hom->dates, 1));
+        if (!hom || !t) return MEMORY_ALLOCATION_FAILURE;
+        std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(hom.get(), cop.get(), t.get()));
+        if (!cp) return COMPUTATION_FAILED;
+        const CdoDistribution dist = two_factor
+                                         ? lg_numdef1(hom.get(), cop.get(), t.get(), cp.get())
+                                         : lg_numdef(hom.get(), cop.get(), t.get(), cp.get());
+        legs_from_distribution(hom.get(), R.get(), t.get(), nullptr, dist, hd.data(), hp.data());
+        if (mc_payment_vc_leg(cdo.get(), cop.get(), R.get(), N, sp.data()) != 0 ||
+            mc_default_vc_leg(cdo.get(), cop.get(), R.get(), N, sd.data()) != 0)
+          return COMPUTATION_FAILED;
+      } else if (mc_payment_leg(cdo.get(), cop.get(), R.get(), N, sp.data()) != 0 ||
+                 mc_default_leg(cdo.get(), cop.get(), R.get(), N, sd.data()) != 0) {
+        return COMPUTATION_FAILED;
+      }
+      for (int j = 0; j < m; j++) {
+        plegs[j] = hp[j] + sp[j];
+        dlegs[j] = hd[j] + sd[j];
+        spreads[j] = 10000.0 * dlegs[j] / plegs[j];
+      }
+      return 0;
+    }
 
     // The time grid, the loss grid when a loss distribution is built, and
     // the budget of the working storage.
     const int k = method_params[0];
     const long long n_time = static_cast<long long>(k) * (n_dates - 1) + 1;
-    const long long Q = factor_points(cop.get());
-    const bool on_grid = code == CDO_LG_NONHOMOGENEOUS;
+    const bool on_grid = code == CDO_LG_NONHOMOGENEOUS || code == CDO_HW_NONHOMOGENEOUS;
     // The loss grid runs from no loss to 1 - R (R the constant recovery or
     // the lower bound of the uniform one) in steps of (1 - R) / steps; when
     // the nominals add up to more than 1 it is extended by whole steps to
     // the largest loss, which the Fourier inversion would otherwise fold
-    // back onto small losses.
+    // back onto small losses and the name-by-name build would lose.
     double total = 0.0;
     for (int i = 0; i < n; i++) total += nominals[i];
-    const double extend =
-        std::fmax(1.0, std::ceil(total * method_params[1] - 1e-9) / method_params[1]);
+    const int grid_steps = method_params[1];
+    const double extend = std::fmax(1.0, std::ceil(total * grid_steps - 1e-9) / grid_steps);
     const double top = (1.0 - recovery[0]) * extend;
-    const int base_steps = static_cast<int>(std::lround(method_params[1] * extend));
-    const int steps = on_grid ? lg_loss_steps(cdo.get(), top, base_steps) : method_params[1];
+    const int base_steps = static_cast<int>(std::lround(grid_steps * extend));
+    int steps = base_steps;
+    if (code == CDO_LG_NONHOMOGENEOUS) steps = lg_loss_steps(cdo.get(), top, base_steps);
+    // Name by name on the grid: losses off the grid are split between
+    // neighbouring points, which adds spread; a finer grid keeps it small.
+    if (code == CDO_HW_NONHOMOGENEOUS && lg_loss_steps(cdo.get(), top, base_steps) != base_steps)
+      steps = base_steps * kHwFineSteps;
     const long long levels = on_grid ? steps + 1 : n + 1;
-    const long long bytes_points =
-        quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});
-    const long long bytes_dist =
+    long long bytes =
+        quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))}) +
         quorvel_size_product({n_time, levels + 4 * m + 2, static_cast<long long>(sizeof(double))});
-    const long long bytes_fourier =
-        on_grid ? quorvel_size_product({levels, n + 4, static_cast<long long>(2 * sizeof(double))})
-                : 0;
-    if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes_points) + bytes_dist +
-                                       bytes_fourier))
-      return err;
+    if (code == CDO_LG_NONHOMOGENEOUS)
+      bytes += quorvel_size_product({levels, n + 4, static_cast<long long>(2 * sizeof(double))});
+    if (code == CDO_HW_NONHOMOGENEOUS)
+      bytes += quorvel_size_product({levels, 2, static_cast<long long>(sizeof(double))});
+    if (code == CDO_SADDLEPOINT)  // saddle points, then the exact law's own table
+      bytes += quorvel_size_product({m + 1, n_time, Q, static_cast<long long>(sizeof(double))}) +
+               quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});
+    if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
     std::unique_ptr<loss_grid, GridFree> t(init_fine_grid(cdo->dates, k));
     if (!t) return MEMORY_ALLOCATION_FAILURE;
     std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(cdo.get(), cop.get(), t.get()));
     if (!cp) return COMPUTATION_FAILED;
 
-    MeanLosses el{cdo.get(), nullptr};
-    const bool two_factor = copula_key == COPULA_STUDENT;
-    if (on_grid) {
+    if (code == CDO_SADDLEPOINT) {
+      const SaddlePoints u = Uoptimal(cdo.get(), cop.get(), t.get(), cp.get());
+      const std::vector<std::vector<double>> V =
+          saddlepoint(cdo.get(), cop.get(), t.get(), cp.get(), u);
+      cp.reset();
+      const std::vector<double> def = default_leg_sadd(cdo.get(), R.get(), t.get(), V, cop.get());
+      const std::vector<double> pay = payment_leg_sadd(cdo.get(), R.get(), t.get(), V, cop.get());
+      if (def.size() != static_cast<size_t>(m) || pay.size() != static_cast<size_t>(m))
+        return COMPUTATION_FAILED;
+      for (int j = 0; j < m; j++) {
+        dlegs[j] = def[j];
+        plegs[j] = pay[j];
+      }
+    } else if (on_grid) {
       std::unique_ptr<loss_grid, GridFree> L(init_hom_grid(kSmallestPositive, top, top / steps));
       if (!L) return COMPUTATION_FAILED;
-      const CdoDistribution dist =
-          two_factor ? lg_losses1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
-                     : lg_losses(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
+      CdoDistribution dist;
+      if (code == CDO_LG_NONHOMOGENEOUS)
+        dist = two_factor ? lg_losses1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
+                          : lg_losses(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
+      else
+        dist = two_factor ? hw_losses_h1(cdo.get(), cop.get(), t.get(), L.get(), cp.get())
+                          : hw_losses_h(cdo.get(), cop.get(), t.get(), L.get(), cp.get());
       if (dist.empty()) return COMPUTATION_FAILED;
-      el.EL = mean_losses(cdo.get(), t.get(), L.get(), rows(dist).data());
+      legs_from_distribution(cdo.get(), R.get(), t.get(), L.get(), dist, dlegs, plegs);
     } else {
-      const CdoDistribution dist = two_factor ? lg_numdef1(cdo.get(), cop.get(), t.get(), cp.get())
-                                              : lg_numdef(cdo.get(), cop.get(), t.get(), cp.get());
-      el.EL = mean_losses_from_numdef(cdo.get(), t.get(), rows(dist).data());
+      CdoDistribution dist;
+      if (code == CDO_LG_HOMOGENEOUS)
+        dist = two_factor ? lg_numdef1(cdo.get(), cop.get(), t.get(), cp.get())
+                          : lg_numdef(cdo.get(), cop.get(), t.get(), cp.get());
+      else
+        dist = two_factor ? hw_numdef1(cdo.get(), cop.get(), t.get(), cp.get())
+                          : hw_numdef(cdo.get(), cop.get(), t.get(), cp.get());
+      legs_from_distribution(cdo.get(), R.get(), t.get(), nullptr, dist, dlegs, plegs);
     }
-    if (el.EL == nullptr) return COMPUTATION_FAILED;
-    std::unique_ptr<double, ArrayFree> pay(payment_leg(cdo.get(), R.get(), t.get(), el.EL));
-    std::unique_ptr<double, ArrayFree> def(default_leg(cdo.get(), R.get(), t.get(), el.EL));
-
-    // Legs and spreads.
-    for (int j = 0; j < m; j++) {
-      plegs[j] = pay.get()[j];
-      dlegs[j] = def.get()[j];
-      spreads[j] = 10000.0 * dlegs[j] / plegs[j];
-    }
+    for (int j = 0; j < m; j++) spreads[j] = 10000.0 * dlegs[j] / plegs[j];
     return 0;
   });
 }
 
-PricingMethod *COPULA_STDNDc_methods[] = {&COPULA_STDNDc_LaurentGregory, nullptr};
+int cdo_prepare_inputs(void *Opt, void *Mod, PricingMethod *met, CdoPricingInputs *in) {
+  return quorvel_guard([&]() {
+    return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),
+                                    met, in);
+  });
+}
+
+int cdo_price_inputs(const CdoPricingInputs &in, int code, PricingMethod *met) {
+  double *spreads = met->Res[COPULA_RES_PRICE].Vvalue.V_VECT->array;
+  double *dlegs = met->Res[COPULA_RES_DLEG].Vvalue.V_VECT->array;
+  double *plegs = met->Res[COPULA_RES_PLEG].Vvalue.V_VECT->array;
+  if (int e = price_cdo(in.n, in.nominals.data(), static_cast<int>(in.dates.size()),
+                        in.dates.data(), in.m + 1, in.tranches, in.intensities.data(),
+                        static_cast<int>(in.curve_t.size()), in.curve_t.data(), in.curve_r.data(),
+                        in.recovery_key, in.recovery.data(), in.copula_key, in.copula_params.data(),
+                        code, in.method_params.data(), spreads, dlegs, plegs))
+    return e;
+  for (int j = 0; j < in.m; j++)
+    if (int e = quorvel_finite({spreads[j], dlegs[j], plegs[j]})) return e;
+  return 0;
+}
+
+PricingMethod *COPULA_STDNDc_methods[] = {&COPULA_STDNDc_Stein, &COPULA_STDNDc_LaurentGregory,
+                                          &COPULA_STDNDc_HullWhite, &COPULA_STDNDc_MonteCarlo,
+                                          &COPULA_STDNDc_Saddlepoint, nullptr};
 
 DynamicTest *COPULA_STDNDc_tests[] = {nullptr};
 

@@ -10,6 +10,7 @@
 #ifndef QUORVEL_MOD_COPULA_STDNDC_H
 #define QUORVEL_MOD_COPULA_STDNDC_H
 
+#include <cstddef>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -40,10 +41,34 @@ enum CopulaLgParam { COPULA_LG_SUBDIVISIONS = 0 };
 inline constexpr QuorvelVarList COPULA_LG_PARAMS =
     quorvel_list({quorvel_int_var("N subdvisions", QUORVEL_INTEGERTYPE, 4)});
 
+// The parameters of the Stein method.
+enum CopulaSteinParam { COPULA_STEIN_SUBDIVISIONS = 0, COPULA_STEIN_GENERATOR = 1 };
+inline constexpr QuorvelVarList COPULA_STEIN_PARAMS =
+    quorvel_list({quorvel_int_var("N subdvisions", QUORVEL_INTEGERTYPE, 4),
+                  quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0)});
+// The parameters of the Hull-White method.
+enum CopulaHwParam { COPULA_HW_SUBDIVISIONS = 0 };
+inline constexpr QuorvelVarList COPULA_HW_PARAMS =
+    quorvel_list({quorvel_int_var("N subdvisions", QUORVEL_INTEGERTYPE, 4)});
+// The parameters of the Monte Carlo method.
+enum CopulaMcParam { COPULA_MC_SIMULATIONS = 0, COPULA_MC_CONTROL = 1 };
+inline constexpr QuorvelVarList COPULA_MC_PARAMS =
+    quorvel_list({quorvel_int_var("N simulations", QUORVEL_INTEGERTYPE, 10000),
+                  quorvel_enum_var("Use control variate", &QuorvelEnumBool, 0)});
+// The parameters of the saddle-point method.
+enum CopulaSaddleParam { COPULA_SADDLE_SUBDIVISIONS = 0 };
+inline constexpr QuorvelVarList COPULA_SADDLE_PARAMS =
+    quorvel_list({quorvel_int_var("N subdivisions", QUORVEL_INTEGERTYPE, 4)});
+
 // Method codes of price_cdo (the loss computation that runs).
 enum CdoMethodCode {
   CDO_LG_HOMOGENEOUS = 0,     // number of defaults by the name-by-name recursion
   CDO_LG_NONHOMOGENEOUS = 1,  // loss distribution by Fourier inversion
+  CDO_HW_HOMOGENEOUS = 2,     // number of defaults by the recursion on the odds
+  CDO_HW_NONHOMOGENEOUS = 3,  // loss distribution adding one name at a time
+  CDO_SADDLEPOINT = 6,        // saddle-point approximation of the equity tranches
+  CDO_MONTE_CARLO = 7,        // simulation of the default times
+  CDO_MONTE_CARLO_CV = 8,     // simulation with the homogenised portfolio as control
 };
 
 // The number of loss-grid steps between no loss and the largest loss, which
@@ -126,7 +151,147 @@ CdoDistribution lg_losses1(const CDO *cdo, const copula *cop, const loss_grid *t
 // given grid, so that the loss laws placed on it keep their spread.
 int lg_loss_steps(const CDO *cdo, double top, int steps);
 
+// A factor point of the quadrature: its column in the conditional
+// probabilities and its weight. One-factor copula: point v with weight w_v.
+// Two-factor copula: the pair of normal point a and mixing point b at index
+// a + b c, with weight w_a w_(c+b).
+struct FactorPoint {
+  int index;
+  double weight;
+};
+std::vector<FactorPoint> cdo_factor_grid(const copula *cop, bool two_factor);
+
+// Reads the inputs of a compute function (quorvel_interf_price_cdo) inside
+// the compute guard: 0 or an error index.
+int cdo_prepare_inputs(void *Opt, void *Mod, PricingMethod *met, CdoPricingInputs *in);
+
+// Mass of a name's loss law at a loss-grid point.
+struct GridMass {
+  int point;
+  double mass;
+};
+// The loss given default of name c placed on the loss grid L (steps of h
+// from 0): a loss between two grid points is split between them in
+// proportion to its distance from each, which keeps its mean. A constant
+// recovery gives one loss, a uniform recovery on [a, b] spreads the split
+// over the losses between N (1 - b) and N (1 - a). Empty for another
+// recovery law.
+std::vector<GridMass> cdo_grid_loss_law(const company *c, const loss_grid *L);
+
+// Hull-White loss builders; the "1" variants are for the two-factor Student
+// copula. hw_numdef also writes the conditional probabilities to
+// "cp-hw.dat" in the working directory (a file that cannot be written is
+// skipped with a message; the pricing goes on).
+CdoDistribution hw_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
+                          const cond_prob *cp);
+CdoDistribution hw_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,
+                           const cond_prob *cp);
+CdoDistribution hw_losses_h(const CDO *cdo, const copula *cop, const loss_grid *t,
+                            const loss_grid *L, const cond_prob *cp);
+CdoDistribution hw_losses_h1(const CDO *cdo, const copula *cop, const loss_grid *t,
+                             const loss_grid *L, const cond_prob *cp);
+// Bucketing builders for names with unequal losses: per date, buckets of the
+// loss grid with a probability and a mean loss each; the recoveries are
+// drawn from the names' samplers. Nothing in the pricing calls them.
+CdoDistribution hw_losses_nh(const CDO *cdo, const copula *cop, int n_dates, const loss_grid *L,
+                             const cond_prob *cp);
+CdoDistribution hw_losses_nh1(const CDO *cdo, const copula *cop, int n_dates, const loss_grid *L,
+                              const cond_prob *cp);
+CdoDistribution hw_losses_nh2(const CDO *cdo, const copula *cop, int n_dates, const loss_grid *L,
+                              const cond_prob *cp);
+
+// Saddle-point method: saddle points [tranche][grid point][factor point] of
+// the equity tranches [0, a_(j+1)] below the first name's largest loss, the
+// approximations V[tranche][grid point] of E[(a_(j+1) - L(t))^+], and the
+// m tranche legs from them.
+using SaddlePoints = std::vector<std::vector<std::vector<double>>>;
+SaddlePoints Uoptimal(const CDO *cdo, const copula *cop, const loss_grid *t, const cond_prob *cp);
+std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
+                                             const loss_grid *t, const cond_prob *cp,
+                                             const SaddlePoints &u);
+// Each returns the m legs, or an empty vector when its exact loss law cannot
+// be built.
+std::vector<double> default_leg_sadd(const CDO *cdo, const step_fun *R, const loss_grid *t,
+                                     const std::vector<std::vector<double>> &V,
+                                     const copula *cop);
+std::vector<double> payment_leg_sadd(const CDO *cdo, const step_fun *R, const loss_grid *t,
+                                     const std::vector<std::vector<double>> &V,
+                                     const copula *cop);
+
+// Monte Carlo legs: the mean over n_paths paths of a one-path function,
+// which fills one value per tranche from the path's defaults (name indices
+// and times, sorted by time, count returned by the path draw). 0, or -1
+// after a message when the copula's distribution function fails.
+using CdoOnePath = int (*)(const CDO *cdo, copula *cop, const step_fun *R, int *names,
+                           double *times, double *legs);
+int mc_generic_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, CdoOnePath one,
+                   double *legs);
+int mc_default_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
+                       double *legs);
+int mc_payment_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
+                       double *legs);
+int mc_default_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names,
+                          double *times, double *legs);
+int mc_payment_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names,
+                          double *times, double *legs);
+int mc_default_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs);
+int mc_payment_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs);
+int mc_default_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
+                      double *legs);
+int mc_payment_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
+                      double *legs);
+
+// Stein method. The portfolio size, the flat rate and the homogeneous
+// intensity that the homogeneous approximation reads, passed along.
+struct SteinPortfolio {
+  double n;          // number of names
+  double r;          // interest rate
+  double intensity;  // the names' default intensity (homogeneous portfolio)
+};
+// Conditional default probabilities [factor point k, name i, time j], t_j =
+// j T / (N D); factor pair (i, j) of the two-factor copula at index i c + j.
+struct SteinTable {
+  int Q = 0, n = 0, times = 0;
+  std::vector<double> p;
+  double &at(int k, int i, int j) { return p[(static_cast<std::size_t>(k) * n + i) * times + j]; }
+  double at(int k, int i, int j) const { return p[(static_cast<std::size_t>(k) * n + i) * times + j]; }
+};
+// E[(L(t) - K)^+] of the homogeneous portfolio with recovery R; *status is
+// set to an error index when the copula's probabilities fail.
+double esperance_homo(const SteinPortfolio &pf, const copula *cop, double R, double K, double t,
+                      int *status);
+// Its value at one factor point of conditional default probability q, with
+// F the factorial of the correction (0: no correction).
+double esperance_V(const SteinPortfolio &pf, double R, double K, double F, double q);
+// Fills the table for the n names' intensities; 0 or an error index.
+int for_pr_Hmat(const copula *cop, int N, int D, int n, const double *intensity, SteinTable *table,
+                double T);
+// Conditional E[(L(t_j) - K)^+] at factor point k (mean, variance and third
+// cumulant of the conditional loss), and its factor average.
+double esperance_aux(double K, int k, int j, int n, const double *nominal, const double *recovery,
+                     const SteinTable &table);
+double esperance(const copula *cop, int j, int n, const double *nominal, const double *recovery,
+                 const SteinTable &table, double K);
+// Expected loss of the tranche [K1, K2] at t_j.
+double tranche(const copula *cop, int j, int n, const double *nominal, const double *recovery,
+               const SteinTable &table, double K1, double K2);
+// Default and payment legs of the tranche [a, b] on M = N D steps.
+double D_leg(const copula *cop, int M, int n, const double *nominal, const double *recovery,
+             const SteinTable &table, double r, double a, double b, double T);
+double P_leg(const copula *cop, int D, int N, int n, const double *nominal,
+             const double *recovery, double r, double a, double b, double T,
+             const SteinTable &table);
+
+// Runs price_cdo on the prepared inputs with the method code and checks
+// that every result is finite: the step every compute function but Stein's
+// ends with.
+int cdo_price_inputs(const CdoPricingInputs &in, int code, PricingMethod *met);
+
 // The method records, in menu order.
+extern PricingMethod COPULA_STDNDc_Stein;
 extern PricingMethod COPULA_STDNDc_LaurentGregory;
+extern PricingMethod COPULA_STDNDc_HullWhite;
+extern PricingMethod COPULA_STDNDc_MonteCarlo;
+extern PricingMethod COPULA_STDNDc_Saddlepoint;
 
 #endif

@@ -20,41 +20,11 @@
 
 namespace {
 
-// A factor point: its column in the conditional probabilities and its
-// quadrature weight.
-struct FactorPoint {
-  int index;
-  double weight;
-};
-
-// One-factor copula: point v with weight w_v. Two-factor copula: the pair of
-// normal point a and mixing point b at index a + b c, with weight
-// w_a w_(c+b).
-std::vector<FactorPoint> factor_grid(const copula *cop, bool two_factor) {
-  const int c = cop->size;
-  std::vector<FactorPoint> grid;
-  if (!two_factor) {
-    grid.reserve(c);
-    for (int v = 0; v < c; v++) grid.push_back({v, cop->weights[v]});
-    return grid;
-  }
-  grid.reserve(static_cast<size_t>(c) * c);
-  for (int a = 0; a < c; a++)
-    for (int b = 0; b < c; b++) grid.push_back({a + b * c, cop->weights[a] * cop->weights[c + b]});
-  return grid;
-}
-
 // Losses off the loss grid: the grid is refined this many times, as long as
 // the work (grid points times groups of alike names) stays within
 // kFineWorkFactor times that of the plain grid with every name on its own.
 constexpr int kFineStepsFactor = 20;
 constexpr int kFineWorkFactor = 2;
-
-// Mass of a name's loss law at a loss-grid point.
-struct GridMass {
-  int point;
-  double mass;
-};
 
 // Integral of the hat function max(0, 1 - |s|) from -infinity to z.
 double hat_integral(double z) {
@@ -62,38 +32,6 @@ double hat_integral(double z) {
   if (z <= 0.0) return 0.5 * (z + 1.0) * (z + 1.0);
   if (z <= 1.0) return 1.0 - 0.5 * (1.0 - z) * (1.0 - z);
   return 1.0;
-}
-
-// The loss given default of name c placed on the loss grid L (steps of h
-// from 0): a loss between two grid points is split between them in
-// proportion to its distance from each, which keeps its mean. A constant
-// recovery gives one loss, a uniform recovery on [a, b] spreads the split
-// over the losses between N (1 - b) and N (1 - a). The inversion on the grid
-// is exact for the law placed there, so it has no negative masses. Empty for
-// another recovery law, whose transform is then used as it stands.
-std::vector<GridMass> grid_loss_law(const company *c, const loss_grid *L) {
-  const int G = L->size;
-  const double h = L->delta[0];
-  std::vector<double> mass(G, 0.0);
-  auto add = [&](int j, double w) { mass[std::clamp(j, 0, G - 1)] += w; };
-  if (c->phi_recov == cdo_recov_cst_phi) {
-    const double x = c->nominal * (1.0 - c->delta_params[0]) / h;
-    const double j = std::floor(x), frac = x - j;
-    add(static_cast<int>(j), 1.0 - frac);
-    if (frac > 0.0) add(static_cast<int>(j) + 1, frac);
-  } else if (c->phi_recov == cdo_recov_unif_phi) {
-    const double a = c->delta_params[0], b = c->delta_params[1];
-    const double lo = c->nominal * (1.0 - b) / h, hi = c->nominal * (1.0 - a) / h;
-    for (int j = static_cast<int>(std::floor(lo)) - 1; j <= static_cast<int>(std::ceil(hi)) + 1;
-         j++)
-      add(j, (hat_integral(hi - j) - hat_integral(lo - j)) / (hi - lo));
-  } else {
-    return {};
-  }
-  std::vector<GridMass> law;
-  for (int j = 0; j < G; j++)
-    if (mass[j] != 0.0) law.push_back({j, mass[j]});
-  return law;
 }
 
 // Distribution of the number of defaults at every time point: for each
@@ -198,7 +136,7 @@ CdoDistribution losses(const CDO *cdo, const loss_grid *t, const loss_grid *L, c
   std::vector<dcomplex> psi(static_cast<size_t>(G) * n);
   for (int g = 0; g < n; g++) {
     const company *c = cdo->companies[groups[g].first];
-    const std::vector<GridMass> law = grid_loss_law(c, L);
+    const std::vector<GridMass> law = cdo_grid_loss_law(c, L);
     for (int k = 0; k < G; k++) {
       const double u = -H + du * k;
       dcomplex z = Complex(0.0, 0.0);
@@ -253,6 +191,45 @@ CdoDistribution losses(const CDO *cdo, const loss_grid *t, const loss_grid *L, c
 
 }  // namespace
 
+std::vector<FactorPoint> cdo_factor_grid(const copula *cop, bool two_factor) {
+  const int c = cop->size;
+  std::vector<FactorPoint> grid;
+  if (!two_factor) {
+    grid.reserve(c);
+    for (int v = 0; v < c; v++) grid.push_back({v, cop->weights[v]});
+    return grid;
+  }
+  grid.reserve(static_cast<size_t>(c) * c);
+  for (int a = 0; a < c; a++)
+    for (int b = 0; b < c; b++) grid.push_back({a + b * c, cop->weights[a] * cop->weights[c + b]});
+  return grid;
+}
+
+std::vector<GridMass> cdo_grid_loss_law(const company *c, const loss_grid *L) {
+  const int G = L->size;
+  const double h = L->delta[0];
+  std::vector<double> mass(G, 0.0);
+  auto add = [&](int j, double w) { mass[std::clamp(j, 0, G - 1)] += w; };
+  if (c->phi_recov == cdo_recov_cst_phi) {
+    const double x = c->nominal * (1.0 - c->delta_params[0]) / h;
+    const double j = std::floor(x), frac = x - j;
+    add(static_cast<int>(j), 1.0 - frac);
+    if (frac > 0.0) add(static_cast<int>(j) + 1, frac);
+  } else if (c->phi_recov == cdo_recov_unif_phi) {
+    const double a = c->delta_params[0], b = c->delta_params[1];
+    const double lo = c->nominal * (1.0 - b) / h, hi = c->nominal * (1.0 - a) / h;
+    for (int j = static_cast<int>(std::floor(lo)) - 1; j <= static_cast<int>(std::ceil(hi)) + 1;
+         j++)
+      add(j, (hat_integral(hi - j) - hat_integral(lo - j)) / (hi - lo));
+  } else {
+    return {};
+  }
+  std::vector<GridMass> law;
+  for (int j = 0; j < G; j++)
+    if (mass[j] != 0.0) law.push_back({j, mass[j]});
+  return law;
+}
+
 int lg_loss_steps(const CDO *cdo, double top, int steps) {
   const double h = top / steps;
   bool on_grid = true;
@@ -275,44 +252,28 @@ int lg_loss_steps(const CDO *cdo, double top, int steps) {
 
 CdoDistribution lg_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
                           const cond_prob *cp) {
-  return numdef(cdo, t, cp, factor_grid(cop, false));
+  return numdef(cdo, t, cp, cdo_factor_grid(cop, false));
 }
 
 CdoDistribution lg_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const cond_prob *cp) {
-  return numdef(cdo, t, cp, factor_grid(cop, true));
+  return numdef(cdo, t, cp, cdo_factor_grid(cop, true));
 }
 
 CdoDistribution lg_losses(const CDO *cdo, const copula *cop, const loss_grid *t, const loss_grid *L,
                           const cond_prob *cp) {
-  return losses(cdo, t, L, cp, factor_grid(cop, false));
+  return losses(cdo, t, L, cp, cdo_factor_grid(cop, false));
 }
 
 CdoDistribution lg_losses1(const CDO *cdo, const copula *cop, const loss_grid *t,
                            const loss_grid *L, const cond_prob *cp) {
-  return losses(cdo, t, L, cp, factor_grid(cop, true));
+  return losses(cdo, t, L, cp, cdo_factor_grid(cop, true));
 }
 
 int CALC_COPULA_STDNDc_LaurentGregory(void *Opt, void *Mod, PricingMethod *met) {
   CdoPricingInputs in;
-  const int err = quorvel_guard([&]() {
-    return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),
-                                    met, &in);
-  });
-  if (err != 0) return err;
-  double *spreads = met->Res[COPULA_RES_PRICE].Vvalue.V_VECT->array;
-  double *dlegs = met->Res[COPULA_RES_DLEG].Vvalue.V_VECT->array;
-  double *plegs = met->Res[COPULA_RES_PLEG].Vvalue.V_VECT->array;
-  const int code = in.homogeneous ? CDO_LG_HOMOGENEOUS : CDO_LG_NONHOMOGENEOUS;
-  if (int e = price_cdo(in.n, in.nominals.data(), static_cast<int>(in.dates.size()),
-                        in.dates.data(), in.m + 1, in.tranches, in.intensities.data(),
-                        static_cast<int>(in.curve_t.size()), in.curve_t.data(), in.curve_r.data(),
-                        in.recovery_key, in.recovery.data(), in.copula_key, in.copula_params.data(),
-                        code, in.method_params.data(), spreads, dlegs, plegs))
-    return e;
-  for (int j = 0; j < in.m; j++)
-    if (int e = quorvel_finite({spreads[j], dlegs[j], plegs[j]})) return e;
-  return 0;
+  if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
+  return cdo_price_inputs(in, in.homogeneous ? CDO_LG_HOMOGENEOUS : CDO_LG_NONHOMOGENEOUS, met);
 }
 
 int CHK_OPT_COPULA_STDNDc_LaurentGregory(Option *opt, Model *) {

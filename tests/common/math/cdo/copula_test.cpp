@@ -128,7 +128,7 @@ TEST(CopulaClayton, ExtremesAndMonotonicity) {
   delete[] small;
 }
 
-TEST(CopulaStudent, GridShapeAndClamps) {
+TEST(CopulaStudent, GridShapeAndCertainProbabilities) {
   CopulaPtr c(init_student_copula(0.3, 5.0));
   double *p = c.c->compute_prob(c.c, 0.05);
   ASSERT_NE(p, nullptr);
@@ -139,33 +139,64 @@ TEST(CopulaStudent, GridShapeAndClamps) {
   EXPECT_EQ(c.c->points[0], 0.0);
   EXPECT_EQ(c.c->weights[0], 0.0);
   EXPECT_EQ(c.c->points[21], 0.0);
-  EXPECT_EQ(c.c->points[43], 6.0);
-  struct Clamp {
-    double p, same_as;
-  } clamps[] = {{0.0, 0.001}, {-0.5, 0.001}, {1.0, 0.999}, {2.0, 0.999}};
-  for (const Clamp &k : clamps) {
+  // A name that cannot default keeps probability 0 at every factor pair, one
+  // that surely defaults probability 1.
+  struct Certain {
+    double p, value;
+  } certain[] = {{0.0, 0.0}, {-0.5, 0.0}, {1.0, 1.0}, {2.0, 1.0}};
+  for (const Certain &k : certain) {
     double *a = c.c->compute_prob(c.c, k.p);
-    double *b = c.c->compute_prob(c.c, k.same_as);
-    for (int i = 0; i < 484; ++i) ASSERT_EQ(a[i], b[i]) << k.p << " " << i;
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 484; ++i) ASSERT_EQ(a[i], k.value) << k.p << " " << i;
     delete[] a;
-    delete[] b;
   }
   // Integrating the normal factor at each mixing point leaves the
   // distribution function of the Student quantile given the mixing value:
   // sum_j w_j Phi(sqrt(W/nu) c / s - rho/s V_j) = Phi(sqrt(W/nu) c).
   const double q = student_inv_cdf(5.0, 0.05);
-  for (int i = 1; i < 22; ++i) {
+  for (int i = 0; i < 22; ++i) {
     double s = 0.0;
     for (int j = 0; j < 22; ++j) s += c.c->weights[j] * p[i * 22 + j];
     EXPECT_NEAR(s, cdf_nor(std::sqrt(c.c->points[22 + i] / 5.0) * q), 2e-6) << i;
   }
-  // The mixing grid covers the chi-square law on [0, 12] only: the
-  // quadrature falls short of p by at most the mass beyond 12.
-  const double beyond = gammq(2.5, 6.0);  // P(chi2_5 > 12)
-  const double total = integrate(c.c, p, 1);
-  EXPECT_LT(total, 0.05 + 1e-4);
-  EXPECT_GT(total, 0.05 * (1 - beyond) - 1e-3);
+  // The whole grid gives back p.
+  EXPECT_NEAR(integrate(c.c, p, 1), 0.05, 2e-5);
   delete[] p;
+}
+
+// The mixing grid covers the whole chi-square law: its weights add up to 1
+// and it integrates the law's moments E[W] = nu, E[W^2] = nu (nu + 2) and
+// E[sqrt(W)] = sqrt(2) Gamma((nu + 1) / 2) / Gamma(nu / 2), for small and
+// large nu alike. Defaults come as often as the unconditional probability
+// also where defaults are likely (within 5e-4: the 22-point rules of both
+// factors).
+TEST(CopulaStudent, MixingGridCoversTheChiSquareLaw) {
+  for (double nu : {3.0, 5.0, 12.5, 40.0}) {
+    CopulaPtr c(init_student_copula(0.3, nu));
+    ASSERT_NE(c.c, nullptr) << nu;
+    double w = 0.0, m1 = 0.0, m2 = 0.0, root = 0.0;
+    for (int i = 0; i < 22; ++i) {
+      const double x = c.c->points[22 + i], wi = c.c->weights[22 + i];
+      EXPECT_GT(x, 0.0) << nu;
+      EXPECT_GT(wi, 0.0) << nu;
+      w += wi;
+      m1 += wi * x;
+      m2 += wi * x * x;
+      root += wi * std::sqrt(x);
+    }
+    EXPECT_NEAR(w, 1.0, 1e-8) << nu;
+    EXPECT_NEAR(m1, nu, 1e-8 * nu) << nu;
+    EXPECT_NEAR(m2, nu * (nu + 2), 1e-8 * nu * (nu + 2)) << nu;
+    const double sqrt_mean =
+        std::sqrt(2.0) * std::exp(std::lgamma(0.5 * (nu + 1)) - std::lgamma(0.5 * nu));
+    EXPECT_NEAR(root, sqrt_mean, 2e-3 * sqrt_mean) << nu;
+    for (double p : {0.05, 0.5, 0.99}) {
+      double *prob = c.c->compute_prob(c.c, p);
+      ASSERT_NE(prob, nullptr);
+      EXPECT_NEAR(integrate(c.c, prob, 1), p, 5e-4) << nu << " " << p;
+      delete[] prob;
+    }
+  }
 }
 
 TEST(CopulaStudentHelpers, DistributionQuantileAndFailure) {
@@ -183,8 +214,9 @@ TEST(CopulaStudentHelpers, DistributionQuantileAndFailure) {
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(student_inv_cdf(k.nu, k.p, &status), k.x, 1e-7) << k.nu;
   }
-  EXPECT_EQ(student_inv_cdf(5.0, 0.0), student_inv_cdf(5.0, 0.001));
-  EXPECT_EQ(student_inv_cdf(5.0, 1.0), student_inv_cdf(5.0, 0.999));
+  EXPECT_EQ(student_inv_cdf(5.0, 0.0), -INFINITY);
+  EXPECT_EQ(student_inv_cdf(5.0, -0.5), -INFINITY);
+  EXPECT_EQ(student_inv_cdf(5.0, 1.0), INFINITY);
   int status = 0;
   testing::internal::CaptureStdout();
   const double bad = student_cdf(-1.0, 0.5, &status);
@@ -254,6 +286,7 @@ TEST(CopulaMonteCarlo, DefaultTimesMatchConditionalProbabilities) {
        1.5e-4},
       {"nig", init_nig_copula(rho, 1.2, 0.3), NAN, 1e-5},
       {"student", init_student_copula(rho, 4.0), NAN, 5e-3},
+      {"student, nu not whole", init_student_copula(rho, 2.5), NAN, 5e-3},
   };
   const int n = 40000;
   for (Case &k : cases) {

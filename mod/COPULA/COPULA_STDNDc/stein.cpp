@@ -1,0 +1,286 @@
+// Stein method: the expected excess loss E[(L(t) - K)^+] of the portfolio is
+// computed conditionally on the copula factor by a Gaussian approximation of
+// the conditional loss with a Stein correction of third order (a Poisson
+// approximation with a correction when few defaults are expected, for a
+// homogeneous portfolio), integrated over the factor with the copula's
+// quadrature. The tranche legs follow on a fine time grid.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/error_msg.h"
+#include "common/payoff.h"
+#include "common/memory_budget.h"
+#include "kova/kova_normal.h"
+#include "kova/kova_rand.h"
+#include "kova/kova_specfun.h"
+#include "kova/kova_vector.h"
+#include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
+#include "mod/COPULA/copula.h"
+#include "opt/STDNDc/STDNDc.h"
+
+namespace {
+
+constexpr double kSqrt2Pi = 2.5066282746310002;
+constexpr double kSixSqrt2Pi = 15.039769647786002;
+constexpr double kTiny = 1e-18;
+// Below this expected number of defaults the homogeneous approximation is
+// Poisson; the Poisson sum stops at this many defaults.
+constexpr double kPoissonBelow = 10.0;
+constexpr int kPoissonTerms = 100;
+
+struct CopulaFree {
+  void operator()(copula *c) const { free_copula(&c); }
+};
+struct ProbFree {
+  void operator()(double *p) const { delete[] p; }
+};
+
+// sigma (phi(o) - (1 - Phi(o)) o) + correction: E[(X - K)^+] of a normal X
+// of standard deviation sigma with o = (K - mean) / sigma.
+double normal_excess(double sigma, double o) {
+  const double phi = std::exp(-0.5 * o * o) / kSqrt2Pi;
+  return sigma * (phi - (1.0 - cdf_nor(o)) * o);
+}
+
+}  // namespace
+
+double esperance_V(const SteinPortfolio &pf, double R, double K, double F, double q) {
+  const double n = pf.n, l = 1.0 - R, lambda = n * q;
+  if (std::isnan(lambda)) return 0.0;
+  if (lambda >= kPoissonBelow) {
+    // Every name defaults: the loss is l.
+    if (q >= 1.0) return std::fmax(l - K, 0.0);
+    const double sq = std::sqrt(q * (1.0 - q));
+    const double sigma = l * sq / std::sqrt(n);
+    const double o = (K - l * q) * std::sqrt(n) / (l * sq);
+    return normal_excess(sigma, o) +
+           (1.0 - 2.0 * q) * l * o * std::exp(-0.5 * o * o) / (6.0 * n * kSqrt2Pi);
+  }
+  const double kp = K * n / l;
+  const int top = static_cast<int>(std::floor(std::fmin(static_cast<double>(kPoissonTerms), n)));
+  double S = 0.0, term = std::exp(-lambda);  // e^-lambda lambda^k / k!
+  for (int k = 0; k <= top; k++) {
+    if (k > 0) term *= lambda / k;
+    S += std::fmax(k - kp, 0.0) * term;
+  }
+  double C = 0.0;
+  if (F != 0.0 && kp != 0.0) {
+    const double mp = std::floor(kp);
+    C = (lambda * kp / mp - lambda + mp - kp + 1.0) * std::pow(lambda, mp - 1.0) *
+        (n * q * (1.0 - q) - lambda) * std::exp(-lambda) / (2.0 * F);
+  }
+  return l * (S + C) / n;
+}
+
+double esperance_homo(const SteinPortfolio &pf, const copula *cop, double R, double K, double t,
+                      int *status) {
+  const double kstar = pf.n * K / (1.0 - R);
+  const double F = (kstar >= 1.0 && kstar <= kPoissonTerms)
+                       ? kova_fact(static_cast<int>(std::floor(kstar)) - 1)
+                       : 0.0;
+  const double p = 1.0 - std::exp(-t * pf.intensity);
+  std::unique_ptr<double, ProbFree> q(cop->compute_prob(cop, p));
+  if (!q) {
+    *status = COMPUTATION_FAILED;
+    return 0.0;
+  }
+  const int c = cop->size;
+  double sum = 0.0;
+  if (cop->nfactor == 1) {
+    for (int v = 0; v < c; v++) sum += cop->weights[v] * esperance_V(pf, R, K, F, q.get()[v]);
+    return sum;
+  }
+  for (int i = 0; i < c; i++) {
+    double inner = 0.0;
+    for (int j = 0; j < c; j++) inner += cop->weights[j] * esperance_V(pf, R, K, F, q.get()[i * c + j]);
+    sum += cop->weights[c + i] * inner;
+  }
+  return sum;
+}
+
+int for_pr_Hmat(const copula *cop, int N, int D, int n, const double *intensity, SteinTable *table,
+                double T) {
+  const int M = N * D;
+  const double h = T / M;
+  const int Q = cop->nfactor == 2 ? cop->size * cop->size : cop->size;
+  table->Q = Q;
+  table->n = n;
+  table->times = M + 1;
+  table->p.assign(static_cast<size_t>(Q) * n * (M + 1), 0.0);
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j <= M; j++) {
+      std::unique_ptr<double, ProbFree> q(
+          cop->compute_prob(cop, 1.0 - std::exp(-j * intensity[i] * h)));
+      if (!q) return COMPUTATION_FAILED;
+      for (int k = 0; k < Q; k++) table->at(k, i, j) = q.get()[k];
+    }
+  return 0;
+}
+
+double esperance_aux(double K, int k, int j, int n, const double *nominal, const double *recovery,
+                     const SteinTable &table) {
+  double mu = 0.0, s2 = 0.0, k3 = 0.0;
+  for (int i = 0; i < n; i++) {
+    const double w = table.at(k, i, j), G = nominal[i] * (1.0 - recovery[i]);
+    mu += G * w;
+    s2 += G * G * w * (1.0 - w);
+    if (w > kTiny) k3 += (1.0 - 2.0 * w) * G * G * G * w * (1.0 - w);
+  }
+  // No spread left: the loss is its mean.
+  if (s2 <= kTiny) return std::fmax(mu - K, 0.0);
+  const double sd = std::sqrt(s2), o = (K - mu) / sd;
+  return normal_excess(sd, o) + k3 * o * std::exp(-0.5 * o * o) / (s2 * kSixSqrt2Pi);
+}
+
+double esperance(const copula *cop, int j, int n, const double *nominal, const double *recovery,
+                 const SteinTable &table, double K) {
+  const int c = cop->size;
+  double sum = 0.0;
+  if (cop->nfactor == 1) {
+    for (int k = 0; k < c; k++)
+      sum += cop->weights[k] * esperance_aux(K, k, j, n, nominal, recovery, table);
+    return sum;
+  }
+  for (int i = 0; i < c; i++) {
+    double inner = 0.0;
+    for (int jj = 0; jj < c; jj++)
+      inner += cop->weights[jj] * esperance_aux(K, i * c + jj, j, n, nominal, recovery, table);
+    sum += cop->weights[c + i] * inner;
+  }
+  return sum;
+}
+
+double tranche(const copula *cop, int j, int n, const double *nominal, const double *recovery,
+               const SteinTable &table, double K1, double K2) {
+  return esperance(cop, j, n, nominal, recovery, table, K1) -
+         esperance(cop, j, n, nominal, recovery, table, K2);
+}
+
+double stein_default_leg(const std::vector<double> &E, int M, double r, double T) {
+  const double h = T / M;
+  double leg = 0.0;
+  for (int k = 0; k < M; k++) leg += (E[k + 1] - E[k]) * std::exp(-r * (k + 0.5) * h);
+  return leg;
+}
+
+double stein_payment_leg(const std::vector<double> &E, int D, int N, double r, double a, double b,
+                         double T) {
+  const int M = N * D;
+  const double P = T / D, h = T / M;
+  double leg = 0.0;
+  for (int p = 1; p <= D; p++) leg += P * ((b - a) - E[p * N]) * std::exp(-r * p * P);
+  for (int k = 0; k < M; k++) {
+    const double s = (k + 0.5) * h;
+    leg += (s - P * std::trunc(s / P)) * (E[k + 1] - E[k]) * std::exp(-r * s);
+  }
+  return leg;
+}
+
+double D_leg(const copula *cop, int M, int n, const double *nominal, const double *recovery,
+             const SteinTable &table, double r, double a, double b, double T) {
+  std::vector<double> E(M + 1);
+  for (int j = 0; j <= M; j++) E[j] = tranche(cop, j, n, nominal, recovery, table, a, b);
+  return stein_default_leg(E, M, r, T);
+}
+
+double P_leg(const copula *cop, int D, int N, int n, const double *nominal,
+             const double *recovery, double r, double a, double b, double T,
+             const SteinTable &table) {
+  std::vector<double> E(N * D + 1);
+  for (int j = 0; j <= N * D; j++) E[j] = tranche(cop, j, n, nominal, recovery, table, a, b);
+  return stein_payment_leg(E, D, N, r, a, b, T);
+}
+
+int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  // The inputs and their checks are the driver's: nominals, intensities,
+  // recovery, copula, tranches, the number of payment periods D.
+  CdoPricingInputs in;
+  if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
+  return quorvel_guard([&]() -> int {
+    const int m = in.m, n = in.n;
+    const int gen = met->Par[COPULA_STEIN_GENERATOR].Vvalue.V_INT;
+    const int N = met->Par[COPULA_STEIN_SUBDIVISIONS].Vvalue.V_INT;
+    const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+    const int D = static_cast<int>(in.dates.size());
+    // The excess losses of every attachment point at the M + 1 times.
+    const long long steps = static_cast<long long>(N) * D;
+    if (steps > INT_MAX - 1) {
+      Fprintf(0, "Stein: %d subdivisions of %d periods are too many time steps\n", N, D);
+      return MEMORY_ALLOCATION_FAILURE;
+    }
+    const int M = static_cast<int>(steps);
+    if (int err = quorvel_check_budget(quorvel_size_product(
+            {m + 2LL, M + 1LL, static_cast<long long>(sizeof(double))})))
+      return err;
+    SteinPortfolio pf{static_cast<double>(n), mod[COPULA_INTEREST].Vvalue.V_DOUBLE,
+                      in.intensities[0]};
+    if (kova_rand_init(gen, 1, 0) != 0) {
+      Fprintf(0, "Stein: random generator %d cannot be used\n", gen);
+      return COMPUTATION_FAILED;
+    }
+    std::unique_ptr<copula, CopulaFree> cop(init_copula(in.copula_key, in.copula_params.data()));
+    if (!cop) {
+      Fprintf(0, "The copula parameters are outside the copula's model\n");
+      return COMPUTATION_FAILED;
+    }
+    // Expected excess losses at every attachment point and time t_j = j h.
+    std::vector<std::vector<double>> excess(m + 1, std::vector<double>(M + 1, 0.0));
+    const double h = T / M;
+    if (in.homogeneous) {
+      const double R = in.recovery[0];
+      for (int a = 0; a <= m; a++)
+        for (int j = 0; j <= M; j++) {
+          int status = 0;
+          excess[a][j] = esperance_homo(pf, cop.get(), R, in.tranches[a], j * h, &status);
+          if (status != 0) return status;
+        }
+    } else {
+      std::vector<double> recovery(n, in.recovery[0]);
+      if (in.recovery_key == COPULA_RECOVERY_UNIFORM) {
+        KovaVect *v = kova_vect_create_from_zero(n);
+        if (v == nullptr) return MEMORY_ALLOCATION_FAILURE;
+        kova_vect_rand_uni(v, n, in.recovery[0], in.recovery[1], gen);
+        recovery.assign(v->array, v->array + n);
+        kova_vect_free(&v);
+      }
+      const long long Q = cop->nfactor == 2 ? static_cast<long long>(cop->size) * cop->size
+                                            : cop->size;
+      if (int err = quorvel_check_budget(quorvel_size_product(
+              {Q, n, M + 1LL, static_cast<long long>(sizeof(double))})))
+        return err;
+      SteinTable table;
+      if (int err = for_pr_Hmat(cop.get(), N, D, n, in.intensities.data(), &table, T)) return err;
+      for (int a = 0; a <= m; a++)
+        for (int j = 0; j <= M; j++)
+          excess[a][j] = esperance(cop.get(), j, n, in.nominals.data(), recovery.data(), table,
+                                   in.tranches[a]);
+    }
+    double *spreads = met->Res[COPULA_RES_PRICE].Vvalue.V_VECT->array;
+    double *dlegs = met->Res[COPULA_RES_DLEG].Vvalue.V_VECT->array;
+    double *plegs = met->Res[COPULA_RES_PLEG].Vvalue.V_VECT->array;
+    std::vector<double> E(M + 1);
+    for (int t = 0; t < m; t++) {
+      for (int j = 0; j <= M; j++) E[j] = excess[t][j] - excess[t + 1][j];
+      dlegs[t] = stein_default_leg(E, M, pf.r, T);
+      plegs[t] = stein_payment_leg(E, D, N, pf.r, in.tranches[t], in.tranches[t + 1], T);
+      spreads[t] = 10000.0 * dlegs[t] / plegs[t];
+      if (int e = quorvel_finite({spreads[t], dlegs[t], plegs[t]})) return e;
+    }
+    return 0;
+  });
+}
+
+int CHK_OPT_COPULA_STDNDc_Stein(Option *opt, Model *) {
+  return std::strcmp(opt->Name, "CDO") == 0 ? 0 : 1;
+}
+
+PricingMethod COPULA_STDNDc_Stein =
+    quorvel_method("Stein", COPULA_STEIN_PARAMS, CALC_COPULA_STDNDc_Stein, COPULA_STDNDC_RESULTS,
+                   CHK_OPT_COPULA_STDNDc_Stein, CHK_ok, COPULA_STDNDc_Init);
