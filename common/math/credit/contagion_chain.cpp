@@ -93,6 +93,33 @@ int contagion_laws(const std::vector<double> &lambda, const std::vector<double> 
   return QUORVEL_OK;
 }
 
+int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law) {
+  law->assign(rates.size() + 1, 0.0);
+  (*law)[0] = 1.0;
+  return birth_chain_step(rates, law);
+}
+
+int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law) {
+  const int size = static_cast<int>(rates.size()) + 1;
+  MatPtr A = square(size), E = square(size);
+  if (!A || !E) return MEMORY_ALLOCATION_FAILURE;
+  for (int k = 0; k + 1 < size; k++) {
+    A->array[k * size + k] = -rates[k];
+    A->array[k * size + k + 1] = rates[k];
+  }
+  if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
+  // The chain only moves up: state j is reached from states 0 .. j.
+  std::vector<double> next(size, 0.0);
+  for (int i = 0; i < size; i++) {
+    const double p = (*law)[i];
+    if (p == 0.0) continue;
+    const double *row = E->array + static_cast<long long>(i) * size;
+    for (int j = i; j < size; j++) next[j] += p * row[j];
+  }
+  law->swap(next);
+  return QUORVEL_OK;
+}
+
 int contagion_default_legs(const std::vector<double> &lambda, double r, double T,
                            const std::vector<std::vector<double>> &xs, std::vector<double> *legs) {
   const int size = static_cast<int>(lambda.size());

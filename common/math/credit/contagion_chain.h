@@ -43,6 +43,17 @@ int contagion_check_budget(int n);
 int contagion_laws(const std::vector<double> &lambda, const std::vector<double> &times,
                    std::vector<std::vector<double>> *rows);
 
+// law := row 0 of e^{M}, M the generator of a pure-birth chain on
+// rates.size() + 1 states whose integrated rate out of state k is rates[k]
+// (the last state absorbing): the law of the number of births from state 0
+// when the rates are intensities integrated over the horizon. Returns 0 or
+// an error index.
+int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law);
+// law := law e^{M}, for M as above and a law over the same states: one
+// step of the law when the rates are the intensities integrated over the
+// step. Returns 0 or an error index.
+int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law);
+
 // The discounted default leg of the payoffs xs (each with x(0) = 0):
 // entry 0 of [e^{(Q - rI)T} + r (e^{(Q - rI)T} - I)(Q - rI)^{-1}] x, that is
 // the integral over [0, T] of e^{-rt} dE[x(N_t)]. Returns 0 or an error

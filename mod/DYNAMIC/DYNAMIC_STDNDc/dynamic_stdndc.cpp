@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/math/cdo/cdo_tranches.h"
 #include "opt/STDNDc/STDNDc.h"
 
 int DYNAMIC_STDNDc_ChkMix(Option *, Model *) { return 0; }
@@ -17,7 +18,40 @@ int DYNAMIC_STDNDc_homogeneous_cdo(Option *opt) {
   return 1;
 }
 
-PricingMethod *DYNAMIC_STDNDc_methods[] = {&DYNAMIC_STDNDc_Herbertsson, nullptr};
+int DYNAMIC_STDNDc_cdo_hedging(Option *opt) {
+  return opt != nullptr && opt->Name != nullptr && std::strcmp(opt->Name, "CDO_HEDGING") == 0 ? 0
+                                                                                            : 1;
+}
+
+int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
+  const QuorvelVarList *params = &quorvel_no_params;
+  const char *hint = nullptr;
+  if (met == &DYNAMIC_STDNDc_EberleinFreyVHammerstein) {
+    params = &DYNAMIC_EFVH_PARAMS;
+    hint = "EFVH_pricing_cdo";
+  } else if (met == &DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent) {
+    params = &DYNAMIC_LCF_PARAMS;
+    hint = "LCF_cdo_hedging";
+  } else if (met == &DYNAMIC_STDNDc_Hedging_FreyBackhaus) {
+    hint = "FB_cdo_hedging";
+  } else if (met == &DYNAMIC_STDNDc_Herbertsson) {
+    hint = "Herbertsson_cdo";
+  }
+  if (quorvel_method_defaults(met, *params)) met->HelpDocName = hint;
+  if (opt == nullptr || opt->OptionParams == nullptr) return 0;
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Res[i].Vname != nullptr; i++)
+    if (met->Res[i].Vtype == QUORVEL_VECTORTYPE)
+      cdo_tranche_prices_init(&met->Res[i].Vvalue.V_VECT,
+                              opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
+  return 0;
+}
+
+PricingMethod *DYNAMIC_STDNDc_methods[] = {&DYNAMIC_STDNDc_RogersDiGraziano,
+                                           &DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent,
+                                           &DYNAMIC_STDNDc_Hedging_FreyBackhaus,
+                                           &DYNAMIC_STDNDc_EberleinFreyVHammerstein,
+                                           &DYNAMIC_STDNDc_Herbertsson,
+                                           nullptr};
 
 DynamicTest *DYNAMIC_STDNDc_tests[] = {nullptr};
 

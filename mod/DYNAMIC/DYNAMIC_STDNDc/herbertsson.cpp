@@ -95,15 +95,6 @@ int CHK_OPT_DYNAMIC_STDNDc_Herbertsson(Option *opt, Model *) {
   return DYNAMIC_STDNDc_homogeneous_cdo(opt);
 }
 
-// The "Price(bp)" vector holds one entry per tranche of the option.
-int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "Herbertsson_cdo";
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    cdo_tranche_prices_init(&met->Res[RES_PRICES].Vvalue.V_VECT,
-                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
-  return 0;
-}
-
 PricingMethod DYNAMIC_STDNDc_Herbertsson =
     quorvel_method("Herbertsson", quorvel_no_params, CALC_DYNAMIC_STDNDc_Herbertsson, kResults,
                    CHK_OPT_DYNAMIC_STDNDc_Herbertsson, CHK_ok, DYNAMIC_STDNDc_Init);

@@ -1,0 +1,183 @@
+// CDO tranche spreads when defaults are driven by a four-state Markov
+// environment: in each state the names default at the state's intensity,
+// and each change of state adds a jump to the cumulative hazard. The
+// transform of the environment, E[e^{-rt - u H_t}], is pi e^{M(u) t} 1 for a
+// 4 x 4 matrix M(u); the discounted E[(x - L_t)^+] of the loss comes from a
+// Gaver-Stehfest inversion in the loss level x. The discounted outstanding
+// fraction of a tranche is the difference of two such values over the
+// tranche width; the premium leg sums it at the coupon dates and the
+// default leg integrates it by parts.
+#include <cmath>
+#include <vector>
+
+#include "common/compute_guard.h"
+#include "common/math/cdo/cdo_tranches.h"
+#include "common/payoff.h"
+#include "kova/kova_linalg.h"
+#include "kova/kova_matrix.h"
+#include "kova/kova_quadrature.h"
+#include "kova/kova_specfun.h"
+#include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
+#include "opt/STDNDc/STDNDc.h"
+
+namespace {
+
+constexpr int kStates = 4;
+// The generator of the environment chain, row by row.
+constexpr double kQ[kStates][kStates] = {{-0.0069, 0.0, 0.0004, 0.0065},
+                                         {0.0179, -0.018, 0.0001, 0.0},
+                                         {0.0, 0.0, -0.4291, 0.4291},
+                                         {0.0, 1.2835, 0.0014, -1.2849}};
+// The default intensity in each state.
+constexpr double kLambda[kStates] = {0.0545, 0.0134, 0.0, 0.0007};
+// The hazard jump at each change of state (the diagonal plays no part).
+constexpr double kW[kStates][kStates] = {{0.0, 9.3981, 0.1277, 14.8746},
+                                         {0.0, 0.0, 10.0362, 19.6856},
+                                         {9.1688, 7.5897, 0.0, 0.0},
+                                         {6.4959, 0.0009, 0.7407, 0.0}};
+// The starting distribution of the environment.
+constexpr double kPi[kStates] = {0.0019, 0.0, 0.9981, 0.0};
+
+// Gaver-Stehfest with 14 terms.
+constexpr int kStehfest = 14;
+// The loss level that stands for 0 in the inversion (a = ln 2 / x).
+constexpr double kZeroLevel = 0.0001;
+// Relative tolerance of the integrals (in y and in time).
+constexpr double kIntegralTol = 1e-6;
+// The integrals are many times costlier than a coupon date: this many
+// dates already take minutes.
+constexpr double kMaxCouponDates = 10000;
+
+// pi e^{M(u) t} 1 for M(u) with diagonal Q_ii - rho - lambda_i u and
+// off-diagonal Q_ij e^{-w_ij u}.
+double environment_transform(double u, double rho, double t) {
+  KovaMat *A = kova_mat_create_from_zero(kStates, kStates);
+  KovaMat *E = kova_mat_create_from_zero(kStates, kStates);
+  double value = std::nan("");
+  if (A != nullptr && E != nullptr) {
+    for (int i = 0; i < kStates; i++)
+      for (int j = 0; j < kStates; j++)
+        A->array[i * kStates + j] =
+            t * (i == j ? kQ[i][i] - rho - kLambda[i] * u : kQ[i][j] * std::exp(-kW[i][j] * u));
+    if (kova_mat_exp(E, A) == 0) {
+      value = 0.0;
+      for (int i = 0; i < kStates; i++) {
+        double row = 0.0;
+        for (int j = 0; j < kStates; j++) row += E->array[i * kStates + j];
+        value += kPi[i] * row;
+      }
+    }
+  }
+  kova_mat_free(&A);
+  kova_mat_free(&E);
+  return value;
+}
+
+// The Gaver-Stehfest weights V_1 .. V_14.
+std::vector<double> stehfest_weights() {
+  const int half = kStehfest / 2;
+  std::vector<double> V(kStehfest + 1, 0.0);
+  for (int k = 1; k <= kStehfest; k++) {
+    double s = 0.0;
+    for (int j = (k + 1) / 2; j <= std::min(k, half); j++)
+      s += std::pow(j, half) * kova_fact(2 * j) /
+           (kova_fact(half - j) * kova_fact(j) * kova_fact(j - 1) * kova_fact(k - j) *
+            kova_fact(2 * j - k));
+    V[k] = ((k + half) % 2 == 0 ? 1.0 : -1.0) * s;
+  }
+  return V;
+}
+
+// The inner integrand: the environment transform at u = y, no discount.
+struct InnerParams {
+  double t;
+};
+double g(double y, void *p) {
+  return environment_transform(y, 0.0, static_cast<const InnerParams *>(p)->t);
+}
+
+// The record of the time integrand: rate, pool size, tranche bounds and
+// loss per default.
+struct TrancheParams {
+  double r;
+  int n;
+  double A, B, L;
+};
+
+// The discounted outstanding fraction of the tranche at t.
+double f(double t, void *p) {
+  const TrancheParams &c = *static_cast<const TrancheParams *>(p);
+  return (InverseTransform(c.n, c.B, t, c.L, c.r) - InverseTransform(c.n, c.A, t, c.L, c.r)) /
+         (c.B - c.A);
+}
+
+}  // namespace
+
+double InverseTransform(int n, double x, double t, double l, double r) {
+  static const std::vector<double> V = stehfest_weights();
+  const double a = std::log(2.0) / (x == 0.0 ? kZeroLevel : x);
+  InnerParams inner{t};
+  const KovaFunc G{g, &inner};
+  double I = 0.0, err = 0.0;
+  int neval = 0;
+  kova_integration_GK(&G, 0.0, 1.0, 0.0, kIntegralTol, &I, &err, &neval);
+  double sum = 0.0;
+  for (int k = 1; k <= kStehfest; k++) {
+    const double s = k * a;
+    const double u = n * (1.0 - std::exp(-s * l)) * I;
+    sum += V[k] * environment_transform(u, r, t) / (s * s);
+  }
+  return a * sum;
+}
+
+int CALC_DYNAMIC_STDNDc_RogersDiGraziano(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
+  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
+  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
+  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  if (int err = cdo_tranches_check("RogersDiGraziano", points)) return err;
+  // No coupon date leaves no premium leg.
+  int d = 0;
+  if (int err = cdo_coupon_dates("RogersDiGraziano", per_year, T, kMaxCouponDates, &d))
+    return err;
+  const int m = points->size - 1;
+  KovaVect *res[3] = {};
+  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++) {
+    if (int err = cdo_tranche_prices_resize(&met->Res[k].Vvalue.V_VECT, m)) return err;
+    res[k] = met->Res[k].Vvalue.V_VECT;
+  }
+  return quorvel_guard([&]() -> int {
+    const double delta = 1.0 / per_year;
+    for (int j = 0; j < m; j++) {
+      TrancheParams c{r, n, points->array[j], points->array[j + 1], (1.0 - R) / n};
+      const KovaFunc F{f, &c};
+      double J = 0.0, err = 0.0;
+      int neval = 0;
+      kova_integration_GK(&F, 0.0, T, 0.0, kIntegralTol, &J, &err, &neval);
+      double P = 0.0, t = 0.0;
+      for (int i = 1; i <= d; i++) {
+        t += delta;
+        P += delta * f(t, &c);
+      }
+      const double D = 1.0 - f(T, &c) - r * J;
+      res[DYNAMIC_CDO_P_LEG]->array[j] = P;
+      res[DYNAMIC_CDO_D_LEG]->array[j] = D;
+      res[DYNAMIC_CDO_PRICE]->array[j] = 10000.0 * D / P;
+      if (int e = quorvel_finite({P, D, res[DYNAMIC_CDO_PRICE]->array[j]})) return e;
+    }
+    return QUORVEL_OK;
+  });
+}
+
+int CHK_OPT_DYNAMIC_STDNDc_RogersDiGraziano(Option *opt, Model *) {
+  return DYNAMIC_STDNDc_homogeneous_cdo(opt);
+}
+
+PricingMethod DYNAMIC_STDNDc_RogersDiGraziano = quorvel_method(
+    "RogersDiGraziano", quorvel_no_params, CALC_DYNAMIC_STDNDc_RogersDiGraziano,
+    DYNAMIC_CDO_LEG_RESULTS, CHK_OPT_DYNAMIC_STDNDc_RogersDiGraziano, CHK_ok,
+    DYNAMIC_STDNDc_Init);
