@@ -3,11 +3,12 @@
 // and each change of state adds a jump to the cumulative hazard. The
 // transform of the environment, E[e^{-rt - u H_t}], is pi e^{M(u) t} 1 for a
 // 4 x 4 matrix M(u); the discounted E[(x - L_t)^+] of the loss comes from a
-// Gaver-Stehfest inversion in the loss level x. The discounted outstanding
+// numerical inversion of its Laplace transform in the loss level x. The discounted outstanding
 // fraction of a tranche is the difference of two such values over the
 // tranche width; the premium leg sums it at the coupon dates and the
 // default leg integrates it by parts.
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "common/compute_guard.h"
@@ -16,7 +17,7 @@
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_quadrature.h"
-#include "kova/kova_specfun.h"
+#include "kova/kova_laplace.h"
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
 #include "opt/STDNDc/STDNDc.h"
 
@@ -38,9 +39,11 @@ constexpr double kW[kStates][kStates] = {{0.0, 9.3981, 0.1277, 14.8746},
 // The starting distribution of the environment.
 constexpr double kPi[kStates] = {0.0019, 0.0, 0.9981, 0.0};
 
-// Gaver-Stehfest with 14 terms.
-constexpr int kStehfest = 14;
-// The loss level that stands for 0 in the inversion (a = ln 2 / x).
+// The Euler inversion: terms of the alternating series and the order of
+// its averaging.
+constexpr int kEulerTerms = 15;
+constexpr int kEulerOrder = 11;
+// The loss level that stands for 0 in the inversion.
 constexpr double kZeroLevel = 0.0001;
 // Relative tolerance of the integrals (in y and in time).
 constexpr double kIntegralTol = 1e-6;
@@ -73,19 +76,44 @@ double environment_transform(double u, double rho, double t) {
   return value;
 }
 
-// The Gaver-Stehfest weights V_1 .. V_14.
-std::vector<double> stehfest_weights() {
-  const int half = kStehfest / 2;
-  std::vector<double> V(kStehfest + 1, 0.0);
-  for (int k = 1; k <= kStehfest; k++) {
-    double s = 0.0;
-    for (int j = (k + 1) / 2; j <= std::min(k, half); j++)
-      s += std::pow(j, half) * kova_fact(2 * j) /
-           (kova_fact(half - j) * kova_fact(j) * kova_fact(j - 1) * kova_fact(k - j) *
-            kova_fact(2 * j - k));
-    V[k] = ((k + half) % 2 == 0 ? 1.0 : -1.0) * s;
+// The same transform at a complex u (with the discount rate rho).
+std::complex<double> environment_transform(std::complex<double> u, double rho, double t) {
+  KovaMatComplex *A = kova_mat_complex_create(kStates, kStates);
+  KovaMatComplex *E = kova_mat_complex_create(kStates, kStates);
+  std::complex<double> value(std::nan(""), 0.0);
+  if (A != nullptr && E != nullptr) {
+    for (int i = 0; i < kStates; i++)
+      for (int j = 0; j < kStates; j++) {
+        const std::complex<double> v =
+            t * (i == j ? kQ[i][i] - rho - kLambda[i] * u : kQ[i][j] * std::exp(-kW[i][j] * u));
+        A->array[i * kStates + j] = Complex(v.real(), v.imag());
+      }
+    if (kova_mat_complex_exp(E, A) == 0) {
+      value = 0.0;
+      for (int i = 0; i < kStates; i++)
+        for (int j = 0; j < kStates; j++) {
+          const dcomplex e = E->array[i * kStates + j];
+          value += kPi[i] * std::complex<double>(e.r, e.i);
+        }
+    }
   }
-  return V;
+  kova_mat_complex_free(&A);
+  kova_mat_complex_free(&E);
+  return value;
+}
+
+// The Laplace transform in the loss level of the discounted E[(x - L_t)^+]:
+// E[e^{-rt} e^{-s L_t}] / s^2.
+struct LossTransform {
+  int n;
+  double t, l, r, I;
+};
+dcomplex loss_transform(dcomplex sc, void *p) {
+  const LossTransform &c = *static_cast<const LossTransform *>(p);
+  const std::complex<double> s(sc.r, sc.i);
+  const std::complex<double> u = static_cast<double>(c.n) * (1.0 - std::exp(-s * c.l)) * c.I;
+  const std::complex<double> v = environment_transform(u, c.r, c.t) / (s * s);
+  return Complex(v.real(), v.imag());
 }
 
 // The inner integrand: the environment transform at u = y, no discount.
@@ -113,21 +141,20 @@ double f(double t, void *p) {
 
 }  // namespace
 
+// The inversion is Euler's summation of the Bromwich integral: a
+// Gaver-Stehfest inversion (14 terms, real s only) was good to about 3e-4
+// of the value at 5 years, and the default leg 1 - f(T) - r J of a thin
+// tranche away from the money cancels most of f, which left the 6-10%
+// spread 2.3% low at the defaults.
 double InverseTransform(int n, double x, double t, double l, double r) {
-  static const std::vector<double> V = stehfest_weights();
-  const double a = std::log(2.0) / (x == 0.0 ? kZeroLevel : x);
   InnerParams inner{t};
   const KovaFunc G{g, &inner};
   double I = 0.0, err = 0.0;
   int neval = 0;
   kova_integration_GK(&G, 0.0, 1.0, 0.0, kIntegralTol, &I, &err, &neval);
-  double sum = 0.0;
-  for (int k = 1; k <= kStehfest; k++) {
-    const double s = k * a;
-    const double u = n * (1.0 - std::exp(-s * l)) * I;
-    sum += V[k] * environment_transform(u, r, t) / (s * s);
-  }
-  return a * sum;
+  LossTransform c{n, t, l, r, I};
+  const KovaCmplxFunc F{loss_transform, &c};
+  return kova_ilap_euler(&F, x == 0.0 ? kZeroLevel : x, kEulerTerms, kEulerOrder);
 }
 
 int CALC_DYNAMIC_STDNDc_RogersDiGraziano(void *Opt, void *Mod, PricingMethod *met) {

@@ -220,7 +220,7 @@ TEST(RogersDiGraziano, InversionAgainstExactLaw) {
     const Vec exact = exact_put_values(n, xs, t, l, r);
     for (size_t k = 0; k < xs.size(); k++) {
       const double v = InverseTransform(n, xs[k], t, l, r);
-      EXPECT_NEAR(v, exact[k], 1e-3 * exact[k]) << t << " " << xs[k];
+      EXPECT_NEAR(v, exact[k], 5e-4 * exact[k]) << t << " " << xs[k];
     }
   }
   // A level of exactly 0 stands for 0.0001.
@@ -266,12 +266,9 @@ TEST_F(DynamicCdoMethods, RogersDiGrazianoAgainstExactLaw) {
   const Legs ref = exact_legs(125, 0.4, 0.04, 5.0, 4, {0.0, 0.03, 0.06, 0.1});
   for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++) ASSERT_EQ(res(met, k)->size, 4);
   for (int j = 0; j < 3; j++) {
-    // The 14-term Gaver-Stehfest inversion is good to about 3e-4 of the
-    // discounted E[(x - L)^+] at 5 years; the default leg 1 - f(T) - r J of
-    // a thin tranche far from the money cancels most of f, so the 6-10%
-    // spread is 2.3% low.
-    const double tol = j < 2 ? 0.01 : 0.03;
-    EXPECT_NEAR(res(met, DYNAMIC_CDO_PRICE)->array[j], ref.price[j], tol * ref.price[j]) << j;
+    // Within 0.5%: the level 0 of the first tranche stands for 0.0001,
+    // which adds 0.0001 P(no default) to its discounted E[(x - L)^+].
+    EXPECT_NEAR(res(met, DYNAMIC_CDO_PRICE)->array[j], ref.price[j], 5e-3 * ref.price[j]) << j;
     EXPECT_NEAR(res(met, DYNAMIC_CDO_P_LEG)->array[j], ref.pleg[j], 5e-3 * ref.pleg[j]) << j;
     EXPECT_DOUBLE_EQ(res(met, DYNAMIC_CDO_PRICE)->array[j],
                      1e4 * res(met, DYNAMIC_CDO_D_LEG)->array[j] / res(met, DYNAMIC_CDO_P_LEG)->array[j]);
