@@ -1,6 +1,7 @@
 // The contagion chain of a homogeneous credit portfolio.
 #include "common/math/credit/contagion_chain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -99,7 +100,10 @@ int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law) 
   return birth_chain_step(rates, law);
 }
 
-int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law) {
+namespace {
+
+// law := law e^{M} with M's exponential by scaling and squaring.
+int birth_chain_step_by_exponential(const std::vector<double> &rates, std::vector<double> *law) {
   const int size = static_cast<int>(rates.size()) + 1;
   MatPtr A = square(size), E = square(size);
   if (!A || !E) return MEMORY_ALLOCATION_FAILURE;
@@ -117,6 +121,51 @@ int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law)
     for (int j = i; j < size; j++) next[j] += p * row[j];
   }
   law->swap(next);
+  return QUORVEL_OK;
+}
+
+}  // namespace
+
+int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law) {
+  // Uniformisation: with L at least every rate, e^{M} = e^{-L} sum_k L^k/k!
+  // (I + M/L)^k, a sum of non-negative terms; each product with the
+  // bidiagonal I + M/L costs O(n). The step is split so that L stays at
+  // most kUniformRate, which keeps e^{-L} far from underflow.
+  constexpr double kUniformRate = 50.0;
+  constexpr double kUniformMaxPieces = 40.0;
+  constexpr double kTail = 1e-17;
+  const int size = static_cast<int>(rates.size()) + 1;
+  if (static_cast<int>(law->size()) != size) return COMPUTATION_FAILED;
+  double top = 0.0;
+  for (double q : rates) {
+    if (!(q >= 0.0) || !std::isfinite(q)) return COMPUTATION_FAILED;
+    top = std::max(top, q);
+  }
+  if (top == 0.0) return QUORVEL_OK;
+  const double pieces = std::ceil(top / kUniformRate);
+  // Past this many pieces the scaling and squaring of the full matrix
+  // exponential is cheaper.
+  if (pieces > kUniformMaxPieces) return birth_chain_step_by_exponential(rates, law);
+  const double L = top / pieces;
+  std::vector<double> term(size), next(size), sum(size);
+  for (long piece = 0; piece < static_cast<long>(pieces); piece++) {
+    term = *law;
+    double weight = std::exp(-L);
+    for (int j = 0; j < size; j++) sum[j] = weight * term[j];
+    // Past the mode of the Poisson weights they fall faster than
+    // geometrically: stop once one is below kTail.
+    for (int k = 1; k <= L || weight > kTail; k++) {
+      // term := term (I + M / L)
+      for (int j = 0; j < size; j++) {
+        const double stay = j + 1 < size ? 1.0 - rates[j] / pieces / L : 1.0;
+        next[j] = term[j] * stay + (j > 0 ? term[j - 1] * rates[j - 1] / pieces / L : 0.0);
+      }
+      term.swap(next);
+      weight *= L / k;
+      for (int j = 0; j < size; j++) sum[j] += weight * term[j];
+    }
+    *law = sum;
+  }
   return QUORVEL_OK;
 }
 

@@ -51,7 +51,8 @@ int contagion_laws(const std::vector<double> &lambda, const std::vector<double> 
 int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law);
 // law := law e^{M}, for M as above and a law over the same states: one
 // step of the law when the rates are the intensities integrated over the
-// step. Returns 0 or an error index.
+// step. By uniformisation, O(n (max rate + 1)); COMPUTATION_FAILED for a
+// negative or non-finite rate or a law of another size.
 int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law);
 
 // The discounted default leg of the payoffs xs (each with x(0) = 0):

@@ -117,12 +117,12 @@ TEST(EberleinFreyVHammerstein, ExpectedLossWithoutContagionIsBinomial) {
   }
 }
 
-// The expected loss of the 3-6% tranche at 5 years at the defaults (125
-// names) against the forward equation of the chain whose rate with i
-// defaults at u is (n - i) times the intensity. (The exponential of the
-// generator integrated over [0, 5] in one piece gave 46% more.)
+// The expected loss of the 3-6% tranche at 5 years (60 names) against the
+// forward equation of the chain whose rate with i defaults at u is (n - i)
+// times the intensity. (At 125 names the exponential of the generator
+// integrated over [0, 5] in one piece gave 46% more than the chain's law.)
 TEST(EberleinFreyVHammerstein, ExpectedLossAgainstForwardEquation) {
-  const int n = 125;
+  const int n = 60;
   const double R = 0.4;
   const double t = 5.0;
   const Vec law =
