@@ -2,9 +2,11 @@
 // of its homogeneous-pool methods.
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "common/error_msg.h"
 #include "common/math/cdo/cdo_tranches.h"
 #include "opt/STDNDc/STDNDc.h"
 
@@ -21,6 +23,20 @@ int DYNAMIC_STDNDc_homogeneous_cdo(Option *opt) {
 int DYNAMIC_STDNDc_cdo_hedging(Option *opt) {
   return opt != nullptr && opt->Name != nullptr && std::strcmp(opt->Name, "CDO_HEDGING") == 0 ? 0
                                                                                             : 1;
+}
+
+int DYNAMIC_STDNDc_leg_results(PricingMethod *met, int m) {
+  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++)
+    if (int err = cdo_tranche_prices_resize(&met->Res[k].Vvalue.V_VECT, m)) return err;
+  return 0;
+}
+
+int DYNAMIC_STDNDc_store_legs(PricingMethod *met, int j, double D, double P) {
+  const double price = 10000.0 * D / P;
+  met->Res[DYNAMIC_CDO_P_LEG].Vvalue.V_VECT->array[j] = P;
+  met->Res[DYNAMIC_CDO_D_LEG].Vvalue.V_VECT->array[j] = D;
+  met->Res[DYNAMIC_CDO_PRICE].Vvalue.V_VECT->array[j] = price;
+  return std::isfinite(P) && std::isfinite(D) && std::isfinite(price) ? 0 : COMPUTATION_FAILED;
 }
 
 int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {

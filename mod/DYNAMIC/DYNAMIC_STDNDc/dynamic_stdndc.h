@@ -55,6 +55,13 @@ inline constexpr QuorvelVarList DYNAMIC_CDO_LEG_RESULTS =
                   quorvel_storage_var("D_leg", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
                   quorvel_storage_var("P_leg", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
 
+// Sizes the three leg results of met to m entries each; 0 or
+// MEMORY_ALLOCATION_FAILURE.
+int DYNAMIC_STDNDc_leg_results(PricingMethod *met, int m);
+// Stores tranche j's default leg D, premium leg P and spread 10000 D / P;
+// COMPUTATION_FAILED when one is not finite, else 0.
+int DYNAMIC_STDNDc_store_legs(PricingMethod *met, int j, double D, double P);
+
 // The result of the hedge-ratio methods: index units per tranche, in basis
 // points.
 enum DynamicHedgeResult { DYNAMIC_HEDGE_DELTA = 0 };

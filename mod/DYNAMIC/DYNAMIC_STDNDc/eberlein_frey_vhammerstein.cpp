@@ -132,11 +132,7 @@ int CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein(void *Opt, void *Mod, PricingMe
     return err;
   if (int err = contagion_check_budget(n)) return err;
   const int m = points->size - 1;
-  KovaVect *res[3] = {};
-  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++) {
-    if (int err = cdo_tranche_prices_resize(&met->Res[k].Vvalue.V_VECT, m)) return err;
-    res[k] = met->Res[k].Vvalue.V_VECT;
-  }
+  if (int err = DYNAMIC_STDNDc_leg_results(met, m)) return err;
   return quorvel_guard([&]() -> int {
     const double dt = 1.0 / per_year;
     // v[i][j]: the expected loss of tranche j at t_i = i dt.
@@ -160,10 +156,7 @@ int CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein(void *Opt, void *Mod, PricingMe
         P += dt * discount * ((B - A) - v[i][j]);
         D += discount * (v[i + 1][j] - v[i][j]);
       }
-      res[DYNAMIC_CDO_P_LEG]->array[j] = P;
-      res[DYNAMIC_CDO_D_LEG]->array[j] = D;
-      res[DYNAMIC_CDO_PRICE]->array[j] = 10000.0 * D / P;
-      if (int err = quorvel_finite({P, D, res[DYNAMIC_CDO_PRICE]->array[j]})) return err;
+      if (int err = DYNAMIC_STDNDc_store_legs(met, j, D, P)) return err;
     }
     return QUORVEL_OK;
   });

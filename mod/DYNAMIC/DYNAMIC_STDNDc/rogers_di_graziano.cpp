@@ -172,11 +172,7 @@ int CALC_DYNAMIC_STDNDc_RogersDiGraziano(void *Opt, void *Mod, PricingMethod *me
   if (int err = cdo_coupon_dates("RogersDiGraziano", per_year, T, kMaxCouponDates, &d))
     return err;
   const int m = points->size - 1;
-  KovaVect *res[3] = {};
-  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++) {
-    if (int err = cdo_tranche_prices_resize(&met->Res[k].Vvalue.V_VECT, m)) return err;
-    res[k] = met->Res[k].Vvalue.V_VECT;
-  }
+  if (int err = DYNAMIC_STDNDc_leg_results(met, m)) return err;
   return quorvel_guard([&]() -> int {
     const double delta = 1.0 / per_year;
     for (int j = 0; j < m; j++) {
@@ -191,10 +187,7 @@ int CALC_DYNAMIC_STDNDc_RogersDiGraziano(void *Opt, void *Mod, PricingMethod *me
         P += delta * f(t, &c);
       }
       const double D = 1.0 - f(T, &c) - r * J;
-      res[DYNAMIC_CDO_P_LEG]->array[j] = P;
-      res[DYNAMIC_CDO_D_LEG]->array[j] = D;
-      res[DYNAMIC_CDO_PRICE]->array[j] = 10000.0 * D / P;
-      if (int e = quorvel_finite({P, D, res[DYNAMIC_CDO_PRICE]->array[j]})) return e;
+      if (int e = DYNAMIC_STDNDc_store_legs(met, j, D, P)) return e;
     }
     return QUORVEL_OK;
   });
