@@ -102,8 +102,10 @@ int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law) 
 
 namespace {
 
-// law := law e^{M} with M's exponential by scaling and squaring.
-int birth_chain_step_by_exponential(const std::vector<double> &rates, std::vector<double> *law) {
+// Each law p := law p e^{M}, restricted to its states, with M's exponential
+// by scaling and squaring (one for all the laws).
+int birth_chain_steps_by_exponential(const std::vector<double> &rates,
+                                     const std::vector<std::vector<double> *> &laws) {
   const int size = static_cast<int>(rates.size()) + 1;
   MatPtr A = square(size), E = square(size);
   if (!A || !E) return MEMORY_ALLOCATION_FAILURE;
@@ -112,21 +114,29 @@ int birth_chain_step_by_exponential(const std::vector<double> &rates, std::vecto
     A->array[k * size + k + 1] = rates[k];
   }
   if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
-  // The chain only moves up: state j is reached from states 0 .. j.
-  std::vector<double> next(size, 0.0);
-  for (int i = 0; i < size; i++) {
-    const double p = (*law)[i];
-    if (p == 0.0) continue;
-    const double *row = E->array + static_cast<long long>(i) * size;
-    for (int j = i; j < size; j++) next[j] += p * row[j];
+  for (std::vector<double> *law : laws) {
+    // The chain only moves up: state j is reached from the states below.
+    const int start = size - static_cast<int>(law->size());
+    std::vector<double> next(law->size(), 0.0);
+    for (int i = start; i < size; i++) {
+      const double p = (*law)[i - start];
+      if (p == 0.0) continue;
+      const double *row = E->array + static_cast<long long>(i) * size;
+      for (int j = i; j < size; j++) next[j - start] += p * row[j];
+    }
+    law->swap(next);
   }
-  law->swap(next);
   return QUORVEL_OK;
 }
 
 }  // namespace
 
 int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law) {
+  return birth_chain_steps(rates, {law});
+}
+
+int birth_chain_steps(const std::vector<double> &rates,
+                      const std::vector<std::vector<double> *> &laws) {
   // Uniformisation: with L at least every rate, e^{M} = e^{-L} sum_k L^k/k!
   // (I + M/L)^k, a sum of non-negative terms; each product with the
   // bidiagonal I + M/L costs O(n). The step is split so that L stays at
@@ -135,7 +145,8 @@ int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law)
   constexpr double kUniformMaxPieces = 40.0;
   constexpr double kTail = 1e-17;
   const int size = static_cast<int>(rates.size()) + 1;
-  if (static_cast<int>(law->size()) != size) return COMPUTATION_FAILED;
+  for (const std::vector<double> *law : laws)
+    if (law->empty() || static_cast<int>(law->size()) > size) return COMPUTATION_FAILED;
   double top = 0.0;
   for (double q : rates) {
     if (!(q >= 0.0) || !std::isfinite(q)) return COMPUTATION_FAILED;
@@ -145,26 +156,30 @@ int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law)
   const double pieces = std::ceil(top / kUniformRate);
   // Past this many pieces the scaling and squaring of the full matrix
   // exponential is cheaper.
-  if (pieces > kUniformMaxPieces) return birth_chain_step_by_exponential(rates, law);
+  if (pieces > kUniformMaxPieces) return birth_chain_steps_by_exponential(rates, laws);
   const double L = top / pieces;
-  std::vector<double> term(size), next(size), sum(size);
-  for (long piece = 0; piece < static_cast<long>(pieces); piece++) {
-    term = *law;
-    double weight = std::exp(-L);
-    for (int j = 0; j < size; j++) sum[j] = weight * term[j];
-    // Past the mode of the Poisson weights they fall faster than
-    // geometrically: stop once one is below kTail.
-    for (int k = 1; k <= L || weight > kTail; k++) {
-      // term := term (I + M / L)
-      for (int j = 0; j < size; j++) {
-        const double stay = j + 1 < size ? 1.0 - rates[j] / pieces / L : 1.0;
-        next[j] = term[j] * stay + (j > 0 ? term[j - 1] * rates[j - 1] / pieces / L : 0.0);
+  for (std::vector<double> *law : laws) {
+    const int states = static_cast<int>(law->size()), start = size - states;
+    // The probability of leaving state start + j in one uniformised jump.
+    std::vector<double> leave(states, 0.0);
+    for (int j = 0; j + 1 < states; j++) leave[j] = rates[start + j] / pieces / L;
+    std::vector<double> term(states), next(states), sum(states);
+    for (long piece = 0; piece < static_cast<long>(pieces); piece++) {
+      term = *law;
+      double weight = std::exp(-L);
+      for (int j = 0; j < states; j++) sum[j] = weight * term[j];
+      // Past the mode of the Poisson weights they fall faster than
+      // geometrically: stop once one is below kTail.
+      for (int k = 1; k <= L || weight > kTail; k++) {
+        // term := term (I + M / L)
+        for (int j = 0; j < states; j++)
+          next[j] = term[j] * (1.0 - leave[j]) + (j > 0 ? term[j - 1] * leave[j - 1] : 0.0);
+        term.swap(next);
+        weight *= L / k;
+        for (int j = 0; j < states; j++) sum[j] += weight * term[j];
       }
-      term.swap(next);
-      weight *= L / k;
-      for (int j = 0; j < size; j++) sum[j] += weight * term[j];
+      *law = sum;
     }
-    *law = sum;
   }
   return QUORVEL_OK;
 }

@@ -55,6 +55,13 @@ int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law);
 // negative or non-finite rate or a law of another size.
 int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law);
 
+// The same step for several laws of chains that share the rates: law p
+// covers the last laws[p]->size() states (a chain started higher up, which
+// never visits the states below its start). One exponential serves every
+// law when the rates are too large for uniformisation.
+int birth_chain_steps(const std::vector<double> &rates,
+                      const std::vector<std::vector<double> *> &laws);
+
 // The discounted default leg of the payoffs xs (each with x(0) = 0):
 // entry 0 of [e^{(Q - rI)T} + r (e^{(Q - rI)T} - I)(Q - rI)^{-1}] x, that is
 // the integral over [0, T] of e^{-rt} dE[x(N_t)]. Returns 0 or an error

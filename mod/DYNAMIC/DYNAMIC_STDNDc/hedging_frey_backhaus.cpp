@@ -9,6 +9,7 @@
 // expected loss. The hedge ratio is the jump of the tranche value at the
 // next default over the jump of the index value. The index quantities do not
 // depend on the tranche and are computed once.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,33 +111,58 @@ struct Transition {
   std::vector<double> density;
 };
 
-// The laws are carried from one fine-grid time to the next, each step by
-// the exponential of the generator integrated over the step (at most a
+// The laws are carried from one grid time to the next, each step by the
+// exponential of the generator integrated over the step (at most a
 // sixteenth of a year). The intensity with k defaults moves in time
 // differently for each k, so the generators at two times do not commute:
 // the exponential of the generator integrated from t_s over a long span is
 // not the chain's law (tranche expected losses off by tens of per cent at
-// a few years).
-int build_proba_M(Transition *tr, const Intensity &c) {
-  const int n = c.n, l = tr->l;
-  const size_t N = tr->grid.size();
-  tr->P.assign(N, {});
-  tr->P[0].assign(n - l + 1, 0.0);
-  tr->P[0][0] = 1.0;
-  std::vector<double> rates(n - l);
-  for (size_t i = 1; i < N; i++) {
-    const double u0 = i == 1 ? tr->ts : tr->grid[i - 1], u1 = tr->grid[i];
-    for (int k = l; k < n; k++) {
+// a few years). The transitions step together over the union of their
+// grids: the chains started higher up are sub-chains of the others, so one
+// exponential of the integrated generator serves them all.
+int build_proba_M(const std::vector<Transition *> &trs, const Intensity &c) {
+  const int n = c.n;
+  std::vector<double> times;
+  for (Transition *tr : trs) times.insert(times.end(), tr->grid.begin(), tr->grid.end());
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  std::vector<std::vector<double>> law(trs.size());
+  std::vector<size_t> next(trs.size(), 1);
+  for (size_t p = 0; p < trs.size(); p++) {
+    Transition *tr = trs[p];
+    law[p].assign(n - tr->l + 1, 0.0);
+    law[p][0] = 1.0;
+    tr->P.assign(tr->grid.size(), {});
+    tr->P[0] = law[p];
+  }
+  std::vector<double> rates(n);
+  for (size_t u = 1; u < times.size(); u++) {
+    const double u0 = times[u - 1], u1 = times[u];
+    std::vector<std::vector<double> *> active;
+    std::vector<size_t> which;
+    int lowest = n;
+    for (size_t p = 0; p < trs.size(); p++)
+      if (trs[p]->ts <= u0 && next[p] < trs[p]->grid.size()) {
+        active.push_back(&law[p]);
+        which.push_back(p);
+        lowest = std::min(lowest, trs[p]->l);
+      }
+    if (active.empty()) continue;
+    std::fill(rates.begin(), rates.end(), 0.0);
+    for (int k = lowest; k < n; k++) {
       IntensityAt at{&c, k};
       const KovaFunc F{h_exp, &at};
       double I = 0.0, err = 0.0;
       int neval = 0;
-      if (u1 > u0) kova_integration_GK(&F, u0, u1, kIntegralAbs, kIntegralRel, &I, &err, &neval);
-      rates[k - l] = (n - k) * I;
+      kova_integration_GK(&F, u0, u1, kIntegralAbs, kIntegralRel, &I, &err, &neval);
+      rates[k] = (n - k) * I;
     }
-    tr->P[i] = tr->P[i - 1];
-    if (int err = birth_chain_step(rates, &tr->P[i])) return err;
+    if (int err = birth_chain_steps(rates, active)) return err;
+    for (size_t p : which)
+      if (trs[p]->grid[next[p]] == u1) trs[p]->P[next[p]++] = law[p];
   }
+  for (size_t p = 0; p < trs.size(); p++)
+    if (next[p] != trs[p]->grid.size()) return COMPUTATION_FAILED;
   return QUORVEL_OK;
 }
 
@@ -153,9 +179,9 @@ void densite_tau(Transition *tr, const Intensity &c) {
   }
 }
 
-int build_transition(Transition *tr, const Intensity &c) {
-  if (int err = build_proba_M(tr, c)) return err;
-  densite_tau(tr, c);
+int build_transitions(const std::vector<Transition *> &trs, const Intensity &c) {
+  if (int err = build_proba_M(trs, c)) return err;
+  for (Transition *tr : trs) densite_tau(tr, c);
   return QUORVEL_OK;
 }
 
@@ -312,8 +338,7 @@ int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod
     P0.l = k0;
     P00.l = 0;
     P1.ts = P0.ts = t0;
-    for (Transition *tr : {&P1, &P0, &P00})
-      if (int err = build_transition(tr, c)) return err;
+    if (int err = build_transitions({&P1, &P0, &P00}, c)) return err;
     // The index: par spread at 0, values per name at t0 and the jump at the
     // next default.
     const double s0 = default_leg_CDS(P00, c) / premium_leg_CDS(P00, c, Q);
