@@ -19,14 +19,14 @@ namespace {
 
 // Runs met on its defaults (the inversion key when not 0) and checks its
 // price ("Price", or entry of the "Price(bp)" vector) after the loop.
-void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key,
-         int entry, double expected, double tol) {
+void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key, int entry,
+         double expected, double tol) {
   bench_default_records(mod, opt, met);
   if (key != 0) met.Par[0].Vvalue.V_INT = key;
   const int status = bench_compute(state, mod, opt, met);
   const int res = &met == &BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure ? 2 : 0;
-  const double price = entry < 0 ? met.Res[res].Vvalue.V_DOUBLE
-                                 : met.Res[0].Vvalue.V_VECT->array[entry];
+  const double price =
+      entry < 0 ? met.Res[res].Vvalue.V_DOUBLE : met.Res[0].Vvalue.V_VECT->array[entry];
   bench_check_price(state, status, price, expected, tol);
 }
 
@@ -43,21 +43,20 @@ void BM_DynamicCdoRogersDiGraziano(benchmark::State &state) {
 }
 void BM_DynamicCdoEberleinFreyVHammerstein(benchmark::State &state) {
   // The 3-6% tranche; its legs equal the forward equation's to 2e-3.
-  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_EberleinFreyVHammerstein, 0, 1, 89.703,
-      0.2);
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_EberleinFreyVHammerstein, 0, 1, 89.703, 0.2);
 }
 void BM_DynamicHedgingCousinFermanianLaurent(benchmark::State &state) {
-  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, 0,
-      1, 312.766, 0.01);
+  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, 0, 1,
+      312.766, 0.01);
 }
 void BM_DynamicHedgingFreyBackhaus(benchmark::State &state) {
-  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_FreyBackhaus, 0, 1,
-      260.753, 0.01);
+  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_FreyBackhaus, 0, 1, 260.753,
+      0.01);
 }
 void BM_HawkesCdo(benchmark::State &state) {
   // The equity tranche against the simulation's 1143.85 +- 1.15.
-  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg,
-      0, 0, 1143.85, 12.0);
+  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg, 0,
+      0, 1143.85, 12.0);
 }
 void BM_BlackCoxFft(benchmark::State &state) {
   run(state, BLACK_COX_EXTENDED_model, STDc_CreditDefaultSwap,

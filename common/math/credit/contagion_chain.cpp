@@ -71,8 +71,7 @@ std::vector<double> contagion_intensities(int n, double R, const std::array<doub
 
 int contagion_check_budget(int n) {
   if (n < 1 || n > kContagionMaxNames) {
-    Fprintf(0, "Contagion chain: %d names; the chain takes 1 to %d names\n", n,
-            kContagionMaxNames);
+    Fprintf(0, "Contagion chain: %d names; the chain takes 1 to %d names\n", n, kContagionMaxNames);
     return COMPUTATION_FAILED;
   }
   const long long size = static_cast<long long>(n) + 1;

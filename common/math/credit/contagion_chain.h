@@ -15,8 +15,8 @@
 
 // The seven intensity increments of the contagion chain and the five loss
 // levels at which the increment changes.
-inline constexpr std::array<double, 7> kContagionIncrements = {0.0033, 0.00164, 0.00845, 0.0145,
-                                                               0.00864, 0.0124, 0.0514};
+inline constexpr std::array<double, 7> kContagionIncrements = {0.0033,  0.00164, 0.00845, 0.0145,
+                                                               0.00864, 0.0124,  0.0514};
 inline constexpr std::array<double, 5> kContagionLossLevels = {0.03, 0.06, 0.09, 0.12, 0.22};
 
 // The default counts b_1 .. b_5 at which the portfolio loss k (1 - R) / n

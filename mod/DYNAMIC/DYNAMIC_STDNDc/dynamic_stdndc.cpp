@@ -22,7 +22,24 @@ int DYNAMIC_STDNDc_homogeneous_cdo(Option *opt) {
 
 int DYNAMIC_STDNDc_cdo_hedging(Option *opt) {
   return opt != nullptr && opt->Name != nullptr && std::strcmp(opt->Name, "CDO_HEDGING") == 0 ? 0
-                                                                                            : 1;
+                                                                                              : 1;
+}
+
+int DYNAMIC_STDNDc_cdo_inputs(const char *method, const void *Opt, const void *Mod,
+                              double max_dates, DynamicCdoInputs *in) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  in->T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+  in->points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
+  in->per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  in->n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
+  in->r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
+  in->R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  if (int err = cdo_tranches_check(method, in->points)) return err;
+  // No coupon date leaves no premium leg.
+  if (int err = cdo_coupon_dates(method, in->per_year, in->T, max_dates, &in->d)) return err;
+  in->m = in->points->size - 1;
+  return 0;
 }
 
 int DYNAMIC_STDNDc_leg_results(PricingMethod *met, int m) {
@@ -62,12 +79,10 @@ int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
   return 0;
 }
 
-PricingMethod *DYNAMIC_STDNDc_methods[] = {&DYNAMIC_STDNDc_RogersDiGraziano,
-                                           &DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent,
-                                           &DYNAMIC_STDNDc_Hedging_FreyBackhaus,
-                                           &DYNAMIC_STDNDc_EberleinFreyVHammerstein,
-                                           &DYNAMIC_STDNDc_Herbertsson,
-                                           nullptr};
+PricingMethod *DYNAMIC_STDNDc_methods[] = {
+    &DYNAMIC_STDNDc_RogersDiGraziano,     &DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent,
+    &DYNAMIC_STDNDc_Hedging_FreyBackhaus, &DYNAMIC_STDNDc_EberleinFreyVHammerstein,
+    &DYNAMIC_STDNDc_Herbertsson,          nullptr};
 
 DynamicTest *DYNAMIC_STDNDc_tests[] = {nullptr};
 

@@ -55,6 +55,22 @@ inline constexpr QuorvelVarList DYNAMIC_CDO_LEG_RESULTS =
                   quorvel_storage_var("D_leg", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
                   quorvel_storage_var("P_leg", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
 
+// The inputs of a tranche pricer: maturity, attachment points, coupons a
+// year, pool size, rate, recovery, coupon dates d = trunc(per_year T) and
+// tranche count m.
+struct DynamicCdoInputs {
+  double T;
+  const KovaVect *points;
+  int per_year, n;
+  double r, R;
+  int d, m;
+};
+// Reads them from the option and model parameters; 0, or the error index
+// of a refused "Tranches" or coupon count (at least 1, at most max_dates),
+// after a message naming method.
+int DYNAMIC_STDNDc_cdo_inputs(const char *method, const void *Opt, const void *Mod,
+                              double max_dates, DynamicCdoInputs *in);
+
 // Sizes the three leg results of met to m entries each; 0 or
 // MEMORY_ALLOCATION_FAILURE.
 int DYNAMIC_STDNDc_leg_results(PricingMethod *met, int m);
@@ -75,11 +91,11 @@ enum DynamicEfvhParam {
   DYNAMIC_EFVH_LAMBDA_2 = 2,
   DYNAMIC_EFVH_INDEX_SPREAD = 3
 };
-inline constexpr QuorvelVarList DYNAMIC_EFVH_PARAMS = quorvel_list(
-    {quorvel_real_var("lambda_0", QUORVEL_NONNEGTYPE, 0.004668, QUORVEL_FIXED),
-     quorvel_real_var("lambda_1", QUORVEL_NONNEGTYPE, 0.1921, QUORVEL_FIXED),
-     quorvel_real_var("lambda_2", QUORVEL_POSITIVETYPE, 20.73, QUORVEL_FIXED),
-     quorvel_real_var("Index Spread", QUORVEL_POSITIVETYPE, 0.0039, QUORVEL_FIXED)});
+inline constexpr QuorvelVarList DYNAMIC_EFVH_PARAMS =
+    quorvel_list({quorvel_real_var("lambda_0", QUORVEL_NONNEGTYPE, 0.004668, QUORVEL_FIXED),
+                  quorvel_real_var("lambda_1", QUORVEL_NONNEGTYPE, 0.1921, QUORVEL_FIXED),
+                  quorvel_real_var("lambda_2", QUORVEL_POSITIVETYPE, 20.73, QUORVEL_FIXED),
+                  quorvel_real_var("Index Spread", QUORVEL_POSITIVETYPE, 0.0039, QUORVEL_FIXED)});
 
 // The parameter of the copula-calibrated hedge: the copula correlation.
 enum DynamicLcfParam { DYNAMIC_LCF_RHO = 0 };

@@ -104,20 +104,20 @@ double EV_lu(int n, double t, double A, double B, double R, double lambda0, doub
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (contagion_check_budget(n) != 0) return nan;
   std::vector<double> law;
-  const int err = quorvel_guard(
-      [&]() { return default_law({lambda0, lambda1, lambda2, s, n, R, 0}, t, &law); });
+  const int err = quorvel_guard([&]() {
+    return default_law({lambda0, lambda1, lambda2, s, n, R, 0}, t, &law);
+  });
   return err != 0 ? nan : tranche_expected_loss(law, R, A, B);
 }
 
 int CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  DynamicCdoInputs in{};
+  if (int err =
+          DYNAMIC_STDNDc_cdo_inputs("EberleinFreyVHammerstein", Opt, Mod, kMaxCouponDates, &in))
+    return err;
+  const double r = in.r, R = in.R;
+  const KovaVect *points = in.points;
+  const int per_year = in.per_year, n = in.n, d = in.d, m = in.m;
   const Intensity intensity{met->Par[DYNAMIC_EFVH_LAMBDA_0].Vvalue.V_DOUBLE,
                             met->Par[DYNAMIC_EFVH_LAMBDA_1].Vvalue.V_DOUBLE,
                             met->Par[DYNAMIC_EFVH_LAMBDA_2].Vvalue.V_DOUBLE,
@@ -125,13 +125,7 @@ int CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein(void *Opt, void *Mod, PricingMe
                             n,
                             R,
                             0};
-  if (int err = cdo_tranches_check("EberleinFreyVHammerstein", points)) return err;
-  // No coupon date leaves both legs 0.
-  int d = 0;
-  if (int err = cdo_coupon_dates("EberleinFreyVHammerstein", per_year, T, kMaxCouponDates, &d))
-    return err;
   if (int err = contagion_check_budget(n)) return err;
-  const int m = points->size - 1;
   if (int err = DYNAMIC_STDNDc_leg_results(met, m)) return err;
   return quorvel_guard([&]() -> int {
     const double dt = 1.0 / per_year;
@@ -166,7 +160,7 @@ int CHK_OPT_DYNAMIC_STDNDc_EberleinFreyVHammerstein(Option *opt, Model *) {
   return DYNAMIC_STDNDc_homogeneous_cdo(opt);
 }
 
-PricingMethod DYNAMIC_STDNDc_EberleinFreyVHammerstein = quorvel_method(
-    "EberleinFreyVHammerstein", DYNAMIC_EFVH_PARAMS, CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein,
-    DYNAMIC_CDO_LEG_RESULTS, CHK_OPT_DYNAMIC_STDNDc_EberleinFreyVHammerstein, CHK_ok,
-    DYNAMIC_STDNDc_Init);
+PricingMethod DYNAMIC_STDNDc_EberleinFreyVHammerstein =
+    quorvel_method("EberleinFreyVHammerstein", DYNAMIC_EFVH_PARAMS,
+                   CALC_DYNAMIC_STDNDc_EberleinFreyVHammerstein, DYNAMIC_CDO_LEG_RESULTS,
+                   CHK_OPT_DYNAMIC_STDNDc_EberleinFreyVHammerstein, CHK_ok, DYNAMIC_STDNDc_Init);

@@ -171,10 +171,12 @@ std::vector<double> calibrated_birth_intensities(const std::vector<double> &pi, 
     CalibParams c{&lambda, &w, k, T, pi[k] / lambda[k - 1]};
     const KovaFuncDeriv F{calibration_equation, &c};
     double root = 0.0;
-    if (kova_root_newton(&F, lambda[k - 1] + kNewtonStart, kNewtonXTol, kNewtonFTol,
-                         kNewtonMaxIter, &root) != 0)
-      Fprintf(0, "Hedging_CousinFermanianLaurent: the calibration of intensity %d stopped after %d Newton steps\n", k,
-              kNewtonMaxIter);
+    if (kova_root_newton(&F, lambda[k - 1] + kNewtonStart, kNewtonXTol, kNewtonFTol, kNewtonMaxIter,
+                         &root) != 0)
+      Fprintf(0,
+              "Hedging_CousinFermanianLaurent: the calibration of intensity %d stopped after %d "
+              "Newton steps\n",
+              k, kNewtonMaxIter);
     lambda[k] = root;
     double sum = 0.0;
     for (int i = 0; i < k; i++) {
@@ -269,14 +271,14 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
         I1 = I;
         J1 = J;
       }
-      backward_step(i, n, e, discount, false, I, &In, [&](int) { return (1.0 - R) / n; },
-                    [](int) { return 0.0; });
       backward_step(
-          i, n, e, discount, payment, J, &Jn,
-          [&](int) { return payment ? 0.0 : accrual / n; },
+          i, n, e, discount, false, I, &In, [&](int) { return (1.0 - R) / n; },
+          [](int) { return 0.0; });
+      backward_step(
+          i, n, e, discount, payment, J, &Jn, [&](int) { return payment ? 0.0 : accrual / n; },
           [&](int k) {
-            return period * static_cast<double>(1.0f - static_cast<float>(k) /
-                                                          static_cast<float>(n));
+            return period *
+                   static_cast<double>(1.0f - static_cast<float>(k) / static_cast<float>(n));
           });
       I.swap(In);
       J.swap(Jn);
@@ -305,8 +307,9 @@ int CALC_DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent(void *Opt, void *Mod, Pri
           V1 = V;
           P1 = P;
         }
-        backward_step(i, n, e, discount, false, V, &Vn, [&](int k) { return N[k] - N[k + 1]; },
-                      [](int) { return 0.0; });
+        backward_step(
+            i, n, e, discount, false, V, &Vn, [&](int k) { return N[k] - N[k + 1]; },
+            [](int) { return 0.0; });
         backward_step(
             i, n, e, discount, payment, P, &Pn,
             [&](int k) { return payment ? 0.0 : accrual * (N[k] - N[k + 1]); },

@@ -329,8 +329,8 @@ int CALC_DYNAMIC_STDNDc_Hedging_FreyBackhaus(void *Opt, void *Mod, PricingMethod
     return err;
   KovaVect *delta = met->Res[DYNAMIC_HEDGE_DELTA].Vvalue.V_VECT;
   return quorvel_guard([&]() -> int {
-    const Intensity c{r, kBaseRate, n, kAnchorSpread, R, kBaseFactor, kContagionScale,
-                      kContagionSteepness};
+    const Intensity c{
+        r, kBaseRate, n, kAnchorSpread, R, kBaseFactor, kContagionScale, kContagionSteepness};
     Transition P1, P0, P00;
     P1.grid = P0.grid = fine_grid(Q, t0, T);
     P00.grid = fine_grid(Q, 0.0, T);

@@ -14,10 +14,10 @@
 #include "common/compute_guard.h"
 #include "common/math/cdo/cdo_tranches.h"
 #include "common/payoff.h"
+#include "kova/kova_laplace.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_quadrature.h"
-#include "kova/kova_laplace.h"
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
 #include "opt/STDNDc/STDNDc.h"
 
@@ -158,20 +158,12 @@ double InverseTransform(int n, double x, double t, double l, double r) {
 }
 
 int CALC_DYNAMIC_STDNDc_RogersDiGraziano(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
-  if (int err = cdo_tranches_check("RogersDiGraziano", points)) return err;
-  // No coupon date leaves no premium leg.
-  int d = 0;
-  if (int err = cdo_coupon_dates("RogersDiGraziano", per_year, T, kMaxCouponDates, &d))
+  DynamicCdoInputs in{};
+  if (int err = DYNAMIC_STDNDc_cdo_inputs("RogersDiGraziano", Opt, Mod, kMaxCouponDates, &in))
     return err;
-  const int m = points->size - 1;
+  const double T = in.T, r = in.r, R = in.R;
+  const KovaVect *points = in.points;
+  const int per_year = in.per_year, n = in.n, d = in.d, m = in.m;
   if (int err = DYNAMIC_STDNDc_leg_results(met, m)) return err;
   return quorvel_guard([&]() -> int {
     const double delta = 1.0 / per_year;
@@ -199,5 +191,4 @@ int CHK_OPT_DYNAMIC_STDNDc_RogersDiGraziano(Option *opt, Model *) {
 
 PricingMethod DYNAMIC_STDNDc_RogersDiGraziano = quorvel_method(
     "RogersDiGraziano", quorvel_no_params, CALC_DYNAMIC_STDNDc_RogersDiGraziano,
-    DYNAMIC_CDO_LEG_RESULTS, CHK_OPT_DYNAMIC_STDNDc_RogersDiGraziano, CHK_ok,
-    DYNAMIC_STDNDc_Init);
+    DYNAMIC_CDO_LEG_RESULTS, CHK_OPT_DYNAMIC_STDNDc_RogersDiGraziano, CHK_ok, DYNAMIC_STDNDc_Init);

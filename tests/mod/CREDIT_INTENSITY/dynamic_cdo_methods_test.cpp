@@ -109,7 +109,8 @@ TEST(EberleinFreyVHammerstein, ExpectedLossWithoutContagionIsBinomial) {
   const double R = 0.4, t = 3.0, l0 = 0.02;
   const double p = 1.0 - std::exp(-l0 * t);
   Vec law(n + 1);
-  for (int k = 0; k <= n; k++) law[k] = kova_sf_choose(n, k) * std::pow(p, k) * std::pow(1 - p, n - k);
+  for (int k = 0; k <= n; k++)
+    law[k] = kova_sf_choose(n, k) * std::pow(p, k) * std::pow(1 - p, n - k);
   for (const auto &[A, B] : {std::pair{0.0, 0.03}, {0.03, 0.06}, {0.1, 1.0}}) {
     EXPECT_NEAR(EV_lu(n, t, A, B, R, l0, 0.0, 20.0, 0.004), tranche_expected_loss(law, R, A, B),
                 1e-10);
@@ -237,7 +238,8 @@ Legs exact_legs(int n, double R, double r, double T, int f, const Vec &points) {
   const double l = (1.0 - R) / n;
   const int cells = 40;
   std::vector<Vec> values;
-  for (int k = 0; k <= cells; k++) values.push_back(exact_put_values(n, points, T * k / cells, l, r));
+  for (int k = 0; k <= cells; k++)
+    values.push_back(exact_put_values(n, points, T * k / cells, l, r));
   Legs legs;
   const int m = static_cast<int>(points.size()) - 1;
   for (int j = 0; j < m; j++) {
@@ -270,8 +272,9 @@ TEST_F(DynamicCdoMethods, RogersDiGrazianoAgainstExactLaw) {
     // which adds 0.0001 P(no default) to its discounted E[(x - L)^+].
     EXPECT_NEAR(res(met, DYNAMIC_CDO_PRICE)->array[j], ref.price[j], 5e-3 * ref.price[j]) << j;
     EXPECT_NEAR(res(met, DYNAMIC_CDO_P_LEG)->array[j], ref.pleg[j], 5e-3 * ref.pleg[j]) << j;
-    EXPECT_DOUBLE_EQ(res(met, DYNAMIC_CDO_PRICE)->array[j],
-                     1e4 * res(met, DYNAMIC_CDO_D_LEG)->array[j] / res(met, DYNAMIC_CDO_P_LEG)->array[j]);
+    EXPECT_DOUBLE_EQ(
+        res(met, DYNAMIC_CDO_PRICE)->array[j],
+        1e4 * res(met, DYNAMIC_CDO_D_LEG)->array[j] / res(met, DYNAMIC_CDO_P_LEG)->array[j]);
   }
 }
 
@@ -315,13 +318,13 @@ TEST(HedgingCousinFermanianLaurent, CopulaLawAndCalibration) {
 }
 
 TEST_F(DynamicCdoMethods, OptionChecksAndInitialisers) {
-  for (PricingMethod *met : {&DYNAMIC_STDNDc_RogersDiGraziano,
-                             &DYNAMIC_STDNDc_EberleinFreyVHammerstein}) {
+  for (PricingMethod *met :
+       {&DYNAMIC_STDNDc_RogersDiGraziano, &DYNAMIC_STDNDc_EberleinFreyVHammerstein}) {
     EXPECT_EQ(met->ChkOpt(&STDNDc_CDO, &DYNAMIC_model), 0);
     EXPECT_EQ(met->ChkOpt(&STDNDc_CDO_HEDGING, &DYNAMIC_model), 1);
   }
-  for (PricingMethod *met : {&DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent,
-                             &DYNAMIC_STDNDc_Hedging_FreyBackhaus}) {
+  for (PricingMethod *met :
+       {&DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, &DYNAMIC_STDNDc_Hedging_FreyBackhaus}) {
     EXPECT_EQ(met->ChkOpt(&STDNDc_CDO_HEDGING, &DYNAMIC_model), 0);
     EXPECT_EQ(met->ChkOpt(&STDNDc_CDO, &DYNAMIC_model), 1);
   }
@@ -382,7 +385,8 @@ TEST_F(DynamicCdoMethods, EberleinFreyVHammersteinLegs) {
   }
   // The shared law gives what EV_lu gives tranche by tranche.
   EXPECT_NEAR(EV_lu(n, 2.0, 0.03, 0.06, R, kEfvh.l0, kEfvh.l1, kEfvh.l2, kEfvh.s),
-              tranche_expected_loss(laws[d], R, 0.03, 0.06), 2e-3 * tranche_expected_loss(laws[d], R, 0.03, 0.06));
+              tranche_expected_loss(laws[d], R, 0.03, 0.06),
+              2e-3 * tranche_expected_loss(laws[d], R, 0.03, 0.06));
 }
 
 // The fine grids of the contagion hedge at the defaults: 65 points from
