@@ -19,14 +19,14 @@ namespace {
 
 // Runs met on its defaults (the inversion key when not 0) and checks its
 // price ("Price", or entry of the "Price(bp)" vector) after the loop.
-void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key,
-         int entry, double expected, double tol) {
+void run(benchmark::State &state, Model &mod, Option &opt, PricingMethod &met, int key, int entry,
+         double expected, double tol) {
   bench_default_records(mod, opt, met);
   if (key != 0) met.Par[0].Vvalue.V_INT = key;
   const int status = bench_compute(state, mod, opt, met);
   const int res = &met == &BLACK_COX_EXTENDED_STDc_AP_Alfonsi_Davure ? 2 : 0;
-  const double price = entry < 0 ? met.Res[res].Vvalue.V_DOUBLE
-                                 : met.Res[0].Vvalue.V_VECT->array[entry];
+  const double price =
+      entry < 0 ? met.Res[res].Vvalue.V_DOUBLE : met.Res[0].Vvalue.V_VECT->array[entry];
   bench_check_price(state, status, price, expected, tol);
 }
 
@@ -37,10 +37,26 @@ void BM_DynamicCds(benchmark::State &state) {
 void BM_DynamicCdo(benchmark::State &state) {
   run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_Herbertsson, 0, 1, 165.777362, 1e-3);
 }
+void BM_DynamicCdoRogersDiGraziano(benchmark::State &state) {
+  // The 3-6% tranche against the exact law's 209.491.
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_RogersDiGraziano, 0, 1, 209.491, 1.0);
+}
+void BM_DynamicCdoEberleinFreyVHammerstein(benchmark::State &state) {
+  // The 3-6% tranche; its legs equal the forward equation's to 2e-3.
+  run(state, DYNAMIC_model, STDNDc_CDO, DYNAMIC_STDNDc_EberleinFreyVHammerstein, 0, 1, 89.703, 0.2);
+}
+void BM_DynamicHedgingCousinFermanianLaurent(benchmark::State &state) {
+  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent, 0, 1,
+      312.766, 0.01);
+}
+void BM_DynamicHedgingFreyBackhaus(benchmark::State &state) {
+  run(state, DYNAMIC_model, STDNDc_CDO_HEDGING, DYNAMIC_STDNDc_Hedging_FreyBackhaus, 0, 1, 260.753,
+      0.01);
+}
 void BM_HawkesCdo(benchmark::State &state) {
-  // The mezzanine tranche against the simulation's 1659.3 +- 2.2.
-  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg,
-      0, 1, 1659.3, 10.0);
+  // The equity tranche against the simulation's 1143.85 +- 1.15.
+  run(state, HAWKES_INTENSITY_model, STDNDc_CDO, HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg, 0,
+      0, 1143.85, 12.0);
 }
 void BM_BlackCoxFft(benchmark::State &state) {
   run(state, BLACK_COX_EXTENDED_model, STDc_CreditDefaultSwap,
@@ -55,6 +71,10 @@ void BM_BlackCoxEuler(benchmark::State &state) {
 
 BENCHMARK(BM_DynamicCds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DynamicCdo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicCdoRogersDiGraziano)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicCdoEberleinFreyVHammerstein)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicHedgingCousinFermanianLaurent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DynamicHedgingFreyBackhaus)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HawkesCdo)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BlackCoxFft)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlackCoxEuler)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@ check cds 'pro c\nact p\nmod DYNAMIC\nopt CreditDefaultSwap\nHerbertsson\n' "^Pr
 check cdo 'pro c\nact p\nmod DYNAMIC\nopt CDO\nHerbertsson\n' \
   "^#Price\(bp\): 2682\.7[0-9]* 165\.77[0-9]* 63\.86[0-9]* 4\.78[0-9]* *$"
 check egg 'pro c\nact p\nmod HAWKES_INTENSITY\nopt CDO\nEGG_CDO_Pricing\n' \
-  "^#Price\(bp\): 48[0-9][0-9]\.[0-9]* 16[0-9][0-9]\.[0-9]* 4[0-9][0-9]\.[0-9]* 3\.[0-9]* *$"
+  "^#Price\(bp\): 114[0-9]\.[0-9]* 5\.[0-9]* -?0\.[0-9]* -?0\.[0-9]* *$"
 for key in 1 2; do
   check "bc$key" \
     "pro c\nact p\nmod BLACK_COX_EXTENDED\nopt CreditDefaultSwap\nAP_Alfonsi_Davure\nm Inversion method $key\n" \

@@ -1,6 +1,7 @@
 // The contagion chain of a homogeneous credit portfolio.
 #include "common/math/credit/contagion_chain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -70,8 +71,7 @@ std::vector<double> contagion_intensities(int n, double R, const std::array<doub
 
 int contagion_check_budget(int n) {
   if (n < 1 || n > kContagionMaxNames) {
-    Fprintf(0, "Contagion chain: %d names; the chain takes 1 to %d names\n", n,
-            kContagionMaxNames);
+    Fprintf(0, "Contagion chain: %d names; the chain takes 1 to %d names\n", n, kContagionMaxNames);
     return COMPUTATION_FAILED;
   }
   const long long size = static_cast<long long>(n) + 1;
@@ -89,6 +89,96 @@ int contagion_laws(const std::vector<double> &lambda, const std::vector<double> 
     fill_generator(A.get(), lambda, times[i], 0.0);
     if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
     for (int k = 0; k < size; k++) (*rows)[i][k] = E->array[k];
+  }
+  return QUORVEL_OK;
+}
+
+int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law) {
+  law->assign(rates.size() + 1, 0.0);
+  (*law)[0] = 1.0;
+  return birth_chain_step(rates, law);
+}
+
+namespace {
+
+// Each law p := law p e^{M}, restricted to its states, with M's exponential
+// by scaling and squaring (one for all the laws).
+int birth_chain_steps_by_exponential(const std::vector<double> &rates,
+                                     const std::vector<std::vector<double> *> &laws) {
+  const int size = static_cast<int>(rates.size()) + 1;
+  MatPtr A = square(size), E = square(size);
+  if (!A || !E) return MEMORY_ALLOCATION_FAILURE;
+  for (int k = 0; k + 1 < size; k++) {
+    A->array[k * size + k] = -rates[k];
+    A->array[k * size + k + 1] = rates[k];
+  }
+  if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
+  for (std::vector<double> *law : laws) {
+    // The chain only moves up: state j is reached from the states below.
+    const int start = size - static_cast<int>(law->size());
+    std::vector<double> next(law->size(), 0.0);
+    for (int i = start; i < size; i++) {
+      const double p = (*law)[i - start];
+      if (p == 0.0) continue;
+      const double *row = E->array + static_cast<long long>(i) * size;
+      for (int j = i; j < size; j++) next[j - start] += p * row[j];
+    }
+    law->swap(next);
+  }
+  return QUORVEL_OK;
+}
+
+}  // namespace
+
+int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law) {
+  return birth_chain_steps(rates, {law});
+}
+
+int birth_chain_steps(const std::vector<double> &rates,
+                      const std::vector<std::vector<double> *> &laws) {
+  // Uniformisation: with L at least every rate, e^{M} = e^{-L} sum_k L^k/k!
+  // (I + M/L)^k, a sum of non-negative terms; each product with the
+  // bidiagonal I + M/L costs O(n). The step is split so that L stays at
+  // most kUniformRate, which keeps e^{-L} far from underflow.
+  constexpr double kUniformRate = 50.0;
+  constexpr double kUniformMaxPieces = 40.0;
+  constexpr double kTail = 1e-17;
+  const int size = static_cast<int>(rates.size()) + 1;
+  for (const std::vector<double> *law : laws)
+    if (law->empty() || static_cast<int>(law->size()) > size) return COMPUTATION_FAILED;
+  double top = 0.0;
+  for (double q : rates) {
+    if (!(q >= 0.0) || !std::isfinite(q)) return COMPUTATION_FAILED;
+    top = std::max(top, q);
+  }
+  if (top == 0.0) return QUORVEL_OK;
+  const double pieces = std::ceil(top / kUniformRate);
+  // Past this many pieces the scaling and squaring of the full matrix
+  // exponential is cheaper.
+  if (pieces > kUniformMaxPieces) return birth_chain_steps_by_exponential(rates, laws);
+  const double L = top / pieces;
+  for (std::vector<double> *law : laws) {
+    const int states = static_cast<int>(law->size()), start = size - states;
+    // The probability of leaving state start + j in one uniformised jump.
+    std::vector<double> leave(states, 0.0);
+    for (int j = 0; j + 1 < states; j++) leave[j] = rates[start + j] / pieces / L;
+    std::vector<double> term(states), next(states), sum(states);
+    for (long piece = 0; piece < static_cast<long>(pieces); piece++) {
+      term = *law;
+      double weight = std::exp(-L);
+      for (int j = 0; j < states; j++) sum[j] = weight * term[j];
+      // Past the mode of the Poisson weights they fall faster than
+      // geometrically: stop once one is below kTail.
+      for (int k = 1; k <= L || weight > kTail; k++) {
+        // term := term (I + M / L)
+        for (int j = 0; j < states; j++)
+          next[j] = term[j] * (1.0 - leave[j]) + (j > 0 ? term[j - 1] * leave[j - 1] : 0.0);
+        term.swap(next);
+        weight *= L / k;
+        for (int j = 0; j < states; j++) sum[j] += weight * term[j];
+      }
+      *law = sum;
+    }
   }
   return QUORVEL_OK;
 }

@@ -15,8 +15,8 @@
 
 // The seven intensity increments of the contagion chain and the five loss
 // levels at which the increment changes.
-inline constexpr std::array<double, 7> kContagionIncrements = {0.0033, 0.00164, 0.00845, 0.0145,
-                                                               0.00864, 0.0124, 0.0514};
+inline constexpr std::array<double, 7> kContagionIncrements = {0.0033,  0.00164, 0.00845, 0.0145,
+                                                               0.00864, 0.0124,  0.0514};
 inline constexpr std::array<double, 5> kContagionLossLevels = {0.03, 0.06, 0.09, 0.12, 0.22};
 
 // The default counts b_1 .. b_5 at which the portfolio loss k (1 - R) / n
@@ -42,6 +42,25 @@ int contagion_check_budget(int n);
 // generator Q of the intensities. Returns 0 or an error index.
 int contagion_laws(const std::vector<double> &lambda, const std::vector<double> &times,
                    std::vector<std::vector<double>> *rows);
+
+// law := row 0 of e^{M}, M the generator of a pure-birth chain on
+// rates.size() + 1 states whose integrated rate out of state k is rates[k]
+// (the last state absorbing): the law of the number of births from state 0
+// when the rates are intensities integrated over the horizon. Returns 0 or
+// an error index.
+int birth_chain_law(const std::vector<double> &rates, std::vector<double> *law);
+// law := law e^{M}, for M as above and a law over the same states: one
+// step of the law when the rates are the intensities integrated over the
+// step. By uniformisation, O(n (max rate + 1)); COMPUTATION_FAILED for a
+// negative or non-finite rate or a law of another size.
+int birth_chain_step(const std::vector<double> &rates, std::vector<double> *law);
+
+// The same step for several laws of chains that share the rates: law p
+// covers the last laws[p]->size() states (a chain started higher up, which
+// never visits the states below its start). One exponential serves every
+// law when the rates are too large for uniformisation.
+int birth_chain_steps(const std::vector<double> &rates,
+                      const std::vector<std::vector<double> *> &laws);
 
 // The discounted default leg of the payoffs xs (each with x(0) = 0):
 // entry 0 of [e^{(Q - rI)T} + r (e^{(Q - rI)T} - I)(Q - rI)^{-1}] x, that is

@@ -2,9 +2,12 @@
 // of its homogeneous-pool methods.
 #include "mod/DYNAMIC/DYNAMIC_STDNDc/dynamic_stdndc.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "common/error_msg.h"
+#include "common/math/cdo/cdo_tranches.h"
 #include "opt/STDNDc/STDNDc.h"
 
 int DYNAMIC_STDNDc_ChkMix(Option *, Model *) { return 0; }
@@ -17,7 +20,69 @@ int DYNAMIC_STDNDc_homogeneous_cdo(Option *opt) {
   return 1;
 }
 
-PricingMethod *DYNAMIC_STDNDc_methods[] = {&DYNAMIC_STDNDc_Herbertsson, nullptr};
+int DYNAMIC_STDNDc_cdo_hedging(Option *opt) {
+  return opt != nullptr && opt->Name != nullptr && std::strcmp(opt->Name, "CDO_HEDGING") == 0 ? 0
+                                                                                              : 1;
+}
+
+int DYNAMIC_STDNDc_cdo_inputs(const char *method, const void *Opt, const void *Mod,
+                              double max_dates, DynamicCdoInputs *in) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  in->T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
+  in->points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
+  in->per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
+  in->n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
+  in->r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
+  in->R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
+  if (int err = cdo_tranches_check(method, in->points)) return err;
+  // No coupon date leaves no premium leg.
+  if (int err = cdo_coupon_dates(method, in->per_year, in->T, max_dates, &in->d)) return err;
+  in->m = in->points->size - 1;
+  return 0;
+}
+
+int DYNAMIC_STDNDc_leg_results(PricingMethod *met, int m) {
+  for (int k = DYNAMIC_CDO_PRICE; k <= DYNAMIC_CDO_P_LEG; k++)
+    if (int err = cdo_tranche_prices_resize(&met->Res[k].Vvalue.V_VECT, m)) return err;
+  return 0;
+}
+
+int DYNAMIC_STDNDc_store_legs(PricingMethod *met, int j, double D, double P) {
+  const double price = 10000.0 * D / P;
+  met->Res[DYNAMIC_CDO_P_LEG].Vvalue.V_VECT->array[j] = P;
+  met->Res[DYNAMIC_CDO_D_LEG].Vvalue.V_VECT->array[j] = D;
+  met->Res[DYNAMIC_CDO_PRICE].Vvalue.V_VECT->array[j] = price;
+  return std::isfinite(P) && std::isfinite(D) && std::isfinite(price) ? 0 : COMPUTATION_FAILED;
+}
+
+int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
+  const QuorvelVarList *params = &quorvel_no_params;
+  const char *hint = nullptr;
+  if (met == &DYNAMIC_STDNDc_EberleinFreyVHammerstein) {
+    params = &DYNAMIC_EFVH_PARAMS;
+    hint = "EFVH_pricing_cdo";
+  } else if (met == &DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent) {
+    params = &DYNAMIC_LCF_PARAMS;
+    hint = "LCF_cdo_hedging";
+  } else if (met == &DYNAMIC_STDNDc_Hedging_FreyBackhaus) {
+    hint = "FB_cdo_hedging";
+  } else if (met == &DYNAMIC_STDNDc_Herbertsson) {
+    hint = "Herbertsson_cdo";
+  }
+  if (quorvel_method_defaults(met, *params)) met->HelpDocName = hint;
+  if (opt == nullptr || opt->OptionParams == nullptr) return 0;
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Res[i].Vname != nullptr; i++)
+    if (met->Res[i].Vtype == QUORVEL_VECTORTYPE)
+      cdo_tranche_prices_init(&met->Res[i].Vvalue.V_VECT,
+                              opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
+  return 0;
+}
+
+PricingMethod *DYNAMIC_STDNDc_methods[] = {
+    &DYNAMIC_STDNDc_RogersDiGraziano,     &DYNAMIC_STDNDc_Hedging_CousinFermanianLaurent,
+    &DYNAMIC_STDNDc_Hedging_FreyBackhaus, &DYNAMIC_STDNDc_EberleinFreyVHammerstein,
+    &DYNAMIC_STDNDc_Herbertsson,          nullptr};
 
 DynamicTest *DYNAMIC_STDNDc_tests[] = {nullptr};
 

@@ -40,19 +40,11 @@ std::vector<double> tranche_loss(int n, double R, double A, double B) {
 }  // namespace
 
 int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
-  const KovaVect *points = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
-  const int per_year = opt[STDNDC_COUPONS].Vvalue.V_INT;
-  const int n = mod[DYNAMIC_COMPANIES].Vvalue.V_INT;
-  const double r = mod[DYNAMIC_INTEREST].Vvalue.V_DOUBLE;
-  const double R = mod[DYNAMIC_RECOVERY].Vvalue.V_DOUBLE;
-  if (int err = cdo_tranches_check("Herbertsson", points)) return err;
-  // No coupon date leaves no premium leg, and no upfront either.
-  int d = 0;
-  if (int err = cdo_coupon_dates("Herbertsson", per_year, T, 1e6, &d)) return err;
-  const int m = points->size - 1;
+  DynamicCdoInputs in{};
+  if (int err = DYNAMIC_STDNDc_cdo_inputs("Herbertsson", Opt, Mod, 1e6, &in)) return err;
+  const double T = in.T, r = in.r, R = in.R;
+  const KovaVect *points = in.points;
+  const int n = in.n, d = in.d, m = in.m;
   if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m)) return err;
   KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
   return quorvel_guard([&]() -> int {
@@ -80,10 +72,9 @@ int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
         accrued += kEquityRunning * delta * discount[i] * expected;
         annuity += delta * discount[i];
       }
-      prices->array[j] =
-          B > kEquityUpper
-              ? 10000.0 * legs[j] / premium
-              : 10000.0 * ((legs[j] + accrued) / (B - A) - kEquityRunning * annuity);
+      prices->array[j] = B > kEquityUpper
+                             ? 10000.0 * legs[j] / premium
+                             : 10000.0 * ((legs[j] + accrued) / (B - A) - kEquityRunning * annuity);
     }
     for (int j = 0; j < m; j++)
       if (int err = quorvel_finite({prices->array[j]})) return err;
@@ -93,15 +84,6 @@ int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
 
 int CHK_OPT_DYNAMIC_STDNDc_Herbertsson(Option *opt, Model *) {
   return DYNAMIC_STDNDc_homogeneous_cdo(opt);
-}
-
-// The "Price(bp)" vector holds one entry per tranche of the option.
-int DYNAMIC_STDNDc_Init(PricingMethod *met, Option *opt) {
-  if (quorvel_method_defaults(met, quorvel_no_params)) met->HelpDocName = "Herbertsson_cdo";
-  if (opt != nullptr && opt->OptionParams != nullptr)
-    cdo_tranche_prices_init(&met->Res[RES_PRICES].Vvalue.V_VECT,
-                            opt->OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT);
-  return 0;
 }
 
 PricingMethod DYNAMIC_STDNDc_Herbertsson =

@@ -56,8 +56,6 @@ void hawkes_loss_transform(const HawkesLossModel &m, double x0, double t, int nf
   const bool doubled = m.marks[1] == 2.0 * m.marks[0];
   for (int b = 0; b < nfreq; b++) {
     const double zr = kContour, zi = kFrequencyStep * b;
-    const double ezm = std::exp(zr);
-    const double ezr = ezm * std::cos(zi), ezi = ezm * std::sin(zi);
     double br = 0.0, bi = 0.0, ar = 0.0, ai = 0.0;
     // The Euler steps in real arithmetic: one or two complex exponentials
     // per step, no library complex operations on the hot path.
@@ -76,9 +74,10 @@ void hawkes_loss_transform(const HawkesLossModel &m, double x0, double t, int nf
       }
       const double thr = m.probs[0] * u0r + m.probs[1] * u1r;
       const double thi = m.probs[0] * u0i + m.probs[1] * u1i;
-      // e^z theta(w) - 1 - kappa beta
-      const double fr = ezr * thr - ezi * thi - 1.0 - m.kappa * br;
-      const double fi = ezr * thi + ezi * thr - m.kappa * bi;
+      // theta(w) - 1 - kappa beta: an event adds its mark to the loss X
+      // and delta times the mark to the intensity.
+      const double fr = thr - 1.0 - m.kappa * br;
+      const double fi = thi - m.kappa * bi;
       ar += m.kappa * m.c * dt * br;
       ai += m.kappa * m.c * dt * bi;
       br += dt * fr;

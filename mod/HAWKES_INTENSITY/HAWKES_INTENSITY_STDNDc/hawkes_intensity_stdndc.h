@@ -23,8 +23,8 @@ int CALC_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(void *Opt, void *Mod, Pr
 int CHK_OPT_HAWKES_INTENSITY_STDNDc_ErraisGieseckeGoldberg(Option *opt, Model *mod);
 int HAWKES_INTENSITY_STDNDc_Init(PricingMethod *met, Option *opt);
 
-// The loss process X: each event adds 1 plus its mark to X and delta times
-// its mark to the intensity, which reverts to c at rate kappa between
+// The cumulative loss X: each event adds its mark to X and delta times its
+// mark to the intensity, which reverts to c at rate kappa between
 // events. The marks are row 0 of a 2 x 2 table, their probabilities row 1.
 struct HawkesLossModel {
   double marks[2], probs[2];

@@ -16,9 +16,9 @@ namespace {
 
 const HawkesLossModel kDefaults{{0.2, 0.4}, {0.5, 0.5}, 1.0, 2.0, 1.0, 1.0};
 
-// X_t by exact simulation (thinning): between events the intensity decays
-// from its value towards c at rate kappa; an event adds 1 plus its mark to
-// X and delta times the mark to the intensity.
+// The cumulative loss X_t by exact simulation (thinning): between events
+// the intensity decays from its value towards c at rate kappa; an event adds
+// its mark to X and delta times the mark to the intensity.
 double simulate(const HawkesLossModel &m, double t, std::mt19937_64 &g) {
   std::uniform_real_distribution<double> U(0.0, 1.0);
   double s = 0.0, lam = m.lambda0, X = 0.0;
@@ -30,7 +30,7 @@ double simulate(const HawkesLossModel &m, double t, std::mt19937_64 &g) {
     lam = m.c + (lam - m.c) * std::exp(-m.kappa * e);
     if (U(g) * bound <= lam) {
       const double mark = U(g) < m.probs[0] ? m.marks[0] : m.marks[1];
-      X += 1.0 + mark;
+      X += mark;
       lam += m.delta * mark;
     }
   }
