@@ -2,7 +2,8 @@
 # saddle-point methods from batch files: each prices the defaults and the
 # cases it accepts (Student copula, uniform recovery, the control variate)
 # with four finite spreads equal to 10000 D_leg / P_leg; the Hull-White
-# pricing leaves cp-hw.dat; the copulas a method does not handle are refused.
+# pricing leaves no file behind; the copulas a method does not handle are
+# refused.
 . "$2/common.inc"
 
 . "$2/cdo_check.inc"
@@ -15,7 +16,7 @@ run stein_uniform 'pro c\nact p\nmod COPULA\nm Recovery type 2\nopt CDO\nm Matur
 run stein_student 'pro c\nact p\nmod COPULA\nm Copula 4\nopt CDO\nm Maturity 2.6\nStein\n'
 
 run hw 'pro c\nact p\nmod COPULA\nopt CDO\nm Maturity 2\nHull_White\n'
-[ -s cp-hw.dat ] || fail "Hull_White left no cp-hw.dat"
+[ ! -e cp-hw.dat ] || fail "Hull_White left a cp-hw.dat behind"
 run hw_uniform 'pro c\nact p\nmod COPULA\nm Recovery type 2\nopt CDO\nm Maturity 1\nHull_White\nm N subdvisions 1\n'
 run hw_student 'pro c\nact p\nmod COPULA\nm Copula 4\nopt CDO\nm Maturity 2\nHull_White\nm N subdvisions 1\n'
 

@@ -179,9 +179,8 @@ struct GridMass {
 std::vector<GridMass> cdo_grid_loss_law(const company *c, const loss_grid *L);
 
 // Hull-White loss builders; the "1" variants are for the two-factor Student
-// copula. hw_numdef also writes the conditional probabilities to
-// "cp-hw.dat" in the working directory (a file that cannot be written is
-// skipped with a message; the pricing goes on).
+// copula. They write no file: a pricing leaves the working directory as it
+// found it.
 CdoDistribution hw_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
                           const cond_prob *cp);
 CdoDistribution hw_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,

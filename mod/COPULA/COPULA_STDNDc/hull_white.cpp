@@ -87,20 +87,6 @@ CdoDistribution numdef(const CDO *cdo, const loss_grid *t, const cond_prob *cp,
   return out;
 }
 
-// Writes every conditional probability, names outermost and factor points
-// innermost; a file that cannot be written is reported and skipped.
-void dump_cond_prob(const CDO *cdo, const loss_grid *t, const copula *cop, const cond_prob *cp) {
-  std::FILE *f = std::fopen("cp-hw.dat", "w");
-  if (f == nullptr) {
-    Fprintf(0, "Hull_White: cp-hw.dat cannot be written; the pricing goes on\n");
-    return;
-  }
-  for (int i = 0; i < cdo->n_companies; i++)
-    for (int d = 0; d < t->size; d++)
-      for (int v = 0; v < cop->size; v++) std::fprintf(f, "%i %i %i %.15f\n", i, d, v, cp->p[i][d][v]);
-  if (std::fclose(f) != 0) Fprintf(0, "Hull_White: cp-hw.dat was not written whole\n");
-}
-
 // Loss law on the grid L, adding one name at a time: each name's loss given
 // default placed on the grid (cdo_grid_loss_law), so that every name moves
 // the probability by its own loss; losses beyond the grid stay on its last
@@ -193,9 +179,7 @@ CdoDistribution bucketing(const CDO *cdo, int n_dates, const loss_grid *L, const
 
 CdoDistribution hw_numdef(const CDO *cdo, const copula *cop, const loss_grid *t,
                           const cond_prob *cp) {
-  CdoDistribution out = numdef(cdo, t, cp, cdo_factor_grid(cop, false));
-  dump_cond_prob(cdo, t, cop, cp);
-  return out;
+  return numdef(cdo, t, cp, cdo_factor_grid(cop, false));
 }
 
 CdoDistribution hw_numdef1(const CDO *cdo, const copula *cop, const loss_grid *t,

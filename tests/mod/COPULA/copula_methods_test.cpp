@@ -131,25 +131,15 @@ TEST_F(CopulaMethodsTest, HullWhiteAgreesWithLaurentGregory) {
   }
 }
 
-// A one-factor homogeneous Hull-White pricing writes every conditional
-// probability to cp-hw.dat (n x time points x factor points lines); the
-// Student copula writes none; the Clayton copula is refused.
-TEST_F(CopulaMethodsTest, HullWhiteDumpAndRefusedCopula) {
+// A one-factor homogeneous Hull-White pricing leaves no file in the working
+// directory (its conditional probabilities stay in memory), nor does a
+// Student one; the Clayton copula is refused.
+TEST_F(CopulaMethodsTest, HullWhiteWritesNoFileAndRefusesClayton) {
   std::remove("cp-hw.dat");
   smaller(3, 1.0);
   Legs got;
   ASSERT_EQ(run(HW, &got), 0);
-  std::ifstream in("cp-hw.dat");
-  ASSERT_TRUE(in.good());
-  std::string first, line;
-  std::getline(in, first);
-  long lines = 1;
-  while (std::getline(in, line)) lines++;
-  // 3 names, 4 payment dates split in 4 (13 time points), 200 points.
-  EXPECT_EQ(lines, 3L * 13 * 200);
-  EXPECT_EQ(first.rfind("0 0 0 0.", 0), 0u) << first;
-  in.close();
-  std::remove("cp-hw.dat");
+  EXPECT_FALSE(std::ifstream("cp-hw.dat").good());
   set_copula(COPULA_STUDENT, {0.3, 5});
   ASSERT_EQ(run(HW, &got), 0);
   EXPECT_FALSE(std::ifstream("cp-hw.dat").good());
@@ -222,7 +212,6 @@ TEST(CopulaHullWhiteBuilder, CertainDefaultKeepsItsMass) {
   }
   for (int v = 0; v < cop->size; v++) weights += cop->weights[v];
   EXPECT_NEAR(total, weights, 1e-12);
-  std::remove("cp-hw.dat");
   free_cond_prob(cp);
   free_grid(t);
   free_copula(&cop);
@@ -442,7 +431,6 @@ TEST_F(CopulaMethodsTest, StudentCopulaKeepsItsMass) {
     ASSERT_EQ(run(*m, &got), 0) << m->Name;
     EXPECT_EQ(got.price[0], 0.0) << m->Name;
   }
-  std::remove("cp-hw.dat");
 }
 
 }  // namespace
