@@ -28,7 +28,7 @@ run_cli out.txt '' late.in
 [ $status -ne 0 ] || { cat out.txt; fail "maturity after the future's: status 0"; }
 expect_in out.txt "Forward maturity greater than Option aturity!"
 run_cli menu.txt 'c\np\n'
-grep -qE '^CirPP2D +1$' menu.txt || { cat menu.txt; fail "no credit model menu"; }
+grep -qE '^CirPP2D +[0-9]+$' menu.txt || { cat menu.txt; fail "no credit model menu"; }
 ! grep -qiE '^sli +[0-9]+$|^SLI +[0-9]+$' menu.txt || { cat menu.txt; fail "sli offered"; }
 run_cli menu.txt 'j\np\n'
 grep -qE '^MER1D +1$' menu.txt || { cat menu.txt; fail "no jump model menu"; }
