@@ -5,7 +5,9 @@
 #define QUORVEL_MOD_SG1D_STDI_H
 
 #include "common/catalogue.h"
+#include "common/math/rates/tree_short_rate.h"
 #include "common/math/rates/zc_market_data.h"
+#include "common/payoff.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
@@ -76,6 +78,51 @@ int sg1d_capfloor(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs 
 int sg1d_swaption(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs &in, bool payer,
                   double *price);
 
+// The squared-Gaussian tree of one computation (r = (x + alpha)^2 / 2) with
+// its value vectors, released when it goes out of scope. params holds
+// {a, sigma} for the tree kit.
+struct Sg1dTree {
+  TreeShortRate tree;
+  double params[2] = {0.0, 0.0};
+  KovaVect *V = nullptr;     // option values
+  KovaVect *B = nullptr;     // bond values
+  KovaVect *work = nullptr;  // roll-back storage
+  Sg1dTree(double a, double sigma) : params{a, sigma} {}
+  Sg1dTree(const Sg1dTree &) = delete;
+  Sg1dTree &operator=(const Sg1dTree &) = delete;
+  ~Sg1dTree() {
+    kova_vect_free(&V);
+    kova_vect_free(&B);
+    kova_vect_free(&work);
+    DeleteTreeShortRate(&tree);
+  }
+};
+
+// Fits the tree, whose grid is set, to the curve and creates the value
+// vectors. Returns 0 or an error index.
+int sg1d_tree_build(Sg1dTree *t, const ZCMarketData *zc);
+// Rolls v back from step n to step m (nothing when m >= n).
+int sg1d_tree_back(Sg1dTree *t, KovaVect *v, int n, int m);
+// Sets v to value on every node of step k.
+int sg1d_tree_fill(Sg1dTree *t, KovaVect *v, int k, double value);
+// The grid step of a date: the first grid date at or after it, a date within
+// rounding of a grid date counting as on it.
+int sg1d_tree_step(const Sg1dTree *t, double date);
+// Rolls the option values V from step n back to step m; when american is
+// non-zero the bond values B are carried along and a node's option value
+// below the payoff of its bond value is raised to it.
+int ZCOption_BackwardIteration(Sg1dTree *t, int n, int m, const NumFunc_1 *payoff, int american);
+// The option of expiry T (from today) on the bond paying 1 at the tree's
+// final date, rolled back to today with early exercise when american is
+// non-zero. Price in *price.
+int tr_sg1d_zcoption(Sg1dTree *t, const NumFunc_1 *payoff, int american, double T, double *price);
+// The European swaption expiring at the tree's last date T (from today) on
+// the swap paying X delta at T + j delta, j = 1 .. q - 1, and 1 + X delta at
+// S, q = floor((S - T) / delta + 0.2): the coupon bond from the closed-form
+// conditional bond prices, unit its payoff (strike 1). Nominal 1.
+int tr_sg1d_swaption(Sg1dTree *t, const ZCMarketData *zc, const NumFunc_1 *unit, double T,
+                     double S, double delta, double X, double *price);
+
 // The method records, in menu order.
 extern PricingMethod SG1D_STDi_CF_ZCBondSG1D;
 extern PricingMethod SG1D_STDi_CF_ZCPutBondEuroSG1D;
@@ -84,5 +131,10 @@ extern PricingMethod SG1D_STDi_CF_CapSG1D;
 extern PricingMethod SG1D_STDi_CF_FloorSG1D;
 extern PricingMethod SG1D_STDi_CF_PayerSwaptionSG1D;
 extern PricingMethod SG1D_STDi_CF_ReceiverSwaptionSG1D;
+extern PricingMethod SG1D_STDi_TR_ZCBondSG1D;
+extern PricingMethod SG1D_STDi_TR_ZBOSG1D;
+extern PricingMethod SG1D_STDi_TR_CapFloorSG1D;
+extern PricingMethod SG1D_STDi_TR_SwaptionSG1D;
+extern PricingMethod SG1D_STDi_TR_BermudianSwaptionSG1D;
 
 #endif
