@@ -78,11 +78,14 @@ int CALC_SG1D_STDi_TR_BermudianSwaptionSG1D(void *Opt, void *Mod, PricingMethod 
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
     if (dates < 1) return 0;  // no exercise date
     Sg1dTree t(m.a, m.sigma);
-    if (int err = SetTimeGrid_Tenor(&t.tree, steps, T, S, in.delta)) return err;
+    // The swap ends at T + dates delta, which is S when S - T is a whole
+    // number of periods.
+    const double last = T + dates * in.delta;
+    if (int err = SetTimeGrid_Tenor(&t.tree, steps, T, last, in.delta)) return err;
     if (int err = sg1d_tree_build(&t, &curve.zc)) return err;
     StdiPayoff unit(Opt, 1.0);
     double value = 0.0;
-    if (int err = bermudan_tree(&t, unit.f, T, S, in.delta, dates, in.X, &value)) return err;
+    if (int err = bermudan_tree(&t, unit.f, T, last, in.delta, dates, in.X, &value)) return err;
     price = in.N * value;
     return quorvel_finite({price});
   });

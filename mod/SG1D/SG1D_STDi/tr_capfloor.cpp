@@ -29,7 +29,8 @@ void add_caplets(Sg1dTree *t, StdiPayoff &unit, double X, double delta) {
 }
 
 // The m caplets of reset dates F, F + delta, ... (from today), the last
-// paying at the tree's final date S; rolled back to today, nominal 1.
+// paying at the tree's final date S = F + m delta; rolled back to today,
+// nominal 1.
 int capfloor_tree(Sg1dTree *t, StdiPayoff &unit, double F, double S, double delta, int m,
                   double X, double *price) {
   int k = sg1d_tree_step(t, S - delta);
@@ -69,11 +70,14 @@ int CALC_SG1D_STDi_TR_CapFloorSG1D(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
     if (caplets < 1) return 0;  // no caplet
     Sg1dTree t(m.a, m.sigma);
-    if (int err = SetTimeGrid_Tenor(&t.tree, steps, F, S, in.delta)) return err;
+    // The caplets reset at F, F + delta, ..., the last paying at
+    // F + caplets delta, which is S when S - F is a whole number of periods.
+    const double last = F + caplets * in.delta;
+    if (int err = SetTimeGrid_Tenor(&t.tree, steps, F, last, in.delta)) return err;
     if (int err = sg1d_tree_build(&t, &curve.zc)) return err;
     StdiPayoff unit(Opt, 1.0);
     double value = 0.0;
-    if (int err = capfloor_tree(&t, unit, F, S, in.delta, caplets, in.X, &value)) return err;
+    if (int err = capfloor_tree(&t, unit, F, last, in.delta, caplets, in.X, &value)) return err;
     price = in.N * value;
     return quorvel_finite({price});
   });
