@@ -5,7 +5,7 @@
 #define QUORVEL_MOD_SG1D_STDI_H
 
 #include "common/catalogue.h"
-#include "common/math/rates/tree_short_rate.h"
+#include "common/math/rates/short_rate_tree_values.h"
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/SG1D/sg1d.h"
@@ -78,44 +78,32 @@ int sg1d_capfloor(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs 
 int sg1d_swaption(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs &in, bool payer,
                   double *price);
 
-// The squared-Gaussian tree of one computation (r = (x + alpha)^2 / 2) with
-// its value vectors, released when it goes out of scope. params holds
-// {a, sigma} for the tree kit.
-struct Sg1dTree {
-  TreeShortRate tree;
-  double params[2] = {0.0, 0.0};
-  KovaVect *V = nullptr;     // option values
-  KovaVect *B = nullptr;     // bond values
-  KovaVect *work = nullptr;  // roll-back storage
-  Sg1dTree(double a, double sigma) : params{a, sigma} {}
-  Sg1dTree(const Sg1dTree &) = delete;
-  Sg1dTree &operator=(const Sg1dTree &) = delete;
-  ~Sg1dTree() {
-    kova_vect_free(&V);
-    kova_vect_free(&B);
-    kova_vect_free(&work);
-    DeleteTreeShortRate(&tree);
-  }
+// The squared-Gaussian tree of one computation, r = (x + alpha)^2 / 2.
+struct Sg1dTree : ShortRateTreeValues {
+  Sg1dTree(double a, double sigma)
+      : ShortRateTreeValues(a, sigma, func_model_sg1d, func_model_der_sg1d, func_model_inv_sg1d) {}
 };
 
-// Fits the tree, whose grid is set, to the curve and creates the value
-// vectors. Returns 0 or an error index.
-int sg1d_tree_build(Sg1dTree *t, const ZCMarketData *zc);
-// Rolls v back from step n to step m (nothing when m >= n).
-int sg1d_tree_back(Sg1dTree *t, KovaVect *v, int n, int m);
-// Sets v to value on every node of step k.
-int sg1d_tree_fill(Sg1dTree *t, KovaVect *v, int k, double value);
-// The grid step of a date: the first grid date at or after it, a date within
-// rounding of a grid date counting as on it.
-int sg1d_tree_step(const Sg1dTree *t, double date);
-// Rolls the option values V from step n back to step m; when american is
-// non-zero the bond values B are carried along and a node's option value
-// below the payoff of its bond value is raised to it.
-int ZCOption_BackwardIteration(Sg1dTree *t, int n, int m, const NumFunc_1 *payoff, int american);
-// The option of expiry T (from today) on the bond paying 1 at the tree's
-// final date, rolled back to today with early exercise when american is
-// non-zero. Price in *price.
-int tr_sg1d_zcoption(Sg1dTree *t, const NumFunc_1 *payoff, int american, double T, double *price);
+inline int sg1d_tree_build(Sg1dTree *t, const ZCMarketData *zc) {
+  return short_rate_tree_build(t, zc);
+}
+inline int sg1d_tree_back(Sg1dTree *t, KovaVect *v, int n, int m) {
+  return short_rate_tree_back(t, v, n, m);
+}
+inline int sg1d_tree_fill(Sg1dTree *t, KovaVect *v, int k, double value) {
+  return short_rate_tree_fill(t, v, k, value);
+}
+inline int sg1d_tree_step(const Sg1dTree *t, double date) { return short_rate_tree_step(t, date); }
+// The bond option on the bond paying 1 at the tree's final date (see
+// short_rate_tree_zcoption) and its roll-back with early exercise.
+inline int ZCOption_BackwardIteration(Sg1dTree *t, int n, int m, const NumFunc_1 *payoff,
+                                      int american) {
+  return short_rate_tree_zcoption_back(t, n, m, payoff, american);
+}
+inline int tr_sg1d_zcoption(Sg1dTree *t, const NumFunc_1 *payoff, int american, double T,
+                            double *price) {
+  return short_rate_tree_zcoption(t, payoff, american, T, price);
+}
 // The European swaption expiring at the tree's last date T (from today) on
 // the swap paying X delta at T + j delta, j = 1 .. q - 1, and 1 + X delta at
 // S, q = floor((S - T) / delta + 0.2): the coupon bond from the closed-form

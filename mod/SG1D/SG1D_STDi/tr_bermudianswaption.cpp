@@ -98,5 +98,6 @@ int CHK_OPT_SG1D_STDi_TR_BermudianSwaptionSG1D(Option *opt, Model *) {
              : 1;
 }
 
-PricingMethod SG1D_STDi_TR_BermudianSwaptionSG1D =
-    quorvel_method("TR_SquareGaussian1d_BermudanSwaption", kParams, CALC_SG1D_STDi_TR_BermudianSwaptionSG1D, kResults, CHK_OPT_SG1D_STDi_TR_BermudianSwaptionSG1D, CHK_ok, Init);
+PricingMethod SG1D_STDi_TR_BermudianSwaptionSG1D = quorvel_method(
+    "TR_SquareGaussian1d_BermudanSwaption", kParams, CALC_SG1D_STDi_TR_BermudianSwaptionSG1D,
+    kResults, CHK_OPT_SG1D_STDi_TR_BermudianSwaptionSG1D, CHK_ok, Init);

@@ -31,8 +31,8 @@ void add_caplets(Sg1dTree *t, StdiPayoff &unit, double X, double delta) {
 // The m caplets of reset dates F, F + delta, ... (from today), the last
 // paying at the tree's final date S = F + m delta; rolled back to today,
 // nominal 1.
-int capfloor_tree(Sg1dTree *t, StdiPayoff &unit, double F, double S, double delta, int m,
-                  double X, double *price) {
+int capfloor_tree(Sg1dTree *t, StdiPayoff &unit, double F, double S, double delta, int m, double X,
+                  double *price) {
   int k = sg1d_tree_step(t, S - delta);
   if (int err = sg1d_tree_fill(t, t->B, t->tree.N, 1.0)) return err;
   if (int err = sg1d_tree_back(t, t->B, t->tree.N, k)) return err;
@@ -88,4 +88,5 @@ int CHK_OPT_SG1D_STDi_TR_CapFloorSG1D(Option *opt, Model *) {
 }
 
 PricingMethod SG1D_STDi_TR_CapFloorSG1D =
-    quorvel_method("TR_SquareGaussian1d_CapFloor", kParams, CALC_SG1D_STDi_TR_CapFloorSG1D, kResults, CHK_OPT_SG1D_STDi_TR_CapFloorSG1D, CHK_ok, Init);
+    quorvel_method("TR_SquareGaussian1d_CapFloor", kParams, CALC_SG1D_STDi_TR_CapFloorSG1D,
+                   kResults, CHK_OPT_SG1D_STDi_TR_CapFloorSG1D, CHK_ok, Init);

@@ -56,4 +56,5 @@ int CHK_OPT_SG1D_STDi_TR_SwaptionSG1D(Option *opt, Model *) {
 }
 
 PricingMethod SG1D_STDi_TR_SwaptionSG1D =
-    quorvel_method("TR_SquareGaussian1d_Swaption", kParams, CALC_SG1D_STDi_TR_SwaptionSG1D, kResults, CHK_OPT_SG1D_STDi_TR_SwaptionSG1D, CHK_ok, Init);
+    quorvel_method("TR_SquareGaussian1d_Swaption", kParams, CALC_SG1D_STDi_TR_SwaptionSG1D,
+                   kResults, CHK_OPT_SG1D_STDi_TR_SwaptionSG1D, CHK_ok, Init);

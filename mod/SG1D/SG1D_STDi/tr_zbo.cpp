@@ -55,4 +55,5 @@ int CHK_OPT_SG1D_STDi_TR_ZBOSG1D(Option *opt, Model *) {
 }
 
 PricingMethod SG1D_STDi_TR_ZBOSG1D =
-    quorvel_method("TR_SquareGaussian1d1d_ZBO", kParams, CALC_SG1D_STDi_TR_ZBOSG1D, kResults, CHK_OPT_SG1D_STDi_TR_ZBOSG1D, CHK_ok, Init);
+    quorvel_method("TR_SquareGaussian1d1d_ZBO", kParams, CALC_SG1D_STDi_TR_ZBOSG1D, kResults,
+                   CHK_OPT_SG1D_STDi_TR_ZBOSG1D, CHK_ok, Init);

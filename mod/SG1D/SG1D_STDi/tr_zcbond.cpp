@@ -49,4 +49,5 @@ int CHK_OPT_SG1D_STDi_TR_ZCBondSG1D(Option *opt, Model *) {
 }
 
 PricingMethod SG1D_STDi_TR_ZCBondSG1D =
-    quorvel_method("TR_SquareGaussian1d1d_ZCBond", kParams, CALC_SG1D_STDi_TR_ZCBondSG1D, kResults, CHK_OPT_SG1D_STDi_TR_ZCBondSG1D, CHK_ok, Init);
+    quorvel_method("TR_SquareGaussian1d1d_ZCBond", kParams, CALC_SG1D_STDi_TR_ZCBondSG1D, kResults,
+                   CHK_OPT_SG1D_STDi_TR_ZCBondSG1D, CHK_ok, Init);

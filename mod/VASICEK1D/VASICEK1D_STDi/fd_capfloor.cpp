@@ -1,13 +1,11 @@
 // Cap (puts) or floor (calls) by the explicit three-branch scheme: each
 // caplet is an option on the bond of its period with strike 1 / (1 + X delta),
 // laid backward from the contract maturity, n levels a period.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -31,19 +29,11 @@ int CALC_Vasicek1D_STDi_FD_CAPFLOOR(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     price = 0.0;
-    int n = 0, periods = 0, m_caplets = 0;
-    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &n)) return err;
-    if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, &m_caplets, nullptr)) return err;
-    if (periods < 1 || m_caplets < 1) return 0;
-    const int L = n * periods;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_explicit_scheme(m, (in.S - m.t) / L, &s)) return err;
-    StdiPayoff unit(Opt, 1.0 / (1.0 + in.X * in.delta));
-    double value = 0.0;
-    if (int err = vasicek1d_fd_capfloor(s.get(), L, n, m_caplets, in.X, in.delta, unit.f, m.r0,
-                                        &value))
+    int steps = 0;
+    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
+    if (int err =
+            vasicek1d_fd_capfloor_price(Opt, m, in, steps, vasicek1d_explicit_maker(m), &price))
       return err;
-    price = in.N * value;
     return quorvel_finite({price});
   });
 }
@@ -53,4 +43,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_CAPFLOOR(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_CAPFLOOR =
-    quorvel_method("FD_Explicit_Vasicek1d_CapFloor", kParams, CALC_Vasicek1D_STDi_FD_CAPFLOOR, kResults, CHK_OPT_Vasicek1D_STDi_FD_CAPFLOOR, CHK_ok, Init);
+    quorvel_method("FD_Explicit_Vasicek1d_CapFloor", kParams, CALC_Vasicek1D_STDi_FD_CAPFLOOR,
+                   kResults, CHK_OPT_Vasicek1D_STDi_FD_CAPFLOOR, CHK_ok, Init);

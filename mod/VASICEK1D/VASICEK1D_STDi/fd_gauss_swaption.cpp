@@ -1,12 +1,10 @@
 // Payer (put) or receiver (call) swaption by the theta scheme on the rates
 // [-2, 2]: as the explicit method, the coupons added at the interior nodes.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -24,6 +22,12 @@ int Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// The theta scheme of the method's space steps and theta on [rmin, rmax].
+Vasicek1dSchemeMaker theta(const PricingMethod *met, const Vasicek1d &m, double rmin, double rmax) {
+  return vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
+                               met->Par[THETA].Vvalue.V_DOUBLE, rmin, rmax);
+}
+
 }  // namespace
 
 int CALC_Vasicek1D_STDi_FD_GaussSWAPTION(void *Opt, void *Mod, PricingMethod *met) {
@@ -32,24 +36,11 @@ int CALC_Vasicek1D_STDi_FD_GaussSWAPTION(void *Opt, void *Mod, PricingMethod *me
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     price = 0.0;
-    int n = 0, periods = 0, expiry = 0;
-    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &n)) return err;
-    if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, nullptr, &expiry)) return err;
-    if (periods < 1) return 0;
-    const int L = n * periods;
-    const double dt = (in.S - m.t) / L;
-    std::vector<int> coupons;
-    if (int err = vasicek1d_coupon_levels(m.t, in.T, in.S, in.delta, dt, L, &coupons)) return err;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_theta_scheme(m, dt, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                         met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0, &s))
+    int steps = 0;
+    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
+    if (int err =
+            vasicek1d_fd_swaption_price(Opt, m, in, steps, true, theta(met, m, -2.0, 2.0), &price))
       return err;
-    StdiPayoff unit(Opt, 1.0);
-    double value = 0.0;
-    if (int err = vasicek1d_fd_swaption(s.get(), L, expiry, coupons, in.X, in.delta, true, unit.f,
-                                        m.r0, &value))
-      return err;
-    price = in.N * value;
     return quorvel_finite({price});
   });
 }
@@ -62,4 +53,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_GaussSWAPTION(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_GaussSWAPTION =
-    quorvel_method("FD_Gauss_Vasicek1d_Swaption", kParams, CALC_Vasicek1D_STDi_FD_GaussSWAPTION, kResults, CHK_OPT_Vasicek1D_STDi_FD_GaussSWAPTION, CHK_ok, Init);
+    quorvel_method("FD_Gauss_Vasicek1d_Swaption", kParams, CALC_Vasicek1D_STDi_FD_GaussSWAPTION,
+                   kResults, CHK_OPT_Vasicek1D_STDi_FD_GaussSWAPTION, CHK_ok, Init);

@@ -1,13 +1,11 @@
 // European or American option on a zero-coupon bond by the theta scheme on
 // the rates [-2, 2]; early exercise is applied node by node during each
 // solve. The nominal is not applied.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -25,6 +23,12 @@ int Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// The theta scheme of the method's space steps and theta on [rmin, rmax].
+Vasicek1dSchemeMaker theta(const PricingMethod *met, const Vasicek1d &m, double rmin, double rmax) {
+  return vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
+                               met->Par[THETA].Vvalue.V_DOUBLE, rmin, rmax);
+}
+
 }  // namespace
 
 int CALC_Vasicek1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
@@ -35,15 +39,7 @@ int CALC_Vasicek1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[TIME_STEPS].Vvalue.V_INT, &steps)) return err;
-    const double dt = (in.S - m.t) / steps;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_theta_scheme(m, dt, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                         met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0, &s))
-      return err;
-    const VAR *opt = static_cast<const VAR *>(Opt);
-    if (int err = vasicek1d_fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt),
-                                   *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,
-                                   opt[STDI_EXERCISE].Vvalue.V_INT != 0, m.r0, &price))
+    if (int err = vasicek1d_fd_zbo_price(Opt, m, in, steps, theta(met, m, -2.0, 2.0), &price))
       return err;
     return quorvel_finite({price});
   });
@@ -57,4 +53,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_GaussZBO(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_GaussZBO =
-    quorvel_method("FD_Gauss_Vasicek1d_ZBO", kParams, CALC_Vasicek1D_STDi_FD_GaussZBO, kResults, CHK_OPT_Vasicek1D_STDi_FD_GaussZBO, CHK_ok, Init);
+    quorvel_method("FD_Gauss_Vasicek1d_ZBO", kParams, CALC_Vasicek1D_STDi_FD_GaussZBO, kResults,
+                   CHK_OPT_Vasicek1D_STDi_FD_GaussZBO, CHK_ok, Init);

@@ -1,12 +1,10 @@
 // Zero-coupon bond by the theta scheme on the rates [-3, 3]: 1 on every
 // node at the bond maturity, rolled back to today.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -24,6 +22,12 @@ int Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// The theta scheme of the method's space steps and theta on [rmin, rmax].
+Vasicek1dSchemeMaker theta(const PricingMethod *met, const Vasicek1d &m, double rmin, double rmax) {
+  return vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
+                               met->Par[THETA].Vvalue.V_DOUBLE, rmin, rmax);
+}
+
 }  // namespace
 
 int CALC_Vasicek1D_STDi_FD_GaussZCBond(void *Opt, void *Mod, PricingMethod *met) {
@@ -34,11 +38,8 @@ int CALC_Vasicek1D_STDi_FD_GaussZCBond(void *Opt, void *Mod, PricingMethod *met)
     price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[TIME_STEPS].Vvalue.V_INT, &steps)) return err;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_theta_scheme(m, (in.S - m.t) / steps, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                         met->Par[THETA].Vvalue.V_DOUBLE, -3.0, 3.0, &s))
+    if (int err = vasicek1d_fd_zcbond_price(m, in, steps, theta(met, m, -3.0, 3.0), &price))
       return err;
-    if (int err = vasicek1d_fd_zcbond(s.get(), steps, m.r0, &price)) return err;
     return quorvel_finite({price});
   });
 }
@@ -48,4 +49,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_GaussZCBond(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_GaussZCBond =
-    quorvel_method("FD_Gauss_Vasicek1d_ZCBond", kParams, CALC_Vasicek1D_STDi_FD_GaussZCBond, kResults, CHK_OPT_Vasicek1D_STDi_FD_GaussZCBond, CHK_ok, Init);
+    quorvel_method("FD_Gauss_Vasicek1d_ZCBond", kParams, CALC_Vasicek1D_STDi_FD_GaussZCBond,
+                   kResults, CHK_OPT_Vasicek1D_STDi_FD_GaussZCBond, CHK_ok, Init);

@@ -2,13 +2,11 @@
 // scheme: the coupon bond is rolled back from the contract maturity to the
 // option maturity, adding each coupon at its level, and the option on it at
 // par is rolled back to today.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -32,22 +30,11 @@ int CALC_Vasicek1D_STDi_FD_SWAPTION(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&] {
     price = 0.0;
-    int n = 0, periods = 0, expiry = 0;
-    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &n)) return err;
-    if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, nullptr, &expiry)) return err;
-    if (periods < 1) return 0;
-    const int L = n * periods;
-    const double dt = (in.S - m.t) / L;
-    std::vector<int> coupons;
-    if (int err = vasicek1d_coupon_levels(m.t, in.T, in.S, in.delta, dt, L, &coupons)) return err;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_explicit_scheme(m, dt, &s)) return err;
-    StdiPayoff unit(Opt, 1.0);
-    double value = 0.0;
-    if (int err = vasicek1d_fd_swaption(s.get(), L, expiry, coupons, in.X, in.delta, false,
-                                        unit.f, m.r0, &value))
+    int steps = 0;
+    if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
+    if (int err = vasicek1d_fd_swaption_price(Opt, m, in, steps, false, vasicek1d_explicit_maker(m),
+                                              &price))
       return err;
-    price = in.N * value;
     return quorvel_finite({price});
   });
 }
@@ -60,4 +47,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_SWAPTION(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_SWAPTION =
-    quorvel_method("FD_Explicit_Vasicek1d_Swaption", kParams, CALC_Vasicek1D_STDi_FD_SWAPTION, kResults, CHK_OPT_Vasicek1D_STDi_FD_SWAPTION, CHK_ok, Init);
+    quorvel_method("FD_Explicit_Vasicek1d_Swaption", kParams, CALC_Vasicek1D_STDi_FD_SWAPTION,
+                   kResults, CHK_OPT_Vasicek1D_STDi_FD_SWAPTION, CHK_ok, Init);

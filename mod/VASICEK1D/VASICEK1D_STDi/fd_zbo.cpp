@@ -2,13 +2,11 @@
 // three-branch scheme: the time grid runs to the bond maturity and the option
 // expires at the first level at or after its maturity. The nominal is not
 // applied.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -34,13 +32,7 @@ int CALC_Vasicek1D_STDi_FD_ZBO(void *Opt, void *Mod, PricingMethod *met) {
     price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
-    const double dt = (in.S - m.t) / steps;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_explicit_scheme(m, dt, &s)) return err;
-    const VAR *opt = static_cast<const VAR *>(Opt);
-    if (int err = vasicek1d_fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt),
-                                   *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,
-                                   opt[STDI_EXERCISE].Vvalue.V_INT != 0, m.r0, &price))
+    if (int err = vasicek1d_fd_zbo_price(Opt, m, in, steps, vasicek1d_explicit_maker(m), &price))
       return err;
     return quorvel_finite({price});
   });
@@ -54,4 +46,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_ZBO(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_ZBO =
-    quorvel_method("FD_Explicit_Vasicek1d_ZBO", kParams, CALC_Vasicek1D_STDi_FD_ZBO, kResults, CHK_OPT_Vasicek1D_STDi_FD_ZBO, CHK_ok, Init);
+    quorvel_method("FD_Explicit_Vasicek1d_ZBO", kParams, CALC_Vasicek1D_STDi_FD_ZBO, kResults,
+                   CHK_OPT_Vasicek1D_STDi_FD_ZBO, CHK_ok, Init);

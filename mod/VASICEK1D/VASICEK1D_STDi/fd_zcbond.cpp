@@ -1,12 +1,10 @@
 // Zero-coupon bond by the explicit three-branch scheme: 1 on every node at
 // the bond maturity, rolled back to today.
-#include <cmath>
 #include <cstring>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
-#include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/rate_curve.h"
 
 namespace {
@@ -32,9 +30,8 @@ int CALC_Vasicek1D_STDi_FD_ZCBond(void *Opt, void *Mod, PricingMethod *met) {
     price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
-    std::unique_ptr<Vasicek1dFdScheme> s;
-    if (int err = vasicek1d_explicit_scheme(m, (in.S - m.t) / steps, &s)) return err;
-    if (int err = vasicek1d_fd_zcbond(s.get(), steps, m.r0, &price)) return err;
+    if (int err = vasicek1d_fd_zcbond_price(m, in, steps, vasicek1d_explicit_maker(m), &price))
+      return err;
     return quorvel_finite({price});
   });
 }
@@ -44,4 +41,5 @@ int CHK_OPT_Vasicek1D_STDi_FD_ZCBond(Option *opt, Model *) {
 }
 
 PricingMethod Vasicek1D_STDi_FD_ZCBond =
-    quorvel_method("FD_Explicit_Vasicek1d_ZCBond", kParams, CALC_Vasicek1D_STDi_FD_ZCBond, kResults, CHK_OPT_Vasicek1D_STDi_FD_ZCBond, CHK_ok, Init);
+    quorvel_method("FD_Explicit_Vasicek1d_ZCBond", kParams, CALC_Vasicek1D_STDi_FD_ZCBond, kResults,
+                   CHK_OPT_Vasicek1D_STDi_FD_ZCBond, CHK_ok, Init);

@@ -168,7 +168,9 @@ int vasicek1d_theta_scheme(const Vasicek1d &m, double dt, int M, double theta, d
   return 0;
 }
 
-int vasicek1d_fd_zcbond(Vasicek1dFdScheme *s, int levels, double r0, double *price) {
+namespace {
+
+int fd_zcbond(Vasicek1dFdScheme *s, int levels, double r0, double *price) {
   *price = 0.0;
   if (int err = s->check_rate(r0)) return err;
   std::vector<double> v(s->size(), 1.0);
@@ -177,8 +179,8 @@ int vasicek1d_fd_zcbond(Vasicek1dFdScheme *s, int levels, double r0, double *pri
   return 0;
 }
 
-int vasicek1d_fd_zbo(Vasicek1dFdScheme *s, int levels, int nT, const NumFunc_1 &payoff,
-                     bool american, double r0, double *price) {
+int fd_zbo(Vasicek1dFdScheme *s, int levels, int nT, const NumFunc_1 &payoff, bool american,
+           double r0, double *price) {
   *price = 0.0;
   if (int err = s->check_rate(r0)) return err;
   nT = std::clamp(nT, 0, levels);
@@ -198,8 +200,8 @@ int vasicek1d_fd_zbo(Vasicek1dFdScheme *s, int levels, int nT, const NumFunc_1 &
   return 0;
 }
 
-int vasicek1d_fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, double delta,
-                          const NumFunc_1 &unit, double r0, double *price) {
+int fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, double delta,
+                const NumFunc_1 &unit, double r0, double *price) {
   *price = 0.0;
   if (int err = s->check_rate(r0)) return err;
   std::vector<double> bond, option;
@@ -217,22 +219,9 @@ int vasicek1d_fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, d
   return 0;
 }
 
-int vasicek1d_coupon_levels(double t, double T, double S, double delta, double dt, int L,
-                            std::vector<int> *levels) {
-  levels->clear();
-  int q = 0;
-  if (int err = rate_period_count(S - T - delta, delta, &q)) return err;
-  for (int k = 0; k < q; k++) {
-    const double date = T + delta + k * delta;
-    const int j = static_cast<int>(std::lround((date - t) / dt));
-    if (j > 0 && j < L && std::fabs(t + j * dt - date) <= kLevelTolerance) levels->push_back(j);
-  }
-  return 0;
-}
-
-int vasicek1d_fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector<int> &coupons,
-                          double X, double delta, bool interior_coupons, const NumFunc_1 &unit,
-                          double r0, double *price) {
+int fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector<int> &coupons, double X,
+                double delta, bool interior_coupons, const NumFunc_1 &unit, double r0,
+                double *price) {
   *price = 0.0;
   if (int err = s->check_rate(r0)) return err;
   nT = std::clamp(nT, 0, L);
@@ -246,6 +235,21 @@ int vasicek1d_fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector
   payoff_of(bond, unit, &option);
   for (int j = nT; j > 0; j--) s->step(option, nullptr);
   *price = s->value_at(option, r0);
+  return 0;
+}
+
+}  // namespace
+
+int vasicek1d_coupon_levels(double t, double T, double S, double delta, double dt, int L,
+                            std::vector<int> *levels) {
+  levels->clear();
+  int q = 0;
+  if (int err = rate_period_count(S - T - delta, delta, &q)) return err;
+  for (int k = 0; k < q; k++) {
+    const double date = T + delta + k * delta;
+    const int j = static_cast<int>(std::lround((date - t) / dt));
+    if (j > 0 && j < L && std::fabs(t + j * dt - date) <= kLevelTolerance) levels->push_back(j);
+  }
   return 0;
 }
 
@@ -271,5 +275,77 @@ int vasicek1d_fd_periods(const StdiInputs &in, double t, int n, int *periods, in
     if (int err = rate_period_count(in.T - t, in.delta, &k)) return err;
     *expiry = n * k;
   }
+  return 0;
+}
+
+Vasicek1dSchemeMaker vasicek1d_explicit_maker(const Vasicek1d &m) {
+  return [m](double dt, std::unique_ptr<Vasicek1dFdScheme> *s) {
+    return vasicek1d_explicit_scheme(m, dt, s);
+  };
+}
+
+Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double rmin,
+                                           double rmax) {
+  return [=](double dt, std::unique_ptr<Vasicek1dFdScheme> *s) {
+    return vasicek1d_theta_scheme(m, dt, M, theta, rmin, rmax, s);
+  };
+}
+
+int vasicek1d_fd_zcbond_price(const Vasicek1d &m, const StdiInputs &in, int steps,
+                              const Vasicek1dSchemeMaker &make, double *price) {
+  *price = 0.0;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make((in.S - m.t) / steps, &s)) return err;
+  return fd_zcbond(s.get(), steps, m.r0, price);
+}
+
+int vasicek1d_fd_zbo_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int steps,
+                           const Vasicek1dSchemeMaker &make, double *price) {
+  *price = 0.0;
+  const double dt = (in.S - m.t) / steps;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make(dt, &s)) return err;
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  return fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt),
+                *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1, opt[STDI_EXERCISE].Vvalue.V_INT != 0, m.r0,
+                price);
+}
+
+int vasicek1d_fd_capfloor_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
+                                const Vasicek1dSchemeMaker &make, double *price) {
+  *price = 0.0;
+  int periods = 0, caplets = 0;
+  if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, &caplets, nullptr)) return err;
+  if (periods < 1 || caplets < 1) return 0;  // no caplet
+  const int L = n * periods;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make((in.S - m.t) / L, &s)) return err;
+  StdiPayoff unit(Opt, 1.0 / (1.0 + in.X * in.delta));
+  double value = 0.0;
+  if (int err = fd_capfloor(s.get(), L, n, caplets, in.X, in.delta, unit.f, m.r0, &value))
+    return err;
+  *price = in.N * value;
+  return 0;
+}
+
+int vasicek1d_fd_swaption_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
+                                bool interior_coupons, const Vasicek1dSchemeMaker &make,
+                                double *price) {
+  *price = 0.0;
+  int periods = 0, expiry = 0;
+  if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, nullptr, &expiry)) return err;
+  if (periods < 1) return 0;  // no swap
+  const int L = n * periods;
+  const double dt = (in.S - m.t) / L;
+  std::vector<int> coupons;
+  if (int err = vasicek1d_coupon_levels(m.t, in.T, in.S, in.delta, dt, L, &coupons)) return err;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make(dt, &s)) return err;
+  StdiPayoff unit(Opt, 1.0);
+  double value = 0.0;
+  if (int err = fd_swaption(s.get(), L, expiry, coupons, in.X, in.delta, interior_coupons, unit.f,
+                            m.r0, &value))
+    return err;
+  *price = in.N * value;
   return 0;
 }

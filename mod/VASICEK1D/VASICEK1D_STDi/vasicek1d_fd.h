@@ -7,6 +7,7 @@
 #ifndef QUORVEL_MOD_VASICEK1D_STDI_FD_H
 #define QUORVEL_MOD_VASICEK1D_STDI_FD_H
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,27 +45,41 @@ int vasicek1d_explicit_scheme(const Vasicek1d &m, double dt,
 int vasicek1d_theta_scheme(const Vasicek1d &m, double dt, int M, double theta, double rmin,
                            double rmax, std::unique_ptr<Vasicek1dFdScheme> *scheme);
 
-// Zero-coupon bond of levels steps, rolled back to today.
-int vasicek1d_fd_zcbond(Vasicek1dFdScheme *s, int levels, double r0, double *price);
-// Bond option: the bond pays 1 at level levels, the option expires at level
-// nT and pays payoff(bond); early exercise when american. Price in *price.
-int vasicek1d_fd_zbo(Vasicek1dFdScheme *s, int levels, int nT, const NumFunc_1 &payoff,
-                     bool american, double r0, double *price);
-// Cap (payoff Put) or floor (Call) with strike 1 / (1 + X delta) in unit:
-// L levels, n per period, m caplets laid backward from level L. Nominal 1.
-int vasicek1d_fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, double delta,
-                          const NumFunc_1 &unit, double r0, double *price);
+// Builds the scheme of a time step.
+using Vasicek1dSchemeMaker = std::function<int(double dt, std::unique_ptr<Vasicek1dFdScheme> *)>;
+// The explicit scheme of the model, and the theta scheme of M space steps on
+// [rmin, rmax].
+Vasicek1dSchemeMaker vasicek1d_explicit_maker(const Vasicek1d &m);
+Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double rmin,
+                                           double rmax);
+
+// The prices of the option Opt (dates as given, measured here from m.t),
+// each returning 0 or an error index:
+//  - the zero-coupon bond, steps levels to its maturity;
+int vasicek1d_fd_zcbond_price(const Vasicek1d &m, const StdiInputs &in, int steps,
+                              const Vasicek1dSchemeMaker &make, double *price);
+//  - the bond option on steps levels to the bond maturity, expiring at the
+//    first level at or after its maturity, exercised early when its flag is
+//    set (the nominal not applied);
+int vasicek1d_fd_zbo_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int steps,
+                           const Vasicek1dSchemeMaker &make, double *price);
+//  - the cap (payoff Put) or floor (Call), n levels a period, the caplets
+//    laid backward from the contract maturity, strike 1 / (1 + X delta);
+int vasicek1d_fd_capfloor_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
+                                const Vasicek1dSchemeMaker &make, double *price);
+//  - the payer (Put) or receiver (Call) swaption, n levels a period: the
+//    coupon bond from 1 + X delta at the contract maturity, X delta added at
+//    each coupon level (at the interior nodes only when interior_coupons),
+//    the option at par at the expiry level.
+int vasicek1d_fd_swaption_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
+                                bool interior_coupons, const Vasicek1dSchemeMaker &make,
+                                double *price);
+
 // Levels of the coupon dates T + delta + k delta, k = 0 .. q - 1 with
 // q = trunc((S - T - delta) / delta), that fall within 1e-10 of a level j in
 // 1 .. L - 1 of time step dt from t. Returns 0 or an error index.
 int vasicek1d_coupon_levels(double t, double T, double S, double delta, double dt, int L,
                             std::vector<int> *levels);
-// Swaption: the coupon bond 1 + X delta at level L, coupons X delta at the
-// given levels (interior nodes only when interior_coupons), the option at
-// level nT pays unit(bond) (strike 1). Nominal 1.
-int vasicek1d_fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector<int> &coupons,
-                          double X, double delta, bool interior_coupons, const NumFunc_1 &unit,
-                          double r0, double *price);
 
 // The level of a date tau (from today) on levels of time step dt: the first
 // level at or after it, a date within rounding of a level counting as on it.

@@ -135,8 +135,9 @@ TEST_F(Sg1dTreeTest, DefaultsMatchTheClosedForms) {
 TEST_F(Sg1dTreeTest, EarlyExerciseAndExpiryDate) {
   EXPECT_GT(run(SG1D_STDi_TR_ZBOSG1D, STDi_ZeroCouponPutBondAmer).price,
             run(SG1D_STDi_TR_ZBOSG1D, STDi_ZeroCouponPutBondEuro).price + 1e-3);
-  for (auto [amer, euro] : {std::pair{&STDi_ZeroCouponPutBondAmer, &STDi_ZeroCouponPutBondEuro},
-                            std::pair{&STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponCallBondEuro}}) {
+  for (auto [amer, euro] :
+       {std::pair{&STDi_ZeroCouponPutBondAmer, &STDi_ZeroCouponPutBondEuro},
+        std::pair{&STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponCallBondEuro}}) {
     const Run e = run(SG1D_STDi_TR_ZBOSG1D, *euro), a = run(SG1D_STDi_TR_ZBOSG1D, *amer);
     ASSERT_EQ(a.status, 0);
     EXPECT_GE(a.price, e.price - 1e-12) << amer->Name;
@@ -159,11 +160,10 @@ TEST_F(Sg1dTreeTest, EarlyExerciseAndExpiryDate) {
 // that date; with more dates it is worth at least the European one. A cap of
 // one period is the caplet resetting at S - delta.
 TEST_F(Sg1dTreeTest, OneDateBermudanAndOneCaplet) {
-  for (auto [berm, euro, cf] :
-       {std::tuple{&STDi_PayerBermudanSwaption, &STDi_PayerSwaption,
-                   &SG1D_STDi_CF_PayerSwaptionSG1D},
-        std::tuple{&STDi_ReceiverBermudanSwaption, &STDi_ReceiverSwaption,
-                   &SG1D_STDi_CF_ReceiverSwaptionSG1D}}) {
+  for (auto [berm, euro, cf] : {std::tuple{&STDi_PayerBermudanSwaption, &STDi_PayerSwaption,
+                                           &SG1D_STDi_CF_PayerSwaptionSG1D},
+                                std::tuple{&STDi_ReceiverBermudanSwaption, &STDi_ReceiverSwaption,
+                                           &SG1D_STDi_CF_ReceiverSwaptionSG1D}}) {
     for (Option *o : {berm, euro}) {
       opt(*o, STDI_OPTION_MATURITY) = 2.0;
       opt(*o, STDI_CONTRACT_MATURITY) = 5.0;

@@ -55,10 +55,11 @@ TEST_F(Vasicek1dFdTest, MethodTableAndOptionChecks) {
   const struct {
     const char *name;
     const std::set<Option *> *accepted;
-  } rows[] = {{"FD_Explicit_Vasicek1d_ZCBond", &bonds},  {"FD_Explicit_Vasicek1d_ZBO", &options},
-              {"FD_Explicit_Vasicek1d_CapFloor", &caps}, {"FD_Explicit_Vasicek1d_Swaption", &swaptions},
-              {"FD_Gauss_Vasicek1d_ZCBond", &bonds},     {"FD_Gauss_Vasicek1d_ZBO", &options},
-              {"FD_Gauss_Vasicek1d_CapFloor", &caps},    {"FD_Gauss_Vasicek1d_Swaption", &swaptions}};
+  } rows[] = {
+      {"FD_Explicit_Vasicek1d_ZCBond", &bonds},  {"FD_Explicit_Vasicek1d_ZBO", &options},
+      {"FD_Explicit_Vasicek1d_CapFloor", &caps}, {"FD_Explicit_Vasicek1d_Swaption", &swaptions},
+      {"FD_Gauss_Vasicek1d_ZCBond", &bonds},     {"FD_Gauss_Vasicek1d_ZBO", &options},
+      {"FD_Gauss_Vasicek1d_CapFloor", &caps},    {"FD_Gauss_Vasicek1d_Swaption", &swaptions}};
   int i = 7;
   for (const auto &row : rows) {
     PricingMethod *met = Vasicek1D_STDi_methods[i++];
@@ -143,9 +144,9 @@ TEST_F(Vasicek1dFdTest, BondsConverge) {
 // exercise flag cleared is the European one.
 TEST_F(Vasicek1dFdTest, EarlyExercise) {
   for (PricingMethod *met : {&Vasicek1D_STDi_FD_ZBO, &Vasicek1D_STDi_FD_GaussZBO}) {
-    for (auto [amer, euro] : {std::pair{&STDi_ZeroCouponPutBondAmer, &STDi_ZeroCouponPutBondEuro},
-                              std::pair{&STDi_ZeroCouponCallBondAmer,
-                                        &STDi_ZeroCouponCallBondEuro}}) {
+    for (auto [amer, euro] :
+         {std::pair{&STDi_ZeroCouponPutBondAmer, &STDi_ZeroCouponPutBondEuro},
+          std::pair{&STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponCallBondEuro}}) {
       const Run e = run(*met, *euro), a = run(*met, *amer);
       ASSERT_EQ(a.status, 0);
       EXPECT_GE(a.price, e.price - 1e-12) << met->Name << " " << amer->Name;
@@ -176,8 +177,8 @@ TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
                              .price;
     EXPECT_NEAR(run(Vasicek1D_STDi_FD_SWAPTION, *o).price, exact, 0.01 * exact) << o->Name;
     for (double theta : {0.5, 1.0}) {
-      const Run r = run(Vasicek1D_STDi_FD_GaussSWAPTION, *o,
-                        [&](VAR *p) { p[2].Vvalue.V_DOUBLE = theta; });
+      const Run r =
+          run(Vasicek1D_STDi_FD_GaussSWAPTION, *o, [&](VAR *p) { p[2].Vvalue.V_DOUBLE = theta; });
       ASSERT_EQ(r.status, 0);
       EXPECT_NEAR(r.price, exact, 0.01 * exact) << o->Name << " theta " << theta;
     }
@@ -187,8 +188,8 @@ TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
 // A cap whose contract ends less than a period after the first reset has no
 // caplet; rates off the grid and bad scheme sizes are refused.
 TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
-  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = opt(STDi_Cap, STDI_CONTRACT_MATURITY) -
-                                         0.5 * opt(STDi_Cap, STDI_RESET_PERIOD);
+  opt(STDi_Cap, STDI_FIRST_RESET_DATE) =
+      opt(STDi_Cap, STDI_CONTRACT_MATURITY) - 0.5 * opt(STDi_Cap, STDI_RESET_PERIOD);
   for (PricingMethod *met : {&Vasicek1D_STDi_FD_CAPFLOOR, &Vasicek1D_STDi_FD_GaussCAPFLOOR}) {
     const Run r = run(*met, STDi_Cap);
     EXPECT_EQ(r.status, 0);
@@ -203,10 +204,10 @@ TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
   const Run few = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
                       [](VAR *p) { p[0].Vvalue.V_INT = 1; });
   EXPECT_NE(few.status, 0);
-  EXPECT_NE(run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond,
-                [](VAR *p) { p[0].Vvalue.V_LONG = 0; })
-                .status,
-            0);
+  EXPECT_NE(
+      run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond, [](VAR *p) { p[0].Vvalue.V_LONG = 0; })
+          .status,
+      0);
 }
 
 }  // namespace
