@@ -22,12 +22,6 @@ int Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// The theta scheme of the method's space steps and theta on [rmin, rmax].
-Vasicek1dSchemeMaker theta(const PricingMethod *met, const Vasicek1d &m, double rmin, double rmax) {
-  return vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                               met->Par[THETA].Vvalue.V_DOUBLE, rmin, rmax);
-}
-
 }  // namespace
 
 int CALC_Vasicek1D_STDi_FD_GaussSWAPTION(void *Opt, void *Mod, PricingMethod *met) {
@@ -38,8 +32,11 @@ int CALC_Vasicek1D_STDi_FD_GaussSWAPTION(void *Opt, void *Mod, PricingMethod *me
     price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
-    if (int err =
-            vasicek1d_fd_swaption_price(Opt, m, in, steps, true, theta(met, m, -2.0, 2.0), &price))
+    if (int err = vasicek1d_fd_swaption_price(
+            Opt, m, in, steps, true,
+            vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
+                                  met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0),
+            &price))
       return err;
     return quorvel_finite({price});
   });

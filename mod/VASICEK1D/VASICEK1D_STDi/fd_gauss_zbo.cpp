@@ -23,12 +23,6 @@ int Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-// The theta scheme of the method's space steps and theta on [rmin, rmax].
-Vasicek1dSchemeMaker theta(const PricingMethod *met, const Vasicek1d &m, double rmin, double rmax) {
-  return vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                               met->Par[THETA].Vvalue.V_DOUBLE, rmin, rmax);
-}
-
 }  // namespace
 
 int CALC_Vasicek1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
@@ -39,7 +33,11 @@ int CALC_Vasicek1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     price = 0.0;
     int steps = 0;
     if (int err = rate_tree_steps(met->Par[TIME_STEPS].Vvalue.V_INT, &steps)) return err;
-    if (int err = vasicek1d_fd_zbo_price(Opt, m, in, steps, theta(met, m, -2.0, 2.0), &price))
+    if (int err = vasicek1d_fd_zbo_price(
+            Opt, m, in, steps,
+            vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
+                                  met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0),
+            &price))
       return err;
     return quorvel_finite({price});
   });
