@@ -5,7 +5,7 @@
 #define QUORVEL_MOD_BLACKKARASINSKI1D_STDI_H
 
 #include "common/catalogue.h"
-#include "common/math/rates/tree_short_rate.h"
+#include "common/math/rates/short_rate_tree_values.h"
 #include "common/payoff.h"
 #include "mod/BLACKKARASINSKI1D/blackkarasinski1d.h"
 #include "mod/rate_checks/rate_curve.h"
@@ -26,47 +26,31 @@ Bk1dInputs bk1d_model_inputs(const void *Mod);
 // current date). Returns 0 or an error index.
 int bk1d_curve(const void *Mod, double horizon, RateCurve *curve);
 
-// The tree of one computation with its value vectors, released when it goes
-// out of scope. params holds {a, sigma} for the tree kit.
-struct Bk1dTree {
-  TreeShortRate tree;
-  double params[2] = {0.0, 0.0};
-  KovaVect *V = nullptr;     // option values
-  KovaVect *B = nullptr;     // bond values
-  KovaVect *work = nullptr;  // roll-back storage
-  Bk1dTree(double a, double sigma) : params{a, sigma} {}
-  Bk1dTree(const Bk1dTree &) = delete;
-  Bk1dTree &operator=(const Bk1dTree &) = delete;
-  ~Bk1dTree() {
-    kova_vect_free(&V);
-    kova_vect_free(&B);
-    kova_vect_free(&work);
-    DeleteTreeShortRate(&tree);
-  }
+// The tree of one computation with its value vectors, r = exp(x + alpha).
+struct Bk1dTree : ShortRateTreeValues {
+  Bk1dTree(double a, double sigma)
+      : ShortRateTreeValues(a, sigma, func_model_bk1d, func_model_der_bk1d, func_model_inv_bk1d) {}
 };
 
-// Fits the tree, whose grid is set, to the curve and creates the value
-// vectors. Returns 0 or an error index.
-int bk1d_tree_build(Bk1dTree *t, const ZCMarketData *zc);
-// Rolls v back from step n to step m (nothing when m >= n).
-int bk1d_tree_back(Bk1dTree *t, KovaVect *v, int n, int m);
-// Sets v to value on every node of step k.
-int bk1d_tree_fill(Bk1dTree *t, KovaVect *v, int k, double value);
-// The grid step of a date: the first grid date at or after it, a date within
-// rounding of a grid date counting as on it.
-int bk1d_tree_step(const Bk1dTree *t, double date);
-
-// Rolls the option values V from step n back to step m; when american is
-// non-zero the bond values B are carried along and each node's option value
-// is raised to the payoff of its bond value. On return V (and B when
-// american) hold step m.
-int ZCOption_BackwardIterationBK1D(Bk1dTree *t, int n, int m, const NumFunc_1 *payoff,
-                                   int american);
-// The option of expiry T (a date of the tree's range) on the bond paying 1
-// at the tree's final date: bond values rolled back to the step of T, the
-// payoff there, then back to today with early exercise when american is
-// non-zero. Price in *price.
-int tr_bk1d_zcoption(Bk1dTree *t, const NumFunc_1 *payoff, int american, double T, double *price);
+// The kit's tree operations (short_rate_tree_values.h) on this tree.
+inline int bk1d_tree_build(Bk1dTree *t, const ZCMarketData *zc) {
+  return short_rate_tree_build(t, zc);
+}
+inline int bk1d_tree_back(Bk1dTree *t, KovaVect *v, int n, int m) {
+  return short_rate_tree_back(t, v, n, m);
+}
+inline int bk1d_tree_fill(Bk1dTree *t, KovaVect *v, int k, double value) {
+  return short_rate_tree_fill(t, v, k, value);
+}
+inline int bk1d_tree_step(const Bk1dTree *t, double date) { return short_rate_tree_step(t, date); }
+inline int ZCOption_BackwardIterationBK1D(Bk1dTree *t, int n, int m, const NumFunc_1 *payoff,
+                                          int american) {
+  return short_rate_tree_zcoption_back(t, n, m, payoff, american);
+}
+inline int tr_bk1d_zcoption(Bk1dTree *t, const NumFunc_1 *payoff, int american, double T,
+                            double *price) {
+  return short_rate_tree_zcoption(t, payoff, american, T, price);
+}
 
 // The method records, in menu order.
 extern PricingMethod BlackKarasinski1D_STDi_TR_ZCBondBK1D;

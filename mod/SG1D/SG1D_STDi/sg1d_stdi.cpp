@@ -6,7 +6,7 @@
 
 int SG1D_STDi_ChkMix(Option *opt, Model *mod) { return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL); }
 
-// Menu order. The tree methods take their places after the closed forms.
+// Menu order: the closed forms, then the tree methods.
 PricingMethod *SG1D_STDi_methods[] = {&SG1D_STDi_CF_ZCBondSG1D,
                                       &SG1D_STDi_CF_ZCPutBondEuroSG1D,
                                       &SG1D_STDi_CF_ZCCallBondEuroSG1D,
@@ -14,6 +14,11 @@ PricingMethod *SG1D_STDi_methods[] = {&SG1D_STDi_CF_ZCBondSG1D,
                                       &SG1D_STDi_CF_FloorSG1D,
                                       &SG1D_STDi_CF_PayerSwaptionSG1D,
                                       &SG1D_STDi_CF_ReceiverSwaptionSG1D,
+                                      &SG1D_STDi_TR_ZCBondSG1D,
+                                      &SG1D_STDi_TR_ZBOSG1D,
+                                      &SG1D_STDi_TR_CapFloorSG1D,
+                                      &SG1D_STDi_TR_SwaptionSG1D,
+                                      &SG1D_STDi_TR_BermudianSwaptionSG1D,
                                       nullptr};
 
 DynamicTest *SG1D_STDi_tests[] = {nullptr};

@@ -5,7 +5,9 @@
 #define QUORVEL_MOD_SG1D_STDI_H
 
 #include "common/catalogue.h"
+#include "common/math/rates/short_rate_tree_values.h"
 #include "common/math/rates/zc_market_data.h"
+#include "common/payoff.h"
 #include "mod/SG1D/sg1d.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
@@ -76,6 +78,39 @@ int sg1d_capfloor(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs 
 int sg1d_swaption(const ZCMarketData *zc, const Sg1dInputs &m, const StdiInputs &in, bool payer,
                   double *price);
 
+// The squared-Gaussian tree of one computation, r = (x + alpha)^2 / 2.
+struct Sg1dTree : ShortRateTreeValues {
+  Sg1dTree(double a, double sigma)
+      : ShortRateTreeValues(a, sigma, func_model_sg1d, func_model_der_sg1d, func_model_inv_sg1d) {}
+};
+
+inline int sg1d_tree_build(Sg1dTree *t, const ZCMarketData *zc) {
+  return short_rate_tree_build(t, zc);
+}
+inline int sg1d_tree_back(Sg1dTree *t, KovaVect *v, int n, int m) {
+  return short_rate_tree_back(t, v, n, m);
+}
+inline int sg1d_tree_fill(Sg1dTree *t, KovaVect *v, int k, double value) {
+  return short_rate_tree_fill(t, v, k, value);
+}
+inline int sg1d_tree_step(const Sg1dTree *t, double date) { return short_rate_tree_step(t, date); }
+// The bond option on the bond paying 1 at the tree's final date (see
+// short_rate_tree_zcoption) and its roll-back with early exercise.
+inline int ZCOption_BackwardIteration(Sg1dTree *t, int n, int m, const NumFunc_1 *payoff,
+                                      int american) {
+  return short_rate_tree_zcoption_back(t, n, m, payoff, american);
+}
+inline int tr_sg1d_zcoption(Sg1dTree *t, const NumFunc_1 *payoff, int american, double T,
+                            double *price) {
+  return short_rate_tree_zcoption(t, payoff, american, T, price);
+}
+// The European swaption expiring at the tree's last date T (from today) on
+// the swap paying X delta at T + j delta, j = 1 .. q - 1, and 1 + X delta at
+// S, q = floor((S - T) / delta + 0.2): the coupon bond from the closed-form
+// conditional bond prices, unit its payoff (strike 1). Nominal 1.
+int tr_sg1d_swaption(Sg1dTree *t, const ZCMarketData *zc, const NumFunc_1 *unit, double T,
+                     double S, double delta, double X, double *price);
+
 // The method records, in menu order.
 extern PricingMethod SG1D_STDi_CF_ZCBondSG1D;
 extern PricingMethod SG1D_STDi_CF_ZCPutBondEuroSG1D;
@@ -84,5 +119,10 @@ extern PricingMethod SG1D_STDi_CF_CapSG1D;
 extern PricingMethod SG1D_STDi_CF_FloorSG1D;
 extern PricingMethod SG1D_STDi_CF_PayerSwaptionSG1D;
 extern PricingMethod SG1D_STDi_CF_ReceiverSwaptionSG1D;
+extern PricingMethod SG1D_STDi_TR_ZCBondSG1D;
+extern PricingMethod SG1D_STDi_TR_ZBOSG1D;
+extern PricingMethod SG1D_STDi_TR_CapFloorSG1D;
+extern PricingMethod SG1D_STDi_TR_SwaptionSG1D;
+extern PricingMethod SG1D_STDi_TR_BermudianSwaptionSG1D;
 
 #endif

@@ -8,8 +8,7 @@ int Vasicek1D_STDi_ChkMix(Option *opt, Model *mod) {
   return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
 }
 
-// Menu order. The finite-difference methods take their places after the
-// closed forms.
+// Menu order: the closed forms, then the finite-difference methods.
 PricingMethod *Vasicek1D_STDi_methods[] = {&Vasicek1D_STDi_CF_ZCBond,
                                            &Vasicek1D_STDi_CF_ZCPutBondEuro,
                                            &Vasicek1D_STDi_CF_ZCCallBondEuro,
@@ -17,6 +16,14 @@ PricingMethod *Vasicek1D_STDi_methods[] = {&Vasicek1D_STDi_CF_ZCBond,
                                            &Vasicek1D_STDi_CF_Floor,
                                            &Vasicek1D_STDi_CF_PayerSwaption,
                                            &Vasicek1D_STDi_CF_ReceiverSwaption,
+                                           &Vasicek1D_STDi_FD_ZCBond,
+                                           &Vasicek1D_STDi_FD_ZBO,
+                                           &Vasicek1D_STDi_FD_CAPFLOOR,
+                                           &Vasicek1D_STDi_FD_SWAPTION,
+                                           &Vasicek1D_STDi_FD_GaussZCBond,
+                                           &Vasicek1D_STDi_FD_GaussZBO,
+                                           &Vasicek1D_STDi_FD_GaussCAPFLOOR,
+                                           &Vasicek1D_STDi_FD_GaussSWAPTION,
                                            nullptr};
 
 DynamicTest *Vasicek1D_STDi_tests[] = {nullptr};

@@ -58,5 +58,13 @@ extern PricingMethod Vasicek1D_STDi_CF_Cap;
 extern PricingMethod Vasicek1D_STDi_CF_Floor;
 extern PricingMethod Vasicek1D_STDi_CF_PayerSwaption;
 extern PricingMethod Vasicek1D_STDi_CF_ReceiverSwaption;
+extern PricingMethod Vasicek1D_STDi_FD_ZCBond;
+extern PricingMethod Vasicek1D_STDi_FD_ZBO;
+extern PricingMethod Vasicek1D_STDi_FD_CAPFLOOR;
+extern PricingMethod Vasicek1D_STDi_FD_SWAPTION;
+extern PricingMethod Vasicek1D_STDi_FD_GaussZCBond;
+extern PricingMethod Vasicek1D_STDi_FD_GaussZBO;
+extern PricingMethod Vasicek1D_STDi_FD_GaussCAPFLOOR;
+extern PricingMethod Vasicek1D_STDi_FD_GaussSWAPTION;
 
 #endif

@@ -119,8 +119,8 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
       &STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponCallBondEuro, &STDi_Cap,
       &STDi_Floor,          &STDi_PayerSwaption,         &STDi_ReceiverSwaption};
   int i = 0;
-  for (PricingMethod **met = SG1D_STDi_methods; *met != nullptr; met++, i++) {
-    ASSERT_LT(i, 7);
+  // The closed forms come first; the numerical methods follow them.
+  for (PricingMethod **met = SG1D_STDi_methods; *met != nullptr && i < 7; met++, i++) {
     (*met)->Init(*met, accepted[i]);
     EXPECT_STREQ((*met)->Name, names[i]);
     EXPECT_STREQ((*met)->HelpDocName, hints[i]);
@@ -128,6 +128,8 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
       EXPECT_EQ((*met)->ChkOpt(*o, &SG1D_model) == 0, *o == accepted[i]) << (*met)->Name;
   }
   EXPECT_EQ(i, 7);
+  while (SG1D_STDi_methods[i] != nullptr) i++;
+  EXPECT_EQ(i, 12);
 }
 
 // With no volatility on a flat curve at R the bond is exp(-R tau) up to the

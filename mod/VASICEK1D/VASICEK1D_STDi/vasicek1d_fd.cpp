@@ -1,0 +1,351 @@
+// Explicit and theta finite-difference schemes of the Vasicek short rate,
+// and the bond, bond-option, cap/floor and swaption roll-backs on them.
+#include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/error_msg.h"
+#include "common/memory_budget.h"
+#include "mod/rate_checks/rate_chkmix.h"
+
+namespace {
+
+// Dates within this of a time level are on it.
+constexpr double kLevelTolerance = 1e-10;
+
+double evaluate(const NumFunc_1 &payoff, double x) {
+  return payoff.Compute(const_cast<VAR *>(payoff.Par), x);
+}
+
+// The three-branch scheme: node i goes to nodes to[i] + 0, 1, 2 with weights
+// w0, w1, w2 and discounts by exp(-r_i dt).
+class ExplicitScheme : public Vasicek1dFdScheme {
+ public:
+  ExplicitScheme(const Vasicek1d &m, double dt, int Ns) {
+    dr_ = m.sigma * std::sqrt(3.0 * dt);
+    const double h = dr_ / (2.0 * m.a * dt);
+    const int n = Ns + 1;
+    r_.resize(n);
+    disc_.resize(n);
+    from_.resize(n);
+    w_.resize(3 * n);
+    for (int i = 0; i < n; i++) {
+      r_[i] = (m.b - h) + i * dr_;
+      disc_[i] = std::exp(-r_[i] * dt);
+      const double eta = (m.b - r_[i]) * m.a * dt / dr_;
+      double *w = &w_[3 * i];
+      if (i == 0) {  // branches up: nodes 0, 1, 2
+        const double q = 1.0 / 6.0 + (eta * eta - eta) / 2.0;
+        from_[i] = 0;
+        w[2] = q;
+        w[1] = eta - 2.0 * q;
+        w[0] = 1.0 - q - (eta - 2.0 * q);
+      } else if (i == Ns) {  // branches down: nodes Ns-2, Ns-1, Ns
+        const double q = 1.0 / 6.0 + (eta * eta + eta) / 2.0;
+        from_[i] = Ns - 2;
+        w[0] = q;
+        w[1] = -2.0 * q - eta;
+        w[2] = 1.0 - q - (-2.0 * q - eta);
+      } else {  // nodes i-1, i, i+1
+        const double q = 1.0 / 6.0 + (eta * eta + eta) / 2.0;
+        from_[i] = i - 1;
+        w[2] = q;
+        w[0] = q - eta;
+        w[1] = 1.0 - q - (q - eta);
+      }
+    }
+    old_.resize(n);
+  }
+
+  void step(std::vector<double> &v, const std::vector<double> *exercise) override {
+    old_.swap(v);
+    const int n = size();
+    for (int i = 0; i < n; i++) {
+      const double *w = &w_[3 * i];
+      const double *o = &old_[from_[i]];
+      v[i] = disc_[i] * (w[0] * o[0] + w[1] * o[1] + w[2] * o[2]);
+      if (exercise != nullptr) v[i] = std::max(v[i], (*exercise)[i]);
+    }
+  }
+
+ private:
+  std::vector<double> disc_, w_, old_;
+  std::vector<int> from_;
+};
+
+// The theta scheme with the implicit rows solved by elimination from the
+// last row up, then substitution downward.
+class ThetaScheme : public Vasicek1dFdScheme {
+ public:
+  ThetaScheme(const Vasicek1d &m, double dt, int M, double theta, double rmin, double rmax) {
+    dr_ = (rmax - rmin) / M;
+    r_.resize(M + 1);
+    for (int j = 0; j <= M; j++) r_[j] = rmin + j * dr_;
+    ar_.assign(M + 1, 0.0);
+    br_ = cr_ = al_ = bl_ = cl_ = bstar_ = rhs_ = ar_;
+    const double nu = m.sigma * m.sigma * dt / (2.0 * dr_ * dr_);
+    for (int j = 1; j < M; j++) {
+      const double mu = (m.b - r_[j]) * m.a * dt / (2.0 * dr_);
+      ar_[j] = (1.0 - theta) * (nu - mu);
+      br_[j] = 1.0 - (1.0 - theta) * (r_[j] * dt + 2.0 * nu);
+      cr_[j] = (1.0 - theta) * (nu + mu);
+      al_[j] = theta * (mu - nu);
+      bl_[j] = 1.0 + theta * (r_[j] * dt + 2.0 * nu);
+      cl_[j] = -theta * (nu + mu);
+    }
+    // The elimination does not depend on the values: done once.
+    bstar_[M - 1] = bl_[M - 1];
+    for (int j = M - 2; j >= 1; j--) bstar_[j] = bl_[j] - cl_[j] * al_[j + 1] / bstar_[j + 1];
+  }
+
+  void step(std::vector<double> &v, const std::vector<double> *exercise) override {
+    const int M = size() - 1;
+    for (int j = 1; j < M; j++) rhs_[j] = ar_[j] * v[j - 1] + br_[j] * v[j] + cr_[j] * v[j + 1];
+    for (int j = M - 2; j >= 1; j--) rhs_[j] -= cl_[j] * rhs_[j + 1] / bstar_[j + 1];
+    double prev = 0.0;  // the first row leaves out its boundary term
+    for (int j = 1; j < M; j++) {
+      double w = (rhs_[j] - (j > 1 ? al_[j] * prev : 0.0)) / bstar_[j];
+      if (exercise != nullptr) w = std::max(w, (*exercise)[j]);
+      v[j] = w;
+      prev = w;
+    }
+  }
+
+ private:
+  std::vector<double> ar_, br_, cr_, al_, bl_, cl_, bstar_, rhs_;
+};
+
+void payoff_of(const std::vector<double> &bond, const NumFunc_1 &payoff, std::vector<double> *out) {
+  out->resize(bond.size());
+  for (std::size_t i = 0; i < bond.size(); i++) (*out)[i] = evaluate(payoff, bond[i]);
+}
+
+}  // namespace
+
+double Vasicek1dFdScheme::value_at(const std::vector<double> &v, double r0) const {
+  const int n = size();
+  int i = 1;
+  while (i < n - 1 && r_[i] < r0) i++;
+  return v[i] + (r0 - r_[i]) * (v[i] - v[i - 1]) / dr_;
+}
+
+int Vasicek1dFdScheme::check_rate(double r0) const {
+  if (!(r0 > r_.front() && r0 <= r_.back())) {
+    Fprintf(2, "The current rate lies outside the rate grid [%g, %g]!\n", r_.front(), r_.back());
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
+int vasicek1d_explicit_scheme(const Vasicek1d &m, double dt,
+                              std::unique_ptr<Vasicek1dFdScheme> *scheme) {
+  if (!(m.a > 0.0) || !(m.sigma > 0.0) || !(dt > 0.0)) {
+    Fprintf(2, "The explicit scheme needs a positive speed, volatility and time step!\n");
+    return COMPUTATION_FAILED;
+  }
+  const double steps = std::ceil(1.0 / (m.a * dt) - 1e-12);
+  if (!(steps >= 2.0) || steps > 1e8) {
+    Fprintf(2, "The explicit rate grid of %g steps is out of range!\n", steps);
+    return COMPUTATION_FAILED;
+  }
+  // Nine doubles and an int a node, plus the caller's few value vectors.
+  if (int err = quorvel_check_budget(quorvel_bytes(static_cast<long long>(steps) + 1, 14 * 8)))
+    return err;
+  *scheme = std::make_unique<ExplicitScheme>(m, dt, static_cast<int>(steps));
+  return 0;
+}
+
+int vasicek1d_theta_scheme(const Vasicek1d &m, double dt, int M, double theta, double rmin,
+                           double rmax, std::unique_ptr<Vasicek1dFdScheme> *scheme) {
+  if (M < 2 || !(theta >= 0.5 && theta <= 1.0) || !(dt > 0.0)) {
+    Fprintf(2, "The theta scheme needs at least 2 space steps and a theta in [0.5, 1]!\n");
+    return COMPUTATION_FAILED;
+  }
+  if (int err = quorvel_check_budget(quorvel_bytes(static_cast<long long>(M) + 1, 16 * 8)))
+    return err;
+  *scheme = std::make_unique<ThetaScheme>(m, dt, M, theta, rmin, rmax);
+  return 0;
+}
+
+namespace {
+
+int fd_zcbond(Vasicek1dFdScheme *s, int levels, double r0, double *price) {
+  *price = 0.0;
+  if (int err = s->check_rate(r0)) return err;
+  std::vector<double> v(s->size(), 1.0);
+  for (int k = 0; k < levels; k++) s->step(v, nullptr);
+  *price = s->value_at(v, r0);
+  return 0;
+}
+
+int fd_zbo(Vasicek1dFdScheme *s, int levels, int nT, const NumFunc_1 &payoff, bool american,
+           double r0, double *price) {
+  *price = 0.0;
+  if (int err = s->check_rate(r0)) return err;
+  nT = std::clamp(nT, 0, levels);
+  std::vector<double> bond(s->size(), 1.0), option, exercise;
+  for (int k = levels; k > nT; k--) s->step(bond, nullptr);
+  payoff_of(bond, payoff, &option);
+  // The bond is rolled alongside the option: each level's exercise value is
+  // the payoff of that level's bond.
+  for (int k = nT; k > 0; k--) {
+    if (american) {
+      s->step(bond, nullptr);
+      payoff_of(bond, payoff, &exercise);
+    }
+    s->step(option, american ? &exercise : nullptr);
+  }
+  *price = s->value_at(option, r0);
+  return 0;
+}
+
+int fd_capfloor(Vasicek1dFdScheme *s, int L, int n, int m, double X, double delta,
+                const NumFunc_1 &unit, double r0, double *price) {
+  *price = 0.0;
+  if (int err = s->check_rate(r0)) return err;
+  std::vector<double> bond, option;
+  double sum = 0.0;
+  for (int k = m; k >= 1; k--) {
+    const int pay = L - n * (m - k), reset = pay - n;
+    if (reset < 0) break;
+    bond.assign(s->size(), 1.0);
+    for (int j = pay; j > reset; j--) s->step(bond, nullptr);
+    payoff_of(bond, unit, &option);
+    for (int j = reset; j > 0; j--) s->step(option, nullptr);
+    sum += (1.0 + X * delta) * s->value_at(option, r0);
+  }
+  *price = sum;
+  return 0;
+}
+
+int fd_swaption(Vasicek1dFdScheme *s, int L, int nT, const std::vector<int> &coupons, double X,
+                double delta, bool interior_coupons, const NumFunc_1 &unit, double r0,
+                double *price) {
+  *price = 0.0;
+  if (int err = s->check_rate(r0)) return err;
+  nT = std::clamp(nT, 0, L);
+  std::vector<double> bond(s->size(), 1.0 + X * delta), option;
+  const int first = interior_coupons ? 1 : 0, last = s->size() - (interior_coupons ? 1 : 0);
+  for (int j = L - 1; j >= nT; j--) {
+    s->step(bond, nullptr);
+    if (j > 0 && std::find(coupons.begin(), coupons.end(), j) != coupons.end())
+      for (int i = first; i < last; i++) bond[i] += X * delta;
+  }
+  payoff_of(bond, unit, &option);
+  for (int j = nT; j > 0; j--) s->step(option, nullptr);
+  *price = s->value_at(option, r0);
+  return 0;
+}
+
+}  // namespace
+
+int vasicek1d_coupon_levels(double t, double T, double S, double delta, double dt, int L,
+                            std::vector<int> *levels) {
+  levels->clear();
+  int q = 0;
+  if (int err = rate_period_count(S - T - delta, delta, &q)) return err;
+  for (int k = 0; k < q; k++) {
+    const double date = T + delta + k * delta;
+    const int j = static_cast<int>(std::lround((date - t) / dt));
+    if (j > 0 && j < L && std::fabs(t + j * dt - date) <= kLevelTolerance) levels->push_back(j);
+  }
+  return 0;
+}
+
+int vasicek1d_fd_level(double tau, double dt) {
+  const double x = tau / dt;
+  return static_cast<int>(std::ceil(x - 1e-9 * std::fmax(1.0, std::fabs(x))));
+}
+
+int vasicek1d_fd_periods(const StdiInputs &in, double t, int n, int *periods, int *caplets,
+                         int *expiry) {
+  *periods = 0;
+  if (int err = rate_period_count(in.S - t, in.delta, periods)) return err;
+  if (static_cast<double>(n) * *periods > 1e8) {
+    Fprintf(2, "Too many time levels (at most 1e8)!\n");
+    return COMPUTATION_FAILED;
+  }
+  if (caplets != nullptr) {
+    *caplets = 0;
+    if (int err = rate_period_count(in.S - in.F, in.delta, caplets)) return err;
+  }
+  if (expiry != nullptr) {
+    int k = 0;
+    if (int err = rate_period_count(in.T - t, in.delta, &k)) return err;
+    *expiry = n * k;
+  }
+  return 0;
+}
+
+Vasicek1dSchemeMaker vasicek1d_explicit_maker(const Vasicek1d &m) {
+  return [m](double dt, std::unique_ptr<Vasicek1dFdScheme> *s) {
+    return vasicek1d_explicit_scheme(m, dt, s);
+  };
+}
+
+Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double rmin,
+                                           double rmax) {
+  return [=](double dt, std::unique_ptr<Vasicek1dFdScheme> *s) {
+    return vasicek1d_theta_scheme(m, dt, M, theta, rmin, rmax, s);
+  };
+}
+
+int vasicek1d_fd_zcbond_price(const Vasicek1d &m, const StdiInputs &in, int steps,
+                              const Vasicek1dSchemeMaker &make, double *price) {
+  *price = 0.0;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make((in.S - m.t) / steps, &s)) return err;
+  return fd_zcbond(s.get(), steps, m.r0, price);
+}
+
+int vasicek1d_fd_zbo_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int steps,
+                           const Vasicek1dSchemeMaker &make, double *price) {
+  *price = 0.0;
+  const double dt = (in.S - m.t) / steps;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make(dt, &s)) return err;
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  return fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt),
+                *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1, opt[STDI_EXERCISE].Vvalue.V_INT != 0, m.r0,
+                price);
+}
+
+int vasicek1d_fd_capfloor_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
+                                const Vasicek1dSchemeMaker &make, double *price) {
+  *price = 0.0;
+  int periods = 0, caplets = 0;
+  if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, &caplets, nullptr)) return err;
+  if (periods < 1 || caplets < 1) return 0;  // no caplet
+  const int L = n * periods;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make((in.S - m.t) / L, &s)) return err;
+  StdiPayoff unit(Opt, 1.0 / (1.0 + in.X * in.delta));
+  double value = 0.0;
+  if (int err = fd_capfloor(s.get(), L, n, caplets, in.X, in.delta, unit.f, m.r0, &value))
+    return err;
+  *price = in.N * value;
+  return 0;
+}
+
+int vasicek1d_fd_swaption_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
+                                bool interior_coupons, const Vasicek1dSchemeMaker &make,
+                                double *price) {
+  *price = 0.0;
+  int periods = 0, expiry = 0;
+  if (int err = vasicek1d_fd_periods(in, m.t, n, &periods, nullptr, &expiry)) return err;
+  if (periods < 1) return 0;  // no swap
+  const int L = n * periods;
+  const double dt = (in.S - m.t) / L;
+  std::vector<int> coupons;
+  if (int err = vasicek1d_coupon_levels(m.t, in.T, in.S, in.delta, dt, L, &coupons)) return err;
+  std::unique_ptr<Vasicek1dFdScheme> s;
+  if (int err = make(dt, &s)) return err;
+  StdiPayoff unit(Opt, 1.0);
+  double value = 0.0;
+  if (int err = fd_swaption(s.get(), L, expiry, coupons, in.X, in.delta, interior_coupons, unit.f,
+                            m.r0, &value))
+    return err;
+  *price = in.N * value;
+  return 0;
+}

@@ -1,0 +1,202 @@
+// Squared-Gaussian tree methods: the fitted tree reprices the curve, every
+// method at its defaults against the closed forms, early exercise, the grid
+// date of the option maturity, one-date Bermudan swaptions and one-caplet
+// caps, and the curve's range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "common/error_msg.h"
+#include "common/paths.h"
+#include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
+#include "mod/SG1D/sg1d.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Sg1dTreeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    snprintf(quorvel_data_dir, QUORVEL_MAX_PATH, "%s/data", QUORVEL_SOURCE_DIR);
+    SG1D_model.init = 0;
+    ASSERT_EQ(SG1D_Init(&SG1D_model), 0);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &SG1D_model);
+    }
+  }
+  void TearDown() override { free_quorvel_model(&SG1D_model); }
+
+  static VAR *params() { return SG1D_model.ModelParams; }
+  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price;
+  };
+  static Run run(PricingMethod &met, Option &o, long steps = 0) {
+    met.Init(&met, &o);
+    if (steps > 0) met.Par[0].Vvalue.V_LONG = steps;
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(o.OptionParams, params(), &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE};
+  }
+  static std::string write_curve(const char *name, double last) {
+    const std::string path = testing::TempDir() + name;
+    FILE *f = fopen(path.c_str(), "w");
+    for (double t = 0.5; t <= last + 1e-9; t += 0.5)
+      fprintf(f, "%.8f t=%g\n", std::exp(-(0.03 + 0.004 * t) * t), t);
+    fclose(f);
+    return path;
+  }
+  static void use_curve_file(const std::string &path) {
+    params()[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT = SG1D_FILE_CURVE;
+    snprintf(SG1D_GetCurve(params()), QUORVEL_PATH_SIZE, "%s", path.c_str());
+  }
+};
+
+TEST_F(Sg1dTreeTest, MethodTableAndOptionChecks) {
+  const std::set<Option *> bonds = {&STDi_ZeroCouponBond},
+                           options = {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer,
+                                      &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer},
+                           caps = {&STDi_Cap, &STDi_Floor},
+                           swaptions = {&STDi_PayerSwaption, &STDi_ReceiverSwaption},
+                           bermudans = {&STDi_PayerBermudanSwaption,
+                                        &STDi_ReceiverBermudanSwaption};
+  const struct {
+    const char *name;
+    const std::set<Option *> *accepted;
+  } rows[] = {{"TR_SquareGaussian1d1d_ZCBond", &bonds},
+              {"TR_SquareGaussian1d1d_ZBO", &options},
+              {"TR_SquareGaussian1d_CapFloor", &caps},
+              {"TR_SquareGaussian1d_Swaption", &swaptions},
+              {"TR_SquareGaussian1d_BermudanSwaption", &bermudans}};
+  int i = 7;
+  for (const auto &row : rows) {
+    PricingMethod *met = SG1D_STDi_methods[i++];
+    ASSERT_NE(met, nullptr);
+    EXPECT_STREQ(met->Name, row.name);
+    for (Option **o = STDi_family; *o != nullptr; o++)
+      EXPECT_EQ(met->ChkOpt(*o, &SG1D_model) == 0, row.accepted->count(*o) == 1)
+          << met->Name << " " << (*o)->Name;
+  }
+  EXPECT_EQ(SG1D_STDi_methods[i], nullptr);
+}
+
+// The tree is fitted to the curve: the bond is the curve's price, flat or
+// read from a file.
+TEST_F(Sg1dTreeTest, BondRepricesTheCurve) {
+  for (double S : {1.0, 4.0, 9.5}) {
+    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+    const Run cf = run(SG1D_STDi_CF_ZCBondSG1D, STDi_ZeroCouponBond);
+    const Run tr = run(SG1D_STDi_TR_ZCBondSG1D, STDi_ZeroCouponBond);
+    ASSERT_EQ(tr.status, 0);
+    EXPECT_NEAR(tr.price, std::exp(-0.05 * S), 1e-9) << S;
+    EXPECT_NEAR(tr.price, cf.price, 1e-4) << S;
+  }
+  use_curve_file(write_curve("sg1d_tree_curve.dat", 10.0));
+  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7.0;
+  const Run tr = run(SG1D_STDi_TR_ZCBondSG1D, STDi_ZeroCouponBond);
+  ASSERT_EQ(tr.status, 0);
+  EXPECT_NEAR(tr.price, std::exp(-(0.03 + 0.004 * 7.0) * 7.0), 1e-8);
+  // Beyond the file's last maturity: the range error, no price.
+  opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 12.0;
+  EXPECT_EQ(run(SG1D_STDi_TR_ZCBondSG1D, STDi_ZeroCouponBond).status,
+            TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME);
+}
+
+TEST_F(Sg1dTreeTest, DefaultsMatchTheClosedForms) {
+  const struct {
+    PricingMethod *tree;
+    Option *option;
+    PricingMethod *cf;
+  } rows[] = {
+      {&SG1D_STDi_TR_ZBOSG1D, &STDi_ZeroCouponCallBondEuro, &SG1D_STDi_CF_ZCCallBondEuroSG1D},
+      {&SG1D_STDi_TR_ZBOSG1D, &STDi_ZeroCouponPutBondEuro, &SG1D_STDi_CF_ZCPutBondEuroSG1D},
+      {&SG1D_STDi_TR_CapFloorSG1D, &STDi_Cap, &SG1D_STDi_CF_CapSG1D},
+      {&SG1D_STDi_TR_CapFloorSG1D, &STDi_Floor, &SG1D_STDi_CF_FloorSG1D},
+      {&SG1D_STDi_TR_SwaptionSG1D, &STDi_PayerSwaption, &SG1D_STDi_CF_PayerSwaptionSG1D},
+      {&SG1D_STDi_TR_SwaptionSG1D, &STDi_ReceiverSwaption, &SG1D_STDi_CF_ReceiverSwaptionSG1D},
+  };
+  for (const auto &row : rows) {
+    const Run tr = run(*row.tree, *row.option), cf = run(*row.cf, *row.option);
+    ASSERT_EQ(tr.status, 0) << row.tree->Name;
+    ASSERT_EQ(cf.status, 0);
+    EXPECT_NEAR(tr.price, cf.price, 0.002 * cf.price) << row.tree->Name << " " << row.option->Name;
+  }
+}
+
+// American >= European on the same tree; the flag cleared gives the European
+// price. The maturity 1.003 on 500 steps to 5 years falls on the grid date
+// 1.01.
+TEST_F(Sg1dTreeTest, EarlyExerciseAndExpiryDate) {
+  EXPECT_GT(run(SG1D_STDi_TR_ZBOSG1D, STDi_ZeroCouponPutBondAmer).price,
+            run(SG1D_STDi_TR_ZBOSG1D, STDi_ZeroCouponPutBondEuro).price + 1e-3);
+  for (auto [amer, euro] :
+       {std::pair{&STDi_ZeroCouponPutBondAmer, &STDi_ZeroCouponPutBondEuro},
+        std::pair{&STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponCallBondEuro}}) {
+    const Run e = run(SG1D_STDi_TR_ZBOSG1D, *euro), a = run(SG1D_STDi_TR_ZBOSG1D, *amer);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_GE(a.price, e.price - 1e-12) << amer->Name;
+    amer->OptionParams[STDI_EXERCISE].Vvalue.V_INT = 0;
+    EXPECT_DOUBLE_EQ(run(SG1D_STDi_TR_ZBOSG1D, *amer).price, e.price);
+  }
+
+  Sg1dTree t(0.1, 0.05);
+  ASSERT_EQ(SetTimeGrid_Tenor(&t.tree, 500, 0.0, 5.0, 5.0), 0);
+  EXPECT_NEAR(t.tree.t->array[sg1d_tree_step(&t, 1.003)], 1.01, 1e-12);
+  Option &o = STDi_ZeroCouponCallBondEuro;
+  opt(o, STDI_CONTRACT_MATURITY) = 5.0;
+  opt(o, STDI_OPTION_MATURITY) = 1.003;
+  const double at_1003 = run(SG1D_STDi_TR_ZBOSG1D, o, 500).price;
+  opt(o, STDI_OPTION_MATURITY) = 1.01;
+  EXPECT_DOUBLE_EQ(at_1003, run(SG1D_STDi_TR_ZBOSG1D, o, 500).price);
+}
+
+// A Bermudan swaption with one exercise date is the European swaption of
+// that date; with more dates it is worth at least the European one. A cap of
+// one period is the caplet resetting at S - delta.
+TEST_F(Sg1dTreeTest, OneDateBermudanAndOneCaplet) {
+  for (auto [berm, euro, cf] : {std::tuple{&STDi_PayerBermudanSwaption, &STDi_PayerSwaption,
+                                           &SG1D_STDi_CF_PayerSwaptionSG1D},
+                                std::tuple{&STDi_ReceiverBermudanSwaption, &STDi_ReceiverSwaption,
+                                           &SG1D_STDi_CF_ReceiverSwaptionSG1D}}) {
+    for (Option *o : {berm, euro}) {
+      opt(*o, STDI_OPTION_MATURITY) = 2.0;
+      opt(*o, STDI_CONTRACT_MATURITY) = 5.0;
+      opt(*o, STDI_RESET_PERIOD) = 0.5;
+      opt(*o, STDI_STRIKE) = 0.05;
+    }
+    const Run many = run(SG1D_STDi_TR_BermudianSwaptionSG1D, *berm);
+    ASSERT_EQ(many.status, 0);
+    EXPECT_GE(many.price, run(*cf, *euro).price) << berm->Name;
+    for (Option *o : {berm, euro}) opt(*o, STDI_CONTRACT_MATURITY) = 2.5;
+    const Run one = run(SG1D_STDi_TR_BermudianSwaptionSG1D, *berm);
+    const double european = run(*cf, *euro).price;
+    ASSERT_EQ(one.status, 0);
+    EXPECT_NEAR(one.price, european, 0.005 * european) << berm->Name;
+    EXPECT_NEAR(run(SG1D_STDi_TR_SwaptionSG1D, *euro).price, european, 0.005 * european);
+  }
+  // One caplet: resetting at S - delta; with a contract that is not a whole
+  // number of periods after the first reset, the caplet of the first reset
+  // date, as the closed form lays it.
+  for (double F : {2.5, 2.3}) {
+    for (Option *o : {&STDi_Cap, &STDi_Floor}) {
+      opt(*o, STDI_CONTRACT_MATURITY) = 3.0;
+      opt(*o, STDI_RESET_PERIOD) = 0.5;
+      opt(*o, STDI_FIRST_RESET_DATE) = F;
+    }
+    for (auto [o, cf] : {std::pair{&STDi_Cap, &SG1D_STDi_CF_CapSG1D},
+                         std::pair{&STDi_Floor, &SG1D_STDi_CF_FloorSG1D}}) {
+      const Run tree = run(SG1D_STDi_TR_CapFloorSG1D, *o);
+      const double caplet = run(*cf, *o).price;
+      ASSERT_EQ(tree.status, 0);
+      EXPECT_NEAR(tree.price, caplet, 0.005 * caplet) << o->Name << " " << F;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// Vasicek finite-difference methods against the closed forms: bonds
+// converging as the grids refine, bond options, caps, floors and swaptions at
+// the defaults, early exercise, the swaption's coupon levels, and refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/error_msg.h"
+#include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_fd.h"
+#include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
+#include "mod/VASICEK1D/vasicek1d.h"
+#include "opt/STDi/STDi.h"
+
+namespace {
+
+class Vasicek1dFdTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    Vasicek1D_model.init = 0;
+    Vasicek1D_Init(&Vasicek1D_model);
+    for (Option **o = STDi_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &Vasicek1D_model);
+    }
+  }
+  static double &opt(Option &o, int i) { return o.OptionParams[i].Vvalue.V_DOUBLE; }
+  struct Run {
+    int status;
+    double price;
+  };
+  // Runs met on o at its defaults, then with the parameters of set applied.
+  template <class Set>
+  static Run run(PricingMethod &met, Option &o, Set set) {
+    met.Init(&met, &o);
+    set(met.Par);
+    met.Res[0].Vvalue.V_DOUBLE = -777;
+    const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
+    return {status, met.Res[0].Vvalue.V_DOUBLE};
+  }
+  static Run run(PricingMethod &met, Option &o) {
+    return run(met, o, [](VAR *) {});
+  }
+};
+
+TEST_F(Vasicek1dFdTest, MethodTableAndOptionChecks) {
+  const std::set<Option *> bonds = {&STDi_ZeroCouponBond},
+                           options = {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponCallBondAmer,
+                                      &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponPutBondAmer},
+                           caps = {&STDi_Cap, &STDi_Floor},
+                           swaptions = {&STDi_PayerSwaption, &STDi_ReceiverSwaption};
+  const struct {
+    const char *name;
+    const std::set<Option *> *accepted;
+  } rows[] = {
+      {"FD_Explicit_Vasicek1d_ZCBond", &bonds},  {"FD_Explicit_Vasicek1d_ZBO", &options},
+      {"FD_Explicit_Vasicek1d_CapFloor", &caps}, {"FD_Explicit_Vasicek1d_Swaption", &swaptions},
+      {"FD_Gauss_Vasicek1d_ZCBond", &bonds},     {"FD_Gauss_Vasicek1d_ZBO", &options},
+      {"FD_Gauss_Vasicek1d_CapFloor", &caps},    {"FD_Gauss_Vasicek1d_Swaption", &swaptions}};
+  int i = 7;
+  for (const auto &row : rows) {
+    PricingMethod *met = Vasicek1D_STDi_methods[i++];
+    ASSERT_NE(met, nullptr);
+    EXPECT_STREQ(met->Name, row.name);
+    for (Option **o = STDi_family; *o != nullptr; o++)
+      EXPECT_EQ(met->ChkOpt(*o, &Vasicek1D_model) == 0, row.accepted->count(*o) == 1)
+          << met->Name << " " << (*o)->Name;
+  }
+  EXPECT_EQ(Vasicek1D_STDi_methods[i], nullptr);
+}
+
+// Every method at its defaults against the closed form of the same option.
+TEST_F(Vasicek1dFdTest, DefaultsMatchTheClosedForms) {
+  const struct {
+    PricingMethod *fd;
+    Option *option;
+    PricingMethod *cf;
+  } rows[] = {
+      {&Vasicek1D_STDi_FD_ZCBond, &STDi_ZeroCouponBond, &Vasicek1D_STDi_CF_ZCBond},
+      {&Vasicek1D_STDi_FD_GaussZCBond, &STDi_ZeroCouponBond, &Vasicek1D_STDi_CF_ZCBond},
+      {&Vasicek1D_STDi_FD_ZBO, &STDi_ZeroCouponCallBondEuro, &Vasicek1D_STDi_CF_ZCCallBondEuro},
+      {&Vasicek1D_STDi_FD_ZBO, &STDi_ZeroCouponPutBondEuro, &Vasicek1D_STDi_CF_ZCPutBondEuro},
+      {&Vasicek1D_STDi_FD_GaussZBO, &STDi_ZeroCouponCallBondEuro,
+       &Vasicek1D_STDi_CF_ZCCallBondEuro},
+      {&Vasicek1D_STDi_FD_GaussZBO, &STDi_ZeroCouponPutBondEuro, &Vasicek1D_STDi_CF_ZCPutBondEuro},
+      {&Vasicek1D_STDi_FD_CAPFLOOR, &STDi_Cap, &Vasicek1D_STDi_CF_Cap},
+      {&Vasicek1D_STDi_FD_CAPFLOOR, &STDi_Floor, &Vasicek1D_STDi_CF_Floor},
+      {&Vasicek1D_STDi_FD_GaussCAPFLOOR, &STDi_Cap, &Vasicek1D_STDi_CF_Cap},
+      {&Vasicek1D_STDi_FD_GaussCAPFLOOR, &STDi_Floor, &Vasicek1D_STDi_CF_Floor},
+      {&Vasicek1D_STDi_FD_SWAPTION, &STDi_PayerSwaption, &Vasicek1D_STDi_CF_PayerSwaption},
+      {&Vasicek1D_STDi_FD_SWAPTION, &STDi_ReceiverSwaption, &Vasicek1D_STDi_CF_ReceiverSwaption},
+      {&Vasicek1D_STDi_FD_GaussSWAPTION, &STDi_PayerSwaption, &Vasicek1D_STDi_CF_PayerSwaption},
+      {&Vasicek1D_STDi_FD_GaussSWAPTION, &STDi_ReceiverSwaption,
+       &Vasicek1D_STDi_CF_ReceiverSwaption},
+  };
+  for (const auto &row : rows) {
+    const Run fd = run(*row.fd, *row.option), cf = run(*row.cf, *row.option);
+    ASSERT_EQ(fd.status, 0) << row.fd->Name;
+    ASSERT_EQ(cf.status, 0);
+    EXPECT_NEAR(fd.price, cf.price, std::fmax(0.01 * cf.price, 3e-3))
+        << row.fd->Name << " " << row.option->Name;
+  }
+}
+
+// The bond converges to the closed form: within 1e-4 at the defaults, the
+// error falling as the steps grow.
+TEST_F(Vasicek1dFdTest, BondsConverge) {
+  const double exact = run(Vasicek1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).price;
+  double previous = 1.0;
+  for (long steps : {10L, 40L, 160L}) {
+    const Run r = run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond,
+                      [&](VAR *p) { p[0].Vvalue.V_LONG = steps; });
+    ASSERT_EQ(r.status, 0);
+    const double error = std::fabs(r.price - exact);
+    if (steps == 40) {
+      EXPECT_LT(error, 1e-4);
+    }
+    EXPECT_LT(error, previous) << steps;
+    previous = error;
+  }
+  for (double theta : {0.5, 1.0}) {
+    previous = 1.0;
+    for (int n : {50, 300, 1200}) {
+      const Run r = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond, [&](VAR *p) {
+        p[0].Vvalue.V_INT = n;
+        p[1].Vvalue.V_INT = n;
+        p[2].Vvalue.V_DOUBLE = theta;
+      });
+      ASSERT_EQ(r.status, 0);
+      const double error = std::fabs(r.price - exact);
+      if (n == 300 && theta == 0.5) {
+        EXPECT_LT(error, 1e-4);
+      }
+      EXPECT_LT(error, previous) << n << " " << theta;
+      previous = error;
+    }
+  }
+}
+
+// American >= European on both schemes; an American option with its
+// exercise flag cleared is the European one.
+TEST_F(Vasicek1dFdTest, EarlyExercise) {
+  for (PricingMethod *met : {&Vasicek1D_STDi_FD_ZBO, &Vasicek1D_STDi_FD_GaussZBO}) {
+    for (auto [amer, euro] :
+         {std::pair{&STDi_ZeroCouponPutBondAmer, &STDi_ZeroCouponPutBondEuro},
+          std::pair{&STDi_ZeroCouponCallBondAmer, &STDi_ZeroCouponCallBondEuro}}) {
+      const Run e = run(*met, *euro), a = run(*met, *amer);
+      ASSERT_EQ(a.status, 0);
+      EXPECT_GE(a.price, e.price - 1e-12) << met->Name << " " << amer->Name;
+      amer->OptionParams[STDI_EXERCISE].Vvalue.V_INT = 0;
+      EXPECT_DOUBLE_EQ(run(*met, *amer).price, e.price) << met->Name;
+    }
+  }
+  // The put's early exercise is worth something at the defaults.
+  EXPECT_GT(run(Vasicek1D_STDi_FD_ZBO, STDi_ZeroCouponPutBondAmer).price, 0.0);
+}
+
+// t 0, S 7, T 2, delta 0.5, 30 levels a period: the coupons of 2.5 .. 6.5
+// fall on levels 150, 180, ..., 390 of the 420.
+TEST_F(Vasicek1dFdTest, SwaptionCouponLevels) {
+  std::vector<int> levels;
+  ASSERT_EQ(vasicek1d_coupon_levels(0.0, 2.0, 7.0, 0.5, 7.0 / 420, 420, &levels), 0);
+  std::vector<int> expected;
+  for (int j = 150; j <= 390; j += 30) expected.push_back(j);
+  EXPECT_EQ(levels, expected);
+  // Both theta schemes converge on the swaption of those dates.
+  for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) {
+    opt(*o, STDI_OPTION_MATURITY) = 2.0;
+    opt(*o, STDI_CONTRACT_MATURITY) = 7.0;
+    opt(*o, STDI_RESET_PERIOD) = 0.5;
+    const double exact = run(o == &STDi_PayerSwaption ? Vasicek1D_STDi_CF_PayerSwaption
+                                                      : Vasicek1D_STDi_CF_ReceiverSwaption,
+                             *o)
+                             .price;
+    EXPECT_NEAR(run(Vasicek1D_STDi_FD_SWAPTION, *o).price, exact, 0.01 * exact) << o->Name;
+    for (double theta : {0.5, 1.0}) {
+      const Run r =
+          run(Vasicek1D_STDi_FD_GaussSWAPTION, *o, [&](VAR *p) { p[2].Vvalue.V_DOUBLE = theta; });
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, exact, 0.01 * exact) << o->Name << " theta " << theta;
+    }
+  }
+}
+
+// A cap whose contract ends less than a period after the first reset has no
+// caplet; rates off the grid and bad scheme sizes are refused.
+TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
+  opt(STDi_Cap, STDI_FIRST_RESET_DATE) =
+      opt(STDi_Cap, STDI_CONTRACT_MATURITY) - 0.5 * opt(STDi_Cap, STDI_RESET_PERIOD);
+  for (PricingMethod *met : {&Vasicek1D_STDi_FD_CAPFLOOR, &Vasicek1D_STDi_FD_GaussCAPFLOOR}) {
+    const Run r = run(*met, STDi_Cap);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.price, 0.0) << met->Name;
+  }
+  // The theta grids end at 3 and 2.
+  Vasicek1D_model.ModelParams[VASICEK1D_CURRENT_RATE].Vvalue.V_DOUBLE = 2.5;
+  EXPECT_NE(run(Vasicek1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro).status, 0);
+  const Run theta = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
+                        [](VAR *p) { p[2].Vvalue.V_DOUBLE = 1.5; });
+  EXPECT_NE(theta.status, 0);
+  const Run few = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
+                      [](VAR *p) { p[0].Vvalue.V_INT = 1; });
+  EXPECT_NE(few.status, 0);
+  EXPECT_NE(
+      run(Vasicek1D_STDi_FD_ZCBond, STDi_ZeroCouponBond, [](VAR *p) { p[0].Vvalue.V_LONG = 0; })
+          .status,
+      0);
+}
+
+}  // namespace
