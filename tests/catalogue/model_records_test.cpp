@@ -69,6 +69,7 @@
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/PUREJUMP1D/purejump1d.h"
+#include "mod/QTSM2D/qtsm2d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SABR1D/sabr1d.h"
 #include "mod/SCOTT1D/scott1d.h"
@@ -162,7 +163,8 @@ Model *const kModels[] = {&BS1D_model,
                           &CirPP1D_model,
                           &CirPP2D_model,
                           &VARIANCEGAMMA2D_model,
-                          &PUREJUMP1D_model};
+                          &PUREJUMP1D_model,
+                          &QTSM2D_model};
 
 std::string number(double x) {
   char buf[40];
