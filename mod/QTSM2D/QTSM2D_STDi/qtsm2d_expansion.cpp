@@ -198,11 +198,13 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   // 2. Shift of the state to the centre of the ground state.
   Mat2 KKG = add(mul(Kt, K), G), LK;
   if (!chol(KKG, &LK)) return fail("the matrix K'K + Sigma Gamma Sigma must be positive definite");
-  const Vec2 a = mul(inv(KKG), dt);
+  // The centre a cancels the terms of the transformed potential that are
+  // linear in the shifted state w = x + a: (K'K + G) a = d - K' theta.
+  const Vec2 a = mul(inv(KKG), add(dt, mul(Kt, th), -1.0));
   const Vec2 Ka = mul(K, a);
   const Vec2 b = add(Ka, th, 1.0);
   const Vec2 bb = {{-b.v[0], -b.v[1]}};
-  const double q1 = dot(a, mul(G, a)), q2 = dot(Ka, Ka), q3 = dot(dt, a);
+  const double q1 = dot(a, mul(G, a)), q2 = dot(b, b), q3 = dot(dt, a);
 
   // 3. Stationary Riccati matrix by Newton's method from the Lyapunov start.
   Mat2 X;
@@ -292,14 +294,19 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   std::vector<Poly> T(cs);
   T[0] = {1.0};
   for (int m = 1; m < cs; m++) T[m] = times(T[m - 1], {c, 2 * dlam, c});
-  // P_{m,j} = T_m ((dlam - delta) + c z)^(j+1), Q_{m,j} = T_m ((dlam + delta) + c z)^(j+1).
+  // Q_{m,j} = T_m ((dlam + delta) + c z)^(j+1) and P_{m,j} = T_m ((dlam - delta) + c z)^(j+1)
+  // divided by c^(j+1): as dlam - delta = c^2 / (dlam + delta), the linear
+  // factor is c / (dlam + delta) + z, which stays a non-zero polynomial when
+  // c vanishes (uncoupled eigen-coordinates, where P_{m,j} itself would be 0
+  // and its block singular); a column's scale does not change the price.
+  const double pz = c / (dlam + delta);
   std::vector<std::vector<Poly>> P(half), Q(half);
   for (int m = 0; 2 * m < N; m++) {
     const int nj = N - 2 * m;
     P[m].resize(nj);
     Q[m].resize(nj);
     for (int j = 0; j < nj; j++) {
-      P[m][j] = times(j == 0 ? T[m] : P[m][j - 1], {dlam - delta, c});
+      P[m][j] = times(j == 0 ? T[m] : P[m][j - 1], {pz, 1.0});
       Q[m][j] = times(j == 0 ? T[m] : Q[m][j - 1], {dlam + delta, c});
     }
   }
@@ -370,7 +377,7 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   // 12. One block per degree.
   const double w = 4 * dlam * dlam + 2 * c * c;
   const double ap = (dlam + delta) * (dlam + delta) + c * c;
-  const double am = (dlam - delta) * (dlam - delta) + c * c;
+  const double am = 1.0 + pz * pz;  // of the rescaled P_{m,j}
   double total = 0.0;
   for (int g = 0; g <= N; g++) {
     const int n = g + 1;

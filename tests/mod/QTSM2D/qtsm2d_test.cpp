@@ -129,12 +129,22 @@ TEST(Qtsm2dExpansion, ParityHoldsForEveryStrike) {
 
 TEST(Qtsm2dExpansion, DeepInTheMoneyCallIsTheForwardBond) {
   // With a tiny strike the call is P(T1) - k P(T0): an independent check of
-  // the whole expansion against the bond integration.
-  const Qtsm2dCase s;
-  double call = 0.0, put = 0.0;
-  ASSERT_EQ(s.price(10, 1.0, 5.0, 1e-4, &call, &put), 0);
-  const double forward = s.bond(5.0) - 1e-4 * s.bond(1.0);
-  EXPECT_NEAR(call, forward, 0.005 * forward);
+  // the whole expansion against the bond integration, on the defaults, on
+  // uncoupled factors (diagonal K and Gamma, where the eigen-coordinates do
+  // not mix) and on a non-identity volatility matrix.
+  Qtsm2dCase diagonal;
+  diagonal.K = Mat2{{{0.264, 0.0}, {0.0, 0.66}}};
+  diagonal.Gamma = Mat2{{{0.0176, 0.0}, {0.0, 0.11}}};
+  Qtsm2dCase vol;
+  vol.Sigma = Mat2{{{0.8, 0.1}, {0.1, 1.2}}};
+  Qtsm2dCase drift;
+  drift.theta = Vec2{{0.01, -0.02}};
+  for (const Qtsm2dCase &s : {Qtsm2dCase{}, diagonal, vol, drift}) {
+    double call = 0.0, put = 0.0;
+    ASSERT_EQ(s.price(10, 1.0, 5.0, 1e-4, &call, &put), 0);
+    const double forward = s.bond(5.0) - 1e-4 * s.bond(1.0);
+    EXPECT_NEAR(call, forward, 0.005 * forward);
+  }
 }
 
 TEST(Qtsm2dExpansion, CallAgreesWithSimulationAndConverges) {
