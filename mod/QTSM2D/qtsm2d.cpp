@@ -8,26 +8,23 @@ namespace {
 
 VAR QTSM2d[QTSM2D_NVAR + 1] = {};
 
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
-     quorvel_storage_var("Initial x", QUORVEL_VECTORTYPE),
-     quorvel_real_var("d0", QUORVEL_NONNEGTYPE, 0.0088),
-     quorvel_storage_var("Initial d", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Theta", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Gamma11 Gamma12 Gamma22", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Sigma11 Sigma12 Sigma22", QUORVEL_VECTORTYPE),
-     quorvel_storage_var("Kappa11 Kappa12 Kappa21 Kappa22", QUORVEL_VECTORTYPE)});
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0),
+                  quorvel_storage_var("Initial x", QUORVEL_VECTORTYPE),
+                  quorvel_real_var("d0", QUORVEL_NONNEGTYPE, 0.0088),
+                  quorvel_storage_var("Initial d", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Theta", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Gamma11 Gamma12 Gamma22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Sigma11 Sigma12 Sigma22", QUORVEL_VECTORTYPE),
+                  quorvel_storage_var("Kappa11 Kappa12 Kappa21 Kappa22", QUORVEL_VECTORTYPE)});
 static_assert(kParams.n == QTSM2D_NVAR);
 
 constexpr struct {
   int position, n;
   double values[4];
-} kVectors[] = {{QTSM2D_INITIAL_X, 2, {0.735, -0.525}},
-                {QTSM2D_INITIAL_D, 2, {0.0066, -0.022}},
-                {QTSM2D_THETA, 2, {0.0, 0.0}},
-                {QTSM2D_GAMMA, 3, {0.0176, -0.0132, 0.11}},
-                {QTSM2D_SIGMA, 3, {1.0, 0.0, 1.0}},
-                {QTSM2D_KAPPA, 4, {0.264, 0.0, 0.1, 0.66}}};
+} kVectors[] = {{QTSM2D_INITIAL_X, 2, {0.735, -0.525}}, {QTSM2D_INITIAL_D, 2, {0.0066, -0.022}},
+                {QTSM2D_THETA, 2, {0.0, 0.0}},          {QTSM2D_GAMMA, 3, {0.0176, -0.0132, 0.11}},
+                {QTSM2D_SIGMA, 3, {1.0, 0.0, 1.0}},     {QTSM2D_KAPPA, 4, {0.264, 0.0, 0.1, 0.66}}};
 
 }  // namespace
 
@@ -45,7 +42,8 @@ int QTSM2D_Init(Model *m) {
   return 0;
 }
 
-Model QTSM2D_model = {"QTSM2D", "QTSM2d", QTSM2d, QUORVEL_MODEL_GEN_OPS, QTSM2D_Init, 0, 0, nullptr};
+Model QTSM2D_model = {"QTSM2D",    "QTSM2d", QTSM2d, QUORVEL_MODEL_GEN_OPS,
+                      QTSM2D_Init, 0,        0,      nullptr};
 
 int qtsm2d_model_inputs(const void *Mod, Qtsm2dInputs *in) {
   const VAR *p = static_cast<const VAR *>(Mod);

@@ -112,7 +112,8 @@ double ipow(double x, int p) {
 double Integrand(double s, double phi, void *params) {
   const RegionIntegrand &I = *static_cast<const RegionIntegrand *>(params);
   const double rho = std::sqrt(2.0 * s);
-  const Vec2 w = mul(I.La_inv, Vec2{{rho * std::cos(phi) + I.tB.v[0], rho * std::sin(phi) + I.tB.v[1]}});
+  const Vec2 w =
+      mul(I.La_inv, Vec2{{rho * std::cos(phi) + I.tB.v[0], rho * std::sin(phi) + I.tB.v[1]}});
   const Vec2 u = mul(I.D, w);
   const double q = dot(w, mul(I.A, w));
   return ipow(u.v[0], I.pow1) * ipow(u.v[1], I.pow2) * std::exp(-0.5 * q - dot(I.b, w)) *
@@ -123,6 +124,9 @@ int fail(const char *what) {
   Fprintf(0, "AP_EigenfunctionExpansion_ZBO: %s\n", what);
   return COMPUTATION_FAILED;
 }
+
+// Tolerances of the exercise-region moments.
+constexpr double kMomentAbsTol = 1e-13, kMomentRelTol = 1e-10;
 
 // Newton iterations for the stationary Riccati matrix before giving up.
 constexpr int kNewtonCap = 100;
@@ -144,7 +148,8 @@ void Riccati(Mat2 *A, Vec2 *beta, double *c, const Mat2 &K, const Mat2 &G, const
   auto F = [&](const State &s) -> Rate {
     const Mat2 fa = add(add(add(mul(s.A, s.A), mul(Kt, s.A), -1.0), mul(s.A, K), -1.0), G, -1.0);
     const Vec2 fb = add(add(mul(s.A, add(theta, s.b)), mul(Kt, s.b), -1.0), d, -1.0);
-    const double fc = 0.5 * (s.A.m[0][0] + s.A.m[1][1]) + 0.5 * dot(s.b, s.b) + dot(theta, s.b) - d0;
+    const double fc =
+        0.5 * (s.A.m[0][0] + s.A.m[1][1]) + 0.5 * dot(s.b, s.b) + dot(theta, s.b) - d0;
     return {fa, fb, fc};
   };
   auto step = [](const State &s, const Rate &r, double h) -> State {
@@ -248,7 +253,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
       eta[i] = i == 0 ? Vec2{{1.0, 0.0}} : Vec2{{0.0, 1.0}};
   }
   const double e0n = std::sqrt(dot(eta[0], eta[0])), e1n = std::sqrt(dot(eta[1], eta[1]));
-  const Mat2 U = {{{-eta[0].v[0] / e0n, eta[1].v[0] / e1n}, {-eta[0].v[1] / e0n, eta[1].v[1] / e1n}}};
+  const Mat2 U = {
+      {{-eta[0].v[0] / e0n, eta[1].v[0] / e1n}, {-eta[0].v[1] / e0n, eta[1].v[1] / e1n}}};
   const Mat2 Lh = {{{std::sqrt(lam[0]), 0.0}, {0.0, std::sqrt(lam[1])}}};
   const Mat2 Lmh = {{{1.0 / std::sqrt(lam[0]), 0.0}, {0.0, 1.0 / std::sqrt(lam[1])}}};
   const Mat2 Dm = mul(Lh, tr(U));
@@ -262,8 +268,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   const Vec2 xi = mul(Dm, w0);
 
   // 6. Spectrum.
-  const double E0 = 0.5 * (Ainf.m[0][0] + Ainf.m[1][1] - Yi.m[0][0] - Yi.m[1][1]) +
-                    0.5 * (q1 + q2) + d0 - q3;
+  const double E0 =
+      0.5 * (Ainf.m[0][0] + Ainf.m[1][1] - Yi.m[0][0] - Yi.m[1][1]) + 0.5 * (q1 + q2) + d0 - q3;
   const double mup = (lam[0] + lam[1] + delta) / 2, mum = (lam[0] + lam[1] - delta) / 2;
   const int cs = 1 + N / 2;
   std::vector<double> e(cs);
@@ -277,7 +283,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   h[1][1] = 2.0;
   for (int kk = 2; kk <= N; kk++) {
     h[kk][0] = -h[kk - 1][1];
-    for (int aa = 1; aa < kk; aa++) h[kk][aa] = 2 * h[kk - 1][aa - 1] - (aa + 1) * h[kk - 1][aa + 1];
+    for (int aa = 1; aa < kk; aa++)
+      h[kk][aa] = 2 * h[kk - 1][aa - 1] - (aa + 1) * h[kk - 1][aa + 1];
     h[kk][kk] = 2 * h[kk - 1][kk - 1];
   }
   std::vector<double> nrm(n1);
@@ -324,7 +331,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   // option date is exp(x' A1 x / 2 + b1 . x + c1), so -A1 = L1 L1'.
   Mat2 L1;
   if (!chol(add(Mat2{}, A1, -1.0), &L1))
-    return fail("the bond's exponent must be concave in the state (option maturity before the bond's)");
+    return fail(
+        "the bond's exponent must be concave in the state (option maturity before the bond's)");
   const Mat2 L1i = inv(L1);
   RegionIntegrand I;
   I.D = Dm;
@@ -338,6 +346,11 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   std::vector<std::vector<double>> M(n1, std::vector<double>(n1, 0.0));
   if (!(std::log(I.bound) > 0.0)) {
     const double smax = -std::log(I.bound);
+    // The moments of high degree feed the terms that a short option
+    // maturity hardly damps: a coarse rule (one 21-point pass per
+    // direction) leaves them so inexact that prices at half a year are off
+    // by percents and at a few days are meaningless, so the tolerances are
+    // tight.
     KovaFunc2D F = {Integrand, &I};
     for (int pp = 0; pp <= N; pp++)
       for (int qq = 0; qq <= N; qq++) {
@@ -345,8 +358,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
         I.pow2 = qq;
         double v = 0.0, err = 0.0;
         int neval = 0;
-        kova_integration_GK2D(&F, 0.0, smax, 0.0, 2 * std::numbers::pi, 0.001, 1.0, &v, &err,
-                              &neval);
+        kova_integration_GK2D(&F, 0.0, smax, 0.0, 2 * std::numbers::pi, kMomentAbsTol,
+                              kMomentRelTol, &v, &err, &neval);
         M[pp][qq] = J * v;
       }
   }
@@ -410,7 +423,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
     double value = 0.0;
     for (int i = 0; i < n; i++) {
       double row = 0.0;
-      for (int col = 0; col < n; col++) row += V[i * n + col] * std::exp(-nu[col] * T0) * z->array[col];
+      for (int col = 0; col < n; col++)
+        row += V[i * n + col] * std::exp(-nu[col] * T0) * z->array[col];
       value += H1[g - i] * H2[i] / std::pow(2.0, g / 2.0) * row;
     }
     kova_mat_free(&Vm);

@@ -66,17 +66,18 @@ McResult simulate(const Qtsm2dCase &s, double T0, double T1, double k, int paths
     return s.d0 + s.d.v[0] * a + s.d.v[1] * b +
            0.5 * (s.Gamma.m[0][0] * a * a + 2 * s.Gamma.m[0][1] * a * b + s.Gamma.m[1][1] * b * b);
   };
-  const int n0 = static_cast<int>(std::lround(T0 / dt)), n1 = static_cast<int>(std::lround(T1 / dt));
+  const int n0 = static_cast<int>(std::lround(T0 / dt)),
+            n1 = static_cast<int>(std::lround(T1 / dt));
   double sb = 0.0, sc = 0.0, sc2 = 0.0;
   const int steps = k >= 0.0 ? n0 : n1;
   for (int p = 0; p < paths; p++) {
     double x0 = s.y.v[0], x1 = s.y.v[1], I = 0.0;
     for (int i = 0; i < steps; i++) {
       const double r0 = rate(x0, x1);
-      const double a = x0 + (s.theta.v[0] - s.K.m[0][0] * x0 - s.K.m[0][1] * x1) * dt +
-                       std::sqrt(dt) * n01(rng);
-      const double b = x1 + (s.theta.v[1] - s.K.m[1][0] * x0 - s.K.m[1][1] * x1) * dt +
-                       std::sqrt(dt) * n01(rng);
+      const double a =
+          x0 + (s.theta.v[0] - s.K.m[0][0] * x0 - s.K.m[0][1] * x1) * dt + std::sqrt(dt) * n01(rng);
+      const double b =
+          x1 + (s.theta.v[1] - s.K.m[1][0] * x0 - s.K.m[1][1] * x1) * dt + std::sqrt(dt) * n01(rng);
       x0 = a;
       x1 = b;
       I += 0.5 * dt * (r0 + rate(x0, x1));
@@ -112,7 +113,9 @@ TEST(Qtsm2dBond, RiccatiMatchesClosedFormsAndSimulation) {
 
 TEST(Qtsm2dExpansion, ParityHoldsForEveryStrike) {
   const Qtsm2dCase s;
-  for (const auto &c : {std::array<double, 3>{1.0, 5.0, 0.67}, {0.5, 3.2, 0.8}, {1.7, 4.4, 0.75},
+  for (const auto &c : {std::array<double, 3>{1.0, 5.0, 0.67},
+                        {0.5, 3.2, 0.8},
+                        {1.7, 4.4, 0.75},
                         {1.0, 5.0, 0.95}}) {
     double call = 0.0, put = 0.0;
     ASSERT_EQ(s.price(12, c[0], c[1], c[2], &call, &put), 0);
@@ -144,6 +147,15 @@ TEST(Qtsm2dExpansion, DeepInTheMoneyCallIsTheForwardBond) {
     ASSERT_EQ(s.price(10, 1.0, 5.0, 1e-4, &call, &put), 0);
     const double forward = s.bond(5.0) - 1e-4 * s.bond(1.0);
     EXPECT_NEAR(call, forward, 0.005 * forward);
+  }
+  // Short option maturities, where the high degrees are hardly damped and
+  // need accurate payoff moments.
+  for (double T0 : {0.02, 0.5}) {
+    const Qtsm2dCase s;
+    double call = 0.0, put = 0.0;
+    ASSERT_EQ(s.price(20, T0, T0 + 4.0, 1e-4, &call, &put), 0);
+    const double forward = s.bond(T0 + 4.0) - 1e-4 * s.bond(T0);
+    EXPECT_NEAR(call, forward, 0.005 * forward) << T0;
   }
 }
 
@@ -215,8 +227,9 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   EXPECT_EQ(d->array[1], -0.022);
   EXPECT_GT(first, 0.0);
   // The put of the same strike follows by parity.
-  ASSERT_EQ(met->Compute(option("ZeroCouponPutBondEuro")->OptionParams, QTSM2D_model.ModelParams, met),
-            0);
+  ASSERT_EQ(
+      met->Compute(option("ZeroCouponPutBondEuro")->OptionParams, QTSM2D_model.ModelParams, met),
+      0);
   EXPECT_TRUE(std::isfinite(met->Res[0].Vvalue.V_DOUBLE));
   // An order below 1 is an error, not a meaningless price.
   met->Par[0].Vvalue.V_INT = 0;
