@@ -19,6 +19,9 @@
 #include "kova/kova_vector.h"
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
 
+
+
+
 namespace qtsm2d {
 
 namespace {
@@ -259,7 +262,10 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   const Mat2 Lmh = {{{1.0 / std::sqrt(lam[0]), 0.0}, {0.0, 1.0 / std::sqrt(lam[1])}}};
   const Mat2 Dm = mul(Lh, tr(U));
   const Mat2 Mh = mul(mul(Dm, add(B, Yi, -1.0)), mul(U, Lmh));
-  const double c = 2.0 * Mh.m[0][1], dlam = lam[1] - lam[0];
+  // The coupling of the two eigen-coordinates in the block operator: the
+  // coefficient of z^k stands for H_(g-k)(u1) H_k(u2), which makes the
+  // coupling 2 Mh21 (= -2 Mh12).
+  const double c = 2.0 * Mh.m[1][0], dlam = lam[1] - lam[0];
   if (!(dlam * dlam - c * c >= 0.0))
     return fail("the model's matrices give complex eigenvalues of the expansion blocks");
   const double delta = std::sqrt(dlam * dlam - c * c);
@@ -418,7 +424,8 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
       kova_vect_free(&z);
       throw std::bad_alloc();
     }
-    for (int i = 0; i < n; i++) pv->array[i] = proj[g][i];
+    // Entry i pairs with H_(g-i)(u1) H_i(u2), as the start vector does.
+    for (int i = 0; i < n; i++) pv->array[i] = proj[g][g - i];
     const int status = kova_mat_syslin(z, Vm, pv);
     double value = 0.0;
     for (int i = 0; i < n; i++) {

@@ -146,7 +146,7 @@ TEST(Qtsm2dExpansion, DeepInTheMoneyCallIsTheForwardBond) {
     double call = 0.0, put = 0.0;
     ASSERT_EQ(s.price(10, 1.0, 5.0, 1e-4, &call, &put), 0);
     const double forward = s.bond(5.0) - 1e-4 * s.bond(1.0);
-    EXPECT_NEAR(call, forward, 0.005 * forward);
+    EXPECT_NEAR(call, forward, 1e-5 * forward);
   }
   // Short option maturities, where the high degrees are hardly damped and
   // need accurate payoff moments.
@@ -155,7 +155,7 @@ TEST(Qtsm2dExpansion, DeepInTheMoneyCallIsTheForwardBond) {
     double call = 0.0, put = 0.0;
     ASSERT_EQ(s.price(20, T0, T0 + 4.0, 1e-4, &call, &put), 0);
     const double forward = s.bond(T0 + 4.0) - 1e-4 * s.bond(T0);
-    EXPECT_NEAR(call, forward, 0.005 * forward) << T0;
+    EXPECT_NEAR(call, forward, 1e-5 * forward) << T0;
   }
 }
 
