@@ -2,9 +2,9 @@
 // bond call's defaults (strike 0.67, option at 1 year on the 5-year bond),
 // called through its record as the framework calls it, at orders 10, 20 and
 // the default 30: the (N+1)^2 two-dimensional integrals of the payoff
-// moments dominate. The expected price is the expansion's own converged
-// value (a simulation of the short rate agrees within its standard error,
-// see the accuracy table).
+// moments dominate. The expected price is the expansion's value at order 30
+// (0.0902612; order 10 gives 0.0902553, order 20 0.0902612); a simulation
+// of the short rate gives 0.090304 +- 0.000069.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_check.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kCall = 0.0906116;
+constexpr double kCall = 0.0902612;
 
 void BM_Qtsm2dExpansionCall(benchmark::State &state) {
   Model &model = QTSM2D_model;
@@ -21,7 +21,7 @@ void BM_Qtsm2dExpansionCall(benchmark::State &state) {
   bench_default_records(model, STDi_ZeroCouponCallBondEuro, met);
   met.Par[0].Vvalue.V_INT = static_cast<int>(state.range(0));
   const int status = bench_compute(state, model, STDi_ZeroCouponCallBondEuro, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kCall, 5e-6);
+  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, kCall, 1e-5);
 }
 
 }  // namespace

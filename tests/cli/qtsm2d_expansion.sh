@@ -15,7 +15,7 @@ check() { # option, method settings
 check ZeroCouponCallBondEuro 'm TimeStepNumber 10\n'
 check ZeroCouponPutBondEuro 'm TimeStepNumber 10\n'
 check ZeroCouponCallBondEuro ''
-expect_in out.txt "Price: 0.0906"
+expect_in out.txt "Price: 0.0902"
 printf "${head}opt ZeroCouponCallBondAmer\nAP_EigenfunctionExpansion_ZBO\n" > amer.in
 run_cli out.txt '' amer.in
 [ $status -ne 0 ] || { cat out.txt; fail "American option: status 0"; }
