@@ -269,6 +269,8 @@
 #include "mod/OU1D/ou1d.h"
 #include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
 #include "mod/PUREJUMP1D/purejump1d.h"
+#include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
+#include "mod/QTSM2D/qtsm2d.h"
 #include "mod/ROUGHBERGOMI2D/ROUGHBERGOMI2D_STD/roughbergomi2d_std.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
@@ -433,6 +435,7 @@ Model *models_i[] = {
     &LIBOR_AFFINE_GOU1D_model,
     &HullWhite2D_model,
     &Cir2D_model,
+    &QTSM2D_model,
     &Affine3D_model,
     nullptr};
 // clang-format on
@@ -617,6 +620,7 @@ Pricing *pricings_i[] = {
     &LMM_STOCHVOL_PITERBARG_STDi_pricing,
     &HullWhite2D_STDi_pricing,
     &Cir2D_STDi_pricing,
+    &QTSM2D_STDi_pricing,
     &Affine3D_STDi_pricing,
     &LIBOR_AFFINE_CIR1D_STDi_pricing,
     &LIBOR_AFFINE_GOU1D_STDi_pricing,

@@ -82,6 +82,7 @@
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "mod/OU1D/ou1d.h"
 #include "mod/PUREJUMP1D/purejump1d.h"
+#include "mod/QTSM2D/qtsm2d.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "mod/RSKOU1D/rskou1d.h"
 #include "mod/RSTEMPEREDSTABLE1D/rstemperedstable1d.h"
@@ -200,7 +201,8 @@ Model *const kModels[] = {&BS1D_model,
                           &RSTEMPEREDSTABLE1D_model,
                           &LMM1D_CGMY_model,
                           &LMM_HESTON1D_model,
-                          &LMM_JUMP1D_model};
+                          &LMM_JUMP1D_model,
+                          &QTSM2D_model};
 
 std::string number(double x) {
   char buf[40];

@@ -1,0 +1,59 @@
+// European call or put on a zero-coupon bond by the eigenfunction expansion
+// of order "TimeStepNumber"; the option and bond maturities are used as
+// times from 0, and the nominal is not applied.
+#include <cstring>
+
+#include "common/compute_guard.h"
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
+#include "mod/rate_checks/stdi_inputs.h"
+
+namespace {
+
+enum Param { ORDER = 0 };
+
+constexpr QuorvelVarList kParams =
+    quorvel_list({quorvel_int_var("TimeStepNumber", QUORVEL_INTEGERTYPE, 30)});
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+int QTSM2D_STDi_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "AP_EigenfunctionExpansion_ZBO";
+  return 0;
+}
+
+}  // namespace
+
+int CALC_QTSM2D_STDi_AP_QTSM2D(void *Opt, void *Mod, PricingMethod *met) {
+  const VAR *opt = static_cast<const VAR *>(Opt);
+  const StdiInputs in = stdi_inputs(Opt);
+  double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
+  price = 0.0;
+  Qtsm2dInputs m;
+  if (int err = qtsm2d_model_inputs(Mod, &m)) return err;
+  return quorvel_guard([&] {
+    using qtsm2d::Mat2;
+    using qtsm2d::Vec2;
+    const Mat2 Sigma = {{{m.Sigma[0][0], m.Sigma[0][1]}, {m.Sigma[1][0], m.Sigma[1][1]}}};
+    const Mat2 Gamma = {{{m.Gamma[0][0], m.Gamma[0][1]}, {m.Gamma[1][0], m.Gamma[1][1]}}};
+    const Mat2 K = {{{m.K[0][0], m.K[0][1]}, {m.K[1][0], m.K[1][1]}}};
+    double call = 0.0, put = 0.0;
+    if (int err = qtsm2d::Price(met->Par[ORDER].Vvalue.V_INT, Vec2{{m.theta[0], m.theta[1]}}, Sigma,
+                                K, Vec2{{m.d[0], m.d[1]}}, Gamma, in.T, in.S, in.K, m.d0,
+                                Vec2{{m.y[0], m.y[1]}}, &call, &put))
+      return err;
+    const NumFunc_1 *payoff = opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+    price = payoff->Compute == Call ? call : put;
+    return quorvel_finite({price});
+  });
+}
+
+int CHK_OPT_QTSM2D_STDi_AP_QTSM2D(Option *opt, Model *) {
+  for (const char *name : {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro"})
+    if (std::strcmp(opt->Name, name) == 0) return 0;
+  return 1;
+}
+
+PricingMethod QTSM2D_STDi_AP_QTSM2D =
+    quorvel_method("AP_EigenfunctionExpansion_ZBO", kParams, CALC_QTSM2D_STDi_AP_QTSM2D, kResults,
+                   CHK_OPT_QTSM2D_STDi_AP_QTSM2D, CHK_ok, QTSM2D_STDi_Init);
