@@ -431,7 +431,13 @@ TEST_F(BsndAmericanMcTest, DualMethodPrintsNoProgressLineReadAsAResult) {
   PricingMethod &m = BSND_STDND_MC_Davure_dual;
   m.init = 0;
   m.Init(&m, &put);
-  m.Par[0].Vvalue.V_INT = 2000;  // N iterations
+  auto named = [](VAR *list, const char *name) {
+    while (list->Vtype != 0 && std::string(list->Vname) != name) list++;
+    return list;
+  };
+  VAR *paths = named(m.Par, "N iterations");
+  ASSERT_NE(paths->Vtype, 0);
+  paths->Vvalue.V_INT = 2000;
   testing::internal::CaptureStdout();
   ASSERT_EQ(m.Compute(put.OptionParams, BSND_model.ModelParams, &m), 0);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -445,5 +451,5 @@ TEST_F(BsndAmericanMcTest, DualMethodPrintsNoProgressLineReadAsAResult) {
     std::strtod(value.c_str(), &end);
     EXPECT_FALSE(!value.empty() && end != nullptr && *end == '\0') << "reads as a result: " << line;
   }
-  EXPECT_GT(m.Res[0].Vvalue.V_DOUBLE, 0);
+  EXPECT_GT(named(m.Res, "Price")->Vvalue.V_DOUBLE, 0);
 }
