@@ -382,14 +382,15 @@ int main(int argc, char **argv) {
     new_refs[{r.model, r.option, r.for_method}] = r;
   for (const ReferenceJob &j : jobs)
     new_refs[j.key] = reference_from(j, runs, pairs, pair_batch, facts);
-  // Unit and immediate exercise value of each reference.
-  for (auto &[key, r] : new_refs) {
-    r.unit = refs.unit_of(r.model, r.option);
-    if (r.for_method.empty() && r.option.find("Amer") != std::string::npos) {
-      r.exercise = NAN;
-      for (const auto &[fk, f] : facts)
-        if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise)) r.exercise = f.exercise;
-    }
+  // Unit of each reference, and the immediate exercise value at the spot of
+  // those priced now (a bond option's comes from its bond's run below).
+  for (auto &[key, r] : new_refs) r.unit = refs.unit_of(r.model, r.option);
+  for (const ReferenceJob &j : jobs) {
+    GroupReference &r = new_refs[j.key];
+    if (!r.for_method.empty()) continue;
+    r.exercise = NAN;
+    for (const auto &[fk, f] : facts)
+      if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise)) r.exercise = f.exercise;
   }
   for (const BondJob &b : bond_jobs) {
     const ProgramRun &run = runs[static_cast<size_t>(b.batch_run)];
