@@ -194,7 +194,7 @@ TEST(AccuracyTable, IsNotOlderThanItsSources) {
   for (const AccuracyRow &r : c.table.rows) {
     rows_per_model[r.model]++;
     const auto f = c.facts.find({r.model, r.option, r.method});
-    if (f == c.facts.end() || f->second.state == r.state) continue;
+    if (f == c.facts.end() || (f->second.state == r.state && r.state != "?")) continue;
     per_model[r.model]++;
     stale.push_back(reprice_command({r.model, r.option, r.method}) +
                     (f->second.state == "?" ? "  (its sources are not found)" : ""));
