@@ -671,7 +671,7 @@ TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
     return pricing_state(index, p, &w);
   };
   const std::string before = state();
-  EXPECT_EQ(before, real.hash(files));
+  EXPECT_EQ(before, pricing_state(real, p, &why));
   // Files the price does not depend on.
   for (const char *f : {"common/var.h", "mod/BS1D/bs1d.cpp"}) {
     write(root / f, read(root / f) + "\n// touched\n");

@@ -1360,6 +1360,12 @@ const std::vector<std::string> &SourceIndex::folder(const std::string &dir) {
 }
 
 std::string SourceIndex::file_of(const void *record, const char *type, std::string *why) {
+  const auto known = record_files_.find(record);
+  if (known != record_files_.end()) {
+    if (known->second.empty()) *why = std::string("no definition found of the ") + type + " record";
+    return known->second;
+  }
+  std::string &file = record_files_[record];
   Dl_info info{};
   if (dladdr(record, &info) == 0 || info.dli_sname == nullptr || info.dli_saddr != record) {
     *why = std::string("no symbol names the ") + type + " record";
@@ -1370,54 +1376,79 @@ std::string SourceIndex::file_of(const void *record, const char *type, std::stri
     *why = std::string("no definition of ") + type + " " + info.dli_sname + " under mod/ or opt/";
     return "";
   }
-  return d->second;
+  return file = d->second;
 }
 
-std::vector<std::string> SourceIndex::pricing_files(const Model *model, const Option *option,
-                                                    const PricingMethod *method,
-                                                    std::string *why) {
+const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
+  const auto known = followed_.find(file);
+  if (known != followed_.end()) return known->second;
+  std::vector<std::string> next = includes_of(file);
+  // The .cpp beside a header: in the same folder, or for the numerical
+  // library's public headers the sources of the module named after it.
+  const fs::path p(file);
+  if (p.extension() == ".h" || p.extension() == ".hpp") {
+    if (under(file, "libkova/include/")) {
+      const std::string stem = p.stem().string();
+      for (const std::string &k : kova_sources_) {
+        const std::string ks = fs::path(k).stem().string();
+        if (ks == stem || ks.rfind(stem + "_", 0) == 0) next.push_back(k);
+      }
+    } else {
+      const fs::path beside = (p.parent_path() / p.stem()).string() + ".cpp";
+      std::error_code ec;
+      if (fs::is_regular_file(fs::path(root_) / beside, ec)) next.push_back(beside.string());
+    }
+  }
+  std::vector<std::string> out;
+  for (const std::string &n : next)
+    if (!framework(n) && (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") ||
+                          under(n, "libkova/")))
+      out.push_back(n);
+  return followed_[file] = out;
+}
+
+bool SourceIndex::parts(const Model *model, const Option *option, const PricingMethod *method,
+                        std::vector<std::string> *included, std::string *model_dir,
+                        std::string *why) {
   const std::string method_file = file_of(method, "PricingMethod", why);
-  if (method_file.empty()) return {};
+  if (method_file.empty()) return false;
   const std::string model_file = file_of(model, "Model", why);
-  if (model_file.empty()) return {};
+  if (model_file.empty()) return false;
   const std::string option_file = file_of(option, "Option", why);
-  if (option_file.empty()) return {};
+  if (option_file.empty()) return false;
+  // The model's folder: the first two parts of its file's path.
+  const fs::path mp(model_file);
+  auto part = mp.begin();
+  if (part == mp.end() || ++part == mp.end()) {
+    *why = "the model's record lies outside a folder of mod/";
+    return false;
+  }
+  *model_dir = (fs::path("mod") / *part).string();
+  // The method's and the option's files with what they include, outside
+  // the model's folder (which counts whole).
   std::set<std::string> files;
-  // The method's and the option's files with what they include.
   std::vector<std::string> queue = {method_file, option_file};
   while (!queue.empty()) {
     const std::string f = queue.back();
     queue.pop_back();
     if (!files.insert(f).second) continue;
-    std::vector<std::string> next = includes_of(f);
-    // The .cpp beside a header: in the same folder, or for the numerical
-    // library's public headers the sources of the module named after it.
-    const fs::path p(f);
-    if (p.extension() == ".h" || p.extension() == ".hpp") {
-      if (under(f, "libkova/include/")) {
-        const std::string stem = p.stem().string();
-        for (const std::string &k : kova_sources_) {
-          const std::string ks = fs::path(k).stem().string();
-          if (ks == stem || ks.rfind(stem + "_", 0) == 0) next.push_back(k);
-        }
-      } else {
-        const fs::path beside = (p.parent_path() / p.stem()).string() + ".cpp";
-        std::error_code ec;
-        if (fs::is_regular_file(fs::path(root_) / beside, ec)) next.push_back(beside.string());
-      }
-    }
-    for (const std::string &n : next)
-      if (!framework(n) && (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") ||
-                            under(n, "libkova/")))
-        queue.push_back(n);
+    for (const std::string &n : followed(f)) queue.push_back(n);
   }
-  // The model's whole folder.
-  const fs::path mp(model_file);
-  auto part = mp.begin();
-  if (part != mp.end() && ++part != mp.end()) {
-    const std::vector<std::string> &all = folder((fs::path("mod") / *part).string());
-    files.insert(all.begin(), all.end());
-  }
+  included->clear();
+  for (const std::string &f : files)
+    if (!under(f, (*model_dir + "/").c_str())) included->push_back(f);
+  return true;
+}
+
+std::vector<std::string> SourceIndex::pricing_files(const Model *model, const Option *option,
+                                                    const PricingMethod *method,
+                                                    std::string *why) {
+  std::vector<std::string> included;
+  std::string model_dir;
+  if (!parts(model, option, method, &included, &model_dir, why)) return {};
+  std::set<std::string> files(included.begin(), included.end());
+  const std::vector<std::string> &all = folder(model_dir);
+  files.insert(all.begin(), all.end());
   return std::vector<std::string>(files.begin(), files.end());
 }
 
@@ -1432,10 +1463,18 @@ std::string SourceIndex::hash(const std::vector<std::string> &files) {
   return hex(h);
 }
 
+std::string SourceIndex::state(const Model *model, const Option *option,
+                               const PricingMethod *method, std::string *why) {
+  std::vector<std::string> included;
+  std::string model_dir;
+  if (!parts(model, option, method, &included, &model_dir, why)) return "?";
+  auto f = folder_hash_.find(model_dir);
+  if (f == folder_hash_.end()) f = folder_hash_.emplace(model_dir, hash(folder(model_dir))).first;
+  return hex(fnv(model_dir + '\0' + f->second + '\0' + hash(included)));
+}
+
 std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why) {
-  const std::vector<std::string> files =
-      index.pricing_files(pair.model, pair.option, pair.method, why);
-  return files.empty() ? "?" : index.hash(files);
+  return index.state(pair.model, pair.option, pair.method, why);
 }
 
 std::string reprice_command(const RowKey &row) {

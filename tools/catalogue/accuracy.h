@@ -361,18 +361,33 @@ class SourceIndex {
                                          const PricingMethod *method, std::string *why);
   // The hash of the files' contents and paths (16 hex digits).
   std::string hash(const std::vector<std::string> &files);
+  // The state of a pricing: the hash of its model's folder (once per
+  // folder) with that of the other files; "?" with *why when a record's
+  // file is not found.
+  std::string state(const Model *model, const Option *option, const PricingMethod *method,
+                    std::string *why);
 
  private:
   std::string root_;
   std::map<std::string, std::string> definitions_;  // record symbol -> file
   std::map<std::string, std::vector<std::string>> includes_;
+  std::map<std::string, std::vector<std::string>> followed_;  // includes and .cpp kept
   std::map<std::string, std::string> content_hash_;
   std::map<std::string, std::vector<std::string>> folder_files_;
+  std::map<std::string, std::string> folder_hash_;
+  std::map<const void *, std::string> record_files_;  // "" when not found
   std::vector<std::string> kova_sources_;
   std::vector<std::string> framework_;
   void index();
+  // The files the method's and the option's files bring in, outside the
+  // model's folder, and that folder.
+  bool parts(const Model *model, const Option *option, const PricingMethod *method,
+             std::vector<std::string> *included, std::string *model_dir, std::string *why);
   std::string file_of(const void *record, const char *type, std::string *why);
   const std::vector<std::string> &includes_of(const std::string &file);
+  // The files a file brings in: its includes and the .cpp beside each
+  // header, outside the framework, under mod/, opt/, common/math/, libkova/.
+  const std::vector<std::string> &followed(const std::string &file);
   const std::vector<std::string> &folder(const std::string &dir);
   bool framework(const std::string &file) const;
 };
