@@ -1,9 +1,9 @@
-// The committed accuracy table (docs/accuracy.md) against the registry and
-// its two curated files, without pricing anything: every registered pair has
-// a row, every group a curated reference that the table states, and every
-// row outside its tolerance (or failed) a reason. Then the table module
-// itself: tolerances, the files' syntax, the round trip of the table and the
-// reading of a run's results.
+// The committed accuracy table (docs/accuracy.md) against the registry, its
+// two curated files and the source tree, without pricing anything: every
+// registered pair has a row, every group a unit and a curated reference that
+// the table states, every row lies within its tolerance or within the band
+// its reason states, the properties of the whole table hold, and no row is
+// older than the sources its price depends on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,19 +31,27 @@ std::string joined(const std::vector<std::string> &lines) {
   return text;
 }
 
-// The committed files, read once.
+// The committed files and the registry's pairs with their facts, read once.
 struct CommittedTable {
   std::vector<std::string> errors;
   AccuracyTable table;
-  std::map<GroupKey, ReferenceChoice> references;
-  std::map<RowKey, std::string> reasons;
+  AccuracyReferences references;
+  std::map<RowKey, Reason> reasons;
   std::vector<CataloguePair> pairs;
+  std::map<RowKey, PairFacts> facts;
+  SourceIndex index{QUORVEL_SOURCE_DIR};
 
   CommittedTable() {
     table = parse_accuracy_table(read_doc("accuracy.md"), &errors);
     references = read_references(read_doc("accuracy-references.txt"), &errors);
     reasons = read_reasons(read_doc("accuracy-reasons.txt"), &errors);
-    pairs = catalogue_pairs(quorvel_assets, PairFilter{});
+    pairs = catalogue_pairs(quorvel_assets, PairFilter{}, [&](CataloguePair &p) {
+      facts[{p.model->ID, p.option->Name, p.method->Name}] = pair_facts(p, references, &index);
+    });
+  }
+  double floor(const std::string &model, const std::string &option) const {
+    const PriceUnit *u = price_unit(references.unit_of(model, option));
+    return u != nullptr ? u->floor : 0;
   }
 };
 
@@ -72,244 +80,141 @@ TEST(AccuracyTable, HoldsOneRowPerRegisteredPair) {
     registered.insert(key);
     const auto r = rows.find(key);
     if (r == rows.end())
-      missing.push_back(key[0] + " " + key[1] + " " + key[2]);
+      missing.push_back(reprice_command(key));
     else if (r->second > 1)
       repeated.push_back(key[0] + " " + key[1] + " " + key[2]);
   }
   std::vector<std::string> stale;
   for (const auto &[key, count] : rows)
     if (registered.count(key) == 0) stale.push_back(key[0] + " " + key[1] + " " + key[2]);
-  EXPECT_TRUE(missing.empty()) << "registered pairs without a row (run quorvel-accuracy):\n"
+  EXPECT_TRUE(missing.empty()) << "registered pairs without a row; price them with:\n"
                                << joined(missing);
   EXPECT_TRUE(repeated.empty()) << "pairs with several rows:\n" << joined(repeated);
   EXPECT_TRUE(stale.empty()) << "rows of pairs no longer registered:\n" << joined(stale);
 }
 
-// Every group is curated, and the table states the reference the file
-// chooses; a chosen reference that did not price leaves its rows unjudged.
-TEST(AccuracyTable, StatesTheCuratedReferenceOfEveryGroup) {
+// Every group has a unit and a curated reference, and the table states the
+// reference the file chooses; a chosen reference that did not price leaves
+// its rows unjudged.
+TEST(AccuracyTable, StatesTheCuratedReferenceAndUnitOfEveryGroup) {
   const CommittedTable &c = committed();
-  std::vector<std::string> uncurated, stale, unpriced;
-  std::set<GroupKey> groups;
+  std::vector<std::string> uncurated, without_unit, stale, unpriced;
+  std::set<RowKey> used;
   for (const CataloguePair &p : c.pairs) {
-    const GroupKey key{p.model->ID, p.option->Name};
-    if (!groups.insert(key).second) continue;
-    const std::string label = key.first + " " + key.second;
-    const auto choice = c.references.find(key);
-    if (choice == c.references.end()) {
+    const ReferenceChoice *choice = c.references.choice_of(p.model->ID, p.option->Name, p.method->Name);
+    const std::string label = std::string(p.model->ID) + " " + p.option->Name;
+    if (price_unit(c.references.unit_of(p.model->ID, p.option->Name)) == nullptr)
+      without_unit.push_back(label);
+    if (choice == nullptr) {
       uncurated.push_back(label);
       continue;
     }
-    const GroupReference *ref = c.table.reference_of(key.first, key.second);
-    if (ref == nullptr || ref->source.find(choice->second.source()) == std::string::npos) {
+    if (!used.insert({choice->model, choice->option, choice->for_method}).second) continue;
+    const GroupReference *ref = c.table.reference_of(p.model->ID, p.option->Name, p.method->Name);
+    if (ref == nullptr || ref->for_method != choice->for_method ||
+        ref->source.find(choice->source()) == std::string::npos) {
       stale.push_back(label + ": the table says \"" + (ref ? ref->source : "nothing") +
-                      "\", the file \"" + choice->second.source() + "\"");
+                      "\", the file \"" + choice->source() + "\"");
       continue;
     }
-    if (choice->second.kind == ReferenceChoice::VALUE &&
-        (!ref->available || ref->value != choice->second.value))
+    if (ref->unit != c.references.unit_of(p.model->ID, p.option->Name))
+      stale.push_back(label + ": the table's unit " + ref->unit + " is not the file's");
+    if (choice->kind == ReferenceChoice::VALUE &&
+        (!ref->available || ref->value.value != choice->value.value ||
+         ref->std_error != choice->std_error))
       stale.push_back(label + ": stored value differs");
-    if (choice->second.kind != ReferenceChoice::NONE && !ref->available)
+    if (choice->kind != ReferenceChoice::NONE && !ref->available)
       unpriced.push_back(label + ": " + ref->source);
   }
   std::vector<std::string> unknown;
-  for (const auto &[key, choice] : c.references)
-    if (groups.count(key) == 0)
-      unknown.push_back("line " + std::to_string(choice.line) + ": " + key.first + " " +
-                        key.second);
+  for (const auto &[key, choice] : c.references.choices)
+    if (used.count(key) == 0)
+      unknown.push_back("line " + std::to_string(choice.line) + ": " + key[0] + " " + key[1] +
+                        (key[2].empty() ? "" : " for " + key[2]));
   EXPECT_TRUE(uncurated.empty()) << "groups without a line in accuracy-references.txt:\n"
                                  << joined(uncurated);
+  EXPECT_TRUE(without_unit.empty()) << "groups without a unit:\n" << joined(without_unit);
   EXPECT_TRUE(stale.empty()) << "references the table does not state as the file chooses them:\n"
                              << joined(stale);
   EXPECT_TRUE(unpriced.empty()) << "chosen references that did not price:\n" << joined(unpriced);
-  EXPECT_TRUE(unknown.empty()) << "references of groups no longer registered:\n" << joined(unknown);
+  EXPECT_TRUE(unknown.empty()) << "references of groups or methods no longer registered:\n"
+                               << joined(unknown);
 }
 
-// The status is judged again from the numbers the table prints.
-TEST(AccuracyTable, GivesEveryRowOutsideItsToleranceAReason) {
+// The status is judged again from the numbers the table prints: a row
+// outside its tolerance needs a reason whose band holds, a failed row a
+// reason that states its failure, and a reason on a row within its
+// tolerance is stale.
+TEST(AccuracyTable, KeepsEveryRowWithinItsToleranceOrItsBand) {
   const CommittedTable &c = committed();
-  std::vector<std::string> unexplained;
+  std::vector<std::string> problems;
   for (const AccuracyRow &row : c.table.rows) {
-    const GroupReference *ref = c.table.reference_of(row.model, row.option);
-    const RowStatus status = judge_row(row, ref != nullptr ? *ref : GroupReference{});
-    if (status != RowStatus::OUTSIDE && status != RowStatus::FAILED) continue;
-    if (c.reasons.count({row.model, row.option, row.method}) != 0) continue;
-    std::string line =
-        row.model + " " + row.option + " " + row.method + ": " + row_status_name(status);
-    if (status == RowStatus::FAILED)
-      line += " (" + row.failure + ")";
-    else
-      line += " (" + std::to_string(row.price) + " against " + std::to_string(ref->value) + ")";
-    unexplained.push_back(line);
+    const GroupReference *ref = c.table.reference_of(row.model, row.option, row.method);
+    const RowJudgement j =
+        judge_row(row, ref != nullptr ? *ref : GroupReference{}, c.floor(row.model, row.option));
+    const auto reason = c.reasons.find({row.model, row.option, row.method});
+    const std::string p =
+        reason_problem(row, j, reason != c.reasons.end() ? &reason->second : nullptr);
+    if (!p.empty())
+      problems.push_back(row.model + " " + row.option + " " + row.method + " (" +
+                         (row.priced ? row.price.joined() : row.failure) + "): " + p);
   }
-  EXPECT_TRUE(unexplained.empty())
-      << unexplained.size() << " rows outside tolerance or failed without a reason:\n"
-      << joined(unexplained);
+  std::vector<std::string> orphans;
+  std::set<RowKey> rows;
+  for (const AccuracyRow &r : c.table.rows) rows.insert({r.model, r.option, r.method});
+  for (const auto &[key, reason] : c.reasons)
+    if (rows.count(key) == 0)
+      orphans.push_back("line " + std::to_string(reason.line) + ": " + key[0] + " " + key[1] +
+                        " " + key[2]);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " rows outside their bands:\n"
+                                << joined(problems);
+  EXPECT_TRUE(orphans.empty()) << "reasons of rows the table does not hold:\n" << joined(orphans);
 }
 
-// ---- The table module.
-
-TEST(AccuracyTolerance, FollowsTheTwoRules) {
-  struct Case {
-    double reference, reference_error;
-    bool has_error;
-    double error, expected;
-  };
-  const Case cases[] = {
-      {10, 0, false, 0, 0.1},        // 1%
-      {-10, 0, false, 0, 0.1},       // of the size
-      {0.5, 0, false, 0, 0.01},      // 0.01 absolute under 1
-      {10, 0, true, 0.02, 0.11},     // 3 errors + 0.5%
-      {0.2, 0, true, 0.001, 0.008},  // 3 errors + 0.005 under 1
-      {10, 0.01, false, 0, 0.13},    // a Monte Carlo reference widens it
-      {10, 0.01, true, 0.02, 0.14},
-  };
-  for (const Case &c : cases)
-    EXPECT_NEAR(accuracy_tolerance(c.reference, c.reference_error, c.has_error, c.error),
-                c.expected, 1e-12)
-        << c.reference << " " << c.reference_error << " " << c.has_error << " " << c.error;
-}
-
-TEST(AccuracyReferences, ReadsEachKindAndRefusesMalformedLines) {
-  const std::string text =
-      "# comment\n"
-      "BS1D | CallEuro | closed | CF_Call\n"
-      "BS1D | CallAmer | closed | CF_Call on CallEuro | no dividend: never exercised early\n"
-      "BS1D | PutAmer | run | FD_Cryer | m TimeStepNumber 2000; m SpaceStepNumber 4000 | "
-      "converged\n"
-      "BS1D | DigitEuro | value | 0.5879 +- 0.0001 | a long run\n"
-      "BS1D | Odd | none | nothing independent\n"
-      "BS1D | Bad1 | closed\n"
-      "BS1D | Bad2 | run | FD_Cryer | TimeStepNumber 10\n"
-      "BS1D | Bad3 | value | twelve | a guess\n"
-      "BS1D | Bad4 | guess | 12\n"
-      "BS1D | CallEuro | closed | CF_Put\n";
+// Properties no reason excuses.
+TEST(AccuracyTable, HoldsThePropertiesOfEveryRow) {
+  const CommittedTable &c = committed();
   std::vector<std::string> errors;
-  const auto choices = read_references(text, &errors);
-  ASSERT_EQ(choices.size(), 5u);
-  EXPECT_EQ(choices.at({"BS1D", "CallEuro"}).source(), "closed form CF_Call");
-  const ReferenceChoice &amer = choices.at({"BS1D", "CallAmer"});
-  EXPECT_EQ(amer.source(), "closed form CF_Call on CallEuro");
-  EXPECT_NE(amer.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'})
-                .find("mod BS1D\nopt CallEuro\nCF_Call\n"),
-            std::string::npos);
-  const ReferenceChoice &put = choices.at({"BS1D", "PutAmer"});
-  EXPECT_EQ(put.source(), "FD_Cryer with TimeStepNumber 2000, SpaceStepNumber 4000");
-  EXPECT_EQ(put.method_lines.back(), "m SpaceStepNumber 4000");
-  EXPECT_DOUBLE_EQ(choices.at({"BS1D", "DigitEuro"}).std_error, 0.0001);
-  EXPECT_EQ(choices.at({"BS1D", "Odd"}).source(), "none: nothing independent");
-  ASSERT_EQ(errors.size(), 5u);
-  EXPECT_NE(errors[0].find("line 7"), std::string::npos);
-  EXPECT_NE(errors[4].find("second reference"), std::string::npos);
-}
-
-// The batch reader takes the first line holding a parameter's name, so a
-// name that holds a shorter one must come after it; and an override the
-// program does not echo back was not taken (a misspelt name sets nothing).
-TEST(AccuracyReferences, OrdersOverridesAndChecksThatTheyWereTaken) {
-  std::vector<std::string> errors;
-  const auto choices = read_references(
-      "BSND | PutGeomAmer_nd | run | MC_AndersenBroadie_ND | m N iterations Dual 2000; "
-      "m Number of Exercise Dates 20; m N iterations Primal 200000\n",
-      &errors);
-  ASSERT_TRUE(errors.empty()) << joined(errors);
-  const ReferenceChoice &choice = choices.begin()->second;
-  const std::string batch =
-      choice.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'});
-  EXPECT_NE(batch.find("MC_AndersenBroadie_ND\nm N iterations Dual 2000\n"
-                       "m N iterations Primal 200000\nm Number of Exercise Dates 20\n"),
-            std::string::npos)
-      << batch;
-  const std::string echoed =
-      "#N iterations Primal: 200000\n#N iterations Dual: 2000\n#Number of Exercise Dates: 20\n";
-  EXPECT_EQ(choice.missing_override(echoed), "");
-  EXPECT_EQ(choice.missing_override("#N iterations Primal: 200000\n#N iterations Dual: 2000\n"),
-            "m Number of Exercise Dates 20");
-  EXPECT_EQ(choice.missing_override("#N iterations Primal: 50000\n#N iterations Dual: 2000\n"
-                                    "#Number of Exercise Dates: 20\n"),
-            "m N iterations Primal 200000");
-  // A name ending in a blank is echoed with it before the colon.
-  const auto blank = read_references(
-      "MER1D | AsianCallFixedEuro | run | AP_Asian_FMM_Mer | m Nb.of Integration Points  6000\n",
-      &errors);
-  ASSERT_TRUE(errors.empty()) << joined(errors);
-  EXPECT_EQ(blank.begin()->second.missing_override("#Nb.of Integration Points : 6000\n"), "");
-  EXPECT_EQ(blank.begin()->second.missing_override("#Nb.of Integration Points : 3000\n"),
-            "m Nb.of Integration Points  6000");
-}
-
-TEST(AccuracyTableText, ReadsBackWhatItWrites) {
-  AccuracyTable t;
-  t.references = {{"BS1D", "CallEuro", true, 12.992737, 0, "closed form CF_Call"},
-                  {"BS1D", "Odd", false, 0, 0, "none: nothing | independent"}};
-  AccuracyRow within{"BS1D", "CallEuro", "FD_Gauss", true, "", 12.98621, false, 0, 0.12, ""};
-  AccuracyRow outside{"BS1D", "CallEuro", "MC_X", true, "", 13.5, true, 0.01, 1.5, "biased up"};
-  AccuracyRow failed{"BS1D", "CallEuro", "FD_Y", false, "error: COMPUTATION_FAILED",
-                     0,      false,      0,      0.02,  ""};
-  AccuracyRow unjudged{"BS1D", "Odd", "AP_Z", true, "", 1.25, false, 0, 0.01, ""};
-  t.rows = {within, outside, failed, unjudged};
-  const std::string text = format_accuracy_table(t);
-  EXPECT_NE(text.find("outside or failed without a reason: 1."), std::string::npos) << text;
-  std::vector<std::string> errors;
-  const AccuracyTable back = parse_accuracy_table(text, &errors);
+  const PropertyFacts facts = property_facts(c.facts, c.references, &errors);
   EXPECT_TRUE(errors.empty()) << joined(errors);
-  ASSERT_EQ(back.rows.size(), 4u);
-  ASSERT_EQ(back.references.size(), 2u);
-  const RowStatus expected[] = {RowStatus::WITHIN, RowStatus::OUTSIDE, RowStatus::FAILED,
-                                RowStatus::NO_REFERENCE};
-  for (size_t i = 0; i < 4; i++) {
-    const AccuracyRow &r = back.rows[i];
-    EXPECT_EQ(r.method, t.rows[i].method);
-    EXPECT_EQ(r.priced, t.rows[i].priced);
-    EXPECT_EQ(r.price, t.rows[i].price);
-    EXPECT_EQ(r.has_std_error, t.rows[i].has_std_error);
-    EXPECT_EQ(r.std_error, t.rows[i].std_error);
-    EXPECT_EQ(r.reason, t.rows[i].reason);
-    EXPECT_EQ(judge_row(r, *back.reference_of(r.model, r.option)), expected[i]) << r.method;
-  }
-  EXPECT_EQ(back.rows[2].failure, "error: COMPUTATION_FAILED");
-  EXPECT_EQ(back.references[0].value, 12.992737);
-  EXPECT_FALSE(back.references[1].available);
-  EXPECT_EQ(back.references[1].source, "none: nothing / independent");
+  std::vector<std::string> violations;
+  for (const Violation &v : check_properties(c.table, c.references, facts))
+    violations.push_back(v.check + ": " + v.model + " " + v.option + " " +
+                         (v.method.empty() ? "(reference)" : v.method) + ": " + v.text);
+  EXPECT_TRUE(violations.empty()) << violations.size() << " property violations:\n"
+                                  << joined(violations);
 }
 
-TEST(AccuracyPricing, TakesThePriceAndTheStandardErrorOfARun) {
-  struct Case {
-    const char *method;
-    std::vector<PricingResult> results;
-    double price;
-    bool has_error;
-    double error;
-  };
-  const Case cases[] = {
-      {"MC_Standard",
-       {{"Price", 10}, {"Delta", 0.5}, {"Error Price", 0.02}, {"Inf Price", 9.96}},
-       10,
-       true,
-       0.02},
-      // Price first wherever it is printed; an interval half-width becomes
-      // a standard error.
-      {"MC_WHBar_Kou", {{"Delta", 0.5}, {"Price", 3}, {"Price_Error", 0.196}}, 3, true, 0.1},
-      {"MC_MalliavinAmer", {{"Price", 3}, {"Error", 0.0392}}, 3, true, 0.02},
-      // "Error" of another method is not a standard error.
-      {"MC_Other", {{"Price", 3}, {"Error", 0.0392}}, 3, false, 0},
-      {"TR_Patry",
-       {{"OptimalDelta", 0.7}, {"Variance", 2}, {"OptimalPrice", 12.9}},
-       12.9,
-       false,
-       0},
-      {"MC_Fwd", {{"Forward Price", 4.1}, {"Backward Price", 4.2}}, 4.1, false, 0},
-      {"FD_Fee", {{"Fair Fee", 0.012}}, 0.012, false, 0},
-  };
-  for (const Case &c : cases) {
-    AccuracyRow row;
-    read_pricing(c.method, c.results, &row);
-    EXPECT_TRUE(row.priced) << c.method;
-    EXPECT_EQ(row.price, c.price) << c.method;
-    EXPECT_EQ(row.has_std_error, c.has_error) << c.method;
-    EXPECT_NEAR(row.std_error, c.error, 1e-12) << c.method;
+// Each row records the hash of the sources its price was computed from: a
+// row whose sources changed must be priced again.
+TEST(AccuracyTable, IsNotOlderThanItsSources) {
+  const CommittedTable &c = committed();
+  std::vector<std::string> stale;
+  std::map<std::string, int> per_model, rows_per_model;
+  for (const AccuracyRow &r : c.table.rows) {
+    rows_per_model[r.model]++;
+    const auto f = c.facts.find({r.model, r.option, r.method});
+    if (f == c.facts.end() || (f->second.state == r.state && r.state != "?")) continue;
+    per_model[r.model]++;
+    stale.push_back(reprice_command({r.model, r.option, r.method}) +
+                    (f->second.state == "?" ? "  (its sources are not found)" : ""));
   }
-  AccuracyRow row;
-  read_pricing("X", {}, &row);
-  EXPECT_FALSE(row.priced);
+  for (const GroupReference &r : c.table.references) {
+    const ReferenceChoice *choice = c.references.choice_of(r.model, r.option, r.for_method);
+    if (choice == nullptr || r.state.empty()) continue;
+    const auto f = c.facts.find({r.model, choice->method_option.empty() ? r.option : choice->method_option,
+                                 choice->method});
+    if (f != c.facts.end() && f->second.state != r.state)
+      stale.push_back("the reference of " + r.model + " " + r.option + ": quorvel-accuracy --model '" +
+                      r.model + "' --option '" + r.option + "'");
+  }
+  std::string whole;
+  for (const auto &[model, n] : per_model)
+    if (n == rows_per_model[model] && n > 1)
+      whole += "  all " + std::to_string(n) + " rows of " + model +
+               ": quorvel-accuracy --model '" + model + "'\n";
+  EXPECT_TRUE(stale.empty()) << stale.size()
+                             << " rows or references priced from sources that changed since; "
+                                "price them again with:\n"
+                             << whole << joined(stale);
 }

@@ -1,6 +1,11 @@
-// The accuracy table's files: references, reasons, the markdown table, and
-// the judgement of a row against its reference.
+// The accuracy table's files: references, reasons and their bands, the
+// markdown table, the judgement of a row against its reference, the reading
+// of a run's results, the property checks over the whole table and the
+// state of the sources each price was computed from.
 #include "tools/catalogue/accuracy.h"
+
+#include <dlfcn.h>
+#include <fnmatch.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,15 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
-namespace {
+#include "kova/kova_normal.h"
 
-std::string lower(std::string s) {
-  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+namespace {
 
 std::string trim(const std::string &s) { return trim_text(s); }
 
@@ -54,8 +58,7 @@ bool read_number(const std::string &text, double *value) {
   return end != nullptr && *end == '\0' && std::isfinite(*value);
 }
 
-// A number as the table prints it: enough digits to read it back exactly
-// from the program's printed results.
+// A computed number as the table prints it: enough digits to read it back.
 std::string number(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.10g", v);
@@ -80,6 +83,14 @@ std::string cell(std::string text) {
 
 std::string err_prefix(int line) { return "line " + std::to_string(line) + ": "; }
 
+bool glob(const std::string &pattern, const std::string &name) {
+  return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+}
+
+bool has(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
 // "<method>" or "<method> on <option>".
 void read_method_field(const std::string &text, ReferenceChoice *choice) {
   const size_t on = text.find(" on ");
@@ -87,34 +98,87 @@ void read_method_field(const std::string &text, ReferenceChoice *choice) {
   choice->method_option = on == std::string::npos ? "" : trim(text.substr(on + 4));
 }
 
-// The standard error results, by name, as a multiple of the standard error.
-// Some methods report the half-width of a 95% confidence interval instead.
-struct ErrorResult {
-  const char *method;  // nullptr: any method
-  const char *name;
-  double multiple;
-};
-constexpr ErrorResult error_results[] = {
-    {nullptr, "Error Price", 1},
-    {nullptr, "Price Error", 1},
-    {nullptr, "ErrorPrice", 1},
-    {nullptr, "PriceError", 1},
-    {nullptr, "Std_dev", 1},
-    {nullptr, "MC Error", 1},
-    {"MC_WHBar_Kou", "Price_Error", 1.96},
-    {"MC_MalliavinAmer", "Error", 1.96},
-    {"MC_Malliavin_Heston", "Error", 1.96},
-};
+// Half a unit in the last digit of a printed number. The program prints
+// reals with six decimals; an integer is exact.
+double token_rounding(const std::string &t) {
+  const size_t e = t.find_first_of("eE");
+  const std::string mantissa = t.substr(0, e);
+  const size_t dot = mantissa.find('.');
+  if (dot == std::string::npos && e == std::string::npos) return 0;
+  const int decimals = dot == std::string::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(t.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+std::string percent(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3g%%", v);
+  return buf;
+}
 
 }  // namespace
 
-double accuracy_tolerance(double reference, double reference_std_error, bool has_std_error,
-                          double std_error) {
-  const double size = std::fabs(reference);
-  const double extra = 3 * std::fabs(reference_std_error);
-  if (!has_std_error) return std::max(0.01 * size, 0.01) + extra;
-  return 3 * std::fabs(std_error) + std::max(0.005 * size, 0.005) + extra;
+// ---------------------------------------------------------------- numbers
+
+double Quantity::rounding(size_t i) const {
+  return i < text.size() ? token_rounding(text[i]) : 0;
 }
+
+std::string Quantity::joined() const {
+  std::string s;
+  for (size_t i = 0; i < text.size(); i++) s += (i == 0 ? "" : " ") + text[i];
+  return s;
+}
+
+bool read_quantity(const std::string &text, Quantity *q) {
+  q->text.clear();
+  q->value.clear();
+  std::string t = text;
+  std::replace(t.begin(), t.end(), ',', ' ');
+  std::istringstream in(t);
+  for (std::string word; in >> word;) {
+    double v = 0;
+    if (!read_number(word, &v)) return false;
+    q->text.push_back(word);
+    q->value.push_back(v);
+  }
+  return !q->value.empty();
+}
+
+// ------------------------------------------------------------------ units
+
+const std::vector<PriceUnit> &price_units() {
+  static const std::vector<PriceUnit> units = {
+      {"spot", 0.01, "a price in the currency of a spot of 100"},
+      {"notional", 1e-6,
+       "a price per unit of notional: bonds, bond options, caps, floors, swaptions, credit legs"},
+      {"bp", 0.5, "a spread or a tranche price in basis points"},
+      {"spread", 5e-5, "a spread as a fraction a year: 0.5 bp"},
+      {"fee", 1e-6, "a fee as a fraction a year: 0.01 bp"},
+      {"variance points", 0.5, "a variance in ten-thousandths (400 at a volatility of 20%)"},
+      {"volatility points", 0.01, "a volatility in percent"},
+      {"volatility", 1e-4, "a volatility as a fraction"},
+      {"correlation", 1e-4, "a correlation"},
+      {"fx", 1e-4, "a price per unit of a foreign currency worth about 1"},
+  };
+  return units;
+}
+
+const PriceUnit *price_unit(const std::string &name) {
+  for (const PriceUnit &u : price_units())
+    if (name == u.name) return &u;
+  return nullptr;
+}
+
+double accuracy_tolerance(double reference, double reference_std_error, bool has_std_error,
+                          double std_error, double floor, double rounding) {
+  const double size = std::fabs(reference);
+  const double extra = 3 * std::fabs(reference_std_error) + rounding;
+  if (!has_std_error) return std::max(0.01 * size, floor) + extra;
+  return 3 * std::fabs(std_error) + std::max(0.005 * size, floor / 2) + extra;
+}
+
+// ------------------------------------------------------------- references
 
 std::string ReferenceChoice::source() const {
   const std::string on = method_option.empty() ? "" : " on " + method_option;
@@ -178,10 +242,115 @@ std::string ReferenceChoice::missing_override(const std::string &output) const {
   return "";
 }
 
-std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
-                                                    std::vector<std::string> *errors) {
-  std::map<GroupKey, ReferenceChoice> choices;
+const ReferenceChoice *AccuracyReferences::choice_of(const std::string &model,
+                                                     const std::string &option,
+                                                     const std::string &method) const {
+  if (!method.empty()) {
+    const auto own = choices.find({model, option, method});
+    if (own != choices.end()) return &own->second;
+  }
+  const auto group = choices.find({model, option, ""});
+  return group != choices.end() ? &group->second : nullptr;
+}
+
+std::string AccuracyReferences::unit_of(const std::string &model,
+                                        const std::string &option) const {
+  std::string unit;
+  for (const UnitRule &r : units)
+    if (glob(r.model, model) && glob(r.option, option)) unit = r.unit;
+  return unit;
+}
+
+const BoundRule *AccuracyReferences::bound_of(const std::string &method) const {
+  for (const BoundRule &r : bounds)
+    if (glob(r.method, method)) return &r;
+  return nullptr;
+}
+
+bool AccuracyReferences::exempt(const std::string &check, const std::string &model,
+                                const std::string &option) const {
+  for (const PropertyExemption &e : exemptions)
+    if (e.check == check && glob(e.model, model) && glob(e.option, option)) return true;
+  return false;
+}
+
+namespace {
+
+const char *const kChecks[] = {"american", "exercise", "parity", "bond",
+                               "cap",      "bounds",   "dual"};
+
+bool known_check(const std::string &name) {
+  for (const char *c : kChecks)
+    if (name == c) return true;
+  return false;
+}
+
+// The directive lines of the references file; false when the line is not
+// one (a group's line).
+bool read_directive(int n, const std::vector<std::string> &f, AccuracyReferences *refs,
+                    std::vector<std::string> *errors) {
+  const std::string &key = f[0];
+  auto bad = [&](const std::string &what) { errors->push_back(err_prefix(n) + what); };
+  if (key == "unit") {
+    if (f.size() != 4 || f[1].empty() || f[2].empty()) {
+      bad("expected unit | <model glob> | <option glob> | <unit>");
+    } else if (price_unit(f[3]) == nullptr) {
+      std::string known;
+      for (const PriceUnit &u : price_units()) known += std::string(known.empty() ? "" : ", ") + u.name;
+      bad("unknown unit \"" + f[3] + "\" (" + known + ")");
+    } else {
+      refs->units.push_back({f[1], f[2], f[3], n});
+    }
+    return true;
+  }
+  if (key == "parity") {
+    if (f.size() != 4 || f[1].empty() || f[2].empty() || f[3].empty())
+      bad("expected parity | <model glob> | <call option> | <put option>");
+    else
+      refs->parity.push_back({f[1], f[2], f[3], n});
+    return true;
+  }
+  if (key == "bound") {
+    if (f.size() != 4 || f[1].empty() || (f[2] != "upper" && f[2] != "lower") || f[3].empty())
+      bad("expected bound | <method glob> | upper or lower | <exercise dates parameter>");
+    else
+      refs->bounds.push_back({f[1], f[2] == "upper", f[3], n});
+    return true;
+  }
+  if (key == "exercise") {
+    const std::string prefix = "bond ";
+    const size_t on = f.size() == 4 ? f[3].find(" on ") : std::string::npos;
+    if (f.size() != 4 || f[1].empty() || f[2].empty() || f[3].rfind(prefix, 0) != 0 ||
+        on == std::string::npos) {
+      bad("expected exercise | <model glob> | <option glob> | bond <method> on <option>");
+    } else {
+      ExerciseRule r;
+      r.model = f[1];
+      r.option = f[2];
+      r.method = trim(f[3].substr(prefix.size(), on - prefix.size()));
+      r.bond_option = trim(f[3].substr(on + 4));
+      r.line = n;
+      refs->exercise.push_back(r);
+    }
+    return true;
+  }
+  if (key == "noproperty") {
+    if (f.size() != 5 || !known_check(f[1]) || f[2].empty() || f[3].empty() || f[4].empty())
+      bad("expected noproperty | <check> | <model glob> | <option glob> | <why>, the check one "
+          "of american, exercise, parity, bond, cap, bounds, dual");
+    else
+      refs->exemptions.push_back({f[1], f[2], f[3], f[4], n});
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+AccuracyReferences read_references(const std::string &text, std::vector<std::string> *errors) {
+  AccuracyReferences refs;
   for_each_entry(text, [&](int n, const std::vector<std::string> &f) {
+    if (read_directive(n, f, &refs, errors)) return;
     ReferenceChoice choice;
     choice.line = n;
     if (f.size() < 4 || f[0].empty() || f[1].empty()) {
@@ -189,7 +358,9 @@ std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
       return;
     }
     choice.model = f[0];
-    choice.option = f[1];
+    const size_t for_at = f[1].find(" for ");
+    choice.option = trim(f[1].substr(0, for_at));
+    if (for_at != std::string::npos) choice.for_method = trim(f[1].substr(for_at + 5));
     const std::string &kind = f[2];
     bool ok = true;
     if (kind == "closed") {
@@ -210,11 +381,15 @@ std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
       if (f.size() == 6) choice.note = f[5];
     } else if (kind == "value") {
       choice.kind = ReferenceChoice::VALUE;
-      // "<value>" or "<value> +- <standard error>"
+      // "<values>" or "<values> +- <standard errors>", one per value.
       const size_t pm = f[3].find("+-");
-      ok = read_number(trim(f[3].substr(0, pm)), &choice.value);
-      if (pm != std::string::npos)
-        ok = ok && read_number(trim(f[3].substr(pm + 2)), &choice.std_error);
+      ok = read_quantity(trim(f[3].substr(0, pm)), &choice.value);
+      if (pm != std::string::npos) {
+        Quantity errs;
+        ok = ok && read_quantity(trim(f[3].substr(pm + 2)), &errs) &&
+             errs.value.size() == choice.value.value.size();
+        choice.std_error = errs.value;
+      }
       ok = ok && f.size() == 5 && !f[4].empty();
       if (f.size() == 5) choice.note = f[4];
     } else if (kind == "none") {
@@ -229,23 +404,115 @@ std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
       errors->push_back(err_prefix(n) + "malformed " + kind + " reference");
       return;
     }
-    const GroupKey key{choice.model, choice.option};
-    if (choices.count(key) != 0) {
+    const RowKey key{choice.model, choice.option, choice.for_method};
+    if (refs.choices.count(key) != 0) {
       errors->push_back(err_prefix(n) + "second reference of " + choice.model + " " +
-                        choice.option);
+                        choice.option +
+                        (choice.for_method.empty() ? "" : " for " + choice.for_method));
       return;
     }
-    choices[key] = choice;
+    refs.choices[key] = choice;
   });
-  return choices;
+  return refs;
 }
 
-std::map<RowKey, std::string> read_reasons(const std::string &text,
-                                           std::vector<std::string> *errors) {
-  std::map<RowKey, std::string> reasons;
+// ------------------------------------------------------- reasons and bands
+
+bool read_band(const std::string &text, Band *band, std::string *message) {
+  *band = Band{};
+  band->text = trim(text);
+  std::istringstream in(band->text);
+  std::string kind;
+  in >> kind;
+  std::string rest;
+  std::getline(in, rest);
+  rest = trim(rest);
+  // A size with or without '%'; every size of a band in the same terms.
+  auto size = [&](std::string s, double *v, bool *relative) {
+    s = trim(s);
+    *relative = !s.empty() && s.back() == '%';
+    if (*relative) s.pop_back();
+    return read_number(trim(s), v) && *v >= 0;
+  };
+  if (kind == "low" || kind == "high") {
+    band->kind = kind == "low" ? Band::LOW : Band::HIGH;
+    const size_t dots = rest.find("..");
+    bool r1 = false, r2 = false;
+    if (dots == std::string::npos || !size(rest.substr(0, dots), &band->from, &r1) ||
+        !size(rest.substr(dots + 2), &band->to, &r2) || r1 != r2 || band->from > band->to) {
+      *message = "\"" + band->text + "\": expected " + kind + " A%..B% or " + kind +
+                 " A..B with 0 <= A <= B";
+      return false;
+    }
+    band->relative = r1;
+    return true;
+  }
+  if (kind == "noise") {
+    band->kind = Band::NOISE;
+    if (!size(rest, &band->to, &band->relative)) {
+      *message = "\"" + band->text + "\": expected noise B% or noise B";
+      return false;
+    }
+    return true;
+  }
+  if (kind == "value") {
+    band->kind = Band::VALUE;
+    const size_t pm = rest.find("+-");
+    if (pm == std::string::npos || !read_number(trim(rest.substr(0, pm)), &band->value) ||
+        !read_number(trim(rest.substr(pm + 2)), &band->width) || band->width < 0) {
+      *message = "\"" + band->text + "\": expected value X +- E";
+      return false;
+    }
+    return true;
+  }
+  if (kind == "fails") {
+    band->kind = Band::FAILS;
+    if (rest.size() < 3 || rest.front() != '"' || rest.back() != '"') {
+      *message = "\"" + band->text + "\": expected fails \"<text of the failure>\"";
+      return false;
+    }
+    band->failure = rest.substr(1, rest.size() - 2);
+    return true;
+  }
+  *message = "\"" + band->text +
+             "\": a band starts with low, high, noise, value or fails (e.g. low 1%..5%)";
+  return false;
+}
+
+std::string Band::check(double price, double deviation, double reference) const {
+  if (kind == FAILS) return "priced, where its band says it fails";
+  if (kind == VALUE) {
+    if (std::fabs(price - value) <= width) return "";
+    return "price " + number(price) + " not in " + text;
+  }
+  double d = deviation;
+  std::string shown = number(deviation);
+  if (relative) {
+    if (reference == 0) return "a band in percent on a zero reference";
+    d = 100 * deviation / std::fabs(reference);
+    shown = percent(d);
+  }
+  bool in = false;
+  if (kind == LOW) in = -d >= from && -d <= to;
+  if (kind == HIGH) in = d >= from && d <= to;
+  if (kind == NOISE) in = std::fabs(d) <= to;
+  return in ? "" : "deviation " + shown + " not " + text;
+}
+
+std::map<RowKey, Reason> read_reasons(const std::string &text, std::vector<std::string> *errors) {
+  std::map<RowKey, Reason> reasons;
   for_each_entry(text, [&](int n, const std::vector<std::string> &f) {
-    if (f.size() != 4 || f[0].empty() || f[1].empty() || f[2].empty() || f[3].empty()) {
-      errors->push_back(err_prefix(n) + "expected <model> | <option> | <method> | <reason>");
+    if (f.size() != 5 || f[0].empty() || f[1].empty() || f[2].empty() || f[4].empty()) {
+      errors->push_back(err_prefix(n) +
+                        "expected <model> | <option> | <method> | <band> | <reason>");
+      return;
+    }
+    Reason r;
+    r.line = n;
+    r.text = f[4];
+    std::string why;
+    if (!read_band(f[3], &r.band, &why)) {
+      errors->push_back(err_prefix(n) + "no band: " + why);
       return;
     }
     const RowKey key{f[0], f[1], f[2]};
@@ -253,17 +520,49 @@ std::map<RowKey, std::string> read_reasons(const std::string &text,
       errors->push_back(err_prefix(n) + "second reason for " + f[0] + " " + f[1] + " " + f[2]);
       return;
     }
-    reasons[key] = f[3];
+    reasons[key] = r;
   });
   return reasons;
 }
 
-RowStatus judge_row(const AccuracyRow &row, const GroupReference &reference) {
-  if (!row.priced) return RowStatus::FAILED;
-  if (!reference.available) return RowStatus::NO_REFERENCE;
-  const double tol =
-      accuracy_tolerance(reference.value, reference.std_error, row.has_std_error, row.std_error);
-  return std::fabs(row.price - reference.value) <= tol ? RowStatus::WITHIN : RowStatus::OUTSIDE;
+// ------------------------------------------------------------ judgement
+
+RowJudgement judge_row(const AccuracyRow &row, const GroupReference &ref, double unit_floor) {
+  RowJudgement j;
+  if (!row.priced) {
+    j.status = RowStatus::FAILED;
+    return j;
+  }
+  if (!ref.available) {
+    j.status = RowStatus::NO_REFERENCE;
+    return j;
+  }
+  const size_t n = row.price.value.size();
+  if (n != ref.value.value.size()) {
+    j.status = RowStatus::OUTSIDE;
+    j.shape_mismatch = true;
+    j.deviation = NAN;
+    return j;
+  }
+  double worst = -1;
+  for (size_t i = 0; i < n; i++) {
+    const double p = row.price.value[i], r = ref.value.value[i], d = p - r;
+    const double tol =
+        accuracy_tolerance(r, ref.std_error_of(i), row.has_std_error && n == 1, row.std_error,
+                           unit_floor, row.price.rounding(i) + ref.rounding_of(i));
+    if (std::fabs(d) > tol) j.outside.push_back({p, d, r});
+    const double ratio = std::fabs(d) / tol;
+    if (ratio > worst) {
+      worst = ratio;
+      j.deviation = d;
+      j.tolerance = tol;
+      j.reference = r;
+      j.price = p;
+      j.component = n > 1 ? static_cast<int>(i) : -1;
+    }
+  }
+  j.status = j.outside.empty() ? RowStatus::WITHIN : RowStatus::OUTSIDE;
+  return j;
 }
 
 const char *row_status_name(RowStatus status) {
@@ -280,12 +579,237 @@ const char *row_status_name(RowStatus status) {
   return "";
 }
 
-const GroupReference *AccuracyTable::reference_of(const std::string &model,
-                                                  const std::string &option) const {
-  for (const GroupReference &r : references)
-    if (r.model == model && r.option == option) return &r;
-  return nullptr;
+std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const Reason *reason) {
+  if (j.status == RowStatus::FAILED) {
+    if (reason == nullptr) return "failed without a reason";
+    if (reason->band.kind != Band::FAILS)
+      return "failed, where its band (" + reason->band.text + ") expects a price";
+    if (!has(row.failure, reason->band.failure))
+      return "failed otherwise than its band states (" + reason->band.text + ")";
+    return "";
+  }
+  if (reason != nullptr && reason->band.kind == Band::FAILS)
+    return "priced, where its band says it fails (" + reason->band.text + ")";
+  if (j.status == RowStatus::WITHIN)
+    return reason == nullptr ? "" : "within its tolerance: its reason is stale";
+  if (j.status == RowStatus::NO_REFERENCE) {
+    if (reason == nullptr) return "";
+    if (reason->band.kind != Band::VALUE || row.price.value.size() != 1)
+      return "a reason on a row without a reference checks nothing (only a value band can)";
+    const std::string why = reason->band.check(row.price.value[0], 0, 0);
+    return why.empty() ? "" : "outside its band: " + why;
+  }
+  // Outside its tolerance.
+  if (j.shape_mismatch) return "its price and its reference have different sizes";
+  if (reason == nullptr) return "outside its tolerance without a reason";
+  for (const std::vector<double> &o : j.outside) {
+    const std::string why = reason->band.check(o[0], o[1], o[2]);
+    if (!why.empty()) return "outside its band: " + why;
+  }
+  return "";
 }
+
+const GroupReference *AccuracyTable::reference_of(const std::string &model,
+                                                  const std::string &option,
+                                                  const std::string &method) const {
+  const GroupReference *group = nullptr;
+  for (const GroupReference &r : references)
+    if (r.model == model && r.option == option) {
+      if (!method.empty() && r.for_method == method) return &r;
+      if (r.for_method.empty()) group = &r;
+    }
+  return group;
+}
+
+// ------------------------------------------------------- property checks
+
+namespace {
+
+double unit_floor(const AccuracyReferences &refs, const std::string &model,
+                  const std::string &option) {
+  const PriceUnit *u = price_unit(refs.unit_of(model, option));
+  return u != nullptr ? u->floor : 0.01;
+}
+
+bool scalar_price(const AccuracyRow &r) { return r.priced && r.price.value.size() == 1; }
+
+bool scalar_reference(const GroupReference *r) {
+  return r != nullptr && r->available && r->value.value.size() == 1;
+}
+
+// The tolerance of a row's price (or of a reference, row null) against a
+// value taken as exact.
+double row_tolerance(double against, const AccuracyRow *row, const GroupReference *ref,
+                     double floor) {
+  if (row != nullptr)
+    return accuracy_tolerance(against, 0, row->has_std_error, row->std_error, floor,
+                              row->price.rounding(0));
+  return accuracy_tolerance(against, ref->std_error_of(0), false, 0, floor, ref->rounding_of(0));
+}
+
+}  // namespace
+
+std::vector<Violation> check_properties(const AccuracyTable &table,
+                                        const AccuracyReferences &refs,
+                                        const PropertyFacts &facts) {
+  std::vector<Violation> out;
+  auto add = [&](const std::string &model, const std::string &option, const std::string &method,
+                 const char *check, const std::string &text) {
+    out.push_back({model, option, method, check, text});
+  };
+  std::set<GroupKey> groups;
+  for (const AccuracyRow &r : table.rows) groups.insert({r.model, r.option});
+  for (const GroupReference &r : table.references) groups.insert({r.model, r.option});
+  auto rows_of = [&](const std::string &model, const std::string &option) {
+    std::vector<const AccuracyRow *> rows;
+    for (const AccuracyRow &r : table.rows)
+      if (r.model == model && r.option == option) rows.push_back(&r);
+    return rows;
+  };
+
+  // A lower limit for every row of a group and for its reference: the
+  // price less its tolerance must not lie below it.
+  auto at_least = [&](const std::string &model, const std::string &option, double limit,
+                      double limit_error, double limit_rounding, const char *check,
+                      const std::string &what) {
+    const double floor = unit_floor(refs, model, option);
+    const GroupReference *ref = table.reference_of(model, option);
+    if (scalar_reference(ref)) {
+      const double tol = row_tolerance(limit, nullptr, ref, floor) + 3 * limit_error + limit_rounding;
+      if (ref->value.value[0] < limit - tol)
+        add(model, option, "", check,
+            "reference " + ref->value.text[0] + " below " + what + " " + number(limit) +
+                " beyond the tolerance " + number(tol));
+    }
+    for (const AccuracyRow *r : rows_of(model, option)) {
+      if (!scalar_price(*r)) continue;
+      const double tol = row_tolerance(limit, r, nullptr, floor) + 3 * limit_error + limit_rounding;
+      if (r->price.value[0] < limit - tol)
+        add(model, option, r->method, check,
+            r->price.text[0] + " below " + what + " " + number(limit) + " beyond the tolerance " +
+                number(tol));
+    }
+  };
+
+  for (const GroupKey &g : groups) {
+    const std::string &model = g.first, &option = g.second;
+    const size_t amer = option.find("Amer");
+    // An American option is worth at least its European twin.
+    if (amer != std::string::npos && !refs.exempt("american", model, option)) {
+      std::string euro = option;
+      euro.replace(amer, 4, "Euro");
+      const GroupReference *e = table.reference_of(model, euro);
+      if (scalar_reference(e))
+        at_least(model, option, e->value.value[0], e->std_error_of(0), e->rounding_of(0),
+                 "american", "the European " + euro);
+    }
+    // An American option is worth at least its immediate exercise.
+    const GroupReference *ref = table.reference_of(model, option);
+    if (amer != std::string::npos && ref != nullptr && std::isfinite(ref->exercise) &&
+        !refs.exempt("exercise", model, option))
+      at_least(model, option, ref->exercise, 0, 0, "exercise", "the immediate exercise value");
+    // A zero-coupon bond lies in (0, 1].
+    if (option == "ZeroCouponBond" && !refs.exempt("bond", model, option)) {
+      auto outside = [](const Quantity &q) {
+        return !(q.value[0] > 0 && q.value[0] <= 1 + q.rounding(0));
+      };
+      if (scalar_reference(ref) && outside(ref->value))
+        add(model, option, "", "bond", "reference " + ref->value.text[0] + " outside (0, 1]");
+      for (const AccuracyRow *r : rows_of(model, option))
+        if (scalar_price(*r) && outside(r->price))
+          add(model, option, r->method, "bond", r->price.text[0] + " outside (0, 1]");
+    }
+    // A cap is worth at least its caplet.
+    if ((option == "Cap" || option == "InflationIndexedCap") &&
+        !refs.exempt("cap", model, option)) {
+      const std::string caplet = option + "let";
+      const GroupReference *c = table.reference_of(model, caplet);
+      if (scalar_reference(c))
+        at_least(model, option, c->value.value[0], c->std_error_of(0), c->rounding_of(0), "cap",
+                 "the caplet");
+    }
+    // Credit prices and hedge ratios: finite and not below zero.
+    if ((option == "CDO" || option == "CDO_HEDGING" || option == "CreditDefaultSwap") &&
+        !refs.exempt("bounds", model, option)) {
+      const double floor = unit_floor(refs, model, option);
+      for (const AccuracyRow *r : rows_of(model, option)) {
+        if (!r->priced) continue;
+        for (size_t i = 0; i < r->price.value.size(); i++) {
+          const double v = r->price.value[i];
+          if (!std::isfinite(v) || v < -(floor + r->price.rounding(i)))
+            add(model, option, r->method, "bounds",
+                "component " + std::to_string(i + 1) + " (" + r->price.text[i] +
+                    ") below zero beyond the unit's floor");
+        }
+      }
+    }
+    // An upper bound is not below a lower bound on the same exercise dates.
+    if (!refs.exempt("dual", model, option)) {
+      const std::vector<const AccuracyRow *> rows = rows_of(model, option);
+      const double floor = unit_floor(refs, model, option);
+      for (const AccuracyRow *u : rows) {
+        const BoundRule *bu = refs.bound_of(u->method);
+        if (bu == nullptr || !bu->upper || !scalar_price(*u)) continue;
+        const auto du = facts.dates.find({model, option, u->method});
+        for (const AccuracyRow *l : rows) {
+          const BoundRule *bl = refs.bound_of(l->method);
+          if (bl == nullptr || bl->upper || !scalar_price(*l)) continue;
+          const auto dl = facts.dates.find({model, option, l->method});
+          if (du == facts.dates.end() || dl == facts.dates.end() || du->second != dl->second)
+            continue;
+          const double tol = 3 * ((u->has_std_error ? u->std_error : 0) +
+                                  (l->has_std_error ? l->std_error : 0)) +
+                             floor / 2 + u->price.rounding(0) + l->price.rounding(0);
+          if (u->price.value[0] < l->price.value[0] - tol)
+            add(model, option, u->method, "dual",
+                "upper bound " + u->price.text[0] + " below the lower bound " + l->price.text[0] +
+                    " of " + l->method + " on the same " + number(du->second) +
+                    " exercise dates, beyond their errors (" + number(tol) + ")");
+        }
+      }
+    }
+  }
+
+  // Put-call parity, for the references and for each method that prices
+  // both options.
+  for (const PropertyFacts::Parity &p : facts.parity) {
+    if (refs.exempt("parity", p.model, p.call)) continue;
+    const double fc = unit_floor(refs, p.model, p.call), fp = unit_floor(refs, p.model, p.put);
+    const GroupReference *c = table.reference_of(p.model, p.call);
+    const GroupReference *q = table.reference_of(p.model, p.put);
+    if (scalar_reference(c) && scalar_reference(q)) {
+      const double d = c->value.value[0] - q->value.value[0] - p.value;
+      const double tol = row_tolerance(c->value.value[0], nullptr, c, fc) +
+                         row_tolerance(q->value.value[0], nullptr, q, fp);
+      if (std::fabs(d) > tol)
+        add(p.model, p.call, "", "parity",
+            "references: call " + c->value.text[0] + " minus put " + q->value.text[0] +
+                " differs from the forward value " + number(p.value) + " by " + number(d) +
+                " beyond " + number(tol));
+    }
+    for (const AccuracyRow *rc : rows_of(p.model, p.call)) {
+      if (!scalar_price(*rc)) continue;
+      for (const AccuracyRow *rp : rows_of(p.model, p.put)) {
+        if (rp->method != rc->method || !scalar_price(*rp)) continue;
+        // Each price's tolerance against its reference (or itself).
+        const double cv = scalar_reference(c) ? c->value.value[0] : rc->price.value[0];
+        const double pv = scalar_reference(q) ? q->value.value[0] : rp->price.value[0];
+        const double tol = row_tolerance(cv, rc, nullptr, fc) + row_tolerance(pv, rp, nullptr, fp);
+        const double d = rc->price.value[0] - rp->price.value[0] - p.value;
+        if (std::fabs(d) > tol) {
+          const std::string text = "call " + rc->price.text[0] + " minus put " +
+                                   rp->price.text[0] + " differs from the forward value " +
+                                   number(p.value) + " by " + number(d) + " beyond " + number(tol);
+          add(p.model, p.call, rc->method, "parity", text);
+          add(p.model, p.put, rp->method, "parity", text);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// ------------------------------------------------------ the table's text
 
 namespace {
 
@@ -293,70 +817,123 @@ constexpr const char *kRowsHeading = "## Prices";
 constexpr const char *kReferencesHeading = "## References";
 constexpr const char *kRowsHeader =
     "| model | option | method | price | reference | deviation | std. error | tolerance | time (s) "
-    "| status | reason |";
-constexpr const char *kReferencesHeader = "| model | option | reference | std. error | source |";
+    "| status | check | reason | state |";
+constexpr const char *kReferencesHeader =
+    "| model | option | reference | std. error | unit | exercise | state | source |";
 
 }  // namespace
 
-std::string format_accuracy_table(const AccuracyTable &table) {
-  int counts[4] = {0, 0, 0, 0};
-  int without_reason = 0;
+std::string format_accuracy_table(const AccuracyTable &table, const AccuracyReferences &refs,
+                                  const std::map<RowKey, Reason> &reasons,
+                                  const std::vector<Violation> &violations,
+                                  const std::vector<RowKey> &stale, TableSummary *summary) {
+  TableSummary s;
+  std::map<RowKey, std::vector<std::string>> checks;
+  for (const Violation &v : violations) checks[{v.model, v.option, v.method}].push_back(v.check + ": " + v.text);
+  const std::set<RowKey> stale_rows(stale.begin(), stale.end());
   std::string rows;
   for (const AccuracyRow &row : table.rows) {
-    const GroupReference *ref = table.reference_of(row.model, row.option);
+    const RowKey key{row.model, row.option, row.method};
+    const GroupReference *ref = table.reference_of(row.model, row.option, row.method);
     const GroupReference none;
-    const RowStatus status = judge_row(row, ref != nullptr ? *ref : none);
-    counts[static_cast<int>(status)]++;
-    const bool judged = status == RowStatus::WITHIN || status == RowStatus::OUTSIDE;
+    const RowJudgement j =
+        judge_row(row, ref != nullptr ? *ref : none, unit_floor(refs, row.model, row.option));
+    const auto reason = reasons.find(key);
+    const std::string problem =
+        reason_problem(row, j, reason != reasons.end() ? &reason->second : nullptr);
+    s.rows++;
+    s.within += j.status == RowStatus::WITHIN;
+    s.failed += j.status == RowStatus::FAILED;
+    s.no_reference += j.status == RowStatus::NO_REFERENCE;
+    if (problem.empty()) {
+      s.explained += j.status == RowStatus::OUTSIDE;
+      s.failed_as_stated += j.status == RowStatus::FAILED;
+    } else {
+      s.outside_bands++;
+    }
+    std::vector<std::string> row_checks;
+    if (!problem.empty()) row_checks.push_back(problem);
+    const auto c = checks.find(key);
+    if (c != checks.end()) row_checks.insert(row_checks.end(), c->second.begin(), c->second.end());
+    if (stale_rows.count(key) != 0) {
+      row_checks.push_back("stale: its sources changed since it was priced");
+      s.stale++;
+    }
     std::string deviation, tolerance;
-    if (judged) {
-      const double d = row.price - ref->value;
-      deviation = number(d);
+    if ((j.status == RowStatus::WITHIN || j.status == RowStatus::OUTSIDE) && !j.shape_mismatch) {
+      if (j.component >= 0) deviation = "[" + std::to_string(j.component + 1) + "] ";
+      deviation += number(j.deviation);
       // A percentage of a reference near zero says nothing.
-      if (std::fabs(ref->value) >= 1e-3)
-        deviation += " (" + fixed(100 * d / std::fabs(ref->value), 2) + "%)";
-      tolerance =
-          number(accuracy_tolerance(ref->value, ref->std_error, row.has_std_error, row.std_error));
+      if (std::fabs(j.reference) >= 1e-3)
+        deviation += " (" + fixed(100 * j.deviation / std::fabs(j.reference), 2) + "%)";
+      tolerance = number(j.tolerance);
     }
-    std::string status_text = row_status_name(status);
-    if (status == RowStatus::FAILED) status_text += ": " + row.failure;
-    std::string reason;
-    if (status == RowStatus::OUTSIDE || status == RowStatus::FAILED) {
-      reason = row.reason.empty() ? "**none**" : row.reason;
-      if (row.reason.empty()) without_reason++;
-    }
+    std::string status_text = row_status_name(j.status);
+    if (j.status == RowStatus::FAILED) status_text += ": " + row.failure;
+    std::string check_text;
+    for (const std::string &t : row_checks) check_text += (check_text.empty() ? "**" : "; ") + t;
+    if (!check_text.empty()) check_text += "**";
+    const std::string reason_text =
+        reason != reasons.end() ? reason->second.band.text + ": " + reason->second.text : "";
     rows += "| " + row.model + " | " + row.option + " | " + row.method + " | " +
-            (row.priced ? number(row.price) : "") + " | " +
-            (ref != nullptr && ref->available ? number(ref->value) : "") + " | " + deviation +
+            row.price.joined() + " | " +
+            (ref != nullptr && ref->available ? ref->value.joined() : "") + " | " + deviation +
             " | " + (row.has_std_error ? number(row.std_error) : "") + " | " + tolerance + " | " +
-            fixed(row.seconds, 2) + " | " + cell(status_text) + " | " + cell(reason) + " |\n";
+            fixed(row.seconds, 2) + " | " + cell(status_text) + " | " + cell(check_text) + " | " +
+            cell(reason_text) + " | " + row.state + " |\n";
   }
+  // Violations of a group's reference.
+  std::string reference_checks;
+  for (const Violation &v : violations)
+    if (v.method.empty()) reference_checks += "- " + v.model + " " + v.option + ": **" + v.check + ": " + cell(v.text) + "**\n";
+  s.violations = static_cast<int>(violations.size());
+
   std::string text =
       "# Accuracy of every method at its defaults\n\n"
       "Written by `quorvel-accuracy` (see the README): every registered method on every option "
       "it accepts, priced by `quorvel-cli` at the defaults of the model, the option and the "
-      "method, against the reference of its model and option. The references are chosen in "
-      "`docs/accuracy-references.txt` (the source column below); the reasons of rows outside "
-      "their tolerance are in `docs/accuracy-reasons.txt`.\n\n"
-      "Tolerance: 1% of the reference (0.01 absolute under 1) for methods that report no "
-      "standard error; 3 reported standard errors plus 0.5% of the reference (0.005 absolute "
-      "under 1) for those that do; a reference with a standard error of its own widens either "
-      "by 3 of its standard errors. The deviation is price minus reference (and its percentage "
-      "of the reference); the time is the wall time of the program's run.\n\n";
-  text += "Pairs: " + std::to_string(table.rows.size()) +
-          "; within tolerance: " + std::to_string(counts[0]) +
-          "; outside: " + std::to_string(counts[1]) + "; failed: " + std::to_string(counts[2]) +
-          "; without a reference: " + std::to_string(counts[3]) +
-          "; outside or failed without a reason: " + std::to_string(without_reason) + ".\n\n";
+      "method, against the reference of its model and option. The references and the unit of "
+      "each group are chosen in `docs/accuracy-references.txt` (the source column below); the "
+      "reasons of rows outside their tolerance, each with the band its deviation must lie in, "
+      "are in `docs/accuracy-reasons.txt`.\n\n"
+      "Tolerance: 1% of the reference, at least the floor of the group's unit (0.01 on a spot of "
+      "100, 1e-6 of notional, 0.5 bp of a spread...), for methods that report no standard "
+      "error; 3 reported standard errors plus 0.5% of the reference, at least half the floor, "
+      "for those that do; a reference with a standard error of its own widens either by 3 of "
+      "its standard errors, and half a unit in the last printed decimal of the price and of a "
+      "printed reference is added. The deviation is price minus reference (and its percentage "
+      "of the reference); a vector result is compared component by component and the row shows "
+      "the worst one ([k]). The check column names what fails: a band, a property of the whole "
+      "table, a stale price. The state is the hash of the sources the price was computed "
+      "from.\n\n";
+  text += "Pairs: " + std::to_string(s.rows) + "; within tolerance: " + std::to_string(s.within) +
+          "; outside, within their bands: " + std::to_string(s.explained) +
+          "; failed: " + std::to_string(s.failed) + " (as their reasons state: " +
+          std::to_string(s.failed_as_stated) + ")" +
+          "; without a reference: " + std::to_string(s.no_reference) +
+          "; outside their bands: " + std::to_string(s.outside_bands) +
+          "; property violations: " + std::to_string(s.violations) +
+          "; stale: " + std::to_string(s.stale) + ".\n\n";
+  if (!reference_checks.empty())
+    text += "References that break a property:\n\n" + reference_checks + "\n";
   text += std::string(kRowsHeading) + "\n\n" + kRowsHeader + "\n";
-  text += "|---|---|---|--:|--:|--:|--:|--:|--:|---|---|\n";
+  text += "|---|---|---|--:|--:|--:|--:|--:|--:|---|---|---|---|\n";
   text += rows;
   text += std::string("\n") + kReferencesHeading + "\n\n" + kReferencesHeader + "\n";
-  text += "|---|---|--:|--:|---|\n";
-  for (const GroupReference &r : table.references)
-    text += "| " + r.model + " | " + r.option + " | " + (r.available ? number(r.value) : "") +
-            " | " + (r.available && r.std_error != 0 ? number(r.std_error) : "") + " | " +
-            cell(r.source) + " |\n";
+  text += "|---|---|--:|--:|---|--:|---|---|\n";
+  for (const GroupReference &r : table.references) {
+    std::string errs;
+    for (size_t i = 0; i < r.std_error.size(); i++) {
+      if (i > 0) errs += ' ';
+      errs += number(r.std_error[i]);
+    }
+    text += "| " + r.model + " | " + r.option +
+            (r.for_method.empty() ? "" : " for " + r.for_method) + " | " +
+            (r.available ? r.value.joined() : "") + " | " + (r.available ? errs : "") + " | " +
+            r.unit + " | " + (std::isfinite(r.exercise) ? number(r.exercise) : "") + " | " +
+            r.state + " | " + cell(r.source) + " |\n";
+  }
+  if (summary != nullptr) *summary = s;
   return text;
 }
 
@@ -382,27 +959,36 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
     }
     f.erase(f.begin());
     f.pop_back();
-    if (part == ROWS && f.size() == 11) {
+    if (part == ROWS && f.size() == 13) {
       AccuracyRow row;
       row.model = f[0];
       row.option = f[1];
       row.method = f[2];
-      row.priced = read_number(f[3], &row.price);
+      row.priced = read_quantity(f[3], &row.price);
       row.has_std_error = read_number(f[6], &row.std_error);
       read_number(f[8], &row.seconds);
       if (!row.priced) {
         const std::string prefix = "failed: ";
         row.failure = f[9].rfind(prefix, 0) == 0 ? f[9].substr(prefix.size()) : f[9];
       }
-      if (f[10] != "**none**") row.reason = f[10];
+      row.reason = f[11];
+      row.state = f[12];
       table.rows.push_back(row);
-    } else if (part == REFERENCES && f.size() == 5) {
+    } else if (part == REFERENCES && f.size() == 8) {
       GroupReference r;
       r.model = f[0];
-      r.option = f[1];
-      r.available = read_number(f[2], &r.value);
-      if (!read_number(f[3], &r.std_error)) r.std_error = 0;
-      r.source = f[4];
+      const size_t for_at = f[1].find(" for ");
+      r.option = trim(f[1].substr(0, for_at));
+      if (for_at != std::string::npos) r.for_method = trim(f[1].substr(for_at + 5));
+      r.available = read_quantity(f[2], &r.value);
+      Quantity errs;
+      if (read_quantity(f[3], &errs)) r.std_error = errs.value;
+      r.unit = f[4];
+      double e = 0;
+      if (read_number(f[5], &e)) r.exercise = e;
+      r.state = f[6];
+      r.source = f[7];
+      r.stored = r.source.rfind("stored value:", 0) == 0;
       table.references.push_back(r);
     } else {
       errors->push_back(err_prefix(n) + "a row of the wrong width");
@@ -411,36 +997,640 @@ AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::str
   return table;
 }
 
-void read_pricing(const std::string &method, const std::vector<PricingResult> &results,
-                  AccuracyRow *row) {
+// ------------------------------------------------------- reading a run
+
+namespace {
+
+// Where a method names its price otherwise than "Price": the label of its
+// price among its results, or null when it reports no price of the option
+// (then what it reports instead).
+struct DeclaredLabel {
+  const char *method;  // glob on the method's name
+  const char *label;
+  const char *instead;
+};
+constexpr DeclaredLabel declared_labels[] = {
+    // Implied volatilities of the group's call (a value band checks them).
+    {"AP_Asymptotics_ImpliedVolatility", "Asymptotics for Implied Volatility", nullptr},
+    {"AP_SmallTime_ImpliedVolatility", "Implied Volatility for Small-Time", nullptr},
+    // The expansion along the forward path from the spot.
+    {"AP_BGM_Cev", "At the Money Price", nullptr},
+    {"CF_GaussianMapping_CDS", "CDS Spread", nullptr},
+    {"MC_JainOosterlee*CVA", "CVA Direct Estimator", nullptr},
+    {"MC_JainOosterlee_HestonCVA", "CVA Direct Estimator", nullptr},
+    {"AP_CVABenTaaritLapeyre", "CVA", nullptr},
+    {"MC_Branch_HLabordere", "CVA", nullptr},
+    {"*AlfonsiBlanc", "Cost", nullptr},
+    {"Hedging_*", "Delta(bp)", nullptr},
+    {"MC_JainOosterlee1ND", "Direct Estimator", nullptr},
+    {"MC_JainOosterlee_Heston", "Direct Estimator", nullptr},
+    {"AP_FOURIERCOSINE_GM*", "Fair Fee", nullptr},
+    {"FD_HybridTree_GLWB_*", "Fair Fee", nullptr},
+    {"FD_GLWB_BS", "Fair fee", nullptr},
+    {"FD_GMWB_*", "Fair fee", nullptr},
+    {"AP_NONPARAM_VARIANCESWAP_CARRLEE", "Price, in 10000 variance points", nullptr},
+    {"*VARIANCESWAP", "Price in 10000 variance points", nullptr},
+    {"AP_HES_VS_ZHOU", "Price in 10000 variance points", nullptr},
+    {"AP_CGMY_VARSWAP_REP*", "Price in 10000 variance points", nullptr},
+    {"AP_KELLERRESSEL", "Price in 10000 variance points", nullptr},
+    {"AP_TSL_FFT", "Price in 10000 variance points", nullptr},
+    {"AP_*_REALVAR", "Price, in annual volatility points", nullptr},
+    {"MC_Quantization_nd", "Forward Price", nullptr},
+    {"MC_Random_Quantization_nd", "Forward Price", nullptr},
+    {"MC_Quantization_Stored_nd", "Forward Price", nullptr},
+    {"MC_TsitsiklisVanRoy_ND", "Forward Price", nullptr},
+    {"MC_BroadieGlassermann_ND", "Price Forward", nullptr},
+    {"AP_FixedAsian_CarmonaDurlemann", "Lower Price", nullptr},
+    {"AP_CarmonaDurrleman_nd", "Lower Price", nullptr},
+    {"TR_Patry*", "OptimalPrice", nullptr},
+    {"MC_AM_Alfonsi_Iterative", "Price by 2nd Strategy", nullptr},
+    {"AP_FastWH*_RSKOU", "Price of chosen state", nullptr},
+    {"AP_FastWH*_RSTS", "Price of chosen state", nullptr},
+    // One spread per tranche: a vector result.
+    {"Herbertsson", "Price(bp)", nullptr},
+    {"EGG_CDO_Pricing", "Price(bp)", nullptr},
+    {"Hull_White", "Price(bp)", nullptr},
+    {"Laurent_Gregory", "Price(bp)", nullptr},
+    {"Monte_Carlo", "Price(bp)", nullptr},
+    {"Saddlepoint", "Price(bp)", nullptr},
+    {"Stein", "Price(bp)", nullptr},
+    {"EberleinFreyVHammerstein", "Price(bp)", nullptr},
+    {"RogersDiGraziano", "Price(bp)", nullptr},
+    {"MC_iCPPI_KOU", "Scenario Icppi", nullptr},
+    {"AP_VAR_FFT", "Value At Risk", nullptr},
+    {"AP_MASDEMONTORTIZ", "Value At Risk", nullptr},
+    {"AP_NONPAR_*VOLATILITYINDEX*", "VolatilityIndex", nullptr},
+    {"AP_STATICHEDGING_CARRWU", nullptr,
+     "the strikes and weights of a static hedge (Strikes, Strikes Weights), no price of the "
+     "option"},
+};
+
+// The standard error results, by name, as a multiple of the standard error.
+// Some methods report the half-width of a 95% confidence interval instead.
+struct ErrorResult {
+  const char *method;  // nullptr: any method
+  const char *name;
+  double multiple;
+};
+constexpr ErrorResult error_results[] = {
+    {nullptr, "Error Price", 1},
+    {nullptr, "Price Error", 1},
+    {nullptr, "ErrorPrice", 1},
+    {nullptr, "PriceError", 1},
+    {nullptr, "Std_dev", 1},
+    {nullptr, "MC Error", 1},
+    {"MC_WHBar_Kou", "Price_Error", 1.96},
+    {"MC_MalliavinAmer", "Error", 1.96},
+    {"MC_Malliavin_Heston", "Error", 1.96},
+};
+
+// "<label>: <number>" (scalar) or "#<label>: <numbers>" (vector).
+bool result_line_of(const std::string &line, const std::string &label, Quantity *q) {
+  std::string rest;
+  if (line.rfind(label + ": ", 0) == 0)
+    rest = line.substr(label.size() + 2);
+  else if (line.rfind("#" + label + ": ", 0) == 0)
+    rest = line.substr(label.size() + 3);
+  else
+    return false;
+  if (!read_quantity(rest, q)) return false;
+  return line[0] == '#' || q->value.size() == 1;
+}
+
+std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Six significant digits, as the table prints a standard error.
+double six_digits(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> result_labels(const PricingMethod *method) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && method->Res[i].Vtype != QUORVEL_NULLTYPE; i++)
+    if (method->Res[i].Vreadonly == 0 && method->Res[i].Vname != nullptr)
+      labels.push_back(method->Res[i].Vname);
+  return labels;
+}
+
+std::string price_label(const std::string &method, const std::vector<std::string> &results,
+                        std::string *why) {
+  auto among = [&](const std::string &label) {
+    return std::find(results.begin(), results.end(), label) != results.end();
+  };
+  if (among("Price")) return "Price";
+  for (const DeclaredLabel &d : declared_labels) {
+    if (!glob(d.method, method)) continue;
+    if (d.label == nullptr) {
+      *why = std::string("reports ") + d.instead;
+      return "";
+    }
+    if (among(d.label)) return d.label;
+    *why = std::string("its declared price \"") + d.label + "\" is not among its results";
+    return "";
+  }
+  std::string list;
+  for (const std::string &r : results) list += (list.empty() ? "" : ", ") + r;
+  *why = "no \"Price\" among its results (" + list + ") and no price label declared for it";
+  return "";
+}
+
+std::vector<ResultLine> result_block(const std::string &output,
+                                     const std::vector<std::string> &labels) {
+  const std::vector<std::string> lines = split_lines(output);
+  size_t at = lines.size();
+  int runs = 0;
+  for (size_t i = 0; i < lines.size(); i++)
+    if (lines[i] == "Computing...") {
+      runs++;
+      at = i;
+    }
+  std::vector<ResultLine> block;
+  if (runs != 1) return block;
+  size_t end = lines.size();
+  while (end > at + 1 && trim(lines[end - 1]).empty()) end--;
+  // Backwards from the last line: each line a result whose label comes
+  // before the next line's in the method's list.
+  size_t next_index = labels.size();
+  for (size_t i = end; i > at + 1; i--) {
+    const std::string &line = lines[i - 1];
+    bool found = false;
+    for (size_t k = next_index; k > 0 && !found; k--) {
+      Quantity q;
+      if (result_line_of(line, labels[k - 1], &q)) {
+        block.push_back({labels[k - 1], q});
+        next_index = k - 1;
+        found = true;
+      }
+    }
+    if (!found) break;
+  }
+  std::reverse(block.begin(), block.end());
+  return block;
+}
+
+void read_pricing(const std::string &method, const std::vector<std::string> &labels,
+                  const std::string &output, AccuracyRow *row) {
   row->priced = false;
   row->has_std_error = false;
-  if (results.empty()) return;
-  // "Price"; else the first result named a price (not its error or a bound
-  // of its interval); else the first result (a fee, a spread, a rate).
-  const PricingResult *price = nullptr;
-  for (const PricingResult &r : results)
-    if (price == nullptr && r.name == "Price") price = &r;
-  for (const PricingResult &r : results) {
-    const std::string name = lower(r.name);
-    if (price == nullptr && name.find("price") != std::string::npos &&
-        name.find("error") == std::string::npos && name.rfind("inf ", 0) != 0 &&
-        name.rfind("sup ", 0) != 0)
-      price = &r;
+  row->price = Quantity{};
+  std::string why;
+  const std::string label = price_label(method, labels, &why);
+  if (label.empty()) {
+    row->failure = why;
+    return;
   }
-  if (price == nullptr) price = &results.front();
-  row->priced = std::isfinite(price->value);
+  const std::vector<ResultLine> block = result_block(output, labels);
+  if (block.empty()) {
+    row->failure = "no result block after the computation";
+    return;
+  }
+  auto find = [&](const std::string &name) -> const ResultLine * {
+    for (const ResultLine &r : block)
+      if (r.label == name) return &r;
+    return nullptr;
+  };
+  const ResultLine *price = find(label);
+  if (price == nullptr) {
+    row->failure = "no \"" + label + "\" in the result block";
+    return;
+  }
   row->price = price->value;
+  row->priced = true;
+  if (price->value.is_vector()) return;
   for (const ErrorResult &e : error_results) {
     if (e.method != nullptr && method != e.method) continue;
-    for (const PricingResult &r : results)
-      if (r.name == e.name && std::isfinite(r.value)) {
-        row->has_std_error = true;
-        // Six significant digits, as the table prints it.
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g", r.value / e.multiple);
-        row->std_error = std::strtod(text, nullptr);
-        return;
-      }
+    const ResultLine *r = find(e.name);
+    if (r != nullptr && !r->value.is_vector()) {
+      row->has_std_error = true;
+      row->std_error = six_digits(r->value.value[0] / e.multiple);
+      return;
+    }
   }
+  // A confidence interval around the price: its half-width over the normal
+  // quantile of its level ("Confidence Value" where the method has one,
+  // 95% otherwise).
+  const ResultLine *inf = find("Inf " + label), *sup = find("Sup " + label);
+  if (inf != nullptr && sup != nullptr && !inf->value.is_vector() && !sup->value.is_vector()) {
+    double level = 0.95;
+    for (const std::string &line : split_lines(output)) {
+      const std::string echo = "#Confidence Value: ";
+      double v = 0;
+      if (line.rfind(echo, 0) == 0 && read_number(trim(line.substr(echo.size())), &v) && v > 0 &&
+          v < 1)
+        level = v;
+    }
+    const double z = kova_inv_cdfnor(1 - (1 - level) / 2);
+    row->has_std_error = true;
+    row->std_error = six_digits((sup->value.value[0] - inf->value.value[0]) / (2 * z));
+  }
+}
+
+// ------------------------------------------------------------ staleness
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// FNV-1a, 64 bits.
+std::uint64_t fnv(const std::string &data, std::uint64_t h = 14695981039346656037ull) {
+  for (unsigned char c : data) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string hex(std::uint64_t v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+bool source_file(const fs::path &p) {
+  const std::string e = p.extension().string();
+  return e == ".cpp" || e == ".h" || e == ".hpp" || e == ".inc";
+}
+
+bool under(const std::string &file, const char *prefix) { return file.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+SourceIndex::SourceIndex(std::string root) : root_(std::move(root)) { index(); }
+
+void SourceIndex::index() {
+  std::error_code ec;
+  // Where each record is defined: a line "PricingMethod <symbol>", "Model
+  // <symbol>" or "Option <symbol>" of a source file under mod/ or opt/.
+  for (const char *dir : {"mod", "opt"}) {
+    for (fs::recursive_directory_iterator it(fs::path(root_) / dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (!it->is_regular_file() || it->path().extension() != ".cpp") continue;
+      const std::string rel = fs::relative(it->path(), root_).string();
+      std::istringstream in(read_text(it->path().string()));
+      for (std::string line; std::getline(in, line);)
+        for (const char *type : {"PricingMethod ", "Model ", "Option "}) {
+          if (line.rfind(type, 0) != 0) continue;
+          size_t b = std::strlen(type), e = b;
+          while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))
+            e++;
+          if (e > b) definitions_[std::string(type) + line.substr(b, e - b)] = rel;
+        }
+    }
+  }
+  for (fs::recursive_directory_iterator it(fs::path(root_) / "libkova" / "src", ec), end;
+       !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".cpp")
+      kova_sources_.push_back(fs::relative(it->path(), root_).string());
+  std::sort(kova_sources_.begin(), kova_sources_.end());
+  // The framework: the headers and sources directly in common/, and all
+  // that its headers include.
+  std::vector<std::string> queue;
+  for (fs::directory_iterator it(fs::path(root_) / "common", ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->is_regular_file() && source_file(it->path()))
+      queue.push_back(fs::relative(it->path(), root_).string());
+  std::set<std::string> seen(queue.begin(), queue.end());
+  while (!queue.empty()) {
+    const std::string f = queue.back();
+    queue.pop_back();
+    if (f.size() > 2 && f.substr(f.size() - 2) == ".h")
+      for (const std::string &inc : includes_of(f))
+        if (seen.insert(inc).second) queue.push_back(inc);
+  }
+  framework_.assign(seen.begin(), seen.end());
+}
+
+bool SourceIndex::framework(const std::string &file) const {
+  return std::binary_search(framework_.begin(), framework_.end(), file);
+}
+
+const std::vector<std::string> &SourceIndex::includes_of(const std::string &file) {
+  const auto known = includes_.find(file);
+  if (known != includes_.end()) return known->second;
+  std::vector<std::string> out;
+  std::istringstream in(read_text(root_ + "/" + file));
+  const fs::path dir = fs::path(file).parent_path();
+  for (std::string line; std::getline(in, line);) {
+    const std::string t = trim(line);
+    if (t.rfind("#include", 0) != 0) continue;
+    const size_t a = t.find('"'), b = a == std::string::npos ? a : t.find('"', a + 1);
+    if (b == std::string::npos) continue;
+    const std::string name = t.substr(a + 1, b - a - 1);
+    std::error_code ec;
+    for (const fs::path &candidate :
+         {fs::path(name), dir / name, fs::path("libkova/include") / name,
+          fs::path("libkova/src") / name}) {
+      const fs::path norm = candidate.lexically_normal();
+      if (fs::is_regular_file(fs::path(root_) / norm, ec)) {
+        out.push_back(norm.string());
+        break;
+      }
+    }
+  }
+  return includes_[file] = out;
+}
+
+const std::vector<std::string> &SourceIndex::folder(const std::string &dir) {
+  const auto known = folder_files_.find(dir);
+  if (known != folder_files_.end()) return known->second;
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(fs::path(root_) / dir, ec), end; !ec && it != end;
+       it.increment(ec))
+    if (it->is_regular_file() && source_file(it->path()))
+      out.push_back(fs::relative(it->path(), root_).string());
+  std::sort(out.begin(), out.end());
+  return folder_files_[dir] = out;
+}
+
+std::string SourceIndex::file_of(const void *record, const char *type, std::string *why) {
+  const auto known = record_files_.find(record);
+  if (known != record_files_.end()) {
+    if (known->second.empty()) *why = std::string("no definition found of the ") + type + " record";
+    return known->second;
+  }
+  std::string &file = record_files_[record];
+  Dl_info info{};
+  if (dladdr(record, &info) == 0 || info.dli_sname == nullptr || info.dli_saddr != record) {
+    *why = std::string("no symbol names the ") + type + " record";
+    return "";
+  }
+  const auto d = definitions_.find(std::string(type) + " " + info.dli_sname);
+  if (d == definitions_.end()) {
+    *why = std::string("no definition of ") + type + " " + info.dli_sname + " under mod/ or opt/";
+    return "";
+  }
+  return file = d->second;
+}
+
+const std::vector<std::string> &SourceIndex::followed(const std::string &file) {
+  const auto known = followed_.find(file);
+  if (known != followed_.end()) return known->second;
+  std::vector<std::string> next = includes_of(file);
+  // The .cpp beside a header: in the same folder, or for the numerical
+  // library's public headers the sources of the module named after it.
+  const fs::path p(file);
+  if (p.extension() == ".h" || p.extension() == ".hpp") {
+    if (under(file, "libkova/include/")) {
+      const std::string stem = p.stem().string();
+      for (const std::string &k : kova_sources_) {
+        const std::string ks = fs::path(k).stem().string();
+        if (ks == stem || ks.rfind(stem + "_", 0) == 0) next.push_back(k);
+      }
+    } else {
+      const fs::path beside = (p.parent_path() / p.stem()).string() + ".cpp";
+      std::error_code ec;
+      if (fs::is_regular_file(fs::path(root_) / beside, ec)) next.push_back(beside.string());
+    }
+  }
+  std::vector<std::string> out;
+  for (const std::string &n : next)
+    if (!framework(n) && (under(n, "mod/") || under(n, "opt/") || under(n, "common/math/") ||
+                          under(n, "libkova/")))
+      out.push_back(n);
+  return followed_[file] = out;
+}
+
+bool SourceIndex::parts(const Model *model, const Option *option, const PricingMethod *method,
+                        std::vector<std::string> *included, std::string *model_dir,
+                        std::string *why) {
+  const std::string method_file = file_of(method, "PricingMethod", why);
+  if (method_file.empty()) return false;
+  const std::string model_file = file_of(model, "Model", why);
+  if (model_file.empty()) return false;
+  const std::string option_file = file_of(option, "Option", why);
+  if (option_file.empty()) return false;
+  // The model's folder: the first two parts of its file's path.
+  const fs::path mp(model_file);
+  auto part = mp.begin();
+  if (part == mp.end() || ++part == mp.end()) {
+    *why = "the model's record lies outside a folder of mod/";
+    return false;
+  }
+  *model_dir = (fs::path("mod") / *part).string();
+  // The method's and the option's files with what they include, outside
+  // the model's folder (which counts whole).
+  std::set<std::string> files;
+  std::vector<std::string> queue = {method_file, option_file};
+  while (!queue.empty()) {
+    const std::string f = queue.back();
+    queue.pop_back();
+    if (!files.insert(f).second) continue;
+    for (const std::string &n : followed(f)) queue.push_back(n);
+  }
+  included->clear();
+  for (const std::string &f : files)
+    if (!under(f, (*model_dir + "/").c_str())) included->push_back(f);
+  return true;
+}
+
+std::vector<std::string> SourceIndex::pricing_files(const Model *model, const Option *option,
+                                                    const PricingMethod *method,
+                                                    std::string *why) {
+  std::vector<std::string> included;
+  std::string model_dir;
+  if (!parts(model, option, method, &included, &model_dir, why)) return {};
+  std::set<std::string> files(included.begin(), included.end());
+  const std::vector<std::string> &all = folder(model_dir);
+  files.insert(all.begin(), all.end());
+  return std::vector<std::string>(files.begin(), files.end());
+}
+
+std::string SourceIndex::hash(const std::vector<std::string> &files) {
+  std::uint64_t h = fnv("");
+  for (const std::string &f : files) {
+    auto c = content_hash_.find(f);
+    if (c == content_hash_.end())
+      c = content_hash_.emplace(f, hex(fnv(read_text(root_ + "/" + f)))).first;
+    h = fnv(f + '\0' + c->second + '\0', h);
+  }
+  return hex(h);
+}
+
+std::string SourceIndex::state(const Model *model, const Option *option,
+                               const PricingMethod *method, std::string *why) {
+  std::vector<std::string> included;
+  std::string model_dir;
+  if (!parts(model, option, method, &included, &model_dir, why)) return "?";
+  auto f = folder_hash_.find(model_dir);
+  if (f == folder_hash_.end()) f = folder_hash_.emplace(model_dir, hash(folder(model_dir))).first;
+  return hex(fnv(model_dir + '\0' + f->second + '\0' + hash(included)));
+}
+
+std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why) {
+  return index.state(pair.model, pair.option, pair.method, why);
+}
+
+std::string reprice_command(const RowKey &row) {
+  return "quorvel-accuracy --model '" + row[0] + "' --option '" + row[1] + "' --method '" +
+         row[2] + "'";
+}
+
+// ------------------------------------------------- facts of the catalogue
+
+namespace {
+
+const VAR *find_var(const VAR *list, int count, const char *name) {
+  if (list == nullptr) return nullptr;
+  for (int i = 0; i < count && list[i].Vtype != QUORVEL_NULLTYPE; i++)
+    if (list[i].Vname != nullptr && std::strcmp(list[i].Vname, name) == 0) return &list[i];
+  return nullptr;
+}
+
+bool real_of(const VAR *v, double *out) {
+  if (v == nullptr) return false;
+  switch (quorvel_storage_kind(v->Vtype)) {
+    case QUORVEL_STORE_DOUBLE:
+      *out = v->Vvalue.V_DOUBLE;
+      return true;
+    case QUORVEL_STORE_INT:
+      *out = v->Vvalue.V_INT;
+      return true;
+    case QUORVEL_STORE_LONG:
+      *out = static_cast<double>(v->Vvalue.V_LONG);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An annual rate in percent as a continuous rate.
+double continuous(double annual_percent) { return std::log1p(annual_percent / 100); }
+
+// The payoff at the model's spot of an American option that may be
+// exercised at once for its payoff: the standard, two- and several-asset
+// families and the barrier families, not a knock-in (nothing to exercise
+// before it knocks in), a Parisian or a step barrier.
+double exercise_at_spot(const CataloguePair &p) {
+  const std::string family = p.option->ID;
+  if (!has(p.option->Name, "Amer") ||
+      (family != "STD" && family != "STD2D" && family != "STDND" && family != "LIM" &&
+       family != "DOUBLIM"))
+    return NAN;
+  const VAR *opt = p.option->OptionParams;
+  const int n = p.option->nvar;
+  double flag = 0;
+  if (find_var(opt, n, "In") != nullptr ||
+      (real_of(find_var(opt, n, "Parisian"), &flag) && flag != 0) ||
+      (real_of(find_var(opt, n, "TwoDoubleStep"), &flag) && flag != 0))
+    return NAN;
+  const VAR *payoff = find_var(opt, n, "Payoff");
+  if (payoff == nullptr) payoff = find_var(opt, n, "PayOff");
+  if (payoff == nullptr) return NAN;
+  const VAR *mod = p.model->ModelParams;
+  const int m = p.model->nvar;
+  if (payoff->Vtype == QUORVEL_PAYOFF1TYPE) {
+    double s = 0;
+    NumFunc_1 *f = payoff->Vvalue.V_NUMFUNC_1;
+    if (f == nullptr || !real_of(find_var(mod, m, "Spot"), &s)) return NAN;
+    return f->Compute(f->Par, s);
+  }
+  // Several spots: a vector "Spot" or "Initial Spot", or "Spot 1" and "Spot 2".
+  std::vector<double> spots;
+  for (const char *name : {"Spot", "Initial Spot"}) {
+    const VAR *v = find_var(mod, m, name);
+    if (v != nullptr && v->Vtype == QUORVEL_VECTORTYPE && v->Vvalue.V_VECT != nullptr)
+      spots.assign(v->Vvalue.V_VECT->array, v->Vvalue.V_VECT->array + v->Vvalue.V_VECT->size);
+  }
+  double s1 = 0, s2 = 0;
+  if (spots.empty() && real_of(find_var(mod, m, "Spot 1"), &s1) &&
+      real_of(find_var(mod, m, "Spot 2"), &s2))
+    spots = {s1, s2};
+  if (payoff->Vtype == QUORVEL_PAYOFF2TYPE && spots.size() == 2) {
+    NumFunc_2 *f = payoff->Vvalue.V_NUMFUNC_2;
+    return f != nullptr ? f->Compute(f->Par, spots[0], spots[1]) : NAN;
+  }
+  if (payoff->Vtype == QUORVEL_PAYOFFNDTYPE && !spots.empty()) {
+    NumFunc_nd *f = payoff->Vvalue.V_NUMFUNC_ND;
+    if (f == nullptr) return NAN;
+    KovaVect x{};
+    x.size = static_cast<int>(spots.size());
+    x.array = spots.data();
+    return f->Compute(f->Par, &x);
+  }
+  return NAN;
+}
+
+}  // namespace
+
+PairFacts pair_facts(const CataloguePair &p, const AccuracyReferences &refs, SourceIndex *index) {
+  PairFacts f;
+  f.labels = result_labels(p.method);
+  if (index != nullptr) {
+    std::string why;
+    f.state = pricing_state(*index, p, &why);
+  }
+  f.exercise = exercise_at_spot(p);
+  const VAR *mod = p.model->ModelParams;
+  const int m = p.model->nvar;
+  double v = 0;
+  if (real_of(find_var(mod, m, "Spot"), &v)) f.spot = v;
+  if (real_of(find_var(mod, m, "Annual Interest Rate"), &v)) f.rate = continuous(v);
+  if (real_of(find_var(mod, m, "Annual Dividend Rate"), &v)) f.dividend = continuous(v);
+  if (real_of(find_var(mod, m, "Current Date"), &v)) f.date = v;
+  const VAR *opt = p.option->OptionParams;
+  const int n = p.option->nvar;
+  if (real_of(find_var(opt, n, "Maturity"), &v)) f.maturity = v;
+  const VAR *payoff = find_var(opt, n, "Payoff");
+  const VAR *payoff_par = payoff != nullptr ? quorvel_sub_list(payoff) : nullptr;
+  if (real_of(find_var(payoff_par, QUORVEL_PAYOFF_NPAR, "Strike"), &v)) f.strike = v;
+  if (const BoundRule *b = refs.bound_of(p.method->Name))
+    if (real_of(find_var(p.method->Par, QUORVEL_METHOD_NPAR, b->dates.c_str()), &v)) f.dates = v;
+  for (const ExerciseRule &r : refs.exercise)
+    if (glob(r.model, p.model->ID) && glob(r.option, p.option->Name) && payoff != nullptr &&
+        payoff->Vtype == QUORVEL_PAYOFF1TYPE && payoff->Vvalue.V_NUMFUNC_1 != nullptr &&
+        real_of(find_var(opt, n, "Contract Maturity"), &v)) {
+      f.bond_maturity = v;
+      f.bond_payoff = *payoff->Vvalue.V_NUMFUNC_1;
+    }
+  return f;
+}
+
+PropertyFacts property_facts(const std::map<RowKey, PairFacts> &facts,
+                             const AccuracyReferences &refs, std::vector<std::string> *errors) {
+  PropertyFacts out;
+  // The first pair of each group stands for the group's model and option.
+  std::map<GroupKey, const PairFacts *> groups;
+  for (const auto &[key, f] : facts) {
+    groups.emplace(GroupKey{key[0], key[1]}, &f);
+    if (std::isfinite(f.dates)) out.dates[key] = f.dates;
+  }
+  std::set<std::string> models;
+  for (const auto &[g, f] : groups) models.insert(g.first);
+  for (const ParityRule &rule : refs.parity)
+    for (const std::string &model : models) {
+      if (!glob(rule.model, model)) continue;
+      const auto c = groups.find({model, rule.call}), q = groups.find({model, rule.put});
+      if (c == groups.end() || q == groups.end()) continue;
+      const PairFacts &a = *c->second, &b = *q->second;
+      if (!std::isfinite(a.spot) || !std::isfinite(a.rate) || !std::isfinite(a.strike) ||
+          !std::isfinite(a.maturity) || !std::isfinite(b.strike) || a.strike != b.strike ||
+          a.maturity != b.maturity) {
+        errors->push_back("line " + std::to_string(rule.line) + ": parity of " + model + " " +
+                          rule.call + " and " + rule.put +
+                          ": the model has no spot or annual interest rate, or the options "
+                          "differ in strike or maturity");
+        continue;
+      }
+      const double t = a.maturity - a.date;
+      out.parity.push_back({model, rule.call, rule.put,
+                            a.spot * std::exp(-a.dividend * t) - a.strike * std::exp(-a.rate * t)});
+    }
+  return out;
 }

@@ -3,37 +3,84 @@
 //
 // Three committed files (docs/ of the source tree):
 //   accuracy.md             the table, written by quorvel-accuracy;
-//   accuracy-references.txt the reference of every (model, option) group;
-//   accuracy-reasons.txt    the reason of each row outside its tolerance.
+//   accuracy-references.txt the reference of every (model, option) group,
+//                           the unit each group is priced in, and the
+//                           declarations the property checks read;
+//   accuracy-reasons.txt    the reason of each row outside its tolerance,
+//                           with the band its deviation must lie in.
 // The tool and the table's test both read them through this module.
 #ifndef QUORVEL_TOOLS_ACCURACY_H
 #define QUORVEL_TOOLS_ACCURACY_H
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/payoff.h"
 #include "tools/catalogue/catalogue_run.h"
 
-// Largest deviation from the reference that a row may show. Deterministic
-// methods: 1% of the reference, 0.01 absolute under 1. Methods that report
-// a standard error: 3 standard errors plus 0.5% of the reference (0.005
-// absolute under 1). A reference with a standard error of its own (a long
-// Monte Carlo run) widens either by 3 of its standard errors.
-double accuracy_tolerance(double reference, double reference_std_error, bool has_std_error,
-                          double std_error);
+// ---- Printed numbers.
 
-// The reference of a (model, option) group, as the references file states it.
+// A result as the program printed it: one number, or the numbers of a
+// vector result. The text is kept, so that the table states each number as
+// printed and the comparison knows the precision it was printed with.
+struct Quantity {
+  std::vector<std::string> text;
+  std::vector<double> value;
+
+  bool empty() const { return value.empty(); }
+  bool is_vector() const { return value.size() > 1; }
+  // Half a unit in the last printed digit of component i ("3.078875":
+  // 5e-7, "2972.81": 0.005, "7.25e-05": 5e-8).
+  double rounding(size_t i) const;
+  std::string joined() const;  // the texts separated by blanks
+};
+
+// Reads one printed number or several separated by blanks (or commas);
+// false when a word is not a finite number or there is none.
+bool read_quantity(const std::string &text, Quantity *q);
+
+// ---- Units.
+
+// The unit a group is priced in, and the absolute floor of its tolerance:
+// one hundredth of the unit's tick.
+struct PriceUnit {
+  const char *name;
+  double floor;
+  const char *what;
+};
+// nullptr for an unknown name.
+const PriceUnit *price_unit(const std::string &name);
+const std::vector<PriceUnit> &price_units();
+
+// Largest deviation from the reference that a row may show. Methods that
+// report no standard error: 1% of the reference, at least the unit's floor.
+// Methods that do: 3 standard errors plus 0.5% of the reference, at least
+// half the unit's floor. A reference with a standard error of its own
+// widens either by 3 of its standard errors, and the rounding of the
+// printed numbers (the price's and a printed reference's) is added.
+double accuracy_tolerance(double reference, double reference_std_error, bool has_std_error,
+                          double std_error, double floor, double rounding = 0);
+
+// ---- The references file.
+
+using GroupKey = std::pair<std::string, std::string>;  // model ID, option name
+using RowKey = std::vector<std::string>;               // model ID, option name, method name
+
+// The reference of a (model, option) group, or of one method of the group
+// (a method that carries model parameters of its own), as the file states it.
 struct ReferenceChoice {
   enum Kind { CLOSED, RUN, VALUE, NONE };
   std::string model, option;
+  std::string for_method;                 // "" for the whole group
   Kind kind = NONE;
   std::string method;                     // CLOSED, RUN: the method that prices it
   std::string method_option;              // the option it prices ("" = the group's)
   std::vector<std::string> method_lines;  // RUN: "m <name> <value>" overrides
-  double value = 0;                       // VALUE
-  double std_error = 0;                   // VALUE: its standard error (0 = exact)
+  Quantity value;                         // VALUE
+  std::vector<double> std_error;          // VALUE: per component (empty = exact)
   std::string note;  // VALUE: its source; NONE: why; others: how it was checked
   int line = 0;      // line of the file
 
@@ -47,26 +94,124 @@ struct ReferenceChoice {
   std::string missing_override(const std::string &output) const;
 };
 
-using GroupKey = std::pair<std::string, std::string>;  // model ID, option name
+// "unit | <model glob> | <option glob> | <unit>": the unit of the groups it
+// matches; the last matching line wins, so a file states a broad rule first
+// and its exceptions after it.
+struct UnitRule {
+  std::string model, option, unit;
+  int line = 0;
+};
+
+// "parity | <model glob> | <call option> | <put option>": the model's
+// forward is known from its spot, rate and dividend parameters, so the
+// European call and put of the two options satisfy put-call parity.
+struct ParityRule {
+  std::string model, call, put;
+  int line = 0;
+};
+
+// "bound | <method glob> | upper|lower | <exercise dates parameter>": the
+// method estimates a lower or an upper bound of a Bermudan price on the
+// dates its parameter counts.
+struct BoundRule {
+  std::string method;
+  bool upper = false;
+  std::string dates;
+  int line = 0;
+};
+
+// "exercise | <model glob> | <option glob> | bond <method> on <option>":
+// the immediate exercise value of a bond option is its payoff at the price
+// of its bond, which the method prices on that option with its "Contract
+// Maturity" set to the bond's.
+struct ExerciseRule {
+  std::string model, option, method, bond_option;
+  int line = 0;
+};
+
+// "noproperty | <check> | <model glob> | <option glob> | <why>": a check that
+// does not apply to these groups, and why.
+struct PropertyExemption {
+  std::string check, model, option, why;
+  int line = 0;
+};
+
+struct AccuracyReferences {
+  std::map<RowKey, ReferenceChoice> choices;  // {model, option, for_method}
+  std::vector<UnitRule> units;
+  std::vector<ParityRule> parity;
+  std::vector<BoundRule> bounds;
+  std::vector<ExerciseRule> exercise;
+  std::vector<PropertyExemption> exemptions;
+
+  // The group's reference, or the method's own where the file gives one;
+  // nullptr when neither is curated.
+  const ReferenceChoice *choice_of(const std::string &model, const std::string &option,
+                                   const std::string &method = "") const;
+  // The unit name of a group ("" when no rule matches).
+  std::string unit_of(const std::string &model, const std::string &option) const;
+  const BoundRule *bound_of(const std::string &method) const;
+  bool exempt(const std::string &check, const std::string &model,
+              const std::string &option) const;
+};
 
 // Reads the references file; every malformed or repeated line adds a message
 // to *errors.
-std::map<GroupKey, ReferenceChoice> read_references(const std::string &text,
-                                                    std::vector<std::string> *errors);
+AccuracyReferences read_references(const std::string &text, std::vector<std::string> *errors);
 
-using RowKey = std::vector<std::string>;  // model ID, option name, method name
+// ---- The reasons file and its bands.
 
-// Reads the reasons file: "<model> | <option> | <method> | <reason>".
-std::map<RowKey, std::string> read_reasons(const std::string &text,
-                                           std::vector<std::string> *errors);
+// The band a row's deviation (price minus reference) must lie in:
+//   low A%..B%, high A%..B%   below or above the reference by A% to B% of it;
+//   low A..B, high A..B       the same in absolute terms;
+//   noise B%, noise B         either side, at most B% (or B);
+//   value X +- E              the price itself within E of X;
+//   fails "text"              the row does not price, and its failure says
+//                             the text.
+// A vector row's band holds for every component outside its tolerance.
+struct Band {
+  enum Kind { LOW, HIGH, NOISE, VALUE, FAILS };
+  Kind kind = NOISE;
+  bool relative = false;  // LOW, HIGH, NOISE: in percent of the reference
+  double from = 0, to = 0;  // LOW, HIGH: the size range; NOISE: 0 and the size
+  double value = 0, width = 0;  // VALUE
+  std::string failure;          // FAILS
+  std::string text;             // as written
+
+  // "" when the deviation d (relative: d / |reference|) of a priced row
+  // lies in the band; else why not.
+  std::string check(double price, double deviation, double reference) const;
+};
+
+// Reads a band; false with a message when the text is not one.
+bool read_band(const std::string &text, Band *band, std::string *message);
+
+struct Reason {
+  Band band;
+  std::string text;
+  int line = 0;
+};
+
+// Reads the reasons file: "<model> | <option> | <method> | <band> | <reason>".
+std::map<RowKey, Reason> read_reasons(const std::string &text, std::vector<std::string> *errors);
+
+// ---- Rows and their judgement.
 
 // A group's reference as the table states it.
 struct GroupReference {
   std::string model, option;
+  std::string for_method;  // "" for the group
   bool available = false;
-  double value = 0;
-  double std_error = 0;  // 0 when exact or deterministic
-  std::string source;    // ReferenceChoice::source(), or why there is none
+  Quantity value;
+  std::vector<double> std_error;  // per component; empty when exact
+  bool stored = false;            // a stored value: exact as written
+  std::string unit;
+  double exercise = NAN;  // the immediate exercise value, where one is known
+  std::string state;      // hash of the sources of a priced reference
+  std::string source;     // ReferenceChoice::source(), or why there is none
+
+  double std_error_of(size_t i) const { return i < std_error.size() ? std_error[i] : 0; }
+  double rounding_of(size_t i) const { return stored ? 0 : value.rounding(i); }
 };
 
 // One row of the table.
@@ -74,35 +219,205 @@ struct AccuracyRow {
   std::string model, option, method;
   bool priced = false;  // the run gave a finite price
   std::string failure;  // why not, when not priced
-  double price = 0;
+  Quantity price;
   bool has_std_error = false;
   double std_error = 0;
-  double seconds = 0;  // wall time of the run
-  std::string reason;  // the reasons file's text, for rows outside tolerance
+  double seconds = 0;   // wall time of the run
+  std::string state;    // hash of the sources the price depends on
+  std::string reason;   // the reasons file's text, for the table's reader
 };
 
 enum class RowStatus { WITHIN, OUTSIDE, FAILED, NO_REFERENCE };
 
-// The status of a row against its group's reference.
-RowStatus judge_row(const AccuracyRow &row, const GroupReference &reference);
+// A row against its reference: the worst component (largest deviation for
+// its tolerance).
+struct RowJudgement {
+  RowStatus status = RowStatus::NO_REFERENCE;
+  double deviation = 0;   // price minus reference, worst component
+  double tolerance = 0;
+  double reference = 0;   // that component's reference
+  double price = 0;       // that component's price
+  int component = -1;     // -1 for a scalar row
+  bool shape_mismatch = false;  // the price and the reference differ in size
+  // Each component outside its tolerance: (price, deviation, reference).
+  std::vector<std::vector<double>> outside;
+};
+
+RowJudgement judge_row(const AccuracyRow &row, const GroupReference &reference,
+                       double unit_floor);
 // "within", "outside", "failed", "no reference"
 const char *row_status_name(RowStatus status);
+
+// What a row's reason makes of its judgement: "" when the row needs no
+// reason and has none, or when its band holds; else the problem.
+std::string reason_problem(const AccuracyRow &row, const RowJudgement &j, const Reason *reason);
 
 struct AccuracyTable {
   std::vector<AccuracyRow> rows;
   std::vector<GroupReference> references;
-  const GroupReference *reference_of(const std::string &model, const std::string &option) const;
+  // The method's own reference where the table states one, else the group's.
+  const GroupReference *reference_of(const std::string &model, const std::string &option,
+                                     const std::string &method = "") const;
 };
 
-// The markdown text of the table, with its summary.
-std::string format_accuracy_table(const AccuracyTable &table);
+// ---- Property checks over the whole table.
+
+// A row (or a group's reference, method "") that breaks a property.
+struct Violation {
+  std::string model, option, method;  // method "": the group's reference
+  std::string check;                  // "american", "exercise", "parity", ...
+  std::string text;
+};
+
+// What the checks know of the catalogue besides the table.
+struct PropertyFacts {
+  // Put-call parity: the value of the call minus the put that the forward
+  // gives (S e^-qT - K e^-rT).
+  struct Parity {
+    std::string model, call, put;
+    double value = 0;
+  };
+  std::vector<Parity> parity;
+  // The exercise dates of a bound estimator's row: {model, option, method}.
+  std::map<RowKey, double> dates;
+};
+
+// The checks (each on every row it applies to):
+//   american  an American row (and reference) at least the European
+//             reference of the same model (option "...Amer..." against
+//             "...Euro...");
+//   exercise  an American row at least its group's immediate exercise value;
+//   parity    a method's European call minus put (and the references') equal
+//             to the forward value within the two tolerances;
+//   bond      a zero-coupon bond in (0, 1];
+//   cap       a cap at least the caplet of the same model;
+//   bounds    a tranche spread or leg, a CDS price or spread, a hedge ratio
+//             finite and not below zero;
+//   dual      an upper-bound estimator not below a lower-bound one of the
+//             same group on the same exercise dates, beyond their errors.
+std::vector<Violation> check_properties(const AccuracyTable &table,
+                                        const AccuracyReferences &references,
+                                        const PropertyFacts &facts);
+
+// ---- The table's text.
+
+struct TableSummary {
+  int rows = 0, within = 0, explained = 0, failed = 0, failed_as_stated = 0, no_reference = 0;
+  int outside_bands = 0, violations = 0, stale = 0;
+};
+
+// The markdown text of the table, with its summary. The reasons and the
+// references file judge each row; the violations and the stale rows (keys)
+// are stated on their rows.
+std::string format_accuracy_table(const AccuracyTable &table, const AccuracyReferences &references,
+                                  const std::map<RowKey, Reason> &reasons,
+                                  const std::vector<Violation> &violations,
+                                  const std::vector<RowKey> &stale, TableSummary *summary);
 // Reads a table written by format_accuracy_table; malformed rows add a
 // message to *errors.
 AccuracyTable parse_accuracy_table(const std::string &text, std::vector<std::string> *errors);
 
-// What the run of a pricing gives a row: the price (the result "Price", else
-// the first result) and the standard error where the method reports one.
-void read_pricing(const std::string &method, const std::vector<PricingResult> &results,
-                  AccuracyRow *row);
+// ---- Reading a run.
+
+// The label of a method's price among its results: "Price" when the method
+// has it, else the label declared for the method; "" when it reports no
+// price of the option (*why then says what it reports).
+std::string price_label(const std::string &method, const std::vector<std::string> &results,
+                        std::string *why);
+
+// The labels of a method record's results, in order (those it prints).
+std::vector<std::string> result_labels(const PricingMethod *method);
+
+// The result block of the one pricing of a run: the trailing lines the
+// framework prints after the computation, each "<label>: <number>" or
+// "#<label>: <numbers>", whose labels follow the method's result list in its
+// order. Empty when the run printed no such block.
+struct ResultLine {
+  std::string label;
+  Quantity value;
+};
+std::vector<ResultLine> result_block(const std::string &output,
+                                     const std::vector<std::string> &labels);
+
+// What a run gives a row: the price under its exact label (a failure naming
+// what is missing otherwise) and the standard error where the method reports
+// one (an error result, or a confidence interval around the price).
+void read_pricing(const std::string &method, const std::vector<std::string> &labels,
+                  const std::string &output, AccuracyRow *row);
+
+// ---- Staleness.
+
+// The source files of a pricing: the method's file (where its record is
+// defined), the model's folder, the option family's folder, and every file
+// the method's file includes under mod/, opt/, common/math/ and libkova/,
+// transitively, with the .cpp beside each header; the framework headers that
+// every record includes (common/*.h and what they include) are left out.
+class SourceIndex {
+ public:
+  explicit SourceIndex(std::string root);
+  const std::string &root() const { return root_; }
+  // Relative paths; empty with *why when a record's file is not found.
+  std::vector<std::string> pricing_files(const Model *model, const Option *option,
+                                         const PricingMethod *method, std::string *why);
+  // The hash of the files' contents and paths (16 hex digits).
+  std::string hash(const std::vector<std::string> &files);
+  // The state of a pricing: the hash of its model's folder (once per
+  // folder) with that of the other files; "?" with *why when a record's
+  // file is not found.
+  std::string state(const Model *model, const Option *option, const PricingMethod *method,
+                    std::string *why);
+
+ private:
+  std::string root_;
+  std::map<std::string, std::string> definitions_;  // record symbol -> file
+  std::map<std::string, std::vector<std::string>> includes_;
+  std::map<std::string, std::vector<std::string>> followed_;  // includes and .cpp kept
+  std::map<std::string, std::string> content_hash_;
+  std::map<std::string, std::vector<std::string>> folder_files_;
+  std::map<std::string, std::string> folder_hash_;
+  std::map<const void *, std::string> record_files_;  // "" when not found
+  std::vector<std::string> kova_sources_;
+  std::vector<std::string> framework_;
+  void index();
+  // The files the method's and the option's files bring in, outside the
+  // model's folder, and that folder.
+  bool parts(const Model *model, const Option *option, const PricingMethod *method,
+             std::vector<std::string> *included, std::string *model_dir, std::string *why);
+  std::string file_of(const void *record, const char *type, std::string *why);
+  const std::vector<std::string> &includes_of(const std::string &file);
+  // The files a file brings in: its includes and the .cpp beside each
+  // header, outside the framework, under mod/, opt/, common/math/, libkova/.
+  const std::vector<std::string> &followed(const std::string &file);
+  const std::vector<std::string> &folder(const std::string &dir);
+  bool framework(const std::string &file) const;
+};
+
+// The state of a pricing: SourceIndex::hash of its files; "?" when they
+// are not found (*why then says why).
+std::string pricing_state(SourceIndex &index, const CataloguePair &pair, std::string *why);
+
+// ---- What the catalogue gives the table and its checks.
+
+// A pair's facts, read while its records hold their defaults.
+struct PairFacts {
+  std::vector<std::string> labels;  // the method's results
+  std::string state;                // pricing_state
+  double exercise = NAN;            // an American option's payoff at the model's spot
+  double spot = NAN, rate = NAN, dividend = 0, date = 0;  // the model's, where it has them
+  double strike = NAN, maturity = NAN;                    // the option's
+  double dates = NAN;          // a bound estimator's exercise dates
+  double bond_maturity = NAN;  // an American bond option's bond (exercise rules)
+  NumFunc_1 bond_payoff{};     // its payoff (Compute null otherwise)
+};
+PairFacts pair_facts(const CataloguePair &pair, const AccuracyReferences &references,
+                     SourceIndex *index);
+// The parity values and exercise dates of the table's pairs; a parity rule
+// whose options lack what the forward needs adds a message to *errors.
+PropertyFacts property_facts(const std::map<RowKey, PairFacts> &facts,
+                             const AccuracyReferences &references,
+                             std::vector<std::string> *errors);
+
+// The command that prices a row again.
+std::string reprice_command(const RowKey &row);
 
 #endif

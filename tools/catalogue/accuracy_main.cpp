@@ -4,9 +4,11 @@
 // (docs/accuracy.md) against the references of docs/accuracy-references.txt,
 // with the reasons of docs/accuracy-reasons.txt. With filters only the
 // matching rows of an existing table are priced again; the other rows stay.
+#include <fnmatch.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,22 +125,39 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
   return true;
 }
 
-// What is priced for a group's reference: the run of one of the pairs priced
+// What is priced for a reference: the run of one of the pairs priced
 // anyway, or a batch of its own.
 struct ReferenceJob {
-  GroupKey group;
+  RowKey key;  // model, option, the method it is for ("" for the group)
   const QuorvelAsset *asset = nullptr;
   const ReferenceChoice *choice = nullptr;
   long pair_run = -1;   // index of the pair run that prices it, or -1
   long batch_run = -1;  // index of its own batch, or -1
 };
 
+// The run of a bond's price for the immediate exercise value of an American
+// bond option.
+struct BondJob {
+  GroupKey group;
+  ReferenceChoice bond;  // a run of the rule's method on the bond's option
+  NumFunc_1 payoff{};
+  long batch_run = -1;
+};
+
+const PairFacts *facts_of(const std::map<RowKey, PairFacts> &facts, const std::string &model,
+                          const std::string &option, const std::string &method) {
+  const auto f = facts.find({model, option, method});
+  return f != facts.end() ? &f->second : nullptr;
+}
+
 GroupReference reference_from(const ReferenceJob &job, const std::vector<ProgramRun> &runs,
                               const std::vector<CataloguePair> &pairs,
-                              const std::vector<size_t> &pair_batch) {
+                              const std::vector<size_t> &pair_batch,
+                              const std::map<RowKey, PairFacts> &facts) {
   GroupReference ref;
-  ref.model = job.group.first;
-  ref.option = job.group.second;
+  ref.model = job.key[0];
+  ref.option = job.key[1];
+  ref.for_method = job.key[2];
   if (job.choice == nullptr) {
     ref.source = "none: no reference is curated for this group";
     return ref;
@@ -148,6 +167,7 @@ GroupReference reference_from(const ReferenceJob &job, const std::vector<Program
   if (choice.kind == ReferenceChoice::NONE) return ref;
   if (choice.kind == ReferenceChoice::VALUE) {
     ref.available = true;
+    ref.stored = true;
     ref.value = choice.value;
     ref.std_error = choice.std_error;
     return ref;
@@ -155,16 +175,18 @@ GroupReference reference_from(const ReferenceJob &job, const std::vector<Program
   const ProgramRun &run = job.pair_run >= 0 ? runs[pair_batch[static_cast<size_t>(job.pair_run)]]
                                             : runs[static_cast<size_t>(job.batch_run)];
   const std::string option = choice.method_option.empty() ? choice.option : choice.method_option;
+  const PairFacts *f = facts_of(facts, choice.model, option, choice.method);
   std::string why = job.pair_run >= 0 ? judge_run(pairs[static_cast<size_t>(job.pair_run)], run)
                                       : judge_output(choice.model, option, run);
+  if (why.empty() && f == nullptr) why = choice.method + " does not price " + option;
   if (why.empty() && choice.kind == ReferenceChoice::RUN) {
     const std::string missing = choice.missing_override(run.output);
     if (!missing.empty()) why = "\"" + missing + "\" not taken";
   }
   AccuracyRow priced;
   if (why.empty()) {
-    read_pricing(choice.method, pricing_results(run.output), &priced);
-    if (!priced.priced) why = "no price";
+    read_pricing(choice.method, f->labels, run.output, &priced);
+    if (!priced.priced) why = priced.failure;
   }
   if (!why.empty()) {
     ref.source = "reference run failed (" + why + "): " + ref.source;
@@ -172,7 +194,8 @@ GroupReference reference_from(const ReferenceJob &job, const std::vector<Program
   }
   ref.available = true;
   ref.value = priced.price;
-  ref.std_error = priced.has_std_error ? priced.std_error : 0;
+  if (priced.has_std_error) ref.std_error = {priced.std_error};
+  ref.state = f->state;
   return ref;
 }
 
@@ -195,11 +218,10 @@ int main(int argc, char **argv) {
 
   bool found = false;
   std::vector<std::string> errors;
-  const std::map<GroupKey, ReferenceChoice> choices =
-      read_references(read_file(references_path, &found), &errors);
+  const AccuracyReferences refs = read_references(read_file(references_path, &found), &errors);
   if (!found) errors.push_back("cannot read " + references_path);
   bool reasons_found = false;
-  const std::map<RowKey, std::string> reasons =
+  const std::map<RowKey, Reason> reasons =
       read_reasons(read_file(reasons_path, &reasons_found), &errors);
   bool table_found = false;
   const std::string old_text = read_file(table_path, &table_found);
@@ -209,45 +231,66 @@ int main(int argc, char **argv) {
     old_table = parse_accuracy_table(old_text, &table_errors);
     for (const std::string &e : table_errors) errors.push_back(table_path + ": " + e);
   }
+
+  // Every registered pair, in menu order, with what its records give the
+  // table: its results, the state of its sources, the checks' facts.
+  SourceIndex index(QUORVEL_SOURCE_DIR);
+  std::map<RowKey, PairFacts> facts;
+  const std::vector<CataloguePair> all =
+      catalogue_pairs(quorvel_assets, PairFilter{}, [&](CataloguePair &p) {
+        facts[{p.model->ID, p.option->Name, p.method->Name}] = pair_facts(p, refs, &index);
+      });
+  std::set<GroupKey> without_unit;
+  for (const CataloguePair &p : all)
+    if (price_unit(refs.unit_of(p.model->ID, p.option->Name)) == nullptr)
+      without_unit.insert({p.model->ID, p.option->Name});
+  for (const GroupKey &g : without_unit)
+    errors.push_back(references_path + ": no unit for " + g.first + " " + g.second);
   if (!errors.empty()) {
     for (const std::string &e : errors) std::fprintf(stderr, "quorvel-accuracy: %s\n", e.c_str());
     return 1;
   }
-
-  // Every registered pair, in menu order; the matching ones are priced.
-  const std::vector<CataloguePair> all = catalogue_pairs(quorvel_assets, PairFilter{});
   const std::vector<CataloguePair> pairs = catalogue_pairs(quorvel_assets, o.filter);
   if (pairs.empty()) {
     std::fprintf(stderr, "quorvel-accuracy: no registered pair matches the filters\n");
     return 1;
   }
 
-  // The groups of the matching pairs and how each reference is priced.
+  // The references of the matching pairs (the group's, or a method's own)
+  // and how each is priced.
   std::vector<ReferenceJob> jobs;
-  std::set<GroupKey> seen;
+  std::set<RowKey> seen;
   for (const CataloguePair &p : pairs) {
-    const GroupKey key{p.model->ID, p.option->Name};
+    const ReferenceChoice *choice = refs.choice_of(p.model->ID, p.option->Name, p.method->Name);
+    const RowKey key{p.model->ID, p.option->Name, choice != nullptr ? choice->for_method : ""};
     if (!seen.insert(key).second) continue;
     ReferenceJob job;
-    job.group = key;
+    job.key = key;
     job.asset = p.asset;
-    const auto s = choices.find(key);
-    if (s != choices.end()) job.choice = &s->second;
+    job.choice = choice;
     jobs.push_back(job);
   }
 
   if (o.list) {
-    for (const CataloguePair &p : pairs) std::printf("%s\n", p.label().c_str());
+    for (const CataloguePair &p : pairs) {
+      std::string why;
+      const PairFacts &f = facts.at({p.model->ID, p.option->Name, p.method->Name});
+      const std::string label = price_label(p.method->Name, f.labels, &why);
+      std::printf("%s: %s (%s)\n", p.label().c_str(),
+                  label.empty() ? ("no price: " + why).c_str() : ("\"" + label + "\"").c_str(),
+                  refs.unit_of(p.model->ID, p.option->Name).c_str());
+    }
     std::printf("\n");
     for (const ReferenceJob &j : jobs)
-      std::printf("%s %s: %s\n", j.group.first.c_str(), j.group.second.c_str(),
+      std::printf("%s %s%s: %s\n", j.key[0].c_str(), j.key[1].c_str(),
+                  j.key[2].empty() ? "" : (" for " + j.key[2]).c_str(),
                   j.choice != nullptr ? j.choice->source().c_str() : "no reference curated");
     return 0;
   }
 
-  // Reference runs of their own go first (they are the long ones), then one
-  // run per pair. A closed form priced by a pair of the group is read from
-  // that pair's run.
+  // Reference runs of their own go first (they are the long ones), then the
+  // bonds of the American bond options, then one run per pair. A closed
+  // form priced by a pair of the group is read from that pair's run.
   std::vector<ProgramBatch> batches;
   std::vector<std::string> batch_labels;
   for (ReferenceJob &j : jobs) {
@@ -256,7 +299,7 @@ int main(int argc, char **argv) {
       continue;
     if (j.choice->kind == ReferenceChoice::CLOSED && j.choice->method_option.empty())
       for (size_t i = 0; i < pairs.size(); i++)
-        if (pairs[i].model->ID == j.group.first && pairs[i].option->Name == j.group.second &&
+        if (pairs[i].model->ID == j.key[0] && pairs[i].option->Name == j.key[1] &&
             j.choice->method == pairs[i].method->Name)
           j.pair_run = static_cast<long>(i);
     if (j.pair_run >= 0) continue;
@@ -264,8 +307,35 @@ int main(int argc, char **argv) {
     batches.push_back({j.choice->batch_text(*j.asset), j.choice->kind == ReferenceChoice::RUN
                                                            ? o.reference_seconds
                                                            : o.run.seconds});
-    batch_labels.push_back("reference " + j.group.first + " " + j.group.second + ": " +
-                           j.choice->source());
+    batch_labels.push_back("reference " + j.key[0] + " " + j.key[1] + ": " + j.choice->source());
+  }
+  std::vector<BondJob> bond_jobs;
+  std::set<GroupKey> bond_groups;
+  for (const CataloguePair &p : pairs) {
+    const PairFacts &f = facts.at({p.model->ID, p.option->Name, p.method->Name});
+    if (f.bond_payoff.Compute == nullptr || !bond_groups.insert({p.model->ID, p.option->Name}).second)
+      continue;
+    for (const ExerciseRule &r : refs.exercise) {
+      if (fnmatch(r.model.c_str(), p.model->ID, 0) != 0 ||
+          fnmatch(r.option.c_str(), p.option->Name, 0) != 0)
+        continue;
+      BondJob b;
+      b.group = {p.model->ID, p.option->Name};
+      b.payoff = f.bond_payoff;
+      b.bond.model = p.model->ID;
+      b.bond.option = r.bond_option;
+      b.bond.kind = ReferenceChoice::RUN;
+      b.bond.method = r.method;
+      char maturity[64];
+      std::snprintf(maturity, sizeof maturity, "%.10g", f.bond_maturity);
+      b.bond.method_lines = {std::string("m Contract Maturity ") + maturity};
+      b.batch_run = static_cast<long>(batches.size());
+      batches.push_back({b.bond.batch_text(*p.asset), o.run.seconds});
+      batch_labels.push_back(std::string("bond of ") + p.model->ID + " " + p.option->Name + ": " +
+                             r.method + " on " + r.bond_option);
+      bond_jobs.push_back(b);
+      break;
+    }
   }
   std::vector<size_t> pair_batch(pairs.size());
   for (size_t i = 0; i < pairs.size(); i++) {
@@ -282,12 +352,8 @@ int main(int argc, char **argv) {
   const std::vector<ProgramRun> runs =
       run_batches(batches, o.run, [&](size_t i, const ProgramRun &run) {
         finished++;
-        const std::vector<PricingResult> results = pricing_results(run.output);
-        std::printf("[%zu/%zu] %6.1f s  %s: %s\n", finished, batches.size(), run.seconds,
-                    batch_labels[i].c_str(),
-                    run.timed_out     ? "time limit"
-                    : results.empty() ? "no result"
-                                      : std::to_string(results.front().value).c_str());
+        std::printf("[%zu/%zu] %6.1f s  %s%s\n", finished, batches.size(), run.seconds,
+                    batch_labels[i].c_str(), run.timed_out ? ": time limit" : "");
         std::fflush(stdout);
       });
   const double wall =
@@ -300,39 +366,91 @@ int main(int argc, char **argv) {
   for (size_t i = 0; i < pairs.size(); i++) {
     const CataloguePair &p = pairs[i];
     const ProgramRun &run = runs[pair_batch[i]];
+    const PairFacts &f = facts.at({p.model->ID, p.option->Name, p.method->Name});
     AccuracyRow row;
     row.model = p.model->ID;
     row.option = p.option->Name;
     row.method = p.method->Name;
     row.seconds = run.seconds;
+    row.state = f.state;
     row.failure = judge_run(p, run);
-    if (row.failure.empty()) {
-      read_pricing(row.method, pricing_results(run.output), &row);
-      if (!row.priced) row.failure = "no price";
-    }
+    if (row.failure.empty()) read_pricing(row.method, f.labels, run.output, &row);
     rows[{row.model, row.option, row.method}] = row;
   }
-  std::map<GroupKey, GroupReference> refs;
-  for (const GroupReference &r : old_table.references) refs[{r.model, r.option}] = r;
-  for (const ReferenceJob &j : jobs) refs[j.group] = reference_from(j, runs, pairs, pair_batch);
+  std::map<RowKey, GroupReference> new_refs;
+  for (const GroupReference &r : old_table.references)
+    new_refs[{r.model, r.option, r.for_method}] = r;
+  for (const ReferenceJob &j : jobs)
+    new_refs[j.key] = reference_from(j, runs, pairs, pair_batch, facts);
+  // Unit of each reference, and the immediate exercise value at the spot of
+  // those priced now (a bond option's comes from its bond's run below).
+  for (auto &[key, r] : new_refs) r.unit = refs.unit_of(r.model, r.option);
+  for (const ReferenceJob &j : jobs) {
+    GroupReference &r = new_refs[j.key];
+    if (!r.for_method.empty()) continue;
+    r.exercise = NAN;
+    for (const auto &[fk, f] : facts)
+      if (fk[0] == r.model && fk[1] == r.option && std::isfinite(f.exercise)) r.exercise = f.exercise;
+  }
+  for (const BondJob &b : bond_jobs) {
+    const ProgramRun &run = runs[static_cast<size_t>(b.batch_run)];
+    const PairFacts *f = facts_of(facts, b.bond.model, b.bond.option, b.bond.method);
+    std::string why = judge_output(b.bond.model, b.bond.option, run);
+    if (why.empty() && f == nullptr) why = b.bond.method + " does not price " + b.bond.option;
+    if (why.empty()) why = b.bond.missing_override(run.output);
+    AccuracyRow bond;
+    if (why.empty()) {
+      read_pricing(b.bond.method, f->labels, run.output, &bond);
+      if (!bond.priced || bond.price.is_vector()) why = "no bond price: " + bond.failure;
+    }
+    if (!why.empty()) {
+      errors.push_back("the bond of " + b.group.first + " " + b.group.second + ": " + why);
+      continue;
+    }
+    NumFunc_1 payoff = b.payoff;
+    new_refs[{b.group.first, b.group.second, ""}].exercise =
+        payoff.Compute(payoff.Par, bond.price.value[0]);
+  }
 
   AccuracyTable table;
   std::set<GroupKey> groups_done;
   for (const CataloguePair &p : all) {
     const RowKey key{p.model->ID, p.option->Name, p.method->Name};
     const auto r = rows.find(key);
-    if (r != rows.end()) {
-      AccuracyRow row = r->second;
-      const auto why = reasons.find(key);
-      row.reason = why != reasons.end() ? why->second : "";
-      table.rows.push_back(row);
-    }
+    if (r != rows.end()) table.rows.push_back(r->second);
     const GroupKey group{p.model->ID, p.option->Name};
-    const auto g = refs.find(group);
-    if (g != refs.end() && groups_done.insert(group).second) table.references.push_back(g->second);
+    if (!groups_done.insert(group).second) continue;
+    for (const auto &[k, ref] : new_refs)
+      if (k[0] == group.first && k[1] == group.second) table.references.push_back(ref);
+  }
+  // The group's own reference first.
+  std::stable_sort(table.references.begin(), table.references.end(),
+                   [&](const GroupReference &a, const GroupReference &b) {
+                     return a.model == b.model && a.option == b.option && a.for_method.empty() &&
+                            !b.for_method.empty();
+                   });
+
+  // Rows and references whose sources changed since they were priced.
+  std::vector<RowKey> stale;
+  for (const AccuracyRow &r : table.rows) {
+    const PairFacts *f = facts_of(facts, r.model, r.option, r.method);
+    if (f != nullptr && f->state != r.state) stale.push_back({r.model, r.option, r.method});
+  }
+  std::vector<std::string> stale_refs;
+  for (const GroupReference &r : table.references) {
+    const ReferenceChoice *c = refs.choice_of(r.model, r.option, r.for_method);
+    if (c == nullptr || r.state.empty()) continue;
+    const PairFacts *f = facts_of(facts, r.model,
+                                  c->method_option.empty() ? r.option : c->method_option, c->method);
+    if (f != nullptr && f->state != r.state) stale_refs.push_back(r.model + " " + r.option);
   }
 
-  const std::string text = format_accuracy_table(table);
+  std::vector<std::string> fact_errors;
+  const PropertyFacts pf = property_facts(facts, refs, &fact_errors);
+  errors.insert(errors.end(), fact_errors.begin(), fact_errors.end());
+  const std::vector<Violation> violations = check_properties(table, refs, pf);
+  TableSummary summary;
+  const std::string text = format_accuracy_table(table, refs, reasons, violations, stale, &summary);
   std::filesystem::create_directories(o.docs);
   {
     std::ofstream out(table_path, std::ios::binary | std::ios::trunc);
@@ -343,28 +461,36 @@ int main(int argc, char **argv) {
     }
   }
 
-  // What needs an owner: rows outside tolerance or failed without a reason.
-  int within = 0, outside = 0, failed = 0, no_reference = 0;
-  std::vector<std::string> unexplained;
-  for (const AccuracyRow &row : table.rows) {
-    const GroupReference *ref = table.reference_of(row.model, row.option);
-    const RowStatus status = judge_row(row, ref != nullptr ? *ref : GroupReference{});
-    within += status == RowStatus::WITHIN;
-    outside += status == RowStatus::OUTSIDE;
-    failed += status == RowStatus::FAILED;
-    no_reference += status == RowStatus::NO_REFERENCE;
-    if ((status == RowStatus::OUTSIDE || status == RowStatus::FAILED) && row.reason.empty())
-      unexplained.push_back(row.model + " " + row.option + " " + row.method + ": " +
-                            row_status_name(status));
-  }
+  // What needs an owner.
   for (const GroupReference &r : table.references)
     if (!r.available)
       std::printf("no reference: %s %s: %s\n", r.model.c_str(), r.option.c_str(), r.source.c_str());
-  for (const std::string &u : unexplained) std::printf("without a reason: %s\n", u.c_str());
+  for (const AccuracyRow &row : table.rows) {
+    const GroupReference *ref = table.reference_of(row.model, row.option, row.method);
+    const PriceUnit *unit = price_unit(refs.unit_of(row.model, row.option));
+    const RowJudgement j = judge_row(row, ref != nullptr ? *ref : GroupReference{}, unit->floor);
+    const auto reason = reasons.find({row.model, row.option, row.method});
+    const std::string problem =
+        reason_problem(row, j, reason != reasons.end() ? &reason->second : nullptr);
+    if (!problem.empty())
+      std::printf("outside its band: %s %s %s: %s\n", row.model.c_str(), row.option.c_str(),
+                  row.method.c_str(), problem.c_str());
+  }
+  for (const Violation &v : violations)
+    std::printf("property %s: %s %s %s: %s\n", v.check.c_str(), v.model.c_str(), v.option.c_str(),
+                v.method.empty() ? "(reference)" : v.method.c_str(), v.text.c_str());
+  for (const RowKey &k : stale)
+    std::printf("stale: %s %s %s: %s\n", k[0].c_str(), k[1].c_str(), k[2].c_str(),
+                reprice_command(k).c_str());
+  for (const std::string &s : stale_refs) std::printf("stale reference: %s\n", s.c_str());
+  for (const std::string &e : errors) std::fprintf(stderr, "quorvel-accuracy: %s\n", e.c_str());
   std::printf(
-      "%s: %zu rows (%zu priced now in %.0f s), %d within tolerance, %d outside, %d failed, "
-      "%d without a reference, %zu outside or failed without a reason\n",
-      table_path.c_str(), table.rows.size(), pairs.size(), wall, within, outside, failed,
-      no_reference, unexplained.size());
-  return 0;
+      "%s: %d rows (%zu priced now in %.0f s), %d within tolerance, %d outside within their "
+      "bands, %d failed (%d as their reasons state), %d without a reference; %d outside their "
+      "bands, %d property violations, %d stale\n",
+      table_path.c_str(), summary.rows, pairs.size(), wall, summary.within, summary.explained,
+      summary.failed, summary.failed_as_stated, summary.no_reference, summary.outside_bands,
+      summary.violations, summary.stale);
+  if (!errors.empty()) return 1;
+  return summary.outside_bands + summary.violations + summary.stale + stale_refs.size() > 0 ? 3 : 0;
 }

@@ -280,13 +280,24 @@ std::string judge_output(const std::string &model_id, const std::string &option_
   if (runs != 1) return "the method did not run (" + std::to_string(runs) + " runs)";
   // The first line after "Computing..." is a result; an error text instead
   // is the method's error index. Every result line holds a finite number.
-  const size_t first = first_result_line(lines, at);
+  size_t first = first_result_line(lines, at);
   if (first >= lines.size()) return "no result line";
   std::string name;
   double value = 0;
   std::vector<double> values;
-  if (!result_line(lines[first], &name, &value) && !vector_result_line(lines[first], &values))
-    return "error: " + trim(lines[first]);
+  if (!result_line(lines[first], &name, &value) && !vector_result_line(lines[first], &values)) {
+    // Lines a method writes while it computes (progress) come before the
+    // results, which the framework prints last: the results are then the
+    // trailing result lines; without them the first line is the error.
+    size_t end = lines.size();
+    while (end > first && trim(lines[end - 1]).empty()) end--;
+    size_t block = end;
+    while (block > first + 1 && (result_line(lines[block - 1], &name, &value) ||
+                                 vector_result_line(lines[block - 1], &values)))
+      block--;
+    if (block == end) return "error: " + trim(lines[first]);
+    first = block;
+  }
   for (size_t i = first; i < lines.size() && !trim(lines[i]).empty(); i++) {
     if (vector_result_line(lines[i], &values)) {
       for (double v : values)

@@ -86,7 +86,7 @@ Chaos::Chaos(int steps, int dim, int ord) {
   dimension = dim;
   order = ord;
   ok_ = build(nullptr, false);
-  if (ok_) std::cout << "Number of degrees of freedom: " << freedom << std::endl;
+  if (ok_) std::cout << "Chaos martingale: " << freedom << " degrees of freedom" << std::endl;
 }
 
 Chaos::~Chaos() { kova_basis_free(&basis); }

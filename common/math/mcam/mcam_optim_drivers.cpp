@@ -49,9 +49,11 @@ int Optim::saa(KovaRng_Workspace &rng, KovaVect *theta, double &cost, double &va
   double e = 0.0, w = 0.0;
   int kept = 0;
   KovaMat **sample = sampleBrownianIncrementsInTheMoney(saa_iterations, rng, e, w, kept);
-  std::cout << "Number of degrees of freedom: " << martingale->freedom << std::endl;
-  std::cout << "Moneyness: " << w << std::endl;
-  std::cout << "European price: " << e << std::endl;
+  // Progress lines, worded so that no reader takes them for the method's
+  // results ("<label>: <number>").
+  std::cout << "Dual optimisation: " << martingale->freedom << " degrees of freedom" << std::endl;
+  std::cout << "Dual optimisation: moneyness " << w << std::endl;
+  std::cout << "Dual optimisation: European price estimate " << e << std::endl;
   if (kept == 0) {
     // No path in the money: every cost is 0 and theta cannot be chosen.
     cost = 0.0;

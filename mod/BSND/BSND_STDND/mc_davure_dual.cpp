@@ -74,7 +74,9 @@ int davure_dual(double *price, const BsndInputs &m, const BsndOptionInputs &o, i
   double saa_price = 0.0, saa_variance = 0.0;
   if (const int st = optim->saa(rng, theta.get(), saa_price, saa_variance, &rule, true); st != 0)
     return st;
-  std::cout << "SAA Price: " << saa_price << std::endl;
+  // A progress line, not a result: the bound on the optimisation sample.
+  std::cout << "Dual optimisation: upper price " << saa_price << " on the optimisation sample"
+            << std::endl;
   double gradient_norm = 0.0, mean = 0.0, variance = 0.0;
   optim->EGradCost(rng, theta.get(), gradient_norm, mean, variance, false);
   *price = mean;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -419,3 +421,35 @@ TEST_F(BsndAmericanMcTest, BsdeAmericanPutAfterAEuropeanCallAndCaps) {
 }
 
 }  // namespace
+
+// The dual method's progress lines are not worded as results: the output of
+// its computation holds no line "<label>: <number>", so the price the
+// framework prints after it is the only one a reader of the output finds.
+TEST_F(BsndAmericanMcTest, DualMethodPrintsNoProgressLineReadAsAResult) {
+  set({{100, 100, 100}, {0.2, 0.2, 0.2}, {0, 0, 0}, 0.0, 5});
+  Option &put = option(STDND_PutBasketAmer_nd, 100, 1.0);
+  PricingMethod &m = BSND_STDND_MC_Davure_dual;
+  m.init = 0;
+  m.Init(&m, &put);
+  auto named = [](VAR *list, const char *name) {
+    while (list->Vtype != 0 && std::string(list->Vname) != name) list++;
+    return list;
+  };
+  VAR *paths = named(m.Par, "N iterations");
+  ASSERT_NE(paths->Vtype, 0);
+  paths->Vvalue.V_INT = 2000;
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(m.Compute(put.OptionParams, BSND_model.ModelParams, &m), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("degrees of freedom"), std::string::npos) << out;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.rfind(": ");
+    if (colon == std::string::npos) continue;
+    char *end = nullptr;
+    const std::string value = line.substr(colon + 2);
+    std::strtod(value.c_str(), &end);
+    EXPECT_FALSE(!value.empty() && end != nullptr && *end == '\0') << "reads as a result: " << line;
+  }
+  EXPECT_GT(named(m.Res, "Price")->Vvalue.V_DOUBLE, 0);
+}

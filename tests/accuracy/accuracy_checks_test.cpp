@@ -1,0 +1,698 @@
+// The table module's logic on small synthetic inputs: printed numbers and
+// unit floors, the references and reasons files, bands, the reading of a
+// run's results, the property checks and the state of a pricing's sources.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/var.h"
+#include "tools/catalogue/accuracy.h"
+
+namespace {
+
+Quantity q(const std::string &text) {
+  Quantity out;
+  EXPECT_TRUE(read_quantity(text, &out)) << text;
+  return out;
+}
+
+AccuracyRow row(const std::string &model, const std::string &option, const std::string &method,
+                const std::string &price, double std_error = -1) {
+  AccuracyRow r;
+  r.model = model;
+  r.option = option;
+  r.method = method;
+  r.priced = !price.empty();
+  if (r.priced) r.price = q(price);
+  r.has_std_error = std_error >= 0;
+  r.std_error = r.has_std_error ? std_error : 0;
+  return r;
+}
+
+GroupReference reference(const std::string &model, const std::string &option,
+                         const std::string &value, bool stored = false) {
+  GroupReference g;
+  g.model = model;
+  g.option = option;
+  g.available = !value.empty();
+  if (g.available) g.value = q(value);
+  g.stored = stored;
+  return g;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &l : lines) text += "  " + l + "\n";
+  return text;
+}
+
+}  // namespace
+
+// Each printed number carries half a unit of its last decimal; an integer
+// is exact.
+TEST(AccuracyNumbers, ReadPrintedNumbersWithTheirRounding) {
+  struct Case {
+    const char *text;
+    double rounding;
+  };
+  for (const Case &c : {Case{"3.078875", 5e-7}, Case{"0.000245", 5e-7}, Case{"2972.810000", 5e-7},
+                        Case{"7.25e-05", 5e-8}, Case{"-0.000002", 5e-7}, Case{"10", 0},
+                        Case{"0.5", 0.05}}) {
+    const Quantity v = q(c.text);
+    ASSERT_EQ(v.value.size(), 1u);
+    EXPECT_NEAR(v.rounding(0), c.rounding, c.rounding * 1e-9) << c.text;
+  }
+  const Quantity vec = q("2972.806354 306.304246, 4.508890 0.000073");
+  ASSERT_EQ(vec.value.size(), 4u);
+  EXPECT_TRUE(vec.is_vector());
+  EXPECT_EQ(vec.joined(), "2972.806354 306.304246 4.508890 0.000073");
+  Quantity bad;
+  for (const char *text : {"", "nan", "1x", "1 inf", "one"})
+    EXPECT_FALSE(read_quantity(text, &bad)) << text;
+}
+
+// The floor is one hundredth of the unit's tick; a method with a standard
+// error gets half of it, and the printed roundings are added.
+TEST(AccuracyNumbers, TolerancesFollowTheUnit) {
+  struct Case {
+    const char *unit;
+    double reference, reference_error;
+    bool has_error;
+    double error, rounding, expected;
+  };
+  const Case cases[] = {
+      {"spot", 10, 0, false, 0, 0, 0.1},         // 1%
+      {"spot", 0.5, 0, false, 0, 0, 0.01},       // the floor
+      {"spot", 10, 0, true, 0.02, 0, 0.11},      // 3 errors + 0.5%
+      {"spot", 0.2, 0, true, 0.001, 0, 0.008},   // 3 errors + half the floor
+      {"spot", 10, 0.01, false, 0, 0, 0.13},     // a Monte Carlo reference
+      {"notional", 0.000245, 0, false, 0, 1e-6, 3.45e-6},
+      {"notional", 0.2, 0, false, 0, 0, 0.002},
+      {"bp", 4.5, 0, false, 0, 0, 0.5},
+      {"bp", 2972.8, 0, false, 0, 0, 29.728},
+      {"fee", 0.000278, 0, false, 0, 0, 2.78e-6},
+  };
+  for (const Case &c : cases) {
+    const PriceUnit *u = price_unit(c.unit);
+    ASSERT_NE(u, nullptr) << c.unit;
+    EXPECT_NEAR(accuracy_tolerance(c.reference, c.reference_error, c.has_error, c.error, u->floor,
+                                   c.rounding),
+                c.expected, 1e-12)
+        << c.unit << " " << c.reference;
+  }
+  EXPECT_EQ(price_unit("furlongs"), nullptr);
+}
+
+// A price per unit of notional can fail: the cap of issue 176, 10% above its
+// closed form, was within the former floor of 0.01.
+TEST(AccuracyJudgement, NotionalPricesAreJudgedOnTheirScale) {
+  const AccuracyRow cap = row("CirPP1D", "Cap", "TR_Cap", "0.009626");
+  const GroupReference ref = reference("CirPP1D", "Cap", "0.008749");
+  EXPECT_EQ(judge_row(cap, ref, price_unit("notional")->floor).status, RowStatus::OUTSIDE);
+  EXPECT_EQ(judge_row(cap, ref, 0.01).status, RowStatus::WITHIN);
+  const AccuracyRow close = row("CirPP1D", "Cap", "TR_Cap", "0.008751");
+  EXPECT_EQ(judge_row(close, ref, price_unit("notional")->floor).status, RowStatus::WITHIN);
+}
+
+// A vector result is judged component by component; the worst one is shown.
+TEST(AccuracyJudgement, VectorsComparedPerComponent) {
+  const GroupReference ref = reference("COPULA", "CDO", "2979.08 306.291 4.5077 0.0000724", true);
+  const double floor = price_unit("bp")->floor;
+  const RowJudgement within = judge_row(
+      row("COPULA", "CDO", "LG", "2972.806354 306.304246 4.508890 0.000073"), ref, floor);
+  EXPECT_EQ(within.status, RowStatus::WITHIN);
+  const RowJudgement third = judge_row(
+      row("COPULA", "CDO", "MC", "2976.498423 305.113584 3.850992 0.000000"), ref, floor);
+  EXPECT_EQ(third.status, RowStatus::OUTSIDE);
+  EXPECT_EQ(third.component, 2);
+  ASSERT_EQ(third.outside.size(), 1u);
+  EXPECT_NEAR(third.deviation, 3.850992 - 4.5077, 1e-12);
+  const RowJudgement shape =
+      judge_row(row("COPULA", "CDO", "X", "2972.806354 306.304246"), ref, floor);
+  EXPECT_TRUE(shape.shape_mismatch);
+  EXPECT_EQ(reason_problem(row("COPULA", "CDO", "X", "1 2"), shape, nullptr),
+            "its price and its reference have different sizes");
+}
+
+TEST(AccuracyBands, ReadsEachFormAndRefusesMalformedOnes) {
+  struct Good {
+    const char *text;
+    Band::Kind kind;
+    bool relative;
+    double a, b;
+  };
+  for (const Good &g : {Good{"low 1%..5%", Band::LOW, true, 1, 5},
+                        Good{"high 0.5%..3%", Band::HIGH, true, 0.5, 3},
+                        Good{"low 0.01..0.04", Band::LOW, false, 0.01, 0.04},
+                        Good{"noise 2%", Band::NOISE, true, 0, 2},
+                        Good{"noise 0.07", Band::NOISE, false, 0, 0.07},
+                        Good{"value 6.6055 +- 0.02", Band::VALUE, false, 6.6055, 0.02}}) {
+    Band band;
+    std::string why;
+    ASSERT_TRUE(read_band(g.text, &band, &why)) << g.text << ": " << why;
+    EXPECT_EQ(band.kind, g.kind) << g.text;
+    EXPECT_EQ(band.relative, g.relative) << g.text;
+    if (g.kind == Band::VALUE) {
+      EXPECT_EQ(band.value, g.a);
+      EXPECT_EQ(band.width, g.b);
+    } else {
+      EXPECT_EQ(band.from, g.a) << g.text;
+      EXPECT_EQ(band.to, g.b) << g.text;
+    }
+  }
+  Band fails;
+  std::string why;
+  ASSERT_TRUE(read_band("fails \"no price\"", &fails, &why)) << why;
+  EXPECT_EQ(fails.failure, "no price");
+  for (const char *text : {"", "low", "low 5%..1%", "low 1%..5", "high 1%", "noise -1%",
+                           "sideways 1%", "value 3", "value 3 +- -1", "fails no price",
+                           "high by design"}) {
+    Band band;
+    EXPECT_FALSE(read_band(text, &band, &why)) << text;
+  }
+}
+
+// Sign and size: a reason that calls a low row high fails.
+TEST(AccuracyBands, HoldOnlyForTheStatedSignAndSize) {
+  struct Case {
+    const char *band;
+    double price, reference;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"low 1%..5%", 97, 100, true},     {"low 1%..5%", 99.5, 100, false},
+      {"low 1%..5%", 94, 100, false},    {"high 1%..5%", 97, 100, false},
+      {"high 1%..5%", 103, 100, true},   {"noise 2%", 98.5, 100, true},
+      {"noise 2%", 101.5, 100, true},    {"noise 2%", 102.5, 100, false},
+      {"low 0.01..0.04", 0.97, 1, true}, {"low 0.01..0.04", 0.95, 1, false},
+      {"value 6.6055 +- 0.02", 6.6, 7.3221, true},
+      {"value 6.6055 +- 0.02", 6.5, 7.3221, false},
+  };
+  for (const Case &c : cases) {
+    Band band;
+    std::string why;
+    ASSERT_TRUE(read_band(c.band, &band, &why)) << why;
+    EXPECT_EQ(band.check(c.price, c.price - c.reference, c.reference).empty(), c.holds)
+        << c.band << " at " << c.price;
+  }
+}
+
+// What a row's reason makes of its status: a missing reason, a band that
+// does not hold, a reason that went stale.
+TEST(AccuracyBands, ReasonsAreCheckedClaims) {
+  auto reason = [](const char *band) {
+    Reason r;
+    std::string why;
+    EXPECT_TRUE(read_band(band, &r.band, &why)) << why;
+    return r;
+  };
+  const GroupReference ref = reference("BS1D", "PutAmer", "4.918303");
+  const double floor = 0.01;
+  const AccuracyRow low = row("BS1D", "PutAmer", "M", "4.855844");  // -1.27%
+  const AccuracyRow close = row("BS1D", "PutAmer", "M", "4.91");
+  const AccuracyRow failed = row("BS1D", "PutAmer", "M", "");
+  AccuracyRow failed_row = failed;
+  failed_row.failure = "error: COMPUTATION_FAILED";
+  const Reason low_band = reason("low 1%..2%"), high_band = reason("high 1%..2%");
+  const Reason fails_band = reason("fails \"COMPUTATION_FAILED\"");
+  const Reason other_failure = reason("fails \"hang\"");
+  const Reason value_band = reason("value 4.91 +- 0.001");
+  struct Case {
+    const AccuracyRow *row;
+    const GroupReference *ref;
+    const Reason *reason;
+    const char *problem;  // "" when none; else a part of it
+  };
+  const GroupReference none;
+  const Case cases[] = {
+      {&low, &ref, nullptr, "without a reason"},
+      {&low, &ref, &low_band, ""},
+      {&low, &ref, &high_band, "not high 1%..2%"},
+      {&low, &ref, &fails_band, "says it fails"},
+      {&close, &ref, nullptr, ""},
+      {&close, &ref, &low_band, "stale"},
+      {&failed_row, &ref, nullptr, "failed without a reason"},
+      {&failed_row, &ref, &fails_band, ""},
+      {&failed_row, &ref, &other_failure, "otherwise"},
+      {&failed_row, &ref, &low_band, "expects a price"},
+      {&close, &none, nullptr, ""},
+      {&close, &none, &value_band, ""},
+      {&low, &none, &value_band, "outside its band"},
+      {&close, &none, &low_band, "checks nothing"},
+  };
+  for (const Case &c : cases) {
+    const RowJudgement j = judge_row(*c.row, *c.ref, floor);
+    const std::string p = reason_problem(*c.row, j, c.reason);
+    if (std::string(c.problem).empty())
+      EXPECT_EQ(p, "") << c.row->price.joined() << " " << (c.reason ? c.reason->band.text : "");
+    else
+      EXPECT_NE(p.find(c.problem), std::string::npos)
+          << p << " / " << c.problem << " / " << (c.reason ? c.reason->band.text : "");
+  }
+}
+
+TEST(AccuracyReasons, EveryReasonHasABand) {
+  std::vector<std::string> errors;
+  const auto reasons = read_reasons(
+      "# comment\n"
+      "BS1D | PutAmer | MC_X | low 0%..4% | regression policy, low by design\n"
+      "BS1D | PutAmer | MC_Y | high by design\n"
+      "BS1D | PutAmer | MC_Z | sideways 3% | unknown band\n"
+      "BS1D | PutAmer | MC_X | low 1%..2% | second\n"
+      "BS1D | PutAmer | MC_W | noise 1% |\n",
+      &errors);
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons.begin()->second.band.text, "low 0%..4%");
+  EXPECT_EQ(reasons.begin()->second.text, "regression policy, low by design");
+  ASSERT_EQ(errors.size(), 4u) << joined(errors);
+  EXPECT_NE(errors[0].find("line 3"), std::string::npos);
+  EXPECT_NE(errors[1].find("no band"), std::string::npos);
+  EXPECT_NE(errors[2].find("second reason"), std::string::npos);
+}
+
+TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
+  const std::string text =
+      "# comment\n"
+      "unit | * | * | spot\n"
+      "unit | * | Cap | notional\n"
+      "unit | HW1D | Cap | bp\n"
+      "parity | BS1D | CallEuro | PutEuro\n"
+      "bound | MC_Dual* | upper | Number of Exercise Dates\n"
+      "exercise | HW* | *BondAmer | bond CF_ZCB on ZeroCouponBond\n"
+      "noproperty | american | * | CVA_* | exercise ends the exposure\n"
+      "BS1D | CallEuro | closed | CF_Call\n"
+      "BS1D | CallAmer | closed | CF_Call on CallEuro | no dividend\n"
+      "BS1D | PutAmer | run | FD_Cryer | m TimeStepNumber 2000; m SpaceStepNumber 4000 | checked\n"
+      "BS1D | DigitEuro | value | 0.5879 +- 0.0001 | a long run\n"
+      "COPULA | CDO | value | 2979.08 306.291 4.5077 0.0000724 | tranche spreads\n"
+      "HAWKES | CDO | value | 1143.85 5.676 +- 1.15 0.081 | simulation\n"
+      "DYNAMIC | CDO for Herbertsson | value | 2682.7 165.8 | its own chain\n"
+      "DYNAMIC | CDO | none | each method its own parameters\n"
+      // Malformed.
+      "unit | * | * | furlongs\n"
+      "unit | * | *\n"
+      "parity | BS1D | CallEuro\n"
+      "bound | MC_X | above | dates\n"
+      "exercise | HW* | *BondAmer | CF_ZCB\n"
+      "noproperty | smoothness | * | * | why\n"
+      "noproperty | american | * | * |\n"
+      "BS1D | Bad1 | closed\n"
+      "BS1D | Bad2 | run | FD_Cryer | TimeStepNumber 10\n"
+      "BS1D | Bad3 | value | 1 2 +- 0.1 | errors do not match\n"
+      "BS1D | Bad4 | none |\n"
+      "BS1D | Bad5 | guess | 12\n"
+      "BS1D | CallEuro | closed | CF_Put\n";
+  std::vector<std::string> errors;
+  const AccuracyReferences refs = read_references(text, &errors);
+  EXPECT_EQ(refs.choices.size(), 8u);
+  EXPECT_EQ(refs.unit_of("BS1D", "CallEuro"), "spot");
+  EXPECT_EQ(refs.unit_of("BS1D", "Cap"), "notional");
+  EXPECT_EQ(refs.unit_of("HW1D", "Cap"), "bp");  // the last matching line wins
+  ASSERT_EQ(refs.parity.size(), 1u);
+  EXPECT_EQ(refs.parity[0].put, "PutEuro");
+  ASSERT_NE(refs.bound_of("MC_Dual_ND"), nullptr);
+  EXPECT_TRUE(refs.bound_of("MC_Dual_ND")->upper);
+  EXPECT_EQ(refs.bound_of("MC_Other"), nullptr);
+  ASSERT_EQ(refs.exercise.size(), 1u);
+  EXPECT_EQ(refs.exercise[0].method, "CF_ZCB");
+  EXPECT_EQ(refs.exercise[0].bond_option, "ZeroCouponBond");
+  EXPECT_TRUE(refs.exempt("american", "BS1D_DEFAULT", "CVA_PutAmer"));
+  EXPECT_FALSE(refs.exempt("exercise", "BS1D_DEFAULT", "CVA_PutAmer"));
+  EXPECT_EQ(refs.choice_of("BS1D", "PutAmer")->source(),
+            "FD_Cryer with TimeStepNumber 2000, SpaceStepNumber 4000");
+  EXPECT_EQ(refs.choice_of("COPULA", "CDO")->value.value.size(), 4u);
+  const ReferenceChoice *hawkes = refs.choice_of("HAWKES", "CDO");
+  ASSERT_EQ(hawkes->std_error.size(), 2u);
+  EXPECT_EQ(hawkes->std_error[1], 0.081);
+  // A method's own reference, and the group's for the others.
+  EXPECT_EQ(refs.choice_of("DYNAMIC", "CDO", "Herbertsson")->kind, ReferenceChoice::VALUE);
+  EXPECT_EQ(refs.choice_of("DYNAMIC", "CDO", "RogersDiGraziano")->kind, ReferenceChoice::NONE);
+  EXPECT_EQ(errors.size(), 13u) << joined(errors);
+  EXPECT_NE(errors.back().find("second reference"), std::string::npos);
+}
+
+// The batch reader takes the first line holding a parameter's name, so a
+// name that holds a shorter one must come after it; and an override the
+// program does not echo back was not taken (a misspelt name sets nothing).
+TEST(AccuracyReferences, OrdersOverridesAndChecksThatTheyWereTaken) {
+  std::vector<std::string> errors;
+  const AccuracyReferences refs = read_references(
+      "BSND | PutGeomAmer_nd | run | MC_AndersenBroadie_ND | m N iterations Dual 2000; "
+      "m Number of Exercise Dates 20; m N iterations Primal 200000\n",
+      &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  const ReferenceChoice &choice = *refs.choice_of("BSND", "PutGeomAmer_nd");
+  const std::string batch =
+      choice.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'});
+  EXPECT_NE(batch.find("MC_AndersenBroadie_ND\nm N iterations Dual 2000\n"
+                       "m N iterations Primal 200000\nm Number of Exercise Dates 20\n"),
+            std::string::npos)
+      << batch;
+  const std::string echoed =
+      "#N iterations Primal: 200000\n#N iterations Dual: 2000\n#Number of Exercise Dates: 20\n";
+  EXPECT_EQ(choice.missing_override(echoed), "");
+  EXPECT_EQ(choice.missing_override("#N iterations Primal: 200000\n#N iterations Dual: 2000\n"),
+            "m Number of Exercise Dates 20");
+}
+
+// The price is read under its exact label from the block of results the
+// program prints last, never from a progress line that looks like one.
+TEST(AccuracyReading, TakesThePriceByItsLabelFromTheResultBlock) {
+  const std::string head = "#N iterations: 50000\n\nComputing...\n";
+  struct Case {
+    const char *what, *method;
+    std::vector<std::string> labels;
+    std::string output;
+    const char *price;  // "" when the row fails
+    double std_error;   // -1: none
+    const char *failure;
+  };
+  const Case cases[] = {
+      {"progress lines labelled like results", "MC_Davure_dual", {"Price"},
+       head + "Number of degrees of freedom: 135\nEuropean price: 2.54577\ncost 3.1 -- stdev "
+              "0.02\nSAA Price: 3.07947\nPrice: 3.078875\n",
+       "3.078875", -1, ""},
+      {"a progress line with the price's own label", "MC_X", {"Price", "Delta"},
+       head + "Price: 1.5\nDelta: 0.2\nwork\nPrice: 3.25\nDelta: 0.5\n", "3.25", -1, ""},
+      {"a standard error", "MC_Standard",
+       {"Price", "Delta", "Error Price", "Error Delta", "Inf Price", "Sup Price"},
+       head + "Price: 10.000000\nDelta: 0.5\nError Price: 0.02\nError Delta: 0.001\n"
+              "Inf Price: 9.96\nSup Price: 10.04\n",
+       "10.000000", 0.02, ""},
+      {"a 95% interval only", "MC_HybridTree", {"Price", "Inf Price", "Sup Price"},
+       head + "Price: 1.558700\nInf Price: 1.509112\nSup Price: 1.608288\n", "1.558700",
+       0.0253, ""},
+      {"an interval at the method's level", "MC_TP", {"Price", "Inf Price", "Sup Price"},
+       "#Confidence Value: 0.99\n" + head + "Price: 1\nInf Price: 0.742417\nSup Price: 1.257583\n",
+       "1", 0.1, ""},
+      {"a declared label", "FD_GMWB_BS", {"Fair fee"}, head + "Fair fee: 0.008243\n", "0.008243",
+       -1, ""},
+      {"a vector result", "Laurent_Gregory", {"Price(bp)", "D_leg", "P_leg"},
+       head + "#Price(bp): 2972.806354 306.304246 4.508890 0.000073 \n#D_leg: 1 2 3 4 \n"
+              "#P_leg: 1 2 3 4 \n",
+       "2972.806354 306.304246 4.508890 0.000073", -1, ""},
+      {"no label to read", "AP_Odd", {"Strike Weights"}, head + "Strike Weights: 1\n", "", -1,
+       "no \"Price\""},
+      {"a method that reports no price", "AP_STATICHEDGING_CARRWU",
+       {"Strikes", "Strikes Weights"}, head + "#Strikes: 1 2\n#Strikes Weights: 1 2\n", "", -1,
+       "static hedge"},
+      {"an error after progress lines", "MC_Davure_dual", {"Price"},
+       head + "European price: 2.54577\nCOMPUTATION_FAILED\n", "", -1, "no result block"},
+      {"two pricings", "MC_X", {"Price"},
+       head + "Price: 1\nComputing...\nPrice: 2\n", "", -1, "no result block"},
+  };
+  for (const Case &c : cases) {
+    AccuracyRow r;
+    read_pricing(c.method, c.labels, c.output, &r);
+    EXPECT_EQ(r.priced, std::string(c.price) != "") << c.what;
+    if (r.priced) {
+      EXPECT_EQ(r.price.joined(), c.price) << c.what;
+      EXPECT_EQ(r.has_std_error, c.std_error >= 0) << c.what;
+      if (c.std_error >= 0) {
+        EXPECT_NEAR(r.std_error, c.std_error, 1e-5) << c.what;
+      }
+    } else {
+      EXPECT_NE(r.failure.find(c.failure), std::string::npos) << c.what << ": " << r.failure;
+    }
+  }
+}
+
+TEST(AccuracyTableText, ReadsBackWhatItWrites) {
+  AccuracyTable t;
+  GroupReference call = reference("BS1D", "CallEuro", "12.992737");
+  call.unit = "spot";
+  call.state = "00000000000000aa";
+  call.source = "closed form CF_Call";
+  GroupReference put = reference("BS1D", "PutAmer", "4.918303");
+  put.unit = "spot";
+  put.exercise = 0;
+  put.source = "TR_BBSR with StepNumber 20000";
+  GroupReference cdo = reference("COPULA", "CDO", "2979.08 306.291", true);
+  cdo.std_error = {1.5, 0.5};
+  cdo.unit = "bp";
+  cdo.source = "stored value: a | bar";
+  GroupReference own = reference("DYNAMIC", "CDO", "2682.7 165.8", true);
+  own.for_method = "Herbertsson";
+  own.unit = "bp";
+  own.source = "stored value: its chain";
+  t.references = {call, put, cdo, own};
+  AccuracyRow within = row("BS1D", "CallEuro", "FD_Gauss", "12.986210");
+  within.state = "00000000000000ab";
+  within.seconds = 0.12;
+  AccuracyRow outside = row("BS1D", "CallEuro", "MC_X", "13.500000", 0.01);
+  AccuracyRow failed = row("BS1D", "CallEuro", "FD_Y", "");
+  failed.failure = "error: COMPUTATION_FAILED";
+  AccuracyRow vec = row("COPULA", "CDO", "LG", "2972.806354 306.304246");
+  AccuracyRow herb = row("DYNAMIC", "CDO", "Herbertsson", "2682.701944 165.777362");
+  t.rows = {within, outside, failed, vec, herb};
+  std::vector<std::string> errors;
+  const AccuracyReferences refs = read_references(
+      "unit | * | * | spot\nunit | * | CDO | bp\n", &errors);
+  std::map<RowKey, Reason> reasons;
+  Reason high;
+  std::string why;
+  ASSERT_TRUE(read_band("high 3%..5%", &high.band, &why));
+  high.text = "biased up";
+  reasons[{"BS1D", "CallEuro", "MC_X"}] = high;
+  TableSummary s;
+  const std::string text =
+      format_accuracy_table(t, refs, reasons, {}, {{"BS1D", "CallEuro", "FD_Gauss"}}, &s);
+  EXPECT_EQ(s.rows, 5);
+  EXPECT_EQ(s.within, 3);
+  EXPECT_EQ(s.explained, 1);
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_EQ(s.outside_bands, 1);  // the failure without a reason
+  EXPECT_EQ(s.stale, 1);
+  EXPECT_NE(text.find("outside their bands: 1; property violations: 0; stale: 1."),
+            std::string::npos)
+      << text;
+  const AccuracyTable back = parse_accuracy_table(text, &errors);
+  EXPECT_TRUE(errors.empty()) << joined(errors);
+  ASSERT_EQ(back.rows.size(), 5u);
+  ASSERT_EQ(back.references.size(), 4u);
+  for (size_t i = 0; i < back.rows.size(); i++) {
+    const AccuracyRow &r = back.rows[i];
+    EXPECT_EQ(r.method, t.rows[i].method);
+    EXPECT_EQ(r.priced, t.rows[i].priced);
+    EXPECT_EQ(r.price.text, t.rows[i].price.text);
+    EXPECT_EQ(r.has_std_error, t.rows[i].has_std_error);
+    EXPECT_EQ(r.std_error, t.rows[i].std_error);
+    EXPECT_EQ(r.state, t.rows[i].state);
+  }
+  EXPECT_EQ(back.rows[2].failure, "error: COMPUTATION_FAILED");
+  EXPECT_EQ(back.rows[1].reason, "high 3%..5%: biased up");
+  EXPECT_EQ(back.references[0].state, "00000000000000aa");
+  EXPECT_EQ(back.references[1].exercise, 0);
+  EXPECT_TRUE(std::isnan(back.references[0].exercise));
+  EXPECT_TRUE(back.references[2].stored);
+  EXPECT_EQ(back.references[2].std_error, (std::vector<double>{1.5, 0.5}));
+  EXPECT_EQ(back.references[2].source, "stored value: a / bar");
+  EXPECT_EQ(back.reference_of("DYNAMIC", "CDO", "Herbertsson")->value.joined(), "2682.7 165.8");
+  EXPECT_EQ(back.reference_of("DYNAMIC", "CDO", "Other"), nullptr);
+}
+
+// ---- Property checks on tiny tables.
+
+namespace {
+
+struct PropertyCase {
+  const char *what;
+  std::vector<AccuracyRow> rows;
+  std::vector<GroupReference> references;
+  const PropertyFacts *facts;  // null: none
+  std::vector<std::string> expected;  // "<check> <model> <option> <method>"
+};
+
+std::vector<std::string> violations_of(const PropertyCase &c, const AccuracyReferences &refs) {
+  AccuracyTable t;
+  t.rows = c.rows;
+  t.references = c.references;
+  std::vector<std::string> out;
+  const PropertyFacts none;
+  for (const Violation &v : check_properties(t, refs, c.facts != nullptr ? *c.facts : none))
+    out.push_back(v.check + " " + v.model + " " + v.option + " " + v.method);
+  return out;
+}
+
+GroupReference with_exercise(GroupReference g, double exercise) {
+  g.exercise = exercise;
+  return g;
+}
+
+}  // namespace
+
+TEST(AccuracyProperties, EachCheckOnATinyTable) {
+  std::vector<std::string> errors;
+  const AccuracyReferences refs = read_references(
+      "unit | * | * | spot\n"
+      "unit | * | ZeroCouponBond | notional\n"
+      "unit | * | Cap* | notional\n"
+      "unit | * | CDO | bp\n"
+      "bound | MC_Up | upper | Number of Exercise Dates\n"
+      "bound | MC_Low* | lower | Number of Exercise Dates\n"
+      "noproperty | american | * | CVA_* | exercise ends the exposure\n",
+      &errors);
+  ASSERT_TRUE(errors.empty()) << joined(errors);
+  PropertyFacts parity;
+  parity.parity = {{"BS1D", "CallEuro", "PutEuro", 9.090909}};
+  PropertyFacts dates;
+  dates.dates = {{{"BSND", "PutAmer_nd", "MC_Up"}, 5},
+                 {{"BSND", "PutAmer_nd", "MC_Low"}, 5},
+                 {{"BSND", "PutAmer_nd", "MC_Low10"}, 10}};
+  const std::vector<PropertyCase> cases = {
+      {"an American row below its European reference",
+       {row("BS1D", "PutAmer", "A", "4.918303"), row("BS1D", "PutAmer", "B", "3.800000"),
+        row("BS1D", "PutAmer", "C", "3.880000")},
+       {reference("BS1D", "PutAmer", "4.918303"), reference("BS1D", "PutEuro", "3.901828")},
+       nullptr,
+       {"american BS1D PutAmer B"}},
+      {"an American reference below its European one",
+       {},
+       {reference("HES1D", "AsianPutFixedAmer", "0.800000"),
+        reference("HES1D", "AsianPutFixedEuro", "0.900000")},
+       nullptr,
+       {"american HES1D AsianPutFixedAmer "}},
+      {"an exempt group",
+       {row("BS1D_DEFAULT", "CVA_PutAmer", "A", "0.040000")},
+       {reference("BS1D_DEFAULT", "CVA_PutEuro", "0.050000")},
+       nullptr,
+       {}},
+      {"below the immediate exercise value, with its standard error",
+       {row("BS1D", "PutAmer", "A", "9.900000"), row("BS1D", "PutAmer", "B", "9.700000", 0.1),
+        row("BS1D", "PutAmer", "C", "9.500000", 0.01)},
+       {with_exercise(reference("BS1D", "PutAmer", "10.000000"), 10)},
+       nullptr,
+       {"exercise BS1D PutAmer C"}},
+      {"put-call parity of a method",
+       {row("BS1D", "CallEuro", "A", "12.992737"), row("BS1D", "PutEuro", "A", "3.901828"),
+        row("BS1D", "CallEuro", "B", "13.100000"), row("BS1D", "PutEuro", "B", "3.700000")},
+       {reference("BS1D", "CallEuro", "12.992737"), reference("BS1D", "PutEuro", "3.901828")},
+       &parity,
+       {"parity BS1D CallEuro B", "parity BS1D PutEuro B"}},
+      {"put-call parity of the references",
+       {},
+       {reference("BS1D", "CallEuro", "12.992737"), reference("BS1D", "PutEuro", "3.500000")},
+       &parity,
+       {"parity BS1D CallEuro "}},
+      {"a zero-coupon bond above 1",
+       {row("Vasicek1D", "ZeroCouponBond", "A", "0.952649"),
+        row("Vasicek1D", "ZeroCouponBond", "B", "1.000100"),
+        row("Vasicek1D", "ZeroCouponBond", "C", "0.000000")},
+       {reference("Vasicek1D", "ZeroCouponBond", "0.952649")},
+       nullptr,
+       {"bond Vasicek1D ZeroCouponBond B", "bond Vasicek1D ZeroCouponBond C"}},
+      {"a cap below its caplet",
+       {row("M", "Cap", "A", "0.004000"), row("M", "Cap", "B", "0.002000")},
+       {reference("M", "Caplet", "0.003000")},
+       nullptr,
+       {"cap M Cap B"}},
+      {"a negative tranche spread",
+       {row("COPULA", "CDO", "A", "2972.8 306.3 4.5 -0.000002"),
+        row("COPULA", "CDO", "B", "2972.8 306.3 -4.5 0")},
+       {},
+       nullptr,
+       {"bounds COPULA CDO B"}},
+      {"an upper bound below a lower bound on the same dates",
+       {row("BSND", "PutAmer_nd", "MC_Up", "3.000000"),
+        row("BSND", "PutAmer_nd", "MC_Low", "3.100000", 0.01),
+        row("BSND", "PutAmer_nd", "MC_Low10", "3.300000")},
+       {},
+       &dates,
+       {"dual BSND PutAmer_nd MC_Up"}},
+      {"an upper bound above its lower bound",
+       {row("BSND", "PutAmer_nd", "MC_Up", "3.100000"),
+        row("BSND", "PutAmer_nd", "MC_Low", "3.050000", 0.01)},
+       {},
+       &dates,
+       {}},
+  };
+  for (const PropertyCase &c : cases) EXPECT_EQ(violations_of(c, refs), c.expected) << c.what;
+}
+
+// ---- The state of a pricing's sources.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path &p, const std::string &text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string read(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// The files of a real pricing, found from where its records are defined,
+// copied into a temporary tree: the hash follows the method, the model's
+// folder and the kits the method includes, and nothing else.
+TEST(AccuracyState, FollowsTheFilesAPriceDependsOn) {
+  const std::vector<CataloguePair> pairs =
+      catalogue_pairs(quorvel_assets, {"HES1D", "AP_Alos_Heston", "PutEuro"});
+  ASSERT_EQ(pairs.size(), 1u);
+  const CataloguePair &p = pairs[0];
+  SourceIndex real(QUORVEL_SOURCE_DIR);
+  std::string why;
+  const std::vector<std::string> files = real.pricing_files(p.model, p.option, p.method, &why);
+  ASSERT_FALSE(files.empty()) << why;
+  auto among = [&](const std::string &prefix) {
+    for (const std::string &f : files)
+      if (f.rfind(prefix, 0) == 0) return f;
+    return std::string();
+  };
+  // The model's folder, the option's file, a kit; never the framework.
+  EXPECT_NE(among("mod/HES1D/"), "");
+  EXPECT_NE(among("opt/STD/"), "");
+  EXPECT_NE(among("common/math/"), "") << joined(files);
+  EXPECT_EQ(among("common/var"), "");
+  EXPECT_EQ(among("mod/BS1D/"), "");
+
+  const fs::path root = fs::temp_directory_path() / ("quorvel_state_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  for (const std::string &f : files) write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
+  for (const char *f : {"common/var.h", "common/catalogue.h", "mod/BS1D/bs1d.cpp"})
+    write(root / f, read(fs::path(QUORVEL_SOURCE_DIR) / f));
+  auto state = [&] {
+    SourceIndex index(root.string());
+    std::string w;
+    return pricing_state(index, p, &w);
+  };
+  const std::string before = state();
+  EXPECT_EQ(before, pricing_state(real, p, &why));
+  // Files the price does not depend on.
+  for (const char *f : {"common/var.h", "mod/BS1D/bs1d.cpp"}) {
+    write(root / f, read(root / f) + "\n// touched\n");
+    EXPECT_EQ(state(), before) << f;
+  }
+  // A file of the model's folder, a kit the method includes, the option.
+  const std::vector<std::string> touched = {among("mod/HES1D/"), among("common/math/"),
+                                            among("opt/STD/")};
+  std::string last = before;
+  for (const std::string &f : touched) {
+    write(root / f, read(root / f) + "\n// touched\n");
+    const std::string now = state();
+    EXPECT_NE(now, last) << f;
+    last = now;
+  }
+  // Without the method's own file the record's definition is not found.
+  fs::remove_all(root / "mod/HES1D/HES1D_STD");
+  SourceIndex broken(root.string());
+  std::string w;
+  EXPECT_EQ(pricing_state(broken, p, &w), "?");
+  fs::remove_all(root);
+  EXPECT_EQ(reprice_command({"HES1D", "PutEuro", "AP_Alos_Heston"}),
+            "quorvel-accuracy --model 'HES1D' --option 'PutEuro' --method 'AP_Alos_Heston'");
+}
