@@ -326,7 +326,7 @@ TEST_F(AmerMc2dTest, KernelMethodWithManyDatesStaysNearTheExchangeValue) {
   double E = 0, e1 = 0, e2 = 0;
   ExchangeAn(&E, &e1, &e2, in.m.S1, in.m.S2, in.K(), in.T, in.m.q1, in.m.q2, in.m.sigma1,
              in.m.sigma2, in.m.rho);
-  const Run r = run(BS2D_STD2D_MC_BGRS2D, &STD2D_ExchangeAmer, {{P_N, 10000}, {BRS_DATES, 60}});
+  const Run r = run(BS2D_STD2D_MC_BGRS2D, &STD2D_ExchangeAmer, {{P_N, 10000}, {BRS_DATES, 80}});
   ASSERT_EQ(r.status, 0);
   EXPECT_GT(r.price, E);
   EXPECT_LT(r.price, 1.12 * E);
