@@ -319,7 +319,8 @@ TEST_F(AmerMc2dTest, MeshAtItsDefaultSizesPricesTheExchangeOption) {
 // With many dates the kernel method's first sweep meets every date still
 // empty, and each date learns the next one's update: a learning rate above
 // 1 would compound its overshoot along the dates (the exchange option,
-// worth its European 26.96, priced at 43.5 on 100 dates). The estimate stays
+// worth its European 26.96, priced at 38.4 on 80 dates with 10,000
+// iterations, 43.5 on 100 dates with 50,000). The estimate stays
 // within its kernel smoothing's high bias of the European value.
 TEST_F(AmerMc2dTest, KernelMethodWithManyDatesStaysNearTheExchangeValue) {
   const Bs2dInputs in = bs2d_inputs(STD2D_ExchangeAmer.OptionParams, BS2D_model.ModelParams);
