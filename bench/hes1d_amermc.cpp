@@ -31,9 +31,9 @@ void BM_HestonAmLongstaffSchwartz(benchmark::State &s) {
 void BM_HestonAmAndersenBroadie(benchmark::State &s) {
   price(s, HES1D_STD_MC_AM_Alfonsi_AndersenBroadie, 0.2);
 }
-// 50000 paths, 10 dates, window 5, Andersen-like initial policy.
+// 50000 paths, 20 dates, window 5, Andersen-like initial policy.
 void BM_HestonAmIterative(benchmark::State &s) {
-  price(s, HES1D_STD_MC_AM_Alfonsi_Iterative, 0.25);
+  price(s, HES1D_STD_MC_AM_Alfonsi_Iterative, 0.15);
 }
 // 50000 single-path simulations of 20 dates.
 void BM_HestonAmMlsm(benchmark::State &s) { price(s, HES1D_STD_MC_AM_Alfonsi_MLSM, 0.1); }

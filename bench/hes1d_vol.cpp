@@ -23,10 +23,10 @@ void run(benchmark::State &state, PricingMethod &met, Option &opt, int result, d
 void BM_VarianceSwapZhou(benchmark::State &s) {
   run(s, HES1D_VOL_AP_HES_VS_ZHOU, VOL_VarianceSwap, HES1D_VOL_FAIR_STRIKE, 100.436, 0.1);
 }
-// The sampled swap's first-order fair variance gives 7.0045; the cosine
-// expansion's 300 terms leave about 0.9 points at 10 samplings.
+// At its default sampling the expansion prices the continuous swap, worth
+// 0 at the fair strike 10.
 void BM_VarianceSwapCosine(benchmark::State &s) {
-  run(s, HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, VOL_VarianceSwap, 0, 7.0045, 1.0);
+  run(s, HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, VOL_VarianceSwap, 0, 0.0, 0.01);
 }
 // 34 Heston closed forms; the strike step of 5% of the spot overstates the
 // fair strike 100 by about 4% at a 10% volatility.
@@ -47,11 +47,10 @@ void BM_RealisedVariancePut(benchmark::State &s) {
 // reaches zero at the default parameters, where the drift theta/V is
 // stiff).
 void BM_TimerCall(benchmark::State &s) { run(s, HES1D_VOL_MC_Timer, VOL_Timer, 0, 25.02, 3.2); }
-// The exact value of the swap on 20 sampled log returns is 3.495 (fair
-// variance 103.845); the method's Euler steps and its 15000 paths put it
-// within a few tenths.
+// The swap on its default 252 sampled log returns is worth about 0.28
+// (the continuous swap 0); the 15000 paths leave a noise of about 0.3.
 void BM_VarianceSwapStratifiedMc(benchmark::State &s) {
-  run(s, HES1D_VOL_MC_HES_VARIANCESWAP, VOL_VarianceSwap, 0, 3.495, 0.5);
+  run(s, HES1D_VOL_MC_HES_VARIANCESWAP, VOL_VarianceSwap, 0, 0.28, 1.0);
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
   bench_check_price(state, status, p, std::isnan(expected) ? p : expected, tol);
 }
 
-// 100000 paths, 10 dates.
+// 100000 paths, 30 dates.
 void BM_BatesAmLongstaffSchwartz(benchmark::State &s) {
-  price(s, MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, STD_PutAmer, kPutAmer, 0.12);
+  price(s, MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates, STD_PutAmer, kPutAmer, 0.07);
 }
-// 100000 primal paths, 500 dual paths with 500 nested paths, 10 dates.
+// 100000 primal paths, 500 dual paths with 500 nested paths, 30 dates.
 void BM_BatesAmAndersenBroadie(benchmark::State &s) {
-  price(s, MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, STD_PutAmer, kPutAmer, 0.12);
+  price(s, MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates, STD_PutAmer, kPutAmer, 0.05);
 }
 // 100000 paths, 10 dates.
 void BM_BatesAmAsianLongstaffSchwartz(benchmark::State &s) {

@@ -199,7 +199,12 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
       for (int j = 1; j <= H; j++) S[j] = std::exp(X[j]);
 
       const double eps = std::pow(static_cast<double>(i + 1), -0.3);
-      const double gamma = 1.1 * eps;
+      // Learning rate 1.1 eps, at most 1: a rate above 1 overshoots the
+      // target, and in the first sweep (every date still empty) each date
+      // learns the next one's overshoot, so the values grew like 1.1^H along
+      // the H dates (16425 for a put worth 4.9 at 200 dates) before the
+      // shrinking rate could undo it.
+      const double gamma = std::fmin(1.0, 1.1 * eps);
 
       // Temporal-difference sweep from the maturity back to date 1.
       for (int l = H; l >= 2; l--) {

@@ -20,10 +20,15 @@ namespace {
 
 // Parameter positions.
 enum Param { N_ITERATIONS = 0, RANDOM_GENERATOR, NUMBER_OF_EXERCISE_DATES, NPAR };
+// Default sizes. The price reports no standard error; with 500 paths it
+// spread by 1.4% over generators, and 20 dates leave the Bermudan right
+// 1% below the American put. 2000 paths and 50 dates bring the spread to
+// under 0.8% and the mean within 0.1% of the American value, in under a
+// second.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 500),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 2000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
+                  quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 50)});
 static_assert(kParams.n == NPAR);
 
 // Per-path working storage of one run, released on every exit.

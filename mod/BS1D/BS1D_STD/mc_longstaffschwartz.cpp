@@ -30,6 +30,12 @@ enum Param {
   NUMBER_OF_EXERCISE_DATES,
   NPAR
 };
+// 200 exercise dates by default: the Bermudan right approximates the
+// American one. On 20 dates the put lies 1.1% below its American value and
+// the call spread, exercised when the spot first reaches the cap, 7% (the
+// cap is crossed between dates and exercised late, a loss that falls like
+// 1/sqrt(dates)); on 200 dates the put is within 1% and the spread about
+// 2% low, in about a second with the delta.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
@@ -37,7 +43,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_enum_var("Basis", &Basis1d, 3),
                   quorvel_int_var("Dimension Approximation", QUORVEL_INTEGERTYPE, 4),
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae",
-                                  QUORVEL_INTEGERTYPE, 20)});
+                                  QUORVEL_INTEGERTYPE, 200)});
 static_assert(kParams.n == NPAR);
 
 // x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as

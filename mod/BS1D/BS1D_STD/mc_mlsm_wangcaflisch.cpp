@@ -33,10 +33,13 @@ enum Param {
   NPAR
 };
 // The price reports no standard error: 200000 paths bring its spread over
-// generators to about 0.5% (1.1% at 50000).
+// generators to about 0.5% (1.1% at 50000). 50 exercise dates: on 20 the
+// Bermudan right and the regression policy left the American put 1.3% low
+// (the call spread, whose cap is crossed between dates, 7%); on 50 the put
+// is within 0.5% and the spread 4% low.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 200000),
-                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
+                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 50),
                   quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Basis", &QuorvelEnumBasis, 0),

@@ -237,7 +237,12 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
         }
 
         const double eps = std::pow(static_cast<double>(i + 1), -0.2);
-        const double gamma = 1.1 / std::pow(static_cast<double>(i + 1), 0.3);
+        // Learning rate 1.1 (i + 1)^-0.3, at most 1: a rate above 1
+        // overshoots the target, and in the first sweep (every date still
+        // empty) each date learns the next one's overshoot, so the values grew
+        // like 1.1^H along the H dates (43.5 for an exchange option worth 27
+        // at 100 dates).
+        const double gamma = std::fmin(1.0, 1.1 / std::pow(static_cast<double>(i + 1), 0.3));
         // Temporal-difference sweep from the maturity back to date 1.
         for (int k = H; k >= 2; k--) {
           const double Vk =

@@ -16,11 +16,18 @@
 namespace {
 
 enum Param_ { N_ITERATIONS = 0, RANDOM_GENERATOR, EXERCISE_DATES, TESSELATION_SIZE, NPAR };
+// Default sizes. A grid of 200 cells leaves the puts of the family 3-5%
+// high (each cell pays its own average of the payoff, and the maximum of
+// payoff and continuation on coarse cells lifts the value). A finer grid
+// needs more paths with it: the transitions of 1000 cells counted from
+// 10,000 paths make the forward rule exercise the calls early by mistake
+// (5-6% low). 500 cells and 50,000 paths bring the puts within 1% and the
+// calls within 2%, in about two seconds.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 200)});
+                  quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 500)});
 static_assert(kParams.n == NPAR);
 enum Result_ { FORWARD_PRICE = 0, BACKWARD_PRICE, NRES };
 constexpr QuorvelVarList kResults =

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/payoff.h"
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_amermc.h"
+#include "opt/STD/STD.h"
 
 namespace {
 
@@ -36,10 +38,17 @@ enum Param {
   WINDOW_PARAMETER,
   NPAR
 };
+// 20 exercise dates by default: the Bermudan right approximates the
+// American one, and on 10 dates (one simulation step a period) the put
+// came out 14% below its American value at the model's defaults, the call
+// spread 7%; on 20 they are 8% and 5% low, in about two seconds (the
+// Andersen-like policy evaluates a European price for every remaining
+// horizon, so the cost grows with the square of the dates). The rest is the
+// policies' own low bias: both prices are values of exercise rules.
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("Initial Strategy", &InitStrategy, ANDERSEN_LIKE),
                   quorvel_long_var("N Simulations", QUORVEL_COUNTTYPE, 50000),
-                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_int_var("N Exercise Dates", QUORVEL_INTEGERTYPE, 20),
                   quorvel_int_var("N Steps per Period", QUORVEL_INTEGERTYPE, 1),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2),
@@ -73,6 +82,37 @@ double LimInitialStrategy_LoSc(const KovaBasis *basis, const KovaVect *coef, dou
   return std::fmax(0.0, kova_basis_eval(basis, coef, x));
 }
 
+// European price over the horizon t of the option's payoff at (S, V) by
+// the Antonelli-Scarlatti expansion, which prices the call and the put of a
+// strike: the call spread is the difference of the calls at its two
+// strikes, and the digital (the rebate when the spot ends at or above the
+// strike) the rebate times the fall of the call's price across the strike
+// per unit of strike. (Handed the call spread itself, the expansion would
+// price the put at its lower strike, and the policy would exercise the
+// spread as soon as the spot passed that strike.)
+double european_price(NumFunc_1 *payoff, double S, double t, double V, const PointModel &m) {
+  double P = 0.0, delta = 0.0;
+  const bool spread = payoff->Compute == CallSpread, digit = payoff->Compute == Digit;
+  if (!spread && !digit) {
+    ApAntonelliScarlattiHeston(payoff, &P, &delta, S, t, m.r, m.q, V, m.kappa, m.theta, m.sigma,
+                               m.rho);
+    return P;
+  }
+  NumFunc_1 call = *payoff;
+  call.Compute = Call;
+  auto call_at = [&](double K) {
+    call.Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
+    double c = 0.0, d = 0.0;
+    ApAntonelliScarlattiHeston(&call, &c, &d, S, t, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    return c;
+  };
+  const double K = payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double second = payoff->Par[STD_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+  if (spread) return call_at(K) - call_at(second);
+  const double h = 1e-4 * K;
+  return second * (call_at(K - h) - call_at(K + h)) / (2.0 * h);
+}
+
 // Andersen-like continuation at date k of N: the largest of the discounted
 // payoff and the discounted European prices for the horizons i dt, i = 1 ..
 // N - 1 - k; 0 at the last date.
@@ -80,12 +120,8 @@ double LimInitialStrategy_EuOpt(NumFunc_1 *payoff, int k, int N, double S, doubl
                                 const PointModel &m) {
   if (k == N - 1) return 0.0;
   double best = hes1d_am_payoff(payoff, S) * D;
-  for (int i = 1; i <= N - 1 - k; i++) {
-    double P = 0.0, delta = 0.0;
-    ApAntonelliScarlattiHeston(payoff, &P, &delta, S, i * m.dt, m.r, m.q, V, m.kappa, m.theta,
-                               m.sigma, m.rho);
-    best = std::fmax(best, D * P);
-  }
+  for (int i = 1; i <= N - 1 - k; i++)
+    best = std::fmax(best, D * european_price(payoff, S, i * m.dt, V, m));
   return best;
 }
 

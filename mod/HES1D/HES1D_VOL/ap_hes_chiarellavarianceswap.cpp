@@ -22,8 +22,13 @@ constexpr double kIntervalScale = 20.0;
 
 enum ChiarellaParam { CH_SAMPLING_STEPS = 0 };
 
+// The option is the continuously sampled swap; the expansion's sampling
+// corrections fall like 1/N (about 70/N variance points at the model's
+// defaults), so the default sampling is fine enough to price it, at no
+// extra cost (the series does not depend on N).
+
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Numbero of Sampling Steps", QUORVEL_INTEGERTYPE, 10)});
+    quorvel_list({quorvel_int_var("Numbero of Sampling Steps", QUORVEL_INTEGERTYPE, 100000)});
 
 constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Price in 10000 variance points")});

@@ -1,36 +1,42 @@
 // Variance swap on the realised variance of log returns by stratified Monte
 // Carlo. The realised variance is driven mostly by two quantities: the
-// squared length of the spot noise (W_1..W_M) and the projection of the
-// variance noise (J_1..J_M) on the sensitivity vector p of the realised
-// variance to it. A 41 x 31 grid of cells over these two (x_k for the
-// projection, standard normal; y_i for the squared length, chi-square with
-// M degrees of freedom) holds a number of Euler paths proportional to the
-// cell's weight, and each path of a cell has the cell's values: its spot
-// noise is a uniform direction scaled to length sqrt(y_i), its variance
-// noise has the projection x_k on p / |p| and an independent normal
-// remainder. The price is the mean of the cells' means weighted by the
-// cells' probabilities (over the cells that hold a path), so that the
-// paths lost to rounding the cells' counts down do not bias it.
+// squared length of the spot noise (W_1..W_M), chi-square with M degrees of
+// freedom, and the projection of the variance noise (J_1..J_M) on the
+// sensitivity vector p of the realised variance to it, standard normal.
+// Each of the two is cut into strata of equal probability (41 for the
+// projection, 31 for the squared length), and every one of the 41 x 31
+// cells holds the same number of Euler paths. A path of a cell draws its
+// two values within the cell's strata (a uniform draw inside the stratum's
+// probability interval, mapped through the law's quantile), so the strata
+// follow the mass of the chi-square law for any number of steps; its spot
+// noise is a uniform direction scaled to that length, its variance noise
+// has that projection on p / |p| and an independent normal remainder. The
+// cells have equal probabilities, so the price is the plain mean of the
+// cells' means: stratified sampling, without bias for any cell size.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
-#include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
+#include "kova/kova_specfun.h"
 #include "mod/HES1D/HES1D_VOL/hes1d_vol.h"
 
 namespace {
 
 constexpr int kStrataX = 41, kStrataY = 31;
-// Largest "TimeStepNumber".
+// The option is the continuously sampled swap. The default of 252 steps
+// (daily sampling) leaves a sampling bias of about (r - q - V/2)^2 T/252,
+// below half a variance point at the model's defaults, comparable with the
+// sampling noise. Largest "TimeStepNumber":
 constexpr long kMaxSteps = 100000;
 
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
-                  quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 20),
+                  quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 252),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
 
 constexpr QuorvelVarList kResults =
@@ -48,6 +54,9 @@ struct RngDeleter {
 void draw_normals(std::vector<double> &v, KovaRng *rng) {
   kova_rng_normal_fill(v.data(), static_cast<long>(v.size()), rng);
 }
+
+// A uniform draw moved off the ends of [0, 1], where a quantile is infinite.
+double clamp_open(double u) { return std::fmin(std::fmax(u, 1e-12), 1.0 - 1e-12); }
 
 double norm(const std::vector<double> &v) {
   double s = 0;
@@ -92,22 +101,23 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
   if (pn > 0)
     for (double &v : p) v /= pn;
 
-  const double dx = 8.0 / 39, dy = 15 * std::sqrt(static_cast<double>(M)) / 29;
-  const double half = M / 2.0, log_norm = half * M_LN2 + std::lgamma(half);
-  double total = 0, weights = 0;
+  // Paths per cell: "N iterations" spread over the cells, at least one.
+  const long cells = static_cast<long>(kStrataX) * kStrataY;
+  const long n = std::max(1L, (N + cells / 2) / cells);
+  const double half = M / 2.0;
+  double total = 0;
   for (int k = 0; k < kStrataX; k++) {
-    const double x = -4 + k * dx;
-    const double phik = kova_normal_density(x);
     for (int i = 0; i < kStrataY; i++) {
-      const double y = i * dy;
-      // Chi-square density with M degrees of freedom.
-      const double f = y > 0 ? std::exp((half - 1) * std::log(y) - y / 2 - log_norm)
-                             : (M == 2 ? std::exp(-log_norm) : 0.0);
-      const double cell = std::floor(f * static_cast<double>(N) * phik);
-      if (!(cell > 0)) continue;
-      const long n = static_cast<long>(cell);
       double sum = 0;
       for (long path = 0; path < n; path++) {
+        // The cell's values: the projection x (standard normal) in stratum
+        // k, the squared length y (chi-square, M degrees of freedom) in
+        // stratum i. The uniforms stay inside (0, 1) so that both
+        // quantiles are finite.
+        const double u = (k + clamp_open(kova_rng_uni(rng.get()))) / kStrataX;
+        const double v = (i + clamp_open(kova_rng_uni(rng.get()))) / kStrataY;
+        const double x = ndtri(u);
+        const double y = 2.0 * igami(half, 1.0 - v);
         draw_normals(W, rng.get());
         const double len = norm(W);
         const double scale = len > 0 ? std::sqrt(y) / len : 0.0;
@@ -130,17 +140,11 @@ int CALC_HES1D_VOL_MC_HES_VARIANCESWAP(void *Opt, void *Mod, PricingMethod *met)
         // Realised variance annualised over the remaining life.
         sum += rv / T - Kv;
       }
-      // The cell's mean weighted by the cell's probability.
-      const double weight = f * phik;
-      total += weight * sum / static_cast<double>(n);
-      weights += weight;
+      total += sum / static_cast<double>(n);
     }
   }
-  if (weights == 0) {
-    met->Res[RES_PRICE].Vvalue.V_DOUBLE = 0.0;
-    return 0;
-  }
-  const double price = std::exp(-in.r * T) * total / weights * 10000.0;
+  total /= static_cast<double>(cells);
+  const double price = std::exp(-in.r * T) * total * 10000.0;
   if (int err = hes1d_vol_finite("MC_HES_VARIANCESWAP", {price})) return err;
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
   return 0;

@@ -271,6 +271,22 @@ TEST_F(QuantizationTest, TreesMatchABermudanTreeOnTheSameDates) {
   EXPECT_LT(std::fabs(fine - ref), std::fabs(coarse - ref));
 }
 
+TEST_F(QuantizationTest, RandomTreeOnItsDefaultGridPricesTheGeometricPut) {
+  // Three assets: on a random grid of 200 cells each cell pays its own
+  // average of the payoff, and the forward price came out 6% above the
+  // Bermudan tree; on the default grid 2.6% (with 10,000 paths here, a fifth
+  // of the default; 2.5% with the default's).
+  PricingMethod &met = BSND_STDND_MC_RandomQuantizationND;
+  free_quorvel_method(&met);
+  fresh_model(3, 100, 0.2, 0, 0.5, 5);
+  met.Init(&met, &option(STDND_PutGeomAmer_nd, 100, 1.0));
+  int cells = 0;
+  for (int i = 0; met.Par[i].Vname != nullptr; i++)
+    if (std::strcmp(met.Par[i].Vname, "Tesselation Size") == 0) cells = met.Par[i].Vvalue.V_INT;
+  const double ref = geometric_put(met, 3, 0.2, 0.5, 10000, cells);
+  EXPECT_NEAR(res(met, FORWARD), ref, 0.035 * ref);
+}
+
 TEST_F(QuantizationTest, ImmediateExerciseGivesEqualResultsAndRunsRepeat) {
   // A deep put with a high rate: exercise at once is optimal.
   fresh_model(2, 20, 0.2, 0, 0.0, 10);

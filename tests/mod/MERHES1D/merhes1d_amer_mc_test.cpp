@@ -139,6 +139,21 @@ TEST_F(Merhes1dAmerMc, AmericanPutLiesBetweenTheEuropeanAndTheTree) {
   }
 }
 
+// At the primal-dual method's default exercise dates (its path counts
+// reduced) the Bermudan right is close to the American one: on 10 dates the
+// jumps' early-exercise premium left the put 3% below the tree.
+TEST_F(Merhes1dAmerMc, DefaultDatesApproachTheAmericanPut) {
+  set_model(kDefaults);
+  const double tree = tree_put();
+  PricingMethod &ab = MERHES1D_STD_MC_AM_Alfonsi_AndersenBroadie_Bates;
+  ab.Par[AB_PRIMAL].Vvalue.V_LONG = 20000;
+  ab.Par[AB_DUAL].Vvalue.V_LONG = 100;
+  ab.Par[AB_INNER].Vvalue.V_LONG = 100;
+  const Run a = run(ab, &STD_PutAmer);
+  ASSERT_EQ(a.status, 0);
+  EXPECT_NEAR(a.price(), tree, 0.02 * tree);
+}
+
 // Without dividends early exercise of a call is never optimal: the
 // American call is worth the European closed form. The lower bound lies
 // within three errors below it (a wrongly exercising policy only loses),

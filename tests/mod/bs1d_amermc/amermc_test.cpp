@@ -57,7 +57,7 @@ TEST_F(AmerMcTest, DefaultsAndRecords) {
   EXPECT_EQ(m.Par[3].Vvalue.V_INT, 3);
   EXPECT_STREQ(m.Par[3].Venum->label, "Basis1d");
   EXPECT_EQ(m.Par[4].Vvalue.V_INT, 4);
-  EXPECT_EQ(m.Par[5].Vvalue.V_INT, 20);
+  EXPECT_EQ(m.Par[5].Vvalue.V_INT, 200);
   EXPECT_STREQ(m.Par[5].Vname, "Number of Exercise Dates (0->Geske Johnson Formulae");
   PricingMethod &t = BS1D_STD_MC_TsitsiklisVanRoy;
   EXPECT_STREQ(t.Name, "MC_TsitsiklisVanRoy");

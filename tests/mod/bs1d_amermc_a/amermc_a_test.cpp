@@ -56,7 +56,7 @@ TEST_F(AmerMcATest, RecordsDefaultsAndOptionChecks) {
       "Basis",         "Dimension Approximation"};
   for (int k = 0; k < 6; k++) EXPECT_STREQ(WC.Par[k].Vname, wc_labels[k]);
   EXPECT_EQ(WC.Par[0].Vvalue.V_LONG, 200000);
-  EXPECT_EQ(WC.Par[1].Vvalue.V_INT, 20);
+  EXPECT_EQ(WC.Par[1].Vvalue.V_INT, 50);
   EXPECT_EQ(WC.Par[2].Vvalue.V_INT, 1);
   EXPECT_EQ(WC.Par[3].Vvalue.V_INT, 0);
   EXPECT_EQ(WC.Par[3].Venum, &QuorvelEnumMCRNGs);
@@ -152,6 +152,21 @@ TEST_F(AmerMcATest, CallWithoutDividendsIsEuropean) {
   ASSERT_EQ(b.status, 0);
   EXPECT_NEAR(b.price, euro.price, 0.2);
   EXPECT_NEAR(b.delta, euro.delta, 0.1);
+}
+
+// With many dates the first sweep meets every date still empty, and each
+// date learns the next one's update: a learning rate above 1 would compound
+// its overshoot along the dates (a put worth 4.9 priced in the thousands at
+// 150 dates). The kernel estimate stays between the European put and a few
+// per cent above the American one.
+TEST_F(AmerMcATest, KernelPutWithManyDatesStaysNearItsValue) {
+  const double euro = kova_bs_put(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
+  const double amer = tree(&STD_PutAmer).price;
+  bg(6000, 0, 0.01, 150);
+  const Run r = run(BG, &STD_PutAmer);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.price, euro);
+  EXPECT_LT(r.price, 1.25 * amer);
 }
 
 // A dividend yield enters the drift of the paths: the call is then worth

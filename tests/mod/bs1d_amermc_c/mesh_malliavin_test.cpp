@@ -78,10 +78,10 @@ TEST_F(MeshMalliavinTest, RecordsDefaultsAndOptionChecks) {
   EXPECT_EQ(m.Par[4].Vvalue.V_INT, 10);
   PricingMethod &l = BS1D_STD_MC_LionsRegnier;
   EXPECT_STREQ(l.Name, "MC_LionsRegnier");
-  EXPECT_EQ(l.Par[0].Vvalue.V_LONG, 500);
+  EXPECT_EQ(l.Par[0].Vvalue.V_LONG, 2000);
   EXPECT_EQ(l.Par[1].Venum, &QuorvelEnumMCRNGs);
   EXPECT_STREQ(l.Par[2].Vname, "Number of Exercise Dates");
-  EXPECT_EQ(l.Par[2].Vvalue.V_INT, 20);
+  EXPECT_EQ(l.Par[2].Vvalue.V_INT, 50);
   for (Option **o = STD_family; *o != nullptr; o++) {
     const int american = (*o)->OptionParams[STD_EXERCISE].Vvalue.V_INT;
     EXPECT_EQ(m.ChkOpt(*o, &BS1D_model) == 0, american == 1) << (*o)->Name;

@@ -316,6 +316,23 @@ TEST_F(AmerMc2dTest, MeshAtItsDefaultSizesPricesTheExchangeOption) {
   EXPECT_NEAR(low, E, 0.03 * E);
 }
 
+// With many dates the kernel method's first sweep meets every date still
+// empty, and each date learns the next one's update: a learning rate above
+// 1 would compound its overshoot along the dates (the exchange option,
+// worth its European 26.96, priced at 38.4 on 80 dates with 10,000
+// iterations, 43.5 on 100 dates with 50,000). The estimate stays
+// within its kernel smoothing's high bias of the European value.
+TEST_F(AmerMc2dTest, KernelMethodWithManyDatesStaysNearTheExchangeValue) {
+  const Bs2dInputs in = bs2d_inputs(STD2D_ExchangeAmer.OptionParams, BS2D_model.ModelParams);
+  double E = 0, e1 = 0, e2 = 0;
+  ExchangeAn(&E, &e1, &e2, in.m.S1, in.m.S2, in.K(), in.T, in.m.q1, in.m.q2, in.m.sigma1,
+             in.m.sigma2, in.m.rho);
+  const Run r = run(BS2D_STD2D_MC_BGRS2D, &STD2D_ExchangeAmer, {{P_N, 10000}, {BRS_DATES, 80}});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_GT(r.price, E);
+  EXPECT_LT(r.price, 1.12 * E);
+}
+
 // With "Number of Exercise Dates" 0 the price and the first delta are the
 // extrapolation of explicit runs with 4, 3 and 2 dates and no exercise at
 // the start, drawn from one stream in the method's order: every starting

@@ -195,6 +195,26 @@ TEST_F(Hes1dAmerMc, AmericanPutMethodsAgreeAndBeatTheEuropeanPrice) {
   EXPECT_LT(err, 0.5);
 }
 
+// The Andersen-like initial policy exercises where the payoff reaches the
+// European price of the same payoff over every remaining horizon. For the
+// call spread that is the difference of two calls (the expansion alone
+// prices calls and puts; read as the put of its lower strike, the policy
+// exercised the spread as soon as the spot passed 100, at under half its
+// value). Both policies then price it near the Longstaff-Schwartz bound.
+TEST_F(Hes1dAmerMc, AndersenLikePolicyOnTheCallSpread) {
+  PricingMethod &ls = HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz;
+  set(ls, "N Simulations", 20000);
+  set(ls, "N Exercise Dates", 11);
+  const double ref = price(ls, &STD_CallSpreadAmer);
+  PricingMethod &it = HES1D_STD_MC_AM_Alfonsi_Iterative;
+  set(it, "Initial Strategy", 1);
+  set(it, "N Simulations", 5000);
+  set(it, "N Exercise Dates", 11);
+  ASSERT_EQ(run(it, &STD_CallSpreadAmer).status, 0);
+  for (const char *result : {"Price by 1st  Strategy", "Price by 2nd Strategy"})
+    EXPECT_NEAR(res(it, result), ref, 0.05 * ref) << result;
+}
+
 // Deep in the money, immediate exercise beats every continuation; so it
 // does for a digital at its strike, whose exercise value today is the whole
 // rebate. The cloud regression of MLSM smooths its value across the

@@ -294,6 +294,14 @@ TEST_F(Hes1dVol, DiscreteVarianceSwapsApproachTheClosedForm) {
   EXPECT_LT(last, 0.01 * cf);
 }
 
+TEST_F(Hes1dVol, CosineExpansionAtItsDefaultsPricesTheContinuousSwap) {
+  // The option is the continuously sampled swap, worth 0 at the defaults
+  // (fair variance 100 points at the volatility strike 10); ten samplings
+  // would leave the squared drift of 0.1-year log returns, 7 points.
+  EXPECT_NEAR(value(HES1D_VOL_AP_HESCHIARELLA_VARIANCESWAP, &VOL_VarianceSwap),
+              value(HES1D_VOL_CF_HES_VARIANCESWAP, &VOL_VarianceSwap, HES1D_VOL_SWAP_PRICE), 0.01);
+}
+
 TEST_F(Hes1dVol, DiscreteSwapsCarryTheDriftOfTheLogReturns) {
   // With a rate the realised variance of N log returns exceeds the average
   // variance by about (mu - theta/2)^2 T/N; that of the simple returns of
@@ -553,6 +561,7 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
     Params p;
     double T;
   };
+  mc.Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG = 20;
   const Case cases[] = {
       {{0, 0, 0.06, 2, 0.04, 0.4, -0.5}, 1.0},
       {{0, 0, 0.06, 2, 0.04, 0.4, -0.5}, 2.0},  // annualised for any maturity
@@ -572,11 +581,39 @@ TEST_F(Hes1dVol, StratifiedVarianceSwapAgainstTheClosedForm) {
     }
     EXPECT_NEAR(mean, exact, 0.01 * exact) << c.T;
   }
-  // So few paths that no cell holds one.
+  // Fewer paths than cells: every cell still holds one, and the price is
+  // the swap's, not zero.
+  set_model(cases[0].p);
+  maturity(&VOL_VarianceSwap) = 1;
+  mc.Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT = 0;
   mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 1;
-  const Run none = run(mc, &VOL_VarianceSwap);
-  EXPECT_EQ(none.status, 0);
-  EXPECT_EQ(none.res[0], 0.0);
+  const Hes h{0, 0, 0.06, 2, 0.04, 0.4, -0.5};
+  const double exact = sampled_fair_variance(h, 1, 20, true);
+  EXPECT_NEAR(value(mc, &VOL_VarianceSwap), exact, 0.05 * exact);
+}
+
+TEST_F(Hes1dVol, StratifiedVarianceSwapConvergesAsTheStepsGrow) {
+  // The squared length of the spot noise is chi-square with as many
+  // degrees of freedom as steps: its mass moves out to M +- sqrt(2M), and
+  // the strata must follow it. At every step count the price is the swap
+  // sampled on those steps (the sampling bias falls like 1/M), and at 1000
+  // steps it is the continuous swap's.
+  PricingMethod &mc = HES1D_VOL_MC_HES_VARIANCESWAP;
+  const Params p{std::log(1.1), 0, 0.04, 2, 0.04, 0.3, -0.5};
+  set_model(p);
+  maturity(&VOL_VarianceSwap) = 1;
+  strike(&VOL_VarianceSwap) = 0;
+  const double cf = cf_fair();
+  const Hes h{p.r, p.q, p.V0, p.kappa, p.theta, p.sigma, p.rho};
+  mc.Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG = 3000;
+  double fair = 0;
+  for (int M : {10, 100, 400, 1000}) {
+    mc.Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG = M;
+    fair = value(mc, &VOL_VarianceSwap) * std::exp(p.r);
+    const double sampled = sampled_fair_variance(h, 1, M, true);
+    EXPECT_NEAR(fair, sampled, 0.015 * cf) << M;
+  }
+  EXPECT_NEAR(fair, cf, 0.015 * cf);
 }
 
 TEST_F(Hes1dVol, MonteCarloMethodsRefuseQuasiRandomGenerators) {

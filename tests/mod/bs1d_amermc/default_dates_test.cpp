@@ -1,0 +1,56 @@
+// American Monte Carlo methods at their default exercise dates, on the
+// American call spread: without dividends it is exercised when the spot
+// first reaches the cap, a boundary the Bermudan right on few dates crosses
+// between dates and exercises late (7% low on 20 dates). Path counts are
+// reduced; the dates are the methods' own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/error_msg.h"
+#include "mod/BS1D/BS1D_STD/bs1d_std.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/STD/STD.h"
+#include "tests/mod/bs1d_harness.h"
+
+namespace {
+
+// The call spread 100/110 over one year at the model's defaults (spot 100,
+// volatility 0.2, rate 10%): the up-and-out call with the cap paid at the
+// hit, in closed form.
+constexpr double kCallSpreadAmer = 7.322108;
+
+class DefaultDatesTest : public Bs1dHarness {
+ protected:
+  static VAR &param(PricingMethod &m, const char *name) {
+    for (int i = 0; m.Par[i].Vname != nullptr; i++)
+      if (std::strcmp(m.Par[i].Vname, name) == 0) return m.Par[i];
+    ADD_FAILURE() << m.Name << " has no parameter " << name;
+    static VAR none;
+    return none;
+  }
+};
+
+TEST_F(DefaultDatesTest, CallSpreadNearItsAmericanValue) {
+  struct Case {
+    PricingMethod *method;
+    const char *paths;
+    long n;
+    double low, high;  // relative band around the American value
+  };
+  const Case cases[] = {
+      // Regression policy, a little low on top of the dates.
+      {&BS1D_STD_MC_LongstaffSchwartz, "N iterations", 5000, -0.04, 0.01},
+      {&BS1D_STD_MC_MLSM_WANGCAFLISCH, "N Simulations", 20000, -0.06, 0.01},
+  };
+  for (const Case &c : cases) {
+    reset({c.method});
+    param(*c.method, c.paths).Vvalue.V_LONG = c.n;
+    const Run r = run(*c.method, &STD_CallSpreadAmer);
+    ASSERT_EQ(r.status, 0) << c.method->Name;
+    EXPECT_GT(r.price, (1 + c.low) * kCallSpreadAmer) << c.method->Name;
+    EXPECT_LT(r.price, (1 + c.high) * kCallSpreadAmer) << c.method->Name;
+  }
+}
+
+}  // namespace
