@@ -100,6 +100,16 @@ double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double 
   return *A;
 }
 
+double hw2d_shift(const ZCMarketData *zc, const Hw2dInputs &m, double t) {
+  const Hw2dFactors g = hw2d_factors(m);
+  const double f = (std::log(BondPrice(zc, (1.0 + kForwardStep) * t)) -
+                    std::log(BondPrice(zc, (1.0 - kForwardStep) * t))) /
+                   (-2.0 * kForwardStep * t);
+  const double ga = -std::expm1(-m.a * t) / m.a, gb = -std::expm1(-m.b * t) / m.b;
+  return f + 0.5 * g.sigma3 * g.sigma3 * ga * ga + 0.5 * g.sigma4 * g.sigma4 * gb * gb +
+         g.rho34 * g.sigma3 * g.sigma4 * ga * gb;
+}
+
 double ZCPrice_Using_Coefficient(double r, double u, double A, double B, double C) {
   return A * std::exp(-r * B - u * C);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -147,6 +148,99 @@ TEST(TwoFactorHullWhiteTree, BondOptionConvergesToTwoFactorClosedForm) {
     previous = err;
   }
   EXPECT_LT(previous, 5e-3 * ref);
+}
+
+// One step of the tree from a node near the centre has the model's
+// conditional law to second order: E[x'] = exp(-a dt) x, E[u'] = exp(-b dt)
+// u, and the variances and covariance of the Gaussian factors over the step,
+// at any correlation of x and u (rho_xu -0.994 and +0.98 below) and on a
+// grid with unequal steps. Each moment is the one-step roll-back of the
+// moment's function of the next nodes, divided by that of 1 (the node's
+// discount cancels).
+TEST(TwoFactorHullWhiteTree, OneStepHasTheModelsConditionalMoments) {
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.03);
+  const double cases[][5] = {{1.0, 0.002, 0.0145, 0.1, 0.6}, {0.2, 0.01, 0.02, 0.7, 0.3}};
+  for (const double *params : cases) {
+    const double a = params[0], sr = params[1], su = params[2], b = params[3], rho = params[4];
+    const double c = 1.0 / (b - a);
+    const double sx = std::sqrt(sr * sr + su * su * c * c + 2 * rho * sr * su * c);
+    const double rxu = (su * c + rho * sr) / sx;
+    TreeHW2D tr;
+    const double dates[] = {0.8, 1.3};
+    ASSERT_EQ(SetTimegridHW2D_Dates(&tr, 12, 2.0, dates, 2), 0);
+    ASSERT_EQ(SetTreeHW2D(&tr, params, &zc), 0);
+    for (int k : {0, 2, 5, 7, 11}) {
+      const double dt = tr.t->array[k + 1] - tr.t->array[k];
+      NodesHW2D now, next;
+      ASSERT_EQ(NodesOfStepHW2D(&tr, params, k, &now), 0);
+      ASSERT_EQ(NodesOfStepHW2D(&tr, params, k + 1, &next), 0);
+      // f(x', u') for f = 1, x', u', x'^2, u'^2, x'u'.
+      double moment[6][64];
+      for (int f = 0; f < 6; f++) {
+        KovaMat *v = kova_mat_create(next.rows(), next.cols()), *w = kova_mat_new();
+        for (int i = next.imin; i <= next.imax; i++)
+          for (int j = next.jmin; j <= next.jmax; j++) {
+            const double x = next.x(i), u = next.u(i, j);
+            const double m[6] = {1.0, x, u, x * x, u * u, x * u};
+            v->array[(i - next.imin) * next.cols() + (j - next.jmin)] = m[f];
+          }
+        ASSERT_EQ(BackwardIterationHW2D(&tr, params, &zc, w, v, k + 1, k), 0);
+        int n = 0;
+        for (int i = std::max(now.imin, -1); i <= std::min(now.imax, 1); i++)
+          for (int j = std::max(now.jmin, -1); j <= std::min(now.jmax, 1); j++)
+            moment[f][n++] = v->array[(i - now.imin) * now.cols() + (j - now.jmin)];
+        kova_mat_free(&v);
+        kova_mat_free(&w);
+      }
+      const double vx = sx * sx * -std::expm1(-2 * a * dt) / (2 * a);
+      const double vu = su * su * -std::expm1(-2 * b * dt) / (2 * b);
+      const double vxu = rxu * sx * su * -std::expm1(-(a + b) * dt) / (a + b);
+      int n = 0;
+      for (int i = std::max(now.imin, -1); i <= std::min(now.imax, 1); i++)
+        for (int j = std::max(now.jmin, -1); j <= std::min(now.jmax, 1); j++, n++) {
+          const double one = moment[0][n];
+          const double ex = moment[1][n] / one, eu = moment[2][n] / one;
+          EXPECT_NEAR(ex, std::exp(-a * dt) * now.x(i), 1e-12) << k << " " << i << " " << j;
+          EXPECT_NEAR(eu, std::exp(-b * dt) * now.u(i, j), 1e-12) << k << " " << i << " " << j;
+          EXPECT_NEAR(moment[3][n] / one - ex * ex, vx, 1e-9 * vx) << k;
+          EXPECT_NEAR(moment[4][n] / one - eu * eu, vu, 1e-9 * vu) << k;
+          EXPECT_NEAR(moment[5][n] / one - ex * eu, vxu, 1e-9 * std::sqrt(vx * vu)) << k;
+        }
+    }
+    DeleteTreeHW2D(&tr);
+  }
+}
+
+// The grid with dates: each date on it, equal steps between two dates in
+// proportion to the span, at least one.
+TEST(TwoFactorHullWhiteTree, GridHoldsItsDates) {
+  TreeHW2D tr;
+  const double dates[] = {2.5, 2.0, 6.5, 0.0, 2.0 + 1e-12, 7.0, 9.0, -1.0};
+  ASSERT_EQ(SetTimegridHW2D_Dates(&tr, 100, 7.0, dates, 8), 0);
+  // 0..2: 29 steps, 2..2.5: 7, 2.5..6.5: 57, 6.5..7: 7.
+  EXPECT_EQ(tr.N, 100);
+  const double *t = tr.t->array;
+  EXPECT_EQ(t[0], 0.0);
+  EXPECT_EQ(t[29], 2.0);
+  EXPECT_EQ(t[36], 2.5);
+  EXPECT_EQ(t[93], 6.5);
+  EXPECT_EQ(t[100], 7.0);
+  EXPECT_NEAR(t[101] - t[100], 0.5 / 7, 1e-15);
+  EXPECT_NEAR(t[15] - t[14], 2.0 / 29, 1e-15);
+  EXPECT_EQ(indiceTimeHW2D(&tr, 2.5), 36);
+  // A short span keeps one step.
+  const double close[] = {1.0, 1.001};
+  ASSERT_EQ(SetTimegridHW2D_Dates(&tr, 10, 2.0, close, 2), 0);
+  EXPECT_EQ(tr.N, 11);
+  EXPECT_EQ(tr.t->array[5], 1.0);
+  EXPECT_EQ(tr.t->array[6], 1.001);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SetTimegridHW2D_Dates(&tr, 0, 2.0, close, 2), STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(SetTimegridHW2D_Dates(&tr, 10, 0.0, close, 2), COMPUTATION_FAILED);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(tr.t, nullptr);
+  DeleteTreeHW2D(&tr);
 }
 
 TEST(LrsTree, TransformAndSlotLayout) {
