@@ -14,9 +14,11 @@
 // conditional means, variances and the correlation of the model exactly,
 // whatever the correlation, so the tree converges at its first order in the
 // step. Row i (from jmin_x[k]) and column j (from jmin_y[k]) of step k hold
-//   x = i dx_k,  u = j dz_k + beta_k i dx_k,  r = alpha[k] + x - c u,
-// the rate applied from t[k] to t[k+1]; dx_k = sqrt(3 Var x'), dz_k =
-// sqrt(3 Var z') over the step from t[k-1] to t[k], 0 at step 0. Each
+//   x = i dx_k,  u = j dz_k + beta_k i dx_k,
+// dx_k = sqrt(3 Var x') and dz_k = sqrt(3 Var z') over the step from t[k-1]
+// to t[k] (0 at step 0). A node discounts over the step from t[k] to t[k+1]
+// by the model's discount given its factors, exp(-alpha[k] dt - x B_a + c u
+// B_b) with B_k = (1 - exp(-k dt)) / k, alpha fitted to the curve. Each
 // factor's range follows its branches and stops at seven standard deviations
 // of its law seen from 0; the outermost nodes branch inwards. A factor
 // without variance keeps the nodes -1, 0, 1 at the same state.
@@ -84,8 +86,8 @@ int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMa
 
 // The factors at the nodes of step k (see the top of this header): row i
 // and column j carry x = i dx and u = j dz + beta i dx; the short rate there
-// is phi(t_k) + x - c u, phi the model's deterministic part of r (alpha[k]
-// is that of the rate over the step, which the tree fits to the curve).
+// is phi(t_k) + x - c u, phi the model's deterministic part of r (alpha, the
+// fitted shift of the step's discount, is not phi).
 struct NodesHW2D {
   int imin, imax, jmin, jmax;
   double alpha, dx, dz, beta, c;
