@@ -19,26 +19,19 @@ constexpr long kMaxSteps = 1000000;
 // another order.
 constexpr double kDateRounding = 1e-9;
 
-// The node states of index k of a built tree: u and the short rate
-// r = phi(t_k) + x - u / (b - a) (phi(0) = r(0), which no formula reads).
-struct Level {
-  NodesHW2D n;
+// The node states of index k of a built tree: the factors, and the short
+// rate r = phi(t_k) + x - u / (b - a). At index 0 no formula reads r (the
+// bonds are the curve's there).
+struct Level : NodesHW2D {
   double phi;
-  int imin, imax, jmin, jmax;
-  int cols() const { return n.cols(); }
-  double u(int i, int j) const { return n.u(i, j); }
-  double r(int i, int j) const { return phi + n.x(i) - n.c * n.u(i, j); }
+  double r(int i, int j) const { return phi + x(i) - c * u(i, j); }
 };
 
 Level level(const Hw2dTree *t, const ZCMarketData *zc, int k) {
   Level s{};
-  NodesOfStepHW2D(&t->tree, t->params, k, &s.n);
+  NodesOfStepHW2D(&t->tree, t->params, k, &s);
   const double tk = t->tree.t->array[k];
-  s.phi = tk > 0.0 ? hw2d_shift(zc, t->m, tk) : s.n.alpha;
-  s.imin = s.n.imin;
-  s.imax = s.n.imax;
-  s.jmin = s.n.jmin;
-  s.jmax = s.n.jmax;
+  s.phi = tk > 0.0 ? hw2d_shift(zc, t->m, tk) : s.alpha;
   return s;
 }
 

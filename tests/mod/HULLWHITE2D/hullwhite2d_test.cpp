@@ -81,7 +81,7 @@ class Hw2dTest : public testing::Test {
 // P(T, S) = P(0,S)/P(0,T) exp(V(T,S)/2 - V(0,S)/2 + V(0,T)/2 + Ba phi(T))
 //           exp(-Ba r - (Bb - Ba)/(a - b) u), on the flat curve y0.
 void g2_bond(double y0, double a, double s, double b, double e, double rho, double T, double S,
-             double *A, double *B, double *C) {
+             double *A, double *B, double *C, double *shift = nullptr) {
   const double s3 = std::sqrt(s * s + e * e / ((b - a) * (b - a)) + 2 * rho * s * e / (b - a));
   const double s4 = e / (a - b), r34 = (s * rho - s4) / s3;
   auto V = [&](double tau) {
@@ -96,6 +96,7 @@ void g2_bond(double y0, double a, double s, double b, double e, double rho, doub
   const double phi = y0 + s3 * s3 / (2 * a * a) * std::pow(1 - std::exp(-a * T), 2) +
                      s4 * s4 / (2 * b * b) * std::pow(1 - std::exp(-b * T), 2) +
                      r34 * s3 * s4 / (a * b) * (1 - std::exp(-a * T)) * (1 - std::exp(-b * T));
+  if (shift != nullptr) *shift = phi;
   const double Ba = (1 - std::exp(-a * (S - T))) / a, Bb = (1 - std::exp(-b * (S - T))) / b;
   *A = std::exp(-y0 * (S - T) + 0.5 * (V(S - T) - V(S) + V(T)) + Ba * phi);
   *B = Ba;
@@ -153,6 +154,10 @@ TEST_F(Hw2dTest, BondCoefficientsAreTheGaussianTwoFactorBond) {
                      A * std::exp(-0.02 * B - 0.01 * C));
     EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, r.a, r.s, r.b, r.e, r.rho, r.T, 0.02, 0.01, r.S),
                      A * std::exp(-0.02 * B - 0.01 * C));
+    // The rate where both Gaussian factors are 0: the deterministic shift.
+    double phi;
+    g2_bond(0.03, r.a, r.s, r.b, r.e, r.rho, r.T, r.S, &gA, &gB, &gC, &phi);
+    EXPECT_NEAR(hw2d_shift(&zc, {0.0, r.a, r.s, r.b, r.e, r.rho}, r.T), phi, 1e-12);
   }
   // At time 0 the curve itself.
   EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, 1, 0.01, 0.1, 0.0145, 0.6, 0.0, 0.5, 0.7, 4.0),
