@@ -73,10 +73,10 @@ void BM_HW2DTreeBermudanReceiver(benchmark::State &s) {
 }
 // 10 steps a period, 13 periods.
 void BM_HW2DTreeCap(benchmark::State &s) {
-  price(s, HullWhite2D_STDi_TR_CAPFLOORHW2D, STDi_Cap, 0.00195228839, 2e-3 * 0.00195228839);
+  price(s, HullWhite2D_STDi_TR_CAPFLOORHW2D, STDi_Cap, 0.00195228839, 5e-4 * 0.00195228839);
 }
 void BM_HW2DTreeFloor(benchmark::State &s) {
-  price(s, HullWhite2D_STDi_TR_CAPFLOORHW2D, STDi_Floor, 0.2316092808, 1e-3 * 0.2316092808);
+  price(s, HullWhite2D_STDi_TR_CAPFLOORHW2D, STDi_Floor, 0.2316092808, 5e-4 * 0.2316092808);
 }
 
 }  // namespace

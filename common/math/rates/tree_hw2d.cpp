@@ -18,9 +18,10 @@ constexpr double kSpread = 7.0;
 // sqrt(2/3) the three weights stay non-negative. Only the outermost nodes,
 // which branch inwards, can need more; they keep this offset.
 constexpr double kMaxOffset = 0.8;
-// Conditional variance of z kept at least this fraction of that of u: x and
-// u correlated within 5e-5 of +-1 over a step are branched as so correlated
-// (the range of z in nodes grows as the inverse square root of this).
+// Conditional variance of the rate's own part kept at least this fraction
+// of the rate's: a rate and u correlated within 5e-5 of +-1 over a step are
+// branched as so correlated (the rate's range in nodes grows as the inverse
+// square root of this).
 constexpr double kResidualFloor = 1e-4;
 // Dates of a grid closer than this (per year) count as one.
 constexpr double kDateRounding = 1e-9;
@@ -33,86 +34,175 @@ int tree_refuse(const char *why) {
 
 RateGridRef grid_of(TreeHW2D *tree) { return RateGridRef{&tree->T, &tree->N, &tree->t}; }
 
-// The model in the tree's factors.
 struct Hw2dParams {
-  double a, b, sx, su, rho_xu, c;  // c = 1 / (b - a)
+  double a, sigma, eta, b, rho;
 };
 
 int read_params(const double *params, Hw2dParams *p) {
-  const double a = params[0], sigma_r = params[1], sigma_u = params[2], b = params[3],
-               rho = params[4];
-  if (!std::isfinite(a) || !std::isfinite(b) || a == b)
-    return tree_refuse("the two mean-reversion speeds must be finite and different");
-  if (!(sigma_r >= 0.0) || !(sigma_u >= 0.0) || !std::isfinite(sigma_r) ||
-      !std::isfinite(sigma_u))
+  *p = {params[0], params[1], params[2], params[3], params[4]};
+  if (!std::isfinite(p->a) || !std::isfinite(p->b))
+    return tree_refuse("the mean-reversion speeds must be finite");
+  if (!(p->sigma >= 0.0) || !(p->eta >= 0.0) || !std::isfinite(p->sigma) ||
+      !std::isfinite(p->eta))
     return tree_refuse("the volatilities must be finite and not negative");
-  if (!(std::fabs(rho) <= 1.0)) return tree_refuse("the correlation must lie in [-1, 1]");
-  p->a = a;
-  p->b = b;
-  p->su = sigma_u;
-  p->c = 1.0 / (b - a);
-  const double v =
-      sigma_r * sigma_r + sigma_u * sigma_u * p->c * p->c + 2.0 * rho * sigma_r * sigma_u * p->c;
-  p->sx = std::sqrt(std::fmax(v, 0.0));
-  if (!std::isfinite(p->sx)) return tree_refuse("the volatility of x is not finite");
-  p->rho_xu = p->sx > 0.0 && sigma_u > 0.0
-                  ? std::clamp((sigma_u * p->c + rho * sigma_r) / p->sx, -1.0, 1.0)
-                  : 0.0;
+  if (!(std::fabs(p->rho) <= 1.0)) return tree_refuse("the correlation must lie in [-1, 1]");
   return QUORVEL_OK;
 }
 
-// (1 - exp(-k s)) / k, s at k = 0: the variance factor of an
-// Ornstein-Uhlenbeck factor of speed k / 2 over s.
+// (1 - exp(-k s)) / k, s at k = 0.
 double decay(double k, double s) {
   const double ks = k * s;
   return std::fabs(ks) < 1e-12 ? s : -std::expm1(-ks) / k;
 }
 
-// Conditional (or, over [0, s], marginal) covariances of x and u over s.
-struct Cov {
-  double xx, uu, xu;
+// The factors' law over a step of length h given their values at its start,
+// u' = eb u + e_u and y' = ea y + kappa u + e_y (y = r - alpha, the rate's
+// random part): the means' coefficients, the covariances of (e_u, e_y), the
+// mean of the integral I of y over the step, y B_a + u K, and the
+// covariances of e_u and e_y with I. The discount e^{-I} of the step is
+// then e^{-E[I] + Var(I) / 2} times the density that moves the law of the
+// next factors by -Cov(., I): the tree discounts by e^{-E[I]} (the rest is
+// deterministic and fitted with the shift) and branches to the moved law.
+struct StepLaw {
+  double eb, ea, kappa;
+  double uu, uy, yy;
+  double Ba, K;
+  double uI, yI;
 };
-Cov covariance(const Hw2dParams &p, double s) {
-  return {p.sx * p.sx * decay(2.0 * p.a, s), p.su * p.su * decay(2.0 * p.b, s),
-          p.rho_xu * p.sx * p.su * decay(p.a + p.b, s)};
+
+// Ten-point Gauss-Legendre rule on [-1, 1].
+constexpr double kGaussX[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244,
+                               0.8650633666889845, 0.9739065285171717};
+constexpr double kGaussW[5] = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820,
+                               0.1494513491505806, 0.0666713443086881};
+
+StepLaw step_law(const Hw2dParams &p, double h) {
+  StepLaw L{};
+  L.eb = std::exp(-p.b * h);
+  L.ea = std::exp(-p.a * h);
+  // kappa(v) = int_0^v e^{-a (v - s)} e^{-b s} ds, the response of y to u.
+  auto kappa = [&](double v) { return std::exp(-p.b * v) * decay(p.a - p.b, v); };
+  L.kappa = kappa(h);
+  L.Ba = decay(p.a, h);
+  // The integrals over [0, h] of the noises' kernels, by Gauss-Legendre on
+  // panels short against the fastest exponential (exact to rounding). With
+  // v the time from a shock to the end of the step, a shock of W1 moves u'
+  // by 0, y' by sigma e^{-a v} and I by sigma B_a(v); one of W2 moves u' by
+  // eta e^{-b v}, y' by eta kappa(v) and I by eta K(v), K(v) the integral of
+  // kappa; the integrals with K are taken as int kappa(s) F(s) ds, F(s) the
+  // integral over [s, h] of the other kernel, and int kappa K = K(h)^2 / 2.
+  const double rate = 2.0 * std::fmax(std::fabs(p.a), std::fabs(p.b));
+  const int panels = static_cast<int>(std::clamp(std::ceil(rate * h), 1.0, 1e5));
+  const double w = h / panels;
+  double Ibb = 0, Iab = 0, Ikb = 0, Iaa = 0, Iak = 0, Ikk = 0, Ik = 0;
+  double JbB = 0, JaB = 0, JkB = 0, JbK = 0, JaK = 0;
+  for (int q = 0; q < panels; q++) {
+    const double mid = (q + 0.5) * w;
+    for (int g = 0; g < 10; g++) {
+      const double v = mid + 0.5 * w * (g < 5 ? -kGaussX[g] : kGaussX[g - 5]);
+      const double wt = 0.5 * w * kGaussW[g < 5 ? g : g - 5];
+      const double ea = std::exp(-p.a * v), eb = std::exp(-p.b * v), k = kappa(v);
+      const double Bv = decay(p.a, v);
+      Ibb += wt * eb * eb;
+      Iab += wt * ea * eb;
+      Ikb += wt * k * eb;
+      Iaa += wt * ea * ea;
+      Iak += wt * ea * k;
+      Ikk += wt * k * k;
+      Ik += wt * k;
+      JbB += wt * eb * Bv;
+      JaB += wt * ea * Bv;
+      JkB += wt * k * Bv;
+      JbK += wt * k * eb * decay(p.b, h - v);
+      JaK += wt * k * ea * decay(p.a, h - v);
+    }
+  }
+  const double ss = p.sigma * p.sigma, se = p.rho * p.sigma * p.eta, ee = p.eta * p.eta;
+  L.uu = ee * Ibb;
+  L.uy = se * Iab + ee * Ikb;
+  L.yy = ss * Iaa + 2.0 * se * Iak + ee * Ikk;
+  L.K = Ik;
+  L.uI = se * JbB + ee * JbK;
+  L.yI = ss * JaB + se * (JaK + JkB) + ee * 0.5 * Ik * Ik;
+  return L;
 }
 
-// The node spacing of step k: dx, dz and beta from the step t[k-1]..t[k];
-// all 0 at step 0.
+// The regression of y on u in the factors' law at t seen from 0 (0 without
+// u), which aligns the lattice with the region the factors reach: with
+// d(2b, a + b) = (decay(2b, t) - decay(a + b, t)) / (a - b),
+//   Cov(u, y) = rho sigma eta decay(a + b, t) + eta^2 d(2b, a + b),
+//   Var(u) = eta^2 decay(2b, t).
+// Only the lattice's shape depends on it, so its limit at a = b is taken
+// below a relative difference of 1e-6.
+double law_regression(const Hw2dParams &p, double t) {
+  const double vu = p.eta * p.eta * decay(2.0 * p.b, t);
+  if (!(vu > 0.0)) return 0.0;
+  const double k1 = 2.0 * p.b, k2 = p.a + p.b;
+  double d;
+  if (std::fabs(k1 - k2) * t > 1e-6)
+    d = (decay(k1, t) - decay(k2, t)) / (k2 - k1);
+  else if (std::fabs(k1 * t) > 1e-8)
+    d = (decay(k1, t) - t * std::exp(-k1 * t)) / k1;
+  else
+    d = 0.5 * t * t;
+  const double beta = (p.rho * p.sigma * p.eta * decay(k2, t) + p.eta * p.eta * d) / vu;
+  return std::isfinite(beta) ? beta : 0.0;
+}
+
+// The nodes of step k: u = j du and y = i dy + j g, du and dy from the law
+// of the step t[k-1]..t[k] (the square roots of three times the variances
+// of u and of y less its regression on u over the step), g from the law
+// seen from 0 (all 0 at step 0).
 struct Spacing {
-  double dx, dz, beta;
+  double du, dy, g;
+  double beta;  // the regression of y on u over the step to t[k]
 };
+Spacing spacing_of(const Hw2dParams &p, const StepLaw &L, double tk) {
+  Spacing s;
+  s.du = std::sqrt(3.0 * L.uu);
+  s.beta = L.uu > 0.0 ? L.uy / L.uu : 0.0;
+  s.dy = std::sqrt(3.0 * std::fmax(std::fmax(L.yy - s.beta * L.uy, kResidualFloor * L.yy), 0.0));
+  s.g = s.du * law_regression(p, tk);
+  return s;
+}
 Spacing spacing(const Hw2dParams &p, const double *t, int k) {
-  if (k == 0) return {0.0, 0.0, 0.0};
-  const Cov v = covariance(p, t[k] - t[k - 1]);
-  const double beta = v.xx > 0.0 ? v.xu / v.xx : 0.0;
-  const double vz = std::fmax(v.xx > 0.0 ? v.uu - v.xu * beta : v.uu, kResidualFloor * v.uu);
-  return {std::sqrt(3.0 * v.xx), std::sqrt(3.0 * vz), beta};
+  if (k == 0) return {0.0, 0.0, 0.0, 0.0};
+  return spacing_of(p, step_law(p, t[k] - t[k - 1]), t[k]);
 }
 
 // The branching from step k to step k + 1, in units of the node spacing of
-// step k + 1: x' = i mu_x, z' = j mu_z + i g_z around their central nodes;
-// and the discount of node (i, j) of step k: exp(-(alpha + i rx + j rz) dt).
+// step k + 1: column j goes around j mu_u; given the column j' it reaches,
+// row i goes around i mu_y + j G + j' H (y' regressed on the u' reached,
+// whose residual is independent of it); and the discount of node (i, j) of
+// step k over the step, exp(-(alpha + i ry + j ru) dt).
 struct Step {
   Spacing s0, s1;
-  double dt, mu_x, mu_z, g_z, rx, rz;
+  StepLaw law;
+  double dt, mu_u, mu_y, G, H, ry, ru;
+  double off_u, off_y;  // the moves of the law by the discount, in nodes
 };
 Step step(const Hw2dParams &p, const double *t, int k) {
   Step s;
-  s.s0 = spacing(p, t, k);
-  s.s1 = spacing(p, t, k + 1);
   s.dt = t[k + 1] - t[k];
-  const double ea = std::exp(-p.a * s.dt), eb = std::exp(-p.b * s.dt);
-  s.mu_x = s.s1.dx > 0.0 ? ea * s.s0.dx / s.s1.dx : 0.0;
-  s.mu_z = s.s1.dz > 0.0 ? eb * s.s0.dz / s.s1.dz : 0.0;
-  // u' = eb u, x' = ea x: z' = eb (z + beta0 x) - beta1 ea x.
-  s.g_z = s.s1.dz > 0.0 ? s.s0.dx * (s.s0.beta * eb - s.s1.beta * ea) / s.s1.dz : 0.0;
-  // The discount over the step is the model's, given the factors at its
-  // start: the integral of x - c u over dt has the mean x B_a - c u B_b,
-  // B_k = (1 - exp(-k dt)) / k; its variance, like the shift, is fitted.
-  const double la = decay(p.a, s.dt) / s.dt, lb = decay(p.b, s.dt) / s.dt;
-  s.rx = s.s0.dx * (la - p.c * s.s0.beta * lb);
-  s.rz = -p.c * s.s0.dz * lb;
+  s.law = step_law(p, s.dt);
+  s.s0 = spacing(p, t, k);
+  s.s1 = spacing_of(p, s.law, t[k + 1]);
+  const StepLaw &L = s.law;
+  const Spacing &a = s.s0, &b = s.s1;
+  s.mu_u = b.du > 0.0 ? L.eb * a.du / b.du : 0.0;
+  // E[y' | u'] = ea y + kappa u + beta (u' - eb u), y = i dy0 + j g0,
+  // u = j du0, u' = j' du1; the row of y' is (y' - j' g1) / dy1.
+  const double inv = b.dy > 0.0 ? 1.0 / b.dy : 0.0;
+  s.mu_y = L.ea * a.dy * inv;
+  s.G = (L.ea * a.g + (L.kappa - b.beta * L.eb) * a.du) * inv;
+  s.H = (b.beta * b.du - b.g) * inv;
+  s.off_u = b.du > 0.0 ? -L.uI / b.du : 0.0;
+  s.off_y = (b.beta * L.uI - L.yI) * inv;
+  // The model's discount given the factors at the start of the step: the
+  // integral of y has the mean y B_a + u K; its variance, like the shift,
+  // is fitted.
+  s.ry = a.dy * L.Ba / s.dt;
+  s.ru = (a.g * L.Ba + a.du * L.K) / s.dt;
   return s;
 }
 
@@ -249,34 +339,47 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
 
   // Bounds first: they depend on the grid only, so the level arrays are
   // sized once. Each range follows the branches of the corners of the one
-  // before (x' is increasing in i, z' linear in i and j), cut at kSpread
-  // standard deviations of the factor's law at that date.
-  std::vector<int> lx(N + 1), hx(N + 1), lz(N + 1), hz(N + 1);
-  lx[0] = hx[0] = lz[0] = hz[0] = 0;
+  // before (u' is increasing in j, the rate's part linear in i and j), cut
+  // at kSpread standard deviations of the factor's law at that date.
+  std::vector<int> ly(N + 1), hy(N + 1), lu(N + 1), hu(N + 1);
+  ly[0] = hy[0] = lu[0] = hu[0] = 0;
   long long nodes = 1;
+  double Cuu = 0.0, Cuy = 0.0, Cyy = 0.0;  // the law of (u, y) seen from 0
   for (int i = 0; i < N; i++) {
     const Step s = step(p, t, i);
-    if (!std::isfinite(s.mu_x) || !std::isfinite(s.mu_z) || !std::isfinite(s.g_z) ||
-        !std::isfinite(s.s1.dx) || !std::isfinite(s.s1.dz))
+    if (!std::isfinite(s.mu_u) || !std::isfinite(s.mu_y) || !std::isfinite(s.G) ||
+        !std::isfinite(s.H) || !std::isfinite(s.s1.du) || !std::isfinite(s.s1.dy) ||
+        !std::isfinite(s.s1.g) || !std::isfinite(s.ry) || !std::isfinite(s.ru))
       return tree_refuse("the space steps are not finite");
-    const Cov law = covariance(p, t[i + 1]);
-    const double sd_z = std::sqrt(std::fmax(
-        law.uu - 2.0 * s.s1.beta * law.xu + s.s1.beta * s.s1.beta * law.xx, 0.0));
-    const long long Jx = half_width(std::sqrt(law.xx), s.s1.dx), Jz = half_width(sd_z, s.s1.dz);
-    const long long x_lo = round_half_up(lx[i] * s.mu_x) - 1LL;
-    const long long x_hi = round_half_up(hx[i] * s.mu_x) + 1LL;
-    double z_min = HUGE_VAL, z_max = -HUGE_VAL;
-    for (int ix : {lx[i], hx[i]})
-      for (int iz : {lz[i], hz[i]}) {
-        z_min = std::fmin(z_min, iz * s.mu_z + ix * s.g_z);
-        z_max = std::fmax(z_max, iz * s.mu_z + ix * s.g_z);
-      }
-    lx[i + 1] = static_cast<int>(std::max(x_lo, -Jx));
-    hx[i + 1] = static_cast<int>(std::min(x_hi, Jx));
-    lz[i + 1] = static_cast<int>(std::max(static_cast<long long>(std::floor(z_min + 0.5)) - 1, -Jz));
-    hz[i + 1] = static_cast<int>(std::min(static_cast<long long>(std::floor(z_max + 0.5)) + 1, Jz));
-    const long long n = static_cast<long long>(hx[i + 1] - lx[i + 1] + 1) * (hz[i + 1] - lz[i + 1] + 1);
-    nodes = std::max(nodes, n);
+    const StepLaw &L = s.law;
+    const double uu = L.eb * L.eb * Cuu + L.uu;
+    const double uy = L.eb * (L.kappa * Cuu + L.ea * Cuy) + L.uy;
+    Cyy = L.kappa * L.kappa * Cuu + 2.0 * L.kappa * L.ea * Cuy + L.ea * L.ea * Cyy + L.yy;
+    Cuu = uu;
+    Cuy = uy;
+    // The row of a node is (y - (g1 / du1) u) / dy1.
+    const double beta1 = s.s1.du > 0.0 ? s.s1.g / s.s1.du : 0.0;
+    const double sd_y =
+        std::sqrt(std::fmax(Cyy - 2.0 * beta1 * Cuy + beta1 * beta1 * Cuu, 0.0));
+    const long long Ju = half_width(std::sqrt(Cuu), s.s1.du), Jy = half_width(sd_y, s.s1.dy);
+    const long long u_lo = std::max(round_half_up(lu[i] * s.mu_u + s.off_u) - 1LL, -Ju);
+    const long long u_hi = std::min(round_half_up(hu[i] * s.mu_u + s.off_u) + 1LL, Ju);
+    double y_min = HUGE_VAL, y_max = -HUGE_VAL;
+    for (int iy : {ly[i], hy[i]})
+      for (int iu : {lu[i], hu[i]})
+        for (long long ju : {u_lo, u_hi}) {
+          const double m = iy * s.mu_y + iu * s.G + ju * s.H + s.off_y;
+          y_min = std::fmin(y_min, m);
+          y_max = std::fmax(y_max, m);
+        }
+    lu[i + 1] = static_cast<int>(u_lo);
+    hu[i + 1] = static_cast<int>(u_hi);
+    ly[i + 1] =
+        static_cast<int>(std::max(static_cast<long long>(std::floor(y_min + 0.5)) - 1, -Jy));
+    hy[i + 1] =
+        static_cast<int>(std::min(static_cast<long long>(std::floor(y_max + 0.5)) + 1, Jy));
+    nodes = std::max(nodes, static_cast<long long>(hy[i + 1] - ly[i + 1] + 1) *
+                                (hu[i + 1] - lu[i + 1] + 1));
   }
   status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * nodes, sizeof(double)),
                                                  quorvel_bytes(4LL * (N + 1), sizeof(int))));
@@ -288,10 +391,10 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
   kova_vect_int_free(&tree->jmax_x);
   kova_mat_free(&tree->probas);
   kova_vect_free(&tree->alpha);
-  tree->jmin_y = kova_vect_int_create_from_ptr(N + 1, lz.data());
-  tree->jmax_y = kova_vect_int_create_from_ptr(N + 1, hz.data());
-  tree->jmin_x = kova_vect_int_create_from_ptr(N + 1, lx.data());
-  tree->jmax_x = kova_vect_int_create_from_ptr(N + 1, hx.data());
+  tree->jmin_x = kova_vect_int_create_from_ptr(N + 1, ly.data());
+  tree->jmax_x = kova_vect_int_create_from_ptr(N + 1, hy.data());
+  tree->jmin_y = kova_vect_int_create_from_ptr(N + 1, lu.data());
+  tree->jmax_y = kova_vect_int_create_from_ptr(N + 1, hu.data());
   tree->probas = kova_mat_create_from_zero(3, 3);
   tree->alpha = kova_vect_create(N + 1);
   if (tree->jmin_y == nullptr || tree->jmax_y == nullptr || tree->jmin_x == nullptr ||
@@ -310,42 +413,40 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
   Q[0] = 1.0;
   for (int i = 0; i < N; i++) {
     const Step s = step(p, t, i);
-    const int nz0 = hz[i] - lz[i] + 1;
-    const int nx1 = hx[i + 1] - lx[i + 1] + 1, nz1 = hz[i + 1] - lz[i + 1] + 1;
-    std::fill(Qn.begin(), Qn.begin() + static_cast<long long>(nx1) * nz1, 0.0);
-    // The discount of node (i, j) over the step: exp(-(alpha + i rx + j rz) dt).
-    const double dz_step = std::exp(-s.rz * s.dt);
-    const double dz_first = std::exp(-(alpha[i] + lz[i] * s.rz) * s.dt);
-    double wx[3], wz[3];
-    for (int jx = lx[i]; jx <= hx[i]; jx++) {
-      const int kx = branch(jx * s.mu_x, lx[i + 1], hx[i + 1], wx);
-      const double *qrow = &Q[static_cast<long long>(jx - lx[i]) * nz0];
-      double *row0 = &Qn[static_cast<long long>(kx - 1 - lx[i + 1]) * nz1 - lz[i + 1]];
-      const double z_offset = jx * s.g_z;
-      double disc = dz_first * std::exp(-jx * s.rx * s.dt);
-      for (int jz = lz[i]; jz <= hz[i]; jz++, disc *= dz_step) {
-        const double q = qrow[jz - lz[i]];
+    const int nu0 = hu[i] - lu[i] + 1;
+    const int ny1 = hy[i + 1] - ly[i + 1] + 1, nu1 = hu[i + 1] - lu[i + 1] + 1;
+    std::fill(Qn.begin(), Qn.begin() + static_cast<long long>(ny1) * nu1, 0.0);
+    const double du_step = std::exp(-s.ru * s.dt);
+    double wy[3], wu[3];
+    for (int jy = ly[i]; jy <= hy[i]; jy++) {
+      const double *qrow = &Q[static_cast<long long>(jy - ly[i]) * nu0];
+      double disc = std::exp(-(alpha[i] + jy * s.ry + lu[i] * s.ru) * s.dt);
+      for (int ju = lu[i]; ju <= hu[i]; ju++, disc *= du_step) {
+        const double q = qrow[ju - lu[i]];
         if (q == 0.0) continue;
-        const int kz = branch(jz * s.mu_z + z_offset, lz[i + 1], hz[i + 1], wz);
+        const int ku = branch(ju * s.mu_u + s.off_u, lu[i + 1], hu[i + 1], wu);
         const double qd = q * disc;
-        double *dst = row0 + kz - 1;
-        for (int r = 0; r < 3; r++, dst += nz1) {
-          const double qr = qd * wx[r];
-          dst[0] += qr * wz[0];
-          dst[1] += qr * wz[1];
-          dst[2] += qr * wz[2];
+        const double m0 = jy * s.mu_y + ju * s.G + s.off_y;
+        for (int c = 0; c < 3; c++) {
+          const int kc = ku - 1 + c;
+          const int ky = branch(m0 + kc * s.H, ly[i + 1], hy[i + 1], wy);
+          const double qc = qd * wu[c];
+          double *dst = &Qn[static_cast<long long>(ky - 1 - ly[i + 1]) * nu1 + (kc - lu[i + 1])];
+          dst[0] += qc * wy[0];
+          dst[nu1] += qc * wy[1];
+          dst[2 * nu1] += qc * wy[2];
         }
       }
     }
     // alpha[i + 1] fits the bond maturing at t[i + 2].
     const Step n = step(p, t, i + 1);
-    const double ez = std::exp(-n.rz * n.dt);
+    const double eu = std::exp(-n.ru * n.dt);
     double S = 0.0;
-    for (int kx = lx[i + 1]; kx <= hx[i + 1]; kx++) {
-      const double *qrow = &Qn[static_cast<long long>(kx - lx[i + 1]) * nz1];
-      double row = 0.0, f = std::exp(-lz[i + 1] * n.rz * n.dt);
-      for (int iz = 0; iz < nz1; iz++, f *= ez) row += qrow[iz] * f;
-      S += row * std::exp(-kx * n.rx * n.dt);
+    for (int ky = ly[i + 1]; ky <= hy[i + 1]; ky++) {
+      const double *qrow = &Qn[static_cast<long long>(ky - ly[i + 1]) * nu1];
+      double row = 0.0, f = std::exp(-(ky * n.ry + lu[i + 1] * n.ru) * n.dt);
+      for (int iu = 0; iu < nu1; iu++, f *= eu) row += qrow[iu] * f;
+      S += row;
     }
     alpha[i + 1] = std::log(S / P[i + 2]) / n.dt;
     Q.swap(Qn);
@@ -363,41 +464,43 @@ int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMa
   Hw2dParams p;
   int status = read_params(params, &p);
   if (status != QUORVEL_OK) return status;
-  const int *lx = tree->jmin_x->array, *hx = tree->jmax_x->array;
-  const int *lz = tree->jmin_y->array, *hz = tree->jmax_y->array;
-  if (values->m != hx[n] - lx[n] + 1 || values->n != hz[n] - lz[n] + 1)
+  const int *ly = tree->jmin_x->array, *hy = tree->jmax_x->array;
+  const int *lu = tree->jmin_y->array, *hu = tree->jmax_y->array;
+  if (values->m != hy[n] - ly[n] + 1 || values->n != hu[n] - lu[n] + 1)
     return tree_refuse("the value array does not match its step");
   const double *t = tree->t->array, *alpha = tree->alpha->array;
   KovaMat *src = values, *dst = work;
-  double wx[3], wz[3];
+  double wy[3], wu[3];
   for (int i = n; i > m; i--) {
     const Step s = step(p, t, i - 1);
-    const int nx0 = hx[i - 1] - lx[i - 1] + 1, nz0 = hz[i - 1] - lz[i - 1] + 1;
-    const int nz1 = hz[i] - lz[i] + 1;
-    if (kova_mat_resize(dst, nx0, nz0) != 0) return MEMORY_ALLOCATION_FAILURE;
-    const double dz_step = std::exp(-s.rz * s.dt);
-    const double dz_first = std::exp(-(alpha[i - 1] + lz[i - 1] * s.rz) * s.dt);
+    const int ny0 = hy[i - 1] - ly[i - 1] + 1, nu0 = hu[i - 1] - lu[i - 1] + 1;
+    const int nu1 = hu[i] - lu[i] + 1;
+    if (kova_mat_resize(dst, ny0, nu0) != 0) return MEMORY_ALLOCATION_FAILURE;
+    const double du_step = std::exp(-s.ru * s.dt);
     const double *V = src->array;
     double *W = dst->array;
-    for (int jx = lx[i - 1]; jx <= hx[i - 1]; jx++) {
-      const int kx = branch(jx * s.mu_x, lx[i], hx[i], wx);
-      const double *v0 = &V[static_cast<long long>(kx - 1 - lx[i]) * nz1 - lz[i]];
-      const double *v1 = v0 + nz1, *v2 = v1 + nz1;
-      const double z_offset = jx * s.g_z;
-      double disc = dz_first * std::exp(-jx * s.rx * s.dt);
-      double *w = &W[static_cast<long long>(jx - lx[i - 1]) * nz0 - lz[i - 1]];
-      for (int jz = lz[i - 1]; jz <= hz[i - 1]; jz++, disc *= dz_step) {
-        const int kz = branch(jz * s.mu_z + z_offset, lz[i], hz[i], wz);
-        const double e0 = wz[0] * v0[kz - 1] + wz[1] * v0[kz] + wz[2] * v0[kz + 1];
-        const double e1 = wz[0] * v1[kz - 1] + wz[1] * v1[kz] + wz[2] * v1[kz + 1];
-        const double e2 = wz[0] * v2[kz - 1] + wz[1] * v2[kz] + wz[2] * v2[kz + 1];
-        w[jz] = (wx[0] * e0 + wx[1] * e1 + wx[2] * e2) * disc;
+    for (int jy = ly[i - 1]; jy <= hy[i - 1]; jy++) {
+      double disc = std::exp(-(alpha[i - 1] + jy * s.ry + lu[i - 1] * s.ru) * s.dt);
+      double *w = &W[static_cast<long long>(jy - ly[i - 1]) * nu0];
+      for (int ju = lu[i - 1]; ju <= hu[i - 1]; ju++, disc *= du_step) {
+        const int ku = branch(ju * s.mu_u + s.off_u, lu[i], hu[i], wu);
+        const double m0 = jy * s.mu_y + ju * s.G + s.off_y;
+        double sum = 0.0;
+        for (int c = 0; c < 3; c++) {
+          const int kc = ku - 1 + c;
+          const int ky = branch(m0 + kc * s.H, ly[i], hy[i], wy);
+          const double *v = &V[static_cast<long long>(ky - 1 - ly[i]) * nu1 + (kc - lu[i])];
+          sum += wu[c] * (wy[0] * v[0] + wy[1] * v[nu1] + wy[2] * v[2 * nu1]);
+        }
+        w[ju - lu[i - 1]] = sum * disc;
       }
     }
     std::swap(src, dst);
   }
-  if (src != values) kova_mat_clone(values, src);
-  else kova_mat_clone(work, src);
+  if (src != values)
+    kova_mat_clone(values, src);
+  else
+    kova_mat_clone(work, src);
   return QUORVEL_OK;
 }
 
@@ -412,10 +515,9 @@ int NodesOfStepHW2D(const TreeHW2D *tree, const double *params, int k, NodesHW2D
   nodes->jmin = tree->jmin_y->array[k];
   nodes->jmax = tree->jmax_y->array[k];
   nodes->alpha = tree->alpha->array[k];
-  nodes->dx = s.dx;
-  nodes->dz = s.dz;
-  nodes->beta = s.beta;
-  nodes->c = p.c;
+  nodes->dy = s.dy;
+  nodes->du = s.du;
+  nodes->g = s.g;
   return QUORVEL_OK;
 }
 

@@ -1,27 +1,28 @@
 // Two-dimensional trinomial tree of the two-factor Hull-White model. The
-// short rate r reverts at speed a to a level driven by u (speed b, volatility
-// sigma_u, correlation rho with r). With c = 1 / (b - a), the factor
-// x = r + c u - alpha(t) reverts to 0 at speed a with volatility
-//   sigma_x = sqrt(sigma_r^2 + c^2 sigma_u^2 + 2 c rho sigma_r sigma_u),
-// correlated with u by rho_xy = (c sigma_u + rho sigma_r) / sigma_x.
+// short rate r = alpha(t) + y reverts at speed a to a level driven by u:
+//   dy = (u - a y) dt + sigma_r dW1,  du = -b u dt + sigma_u dW2,
+// d<W1, W2> = rho dt, both from 0, alpha(t) fitted to the zero-coupon curve.
 //
-// The tree branches x and the part of u that moves independently of x over
-// one step: z = u - beta x, beta = Cov(x', u') / Var(x') of the step that
-// ends at the level (the conditional moments of the Gaussian factors over
-// that step). Each of x and z branches trinomially with the one-factor
-// weights of its mean offset (ProbaUp, ProbaMiddle, ProbaDown), and the nine
-// joint probabilities are their products: every branch matches the
-// conditional means, variances and the correlation of the model exactly,
-// whatever the correlation, so the tree converges at its first order in the
-// step. Row i (from jmin_x[k]) and column j (from jmin_y[k]) of step k hold
-//   x = i dx_k,  u = j dz_k + beta_k i dx_k,
-// dx_k = sqrt(3 Var x') and dz_k = sqrt(3 Var z') over the step from t[k-1]
-// to t[k] (0 at step 0). A node discounts over the step from t[k] to t[k+1]
-// by the model's discount given its factors, exp(-alpha[k] dt - x B_a + c u
-// B_b) with B_k = (1 - exp(-k dt)) / k, alpha fitted to the curve. Each
-// factor's range follows its branches and stops at seven standard deviations
-// of its law seen from 0; the outermost nodes branch inwards. A factor
-// without variance keeps the nodes -1, 0, 1 at the same state.
+// Over a step the factors are Gaussian around ea y + kappa u and eb u
+// (ea = e^{-a dt}, eb = e^{-b dt}, kappa = (eb - ea) / (a - b), dt at a = b)
+// with the covariance of the model's noises over the step. The tree branches
+// u and the part of y that moves independently of u over the step: each
+// branches trinomially with the one-factor weights of its mean offset
+// (ProbaUp, ProbaMiddle, ProbaDown), and the nine joint probabilities are
+// their products. Every branch thus has the model's conditional means,
+// variances and covariance, whatever the correlation and the speeds (a = b
+// included), and the tree converges at its first order in the step. Row i
+// (from jmin_x[k]) and column j (from jmin_y[k]) of step k hold
+//   u = j du_k,  y = i dy_k + j g_k,
+// du_k and dy_k the square roots of three times the conditional variances
+// of u and of y's own part over the step from t[k-1] to t[k] (0 at step 0),
+// g_k / du_k the regression of y on u over that step. A node discounts over
+// the step from t[k] to t[k+1] by the model's discount given its factors,
+// exp(-alpha[k] dt - y B_a - u K), B_a = (1 - ea) / a and K the integral of
+// kappa, alpha fitted to the curve. Each factor's range follows its
+// branches and stops at seven standard deviations of its law seen from 0;
+// the outermost nodes branch inwards. A factor without variance keeps the
+// nodes -1, 0, 1 at the same state.
 //
 // Model parameters: five doubles in the order a, sigma_r, sigma_u, b, rho.
 #ifndef QUORVEL_COMMON_MATH_RATES_TREE_HW2D_H
@@ -55,7 +56,7 @@ int SetTimegridHW2D_Cap(TreeHW2D *tree, int NtY, double T0, double T, double per
 int SetTimegridHW2D_Dates(TreeHW2D *tree, int N, double T, const double *dates, int n);
 
 // Creates and fills the bounds, probas and alpha. Returns 0, or an error
-// index after a message: no grid, a equal to b, speeds not finite,
+// index after a message: no grid, speeds not finite,
 // volatilities negative or not finite, |rho| > 1, a curve price that is not
 // positive on the grid, a shift that is not finite; MEMORY_ALLOCATION_FAILURE
 // over the memory budget.
@@ -66,8 +67,8 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc);
 // correlation rho_xy: element (row, column) is the probability of the x
 // branch row and the y branch column (0 down, 1 middle, 2 up). The
 // correction is bounded so that no probability is negative, which leaves
-// part of a strong correlation out; the tree itself branches uncorrelated
-// factors and needs none. Returns 0, or MEMORY_ALLOCATION_FAILURE.
+// part of a strong correlation out; the tree itself branches independent
+// parts of its factors and needs none. Returns 0, or MEMORY_ALLOCATION_FAILURE.
 int BuildProbasMatrixHW2D(TreeHW2D *tree, double eta_y, double eta_x, double rho_xy);
 
 // s sqrt(1.5 (1 - exp(-2 k dt)) / k); s sqrt(3 dt) at k = 0.
@@ -85,16 +86,16 @@ int BackwardIterationHW2D(const TreeHW2D *tree, const double *params, const ZCMa
                           KovaMat *work, KovaMat *values, int n, int m);
 
 // The factors at the nodes of step k (see the top of this header): row i
-// and column j carry x = i dx and u = j dz + beta i dx; the short rate there
-// is phi(t_k) + x - c u, phi the model's deterministic part of r (alpha, the
-// fitted shift of the step's discount, is not phi).
+// and column j carry u = j du and y = i dy + j g; the short rate there is
+// phi(t_k) + y, phi the model's deterministic part of r (alpha, the fitted
+// shift of the step's discount, is not phi).
 struct NodesHW2D {
   int imin, imax, jmin, jmax;
-  double alpha, dx, dz, beta, c;
+  double alpha, dy, du, g;
   int rows() const { return imax - imin + 1; }
   int cols() const { return jmax - jmin + 1; }
-  double x(int i) const { return i * dx; }
-  double u(int i, int j) const { return j * dz + beta * i * dx; }
+  double u(int j) const { return j * du; }
+  double y(int i, int j) const { return i * dy + j * g; }
 };
 // Fills nodes for step k of a built tree. Returns 0, or COMPUTATION_FAILED
 // when the tree is not built or k is outside 0..N.

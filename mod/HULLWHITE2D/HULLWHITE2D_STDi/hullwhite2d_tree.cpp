@@ -19,12 +19,12 @@ constexpr long kMaxSteps = 1000000;
 // another order.
 constexpr double kDateRounding = 1e-9;
 
-// The node states of index k of a built tree: the factors, and the short
-// rate r = phi(t_k) + x - u / (b - a). At index 0 no formula reads r (the
-// bonds are the curve's there).
+// The node states of index k of a built tree: u and the short rate
+// r = phi(t_k) + y. At index 0 no formula reads r (the bonds are the
+// curve's there).
 struct Level : NodesHW2D {
   double phi;
-  double r(int i, int j) const { return phi + x(i) - c * u(i, j); }
+  double r(int i, int j) const { return phi + y(i, j); }
 };
 
 Level level(const Hw2dTree *t, const ZCMarketData *zc, int k) {
@@ -74,7 +74,7 @@ int coupon_bond_payoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid, const
   double *v = grid->array;
   for (int i = s.imin; i <= s.imax; i++)
     for (int j = s.jmin; j <= s.jmax; j++) {
-      const double r = s.r(i, j), u = s.u(i, j);
+      const double r = s.r(i, j), u = s.u(j);
       double cb = 0.0;
       for (int l = 0; l < n; l++)
         cb += K * delta * ZCPrice_Using_Coefficient(r, u, A[l], B[l], C[l]);
@@ -143,7 +143,7 @@ int CapFloor_InitialPayoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid,
   for (int i = st.imin; i <= st.imax; i++)
     for (int j = st.jmin; j <= st.jmax; j++)
       v[static_cast<long long>(i - st.imin) * st.cols() + (j - st.jmin)] = evaluate(
-          unit, (1.0 + (u - s) * K) * ZCPrice_Using_Coefficient(st.r(i, j), st.u(i, j), A, B, C));
+          unit, (1.0 + (u - s) * K) * ZCPrice_Using_Coefficient(st.r(i, j), st.u(j), A, B, C));
   return 0;
 }
 
@@ -170,7 +170,7 @@ int tr_hw2d_zbo(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, in
     for (int i = s.imin; i <= s.imax; i++)
       for (int j = s.jmin; j <= s.jmax; j++)
         v[static_cast<long long>(i - s.imin) * s.cols() + (j - s.jmin)] =
-            evaluate(*payoff, ZCPrice_Using_Coefficient(s.r(i, j), s.u(i, j), A, B, C));
+            evaluate(*payoff, ZCPrice_Using_Coefficient(s.r(i, j), s.u(j), A, B, C));
   }
   for (int k = N; k >= 1; k--) {
     if (int err = hw2d_tree_back(t, k, k - 1)) return err;
@@ -189,7 +189,7 @@ int tr_hw2d_zbo(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, in
     for (int i = s.imin; i <= s.imax; i++)
       for (int j = s.jmin; j <= s.jmax; j++) {
         const double exercise =
-            evaluate(*payoff, ZCPrice_Using_Coefficient(s.r(i, j), s.u(i, j), A, B, C));
+            evaluate(*payoff, ZCPrice_Using_Coefficient(s.r(i, j), s.u(j), A, B, C));
         double &value = v[static_cast<long long>(i - s.imin) * s.cols() + (j - s.jmin)];
         if (exercise > value) value = exercise;
       }

@@ -287,36 +287,39 @@ TEST_F(Hw2dTest, TreeCapConvergesToClosedForm) {
 }
 
 // The tree branches the two factors so that every step has the model's
-// means, variances and correlation, whatever the correlation: the cap
-// converges to its closed form at the tree's first order also where the
-// factors are (almost) perfectly correlated, at a low rate volatility where
-// r is a small difference of two large factors, and without a second
-// factor. The default cap is out of the money (7% on a 3% curve).
+// means, variances and correlation, whatever the correlation and the
+// speeds: the cap converges to its closed form at the tree's first order
+// also where the factors are (almost) perfectly correlated, at a low rate
+// volatility, without a second factor and at close speeds (where the
+// factors of the Gaussian two-factor form are large and nearly cancel). The
+// default cap is out of the money (7% on a 3% curve).
 TEST_F(Hw2dTest, TreeCapsRightAtAnyCorrelation) {
   Option &cap = STDi_Cap;
   const struct Row {
     double a, s, b, e, rho;
-    bool atm;    // the five-year cap at 3% (else the default cap)
-    long steps;  // a period
-    double tol;  // relative
-  } rows[] = {{1.0, 0.01, 0.1, 0.0145, 0.6, false, 10, 2e-3},   // the defaults
-              {1.0, 0.002, 0.1, 0.0145, 0.6, false, 3, 1e-2},   // rho_xu -0.994
-              {1.0, 0.002, 0.1, 0.0145, 0.6, false, 12, 1e-3},  //
-              {1.0, 0.01, 0.1, 0.0145, -1.0, true, 5, 3e-3},    // perfectly correlated
-              {1.0, 0.01, 0.1, 0.0145, 1.0, true, 5, 3e-3},     //
-              {1.0, 0.01, 0.1, 0.0, 0.6, true, 20, 6e-3},       // no second factor
-              {0.05, 0.01, 0.5, 0.0145, 0.6, true, 10, 2e-3}};  // slow r, a < b
+    double end, K;  // the cap resets from 1 to end (from 0.5 to 7 at 7%, the default)
+    long steps;     // a period
+    double tol;     // relative
+  } rows[] = {{1.0, 0.01, 0.1, 0.0145, 0.6, 7, 0.07, 10, 5e-4},   // the defaults
+              {1.0, 0.01, 0.1, 0.0145, -1.0, 3, 0.03, 6, 5e-3},   // perfectly correlated
+              {1.0, 0.01, 0.1, 0.0145, 1.0, 3, 0.03, 6, 6e-3},    //
+              {1.0, 0.01, 0.1, 0.0, 0.6, 5, 0.03, 20, 6e-3},      // no second factor
+              {0.05, 0.01, 0.5, 0.0145, 0.6, 5, 0.03, 10, 5e-4},  // slow r, a < b
+              {0.11, 0.01, 0.1, 0.0145, 0.6, 5, 0.03, 10, 5e-4},  // close speeds
+              {0.1002, 0.01, 0.1, 0.0145, 0.6, 5, 0.03, 10, 5e-4}};
   for (const Row &r : rows) {
     set_model(r.a, r.s, r.b, r.e, r.rho);
-    opt(cap, STDI_CONTRACT_MATURITY) = r.atm ? 5.0 : 7.0;
-    opt(cap, STDI_FIRST_RESET_DATE) = r.atm ? 1.0 : 0.5;
-    opt(cap, STDI_CAP_RATE) = r.atm ? 0.03 : 0.07;
+    const bool standard = r.K == 0.07;
+    opt(cap, STDI_CONTRACT_MATURITY) = r.end;
+    opt(cap, STDI_FIRST_RESET_DATE) = standard ? 0.5 : 1.0;
+    opt(cap, STDI_CAP_RATE) = r.K;
     const double cf = price(HullWhite2D_STDi_CF_CAPHW2D, cap);
     const double tree = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, r.steps);
-    EXPECT_NEAR(tree, cf, r.tol * cf) << r.s << " " << r.e << " " << r.rho << " " << r.steps;
+    EXPECT_NEAR(tree, cf, r.tol * cf) << r.a << " " << r.e << " " << r.rho << " " << r.steps;
   }
-  // First order at the low volatility: four times the steps, a tenth of the
-  // gap (the gap of a tree that converges like N^-1/2 would halve).
+  // First order at a low rate volatility (r and u correlated to -0.994 over
+  // a step): four times the steps, under a third of the gap (a tree that
+  // converges like N^-1/2 halves it); the default cap.
   set_model(1.0, 0.002, 0.1, 0.0145, 0.6);
   opt(cap, STDI_CONTRACT_MATURITY) = 7.0;
   opt(cap, STDI_FIRST_RESET_DATE) = 0.5;
@@ -324,7 +327,9 @@ TEST_F(Hw2dTest, TreeCapsRightAtAnyCorrelation) {
   const double cf = price(HullWhite2D_STDi_CF_CAPHW2D, cap);
   const double g3 = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, 3) - cf;
   const double g12 = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, 12) - cf;
-  EXPECT_LT(std::fabs(g12), 0.25 * std::fabs(g3));
+  EXPECT_LT(std::fabs(g3), 1e-2 * cf);
+  EXPECT_LT(std::fabs(g12), 1e-3 * cf);
+  EXPECT_LT(std::fabs(g12), 0.3 * std::fabs(g3));
 }
 
 TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
