@@ -40,8 +40,8 @@ struct Hw2dParams {
 
 int read_params(const double *params, Hw2dParams *p) {
   *p = {params[0], params[1], params[2], params[3], params[4]};
-  if (!std::isfinite(p->a) || !std::isfinite(p->b))
-    return tree_refuse("the mean-reversion speeds must be finite");
+  if (!(p->a >= 0.0) || !(p->b >= 0.0) || !std::isfinite(p->a) || !std::isfinite(p->b))
+    return tree_refuse("the mean-reversion speeds must be finite and not negative");
   if (!(p->sigma >= 0.0) || !(p->eta >= 0.0) || !std::isfinite(p->sigma) ||
       !std::isfinite(p->eta))
     return tree_refuse("the volatilities must be finite and not negative");
@@ -81,7 +81,12 @@ StepLaw step_law(const Hw2dParams &p, double h) {
   L.eb = std::exp(-p.b * h);
   L.ea = std::exp(-p.a * h);
   // kappa(v) = int_0^v e^{-a (v - s)} e^{-b s} ds, the response of y to u.
-  auto kappa = [&](double v) { return std::exp(-p.b * v) * decay(p.a - p.b, v); };
+  // kappa(v) = (e^{-b v} - e^{-a v}) / (a - b), written with the slower
+  // exponential and a decay of positive speed.
+  auto kappa = [&](double v) {
+    return p.a >= p.b ? std::exp(-p.b * v) * decay(p.a - p.b, v)
+                      : std::exp(-p.a * v) * decay(p.b - p.a, v);
+  };
   L.kappa = kappa(h);
   L.Ba = decay(p.a, h);
   // The integrals over [0, h] of the noises' kernels, by Gauss-Legendre on
@@ -92,15 +97,16 @@ StepLaw step_law(const Hw2dParams &p, double h) {
   // kappa; the integrals with K are taken as int kappa(s) F(s) ds, F(s) the
   // integral over [s, h] of the other kernel, and int kappa K = K(h)^2 / 2.
   const double rate = 2.0 * std::fmax(std::fabs(p.a), std::fabs(p.b));
-  const int panels = static_cast<int>(std::clamp(std::ceil(rate * h), 1.0, 1e5));
-  const double w = h / panels;
   double Ibb = 0, Iab = 0, Ikb = 0, Iaa = 0, Iak = 0, Ikk = 0, Ik = 0;
   double JbB = 0, JaB = 0, JkB = 0, JbK = 0, JaK = 0;
-  for (int q = 0; q < panels; q++) {
-    const double mid = (q + 0.5) * w;
+  // Panels of width 1 / rate from 0, then doubling: the fast exponentials
+  // are resolved where they matter and negligible beyond.
+  double from = 0.0, width = rate * h > 2.0 ? 1.0 / rate : h;
+  while (from < h) {
+    const double to = std::fmin(h, from + width), mid = 0.5 * (from + to), half = 0.5 * (to - from);
     for (int g = 0; g < 10; g++) {
-      const double v = mid + 0.5 * w * (g < 5 ? -kGaussX[g] : kGaussX[g - 5]);
-      const double wt = 0.5 * w * kGaussW[g < 5 ? g : g - 5];
+      const double v = mid + half * (g < 5 ? -kGaussX[g] : kGaussX[g - 5]);
+      const double wt = half * kGaussW[g < 5 ? g : g - 5];
       const double ea = std::exp(-p.a * v), eb = std::exp(-p.b * v), k = kappa(v);
       const double Bv = decay(p.a, v);
       Ibb += wt * eb * eb;
@@ -116,6 +122,8 @@ StepLaw step_law(const Hw2dParams &p, double h) {
       JbK += wt * k * eb * decay(p.b, h - v);
       JaK += wt * k * ea * decay(p.a, h - v);
     }
+    from = to;
+    if (from > 0.0) width = from;
   }
   const double ss = p.sigma * p.sigma, se = p.rho * p.sigma * p.eta, ee = p.eta * p.eta;
   L.uu = ee * Ibb;
@@ -209,6 +217,7 @@ Step step(const Hw2dParams &p, const double *t, int k) {
 // The central successor of a branch of mean m within the range [lo, hi] of
 // the next step, and its weights (down, middle, up).
 inline int branch(double m, int lo, int hi, double w[3]) {
+  m = std::clamp(m, lo - 1.0, hi + 1.0);
   const int k = std::clamp(static_cast<int>(std::floor(m + 0.5)), lo + 1, hi - 1);
   const double e = std::clamp(m - k, -kMaxOffset, kMaxOffset), e2 = 0.5 * e * e;
   w[0] = 1.0 / 6.0 + e2 - 0.5 * e;
@@ -217,13 +226,16 @@ inline int branch(double m, int lo, int hi, double w[3]) {
   return k;
 }
 
-int round_half_up(double m) { return static_cast<int>(std::floor(m + 0.5)); }
+// The nearest index to m (halves up), within +-4e9.
+long long round_half_up(double m) {
+  return static_cast<long long>(std::floor(std::clamp(m, -4e9, 4e9) + 0.5));
+}
 
 // Half-width of a factor's range at a step: kSpread standard deviations, at
-// least one node.
+// least one node, at most 1e8 (far over any memory budget).
 long long half_width(double sd, double d) {
   if (!(d > 0.0)) return 1;
-  return std::max(1LL, static_cast<long long>(std::ceil(std::fmin(kSpread * sd / d, 1e9))));
+  return std::max(1LL, static_cast<long long>(std::ceil(std::fmin(kSpread * sd / d, 1e8))));
 }
 
 bool built(const TreeHW2D *tree) {
@@ -339,17 +351,21 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
 
   // Bounds first: they depend on the grid only, so the level arrays are
   // sized once. Each range follows the branches of the corners of the one
-  // before (u' is increasing in j, the rate's part linear in i and j), cut
-  // at kSpread standard deviations of the factor's law at that date.
+  // before (u' is increasing in j, the rate's part linear in i, j and the
+  // column reached), cut at kSpread standard deviations of the factor's law
+  // at that date around its mean under the branching (moved each step by
+  // the discount's covariance with the next factors).
   std::vector<int> ly(N + 1), hy(N + 1), lu(N + 1), hu(N + 1);
   ly[0] = hy[0] = lu[0] = hu[0] = 0;
   long long nodes = 1;
-  double Cuu = 0.0, Cuy = 0.0, Cyy = 0.0;  // the law of (u, y) seen from 0
+  double Cuu = 0.0, Cuy = 0.0, Cyy = 0.0;  // the covariance of (u, y) seen from 0
+  double Mu = 0.0, My = 0.0;               // and their means under the branching
   for (int i = 0; i < N; i++) {
     const Step s = step(p, t, i);
     if (!std::isfinite(s.mu_u) || !std::isfinite(s.mu_y) || !std::isfinite(s.G) ||
         !std::isfinite(s.H) || !std::isfinite(s.s1.du) || !std::isfinite(s.s1.dy) ||
-        !std::isfinite(s.s1.g) || !std::isfinite(s.ry) || !std::isfinite(s.ru))
+        !std::isfinite(s.s1.g) || !std::isfinite(s.ry) || !std::isfinite(s.ru) ||
+        !std::isfinite(s.off_u) || !std::isfinite(s.off_y))
       return tree_refuse("the space steps are not finite");
     const StepLaw &L = s.law;
     const double uu = L.eb * L.eb * Cuu + L.uu;
@@ -357,27 +373,37 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
     Cyy = L.kappa * L.kappa * Cuu + 2.0 * L.kappa * L.ea * Cuy + L.ea * L.ea * Cyy + L.yy;
     Cuu = uu;
     Cuy = uy;
-    // The row of a node is (y - (g1 / du1) u) / dy1.
+    My = L.ea * My + L.kappa * Mu - L.yI;
+    Mu = L.eb * Mu - L.uI;
+    // The row of a node is (y - (g1 / du1) u) / dy1, its column u / du1.
     const double beta1 = s.s1.du > 0.0 ? s.s1.g / s.s1.du : 0.0;
     const double sd_y =
         std::sqrt(std::fmax(Cyy - 2.0 * beta1 * Cuy + beta1 * beta1 * Cuu, 0.0));
+    const double centre_u = s.s1.du > 0.0 ? Mu / s.s1.du : 0.0;
+    const double centre_y = s.s1.dy > 0.0 ? (My - beta1 * Mu) / s.s1.dy : 0.0;
+    if (!std::isfinite(Cuu) || !std::isfinite(sd_y) || !std::isfinite(centre_u) ||
+        !std::isfinite(centre_y))
+      return tree_refuse("the law of the factors is not finite");
     const long long Ju = half_width(std::sqrt(Cuu), s.s1.du), Jy = half_width(sd_y, s.s1.dy);
-    const long long u_lo = std::max(round_half_up(lu[i] * s.mu_u + s.off_u) - 1LL, -Ju);
-    const long long u_hi = std::min(round_half_up(hu[i] * s.mu_u + s.off_u) + 1LL, Ju);
+    // A range [lo, hi] of successors cut to the window around c, keeping the
+    // three nodes around the one nearest c.
+    auto cut = [](long long lo, long long hi, double c, long long J, int *out_lo, int *out_hi) {
+      const long long m = std::clamp(round_half_up(c), lo + 1, hi - 1);
+      *out_lo = static_cast<int>(std::min(std::max(lo, m - J), m - 1));
+      *out_hi = static_cast<int>(std::max(std::min(hi, m + J), m + 1));
+    };
+    const long long u_lo = round_half_up(lu[i] * s.mu_u + s.off_u) - 1;
+    const long long u_hi = round_half_up(hu[i] * s.mu_u + s.off_u) + 1;
+    cut(u_lo, u_hi, centre_u, Ju, &lu[i + 1], &hu[i + 1]);
     double y_min = HUGE_VAL, y_max = -HUGE_VAL;
     for (int iy : {ly[i], hy[i]})
       for (int iu : {lu[i], hu[i]})
-        for (long long ju : {u_lo, u_hi}) {
+        for (int ju : {lu[i + 1], hu[i + 1]}) {
           const double m = iy * s.mu_y + iu * s.G + ju * s.H + s.off_y;
           y_min = std::fmin(y_min, m);
           y_max = std::fmax(y_max, m);
         }
-    lu[i + 1] = static_cast<int>(u_lo);
-    hu[i + 1] = static_cast<int>(u_hi);
-    ly[i + 1] =
-        static_cast<int>(std::max(static_cast<long long>(std::floor(y_min + 0.5)) - 1, -Jy));
-    hy[i + 1] =
-        static_cast<int>(std::min(static_cast<long long>(std::floor(y_max + 0.5)) + 1, Jy));
+    cut(round_half_up(y_min) - 1, round_half_up(y_max) + 1, centre_y, Jy, &ly[i + 1], &hy[i + 1]);
     nodes = std::max(nodes, static_cast<long long>(hy[i + 1] - ly[i + 1] + 1) *
                                 (hu[i + 1] - lu[i + 1] + 1));
   }

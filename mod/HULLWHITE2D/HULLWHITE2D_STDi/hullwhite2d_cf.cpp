@@ -17,6 +17,10 @@ constexpr double kForwardStep = 0.001;
 // periods counts as whole: reset dates are sums of periods.
 constexpr double kPeriodRounding = 1e-9;
 
+// The smallest speed of the bond formula at a future date: its terms in
+// 1 / a^2 and 1 / b^2 cancel to a relative 1e-16 / speed^2.
+constexpr double kMinBondSpeed = 1e-3;
+
 int refuse(const char *text) {
   Fprintf(2, "%s", text);
   return COMPUTATION_FAILED;
@@ -41,6 +45,14 @@ int hw2d_check_inputs(const Hw2dInputs &m) {
     return refuse(
         "\nError : \"Mean Reversion of r\" and \"Mean Reversion of u\" must be different!\n");
   if (!(std::fabs(m.rho) <= 1.0)) return refuse("\nError : \"Rho\" must lie in [-1, 1]!\n");
+  return 0;
+}
+
+int hw2d_check_bond_speeds(const Hw2dInputs &m) {
+  if (!(m.a >= kMinBondSpeed) || !(m.b >= kMinBondSpeed))
+    return refuse(
+        "\nError : \"Mean Reversion of r\" and \"Mean Reversion of u\" must be at least 0.001 "
+        "for this method!\n");
   return 0;
 }
 

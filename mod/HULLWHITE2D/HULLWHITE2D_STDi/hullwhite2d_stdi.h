@@ -33,6 +33,13 @@ Hw2dInputs hw2d_model_inputs(const void *Mod);
 // or COMPUTATION_FAILED.
 int hw2d_check_inputs(const Hw2dInputs &m);
 
+// Refuses, after a message, speeds below 0.001, where the bond formula at a
+// future date (ZCPrice_Coefficient, which the trees use) and the variances
+// of the swaption's integration lose their precision to cancellation (a
+// relative 1e-6 in the bond at 1e-4, 1e-3 at 1e-5). Returns 0 or
+// COMPUTATION_FAILED.
+int hw2d_check_bond_speeds(const Hw2dInputs &m);
+
 // The equivalent sum of two Gaussian factors with speeds a and b: r is a
 // deterministic shift plus x + y, x of volatility sigma3, y of volatility
 // sigma4 (its sign carried: y = u / (a - b)) and correlation rho34:

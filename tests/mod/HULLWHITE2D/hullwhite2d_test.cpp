@@ -555,8 +555,22 @@ TEST_F(Hw2dTest, RefusalsNeverHang) {
   set_model(1.0, 0.01, 0.1, 0.0, 0.5);
   EXPECT_EQ(run(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, STDi_PayerSwaption).status,
             COMPUTATION_FAILED);
+  // Speeds so small that the bond formula at a future date cancels away (a
+  // relative 6e-4 in the bond at 1e-5): the methods that use it refuse, the
+  // closed forms of bond options and caps price, the tree bond needs none.
+  for (double a : {1e-5, 1.0}) {
+    set_model(a, 0.01, a == 1.0 ? 1e-5 : 0.1, 0.0145, 0.6);
+    for (const Case &c : cases) {
+      const bool formula = c.met->Name[0] == 'T' || c.met == &HullWhite2D_STDi_CF_EuropeanSwaption_HW2D;
+      const bool bond = c.met == &HullWhite2D_STDi_TR_ZCBONDHW2D;
+      EXPECT_EQ(run(*c.met, *c.o, 10).status, formula && !bond ? COMPUTATION_FAILED : 0)
+          << c.met->Name << " " << a;
+    }
+  }
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("\"Mean Reversion of r\" and \"Mean Reversion of u\" must be different"),
+            std::string::npos);
+  EXPECT_NE(out.find("\"Mean Reversion of r\" and \"Mean Reversion of u\" must be at least 0.001"),
             std::string::npos);
 }
 
