@@ -66,7 +66,11 @@ int check_domain(int user, Planning *p, Model *m) {
 
 }  // namespace
 
-Model HullWhite2D_model = {"HullWhite2D",    "HullWhite2d", HullWhite2d,
+Model HullWhite2D_model = {"HullWhite2D",
+                           "HullWhite2d",
+                           HullWhite2d,
                            QUORVEL_MODEL_DOMAIN_OPS(check_domain),
-                           HullWhite2D_Init, 0,             0,
+                           HullWhite2D_Init,
+                           0,
+                           0,
                            nullptr};

@@ -42,8 +42,7 @@ int read_params(const double *params, Hw2dParams *p) {
   *p = {params[0], params[1], params[2], params[3], params[4]};
   if (!(p->a >= 0.0) || !(p->b >= 0.0) || !std::isfinite(p->a) || !std::isfinite(p->b))
     return tree_refuse("the mean-reversion speeds must be finite and not negative");
-  if (!(p->sigma >= 0.0) || !(p->eta >= 0.0) || !std::isfinite(p->sigma) ||
-      !std::isfinite(p->eta))
+  if (!(p->sigma >= 0.0) || !(p->eta >= 0.0) || !std::isfinite(p->sigma) || !std::isfinite(p->eta))
     return tree_refuse("the volatilities must be finite and not negative");
   if (!(std::fabs(p->rho) <= 1.0)) return tree_refuse("the correlation must lie in [-1, 1]");
   return QUORVEL_OK;
@@ -377,8 +376,7 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
     Mu = L.eb * Mu - L.uI;
     // The row of a node is (y - (g1 / du1) u) / dy1, its column u / du1.
     const double beta1 = s.s1.du > 0.0 ? s.s1.g / s.s1.du : 0.0;
-    const double sd_y =
-        std::sqrt(std::fmax(Cyy - 2.0 * beta1 * Cuy + beta1 * beta1 * Cuu, 0.0));
+    const double sd_y = std::sqrt(std::fmax(Cyy - 2.0 * beta1 * Cuy + beta1 * beta1 * Cuu, 0.0));
     const double centre_u = s.s1.du > 0.0 ? Mu / s.s1.du : 0.0;
     const double centre_y = s.s1.dy > 0.0 ? (My - beta1 * Mu) / s.s1.dy : 0.0;
     if (!std::isfinite(Cuu) || !std::isfinite(sd_y) || !std::isfinite(centre_u) ||
@@ -404,8 +402,8 @@ int SetTreeHW2D(TreeHW2D *tree, const double *params, const ZCMarketData *zc) {
           y_max = std::fmax(y_max, m);
         }
     cut(round_half_up(y_min) - 1, round_half_up(y_max) + 1, centre_y, Jy, &ly[i + 1], &hy[i + 1]);
-    nodes = std::max(nodes, static_cast<long long>(hy[i + 1] - ly[i + 1] + 1) *
-                                (hu[i + 1] - lu[i + 1] + 1));
+    nodes = std::max(
+        nodes, static_cast<long long>(hy[i + 1] - ly[i + 1] + 1) * (hu[i + 1] - lu[i + 1] + 1));
   }
   status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * nodes, sizeof(double)),
                                                  quorvel_bytes(4LL * (N + 1), sizeof(int))));
@@ -551,8 +549,9 @@ long long MaxNodesHW2D(const TreeHW2D *tree) {
   if (!built(tree)) return 0;
   long long most = 0;
   for (int k = 0; k <= tree->N; k++)
-    most = std::max(most, static_cast<long long>(tree->jmax_x->array[k] - tree->jmin_x->array[k] + 1) *
-                              (tree->jmax_y->array[k] - tree->jmin_y->array[k] + 1));
+    most =
+        std::max(most, static_cast<long long>(tree->jmax_x->array[k] - tree->jmin_x->array[k] + 1) *
+                           (tree->jmax_y->array[k] - tree->jmin_y->array[k] + 1));
   return most;
 }
 

@@ -1,7 +1,8 @@
 // Bermudan payer or receiver swaption on the tree: exercisable at T,
 // T + delta, ..., the last period before the contract maturity; the exercise
 // value at each date is the coupon bond of the remaining periods against par
-// (the payoff record tells the side). The grid covers the swap's life.
+// (the payoff record tells the side). The grid covers the swap's life and
+// holds every exercise date.
 #include <cstring>
 #include <vector>
 

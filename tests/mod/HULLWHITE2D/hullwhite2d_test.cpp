@@ -489,8 +489,10 @@ TEST_F(Hw2dTest, SingleDateBermudanIsTheEuropean) {
     bool payer;
     double T, delta, K;
     long steps;
-  } rows[] = {{true, 2, 0.5, 0.0578, 100},  {true, 2, 0.5, 0.03, 37},
-              {false, 2, 0.5, 0.0578, 100}, {false, 0.7, 1.0, 0.025, 50},
+  } rows[] = {{true, 2, 0.5, 0.0578, 100},
+              {true, 2, 0.5, 0.03, 37},
+              {false, 2, 0.5, 0.0578, 100},
+              {false, 0.7, 1.0, 0.025, 50},
               {true, 4.5, 0.25, 0.035, 61}};
   for (const Row &r : rows) {
     Option &b = r.payer ? STDi_PayerBermudanSwaption : STDi_ReceiverBermudanSwaption;
@@ -561,7 +563,8 @@ TEST_F(Hw2dTest, RefusalsNeverHang) {
   for (double a : {1e-5, 1.0}) {
     set_model(a, 0.01, a == 1.0 ? 1e-5 : 0.1, 0.0145, 0.6);
     for (const Case &c : cases) {
-      const bool formula = c.met->Name[0] == 'T' || c.met == &HullWhite2D_STDi_CF_EuropeanSwaption_HW2D;
+      const bool formula =
+          c.met->Name[0] == 'T' || c.met == &HullWhite2D_STDi_CF_EuropeanSwaption_HW2D;
       const bool bond = c.met == &HullWhite2D_STDi_TR_ZCBONDHW2D;
       EXPECT_EQ(run(*c.met, *c.o, 10).status, formula && !bond ? COMPUTATION_FAILED : 0)
           << c.met->Name << " " << a;

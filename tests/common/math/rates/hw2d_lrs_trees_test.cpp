@@ -173,8 +173,9 @@ TEST(TwoFactorHullWhiteTree, BondOptionConvergesToTwoFactorClosedForm) {
 TEST(TwoFactorHullWhiteTree, OneStepHasTheModelsConditionalMoments) {
   ZCMarketData zc;
   SetInitYieldCurve(0, &zc, 0.03);
-  const double cases[][5] = {
-      {1.0, 0.002, 0.0145, 0.1, 0.6}, {0.2, 0.01, 0.02, 0.7, -0.3}, {0.101, 0.01, 0.0145, 0.1, 0.6}};
+  const double cases[][5] = {{1.0, 0.002, 0.0145, 0.1, 0.6},
+                             {0.2, 0.01, 0.02, 0.7, -0.3},
+                             {0.101, 0.01, 0.0145, 0.1, 0.6}};
   for (const double *params : cases) {
     const double a = params[0], s = params[1], e = params[2], b = params[3], rho = params[4];
     TreeHW2D tr;
@@ -224,11 +225,14 @@ TEST(TwoFactorHullWhiteTree, OneStepHasTheModelsConditionalMoments) {
           const double one = moment[0][n];
           const double eu = moment[1][n] / one, ey = moment[2][n] / one;
           const double u = now.u(j), y = now.y(i, j);
-          EXPECT_NEAR(eu, std::exp(-b * dt) * u - uI, 1e-13) << a << " " << k << " " << i << " " << j;
-          EXPECT_NEAR(ey, std::exp(-a * dt) * y + kappa * u - yI, 1e-13) << a << " " << k << " " << i;
+          EXPECT_NEAR(eu, std::exp(-b * dt) * u - uI, 1e-13)
+              << a << " " << k << " " << i << " " << j;
+          EXPECT_NEAR(ey, std::exp(-a * dt) * y + kappa * u - yI, 1e-13)
+              << a << " " << k << " " << i;
           EXPECT_NEAR(moment[3][n] / one - eu * eu, vu, 1e-8 * vu) << a << " " << k;
           EXPECT_NEAR(moment[4][n] / one - ey * ey, vy, 1e-8 * vy) << a << " " << k;
-          EXPECT_NEAR(moment[5][n] / one - eu * ey, vuy, 1e-8 * std::sqrt(vu * vy)) << a << " " << k;
+          EXPECT_NEAR(moment[5][n] / one - eu * ey, vuy, 1e-8 * std::sqrt(vu * vy))
+              << a << " " << k;
         }
     }
     DeleteTreeHW2D(&tr);
