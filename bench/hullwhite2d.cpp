@@ -8,7 +8,7 @@
 // the American put against exercising it today; the Bermudan trees at the
 // default 100 steps within 0.1% of the value the tree converges to (first
 // order in 1 / N from 800 to 6400 steps, extrapolated; the tree agrees to
-// 1e-5 with an independent integration on two exercise dates).
+// 1e-5 with an independent integration on two and three exercise dates).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -5,24 +5,26 @@
 //
 // Over a step the factors are Gaussian around ea y + kappa u and eb u
 // (ea = e^{-a dt}, eb = e^{-b dt}, kappa = (eb - ea) / (a - b), dt at a = b)
-// with the covariance of the model's noises over the step. The tree branches
-// u and the part of y that moves independently of u over the step: each
-// branches trinomially with the one-factor weights of its mean offset
-// (ProbaUp, ProbaMiddle, ProbaDown), and the nine joint probabilities are
-// their products. Every branch thus has the model's conditional means,
-// variances and covariance, whatever the correlation and the speeds (a = b
-// included), and the tree converges at its first order in the step. Row i
-// (from jmin_x[k]) and column j (from jmin_y[k]) of step k hold
+// with the covariance of the model's noises over the step. The discount of
+// the step, e^{-I} with I the integral of y, is e^{-E[I]} times a constant
+// times the density that moves that law by -Cov(., I): a node discounts by
+// exp(-alpha[k] dt - y B_a - u K) (B_a = (1 - ea) / a, K the integral of
+// kappa, alpha fitted to the curve) and branches to the moved law. The tree
+// branches u trinomially, and, given the u reached, y around its regression
+// on it with the residual's variance, each with the one-factor weights of
+// its mean offset (ProbaUp, ProbaMiddle, ProbaDown). Every branch thus has
+// the means, variances and covariance of the model, discount included,
+// whatever the correlation and the speeds (a = b too), and the tree
+// converges at its first order in the step. Row i (from jmin_x[k]) and
+// column j (from jmin_y[k]) of step k hold
 //   u = j du_k,  y = i dy_k + j g_k,
-// du_k and dy_k the square roots of three times the conditional variances
-// of u and of y's own part over the step from t[k-1] to t[k] (0 at step 0),
-// g_k / du_k the regression of y on u over that step. A node discounts over
-// the step from t[k] to t[k+1] by the model's discount given its factors,
-// exp(-alpha[k] dt - y B_a - u K), B_a = (1 - ea) / a and K the integral of
-// kappa, alpha fitted to the curve. Each factor's range follows its
-// branches and stops at seven standard deviations of its law seen from 0;
-// the outermost nodes branch inwards. A factor without variance keeps the
-// nodes -1, 0, 1 at the same state.
+// du_k and dy_k the square roots of three times the variances of u and of
+// y's residual over the step from t[k-1] to t[k] (0 at step 0), g_k / du_k
+// the regression of y on u in their law seen from 0, which aligns the
+// lattice with the region the factors reach. Each factor's range follows
+// its branches and stops at seven standard deviations of its law around its
+// mean under the branching; the outermost nodes branch inwards. A factor
+// without variance keeps the nodes -1, 0, 1 at the same state.
 //
 // Model parameters: five doubles in the order a, sigma_r, sigma_u, b, rho.
 #ifndef QUORVEL_COMMON_MATH_RATES_TREE_HW2D_H
