@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -53,6 +54,23 @@ char *HullWhite2D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model HullWhite2D_model = {
-    "HullWhite2D", "HullWhite2d", HullWhite2d, QUORVEL_MODEL_GEN_OPS, HullWhite2D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The speeds and volatilities are not negative by their types; the
+// correlation of the two factors lies in [-1, 1].
+constexpr DomainBound kBounds[] = {domain_correlation(HW2D_RHO)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model HullWhite2D_model = {"HullWhite2D",
+                           "HullWhite2d",
+                           HullWhite2d,
+                           QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                           HullWhite2D_Init,
+                           0,
+                           0,
+                           nullptr};

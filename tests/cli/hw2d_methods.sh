@@ -1,7 +1,9 @@
 # Two-factor Hull-White from batch files: every method prices every option it
 # accepts with a finite price (trees on reduced step counts); the closed-form
-# bond is the flat curve's; equal mean-reversion speeds are refused with a
-# message naming the model's parameters and a non-zero status.
+# bond is the flat curve's; the default American put is exercised today;
+# equal mean-reversion speeds are refused with a message naming the model's
+# parameters and a non-zero status; a correlation outside [-1, 1] is refused
+# by the model's check, naming it, with status 1.
 . "$2/common.inc"
 head='pro i\nact p\nmod HullWhite2D\n'
 check() { # option, methods (each followed by its settings), expected price count
@@ -17,6 +19,7 @@ check ZeroCouponCallBondEuro 'TR_ZBOHW2D\nm StepNumber 20\nma\nCF_ZBCallEuroHW2D
 check ZeroCouponPutBondEuro 'TR_ZBOHW2D\nm StepNumber 20\nma\nCF_ZBPutEuroHW2D\n' 2
 check ZeroCouponCallBondAmer 'TR_ZBOHW2D\nm StepNumber 20\n' 1
 check ZeroCouponPutBondAmer 'TR_ZBOHW2D\nm StepNumber 20\n' 1
+expect_in out.txt "Price: 0.039292"
 check Cap 'CF_CapHw2d\nma\nTR_CAPFLOORHW2D\nm TimeStepNumber for Period 3\n' 2
 check Floor 'CF_FloorHW2D\nma\nTR_CAPFLOORHW2D\nm TimeStepNumber for Period 3\n' 2
 check PayerSwaption 'CF_SwaptionHW2D\nma\nTR_SWAPTIONHW2D\nm TimeStepNumber 20\n' 2
@@ -27,3 +30,8 @@ printf "pro i\nact p\nmod HullWhite2D\nm Mean Reversion of u 1\nopt PayerSwaptio
 run_cli out.txt '' same.in
 [ $status -ne 0 ] || { cat out.txt; fail "equal speeds: status 0"; }
 expect_in out.txt '"Mean Reversion of r" and "Mean Reversion of u" must be different!'
+printf "pro i\nact p\nmod HullWhite2D\nm Rho 1.5\nopt ZeroCouponBond\nCF_ZCBondHW2d\n" > rho.in
+run_cli out.txt '' rho.in
+[ $status -eq 1 ] || { cat out.txt; fail "Rho 1.5: status $status"; }
+expect_in out.txt 'Bad value 1.5 for Rho: it must be between -1 and 1'
+if grep -q '^Price:' out.txt; then cat out.txt; fail "Rho 1.5 priced"; fi

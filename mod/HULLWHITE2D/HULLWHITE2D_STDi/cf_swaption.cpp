@@ -26,6 +26,7 @@ int CALC_HullWhite2D_STDi_CF_EuropeanSwaption_HW2D(void *Opt, void *Mod, Pricing
   return quorvel_guard([&] {
     price = 0.0;
     if (int err = hw2d_check_inputs(m)) return err;
+    if (int err = hw2d_check_bond_speeds(m)) return err;
     // Dates beyond a curve file take its extrapolation.
     Hw2dCurve curve;
     if (int err = hw2d_curve(Mod, in.S - m.t, false, &curve)) return err;

@@ -17,6 +17,10 @@ constexpr double kForwardStep = 0.001;
 // periods counts as whole: reset dates are sums of periods.
 constexpr double kPeriodRounding = 1e-9;
 
+// The smallest speed of the bond formula at a future date: its terms in
+// 1 / a^2 and 1 / b^2 cancel to a relative 1e-16 / speed^2.
+constexpr double kMinBondSpeed = 1e-3;
+
 int refuse(const char *text) {
   Fprintf(2, "%s", text);
   return COMPUTATION_FAILED;
@@ -41,6 +45,14 @@ int hw2d_check_inputs(const Hw2dInputs &m) {
     return refuse(
         "\nError : \"Mean Reversion of r\" and \"Mean Reversion of u\" must be different!\n");
   if (!(std::fabs(m.rho) <= 1.0)) return refuse("\nError : \"Rho\" must lie in [-1, 1]!\n");
+  return 0;
+}
+
+int hw2d_check_bond_speeds(const Hw2dInputs &m) {
+  if (!(m.a >= kMinBondSpeed) || !(m.b >= kMinBondSpeed))
+    return refuse(
+        "\nError : \"Mean Reversion of r\" and \"Mean Reversion of u\" must be at least 0.001 "
+        "for this method!\n");
   return 0;
 }
 
@@ -98,6 +110,16 @@ double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double 
                                           (Cv * Cv / 2.0 - C0S * C0S / 2.0 + J) / b);
   *A = std::exp(lnA);
   return *A;
+}
+
+double hw2d_shift(const ZCMarketData *zc, const Hw2dInputs &m, double t) {
+  const Hw2dFactors g = hw2d_factors(m);
+  const double f = (std::log(BondPrice(zc, (1.0 + kForwardStep) * t)) -
+                    std::log(BondPrice(zc, (1.0 - kForwardStep) * t))) /
+                   (-2.0 * kForwardStep * t);
+  const double ga = -std::expm1(-m.a * t) / m.a, gb = -std::expm1(-m.b * t) / m.b;
+  return f + 0.5 * g.sigma3 * g.sigma3 * ga * ga + 0.5 * g.sigma4 * g.sigma4 * gb * gb +
+         g.rho34 * g.sigma3 * g.sigma4 * ga * gb;
 }
 
 double ZCPrice_Using_Coefficient(double r, double u, double A, double B, double C) {

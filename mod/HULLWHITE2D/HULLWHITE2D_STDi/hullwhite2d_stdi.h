@@ -6,6 +6,7 @@
 #define QUORVEL_MOD_HULLWHITE2D_STDI_H
 
 #include <cmath>
+#include <vector>
 
 #include "common/catalogue.h"
 #include "common/math/rates/tree_hw2d.h"
@@ -31,6 +32,13 @@ Hw2dInputs hw2d_model_inputs(const void *Mod);
 // u"), a correlation outside [-1, 1], a value that is not finite. Returns 0
 // or COMPUTATION_FAILED.
 int hw2d_check_inputs(const Hw2dInputs &m);
+
+// Refuses, after a message, speeds below 0.001, where the bond formula at a
+// future date (ZCPrice_Coefficient, which the trees use) and the variances
+// of the swaption's integration lose their precision to cancellation (a
+// relative 1e-6 in the bond at 1e-4, 1e-3 at 1e-5). Returns 0 or
+// COMPUTATION_FAILED.
+int hw2d_check_bond_speeds(const Hw2dInputs &m);
 
 // The equivalent sum of two Gaussian factors with speeds a and b: r is a
 // deterministic shift plus x + y, x of volatility sigma3, y of volatility
@@ -72,6 +80,11 @@ int hw2d_curve(const void *Mod, double horizon, bool check_horizon, Hw2dCurve *c
 // returns A.
 double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double *C, double a,
                            double sigma, double b, double eta, double rho, double T, double S);
+// The deterministic part phi(t) of the short rate, r = phi + x - u / (b - a)
+// with x and u the model's factors from 0 (t > 0): the forward rate at t,
+// read as ZCPrice_Coefficient reads it, plus the convexity of the two
+// Gaussian factors.
+double hw2d_shift(const ZCMarketData *zc, const Hw2dInputs &m, double t);
 // A exp(-r B - u C).
 double ZCPrice_Using_Coefficient(double r, double u, double A, double B, double C);
 // P(t, S) in the state (r, u): the curve itself at t = 0.
@@ -151,6 +164,11 @@ int BermudianSwaption_InitialPayoffHW2D(int k, Hw2dTree *t, const ZCMarketData *
                                         const NumFunc_1 *payoff, double delta, double Tend,
                                         double K);
 
+// The exercise dates of a Bermudan swaption, in increasing order: T + m
+// delta, m = 0..M - 2, and Tend - delta, M = round((Tend - T) / delta)
+// (none when M < 1); those before today are left out.
+std::vector<double> hw2d_bermudan_dates(double T, double Tend, double delta);
+
 // The tree prices, for nominal 1, of a tree whose grid is set and built:
 //  - the bond option expiring at the last index T on the bond maturing at S,
 //    with early exercise when american is non-zero (none at the root);
@@ -159,8 +177,8 @@ int tr_hw2d_zbo(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, in
 //  - the European swaption expiring at the last index T, n payments;
 int tr_hw2d_swaption(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, double delta,
                      double T, int n, double K, double *price);
-//  - the Bermudan swaption exercisable at T + m delta, m = 0..M - 1,
-//    M = round((Tend - T) / delta);
+//  - the Bermudan swaption exercisable at the dates of hw2d_bermudan_dates,
+//    which the grid must hold;
 int tr_hw2d_bermudianswaption(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff,
                               double delta, double T, double Tend, double K, double *price);
 //  - the cap or floor of the caplets reset at T1 + m delta, m = 0..n - 2,

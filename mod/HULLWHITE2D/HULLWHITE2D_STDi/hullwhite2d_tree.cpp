@@ -1,10 +1,12 @@
 // The two-factor Hull-White trees: the two-dimensional trinomial tree of the
 // rate kit fitted to the model's curve, and the node values of bonds, bond
 // options, caplets and swaptions from the affine bond formula.
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/memory_budget.h"
 #include "kova/kova_specfun.h"
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
 
@@ -17,30 +19,19 @@ constexpr long kMaxSteps = 1000000;
 // another order.
 constexpr double kDateRounding = 1e-9;
 
-// The node states of one index: u = j du, r = alpha + i dx - j du / (b - a).
-struct LevelNodes {
-  int ilo, ihi, jlo, jhi;
-  double dx, du, alpha, c;
-  int rows() const { return ihi - ilo + 1; }
-  int cols() const { return jhi - jlo + 1; }
-  double u(int j) const { return j * du; }
-  double r(int i, int j) const { return alpha + i * dx - j * du * c; }
+// The node states of index k of a built tree: u and the short rate
+// r = phi(t_k) + y. At index 0 no formula reads r (the bonds are the
+// curve's there).
+struct Level : NodesHW2D {
+  double phi;
+  double r(int i, int j) const { return phi + y(i, j); }
 };
 
-LevelNodes level(const Hw2dTree *t, int k) {
-  const TreeHW2D &tr = t->tree;
-  const double *time = tr.t->array;
-  const Hw2dFactors f = hw2d_factors(t->m);
-  const double dt = k == 0 ? 0.0 : time[k] - time[k - 1];
-  LevelNodes s;
-  s.ilo = tr.jmin_x->array[k];
-  s.ihi = tr.jmax_x->array[k];
-  s.jlo = tr.jmin_y->array[k];
-  s.jhi = tr.jmax_y->array[k];
-  s.dx = k == 0 ? 0.0 : delta_xHW2D(dt, t->m.a, f.sigma3);
-  s.du = k == 0 ? 0.0 : delta_xHW2D(dt, t->m.b, t->m.eta);
-  s.alpha = tr.alpha->array[k];
-  s.c = 1.0 / (t->m.b - t->m.a);
+Level level(const Hw2dTree *t, const ZCMarketData *zc, int k) {
+  Level s{};
+  NodesOfStepHW2D(&t->tree, t->params, k, &s);
+  const double tk = t->tree.t->array[k];
+  s.phi = tk > 0.0 ? hw2d_shift(zc, t->m, tk) : s.alpha;
   return s;
 }
 
@@ -62,7 +53,7 @@ NumFunc_1 at_par(const NumFunc_1 *payoff) {
 int coupon_bond_payoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid, const NumFunc_1 &unit,
                        int k, int n, double delta, double K) {
   if (int err = hw2d_tree_resize(t, grid, k)) return err;
-  const LevelNodes s = level(t, k);
+  const Level s = level(t, zc, k);
   const double tk = t->tree.t->array[k];
   const Hw2dInputs &m = t->m;
   if (n < 1) {
@@ -81,14 +72,14 @@ int coupon_bond_payoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid, const
     }
   }
   double *v = grid->array;
-  for (int i = s.ilo; i <= s.ihi; i++)
-    for (int j = s.jlo; j <= s.jhi; j++) {
+  for (int i = s.imin; i <= s.imax; i++)
+    for (int j = s.jmin; j <= s.jmax; j++) {
       const double r = s.r(i, j), u = s.u(j);
       double cb = 0.0;
       for (int l = 0; l < n; l++)
         cb += K * delta * ZCPrice_Using_Coefficient(r, u, A[l], B[l], C[l]);
       cb += ZCPrice_Using_Coefficient(r, u, A[n - 1], B[n - 1], C[n - 1]);
-      v[static_cast<long long>(i - s.ilo) * s.cols() + (j - s.jlo)] = evaluate(unit, cb);
+      v[static_cast<long long>(i - s.imin) * s.cols() + (j - s.jmin)] = evaluate(unit, cb);
     }
   return 0;
 }
@@ -108,8 +99,13 @@ int hw2d_step_count(long steps, int *n) {
 
 int hw2d_tree_build(Hw2dTree *t, const ZCMarketData *zc) {
   if (int err = SetTreeHW2D(&t->tree, t->params, zc)) return err;
-  t->V = kova_mat_create(1, 1);
-  t->work = kova_mat_create(1, 1);
+  // Both grids hold the largest step from the start: no step allocates.
+  const long long most = MaxNodesHW2D(&t->tree);
+  if (most > INT_MAX) return MEMORY_ALLOCATION_FAILURE;
+  // The value, work and exercise (or caplet) grids.
+  if (int err = quorvel_check_budget(quorvel_bytes(3 * most, sizeof(double)))) return err;
+  t->V = kova_mat_create(1, static_cast<int>(most));
+  t->work = kova_mat_create(1, static_cast<int>(most));
   if (t->V == nullptr || t->work == nullptr) return MEMORY_ALLOCATION_FAILURE;
   return 0;
 }
@@ -127,7 +123,8 @@ int hw2d_tree_resize(const Hw2dTree *t, KovaMat *grid, int k) {
     Fprintf(2, "A date lies outside the tree!\n");
     return COMPUTATION_FAILED;
   }
-  const LevelNodes s = level(t, k);
+  NodesHW2D s;
+  if (int err = NodesOfStepHW2D(&t->tree, t->params, k, &s)) return err;
   if (kova_mat_resize(grid, s.rows(), s.cols()) != 0) return MEMORY_ALLOCATION_FAILURE;
   return 0;
 }
@@ -136,16 +133,16 @@ int CapFloor_InitialPayoff(Hw2dTree *t, const ZCMarketData *zc, KovaMat *grid,
                            const NumFunc_1 *payoff, double s, double u, double K) {
   const int k = hw2d_tree_index(t, s);
   if (int err = hw2d_tree_resize(t, grid, k)) return err;
-  const LevelNodes st = level(t, k);
+  const Level st = level(t, zc, k);
   const NumFunc_1 unit = at_par(payoff);
   const Hw2dInputs &m = t->m;
   const double tk = t->tree.t->array[k];
   double A = BondPrice(zc, u), B = 0.0, C = 0.0;
   if (tk != 0.0) ZCPrice_Coefficient(zc, &A, &B, &C, m.a, m.sigma, m.b, m.eta, m.rho, tk, u);
   double *v = grid->array;
-  for (int i = st.ilo; i <= st.ihi; i++)
-    for (int j = st.jlo; j <= st.jhi; j++)
-      v[static_cast<long long>(i - st.ilo) * st.cols() + (j - st.jlo)] = evaluate(
+  for (int i = st.imin; i <= st.imax; i++)
+    for (int j = st.jmin; j <= st.jmax; j++)
+      v[static_cast<long long>(i - st.imin) * st.cols() + (j - st.jmin)] = evaluate(
           unit, (1.0 + (u - s) * K) * ZCPrice_Using_Coefficient(st.r(i, j), st.u(j), A, B, C));
   return 0;
 }
@@ -166,29 +163,34 @@ int tr_hw2d_zbo(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff, in
   const int N = t->tree.N;
   if (int err = hw2d_tree_resize(t, t->V, N)) return err;
   {
-    const LevelNodes s = level(t, N);
+    const Level s = level(t, zc, N);
     double A, B, C;
     ZCPrice_Coefficient(zc, &A, &B, &C, m.a, m.sigma, m.b, m.eta, m.rho, T, S);
     double *v = t->V->array;
-    for (int i = s.ilo; i <= s.ihi; i++)
-      for (int j = s.jlo; j <= s.jhi; j++)
-        v[static_cast<long long>(i - s.ilo) * s.cols() + (j - s.jlo)] =
+    for (int i = s.imin; i <= s.imax; i++)
+      for (int j = s.jmin; j <= s.jmax; j++)
+        v[static_cast<long long>(i - s.imin) * s.cols() + (j - s.jmin)] =
             evaluate(*payoff, ZCPrice_Using_Coefficient(s.r(i, j), s.u(j), A, B, C));
   }
   for (int k = N; k >= 1; k--) {
     if (int err = hw2d_tree_back(t, k, k - 1)) return err;
-    // Early exercise at index k - 1, none at the root.
-    if (american == 0 || k - 1 == 0) continue;
-    const LevelNodes s = level(t, k - 1);
+    if (american == 0) continue;
+    // Early exercise at index k - 1, today included: there the bond is the
+    // curve's.
+    double *v = t->V->array;
+    if (k - 1 == 0) {
+      v[0] = std::fmax(v[0], evaluate(*payoff, BondPrice(zc, S)));
+      continue;
+    }
+    const Level s = level(t, zc, k - 1);
     double A, B, C;
     ZCPrice_Coefficient(zc, &A, &B, &C, m.a, m.sigma, m.b, m.eta, m.rho, t->tree.t->array[k - 1],
                         S);
-    double *v = t->V->array;
-    for (int i = s.ilo; i <= s.ihi; i++)
-      for (int j = s.jlo; j <= s.jhi; j++) {
+    for (int i = s.imin; i <= s.imax; i++)
+      for (int j = s.jmin; j <= s.jmax; j++) {
         const double exercise =
             evaluate(*payoff, ZCPrice_Using_Coefficient(s.r(i, j), s.u(j), A, B, C));
-        double &value = v[static_cast<long long>(i - s.ilo) * s.cols() + (j - s.jlo)];
+        double &value = v[static_cast<long long>(i - s.imin) * s.cols() + (j - s.jmin)];
         if (exercise > value) value = exercise;
       }
   }
@@ -205,18 +207,30 @@ int tr_hw2d_swaption(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payof
   return 0;
 }
 
+std::vector<double> hw2d_bermudan_dates(double T, double Tend, double delta) {
+  std::vector<double> dates;
+  const int M = kova_iround((Tend - T) / delta);
+  for (int i = 0; i <= M - 2; i++)
+    if (T + i * delta >= 0.0) dates.push_back(T + i * delta);
+  if (M >= 1 && Tend - delta >= 0.0) dates.push_back(Tend - delta);
+  return dates;
+}
+
 int tr_hw2d_bermudianswaption(Hw2dTree *t, const ZCMarketData *zc, const NumFunc_1 *payoff,
                               double delta, double T, double Tend, double K, double *price) {
   *price = 0.0;
-  const int M = kova_iround((Tend - T) / delta);
-  int k = hw2d_tree_index(t, Tend - delta);
+  const std::vector<double> dates = hw2d_bermudan_dates(T, Tend, delta);
+  if (dates.empty()) return 0;
+  // From the last exercise date back: the larger of the value held and the
+  // exercise value at each date.
+  int k = hw2d_tree_index(t, dates.back());
   if (int err = BermudianSwaption_InitialPayoffHW2D(k, t, zc, t->V, payoff, delta, Tend, K))
     return err;
   KovaMat *exercise = kova_mat_create(1, 1);
   if (exercise == nullptr) return MEMORY_ALLOCATION_FAILURE;
   int status = 0;
-  for (int i = M - 2; i >= 0 && status == 0; i--) {
-    const int kd = hw2d_tree_index(t, T + i * delta);
+  for (int i = static_cast<int>(dates.size()) - 2; i >= 0 && status == 0; i--) {
+    const int kd = hw2d_tree_index(t, dates[i]);
     status = hw2d_tree_back(t, k, kd);
     k = kd;
     if (status == 0)

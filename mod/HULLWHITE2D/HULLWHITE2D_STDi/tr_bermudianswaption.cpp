@@ -1,8 +1,10 @@
 // Bermudan payer or receiver swaption on the tree: exercisable at T,
 // T + delta, ..., the last period before the contract maturity; the exercise
 // value at each date is the coupon bond of the remaining periods against par
-// (the payoff record tells the side). The grid covers the swap's life.
+// (the payoff record tells the side). The grid covers the swap's life and
+// holds every exercise date.
 #include <cstring>
+#include <vector>
 
 #include "common/compute_guard.h"
 #include "common/record_builder.h"
@@ -32,19 +34,22 @@ int CALC_HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D(void *Opt, void *Mod, Pricing
   return quorvel_guard([&] {
     price = 0.0;
     if (int err = hw2d_check_inputs(m)) return err;
+    if (int err = hw2d_check_bond_speeds(m)) return err;
     const double T = in.T - m.t, Tend = in.S - m.t;
     int steps = 0;
     if (int err = hw2d_step_count(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;
-    // The exercise dates T + i delta, i < round((Tend - T) / delta): none
-    // when the swap is shorter than half a period or its last exercise date
-    // lies before today.
+    // The period is checked, and the count of exercise dates bounded.
     int periods = 0;
     if (int err = hw2d_period_count(Tend - T + 0.5 * in.delta, in.delta, &periods)) return err;
+    // The exercise dates, those before today left out, on the grid.
     Hw2dCurve curve;
     if (int err = hw2d_curve(Mod, Tend, true, &curve)) return err;
-    if (periods < 1 || Tend - in.delta < 0.0) return 0;
+    const std::vector<double> dates = hw2d_bermudan_dates(T, Tend, in.delta);
+    if (dates.empty()) return 0;
     Hw2dTree t(m);
-    if (int err = SetTimegridHW2D(&t.tree, steps, Tend)) return err;
+    if (int err = SetTimegridHW2D_Dates(&t.tree, steps, Tend, dates.data(),
+                                        static_cast<int>(dates.size())))
+      return err;
     if (int err = hw2d_tree_build(&t, &curve.zc)) return err;
     double unit = 0.0;
     if (int err = tr_hw2d_bermudianswaption(&t, &curve.zc, opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,

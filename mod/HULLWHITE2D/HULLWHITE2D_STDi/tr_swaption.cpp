@@ -30,6 +30,7 @@ int CALC_HullWhite2D_STDi_TR_SWAPTIONHW2D(void *Opt, void *Mod, PricingMethod *m
   return quorvel_guard([&] {
     price = 0.0;
     if (int err = hw2d_check_inputs(m)) return err;
+    if (int err = hw2d_check_bond_speeds(m)) return err;
     const double T = in.T - m.t, Tend = in.S - m.t;
     int steps = 0;
     if (int err = hw2d_step_count(met->Par[STEPS].Vvalue.V_LONG, &steps)) return err;

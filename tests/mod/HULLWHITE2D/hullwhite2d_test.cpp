@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
+#include "common/planning.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
 #include "mod/HULLWHITE2D/hullwhite2d.h"
@@ -79,7 +81,7 @@ class Hw2dTest : public testing::Test {
 // P(T, S) = P(0,S)/P(0,T) exp(V(T,S)/2 - V(0,S)/2 + V(0,T)/2 + Ba phi(T))
 //           exp(-Ba r - (Bb - Ba)/(a - b) u), on the flat curve y0.
 void g2_bond(double y0, double a, double s, double b, double e, double rho, double T, double S,
-             double *A, double *B, double *C) {
+             double *A, double *B, double *C, double *shift = nullptr) {
   const double s3 = std::sqrt(s * s + e * e / ((b - a) * (b - a)) + 2 * rho * s * e / (b - a));
   const double s4 = e / (a - b), r34 = (s * rho - s4) / s3;
   auto V = [&](double tau) {
@@ -94,6 +96,7 @@ void g2_bond(double y0, double a, double s, double b, double e, double rho, doub
   const double phi = y0 + s3 * s3 / (2 * a * a) * std::pow(1 - std::exp(-a * T), 2) +
                      s4 * s4 / (2 * b * b) * std::pow(1 - std::exp(-b * T), 2) +
                      r34 * s3 * s4 / (a * b) * (1 - std::exp(-a * T)) * (1 - std::exp(-b * T));
+  if (shift != nullptr) *shift = phi;
   const double Ba = (1 - std::exp(-a * (S - T))) / a, Bb = (1 - std::exp(-b * (S - T))) / b;
   *A = std::exp(-y0 * (S - T) + 0.5 * (V(S - T) - V(S) + V(T)) + Ba * phi);
   *B = Ba;
@@ -151,6 +154,10 @@ TEST_F(Hw2dTest, BondCoefficientsAreTheGaussianTwoFactorBond) {
                      A * std::exp(-0.02 * B - 0.01 * C));
     EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, r.a, r.s, r.b, r.e, r.rho, r.T, 0.02, 0.01, r.S),
                      A * std::exp(-0.02 * B - 0.01 * C));
+    // The rate where both Gaussian factors are 0: the deterministic shift.
+    double phi;
+    g2_bond(0.03, r.a, r.s, r.b, r.e, r.rho, r.T, r.S, &gA, &gB, &gC, &phi);
+    EXPECT_NEAR(hw2d_shift(&zc, {0.0, r.a, r.s, r.b, r.e, r.rho}, r.T), phi, 1e-12);
   }
   // At time 0 the curve itself.
   EXPECT_DOUBLE_EQ(cf_hw2d_zcb(&zc, 1, 0.01, 0.1, 0.0145, 0.6, 0.0, 0.5, 0.7, 4.0),
@@ -243,6 +250,25 @@ TEST_F(Hw2dTest, TreeBondOptionsAgainstClosedForm) {
             price(HullWhite2D_STDi_TR_ZBOHW2D, pe, 40) + 1e-4);
 }
 
+// An American bond option is worth at least what exercising it today pays,
+// the first node included: a put struck above the bond is exercised at once
+// on a tree of any size (the default put, strike 0.9 on the five-year bond).
+TEST_F(Hw2dTest, AmericanBondOptionsNeverBelowExerciseToday) {
+  Option &pa = STDi_ZeroCouponPutBondAmer, &ca = STDi_ZeroCouponCallBondAmer;
+  const double bond = std::exp(-0.03 * opt(pa, STDI_CONTRACT_MATURITY));
+  for (double X : {0.84, 0.86, 0.9, 0.95})
+    for (long steps : {2L, 7L, 30L}) {
+      strike(pa) = X;
+      EXPECT_GE(price(HullWhite2D_STDi_TR_ZBOHW2D, pa, steps), X - bond - 1e-15)
+          << X << " " << steps;
+      strike(ca) = 2 * bond - X;
+      EXPECT_GE(price(HullWhite2D_STDi_TR_ZBOHW2D, ca, steps), bond - strike(ca) - 1e-15)
+          << X << " " << steps;
+    }
+  strike(pa) = 0.9;
+  EXPECT_NEAR(price(HullWhite2D_STDi_TR_ZBOHW2D, pa), 0.9 - bond, 1e-15);
+}
+
 TEST_F(Hw2dTest, TreeCapConvergesToClosedForm) {
   for (Option *o : {&STDi_Cap, &STDi_Floor}) {
     Option &x = *o;
@@ -255,10 +281,55 @@ TEST_F(Hw2dTest, TreeCapConvergesToClosedForm) {
     const double e20 = std::fabs(price(HullWhite2D_STDi_TR_CAPFLOORHW2D, x, 20) - cf);
     EXPECT_LT(e20, 0.005 * cf) << x.Name;
     EXPECT_LT(e20, 0.6 * e10) << x.Name;
-    std::printf("%s closed form %.8f, tree gap at 10 %.3g, at 20 %.3g\n", x.Name, cf, e10, e20);
     // The tree leaves the option's own strike as it was.
     EXPECT_EQ(strike(x), 0.22313);
   }
+}
+
+// The tree branches the two factors so that every step has the model's
+// means, variances and correlation, whatever the correlation and the
+// speeds: the cap converges to its closed form at the tree's first order
+// also where the factors are (almost) perfectly correlated, at a low rate
+// volatility, without a second factor and at close speeds (where the
+// factors of the Gaussian two-factor form are large and nearly cancel). The
+// default cap is out of the money (7% on a 3% curve).
+TEST_F(Hw2dTest, TreeCapsRightAtAnyCorrelation) {
+  Option &cap = STDi_Cap;
+  const struct Row {
+    double a, s, b, e, rho;
+    double end, K;  // the cap resets from 1 to end (from 0.5 to 7 at 7%, the default)
+    long steps;     // a period
+    double tol;     // relative
+  } rows[] = {{1.0, 0.01, 0.1, 0.0145, 0.6, 7, 0.07, 10, 5e-4},   // the defaults
+              {1.0, 0.01, 0.1, 0.0145, -1.0, 3, 0.03, 6, 5e-3},   // perfectly correlated
+              {1.0, 0.01, 0.1, 0.0145, 1.0, 3, 0.03, 6, 6e-3},    //
+              {1.0, 0.01, 0.1, 0.0, 0.6, 5, 0.03, 20, 6e-3},      // no second factor
+              {0.05, 0.01, 0.5, 0.0145, 0.6, 5, 0.03, 10, 5e-4},  // slow r, a < b
+              {0.11, 0.01, 0.1, 0.0145, 0.6, 5, 0.03, 10, 5e-4},  // close speeds
+              {0.1002, 0.01, 0.1, 0.0145, 0.6, 5, 0.03, 10, 5e-4}};
+  for (const Row &r : rows) {
+    set_model(r.a, r.s, r.b, r.e, r.rho);
+    const bool standard = r.K == 0.07;
+    opt(cap, STDI_CONTRACT_MATURITY) = r.end;
+    opt(cap, STDI_FIRST_RESET_DATE) = standard ? 0.5 : 1.0;
+    opt(cap, STDI_CAP_RATE) = r.K;
+    const double cf = price(HullWhite2D_STDi_CF_CAPHW2D, cap);
+    const double tree = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, r.steps);
+    EXPECT_NEAR(tree, cf, r.tol * cf) << r.a << " " << r.e << " " << r.rho << " " << r.steps;
+  }
+  // First order at a low rate volatility (r and u correlated to -0.994 over
+  // a step): four times the steps, under a third of the gap (a tree that
+  // converges like N^-1/2 halves it); the default cap.
+  set_model(1.0, 0.002, 0.1, 0.0145, 0.6);
+  opt(cap, STDI_CONTRACT_MATURITY) = 7.0;
+  opt(cap, STDI_FIRST_RESET_DATE) = 0.5;
+  opt(cap, STDI_CAP_RATE) = 0.07;
+  const double cf = price(HullWhite2D_STDi_CF_CAPHW2D, cap);
+  const double g3 = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, 3) - cf;
+  const double g12 = price(HullWhite2D_STDi_TR_CAPFLOORHW2D, cap, 12) - cf;
+  EXPECT_LT(std::fabs(g3), 1e-2 * cf);
+  EXPECT_LT(std::fabs(g12), 1e-3 * cf);
+  EXPECT_LT(std::fabs(g12), 0.3 * std::fabs(g3));
 }
 
 TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
@@ -291,15 +362,12 @@ TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
           << r.a << " " << r.b;
       set_swap(pay, 2, 7, r.K);
     }
-    // The tree converges to it: the gap shrinks as the steps double, and is
-    // within 1% at the default 100 steps.
-    const double g50 = price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 50) - p;
-    const double g100 = price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, 100) - p;
-    EXPECT_LT(std::fabs(g100), 0.6 * std::fabs(g50)) << r.a << " " << r.b;
-    EXPECT_LT(std::fabs(g100), 0.01 * p) << r.a << " " << r.b;
-    if (r.a == 1.0) {
-      EXPECT_LT(std::fabs(g100), 1e-4);
-    }
+    // The tree is within its discretisation error of it from few steps on
+    // (the kink of the payoff at the expiry makes the gap oscillate with the
+    // step count inside a band that narrows as 1 / N).
+    for (long n : {25L, 50L, 100L})
+      EXPECT_NEAR(price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay, n), p, 0.1 * p / n)
+          << r.a << " " << r.b << " " << n;
   }
   // The model's value where the speed of r is below that of u.
   set_model(0.3, 0.012, 0.8, 0.01, 0.4);
@@ -317,6 +385,74 @@ TEST_F(Hw2dTest, SwaptionParityTreeAndMendedMapping) {
   EXPECT_EQ(price(HullWhite2D_STDi_TR_SWAPTIONHW2D, pay), 0.0);
 }
 
+// The Bermudan payer swaption exercisable at t1 and t1 + delta into the swap
+// paying K delta at t1 + delta and t1 + 2 delta, independently of the tree:
+// the model as r = phi + x1 + x2 (Gaussian factors of speeds a, b), the
+// value P(0, t1) E[max(exercise, continuation)] under the t1-forward
+// measure, the continuation at t1 the bond-put closed form of the last
+// period given the factors, the expectation by product Gauss-Legendre
+// panels over nine standard deviations of each factor.
+double two_date_bermudan_payer(double y0, double a, double s, double b, double e, double rho,
+                               double t1, double delta, double K) {
+  const double s3 = std::sqrt(s * s + e * e / ((b - a) * (b - a)) + 2 * rho * s * e / (b - a));
+  const double s4 = e / (a - b), r34 = (s * rho - s4) / s3;
+  const double k[2] = {a, b}, sg[2] = {s3, s4};
+  auto B = [](double kk, double t) { return -std::expm1(-kk * t) / kk; };
+  auto cov = [&](int i, int j, double t) {
+    return (i == j ? 1.0 : r34) * sg[i] * sg[j] * B(k[i] + k[j], t);
+  };
+  auto V = [&](double tau) {
+    double v = 0.0;
+    for (int i = 0; i < 2; i++)
+      for (int j = 0; j < 2; j++)
+        v += (i == j ? 1.0 : r34) * sg[i] * sg[j] / (k[i] * k[j]) *
+             (tau - B(k[i], tau) - B(k[j], tau) + B(k[i] + k[j], tau));
+    return v;
+  };
+  // ln P(t1, t1 + tau) = lnA(tau) - B_a x1 - B_b x2.
+  auto lnA = [&](double tau) { return -y0 * tau + 0.5 * (V(tau) - V(t1 + tau) + V(t1)); };
+  const double lA1 = lnA(delta), lA2 = lnA(2 * delta);
+  const double b1[2] = {B(a, delta), B(b, delta)}, b2[2] = {B(a, 2 * delta), B(b, 2 * delta)};
+  double mean[2];
+  for (int i = 0; i < 2; i++) {
+    mean[i] = 0.0;
+    for (int j = 0; j < 2; j++)
+      mean[i] -= (i == j ? 1.0 : r34) * sg[i] * sg[j] / k[j] * (B(k[i], t1) - B(k[i] + k[j], t1));
+  }
+  const double L11 = std::sqrt(cov(0, 0, t1)), L21 = cov(0, 1, t1) / L11,
+               L22 = std::sqrt(cov(1, 1, t1) - L21 * L21);
+  const double S = std::sqrt(b1[0] * b1[0] * cov(0, 0, delta) + b1[1] * b1[1] * cov(1, 1, delta) +
+                             2 * b1[0] * b1[1] * cov(0, 1, delta));
+  const double X = 1 / (1 + K * delta);
+  auto Phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  static const double gx[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                               0.9602898564975363};
+  static const double gw[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                               0.1012285362903763};
+  const int panels = 60;
+  const double L = 9.0, h = 2 * L / panels;
+  std::vector<double> z, w;
+  for (int p = 0; p < panels; p++)
+    for (int q = 0; q < 8; q++) {
+      const double g = q < 4 ? -gx[3 - q] : gx[q - 4], wt = q < 4 ? gw[3 - q] : gw[q - 4];
+      const double zz = -L + (p + 0.5) * h + 0.5 * h * g;
+      z.push_back(zz);
+      w.push_back(0.5 * h * wt * std::exp(-0.5 * zz * zz) / std::sqrt(2 * M_PI));
+    }
+  double sum = 0.0;
+  for (std::size_t i = 0; i < z.size(); i++)
+    for (std::size_t j = 0; j < z.size(); j++) {
+      const double x1 = mean[0] + L11 * z[i], x2 = mean[1] + L21 * z[i] + L22 * z[j];
+      const double p1 = std::exp(lA1 - b1[0] * x1 - b1[1] * x2);
+      const double p2 = std::exp(lA2 - b2[0] * x1 - b2[1] * x2);
+      const double exercise = std::fmax(1 - K * delta * p1 - (1 + K * delta) * p2, 0.0);
+      const double h1 = std::log(p2 / (X * p1)) / S + S / 2;
+      const double hold = (1 + K * delta) * (X * p1 * Phi(S - h1) - p2 * Phi(-h1));
+      sum += w[i] * w[j] * std::fmax(exercise, hold);
+    }
+  return std::exp(-y0 * t1) * sum;
+}
+
 TEST_F(Hw2dTest, BermudanSwaption) {
   Option &bp = STDi_PayerBermudanSwaption, &ep = STDi_PayerSwaption;
   set_swap(bp, 2, 7, 0.03);
@@ -325,12 +461,71 @@ TEST_F(Hw2dTest, BermudanSwaption) {
   const double berm = price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, bp);
   EXPECT_GT(berm, euro);
   EXPECT_LT(berm, 2 * euro);
-  // One exercise date: the European swaption on a one-period swap.
-  set_swap(bp, 2, 2.5, 0.03);
-  set_swap(ep, 2, 2.5, 0.03);
-  const double one = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, ep);
-  EXPECT_NEAR(price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, bp, 250), one, 0.01 * one);
   EXPECT_EQ(strike(bp), 0.0578);
+}
+
+// Two exercise dates against the value computed without the tree, for
+// step counts that put neither date on a uniform grid over the swap's life.
+TEST_F(Hw2dTest, BermudanAgainstIndependentTwoDateValue) {
+  Option &bp = STDi_PayerBermudanSwaption;
+  const struct Row {
+    double a, s, b, e, rho, K;
+  } rows[] = {{1.0, 0.01, 0.1, 0.0145, 0.6, 0.03},    // the defaults, at the money
+              {1.0, 0.01, 0.1, 0.0145, 0.6, 0.036},   // out of the money
+              {0.3, 0.012, 0.8, 0.01, -0.7, 0.028}};  // a < b, in the money
+  for (const Row &r : rows) {
+    set_model(r.a, r.s, r.b, r.e, r.rho);
+    set_swap(bp, 2, 3, r.K);
+    const double ref = two_date_bermudan_payer(0.03, r.a, r.s, r.b, r.e, r.rho, 2, 0.5, r.K);
+    for (long n : {40L, 70L})
+      EXPECT_NEAR(price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, bp, n), ref, 2e-3 * ref)
+          << r.K << " " << n;
+  }
+}
+
+// A Bermudan swaption with a single exercise date is the European swaption.
+TEST_F(Hw2dTest, SingleDateBermudanIsTheEuropean) {
+  const struct Row {
+    bool payer;
+    double T, delta, K;
+    long steps;
+  } rows[] = {{true, 2, 0.5, 0.0578, 100},
+              {true, 2, 0.5, 0.03, 37},
+              {false, 2, 0.5, 0.0578, 100},
+              {false, 0.7, 1.0, 0.025, 50},
+              {true, 4.5, 0.25, 0.035, 61}};
+  for (const Row &r : rows) {
+    Option &b = r.payer ? STDi_PayerBermudanSwaption : STDi_ReceiverBermudanSwaption;
+    Option &e = r.payer ? STDi_PayerSwaption : STDi_ReceiverSwaption;
+    set_swap(b, r.T, r.T + r.delta, r.K, r.delta);
+    set_swap(e, r.T, r.T + r.delta, r.K, r.delta);
+    const double euro = price(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, e);
+    ASSERT_GT(euro, 1e-6);
+    EXPECT_NEAR(price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, b, r.steps), euro, 2e-3 * euro)
+        << r.payer << " " << r.T << " " << r.K;
+  }
+  // Exercisable today only: the swap's value against par, when positive.
+  set_swap(STDi_ReceiverBermudanSwaption, 0.0, 0.5, 0.0578);
+  EXPECT_NEAR(price(HullWhite2D_STDi_TR_BERMUDIANSWAPTIONHW2D, STDi_ReceiverBermudanSwaption, 10),
+              (1 + 0.5 * 0.0578) * std::exp(-0.015) - 1, 1e-15);
+}
+
+// The model's check refuses a correlation outside [-1, 1], naming it; the
+// trees price the edges of the domain (perfect correlation, no second
+// factor: see TreeCapsRightAtAnyCorrelation).
+TEST_F(Hw2dTest, ModelDomain) {
+  Planning plan{};
+  for (double rho : {-1.0, 0.0, 1.0}) {
+    par(HW2D_RHO) = rho;
+    EXPECT_EQ(HullWhite2D_model.Check(1, &plan, &HullWhite2D_model), 0) << rho;
+  }
+  for (double rho : {-1.5, 1.0000001, 1.5, double(NAN)}) {
+    par(HW2D_RHO) = rho;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(HullWhite2D_model.Check(1, &plan, &HullWhite2D_model), 0) << rho;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("for Rho: it must be between -1 and 1"), std::string::npos) << out;
+  }
 }
 
 TEST_F(Hw2dTest, RefusalsNeverHang) {
@@ -362,8 +557,23 @@ TEST_F(Hw2dTest, RefusalsNeverHang) {
   set_model(1.0, 0.01, 0.1, 0.0, 0.5);
   EXPECT_EQ(run(HullWhite2D_STDi_CF_EuropeanSwaption_HW2D, STDi_PayerSwaption).status,
             COMPUTATION_FAILED);
+  // Speeds so small that the bond formula at a future date cancels away (a
+  // relative 6e-4 in the bond at 1e-5): the methods that use it refuse, the
+  // closed forms of bond options and caps price, the tree bond needs none.
+  for (double a : {1e-5, 1.0}) {
+    set_model(a, 0.01, a == 1.0 ? 1e-5 : 0.1, 0.0145, 0.6);
+    for (const Case &c : cases) {
+      const bool formula =
+          c.met->Name[0] == 'T' || c.met == &HullWhite2D_STDi_CF_EuropeanSwaption_HW2D;
+      const bool bond = c.met == &HullWhite2D_STDi_TR_ZCBONDHW2D;
+      EXPECT_EQ(run(*c.met, *c.o, 10).status, formula && !bond ? COMPUTATION_FAILED : 0)
+          << c.met->Name << " " << a;
+    }
+  }
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("\"Mean Reversion of r\" and \"Mean Reversion of u\" must be different"),
+            std::string::npos);
+  EXPECT_NE(out.find("\"Mean Reversion of r\" and \"Mean Reversion of u\" must be at least 0.001"),
             std::string::npos);
 }
 

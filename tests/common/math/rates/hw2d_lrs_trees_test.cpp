@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,12 +90,21 @@ TEST(TwoFactorHullWhiteTree, GridIndexAndRefusals) {
   EXPECT_EQ(tr.N, 8);
   ZCMarketData zc;
   SetInitYieldCurve(0, &zc, 0.04);
-  const double same_speed[5] = {0.1, 0.01, 0.01, 0.1, 0.0},
-               bad_rho[5] = {0.1, 0.01, 0.01, 0.5, 1.5};
+  const double bad_rho[5] = {0.1, 0.01, 0.01, 0.5, 1.5}, bad_vol[5] = {0.1, -0.01, 0.01, 0.5, 0.0},
+               bad_speed[5] = {NAN, 0.01, 0.01, 0.5, 0.0};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(SetTreeHW2D(&tr, same_speed, &zc), COMPUTATION_FAILED);
   EXPECT_EQ(SetTreeHW2D(&tr, bad_rho, &zc), COMPUTATION_FAILED);
+  EXPECT_EQ(SetTreeHW2D(&tr, bad_vol, &zc), COMPUTATION_FAILED);
+  EXPECT_EQ(SetTreeHW2D(&tr, bad_speed, &zc), COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
+  // Equal speeds are a model like any other for the tree.
+  const double same_speed[5] = {0.1, 0.01, 0.01, 0.1, 0.0};
+  EXPECT_EQ(SetTreeHW2D(&tr, same_speed, &zc), 0);
+  KovaMat *v = unit_values(tr, tr.N), *w = kova_mat_new();
+  ASSERT_EQ(BackwardIterationHW2D(&tr, same_speed, &zc, w, v, tr.N, 0), 0);
+  EXPECT_NEAR(v->array[0], BondPrice(&zc, tr.t->array[tr.N]), 1e-13);
+  kova_mat_free(&v);
+  kova_mat_free(&w);
   EXPECT_EQ(DeleteTreeHW2D(&tr), 1);
   EXPECT_EQ(tr.t, nullptr);
 }
@@ -147,6 +157,117 @@ TEST(TwoFactorHullWhiteTree, BondOptionConvergesToTwoFactorClosedForm) {
     previous = err;
   }
   EXPECT_LT(previous, 5e-3 * ref);
+}
+
+// One step of the tree from a node near the centre has the model's
+// conditional law, discount included, to second order: with y = r - alpha,
+// I the integral of y over the step and kappa = (e^{-b dt} - e^{-a dt}) /
+// (a - b), the roll-back of f(u', y') divided by that of 1 is
+// E[e^{-I} f] / E[e^{-I}] = E[f] under the law moved by -Cov(., I): means
+// e^{-b dt} u - Cov(u', I) and e^{-a dt} y + kappa u - Cov(y', I), and the
+// variances and covariance of the noises over the step (closed forms
+// below). At any correlation (rho 0.6 with a low rate volatility, where r
+// and u are almost perfectly correlated over a step; speeds 0.101 and 0.1,
+// where the factors x = y + u / (b - a) and u are) and on a grid with
+// unequal steps.
+TEST(TwoFactorHullWhiteTree, OneStepHasTheModelsConditionalMoments) {
+  ZCMarketData zc;
+  SetInitYieldCurve(0, &zc, 0.03);
+  const double cases[][5] = {{1.0, 0.002, 0.0145, 0.1, 0.6},
+                             {0.2, 0.01, 0.02, 0.7, -0.3},
+                             {0.101, 0.01, 0.0145, 0.1, 0.6}};
+  for (const double *params : cases) {
+    const double a = params[0], s = params[1], e = params[2], b = params[3], rho = params[4];
+    TreeHW2D tr;
+    const double dates[] = {0.8, 1.3};
+    ASSERT_EQ(SetTimegridHW2D_Dates(&tr, 12, 2.0, dates, 2), 0);
+    ASSERT_EQ(SetTreeHW2D(&tr, params, &zc), 0);
+    for (int k : {0, 2, 5, 7, 11}) {
+      const double dt = tr.t->array[k + 1] - tr.t->array[k];
+      NodesHW2D now, next;
+      ASSERT_EQ(NodesOfStepHW2D(&tr, params, k, &now), 0);
+      ASSERT_EQ(NodesOfStepHW2D(&tr, params, k + 1, &next), 0);
+      // f(u', y') for f = 1, u', y', u'^2, y'^2, u'y'.
+      double moment[6][64];
+      for (int f = 0; f < 6; f++) {
+        KovaMat *v = kova_mat_create(next.rows(), next.cols()), *w = kova_mat_new();
+        for (int i = next.imin; i <= next.imax; i++)
+          for (int j = next.jmin; j <= next.jmax; j++) {
+            const double u = next.u(j), y = next.y(i, j);
+            const double m[6] = {1.0, u, y, u * u, y * y, u * y};
+            v->array[(i - next.imin) * next.cols() + (j - next.jmin)] = m[f];
+          }
+        ASSERT_EQ(BackwardIterationHW2D(&tr, params, &zc, w, v, k + 1, k), 0);
+        int n = 0;
+        for (int i = std::max(now.imin, -1); i <= std::min(now.imax, 1); i++)
+          for (int j = std::max(now.jmin, -1); j <= std::min(now.jmax, 1); j++)
+            moment[f][n++] = v->array[(i - now.imin) * now.cols() + (j - now.jmin)];
+        kova_mat_free(&v);
+        kova_mat_free(&w);
+      }
+      auto g = [dt](double kk) { return -std::expm1(-kk * dt) / kk; };
+      const double d = a - b, kappa = (std::exp(-b * dt) - std::exp(-a * dt)) / d;
+      const double vu = e * e * g(2 * b);
+      const double vuy = rho * s * e * g(a + b) + e * e / d * (g(2 * b) - g(a + b));
+      const double vy = s * s * g(2 * a) + 2 * rho * s * e / d * (g(a + b) - g(2 * a)) +
+                        e * e / (d * d) * (g(2 * b) - 2 * g(a + b) + g(2 * a));
+      // With B_k(w) = (1 - e^{-k w}) / k and K = (B_b - B_a) / (a - b), the
+      // integrals over the step of the kernels' products.
+      const double bBa = (g(b) - g(a + b)) / a, aBa = (g(a) - g(2 * a)) / a;
+      const double bK = ((g(b) - g(2 * b)) / b - bBa) / d;
+      const double aK = ((g(a) - g(a + b)) / b - aBa) / d;
+      const double kBa = (bBa - aBa) / d, K = (g(b) - g(a)) / d;
+      const double uI = rho * s * e * bBa + e * e * bK;
+      const double yI = s * s * aBa + rho * s * e * (aK + kBa) + e * e * K * K / 2;
+      int n = 0;
+      for (int i = std::max(now.imin, -1); i <= std::min(now.imax, 1); i++)
+        for (int j = std::max(now.jmin, -1); j <= std::min(now.jmax, 1); j++, n++) {
+          const double one = moment[0][n];
+          const double eu = moment[1][n] / one, ey = moment[2][n] / one;
+          const double u = now.u(j), y = now.y(i, j);
+          EXPECT_NEAR(eu, std::exp(-b * dt) * u - uI, 1e-13)
+              << a << " " << k << " " << i << " " << j;
+          EXPECT_NEAR(ey, std::exp(-a * dt) * y + kappa * u - yI, 1e-13)
+              << a << " " << k << " " << i;
+          EXPECT_NEAR(moment[3][n] / one - eu * eu, vu, 1e-8 * vu) << a << " " << k;
+          EXPECT_NEAR(moment[4][n] / one - ey * ey, vy, 1e-8 * vy) << a << " " << k;
+          EXPECT_NEAR(moment[5][n] / one - eu * ey, vuy, 1e-8 * std::sqrt(vu * vy))
+              << a << " " << k;
+        }
+    }
+    DeleteTreeHW2D(&tr);
+  }
+}
+
+// The grid with dates: each date on it, equal steps between two dates in
+// proportion to the span, at least one.
+TEST(TwoFactorHullWhiteTree, GridHoldsItsDates) {
+  TreeHW2D tr;
+  const double dates[] = {2.5, 2.0, 6.5, 0.0, 2.0 + 1e-12, 7.0, 9.0, -1.0};
+  ASSERT_EQ(SetTimegridHW2D_Dates(&tr, 100, 7.0, dates, 8), 0);
+  // 0..2: 29 steps, 2..2.5: 7, 2.5..6.5: 57, 6.5..7: 7.
+  EXPECT_EQ(tr.N, 100);
+  const double *t = tr.t->array;
+  EXPECT_EQ(t[0], 0.0);
+  EXPECT_EQ(t[29], 2.0);
+  EXPECT_EQ(t[36], 2.5);
+  EXPECT_EQ(t[93], 6.5);
+  EXPECT_EQ(t[100], 7.0);
+  EXPECT_NEAR(t[101] - t[100], 0.5 / 7, 1e-15);
+  EXPECT_NEAR(t[15] - t[14], 2.0 / 29, 1e-15);
+  EXPECT_EQ(indiceTimeHW2D(&tr, 2.5), 36);
+  // A short span keeps one step.
+  const double close[] = {1.0, 1.001};
+  ASSERT_EQ(SetTimegridHW2D_Dates(&tr, 10, 2.0, close, 2), 0);
+  EXPECT_EQ(tr.N, 11);
+  EXPECT_EQ(tr.t->array[5], 1.0);
+  EXPECT_EQ(tr.t->array[6], 1.001);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SetTimegridHW2D_Dates(&tr, 0, 2.0, close, 2), STEP_NUMBER_TOO_SMALL);
+  EXPECT_EQ(SetTimegridHW2D_Dates(&tr, 10, 0.0, close, 2), COMPUTATION_FAILED);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(tr.t, nullptr);
+  DeleteTreeHW2D(&tr);
 }
 
 TEST(LrsTree, TransformAndSlotLayout) {
