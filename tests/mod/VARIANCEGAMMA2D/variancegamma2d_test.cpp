@@ -23,9 +23,10 @@ struct Law {
   double a_plus = 20.4499, a_minus = 24.4499, lambda = 10, alpha = 0.4, r = std::log(1.1);
 };
 
-// e^(-rT) E[(S1 e^(X1) - S2 e^(X2) - K)^+] with X_i = C + O_i, C and O_i
-// differences of independent gamma variables of shapes alpha lambda T and
-// (1 - alpha) lambda T: mean and standard error.
+// e^(-rT) E[(S1 e^(X1) - S2 e^(X2) - K)^+] with X_i = m T + C + O_i, C and
+// O_i differences of independent gamma variables of shapes alpha lambda T
+// and (1 - alpha) lambda T, m the drift that makes each e^(-rT) S_i e^(X_i)
+// a martingale: mean and standard error.
 struct McValue {
   double mean, error;
 };
@@ -38,9 +39,10 @@ McValue simulate(const Law &l, double S1, double S2, double K, double T, bool pu
   const long n = 400000;
   double s = 0, s2 = 0;
   for (long i = 0; i < n; i++) {
+    const double m = (l.r + l.lambda * std::log((1 - 1 / l.a_plus) * (1 + 1 / l.a_minus))) * T;
     const double c = diff(l.alpha * l.lambda * T);
-    const double x1 = c + diff((1 - l.alpha) * l.lambda * T);
-    const double x2 = c + diff((1 - l.alpha) * l.lambda * T);
+    const double x1 = m + c + diff((1 - l.alpha) * l.lambda * T);
+    const double x2 = m + c + diff((1 - l.alpha) * l.lambda * T);
     const double spread = S1 * std::exp(x1) - S2 * std::exp(x2) - K;
     const double v = std::max(put ? -spread : spread, 0.0);
     s += v;
@@ -157,16 +159,42 @@ TEST(Vg2d, PutSpreadIsTheSpreadPutAndKeepsParity) {
     EXPECT_NEAR(c.delta1 - p.delta1, 1.0, 1e-9);
     EXPECT_NEAR(c.delta2 - p.delta2, -1.0, 1e-9);
     const McValue mc = simulate(l, S1, 100, K, 1.0, true);
-    // The parity above takes the discounted prices as martingales; the
-    // simulated put is off by the small drift of the gamma differences.
-    const double drift =
-        std::pow((1 - 1 / l.a_plus) * (1 + 1 / l.a_minus), -l.lambda) * std::exp(-l.r) - 1;
-    EXPECT_NEAR(p.price, mc.mean + drift * (S1 - 100), 3 * mc.error + 1e-3 * mc.mean + 1e-3);
+    EXPECT_NEAR(p.price, mc.mean, 3 * mc.error + 1e-3 * mc.mean + 1e-4);
   }
   // A put deep out of the money is worth almost nothing (strike 0, S1 = 2
-  // S2): only the drift's share of S1 - S2 is left, not the 100 of the
-  // call on the negated strike.
-  EXPECT_LT(run(STD2Dg_PutSpread2dEuro, 200, 100, 0).price, 1.0);
+  // S2), not the 100 of the call on the negated strike.
+  EXPECT_LT(run(STD2Dg_PutSpread2dEuro, 200, 100, 0).price, 0.05);
+}
+
+// Each asset's price is a martingale under the pricing measure: the
+// simulated laws give every asset its forward (an exact expectation of the
+// gamma variables, so the drift of the simulation is the model's), and the
+// pricer, on spreads mostly in the money, where the price is nearly the
+// difference of the forwards, agrees with them (at the defaults the law
+// without its drift correction gave E[S_T]/forward = 1.0053, a call 0.5 too
+// high).
+TEST(Vg2d, EachAssetIsAMartingale) {
+  struct Case {
+    Law l;
+    double T;
+  };
+  for (const Case c : {Case{Law{}, 1.0}, Case{Law{8.0, 6.0, 4.0, 0.7, std::log(1.03)}, 3.0}}) {
+    const Law &l = c.l;
+    const double T = c.T;
+    SCOPED_TRACE(T);
+    {
+      // A strike so low that the payoff is never cut: its mean is linear.
+      const McValue one = simulate(l, 100, 0, -1000, T, false);
+      EXPECT_NEAR(one.mean, 100 + 1000 * std::exp(-l.r * T), 3 * one.error);
+      const McValue two = simulate(l, 0, 100, -1000, T, false);
+      EXPECT_NEAR(two.mean, -100 + 1000 * std::exp(-l.r * T), 3 * two.error);
+      const Priced p = price(l, 100, 30, 10.0, T);
+      ASSERT_EQ(p.status, 0);
+      const McValue mc = simulate(l, 100, 30, 10.0, T, false);
+      EXPECT_NEAR(p.price, mc.mean, 3 * mc.error + 1e-3 * mc.mean);
+      EXPECT_NEAR(p.price, 100 - 30 - 10 * std::exp(-l.r * T), 0.05 * 60);
+    }
+  }
 }
 
 TEST(Vg2d, RatesOutsideTheGridsStripAreRefused) {
