@@ -116,6 +116,30 @@ TEST_F(SchwartzTrolle, RecordsAndCatalogue) {
   EXPECT_NE(bad, 0) << out;
 }
 
+// Negative volatilities and negative weights of the variances are refused
+// by the model's check, with the parameter's name.
+TEST_F(SchwartzTrolle, ModelCheckRefusesNegativeVolatilitiesAndWeights) {
+  struct Case {
+    int param, entry;
+    double value;
+  } cases[] = {{SCHWARTZTROLLE_SIGMA, ST_SIGMA_S1, -0.2},
+               {SCHWARTZTROLLE_SIGMA, ST_SIGMA_V2, -1.0},
+               {SCHWARTZTROLLE_ETA, 1, -0.5},
+               {SCHWARTZTROLLE_V0, 0, -0.1}};
+  for (const Case &c : cases) {
+    KovaVect *v = mod()[c.param].Vvalue.V_VECT;
+    const double kept = v->array[c.entry];
+    v->array[c.entry] = c.value;
+    Planning plan{};
+    testing::internal::CaptureStdout();
+    const int bad = SCHWARTZTROLLE_model.Check(1, &plan, &SCHWARTZTROLLE_model);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(bad, 0) << mod()[c.param].Vname;
+    EXPECT_NE(out.find(mod()[c.param].Vname), std::string::npos) << out;
+    v->array[c.entry] = kept;
+  }
+}
+
 // Calls and puts on futures are priced; the swing option is refused by the
 // option check and passes the consistency check. A maturity equal to the
 // future's passes, a later one is refused.

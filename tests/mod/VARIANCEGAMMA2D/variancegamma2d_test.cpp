@@ -11,6 +11,7 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "common/planning.h"
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
 #include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 
@@ -195,6 +196,37 @@ TEST(Vg2d, EachAssetIsAMartingale) {
       EXPECT_NEAR(p.price, 100 - 30 - 10 * std::exp(-l.r * T), 0.05 * 60);
     }
   }
+}
+
+// Values outside the law's domain are refused by the model's check with
+// their name: a+ at or below 1 (the price would have no mean) and a- at or
+// below 0.
+TEST(Vg2d, ModelCheckRefusesRatesOutsideTheDomain) {
+  struct Case {
+    int param;
+    double value;
+    bool ok;
+  } cases[] = {{VG2D_A_PLUS, 1.0, false},
+               {VG2D_A_PLUS, 0.0, false},
+               {VG2D_A_PLUS, 1.5, true},
+               {VG2D_A_MINUS, 0.0, false},
+               {VG2D_A_MINUS, 0.1, true}};
+  for (const Case &c : cases) {
+    VARIANCEGAMMA2D_model.init = 0;
+    VARIANCEGAMMA2D_Init(&VARIANCEGAMMA2D_model);
+    VAR &v = VARIANCEGAMMA2D_model.ModelParams[c.param];
+    v.Vvalue.V_DOUBLE = c.value;
+    Planning plan{};
+    testing::internal::CaptureStdout();
+    const int bad = VARIANCEGAMMA2D_model.Check(1, &plan, &VARIANCEGAMMA2D_model);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bad == 0, c.ok) << v.Vname << " " << c.value << ": " << out;
+    if (!c.ok) {
+      EXPECT_NE(out.find(std::string("for ") + v.Vname), std::string::npos) << out;
+    }
+  }
+  VARIANCEGAMMA2D_model.init = 0;
+  VARIANCEGAMMA2D_Init(&VARIANCEGAMMA2D_model);
 }
 
 TEST(Vg2d, RatesOutsideTheGridsStripAreRefused) {
