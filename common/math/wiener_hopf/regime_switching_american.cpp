@@ -68,8 +68,9 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
 
   // The grid's half-width from the law of the process, on both sides of the
   // spot: the premium is cut off at the ends of the periodic grid, an error
-  // that grows like the price above (weighted by it) and like the strike
-  // below; at least scale ln((2.5 Kmax - 0.4 Kmin)/G). The spacing is then
+  // bounded by the strike below and, for the call, above (V - (S - K) <= K),
+  // growing like the price above for the put (V - (K - S) <= S), where the
+  // law is weighted by it; at least scale ln((2.5 Kmax - 0.4 Kmin)/G). The spacing is then
   // at most h, and refining h keeps the range.
   const WhRsLaw law{model,
                     n,
@@ -92,7 +93,7 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
     return COMPUTATION_FAILED;
   }
   const double X = std::max({scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar),
-                             x0 + wh_rs_tail_distance(law, T, 1.0, 1, kWhRsTailMass),
+                             x0 + wh_rs_tail_distance(law, T, call ? 0.0 : 1.0, 1, kWhRsTailMass),
                              -x0 + wh_rs_tail_distance(law, T, 0.0, -1, kWhRsTailMass)});
   int M = 0;
   if (const int err = wh_rs_grid(X, h, (n + 1) * 6LL, &M, &h)) return err;
@@ -169,9 +170,20 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
       for (long k = 0; k < n; ++k) coupled += Gdt[j * n + k] * K[k];
       const double s =
           (coupled - dt * (interest->array[j] + lam[j]) * K[j]) / rows[j].D * rows[j].m;
-      for (int i = 0; i < N; ++i) u[i] = dividend->array[j] * dt * E[i] * S[i];
+      // The dividend row d dt E S = d dt G exp((1 - omega) x) is an
+      // exponential too: the first factor multiplies it by its value at
+      // x = 0 from the half-line the factor looks at. (Transformed as a
+      // row, its values at the far end of the grid, exp((1 - omega) X)
+      // times the rest, wrapped into the other end and spoilt the prices
+      // on wide ranges.)
+      for (int i = 0; i < N; ++i) {
+        const bool seen = call ? i <= M - 1 : i >= M - 1;
+        u[i] = seen ? std::exp((1.0 - omega) * x[i]) : 0.0;
+      }
       wh_apply_row(fft, u.data(), rows[j].first.data());
-      for (int i = 0; i < N; ++i) source[j * row + i] = -phi * (s * E[i] + u[i]);
+      const double d = dividend->array[j] * dt * Kbar * u[M - 1];
+      for (int i = 0; i < N; ++i)
+        source[j * row + i] = -phi * (s * E[i] + d * std::exp((1.0 - omega) * x[i]));
     }
 
     // Terminal premium: the payoff of the other side, (K - S)^+ for a

@@ -384,6 +384,31 @@ TEST(RegimeSwitchingAmerican, CallWithoutDividendIsTheEuropeanCall) {
   }
 }
 
+// With dividends the American call is worth more than the European call,
+// less than the spot, and more the longer it runs: on the long maturities
+// whose range from the law reaches far above and below the strike (the
+// dividend's source, transformed as a row, wrapped from the far end of the
+// grid and made the price fall from 8 to 10 years).
+TEST(RegimeSwitchingAmerican, CallWithDividendsOverLongMaturities) {
+  KouRegime calm = kCalm, wild = kWild;
+  calm.d = 0.02;
+  wild.d = 0.01;
+  wild.eta_up = 6.0;
+  const std::vector<KouRegime> regs{calm, wild};
+  std::vector<double> last{0.0, 0.0};
+  for (double T : {4.0, 8.0, 12.0}) {
+    const std::vector<double> euro = european_call_rs(regs, kSwitch, 100.0, 100.0, T);
+    const Priced rs = american_rs(regs, kSwitch, 1, 100.0, {100.0, 100.0}, 50, 0.02, 2, T);
+    ASSERT_EQ(rs.status, 0) << rs.out;
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_GT(rs.price[j], euro[j]) << T << " " << j;
+      EXPECT_GT(rs.price[j], last[j]) << T << " " << j;
+      EXPECT_LT(rs.price[j], 100.0) << T << " " << j;
+    }
+    last = rs.price;
+  }
+}
+
 // A far down-and-out call is the European call; its range above the spot
 // comes from the law, so the default scale suffices at three years and the
 // price does not move with the space step (the range of the scale alone,
