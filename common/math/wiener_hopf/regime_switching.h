@@ -97,7 +97,8 @@ int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu
 // stable: c Gamma(-nu)), interest r_j, strike and rebate.
 //
 // Immediate case: spot at or beyond the barrier gives the rebates and
-// delta 0.
+// delta 0. A spot more than a factor e^3 from the barrier is refused
+// (COMPUTATION_FAILED after a line).
 int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int unused, int up,
                       double omega, double spot, double T, double h, double L, double scale,
                       double tolerance, int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus,
@@ -107,8 +108,10 @@ int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int
 
 // American call (payoff 1) or put (payoff 0) for every starting regime on a
 // grid centred on the geometric mean G of the strikes that reaches the range
-// of the law on both sides of the spot (above it weighted by the price), at
-// least scale ln((2.5 Kmax - 0.4 Kmin)/G). Two marches, of `steps` (at
+// of the law on both sides of the spot (above it, for a put, weighted by the
+// price), at least scale ln((2.5 Kmax - 0.4 Kmin)/G). A spot out of the money
+// by more than a factor e^3 is refused (COMPUTATION_FAILED after a line):
+// the price is then the small difference of phi (S - K) and the premium. Two marches, of `steps` (at
 // least 1) and 2 `steps` steps, combined as 2 P(2 steps) - P(steps): the
 // premium's first-order error in the time step cancels (one march left a
 // call without dividends below its European value). killing is
