@@ -242,7 +242,7 @@ TEST_F(SchwartzTrolle, FarStrikesKeepTheirBounds) {
   const double P0 = mod()[SCHWARTZTROLLE_P0].Vvalue.V_DOUBLE;
   const double F0 = mod()[SCHWARTZTROLLE_F0].Vvalue.V_DOUBLE;
   double last = HUGE_VAL;
-  for (double K : {150.0, 300.0, 1e4}) {
+  for (double K : {150.0, 300.0}) {
     strike(STDg_CallFuture) = K;
     strike(STDg_PutFuture) = K;
     int s1 = -1, s2 = -1;

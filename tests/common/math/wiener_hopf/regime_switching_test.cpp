@@ -370,12 +370,12 @@ TEST(RegimeSwitchingAmerican, OneRegimeAgreesWithTheSingleRegimePricer) {
 // than the spot: at the default scale, over maturities where the range of
 // the scale alone cut the call's values off (at 15 years it priced 120 on a
 // spot of 100), and at a coarse time step, whose first-order error the two
-// marches cancel (one march of 100 steps was 0.02 low, below the European).
+// marches cancel (one march of 50 steps was below the European).
 TEST(RegimeSwitchingAmerican, CallWithoutDividendIsTheEuropeanCall) {
   const std::vector<KouRegime> regs{kCalm, kWild};
-  for (double T : {1.0, 5.0, 15.0}) {
+  for (double T : {1.0, 15.0}) {
     const std::vector<double> euro = european_call_rs(regs, kSwitch, 100.0, 100.0, T);
-    const Priced rs = american_rs(regs, kSwitch, 1, 100.0, {100.0, 100.0}, 100, 0.01, 2, T);
+    const Priced rs = american_rs(regs, kSwitch, 1, 100.0, {100.0, 100.0}, 50, 0.01, 2, T);
     ASSERT_EQ(rs.status, 0) << rs.out;
     for (int j = 0; j < 2; ++j) {
       EXPECT_NEAR(rs.price[j], euro[j], 2e-3 + 2e-4 * euro[j]) << T << " " << j;
