@@ -70,11 +70,13 @@ bool schwartztrolle_vectors_complete(const VAR *p) {
 
 namespace {
 
-// The initial variances are not negative; the correlations of the first
-// factor's three drivers (1, 3, 5) and of the second's (2, 4, 6) form valid
-// correlation matrices.
-constexpr DomainBound kBounds[] = {domain_not_negative(SCHWARTZTROLLE_V0),
-                                   domain_correlation(SCHWARTZTROLLE_RHO)};
+// The initial variances, the volatilities (of the futures and of the
+// variances) and the variances' weights in the exponent are not negative;
+// the correlations of the first factor's three drivers (1, 3, 5) and of the
+// second's (2, 4, 6) form valid correlation matrices.
+constexpr DomainBound kBounds[] = {
+    domain_not_negative(SCHWARTZTROLLE_V0), domain_not_negative(SCHWARTZTROLLE_SIGMA),
+    domain_not_negative(SCHWARTZTROLLE_ETA), domain_correlation(SCHWARTZTROLLE_RHO)};
 constexpr CorrelationBlock kBlocks[] = {{3,
                                          {{SCHWARTZTROLLE_RHO, ST_RHO13},
                                           {SCHWARTZTROLLE_RHO, ST_RHO15},

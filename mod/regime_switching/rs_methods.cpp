@@ -6,7 +6,9 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/payoff.h"
+#include "common/record_ops.h"
 #include "mod/lim_checks/lim_chkmix.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
@@ -16,6 +18,26 @@ int rs_model_init(Model *m, const char *file) {
   return quorvel_data_file_default(&m->ModelParams[RS_TRANSITIONS], file) != 0
              ? MEMORY_ALLOCATION_FAILURE
              : 0;
+}
+
+int rs_model_check(int user, Planning *p, Model *m, int model) {
+  int bad = 0;
+  for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
+  // A file that cannot be read is already reported by its own rule.
+  if (bad == 0) bad += rs_regime_file_bad(model, m->ModelParams[RS_TRANSITIONS].Vvalue.V_FILENAME);
+  return quorvel_model_check_result(user, m, bad);
+}
+
+int rs_method_check(int mode, Planning *p, PricingMethod *met) {
+  int bad = CHK_split(mode, p, met);
+  for (int k : {RS_SCALE, RS_STEP}) {
+    const double v = met->Par[k].Vvalue.V_DOUBLE;
+    if (!(v > 0) || !std::isfinite(v)) {
+      quorvel_domain_refuse(met->Par[k].Vname, v, "positive");
+      ++bad;
+    }
+  }
+  return bad;
 }
 
 int rs_method_init(PricingMethod *met, const QuorvelVarList &params, bool *written) {

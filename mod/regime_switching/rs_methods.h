@@ -22,6 +22,11 @@ constexpr QuorvelVarList kRsModelParams =
 // directory included. 0, or MEMORY_ALLOCATION_FAILURE.
 int rs_model_init(Model *m, const char *file);
 
+// The model's check: the parameters' own rules, then the regime file's
+// values against the model's domain (rs_regime_file_bad), each refused value
+// named on the screen. model is RS_MODEL_KOU or RS_MODEL_TEMPERED_STABLE.
+int rs_model_check(int user, Planning *p, Model *m, int model);
+
 // Positions of the method parameters.
 enum RsMethodParam { RS_SCALE = 0, RS_STEP = 1, RS_STEPS = 2, RS_STATE = 3, RS_NPAR = 4 };
 
@@ -35,6 +40,10 @@ constexpr QuorvelVarList rs_method_params(double step, int steps) {
 }
 inline constexpr QuorvelVarList kRsMethodResults = quorvel_list(
     {quorvel_result("Price of chosen state"), quorvel_result("Delta of chosen state")});
+
+// The methods' parameter check: the parameters' own rules, and a scale of
+// the log-price range and a space step that are positive and finite.
+int rs_method_check(int mode, Planning *p, PricingMethod *met);
 
 // A method's initialiser: writes the defaults on the first call in the
 // process only (*written records it); later calls keep the values held.

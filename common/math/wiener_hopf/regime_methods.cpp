@@ -50,6 +50,63 @@ Vect filled(int n, double v) {
   return x;
 }
 
+// One value of a regime row and the interval it must lie in.
+struct RegimeRule {
+  const char *name;
+  double lo, hi;
+  bool lo_open, hi_open;
+  const char *range;
+};
+
+// Kou row: rate %, dividend %, sigma, eta+ (read negated), eta-, lambda, p.
+constexpr RegimeRule kKouRules[7] = {
+    {"interest rate (%)", -100, HUGE_VAL, true, true, "above -100"},
+    {"dividend rate (%)", -100, HUGE_VAL, true, true, "above -100"},
+    {"sigma", 0, HUGE_VAL, false, true, "at least 0"},
+    {"eta+", 1, HUGE_VAL, true, true, "above 1"},
+    {"eta-", 0, HUGE_VAL, true, true, "positive"},
+    {"lambda", 0, HUGE_VAL, false, true, "at least 0"},
+    {"p", 0, 1, false, false, "between 0 and 1"}};
+// Tempered stable row: rate %, dividend %, alpha+, alpha-, lambda+ (read
+// negated), lambda-, C+, C-.
+constexpr RegimeRule kTsRules[8] = {
+    {"interest rate (%)", -100, HUGE_VAL, true, true, "above -100"},
+    {"dividend rate (%)", -100, HUGE_VAL, true, true, "above -100"},
+    {"alpha+", 0, 2, true, true, "strictly between 0 and 2, other than 1"},
+    {"alpha-", 0, 2, true, true, "strictly between 0 and 2, other than 1"},
+    {"lambda+", 1, HUGE_VAL, true, true, "above 1"},
+    {"lambda-", 0, HUGE_VAL, true, true, "positive"},
+    {"C+", 0, HUGE_VAL, false, true, "at least 0"},
+    {"C-", 0, HUGE_VAL, false, true, "at least 0"}};
+
+bool inside(const RegimeRule &r, double v) {
+  if (!std::isfinite(v)) return false;
+  if (r.lo_open ? !(v > r.lo) : !(v >= r.lo)) return false;
+  if (r.hi_open ? !(v < r.hi) : !(v <= r.hi)) return false;
+  return true;
+}
+
+// Reports every value of the regime rows outside its interval (an order of
+// exactly 1, whose exponent has another form, included); the count.
+int regime_values_bad(const RegimeData &d, int model, const char *path) {
+  const bool kou = model == RS_MODEL_KOU;
+  const RegimeRule *rules = kou ? kKouRules : kTsRules;
+  const int columns = kou ? 7 : 8, negated = kou ? 3 : 4;
+  int bad = 0;
+  for (int j = 0; j < d.n; ++j)
+    for (int c = 0; c < columns; ++c) {
+      double v = d.col[c]->array[j];
+      if (c == negated) v = -v;
+      const bool order_one = !kou && (c == 2 || c == 3) && v == 1.0;
+      if (!inside(rules[c], v) || order_one) {
+        Fprintf(0, "\nBad value %g for %s of regime %d in %s: it must be %s\n", v, rules[c].name,
+                j + 1, path, rules[c].range);
+        ++bad;
+      }
+    }
+  return bad;
+}
+
 }  // namespace
 
 double rs_damping(bool upper, const double *decay_up, const double *decay_down, int n) {
@@ -76,35 +133,15 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
     Fprintf(2, "Output state number must be from 1 to %d\n", n);
     return UNTREATED_CASE;
   }
+  if (regime_values_bad(d, req.model, req.path) != 0) return UNTREATED_CASE;
   double *R = d.col[0]->array, *D = d.col[1]->array;
   const bool kou = req.model == RS_MODEL_KOU;
   // Kou: sigma, -eta+, eta-, lambda, p; tempered stable: alpha+, alpha-,
   // -lambda+, lambda-, C+, C-.
   std::unique_ptr<double[]> up(new double[n]), down(new double[n]);
   for (int j = 0; j < n; ++j) {
-    bool valid;
-    if (kou) {
-      const double sigma = d.col[2]->array[j], eta_p = -d.col[3]->array[j],
-                   eta_m = d.col[4]->array[j], lambda = d.col[5]->array[j], p = d.col[6]->array[j];
-      valid = sigma >= 0 && eta_p > 1 && eta_m > 0 && lambda >= 0 && p >= 0 && p <= 1 &&
-              std::isfinite(sigma) && std::isfinite(eta_p) && std::isfinite(eta_m) &&
-              std::isfinite(lambda);
-      up[j] = eta_p;
-      down[j] = eta_m;
-    } else {
-      const double ap = d.col[2]->array[j], am = d.col[3]->array[j], lp = -d.col[4]->array[j],
-                   lm = d.col[5]->array[j], cp = d.col[6]->array[j], cm = d.col[7]->array[j];
-      valid = ap > 0 && ap < 2 && ap != 1 && am > 0 && am < 2 && am != 1 && lp > 1 && lm > 0 &&
-              cp >= 0 && cm >= 0 && std::isfinite(lp) && std::isfinite(lm) && std::isfinite(cp) &&
-              std::isfinite(cm);
-      up[j] = lp;
-      down[j] = lm;
-    }
-    valid = valid && std::isfinite(R[j]) && std::isfinite(D[j]) && R[j] > -100 && D[j] > -100;
-    if (!valid) {
-      Fprintf(2, "Regime %d of %s: parameters out of range\n", j + 1, req.path);
-      return UNTREATED_CASE;
-    }
+    up[j] = kou ? -d.col[3]->array[j] : -d.col[4]->array[j];
+    down[j] = kou ? d.col[4]->array[j] : d.col[5]->array[j];
   }
   // One damping for all regimes, found before any regime's killing rate.
   bool upper;
@@ -195,4 +232,13 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   *delta = de->array[req.state - 1];
   if (!std::isfinite(*price) || !std::isfinite(*delta)) return COMPUTATION_FAILED;
   return 0;
+}
+
+int rs_regime_file_bad(int model, const char *path) {
+  RsRequest req;
+  req.model = model;
+  req.path = path;
+  RegimeData d;
+  if (path == nullptr || !read_regimes(req, &d)) return 1;
+  return regime_values_bad(d, model, path);
 }

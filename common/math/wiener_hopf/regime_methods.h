@@ -33,6 +33,15 @@ struct RsRequest {
 // of one plus it). decay holds the regimes' rates.
 double rs_damping(bool upper, const double *decay_up, const double *decay_down, int n);
 
+// Reads the regime file and reports every regime value outside the model's
+// domain on the screen ("Bad value <x> for <name> of regime <j> in <path>:
+// it must be <range>"): rates above -100 %; Kou: sigma >= 0, eta+ > 1,
+// eta- > 0, lambda >= 0, p in [0, 1]; tempered stable: orders strictly
+// between 0 and 2 and other than 1, lambda+ > 1, lambda- > 0, C+, C- >= 0.
+// Returns the count of refused values, 1 for a file the reader refuses
+// (after the reader's own line).
+int rs_regime_file_bad(int model, const char *path);
+
 // Reads the regime file anew, checks every regime's parameters and the
 // chosen state, prices and writes the chosen regime's price and delta.
 // Returns 0, or an error index after a message: UNABLE_TO_OPEN_FILE when

@@ -20,18 +20,32 @@
 // generator's diagonal becomes 0, lambda_minus and lambda_plus are shifted by
 // omega, and drift, c_plus, c_minus and killing hold the damped values.
 //
-// Return: 0 on success and for the immediate cases (price and delta per
+// Both size their log-price range from the law of the process (wh_chain.h:
+// wh_rs_tail_distance): the grid reaches past the spot, on each side where
+// it is cut, by the distance that the process passes before maturity with
+// a weight below 1e-7 under the regimes' largest exponents, and at least as
+// far as the scale asks. The half-width X is fixed before the space step:
+// the grid has 2M points, M the first power of two from 64 with M >= X/h,
+// at the spacing X/M (at most h), so that refining h keeps the range. On a
+// half-width where |omega| X > 9 the damping is scaled down to that range
+// (and the killing rates re-based to it): the range now keeps the cut-off
+// values small, and a damping that spans more than exp(18) over the grid
+// corrupts the prices.
+//
+// Return: 0 on success and for the immediate case (price and delta per
 // regime in entries 0..n-1 of `price` and `delta`). On inputs they cannot
 // price, every price and delta is 0 and an error index of common/error_msg.h
 // is returned: UNTREATED_CASE for a model code other than 1 and 4, a
-// regime count below 1, vectors or a generator shorter than n, a space step
-// or maturity that is not positive and finite, a scale that is not finite, a
-// tolerance that is negative or not finite, or (American) a strike that is
-// not positive;
-// STEP_NUMBER_TOO_SMALL for too few steps; MEMORY_ALLOCATION_FAILURE for a
-// grid over the memory budget; COMPUTATION_FAILED, after the line "Regime
-// coupling did not converge", when the sweeps of a time step do not settle
-// within 1000 sweeps.
+// regime count below 1, vectors or a generator shorter than n, a spot, a
+// space step or maturity that is not positive and finite, a scale that is
+// not finite, a tolerance that is negative or not finite, or (American) a
+// strike that is not positive;
+// STEP_NUMBER_TOO_SMALL for too few steps; COMPUTATION_FAILED, after a
+// line on the screen, when the range needs a half-width beyond 30 (a spot
+// e^30 away from the barrier or the strikes) or when the sweeps of a time
+// step do not settle within 1000 sweeps ("Regime coupling did not
+// converge"); MEMORY_ALLOCATION_FAILURE, after a line, for a grid over the
+// memory budget.
 #ifndef QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
 #define QUORVEL_MATH_WIENER_HOPF_REGIME_SWITCHING_H
 
@@ -68,10 +82,11 @@ int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu
 
 // Knock-out barrier option with its rebate paid at the touch (payoff 1 call,
 // 2 rebate only, any other value put), up != 0 up-and-out, else
-// down-and-out, for every starting regime. The log-price grid of 2M points
-// at spacing h is centred on the barrier L, M the first power of two from 64
-// with M >= scale ln 2/h. The march is repeated with steps + 1, 2 steps + 1
-// and 3 steps + 1 time steps and the three prices are combined by Richardson
+// down-and-out, for every starting regime. The log-price grid is centred on
+// the barrier L; its live half reaches the range of the law past the spot
+// (the law weighted by the price for a down-and-out call), at least
+// scale ln 2. The march is repeated with steps + 1, 2 steps + 1 and
+// 3 steps + 1 time steps and the three prices are combined by Richardson
 // extrapolation (weights 1/2, -4, 9/2); a negative extrapolated price is
 // reported as 0 with delta 0. The fifth argument and `dividend` are not read.
 //
@@ -81,10 +96,9 @@ int readparamstsl_rs(int *n, KovaVect **rate, KovaVect **dividend, KovaVect **nu
 // c_plus and c_minus (Kou: the up and down jump intensities; tempered
 // stable: c Gamma(-nu)), interest r_j, strike and rebate.
 //
-// Immediate cases: spot at or beyond the barrier gives the rebates and
-// delta 0; a spot at or beyond 0.8 L 2^scale (down) or at or below
-// 1.2 L 2^-scale (up) gives 0, 0 and the line "Spot is out of range.
-// Increase scale parameter " on the standard output.
+// Immediate case: spot at or beyond the barrier gives the rebates and
+// delta 0. A spot more than a factor e^3 from the barrier is refused
+// (COMPUTATION_FAILED after a line).
 int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int unused, int up,
                       double omega, double spot, double T, double h, double L, double scale,
                       double tolerance, int payoff, KovaVect *lambda_minus, KovaVect *lambda_plus,
@@ -92,17 +106,18 @@ int fastwienerhopf_rs(int model, long n, KovaVect *drift, KovaVect *killing, int
                       KovaVect *interest, KovaVect *dividend, KovaMat *generator, KovaVect *strike,
                       KovaVect *rebate, long steps, KovaVect *price, KovaVect *delta);
 
-// American call (payoff 1) or put (payoff 0) for every starting regime, one
-// march of `steps` steps (at least 1) on a grid centred on the geometric
-// mean G of the strikes, M the first power of two from 64 with
-// M >= scale ln((2.5 Kmax - 0.4 Kmin)/G)/h. killing is r_j - kappa_j(omega)
-// as for fastwienerhopf_rs; dividend holds the continuous dividend rates.
-// The price is floored at 0, the delta is reported as computed.
-//
-// Immediate cases, each with the out-of-range line: a call with
-// spot >= 0.8 G 2^scale gives spot - strike_j and delta 1, with
-// spot <= 1.2 G 2^-scale 0 and 0; a put with spot >= 0.8 G 2^scale gives
-// 0 and 0, with spot <= 1.2 G 2^-scale strike_j - spot and delta -1.
+// American call (payoff 1) or put (payoff 0) for every starting regime on a
+// grid centred on the geometric mean G of the strikes that reaches the range
+// of the law on both sides of the spot (above it, for a put, weighted by the
+// price), at least scale ln((2.5 Kmax - 0.4 Kmin)/G). A spot out of the money
+// by more than a factor e^3 is refused (COMPUTATION_FAILED after a line):
+// the price is then the small difference of phi (S - K) and the premium. Two marches, of `steps` (at
+// least 1) and 2 `steps` steps, combined as 2 P(2 steps) - P(steps): the
+// premium's first-order error in the time step cancels (one march left a
+// call without dividends below its European value). killing is
+// r_j - kappa_j(omega) as for fastwienerhopf_rs; dividend holds the
+// continuous dividend rates. The price is floored at 0, the delta is
+// reported as computed.
 int fastwienerhopfamerican_rs(int model, long n, KovaVect *drift, KovaVect *killing, int payoff,
                               KovaVect *lambda_minus, double omega, double spot, double T, double h,
                               double scale, double tolerance, KovaVect *lambda_plus,

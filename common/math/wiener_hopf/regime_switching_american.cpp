@@ -58,40 +58,55 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
   const bool call = payoff != 0;
   const double phi = call ? 1.0 : -1.0;
 
-  // Too far from the centre for the grid: intrinsic or zero values.
-  const double range = std::exp(scale * std::log(2.0));
-  const bool high = spot >= 0.8 * Kbar * range, low = spot <= 1.2 * Kbar / range;
-  if (high || low) {
-    for (long j = 0; j < n; ++j) {
-      if (call && high) {
-        price->array[j] = spot - K[j];
-        delta->array[j] = 1.0;
-      } else if (!call && low) {
-        price->array[j] = K[j] - spot;
-        delta->array[j] = -1.0;
-      }
-    }
-    std::fputs("Spot is out of range. Increase scale parameter \n", stdout);
-    std::fflush(stdout);
-    return 0;
-  }
-
   if (model != 1 && model != 4) return UNTREATED_CASE;
   if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
     return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
-      !std::isfinite(tolerance) || !std::isfinite(scale))
+      !std::isfinite(tolerance) || !std::isfinite(scale) || !(spot > 0) || !std::isfinite(spot))
     return UNTREATED_CASE;
-  if (steps < 1 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
-  const int M = wh_chain_half_size(scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar) / h);
-  if (M == 0) return MEMORY_ALLOCATION_FAILURE;
-  const int N = 2 * M;
-  if (const int err = quorvel_check_budget(quorvel_bytes((n + 1) * 6LL * (N + 2), sizeof(double))))
-    return err;
+  if (steps < 1 || steps > 50000000) return STEP_NUMBER_TOO_SMALL;
 
-  // Generator with zero diagonal, intensities of leaving, damped inputs with
-  // the time step's rate 1/dt in the killing.
-  const double dt = T / steps;
+  // The grid's half-width from the law of the process, on both sides of the
+  // spot: the premium is cut off at the ends of the periodic grid, an error
+  // bounded by the strike below and, for the call, above (V - (S - K) <= K),
+  // growing like the price above for the put (V - (K - S) <= S), where the
+  // law is weighted by it; at least scale ln((2.5 Kmax - 0.4 Kmin)/G). The spacing is then
+  // at most h, and refining h keeps the range.
+  const WhRsLaw law{model,
+                    n,
+                    drift->array,
+                    lambda_minus->array,
+                    lambda_plus->array,
+                    nu_plus->array,
+                    nu_minus->array,
+                    c_plus->array,
+                    c_minus->array};
+  const double x0 = std::log(spot / Kbar);
+  // The price is read as phi (S - K) plus the premium: far out of the money
+  // the two cancel to a price many orders below either, and the premium's
+  // rounding, raised by the damping at the spot, is all that is left.
+  if (phi * x0 < -kWhRsMaxOutOfMoney) {
+    Fprintf(0,
+            "The spot is too far out of the money for the American pricer (spot/strike %g; a "
+            "call needs at least %g, a put at most %g)\n",
+            spot / Kbar, std::exp(-kWhRsMaxOutOfMoney), std::exp(kWhRsMaxOutOfMoney));
+    return COMPUTATION_FAILED;
+  }
+  const double X = std::max({scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar),
+                             x0 + wh_rs_tail_distance(law, T, call ? 0.0 : 1.0, 1, kWhRsTailMass),
+                             -x0 + wh_rs_tail_distance(law, T, 0.0, -1, kWhRsTailMass)});
+  int M = 0;
+  if (const int err = wh_rs_grid(X, h, (n + 1) * 6LL, &M, &h)) return err;
+  const double damping = wh_rs_damping(omega, X);
+  if (damping != omega) {
+    wh_rs_rebase_killing(law, killing->array, omega, damping);
+    omega = damping;
+  }
+  const int N = 2 * M;
+
+  // Generator with zero diagonal, intensities of leaving, damped inputs;
+  // killing holds r - kappa(omega) + lambda_j (tempered stable: less the
+  // drift's share omega mu), without the time step's rate 1/dt.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
   std::vector<double> lam(n, 0.0);
@@ -105,9 +120,9 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
       drift->array[j] += s * s * omega;
       c_plus->array[j] *= (lambda_minus->array[j] - omega) / lambda_minus->array[j];
       c_minus->array[j] *= (lambda_plus->array[j] - omega) / lambda_plus->array[j];
-      killing->array[j] += 1.0 / dt + lam[j];
+      killing->array[j] += lam[j];
     } else {
-      killing->array[j] += 1.0 / dt + lam[j] - omega * drift->array[j];
+      killing->array[j] += lam[j] - omega * drift->array[j];
     }
   }
 
@@ -120,84 +135,109 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
   WhPackedFft fft(N);
   std::vector<WhStateRows> rows(n);
   const std::size_t row = static_cast<std::size_t>(N);
-  std::vector<double> source(n * row), u(row);
-  for (long j = 0; j < n; ++j) {
-    const double q = killing->array[j];
-    if (!wh_state_rows(fft, model, M, drift->array[j], nu_minus->array[j], lambda_minus->array[j],
-                       lambda_plus->array[j], nu_plus->array[j], nu_minus->array[j],
-                       c_plus->array[j], c_minus->array[j], q, dt, h, 0.0, call, omega, &rows[j]))
-      return MEMORY_ALLOCATION_FAILURE;
-  }
-  // Generator rows times dt; the strike term of each regime, carried through
-  // the first factor by its multiplier m; the dividend row through the
-  // first factor itself.
-  for (long j = 0; j < n; ++j) {
-    for (long k = 0; k < n; ++k) G(j, k) *= dt;
-    double coupled = 0.0;
-    for (long k = 0; k < n; ++k) coupled += G(j, k) * K[k];
-    const double s = (coupled - dt * (interest->array[j] + lam[j]) * K[j]) / rows[j].D * rows[j].m;
-    for (int i = 0; i < N; ++i) u[i] = dividend->array[j] * dt * E[i] * S[i];
-    wh_apply_row(fft, u.data(), rows[j].first.data());
-    for (int i = 0; i < N; ++i) source[j * row + i] = -phi * (s * E[i] + u[i]);
-  }
-
-  // Terminal premium: the payoff of the other side, (K - S)^+ for a call,
-  // (S - K)^+ for a put, damped.
+  std::vector<double> source(n * row), u(row), Gdt(n * n), V(N);
   std::vector<double> prev(n * row), cur, next(n * row);
-  for (long j = 0; j < n; ++j)
-    for (int i = 0; i < N; ++i) prev[j * row + i] = E[i] * std::max(-phi * (S[i] - K[j]), 0.0);
-  cur = prev;
   if (log) {
     log->half_size = M;
-    log->levels = 1;
-    log->level_steps[0] = steps;
+    log->levels = 0;
     log->min_sweeps = kWhMaxSweeps + 1;
     log->max_sweeps = 0;
   }
 
-  for (long step = 0; step < steps; ++step) {
-    double err = 0.0;
-    int sweeps = 0;
-    do {
-      err = 0.0;
-      for (long j = 0; j < n; ++j) {
-        const double *pj = &prev[j * row];
-        for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
-        for (long k = 0; k < n; ++k) {
-          const double w = G(j, k);
-          if (w == 0.0) continue;
-          const double *ck = &cur[k * row];
-          for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
-        }
-        wh_apply_row(fft, u.data(), rows[j].first.data());
-        const double *sj = &source[j * row];
-        for (int i = 0; i < N; ++i) u[i] = std::max(0.0, u[i] + sj[i]);
-        wh_apply_row(fft, u.data(), rows[j].second.data());
-        err = std::max(err, wh_max_change(u.data(), &cur[j * row], N) / K[j]);
-        std::copy(u.begin(), u.end(), next.begin() + j * row);
-      }
-      cur.swap(next);
-      ++sweeps;
-    } while (!(err <= tolerance) && sweeps < kWhMaxSweeps);
-    if (!(err <= tolerance)) {
-      std::fputs("Regime coupling did not converge\n", stdout);
-      std::fflush(stdout);
-      return COMPUTATION_FAILED;
-    }
+  // Two marches, of steps and 2 steps: the premium's first-order error in
+  // the time step cancels in 2 P(2 steps) - P(steps).
+  const double weights[2] = {-1.0, 2.0};
+  for (int level = 1; level <= 2; ++level) {
+    const long count = level * steps;
+    const double dt = T / count;
     if (log) {
-      log->min_sweeps = std::min(log->min_sweeps, sweeps);
-      log->max_sweeps = std::max(log->max_sweeps, sweeps);
+      log->level_steps[level - 1] = count;
+      log->levels = level;
     }
-    prev = cur;
-  }
+    for (long j = 0; j < n; ++j) {
+      const double q = killing->array[j] + 1.0 / dt;
+      if (!wh_state_rows(fft, model, M, drift->array[j], nu_minus->array[j], lambda_minus->array[j],
+                         lambda_plus->array[j], nu_plus->array[j], nu_minus->array[j],
+                         c_plus->array[j], c_minus->array[j], q, dt, h, 0.0, call, omega, &rows[j]))
+        return MEMORY_ALLOCATION_FAILURE;
+    }
+    // Generator rows times dt; the strike term of each regime, carried
+    // through the first factor by its multiplier m; the dividend row
+    // through the first factor itself.
+    for (long j = 0; j < n; ++j) {
+      for (long k = 0; k < n; ++k) Gdt[j * n + k] = G(j, k) * dt;
+      double coupled = 0.0;
+      for (long k = 0; k < n; ++k) coupled += Gdt[j * n + k] * K[k];
+      const double s =
+          (coupled - dt * (interest->array[j] + lam[j]) * K[j]) / rows[j].D * rows[j].m;
+      // The dividend row d dt E S = d dt G exp((1 - omega) x) is an
+      // exponential too: the first factor multiplies it by its value at
+      // x = 0 from the half-line the factor looks at. (Transformed as a
+      // row, its values at the far end of the grid, exp((1 - omega) X)
+      // times the rest, wrapped into the other end and spoilt the prices
+      // on wide ranges.)
+      for (int i = 0; i < N; ++i) {
+        const bool seen = call ? i <= M - 1 : i >= M - 1;
+        u[i] = seen ? std::exp((1.0 - omega) * x[i]) : 0.0;
+      }
+      wh_apply_row(fft, u.data(), rows[j].first.data());
+      const double d = dividend->array[j] * dt * Kbar * u[M - 1];
+      for (int i = 0; i < N; ++i)
+        source[j * row + i] = -phi * (s * E[i] + d * std::exp((1.0 - omega) * x[i]));
+    }
 
-  std::vector<double> V(N);
-  for (long j = 0; j < n; ++j) {
-    for (int i = 0; i < N; ++i) V[i] = cur[j * row + i] / E[i] + phi * (S[i] - K[j]);
-    double value, derivative;
-    wh_chain_read(x, V.data(), Kbar, spot, &value, &derivative);
-    price->array[j] = std::max(0.0, value);
-    delta->array[j] = derivative;
+    // Terminal premium: the payoff of the other side, (K - S)^+ for a
+    // call, (S - K)^+ for a put, damped.
+    for (long j = 0; j < n; ++j)
+      for (int i = 0; i < N; ++i) prev[j * row + i] = E[i] * std::max(-phi * (S[i] - K[j]), 0.0);
+    cur = prev;
+
+    for (long step = 0; step < count; ++step) {
+      double err = 0.0;
+      int sweeps = 0;
+      do {
+        err = 0.0;
+        for (long j = 0; j < n; ++j) {
+          const double *pj = &prev[j * row];
+          for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
+          for (long k = 0; k < n; ++k) {
+            const double w = Gdt[j * n + k];
+            if (w == 0.0) continue;
+            const double *ck = &cur[k * row];
+            for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
+          }
+          wh_apply_row(fft, u.data(), rows[j].first.data());
+          const double *sj = &source[j * row];
+          for (int i = 0; i < N; ++i) u[i] = std::max(0.0, u[i] + sj[i]);
+          wh_apply_row(fft, u.data(), rows[j].second.data());
+          err = std::max(err, wh_max_change(u.data(), &cur[j * row], N) / K[j]);
+          std::copy(u.begin(), u.end(), next.begin() + j * row);
+        }
+        cur.swap(next);
+        ++sweeps;
+      } while (!(err <= tolerance) && sweeps < kWhMaxSweeps);
+      if (!(err <= tolerance)) {
+        fill(price, n, 0.0);
+        fill(delta, n, 0.0);
+        std::fputs("Regime coupling did not converge\n", stdout);
+        std::fflush(stdout);
+        return COMPUTATION_FAILED;
+      }
+      if (log) {
+        log->min_sweeps = std::min(log->min_sweeps, sweeps);
+        log->max_sweeps = std::max(log->max_sweeps, sweeps);
+      }
+      prev = cur;
+    }
+
+    for (long j = 0; j < n; ++j) {
+      for (int i = 0; i < N; ++i) V[i] = cur[j * row + i] / E[i] + phi * (S[i] - K[j]);
+      double value, derivative;
+      wh_chain_read(x, V.data(), Kbar, spot, &value, &derivative);
+      price->array[j] += weights[level - 1] * value;
+      delta->array[j] += weights[level - 1] * derivative;
+    }
   }
+  for (long j = 0; j < n; ++j) price->array[j] = std::max(0.0, price->array[j]);
   return 0;
 }

@@ -59,8 +59,7 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
     }
   const double *R = rebate->array;
 
-  // Knocked out already, or too far from the barrier for the grid.
-  const double range = std::exp(scale * std::log(2.0));
+  // Knocked out already.
   if (up ? spot >= L : spot <= L) {
     for (long j = 0; j < n; ++j) price->array[j] = R[j];
     fill(delta, n, 0.0);
@@ -68,25 +67,54 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   }
   fill(price, n, 0.0);
   fill(delta, n, 0.0);
-  if (up ? spot <= 1.2 * L / range : spot >= 0.8 * L * range) {
-    std::fputs("Spot is out of range. Increase scale parameter \n", stdout);
-    std::fflush(stdout);
-    return 0;
-  }
 
   if (model != 1 && model != 4) return UNTREATED_CASE;
   if (generator == nullptr || generator->array == nullptr || generator->m < n || generator->n < n)
     return UNTREATED_CASE;
   if (!(h > 0) || !std::isfinite(h) || !(T > 0) || !std::isfinite(T) || !(tolerance >= 0) ||
-      !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L) || !std::isfinite(scale))
+      !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L) || !std::isfinite(scale) ||
+      !(spot > 0) || !std::isfinite(spot))
     return UNTREATED_CASE;
   if (steps < 0 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
-  const int M = wh_chain_half_size(scale * std::log(2.0) / h);
-  if (M == 0) return MEMORY_ALLOCATION_FAILURE;
-  const int N = 2 * M;
+
+  // The grid's half-width from the law of the process: the live side
+  // reaches from the barrier past the spot by the distance that the process
+  // passes before maturity with a negligible weight (weighted by the price
+  // for a down-and-out call, whose value grows like it), at least
+  // scale ln 2. The spacing is then at most h, and refining h keeps the
+  // range.
+  const WhRsLaw law{model,
+                    n,
+                    drift->array,
+                    lambda_minus->array,
+                    lambda_plus->array,
+                    nu_plus->array,
+                    nu_minus->array,
+                    c_plus->array,
+                    c_minus->array};
+  const double x0 = std::log(spot / L);
+  // A barrier far from the spot leaves the knock-out to the grid's far
+  // tail, where the damping raises the rounding of the values at the spot.
+  if (std::fabs(x0) > kWhRsMaxOutOfMoney) {
+    Fprintf(0,
+            "The barrier is too far from the spot for the barrier pricer (spot/barrier %g; it "
+            "must lie between %g and %g)\n",
+            spot / L, std::exp(-kWhRsMaxOutOfMoney), std::exp(kWhRsMaxOutOfMoney));
+    return COMPUTATION_FAILED;
+  }
+  const double reach =
+      up ? -x0 + wh_rs_tail_distance(law, T, 0.0, -1, kWhRsTailMass)
+         : x0 + wh_rs_tail_distance(law, T, payoff == 1 ? 1.0 : 0.0, 1, kWhRsTailMass);
+  const double X = std::max(scale * std::log(2.0), reach);
+  int M = 0;
   // Tables: previous, current, new, source and two factor rows per regime.
-  if (const int err = quorvel_check_budget(quorvel_bytes((n + 1) * 6LL * (N + 2), sizeof(double))))
-    return err;
+  if (const int err = wh_rs_grid(X, h, (n + 1) * 6LL, &M, &h)) return err;
+  const double damping = wh_rs_damping(omega, X);
+  if (damping != omega) {
+    wh_rs_rebase_killing(law, killing->array, omega, damping);
+    omega = damping;
+  }
+  const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs.
   const int gcols = generator->n;

@@ -2,10 +2,14 @@
 // variance-chain Wiener-Hopf pricers.
 #include "common/math/wiener_hopf/wh_chain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
+#include "common/error_msg.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/memory_budget.h"
 
 namespace {
 
@@ -95,4 +99,92 @@ void wh_chain_read(const std::vector<double> &x, const double *V, double level, 
   const double a2 = ((f2 - f0) - (S2 - S0) * a1) / ((S2 - S0) * (S2 - S1));
   *value = f0 + a1 * (spot - S0) + a2 * (spot - S0) * (spot - S1);
   *derivative = a1 + a2 * (2 * spot - S0 - S1);
+}
+
+double wh_rs_exponent(const WhRsLaw &law, long j, double u) {
+  const double up_rate = -law.lambda_minus[j], down_rate = law.lambda_plus[j];
+  if (!(u < up_rate) || !(-u < down_rate)) return std::numeric_limits<double>::quiet_NaN();
+  const double mu = law.drift[j], cp = law.c_plus[j], cm = law.c_minus[j];
+  if (law.model == 4) {
+    const double s = law.nu_minus[j];
+    return mu * u + 0.5 * s * s * u * u + cp * u / (up_rate - u) - cm * u / (down_rate + u);
+  }
+  const double ap = law.nu_plus[j], am = law.nu_minus[j];
+  return mu * u + cp * (std::pow(up_rate - u, ap) - std::pow(up_rate, ap)) +
+         cm * (std::pow(down_rate + u, am) - std::pow(down_rate, am));
+}
+
+double wh_rs_tail_distance(const WhRsLaw &law, double T, double theta, int side, double mass) {
+  // The strip of the exponent: every regime's u must stay inside it.
+  double up_rate = HUGE_VAL, down_rate = HUGE_VAL;
+  for (long j = 0; j < law.n; ++j) {
+    up_rate = std::min(up_rate, -law.lambda_minus[j]);
+    down_rate = std::min(down_rate, law.lambda_plus[j]);
+  }
+  const double u_max = side > 0 ? up_rate - theta : down_rate + theta;
+  if (!(u_max > 0) || !(T > 0)) return HUGE_VAL;
+  // The spread of the regimes' exponents at theta: the tilted weights of
+  // the regime paths differ by at most exp(T spread).
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (long j = 0; j < law.n; ++j) {
+    const double k = wh_rs_exponent(law, j, theta);
+    lo = std::min(lo, k);
+    hi = std::max(hi, k);
+  }
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return HUGE_VAL;
+  const double log_mass = -std::log(mass);
+  // a(u) = (T max(0, max_j k_j(theta + side u) - k_j(theta)) + T spread + log(1/mass)) / u,
+  // minimised over u in (0, u_max): convex enough for a fine scan (each
+  // point costs an exponent per regime).
+  constexpr int kPoints = 400;
+  double best = HUGE_VAL;
+  for (int k = 1; k <= kPoints; ++k) {
+    // Denser near both ends: the optimum sits near u_max for heavy tails.
+    const double t = static_cast<double>(k) / (kPoints + 1);
+    const double u = u_max * (1.0 - (1.0 - t) * (1.0 - t));
+    double g = 0.0;
+    for (long j = 0; j < law.n; ++j)
+      g = std::max(g, wh_rs_exponent(law, j, theta + side * u) - wh_rs_exponent(law, j, theta));
+    if (!std::isfinite(g)) continue;
+    best = std::min(best, (T * (g + hi - lo) + log_mass) / u);
+  }
+  return best;
+}
+
+double wh_rs_damping(double omega, double X) {
+  if (!(std::fabs(omega) * X > kWhRsMaxDampedRange)) return omega;
+  return omega * kWhRsMaxDampedRange / (std::fabs(omega) * X);
+}
+
+void wh_rs_rebase_killing(const WhRsLaw &law, double *killing, double omega, double omega2) {
+  for (long j = 0; j < law.n; ++j) {
+    double change = wh_rs_exponent(law, j, omega) - wh_rs_exponent(law, j, omega2);
+    if (law.model != 4) change -= law.drift[j] * (omega - omega2);
+    killing[j] += change;
+  }
+}
+
+int wh_rs_grid(double X, double h, long long tables, int *M, double *step) {
+  if (!(X <= kWhRsMaxHalfWidth)) {
+    Fprintf(0,
+            "The log-price range that the law of the process needs (%g on each side of the "
+            "centre) is too wide: the maturity is too long or the spot too far from the strike or "
+            "the barrier\n",
+            X);
+    return COMPUTATION_FAILED;
+  }
+  const int half = wh_chain_half_size(X / h);
+  if (half == 0) {
+    Fprintf(0,
+            "The log-price grid would need more than %d points on each side: raise the space "
+            "discretization step\n",
+            kWhChainMaxHalfSize);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  if (const int err =
+          quorvel_check_budget(quorvel_bytes(tables * (2LL * half + 2), sizeof(double))))
+    return err;
+  *M = half;
+  *step = X / half;
+  return 0;
 }

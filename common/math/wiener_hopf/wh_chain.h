@@ -57,6 +57,68 @@ void wh_apply_row(WhPackedFft &fft, double *v, const double *row);
 void wh_chain_read(const std::vector<double> &x, const double *V, double level, double spot,
                    double *value, double *derivative);
 
+// The law of a regime-switching log-price, for sizing the grid: per regime
+// (entries 0..n-1) the inputs of the regime-switching pricers as the
+// methods build them, before the pricers damp them. Kou (code 4): drift,
+// lambda_minus = -eta+, lambda_plus = eta-, nu_minus the volatility,
+// c_plus and c_minus the up and down jump intensities. Tempered stable
+// (code 1): drift, lambda_minus = -lambda+, lambda_plus = lambda-, nu_plus
+// and nu_minus the orders, c_plus and c_minus the intensities times
+// Gamma(-order).
+struct WhRsLaw {
+  int model = 4;
+  long n = 0;
+  const double *drift = nullptr, *lambda_minus = nullptr, *lambda_plus = nullptr,
+               *nu_plus = nullptr, *nu_minus = nullptr, *c_plus = nullptr, *c_minus = nullptr;
+};
+
+// kappa_j(u) = log E exp(u X_1) of regime j's log-price at a real u inside
+// the strip lambda_minus_j < -u < lambda_plus_j (NaN outside it).
+double wh_rs_exponent(const WhRsLaw &law, long j, double u);
+
+// A log-price distance a that the process started in any regime passes (up
+// for side > 0, down for side < 0) before T with a weight of at most `mass`
+// under the measure tilted by exp(theta X) (theta 1 for a value that grows
+// like the price, 0 for a bounded one): by Doob's and Chernoff's bounds,
+// E[exp(theta X_T) ; sup (side X) > a] <= exp(T k(theta + side u) - u a) for
+// every admissible u > 0, with k the largest of the regimes' exponents
+// (less the smallest at theta, and not below it). Infinite when no u is
+// admissible.
+double wh_rs_tail_distance(const WhRsLaw &law, double T, double theta, int side, double mass);
+
+// Tail weight below which a side of the grid counts as far enough.
+constexpr double kWhRsTailMass = 1e-7;
+// Widest damping range |omega| X of a half-grid: beyond about exp(2 x 9)
+// from one end of the grid to the other, the tails of the factors, wrapped
+// around the periodic grid, carry the far end's values into the prices.
+constexpr double kWhRsMaxDampedRange = 9.0;
+// Widest half-grid in log-price: a spot more than e^30 times the strike or
+// barrier (or a law that needs such a range) is refused.
+constexpr double kWhRsMaxHalfWidth = 30.0;
+
+// Farthest the American pricer prices out of the money, in log(spot/strike),
+// and the barrier pricer a barrier from the spot, in |log(spot/barrier)|.
+constexpr double kWhRsMaxOutOfMoney = 3.0;
+
+// The damping used on a half-grid of width X: omega while
+// |omega| X <= kWhRsMaxDampedRange, else omega scaled down to that range.
+// With the range sized from the law the damping only keeps the damped values
+// of moderate size, which any exponent of the same sign does.
+double wh_rs_damping(double omega, double X);
+
+// Re-bases the killing rates r_j - kappa_j(omega) (tempered stable:
+// r_j - kappa_j(omega) + mu_j omega, without the drift term) to the
+// damping omega2. law must hold the undamped inputs.
+void wh_rs_rebase_killing(const WhRsLaw &law, double *killing, double omega, double omega2);
+
+// The grid of a regime-switching pricer: half-width X fixed by the law and
+// the scale, M the first power of two from 64 with M >= X/h, the spacing
+// X/M (at most h), so that refining h keeps the range. Returns 0, or after a
+// message on the screen COMPUTATION_FAILED (X beyond kWhRsMaxHalfWidth) or
+// MEMORY_ALLOCATION_FAILURE (M beyond the largest grid or the memory
+// budget for `tables` rows of 2M + 2 doubles).
+int wh_rs_grid(double X, double h, long long tables, int *M, double *step);
+
 // How a march went, for the tests: the grid half-size, the step counts of
 // the levels and, for the coupled regimes, the fewest and most sweeps any
 // time step took.

@@ -21,6 +21,6 @@ int CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou(void *Opt, void *Mod, PricingMethod 
 
 int CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou(Option *opt, Model *) { return rs_lim_accepts(opt); }
 
-PricingMethod RSKOU1D_LIM_AP_fastwhdownout_rskou =
-    quorvel_method("AP_FastWHBar_RSKOU", kParams, CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou,
-                   kRsMethodResults, CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou, CHK_split, Init);
+PricingMethod RSKOU1D_LIM_AP_fastwhdownout_rskou = quorvel_method(
+    "AP_FastWHBar_RSKOU", kParams, CALC_RSKOU1D_LIM_AP_fastwhdownout_rskou, kRsMethodResults,
+    CHK_OPT_RSKOU1D_LIM_AP_fastwhdownout_rskou, rs_method_check, Init);

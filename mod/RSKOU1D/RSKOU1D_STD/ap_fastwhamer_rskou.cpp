@@ -23,6 +23,6 @@ int CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou(Option *opt, Model *) {
   return rs_std_accepts(opt, "PutAmer", "CallAmer");
 }
 
-PricingMethod RSKOU1D_STD_AP_fastwhamer_rskou =
-    quorvel_method("AP_FastWH_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamer_rskou,
-                   kRsMethodResults, CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou, CHK_split, Init);
+PricingMethod RSKOU1D_STD_AP_fastwhamer_rskou = quorvel_method(
+    "AP_FastWH_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamer_rskou, kRsMethodResults,
+    CHK_OPT_RSKOU1D_STD_AP_fastwhamer_rskou, rs_method_check, Init);

@@ -24,6 +24,6 @@ int CHK_OPT_RSKOU1D_STD_AP_fastwhamerdig_rskou(Option *opt, Model *) {
   return rs_std_accepts(opt, "DigitAmer");
 }
 
-PricingMethod RSKOU1D_STD_AP_fastwhamerdig_rskou =
-    quorvel_method("AP_FastWHDig_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamerdig_rskou,
-                   kRsMethodResults, CHK_OPT_RSKOU1D_STD_AP_fastwhamerdig_rskou, CHK_split, Init);
+PricingMethod RSKOU1D_STD_AP_fastwhamerdig_rskou = quorvel_method(
+    "AP_FastWHDig_RSKOU", kParams, CALC_RSKOU1D_STD_AP_fastwhamerdig_rskou, kRsMethodResults,
+    CHK_OPT_RSKOU1D_STD_AP_fastwhamerdig_rskou, rs_method_check, Init);

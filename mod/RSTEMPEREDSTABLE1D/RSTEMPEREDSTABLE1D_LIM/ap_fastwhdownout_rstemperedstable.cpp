@@ -26,5 +26,5 @@ int CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable(Option *opt
 
 PricingMethod RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable = quorvel_method(
     "AP_FastWHBar_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable,
-    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable, CHK_split,
-    Init);
+    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_LIM_AP_fastwhdownout_rstemperedstable,
+    rs_method_check, Init);

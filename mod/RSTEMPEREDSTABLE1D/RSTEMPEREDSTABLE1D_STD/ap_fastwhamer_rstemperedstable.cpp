@@ -24,7 +24,7 @@ int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable(Option *opt, M
   return rs_std_accepts(opt, "PutAmer", "CallAmer");
 }
 
-PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable =
-    quorvel_method("AP_FastWH_RSTS", kParams,
-                   CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable, kRsMethodResults,
-                   CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable, CHK_split, Init);
+PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable = quorvel_method(
+    "AP_FastWH_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable,
+    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamer_rstemperedstable,
+    rs_method_check, Init);

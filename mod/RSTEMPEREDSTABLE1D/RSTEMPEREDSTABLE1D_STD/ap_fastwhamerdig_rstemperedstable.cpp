@@ -27,5 +27,5 @@ int CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable(Option *opt
 
 PricingMethod RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable = quorvel_method(
     "AP_FastWHDig_RSTS", kParams, CALC_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable,
-    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable, CHK_split,
-    Init);
+    kRsMethodResults, CHK_OPT_RSTEMPEREDSTABLE1D_STD_AP_fastwhamerdig_rstemperedstable,
+    rs_method_check, Init);

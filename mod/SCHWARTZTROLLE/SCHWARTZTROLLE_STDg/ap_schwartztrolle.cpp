@@ -1,8 +1,12 @@
 // European call and put on futures under the stochastic-variance commodity
 // model: the characteristic function of the log futures price by Runge-Kutta
 // integration of its coefficient equations at every quadrature node, and the
-// two exercise probabilities by Gauss-Legendre quadrature on [0, 50] and
-// [50, 400].
+// price from one transform integral along Re u = 1/2 (the expectation of
+// min(F_T, K)), by Gauss-Legendre panels that follow its oscillation in the
+// strike until it has vanished. (Two exercise probabilities on a fixed rule
+// over [0, 400] lost the price in their difference far out of the money:
+// -0.057 at strike 150, -3.4e11 at 1e12.)
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -38,18 +42,34 @@ struct Derivative {
         lin2(u * coef.inter21 - coef.k2),
         src1(coef.inter13 * u * (u - 1.0)),
         src2(coef.inter23 * u * (u - 1.0)) {}
-  // Derivatives of (m, n1, n2); m does not enter them.
+  // Derivatives of (m, n1, n2); m does not enter them. The complex
+  // products are written out: the library's operator checks every product
+  // for infinities, which made it most of the pricer's time.
   void operator()(cplx n1, cplx n2, cplx *dm, cplx *dn1, cplx *dn2) const {
     *dm = c.eta1 * n1 + c.eta2 * n2;
-    *dn1 = lin1 * n1 - c.k3 * n2 + c.cste12 * n1 * n1 + src1;
-    *dn2 = lin2 * n2 - c.k4 * n1 + c.cste22 * n2 * n2 + src2;
+    *dn1 = mul(lin1 + c.cste12 * n1, n1) - c.k3 * n2 + src1;
+    *dn2 = mul(lin2 + c.cste22 * n2, n2) - c.k4 * n1 + src2;
+  }
+  static cplx mul(cplx a, cplx b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
   }
 };
 
-// Interval ends of the two Gauss-Legendre rules.
-constexpr double kSplit = 50.0;
-constexpr double kEnd = 400.0;
+// Panels of the transform integral: nodes per panel, the longest panel, the
+// phase of the oscillation (F0/K)^(iu) a panel spans at most, the panels in
+// a row whose tail is negligible (relative to the integral's bound) that end
+// it, and
+// the frequency past which the integrand must have vanished.
+constexpr int kPanelNodes = 16;
+constexpr double kMaxPanel = 2.0;
+constexpr double kPanelPhase = 3.0;
+constexpr double kPanelTolerance = 1e-7;
+constexpr int kQuietPanels = 4;
+constexpr double kEnd = 2000.0;
 constexpr double kPi = 3.141592653589793;
+// A bound on the option out of the money below this share of the
+// integral's bound makes it 0.
+constexpr double kFarTolerance = 1e-12;
 
 }  // namespace
 
@@ -113,25 +133,74 @@ int schwartztrolle_price(const SchwartzTrolleOde &c, double P0, double K, bool c
                          double *price) {
   const double phi0 = schwartztrolle_cf(c, 0.0).real();
   const double phi1 = schwartztrolle_cf(c, 1.0).real();
-  const double s = call ? -1.0 : 1.0;
-  const int n = schwartztrolle_nodes(std::exp(c.lnF0), K);
-  quorvel_reserve(quorvel_bytes(4LL * (n + 1), sizeof(double)));
-  std::vector<double> x(n + 1), w(n + 1);
   const double lnK = std::log(K);
-  double I0 = 0.0, I1 = 0.0;
-  const double ends[3] = {0.0, kSplit, kEnd};
-  for (int interval = 0; interval < 2; interval++) {
-    if (gauleg(x.data(), w.data(), n, ends[interval], ends[interval + 1]) != 0) {
-      Fprintf(0, "AP_SCHWARTZTROLLE: the Gauss-Legendre nodes did not converge\n");
+  const double forward = P0 * phi1, strike = P0 * K * phi0;
+  // A strike so far out of the money that a moment of F_T bounds the option
+  // on that side below the integral's accuracy: that option is worth 0 to
+  // it (E[(F_T - K)^+] <= E[F_T^p] / K^(p-1), E[(K - F_T)^+] <=
+  // K^(1+q) E[F_T^(-q)]), the other one its parity value.
+  const bool out_call = lnK > c.lnF0;
+  double bound = HUGE_VAL;
+  for (double p : {1.25, 1.5, 2.0}) {
+    const double moment =
+        out_call ? schwartztrolle_cf(c, p).real() : schwartztrolle_cf(c, 1.0 - p).real();
+    const double b = out_call ? moment * std::exp(-(p - 1.0) * lnK) : moment * std::exp(p * lnK);
+    if (std::isfinite(b) && b >= 0) bound = std::min(bound, b);
+  }
+  if (bound < kFarTolerance * std::min(std::fabs(phi1), K * std::fabs(phi0))) {
+    const double parity = std::max(call ? forward - strike : strike - forward, 0.0);
+    *price = call == out_call ? 0.0 : parity;
+    return 0;
+  }
+  // I = (sqrt K / pi) int_0^inf Re(K^(-iu) psi(1/2 + iu)) / (u^2 + 1/4) du,
+  // by Gauss-Legendre panels short enough for the oscillation of
+  // (F0/K)^(iu) (a few panels a period) and continued until the integrand
+  // has vanished on several panels in a row.
+  std::vector<double> x(kPanelNodes + 1), w(kPanelNodes + 1);
+  if (gauleg(x.data(), w.data(), kPanelNodes, 0.0, 1.0) != 0) {
+    Fprintf(0, "AP_SCHWARTZTROLLE: the Gauss-Legendre nodes did not converge\n");
+    return COMPUTATION_FAILED;
+  }
+  const double frequency = std::fabs(lnK - c.lnF0);
+  const double width = std::min(kMaxPanel, kPanelPhase / std::max(frequency, 1e-12));
+  const double scale = std::sqrt(K) / kPi;
+  // I lies between 0 and min(psi(1), K psi(0)): the tail past u, where the
+  // integrand falls at least like 1/u^2, is below its size at u times u.
+  const double negligible = kPanelTolerance * std::min(std::fabs(phi1), K * std::fabs(phi0));
+  double integral = 0.0;
+  int quiet = 0;
+  double a = 0.0;
+  for (; quiet < kQuietPanels; a += width) {
+    if (a > kEnd) {
+      Fprintf(0,
+              "AP_SCHWARTZTROLLE: the transform does not vanish before u = %g: the strike is too "
+              "far from the futures price\n",
+              kEnd);
       return COMPUTATION_FAILED;
     }
-    for (int i = 1; i <= n; i++) {
-      const cplx shift = std::exp(cplx(0.0, -s * x[i] * lnK));
-      I0 += w[i] * (schwartztrolle_cf(c, cplx(0.0, s * x[i])) * shift).imag() / x[i];
-      I1 += w[i] * (schwartztrolle_cf(c, cplx(1.0, s * x[i])) * shift).imag() / x[i];
+    double panel = 0.0, largest = 0.0;
+    for (int i = 1; i <= kPanelNodes; i++) {
+      const double u = a + width * x[i];
+      const cplx f = schwartztrolle_cf(c, cplx(0.5, u)) * std::exp(cplx(0.0, -u * lnK));
+      const double g = scale * f.real() / (u * u + 0.25);
+      if (!std::isfinite(g)) {
+        Fprintf(0, "AP_SCHWARTZTROLLE: the characteristic function is not finite at u = %g\n", u);
+        return COMPUTATION_FAILED;
+      }
+      panel += width * w[i] * g;
+      largest = std::max(largest, std::fabs(scale * std::abs(f) / (u * u + 0.25)));
     }
+    integral += panel;
+    quiet = largest * (a + width) < negligible ? quiet + 1 : 0;
   }
-  *price = P0 * s * (K * (phi0 / 2.0 - I0 / kPi) - (phi1 / 2.0 - I1 / kPi));
+  // Call = P0 (E[F_T] - E[min(F_T, K)]), put = P0 (K - E[min(F_T, K)]),
+  // within their bounds: between the discounted intrinsic value of the
+  // forward and P0 E[F_T] (call) or P0 K (put).
+  double value = call ? P0 * (phi1 - integral) : P0 * (K * phi0 - integral);
+  const double lower = std::max(call ? forward - strike : strike - forward, 0.0);
+  const double upper = call ? forward : strike;
+  value = std::min(std::max(value, lower), upper);
+  *price = value;
   return 0;
 }
 

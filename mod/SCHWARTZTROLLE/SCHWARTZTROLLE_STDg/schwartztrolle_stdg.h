@@ -53,10 +53,13 @@ std::complex<double> schwartztrolle_cf(const SchwartzTrolleOde &c, std::complex<
 // the money (F0/K > 1.35), else 30.
 int schwartztrolle_nodes(double F0, double K);
 
-// Price of the call (call true) or put on the futures, discounted with P0.
-// Returns 0, or COMPUTATION_FAILED when a node rule cannot be built; node
-// storage over the memory budget throws QuorvelOverBudget (call it under
-// quorvel_guard).
+// Price of the call (call true) or put on the futures, discounted with P0:
+// P0 (psi(1) - I) and P0 (K psi(0) - I), I = E[min(F_T, K)] by the transform
+// integral (sqrt K/pi) int_0^inf Re(K^(-iu) psi(1/2 + iu))/(u^2 + 1/4) du,
+// kept between the discounted intrinsic value of the forward and the bound
+// P0 psi(1) (call) or P0 K psi(0) (put). Returns 0, or COMPUTATION_FAILED
+// after a message when a node rule cannot be built, the transform is not
+// finite or has not vanished by u = 2000.
 int schwartztrolle_price(const SchwartzTrolleOde &c, double P0, double K, bool call, double *price);
 
 // The method records, in menu order.

@@ -1,6 +1,9 @@
 // Spread option under the two-asset Variance Gamma model: the
 // two-dimensional Fourier sum of Hurd and Zhou on a fixed 256 x 256 grid
-// shifted into the strip where the payoff's transform exists.
+// shifted into the strip where the payoff's transform exists. Each asset's
+// log-price is its spot's, plus the martingale drift, plus a common and an
+// own difference of gamma variables (shapes alpha lambda T and
+// (1 - alpha) lambda T, rates a+ and a-).
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -57,7 +60,11 @@ void unit_strike(double *price, double *delta1, double *delta2, double S1, doubl
     const cplx w(2 * kLow + kStep * k, kShift1 + kShift2);
     g_sum[k] = gamma(I * w - 1.0) * gamma_difference_cf(w, common, a_plus, a_minus);
   }
-  const double x1 = std::log(S1), x2 = std::log(S2);
+  // Each log-price moves by the martingale drift (r + lambda log((1 - 1/a+)
+  // (1 + 1/a-))) T besides its gamma differences, so that E[S_i(T)] is the
+  // forward S_i e^(r T): E[exp(G+ - G-)] = ((1 - 1/a+)(1 + 1/a-))^(-shape).
+  const double drift = (r + lambda * std::log((1.0 - 1.0 / a_plus) * (1.0 + 1.0 / a_minus))) * T;
+  const double x1 = std::log(S1) + drift, x2 = std::log(S2) + drift;
   for (int k = 0; k < kGrid; k++) {
     const cplx u1(kLow + kStep * k, kShift1), u2(kLow + kStep * k, kShift2);
     g_u1[k] =

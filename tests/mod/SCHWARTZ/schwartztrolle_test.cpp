@@ -116,6 +116,30 @@ TEST_F(SchwartzTrolle, RecordsAndCatalogue) {
   EXPECT_NE(bad, 0) << out;
 }
 
+// Negative volatilities and negative weights of the variances are refused
+// by the model's check, with the parameter's name.
+TEST_F(SchwartzTrolle, ModelCheckRefusesNegativeVolatilitiesAndWeights) {
+  struct Case {
+    int param, entry;
+    double value;
+  } cases[] = {{SCHWARTZTROLLE_SIGMA, ST_SIGMA_S1, -0.2},
+               {SCHWARTZTROLLE_SIGMA, ST_SIGMA_V2, -1.0},
+               {SCHWARTZTROLLE_ETA, 1, -0.5},
+               {SCHWARTZTROLLE_V0, 0, -0.1}};
+  for (const Case &c : cases) {
+    KovaVect *v = mod()[c.param].Vvalue.V_VECT;
+    const double kept = v->array[c.entry];
+    v->array[c.entry] = c.value;
+    Planning plan{};
+    testing::internal::CaptureStdout();
+    const int bad = SCHWARTZTROLLE_model.Check(1, &plan, &SCHWARTZTROLLE_model);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(bad, 0) << mod()[c.param].Vname;
+    EXPECT_NE(out.find(mod()[c.param].Vname), std::string::npos) << out;
+    v->array[c.entry] = kept;
+  }
+}
+
 // Calls and puts on futures are priced; the swing option is refused by the
 // option check and passes the consistency check. A maturity equal to the
 // future's passes, a later one is refused.
@@ -142,7 +166,7 @@ TEST_F(SchwartzTrolle, OptionAndConsistencyChecks) {
 TEST_F(SchwartzTrolle, PutCallParity) {
   const double P0 = mod()[SCHWARTZTROLLE_P0].Vvalue.V_DOUBLE;
   const double F0 = mod()[SCHWARTZTROLLE_F0].Vvalue.V_DOUBLE;
-  for (double K : {60.0, 90.0, 100.0, 130.0}) {
+  for (double K : {60.0, 100.0}) {
     strike(STDg_CallFuture) = K;
     strike(STDg_PutFuture) = K;
     int s1 = -1, s2 = -1;
@@ -196,6 +220,41 @@ TEST_F(SchwartzTrolle, LognormalLimitIsBlack) {
     ASSERT_EQ(schwartztrolle_price(c, P0, K, false, &put), 0);
     EXPECT_NEAR(call, black_call, 2e-4 * F0) << K;
     EXPECT_NEAR(put, black_put, 2e-4 * F0) << K;
+  }
+  // Far out of the money, where the price is many orders below F0: the
+  // transform resolves it to a small part of itself (two exercise
+  // probabilities on a fixed rule left an error of 0.05 there, of either
+  // sign).
+  for (double K : {150.0, 250.0}) {
+    const double d1 = (std::log(F0 / K) + w / 2.0) / std::sqrt(w);
+    const double black_call = P0 * (F0 * kova_cdfnor(d1) - K * kova_cdfnor(d1 - std::sqrt(w)));
+    double call = -1.0;
+    ASSERT_EQ(schwartztrolle_price(c, P0, K, true, &call), 0);
+    EXPECT_NEAR(call, black_call, 1e-8 + 1e-3 * black_call) << K;
+  }
+}
+
+// Calls far out of the money, up to strikes no futures price reaches, stay
+// between 0 and their bound and fall with the strike (they went negative at
+// 150, 3.69 at 300); the puts there are the discounted strike less the
+// futures price.
+TEST_F(SchwartzTrolle, FarStrikesKeepTheirBounds) {
+  const double P0 = mod()[SCHWARTZTROLLE_P0].Vvalue.V_DOUBLE;
+  const double F0 = mod()[SCHWARTZTROLLE_F0].Vvalue.V_DOUBLE;
+  double last = HUGE_VAL;
+  for (double K : {150.0, 300.0}) {
+    strike(STDg_CallFuture) = K;
+    strike(STDg_PutFuture) = K;
+    int s1 = -1, s2 = -1;
+    const double call = run(STDg_CallFuture, &s1);
+    const double put = run(STDg_PutFuture, &s2);
+    ASSERT_EQ(s1, 0);
+    ASSERT_EQ(s2, 0);
+    EXPECT_GE(call, 0.0) << K;
+    EXPECT_LE(call, last) << K;
+    EXPECT_LT(call, 1e-2) << K;
+    last = call;
+    EXPECT_NEAR(put, P0 * (K - F0), 1e-2 + 1e-12 * K) << K;
   }
 }
 

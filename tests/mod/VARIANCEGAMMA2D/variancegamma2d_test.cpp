@@ -11,6 +11,7 @@
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/payoff.h"
+#include "common/planning.h"
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
 #include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
 
@@ -23,9 +24,10 @@ struct Law {
   double a_plus = 20.4499, a_minus = 24.4499, lambda = 10, alpha = 0.4, r = std::log(1.1);
 };
 
-// e^(-rT) E[(S1 e^(X1) - S2 e^(X2) - K)^+] with X_i = C + O_i, C and O_i
-// differences of independent gamma variables of shapes alpha lambda T and
-// (1 - alpha) lambda T: mean and standard error.
+// e^(-rT) E[(S1 e^(X1) - S2 e^(X2) - K)^+] with X_i = m T + C + O_i, C and
+// O_i differences of independent gamma variables of shapes alpha lambda T
+// and (1 - alpha) lambda T, m the drift that makes each e^(-rT) S_i e^(X_i)
+// a martingale: mean and standard error.
 struct McValue {
   double mean, error;
 };
@@ -38,9 +40,10 @@ McValue simulate(const Law &l, double S1, double S2, double K, double T, bool pu
   const long n = 400000;
   double s = 0, s2 = 0;
   for (long i = 0; i < n; i++) {
+    const double m = (l.r + l.lambda * std::log((1 - 1 / l.a_plus) * (1 + 1 / l.a_minus))) * T;
     const double c = diff(l.alpha * l.lambda * T);
-    const double x1 = c + diff((1 - l.alpha) * l.lambda * T);
-    const double x2 = c + diff((1 - l.alpha) * l.lambda * T);
+    const double x1 = m + c + diff((1 - l.alpha) * l.lambda * T);
+    const double x2 = m + c + diff((1 - l.alpha) * l.lambda * T);
     const double spread = S1 * std::exp(x1) - S2 * std::exp(x2) - K;
     const double v = std::max(put ? -spread : spread, 0.0);
     s += v;
@@ -157,16 +160,73 @@ TEST(Vg2d, PutSpreadIsTheSpreadPutAndKeepsParity) {
     EXPECT_NEAR(c.delta1 - p.delta1, 1.0, 1e-9);
     EXPECT_NEAR(c.delta2 - p.delta2, -1.0, 1e-9);
     const McValue mc = simulate(l, S1, 100, K, 1.0, true);
-    // The parity above takes the discounted prices as martingales; the
-    // simulated put is off by the small drift of the gamma differences.
-    const double drift =
-        std::pow((1 - 1 / l.a_plus) * (1 + 1 / l.a_minus), -l.lambda) * std::exp(-l.r) - 1;
-    EXPECT_NEAR(p.price, mc.mean + drift * (S1 - 100), 3 * mc.error + 1e-3 * mc.mean + 1e-3);
+    EXPECT_NEAR(p.price, mc.mean, 3 * mc.error + 1e-3 * mc.mean + 1e-4);
   }
   // A put deep out of the money is worth almost nothing (strike 0, S1 = 2
-  // S2): only the drift's share of S1 - S2 is left, not the 100 of the
-  // call on the negated strike.
-  EXPECT_LT(run(STD2Dg_PutSpread2dEuro, 200, 100, 0).price, 1.0);
+  // S2), not the 100 of the call on the negated strike.
+  EXPECT_LT(run(STD2Dg_PutSpread2dEuro, 200, 100, 0).price, 0.05);
+}
+
+// Each asset's price is a martingale under the pricing measure: the
+// simulated laws give every asset its forward (an exact expectation of the
+// gamma variables, so the drift of the simulation is the model's), and the
+// pricer, on spreads mostly in the money, where the price is nearly the
+// difference of the forwards, agrees with them (at the defaults the law
+// without its drift correction gave E[S_T]/forward = 1.0053, a call 0.5 too
+// high).
+TEST(Vg2d, EachAssetIsAMartingale) {
+  struct Case {
+    Law l;
+    double T;
+  };
+  for (const Case c : {Case{Law{}, 1.0}, Case{Law{8.0, 6.0, 4.0, 0.7, std::log(1.03)}, 3.0}}) {
+    const Law &l = c.l;
+    const double T = c.T;
+    SCOPED_TRACE(T);
+    {
+      // A strike so low that the payoff is never cut: its mean is linear.
+      const McValue one = simulate(l, 100, 0, -1000, T, false);
+      EXPECT_NEAR(one.mean, 100 + 1000 * std::exp(-l.r * T), 3 * one.error);
+      const McValue two = simulate(l, 0, 100, -1000, T, false);
+      EXPECT_NEAR(two.mean, -100 + 1000 * std::exp(-l.r * T), 3 * two.error);
+      const Priced p = price(l, 100, 30, 10.0, T);
+      ASSERT_EQ(p.status, 0);
+      const McValue mc = simulate(l, 100, 30, 10.0, T, false);
+      EXPECT_NEAR(p.price, mc.mean, 3 * mc.error + 1e-3 * mc.mean);
+      EXPECT_NEAR(p.price, 100 - 30 - 10 * std::exp(-l.r * T), 0.05 * 60);
+    }
+  }
+}
+
+// Values outside the law's domain are refused by the model's check with
+// their name: a+ at or below 1 (the price would have no mean) and a- at or
+// below 0.
+TEST(Vg2d, ModelCheckRefusesRatesOutsideTheDomain) {
+  struct Case {
+    int param;
+    double value;
+    bool ok;
+  } cases[] = {{VG2D_A_PLUS, 1.0, false},
+               {VG2D_A_PLUS, 0.0, false},
+               {VG2D_A_PLUS, 1.5, true},
+               {VG2D_A_MINUS, 0.0, false},
+               {VG2D_A_MINUS, 0.1, true}};
+  for (const Case &c : cases) {
+    VARIANCEGAMMA2D_model.init = 0;
+    VARIANCEGAMMA2D_Init(&VARIANCEGAMMA2D_model);
+    VAR &v = VARIANCEGAMMA2D_model.ModelParams[c.param];
+    v.Vvalue.V_DOUBLE = c.value;
+    Planning plan{};
+    testing::internal::CaptureStdout();
+    const int bad = VARIANCEGAMMA2D_model.Check(1, &plan, &VARIANCEGAMMA2D_model);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bad == 0, c.ok) << v.Vname << " " << c.value << ": " << out;
+    if (!c.ok) {
+      EXPECT_NE(out.find(std::string("for ") + v.Vname), std::string::npos) << out;
+    }
+  }
+  VARIANCEGAMMA2D_model.init = 0;
+  VARIANCEGAMMA2D_Init(&VARIANCEGAMMA2D_model);
 }
 
 TEST(Vg2d, RatesOutsideTheGridsStripAreRefused) {

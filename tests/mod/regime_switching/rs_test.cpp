@@ -116,7 +116,8 @@ TEST(RegimeSwitching, RegimeFileIsCheckedBeforePricing) {
       {"accepted", two + "0.5 0.999\n0.0005 0\n", 0, ""},
       {"no_generator", two + "0 0.999\n0.2 0\n", UNABLE_TO_OPEN_FILE,
        "Transition probabilities have no generator!"},
-      {"bad_index", std::string("1\n10 0 1.0 0.5 6 4 1 1\n0\n"), UNTREATED_CASE, "Regime 1"},
+      {"bad_index", std::string("1\n10 0 1.0 0.5 6 4 1 1\n0\n"), UNTREATED_CASE,
+       "Bad value 1 for alpha+ of regime 1"},
   };
   for (const Case &c : cases) {
     const std::string path = write_file(std::string("rs_") + c.name + ".dat", c.text);

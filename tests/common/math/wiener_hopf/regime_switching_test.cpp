@@ -105,13 +105,13 @@ struct Priced {
 
 Priced barrier_rs(const std::vector<KouRegime> &regs, const std::vector<double> &Q, int up,
                   int payoff, double spot, double L, double K, double R, long steps, double h,
-                  double scale) {
+                  double scale, double T = 1.0) {
   const double omega = up ? call_side_omega(regs) : put_side_omega(regs);
   RsInputs in(regs, omega, Q, K, R);
   Priced run;
   testing::internal::CaptureStdout();
   run.status = wh_rs_barrier(
-      4, in.n, in.drift.get(), in.killing.get(), up, omega, spot, 1.0, h, L, scale, 1e-7, payoff,
+      4, in.n, in.drift.get(), in.killing.get(), up, omega, spot, T, h, L, scale, 1e-7, payoff,
       in.lm.get(), in.lp.get(), in.nup.get(), in.num.get(), in.cp.get(), in.cm.get(), in.r.get(),
       in.G.get(), in.K.get(), in.R.get(), steps, in.price.get(), in.delta.get(), &run.log);
   run.out = testing::internal::GetCapturedStdout();
@@ -122,14 +122,14 @@ Priced barrier_rs(const std::vector<KouRegime> &regs, const std::vector<double> 
 
 Priced american_rs(const std::vector<KouRegime> &regs, const std::vector<double> &Q, int call,
                    double spot, const std::vector<double> &strikes, long steps, double h,
-                   double scale) {
+                   double scale, double T = 1.0) {
   const double omega = call ? call_side_omega(regs) : put_side_omega(regs);
   RsInputs in(regs, omega, Q, 0.0, 0.0);
   for (std::size_t j = 0; j < strikes.size(); ++j) in.K->array[j] = strikes[j];
   Priced run;
   testing::internal::CaptureStdout();
   run.status = wh_rs_american(4, in.n, in.drift.get(), in.killing.get(), call, in.lm.get(), omega,
-                              spot, 1.0, h, scale, 1e-7, in.lp.get(), in.nup.get(), in.num.get(),
+                              spot, T, h, scale, 1e-7, in.lp.get(), in.nup.get(), in.num.get(),
                               in.cp.get(), in.cm.get(), in.r.get(), in.d.get(), in.G.get(),
                               in.K.get(), steps, in.price.get(), in.delta.get(), &run.log);
   run.out = testing::internal::GetCapturedStdout();
@@ -165,12 +165,15 @@ double american_single(const KouRegime &k, int call, double spot, double K, int 
 void expm2(const cx A[4], cx E[4]) {
   const cx half = 0.5 * (A[0] + A[3]);
   const cx s = std::sqrt(0.25 * (A[0] - A[3]) * (A[0] - A[3]) + A[1] * A[2]);
-  const cx sh = std::abs(s) < 1e-8 ? cx(1.0) : std::sinh(s) / s;
-  const cx e = std::exp(half), ch = std::cosh(s);
-  E[0] = e * (ch + sh * (A[0] - half));
-  E[1] = e * sh * A[1];
-  E[2] = e * sh * A[2];
-  E[3] = e * (ch + sh * (A[3] - half));
+  // e^half cosh(s) and e^half sinh(s)/s from e^(half + s) and e^(half - s),
+  // which stay finite where cosh alone overflows.
+  const cx ep = std::exp(half + s), em = std::exp(half - s);
+  const cx ch = 0.5 * (ep + em);
+  const cx sh = std::abs(s) < 1e-8 ? std::exp(half) : 0.5 * (ep - em) / s;
+  E[0] = ch + sh * (A[0] - half);
+  E[1] = sh * A[1];
+  E[2] = sh * A[2];
+  E[3] = ch + sh * (A[3] - half);
 }
 
 // European call of two regimes, by the Lewis integral of
@@ -269,11 +272,19 @@ TEST(RegimeSwitchingBarrier, ImmediateCasesAndRefusals) {
   EXPECT_EQ(r.price, (std::vector<double>{4.0, 4.0}));
   EXPECT_EQ(r.delta, (std::vector<double>{0.0, 0.0}));
   EXPECT_EQ(r.out, "");
-  // Too far from the barrier for the grid.
-  r = barrier_rs(regs, kSwitch, 0, 1, 0.8 * 80.0 * 4.0, 80.0, 100.0, 4.0, 10, 0.01, 2);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.price, (std::vector<double>{0.0, 0.0}));
-  EXPECT_EQ(r.out, "Spot is out of range. Increase scale parameter \n");
+  // A spot farther than a factor e^3 from the barrier (where the range of
+  // the scale alone reported 0 as a price) is refused with a message.
+  for (double spot : {1e15, 80.0 * 21}) {
+    r = barrier_rs(regs, kSwitch, 0, 1, spot, 80.0, 100.0, 4.0, 10, 0.01, 2);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED);
+    EXPECT_EQ(r.price, (std::vector<double>{0.0, 0.0}));
+    EXPECT_NE(r.out.find("too far from the spot"), std::string::npos) << r.out;
+  }
+  // A spot 16 times the barrier is priced: the down-and-out put there is
+  // worth little, and never below 0.
+  r = barrier_rs(regs, kSwitch, 0, 0, 80.0 * 16, 80.0, 100.0, 0.0, 10, 0.01, 2);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (double p : r.price) EXPECT_NEAR(p, 0.0, 1e-3);
   // Digital with zero rebate, and a deep knock-out put: never negative.
   r = barrier_rs(regs, kSwitch, 1, 2, 100.0, 110.0, 100.0, 0.0, 10, 0.01, 2);
   EXPECT_EQ(r.status, 0);
@@ -340,38 +351,113 @@ TEST(RegimeSwitchingAmerican, OneRegimeAgreesWithTheSingleRegimePricer) {
       {"call with dividend, jumps", dividend, 1},
   };
   for (const Case &c : cases) {
-    const Priced rs = american_rs({c.k}, kZero1, c.call, 100.0, {100.0}, 400, 0.005, 2);
+    const Priced rs = american_rs({c.k}, kZero1, c.call, 100.0, {100.0}, 200, 0.005, 2);
     ASSERT_EQ(rs.status, 0) << c.name;
-    const double single = american_single(c.k, c.call, 100.0, 100.0, 400, 0.005, 2);
-    EXPECT_NEAR(rs.price[0], single, 3e-3) << c.name;
+    // The single-regime pricer marches once, with an error of first order
+    // in the time step: extrapolated from 800 and 1600 steps, and the
+    // difference of those two as the size of what is left of it.
+    const double p800 = american_single(c.k, c.call, 100.0, 100.0, 800, 0.005, 2);
+    const double p1600 = american_single(c.k, c.call, 100.0, 100.0, 1600, 0.005, 2);
+    EXPECT_NEAR(rs.price[0], 2 * p1600 - p800, 1e-3 + 0.5 * std::fabs(p1600 - p800)) << c.name;
     EXPECT_EQ(rs.log.min_sweeps, 2) << c.name;
     EXPECT_EQ(rs.log.max_sweeps, 2) << c.name;
+    EXPECT_EQ(rs.log.levels, 2);
+    EXPECT_EQ(rs.log.level_steps[1], 400);
   }
 }
 
+// Without dividends the American call is the European call, worth less
+// than the spot: at the default scale, over maturities where the range of
+// the scale alone cut the call's values off (at 15 years it priced 120 on a
+// spot of 100), and at a coarse time step, whose first-order error the two
+// marches cancel (one march of 50 steps was below the European).
 TEST(RegimeSwitchingAmerican, CallWithoutDividendIsTheEuropeanCall) {
   const std::vector<KouRegime> regs{kCalm, kWild};
-  const std::vector<double> euro = european_call_rs(regs, kSwitch, 100.0, 100.0, 1.0);
-  // The call's damped premium grows towards high prices: scale 4 keeps the
-  // cut at the top of the grid (100 2^4) far enough (with scale 2 the
-  // single-regime pricer is 0.03 high on the second regime alone).
-  const Priced rs = american_rs(regs, kSwitch, 1, 100.0, {100.0, 100.0}, 400, 0.005, 4);
-  ASSERT_EQ(rs.status, 0);
-  for (int j = 0; j < 2; ++j) EXPECT_NEAR(rs.price[j], euro[j], 1e-2) << j;
+  for (double T : {1.0, 15.0}) {
+    const std::vector<double> euro = european_call_rs(regs, kSwitch, 100.0, 100.0, T);
+    const Priced rs = american_rs(regs, kSwitch, 1, 100.0, {100.0, 100.0}, 50, 0.01, 2, T);
+    ASSERT_EQ(rs.status, 0) << rs.out;
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_NEAR(rs.price[j], euro[j], 2e-3 + 2e-4 * euro[j]) << T << " " << j;
+      EXPECT_LT(rs.price[j], 100.0);
+    }
+  }
+}
+
+// With dividends the American call is worth more than the European call,
+// less than the spot, and more the longer it runs: on the long maturities
+// whose range from the law reaches far above and below the strike (the
+// dividend's source, transformed as a row, wrapped from the far end of the
+// grid and made the price fall from 8 to 10 years).
+TEST(RegimeSwitchingAmerican, CallWithDividendsOverLongMaturities) {
+  KouRegime calm = kCalm, wild = kWild;
+  calm.d = 0.02;
+  wild.d = 0.01;
+  wild.eta_up = 6.0;
+  const std::vector<KouRegime> regs{calm, wild};
+  std::vector<double> last{0.0, 0.0};
+  for (double T : {4.0, 8.0, 12.0}) {
+    const std::vector<double> euro = european_call_rs(regs, kSwitch, 100.0, 100.0, T);
+    const Priced rs = american_rs(regs, kSwitch, 1, 100.0, {100.0, 100.0}, 50, 0.02, 2, T);
+    ASSERT_EQ(rs.status, 0) << rs.out;
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_GT(rs.price[j], euro[j]) << T << " " << j;
+      EXPECT_GT(rs.price[j], last[j]) << T << " " << j;
+      EXPECT_LT(rs.price[j], 100.0) << T << " " << j;
+    }
+    last = rs.price;
+  }
+}
+
+// A far down-and-out call is the European call; its range above the spot
+// comes from the law, so the default scale suffices at three years and the
+// price does not move with the space step (the range of the scale alone,
+// rounded to a power of two of steps, moved it by several percent).
+TEST(RegimeSwitchingBarrier, RangeFromTheLawStaysWhenTheStepIsRefined) {
+  const std::vector<KouRegime> regs{kCalm, kWild};
+  const std::vector<double> euro = european_call_rs(regs, kSwitch, 100.0, 100.0, 3.0);
+  std::vector<double> first;
+  for (double h : {0.012, 0.008, 0.006}) {
+    const Priced rs = barrier_rs(regs, kSwitch, 0, 1, 100.0, 20.0, 100.0, 0.0, 20, h, 2, 3.0);
+    ASSERT_EQ(rs.status, 0) << rs.out;
+    for (int j = 0; j < 2; ++j) EXPECT_NEAR(rs.price[j], euro[j], 5e-3) << h << " " << j;
+    if (first.empty()) first = rs.price;
+    for (int j = 0; j < 2; ++j) EXPECT_NEAR(rs.price[j], first[j], 2e-3) << h << " " << j;
+  }
 }
 
 TEST(RegimeSwitchingAmerican, ImmediateCasesAndRefusals) {
   const std::vector<KouRegime> regs{kCalm, kWild};
   const std::vector<double> strikes{90.0, 110.0};  // geometric mean 99.5
-  const double G = std::sqrt(90.0 * 110.0);
-  const double high = 1.001 * 0.8 * G * 4.0, low = 0.999 * 1.2 * G / 4.0;
-  Priced r = american_rs(regs, kSwitch, 1, high, strikes, 10, 0.01, 2);
-  EXPECT_EQ(r.out, "Spot is out of range. Increase scale parameter \n");
-  EXPECT_EQ(r.price, (std::vector<double>{high - 90.0, high - 110.0}));
-  EXPECT_EQ(r.delta, (std::vector<double>{1.0, 1.0}));
-  r = american_rs(regs, kSwitch, 0, low, strikes, 10, 0.01, 2);
-  EXPECT_EQ(r.price, (std::vector<double>{90.0 - low, 110.0 - low}));
-  EXPECT_EQ(r.delta, (std::vector<double>{-1.0, -1.0}));
+  // Spots far from the strike (where the grid of the scale alone ended)
+  // are priced on a range from the law: the deep call and put are worth
+  // about their intrinsic values, and never less.
+  const std::vector<double> same{100.0, 100.0};
+  const double high = 400, low = 25;
+  Priced r = american_rs(regs, kSwitch, 1, high, same, 10, 0.01, 2);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_GE(r.price[j], high - 100.0) << j;
+    EXPECT_LT(r.price[j], high - 100.0 + 10.0) << j;
+  }
+  r = american_rs(regs, kSwitch, 0, low, same, 10, 0.01, 2);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (int j = 0; j < 2; ++j) {
+    EXPECT_NEAR(r.price[j], 100.0 - low, 1e-3) << j;
+    EXPECT_NEAR(r.delta[j], -1.0, 1e-2) << j;
+  }
+  // A spot e^30 beyond the strikes needs a range no grid holds, and a
+  // spot far out of the money leaves the price to the rounding of the
+  // premium: both are refused with a message.
+  r = american_rs(regs, kSwitch, 1, 1e15, strikes, 10, 0.01, 2);
+  EXPECT_EQ(r.status, COMPUTATION_FAILED);
+  EXPECT_EQ(r.price, (std::vector<double>{0.0, 0.0}));
+  EXPECT_NE(r.out.find("too wide"), std::string::npos) << r.out;
+  for (int call : {1, 0}) {
+    r = american_rs(regs, kSwitch, call, call ? 99.5 / 25 : 99.5 * 25, strikes, 10, 0.01, 2);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << call;
+    EXPECT_NE(r.out.find("too far out of the money"), std::string::npos) << r.out;
+  }
   // Regime-dependent strikes: the puts are ordered by strike, never below
   // their intrinsic value.
   r = american_rs(regs, kSwitch, 0, 100.0, strikes, 50, 0.01, 2);
