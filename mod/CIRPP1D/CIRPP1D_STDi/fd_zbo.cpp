@@ -1,7 +1,8 @@
 // European or American option on a zero-coupon bond by finite differences
 // in the CIR factor: the bond solved back from its maturity, the option's
 // payoff of the bond at the last grid time at or before the option
-// maturity, rolled back with early exercise for the American options.
+// maturity, rolled back with early exercise for the American options (today
+// against the bond's closed-form price).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -70,6 +71,9 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     double w = 0.0;
     if (int err = g.value_at(W.data(), cirpp1d_fd_factor(zc, m), &w)) return err;
     price = std::exp(-cirpp1d_fd_shift_integral(zc, m, x0, g.time(nt), tT)) * w;
+    // Exercised today the option is worth the payoff of the bond's price
+    // now, which the grid knows only up to its discretisation.
+    if (american) price = std::max(price, payoff(zcbond(zc, m, m.r, m.t, in.S)));
     return quorvel_finite({price});
   });
 }

@@ -306,9 +306,15 @@ int vasicek1d_fd_zbo_price(const void *Opt, const Vasicek1d &m, const StdiInputs
   std::unique_ptr<Vasicek1dFdScheme> s;
   if (int err = make(dt, &s)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt),
-                *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1, opt[STDI_EXERCISE].Vvalue.V_INT != 0, m.r0,
-                price);
+  const NumFunc_1 &payoff = *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const bool american = opt[STDI_EXERCISE].Vvalue.V_INT != 0;
+  if (int err =
+          fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt), payoff, american, m.r0, price))
+    return err;
+  // Exercised today the option is worth the payoff of the bond's price now,
+  // which the grid knows only up to its discretisation.
+  if (american) *price = std::max(*price, evaluate(payoff, m.P(in.S)));
+  return 0;
 }
 
 int vasicek1d_fd_capfloor_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,
