@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -126,6 +128,38 @@ TEST_F(Sg1dTreeTest, DefaultsMatchTheClosedForms) {
     ASSERT_EQ(tr.status, 0) << row.tree->Name;
     ASSERT_EQ(cf.status, 0);
     EXPECT_NEAR(tr.price, cf.price, 0.002 * cf.price) << row.tree->Name << " " << row.option->Name;
+  }
+}
+
+// Near the volatility beyond which the model can no longer fit the curve
+// the swaptions fall as the volatility rises (the fitted mean of the state
+// goes to 0): a property of the model, on which the closed forms and the
+// tree agree. Beyond it every swaption method refuses with the fit message
+// (the tree swaption, fitted only to the expiry, priced 0 with status 0).
+TEST_F(Sg1dTreeTest, SwaptionsNearAndBeyondTheFittingLimit) {
+  params()[SG1D_VOLATILITY].Vvalue.V_DOUBLE = 0.17;
+  for (auto [tree, cf, o] :
+       {std::tuple{&SG1D_STDi_TR_SwaptionSG1D, &SG1D_STDi_CF_PayerSwaptionSG1D,
+                   &STDi_PayerSwaption},
+        std::tuple{&SG1D_STDi_TR_SwaptionSG1D, &SG1D_STDi_CF_ReceiverSwaptionSG1D,
+                   &STDi_ReceiverSwaption}}) {
+    const Run tr = run(*tree, *o), c = run(*cf, *o);
+    ASSERT_EQ(tr.status, 0);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_NEAR(tr.price, c.price, 0.002 * c.price) << o->Name;
+  }
+  params()[SG1D_VOLATILITY].Vvalue.V_DOUBLE = 0.2;
+  for (auto [met, o] : {std::pair{&SG1D_STDi_TR_SwaptionSG1D, &STDi_PayerSwaption},
+                        std::pair{&SG1D_STDi_TR_SwaptionSG1D, &STDi_ReceiverSwaption},
+                        std::pair{&SG1D_STDi_CF_PayerSwaptionSG1D, &STDi_PayerSwaption},
+                        std::pair{&SG1D_STDi_CF_ZCBondSG1D, &STDi_ZeroCouponBond},
+                        std::pair{&SG1D_STDi_CF_CapSG1D, &STDi_Cap}}) {
+    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7.0;
+    testing::internal::CaptureStdout();
+    const Run r = run(*met, *o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << met->Name;
+    EXPECT_NE(out.find("cannot fit the zero-coupon curve"), std::string::npos) << met->Name;
   }
 }
 
