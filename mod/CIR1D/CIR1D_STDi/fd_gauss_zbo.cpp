@@ -40,7 +40,9 @@ int CALC_Cir1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     const double dt = (in.S - m.t) / N;
     const long kT = cir1d_level_at_or_after(in.T - m.t, dt);
     Cir1dThetaGrid grid;
-    if (int err = grid.build(m, M, dt, Theta, american ? kT + 3 : 3)) return err;
+    if (int err =
+            grid.build(m, M, cir1d_grid_top(m, in.S - m.t, M), dt, Theta, american ? kT + 3 : 3))
+      return err;
     StdiPayoff payoff(Opt, in.K);
     if (int err =
             cir1d_fd::bond_option(cir1d_fd::Theta(grid), N, kT, american, payoff, m.r0, &price))
