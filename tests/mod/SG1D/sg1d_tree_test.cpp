@@ -179,15 +179,18 @@ TEST_F(Sg1dTreeTest, EarlyExerciseAndExpiryDate) {
     EXPECT_DOUBLE_EQ(run(SG1D_STDi_TR_ZBOSG1D, *amer).price, e.price);
   }
 
+  // The option's maturity is a grid date: at 1.003 on 500 steps to 5 years
+  // the option expired at the grid date 1.01 (the put 0.7% lower).
   Sg1dTree t(0.1, 0.05);
-  ASSERT_EQ(SetTimeGrid_Tenor(&t.tree, 500, 0.0, 5.0, 5.0), 0);
-  EXPECT_NEAR(t.tree.t->array[sg1d_tree_step(&t, 1.003)], 1.01, 1e-12);
-  Option &o = STDi_ZeroCouponCallBondEuro;
+  ASSERT_EQ(short_rate_tree_expiry_grid(&t, 500, 1.003, 5.0), 0);
+  EXPECT_NEAR(t.tree.t->array[sg1d_tree_step(&t, 1.003)], 1.003, 1e-12);
+  EXPECT_NEAR(t.tree.N, 500, 1);
+  Option &o = STDi_ZeroCouponPutBondEuro;
   opt(o, STDI_CONTRACT_MATURITY) = 5.0;
+  o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 0.83;
   opt(o, STDI_OPTION_MATURITY) = 1.003;
-  const double at_1003 = run(SG1D_STDi_TR_ZBOSG1D, o, 500).price;
-  opt(o, STDI_OPTION_MATURITY) = 1.01;
-  EXPECT_DOUBLE_EQ(at_1003, run(SG1D_STDi_TR_ZBOSG1D, o, 500).price);
+  const double cf = run(SG1D_STDi_CF_ZCPutBondEuroSG1D, o).price;
+  EXPECT_NEAR(run(SG1D_STDi_TR_ZBOSG1D, o, 500).price, cf, 0.002 * cf);
 }
 
 // A Bermudan swaption with one exercise date is the European swaption of
