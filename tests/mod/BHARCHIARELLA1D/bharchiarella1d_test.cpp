@@ -118,16 +118,12 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
   // then 1.4e-3 on these grids). Grids smaller than the defaults.
   struct Case {
     double alpha0, alphar, alphaf, lambda, t0, T, tau, tol;
-  } cases[] = {{0.001, 0.04, 0.0, 0.2, 0.0, 1.0, 1.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 5.0, 1e-3},
-               {0.001, 0.04, 0.04, 0.2, 0.0, 5.0, 3.0, 1e-3},
-               {0.001, 0.04, 0.04, 0.2, 0.5, 5.0, 3.0, 1e-3},
-               {0.0004, 0.0, 0.0, 0.2, 0.0, 3.0, 3.0, 1e-3},
-               {0.0004, 0.0, 0.0, 0.2, 0.5, 3.0, 3.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.2, 2.0, 5.0, 1.0, 1e-3},
-               {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
+  } cases[] = {
+      {0.001, 0.04, 0.0, 0.2, 0.0, 1.0, 1.0, 1e-3},  {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
+      {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 5.0, 1e-3},  {0.001, 0.04, 0.04, 0.2, 0.0, 5.0, 3.0, 1e-3},
+      {0.001, 0.04, 0.04, 0.2, 0.5, 5.0, 3.0, 1e-3}, {0.0004, 0.0, 0.0, 0.2, 0.0, 3.0, 3.0, 1e-3},
+      {0.0004, 0.0, 0.0, 0.2, 0.5, 3.0, 3.0, 1e-3},  {0.001, 0.04, 0.0, 0.2, 2.0, 5.0, 1.0, 1e-3},
+      {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},  {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
     fd(*m, BC1D_FD_TIME_STEPS) = 80;
@@ -145,9 +141,9 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
     for (PricingMethod *m :
          {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
-      EXPECT_NEAR(price(*m, zcb), cf, c.tol) << m->Name << " alpha0 " << c.alpha0 << " lambda "
-                                             << c.lambda << " t0 " << c.t0 << " T " << c.T
-                                             << " tau " << c.tau;
+      EXPECT_NEAR(price(*m, zcb), cf, c.tol)
+          << m->Name << " alpha0 " << c.alpha0 << " lambda " << c.lambda << " t0 " << c.t0 << " T "
+          << c.T << " tau " << c.tau;
   }
 }
 
@@ -187,10 +183,9 @@ McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, boo
     for (double sign : {-1.0, 1.0}) {
       double r = m.beta0, phi = 0.0, integral = 0.0, t = 0.0;
       for (int k = 0; k < steps; k++) {
-        const double f =
-            t < m.tau ? m.f0(m.tau) + std::exp(-m.lambda * (m.tau - t)) *
-                                          ((r - m.f0(t)) + m.decay(m.tau - t) * phi)
-                      : r;
+        const double f = t < m.tau ? m.f0(m.tau) + std::exp(-m.lambda * (m.tau - t)) *
+                                                       ((r - m.f0(t)) + m.decay(m.tau - t) * phi)
+                                   : r;
         const double s = m.level(r, f);
         const double next = r + (m.lambda * m.f0(t) + m.df0(t) - m.lambda * r + phi) * dt +
                             s * std::sqrt(dt) * sign * z[k];
@@ -214,10 +209,9 @@ McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, boo
 // simulation and within 1e-3 of each other.
 TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
   Option &call = STDi_ZeroCouponCallBondEuro;
-  const McPrice ref =
-      pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
-                       opt(call, STDI_OPTION_MATURITY), opt(call, STDI_CONTRACT_MATURITY),
-                       strike(call), false, 8000, 100);
+  const McPrice ref = pair_monte_carlo(
+      bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(call, STDI_OPTION_MATURITY),
+      opt(call, STDI_CONTRACT_MATURITY), strike(call), false, 8000, 100);
   const double adi = price(BharChiarella1D_STDi_FD_ADI_ZBO, call);
   const double implicit = price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call);
   EXPECT_NEAR(adi, ref.price, 0.01 * ref.price + 3 * ref.error);
@@ -260,46 +254,60 @@ TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
   EXPECT_EQ(mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE, 0.0);
 }
 
+// With a constant level the model is Hull-White's of speed lambda. The
+// space grids follow the law of the rate: at the level 0.005 the fixed
+// step 1/N held the rate's spread within one or two points (the put came
+// out 38% high by alternating directions); the implicit scheme discounts
+// each step exactly (the Euler discount lost 3e-4 of the bond, 5% of the
+// put at that level).
 TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
-  // Level 0.02 on the flat curve 6%: a call and a put in the money.
-  model(BC1D_ALPHA0) = 0.0004;
   model(BC1D_ALPHAR) = 0.0;
   model(BC1D_BETA0) = 0.06;
   model(BC1D_BETA1) = 0.0;
   model(BC1D_TAU) = 5.0;
-  const double Tm = 1.0, T = 5.0, K = 0.75;
+  const double Tm = 1.0, T = 5.0, K = 0.78;
   const double P_T = std::exp(-0.06 * T), P_Tm = std::exp(-0.06 * Tm);
-  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
-  const double put_ref = call_ref - P_T + K * P_Tm;
-  struct Case {
-    Option *o;
-    double ref;
-  } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
-  // The r step 1/N is fixed by the point count: the level 0.02 needs the
-  // default 100 points; the second variable takes fewer.
-  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
-    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
+  for (double level : {0.02, 0.005}) {
+    SCOPED_TRACE(level);
+    model(BC1D_ALPHA0) = level * level;
+    const double call_ref = hw_call(P_T, P_Tm, K, level, model(BC1D_LAMBDA), Tm, T);
+    const double put_ref = call_ref - P_T + K * P_Tm;
+    struct Case {
+      Option *o;
+      double ref;
+    } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
+    // The second variable does not move the price here: fewer points.
+    for (PricingMethod *m :
+         {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+      fd(*m, BC1D_FD_FORWARD_POINTS) = 20;
+    for (const Case &c : cases) {
+      opt(*c.o, STDI_OPTION_MATURITY) = Tm;
+      opt(*c.o, STDI_CONTRACT_MATURITY) = T;
+      strike(*c.o) = K;
+      EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 0.01 * c.ref) << c.o->Name;
+      EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 0.01 * c.ref)
+          << c.o->Name;
+    }
+  }
+  model(BC1D_ALPHA0) = 0.0004;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
   mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 500;
-  for (const Case &c : cases) {
-    opt(*c.o, STDI_OPTION_MATURITY) = Tm;
-    opt(*c.o, STDI_CONTRACT_MATURITY) = T;
-    strike(*c.o) = K;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
-    const double p = price(mc, *c.o), err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
-    EXPECT_GT(err, 0.0);
-    EXPECT_NEAR(p, c.ref, 3 * err + 0.005 * c.ref) << c.o->Name << " error " << err;
-  }
+  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
+  const double p = price(mc, STDi_ZeroCouponCallBondEuro);
+  const double err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
+  EXPECT_GT(err, 0.0);
+  EXPECT_NEAR(p, call_ref, 3 * err + 0.005 * call_ref) << "error " << err;
 }
 
-TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
+// The r grid is laid about the current short rate, wherever it is (a grid
+// fixed at [-0.5, 0.49] refused beta0 = 2).
+TEST_F(Bc1dTest, GridFollowsTheCurrentState) {
   Option &zcb = STDi_ZeroCouponBond;
-  // The r grid of 100 points spans [-0.5, 0.49]; its interior ends at 0.48.
   for (double b0 : {0.485, 2.0}) {
     model(BC1D_BETA0) = b0;
-    EXPECT_EQ(run(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), COMPUTATION_FAILED) << b0;
-    EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED) << b0;
+    const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3 * cf) << b0;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3 * cf) << b0;
   }
 }
 
