@@ -303,6 +303,9 @@ TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
 // fixed at [-0.5, 0.49] refused beta0 = 2).
 TEST_F(Bc1dTest, GridFollowsTheCurrentState) {
   Option &zcb = STDi_ZeroCouponBond;
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
+    fd(*m, BC1D_FD_FORWARD_POINTS) = 20;
   for (double b0 : {0.485, 2.0}) {
     model(BC1D_BETA0) = b0;
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
