@@ -244,6 +244,47 @@ TEST_F(Bc1dTest, BondOptionsOnSmallerGridsMatchTheSimulation) {
   }
 }
 
+// The cubature Monte Carlo moves the curve by Heun's step of the
+// Stratonovich equation (Euler's step solved the Ito equation of that drift
+// as the straight pieces shortened: the bond's forward 3% high with one
+// step a piece at gamma 0.5): it reproduces the bond's forward (a call of
+// strike 0) and put-call parity, at a low and at the default level. Below
+// gamma 1/2 its drift is unbounded and the method refuses.
+TEST_F(Bc1dTest, CubatureMonteCarloReproducesTheForwardAndParity) {
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  Option &call = STDi_ZeroCouponCallBondEuro, &put = STDi_ZeroCouponPutBondEuro;
+  auto mc_price = [&](Option &o, double K, double *sd) {
+    strike(o) = K;
+    mc.init = 0;
+    mc.Init(&mc, &o);
+    mc.Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT = 1;
+    mc.Par[CIR_CUBATURE_STEPS].Vvalue.V_INT = 100;
+    mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 4000;
+    EXPECT_EQ(mc.Compute(o.OptionParams, BharChiarella1D_model.ModelParams, &mc), 0);
+    *sd = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE / 1.65;
+    return mc.Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
+  };
+  for (Option *o : {&call, &put}) {
+    opt(*o, STDI_OPTION_MATURITY) = 1.0;
+    opt(*o, STDI_CONTRACT_MATURITY) = 5.0;
+  }
+  const Bc1dInputs m = bc1d_model_inputs(BharChiarella1D_model.ModelParams);
+  const double PT = bc1d_cf_zcbond(m, 5.0), PTm = bc1d_cf_zcbond(m, 1.0);
+  for (double gamma : {0.5, 1.0}) {
+    SCOPED_TRACE(gamma);
+    model(BC1D_GAMMA) = gamma;
+    double sd0 = 0.0, sdc = 0.0, sdp = 0.0;
+    const double forward = mc_price(call, 0.0, &sd0);
+    EXPECT_NEAR(forward, PT, 3 * sd0 + 2e-4 * PT);
+    const double c = mc_price(call, 0.8, &sdc), p = mc_price(put, 0.8, &sdp);
+    EXPECT_NEAR(c - p, PT - 0.8 * PTm, 3 * std::hypot(sdc, sdp) + 2e-4);
+  }
+  model(BC1D_GAMMA) = 0.25;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(mc, call), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Gamma"), std::string::npos);
+}
+
 TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
   Option &call = STDi_ZeroCouponCallBondEuro;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
