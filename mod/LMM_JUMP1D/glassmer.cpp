@@ -247,9 +247,14 @@ double GlassMer::CapletCF(double K) {
   const double LM0 = L_[M_];
   const double x = std::log(K / LM0);
   const double s2h = sigma_ * sigma_ / 2.0;
+  // The inversion integrals over (0, 20) by the midpoint rule of step
+  // 0.001: the integrand tends to a finite limit at 0, and a rule that
+  // leaves out the first step (the points 0.001 k) loses 0.001 times that
+  // limit, about ln(K / L) 0.001 / pi in each probability, which made
+  // caplets far out of the money negative (-0.0002 at a strike of 100%).
   double I1 = 0.0, I2 = 0.0;
-  for (int q = 1; q < 20000; q++) {
-    const double u = q * 0.001;
+  for (int q = 1; q <= 20000; q++) {
+    const double u = (q - 0.5) * 0.001;
     double r1 = 0.0, i1 = 0.0, r2 = 0.0, i2 = 0.0;
     for (int i = 0; i < M_; i++) {
       const double Ei = std::exp(mu[i] + v[i] * (1.0 - u * u) / 2.0);
@@ -269,7 +274,10 @@ double GlassMer::CapletCF(double K) {
   const double P2 = 0.5 + 0.001 * I2 / std::numbers::pi;
   double P = 1.0;
   for (int k = 0; k <= M_; k++) P /= 1.0 + delta_ * L_[k];
-  return delta_ * P * (LM0 * P1 - K * P2);
+  // A caplet is worth at least nothing: what remains below 0 far out of
+  // the money is the inversion's rounding.
+  const double price = delta_ * P * (LM0 * P1 - K * P2);
+  return price < 0.0 ? 0.0 : price;
 }
 
 void lmm_jump_caplet_GlassMer_pricer(double delta, double T, double K, double L0, double sigma,

@@ -70,7 +70,10 @@ int rate_grid_tenor(RateGridRef g, int NtY, double T0, double T, double period) 
     return grid_refuse("the dates must satisfy 0 <= T0 <= T and the period be positive");
   }
   const double h = period / NtY;
-  const double k0 = std::floor(T0 / h), m = std::trunc((T - T0) / period + 0.1);
+  // At least one step before a first date T0 > 0, so that T0 is a grid date
+  // even when it comes before the first step h.
+  const double k0 = T0 > 0.0 ? std::fmax(1.0, std::floor(T0 / h)) : 0.0;
+  const double m = std::trunc((T - T0) / period + 0.1);
   if (k0 + NtY * m > 1e8) {
     kova_vect_free(g.t);
     return grid_refuse("too many time steps");

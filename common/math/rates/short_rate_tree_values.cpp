@@ -16,6 +16,13 @@ double evaluate(const NumFunc_1 &payoff, double x) {
 
 }  // namespace
 
+int short_rate_tree_expiry_grid(ShortRateTreeValues *t, int steps, double T, double S) {
+  if (!(T > 0.0 && T < S) || steps < 1) return SetTimeGrid_Tenor(&t->tree, steps, 0.0, S, S);
+  const double after = std::fmax(1.0, std::nearbyint(steps * (S - T) / S));
+  if (!(after <= 1e8)) return SetTimeGrid_Tenor(&t->tree, steps, 0.0, S, S);
+  return SetTimeGrid_Tenor(&t->tree, static_cast<int>(after), T, S, S - T);
+}
+
 int short_rate_tree_build(ShortRateTreeValues *t, const ZCMarketData *zc) {
   if (int err = SetTreeShortRate(&t->tree, t->params, zc, t->f, t->fprime, t->finv)) return err;
   t->V = kova_vect_create(1);

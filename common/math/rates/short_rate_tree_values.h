@@ -27,6 +27,10 @@ struct ShortRateTreeValues {
   }
 };
 
+// A grid of about steps equal steps over [0, S] with the option's expiry T
+// on it: equal steps up to T, then steps of about S / steps to S (equal
+// steps over [0, S] when T is not inside it). Returns 0 or an error index.
+int short_rate_tree_expiry_grid(ShortRateTreeValues *t, int steps, double T, double S);
 // Fits the tree, whose grid is set, to the curve and creates the value
 // vectors. Returns 0 or an error index.
 int short_rate_tree_build(ShortRateTreeValues *t, const ZCMarketData *zc);

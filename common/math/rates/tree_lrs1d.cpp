@@ -39,10 +39,27 @@ void forward_and_slope(const ZCMarketData *zc, double t, double *f, double *fp) 
   *fp = -(lp - 2.0 * l0 + lm) / (hs * hs);
 }
 
-double drift(const double *params, double f, double fp, double y, double phi) {
+// The forward rate at t by a central difference of log P (h = 1e-5 t; at
+// t = 0 taken at 1e-5 with h = 1e-5).
+double forward_at(const ZCMarketData *zc, double t) {
+  double s = t, h = 1e-5 * t;
+  if (!(t > 0.0)) {
+    s = 1e-5;
+    h = 1e-5;
+  }
+  return (std::log(BondPrice(zc, s + h)) - std::log(BondPrice(zc, s - h))) / (-2.0 * h);
+}
+
+// The forward rate at t and its change over [t, t + dt] per unit time.
+void forward_and_step_slope(const ZCMarketData *zc, double t, double dt, double *f, double *fp) {
+  *f = forward_at(zc, t);
+  *fp = (forward_at(zc, t + dt) - *f) / dt;
+}
+
+double drift(const double *params, double f, double fp, double y, double phi, double shift = 0.0) {
   const double sigma = params[0], rho = params[1], kappa = params[2];
   const double r = y_to_r(params, y);
-  return (kappa * (f - r) + phi + fp) / (sigma * std::pow(r, rho)) -
+  return (kappa * (f - r - shift) + phi + fp) / (sigma * std::pow(r, rho)) -
          sigma * rho / (2.0 * std::pow(r, 1.0 - rho));
 }
 
@@ -110,8 +127,25 @@ double mean(const ZCMarketData *zc, const double *params, double t, double y, do
 
 double probabilities(const double *params, const ZCMarketData *zc, KovaVect *out, double t,
                      double y, double phi, double lambda, double sqrtdt) {
-  double p[3];
-  branch(mean(zc, params, t, y, phi), lambda, sqrtdt, p);
+  return probabilities_shifted(params, zc, out, t, y, phi, lambda, sqrtdt, 0.0);
+}
+
+double probabilities_shifted(const double *params, const ZCMarketData *zc, KovaVect *out, double t,
+                             double y, double phi, double lambda, double sqrtdt, double shift) {
+  double f, fp, p[3];
+  forward_and_step_slope(zc, t, sqrtdt * sqrtdt, &f, &fp);
+  const double m = drift(params, f, fp, y, phi, shift);
+  if (shift == 0.0) {
+    branch(m, lambda, sqrtdt, p);
+  } else {
+    // A drift beyond what the branches can carry takes the nearest
+    // admissible weights (all the mass off the far branch), on either side.
+    const double pm = 1.0 - 1.0 / (lambda * lambda);
+    const double pu = 1.0 / (2.0 * lambda * lambda) + m * sqrtdt / (2.0 * lambda);
+    p[0] = std::isnan(pu) ? pm : std::clamp(pu, 0.0, 1.0 - pm);
+    p[1] = pm;
+    p[2] = 1.0 - p[0] - pm;
+  }
   out->array[0] = p[0];
   out->array[1] = p[1];
   out->array[2] = p[2];
@@ -155,7 +189,7 @@ int SetTreeLRS1D(TreeLRS1D *tree, const double *params, const ZCMarketData *zc) 
   for (int M = 0; M < N; M++) {
     const double dt = t[M + 1] - t[M], sqrtdt = std::sqrt(dt);
     double f, fp;
-    forward_and_slope(zc, t[M], &f, &fp);
+    forward_and_step_slope(zc, t[M], dt, &f, &fp);
     std::fill(Wn.begin(), Wn.begin() + 2 * M + 3, 0.0);
     std::fill(Sn.begin(), Sn.begin() + 2 * M + 3, 0.0);
     for (int O = 0; O <= 2 * M; O++) {

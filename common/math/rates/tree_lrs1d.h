@@ -50,9 +50,19 @@ int SetTreeLRS1D(TreeLRS1D *tree, const double *params, const ZCMarketData *zc);
 double mean(const ZCMarketData *zc, const double *params, double t, double y, double phi);
 // Writes (pu, pm, pd) into out (3 values): pu = 1 / (2 lambda^2) + m sqrtdt /
 // (2 lambda), pm = 1 - 1 / lambda^2, pd = 1 - pu - pm; a pu below 1e-10,
-// above 1 or not a number is replaced by pm. Returns pu.
+// above 1 or not a number is replaced by pm. Returns pu. The drift m of the
+// step [t, t + dt] (dt = sqrtdt^2) takes the curve's slope as the change of
+// its forward rate over the step, (f(t + dt) - f(t)) / dt: a curve linear
+// between the points of a file has a forward rate that jumps at each point,
+// whose slope at a single date is either 0 or a spike, and the tree would
+// then miss the jump or break its branching on it.
 double probabilities(const double *params, const ZCMarketData *zc, KovaVect *out, double t,
                      double y, double phi, double lambda, double sqrtdt);
+// The same for a tree whose short rate over the step is the node's rate plus
+// a deterministic shift (fitted to the curve): the mean reversion pulls the
+// shifted rate towards the forward rate.
+double probabilities_shifted(const double *params, const ZCMarketData *zc, KovaVect *out, double t,
+                             double y, double phi, double lambda, double sqrtdt, double shift);
 
 // y = r^(1 - rho) / ((1 - rho) sigma), or log(r) / sigma when rho = 1.
 double r_to_y(const double *params, double r);

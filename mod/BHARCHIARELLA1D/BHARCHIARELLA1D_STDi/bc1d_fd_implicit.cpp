@@ -27,7 +27,7 @@ using Row = std::array<double, kSlots>;
 // that ends it. A step rarely needs more than a few passes; one that reaches
 // the cap is counted, and the computation fails with a message.
 constexpr int kMaxPasses = 50;
-constexpr double kTolerance = 1e-3;
+constexpr double kTolerance = 1e-7;
 
 struct ImplicitGrid {
   const Bc1dInputs &m;
@@ -104,16 +104,20 @@ struct ImplicitGrid {
         Row &a = A[k];
         a.fill(0.0);
         const double ri = g.r(i), phi = g.phi(l);
-        const Bc1dLine L = i == 0 || i == N1 - 1
-                               ? bc1d_r_edge_line(drift(ri, phi), ri, g.dr, i > 0)
-                               : bc1d_r_line(S2[k], drift(ri, phi), ri, g.dr);
+        const Bc1dLine L = i == 0 || i == N1 - 1 ? bc1d_r_edge_line(drift(ri, phi), ri, g.dr, i > 0)
+                                                 : bc1d_r_line(S2[k], drift(ri, phi), ri, g.dr);
         const Bc1dLine F = bc1d_phi_line(S2[k] - 2 * m.lambda * phi, g.dphi, l, N2);
-        a[0] = 1.0 - dt * (L.diag + F.diag);
+        // The discount exp(-r dt) is applied exactly to the values of the
+        // step's end, the implicit step carries the drift and diffusion:
+        // the Euler discount 1 / (1 + r dt) loses r^2 dt T / 2 of a bond
+        // over T (3e-4 of a 4-year bond at 100 steps), which a bond option
+        // of low volatility magnifies to several per cent.
+        a[0] = 1.0 - dt * (L.diag + ri + F.diag);
         a[1] = -dt * F.lower;
         a[2] = -dt * F.upper;
         a[3] = -dt * L.lower;
         a[4] = -dt * L.upper;
-        b[k] = Pn[k];
+        b[k] = Pn[k] * std::exp(-ri * dt);
       }
     factor();
     for (long k = 0; k < n; k++) x[k] = 2 * Pn[k] - Pnn[k];

@@ -127,20 +127,35 @@ Bc1dFdInputs bc1d_fd_inputs(const void *Opt, const PricingMethod *met) {
   return f;
 }
 
-double bc1d_grid_low(long N) { return -static_cast<double>(N / 2) / N; }
+double bc1d_r_deviation(const Bc1dInputs &m, double level, double x) {
+  const double spread = m.lambda > 0.0 ? -std::expm1(-2.0 * m.lambda * x) / (2.0 * m.lambda) : x;
+  return level * std::sqrt(std::fmax(spread, 0.0));
+}
 
 Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in) {
   Bc1dPlane g{};
   g.N1 = in.N1;
   g.N2 = in.N2;
-  g.lo1 = bc1d_grid_low(in.N1);
-  g.dr = 1.0 / in.N1;
+  const double x = in.T - m.t0;
+  // The r grid from the law of r up to the bond's maturity: the rate starts
+  // at beta0 and is pulled towards the forward curve, spread by the level,
+  // taken at the higher of the current rate and the curve (where it is
+  // largest when it grows with r: the tails of such a law are thinner than
+  // those of its top level).
+  const double lo_mean = std::fmin(m.beta0, std::fmin(m.f0(m.t0), m.f0(in.T)));
+  const double hi_mean = std::fmax(m.beta0, std::fmax(m.f0(m.t0), m.f0(in.T)));
+  const double level = std::fmax(m.level(m.beta0, m.beta0), m.level(hi_mean, hi_mean));
+  // Without volatility the span still holds the drift and a margin.
+  const double half = std::fmax(kBc1dGridDeviations * bc1d_r_deviation(m, level, x), 1e-3);
+  const double lo = lo_mean - half, hi = hi_mean + half;
+  g.dr = (hi - lo) / (in.N1 - 1);
+  // beta0 on a node: the price is read there without interpolation in r.
+  g.lo1 = m.beta0 - std::nearbyint((m.beta0 - lo) / g.dr) * g.dr;
   g.phi0 = bc1d_current_variance(m);
   // The level's base is largest where both rates are at the top of the r
   // grid (its coefficients are not negative); phi grows at most as
   // sigma_max^2 (1 - exp(-2 lambda x)) / (2 lambda) over a time x.
-  const double hi = g.r(in.N1 - 1), smax = m.level(hi, hi);
-  const double x = in.T - m.t0;
+  const double top = g.r(in.N1 - 1), smax = m.level(top, top);
   const double grow = m.lambda > 0.0 ? -std::expm1(-2 * m.lambda * x) / (2 * m.lambda) : x;
   double span = std::fabs(g.phi0) + smax * smax * grow;
   // A plane without variance still needs a width: phi then only decays.
@@ -157,13 +172,13 @@ int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in) {
             "negative step count\n");
     return COMPUTATION_FAILED;
   }
-  // The price is read between interior points of the r grid.
-  const double lo = bc1d_grid_low(in.N1), dr = 1.0 / in.N1;
-  if (!(m.beta0 >= lo + dr) || !(m.beta0 <= lo + (in.N1 - 2) * dr)) {
+  // The price is read at an interior point of the r grid.
+  const Bc1dPlane g = bc1d_plane(m, in);
+  if (!std::isfinite(g.dr) || !(g.dr > 0.0) || !std::isfinite(g.lo1) ||
+      !(m.beta0 >= g.r(1) - 1e-9 * g.dr) || !(m.beta0 <= g.r(in.N1 - 2) + 1e-9 * g.dr)) {
     Fprintf(2,
-            "Bhar-Chiarella finite differences: the current short rate (\"Forward Rate Parameter "
-            "Beta0\") must lie inside the spot-rate grid, [-trunc(N/2)/N + 1/N, 1 - trunc(N/2)/N - "
-            "2/N]\n");
+            "Bhar-Chiarella finite differences: no spot-rate grid holds the current short rate "
+            "(\"Forward Rate Parameter Beta0\") with these parameters\n");
     return COMPUTATION_FAILED;
   }
   return 0;

@@ -101,10 +101,14 @@ double bc1d_forward_at_tau(const Bc1dInputs &m, double t, double r, double phi);
 // reads the forward rate of maturity tau, which moves with t before tau).
 bool bc1d_level_moves(const Bc1dInputs &m, double t);
 
-// The plane: r_i = lo1 + i dr (dr = 1/N1, lo1 = bc1d_grid_low(N1)) and
-// phi_l = lo2 + l dphi over [min(0, phi0), |phi0| + the most variance that
-// a level bounded by its value at the top of the r grid accumulates until
-// T], so that no path of the model leaves the plane through its top edge.
+// The plane: r_i = lo1 + i dr over kBc1dGridDeviations standard deviations
+// of r at the bond's maturity (the level taken at the top of the span)
+// beyond the current rate and the forward curve on either side, beta0 a
+// node; and phi_l = lo2 + l dphi over [min(0, phi0), |phi0| + the most
+// variance that a level bounded by its value at the top of the r grid
+// accumulates until T], so that no path of the model leaves the plane
+// through its top edge. (A grid of fixed step 1/N1 held a rate of level
+// 0.005 within one or two points: bond options 6-40% high.)
 struct Bc1dPlane {
   long N1, N2;
   double lo1, dr, lo2, dphi;
@@ -115,7 +119,8 @@ struct Bc1dPlane {
 Bc1dPlane bc1d_plane(const Bc1dInputs &m, const Bc1dFdInputs &in);
 
 // Refuses grids with fewer than three points a side, a negative step count
-// and a current short rate outside the r grid's interior; prints why.
+// and parameters for which no r grid holds the current short rate in its
+// interior; prints why.
 // Returns 0 or COMPUTATION_FAILED.
 int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in);
 
@@ -124,10 +129,10 @@ int bc1d_fd_check(const Bc1dInputs &m, const Bc1dFdInputs &in);
 void bc1d_variance_table(const Bc1dInputs &m, const Bc1dPlane &g, double t,
                          std::vector<double> &S2);
 
-// The lower end of the r grid of N points of step 1/N: -trunc(N/2)/N, so
-// that the grid covers negative rates as well as positive ones and its
-// points stay on multiples of the step.
-double bc1d_grid_low(long N);
+// The standard deviation of the short rate over a time x for a constant
+// level: level sqrt((1 - exp(-2 lambda x)) / (2 lambda)).
+double bc1d_r_deviation(const Bc1dInputs &m, double level, double x);
+inline constexpr double kBc1dGridDeviations = 6.0;
 
 // Bilinear interpolation of the grid P (N1 x N2, row-major) at the current
 // state r = beta0, phi = phi0.

@@ -39,6 +39,15 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
             "ordered (current date < option maturity < bond maturity)\n");
     return COMPUTATION_FAILED;
   }
+  // The Stratonovich drift holds gamma s^(2 gamma - 1), unbounded where the
+  // level's base s reaches 0 when gamma < 1/2: the straight pieces of the
+  // paths cannot follow it (the bond's forward 5% high at gamma 0.25).
+  if (m.gamma < 0.5 && (m.alphar > 0.0 || m.alphaf > 0.0)) {
+    Fprintf(2,
+            "MC_BC_TEICHMANNBAYER needs \"Volatility Parameter Gamma\" >= 0.5 when the level "
+            "moves with the rates (its drift is unbounded where the level vanishes)\n");
+    return COMPUTATION_FAILED;
+  }
   const double dt = (Tm - m.t0) / K, dx = (T - Tm) / J;
   const double h = dt / dx;
   const long h0 = static_cast<long>(h);
@@ -72,10 +81,15 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
   };
   // The level's base from the short rate and the forward rate of maturity
   // tau; once tau has passed, that forward rate is read at the short end.
-  auto base = [&](const std::vector<double> &a, double t) {
+  auto tau_index = [&](double t) {
     const double off = (m.tau - t) / dx;
-    const long kt = off > 0.0 ? std::min(static_cast<long>(off), G - 1) : 0;
-    return std::max(0.0, m.alpha0 + m.alphar * a[0] + m.alphaf * a[kt]);
+    return off > 0.0 ? std::min(static_cast<long>(off), G - 1) : 0L;
+  };
+  auto base_of = [&](double r0, double rtau) {
+    return std::max(0.0, m.alpha0 + m.alphar * r0 + m.alphaf * rtau);
+  };
+  auto base = [&](const std::vector<double> &a, double t) {
+    return base_of(a[0], a[tau_index(t)]);
   };
   auto bond = [&](const std::vector<double> &a) {
     if (L < 1) return 1.0;
@@ -107,8 +121,25 @@ int simulate(const Bc1dInputs &m, double Tm, double T, StdiPayoff &payoff,
       const double rA = c.A[0], rB = c.B[0];
       std::swap(c.A, c.cA);
       std::swap(c.B, c.cB);
-      const Move mA = move(base(c.cA, t), t), mB = move(base(c.cB, t), t);
       const double dW = w[k / q];
+      // Heun's step of the Stratonovich equation along the straight piece
+      // of the path: the move at the step's start, the level again at the
+      // Euler prediction of the two rates it reads, and the mean of the two
+      // moves. (Euler's step alone solves the Ito equation of this drift as
+      // the pieces shorten: the bond's forward came out 0.3% high at the
+      // defaults and 3% high with one step a piece, at gamma 0.5.)
+      auto heun = [&](const std::vector<double> &a, double sign) {
+        const Move m0 = move(base(a, t), t);
+        const long kt = tau_index(t + dt);
+        auto predict = [&](long l) {
+          return shifted(a, l) + dt * (m0.drift_hjm * D[l] + m0.drift_strat) * E[l] +
+                 sign * m0.vol * E[l] * dW;
+        };
+        const Move m1 = move(base_of(predict(0), predict(kt)), t + dt);
+        return Move{0.5 * (m0.drift_hjm + m1.drift_hjm), 0.5 * (m0.drift_strat + m1.drift_strat),
+                    0.5 * (m0.vol + m1.vol)};
+      };
+      const Move mA = heun(c.cA, 1.0), mB = heun(c.cB, -1.0);
       for (long l = 0; l < G; l++) {
         const double e = E[l];
         c.A[l] =

@@ -19,7 +19,7 @@ namespace {
 enum Param { STEPS = 0 };
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("TimeStepNumber per Period", QUORVEL_COUNTTYPE, 10)});
+    quorvel_list({quorvel_long_var("TimeStepNumber per Period", QUORVEL_COUNTTYPE, 80)});
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
 
 int Init(PricingMethod *met, Option *) {

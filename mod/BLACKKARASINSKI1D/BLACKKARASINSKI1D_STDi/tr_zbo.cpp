@@ -1,5 +1,6 @@
-// European or American option on a zero-coupon bond on the tree: equal steps
-// up to the bond maturity, the bond valued on the tree, the option's payoff
+// European or American option on a zero-coupon bond on the tree: about the
+// given number of equal steps up to the bond maturity with the option's
+// maturity a grid date, the bond valued on the tree, the option's payoff
 // (with its own strike) at the option maturity, rolled back with early
 // exercise when the option's exercise flag is set; the nominal is not
 // applied.
@@ -39,7 +40,7 @@ int CALC_BlackKarasinski1D_STDi_TR_ZBOBK1D(void *Opt, void *Mod, PricingMethod *
     RateCurve curve;
     if (int err = bk1d_curve(Mod, T, &curve)) return err;
     Bk1dTree t(m.a, m.sigma);
-    if (int err = SetTimeGrid_Tenor(&t.tree, steps, 0.0, S, S)) return err;
+    if (int err = short_rate_tree_expiry_grid(&t, steps, T, S)) return err;
     if (int err = bk1d_tree_build(&t, &curve.zc)) return err;
     if (int err = tr_bk1d_zcoption(&t, opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,
                                    opt[STDI_EXERCISE].Vvalue.V_INT, T, &price))

@@ -66,16 +66,24 @@ struct Cir1dThetaGrid {
   std::vector<double> ex_sub, ex_diag, ex_sup, im_sub, im_diag, im_sup;
   mutable std::vector<double> y, beta, z;
 
-  // Coefficients for M space intervals and the time step dt; the working
-  // storage (with `levels` stored vectors of M + 1 values) is checked
-  // against the memory budget. Returns 0 or an error index.
-  int build(const Cir1dInputs &m, int M, double dt, double Theta, long levels);
+  // Coefficients for M space intervals of the rates [0, top] and the time
+  // step dt; the working storage (with `levels` stored vectors of M + 1
+  // values) is checked against the memory budget. Returns 0 or an error
+  // index.
+  int build(const Cir1dInputs &m, int M, double top, double dt, double Theta, long levels);
   // One step back, in place, on V[0 .. M].
   void step(double *V) const;
-  // The value at r0, linear between the nodes around it; r0 above 2 is
-  // refused with a message (COMPUTATION_FAILED).
+  // The value at r0, linear between the nodes around it; r0 above the top
+  // rate is refused with a message (COMPUTATION_FAILED).
   int value_at(const double *V, double r0, double *out) const;
 };
+
+// The top rate of the theta scheme's grid of M intervals, from the law of r
+// up to the horizon H: kCirGridDeviations standard deviations of r(H) above
+// the larger of r0 and its mean, the step then shortened so that r0 is a
+// node (the price is read there without interpolation).
+inline constexpr double kCirGridDeviations = 10.0;
+double cir1d_grid_top(const Cir1dInputs &m, double H, int M);
 
 // The method records, in menu order.
 extern PricingMethod Cir1D_STDi_CF_ZCBond;

@@ -1,6 +1,6 @@
 // The theta-scheme of the CIR pricing equation
 // V_t + kappa (theta - r) V_r + sigma^2 r V_rr / 2 - r V = 0 on a uniform
-// grid of rates from 0 to 2.
+// grid of rates from 0 to a top sized from the law of r.
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -8,12 +8,31 @@
 #include "common/memory_budget.h"
 #include "mod/CIR1D/CIR1D_STDi/cir1d_stdi.h"
 
-int Cir1dThetaGrid::build(const Cir1dInputs &m, int intervals, double step, double theta_w,
-                          long levels) {
+double cir1d_grid_top(const Cir1dInputs &m, double H, int M) {
+  const double e = std::exp(-m.kappa * H);
+  const double mean = m.theta + (m.r0 - m.theta) * e;
+  const double var = m.r0 * m.sigma * m.sigma / m.kappa * (e - e * e) +
+                     m.theta * m.sigma * m.sigma / (2.0 * m.kappa) * (1.0 - e) * (1.0 - e);
+  const double sd = std::sqrt(std::fmax(var, 0.0));
+  // Without volatility the grid still holds the rates' path and a margin.
+  double top = std::fmax(m.r0, mean) + std::fmax(kCirGridDeviations * sd, 0.01);
+  if (M >= 1 && m.r0 > 0.0) {
+    const double at = std::fmax(1.0, std::nearbyint(m.r0 / (top / M)));
+    if (at < M) top = M * (m.r0 / at);
+  }
+  return top;
+}
+
+int Cir1dThetaGrid::build(const Cir1dInputs &m, int intervals, double top, double step,
+                          double theta_w, long levels) {
   M = intervals;
   dt = step;
   Theta = theta_w;
-  h = 2.0 / M;
+  if (!(top > 0.0) || !std::isfinite(top)) {
+    Fprintf(2, "The rate grid of the theta scheme is not finite!\n");
+    return COMPUTATION_FAILED;
+  }
+  h = top / M;
   quorvel_reserve(
       quorvel_size_bytes(quorvel_size_product({M + 1LL, levels + 10LL}), sizeof(double)));
   for (auto *v : {&ex_sub, &ex_diag, &ex_sup, &im_sub, &im_diag, &im_sup}) v->assign(M + 1, 0.0);
@@ -67,7 +86,7 @@ int Cir1dThetaGrid::value_at(const double *V, double r0, double *out) const {
     return 0;
   }
   if (i == 0 || i > M) {
-    Fprintf(0, "The current rate %g lies outside the grid's rates [0, 2]\n", r0);
+    Fprintf(0, "The current rate %g lies outside the grid's rates [0, %g]\n", r0, M * h);
     return COMPUTATION_FAILED;
   }
   *out = V[i] + (r0 - i * h) * (V[i] - V[i - 1]) / h;

@@ -1,6 +1,7 @@
 // European or American option on a zero-coupon bond on the explicit lattice
 // in sqrt(r): the payoff of the bond at the first level at or after the
 // option maturity, rolled back with early exercise for the American options.
+#include <algorithm>
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -38,6 +39,9 @@ int CALC_Cir1D_STDi_FD_ZBO(void *Opt, void *Mod, PricingMethod *met) {
     if (int err =
             cir1d_fd::bond_option(cir1d_fd::Explicit(lat), N, kT, american, payoff, m.r0, &price))
       return err;
+    // Exercised today the option is worth the payoff of the bond's price
+    // now, which the grid knows only up to its discretisation.
+    if (american) price = std::max(price, payoff(m.bond(in.S - m.t, m.r0)));
     return quorvel_finite({price});
   });
 }

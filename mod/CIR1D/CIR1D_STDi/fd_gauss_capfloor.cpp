@@ -42,7 +42,8 @@ int CALC_Cir1D_STDi_FD_GaussCAPFLOOR(void *Opt, void *Mod, PricingMethod *met) {
     const long L = P * periods;
     if (L < 1 || caplets < 1) return 0;
     Cir1dThetaGrid grid;
-    if (int err = grid.build(m, M, (in.S - m.t) / L, Theta, 3)) return err;
+    if (int err = grid.build(m, M, cir1d_grid_top(m, in.S - m.t, M), (in.S - m.t) / L, Theta, 3))
+      return err;
     const double factor = 1.0 + in.X * in.delta;
     StdiPayoff payoff(Opt, 1.0 / factor);
     double sum = 0.0;

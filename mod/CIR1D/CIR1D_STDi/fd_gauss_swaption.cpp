@@ -45,7 +45,7 @@ int CALC_Cir1D_STDi_FD_GaussSWAPTION(void *Opt, void *Mod, PricingMethod *met) {
     }
     const double dt = (in.S - m.t) / L;
     Cir1dThetaGrid grid;
-    if (int err = grid.build(m, M, dt, Theta, 3)) return err;
+    if (int err = grid.build(m, M, cir1d_grid_top(m, in.S - m.t, M), dt, Theta, 3)) return err;
     StdiPayoff payoff(Opt, 1.0);
     double value = 0.0;
     if (int err = cir1d_fd::swaption(cir1d_fd::Theta(grid), L, kT, m.t, dt, in.T, in.delta, coupons,

@@ -1,6 +1,7 @@
 // European or American option on a zero-coupon bond on the explicit lattice
 // in sqrt(r): the payoff of the bond at the first level at or after the
 // option maturity, rolled back with early exercise for the American options.
+#include <algorithm>
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -39,11 +40,16 @@ int CALC_Cir1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     const double dt = (in.S - m.t) / N;
     const long kT = cir1d_level_at_or_after(in.T - m.t, dt);
     Cir1dThetaGrid grid;
-    if (int err = grid.build(m, M, dt, Theta, american ? kT + 3 : 3)) return err;
+    if (int err =
+            grid.build(m, M, cir1d_grid_top(m, in.S - m.t, M), dt, Theta, american ? kT + 3 : 3))
+      return err;
     StdiPayoff payoff(Opt, in.K);
     if (int err =
             cir1d_fd::bond_option(cir1d_fd::Theta(grid), N, kT, american, payoff, m.r0, &price))
       return err;
+    // Exercised today the option is worth the payoff of the bond's price
+    // now, which the grid knows only up to its discretisation.
+    if (american) price = std::max(price, payoff(m.bond(in.S - m.t, m.r0)));
     return quorvel_finite({price});
   });
 }

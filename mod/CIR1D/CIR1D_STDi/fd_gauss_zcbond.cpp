@@ -35,7 +35,8 @@ int CALC_Cir1D_STDi_FD_GaussZCBond(void *Opt, void *Mod, PricingMethod *met) {
   double &price = met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   return quorvel_guard([&]() -> int {
     Cir1dThetaGrid grid;
-    if (int err = grid.build(m, M, (in.S - m.t) / N, Theta, 2)) return err;
+    if (int err = grid.build(m, M, cir1d_grid_top(m, in.S - m.t, M), (in.S - m.t) / N, Theta, 2))
+      return err;
     if (int err = cir1d_fd::zcbond(cir1d_fd::Theta(grid), N, m.r0, &price)) return err;
     return quorvel_finite({price});
   });

@@ -27,7 +27,7 @@ int CirPP1D_STDi_Init(PricingMethod *met, Option *opt);
 // The parameters of the tree methods: p, the tree steps per reset period.
 enum CirPP1dTreeParam { CIRPP1D_TREE_STEPS_PER_PERIOD = 0 };
 inline constexpr QuorvelVarList CIRPP1D_TREE_PARAMS =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 10)});
+    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 40)});
 // The parameters of the finite-difference methods: nodes of the factor
 // grid, time steps, and the weight of the implicit level.
 enum CirPP1dFdParam { CIRPP1D_FD_SPACE_STEPS = 0, CIRPP1D_FD_TIME_STEPS = 1, CIRPP1D_FD_THETA = 2 };

@@ -15,59 +15,105 @@ constexpr long kMaxSteps = 10000000;
 
 }  // namespace
 
-int cirpp1d_tree_steps(long p, long periods, int *N) {
-  *N = 0;
-  if (p < 1 || periods < 1) return STEP_NUMBER_TOO_SMALL;
-  if (p > kMaxSteps / periods) {
-    Fprintf(2, "Too many tree steps (at most %ld)!\n", kMaxSteps);
+int cirpp1d_tree_grid(std::vector<double> dates, double h, std::vector<double> *times) {
+  times->assign(1, 0.0);
+  if (!(h > 0.0) || !std::isfinite(h)) {
+    Fprintf(2, "The tree's time step must be positive!\n");
     return COMPUTATION_FAILED;
   }
-  *N = static_cast<int>(p * periods);
+  std::sort(dates.begin(), dates.end());
+  double last = 0.0;
+  for (double d : dates) {
+    // Dates within rounding of the previous grid date are that date.
+    if (!(d > last + 1e-9 * std::fmax(1.0, d))) continue;
+    const double steps = std::fmax(1.0, std::nearbyint((d - last) / h));
+    if (!(times->size() + steps <= static_cast<double>(kMaxSteps))) {
+      Fprintf(2, "Too many tree steps (at most %ld)!\n", kMaxSteps);
+      return COMPUTATION_FAILED;
+    }
+    const int n = static_cast<int>(steps);
+    for (int k = 1; k < n; k++) times->push_back(last + (d - last) * k / n);
+    times->push_back(d);
+    last = d;
+  }
   return 0;
 }
 
-int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarketData *zc) {
-  N = N_;
-  S = S_;
-  dt = S / N;
+int CirPP1dTree::build(const CirPP1dInputs &m, double S, int N_, const ZCMarketData *zc) {
+  std::vector<double> times(static_cast<size_t>(N_ < 1 ? 1 : N_) + 1);
+  for (size_t i = 0; i < times.size(); i++) times[i] = S * static_cast<double>(i) / N_;
+  return build(m, times, zc);
+}
+
+int CirPP1dTree::build(const CirPP1dInputs &m, const std::vector<double> &times,
+                       const ZCMarketData *zc) {
+  t = times;
+  N = static_cast<int>(t.size()) - 1;
+  bool increasing = N >= 1 && t[0] == 0.0;
+  for (int i = 1; increasing && i <= N; i++) increasing = t[i] > t[i - 1] && std::isfinite(t[i]);
+  if (!increasing) {
+    Fprintf(2, "The tree's time grid must rise from 0!\n");
+    return COMPUTATION_FAILED;
+  }
   const double drift_c = (4.0 * m.k * m.theta - m.sigma * m.sigma) / 8.0;
-  if (!(drift_c > 0.0) || !(m.k * dt < 2.0) || !(m.sigma > 0.0) || !(dt > 0.0) ||
-      !std::isfinite(dt)) {
+  double longest = 0.0;
+  for (int i = 1; i <= N; i++) longest = std::fmax(longest, t[i] - t[i - 1]);
+  if (!(drift_c > 0.0) || !(m.k * longest < 2.0) || !(m.sigma > 0.0)) {
     Fprintf(2, "The CIR++ tree needs 4 k theta > sigma^2, a positive Volatility and k dt < 2!\n");
     return COMPUTATION_FAILED;
   }
-  const double ymin =
-      std::sqrt((4.0 * m.k * m.theta - m.sigma * m.sigma) * dt / (2.0 - m.k * dt)) / 2.0;
-  const double Dy = m.sigma / 2.0 * std::sqrt(3.0 * dt);
-  auto expect = [&](double v) {
-    if (v < ymin) v = ymin;
-    return v + dt * (drift_c / v - m.k * v / 2.0);
+  // The step from i - 1 to i: its length and the spacing of the nodes of
+  // step i (the standard deviation of y over the step times sqrt 3).
+  auto dt_of = [&](int i) { return t[i] - t[i - 1]; };
+  auto Dy_of = [&](int i) { return m.sigma / 2.0 * std::sqrt(3.0 * dt_of(i)); };
+  // The conditional mean of y at step i from a node at v of step i - 1:
+  // the branches carry the variance sigma^2 dt / 4 of y over the step, and
+  // the mean is set so that the mean of x = y^2 is the CIR factor's exact
+  // conditional mean v^2 e^(-k dt) + theta (1 - e^(-k dt)). (A first-order
+  // step of y's drift (4 k theta - sigma^2) / (8 y) - k y / 2 overstates the
+  // mean and the variance of x where y is small: from x(0) = 0 the tree's
+  // caps and swaptions came out 4-10% high at 10 steps a period.)
+  auto expect = [&](int i, double v) {
+    const double dt = dt_of(i), e = std::exp(-m.k * dt);
+    return std::sqrt(
+        std::fmax(v * v * e - m.theta * std::expm1(-m.k * dt) - m.sigma * m.sigma * dt / 4.0, 0.0));
   };
   // The node counts first: step 0 has three nodes; step i the nodes
-  // c_i + j Dy, j = lo - 1 .. hi + 1.
+  // c_i + j Dy_i, j = lo - 1 .. hi + 1, lo and hi the middle successors of
+  // the nodes of step i - 1 (a node below y = 0, whose x = y^2 lies above
+  // 0, moves like the node above it: the lowest successor need not be the
+  // lowest node's).
   std::vector<double> centre(N + 1, 0.0);
   std::vector<long> lo(N + 1, -1);
   first.assign(N + 1, 0);
   count.assign(N + 1, 3);
-  const double D0 = Dy;
-  double ylow = -D0, yhigh = D0;
+  const double D0 = Dy_of(1);
   long long total = 3;
   for (int i = 1; i <= N; i++) {
-    centre[i] = expect(centre[i - 1]);
-    lo[i] = std::lround((expect(ylow) - centre[i]) / Dy);
-    const long hi = std::lround((expect(yhigh) - centre[i]) / Dy);
-    count[i] = static_cast<int>(hi - lo[i] + 3);
+    const double Dy = Dy_of(i), Dp = i == 1 ? D0 : Dy_of(i - 1);
+    centre[i] = expect(i, centre[i - 1]);
+    long low = 0, high = 0;
+    for (int l = 0; l < count[i - 1]; l++) {
+      const double yp = i == 1 ? (l - 1) * D0 : centre[i - 1] + (lo[i - 1] - 1 + l) * Dp;
+      const long j = std::lround((expect(i, yp) - centre[i]) / Dy);
+      if (l == 0 || j < low) low = j;
+      if (l == 0 || j > high) high = j;
+    }
+    lo[i] = low;
+    count[i] = static_cast<int>(high - low + 3);
     first[i] = static_cast<int>(total);
     total += count[i];
-    ylow = centre[i] + (lo[i] - 1) * Dy;
-    yhigh = centre[i] + (hi + 1) * Dy;
+    if (total > 4LL * kMaxSteps) {
+      Fprintf(2, "The CIR++ tree would hold too many nodes!\n");
+      return COMPUTATION_FAILED;
+    }
   }
   // y, x, r, the three probabilities, the successor and the state prices.
   if (int err = quorvel_check_budget(quorvel_bytes(total, 7 * sizeof(double)))) return err;
   y.assign(total, 0.0);
   for (int j = 0; j < 3; j++) y[j] = (j - 1) * D0;
   for (int i = 1; i <= N; i++)
-    for (int l = 0; l < count[i]; l++) y[first[i] + l] = centre[i] + (lo[i] - 1 + l) * Dy;
+    for (int l = 0; l < count[i]; l++) y[first[i] + l] = centre[i] + (lo[i] - 1 + l) * Dy_of(i);
   const long long inner = total - count[N];
   pu.assign(inner, 0.0);
   pm.assign(inner, 0.0);
@@ -75,9 +121,10 @@ int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarket
   mid.assign(inner, 0);
   for (int i = 0; i < N; i++) {
     const long hi = lo[i + 1] + count[i + 1] - 3;
+    const double Dy = Dy_of(i + 1);
     for (int l = 0; l < count[i]; l++) {
       const int node = first[i] + l;
-      const double e = expect(y[node]);
+      const double e = expect(i + 1, y[node]);
       const long j = std::lround((e - centre[i + 1]) / Dy);
       if (j < lo[i + 1] || j > hi) {
         Fprintf(2,
@@ -93,14 +140,16 @@ int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarket
     }
   }
   // Forward fitting: the shift of each step makes the state prices reprice
-  // the curve one step later.
+  // the curve at the end of the step. The last step's shift, which no
+  // price uses, repeats the last step's length beyond the grid.
   x.resize(total);
   for (long long n = 0; n < total; n++) x[n] = y[n] * y[n];
   r = x;
   phi.assign(N + 1, 0.0);
-  phi[0] = -std::log(BondPrice(zc, dt)) / dt;
+  phi[0] = -std::log(BondPrice(zc, t[1])) / t[1];
   std::vector<double> Q = {0.0, 1.0, 0.0}, next;
   for (int i = 0; i < N; i++) {
+    const double dt = dt_of(i + 1);
     next.assign(count[i + 1], 0.0);
     for (int l = 0; l < count[i]; l++) {
       const int node = first[i] + l;
@@ -111,9 +160,10 @@ int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarket
       next[k] += pm[node] * q;
       next[k - 1] += pd[node] * q;
     }
+    const double dn = i + 1 < N ? dt_of(i + 2) : dt;
     double sum = 0.0;
-    for (int l = 0; l < count[i + 1]; l++) sum += next[l] * std::exp(-dt * x[first[i + 1] + l]);
-    phi[i + 1] = std::log(sum / BondPrice(zc, time(i + 1) + dt)) / dt;
+    for (int l = 0; l < count[i + 1]; l++) sum += next[l] * std::exp(-dn * x[first[i + 1] + l]);
+    phi[i + 1] = std::log(sum / BondPrice(zc, t[i + 1] + dn)) / dn;
     Q.swap(next);
   }
   for (int l = 0; l < count[N]; l++) r[first[N] + l] = x[first[N] + l] + phi[N];
@@ -126,9 +176,11 @@ int CirPP1dTree::build(const CirPP1dInputs &m, double S_, int N_, const ZCMarket
 }
 
 int CirPP1dTree::index_at_most(double s) const {
-  const double k = std::floor(s / dt + 1e-9);
-  if (!(k >= 0.0)) return 0;
-  return k >= N ? N : static_cast<int>(k);
+  // The last grid time at most s, a time within rounding of s counting.
+  const double limit = s + 1e-9 * std::fmax(1.0, std::fabs(s));
+  const auto above = std::upper_bound(t.begin(), t.end(), limit);
+  if (above == t.begin()) return 0;
+  return static_cast<int>(above - t.begin()) - 1;
 }
 
 void CirPP1dTree::rollback(std::vector<double> &v, int from, int to) const {
@@ -138,8 +190,8 @@ void CirPP1dTree::rollback(std::vector<double> &v, int from, int to) const {
     for (int l = 0; l < count[i - 1]; l++) {
       const int node = first[i - 1] + l;
       const int k = mid[node];
-      const double c =
-          std::exp(-dt * r[node]) * (pu[node] * v[k + 1] + pm[node] * v[k] + pd[node] * v[k - 1]);
+      const double c = std::exp(-(t[i] - t[i - 1]) * r[node]) *
+                       (pu[node] * v[k + 1] + pm[node] * v[k] + pd[node] * v[k - 1]);
       prev[l] = std::max(0.0, c);
     }
     v.swap(prev);

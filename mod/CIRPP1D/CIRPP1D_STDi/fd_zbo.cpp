@@ -1,7 +1,8 @@
 // European or American option on a zero-coupon bond by finite differences
 // in the CIR factor: the bond solved back from its maturity, the option's
-// payoff of the bond at the last grid time at or before the option
-// maturity, rolled back with early exercise for the American options.
+// payoff of the bond at the option maturity (a time of the grid), rolled
+// back with early exercise for the American options (today
+// against the bond's closed-form price).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -31,7 +32,9 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = cirpp1d_curve(Mod, in.S, &curve)) return err;
     const ZCMarketData *zc = &curve.zc;
     CirPP1dFdGrid g;
-    if (int err = g.build(m, M, N, in.S, kFactorBound, Theta, true, american ? N + 3 : 3))
+    // The option's maturity and the current date are grid times.
+    if (int err =
+            g.build(m, M, N, in.S, kFactorBound, Theta, true, american ? N + 5 : 3, {in.T, m.t}))
       return err;
     const double x0 = cirpp1d_fd_start(m);
     const int nT = g.index_at_most(in.T), nt = g.index_at_most(m.t);
@@ -39,12 +42,12 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     // when the option may be exercised early).
     std::vector<double> bond(static_cast<size_t>(american ? nT + 1 : 1) * M);
     std::vector<double> W(M, 1.0);
-    for (int n = N; n > nT; n--) g.step(W.data());
+    for (int n = g.N; n > nT; n--) g.step(W.data(), n);
     auto row = [&](int n) { return bond.data() + static_cast<size_t>(american ? n : 0) * M; };
     std::copy(W.begin(), W.end(), row(nT));
     if (american)
       for (int n = nT; n > 0; n--) {
-        g.step(W.data());
+        g.step(W.data(), n);
         std::copy(W.begin(), W.end(), row(n - 1));
       }
     StdiPayoff payoff(Opt, in.K);
@@ -61,7 +64,7 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     std::vector<double> E(M);
     exercise(nT, W.data());
     for (int n = nT; n > nt; n--) {
-      g.step(W.data());
+      g.step(W.data(), n);
       if (american) {
         exercise(n - 1, E.data());
         for (int j = 0; j < M; j++) W[j] = std::max(W[j], E[j]);
@@ -70,6 +73,9 @@ int CALC_CirPP1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     double w = 0.0;
     if (int err = g.value_at(W.data(), cirpp1d_fd_factor(zc, m), &w)) return err;
     price = std::exp(-cirpp1d_fd_shift_integral(zc, m, x0, g.time(nt), tT)) * w;
+    // Exercised today the option is worth the payoff of the bond's price
+    // now, which the grid knows only up to its discretisation.
+    if (american) price = std::max(price, payoff(zcbond(zc, m, m.r, m.t, in.S)));
     return quorvel_finite({price});
   });
 }

@@ -28,10 +28,10 @@ int CALC_CirPP1D_STDi_FD_GaussCIRppZCBond(void *Opt, void *Mod, PricingMethod *m
     if (int err = cirpp1d_curve(Mod, in.S, &curve)) return err;
     const ZCMarketData *zc = &curve.zc;
     CirPP1dFdGrid g;
-    if (int err = g.build(m, M, N, in.S, kFactorBound, Theta, false, 1)) return err;
+    if (int err = g.build(m, M, N, in.S, kFactorBound, Theta, false, 1, {m.t})) return err;
     const int nt = g.index_at_most(m.t);
     std::vector<double> W(M, 1.0);
-    for (int n = N; n > nt; n--) g.step(W.data());
+    for (int n = g.N; n > nt; n--) g.step(W.data(), n);
     double w = 0.0;
     if (int err = g.value_at(W.data(), cirpp1d_fd_factor(zc, m), &w)) return err;
     price = std::exp(-cirpp1d_fd_shift_integral(zc, m, cirpp1d_fd_start(m), g.time(nt), in.S)) * w;

@@ -1,7 +1,8 @@
 // Cap or floor on the CIR++ tree: each caplet is 1 + K delta times a put
 // (floorlet: a call) struck at 1 / (1 + K delta) on the bond paying at the
-// end of its period, exercised at the last grid time at or before its reset
-// date; the nominal multiplies the sum.
+// end of its period, exercised at its reset date; the tree takes the given
+// steps a period with every reset and payment date on its grid. The
+// nominal multiplies the sum.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -33,10 +34,15 @@ int CALC_CirPP1D_STDi_TR_CAPFLOOR(void *Opt, void *Mod, PricingMethod *met) {
     }
     if (periods < 1.0) return 0;
     const int n = static_cast<int>(periods);
-    int N = 0;
-    if (int err = cirpp1d_tree_steps(p, n, &N)) return err;
+    if (p < 1) return STEP_NUMBER_TOO_SMALL;
+    // p steps a period, every reset and payment date (and the current date)
+    // a grid time.
+    std::vector<double> dates = {m.t};
+    for (int i = 0; i <= n; i++) dates.push_back(in.F + i * in.delta);
+    std::vector<double> times;
+    if (int err = cirpp1d_tree_grid(dates, in.delta / static_cast<double>(p), &times)) return err;
     CirPP1dTree tree;
-    if (int err = tree.build(m, in.S, N, &curve.zc)) return err;
+    if (int err = tree.build(m, times, &curve.zc)) return err;
     const double factor = 1.0 + in.X * in.delta;
     StdiPayoff payoff(Opt, 1.0 / factor);
     const int nt = tree.index_at_most(m.t);

@@ -1,7 +1,8 @@
 // European payer (receiver) swaption on the CIR++ tree: a put (call) struck
-// at 1 on the coupon bond at the last grid time at or before the option
-// maturity; coupons K delta on the dates T0 + a delta before the contract
-// maturity, 1 + K delta at the contract maturity.
+// at 1 on the coupon bond at the option maturity; coupons K delta on the
+// dates T0 + a delta before the contract maturity, 1 + K delta at the
+// contract maturity; the tree takes the given steps a period with these
+// dates on its grid.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -35,11 +36,15 @@ int CALC_CirPP1D_STDi_TR_SwaptionCIRpp1D(void *Opt, void *Mod, PricingMethod *me
       Fprintf(2, "A swaption needs current date < option maturity < contract maturity!\n");
       return COMPUTATION_FAILED;
     }
-    int N = 0;
-    if (int err = cirpp1d_tree_steps(p, periods < 1.0 ? 1 : static_cast<long>(periods), &N))
-      return err;
+    if (p < 1) return STEP_NUMBER_TOO_SMALL;
+    // p steps a period, the current date, the expiry and every payment date
+    // a grid time.
+    std::vector<double> dates = {m.t, in.T, in.S};
+    for (int a = 1; in.T + a * in.delta < in.S - 1e-9; a++) dates.push_back(in.T + a * in.delta);
+    std::vector<double> times;
+    if (int err = cirpp1d_tree_grid(dates, in.delta / static_cast<double>(p), &times)) return err;
     CirPP1dTree tree;
-    if (int err = tree.build(m, in.S, N, &curve.zc)) return err;
+    if (int err = tree.build(m, times, &curve.zc)) return err;
     const int nT0 = tree.index_at_most(in.T), nt = tree.index_at_most(m.t);
     const double coupon = in.X * in.delta;
     // The coupon bond at the nodes of step nT0.

@@ -1,7 +1,8 @@
 // European or American option on a zero-coupon bond on the generalized tree:
 // the payoff (with the option's own strike) of the bond at the option
 // maturity, rolled back step by step with early exercise when the option's
-// exercise flag is set (none at the root); the nominal is not applied.
+// exercise flag is set, today included (the bond's price today is the
+// curve's); the nominal is not applied.
 #include <cmath>
 #include <cstring>
 
@@ -59,6 +60,9 @@ int CALC_HullWhite1DGeneralized_STDi_TR_ZBOHW1DG(void *Opt, void *Mod, PricingMe
     }
     if (int err = hw1dg_tree_back(&t, t.V, 1, 0)) return err;
     price = t.V->array[0];
+    if (american != 0)
+      price = std::fmax(price,
+                        payoff->Compute(const_cast<VAR *>(payoff->Par), BondPrice(&s.curve.zc, T)));
     return quorvel_finite({price});
   });
 }

@@ -12,7 +12,7 @@ enum Param { GENERATOR = 0, STEPS, PATHS, MEASURE, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
                   quorvel_int_var("Nbr discretisation step per periode", QUORVEL_INTEGERTYPE, 2),
-                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000),
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 200000),
                   quorvel_enum_var("Martingale Measure", &QuorvelEnumAfd, 0)});
 static_assert(kParams.n == NPAR);
 

@@ -26,8 +26,8 @@ namespace {
 enum Param { GENERATOR = 0, TIME_STEPS, PATHS, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_enum_var("RandomGenerator", &QuorvelEnumRNGs, 0),
-                  quorvel_int_var("Time Steps", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 10000)});
+                  quorvel_int_var("Time Steps", QUORVEL_INTEGERTYPE, 2),
+                  quorvel_long_var("N Simulation", QUORVEL_COUNTTYPE, 100000)});
 static_assert(kParams.n == NPAR);
 
 constexpr int kCoefs = 4;

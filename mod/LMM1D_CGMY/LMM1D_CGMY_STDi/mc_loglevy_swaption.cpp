@@ -201,8 +201,9 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
     }
     const double Nd = static_cast<double>(N);
     const double mean = sum / Nd, var = std::max(sum2 / Nd - mean * mean, 0.0);
-    *price = Bn * mean;
-    *error = 1.96 * std::sqrt(var / Nd) * Bn;
+    // Per unit of nominal, then for the option's "Nominal Value".
+    *price = in.N0 * Bn * mean;
+    *error = in.N0 * 1.96 * std::sqrt(var / Nd) * Bn;
     return quorvel_finite({*price, *error});
   });
 }

@@ -30,27 +30,47 @@ double root_y(const Lrs1dTree *t) {
 // them. A convex combination of the slot values, so that rolling back
 // through many levels cannot amplify them; the three-point polynomial
 // through slots whose phi values nearly coincide does (at 800 steps a bond
-// came out near -1e67).
-double phi_interpolation(const Lrs1dTree *t, int J, int j, const KovaVect *V, double x) {
+// came out near -1e67). The weights: at most two slots (their indices in
+// the level's vector) and their shares.
+struct SlotWeights {
+  int n = 0;
+  int index[2] = {0, 0};
+  double weight[2] = {0.0, 0.0};
+};
+
+SlotWeights phi_weights(const Lrs1dTree *t, int J, int j, double x) {
   const int slots = number_phi_in_box(J, j);
-  double phi[3], v[3];
+  double phi[3] = {0.0, 0.0, 0.0};
+  int idx[3] = {0, 0, 0};
   for (int k = 0; k < slots; k++) {
     phi[k] = phi_value(&t->tree, J, j, k);
-    v[k] = V->array[index_tree(J, j, k)];
+    idx[k] = index_tree(J, j, k);
   }
   // Insertion sort of at most three slots by phi.
   for (int k = 1; k < slots; k++)
     for (int l = k; l > 0 && phi[l] < phi[l - 1]; l--) {
       std::swap(phi[l], phi[l - 1]);
-      std::swap(v[l], v[l - 1]);
+      std::swap(idx[l], idx[l - 1]);
     }
-  if (!(x > phi[0])) return v[0];
+  SlotWeights s;
+  s.n = 1;
+  s.weight[0] = 1.0;
+  if (!(x > phi[0])) {
+    s.index[0] = idx[0];
+    return s;
+  }
   for (int k = 1; k < slots; k++)
     if (x <= phi[k]) {
       const double w = (x - phi[k - 1]) / (phi[k] - phi[k - 1]);
-      return v[k - 1] + w * (v[k] - v[k - 1]);
+      s.n = 2;
+      s.index[0] = idx[k - 1];
+      s.index[1] = idx[k];
+      s.weight[0] = 1.0 - w;
+      s.weight[1] = w;
+      return s;
     }
-  return v[slots - 1];
+  s.index[0] = idx[slots - 1];
+  return s;
 }
 
 // A strong upward drift (far from the centre of the tree) leaves the down
@@ -65,32 +85,97 @@ void keep_convex(double p[3]) {
   }
 }
 
-// One level back: in holds level J, out receives level J - 1 >= 1.
-int roll_level(Lrs1dTree *t, KovaVect *out, const KovaVect *in, int J, double T,
-               const NumFunc_1 *payoff, int american) {
-  const int I = J - 1;
+// The branches of every slot of level I >= 1 to level I + 1: f(slot index,
+// r, phi, pr, w) with the slot's short rate r and path variable phi, its
+// three branch probabilities pr and, per branch b, the weights w[b] of the
+// slots of node (I + 1, j + b) that the successor's path variable falls
+// between.
+template <class F>
+void for_each_slot(const Lrs1dTree *t, int I, F &&f) {
   const double sigma = t->params[0], gamma = t->params[1], kappa = t->params[2],
                lambda = t->params[3];
-  const double tI = time_at(t, I), dt = time_at(t, J) - tI, sqrtdt = std::sqrt(dt);
-  if (kova_vect_resize(out, 6 * I - 3) != 0) return MEMORY_ALLOCATION_FAILURE;
+  const double tI = time_at(t, I), dt = time_at(t, I + 1) - tI, sqrtdt = std::sqrt(dt);
+  const double shift = lrs1d_shift(t, I);
   double pr[3];
   KovaVect p = kova_vect_wrap_array(pr, 3);
+  SlotWeights w[3];
   for (int j = 0; j <= 2 * I; j++) {
     const double y = lrs1d_node_y(t, I, j), r = y_to_r(t->params, y);
-    const double discount = std::exp(-r * dt);
     const double var = sigma * sigma * std::pow(r, 2.0 * gamma) * dt;
     for (int k = 0; k < number_phi_in_box(I, j); k++) {
       const double phi = phi_value(&t->tree, I, j, k);
       const double next = (1.0 - 2.0 * kappa * dt) * phi + var;
-      probabilities(t->params, t->zc, &p, tI, y, phi, lambda, sqrtdt);
+      probabilities_shifted(t->params, t->zc, &p, tI, y, phi, lambda, sqrtdt, shift);
       keep_convex(pr);
-      double v = 0.0;
-      for (int b = 0; b < 3; b++) v += pr[b] * phi_interpolation(t, J, j + b, in, next);
-      v *= discount;
-      if (american != 0)
-        v = std::fmax(v, evaluate(*payoff, cf_lrs1d_zcb(t->zc, tI, r, phi, kappa, T)));
-      out->array[index_tree(I, j, k)] = v;
+      for (int b = 0; b < 3; b++) w[b] = phi_weights(t, I + 1, j + b, next);
+      f(index_tree(I, j, k), r, phi, pr, w);
     }
+  }
+}
+
+// One level back: in holds level J, out receives level J - 1 >= 1.
+int roll_level(Lrs1dTree *t, KovaVect *out, const KovaVect *in, int J, double T,
+               const NumFunc_1 *payoff, int american) {
+  const int I = J - 1;
+  const double kappa = t->params[2];
+  const double tI = time_at(t, I), dt = time_at(t, J) - tI;
+  const double shift = lrs1d_shift(t, I);
+  if (kova_vect_resize(out, 6 * I - 3) != 0) return MEMORY_ALLOCATION_FAILURE;
+  for_each_slot(t, I, [&](int slot, double r, double phi, const double *pr, const SlotWeights *w) {
+    double v = 0.0;
+    for (int b = 0; b < 3; b++)
+      for (int l = 0; l < w[b].n; l++) v += pr[b] * w[b].weight[l] * in->array[w[b].index[l]];
+    v *= std::exp(-(r + shift) * dt);
+    if (american != 0)
+      v = std::fmax(v, evaluate(*payoff, cf_lrs1d_zcb(t->zc, tI, r + shift, phi, kappa, T)));
+    out->array[slot] = v;
+  });
+  return 0;
+}
+
+// The root's short rate -ln P(t_1) / t_1 (which reprices P(t_1)) and its
+// three branch probabilities to level 1.
+double root_branches(const Lrs1dTree *t, double pr[3]) {
+  const double dt0 = time_at(t, 1) - time_at(t, 0);
+  KovaVect p = kova_vect_wrap_array(pr, 3);
+  probabilities(t->params, t->zc, &p, time_at(t, 0), root_y(t), 0.0, t->params[3], std::sqrt(dt0));
+  return -std::log(BondPrice(t->zc, time_at(t, 1))) / dt0;
+}
+
+// Forward induction of the state prices of the slots, through the exact
+// transpose of the roll-back: the shift of each level makes the state
+// prices of the next level reprice the curve at its date.
+int fit_shifts(Lrs1dTree *t) {
+  const int N = t->tree.N;
+  t->shift.assign(N, 0.0);
+  if (N < 2) return 0;
+  double pr[3];
+  const double r_root = root_branches(t, pr);
+  const double dt0 = time_at(t, 1) - time_at(t, 0);
+  std::vector<double> Q(3), Qn;
+  for (int b = 0; b < 3; b++) Q[index_tree(1, b, 0)] = std::exp(-r_root * dt0) * pr[b];
+  for (int I = 1; I < N; I++) {
+    const double dt = time_at(t, I + 1) - time_at(t, I);
+    double sum = 0.0;
+    for (int j = 0; j <= 2 * I; j++) {
+      const double r = y_to_r(t->params, lrs1d_node_y(t, I, j));
+      const double d = std::exp(-r * dt);
+      for (int k = 0; k < number_phi_in_box(I, j); k++) sum += Q[index_tree(I, j, k)] * d;
+    }
+    const double P = BondPrice(t->zc, time_at(t, I + 1));
+    if (!(sum > 0.0) || !std::isfinite(sum) || !(P > 0.0)) {
+      Fprintf(2, "The LRS tree could not be fitted to the zero-coupon curve!\n");
+      return COMPUTATION_FAILED;
+    }
+    t->shift[I] = std::log(sum / P) / dt;
+    const double adjust = std::exp(-t->shift[I] * dt);
+    Qn.assign(6 * (I + 1) - 3, 0.0);
+    for_each_slot(t, I, [&](int slot, double r, double, const double *p, const SlotWeights *w) {
+      const double q = Q[slot] * std::exp(-r * dt) * adjust;
+      for (int b = 0; b < 3; b++)
+        for (int l = 0; l < w[b].n; l++) Qn[w[b].index[l]] += q * p[b] * w[b].weight[l];
+    });
+    Q.swap(Qn);
   }
   return 0;
 }
@@ -143,6 +228,7 @@ int lrs1d_grid_refused() {
 
 int lrs1d_tree_build(Lrs1dTree *t) {
   if (int err = SetTreeLRS1D(&t->tree, t->params, t->zc)) return err;
+  if (int err = fit_shifts(t)) return err;
   t->V = kova_vect_create(1);
   t->W = kova_vect_create(1);
   if (t->V == nullptr || t->W == nullptr) return MEMORY_ALLOCATION_FAILURE;
@@ -179,17 +265,16 @@ int lrs1d_price_at_t0(Lrs1dTree *t, int n, double t0, double r0, const NumFunc_1
   const int M = lrs1d_level(t, t0);
   if (M > n) return COMPUTATION_FAILED;
   if (M == 0) {
-    // To level 1, then the root by hand (no exercise at the origin).
+    // To level 1, then the root by hand; an American option may also be
+    // exercised at the origin, where the bond is worth the curve's price.
     if (int err = roll(t, t->W, t->V, n, 1, T, payoff, american)) return err;
     const double dt0 = time_at(t, 1) - time_at(t, 0);
-    const double r_root = -std::log(BondPrice(t->zc, time_at(t, 1))) / dt0;
     double pr[3];
-    KovaVect p = kova_vect_wrap_array(pr, 3);
-    probabilities(t->params, t->zc, &p, time_at(t, 0), root_y(t), 0.0, t->params[3],
-                  std::sqrt(dt0));
+    const double r_root = root_branches(t, pr);
     double v = 0.0;
     for (int b = 0; b < 3; b++) v += pr[b] * t->V->array[index_tree(1, b, 0)];
     *price = std::exp(-r_root * dt0) * v;
+    if (american != 0) *price = std::fmax(*price, evaluate(*payoff, BondPrice(t->zc, T)));
     return 0;
   }
   if (int err = roll(t, t->W, t->V, n, M, T, payoff, american)) return err;

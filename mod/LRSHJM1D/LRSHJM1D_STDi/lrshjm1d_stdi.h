@@ -6,6 +6,8 @@
 #ifndef QUORVEL_MOD_LRSHJM1D_STDI_H
 #define QUORVEL_MOD_LRSHJM1D_STDI_H
 
+#include <vector>
+
 #include "common/catalogue.h"
 #include "common/error_msg.h"
 #include "common/math/rates/tree_lrs1d.h"
@@ -43,6 +45,10 @@ struct Lrs1dTree {
   const ZCMarketData *zc;
   KovaVect *V = nullptr;
   KovaVect *W = nullptr;
+  // The deterministic shift of the short rate over each level's step
+  // [t_I, t_I+1], fitted so that the tree reprices the curve at every grid
+  // date (0 at the root, whose rate already does).
+  std::vector<double> shift;
   Lrs1dTree(const double *p, const ZCMarketData *curve)
       : params{p[0], p[1], p[2], p[3]}, zc(curve) {}
   Lrs1dTree(const Lrs1dTree &) = delete;
@@ -58,20 +64,29 @@ struct Lrs1dTree {
 // beyond the horizon): prints why and returns COMPUTATION_FAILED.
 int lrs1d_grid_refused();
 
-// Builds the tree on its grid and creates the value vectors. Returns 0 or an
-// error index.
+// Builds the tree on its grid, fits its shifts to the curve and creates the
+// value vectors. The drift of the tree's rate follows the curve's forward
+// rate and its slope, which a curve read from a file (linear between its
+// points) has only piecewise: without the shift the tree misses the curve.
+// Returns 0 or an error index.
 int lrs1d_tree_build(Lrs1dTree *t);
 // y of node (i, j): y_root + (i - j) lambda sqrt(t[i+1] - t[i]).
 double lrs1d_node_y(const Lrs1dTree *t, int i, int j);
 // The level of a date (the first grid date at or after it, within rounding).
 int lrs1d_level(const Lrs1dTree *t, double date);
+// The fitted shift of level i (that of the last step at the last level).
+inline double lrs1d_shift(const Lrs1dTree *t, int i) {
+  if (t->shift.empty()) return 0.0;
+  return t->shift[i < static_cast<int>(t->shift.size()) ? i : t->shift.size() - 1];
+}
 // Resizes v to the slots of level i (6 i - 3) and sets each slot to
-// f(r, phi) of its node and path.
+// f(r, phi) of its node and path, r the node's rate plus the level's shift.
 template <class F>
 int lrs1d_fill(Lrs1dTree *t, KovaVect *v, int i, F &&f) {
   if (i < 1 || kova_vect_resize(v, 6 * i - 3) != 0) return MEMORY_ALLOCATION_FAILURE;
+  const double shift = lrs1d_shift(t, i);
   for (int j = 0; j <= 2 * i; j++) {
-    const double r = y_to_r(t->params, lrs1d_node_y(t, i, j));
+    const double r = y_to_r(t->params, lrs1d_node_y(t, i, j)) + shift;
     for (int k = 0; k < number_phi_in_box(i, j); k++)
       v->array[index_tree(i, j, k)] = f(r, phi_value(&t->tree, i, j, k));
   }
@@ -94,7 +109,7 @@ int ZBO_BackwardIterationLRS1D(Lrs1dTree *t, KovaVect *out, KovaVect *in, int n,
 // of the two nodes around it. An r0 outside the level's nodes prints
 // "WARNING : Instantaneous futur spot rate is out of tree" and returns
 // COMPUTATION_FAILED. With american non-zero the roll-back exercises into
-// payoff of the bond maturing at T.
+// payoff of the bond maturing at T, at the origin too.
 int lrs1d_price_at_t0(Lrs1dTree *t, int n, double t0, double r0, const NumFunc_1 *payoff,
                       int american, double T, double *price);
 

@@ -23,6 +23,7 @@ int CALC_SG1D_STDi_CF_FloorSG1D(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, in.S - m.t, &curve)) return err;
+    if (int err = sg1d_check_fit(&curve.zc, m.a, m.sigma, in.S - m.t)) return err;
     if (int err = sg1d_capfloor(&curve.zc, m, in, true, &price)) return err;
     return quorvel_finite({price});
   });

@@ -24,6 +24,7 @@ int CALC_SG1D_STDi_CF_ZCCallBondEuroSG1D(void *Opt, void *Mod, PricingMethod *me
   return quorvel_guard([&] {
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, in.T - m.t, &curve)) return err;
+    if (int err = sg1d_check_fit(&curve.zc, m.a, m.sigma, in.S - m.t)) return err;
     price = zb_call_quad1d(&curve.zc, m.a, m.sigma, in.T - m.t, in.S - m.t, in.K);
     return quorvel_finite({price});
   });

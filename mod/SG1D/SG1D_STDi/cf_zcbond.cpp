@@ -24,6 +24,7 @@ int CALC_SG1D_STDi_CF_ZCBondSG1D(void *Opt, void *Mod, PricingMethod *met) {
   return quorvel_guard([&] {
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, in.S - m.t, &curve)) return err;
+    if (int err = sg1d_check_fit(&curve.zc, m.a, m.sigma, in.S - m.t)) return err;
     double r0, y0;
     initial_short_rate(&curve.zc, &r0, &y0);
     BondCoeffs bc;

@@ -90,6 +90,27 @@ void initial_short_rate(const ZCMarketData *zc, double *r0, double *y0) {
   *y0 = std::sqrt(2.0 * *r0);
 }
 
+int sg1d_check_fit(const ZCMarketData *zc, double a, double sigma, double tau) {
+  const Riccati ric(a, sigma);
+  const double n = std::fmin(std::fmax(std::floor(kIntervalsPerYear * tau), 1.0), kMaxIntervals);
+  const long steps = std::isfinite(n) ? static_cast<long>(n) : 1;
+  const double h = tau / static_cast<double>(steps);
+  for (long k = 1; k <= steps; k++) {
+    const double s = k == steps ? tau : static_cast<double>(k) * h;
+    double B, C;
+    ric.at(s, &B, &C);
+    if (!(2.0 * ForwardRate(zc, s) - sigma * sigma * B >= 0.0)) {
+      Fprintf(2,
+              "The squared-Gaussian model cannot fit the zero-coupon curve beyond %g years with "
+              "this Short Rate Volatility (sigma^2 B(s) exceeds twice the forward rate): lower "
+              "the volatility!\n",
+              s);
+      return COMPUTATION_FAILED;
+    }
+  }
+  return 0;
+}
+
 void bond_coeffs(const ZCMarketData *zc, BondCoeffs *bc, double tau, double a, double sigma,
                  double y0) {
   const Integrands g{zc, Riccati(a, sigma), y0};

@@ -59,6 +59,12 @@ struct Chi2Coeffs {
 
 void bond_coeffs(const ZCMarketData *zc, BondCoeffs *bc, double tau, double a, double sigma,
                  double y0);
+// The model fits the curve up to tau (from today) only where its variance
+// leaves room for the forward rate: 2 f(s) >= sigma^2 B(s) at every point
+// of the kernel's integrals. Returns 0, or COMPUTATION_FAILED after a
+// message naming the first maturity where it fails (the kernel's square
+// root would not be a number there).
+int sg1d_check_fit(const ZCMarketData *zc, double a, double sigma, double tau);
 void transport(QuadCoeffs *q, double a, double sigma, double y0, const BondCoeffs *T,
                const BondCoeffs *S);
 void om2chn(const QuadCoeffs *q, Chi2Coeffs *chi);
@@ -108,8 +114,8 @@ inline int tr_sg1d_zcoption(Sg1dTree *t, const NumFunc_1 *payoff, int american, 
 // the swap paying X delta at T + j delta, j = 1 .. q - 1, and 1 + X delta at
 // S, q = floor((S - T) / delta + 0.2): the coupon bond from the closed-form
 // conditional bond prices, unit its payoff (strike 1). Nominal 1.
-int tr_sg1d_swaption(Sg1dTree *t, const ZCMarketData *zc, const NumFunc_1 *unit, double T,
-                     double S, double delta, double X, double *price);
+int tr_sg1d_swaption(Sg1dTree *t, const ZCMarketData *zc, const NumFunc_1 *unit, double T, double S,
+                     double delta, double X, double *price);
 
 // The method records, in menu order.
 extern PricingMethod SG1D_STDi_CF_ZCBondSG1D;

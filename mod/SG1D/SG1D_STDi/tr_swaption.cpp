@@ -36,6 +36,7 @@ int CALC_SG1D_STDi_TR_SwaptionSG1D(void *Opt, void *Mod, PricingMethod *met) {
     const double T = in.T - m.t, S = in.S - m.t;
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, S, &curve)) return err;
+    if (int err = sg1d_check_fit(&curve.zc, m.a, m.sigma, S)) return err;
     Sg1dTree t(m.a, m.sigma);
     if (int err = SetTimeGrid(&t.tree, steps, T)) return err;
     if (int err = sg1d_tree_build(&t, &curve.zc)) return err;

@@ -1,6 +1,6 @@
 // European or American option on a zero-coupon bond on the squared-Gaussian
-// tree: equal steps up to the bond maturity, the option expiring at the first
-// grid date at or after its maturity; the nominal is not applied.
+// tree: about the given number of equal steps up to the bond maturity, the
+// option's maturity a grid date; the nominal is not applied.
 #include <cstring>
 
 #include "common/compute_guard.h"
@@ -37,7 +37,7 @@ int CALC_SG1D_STDi_TR_ZBOSG1D(void *Opt, void *Mod, PricingMethod *met) {
     Sg1dCurve curve;
     if (int err = sg1d_curve(Mod, T, &curve)) return err;
     Sg1dTree t(m.a, m.sigma);
-    if (int err = SetTimeGrid_Tenor(&t.tree, steps, 0.0, S, S)) return err;
+    if (int err = short_rate_tree_expiry_grid(&t, steps, T, S)) return err;
     if (int err = sg1d_tree_build(&t, &curve.zc)) return err;
     const VAR *opt = static_cast<const VAR *>(Opt);
     if (int err = tr_sg1d_zcoption(&t, opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1,

@@ -35,7 +35,7 @@ int CALC_Vasicek1D_STDi_FD_GaussCAPFLOOR(void *Opt, void *Mod, PricingMethod *me
     if (int err = vasicek1d_fd_capfloor_price(
             Opt, m, in, steps,
             vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                  met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0),
+                                  met->Par[THETA].Vvalue.V_DOUBLE, in.S - m.t),
             &price))
       return err;
     return quorvel_finite({price});

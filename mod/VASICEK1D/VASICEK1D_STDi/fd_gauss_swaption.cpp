@@ -35,7 +35,8 @@ int CALC_Vasicek1D_STDi_FD_GaussSWAPTION(void *Opt, void *Mod, PricingMethod *me
     if (int err = vasicek1d_fd_swaption_price(
             Opt, m, in, steps, true,
             vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                  met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0),
+                                  met->Par[THETA].Vvalue.V_DOUBLE, in.S - m.t,
+                                  vasicek1d_swap_kink(m, in.T, in.S, in.delta, in.X)),
             &price))
       return err;
     return quorvel_finite({price});

@@ -36,7 +36,8 @@ int CALC_Vasicek1D_STDi_FD_GaussZBO(void *Opt, void *Mod, PricingMethod *met) {
     if (int err = vasicek1d_fd_zbo_price(
             Opt, m, in, steps,
             vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                  met->Par[THETA].Vvalue.V_DOUBLE, -2.0, 2.0),
+                                  met->Par[THETA].Vvalue.V_DOUBLE, in.S - m.t,
+                                  vasicek1d_bond_kink(m, in.T, in.S, in.K)),
             &price))
       return err;
     return quorvel_finite({price});

@@ -35,7 +35,7 @@ int CALC_Vasicek1D_STDi_FD_GaussZCBond(void *Opt, void *Mod, PricingMethod *met)
     if (int err = vasicek1d_fd_zcbond_price(
             m, in, steps,
             vasicek1d_theta_maker(m, met->Par[SPACE_STEPS].Vvalue.V_INT,
-                                  met->Par[THETA].Vvalue.V_DOUBLE, -3.0, 3.0),
+                                  met->Par[THETA].Vvalue.V_DOUBLE, in.S - m.t),
             &price))
       return err;
     return quorvel_finite({price});

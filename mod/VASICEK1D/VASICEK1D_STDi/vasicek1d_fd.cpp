@@ -26,12 +26,17 @@ class ExplicitScheme : public Vasicek1dFdScheme {
     dr_ = m.sigma * std::sqrt(3.0 * dt);
     const double h = dr_ / (2.0 * m.a * dt);
     const int n = Ns + 1;
+    // The grid b - h + i dr moved by less than a step so that the current
+    // rate is a node: the price is then read without interpolation.
+    double lowest = m.b - h;
+    const double at = (m.r0 - lowest) / dr_;
+    if (at >= 0.0 && at <= Ns) lowest = m.r0 - std::nearbyint(at) * dr_;
     r_.resize(n);
     disc_.resize(n);
     from_.resize(n);
     w_.resize(3 * n);
     for (int i = 0; i < n; i++) {
-      r_[i] = (m.b - h) + i * dr_;
+      r_[i] = lowest + i * dr_;
       disc_[i] = std::exp(-r_[i] * dt);
       const double eta = (m.b - r_[i]) * m.a * dt / dr_;
       double *w = &w_[3 * i];
@@ -78,8 +83,8 @@ class ExplicitScheme : public Vasicek1dFdScheme {
 // last row up, then substitution downward.
 class ThetaScheme : public Vasicek1dFdScheme {
  public:
-  ThetaScheme(const Vasicek1d &m, double dt, int M, double theta, double rmin, double rmax) {
-    dr_ = (rmax - rmin) / M;
+  ThetaScheme(const Vasicek1d &m, double dt, int M, double theta, double rmin, double dr) {
+    dr_ = dr;
     r_.resize(M + 1);
     for (int j = 0; j <= M; j++) r_[j] = rmin + j * dr_;
     ar_.assign(M + 1, 0.0);
@@ -157,15 +162,69 @@ int vasicek1d_explicit_scheme(const Vasicek1d &m, double dt,
 }
 
 int vasicek1d_theta_scheme(const Vasicek1d &m, double dt, int M, double theta, double rmin,
-                           double rmax, std::unique_ptr<Vasicek1dFdScheme> *scheme) {
+                           double dr, std::unique_ptr<Vasicek1dFdScheme> *scheme) {
   if (M < 2 || !(theta >= 0.5 && theta <= 1.0) || !(dt > 0.0)) {
     Fprintf(2, "The theta scheme needs at least 2 space steps and a theta in [0.5, 1]!\n");
     return COMPUTATION_FAILED;
   }
+  if (!(dr > 0.0) || !std::isfinite(dr) || !std::isfinite(rmin)) {
+    Fprintf(2, "The rate grid of the theta scheme is not finite!\n");
+    return COMPUTATION_FAILED;
+  }
   if (int err = quorvel_check_budget(quorvel_bytes(static_cast<long long>(M) + 1, 16 * 8)))
     return err;
-  *scheme = std::make_unique<ThetaScheme>(m, dt, M, theta, rmin, rmax);
+  *scheme = std::make_unique<ThetaScheme>(m, dt, M, theta, rmin, dr);
   return 0;
+}
+
+Vasicek1dRateGrid vasicek1d_rate_grid(const Vasicek1d &m, double H, int M, double kink) {
+  const double decay = std::exp(-m.a * H);
+  const double mean = m.b + (m.r0 - m.b) * decay;
+  const double sd = m.sigma * std::sqrt(-std::expm1(-2.0 * m.a * H) / (2.0 * m.a));
+  // Without volatility the span still holds the drift and a margin.
+  const double half = std::fmax(kVasicekGridDeviations * sd, 1e-3);
+  const double lo = std::fmin(m.r0, mean) - half, hi = std::fmax(m.r0, mean) + half;
+  const double dr = (hi - lo) / M;
+  double anchor = m.r0;
+  if (std::isfinite(kink) && kink > lo && kink < hi) {
+    const double gap = std::fabs(kink - m.r0);
+    const double k = std::ceil(gap / dr - 1e-9);
+    const double nodes = k >= 1.0 ? std::ceil((hi - lo) / (gap / k) - 1e-9) : 0.0;
+    if (k >= 1.0 && nodes <= 2.0 * M) {
+      const double below = std::nearbyint((m.r0 - lo) / (gap / k));
+      return {m.r0 - below * (gap / k), gap / k, static_cast<int>(nodes)};
+    }
+    // The kink within a fraction of a step of r0: the kink on a node, r0
+    // read between two.
+    anchor = kink;
+  }
+  const double below = std::nearbyint((anchor - lo) / dr);
+  return {anchor - below * dr, dr, M};
+}
+
+double vasicek1d_bond_kink(const Vasicek1d &m, double T, double S, double K) {
+  if (!(K > 0.0) || !(S > T)) return std::numeric_limits<double>::quiet_NaN();
+  return std::log(m.A(T, S) / K) / m.B(T, S);
+}
+
+double vasicek1d_swap_kink(const Vasicek1d &m, double T, double S, double delta, double X) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (!(delta > 0.0) || !(S > T) || !((S - T) / delta <= 1e5)) return nan;
+  const int n = std::max(1, static_cast<int>(std::lround((S - T) / delta)));
+  auto excess = [&](double r) {  // the coupon bond less par: falls with r
+    double cb = 0.0;
+    for (int i = 1; i <= n; i++) cb += X * delta * m.bond(T, T + i * delta, r);
+    return cb + m.bond(T, T + n * delta, r) - 1.0;
+  };
+  double lo = -1.0, hi = 1.0;
+  for (int i = 0; i < 60 && excess(lo) < 0.0; i++) lo *= 2.0;
+  for (int i = 0; i < 60 && excess(hi) > 0.0; i++) hi *= 2.0;
+  if (!(excess(lo) >= 0.0 && excess(hi) <= 0.0)) return nan;
+  for (int i = 0; i < 200 && hi - lo > 1e-14 * (1.0 + std::fabs(lo)); i++) {
+    const double mid = 0.5 * (lo + hi);
+    (excess(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
 }
 
 namespace {
@@ -284,10 +343,12 @@ Vasicek1dSchemeMaker vasicek1d_explicit_maker(const Vasicek1d &m) {
   };
 }
 
-Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double rmin,
-                                           double rmax) {
+Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double H,
+                                           double kink) {
   return [=](double dt, std::unique_ptr<Vasicek1dFdScheme> *s) {
-    return vasicek1d_theta_scheme(m, dt, M, theta, rmin, rmax, s);
+    if (M < 2) return vasicek1d_theta_scheme(m, dt, M, theta, 0.0, 1.0, s);
+    const Vasicek1dRateGrid g = vasicek1d_rate_grid(m, H, M, kink);
+    return vasicek1d_theta_scheme(m, dt, g.M, theta, g.rmin, g.dr, s);
   };
 }
 
@@ -306,9 +367,15 @@ int vasicek1d_fd_zbo_price(const void *Opt, const Vasicek1d &m, const StdiInputs
   std::unique_ptr<Vasicek1dFdScheme> s;
   if (int err = make(dt, &s)) return err;
   const VAR *opt = static_cast<const VAR *>(Opt);
-  return fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt),
-                *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1, opt[STDI_EXERCISE].Vvalue.V_INT != 0, m.r0,
-                price);
+  const NumFunc_1 &payoff = *opt[STDI_PAYOFF].Vvalue.V_NUMFUNC_1;
+  const bool american = opt[STDI_EXERCISE].Vvalue.V_INT != 0;
+  if (int err =
+          fd_zbo(s.get(), steps, vasicek1d_fd_level(in.T - m.t, dt), payoff, american, m.r0, price))
+    return err;
+  // Exercised today the option is worth the payoff of the bond's price now,
+  // which the grid knows only up to its discretisation.
+  if (american) *price = std::max(*price, evaluate(payoff, m.P(in.S)));
+  return 0;
 }
 
 int vasicek1d_fd_capfloor_price(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int n,

@@ -8,6 +8,7 @@
 #define QUORVEL_MOD_VASICEK1D_STDI_FD_H
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,22 +37,46 @@ class Vasicek1dFdScheme {
 };
 
 // The explicit three-branch scheme of time step dt: rate step
-// sigma sqrt(3 dt), grid centred on b with about 1 / (a dt) steps. Returns 0,
-// or an error index (grid over the memory budget, sigma or a not positive).
+// sigma sqrt(3 dt), grid about b with about 1 / (a dt) steps, shifted by less
+// than a step so that the current rate r0 is a node. Returns 0, or an error
+// index (grid over the memory budget, sigma or a not positive).
 int vasicek1d_explicit_scheme(const Vasicek1d &m, double dt,
                               std::unique_ptr<Vasicek1dFdScheme> *scheme);
-// The theta scheme on [rmin, rmax] with M space steps, time step dt. The
-// boundary nodes keep their values. Returns 0 or an error index.
+// The theta scheme on rmin + j dr, j = 0 .. M, time step dt. The boundary
+// nodes keep their values. Returns 0 or an error index.
 int vasicek1d_theta_scheme(const Vasicek1d &m, double dt, int M, double theta, double rmin,
-                           double rmax, std::unique_ptr<Vasicek1dFdScheme> *scheme);
+                           double dr, std::unique_ptr<Vasicek1dFdScheme> *scheme);
+
+// The rate grid of the theta scheme, sized from the law of r up to the
+// horizon H (from today): r(H) is normal with mean b + (r0 - b) e^(-a H) and
+// standard deviation sd = sigma sqrt((1 - e^(-2 a H)) / (2 a)); the grid
+// spans kVasicekGridDeviations sd beyond the current rate and that mean on
+// either side. The current rate is a node, and so is kink (the rate at
+// which the option's payoff bends at its expiry) when it is finite and in
+// range: the step is then the largest that divides their distance, and the
+// node count M grows as needed to keep the span (up to twice; a kink closer
+// to r0 takes the node alone). Returns rmin, dr and M.
+struct Vasicek1dRateGrid {
+  double rmin, dr;
+  int M;
+};
+inline constexpr double kVasicekGridDeviations = 7.0;
+Vasicek1dRateGrid vasicek1d_rate_grid(const Vasicek1d &m, double H, int M, double kink);
+// The rate at the option's expiry T where the bond maturing at S is worth K
+// (the bond option's kink); NaN without one.
+double vasicek1d_bond_kink(const Vasicek1d &m, double T, double S, double K);
+// The rate at the expiry T where the swap's coupon bond (coupons X delta on
+// T + delta, T + 2 delta, ... and the principal at the last date up to S)
+// is worth par; NaN without one.
+double vasicek1d_swap_kink(const Vasicek1d &m, double T, double S, double delta, double X);
 
 // Builds the scheme of a time step.
 using Vasicek1dSchemeMaker = std::function<int(double dt, std::unique_ptr<Vasicek1dFdScheme> *)>;
 // The explicit scheme of the model, and the theta scheme of M space steps on
-// [rmin, rmax].
+// the rate grid of the law of r up to the horizon H (see vasicek1d_rate_grid).
 Vasicek1dSchemeMaker vasicek1d_explicit_maker(const Vasicek1d &m);
-Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double rmin,
-                                           double rmax);
+Vasicek1dSchemeMaker vasicek1d_theta_maker(const Vasicek1d &m, int M, double theta, double H,
+                                           double kink = std::numeric_limits<double>::quiet_NaN());
 
 // The prices of the option Opt (dates as given, measured here from m.t),
 // each returning 0 or an error index:

@@ -118,16 +118,12 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
   // then 1.4e-3 on these grids). Grids smaller than the defaults.
   struct Case {
     double alpha0, alphar, alphaf, lambda, t0, T, tau, tol;
-  } cases[] = {{0.001, 0.04, 0.0, 0.2, 0.0, 1.0, 1.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 5.0, 1e-3},
-               {0.001, 0.04, 0.04, 0.2, 0.0, 5.0, 3.0, 1e-3},
-               {0.001, 0.04, 0.04, 0.2, 0.5, 5.0, 3.0, 1e-3},
-               {0.0004, 0.0, 0.0, 0.2, 0.0, 3.0, 3.0, 1e-3},
-               {0.0004, 0.0, 0.0, 0.2, 0.5, 3.0, 3.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.2, 2.0, 5.0, 1.0, 1e-3},
-               {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
-               {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
+  } cases[] = {
+      {0.001, 0.04, 0.0, 0.2, 0.0, 1.0, 1.0, 1e-3},  {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},
+      {0.001, 0.04, 0.0, 0.2, 0.0, 5.0, 5.0, 1e-3},  {0.001, 0.04, 0.04, 0.2, 0.0, 5.0, 3.0, 1e-3},
+      {0.001, 0.04, 0.04, 0.2, 0.5, 5.0, 3.0, 1e-3}, {0.0004, 0.0, 0.0, 0.2, 0.0, 3.0, 3.0, 1e-3},
+      {0.0004, 0.0, 0.0, 0.2, 0.5, 3.0, 3.0, 1e-3},  {0.001, 0.04, 0.0, 0.2, 2.0, 5.0, 1.0, 1e-3},
+      {0.005, 0.08, 0.0, 0.2, 0.0, 5.0, 1.0, 1e-3},  {0.001, 0.04, 0.0, 0.0, 0.0, 5.0, 1.0, 2e-3}};
   for (PricingMethod *m :
        {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond}) {
     fd(*m, BC1D_FD_TIME_STEPS) = 80;
@@ -145,9 +141,9 @@ TEST_F(Bc1dTest, FiniteDifferenceBondsMatchTheClosedForm) {
     const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
     for (PricingMethod *m :
          {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
-      EXPECT_NEAR(price(*m, zcb), cf, c.tol) << m->Name << " alpha0 " << c.alpha0 << " lambda "
-                                             << c.lambda << " t0 " << c.t0 << " T " << c.T
-                                             << " tau " << c.tau;
+      EXPECT_NEAR(price(*m, zcb), cf, c.tol)
+          << m->Name << " alpha0 " << c.alpha0 << " lambda " << c.lambda << " t0 " << c.t0 << " T "
+          << c.T << " tau " << c.tau;
   }
 }
 
@@ -187,10 +183,9 @@ McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, boo
     for (double sign : {-1.0, 1.0}) {
       double r = m.beta0, phi = 0.0, integral = 0.0, t = 0.0;
       for (int k = 0; k < steps; k++) {
-        const double f =
-            t < m.tau ? m.f0(m.tau) + std::exp(-m.lambda * (m.tau - t)) *
-                                          ((r - m.f0(t)) + m.decay(m.tau - t) * phi)
-                      : r;
+        const double f = t < m.tau ? m.f0(m.tau) + std::exp(-m.lambda * (m.tau - t)) *
+                                                       ((r - m.f0(t)) + m.decay(m.tau - t) * phi)
+                                   : r;
         const double s = m.level(r, f);
         const double next = r + (m.lambda * m.f0(t) + m.df0(t) - m.lambda * r + phi) * dt +
                             s * std::sqrt(dt) * sign * z[k];
@@ -214,10 +209,9 @@ McPrice pair_monte_carlo(const Bc1dInputs &m, double Tm, double T, double K, boo
 // simulation and within 1e-3 of each other.
 TEST_F(Bc1dTest, BondOptionSchemesAtDefaultsMatchTheSimulation) {
   Option &call = STDi_ZeroCouponCallBondEuro;
-  const McPrice ref =
-      pair_monte_carlo(bc1d_model_inputs(BharChiarella1D_model.ModelParams),
-                       opt(call, STDI_OPTION_MATURITY), opt(call, STDI_CONTRACT_MATURITY),
-                       strike(call), false, 8000, 100);
+  const McPrice ref = pair_monte_carlo(
+      bc1d_model_inputs(BharChiarella1D_model.ModelParams), opt(call, STDI_OPTION_MATURITY),
+      opt(call, STDI_CONTRACT_MATURITY), strike(call), false, 8000, 100);
   const double adi = price(BharChiarella1D_STDi_FD_ADI_ZBO, call);
   const double implicit = price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, call);
   EXPECT_NEAR(adi, ref.price, 0.01 * ref.price + 3 * ref.error);
@@ -250,6 +244,47 @@ TEST_F(Bc1dTest, BondOptionsOnSmallerGridsMatchTheSimulation) {
   }
 }
 
+// The cubature Monte Carlo moves the curve by Heun's step of the
+// Stratonovich equation (Euler's step solved the Ito equation of that drift
+// as the straight pieces shortened: the bond's forward 3% high with one
+// step a piece at gamma 0.5): it reproduces the bond's forward (a call of
+// strike 0) and put-call parity, at a low and at the default level. Below
+// gamma 1/2 its drift is unbounded and the method refuses.
+TEST_F(Bc1dTest, CubatureMonteCarloReproducesTheForwardAndParity) {
+  PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
+  Option &call = STDi_ZeroCouponCallBondEuro, &put = STDi_ZeroCouponPutBondEuro;
+  auto mc_price = [&](Option &o, double K, double *sd) {
+    strike(o) = K;
+    mc.init = 0;
+    mc.Init(&mc, &o);
+    mc.Par[CIR_CUBATURE_PER_INTERVAL].Vvalue.V_INT = 1;
+    mc.Par[CIR_CUBATURE_STEPS].Vvalue.V_INT = 100;
+    mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 4000;
+    EXPECT_EQ(mc.Compute(o.OptionParams, BharChiarella1D_model.ModelParams, &mc), 0);
+    *sd = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE / 1.65;
+    return mc.Res[CIR_CUBATURE_PRICE].Vvalue.V_DOUBLE;
+  };
+  for (Option *o : {&call, &put}) {
+    opt(*o, STDI_OPTION_MATURITY) = 1.0;
+    opt(*o, STDI_CONTRACT_MATURITY) = 5.0;
+  }
+  const Bc1dInputs m = bc1d_model_inputs(BharChiarella1D_model.ModelParams);
+  const double PT = bc1d_cf_zcbond(m, 5.0), PTm = bc1d_cf_zcbond(m, 1.0);
+  for (double gamma : {0.5, 1.0}) {
+    SCOPED_TRACE(gamma);
+    model(BC1D_GAMMA) = gamma;
+    double sd0 = 0.0, sdc = 0.0, sdp = 0.0;
+    const double forward = mc_price(call, 0.0, &sd0);
+    EXPECT_NEAR(forward, PT, 3 * sd0 + 2e-4 * PT);
+    const double c = mc_price(call, 0.8, &sdc), p = mc_price(put, 0.8, &sdp);
+    EXPECT_NEAR(c - p, PT - 0.8 * PTm, 3 * std::hypot(sdc, sdp) + 2e-4);
+  }
+  model(BC1D_GAMMA) = 0.25;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(mc, call), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Gamma"), std::string::npos);
+}
+
 TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
   Option &call = STDi_ZeroCouponCallBondEuro;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
@@ -260,46 +295,63 @@ TEST_F(Bc1dTest, CubatureMonteCarloRepeatsAndReportsNoErrorForOnePath) {
   EXPECT_EQ(mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE, 0.0);
 }
 
+// With a constant level the model is Hull-White's of speed lambda. The
+// space grids follow the law of the rate: at the level 0.005 the fixed
+// step 1/N held the rate's spread within one or two points (the put came
+// out 38% high by alternating directions); the implicit scheme discounts
+// each step exactly (the Euler discount lost 3e-4 of the bond, 5% of the
+// put at that level).
 TEST_F(Bc1dTest, GaussianBondOptionsMatchTheHullWhiteFormula) {
-  // Level 0.02 on the flat curve 6%: a call and a put in the money.
-  model(BC1D_ALPHA0) = 0.0004;
   model(BC1D_ALPHAR) = 0.0;
   model(BC1D_BETA0) = 0.06;
   model(BC1D_BETA1) = 0.0;
   model(BC1D_TAU) = 5.0;
-  const double Tm = 1.0, T = 5.0, K = 0.75;
+  const double Tm = 1.0, T = 5.0, K = 0.78;
   const double P_T = std::exp(-0.06 * T), P_Tm = std::exp(-0.06 * Tm);
-  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
-  const double put_ref = call_ref - P_T + K * P_Tm;
-  struct Case {
-    Option *o;
-    double ref;
-  } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
-  // The r step 1/N is fixed by the point count: the level 0.02 needs the
-  // default 100 points; the second variable takes fewer.
-  for (PricingMethod *m : {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
-    fd(*m, BC1D_FD_FORWARD_POINTS) = 40;
+  for (double level : {0.02, 0.005}) {
+    SCOPED_TRACE(level);
+    model(BC1D_ALPHA0) = level * level;
+    const double call_ref = hw_call(P_T, P_Tm, K, level, model(BC1D_LAMBDA), Tm, T);
+    const double put_ref = call_ref - P_T + K * P_Tm;
+    struct Case {
+      Option *o;
+      double ref;
+    } cases[] = {{&STDi_ZeroCouponCallBondEuro, call_ref}, {&STDi_ZeroCouponPutBondEuro, put_ref}};
+    // The second variable does not move the price here: fewer points.
+    for (PricingMethod *m :
+         {&BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})
+      fd(*m, BC1D_FD_FORWARD_POINTS) = 20;
+    for (const Case &c : cases) {
+      opt(*c.o, STDI_OPTION_MATURITY) = Tm;
+      opt(*c.o, STDI_CONTRACT_MATURITY) = T;
+      strike(*c.o) = K;
+      EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 0.01 * c.ref) << c.o->Name;
+      EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 0.01 * c.ref)
+          << c.o->Name;
+    }
+  }
+  model(BC1D_ALPHA0) = 0.0004;
   PricingMethod &mc = BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER;
   mc.Par[CIR_CUBATURE_PATHS].Vvalue.V_INT = 500;
-  for (const Case &c : cases) {
-    opt(*c.o, STDI_OPTION_MATURITY) = Tm;
-    opt(*c.o, STDI_CONTRACT_MATURITY) = T;
-    strike(*c.o) = K;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
-    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZBO, *c.o), c.ref, 1e-3) << c.o->Name;
-    const double p = price(mc, *c.o), err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
-    EXPECT_GT(err, 0.0);
-    EXPECT_NEAR(p, c.ref, 3 * err + 0.005 * c.ref) << c.o->Name << " error " << err;
-  }
+  const double call_ref = hw_call(P_T, P_Tm, K, 0.02, model(BC1D_LAMBDA), Tm, T);
+  const double p = price(mc, STDi_ZeroCouponCallBondEuro);
+  const double err = mc.Res[CIR_CUBATURE_ERROR].Vvalue.V_DOUBLE;
+  EXPECT_GT(err, 0.0);
+  EXPECT_NEAR(p, call_ref, 3 * err + 0.005 * call_ref) << "error " << err;
 }
 
-TEST_F(Bc1dTest, CurrentStateOutsideTheGridIsRefused) {
+// The r grid is laid about the current short rate, wherever it is (a grid
+// fixed at [-0.5, 0.49] refused beta0 = 2).
+TEST_F(Bc1dTest, GridFollowsTheCurrentState) {
   Option &zcb = STDi_ZeroCouponBond;
-  // The r grid of 100 points spans [-0.5, 0.49]; its interior ends at 0.48.
+  for (PricingMethod *m :
+       {&BharChiarella1D_STDi_FD_ADI_ZCBond, &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
+    fd(*m, BC1D_FD_FORWARD_POINTS) = 20;
   for (double b0 : {0.485, 2.0}) {
     model(BC1D_BETA0) = b0;
-    EXPECT_EQ(run(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), COMPUTATION_FAILED) << b0;
-    EXPECT_EQ(run(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), COMPUTATION_FAILED) << b0;
+    const double cf = price(BharChiarella1D_STDi_CF_ZCBond, zcb);
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_ADI_ZCBond, zcb), cf, 1e-3 * cf) << b0;
+    EXPECT_NEAR(price(BharChiarella1D_STDi_FD_IMPLICIT_ZCBond, zcb), cf, 1e-3 * cf) << b0;
   }
 }
 

@@ -74,12 +74,12 @@ TEST_F(Bk1dTest, ModelRecordAndMethodTable) {
                        {"TR_BlackKarasinski1d_CapFloor",
                         "TimeStepNumber per Period",
                         QUORVEL_COUNTTYPE,
-                        10,
+                        80,
                         {&STDi_Cap, &STDi_Floor}},
                        {"TR_BlackKarasinski1d_Swaption",
                         "TimeStepNumber per Period",
                         QUORVEL_INTEGERTYPE,
-                        10,
+                        80,
                         {&STDi_PayerSwaption, &STDi_ReceiverSwaption}}});
 }
 
@@ -181,6 +181,18 @@ TEST_F(Bk1dTest, CapsFloorsAndSwaptionsByParity) {
   EXPECT_NEAR(payer - receiver, N * fwd, 1e-7);
   const double fine = price(BlackKarasinski1D_STDi_TR_SwaptionBK1D, STDi_PayerSwaption, 80);
   EXPECT_NEAR(payer, fine, 0.01 * fine);
+}
+
+// The cap and the payer swaption of the options' defaults, far out of the
+// money, converge slowly (first order, the payoff's kink between nodes):
+// at their default steps they are within 1% of the tree at 640 steps a
+// period (0.00019403 and 0.00057387), where 10 steps a period gave +3.0%
+// and +1.9%.
+TEST_F(Bk1dTest, DefaultCapAndSwaptionWithinOnePercent) {
+  EXPECT_NEAR(price(BlackKarasinski1D_STDi_TR_CapFloorBK1D, STDi_Cap), 0.00019403,
+              0.01 * 0.00019403);
+  EXPECT_NEAR(price(BlackKarasinski1D_STDi_TR_SwaptionBK1D, STDi_PayerSwaption), 0.00057387,
+              0.01 * 0.00057387);
 }
 
 // A cap shorter than 0.9 reset periods has no caplet; one of 0.95 periods

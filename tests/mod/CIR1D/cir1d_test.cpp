@@ -327,13 +327,15 @@ TEST_F(Cir1dTest, RefusalsNameTheirReason) {
   Run r = run(Cir1D_STDi_FD_ZCBond, STDi_ZeroCouponBond);
   EXPECT_EQ(r.status, COMPUTATION_FAILED);
   EXPECT_NE(r.out.find("outside the lattice"), std::string::npos) << r.out;
-  // A zero rate is a node of the theta grid; a rate above 2 is outside it.
+  // A zero rate is a node of the theta grid, whose top follows the law of
+  // r (it was fixed at 2, refusing a rate above it).
   model(CIR1D_CURRENT_RATE) = 0;
   EXPECT_EQ(run(Cir1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond).status, 0);
   model(CIR1D_CURRENT_RATE) = 2.5;
   r = run(Cir1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond);
-  EXPECT_EQ(r.status, COMPUTATION_FAILED);
-  EXPECT_NE(r.out.find("outside the grid"), std::string::npos) << r.out;
+  ASSERT_EQ(r.status, 0);
+  const double cf = run(Cir1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).price;
+  EXPECT_NEAR(r.price, cf, 1e-3 * cf);
   // The lattice in sqrt(r) needs 4 kappa theta > sigma^2.
   model(CIR1D_CURRENT_RATE) = 0.05;
   model(CIR1D_VOLATILITY) = 0.2;

@@ -318,12 +318,67 @@ TEST_F(CirPP1dTest, TreesConvergeToClosedForms) {
     const double fine = price(*c.tr, *c.o, {40});
     EXPECT_NEAR(coarse, cf, 0.1 * cf + 2e-4) << c.o->Name;
     EXPECT_LT(std::fabs(fine - cf), std::fabs(coarse - cf)) << c.o->Name;
-    EXPECT_NEAR(fine, cf, 0.03 * cf) << c.o->Name;
+    EXPECT_NEAR(fine, cf, 0.01 * cf) << c.o->Name;
     EXPECT_EQ(strike(*c.o), before) << c.o->Name;
     opt(*c.o, STDI_NOMINAL_VALUE) = 3.0;
     EXPECT_NEAR(price(*c.tr, *c.o, {10}), 3.0 * coarse, 1e-12) << c.o->Name;
     opt(*c.o, STDI_NOMINAL_VALUE) = 1.0;
   }
+}
+
+// The trees lay every reset, payment and expiry date (and the current date)
+// on their grid, whatever the step: the cap's reset dates fell between the
+// 130 equal steps of its 13 periods (+10% at the default 10 steps a
+// period). The tree's conditional mean of x is the CIR factor's own, so
+// that from x(0) = 0 its variance is not overstated (caps and swaptions
+// 4-10% high). At their defaults the cap and the payer swaption are within
+// 1% of their closed forms (the floor and the receiver follow by parity).
+TEST_F(CirPP1dTest, TreeDatesOnTheGridAndDefaultsRight) {
+  std::vector<double> times;
+  ASSERT_EQ(cirpp1d_tree_grid({0.0, 0.7, 1.7, 2.7, 3.7, 4.0}, 0.5 / 3, &times), 0);
+  for (double d : {0.7, 1.7, 2.7, 3.7, 4.0}) {
+    bool on = false;
+    for (double g : times) on = on || std::fabs(g - d) < 1e-12;
+    EXPECT_TRUE(on) << d;
+  }
+  EXPECT_EQ(times.front(), 0.0);
+  EXPECT_EQ(times.back(), 4.0);
+  for (size_t i = 1; i < times.size(); i++) {
+    EXPECT_GT(times[i] - times[i - 1], 0.5 / 3 * 0.6) << i;
+    EXPECT_LT(times[i] - times[i - 1], 0.5 / 3 * 1.5) << i;
+  }
+
+  set_model(0.0, 0.05, 0.15, 0.05, 0.1);
+  struct Case {
+    Option *o;
+    PricingMethod *cf, *tr;
+  } cases[] = {
+      {&STDi_Cap, &CirPP1D_STDi_CF_Cap, &CirPP1D_STDi_TR_CAPFLOOR},
+      {&STDi_PayerSwaption, &CirPP1D_STDi_CF_PayerSwaption, &CirPP1D_STDi_TR_SwaptionCIRpp1D}};
+  for (const Case &c : cases) {
+    const double cf = price(*c.cf, *c.o);
+    EXPECT_NEAR(price(*c.tr, *c.o), cf, 0.01 * cf) << c.o->Name;
+  }
+  // Reset dates a third of a step off the old equal steps.
+  opt(STDi_Cap, STDI_FIRST_RESET_DATE) = 2.7;
+  opt(STDi_Cap, STDI_CONTRACT_MATURITY) = 4.2;
+  const double cf = price(CirPP1D_STDi_CF_Cap, STDi_Cap);
+  EXPECT_NEAR(price(CirPP1D_STDi_TR_CAPFLOOR, STDi_Cap), cf, 0.01 * cf);
+}
+
+// The finite differences put the option's maturity on their time grid: an
+// expiry of 3 years on a bond of 3.5 fell between the 300 equal steps and
+// the put came out 2% high.
+TEST_F(CirPP1dTest, FiniteDifferenceExpiryOnTheGrid) {
+  set_model(0.0, 0.05, 0.15, 0.05, 0.1);
+  for (Option *o : {&STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponCallBondEuro}) {
+    set_dates(*o, 3.0, 3.5, 0.0, 0.0, 0.0);
+    strike(*o) = 1.0 / (1.0 + 0.07 * 0.5);
+  }
+  const double put = price(CirPP1D_STDi_CF_ZCPutBondEuro, STDi_ZeroCouponPutBondEuro);
+  const double call = price(CirPP1D_STDi_CF_ZCCallBondEuro, STDi_ZeroCouponCallBondEuro);
+  EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponPutBondEuro), put, 0.003 * put);
+  EXPECT_NEAR(price(CirPP1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro), call, 0.003 * call);
 }
 
 // Inputs the methods cannot price are refused with an error index: a tree

@@ -220,7 +220,7 @@ TEST_F(Hw1dTest, MethodTableInMenuOrderWithTheOptionsEachAccepts) {
       {"TR_HullWhite1d_CapFloor",
        "TimeStepNumber per Period",
        QUORVEL_INTEGERTYPE,
-       10,
+       50,
        {&STDi_Cap, &STDi_Floor}},
       {"TR_HullWhite1d_BermudianSwaption",
        "TimeStepNumber per Period",
@@ -491,18 +491,20 @@ TEST_F(Hw1dTest, TreesAgreeWithTheClosedForms) {
        &STDi_ZeroCouponCallBondEuro, 800},
       {&HullWhite1D_STDi_CF_ZCPutBondEuroHW1D, &HullWhite1D_STDi_TR_ZBOHW1D,
        &STDi_ZeroCouponPutBondEuro, 800},
-      {&HullWhite1D_STDi_CF_CapHW1D, &HullWhite1D_STDi_TR_CapFloorHW1D, &STDi_Cap, 40},
-      {&HullWhite1D_STDi_CF_FloorHW1D, &HullWhite1D_STDi_TR_CapFloorHW1D, &STDi_Floor, 40},
+      {&HullWhite1D_STDi_CF_CapHW1D, &HullWhite1D_STDi_TR_CapFloorHW1D, &STDi_Cap, 200},
+      {&HullWhite1D_STDi_CF_FloorHW1D, &HullWhite1D_STDi_TR_CapFloorHW1D, &STDi_Floor, 200},
       {&HullWhite1D_STDi_CF_PayerSwaptionHW1D, &HullWhite1D_STDi_TR_SwaptionHW1D,
        &STDi_PayerSwaption, 800},
       {&HullWhite1D_STDi_CF_ReceiverSwaptionHW1D, &HullWhite1D_STDi_TR_SwaptionHW1D,
        &STDi_ReceiverSwaption, 800},
   };
+  // Relative to the price: the default cap (0.000245, far out of the money)
+  // was 1.7% low at 10 steps a period.
   for (const Pair &p : pairs) {
     SCOPED_TRACE(p.o->Name);
     const double cf = price(*p.cf, *p.o);
-    EXPECT_NEAR(price(*p.tree, *p.o), cf, 1e-4);
-    EXPECT_NEAR(price(*p.tree, *p.o, p.fine), cf, 1e-4);
+    EXPECT_NEAR(price(*p.tree, *p.o), cf, std::fmin(1e-4, 0.01 * cf));
+    EXPECT_NEAR(price(*p.tree, *p.o, p.fine), cf, std::fmin(1e-4, 0.01 * cf));
   }
   // An at-the-money put, where the payoff's kink matters: a coarse tree is
   // further off than the default one.

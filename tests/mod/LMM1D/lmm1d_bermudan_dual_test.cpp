@@ -88,6 +88,12 @@ TEST_F(Lmm1dDualTest, AcceptedOptionsAndDefaults) {
   sch.Init(&sch, nullptr);
   EXPECT_EQ(par(sch, "Nbr discretisation step per periode").Vvalue.V_INT, 10);
   EXPECT_EQ(par(ped, "Time Steps").Vtype, QUORVEL_INTEGERTYPE);
+  // 100000 paths of two log-Euler steps a period: 10000 paths of ten left
+  // a standard error near 2.7%, the steps moving the price less than 0.5%.
+  ped.init = 0;
+  ped.Init(&ped, nullptr);
+  EXPECT_EQ(par(ped, "Time Steps").Vvalue.V_INT, 2);
+  EXPECT_EQ(par(ped, "N Simulation").Vvalue.V_LONG, 100000);
 }
 
 // At the option defaults (ten exercise dates from T_4) the three methods

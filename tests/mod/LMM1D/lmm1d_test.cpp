@@ -129,7 +129,8 @@ TEST_F(Lmm1dTest, RecordsAndOptionChecks) {
     }
   }
   EXPECT_EQ(i, 7);
-  EXPECT_EQ(par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG, 10000);
+  // 200000 paths: 10000 left a standard error of about 1.5%.
+  EXPECT_EQ(par(LMM1D_STDi_MC_GZ, "N Simulation").Vvalue.V_LONG, 200000);
   EXPECT_EQ(par(LMM1D_STDi_MC_Andersen_BermudanSwaption, "N Kink-Points").Vvalue.V_INT, 3);
 }
 

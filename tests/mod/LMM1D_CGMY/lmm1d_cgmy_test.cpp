@@ -383,7 +383,9 @@ TEST_F(Lmm1dCgmyTest, MethodsAgreeOnTheDefaultSwaption) {
   }
 }
 
-TEST_F(Lmm1dCgmyTest, LogLevyIsReproducibleAndPerUnitNominal) {
+// Both methods scale with the option's "Nominal Value" (the log-Levy one
+// priced per unit of nominal whatever it was).
+TEST_F(Lmm1dCgmyTest, LogLevyIsReproducibleAndScalesWithNominal) {
   set_option(STDi_ReceiverSwaption, 1.0, 3.0, 0.5, 0.05);
   model(LMM1D_CGMY_C) = 1.0;
   model(LMM1D_CGMY_G) = 5.0;
@@ -397,9 +399,8 @@ TEST_F(Lmm1dCgmyTest, LogLevyIsReproducibleAndPerUnitNominal) {
   const Run second = run(mc2, STDi_ReceiverSwaption, 300);
   ASSERT_EQ(first.status, 0);
   EXPECT_GT(first.price, 0.0);
-  EXPECT_EQ(first.price, second.price);
-  EXPECT_EQ(first.error, second.error);
-  // MC_Lmm1d_CGMY_Swaption scales with the nominal.
+  EXPECT_NEAR(second.price, 100.0 * first.price, 1e-12 * second.price);
+  EXPECT_NEAR(second.error, 100.0 * first.error, 1e-12 * second.error);
   opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 1.0;
   const Run one = run(mc1, STDi_ReceiverSwaption, 50);
   opt(STDi_ReceiverSwaption, STDI_NOMINAL_VALUE) = 100.0;

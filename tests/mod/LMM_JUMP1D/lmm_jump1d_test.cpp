@@ -131,6 +131,32 @@ TEST_F(LmmJump1dTest, FourierAgainstMonteCarlo) {
   EXPECT_GT(ap.price, 0.0);
 }
 
+// Far out of the money the Fourier caplet falls towards 0 and stays at or
+// above it: its inversion integrals take the midpoint rule (the points
+// 0.001 k left out the first step and its finite integrand, -0.0002 at a
+// strike of 100%, negative from 25%). Deep in the money it is worth about
+// the forward's intrinsic value.
+TEST_F(LmmJump1dTest, FourierCapletAcrossStrikes) {
+  double previous = 1.0;
+  for (double K : {0.05, 0.1, 0.2, 0.25, 0.4, 1.0}) {
+    opt(STDI_CAPLET_RATE) = K;
+    const Run r = run(LMM_JUMP1D_STDi_AP_GM);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_GE(r.price, 0.0) << K;
+    EXPECT_LE(r.price, previous) << K;
+    if (K <= 0.25) {
+      EXPECT_GT(r.price, 0.0) << K;
+    }
+    previous = r.price;
+  }
+  // A strike of 0.1%, never reached: the caplet pays delta (L - K) at
+  // T + delta, worth delta (L0 - K) P(0, T + delta) on the flat 5% curve.
+  opt(STDI_CAPLET_RATE) = 0.001;
+  const int M = 6;  // contract maturity 3, reset period 0.5
+  const double P = std::pow(1.0 + 0.5 * 0.05, -(M + 1)), itm = 0.5 * (0.05 - 0.001) * P;
+  EXPECT_NEAR(run(LMM_JUMP1D_STDi_AP_GM).price, itm, 1e-3 * itm);
+}
+
 // Nominal and option maturity do not enter the price; a later current date
 // shortens the caplet.
 TEST_F(LmmJump1dTest, InputsThatDoNotMatter) {

@@ -117,6 +117,31 @@ TEST_F(Lrs1dTest, FineTreesStayOnTheCurve) {
         << n;
 }
 
+// On the curve of the data file (linear between its points, so that its
+// forward rate jumps at each of them) the fitted tree reprices every bond
+// (the 25-year bond came out dearer than the 24-year one, 19% off), and
+// with gamma 0 its bond options are those of the Hull-White model on the
+// same curve.
+TEST_F(Lrs1dTest, FileCurveRepricedAndHullWhiteAtGammaZero) {
+  set_model(0, 0.05, 0.1, 0.02, 1.0);
+  params()[LRS1D_INITIAL_YIELDS_CURVE].Vvalue.V_INT = LRS1D_FILE_CURVE;
+  RateCurve c;
+  ASSERT_EQ(rate_curve(1, 0.0, LRSHJM1D_GetCurve(params()), 50.0, true, &c), 0);
+  for (double S : {0.6, 5.0, 13.3, 24.0, 25.0}) {
+    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
+    EXPECT_NEAR(price(LRSHJM1D_STDi_TR_ZCBondLRS1D, STDi_ZeroCouponBond, 100), BondPrice(&c.zc, S),
+                1e-6 * BondPrice(&c.zc, S))
+        << S;
+  }
+  params()[LRS1D_SIGMA].Vvalue.V_DOUBLE = 0.01;
+  params()[LRS1D_KAPPA].Vvalue.V_DOUBLE = 0.1;
+  params()[LRS1D_GAMMA].Vvalue.V_DOUBLE = 0.0;
+  set_dates(STDi_ZeroCouponCallBondEuro, 5.5, 10.5, 0, 0, 0);
+  strike(STDi_ZeroCouponCallBondEuro) = 0.8;
+  const double hw = cf_hw1d_zbcall(&c.zc, 0.1, 0.01, 10.5, 5.5, 0.8);
+  EXPECT_NEAR(price(LRSHJM1D_STDi_TR_ZBOLRS1D, STDi_ZeroCouponCallBondEuro, 400), hw, 0.01 * hw);
+}
+
 // With gamma 0 the forward-rate volatility is sigma exp(-kappa (T - t)):
 // the Hull-White model of speed kappa and volatility sigma, whose bond
 // options have a closed form.

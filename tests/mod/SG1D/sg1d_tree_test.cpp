@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "common/error_msg.h"
 #include "common/paths.h"
@@ -129,6 +131,38 @@ TEST_F(Sg1dTreeTest, DefaultsMatchTheClosedForms) {
   }
 }
 
+// Near the volatility beyond which the model can no longer fit the curve
+// the swaptions fall as the volatility rises (the fitted mean of the state
+// goes to 0): a property of the model, on which the closed forms and the
+// tree agree. Beyond it every swaption method refuses with the fit message
+// (the tree swaption, fitted only to the expiry, priced 0 with status 0).
+TEST_F(Sg1dTreeTest, SwaptionsNearAndBeyondTheFittingLimit) {
+  params()[SG1D_VOLATILITY].Vvalue.V_DOUBLE = 0.17;
+  for (auto [tree, cf, o] :
+       {std::tuple{&SG1D_STDi_TR_SwaptionSG1D, &SG1D_STDi_CF_PayerSwaptionSG1D,
+                   &STDi_PayerSwaption},
+        std::tuple{&SG1D_STDi_TR_SwaptionSG1D, &SG1D_STDi_CF_ReceiverSwaptionSG1D,
+                   &STDi_ReceiverSwaption}}) {
+    const Run tr = run(*tree, *o), c = run(*cf, *o);
+    ASSERT_EQ(tr.status, 0);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_NEAR(tr.price, c.price, 0.002 * c.price) << o->Name;
+  }
+  params()[SG1D_VOLATILITY].Vvalue.V_DOUBLE = 0.2;
+  for (auto [met, o] : {std::pair{&SG1D_STDi_TR_SwaptionSG1D, &STDi_PayerSwaption},
+                        std::pair{&SG1D_STDi_TR_SwaptionSG1D, &STDi_ReceiverSwaption},
+                        std::pair{&SG1D_STDi_CF_PayerSwaptionSG1D, &STDi_PayerSwaption},
+                        std::pair{&SG1D_STDi_CF_ZCBondSG1D, &STDi_ZeroCouponBond},
+                        std::pair{&SG1D_STDi_CF_CapSG1D, &STDi_Cap}}) {
+    opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = 7.0;
+    testing::internal::CaptureStdout();
+    const Run r = run(*met, *o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << met->Name;
+    EXPECT_NE(out.find("cannot fit the zero-coupon curve"), std::string::npos) << met->Name;
+  }
+}
+
 // American >= European on the same tree; the flag cleared gives the European
 // price. The maturity 1.003 on 500 steps to 5 years falls on the grid date
 // 1.01.
@@ -145,15 +179,18 @@ TEST_F(Sg1dTreeTest, EarlyExerciseAndExpiryDate) {
     EXPECT_DOUBLE_EQ(run(SG1D_STDi_TR_ZBOSG1D, *amer).price, e.price);
   }
 
+  // The option's maturity is a grid date: at 1.003 on 500 steps to 5 years
+  // the option expired at the grid date 1.01 (the put 0.7% lower).
   Sg1dTree t(0.1, 0.05);
-  ASSERT_EQ(SetTimeGrid_Tenor(&t.tree, 500, 0.0, 5.0, 5.0), 0);
-  EXPECT_NEAR(t.tree.t->array[sg1d_tree_step(&t, 1.003)], 1.01, 1e-12);
-  Option &o = STDi_ZeroCouponCallBondEuro;
+  ASSERT_EQ(short_rate_tree_expiry_grid(&t, 500, 1.003, 5.0), 0);
+  EXPECT_NEAR(t.tree.t->array[sg1d_tree_step(&t, 1.003)], 1.003, 1e-12);
+  EXPECT_NEAR(t.tree.N, 500, 1);
+  Option &o = STDi_ZeroCouponPutBondEuro;
   opt(o, STDI_CONTRACT_MATURITY) = 5.0;
+  o.OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 0.83;
   opt(o, STDI_OPTION_MATURITY) = 1.003;
-  const double at_1003 = run(SG1D_STDi_TR_ZBOSG1D, o, 500).price;
-  opt(o, STDI_OPTION_MATURITY) = 1.01;
-  EXPECT_DOUBLE_EQ(at_1003, run(SG1D_STDi_TR_ZBOSG1D, o, 500).price);
+  const double cf = run(SG1D_STDi_CF_ZCPutBondEuroSG1D, o).price;
+  EXPECT_NEAR(run(SG1D_STDi_TR_ZBOSG1D, o, 500).price, cf, 0.002 * cf);
 }
 
 // A Bermudan swaption with one exercise date is the European swaption of

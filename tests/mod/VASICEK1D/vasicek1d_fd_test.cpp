@@ -100,9 +100,51 @@ TEST_F(Vasicek1dFdTest, DefaultsMatchTheClosedForms) {
     const Run fd = run(*row.fd, *row.option), cf = run(*row.cf, *row.option);
     ASSERT_EQ(fd.status, 0) << row.fd->Name;
     ASSERT_EQ(cf.status, 0);
-    EXPECT_NEAR(fd.price, cf.price, std::fmax(0.01 * cf.price, 3e-3))
-        << row.fd->Name << " " << row.option->Name;
+    EXPECT_NEAR(fd.price, cf.price, 0.01 * cf.price) << row.fd->Name << " " << row.option->Name;
   }
+}
+
+// The theta schemes size their rate grid from the law of r: at a low
+// volatility the fixed grid [-2, 2] of 300 nodes held about one node per
+// standard deviation of r. The bond option's kink and the swaption's
+// critical rate sit on nodes, and so does r0.
+TEST_F(Vasicek1dFdTest, ThetaGridsFollowTheLawOfTheRate) {
+  Vasicek1D_model.ModelParams[VASICEK1D_VOLATILITY].Vvalue.V_DOUBLE = 0.01;
+  const struct {
+    PricingMethod *fd;
+    Option *option;
+    PricingMethod *cf;
+  } rows[] = {
+      {&Vasicek1D_STDi_FD_GaussZBO, &STDi_ZeroCouponCallBondEuro,
+       &Vasicek1D_STDi_CF_ZCCallBondEuro},
+      {&Vasicek1D_STDi_FD_GaussZBO, &STDi_ZeroCouponPutBondEuro, &Vasicek1D_STDi_CF_ZCPutBondEuro},
+      {&Vasicek1D_STDi_FD_GaussCAPFLOOR, &STDi_Cap, &Vasicek1D_STDi_CF_Cap},
+      {&Vasicek1D_STDi_FD_GaussSWAPTION, &STDi_PayerSwaption, &Vasicek1D_STDi_CF_PayerSwaption},
+      {&Vasicek1D_STDi_FD_GaussSWAPTION, &STDi_ReceiverSwaption,
+       &Vasicek1D_STDi_CF_ReceiverSwaption},
+  };
+  for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro})
+    o->OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDI_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 0.82;
+  opt(STDi_Cap, STDI_CAP_RATE) = 0.05;
+  for (Option *o : {&STDi_PayerSwaption, &STDi_ReceiverSwaption}) opt(*o, STDI_STRIKE) = 0.05;
+  for (const auto &row : rows) {
+    const Run fd = run(*row.fd, *row.option), cf = run(*row.cf, *row.option);
+    ASSERT_EQ(fd.status, 0) << row.fd->Name;
+    ASSERT_EQ(cf.status, 0);
+    ASSERT_GT(cf.price, 1e-3) << row.option->Name;
+    EXPECT_NEAR(fd.price, cf.price, 0.003 * cf.price) << row.fd->Name << " " << row.option->Name;
+  }
+  const Vasicek1d m = vasicek1d_model_inputs(Vasicek1D_model.ModelParams);
+  const double kink = vasicek1d_bond_kink(m, 1.0, 5.0, 0.82);
+  const Vasicek1dRateGrid g = vasicek1d_rate_grid(m, 5.0, 300, kink);
+  EXPECT_NEAR(std::remainder(kink - g.rmin, g.dr), 0.0, 1e-9);
+  const Vasicek1dRateGrid plain = vasicek1d_rate_grid(m, 5.0, 300, NAN);
+  EXPECT_NEAR(std::remainder(m.r0 - plain.rmin, plain.dr), 0.0, 1e-9);
+  EXPECT_NEAR(m.bond(1.0, 5.0, kink), 0.82, 1e-12);
+  // 14 standard deviations of r(5) (0.0161 each; no drift from r0 = b) span
+  // the grid.
+  EXPECT_GT(g.M * g.dr, 14 * 0.016);
+  EXPECT_LT(g.M * g.dr, 0.25);
 }
 
 // The bond converges to the closed form: within 1e-4 at the defaults, the
@@ -195,9 +237,12 @@ TEST_F(Vasicek1dFdTest, EdgeCasesAndRefusals) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.price, 0.0) << met->Name;
   }
-  // The theta grids end at 3 and 2.
+  // The theta grids follow the law of r wherever it starts.
   Vasicek1D_model.ModelParams[VASICEK1D_CURRENT_RATE].Vvalue.V_DOUBLE = 2.5;
-  EXPECT_NE(run(Vasicek1D_STDi_FD_GaussZBO, STDi_ZeroCouponCallBondEuro).status, 0);
+  const Run far = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond);
+  ASSERT_EQ(far.status, 0);
+  const double far_cf = run(Vasicek1D_STDi_CF_ZCBond, STDi_ZeroCouponBond).price;
+  EXPECT_NEAR(far.price, far_cf, 0.01 * far_cf);
   const Run theta = run(Vasicek1D_STDi_FD_GaussZCBond, STDi_ZeroCouponBond,
                         [](VAR *p) { p[2].Vvalue.V_DOUBLE = 1.5; });
   EXPECT_NE(theta.status, 0);

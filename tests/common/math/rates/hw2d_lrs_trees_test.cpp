@@ -301,8 +301,10 @@ TEST(LrsTree, ProbabilitiesAndDrift) {
   const double m0 = mean(&zc, params, t, y, 0.0);
   const double phi0 = -m0 * 0.1 * 0.04;
   EXPECT_NEAR(mean(&zc, params, t, y, phi0), 0.0, 1e-9);
+  // The branches take the curve's slope over the step (here 0.01): on a
+  // flat curve both slopes are rounding.
   probabilities(params, &zc, p, t, y, phi0, params[3], 0.1);
-  for (int b = 0; b < 3; b++) EXPECT_NEAR(p->array[b], 1.0 / 3, 1e-9);
+  for (int b = 0; b < 3; b++) EXPECT_NEAR(p->array[b], 1.0 / 3, 1e-7);
   // Flat curve, rho = 1: m = kappa (f - r) / (sigma r) - sigma / 2 at phi 0
   // (here 0), up to the rounding of the second difference of log P.
   EXPECT_NEAR(m0, 0.02 * (0.05 - 0.04) / (0.1 * 0.04) - 0.05, 3e-3);

@@ -70,10 +70,12 @@ TEST(RateTimeGrids, UniformTenorAndMovedDate) {
   ASSERT_EQ(SetTimeGrid_Tenor(&tr, 2, 1.0, 2.0, 0.5), 0);  // replaces the grid
   EXPECT_EQ(tr.N, 8);
   expect_dates(tr.t, {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2, 2.25});
-  // No step fits before T0: the grid starts 0, T0 + h, ...
+  // No whole step fits before T0: one step reaches it, so that T0 and the
+  // dates T0 + m period stay on the grid (the grid 0, 0.45, 0.7, ... held
+  // neither 0.2 nor 0.7 = T0 + period).
   ASSERT_EQ(SetTimeGrid_Tenor(&tr, 2, 0.2, 1.2, 0.5), 0);
-  EXPECT_EQ(tr.N, 4);
-  expect_dates(tr.t, {0, 0.45, 0.7, 0.95, 1.2, 1.45});
+  EXPECT_EQ(tr.N, 5);
+  expect_dates(tr.t, {0, 0.2, 0.45, 0.7, 0.95, 1.2, 1.45});
   EXPECT_EQ(DeleteTimeGrid(&tr), 1);
   EXPECT_EQ(tr.t, nullptr);
 
