@@ -204,19 +204,19 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
   }
 }
 
-// A digital converges as 1/sqrt(steps) only; at an even step count the
-// strike (at the spot) is a terminal node, paid in full over a cell that
-// straddles it, at an odd one it lies between two nodes. The default step
-// count holds the price within 0.01 of the integrated one.
+// At an even step count the strike (at the spot) is a terminal node, at an
+// odd one it lies between two nodes: the maturity nodes hold the digital
+// averaged over their cells, so both counts meet the integrated price
+// (paid in full on the node, the even count was +0.034 at 100 steps).
 TEST_F(BsdisdivTest, DigitalAtTheDefaultStepsMeetsTheIntegratedPrice) {
   const VAR *payoff = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
   const double ref =
       integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
   const Run at_default = run(BSDISDIV1D_STD_TR_Vellekoop, &STD_DigitEuro);
   ASSERT_EQ(at_default.status, 0);
-  EXPECT_NEAR(at_default.price, ref, 0.01);
-  EXPECT_GT(tree(&STD_DigitEuro, 100).price - ref, 0.02);
-  EXPECT_NEAR(tree(&STD_DigitEuro, 101).price, ref, 2e-3);
+  EXPECT_NEAR(at_default.price, ref, 1e-3);
+  for (int steps : {50, 51, 100, 101})
+    EXPECT_NEAR(tree(&STD_DigitEuro, steps).price, ref, 2e-3) << steps;
 }
 
 TEST_F(BsdisdivTest, DeltasMatchTheSlopeOfTheIntegratedPrice) {
