@@ -156,6 +156,23 @@ TEST_F(Bs1dDoublimNumerics, ErrorsShrinkWithTheSteps) {
   EXPECT_LT(last_tree, 2e-3);
 }
 
+// At their defaults the knock-outs' price is small (about 0.014 between 90
+// and 110 over a year) and dominated by its slowest decay: the implicit
+// scheme's 100 time steps priced it 13% high, the tree's 100 steps (eight
+// nodes between the limits) 10% low. The default sizes put both within 1%.
+TEST_F(Bs1dDoublimNumerics, DefaultSizesPriceTheKnockOutsWithinOnePercent) {
+  for (const auto &[o, series] :
+       {std::pair{&DOUBLIM_DoubleCallOutEuro, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda},
+        std::pair{&DOUBLIM_DoublePutOutEuro, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda}}) {
+    const double exact = run(*series, o).price;
+    for (PricingMethod *m : {&BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_TR_Ritchken_Out}) {
+      const Run r = run(*m, o);
+      ASSERT_EQ(r.status, 0) << m->Name;
+      EXPECT_NEAR(r.price, exact, 0.01 * exact) << m->Name << " on " << o->Name;
+    }
+  }
+}
+
 // American double knock-ins: the four solvers agree and are worth at
 // least the European option (a put here, with an early-exercise premium).
 TEST_F(Bs1dDoublimNumerics, AmericanKnockInsAgree) {
