@@ -208,6 +208,26 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   auto cap_level = [&](double *v, int n, double y0, double sp, double reach) {
     if (capped) payoff_cap_row(v, n, std::exp(y0), std::exp(sp), std::exp(reach), cap);
   };
+  // The short rows of the start steps may hold no node that stays below
+  // the cap's reach (a spot next to the cap): their line then starts from
+  // the highest such node of the latest row that had one (the anchor).
+  double anchor_s = 0.0, anchor_v = 0.0;
+  auto cap_start = [&](double *v, int n, double y0, double sp, double reach) {
+    if (!capped) return;
+    int d = -1;
+    for (int i = 0; i <= n && std::exp(y0 + i * sp + reach) < cap.level; i++) d = i;
+    if (d >= 0) {
+      cap_level(v, n, y0, sp, reach);
+      anchor_s = std::exp(y0 + d * sp);
+      anchor_v = v[d];
+      return;
+    }
+    if (!(anchor_s > 0.0)) return;
+    for (int j = 0; j <= n; j++) {
+      const double sj = std::exp(y0 + j * sp);
+      if (sj < cap.level && sj > anchor_s) v[j] = payoff_cap_line(anchor_s, anchor_v, sj, cap);
+    }
+  };
 
   last_step(am, f, in.r, in.K(), lat.z);
   const double *fine = lat.P1.data() + 15;
@@ -251,18 +271,21 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   }
   // Five values at x + (k + k1 + k2) z + (j - 2) h; then the start steps.
   double R[5];
+  // A value midway reads the level after it up to 3/2 of its spacing away.
+  const double yp = lat.x + (lat.k + lat.k1 + lat.k2) * lat.z - 2.0 * lat.h,
+               rp = lat.h + lat.k * lat.z;
+  cap_start(lat.P.data(), 4, yp, lat.h, rp);
   const double yq = lat.x + (lat.k1 + lat.k2) * lat.z - lat.h;
   half_step(am, f, disc, lat.P.data(), lat.Q.data(), yq, lat.h);
-  // A value midway reads the level after it up to 3/2 of its spacing away.
-  cap_level(lat.Q.data(), 4, yq, lat.h / 2.0, 1.5 * lat.h + lat.k * lat.z);
+  cap_start(lat.Q.data(), 4, yq, lat.h / 2.0, 1.5 * lat.h + lat.k * lat.z);
   const double yr = lat.x + lat.k2 * lat.z - lat.h / 2.0;
   half_step(am, f, std::exp(-in.r * lat.k1), lat.Q.data(), R, yr, lat.h / 2.0);
-  cap_level(R, 4, yr, lat.h / 4.0, 0.75 * lat.h + lat.k1 * lat.z);
+  cap_start(R, 4, yr, lat.h / 4.0, 0.75 * lat.h + lat.k1 * lat.z);
   const double d2 = std::exp(-in.r * lat.k2);
   double V0[3] = {d2 * (QDD * R[0] + QD * R[1] + QU * R[2] + QUU * R[3]),
                   d2 * (PD * R[1] + PM * R[2] + PU * R[3]),
                   d2 * (QDD * R[1] + QD * R[2] + QU * R[3] + QUU * R[4])};
-  cap_level(V0, 2, lat.x - lat.h / 8.0, lat.h / 8.0, 0.375 * lat.h + lat.k2 * lat.z);
+  cap_start(V0, 2, lat.x - lat.h / 8.0, lat.h / 8.0, 0.375 * lat.h + lat.k2 * lat.z);
   release();
   // An American option is worth at least its exercise value now.
   met->Res[RES_PRICE].Vvalue.V_DOUBLE = am ? std::max(V0[1], in.f(in.S)) : V0[1];
