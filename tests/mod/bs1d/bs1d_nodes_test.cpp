@@ -128,7 +128,9 @@ TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
       for (int n = 100; n <= 105; n++) {
         const double p = price(*m, &STD_DigitEuro, "StepNumber", n);
         EXPECT_NEAR(p, cf, 3e-3) << m->Name << " K " << K << " N " << n;
-        if (n > 100) EXPECT_NEAR(p, previous, 2e-3) << m->Name << " K " << K << " N " << n;
+        if (n > 100) {
+          EXPECT_NEAR(p, previous, 2e-3) << m->Name << " K " << K << " N " << n;
+        }
         previous = p;
       }
     }
