@@ -31,7 +31,8 @@ double bs1d_fd_upwind(double a, double mu, double h) {
   return a;
 }
 
-void Bs1dFdLayout::build(const Bs1dInputs &in, int n_intervals, bool make_even, bool align) {
+void Bs1dFdLayout::build(const Bs1dInputs &in, int n_intervals, bool make_even,
+                         Bs1dFdCapRule rule) {
   N = make_even ? n_intervals + (n_intervals % 2) : n_intervals;
   l = bs1d_fd_half_width(in);
   h = 2.0 * l / N;
@@ -41,12 +42,13 @@ void Bs1dFdLayout::build(const Bs1dInputs &in, int n_intervals, bool make_even, 
   cap_node = -1;
   cap = 0.0;
   PayoffCap c;
-  if (!align || !in.american || !payoff_exercise_cap(in.payoff, in.r, &c)) return;
+  if (rule == BS1D_FD_CAP_IGNORED || !in.american || !payoff_exercise_cap(in.payoff, in.r, &c))
+    return;
   const double lnC = std::log(c.level), d = std::fabs(lnC - lnS);
   if (!(d > 0.0 && d < l)) return;
   cap = c.level;
   const double x = d / h;
-  if (x >= 0.5) {
+  if (rule == BS1D_FD_CAP_NODE && x >= 0.5) {
     // The spot and the cap both on nodes, m spacings apart.
     const double m = std::ceil(x - 1e-9);
     h = d / m;
@@ -55,14 +57,15 @@ void Bs1dFdLayout::build(const Bs1dInputs &in, int n_intervals, bool make_even, 
     y0 = lnS - l;
     spot_node = N / 2;
     cap_node = spot_node + (lnC > lnS ? 1 : -1) * static_cast<int>(m);
-  } else {
-    // The cap on the centre node, the spot within half a spacing of it.
-    N += N % 2;
-    h = 2.0 * l / N;
-    y0 = lnC - l;
-    spot_node = -1;
-    cap_node = N / 2;
+    return;
   }
+  // The grid shifted by less than half a spacing so that the cap is a node
+  // (the centre node when the cap is within half a spacing of the spot).
+  const double k = std::round((lnC - y0) / h);
+  y0 = lnC - k * h;
+  cap_node = static_cast<int>(k);
+  const double at = (lnS - y0) / h;
+  spot_node = std::fabs(at - std::round(at)) < 1e-9 ? static_cast<int>(std::round(at)) : -1;
 }
 
 double Bs1dFdLayout::spot(const Bs1dInputs &in, int i) const {
@@ -72,8 +75,8 @@ double Bs1dFdLayout::spot(const Bs1dInputs &in, int i) const {
 }
 
 void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_,
-                       bool align) {
-  layout.build(in, n_intervals, true, align);
+                       Bs1dFdCapRule rule) {
+  layout.build(in, n_intervals, true, rule);
   N = layout.N;
   // The grid and the few work vectors of N + 1 values its methods keep,
   // within the memory budget (a refusal is thrown to the method's guard).

@@ -24,12 +24,18 @@ double bs1d_fd_upwind(double a, double mu, double h);
 // Layout of a log-price grid: N intervals of h from y0 = ln S - l, so that
 // the spot is node N/2 when N is even. For an American payoff with an
 // exercise cap inside the grid (a call spread's upper strike, a digital's
-// strike, when r >= 0) a node also falls on the cap: the spacing becomes
-// |ln(cap / S)| / m for the smallest m that does not widen it, with N raised
-// to keep the half-width; a cap within half a spacing of the spot takes
-// the centre node instead, the spot then lying between two nodes. The cap
-// is where such an option is exercised; missing it by a fraction of a
-// spacing makes the price low by a first-order amount.
+// strike, when r >= 0) a node also falls on the cap, where such an option is
+// exercised (missing it by a fraction of a spacing makes the price low by a
+// first-order amount):
+// - BS1D_FD_CAP_NODE: the spacing becomes |ln(cap / S)| / m for the smallest
+//   m that does not widen it, N raised to keep the half-width, so that the
+//   spot stays a node; a cap within half a spacing of the spot takes the
+//   centre node instead, the spot then lying between two nodes;
+// - BS1D_FD_CAP_SHIFT: N and the spacing kept (the multigrid levels need
+//   them), the grid shifted by less than half a spacing so that a node falls
+//   on the cap, the spot lying between two nodes;
+// - BS1D_FD_CAP_IGNORED: the grid centred on the spot whatever the payoff.
+enum Bs1dFdCapRule { BS1D_FD_CAP_NODE, BS1D_FD_CAP_SHIFT, BS1D_FD_CAP_IGNORED };
 struct Bs1dFdLayout {
   int N;
   double l, h, y0;
@@ -38,8 +44,8 @@ struct Bs1dFdLayout {
   double cap;     // the cap's spot when cap_node >= 0
 
   // N intervals (raised to the next even number when make_even), the
-  // half-width of bs1d_fd_half_width; align puts a node on the cap.
-  void build(const Bs1dInputs &in, int n_intervals, bool make_even, bool align);
+  // half-width of bs1d_fd_half_width, the cap taken by `rule`.
+  void build(const Bs1dInputs &in, int n_intervals, bool make_even, Bs1dFdCapRule rule);
   // Spot of node i: exact at the spot's and the cap's nodes.
   double spot(const Bs1dInputs &in, int i) const;
 };
@@ -54,10 +60,9 @@ struct Bs1dFdGrid {
   std::vector<double> S;  // S_i = exp(y0 + i h), i = 0..N
 
   // Builds everything for the inputs; N is raised to the next even number
-  // and, with align, the grid is laid out so that a node falls on the
-  // exercise cap (see Bs1dFdLayout).
+  // and the exercise cap is taken by `rule` (see Bs1dFdLayout).
   void build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_,
-             bool align = true);
+             Bs1dFdCapRule rule = BS1D_FD_CAP_NODE);
   // Value of node i at maturity: the payoff, averaged over the node's cell
   // when the payoff jumps inside it (a digital's strike on a node is paid
   // half).

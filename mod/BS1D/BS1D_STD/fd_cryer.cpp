@@ -31,7 +31,7 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
   const double mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
   // N intervals as given, with a node on the exercise cap when there is one.
   Bs1dFdLayout grid;
-  grid.build(in, N, false, true);
+  grid.build(in, N, false, BS1D_FD_CAP_NODE);
   N = grid.N;
   const double h = grid.h;
   // Upwind rule on the full variance.

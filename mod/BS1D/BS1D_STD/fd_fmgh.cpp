@@ -64,8 +64,9 @@ int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, doub
          double *delta) {
   const int N = 1 << (G + 1);
   Bs1dFdGrid g;
-  // The multigrid levels need 2^(G+1) intervals: no node is added on a cap.
-  g.build(in, N, in.T / n_time, theta, false);
+  // The multigrid levels need 2^(G+1) intervals: the grid is shifted so
+  // that a node falls on an exercise cap.
+  g.build(in, N, in.T / n_time, theta, BS1D_FD_CAP_SHIFT);
   std::vector<double> V(N + 1), psi(N + 1), b(N + 1, 0.0), rhs(N + 1, 0.0), lo(N + 1, 0.0),
       mn(N + 1, 1.0), up(N + 1, 0.0), copy(N + 1);
   for (int i = 0; i <= N; i++) {

@@ -43,7 +43,7 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
   // N intervals raised to an even number, so that a node falls on the spot,
   // and a node on the exercise cap when there is one.
   Bs1dFdLayout grid;
-  grid.build(in, N, true, true);
+  grid.build(in, N, true, BS1D_FD_CAP_NODE);
   N = grid.N;
   quorvel_reserve(quorvel_size_product({N + 1LL, 6, static_cast<long long>(sizeof(double))}));
   std::vector<double> x(N + 1), S(N + 1), psi(N + 1);

@@ -70,7 +70,7 @@ const std::vector<PricingMethod *> kAmerican = {
     &BS1D_STD_TR_Euler,             &BS1D_STD_TR_ThirdMoment, &BS1D_STD_TR_LnThirdMoment,
     &BS1D_STD_TR_KamradRitchken,    &BS1D_STD_TR_FiglewskiGao, &BS1D_STD_FD_Explicit,
     &BS1D_STD_FD_Gauss,             &BS1D_STD_FD_Psor,        &BS1D_STD_FD_Cryer,
-    &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Howard_amer1};
+    &BS1D_STD_FD_Galerkin_Discontinous, &BS1D_STD_FD_Howard_amer1, &BS1D_STD_FD_FMGH};
 
 // Without dividends the American call spread is exercised when the spot
 // first reaches its upper strike, the American digital when it reaches its
@@ -134,12 +134,14 @@ TEST_F(Bs1dNodes, DigitalFreeOfTheOddEvenArtefact) {
         previous = p;
       }
     }
-    // The discrete-hedging lattices price the digital on the same tree.
+    // The discrete-hedging lattices price the digital on the same tree (no
+    // rebalancing searched: the price is that of the lattice).
     for (PricingMethod *m : {&BS1D_STD_TR_Patry, &BS1D_STD_TR_Patry1}) {
       for (int n : {100, 101}) {
         m->init = 0;
         m->Init(m, &STD_DigitEuro);
         named(m->Par, "StepNumber")->Vvalue.V_INT = n;
+        named(m->Par, "HedgeNumber")->Vvalue.V_INT = 0;
         ASSERT_EQ(m->Compute(STD_DigitEuro.OptionParams, BS1D_model.ModelParams, m), 0);
         EXPECT_NEAR(named(m->Res, "OptimalPrice")->Vvalue.V_DOUBLE, cf, 3e-3) << m->Name << " " << n;
       }
