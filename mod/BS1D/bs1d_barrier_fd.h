@@ -41,17 +41,17 @@ inline constexpr QuorvelVarList bs1d_barrier_cryer_params =
                   quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(bs1d_barrier_cryer_params.n == BARRIER_CRYER_NPAR);
 
-// Parameters of the elimination methods; the default "Theta" is the
-// family's.
+// Parameters of the elimination methods; the defaults of "Theta" and
+// "TimeStepNumber" are the family's.
 enum Bs1dBarrierGaussParam {
   BARRIER_GAUSS_SPACE_STEP_NUMBER,
   BARRIER_GAUSS_TIME_STEP_NUMBER,
   BARRIER_GAUSS_THETA,
   BARRIER_GAUSS_NPAR
 };
-constexpr QuorvelVarList bs1d_barrier_gauss_params(double theta) {
+constexpr QuorvelVarList bs1d_barrier_gauss_params(double theta, int time_steps = 100) {
   return quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps),
                        quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, theta)});
 }
 static_assert(bs1d_barrier_gauss_params(0.5).n == BARRIER_GAUSS_NPAR);

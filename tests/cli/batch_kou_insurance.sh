@@ -6,7 +6,9 @@ head='pro a\nact p\nmod KOU1D\n'
 printf "${head}opt Gap\nAP_GAP_KOU\n" > gap.in
 run_cli out.txt '' gap.in
 [ $status -eq 0 ] || { cat out.txt; fail "gap at the defaults: status $status"; }
-expect_in out.txt "Price: 0.6835"
+# (the one-period put of the gap, T = 1/252, by its closed form 0.0031017388:
+# the Fourier grid grows until the short period's transform has decayed)
+expect_in out.txt "Price: 0.6833"
 printf "${head}opt Gap\nm Payoff Strike 100.01\nAP_GAP_KOU\n" > refused.in
 run_cli out.txt '' refused.in
 [ $status -ne 0 ] || { cat out.txt; fail "strike above the spot: status 0"; }

@@ -63,20 +63,43 @@ struct CarrNodeFactors {
   }
 };
 
-// The sum of CarrMethod. With line_model the characteristic function is
-// evaluated over the whole line at once; nodes the line evaluation leaves out
-// (and every node without it) go through ln_cf one by one.
-int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model, double *price_out,
-             double *delta_out, double S0, double T, double K, double payoff, double r, double d,
-             double sigma) {
-  static const CarrNodeFactors factors;
-  const double k = std::log(K / S0) - (r - d) * T;
-  const FourierLine line{0.0, kCarrEta, -(kAlpha + 1.0), kNodes};
-  std::vector<double> work(4 * kNodes, std::numeric_limits<double>::quiet_NaN());
-  double *lre = work.data(), *lim = lre + kNodes, *Q = lim + kNodes, *P = Q + kNodes;
+// Node factors of a grid of n nodes (n > kNodes), the last node taking the
+// closing weight.
+void node_factors(int n, std::vector<double> &q, std::vector<double> &p) {
+  q.resize(2 * static_cast<std::size_t>(n));
+  p.resize(2 * static_cast<std::size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    const cx a(kAlpha, j * kCarrEta);
+    const cx qj = simpson_weight(j, n) / a, pj = qj / (a + 1.0);
+    q[2 * j] = qj.real();
+    q[2 * j + 1] = qj.imag();
+    p[2 * j] = pj.real();
+    p[2 * j + 1] = pj.imag();
+  }
+}
+
+// Largest frequency grid: 2^19 nodes reach v = 2^19 pi / 20.48 (80000),
+// enough for a log-price variance sigma^2 T down to about 1e-8.
+constexpr int kMaxNodes = 1 << 19;
+// The sum is complete when what it leaves out, estimated as 8 times the
+// terms of the last eighth of the grid (the rest of a sum whose terms fall
+// like v^-2 is 8 times that), is at most this share of the spot for the
+// price and this amount for the delta.
+constexpr double kPriceTail = 1e-7, kDeltaTail = 1e-5;
+
+// The terms of one grid of n nodes: Q_j and P_j, the node factors included.
+// With line_model the characteristic function is evaluated over the whole
+// line at once; nodes the line evaluation leaves out (and every node
+// without it) go through ln_cf one by one.
+void carr_terms(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model, int n,
+                const double *qf, const double *pf, double T, double k, double sigma,
+                std::vector<double> &work) {
+  const FourierLine line{0.0, kCarrEta, -(kAlpha + 1.0), n};
+  work.assign(4 * static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
+  double *lre = work.data(), *lim = lre + n, *Q = lim + n, *P = Q + n;
   if (line_model != nullptr) heston_ln_phi_line(*line_model, T, line, lre, lim);
   const auto node = [&](int j) { return cx(j * kCarrEta, line.c); };
-  for (int j = 0; j < kNodes; ++j) {
+  for (int j = 0; j < n; ++j) {
     if (std::isnan(lre[j]) || std::isnan(lim[j])) {
       const cx l = from(ln_cf(model, to(node(j)), T));
       lre[j] = l.real();
@@ -84,22 +107,58 @@ int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model
     }
   }
   // e^(-i k v_j) enters each exponential as the phase -k v_j.
-  carr_line_terms(lre, lim, line, T, sigma, k, factors.q, factors.p, Q, P);
-  double sum_P = 0.0, sum_Q = 0.0;
-  for (int j = 0; j < kNodes; ++j) {
+  carr_line_terms(lre, lim, line, T, sigma, k, qf, pf, Q, P);
+  for (int j = 0; j < n; ++j) {
     if (std::isnan(Q[j]) || std::isnan(P[j])) {
       const cx u = node(j), shift(0.0, -k * u.real());
       const cx D = levy_cx::exp_finite(cx(lre[j], lim[j]) + shift) -
                    levy_cx::exp_finite(ln_bs(u, T, sigma) + shift);
-      Q[j] = (D * cx(factors.q[2 * j], factors.q[2 * j + 1])).real();
-      P[j] = (D * cx(factors.p[2 * j], factors.p[2 * j + 1])).real();
+      Q[j] = (D * cx(qf[2 * j], qf[2 * j + 1])).real();
+      P[j] = (D * cx(pf[2 * j], pf[2 * j + 1])).real();
     }
-    sum_Q += Q[j];
-    sum_P += P[j];
+  }
+}
+
+// The sum of CarrMethod on the grid of 2048 nodes. At short maturities the
+// characteristic functions (the model's and the control's) have not decayed
+// by its last frequency: the grid is then doubled until the terms of its
+// last eighth are negligible, and refused with a message when even the
+// largest grid is not enough.
+int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model, double *price_out,
+             double *delta_out, double S0, double T, double K, double payoff, double r, double d,
+             double sigma) {
+  static const CarrNodeFactors factors;
+  const double k = std::log(K / S0) - (r - d) * T;
+  const double damp = std::exp(-d * T) * std::exp(-kAlpha * k) / 20.48;
+  std::vector<double> work, qf, pf;
+  double sum_P = 0.0, sum_Q = 0.0;
+  for (int n = kNodes;; n *= 2) {
+    if (n > kNodes) node_factors(n, qf, pf);
+    carr_terms(model, ln_cf, line_model, n, n > kNodes ? qf.data() : factors.q,
+               n > kNodes ? pf.data() : factors.p, T, k, sigma, work);
+    const double *Q = work.data() + 2 * static_cast<std::size_t>(n), *P = Q + n;
+    sum_P = sum_Q = 0.0;
+    double tail_P = 0.0, tail_Q = 0.0;
+    for (int j = 0; j < n; ++j) {
+      sum_Q += Q[j];
+      sum_P += P[j];
+      if (j >= n - n / 8) {
+        tail_Q += std::fabs(Q[j]);
+        tail_P += std::fabs(P[j]);
+      }
+    }
+    // A non-finite term leaves the sums as they are (the caller sees it).
+    if (!(8.0 * damp * tail_P > kPriceTail || 8.0 * damp * tail_Q > kDeltaTail)) break;
+    if (2 * n > kMaxNodes) {
+      std::fprintf(stderr,
+                   "Carr-Madan: the characteristic function does not decay within the "
+                   "frequency grid at the maturity %g: no accurate price\n",
+                   T);
+      return COMPUTATION_FAILED;
+    }
   }
   double c_bs, delta_bs;
   kova_cf_call_bs(S0, K, T, r, d, sigma, &c_bs, &delta_bs);
-  const double damp = std::exp(-d * T) * std::exp(-kAlpha * k) / 20.48;
   double price = c_bs + S0 * damp * sum_P;
   double delta = delta_bs + damp * sum_Q;
   if (payoff == 2) {

@@ -26,7 +26,12 @@ constexpr double CARR_MOMENT_ORDER = 1.0 + CARR_DAMPING_ALPHA + 0.5;
 dcomplex ln_phi_BS(dcomplex u, double t, double sigma);
 
 // One strike, Simpson rule on 2048 frequencies, damping 0.75. payoff 2 means
-// put, any other value call. Returns 0.
+// put, any other value call. At short maturities, where the characteristic
+// functions have not decayed by the last frequency, the grid is doubled
+// (same step) until the terms left out are negligible. Returns 0, or
+// COMPUTATION_FAILED after a message when even 2^19 frequencies are not
+// enough (a law whose transform does not decay, such as jumps without a
+// diffusion at a very short maturity); nothing is written then.
 int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
                double T, double K, double payoff, double r, double d, double sigma);
 // One strike, no damping, symmetric grid of 2048 frequencies. Returns 0.

@@ -20,7 +20,12 @@ struct FourierControlResult {
 // composite weights 1/3, 4/3, 2/3, ..., 2/3. The frequencies come in pairs
 // v, -v whose terms are equal (the characteristic function of a real
 // variable at -v - i is the conjugate of its value at v - i), so each pair
-// is evaluated once with the sum of its two weights.
+// is evaluated once with the sum of its two weights. At short maturities,
+// where the characteristic functions have not decayed by the last
+// frequency, the grid is doubled (same step) until the terms left out are
+// negligible; when even 2^20 frequencies are not enough (a law whose
+// transform does not decay) the price and the delta are NaN, after a
+// message.
 FourierControlResult fourier_control_price(const Levy_measure &measure, double S, double K,
                                            double T, double r, double d, bool put);
 

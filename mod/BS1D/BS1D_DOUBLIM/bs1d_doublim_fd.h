@@ -29,8 +29,12 @@ int bs1d_doublim_fd(const Bs1dDoublimInputs &in, Bs1dDoublimFdSolver solver, boo
 
 // Parameters of the elimination methods (fully implicit by default); the
 // over-relaxation and Cryer methods have the shared lists
-// bs1d_barrier_psor_params and bs1d_barrier_cryer_params.
-inline constexpr QuorvelVarList bs1d_doublim_gauss_params = bs1d_barrier_gauss_params(1.0);
+// bs1d_barrier_psor_params and bs1d_barrier_cryer_params. Between two
+// limits a knock-out's value decays like e^(-lambda T), lambda about
+// (sigma^2/2) (pi/ln(U/L))^2 (4.9 at 90 and 110), and the implicit step
+// decays like (1 + lambda dt)^(-T/dt): 100 steps priced the default double
+// knock-outs 13% high, 4000 steps 0.3%.
+inline constexpr QuorvelVarList bs1d_doublim_gauss_params = bs1d_barrier_gauss_params(1.0, 4000);
 
 // Compute functions of the three solvers: read the inputs and the method's
 // parameters, run the scheme and write "Price" and "Delta".

@@ -5,10 +5,13 @@
 
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 
-// Parameters of the two Ritchken methods.
+// Parameters of the two Ritchken methods. The lattice's spacing grows with
+// the time step, so that 100 steps leave about eight nodes between limits
+// 90 and 110 and price the default double knock-outs 10% low (first order
+// in the step); 4000 steps are within 0.3% in a few hundredths of a second.
 enum Bs1dDoublimRitchkenParam { DOUBLIM_TR_STEP_NUMBER, DOUBLIM_TR_LAMBDA, DOUBLIM_TR_NPAR };
 inline constexpr QuorvelVarList bs1d_doublim_ritchken_params =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 4000),
                   quorvel_real_var("Lambda", QUORVEL_ONETOTWOTYPE, 1.22474)});
 static_assert(bs1d_doublim_ritchken_params.n == DOUBLIM_TR_NPAR);
 

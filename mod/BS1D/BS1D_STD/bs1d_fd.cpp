@@ -2,9 +2,13 @@
 // finite-difference methods of BS1D_STD.
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
+
+#include "common/math/payoff_nodes.h"
+#include "mod/BS1D/bs1d_log_grid.h"
 
 int bs1d_fd_check_inputs(const Bs1dInputs &in) {
   if (!(in.sigma > 0.0) || !std::isfinite(in.sigma)) return COMPUTATION_FAILED;
@@ -27,14 +31,59 @@ double bs1d_fd_upwind(double a, double mu, double h) {
   return a;
 }
 
-void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_) {
-  N = n_intervals + (n_intervals % 2);
+void Bs1dFdLayout::build(const Bs1dInputs &in, int n_intervals, bool make_even,
+                         Bs1dFdCapRule rule) {
+  N = make_even ? n_intervals + (n_intervals % 2) : n_intervals;
+  l = bs1d_fd_half_width(in);
+  h = 2.0 * l / N;
+  const double lnS = std::log(in.S);
+  y0 = lnS - l;
+  spot_node = N % 2 == 0 ? N / 2 : -1;
+  cap_node = -1;
+  cap = 0.0;
+  PayoffCap c;
+  if (rule == BS1D_FD_CAP_IGNORED || !in.american || !payoff_exercise_cap(in.payoff, in.r, &c))
+    return;
+  const double lnC = std::log(c.level), d = std::fabs(lnC - lnS);
+  if (!(d > 0.0 && d < l)) return;
+  cap = c.level;
+  const double x = d / h;
+  if (rule == BS1D_FD_CAP_NODE && x >= 0.5) {
+    // The spot and the cap both on nodes, m spacings apart.
+    const double m = std::ceil(x - 1e-9);
+    h = d / m;
+    N = 2 * static_cast<int>(std::ceil(l / h - 1e-9));
+    l = 0.5 * N * h;
+    y0 = lnS - l;
+    spot_node = N / 2;
+    cap_node = spot_node + (lnC > lnS ? 1 : -1) * static_cast<int>(m);
+    return;
+  }
+  // The grid shifted by less than half a spacing so that the cap is a node
+  // (the centre node when the cap is within half a spacing of the spot).
+  const double k = std::round((lnC - y0) / h);
+  y0 = lnC - k * h;
+  cap_node = static_cast<int>(k);
+  const double at = (lnS - y0) / h;
+  spot_node = std::fabs(at - std::round(at)) < 1e-9 ? static_cast<int>(std::round(at)) : -1;
+}
+
+double Bs1dFdLayout::spot(const Bs1dInputs &in, int i) const {
+  if (i == spot_node) return in.S;
+  if (i == cap_node) return cap;
+  return std::exp(y0 + i * h);
+}
+
+void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_,
+                       Bs1dFdCapRule rule) {
+  layout.build(in, n_intervals, true, rule);
+  N = layout.N;
   // The grid and the few work vectors of N + 1 values its methods keep,
   // within the memory budget (a refusal is thrown to the method's guard).
   quorvel_reserve(quorvel_size_product({N + 1LL, 8, static_cast<long long>(sizeof(double))}));
   mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
-  l = bs1d_fd_half_width(in);
-  h = 2.0 * l / N;
+  l = layout.l;
+  h = layout.h;
   a = bs1d_fd_upwind(0.5 * in.sigma * in.sigma, mu, h);
   k = k_step;
   theta = theta_;
@@ -47,15 +96,34 @@ void Bs1dFdGrid::build(const Bs1dInputs &in, int n_intervals, double k_step, dou
   Dp = 1.0 - (1.0 - theta) * k * (2.0 * a / h2 + r);
   Up = (1.0 - theta) * k * (a / h2 + mu / (2.0 * h));
   S.resize(N + 1);
-  const double y0 = std::log(in.S) - l;
-  for (int i = 0; i <= N; i++) S[i] = i == N / 2 ? in.S : std::exp(y0 + i * h);
+  for (int i = 0; i <= N; i++) S[i] = layout.spot(in, i);
+}
+
+double Bs1dFdGrid::maturity(const Bs1dInputs &in, int i) const {
+  const double half = std::exp(0.5 * h);
+  return payoff_cell_value(in.payoff, S[i], S[i] / half, S[i] * half);
 }
 
 void bs1d_fd_readout(const Bs1dInputs &in, const Bs1dFdGrid &g, const std::vector<double> &V,
                      double *price, double *delta) {
-  const int m = g.N / 2;
-  *price = V[m];
-  *delta = (V[m + 1] - V[m - 1]) / (2.0 * in.S * g.h);
+  if (g.layout.spot_node >= 0) {
+    const int m = g.layout.spot_node;
+    *price = V[m];
+    *delta = (V[m + 1] - V[m - 1]) / (2.0 * in.S * g.h);
+    return;
+  }
+  const Bs1dLogGrid lg{g.S.data(), V.data(), g.N, g.layout.y0, g.layout.y0 + g.N * g.h, g.h};
+  *price = bs1d_log_grid_value(lg, in.S);
+  // The value has a kink at the cap: near it the difference is taken on the
+  // spot's side.
+  Bs1dDeltaForm forms[3] = {BS1D_DELTA_CENTRED, BS1D_DELTA_BACKWARD, BS1D_DELTA_FORWARD};
+  if (g.layout.cap_node >= 0) {
+    const bool below = in.S < g.layout.cap;
+    forms[0] = below ? BS1D_DELTA_BACKWARD : BS1D_DELTA_FORWARD;
+    forms[1] = below ? BS1D_DELTA_FORWARD : BS1D_DELTA_BACKWARD;
+    forms[2] = BS1D_DELTA_CENTRED;
+  }
+  *delta = bs1d_log_grid_delta(lg, in.S, *price, forms, 3);
 }
 
 QuorvelEnumMember BoundaryCondition_members[] = {
@@ -101,7 +169,10 @@ int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, dou
   g.build(in, n_space, in.T / n_time, theta);
   const int N = g.N;
   std::vector<double> V(N + 1), b(N + 1), psi(N + 1);
-  for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
+  for (int i = 0; i <= N; i++) {
+    psi[i] = in.f(g.S[i]);
+    V[i] = g.maturity(in, i);
+  }
   const double invD = 1.0 / g.D;
   // v_i = (1 - omega) V_i + omega (b_i - L v_(i-1) - U V_(i+1)) / D: the part
   // that does not depend on the value just updated is formed first, so that

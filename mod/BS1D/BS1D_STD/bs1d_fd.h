@@ -21,16 +21,52 @@ double bs1d_fd_half_width(const Bs1dInputs &in);
 // Effective half-variance: a, widened to a + |mu| h / 2 when |mu| h > a.
 double bs1d_fd_upwind(double a, double mu, double h);
 
-// The log-price grid with N (even) intervals and the theta-scheme
-// coefficients for time step k: new level (L, D, U), old level (Lp, Dp, Up).
+// Layout of a log-price grid: N intervals of h from y0 = ln S - l, so that
+// the spot is node N/2 when N is even. For an American payoff with an
+// exercise cap inside the grid (a call spread's upper strike, a digital's
+// strike, when r >= 0) a node also falls on the cap, where such an option is
+// exercised (missing it by a fraction of a spacing makes the price low by a
+// first-order amount):
+// - BS1D_FD_CAP_NODE: the spacing becomes |ln(cap / S)| / m for the smallest
+//   m that does not widen it, N raised to keep the half-width, so that the
+//   spot stays a node; a cap within half a spacing of the spot takes the
+//   centre node instead, the spot then lying between two nodes;
+// - BS1D_FD_CAP_SHIFT: N and the spacing kept (the multigrid levels need
+//   them), the grid shifted by less than half a spacing so that a node falls
+//   on the cap, the spot lying between two nodes;
+// - BS1D_FD_CAP_IGNORED: the grid centred on the spot whatever the payoff.
+enum Bs1dFdCapRule { BS1D_FD_CAP_NODE, BS1D_FD_CAP_SHIFT, BS1D_FD_CAP_IGNORED };
+struct Bs1dFdLayout {
+  int N;
+  double l, h, y0;
+  int spot_node;  // node at the spot, -1 when it lies between two nodes
+  int cap_node;   // node on the exercise cap, -1 when none
+  double cap;     // the cap's spot when cap_node >= 0
+
+  // N intervals (raised to the next even number when make_even), the
+  // half-width of bs1d_fd_half_width, the cap taken by `rule`.
+  void build(const Bs1dInputs &in, int n_intervals, bool make_even, Bs1dFdCapRule rule);
+  // Spot of node i: exact at the spot's and the cap's nodes.
+  double spot(const Bs1dInputs &in, int i) const;
+};
+
+// The log-price grid and the theta-scheme coefficients for time step k:
+// new level (L, D, U), old level (Lp, Dp, Up).
 struct Bs1dFdGrid {
   int N;
   double mu, l, h, a, k, theta, r;
   double L, D, U, Lp, Dp, Up;
-  std::vector<double> S;  // S_i = exp(ln S - l + i h), i = 0..N
+  Bs1dFdLayout layout;
+  std::vector<double> S;  // S_i = exp(y0 + i h), i = 0..N
 
-  // Builds everything for the inputs; N is raised to the next even number.
-  void build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_);
+  // Builds everything for the inputs; N is raised to the next even number
+  // and the exercise cap is taken by `rule` (see Bs1dFdLayout).
+  void build(const Bs1dInputs &in, int n_intervals, double k_step, double theta_,
+             Bs1dFdCapRule rule = BS1D_FD_CAP_NODE);
+  // Value of node i at maturity: the payoff, averaged over the node's cell
+  // when the payoff jumps inside it (a digital's strike on a node is paid
+  // half).
+  double maturity(const Bs1dInputs &in, int i) const;
 };
 
 // Working storage of a grid method: `arrays` arrays of `points` doubles,
@@ -41,7 +77,10 @@ inline int bs1d_fd_budget(long long points, int arrays) {
       quorvel_size_product({points, arrays, static_cast<long long>(sizeof(double))}));
 }
 
-// Price V_(N/2) and delta (V_(N/2+1) - V_(N/2-1)) / (2 S h).
+// Price V_(N/2) and delta (V_(N/2+1) - V_(N/2-1)) / (2 S h) when the spot
+// is node N/2; otherwise the values linear in S between the nodes around
+// the spot and around S e^(-h), S e^(h) (the side away from the cap when
+// the cap is near).
 void bs1d_fd_readout(const Bs1dInputs &in, const Bs1dFdGrid &g, const std::vector<double> &V,
                      double *price, double *delta);
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/error_msg.h"
+#include "common/math/payoff_nodes.h"
 
 namespace {
 
@@ -40,6 +41,34 @@ struct Levels {
   }
 };
 
+// What the lattice needs to know of the payoff besides its values at the
+// nodes: whether it jumps (the maturity row then holds cell averages) and
+// the exercise cap of an American payoff.
+struct NodeRules {
+  bool jump = false, capped = false;
+  PayoffCap cap{};
+  NodeRules(const Bs1dInputs &in) {
+    jump = payoff_has_jump(in.payoff);
+    capped = in.american != 0 && payoff_exercise_cap(in.payoff, in.r, &cap);
+  }
+};
+
+// Maturity row of spots s0 ratio^i, i = 0..n, when the payoff jumps: each
+// node holds the payoff averaged over its cell, which reaches midway (in
+// the log-spot) to its neighbours.
+void jump_row(const Bs1dInputs &in, double *v, int n, double s0, double ratio) {
+  const double half = std::sqrt(ratio);
+  double s = s0;
+  for (int i = 0; i <= n; i++, s *= ratio) v[i] = payoff_cell_value(in.payoff, s, s / half, s * half);
+}
+
+// The exercise cap at the root (spot S, price p), whose time level has no
+// other node: the line starts from its lowest child (spot s1, value v1).
+double cap_root(double S, double p, double s1, double v1, double reach, const PayoffCap &cap) {
+  if (!(S < cap.level && S * reach >= cap.level && s1 < S)) return p;
+  return payoff_cap_line(s1, v1, S, cap);
+}
+
 }  // namespace
 
 int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double pu, double pd,
@@ -51,29 +80,44 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
   if (!V) return MEMORY_ALLOCATION_FAILURE;
   double *v = V.get();
   const bool amer = in.american != 0;
+  const NodeRules rules(in);
+  const double ratio = U / D;
+  // Lowest spot of step n.
+  auto low = [&](int n) { return in.S * std::pow(D, n); };
+  auto cap = [&](int n) {
+    if (rules.capped) payoff_cap_row(v, n, low(n), ratio, U, rules.cap);
+  };
   if (log_levels) {
     Levels lv;
     if (!lv.fill(in, U, N)) return MEMORY_ALLOCATION_FAILURE;
     // Node i of step n sits on level 2i - n.
     const double *ex = lv.row(0);
-    for (int i = 0; i <= N; i++) v[i] = ex[i];
+    if (rules.jump)
+      jump_row(in, v, N, low(N), ratio);
+    else
+      for (int i = 0; i <= N; i++) v[i] = ex[i];
     for (int n = N - 1; n >= 1; n--) {
       if (amer) {
         const double *e = lv.row(N - n);
         for (int i = 0; i <= n; i++) v[i] = std::max(bu * v[i + 1] + bd * v[i], e[i]);
+        cap(n);
       } else {
         for (int i = 0; i <= n; i++) v[i] = bu * v[i + 1] + bd * v[i];
       }
     }
   } else {
-    const double ratio = U / D;
-    double s = in.S * std::pow(D, N);
-    for (int i = 0; i <= N; i++, s *= ratio) v[i] = in.f(s);
+    if (rules.jump) {
+      jump_row(in, v, N, low(N), ratio);
+    } else {
+      double s = low(N);
+      for (int i = 0; i <= N; i++, s *= ratio) v[i] = in.f(s);
+    }
     for (int n = N - 1; n >= 1; n--) {
       if (amer) {
-        double sn = in.S * std::pow(D, n);
+        double sn = low(n);
         for (int i = 0; i <= n; i++, sn *= ratio)
           v[i] = std::max(bu * v[i + 1] + bd * v[i], in.f(sn));
+        cap(n);
       } else {
         for (int i = 0; i <= n; i++) v[i] = bu * v[i + 1] + bd * v[i];
       }
@@ -81,7 +125,10 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
   }
   *delta = (v[1] - v[0]) / (in.S * U - in.S * D);
   double p = bu * v[1] + bd * v[0];
-  if (amer) p = std::max(p, in.f(in.S));
+  if (amer) {
+    p = std::max(p, in.f(in.S));
+    if (rules.capped) p = cap_root(in.S, p, in.S * D, v[0], U, rules.cap);
+  }
   *price = p;
   return 0;
 }
@@ -95,6 +142,9 @@ int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double 
   if (!V) return MEMORY_ALLOCATION_FAILURE;
   double *v = V.get();
   const bool amer = in.american != 0;
+  const NodeRules rules(in);
+  // Lowest spot of step n.
+  auto low = [&](int n) { return in.S * std::pow(m, n) * std::pow(1.0 / u, n); };
   std::unique_ptr<double[]> ex;
   if (log_levels) {
     // Level k = j - n of node j of step n, stored at k + N.
@@ -104,9 +154,10 @@ int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double 
     for (int k = 0; k <= 2 * N; k++, s *= u) ex[k] = in.f(s);
     for (int j = 0; j <= 2 * N; j++) v[j] = ex[j];
   } else {
-    double s = in.S * std::pow(m, N) * std::pow(1.0 / u, N);
+    double s = low(N);
     for (int j = 0; j <= 2 * N; j++, s *= u) v[j] = in.f(s);
   }
+  if (rules.jump) jump_row(in, v, 2 * N, low(N), u);
   for (int n = N - 1; n >= 1; n--) {
     if (!amer) {
       for (int j = 0; j <= 2 * n; j++) v[j] = bu * v[j + 2] + bm * v[j + 1] + bd * v[j];
@@ -115,14 +166,18 @@ int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double 
       for (int j = 0; j <= 2 * n; j++)
         v[j] = std::max(bu * v[j + 2] + bm * v[j + 1] + bd * v[j], e[j]);
     } else {
-      double s = in.S * std::pow(m, n) * std::pow(1.0 / u, n);
+      double s = low(n);
       for (int j = 0; j <= 2 * n; j++, s *= u)
         v[j] = std::max(bu * v[j + 2] + bm * v[j + 1] + bd * v[j], in.f(s));
     }
+    if (amer && rules.capped) payoff_cap_row(v, 2 * n, low(n), u, m * u, rules.cap);
   }
   *delta = (v[2] - v[0]) / (in.S * m * u - in.S * m / u);
   double p = bu * v[2] + bm * v[1] + bd * v[0];
-  if (amer) p = std::max(p, in.f(in.S));
+  if (amer) {
+    p = std::max(p, in.f(in.S));
+    if (rules.capped) p = cap_root(in.S, p, in.S * m / u, v[0], m * u, rules.cap);
+  }
   *price = p;
   return 0;
 }
@@ -137,13 +192,20 @@ int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, dou
   if (!V || !lv.fill(in, u, N + 2)) return MEMORY_ALLOCATION_FAILURE;
   double *v = V.get();
   const bool amer = in.american != 0;
+  const NodeRules rules(in);
+  // Lowest spot of step n, level -n - 2.
+  auto low = [&](int n) { return in.S * std::pow(1.0 / u, n + 2); };
   // Node i of step n (0..n+2) sits on level 2i - n - 2.
   const double *ex = lv.row(0);
-  for (int i = 0; i <= N + 2; i++) v[i] = ex[i];
+  if (rules.jump)
+    jump_row(in, v, N + 2, low(N), u * u);
+  else
+    for (int i = 0; i <= N + 2; i++) v[i] = ex[i];
   for (int n = N - 1; n >= 0; n--) {
     if (amer) {
       const double *e = lv.row(N - n);
       for (int i = 0; i <= n + 2; i++) v[i] = std::max(bu * v[i + 1] + bd * v[i], e[i]);
+      if (rules.capped) payoff_cap_row(v, n + 2, low(n), u * u, u, rules.cap);
     } else {
       for (int i = 0; i <= n + 2; i++) v[i] = bu * v[i + 1] + bd * v[i];
     }
@@ -180,8 +242,11 @@ int bs1d_hedge_first_pass(const Bs1dInputs &in, int N, bool node_delta, Bs1dHedg
   const double disc = std::exp(-in.r * in.T);
   const double ratio = L.u / L.d;
   double s = in.S * std::pow(L.d, N);
+  // A payoff that jumps is averaged over the cells of the maturity nodes.
+  const bool jump = payoff_has_jump(in.payoff);
   for (int i = 0; i <= N; i++, s *= ratio) {
-    const double a = s * disc, b = in.f(s) * disc;
+    const double a = s * disc,
+                 b = (jump ? payoff_cell_value(in.payoff, s, s * L.d, s * L.u) : in.f(s)) * disc;
     L.at(L.A, N, i) = a;
     L.at(L.B, N, i) = b;
     H[i] = a * a;

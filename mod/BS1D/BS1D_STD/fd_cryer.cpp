@@ -1,6 +1,7 @@
 // FD_Cryer: a fully implicit American scheme in the log-price written for
 // the excess of the value over the payoff, one complementarity solve (Cryer's
 // block algorithm) per time step.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,8 +29,11 @@ double interpolate(const std::vector<double> &S, const std::vector<double> &V, i
 int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta) {
   const double k = in.T / n_time;
   const double mu = in.r - in.q - 0.5 * in.sigma * in.sigma;
-  const double l = bs1d_fd_half_width(in);
-  const double h = 2.0 * l / N;
+  // N intervals as given, with a node on the exercise cap when there is one.
+  Bs1dFdLayout grid;
+  grid.build(in, N, false, BS1D_FD_CAP_NODE);
+  N = grid.N;
+  const double h = grid.h;
   // Upwind rule on the full variance.
   const double v = bs1d_fd_upwind(in.sigma * in.sigma, mu, h);
   const double A = k * (mu / (2.0 * h) - v / (2.0 * h * h));
@@ -37,9 +41,8 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
   const double C = k * (-v / (2.0 * h * h) - mu / (2.0 * h));
   quorvel_reserve(quorvel_size_product({N + 1LL, 10, static_cast<long long>(sizeof(double))}));
   std::vector<double> S(N + 1), psi(N + 1);
-  const double y0 = std::log(in.S) - l;
   for (int i = 0; i <= N; i++) {
-    S[i] = std::exp(y0 + i * h);
+    S[i] = grid.spot(in, i);
     psi[i] = in.f(S[i]);
   }
   const int n = N;
@@ -62,7 +65,9 @@ int cryer(const Bs1dInputs &in, int N, int n_time, double *price, double *delta)
   }
   std::vector<double> V(psi);
   for (int i = 1; i <= n - 1; i++) V[i] = u[i - 1] + psi[i];
-  const int m = N / 2;
+  // The node at or below the spot (N/2 on the plain grid).
+  const int m = std::clamp(static_cast<int>(std::floor((std::log(in.S) - grid.y0) / h + 1e-9)), 1,
+                           N - 2);
   *price = interpolate(S, V, m, in.S);
   const double vp = interpolate(S, V, m + 1, in.S * std::exp(h));
   const double vm = interpolate(S, V, m - 1, in.S * std::exp(-h));

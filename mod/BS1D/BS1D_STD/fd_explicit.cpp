@@ -38,7 +38,10 @@ int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *de
   const double Dp = 1.0 - k * (in.r + 2.0 * g.a / h2);
   const double Lp = k * (g.a / h2 - g.mu / (2.0 * g.h));
   std::vector<double> V(N + 1), W(N + 1), psi(N + 1);
-  for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
+  for (int i = 0; i <= N; i++) {
+    psi[i] = in.f(g.S[i]);
+    V[i] = g.maturity(in, i);
+  }
   W = V;
   for (long s = 0; s < n; s++) {
     for (int i = 1; i < N; i++) {

@@ -64,10 +64,15 @@ int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, doub
          double *delta) {
   const int N = 1 << (G + 1);
   Bs1dFdGrid g;
-  g.build(in, N, in.T / n_time, theta);
+  // The multigrid levels need 2^(G+1) intervals: the grid is shifted so
+  // that a node falls on an exercise cap.
+  g.build(in, N, in.T / n_time, theta, BS1D_FD_CAP_SHIFT);
   std::vector<double> V(N + 1), psi(N + 1), b(N + 1, 0.0), rhs(N + 1, 0.0), lo(N + 1, 0.0),
       mn(N + 1, 1.0), up(N + 1, 0.0), copy(N + 1);
-  for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
+  for (int i = 0; i <= N; i++) {
+    psi[i] = in.f(g.S[i]);
+    V[i] = g.maturity(in, i);
+  }
   const int cap = bs1d_fd_policy_cap(N);
   for (int n = 0; n < n_time; n++) {
     for (int j = 1; j < N; j++) b[j] = g.Lp * V[j - 1] + g.Dp * V[j] + g.Up * V[j + 1];

@@ -6,7 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "common/math/payoff_nodes.h"
 #include "mod/BS1D/BS1D_STD/bs1d_fd.h"
+#include "mod/BS1D/bs1d_log_grid.h"
 
 namespace {
 
@@ -38,15 +40,22 @@ Row block(double alpha, double e, double c, double hm, double hp) {
 int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, double *price,
              double *delta, int *capped) {
   const double K = in.K();
-  const double l = bs1d_fd_half_width(in);
+  // N intervals raised to an even number, so that a node falls on the spot,
+  // and a node on the exercise cap when there is one.
+  Bs1dFdLayout grid;
+  grid.build(in, N, true, BS1D_FD_CAP_NODE);
+  N = grid.N;
+  quorvel_reserve(quorvel_size_product({N + 1LL, 6, static_cast<long long>(sizeof(double))}));
   std::vector<double> x(N + 1), S(N + 1), psi(N + 1);
-  const double lnS = std::log(in.S);
   for (int i = 0; i <= N; i++) {
-    x[i] = lnS - l + 2.0 * l * i / N;
-    S[i] = std::exp(x[i]);
+    S[i] = grid.spot(in, i);
+    x[i] = grid.y0 + i * grid.h;
     psi[i] = in.f(S[i]);
   }
-  std::vector<double> U(psi), W(N + 1, 0.0), F(N + 1, 0.0);
+  // Start values: the payoff, averaged over the node's cell where it jumps.
+  std::vector<double> U(N + 1), W(N + 1, 0.0), F(N + 1, 0.0);
+  const double half = std::exp(0.5 * grid.h);
+  for (int i = 0; i <= N; i++) U[i] = payoff_cell_value(in.payoff, S[i], S[i] / half, S[i] * half);
   const bool call = in.payoff->Compute == Call, put = in.payoff->Compute == Put;
   const double sig2 = in.sigma * in.sigma;
   *capped = 0;
@@ -102,7 +111,19 @@ int galerkin(const Bs1dInputs &in, int N, int M, double omega, double eps, doubl
     }
     if (sweep == BS1D_FD_MAX_SWEEPS) ++*capped;
   }
-  const int i = N / 2;
+  if (grid.spot_node < 0) {
+    // The spot between two nodes, near the cap: values linear in S.
+    std::vector<double> V(N + 1);
+    for (int j = 0; j <= N; j++) V[j] = U[j] + W[j];
+    const Bs1dLogGrid lg{S.data(), V.data(), N, grid.y0, grid.y0 + N * grid.h, grid.h};
+    *price = bs1d_log_grid_value(lg, in.S);
+    const Bs1dDeltaForm forms[3] = {in.S < grid.cap ? BS1D_DELTA_BACKWARD : BS1D_DELTA_FORWARD,
+                                    BS1D_DELTA_CENTRED,
+                                    in.S < grid.cap ? BS1D_DELTA_FORWARD : BS1D_DELTA_BACKWARD};
+    *delta = bs1d_log_grid_delta(lg, in.S, *price, forms, 3);
+    return 0;
+  }
+  const int i = grid.spot_node;
   *price = U[i] + W[i];
   *delta = ((U[i + 1] + W[i + 1]) - (U[i - 1] + W[i - 1])) / (in.S * (x[i + 1] - x[i - 1]));
   return 0;

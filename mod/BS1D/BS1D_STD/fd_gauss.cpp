@@ -12,7 +12,10 @@ namespace {
 enum Param { SPACE_STEP_NUMBER = 0, TIME_STEP_NUMBER, THETA, BOUNDARY_CONDITION, NPAR };
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  // The projection onto the payoff after each solve is first
+                  // order in time: 1000 steps keep it within 0.3% where an
+                  // American option is exercised at a cap (100 steps: -1.7%).
+                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
                   quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5),
                   quorvel_enum_var("Boundary Condition", &BoundaryCondition, 1)});
 static_assert(kParams.n == NPAR);
@@ -28,7 +31,7 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
   g.build(in, n_space, in.T / n_time, theta);
   const int N = g.N;
   std::vector<double> V(N + 1), rhs(N + 1), d(N + 1);
-  for (int i = 0; i <= N; i++) V[i] = in.f(g.S[i]);
+  for (int i = 0; i <= N; i++) V[i] = g.maturity(in, i);
   // Boundary handling: main coefficients of rows 1 and N-1 and the constant
   // right-hand-side terms.
   double D1 = g.D, DN = g.D, c0 = 0.0, cN = 0.0;
@@ -57,7 +60,8 @@ int gauss(const Bs1dInputs &in, int n_space, int n_time, double theta, int neuma
   std::vector<double> lower(N + 1), upper(N + 1);
   for (int j = 1; j < N; j++) lower[j] = g.L / d[j];
   for (int j = 1; j < N - 1; j++) upper[j] = g.U / d[j + 1];
-  std::vector<double> psi(V);
+  std::vector<double> psi(N + 1);
+  for (int i = 0; i <= N; i++) psi[i] = in.f(g.S[i]);
   for (int n = 0; n < n_time; n++) {
     for (int j = 1; j < N; j++) {
       const double lo = j == 1 ? 0.0 : g.Lp * V[j - 1];

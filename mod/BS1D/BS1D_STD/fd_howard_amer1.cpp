@@ -30,7 +30,10 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
   const int N = g.N;
   std::vector<double> V(N + 1), psi(N + 1), b(N + 1), lo(N + 1), mn(N + 1), up(N + 1), rhs(N + 1),
       W(N + 1);
-  for (int i = 0; i <= N; i++) psi[i] = V[i] = in.f(g.S[i]);
+  for (int i = 0; i <= N; i++) {
+    psi[i] = in.f(g.S[i]);
+    V[i] = g.maturity(in, i);
+  }
   W = V;
   const int cap = bs1d_fd_policy_cap(N);
   for (int n = 0; n < n_time; n++) {

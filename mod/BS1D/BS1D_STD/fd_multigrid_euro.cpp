@@ -73,10 +73,10 @@ void MGM(int p, std::vector<double> &x, const std::vector<double> &b, const Cycl
 int multigrid(const Bs1dInputs &in, int G, int n_time, double theta, double *price, double *delta) {
   const int N = 1 << (G + 1);
   Bs1dFdGrid g;
-  g.build(in, N, in.T / n_time, theta);
+  g.build(in, N, in.T / n_time, theta, BS1D_FD_CAP_SHIFT);
   const Cycle cy{g.l, g.mu, in.sigma, in.r, g.k, theta};
   std::vector<double> V(N + 1), b(N + 1, 0.0);
-  for (int i = 0; i <= N; i++) V[i] = in.f(g.S[i]);
+  for (int i = 0; i <= N; i++) V[i] = g.maturity(in, i);
   for (int n = 0; n < n_time; n++) {
     for (int j = 1; j < N; j++) b[j] = g.Lp * V[j - 1] + g.Dp * V[j] + g.Up * V[j + 1];
     // The fixed end values enter the fine rows 1 and N-1 through the sweeps.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/payoff_nodes.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
@@ -44,6 +45,13 @@ FgLattice lat;
 
 double payoff_at(NumFunc_1 *f, double logspot) { return f->Compute(f->Par, std::exp(logspot)); }
 
+// Maturity value of a node of a grid of spacing sp: the payoff, averaged
+// over the node's cell where the payoff jumps inside it.
+double maturity_value(NumFunc_1 *f, double logspot, double sp) {
+  return payoff_cell_value(f, std::exp(logspot), std::exp(logspot - 0.5 * sp),
+                           std::exp(logspot + 0.5 * sp));
+}
+
 // Node of a grid of spacing sp starting at lo that lies just below logK:
 // lo + a sp where a + 1 is the smallest i >= 0 with lo + i sp >= logK.
 double node_below(double lo, double sp, double logK) {
@@ -64,7 +72,7 @@ void refine_level(int am, NumFunc_1 *f, double r, double y0, double hs, double k
   const double disc = std::exp(-r * ks);
   for (int i = 0; i < 15; i++) {
     lat.log_stock[i] = y0 + i * hs;
-    vals[i] = payoff_at(f, lat.log_stock[i]);
+    vals[i] = maturity_value(f, lat.log_stock[i], hs);
   }
   int live = 15;
   for (int s = 1; s <= 3; s++) {
@@ -193,6 +201,34 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   lat.x = std::log(in.S);
   lat.x_min = in.T * lat.z + lat.x - (N + 1) * lat.h;
 
+  // The exercise cap of an American call spread or digital, applied to the
+  // time levels of the coarse phase and of the start steps.
+  PayoffCap cap{};
+  const bool capped = am && payoff_exercise_cap(f, in.r, &cap);
+  auto cap_level = [&](double *v, int n, double y0, double sp, double reach) {
+    if (capped) payoff_cap_row(v, n, std::exp(y0), std::exp(sp), std::exp(reach), cap);
+  };
+  // The short rows of the start steps may hold no node that stays below
+  // the cap's reach (a spot next to the cap): their line then starts from
+  // the highest such node of the latest row that had one (the anchor).
+  double anchor_s = 0.0, anchor_v = 0.0;
+  auto cap_start = [&](double *v, int n, double y0, double sp, double reach) {
+    if (!capped) return;
+    int d = -1;
+    for (int i = 0; i <= n && std::exp(y0 + i * sp + reach) < cap.level; i++) d = i;
+    if (d >= 0) {
+      cap_level(v, n, y0, sp, reach);
+      anchor_s = std::exp(y0 + d * sp);
+      anchor_v = v[d];
+      return;
+    }
+    if (!(anchor_s > 0.0)) return;
+    for (int j = 0; j <= n; j++) {
+      const double sj = std::exp(y0 + j * sp);
+      if (sj < cap.level && sj > anchor_s) v[j] = payoff_cap_line(anchor_s, anchor_v, sj, cap);
+    }
+  };
+
   last_step(am, f, in.r, in.K(), lat.z);
   const double *fine = lat.P1.data() + 15;
 
@@ -201,7 +237,7 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   lat.npoints = 2 * N + 3;
   for (int i = 0; i < lat.npoints; i++) {
     lat.log_stock[i] = lat.x_min + i * lat.h;
-    lat.P[i] = payoff_at(f, lat.log_stock[i]);
+    lat.P[i] = maturity_value(f, lat.log_stock[i], lat.h);
   }
   lat.n_emb = -1;
   for (int j = 0; j < lat.npoints - 2; j++) {
@@ -219,6 +255,8 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
     lat.P[j] = v;
   }
   lat.npoints -= 2;
+  cap_level(lat.P.data(), lat.npoints - 1, lat.log_stock[1] - lat.k * lat.z, lat.h,
+            lat.h + lat.k * lat.z);
   // Coarse phase: steps 2 .. N - 1 of length k.
   for (int s = 2; s <= N - 1; s++) {
     const double tau = s * lat.k;
@@ -228,20 +266,30 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
       lat.P[j] = v;
     }
     lat.npoints -= 2;
+    cap_level(lat.P.data(), lat.npoints - 1, lat.log_stock[s] - tau * lat.z, lat.h,
+              lat.h + lat.k * lat.z);
   }
   // Five values at x + (k + k1 + k2) z + (j - 2) h; then the start steps.
   double R[5];
-  half_step(am, f, disc, lat.P.data(), lat.Q.data(), lat.x + (lat.k1 + lat.k2) * lat.z - lat.h,
-            lat.h);
-  half_step(am, f, std::exp(-in.r * lat.k1), lat.Q.data(), R, lat.x + lat.k2 * lat.z - lat.h / 2.0,
-            lat.h / 2.0);
+  // A value midway reads the level after it up to 3/2 of its spacing away.
+  const double yp = lat.x + (lat.k + lat.k1 + lat.k2) * lat.z - 2.0 * lat.h,
+               rp = lat.h + lat.k * lat.z;
+  cap_start(lat.P.data(), 4, yp, lat.h, rp);
+  const double yq = lat.x + (lat.k1 + lat.k2) * lat.z - lat.h;
+  half_step(am, f, disc, lat.P.data(), lat.Q.data(), yq, lat.h);
+  cap_start(lat.Q.data(), 4, yq, lat.h / 2.0, 1.5 * lat.h + lat.k * lat.z);
+  const double yr = lat.x + lat.k2 * lat.z - lat.h / 2.0;
+  half_step(am, f, std::exp(-in.r * lat.k1), lat.Q.data(), R, yr, lat.h / 2.0);
+  cap_start(R, 4, yr, lat.h / 4.0, 0.75 * lat.h + lat.k1 * lat.z);
   const double d2 = std::exp(-in.r * lat.k2);
-  const double lower = d2 * (QDD * R[0] + QD * R[1] + QU * R[2] + QUU * R[3]);
-  const double middle = d2 * (PD * R[1] + PM * R[2] + PU * R[3]);
-  const double upper = d2 * (QDD * R[1] + QD * R[2] + QU * R[3] + QUU * R[4]);
+  double V0[3] = {d2 * (QDD * R[0] + QD * R[1] + QU * R[2] + QUU * R[3]),
+                  d2 * (PD * R[1] + PM * R[2] + PU * R[3]),
+                  d2 * (QDD * R[1] + QD * R[2] + QU * R[3] + QUU * R[4])};
+  cap_start(V0, 2, lat.x - lat.h / 8.0, lat.h / 8.0, 0.375 * lat.h + lat.k2 * lat.z);
   release();
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = middle;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (upper - lower) / (in.S * lat.h2);
+  // An American option is worth at least its exercise value now.
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = am ? std::max(V0[1], in.f(in.S)) : V0[1];
+  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (V0[2] - V0[0]) / (in.S * lat.h2);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/payoff_nodes.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 
 namespace {
@@ -112,12 +113,24 @@ int bscir2d_acz_price(const Bscir2dInputs &m, NumFunc_1 *f, double T, int americ
     const auto stock = [&](double offset) { return S0 * std::exp(sigma * offset); };
     const auto payoff = [&](double s) { return f->Compute(f->Par, s); };
 
-    // Value levels: P[j (N + 1) + k], equity node j, rate node k.
+    // Value levels: P[j (N + 1) + k], equity node j, rate node k. A payoff
+    // that jumps (a digital) is averaged over the cells of the maturity
+    // nodes, which reach midway (in the log-price) to their neighbours, so
+    // that a strike on a node is paid half.
     std::vector<double> P(cells), Q(cells);
+    const double half = std::exp(sigma * h);
     for (int j = 0; j <= N; j++) {
-      const double v = payoff(stock(x(N, j)));
+      const double s = stock(x(N, j));
+      const double v = payoff_cell_value(f, s, s / half, s * half);
       for (int k = 0; k <= N; k++) P[j * side + k] = v;
     }
+    // The exercise cap of an American call spread or digital (the rates of
+    // the square-root process are never negative, so exercising at the cap
+    // is optimal): on each rate node, the equity nodes below the cap whose
+    // successors reach it are set on the line to the cap's value.
+    PayoffCap cap{};
+    const bool capped = american == 1 && payoff_exercise_cap(f, 0.0, &cap);
+    std::vector<double> column(capped ? side : 0);
     for (int n = N; n >= 1; n--) {
       const double xtop = x(n, n), xbottom = x(n, 0);
       for (int j = 0; j < n; j++) {
@@ -167,6 +180,13 @@ int bscir2d_acz_price(const Bscir2dInputs &m, NumFunc_1 *f, double T, int americ
                       (1 - pr - q) * P[ju * side + kd] + (pS + pr - 1 + q) * P[ju * side + ku]);
           if (american == 1) v = std::max(v, exercise);
           Q[j * side + k] = v;
+        }
+      }
+      if (capped && n >= 2) {
+        for (int k = 0; k < n; k++) {
+          for (int j = 0; j < n; j++) column[j] = Q[j * side + k];
+          payoff_cap_row(column.data(), n - 1, stock(x(n - 1, 0)), half * half, half, cap);
+          for (int j = 0; j < n; j++) Q[j * side + k] = column[j];
         }
       }
       std::swap(P, Q);

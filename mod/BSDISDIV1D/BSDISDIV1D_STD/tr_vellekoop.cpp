@@ -8,16 +8,13 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/math/payoff_nodes.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 
 namespace {
 
 // Parameter positions.
 enum Param { STEPS_BETWEEN = 0, NPAR };
-// A payoff with a jump (a digital) converges as 1/sqrt(steps) only, and when
-// the strike is a terminal node the lattice pays it in full over a cell
-// that straddles it: +0.034 on the default digital at 100 steps, +0.008 at
-// 2000 (a tenth of a second).
 constexpr QuorvelVarList kParams = quorvel_list(
     {quorvel_int_var("StepNumbers between dividends dates", QUORVEL_ATLEASTTWOTYPE, 2000)});
 static_assert(kParams.n == NPAR);
@@ -90,9 +87,19 @@ int CALC_BSDISDIV1D_STD_TR_Vellekoop(void *Opt, void *Mod, PricingMethod *met) {
     std::vector<double> E(2 * static_cast<std::size_t>(N) + 1);
     for (int i = 0; i <= 2 * N; i++) E[i] = in.f(S0 * std::pow(u, i - N));
     std::vector<double> V(N + 1), W(N + 1), S(N + 1);
-    for (int l = 0; l <= N; l++) V[l] = E[2 * l];
+    // A payoff that jumps (a digital) is averaged over the cells of the
+    // maturity nodes, so that a strike on a node is paid half.
+    const bool jump = payoff_has_jump(in.payoff);
+    for (int l = 0; l <= N; l++) {
+      const double s = S0 * std::pow(u, 2 * l - N);
+      V[l] = jump ? payoff_cell_value(in.payoff, s, s * d, s * u) : E[2 * l];
+    }
+    // The exercise cap of an American call spread or digital: the nodes that
+    // reach it without lying on it are set on the line to its value.
+    PayoffCap cap{};
+    const bool capped = in.american == 1 && payoff_exercise_cap(in.payoff, r, &cap);
 
-    double delta = 0.0;
+    double delta = 0.0, V1_low = 0.0;
     std::size_t next = 0;
     for (int k = N - 1; k >= 0; k--) {
       for (int l = 0; l <= k; l++) V[l] = disc * (p * V[l + 1] + (1.0 - p) * V[l]);
@@ -103,8 +110,15 @@ int CALC_BSDISDIV1D_STD_TR_Vellekoop(void *Opt, void *Mod, PricingMethod *met) {
       }
       if (in.american == 1)
         for (int l = 0; l <= k; l++) V[l] = std::max(V[l], E[N - k + 2 * l]);
-      if (k == 1) delta = (V[1] - V[0]) / (S0 * u - S0 * d);
+      if (capped && k > 0) payoff_cap_row(V.data(), k, S0 * std::pow(d, k), u * u, u, cap);
+      if (k == 1) {
+        delta = (V[1] - V[0]) / (S0 * u - S0 * d);
+        V1_low = V[0];
+      }
     }
+    // At the root the line starts from the lower node of step 1.
+    if (capped && S0 < cap.level && S0 * u >= cap.level)
+      V[0] = payoff_cap_line(S0 * d, V1_low, S0, cap);
     met->Res[RES_PRICE].Vvalue.V_DOUBLE = V[0];
     met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
     return quorvel_finite({V[0], delta});

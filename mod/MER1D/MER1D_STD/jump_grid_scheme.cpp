@@ -2,9 +2,11 @@
 // jump grid.
 #include "mod/MER1D/MER1D_STD/jump_grid_scheme.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/math/payoff_nodes.h"
 #include "common/memory_budget.h"
 
 int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundary,
@@ -32,6 +34,29 @@ int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundar
     Fprintf(2, "No grid can be built for these parameters\n");
     return UNTREATED_CASE;
   }
+  // An American call spread or digital is exercised where the spot reaches
+  // its cap: the grid is shifted down by less than a step so that a node
+  // falls on it (exercising at the next node above would price it low by a
+  // first-order amount). The spot's node is found again.
+  PayoffCap cap{};
+  int cap_node = -1;
+  if (american && payoff_exercise_cap(in.payoff, in.r, &cap)) {
+    LogPriceGrid &g = s->grid;
+    const double xc = std::log(cap.level);
+    if (xc > g.xmin && xc < g.xmax) {
+      const double k = std::ceil((xc - g.xmin) / g.dx - 1e-9);
+      g.xmin = xc - k * g.dx;
+      g.xmax = g.xmin + (J - 1) * g.dx;
+      cap_node = static_cast<int>(k);
+      const double x0 = std::log(in.S);
+      int i = static_cast<int>(std::ceil((x0 - g.xmin) / g.dx)) - 1;
+      i = std::max(0, std::min(J - 1, i));
+      while (i > 0 && !(g.xmin + i * g.dx < x0)) --i;
+      while (i < J - 1 && g.xmin + (i + 1) * g.dx < x0) ++i;
+      g.iS = i;
+    }
+    s->cap = cap.level;
+  }
   s->J = J;
   s->lo = s->reach.below;
   s->hi = s->reach.above;
@@ -50,9 +75,12 @@ int jump_grid_setup(const Mer1dInputs &in, bool american, int nodes, int boundar
   s->E.assign(J, 0.0);
   s->B.assign(J, 0.0);
   NumFunc_1 *payoff = in.payoff;
+  const double half = std::exp(0.5 * s->grid.dx);
   for (int i = 0; i < J; i++) {
-    const double S = std::exp(s->grid.xmin + i * s->grid.dx);
-    s->V[i] = s->E[i] = payoff->Compute(payoff->Par, S);
+    const double S = i == cap_node ? cap.level : std::exp(s->grid.xmin + i * s->grid.dx);
+    s->E[i] = payoff->Compute(payoff->Par, S);
+    // A payoff that jumps is averaged over the node's cell.
+    s->V[i] = payoff_cell_value(payoff, S, S / half, S * half);
   }
   GridAndParams gp{s->grid, pb.params};
   if (set_boundaryAA(boundary, s->reach, s->E.data(), s->B.data(), gp) != 0)
@@ -92,7 +120,11 @@ int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double 
   const double d2 = (fc - fa - (Sc - Sa) * d1) / ((Sc - Sa) * (Sc - Sb));
   double p = fa + (S0 - Sa) * d1 + (S0 - Sa) * (S0 - Sb) * d2;
   double d = d1 + (2.0 * S0 - Sa - Sb) * d2;
-  if (s.american && s.payoff != nullptr) {
+  if (s.american && s.cap > 0.0 && S0 >= s.cap) {
+    // Exercised at once: the payoff is at its maximum from the cap on.
+    p = s.payoff->Compute(s.payoff->Par, S0);
+    d = 0.0;
+  } else if (s.american && s.payoff != nullptr) {
     // A payoff with a jump or a kink between the nodes around the spot (a
     // digital at its strike) bends the quadratic below the exercise value.
     const double exercise = s.payoff->Compute(s.payoff->Par, S0);

@@ -24,6 +24,7 @@ struct JumpGridScheme {
   int nj = 0;          // jump kernel length
   bool american = false;
   NumFunc_1 *payoff = nullptr;  // exercise value at any spot
+  double cap = 0.0;             // exercise cap of an American option (0: none)
   std::vector<double> V;        // values
   std::vector<double> E;        // exercise values
   std::vector<double> B;        // far-field values outside [lo, hi)
@@ -48,7 +49,8 @@ void jump_grid_after_step(JumpGridScheme *s);
 // Price and delta at S0 from the quadratic in the spot through the nodes
 // around log S0; an American price is at least the exercise value at S0
 // (the nodes are, but the spot lies between them), and where exercise
-// binds the delta is the exercise value's slope. Returns
+// binds the delta is the exercise value's slope. At or above an exercise
+// cap the price is the exercise value and the delta 0. Returns
 // COMPUTATION_FAILED when they are not finite.
 int jump_grid_results(const JumpGridScheme &s, double S0, double *price, double *delta);
 

@@ -9,6 +9,10 @@
 
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
+#include "kova/kova_normal.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "mod/BS1D/bs1d.h"
+#include "opt/LIM/LIM.h"
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 #include "mod/BSCIR2D/bscir2d.h"
 #include "opt/STD/STD.h"
@@ -103,6 +107,54 @@ TEST_F(Bscir2dTest, NearlyDeterministicRateGivesBlackScholes) {
       EXPECT_NEAR(run(&STD_PutEuro).price, put, 1e-2 * put);
     }
   }
+}
+
+// With a nearly deterministic rate the digital is the Black-Scholes one. At
+// an even step count the at-the-money strike is a terminal node, which was
+// paid the full rebate over a cell straddling it (+9% at the default 50
+// steps, right at 51): the maturity nodes hold the payoff averaged over
+// their cells, so every step count is right.
+TEST_F(Bscir2dTest, DigitalAtEveryStepCount) {
+  value(BSCIR2D_RATE_VOLATILITY) = 1e-4;
+  for (double K : {100.0, 104.0}) {
+    strike(&STD_DigitEuro) = K;
+    const double sigma = 0.1358;
+    const double d2 = (std::log(100.0 / K) + 0.04 - 0.5 * sigma * sigma) / sigma;
+    const double cf = std::exp(-0.04) * cdf_nor(d2);
+    for (int N : {50, 51, 100, 101}) {
+      const Run r = run(&STD_DigitEuro, N);
+      ASSERT_EQ(r.status, 0);
+      EXPECT_NEAR(r.price, cf, 3e-3) << "K " << K << " N " << N;
+    }
+  }
+}
+
+// Without dividends an American call spread is exercised when the spot
+// first reaches its upper strike; with a nearly deterministic rate it is
+// the Black-Scholes up-and-out call paid its cap at the hit. A lattice that
+// exercises at the first node above the cap is low by a first-order amount
+// (-0.5% at 50 steps, -0.4% at 200). Even step counts keep the lower strike
+// (at the spot) on a terminal node, whose own odd-even swing is not at
+// issue here.
+TEST_F(Bscir2dTest, AmericanCallSpreadMeetsTheCappedCall) {
+  value(BSCIR2D_RATE_VOLATILITY) = 1e-4;
+  BS1D_model.init = 0;
+  BS1D_Init(&BS1D_model);
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.1358;
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = 100.0 * std::expm1(0.04);
+  LIM_CallUpOutEuro.init = 0;
+  LIM_CallUpOutEuro.Init(&LIM_CallUpOutEuro, &BS1D_model);
+  VAR *ko = LIM_CallUpOutEuro.OptionParams;
+  ko[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 110;
+  ko[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
+  ko[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 10;
+  PricingMethod &cf = BS1D_LIM_CF_CallUpOut;
+  cf.init = 0;
+  cf.Init(&cf, &LIM_CallUpOutEuro);
+  ASSERT_EQ(cf.Compute(ko, BS1D_model.ModelParams, &cf), 0);
+  const double ref = cf.Res[RES_PRICE].Vvalue.V_DOUBLE;
+  for (int N : {50, 100, 200})
+    EXPECT_NEAR(run(&STD_CallSpreadAmer, N).price, ref, 3e-3 * ref) << N;
 }
 
 TEST_F(Bscir2dTest, AmericanPutAboveIntrinsicAndEuropean) {

@@ -13,10 +13,12 @@
 #include "common/var.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_vector.h"
+#include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
+#include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
 
 namespace {
@@ -204,19 +206,50 @@ TEST_F(BsdisdivTest, ExpansionAndTreeMatchTheIntegratedPrice) {
   }
 }
 
-// A digital converges as 1/sqrt(steps) only; at an even step count the
-// strike (at the spot) is a terminal node, paid in full over a cell that
-// straddles it, at an odd one it lies between two nodes. The default step
-// count holds the price within 0.01 of the integrated one.
+// At an even step count the strike (at the spot) is a terminal node, at an
+// odd one it lies between two nodes: the maturity nodes hold the digital
+// averaged over their cells, so both counts meet the integrated price
+// (paid in full on the node, the even count was +0.034 at 100 steps).
 TEST_F(BsdisdivTest, DigitalAtTheDefaultStepsMeetsTheIntegratedPrice) {
   const VAR *payoff = STD_DigitEuro.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par;
   const double ref =
       integrated_digital(payoff[1].Vvalue.V_DOUBLE, 3.0, 0.5, strike(&STD_DigitEuro), 1.0);
   const Run at_default = run(BSDISDIV1D_STD_TR_Vellekoop, &STD_DigitEuro);
   ASSERT_EQ(at_default.status, 0);
-  EXPECT_NEAR(at_default.price, ref, 0.01);
-  EXPECT_GT(tree(&STD_DigitEuro, 100).price - ref, 0.02);
-  EXPECT_NEAR(tree(&STD_DigitEuro, 101).price, ref, 2e-3);
+  EXPECT_NEAR(at_default.price, ref, 1e-3);
+  for (int steps : {50, 51, 100, 101})
+    EXPECT_NEAR(tree(&STD_DigitEuro, steps).price, ref, 2e-3) << steps;
+}
+
+// A dividend of nothing leaves Black-Scholes: the American call spread is
+// then exercised when the spot first reaches its upper strike, the
+// up-and-out call paid its cap at the hit. Exercising at the first node
+// above the cap made the tree low by a first-order amount (-1% at 200
+// steps); the nodes that reach the cap are set on the line to its value.
+TEST_F(BsdisdivTest, AmericanCallSpreadWithoutDividendMeetsTheCappedCall) {
+  schedule({0.5}, {0.0});
+  Option *ko = &LIM_CallUpOutEuro;
+  ko->init = 0;
+  ko->Init(ko, &BS1D_model);
+  VAR *k = ko->OptionParams;
+  k[LIM_LIMIT].Vvalue.V_NUMFUNC_1->Par[LIM_LIMIT_LEVEL].Vvalue.V_DOUBLE = 110;
+  k[LIM_PAYOFF].Vvalue.V_NUMFUNC_1->Par[LIM_PAYOFF_STRIKE].Vvalue.V_DOUBLE = 100;
+  k[LIM_REBATE].Vvalue.V_NUMFUNC_1->Par[LIM_REBATE_AMOUNT].Vvalue.V_DOUBLE = 10;
+  BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = value(BSDISDIV1D_SPOT);
+  BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = value(BSDISDIV1D_VOLATILITY);
+  BS1D_model.ModelParams[BS1D_INTEREST].Vvalue.V_DOUBLE = value(BSDISDIV1D_INTEREST);
+  BS1D_model.ModelParams[BS1D_DIVIDEND].Vvalue.V_DOUBLE = 0;
+  BS1D_LIM_CF_CallUpOut.init = 0;
+  BS1D_LIM_CF_CallUpOut.Init(&BS1D_LIM_CF_CallUpOut, ko);
+  const double ref = run(BS1D_LIM_CF_CallUpOut, ko, BS1D_model).price;
+  strike(&STD_CallSpreadAmer) = 100;
+  STD_CallSpreadAmer.OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1->Par[PAYOFF_SECOND].Vvalue.V_DOUBLE =
+      110;
+  for (int steps : {100, 200, 201}) {
+    const Run t = tree(&STD_CallSpreadAmer, steps);
+    ASSERT_EQ(t.status, 0);
+    EXPECT_NEAR(t.price, ref, 4e-3 * ref) << steps;
+  }
 }
 
 TEST_F(BsdisdivTest, DeltasMatchTheSlopeOfTheIntegratedPrice) {

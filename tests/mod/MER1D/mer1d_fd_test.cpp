@@ -236,6 +236,24 @@ TEST_F(Mer1dFd, AmericanCallSpreadApproachesTheCappedKnockOutAsTimeStepsGrow) {
   }
 }
 
+// The cap 110 fell between two nodes of the jump grid and the explicit
+// scheme exercised at the node above it: low by up to 3.7%, swinging with
+// the node count (7.0857 at 300 nodes, 6.9553 at 400, 7.0537 at 500).
+// The grid is shifted so that a node falls on the cap.
+TEST_F(Mer1dFd, ExplicitCallSpreadWithANodeOnTheCap) {
+  Option *ko = &LIM_CallUpOutEuro;
+  limit(ko) = 110.0;
+  rebate(ko) = 10.0;
+  lim_strike(ko) = 100.0;
+  const Run ref = run(MER1D_LIM_FD_ImpExpUpOut, ko, {0.002, 200, 1});
+  ASSERT_EQ(ref.status, 0);
+  for (double nodes : {300, 400, 500}) {
+    const Run r = run(MER1D_STD_FD_Explicit, &STD_CallSpreadAmer, {nodes, 0});
+    ASSERT_EQ(r.status, 0) << nodes;
+    EXPECT_NEAR(r.price, ref.price, 3e-3 * ref.price) << nodes;
+  }
+}
+
 TEST_F(Mer1dFd, JumpGridNodesAndFarField) {
   Mer1dInputs in = mer1d_inputs(STD_PutEuro.OptionParams, MER1D_model.ModelParams);
   JumpGridScheme dirichlet, andreasen;

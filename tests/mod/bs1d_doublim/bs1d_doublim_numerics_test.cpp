@@ -156,6 +156,23 @@ TEST_F(Bs1dDoublimNumerics, ErrorsShrinkWithTheSteps) {
   EXPECT_LT(last_tree, 2e-3);
 }
 
+// At their defaults the knock-outs' price is small (about 0.014 between 90
+// and 110 over a year) and dominated by its slowest decay: the implicit
+// scheme's 100 time steps priced it 13% high, the tree's 100 steps (eight
+// nodes between the limits) 10% low. The default sizes put both within 1%.
+TEST_F(Bs1dDoublimNumerics, DefaultSizesPriceTheKnockOutsWithinOnePercent) {
+  for (const auto &[o, series] :
+       {std::pair{&DOUBLIM_DoubleCallOutEuro, &BS1D_DOUBLIM_CF_CallOut_KunitomoIkeda},
+        std::pair{&DOUBLIM_DoublePutOutEuro, &BS1D_DOUBLIM_CF_PutOut_KunitomoIkeda}}) {
+    const double exact = run(*series, o).price;
+    for (PricingMethod *m : {&BS1D_DOUBLIM_FD_Gauss_Out, &BS1D_DOUBLIM_TR_Ritchken_Out}) {
+      const Run r = run(*m, o);
+      ASSERT_EQ(r.status, 0) << m->Name;
+      EXPECT_NEAR(r.price, exact, 0.01 * exact) << m->Name << " on " << o->Name;
+    }
+  }
+}
+
 // American double knock-ins: the four solvers agree and are worth at
 // least the European option (a put here, with an early-exercise premium).
 TEST_F(Bs1dDoublimNumerics, AmericanKnockInsAgree) {
@@ -273,18 +290,22 @@ TEST_F(Bs1dDoublimNumerics, TreesRefuseTooFewSteps) {
   for (PricingMethod *met : {&BS1D_DOUBLIM_TR_Ritchken_Out, &BS1D_DOUBLIM_TR_Ritchken_In}) {
     Option *o = met == &BS1D_DOUBLIM_TR_Ritchken_In ? &DOUBLIM_DoubleCallInEuro
                                                     : &DOUBLIM_DoubleCallOutEuro;
-    // One step is 0.2 sqrt(1/100) = 0.02 in log price.
+    // With 100 steps one step is 0.2 sqrt(1/100) = 0.02 in log price.
     for (double U : {100.0, 101.0, 103.9}) {
       set_all(80, U, 100);
-      const Run refused = run(*met, o);
+      const Run refused = run(*met, o, {100});
       EXPECT_EQ(refused.status, STEP_NUMBER_TOO_SMALL) << met->Name << " U " << U;
       EXPECT_EQ(refused.price, -777);
       EXPECT_EQ(refused.delta, -777);
     }
     set_all(80, 104.1, 100);
-    EXPECT_EQ(run(*met, o).status, 0) << met->Name;
+    EXPECT_EQ(run(*met, o, {100}).status, 0) << met->Name;
     set_all(99.5, 120, 100);
-    EXPECT_EQ(run(*met, o).status, STEP_NUMBER_TOO_SMALL) << met->Name;
+    EXPECT_EQ(run(*met, o, {100}).status, STEP_NUMBER_TOO_SMALL) << met->Name;
+    // The default 4000 steps are finer (0.0032): a spot 0.7% below the
+    // upper limit prices.
+    set_all(80, 100.7, 100);
+    EXPECT_EQ(run(*met, o).status, 0) << met->Name;
   }
 }
 

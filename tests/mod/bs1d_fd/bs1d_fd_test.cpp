@@ -197,7 +197,8 @@ TEST_F(Bs1dFdTest, GalerkinConvergesToClosedForms) {
 
 TEST_F(Bs1dFdTest, SorAgreesWithGaussDirichlet) {
   for (Option *opt : {&STD_PutEuro, &STD_CallEuro, &STD_DigitEuro}) {
-    const Run g = run(BS1D_STD_FD_Gauss, opt, {I(3, 0)});
+    // The same grid and time steps (FD_Sor's default 100).
+    const Run g = run(BS1D_STD_FD_Gauss, opt, {I(1, 100), I(3, 0)});
     const Run s = run(BS1D_STD_FD_Sor, opt, {R(4, 1e-12)});
     ASSERT_EQ(s.status, 0);
     EXPECT_NEAR(s.price, g.price, 1e-8) << opt->Name;

@@ -156,9 +156,11 @@ TEST_F(Bs1dTreesTest, ChangPalmerDigitalApproachesTheClosedForm) {
   for (double K : {100.0, 104.0}) {
     strike(&STD_DigitEuro) = K;
     const double cf = run(BS1D_STD_CF_Digit, &STD_DigitEuro).price;
+    // The plain tree averages the digital over the cell of the node at the
+    // strike, so it is as close as the tilted one at every step number.
     const double crr = max_error(BS1D_STD_TR_CoxRossRubinstein, &STD_DigitEuro, 100, 120, cf);
     const double cp = max_error(BS1D_STD_TR_ChangPalmer, &STD_DigitEuro, 100, 120, cf);
-    EXPECT_LT(cp, crr / 20) << K;
+    EXPECT_LT(crr, 5e-4) << K;
     EXPECT_LT(cp, 5e-4) << K;
     EXPECT_NEAR(run(BS1D_STD_TR_ChangPalmer, &STD_DigitEuro, 1000).price, cf, 1e-4) << K;
   }
@@ -197,15 +199,12 @@ TEST_F(Bs1dTreesTest, AmericanPutsAgainstAFineTree) {
   for (PricingMethod *m :
        {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer, &BS1D_STD_TR_FiglewskiGao})
     EXPECT_NEAR(run(*m, &STD_CallAmer, 400).price, call, 4e-3) << m->Name;
-  // Deep in the money the American put is worth its exercise value; the
-  // adaptive mesh reports the continuation value of its time-0 node, a
-  // little below.
+  // Deep in the money the American put is worth its exercise value (the
+  // continuation value of the adaptive mesh's time-0 node is a little below).
   model_value(BS1D_SPOT) = 40;
-  for (PricingMethod *m : {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer})
+  for (PricingMethod *m : {&BS1D_STD_TR_BBSR, &BS1D_STD_TR_MMSR, &BS1D_STD_TR_ChangPalmer,
+                           &BS1D_STD_TR_FiglewskiGao})
     EXPECT_NEAR(run(*m, &STD_PutAmer, 100).price, 60.0, 1e-9) << m->Name;
-  const double fg = run(BS1D_STD_TR_FiglewskiGao, &STD_PutAmer, 100).price;
-  EXPECT_LT(fg, 60.0);
-  EXPECT_GT(fg, 60.0 - 0.1);
 }
 
 // The adaptive mesh prices every payoff, small step numbers and strikes at

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <string>
 
@@ -264,3 +265,73 @@ TEST(FourierPricers, PureJumpKindsAgreeBetweenPricers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Black-Scholes model of volatility sigma priced against the control of
+// volatility 0.1: the difference of the two characteristic functions is
+// what the Fourier sum integrates.
+struct ShortCase {
+  double sigma, T, K;
+};
+
+// A compound Poisson law without diffusion (normal log-jumps of mean -0.1
+// and deviation 0.2, 50 a year): its characteristic function tends to
+// e^(-50 T) times a phase and never decays.
+dcomplex jumps_only_cf(void *, dcomplex u, double t) {
+  const double lambda = 50, m = -0.1, s = 0.2;
+  const std::complex<double> z(u.r, u.i), i(0, 1);
+  const std::complex<double> l =
+      lambda * t * (std::exp(i * z * m - 0.5 * s * s * z * z) - 1.0) -
+      i * z * lambda * t * (std::exp(m + 0.5 * s * s) - 1.0);
+  return dcomplex{l.real(), l.imag()};
+}
+
+}  // namespace
+
+// At short maturities neither characteristic function has decayed by the
+// last frequency of the 2048-node grid (volatility 0.4 at T 0.001: e^-7.9
+// there), which priced the option far off (a call at 101 several times its
+// value); the grid grows until the sum is complete.
+TEST(CarrMadan, ShortMaturitiesMeetTheClosedForm) {
+  for (const ShortCase c : {ShortCase{0.4, 0.01, 95}, ShortCase{0.4, 0.001, 101},
+                            ShortCase{0.2, 0.001, 100}, ShortCase{0.2, 1e-4, 101},
+                            ShortCase{0.4, 1e-4, 99}}) {
+    double sigma = c.sigma, bs, bs_delta, price, delta;
+    kova_cf_call_bs(100, c.K, c.T, 0.04, 0.01, sigma, &bs, &bs_delta);
+    ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, 100, c.T, c.K, 1, 0.04, 0.01, 0.1), 0);
+    EXPECT_NEAR(price, bs, 1e-6) << c.sigma << " " << c.T << " " << c.K;
+    EXPECT_NEAR(delta, bs_delta, 1e-5) << c.sigma << " " << c.T << " " << c.K;
+  }
+}
+
+TEST_F(HestonPricers, CarrAtShortMaturities) {
+  for (double T : {0.01, 0.001}) {
+    for (double K : {95.0, 101.0}) {
+      double ref, ref_delta;
+      heston_reference(model_, 100, K, T, 0.03, 0.0, &ref, &ref_delta);
+      option_eqd *o = option_eqd_create(0, 1, 1, 100, K, T, 0.0, 0.0);
+      ASSERT_NE(o, nullptr);
+      option_eqd_set_rate(o, 0.03, 0.0);
+      ASSERT_EQ(CarrMethod_Vanilla_option_LD(o, model_, 0.1), 0);
+      EXPECT_NEAR(o->price, ref, 1e-6) << T << " " << K;
+      EXPECT_NEAR(o->delta, ref_delta, 1e-5) << T << " " << K;
+      std::free(o);
+    }
+  }
+}
+
+// A law whose characteristic function never decays has no complete sum on
+// any grid: the pricer says so instead of returning a price.
+TEST(CarrMadan, RefusesALawWhoseTransformDoesNotDecay) {
+  double price = -777, delta = -777;
+  testing::internal::CaptureStderr();
+  EXPECT_NE(CarrMethod(nullptr, jumps_only_cf, &price, &delta, 100, 0.001, 101, 1, 0.04, 0.0, 0.1),
+            0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("does not decay"), std::string::npos);
+  EXPECT_EQ(price, -777);
+  // At a year the jumps have smoothed the law enough (e^-50 left): priced.
+  EXPECT_EQ(CarrMethod(nullptr, jumps_only_cf, &price, &delta, 100, 1.0, 101, 1, 0.04, 0.0, 0.1),
+            0);
+  EXPECT_TRUE(std::isfinite(price) && price > 0);
+}
