@@ -83,11 +83,9 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
       !std::isfinite(tolerance) || !std::isfinite(scale))
     return UNTREATED_CASE;
   if (steps < 1 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
-  const int M = wh_chain_half_size(scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar) / h);
-  if (M == 0) return MEMORY_ALLOCATION_FAILURE;
+  int M = 0;
+  if (const int err = wh_chain_size(scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar) / h, n, &M)) return err;
   const int N = 2 * M;
-  if (const int err = quorvel_check_budget(quorvel_bytes((n + 1) * 6LL * (N + 2), sizeof(double))))
-    return err;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs with
   // the time step's rate 1/dt in the killing.

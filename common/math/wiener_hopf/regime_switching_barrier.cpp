@@ -81,12 +81,9 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
       !std::isfinite(tolerance) || !(L > 0) || !std::isfinite(L) || !std::isfinite(scale))
     return UNTREATED_CASE;
   if (steps < 0 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
-  const int M = wh_chain_half_size(scale * std::log(2.0) / h);
-  if (M == 0) return MEMORY_ALLOCATION_FAILURE;
+  int M = 0;
+  if (const int err = wh_chain_size(scale * std::log(2.0) / h, n, &M)) return err;
   const int N = 2 * M;
-  // Tables: previous, current, new, source and two factor rows per regime.
-  if (const int err = quorvel_check_budget(quorvel_bytes((n + 1) * 6LL * (N + 2), sizeof(double))))
-    return err;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs.
   const int gcols = generator->n;

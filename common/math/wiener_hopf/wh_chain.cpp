@@ -3,9 +3,12 @@
 #include "common/math/wiener_hopf/wh_chain.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
+#include "common/error_msg.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
+#include "common/memory_budget.h"
 
 namespace {
 
@@ -24,6 +27,27 @@ int wh_chain_half_size(double points) {
     M *= 2;
   }
   return M;
+}
+
+int wh_chain_size(double points, long states, int *M) {
+  *M = wh_chain_half_size(points);
+  // The half size asked for, as a power of 2 even beyond the largest.
+  double half = 64.0;
+  while (half < points && half < 1e18) half *= 2.0;
+  if (!std::isfinite(points)) half = 1e18;
+  // 6 grid rows a regime, 24 besides them (3 grid, 2 work, 4 transform
+  // tables, 15 for the factorisation of one regime's symbol).
+  const long long N = static_cast<long long>(2.0 * half) + 2;
+  const std::size_t bytes = quorvel_size_bytes(
+      quorvel_size_product({6LL * (states > 0 ? states : 0) + 24, N}), sizeof(double));
+  if (int err = quorvel_check_budget(bytes)) return err;
+  if (*M == 0) {
+    std::printf("The grid of %g points is more than the %d the chain builds\n", 2.0 * half,
+                2 * kWhChainMaxHalfSize);
+    std::fflush(stdout);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return 0;
 }
 
 bool wh_vect_ok(const KovaVect *v, long n) { return v != nullptr && v->array && v->size >= n; }

@@ -19,6 +19,15 @@ constexpr int kWhMaxSweeps = 1000;
 // beyond kWhChainMaxHalfSize (or points is not finite).
 int wh_chain_half_size(double points);
 
+// The grid half size for `points` (as wh_chain_half_size) of a regime-
+// switching chain of `states` regimes, its storage checked against the
+// memory budget before anything is allocated: per regime the previous,
+// current, next and source values and the two factor rows; besides them the
+// grid, the work vectors, the transform's tables and the factorisation's
+// temporaries. Returns 0 with *M set, or MEMORY_ALLOCATION_FAILURE after the
+// budget line (a grid beyond kWhChainMaxHalfSize counts at its own size).
+int wh_chain_size(double points, long states, int *M);
+
 // Vector and matrix arguments: entries 0..n-1 must exist.
 bool wh_vect_ok(const KovaVect *v, long n);
 

@@ -10,7 +10,7 @@
 #include "mod/rate_checks/rate_chkmix.h"
 
 int LIBOR_AFFINE_CIR1D_STDi_ChkMix(Option *opt, Model *mod) {
-  return rate_stdi_chkmix(opt, mod, RATE_CHK_CAPS_FLOORS);
+  return libaff_chkmix(opt, mod);
 }
 
 LiborAffineSetup libaffcir1d_setup(const void *Mod) {
