@@ -1,9 +1,7 @@
 // The model record LMM_STOCHVOL_PITERBARG and its parameters.
 #include "mod/LMM_STOCHVOL_PITERBARG/lmm_stochvol_piterbarg.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <string>
 
 #include "common/error_msg.h"
 #include "common/model_domain.h"
@@ -64,62 +62,9 @@ namespace {
 constexpr DomainBound kBounds[] = {domain_not_negative(LMMPIT_VAR_SPEED),
                                    domain_not_negative(LMMPIT_VAR_VOLATILITY)};
 
-// The largest volatility the Fourier pricing of the approximation resolves:
-// above it (100, that is 10 000 % a year) the integral loses the option's
-// value and returns about 0 where the price tends to its upper bound.
-constexpr double kMaxVolatility = 100.0;
-
-// The least and the greatest value of g(s) = (a s + b) e^(-c s) + d over
-// s >= 0 (infinite when g is unbounded).
-void function_range(double a, double b, double c, double d, double *lo, double *hi) {
-  auto g = [&](double s) { return (a * s + b) * std::exp(-c * s) + d; };
-  *lo = *hi = g(0.0);
-  // The limit as s grows.
-  double tail;
-  if (c > 0.0)
-    tail = d;
-  else if (a != 0.0)
-    tail = a > 0.0 ? INFINITY : -INFINITY;
-  else if (c < 0.0 && b != 0.0)
-    tail = b > 0.0 ? INFINITY : -INFINITY;
-  else
-    tail = b + d;
-  *lo = std::fmin(*lo, tail);
-  *hi = std::fmax(*hi, tail);
-  // The one turning point of (a s + b) e^(-c s): s = 1/c - b/a.
-  if (a != 0.0 && c != 0.0) {
-    const double s = 1.0 / c - b / a;
-    if (s > 0.0 && std::isfinite(s)) {
-      *lo = std::fmin(*lo, g(s));
-      *hi = std::fmax(*hi, g(s));
-    }
-  }
-}
-
-// Every forward rate's volatility (a (Tn - t) + b) exp(-c (Tn - t)) + d
-// must lie between 0 and kMaxVolatility at every time to its reset.
-int volatility_function(const VAR *params) {
-  const double a = params[LMMPIT_VOL_A].Vvalue.V_DOUBLE, b = params[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
-               c = params[LMMPIT_VOL_C].Vvalue.V_DOUBLE, d = params[LMMPIT_VOL_D].Vvalue.V_DOUBLE;
-  double lo = 0.0, hi = 0.0;
-  function_range(a, b, c, d, &lo, &hi);
-  if (lo >= 0.0 && hi <= kMaxVolatility) return 0;
-  const std::string what = "the volatility (a s + b) exp(-c s) + d with a = " +
-                           quorvel_domain_number(a) + ", b = " + quorvel_domain_number(b) +
-                           ", c = " + quorvel_domain_number(c) + ", d = " +
-                           quorvel_domain_number(d) + " (it ranges from " +
-                           quorvel_domain_number(lo) + " to " + quorvel_domain_number(hi) +
-                           " over s >= 0)";
-  quorvel_domain_refuse_text(what.c_str(), ("a function between 0 and " +
-                                            quorvel_domain_number(kMaxVolatility) +
-                                            " at every time s >= 0 to a reset date")
-                                               .c_str());
-  return 1;
-}
-
-int check_domain(int user, Planning *p, Model *m) {
-  return chk_model_domain(user, p, m, {kBounds, {}, volatility_function});
-}
+// The forward rates' volatility function is checked with the product's
+// dates, over the times to reset that the product reaches.
+int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
 
 }  // namespace
 
