@@ -42,8 +42,8 @@ i|LMM1D|m Flat Volatility Libor Rates 1e6|PayerSwaption|MC_GlassermanZhao|2|the 
 i|LMM1D|m Flat Volatility Libor Rates 1.5|PayerBermudanSwaption|MC_LongstaffSchwartz_BermudanSwaption|2|the LIBOR Monte Carlo resolves at most 2
 i|LMM_JUMP1D|m Flat Volatility Libor Rates 1e6|Caplet|AP_GlassermanMerener|1|the caplet pricers resolve at most 10
 i|LMM_JUMP1D|m Flat Volatility Libor Rates 1e6|Caplet|MC_GlassermanMerener|1|the caplet pricers resolve at most 10
-i|LMM1D_CGMY|m G 1e6|PayerSwaption|MC_Lmm1d_CGMY_Swaption|2|more than the 2e+06 the method runs through
-i|LMM1D_CGMY|m C 1e6|PayerSwaption|MC_LogLevy_Swaption|2|more than the 5e+08 the method draws
+i|LMM1D_CGMY|m G 1e6|PayerSwaption|MC_Lmm1d_CGMY_Swaption|2|more than the 1e+07 the method runs through
+i|LMM1D_CGMY|m C 1e6|PayerSwaption|MC_LogLevy_Swaption|2|more than the 1e+09 the method draws
 i|LIBOR_AFFINE_CIR1D||Cap|m First Reset Date 0.5\nm Contract Maturity 0.7\nCF_LibAffCir1d_Direct_CapFloor|1|The cap or floor holds no caplet
 i|LIBOR_AFFINE_GOU1D||Floor|m First Reset Date 0.5\nm Contract Maturity 0.7\nCF_LibAffGou1d_Fourier_CapFloor|1|The cap or floor holds no caplet
 g|SCHWARTZ|m Current Date 1.5|PayerSwaption|m Option Maturity 1\nAP_LARSSON|1|Current date greater than maturity!

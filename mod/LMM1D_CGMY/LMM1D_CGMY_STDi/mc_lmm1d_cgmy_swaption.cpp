@@ -45,9 +45,9 @@ struct Mat {
   Mat &operator=(const Mat &) = delete;
 };
 
-// The most expected large jumps over all paths (about a minute of work at
-// the default swap length).
-constexpr double kMaxJumps = 2e6;
+// The most expected large jumps over all paths (some minutes of work at the
+// default swap length; 200000 paths at the defaults take about 3 million).
+constexpr double kMaxJumps = 1e7;
 
 // The upper end of the jump grid: the smallest whole x >= 2 with
 // C e^(-m x) / (x^(1+Y) m) <= 1e-16 (the tail is decreasing in x), or 1

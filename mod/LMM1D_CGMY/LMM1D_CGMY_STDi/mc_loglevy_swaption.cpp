@@ -47,8 +47,9 @@ constexpr int kGen = 0;
 constexpr unsigned long kSeed = 25;
 // Jumps below this size are dropped.
 constexpr double kCut = 0.001;
-// The most candidate jumps drawn over all paths (about a minute of work).
-constexpr double kMaxCandidates = 5e8;
+// The most candidate jumps drawn over all paths (some minutes of work;
+// 10^6 paths at the defaults draw about 6 10^8).
+constexpr double kMaxCandidates = 1e9;
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
