@@ -109,19 +109,19 @@ bool first_word(const char *line, const char *word) {
 Option *named_option(const QuorvelInputLines lines, Family *families, Model *m, Pricing **pricings,
                      int *line) {
   for (int pass = 0; pass < 2; pass++)
-  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
-    if (lines[i][0] == '\0' || first_word(lines[i], "opt") != (pass == 0)) continue;
-    Option *found = nullptr;
-    for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++) {
-      if ((*fam)[0] == nullptr || MatchingPricing(m, (*fam)[0], pricings) != 0) continue;
-      for (Option **o = *fam; *o != nullptr; o++)
-        if (!word_positions(lines[i], (*o)->Name).empty()) found = *o;
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+      if (lines[i][0] == '\0' || first_word(lines[i], "opt") != (pass == 0)) continue;
+      Option *found = nullptr;
+      for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++) {
+        if ((*fam)[0] == nullptr || MatchingPricing(m, (*fam)[0], pricings) != 0) continue;
+        for (Option **o = *fam; *o != nullptr; o++)
+          if (!word_positions(lines[i], (*o)->Name).empty()) found = *o;
+      }
+      if (found != nullptr) {
+        *line = i;
+        return found;
+      }
     }
-    if (found != nullptr) {
-      *line = i;
-      return found;
-    }
-  }
   return nullptr;
 }
 

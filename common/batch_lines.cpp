@@ -41,10 +41,10 @@ struct ScopeName {
   std::string name;  // without leading or trailing blanks
   const VAR *var = nullptr;
   QuorvelScopeKind kind = QUORVEL_SCOPE_MODEL;
-  bool sub = false;     // a parameter of a compound
-  std::string owner;    // that compound's name
-  std::string record;   // the model's identifier, the option's or the method's name
-  std::string group;    // text before the ':' of the nearest earlier name of the record holding one
+  bool sub = false;    // a parameter of a compound
+  std::string owner;   // that compound's name
+  std::string record;  // the model's identifier, the option's or the method's name
+  std::string group;   // text before the ':' of the nearest earlier name of the record holding one
   bool settable = true;
 };
 
@@ -163,7 +163,8 @@ void scope_add(const VAR *v, QuorvelScopeKind kind, const std::string &record, c
       e.group = trimmed(it->name.substr(0, colon));
       break;
     }
-    if (e.name.find(':') != std::string::npos) e.group = trimmed(e.name.substr(0, e.name.find(':')));
+    if (e.name.find(':') != std::string::npos)
+      e.group = trimmed(e.name.substr(0, e.name.find(':')));
   }
   state().scope.push_back(e);
 }
@@ -200,8 +201,8 @@ std::string qualifier(const ScopeName &e) {
   if (q.empty()) return "";
   for (const ScopeName *o : others) {
     const std::string oq = same_record && o->kind == e.kind && o->record == e.record ? o->group
-                           : same_record ? ""
-                                         : o->record;
+                           : same_record                                             ? ""
+                                                                                     : o->record;
     if (oq == q) return "";
   }
   return q;
@@ -433,7 +434,8 @@ bool quorvel_batch_find_name(char **lines, const VAR *v, const VAR *owner, int *
   // qualified form, and the forms of its own parameters when v is a
   // compound ("Limit Limit" names the compound Limit too).
   std::vector<std::string> own = {name};
-  if (owner != nullptr && owner->Vname != nullptr) own.push_back(trimmed(owner->Vname) + " " + name);
+  if (owner != nullptr && owner->Vname != nullptr)
+    own.push_back(trimmed(owner->Vname) + " " + name);
   if (!q.empty()) own.push_back(q + " " + name);
   if (compound(v))
     for (const VAR *w = quorvel_sub_list(v); w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
@@ -460,7 +462,8 @@ bool quorvel_batch_find_name(char **lines, const VAR *v, const VAR *owner, int *
       bool inside = false;
       for (const std::string &f : longer) inside = inside || covers(text, f, at, n);
       if (inside) continue;
-      if (self != nullptr && !namesakes(*self).empty() && (q.empty() || !preceded_by(text, at, q))) {
+      if (self != nullptr && !namesakes(*self).empty() &&
+          (q.empty() || !preceded_by(text, at, q))) {
         unqualified.push_back(i);
         continue;
       }
@@ -492,7 +495,8 @@ int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int 
   };
   std::vector<Report> reports;
   for (const CutLine &c : state().cuts)
-    reports.push_back({c.file_line, "line " + std::to_string(c.file_line) + ", " + c.start + ": " + c.why});
+    reports.push_back(
+        {c.file_line, "line " + std::to_string(c.file_line) + ", " + c.start + ": " + c.why});
   for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
     const LineState &l = state().lines[i];
     if (lines[i][0] == '\0') continue;

@@ -213,10 +213,10 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
     if (!text.empty()) {
       const bool too_long = text.size() > static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE - 1);
       if (too_long || nul) {
-        const std::string why =
-            too_long ? "longer than " + std::to_string(QUORVEL_INPUT_LINE_SIZE - 1) +
-                           " characters; the line is not read"
-                     : std::string("it holds a NUL byte; the line is not read");
+        const std::string why = too_long
+                                    ? "longer than " + std::to_string(QUORVEL_INPUT_LINE_SIZE - 1) +
+                                          " characters; the line is not read"
+                                    : std::string("it holds a NUL byte; the line is not read");
         std::string start = text.substr(0, std::min<size_t>(text.size(), 40));
         for (char &ch : start)
           if (ch == '\0') ch = ' ';
@@ -352,7 +352,9 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
 
 }  // namespace
 
-int FScanVar(char **lines, Planning *p, int user, VAR *v) { return scan_var(lines, p, user, v, nullptr); }
+int FScanVar(char **lines, Planning *p, int user, VAR *v) {
+  return scan_var(lines, p, user, v, nullptr);
+}
 
 int CheckIterationValue(char **lines, Planning *p, int dest, VAR *v, int line, int pos) {
   if (line < 0 || line >= QUORVEL_INPUT_LINES) return 1;

@@ -35,10 +35,10 @@ int Affine3D_Init(Model *m) {
 namespace {
 
 // The three factors' correlations form a correlation matrix.
-constexpr CorrelationBlock kBlocks[] = {
-    {3, {{AFFINE3D_RHO12, QUORVEL_EVERY_ENTRY},
-         {AFFINE3D_RHO13, QUORVEL_EVERY_ENTRY},
-         {AFFINE3D_RHO23, QUORVEL_EVERY_ENTRY}}}};
+constexpr CorrelationBlock kBlocks[] = {{3,
+                                         {{AFFINE3D_RHO12, QUORVEL_EVERY_ENTRY},
+                                          {AFFINE3D_RHO13, QUORVEL_EVERY_ENTRY},
+                                          {AFFINE3D_RHO23, QUORVEL_EVERY_ENTRY}}}};
 
 int check_domain(int user, Planning *p, Model *m) {
   return chk_model_domain(user, p, m, {{}, kBlocks});

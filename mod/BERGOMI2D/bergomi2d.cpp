@@ -38,7 +38,8 @@ constexpr DomainBound kBounds[] = {domain_between(BERGOMI2D_THETA, 0.0, 1.0)};
 // factors' ones: the three form a correlation matrix only when
 // rho1^2 + rho2^2 <= 1.
 int stock_factor_correlations(const VAR *params) {
-  const double r1 = params[BERGOMI2D_RHO1].Vvalue.V_DOUBLE, r2 = params[BERGOMI2D_RHO2].Vvalue.V_DOUBLE;
+  const double r1 = params[BERGOMI2D_RHO1].Vvalue.V_DOUBLE,
+               r2 = params[BERGOMI2D_RHO2].Vvalue.V_DOUBLE;
   const double s = r1 * r1 + r2 * r2;
   if (!(s > 1.0 + 1e-12)) return 0;
   quorvel_domain_refuse("rho1^2 + rho2^2 (the correlations between stock and factors 1 and 2)", s,
@@ -52,5 +53,6 @@ int check_domain(int user, Planning *p, Model *m) {
 
 }  // namespace
 
-Model BERGOMI2D_model = {"BERGOMI2D",    "bergomi2d", bergomi2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
-                         BERGOMI2D_Init, 0,           0,         nullptr};
+Model BERGOMI2D_model = {
+    "BERGOMI2D",    "bergomi2d", bergomi2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+    BERGOMI2D_Init, 0,           0,         nullptr};

@@ -56,7 +56,9 @@ namespace {
 // not describe.
 constexpr DomainBound kBounds[] = {domain_not_negative(BK1D_SPEED)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 

@@ -56,7 +56,9 @@ namespace {
 // A dividend is a cash amount paid out of the stock: not negative.
 constexpr DomainBound kBounds[] = {domain_not_negative(BSDISDIV1D_AMOUNTS)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 

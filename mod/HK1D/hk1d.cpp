@@ -57,8 +57,11 @@ namespace {
 // functional forms and the tree do not describe.
 constexpr DomainBound kBounds[] = {domain_not_negative(HK1D_SPEED)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 
-Model HK1D_model = {"HK1D", "HK1d", HK1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain), HK1D_Init, 0, 0, nullptr};
+Model HK1D_model = {"HK1D",    "HK1d", HK1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    HK1D_Init, 0,      0,    nullptr};

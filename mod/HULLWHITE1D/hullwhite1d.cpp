@@ -57,10 +57,17 @@ namespace {
 // not describe.
 constexpr DomainBound kBounds[] = {domain_not_negative(HW1D_SPEED)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 
-Model HullWhite1D_model = {
-    "HullWhite1D", "HullWhite1d", HullWhite1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain), HullWhite1D_Init, 0, 0,
-    nullptr};
+Model HullWhite1D_model = {"HullWhite1D",
+                           "HullWhite1d",
+                           HullWhite1d,
+                           QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                           HullWhite1D_Init,
+                           0,
+                           0,
+                           nullptr};

@@ -62,7 +62,9 @@ namespace {
 // also make the rate run away from its mean).
 constexpr DomainBound kBounds[] = {domain_above(HW1DG_SPEED, 0.0)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 

@@ -64,7 +64,9 @@ constexpr DomainBound kBounds[] = {domain_not_negative(LMMPIT_VAR_SPEED),
 
 // The forward rates' volatility function is checked with the product's
 // dates, over the times to reset that the product reaches.
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 

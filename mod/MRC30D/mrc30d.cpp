@@ -49,7 +49,9 @@ namespace {
 constexpr DomainBound kBounds[] = {domain_not_negative(MRC30D_KAPPA),
                                    domain_not_negative(MRC30D_A)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 

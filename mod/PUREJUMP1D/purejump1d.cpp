@@ -51,6 +51,11 @@ int check_domain(int user, Planning *p, Model *m) {
 
 }  // namespace
 
-Model PUREJUMP1D_model = {
-    "PUREJUMP1D", "PureJump1dim", PureJump1dim, QUORVEL_MODEL_DOMAIN_OPS(check_domain), PUREJUMP1D_Init, 0, 0,
-    nullptr};
+Model PUREJUMP1D_model = {"PUREJUMP1D",
+                          "PureJump1dim",
+                          PureJump1dim,
+                          QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                          PUREJUMP1D_Init,
+                          0,
+                          0,
+                          nullptr};

@@ -64,9 +64,8 @@ int symmetric_bad(const VAR *params, int position, bool strict) {
                          : a >= 0.0 && c >= 0.0 && det >= -1e-14 * (a * a + c * c + 2 * b * b);
   if (ok) return 0;
   quorvel_domain_refuse_text(
-      ("the entries of " + std::string(params[position].Vname) + " (" +
-       quorvel_domain_number(a) + ", " + quorvel_domain_number(b) + ", " +
-       quorvel_domain_number(c) + ")")
+      ("the entries of " + std::string(params[position].Vname) + " (" + quorvel_domain_number(a) +
+       ", " + quorvel_domain_number(b) + ", " + quorvel_domain_number(c) + ")")
           .c_str(),
       strict ? "a positive definite matrix" : "a positive semi-definite matrix");
   return 1;
@@ -82,12 +81,12 @@ int matrices(const VAR *params) {
   const double k11 = entry(params, QTSM2D_KAPPA, 0), k12 = entry(params, QTSM2D_KAPPA, 1),
                k21 = entry(params, QTSM2D_KAPPA, 2), k22 = entry(params, QTSM2D_KAPPA, 3);
   if (!(k11 + k22 >= 0.0 && k11 * k22 - k12 * k21 >= 0.0)) {
-    quorvel_domain_refuse_text(("the entries of " + std::string(params[QTSM2D_KAPPA].Vname) +
-                                " (" + quorvel_domain_number(k11) + ", " +
-                                quorvel_domain_number(k12) + ", " + quorvel_domain_number(k21) +
-                                ", " + quorvel_domain_number(k22) + ")")
-                                   .c_str(),
-                               "a mean reversion: eigenvalues whose real parts are not negative");
+    quorvel_domain_refuse_text(
+        ("the entries of " + std::string(params[QTSM2D_KAPPA].Vname) + " (" +
+         quorvel_domain_number(k11) + ", " + quorvel_domain_number(k12) + ", " +
+         quorvel_domain_number(k21) + ", " + quorvel_domain_number(k22) + ")")
+            .c_str(),
+        "a mean reversion: eigenvalues whose real parts are not negative");
     bad++;
   }
   return bad;

@@ -56,10 +56,17 @@ namespace {
 // not describe.
 constexpr DomainBound kBounds[] = {domain_not_negative(SG1D_SPEED)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 
-Model SG1D_model = {
-    "SG1D", "SquaredGaussian1d", SquaredGaussian1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain), SG1D_Init, 0, 0,
-    nullptr};
+Model SG1D_model = {"SG1D",
+                    "SquaredGaussian1d",
+                    SquaredGaussian1d,
+                    QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    SG1D_Init,
+                    0,
+                    0,
+                    nullptr};

@@ -33,8 +33,11 @@ namespace {
 constexpr DomainBound kBounds[] = {domain_between(SLI_RECOVERY, 0.0, 1.0),
                                    domain_not_negative(SLI_Y_VOLATILITY)};
 
-int check_domain(int user, Planning *p, Model *m) { return chk_model_domain(user, p, m, {kBounds}); }
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
 
 }  // namespace
 
-Model SLI_model = {"SLI", "sli", sli, QUORVEL_MODEL_DOMAIN_OPS(check_domain), SLI_Init, 0, 0, nullptr};
+Model SLI_model = {"SLI",    "sli", sli, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                   SLI_Init, 0,     0,   nullptr};

@@ -207,15 +207,30 @@ TEST_F(Session, IterateLines) {
 // a longer name of the session does not take the longer name's line, in
 // whichever order the lines come.
 TEST_F(Session, WholeNamesOnly) {
-  VAR method[] = {
-      VAR{"Number of time intervals on each cubature interval", QUORVEL_POSINTTYPE, {}, nullptr,
-          QUORVEL_ITERABLE, 0, nullptr},
-      VAR{"Number of time intervals", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0, nullptr},
-      VAR{"Nb.of Integration Points ", QUORVEL_POSINTTYPE, {}, nullptr, QUORVEL_ITERABLE, 0,
-          nullptr},
-      VAR{}};
-  VAR model[] = {real("Spot", QUORVEL_NONNEGTYPE, 100), real("Lambda Spot Jump", QUORVEL_NONNEGTYPE, 1),
-                 VAR{}};
+  VAR method[] = {VAR{"Number of time intervals on each cubature interval",
+                      QUORVEL_POSINTTYPE,
+                      {},
+                      nullptr,
+                      QUORVEL_ITERABLE,
+                      0,
+                      nullptr},
+                  VAR{"Number of time intervals",
+                      QUORVEL_POSINTTYPE,
+                      {},
+                      nullptr,
+                      QUORVEL_ITERABLE,
+                      0,
+                      nullptr},
+                  VAR{"Nb.of Integration Points ",
+                      QUORVEL_POSINTTYPE,
+                      {},
+                      nullptr,
+                      QUORVEL_ITERABLE,
+                      0,
+                      nullptr},
+                  VAR{}};
+  VAR model[] = {real("Spot", QUORVEL_NONNEGTYPE, 100),
+                 real("Lambda Spot Jump", QUORVEL_NONNEGTYPE, 1), VAR{}};
   quorvel_batch_scope_record(model, -1, QUORVEL_SCOPE_MODEL, "JUMPS");
   quorvel_batch_scope_record(method, -1, QUORVEL_SCOPE_METHOD, "MC_CUBATURE");
   const std::vector<std::vector<std::string>> orders = {
@@ -275,13 +290,23 @@ TEST_F(Session, NamesakesAreToldApart) {
   } cases[] = {
       {{"m Vols b 0.3", "m Skews b 0.2", "m DYNAMIC Recovery 0.35",
         "m CreditDefaultSwap Recovery 0.5"},
-       0.2, 0.3, 0.35, 0.5, nullptr},
+       0.2,
+       0.3,
+       0.35,
+       0.5,
+       nullptr},
       {{"m b 0.3"},
-       0.1, 0.1, 0.4, 0.4,
+       0.1,
+       0.1,
+       0.4,
+       0.4,
        "line 1, m b 0.3: b names 2 parameters of this pricing: name each with the word before it, "
        "m Skews b <value> or m Vols b <value>"},
       {{"m Recovery 0.3"},
-       0.1, 0.1, 0.4, 0.4,
+       0.1,
+       0.1,
+       0.4,
+       0.4,
        "line 1, m Recovery 0.3: Recovery names 2 parameters of this pricing: name each with the "
        "word before it, m DYNAMIC Recovery <value> or m CreditDefaultSwap Recovery <value>"},
   };

@@ -84,7 +84,8 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
     return UNTREATED_CASE;
   if (steps < 1 || steps > 100000000) return STEP_NUMBER_TOO_SMALL;
   int M = 0;
-  if (const int err = wh_chain_size(scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar) / h, n, &M)) return err;
+  if (const int err = wh_chain_size(scale * std::log((2.5 * Kmax - 0.4 * Kmin) / Kbar) / h, n, &M))
+    return err;
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs with

@@ -109,8 +109,7 @@ int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double 
     acdp_strata_probabilities(lambda, T, P);
     const long M = N / 40;
     std::size_t max_entries = 0;
-    if (int err =
-            acdp_capacity("MC_Path_ACDP", lambda, T, n, D, N, kPathDoubles, &max_entries))
+    if (int err = acdp_capacity("MC_Path_ACDP", lambda, T, n, D, N, kPathDoubles, &max_entries))
       return err;
     std::vector<double> times, grid, asset;
     auto crises = [&](int k) -> int {

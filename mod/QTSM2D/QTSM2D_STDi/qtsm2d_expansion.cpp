@@ -19,9 +19,6 @@
 #include "kova/kova_vector.h"
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
 
-
-
-
 namespace qtsm2d {
 
 namespace {
@@ -205,9 +202,9 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
   // N may be the largest int.
   const long long n1 = static_cast<long long>(N) + 1, half = n1 / 2;
   quorvel_reserve(quorvel_size_bytes(
-      quorvel_size_sum(quorvel_size_product({2, half, N, n1}),
-                       quorvel_size_sum(quorvel_size_product({6, n1, n1}),
-                                        quorvel_size_product({4, n1}))),
+      quorvel_size_sum(
+          quorvel_size_product({2, half, N, n1}),
+          quorvel_size_sum(quorvel_size_product({6, n1, n1}), quorvel_size_product({4, n1}))),
       sizeof(double)));
 
   // 1. Unit-volatility coordinates.

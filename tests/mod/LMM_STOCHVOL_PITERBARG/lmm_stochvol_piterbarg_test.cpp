@@ -255,19 +255,19 @@ TEST_F(LmmPiterbarg, VolatilityFunctionWithinItsRangeOverTheProduct) {
     double contract;    // the product's last date
     bool refused;
   } cases[] = {
-      {0.1, 0.1, 0.1, 0.1, 7, false},     // the defaults
-      {0.0, -0.5, 0.1, 0.1, 7, true},     // -0.4 at s = 0
-      {-1.0, 0.1, 0.1, 0.1, 7, true},     // falls below 0 before s = 7
-      {-0.01, 0.1, 0.0, 0.0, 7, false},   // linear, 0.03 at s = 7
-      {-0.01, 0.1, 0.0, 0.0, 12, true},   // ... and -0.02 at s = 12
-      {0.1, 0.1, -0.5, 0.1, 7, false},    // grows to about 26 at s = 7
-      {0.1, 0.1, -0.5, 0.1, 12, true},    // ... and beyond 100 before s = 12
-      {0.0, 0.0, 0.1, 1e6, 7, true},      // far above what the pricing resolves
-      {0.0, 0.0, 0.0, 100.0, 7, false},   // its edge
+      {0.1, 0.1, 0.1, 0.1, 7, false},    // the defaults
+      {0.0, -0.5, 0.1, 0.1, 7, true},    // -0.4 at s = 0
+      {-1.0, 0.1, 0.1, 0.1, 7, true},    // falls below 0 before s = 7
+      {-0.01, 0.1, 0.0, 0.0, 7, false},  // linear, 0.03 at s = 7
+      {-0.01, 0.1, 0.0, 0.0, 12, true},  // ... and -0.02 at s = 12
+      {0.1, 0.1, -0.5, 0.1, 7, false},   // grows to about 26 at s = 7
+      {0.1, 0.1, -0.5, 0.1, 12, true},   // ... and beyond 100 before s = 12
+      {0.0, 0.0, 0.1, 1e6, 7, true},     // far above what the pricing resolves
+      {0.0, 0.0, 0.0, 100.0, 7, false},  // its edge
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c << " " << c.d << " to "
-                                    << c.contract);
+    SCOPED_TRACE(testing::Message()
+                 << c.a << " " << c.b << " " << c.c << " " << c.d << " to " << c.contract);
     mp(LMMPIT_VOL_A) = c.a;
     mp(LMMPIT_VOL_B) = c.b;
     mp(LMMPIT_VOL_C) = c.c;
@@ -283,9 +283,8 @@ TEST_F(LmmPiterbarg, VolatilityFunctionWithinItsRangeOverTheProduct) {
     // The exported entry point, which no check precedes, refuses them too.
     double result = 0.0;
     testing::internal::CaptureStdout();
-    const int err = func_quorvel_capfloor(0, nullptr, 1, 0, &result, 0.05, 2.0, 0.1, 0.1, 0.1,
-                                          0.1, 0.1, c.a, c.b, c.c, c.d, 0.5, c.contract, 0.5,
-                                          0.07, 1.0);
+    const int err = func_quorvel_capfloor(0, nullptr, 1, 0, &result, 0.05, 2.0, 0.1, 0.1, 0.1, 0.1,
+                                          0.1, c.a, c.b, c.c, c.d, 0.5, c.contract, 0.5, 0.07, 1.0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(err != 0, c.refused);
   }
