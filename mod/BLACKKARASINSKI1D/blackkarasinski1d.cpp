@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -48,10 +49,23 @@ char *BlackKarasinski1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
+namespace {
+
+// The short rate reverts to its fitted mean at speed a: a negative speed
+// would make it run away from it, which the model's formulas and trees do
+// not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(BK1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model BlackKarasinski1D_model = {"BlackKarasinski1D",
                                  "BlackKarasinski1d",
                                  BlackKarasinski1d,
-                                 QUORVEL_MODEL_GEN_OPS,
+                                 QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                  BlackKarasinski1D_Init,
                                  0,
                                  0,

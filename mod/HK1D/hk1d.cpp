@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -49,4 +50,18 @@ char *HK1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model HK1D_model = {"HK1D", "HK1d", HK1d, QUORVEL_MODEL_GEN_OPS, HK1D_Init, 0, 0, nullptr};
+namespace {
+
+// The reference Hull-White model and the driver revert at speed a: a
+// negative speed would make them run away from their means, which the
+// functional forms and the tree do not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(HK1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model HK1D_model = {"HK1D",    "HK1d", HK1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    HK1D_Init, 0,      0,    nullptr};

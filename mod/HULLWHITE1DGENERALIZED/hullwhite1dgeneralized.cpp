@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -54,10 +55,23 @@ char *HullWhite1DGeneralized_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
+namespace {
+
+// Every pricing calibrates the volatility to the caplet curve with the
+// speed a, which divides there: a must be positive (a negative speed would
+// also make the rate run away from its mean).
+constexpr DomainBound kBounds[] = {domain_above(HW1DG_SPEED, 0.0)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model HullWhite1DGeneralized_model = {"HullWhite1DGeneralized",
                                       "HullWhite1dGeneralized",
                                       HullWhite1dGeneralized,
-                                      QUORVEL_MODEL_GEN_OPS,
+                                      QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                       HullWhite1DGeneralized_Init,
                                       0,
                                       0,

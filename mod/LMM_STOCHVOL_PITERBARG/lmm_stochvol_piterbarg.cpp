@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -54,10 +55,25 @@ char *LMM_STOCHVOL_PITERBARG_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
+namespace {
+
+// The variance reverts to 1 at a speed and with a volatility that are not
+// negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(LMMPIT_VAR_SPEED),
+                                   domain_not_negative(LMMPIT_VAR_VOLATILITY)};
+
+// The forward rates' volatility function is checked with the product's
+// dates, over the times to reset that the product reaches.
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model LMM_STOCHVOL_PITERBARG_model = {"LMM_STOCHVOL_PITERBARG",
                                       "Lmm_StochVol_Piterbarg",
                                       Lmm_StochVol_Piterbarg,
-                                      QUORVEL_MODEL_GEN_OPS,
+                                      QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                       LMM_STOCHVOL_PITERBARG_Init,
                                       0,
                                       0,

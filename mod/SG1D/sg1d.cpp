@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -48,6 +49,24 @@ char *SG1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model SG1D_model = {
-    "SG1D", "SquaredGaussian1d", SquaredGaussian1d, QUORVEL_MODEL_GEN_OPS, SG1D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The short rate reverts to its fitted mean at speed a: a negative speed
+// would make it run away from it, which the model's formulas and trees do
+// not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(SG1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model SG1D_model = {"SG1D",
+                    "SquaredGaussian1d",
+                    SquaredGaussian1d,
+                    QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    SG1D_Init,
+                    0,
+                    0,
+                    nullptr};

@@ -114,6 +114,21 @@ TEST(Schwartz, OptionAndConsistencyChecks) {
   EXPECT_NE(
       testing::internal::GetCapturedStdout().find("Option maturity greater than Bond maturity!"),
       std::string::npos);
+  // A current date on or after the option's maturity is refused (the
+  // approximation would price the expired option as alive), each date
+  // fault with its message.
+  for (double now : {ps[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE, 1e6}) {
+    SCHWARTZ_model.ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE = now;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SCHWARTZ_STDi_ChkMix(&STDi_PayerSwaption, &SCHWARTZ_model), 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Current date greater than maturity!"), std::string::npos) << out;
+    EXPECT_NE(out.find("Option maturity greater than Bond maturity!"), std::string::npos) << out;
+  }
+  ps[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE = 2.0;
+  SCHWARTZ_model.ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE = 1.5;
+  EXPECT_EQ(SCHWARTZ_STDi_ChkMix(&STDi_PayerSwaption, &SCHWARTZ_model), 0);
+  SCHWARTZ_model.ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE = 0.0;
   // The receiver swaption with the same dates passes: the check is the
   // payer swaption's only.
   VAR *rs = STDi_ReceiverSwaption.OptionParams;
