@@ -193,10 +193,9 @@ TEST_F(CopulaLgTest, NominalsAboveOne) {
   std::remove(file.c_str());
   const Legs ref =
       reference_legs(100, 0.04, 0.6, 0.1, 2.0, 4, K, constant_recovery_payoffs(100, -0.2, K));
-  // The equity tranche carries the premium accrued over the whole first
-  // period (2.5% at this intensity); the others are the ones a fold-back of
-  // large losses would move.
-  for (int j = 1; j < 4; j++) {
+  // Every tranche, the equity one included (its losses of the first period
+  // accrue within that period, not over the whole of it).
+  for (int j = 0; j < 4; j++) {
     SCOPED_TRACE(j);
     EXPECT_NEAR(got.price[j], ref.price[j], ref.price[j] < 1 ? 0.01 : 0.01 * ref.price[j]);
   }
