@@ -531,16 +531,6 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
   });
 }
 
-int cdo_check_work(const char *method, double work) {
-  if (work <= CDO_MAX_WORK) return 0;
-  Fprintf(0,
-          "%s: the pricing needs about %.2g elementary steps, more than the %.2g that keep it "
-          "within a minute; fewer names, payment dates, subdivisions or simulations bring it "
-          "down\n",
-          method, work, CDO_MAX_WORK);
-  return COMPUTATION_FAILED;
-}
-
 int cdo_prepare_inputs(void *Opt, void *Mod, PricingMethod *met, CdoPricingInputs *in) {
   return quorvel_guard([&]() {
     return quorvel_interf_price_cdo(static_cast<const VAR *>(Opt), static_cast<const VAR *>(Mod),

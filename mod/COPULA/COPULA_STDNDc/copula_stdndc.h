@@ -15,6 +15,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/cdo/cdo.h"
+#include "common/math/cdo/cdo_tranches.h"
 #include "common/math/cdo/copula.h"
 #include "common/record_builder.h"
 
@@ -290,12 +291,6 @@ double P_leg(const copula *cop, int D, int N, int n, const double *nominal, cons
 
 // The fewest names the Stein method prices.
 constexpr int COPULA_STEIN_MIN_NAMES = 10;
-
-// The elementary steps a pricing may take (some tens of seconds); 0 when
-// work is within them, else COMPUTATION_FAILED after a line naming the
-// method and the work.
-constexpr double CDO_MAX_WORK = 2e10;
-int cdo_check_work(const char *method, double work);
 
 // Runs price_cdo on the prepared inputs with the method code and checks
 // that every result is finite: the step every compute function but Stein's
