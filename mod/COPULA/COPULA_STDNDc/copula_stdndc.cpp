@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/model_domain.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_text_io.h"
 #include "kova/kova_vector.h"
@@ -150,6 +151,17 @@ const MethodDefaults kMethodDefaults[] = {
 }  // namespace
 
 int COPULA_STDNDc_ChkMix(Option *, Model *) { return 0; }
+
+int COPULA_STDNDc_check_counts(int, Planning *, PricingMethod *met) {
+  int bad = 0;
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+    const VAR &v = met->Par[i];
+    if (v.Vtype != QUORVEL_INTEGERTYPE || v.Vvalue.V_INT >= 1) continue;
+    quorvel_domain_refuse(v.Vname, v.Vvalue.V_INT, "at least 1");
+    bad++;
+  }
+  return bad;
+}
 
 int COPULA_STDNDc_Init(PricingMethod *met, Option *opt) {
   const QuorvelVarList *params = &quorvel_no_params;

@@ -25,6 +25,9 @@ extern DynamicTest *COPULA_STDNDc_tests[];
 
 // The model and the option are always consistent: returns 0.
 int COPULA_STDNDc_ChkMix(Option *opt, Model *mod);
+// The check of every method: its counts (subdivisions, simulations) at
+// least 1, each refused value named; the number refused.
+int COPULA_STDNDc_check_counts(int mode, Planning *p, PricingMethod *met);
 // Shared method initialiser: on the first call sets the parameter defaults
 // of the method and creates the three result vectors with one zero entry per
 // tranche of the option's "Tranches". Returns 0.

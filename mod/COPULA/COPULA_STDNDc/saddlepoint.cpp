@@ -240,4 +240,4 @@ int CHK_OPT_COPULA_STDNDc_Saddlepoint(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_Saddlepoint = quorvel_method(
     "Saddlepoint", COPULA_SADDLE_PARAMS, CALC_COPULA_STDNDc_Saddlepoint, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_Saddlepoint, CHK_ok, COPULA_STDNDc_Init);
+    CHK_OPT_COPULA_STDNDc_Saddlepoint, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

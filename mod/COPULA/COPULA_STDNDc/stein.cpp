@@ -329,4 +329,4 @@ int CHK_OPT_COPULA_STDNDc_Stein(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_Stein =
     quorvel_method("Stein", COPULA_STEIN_PARAMS, CALC_COPULA_STDNDc_Stein, COPULA_STDNDC_RESULTS,
-                   CHK_OPT_COPULA_STDNDc_Stein, CHK_ok, COPULA_STDNDc_Init);
+                   CHK_OPT_COPULA_STDNDc_Stein, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

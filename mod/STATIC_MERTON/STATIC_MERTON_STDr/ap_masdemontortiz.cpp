@@ -18,10 +18,12 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
@@ -237,10 +239,26 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
   return 0;
 }
 
+namespace {
+
+// The framework's checks of the method's values, then a scale within 1..30.
+int check_scale(int mode, Planning *p, PricingMethod *met) {
+  int bad = CHK_split(mode, p, met);
+  const int M = met->Par[SCALE].Vvalue.V_INT;
+  if (M < 1 || M > kMaxScale) {
+    quorvel_domain_refuse(met->Par[SCALE].Vname, M,
+                          ("between 1 and " + std::to_string(kMaxScale)).c_str());
+    bad++;
+  }
+  return bad;
+}
+
+}  // namespace
+
 int CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CreditVaRisk") == 0 ? 0 : 1;
 }
 
 PricingMethod STATIC_MERTON_STDr_AP_MASDEMONTORTIZ = quorvel_method(
     "AP_MASDEMONTORTIZ", kParams, CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, kResults,
-    CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, CHK_split, STATIC_MERTON_STDr_Init);
+    CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, check_scale, STATIC_MERTON_STDr_Init);
