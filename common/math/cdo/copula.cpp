@@ -2,9 +2,11 @@
 // copula factory and the table of conditional default probabilities.
 #include "common/math/cdo/copula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 
 #include "common/error_msg.h"
 #include "common/math/cdo/nig_copula.h"
@@ -45,6 +47,8 @@ constexpr double kStudentTopMass = 1e-14;
 // quantile.
 constexpr double kDoubleTTailMass = 1e-12;
 constexpr int kDoubleTNewtonSteps = 60;
+// Unconditional probabilities whose conditional ones are kept.
+constexpr size_t kDoubleTCacheSize = 4096;
 // The part of the Clayton frailty's law below its first point.
 constexpr double kClaytonTailMass = 1e-10;
 constexpr double kTrapezoidExponent = 11.0;
@@ -332,8 +336,10 @@ double dt_quantile(const copula *c, double p) {
   const int n = DOUBLE_T_TABLE_SIZE;
   double lo = par->x[0], hi = par->x[n - 1];
   // Beyond the table (the tails past its 1e-12 quantiles): wider brackets.
-  for (int k = 0; k < 60 && dt_quadrature_cdf(c, lo) > p; ++k) lo *= 2.0;
-  for (int k = 0; k < 60 && dt_quadrature_cdf(c, hi) < p; ++k) hi *= 2.0;
+  if (!(p > par->F[0]))
+    for (int k = 0; k < 60 && dt_quadrature_cdf(c, lo) > p; ++k) lo *= 2.0;
+  if (!(p < par->F[n - 1]))
+    for (int k = 0; k < 60 && dt_quadrature_cdf(c, hi) < p; ++k) hi *= 2.0;
   int a = 0, b = n - 1;
   if (p > par->F[0] && p < par->F[n - 1]) {
     while (b - a > 1) {
@@ -350,9 +356,12 @@ double dt_quantile(const copula *c, double p) {
     if (std::isfinite(w))
       x = par->x_scale * std::sinh(za + std::fmin(1.0, std::fmax(0.0, w)) * (zb - za));
   }
+  // The distribution function's own rounding, some 1e-16 in absolute terms,
+  // bounds the accuracy the search can reach.
+  const double tolerance = std::fmax(1e-12 * std::fmin(p, 1.0 - p), 1e-15);
   for (int it = 0; it < kDoubleTNewtonSteps; ++it) {
     const double F = dt_quadrature_cdf(c, x);
-    if (std::fabs(F - p) <= 1e-12 * std::fmin(p, 1.0 - p)) return x;
+    if (std::fabs(F - p) <= tolerance || hi - lo <= 1e-14 * (1.0 + std::fabs(x))) return x;
     (F < p ? lo : hi) = x;
     const double f = dt_quadrature_density(c, x);
     double next = f > 0.0 ? x - (F - p) / f : 0.5 * (lo + hi);
@@ -368,6 +377,12 @@ double *double_t_prob(const copula *c, double p) {
   const auto *par = block<double_t_copula_params>(c);
   double *out = new double[c->size];
   if (certain_prob(p, c->size, out)) return out;
+  // The names of a pool with one intensity ask for the same p at a time.
+  auto *cache = static_cast<double_t_copula_params *>(c->parameters);
+  if (const auto hit = cache->probs.find(p); hit != cache->probs.end()) {
+    std::copy(hit->second.begin(), hit->second.end(), out);
+    return out;
+  }
   const double xp = dt_quantile(c, p);
   const DoubleTScales k = dt_scales(par);
   for (int i = 0; i < c->size; ++i) {
@@ -378,6 +393,8 @@ double *double_t_prob(const copula *c, double p) {
       return nullptr;
     }
   }
+  if (cache->probs.size() >= kDoubleTCacheSize) cache->probs.clear();
+  cache->probs.emplace(p, std::vector<double>(out, out + c->size));
   return out;
 }
 
@@ -634,15 +651,25 @@ cond_prob *init_cond_prob(const CDO *cdo, const copula *c, const loss_grid *t) {
     cp->p[i] = new double *[cp->n_dates];
     for (int j = 0; j < cp->n_dates; ++j) cp->p[i][j] = nullptr;
   }
+  // Names with the same integrated intensity share their probabilities:
+  // each unconditional probability is given to the copula once.
+  const int Q = c->nfactor == 2 ? c->size * c->size : c->size;
+  std::map<double, const double *> done;
   for (int i = 0; i < cp->n_companies; ++i) {
     const step_fun *Lambda = cdo->companies[i]->int_intensity;
     for (int j = 0; j < cp->n_dates; ++j) {
       const double prob = 1.0 - std::exp(-compute_sf(Lambda, t->data[j]));
+      if (const auto hit = done.find(prob); hit != done.end()) {
+        cp->p[i][j] = new double[Q];
+        std::copy(hit->second, hit->second + Q, cp->p[i][j]);
+        continue;
+      }
       cp->p[i][j] = c->compute_prob(c, prob);
       if (cp->p[i][j] == nullptr) {
         free_cond_prob(cp);
         return nullptr;
       }
+      done.emplace(prob, cp->p[i][j]);
     }
   }
   return cp;

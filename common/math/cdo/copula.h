@@ -29,6 +29,9 @@
 #ifndef QUORVEL_COMMON_MATH_CDO_COPULA_H
 #define QUORVEL_COMMON_MATH_CDO_COPULA_H
 
+#include <map>
+#include <vector>
+
 #include "common/math/cdo/cdo.h"
 
 struct copula;
@@ -92,7 +95,10 @@ struct double_t_copula_params {
   double rho, s, rho_over_s;
   double V;  // the Student(nu1) factor
   double nu1, nu2;
-  double x_scale;                 // the table's points are x_scale sinh(zeta), zeta evenly spaced
+  double x_scale;  // the table's points are x_scale sinh(zeta), zeta evenly spaced
+  // The conditional probabilities already computed, by unconditional
+  // probability (the names of a pool with one intensity share them).
+  std::map<double, std::vector<double>> probs;
   double x[DOUBLE_T_TABLE_SIZE];  // grid of the latent variable X
   double F[DOUBLE_T_TABLE_SIZE];  // distribution function of X on the grid
 };

@@ -27,8 +27,9 @@ namespace {
 constexpr double kSqrt2Pi = 2.5066282746310002;
 constexpr double kSixSqrt2Pi = 15.039769647786002;
 constexpr double kTiny = 1e-18;
-// Below this expected number of defaults the homogeneous approximation is
-// Poisson; the Poisson sum stops at this many defaults.
+// Below this expected number of defaults the approximation of a count of
+// defaults is Poisson; its first-order correction applies to levels up to
+// kPoissonTerms defaults.
 constexpr double kPoissonBelow = 10.0;
 constexpr int kPoissonTerms = 100;
 // The Poisson sums stop this many terms above the larger of the level and
