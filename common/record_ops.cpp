@@ -156,6 +156,13 @@ int quorvel_model_check_result(int user, Model *m, int bad) {
 
 // --------------------------------------------------------------- options
 
+int quorvel_option_check_result(int user, Option *o, int bad) {
+  if (g_dup_printf != 0) return bad;
+  char help[QUORVEL_MAX_PATH] = "";
+  if (user == 0) get_option_helpfile(o, help);
+  return Valid(user, bad, help);
+}
+
 int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
   o->Init(o, m);
   if (user == 0) {

@@ -93,6 +93,12 @@ void STDND_size_from_model(VAR *size, const Model *mod);
 // option maturity held by `opt`.
 double STDf_first_reset_date(const VAR *opt);
 """,
+    "STDc": """\
+// Check of the credit default swap: the framework's checks of its values,
+// then a recovery within [0, 1] (the loss given default, 1 - recovery, lies
+// in [0, 1]), each refused value named with its range.
+int STDc_check_CreditDefaultSwap(int mode, Planning *p, Option *o);
+""",
     "STDa": """\
 // Default vectors and data-file names of the options that have them, written
 // when the option is first initialised. Each returns 0, 1 when a vector or 2
@@ -148,14 +154,17 @@ class O:
     (after); finish: a shared function int f(VAR *opt) whose result the
     initialiser returns; readonly: (key, value) pairs of read-only flags
     written after the defaults; nvar_key: the key of the option's count where
-    it is not the family's <FAM>_NVAR."""
+    it is not the family's <FAM>_NVAR; check: a shared function int f(int mode,
+    Planning *, Option *) in the record's check slot (the framework's generic
+    check otherwise)."""
 
     def __init__(self, name, params, records, settable, hint=None, write_ro=False, summary="",
-                 entry=None, reinit=None, after=None, finish=None, readonly=(), nvar_key=None):
+                 entry=None, reinit=None, after=None, finish=None, readonly=(), nvar_key=None,
+                 check=None):
         self.name, self.params, self.records = name, params, records
         self.settable, self.hint, self.write_ro, self.summary = settable, hint, write_ro, summary
         self.entry, self.reinit, self.after, self.finish = entry, reinit, after, finish
-        self.readonly, self.nvar_key = readonly, nvar_key
+        self.readonly, self.nvar_key, self.check = readonly, nvar_key, check
 
 
 def fmt_num(x):
@@ -352,8 +361,11 @@ def write_option(fam, names, o, init_name, out_dir):
     lines.append("")
     lines.append("} // namespace")
     lines.append("")
-    lines.append('Option %s_%s = {"%s", "%s", %s, QUORVEL_OPTION_GEN_OPS, %s, 0, 0, 0, nullptr};' % (
-        fam, o.name, fam, o.name, arr, init_name))
+    ops = "QUORVEL_OPTION_GEN_OPS"
+    if o.check:
+        ops = "Get_option_gen, FGet_option_gen, Show_option_gen, " + o.check
+    lines.append('Option %s_%s = {"%s", "%s", %s, %s, %s, 0, 0, 0, nullptr};' % (
+        fam, o.name, fam, o.name, arr, ops, init_name))
     write_file(os.path.join(out_dir, o.name + ".cpp"), lines)
 
 
@@ -819,7 +831,7 @@ def credit_risk():
               P("Recovery", QUORVEL_NONNEGTYPE, "i", 0, 0.4)]
     write_family("STDc", "Credit family STDc: one credit default swap.",
                  [O("CreditDefaultSwap", params, [], 3, hint="cds", write_ro=True,
-                    summary="Credit default swap.")])
+                    summary="Credit default swap.", check="STDc_check_CreditDefaultSwap")])
 
     def st(code):
         s, _, rest = code.partition(" ")

@@ -30,4 +30,4 @@ int STDc_Init(Option *opt, Model *mod) {
 
 } // namespace
 
-Option STDc_CreditDefaultSwap = {"STDc", "CreditDefaultSwap", CreditDefaultSwap, QUORVEL_OPTION_GEN_OPS, STDc_Init, 0, 0, 0, nullptr};
+Option STDc_CreditDefaultSwap = {"STDc", "CreditDefaultSwap", CreditDefaultSwap, Get_option_gen, FGet_option_gen, Show_option_gen, STDc_check_CreditDefaultSwap, STDc_Init, 0, 0, 0, nullptr};

@@ -61,13 +61,11 @@ double dot(const Vec &a, const Vec &b) {
 
 // The integral of e^{-rt} dE[x(N_t)] over [0, T] by Simpson's rule on the
 // derivative p'(t) x = p Q x (steps even).
-double default_leg_by_quadrature(const Vec &lambda, double r, double T, const Vec &x,
-                                 int steps) {
+double default_leg_by_quadrature(const Vec &lambda, double r, double T, const Vec &x, int steps) {
   const std::vector<Vec> laws = forward_laws(lambda, T, steps);
   const int size = static_cast<int>(lambda.size());
   Vec qx(size, 0.0);  // Q x
-  for (int k = 0; k < size; k++)
-    qx[k] = lambda[k] * ((k + 1 < size ? x[k + 1] : 0.0) - x[k]);
+  for (int k = 0; k < size; k++) qx[k] = lambda[k] * ((k + 1 < size ? x[k + 1] : 0.0) - x[k]);
   const double dt = T / steps;
   double s = 0.0;
   for (int i = 0; i <= steps; i++) {
@@ -80,8 +78,7 @@ double default_leg_by_quadrature(const Vec &lambda, double r, double T, const Ve
 // The tranche loss of [A, B] with k defaults out of n.
 Vec tranche_loss(int n, double R, double A, double B) {
   Vec tl(n + 1);
-  for (int k = 0; k <= n; k++)
-    tl[k] = std::min(std::max(k * (1.0 - R) / n - A, 0.0), B - A);
+  for (int k = 0; k <= n; k++) tl[k] = std::min(std::max(k * (1.0 - R) / n - A, 0.0), B - A);
   return tl;
 }
 
@@ -198,11 +195,37 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
                               reference(0.06, 0.1, false), reference(0.1, 1.0, false)};
   for (int j = 0; j < 4; j++)
     EXPECT_NEAR(prices->array[j], expected[j], 1e-6 * std::fabs(expected[j])) << j;
+  // Each entry's unit: the first an upfront, the others running spreads.
+  const KovaVect *quotes = DYNAMIC_STDNDc_Herbertsson.Res[1].Vvalue.V_VECT;
+  EXPECT_STREQ(DYNAMIC_STDNDc_Herbertsson.Res[1].Vname,
+               "Quote(1 upfront bp with 500 bp running, 0 running spread bp)");
+  ASSERT_EQ(quotes->size, 4);
+  EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 0, 0, 0}));
   points->array[1] = 0.031;
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
   prices = DYNAMIC_STDNDc_Herbertsson.Res[0].Vvalue.V_VECT;
   const double running = reference(0.0, 0.031, false);
   EXPECT_NEAR(prices->array[0], running, 1e-6 * running);
+  EXPECT_EQ(DYNAMIC_STDNDc_Herbertsson.Res[1].Vvalue.V_VECT->array[0], 0.0);
+  // Thin tranches below 3%: upfronts, the one where 500 bp running pays
+  // more than the protection is worth negative; a running spread after
+  // them, smaller than the first upfront: the vector mixes the two units,
+  // which the quote vector tells apart.
+  const double thin[] = {0.0, 0.01, 0.02, 0.03, 1.0};
+  KovaVect *five = kova_vect_create_from_ptr(5, thin);
+  std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, five);
+  ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
+  prices = DYNAMIC_STDNDc_Herbertsson.Res[0].Vvalue.V_VECT;
+  quotes = DYNAMIC_STDNDc_Herbertsson.Res[1].Vvalue.V_VECT;
+  EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 1, 1, 0}));
+  for (int j = 0; j < 4; j++) {
+    const double want = reference(thin[j], thin[j + 1], quotes->array[j] == 1.0);
+    EXPECT_NEAR(prices->array[j], want, 1e-6 * std::fabs(want)) << j;
+  }
+  EXPECT_LT(prices->array[2], 0.0);
+  std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, five);
+  kova_vect_free(&five);
+  points = STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT;
   // Five points, four tranches; two points, one.
   const double ends[] = {0.0, 1.0};
   KovaVect *two = kova_vect_create_from_ptr(2, ends);
