@@ -23,7 +23,8 @@
 // resolutions so that the quadrature's error shows.
 // Build and run from the repository root:
 //   g++ -O2 -std=c++20 tools/sv_fourier_references.cpp -o /tmp/sv_fourier
-//   /tmp/sv_fourier stein|timeheston FILE|hesvasicek|hesvasicek2d
+//   /tmp/sv_fourier heston|stein|timeheston FILE|hesvasicek|hesvasicek2d
+// ("heston" checks the integration against HES1D's closed form.)
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -188,7 +189,7 @@ void report(const char *what, double call1, double call2, double fwd_minus_strik
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s stein|timeheston FILE|hesvasicek|hesvasicek2d\n", argv[0]);
+    std::fprintf(stderr, "usage: %s heston|stein|timeheston FILE|hesvasicek|hesvasicek2d\n", argv[0]);
     return 2;
   }
   const std::string which = argv[1];
@@ -205,6 +206,22 @@ int main(int argc, char **argv) {
       c[res] = L.call(F, K, D);
     }
     report("STEIN1D", c[0], c[1], S0 - K * D);
+    return 0;
+  }
+  if (which == "heston") {
+    // Check of the Riccati integration against HES1D's closed form at its
+    // defaults (CF_Call_Heston 9.658413, CF_Put_Heston 0.567504): S0 = K =
+    // 100, T = 1, R = 10% annual, v0 = theta = 0.01, kappa 2, xi 0.2, rho 0.5.
+    const double S0 = 100, K = 100, T = 1, r = std::log(1.1);
+    const std::vector<Piece> pc = {{0.01, 0.2, 0.5}};
+    const double F = S0 * std::exp(r * T), D = std::exp(-r * T);
+    double c[2];
+    for (int res = 0; res < 2; res++) {
+      Lewis L([&](C u) { return heston_psi(u, 0.01, 2.0, T, T, pc, res ? 400 : 100); },
+              res ? 800.0 : 400.0, res ? 1600 : 400);
+      c[res] = L.call(F, K, D);
+    }
+    report("HES1D", c[0], c[1], S0 - K * D);
     return 0;
   }
   if (which == "timeheston") {

@@ -34,6 +34,39 @@
 //       sigma^2 (1 - e^(-k t))^2/(2 k^2)), the four Brownian motions
 //       correlated as the defaults state; Euler steps (full truncation for
 //       the variance), the discount by the trapezoid rule.
+//   locvolhw1d PATHS STEPS SEED
+//       LOCVOLHW1D call: dS/S = r dt + v S^(beta - 1) dW1, the short rate
+//       r = f + xi^2 (1 - e^(-k t))^2/(2 k^2) + x, dx = -k x dt + xi dW2
+//       (Hull-White fitted to the flat forward f), d<W1, W2> = rho dt;
+//       log-Euler steps for the spot, the exact Gaussian step for x, the
+//       discount by the trapezoid rule, the discounted spot (mean S0) as
+//       control variate.
+//   bergomi2d PATHS STEPS SEED
+//       BERGOMI2D call and put: the forward variances xi_t^u = V0 exp(nu
+//       (theta e^(-k1(u-t)) X1 + (1-theta) e^(-k2(u-t)) X2) - variance/2),
+//       X_i independent Ornstein-Uhlenbeck factors (dX_i = -k_i X_i dt +
+//       dW_i, exact steps), the spot's noise correlated rho_i with W_i; the
+//       spot by log-Euler steps on the instantaneous variance xi_t^t, the
+//       discounted spot as control variate.
+//   twohyper PATHS STEPS SEED
+//       TWOHYPERGEOMETRIC1D call and put (no rate): dY = (a - c e^(2Y)/2) dt
+//       + eps eta dW2, dS/S = e^Y dW1, d<W1, W2> = rho dt. Steps on a
+//       geometric grid (the variance starts at e^(11.8) and falls to 2a/c
+//       within 1e-5 years): the drift's flow exactly (V' = V e^(2ah)/(1 + c V
+//       (e^(2ah) - 1)/(2a)), its integral ln(1 + c V (e^(2ah) - 1)/(2a))/c),
+//       then the noise; given the volatility path the log-spot is Gaussian
+//       (its part rho int e^Y dW2 summed on the grid), so each path gives
+//       Black-Scholes' conditional call.
+//   cir_asian PATHS STEPS SEED
+//       Cir1D AsianCallFixedEuroI and AsianPutFixedEuroI: E[e^(-I) (I/T -
+//       K)^+] and E[e^(-I) (K - I/T)^+], I the integral of the CIR rate
+//       (exact noncentral chi-square steps, trapezoid rule).
+//   mer1dlocvol PATHS STEPS SEED
+//       MER1DLOCVOL call: local volatility nu_j S^(b_j) on the 20 intervals
+//       of the model's grid (nu_j = 0.25 - 0.0011 j, b_j = -0.0075 j) and
+//       Merton jumps whose log-size has mean 0.16 and standard deviation 0
+//       (the model's reading of its jump parameters); log-Euler steps, the
+//       discounted spot as control variate.
 // Build: g++ -O2 -std=c++20 tools/sv_mc_references.cpp -o /tmp/sv_mc
 #include <algorithm>
 #include <cmath>
@@ -41,6 +74,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -250,11 +284,205 @@ int heshw2d(long paths, int steps, unsigned long seed) {
   return 0;
 }
 
+
+// Price with the control variate Y of known mean: X - beta (Y - EY).
+struct Controlled {
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  long n = 0;
+  void add(double x, double y) {
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    syy += y * y;
+    sxy += x * y;
+    n++;
+  }
+  void result(double ey, double *mean, double *se) const {
+    const double mx = sx / n, my = sy / n, vx = sxx / n - mx * mx, vy = syy / n - my * my;
+    const double cxy = sxy / n - mx * my, b = vy > 0 ? cxy / vy : 0;
+    *mean = mx - b * (my - ey);
+    *se = std::sqrt(std::max(vx - b * cxy, 0.0) / (n - 1));
+  }
+};
+
+int locvolhw1d(long paths, int steps, unsigned long seed) {
+  // LOCVOLHW1D defaults: S0 100, xi 0.007, kappa 0.01, v 0.2, beta 0.8,
+  // rho 0.15, forward 0.02; CallEuro strike 100, maturity 1.
+  const double S0 = 100, K = 100, T = 1, xi = 0.007, k = 0.01, v = 0.2, beta = 0.8, rho = 0.15;
+  const double f = 0.02, dt = T / steps, sq = std::sqrt(dt);
+  const double e = std::exp(-k * dt), sx = xi * std::sqrt((1 - e * e) / (2 * k));
+  const auto fwd = [&](double t) {
+    const double a = 1 - std::exp(-k * t);
+    return f + xi * xi * a * a / (2 * k * k);
+  };
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Controlled call;
+  for (long p = 0; p < paths; p++) {
+    double y = std::log(S0), x = 0, R = 0, r = fwd(0);
+    for (int i = 0; i < steps; i++) {
+      const double z1 = N01(g), z2 = rho * z1 + std::sqrt(1 - rho * rho) * N01(g);
+      const double sig = v * std::exp((beta - 1) * y);
+      y += (r - 0.5 * sig * sig) * dt + sig * sq * z1;
+      // The exact OU step driven by z2 (its correlation with the spot's
+      // increment over the step is rho to first order in k dt).
+      x = x * e + sx * z2;
+      const double r1 = fwd((i + 1) * dt) + x;
+      R += 0.5 * (r + r1) * dt;
+      r = r1;
+    }
+    const double D = std::exp(-R), S = std::exp(y);
+    call.add(D * std::max(S - K, 0.0), D * S);
+  }
+  double m, se;
+  call.result(S0, &m, &se);
+  std::printf("LOCVOLHW1D %ld paths %d steps: CallEuro %.5f +- %.5f (zero-coupon bond %.7f)\n", paths,
+              steps, m, se, std::exp(-f * T));
+  return 0;
+}
+
+int bergomi2d(long paths, int steps, unsigned long seed) {
+  // BERGOMI2D defaults: S0 100, q 0, R 4% annual, V0 0.1, nu 0.2, theta 0.3,
+  // k1 0.3, k2 8, rho1 -0.6, rho2 -0.7; strike 100, maturity 1.
+  const double S0 = 100, K = 100, T = 1, r = std::log(1.04), q = 0, V0 = 0.1, nu = 0.2;
+  const double th = 0.3, k1 = 0.3, k2 = 8, r1 = -0.6, r2 = -0.7;
+  const double w1 = nu * th, w2 = nu * (1 - th), dt = T / steps, sq = std::sqrt(dt);
+  const double e1 = std::exp(-k1 * dt), e2 = std::exp(-k2 * dt);
+  const double s1 = std::sqrt((1 - e1 * e1) / (2 * k1)), s2 = std::sqrt((1 - e2 * e2) / (2 * k2));
+  const double rperp = std::sqrt(1 - r1 * r1 - r2 * r2);
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Controlled call, put;
+  for (long p = 0; p < paths; p++) {
+    double x = std::log(S0), X1 = 0, X2 = 0;
+    for (int i = 0; i < steps; i++) {
+      const double t = i * dt;
+      // Instantaneous variance xi_t^t: the factors at t, their variance
+      // (1 - e^(-2kt))/(2k) removed so that E[xi_t^t] = V0.
+      const double var = w1 * w1 * (1 - std::exp(-2 * k1 * t)) / (2 * k1) +
+                         w2 * w2 * (1 - std::exp(-2 * k2 * t)) / (2 * k2) +
+                         2 * w1 * w2 * 0;  // independent factors
+      const double V = V0 * std::exp(w1 * X1 + w2 * X2 - 0.5 * var);
+      // Exact OU steps; the Brownian increments over the step that drive
+      // the spot are taken as the factors' innovations scaled to dt.
+      const double a = N01(g), b = N01(g), c = N01(g);
+      const double dW1 = a * sq, dW2 = b * sq;
+      x += (r - q - 0.5 * V) * dt + std::sqrt(V) * (r1 * dW1 + r2 * dW2 + rperp * c * sq);
+      X1 = X1 * e1 + s1 * a;
+      X2 = X2 * e2 + s2 * b;
+    }
+    const double D = std::exp(-r * T), S = std::exp(x);
+    call.add(D * std::max(S - K, 0.0), D * S);
+    put.add(D * std::max(K - S, 0.0), D * S);
+  }
+  double mc, sc, mp, sp;
+  call.result(S0 * std::exp(-q * T), &mc, &sc);
+  put.result(S0 * std::exp(-q * T), &mp, &sp);
+  std::printf("BERGOMI2D %ld paths %d steps: CallEuro %.5f +- %.5f PutEuro %.5f +- %.5f\n", paths,
+              steps, mc, sc, mp, sp);
+  return 0;
+}
+
+int twohyper(long paths, int steps, unsigned long seed) {
+  // TWOHYPERGEOMETRIC1D defaults: S0 100, y0 5.9, a 1, c 2, eps 0.01, eta 2,
+  // rho -0.5; strike 100, maturity 1; no rate.
+  const double S0 = 100, K = 100, T = 1, y0 = 5.9, a = 1, c = 2, eps = 0.01, eta = 2, rho = -0.5;
+  // Geometric grid: t_0 = 0, t_i = T q^(i - steps) for i >= 1 from 1e-10.
+  std::vector<double> t(steps + 1);
+  t[0] = 0;
+  const double ratio = std::pow(T / 1e-10, 1.0 / (steps - 1));
+  for (int i = 1; i <= steps; i++) t[i] = 1e-10 * std::pow(ratio, i - 1);
+  t[steps] = T;
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Stat call, put;
+  for (long p = 0; p < paths; p++) {
+    double y = y0, I = 0, X = 0;  // int V, int e^Y dW2
+    for (int i = 0; i < steps; i++) {
+      const double h = t[i + 1] - t[i], V = std::exp(2 * y), E = std::expm1(2 * a * h);
+      const double den = 1 + c * V * E / (2 * a);
+      const double V1 = V * (E + 1) / den, inc = std::log(den) / c;
+      const double dW = std::sqrt(h) * N01(g);
+      // int e^Y dW2 over the step with the volatility's mean over the step.
+      X += std::sqrt(inc / h) * dW;
+      I += inc;
+      y = 0.5 * std::log(V1) + eps * eta * dW;
+    }
+    // ln S_T = ln S0 + rho X - rho^2 I/2 + sqrt((1 - rho^2) I) Z - (1 - rho^2) I/2.
+    const double F = S0 * std::exp(rho * X - 0.5 * rho * rho * I), s = std::sqrt((1 - rho * rho) * I);
+    const double d1 = (std::log(F / K) + 0.5 * s * s) / s;
+    const double cv = F * ncdf(d1) - K * ncdf(d1 - s);
+    call.add(cv);
+    put.add(cv - F + K);
+  }
+  std::printf("TWOHYPERGEOMETRIC1D %ld paths %d steps: CallEuro %.5f +- %.5f PutEuro %.5f +- %.5f\n",
+              paths, steps, call.mean(), call.se(), put.mean(), put.se());
+  return 0;
+}
+
+int cir_asian(long paths, int steps, unsigned long seed) {
+  // Cir1D defaults: r0 0.05, kappa 0.15, sigma 0.1, theta 0.05; strike
+  // 0.08, maturity 1.
+  const double r0 = 0.05, k = 0.15, sg = 0.1, th = 0.05, K = 0.08, T = 1, dt = T / steps;
+  const Cir cir(k, th, sg, dt);
+  std::mt19937_64 g(seed);
+  Stat call, put, bond;
+  for (long p = 0; p < paths; p++) {
+    double r = r0, I = 0;
+    for (int i = 0; i < steps; i++) {
+      const double r1 = cir.step(r, g);
+      I += 0.5 * (r + r1) * dt;
+      r = r1;
+    }
+    const double D = std::exp(-I);
+    call.add(D * std::max(I / T - K, 0.0));
+    put.add(D * std::max(K - I / T, 0.0));
+    bond.add(D);
+  }
+  const double h = std::sqrt(k * k + 2 * sg * sg), eh = std::exp(h * T);
+  const double den = 2 * h + (k + h) * (eh - 1);
+  const double P = std::pow(2 * h * std::exp((k + h) * T / 2) / den, 2 * k * th / (sg * sg)) *
+                   std::exp(-r0 * 2 * (eh - 1) / den);
+  std::printf("Cir1D %ld paths %d steps: AsianCallFixedEuroI %.7f +- %.7f AsianPutFixedEuroI %.7f +- "
+              "%.7f (bond %.7f +- %.7f, closed form %.7f)\n",
+              paths, steps, call.mean(), call.se(), put.mean(), put.se(), bond.mean(), bond.se(), P);
+  return 0;
+}
+
+int mer1dlocvol(long paths, int steps, unsigned long seed) {
+  // MER1DLOCVOL defaults: S0 100, q 0, R 10% annual, lambda 0.1, jump
+  // log-size mean 0.16 ("Variance of Jumps") and standard deviation 0
+  // ("Mean of Jumps"), beta 1, vega 0.25; strike 100, maturity 1.
+  const double S0 = 100, K = 100, T = 1, r = std::log(1.1), q = 0, lam = 0.1, mu = 0.16, dl = 0;
+  const double kbar = std::exp(mu + 0.5 * dl * dl) - 1, dt = T / steps, sq = std::sqrt(dt);
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  std::poisson_distribution<int> P(lam * dt);
+  Controlled call;
+  for (long p = 0; p < paths; p++) {
+    double x = std::log(S0);
+    for (int i = 0; i < steps; i++) {
+      const int j = std::min(19, int((i + 0.5) * dt / (T / 20)));
+      const double nu = 0.25 - 0.0011 * j, b = 1.0 - 0.0075 * j - 1;
+      const double sig = nu * std::exp(b * x);
+      double J = 0;
+      for (int n = P(g); n > 0; n--) J += mu + dl * N01(g);
+      x += (r - q - lam * kbar - 0.5 * sig * sig) * dt + sig * sq * N01(g) + J;
+    }
+    const double D = std::exp(-r * T), S = std::exp(x);
+    call.add(D * std::max(S - K, 0.0), D * S);
+  }
+  double m, se;
+  call.result(S0 * std::exp(-q * T), &m, &se);
+  std::printf("MER1DLOCVOL %ld paths %d steps: CallEuro %.5f +- %.5f\n", paths, steps, m, se);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
+    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
                  argv[0]);
     return 2;
   }
@@ -266,6 +494,11 @@ int main(int argc, char **argv) {
   if (which == "heshw2d") return heshw2d(paths, std::atoi(argv[3]), seed);
   if (which == "heston_timer") return heston_timer(paths, std::atof(argv[3]), seed);
   if (which == "hw_timer") return hw_timer(paths, std::atof(argv[3]), seed);
+  if (which == "locvolhw1d") return locvolhw1d(paths, std::atoi(argv[3]), seed);
+  if (which == "bergomi2d") return bergomi2d(paths, std::atoi(argv[3]), seed);
+  if (which == "twohyper") return twohyper(paths, std::atoi(argv[3]), seed);
+  if (which == "cir_asian") return cir_asian(paths, std::atoi(argv[3]), seed);
+  if (which == "mer1dlocvol") return mer1dlocvol(paths, std::atoi(argv[3]), seed);
   std::fprintf(stderr, "unknown case %s\n", which.c_str());
   return 2;
 }
