@@ -29,6 +29,13 @@
 //       BS1D moving-average options (50 dates over the year, window 5, no
 //       delay): the average of the last five spots, exercise on the dates
 //       5 to 50 as the family's one method defines them; KIND as bs_asian.
+//   bsnd KIND DATES FIT_PATHS PATHS SEED
+//       BSND_DEFAULT options (three independent assets, spots 100,
+//       volatilities 0.2, rate ln 1.05, strike 100), KIND basketput (put on
+//       the mean), geomcall or geomput (on the geometric mean); with the CVA
+//       of the fitted rule (exercise ends the exposure).
+//   hes_put DATES FIT_PATHS PATHS SEED
+//       HES1D_DEFAULT American put (HES1D's Heston defaults), with its CVA.
 //   heshw2d KIND DATES FIT_PATHS PATHS SEED
 //       HESHW2D American call or put (KIND call or put): the model of
 //       tools/sv_mc_references.cpp (20 Euler steps a date), cash flows
@@ -58,7 +65,13 @@ struct Problem {
   virtual double payoff(const double *s, int j) const = 0;
   virtual double discount(const double *s, int j) const = 0;  // to today
   virtual int features(const double *s, int j, double *f) const = 0;
+  double horizon = 1;  // the maturity: date j is at j horizon/dates
 };
+
+// Counterparty default (the *_DEFAULT models): intensity 0.03, recovery
+// 0.4. Exercise at tau ends the exposure, so the CVA of the stopping rule
+// is (1 - R) E[e^(-r tau) g(tau) (1 - e^(-lambda tau))].
+constexpr double kDefaultIntensity = 0.03, kRecovery = 0.4;
 
 // Least squares by the normal equations (Cholesky), the columns scaled.
 std::vector<double> fit(const std::vector<double> &X, const std::vector<double> &y, int p) {
@@ -150,10 +163,11 @@ void lsmc(const Problem &P, long fit_paths, long paths, unsigned long seed, cons
   st.clear();
   st.shrink_to_fit();
   // Valuation on fresh paths.
-  double sum = 0, sum2 = 0;
+  double sum = 0, sum2 = 0, csum = 0, csum2 = 0;
   for (long p = 0; p < paths; p++) {
     P.init(s.data());
     double v = 0;
+    int stop = D;
     for (int j = 0;; j++) {
       if (j >= P.first) {
         const double e = P.payoff(s.data(), j);
@@ -165,6 +179,7 @@ void lsmc(const Problem &P, long fit_paths, long paths, unsigned long seed, cons
           const int pc = P.features(s.data(), j, f);
           if (e >= dot(f, beta[j], pc)) {
             v = P.discount(s.data(), j) * e;
+            stop = j;
             break;
           }
         }
@@ -173,14 +188,18 @@ void lsmc(const Problem &P, long fit_paths, long paths, unsigned long seed, cons
     }
     sum += v;
     sum2 += v * v;
+    const double c = (1 - kRecovery) * v * -std::expm1(-kDefaultIntensity * P.horizon * stop / D);
+    csum += c;
+    csum2 += c * c;
   }
   const double m = sum / paths, se = std::sqrt((sum2 / paths - m * m) / (paths - 1));
+  const double cm = csum / paths, cse = std::sqrt((csum2 / paths - cm * cm) / (paths - 1));
   P.init(s.data());
   const double now = P.payoff(s.data(), 0);
   std::printf("%s, %d dates: %.5f +- %.5f (out of sample, %ld fitting paths, %ld paths); "
-              "immediate exercise %.5f%s\n",
+              "immediate exercise %.5f%s; CVA of the rule %.6f +- %.6f\n",
               what, D, m, se, fit_paths, paths, now,
-              P.today && now > m ? ": exercise today" : "");
+              P.today && now > m ? ": exercise today" : "", cm, cse);
   std::fflush(stdout);
 }
 
@@ -451,6 +470,78 @@ struct Heshw2dAmer : Problem {
   }
 };
 
+
+// BSND_DEFAULT: three independent Black-Scholes assets (spots 100,
+// volatilities 0.2, rate ln 1.05): the put on their mean (basket) or on
+// their geometric mean, strike 100.
+struct Bsnd : Problem {
+  double r = std::log(1.05), sig = 0.2, K = 100, dt;
+  bool basket, call;
+  Bsnd(bool b, bool c, int n) : basket(b), call(c) {
+    dates = n;
+    dim = 3;
+    dt = 1.0 / n;
+  }
+  void init(double *s) const override { s[0] = s[1] = s[2] = 100; }
+  void step(double *s, int, Rng &g) const override {
+    std::normal_distribution<double> N;
+    for (int i = 0; i < 3; i++) s[i] *= std::exp((r - 0.5 * sig * sig) * dt + sig * std::sqrt(dt) * N(g));
+  }
+  double under(const double *s) const {
+    return basket ? (s[0] + s[1] + s[2]) / 3 : std::cbrt(s[0] * s[1] * s[2]);
+  }
+  double payoff(const double *s, int) const override {
+    return std::max(call ? under(s) - K : K - under(s), 0.0);
+  }
+  double discount(const double *, int j) const override { return std::exp(-r * j * dt); }
+  int features(const double *s, int j, double *f) const override {
+    const double m = (s[0] + s[1] + s[2]) / 300;
+    const double v = ((s[0] - s[1]) * (s[0] - s[1]) + (s[1] - s[2]) * (s[1] - s[2]) +
+                      (s[0] - s[2]) * (s[0] - s[2])) / 30000;
+    const double G = std::cbrt(s[0] * s[1] * s[2]) / 100;
+    int n = poly2(basket ? m : G, v, f);
+    f[n++] = payoff(s, j) / 100;
+    return n;
+  }
+};
+
+// HES1D_DEFAULT: the Heston model of HES1D's defaults, the American put,
+// strike 100; state (S, V), 20 full-truncation Euler steps a date.
+struct HesPut : Problem {
+  double r = std::log(1.1), V0 = 0.01, k = 2, th = 0.01, sg = 0.2, rho = 0.5, K = 100, dt;
+  int sub;
+  HesPut(int n) {
+    dates = n;
+    dim = 2;
+    dt = 1.0 / n;
+    sub = std::max(2, 2000 / n);
+  }
+  void init(double *s) const override {
+    s[0] = 100;
+    s[1] = V0;
+  }
+  void step(double *s, int, Rng &g) const override {
+    std::normal_distribution<double> N;
+    const double h = dt / sub, sq = std::sqrt(h);
+    double S = s[0], v = s[1];
+    for (int i = 0; i < sub; i++) {
+      const double vp = std::max(v, 0.0), z1 = N(g), z2 = rho * z1 + std::sqrt(1 - rho * rho) * N(g);
+      S *= std::exp((r - 0.5 * vp) * h + std::sqrt(vp) * sq * z1);
+      v += k * (th - vp) * h + sg * std::sqrt(vp) * sq * z2;
+    }
+    s[0] = S;
+    s[1] = v;
+  }
+  double payoff(const double *s, int) const override { return std::max(K - s[0], 0.0); }
+  double discount(const double *, int j) const override { return std::exp(-r * j * dt); }
+  int features(const double *s, int j, double *f) const override {
+    int n = poly2(s[0] / 100, s[1] / 0.01, f);
+    f[n++] = payoff(s, j) / 100;
+    f[n++] = std::pow(s[0] / 100, 4);
+    return n;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -472,6 +563,15 @@ int main(int argc, char **argv) {
   } else if (which == "bs_moving") {
     P = std::make_unique<BsMoving>(kind_of(arg(2)));
     what += std::string(" ") + arg(2);
+    at = 3;
+  } else if (which == "bsnd") {
+    // KIND: basketput, geomcall or geomput.
+    const std::string k = arg(2);
+    P = std::make_unique<Bsnd>(k == "basketput", k == "geomcall", std::atoi(arg(3)));
+    what += std::string(" ") + k;
+    at = 4;
+  } else if (which == "hes_put") {
+    P = std::make_unique<HesPut>(std::atoi(arg(2)));
     at = 3;
   } else if (which == "heshw2d") {
     P = std::make_unique<Heshw2dAmer>(std::string(arg(2)) == "call", std::atoi(arg(3)));
