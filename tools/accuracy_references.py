@@ -317,7 +317,24 @@ def mer1d():
             ('MER1D', 'DigitEuro', merton('digit', 100, 1), note + ', cash Rebate 1'),
             ('MER1D', 'ButterflyEuro',
              merton('call', 90, 0.25) + merton('call', 110, 0.25) - 2 * merton('call', 100, 0.25),
-             note + ', calls at 90, 100 and 110, maturity 0.25')]
+             note + ', calls at 90, 100 and 110, maturity 0.25'),
+            ('MER1D', 'Gap', merton_gap(), note + ' over one of the 252 periods (Delta = 1/252): the '
+             'put struck at 90, V = e^(-r Delta) put, and the probability P that the return without '
+             'the rate falls below 0.9; the option pays sum_n V ((1 - P) e^(-r Delta))^n over the '
+             '252 periods')]
+
+
+def merton_gap(K=90, N=252, alpha=mpf('0.9'), S=100):
+    """The Gap option of the insurance family: V times the sum over the N
+    periods of ((1 - P) e^(-r Delta))^n, V the one-period put at K discounted
+    once more, P the probability of a one-period return (without the rate)
+    below alpha."""
+    r = log(mpf('1.1'))
+    D = mpf(1) / N
+    put = merton('call', K, D) - S + K * exp(-r * D)
+    P = 1 - merton('digit', alpha * S * exp(r * D), D) * exp(r * D)
+    V = exp(-r * D) * put
+    return V * (1 - (1 - P)**N * exp(-r)) / (1 - (1 - P) * exp(-r * D))
 
 
 def discrete_dividend_put(amer, N, S0=100.0, K=100.0, T=1.0, td=0.5, D=3.0, sig=0.2,

@@ -67,6 +67,17 @@
 //       Merton jumps whose log-size has mean 0.16 and standard deviation 0
 //       (the model's reading of its jump parameters); log-Euler steps, the
 //       discounted spot as control variate.
+//   wishart PATHS STEPS SEED
+//       WISHART2D CallMaximumEuro and PutMinimumEuro (strike 100): the
+//       covariance X of the two log-prices is the Wishart process dX =
+//       (alpha Q'Q + b X + X b') dt + sqrt(X) dW Q + Q' dW' sqrt(X), X(0) = X0;
+//       at the defaults b = 0 and alpha = 3, so X = Z'Z with Z a 3 x 2 matrix
+//       of Brownian motions times Q (dZ = dB Q, Z(0)'Z(0) = X0), simulated
+//       exactly; the log-prices' noise is independent of W, so given the path
+//       they are Gaussian with covariance int X dt (trapezoid rule) and
+//       drifts r - X_ii/2: the option's conditional value by one Gauss-
+//       Legendre integral over the second price of the closed-form
+//       one-asset calls and puts; discounted at the rate.
 // Build: g++ -O2 -std=c++20 tools/sv_mc_references.cpp -o /tmp/sv_mc
 #include <algorithm>
 #include <cmath>
@@ -343,8 +354,10 @@ int locvolhw1d(long paths, int steps, unsigned long seed) {
 
 int bergomi2d(long paths, int steps, unsigned long seed) {
   // BERGOMI2D defaults: S0 100, q 0, R 4% annual, V0 0.1, nu 0.2, theta 0.3,
-  // k1 0.3, k2 8, rho1 -0.6, rho2 -0.7; strike 100, maturity 1.
-  const double S0 = 100, K = 100, T = 1, r = std::log(1.04), q = 0, V0 = 0.1, nu = 0.2;
+  // k1 0.3, k2 8, rho1 -0.6, rho2 -0.7; strike 100, maturity 1 (the
+  // environment variable BERGOMI_STRIKE prices another strike, a check of
+  // the skew against the expansion).
+  const double S0 = 100, K = std::getenv("BERGOMI_STRIKE") ? std::atof(std::getenv("BERGOMI_STRIKE")) : 100, T = 1, r = std::log(1.04), q = 0, V0 = 0.1, nu = 0.2;
   const double th = 0.3, k1 = 0.3, k2 = 8, r1 = -0.6, r2 = -0.7;
   const double w1 = nu * th, w2 = nu * (1 - th), dt = T / steps, sq = std::sqrt(dt);
   const double e1 = std::exp(-k1 * dt), e2 = std::exp(-k2 * dt);
@@ -478,11 +491,110 @@ int mer1dlocvol(long paths, int steps, unsigned long seed) {
   return 0;
 }
 
+
+// Black-Scholes undiscounted call and put on a lognormal X with E[X] = F
+// and log-variance v.
+double bs_call_fwd(double F, double K, double v) {
+  if (v <= 0) return std::max(F - K, 0.0);
+  const double s = std::sqrt(v), d1 = (std::log(F / K) + 0.5 * v) / s;
+  return F * ncdf(d1) - K * ncdf(d1 - s);
+}
+
+int wishart(long paths, int steps, unsigned long seed) {
+  // WISHART2D defaults: spots 100, R 10% annual, no dividends, alpha 3,
+  // b = 0, X0 = Q = ((0.02, 0.02), (0.02, 0.03)); strike 100, maturity 1.
+  const double S1 = 100, S2 = 100, K = 100, T = 1, r = std::log(1.1);
+  const double X0[2][2] = {{0.02, 0.02}, {0.02, 0.03}}, Q[2][2] = {{0.02, 0.02}, {0.02, 0.03}};
+  // Z(0) = (R; 0) with X0 = R'R, R upper triangular.
+  const double r11 = std::sqrt(X0[0][0]), r12 = X0[0][1] / r11;
+  const double r22 = std::sqrt(X0[1][1] - r12 * r12);
+  // Gauss-Legendre rule for the standard normal on [-9, 9].
+  std::vector<double> gx, gw;
+  {
+    const int n = 48;
+    std::vector<double> x(n), w(n);
+    for (int i = 0; i < n; i++) {
+      double z = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 0;
+      for (int it = 0; it < 100; it++) {
+        double p0 = 1, p1 = z;
+        for (int k = 2; k <= n; k++) {
+          const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        dp = n * (z * p1 - p0) / (z * z - 1);
+        const double dz = p1 / dp;
+        z -= dz;
+        if (std::fabs(dz) < 1e-15) break;
+      }
+      x[i] = z;
+      w[i] = 2 / ((1 - z * z) * dp * dp);
+    }
+    gx = x;
+    gw = w;
+  }
+  const double dt = T / steps, sq = std::sqrt(dt);
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Stat call, put;
+  for (long p = 0; p < paths; p++) {
+    double Z[3][2] = {{r11, r12}, {0, r22}, {0, 0}};
+    const auto cov = [&](double C[2][2]) {
+      for (int a = 0; a < 2; a++)
+        for (int b = 0; b < 2; b++) C[a][b] = Z[0][a] * Z[0][b] + Z[1][a] * Z[1][b] + Z[2][a] * Z[2][b];
+    };
+    double X[2][2], I[2][2] = {{0, 0}, {0, 0}};
+    cov(X);
+    for (int i = 0; i < steps; i++) {
+      for (int k = 0; k < 3; k++) {
+        const double b1 = sq * N01(g), b2 = sq * N01(g);
+        Z[k][0] += b1 * Q[0][0] + b2 * Q[1][0];
+        Z[k][1] += b1 * Q[0][1] + b2 * Q[1][1];
+      }
+      double Xn[2][2];
+      cov(Xn);
+      for (int a = 0; a < 2; a++)
+        for (int b = 0; b < 2; b++) {
+          I[a][b] += 0.5 * (X[a][b] + Xn[a][b]) * dt;
+          X[a][b] = Xn[a][b];
+        }
+    }
+    // ln S2 = m2 + sqrt(c22) z; ln S1 | z normal with mean m1 + c12 z/sqrt(c22)
+    // and variance c11 - c12^2/c22.
+    const double c11 = I[0][0], c12 = I[0][1], c22 = I[1][1];
+    const double m1 = std::log(S1) + r * T - 0.5 * c11, m2 = std::log(S2) + r * T - 0.5 * c22;
+    const double s2 = std::sqrt(c22), v1 = c11 - c12 * c12 / c22;
+    // Split the integral at the node where S2 = K.
+    const double zk = (std::log(K) - m2) / s2;
+    double cv = 0, pv = 0;
+    for (int part = 0; part < 2; part++) {
+      const double lo = part ? std::max(zk, -9.0) : -9.0, hi = part ? 9.0 : std::min(zk, 9.0);
+      if (hi <= lo) continue;
+      for (size_t i = 0; i < gx.size(); i++) {
+        const double z = lo + (hi - lo) * 0.5 * (1 + gx[i]);
+        const double wz = (hi - lo) * 0.5 * gw[i] * std::exp(-0.5 * z * z) / std::sqrt(2 * M_PI);
+        const double x2 = std::exp(m2 + s2 * z), F1 = std::exp(m1 + c12 / s2 * z + 0.5 * v1);
+        // max(S1, x2) - K positive part; K - min(S1, x2) positive part.
+        const double c = x2 >= K ? x2 - K + bs_call_fwd(F1, x2, v1) : bs_call_fwd(F1, K, v1);
+        const double pu = x2 <= K ? K - x2 + bs_call_fwd(F1, x2, v1) - F1 + x2
+                                  : bs_call_fwd(F1, K, v1) - F1 + K;
+        cv += wz * c;
+        pv += wz * pu;
+      }
+    }
+    call.add(std::exp(-r * T) * cv);
+    put.add(std::exp(-r * T) * pv);
+  }
+  std::printf("WISHART2D %ld paths %d steps: CallMaximumEuro %.5f +- %.5f PutMinimumEuro %.5f +- %.5f\n",
+              paths, steps, call.mean(), call.se(), put.mean(), put.se());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
+    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|wishart|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
                  argv[0]);
     return 2;
   }
@@ -494,6 +606,7 @@ int main(int argc, char **argv) {
   if (which == "heshw2d") return heshw2d(paths, std::atoi(argv[3]), seed);
   if (which == "heston_timer") return heston_timer(paths, std::atof(argv[3]), seed);
   if (which == "hw_timer") return hw_timer(paths, std::atof(argv[3]), seed);
+  if (which == "wishart") return wishart(paths, std::atoi(argv[3]), seed);
   if (which == "locvolhw1d") return locvolhw1d(paths, std::atoi(argv[3]), seed);
   if (which == "bergomi2d") return bergomi2d(paths, std::atoi(argv[3]), seed);
   if (which == "twohyper") return twohyper(paths, std::atoi(argv[3]), seed);
