@@ -1,5 +1,5 @@
-// Reference prices of the lookback options of the NIG and CGMY models
-// (NIG1D, CGMY1D) at their defaults, continuously monitored, independent of
+// Reference prices of the lookback options of the NIG, CGMY and Variance
+// Gamma models (NIG1D, CGMY1D, VARIANCEGAMMA1D) at their defaults, continuously monitored, independent of
 // the library's pricers.
 //
 // With the running extremum at the spot (M0 = m0 = S0 = K = 100) every
@@ -24,7 +24,7 @@
 // differences).
 // Build and run from the repository root:
 //   g++ -O2 -std=c++20 tools/levy_lookback_references.cpp -o /tmp/levy_lookback
-//   /tmp/levy_lookback nig|cgmy
+//   /tmp/levy_lookback nig|cgmy|vg
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -74,6 +74,19 @@ Model nig() {
   m.q = 0;
   // log E[exp(z X_1)] = (1 - sqrt(1 - 2 kappa theta z - kappa sigma^2 z^2))/kappa.
   const auto lap = [=](C z) { return (1.0 - std::sqrt(1.0 - 2 * k * th * z - k * s * s * z * z)) / k; };
+  m.omega = -lap(1.0).real();
+  m.exponent = [=](C u, double t) { return t * lap(C(0, 1) * u); };
+  return m;
+}
+
+Model vg() {
+  // VARIANCEGAMMA1D defaults: sigma 0.12, theta -0.33, kappa 0.16, R 10%
+  // annual. log E[exp(z X_1)] = -ln(1 - theta kappa z - sigma^2 kappa z^2/2)/kappa.
+  const double s = 0.12, th = -0.33, k = 0.16;
+  Model m;
+  m.r = std::log(1.1);
+  m.q = 0;
+  const auto lap = [=](C z) { return -std::log(1.0 - th * k * z - 0.5 * s * s * k * z * z) / k; };
   m.omega = -lap(1.0).real();
   m.exponent = [=](C u, double t) { return t * lap(C(0, 1) * u); };
   return m;
@@ -145,11 +158,11 @@ double spitzer(const Model &m, const Lewis &L, double T, int n, bool maximum) {
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s nig|cgmy\n", argv[0]);
+    std::fprintf(stderr, "usage: %s nig|cgmy|vg\n", argv[0]);
     return 2;
   }
   const std::string which = argv[1];
-  const Model m = which == "nig" ? nig() : cgmy();
+  const Model m = which == "nig" ? nig() : which == "vg" ? vg() : cgmy();
   const Lewis L;
   const double S0 = 100, K = 100, T = 1, D = std::exp(-m.r * T), Q = std::exp(-m.q * T);
   std::printf("%s: omega %.10f, E[S_T]/S0 %.10f (e^(rT) %.10f)\n", which.c_str(), m.omega,
