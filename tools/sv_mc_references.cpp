@@ -64,9 +64,10 @@
 //   mer1dlocvol PATHS STEPS SEED
 //       MER1DLOCVOL call: local volatility nu_j S^(b_j) on the 20 intervals
 //       of the model's grid (nu_j = 0.25 - 0.0011 j, b_j = -0.0075 j) and
-//       Merton jumps whose log-size has mean 0.16 and standard deviation 0
-//       (the model's reading of its jump parameters); log-Euler steps, the
-//       discounted spot as control variate.
+//       Merton jumps whose log-size has mean 0 and variance 0.16 (with
+//       MER1DLOCVOL_JUMPS=method: mean 0.16 and standard deviation 0, the
+//       reading of the model's one method); log-Euler steps, the discounted
+//       spot as control variate.
 //   wishart PATHS STEPS SEED
 //       WISHART2D CallMaximumEuro and PutMinimumEuro (strike 100): the
 //       covariance X of the two log-prices is the Wishart process dX =
@@ -466,7 +467,13 @@ int mer1dlocvol(long paths, int steps, unsigned long seed) {
   // MER1DLOCVOL defaults: S0 100, q 0, R 10% annual, lambda 0.1, jump
   // log-size mean 0.16 ("Variance of Jumps") and standard deviation 0
   // ("Mean of Jumps"), beta 1, vega 0.25; strike 100, maturity 1.
-  const double S0 = 100, K = 100, T = 1, r = std::log(1.1), q = 0, lam = 0.1, mu = 0.16, dl = 0;
+  // The jump log-size: mean 0 and variance 0.16 ("Mean of Jumps" and
+  // "Variance of Jumps" as named); MER1DLOCVOL_JUMPS=method takes the
+  // reading of the model's one method (mean 0.16, standard deviation 0).
+  const bool swapped = std::getenv("MER1DLOCVOL_JUMPS") &&
+                       std::string(std::getenv("MER1DLOCVOL_JUMPS")) == "method";
+  const double S0 = 100, K = 100, T = 1, r = std::log(1.1), q = 0, lam = 0.1;
+  const double mu = swapped ? 0.16 : 0.0, dl = swapped ? 0.0 : 0.4;
   const double kbar = std::exp(mu + 0.5 * dl * dl) - 1, dt = T / steps, sq = std::sqrt(dt);
   std::mt19937_64 g(seed);
   std::normal_distribution<double> N01;
@@ -487,7 +494,7 @@ int mer1dlocvol(long paths, int steps, unsigned long seed) {
   }
   double m, se;
   call.result(S0 * std::exp(-q * T), &m, &se);
-  std::printf("MER1DLOCVOL %ld paths %d steps: CallEuro %.5f +- %.5f\n", paths, steps, m, se);
+  std::printf("MER1DLOCVOL %ld paths %d steps (jump log-size mean %g, deviation %g): CallEuro %.5f +- %.5f\n", paths, steps, mu, dl, m, se);
   return 0;
 }
 
