@@ -36,6 +36,8 @@
 //       of the fitted rule (exercise ends the exposure).
 //   hes_put DATES FIT_PATHS PATHS SEED
 //       HES1D_DEFAULT American put (HES1D's Heston defaults), with its CVA.
+//   hescir_put DATES FIT_PATHS PATHS SEED
+//       HESCIR1D American put (Heston variance, CIR short rate).
 //   heshw2d KIND DATES FIT_PATHS PATHS SEED
 //       HESHW2D American call or put (KIND call or put): the model of
 //       tools/sv_mc_references.cpp (20 Euler steps a date), cash flows
@@ -542,6 +544,59 @@ struct HesPut : Problem {
   }
 };
 
+
+// HESCIR1D: Heston variance and a CIR short rate (the defaults: r0 0.04,
+// speed 0.3, level 0.04, volatility 0.1; V0 0.1, kappa 1.5, theta 0.02,
+// sigma 0.2; rho(S, r) 0.1, the other correlations 0); the American put,
+// strike 100; state (S, V, r, int r), 20 full-truncation Euler steps a
+// date (the rate truncated at 0 the same way), the cash flows discounted by
+// the simulated rate.
+struct HesCirPut : Problem {
+  double K = 100, r0 = 0.04, kr = 0.3, tr = 0.04, sr = 0.1, V0 = 0.1, kv = 1.5, tv = 0.02, sv = 0.2;
+  double rSr = 0.1, dt;
+  int sub;
+  HesCirPut(int n) {
+    dates = n;
+    dim = 4;
+    dt = 1.0 / n;
+    sub = std::max(2, 2000 / n);
+  }
+  void init(double *s) const override {
+    s[0] = 100;
+    s[1] = V0;
+    s[2] = r0;
+    s[3] = 0;
+  }
+  void step(double *s, int, Rng &g) const override {
+    std::normal_distribution<double> N;
+    const double h = dt / sub, sq = std::sqrt(h);
+    double S = s[0], v = s[1], r = s[2], R = s[3];
+    for (int i = 0; i < sub; i++) {
+      const double vp = std::max(v, 0.0), rp = std::max(r, 0.0);
+      const double z1 = N(g), zr = rSr * z1 + std::sqrt(1 - rSr * rSr) * N(g), zv = N(g);
+      S *= std::exp((rp - 0.5 * vp) * h + std::sqrt(vp) * sq * z1);
+      v += kv * (tv - vp) * h + sv * std::sqrt(vp) * sq * zv;
+      const double r1 = r + kr * (tr - rp) * h + sr * std::sqrt(rp) * sq * zr;
+      R += 0.5 * (rp + std::max(r1, 0.0)) * h;
+      r = r1;
+    }
+    s[0] = S;
+    s[1] = v;
+    s[2] = r;
+    s[3] = R;
+  }
+  double payoff(const double *s, int) const override { return std::max(K - s[0], 0.0); }
+  double discount(const double *s, int) const override { return std::exp(-s[3]); }
+  int features(const double *s, int j, double *f) const override {
+    int n = poly2(s[0] / 100, s[1] / 0.1, f);
+    f[n++] = s[2] / 0.04;
+    f[n++] = s[2] / 0.04 * s[0] / 100;
+    f[n++] = payoff(s, j) / 100;
+    f[n++] = std::pow(s[0] / 100, 4);
+    return n;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -572,6 +627,9 @@ int main(int argc, char **argv) {
     at = 4;
   } else if (which == "hes_put") {
     P = std::make_unique<HesPut>(std::atoi(arg(2)));
+    at = 3;
+  } else if (which == "hescir_put") {
+    P = std::make_unique<HesCirPut>(std::atoi(arg(2)));
     at = 3;
   } else if (which == "heshw2d") {
     P = std::make_unique<Heshw2dAmer>(std::string(arg(2)) == "call", std::atoi(arg(3)));
