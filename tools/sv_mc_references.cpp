@@ -79,6 +79,18 @@
 //       drifts r - X_ii/2: the option's conditional value by one Gauss-
 //       Legendre integral over the second price of the closed-form
 //       one-asset calls and puts; discounted at the rate.
+//   hhw4d PATHS STEPS SEED
+//       HHW4D CallFX: the rate of exchange xi with Heston variance and two
+//       Hull-White short rates fitted to the flat curves 0.02 (domestic) and
+//       0.05 (foreign), under the domestic measure: d ln xi = (r_d - r_f -
+//       V/2) dt + sqrt(V) dW1, dV = kappa (theta - V) dt + gamma sqrt(V)
+//       dW2, r_d = phi_d + x_d, dx_d = -lambda_d x_d dt + eta_d dW3, r_f =
+//       phi_f + x_f, dx_f = (-lambda_f x_f - eta_f rho14 sqrt(V)) dt + eta_f
+//       dW4 (the foreign rate's drift seen from the domestic measure), the
+//       six correlations of the defaults; the call at K = F0 e^(0.1 delta
+//       sqrt(T)), F0 = xi0 P_f/P_d, delta 0.5; Euler steps, the discount by
+//       the trapezoid rule; E[e^(-int r_d) xi_T] = xi0 P_f(0, T) is printed
+//       as a check and serves as control variate.
 // Build: g++ -O2 -std=c++20 tools/sv_mc_references.cpp -o /tmp/sv_mc
 #include <algorithm>
 #include <cmath>
@@ -597,11 +609,72 @@ int wishart(long paths, int steps, unsigned long seed) {
   return 0;
 }
 
+
+int hhw4d(long paths, int steps, unsigned long seed) {
+  // HHW4D defaults: rates 0.02 and 0.05, theta 0.1 ("Mean Reversion" is the
+  // variance's level), xi0 1.35, V0 0.1, kappa 0.5, lambda_d 0.01, lambda_f
+  // 0.05, gamma 0.3, eta_d 0.007, eta_f 0.012; correlations (xi, V) -0.4,
+  // (xi, d) -0.15, (xi, f) -0.15, (V, d) 0.3, (V, f) 0.3, (d, f) 0.25;
+  // CallFX delta 0.5, maturity 1.
+  const double T = 1, rd0 = 0.02, rf0 = 0.05, th = 0.1, xi0 = 1.35, V0 = 0.1, kv = 0.5;
+  const double ld = 0.01, lf = 0.05, ga = 0.3, ed = 0.007, ef = 0.012, delta = 0.5;
+  const double Cm[4][4] = {{1, -0.4, -0.15, -0.15}, {-0.4, 1, 0.3, 0.3}, {-0.15, 0.3, 1, 0.25},
+                           {-0.15, 0.3, 0.25, 1}};
+  double L[4][4] = {{0}};
+  for (int i = 0; i < 4; i++)
+    for (int j = 0; j <= i; j++) {
+      double s = Cm[i][j];
+      for (int l = 0; l < j; l++) s -= L[i][l] * L[j][l];
+      L[i][j] = i == j ? std::sqrt(s) : s / L[j][j];
+    }
+  const auto phi = [](double y, double e, double l, double t) {
+    const double a = 1 - std::exp(-l * t);
+    return y + e * e * a * a / (2 * l * l);
+  };
+  const double F0 = xi0 * std::exp(-rf0 * T) / std::exp(-rd0 * T);
+  const double K = F0 * std::exp(0.1 * delta * std::sqrt(T));
+  const double dt = T / steps, sq = std::sqrt(dt);
+  std::mt19937_64 g(seed);
+  std::normal_distribution<double> N01;
+  Controlled call;
+  Stat fwd;
+  for (long p = 0; p < paths; p++) {
+    double x = std::log(xi0), v = V0, xd = 0, xf = 0, R = 0;
+    double rd = phi(rd0, ed, ld, 0), rf = phi(rf0, ef, lf, 0);
+    for (int i = 0; i < steps; i++) {
+      double z[4], w[4];
+      for (int a = 0; a < 4; a++) z[a] = N01(g);
+      for (int a = 0; a < 4; a++) {
+        w[a] = 0;
+        for (int b = 0; b <= a; b++) w[a] += L[a][b] * z[b];
+      }
+      const double vp = std::max(v, 0.0), sv = std::sqrt(vp);
+      x += (rd - rf - 0.5 * vp) * dt + sv * sq * w[0];
+      v += kv * (th - vp) * dt + ga * sv * sq * w[1];
+      xd += -ld * xd * dt + ed * sq * w[2];
+      xf += (-lf * xf - ef * Cm[0][3] * sv) * dt + ef * sq * w[3];
+      const double t1 = (i + 1) * dt, rd1 = phi(rd0, ed, ld, t1) + xd;
+      R += 0.5 * (rd + rd1) * dt;
+      rd = rd1;
+      rf = phi(rf0, ef, lf, t1) + xf;
+    }
+    const double D = std::exp(-R), X = std::exp(x);
+    call.add(D * std::max(X - K, 0.0), D * X);
+    fwd.add(D * X);
+  }
+  double m, se;
+  call.result(xi0 * std::exp(-rf0 * T), &m, &se);
+  std::printf("HHW4D %ld paths %d steps: CallFX %.6f +- %.6f (strike %.6f; E[e^(-int r_d) xi_T] %.6f +- "
+              "%.6f against xi0 P_f %.6f)\n",
+              paths, steps, m, se, K, fwd.mean(), fwd.se(), xi0 * std::exp(-rf0 * T));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|wishart|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
+    std::fprintf(stderr, "usage: %s bates_barrier|heshw2d|hhw4d|wishart|locvolhw1d|bergomi2d|twohyper|cir_asian|mer1dlocvol PATHS STEPS SEED | heston_timer|hw_timer PATHS DT SEED\n",
                  argv[0]);
     return 2;
   }
@@ -613,6 +686,7 @@ int main(int argc, char **argv) {
   if (which == "heshw2d") return heshw2d(paths, std::atoi(argv[3]), seed);
   if (which == "heston_timer") return heston_timer(paths, std::atof(argv[3]), seed);
   if (which == "hw_timer") return hw_timer(paths, std::atof(argv[3]), seed);
+  if (which == "hhw4d") return hhw4d(paths, std::atoi(argv[3]), seed);
   if (which == "wishart") return wishart(paths, std::atoi(argv[3]), seed);
   if (which == "locvolhw1d") return locvolhw1d(paths, std::atoi(argv[3]), seed);
   if (which == "bergomi2d") return bergomi2d(paths, std::atoi(argv[3]), seed);
