@@ -436,6 +436,9 @@ def stein_stein_call(n_paths, n_steps, seed=1, S0=100.0, K=100.0, T=1.0, r=math.
 
 
 def stein1d():
+    """A check only: the STEIN1D references are the exact Fourier prices of
+    tools/sv_fourier_references.cpp (this simulation agrees with them within
+    two standard errors); run with "python3 -c" to reproduce it."""
     call, se = stein_stein_call(400000, 100)
     put = call - 100 + 100 / 1.1
     note = ('Monte Carlo conditional on the Ornstein-Uhlenbeck volatility path (400000 paths, 100 '
@@ -586,7 +589,7 @@ def merhes1d():
     return vol_products('MERHES1D', 0.01, 2, 0.01, 0.2, 1, 0.1, 0, 0.4)
 
 
-GROUPS = {'STEIN1D': stein1d, 'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d, 'ACDP1D': acdp1d, 'HES1D': hes1d, 'MERHES1D': merhes1d}
+GROUPS = {'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d, 'ACDP1D': acdp1d, 'HES1D': hes1d, 'MERHES1D': merhes1d}
 
 
 def main(argv):
