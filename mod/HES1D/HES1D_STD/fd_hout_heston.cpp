@@ -244,7 +244,7 @@ struct HoutRow {
 // elimination of the spot systems takes off (pivot inverses ipm, eliminated
 // values rm). um, u and up are the rows j - 1, j and j + 1 of U (two padding
 // columns before, one after).
-__attribute__((target_clones("avx2", "default"))) void predictor_row(
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void predictor_row(
     int m2, double dt, double th, double half_r, const HoutRow &c, const HoutTables &t,
     const double *um, const double *u, const double *up, const double *rm, const double *ipm,
     double *r) {
@@ -269,10 +269,8 @@ __attribute__((target_clones("avx2", "default"))) void predictor_row(
 
 // Back substitution of one spot row: r := (r + up_coef V r_next) ip, the
 // super-diagonal of I - th A1 being -up_coef V.
-__attribute__((target_clones("avx2", "default"))) void back_row(int m2, double up_coef,
-                                                                const double *V,
-                                                                const double *rp,
-                                                                const double *ip, double *r) {
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void back_row(
+    int m2, double up_coef, const double *V, const double *rp, const double *ip, double *r) {
 #pragma GCC ivdep
   for (int i = 0; i < m2; i++) r[i] = (r[i] + up_coef * V[i] * rp[i]) * ip[i];
 }
@@ -286,7 +284,7 @@ __attribute__((target_clones("avx2", "default"))) void back_row(int m2, double u
 constexpr int kLanes = 8;
 typedef double Lanes __attribute__((vector_size(kLanes * sizeof(double))));
 
-__attribute__((target_clones("avx2", "default"))) void variance_block(
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void variance_block(
     int m2, int nb, double th, const HoutTables &t, double *const *urows,
     const double *const *rrows, const double *top, Lanes *buf) {
   const double *vk0 = t.vk[0], *vk1 = t.vk[1], *vk2 = t.vk[2], *vk3 = t.vk[3], *vk4 = t.vk[4];
@@ -298,8 +296,8 @@ __attribute__((target_clones("avx2", "default"))) void variance_block(
     }
     const double *u = urows[b], *r = rrows[b];
     for (int i = 0; i < m2; i++) {
-      const double A2u = vk0[i] * u[i - 2] + vk1[i] * u[i - 1] + vk2[i] * u[i] +
-                         vk3[i] * u[i + 1] + vk4[i] * u[i + 2];
+      const double A2u = vk0[i] * u[i - 2] + vk1[i] * u[i - 1] + vk2[i] * u[i] + vk3[i] * u[i + 1] +
+                         vk4[i] * u[i + 2];
       line[i][b] = r[i] - th * A2u;
     }
     line[m2 - 1][b] += top[b];
