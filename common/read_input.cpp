@@ -275,6 +275,8 @@ int FGetParVar(char **lines, Planning *p, int user, VAR *list) {
 
 int FScanVar(char **lines, Planning *p, int user, VAR *v) {
   int line = 0, pos = 0;
+  // The parameters of its choices are set in the menus only.
+  if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v);
   if (!find_name(lines, v->Vname, &line, &pos)) {
     // A compound parameter's own parameters are read only on its line.
     if (v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE) {
