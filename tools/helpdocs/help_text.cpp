@@ -271,8 +271,12 @@ std::string latex_text(const std::string &utf8) {
         out += static_cast<char>(c);
         break;
       case '_':
-        // Long identifiers may break after their underscores.
+        // Long identifiers and file names may break after their
+        // underscores and slashes.
         out += "\\_\\allowbreak{}";
+        break;
+      case '/':
+        out += "/\\allowbreak{}";
         break;
       case '^':
         out += "\\textasciicircum{}";
