@@ -412,9 +412,10 @@ TEST_F(HelpDocuments, MenusStartTheViewerOnTheDocument) {
   EXPECT_EQ(out.find("No help document for"), std::string::npos) << out;
   EXPECT_EQ(out.find("WARNING: NO HELP AVAILABLE"), std::string::npos) << out;
 
-  // The viewer runs in the background: wait for its records.
+  // The viewer runs in the background: wait for its records (at most 20 s
+  // on a loaded machine).
   std::vector<std::string> opened;
-  for (int i = 0; i < 200; i++) {
+  for (int i = 0; i < 800; i++) {
     opened.clear();
     std::istringstream in(read_file(record));
     for (std::string line; std::getline(in, line);) opened.push_back(line);
