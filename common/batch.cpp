@@ -270,6 +270,29 @@ int FSelectPricing(const QuorvelInputLines lines, int user, Model *m, Option *o,
   return SelectPricing(user, m, o, pricings, chosen);
 }
 
+namespace {
+
+// The methods of the pricing that the file names but that do not price the
+// option (a method the menus never offer, or one for other options), each
+// with the methods that do.
+void refused_methods(const QuorvelInputLines lines, Pricing *pr, Option *o, Model *m) {
+  std::string offered;
+  for (PricingMethod **met = pr->Methods; *met != nullptr; met++)
+    if ((*met)->ChkOpt(o, m) == 0)
+      offered += std::string(offered.empty() ? "" : ", ") + (*met)->Name;
+  for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
+    if ((*met)->ChkOpt(o, m) == 0) continue;
+    bool named = false;
+    for (int i = 0; i < QUORVEL_INPUT_LINES && !named; i++)
+      named = !word_positions(lines[i], (*met)->Name).empty();
+    if (named)
+      Fprintf(0, "The method %s of %s does not price %s; the methods that do: %s\n", (*met)->Name,
+              pr->ID, o->Name, offered.c_str());
+  }
+}
+
+}  // namespace
+
 int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
                   Model *m, PricingMethod **chosen) {
   Fprintf(0, "\n_______________________METHOD CHOICE:\n\n");
@@ -296,6 +319,7 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
   }
   if (occurrences.empty()) {
     Fprintf(0, "No methods found, exiting....\n");
+    refused_methods(lines, pr, o, m);
     return 1;
   }
   std::stable_sort(occurrences.begin(), occurrences.end(),

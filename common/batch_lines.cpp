@@ -24,6 +24,7 @@ struct Known {
   bool owner_clash = false;  // the owner holds a parameter named as itself
   std::string method;        // method whose block it is read from
   bool test = false;         // a test's parameter: not read from a batch file
+  std::string choice;        // "<choice> of <enumeration>": comes with that choice
 };
 
 struct LineState {
@@ -309,6 +310,10 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
   if (best->test)
     return best->name + " is a parameter of the test " + best->method +
            ": a batch file does not set a test's parameters, the test keeps its defaults";
+  if (!best->choice.empty())
+    return best->name + " comes with the choice " + best->choice +
+           ": a batch file sets the choice only, and " + best->name +
+           " keeps its default; set it in the interactive menus";
   if (!best->owner.empty()) {
     // An owner that holds a parameter of its own name (the barrier "Limit"
     // of "Limit") takes the value after its name on its line for it.
@@ -381,6 +386,19 @@ void quorvel_batch_param_missing(const VAR *v, const VAR *owner) {
   const VAR *list = quorvel_sub_list(owner);
   for (const VAR *w = list; w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
     if (w->Vname != nullptr && k.owner == w->Vname) k.owner_clash = true;
+}
+
+void quorvel_batch_choice_params(const VAR *v) {
+  if (v == nullptr || v->Vtype != QUORVEL_ENUMTYPE || v->Venum == nullptr ||
+      v->Venum->members == nullptr)
+    return;
+  for (const QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
+    for (int k = 0; k < m->nvar && k < 2; k++) {
+      if (m->Par[k].Vname == nullptr) continue;
+      Known &known = remember(m->Par[k].Vname, state().method.c_str());
+      if (known.line < 0 && known.choice.empty())
+        known.choice = std::string(m->label) + " of " + (v->Vname != nullptr ? v->Vname : "");
+    }
 }
 
 void quorvel_batch_method_params(const PricingMethod *met) {

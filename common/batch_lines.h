@@ -51,6 +51,10 @@ void quorvel_batch_line_rest(int i, const char *rest);
 // null, is the compound parameter (Payoff, PathDep, Limit, ...) that a line
 // must name before its parameters are read.
 void quorvel_batch_param_missing(const VAR *v, const VAR *owner);
+// The parameters that come with the choices of an enumeration parameter v
+// (the flat curve's value, a copula's parameter): a batch file sets the
+// choice only, and a line that names one of them is reported so.
+void quorvel_batch_choice_params(const VAR *v);
 // The parameters of a method, read from the lines of its block; called in
 // the method's block, before its parameters are read.
 void quorvel_batch_method_params(const PricingMethod *met);

@@ -285,6 +285,8 @@ int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
   int line = 0, pos = 0;
   const bool is_compound = v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE;
   if (is_compound) quorvel_batch_scope_compound(v);
+  // The parameters of its choices are set in the menus only.
+  if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v);
   if (!quorvel_batch_find_name(lines, v, owner, &line, &pos)) {
     // A compound parameter's own parameters are read only on its line.
     if (is_compound) {
