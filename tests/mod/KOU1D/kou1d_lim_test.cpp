@@ -130,28 +130,33 @@ TEST_F(Kou1dLim, RegisteredInMenuOrderAndOfferedToPlainEuropeanOptions) {
 }
 
 // Knock-out plus knock-in without rebate is the European option, for each
-// payoff and barrier side.
+// payoff and barrier side; with 28 jumps a year too, 21 likely jumps over
+// the nine months (a terminal series cut at 20 terms lost a large part of
+// the probability there).
 TEST_F(Kou1dLim, OutPlusInIsEuropean) {
   struct Case {
     Option *out, *in, *euro;
-    double K, H;
+    double K, H, T, lambda;
   };
-  const Case cases[] = {{&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90},
-                        {&LIM_PutUpOutEuro, &LIM_PutUpInEuro, &STD_PutEuro, 100, 110},
-                        {&LIM_CallUpOutEuro, &LIM_CallUpInEuro, &STD_CallEuro, 95, 115},
-                        {&LIM_PutDownOutEuro, &LIM_PutDownInEuro, &STD_PutEuro, 105, 92}};
-  const double T = 0.25;
+  const Case cases[] = {
+      {&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90, 0.25, 7},
+      {&LIM_PutUpOutEuro, &LIM_PutUpInEuro, &STD_PutEuro, 100, 110, 0.25, 7},
+      {&LIM_CallUpOutEuro, &LIM_CallUpInEuro, &STD_CallEuro, 95, 115, 0.25, 7},
+      {&LIM_PutDownOutEuro, &LIM_PutDownInEuro, &STD_PutEuro, 105, 92, 0.25, 7},
+      {&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90, 0.75, 28}};
   for (const Case &c : cases) {
+    const double T = c.T;
+    model(KOU1D_LAMBDA) = c.lambda;
     set(c.out, c.K, c.H, 0, T);
     set(c.in, c.K, c.H, 0, T);
     set_std(c.euro, c.K, T);
     const Outcome out = run(KOU1D_LIM_AP_Kou_Out, c.out), in = run(KOU1D_LIM_AP_Kou_In, c.in);
     const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, c.euro);
-    ASSERT_EQ(out.status, 0) << c.out->Name;
-    ASSERT_EQ(in.status, 0) << c.in->Name;
-    EXPECT_NEAR(out.r0 + in.r0, eu.r0, 1e-6) << c.out->Name;
-    EXPECT_GT(out.r0, 0.0) << c.out->Name;
-    EXPECT_GT(in.r0, 0.0) << c.in->Name;
+    ASSERT_EQ(out.status, 0) << c.out->Name << " T " << T;
+    ASSERT_EQ(in.status, 0) << c.in->Name << " T " << T;
+    EXPECT_NEAR(out.r0 + in.r0, eu.r0, 1e-6) << c.out->Name << " T " << T;
+    EXPECT_GT(out.r0, 0.0) << c.out->Name << " T " << T;
+    EXPECT_GT(in.r0, 0.0) << c.in->Name << " T " << T;
     // The forward-difference deltas add up to the European delta at the
     // shifted spot's mid-point.
     EXPECT_NEAR(out.r1 + in.r1, eu.r1, 0.01) << c.out->Name;
