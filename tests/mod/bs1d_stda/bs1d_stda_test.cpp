@@ -301,6 +301,29 @@ TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
   sc->size = size;
 }
 
+// Each anniversary applies at its own date, so the fee does not move with
+// the time step: 10 and 40 steps a year agree to 5e-6 (applied one
+// step early, the fee fell by about 7e-5 from 10 to 40 steps, and was
+// still 2% high at 160 steps).
+TEST(Bs1dStdaGlwb, FeeIsSettledInTheTimeStep) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GLWB);
+  std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
+  met.Par[1].Vvalue.V_INT = 1200;
+  double fee[2];
+  const int steps[2] = {10, 40};
+  for (int i = 0; i < 2; i++) {
+    met.Par[0].Vvalue.V_INT = steps[i];
+    ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+    fee[i] = met.Res[0].Vvalue.V_DOUBLE;
+  }
+  EXPECT_NEAR(fee[0], fee[1], 1e-5);
+  EXPECT_GT(fee[1], 0.0);
+}
+
 TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
   const double SC[] = {0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.0};
   const double ST[] = {1.999, 2.999, 3.999, 4.999, 5.999, 6.999};
