@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -177,6 +178,25 @@ TEST_F(Kou1dLim, ClosedFormAgreesWithWienerHopfAtTheDefaults) {
   // 7.3192 against 7.3013 (first order in the 100 time steps).
   EXPECT_NEAR(ap.r0, wh.r0, 0.03);
   EXPECT_NEAR(ap.r1, wh.r1, 0.005);
+}
+
+// The Wiener-Hopf grid holds the law of the log-price over the maturity:
+// over three years the down-and-out call with its rebate of 10 agrees with
+// refined finite differences (20.7128 and 20.7144 at steps 0.0005 and 0.001
+// with 400 and 1600 dates; cut at the default reach it was 20.538), and
+// over five years, where the damped grid cannot hold the law, the method
+// refuses (it priced 20.46 against 22.40).
+TEST_F(Kou1dLim, FastWienerHopfBarrierOverLongMaturities) {
+  set(&LIM_CallDownOutEuro, 100, 90, 10, 3);
+  const Outcome wh = run(KOU1D_LIM_AP_fastwhdownout_kou, &LIM_CallDownOutEuro);
+  ASSERT_EQ(wh.status, 0);
+  EXPECT_NEAR(wh.r0, 20.714, 0.05);
+  set(&LIM_CallDownOutEuro, 100, 90, 10, 5);
+  testing::internal::CaptureStdout();
+  const Outcome refused = run(KOU1D_LIM_AP_fastwhdownout_kou, &LIM_CallDownOutEuro);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(refused.status, COMPUTATION_FAILED) << refused.r0;
+  EXPECT_NE(said.find("more than the damped grid of the method can hold"), std::string::npos);
 }
 
 // Without jumps the first-passage closed forms are the Black-Scholes barrier
