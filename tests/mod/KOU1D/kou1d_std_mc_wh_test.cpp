@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -211,15 +212,41 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
   EXPECT_NEAR(wh.r1, d_am, 0.01);
   EXPECT_GT(wh.r0, eu.r0);
 
-  // A spot beyond the grid where the put is nearly worthless is refused; a
-  // deep in-the-money call is worth its exercise value.
+  // A spot beyond the grid where the put is nearly worthless is refused; the
+  // grid that holds the law of the year's log-return reaches the deep
+  // in-the-money call, worth S - K e^(-rT) without dividends (the exercise
+  // value 300 a grid cut at the default reach gave is below it).
   model(KOU1D_SPOT) = 400;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer).status, COMPUTATION_FAILED);
   const Outcome deep = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(deep.status, 0);
-  EXPECT_DOUBLE_EQ(deep.r0, 300);
+  EXPECT_NEAR(deep.r0, 400 - 100 * std::exp(-r * maturity(&STD_CallAmer)), 0.01);
+}
+
+// The grid holds the law of the log-price over the maturity: over five
+// years the put agrees with a refined finite-difference solution (18.603 at
+// steps 0.0005 and 0.001 with 1600 dates; cut at the default reach it was
+// 18.25), and where the damped grid cannot hold the law (ten and fifteen
+// years) the method refuses instead of pricing 12.05 and 0.
+TEST_F(Kou1dStdMcWh, FastWienerHopfAmericanOverLongMaturities) {
+  payoff(&STD_PutAmer, STD_PAYOFF_STRIKE) = 100;
+  maturity(&STD_PutAmer) = 5;
+  const Outcome put = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
+  ASSERT_EQ(put.status, 0);
+  EXPECT_NEAR(put.r0, 18.603, 0.1);
+  for (const double T : {10.0, 15.0}) {
+    maturity(&STD_PutAmer) = T;
+    maturity(&STD_CallAmer) = T;
+    testing::internal::CaptureStdout();
+    const Outcome p = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
+    const Outcome c = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.status, COMPUTATION_FAILED) << T << " " << p.r0;
+    EXPECT_EQ(c.status, COMPUTATION_FAILED) << T << " " << c.r0;
+    EXPECT_NE(said.find("more than the damped grid of the method can hold"), std::string::npos);
+  }
 }
 
 // The first-touch digital pays its amount at the first passage over the

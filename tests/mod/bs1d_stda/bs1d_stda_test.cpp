@@ -301,6 +301,35 @@ TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
   sc->size = size;
 }
 
+// Each anniversary applies at its own date, so the fee does not move with
+// the time step: 10 and 40 steps a year agree to 5e-6 (applied one
+// step early, the fee fell by about 7e-5 from 10 to 40 steps, and was
+// still 2% high at 160 steps).
+TEST(Bs1dStdaGlwb, FeeIsSettledInTheTimeStep) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GLWB);
+  std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
+  auto named = [&](const char *name) -> VAR & {
+    int i = 0;
+    while (i + 1 < QUORVEL_METHOD_NPAR && std::strcmp(met.Par[i].Vname, name) != 0) i++;
+    EXPECT_STREQ(met.Par[i].Vname, name);
+    return met.Par[i];
+  };
+  named("SpaceStepNumber").Vvalue.V_INT = 1200;
+  double fee[2];
+  const int steps[2] = {10, 40};
+  for (int i = 0; i < 2; i++) {
+    named("Timestep_for_year").Vvalue.V_INT = steps[i];
+    ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+    fee[i] = met.Res[0].Vvalue.V_DOUBLE;
+  }
+  EXPECT_NEAR(fee[0], fee[1], 1e-5);
+  EXPECT_GT(fee[1], 0.0);
+}
+
 TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
   const double SC[] = {0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.0};
   const double ST[] = {1.999, 2.999, 3.999, 4.999, 5.999, 6.999};
@@ -315,14 +344,43 @@ TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
 }
 
 // The minimum withdrawal method on 40 by 40 grids, model and options reset.
+VAR &named_par(PricingMethod &met, const char *name) {
+  int i = 0;
+  while (i + 1 < QUORVEL_METHOD_NPAR && std::strcmp(met.Par[i].Vname, name) != 0) i++;
+  EXPECT_STREQ(met.Par[i].Vname, name);
+  return met.Par[i];
+}
+
+// The method on a reduced grid: 40 x 40 accounts, 10 time steps a year.
 PricingMethod &reduced_gmwb_method() {
   reset_model_and_options();
   PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
-  met.Par[1].Vvalue.V_INT = 40;
-  met.Par[2].Vvalue.V_INT = 40;
+  named_par(met, "Timestep_for_year").Vvalue.V_INT = 10;
+  named_par(met, "SpaceStepNumber W").Vvalue.V_INT = 40;
+  named_par(met, "SpaceStepNumber A").Vvalue.V_INT = 40;
   return met;
+}
+
+// The fully implicit steps carry an error first order in the time step:
+// the default count of steps a year keeps it within 0.3% of the fee at four
+// times as many (at the former 10 steps the fee was 1.4% low).
+TEST(Bs1dStdaGmwb, DefaultTimeStepsSettleTheFee) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GMWB);
+  const int steps = named_par(met, "Timestep_for_year").Vvalue.V_INT;
+  named_par(met, "SpaceStepNumber W").Vvalue.V_INT = 40;
+  named_par(met, "SpaceStepNumber A").Vvalue.V_INT = 40;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double at_default = met.Res[0].Vvalue.V_DOUBLE;
+  named_par(met, "Timestep_for_year").Vvalue.V_INT = 4 * steps;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double finer = met.Res[0].Vvalue.V_DOUBLE;
+  ASSERT_GT(finer, 0.0);
+  EXPECT_NEAR(at_default / finer, 1.0, 3e-3) << at_default << " " << finer;
 }
 
 TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
