@@ -163,6 +163,25 @@ TEST_F(BsndAmericanMcTest, StochasticGridOfTwoAssetsAgainstTheTwoAssetMethods) {
   EXPECT_NEAR(grid_price(STDND_CallMaximumAmer_nd, 20000, 1), euro, 0.3);
 }
 
+// Without dividends the call on the maximum is never exercised early: its
+// American price is the European closed form. The regressions' error used
+// to stop paths early (about 1% low at ten dates); a path is now held where
+// the payoff is below either asset's own call, and the sum of those calls
+// is the control variate. Both methods agree on the same draws.
+TEST_F(BsndAmericanMcTest, StochasticGridCallWithoutDividendsIsTheEuropeanCall) {
+  const Market k{{100, 100}, {0.2, 0.25}, {0, 0}, 0.5, 5};
+  set(k);
+  set_bs2d(k);
+  const double euro = bs2d_price(BS2D_STD2D_CF_CallMax, STD2D_CallMaximumEuro, 0);
+  double two = 0.0;
+  ASSERT_EQ(MC_JainOosterlee2D(10, 20000, 0, 3, &two, 100, 100, 0.2, 0.25, 0.5, 1.0, 100, 0.0,
+                               0.0, std::log(1.05)),
+            0);
+  const double nd = grid_price(option(STDND_CallMaximumAmer_nd, 100, 1.0), 20000, 10);
+  EXPECT_NEAR(nd, two, 1e-9 * two);
+  EXPECT_NEAR(two, euro, 0.006 * euro);
+}
+
 // Three assets with one date: the discounted mean payoff at maturity, which
 // a plain simulation of the assets estimates independently; with ten dates
 // the early exercise of the high-dividend call adds about 13 %. Generators
