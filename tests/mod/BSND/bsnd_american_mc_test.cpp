@@ -263,6 +263,27 @@ TEST_F(BsndAmericanMcTest, GeometricCallWithoutDividendsIsTheEuropeanCall) {
   }
 }
 
+// The stratification's maximum over cell averages turns the paths'
+// sampling error into a bias; at its default paths the geometric call
+// without dividends is within 0.5% of the European closed form (0.7% low
+// here at 50,000 paths; 1% below the European price of the basket call).
+TEST_F(BsndAmericanMcTest, StratificationAtItsDefaultPathsPricesTheGeometricCall) {
+  const int d = 3;
+  const double sigma = 0.25, rho = 0.3, r = std::log(1.05);
+  set(Market{std::vector<double>(d, 100.0), std::vector<double>(d, sigma),
+             std::vector<double>(d, 0.0), rho, 5});
+  Option &o = option(STDND_CallGeomAmer_nd, 100, 1.0);
+  const double var = sigma * sigma * (1 + (d - 1) * rho) / d, qg = 0.5 * (sigma * sigma - var);
+  const double sg = std::sqrt(var);
+  const double d1 = (r - qg + 0.5 * var) / sg, d2 = d1 - sg;
+  auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  const double euro = 100 * std::exp(-qg) * N(d1) - 100 * std::exp(-r) * N(d2);
+  PricingMethod *met = method_named("MC_BarraquandMartineau_ND");
+  ASSERT_NE(met, nullptr);
+  ASSERT_EQ(run(*met, o, [](PricingMethod &) {}), 0);
+  EXPECT_NEAR(result_named(*met, "Price"), euro, 0.005 * euro);
+}
+
 // Three assets with one date: the discounted mean payoff at maturity, which
 // a plain simulation of the assets estimates independently; with ten dates
 // the early exercise of the high-dividend call adds about 13 %. Generators
