@@ -206,6 +206,20 @@ TEST_F(Mer2d, EarlyExerciseOrdersThePrices) {
   EXPECT_NEAR(call3.second, call1.second, 1e-3 * call1.second);
 }
 
+// Today is an exercise date: the put is worth at least its payoff at the
+// spots, at the defaults (where the continuation over the first period sat
+// below it: 9.806 for a payoff of 10) and deeper in the money.
+TEST_F(Mer2d, ThePutIsWorthItsPayoffToday) {
+  for (double K : {strike(&STD2D_PutBasketAmer_2d), 140.0}) {
+    strike(&STD2D_PutBasketAmer_2d) = K;
+    const double payoff = K - 0.5 * (model(MER2D_SPOT1) + model(MER2D_SPOT2));
+    ASSERT_GT(payoff, 0.0);
+    const auto put = cos_price(&STD2D_PutBasketAmer_2d, 40, 10);
+    ASSERT_EQ(put.first, 0);
+    EXPECT_GE(put.second, payoff - 1e-9) << "strike " << K;
+  }
+}
+
 // Two identical, fully correlated assets without jumps are one asset: the
 // Bermudan basket put is the one-asset Bermudan put of a binomial tree.
 TEST_F(Mer2d, OneAssetBermudanPutAgainstATree) {

@@ -95,8 +95,9 @@ TEST_F(MeshMalliavinTest, RecordsDefaultsAndOptionChecks) {
 
 // With two dates the mesh is one date of b nodes drawn from the spot and the
 // paths take one step: the high estimator is the European price on the b
-// nodes (floored by the payoff), the low one the European price on the next
-// N normals, or the payoff itself when the mesh says exercise now.
+// nodes (floored by the payoff), the low one the payoff itself when the mesh
+// says exercise now, else the European price: the paths' European control
+// is then their own payoff, so the controlled mean is the closed form.
 TEST_F(MeshMalliavinTest, MeshWithTwoDatesIsEuropeanOnItsOwnDraws) {
   const double r = std::log(1.1), sigma = 0.2, a = 0.5 * sigma * sigma - r, disc = std::exp(-r);
   const long N = 3000;
@@ -109,13 +110,7 @@ TEST_F(MeshMalliavinTest, MeshWithTwoDatesIsEuropeanOnItsOwnDraws) {
       high += std::fmax(100.0 - s0 * std::exp(sigma * kova_rand_normal(gen) - a), 0.0);
     high *= disc / b;
     const double p0 = std::fmax(100.0 - s0, 0.0);
-    double low = p0;
-    if (high > p0) {
-      low = 0.0;
-      for (long i = 0; i < N; i++)
-        low += std::fmax(100.0 - s0 * std::exp(sigma * kova_rand_normal(gen) - a), 0.0);
-      low *= disc / N;
-    }
+    const double low = high > p0 ? kova_bs_put(s0, 100.0, 1.0, r, 0.0, sigma) : p0;
     const double expected = 0.5 * (std::fmax(high, p0) + low);
     const Run m = mesh(&STD_PutAmer, N, gen, b, 2);
     ASSERT_EQ(m.status, 0);
@@ -126,6 +121,17 @@ TEST_F(MeshMalliavinTest, MeshWithTwoDatesIsEuropeanOnItsOwnDraws) {
       EXPECT_EQ(m.price, 40.0);
     }
   }
+}
+
+// Without dividends the call is never exercised early. At the default sizes
+// the price is within 0.5% of the European call: the paths are not stopped
+// where the payoff is below the European price (the mesh's error stopped
+// them early and left the price 1.6% low).
+TEST_F(MeshMalliavinTest, MeshCallAtItsDefaultsIsTheEuropeanCall) {
+  const double euro = kova_bs_call(100.0, 100.0, 1.0, std::log(1.1), 0.0, 0.2);
+  const Run c = run(BS1D_STD_MC_BroadieGlassermann, &STD_CallAmer);
+  ASSERT_EQ(c.status, 0);
+  EXPECT_NEAR(c.price, euro, 0.005 * euro);
 }
 
 // Against the Bermudan put of the same dates (quadrature). The high

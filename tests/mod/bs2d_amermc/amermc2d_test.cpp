@@ -209,6 +209,18 @@ TEST_F(AmerMc2dTest, CorrelatedCallOnTheMaximumAgreesWithTheBermudanLattice) {
   }
 }
 
+// Without dividends the call on the maximum is never exercised early: at
+// its default paths the stratified chain gives the European price (the
+// sampling error of the cell averages, lifted by the maximum, left it 1.1%
+// low at 20,000 paths).
+TEST_F(AmerMc2dTest, StratifiedCallWithoutDividendsAtDefaultsIsTheEuropeanPrice) {
+  const double european =
+      lattice(kDefaults, 1.0, 180, 0, [&](double x, double y) { return call_max(100, x, y); });
+  const Run r = run(BS2D_STD2D_MC_BarraquandMartineau2D, &STD2D_CallMaximumAmer);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.price, european, 0.005 * european);
+}
+
 // With two dates and no exercise at the start, both one-run functions give
 // a European price: the cell chain the discounted mean payoff, the mesh's
 // two estimators the discounted mean payoff of independent samples. Each is
