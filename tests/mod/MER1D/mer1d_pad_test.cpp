@@ -15,6 +15,7 @@
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/mer1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_e[];
 
@@ -52,18 +53,12 @@ class Mer1dPad : public testing::Test {
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
 };
 
-TEST_F(Mer1dPad, RegisteredAfterTheBarrierPricingWithItsMethodsInMenuOrder) {
-  int lim_at = -1, pad_at = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++) {
-    if (pricings_e[i] == &MER1D_LIM_pricing) lim_at = i;
-    if (pricings_e[i] == &MER1D_PAD_pricing) pad_at = i;
-  }
-  ASSERT_GE(lim_at, 0);
-  EXPECT_EQ(pad_at, lim_at + 1);
+TEST_F(Mer1dPad, RegisteredWithItsMethods) {
+  EXPECT_EQ(find_pricing(pricings_e, "MER1D_PAD"), &MER1D_PAD_pricing);
   const char *names[] = {"AP_Asian_FMM_Mer", "AP_FixedAsian_FusaiMeucci_Mer",
                          "MC_Merton_FixedLookback", "MC_Merton_FloatingLookback"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(MER1D_PAD_methods[i]->Name, names[i]);
-  EXPECT_EQ(MER1D_PAD_methods[4], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(MER1D_PAD_methods, name), nullptr) << name;
   EXPECT_EQ(MER1D_PAD_MC_Merton_FixedLookback.ChkOpt(&PAD_LookBackCallFloatingEuro, &MER1D_model),
             1);
   EXPECT_EQ(

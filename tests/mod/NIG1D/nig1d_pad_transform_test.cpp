@@ -20,6 +20,7 @@
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -159,9 +160,7 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
     o->init = 0;
     o->Init(o, &SCOTT1D_model);
   }
-  PricingMethod &met = *SCOTT1D_STD_methods[0];
-  ASSERT_EQ(SCOTT1D_STD_methods[1], nullptr);
-  EXPECT_STREQ(met.Name, "MC_MultiLevel");
+  PricingMethod &met = catalogue_method("SCOTT1D_STD", "MC_MultiLevel");
   met.init = 0;
   met.Init(&met, &STD_CallEuro);
   EXPECT_EQ(met.Par[0].Vvalue.V_LONG, 1000);

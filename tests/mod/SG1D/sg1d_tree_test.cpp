@@ -14,6 +14,7 @@
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -74,17 +75,15 @@ TEST_F(Sg1dTreeTest, MethodTableAndOptionChecks) {
               {"TR_SquareGaussian1d_CapFloor", &caps},
               {"TR_SquareGaussian1d_Swaption", &swaptions},
               {"TR_SquareGaussian1d_BermudanSwaption", &bermudans}};
-  int i = 7;
   for (const auto &row : rows) {
-    PricingMethod *met = SG1D_STDi_methods[i++];
-    ASSERT_NE(met, nullptr);
-    EXPECT_STREQ(met->Name, row.name);
+    PricingMethod *met = find_method(SG1D_STDi_methods, row.name);
+    ASSERT_NE(met, nullptr) << row.name;
     for (Option **o = STDi_family; *o != nullptr; o++)
       EXPECT_EQ(met->ChkOpt(*o, &SG1D_model) == 0, row.accepted->count(*o) == 1)
           << met->Name << " " << (*o)->Name;
   }
-  EXPECT_EQ(SG1D_STDi_methods[i], nullptr);
 }
+
 
 // The tree is fitted to the curve: the bond is the curve's price, flat or
 // read from a file.

@@ -14,6 +14,7 @@
 #include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -140,11 +141,10 @@ TEST(TwoHyperGeometric, RecordsOfferOneOptionEachAndCheckTheDates) {
     o->init = 0;
     o->Init(o, &TWOHYPERGEOMETRIC1D_model);
   }
-  PricingMethod *call = TWOHYPERGEOMETRIC1D_STD_methods[0];
-  PricingMethod *put = TWOHYPERGEOMETRIC1D_STD_methods[1];
+  PricingMethod *call = find_method(TWOHYPERGEOMETRIC1D_STD_methods, "AP_CALLPRIVAULTSHE");
+  PricingMethod *put = find_method(TWOHYPERGEOMETRIC1D_STD_methods, "AP_PUTPRIVAULTSHE");
+  ASSERT_NE(call, nullptr);
   ASSERT_NE(put, nullptr);
-  EXPECT_STREQ(call->Name, "AP_CALLPRIVAULTSHE");
-  EXPECT_STREQ(put->Name, "AP_PUTPRIVAULTSHE");
   EXPECT_EQ(call->ChkOpt(&STD_CallEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   EXPECT_NE(call->ChkOpt(&STD_PutEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   EXPECT_EQ(put->ChkOpt(&STD_PutEuro, &TWOHYPERGEOMETRIC1D_model), 0);
