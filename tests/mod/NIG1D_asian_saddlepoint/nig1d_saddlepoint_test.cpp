@@ -13,7 +13,7 @@
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/STD/STD.h"
-#include "tests/mod/NIG1D_extra/lewis_nig.h"
+#include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
 
 namespace {
 
