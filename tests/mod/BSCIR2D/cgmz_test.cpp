@@ -56,9 +56,9 @@ class CgmzTest : public testing::Test {
   };
   static Run run() {
     PricingMethod &m = BSCIR2D_STDa_TR_cgmz;
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt(), BSCIR2D_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE};
   }
   // Zero-coupon bond of the CIR rate over t.
   static double cir_bond(double t) {

@@ -44,10 +44,10 @@ class Lmm1dExoiTest : public testing::Test {
     std::string out;
   };
   static Run run(PricingMethod &met, Option &o) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
   }
   static int chk(Option &o) {
     testing::internal::CaptureStdout();

@@ -47,7 +47,7 @@ class Mer1dPad : public testing::Test {
     met.Init(&met, opt);
     for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }

@@ -41,8 +41,8 @@ class Mer1dStda : public testing::Test {
   static int run() {
     PricingMethod &met = MER1D_STDa_AP_GAP_MERTON;
     met.Init(&met, &STDa_Gap);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     return met.Compute(STDa_Gap.OptionParams, MER1D_model.ModelParams, &met);
   }
   static double res(int i) { return MER1D_STDa_AP_GAP_MERTON.Res[i].Vvalue.V_DOUBLE; }

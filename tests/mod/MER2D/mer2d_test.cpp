@@ -49,9 +49,9 @@ class Mer2d : public testing::Test {
     met.Init(&met, opt);
     met.Par[TERMS].Vvalue.V_INT = N;
     met.Par[DATES].Vvalue.V_INT = M;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
 };
 

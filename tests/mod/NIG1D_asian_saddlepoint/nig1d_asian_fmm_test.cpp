@@ -55,12 +55,12 @@ class NigAsianFmm : public testing::Test {
     std::string screen;
   };
   static Run run(PricingMethod &m, Option *opt) {
-    m.Res[0].Vvalue.V_DOUBLE = -777;
-    m.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = m.Compute(opt->OptionParams, NIG1D_model.ModelParams, &m);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE, screen};
   }
 };
 

@@ -41,9 +41,9 @@ class Sg1dTreeTest : public testing::Test {
   static Run run(PricingMethod &met, Option &o, long steps = 0) {
     met.Init(&met, &o);
     if (steps > 0) met.Par[0].Vvalue.V_LONG = steps;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static std::string write_curve(const char *name, double last) {
     const std::string path = testing::TempDir() + name;

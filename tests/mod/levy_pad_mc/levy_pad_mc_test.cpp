@@ -111,7 +111,7 @@ class LevyPadMc : public testing::Test {
     testing::internal::GetCapturedStdout();
     const std::string e = testing::internal::GetCapturedStderr();
     if (err != nullptr) *err = e;
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE, met.Res[3].Vvalue.V_DOUBLE};
   }
 };
@@ -641,7 +641,7 @@ TEST_F(LevyPadMc, CgmyAsiansAgainstReferences) {
                   &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian),
               0);
     testing::internal::GetCapturedStdout();
-    const double ref = CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian.Res[0].Vvalue.V_DOUBLE;
+    const double ref = res_of(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, "Price").Vvalue.V_DOUBLE;
     const Res mc = run(CGMY1D_PAD_MC_CGMY_FixedAsian, opt, CGMY1D_model, 8000);
     ASSERT_EQ(mc.status, 0);
     EXPECT_NEAR(mc.price, ref, 3.0 * mc.price_error / 1.96 + 100.0 * 0.0953 / (2 * 252));
