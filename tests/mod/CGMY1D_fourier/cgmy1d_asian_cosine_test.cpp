@@ -62,11 +62,11 @@ class CgmyAsianCosine : public testing::Test {
   };
   static Run run(Option *opt, double K) {
     strike(opt) = K;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-rT) E[average] for Mn dates after the spot.

@@ -74,12 +74,12 @@ class CgmyAsianFmm : public testing::Test {
     std::string screen;
   };
   static Run run(PricingMethod &m, Option *opt) {
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     m.Res[1].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = m.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &m);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-r tau) times the forward of the average of the spot and n dates,

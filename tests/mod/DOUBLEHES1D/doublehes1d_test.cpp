@@ -46,7 +46,7 @@ class DoubleHes1d : public testing::Test {
   static Run run(PricingMethod &met, Option *opt) {
     for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, DOUBLEHES1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE};
   }
   static double cf(Option *opt) {

@@ -129,7 +129,7 @@ Priced run(Option &opt, double S1, double S2, double K) {
   met.Init(&met, &opt);
   Priced p{};
   p.status = met.Compute(opt.OptionParams, VARIANCEGAMMA2D_model.ModelParams, &met);
-  p.price = met.Res[0].Vvalue.V_DOUBLE;
+  p.price = res_of(met, "Price").Vvalue.V_DOUBLE;
   p.delta1 = met.Res[1].Vvalue.V_DOUBLE;
   p.delta2 = met.Res[2].Vvalue.V_DOUBLE;
   return p;

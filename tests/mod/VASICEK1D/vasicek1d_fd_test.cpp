@@ -38,9 +38,9 @@ class Vasicek1dFdTest : public testing::Test {
   static Run run(PricingMethod &met, Option &o, Set set) {
     met.Init(&met, &o);
     set(met.Par);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static Run run(PricingMethod &met, Option &o) {
     return run(met, o, [](VAR *) {});

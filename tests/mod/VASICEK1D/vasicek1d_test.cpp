@@ -47,9 +47,9 @@ class Vasicek1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    met.Res[0].Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
 
   // P(t, T) E^T[max(g(r_T), 0)] with r_T normal under the forward measure of
