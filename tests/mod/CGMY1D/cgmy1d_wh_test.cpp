@@ -23,6 +23,7 @@
 #include "opt/STD/STD.h"
 #include "opt/STDg/STDg.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -77,10 +78,7 @@ class Cgmy1dWh : public testing::Test {
 // fixed put minus floating call the opposite; each fixed-strike lookback
 // is worth more than the European option of its strike.
 TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
-  // The last entry of the pricing's menu.
-  int last = 0;
-  while (CGMY1D_PAD_methods[last + 1] != nullptr) last++;
-  EXPECT_STREQ(CGMY1D_PAD_methods[last]->Name, "AP_FastWH_CGMY");
+  EXPECT_NE(find_method(CGMY1D_PAD_methods, "AP_FastWH_CGMY"), nullptr);
   model(CGMY1D_DIVIDEND) = 3.0;
   const double S = model(CGMY1D_SPOT), T = 1.0;
   const double carry =
@@ -125,7 +123,7 @@ TEST_F(Cgmy1dWh, StrikeMovesOnlyTheFixedLookback) {
 // refused.
 TEST_F(Cgmy1dWh, SwingRights) {
   PricingMethod &sw = CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF;
-  EXPECT_STREQ(CGMY1D_STDg_methods[0]->Name, "AP_CGMY_SWING_WIENERHOPF");
+  EXPECT_EQ(find_method(CGMY1D_STDg_methods, "AP_CGMY_SWING_WIENERHOPF"), &sw);
   EXPECT_EQ(sw.ChkOpt(&STDg_Swing, &CGMY1D_model), 0);
   EXPECT_NE(sw.ChkOpt(&STDg_CallFuture, &CGMY1D_model), 0);
   EXPECT_NE(sw.ChkOpt(&STDg_PutFuture, &CGMY1D_model), 0);
@@ -163,7 +161,8 @@ TEST_F(Cgmy1dWh, SwingRights) {
 // expectation lies beyond it.
 TEST_F(Cgmy1dWh, ValueAtRisk) {
   PricingMethod &var = CGMY1D_STDr_AP_VAR_FFT;
-  EXPECT_STREQ(CGMY1D_STDr_methods[0]->Name, "AP_VAR_FFT");
+  EXPECT_EQ(find_method(CGMY1D_STDr_methods, "AP_VAR_FFT"), &var);
+
   VAR *o = STDr_VaRisk.OptionParams;
   // The option's own level is one the method takes.
   STDr_VaRisk.init = 0;

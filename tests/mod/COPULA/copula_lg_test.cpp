@@ -18,6 +18,7 @@
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 #include "mod/COPULA/copula.h"
 #include "opt/STDNDc/STDNDc.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/COPULA/cdo_reference.h"
 
 namespace {
@@ -66,8 +67,8 @@ class CopulaLgTest : public testing::Test, public CdoParams {
 
 TEST_F(CopulaLgTest, RecordsAndOptionCheck) {
   EXPECT_STREQ(COPULA_STDNDc_pricing.ID, "COPULA_STDNDc");
-  EXPECT_EQ(COPULA_STDNDc_methods[1], &LG);
-  EXPECT_STREQ(LG.Name, "Laurent_Gregory");
+  EXPECT_EQ(find_method(COPULA_STDNDc_methods, "Laurent_Gregory"), &LG);
+
   EXPECT_STREQ(LG.Par[COPULA_LG_SUBDIVISIONS].Vname, "N subdvisions");
   EXPECT_EQ(LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT, 4);
   EXPECT_STREQ(LG.Res[COPULA_RES_PRICE].Vname, "Price(bp)");

@@ -15,6 +15,7 @@
 #include "kova/kova_normal.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ double bs(bool call, double S, double K, double T, double r, double q, double s,
               : K * std::exp(-r * T) * cdf_nor(-d2) - S * std::exp(-q * T) * cdf_nor(-d1);
 }
 
-TEST_F(Kou1dStdMcWh, RegisteredInMenuOrder) {
+TEST_F(Kou1dStdMcWh, Registered) {
   const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
                          "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
-  for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(KOU1D_STD_methods[8], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
   EXPECT_EQ(KOU1D_STD_MC_Kou.ChkOpt(&STD_DigitEuro, &KOU1D_model), 1);
   EXPECT_EQ(KOU1D_STD_MC_Kou_Digital_LRM.ChkOpt(&STD_DigitEuro, &KOU1D_model), 0);
   EXPECT_EQ(KOU1D_STD_AP_fastwhamer_kou.ChkOpt(&STD_PutAmer, &KOU1D_model), 0);

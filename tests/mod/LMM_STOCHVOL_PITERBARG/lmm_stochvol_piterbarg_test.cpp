@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/rate_stdi_harness.h"
 
 namespace {
@@ -38,9 +39,9 @@ class LmmPiterbarg : public testing::Test {
     met.init = 0;
     met.Init(&met, &o);
     met.Par[LMMPIT_AVERAGING].Vvalue.V_INT = averaging;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     EXPECT_EQ(met.Compute(o.OptionParams, model(), &met), 0) << met.Name << " " << o.Name;
-    return met.Res[0].Vvalue.V_DOUBLE;
+    return res_of(met, "Price").Vvalue.V_DOUBLE;
   }
 };
 

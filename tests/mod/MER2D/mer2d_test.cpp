@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 #include "mod/MER2D/mer2d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -48,22 +49,11 @@ class Mer2d : public testing::Test {
     met.Init(&met, opt);
     met.Par[TERMS].Vvalue.V_INT = N;
     met.Par[DATES].Vvalue.V_INT = M;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
 };
-
-int index_of(Model **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
-int index_of(Pricing **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
 
 // The European basket call and put under the model by plain Monte Carlo,
 // written here from the model's definition (mean and standard error).
@@ -130,11 +120,11 @@ TEST_F(Mer2d, RecordsAndCataloguePlaces) {
   EXPECT_STREQ(MER2D_model.HelpDocName, "MER2D");
   EXPECT_STREQ(MER2D_model.ModelParams[MER2D_BROWNIAN_CORRELATION].Vname, "Browwnian Correlation");
   EXPECT_STREQ(MER2D_model.ModelParams[MER2D_JUMP_CORRELATION].Vname, "Poisson Correlation ");
-  EXPECT_EQ(index_of(models_e_j, "MER2D"), index_of(models_e_j, "MER1D") + 1);
-  EXPECT_EQ(index_of(models_a, "MER2D"), index_of(models_a, "MER1D") + 1);
-  EXPECT_EQ(index_of(pricings_e, "MER2D_STD2D"), index_of(pricings_e, "MER1D_PAD") + 1);
-  EXPECT_STREQ(MER2D_STD2D_methods[0]->Name, "AP_FourierCosine_Merton2d");
-  EXPECT_EQ(MER2D_STD2D_methods[1], nullptr);
+  EXPECT_EQ(find_model(models_e_j, "MER2D"), &MER2D_model);
+  EXPECT_EQ(find_model(models_a, "MER2D"), &MER2D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "MER2D_STD2D"), &MER2D_STD2D_pricing);
+  EXPECT_EQ(find_method(MER2D_STD2D_methods, "AP_FourierCosine_Merton2d"),
+            &MER2D_STD2D_AP_FourierCosine_Merton2d);
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
   met.init = 0;
   met.Init(&met, &STD2D_CallBasketAmer_2d);

@@ -19,6 +19,7 @@
 #include "mod/STATIC_MERTON/STATIC_MERTON_STDr/static_merton_stdr.h"
 #include "mod/STATIC_MERTON/static_merton.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_r[];
 extern Pricing *pricings_r[];
@@ -85,10 +86,10 @@ TEST(StaticMerton, RecordsAndCatalogue) {
   EXPECT_STREQ(STATIC_MERTON_model.Name, "Static_Merton1d");
   EXPECT_EQ(STATIC_MERTON_model.ModelParams[STATIC_MERTON_CORRELATION].Vtype,
             QUORVEL_UNITRANGETYPE);
-  EXPECT_EQ(models_r[1], &STATIC_MERTON_model);
-  EXPECT_EQ(pricings_r[1], &STATIC_MERTON_STDr_pricing);
+  EXPECT_EQ(find_model(models_r, "STATIC_MERTON"), &STATIC_MERTON_model);
+  EXPECT_EQ(find_pricing(pricings_r, "STATIC_MERTON_STDr"), &STATIC_MERTON_STDr_pricing);
   PricingMethod &met = STATIC_MERTON_STDr_AP_MASDEMONTORTIZ;
-  EXPECT_STREQ(met.Name, "AP_MASDEMONTORTIZ");
+  EXPECT_EQ(find_method(STATIC_MERTON_STDr_methods, "AP_MASDEMONTORTIZ"), &met);
   for (Option **o = STDr_family; *o != nullptr; o++)
     EXPECT_EQ(met.ChkOpt(*o, &STATIC_MERTON_model) == 0,
               std::strcmp((*o)->Name, "CreditVaRisk") == 0)

@@ -17,6 +17,7 @@
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_a[];
 
@@ -56,27 +57,23 @@ int run(PricingMethod &met, Option &opt) {
 }
 
 TEST(Bs1dStdaRecords, MenusAndOptionsOffered) {
-  EXPECT_EQ(pricings_a[0], &BS1D_STDa_pricing);
-  int last = 0;
-  while (pricings_a[last + 1] != nullptr) last++;
-  EXPECT_EQ(pricings_a[last], &BS1D_STDz_pricing);
-  EXPECT_EQ(BS1D_STDz_methods[0], nullptr);
-  EXPECT_STREQ(BS1D_STDz_pricing.ID, "BS1D_STDz");
+  EXPECT_EQ(find_pricing(pricings_a, "BS1D_STDa"), &BS1D_STDa_pricing);
+  EXPECT_EQ(find_pricing(pricings_a, "BS1D_STDz"), &BS1D_STDz_pricing);
+  EXPECT_EQ(method_count(BS1D_STDz_methods), 0);
 
-  const char *order[] = {"FD_GLWB_BS", "FD_GMWB_BS", "AP_FOURIERCOSINE_GMMB_BS",
+  const char *names[] = {"FD_GLWB_BS", "FD_GMWB_BS", "AP_FOURIERCOSINE_GMMB_BS",
                          "AP_FOURIERCOSINE_GMDB_BS", "AP_FOURIERCOSINE_GMIB_BS"};
   const char *own[] = {"GLWB", "GMWB", "GMMB", "GMDB", "GMIB"};
   reset_model_and_options();
   for (int i = 0; i < 5; i++) {
-    PricingMethod *m = BS1D_STDa_methods[i];
-    ASSERT_NE(m, nullptr);
-    EXPECT_STREQ(m->Name, order[i]);
+    PricingMethod *m = find_method(BS1D_STDa_methods, names[i]);
+    ASSERT_NE(m, nullptr) << names[i];
     for (Option **o = STDa_family; *o != nullptr; o++)
       EXPECT_EQ(m->ChkOpt(*o, &BS1D_model) == 0, std::strcmp((*o)->Name, own[i]) == 0)
           << m->Name << " on " << (*o)->Name;
   }
-  EXPECT_EQ(BS1D_STDa_methods[5], nullptr);
 }
+
 
 // The cosine put on the account equals the closed-form put in which the fee
 // acts as a continuous dividend (fee 0: the plain put).

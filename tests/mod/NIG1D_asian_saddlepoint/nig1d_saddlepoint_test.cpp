@@ -13,7 +13,8 @@
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/STD/STD.h"
-#include "tests/mod/NIG1D_extra/lewis_nig.h"
+#include "tests/catalogue_lookup.h"
+#include "tests/mod/NIG1D_asian_saddlepoint/lewis_nig.h"
 
 namespace {
 
@@ -47,11 +48,11 @@ class NigSaddle : public testing::Test {
   static Run run(PricingMethod &met, Option *opt, double K, double T) {
     strike(opt) = K;
     maturity(opt) = T;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, met.Res[0].Vvalue.V_DOUBLE, screen};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, screen};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T) {

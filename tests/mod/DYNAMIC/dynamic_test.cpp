@@ -16,6 +16,7 @@
 #include "mod/DYNAMIC/dynamic.h"
 #include "opt/STDNDc/STDNDc.h"
 #include "opt/STDc/STDc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(ContagionChain, DefaultLegAndLawsAgainstForwardEquation) {
 TEST_F(DynamicTest, CdsSpreadAgainstForwardEquation) {
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 60;
   ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
-  const double spread = DYNAMIC_STDc_Herbertsson.Res[0].Vvalue.V_DOUBLE;
+  const double spread = res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE;
   const int n = 60, d = 20;
   const double R = 0.4, r = 0.04, T = 5.0;
   const Vec lambda = contagion_intensities(n, R, kContagionIncrements);
@@ -161,8 +162,8 @@ TEST_F(DynamicTest, CdsSpreadAgainstForwardEquation) {
   // Rerun with another rate: the result follows the model's parameters.
   mod()[DYNAMIC_INTEREST].Vvalue.V_DOUBLE = 0.0;
   ASSERT_EQ(run(DYNAMIC_STDc_Herbertsson, STDc_CreditDefaultSwap), 0);
-  EXPECT_NE(DYNAMIC_STDc_Herbertsson.Res[0].Vvalue.V_DOUBLE, spread);
-  EXPECT_TRUE(std::isfinite(DYNAMIC_STDc_Herbertsson.Res[0].Vvalue.V_DOUBLE));
+  EXPECT_NE(res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE, spread);
+  EXPECT_TRUE(std::isfinite(res_of(DYNAMIC_STDc_Herbertsson, "Price").Vvalue.V_DOUBLE));
 }
 
 // The tranche prices of the default option against the forward equation,

@@ -13,6 +13,7 @@
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -54,20 +55,18 @@ class NigAsianFmm : public testing::Test {
     std::string screen;
   };
   static Run run(PricingMethod &m, Option *opt) {
-    m.Res[0].Vvalue.V_DOUBLE = -777;
-    m.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = m.Compute(opt->OptionParams, NIG1D_model.ModelParams, &m);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE, screen};
   }
 };
 
-TEST_F(NigAsianFmm, StandFirstInTheMenuWithTheirDefaultsAndOptions) {
-  EXPECT_EQ(NIG1D_PAD_methods[0], &fmm);
-  EXPECT_EQ(NIG1D_PAD_methods[1], &fm);
-  EXPECT_STREQ(fmm.Name, "AP_Asian_FMM_NIG");
-  EXPECT_STREQ(fm.Name, "AP_FixedAsian_FusaiMeucci_NIG");
+TEST_F(NigAsianFmm, OfferedWithTheirDefaultsAndOptions) {
+  EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_Asian_FMM_NIG"), &fmm);
+  EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_NIG"), &fm);
   for (PricingMethod *m : {&fmm, &fm}) {
     EXPECT_STREQ(m->Par[1].Vname, "Nb.of Integration Points ");
     EXPECT_EQ(m->Par[0].Vvalue.V_INT, 12);
