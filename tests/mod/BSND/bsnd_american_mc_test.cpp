@@ -22,6 +22,7 @@
 #include "mod/BSND/bsnd.h"
 #include "opt/STD2D/STD2D.h"
 #include "opt/STDND/STDND.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ double grid_price(Option &o, long paths, int dates, int generator = 0) {
   m.Par[JO_PATHS].Vvalue.V_LONG = paths;
   m.Par[JO_DATES].Vvalue.V_INT = dates;
   m.Par[JO_GENERATOR].Vvalue.V_INT = generator;
-  m.Res[0].Vvalue.V_DOUBLE = -777;
+  res_of(m, "Price").Vvalue.V_DOUBLE = -777;
   EXPECT_EQ(m.Compute(o.OptionParams, BSND_model.ModelParams, &m), 0);
-  return m.Res[0].Vvalue.V_DOUBLE;
+  return res_of(m, "Price").Vvalue.V_DOUBLE;
 }
 
 // The two-asset model's record set to the same market.

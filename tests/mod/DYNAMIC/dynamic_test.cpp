@@ -174,7 +174,7 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   mod()[DYNAMIC_COMPANIES].Vvalue.V_INT = 60;
   KovaVect *points = STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT;
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  const KovaVect *prices = DYNAMIC_STDNDc_Herbertsson.Res[0].Vvalue.V_VECT;
+  const KovaVect *prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
   ASSERT_EQ(prices->size, 4);
   const int n = 60, d = 20;
   const double R = 0.4, r = 0.04, T = 5.0;
@@ -197,17 +197,17 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   for (int j = 0; j < 4; j++)
     EXPECT_NEAR(prices->array[j], expected[j], 1e-6 * std::fabs(expected[j])) << j;
   // Each entry's unit: the first an upfront, the others running spreads.
-  const KovaVect *quotes = DYNAMIC_STDNDc_Herbertsson.Res[1].Vvalue.V_VECT;
-  EXPECT_STREQ(DYNAMIC_STDNDc_Herbertsson.Res[1].Vname,
+  const KovaVect *quotes = res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vvalue.V_VECT;
+  EXPECT_STREQ(res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vname,
                "Quote(1 upfront bp with 500 bp running, 0 running spread bp)");
   ASSERT_EQ(quotes->size, 4);
   EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 0, 0, 0}));
   points->array[1] = 0.031;
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  prices = DYNAMIC_STDNDc_Herbertsson.Res[0].Vvalue.V_VECT;
+  prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
   const double running = reference(0.0, 0.031, false);
   EXPECT_NEAR(prices->array[0], running, 1e-6 * running);
-  EXPECT_EQ(DYNAMIC_STDNDc_Herbertsson.Res[1].Vvalue.V_VECT->array[0], 0.0);
+  EXPECT_EQ(res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vvalue.V_VECT->array[0], 0.0);
   // Thin tranches below 3%: upfronts, the one where 500 bp running pays
   // more than the protection is worth negative; a running spread after
   // them, smaller than the first upfront: the vector mixes the two units,
@@ -216,8 +216,8 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   KovaVect *five = kova_vect_create_from_ptr(5, thin);
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, five);
   ASSERT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  prices = DYNAMIC_STDNDc_Herbertsson.Res[0].Vvalue.V_VECT;
-  quotes = DYNAMIC_STDNDc_Herbertsson.Res[1].Vvalue.V_VECT;
+  prices = res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT;
+  quotes = res_of(DYNAMIC_STDNDc_Herbertsson, "Quote(1 upfront bp with 500 bp running, 0 running spread bp)").Vvalue.V_VECT;
   EXPECT_EQ(std::vector<double>(quotes->array, quotes->array + 4), (Vec{1, 1, 1, 0}));
   for (int j = 0; j < 4; j++) {
     const double want = reference(thin[j], thin[j + 1], quotes->array[j] == 1.0);
@@ -232,7 +232,7 @@ TEST_F(DynamicTest, TranchePricesAgainstForwardEquation) {
   KovaVect *two = kova_vect_create_from_ptr(2, ends);
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, two);
   EXPECT_EQ(run(DYNAMIC_STDNDc_Herbertsson, STDNDc_CDO), 0);
-  EXPECT_EQ(DYNAMIC_STDNDc_Herbertsson.Res[0].Vvalue.V_VECT->size, 1);
+  EXPECT_EQ(res_of(DYNAMIC_STDNDc_Herbertsson, "Price(bp)").Vvalue.V_VECT->size, 1);
   std::swap(STDNDc_CDO.OptionParams[STDNDC_TRANCHES].Vvalue.V_VECT, two);
   kova_vect_free(&two);
 }

@@ -12,6 +12,7 @@
 #include "mod/HAWKES_INTENSITY/HAWKES_INTENSITY_STDNDc/hawkes_intensity_stdndc.h"
 #include "mod/HAWKES_INTENSITY/hawkes_intensity.h"
 #include "opt/STDNDc/STDNDc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -114,10 +115,10 @@ TEST_F(HawkesCdoTest, OptionCheck) {
   EXPECT_EQ(met.ChkOpt(&STDNDc_CDO_HEDGING, &HAWKES_INTENSITY_model), 1);
   // The result vector holds one entry per tranche of the option.
   met.init = 0;
-  kova_vect_free(&met.Res[0].Vvalue.V_VECT);
+  kova_vect_free(&res_of(met, "Price(bp)").Vvalue.V_VECT);
   met.Init(&met, &STDNDc_CDO);
-  ASSERT_NE(met.Res[0].Vvalue.V_VECT, nullptr);
-  EXPECT_EQ(met.Res[0].Vvalue.V_VECT->size, 4);
+  ASSERT_NE(res_of(met, "Price(bp)").Vvalue.V_VECT, nullptr);
+  EXPECT_EQ(res_of(met, "Price(bp)").Vvalue.V_VECT->size, 4);
   EXPECT_EQ(STDNDc_CDO.OptionParams[STDNDC_COMPANIES].Vvalue.V_INT, 125);
 }
 
@@ -209,7 +210,7 @@ TEST_F(HawkesCdoTest, TrancheSpreadsAgainstClosedFormAndOrdered) {
   mod[HAWKES_INTENSITY_COMPANIES].Vvalue.V_INT = 25;
   opt[STDNDC_MATURITY].Vvalue.V_DOUBLE = 1.0;
   ASSERT_EQ(met.Compute(opt, mod, &met), 0);
-  const KovaVect *prices = met.Res[0].Vvalue.V_VECT;
+  const KovaVect *prices = res_of(met, "Price(bp)").Vvalue.V_VECT;
   const HawkesLossModel flat{{0.2, 0.4}, {0.5, 0.5}, 3.0, 2.0, 0.0, 1.0};
   const double r = 0.05, T = 1.0, K[] = {0.0, 0.75, 1.5, 2.5, 25.0};
   auto losses = [&](double t) {
@@ -248,7 +249,7 @@ TEST_F(HawkesCdoTest, TrancheSpreadsAgainstClosedFormAndOrdered) {
   for (int n : {20, 125, 500}) {
     mod[HAWKES_INTENSITY_COMPANIES].Vvalue.V_INT = n;
     ASSERT_EQ(met.Compute(opt, mod, &met), 0) << n;
-    const KovaVect *s = met.Res[0].Vvalue.V_VECT;
+    const KovaVect *s = res_of(met, "Price(bp)").Vvalue.V_VECT;
     ASSERT_EQ(s->size, 11);
     for (int j = 0; j < 11; j++) {
       EXPECT_GE(s->array[j], 0.0) << n << " " << j;
