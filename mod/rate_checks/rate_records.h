@@ -59,6 +59,31 @@ int rate_method_init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// The parameters of the finite-difference methods of the one-factor rate
+// models: one step count (time steps, or time steps a period), and those of
+// a theta scheme: for the bonds and bond options the space steps of the
+// rate grid, the time steps and the implicit weight; for the caps, floors
+// and swaptions the time steps a period first.
+constexpr QuorvelVarList rate_steps_params(const char *name, long steps) {
+  return quorvel_list({quorvel_long_var(name, QUORVEL_COUNTTYPE, steps)});
+}
+constexpr QuorvelVarList rate_theta_bond_params(int space_steps, int time_steps) {
+  return quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, space_steps),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, time_steps),
+                       quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+}
+constexpr QuorvelVarList rate_theta_period_params(long steps_per_period, int space_steps) {
+  return quorvel_list(
+      {quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, steps_per_period),
+       quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, space_steps),
+       quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+}
+// The positions of a theta scheme's parameters in either list.
+struct RateThetaParams {
+  int time_steps, space_steps, theta;
+};
+inline constexpr RateThetaParams RATE_THETA_BOND_AT{1, 0, 2}, RATE_THETA_PERIOD_AT{0, 1, 2};
+
 // The one result "Price" of most rate methods.
 inline constexpr QuorvelVarList rate_price_result = quorvel_list({quorvel_result("Price")});
 

@@ -29,34 +29,16 @@ enum class Product { ZC_BOND, ZBO, CAPFLOOR, SWAPTION };
 // period price the default cap within 0.15 % of the sum of its caplets in
 // closed form (10 left it 0.7 % high).
 enum ExplicitParam { EXPLICIT_STEPS = 0 };
-constexpr QuorvelVarList kExplicitSteps =
-    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 400)});
-constexpr QuorvelVarList kExplicitZbo =
-    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 500)});
-constexpr QuorvelVarList kExplicitCapFloor =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 160)});
+constexpr QuorvelVarList kExplicitSteps = rate_steps_params("TimeStepNumber", 400);
+constexpr QuorvelVarList kExplicitZbo = rate_steps_params("TimeStepNumber", 500);
+constexpr QuorvelVarList kExplicitCapFloor = rate_steps_params("TimeStepNumber for Period", 160);
 
-// The parameters of the theta scheme. Each count names what it sets: for the
-// bond and the bond options the space intervals of the rate grid, then the
-// time steps; for the caps, floors and swaptions the time steps a period
-// first. 1000 space steps price the default cap to 1e-6 of the sum of its
-// caplets in closed form (300 left it 0.7 % high).
-struct ThetaParams {
-  int time_steps, space_steps, theta;
-};
-constexpr ThetaParams kThetaBondAt{1, 0, 2}, kThetaPeriodAt{0, 1, 2};
-constexpr QuorvelVarList kThetaBond =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
-constexpr QuorvelVarList kThetaCapFloor =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 30),
-                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 1000),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
-constexpr QuorvelVarList kThetaSwaption =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 30),
-                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+// The parameters of the theta scheme. 1000 space steps price the default
+// cap to 1e-6 of the sum of its caplets in closed form (300 left it 0.7 %
+// high).
+constexpr QuorvelVarList kThetaBond = rate_theta_bond_params(300, 300);
+constexpr QuorvelVarList kThetaCapFloor = rate_theta_period_params(30, 1000);
+constexpr QuorvelVarList kThetaSwaption = rate_theta_period_params(30, 300);
 
 // A method's scheme: the explicit lattice, or the theta grid of M space
 // steps and implicit weight theta.
@@ -164,7 +146,7 @@ template <ProductPrice Price, bool ByPeriod>
 int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   const Cir1dInputs m = cir1d_model_inputs(Mod);
   const StdiInputs in = stdi_inputs(Opt);
-  const ThetaParams at = ByPeriod ? kThetaPeriodAt : kThetaBondAt;
+  const RateThetaParams at = ByPeriod ? RATE_THETA_PERIOD_AT : RATE_THETA_BOND_AT;
   const VAR *par = met->Par;
   const long N = ByPeriod ? par[at.time_steps].Vvalue.V_LONG : par[at.time_steps].Vvalue.V_INT;
   const int M = par[at.space_steps].Vvalue.V_INT;

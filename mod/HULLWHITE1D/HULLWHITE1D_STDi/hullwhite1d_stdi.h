@@ -10,6 +10,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/rate_checks/rate_curve.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
 extern Pricing HullWhite1D_STDi_pricing;
@@ -18,13 +19,7 @@ extern DynamicTest *HullWhite1D_STDi_tests[];
 int HullWhite1D_STDi_ChkMix(Option *opt, Model *mod);
 
 // The initial curve of one computation, released when it goes out of scope.
-struct Hw1dCurve {
-  ZCMarketData zc;
-  Hw1dCurve() = default;
-  Hw1dCurve(const Hw1dCurve &) = delete;
-  Hw1dCurve &operator=(const Hw1dCurve &) = delete;
-  ~Hw1dCurve() { DeleteZCMarketData(&zc); }
-};
+using Hw1dCurve = RateCurve;
 
 // The model's inputs: current date, speed of mean reversion, volatility.
 struct Hw1dInputs {
@@ -38,10 +33,6 @@ Hw1dInputs hw1d_model_inputs(const void *Mod);
 // in initialyield.dat" and returns TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME.
 // Returns 0, or the reader's error index.
 int hw1d_curve(const void *Mod, double horizon, Hw1dCurve *curve);
-
-// The short rate today: -ln P(1e-5) / 1e-5 for a file curve, the flat yield
-// otherwise.
-double hw1d_initial_rate(const ZCMarketData *zc);
 
 // The affine bond P(t, T | r) = A(t, T) exp(-B(t, T) r), dates from today:
 //   B = (1 - exp(-a (T - t))) / a (T - t at a = 0),

@@ -24,33 +24,15 @@ namespace {
 
 enum class Product { ZC_BOND, ZBO, CAPFLOOR, SWAPTION };
 
-// The parameters of the explicit scheme: its time steps (a period, for the
-// caps, floors and swaptions).
+// The parameters of the explicit scheme (its time steps, a period for the
+// caps, floors and swaptions) and of the theta scheme.
 enum ExplicitParam { EXPLICIT_STEPS = 0 };
-constexpr QuorvelVarList kExplicitBond =
-    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 40)});
-constexpr QuorvelVarList kExplicitZbo =
-    quorvel_list({quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 500)});
-constexpr QuorvelVarList kExplicitCapFloor =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 40)});
-constexpr QuorvelVarList kExplicitSwaption =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 30)});
-
-// The parameters of the theta scheme: for the bond and the bond options
-// the rate nodes, the time steps and the implicit weight; for the caps,
-// floors and swaptions the time steps a period first.
-struct ThetaParams {
-  int time_steps, space_steps, theta;
-};
-constexpr ThetaParams kThetaBondAt{1, 0, 2}, kThetaPeriodAt{0, 1, 2};
-constexpr QuorvelVarList kThetaBond =
-    quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
-                  quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
-constexpr QuorvelVarList kThetaPeriod =
-    quorvel_list({quorvel_long_var("TimeStepNumber for Period", QUORVEL_COUNTTYPE, 30),
-                  quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 300),
-                  quorvel_real_var("Theta", QUORVEL_HALFTOONETYPE, 0.5)});
+constexpr QuorvelVarList kExplicitBond = rate_steps_params("TimeStepNumber", 40);
+constexpr QuorvelVarList kExplicitZbo = rate_steps_params("TimeStepNumber", 500);
+constexpr QuorvelVarList kExplicitCapFloor = rate_steps_params("TimeStepNumber for Period", 40);
+constexpr QuorvelVarList kExplicitSwaption = rate_steps_params("TimeStepNumber for Period", 30);
+constexpr QuorvelVarList kThetaBond = rate_theta_bond_params(300, 300);
+constexpr QuorvelVarList kThetaPeriod = rate_theta_period_params(30, 300);
 
 template <Product P>
 int price_on(const void *Opt, const Vasicek1d &m, const StdiInputs &in, int steps, bool theta,
@@ -88,7 +70,7 @@ int theta_scheme(void *Opt, void *Mod, PricingMethod *met) {
   return rate_price(met, [&](double *price) {
     *price = 0.0;
     int steps = 0;
-    const ThetaParams at = by_period ? kThetaPeriodAt : kThetaBondAt;
+    const RateThetaParams at = by_period ? RATE_THETA_PERIOD_AT : RATE_THETA_BOND_AT;
     const VAR *par = met->Par;
     const long count =
         by_period ? par[at.time_steps].Vvalue.V_LONG : par[at.time_steps].Vvalue.V_INT;
