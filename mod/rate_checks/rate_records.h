@@ -14,6 +14,7 @@
 #include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 // The options of the STDi family, one bit each; a record's option check
 // accepts the options of its mask.
@@ -125,6 +126,20 @@ int rate_price(PricingMethod *met, Body &&body) {
   return quorvel_guard([&] {
     if (int err = body(&price)) return err;
     return quorvel_finite({price});
+  });
+}
+
+// The compute step of a tree method whose price starts at 0 and whose step
+// count (the method's parameter, steps) is checked first by
+// rate_tree_steps: then body(n, &price) with the checked count n, under
+// rate_price.
+template <class Body>
+int rate_tree_price(PricingMethod *met, long steps, Body &&body) {
+  return rate_price(met, [&](double *price) {
+    *price = 0.0;
+    int n = 0;
+    if (int err = rate_tree_steps(steps, &n)) return err;
+    return body(n, price);
   });
 }
 

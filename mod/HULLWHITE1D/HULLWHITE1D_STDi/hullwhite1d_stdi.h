@@ -96,10 +96,6 @@ int hw1d_tree_back(Hw1dTree *t, int n, int m);
 // within rounding (1e-9 of a year per year) of a grid date counting as on
 // it.
 int hw1d_tree_step(const Hw1dTree *t, double date);
-// Checks a step count read from a method parameter and returns it as an int
-// in *n: STEP_NUMBER_TOO_SMALL below 1, COMPUTATION_FAILED after a message
-// above 10^8.
-int hw1d_step_count(long steps, int *n);
 
 // Node values of the trees. Each evaluates the payoff record on bond or
 // coupon-bond values; those that price a coupon bond against par evaluate
