@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -24,25 +25,14 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("d", QUORVEL_REALTYPE, 0.1)});
 static_assert(kParams.n == LMMPIT_NVAR);
 
-// The member parameter of a curve choice. The members live in the shared
-// enumeration, so every model offering this choice reads the same storage.
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int LMM_STOCHVOL_PITERBARG_Init(Model *m) {
-  VAR *choice = &m->ModelParams[LMMPIT_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, LMMPIT_FLAT_CURVE) =
-        quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, LMMPIT_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, LMMPIT_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[LMMPIT_INITIAL_YIELD_CURVE], fresh, LMMPIT_FLAT_CURVE,
+      quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED), LMMPIT_FILE_CURVE,
+      "Yield Curve");
 }
 
 double LMM_STOCHVOL_PITERBARG_GetYield(const VAR *model_params) {
