@@ -29,6 +29,14 @@
 //       BS1D moving-average options (50 dates over the year, window 5, no
 //       delay): the average of the last five spots, exercise on the dates
 //       5 to 50 as the family's one method defines them; KIND as bs_asian.
+// Every case also prints the CVA of the held exposure: the exposure at each
+// date t_i = i T/DATES is the option's value there as if it were still held
+// (the cash flow of the rule's first exercise on or after t_i, every path
+// counting at every date), weighted by the default probability of the
+// period ending at t_i, (1 - R) sum_i (e^(-lambda t_(i-1)) - e^(-lambda t_i))
+// E[e^(-r t_i) V_i]: the quantity the library's regression CVA methods
+// compute on their own dates.
+//
 //   bsnd KIND DATES FIT_PATHS PATHS SEED
 //       BSND_DEFAULT options (three independent assets, spots 100,
 //       volatilities 0.2, rate ln 1.05, strike 100), KIND basketput (put on
