@@ -29,6 +29,14 @@
 //       BS1D moving-average options (50 dates over the year, window 5, no
 //       delay): the average of the last five spots, exercise on the dates
 //       5 to 50 as the family's one method defines them; KIND as bs_asian.
+// Every case also prints the CVA of the held exposure: the exposure at each
+// date t_i = i T/DATES is the option's value there as if it were still held
+// (the cash flow of the rule's first exercise on or after t_i, every path
+// counting at every date), weighted by the default probability of the
+// period ending at t_i, (1 - R) sum_i (e^(-lambda t_(i-1)) - e^(-lambda t_i))
+// E[e^(-r t_i) V_i]: the quantity the library's regression CVA methods
+// compute on their own dates.
+//
 //   bsnd KIND DATES FIT_PATHS PATHS SEED
 //       BSND_DEFAULT options (three independent assets, spots 100,
 //       volatilities 0.2, rate ln 1.05, strike 100), KIND basketput (put on
@@ -164,44 +172,64 @@ void lsmc(const Problem &P, long fit_paths, long paths, unsigned long seed, cons
   }
   st.clear();
   st.shrink_to_fit();
-  // Valuation on fresh paths.
-  double sum = 0, sum2 = 0, csum = 0, csum2 = 0;
+  // Valuation on fresh paths. Each path runs to maturity whatever the rule
+  // decides, so that the value at every date of the option still held then
+  // (the cash flow of the first exercise on or after that date) is known:
+  // the exposure profile that counts every path at every date.
+  double sum = 0, sum2 = 0, csum = 0, csum2 = 0, hsum = 0, hsum2 = 0;
+  std::vector<double> dv(D + 1);
+  std::vector<char> ex(D + 1);
   for (long p = 0; p < paths; p++) {
     P.init(s.data());
-    double v = 0;
-    int stop = D;
     for (int j = 0;; j++) {
+      dv[j] = 0;
+      ex[j] = 0;
       if (j >= P.first) {
         const double e = P.payoff(s.data(), j);
-        if (j == D) {
-          v = P.discount(s.data(), j) * e;
-          break;
-        }
+        dv[j] = P.discount(s.data(), j) * e;
+        if (j == D) break;
         if (e > 0 && !beta[j].empty()) {
           const int pc = P.features(s.data(), j, f);
-          if (e >= dot(f, beta[j], pc)) {
-            v = P.discount(s.data(), j) * e;
-            stop = j;
-            break;
-          }
+          ex[j] = e >= dot(f, beta[j], pc);
         }
       }
       P.step(s.data(), j, g);
     }
+    int stop = D;
+    for (int j = P.first; j < D; j++)
+      if (ex[j]) {
+        stop = j;
+        break;
+      }
+    const double v = dv[stop];
     sum += v;
     sum2 += v * v;
     const double c = (1 - kRecovery) * v * -std::expm1(-kDefaultIntensity * P.horizon * stop / D);
     csum += c;
     csum2 += c * c;
+    // Held exposure: sum over the dates i = 1..D of the default probability
+    // of the period ending at t_i times the discounted cash flow of the first
+    // exercise on or after t_i.
+    double val = dv[D], h = 0;
+    for (int j = D; j >= 1; j--) {
+      if (j < D && ex[j]) val = dv[j];
+      const double t1 = P.horizon * j / D, t0 = P.horizon * (j - 1) / D;
+      h += (std::exp(-kDefaultIntensity * t0) - std::exp(-kDefaultIntensity * t1)) * val;
+    }
+    h *= 1 - kRecovery;
+    hsum += h;
+    hsum2 += h * h;
   }
   const double m = sum / paths, se = std::sqrt((sum2 / paths - m * m) / (paths - 1));
   const double cm = csum / paths, cse = std::sqrt((csum2 / paths - cm * cm) / (paths - 1));
+  const double hm = hsum / paths, hse = std::sqrt((hsum2 / paths - hm * hm) / (paths - 1));
   P.init(s.data());
   const double now = P.payoff(s.data(), 0);
   std::printf("%s, %d dates: %.5f +- %.5f (out of sample, %ld fitting paths, %ld paths); "
-              "immediate exercise %.5f%s; CVA of the rule %.6f +- %.6f\n",
+              "immediate exercise %.5f%s; CVA of the rule %.6f +- %.6f; CVA of the held exposure "
+              "%.6f +- %.6f\n",
               what, D, m, se, fit_paths, paths, now,
-              P.today && now > m ? ": exercise today" : "", cm, cse);
+              P.today && now > m ? ": exercise today" : "", cm, cse, hm, hse);
   std::fflush(stdout);
 }
 

@@ -23,6 +23,14 @@
 //       to the payoff wherever u exercises). Fully implicit steps with the
 //       exercise by projection, N nodes and N steps; N and 2N extrapolated
 //       (first order).
+//   geometric_held call|put N D
+//       The same options when the exposure of each of the D dates of the
+//       method's grid counts the option as still held (every path
+//       contributes, whatever an earlier exercise decided):
+//       (1 - R) sum_i (e^(-lambda t_(i-1)) - e^(-lambda t_i)) E[e^(-r t_i)
+//       u(t_i, G_t_i)], u the Bermudan value on the D dates (or the American
+//       one), integrated against the law of G_t_i on the nodes; N and 2N
+//       nodes (steps a multiple of D), extrapolated.
 // Build: g++ -O2 -std=c++20 tools/cva_references.cpp -o /tmp/cva_references
 #include <algorithm>
 #include <cmath>
@@ -137,6 +145,60 @@ void geometric(bool call, int N, double *uu, double *ww) {
   *ww = v[N / 2];
 }
 
+// The CVA of the geometric-mean option whose exposure at each of D dates
+// t_i = i T/D counts the option as still held, whatever an earlier exercise
+// decided: (1 - R) sum_i (e^(-lambda t_(i-1)) - e^(-lambda t_i))
+// E[e^(-r t_i) u(t_i, X_t_i)], u the option's value at t_i (exercise on the
+// D dates only, or at every step when bermudan is false). The expectation
+// integrates u against the normal law of X_t = ln G_t on the nodes.
+double geometric_held(bool call, int N, int D, bool bermudan) {
+  const double S0 = 100, K = 100, T = 1, r = std::log(1.05), sig = 0.2 / std::sqrt(3.0);
+  const double q = 0.5 * (0.04 - sig * sig), lam = 0.03, R = 0.4;
+  const double w = 8 * sig * std::sqrt(T), xs = std::log(S0);
+  const double h = 2 * w / N, x0 = xs - w;
+  const int M = N / D * D;  // steps, a multiple of D
+  const double dt = T / M, mu = r - q - 0.5 * sig * sig;
+  std::vector<double> x(N + 1), g(N + 1), u;
+  for (int i = 0; i <= N; i++) {
+    x[i] = x0 + i * h;
+    g[i] = std::max(call ? std::exp(x[i]) - K : K - std::exp(x[i]), 0.0);
+  }
+  u = g;
+  const double al = 0.5 * sig * sig / (h * h) - 0.5 * mu / h;
+  const double ga = 0.5 * sig * sig / (h * h) + 0.5 * mu / h, be = -sig * sig / (h * h);
+  const auto expect = [&](double t) {  // E[u(t, X_t)] by the trapezoidal rule
+    const double m = xs + mu * t, sd = sig * std::sqrt(t);
+    double s = 0;
+    for (int i = 0; i <= N; i++) {
+      const double z = (x[i] - m) / sd;
+      s += (i == 0 || i == N ? 0.5 : 1.0) * u[i] * std::exp(-0.5 * z * z);
+    }
+    return s * h / (sd * std::sqrt(2 * M_PI));
+  };
+  double cva = 0;
+  for (int m = M; m > 0; m--) {
+    const double t = m * dt;
+    if (m % (M / D) == 0) {  // a date: its exposure (u holds the value at t)
+      const double t1 = t, t0 = t - T / D;
+      cva += (std::exp(-lam * t0) - std::exp(-lam * t1)) * std::exp(-r * t) * expect(t);
+    }
+    std::vector<double> a(N + 1, 0), b(N + 1, 1), c(N + 1, 0), d = u;
+    for (int i = 1; i < N; i++) {
+      a[i] = -dt * al;
+      b[i] = 1 - dt * (be - r);
+      c[i] = -dt * ga;
+    }
+    d[0] = g[0];
+    d[N] = g[N];
+    thomas(a, b, c, d);
+    u = d;
+    const bool date = (m - 1) % (M / D) == 0 && m - 1 > 0;
+    if (!bermudan || date)
+      for (int i = 0; i <= N; i++) u[i] = std::max(u[i], g[i]);
+  }
+  return (1 - R) * cva;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -160,6 +222,18 @@ int main(int argc, char **argv) {
                 call ? "Call" : "Put", u1, u2, c1, N, c2, 2 * N, 2 * c2 - c1, 2 * u2 - u1);
     return 0;
   }
-  std::fprintf(stderr, "usage: %s branching N | geometric call|put N\n", argv[0]);
+  if (which == "geometric_held" && argc == 5) {
+    const bool call = std::string(argv[2]) == "call";
+    const int N = std::atoi(argv[3]), D = std::atoi(argv[4]);
+    const double b1 = geometric_held(call, N, D, true), b2 = geometric_held(call, 2 * N, D, true);
+    const double a1 = geometric_held(call, N, D, false), a2 = geometric_held(call, 2 * N, D, false);
+    std::printf("BSND_DEFAULT CVA_%sGeomAmer_nd, exposure of the option held at each of %d dates: "
+                "Bermudan on those dates %.7f / %.7f at %d / %d nodes, extrapolated %.7f; "
+                "American %.7f / %.7f, extrapolated %.7f\n",
+                call ? "Call" : "Put", D, b1, b2, N, 2 * N, 2 * b2 - b1, a1, a2, 2 * a2 - a1);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: %s branching N | geometric call|put N | geometric_held call|put N D\n",
+               argv[0]);
   return 2;
 }

@@ -168,7 +168,13 @@ TEST_F(Cgmy1dWh, ValueAtRisk) {
   STDr_VaRisk.init = 0;
   STDr_VaRisk.Init(&STDr_VaRisk, &CGMY1D_model);
   EXPECT_EQ(o[STDR_ALPHA].Vvalue.V_DOUBLE, 0.95);
-  EXPECT_EQ(run(var, &STDr_VaRisk).status, 0);
+  // At the model's defaults the lower tail decays slowly (G 0.0765): both
+  // figures against a Gil-Pelaez inversion of the exact characteristic
+  // function (the 0.95-quantile of the log-return 0.1455289).
+  const Run defaults = run(var, &STDr_VaRisk);
+  EXPECT_EQ(defaults.status, 0);
+  EXPECT_NEAR(defaults.price, 15.6651164, 0.02);
+  EXPECT_NEAR(defaults.delta, 24.4058878, 0.05);
   const double K = o[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double S = model(CGMY1D_SPOT), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
   model(CGMY1D_C) = 0.5;
