@@ -38,8 +38,8 @@ int main(int argc, char **argv) {
   const int n = 5;
   double smin = 0.2, smax = 0.3;
   int NY = argc > 1 ? std::atoi(argv[1]) : 800;  // y intervals
-  int NT = argc > 2 ? std::atoi(argv[2]) : 100;   // steps a year
-  int NZ = argc > 3 ? std::atoi(argv[3]) : 400;   // Z intervals
+  int NT = argc > 2 ? std::atoi(argv[2]) : 100;  // steps a year
+  int NZ = argc > 3 ? std::atoi(argv[3]) : 400;  // Z intervals
   if (argc > 5) {
     smin = std::atof(argv[4]);
     smax = std::atof(argv[5]);
