@@ -255,7 +255,13 @@ int price(const Hes1dInputs &in, const Hes1dAmSettings &s, int strategy, int win
                   wcoef.begin() + static_cast<long>(w - k + 1) * D, coef->array);
         m = std::fmax(m, kova_basis_eval(basis.get(), coef.get(), X->array + 2 * j));
       }
-      if (h >= m) Yv[j] = h;
+      // The Andersen-like rule exercises wherever the payoff reaches the
+      // European prices of the remaining horizons, lower bounds of the
+      // continuation: the optimal region lies inside its region, so the
+      // improved policy never stops outside it (a regression error there
+      // would stop a call that is never worth exercising).
+      const bool in_first_region = strategy != ANDERSEN_LIKE || nx(k, j) == k;
+      if (h >= m && in_first_region) Yv[j] = h;
     }
   }
   double sum2 = 0.0;

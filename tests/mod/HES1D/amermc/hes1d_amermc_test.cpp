@@ -216,6 +216,23 @@ TEST_F(Hes1dAmerMc, AndersenLikePolicyOnTheCallSpread) {
     EXPECT_NEAR(res(it, result), ref, 0.05 * ref) << result;
 }
 
+// Without dividends the American call is the European call: the
+// Andersen-like policy never exercises it, and the improved policy, whose
+// regressed continuation errs below the payoff deep in the money, must not
+// stop where that policy does not (it priced 1.2 % below the European at the
+// defaults).
+TEST_F(Hes1dAmerMc, ImprovedPolicyNeverExercisesTheCallWithoutDividends) {
+  set_amer(100.0, 1.0);
+  PricingMethod &it = HES1D_STD_MC_AM_Alfonsi_Iterative;
+  set(it, "Initial Strategy", 1);
+  set(it, "N Simulations", 20000);
+  set(it, "N Exercise Dates", 10);
+  ASSERT_EQ(run(it, &STD_CallAmer).status, 0);
+  const double first = res(it, "Price by 1st  Strategy");
+  EXPECT_DOUBLE_EQ(res(it, "Price by 2nd Strategy"), first);
+  EXPECT_NEAR(first, price(HES1D_STD_CF_CallHeston, &STD_CallEuro), 0.15);
+}
+
 // Deep in the money, immediate exercise beats every continuation; so it
 // does for a digital at its strike, whose exercise value today is the whole
 // rebate. The cloud regression of MLSM smooths its value across the
