@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams = fmm_asian_params(12, 3000);
+constexpr QuorvelVarList kParams = fmm_asian_params(52, 5000);
 
 int NIG1D_PAD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);

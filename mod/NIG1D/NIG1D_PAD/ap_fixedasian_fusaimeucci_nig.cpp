@@ -18,8 +18,8 @@ enum FusaiMeucciParam { FM_DATES = 0, FM_POINTS = 1 };
 constexpr long TABLE_POINTS = 65536;
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 12),
-                  quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 3000)});
+    quorvel_list({quorvel_int_var("Nb.of Monitoring Dates", QUORVEL_ATLEASTTWOTYPE, 52),
+                  quorvel_int_var("Nb.of Integration Points ", QUORVEL_ATLEASTTWOTYPE, 5000)});
 
 int NIG1D_PAD_Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);

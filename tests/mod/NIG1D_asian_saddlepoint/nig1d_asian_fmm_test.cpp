@@ -69,12 +69,34 @@ TEST_F(NigAsianFmm, OfferedWithTheirDefaultsAndOptions) {
   EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_NIG"), &fm);
   for (PricingMethod *m : {&fmm, &fm}) {
     EXPECT_STREQ(m->Par[1].Vname, "Nb.of Integration Points ");
-    EXPECT_EQ(m->Par[0].Vvalue.V_INT, 12);
-    EXPECT_EQ(m->Par[1].Vvalue.V_INT, 3000);
+    EXPECT_EQ(m->Par[0].Vvalue.V_INT, 52);
+    EXPECT_EQ(m->Par[1].Vvalue.V_INT, 5000);
   }
   EXPECT_EQ(fmm.ChkOpt(&PAD_AsianPutFloatingEuro, &NIG1D_model), 0);
   EXPECT_EQ(fm.ChkOpt(&PAD_AsianPutFloatingEuro, &NIG1D_model), 1);
   EXPECT_EQ(fm.ChkOpt(&PAD_AsianPutFixedEuro, &NIG1D_model), 0);
+}
+
+// The options average continuously: on their default dates the methods
+// price within 1% of the continuous averages (a simulation of the model,
+// 1.997451 for the fixed put, 2.100847 for the floating put), where twelve
+// dates were 3% low (fewer points keep the recursion quick; the quadrature
+// needs its default points at 52 dates).
+TEST_F(NigAsianFmm, DefaultsPriceTheContinuousAverage) {
+  const struct {
+    PricingMethod *m;
+    Option *o;
+    double continuous;
+  } cases[] = {{&fmm, &PAD_AsianPutFixedEuro, 1.997451},
+               {&fm, &PAD_AsianPutFixedEuro, 1.997451},
+               {&fmm, &PAD_AsianPutFloatingEuro, 2.100847}};
+  for (const auto &c : cases) {
+    if (c.m == &fmm) sizes(*c.m, c.m->Par[0].Vvalue.V_INT, 1500);
+    const Run r = run(*c.m, c.o);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NEAR(r.price, c.continuous, 0.01 * c.continuous)
+        << c.m->Name << " " << c.o->Name << " dates " << c.m->Par[0].Vvalue.V_INT;
+  }
 }
 
 // The model's defaults, twelve dates over a year. At the methods' 3000
