@@ -93,11 +93,10 @@ double call_put(bool call, double x, double K, double tau, double r, double q, d
 // rate the mean of q_i + s_i^2/2 less half that variance.
 double geometric_call_put(const Bs2dModelInputs &m, bool call, double x1, double x2, double K,
                           double tau) {
-  const double var = std::fmax(0.25 * (m.sigma1 * m.sigma1 + 2 * m.rho * m.sigma1 * m.sigma2 +
-                                        m.sigma2 * m.sigma2),
-                               0.0);
-  const double q = 0.5 * (m.q1 + m.q2 + 0.5 * (m.sigma1 * m.sigma1 + m.sigma2 * m.sigma2)) -
-                   0.5 * var;
+  const double var = std::fmax(
+      0.25 * (m.sigma1 * m.sigma1 + 2 * m.rho * m.sigma1 * m.sigma2 + m.sigma2 * m.sigma2), 0.0);
+  const double q =
+      0.5 * (m.q1 + m.q2 + 0.5 * (m.sigma1 * m.sigma1 + m.sigma2 * m.sigma2)) - 0.5 * var;
   return call_put(call, std::sqrt(x1 * x2), K, tau, m.r, q, std::sqrt(var));
 }
 
@@ -111,14 +110,19 @@ struct Bs2dEuropeanBounds {
   Bs2dModelInputs m{};
   double K1 = 0.0, K2 = 0.0;
 
-  Bs2dEuropeanBounds(const Bs2dInputs &in) : m(in.m) {
+  explicit Bs2dEuropeanBounds(const Bs2dInputs &in) : m(in.m) {
     const auto f = in.payoff->Compute;
     K1 = in.K();
-    if (f == CallBasket_2d) kind = CALL_BASKET;
-    else if (f == PutBasket_2d) kind = PUT_BASKET;
-    else if (f == CallMax) kind = CALL_MAX;
-    else if (f == PutMin) kind = PUT_MIN;
-    else if (f == Exchange) kind = EXCHANGE;
+    if (f == CallBasket_2d)
+      kind = CALL_BASKET;
+    else if (f == PutBasket_2d)
+      kind = PUT_BASKET;
+    else if (f == CallMax)
+      kind = CALL_MAX;
+    else if (f == PutMin)
+      kind = PUT_MIN;
+    else if (f == Exchange)
+      kind = EXCHANGE;
     else if (f == BestOf) {
       kind = BEST_OF;
       K2 = in.payoff->Par[STD2D_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
