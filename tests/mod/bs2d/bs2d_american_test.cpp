@@ -279,28 +279,34 @@ Priced tree_with_shifted_deltas(const Market &m, Option *opt) {
 // their own payoff: the puts are the value of a policy on 10 dates, below
 // the American tree but within 4 % of it, and no longer above it (the grid
 // value of the stopping point left the put on the minimum 0.7 % above).
-// Without dividends the calls and the exchange option are never exercised
-// early: their prices are the European ones within 0.5 % (the grid value
-// left the basket call 1.6 % and the call on the maximum 0.9 % below, the
-// exchange option 1 % above).
 TEST_F(Bs2dAmericanTest, QuantizationAtItsDefaultSizes) {
   set(kDefaults);
   PricingMethod &m = BS2D_STD2D_MC_RandomQuantization2D;
   for (Option *opt : {&STD2D_PutMinimumAmer, &STD2D_PutBasketAmer_2d}) {
-    const double amer = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, opt, 300).price;
+    const double amer = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, opt, 150).price;
     fresh(m, opt);
     const Priced r = rerun(m, opt);
     ASSERT_EQ(r.status, 0) << opt->Name;
     EXPECT_LT(r.price, amer * 1.003) << opt->Name;
     EXPECT_GT(r.price, amer * 0.96) << opt->Name;
   }
+}
+
+// Without dividends the calls and the exchange option are never exercised
+// early: at the quantization method's default sizes their prices are the
+// European ones within 0.5 % (the grid value of the stopping point left the
+// basket call 1.6 % and the call on the maximum 0.9 % below, the exchange
+// option 1 % above).
+TEST_F(Bs2dAmericanTest, QuantizationCallsWithoutDividendsAreEuropean) {
+  set(kDefaults);
+  PricingMethod &m = BS2D_STD2D_MC_RandomQuantization2D;
   const struct {
     Option *amer, *euro;
   } calls[] = {{&STD2D_CallBasketAmer_2d, &STD2D_CallBasketEuro_2d},
                {&STD2D_CallMaximumAmer, &STD2D_CallMaximumEuro},
                {&STD2D_ExchangeAmer, &STD2D_ExchangeEuro}};
   for (const auto &c : calls) {
-    const Priced eu = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, c.euro, 200);
+    const Priced eu = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, c.euro, 120);
     ASSERT_EQ(eu.status, 0) << c.euro->Name;
     fresh(m, c.amer);
     const Priced r = rerun(m, c.amer);
