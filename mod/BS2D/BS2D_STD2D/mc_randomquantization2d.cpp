@@ -3,16 +3,19 @@
 // grid; further paths, projected on the nearest grid point of every date,
 // estimate the transition probabilities between grid points; a backward
 // dynamic programme on the grid gives the exercise rule, and the price is
-// the mean over all paths of the discounted grid value at each path's
-// stopping date.
+// the mean over all paths of the discounted payoff at each path's stopping
+// date, with a European control variate. The continuation is never taken
+// below a closed-form European lower bound, so that calls without
+// dividends are not exercised early by the grid's error.
 #include <cmath>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
+#include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
-#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
 namespace {
 
@@ -24,12 +27,13 @@ enum Param {
   TESSELATION_SIZE,
   NPAR
 };
-// Default sizes. Each date's transitions between the 250 grid points are
-// counted from under 10,000 paths, and the maximum of payoff and quantized
-// continuation at every date turns their sampling error into an upward bias
-// that adds up over the dates: with 20 dates the put on the minimum came out
-// 4.6 % above its American value. With 10 dates every option of the family
-// is within 2 % of it, in under a second.
+// Default sizes: 250 grid points per date, whose transitions are counted
+// from under 10,000 paths, and 10 dates, in under a second. The calls
+// without dividends and the exchange option are then within 0.3 % of their
+// European prices; the puts are the value of the grid's exercise policy on
+// 10 dates, 2 % to 4 % below their American prices (more paths, points and
+// dates gain little: 100,000 paths on 500 points and 20 dates lift the
+// basket put from 3.83 to 3.88 in 8 s).
 constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 10000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
@@ -52,6 +56,7 @@ struct Workspace {
   std::vector<double> trans;    // (k, i, j): count, then probability, of i at k - 1 to j at k
   std::vector<double> weights;  // (k, i): paths projected on grid point i of date k
   std::vector<double> price;    // (k, i): excess of the grid point's value over its payoff
+  std::vector<double> cont;     // (k, i): continuation value of grid point i of date k
   std::vector<double> path;     // one path, two coordinates per date
   std::vector<int> cell;        // its grid points
 };
@@ -73,6 +78,117 @@ void ForwardPath(double *path, int n, const double *x0, const Step &s, int gen) 
   }
 }
 
+// Black-Scholes call or put with tau years left; the discounted intrinsic
+// value of the forward without volatility or time.
+double call_put(bool call, double x, double K, double tau, double r, double q, double sigma) {
+  if (!(tau > 0.0 && sigma > 0.0)) {
+    const double fwd = x * std::exp(-q * tau), dK = K * std::exp(-r * tau);
+    return std::fmax(call ? fwd - dK : dK - fwd, 0.0);
+  }
+  return kova_bs_call_put(call ? 1 : 0, x, K, tau, r, q, sigma);
+}
+
+// The European call or put of strike K on the geometric mean sqrt(x1 x2), a
+// log-normal asset of variance (s1^2 + 2 rho s1 s2 + s2^2)/4 and dividend
+// rate the mean of q_i + s_i^2/2 less half that variance.
+double geometric_call_put(const Bs2dModelInputs &m, bool call, double x1, double x2, double K,
+                          double tau) {
+  const double var = std::fmax(
+      0.25 * (m.sigma1 * m.sigma1 + 2 * m.rho * m.sigma1 * m.sigma2 + m.sigma2 * m.sigma2), 0.0);
+  const double q =
+      0.5 * (m.q1 + m.q2 + 0.5 * (m.sigma1 * m.sigma1 + m.sigma2 * m.sigma2)) - 0.5 * var;
+  return call_put(call, std::sqrt(x1 * x2), K, tau, m.r, q, std::sqrt(var));
+}
+
+// Closed-form European prices of the payoffs of the family at (x1, x2)
+// with tau > 0 years left: a lower bound of the value of holding the
+// American option, and a control variate whose discounted value along the
+// paths is a martingale.
+struct Bs2dEuropeanBounds {
+  enum Kind { OTHER, CALL_BASKET, PUT_BASKET, CALL_MAX, PUT_MIN, BEST_OF, EXCHANGE };
+  Kind kind = OTHER;
+  Bs2dModelInputs m{};
+  double K1 = 0.0, K2 = 0.0;
+
+  explicit Bs2dEuropeanBounds(const Bs2dInputs &in) : m(in.m) {
+    const auto f = in.payoff->Compute;
+    K1 = in.K();
+    if (f == CallBasket_2d)
+      kind = CALL_BASKET;
+    else if (f == PutBasket_2d)
+      kind = PUT_BASKET;
+    else if (f == CallMax)
+      kind = CALL_MAX;
+    else if (f == PutMin)
+      kind = PUT_MIN;
+    else if (f == Exchange)
+      kind = EXCHANGE;
+    else if (f == BestOf) {
+      kind = BEST_OF;
+      K2 = in.payoff->Par[STD2D_PAYOFF_STRIKE2].Vvalue.V_DOUBLE;
+    }
+  }
+  double exchange(double x1, double x2, double tau) const {
+    double p = 0.0, d1 = 0.0, d2 = 0.0;
+    ExchangeAn(&p, &d1, &d2, x1, x2, K1, tau, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+    return p;
+  }
+  // A lower bound of the continuation: the European price of the payoff
+  // or a closed form below it (the option on the basket's forward, the
+  // geometric call below the basket call, each asset's own option for the
+  // maximum, the minimum and the best-of); 0 where none is known.
+  double floor(double x1, double x2, double tau) const {
+    const double r = m.r;
+    switch (kind) {
+      case CALL_BASKET:
+      case PUT_BASKET: {
+        const double fwd = 0.5 * (x1 * std::exp(-m.q1 * tau) + x2 * std::exp(-m.q2 * tau));
+        const double dK = K1 * std::exp(-r * tau);
+        if (kind == PUT_BASKET) return std::fmax(dK - fwd, 0.0);
+        return std::fmax(std::fmax(fwd - dK, 0.0), geometric_call_put(m, true, x1, x2, K1, tau));
+      }
+      case CALL_MAX:
+      case PUT_MIN: {
+        const bool call = kind == CALL_MAX;
+        return std::fmax(call_put(call, x1, K1, tau, r, m.q1, m.sigma1),
+                         call_put(call, x2, K1, tau, r, m.q2, m.sigma2));
+      }
+      case BEST_OF:
+        return std::fmax(call_put(true, x1, K1, tau, r, m.q1, m.sigma1),
+                         call_put(true, x2, K2, tau, r, m.q2, m.sigma2));
+      case EXCHANGE:
+        return exchange(x1, x2, tau);
+      default:
+        return 0.0;
+    }
+  }
+  // The control: the geometric call or put of the baskets, the sum of the
+  // assets' own options for the maximum, the minimum and the best-of, the
+  // exchange option itself.
+  bool active() const { return kind != OTHER; }
+  double control(double x1, double x2, double tau) const {
+    const double r = m.r;
+    switch (kind) {
+      case CALL_BASKET:
+      case PUT_BASKET:
+        return geometric_call_put(m, kind == CALL_BASKET, x1, x2, K1, tau);
+      case CALL_MAX:
+      case PUT_MIN: {
+        const bool call = kind == CALL_MAX;
+        return call_put(call, x1, K1, tau, r, m.q1, m.sigma1) +
+               call_put(call, x2, K1, tau, r, m.q2, m.sigma2);
+      }
+      case BEST_OF:
+        return call_put(true, x1, K1, tau, r, m.q1, m.sigma1) +
+               call_put(true, x2, K2, tau, r, m.q2, m.sigma2);
+      case EXCHANGE:
+        return exchange(x1, x2, tau);
+      default:
+        return 0.0;
+    }
+  }
+};
+
 // One Bermudan price with n dates 0, dt, ..., T (dt = T/(n - 1)) from x0
 // with a grid of w points per date; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
@@ -83,12 +199,13 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
   const size_t W = static_cast<size_t>(w), Nd = static_cast<size_t>(n);
   Workspace ws;
   const int alloc = quorvel_guard([&] {
-    quorvel_reserve(quorvel_size_product({n, w, w + 6LL, 8}));
+    quorvel_reserve(quorvel_size_product({n, w, w + 7LL, 8}));
     ws.q.resize(2 * W * Nd);
     ws.hq.resize(W * Nd);
     ws.trans.resize(W * W * Nd);
     ws.weights.resize(W * Nd);
     ws.price.resize(W * Nd);
+    ws.cont.resize(W * Nd);
     ws.path.resize(2 * Nd);
     ws.cell.resize(Nd);
     return 0;
@@ -153,7 +270,10 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
       if (wt > 0)
         for (size_t j = 0; j < W; j++) trans(k + 1, i, j) /= wt;
     }
-  // Backward dynamic programme on the grid.
+  // Backward dynamic programme on the grid. The continuation of a grid
+  // point is at least the European lower bound at its prices; a point is
+  // exercised only where its payoff is positive and not below it.
+  const Bs2dEuropeanBounds eu(in);
   auto continuation = [&](int k, size_t i) {
     double c = 0.0;
     for (size_t j = 0; j < W; j++) {
@@ -162,32 +282,62 @@ int RaQ(double *result, long N, const Bs2dInputs &in, int w, int gen, int n, con
     }
     return d * c;
   };
+  auto cont = [&](int k, size_t i) -> double & { return ws.cont[k * W + i]; };
   for (int k = n - 2; k >= 1; k--)
-    for (size_t i = 0; i < W; i++) price(k, i) = std::fmax(continuation(k, i) - hq(k, i), 0.0);
+    for (size_t i = 0; i < W; i++) {
+      const double *g = Q(i, k);
+      const double c = std::fmax(continuation(k, i), eu.floor(g[0], g[1], in.T - k * s.dt));
+      cont(k, i) = c;
+      price(k, i) = hq(k, i) > 0.0 ? std::fmax(c - hq(k, i), 0.0) : c;
+    }
   const double h0 = in.f(x0[0], x0[1]);
-  double V0 = continuation(0, 0);
-  if (no_start_exercise == 0 && V0 < h0) V0 = h0;
-  for (size_t i = 0; i < W; i++) price(0, i) = V0 - h0;
-  // The value of a path given its grid points: the grid value at its first
-  // date without time value.
-  auto stopped_value = [&]() {
-    int k = 0;
-    while (k < n - 1 && price(k, cell[k]) > 0) k++;
-    return std::exp(-m.r * k * s.dt) * (price(k, cell[k]) + hq(k, cell[k]));
+  const double V0 = std::fmax(continuation(0, 0), eu.floor(x0[0], x0[1], in.T));
+  if (no_start_exercise == 0 && h0 > 0.0 && V0 <= h0) {
+    *result = h0;
+    return 0;
+  }
+  // The exercise rule followed by every path: stop at the first date whose
+  // payoff at the path's own prices is positive, at least the continuation
+  // of the path's grid point and at least the European lower bound; at the
+  // last date otherwise. Each path pays its own discounted payoff there, so
+  // the price is the value of an exercise policy, a lower bound of the
+  // Bermudan price but for the sampling error, and carries no error of the
+  // grid in what it pays (the grid value of the stopping point left calls
+  // without dividends 1.6 % below their European price). The discounted
+  // European control (Bs2dEuropeanBounds::control) at each path's stopping
+  // date has the mean of today's control and corrects the mean payment.
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+  auto add_stopped_path = [&]() {
+    int k = 1;
+    for (; k < n - 1; k++) {
+      const double *y = path + 2 * k;
+      const double h = in.f(y[0], y[1]);
+      if (h > 0.0 && h >= cont(k, cell[k]) && h >= eu.floor(y[0], y[1], in.T - k * s.dt)) break;
+    }
+    const double disc_k = std::exp(-m.r * k * s.dt);
+    const double *y = path + 2 * k;
+    const double yv = disc_k * in.f(y[0], y[1]);
+    const double zv = disc_k * eu.control(y[0], y[1], in.T - k * s.dt);
+    sy += yv;
+    sz += zv;
+    szz += zv * zv;
+    syz += yv * zv;
   };
-  double total = 0.0;
   for (size_t p = 0; p < W; p++) {
-    cell[0] = 0;
-    for (int k = 1; k < n; k++) cell[k] = static_cast<int>(p);
-    total += stopped_value();
+    for (int k = 1; k < n; k++) {
+      cell[k] = static_cast<int>(p);
+      path[2 * k] = Q(p, k)[0];
+      path[2 * k + 1] = Q(p, k)[1];
+    }
+    add_stopped_path();
   }
   for (long j = 0; j < projected; j++) {
     ForwardPath(path, n, x0, s, gen);
-    cell[0] = 0;
     for (int k = 1; k < n; k++) cell[k] = static_cast<int>(nearest(path + 2 * k, k));
-    total += stopped_value();
+    add_stopped_path();
   }
-  *result = total / static_cast<double>(N);
+  *result = eu.active() ? bs2d_controlled_mean(sy, sz, szz, syz, N, eu.control(x0[0], x0[1], in.T))
+                        : sy / static_cast<double>(N);
   return 0;
 }
 

@@ -4,7 +4,9 @@
 // each, and a binary graph file with each node's successors and the number
 // of sample paths that made each move. The stored nodes are mapped to asset
 // prices, dynamic programming runs on the option value minus a closed-form
-// control variate, the hedge ratios come from a regression over the
+// control variate (where one exists the tree prices only the early-exercise
+// premium of that difference, its European part coming from simulation),
+// the hedge ratios come from a regression over the
 // successors of the root, and the exercise policy is simulated forwards on
 // the graph.
 #include <cctype>
@@ -20,6 +22,7 @@
 #include "common/error_msg.h"
 #include "common/paths.h"
 #include "kova/kova_rand.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_closed_forms.h"
 #include "mod/BSND/BSND_STDND/bsnd_quantization.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
@@ -234,8 +237,12 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
   BsndSimulation bs;
   if (const int st = bs.Init_BS(d, m.sigma.data(), C.data(), m.q.data(), m.r); st != 0) return st;
 
-  quorvel_reserve(quorvel_bytes(t.n_nodes * (d + 1), sizeof(double)));
+  quorvel_reserve(quorvel_bytes(t.n_nodes * (d + 2), sizeof(double)));
   std::vector<double> BSQ(static_cast<size_t>(t.n_nodes) * d, 0.0), price(t.n_nodes, 0.0);
+  // The value without early exercise, and the nodes where the option is
+  // exercised.
+  std::vector<double> european(t.n_nodes, 0.0);
+  std::vector<char> exercised(t.n_nodes, 0);
   auto x_of = [&](long n) { return kova_vect_wrap_array(&BSQ[static_cast<size_t>(n) * d], d); };
   auto payoff = [&](const KovaVect &x) { return o.payoff->Compute(o.payoff->Par, &x); };
   // The control's value with tau years left. At maturity it is the limit of
@@ -254,20 +261,39 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
   for (long n = t.first[n_T]; n < t.first[n_T + 1]; n++) {
     map_node(n, n_T);
     const KovaVect x = x_of(n);
-    price[n] = payoff(x) - control(x, 0.0);
+    price[n] = european[n] = payoff(x) - control(x, 0.0);
+    exercised[n] = 1;
   }
+  // Where the tree prices the option less a closed-form control, a node is
+  // exercised where its payoff is above the value of holding and not below
+  // the closed-form lower bound of that value (bsnd_continuation_floor):
+  // the tree's error would otherwise exercise calls without dividends
+  // early. Without a control (the maximum and the minimum of several
+  // assets) the tree errs on the European part by as much as on the
+  // premium (the European put on the minimum of three assets 5.7 % low, its
+  // early-exercise premium five times too large), and the tree is used as
+  // it stands.
+  const bool tree_control = !cv.none;
   for (int k = n_T - 1; k >= 0; k--)
     for (long n = t.first[k]; n < t.first[k + 1]; n++) {
-      double cont = 0.0;
+      double cont = 0.0, cont_eu = 0.0;
       if (t.W[n] > 1e-6) {
-        for (long l = t.start[n]; l < t.start[n + 1]; l++)
+        for (long l = t.start[n]; l < t.start[n + 1]; l++) {
           cont += price[t.succ[l]] * t.count[l] / t.W[n];
+          cont_eu += european[t.succ[l]] * t.count[l] / t.W[n];
+        }
         cont *= disc;
+        cont_eu *= disc;
       }
       map_node(n, k);
       const KovaVect x = x_of(n);
-      const double exercise = payoff(x) - control(x, (n_T - k) * h);
-      price[n] = cont < exercise ? exercise : cont;
+      const double tau = (n_T - k) * h, value = payoff(x), cv_x = control(x, tau);
+      const bool ex =
+          cont < value - cv_x &&
+          (!tree_control || value >= bsnd_continuation_floor(m, o.payoff, x.array, tau));
+      exercised[n] = ex ? 1 : 0;
+      price[n] = ex ? value - cv_x : cont;
+      european[n] = cont_eu;
     }
 
   // Hedge ratios: a regression of the value changes on the price changes
@@ -295,11 +321,39 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
   }
   for (int j = 0; j < d && j < delta->size; j++) delta->array[j] = B[j] > 0.0 ? A[j] / B[j] : 0.0;
 
+  // With a control, the European part of the option less its control by
+  // simulation: the mean discounted payoff minus control at maturity over P
+  // paths of the model, with the European control of BsndStoppedControl.
+  // The tree then prices only the early-exercise premium: both prices
+  // below are corrected by this mean less the tree's own value of it, so
+  // that the coarse layers of the stored tree no longer err on the European
+  // part (the three-asset basket call without dividends came out 1.6 %
+  // below its European price).
+  const BsndStoppedControl eu_control(m, o.payoff);
+  BsndControlSums eu_sums;
+  if (tree_control) {
+    std::vector<double> z(d), x(d);
+    const double sqT = std::sqrt(n_T * h), disc_T = std::exp(-m.r * n_T * h);
+    for (long p = 0; p < P; p++) {
+      for (int j = 0; j < d; j++) z[j] = sqT * kova_rand_normal(gen);
+      bs.BlackScholes_Transformation(x.data(), z.data(), d, m.spot.data(), n_T * h);
+      const KovaVect xv = kova_vect_wrap_array(x.data(), d);
+      eu_sums.add(disc_T * (payoff(xv) - control(xv, 0.0)),
+                  eu_control.active ? disc_T * eu_control.at(x.data(), 0.0) : 0.0);
+    }
+  }
+  const double correction =
+      tree_control
+          ? eu_sums.estimate(eu_control.active ? eu_control.at(m.spot.data(), n_T * h) : 0.0) -
+                european[0]
+          : 0.0;
+
   *backward = price[0] + control(*spot, o.T);
-  if (payoff(*spot) == *backward) {
+  if (exercised[0] != 0 && payoff(*spot) == *backward) {
     *forward = *backward;
     return quorvel_finite({*backward});
   }
+  *backward += correction;
   // Each path pays its payoff minus the control at the node where it stops,
   // and the control's price today is added back, as in the backward stage:
   // the walk on the graph then only carries the early-exercise premium over
@@ -330,15 +384,14 @@ int stored_quantization(double *forward, double *backward, KovaVect *delta, cons
         }
       }
       node = next;
-      const KovaVect x = x_of(node);
-      const double value = payoff(x), cv_x = control(x, (n_T - moves) * h);
-      if (moves >= n_T || value >= price[node] + cv_x - 1e-7) {
-        sum += (value - cv_x) * std::exp(-m.r * moves * h);
+      if (moves >= n_T || exercised[node] != 0) {
+        const KovaVect x = x_of(node);
+        sum += (payoff(x) - control(x, (n_T - moves) * h)) * std::exp(-m.r * moves * h);
         break;
       }
     }
   }
-  *forward = sum / static_cast<double>(P) + control(*spot, o.T);
+  *forward = sum / static_cast<double>(P) + control(*spot, o.T) + correction;
   return quorvel_finite({*forward, *backward});
 }
 

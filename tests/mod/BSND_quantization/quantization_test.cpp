@@ -364,19 +364,23 @@ TEST_F(QuantizationTest, StoredTreeMatchesABermudanTreeAndReadsTheFilesOfTheSize
 // 6 % low on the call and 5 % high on the put.
 // Three independent assets of 20 % volatility, 5 % rate, one year: the
 // call is worth its European value 7.2962 (quadrature), the put 3.0321 (a
-// three-asset lattice; 2.9818 on the 11 dates of the stored trees).
+// three-asset lattice; 2.9818 on the 11 dates of the stored trees). The
+// call without dividends is never exercised early, and the European part of
+// the basket less its control comes from simulation, not from the tree's
+// coarse layers: both prices lie within 0.5 % of the European price (the
+// tree's own European part left them 1.6 % below it).
 TEST_F(QuantizationTest, StoredTreePricesBasketsAgainstTheirGeometricControl) {
   PricingMethod &met = BSND_STDND_MC_QuantizationStoredND;
   const struct {
     Option *o;
-    double ref;
-  } table[] = {{&STDND_CallBasketAmer_nd, 7.2962}, {&STDND_PutBasketAmer_nd, 3.0321}};
+    double ref, tol;
+  } table[] = {{&STDND_CallBasketAmer_nd, 7.2962, 0.005}, {&STDND_PutBasketAmer_nd, 3.0321, 0.025}};
   for (const auto &c : table) {
     fresh_model(3, 100, 0.2, 0, 0.0, 5);
     Option &o = option(*c.o, 100, 1.0);
     ASSERT_EQ(run(met, o, 4000), 0);
-    EXPECT_NEAR(res(met, BACKWARD), c.ref, 0.025 * c.ref) << o.Name;
-    EXPECT_NEAR(res(met, FORWARD), c.ref, 0.025 * c.ref) << o.Name;
+    EXPECT_NEAR(res(met, BACKWARD), c.ref, c.tol * c.ref) << o.Name;
+    EXPECT_NEAR(res(met, FORWARD), c.ref, c.tol * c.ref) << o.Name;
   }
 }
 

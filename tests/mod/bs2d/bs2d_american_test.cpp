@@ -276,19 +276,44 @@ Priced tree_with_shifted_deltas(const Market &m, Option *opt) {
 }
 
 // At its default sizes (10,000 paths, 250 grid points, 10 dates) the
-// quantization method prices the put on the minimum within 2 % of the
-// American tree. The maximum of payoff and quantized continuation turns the
-// sampling error of the transitions into an upward bias that grows with the
-// dates: with 20 dates it was 4.6 % above.
+// quantization method follows the grid's exercise rule along paths that pay
+// their own payoff: the puts are the value of a policy on 10 dates, below
+// the American tree but within 4 % of it, and no longer above it (the grid
+// value of the stopping point left the put on the minimum 0.7 % above).
 TEST_F(Bs2dAmericanTest, QuantizationAtItsDefaultSizes) {
   set(kDefaults);
-  Option *opt = &STD2D_PutMinimumAmer;
-  const double amer = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, opt, 300).price;
   PricingMethod &m = BS2D_STD2D_MC_RandomQuantization2D;
-  m.init = 0;
-  m.Init(&m, opt);
-  ASSERT_EQ(m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m), 0);
-  EXPECT_NEAR(m.Res[BS2D_RES_PRICE].Vvalue.V_DOUBLE, amer, 0.02 * amer);
+  for (Option *opt : {&STD2D_PutMinimumAmer, &STD2D_PutBasketAmer_2d}) {
+    const double amer = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, opt, 150).price;
+    fresh(m, opt);
+    const Priced r = rerun(m, opt);
+    ASSERT_EQ(r.status, 0) << opt->Name;
+    EXPECT_LT(r.price, amer * 1.003) << opt->Name;
+    EXPECT_GT(r.price, amer * 0.96) << opt->Name;
+  }
+}
+
+// Without dividends the calls and the exchange option are never exercised
+// early: at the quantization method's default sizes their prices are the
+// European ones within 0.5 % (the grid value of the stopping point left the
+// basket call 1.6 % and the call on the maximum 0.9 % below, the exchange
+// option 1 % above).
+TEST_F(Bs2dAmericanTest, QuantizationCallsWithoutDividendsAreEuropean) {
+  set(kDefaults);
+  PricingMethod &m = BS2D_STD2D_MC_RandomQuantization2D;
+  const struct {
+    Option *amer, *euro;
+  } calls[] = {{&STD2D_CallBasketAmer_2d, &STD2D_CallBasketEuro_2d},
+               {&STD2D_CallMaximumAmer, &STD2D_CallMaximumEuro},
+               {&STD2D_ExchangeAmer, &STD2D_ExchangeEuro}};
+  for (const auto &c : calls) {
+    const Priced eu = tree(BS2D_STD2D_TR_BoyleEvnineGibbs, c.euro, 120);
+    ASSERT_EQ(eu.status, 0) << c.euro->Name;
+    fresh(m, c.amer);
+    const Priced r = rerun(m, c.amer);
+    ASSERT_EQ(r.status, 0) << c.amer->Name;
+    EXPECT_NEAR(r.price, eu.price, 0.005 * eu.price) << c.amer->Name;
+  }
 }
 
 // The regression method prices the American put on the minimum within 4 %
