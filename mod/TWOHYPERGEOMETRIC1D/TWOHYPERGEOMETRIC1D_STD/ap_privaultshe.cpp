@@ -1,5 +1,6 @@
-// European call of the two-hypergeometric model by the second-order
-// expansion in eps: price, implied volatility and delta.
+// European call and put of the two-hypergeometric model by the second-order
+// expansion in eps: price, implied volatility and delta. One body serves both
+// records; each accepts its own option.
 #include <cstring>
 
 #include "common/payoff.h"
@@ -19,9 +20,7 @@ int TWOHYPERGEOMETRIC1D_STD_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
-}  // namespace
-
-int CALC_TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE(void *Opt, void *Mod, PricingMethod *met) {
+int CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(void *Opt, void *Mod, PricingMethod *met) {
   TwoHyperGeometricResults res;
   if (int err = two_hypergeometric_expansion(two_hypergeometric_inputs(Opt, Mod), &res)) return err;
   met->Res[RES_TH_PRICE].Vvalue.V_DOUBLE = res.price;
@@ -30,11 +29,16 @@ int CALC_TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE(void *Opt, void *Mod, Pricin
   return 0;
 }
 
-int CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE(Option *opt, Model *) {
-  return std::strcmp(opt->Name, "CallEuro") == 0 ? 0 : 1;
+template <bool Call>
+int CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(Option *opt, Model *) {
+  return std::strcmp(opt->Name, Call ? "CallEuro" : "PutEuro") == 0 ? 0 : 1;
 }
 
+}  // namespace
+
 PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE = quorvel_method(
-    "AP_CALLPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE,
-    kResults, CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE, CHK_ok,
-    TWOHYPERGEOMETRIC1D_STD_Init);
+    "AP_CALLPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
+    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<true>, CHK_ok, TWOHYPERGEOMETRIC1D_STD_Init);
+PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_PUTPRIVAULTSHE = quorvel_method(
+    "AP_PUTPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
+    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<false>, CHK_ok, TWOHYPERGEOMETRIC1D_STD_Init);

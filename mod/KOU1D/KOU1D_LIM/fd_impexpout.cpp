@@ -1,5 +1,6 @@
-// DownOut European calls and puts by the explicit-implicit PIDE solver on a
-// barrier-aligned log-price grid.
+// DownOut and UpOut European calls and puts by the explicit-implicit PIDE
+// solver on a barrier-aligned log-price grid: one body serves both records,
+// the barrier side a template flag.
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
@@ -10,14 +11,15 @@ namespace {
 
 constexpr QuorvelVarList kParams = pide_method_params(100);
 
+template <bool Up>
 int KOU1D_LIM_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "FD_ImpExpdownout_kou";
+  if (quorvel_method_defaults(met, kParams))
+    met->HelpDocName = Up ? "FD_ImpExpupout_KOU" : "FD_ImpExpdownout_kou";
   return 0;
 }
 
-}  // namespace
-
-int CALC_KOU1D_LIM_FD_ImpExpDownOut(void *Opt, void *Mod, PricingMethod *met) {
+template <bool Up>
+int CALC_KOU1D_LIM_FD_ImpExpOut(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dModelInputs in = kou1d_model_inputs(Mod);
   PideFamilyRequest req;
   if (!pide_lim_inputs(static_cast<const VAR *>(Opt), in.t0, &req)) {
@@ -25,7 +27,7 @@ int CALC_KOU1D_LIM_FD_ImpExpDownOut(void *Opt, void *Mod, PricingMethod *met) {
     return UNTREATED_CASE;
   }
   pide_method_inputs(met, &req);
-  req.barrier_kind = 3;
+  req.barrier_kind = Up ? 2 : 3;
   req.r = in.r;
   req.d = in.d;
   req.S0 = in.S;
@@ -36,8 +38,16 @@ int CALC_KOU1D_LIM_FD_ImpExpDownOut(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_KOU1D_LIM_FD_ImpExpDownOut(Option *opt, Model *) { return pide_lim_accepts(opt, 0); }
+template <bool Up>
+int CHK_OPT_KOU1D_LIM_FD_ImpExpOut(Option *opt, Model *) {
+  return pide_lim_accepts(opt, Up ? 1 : 0);
+}
+
+}  // namespace
 
 PricingMethod KOU1D_LIM_FD_ImpExpDownOut = quorvel_method(
-    "FD_ImpExpDownOut", kParams, CALC_KOU1D_LIM_FD_ImpExpDownOut, quorvel_price_delta,
-    CHK_OPT_KOU1D_LIM_FD_ImpExpDownOut, CHK_split, KOU1D_LIM_Init);
+    "FD_ImpExpDownOut", kParams, CALC_KOU1D_LIM_FD_ImpExpOut<false>, quorvel_price_delta,
+    CHK_OPT_KOU1D_LIM_FD_ImpExpOut<false>, CHK_split, KOU1D_LIM_Init<false>);
+PricingMethod KOU1D_LIM_FD_ImpExpUpOut = quorvel_method(
+    "FD_ImpExpUpOut", kParams, CALC_KOU1D_LIM_FD_ImpExpOut<true>, quorvel_price_delta,
+    CHK_OPT_KOU1D_LIM_FD_ImpExpOut<true>, CHK_split, KOU1D_LIM_Init<true>);
