@@ -13,6 +13,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void BM_Bs1dStdTest(benchmark::State &state) {
   InitErrorMsg();
   BS1D_Init(&BS1D_model);
   STD_CallEuro.Init(&STD_CallEuro, &BS1D_model);
-  DynamicTest &t = *BS1D_STD_tests[0];
+  DynamicTest &t = *find_test(BS1D_STD_tests, "bs1d_std_test");
   t.Init(&t, &STD_CallEuro);
   PricingMethod &met = BS1D_STD_CF_Call;
   met.Init(&met, &STD_CallEuro);

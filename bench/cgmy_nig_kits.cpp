@@ -24,7 +24,7 @@
 // (the Fourier extremum recursion at 1000 and 4000 dates, extrapolated).
 #define BENCH_CGMY_LOOKBACK 17.72424
 #define BENCH_CGMY_SWING 8.79709
-#define BENCH_CGMY_VAR 16.00928
+#define BENCH_CGMY_VAR 15.66416
 #define BENCH_NIG_AMER 4.51707
 // The default digital's strike is reached at once: the rebate.
 #define BENCH_NIG_DIG 10.0

@@ -21,7 +21,9 @@ void price(benchmark::State &state, PricingMethod &met, double expected, double 
   Model &model = HES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  // The error against the reference, shown beside the time.
+  if (bench_check_price(state, status, p, expected, tol)) state.counters["error"] = p - expected;
 }
 
 void BM_HestonCFCall(benchmark::State &s) { price(s, HES1D_STD_CF_CallHeston, kCall, 1e-6); }

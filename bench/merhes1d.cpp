@@ -25,7 +25,9 @@ void price(benchmark::State &state, PricingMethod &met, Option &opt, double expe
   Model &model = MERHES1D_model;
   bench_default_records(model, opt, met);
   const int status = bench_compute(state, model, opt, met);
-  bench_check_price(state, status, met.Res[0].Vvalue.V_DOUBLE, expected, tol);
+  const double p = met.Res[0].Vvalue.V_DOUBLE;
+  // The error against the reference, shown beside the time.
+  if (bench_check_price(state, status, p, expected, tol)) state.counters["error"] = p - expected;
 }
 
 // Monte Carlo: within four standard errors of the expected price, or (no

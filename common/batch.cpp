@@ -74,6 +74,79 @@ int find_key_line(const QuorvelInputLines lines, const char *key, size_t min_len
   return -1;
 }
 
+// The line that chooses the model: the first one whose first word is "mod"
+// (any case); *id is the rest of that line. -1 when there is none.
+int model_line(const QuorvelInputLines lines, std::string *id) {
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+    const char *line = lines[i];
+    const size_t n = line_length(line);
+    size_t k = 0;
+    while (k < n && blank(line[k])) k++;
+    if (n - k < 3 || strncasecmp(line + k, "mod", 3) != 0 || (n > k + 3 && !blank(line[k + 3])))
+      continue;
+    size_t b = k + 3, e = n;
+    while (b < e && blank(line[b])) b++;
+    while (e > b && blank(line[e - 1])) e--;
+    *id = std::string(line + b, e - b);
+    return i;
+  }
+  return -1;
+}
+
+// Whether the first word of the line is word (any case).
+bool first_word(const char *line, const char *word) {
+  const size_t n = line_length(line), w = strlen(word);
+  size_t k = 0;
+  while (k < n && blank(line[k])) k++;
+  return n - k >= w && strncasecmp(line + k, word, w) == 0 && (n == k + w || blank(line[k + w]));
+}
+
+// The option that the lines name for model m: the first line holding the
+// name of an option, as a whole word, of a family that m prices, a line
+// "opt <option>" before any other (a parameter line may name the option
+// too: m CreditDefaultSwap Recovery 0.5); the last such name in family and
+// option order wins within that line. Null when no line names one.
+Option *named_option(const QuorvelInputLines lines, Family *families, Model *m, Pricing **pricings,
+                     int *line) {
+  for (int pass = 0; pass < 2; pass++)
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+      if (lines[i][0] == '\0' || first_word(lines[i], "opt") != (pass == 0)) continue;
+      Option *found = nullptr;
+      for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++) {
+        if ((*fam)[0] == nullptr || MatchingPricing(m, (*fam)[0], pricings) != 0) continue;
+        for (Option **o = *fam; *o != nullptr; o++)
+          if (!word_positions(lines[i], (*o)->Name).empty()) found = *o;
+      }
+      if (found != nullptr) {
+        *line = i;
+        return found;
+      }
+    }
+  return nullptr;
+}
+
+// The parameter names of the option o and of the methods of its pricing
+// with m that the lines name.
+void scope_option_and_methods(const QuorvelInputLines lines, Model *m, Option *o,
+                              Pricing **pricings) {
+  quorvel_batch_scope_record(o->OptionParams, o->init != 0 ? o->nvar : -1, QUORVEL_SCOPE_OPTION,
+                             o->Name);
+  if (pricings == nullptr) return;
+  const std::string key = std::string(m->ID) + "_" + o->ID;
+  for (Pricing **pr = pricings; *pr != nullptr; pr++) {
+    if (key != (*pr)->ID || (*pr)->Methods == nullptr) continue;
+    for (PricingMethod **met = (*pr)->Methods; *met != nullptr; met++) {
+      bool named = false;
+      for (int i = 0; i < QUORVEL_INPUT_LINES && !named; i++)
+        named = !word_positions(lines[i], (*met)->Name).empty();
+      if (!named) continue;
+      int n = 0;
+      while (n < QUORVEL_METHOD_NPAR && (*met)->Par[n].Vtype != QUORVEL_NULLTYPE) n++;
+      quorvel_batch_scope_record((*met)->Par, n, QUORVEL_SCOPE_METHOD, (*met)->Name);
+    }
+  }
+}
+
 int model_fget(Model *m, const QuorvelInputLines lines, int user, Planning *p) {
   auto copies = copy_all(lines);
   QuorvelBatchBlock block(0);
@@ -130,40 +203,38 @@ int FSelectModel(const QuorvelInputLines lines, int user, Planning *p, Model **m
                  Model **chosen) {
   Fprintf(0, "\n_______________________MODEL CHOICE:\n\n");
   fflush(stdout);
+  std::string id;
+  const int line = model_line(lines, &id);
+  if (line < 0) {
+    printf("\nNot able to find a model: the batch file has no line \"mod <model>\"\n");
+    return -1;
+  }
+  quorvel_batch_line_chosen(line);
   Model *found = nullptr;
-  for (int i = 0; i < QUORVEL_INPUT_LINES && found == nullptr; i++) {
-    const std::string text = lower(lines[i], line_length(lines[i]));
-    // The longest identifier the line holds: "SCHWARTZTROLLE" also holds
-    // "SCHWARTZ".
-    std::size_t found_length = 0;
-    for (Model **m = models; m != nullptr && *m != nullptr; m++) {
-      const std::string id = lower((*m)->ID, strnlen((*m)->ID, QUORVEL_ID_SIZE));
-      if (!id.empty() && id.size() >= found_length && text.find(id) != std::string::npos) {
-        found = *m;
-        found_length = id.size();
-      }
-    }
-    if (found != nullptr) quorvel_batch_line_chosen(i);
-  }
+  for (Model **m = models; m != nullptr && *m != nullptr; m++)
+    if (strcasecmp((*m)->ID, id.c_str()) == 0) found = *m;
   if (found == nullptr) {
-    // A file without a model line takes the default model when the class
-    // has it; a model line naming no known model fails, and the message
-    // then claims no default.
-    bool model_line = false;
-    for (int i = 0; i < QUORVEL_INPUT_LINES; i++)
-      model_line = model_line || strncasecmp(lines[i], "mod", 3) == 0;
-    for (Model **m = models; !model_line && m != nullptr && *m != nullptr; m++)
-      if (strcmp((*m)->ID, "BS1D") == 0) found = *m;
-    if (found == nullptr) {
-      printf("\nNot able to find a model: the batch file names no model of this asset class\n");
-      return -1;
-    }
-    printf("\nNot able to find a model: default is Black Scholes 1d\n");
-  } else {
-    printf("\nA model has been found: %s\n\n", found->ID);
+    printf("\nNot able to find a model: the batch file names no model of this asset class\n");
+    std::string known;
+    for (Model **m = models; m != nullptr && *m != nullptr; m++)
+      known += std::string(known.empty() ? "" : ", ") + (*m)->ID;
+    printf("line \"%s\": %s is not one of %s\n", lines[line], id.empty() ? "\"\"" : id.c_str(),
+           known.c_str());
+    return -1;
   }
+  printf("\nA model has been found: %s\n\n", found->ID);
   fflush(stdout);
   *chosen = found;
+  // The names of the pricing's parameters, before any is read.
+  found->Init(found);
+  quorvel_batch_scope_record(found->ModelParams, found->nvar, QUORVEL_SCOPE_MODEL, found->ID);
+  for (const QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++) {
+    if (a->models != models) continue;
+    int option_line = -1;
+    Option *o = named_option(lines, a->families, found, a->pricings, &option_line);
+    if (o != nullptr) scope_option_and_methods(lines, found, o, a->pricings);
+    break;
+  }
   return model_fget(found, lines, user, p);
 }
 
@@ -171,16 +242,9 @@ int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *
                   Pricing **pricings, Option **chosen) {
   Fprintf(0, "\n_______________________OPTION CHOICE:\n\n");
   fflush(stdout);
-  Option *found = nullptr;
-  for (int i = 0; i < QUORVEL_INPUT_LINES && found == nullptr; i++) {
-    if (lines[i][0] == '\0') continue;
-    for (Family *fam = families; fam != nullptr && *fam != nullptr; fam++) {
-      if ((*fam)[0] == nullptr || MatchingPricing(m, (*fam)[0], pricings) != 0) continue;
-      for (Option **o = *fam; *o != nullptr; o++)
-        if (!word_positions(lines[i], (*o)->Name).empty()) found = *o;
-    }
-    if (found != nullptr) quorvel_batch_line_chosen(i);
-  }
+  int line = -1;
+  Option *found = named_option(lines, families, m, pricings, &line);
+  if (found != nullptr) quorvel_batch_line_chosen(line);
   if (found == nullptr) {
     printf("\nNot able to find an option: the batch file names no option that model %s can price\n",
            m->ID);
@@ -189,6 +253,7 @@ int FSelectOption(const QuorvelInputLines lines, int user, Planning *p, Family *
   printf("\nAn Option has been found: %s\n\n", found->Name);
   fflush(stdout);
   *chosen = found;
+  scope_option_and_methods(lines, m, found, pricings);
   auto copies = copy_all(lines);
   QuorvelBatchBlock block(0);
   return found->FGet != nullptr ? found->FGet(copies->ptr, user, p, found, m)
@@ -204,6 +269,29 @@ int FSelectPricing(const QuorvelInputLines lines, int user, Model *m, Option *o,
   }
   return SelectPricing(user, m, o, pricings, chosen);
 }
+
+namespace {
+
+// The methods of the pricing that the file names but that do not price the
+// option (a method the menus never offer, or one for other options), each
+// with the methods that do.
+void refused_methods(const QuorvelInputLines lines, Pricing *pr, Option *o, Model *m) {
+  std::string offered;
+  for (PricingMethod **met = pr->Methods; *met != nullptr; met++)
+    if ((*met)->ChkOpt(o, m) == 0)
+      offered += std::string(offered.empty() ? "" : ", ") + (*met)->Name;
+  for (PricingMethod **met = pr->Methods; *met != nullptr; met++) {
+    if ((*met)->ChkOpt(o, m) == 0) continue;
+    bool named = false;
+    for (int i = 0; i < QUORVEL_INPUT_LINES && !named; i++)
+      named = !word_positions(lines[i], (*met)->Name).empty();
+    if (named)
+      Fprintf(0, "The method %s of %s does not price %s; the methods that do: %s\n", (*met)->Name,
+              pr->ID, o->Name, offered.c_str());
+  }
+}
+
+}  // namespace
 
 int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing *pr, Option *o,
                   Model *m, PricingMethod **chosen) {
@@ -231,6 +319,7 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
   }
   if (occurrences.empty()) {
     Fprintf(0, "No methods found, exiting....\n");
+    refused_methods(lines, pr, o, m);
     return 1;
   }
   std::stable_sort(occurrences.begin(), occurrences.end(),
@@ -251,6 +340,9 @@ int FSelectMethod(const QuorvelInputLines lines, int user, Planning *p, Pricing 
   quorvel_batch_line_chosen(first);
   QuorvelBatchBlock from(first);
   (*chosen)->Init(*chosen, o);
+  int npar = 0;
+  while (npar < QUORVEL_METHOD_NPAR && (*chosen)->Par[npar].Vtype != QUORVEL_NULLTYPE) npar++;
+  quorvel_batch_scope_record((*chosen)->Par, npar, QUORVEL_SCOPE_METHOD, (*chosen)->Name);
   quorvel_batch_method_params(*chosen);
   return FGetMethod(block->ptr, user, p, pr, *chosen, o);
 }

@@ -2,6 +2,8 @@
 // report of the lines that set nothing.
 #include "common/batch_lines.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,6 +24,7 @@ struct Known {
   bool owner_clash = false;  // the owner holds a parameter named as itself
   std::string method;        // method whose block it is read from
   bool test = false;         // a test's parameter: not read from a batch file
+  std::string choice;        // "<choice> of <enumeration>": comes with that choice
 };
 
 struct LineState {
@@ -31,6 +34,26 @@ struct LineState {
   bool found = false;  // a parameter's line, whatever its use
   std::string name;    // the parameter found on it
   std::string rest;    // text after the value that was not read
+  std::string note;    // why a parameter it names did not take it
+};
+
+// A parameter name of the session.
+struct ScopeName {
+  std::string name;  // without leading or trailing blanks
+  const VAR *var = nullptr;
+  QuorvelScopeKind kind = QUORVEL_SCOPE_MODEL;
+  bool sub = false;    // a parameter of a compound
+  std::string owner;   // that compound's name
+  std::string record;  // the model's identifier, the option's or the method's name
+  std::string group;   // text before the ':' of the nearest earlier name of the record holding one
+  bool settable = true;
+};
+
+// A line the reader did not store.
+struct CutLine {
+  int file_line;
+  std::string start;
+  std::string why;
 };
 
 struct Occurrence {
@@ -38,12 +61,17 @@ struct Occurrence {
   std::string method;
 };
 
+// The most entries a parameter list without a count is read for.
+constexpr int kMaxListEntries = 256;
+
 struct BatchLines {
   LineState lines[QUORVEL_INPUT_LINES];
   int block = -1;
   std::string method;  // the method whose block is read, if any
   std::vector<Known> known;
   std::vector<Occurrence> occurrences;
+  std::vector<ScopeName> scope;
+  std::vector<CutLine> cuts;
 };
 
 BatchLines &state() {
@@ -62,7 +90,15 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether name occurs in text as a whole word followed by a blank or the
 // end of the text (the batch reader needs a blank after it).
-bool names(const char *text, const std::string &name, bool at_end_too) {
+std::string trimmed(const std::string &s) {
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) b++;
+  while (e > b && blank(s[e - 1])) e--;
+  return s.substr(b, e - b);
+}
+
+bool names(const char *text, const std::string &full_name, bool at_end_too) {
+  const std::string name = trimmed(full_name);
   if (name.empty()) return false;
   const size_t n = name.size();
   for (const char *s = strstr(text, name.c_str()); s != nullptr; s = strstr(s + 1, name.c_str())) {
@@ -88,6 +124,126 @@ Known &remember(const char *name, const char *method) {
   fresh.method = m;
   state().known.push_back(fresh);
   return state().known.back();
+}
+
+// ---- Parameter names of the session.
+
+bool compound(const VAR *v) {
+  return v != nullptr && v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE;
+}
+
+bool settable(const VAR *v) {
+  return v->Vreadonly == 0 && v->Viterable != QUORVEL_HIDDEN && !compound(v);
+}
+
+const ScopeName *scope_entry(const VAR *v) {
+  for (const ScopeName &e : state().scope)
+    if (e.var == v) return &e;
+  return nullptr;
+}
+
+void scope_add(const VAR *v, QuorvelScopeKind kind, const std::string &record, const VAR *owner) {
+  if (v == nullptr || v->Vname == nullptr || scope_entry(v) != nullptr) return;
+  ScopeName e;
+  e.name = trimmed(v->Vname);
+  if (e.name.empty()) return;
+  e.var = v;
+  e.kind = kind;
+  e.record = record;
+  e.settable = settable(v);
+  if (owner != nullptr) {
+    e.sub = true;
+    e.owner = trimmed(owner->Vname != nullptr ? owner->Vname : "");
+  } else {
+    // The group: the text before the ':' of the nearest earlier name of
+    // the record that holds one ("Vols:(a(Tn-t)+b)exp(-c(Tn-t))+d : a").
+    for (auto it = state().scope.rbegin(); it != state().scope.rend(); ++it) {
+      if (it->sub || it->kind != kind || it->record != record) continue;
+      const size_t colon = it->name.find(':');
+      if (colon == std::string::npos) continue;
+      e.group = trimmed(it->name.substr(0, colon));
+      break;
+    }
+    if (e.name.find(':') != std::string::npos)
+      e.group = trimmed(e.name.substr(0, e.name.find(':')));
+  }
+  state().scope.push_back(e);
+}
+
+void scope_add_subs(const VAR *owner, QuorvelScopeKind kind, const std::string &record) {
+  if (!compound(owner)) return;
+  const VAR *list = quorvel_sub_list(owner);
+  for (const VAR *w = list; w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
+    scope_add(w, kind, record, owner);
+}
+
+// The settable parameters of the model and the option (or of e's own
+// record) that bear e's name; methods' parameters are read in their own
+// blocks and have none.
+std::vector<const ScopeName *> namesakes(const ScopeName &e) {
+  std::vector<const ScopeName *> r;
+  if (e.sub || !e.settable || e.kind == QUORVEL_SCOPE_METHOD) return r;
+  for (const ScopeName &o : state().scope)
+    if (&o != &e && !o.sub && o.settable && o.kind != QUORVEL_SCOPE_METHOD && o.name == e.name)
+      r.push_back(&o);
+  return r;
+}
+
+// The word that tells e apart from its namesakes: its group when one of
+// them is in its own record, else its record's name; empty when e has no
+// namesake or nothing tells it apart.
+std::string qualifier(const ScopeName &e) {
+  const std::vector<const ScopeName *> others = namesakes(e);
+  if (others.empty()) return "";
+  bool same_record = false;
+  for (const ScopeName *o : others)
+    same_record = same_record || (o->kind == e.kind && o->record == e.record);
+  const std::string q = same_record ? e.group : e.record;
+  if (q.empty()) return "";
+  for (const ScopeName *o : others) {
+    const std::string oq = same_record && o->kind == e.kind && o->record == e.record ? o->group
+                           : same_record                                             ? ""
+                                                                                     : o->record;
+    if (oq == q) return "";
+  }
+  return q;
+}
+
+bool whole_at(const std::string &text, size_t at, size_t n) {
+  return (at == 0 || blank(text[at - 1])) && (at + n == text.size() || blank(text[at + n]));
+}
+
+// Whether form occurs as whole words in text over [at, at + n) and beyond it.
+bool covers(const std::string &text, const std::string &form, size_t at, size_t n) {
+  if (form.size() <= n) return false;
+  for (size_t p = text.find(form); p != std::string::npos; p = text.find(form, p + 1))
+    if (p <= at && p + form.size() >= at + n && whole_at(text, p, form.size())) return true;
+  return false;
+}
+
+// Whether the word q comes right before position at (blanks between).
+bool preceded_by(const std::string &text, size_t at, const std::string &q) {
+  size_t e = at;
+  if (e == 0 || !blank(text[e - 1])) return false;
+  while (e > 0 && blank(text[e - 1])) e--;
+  if (e < q.size()) return false;
+  const size_t b = e - q.size();
+  return text.compare(b, q.size(), q) == 0 && (b == 0 || blank(text[b - 1]));
+}
+
+// The text of a namesake's qualified line, as the report suggests it.
+std::string how_to_name(const ScopeName &e) {
+  std::string r;
+  // In the order of the records and their lists.
+  const std::vector<const ScopeName *> others = namesakes(e);
+  std::vector<const ScopeName *> all;
+  for (const ScopeName &o : state().scope)
+    if (&o == &e || std::find(others.begin(), others.end(), &o) != others.end()) all.push_back(&o);
+  for (size_t k = 0; k < all.size(); k++) {
+    if (k > 0) r += k + 1 == all.size() ? " or " : ", ";
+    r += "m " + qualifier(*all[k]) + " " + e.name + " <value>";
+  }
+  return r;
 }
 
 // Whether the line is one that FMoreAction counts: its first letter 'm' and
@@ -119,6 +275,9 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
   const BatchLines &s = state();
   const LineState &l = s.lines[i];
   const char *text = lines[i];
+  if (!l.note.empty()) return l.note;
+  if (strncasecmp(text, "mod", 3) == 0 && (text[3] == '\0' || blank(text[3])))
+    return "only the first line \"mod <model>\" chooses the model";
   if (l.found && l.use == QUORVEL_LINE_NO_ACTION)
     return "names " + l.name +
            ", but a line sets a value only when it starts with 'm' and iterates only when it "
@@ -151,6 +310,10 @@ std::string reason(const QuorvelInputLines lines, int i, char action, int method
   if (best->test)
     return best->name + " is a parameter of the test " + best->method +
            ": a batch file does not set a test's parameters, the test keeps its defaults";
+  if (!best->choice.empty())
+    return best->name + " comes with the choice " + best->choice +
+           ": a batch file sets the choice only, and " + best->name +
+           " keeps its default; set it in the interactive menus";
   if (!best->owner.empty()) {
     // An owner that holds a parameter of its own name (the barrier "Limit"
     // of "Limit") takes the value after its name on its line for it.
@@ -225,6 +388,19 @@ void quorvel_batch_param_missing(const VAR *v, const VAR *owner) {
     if (w->Vname != nullptr && k.owner == w->Vname) k.owner_clash = true;
 }
 
+void quorvel_batch_choice_params(const VAR *v) {
+  if (v == nullptr || v->Vtype != QUORVEL_ENUMTYPE || v->Venum == nullptr ||
+      v->Venum->members == nullptr)
+    return;
+  for (const QuorvelEnumMember *m = v->Venum->members; m->label != nullptr; m++)
+    for (int k = 0; k < m->nvar && k < 2; k++) {
+      if (m->Par[k].Vname == nullptr) continue;
+      Known &known = remember(m->Par[k].Vname, state().method.c_str());
+      if (known.line < 0 && known.choice.empty())
+        known.choice = std::string(m->label) + " of " + (v->Vname != nullptr ? v->Vname : "");
+    }
+}
+
 void quorvel_batch_method_params(const PricingMethod *met) {
   if (met == nullptr) return;
   if (state().block >= 0) state().method = met->Name != nullptr ? met->Name : "";
@@ -244,8 +420,101 @@ void quorvel_batch_method_occurrence(int i, const char *method) {
   state().occurrences.push_back({i, method != nullptr ? method : ""});
 }
 
+void quorvel_batch_line_cut(int file_line, const char *start, const char *why) {
+  state().cuts.push_back({file_line, start != nullptr ? start : "", why != nullptr ? why : ""});
+}
+
+void quorvel_batch_scope_record(const VAR *list, int n, QuorvelScopeKind kind, const char *record) {
+  if (list == nullptr) return;
+  const std::string r = record != nullptr ? record : "";
+  // An end entry closes every list; a count caps it.
+  for (int i = 0; (n < 0 || i < n) && i < kMaxListEntries && list[i].Vtype != QUORVEL_NULLTYPE;
+       i++) {
+    scope_add(&list[i], kind, r, nullptr);
+    scope_add_subs(&list[i], kind, r);
+  }
+}
+
+void quorvel_batch_scope_compound(const VAR *owner) {
+  const ScopeName *e = scope_entry(owner);
+  scope_add_subs(owner, e != nullptr ? e->kind : QUORVEL_SCOPE_OPTION,
+                 e != nullptr ? e->record : std::string());
+}
+
+bool quorvel_batch_find_name(char **lines, const VAR *v, const VAR *owner, int *line, int *pos) {
+  if (v == nullptr || v->Vname == nullptr) return false;
+  const std::string name = trimmed(v->Vname);
+  const size_t n = name.size();
+  if (n == 0) return false;
+  const ScopeName *self = scope_entry(v);
+  const std::string q = self != nullptr ? qualifier(*self) : "";
+  // The forms that name v itself: its name, its compound's form, its
+  // qualified form, and the forms of its own parameters when v is a
+  // compound ("Limit Limit" names the compound Limit too).
+  std::vector<std::string> own = {name};
+  if (owner != nullptr && owner->Vname != nullptr)
+    own.push_back(trimmed(owner->Vname) + " " + name);
+  if (!q.empty()) own.push_back(q + " " + name);
+  if (compound(v))
+    for (const VAR *w = quorvel_sub_list(v); w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
+      if (w->Vname != nullptr) own.push_back(name + " " + trimmed(w->Vname));
+  // The longer names of the session that a line holding v's name may hold.
+  std::vector<std::string> longer;
+  for (const ScopeName &e : state().scope) {
+    std::vector<std::string> forms = {e.name};
+    if (e.sub) forms.push_back(e.owner + " " + e.name);
+    const std::string eq = qualifier(e);
+    if (!eq.empty()) forms.push_back(eq + " " + e.name);
+    for (const std::string &f : forms)
+      if (f.size() > n && std::find(own.begin(), own.end(), f) == own.end()) longer.push_back(f);
+  }
+  std::vector<int> unqualified;
+  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
+    const std::string text =
+        lines != nullptr && lines[i] != nullptr ? std::string(lines[i]) : std::string();
+    int found = -1;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      // A value follows the name, after a blank.
+      if (!((at == 0 || blank(text[at - 1])) && at + n < text.size() && blank(text[at + n])))
+        continue;
+      bool inside = false;
+      for (const std::string &f : longer) inside = inside || covers(text, f, at, n);
+      if (inside) continue;
+      if (self != nullptr && !namesakes(*self).empty() &&
+          (q.empty() || !preceded_by(text, at, q))) {
+        unqualified.push_back(i);
+        continue;
+      }
+      found = static_cast<int>(at);
+    }
+    if (found >= 0) {
+      *line = i;
+      *pos = found + static_cast<int>(n) + 1;
+      return true;
+    }
+  }
+  for (int i : unqualified) {
+    const int f = file_index(i);
+    if (f < 0) continue;
+    state().lines[f].note =
+        q.empty() ? name + " names " + std::to_string(namesakes(*self).size() + 1) +
+                        " parameters of this pricing that a batch file cannot tell apart"
+                  : name + " names " + std::to_string(namesakes(*self).size() + 1) +
+                        " parameters of this pricing: name each with the word before it, " +
+                        how_to_name(*self);
+  }
+  return false;
+}
+
 int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int methods_run) {
-  int count = 0;
+  struct Report {
+    int file_line;
+    std::string text;
+  };
+  std::vector<Report> reports;
+  for (const CutLine &c : state().cuts)
+    reports.push_back(
+        {c.file_line, "line " + std::to_string(c.file_line) + ", " + c.start + ": " + c.why});
   for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
     const LineState &l = state().lines[i];
     if (lines[i][0] == '\0') continue;
@@ -256,9 +525,12 @@ int quorvel_batch_report_unread(const QuorvelInputLines lines, char action, int 
       why = "the text after the value (" + l.rest + ") is not read";
     else
       continue;
-    if (count == 0) Fprintf(0, "\n");
-    Fprintf(0, "line %s, %s: %s\n", line_number(i).c_str(), lines[i], why.c_str());
-    count++;
+    reports.push_back({l.file_line > 0 ? l.file_line : i + 1,
+                       "line " + line_number(i) + ", " + lines[i] + ": " + why});
   }
-  return count;
+  std::stable_sort(reports.begin(), reports.end(),
+                   [](const Report &a, const Report &b) { return a.file_line < b.file_line; });
+  if (!reports.empty()) Fprintf(0, "\n");
+  for (const Report &r : reports) Fprintf(0, "%s\n", r.text.c_str());
+  return static_cast<int>(reports.size());
 }

@@ -51,6 +51,10 @@ void quorvel_batch_line_rest(int i, const char *rest);
 // null, is the compound parameter (Payoff, PathDep, Limit, ...) that a line
 // must name before its parameters are read.
 void quorvel_batch_param_missing(const VAR *v, const VAR *owner);
+// The parameters that come with the choices of an enumeration parameter v
+// (the flat curve's value, a copula's parameter): a batch file sets the
+// choice only, and a line that names one of them is reported so.
+void quorvel_batch_choice_params(const VAR *v);
 // The parameters of a method, read from the lines of its block; called in
 // the method's block, before its parameters are read.
 void quorvel_batch_method_params(const PricingMethod *met);
@@ -59,6 +63,36 @@ void quorvel_batch_test_params(const DynamicTest *t);
 // An occurrence of a method's name at line i of the file; the session runs
 // the occurrences in line order.
 void quorvel_batch_method_occurrence(int i, const char *method);
+
+// A line of the file that the reader did not store: it is longer than
+// QUORVEL_INPUT_LINE_SIZE - 1 characters, or it holds a NUL byte. start is
+// its beginning as read.
+void quorvel_batch_line_cut(int file_line, const char *start, const char *why);
+
+// ---- The parameter names of the session.
+// A line is read by the parameter whose whole name it holds: a name that
+// lies inside a longer name of the session ("Spot" inside "Lambda Spot
+// Jump", "Number of time intervals" inside "Number of time intervals on
+// each cubature interval", "Strike" inside the compound form "Payoff
+// Strike") is not named by it. Two settable parameters of the model and the
+// option with the same name, or of one record, are told apart by a word
+// written before the name: the record's name (m DYNAMIC Recovery 0.3,
+// m CreditDefaultSwap Recovery 0.5), or inside one record the group the
+// parameter follows, which is the text before the ':' of the nearest earlier
+// parameter whose name holds one (m Vols b 0.2). A line naming such a
+// parameter without that word sets nothing and is reported.
+
+enum QuorvelScopeKind { QUORVEL_SCOPE_MODEL, QUORVEL_SCOPE_OPTION, QUORVEL_SCOPE_METHOD };
+// The n parameters of list (or those up to its end entry when n < 0) belong
+// to the record of that kind and name.
+void quorvel_batch_scope_record(const VAR *list, int n, QuorvelScopeKind kind, const char *record);
+// The parameters of the compound owner, named by a line as "<owner> <name>".
+void quorvel_batch_scope_compound(const VAR *owner);
+// The line of lines (the current block) that names v, and the position of
+// its value (one character past the name); owner is the compound whose
+// parameters are read, or null. False when no line names v; a line naming
+// v without the word that v needs is then noted for the report.
+bool quorvel_batch_find_name(char **lines, const VAR *v, const VAR *owner, int *line, int *pos);
 
 // Prints a report line for every line of the file that set nothing, the
 // reason with it, and returns their number. action is 't' for a test

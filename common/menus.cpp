@@ -71,11 +71,6 @@ std::string bounded_path(const std::string &path, size_t limit) {
   return path;
 }
 
-std::string lower(std::string s) {
-  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Numbered choice among count listed entries (method and test menus):
 // an entry whose leading digits give a listed number is taken. 0 at the end
 // of the input.
@@ -197,8 +192,8 @@ int OutputFile(FILE **out) {
 
 int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing **pricings,
                 Model **chosen) {
-  const std::string help =
-      bounded_path(std::string(quorvel_man_dir) + path_sep + "mod_doc.pdf", QUORVEL_MAX_PATH);
+  char help[QUORVEL_MAX_PATH] = "";
+  get_models_overview_helpfile(help);
   Fprintf(0, "\n_______________________MODEL CHOICE:\n\n");
   int n = 0;
   std::vector<bool> listed;
@@ -222,7 +217,7 @@ int SelectModel(int user, Planning *p, Model **models, Family *families, Pricing
     if (entry.empty()) continue;
     const unsigned char first = static_cast<unsigned char>(entry[0]);
     if (std::isalpha(first)) {
-      quorvel_show_help(help.c_str());
+      quorvel_show_help(help);
       prompt("\nNew value?: ");
       continue;
     }
@@ -251,13 +246,10 @@ int SelectOption(int user, Planning *p, Family *families, Model *m, Pricing **pr
       if (options[0] == nullptr || MatchingPricing(m, options[0], pricings) != 0) continue;
       shown = true;
       const std::string id = options[0]->ID;
-      std::string help;
-      const std::string tail = "opt" + std::string(path_sep) + id + path_sep + id + "_doc.pdf";
-      if (strlen(quorvel_man_dir) + strlen(path_sep) < 540 &&
-          2 * strlen(path_sep) + 2 * id.size() + 11 < 540)
-        help = bounded_path(std::string(quorvel_man_dir) + path_sep + lower(tail), 540);
-      else
-        Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
+      // The family's document; its path must stay below 540 characters.
+      char family_help[QUORVEL_MAX_PATH] = "";
+      get_family_helpfile(id.c_str(), family_help);
+      const std::string help = bounded_path(family_help, 540);
 
       Fprintf(0, "\nFamily %s\n", id.c_str());
       int len = 0;

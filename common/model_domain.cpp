@@ -95,6 +95,11 @@ int block_bad(const VAR *params, int nvar, const CorrelationBlock &c) {
   return 1;
 }
 
+ModelDomainObserver &domain_observer() {
+  static ModelDomainObserver observer = nullptr;
+  return observer;
+}
+
 }  // namespace
 
 std::string quorvel_domain_number(double x) {
@@ -184,7 +189,12 @@ int quorvel_domain_bad(const VAR *params, int nvar, const ModelDomain &d) {
   return bad;
 }
 
+void quorvel_set_model_domain_observer(ModelDomainObserver observer) {
+  domain_observer() = observer;
+}
+
 int chk_model_domain(int user, Planning *p, Model *m, const ModelDomain &d) {
+  if (domain_observer() != nullptr) domain_observer()(m, d);
   int bad = 0;
   for (int i = 0; i < m->nvar; i++) bad += ChkVar(p, &m->ModelParams[i]);
   bad += quorvel_annual_rates_bad(m->ModelParams, m->nvar);

@@ -111,6 +111,12 @@ int quorvel_annual_rates_bad(const VAR *params, int nvar);
 // the domain's.
 int chk_model_domain(int user, Planning *p, Model *m, const ModelDomain &d);
 
+// A reader of the domains: called by chk_model_domain with the model and its
+// domain before the values are checked. The help-document generator states
+// each model's domain through it; null (the default) in every other run.
+using ModelDomainObserver = void (*)(const Model *m, const ModelDomain &d);
+void quorvel_set_model_domain_observer(ModelDomainObserver observer);
+
 // 1 (after the report) when the real parameter param is below the real
 // parameter lower (an upper volatility bound below the lower one), else 0.
 int quorvel_domain_not_below(const VAR *params, int param, int lower);

@@ -79,6 +79,14 @@ int join_help_path(char *out, const std::vector<std::string> &parts) {
 
 const char *nz(const char *s) { return s != nullptr ? s : ""; }
 
+// A help path used as it is: copied into out, or reported when it does not
+// fit.
+int copy_help_path(char *out, const std::string &path) {
+  if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) return path_too_long(out);
+  memcpy(out, path.c_str(), path.size() + 1);
+  return static_cast<int>(path.size());
+}
+
 // Viewers started in the background, reaped when they have ended.
 std::vector<pid_t> &background_viewers() {
   static std::vector<pid_t> pids;
@@ -196,6 +204,33 @@ int get_method_helpfile(const char *pricing_id, const PricingMethod *met, char *
   std::string model_id = cut == std::string::npos ? id : id.substr(0, cut);
   std::string family_id = cut == std::string::npos ? std::string() : id.substr(cut + 1);
   return get_method_helpfile_with_ids(met, model_id.c_str(), family_id.c_str(), out);
+}
+
+int get_test_helpfile(const char *pricing_id, const DynamicTest *t, char *out) {
+  const std::string id = nz(pricing_id);
+  const size_t cut = id.rfind('_');
+  const std::string model = cut == std::string::npos ? id : id.substr(0, cut);
+  const std::string path = std::string(quorvel_man_dir) + path_sep + "mod" + path_sep + model +
+                           path_sep + id + path_sep + nz(t->Name) + "_src.pdf";
+  return copy_help_path(out, path);
+}
+
+int get_timeinfo_helpfile(char *out) {
+  return copy_help_path(
+      out, std::string(quorvel_man_dir) + path_sep + "common" + path_sep + "timeinfo_src.pdf");
+}
+
+int get_models_overview_helpfile(char *out) {
+  return copy_help_path(out, std::string(quorvel_man_dir) + path_sep + "mod_doc.pdf");
+}
+
+int get_options_overview_helpfile(char *out) {
+  return copy_help_path(out, std::string(quorvel_man_dir) + path_sep + "opt_doc.pdf");
+}
+
+int get_family_helpfile(const char *family_id, char *out) {
+  const std::string id = nz(family_id);
+  return join_help_path(out, {quorvel_man_dir, "opt", id, id + "_doc.pdf"});
 }
 
 int Spawnlp(int mode, const char *command, const char *label, const char *path) {

@@ -8,6 +8,7 @@ constexpr int QUORVEL_MAX_PATH = 1024;
 struct Model;
 struct Option;
 struct PricingMethod;
+struct DynamicTest;
 
 // Fixed once by quorvel_self_set_global_vars (at most 1023 characters each).
 extern char quorvel_data_dir[QUORVEL_MAX_PATH];
@@ -41,6 +42,20 @@ int get_option_helpfile(const Option *o, char *out);
 int get_method_helpfile_with_ids(const PricingMethod *met, const char *model_id,
                                  const char *family_id, char *out);
 int get_method_helpfile(const char *pricing_id, const PricingMethod *met, char *out);
+// The dynamic test's document: <help>/mod/<model>/<pricing>/<test>_src.pdf,
+// the names as they are (not lower-cased); the model identifier is the
+// pricing identifier up to its last '_' (model identifiers may hold '_').
+int get_test_helpfile(const char *pricing_id, const DynamicTest *t, char *out);
+// The time settings' document: <help>/common/timeinfo_src.pdf.
+int get_timeinfo_helpfile(char *out);
+// The overview of every model (<help>/mod_doc.pdf) and of every option
+// family (<help>/opt_doc.pdf), as the menus and the plug-in open them
+// before a record is chosen; not lower-cased.
+int get_models_overview_helpfile(char *out);
+int get_options_overview_helpfile(char *out);
+// An option family's document: <help>/opt/<family>/<family>_doc.pdf,
+// lower-cased after the help directory.
+int get_family_helpfile(const char *family_id, char *out);
 
 // Opens path with the program named by command (trailing blanks ignored),
 // the path being its single argument, without a shell. Mode 1 does not wait

@@ -1,6 +1,7 @@
 // The batch input file: reading it into lines, and setting or planning
 // parameters from the lines that name them.
 #include <strings.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,30 +23,6 @@ const char *line_at(char **lines, int i) {
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
-
-// Finds the line that names v: the first line holding v's name as a whole
-// word (at the line start or after a blank, followed by a blank); within it
-// the last occurrence counts. The value position is one character past the
-// name. False when no line names v.
-bool find_name(char **lines, const char *name, int *line, int *pos) {
-  const size_t n = name != nullptr ? strlen(name) : 0;
-  if (n == 0) return false;
-  for (int i = 0; i < QUORVEL_INPUT_LINES; i++) {
-    const char *text = line_at(lines, i);
-    int found = -1;
-    for (const char *s = strstr(text, name); s != nullptr; s = strstr(s + 1, name)) {
-      const bool starts = s == text || blank(s[-1]);
-      const bool ends = blank(s[n]);
-      if (starts && ends) found = static_cast<int>(s - text);
-    }
-    if (found >= 0) {
-      *line = i;
-      *pos = found + static_cast<int>(n) + 1;
-      return true;
-    }
-  }
-  return false;
-}
 
 bool range_kind(int code) {
   const int kind = quorvel_storage_kind(code);
@@ -223,18 +200,44 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
   }
   quorvel_batch_lines_reset();
   int n = 0;
-  int len = 0;
   int file_line = 1;
   bool comment = false;
   bool more = false;  // a character that would start line 101
+  // The current line as kept (comment, carriage returns and leading blanks
+  // dropped), and whether it held a NUL byte.
+  std::string text;
+  bool nul = false;
+  // Stores the current line, or reports it when it cannot be stored whole:
+  // a line cut at its size or at a NUL byte would read as a shorter value.
+  auto end_line = [&]() {
+    if (!text.empty()) {
+      const bool too_long = text.size() > static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE - 1);
+      if (too_long || nul) {
+        const std::string why = too_long
+                                    ? "longer than " + std::to_string(QUORVEL_INPUT_LINE_SIZE - 1) +
+                                          " characters; the line is not read"
+                                    : std::string("it holds a NUL byte; the line is not read");
+        std::string start = text.substr(0, std::min<size_t>(text.size(), 40));
+        for (char &ch : start)
+          if (ch == '\0') ch = ' ';
+        if (text.size() > start.size()) start += "...";
+        printf("Line %d of the File %s: %s\n", file_line, path, why.c_str());
+        quorvel_batch_line_cut(file_line, start.c_str(), why.c_str());
+      } else {
+        quorvel_batch_set_file_line(n, file_line);
+        memcpy(lines[n], text.data(), text.size());
+        lines[n][text.size()] = '\0';
+        n++;
+      }
+    }
+    text.clear();
+    nul = false;
+  };
   int c;
   while ((c = fgetc(f)) != EOF) {
     if (c == '\n') {
+      end_line();
       comment = false;
-      if (len > 0) {
-        n++;
-        len = 0;
-      }
       file_line++;
       continue;
     }
@@ -243,15 +246,16 @@ int ReadInputFile(const char *path, QuorvelInputLines lines) {
       comment = true;
       continue;
     }
-    if (c == ' ' && len == 0) continue;
-    if (n == QUORVEL_INPUT_LINES) {
+    if (c == ' ' && text.empty()) continue;
+    if (text.empty() && n == QUORVEL_INPUT_LINES) {
       more = true;
       break;
     }
-    if (len == 0) quorvel_batch_set_file_line(n, file_line);
-    if (len < QUORVEL_INPUT_LINE_SIZE - 1) lines[n][len] = static_cast<char>(c);
-    len++;
+    if (c == '\0') nul = true;
+    // Enough of an overlong line is kept to report it.
+    if (text.size() < static_cast<size_t>(QUORVEL_INPUT_LINE_SIZE)) text += static_cast<char>(c);
   }
+  if (!more) end_line();
   fclose(f);
   if (more)
     printf(
@@ -273,11 +277,19 @@ int FGetParVar(char **lines, Planning *p, int user, VAR *list) {
   return count;
 }
 
-int FScanVar(char **lines, Planning *p, int user, VAR *v) {
+namespace {
+
+// FScanVar for v, a parameter of the compound owner (null for a record's
+// own parameter).
+int scan_var(char **lines, Planning *p, int user, VAR *v, const VAR *owner) {
   int line = 0, pos = 0;
-  if (!find_name(lines, v->Vname, &line, &pos)) {
+  const bool is_compound = v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE;
+  if (is_compound) quorvel_batch_scope_compound(v);
+  // The parameters of its choices are set in the menus only.
+  if (v->Vtype == QUORVEL_ENUMTYPE) quorvel_batch_choice_params(v);
+  if (!quorvel_batch_find_name(lines, v, owner, &line, &pos)) {
     // A compound parameter's own parameters are read only on its line.
-    if (v->Vtype >= QUORVEL_PAYOFF1TYPE && v->Vtype <= QUORVEL_VARLISTTYPE) {
+    if (is_compound) {
       VAR *list = quorvel_sub_list(v);
       for (VAR *w = list; w != nullptr && w->Vtype != QUORVEL_NULLTYPE; w++)
         quorvel_batch_param_missing(w, v);
@@ -307,7 +319,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
       VAR *list = quorvel_sub_list(v);
       if (list == nullptr || list[0].Vtype == QUORVEL_NULLTYPE) return 0;
       for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
-        if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
+        if (w->Viterable <= QUORVEL_INHERITED) scan_var(lines, p, user, w, v);
       if (ChkParVar(p, list) != 0) {
         printf("Error in parameter %s; exiting....\n", v->Vname);
         return 1;
@@ -318,7 +330,7 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
       VAR *list = quorvel_sub_list(v);
       if (list != nullptr)
         for (VAR *w = list; w->Vtype != QUORVEL_NULLTYPE; w++)
-          if (w->Viterable <= QUORVEL_INHERITED) FScanVar(lines, p, user, w);
+          if (w->Viterable <= QUORVEL_INHERITED) scan_var(lines, p, user, w, v);
       return 0;
     }
     case QUORVEL_VECTORTYPE:
@@ -338,6 +350,12 @@ int FScanVar(char **lines, Planning *p, int user, VAR *v) {
     default:
       return 0;
   }
+}
+
+}  // namespace
+
+int FScanVar(char **lines, Planning *p, int user, VAR *v) {
+  return scan_var(lines, p, user, v, nullptr);
 }
 
 int CheckIterationValue(char **lines, Planning *p, int dest, VAR *v, int line, int pos) {

@@ -76,32 +76,6 @@ void show_derived_rate(int mode, Planning *p, const VAR *v) {
 VAR *time_settings(TimeInfo *ti) { return &ti->Par[TIME_INFO_AVERAGING_WIDTH]; }
 bool timed(const TimeInfo *ti) { return ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT != 1; }
 
-std::string timeinfo_helpfile() {
-  std::string path =
-      std::string(quorvel_man_dir) + path_sep + "common" + path_sep + "timeinfo_src.pdf";
-  if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) {
-    Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
-    return std::string();
-  }
-  return path;
-}
-
-// Help document of a dynamic test: <help>/mod/<model>/<pricing>/<test>_src.pdf.
-// The model identifier is the pricing identifier up to its last '_' (model
-// identifiers may hold '_'). A path that does not fit gives no help.
-std::string test_helpfile(const Pricing *pr, const DynamicTest *t) {
-  const std::string id = pr != nullptr ? pr->ID : "";
-  const size_t cut = id.rfind('_');
-  const std::string model = cut == std::string::npos ? id : id.substr(0, cut);
-  std::string path = std::string(quorvel_man_dir) + path_sep + "mod" + path_sep + model + path_sep +
-                     id + path_sep + name_of(t->Name) + "_src.pdf";
-  if (path.size() >= static_cast<size_t>(QUORVEL_MAX_PATH)) {
-    Fprintf(0, "%s\n", quorvel_error_text(PATH_TOO_LONG));
-    return std::string();
-  }
-  return path;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- models
@@ -155,6 +129,13 @@ int quorvel_model_check_result(int user, Model *m, int bad) {
 }
 
 // --------------------------------------------------------------- options
+
+int quorvel_option_check_result(int user, Option *o, int bad) {
+  if (g_dup_printf != 0) return bad;
+  char help[QUORVEL_MAX_PATH] = "";
+  if (user == 0) get_option_helpfile(o, help);
+  return Valid(user, bad, help);
+}
 
 int Get_option_gen(int user, Planning *p, Option *o, Model *m) {
   o->Init(o, m);
@@ -276,11 +257,12 @@ int GetTest(int user, Planning *p, Pricing *pr, Option *o, DynamicTest *t) {
 }
 
 int ShowTest(int mode, Planning *p, Pricing *pr, DynamicTest *t) {
-  const std::string help = mode == 0 ? test_helpfile(pr, t) : std::string();
+  char help[QUORVEL_MAX_PATH] = "";
+  if (mode == 0) get_test_helpfile(pr != nullptr ? pr->ID : "", t, help);
   Fprintf(mode, "\n##DynamicTest:%s\n", name_of(t->Name));
   const int shown = ShowParVar(p, mode, t->Par);
   if (mode == 2) return 0;
-  return Valid(shown != 0 ? -1 : mode, ChkParVar(p, t->Par), help.c_str());
+  return Valid(shown != 0 ? -1 : mode, ChkParVar(p, t->Par), help);
 }
 
 int ShowResultTest(int mode, Planning *p, int code, DynamicTest *t) {
@@ -298,9 +280,10 @@ int GetTimeInfo(int user, Planning *p, TimeInfo *ti) {
   ti->Init(ti);
   if (user == 0) {
     Fprintf(0, "\n%s", ti->Name);
-    const std::string help = timeinfo_helpfile();
+    char help[QUORVEL_MAX_PATH] = "";
+    get_timeinfo_helpfile(help);
     // The end of the input keeps the plain computation, as Return does.
-    if (Valid(0, 0, help.c_str()) == 0 || input_ended()) {
+    if (Valid(0, 0, help) == 0 || input_ended()) {
       ti->Par[TIME_INFO_CHOICE].Vvalue.V_INT = 1;
       return 0;
     }

@@ -46,6 +46,8 @@ int chk_model_gen(int user, Planning *p, Model *m);
 // the screen output is duplicated or the user is not the dialogue, else the
 // "All Right" confirmation.
 int quorvel_model_check_result(int user, Model *m, int bad);
+// The same for an option check.
+int quorvel_option_check_result(int user, Option *o, int bad);
 
 // ---- Methods.
 int ShowMethod(int mode, Planning *p, Pricing *pr, PricingMethod *met, Option *o);

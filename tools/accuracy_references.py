@@ -317,7 +317,24 @@ def mer1d():
             ('MER1D', 'DigitEuro', merton('digit', 100, 1), note + ', cash Rebate 1'),
             ('MER1D', 'ButterflyEuro',
              merton('call', 90, 0.25) + merton('call', 110, 0.25) - 2 * merton('call', 100, 0.25),
-             note + ', calls at 90, 100 and 110, maturity 0.25')]
+             note + ', calls at 90, 100 and 110, maturity 0.25'),
+            ('MER1D', 'Gap', merton_gap(), note + ' over one of the 252 periods (Delta = 1/252): the '
+             'put struck at 90, V = e^(-r Delta) put, and the probability P that the return without '
+             'the rate falls below 0.9; the option pays sum_n V ((1 - P) e^(-r Delta))^n over the '
+             '252 periods')]
+
+
+def merton_gap(K=90, N=252, alpha=mpf('0.9'), S=100):
+    """The Gap option of the insurance family: V times the sum over the N
+    periods of ((1 - P) e^(-r Delta))^n, V the one-period put at K discounted
+    once more, P the probability of a one-period return (without the rate)
+    below alpha."""
+    r = log(mpf('1.1'))
+    D = mpf(1) / N
+    put = merton('call', K, D) - S + K * exp(-r * D)
+    P = 1 - merton('digit', alpha * S * exp(r * D), D) * exp(r * D)
+    V = exp(-r * D) * put
+    return V * (1 - (1 - P)**N * exp(-r)) / (1 - (1 - P) * exp(-r * D))
 
 
 def discrete_dividend_put(amer, N, S0=100.0, K=100.0, T=1.0, td=0.5, D=3.0, sig=0.2,
@@ -419,6 +436,9 @@ def stein_stein_call(n_paths, n_steps, seed=1, S0=100.0, K=100.0, T=1.0, r=math.
 
 
 def stein1d():
+    """A check only: the STEIN1D references are the exact Fourier prices of
+    tools/sv_fourier_references.cpp (this simulation agrees with them within
+    two standard errors); run with "python3 -c" to reproduce it."""
     call, se = stein_stein_call(400000, 100)
     put = call - 100 + 100 / 1.1
     note = ('Monte Carlo conditional on the Ornstein-Uhlenbeck volatility path (400000 paths, 100 '
@@ -507,7 +527,69 @@ def acdp1d():
             ('ACDP1D', 'PutEuro', call - 100 + 100 * exp(-r), note + '; the put by parity')]
 
 
-GROUPS = {'STEIN1D': stein1d, 'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d, 'ACDP1D': acdp1d}
+# ---- Products on the realised variance of the Heston and Bates models: the
+# realised variance QV = int V dt (+ the squared jump log-sizes) has an exact
+# Laplace transform L(s) = E[exp(-s QV)].
+
+def qv_laplace(s, V0, k, th, sg, T, lam=0, m=0, sd=0):
+    """E[exp(-s QV)], QV = int_0^T V dt plus the sum of the squared normal
+    jump log-sizes (mean m, standard deviation sd) of a Poisson(lam T) count."""
+    g = sqrt(k * k + 2 * sg * sg * s)
+    E = exp(-g * T)
+    D = (1 + k / g) + (1 - k / g) * E
+    A = (2 * k * th / sg**2) * ((k - g) * T / 2 + log(2) - log(D))
+    B = 2 * V0 * (s / g) * (1 - E) / D
+    Z = 1 + 2 * sd * sd * s
+    return exp(A - B + lam * T * (exp(-m * m * s / Z) / sqrt(Z) - 1))
+
+
+def qv_products(T, r, K, *law):
+    """Volatility swap (F - K) e^(-rT), F = 100 E[sqrt(QV/T)], with
+    E[sqrt(X)] = (1/(2 sqrt(pi))) int (1 - L(s)) s^(-3/2) ds; put and call on
+    QV with strike x0 = K^2 T/10000 in annual volatility points 100
+    sqrt(price/T), the put by the Bromwich integral of L(s)/s^2 on the line
+    Re s = c (c = 50 and 200 agree), the call by parity on QV."""
+    from mpmath import mpc, re
+    V0, k, th, sg, _, lam, m, sd = (list(law) + [0, 0, 0])[:8]
+    f = lambda s: (1 - qv_laplace(s, *law)) * s**mpf(-1.5)
+    F = 100 * quad(f, [0, 1e-6, 1e-3, 1, 100, 1e4, 1e6, 1e8, inf]) / (2 * sqrt(pi)) / sqrt(T)
+    D = exp(-r * T)
+    x0 = mpf(K)**2 * T / 10000
+    c = 50
+    g = lambda y: re(exp(mpc(0, y * x0)) * qv_laplace(mpc(c, y), *law) / mpc(c, y)**2)
+    put = D * exp(c * x0) / pi * quad(g, [0] + [c * 10**j for j in range(-3, 9)] + [inf], maxdegree=10)
+    EQ = th * T + (V0 - th) * (1 - exp(-k * T)) / k + lam * T * (m * m + sd * sd)
+    call = (EQ - x0) * D + put
+    return (F - K) * D, F, 100 * sqrt(call / T), 100 * sqrt(put / T)
+
+
+def vol_products(model, *law):
+    swap, F, call, put = qv_products(1, log(mpf('1.1')), 10, *law)
+    note = ('the exact Laplace transform of the realised variance (integrated square-root variance%s): '
+            % (' and the squared normal jump log-sizes, variance 0.16' if model == 'MERHES1D' else ''))
+    return [(model, 'VolatilitySwap', swap,
+             note + 'fair strike 100 E[sqrt(QV)] = %.7f by the integral of (1 - L(s)) s^(-3/2) to '
+             'infinity, price (F - 10)/1.1' % float(F)),
+            (model, 'CallRealVarEuro', call,
+             note + 'Bromwich integral of L(s)/s^2 on Re s = 50 (200 agrees), strike 0.01 of variance, '
+             'the call by parity on the realised variance, in volatility points 100 sqrt(price)'),
+            (model, 'PutRealVarEuro', put,
+             note + 'Bromwich integral of L(s)/s^2 on Re s = 50 (200 agrees), strike 0.01 of variance, '
+             'in volatility points 100 sqrt(price)')]
+
+
+def hes1d():
+    # HES1D defaults: V0 0.01, kappa 2, theta 0.01, sigma 0.2, T 1, rate ln 1.1.
+    return vol_products('HES1D', 0.01, 2, 0.01, 0.2, 1)
+
+
+def merhes1d():
+    # MERHES1D defaults: the Heston part as HES1D; Lambda 0.1, Mean of Jumps
+    # 0, Variance of Jumps 0.16 (standard deviation 0.4).
+    return vol_products('MERHES1D', 0.01, 2, 0.01, 0.2, 1, 0.1, 0, 0.4)
+
+
+GROUPS = {'BSHW1D': bshw1d, 'BSDISDIV1D': bsdisdiv1d, 'BS1D': bs1d, 'BSND': bsnd, 'BS2D': bs2d, 'MER1D': mer1d, 'CEV1D': cev1d, 'ACDP1D': acdp1d, 'HES1D': hes1d, 'MERHES1D': merhes1d}
 
 
 def main(argv):

@@ -99,6 +99,12 @@ void STDND_size_from_model(VAR *size, const Model *mod);
 // option maturity held by `opt`.
 double STDf_first_reset_date(const VAR *opt);
 """,
+    "STDc": """\
+// Check of the credit default swap: the framework's checks of its values,
+// then a recovery within [0, 1] (the loss given default, 1 - recovery, lies
+// in [0, 1]), each refused value named with its range.
+int STDc_check_CreditDefaultSwap(int mode, Planning *p, Option *o);
+""",
     "STDa": """\
 // Default vectors and data-file names of the options that have them, written
 // when the option is first initialised. Each returns 0, 1 when a vector or 2
@@ -153,15 +159,16 @@ class O:
     when the option is initialised already (reinit) or after the defaults
     (after); finish: a shared function int f(VAR *opt) whose result the
     initialiser returns; nvar_key: the key of the option's count where it is
-    not the family's <FAM>_NVAR. Read-only flags belong to each parameter's
-    description (P.ro)."""
+    not the family's <FAM>_NVAR; check: a shared function int f(int mode, Planning *, Option *) in
+    the record's check slot (the framework's generic check otherwise). Read-only flags belong to
+    each parameter's description (P.ro)."""
 
     def __init__(self, name, params, records, settable, hint=None, summary="", entry=None, reinit=None,
-                 after=None, finish=None, nvar_key=None):
+                 after=None, finish=None, nvar_key=None, check=None):
         self.name, self.params, self.records = name, params, records
         self.settable, self.hint, self.summary = settable, hint, summary
         self.entry, self.reinit, self.after, self.finish = entry, reinit, after, finish
-        self.nvar_key = nvar_key
+        self.nvar_key, self.check = nvar_key, check
 
 
 def member(vtype):
@@ -410,8 +417,11 @@ def write_table(fam, names, options, init_name, out_dir):
     lines.append("}  // namespace")
     lines.append("")
     for i, o in enumerate(options):
-        lines.append('Option %s_%s = {"%s", "%s", g_store.par[%d], QUORVEL_OPTION_GEN_OPS, %s, 0, 0, 0, nullptr};' % (
-            fam, o.name, fam, o.name, i, init_name))
+        ops = "QUORVEL_OPTION_GEN_OPS"
+        if o.check:
+            ops = "Get_option_gen, FGet_option_gen, Show_option_gen, " + o.check
+        lines.append('Option %s_%s = {"%s", "%s", g_store.par[%d], %s, %s, 0, 0, 0, nullptr};' % (
+            fam, o.name, fam, o.name, i, ops, init_name))
     lines.append("")
     lines.append("// Menu order, null-terminated.")
     entries = ", ".join("&%s_%s" % (fam, o.name) for o in options)
@@ -874,7 +884,7 @@ def credit_risk():
               P("Recovery", QUORVEL_NONNEGTYPE, "i", 0, 0.4)]
     write_family("STDc", "Credit family STDc: one credit default swap.",
                  [O("CreditDefaultSwap", params, [], 3, hint="cds",
-                    summary="Credit default swap.")])
+                    summary="Credit default swap.", check="STDc_check_CreditDefaultSwap")])
 
     def st(code):
         s, _, rest = code.partition(" ")

@@ -1,6 +1,7 @@
 // The model record Affine3D and its parameters.
 #include "mod/AFFINE3D/affine3d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -31,5 +32,19 @@ int Affine3D_Init(Model *m) {
   return 0;
 }
 
-Model Affine3D_model = {"Affine3D",    "Affine3d", Affine3d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The three factors' correlations form a correlation matrix.
+constexpr CorrelationBlock kBlocks[] = {{3,
+                                         {{AFFINE3D_RHO12, QUORVEL_EVERY_ENTRY},
+                                          {AFFINE3D_RHO13, QUORVEL_EVERY_ENTRY},
+                                          {AFFINE3D_RHO23, QUORVEL_EVERY_ENTRY}}}};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {{}, kBlocks});
+}
+
+}  // namespace
+
+Model Affine3D_model = {"Affine3D",    "Affine3d", Affine3d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                         Affine3D_Init, 0,          0,        nullptr};

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -18,24 +20,13 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.1)});
 static_assert(kParams.n == BK1D_NVAR);
 
-// The member parameter of a curve choice (storage shared by the models
-// offering the choice).
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int BlackKarasinski1D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[BK1D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, BK1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, BK1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, BK1D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[BK1D_INITIAL_YIELD_CURVE], fresh, BK1D_FLAT_CURVE,
+      quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05), BK1D_FILE_CURVE, "Yield Curve");
 }
 
 double BlackKarasinski1D_GetYield(const VAR *model_params) {
@@ -48,10 +39,23 @@ char *BlackKarasinski1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
+namespace {
+
+// The short rate reverts to its fitted mean at speed a: a negative speed
+// would make it run away from it, which the model's formulas and trees do
+// not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(BK1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model BlackKarasinski1D_model = {"BlackKarasinski1D",
                                  "BlackKarasinski1d",
                                  BlackKarasinski1d,
-                                 QUORVEL_MODEL_GEN_OPS,
+                                 QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                  BlackKarasinski1D_Init,
                                  0,
                                  0,

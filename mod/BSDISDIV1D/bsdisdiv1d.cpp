@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 #include "kova/kova_vector.h"
 
@@ -50,10 +51,21 @@ int BSDISDIV1D_Init(Model *m) {
   return 0;
 }
 
+namespace {
+
+// A dividend is a cash amount paid out of the stock: not negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(BSDISDIV1D_AMOUNTS)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model BSDISDIV1D_model = {"BSDISDIV1D",
                           "BlackScholesDisDiv1dim",
                           BlackScholesDisDiv1dim,
-                          QUORVEL_MODEL_GEN_OPS,
+                          QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                           BSDISDIV1D_Init,
                           0,
                           0,

@@ -10,6 +10,7 @@
 #include "common/math/clustering.h"
 #include "common/math/exposures.h"
 #include "common/memory_budget.h"
+#include "kova/kova_bs.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
@@ -85,6 +86,74 @@ class Bundling {
   double exercise(double mean) const {
     const double v = call_ ? mean - K_ : K_ - mean;
     return v > 0.0 ? v : 0.0;
+  }
+  // A lower bound of the value of holding the option at row `row` of X with
+  // tau years left: for the arithmetic mean the option on the mean's
+  // forward (Jensen), for the geometric mean its European price (the mean is
+  // log-normal). The policy never exercises below it: the regressions'
+  // error would otherwise exercise calls without dividends early.
+  double floor_at(const KovaMat *X, int row, double tau) const {
+    const int d = d_;
+    const double r = m_.r;
+    if (arithmetic_) {
+      double fwd = 0.0;
+      for (int j = 0; j < d; j++) fwd += kova_mat_get(X, row, j) * std::exp(-m_.q[j] * tau);
+      fwd /= d;
+      const double dK = K_ * std::exp(-r * tau), v = call_ ? fwd - dK : dK - fwd;
+      return v > 0.0 ? v : 0.0;
+    }
+    return geometric_value(X, row, tau);
+  }
+  // The European call or put on the geometric mean of row `row` of X with
+  // tau years left (its payoff at tau <= 0): the mean is log-normal. It is
+  // the control variate of both estimators, taken at each path's stopping
+  // date (its discounted value is a martingale).
+  double geometric_value(const KovaMat *X, int row, double tau) const {
+    const int d = d_;
+    const double r = m_.r;
+    double logG = 0.0, drift = 0.0, var = 0.0;
+    for (int j = 0; j < d; j++) {
+      logG += std::log(kova_mat_get(X, row, j));
+      drift += m_.q[j] + 0.5 * m_.sigma[j] * m_.sigma[j];
+      for (int l = 0; l < d; l++) var += m_.sigma[j] * m_.sigma[l] * (j == l ? 1.0 : m_.rho);
+    }
+    logG /= d;
+    drift /= d;
+    var = (var > 0.0 ? var : 0.0) / (static_cast<double>(d) * d);
+    const double G = std::exp(logG), q = drift - 0.5 * var;
+    if (!(var * tau > 1e-24)) {
+      const double fwd = G * std::exp(-q * (tau > 0.0 ? tau : 0.0));
+      const double dK = K_ * std::exp(-r * (tau > 0.0 ? tau : 0.0));
+      const double v = call_ ? fwd - dK : dK - fwd;
+      return v > 0.0 ? v : 0.0;
+    }
+    return kova_bs_call_put(call_ ? 1 : 0, G, K_, tau, r, q, std::sqrt(var));
+  }
+  // The mean of y corrected by the control z of known mean z0 (regression
+  // coefficient from the same paths).
+  static double controlled_mean(const std::vector<double> &y, const std::vector<double> &z,
+                                double z0) {
+    const double n = static_cast<double>(y.size());
+    double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+    for (size_t i = 0; i < y.size(); i++) {
+      sy += y[i];
+      sz += z[i];
+      szz += z[i] * z[i];
+      syz += y[i] * z[i];
+    }
+    const double my = sy / n, mz = sz / n, vz = szz / n - mz * mz, cyz = syz / n - my * mz;
+    if (!(vz > 1e-14 * (szz / n + 1e-300))) return my;
+    return my - cyz / vz * (mz - z0);
+  }
+  // The discounted control at each path's stopping date.
+  std::vector<double> stopped_controls(const std::vector<int> &stop) const {
+    std::vector<double> z(stop.size());
+    for (size_t n = 0; n < stop.size(); n++) {
+      const int i = stop[n];
+      z[n] = std::exp(-m_.r * (t_[i] - t_[0])) *
+             geometric_value(paths_[i].get(), static_cast<int>(n), T_ - t_[i]);
+    }
+    return z;
   }
   double *coef(int bundle, int date) {
     const int P = s_.order;
@@ -334,6 +403,7 @@ int Bundling::run(BsndBundlingResult *res) {
   long M1 = s_.calibration;
   trajectories(M1);
   std::vector<double> V(M1), C, E(M1);
+  std::vector<int> stop(M1, N);  // each path's exercise date
   for (long n = 0; n < M1; n++) V[n] = exercise(mean_of(paths_[N].get(), static_cast<int>(n)));
   exposures(V, N, res->epe1, res->ene1);
   for (int i = N - 1; i >= 1; i--) {
@@ -347,7 +417,10 @@ int Bundling::run(BsndBundlingResult *res) {
     if (s_.american) {
       for (long n = 0; n < M1; n++) {
         const double e = exercise(mean_of(paths_[i].get(), static_cast<int>(n)));
-        if (e > C[n]) V[n] = e;
+        if (e > C[n] && e >= floor_at(paths_[i].get(), static_cast<int>(n), T_ - t_[i])) {
+          V[n] = e;
+          stop[n] = i;
+        }
       }
     }
     exposures(V, i, res->epe1, res->ene1);
@@ -369,8 +442,20 @@ int Bundling::run(BsndBundlingResult *res) {
   double sum = 0.0;
   for (double c : C) sum += c;
   const double h0 = exercise(mean_of(paths_[0].get(), 0));
-  const double direct = std::exp(-m_.r * (t_[1] - t_[0])) * sum / M1;
-  res->direct = direct > h0 ? direct : h0;
+  double direct = std::exp(-m_.r * (t_[1] - t_[0])) * sum / M1;
+  // The control variate corrects the direct estimator by the error of the
+  // control's mean over the same paths' cash flows.
+  {
+    const double disc1 = std::exp(-m_.r * (t_[1] - t_[0]));
+    std::vector<double> Y(M1);
+    for (long n = 0; n < M1; n++) Y[n] = disc1 * V[n];
+    double mean_y = 0.0;
+    for (double y : Y) mean_y += y;
+    mean_y /= static_cast<double>(M1);
+    const double z0 = geometric_value(paths_[0].get(), 0, T_);
+    direct += controlled_mean(Y, stopped_controls(stop), z0) - mean_y;
+  }
+  res->direct = h0 > direct && h0 >= floor_at(paths_[0].get(), 0, T_) ? h0 : direct;
 
   // Path estimator: the calibrated policy on a second set of paths, drawn
   // from the same seed.
@@ -378,6 +463,7 @@ int Bundling::run(BsndBundlingResult *res) {
   kova_rng_sseed(rng_.get(), seed_);
   trajectories(M2);
   V.assign(M2, 0.0);
+  stop.assign(M2, N);
   for (long n = 0; n < M2; n++) V[n] = exercise(mean_of(paths_[N].get(), static_cast<int>(n)));
   exposures(V, N, res->epe2, res->ene2);
   for (int i = N - 1; i >= 1; i--) {
@@ -391,7 +477,10 @@ int Bundling::run(BsndBundlingResult *res) {
     if (s_.american) {
       for (long n = 0; n < M2; n++) {
         const double e = exercise(mean_of(paths_[i].get(), static_cast<int>(n)));
-        if (e > C[n]) V[n] = e;
+        if (e > C[n] && e >= floor_at(paths_[i].get(), static_cast<int>(n), T_ - t_[i])) {
+          V[n] = e;
+          stop[n] = i;
+        }
       }
     }
     exposures(V, i, res->epe2, res->ene2);
@@ -403,7 +492,7 @@ int Bundling::run(BsndBundlingResult *res) {
     sum += v;
   }
   exposures(V, 0, res->epe2, res->ene2);
-  res->path = sum / M2;
+  res->path = controlled_mean(V, stopped_controls(stop), geometric_value(paths_[0].get(), 0, T_));
   res->bundles = bundles_;
   return quorvel_finite({res->direct, res->path});
 }

@@ -6,9 +6,13 @@
 // bundles by their state (k-means, recursive bifurcation of the state space,
 // or recursive bifurcation of the basket mean), the discounted value of the
 // next date is regressed inside each bundle on powers of the basket mean,
-// and the exercise decision is taken path by path. The direct estimator is
-// built from the regressions of the first date; the path estimator follows
-// the calibrated exercise policy on a second set of paths. Optionally, the
+// and the exercise decision is taken path by path; no path is exercised
+// where the payoff is below a known lower bound of the continuation (the
+// option on the forward of the arithmetic mean, the European option on the
+// geometric mean). The direct estimator is built from the regressions of the
+// first date; the path estimator follows the calibrated exercise policy on a
+// second set of paths. Both carry the European option on the geometric mean,
+// taken at each path's stopping date, as control variate. Optionally, the
 // expected positive and negative exposures along the policy are recorded at
 // every grid date of both passes.
 #ifndef QUORVEL_MOD_BSND_BUNDLING_H

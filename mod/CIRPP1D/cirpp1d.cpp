@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -18,25 +19,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Volatility", QUORVEL_NONNEGTYPE, 0.1)});
 static_assert(kParams.n == CIRPP1D_NVAR);
 
-// The member parameter of a curve choice (the members live in the shared
-// enumeration: the model initialised last names them).
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int CirPP1D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[CIRPP1D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    m->HelpDocName = "CIRPP1D";
-    *member(choice, CIRPP1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, CIRPP1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, CIRPP1D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  if (fresh) m->HelpDocName = "CIRPP1D";
+  return rate_curve_choice_defaults(
+      &m->ModelParams[CIRPP1D_INITIAL_YIELD_CURVE], fresh, CIRPP1D_FLAT_CURVE,
+      quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05), CIRPP1D_FILE_CURVE, "Yield Curve");
 }
 
 double CirPP1D_GetYield(const VAR *model_params) {

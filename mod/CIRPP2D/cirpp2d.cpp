@@ -1,6 +1,7 @@
 // The model record CirPP2D and its parameters.
 #include "mod/CIRPP2D/cirpp2d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -28,6 +29,14 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)});
 static_assert(kParams.n == CIRPP2D_NVAR);
 
+// The correlation of the two drivers lies in [-1, 1]; the starting values,
+// speeds, means and volatilities are not negative by their types.
+constexpr std::array<DomainBound, 1> kBounds = {domain_correlation(CIRPP2D_RHO)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
 }  // namespace
 
 int CirPP2D_Init(Model *m) {
@@ -35,5 +44,5 @@ int CirPP2D_Init(Model *m) {
   return 0;
 }
 
-Model CirPP2D_model = {"CirPP2D",    "CirPlus2d", CirPP2d, QUORVEL_MODEL_GEN_OPS,
+Model CirPP2D_model = {"CirPP2D",    "CirPlus2d", CirPP2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                        CirPP2D_Init, 0,           0,       nullptr};

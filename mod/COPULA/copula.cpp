@@ -2,8 +2,12 @@
 // enumerations.
 #include "mod/COPULA/copula.h"
 
+#include <cmath>
 #include <iterator>
+#include <string>
 
+#include "common/math/cdo/copula.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -56,6 +60,126 @@ enum { RECOVERY_CONSTANT = 0, RECOVERY_UNIFORM = 1 };
 
 VAR &member_param(QuorvelEnumMember *members, int i) { return members[i].Par[COPULA_MEMBER_PARAM]; }
 
+// One entry of a copula's parameter vector and the interval it must lie in.
+struct CopulaEntryRule {
+  int key;  // the copula
+  int entry;
+  const char *meaning;
+  DomainBound bound;  // param and entry are not used
+};
+
+// The copulas' domains: factor loadings that leave an idiosyncratic part
+// (strictly inside (-1, 1); inside (0, 1) for the models whose tables
+// divide by the loading), a Clayton parameter in (0, 1) (its gamma frailty
+// needs a shape above 1), the Student degrees of freedom its quadrature
+// covers, and the double t's variances (degrees of freedom above 2).
+const CopulaEntryRule kCopulaRules[] = {
+    {1, 0, "rho", domain_open(0, -1.0, 1.0)},
+    {2, 0, "theta", domain_open(0, 0.0, 1.0)},
+    {3, 0, "rho", domain_open(0, 0.0, 1.0)},
+    {3, 1, "alpha", domain_open(0, -QUORVEL_NO_BOUND, QUORVEL_NO_BOUND)},
+    {3, 2, "beta", domain_open(0, -QUORVEL_NO_BOUND, QUORVEL_NO_BOUND)},
+    {4, 0, "rho", domain_open(0, -1.0, 1.0)},
+    {4, 1, "degrees of freedom", domain_at_least(0, STUDENT_COPULA_MIN_NU)},
+    {5, 0, "rho", domain_open(0, 0.0, 1.0)},
+    {5, 1, "degrees of freedom of the factor", domain_above(0, 2.0)},
+    {5, 2, "degrees of freedom of the idiosyncratic term", domain_above(0, 2.0)},
+};
+
+bool inside(const DomainBound &b, double x) {
+  if (!std::isfinite(x)) return false;
+  const bool lo = std::isinf(b.lo) || (b.lo_open ? x > b.lo : x >= b.lo);
+  const bool hi = std::isinf(b.hi) || (b.hi_open ? x < b.hi : x <= b.hi);
+  return lo && hi;
+}
+
+// The copula's parameter vector: enough entries, each in its interval, and
+// the NIG law's alpha above |beta|.
+int copula_bad(const VAR *params) {
+  const int key = params[COPULA_COPULA].Vvalue.V_INT;
+  const VAR *member = lookup_quorvel_enum_par(&params[COPULA_COPULA], key);
+  if (member == nullptr || key < 1 || key > static_cast<int>(std::size(kCopulaDefaults)))
+    return 0;  // refused as a choice by the enumeration's own check
+  const KovaVect *v = member->Vvalue.V_VECT;
+  const int needed = kCopulaDefaults[key - 1].n;
+  const std::string name = member->Vname != nullptr ? member->Vname : "Copula Parameters";
+  if (v == nullptr || v->size < needed) {
+    quorvel_domain_refuse_text(
+        (name + " of " + std::to_string(v != nullptr ? v->size : 0) + " entries").c_str(),
+        (std::to_string(needed) + " entries for this copula").c_str());
+    return 1;
+  }
+  int bad = 0;
+  for (const CopulaEntryRule &r : kCopulaRules) {
+    if (r.key != key || inside(r.bound, v->array[r.entry])) continue;
+    quorvel_domain_refuse(
+        ("entry " + std::to_string(r.entry + 1) + " of " + name + " (" + r.meaning + ")").c_str(),
+        v->array[r.entry], quorvel_domain_range_text(r.bound).c_str());
+    bad++;
+  }
+  if (key == 3 && bad == 0 && !(v->array[1] > std::fabs(v->array[2]))) {
+    quorvel_domain_refuse(
+        ("entry 2 of " + name + " (alpha)").c_str(), v->array[1],
+        ("greater than |beta| (" + quorvel_domain_number(std::fabs(v->array[2])) + ")").c_str());
+    bad++;
+  }
+  return bad;
+}
+
+// The intensity of the homogeneous pool, not negative; the constant
+// recovery in [0, 1) (a recovery of 1 leaves no loss to price) or the
+// uniform recovery's bounds 0 <= a < b <= 1.
+int intensity_recovery_bad(const VAR *params) {
+  int bad = 0;
+  const VAR *intensity = lookup_quorvel_enum_par(&params[COPULA_INTENSITY_TYPE],
+                                                 params[COPULA_INTENSITY_TYPE].Vvalue.V_INT);
+  if (intensity != nullptr && intensity->Vtype != QUORVEL_FILETYPE) {
+    const DomainBound b = domain_not_negative(0);
+    if (!inside(b, intensity->Vvalue.V_DOUBLE)) {
+      quorvel_domain_refuse(intensity->Vname, intensity->Vvalue.V_DOUBLE,
+                            quorvel_domain_range_text(b).c_str());
+      bad++;
+    }
+  }
+  const int key = params[COPULA_RECOVERY_TYPE].Vvalue.V_INT;
+  const VAR *recovery = lookup_quorvel_enum_par(&params[COPULA_RECOVERY_TYPE], key);
+  if (recovery == nullptr) return bad;
+  if (recovery->Vtype == QUORVEL_VECTORTYPE) {
+    const KovaVect *v = recovery->Vvalue.V_VECT;
+    if (v == nullptr || v->size != 2) {
+      quorvel_domain_refuse_text("the uniform Recovery", "two bounds a < b");
+      return bad + 1;
+    }
+    const DomainBound unit = domain_between(0, 0.0, 1.0);
+    for (int k = 0; k < 2; k++)
+      if (!inside(unit, v->array[k])) {
+        quorvel_domain_refuse(("entry " + std::to_string(k + 1) + " of Recovery").c_str(),
+                              v->array[k], quorvel_domain_range_text(unit).c_str());
+        bad++;
+      }
+    if (bad == 0 && !(v->array[0] < v->array[1])) {
+      quorvel_domain_refuse(
+          "entry 1 of Recovery", v->array[0],
+          ("less than entry 2 (" + quorvel_domain_number(v->array[1]) + ")").c_str());
+      bad++;
+    }
+    return bad;
+  }
+  const DomainBound b = {0, QUORVEL_EVERY_ENTRY, 0.0, 1.0, false, true};
+  if (!inside(b, recovery->Vvalue.V_DOUBLE)) {
+    quorvel_domain_refuse(recovery->Vname, recovery->Vvalue.V_DOUBLE,
+                          quorvel_domain_range_text(b).c_str());
+    bad++;
+  }
+  return bad;
+}
+
+int relations(const VAR *params) { return copula_bad(params) + intensity_recovery_bad(params); }
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {{}, {}, relations});
+}
+
 }  // namespace
 
 int COPULA_Init(Model *m) {
@@ -83,5 +207,5 @@ int COPULA_Init(Model *m) {
   return status != 0 ? 1 : 0;
 }
 
-Model COPULA_model = {"COPULA",    "Copula", Copula, QUORVEL_MODEL_GEN_OPS,
+Model COPULA_model = {"COPULA",    "Copula", Copula, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                       COPULA_Init, 0,        0,      nullptr};

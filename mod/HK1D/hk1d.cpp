@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -17,26 +19,15 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Volatility for HW", QUORVEL_NONNEGTYPE, 0.01)});
 static_assert(kParams.n == HK1D_NVAR);
 
-// The member parameter of a curve choice (storage shared by the models
-// offering the choice).
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int HK1D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[HK1D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    m->HelpDocName = "HK1D";
-    *member(choice, HK1D_FLAT_CURVE) =
-        quorvel_real_var("Initial Yields Curve for HW", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, HK1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yields Curve for HW", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, HK1D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  if (fresh) m->HelpDocName = "HK1D";
+  return rate_curve_choice_defaults(
+      &m->ModelParams[HK1D_INITIAL_YIELD_CURVE], fresh, HK1D_FLAT_CURVE,
+      quorvel_real_var("Initial Yields Curve for HW", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED),
+      HK1D_FILE_CURVE, "Yields Curve for HW");
 }
 
 double HK1D_GetYield(const VAR *model_params) {
@@ -49,4 +40,18 @@ char *HK1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model HK1D_model = {"HK1D", "HK1d", HK1d, QUORVEL_MODEL_GEN_OPS, HK1D_Init, 0, 0, nullptr};
+namespace {
+
+// The reference Hull-White model and the driver revert at speed a: a
+// negative speed would make them run away from their means, which the
+// functional forms and the tree do not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(HK1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model HK1D_model = {"HK1D",    "HK1d", HK1d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    HK1D_Init, 0,      0,    nullptr};

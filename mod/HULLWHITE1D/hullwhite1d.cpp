@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -17,26 +19,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.01)});
 static_assert(kParams.n == HW1D_NVAR);
 
-// The member parameter of a curve choice. The members live in the shared
-// enumeration, so every model offering this choice reads the same storage:
-// a yield or a file chosen for one model is seen by the others, and the
-// model initialised last names the members.
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int HullWhite1D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[HW1D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, HW1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.03);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, HW1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, HW1D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[HW1D_INITIAL_YIELD_CURVE], fresh, HW1D_FLAT_CURVE,
+      quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.03), HW1D_FILE_CURVE, "Yield Curve");
 }
 
 double HullWhite1D_GetYield(const VAR *model_params) {
@@ -49,6 +38,24 @@ char *HullWhite1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model HullWhite1D_model = {
-    "HullWhite1D", "HullWhite1d", HullWhite1d, QUORVEL_MODEL_GEN_OPS, HullWhite1D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The short rate reverts to its fitted mean at speed a: a negative speed
+// would make it run away from it, which the model's formulas and trees do
+// not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(HW1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model HullWhite1D_model = {"HullWhite1D",
+                           "HullWhite1d",
+                           HullWhite1d,
+                           QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                           HullWhite1D_Init,
+                           0,
+                           0,
+                           nullptr};

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -23,25 +25,16 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Speed of Mean Reversion", QUORVEL_REALTYPE, 0.1)});
 static_assert(kParams.n == HW1DG_NVAR);
 
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 QuorvelEnum capletcurve = {sizeof(QuorvelEnumMember), capletcurve_members, "capletcurve"};
 
 int HullWhite1DGeneralized_Init(Model *m) {
-  VAR *choice = &m->ModelParams[HW1DG_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, HW1DG_FLAT_CURVE) =
-        quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, HW1DG_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, HW1DG_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[HW1DG_INITIAL_YIELD_CURVE], fresh, HW1DG_FLAT_CURVE,
+      quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED), HW1DG_FILE_CURVE,
+      "Yield Curve");
 }
 
 double HullWhite1DGeneralized_GetYield(const VAR *model_params) {
@@ -54,10 +47,23 @@ char *HullWhite1DGeneralized_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
+namespace {
+
+// Every pricing calibrates the volatility to the caplet curve with the
+// speed a, which divides there: a must be positive (a negative speed would
+// also make the rate run away from its mean).
+constexpr DomainBound kBounds[] = {domain_above(HW1DG_SPEED, 0.0)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model HullWhite1DGeneralized_model = {"HullWhite1DGeneralized",
                                       "HullWhite1dGeneralized",
                                       HullWhite1dGeneralized,
-                                      QUORVEL_MODEL_GEN_OPS,
+                                      QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                       HullWhite1DGeneralized_Init,
                                       0,
                                       0,

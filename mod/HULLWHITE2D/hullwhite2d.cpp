@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -24,24 +25,13 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.6)});
 static_assert(kParams.n == HW2D_NVAR);
 
-// The member parameter of a curve choice (the members live in the shared
-// enumeration: the model initialised last names them).
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int HullWhite2D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[HW2D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, HW2D_FLAT_CURVE) = quorvel_real_var("Initial r", QUORVEL_NONNEGTYPE, 0.03);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, HW2D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, HW2D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[HW2D_INITIAL_YIELD_CURVE], fresh, HW2D_FLAT_CURVE,
+      quorvel_real_var("Initial r", QUORVEL_NONNEGTYPE, 0.03), HW2D_FILE_CURVE, "Yield Curve");
 }
 
 double HullWhite2D_GetYield(const VAR *model_params) {

@@ -60,14 +60,17 @@ struct KouWienerHopfInputs {
   double mu, plambda, qlambda, omega, rw;
 };
 
-inline KouWienerHopfInputs kou1d_wh_inputs(const Kou1dModelInputs &m, bool positive_damping) {
+// positive_cap bounds a positive damping (a wide grid needs a smaller one:
+// the damped tables span e^(2 omega) per unit of half-width).
+inline KouWienerHopfInputs kou1d_wh_inputs(const Kou1dModelInputs &m, bool positive_damping,
+                                           double positive_cap = 2.0) {
   KouWienerHopfInputs w;
   w.plambda = m.p * m.lambda;
   w.qlambda = (1.0 - m.p) * m.lambda;
   const double s2 = m.sigma * m.sigma;
   w.mu = w.qlambda / (1.0 + m.eta2) + (m.r - m.d) + w.plambda / (1.0 - m.eta1) - s2 / 2.0;
   if (positive_damping)
-    w.omega = m.eta1 > 2.0 ? 2.0 : (1.0 + m.eta1) / 2.0;
+    w.omega = m.eta1 > positive_cap ? positive_cap : (1.0 + m.eta1) / 2.0;
   else
     w.omega = m.eta2 > 1.0 ? -1.0 : -m.eta2 / 2.0;
   const double om = w.omega;

@@ -5,6 +5,7 @@
 
 #include "common/error_msg.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -19,25 +20,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("eta", QUORVEL_NONNEGTYPE, 0.7071067811865476)});
 static_assert(kParams.n == LIBAFFCIR1D_NVAR);
 
-// The member parameter of a curve choice. The members live in the shared
-// enumeration, so every model offering this choice reads the same storage.
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int LIBOR_AFFINE_CIR1D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[LIBAFFCIR1D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, LIBAFFCIR1D_FLAT_CURVE) =
-        quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, LIBAFFCIR1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, LIBAFFCIR1D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[LIBAFFCIR1D_INITIAL_YIELD_CURVE], fresh, LIBAFFCIR1D_FLAT_CURVE,
+      quorvel_real_var("Initial Yield", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED),
+      LIBAFFCIR1D_FILE_CURVE, "Yield Curve");
 }
 
 double LIBOR_AFFINE_CIR1D_GetYield(const VAR *model_params) {

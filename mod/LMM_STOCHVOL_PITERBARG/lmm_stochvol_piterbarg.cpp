@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -23,25 +25,14 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_real_var("d", QUORVEL_REALTYPE, 0.1)});
 static_assert(kParams.n == LMMPIT_NVAR);
 
-// The member parameter of a curve choice. The members live in the shared
-// enumeration, so every model offering this choice reads the same storage.
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int LMM_STOCHVOL_PITERBARG_Init(Model *m) {
-  VAR *choice = &m->ModelParams[LMMPIT_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    *member(choice, LMMPIT_FLAT_CURVE) =
-        quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, LMMPIT_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, LMMPIT_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  return rate_curve_choice_defaults(
+      &m->ModelParams[LMMPIT_INITIAL_YIELD_CURVE], fresh, LMMPIT_FLAT_CURVE,
+      quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05, QUORVEL_FIXED), LMMPIT_FILE_CURVE,
+      "Yield Curve");
 }
 
 double LMM_STOCHVOL_PITERBARG_GetYield(const VAR *model_params) {
@@ -54,10 +45,25 @@ char *LMM_STOCHVOL_PITERBARG_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
+namespace {
+
+// The variance reverts to 1 at a speed and with a volatility that are not
+// negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(LMMPIT_VAR_SPEED),
+                                   domain_not_negative(LMMPIT_VAR_VOLATILITY)};
+
+// The forward rates' volatility function is checked with the product's
+// dates, over the times to reset that the product reaches.
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
 Model LMM_STOCHVOL_PITERBARG_model = {"LMM_STOCHVOL_PITERBARG",
                                       "Lmm_StochVol_Piterbarg",
                                       Lmm_StochVol_Piterbarg,
-                                      QUORVEL_MODEL_GEN_OPS,
+                                      QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                                       LMM_STOCHVOL_PITERBARG_Init,
                                       0,
                                       0,

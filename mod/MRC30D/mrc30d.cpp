@@ -1,6 +1,7 @@
 // The thirty-stock random-correlation model record.
 #include "mod/MRC30D/mrc30d.h"
 
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -41,5 +42,18 @@ int MRC30D_Init(Model *m) {
   return status != 0 ? 2 : 0;
 }
 
-Model MRC30D_model = {"MRC30D",    "mrc30d", mrc30d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The correlations revert at a speed, and move with a volatility, that are
+// not negative.
+constexpr DomainBound kBounds[] = {domain_not_negative(MRC30D_KAPPA),
+                                   domain_not_negative(MRC30D_A)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model MRC30D_model = {"MRC30D",    "mrc30d", mrc30d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                       MRC30D_Init, 0,        0,      nullptr};

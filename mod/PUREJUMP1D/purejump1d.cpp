@@ -1,6 +1,9 @@
 // The model record PUREJUMP1D and its parameters.
 #include "mod/PUREJUMP1D/purejump1d.h"
 
+#include <cmath>
+
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -24,6 +27,35 @@ int PUREJUMP1D_Init(Model *m) {
   return 0;
 }
 
-Model PUREJUMP1D_model = {
-    "PUREJUMP1D", "PureJump1dim", PureJump1dim, QUORVEL_MODEL_GEN_OPS, PUREJUMP1D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The jumps come at intensity nu > 0 (each has size sigma / sqrt(nu)).
+constexpr DomainBound kBounds[] = {domain_above(PJ1D_NU, 0.0)};
+
+// A jump multiplies the price by 1 + beta sigma / sqrt(nu), which must be
+// positive for the price to stay positive.
+int jump_multiplier(const VAR *params) {
+  const double nu = params[PJ1D_NU].Vvalue.V_DOUBLE;
+  if (!(nu > 0.0)) return 0;  // refused by its own bound
+  const double x = 1.0 + params[PJ1D_BETA].Vvalue.V_DOUBLE *
+                             params[PJ1D_VOLATILITY].Vvalue.V_DOUBLE / std::sqrt(nu);
+  if (x > 0.0) return 0;
+  quorvel_domain_refuse("1 + Beta Volatility / sqrt(Nu) (the price's factor at a jump)", x,
+                        "greater than 0");
+  return 1;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds, {}, jump_multiplier});
+}
+
+}  // namespace
+
+Model PUREJUMP1D_model = {"PUREJUMP1D",
+                          "PureJump1dim",
+                          PureJump1dim,
+                          QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                          PUREJUMP1D_Init,
+                          0,
+                          0,
+                          nullptr};

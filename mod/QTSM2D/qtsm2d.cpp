@@ -1,7 +1,11 @@
 // The model record QTSM2D and its parameters.
 #include "mod/QTSM2D/qtsm2d.h"
 
+#include <cmath>
+#include <string>
+
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
 
 namespace {
@@ -42,7 +46,59 @@ int QTSM2D_Init(Model *m) {
   return 0;
 }
 
-Model QTSM2D_model = {"QTSM2D",    "QTSM2d", QTSM2d, QUORVEL_MODEL_GEN_OPS,
+namespace {
+
+// The entry k of the vector parameter at position, or NaN when it has none.
+double entry(const VAR *params, int position, int k) {
+  const KovaVect *x = params[position].Vvalue.V_VECT;
+  return x != nullptr && k < x->size ? x->array[k] : std::nan("");
+}
+
+// Refuses the 2 x 2 symmetric matrix [[a, b], [b, c]] of the parameter at
+// position unless it is positive definite (strict) or semi-definite.
+int symmetric_bad(const VAR *params, int position, bool strict) {
+  const double a = entry(params, position, 0), b = entry(params, position, 1),
+               c = entry(params, position, 2);
+  const double det = a * c - b * b;
+  const bool ok = strict ? a > 0.0 && det > 0.0
+                         : a >= 0.0 && c >= 0.0 && det >= -1e-14 * (a * a + c * c + 2 * b * b);
+  if (ok) return 0;
+  quorvel_domain_refuse_text(
+      ("the entries of " + std::string(params[position].Vname) + " (" + quorvel_domain_number(a) +
+       ", " + quorvel_domain_number(b) + ", " + quorvel_domain_number(c) + ")")
+          .c_str(),
+      strict ? "a positive definite matrix" : "a positive semi-definite matrix");
+  return 1;
+}
+
+// The volatility matrix is positive definite (the state's coordinates are
+// built from its Cholesky factor); the quadratic term of the short rate is
+// positive semi-definite; the mean reversion pulls the state back: the
+// eigenvalues of Kappa have real parts that are not negative (trace and
+// determinant not negative).
+int matrices(const VAR *params) {
+  int bad = symmetric_bad(params, QTSM2D_SIGMA, true) + symmetric_bad(params, QTSM2D_GAMMA, false);
+  const double k11 = entry(params, QTSM2D_KAPPA, 0), k12 = entry(params, QTSM2D_KAPPA, 1),
+               k21 = entry(params, QTSM2D_KAPPA, 2), k22 = entry(params, QTSM2D_KAPPA, 3);
+  if (!(k11 + k22 >= 0.0 && k11 * k22 - k12 * k21 >= 0.0)) {
+    quorvel_domain_refuse_text(
+        ("the entries of " + std::string(params[QTSM2D_KAPPA].Vname) + " (" +
+         quorvel_domain_number(k11) + ", " + quorvel_domain_number(k12) + ", " +
+         quorvel_domain_number(k21) + ", " + quorvel_domain_number(k22) + ")")
+            .c_str(),
+        "a mean reversion: eigenvalues whose real parts are not negative");
+    bad++;
+  }
+  return bad;
+}
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {{}, {}, matrices});
+}
+
+}  // namespace
+
+Model QTSM2D_model = {"QTSM2D",    "QTSM2d", QTSM2d, QUORVEL_MODEL_DOMAIN_OPS(check_domain),
                       QTSM2D_Init, 0,        0,      nullptr};
 
 int qtsm2d_model_inputs(const void *Mod, Qtsm2dInputs *in) {

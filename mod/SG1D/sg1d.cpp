@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/record_builder.h"
+#include "mod/rate_checks/rate_curve.h"
 
 namespace {
 
@@ -17,25 +19,14 @@ constexpr QuorvelVarList kParams =
                   quorvel_real_var("Short Rate Volatility", QUORVEL_NONNEGTYPE, 0.05)});
 static_assert(kParams.n == SG1D_NVAR);
 
-// The member parameter of a curve choice. The members live in the shared
-// enumeration, so every model offering this choice reads the same storage.
-VAR *member(VAR *choice, int key) { return lookup_quorvel_enum_par(choice, key); }
-
 }  // namespace
 
 int SG1D_Init(Model *m) {
-  VAR *choice = &m->ModelParams[SG1D_INITIAL_YIELD_CURVE];
-  if (quorvel_model_defaults(m, kParams)) {
-    m->HelpDocName = "SG1D";
-    *member(choice, SG1D_FLAT_CURVE) = quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05);
-    // Back to the default curve file: a path another record left is released.
-    VAR *curve = member(choice, SG1D_FILE_CURVE);
-    if (curve->Vtype == QUORVEL_FILETYPE) free(curve->Vvalue.V_FILENAME);
-    *curve = quorvel_storage_var("Yield Curve", QUORVEL_FILETYPE);
-  }
-  if (quorvel_data_file_default(member(choice, SG1D_FILE_CURVE), "initialyield.dat") != 0)
-    return MEMORY_ALLOCATION_FAILURE;
-  return 0;
+  const bool fresh = quorvel_model_defaults(m, kParams);
+  if (fresh) m->HelpDocName = "SG1D";
+  return rate_curve_choice_defaults(
+      &m->ModelParams[SG1D_INITIAL_YIELD_CURVE], fresh, SG1D_FLAT_CURVE,
+      quorvel_real_var("Yield Value", QUORVEL_NONNEGTYPE, 0.05), SG1D_FILE_CURVE, "Yield Curve");
 }
 
 double SG1D_GetYield(const VAR *model_params) {
@@ -48,6 +39,24 @@ char *SG1D_GetCurve(const VAR *model_params) {
       ->Vvalue.V_FILENAME;
 }
 
-Model SG1D_model = {
-    "SG1D", "SquaredGaussian1d", SquaredGaussian1d, QUORVEL_MODEL_GEN_OPS, SG1D_Init, 0, 0,
-    nullptr};
+namespace {
+
+// The short rate reverts to its fitted mean at speed a: a negative speed
+// would make it run away from it, which the model's formulas and trees do
+// not describe.
+constexpr DomainBound kBounds[] = {domain_not_negative(SG1D_SPEED)};
+
+int check_domain(int user, Planning *p, Model *m) {
+  return chk_model_domain(user, p, m, {kBounds});
+}
+
+}  // namespace
+
+Model SG1D_model = {"SG1D",
+                    "SquaredGaussian1d",
+                    SquaredGaussian1d,
+                    QUORVEL_MODEL_DOMAIN_OPS(check_domain),
+                    SG1D_Init,
+                    0,
+                    0,
+                    nullptr};

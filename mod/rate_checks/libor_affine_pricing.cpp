@@ -2,6 +2,7 @@
 #include "mod/rate_checks/libor_affine_pricing.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -33,6 +34,25 @@ int libaff_swaption_dates(double Ti, double Tm) {
   return 0;
 }
 
+int libaff_chkmix(const Option *opt, const Model *mod) {
+  int bad = rate_stdi_chkmix(opt, mod, RATE_CHK_CAPS_FLOORS);
+  if (std::strcmp(opt->Name, "Cap") != 0 && std::strcmp(opt->Name, "Floor") != 0) return bad;
+  const StdiInputs in = stdi_inputs(opt->OptionParams);
+  if (!(in.delta > 0.0)) {
+    Fprintf(2, "Reset Period must be positive!\n");
+    return bad + 1;
+  }
+  // The caplets' count as the pricers take it: the nearest whole number of
+  // periods. A schedule without one would be priced 0.
+  if (!(std::round((in.S - in.F) / in.delta) >= 1.0) && in.F < in.S) {
+    Fprintf(2,
+            "The cap or floor holds no caplet: First Reset Date to Contract Maturity must span at "
+            "least half a Reset Period!\n");
+    bad++;
+  }
+  return bad;
+}
+
 int libaff_caplet_count(double Ts, double TN, double delta, int *count) {
   *count = 0;
   if (!(delta > 0.0)) {
@@ -44,7 +64,11 @@ int libaff_caplet_count(double Ts, double TN, double delta, int *count) {
     Fprintf(0, "Affine LIBOR cap/floor: too many caplets (at most %g)\n", RATE_MAX_PERIODS);
     return COMPUTATION_FAILED;
   }
-  *count = n > 0.0 ? static_cast<int>(n) : 0;
+  if (!(n >= 1.0)) {
+    Fprintf(0, "Affine LIBOR cap/floor: the schedule holds no caplet\n");
+    return COMPUTATION_FAILED;
+  }
+  *count = static_cast<int>(n);
   return 0;
 }
 

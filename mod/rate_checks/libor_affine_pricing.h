@@ -48,9 +48,16 @@ bool libaff_call_side(const void *Opt);
 int libaff_swaption_dates(double Ti, double Tm);
 
 // The number of caplets of a cap or floor from Ts to TN: the nearest integer
-// to (TN - Ts) / delta, at most RATE_MAX_PERIODS. Returns 0, or
+// to (TN - Ts) / delta, between 1 and RATE_MAX_PERIODS. Returns 0, or
 // COMPUTATION_FAILED after a message.
 int libaff_caplet_count(double Ts, double TN, double delta, int *count);
+
+// The date check of the affine LIBOR pricings: the caps-and-floors group of
+// rate_stdi_chkmix, and a cap or floor whose schedule holds at least one
+// caplet (a positive reset period, the first reset date at least half a
+// period before the contract maturity); each failure is printed. Returns
+// the number of failures.
+int libaff_chkmix(const Option *opt, const Model *mod);
 
 // The payer or receiver swaption (by its payoff) and the cap or floor, as sums
 // of one-period swaptions, by the kit's Fourier inversion; nominal included.

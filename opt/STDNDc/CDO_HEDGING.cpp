@@ -56,5 +56,15 @@ int STDNDc_Init(Option *opt, Model *mod) {
 
 }  // namespace
 
-Option STDNDc_CDO_HEDGING = {
-    "STDNDc", "CDO_HEDGING", CDO_HEDGING, QUORVEL_OPTION_GEN_OPS, STDNDc_Init, 0, 0, 0, nullptr};
+Option STDNDc_CDO_HEDGING = {"STDNDc",
+                             "CDO_HEDGING",
+                             CDO_HEDGING,
+                             Get_option_gen,
+                             FGet_option_gen,
+                             Show_option_gen,
+                             STDNDc_check_cdo,
+                             STDNDc_Init,
+                             0,
+                             0,
+                             0,
+                             nullptr};

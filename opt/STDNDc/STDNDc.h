@@ -22,6 +22,12 @@ enum StdndcParam {
 enum StdndcNominals { STDNDC_HOMOGENEOUS = 1, STDNDC_NON_HOMOGENEOUS = 2 };
 enum StdndcNominalsParam { STDNDC_NOMINAL_FILE = 0 };
 
+// Check of the CDO options: the framework's checks of the values, then at
+// least two attachment points in "Tranches", each in [0, 1] and increasing
+// strictly, at least one coupon a year and a maturity that reaches the first
+// payment date; each refused value named with its range.
+int STDNDc_check_cdo(int mode, Planning *p, Option *o);
+
 extern Option STDNDc_CDO;
 extern Option STDNDc_CDO_HEDGING;
 

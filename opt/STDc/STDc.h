@@ -13,6 +13,11 @@ enum StdcParam {
   STDC_NVAR = 3,
 };
 
+// Check of the credit default swap: the framework's checks of its values,
+// then a recovery within [0, 1] (the loss given default, 1 - recovery, lies
+// in [0, 1]), each refused value named with its range.
+int STDc_check_CreditDefaultSwap(int mode, Planning *p, Option *o);
+
 extern Option STDc_CreditDefaultSwap;
 
 // Menu order, null-terminated.

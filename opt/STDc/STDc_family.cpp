@@ -28,7 +28,7 @@ int STDc_Init(Option *opt, Model *mod) { return option_rows_init(kFamily, opt, m
 
 }  // namespace
 
-Option STDc_CreditDefaultSwap = {"STDc", "CreditDefaultSwap", g_store.par[0], QUORVEL_OPTION_GEN_OPS, STDc_Init, 0, 0, 0, nullptr};
+Option STDc_CreditDefaultSwap = {"STDc", "CreditDefaultSwap", g_store.par[0], Get_option_gen, FGet_option_gen, Show_option_gen, STDc_check_CreditDefaultSwap, STDc_Init, 0, 0, 0, nullptr};
 
 // Menu order, null-terminated.
 Option *STDc_family[] = {&STDc_CreditDefaultSwap, nullptr};

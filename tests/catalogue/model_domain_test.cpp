@@ -23,9 +23,13 @@ Model *find_model(const std::string &id) {
   return nullptr;
 }
 
-VAR *find_param(Model *m, const std::string &name) {
+// "name" is the first parameter of that name, "name#k" the k-th.
+VAR *find_param(Model *m, const std::string &setting) {
+  const size_t hash = setting.find('#');
+  const std::string name = setting.substr(0, hash);
+  int k = hash == std::string::npos ? 1 : std::atoi(setting.c_str() + hash + 1);
   for (int i = 0; i < m->nvar; i++)
-    if (name == m->ModelParams[i].Vname) return &m->ModelParams[i];
+    if (name == m->ModelParams[i].Vname && --k == 0) return &m->ModelParams[i];
   return nullptr;
 }
 
@@ -137,11 +141,13 @@ TEST_F(ModelDomainTest, ValuesOutsideTheDomainAreRefusedByTheModelCheck) {
       {"JarrowYildirim1D",
        {{"Rho Nominal Creal", 0.9}, {"Rho Nominal CPI", 0.9}, {"Rho Creal CPI", -0.9}},
        "positive semi-definite"},
-      {"JarrowYildirim1D", {{"Volatility Parameter a Creal", 0.0}},
+      {"JarrowYildirim1D",
+       {{"Volatility Parameter a Creal", 0.0}},
        "Volatility Parameter a Creal: it must be greater than 0"},
       {"INFLATION_LMM_HESTON1D", {{"Current Variance", -0.1}}, "Current Variance"},
       {"INFLATION_LMM_HESTON1D", {{"RhoI", 1.5}}, "RhoI"},
-      {"INFLATION_LMM_HESTON1D", {{"RhoFI", 0.9}, {"RhoFV", 0.9}, {"RhoIV", -0.9}},
+      {"INFLATION_LMM_HESTON1D",
+       {{"RhoFI", 0.9}, {"RhoFV", 0.9}, {"RhoIV", -0.9}},
        "positive semi-definite"},
       {"BSND", {{"Correlation", -0.6}}, "Correlation: it must be at least -1/(Model Size - 1)"},
       {"BSND", {{"Volatility[2]", -0.2}}, "entry 3 of Volatility"},
@@ -169,6 +175,47 @@ TEST_F(ModelDomainTest, ValuesOutsideTheDomainAreRefusedByTheModelCheck) {
       {"NIG1FACT1D", {{"beta", -15.81}}, "alpha"},
       // Not a number, in a parameter whose range alone would take it.
       {"BS1D", {{"Spot", nan}}, "Spot"},
+      // Short rates: a mean reversion that pushes the rate away.
+      {"HullWhite1D",
+       {{"Speed of Mean Reversion", -0.1}},
+       "Speed of Mean Reversion: it must be at least 0"},
+      {"HullWhite1DGeneralized",
+       {{"Speed of Mean Reversion", 0.0}},
+       "Speed of Mean Reversion: it must be greater than 0"},
+      {"BlackKarasinski1D", {{"Speed of Mean Reversion", -0.5}}, "Speed of Mean Reversion"},
+      {"SG1D", {{"Speed of Mean Reversion", -0.5}}, "Speed of Mean Reversion"},
+      {"HK1D",
+       {{"Speed of Mean Reversion for HW and HK", -0.5}},
+       "Speed of Mean Reversion for HW and HK"},
+      {"Affine3D", {{"Rho 12", 0.9}, {"Rho 13", 0.9}, {"Rho 23", -0.9}}, "positive semi-definite"},
+      {"QTSM2D", {{"Sigma11 Sigma12 Sigma22[1]", 2.0}}, "a positive definite matrix"},
+      {"QTSM2D", {{"Sigma11 Sigma12 Sigma22[0]", 0.0}}, "a positive definite matrix"},
+      {"QTSM2D", {{"Gamma11 Gamma12 Gamma22[0]", -0.1}}, "a positive semi-definite matrix"},
+      {"QTSM2D", {{"Kappa11 Kappa12 Kappa21 Kappa22[0]", -1.0}}, "a mean reversion"},
+      // LIBOR with stochastic volatility: the variance's speed and
+      // volatility (its volatility function, with the product's dates).
+      {"LMM_STOCHVOL_PITERBARG", {{"Variance Volatility", -0.5}}, "Variance Volatility"},
+      {"LMM_STOCHVOL_PITERBARG",
+       {{"Variance Speed of Mean Reversion", -0.5}},
+       "Variance Speed of Mean Reversion"},
+      // Bergomi: the stock and the two independent factors.
+      {"BERGOMIREV2D",
+       {{"Correlation between stock and factor 1", -0.8},
+        {"Correlation between stock and factor 2", -0.8}},
+       "rho1^2 + rho2^2"},
+      {"BERGOMI2D",
+       {{"Correlation between stock and factor 1", 0.9},
+        {"Correlation between stock and factor 2", -0.5}},
+       "rho1^2 + rho2^2"},
+      {"BERGOMI2D", {{"Theta", 1.5}}, "Theta: it must be between 0 and 1"},
+      // Others.
+      {"SLI", {{"Recovery", 1.5}}, "Recovery: it must be between 0 and 1"},
+      {"SLI", {{"Y Volatility", -1.0}}, "Y Volatility"},
+      {"MRC30D", {{"kappa", -1.0}}, "kappa"},
+      {"MRC30D", {{"a", -0.2}}, "a: it must be at least 0"},
+      {"PUREJUMP1D", {{"Nu", 0.0}}, "Nu: it must be greater than 0"},
+      {"PUREJUMP1D", {{"Beta", -300.0}}, "1 + Beta Volatility / sqrt(Nu)"},
+      {"BSDISDIV1D", {{"Dividend Amounts[0]", -3.0}}, "entry 1 of Dividend Amounts"},
   };
   for (const Refusal &c : cases) {
     SCOPED_TRACE(std::string(c.model) + ": " + c.named);
@@ -202,6 +249,17 @@ TEST_F(ModelDomainTest, ValuesOnTheEdgeOfTheDomainPass) {
       {"SABR1D", {{"Sabr Exponent", 0.0}}},
       {"SABR1D", {{"Sabr Exponent", 1.0}}},
       {"BNS", {{"Rho", -40.0}}},
+      {"HullWhite1D", {{"Speed of Mean Reversion", 0.0}}},
+      {"Affine3D", {{"Rho 12", 1.0}, {"Rho 13", 1.0}, {"Rho 23", 1.0}}},
+      {"BERGOMIREV2D",
+       {{"Correlation between stock and factor 1", 0.6},
+        {"Correlation between stock and factor 2", -0.8}}},
+      {"BERGOMI2D", {{"Theta", 1.0}}},
+      {"QTSM2D",
+       {{"Gamma11 Gamma12 Gamma22[0]", 0.0},
+        {"Gamma11 Gamma12 Gamma22[1]", 0.0},
+        {"Gamma11 Gamma12 Gamma22[2]", 0.0}}},
+      {"PUREJUMP1D", {{"Beta", -100.0}}},
   };
   for (const auto &[id, values] : cases) {
     SCOPED_TRACE(id);

@@ -22,7 +22,8 @@ done
 printf 'pro r\nact p\nmod STATIC_MERTON\nopt CreditVaRisk\nAP_MASDEMONTORTIZ\nm Approximation Scale 1\n' > scale.in
 run_cli out.txt '' scale.in
 [ $status -eq 0 ] || { cat out.txt; fail "scale 1: status $status"; }
-expect_in out.txt "Value At Risk: 0.750000"
+# Scale 1: a lattice of two cells, the value at risk one of its losses.
+expect_in out.txt "Value At Risk: 0.500000"
 printf 'pro g\nact p\nmod SCHWARTZTROLLE\nopt CallFuture\nm Maturity 2\nAP_SCHWARTZTROLLE\n' > late.in
 run_cli out.txt '' late.in
 [ $status -ne 0 ] || { cat out.txt; fail "maturity after the future's: status 0"; }

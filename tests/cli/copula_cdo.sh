@@ -8,7 +8,7 @@
 . "$2/cdo_check.inc"
 
 run defaults 'pro c\nact p\nmod COPULA\nopt CDO\nLaurent_Gregory\n'
-expect_in defaults.txt '#Price(bp): 2972.8'
+expect_in defaults.txt '#Price(bp): 2979.0'
 run fourier 'pro c\nact p\nmod COPULA\nm Recovery type 2\nopt CDO\nm Homogeneous Nominals 2\nm Maturity 2\nLaurent_Gregory\nm N subdvisions 2\n'
 run student 'pro c\nact p\nmod COPULA\nm Copula 4\nopt CDO\nm Maturity 2.6\nLaurent_Gregory\n'
 

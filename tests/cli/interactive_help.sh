@@ -1,6 +1,12 @@
 # Help where no help document exists: one line naming the document, then
 # the dialogue goes on.
 . "$2/common.inc"
+# The build writes every help document: run a copy of the program from a
+# tree whose help folder is empty.
+mkdir -p root/bin root/man
+cp "$CLI" root/bin/
+ln -s "$(dirname "$CLI")/../data" root/data
+CLI=$WORK/root/bin/$(basename "$CLI")
 if ! has_model; then
   echo "no model registered"
   exit 0

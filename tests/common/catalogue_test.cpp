@@ -11,6 +11,7 @@
 #include "common/lookup.h"
 #include "common/payoff.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common/test_util.h"
 
 namespace {
@@ -110,8 +111,9 @@ TEST_F(Catalogue, AssetClassesInOrder) {
   EXPECT_EQ(quorvel_assets[0].families,
             quorvel_assets[2].families);  // the equity classes share tables
   EXPECT_EQ(quorvel_assets[0].pricings, quorvel_assets[1].pricings);
-  EXPECT_EQ(families_e[0], STD_family);
-  EXPECT_EQ(families_g[0], STD_family);
+  // The vanilla family is offered for equity and energy.
+  EXPECT_EQ(find_family(families_e, "STD"), STD_family);
+  EXPECT_EQ(find_family(families_g, "STD"), STD_family);
   EXPECT_EQ(quorvel_get_asset_from_name("FX"), &quorvel_assets[9]);
   EXPECT_EQ(quorvel_get_asset_from_name("fx"), nullptr);
   EXPECT_EQ(quorvel_get_asset_from_name("nothing"), nullptr);
@@ -198,7 +200,7 @@ TEST_F(Catalogue, StdFamilyDefaults) {
     EXPECT_EQ(f->Check(0, nullptr, f), 0) << e.name;
   }
   EXPECT_EQ(n, 9);
-  EXPECT_STREQ(STD_family[1]->OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vname, "Strike");
+  EXPECT_STREQ(STD_PutEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[0].Vname, "Strike");
   EXPECT_STREQ(STD_CallSpreadEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[1].Vname, "Strike 2");
   EXPECT_STREQ(STD_DigitEuro.OptionParams[0].Vvalue.V_NUMFUNC_1->Par[1].Vname, "Rebate");
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/batch_lines.h"
 #include "tests/common_session/session_fixture.h"
 
 using stest::Session;
@@ -70,11 +71,19 @@ TEST_F(Session, ReadInputFileLimits) {
             std::string::npos);
   EXPECT_STREQ(lines[99], "line 100");
 
-  // A long line is cut at 199 characters; the next line stays whole.
-  qtest::write_file(path, std::string(5000, 'x') + "\nnext\n");
-  read_file_lines(path, lines, &rc);
+  // A line longer than 199 characters, or holding a NUL byte, is not read:
+  // cut there it would read as a shorter value. It is named with its line
+  // in the file; the next line is read whole.
+  for (const std::string &bad : {std::string(200, 'x'), "m Spot 1" + std::string(1, '\0') + "00"}) {
+    qtest::write_file(path, "# head\n" + bad + "\nnext\n");
+    const std::string out = read_file_lines(path, lines, &rc);
+    EXPECT_STREQ(lines[0], "next");
+    EXPECT_NE(out.find("Line 2 of the File " + path + ": "), std::string::npos) << out;
+    EXPECT_NE(out.find("the line is not read"), std::string::npos) << out;
+  }
+  qtest::write_file(path, std::string(199, 'x') + "\n");
+  EXPECT_EQ(read_file_lines(path, lines, &rc).find("not read"), std::string::npos);
   EXPECT_EQ(strlen(lines[0]), 199u);
-  EXPECT_STREQ(lines[1], "next");
 
   EXPECT_EQ(read_file_lines(dir.str() + "/missing.in", lines, &rc),
             "Reading File " + dir.str() + "/missing.in...\nUnable to open Input File " + dir.str() +
@@ -194,6 +203,150 @@ TEST_F(Session, IterateLines) {
   EXPECT_EQ(plan.Slots[0].StepNumber, 2);
 }
 
+// A line is read by the parameter whose whole name it holds: a name inside
+// a longer name of the session does not take the longer name's line, in
+// whichever order the lines come.
+TEST_F(Session, WholeNamesOnly) {
+  VAR method[] = {VAR{"Number of time intervals on each cubature interval",
+                      QUORVEL_POSINTTYPE,
+                      {},
+                      nullptr,
+                      QUORVEL_ITERABLE,
+                      0,
+                      nullptr},
+                  VAR{"Number of time intervals",
+                      QUORVEL_POSINTTYPE,
+                      {},
+                      nullptr,
+                      QUORVEL_ITERABLE,
+                      0,
+                      nullptr},
+                  VAR{"Nb.of Integration Points ",
+                      QUORVEL_POSINTTYPE,
+                      {},
+                      nullptr,
+                      QUORVEL_ITERABLE,
+                      0,
+                      nullptr},
+                  VAR{}};
+  VAR model[] = {real("Spot", QUORVEL_NONNEGTYPE, 100),
+                 real("Lambda Spot Jump", QUORVEL_NONNEGTYPE, 1), VAR{}};
+  quorvel_batch_scope_record(model, -1, QUORVEL_SCOPE_MODEL, "JUMPS");
+  quorvel_batch_scope_record(method, -1, QUORVEL_SCOPE_METHOD, "MC_CUBATURE");
+  const std::vector<std::vector<std::string>> orders = {
+      {"m Number of time intervals on each cubature interval 5", "m Number of time intervals 30",
+       "m Nb.of Integration Points 7", "m Lambda Spot Jump 0.5"},
+      {"m Lambda Spot Jump 0.5", "m Number of time intervals 30", "m Nb.of Integration Points  7",
+       "m Number of time intervals on each cubature interval 5"},
+  };
+  for (const auto &rows : orders) {
+    SCOPED_TRACE(rows[0]);
+    Lines lines(rows);
+    for (VAR *v : {&method[0], &method[1], &method[2]}) v->Vvalue.V_INT = 1;
+    model[0].Vvalue.V_DOUBLE = 100;
+    model[1].Vvalue.V_DOUBLE = 1;
+    quorvel_run_status_reset();
+    qtest::capture();
+    FGetParVar(lines.ptr, &plan, 0, method);
+    FGetParVar(lines.ptr, &plan, 0, model);
+    const std::string out = qtest::captured();
+    EXPECT_EQ(method[0].Vvalue.V_INT, 5);
+    EXPECT_EQ(method[1].Vvalue.V_INT, 30);
+    EXPECT_EQ(method[2].Vvalue.V_INT, 7);
+    EXPECT_EQ(model[0].Vvalue.V_DOUBLE, 100);  // no line names Spot alone
+    EXPECT_EQ(model[1].Vvalue.V_DOUBLE, 0.5);
+    EXPECT_EQ(quorvel_run_status_failed(), 0) << out;
+    EXPECT_EQ(out.find("Unreadable"), std::string::npos) << out;
+  }
+  // The compound form "Payoff Strike" names the payoff's strike, not an
+  // option parameter of the same name.
+  VAR strike_of_payoff[] = {real("Strike", QUORVEL_NONNEGTYPE, 100), VAR{}};
+  VAR option[] = {VAR{"Payoff", QUORVEL_VARLISTTYPE, {}, nullptr, QUORVEL_FIXED, 0, nullptr},
+                  real("Strike", QUORVEL_NONNEGTYPE, 0.05), VAR{}};
+  option[0].Vvalue.V_VARLIST = strike_of_payoff;
+  quorvel_batch_scope_record(option, -1, QUORVEL_SCOPE_OPTION, "Cap");
+  Lines lines({"m Payoff Strike 90"});
+  qtest::capture();
+  FGetParVar(lines.ptr, &plan, 0, option);
+  qtest::captured();
+  EXPECT_EQ(strike_of_payoff[0].Vvalue.V_DOUBLE, 90);
+  EXPECT_EQ(option[1].Vvalue.V_DOUBLE, 0.05);
+}
+
+// Two parameters of one pricing with the same name are named with the word
+// that tells them apart; a line without it sets neither and says how to
+// name each.
+TEST_F(Session, NamesakesAreToldApart) {
+  VAR piterbarg[] = {real("Skews:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
+                     real("b", QUORVEL_REALTYPE, 0.1),
+                     real("Vols:(a(Tn-t)+b)exp(-c(Tn-t))+d : a", QUORVEL_REALTYPE, 0.1),
+                     real("b", QUORVEL_REALTYPE, 0.1), VAR{}};
+  VAR model[] = {real("Recovery", QUORVEL_NONNEGTYPE, 0.4), VAR{}};
+  VAR option[] = {real("Recovery", QUORVEL_NONNEGTYPE, 0.4), VAR{}};
+  struct Case {
+    std::vector<std::string> rows;
+    double skew_b, vol_b, model_recovery, option_recovery;
+    const char *report;  // the report of the first line, if any
+  } cases[] = {
+      {{"m Vols b 0.3", "m Skews b 0.2", "m DYNAMIC Recovery 0.35",
+        "m CreditDefaultSwap Recovery 0.5"},
+       0.2,
+       0.3,
+       0.35,
+       0.5,
+       nullptr},
+      {{"m b 0.3"},
+       0.1,
+       0.1,
+       0.4,
+       0.4,
+       "line 1, m b 0.3: b names 2 parameters of this pricing: name each with the word before it, "
+       "m Skews b <value> or m Vols b <value>"},
+      {{"m Recovery 0.3"},
+       0.1,
+       0.1,
+       0.4,
+       0.4,
+       "line 1, m Recovery 0.3: Recovery names 2 parameters of this pricing: name each with the "
+       "word before it, m DYNAMIC Recovery <value> or m CreditDefaultSwap Recovery <value>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows[0]);
+    quorvel_batch_lines_reset();
+    quorvel_batch_scope_record(piterbarg, -1, QUORVEL_SCOPE_MODEL, "PITERBARG");
+    quorvel_batch_scope_record(model, -1, QUORVEL_SCOPE_MODEL, "DYNAMIC");
+    quorvel_batch_scope_record(option, -1, QUORVEL_SCOPE_OPTION, "CreditDefaultSwap");
+    QuorvelInputLines text{};
+    char *ptr[QUORVEL_INPUT_LINES];
+    for (int i = 0; i < QUORVEL_INPUT_LINES; i++) ptr[i] = text[i];
+    for (size_t i = 0; i < c.rows.size(); i++) {
+      snprintf(text[i], QUORVEL_INPUT_LINE_SIZE, "%s", c.rows[i].c_str());
+      quorvel_batch_set_file_line(static_cast<int>(i), static_cast<int>(i) + 1);
+    }
+    for (VAR *v : {&piterbarg[1], &piterbarg[3]}) v->Vvalue.V_DOUBLE = 0.1;
+    model[0].Vvalue.V_DOUBLE = option[0].Vvalue.V_DOUBLE = 0.4;
+    qtest::capture();
+    {
+      QuorvelBatchBlock block(0);
+      FGetParVar(ptr, &plan, 0, piterbarg);
+      FGetParVar(ptr, &plan, 0, model);
+      FGetParVar(ptr, &plan, 0, option);
+    }
+    const int reported = quorvel_batch_report_unread(text, 'p', 1);
+    const std::string out = qtest::captured();
+    EXPECT_EQ(piterbarg[1].Vvalue.V_DOUBLE, c.skew_b);
+    EXPECT_EQ(piterbarg[3].Vvalue.V_DOUBLE, c.vol_b);
+    EXPECT_EQ(model[0].Vvalue.V_DOUBLE, c.model_recovery);
+    EXPECT_EQ(option[0].Vvalue.V_DOUBLE, c.option_recovery);
+    if (c.report != nullptr) {
+      EXPECT_NE(out.find(c.report), std::string::npos) << out;
+      EXPECT_EQ(reported, 1);
+    } else {
+      EXPECT_EQ(reported, 0) << out;
+    }
+  }
+}
+
 TEST_F(Session, SettingPlannedParameterRemovesPlan) {
   Lines lines({"m Volatility 0.25"});
   VAR vol = real("Volatility", QUORVEL_POSITIVETYPE, 0.2);
@@ -293,8 +446,9 @@ TEST_F(Session, FuzzSeedsReadAndApply) {
     FGetParVar(ptr, &plan, 0, stest::TESTMOD_model.ModelParams);
     qtest::captured();
     if (entry.path().filename() == "long.in") {
-      EXPECT_NE(out.find("May be lost of data"), std::string::npos);
-      EXPECT_EQ(strlen(lines[99]), 199u);
+      // Its lines grow past 199 characters: those are named, not cut.
+      EXPECT_NE(out.find("longer than 199 characters; the line is not read"), std::string::npos);
+      EXPECT_STREQ(lines[0], "m Spot 0 ");
     }
   }
   ResetPlanning(&plan);

@@ -441,8 +441,34 @@ TEST_F(Session, BatchChoicesThatFail) {
   EXPECT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), -1);
   // Nothing is defaulted, and the message claims no default.
   EXPECT_NE(qtest::captured().find(
-                "\nNot able to find a model: the batch file names no model of this asset class\n"),
+                "\nNot able to find a model: the batch file names no model of this asset class\n"
+                "line \"mod NOSUCH\": NOSUCH is not one of TESTMOD"),
             std::string::npos);
+
+  // The model comes from the line "mod <model>" alone: an identifier that
+  // another line holds (a method's name, an option line), or one that the
+  // "mod" line holds inside a longer word, chooses nothing.
+  const std::vector<std::vector<std::string>> no_model = {
+      {"opt CallEuro", "TM_Formula_TESTMOD"},
+      {"m TESTMOD 1", "opt CallEuro"},
+      {"mod TESTMOD2", "opt CallEuro"},
+      {"model TESTMOD", "opt CallEuro"},
+      {"mod", "opt CallEuro"},
+  };
+  for (const auto &rows : no_model) {
+    SCOPED_TRACE(rows[0]);
+    fill(lines, rows);
+    m = nullptr;
+    qtest::capture();
+    EXPECT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), -1);
+    EXPECT_NE(qtest::captured().find("Not able to find a model"), std::string::npos);
+    EXPECT_EQ(m, nullptr);
+  }
+  fill(lines, {"opt CallEuro", "  MOD   testmod  "});
+  qtest::capture();
+  EXPECT_EQ(FSelectModel(lines, 0, &plan, a.models, &m), 0);
+  qtest::captured();
+  EXPECT_EQ(m, &stest::TESTMOD_model);
 
   fill(lines, {"mod TESTMOD", "opt CallEuroX", "opt xCallEuro"});
   qtest::capture();

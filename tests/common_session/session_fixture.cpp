@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/batch_lines.h"
+
 namespace stest {
 
 namespace {
@@ -90,6 +92,8 @@ Pricing TESTMOD_STD_pricing = {"TESTMOD_STD", methods, no_tests, mix_ok};
 QuorvelAsset test_asset = {"test_asset", models, families, pricings, 'e'};
 
 void Session::SetUp() {
+  // Each test starts with no batch lines and no parameter names recorded.
+  quorvel_batch_lines_reset();
   InitErrorMsg();
   InitVar();
   ResetPlanning(&plan);

@@ -1276,7 +1276,8 @@ SourceIndex::SourceIndex(std::string root) : root_(std::move(root)) { index(); }
 void SourceIndex::index() {
   std::error_code ec;
   // Where each record is defined: a line "PricingMethod <symbol>", "Model
-  // <symbol>" or "Option <symbol>" of a source file under mod/ or opt/.
+  // <symbol>", "Option <symbol>" or "DynamicTest <symbol>" of a source file
+  // under mod/ or opt/.
   for (const char *dir : {"mod", "opt"}) {
     for (fs::recursive_directory_iterator it(fs::path(root_) / dir, ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -1284,7 +1285,7 @@ void SourceIndex::index() {
       const std::string rel = fs::relative(it->path(), root_).string();
       std::istringstream in(read_text(it->path().string()));
       for (std::string line; std::getline(in, line);)
-        for (const char *type : {"PricingMethod ", "Model ", "Option "}) {
+        for (const char *type : {"PricingMethod ", "Model ", "Option ", "DynamicTest "}) {
           if (line.rfind(type, 0) != 0) continue;
           size_t b = std::strlen(type), e = b;
           while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_'))

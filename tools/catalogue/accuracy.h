@@ -361,6 +361,11 @@ class SourceIndex {
                                          const PricingMethod *method, std::string *why);
   // The hash of the files' contents and paths (16 hex digits).
   std::string hash(const std::vector<std::string> &files);
+  // The file (relative path) that defines a record of the type ("Model",
+  // "Option", "PricingMethod", "DynamicTest"); "" with *why when none is found.
+  std::string record_file(const void *record, const char *type, std::string *why) {
+    return file_of(record, type, why);
+  }
   // The state of a pricing: the hash of its model's folder (once per
   // folder) with that of the other files; "?" with *why when a record's
   // file is not found.

@@ -17,8 +17,8 @@ int cdo_tranches_check(const char *method, const KovaVect *tranches) {
       return COMPUTATION_FAILED;
     }
     if (i > 0 && !(a > tranches->array[i - 1])) {
-      Fprintf(0, "%s: the attachment points of \"Tranches\" must increase (%g then %g)\n",
-              method, tranches->array[i - 1], a);
+      Fprintf(0, "%s: the attachment points of \"Tranches\" must increase (%g then %g)\n", method,
+              tranches->array[i - 1], a);
       return COMPUTATION_FAILED;
     }
   }
@@ -53,4 +53,14 @@ void cdo_tranche_prices_init(KovaVect **prices, const KovaVect *tranches) {
   if (*prices != nullptr) return;
   const int m = tranches != nullptr && tranches->size > 1 ? tranches->size - 1 : 0;
   cdo_tranche_prices_resize(prices, m);
+}
+
+int cdo_check_work(const char *method, double work) {
+  if (work <= CDO_MAX_WORK) return QUORVEL_OK;
+  Fprintf(0,
+          "%s: the pricing needs about %.2g elementary steps, more than the %.2g that keep it "
+          "within a minute; fewer names, payment dates, subdivisions or simulations bring it "
+          "down\n",
+          method, work, CDO_MAX_WORK);
+  return COMPUTATION_FAILED;
 }

@@ -17,6 +17,12 @@ int cdo_tranches_check(const char *method, const KovaVect *tranches);
 // date leaves no premium leg to divide by; too many would take hours).
 int cdo_coupon_dates(const char *method, int per_year, double T, double max_dates, int *dates);
 
+// The elementary steps a tranche pricing may take (some tens of seconds);
+// 0 when work is within them, else COMPUTATION_FAILED after a line naming
+// the method and the work.
+constexpr double CDO_MAX_WORK = 2e10;
+int cdo_check_work(const char *method, double work);
+
 // The initial tranche-price result: when *prices is null, a vector of one
 // zero per tranche of the attachment points (none when they are missing).
 void cdo_tranche_prices_init(KovaVect **prices, const KovaVect *tranches);

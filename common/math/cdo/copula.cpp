@@ -2,75 +2,120 @@
 // copula factory and the table of conditional default probabilities.
 #include "common/math/cdo/copula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 
 #include "common/error_msg.h"
 #include "common/math/cdo/nig_copula.h"
 #include "kova/kova_cdf.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
-#include "kova/kova_vector.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
+#include "kova/kova_vector.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSmallestPositive = 4.9406564584124654e-324;
 
-// Positive nodes and weights of the 21-point Gauss-Kronrod rule on [-1, 1],
-// and its centre weight, for the Student model's factor grids.
-constexpr double kGkNodes[10] = {0.9956571630258081, 0.9739065285171717, 0.9301574913557082,
-                                 0.8650633666889845, 0.7808177265864169, 0.6794095682990244,
-                                 0.5627571346686047, 0.4333953941292472, 0.2943928627014602,
-                                 0.14887433898163122};
-constexpr double kGkWeights[10] = {0.011694638867371874, 0.032558162307964725, 0.054755896574351995,
-                                   0.07503967481091996,  0.0931254545836976,   0.10938715880229764,
-                                   0.12349197626206584,  0.13470921731147334,  0.14277593857706009,
-                                   0.14773910490133849};
-// Six times the centre weight 0.1494455540029169.
-constexpr double kGkCentre6 = 0.8966733240175013;
-
 constexpr int kOneFactorSize = 200;
-constexpr int kStudentSize = 22;
 constexpr int kClaytonDrawCap = 10000;
 
-// Gauss rule of the chi-square law with nu degrees of freedom: size points
-// x_k and weights w_k with sum w_k f(x_k) ~ E[f(W)], W ~ chi2(nu). W = 2 y
-// with y ~ Gamma(nu / 2): the nodes of the generalised Laguerre weight
-// y^a e^(-y), a = nu / 2 - 1, are the eigenvalues of its Jacobi matrix
-// (diagonal 2k + a + 1, off-diagonal sqrt(k (k + a))) and the normalised
-// weights the squared first components of its eigenvectors, which add up to
-// 1 as the vectors are orthonormal. False when the eigen solver fails.
-bool chi_square_rule(double nu, int size, double *x, double *w) {
-  const double a = 0.5 * nu - 1.0;
+// The Student model's factor grids. The mixing factor W (chi-square with nu
+// degrees of freedom) drives the tails: a name whose default probability p
+// is small defaults mostly where W is small, near nu / q^2 with q the
+// Student quantile of p, which for few degrees of freedom lies many orders
+// of magnitude below the bulk of W. Its points are therefore spaced evenly
+// in log W, from the chi-square quantile of kStudentTailMass up to that of
+// 1 - 1e-14, with weights the density of log W times the step (the
+// trapezoidal rule, whose error for these analytic integrands falls like
+// exp(-pi^2 / step)); the step keeps that error near e^-11 (below 1e-4).
+// The normal factor takes as many Gauss-Hermite points. At least
+// kStudentMinSize points per factor; fewer than 1 degree of freedom would
+// need more than kStudentMaxSize.
+constexpr int kStudentMinSize = 22;
+constexpr int kStudentMaxSize = 48;
+constexpr double kStudentTailMass = 1e-8;
+constexpr double kStudentTopMass = 1e-14;
+// The double-t model: the part of each tail of the factor's law (and of
+// the latent variable's) beyond its grid, and the Newton steps of a
+// quantile.
+constexpr double kDoubleTTailMass = 1e-12;
+constexpr int kDoubleTNewtonSteps = 60;
+// Unconditional probabilities whose conditional ones are kept.
+constexpr size_t kDoubleTCacheSize = 4096;
+// The part of the Clayton frailty's law below its first point.
+constexpr double kClaytonTailMass = 1e-10;
+constexpr double kTrapezoidExponent = 11.0;
+
+double chi_square_quantile(double nu, double p, double q) {
+  int which = 2, status = 0;
+  double x = 0.0, df = nu, bound = 0.0;
+  kova_cdf_chi(&which, &p, &q, &x, &df, &status, &bound);
+  return status == 0 ? x : kNaN;
+}
+
+// The span [lo, hi] of log W the mixing points cover and their number; false
+// when the chi-square quantiles cannot be computed.
+bool student_mixing_span(double nu, double *lo, double *hi, int *size) {
+  *lo = std::log(chi_square_quantile(nu, kStudentTailMass, 1.0 - kStudentTailMass));
+  *hi = std::log(chi_square_quantile(nu, 1.0 - kStudentTopMass, kStudentTopMass));
+  if (!std::isfinite(*lo) || !std::isfinite(*hi) || !(*hi > *lo)) return false;
+  // The step: the strip of analyticity of the integrand in log W (pi / 2),
+  // narrowed for many degrees of freedom, where log W concentrates.
+  const double step =
+      std::fmin(M_PI * M_PI / kTrapezoidExponent, 2.0 * M_PI / std::sqrt(kTrapezoidExponent * nu));
+  const double count = std::ceil((*hi - *lo) / step) + 1.0;
+  *size = static_cast<int>(std::fmax(count, static_cast<double>(kStudentMinSize)));
+  return true;
+}
+
+// Points and weights of X = scale G, G of law Gamma(shape), on size points
+// spaced evenly in log X from lo to hi (logarithms of X): the weights are the
+// density of log X times the step, scaled to add up to 1 (the tails beyond
+// the span hold a negligible part of the law).
+void log_gamma_rule(double shape, double scale, double lo, double hi, int size, double *x,
+                    double *w) {
+  const double h = (hi - lo) / (size - 1);
+  const double log_scale = std::log(scale), log_gamma = std::lgamma(shape);
+  double total = 0.0;
+  for (int k = 0; k < size; ++k) {
+    const double y = lo + k * h;
+    x[k] = std::exp(y);
+    w[k] = std::exp(shape * (y - log_scale) - x[k] / scale - log_gamma) * h;
+    total += w[k];
+  }
+  for (int k = 0; k < size; ++k) w[k] /= total;
+}
+
+// Gauss-Hermite rule of the standard normal law on size points: the
+// eigenvalues of the Jacobi matrix of its orthogonal polynomials
+// (off-diagonal sqrt(k)) and the squared first components of the
+// eigenvectors. False when the eigen solver fails.
+bool gauss_hermite_rule(int size, double *x, double *w) {
   KovaMat *J = kova_mat_create_from_zero(size, size);
   KovaMat *V = kova_mat_create_from_zero(size, size);
   KovaVect *e = kova_vect_create_from_zero(size);
   bool ok = J != nullptr && V != nullptr && e != nullptr;
-  if (ok) {
-    for (int k = 0; k < size; ++k) {
-      kova_mat_set(J, k, k, 2.0 * k + a + 1.0);
-      if (k + 1 < size) {
-        const double b = std::sqrt((k + 1.0) * (k + 1.0 + a));
-        kova_mat_set(J, k, k + 1, b);
-        kova_mat_set(J, k + 1, k, b);
-      }
-    }
-    ok = kova_mat_eigen(e, V, J, 1) == 0;
+  for (int k = 0; ok && k + 1 < size; ++k) {
+    const double b = std::sqrt(k + 1.0);
+    kova_mat_set(J, k, k + 1, b);
+    kova_mat_set(J, k + 1, k, b);
   }
+  ok = ok && kova_mat_eigen(e, V, J, 1) == 0;
   double total = 0.0;
   for (int k = 0; ok && k < size; ++k) {
     const double v0 = kova_mat_get(V, 0, k);
-    x[k] = 2.0 * e->array[k];
+    x[k] = e->array[k];
     w[k] = v0 * v0;
     total += w[k];
-    ok = std::isfinite(x[k]) && x[k] > 0.0 && std::isfinite(w[k]);
+    ok = std::isfinite(x[k]) && std::isfinite(w[k]);
   }
-  // Rounding of the eigenvectors only: the weights are scaled to add up to 1.
   for (int k = 0; ok && k < size; ++k) w[k] /= total;
   kova_mat_free(&J);
   kova_mat_free(&V);
@@ -107,18 +152,28 @@ T *block(const copula *c) {
 }
 
 double student_density(double nu, double x) {
-  const double k = kova_tgamma(0.5 * (nu + 1.0)) / (std::sqrt(nu * M_PI) * kova_tgamma(0.5 * nu));
-  return k * std::pow(1.0 + x * x / nu, -0.5 * (nu + 1.0));
+  return std::exp(std::lgamma(0.5 * (nu + 1.0)) - std::lgamma(0.5 * nu) -
+                  0.5 * std::log(nu * M_PI) - 0.5 * (nu + 1.0) * std::log1p(x * x / nu));
 }
 
 // ---- One-factor Gaussian ------------------------------------------------------
 
 double gaussian_density(const copula *, double x) { return kova_normal_density(x); }
 
+// A name that cannot default, or surely defaults, keeps that probability at
+// every factor value: fills out (n values) and returns true for p outside
+// (0, 1).
+bool certain_prob(double p, int n, double *out) {
+  if (p > 0.0 && p < 1.0) return false;
+  for (int i = 0; i < n; ++i) out[i] = p <= 0.0 ? 0.0 : 1.0;
+  return true;
+}
+
 double *gaussian_prob(const copula *c, double p) {
   const auto *par = block<gaussian_copula_params>(c);
-  const double q = kova_inv_cdfnor(p);
   double *out = new double[c->size];
+  if (certain_prob(p, c->size, out)) return out;
+  const double q = kova_inv_cdfnor(p);
   for (int i = 0; i < c->size; ++i) out[i] = cdf_nor(q / par->s - par->rho_over_s * c->points[i]);
   return out;
 }
@@ -135,13 +190,15 @@ int gaussian_dt(const copula *c, const step_fun *Lambda, double *tau) {
 
 double clayton_density(const copula *c, double v) {
   const auto *par = block<clayton_copula_params>(c);
-  return std::pow(v, par->exponent) * std::exp(-v) / par->gamma_inv_theta;
+  if (!(v > 0.0)) return 0.0;
+  return std::exp(par->exponent * std::log(v) - v - par->log_gamma_inv_theta);
 }
 
 double *clayton_prob(const copula *c, double p) {
   const auto *par = block<clayton_copula_params>(c);
-  const double k = 1.0 - std::pow(p, -par->theta);
   double *out = new double[c->size];
+  if (certain_prob(p, c->size, out)) return out;
+  const double k = 1.0 - std::pow(p, -par->theta);
   for (int i = 0; i < c->size; ++i) out[i] = std::exp(c->points[i] * k);
   return out;
 }
@@ -218,54 +275,126 @@ int student_dt(const copula *c, const step_fun *Lambda, double *tau) {
 
 double dt_a(double nu) { return std::sqrt((nu - 2.0) / nu); }
 
-// Distribution function of X from the table.
+// The latent variable X = rho a1 V + s a2 E of a name given the factor
+// value v: its idiosyncratic part, a Student(nu2) scaled by s a2.
+struct DoubleTScales {
+  double loading, idio;  // rho a1 and s a2
+};
+DoubleTScales dt_scales(const double_t_copula_params *par) {
+  return {par->rho * dt_a(par->nu1), par->s * dt_a(par->nu2)};
+}
+
+// F(x) = P(X <= x) by the copula's own factor quadrature (so that the
+// conditional probabilities at the quantile of p integrate back to p), and
+// its density.
+double dt_quadrature_cdf(const copula *c, double x) {
+  const auto *par = block<double_t_copula_params>(c);
+  const DoubleTScales k = dt_scales(par);
+  double F = 0.0;
+  for (int i = 0; i < c->size; ++i)
+    F += c->weights[i] * student_cdf(par->nu2, (x - k.loading * c->points[i]) / k.idio);
+  return F;
+}
+double dt_quadrature_density(const copula *c, double x) {
+  const auto *par = block<double_t_copula_params>(c);
+  const DoubleTScales k = dt_scales(par);
+  double f = 0.0;
+  for (int i = 0; i < c->size; ++i)
+    f += c->weights[i] * student_density(par->nu2, (x - k.loading * c->points[i]) / k.idio);
+  return f / k.idio;
+}
+
+// The table is spaced evenly in zeta = asinh(x / scale); between two of its
+// points log F (below the median) or log(1 - F) (above it) is linear in
+// zeta to a close approximation, X's tails being power laws.
+double dt_zeta(const double_t_copula_params *par, double x) { return std::asinh(x / par->x_scale); }
+double dt_tail(double F) { return F <= 0.5 ? std::log(F) : -std::log1p(-F); }
+
+// F(x) from the table (the Monte Carlo draws of the default times).
 double dt_table_cdf(const double_t_copula_params *par, double x) {
   const int n = DOUBLE_T_TABLE_SIZE;
-  if (x <= par->x[0]) return 0.0;
-  if (x >= par->x[n - 1]) return par->F[n - 1];
-  int k = 1;
-  while (k < n - 1 && par->x[k] < x) ++k;
-  const double w = (x - par->x[k - 1]) / (par->x[k] - par->x[k - 1]);
-  return par->F[k - 1] + w * (par->F[k] - par->F[k - 1]);
-}
-
-// Quantile of p from the table.
-double dt_table_quantile(const double_t_copula_params *par, double p) {
-  const int n = DOUBLE_T_TABLE_SIZE;
-  if (p == 0.0) {
-    for (int j = 1; j < n; ++j)
-      if (par->F[j] != 0.0) return par->x[j];
-    return par->x[n - 1];
+  if (!(x > par->x[0])) return std::isnan(x) ? x : par->F[0];
+  if (!(x < par->x[n - 1])) return par->F[n - 1];
+  int lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    (par->x[mid] <= x ? lo : hi) = mid;
   }
-  if (!(p >= 0.0 && p <= 1.0)) return 0.0;
-  if (p <= par->F[0]) return par->x[0];
-  if (p > par->F[n - 1]) return par->x[n - 1];
-  int k = 1;
-  while (k < n - 1 && par->F[k] < p) ++k;
-  return par->x[k - 1] +
-         (p - par->F[k - 1]) * (par->x[k] - par->x[k - 1]) / (par->F[k] - par->F[k - 1]);
+  const double w = (dt_zeta(par, x) - dt_zeta(par, par->x[lo])) /
+                   (dt_zeta(par, par->x[hi]) - dt_zeta(par, par->x[lo]));
+  const double a = par->F[lo], b = par->F[hi];
+  if (b <= 0.5 && a > 0.0) return std::exp((1.0 - w) * std::log(a) + w * std::log(b));
+  if (a >= 0.5 && b < 1.0) return -std::expm1((1.0 - w) * std::log1p(-a) + w * std::log1p(-b));
+  return a + w * (b - a);
 }
 
-double double_t_density(const copula *c, double x) {
+// The quantile of p in (0, 1): a bracket from the table, then Newton steps
+// on the quadrature's distribution function kept inside the bracket
+// (bisection otherwise), to a relative accuracy of 1e-12 in p.
+double dt_quantile(const copula *c, double p) {
   const auto *par = block<double_t_copula_params>(c);
-  return (dt_table_cdf(par, x + 1e-5) - dt_table_cdf(par, x - 1e-5)) / 2e-5;
+  const int n = DOUBLE_T_TABLE_SIZE;
+  double lo = par->x[0], hi = par->x[n - 1];
+  // Beyond the table (the tails past its 1e-12 quantiles): wider brackets.
+  if (!(p > par->F[0]))
+    for (int k = 0; k < 60 && dt_quadrature_cdf(c, lo) > p; ++k) lo *= 2.0;
+  if (!(p < par->F[n - 1]))
+    for (int k = 0; k < 60 && dt_quadrature_cdf(c, hi) < p; ++k) hi *= 2.0;
+  int a = 0, b = n - 1;
+  if (p > par->F[0] && p < par->F[n - 1]) {
+    while (b - a > 1) {
+      const int mid = (a + b) / 2;
+      (par->F[mid] < p ? a : b) = mid;
+    }
+    lo = par->x[a];
+    hi = par->x[b];
+  }
+  double x = 0.5 * (lo + hi);
+  if (b - a == 1 && par->F[b] > par->F[a]) {
+    const double w = (dt_tail(p) - dt_tail(par->F[a])) / (dt_tail(par->F[b]) - dt_tail(par->F[a]));
+    const double za = dt_zeta(par, lo), zb = dt_zeta(par, hi);
+    if (std::isfinite(w))
+      x = par->x_scale * std::sinh(za + std::fmin(1.0, std::fmax(0.0, w)) * (zb - za));
+  }
+  // The distribution function's own rounding, some 1e-16 in absolute terms,
+  // bounds the accuracy the search can reach.
+  const double tolerance = std::fmax(1e-12 * std::fmin(p, 1.0 - p), 1e-15);
+  for (int it = 0; it < kDoubleTNewtonSteps; ++it) {
+    const double F = dt_quadrature_cdf(c, x);
+    if (std::fabs(F - p) <= tolerance || hi - lo <= 1e-14 * (1.0 + std::fabs(x))) return x;
+    (F < p ? lo : hi) = x;
+    const double f = dt_quadrature_density(c, x);
+    double next = f > 0.0 ? x - (F - p) / f : 0.5 * (lo + hi);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    x = next;
+  }
+  return x;
 }
+
+double double_t_density(const copula *c, double x) { return dt_quadrature_density(c, x); }
 
 double *double_t_prob(const copula *c, double p) {
   const auto *par = block<double_t_copula_params>(c);
-  if (p == 1.0) p = 0.9999;
-  const double xp = dt_table_quantile(par, p);
-  const double a1 = dt_a(par->nu1);
-  const double scale = std::sqrt(par->nu2 / (par->nu2 - 2.0)) / par->s;
   double *out = new double[c->size];
+  if (certain_prob(p, c->size, out)) return out;
+  // The names of a pool with one intensity ask for the same p at a time.
+  auto *cache = static_cast<double_t_copula_params *>(c->parameters);
+  if (const auto hit = cache->probs.find(p); hit != cache->probs.end()) {
+    std::copy(hit->second.begin(), hit->second.end(), out);
+    return out;
+  }
+  const double xp = dt_quantile(c, p);
+  const DoubleTScales k = dt_scales(par);
   for (int i = 0; i < c->size; ++i) {
     int status = 0;
-    out[i] = student_cdf(par->nu2, (xp - a1 * par->rho * c->points[i]) * scale, &status);
+    out[i] = student_cdf(par->nu2, (xp - k.loading * c->points[i]) / k.idio, &status);
     if (status != 0) {
       delete[] out;
       return nullptr;
     }
   }
+  if (cache->probs.size() >= kDoubleTCacheSize) cache->probs.clear();
+  cache->probs.emplace(p, std::vector<double>(out, out + c->size));
   return out;
 }
 
@@ -311,27 +440,26 @@ copula *init_gaussian_copula(double rho) {
 
 copula *init_clayton_copula(double theta) {
   if (!(theta > 0.0 && theta < 1.0)) return nullptr;
+  // The frailty V of law Gamma(1 / theta): a name of small default
+  // probability p defaults mostly where V is below about p^theta, so the
+  // points are spaced evenly in log V between its quantiles of
+  // kClaytonTailMass and 1 - 1e-14 (chi-square quantiles with 2 / theta
+  // degrees of freedom, halved).
+  const double shape = 1.0 / theta;
+  const double lo =
+      std::log(0.5 * chi_square_quantile(2.0 * shape, kClaytonTailMass, 1.0 - kClaytonTailMass));
+  const double hi =
+      std::log(0.5 * chi_square_quantile(2.0 * shape, 1.0 - kStudentTopMass, kStudentTopMass));
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return nullptr;
   copula *c = new_copula("One-factor Clayton Copula", 1, kOneFactorSize);
   auto *par = new clayton_copula_params;
   par->theta = theta;
-  par->gamma_inv_theta = kova_tgamma(1.0 / theta);
+  par->log_gamma_inv_theta = std::lgamma(shape);
   par->exponent = (1.0 - theta) / theta;
   par->V = 0.0;
-  const double h = 20.0 / 199.0;
-  double v = kSmallestPositive;
-  bool finite = std::isfinite(par->gamma_inv_theta);
-  for (int i = 0; i < c->size; ++i) {
-    c->points[i] = v;
-    c->weights[i] = std::pow(v, par->exponent) * std::exp(-v) / par->gamma_inv_theta * h;
-    finite = finite && std::isfinite(c->weights[i]);
-    v += h;
-  }
   c->parameters = par;
   c->free_parameters = delete_block<clayton_copula_params>;
-  if (!finite) {  // a theta so small that Gamma(1 / theta) overflows
-    free_copula(&c);
-    return nullptr;
-  }
+  log_gamma_rule(shape, 1.0, lo, hi, c->size, c->points, c->weights);
   c->density = clayton_density;
   c->compute_prob = clayton_prob;
   c->generate = clayton_generate;
@@ -340,8 +468,10 @@ copula *init_clayton_copula(double theta) {
 }
 
 copula *init_student_copula(double rho, double nu) {
-  if (!open_unit(rho) || !(nu > 0.0) || !std::isfinite(nu)) return nullptr;
-  const int n = kStudentSize;
+  if (!open_unit(rho) || !(nu >= STUDENT_COPULA_MIN_NU) || !std::isfinite(nu)) return nullptr;
+  double lo = 0.0, hi = 0.0;
+  int n = 0;
+  if (!student_mixing_span(nu, &lo, &hi, &n) || n > kStudentMaxSize) return nullptr;
   copula *c = new_copula("Two-factor Student Copula", 2, n);
   auto *par = new student_copula_params;
   par->rho = rho;
@@ -350,68 +480,32 @@ copula *init_student_copula(double rho, double nu) {
   par->V = 0.0;
   par->sqrt_nu_w = 1.0;
   par->nu = nu;
-  double *P = c->points, *W = c->weights;
-  // Normal factor on [-6, 6].
-  P[0] = 0.0;
-  W[0] = 0.0;
-  for (int k = 0; k < 10; ++k) {
-    P[1 + k] = 6.0 * kGkNodes[k];
-    W[1 + k] = 6.0 * kGkWeights[k] * kova_normal_density(6.0 * kGkNodes[k]);
-    P[11 + k] = -6.0 * kGkNodes[k];
-    W[11 + k] = 6.0 * kGkWeights[k] * kova_normal_density(-6.0 * kGkNodes[k]);
-  }
-  P[21] = 0.0;
-  W[21] = kGkCentre6 * kova_normal_density(0.0);
-  // Chi-square factor: W = 2 y with y of law Gamma(nu / 2), integrated by
-  // the Gauss rule of the weight y^(nu/2 - 1) e^(-y) on [0, infinity), so
-  // that the whole law is covered and the weights add up to 1.
-  if (!chi_square_rule(nu, n, P + n, W + n)) {
+  c->parameters = par;
+  c->free_parameters = delete_block<student_copula_params>;
+  // Normal factor, then the mixing factor.
+  if (!gauss_hermite_rule(n, c->points, c->weights)) {
     free_copula(&c);
-    delete par;
     return nullptr;
   }
+  log_gamma_rule(0.5 * nu, 2.0, lo, hi, n, c->points + n, c->weights + n);
   c->density = student_copula_density;
   c->compute_prob = student_prob;
   c->generate = student_generate;
   c->compute_dt = student_dt;
-  c->parameters = par;
-  c->free_parameters = delete_block<student_copula_params>;
   return c;
 }
 
-void init_cdf(double_t_copula_params *par) {
+void init_cdf(const copula *c, double_t_copula_params *par) {
   const int N = DOUBLE_T_TABLE_SIZE;
-  const double rho = par->rho, nu1 = par->nu1, nu2 = par->nu2;
-  const double a1 = dt_a(nu1), a2 = dt_a(nu2);
-  const double lo1 = -6.0 * rho * a1;
-  const double h1 = (6.0 * rho * a1 - lo1) / N;
-  const double lo2 = -6.0 * a2 * par->s;
-  const double c1 = (nu1 - 2.0) * rho * rho, e1 = 0.5 * (nu1 + 1.0);
-  const double c2 = (nu2 - 2.0) * (1.0 - rho * rho), e2 = 0.5 * (nu2 + 1.0);
-  const double C = kova_tgamma(e1) * kova_tgamma(e2) /
-                   (std::sqrt((1.0 - rho * rho) * (nu1 - 2.0) * (nu2 - 2.0)) *
-                    kova_tgamma(0.5 * nu1) * kova_tgamma(0.5 * nu2) * 3.14159265 * rho);
-  // g1 at the points of the outer sum does not depend on x.
-  double g1[DOUBLE_T_TABLE_SIZE];
-  for (int m = 0; m < N; ++m) {
-    const double y = m * h1 + lo1;
-    g1[m] = 1.0 / std::exp(std::log(1.0 + y * y / c1) * e1);
-  }
-  for (int k = 0; k < N; ++k) {
-    const double x = par->x[k];
-    double F = 0.0;
-    for (int m = 0; m < N; ++m) {
-      const double y = m * h1 + lo1;
-      if (!(x - y > lo2)) continue;
-      const double h2 = (x - y - lo2) / N;
-      double S = 0.0;
-      for (int l = 0; l < N; ++l) {
-        const double z = lo2 + l * h2;
-        S += 1.0 / std::exp(std::log(1.0 + z * z / c2) * e2);
-      }
-      F += g1[m] * h2 * S * C * h1;
-    }
-    par->F[k] = F;
+  const DoubleTScales k = dt_scales(par);
+  // The extreme quantiles of the two terms bound those of X.
+  const double q = k.loading * std::fabs(student_inv_cdf(par->nu1, kDoubleTTailMass)) +
+                   k.idio * std::fabs(student_inv_cdf(par->nu2, kDoubleTTailMass));
+  par->x_scale = std::sqrt(k.loading * k.loading + k.idio * k.idio);
+  const double Z = std::asinh(q / par->x_scale);
+  for (int j = 0; j < N; ++j) {
+    par->x[j] = par->x_scale * std::sinh(-Z + 2.0 * Z * j / (N - 1));
+    par->F[j] = dt_quadrature_cdf(c, par->x[j]);
   }
 }
 
@@ -419,6 +513,11 @@ copula *init_double_t_copula(double rho, double nu1, double nu2) {
   if (!(rho > 0.0 && rho < 1.0) || !(nu1 > 2.0) || !(nu2 > 2.0) || !std::isfinite(nu1) ||
       !std::isfinite(nu2))
     return nullptr;
+  // The factor's points, spaced evenly in asinh V up to its quantiles of
+  // kDoubleTTailMass and 1 - kDoubleTTailMass (its tails are power laws),
+  // with the Student density times the step as weights.
+  const double Z = std::asinh(std::fabs(student_inv_cdf(nu1, kDoubleTTailMass)));
+  if (!std::isfinite(Z)) return nullptr;
   copula *c = new_copula("One-factor Double_T copula ", 1, kOneFactorSize);
   auto *par = new double_t_copula_params;
   par->rho = rho;
@@ -427,26 +526,22 @@ copula *init_double_t_copula(double rho, double nu1, double nu2) {
   par->V = 0.0;
   par->nu1 = nu1;
   par->nu2 = nu2;
-  const double a1 = dt_a(nu1), a2 = dt_a(nu2);
-  const double b = 6.0 * a2 * par->s;
-  const double lo = -6.0 * a1 * rho - b;
-  const double width = (6.0 * a1 * rho + b) - lo;
-  for (int k = 0; k < DOUBLE_T_TABLE_SIZE; ++k)
-    par->x[k] = k * width / (DOUBLE_T_TABLE_SIZE - 1) + lo;
-  init_cdf(par);
-  const double h = 12.0 / 199.0;
-  double v = -6.0;
+  c->parameters = par;
+  c->free_parameters = delete_block<double_t_copula_params>;
+  const double h = 2.0 * Z / (c->size - 1);
+  double total = 0.0;
   for (int i = 0; i < c->size; ++i) {
-    c->points[i] = v;
-    c->weights[i] = student_density(nu1, v) * h;
-    v += h;
+    const double z = -Z + i * h;
+    c->points[i] = std::sinh(z);
+    c->weights[i] = student_density(nu1, c->points[i]) * std::cosh(z) * h;
+    total += c->weights[i];
   }
+  for (int i = 0; i < c->size; ++i) c->weights[i] /= total;
+  init_cdf(c, par);
   c->density = double_t_density;
   c->compute_prob = double_t_prob;
   c->generate = double_t_generate;
   c->compute_dt = double_t_dt;
-  c->parameters = par;
-  c->free_parameters = delete_block<double_t_copula_params>;
   return c;
 }
 
@@ -514,6 +609,9 @@ double student_inv_cdf(double nu, double p, int *status) {
 
 double simulate_student(double nu) {
   if (!(nu > 0.0)) return kNaN;
+  // Degrees of freedom that are not whole: a normal over the root of a
+  // chi-square draw divided by nu.
+  if (nu != std::floor(nu)) return kova_rand_normal(0) * std::sqrt(nu / kova_rand_chi2(nu, 0));
   double z = kova_rand_normal(0);
   double sum = 0.0;
   for (int count = 0; count < nu; ++count) {
@@ -553,15 +651,25 @@ cond_prob *init_cond_prob(const CDO *cdo, const copula *c, const loss_grid *t) {
     cp->p[i] = new double *[cp->n_dates];
     for (int j = 0; j < cp->n_dates; ++j) cp->p[i][j] = nullptr;
   }
+  // Names with the same integrated intensity share their probabilities:
+  // each unconditional probability is given to the copula once.
+  const int Q = c->nfactor == 2 ? c->size * c->size : c->size;
+  std::map<double, const double *> done;
   for (int i = 0; i < cp->n_companies; ++i) {
     const step_fun *Lambda = cdo->companies[i]->int_intensity;
     for (int j = 0; j < cp->n_dates; ++j) {
       const double prob = 1.0 - std::exp(-compute_sf(Lambda, t->data[j]));
+      if (const auto hit = done.find(prob); hit != done.end()) {
+        cp->p[i][j] = new double[Q];
+        std::copy(hit->second, hit->second + Q, cp->p[i][j]);
+        continue;
+      }
       cp->p[i][j] = c->compute_prob(c, prob);
       if (cp->p[i][j] == nullptr) {
         free_cond_prob(cp);
         return nullptr;
       }
+      done.emplace(prob, cp->p[i][j]);
     }
   }
   return cp;

@@ -15,22 +15,29 @@
 //   1 "One-factor Gaussian Copula"   1 factor, 200 points   rho
 //   2 "One-factor Clayton Copula"    1 factor, 200 points   theta
 //   3 "One-factor NIG Copula"        1 factor, 200 points   rho, alpha, beta
-//   4 "Two-factor Student Copula"    2 factors, 22 points   rho, nu
+//   4 "Two-factor Student Copula"    2 factors, 22 to 48    rho, nu
+//                                    points (more for fewer degrees of freedom)
 //   5 "One-factor Double_T copula "  1 factor, 200 points   rho, nu1, nu2
 //
 // The constructors refuse (return null) parameters for which the model is not
 // defined or cannot be computed: rho outside (-1, 1) (outside (0, 1) for the
 // double-t and NIG models, whose tables divide by rho), theta outside (0, 1)
 // for Clayton (the gamma frailty's points and sampler need a shape 1/theta
-// above 1; a theta so small that Gamma(1/theta) overflows, below about
-// 1/171, is refused too), nu not above 0 for Student, nu1 or nu2 not above 2 for the
-// double-t model; NaN anywhere.
+// above 1), nu below STUDENT_COPULA_MIN_NU for Student (fewer
+// degrees of freedom put the defaults at mixing values too small for its
+// grid), nu1 or nu2 not above 2 for the double-t model; NaN anywhere.
 #ifndef QUORVEL_COMMON_MATH_CDO_COPULA_H
 #define QUORVEL_COMMON_MATH_CDO_COPULA_H
+
+#include <map>
+#include <vector>
 
 #include "common/math/cdo/cdo.h"
 
 struct copula;
+
+// The fewest degrees of freedom of the Student copula.
+constexpr double STUDENT_COPULA_MIN_NU = 1.0;
 
 // Density of the common factor.
 typedef double (*copula_density_fn)(const copula *c, double x);
@@ -70,8 +77,8 @@ struct gaussian_copula_params {
 
 struct clayton_copula_params {
   double theta;
-  double gamma_inv_theta;  // Gamma(1 / theta)
-  double exponent;         // (1 - theta) / theta
+  double log_gamma_inv_theta;  // log Gamma(1 / theta)
+  double exponent;             // (1 - theta) / theta
   double V;
 };
 
@@ -82,12 +89,16 @@ struct student_copula_params {
   double nu;
 };
 
-constexpr int DOUBLE_T_TABLE_SIZE = 500;
+constexpr int DOUBLE_T_TABLE_SIZE = 1000;
 
 struct double_t_copula_params {
   double rho, s, rho_over_s;
   double V;  // the Student(nu1) factor
   double nu1, nu2;
+  double x_scale;  // the table's points are x_scale sinh(zeta), zeta evenly spaced
+  // The conditional probabilities already computed, by unconditional
+  // probability (the names of a pool with one intensity share them).
+  std::map<double, std::vector<double>> probs;
   double x[DOUBLE_T_TABLE_SIZE];  // grid of the latent variable X
   double F[DOUBLE_T_TABLE_SIZE];  // distribution function of X on the grid
 };
@@ -104,9 +115,11 @@ copula *init_double_t_copula(double rho, double nu1, double nu2);
 void free_copula(copula **c);
 
 // Table F of the double-t latent variable X = rho a1 V + s a2 E on the grid
-// x of the block (500 points), by the double Riemann sum of the joint density
-// of the two terms (125 million power evaluations).
-void init_cdf(double_t_copula_params *par);
+// x of the block, from the copula c's own factor quadrature (c's points and
+// weights, its parameter block par): F(x) = sum of w_i T_nu2((x - rho a1
+// v_i) / (s a2)), so that the conditional probabilities at a quantile read
+// from it integrate back to the unconditional probability.
+void init_cdf(const copula *c, double_t_copula_params *par);
 
 // ---- Student distribution helpers --------------------------------------------
 
@@ -119,7 +132,8 @@ double student_cdf(double nu, double x, int *status = nullptr);
 double student_inv_cdf(double nu, double p, int *status = nullptr);
 // One Student draw: a normal z1, then while fewer than nu squares are summed
 // the square of the current draw is added and a new one drawn; sqrt(nu /
-// sum) times the last draw. NaN for nu not above 0.
+// sum) times the last draw. For nu not a whole number, a normal draw times
+// sqrt(nu / W) with W a chi-square draw. NaN for nu not above 0.
 double simulate_student(double nu);
 
 // The rule every compute_dt ends with: U = F(X) the name's uniform, e =

@@ -170,23 +170,6 @@ int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model
   return 0;
 }
 
-// The line form of a Heston or Bates diffusion; false for other kinds.
-bool heston_line_model(const Levy_diffusion *diffusion, HestonLineModel *m) {
-  if (diffusion->ln_characteristic_function == Heston_diffusion_ln_characteristic_function) {
-    const Heston_diffusion *p = static_cast<const Heston_diffusion *>(diffusion->params);
-    *m = {p->kappa, p->rho, p->theta, p->V, p->theta2, p->eta_kappa_over_theta2,
-          0.0,      0.0,    0.0,      0.0};
-    return true;
-  }
-  if (diffusion->ln_characteristic_function == Bates_diffusion_ln_characteristic_function) {
-    const Bates_diffusion *p = static_cast<const Bates_diffusion *>(diffusion->params);
-    *m = {p->kappa,    p->rho,  p->theta,         p->V,  p->theta2, p->eta_kappa_over_theta2,
-          p->lambda_J, p->mu_J, p->half_sigma_J2, p->m_J};
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
@@ -338,7 +321,7 @@ int CarrMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, 
     return refuse(" Carr method works only for european option !", "carr",
                   OPTION_IRRELEVANT_TO_THIS_METHOD);
   HestonLineModel line;
-  const bool has_line = heston_line_model(diffusion, &line);
+  const bool has_line = Levy_diffusion_heston_line_model(diffusion, &line);
   return carr_sum(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
                   has_line ? &line : nullptr, &option->price, &option->delta, option->spot,
                   option->maturity, option->strike, option->payoff, option->rate, option->dividend,

@@ -59,37 +59,89 @@ __attribute__((always_inline)) inline HestonCore heston_core(double Br, double B
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void heston_ln_phi_line(
-    const HestonLineModel &model, double t, const FourierLine &line, double *__restrict re,
-    double *__restrict im) {
+namespace {
+
+// The loop of heston_ln_phi_line and heston_ln_phi_points, over the
+// frequencies u_j = node(j) + i c, with or without the jump terms (a Heston
+// model skips their exponential and sine-cosine), inlined into each clone.
+template <bool Jumps, class Node>
+__attribute__((always_inline)) inline void heston_ln_phi_loop(const HestonLineModel &model,
+                                                              double t, double c, int n, Node node,
+                                                              double *__restrict re,
+                                                              double *__restrict im) {
   // Everything the loop reads besides the arrays, in locals: the compiler
   // cannot otherwise rule out that the stores change it.
-  const double c = line.c, v0 = line.v0, dv = line.dv;
-  const int n = line.n;
   const double kappa = model.kappa, rho_theta = model.rho * model.theta, theta2 = model.theta2;
   const double V = model.V, ck = model.ck;
   const double lambda_t = model.lambda * t, mu = model.mu, hj = model.h, m_t = model.m * t;
   for (int j = 0; j < n; j++) {
-    const double v = v0 + j * dv;
+    const double v = node(j);
     // A = u (u + i), B = kappa - i rho theta u; theta^2 A in d^2.
     const double Ar = v * v - c * c - c, Ai = 2.0 * v * c + v;
     const HestonCore h = heston_core(kappa + rho_theta * c, -rho_theta * v, Ar, Ai, theta2, t);
-    // The jumps, lambda t (e^(i mu u - h u^2) - 1) - i t m u (0 for Heston).
-    const double wr = -mu * c - hj * (v * v - c * c), wi = mu * v - 2.0 * hj * v * c;
-    const double ew = sk::exp(wr);
-    double ws, wc;
-    sk::sincos(wi, &ws, &wc);
-    // ck ((B - d) t - 2 L) - V A (1 - E)/N and the jumps.
-    const double lr =
-        ck * (h.Bmr * t - 2.0 * h.Lr) + V * h.Dr + lambda_t * (ew * wc - 1.0) + m_t * c;
-    const double li = ck * (h.Bmi * t - 2.0 * h.Li) + V * h.Di + lambda_t * ew * ws - m_t * v;
-    const double outside = h.outside + sk::outside_angle(wi);
+    // ck ((B - d) t - 2 L) - V A (1 - E)/N.
+    double lr = ck * (h.Bmr * t - 2.0 * h.Lr) + V * h.Dr;
+    double li = ck * (h.Bmi * t - 2.0 * h.Li) + V * h.Di;
+    double outside = h.outside;
+    if constexpr (Jumps) {
+      // The jumps, lambda t (e^(i mu u - h u^2) - 1) - i t m u.
+      const double wr = -mu * c - hj * (v * v - c * c), wi = mu * v - 2.0 * hj * v * c;
+      const double ew = sk::exp(wr);
+      double ws, wc;
+      sk::sincos(wi, &ws, &wc);
+      lr += lambda_t * (ew * wc - 1.0) + m_t * c;
+      li += lambda_t * ew * ws - m_t * v;
+      outside += sk::outside_angle(wi);
+    }
     re[j] = lr + outside;
     im[j] = li + outside;
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void carr_line_terms(
+bool without_jumps(const HestonLineModel &model) { return model.lambda == 0.0 && model.m == 0.0; }
+
+}  // namespace
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+heston_ln_phi_line(const HestonLineModel &model, double t, const FourierLine &line,
+                   double *__restrict re, double *__restrict im) {
+  const double v0 = line.v0, dv = line.dv;
+  const auto node = [=](int j) { return v0 + j * dv; };
+  if (without_jumps(model))
+    heston_ln_phi_loop<false>(model, t, line.c, line.n, node, re, im);
+  else
+    heston_ln_phi_loop<true>(model, t, line.c, line.n, node, re, im);
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+heston_ln_phi_points(const HestonLineModel &model, double t, const double *__restrict v, int n,
+                     double *__restrict re, double *__restrict im) {
+  const auto node = [=](int j) { return v[j]; };
+  if (without_jumps(model))
+    heston_ln_phi_loop<false>(model, t, 0.0, n, node, re, im);
+  else
+    heston_ln_phi_loop<true>(model, t, 0.0, n, node, re, im);
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+attari_node_terms(const double *__restrict re, const double *__restrict im,
+                  const double *__restrict w, double k, int n, double *__restrict a,
+                  double *__restrict b, double *__restrict cs, double *__restrict sn) {
+  for (int j = 0; j < n; j++) {
+    const double m = sk::exp(re[j]);
+    double s, c, sk_, ck_;
+    sk::sincos(im[j], &s, &c);
+    sk::sincos(w[j] * k, &sk_, &ck_);
+    const double outside =
+        sk::outside_below(re[j], 700.0) + sk::outside_angle(im[j]) + sk::outside_angle(w[j] * k);
+    a[j] = m * c + outside;
+    b[j] = m * s + outside;
+    cs[j] = ck_ + outside;
+    sn[j] = sk_ + outside;
+  }
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void carr_line_terms(
     const double *__restrict lre, const double *__restrict lim, const FourierLine &line, double t,
     double sigma, double k, const double *__restrict qf, const double *__restrict pf,
     double *__restrict Q, double *__restrict P) {
@@ -158,7 +210,7 @@ __attribute__((always_inline)) inline void control_loop(
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void control_terms(
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void control_terms(
     const double *__restrict re, const double *__restrict im, bool log_form,
     const FourierLine &line, double x, double a, const double *__restrict weight,
     const double *__restrict inv_u, const double *__restrict inv_1u2, double *__restrict Z,
@@ -169,7 +221,7 @@ __attribute__((target_clones("avx2", "default"))) void control_terms(
     control_loop<false>(re, im, line, x, a, weight, inv_u, inv_1u2, Z, Y);
 }
 
-__attribute__((target_clones("avx2", "default"))) void vg_ln_cf_line(
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void vg_ln_cf_line(
     double theta, double kappa, double sigma2, double omega, double t, const FourierLine &line,
     double *__restrict re, double *__restrict im) {
   const double v0 = line.v0, dv = line.dv, c = line.c;
@@ -188,9 +240,9 @@ __attribute__((target_clones("avx2", "default"))) void vg_ln_cf_line(
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void heston_probability_integrand(
-    const HestonProbabilityModel &model, const double *__restrict phi, double *__restrict y,
-    int n) {
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+heston_probability_integrand(const HestonProbabilityModel &model, const double *__restrict phi,
+                             double *__restrict y, int n) {
   const double b = model.j == 1 ? model.kappa - model.rho * model.sigma : model.kappa;
   const double sgn = model.j == 1 ? 1.0 : -1.0;
   const double s2 = model.sigma * model.sigma, rs = model.rho * model.sigma;
@@ -211,10 +263,10 @@ __attribute__((target_clones("avx2", "default"))) void heston_probability_integr
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void bates_probability_parts(
-    const BatesProbabilityModel &model, const double *__restrict u, int n,
-    double *__restrict base_re, double *__restrict base_im, double *__restrict L_re,
-    double *__restrict L_im) {
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+bates_probability_parts(const BatesProbabilityModel &model, const double *__restrict u, int n,
+                        double *__restrict base_re, double *__restrict base_im,
+                        double *__restrict L_re, double *__restrict L_im) {
   const double b = model.b, sgn = model.s, rs = model.rho_sigma, s2 = model.sigma2;
   const double ck = model.ck, T = model.T, V0 = model.V0, x = model.x;
   const double lT = model.lambda_T, J = model.J, m0 = model.m0, d2 = model.d2, kbar = model.kbar;
@@ -237,9 +289,9 @@ __attribute__((target_clones("avx2", "default"))) void bates_probability_parts(
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void bates_probability_values(
-    const double *__restrict X_re, const double *__restrict X_im, const double *__restrict u, int n,
-    double *__restrict y) {
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+bates_probability_values(const double *__restrict X_re, const double *__restrict X_im,
+                         const double *__restrict u, int n, double *__restrict y) {
   for (int i = 0; i < n; i++) {
     double s, c;
     sk::sincos(X_im[i], &s, &c);

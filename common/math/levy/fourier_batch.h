@@ -1,8 +1,8 @@
 // Characteristic functions and Carr-Madan terms over a whole line of
 // frequencies at once, u_j = v_j + i c with v_j = v0 + j dv, j = 0 .. n - 1:
 // loops over arrays with the branch-free kernels of simd_kernels.h, which
-// the compiler vectorises (with AVX2 where the processor has it, chosen when
-// the program starts; plain SSE2 otherwise).
+// the compiler vectorises (with AVX-512 or AVX2 where the processor has
+// them, chosen when the program starts; plain SSE2 otherwise).
 #ifndef QUORVEL_MATH_LEVY_FOURIER_BATCH_H
 #define QUORVEL_MATH_LEVY_FOURIER_BATCH_H
 
@@ -23,6 +23,15 @@ struct HestonLineModel {
 };
 void heston_ln_phi_line(const HestonLineModel &model, double t, const FourierLine &line, double *re,
                         double *im);
+// The same at the n real frequencies v[j].
+void heston_ln_phi_points(const HestonLineModel &model, double t, const double *v, int n,
+                          double *re, double *im);
+
+// Attari's terms at the real frequencies w[j]: the characteristic function
+// a + i b = e^(re + i im) from its logarithm, and the phase cos(w k),
+// sin(w k). NaN where the kernels' domains are left.
+void attari_node_terms(const double *re, const double *im, const double *w, double k, int n,
+                       double *a, double *b, double *cs, double *sn);
 
 // The Carr-Madan terms of the line u_j = j eta - i (alpha + 1): with
 // D_j = e^(l_j - i k v_j) - e^(lbs_j - i k v_j), lbs the Black-Scholes log

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/math/levy/fourier_batch.h"
 #include "common/math/levy/levy_complex.h"
 #include "kova/kova_object.h"
 
@@ -732,4 +733,20 @@ void test_GammaOU_diffusion(void) {
     std::printf("> %f +i %f = %f +i %f && %f +i %f \n", v.r, v.i, 50.0 * (b.r - a.r),
                 50.0 * (b.i - a.i), psi.r, psi.i);
   }
+}
+
+bool Levy_diffusion_heston_line_model(const Levy_diffusion *diffusion, HestonLineModel *m) {
+  if (diffusion->ln_characteristic_function == Heston_diffusion_ln_characteristic_function) {
+    const Heston_diffusion *p = static_cast<const Heston_diffusion *>(diffusion->params);
+    *m = {p->kappa, p->rho, p->theta, p->V, p->theta2, p->eta_kappa_over_theta2,
+          0.0,      0.0,    0.0,      0.0};
+    return true;
+  }
+  if (diffusion->ln_characteristic_function == Bates_diffusion_ln_characteristic_function) {
+    const Bates_diffusion *p = static_cast<const Bates_diffusion *>(diffusion->params);
+    *m = {p->kappa,    p->rho,  p->theta,         p->V,  p->theta2, p->eta_kappa_over_theta2,
+          p->lambda_J, p->mu_J, p->half_sigma_J2, p->m_J};
+    return true;
+  }
+  return false;
 }

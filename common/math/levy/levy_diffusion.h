@@ -185,6 +185,13 @@ Levy_diffusion *Levy_diffusion_create_from_vect(int type, const double *values);
 void Levy_diffusion_free(Levy_diffusion **d);
 dcomplex Levy_diffusion_ln_characteristic_function(const Levy_diffusion *d, dcomplex u, double t);
 dcomplex Levy_diffusion_ln_characteristic_function_with_cast(void *d, dcomplex u, double t);
+
+// The form of a Heston or Bates diffusion that the vectorised evaluations
+// of common/math/levy/fourier_batch.h take: true with *m filled for those
+// two kinds, false for the others.
+struct HestonLineModel;
+bool Levy_diffusion_heston_line_model(const Levy_diffusion *diffusion, HestonLineModel *m);
+
 // psi(u, t) - s (u^2 - i u), s = sigma_square. Writes psi beside the centred
 // estimate -(ln phi(t + 1e-8) - ln phi(t - 1e-8))/2e-8 to the standard error
 // stream as a diagnostic.

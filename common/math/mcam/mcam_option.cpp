@@ -316,12 +316,21 @@ QuorvelOption::QuorvelOption(const Param &P) : Option(P) {
     P.fail(COMPUTATION_FAILED);
     return;
   }
+  void *f = nullptr;
+  if (P.extract("continuation floor", f, true)) floor = static_cast<const ContinuationFloor *>(f);
   ok_ = true;
 }
 
 double QuorvelOption::payoff(const KovaMat *path, int k) {
   KovaVect row = kova_vect_wrap_mat_row(path, k);
   return payoff_func->Compute(payoff_func->Par, &row);
+}
+
+double QuorvelOption::continuation_floor(const KovaMat *path, int k) {
+  if (floor == nullptr || floor->fn == nullptr || nb_steps < 1) return 0.0;
+  const double tau = maturity * (nb_steps - k) / nb_steps;
+  const KovaVect row = kova_vect_wrap_mat_row(path, k);
+  return floor->fn(floor->context, row.array, row.size, tau);
 }
 
 void QuorvelOption::print() const {

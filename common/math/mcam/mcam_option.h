@@ -29,6 +29,10 @@ class Option {
   Option &operator=(const Option &) = delete;
   virtual ~Option() = default;
   virtual double payoff(const KovaMat *path, int k) = 0;
+  // A known lower bound of the value of holding the option at step k of the
+  // path (0 when none is known): the regression estimators do not exercise
+  // where the payoff is below it.
+  virtual double continuation_floor(const KovaMat *, int) { return 0.0; }
   virtual void print() const;
   bool ok() const { return ok_; }
 
@@ -139,14 +143,25 @@ class PerformanceOption : public Option {
   void print() const override;
 };
 
-// The payoff record of the pricing framework, evaluated on row k.
+// A lower bound of the value of holding an option at the prices x (d
+// entries) with tau years left, with the context it reads.
+struct ContinuationFloor {
+  double (*fn)(const void *context, const double *x, int d, double tau) = nullptr;
+  const void *context = nullptr;
+};
+
+// The payoff record of the pricing framework, evaluated on row k. The
+// optional key "continuation floor" (a ContinuationFloor, not owned) gives
+// its continuation floor.
 class QuorvelOption : public Option {
  public:
   NumFunc_nd *payoff_func = nullptr;  // not owned
+  const ContinuationFloor *floor = nullptr;  // not owned
 
   QuorvelOption() = default;
   explicit QuorvelOption(const Param &P);
   double payoff(const KovaMat *path, int k) override;
+  double continuation_floor(const KovaMat *path, int k) override;
   void print() const override;
 };
 

@@ -213,7 +213,8 @@ void MonteCarlo::print() const {
 }
 
 void MonteCarlo::solve_backward_induction(Regression *regression, KovaVect **payoffs,
-                                          KovaVect *cash, KovaVectInt *tau, int n, bool) {
+                                          KovaVect **exercise, KovaVect *cash, KovaVectInt *tau,
+                                          int n) {
   const int t = model->nb_sub_ticks;
   KovaVect *c = kova_vect_new();
   for (int j = model->nb_dates; (j - 1) * t > 0; --j) {
@@ -221,7 +222,7 @@ void MonteCarlo::solve_backward_induction(Regression *regression, KovaVect **pay
     regression->setCurrentDate(k);
     regression->computeCoefficients(c, cash, payoffs[j - 1]);
     for (int m = 0; m < n; ++m) {
-      const double x = payoffs[j - 1]->array[m];
+      const double x = exercise[j - 1]->array[m];
       if (x == 0.0) continue;
       const double v = regression->computeRegressorValue(m, c);
       if (x > 0.0 && x > v) {
@@ -242,7 +243,7 @@ int MonteCarlo::backward_price_dpp(double &price, double &variance, const KovaVe
 
   // Everything stays in memory for the whole pricing: size it first.
   const double per_path =
-      static_cast<double>(N) * F * (regression_kind == 3 ? 2 : 1) + (N + 1.0) * RF + D + 3.0;
+      static_cast<double>(N) * F * (regression_kind == 3 ? 2 : 1) + (N + 1.0) * RF + 2.0 * D + 4.0;
   double bytes = per_path * n * sizeof(double);
   if (regression_kind == 2 && D > 1) {
     // The basis of the last regressed date is the largest.
@@ -257,8 +258,11 @@ int MonteCarlo::backward_price_dpp(double &price, double &variance, const KovaVe
     return status;
 
   std::vector<KovaMat *> draws(n, nullptr), regressors(n, nullptr);
-  std::vector<KovaVect *> payoffs(D + 1, nullptr);
-  for (int j = 0; j <= D; ++j) payoffs[j] = kova_vect_create(n);
+  std::vector<KovaVect *> payoffs(D + 1, nullptr), exercise(D + 1, nullptr);
+  for (int j = 0; j <= D; ++j) {
+    payoffs[j] = kova_vect_create(n);
+    exercise[j] = kova_vect_create(n);
+  }
   KovaVect *cash = kova_vect_create(n);
   KovaVectInt *tau = kova_vect_int_create_from_scalar(n, N);
 
@@ -270,7 +274,14 @@ int MonteCarlo::backward_price_dpp(double &price, double &variance, const KovaVe
     const KovaMat *S = model->getPath();
     for (int j = 0; j <= D; ++j) {
       const int k = j * t;
-      payoffs[j]->array[m] = model->discount(k) * option->payoff(S, k);
+      // Before the maturity a payoff below the option's continuation floor
+      // is not exercised (the path is still regressed on).
+      const double pay = model->discount(k) * option->payoff(S, k);
+      payoffs[j]->array[m] = pay;
+      exercise[j]->array[m] =
+          j < D && pay > 0.0 && pay < model->discount(k) * option->continuation_floor(S, k)
+              ? 0.0
+              : pay;
     }
     cash->array[m] = payoffs[D]->array[m];
   }
@@ -285,7 +296,7 @@ int MonteCarlo::backward_price_dpp(double &price, double &variance, const KovaVe
   } else {
     regression = new RegressionChaosReduced(F, degree, draws.data(), n);
   }
-  solve_backward_induction(regression, payoffs.data(), cash, tau, n, false);
+  solve_backward_induction(regression, payoffs.data(), exercise.data(), cash, tau, n);
   delete regression;
 
   const bool correct = martingale != nullptr && coefficients != nullptr;
@@ -312,7 +323,10 @@ int MonteCarlo::backward_price_dpp(double &price, double &variance, const KovaVe
     kova_mat_free(&draws[m]);
     kova_mat_free(&regressors[m]);
   }
-  for (int j = 0; j <= D; ++j) kova_vect_free(&payoffs[j]);
+  for (int j = 0; j <= D; ++j) {
+    kova_vect_free(&payoffs[j]);
+    kova_vect_free(&exercise[j]);
+  }
   kova_vect_free(&cash);
   kova_vect_int_free(&tau);
   return 0;

@@ -113,9 +113,12 @@ class MonteCarlo {
   // index (construction failed, storage over the memory budget).
   int backward_price_dpp(double &price, double &variance, const KovaVect *coefficients,
                          KovaRng_Workspace &rng);
-  // The backward walk over the dates D-1 .. 1; updates cash and tau.
-  void solve_backward_induction(Regression *regression, KovaVect **payoffs, KovaVect *cash,
-                                KovaVectInt *tau, int n, bool unused);
+  // The backward walk over the dates D-1 .. 1; updates cash and tau. The
+  // regressions are fitted on the paths in the money (payoffs); a path is
+  // exercised where exercise (payoffs with 0 where the option's
+  // continuation floor forbids exercise) beats the regression estimate.
+  void solve_backward_induction(Regression *regression, KovaVect **payoffs, KovaVect **exercise,
+                                KovaVect *cash, KovaVectInt *tau, int n);
 };
 
 }  // namespace mcam

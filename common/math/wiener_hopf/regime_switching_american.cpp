@@ -96,7 +96,9 @@ int wh_rs_american(int model, long n, KovaVect *drift, KovaVect *killing, int pa
                              x0 + wh_rs_tail_distance(law, T, call ? 0.0 : 1.0, 1, kWhRsTailMass),
                              -x0 + wh_rs_tail_distance(law, T, 0.0, -1, kWhRsTailMass)});
   int M = 0;
-  if (const int err = wh_rs_grid(X, h, (n + 1) * 6LL, &M, &h)) return err;
+  // Six rows a regime; besides them the grid, work vectors, transform tables
+  // and the factorisation's temporaries.
+  if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   const double damping = wh_rs_damping(omega, X);
   if (damping != omega) {
     wh_rs_rebase_killing(law, killing->array, omega, damping);

@@ -108,7 +108,9 @@ int wh_rs_barrier(int model, long n, KovaVect *drift, KovaVect *killing, int up,
   const double X = std::max(scale * std::log(2.0), reach);
   int M = 0;
   // Tables: previous, current, new, source and two factor rows per regime.
-  if (const int err = wh_rs_grid(X, h, (n + 1) * 6LL, &M, &h)) return err;
+  // Six rows a regime; besides them the grid, work vectors, transform tables
+  // and the factorisation's temporaries.
+  if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   const double damping = wh_rs_damping(omega, X);
   if (damping != omega) {
     wh_rs_rebase_killing(law, killing->array, omega, damping);

@@ -2,6 +2,7 @@
 // searches.
 #include "common/math/wiener_hopf/var_fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +16,9 @@ namespace {
 constexpr long long kVectorsPerPricing = 4;
 // Bisection halves the bracket: 64 rounds cover any long n.
 constexpr int kMaxBisections = 64;
+// Decay lengths of the upper tail kept inside the window: e^-30 of its
+// density is left beyond the upper end.
+constexpr double kTailDecays = 30.0;
 
 struct VectDeleter {
   void operator()(KovaVect *v) const { kova_vect_free(&v); }
@@ -51,6 +55,17 @@ long var_fft(int, double *value_at_risk, double *tail_expectation, double mu, do
   if (const int err = wh_check_storage(n, kVectorsPerPricing)) return err;
   const long N = 2 * n;
 
+  // The window [shift - n h, shift + n h) leans towards the slower of the two
+  // exponential tails: its upper end stays kTailDecays decay lengths of the
+  // upper tail above the mean drift when the window is wider than that, the
+  // rest of the width goes below. The mass beyond an end wraps around to the
+  // other end; a slowly decaying lower tail left outside a centred window
+  // would shift the quantile up and, wrapped to the top where the price
+  // e^x is large, swamp the tail expectation.
+  const double half = n * h;
+  const double upper = std::max(mu * tau, 0.0) + kTailDecays / -lambda1;
+  const double shift = -lambda1 > lambda2 ? std::min(upper - half, 0.0) : 0.0;
+
   Vect mass(kova_vect_create_from_zero(N + 2)), cf(kova_vect_create_from_zero(N + 2));
   if (!mass || !cf) return MEMORY_ALLOCATION_FAILURE;
 
@@ -71,15 +86,16 @@ long var_fft(int, double *value_at_risk, double *tail_expectation, double mu, do
       im = -c2 * m2 * std::sin(t2) - c1 * m1 * std::sin(t1) - mu * xi;
     }
     const double modulus = std::exp(-tau * re);
+    const double phase = -tau * im - shift * xi;  // the law of x - shift
     if (k == 0) {
       c[0] = 1.0;
       u[0] = 1.0;
     } else if (k == n) {
-      c[1] = modulus;
+      c[1] = modulus * std::cos(phase);
       u[1] = 1.0;
     } else {
-      c[2 * k] = modulus * std::cos(-tau * im);
-      c[2 * k + 1] = modulus * std::sin(-tau * im);
+      c[2 * k] = modulus * std::cos(phase);
+      c[2 * k + 1] = modulus * std::sin(phase);
       u[2 * k] = k % 2 == 0 ? 1.0 : -1.0;
       u[2 * k + 1] = 0.0;
     }
@@ -95,12 +111,12 @@ long var_fft(int, double *value_at_risk, double *tail_expectation, double mu, do
     if (below + p[j] >= alpha) break;
     below += p[j];
   }
-  const double x_alpha = (j - n) * h;
+  const double x_alpha = (j - n) * h + shift;
   *value_at_risk = S0 * std::exp(x_alpha) - K;
   // Upper tail of mass 1 - alpha: the part of node j above the level alpha,
   // then every node above it.
   double tail = (below + p[j] - alpha) * std::exp(x_alpha);
-  for (long i = j + 1; i < N; ++i) tail += std::exp((i - n) * h) * p[i];
+  for (long i = j + 1; i < N; ++i) tail += std::exp((i - n) * h + shift) * p[i];
   *tail_expectation = S0 * tail / (1.0 - alpha) - K;
   return 0;
 }

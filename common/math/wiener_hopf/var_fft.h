@@ -11,9 +11,12 @@
 // exp(-tau E(xi)), E(xi) = B - c2 (lambda2 + i xi)^nu2 - c1 (-lambda1 - i xi)^nu1
 // - i mu xi with B = c2 lambda2^nu2 + c1 (-lambda1)^nu1 (lambda1 < 0 <
 // lambda2; the model code is not read). Its probabilities p_j on the nodes
-// x_j = (j - n) h, j = 0..2n-1, n the smallest power of two of at least 64
-// with n >= scale ln 4/h, come from one inverse transform (the grid wraps
-// around; single entries can be slightly negative).
+// x_j = (j - n) h + shift, j = 0..2n-1, n the smallest power of two of at
+// least 64 with n >= scale ln 4/h, come from one inverse transform (the grid
+// wraps around; single entries can be slightly negative). The shift is 0
+// unless the lower tail decays more slowly than the upper one (lambda2 <
+// -lambda1) and the window is wide enough: then its upper end sits 30/-lambda1
+// above max(mu tau, 0) and the rest of the width covers the lower tail.
 //
 // j* is the first node where the cumulative probability reaches alpha (at
 // most 2n - 2). value_at_risk = S0 e^(x_j*) - K. tail_expectation is the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "common/error_msg.h"
@@ -97,6 +98,13 @@ double third_arrival_cdf(double y) {
 
 }  // namespace
 
+namespace {
+
+// The most crises over all the paths of a run (seconds of work).
+constexpr double kMaxCrises = 1e8;
+
+}  // namespace
+
 double changedTimeGenerator(int k, int gen, double lambda, double c, double D, double T) {
   double tau[4];
   sample_exactly(k, tau, gen, lambda, T);
@@ -135,7 +143,10 @@ int jumpGenerator3(std::vector<double> &times, int gen, double lambda, double T,
   for (;;) {
     tau += unit_exponential(gen) / lambda;
     if (tau >= T) break;
-    if (times.size() + 1 >= max_entries) return MEMORY_ALLOCATION_FAILURE;
+    if (times.size() + 1 >= max_entries) {
+      Fprintf(0, "A path drew more crises than the %zu its list was sized for\n", max_entries);
+      return MEMORY_ALLOCATION_FAILURE;
+    }
     times.push_back(tau);
   }
   times.push_back(T);
@@ -180,9 +191,35 @@ int acdp_check_iterations(const char *method, long N) {
   return COMPUTATION_FAILED;
 }
 
-std::size_t acdp_max_entries(int doubles_per_entry) {
-  return std::max<std::size_t>(
-      16, quorvel_memory_budget() / (sizeof(double) * static_cast<std::size_t>(doubles_per_entry)));
+int acdp_capacity(const char *method, double lambda, double T, int steps, double D, long N,
+                  int doubles_per_entry, std::size_t *entries) {
+  *entries = 0;
+  const double mean = lambda * T;
+  // The crises over all paths bound the run's time.
+  if (!(mean * static_cast<double>(N) <= kMaxCrises)) {
+    Fprintf(0,
+            "%s: %g expected crises a path over %ld paths, more than the %g the method runs "
+            "through (a lower crisis frequency or fewer iterations)\n",
+            method, mean, N, kMaxCrises);
+    return COMPUTATION_FAILED;
+  }
+  // tau0, the three first crises of the last stratum, T, and a Poisson
+  // count of mean lambda T twelve deviations into its tail.
+  const double crises = 5.0 + mean + 12.0 * std::sqrt(mean) + 12.0;
+  double count = crises;
+  if (steps > 0) {
+    // The grid: steps calm points, each crisis, and after the crises the
+    // fine steps of the clock. Those of one crisis, in a gap g before the
+    // next, number at most 100 steps (g / T)^(2D); over the crises, whose
+    // gaps sum to T, at most 100 steps crises^(1 - 2D).
+    count = steps + 2.0 + crises + 100.0 * steps * std::pow(crises, 1.0 - 2.0 * D);
+  }
+  const std::size_t n = count < 1e18 ? static_cast<std::size_t>(count) : SIZE_MAX;
+  if (int err = quorvel_check_budget(
+          quorvel_size_bytes(n, sizeof(double) * static_cast<std::size_t>(doubles_per_entry))))
+    return err;
+  *entries = n;
+  return 0;
 }
 
 // Menu order.

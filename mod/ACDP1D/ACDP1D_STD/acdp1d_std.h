@@ -92,9 +92,17 @@ void acdp_stratified(const AcdpStratum s[ACDP_STRATA], const double P[ACDP_STRAT
 // else a message naming the method and COMPUTATION_FAILED.
 int acdp_check_iterations(const char *method, long N);
 
-// Entries a crisis sequence may hold within the memory budget (each entry
-// of a path costs the given number of doubles).
-std::size_t acdp_max_entries(int doubles_per_entry);
+// The entries that the crisis times of one path may hold (steps 0), or the
+// points of one path on the clock's grid with at least steps steps, sized
+// from the model before anything is allocated: the Poisson count of crises
+// (mean lambda T, with the three of the last stratum) far into its tail,
+// and the fine steps after each crisis. The storage, doubles_per_entry
+// doubles an entry, is checked against the memory budget, and the crises
+// of N paths against the most the methods run through. Returns 0, or
+// MEMORY_ALLOCATION_FAILURE after the budget line, or COMPUTATION_FAILED
+// after a message naming the method.
+int acdp_capacity(const char *method, double lambda, double T, int steps, double D, long N,
+                  int doubles_per_entry, std::size_t *entries);
 
 // The direct method: the mean of Black-Scholes prices and deltas
 // conditional on the crisis times, stratum 0 by quadrature over the age of

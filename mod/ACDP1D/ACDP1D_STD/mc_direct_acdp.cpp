@@ -85,7 +85,8 @@ int MCDirectACDP(NumFunc_1 *payoff, int gen, long N, double *price, double *delt
     double P[ACDP_STRATA];
     acdp_strata_probabilities(lambda, T, P);
     const long M = N / 40;
-    const std::size_t max_entries = acdp_max_entries(1);
+    std::size_t max_entries = 0;
+    if (int err = acdp_capacity("MC_Direct_ACDP", lambda, T, 0, D, N, 1, &max_entries)) return err;
     std::vector<double> times;
     AcdpStratum price_s[ACDP_STRATA], delta_s[ACDP_STRATA];
     // One conditional sample of stratum k into the sums.

@@ -59,7 +59,10 @@ int genTraiettoria(int n, std::vector<double> &asset, std::vector<double> &grid,
   double s = 0.0, elapsed = std::pow(-times[0], q);
   std::size_t j = 1;
   while (s < T) {
-    if (grid.size() + 1 >= max_entries) return MEMORY_ALLOCATION_FAILURE;
+    if (grid.size() + 1 >= max_entries) {
+      Fprintf(0, "A path took more steps than the %zu its grid was sized for\n", max_entries);
+      return MEMORY_ALLOCATION_FAILURE;
+    }
     const double last = times[j - 1], next = times[j];
     double s_next, increment;
     if (next < s + dt) {
@@ -105,7 +108,9 @@ int MCPathACDP(NumFunc_1 *payoff, int gen, long N, int n, double *price, double 
     double P[ACDP_STRATA];
     acdp_strata_probabilities(lambda, T, P);
     const long M = N / 40;
-    const std::size_t max_entries = acdp_max_entries(kPathDoubles);
+    std::size_t max_entries = 0;
+    if (int err = acdp_capacity("MC_Path_ACDP", lambda, T, n, D, N, kPathDoubles, &max_entries))
+      return err;
     std::vector<double> times, grid, asset;
     auto crises = [&](int k) -> int {
       if (k < ACDP_STRATA - 1) {

@@ -38,6 +38,8 @@ constexpr int kExplicitSteps = 20;
 constexpr double kWidth = 8.0;
 // The explicit steps' share of the explicit stability bound.
 constexpr double kExplicitShare = 1e-4;
+// The most time steps times grid nodes of a run (under a minute).
+constexpr double kMaxNodeSteps = 5e7;
 // The (lower, lower) and (upper, upper) diagonal neighbours of each pair.
 constexpr unsigned kPairs[3][2] = {{1, 0}, {2, 0}, {2, 1}};
 
@@ -228,6 +230,18 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   for (int d = 0; d < 3; d++)
     if (m.sigma[d] > 0.0) bound = std::min(bound, 2 * std::pow(h_of(m, d) / m.sigma[d], 2));
   const double dt_e = kExplicitShare * bound;
+  // The Crank-Nicolson steps of length sqrt(dt_e) after the explicit ones:
+  // high volatilities shrink dt_e, and the run's time with it.
+  const double nodes = static_cast<double>(m.N[0]) * m.N[1] * m.N[2];
+  const double cn_steps = std::ceil(std::max(m.Tm - kExplicitSteps * dt_e, 0.0) / std::sqrt(dt_e));
+  if (!(cn_steps * nodes <= kMaxNodeSteps)) {
+    Fprintf(2,
+            "FD_NataliniBriani_Affine3D_Swaption: the volatilities need %g time steps of %g years "
+            "on the %g grid nodes, more than the %g node steps the method runs (lower "
+            "volatilities, or fewer space steps)\n",
+            cn_steps, std::sqrt(dt_e), nodes, kMaxNodeSteps);
+    return COMPUTATION_FAILED;
+  }
 
   double price = 0.0;
   if (int err = quorvel_guard([&]() -> int {

@@ -16,9 +16,8 @@ Bk1dInputs bk1d_model_inputs(const void *Mod) {
 }
 
 int bk1d_curve(const void *Mod, double horizon, RateCurve *curve) {
-  VAR *mod = static_cast<VAR *>(const_cast<void *>(Mod));
-  return rate_curve(mod[BK1D_INITIAL_YIELD_CURVE].Vvalue.V_INT, BlackKarasinski1D_GetYield(mod),
-                    BlackKarasinski1D_GetCurve(mod), horizon, true, curve);
+  return rate_model_curve(&static_cast<const VAR *>(Mod)[BK1D_INITIAL_YIELD_CURVE], BK1D_FLAT_CURVE,
+                          BK1D_FILE_CURVE, horizon, true, curve);
 }
 
 PricingMethod *BlackKarasinski1D_STDi_methods[] = {

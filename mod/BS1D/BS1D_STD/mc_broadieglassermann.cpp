@@ -16,6 +16,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
+#include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
@@ -62,6 +63,30 @@ struct Density {
     return norm * inv_sigma * std::exp(-z * z * inv_2dt) / y;
   }
 };
+
+// The European price of the payoff at spot s with tau years left (its
+// payoff at tau <= 0) where it has a closed form (has_european_value):
+// call, put, call spread. Its discounted value along a path is a
+// martingale, and it is a lower bound of the value of holding the American
+// option at s.
+bool has_european_value(const Bs1dInputs &in) {
+  const auto f = in.payoff->Compute;
+  return f == Call || f == Put || f == CallSpread;
+}
+double european_value(const Bs1dInputs &in, double s, double tau) {
+  const auto f = in.payoff->Compute;
+  if (!has_european_value(in)) return 0.0;
+  if (!(tau > 0.0) || !(in.sigma > 0.0)) {
+    // Without time or volatility: the payoff of the forward, discounted.
+    const double t = tau > 0.0 ? tau : 0.0;
+    const double fwd = s * std::exp((in.r - in.q) * t);
+    return std::exp(-in.r * t) * in.f(fwd);
+  }
+  const double K = in.K(), r = in.r, q = in.q, sigma = in.sigma;
+  if (f == Call) return kova_bs_call(s, K, tau, r, q, sigma);
+  if (f == Put) return kova_bs_put(s, K, tau, r, q, sigma);
+  return kova_bs_call(s, K, tau, r, q, sigma) - kova_bs_call(s, in.K2(), tau, r, q, sigma);
+}
 
 // One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)),
 // b mesh nodes per date and N low-estimator paths, at spot s0; exercise at
@@ -153,8 +178,15 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
   };
 
   // Low estimator: independent paths, exercised at the first date where the
-  // mesh continuation does not exceed the payoff, else at maturity.
-  double sum = 0.0;
+  // mesh continuation does not exceed the payoff, else at maturity. Where
+  // the payoff has a European closed form, a path is not exercised where
+  // the payoff is below it (the European price is a lower bound of the
+  // continuation: the mesh's error otherwise stopped calls without
+  // dividends early, 2.8% below their European price), and that price at
+  // each path's stopping date is the control variate of the mean.
+  const bool has_european = has_european_value(in);
+  const double z0 = european_value(in, s0, in.T);
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
   for (long i = 0; i < N; i++) {
     double s = s0;
     int n = 0;
@@ -162,13 +194,27 @@ int BrGl(double *price, long N, const Bs1dInputs &in, int b, int gen, int M, dou
       if (n == M - 1) break;
       const double c = n == 0 ? c0 : continuation(n, s);
       const bool may_exercise = n > 0 || no_start_exercise == 0;
-      if (may_exercise && c - in.f(s) <= 0.0) break;
+      const double pay = in.f(s);
+      if (may_exercise && c - pay <= 0.0 &&
+          !(has_european && pay < european_value(in, s, in.T - n * dt)))
+        break;
       s = step(s);
       n++;
     }
-    sum += std::exp(-r * n * dt) * in.f(s);
+    const double disc_n = std::exp(-r * n * dt);
+    const double y = disc_n * in.f(s);
+    const double z = has_european ? disc_n * european_value(in, s, in.T - n * dt) : 0.0;
+    sy += y;
+    sz += z;
+    szz += z * z;
+    syz += y * z;
   }
-  *price = 0.5 * (high + sum / N);
+  const double my = sy / N, mz = sz / N, vz = szz / N - mz * mz, cyz = syz / N - my * mz;
+  // A control without spread (every path stopped today) corrects nothing;
+  // the bound keeps rounding out of the ratio.
+  const bool corrects = has_european && vz > 1e-10 * (szz / N + 1e-300);
+  const double low = corrects ? my - cyz / vz * (mz - z0) : my;
+  *price = 0.5 * (high + low);
   return 0;
 }
 

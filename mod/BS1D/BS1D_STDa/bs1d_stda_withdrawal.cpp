@@ -177,11 +177,6 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
   const int last = static_cast<int>(tab.Rt.size()) - 1;
   auto year = [&](double t) { return std::min(static_cast<int>(std::floor(t)), last); };
   for (int step = Ns; step >= 1; step--) {
-    if (step - 1 > 0 && (step - 1) % spy == 0) {
-      y--;
-      glwb_anniversary(S, &V, k.S0, y, k.ratchet, k.gamma, tab, &J);
-      if (counts) counts->anniversaries++;
-    }
     const int y1 = year((step - 1) * dt), y2 = year(step * dt);
     const double src = th * (k.alpha_m * tab.Rt[y2] + tab.Mt[y2]) +
                        (1.0 - th) * (k.alpha_m * tab.Rt[y1] + tab.Mt[y1]);
@@ -194,6 +189,15 @@ double glwb_value(const GlwbContract &k, double c, GlwbCounts *counts) {
     V[0] = V[1];
     V[N] = V[n];
     if (counts) counts->time_steps++;
+    // The anniversary falls at the end of the step that reaches its date,
+    // (step - 1) dt: applied before that step's solve, it came one step too
+    // early, an error first order in the time step (the fee +6.5% high at
+    // 40 steps a year).
+    if (step - 1 > 0 && (step - 1) % spy == 0) {
+      y--;
+      glwb_anniversary(S, &V, k.S0, y, k.ratchet, k.gamma, tab, &J);
+      if (counts) counts->anniversaries++;
+    }
   }
   return V[N / 2] - k.S0;
 }

@@ -16,8 +16,12 @@
 namespace {
 
 enum Param { TIMESTEP_FOR_YEAR = 0, SPACE_STEP_NUMBER_W, SPACE_STEP_NUMBER_A, NPAR };
+// The fully implicit steps leave an error first order in the time step
+// (the fee 1.4% low at 10 steps a year); the steps between withdrawal dates
+// cost little beside the withdrawal rule, so the default takes 80 a year
+// (0.2% low).
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 10),
+    quorvel_list({quorvel_int_var("Timestep_for_year", QUORVEL_ATLEASTTWOTYPE, 80),
                   quorvel_int_var("SpaceStepNumber W", QUORVEL_ATLEASTTWOTYPE, 100),
                   quorvel_int_var("SpaceStepNumber A", QUORVEL_ATLEASTTWOTYPE, 100)});
 static_assert(kParams.n == NPAR);

@@ -19,6 +19,11 @@ inline Bs2dVolMatrix bs2d_vol_matrix(const Bs2dModelInputs &m) {
   return {m.sigma1, m.rho * m.sigma2, m.sigma2 * std::sqrt(std::fmax(1.0 - m.rho * m.rho, 0.0))};
 }
 
+// The mean of y corrected by the control z of known mean z0, with the
+// regression coefficient of y on z from the same n samples (sums given);
+// the plain mean where a control value is not finite.
+double bs2d_controlled_mean(double sy, double sz, double szz, double syz, long n, double z0);
+
 // Cell stratification: the Bermudan price at the point (x1, x2) with n
 // dates 0, dt, ..., T (n >= 2, dt = T/(n - 1)), M >= 1 payoff cells per
 // date whose bounds come from a grid sample of K >= 1 runs of M paths, and N

@@ -2,8 +2,11 @@
 // check and the delta operator of the two-asset lattices.
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
+#include <cmath>
+
 #include "common/dynamic_tests.h"
 #include "common/error_msg.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
 int bs2d_chk_dates(Option *opt, Model *mod) {
   const double now = mod->ModelParams[BS2D_CURRENT_DATE].Vvalue.V_DOUBLE;
@@ -16,6 +19,17 @@ int bs2d_chk_dates(Option *opt, Model *mod) {
 }
 
 int BS2D_STD2D_ChkMix(Option *opt, Model *mod) { return bs2d_chk_dates(opt, mod); }
+
+double bs2d_controlled_mean(double sy, double sz, double szz, double syz, long n, double z0) {
+  if (n < 1) return 0.0;
+  const double N = static_cast<double>(n), my = sy / N, mz = sz / N;
+  const double vz = szz / N - mz * mz, cyz = syz / N - my * mz;
+  // A control that could not be valued everywhere, or that does not move,
+  // corrects nothing.
+  if (!std::isfinite(mz) || !std::isfinite(z0) || !std::isfinite(cyz)) return my;
+  if (!(vz > 1e-14 * (szz / N + 1e-300))) return my;
+  return my - cyz / vz * (mz - z0);
+}
 
 int BS2D_STD2D_Delta_Operator(double *delta1, double *delta2, double u1, double d1, double u2,
                               double d2, double s1, double s2, double v_uu, double v_ud,

@@ -4,6 +4,11 @@
 // and cell, the mean payoff and the transition counts to the next date's
 // cells, and dynamic programming on this chain of cells gives the price.
 // Deltas are forward differences of runs from shifted starting points.
+// The cell averages carry the sampling error of the paths, and the maximum
+// over them turns it into a bias: at 20,000 paths the calls without
+// dividends came out 1.1% to 1.4% below their European prices; 200,000
+// paths by default bring the calls and the basket put within 0.2% in about
+// a second.
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -28,7 +33,7 @@ enum Param {
   NPAR
 };
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 20000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 200000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.1),
                   quorvel_int_var("Number of Cells", QUORVEL_INTEGERTYPE, 100),

@@ -5,7 +5,12 @@
 // conditional expectation of that polynomial one date ahead, in closed form
 // from the cumulants of the maximum of the two next-date log-prices (with a
 // third- and fourth-cumulant correction). The exercise rule so found stops
-// the paths, and the price is their mean discounted payoff.
+// the paths, and the price is their mean discounted payoff. A path is not
+// stopped where its payoff is below the larger of the two assets' own
+// European calls, a lower bound of the value of holding the call on the
+// maximum: the regression's error would otherwise stop calls without
+// dividends early (1.1% below the European price). The sum of the two
+// calls at each path's stopping date is the control variate of the mean.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -14,11 +19,12 @@
 #include "common/error_msg.h"
 #include "common/math/max_normals.h"
 #include "kova/kova_basis.h"
+#include "kova/kova_bs.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_rng.h"
 #include "kova/kova_vector.h"
-#include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
+#include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
 
 namespace {
 
@@ -110,6 +116,14 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
   const double c2 = std::sqrt(std::fmax(1 - rho * rho, 0.0));
   auto X = [&](size_t j, int k) { return &ws.x[j * stride + 2 * static_cast<size_t>(k)]; };
   auto g = [K](const double *p) { return std::fmax(std::fmax(p[0], p[1]) - K, 0.0); };
+  // The larger of the assets' own European calls with tau years left.
+  auto floor = [&](const double *p, double tau) {
+    auto call = [&](double x, double q, double sigma) {
+      if (!(sigma > 0.0)) return std::fmax(x * std::exp(-q * tau) - K * std::exp(-r * tau), 0.0);
+      return kova_bs_call(x, K, tau, r, q, sigma);
+    };
+    return std::fmax(call(p[0], q1, sigma1), call(p[1], q2, sigma2));
+  };
 
   kova_rng_sseed(rng, 0);
   for (size_t j = 0; j < Nn; j++) {
@@ -156,17 +170,36 @@ int MC_JainOosterlee2D(int n, long N, int generator, int d, double *result, doub
       const double *p = X(j, k);
       const double h = g(p);
       vals[j] = std::fmax(h, cont[j]);
-      if (std::fmax(p[0], p[1]) > K && cont[j] < h) ws.tau[j] = k;
+      if (std::fmax(p[0], p[1]) > K && cont[j] < h && h >= floor(p, T - k * dt)) ws.tau[j] = k;
     }
     st = regress_and_continue(k);
   }
   if (st != 0) return st;
-  double sum = 0.0;
+  // The mean discounted payoff, with the sum of the assets' own European
+  // calls at each path's stopping date as control variate (their
+  // discounted value is a martingale: its mean is the sum of today's
+  // calls). The same control as the method of several assets, so that both
+  // give the same price on the same draws.
+  auto european = [&](const double *p, double tau_left) {
+    auto call = [&](double x, double q, double sigma) {
+      return sigma > 0.0 && tau_left > 0.0
+                 ? kova_bs_call(x, K, tau_left, r, q, sigma)
+                 : std::fmax(x * std::exp(-q * tau_left) - K * std::exp(-r * tau_left), 0.0);
+    };
+    return call(p[0], q1, sigma1) + call(p[1], q2, sigma2);
+  };
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
   for (size_t j = 0; j < Nn; j++) {
     const int t = ws.tau[j];
-    sum += std::exp(-r * t * dt) * g(X(j, t));
+    const double disc_t = std::exp(-r * t * dt);
+    const double y = disc_t * g(X(j, t)), z = disc_t * european(X(j, t), T - t * dt);
+    sy += y;
+    sz += z;
+    szz += z * z;
+    syz += y * z;
   }
-  *result = sum / static_cast<double>(N);
+  const double start[2] = {S1, S2};
+  *result = bs2d_controlled_mean(sy, sz, szz, syz, N, european(start, T));
   return 0;
 }
 

@@ -23,6 +23,54 @@ double bsnd_payoff_at(NumFunc_nd *payoff, const double *x, int d);
 void bsnd_regressors(const KovaBasis *B, NumFunc_nd *payoff, const double *x, const double *y,
                      int d, int m, bool with_payoff, double *phi);
 
+// A lower bound of the value of holding the option at the prices x with tau
+// years left: the European price of the same payoff, or a closed form below
+// it (each asset's own call or put for the maximum and the minimum, the
+// discounted intrinsic value of the forwards for the baskets). Exercising
+// where the payoff is below it is never right, however the continuation is
+// estimated; without dividends a call is then never exercised early. 0 for
+// payoffs without a known bound, the payoff itself at tau <= 0.
+double bsnd_continuation_floor(const BsndInputs &m, NumFunc_nd *payoff, const double *x,
+                               double tau);
+
+// A control variate of the estimators that follow an exercise policy along
+// simulated paths: a European price c(x, tau) whose discounted value along
+// the paths is a martingale, so that its discounted value at any stopping
+// date has the mean c(S0, T). It is chosen to move with the payoff: the
+// geometric call or put of the same strike for the basket and geometric
+// options, the sum of the assets' own calls (puts) for the call on the
+// maximum (put on the minimum); inactive for other payoffs. At tau <= 0 it
+// is the payoff of those European options.
+struct BsndStoppedControl {
+  BsndStoppedControl(const BsndInputs &model, NumFunc_nd *payoff);
+  double at(const double *x, double tau) const;
+  bool active = false;
+
+ private:
+  enum Kind { NONE, GEOMETRIC_CALL, GEOMETRIC_PUT, CALLS, PUTS };
+  const BsndInputs *m;
+  NumFunc_nd *f;
+  double K = 0.0;
+  Kind kind = NONE;
+};
+
+// Sums of the paths' discounted payments y and discounted control values z:
+// the estimate is mean(y) - beta (mean(z) - z0), beta the regression
+// coefficient of y on z over the same paths.
+struct BsndControlSums {
+  double y = 0.0, z = 0.0, yy = 0.0, yz = 0.0, zz = 0.0;
+  long n = 0;
+  void add(double yi, double zi) {
+    y += yi;
+    z += zi;
+    yy += yi * yi;
+    yz += yi * zi;
+    zz += zi * zi;
+    n++;
+  }
+  double estimate(double z0) const;
+};
+
 // ---- Longstaff-Schwartz with pursuit regressions -----------------------------
 
 enum BsndLsRegression { BSND_LS_LEAST_SQUARES = 1, BSND_LS_MATCHING_PURSUIT, BSND_LS_ORTHOGONAL };

@@ -218,19 +218,23 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
   const int N = in.N, M = in.M, d = in.d, gen = in.gen;
   const long P = in.P;
   const double h = in.h, disc = std::exp(-in.r * h);
-  std::vector<double> bridge, trans, weights, price, aux;
+  std::vector<double> bridge, trans, weights, price, aux, prices;
   std::vector<int> number_cell;
+  std::vector<char> exercise_cell;
   const int rc = quorvel_guard([&] {
     const long long doubles = static_cast<long long>(P) * d + static_cast<long long>(N) * N +
-                              static_cast<long long>(M + 1) * N + d;
-    quorvel_reserve(
-        quorvel_size_sum(quorvel_bytes(doubles, sizeof(double)), quorvel_bytes(P, sizeof(int))));
+                              static_cast<long long>(M + 1) * N + 2LL * d;
+    quorvel_reserve(quorvel_size_sum(
+        quorvel_bytes(doubles, sizeof(double)),
+        quorvel_size_sum(quorvel_bytes(P, sizeof(int)), quorvel_bytes(1LL * M * N, 1))));
     bridge.assign(static_cast<size_t>(P) * d, 0.0);
     trans.assign(static_cast<size_t>(N) * N, 0.0);
     weights.assign(N, 0.0);
     price.assign(static_cast<size_t>(M) * N, 0.0);
     aux.assign(d, 0.0);
+    prices.assign(d, 0.0);
     number_cell.assign(P, 0);
+    exercise_cell.assign(static_cast<size_t>(M) * N, 0);
     return 0;
   });
   if (rc != 0) return rc;
@@ -241,10 +245,14 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
     return in.payoff->Compute(in.payoff->Par, &v);
   };
   auto row = [&](int k) { return &price[static_cast<size_t>(k) * N]; };
+  auto exercised = [&](int k) { return &exercise_cell[static_cast<size_t>(k) * N]; };
 
   const double T = (M - 1) * h;
   Init_Brownian_Bridge(bridge.data(), static_cast<int>(P), d, gen, T);
-  for (int i = 0; i < N; i++) row(M - 1)[i] = payoff(bsq(i, M - 1));
+  for (int i = 0; i < N; i++) {
+    row(M - 1)[i] = payoff(bsq(i, M - 1));
+    exercised(M - 1)[i] = 1;
+  }
   for (long s = 0; s < P; s++)
     number_cell[s] = cells.cell(&bridge[static_cast<size_t>(s) * d], M - 1);
 
@@ -268,7 +276,10 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
         cont *= disc;
       }
       const double exercise = payoff(bsq(l, k));
-      cur[l] = cont < exercise ? exercise : cont;
+      const bool ex = cont < exercise &&
+                      exercise >= bsnd_continuation_floor(*in.model, in.payoff, bsq(l, k), T - k * h);
+      exercised(k)[l] = ex ? 1 : 0;
+      cur[l] = ex ? exercise : cont;
     }
   }
 
@@ -276,28 +287,35 @@ int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells
   for (int i = 0; i < N; i++) cont0 += weights[i] * row(1)[i];
   cont0 = disc * cont0 / static_cast<double>(P);
   const double p0 = in.payoff->Compute(in.payoff->Par, in.S0);
-  *backward = cont0 < p0 ? p0 : cont0;
+  const bool exercise0 = cont0 < p0 && p0 >= bsnd_continuation_floor(*in.model, in.payoff,
+                                                                     in.S0->array, T);
+  *backward = exercise0 ? p0 : cont0;
 
-  if (p0 == *backward) {
+  if (exercise0) {
     *forward = *backward;
     return 0;
   }
   const double sqh = std::sqrt(h);
-  double sum = 0.0;
+  // The discounted European control at each path's stopping date
+  // (BsndStoppedControl) corrects the mean payment.
+  const BsndStoppedControl control(*in.model, in.payoff);
+  BsndControlSums sums;
   for (long s = 0; s < P; s++) {
     std::fill(aux.begin(), aux.end(), 0.0);
     for (int j = 0; j < M - 1; j++) {
       for (int q = 0; q < d; q++) aux[q] += sqh * kova_rand_normal(gen);
       const int c = cells.cell(aux.data(), j + 1);
-      const double *x = bsq(c, j + 1);
-      const double value = payoff(x);
-      if (value >= row(j + 1)[c] - 1e-7 || j + 1 == M - 1) {
-        sum += value * std::exp(-in.r * (j + 1) * h);
+      if (exercised(j + 1)[c] != 0 || j + 1 == M - 1) {
+        in.sim->BlackScholes_Transformation(prices.data(), aux.data(), d, in.S0->array,
+                                            (j + 1) * h);
+        const double disc_j = std::exp(-in.r * (j + 1) * h);
+        sums.add(payoff(prices.data()) * disc_j,
+                 control.active ? control.at(prices.data(), T - (j + 1) * h) * disc_j : 0.0);
         break;
       }
     }
   }
-  *forward = sum / static_cast<double>(P);
+  *forward = sums.estimate(control.active ? control.at(in.S0->array, T) : 0.0);
   return 0;
 }
 

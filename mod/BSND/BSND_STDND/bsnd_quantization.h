@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/payoff.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_simulation.h"
 
 // A grid of N points of dimension d (point i at entries i*d .. i*d + d - 1)
@@ -60,7 +61,9 @@ class QuantizationCells {
 
 // One quantization tree run: N cells, M dates 0, h, ..., (M-1) h, P paths of
 // the generator gen, d assets. BSQ holds the asset prices of cell i at date
-// k at entries (i*M + k)*d ...; S0 the spots; r the continuous rate.
+// k at entries (i*M + k)*d ...; S0 the spots; r the continuous rate; model
+// the model (for the continuation floor of the exercise rule) and sim its
+// log-normal transformation (for the prices of the forward paths).
 struct QuantizationTreeInputs {
   int N, M, d, gen;
   long P;
@@ -68,12 +71,21 @@ struct QuantizationTreeInputs {
   const double *BSQ;
   const KovaVect *S0;
   NumFunc_nd *payoff;
+  const BsndInputs *model;
+  const BsndSimulation *sim;
 };
 
 // Backward dynamic programming over the cells (transition weights counted on
 // P Brownian paths drawn backwards from date M-1 by the Brownian bridge),
-// then the forward estimate of the exercise rule those values define.
-// Returns 0 or MEMORY_ALLOCATION_FAILURE.
+// then the forward estimate of the exercise rule those values define. A cell
+// is exercised where its payoff is above its continuation and not below the
+// continuation floor (bsnd_continuation_floor) at its prices; today the same
+// holds at the spot. The forward paths are exercised by that rule in the
+// cell of their Brownian value and pay the payoff at their own prices, so
+// the forward price is the value of an exercise policy (below the American
+// price but for the sampling error) with no error of the grid in what it
+// pays; the European control of BsndStoppedControl reduces its sampling
+// error. Returns 0 or MEMORY_ALLOCATION_FAILURE.
 int quantization_tree_prices(const QuantizationTreeInputs &in, QuantizationCells &cells,
                              double *forward, double *backward);
 

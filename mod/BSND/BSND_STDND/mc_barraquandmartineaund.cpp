@@ -28,8 +28,12 @@ enum Param {
   NUMBER_OF_EXERCISE_DATES,
   NPAR
 };
+// 200,000 paths by default: the maximum over the cell averages turns their
+// sampling error into a bias (at 50,000 paths the basket call was 1% below
+// its European price); the calls and the basket and geometric puts are then
+// within 0.2% of their references in under a second.
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 50000),
+    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 200000),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
                   quorvel_int_var("Number of Cells", QUORVEL_INTEGERTYPE, 200),
                   quorvel_int_var("Size of grid initialising sample", QUORVEL_INTEGERTYPE, 100),

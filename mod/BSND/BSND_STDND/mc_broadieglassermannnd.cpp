@@ -3,7 +3,11 @@
 // values weighted by the one-step transition density divided by the mesh
 // density of the next-date node. The backward induction over the mesh gives
 // one price; fresh forward paths that exercise by the mesh's continuation
-// estimates give the other.
+// estimates give the other. Neither exercises where the payoff is below the
+// continuation floor of the payoff (bsnd_continuation_floor): the mesh's
+// error exercised calls without dividends early (2% to 3% below their
+// European prices). The forward price carries the European control of
+// BsndStoppedControl, which takes most of its sampling error.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -94,35 +98,53 @@ int bsnd_broadie_glasserman(const BsndInputs &m, const BsndOptionInputs &o, cons
   };
 
   for (long i = 0; i < b; i++) price(i, n - 1) = bsnd_payoff_at(o.payoff, node(i, n - 1), d);
+  // Exercised where the payoff is at least the estimate and the floor.
+  auto exercised = [&](double e, double c, const double *x, int j) {
+    return e >= c && e >= bsnd_continuation_floor(m, o.payoff, x, o.T - j * h);
+  };
   for (int j = n - 2; j >= 1; j--)
-    for (long a = 0; a < b; a++)
-      price(a, j) = std::max(bsnd_payoff_at(o.payoff, node(a, j), d), continuation(node(a, j), j));
+    for (long a = 0; a < b; a++) {
+      const double e = bsnd_payoff_at(o.payoff, node(a, j), d), c = continuation(node(a, j), j);
+      price(a, j) = exercised(e, c, node(a, j), j) ? e : c;
+    }
   double C0 = 0.0;
   for (long k = 0; k < b; k++) C0 += price(k, 1);
   C0 *= disc / b;
   const double P0 = bsnd_payoff_at(o.payoff, S0, d);
-  *backward = P0 > C0 ? P0 : C0;
+  const bool exercise0 = P0 > C0 && exercised(P0, C0, S0, 0);
+  *backward = exercise0 ? P0 : C0;
 
-  if (P0 == *backward) {
+  if (exercise0) {
     *forward = *backward;
   } else {
-    double sum = 0.0;
+    // The discounted European control at each path's stopping date
+    // (BsndStoppedControl) corrects the mean payment.
+    const BsndStoppedControl control(m, o.payoff);
+    BsndControlSums sums;
+    auto pay = [&](const double *x, int i) {
+      const double disc_i = Discount(r, i * h);
+      sums.add(bsnd_payoff_at(o.payoff, x, d) * disc_i,
+               control.active ? control.at(x, o.T - i * h) * disc_i : 0.0);
+    };
     for (long p = 0; p < N; p++) {
       Xcopy(S0, Path.data(), d);
       for (int i = 1; i < n; i++) {
         double *pt = &Path[static_cast<size_t>(i) * d];
         sim.BS_Forward_Step(pt, pt - d, d, s.generator, h, sqh);
         if (i == n - 1) {
-          sum += bsnd_payoff_at(o.payoff, pt, d) * Discount(r, (n - 1) * h);
+          pay(pt, i);
           break;
         }
         const double e = bsnd_payoff_at(o.payoff, pt, d);
+        // The floor first: it is cheap and spares the mesh sum where it
+        // forbids exercise.
+        if (e < bsnd_continuation_floor(m, o.payoff, pt, o.T - i * h)) continue;
         if (continuation(pt, i) - e > 0.0) continue;
-        sum += e * Discount(r, i * h);
+        pay(pt, i);
         break;
       }
     }
-    *forward = sum / N;
+    *forward = sums.estimate(control.active ? control.at(S0, o.T) : 0.0);
   }
   return quorvel_finite({*forward, *backward});
 }

@@ -5,7 +5,13 @@
 // discounted conditional expectation of that polynomial, in closed form from
 // the cumulants of the maximum of the next-date log-prices (with a third- and
 // fourth-cumulant correction). The price is the path estimator: the mean
-// discounted payoff of each path at the first date its policy exercises.
+// discounted payoff of each path at the first date its policy exercises. The
+// policy does not exercise where the payoff is below the largest of the
+// assets' own European calls, a lower bound of the value of holding the
+// call on the maximum: the regression's error would otherwise stop calls
+// without dividends early (1.2% below the European price). The sum of those
+// calls, discounted from each path's stopping date, is the control variate
+// of the mean.
 #include <cmath>
 #include <vector>
 
@@ -15,6 +21,7 @@
 #include "common/math/max_normals.h"
 #include "common/memory_budget.h"
 #include "kova/kova_basis.h"
+#include "kova/kova_bs.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_matrix.h"
 #include "kova/kova_rand.h"
@@ -148,6 +155,16 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
     return std::fmax(mx - K, 0.0);
   };
   auto row = [d](const KovaMat *m, int t) { return m->array + static_cast<size_t>(t) * d; };
+  // The largest of the assets' own European calls with tau years left.
+  auto floor = [&](const double *x, double tau) {
+    double best = 0.0;
+    for (int j = 0; j < d; j++) {
+      const double q = divid->array[j], s = sigma->array[j];
+      best = std::fmax(best, s > 0.0 ? kova_bs_call(x[j], K, tau, r, q, s)
+                                     : x[j] * std::exp(-q * tau) - K * std::exp(-r * tau));
+    }
+    return best;
+  };
 
   // Forward paths.
   kova_rng_sseed(rng, 0);
@@ -215,14 +232,37 @@ int MC_JainOosterleeND(const KovaVect *spot, const KovaVect *sigma, const KovaVe
     for (size_t i = 0; i < Nn; i++) {
       const double e = h(row(ws.paths[i], t));
       V[i] = std::fmax(e, cont[i]);
-      if (e > 0.0 && e > cont[i]) tau[i] = t;
+      if (e > 0.0 && e > cont[i] && e >= floor(row(ws.paths[i], t), T - t * dt)) tau[i] = t;
     }
     st = fit_and_continue(t);
   }
   if (st != 0) return st;
-  double sum = 0.0;
-  for (size_t i = 0; i < Nn; i++) sum += std::exp(-r * tau[i] * dt) * h(row(ws.paths[i], tau[i]));
-  *price = sum / static_cast<double>(N);
+  // The mean discounted payoff, with the sum of the assets' discounted
+  // European calls at each path's stopping date as control variate (their
+  // mean is known: the sum of today's calls).
+  auto calls = [&](const double *x, double tau_left) {
+    double c = 0.0;
+    for (int j = 0; j < d; j++) {
+      const double q = divid->array[j], s = sigma->array[j];
+      c += s > 0.0 && tau_left > 0.0
+               ? kova_bs_call(x[j], K, tau_left, r, q, s)
+               : std::fmax(x[j] * std::exp(-q * tau_left) - K * std::exp(-r * tau_left), 0.0);
+    }
+    return c;
+  };
+  double sy = 0.0, sz = 0.0, szz = 0.0, syz = 0.0;
+  for (size_t i = 0; i < Nn; i++) {
+    const double disc_i = std::exp(-r * tau[i] * dt);
+    const double *x = row(ws.paths[i], tau[i]);
+    const double y = disc_i * h(x), z = disc_i * calls(x, T - tau[i] * dt);
+    sy += y;
+    sz += z;
+    szz += z * z;
+    syz += y * z;
+  }
+  const double n_paths = static_cast<double>(N), my = sy / n_paths, mz = sz / n_paths;
+  const double vz = szz / n_paths - mz * mz, cyz = syz / n_paths - my * mz;
+  *price = vz > 1e-14 * (szz / n_paths + 1e-300) ? my - cyz / vz * (mz - calls(spot->array, T)) : my;
   return quorvel_finite({*price});
 }
 

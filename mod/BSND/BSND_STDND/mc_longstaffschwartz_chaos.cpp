@@ -1,6 +1,9 @@
 // Longstaff-Schwartz for Bermudan options on several assets, the
 // continuation values regressed on a truncated Wiener chaos expansion of the
-// paths' normal draws.
+// paths' normal draws. No path is exercised where its payoff is below the
+// continuation floor of the payoff (bsnd_continuation_floor): the
+// regression's error exercised calls without dividends early (2.5% to 4%
+// below their European prices).
 #include <memory>
 
 #include "common/compute_guard.h"
@@ -9,6 +12,7 @@
 #include "common/math/mcam/mcam_option.h"
 #include "common/math/mcam/mcam_regression.h"
 #include "common/math/mcam/mcam_workspace.h"
+#include "mod/BSND/BSND_STDND/bsnd_amer_mc.h"
 #include "mod/BSND/BSND_STDND/bsnd_mcam.h"
 
 namespace {
@@ -28,6 +32,15 @@ int BSND_STDND_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+struct FloorContext {
+  const BsndInputs *m;
+  NumFunc_nd *payoff;
+};
+double floor_of(const void *context, const double *x, int, double tau) {
+  const FloorContext *c = static_cast<const FloorContext *>(context);
+  return bsnd_continuation_floor(*c->m, c->payoff, x, tau);
+}
+
 int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int n_iter, int order,
              int dates) {
   if (n_iter < 1 || order < 1 || dates < 1) {
@@ -41,6 +54,9 @@ int ls_chaos(double *price, const BsndInputs &m, const BsndOptionInputs &o, int 
   P.insert("degree for chaos regression", T_INT, order);
   P.insert("dates", T_INT, dates);
   P.insert("payoff numfunc", T_PTR, o.payoff);
+  const FloorContext context{&m, o.payoff};
+  const mcam::ContinuationFloor floor{floor_of, &context};
+  P.insert("continuation floor", T_PTR, const_cast<mcam::ContinuationFloor *>(&floor));
 
   std::unique_ptr<mcam::Model> model(mcam::instantiate_model(P));
   if (model == nullptr) return P.error() != 0 ? P.error() : COMPUTATION_FAILED;

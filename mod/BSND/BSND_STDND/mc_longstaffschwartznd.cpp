@@ -2,8 +2,11 @@
 // simulated forward and stored; going backwards over the exercise dates,
 // each path's discounted cash flow is regressed on functions of the current
 // prices (least squares, matching pursuit or orthogonal matching pursuit),
-// and the cash flow becomes the immediate payoff where that is positive and
-// above the regression estimate. Options: the payoff as an extra regressor,
+// and the cash flow becomes the immediate payoff where that is positive,
+// above the regression estimate and not below the continuation floor of the
+// payoff (bsnd_continuation_floor; without it the regression's error
+// exercised calls without dividends early, 1.3% below their European
+// prices). Options: the payoff as an extra regressor,
 // antithetic normals, importance sampling by a constant Girsanov drift.
 #include <algorithm>
 #include <cmath>
@@ -304,6 +307,7 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
 
   // Backward induction over the dates n-1 .. 1.
   std::vector<double> A(N * mb), beta(mb), pay(N), table;
+  std::vector<int> stop(N, n);  // the date of each path's cash flow
   const int top = mcam::basis_max_degree(B.get());
   using RegressionFn = void (*)(const double *, long, int, const double *, double *);
   static constexpr RegressionFn kRegressions[] = {bsnd_ls_least_squares, bsnd_ls_matching_pursuit,
@@ -324,13 +328,31 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
       if (s.importance) e *= std::exp(0.5 * i * th2 - gtheta[p * (n + 1) + i]);
       if (e == 0.0) continue;
       const double c = dot(&A[p * mb], beta.data(), mb);
-      if (e > 0.0 && c < e) V[p] = e;
+      if (e > 0.0 && c < e &&
+          pay[p] >= bsnd_continuation_floor(m, o.payoff, &P[p * prow + static_cast<long>(i) * d],
+                                            T - i * h)) {
+        V[p] = e;
+        stop[p] = i;
+      }
     }
   }
-  double mean = 0.0;
-  for (long p = 0; p < N; p++) mean += V[p];
-  mean /= N;
-  *price = std::max(mean, bsnd_payoff_at(o.payoff, m.spot.data(), d));
+  // The mean cash flow, with the discounted European control at each path's
+  // cash-flow date (BsndStoppedControl) as control variate.
+  const BsndStoppedControl control(m, o.payoff);
+  BsndControlSums sums;
+  for (long p = 0; p < N; p++) {
+    double z = 0.0;
+    if (control.active) {
+      const int i = stop[p];
+      z = std::exp(-r * i * h) *
+          control.at(&P[p * prow + static_cast<long>(i) * d], T - i * h);
+      if (s.importance) z *= std::exp(0.5 * i * th2 - gtheta[p * (n + 1) + i]);
+    }
+    sums.add(V[p], z);
+  }
+  const double mean = sums.estimate(control.active ? control.at(m.spot.data(), T) : 0.0);
+  const double p0 = bsnd_payoff_at(o.payoff, m.spot.data(), d);
+  *price = p0 > mean && p0 >= bsnd_continuation_floor(m, o.payoff, m.spot.data(), T) ? p0 : mean;
   return quorvel_finite({*price});
 }
 

@@ -90,7 +90,7 @@ int quantization(double *forward, double *backward, const BsndInputs &m, const B
     }
   }
   GridCells cells(grid, sqrt_inv_time);
-  const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff};
+  const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff, &m, &bs};
   if (const int st = quantization_tree_prices(in, cells, forward, backward); st != 0) return st;
   return quorvel_finite({*forward, *backward});
 }

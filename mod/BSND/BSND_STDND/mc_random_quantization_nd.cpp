@@ -97,7 +97,7 @@ int random_quantization(double *forward, double *backward, const BsndInputs &m,
                                      m.spot.data(), k * h);
     }
   PathCells cells(Q, N, M, d);
-  const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff};
+  const QuantizationTreeInputs in{N, M, d, gen, P, h, m.r, BSQ.data(), spot, o.payoff, &m, &bs};
   if (const int st = quantization_tree_prices(in, cells, forward, backward); st != 0) return st;
   return quorvel_finite({*forward, *backward});
 }

@@ -18,7 +18,7 @@ namespace {
 
 enum Param { WH_SCALE = 0, WH_STEP = 1, NPAR };
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 2.0),
+    quorvel_list({quorvel_real_var("Scale of logprice range", QUORVEL_REALTYPE, 12.0),
                   quorvel_real_var("Space Discretization Step", QUORVEL_REALTYPE, 0.0001)});
 static_assert(kParams.n == NPAR);
 

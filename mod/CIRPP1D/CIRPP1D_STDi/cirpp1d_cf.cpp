@@ -34,18 +34,8 @@ CirPP1dInputs cirpp1d_model_inputs(const void *Mod) {
 }
 
 int cirpp1d_curve(const void *Mod, double horizon, CirPP1dCurve *curve) {
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  ZCMarketData *zc = &curve->zc;
-  if (mod[CIRPP1D_INITIAL_YIELD_CURVE].Vvalue.V_INT != CIRPP1D_FILE_CURVE)
-    return SetInitYieldCurve(0, zc, CirPP1D_GetYield(mod));
-  zc->filename = CirPP1D_GetCurve(mod);
-  if (zc->filename == nullptr) return UNABLE_TO_OPEN_FILE;
-  if (int err = SetInitYieldCurve(1, zc, 0.0)) return err;
-  if (horizon >= 0.0 && horizon > zc->tm->array[zc->Nvalue - 1]) {
-    Fprintf(0, "\nError : time bigger than the last time value entered in initialyield.dat\n");
-    return TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME;
-  }
-  return 0;
+  return rate_model_curve(&static_cast<const VAR *>(Mod)[CIRPP1D_INITIAL_YIELD_CURVE],
+                          CIRPP1D_FLAT_CURVE, CIRPP1D_FILE_CURVE, horizon, horizon >= 0.0, curve);
 }
 
 int cirpp1d_check_params(const CirPP1dInputs &m) {

@@ -12,6 +12,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/CIRPP1D/cirpp1d.h"
+#include "mod/rate_checks/rate_curve.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
 extern Pricing CirPP1D_STDi_pricing;
@@ -44,13 +45,7 @@ struct CirPP1dInputs {
 CirPP1dInputs cirpp1d_model_inputs(const void *Mod);
 
 // The initial curve of one computation, released when it goes out of scope.
-struct CirPP1dCurve {
-  ZCMarketData zc;
-  CirPP1dCurve() = default;
-  CirPP1dCurve(const CirPP1dCurve &) = delete;
-  CirPP1dCurve &operator=(const CirPP1dCurve &) = delete;
-  ~CirPP1dCurve() { DeleteZCMarketData(&zc); }
-};
+using CirPP1dCurve = RateCurve;
 
 // Builds the model's curve: the flat yield, or the curve file. A file curve
 // whose last maturity is before the (absolute) horizon prints "\nError :

@@ -10,6 +10,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/model_domain.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_text_io.h"
 #include "kova/kova_vector.h"
@@ -27,6 +28,11 @@ constexpr double kSmallestPositive = 4.9406564584124654e-324;
 // Refinement of the loss grid of the name-by-name loss build when some loss
 // is off the plain grid.
 constexpr int kHwFineSteps = 8;
+// Working storage per name that every method keeps whatever its grids: the
+// nominal and the intensity read, the name's record with its intensity, its
+// integrated intensity and its recovery law (some 400 bytes with the
+// allocator's overhead), and the Monte Carlo path arrays.
+constexpr long long kBytesPerName = 512;
 
 // Number of parameters each copula reads from its "Copula Parameters".
 int copula_param_count(int key) {
@@ -146,6 +152,17 @@ const MethodDefaults kMethodDefaults[] = {
 
 int COPULA_STDNDc_ChkMix(Option *, Model *) { return 0; }
 
+int COPULA_STDNDc_check_counts(int, Planning *, PricingMethod *met) {
+  int bad = 0;
+  for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
+    const VAR &v = met->Par[i];
+    if (v.Vtype != QUORVEL_INTEGERTYPE || v.Vvalue.V_INT >= 1) continue;
+    quorvel_domain_refuse(v.Vname, v.Vvalue.V_INT, "at least 1");
+    bad++;
+  }
+  return bad;
+}
+
 int COPULA_STDNDc_Init(PricingMethod *met, Option *opt) {
   const QuorvelVarList *params = &quorvel_no_params;
   for (const MethodDefaults &d : kMethodDefaults)
@@ -177,6 +194,19 @@ std::vector<double> get_t_recovery_arg(const VAR *recovery_type) {
   return {};
 }
 
+loss_grid *cdo_time_grid(const loss_grid *dates, int k) {
+  if (dates == nullptr || dates->size < 1 || k < 1) return nullptr;
+  std::vector<double> points(dates->size + 1, 0.0);
+  for (int i = 0; i < dates->size; i++) points[i + 1] = dates->data[i];
+  std::unique_ptr<loss_grid, GridFree> periods(
+      init_grid_cdo(static_cast<int>(points.size()), points.data()));
+  if (!periods) return nullptr;
+  loss_grid *t = init_fine_grid(periods.get(), k);
+  // The start is a point of its own: nothing happens before it.
+  if (t != nullptr) t->delta[0] = 0.0;
+  return t;
+}
+
 int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
                              CdoPricingInputs *in) {
   const char *name = met->Name;
@@ -186,6 +216,7 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
     return COMPUTATION_FAILED;
   }
   const int n = in->n;
+  if (int err = quorvel_check_budget(quorvel_size_product({n, kBytesPerName}))) return err;
 
   // Tranches and the result vectors.
   const KovaVect *tr = opt[STDNDC_TRANCHES].Vvalue.V_VECT;
@@ -298,6 +329,11 @@ int quorvel_interf_price_cdo(const VAR *opt, const VAR *mod, PricingMethod *met,
 
 namespace {
 
+// The method of each code, for the messages.
+const char *const kCodeNames[] = {
+    "Laurent_Gregory", "Laurent_Gregory", "Hull_White", "Hull_White", "", "",
+    "Saddlepoint",     "Monte_Carlo",     "Monte_Carlo"};
+
 bool known_code(int code) {
   switch (code) {
     case CDO_LG_HOMOGENEOUS:
@@ -347,6 +383,14 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
   }
   const int m = n_points - 1;
   if (n < 1 || n_dates < 1 || m < 1 || n_curve < 2) return COMPUTATION_FAILED;
+  if (code == CDO_MONTE_CARLO || code == CDO_MONTE_CARLO_CV) {
+    // Per path and leg: a draw per name, the premium at every date, the
+    // sorting of the defaults and the tranches at each of them.
+    double defaults = 0.0;
+    for (int i = 0; i < n; i++) defaults += -std::expm1(-intensities[i] * dates[n_dates - 1]);
+    const double per_path = n + n_dates * (m + 1.0) + defaults * (0.5 * defaults + 2.0 * m);
+    if (int err = cdo_check_work("Monte_Carlo", 2.0 * method_params[0] * per_path)) return err;
+  }
   return quorvel_guard([&]() -> int {
     // The names, each with its intensity constant up to the last date.
     const double x[2] = {0.0, dates[n_dates - 1]};
@@ -380,14 +424,14 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
       // homogenised portfolio's probabilities and distribution on the dates.
       long long bytes = quorvel_size_product({n, 2, static_cast<long long>(sizeof(double))});
       if (code == CDO_MONTE_CARLO_CV)
-        bytes += quorvel_size_product({n, n_dates, Q, static_cast<long long>(sizeof(double))}) +
-                 quorvel_size_product({n_dates, n + 4 * m + 2,
-                                       static_cast<long long>(sizeof(double))});
+        bytes +=
+            quorvel_size_product({n, n_dates, Q, static_cast<long long>(sizeof(double))}) +
+            quorvel_size_product({n_dates, n + 4 * m + 2, static_cast<long long>(sizeof(double))});
       if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
       std::vector<double> hp(m, 0.0), hd(m, 0.0), sp(m), sd(m);
       if (code == CDO_MONTE_CARLO_CV) {
         std::unique_ptr<CDO, CdoFree> hom(homogenize_CDO(cdo.get()));
-        std::unique_ptr<loss_grid, GridFree> t(init_fine_grid(hom->dates, 1));
+        std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(hom->dates, 1));
         if (!hom || !t) return MEMORY_ALLOCATION_FAILURE;
         std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(hom.get(), cop.get(), t.get()));
         if (!cp) return COMPUTATION_FAILED;
@@ -413,7 +457,7 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
     // The time grid, the loss grid when a loss distribution is built, and
     // the budget of the working storage.
     const int k = method_params[0];
-    const long long n_time = static_cast<long long>(k) * (n_dates - 1) + 1;
+    const long long n_time = static_cast<long long>(k) * n_dates + 1;
     const bool on_grid = code == CDO_LG_NONHOMOGENEOUS || code == CDO_HW_NONHOMOGENEOUS;
     // The loss grid runs from no loss to 1 - R (R the constant recovery or
     // the lower bound of the uniform one) in steps of (1 - R) / steps; when
@@ -444,7 +488,17 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
       bytes += quorvel_size_product({m + 1, n_time, Q, static_cast<long long>(sizeof(double))}) +
                quorvel_size_product({n, n_time, Q, static_cast<long long>(sizeof(double))});
     if (int err = quorvel_check_budget(static_cast<std::size_t>(bytes))) return err;
-    std::unique_ptr<loss_grid, GridFree> t(init_fine_grid(cdo->dates, k));
+    // The work: the names' probabilities at every time and factor point,
+    // then per time and factor point the law of the defaults (name by name
+    // over the counts) or of the loss (name by name over the grid, or a
+    // product over the names at every frequency), or the saddle points (a
+    // Newton search over the names for every attachment point).
+    const double cells = static_cast<double>(n_time) * static_cast<double>(Q);
+    double per_cell = on_grid ? static_cast<double>(n) * levels : 0.5 * n * (n + 1.0);
+    if (code == CDO_HW_HOMOGENEOUS) per_cell *= 2.0;
+    if (code == CDO_SADDLEPOINT) per_cell = 25.0 * n * (m + 1.0);
+    if (int err = cdo_check_work(kCodeNames[code], cells * (n + per_cell))) return err;
+    std::unique_ptr<loss_grid, GridFree> t(cdo_time_grid(cdo->dates, k));
     if (!t) return MEMORY_ALLOCATION_FAILURE;
     std::unique_ptr<cond_prob, CondProbFree> cp(init_cond_prob(cdo.get(), cop.get(), t.get()));
     if (!cp) return COMPUTATION_FAILED;
@@ -511,8 +565,8 @@ int cdo_price_inputs(const CdoPricingInputs &in, int code, PricingMethod *met) {
   return 0;
 }
 
-PricingMethod *COPULA_STDNDc_methods[] = {&COPULA_STDNDc_Stein, &COPULA_STDNDc_LaurentGregory,
-                                          &COPULA_STDNDc_HullWhite, &COPULA_STDNDc_MonteCarlo,
+PricingMethod *COPULA_STDNDc_methods[] = {&COPULA_STDNDc_Stein,       &COPULA_STDNDc_LaurentGregory,
+                                          &COPULA_STDNDc_HullWhite,   &COPULA_STDNDc_MonteCarlo,
                                           &COPULA_STDNDc_Saddlepoint, nullptr};
 
 DynamicTest *COPULA_STDNDc_tests[] = {nullptr};

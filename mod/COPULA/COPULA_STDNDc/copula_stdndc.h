@@ -15,6 +15,7 @@
 
 #include "common/catalogue.h"
 #include "common/math/cdo/cdo.h"
+#include "common/math/cdo/cdo_tranches.h"
 #include "common/math/cdo/copula.h"
 #include "common/record_builder.h"
 
@@ -24,6 +25,9 @@ extern DynamicTest *COPULA_STDNDc_tests[];
 
 // The model and the option are always consistent: returns 0.
 int COPULA_STDNDc_ChkMix(Option *opt, Model *mod);
+// The check of every method: its counts (subdivisions, simulations) at
+// least 1, each refused value named; the number refused.
+int COPULA_STDNDc_check_counts(int mode, Planning *p, PricingMethod *met);
 // Shared method initialiser: on the first call sets the parameter defaults
 // of the method and creates the three result vectors with one zero entry per
 // tranche of the option's "Tranches". Returns 0.
@@ -129,6 +133,14 @@ int price_cdo(int n, const double *nominals, int n_dates, const double *dates, i
               const double *copula_params, int code, const int *method_params, double *spreads,
               double *dlegs, double *plegs);
 
+// The time grid of the analytic methods: the start 0 (a point of its own,
+// spacing 0), then every payment period, from 0 to the first date and
+// between consecutive dates, split into k equal steps; kD + 1 points for D
+// dates. The losses of the first period are thereby discounted and accrued
+// within it, as those of every other period. Null when k < 1 or there is no
+// date.
+loss_grid *cdo_time_grid(const loss_grid *dates, int k);
+
 // Per time grid point, a distribution: n + 1 probabilities of the number of
 // defaults, or one probability mass per loss-grid point.
 using CdoDistribution = std::vector<std::vector<double>>;
@@ -205,17 +217,14 @@ CdoDistribution hw_losses_nh2(const CDO *cdo, const copula *cop, int n_dates, co
 // m tranche legs from them.
 using SaddlePoints = std::vector<std::vector<std::vector<double>>>;
 SaddlePoints Uoptimal(const CDO *cdo, const copula *cop, const loss_grid *t, const cond_prob *cp);
-std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
-                                             const loss_grid *t, const cond_prob *cp,
-                                             const SaddlePoints &u);
+std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop, const loss_grid *t,
+                                             const cond_prob *cp, const SaddlePoints &u);
 // Each returns the m legs, or an empty vector when its exact loss law cannot
 // be built.
 std::vector<double> default_leg_sadd(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                                     const std::vector<std::vector<double>> &V,
-                                     const copula *cop);
+                                     const std::vector<std::vector<double>> &V, const copula *cop);
 std::vector<double> payment_leg_sadd(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                                     const std::vector<std::vector<double>> &V,
-                                     const copula *cop);
+                                     const std::vector<std::vector<double>> &V, const copula *cop);
 
 // Monte Carlo legs: the mean over n_paths paths of a one-path function,
 // which fills one value per tranche from the path's defaults (name indices
@@ -229,16 +238,14 @@ int mc_default_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *name
                        double *legs);
 int mc_payment_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
                        double *legs);
-int mc_default_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names,
-                          double *times, double *legs);
-int mc_payment_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names,
-                          double *times, double *legs);
+int mc_default_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
+                          double *legs);
+int mc_payment_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
+                          double *legs);
 int mc_default_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs);
 int mc_payment_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs);
-int mc_default_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
-                      double *legs);
-int mc_payment_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
-                      double *legs);
+int mc_default_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs);
+int mc_payment_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs);
 
 // Stein method. The portfolio size, the flat rate and the homogeneous
 // intensity that the homogeneous approximation reads, passed along.
@@ -253,15 +260,20 @@ struct SteinTable {
   int Q = 0, n = 0, times = 0;
   std::vector<double> p;
   double &at(int k, int i, int j) { return p[(static_cast<std::size_t>(k) * n + i) * times + j]; }
-  double at(int k, int i, int j) const { return p[(static_cast<std::size_t>(k) * n + i) * times + j]; }
+  double at(int k, int i, int j) const {
+    return p[(static_cast<std::size_t>(k) * n + i) * times + j];
+  }
 };
 // E[(L(t) - K)^+] of the homogeneous portfolio with recovery R; *status is
 // set to an error index when the copula's probabilities fail.
 double esperance_homo(const SteinPortfolio &pf, const copula *cop, double R, double K, double t,
                       int *status);
-// Its value at one factor point of conditional default probability q, with
-// F the factorial of the correction (0: no correction).
-double esperance_V(const SteinPortfolio &pf, double R, double K, double F, double q);
+// Its value at one factor point of conditional default probability q: a
+// Gaussian approximation with its third-order correction when at least 10
+// defaults and 10 survivors are expected, otherwise a Poisson approximation
+// of the rarer of the two counts, with its first-order correction when
+// correct is set.
+double esperance_V(const SteinPortfolio &pf, double R, double K, bool correct, double q);
 // Fills the table for the n names' intensities; 0 or an error index.
 int for_pr_Hmat(const copula *cop, int N, int D, int n, const double *intensity, SteinTable *table,
                 double T);
@@ -277,9 +289,11 @@ double tranche(const copula *cop, int j, int n, const double *nominal, const dou
 // Default and payment legs of the tranche [a, b] on M = N D steps.
 double D_leg(const copula *cop, int M, int n, const double *nominal, const double *recovery,
              const SteinTable &table, double r, double a, double b, double T);
-double P_leg(const copula *cop, int D, int N, int n, const double *nominal,
-             const double *recovery, double r, double a, double b, double T,
-             const SteinTable &table);
+double P_leg(const copula *cop, int D, int N, int n, const double *nominal, const double *recovery,
+             double r, double a, double b, double T, const SteinTable &table);
+
+// The fewest names the Stein method prices.
+constexpr int COPULA_STEIN_MIN_NAMES = 10;
 
 // Runs price_cdo on the prepared inputs with the method code and checks
 // that every result is finite: the step every compute function but Stein's

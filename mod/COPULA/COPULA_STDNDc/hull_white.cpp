@@ -110,7 +110,8 @@ CdoDistribution losses(const CDO *cdo, const loss_grid *t, const loss_grid *L, c
         const double p = cp->p[i][d][fp.index];
         if (p == 0.0) continue;
         int new_reach = reach;
-        for (const GridMass &m : law[i]) new_reach = std::max(new_reach, std::min(G - 1, reach + m.point));
+        for (const GridMass &m : law[i])
+          new_reach = std::max(new_reach, std::min(G - 1, reach + m.point));
         std::fill(next.begin(), next.begin() + new_reach + 1, 0.0);
         for (int g = 0; g <= reach; g++) {
           if (f[g] == 0.0) continue;
@@ -225,4 +226,4 @@ int CHK_OPT_COPULA_STDNDc_HullWhite(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_HullWhite = quorvel_method(
     "Hull_White", COPULA_HW_PARAMS, CALC_COPULA_STDNDc_HullWhite, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_HullWhite, CHK_ok, COPULA_STDNDc_Init);
+    CHK_OPT_COPULA_STDNDc_HullWhite, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

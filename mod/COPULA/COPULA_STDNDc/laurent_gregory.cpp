@@ -282,4 +282,4 @@ int CHK_OPT_COPULA_STDNDc_LaurentGregory(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_LaurentGregory = quorvel_method(
     "Laurent_Gregory", COPULA_LG_PARAMS, CALC_COPULA_STDNDc_LaurentGregory, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_LaurentGregory, CHK_ok, COPULA_STDNDc_Init);
+    CHK_OPT_COPULA_STDNDc_LaurentGregory, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

@@ -48,7 +48,9 @@ int draw_defaults(const CDO *cdo, copula *cop, int *names, double *times) {
   return count;
 }
 
-double draw_loss(const company *c) { return c->nominal * (1.0 - c->generate_delta(c->delta_params)); }
+double draw_loss(const company *c) {
+  return c->nominal * (1.0 - c->generate_delta(c->delta_params));
+}
 
 // Loss at default of every name of the homogenised portfolio.
 double homogenised_loss(const CDO *cdo) {
@@ -102,7 +104,8 @@ int default_path(const CDO *cdo, copula *cop, const step_fun *R, int *names, dou
   const int count = draw_defaults(cdo, cop, names, times);
   if (count < 0) return -1;
   for (int j = 0; j < cdo->n_tranches - 1; j++) legs[j] = 0.0;
-  default_increments(cdo, R, names, times, count, control, [](double) { return 1.0; }, legs);
+  default_increments(
+      cdo, R, names, times, count, control, [](double) { return 1.0; }, legs);
   return 0;
 }
 
@@ -132,8 +135,9 @@ int payment_path(const CDO *cdo, copula *cop, const step_fun *R, int *names, dou
     before = Tk;
   }
   // Premium accrued since the last payment date at each default.
-  default_increments(cdo, R, names, times, count, control,
-                     [cdo](double t) { return t - last_payment(cdo, t); }, legs);
+  default_increments(
+      cdo, R, names, times, count, control, [cdo](double t) { return t - last_payment(cdo, t); },
+      legs);
   return 0;
 }
 
@@ -149,13 +153,13 @@ int mc_payment_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *name
   return payment_path(cdo, cop, R, names, times, legs, false);
 }
 
-int mc_default_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names,
-                          double *times, double *legs) {
+int mc_default_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
+                          double *legs) {
   return default_path(cdo, cop, R, names, times, legs, true);
 }
 
-int mc_payment_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names,
-                          double *times, double *legs) {
+int mc_payment_vc_one_leg(const CDO *cdo, copula *cop, const step_fun *R, int *names, double *times,
+                          double *legs) {
   return payment_path(cdo, cop, R, names, times, legs, true);
 }
 
@@ -181,13 +185,11 @@ int mc_payment_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
   return mc_generic_leg(cdo, cop, R, n_paths, mc_payment_one_leg, legs);
 }
 
-int mc_default_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
-                      double *legs) {
+int mc_default_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs) {
   return mc_generic_leg(cdo, cop, R, n_paths, mc_default_vc_one_leg, legs);
 }
 
-int mc_payment_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths,
-                      double *legs) {
+int mc_payment_vc_leg(const CDO *cdo, copula *cop, const step_fun *R, long n_paths, double *legs) {
   return mc_generic_leg(cdo, cop, R, n_paths, mc_payment_vc_one_leg, legs);
 }
 
@@ -204,4 +206,4 @@ int CHK_OPT_COPULA_STDNDc_MonteCarlo(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_MonteCarlo = quorvel_method(
     "Monte_Carlo", COPULA_MC_PARAMS, CALC_COPULA_STDNDc_MonteCarlo, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_MonteCarlo, CHK_ok, COPULA_STDNDc_Init);
+    CHK_OPT_COPULA_STDNDc_MonteCarlo, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

@@ -104,7 +104,7 @@ EquityLegs equity_legs(const CDO *cdo, const step_fun *R, const loss_grid *t,
     if (equal_losses(l)) {
       if (numdef.empty()) {
         std::unique_ptr<cond_prob, void (*)(cond_prob *)> cp(init_cond_prob(cdo, cop, t),
-                                                               free_cond_prob);
+                                                             free_cond_prob);
         if (!cp) return {};
         numdef = lg_numdef(cdo, cop, t, cp.get());
       }
@@ -117,7 +117,8 @@ EquityLegs equity_legs(const CDO *cdo, const step_fun *R, const loss_grid *t,
       // K takes every loss: the expected loss of the portfolio.
       for (int g = 0; g < G; g++)
         for (int i = 0; i < n; i++)
-          Q[g] += l[i] * (1.0 - std::exp(-compute_sf(cdo->companies[i]->int_intensity, t->data[g])));
+          Q[g] +=
+              l[i] * (1.0 - std::exp(-compute_sf(cdo->companies[i]->int_intensity, t->data[g])));
     }
     exact_legs(cdo, R, t, K, Q, &X.def[j], &X.pay[j]);
   }
@@ -161,9 +162,8 @@ SaddlePoints Uoptimal(const CDO *cdo, const copula *cop, const loss_grid *t, con
   return u;
 }
 
-std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
-                                             const loss_grid *t, const cond_prob *cp,
-                                             const SaddlePoints &u) {
+std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop, const loss_grid *t,
+                                             const cond_prob *cp, const SaddlePoints &u) {
   const int points = cdo->n_tranches, G = t->size, n = cdo->n_companies;
   const std::vector<double> l = name_losses(cdo);
   const std::vector<FactorPoint> grid = cdo_factor_grid(cop, false);
@@ -176,8 +176,10 @@ std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
       for (const FactorPoint &fp : grid) {
         const double x = u[j][g][fp.index];
         double Lambda = 0.0, E = 0.0, c2 = 0.0, c4 = 0.0, c6 = 0.0;
+        bool loss = false;
         for (int i = 0; i < n; i++) {
           const double p = cp->p[i][g][fp.index], q = 1.0 - p, z = std::exp(-x * l[i]);
+          loss = loss || p > 0.0;
           const double h = p * z + q, r = p * z / h;  // r = p z / h
           const double l2 = l[i] * l[i], pq = p * q, zh2 = z / (h * h);
           Lambda += std::log(h);
@@ -186,6 +188,12 @@ std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
           c4 += l2 * l2 * pq * zh2 * (1.0 - 6.0 * r + 6.0 * r * r);
           c6 += l2 * l2 * l2 * pq * zh2 *
                 (1.0 - 30.0 * r + 150.0 * r * r - 240.0 * r * r * r + 120.0 * r * r * r * r);
+        }
+        // No name can have defaulted (the start of the grid): no loss, the
+        // shortfall is K itself.
+        if (!loss) {
+          sum += fp.weight * K;
+          continue;
         }
         const double x2 = x * x;
         const double k2 = 2.0 / x2 + c2, k4 = 12.0 / (x2 * x2) + c4,
@@ -202,8 +210,7 @@ std::vector<std::vector<double>> saddlepoint(const CDO *cdo, const copula *cop,
 }
 
 std::vector<double> default_leg_sadd(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                                     const std::vector<std::vector<double>> &V,
-                                     const copula *cop) {
+                                     const std::vector<std::vector<double>> &V, const copula *cop) {
   const EquityLegs X = equity_legs(cdo, R, t, V, cop);
   if (X.def.empty()) return {};
   std::vector<double> legs(cdo->n_tranches - 1);
@@ -212,8 +219,7 @@ std::vector<double> default_leg_sadd(const CDO *cdo, const step_fun *R, const lo
 }
 
 std::vector<double> payment_leg_sadd(const CDO *cdo, const step_fun *R, const loss_grid *t,
-                                     const std::vector<std::vector<double>> &V,
-                                     const copula *cop) {
+                                     const std::vector<std::vector<double>> &V, const copula *cop) {
   const EquityLegs X = equity_legs(cdo, R, t, V, cop);
   if (X.pay.empty()) return {};
   std::vector<double> legs(cdo->n_tranches - 1);
@@ -224,8 +230,7 @@ std::vector<double> payment_leg_sadd(const CDO *cdo, const step_fun *R, const lo
 int CALC_COPULA_STDNDc_Saddlepoint(void *Opt, void *Mod, PricingMethod *met) {
   CdoPricingInputs in;
   if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
-  if (in.copula_key == COPULA_CLAYTON || in.copula_key == COPULA_STUDENT)
-    return COPULA_NOT_HANDLED;
+  if (in.copula_key == COPULA_CLAYTON || in.copula_key == COPULA_STUDENT) return COPULA_NOT_HANDLED;
   return cdo_price_inputs(in, CDO_SADDLEPOINT, met);
 }
 
@@ -235,4 +240,4 @@ int CHK_OPT_COPULA_STDNDc_Saddlepoint(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_Saddlepoint = quorvel_method(
     "Saddlepoint", COPULA_SADDLE_PARAMS, CALC_COPULA_STDNDc_Saddlepoint, COPULA_STDNDC_RESULTS,
-    CHK_OPT_COPULA_STDNDc_Saddlepoint, CHK_ok, COPULA_STDNDc_Init);
+    CHK_OPT_COPULA_STDNDc_Saddlepoint, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

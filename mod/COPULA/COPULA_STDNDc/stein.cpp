@@ -13,11 +13,10 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
-#include "common/payoff.h"
 #include "common/memory_budget.h"
+#include "common/payoff.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
-#include "kova/kova_specfun.h"
 #include "kova/kova_vector.h"
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 #include "mod/COPULA/copula.h"
@@ -28,10 +27,14 @@ namespace {
 constexpr double kSqrt2Pi = 2.5066282746310002;
 constexpr double kSixSqrt2Pi = 15.039769647786002;
 constexpr double kTiny = 1e-18;
-// Below this expected number of defaults the homogeneous approximation is
-// Poisson; the Poisson sum stops at this many defaults.
+// Below this expected number of defaults the approximation of a count of
+// defaults is Poisson; its first-order correction applies to levels up to
+// kPoissonTerms defaults.
 constexpr double kPoissonBelow = 10.0;
 constexpr int kPoissonTerms = 100;
+// The Poisson sums stop this many terms above the larger of the level and
+// the mean (below 10): the mass left is under 1e-40.
+constexpr double kPoissonTail = 60.0;
 
 struct CopulaFree {
   void operator()(copula *c) const { free_copula(&c); }
@@ -49,40 +52,58 @@ double normal_excess(double sigma, double o) {
 
 }  // namespace
 
-double esperance_V(const SteinPortfolio &pf, double R, double K, double F, double q) {
+namespace {
+
+// e^-mu mu^k / k!, for k >= 0.
+double poisson_mass(double mu, double k) {
+  if (k < 0.0) return 0.0;
+  if (mu == 0.0) return k == 0.0 ? 1.0 : 0.0;
+  return std::exp(k * std::log(mu) - mu - std::lgamma(k + 1.0));
+}
+
+// E[(Y - k)^+] for Y Poisson(mu), k >= 0, with the first-order correction
+// that turns it into an approximation of E[(B - k)^+] for B a sum of
+// Bernoulli variables of mean mu and variance var: (var - mu) / 2 times
+// E[h(Y + 2) - 2 h(Y + 1) + h(Y)], h the call payoff, which is (m + 1 - k)
+// P(Y = m - 1) + (k - m) P(Y = m) with m = floor(k) (0 at k = 0, where the
+// payoff is linear over the law's support).
+double corrected_poisson_call(double mu, double var, double k) {
+  double S = 0.0;
+  const double first = std::ceil(k), last = std::ceil(std::fmax(k, mu)) + kPoissonTail;
+  for (double j = first; j <= last; j++) S += (j - k) * poisson_mass(mu, j);
+  if (k <= 0.0) return S;
+  const double m = std::floor(k);
+  const double second = (m + 1.0 - k) * poisson_mass(mu, m - 1.0) + (k - m) * poisson_mass(mu, m);
+  return S + 0.5 * (var - mu) * second;
+}
+
+}  // namespace
+
+double esperance_V(const SteinPortfolio &pf, double R, double K, bool correct, double q) {
   const double n = pf.n, l = 1.0 - R, lambda = n * q;
   if (std::isnan(lambda)) return 0.0;
+  // Every name defaults: the loss is l. None does: no loss.
+  if (q >= 1.0) return std::fmax(l - K, 0.0);
+  if (q <= 0.0) return std::fmax(-K, 0.0);
   if (lambda >= kPoissonBelow) {
-    // Every name defaults: the loss is l.
-    if (q >= 1.0) return std::fmax(l - K, 0.0);
     const double sq = std::sqrt(q * (1.0 - q));
     const double sigma = l * sq / std::sqrt(n);
     const double o = (K - l * q) * std::sqrt(n) / (l * sq);
     return normal_excess(sigma, o) +
            (1.0 - 2.0 * q) * l * o * std::exp(-0.5 * o * o) / (6.0 * n * kSqrt2Pi);
   }
-  const double kp = K * n / l;
-  const int top = static_cast<int>(std::floor(std::fmin(static_cast<double>(kPoissonTerms), n)));
-  double S = 0.0, term = std::exp(-lambda);  // e^-lambda lambda^k / k!
-  for (int k = 0; k <= top; k++) {
-    if (k > 0) term *= lambda / k;
-    S += std::fmax(k - kp, 0.0) * term;
-  }
-  double C = 0.0;
-  if (F != 0.0 && kp != 0.0) {
-    const double mp = std::floor(kp);
-    C = (lambda * kp / mp - lambda + mp - kp + 1.0) * std::pow(lambda, mp - 1.0) *
-        (n * q * (1.0 - q) - lambda) * std::exp(-lambda) / (2.0 * F);
-  }
-  return l * (S + C) / n;
+  // The loss exceeds K by l/n times (defaults - kp)^+; the Poisson law is
+  // summed whole (cut at the pool size it would lose the mass that stands
+  // for many defaults when most names are likely to default).
+  const double kp = K * n / l, var = n * q * (1.0 - q);
+  return l * corrected_poisson_call(lambda, correct ? var : lambda, kp) / n;
 }
 
 double esperance_homo(const SteinPortfolio &pf, const copula *cop, double R, double K, double t,
                       int *status) {
+  // The first-order correction applies up to kPoissonTerms defaults.
   const double kstar = pf.n * K / (1.0 - R);
-  const double F = (kstar >= 1.0 && kstar <= kPoissonTerms)
-                       ? kova_fact(static_cast<int>(std::floor(kstar)) - 1)
-                       : 0.0;
+  const bool correct = kstar > 0.0 && kstar <= kPoissonTerms;
   const double p = 1.0 - std::exp(-t * pf.intensity);
   std::unique_ptr<double, ProbFree> q(cop->compute_prob(cop, p));
   if (!q) {
@@ -92,12 +113,13 @@ double esperance_homo(const SteinPortfolio &pf, const copula *cop, double R, dou
   const int c = cop->size;
   double sum = 0.0;
   if (cop->nfactor == 1) {
-    for (int v = 0; v < c; v++) sum += cop->weights[v] * esperance_V(pf, R, K, F, q.get()[v]);
+    for (int v = 0; v < c; v++) sum += cop->weights[v] * esperance_V(pf, R, K, correct, q.get()[v]);
     return sum;
   }
   for (int i = 0; i < c; i++) {
     double inner = 0.0;
-    for (int j = 0; j < c; j++) inner += cop->weights[j] * esperance_V(pf, R, K, F, q.get()[i * c + j]);
+    for (int j = 0; j < c; j++)
+      inner += cop->weights[j] * esperance_V(pf, R, K, correct, q.get()[i * c + j]);
     sum += cop->weights[c + i] * inner;
   }
   return sum;
@@ -124,15 +146,25 @@ int for_pr_Hmat(const copula *cop, int N, int D, int n, const double *intensity,
 
 double esperance_aux(double K, int k, int j, int n, const double *nominal, const double *recovery,
                      const SteinTable &table) {
-  double mu = 0.0, s2 = 0.0, k3 = 0.0;
+  double mu = 0.0, s2 = 0.0, k3 = 0.0, lambda = 0.0, var = 0.0;
+  const double G0 = nominal[0] * (1.0 - recovery[0]);
+  bool equal = true;
   for (int i = 0; i < n; i++) {
     const double w = table.at(k, i, j), G = nominal[i] * (1.0 - recovery[i]);
+    equal = equal && G == G0;
     mu += G * w;
     s2 += G * G * w * (1.0 - w);
+    lambda += w;
+    var += w * (1.0 - w);
     if (w > kTiny) k3 += (1.0 - 2.0 * w) * G * G * G * w * (1.0 - w);
   }
   // No spread left: the loss is its mean.
   if (s2 <= kTiny) return std::fmax(mu - K, 0.0);
+  // Names that all lose the same G (the intensities alone differ) and few
+  // expected defaults: the loss is G times a count of defaults, taken as
+  // Poisson with its first-order correction, as in the homogeneous pool.
+  if (equal && lambda < kPoissonBelow && G0 > 0.0)
+    return G0 * corrected_poisson_call(lambda, var, std::fmax(K, 0.0) / G0);
   const double sd = std::sqrt(s2), o = (K - mu) / sd;
   return normal_excess(sd, o) + k3 * o * std::exp(-0.5 * o * o) / (s2 * kSixSqrt2Pi);
 }
@@ -188,9 +220,8 @@ double D_leg(const copula *cop, int M, int n, const double *nominal, const doubl
   return stein_default_leg(E, M, r, T);
 }
 
-double P_leg(const copula *cop, int D, int N, int n, const double *nominal,
-             const double *recovery, double r, double a, double b, double T,
-             const SteinTable &table) {
+double P_leg(const copula *cop, int D, int N, int n, const double *nominal, const double *recovery,
+             double r, double a, double b, double T, const SteinTable &table) {
   std::vector<double> E(N * D + 1);
   for (int j = 0; j <= N * D; j++) E[j] = tranche(cop, j, n, nominal, recovery, table, a, b);
   return stein_payment_leg(E, D, N, r, a, b, T);
@@ -205,6 +236,15 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
   if (int err = cdo_prepare_inputs(Opt, Mod, met, &in)) return err;
   return quorvel_guard([&]() -> int {
     const int m = in.m, n = in.n;
+    // The Gaussian and Poisson laws stand for the loss of many names; a
+    // handful of names is priced exactly, and fast, by the recursions.
+    if (n < COPULA_STEIN_MIN_NAMES) {
+      Fprintf(0,
+              "Stein: the approximation of the pool's loss needs at least %d names (the pool has "
+              "%d); Laurent_Gregory and Hull_White price small pools exactly\n",
+              COPULA_STEIN_MIN_NAMES, n);
+      return COMPUTATION_FAILED;
+    }
     const int gen = met->Par[COPULA_STEIN_GENERATOR].Vvalue.V_INT;
     const int N = met->Par[COPULA_STEIN_SUBDIVISIONS].Vvalue.V_INT;
     const double T = opt[STDNDC_MATURITY].Vvalue.V_DOUBLE;
@@ -216,8 +256,8 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
       return MEMORY_ALLOCATION_FAILURE;
     }
     const int M = static_cast<int>(steps);
-    if (int err = quorvel_check_budget(quorvel_size_product(
-            {m + 2LL, M + 1LL, static_cast<long long>(sizeof(double))})))
+    if (int err = quorvel_check_budget(
+            quorvel_size_product({m + 2LL, M + 1LL, static_cast<long long>(sizeof(double))})))
       return err;
     SteinPortfolio pf{static_cast<double>(n), mod[COPULA_INTEREST].Vvalue.V_DOUBLE,
                       in.intensities[0]};
@@ -230,6 +270,13 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
       Fprintf(0, "The copula parameters are outside the copula's model\n");
       return COMPUTATION_FAILED;
     }
+    // The work: every attachment point at every time and factor point, a
+    // Poisson sum or a pass over the names, and the names' probabilities.
+    const double Q = cop->nfactor == 2 ? static_cast<double>(cop->size) * cop->size : cop->size;
+    const double points = (m + 1.0) * (M + 1.0) * Q;
+    const double work = in.homogeneous ? points * (kPoissonTail + 10.0)
+                                       : points * n + static_cast<double>(n) * (M + 1.0) * Q;
+    if (int err = cdo_check_work("Stein", work)) return err;
     // Expected excess losses at every attachment point and time t_j = j h.
     std::vector<std::vector<double>> excess(m + 1, std::vector<double>(M + 1, 0.0));
     const double h = T / M;
@@ -250,10 +297,10 @@ int CALC_COPULA_STDNDc_Stein(void *Opt, void *Mod, PricingMethod *met) {
         recovery.assign(v->array, v->array + n);
         kova_vect_free(&v);
       }
-      const long long Q = cop->nfactor == 2 ? static_cast<long long>(cop->size) * cop->size
-                                            : cop->size;
-      if (int err = quorvel_check_budget(quorvel_size_product(
-              {Q, n, M + 1LL, static_cast<long long>(sizeof(double))})))
+      const long long Q =
+          cop->nfactor == 2 ? static_cast<long long>(cop->size) * cop->size : cop->size;
+      if (int err = quorvel_check_budget(
+              quorvel_size_product({Q, n, M + 1LL, static_cast<long long>(sizeof(double))})))
         return err;
       SteinTable table;
       if (int err = for_pr_Hmat(cop.get(), N, D, n, in.intensities.data(), &table, T)) return err;
@@ -283,4 +330,4 @@ int CHK_OPT_COPULA_STDNDc_Stein(Option *opt, Model *) {
 
 PricingMethod COPULA_STDNDc_Stein =
     quorvel_method("Stein", COPULA_STEIN_PARAMS, CALC_COPULA_STDNDc_Stein, COPULA_STDNDC_RESULTS,
-                   CHK_OPT_COPULA_STDNDc_Stein, CHK_ok, COPULA_STDNDc_Init);
+                   CHK_OPT_COPULA_STDNDc_Stein, COPULA_STDNDc_check_counts, COPULA_STDNDc_Init);

@@ -17,9 +17,17 @@
 
 namespace {
 
-enum Result { RES_PRICES = 0, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_list({quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
+// "Price(bp)" holds two kinds of quote: the unit of each entry is in the
+// second result, 1 for an upfront (basis points of the tranche notional,
+// paid with the fixed running spread of 500 bp; it is negative when that
+// spread overpays the protection) and 0 for a running spread in basis
+// points. The entries of one vector are therefore neither of one sign nor
+// ordered by seniority across the two kinds.
+enum Result { RES_PRICES = 0, RES_QUOTE = 1, NRES };
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_storage_var("Price(bp)", QUORVEL_VECTORTYPE, QUORVEL_ITERABLE),
+     quorvel_storage_var("Quote(1 upfront bp with 500 bp running, 0 running spread bp)",
+                         QUORVEL_VECTORTYPE, QUORVEL_ITERABLE)});
 static_assert(kResults.n == NRES);
 
 // Tranches up to this upper point are quoted as an upfront with the
@@ -46,7 +54,9 @@ int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
   const KovaVect *points = in.points;
   const int n = in.n, d = in.d, m = in.m;
   if (int err = cdo_tranche_prices_resize(&met->Res[RES_PRICES].Vvalue.V_VECT, m)) return err;
+  if (int err = cdo_tranche_prices_resize(&met->Res[RES_QUOTE].Vvalue.V_VECT, m)) return err;
   KovaVect *prices = met->Res[RES_PRICES].Vvalue.V_VECT;
+  KovaVect *quotes = met->Res[RES_QUOTE].Vvalue.V_VECT;
   return quorvel_guard([&]() -> int {
     if (int err = contagion_check_budget(n)) return err;
     const std::vector<double> lambda = contagion_intensities(n, R, kContagionIncrements);
@@ -72,9 +82,11 @@ int CALC_DYNAMIC_STDNDc_Herbertsson(void *Opt, void *Mod, PricingMethod *met) {
         accrued += kEquityRunning * delta * discount[i] * expected;
         annuity += delta * discount[i];
       }
-      prices->array[j] = B > kEquityUpper
-                             ? 10000.0 * legs[j] / premium
-                             : 10000.0 * ((legs[j] + accrued) / (B - A) - kEquityRunning * annuity);
+      const bool upfront = !(B > kEquityUpper);
+      quotes->array[j] = upfront ? 1.0 : 0.0;
+      prices->array[j] = upfront
+                             ? 10000.0 * ((legs[j] + accrued) / (B - A) - kEquityRunning * annuity)
+                             : 10000.0 * legs[j] / premium;
     }
     for (int j = 0; j < m; j++)
       if (int err = quorvel_finite({prices->array[j]})) return err;

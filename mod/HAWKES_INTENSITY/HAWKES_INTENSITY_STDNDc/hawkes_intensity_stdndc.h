@@ -38,6 +38,37 @@ struct HawkesLossModel {
 // explicit Euler steps of their Riccati equations.
 inline constexpr int kHawkesFrequencies = 5000;
 inline constexpr int kHawkesEulerSteps = 100;
+// The Euler steps of each transform of the pricing's lattice law: 100 left
+// errors of 0.3% to 1% in the tranche spreads when the starting intensity is
+// away from its level (3 against 1); 1000 bring them below 0.1%.
+inline constexpr int kHawkesLawEulerSteps = 1000;
+
+// E[e^{z X_t}] for X started at x0, by `steps` explicit Euler steps of the
+// Riccati equations.
+std::complex<double> hawkes_transform_at(const HawkesLossModel &m, double x0, double t, double zr,
+                                         double zi, int steps);
+
+// The unit h of the lattice that holds every loss when the larger mark is a
+// whole multiple of the smaller (0.2 for the method's marks 0.2 and 0.4),
+// else 0.
+double hawkes_lattice_unit(const HawkesLossModel &m);
+
+// law := P(X_t = j h), j = 0 .. N - 1, X started at 0 on the lattice of unit
+// h: the discrete Fourier transform of E[e^{i w X_t}] at w_k = 2 pi k / (N h),
+// k = 0 .. N - 1 (`steps` Euler steps each). Exact up to the Euler steps and
+// rounding while X_t stays below N h; mass beyond would fold back onto small
+// losses. 0, or COMPUTATION_FAILED for h <= 0 or N < 2.
+int hawkes_lattice_law(const HawkesLossModel &m, double t, double h, int N, int steps,
+                       std::vector<double> *law);
+// The same law at every time of `times` (in any order): one march per
+// frequency to the latest time with `steps` whole Euler steps, each time
+// reached by the whole steps before it and one shorter step.
+int hawkes_lattice_laws(const HawkesLossModel &m, const std::vector<double> &times, double h, int N,
+                        int steps, std::vector<std::vector<double>> *laws);
+
+// E[X_t] for X started at 0, in closed form: the mean intensity solves
+// E[lambda]' = kappa c - (kappa - delta E[mark]) E[lambda].
+double hawkes_expected_loss(const HawkesLossModel &m, double t);
 
 // psi := the transform of X_t started at x0 at the first nfreq frequencies.
 void hawkes_loss_transform(const HawkesLossModel &m, double x0, double t, int nfreq,

@@ -4,9 +4,31 @@
 // along spot lines, tridiagonal) and the variance part A2 (implicit along
 // variance lines, two sub- and two super-diagonals). Time runs forward in the
 // time to maturity.
+//
+// The spot nodes move with the forward: at time to maturity tau the node x_j
+// stands for the spot x_j e^(-(r - q) tau). In these coordinates the drift
+// term (r - q) S dU/dS drops out of the equation, and the kink of the payoff,
+// which at low variance travels with the discounted strike, stays on the node
+// placed on the strike, where the payoff is averaged over the node's cell.
+// The spot grid crowds its nodes around the strike as far as the log-price
+// spreads over the option's life, and puts the spot's forward on a node. On
+// a fixed grid stretched by K / 5 the kink crossed the nodes along a path
+// that the central differences resolve badly where the variance is small:
+// the put of the model's defaults came out 1.65 % low on the default grid,
+// 0.6 % low on 100 x 100 nodes.
+//
+// The value arrays hold the rows j = 0..m1 + 1 (row m1 + 1 the ghost line
+// beyond the last node, which carries the condition on dU/dS there), each row
+// the columns i = -2..m2 + 1 with zero padding, so that every stencil reads
+// inside its row; the variance index is the contiguous one. Only one-
+// dimensional coefficient tables are stored, so that a time step streams
+// through three doubles a node whatever the grid: the predictor runs along
+// the rows, the variance systems are solved eight rows at a time, side by
+// side in vectors.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/error_msg.h"
@@ -24,249 +46,469 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("SpaceStepNumber V", QUORVEL_ATLEASTTWOTYPE, 40)});
 static_assert(kParams.n == NPAR);
 
-// Stencil entries: the neighbour (dj along S, di along v) each multiplies.
-constexpr int kEntries = 11;
-constexpr int kDj[kEntries] = {0, -1, 1, 0, 0, 0, 0, -1, 1, -1, 1};
-constexpr int kDi[kEntries] = {0, 0, 0, -2, -1, 1, 2, -1, -1, 1, 1};
-// Largest v grid end and its stretching: V_i = kVd sinh(i asinh(kVmax / kVd) / m2).
-constexpr double kVmax = 5.0, kVd = 0.01;
-
-struct HoutGrid {
-  int m1, m2;
-  std::vector<double> S, V;
-  int idx(int j, int i) const { return j * (m2 + 1) + i; }
-};
-
-// The entries of node (j, i) that a boundary condition takes over: they enter
-// neither the products nor the implicit matrices.
-bool excluded(const HoutGrid &g, int j, int i, int k) {
-  if (j == 1 && (k == 1 || k == 7 || k == 9)) return true;
-  if (j == g.m1 && (k == 2 || k == 8 || k == 10)) return true;
-  if (i == g.m2 - 1 && (k == 5 || k == 9 || k == 10)) return true;
-  if (i == 0 && (k == 3 || k == 4 || k == 7 || k == 8)) return true;
-  if (i == 1 && k == 3) return true;
-  if (i >= g.m2 - 2 && k == 6) return true;
-  return false;
-}
+// The variance grid: V_i = kVd sinh(i asinh(kVmax / kVd) / m2).
+constexpr double kVmax = 5.0, kVd = kVmax / 500.0;
+// Bounds of the spot grid's stretching c relative to the strike: at most
+// K / 5, and at least what keeps the grid defined when the variance is 0.
+constexpr double kStretchMax = 0.2, kStretchMin = 0.002;
 
 struct HoutModel {
   double r, q, kappa, theta, sigma, rho;
 };
 
-// The three stencils of every solved node (j = 1..m1, i = 0..m2-1), with the
-// ghost point beyond S_m1 folded in and the boundary entries cleared, and for
-// each stencil the weight w of the boundary vector: b(tau) = w e^(-q tau)
-// for a call, w K e^(-r tau) for a put.
-struct HoutOperator {
-  std::vector<double> A[3];  // kEntries per node
-  std::vector<double> w[3];  // one per node
-  std::vector<int> nb;       // flat neighbour index per entry (the node itself when excluded)
+struct HoutGrid {
+  int m1, m2;
+  std::vector<double> S, V;  // S: the forward coordinates x_j of the spot nodes
 };
 
-void build_operator(const HoutGrid &g, const HoutModel &p, bool call, HoutOperator *op) {
-  const int nodes = (g.m1 + 1) * (g.m2 + 1);
-  for (int s = 0; s < 3; s++) {
-    op->A[s].assign(static_cast<size_t>(nodes) * kEntries, 0.0);
-    op->w[s].assign(nodes, 0.0);
+// ln sinh(x) for x > 0, without overflow.
+double log_sinh(double x) { return x + std::log1p(-std::exp(-2.0 * x)) - M_LN2; }
+
+// The step d > 0 with sinh(k d) / sinh(j0 d) = ratio (k, j0 >= 1, k != j0):
+// the quotient runs monotonically from k / j0 (d -> 0) to 0 or infinity, so
+// a root exists when ratio lies strictly beyond k / j0 on that side. Returns
+// 0 when there is none.
+double step_for_ratio(int k, int j0, double ratio) {
+  const double start = static_cast<double>(k) / j0, target = std::log(ratio);
+  if (k > j0 ? !(ratio > start) : !(ratio < start)) return 0.0;
+  auto f = [&](double d) { return log_sinh(k * d) - log_sinh(j0 * d) - target; };
+  double lo = 1e-9, hi = 1.0;
+  const double sign = k > j0 ? 1.0 : -1.0;  // f rises (k > j0) or falls with d
+  for (int n = 0; n < 200 && sign * f(hi) < 0.0; n++) hi *= 2.0;
+  if (!(sign * f(hi) >= 0.0)) return 0.0;
+  for (int n = 0; n < 200; n++) {
+    const double mid = 0.5 * (lo + hi);
+    (sign * f(mid) < 0.0 ? lo : hi) = mid;
   }
-  op->nb.assign(static_cast<size_t>(nodes) * kEntries, 0);
-  for (int j = 1; j <= g.m1; j++) {
+  return 0.5 * (lo + hi);
+}
+
+// Spot grid x_0 = 0 < x_1 < ... < x_m1 >= x_max with nodes on the strike
+// and on the spot's forward coordinate x0: x_j = K + c sinh((j - j0) d), so
+// x_j0 = K, and x_0 = 0 when c sinh(j0 d) = K. The stretching c aims at the
+// strike times the log-price standard deviation sqrt(vbar_T) of the mean
+// variance over the option's life, within [K / 500, K / 5], so that the
+// nodes crowd where the solution bends; the step d at the one that spans
+// [0, x_max] with m1 steps. Among the node counts j0 and j1 - j0 near that
+// aim, the pair whose exact c and d lie closest to it places x0 on node j1;
+// when none fits (x0 too close to the strike or the grid's ends for the step
+// count), x0 stays between nodes. Returns false when the grid does not
+// reach x_max.
+bool spot_grid(double K, double x0, double x_max, double vbar_T, int m1, HoutGrid *g) {
+  const double c_aim = K * std::clamp(std::sqrt(vbar_T), kStretchMin, kStretchMax);
+  const double a_aim = kova_asinh(K / c_aim);
+  const double d_aim = (a_aim + kova_asinh((x_max - K) / c_aim)) / m1;
+  // Strike alone on a node: the step that spans the range, rounded down so
+  // that the grid still reaches x_max.
+  int j0 = std::clamp(static_cast<int>(std::floor(a_aim / d_aim)), 1, m1 - 1);
+  double c = c_aim, d = a_aim / j0;
+  int j_spot = -1;
+  const double ratio = (x0 - K) / K;
+  if (x0 != K) {
+    const int sign = x0 > K ? 1 : -1;
+    const double k_aim = kova_asinh(std::fabs(x0 - K) / c_aim) / d_aim;
+    const int j0_near = static_cast<int>(std::lround(a_aim / d_aim));
+    const int k_near = static_cast<int>(std::lround(k_aim));
+    double best = INFINITY;
+    for (int jj = j0_near - 2; jj <= j0_near + 2; jj++)
+      for (int kk = k_near - 2; kk <= k_near + 2; kk++) {
+        const int j1 = jj + sign * kk;
+        if (jj < 1 || kk < 1 || kk == jj || j1 < 1 || j1 > m1 - 1 || jj > m1 - 1) continue;
+        const double dd = step_for_ratio(kk, jj, std::fabs(ratio));
+        if (!(dd > 0.0)) continue;
+        const double cc = K / std::sinh(jj * dd);
+        if (!(K + cc * std::sinh((m1 - jj) * dd) >= x_max)) continue;
+        const double miss = std::fabs(std::log(dd / d_aim)) + std::fabs(std::log(cc / c_aim));
+        if (miss < best) {
+          best = miss;
+          j0 = jj;
+          j_spot = j1;
+          c = cc;
+          d = dd;
+        }
+      }
+  }
+  g->S.resize(m1 + 1);
+  for (int j = 0; j <= m1; j++) g->S[j] = K + c * std::sinh((j - j0) * d);
+  g->S[0] = 0.0;
+  g->S[j0] = K;
+  if (j_spot > 0) g->S[j_spot] = x0;
+  return g->S[m1] >= x_max;
+}
+
+void variance_grid(int m2, HoutGrid *g) {
+  g->V.resize(m2 + 1);
+  g->V[0] = 0.0;
+  const double stretch = kova_asinh(kVmax / kVd);
+  for (int i = 1; i <= m2; i++) g->V[i] = kVd * std::sinh(i * stretch / m2);
+}
+
+// The operator A = A0 + A1 + A2 on the solved nodes j = 1..m1 (spot),
+// i = 0..m2-1 (variance), from one-dimensional tables (k, s, t in -1..1
+// stored at k + 1):
+//   A1 at (j, i), neighbour j + k:            V_i sd[k][j] (- r/2 when k = 0)
+//   A2 at (j, i), neighbour i + k (k -2..2):  vk[k + 2][i]   (no j dependence)
+//   A0 at (j, i), neighbour (j + s, i + t):   sm[s][j] vm[t][i]
+struct HoutOperator {
+  std::vector<double> sd[3], sm[3];  // index j = 0..m1
+  std::vector<double> vk[5], vm[3];  // index i = 0..m2-1
+};
+
+void build_operator(const HoutGrid &g, const HoutModel &p, HoutOperator *op) {
+  const int m1 = g.m1, m2 = g.m2;
+  for (int k = 0; k < 3; k++) {
+    op->sd[k].assign(m1 + 1, 0.0);
+    op->sm[k].assign(m1 + 1, 0.0);
+    op->vm[k].assign(m2, 0.0);
+  }
+  for (int k = 0; k < 5; k++) op->vk[k].assign(m2, 0.0);
+  for (int j = 1; j <= m1; j++) {
     const double Sj = g.S[j];
     const double hm = Sj - g.S[j - 1];
-    const double hp = j < g.m1 ? g.S[j + 1] - Sj : hm;
+    const double hp = j < m1 ? g.S[j + 1] - Sj : hm;
     const Weights bS = first_central(hm, hp), dS = second_central(hm, hp);
-    for (int i = 0; i < g.m2; i++) {
-      const double v = g.V[i];
-      double st[3][kEntries] = {};
-      const double mu = p.kappa * (p.theta - v);
-      // Mixed derivative: central weights in both directions; zero at v = 0.
-      if (i > 0) {
-        const Weights bV = first_central(v - g.V[i - 1], g.V[i + 1] - v);
-        const double c0 = p.rho * p.sigma * Sj * v;
-        const double ws[3] = {bS.m1, bS.z, bS.p1}, wv[3] = {bV.m1, bV.z, bV.p1};
-        const int ent[3][3] = {{7, 4, 8}, {1, 0, 2}, {9, 5, 10}};  // [t + 1][s + 1]
-        for (int t = 0; t < 3; t++)
-          for (int s = 0; s < 3; s++) st[0][ent[t][s]] = c0 * ws[s] * wv[t];
-      }
-      // Spot direction.
-      const double dif = 0.5 * Sj * Sj * v, conv = (p.r - p.q) * Sj;
-      st[1][0] = dif * dS.z + conv * bS.z - 0.5 * p.r;
-      st[1][1] = dif * dS.m1 + conv * bS.m1;
-      st[1][2] = dif * dS.p1 + conv * bS.p1;
-      // Variance direction: forward at v = 0, central at i = 1, upwind
-      // (backward) where the drift is negative, backward at the last line.
-      double w3 = 0, w4 = 0, w0 = 0, w5 = 0, w6 = 0;
-      if (i == 0) {
-        const double b = g.V[1] - g.V[0], e = g.V[2] - g.V[1];
-        w0 = -(2 * b + e) / (b * (b + e));
-        w5 = (b + e) / (b * e);
-        w6 = -b / (e * (b + e));
+    const double b[3] = {bS.m1, bS.z, bS.p1}, d[3] = {dS.m1, dS.z, dS.p1};
+    for (int k = 0; k < 3; k++) {
+      op->sd[k][j] = 0.5 * Sj * Sj * d[k];
+      op->sm[k][j] = p.rho * p.sigma * Sj * b[k];
+    }
+  }
+  for (int i = 0; i < m2; i++) {
+    const double v = g.V[i];
+    const double mu = p.kappa * (p.theta - v);
+    // Convection: forward at v = 0, central at i = 1, upwind (backward)
+    // where the drift is negative, backward on the last solved line.
+    double w[5] = {0, 0, 0, 0, 0};  // neighbours i - 2 .. i + 2
+    if (i == 0) {
+      const Weights f = first_forward(g.V[1] - g.V[0], g.V[2] - g.V[1]);
+      w[2] = f.m1;
+      w[3] = f.z;
+      w[4] = f.p1;
+    } else {
+      const double a = v - g.V[i - 1];
+      if (i >= 2 && (i == m2 - 1 || mu < 0.0)) {
+        const Weights bw = first_backward(a, g.V[i - 1] - g.V[i - 2]);
+        w[0] = bw.m1;
+        w[1] = bw.z;
+        w[2] = bw.p1;
       } else {
-        const double a = v - g.V[i - 1];
-        const bool backward = i >= 2 && (i == g.m2 - 1 || mu < 0.0);
-        if (backward) {
-          const double c = g.V[i - 1] - g.V[i - 2];
-          w3 = a / (c * (c + a));
-          w4 = -(c + a) / (c * a);
-          w0 = (c + 2 * a) / (a * (c + a));
-        } else {
-          const Weights bV = first_central(a, g.V[i + 1] - v);
-          w4 = bV.m1;
-          w0 = bV.z;
-          w5 = bV.p1;
-        }
-      }
-      st[2][0] = mu * w0 - 0.5 * p.r;
-      st[2][3] = mu * w3;
-      st[2][4] = mu * w4;
-      st[2][5] = mu * w5;
-      st[2][6] = mu * w6;
-      if (i > 0) {
-        const Weights dV = second_central(v - g.V[i - 1], g.V[i + 1] - v);
-        const double dv = 0.5 * p.sigma * p.sigma * v;
-        st[2][0] += dv * dV.z;
-        st[2][4] += dv * dV.m1;
-        st[2][5] += dv * dV.p1;
-      }
-      // Boundary conditions: each entry by the first rule that fits.
-      const int node = g.idx(j, i);
-      double folded[3][kEntries];
-      std::memcpy(folded, st, sizeof st);
-      for (int k = 0; k < kEntries; k++) {
-        double value = 0.0;  // per unit of e^(-q tau) (call) or K e^(-r tau) (put)
-        bool boundary = true;
-        if (j == 1 && (k == 1 || k == 7 || k == 9)) {
-          value = call ? 0.0 : 1.0;
-        } else if (j == g.m1 && (k == 2 || k == 8 || k == 10)) {
-          value = call ? hm : 0.0;
-          const int to = k == 2 ? 0 : (k == 8 ? 4 : 5);
-          for (int s = 0; s < 3; s++) folded[s][to] += st[s][k];
-        } else if (i == g.m2 - 1 && (k == 5 || k == 9 || k == 10)) {
-          value = call ? g.S[j + kDj[k]] : 1.0;
-        } else {
-          boundary = false;
-        }
-        if (boundary)
-          for (int s = 0; s < 3; s++) op->w[s][node] += st[s][k] * value;
-      }
-      for (int k = 0; k < kEntries; k++) {
-        const bool out = excluded(g, j, i, k);
-        op->nb[static_cast<size_t>(node) * kEntries + k] =
-            out ? node : g.idx(j + kDj[k], i + kDi[k]);
-        for (int s = 0; s < 3; s++)
-          op->A[s][static_cast<size_t>(node) * kEntries + k] = out ? 0.0 : folded[s][k];
+        const Weights c = first_central(a, g.V[i + 1] - v);
+        w[1] = c.m1;
+        w[2] = c.z;
+        w[3] = c.p1;
       }
     }
+    for (int k = 0; k < 5; k++) op->vk[k][i] = mu * w[k];
+    op->vk[2][i] -= 0.5 * p.r;
+    if (i > 0) {
+      // Diffusion and the mixed derivative's v weights (both vanish at v = 0).
+      const double a = v - g.V[i - 1], b = g.V[i + 1] - v;
+      const Weights dV = second_central(a, b), bV = first_central(a, b);
+      const double dv = 0.5 * p.sigma * p.sigma * v;
+      op->vk[1][i] += dv * dV.m1;
+      op->vk[2][i] += dv * dV.z;
+      op->vk[3][i] += dv * dV.p1;
+      op->vm[0][i] = v * bV.m1;
+      op->vm[1][i] = v * bV.z;
+      op->vm[2][i] = v * bV.p1;
+    }
+  }
+}
+
+// Rows j = 0..m1 + 1 of the columns i = -2..m2 + 1, zero-initialised.
+struct HoutArray {
+  int ld;
+  std::vector<double> a;
+  HoutArray(int m1, int m2) : ld(m2 + 4) { a.assign(static_cast<size_t>(m1 + 2) * ld, 0.0); }
+  double *row(int j) { return a.data() + static_cast<size_t>(j) * ld + 2; }
+};
+
+// The one-dimensional tables the time steps read, over i = 0..m2 - 1: the
+// variances, the variance stencil and mixed-derivative weights, and the
+// factors of I - th A2 (two sub-diagonal multipliers, two super-diagonals,
+// the inverse pivots).
+struct HoutTables {
+  const double *V, *vk[5], *vm[3];
+  const double *l1, *l2, *u1, *u2, *dinv;
+};
+
+// The spot row's coefficients: A1 and A0 factors, the Dirichlet data below
+// the first row and the ghost's jump beyond the last (both times th), and
+// 1 when the row before is eliminated (every row but the first).
+struct HoutRow {
+  double sdm, sd0, sdp, smm, sm0, smp, below, beyond, elim;
+};
+
+// One spot row of the predictor: r = U + dt A U + th (boundary data at the
+// new time) - th A1 U, less the multiple of the row before that the forward
+// elimination of the spot systems takes off (pivot inverses ipm, eliminated
+// values rm). um, u and up are the rows j - 1, j and j + 1 of U (two padding
+// columns before, one after).
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void predictor_row(
+    int m2, double dt, double th, double half_r, const HoutRow &c, const HoutTables &t,
+    const double *um, const double *u, const double *up, const double *rm, const double *ipm,
+    double *r) {
+  const double *V = t.V, *vk0 = t.vk[0], *vk1 = t.vk[1], *vk2 = t.vk[2], *vk3 = t.vk[3],
+               *vk4 = t.vk[4], *vm0 = t.vm[0], *vm1 = t.vm[1], *vm2 = t.vm[2];
+  const double sdm = c.sdm, sd0 = c.sd0, sdp = c.sdp, smm = c.smm, sm0 = c.sm0, smp = c.smp;
+  const double below = c.below, beyond = c.beyond, elim = th * c.elim;
+#pragma GCC ivdep
+  for (int i = 0; i < m2; i++) {
+    const double v = V[i];
+    const double am = v * sdm, a0 = v * sd0 - half_r, ap = v * sdp;
+    const double A1u = am * um[i] + a0 * u[i] + ap * up[i];
+    const double A2u = vk0[i] * u[i - 2] + vk1[i] * u[i - 1] + vk2[i] * u[i] + vk3[i] * u[i + 1] +
+                       vk4[i] * u[i + 2];
+    const double A0u = smm * (vm0[i] * um[i - 1] + vm1[i] * um[i] + vm2[i] * um[i + 1]) +
+                       sm0 * (vm0[i] * u[i - 1] + vm1[i] * u[i] + vm2[i] * u[i + 1]) +
+                       smp * (vm0[i] * up[i - 1] + vm1[i] * up[i] + vm2[i] * up[i + 1]);
+    const double rhs = u[i] + dt * (A0u + A1u + A2u) - th * A1u + am * below + ap * beyond;
+    r[i] = rhs + elim * am * ipm[i] * rm[i];
+  }
+}
+
+// Back substitution of one spot row: r := (r + up_coef V r_next) ip, the
+// super-diagonal of I - th A1 being -up_coef V.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void back_row(
+    int m2, double up_coef, const double *V, const double *rp, const double *ip, double *r) {
+#pragma GCC ivdep
+  for (int i = 0; i < m2; i++) r[i] = (r[i] + up_coef * V[i] * rp[i]) * ip[i];
+}
+
+// The variance systems of up to kLanes spot rows at once, side by side:
+// line i of the block is buf[i + 2] (lane b the row's node i; the first two
+// and the last two lines zero), so that the substitutions run over whole
+// vectors. Right side = the row after the spot stage (rrows[b]) - th A2 U
+// (the row's old values urows[b]) + top[b] on the last line; the solution
+// overwrites urows[b].
+constexpr int kLanes = 8;
+typedef double Lanes __attribute__((vector_size(kLanes * sizeof(double))));
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void variance_block(
+    int m2, int nb, double th, const HoutTables &t, double *const *urows,
+    const double *const *rrows, const double *top, Lanes *buf) {
+  const double *vk0 = t.vk[0], *vk1 = t.vk[1], *vk2 = t.vk[2], *vk3 = t.vk[3], *vk4 = t.vk[4];
+  Lanes *line = buf + 2;
+  for (int b = 0; b < kLanes; b++) {
+    if (b >= nb) {
+      for (int i = 0; i < m2; i++) line[i][b] = 0.0;
+      continue;
+    }
+    const double *u = urows[b], *r = rrows[b];
+    for (int i = 0; i < m2; i++) {
+      const double A2u = vk0[i] * u[i - 2] + vk1[i] * u[i - 1] + vk2[i] * u[i] + vk3[i] * u[i + 1] +
+                         vk4[i] * u[i + 2];
+      line[i][b] = r[i] - th * A2u;
+    }
+    line[m2 - 1][b] += top[b];
+  }
+  const double *l1 = t.l1, *l2 = t.l2, *u1 = t.u1, *u2 = t.u2, *dinv = t.dinv;
+  for (int i = 0; i < m2; i++) line[i] -= l1[i] * line[i - 1] + l2[i] * line[i - 2];
+  for (int i = m2 - 1; i >= 0; i--)
+    line[i] = (line[i] - u1[i] * line[i + 1] - u2[i] * line[i + 2]) * dinv[i];
+  for (int b = 0; b < nb; b++) {
+    double *u = urows[b];
+    for (int i = 0; i < m2; i++) u[i] = line[i][b];
   }
 }
 
 int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0, double T,
          const HoutModel &p, double *price, double *delta) {
-  const long long nodes = (static_cast<long long>(m1) + 1) * (static_cast<long long>(m2) + 1);
-  // Per node: four value arrays, three stencils and their boundary weights,
-  // the neighbour table and the two banded factors.
-  quorvel_reserve(quorvel_bytes(nodes, (20 + 4 * kEntries) * sizeof(double)));
+  // The forward coordinate of the spot at maturity, and the grid end: 8 S0
+  // in spot at every time (8 times the larger of S0 and x0 in the forward
+  // coordinate), and twice the strike at least.
+  const double growth = std::exp((p.r - p.q) * T);
+  const double x0 = S0 * growth;
+  if (!std::isfinite(x0) || !(x0 > 0.0)) {
+    Fprintf(0, "FD_Hout_Heston: the forward S0 e^((r - q) T) is out of range\n");
+    return COMPUTATION_FAILED;
+  }
+  const long long rows = static_cast<long long>(m1) + 2, cols = static_cast<long long>(m2) + 4;
+  // Two value arrays (solution, spot stage) and the spot systems' inverse
+  // pivots: three doubles a node.
+  quorvel_reserve(quorvel_bytes(rows * cols, 3 * sizeof(double)));
   HoutGrid g;
   g.m1 = m1;
   g.m2 = m2;
-  g.S.resize(m1 + 1);
-  g.V.resize(m2 + 1);
-  const double c = K / 5.0, xmin = kova_asinh(-K / c), xmax = kova_asinh((8.0 * S0 - K) / c);
-  g.S[0] = 0.0;
-  for (int j = 1; j <= m1; j++) g.S[j] = K + c * std::sinh(xmin + j * (xmax - xmin) / m1);
-  g.V[0] = 0.0;
-  const double vstretch = kova_asinh(kVmax / kVd);
-  for (int i = 1; i <= m2; i++) g.V[i] = kVd * std::sinh(i * vstretch / m2);
-
+  const double kt = p.kappa * T;
+  const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
+  const double vbar_T = std::max(p.theta + (V0 - p.theta) * share, 0.0) * T;
+  const double x_max = std::max(8.0 * std::max(S0, x0), 2.0 * K);
+  if (!spot_grid(K, x0, x_max, vbar_T, m1, &g)) {
+    Fprintf(0, "FD_Hout_Heston: %d spot steps cannot span the grid: raise \"SpaceStepNumber S\"\n",
+            m1);
+    return STEP_NUMBER_TOO_SMALL;
+  }
+  variance_grid(m2, &g);
   HoutOperator op;
-  build_operator(g, p, call, &op);
-  const double dt = T / N, half = 0.5 * dt;
+  build_operator(g, p, &op);
+
+  const double dt = T / N, th = 0.5 * dt;
   const double phi = call ? 1.0 : -1.0;
-  std::vector<double> payoff(nodes), U(nodes), Y0(nodes), Y1(nodes);
-  for (int j = 0; j <= m1; j++)
-    for (int i = 0; i <= m2; i++) payoff[g.idx(j, i)] = std::max(phi * (g.S[j] - K), 0.0);
-  U = payoff;
-
-  // The implicit matrices do not change over time: factor them once.
-  std::vector<Band5> T1(m2), T2(m1);
-  for (int i = 0; i < m2; i++) {
-    Band5 &b = T1[i];
-    b.resize(m1);
-    for (int j = 1; j <= m1; j++) {
-      const double *a = &op.A[1][static_cast<size_t>(g.idx(j, i)) * kEntries];
-      b.at(j - 1, j - 1) = 1.0 - half * a[0];
-      if (j > 1) b.at(j - 1, j - 2) = -half * a[1];
-      if (j < m1) b.at(j - 1, j) = -half * a[2];
+  const double hlast = g.S[m1] - g.S[m1 - 1];
+  const double *V = g.V.data();
+  HoutArray U(m1, m2), R(m1, m2), P(m1, m2);
+  // The payoff, averaged over the strike node's cell (from the midpoint
+  // below to the midpoint above): its kink stays on that node at low
+  // variance, and the point value there would leave an error of the order of
+  // the spacing squared times the kink's curvature, concentrated where the
+  // scheme smooths least (the put of the model's defaults 0.4 % low on 100
+  // spot nodes; 0.01 % with the average).
+  for (int j = 0; j <= m1; j++) {
+    double pay = std::max(phi * (g.S[j] - K), 0.0);
+    if (j > 0 && j < m1 && g.S[j] == K) {
+      const double below = 0.5 * (g.S[j] - g.S[j - 1]), above = 0.5 * (g.S[j + 1] - g.S[j]);
+      const double side = call ? above : below;
+      pay = 0.5 * side * side / (below + above);
     }
-    if (b.factor()) return COMPUTATION_FAILED;
+    double *u = U.row(j);
+    for (int i = 0; i <= m2; i++) u[i] = pay;
   }
+
+  // Inverse pivots of the spot systems I - th A1 (one per variance line,
+  // rows j = 1..m1, the ghost folded into the last row), by elimination
+  // from j = 1; the solves recompute the multipliers from them.
+  auto a1 = [&](int k, int j, int i) { return V[i] * op.sd[k][j] - (k == 1 ? 0.5 * p.r : 0.0); };
   for (int j = 1; j <= m1; j++) {
-    Band5 &b = T2[j - 1];
-    b.resize(m2);
+    double *ip = P.row(j);
+    const double *ipm = P.row(j - 1);
     for (int i = 0; i < m2; i++) {
-      const double *a = &op.A[2][static_cast<size_t>(g.idx(j, i)) * kEntries];
-      b.at(i, i) = 1.0 - half * a[0];
-      if (i >= 2) b.at(i, i - 2) = -half * a[3];
-      if (i >= 1) b.at(i, i - 1) = -half * a[4];
-      if (i <= m2 - 2) b.at(i, i + 1) = -half * a[5];
-      if (i <= m2 - 3) b.at(i, i + 2) = -half * a[6];
+      double diag = 1.0 - th * a1(1, j, i);
+      if (j == m1) diag -= th * a1(2, j, i);
+      if (j > 1) diag -= th * a1(0, j, i) * ipm[i] * th * a1(2, j - 1, i);
+      if (diag == 0.0 || !std::isfinite(diag)) return COMPUTATION_FAILED;
+      ip[i] = 1.0 / diag;
     }
-    if (b.factor()) return COMPUTATION_FAILED;
+  }
+  // The variance system I - th A2 is the same on every spot line: factor it
+  // once, and keep its factors as five one-dimensional tables.
+  Band5 T2;
+  T2.resize(m2);
+  for (int i = 0; i < m2; i++) {
+    T2.at(i, i) = 1.0 - th * op.vk[2][i];
+    if (i >= 2) T2.at(i, i - 2) = -th * op.vk[0][i];
+    if (i >= 1) T2.at(i, i - 1) = -th * op.vk[1][i];
+    if (i <= m2 - 2) T2.at(i, i + 1) = -th * op.vk[3][i];
+    if (i <= m2 - 3) T2.at(i, i + 2) = -th * op.vk[4][i];
+  }
+  if (T2.factor()) return COMPUTATION_FAILED;
+  std::vector<double> l2(m2, 0.0), l1(m2, 0.0), u1(m2, 0.0), u2(m2, 0.0), dinv(m2);
+  for (int i = 0; i < m2; i++) {
+    if (i >= 2) l2[i] = T2.at(i, i - 2);
+    if (i >= 1) l1[i] = T2.at(i, i - 1);
+    if (i <= m2 - 2) u1[i] = T2.at(i, i + 1);
+    if (i <= m2 - 3) u2[i] = T2.at(i, i + 2);
+    dinv[i] = 1.0 / T2.at(i, i);
   }
 
-  // The entries each stencil can hold (after the ghost-point folding too).
-  static constexpr int kUsed0[] = {0, 1, 2, 4, 5, 7, 8, 9, 10}, kUsed1[] = {0, 1, 2},
-                       kUsed2[] = {0, 3, 4, 5, 6};
-  auto apply_used = [&](const std::vector<double> &A, const int *used, int count, int node) {
-    const double *a = &A[static_cast<size_t>(node) * kEntries];
-    const int *n = &op.nb[static_cast<size_t>(node) * kEntries];
-    double sum = 0.0;
-    for (int e = 0; e < count; e++) sum += a[used[e]] * U[n[used[e]]];
-    return sum;
+  // Boundary data at time to maturity tau, in the forward coordinate: at
+  // S = 0 the call is 0 and the put K e^(-r tau); at v = V_max the call is
+  // S e^(-q tau) = x e^(-r tau) and the put K e^(-r tau); beyond the last
+  // node the call's slope dU/dS = e^(-q tau) is dU/dx = e^(-r tau), the
+  // put's 0.
+  auto at_zero = [&](double tau) { return call ? 0.0 : K * std::exp(-p.r * tau); };
+  auto at_vmax = [&](int j, double tau) { return (call ? g.S[j] : K) * std::exp(-p.r * tau); };
+  auto slope = [&](double tau) { return call ? std::exp(-p.r * tau) : 0.0; };
+  auto set_boundary = [&](double tau) {
+    double *u0 = U.row(0);
+    const double z = at_zero(tau);
+    for (int i = 0; i <= m2; i++) u0[i] = z;
+    for (int j = 1; j <= m1; j++) U.row(j)[m2] = at_vmax(j, tau);
+    const double *um = U.row(m1);
+    double *ug = U.row(m1 + 1);
+    const double jump = hlast * slope(tau);
+    for (int i = 0; i <= m2; i++) ug[i] = um[i] + jump;
   };
-  auto apply = [&](int s, int node) {
-    if (s == 0) return apply_used(op.A[0], kUsed0, 9, node);
-    if (s == 1) return apply_used(op.A[1], kUsed1, 3, node);
-    return apply_used(op.A[2], kUsed2, 5, node);
-  };
-  // The boundary data's scale at time to maturity tau.
-  auto scale = [&](double tau) { return call ? std::exp(-p.q * tau) : K * std::exp(-p.r * tau); };
 
+  HoutTables tab{V, {}, {}, l1.data(), l2.data(), u1.data(), u2.data(), dinv.data()};
+  for (int k = 0; k < 5; k++) tab.vk[k] = op.vk[k].data();
+  for (int k = 0; k < 3; k++) tab.vm[k] = op.vm[k].data();
+  // Over-aligned: new[] of the vector type honours its alignment.
+  std::unique_ptr<Lanes[]> buf(new Lanes[static_cast<size_t>(m2) + 4]());
+  const double half_r = 0.5 * p.r;
   for (int n = 0; n < N; n++) {
-    if (american)
-      for (long long k = 0; k < nodes; k++) U[k] = std::max(U[k], payoff[k]);
-    const double e0 = scale(n * dt), e1 = scale((n + 1) * dt);
-    for (int j = 1; j <= m1; j++)
-      for (int i = 0; i < m2; i++) {
-        const int node = g.idx(j, i);
-        const double a1 = apply(1, node) + op.w[1][node] * e0;
-        const double a2 = apply(2, node) + op.w[2][node] * e0;
-        const double all = apply(0, node) + op.w[0][node] * e0 + a1 + a2;
-        Y1[node] = U[node] + dt * all - half * a1 + half * op.w[1][node] * e1;
-        // Y0 keeps the explicit part of the variance correction.
-        Y0[node] = -half * a2 + half * op.w[2][node] * e1;
+    const double t0 = n * dt, t1 = (n + 1) * dt;
+    if (american) {
+      // The payoff of the node's spot x_j e^(-(r - q) t0).
+      const double scale = std::exp(-(p.r - p.q) * t0);
+      for (int j = 1; j <= m1; j++) {
+        const double pay = std::max(phi * (scale * g.S[j] - K), 0.0);
+        double *u = U.row(j);
+        for (int i = 0; i < m2; i++) u[i] = std::max(u[i], pay);
       }
-    for (int i = 0; i < m2; i++) T1[i].solve(&Y1[g.idx(1, i)], m2 + 1);
+    }
+    set_boundary(t0);
+    const double z1 = at_zero(t1), jump1 = hlast * slope(t1);
+    // Predictor and the spot stage's right-hand side, row by row, with the
+    // forward elimination of the spot systems on the way.
     for (int j = 1; j <= m1; j++) {
-      double *row = &U[g.idx(j, 0)];
-      for (int i = 0; i < m2; i++) row[i] = Y1[g.idx(j, i)] + Y0[g.idx(j, i)];
-      T2[j - 1].solve(row, 1);
+      const HoutRow row{op.sd[0][j],
+                        op.sd[1][j],
+                        op.sd[2][j],
+                        op.sm[0][j],
+                        op.sm[1][j],
+                        op.sm[2][j],
+                        j == 1 ? th * z1 : 0.0,
+                        j == m1 ? th * jump1 : 0.0,
+                        j == 1 ? 0.0 : 1.0};
+      predictor_row(m2, dt, th, half_r, row, tab, U.row(j - 1), U.row(j), U.row(j + 1),
+                    R.row(j - 1), P.row(j - 1), R.row(j));
+    }
+    // From the last spot row down, in blocks of kLanes rows: the back
+    // substitution of the spot systems, then the variance systems, whose
+    // right side also takes -th (A2 U + the data at v = V_max at t0) from
+    // the old row and th times the data at t1.
+    const double e1 = std::exp(-p.r * t1);
+    for (int hi = m1; hi >= 1; hi -= kLanes) {
+      const int lo = std::max(1, hi - kLanes + 1), nb = hi - lo + 1;
+      double *urows[kLanes];
+      const double *rrows[kLanes];
+      double top[kLanes];
+      for (int j = hi; j >= lo; j--) {
+        double *r = R.row(j);
+        if (j == m1)
+          back_row(m2, 0.0, V, r, P.row(j), r);
+        else
+          back_row(m2, th * op.sd[2][j], V, R.row(j + 1), P.row(j), r);
+        urows[j - lo] = U.row(j);
+        rrows[j - lo] = r;
+        top[j - lo] = th * op.vk[3][m2 - 1] * (call ? g.S[j] : K) * e1;
+      }
+      variance_block(m2, nb, th, tab, urows, rrows, top, buf.get());
     }
   }
 
-  // Bilinear read-off on the cell holding (S0, V0).
-  auto cell = [](const std::vector<double> &x, double x0) {
+  // The lines S = 0 and v = V_max hold the payoff for the read-off.
+  for (int i = 0; i <= m2; i++) U.row(0)[i] = std::max(-phi * K, 0.0);
+  for (int j = 1; j <= m1; j++) U.row(j)[m2] = std::max(phi * (g.S[j] - K), 0.0);
+  // Bilinear read-off on the cell holding (x0, V0); the delta in spot is
+  // the slope in x times dx/dS = e^((r - q) T). The grid usually puts x0 on
+  // a node: there the slope is the central difference over the node's two
+  // neighbours (a one-sided slope over the cell would be first order only).
+  auto cell = [](const std::vector<double> &x, double v) {
     int best = 0;
     for (int k = 1; k < static_cast<int>(x.size()); k++)
-      if (std::fabs(x[k] - x0) <= std::fabs(x[best] - x0)) best = k;
-    return x[best] > x0 ? best - 1 : best;
+      if (std::fabs(x[k] - v) <= std::fabs(x[best] - v)) best = k;
+    return x[best] > v ? best - 1 : best;
   };
-  const int ja = cell(g.S, S0), ia = cell(g.V, V0);
-  const double hS = g.S[ja + 1] - g.S[ja];
-  const double wS = (S0 - g.S[ja]) / hS, wV = (V0 - g.V[ia]) / (g.V[ia + 1] - g.V[ia]);
-  const double uL = U[g.idx(ja, ia)] + wV * (U[g.idx(ja, ia + 1)] - U[g.idx(ja, ia)]);
-  const double uH = U[g.idx(ja + 1, ia)] + wV * (U[g.idx(ja + 1, ia + 1)] - U[g.idx(ja + 1, ia)]);
-  *delta = (uH - uL) / hS;
+  const int ja = cell(g.S, x0), ia = cell(g.V, V0);
+  if (ja < 0 || ja >= m1 || ia < 0 || ia >= m2) {
+    Fprintf(0, "FD_Hout_Heston: the spot and variance lie outside the grids\n");
+    return COMPUTATION_FAILED;
+  }
+  const double wV = (V0 - g.V[ia]) / (g.V[ia + 1] - g.V[ia]);
+  auto at = [&](int j) {
+    const double *u = U.row(j);
+    return u[ia] + wV * (u[ia + 1] - u[ia]);
+  };
+  const double hS = g.S[ja + 1] - g.S[ja], wS = (x0 - g.S[ja]) / hS;
+  const double uL = at(ja), uH = at(ja + 1);
+  double dudx = (uH - uL) / hS;
+  if (x0 == g.S[ja] && ja >= 1) {
+    const Weights w = first_central(g.S[ja] - g.S[ja - 1], hS);
+    dudx = w.m1 * at(ja - 1) + w.z * uL + w.p1 * uH;
+  }
+  *delta = dudx * growth;
   *price = uL + wS * (uH - uL);
   return quorvel_finite({*price, *delta});
 }

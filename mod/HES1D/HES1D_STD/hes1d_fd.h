@@ -11,13 +11,16 @@
 #include "kova/kova_vector.h"
 
 // Alternating-direction (Douglas, theta = 1/2) scheme on sinh-stretched grids
-// in S (m1 + 1 points, dense around K, up to 8 S0) and v (m2 + 1 points, dense
-// near 0, up to 5), N time steps; American options by projection onto the
-// payoff before every step. Call when is_call, else put. Returns 0, or an
-// error index after a message: STEP_NUMBER_TOO_SMALL when N < 1, m1 < 2 or
-// m2 < 4, COMPUTATION_FAILED for inputs the grids cannot hold (S0 or K not
-// positive, V0 outside [0, 5), T not positive, a parameter not finite) or a
-// result that is not finite, MEMORY_ALLOCATION_FAILURE over the memory budget.
+// in the spot's forward coordinate x = S e^((r - q) tau) (m1 + 1 points from
+// 0, dense around K, nodes on K and on S0 e^((r - q) T) where the step count
+// allows, reaching 8 S0 at every time) and in v (m2 + 1 points, dense near 0,
+// up to 5), N time steps; American options by projection onto the payoff
+// before every step. Call when is_call, else put. Returns 0, or an error
+// index after a message: STEP_NUMBER_TOO_SMALL when N < 1, m1 < 2 or m2 < 4,
+// or when m1 steps cannot span the spot grid; COMPUTATION_FAILED for inputs
+// the grids cannot hold (S0 or K not positive, V0 outside [0, 5), T not
+// positive, a parameter not finite, a forward out of range) or a result that
+// is not finite, MEMORY_ALLOCATION_FAILURE over the memory budget.
 int FDHoutHeston(int american, int is_call, double K, int N, int m1, int m2, double S0, double V0,
                  double T, double r, double q, double kappa, double theta, double sigma, double rho,
                  double *price, double *delta);

@@ -89,13 +89,11 @@ Hk1dInputs hk1d_model_inputs(const void *Mod) {
 }
 
 int hk1d_curve(const void *Mod, double horizon, Hk1dCurve *curve) {
-  VAR *mod = static_cast<VAR *>(const_cast<void *>(Mod));
   ZCMarketData *zc = &curve->zc;
-  if (mod[HK1D_INITIAL_YIELD_CURVE].Vvalue.V_INT == HK1D_FLAT_CURVE)
-    return SetInitYieldCurve(0, zc, HK1D_GetYield(mod));
-  zc->filename = HK1D_GetCurve(mod);
-  if (zc->filename == nullptr) return UNABLE_TO_OPEN_FILE;
-  if (int err = SetInitYieldCurve(1, zc, 0.0)) return err;
+  if (int err = rate_model_curve(&static_cast<const VAR *>(Mod)[HK1D_INITIAL_YIELD_CURVE],
+                                 HK1D_FLAT_CURVE, HK1D_FILE_CURVE, horizon, false, curve))
+    return err;
+  if (!zc->from_file) return 0;
   const double last = zc->tm->array[zc->Nvalue - 1];
   if (!(horizon <= last)) {
     Fprintf(2, "\nError : P(0,T) can be deduced from datas on file only for T<=%f\n", last);

@@ -11,6 +11,7 @@
 #include "common/math/tabulated_function.h"
 #include "mod/HK1D/hk1d.h"
 #include "mod/HK1D/hk_tree.h"
+#include "mod/rate_checks/rate_curve.h"
 
 extern Pricing HK1D_STDi_pricing;
 extern PricingMethod *HK1D_STDi_methods[];
@@ -74,13 +75,7 @@ struct Hk1dInputs {
   double t0, a, sigma;
 };
 Hk1dInputs hk1d_model_inputs(const void *Mod);
-struct Hk1dCurve {
-  ZCMarketData zc;
-  Hk1dCurve() = default;
-  Hk1dCurve(const Hk1dCurve &) = delete;
-  Hk1dCurve &operator=(const Hk1dCurve &) = delete;
-  ~Hk1dCurve() { DeleteZCMarketData(&zc); }
-};
+using Hk1dCurve = RateCurve;
 int hk1d_curve(const void *Mod, double horizon, Hk1dCurve *curve);
 
 // Checks of every method: "Current Date" 0 (else "Evaluation in t>0 is not

@@ -50,22 +50,8 @@ Hw1dInputs hw1d_model_inputs(const void *Mod) {
 }
 
 int hw1d_curve(const void *Mod, double horizon, Hw1dCurve *curve) {
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  ZCMarketData *zc = &curve->zc;
-  if (mod[HW1D_INITIAL_YIELD_CURVE].Vvalue.V_INT != HW1D_FILE_CURVE)
-    return SetInitYieldCurve(0, zc, HullWhite1D_GetYield(mod));
-  zc->filename = HullWhite1D_GetCurve(mod);
-  if (zc->filename == nullptr) return UNABLE_TO_OPEN_FILE;
-  if (int err = SetInitYieldCurve(1, zc, 0.0)) return err;
-  if (horizon > zc->tm->array[zc->Nvalue - 1]) {
-    Fprintf(0, "\nError : time bigger than the last time value entered in initialyield.dat\n");
-    return TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME;
-  }
-  return 0;
-}
-
-double hw1d_initial_rate(const ZCMarketData *zc) {
-  return zc->from_file ? -std::log(BondPrice(zc, kShortMaturity)) / kShortMaturity : zc->flat_rate;
+  return rate_model_curve(&static_cast<const VAR *>(Mod)[HW1D_INITIAL_YIELD_CURVE], HW1D_FLAT_CURVE,
+                          HW1D_FILE_CURVE, horizon, true, curve);
 }
 
 double ZCPrice_CoefficientHW1D(const ZCMarketData *zc, double *A, double *B, double a, double sigma,
@@ -162,7 +148,7 @@ int hw1d_swaption(const ZCMarketData *zc, const Hw1dInputs &m, const StdiInputs 
   double rstar = 0.0;
   int updates = 0;
   if (int err = hw1d_swaption_rate(zc, m.a, m.sigma, T0, times.data(), coupons.data(), n,
-                                   hw1d_initial_rate(zc), &rstar, &updates))
+                                   rate_curve_short_rate(zc), &rstar, &updates))
     return err;
   double sum = 0.0;
   for (int j = 0; j < n; j++) {

@@ -10,6 +10,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/HULLWHITE1D/hullwhite1d.h"
+#include "mod/rate_checks/rate_curve.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
 extern Pricing HullWhite1D_STDi_pricing;
@@ -18,13 +19,7 @@ extern DynamicTest *HullWhite1D_STDi_tests[];
 int HullWhite1D_STDi_ChkMix(Option *opt, Model *mod);
 
 // The initial curve of one computation, released when it goes out of scope.
-struct Hw1dCurve {
-  ZCMarketData zc;
-  Hw1dCurve() = default;
-  Hw1dCurve(const Hw1dCurve &) = delete;
-  Hw1dCurve &operator=(const Hw1dCurve &) = delete;
-  ~Hw1dCurve() { DeleteZCMarketData(&zc); }
-};
+using Hw1dCurve = RateCurve;
 
 // The model's inputs: current date, speed of mean reversion, volatility.
 struct Hw1dInputs {
@@ -38,10 +33,6 @@ Hw1dInputs hw1d_model_inputs(const void *Mod);
 // in initialyield.dat" and returns TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME.
 // Returns 0, or the reader's error index.
 int hw1d_curve(const void *Mod, double horizon, Hw1dCurve *curve);
-
-// The short rate today: -ln P(1e-5) / 1e-5 for a file curve, the flat yield
-// otherwise.
-double hw1d_initial_rate(const ZCMarketData *zc);
 
 // The affine bond P(t, T | r) = A(t, T) exp(-B(t, T) r), dates from today:
 //   B = (1 - exp(-a (T - t))) / a (T - t at a = 0),
@@ -105,10 +96,6 @@ int hw1d_tree_back(Hw1dTree *t, int n, int m);
 // within rounding (1e-9 of a year per year) of a grid date counting as on
 // it.
 int hw1d_tree_step(const Hw1dTree *t, double date);
-// Checks a step count read from a method parameter and returns it as an int
-// in *n: STEP_NUMBER_TOO_SMALL below 1, COMPUTATION_FAILED after a message
-// above 10^8.
-int hw1d_step_count(long steps, int *n);
 
 // Node values of the trees. Each evaluates the payoff record on bond or
 // coupon-bond values; those that price a coupon bond against par evaluate

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr long kMaxSteps = 100000000;
-
 // Dates closer than this (per year of date) to a grid date are on it: the
 // tenor grid's dates and the reset dates are sums of the same numbers in
 // another order.
@@ -68,17 +66,6 @@ int coupon_bond_payoff(Hw1dTree *t, const ZCMarketData *zc, KovaVect *out, const
 }
 
 }  // namespace
-
-int hw1d_step_count(long steps, int *n) {
-  *n = 0;
-  if (steps < 1) return STEP_NUMBER_TOO_SMALL;
-  if (steps > kMaxSteps) {
-    Fprintf(2, "Too many time steps (at most %ld)!\n", kMaxSteps);
-    return COMPUTATION_FAILED;
-  }
-  *n = static_cast<int>(steps);
-  return 0;
-}
 
 int hw1d_tree_build(Hw1dTree *t, const ZCMarketData *zc) {
   if (int err = SetTreeShortRate(&t->tree, t->params, zc, func_model_hw1d, func_model_der_hw1d,

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kShortMaturity = 1e-5;
 // Newton's method for the swaptions' critical rate.
 constexpr double kNewtonTolerance = 1e-4;
 constexpr int kNewtonMaxUpdates = 11;
@@ -56,18 +55,15 @@ double hw1dg_current_date(const void *Mod) {
 
 int hw1dg_setup(const void *Mod, double horizon, bool test_horizon, Hw1dgSetup *s) {
   VAR *mod = static_cast<VAR *>(const_cast<void *>(Mod));
-  if (int err = rate_curve(mod[HW1DG_INITIAL_YIELD_CURVE].Vvalue.V_INT,
-                           HullWhite1DGeneralized_GetYield(mod),
-                           HullWhite1DGeneralized_GetCurve(mod), horizon, test_horizon, &s->curve))
+  if (int err = rate_model_curve(&mod[HW1DG_INITIAL_YIELD_CURVE], HW1DG_FLAT_CURVE,
+                                 HW1DG_FILE_CURVE, horizon, test_horizon, &s->curve))
     return err;
   if (int err = ReadCapletMarketData(&s->caplets, mod[HW1DG_CAPLET_CURVE].Vvalue.V_INT)) return err;
   return hw1dg_calibrate_volatility(&s->model, &s->curve.zc, &s->caplets,
                                     mod[HW1DG_SPEED].Vvalue.V_DOUBLE);
 }
 
-double hw1dg_initial_rate(const ZCMarketData *zc) {
-  return zc->from_file ? -std::log(BondPrice(zc, kShortMaturity)) / kShortMaturity : zc->flat_rate;
-}
+double hw1dg_initial_rate(const ZCMarketData *zc) { return rate_curve_short_rate(zc); }
 
 double hw1dg_capfloor(const Hw1dgSetup *s, bool floor, double T1, int n, double delta, double K) {
   double sum = 0.0;

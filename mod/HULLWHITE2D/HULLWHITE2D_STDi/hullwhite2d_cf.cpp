@@ -67,18 +67,8 @@ Hw2dFactors hw2d_factors(const Hw2dInputs &m) {
 }
 
 int hw2d_curve(const void *Mod, double horizon, bool check_horizon, Hw2dCurve *curve) {
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  ZCMarketData *zc = &curve->zc;
-  if (mod[HW2D_INITIAL_YIELD_CURVE].Vvalue.V_INT != HW2D_FILE_CURVE)
-    return SetInitYieldCurve(0, zc, HullWhite2D_GetYield(mod));
-  zc->filename = HullWhite2D_GetCurve(mod);
-  if (zc->filename == nullptr) return UNABLE_TO_OPEN_FILE;
-  if (int err = SetInitYieldCurve(1, zc, 0.0)) return err;
-  if (check_horizon && horizon > zc->tm->array[zc->Nvalue - 1]) {
-    Fprintf(0, "\nError : time bigger than the last time value entered in initialyield.dat\n");
-    return TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME;
-  }
-  return 0;
+  return rate_model_curve(&static_cast<const VAR *>(Mod)[HW2D_INITIAL_YIELD_CURVE], HW2D_FLAT_CURVE,
+                          HW2D_FILE_CURVE, horizon, check_horizon, curve);
 }
 
 double ZCPrice_Coefficient(const ZCMarketData *zc, double *A, double *B, double *C, double a,

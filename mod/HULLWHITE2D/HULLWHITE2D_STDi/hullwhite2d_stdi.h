@@ -13,6 +13,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/HULLWHITE2D/hullwhite2d.h"
+#include "mod/rate_checks/rate_curve.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
 extern Pricing HullWhite2D_STDi_pricing;
@@ -55,13 +56,7 @@ Hw2dFactors hw2d_factors(const Hw2dInputs &m);
 inline double hw2d_decay(double k, double x) { return -std::expm1(-k * x) / k; }
 
 // The initial curve of one computation, released when it goes out of scope.
-struct Hw2dCurve {
-  ZCMarketData zc;
-  Hw2dCurve() = default;
-  Hw2dCurve(const Hw2dCurve &) = delete;
-  Hw2dCurve &operator=(const Hw2dCurve &) = delete;
-  ~Hw2dCurve() { DeleteZCMarketData(&zc); }
-};
+using Hw2dCurve = RateCurve;
 
 // Builds the model's curve: the flat yield, or the curve file, read and,
 // when check_horizon is set, range-tested: a horizon (measured from the

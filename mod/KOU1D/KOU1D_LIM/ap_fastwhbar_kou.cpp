@@ -1,5 +1,6 @@
 // European knock-out calls and puts with the rebate paid at the touch, by
 // the fast Wiener-Hopf pricer of the Kou Levy exponent.
+#include <algorithm>
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -31,25 +32,59 @@ int KOU1D_LIM_Init(PricingMethod *met, Option *) {
 
 }  // namespace
 
+// The log-price grid holds the law of the log-price over the maturity: its
+// half-width is at least kSpread standard deviations of the log-return (the
+// scale parameter is the least half-width, and bounds the spot's distance
+// to the barrier). The damped tables span e^(2 |omega| half-width), so a
+// wide grid takes a smaller positive damping; a down-and-out call needs more
+// than kMinCallDamping (its payoff grows like the share price). A grid that
+// cannot hold the law is refused: cut at the default reach, the down-and-out
+// call over five years was 8.7% low.
+constexpr double kSpread = 6.0;
+constexpr double kMaxDampedHalfWidth = 8.8;  // |omega| times the half-width
+constexpr double kMinCallDamping = 1.2;
+constexpr double kMinDamping = 0.2;
+
 int CALC_KOU1D_LIM_AP_fastwhdownout_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dLimInputs in = kou1d_lim_inputs(Opt, Mod);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const int up = in.up;
-  const KouWienerHopfInputs w = kou1d_wh_inputs(m, up == 0);
-  const double L = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  const double h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE;
+  const double variance_rate =
+      m.sigma * m.sigma +
+      m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * (1.0 - m.p) / (m.eta2 * m.eta2));
+  const double reach = kSpread * std::sqrt(variance_rate * std::max(in.T, 0.0));
+  const double L_asked = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  const double L = std::max(L_asked, reach / std::log(2.0));
+  // The half-width the pricer builds: a power of two of steps, at least 64.
+  double half_width = 64 * h;
+  if (h > 0 && std::isfinite(L))
+    while (L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28)) half_width *= 2;
+  const double cap = kMaxDampedHalfWidth / half_width;
+  const double least = up == 0 ? (in.is_call() ? kMinCallDamping : kMinDamping)
+                               : (m.eta2 > 1.0 ? 1.0 : m.eta2 / 2.0);
+  if (cap < least) {
+    Fprintf(0,
+            "AP_FastWHBar_Kou: the log-price spreads over +-%g by the maturity, more than the "
+            "damped grid of the method can hold; use a shorter maturity\n",
+            reach);
+    return COMPUTATION_FAILED;
+  }
+  const KouWienerHopfInputs w = kou1d_wh_inputs(m, up == 0, std::min(2.0, cap));
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&] {
     return fastwienerhopf(4, in.american, up, in.is_call() ? 1 : 0,
                           met->Par[TIME_STEPS].Vvalue.V_INT, price, w.mu, w.rw, w.omega, in.S,
                           -in.eta1, in.eta2, 2.0, in.sigma, w.plambda, w.qlambda, in.r, in.d, in.T,
-                          met->Par[SPACE_STEP].Vvalue.V_DOUBLE, in.K(), in.H, in.Rb, L, delta);
+                          h, in.K(), in.H, in.Rb, L, delta);
   });
   if (status != 0) return status;
   // A spot the log-price grid does not reach: the pricer says so and leaves
-  // 0, which is no price of the option; the method fails instead.
+  // 0, which is no price of the option; the method fails instead. The reach
+  // from the barrier stays the one asked for.
   const bool beyond = up ? in.S >= in.H : in.S <= in.H;
-  const double range = std::exp2(L);
+  const double range = std::exp2(L_asked);
   if (!beyond && (up ? in.S <= 1.2 * in.H / range : in.S >= 0.8 * in.H * range))
     return COMPUTATION_FAILED;
   return quorvel_finite({*price, *delta});

@@ -13,7 +13,11 @@
 
 namespace {
 
-constexpr int kTerms = 20;
+// The terminal series takes at least this many Poisson terms, and as many
+// more as the jumps likely over T ask for: a series cut at a fixed count
+// loses the mass of the paths with more jumps once lambda T nears it
+// (lambda 7 over T 3 left about 40% of the probability out).
+constexpr int kMinTerms = 20;
 
 struct Probabilities {
   long double Pv, Pm, Pb, Rp;
@@ -29,7 +33,13 @@ int probabilities(const long double *blk, long double r, long double T, bool reb
   long double vn[8];
   for (int i = 0; i < 8; i++) vn[i] = blk[i];
   vn[7] = T;
-  out->Pv = psiVN(vn, kTerms, &status);
+  const int terms = kou_series_terms(blk[2], T, kMinTerms);
+  if (terms == 0) {
+    Fprintf(0, "Too many jumps over the maturity for the series (lambda T = %g)\n",
+            static_cast<double>(blk[2] * T));
+    return COMPUTATION_FAILED;
+  }
+  out->Pv = psiVN(vn, terms, &status);
   if (status != 0) return COMPUTATION_FAILED;
   if (!(blk[7] > 0)) {
     out->Pm = 1;

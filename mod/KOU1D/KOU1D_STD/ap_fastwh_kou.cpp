@@ -1,5 +1,6 @@
 // American calls and puts by the fast Wiener-Hopf pricer of the Kou Levy
 // exponent.
+#include <algorithm>
 #include <cmath>
 
 #include "common/error_msg.h"
@@ -31,25 +32,58 @@ int KOU1D_STD_Init(PricingMethod *met, Option *) {
 
 }  // namespace
 
+// The log-price grid must hold the law of the log-price over the maturity:
+// its half-width is at least kSpread standard deviations of the log-return.
+// The scale parameter is the least half-width asked for (and bounds the
+// spot's distance to the strike); a longer maturity widens the grid. The
+// damped tables of the pricer span e^(2 |omega| half-width), so a wide grid
+// takes a smaller damping; a put needs omega > kMinPutDamping (its premium
+// grows like the share price), a call keeps its |omega| of at most 1. A grid
+// that cannot hold the law under those bounds is refused: cut at the
+// default reach, the put over 15 years priced 0.
+constexpr double kSpread = 6.0;
+constexpr double kMaxDampedHalfWidth = 8.8;  // |omega| times the half-width
+constexpr double kMinPutDamping = 1.2;
+
 int CALC_KOU1D_STD_AP_fastwhamer_kou(void *Opt, void *Mod, PricingMethod *met) {
   const Kou1dInputs in = kou1d_inputs(Opt, Mod);
   const Kou1dModelInputs m = kou1d_model_inputs(Mod);
   const bool call = in.payoff->Compute == Call;
-  const KouWienerHopfInputs w = kou1d_wh_inputs(m, !call);
-  const double L = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE, K = in.K();
+  const double K = in.K(), h = met->Par[SPACE_STEP].Vvalue.V_DOUBLE;
+  const double q = 1.0 - m.p;
+  const double variance_rate =
+      m.sigma * m.sigma + m.lambda * (2.0 * m.p / (m.eta1 * m.eta1) + 2.0 * q / (m.eta2 * m.eta2));
+  const double reach = kSpread * std::sqrt(variance_rate * std::max(in.T, 0.0));
+  const double L_asked = met->Par[LOGPRICE_SCALE].Vvalue.V_DOUBLE;
+  const double L = std::max(L_asked, reach / std::log(2.0));
+  // The half-width the pricer builds: a power of two of steps, at least 64.
+  double half_width = 64 * h;
+  if (h > 0 && std::isfinite(L))
+    while (L * std::log(2.0) / h > half_width / h && half_width / h <= (1 << 28)) half_width *= 2;
+  const double cap = kMaxDampedHalfWidth / half_width;
+  const double call_damping = m.eta2 > 1.0 ? 1.0 : m.eta2 / 2.0;
+  if (call ? call_damping > cap : cap < kMinPutDamping) {
+    Fprintf(0,
+            "AP_FastWH_Kou: the log-price spreads over +-%g by the maturity, more "
+            "than the damped grid of the method can hold; use a shorter maturity\n",
+            reach);
+    return COMPUTATION_FAILED;
+  }
+  const KouWienerHopfInputs w = kou1d_wh_inputs(m, !call, std::min(2.0, cap));
   double *price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
   double *delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
   const int status = quorvel_guard([&] {
     return fastwienerhopfamerican(4, call ? 1 : 0, met->Par[TIME_STEPS].Vvalue.V_INT, price, delta,
                                   w.mu, w.rw, w.omega, in.S, -in.eta1, in.eta2, 2.0, in.sigma,
-                                  w.plambda, w.qlambda, in.r, in.d, in.T,
-                                  met->Par[SPACE_STEP].Vvalue.V_DOUBLE, K, L);
+                                  w.plambda, w.qlambda, in.r, in.d, in.T, h, K, L);
   });
   if (status != 0) return status;
   // Out of the grid on the side where the option is nearly worthless the
   // pricer leaves 0, which is no price of the option; the method fails
   // instead. Deep in the money the pricer's exercise value stands.
-  const double range = std::exp2(L);
+  // The spot's reach from the strike stays the one asked for: far out of
+  // the money the premium on the damped grid is no price.
+  const double range = std::exp2(L_asked);
   if (call ? in.S <= 1.2 * K / range : in.S >= 0.8 * K * range) return COMPUTATION_FAILED;
   return quorvel_finite({*price, *delta});
 }

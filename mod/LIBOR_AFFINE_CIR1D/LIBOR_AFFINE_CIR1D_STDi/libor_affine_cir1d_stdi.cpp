@@ -9,9 +9,7 @@
 #include "kova/kova_cdf.h"
 #include "mod/rate_checks/rate_chkmix.h"
 
-int LIBOR_AFFINE_CIR1D_STDi_ChkMix(Option *opt, Model *mod) {
-  return rate_stdi_chkmix(opt, mod, RATE_CHK_CAPS_FLOORS);
-}
+int LIBOR_AFFINE_CIR1D_STDi_ChkMix(Option *opt, Model *mod) { return libaff_chkmix(opt, mod); }
 
 LiborAffineSetup libaffcir1d_setup(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);

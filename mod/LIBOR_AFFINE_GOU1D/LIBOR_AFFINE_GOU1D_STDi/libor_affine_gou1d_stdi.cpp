@@ -4,9 +4,7 @@
 
 #include "mod/rate_checks/rate_chkmix.h"
 
-int LIBOR_AFFINE_GOU1D_STDi_ChkMix(Option *opt, Model *mod) {
-  return rate_stdi_chkmix(opt, mod, RATE_CHK_CAPS_FLOORS);
-}
+int LIBOR_AFFINE_GOU1D_STDi_ChkMix(Option *opt, Model *mod) { return libaff_chkmix(opt, mod); }
 
 LiborAffineSetup libaffgou1d_setup(const void *Mod) {
   const VAR *p = static_cast<const VAR *>(Mod);

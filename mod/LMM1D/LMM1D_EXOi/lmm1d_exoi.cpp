@@ -135,6 +135,7 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
       return MEMORY_ALLOCATION_FAILURE;
     const double num0 = Numeraire(0, L, spot);
     const int periods = b - 1;
+    if (int err = lmm1d_simulation_range(V->level, periods, delta)) return err;
     w.paths = kova_mat_new();
     if (w.paths == nullptr) return MEMORY_ALLOCATION_FAILURE;
     const int r = Sim_Libor_Glasserman(0, periods, L, V, gen, static_cast<int>(P), steps, 1,

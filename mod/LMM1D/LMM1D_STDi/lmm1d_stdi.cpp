@@ -114,8 +114,20 @@ int lmm1d_rand_init(int gen, int nfactors, long npaths) {
   return kova_rand_init(gen, nfactors, npaths);
 }
 
+int lmm1d_simulation_range(double sigma, int periods, double delta) {
+  const double span = periods * delta, variance = sigma * sigma * span;
+  if (variance <= LMM1D_MAX_TOTAL_VARIANCE) return 0;
+  Fprintf(2,
+          "Flat Volatility Libor Rates %g over the %g simulated years gives a total variance "
+          "sigma^2 t of %g: the LIBOR Monte Carlo resolves at most %g (a lower volatility, or "
+          "AP_Swaption_LMM for a European swaption)\n",
+          sigma, span, variance, LMM1D_MAX_TOTAL_VARIANCE);
+  return COMPUTATION_FAILED;
+}
+
 int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, int save_all,
                    int spot) {
+  if (int err = lmm1d_simulation_range(work.V->level, end, work.L->tenor)) return err;
   if (npaths < 1 || npaths > INT_MAX || nsteps < 1) {
     Fprintf(2,
             "The path count must lie between 1 and %d, the sub-steps per period be at least 1!\n",

@@ -99,6 +99,18 @@ inline int lmm1d_row(int p, int E, int k) { return k == 0 ? 0 : p * E + k; }
 // (0 when it can be drawn from).
 int lmm1d_rand_init(int gen, int nfactors, long npaths);
 
+// The largest total variance sigma^2 t of a LIBOR over the simulated span
+// that the Monte Carlo discretisation resolves. Beyond it the simulated
+// rates lose their mean: the swaption prices fall as the volatility rises
+// (at 1e6 they are 0, where the swaption tends to its upper bound).
+constexpr double LMM1D_MAX_TOTAL_VARIANCE = 2.0;
+
+// 0 when the flat volatility sigma over the span of periods reset periods
+// of length delta stays within LMM1D_MAX_TOTAL_VARIANCE; otherwise
+// COMPUTATION_FAILED after a message naming the volatility, the span and
+// the range.
+int lmm1d_simulation_range(double sigma, int periods, double delta);
+
 // The error index of a result of Sim_Libor_Glasserman: 0 for 1,
 // MEMORY_ALLOCATION_FAILURE as it is, COMPUTATION_FAILED for a refusal.
 int lmm1d_sim_status(int r);

@@ -115,6 +115,8 @@ int CALC_LMM1D_STDi_MC_PED(void *Opt, void *Mod, PricingMethod *met) {
     const int n = static_cast<int>(std::trunc(l / delta));
     const int m = static_cast<int>(std::trunc(o / delta));
     const int E = n - m;
+    // The rates are simulated up to the last exercise date.
+    if (int err = lmm1d_simulation_range(in.sigma, n - 1, delta)) return err;
     PedWork r;
     if (mallocLibor(&r.L, n, delta, in.L0) != 0 || mallocLibor(&r.state, n, delta, in.L0) != 0)
       return MEMORY_ALLOCATION_FAILURE;

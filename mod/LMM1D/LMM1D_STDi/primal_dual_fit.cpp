@@ -84,6 +84,7 @@ int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g
   FitWork fw;
   fw.draws = kova_mat_new();
   if (fw.draws == nullptr) return MEMORY_ALLOCATION_FAILURE;
+  if (int err = lmm1d_simulation_range(w.V->level, periods, w.L->tenor)) return err;
   const int r = Sim_Libor_Glasserman(0, periods, w.L, w.V, gen, static_cast<int>(P), steps, 1,
                                      w.paths, 1, fw.draws, spot);
   if (int err = lmm1d_sim_status(r)) return err;

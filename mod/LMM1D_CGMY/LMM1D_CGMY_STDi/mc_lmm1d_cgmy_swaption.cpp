@@ -45,6 +45,10 @@ struct Mat {
   Mat &operator=(const Mat &) = delete;
 };
 
+// The most expected large jumps over all paths (some minutes of work at the
+// default swap length; 200000 paths at the defaults take about 3 million).
+constexpr double kMaxJumps = 1e7;
+
 // The upper end of the jump grid: the smallest whole x >= 2 with
 // C e^(-m x) / (x^(1+Y) m) <= 1e-16 (the tail is decreasing in x), or 1
 // when C e^(-m) / m is already that small.
@@ -140,6 +144,20 @@ int CALC_LMM1D_CGMY_STDi_MC_LMM1d_CGMY_SWAPTION(void *Opt, void *Mod, PricingMet
 
     double eps, lp, lm;
     if (int err = lmm1d_cgmy_cutoff(C, G, M, Y, T, &eps, &lp, &lm)) return err;
+
+    // Each large jump stops the moment equations' integration: the expected
+    // number of them over all paths bounds the run's time. Decay rates G and
+    // M far apart make the jumps of one sign so rare that the cut-off giving
+    // five of them leaves a flood of the other sign.
+    const double jumps = static_cast<double>(N) * (lp + lm) * T;
+    if (!(jumps <= kMaxJumps)) {
+      Fprintf(2,
+              "MC_Lmm1d_CGMY_Swaption: the jump cut-off that gives five expected jumps of each "
+              "sign (G %g, M %g) leaves %g expected large jumps over the %ld paths, more than "
+              "the %g the method runs through\n",
+              G, M, jumps, N, kMaxJumps);
+      return COMPUTATION_FAILED;
+    }
 
     // Working storage: three grid tables, two jump-time lists, the state,
     // the covariance and the RK4 work pairs.

@@ -47,6 +47,9 @@ constexpr int kGen = 0;
 constexpr unsigned long kSeed = 25;
 // Jumps below this size are dropped.
 constexpr double kCut = 0.001;
+// The most candidate jumps drawn over all paths (some minutes of work;
+// 10^6 paths at the defaults draw about 6 10^8).
+constexpr double kMaxCandidates = 1e9;
 
 int Init(PricingMethod *met, Option *) {
   quorvel_method_defaults(met, kParams);
@@ -155,6 +158,15 @@ int CALC_LMM1D_CGMY_STDi_MC_LOGLEVY_SWAPTION(void *Opt, void *Mod, PricingMethod
     // Candidate jumps per step: the proposal's rate 2 C kCut^(-Y) / Y over
     // the step's length.
     const double q = 2.0 * C * std::pow(kCut, -Y) / Y * h;
+    // The candidates over all paths bound the run's time.
+    const double candidates = static_cast<double>(N) * nsteps * q;
+    if (!(candidates <= kMaxCandidates)) {
+      Fprintf(2,
+              "MC_LogLevy_Swaption: C %g gives %g candidate jumps over the %ld paths, more than "
+              "the %g the method draws\n",
+              C, candidates, N, kMaxCandidates);
+      return COMPUTATION_FAILED;
+    }
     std::vector<double> X(n), A(n);
     double sum = 0.0, sum2 = 0.0;
     for (long p = 0; p < N; p++) {

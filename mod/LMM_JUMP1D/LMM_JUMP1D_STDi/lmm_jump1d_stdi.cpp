@@ -12,8 +12,32 @@
 #include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
+namespace {
+
+// The largest total variance sigma^2 t of the caplet's LIBOR up to its
+// payment date that both pricers resolve: beyond it the Monte Carlo's
+// simulated rates lose their mean and the approximation's jump-diffusion
+// expansion turns down, so that both fall towards 0 where the caplet tends
+// to its upper bound (the discounted forward).
+constexpr double kMaxTotalVariance = 10.0;
+
+}  // namespace
+
 int LMM_JUMP1D_STDi_ChkMix(Option *opt, Model *mod) {
-  return rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
+  int bad = rate_stdi_chkmix(opt, mod, RATE_CHK_ALL);
+  if (std::strcmp(opt->Name, "Caplet") != 0) return bad;
+  const double sigma = mod->ModelParams[LMM_JUMP1D_FLAT_VOLATILITY].Vvalue.V_DOUBLE;
+  const double span = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE -
+                      mod->ModelParams[LMM_JUMP1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double variance = sigma * sigma * span;
+  if (variance > kMaxTotalVariance) {
+    Fprintf(2,
+            "Flat Volatility Libor Rates %g over the caplet's %g years gives a total variance "
+            "sigma^2 t of %g: the caplet pricers resolve at most %g!\n",
+            sigma, span, variance, kMaxTotalVariance);
+    bad++;
+  }
+  return bad;
 }
 
 int lmm_jump1d_inputs(const void *Opt, const void *Mod, LmmJump1dInputs *in) {

@@ -3,6 +3,8 @@
 // entry points share.
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
 
+#include <cmath>
+
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/libor_fourier/lmm_piterbarg.h"
@@ -11,8 +13,53 @@
 #include "mod/rate_checks/rate_chkmix.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
+namespace {
+
+// The largest volatility the Fourier pricing of the approximation resolves:
+// above it (100, that is 10 000 % a year) the integral loses the option's
+// value and returns about 0 where the price tends to its upper bound.
+constexpr double kMaxVolatility = 100.0;
+
+// The least and the greatest value of g(s) = (a s + b) e^(-c s) + d over
+// 0 <= s <= H.
+void function_range(const double v[4], double H, double *lo, double *hi) {
+  const double a = v[0], b = v[1], c = v[2], d = v[3];
+  auto g = [&](double s) { return (a * s + b) * std::exp(-c * s) + d; };
+  *lo = std::fmin(g(0.0), g(H));
+  *hi = std::fmax(g(0.0), g(H));
+  // The one turning point of (a s + b) e^(-c s): s = 1/c - b/a.
+  if (a != 0.0 && c != 0.0) {
+    const double s = 1.0 / c - b / a;
+    if (s > 0.0 && s < H) {
+      *lo = std::fmin(*lo, g(s));
+      *hi = std::fmax(*hi, g(s));
+    }
+  }
+}
+
+}  // namespace
+
+int lmm_pit_volatility_range(const double vol[4], double H) {
+  if (!(H >= 0.0)) return 0;  // the dates' own checks refuse it
+  double lo = 0.0, hi = 0.0;
+  function_range(vol, H, &lo, &hi);
+  if (lo >= 0.0 && hi <= kMaxVolatility) return 0;
+  Fprintf(2,
+          "The volatility (a s + b) exp(-c s) + d with a = %g, b = %g, c = %g, d = %g ranges from "
+          "%g to %g over the times s to a reset date, 0 to %g: it must lie between 0 and %g!\n",
+          vol[0], vol[1], vol[2], vol[3], lo, hi, H, kMaxVolatility);
+  return COMPUTATION_FAILED;
+}
+
 int LMM_STOCHVOL_PITERBARG_STDi_ChkMix(Option *opt, Model *mod) {
-  return rate_stdi_chkmix(opt, mod, RATE_CHK_SWAPTIONS | RATE_CHK_CAPS_FLOORS);
+  int bad = rate_stdi_chkmix(opt, mod, RATE_CHK_SWAPTIONS | RATE_CHK_CAPS_FLOORS);
+  const VAR *p = mod->ModelParams;
+  const double vol[4] = {p[LMMPIT_VOL_A].Vvalue.V_DOUBLE, p[LMMPIT_VOL_B].Vvalue.V_DOUBLE,
+                         p[LMMPIT_VOL_C].Vvalue.V_DOUBLE, p[LMMPIT_VOL_D].Vvalue.V_DOUBLE};
+  const double H = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE -
+                   p[LMMPIT_CURRENT_DATE].Vvalue.V_DOUBLE;
+  if (lmm_pit_volatility_range(vol, H) != 0) bad++;
+  return bad;
 }
 
 namespace {
@@ -47,6 +94,7 @@ int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int si
     return COMPUTATION_FAILED;
   }
   if (curve_key != 0 && curve_file == nullptr) return UNABLE_TO_OPEN_FILE;
+  if (int err = lmm_pit_volatility_range(vol, TN)) return err;
   PitWork w;
   w.skews = kova_mat_create_from_ptr(4, 1, skew);
   w.vols = kova_mat_create_from_ptr(4, 1, vol);

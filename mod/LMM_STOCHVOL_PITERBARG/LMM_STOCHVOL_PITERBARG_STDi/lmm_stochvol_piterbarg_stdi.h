@@ -30,6 +30,12 @@ int lmm_pit_price(LmmPitProduct product, int curve_key, char *curve_file, int si
                   const double vol[4], double T0, double TN, double delta, double K, double N,
                   double *price);
 
+// 0 when every forward rate's volatility (a s + b) exp(-c s) + d, vol =
+// {a, b, c, d}, lies between 0 and the largest the pricing resolves (100)
+// at every time s to its reset from 0 to H; otherwise COMPUTATION_FAILED
+// after a message.
+int lmm_pit_volatility_range(const double vol[4], double H);
+
 // Entry points for callers outside the catalogue: the same prices from plain
 // values, stored at *result. Each returns 0 or an error index.
 int func_quorvel_swaption(int curve_key, char *curve_file, int side, int averaging, double *result,

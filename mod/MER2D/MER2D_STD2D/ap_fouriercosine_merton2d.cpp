@@ -9,7 +9,9 @@
 // boundary sat up to a slice off and the put came out 0.3 % low at the
 // defaults, 0.13 % at 80 terms); the new coefficients
 // are the integrals of the current value function over the exercise part
-// and of the continuation value over the other part. These integrals
+// and of the continuation value over the other part; with more than one
+// date, today the price is the larger of the continuation and the payoff.
+// These integrals
 // separate into one-axis integrals of cosines against cosines or complex
 // exponentials, which have closed forms, so each slice costs a few N x N
 // matrix products.
@@ -302,7 +304,12 @@ int price_basket(const Problem &p, double *price) {
   }
   products();
   slice_row(x2);
-  *price = cont_at(x1);
+  // With early exercise (more than one date) today is an exercise date
+  // too: the holder of an American option may exercise at once (a deep
+  // put's continuation over the first period is below its payoff). One date
+  // is the European option.
+  const double cont = cont_at(x1);
+  *price = M > 1 ? std::max(cont, p.g(x1, x2)) : cont;
   return quorvel_finite({*price});
 }
 

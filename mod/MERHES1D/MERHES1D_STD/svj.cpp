@@ -10,6 +10,7 @@
 // evaluations are made in increasing order of the frequency, and a jump of
 // the imaginary part by more than pi between two evaluations moves a branch
 // counter n that adds 2 pi i n back, which keeps the integrand continuous.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -24,6 +25,9 @@ namespace {
 using cplx = std::complex<double>;
 
 constexpr int kNodes = 10;
+// Sub-intervals whose nodes go to the vectorised kernels together: 40
+// nodes, five vectors of eight.
+constexpr int kBlock = 4, kBlockNodes = kBlock * kNodes;
 constexpr double kStopContribution = 1e-12;
 // Upper end of every integral.
 constexpr double kMaxFrequency = 1000.0;
@@ -130,12 +134,12 @@ struct SvjState {
     return std::real(f);
   }
 
-  // charact_func at the ten nodes u[1..10] of a sub-interval at once: the
+  // charact_func at the nodes u[0..n-1] (in increasing order) at once: the
   // Heston and jump parts by the vectorised kernels, the branch counter
-  // over the nodes in increasing order, then the values. Nodes the kernels
-  // leave out go through charact_func (after the ones before them, so the
-  // counter sees every logarithm in order).
-  void charact_func_panel(const double *u, double *values) {
+  // over the nodes in order, then the values. Nodes the kernels leave out go
+  // through charact_func (after the ones before them, so the counter sees
+  // every logarithm in order).
+  void charact_func_nodes(const double *u, int n, double *values) {
     const double d2 = p.v * p.v;
     const bool jumps = p.merton == 1;
     const BatesProbabilityModel model{selector == 1 ? p.kappa - p.rho * p.sigma : p.kappa,
@@ -151,56 +155,63 @@ struct SvjState {
                                       p.m0,
                                       d2,
                                       jumps ? kbar() : 0.0};
-    double br[kNodes], bi[kNodes], Lr[kNodes], Li[kNodes], Xr[kNodes], Xi[kNodes];
-    bates_probability_parts(model, u + 1, kNodes, br, bi, Lr, Li);
-    bool left_out[kNodes];
-    for (int l = 0; l < kNodes; l++) {
+    double br[kBlockNodes], bi[kBlockNodes], Lr[kBlockNodes], Li[kBlockNodes];
+    double Xr[kBlockNodes], Xi[kBlockNodes], y[kBlockNodes];
+    bool left_out[kBlockNodes];
+    bates_probability_parts(model, u, n, br, bi, Lr, Li);
+    for (int l = 0; l < n; l++) {
       left_out[l] =
           std::isnan(br[l]) || std::isnan(bi[l]) || std::isnan(Lr[l]) || std::isnan(Li[l]);
       if (left_out[l]) {
         Xr[l] = Xi[l] = 0.0;
-        values[l + 1] = charact_func(u[l + 1]);
+        values[l] = charact_func(u[l]);
         continue;
       }
       const cplx L = continuous_log(cplx(Lr[l], Li[l]));
       Xr[l] = br[l] - 2.0 * model.ck * L.real();
       Xi[l] = bi[l] - 2.0 * model.ck * L.imag();
     }
-    double y[kNodes];
-    bates_probability_values(Xr, Xi, u + 1, kNodes, y);
-    for (int l = 0; l < kNodes; l++) {
+    bates_probability_values(Xr, Xi, u, n, y);
+    for (int l = 0; l < n; l++) {
       if (left_out[l]) continue;
       if (std::isnan(y[l])) {
         double sin_x, cos_x;
         fast_math::sincos(Xi[l], &sin_x, &cos_x);
-        y[l] = std::exp(Xr[l]) * sin_x / u[l + 1];
+        y[l] = std::exp(Xr[l]) * sin_x / u[l];
       }
-      values[l + 1] = y[l];
+      values[l] = y[l];
     }
   }
 
   // Sum over [0, step], [step, 2 step], ... of the 10-point rule, in
   // increasing order of the nodes, until a sub-interval contributes at most
   // 1e-12 per length `unit` or the frequency reaches 1000. Each sum starts
-  // with a fresh continuity state. panel(u, values) writes the integrand at
-  // the nodes u[1..10] into values[1..10].
-  template <class Panel>
-  double integrate(double step, double unit, Panel &&panel) {
+  // with a fresh continuity state. nodes(u, n, values) writes the integrand
+  // at the n increasing nodes u[0..n-1] into values; it is handed the nodes
+  // of kBlock sub-intervals at a time (the vectorised kernels run on whole
+  // vectors), of which those after the last one summed are left unused.
+  template <class Nodes>
+  double integrate(double step, double unit, Nodes &&nodes) {
     const GaussRule &g = gauss_rule();
     const int last = static_cast<int>(std::lround(kMaxFrequency / step));
     const double stop = kStopContribution * step / unit;
     reset();
     double sum = 0.0;
-    for (int k = 1; k <= last; k++) {
-      const double a = (k - 1) * step;
-      double u[kNodes + 1], values[kNodes + 1];
-      for (int l = 1; l <= kNodes; l++) u[l] = a + g.x[l] * step;
-      panel(u, values);
-      double c = 0.0;
-      for (int l = 1; l <= kNodes; l++) c += g.w[l] * values[l];
-      c *= step;
-      sum += c;
-      if (std::fabs(c) <= stop) break;
+    for (int first = 1; first <= last; first += kBlock) {
+      const int panels = std::min(kBlock, last - first + 1);
+      double u[kBlockNodes], values[kBlockNodes];
+      for (int q = 0; q < panels; q++) {
+        const double a = (first + q - 1) * step;
+        for (int l = 1; l <= kNodes; l++) u[q * kNodes + l - 1] = a + g.x[l] * step;
+      }
+      nodes(u, panels * kNodes, values);
+      for (int q = 0; q < panels; q++) {
+        double c = 0.0;
+        for (int l = 1; l <= kNodes; l++) c += g.w[l] * values[q * kNodes + l - 1];
+        c *= step;
+        sum += c;
+        if (std::fabs(c) <= stop) return sum;
+      }
     }
     return sum;
   }
@@ -243,26 +254,26 @@ int calc_price_svj(const svj_params *p, double *price, double *delta) {
     double P[2];
     for (int j = 1; j <= 2; j++) {
       st.selector = j;
-      const auto panel = [&](const double *u, double *values) {
+      const auto nodes = [&](const double *u, int n, double *values) {
         if (p->heston == 1) {
-          st.charact_func_panel(u, values);
+          st.charact_func_nodes(u, n, values);
         } else {
-          for (int l = 1; l <= kNodes; l++) values[l] = st.charact_func(u[l]);
+          for (int l = 0; l < n; l++) values[l] = st.charact_func(u[l]);
         }
       };
-      P[j - 1] = 0.5 + st.integrate_refined(10.0, panel) / M_PI;
+      P[j - 1] = 0.5 + st.integrate_refined(10.0, nodes) / M_PI;
     }
     const double P1 = phi * P[0] + (1.0 - phi) / 2.0, P2 = phi * P[1] + (1.0 - phi) / 2.0;
     pr = phi * (Sq * P1 - Kr * P2);
     de = phi * std::exp(-p->divid * T) * P1;
   } else {
     st.delta = false;
-    const auto panel0 = [&](const double *u, double *values) {
-      for (int l = 1; l <= kNodes; l++) values[l] = st.charact_func0(u[l]);
+    const auto nodes0 = [&](const double *u, int n, double *values) {
+      for (int l = 0; l < n; l++) values[l] = st.charact_func0(u[l]);
     };
-    const double I = st.integrate_refined(1.0, panel0);
+    const double I = st.integrate_refined(1.0, nodes0);
     st.delta = true;
-    const double Id = st.integrate_refined(1.0, panel0);
+    const double Id = st.integrate_refined(1.0, nodes0);
     pr = 0.5 * (1.0 + phi) * Sq + 0.5 * (1.0 - phi) * Kr - Kr * I / M_PI;
     de = 0.5 * (1.0 + phi) * std::exp(-p->divid * T) - Kr * Id / M_PI;
   }

@@ -19,9 +19,6 @@
 #include "kova/kova_vector.h"
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
 
-
-
-
 namespace qtsm2d {
 
 namespace {
@@ -191,9 +188,24 @@ int Price(int N, const Vec2 &theta, const Mat2 &Sigma, const Mat2 &K, const Vec2
           double *put) {
   *call = *put = 0.0;
   if (N < 1) return fail("the expansion order \"TimeStepNumber\" must be at least 1");
-  // Working tables: the generating polynomials dominate.
-  const long long n1 = N + 1, half = (N + 1) / 2;
-  quorvel_reserve(quorvel_bytes(2 * half * N * n1 + 6 * n1 * n1 + 4 * n1, sizeof(double)));
+  // The bond prices integrate their Riccati equations in steps of
+  // kRiccatiStep up to the bond's maturity: a horizon beyond kMaxHorizon
+  // would take minutes of steps.
+  if (!(T0 <= kMaxHorizon && T1 <= kMaxHorizon)) {
+    Fprintf(0,
+            "AP_EigenfunctionExpansion_ZBO: the option and bond maturities must be at most %g "
+            "years (the bond prices' Riccati equations are integrated in steps of %g years)\n",
+            kMaxHorizon, kRiccatiStep);
+    return COMPUTATION_FAILED;
+  }
+  // Working tables: the generating polynomials dominate. (N + 1) in 64 bits:
+  // N may be the largest int.
+  const long long n1 = static_cast<long long>(N) + 1, half = n1 / 2;
+  quorvel_reserve(quorvel_size_bytes(
+      quorvel_size_sum(
+          quorvel_size_product({2, half, N, n1}),
+          quorvel_size_sum(quorvel_size_product({6, n1, n1}), quorvel_size_product({4, n1}))),
+      sizeof(double)));
 
   // 1. Unit-volatility coordinates.
   Mat2 L;

@@ -25,6 +25,8 @@ struct Vec2 {
 
 // Fixed step of the bond-price integration.
 constexpr double kRiccatiStep = 0.0005;
+// The longest horizon of a pricing, in years (2 million steps).
+constexpr double kMaxHorizon = 1000.0;
 
 // Integrates the bond-price equations of the model in its unit-volatility
 // coordinates (mean reversion K, quadratic term G, drift theta, linear term

@@ -6,16 +6,24 @@
 #include "common/error_msg.h"
 #include "opt/STDi/STDi.h"
 
-// Only the payer swaption is checked, and only its two maturities.
-int SCHWARTZ_STDi_ChkMix(Option *opt, Model *) {
+// The payer swaption's dates: the current date before the option's
+// maturity (an option that has expired has no value to approximate), the
+// option's maturity before the swap's end.
+int SCHWARTZ_STDi_ChkMix(Option *opt, Model *mod) {
   if (std::strcmp(opt->Name, "PayerSwaption") != 0) return 0;
+  const double t = mod->ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double T0 = opt->OptionParams[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE;
   const double Tn = opt->OptionParams[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE;
+  int bad = 0;
+  if (t >= T0) {
+    Fprintf(2, "Current date greater than maturity!\n");
+    bad++;
+  }
   if (T0 >= Tn) {
     Fprintf(2, "Option maturity greater than Bond maturity!\n");
-    return 1;
+    bad++;
   }
-  return 0;
+  return bad;
 }
 
 // Menu order.

@@ -17,9 +17,6 @@ namespace {
 constexpr double kIntervalsPerYear = 1000.0;
 constexpr double kMaxIntervals = 1e7;
 
-// The short rate is read from the curve at this maturity.
-constexpr double kShortMaturity = 1e-5;
-
 // Newton's method for the swaptions' critical rate.
 constexpr double kNewtonTolerance = 1e-6;
 constexpr int kNewtonMaxUpdates = 51;
@@ -71,22 +68,12 @@ Sg1dInputs sg1d_model_inputs(const void *Mod) {
 }
 
 int sg1d_curve(const void *Mod, double tested_maturity, Sg1dCurve *curve) {
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  ZCMarketData *zc = &curve->zc;
-  if (mod[SG1D_INITIAL_YIELD_CURVE].Vvalue.V_INT != SG1D_FILE_CURVE)
-    return SetInitYieldCurve(0, zc, SG1D_GetYield(mod));
-  zc->filename = SG1D_GetCurve(mod);
-  if (zc->filename == nullptr) return UNABLE_TO_OPEN_FILE;
-  if (int err = SetInitYieldCurve(1, zc, 0.0)) return err;
-  if (tested_maturity > zc->tm->array[zc->Nvalue - 1]) {
-    Fprintf(0, "\nError : time bigger than the last time value entered in initialyield.dat\n");
-    return TIME_BIGGER_THAN_LAST_INITIAL_YIELD_TIME;
-  }
-  return 0;
+  return rate_model_curve(&static_cast<const VAR *>(Mod)[SG1D_INITIAL_YIELD_CURVE], SG1D_FLAT_CURVE,
+                          SG1D_FILE_CURVE, tested_maturity, true, curve);
 }
 
 void initial_short_rate(const ZCMarketData *zc, double *r0, double *y0) {
-  *r0 = zc->from_file ? -std::log(BondPrice(zc, kShortMaturity)) / kShortMaturity : zc->flat_rate;
+  *r0 = rate_curve_short_rate(zc);
   *y0 = std::sqrt(2.0 * *r0);
 }
 

@@ -9,6 +9,7 @@
 #include "common/math/rates/zc_market_data.h"
 #include "common/payoff.h"
 #include "mod/SG1D/sg1d.h"
+#include "mod/rate_checks/rate_curve.h"
 #include "mod/rate_checks/stdi_inputs.h"
 
 extern Pricing SG1D_STDi_pricing;
@@ -17,13 +18,7 @@ extern DynamicTest *SG1D_STDi_tests[];
 int SG1D_STDi_ChkMix(Option *opt, Model *mod);
 
 // The initial curve of one computation, released when it goes out of scope.
-struct Sg1dCurve {
-  ZCMarketData zc;
-  Sg1dCurve() = default;
-  Sg1dCurve(const Sg1dCurve &) = delete;
-  Sg1dCurve &operator=(const Sg1dCurve &) = delete;
-  ~Sg1dCurve() { DeleteZCMarketData(&zc); }
-};
+using Sg1dCurve = RateCurve;
 
 // The model's inputs: current date, speed, volatility.
 struct Sg1dInputs {

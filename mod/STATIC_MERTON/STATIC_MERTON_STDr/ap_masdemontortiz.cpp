@@ -2,16 +2,28 @@
 // under the static one-factor Merton model. Given the factor the borrowers
 // default independently, so the generating function of the loss is a
 // product, integrated over the factor on a fixed grid. Its values on a circle
-// of radius 0.9995 give the distribution function of the loss on a lattice
-// of N = 2^M points by a cosine sum; the quantile is found by a bisection
-// over the lattice.
+// give the distribution function of the loss on a lattice of N = 2^M points
+// by a cosine sum; the value at risk is the smallest lattice loss at which it
+// reaches the confidence level, and the tail expectation follows from it.
+//
+// Each borrower's exposure is put on the lattice (the cumulated exposures
+// rounded to whole cells, so that they still add up to the whole portfolio):
+// the generating function is then a polynomial, which the cosine sum inverts
+// exactly. With the exposures' own, fractional powers of z it was no
+// polynomial, and the inversion smeared every loss over the lattice: the
+// tail expectation came out 5% high at a confidence level of 0.9999 and 35%
+// high at 0.99999, and a loss that sits on the whole portfolio (a single
+// borrower, or a correlation of 1) lay beyond the lattice, where the search
+// could not reach it: value at risk 0.5 and tail expectation 1.55.
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/model_domain.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
@@ -37,7 +49,11 @@ int STATIC_MERTON_STDr_Init(PricingMethod *met, Option *) {
   return 0;
 }
 
+// The radius of the circle: 0.9995, or closer to 1 on large lattices, where
+// the division by radius^j would otherwise magnify the rounding of the sums
+// (at most by e^0.5).
 constexpr double kRadius = 0.9995;
+double lattice_radius(double N) { return std::fmin(kRadius, std::exp(-0.5 / N)); }
 constexpr int kFactorNodes = 100;
 constexpr double kFactorStart = -5.0;
 constexpr double kFactorStep = 0.1;
@@ -45,6 +61,12 @@ constexpr double kInvSqrt2Pi = 0.3989422804014327;
 constexpr double kPi = 3.141592653589793;
 // 2^30 lattice points is past any memory budget already.
 constexpr int kMaxScale = 30;
+// Complex products of the generating function a run may take (some tens of
+// seconds).
+constexpr double kMaxWork = 2e9;
+// The distribution function reaches the confidence level when it is within
+// this of it: the rounding of the cosine sums.
+constexpr double kLevelTolerance = 1e-12;
 
 // Probability of default given the factor value y.
 double conditional_pd(double c, double y, double rho) {
@@ -54,32 +76,42 @@ double conditional_pd(double c, double y, double rho) {
   return kova_cdfnor(shifted / idio);
 }
 
-// The lattice transform: ReQ_s, s = 0..m, and the evaluation of the scaled
-// distribution function F~(j) from it.
+// The lattice transform: ReQ_s, s = 0..m, and the evaluation of the
+// distribution function F(j) = P(L <= j / N) from it.
 struct Lattice {
   int m;
-  double N, sqrtN;
+  double N, radius;
   std::vector<double> reQ;
 
-  double cdf_scaled(long j) const {
+  // The cosine coefficient of order j of Re P(radius e^{i theta}) on [0,
+  // pi], by the trapezoidal rule on the m + 1 points: radius^j F(j) for j >=
+  // 1, twice radius^0 F(0) at j = 0.
+  double cosine(long j) const {
     double sum = reQ[0] + reQ[m] * std::cos(kPi * static_cast<double>(j));
     for (int s = 1; s < m; s++)
       sum += 2.0 * reQ[s] * std::cos(s * kPi / m * static_cast<double>(j));
-    return sum / (std::pow(kRadius, static_cast<double>(j)) * m);
+    return sum / (std::pow(radius, static_cast<double>(j)) * m);
+  }
+  double cdf(long j) const {
+    if (j < 0) return 0.0;
+    if (j >= m) return 1.0;
+    return j == 0 ? 0.5 * cosine(0) : cosine(j);
   }
 
-  // Sum of F~(j) over j = a..b by the geometric sums of the cosine terms.
-  double cdf_scaled_sum(long a, long b) const {
+  // Sum of F(j) over j = a..b (within 0..m-1) by the geometric sums of the
+  // cosine terms.
+  double cdf_sum(long a, long b) const {
     if (a > b) return 0.0;
     double total = 0.0;
     for (int s = 0; s <= m; s++) {
-      const cplx q = std::polar(1.0 / kRadius, s * kPi / m);
+      const cplx q = std::polar(1.0 / radius, s * kPi / m);
       const cplx geom =
           (std::pow(q, static_cast<double>(a)) - std::pow(q, static_cast<double>(b + 1))) /
           (1.0 - q);
       total += (s == 0 || s == m ? 1.0 : 2.0) * reQ[s] * geom.real();
     }
-    return total / m;
+    // The order 0 enters the sum twice.
+    return total / m - (a == 0 ? cdf(0) : 0.0);
   }
 };
 
@@ -100,41 +132,63 @@ int static_merton_credit_var(double rho, double alpha, int n, double p, int M,
     return COMPUTATION_FAILED;
   }
   const long Nl = 1L << M;
+  // The generating function costs a product over the borrowers at every
+  // factor node and point of the circle.
+  const double work = (Nl + 1.0) * kFactorNodes * n;
+  if (!(work <= kMaxWork)) {
+    Fprintf(0,
+            "AP_MASDEMONTORTIZ: %d borrowers on 2^%d lattice points are about %.2g complex "
+            "products, more than the %.2g that keep a run within a minute; lower the "
+            "Approximation Scale\n",
+            n, M, work, kMaxWork);
+    return COMPUTATION_FAILED;
+  }
   if (int err = quorvel_check_budget(
-          quorvel_bytes(Nl + 1 + 2LL * n + 2LL * kFactorNodes, sizeof(double))))
+          quorvel_bytes(Nl + 1 + 3LL * n + 2LL * kFactorNodes, sizeof(double))))
     return err;
   return quorvel_guard([&] {
     Lattice L;
     L.m = static_cast<int>(Nl);
     L.N = static_cast<double>(Nl);
-    L.sqrtN = std::sqrt(L.N);
+    L.radius = lattice_radius(L.N);
     const int m = L.m;
 
-    // Exposures 1/k normalised to a total of 1.
-    std::vector<double> E(n);
+    // Exposures 1/k normalised to a total of 1, in whole cells of 1/N: the
+    // cumulated exposures rounded, so that the cells add up to N.
+    std::vector<double> cells(n);
     double harmonic = 0.0;
     for (int k = 1; k <= n; k++) harmonic += 1.0 / k;
-    for (int k = 1; k <= n; k++) E[k - 1] = (1.0 / k) / harmonic;
+    double cumulated = 0.0, rounded_before = 0.0;
+    for (int k = 1; k <= n; k++) {
+      cumulated += 1.0 / k;
+      const double rounded = k == n ? L.N : std::round(L.N * cumulated / harmonic);
+      cells[k - 1] = rounded - rounded_before;
+      rounded_before = rounded;
+    }
 
-    // Factor grid, its weights and the conditional default probabilities
-    // (every borrower has the same threshold).
-    double weight[kFactorNodes], q[kFactorNodes];
+    // Factor grid, its weights (scaled to add up to 1, so that the
+    // generating function is that of a law) and the conditional default
+    // probabilities (every borrower has the same threshold).
+    double weight[kFactorNodes], q[kFactorNodes], total = 0.0;
     const double c = p <= 0.0 ? -INFINITY : p >= 1.0 ? INFINITY : kova_inv_cdfnor(p);
     for (int j = 0; j < kFactorNodes; j++) {
       const double y = kFactorStart + kFactorStep * j;
       weight[j] = kFactorStep * kInvSqrt2Pi * std::exp(-y * y / 2.0);
+      total += weight[j];
       q[j] = p <= 0.0 ? 0.0 : p >= 1.0 ? 1.0 : conditional_pd(c, y, rho);
     }
+    for (double &w : weight) w /= total;
 
-    // The generating function on the circle.
+    // The generating function on the circle; (G(z) - z^N) / (1 - z) is the
+    // polynomial whose coefficients are F(0) .. F(N - 1).
     L.reQ.assign(m + 1, 0.0);
     std::vector<cplx> zk(n);
-    const double logR = std::log(kRadius);
+    const double logR = std::log(L.radius);
     for (int s = 0; s <= m; s++) {
       const double theta = s * kPi / m;
       const cplx logz(logR, theta);
       const cplx z = std::exp(logz);
-      for (int k = 0; k < n; k++) zk[k] = std::exp(L.N * E[k] * logz);
+      for (int k = 0; k < n; k++) zk[k] = std::exp(cells[k] * logz);
       cplx G = 0.0;
       for (int j = 0; j < kFactorNodes; j++) {
         cplx prod = 1.0;
@@ -142,32 +196,31 @@ int static_merton_credit_var(double rho, double alpha, int n, double p, int M,
         G += weight[j] * prod;
       }
       const cplx zN = std::exp(L.N * logz);
-      L.reQ[s] = ((G - zN) / (L.sqrtN * (1.0 - z))).real();
+      L.reQ[s] = ((G - zN) / (1.0 - z)).real();
     }
 
-    // Bisection over the lattice, keeping the closest trial point.
-    long t = Nl / 2, step = Nl / 2;
-    double Ft = L.cdf_scaled(t);
-    long best = t;
-    double best_err = std::fabs(L.sqrtN * Ft - alpha);
-    for (int it = 0; it < M - 1; it++) {
-      step /= 2;
-      t = Ft > alpha / L.sqrtN ? t - step : t + step;
-      Ft = L.cdf_scaled(t);
-      const double err = std::fabs(L.sqrtN * Ft - alpha);
-      if (err < best_err) {
-        best = t;
-        best_err = err;
-      }
+    // The value at risk: the smallest lattice loss j / N with F(j) at the
+    // confidence level (F(N) = 1: the whole portfolio), by bisection.
+    long lo = -1, hi = Nl;
+    while (hi - lo > 1) {
+      const long mid = lo + (hi - lo) / 2;
+      (L.cdf(mid) >= alpha - kLevelTolerance ? hi : lo) = mid;
     }
-
-    const double var = (2.0 * best + 1.0) / (2.0 * L.N);
-    const double tail = L.cdf_scaled_sum(best + 1, Nl - 1);
-    const double cte =
-        (1.0 - var * alpha - tail / L.sqrtN - L.cdf_scaled(best) / (2.0 * L.sqrtN)) / (1.0 - alpha);
+    const double var = static_cast<double>(hi) / L.N;
+    // The tail expectation VaR + E[(L - VaR)^+] / (1 - alpha), with
+    // E[(L - j/N)^+] = (1/N) sum over i = j .. N - 1 of (1 - F(i)).
+    const double excess =
+        hi < Nl ? (static_cast<double>(Nl - hi) - L.cdf_sum(hi, Nl - 1)) / L.N : 0.0;
+    const double cte = var + std::fmax(excess, 0.0) / (1.0 - alpha);
     if (int err = quorvel_finite({var, cte})) return err;
+    // No loss exceeds the whole portfolio: beyond the rounding of the sums
+    // the inversion has failed.
+    if (cte > 1.0 + kLevelTolerance * L.N / (1.0 - alpha)) {
+      Fprintf(0, "AP_MASDEMONTORTIZ: the tail expectation %g exceeds the whole portfolio\n", cte);
+      return static_cast<int>(COMPUTATION_FAILED);
+    }
     out->var = var;
-    out->cte = cte;
+    out->cte = std::fmin(cte, 1.0);
     return 0;
   });
 }
@@ -186,10 +239,26 @@ int CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(void *Opt, void *Mod, PricingMetho
   return 0;
 }
 
+namespace {
+
+// The framework's checks of the method's values, then a scale within 1..30.
+int check_scale(int mode, Planning *p, PricingMethod *met) {
+  int bad = CHK_split(mode, p, met);
+  const int M = met->Par[SCALE].Vvalue.V_INT;
+  if (M < 1 || M > kMaxScale) {
+    quorvel_domain_refuse(met->Par[SCALE].Vname, M,
+                          ("between 1 and " + std::to_string(kMaxScale)).c_str());
+    bad++;
+  }
+  return bad;
+}
+
+}  // namespace
+
 int CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ(Option *opt, Model *) {
   return std::strcmp(opt->Name, "CreditVaRisk") == 0 ? 0 : 1;
 }
 
 PricingMethod STATIC_MERTON_STDr_AP_MASDEMONTORTIZ = quorvel_method(
     "AP_MASDEMONTORTIZ", kParams, CALC_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, kResults,
-    CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, CHK_split, STATIC_MERTON_STDr_Init);
+    CHK_OPT_STATIC_MERTON_STDr_AP_MASDEMONTORTIZ, check_scale, STATIC_MERTON_STDr_Init);

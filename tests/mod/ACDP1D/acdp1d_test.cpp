@@ -17,6 +17,7 @@
 #include "mod/ACDP1D/ACDP1D_STD/acdp1d_std.h"
 #include "mod/ACDP1D/acdp1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ class Acdp1d : public testing::Test {
     double price, delta;
   };
   static Run run(PricingMethod &m, Option *opt) {
-    m.Res[0].Vvalue.V_DOUBLE = m.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = m.Res[1].Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt->OptionParams, ACDP1D_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
   }
   static double rate() { return std::log(1.0 + value(ACDP1D_INTEREST) / 100.0); }
 };

@@ -12,6 +12,7 @@
 #include "mod/AFFINE3D/AFFINE3D_STDi/affine3d_stdi.h"
 #include "mod/AFFINE3D/affine3d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class Affine3dTest : public testing::Test {
   static double &opt(int i) { return call().OptionParams[i].Vvalue.V_DOUBLE; }
   static double price() {
     EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()), 0);
-    return method().Res[0].Vvalue.V_DOUBLE;
+    return res_of(method(), "Price").Vvalue.V_DOUBLE;
   }
 };
 

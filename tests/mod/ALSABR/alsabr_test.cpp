@@ -16,6 +16,7 @@
 #include "mod/ALSABR21D/ALSABR21D_STD/alsabr21d_std.h"
 #include "mod/ALSABR21D/alsabr21d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class Alsabr : public testing::Test {
     const int st = met.Compute(o.OptionParams, m.ModelParams, &met);
     if (status != nullptr) *status = st;
     EXPECT_EQ(st, 0);
-    return met.Res[0].Vvalue.V_DOUBLE;
+    return res_of(met, "Price").Vvalue.V_DOUBLE;
   }
 };
 

@@ -17,6 +17,7 @@
 #include "mod/BERGOMIREV2D/BERGOMIREV2D_STD/bergomirev2d_std.h"
 #include "mod/BERGOMIREV2D/bergomirev2d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/BERGOMI/forward_variance_fixture.h"
 
 extern Pricing *pricings_e[];
@@ -257,17 +258,15 @@ TEST_F(BergomiRevStd, DeltaAndValidityLimit) {
   EXPECT_EQ(run(STD_CallEuro, wild, 100, 0.02, 0.03, 0, &price, &delta), 0);
 }
 
-// Offered: the pricing sits in the equity list just before the model's
-// VIX pricing.
-TEST_F(BergomiRevStd, OfferedBeforeTheVixPricing) {
-  int at = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++)
-    if (pricings_e[i] == &BERGOMIREV2D_STD_pricing) at = i;
-  ASSERT_GT(at, 0);
-  EXPECT_STREQ(pricings_e[at - 1]->ID, "BERGOMI2D_STD");
-  EXPECT_STREQ(pricings_e[at + 1]->ID, "BERGOMIREV2D_VOL");
-  EXPECT_EQ(BERGOMIREV2D_STD_pricing.Methods[0], &BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV);
+// Offered: the pricing and the model's VIX pricing are in the equity list,
+// the expansion in the pricing.
+TEST_F(BergomiRevStd, OfferedWithTheVixPricing) {
+  EXPECT_EQ(find_pricing(pricings_e, "BERGOMIREV2D_STD"), &BERGOMIREV2D_STD_pricing);
+  EXPECT_NE(find_pricing(pricings_e, "BERGOMIREV2D_VOL"), nullptr);
+  EXPECT_EQ(find_method("BERGOMIREV2D_STD", "AP_EXPANSION_BERGOMIREV"),
+            &BERGOMIREV2D_STD_AP_EXPANSION_BERGOMIREV);
 }
+
 
 TEST_F(BergomiRevStd, MissingFileIsRefused) {
   double price, delta;

@@ -17,6 +17,7 @@
 #include "mod/BHARCHIARELLA1D/bharchiarella1d.h"
 #include "mod/rate_checks/cir_cubature_method.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class Bc1dTest : public testing::Test {
   }
   static double price(PricingMethod &m, Option &o) {
     EXPECT_EQ(run(m, o), 0) << m.Name;
-    return m.Res[0].Vvalue.V_DOUBLE;
+    return res_of(m, "Price").Vvalue.V_DOUBLE;
   }
   static double curve(double T) {
     const double b0 = model(BC1D_BETA0), b1 = model(BC1D_BETA1), eta = model(BC1D_ETA);
@@ -84,11 +85,11 @@ TEST_F(Bc1dTest, TauBeyondTheBondIsRefusedByEveryMethod) {
   model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY);  // equal: accepted
   EXPECT_EQ(run(BharChiarella1D_STDi_CF_ZCBond, zcb), 0);
   model(BC1D_TAU) = opt(zcb, STDI_CONTRACT_MATURITY) + 0.01;
-  BharChiarella1D_STDi_CF_ZCBond.Res[0].Vvalue.V_DOUBLE = -7.0;
+  res_of(BharChiarella1D_STDi_CF_ZCBond, "Price").Vvalue.V_DOUBLE = -7.0;
   for (PricingMethod *m : {&BharChiarella1D_STDi_CF_ZCBond, &BharChiarella1D_STDi_FD_ADI_ZCBond,
                            &BharChiarella1D_STDi_FD_IMPLICIT_ZCBond})
     EXPECT_EQ(run(*m, zcb), TAU_GREATER_THAN_BOND_MATURITY) << m->Name;
-  EXPECT_EQ(BharChiarella1D_STDi_CF_ZCBond.Res[0].Vvalue.V_DOUBLE, -7.0);
+  EXPECT_EQ(res_of(BharChiarella1D_STDi_CF_ZCBond, "Price").Vvalue.V_DOUBLE, -7.0);
   model(BC1D_TAU) = opt(call, STDI_CONTRACT_MATURITY) + 0.01;
   for (PricingMethod *m : {&BharChiarella1D_STDi_MC_BC_TEICHMANNBAYER,
                            &BharChiarella1D_STDi_FD_ADI_ZBO, &BharChiarella1D_STDi_FD_IMPLICIT_ZBO})

@@ -18,6 +18,7 @@
 #include "mod/BNS/BNS_STD/bns_std.h"
 #include "mod/BNS/bns.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class Bns : public testing::Test {
     }
   }
   static int run(PricingMethod &m, Option &o) {
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     return m.Compute(o.OptionParams, BNS_model.ModelParams, &m);
   }
   static double price(PricingMethod &m, Option &o) {

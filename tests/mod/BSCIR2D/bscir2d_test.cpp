@@ -16,6 +16,7 @@
 #include "mod/BSCIR2D/BSCIR2D_STD/bscir2d_std.h"
 #include "mod/BSCIR2D/bscir2d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ class Bscir2dTest : public testing::Test {
   static Run run(Option *opt, int N = 50) {
     PricingMethod &m = BSCIR2D_STD_TR_acz;
     m.Par[0].Vvalue.V_INT = N;
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt->OptionParams, BSCIR2D_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE};
   }
   // Zero-coupon bond of the CIR rate over T.
   static double cir_bond(double T) {

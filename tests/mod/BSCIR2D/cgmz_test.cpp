@@ -16,6 +16,7 @@
 #include "mod/BSCIR2D/BSCIR2D_STDa/bscir2d_stda.h"
 #include "mod/BSCIR2D/bscir2d.h"
 #include "opt/STDa/STDa.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_a[];
 extern Pricing *pricings_a[];
@@ -55,9 +56,9 @@ class CgmzTest : public testing::Test {
   };
   static Run run() {
     PricingMethod &m = BSCIR2D_STDa_TR_cgmz;
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt(), BSCIR2D_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE};
   }
   // Zero-coupon bond of the CIR rate over t.
   static double cir_bond(double t) {
@@ -232,10 +233,10 @@ TEST_F(CgmzTest, AListOverItsCapacityIsAnError) {
 }
 
 TEST_F(CgmzTest, RegisteredInTheInsuranceClass) {
-  ASSERT_EQ(models_a[0], &BS1D_model);
-  EXPECT_EQ(models_a[2], &BSCIR2D_model);
-  EXPECT_EQ(pricings_a[2], &BSCIR2D_STDa_pricing);  // after BSHW1D_STDa
-  EXPECT_EQ(BSCIR2D_STDa_methods[0], &BSCIR2D_STDa_TR_cgmz);
+  EXPECT_EQ(find_model(models_a, "BSCIR2D"), &BSCIR2D_model);
+  EXPECT_EQ(find_pricing(pricings_a, "BSCIR2D_STDa"), &BSCIR2D_STDa_pricing);
+  EXPECT_EQ(find_method(BSCIR2D_STDa_methods, "TR_CGMZ"), &BSCIR2D_STDa_TR_cgmz);
+
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Name, "TR_CGMZ");
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Par[0].Vname, "Step Numbers between Monitoring Dates");
   EXPECT_STREQ(BSCIR2D_STDa_TR_cgmz.Par[1].Vname, "Tollerance Error");

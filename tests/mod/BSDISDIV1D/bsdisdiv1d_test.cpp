@@ -20,6 +20,7 @@
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ class BsdisdivTest : public testing::Test {
     double price, delta;
   };
   static Run run(PricingMethod &met, Option *opt, Model &mod = BSDISDIV1D_model) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, mod.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
   }
   static Run tree(Option *opt, int M) {
     BSDISDIV1D_STD_TR_Vellekoop.Par[0].Vvalue.V_INT = M;

@@ -17,6 +17,7 @@
 #include "mod/BSDISDIV1D/BSDISDIV1D_STD/bsdisdiv1d_std.h"
 #include "mod/BSDISDIV1D/bsdisdiv1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -61,10 +62,10 @@ class SingularPointsTest : public testing::Test {
     double price, delta;
   };
   static Run run(PricingMethod &met, Option *opt, Model &mod = BSDISDIV1D_model) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, mod.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
   }
   static Run singular(bool upper, Option *opt, int M, double tol) {
     PricingMethod &m =

@@ -18,6 +18,7 @@
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 #include "mod/BSHW1D/bshw1d.h"
 #include "opt/STDa/STDa.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -227,7 +228,8 @@ TEST_F(Bshw1dGmwbFee, NoFairFeeAtTheModelsRateVolatility) {
 
 TEST_F(Bshw1dGmwbFee, RecordAndRefusals) {
   PricingMethod &met = BSHW1D_STDa_FD_GMWB_BSHW;
-  EXPECT_EQ(BSHW1D_STDa_methods[1], &met);
+  EXPECT_EQ(find_method("BSHW1D_STDa", "FD_GMWB_BSHW"), &met);
+
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
   EXPECT_STREQ(met.Name, "FD_GMWB_BSHW");

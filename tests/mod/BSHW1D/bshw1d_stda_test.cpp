@@ -17,6 +17,7 @@
 #include "mod/BSHW1D/BSHW1D_STDa/bshw1d_stda.h"
 #include "mod/BSHW1D/bshw1d.h"
 #include "opt/STDa/STDa.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_a[];
 
@@ -155,9 +156,9 @@ TEST_F(Bshw1dStdaFee, CurveFileOfTheFlatCurveGivesItsFee) {
 }
 
 TEST_F(Bshw1dStdaFee, RecordAndRefusals) {
-  ASSERT_EQ(pricings_a[1], &BSHW1D_STDa_pricing);
-  ASSERT_STREQ(BSHW1D_STDa_methods[0]->Name, "FD_HybridTree_GLWB_BSHW");
-  PricingMethod &met = *BSHW1D_STDa_methods[0];
+  ASSERT_EQ(find_pricing(pricings_a, "BSHW1D_STDa"), &BSHW1D_STDa_pricing);
+  PricingMethod &met = catalogue_method("BSHW1D_STDa", "FD_HybridTree_GLWB_BSHW");
+
   met.init = 0;
   met.Init(&met, &STDa_GLWB);
   EXPECT_EQ(met.Par[0].Vvalue.V_INT, 10);

@@ -19,6 +19,7 @@
 #include "mod/BSHW1D/bshw1d.h"
 #include "opt/STD/STD.h"
 #include "opt/STDa/STDa.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -364,9 +365,9 @@ TEST_F(Bshw1dTest, DateChecksOfTheTwoPricings) {
 }
 
 TEST_F(Bshw1dTest, MethodTablesAndOptionChecks) {
-  ASSERT_STREQ(BSHW1D_STD_methods[0]->Name, "FD_HybridTree");
-  ASSERT_STREQ(BSHW1D_STD_methods[1]->Name, "MC_HybridTree");
-  EXPECT_EQ(BSHW1D_STD_methods[2], nullptr);
+  EXPECT_EQ(find_method(BSHW1D_STD_methods, "FD_HybridTree"), &BSHW1D_STD_FD_HybridTree);
+  EXPECT_EQ(find_method(BSHW1D_STD_methods, "MC_HybridTree"), &BSHW1D_STD_MC_HybridTree_BSHW);
+
   EXPECT_STREQ(BSHW1D_STD_FD_HybridTree.HelpDocName, "fd_hybridtree_bshw");
   EXPECT_STREQ(BSHW1D_STD_MC_HybridTree_BSHW.HelpDocName, "mc_hybridtree_bshw");
   for (Option **o = STD_family; *o != nullptr; o++) {

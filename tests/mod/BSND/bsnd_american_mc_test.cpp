@@ -22,6 +22,7 @@
 #include "mod/BSND/bsnd.h"
 #include "opt/STD2D/STD2D.h"
 #include "opt/STDND/STDND.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -89,9 +90,9 @@ double grid_price(Option &o, long paths, int dates, int generator = 0) {
   m.Par[JO_PATHS].Vvalue.V_LONG = paths;
   m.Par[JO_DATES].Vvalue.V_INT = dates;
   m.Par[JO_GENERATOR].Vvalue.V_INT = generator;
-  m.Res[0].Vvalue.V_DOUBLE = -777;
+  res_of(m, "Price").Vvalue.V_DOUBLE = -777;
   EXPECT_EQ(m.Compute(o.OptionParams, BSND_model.ModelParams, &m), 0);
-  return m.Res[0].Vvalue.V_DOUBLE;
+  return res_of(m, "Price").Vvalue.V_DOUBLE;
 }
 
 // The two-asset model's record set to the same market.
@@ -161,6 +162,127 @@ TEST_F(BsndAmericanMcTest, StochasticGridOfTwoAssetsAgainstTheTwoAssetMethods) {
   EXPECT_NEAR(bermudan, tree, 0.025 * tree);
   EXPECT_GT(bermudan, euro + 0.3);
   EXPECT_NEAR(grid_price(STDND_CallMaximumAmer_nd, 20000, 1), euro, 0.3);
+}
+
+// Without dividends the call on the maximum is never exercised early: its
+// American price is the European closed form. The regressions' error used
+// to stop paths early (about 1% low at ten dates); a path is now held where
+// the payoff is below either asset's own call, and the sum of those calls
+// is the control variate. Both methods agree on the same draws.
+TEST_F(BsndAmericanMcTest, StochasticGridCallWithoutDividendsIsTheEuropeanCall) {
+  const Market k{{100, 100}, {0.2, 0.25}, {0, 0}, 0.5, 5};
+  set(k);
+  set_bs2d(k);
+  const double euro = bs2d_price(BS2D_STD2D_CF_CallMax, STD2D_CallMaximumEuro, 0);
+  double two = 0.0;
+  ASSERT_EQ(MC_JainOosterlee2D(10, 20000, 0, 3, &two, 100, 100, 0.2, 0.25, 0.5, 1.0, 100, 0.0,
+                               0.0, std::log(1.05)),
+            0);
+  const double nd = grid_price(option(STDND_CallMaximumAmer_nd, 100, 1.0), 20000, 10);
+  EXPECT_NEAR(nd, two, 1e-9 * two);
+  EXPECT_NEAR(two, euro, 0.006 * euro);
+}
+
+// The method of BSND_STDND called name, its parameter and its result
+// labelled label.
+PricingMethod *method_named(const std::string &name) {
+  for (PricingMethod **m = BSND_STDND_methods; *m != nullptr; m++)
+    if (name == (*m)->Name) return *m;
+  ADD_FAILURE() << "no method " << name;
+  return nullptr;
+}
+VAR &par_named(PricingMethod &met, const std::string &label) {
+  for (VAR *v = met.Par; v->Vname != nullptr; v++)
+    if (label == v->Vname) return *v;
+  ADD_FAILURE() << met.Name << ": no parameter " << label;
+  return met.Par[0];
+}
+double result_named(const PricingMethod &met, const std::string &label) {
+  for (const VAR *v = met.Res; v->Vname != nullptr; v++)
+    if (label == v->Vname) return v->Vvalue.V_DOUBLE;
+  ADD_FAILURE() << met.Name << ": no result " << label;
+  return NAN;
+}
+
+// Without dividends the call on the geometric mean is never exercised
+// early: its American price is the European call on the log-normal mean.
+// The estimators used to exercise it early by the error of their
+// regressions, meshes or grids (1% to 4% low at their defaults). A path is
+// now held where the payoff is below the European geometric call, and that
+// call, taken at each path's stopping date, is the control variate: the
+// estimators that pay each path's own payoff then give the closed form;
+// the chaos regression has no control and stays within its sampling error.
+TEST_F(BsndAmericanMcTest, GeometricCallWithoutDividendsIsTheEuropeanCall) {
+  const int d = 3;
+  const double sigma = 0.25, rho = 0.3, r = std::log(1.05);
+  set(Market{std::vector<double>(d, 100.0), std::vector<double>(d, sigma),
+             std::vector<double>(d, 0.0), rho, 5});
+  Option &o = option(STDND_CallGeomAmer_nd, 100, 1.0);
+  // The geometric mean: log variance sigma^2 (1 + (d - 1) rho) / d per year
+  // and dividend rate (sigma^2 - that variance) / 2.
+  const double var = sigma * sigma * (1 + (d - 1) * rho) / d, qg = 0.5 * (sigma * sigma - var);
+  const double sg = std::sqrt(var);
+  const double d1 = (std::log(100.0 / 100.0) + r - qg + 0.5 * var) / sg, d2 = d1 - sg;
+  auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  const double euro = 100 * std::exp(-qg) * N(d1) - 100 * std::exp(-r) * N(d2);
+  struct Case {
+    const char *method, *result;
+    std::vector<std::pair<const char *, long>> sizes;
+    double tol;
+  } cases[] = {
+      {"MC_LongstaffSchwartz_ND", "Price", {{"N iterations", 4000}}, 1e-6},
+      {"MC_BroadieGlassermann_ND",
+       "Price Forward",
+       {{"N iterations", 1000}, {"Mesh Size", 100}},
+       1e-6},
+      {"MC_Random_Quantization_nd",
+       "Forward Price",
+       {{"N iterations", 4000}, {"Tesselation Size", 50}},
+       1e-6},
+      {"MC_JainOosterlee1ND",
+       "Path Estimator",
+       {{"Number Replication Calibration", 4000}, {"Number Replication", 8000}},
+       1e-6},
+      {"MC_LongstaffSchwartz_chaos", "Price", {{"N iterations", 20000}}, 0.01},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.method);
+    PricingMethod *met = method_named(c.method);
+    ASSERT_NE(met, nullptr);
+    ASSERT_EQ(run(*met, o,
+                  [&](PricingMethod &m) {
+                    for (const auto &[label, n] : c.sizes) {
+                      VAR &v = par_named(m, label);
+                      if (v.Vtype == QUORVEL_COUNTTYPE)
+                        v.Vvalue.V_LONG = n;
+                      else
+                        v.Vvalue.V_INT = static_cast<int>(n);
+                    }
+                  }),
+              0);
+    EXPECT_NEAR(result_named(*met, c.result), euro, c.tol * euro);
+  }
+}
+
+// The stratification's maximum over cell averages turns the paths'
+// sampling error into a bias; at its default paths the geometric call
+// without dividends is within 0.5% of the European closed form (0.7% low
+// here at 50,000 paths; 1% below the European price of the basket call).
+TEST_F(BsndAmericanMcTest, StratificationAtItsDefaultPathsPricesTheGeometricCall) {
+  const int d = 3;
+  const double sigma = 0.25, rho = 0.3, r = std::log(1.05);
+  set(Market{std::vector<double>(d, 100.0), std::vector<double>(d, sigma),
+             std::vector<double>(d, 0.0), rho, 5});
+  Option &o = option(STDND_CallGeomAmer_nd, 100, 1.0);
+  const double var = sigma * sigma * (1 + (d - 1) * rho) / d, qg = 0.5 * (sigma * sigma - var);
+  const double sg = std::sqrt(var);
+  const double d1 = (r - qg + 0.5 * var) / sg, d2 = d1 - sg;
+  auto N = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  const double euro = 100 * std::exp(-qg) * N(d1) - 100 * std::exp(-r) * N(d2);
+  PricingMethod *met = method_named("MC_BarraquandMartineau_ND");
+  ASSERT_NE(met, nullptr);
+  ASSERT_EQ(run(*met, o, [](PricingMethod &) {}), 0);
+  EXPECT_NEAR(result_named(*met, "Price"), euro, 0.005 * euro);
 }
 
 // Three assets with one date: the discounted mean payoff at maturity, which

@@ -24,6 +24,7 @@
 #include "mod/BSND_DEFAULT/bsnd_default.h"
 #include "opt/STDND/STDND.h"
 #include "opt/STDNDr/STDNDr.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/common/math/mcam/mcam_test_util.h"
 
 extern Model *models_e_bs[];
@@ -173,40 +174,12 @@ TEST_F(BsndTest, CheckCountsVectorsOutOfStepWithTheModelSize) {
   }
 }
 
-TEST_F(BsndTest, RegisteredInMenuOrder) {
-  // BS1D first; BSND after it (the two-asset model, when registered, sits
-  // between them).
-  ASSERT_NE(models_e_bs[0], nullptr);
-  EXPECT_STREQ(models_e_bs[0]->ID, "BS1D");
-  int bsnd = -1;
-  for (int i = 0; models_e_bs[i] != nullptr; i++)
-    if (models_e_bs[i] == &BSND_model) bsnd = i;
-  EXPECT_GT(bsnd, 0);
-  // In the risk class the models and pricings before it (CGMY1D,
-  // STATIC_MERTON, BS1D_DEFAULT) come first when registered.
-  auto position = [](auto **table, const auto *entry) {
-    for (int i = 0; table[i] != nullptr; i++)
-      if (table[i] == entry) return i;
-    return -1;
-  };
-  const int risk_model = position(models_r, &BSND_DEFAULT_model);
-  ASSERT_GE(risk_model, 0);
-  for (int i = 0; i < risk_model; i++)
-    EXPECT_TRUE(std::strstr(models_r[i]->ID, "CGMY1D") != nullptr ||
-                std::strcmp(models_r[i]->ID, "STATIC_MERTON") == 0 ||
-                std::strcmp(models_r[i]->ID, "BS1D_DEFAULT") == 0)
-        << models_r[i]->ID;
-  bool found = false;
-  for (Pricing **p = pricings_e; *p != nullptr; p++) found |= *p == &BSND_STDND_pricing;
-  EXPECT_TRUE(found);
-  const int risk_pricing = position(pricings_r, &BSND_DEFAULT_STDNDr_pricing);
-  ASSERT_GE(risk_pricing, 0);
-  for (int i = 0; i < risk_pricing; i++)
-    EXPECT_TRUE(std::strcmp(pricings_r[i]->ID, "CGMY1D_STDr") == 0 ||
-                std::strcmp(pricings_r[i]->ID, "STATIC_MERTON_STDr") == 0 ||
-                std::strcmp(pricings_r[i]->ID, "BS1D_DEFAULT_STDr") == 0)
-        << pricings_r[i]->ID;
-  const std::vector<std::string> order = {"AP_CarmonaDurrleman_nd",
+TEST_F(BsndTest, Registered) {
+  EXPECT_EQ(find_model(models_e_bs, "BSND"), &BSND_model);
+  EXPECT_EQ(find_model(models_r, "BSND_DEFAULT"), &BSND_DEFAULT_model);
+  EXPECT_EQ(find_pricing(pricings_e, "BSND_STDND"), &BSND_STDND_pricing);
+  EXPECT_EQ(find_pricing(pricings_r, "BSND_DEFAULT_STDNDr"), &BSND_DEFAULT_STDNDr_pricing);
+  const std::vector<std::string> offered = {"AP_CarmonaDurrleman_nd",
                                           "MC_BSDE_Labart_nd",
                                           "MC_JourdainDavure",
                                           "MC_LongstaffSchwartz_ND",
@@ -224,11 +197,9 @@ TEST_F(BsndTest, RegisteredInMenuOrder) {
                                           "AP_MultiSpread",
                                           "FD_Greedy",
                                           "MC_LongstaffSchwartz_chaos"};
-  std::vector<std::string> names;
-  for (PricingMethod **met = BSND_STDND_methods; *met != nullptr; met++)
-    names.push_back((*met)->Name);
-  EXPECT_EQ(names, order);
-  EXPECT_STREQ(BSND_DEFAULT_STDNDr_methods[0]->Name, "MC_JainOosterlee1NDCVA");
+  for (const std::string &name : offered)
+    EXPECT_NE(find_method(BSND_STDND_methods, name.c_str()), nullptr) << name;
+  EXPECT_NE(find_method(BSND_DEFAULT_STDNDr_methods, "MC_JainOosterlee1NDCVA"), nullptr);
 }
 
 // Which options each method is offered for.

@@ -24,6 +24,7 @@
 #include "mod/BSND/BSND_STDND/bsnd_simulation.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "opt/STDND/STDND.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -486,7 +487,7 @@ TEST_F(BsndAmericanRecords, RefusalsAreErrorIndices) {
   // An equicorrelation below -1/(d - 1) is not a correlation matrix.
   BSND_model.ModelParams[BSND_CORRELATION].Vvalue.V_DOUBLE = -0.6;
   EXPECT_EQ(run(BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", 100}}), COMPUTATION_FAILED);
-  EXPECT_EQ(BSND_STDND_MC_LongstaffSchwartzND.Res[0].Vvalue.V_DOUBLE, 0.0);
+  EXPECT_EQ(res_of(BSND_STDND_MC_LongstaffSchwartzND, "Price").Vvalue.V_DOUBLE, 0.0);
   for (PricingMethod *met :
        {&BSND_STDND_MC_TsitsiklisVanRoyND, &BSND_STDND_MC_BarraquandMartineauND,
         &BSND_STDND_MC_BroadieGlassermannND, &BSND_STDND_MC_AndersenBroadieND}) {

@@ -250,7 +250,11 @@ TEST_F(QuantizationTest, TreesMatchABermudanTreeOnTheSameDates) {
   // Relative errors allowed: one asset, where 200 cells are fine, and the
   // geometric mean of two assets, a log-normal asset whose tree of 200
   // cells in the plane is coarser (the backward value is biased up by the
-  // maximum over estimated continuation values, by about 2 % here).
+  // maximum over estimated continuation values, by about 2 % here). The
+  // forward value is that of the tree's exercise policy followed by paths
+  // that pay their own payoff: below the Bermudan price but for the
+  // sampling error (about 1 % low for the coarse plane tree), never above
+  // it by more than that error.
   const struct {
     int d;
     double vol, rho, forward_tol, backward_tol;
@@ -260,7 +264,8 @@ TEST_F(QuantizationTest, TreesMatchABermudanTreeOnTheSameDates) {
          {&BSND_STDND_MC_QuantizationND, &BSND_STDND_MC_RandomQuantizationND}) {
       const double ref = geometric_put(*met, c.d, c.vol, c.rho, 10000, 200);
       const double tol = met == &BSND_STDND_MC_RandomQuantizationND ? 0.02 : 0.0;
-      EXPECT_NEAR(res(*met, FORWARD), ref, (c.forward_tol + tol) * ref) << met->Name << c.d;
+      EXPECT_GE(res(*met, FORWARD), ref * (1 - 2 * c.forward_tol - tol)) << met->Name << c.d;
+      EXPECT_LE(res(*met, FORWARD), ref * (1 + 0.5 * c.forward_tol + tol)) << met->Name << c.d;
       EXPECT_NEAR(res(*met, BACKWARD), ref, (c.backward_tol + tol) * ref) << met->Name << c.d;
     }
   // The error of the optimal grid shrinks as the grid grows.

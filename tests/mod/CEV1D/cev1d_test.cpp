@@ -14,6 +14,7 @@
 #include "kova/kova_bs.h"
 #include "mod/CEV1D/CEV1D_STD/cev1d_std.h"
 #include "mod/CEV1D/cev1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_bs[];
 extern Pricing *pricings_e[];
@@ -90,23 +91,10 @@ class Cev1d : public testing::Test {
 };
 
 TEST_F(Cev1d, RecordsAndCatalogue) {
-  int bscir = -1, cev = -1, dup = -1;
-  for (int i = 0; models_e_bs[i] != nullptr; i++) {
-    if (std::strcmp(models_e_bs[i]->ID, "BSCIR2D") == 0) bscir = i;
-    if (models_e_bs[i] == &CEV1D_model) cev = i;
-    if (std::strcmp(models_e_bs[i]->ID, "DUP1D") == 0) dup = i;
-  }
-  EXPECT_EQ(cev, bscir + 1);
-  EXPECT_EQ(dup, cev + 1);
-  int cev_std = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++)
-    if (pricings_e[i] == &CEV1D_STD_pricing) {
-      cev_std = i;
-      EXPECT_STREQ(pricings_e[i - 1]->ID, "BSCIR2D_STD");
-    }
-  EXPECT_GE(cev_std, 0);
-  EXPECT_STREQ(CEV1D_STD_methods[0]->Name, "AP_BGM_Cev");
-  EXPECT_EQ(CEV1D_STD_methods[1], nullptr);
+  EXPECT_EQ(find_model(models_e_bs, "CEV1D"), &CEV1D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "CEV1D_STD"), &CEV1D_STD_pricing);
+  EXPECT_EQ(find_method(CEV1D_STD_methods, "AP_BGM_Cev"), &CEV1D_STD_AP_BGM_Cev);
+
   EXPECT_STREQ(CEV1D_STD_AP_BGM_Cev.Res[0].Vname, "At the Money Price");
   EXPECT_STREQ(CEV1D_STD_AP_BGM_Cev.Res[1].Vname, "At the Strike Price");
   EXPECT_EQ(CEV1D_STD_AP_BGM_Cev.ChkOpt(&STD_CallEuro, &CEV1D_model), 0);

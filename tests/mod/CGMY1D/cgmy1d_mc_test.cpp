@@ -11,6 +11,7 @@
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -49,10 +50,11 @@ class Cgmy1dMc : public testing::Test {
 // N iterations is the first parameter of both methods.
 void set_samples(PricingMethod &met, long n) { met.Par[0].Vvalue.V_LONG = n; }
 
-TEST_F(Cgmy1dMc, RecordsInMenuOrder) {
-  const char *names[] = {"MC_TankovPoirot_CGMY", "MC_Madan_Yor", "MC_TwoLevel", "AP_Cosine_Euro",
-                         "AP_Cosine_Amer"};
-  for (int i = 0; i < 5; i++) EXPECT_STREQ(CGMY1D_STD_methods[i]->Name, names[i]);
+TEST_F(Cgmy1dMc, RecordsOffered) {
+  EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_TankovPoirot_CGMY"), &CGMY1D_STD_MC_TankovPoirot_CGMY);
+  EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_Madan_Yor"), &CGMY1D_STD_MC_MadanYor_CGMY);
+  EXPECT_EQ(find_method(CGMY1D_STD_methods, "MC_TwoLevel"), &CGMY1D_STD_MC_TwoLevel_CGMY);
+
   EXPECT_EQ(CGMY1D_STD_MC_TwoLevel_CGMY.ChkOpt(&STD_CallEuro, &CGMY1D_model), 0);
   EXPECT_NE(CGMY1D_STD_MC_TwoLevel_CGMY.ChkOpt(&STD_PutEuro, &CGMY1D_model), 0);
   for (PricingMethod *m : {&CGMY1D_STD_MC_TankovPoirot_CGMY, &CGMY1D_STD_MC_MadanYor_CGMY}) {

@@ -28,6 +28,7 @@
 #include "opt/PAD/PAD.h"
 #include "opt/STDg/STDg.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_g[];
@@ -120,17 +121,6 @@ class Cgmy1d : public testing::Test {
   }
 };
 
-int index_of(Model **table, const Model *m) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (table[i] == m) return i;
-  return -1;
-}
-int index_of(Pricing **table, const Pricing *p) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (table[i] == p) return i;
-  return -1;
-}
-
 TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_STREQ(CGMY1D_model.ID, "CGMY1D");
   EXPECT_STREQ(CGMY1D_model.Name, "CGMY1dim");
@@ -155,24 +145,18 @@ TEST_F(Cgmy1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_EQ(model(CGMY1D_Y), 0.7);
   EXPECT_EQ(CGMY1D_model.nvar, 9);
 
-  // Equity with jumps after Kou and NIG; first of the risk list; in energy.
-  EXPECT_GT(index_of(models_e_j, &CGMY1D_model), index_of(models_e_j, &KOU1D_model));
-  EXPECT_GE(index_of(models_g, &CGMY1D_model), 0);
-  EXPECT_EQ(index_of(models_r, &CGMY1D_model), 0);
-  const int std_at = index_of(pricings_e, &CGMY1D_STD_pricing);
-  ASSERT_GE(std_at, 0);
-  EXPECT_EQ(index_of(pricings_e, &CGMY1D_PAD_pricing), std_at + 1);
-  EXPECT_EQ(index_of(pricings_e, &CGMY1D_LIM_pricing), std_at + 2);
-  // Energy: right after the jump model's pricing.
-  EXPECT_EQ(index_of(pricings_g, &CGMY1D_STDg_pricing),
-            index_of(pricings_g, &JUMP1D_STDg_pricing) + 1);
-  EXPECT_EQ(index_of(pricings_r, &CGMY1D_STDr_pricing), 0);
+  // Offered in equity with jumps, energy and risk.
+  EXPECT_EQ(find_model(models_e_j, "CGMY1D"), &CGMY1D_model);
+  EXPECT_EQ(find_model(models_g, "CGMY1D"), &CGMY1D_model);
+  EXPECT_EQ(find_model(models_r, "CGMY1D"), &CGMY1D_model);
+  for (const char *id : {"CGMY1D_STD", "CGMY1D_PAD", "CGMY1D_LIM"})
+    EXPECT_NE(find_pricing(pricings_e, id), nullptr) << id;
+  EXPECT_EQ(find_pricing(pricings_g, "CGMY1D_STDg"), &CGMY1D_STDg_pricing);
+  EXPECT_EQ(find_pricing(pricings_r, "CGMY1D_STDr"), &CGMY1D_STDr_pricing);
 
-  const char *std_menu[] = {"MC_TankovPoirot_CGMY", "MC_Madan_Yor",   "MC_TwoLevel",
-                            "AP_Cosine_Euro",       "AP_Cosine_Amer", "AP_PARFT"};
-  for (int i = 0; i < 6; i++) EXPECT_STREQ(CGMY1D_STD_methods[i]->Name, std_menu[i]);
-  EXPECT_EQ(CGMY1D_STD_methods[6], nullptr);
-  EXPECT_EQ(CGMY1D_LIM_methods[0], nullptr);
+  for (const char *name : {"MC_TankovPoirot_CGMY", "MC_Madan_Yor", "MC_TwoLevel", "AP_Cosine_Euro",
+                           "AP_Cosine_Amer", "AP_PARFT"})
+    EXPECT_NE(find_method(CGMY1D_STD_methods, name), nullptr) << name;
   struct Offer {
     PricingMethod *met;
     Option *opt;

@@ -23,6 +23,7 @@
 #include "opt/STD/STD.h"
 #include "opt/STDg/STDg.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -77,10 +78,7 @@ class Cgmy1dWh : public testing::Test {
 // fixed put minus floating call the opposite; each fixed-strike lookback
 // is worth more than the European option of its strike.
 TEST_F(Cgmy1dWh, LookbackParityAndEuropeanBounds) {
-  // The last entry of the pricing's menu.
-  int last = 0;
-  while (CGMY1D_PAD_methods[last + 1] != nullptr) last++;
-  EXPECT_STREQ(CGMY1D_PAD_methods[last]->Name, "AP_FastWH_CGMY");
+  EXPECT_NE(find_method(CGMY1D_PAD_methods, "AP_FastWH_CGMY"), nullptr);
   model(CGMY1D_DIVIDEND) = 3.0;
   const double S = model(CGMY1D_SPOT), T = 1.0;
   const double carry =
@@ -125,7 +123,7 @@ TEST_F(Cgmy1dWh, StrikeMovesOnlyTheFixedLookback) {
 // refused.
 TEST_F(Cgmy1dWh, SwingRights) {
   PricingMethod &sw = CGMY1D_STDg_AP_CGMY_SWING_WIENERHOPF;
-  EXPECT_STREQ(CGMY1D_STDg_methods[0]->Name, "AP_CGMY_SWING_WIENERHOPF");
+  EXPECT_EQ(find_method(CGMY1D_STDg_methods, "AP_CGMY_SWING_WIENERHOPF"), &sw);
   EXPECT_EQ(sw.ChkOpt(&STDg_Swing, &CGMY1D_model), 0);
   EXPECT_NE(sw.ChkOpt(&STDg_CallFuture, &CGMY1D_model), 0);
   EXPECT_NE(sw.ChkOpt(&STDg_PutFuture, &CGMY1D_model), 0);
@@ -163,13 +161,20 @@ TEST_F(Cgmy1dWh, SwingRights) {
 // expectation lies beyond it.
 TEST_F(Cgmy1dWh, ValueAtRisk) {
   PricingMethod &var = CGMY1D_STDr_AP_VAR_FFT;
-  EXPECT_STREQ(CGMY1D_STDr_methods[0]->Name, "AP_VAR_FFT");
+  EXPECT_EQ(find_method(CGMY1D_STDr_methods, "AP_VAR_FFT"), &var);
+
   VAR *o = STDr_VaRisk.OptionParams;
   // The option's own level is one the method takes.
   STDr_VaRisk.init = 0;
   STDr_VaRisk.Init(&STDr_VaRisk, &CGMY1D_model);
   EXPECT_EQ(o[STDR_ALPHA].Vvalue.V_DOUBLE, 0.95);
-  EXPECT_EQ(run(var, &STDr_VaRisk).status, 0);
+  // At the model's defaults the lower tail decays slowly (G 0.0765): both
+  // figures against a Gil-Pelaez inversion of the exact characteristic
+  // function (the 0.95-quantile of the log-return 0.1455289).
+  const Run defaults = run(var, &STDr_VaRisk);
+  EXPECT_EQ(defaults.status, 0);
+  EXPECT_NEAR(defaults.price, 15.6651164, 0.02);
+  EXPECT_NEAR(defaults.delta, 24.4058878, 0.05);
   const double K = o[STDR_PAYOFF].Vvalue.V_NUMFUNC_1->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
   const double S = model(CGMY1D_SPOT), T = o[STDR_MATURITY].Vvalue.V_DOUBLE;
   model(CGMY1D_C) = 0.5;

@@ -13,6 +13,7 @@
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -61,11 +62,11 @@ class CgmyAsianCosine : public testing::Test {
   };
   static Run run(Option *opt, double K) {
     strike(opt) = K;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-rT) E[average] for Mn dates after the spot.
@@ -92,13 +93,8 @@ TEST_F(CgmyAsianCosine, RecordAndDefaults) {
   EXPECT_EQ(met.ChkOpt(&PAD_AsianPutFixedEuro, &CGMY1D_model), 0);
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFloatingEuro, &CGMY1D_model), 0);
   EXPECT_NE(met.ChkOpt(&PAD_AsianCallFixedAmer, &CGMY1D_model), 0);
-  // In the menu after the Fourier-matrix and Fusai-Meucci Asian methods,
-  // before the Wiener-Hopf lookbacks that end it.
-  int at = -1, i = 0;
-  for (; CGMY1D_PAD_methods[i] != nullptr; i++)
-    if (CGMY1D_PAD_methods[i] == &met) at = i;
-  EXPECT_GE(at, 2);
-  EXPECT_LT(at, i - 1);
+  EXPECT_EQ(find_method(CGMY1D_PAD_methods, "AP_FourierCosine_CGMY_FixedAsian"), &met);
+
 }
 
 // One date after the spot: the average is (S0 + S_T)/2, so the call is

@@ -17,6 +17,7 @@
 #include "mod/CGMY1D/CGMY1D_PAD/cgmy1d_pad.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -73,12 +74,12 @@ class CgmyAsianFmm : public testing::Test {
     std::string screen;
   };
   static Run run(PricingMethod &m, Option *opt) {
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     m.Res[1].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = m.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &m);
     const std::string screen = testing::internal::GetCapturedStdout();
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, screen};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   // e^(-r tau) times the forward of the average of the spot and n dates,
@@ -91,11 +92,10 @@ class CgmyAsianFmm : public testing::Test {
   }
 };
 
-TEST_F(CgmyAsianFmm, StandFirstInTheMenuWithTheirDefaultsAndOptions) {
-  EXPECT_EQ(CGMY1D_PAD_methods[0], &fmm);
-  EXPECT_EQ(CGMY1D_PAD_methods[1], &fm);
-  EXPECT_STREQ(fmm.Name, "AP_Asian_FMM_CGMY");
-  EXPECT_STREQ(fm.Name, "AP_FixedAsian_FusaiMeucci_CGMY");
+TEST_F(CgmyAsianFmm, OfferedWithTheirDefaultsAndOptions) {
+  EXPECT_EQ(find_method(CGMY1D_PAD_methods, "AP_Asian_FMM_CGMY"), &fmm);
+  EXPECT_EQ(find_method(CGMY1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_CGMY"), &fm);
+
   for (PricingMethod *m : {&fmm, &fm}) {
     EXPECT_STREQ(m->Par[0].Vname, "Nb.of Monitoring Dates");
     EXPECT_STREQ(m->Par[1].Vname, "Nb.of Integration Points ");

@@ -13,6 +13,7 @@
 #include "mod/CGMY1D/CGMY1D_STD/cgmy1d_std.h"
 #include "mod/CGMY1D/cgmy1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/CGMY1D_fourier/lewis_cgmy.h"
 
 namespace {
@@ -42,11 +43,11 @@ class CgmyParft : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *opt) {
     met.Init(&met, opt);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(opt->OptionParams, CGMY1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
   static double lewis(double K, double T, double S) {

@@ -21,6 +21,7 @@
 #include "mod/CIR1D/cir1d.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ class Cir1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    met.Res[0].Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, Cir1D_model.ModelParams, &met);
     const std::string out = testing::internal::GetCapturedStdout();
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, out};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, out};
   }
   static void bond_option_dates(double T, double S, double K) {
     for (Option *o : {&STDi_ZeroCouponCallBondEuro, &STDi_ZeroCouponPutBondEuro,

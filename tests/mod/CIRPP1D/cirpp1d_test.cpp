@@ -15,6 +15,7 @@
 #include "mod/CIRPP1D/CIRPP1D_STDi/cirpp1d_tree.h"
 #include "mod/CIRPP1D/cirpp1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ class CirPP1dTest : public testing::Test {
       else
         p.Vvalue.V_DOUBLE = par[i];
     }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
   static double price(PricingMethod &met, Option &o, std::vector<double> par = {}) {
     const Run r = run(met, o, par);

@@ -14,6 +14,7 @@
 #include "mod/CIRPP2D/CIRPP2D_STDc/cirpp2d_stdc.h"
 #include "mod/CIRPP2D/cirpp2d.h"
 #include "opt/STDc/STDc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -69,8 +70,10 @@ TEST_F(CirPP2dTest, ModelRecordAndMethods) {
   EXPECT_STREQ(CirPP2D_model.Name, "CirPlus2d");
   EXPECT_EQ(CirPP2D_model.nvar, 11);
   EXPECT_STREQ(params()[CIRPP2D_RHO].Vname, "Rho");
-  EXPECT_STREQ(CirPP2D_STDc_methods[0]->Name, "CF_GaussianMapping_CDS");
-  EXPECT_STREQ(CirPP2D_STDc_methods[1]->Name, "MC_CIRPP");
+  EXPECT_EQ(find_method(CirPP2D_STDc_methods, "CF_GaussianMapping_CDS"),
+            &CirPP2D_STDc_CF_GAUSSMAPPING_CDS);
+  EXPECT_EQ(find_method(CirPP2D_STDc_methods, "MC_CIRPP"), &CirPP2D_STDc_MC_CIRPP);
+
   EXPECT_EQ(CirPP2D_STDc_CF_GAUSSMAPPING_CDS.ChkOpt(&STDc_CreditDefaultSwap, &CirPP2D_model), 0);
   EXPECT_NE(CirPP2D_STDc_MC_CIRPP.ChkOpt(&STDc_CreditDefaultSwap, &CirPP2D_model), 0);
 }

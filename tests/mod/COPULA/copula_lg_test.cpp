@@ -18,6 +18,7 @@
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 #include "mod/COPULA/copula.h"
 #include "opt/STDNDc/STDNDc.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/COPULA/cdo_reference.h"
 
 namespace {
@@ -66,8 +67,8 @@ class CopulaLgTest : public testing::Test, public CdoParams {
 
 TEST_F(CopulaLgTest, RecordsAndOptionCheck) {
   EXPECT_STREQ(COPULA_STDNDc_pricing.ID, "COPULA_STDNDc");
-  EXPECT_EQ(COPULA_STDNDc_methods[1], &LG);
-  EXPECT_STREQ(LG.Name, "Laurent_Gregory");
+  EXPECT_EQ(find_method(COPULA_STDNDc_methods, "Laurent_Gregory"), &LG);
+
   EXPECT_STREQ(LG.Par[COPULA_LG_SUBDIVISIONS].Vname, "N subdvisions");
   EXPECT_EQ(LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT, 4);
   EXPECT_STREQ(LG.Res[COPULA_RES_PRICE].Vname, "Price(bp)");
@@ -193,10 +194,9 @@ TEST_F(CopulaLgTest, NominalsAboveOne) {
   std::remove(file.c_str());
   const Legs ref =
       reference_legs(100, 0.04, 0.6, 0.1, 2.0, 4, K, constant_recovery_payoffs(100, -0.2, K));
-  // The equity tranche carries the premium accrued over the whole first
-  // period (2.5% at this intensity); the others are the ones a fold-back of
-  // large losses would move.
-  for (int j = 1; j < 4; j++) {
+  // Every tranche, the equity one included (its losses of the first period
+  // accrue within that period, not over the whole of it).
+  for (int j = 0; j < 4; j++) {
     SCOPED_TRACE(j);
     EXPECT_NEAR(got.price[j], ref.price[j], ref.price[j] < 1 ? 0.01 : 0.01 * ref.price[j]);
   }
@@ -339,6 +339,101 @@ TEST_F(CopulaLgTest, Refusals) {
                       COPULA_GAUSSIAN, rho, 5, params, &spread, &dleg, &pleg),
             UNTREATED_CASE);
   EXPECT_EQ(spread, -1);
+}
+
+// The model's check refuses what no method can price, with the value's
+// name and range: each copula's parameters outside its model (a factor
+// loading at 1, a Clayton parameter at 1, the NIG law's alpha not above
+// |beta|, fewer than 1 degree of freedom of the Student copula, a double t
+// without variances), too few entries, a negative intensity, a recovery of
+// 1 or outside [0, 1], uniform bounds in the wrong order. The defaults of
+// every copula pass.
+TEST_F(CopulaLgTest, ModelDomain) {
+  auto check = [] { return COPULA_model.Check(1, nullptr, &COPULA_model); };
+  for (int key = 1; key <= 5; key++) {
+    mod()[COPULA_COPULA].Vvalue.V_INT = key;
+    EXPECT_EQ(check(), 0) << key;
+  }
+  struct Case {
+    int key;
+    std::vector<double> params;
+    const char *message;
+  } cases[] = {
+      {COPULA_GAUSSIAN,
+       {1.0},
+       "Bad value 1 for entry 1 of Copula Parameters (rho): it must be "
+       "greater than -1 and less than 1"},
+      {COPULA_CLAYTON, {1.0}, "(theta): it must be greater than 0 and less than 1"},
+      {COPULA_NIG,
+       {0.3, 0.2, 0.5},
+       "Bad value 0.2 for entry 2 of Copula Parameters (alpha): it "
+       "must be greater than |beta| (0.5)"},
+      {COPULA_NIG, {0.3}, "Copula Parameters of 1 entries must form 3 entries for this copula"},
+      {COPULA_STUDENT,
+       {0.3, 0.8},
+       "Bad value 0.8 for entry 2 of Copula Parameters (degrees of "
+       "freedom): it must be at least 1"},
+      {COPULA_STUDENT, {-1.2, 5}, "(rho): it must be greater than -1 and less than 1"},
+      {COPULA_DOUBLE_T,
+       {0.3, 2.0, 5},
+       "(degrees of freedom of the factor): it must be greater "
+       "than 2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    TearDown();
+    SetUp();
+    set_copula(c.key, c.params);
+    testing::internal::CaptureStdout();
+    EXPECT_GE(check(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(c.message), std::string::npos);
+  }
+  struct Member {
+    const char *what;
+    std::function<void()> set;
+    const char *message;
+  } members[] = {
+      {"intensity",
+       [] {
+         member(&mod()[COPULA_INTENSITY_TYPE], COPULA_INTENSITY_HOMOGENEOUS)->Vvalue.V_DOUBLE =
+             -0.01;
+       },
+       "Bad value -0.01 for Intensity: it must be at least 0"},
+      {"recovery 1",
+       [] {
+         member(&mod()[COPULA_RECOVERY_TYPE], COPULA_RECOVERY_CONSTANT)->Vvalue.V_DOUBLE = 1.0;
+       },
+       "Bad value 1 for Recovery: it must be at least 0 and less than 1"},
+      {"recovery 1.5",
+       [] {
+         member(&mod()[COPULA_RECOVERY_TYPE], COPULA_RECOVERY_CONSTANT)->Vvalue.V_DOUBLE = 1.5;
+       },
+       "Bad value 1.5 for Recovery"},
+      {"uniform order",
+       [] {
+         mod()[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
+         KovaVect *v = member(&mod()[COPULA_RECOVERY_TYPE], COPULA_RECOVERY_UNIFORM)->Vvalue.V_VECT;
+         v->array[0] = 0.5;
+         v->array[1] = 0.3;
+       },
+       "Bad value 0.5 for entry 1 of Recovery: it must be less than entry 2 (0.3)"},
+      {"uniform range",
+       [] {
+         mod()[COPULA_RECOVERY_TYPE].Vvalue.V_INT = COPULA_RECOVERY_UNIFORM;
+         member(&mod()[COPULA_RECOVERY_TYPE], COPULA_RECOVERY_UNIFORM)->Vvalue.V_VECT->array[1] =
+             1.2;
+       },
+       "Bad value 1.2 for entry 2 of Recovery: it must be between 0 and 1"},
+  };
+  for (const Member &m : members) {
+    SCOPED_TRACE(m.what);
+    TearDown();
+    SetUp();
+    m.set();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(check(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(m.message), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "mod/COPULA/COPULA_STDNDc/copula_stdndc.h"
 #include "mod/COPULA/copula.h"
 #include "opt/STDNDc/STDNDc.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/COPULA/cdo_reference.h"
 
 namespace {
@@ -73,13 +74,10 @@ class CopulaMethodsTest : public testing::Test, public CdoParams {
   }
 };
 
-TEST_F(CopulaMethodsTest, RecordsInMenuOrder) {
+TEST_F(CopulaMethodsTest, RecordsOffered) {
   const char *names[] = {"Stein", "Laurent_Gregory", "Hull_White", "Monte_Carlo", "Saddlepoint"};
-  for (int i = 0; i < 5; i++) {
-    EXPECT_EQ(COPULA_STDNDc_methods[i], kMethods[i]);
-    EXPECT_STREQ(kMethods[i]->Name, names[i]);
-  }
-  EXPECT_EQ(COPULA_STDNDc_methods[5], nullptr);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(find_method(COPULA_STDNDc_methods, names[i]), kMethods[i]);
+
   EXPECT_STREQ(ST.Par[COPULA_STEIN_SUBDIVISIONS].Vname, "N subdvisions");
   EXPECT_STREQ(ST.Par[COPULA_STEIN_GENERATOR].Vname, "RandomGenerator");
   EXPECT_STREQ(HW.Par[COPULA_HW_SUBDIVISIONS].Vname, "N subdvisions");
@@ -430,6 +428,161 @@ TEST_F(CopulaMethodsTest, StudentCopulaKeepsItsMass) {
     Legs got;
     ASSERT_EQ(run(*m, &got), 0) << m->Name;
     EXPECT_EQ(got.price[0], 0.0) << m->Name;
+  }
+}
+
+// The losses of the first payment period are discounted and accrued within
+// it, as those of every other period: with annual coupons and a fast-eaten
+// equity tranche the analytic methods follow the continuous-time valuation
+// (the grid that started at the first payment date priced the equity
+// tranche 28% low here).
+TEST_F(CopulaMethodsTest, FirstPeriodAgainstIndependentValuation) {
+  smaller(30, 3.0);
+  set_intensity(0.05);
+  set_copula(COPULA_GAUSSIAN, {0.3});
+  opt()[STDNDC_COUPONS].Vvalue.V_INT = 1;
+  const std::vector<double> K = {0, 0.03, 0.06, 0.1, 1};
+  const Legs ref =
+      reference_legs(30, 0.04, 0.3, 0.05, 3.0, 1, K, constant_recovery_payoffs(30, 0.4, K));
+  // Four steps a year against 48 (0.5% on the equity tranche), and the
+  // saddle-point expansion's own error on top (2.6% on the second tranche).
+  const struct {
+    PricingMethod *m;
+    double tol;
+  } cases[] = {{&LG, 0.01}, {&HW, 0.01}, {&SP, 0.03}, {&ST, 0.01}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.m->Name);
+    Legs got;
+    ASSERT_EQ(run(*c.m, &got), 0);
+    for (int j = 0; j < 3; j++) {
+      SCOPED_TRACE(j);
+      EXPECT_NEAR(got.price[j], ref.price[j], c.tol * ref.price[j]);
+      EXPECT_NEAR(got.pleg[j], ref.pleg[j], c.tol * ref.pleg[j]);
+    }
+  }
+}
+
+// Stein in small pools: the Poisson approximation of few expected defaults
+// keeps its correction also below one default's loss and is summed over the
+// whole Poisson law; names that lose the same take it in the
+// non-homogeneous computation too (a file of equal nominals with the
+// homogeneous intensity). Within 2.5% of the recursion where the old
+// computation was up to 30% off; a pool of fewer than 10 names is refused.
+TEST_F(CopulaMethodsTest, SteinSmallPools) {
+  struct Case {
+    int n;
+    double lambda, rho;
+    bool file;
+  } cases[] = {{12, 0.2, 0.3, false},
+               {15, 0.05, 0.6, false},
+               {20, 0.2, 0.03, false},
+               {20, 0.05, 0.6, true},
+               {30, 0.01, 0.6, true}};
+  const std::string file = testing::TempDir() + "/stein_equal_nominals.dat";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.n);
+    SCOPED_TRACE(c.lambda);
+    TearDown();
+    SetUp();
+    smaller(c.n, 5.0);
+    set_intensity(c.lambda);
+    set_copula(COPULA_GAUSSIAN, {c.rho});
+    Legs st, lg;
+    ASSERT_EQ(run(LG, &lg), 0);
+    if (c.file) {
+      FILE *f = fopen(file.c_str(), "w");
+      for (int i = 0; i < c.n; i++) fprintf(f, "%.17g\n", 1.0 / c.n);
+      fclose(f);
+      opt()[STDNDC_NOMINALS].Vvalue.V_INT = STDNDC_NON_HOMOGENEOUS;
+      snprintf(member(&opt()[STDNDC_NOMINALS], STDNDC_NON_HOMOGENEOUS)->Vvalue.V_FILENAME,
+               QUORVEL_PATH_SIZE, "%s", file.c_str());
+    }
+    ASSERT_EQ(run(ST, &st), 0);
+    for (int j = 0; j < 4; j++) {
+      if (lg.price[j] > 1.0) {
+        EXPECT_NEAR(st.price[j], lg.price[j], 0.025 * lg.price[j]) << j;
+      }
+    }
+  }
+  std::remove(file.c_str());
+  TearDown();
+  SetUp();
+  smaller(9, 5.0);
+  Legs st;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(ST, &st), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("at least 10 names (the pool has 9)"),
+            std::string::npos);
+}
+
+// Copulas with heavy tails, where defaults gather at extreme factor values:
+// the recursions on the copulas' factor grids against the simulation of the
+// same copula's default times (3 standard errors plus 0.5%).
+TEST_F(CopulaMethodsTest, HeavyTailedCopulasAgainstSimulation) {
+  struct Case {
+    int copula;
+    std::vector<double> params;
+  } cases[] = {
+      {COPULA_STUDENT, {0.3, 1.5}}, {COPULA_CLAYTON, {0.5}}, {COPULA_DOUBLE_T, {0.5, 3, 3}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.copula);
+    TearDown();
+    SetUp();
+    smaller(30, 3.0);
+    set_copula(c.copula, c.params);
+    set_intensity(0.03);
+    MC.Par[COPULA_MC_SIMULATIONS].Vvalue.V_INT = 4000;
+    LG.Par[COPULA_LG_SUBDIVISIONS].Vvalue.V_INT = 2;
+    Legs lg, mc;
+    ASSERT_EQ(run(LG, &lg), 0);
+    ASSERT_EQ(run(MC, &mc), 0);
+    // The standard errors of the two legs, from the paths of the same draws.
+    const int n = 30;
+    const double x[] = {0.0, 3.0}, lam[] = {0.03, 0.03}, K[] = {0, 0.03, 0.06, 0.1, 1};
+    std::vector<double> dates(12);
+    for (int k = 0; k < 12; k++) dates[k] = (k + 1) / 4.0;
+    company **names = new company *[n];
+    for (int i = 0; i < n; i++) names[i] = init_company_cov_cst(1, x, lam, 1.0 / n, 0.4);
+    ASSERT_EQ(kova_rand_init(0, 1, 1), 0);
+    CDO *cdo = init_CDO(n, names, 12, dates.data(), 5, K);
+    copula *cop = init_copula(c.copula, c.params.data());
+    const double ct[] = {0.0, 3.0}, cr[] = {0.0, 0.12};
+    step_fun *R = init_cont_linear_sf(1, ct, cr);
+    const PathStats pay = path_stats(cdo, cop, R, 4000, mc_payment_one_leg);
+    const PathStats def = path_stats(cdo, cop, R, 4000, mc_default_one_leg);
+    for (int j = 0; j < 3; j++) {
+      SCOPED_TRACE(j);
+      EXPECT_NEAR(mc.dleg[j], def.mean[j], 1e-12);
+      EXPECT_NEAR(lg.dleg[j], mc.dleg[j], 3 * def.se[j] + 0.005 * mc.dleg[j]);
+      EXPECT_NEAR(lg.pleg[j], mc.pleg[j], 3 * pay.se[j] + 0.005 * mc.pleg[j]);
+    }
+    free_step_fun(&R);
+    free_copula(&cop);
+    free_cdo(&cdo);
+  }
+}
+
+// Work beyond what a pricing may take, and pools beyond the memory budget,
+// are refused at once with a message, before anything is allocated: a
+// maturity of 100000 years (400000 payment dates) for Stein and the
+// simulation, and INT_MAX names for every method.
+TEST_F(CopulaMethodsTest, WorkAndStorageBounds) {
+  Legs got;
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 1e5;
+  for (PricingMethod *m : {&ST, &MC}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(*m, &got), COMPUTATION_FAILED) << m->Name;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("elementary steps"), std::string::npos)
+        << m->Name;
+  }
+  opt()[STDNDC_MATURITY].Vvalue.V_DOUBLE = 5.0;
+  mod()[COPULA_COMPANIES].Vvalue.V_INT = 2147483647;
+  for (PricingMethod *m : kMethods) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(*m, &got), MEMORY_ALLOCATION_FAILURE) << m->Name;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("exceeds the memory budget"),
+              std::string::npos)
+        << m->Name;
   }
 }
 

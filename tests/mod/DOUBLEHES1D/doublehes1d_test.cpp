@@ -12,6 +12,7 @@
 #include "mod/DOUBLEHES1D/doublehes1d.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class DoubleHes1d : public testing::Test {
   static Run run(PricingMethod &met, Option *opt) {
     for (int i = 0; i < 3; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, DOUBLEHES1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE};
   }
   static double cf(Option *opt) {
@@ -65,10 +66,9 @@ TEST_F(DoubleHes1d, RecordsFollowTheCatalogue) {
   EXPECT_STREQ(DOUBLEHES1D_model.ModelParams[DOUBLEHES1D_KAPPA2].Vname,
                "Mean Reversion  of Variance 2");
   EXPECT_EQ(DOUBLEHES1D_model.nvar, DOUBLEHES1D_NVAR);
-  EXPECT_STREQ(DOUBLEHES1D_STD_methods[0]->Name, "CF_Carr_DoubleHeston");
-  EXPECT_STREQ(DOUBLEHES1D_STD_methods[1]->Name, "MC_DoubleHeston");
-  EXPECT_EQ(DOUBLEHES1D_STD_methods[2], nullptr);
-  EXPECT_EQ(DOUBLEHES1D_VOL_pricing.Methods[0], nullptr);
+  EXPECT_NE(find_method(DOUBLEHES1D_STD_methods, "CF_Carr_DoubleHeston"), nullptr);
+  EXPECT_NE(find_method(DOUBLEHES1D_STD_methods, "MC_DoubleHeston"), nullptr);
+
   for (PricingMethod **m = DOUBLEHES1D_STD_methods; *m != nullptr; m++) {
     EXPECT_EQ((*m)->ChkOpt(&STD_CallEuro, &DOUBLEHES1D_model), 0);
     EXPECT_EQ((*m)->ChkOpt(&STD_PutEuro, &DOUBLEHES1D_model), 0);

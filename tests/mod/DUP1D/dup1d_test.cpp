@@ -16,6 +16,7 @@
 #include "mod/DUP1D/DUP1D_STD/dup1d_std.h"
 #include "mod/DUP1D/dup1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -263,10 +264,10 @@ TEST_F(Dup1dRecords, ChecksAndVisibility) {
   f->Par[0].Vvalue.V_INT = 200;
   f->Par[1].Vvalue.V_INT = 20;
   ASSERT_EQ(f->Compute(STD_CallEuro.OptionParams, mp, f), 0);
-  const double p0 = f->Res[0].Vvalue.V_DOUBLE;
+  const double p0 = res_of(f, "Price").Vvalue.V_DOUBLE;
   mp[DUP1D_TREND].Vvalue.V_DOUBLE = 7.0;
   ASSERT_EQ(f->Compute(STD_CallEuro.OptionParams, mp, f), 0);
-  EXPECT_EQ(f->Res[0].Vvalue.V_DOUBLE, p0);
+  EXPECT_EQ(res_of(f, "Price").Vvalue.V_DOUBLE, p0);
   EXPECT_NEAR(p0, gaussian_price(inputs(true)), 0.05);
 }
 

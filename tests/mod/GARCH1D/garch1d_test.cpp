@@ -13,6 +13,7 @@
 #include "mod/GARCH1D/GARCH1D_STD/garch1d_std.h"
 #include "mod/GARCH1D/garch1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ class Garch1d : public testing::Test {
   };
   static Run run(Option *opt) {
     PricingMethod &m = GARCH1D_STD_MC_Duan;
-    m.Res[0].Vvalue.V_DOUBLE = m.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(opt->OptionParams, GARCH1D_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE};
   }
 };
 

@@ -16,6 +16,7 @@
 #include "mod/GUYON1D/GUYON1D_STD/guyon1d_std.h"
 #include "mod/GUYON1D/guyon1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -166,13 +167,13 @@ TEST_F(Guyon1d, MethodRecordRunsReproduciblyOnCallSpreadsOnly) {
   for (int run = 0; run < 2; run++) {
     ASSERT_EQ(met.Compute(STD_CallSpreadEuro.OptionParams, GUYON1D_model.ModelParams, &met), 0);
     if (run == 0) {
-      first[0] = met.Res[0].Vvalue.V_DOUBLE;
+      first[0] = res_of(met, "Price").Vvalue.V_DOUBLE;
       first[1] = met.Res[1].Vvalue.V_DOUBLE;
     }
   }
   EXPECT_TRUE(std::isfinite(first[0]) && first[0] > 0 && first[0] < 0.1);
   EXPECT_TRUE(std::isfinite(first[1]));
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, first[0]);
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first[0]);
   EXPECT_EQ(met.Res[1].Vvalue.V_DOUBLE, first[1]);
 
   for (Option **o = STD_family; *o != nullptr; o++)

@@ -11,6 +11,7 @@
 #include "mod/GUYON2D/GUYON2D_STD2D/guyon2d_std2d.h"
 #include "mod/GUYON2D/guyon2d.h"
 #include "opt/STD2D/STD2D.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ TEST_F(Guyon2d, DefaultRunIsReproducible) {
   EXPECT_EQ(met.Par[1].Vvalue.V_INT, 100);
   double first = 0;
   for (int run = 0; run < 2; run++) {
-    met.Res[0].Vvalue.V_DOUBLE = -1;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -1;
     ASSERT_EQ(met.Compute(STD2D_PutMinimumEuro.OptionParams, GUYON2D_model.ModelParams, &met), 0);
-    if (run == 0) first = met.Res[0].Vvalue.V_DOUBLE;
+    if (run == 0) first = res_of(met, "Price").Vvalue.V_DOUBLE;
   }
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, first);
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first);
   EXPECT_TRUE(std::isfinite(first) && first > 0 && first < 100);
 
   for (Option **o = STD2D_family; *o != nullptr; o++)

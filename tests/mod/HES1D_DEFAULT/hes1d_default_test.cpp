@@ -18,6 +18,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/HES1D_DEFAULT/HES1D_DEFAULT_STDr/hes1d_default_stdr.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -232,7 +233,8 @@ TEST(Hes1dDefaultCva, MethodRecordPricesTheFourOptions) {
   PricingMethod &m = HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA;
   Model &mod = HES1D_DEFAULT_model;
   mod.Init(&mod);
-  ASSERT_EQ(std::string(HES1D_DEFAULT_STDr_methods[0]->Name), "MC_JainOosterlee_HestonCVA");
+  ASSERT_EQ(find_method(HES1D_DEFAULT_STDr_methods, "MC_JainOosterlee_HestonCVA"), &m);
+
   for (Option **o = STDr_family; *o != nullptr; o++) {
     const std::string name = (*o)->Name;
     const bool accepted = name.rfind("CVA_", 0) == 0;

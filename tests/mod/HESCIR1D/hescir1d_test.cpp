@@ -18,6 +18,7 @@
 #include "mod/HESCIR1D/HESCIR1D_STD/hescir1d_std.h"
 #include "mod/HESCIR1D/hescir1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HESCIR1D/hescir1d_mc.h"
 
 namespace {
@@ -302,9 +303,9 @@ class Hescir1dRecords : public testing::Test {
   static double &value(int i) { return HESCIR1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static Result run(PricingMethod &m, Option *o, int key = 0) {
     if (&m == &HESCIR1D_STD_AP_GrzelakOosterlee) m.Par[0].Vvalue.V_INT = key;
-    m.Res[0].Vvalue.V_DOUBLE = m.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = m.Compute(o->OptionParams, HESCIR1D_model.ModelParams, &m);
-    return {status, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE};
   }
 };
 

@@ -16,6 +16,7 @@
 #include "mod/HHW4D/HHW4D_STDf/hhw4d_stdf.h"
 #include "mod/HHW4D/HHW4D_STDx/hhw4d_stdx.h"
 #include "opt/STDf/STDf.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/vector_view.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST(Hhw4dInflation, NominalValueScalesThePrice) {
   const auto price = [&](double nominal) {
     o->OptionParams[STDF_NOMINAL_VALUE].Vvalue.V_DOUBLE = nominal;
     EXPECT_EQ(met->Compute(o->OptionParams, m->ModelParams, met), 0);
-    return met->Res[0].Vvalue.V_DOUBLE;
+    return res_of(met, "Price").Vvalue.V_DOUBLE;
   };
   const double unit = price(1.0);
   EXPECT_GT(unit, 0.0);

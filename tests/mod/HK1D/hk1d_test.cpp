@@ -14,6 +14,7 @@
 #include "mod/HK1D/hk1d.h"
 #include "mod/HK1D/hk_tree.h"
 #include "mod/HULLWHITE1D/HULLWHITE1D_STDi/hullwhite1d_stdi.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/rate_stdi_harness.h"
 
 namespace {
@@ -48,9 +49,9 @@ class Hk1dTest : public testing::Test {
     if (steps > 0) met.Par[0].Vvalue.V_LONG = steps;
     if (points > 0) met.Par[1].Vvalue.V_INT = points;
     if (exercise_dates > 0) met.Par[2].Vvalue.V_INT = exercise_dates;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double price(PricingMethod &met, Option &o, long steps = 0, int points = 0,
                       int exercise_dates = 0) {
@@ -292,7 +293,7 @@ TEST_F(Hk1dTest, BermudanSwaptionsMatchTheHullWhiteTree) {
     tree.Init(&tree, o);
     tree.Par[0].Vvalue.V_LONG = 100;
     ASSERT_EQ(tree.Compute(o->OptionParams, hw.ModelParams, &tree), 0);
-    const double ref = tree.Res[0].Vvalue.V_DOUBLE;
+    const double ref = res_of(tree, "Price").Vvalue.V_DOUBLE;
     // HullWhite1D shares the curve choice: the HK1D member names come back.
     free_quorvel_model(&hw);
     HK1D_model.init = 0;

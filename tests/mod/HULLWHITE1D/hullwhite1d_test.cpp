@@ -16,6 +16,7 @@
 #include "mod/HULLWHITE1D/hullwhite1d.h"
 #include "mod/SG1D/sg1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ class Hw1dTest : public testing::Test {
       else
         met.Par[0].Vvalue.V_INT = static_cast<int>(steps);
     }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double price(PricingMethod &met, Option &o, long steps = 0) {
     const Run r = run(met, o, steps);
@@ -188,7 +189,7 @@ TEST_F(Hw1dTest, ModelRecordCurveChoiceAndItsStorage) {
   EXPECT_EQ(HullWhite1D_GetYield(params()), 0.03);
 }
 
-TEST_F(Hw1dTest, MethodTableInMenuOrderWithTheOptionsEachAccepts) {
+TEST_F(Hw1dTest, MethodTableWithTheOptionsEachAccepts) {
   EXPECT_STREQ(HullWhite1D_STDi_pricing.ID, "HullWhite1D_STDi");
   EXPECT_EQ(HullWhite1D_STDi_pricing.ChkMix, HullWhite1D_STDi_ChkMix);
   struct Row {
@@ -228,25 +229,22 @@ TEST_F(Hw1dTest, MethodTableInMenuOrderWithTheOptionsEachAccepts) {
        50,
        {&STDi_PayerBermudanSwaption, &STDi_ReceiverBermudanSwaption}},
   };
-  int i = 0;
-  for (PricingMethod **met = HullWhite1D_STDi_methods; *met != nullptr; met++, i++) {
-    ASSERT_LT(i, 12);
-    const Row &r = rows[i];
-    PricingMethod &m = **met;
+  for (const Row &r : rows) {
+    PricingMethod *met = find_method(HullWhite1D_STDi_methods, r.name);
+    ASSERT_NE(met, nullptr) << r.name;
+    PricingMethod &m = *met;
     m.init = 0;
     m.Init(&m, r.accepts[0]);
-    EXPECT_STREQ(m.Name, r.name);
-    EXPECT_STREQ(m.Res[0].Vname, "Price");
-    EXPECT_EQ(m.Res[1].Vtype, 0);
+    EXPECT_TRUE(has_res(m, "Price")) << r.name;
+    EXPECT_EQ(res_count(m), 1) << r.name;
     EXPECT_TRUE(m.Check == static_cast<int (*)(int, Planning *, PricingMethod *)>(CHK_ok));
     if (r.param == nullptr) {
-      EXPECT_EQ(m.Par[0].Vtype, 0) << r.name;
+      EXPECT_EQ(par_count(m), 0) << r.name;
     } else {
-      EXPECT_STREQ(m.Par[0].Vname, r.param);
-      EXPECT_EQ(m.Par[0].Vtype, r.type);
-      EXPECT_EQ(r.type == QUORVEL_COUNTTYPE ? m.Par[0].Vvalue.V_LONG : m.Par[0].Vvalue.V_INT,
-                r.def);
-      EXPECT_EQ(m.Par[1].Vtype, 0);
+      ASSERT_EQ(par_count(m), 1) << r.name;
+      const VAR &steps = par_of(m, r.param);
+      EXPECT_EQ(steps.Vtype, r.type);
+      EXPECT_EQ(r.type == QUORVEL_COUNTTYPE ? steps.Vvalue.V_LONG : steps.Vvalue.V_INT, r.def);
     }
     for (Option **o = STDi_family; *o != nullptr; o++) {
       bool listed = false;
@@ -254,7 +252,6 @@ TEST_F(Hw1dTest, MethodTableInMenuOrderWithTheOptionsEachAccepts) {
       EXPECT_EQ(m.ChkOpt(*o, &HullWhite1D_model) == 0, listed) << r.name << " " << (*o)->Name;
     }
   }
-  EXPECT_EQ(i, 12);
 }
 
 TEST_F(Hw1dTest, DateCheckOfThePricing) {

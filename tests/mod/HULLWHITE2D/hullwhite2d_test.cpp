@@ -16,6 +16,7 @@
 #include "mod/HULLWHITE2D/HULLWHITE2D_STDi/hullwhite2d_stdi.h"
 #include "mod/HULLWHITE2D/hullwhite2d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ class Hw2dTest : public testing::Test {
       else
         met.Par[0].Vvalue.V_INT = static_cast<int>(steps);
     }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double price(PricingMethod &met, Option &o, long steps = 0) {
     const Run r = run(met, o, steps);

@@ -20,6 +20,7 @@
 #include "mod/HW1D/hw1d.h"
 #include "opt/STD/STD.h"
 #include "opt/VOL/VOL.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class Hw1d : public testing::Test {
     }
   }
   static int run(PricingMethod &m, Option &o) {
-    m.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
     return m.Compute(o.OptionParams, HW1D_model.ModelParams, &m);
   }
   static double res(PricingMethod &m, int i) { return m.Res[i].Vvalue.V_DOUBLE; }

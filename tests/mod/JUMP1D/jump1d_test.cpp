@@ -14,6 +14,7 @@
 #include "common/math/levy_pide/pide_pricer.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
 #include "mod/JUMP1D/jump1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -50,12 +51,11 @@ class Jump1d : public testing::Test {
 };
 
 TEST_F(Jump1d, RecordsAndCatalogue) {
-  EXPECT_EQ(models_g[0], &JUMP1D_model);
-  EXPECT_EQ(pricings_g[0], &JUMP1D_STDg_pricing);
+  EXPECT_EQ(find_model(models_g, "JUMP1D"), &JUMP1D_model);
+  EXPECT_EQ(find_pricing(pricings_g, "JUMP1D_STDg"), &JUMP1D_STDg_pricing);
   EXPECT_EQ(JUMP1D_model.nvar, JUMP1D_NVAR);
   EXPECT_STREQ(JUMP1D_model.ModelParams[JUMP1D_JUMP_SIZE].Vname, "Jump Size");
-  EXPECT_STREQ(JUMP1D_STDg_methods[0]->Name, "FD_Swing_Jump");
-  EXPECT_EQ(JUMP1D_STDg_methods[2], nullptr);
+  EXPECT_EQ(find_method(JUMP1D_STDg_methods, "FD_Swing_Jump"), &JUMP1D_STDg_FD_ImpExpSwing);
   // Only the swing option (early exercise) is offered.
   for (Option **o = STDg_family; *o != nullptr; o++)
     EXPECT_EQ(JUMP1D_STDg_FD_ImpExpSwing.ChkOpt(*o, &JUMP1D_model) == 0,
@@ -142,7 +142,8 @@ class Jump1dMc : public Jump1d {
 };
 
 TEST_F(Jump1dMc, OfferedOnlyForTheSwing) {
-  EXPECT_STREQ(JUMP1D_STDg_methods[1]->Name, "MC_Swing_Jump");
+  EXPECT_EQ(find_method(JUMP1D_STDg_methods, "MC_Swing_Jump"), &JUMP1D_STDg_MC_Mnif);
+
   for (Option **o = STDg_family; *o != nullptr; o++)
     EXPECT_EQ(JUMP1D_STDg_MC_Mnif.ChkOpt(*o, &JUMP1D_model) == 0,
               std::strcmp((*o)->Name, "Swing") == 0)

@@ -10,6 +10,7 @@
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 

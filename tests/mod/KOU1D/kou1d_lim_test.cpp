@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/catalogue.h"
@@ -14,6 +15,7 @@
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -101,12 +103,12 @@ Kou1dLimInputs inputs(Option *o, double S, double K, double H, double Rb, double
   return in;
 }
 
-TEST_F(Kou1dLim, RegisteredInMenuOrderAndOfferedToPlainEuropeanOptions) {
+TEST_F(Kou1dLim, RegisteredAndOfferedToPlainEuropeanOptions) {
   const char *names[] = {"AP_FastWHBar_Kou",   "FD_ImpExpDownOut",  "FD_ImpExpUpOut",
                          "AP_Kou_Barrier_Out", "AP_Kou_Barrier_In", "MC_Kou_Out_LRM",
                          "MC_Kou_In_LRM",      "MC_WHBar_Kou"};
-  for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_LIM_methods[i]->Name, names[i]);
-  EXPECT_EQ(KOU1D_LIM_methods[8], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(KOU1D_LIM_methods, name), nullptr) << name;
   struct Offer {
     PricingMethod *met;
     Option *opt;
@@ -130,28 +132,33 @@ TEST_F(Kou1dLim, RegisteredInMenuOrderAndOfferedToPlainEuropeanOptions) {
 }
 
 // Knock-out plus knock-in without rebate is the European option, for each
-// payoff and barrier side.
+// payoff and barrier side; with 28 jumps a year too, 21 likely jumps over
+// the nine months (a terminal series cut at 20 terms lost a large part of
+// the probability there).
 TEST_F(Kou1dLim, OutPlusInIsEuropean) {
   struct Case {
     Option *out, *in, *euro;
-    double K, H;
+    double K, H, T, lambda;
   };
-  const Case cases[] = {{&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90},
-                        {&LIM_PutUpOutEuro, &LIM_PutUpInEuro, &STD_PutEuro, 100, 110},
-                        {&LIM_CallUpOutEuro, &LIM_CallUpInEuro, &STD_CallEuro, 95, 115},
-                        {&LIM_PutDownOutEuro, &LIM_PutDownInEuro, &STD_PutEuro, 105, 92}};
-  const double T = 0.25;
+  const Case cases[] = {
+      {&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90, 0.25, 7},
+      {&LIM_PutUpOutEuro, &LIM_PutUpInEuro, &STD_PutEuro, 100, 110, 0.25, 7},
+      {&LIM_CallUpOutEuro, &LIM_CallUpInEuro, &STD_CallEuro, 95, 115, 0.25, 7},
+      {&LIM_PutDownOutEuro, &LIM_PutDownInEuro, &STD_PutEuro, 105, 92, 0.25, 7},
+      {&LIM_CallDownOutEuro, &LIM_CallDownInEuro, &STD_CallEuro, 100, 90, 0.75, 28}};
   for (const Case &c : cases) {
+    const double T = c.T;
+    model(KOU1D_LAMBDA) = c.lambda;
     set(c.out, c.K, c.H, 0, T);
     set(c.in, c.K, c.H, 0, T);
     set_std(c.euro, c.K, T);
     const Outcome out = run(KOU1D_LIM_AP_Kou_Out, c.out), in = run(KOU1D_LIM_AP_Kou_In, c.in);
     const Outcome eu = run(KOU1D_STD_AP_Kou_Eu, c.euro);
-    ASSERT_EQ(out.status, 0) << c.out->Name;
-    ASSERT_EQ(in.status, 0) << c.in->Name;
-    EXPECT_NEAR(out.r0 + in.r0, eu.r0, 1e-6) << c.out->Name;
-    EXPECT_GT(out.r0, 0.0) << c.out->Name;
-    EXPECT_GT(in.r0, 0.0) << c.in->Name;
+    ASSERT_EQ(out.status, 0) << c.out->Name << " T " << T;
+    ASSERT_EQ(in.status, 0) << c.in->Name << " T " << T;
+    EXPECT_NEAR(out.r0 + in.r0, eu.r0, 1e-6) << c.out->Name << " T " << T;
+    EXPECT_GT(out.r0, 0.0) << c.out->Name << " T " << T;
+    EXPECT_GT(in.r0, 0.0) << c.in->Name << " T " << T;
     // The forward-difference deltas add up to the European delta at the
     // shifted spot's mid-point.
     EXPECT_NEAR(out.r1 + in.r1, eu.r1, 0.01) << c.out->Name;
@@ -172,6 +179,25 @@ TEST_F(Kou1dLim, ClosedFormAgreesWithWienerHopfAtTheDefaults) {
   // 7.3192 against 7.3013 (first order in the 100 time steps).
   EXPECT_NEAR(ap.r0, wh.r0, 0.03);
   EXPECT_NEAR(ap.r1, wh.r1, 0.005);
+}
+
+// The Wiener-Hopf grid holds the law of the log-price over the maturity:
+// over three years the down-and-out call with its rebate of 10 agrees with
+// refined finite differences (20.7128 and 20.7144 at steps 0.0005 and 0.001
+// with 400 and 1600 dates; cut at the default reach it was 20.538), and
+// over five years, where the damped grid cannot hold the law, the method
+// refuses (it priced 20.46 against 22.40).
+TEST_F(Kou1dLim, FastWienerHopfBarrierOverLongMaturities) {
+  set(&LIM_CallDownOutEuro, 100, 90, 10, 3);
+  const Outcome wh = run(KOU1D_LIM_AP_fastwhdownout_kou, &LIM_CallDownOutEuro);
+  ASSERT_EQ(wh.status, 0);
+  EXPECT_NEAR(wh.r0, 20.714, 0.05);
+  set(&LIM_CallDownOutEuro, 100, 90, 10, 5);
+  testing::internal::CaptureStdout();
+  const Outcome refused = run(KOU1D_LIM_AP_fastwhdownout_kou, &LIM_CallDownOutEuro);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(refused.status, COMPUTATION_FAILED) << refused.r0;
+  EXPECT_NE(said.find("more than the damped grid of the method can hold"), std::string::npos);
 }
 
 // Without jumps the first-passage closed forms are the Black-Scholes barrier

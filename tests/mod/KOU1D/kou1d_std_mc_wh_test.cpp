@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "common/catalogue.h"
 #include "common/error_msg.h"
@@ -14,6 +15,7 @@
 #include "kova/kova_normal.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -55,11 +57,11 @@ double bs(bool call, double S, double K, double T, double r, double q, double s,
               : K * std::exp(-r * T) * cdf_nor(-d2) - S * std::exp(-q * T) * cdf_nor(-d1);
 }
 
-TEST_F(Kou1dStdMcWh, RegisteredInMenuOrder) {
+TEST_F(Kou1dStdMcWh, Registered) {
   const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
                          "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
-  for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(KOU1D_STD_methods[8], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
   EXPECT_EQ(KOU1D_STD_MC_Kou.ChkOpt(&STD_DigitEuro, &KOU1D_model), 1);
   EXPECT_EQ(KOU1D_STD_MC_Kou_Digital_LRM.ChkOpt(&STD_DigitEuro, &KOU1D_model), 0);
   EXPECT_EQ(KOU1D_STD_AP_fastwhamer_kou.ChkOpt(&STD_PutAmer, &KOU1D_model), 0);
@@ -211,15 +213,41 @@ TEST_F(Kou1dStdMcWh, FastWienerHopfAmerican) {
   EXPECT_NEAR(wh.r1, d_am, 0.01);
   EXPECT_GT(wh.r0, eu.r0);
 
-  // A spot beyond the grid where the put is nearly worthless is refused; a
-  // deep in-the-money call is worth its exercise value.
+  // A spot beyond the grid where the put is nearly worthless is refused; the
+  // grid that holds the law of the year's log-return reaches the deep
+  // in-the-money call, worth S - K e^(-rT) without dividends (the exercise
+  // value 300 a grid cut at the default reach gave is below it).
   model(KOU1D_SPOT) = 400;
   testing::internal::CaptureStdout();
   EXPECT_EQ(run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer).status, COMPUTATION_FAILED);
   const Outcome deep = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(deep.status, 0);
-  EXPECT_DOUBLE_EQ(deep.r0, 300);
+  EXPECT_NEAR(deep.r0, 400 - 100 * std::exp(-r * maturity(&STD_CallAmer)), 0.01);
+}
+
+// The grid holds the law of the log-price over the maturity: over five
+// years the put agrees with a refined finite-difference solution (18.603 at
+// steps 0.0005 and 0.001 with 1600 dates; cut at the default reach it was
+// 18.25), and where the damped grid cannot hold the law (ten and fifteen
+// years) the method refuses instead of pricing 12.05 and 0.
+TEST_F(Kou1dStdMcWh, FastWienerHopfAmericanOverLongMaturities) {
+  payoff(&STD_PutAmer, STD_PAYOFF_STRIKE) = 100;
+  maturity(&STD_PutAmer) = 5;
+  const Outcome put = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
+  ASSERT_EQ(put.status, 0);
+  EXPECT_NEAR(put.r0, 18.603, 0.1);
+  for (const double T : {10.0, 15.0}) {
+    maturity(&STD_PutAmer) = T;
+    maturity(&STD_CallAmer) = T;
+    testing::internal::CaptureStdout();
+    const Outcome p = run(KOU1D_STD_AP_fastwhamer_kou, &STD_PutAmer);
+    const Outcome c = run(KOU1D_STD_AP_fastwhamer_kou, &STD_CallAmer);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.status, COMPUTATION_FAILED) << T << " " << p.r0;
+    EXPECT_EQ(c.status, COMPUTATION_FAILED) << T << " " << c.r0;
+    EXPECT_NE(said.find("more than the damped grid of the method can hold"), std::string::npos);
+  }
 }
 
 // The first-touch digital pays its amount at the first passage over the

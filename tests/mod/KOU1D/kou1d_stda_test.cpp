@@ -14,6 +14,7 @@
 #include "kova/kova_rand.h"
 #include "mod/KOU1D/KOU1D_STDa/kou1d_stda.h"
 #include "mod/KOU1D/kou1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_a[];
 
@@ -46,17 +47,10 @@ class Kou1dStda : public testing::Test {
 };
 
 TEST_F(Kou1dStda, RegisteredForInsuranceWithItsChecks) {
-  // Catalogue order: HES1D_STDa, MER1D_STDa, KOU1D_STDa.
-  int mer = -1, kou = -1;
-  for (int i = 0; pricings_a[i] != nullptr; i++) {
-    if (std::strcmp(pricings_a[i]->ID, "MER1D_STDa") == 0) mer = i;
-    if (pricings_a[i] == &KOU1D_STDa_pricing) kou = i;
-  }
-  EXPECT_GE(mer, 0);
-  EXPECT_EQ(kou, mer + 1);
-  EXPECT_STREQ(KOU1D_STDa_methods[0]->Name, "AP_GAP_KOU");
-  EXPECT_STREQ(KOU1D_STDa_methods[1]->Name, "MC_iCPPI_KOU");
-  EXPECT_EQ(KOU1D_STDa_methods[2], nullptr);
+  EXPECT_EQ(find_pricing(pricings_a, "KOU1D_STDa"), &KOU1D_STDa_pricing);
+  EXPECT_NE(find_method(KOU1D_STDa_methods, "AP_GAP_KOU"), nullptr);
+  EXPECT_NE(find_method(KOU1D_STDa_methods, "MC_iCPPI_KOU"), nullptr);
+
   EXPECT_EQ(KOU1D_STDa_AP_GAP_KOU.ChkOpt(&STDa_Gap, &KOU1D_model), 0);
   EXPECT_EQ(KOU1D_STDa_AP_GAP_KOU.ChkOpt(&STDa_iCPPI, &KOU1D_model), 1);
   EXPECT_EQ(KOU1D_STDa_MC_Icppi_KOU.ChkOpt(&STDa_iCPPI, &KOU1D_model), 0);

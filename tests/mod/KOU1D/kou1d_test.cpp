@@ -18,6 +18,7 @@
 #include "mod/KOU1D/KOU1D_LIM/kou1d_lim.h"
 #include "mod/KOU1D/KOU1D_STD/kou1d_std.h"
 #include "mod/KOU1D/kou1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -72,28 +73,16 @@ class Kou1d : public testing::Test {
   }
 };
 
-TEST_F(Kou1d, RegisteredWithItsMethodsInMenuOrder) {
-  int mer = -1, kou = -1, kou_a = -1;
-  for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (std::strcmp(models_e_j[i]->ID, "MER1D") == 0) mer = i;
-    if (std::strcmp(models_e_j[i]->ID, "KOU1D") == 0) kou = i;
-  }
-  for (int i = 0; models_a[i] != nullptr; i++)
-    if (models_a[i] == &KOU1D_model) kou_a = i;
-  EXPECT_GT(kou, mer);
-  EXPECT_GE(mer, 0);
-  EXPECT_GE(kou_a, 0);
-  int std_at = -1, lim_at = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++) {
-    if (pricings_e[i] == &KOU1D_STD_pricing) std_at = i;
-    if (pricings_e[i] == &KOU1D_LIM_pricing) lim_at = i;
-  }
-  ASSERT_GE(std_at, 0);
-  EXPECT_EQ(lim_at, std_at + 1);
+TEST_F(Kou1d, RegisteredWithItsMethods) {
+  EXPECT_EQ(find_model(models_e_j, "KOU1D"), &KOU1D_model);
+  EXPECT_EQ(find_model(models_a, "KOU1D"), &KOU1D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "KOU1D_STD"), &KOU1D_STD_pricing);
+  EXPECT_EQ(find_pricing(pricings_e, "KOU1D_LIM"), &KOU1D_LIM_pricing);
+
   const char *names[] = {"AP_FastWH_Kou", "AP_FastWHDig_Kou", "FD_ImpExp", "AP_Carr_Kou",
                          "AP_Kou_Eu",     "AP_Kou_Am",        "MC_Kou",    "MC_Kou_Digital_LRM"};
-  for (int i = 0; i < 8; i++) EXPECT_STREQ(KOU1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(KOU1D_STD_methods[8], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(KOU1D_STD_methods, name), nullptr) << name;
   struct Offer {
     PricingMethod *met;
     Option *opt;

@@ -14,6 +14,7 @@
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -62,10 +63,10 @@ class Lmm1dDualTest : public testing::Test {
     std::string out;
   };
   static Run run(PricingMethod &met, Option &o) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
   }
   PricingMethod &ped = LMM1D_STDi_MC_PED;
   PricingMethod &ab = LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption;

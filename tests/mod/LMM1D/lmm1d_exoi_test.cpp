@@ -14,6 +14,7 @@
 #include "mod/LMM1D/LMM1D_EXOi/lmm1d_exoi.h"
 #include "mod/LMM1D/lmm1d.h"
 #include "opt/EXOi/EXOi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ class Lmm1dExoiTest : public testing::Test {
     std::string out;
   };
   static Run run(PricingMethod &met, Option &o) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, testing::internal::GetCapturedStdout()};
   }
   static int chk(Option &o) {
     testing::internal::CaptureStdout();
@@ -63,17 +64,20 @@ class Lmm1dExoiTest : public testing::Test {
 
 TEST_F(Lmm1dExoiTest, TableAndConsistencyCheck) {
   EXPECT_STREQ(LMM1D_EXOi_pricing.ID, "LMM1D_EXOi");
-  const char *names[] = {"MC_LongstaffSchwartz_Callable_Capped_Floater",
-                         "MC_LongstaffSchwartz_Callable_Inverse_Floater",
-                         "MC_LongstaffSchwartz_Callable_Range_Accrual",
-                         "MC_LongstaffSchwartz_Callable_CMS_Spread"};
-  for (int i = 0; i < 4; i++) {
-    ASSERT_NE(LMM1D_EXOi_methods[i], nullptr);
-    EXPECT_STREQ(LMM1D_EXOi_methods[i]->Name, names[i]);
-    for (int j = 0; j < 4; j++)
-      EXPECT_EQ(LMM1D_EXOi_methods[i]->ChkOpt(EXOi_family[j], &LMM1D_model) == 0, i == j);
+  // Each method prices its own product only.
+  const struct {
+    const char *method, *option;
+  } offers[] = {{"MC_LongstaffSchwartz_Callable_Capped_Floater", "CallableCappedFloater"},
+                {"MC_LongstaffSchwartz_Callable_Inverse_Floater", "CallableInverseFloater"},
+                {"MC_LongstaffSchwartz_Callable_Range_Accrual", "CallableRangeAccrual"},
+                {"MC_LongstaffSchwartz_Callable_CMS_Spread", "CallableCMSSpread"}};
+  for (const auto &offer : offers) {
+    PricingMethod *met = find_method(LMM1D_EXOi_methods, offer.method);
+    ASSERT_NE(met, nullptr) << offer.method;
+    for (Option **o = EXOi_family; *o != nullptr; o++)
+      EXPECT_EQ(met->ChkOpt(*o, &LMM1D_model) == 0, std::strcmp((*o)->Name, offer.option) == 0)
+          << offer.method << " " << (*o)->Name;
   }
-  EXPECT_EQ(LMM1D_EXOi_methods[4], nullptr);
 
   struct Case {
     Option *o;
@@ -192,12 +196,17 @@ TEST_F(Lmm1dExoiTest, SingleEntryDateAgainstCapletFormulas) {
 // at least its single last entry; a cap under every rate leaves only
 // negative payments, worth 0.
 TEST_F(Lmm1dExoiTest, DefaultsAndWorthlessProducts) {
-  for (int i = 0; i < 4; i++) LMM1D_EXOi_methods[i]->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 4000;
-  for (int i = 0; i < 4; i++) {
-    const Run r = run(*LMM1D_EXOi_methods[i], *EXOi_family[i]);
-    ASSERT_EQ(r.status, 0) << EXOi_family[i]->Name << r.out;
-    EXPECT_TRUE(std::isfinite(r.price)) << EXOi_family[i]->Name;
-    EXPECT_GE(r.price, 0.0) << EXOi_family[i]->Name;
+  const std::pair<PricingMethod *, Option *> products[] = {
+      {&capped, &EXOi_CallableCappedFloater},
+      {&inverse, &EXOi_CallableInverseFloater},
+      {&range, &EXOi_CallableRangeAccrual},
+      {&cms, &EXOi_CallableCMSSpread}};
+  for (const auto &[met, o] : products) {
+    met->Par[LMM1D_EXOI_PATHS].Vvalue.V_LONG = 4000;
+    const Run r = run(*met, *o);
+    ASSERT_EQ(r.status, 0) << o->Name << r.out;
+    EXPECT_TRUE(std::isfinite(r.price)) << o->Name;
+    EXPECT_GE(r.price, 0.0) << o->Name;
   }
   // Default capped floater: Tf 2, Tl 7 (b = 14, entry dates T_4 .. T_13);
   // more entry dates are worth more than the last alone.

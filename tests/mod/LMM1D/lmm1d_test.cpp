@@ -18,6 +18,7 @@
 #include "mod/LMM1D/LMM1D_STDi/lmm1d_stdi.h"
 #include "mod/LMM1D/lmm1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ class Lmm1dTest : public testing::Test {
     double price;
   };
   static Run run(PricingMethod &met, Option &o) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, LMM1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
 
   // The European swaption by the kit, path by path, as MC_GlassermanZhao

@@ -22,6 +22,7 @@
 #include "mod/LMM1D_CGMY/LMM1D_CGMY_STDi/lmm1d_cgmy_stdi.h"
 #include "mod/LMM1D_CGMY/lmm1d_cgmy.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -144,9 +145,8 @@ TEST_F(Lmm1dCgmyTest, Records) {
     EXPECT_DOUBLE_EQ(model(i), defaults[i]);
   }
   EXPECT_STREQ(LMM1D_CGMY_STDi_pricing.ID, "LMM1D_CGMY_STDi");
-  EXPECT_STREQ(LMM1D_CGMY_STDi_methods[0]->Name, "MC_Lmm1d_CGMY_Swaption");
-  EXPECT_STREQ(LMM1D_CGMY_STDi_methods[1]->Name, "MC_LogLevy_Swaption");
-  EXPECT_EQ(LMM1D_CGMY_STDi_methods[2], nullptr);
+  EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_Lmm1d_CGMY_Swaption"), &mc1);
+  EXPECT_EQ(find_method(LMM1D_CGMY_STDi_methods, "MC_LogLevy_Swaption"), &mc2);
   EXPECT_EQ(par(mc1, "N Simulation").Vvalue.V_LONG, 1000);
   EXPECT_EQ(par(mc2, "N Simulation").Vvalue.V_LONG, 1000);
   EXPECT_EQ(par(mc2, "Method").Vvalue.V_INT, 1);

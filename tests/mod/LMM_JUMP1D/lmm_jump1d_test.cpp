@@ -13,6 +13,7 @@
 #include "mod/LMM_JUMP1D/glassmer.h"
 #include "mod/LMM_JUMP1D/lmm_jump1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ class LmmJump1dTest : public testing::Test {
 
 TEST_F(LmmJump1dTest, RecordsAndOptionChecks) {
   EXPECT_EQ(LMM_JUMP1D_model.nvar, 3);
-  EXPECT_EQ(std::string(LMM_JUMP1D_STDi_methods[0]->Name), "AP_GlassermanMerener");
-  EXPECT_EQ(std::string(LMM_JUMP1D_STDi_methods[1]->Name), "MC_GlassermanMerener");
+  EXPECT_NE(find_method(LMM_JUMP1D_STDi_methods, "AP_GlassermanMerener"), nullptr);
+  EXPECT_EQ(find_method(LMM_JUMP1D_STDi_methods, "MC_GlassermanMerener"), &LMM_JUMP1D_STDi_MC_GM);
+
   EXPECT_EQ(LMM_JUMP1D_STDi_MC_GM.Par[1].Vvalue.V_LONG, 10000);
   for (PricingMethod **m = LMM_JUMP1D_STDi_methods; *m != nullptr; m++)
     for (Option **o = STDi_family; *o != nullptr; o++)

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/payoff.h"
 #include "mod/LMM_STOCHVOL_PITERBARG/LMM_STOCHVOL_PITERBARG_STDi/lmm_stochvol_piterbarg_stdi.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/rate_stdi_harness.h"
 
 namespace {
@@ -38,9 +39,9 @@ class LmmPiterbarg : public testing::Test {
     met.init = 0;
     met.Init(&met, &o);
     met.Par[LMMPIT_AVERAGING].Vvalue.V_INT = averaging;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     EXPECT_EQ(met.Compute(o.OptionParams, model(), &met), 0) << met.Name << " " << o.Name;
-    return met.Res[0].Vvalue.V_DOUBLE;
+    return res_of(met, "Price").Vvalue.V_DOUBLE;
   }
 };
 
@@ -240,5 +241,52 @@ TEST_F(LmmPiterbarg, DefaultPricesAgainstSimulationOfTheModel) {
       EXPECT_NEAR(ap, c.mean, 3.0 * c.se + 0.005 * c.mean)
           << "caplet " << n << " averaging " << averaging << " mc " << c.mean << " +- " << c.se;
     }
+  }
+}
+
+// Every forward rate's volatility must stay between 0 and 100 over the
+// times to reset the product reaches: the check of the pricing refuses the
+// functions that leave that range there (at s = 0, at the turning point of
+// a s + b, or at the contract's horizon), and takes those that leave it
+// only beyond. Before, a volatility d of 1e6 priced the cap at 0, where it
+// tends to its upper bound, and a negative one priced.
+TEST_F(LmmPiterbarg, VolatilityFunctionWithinItsRangeOverTheProduct) {
+  struct Case {
+    double a, b, c, d;  // the volatility function
+    double contract;    // the product's last date
+    bool refused;
+  } cases[] = {
+      {0.1, 0.1, 0.1, 0.1, 7, false},    // the defaults
+      {0.0, -0.5, 0.1, 0.1, 7, true},    // -0.4 at s = 0
+      {-1.0, 0.1, 0.1, 0.1, 7, true},    // falls below 0 before s = 7
+      {-0.01, 0.1, 0.0, 0.0, 7, false},  // linear, 0.03 at s = 7
+      {-0.01, 0.1, 0.0, 0.0, 12, true},  // ... and -0.02 at s = 12
+      {0.1, 0.1, -0.5, 0.1, 7, false},   // grows to about 26 at s = 7
+      {0.1, 0.1, -0.5, 0.1, 12, true},   // ... and beyond 100 before s = 12
+      {0.0, 0.0, 0.1, 1e6, 7, true},     // far above what the pricing resolves
+      {0.0, 0.0, 0.0, 100.0, 7, false},  // its edge
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.a << " " << c.b << " " << c.c << " " << c.d << " to " << c.contract);
+    mp(LMMPIT_VOL_A) = c.a;
+    mp(LMMPIT_VOL_B) = c.b;
+    mp(LMMPIT_VOL_C) = c.c;
+    mp(LMMPIT_VOL_D) = c.d;
+    for (Option *o : {&STDi_Cap, &STDi_PayerSwaption}) {
+      opt(*o, STDI_CONTRACT_MATURITY) = c.contract;
+      testing::internal::CaptureStdout();
+      const int bad = LMM_STOCHVOL_PITERBARG_STDi_ChkMix(o, &LMM_STOCHVOL_PITERBARG_model);
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(bad, c.refused ? 1 : 0) << o->Name << ": " << out;
+      if (c.refused) EXPECT_NE(out.find("it must lie between 0 and 100"), std::string::npos);
+    }
+    // The exported entry point, which no check precedes, refuses them too.
+    double result = 0.0;
+    testing::internal::CaptureStdout();
+    const int err = func_quorvel_capfloor(0, nullptr, 1, 0, &result, 0.05, 2.0, 0.1, 0.1, 0.1, 0.1,
+                                          0.1, c.a, c.b, c.c, c.d, 0.5, c.contract, 0.5, 0.07, 1.0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err != 0, c.refused);
   }
 }

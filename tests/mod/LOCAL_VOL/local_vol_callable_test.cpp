@@ -18,6 +18,7 @@
 #include "mod/LOCAL_VOL/local_vol.h"
 #include "opt/CALLABLE/CALLABLE.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -142,11 +143,11 @@ TEST(LocalVolCallableMethod, ChoosesThePricerByOptionName) {
   met.Init(&met, nullptr);
   ASSERT_EQ(local_vol_callable_pricer(), nullptr);
   const Lists l = lists(Bond{});
-  met.Res[0].Vvalue.V_DOUBLE = -777.0;
+  res_of(met, "Price").Vvalue.V_DOUBLE = -777.0;
   testing::internal::CaptureStdout();
   EXPECT_NE(met.Compute(const_cast<VAR *>(l.opt), const_cast<VAR *>(l.mod), &met), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Some initialization is missing\n");
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, -777.0);
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -777.0);
 
   // Defaults set by the initialiser.
   EXPECT_STREQ(met.Name, "MC_RIBSDE");
@@ -186,9 +187,9 @@ TEST(LocalVolCallableMethod, ChoosesThePricerByOptionName) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(met.Compute(const_cast<VAR *>(l.opt), const_cast<VAR *>(l.mod), &met), 0);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE,
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE,
             price_ok(callable_no_call_protection, Bond{}, Sizes{500, 1, 0, 0, 4}));
-  EXPECT_NE(met.Res[0].Vvalue.V_DOUBLE,
+  EXPECT_NE(res_of(met, "Price").Vvalue.V_DOUBLE,
             price_ok(callable_std_protection, Bond{}, Sizes{500, 1, 0, 0, 4}));
 }
 

@@ -16,6 +16,7 @@
 #include "mod/LOCVOLHW1D/LOCVOLHW1D_STD/locvolhw1d_std.h"
 #include "mod/LOCVOLHW1D/locvolhw1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(Locvolhw1dModel, ParametersAndChecks) {
   Params p;
   p.K = K;
   p.T = 0.25;
-  EXPECT_DOUBLE_EQ(met.Res[0].Vvalue.V_DOUBLE, expansion(p));
+  EXPECT_DOUBLE_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, expansion(p));
   free_quorvel_option(&call);
   free_quorvel_model(&m);
 }

@@ -15,6 +15,7 @@
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_PAD/mer1d_pad.h"
 #include "mod/MER1D/mer1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_e[];
 
@@ -46,24 +47,18 @@ class Mer1dPad : public testing::Test {
     met.Init(&met, opt);
     for (int i = 0; i < 4; i++) met.Res[i].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE};
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
 };
 
-TEST_F(Mer1dPad, RegisteredAfterTheBarrierPricingWithItsMethodsInMenuOrder) {
-  int lim_at = -1, pad_at = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++) {
-    if (pricings_e[i] == &MER1D_LIM_pricing) lim_at = i;
-    if (pricings_e[i] == &MER1D_PAD_pricing) pad_at = i;
-  }
-  ASSERT_GE(lim_at, 0);
-  EXPECT_EQ(pad_at, lim_at + 1);
+TEST_F(Mer1dPad, RegisteredWithItsMethods) {
+  EXPECT_EQ(find_pricing(pricings_e, "MER1D_PAD"), &MER1D_PAD_pricing);
   const char *names[] = {"AP_Asian_FMM_Mer", "AP_FixedAsian_FusaiMeucci_Mer",
                          "MC_Merton_FixedLookback", "MC_Merton_FloatingLookback"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(MER1D_PAD_methods[i]->Name, names[i]);
-  EXPECT_EQ(MER1D_PAD_methods[4], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(MER1D_PAD_methods, name), nullptr) << name;
   EXPECT_EQ(MER1D_PAD_MC_Merton_FixedLookback.ChkOpt(&PAD_LookBackCallFloatingEuro, &MER1D_model),
             1);
   EXPECT_EQ(

@@ -15,6 +15,7 @@
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/MER1D_STDa/mer1d_stda.h"
 #include "mod/MER1D/mer1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_a[];
 
@@ -40,8 +41,8 @@ class Mer1dStda : public testing::Test {
   static int run() {
     PricingMethod &met = MER1D_STDa_AP_GAP_MERTON;
     met.Init(&met, &STDa_Gap);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     return met.Compute(STDa_Gap.OptionParams, MER1D_model.ModelParams, &met);
   }
   static double res(int i) { return MER1D_STDa_AP_GAP_MERTON.Res[i].Vvalue.V_DOUBLE; }
@@ -78,16 +79,9 @@ class Mer1dStda : public testing::Test {
   }
 };
 
-TEST_F(Mer1dStda, RegisteredAfterHestonInsurance) {
-  int hes = -1, mer = -1;
-  for (int i = 0; pricings_a[i] != nullptr; i++) {
-    if (std::strcmp(pricings_a[i]->ID, "HES1D_STDa") == 0) hes = i;
-    if (pricings_a[i] == &MER1D_STDa_pricing) mer = i;
-  }
-  EXPECT_GE(hes, 0);
-  EXPECT_EQ(mer, hes + 1);
-  EXPECT_STREQ(MER1D_STDa_methods[0]->Name, "AP_GAP_MERTON");
-  EXPECT_EQ(MER1D_STDa_methods[1], nullptr);
+TEST_F(Mer1dStda, RegisteredForInsurance) {
+  EXPECT_EQ(find_pricing(pricings_a, "MER1D_STDa"), &MER1D_STDa_pricing);
+  EXPECT_EQ(find_method(MER1D_STDa_methods, "AP_GAP_MERTON"), &MER1D_STDa_AP_GAP_MERTON);
   EXPECT_EQ(MER1D_STDa_AP_GAP_MERTON.ChkOpt(&STDa_Gap, &MER1D_model), 0);
   EXPECT_NE(MER1D_STDa_AP_GAP_MERTON.ChkOpt(&STDa_iCPPI, &MER1D_model), 0);
   STDa_Gap.OptionParams[STDA_MATURITY].Vvalue.V_DOUBLE = 0.0;

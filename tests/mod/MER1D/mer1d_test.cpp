@@ -15,6 +15,7 @@
 #include "mod/MER1D/MER1D_LIM/mer1d_lim.h"
 #include "mod/MER1D/MER1D_STD/mer1d_std.h"
 #include "mod/MER1D/mer1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -77,25 +78,11 @@ std::pair<double, double> merton_call(double S, double K, double T, double r, do
   return {price, delta};
 }
 
-int index_of(Model **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
-
-int index_of(Pricing **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
-
-TEST_F(Mer1d, RegisteredWithItsMethodsInMenuOrder) {
-  EXPECT_GE(index_of(models_e_j, "MER1D"), 0);
-  EXPECT_GE(index_of(models_a, "MER1D"), 0);
-  EXPECT_LT(index_of(models_e_j, "MER1D"), index_of(models_e_j, "KOU1D"));
-  const int std_at = index_of(pricings_e, "MER1D_STD");
-  ASSERT_GE(std_at, 0);
-  EXPECT_EQ(index_of(pricings_e, "MER1D_LIM"), std_at + 1);
+TEST_F(Mer1d, RegisteredWithItsMethods) {
+  EXPECT_EQ(find_model(models_e_j, "MER1D"), &MER1D_model);
+  EXPECT_EQ(find_model(models_a, "MER1D"), &MER1D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "MER1D_STD"), &MER1D_STD_pricing);
+  EXPECT_EQ(find_pricing(pricings_e, "MER1D_LIM"), &MER1D_LIM_pricing);
   const char *names[] = {"CF_Call_Merton",
                          "CF_Put_Merton",
                          "AP_Carr_Mer",
@@ -107,11 +94,10 @@ TEST_F(Mer1d, RegisteredWithItsMethodsInMenuOrder) {
                          "FD_ImpExp",
                          "FD_Explicit",
                          "AP_STATICHEDGING_CARRWU"};
-  for (int i = 0; i < 11; i++) EXPECT_STREQ(MER1D_STD_methods[i]->Name, names[i]);
-  EXPECT_EQ(MER1D_STD_methods[11], nullptr);
-  EXPECT_STREQ(MER1D_LIM_methods[0]->Name, "FD_ImpExpDownOut");
-  EXPECT_STREQ(MER1D_LIM_methods[1]->Name, "FD_ImpExpUpOut");
-  EXPECT_EQ(MER1D_LIM_methods[2], nullptr);
+  for (const char *name : names)
+    EXPECT_NE(find_method(MER1D_STD_methods, name), nullptr) << name;
+  EXPECT_NE(find_method(MER1D_LIM_methods, "FD_ImpExpDownOut"), nullptr);
+  EXPECT_NE(find_method(MER1D_LIM_methods, "FD_ImpExpUpOut"), nullptr);
   // Offered by option name.
   struct Offer {
     PricingMethod *met;

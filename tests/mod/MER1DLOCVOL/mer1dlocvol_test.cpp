@@ -18,6 +18,7 @@
 #include "mod/CEV1D/CEV1D_STD/cev1d_std.h"
 #include "mod/MER1DLOCVOL/MER1DLOCVOL_STD/mer1dlocvol_std.h"
 #include "mod/MER1DLOCVOL/mer1dlocvol.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -176,34 +177,20 @@ class Mer1dLocVol : public testing::Test {
     opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = T;
     PricingMethod &met = MER1DLOCVOL_STD_AP_BGM_MER;
     met.Init(&met, opt);
-    met.Res[0].Vvalue.V_DOUBLE = -777.0;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777.0;
     const int status = met.Compute(opt->OptionParams, MER1DLOCVOL_model.ModelParams, &met);
-    *price = met.Res[0].Vvalue.V_DOUBLE;
+    *price = res_of(met, "Price").Vvalue.V_DOUBLE;
     return status;
   }
   static double rate(double percent) { return std::log(1.0 + percent / 100.0); }
 };
 
 TEST_F(Mer1dLocVol, RecordsAndCatalogue) {
-  int mer2d = -1, own = -1, kou = -1;
-  for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (std::strcmp(models_e_j[i]->ID, "MER2D") == 0) mer2d = i;
-    if (models_e_j[i] == &MER1DLOCVOL_model) own = i;
-    if (std::strcmp(models_e_j[i]->ID, "KOU1D") == 0) kou = i;
-  }
-  EXPECT_EQ(own, mer2d + 1);
-  EXPECT_EQ(kou, own + 1);
-  int pricing = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++)
-    if (pricings_e[i] == &MER1DLOCVOL_STD_pricing) {
-      pricing = i;
-      EXPECT_STREQ(pricings_e[i - 1]->ID, "MER2D_STD2D");
-    }
-  EXPECT_GE(pricing, 0);
+  EXPECT_EQ(find_model(models_e_j, "MER1DLOCVOL"), &MER1DLOCVOL_model);
+  EXPECT_EQ(find_pricing(pricings_e, "MER1DLOCVOL_STD"), &MER1DLOCVOL_STD_pricing);
   EXPECT_STREQ(MER1DLOCVOL_model.Name, "Merton1dimLocVol");
   EXPECT_STREQ(MER1DLOCVOL_model.HelpDocName, "MER1DLOCVOL");
-  EXPECT_STREQ(MER1DLOCVOL_STD_methods[0]->Name, "AP_BGM_MER");
-  EXPECT_EQ(MER1DLOCVOL_STD_methods[1], nullptr);
+  EXPECT_EQ(find_method(MER1DLOCVOL_STD_methods, "AP_BGM_MER"), &MER1DLOCVOL_STD_AP_BGM_MER);
   EXPECT_STREQ(MER1DLOCVOL_STD_AP_BGM_MER.Res[0].Vname, "Price");
   EXPECT_EQ(MER1DLOCVOL_STD_AP_BGM_MER.ChkOpt(&STD_CallEuro, &MER1DLOCVOL_model), 0);
   EXPECT_NE(MER1DLOCVOL_STD_AP_BGM_MER.ChkOpt(&STD_PutEuro, &MER1DLOCVOL_model), 0);

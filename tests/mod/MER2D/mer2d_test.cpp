@@ -14,6 +14,7 @@
 #include "common/error_msg.h"
 #include "mod/MER2D/MER2D_STD2D/mer2d_std2d.h"
 #include "mod/MER2D/mer2d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -48,22 +49,11 @@ class Mer2d : public testing::Test {
     met.Init(&met, opt);
     met.Par[TERMS].Vvalue.V_INT = N;
     met.Par[DATES].Vvalue.V_INT = M;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, MER2D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
 };
-
-int index_of(Model **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
-int index_of(Pricing **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
 
 // The European basket call and put under the model by plain Monte Carlo,
 // written here from the model's definition (mean and standard error).
@@ -130,11 +120,11 @@ TEST_F(Mer2d, RecordsAndCataloguePlaces) {
   EXPECT_STREQ(MER2D_model.HelpDocName, "MER2D");
   EXPECT_STREQ(MER2D_model.ModelParams[MER2D_BROWNIAN_CORRELATION].Vname, "Browwnian Correlation");
   EXPECT_STREQ(MER2D_model.ModelParams[MER2D_JUMP_CORRELATION].Vname, "Poisson Correlation ");
-  EXPECT_EQ(index_of(models_e_j, "MER2D"), index_of(models_e_j, "MER1D") + 1);
-  EXPECT_EQ(index_of(models_a, "MER2D"), index_of(models_a, "MER1D") + 1);
-  EXPECT_EQ(index_of(pricings_e, "MER2D_STD2D"), index_of(pricings_e, "MER1D_PAD") + 1);
-  EXPECT_STREQ(MER2D_STD2D_methods[0]->Name, "AP_FourierCosine_Merton2d");
-  EXPECT_EQ(MER2D_STD2D_methods[1], nullptr);
+  EXPECT_EQ(find_model(models_e_j, "MER2D"), &MER2D_model);
+  EXPECT_EQ(find_model(models_a, "MER2D"), &MER2D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "MER2D_STD2D"), &MER2D_STD2D_pricing);
+  EXPECT_EQ(find_method(MER2D_STD2D_methods, "AP_FourierCosine_Merton2d"),
+            &MER2D_STD2D_AP_FourierCosine_Merton2d);
   PricingMethod &met = MER2D_STD2D_AP_FourierCosine_Merton2d;
   met.init = 0;
   met.Init(&met, &STD2D_CallBasketAmer_2d);
@@ -204,6 +194,20 @@ TEST_F(Mer2d, EarlyExerciseOrdersThePrices) {
   const auto call3 = cos_price(&STD2D_CallBasketAmer_2d, 48, 3);
   ASSERT_EQ(call3.first, 0);
   EXPECT_NEAR(call3.second, call1.second, 1e-3 * call1.second);
+}
+
+// Today is an exercise date: the put is worth at least its payoff at the
+// spots, at the defaults (where the continuation over the first period sat
+// below it: 9.806 for a payoff of 10) and deeper in the money.
+TEST_F(Mer2d, ThePutIsWorthItsPayoffToday) {
+  for (double K : {strike(&STD2D_PutBasketAmer_2d), 140.0}) {
+    strike(&STD2D_PutBasketAmer_2d) = K;
+    const double payoff = K - 0.5 * (model(MER2D_SPOT1) + model(MER2D_SPOT2));
+    ASSERT_GT(payoff, 0.0);
+    const auto put = cos_price(&STD2D_PutBasketAmer_2d, 40, 10);
+    ASSERT_EQ(put.first, 0);
+    EXPECT_GE(put.second, payoff - 1e-9) << "strike " << K;
+  }
 }
 
 // Two identical, fully correlated assets without jumps are one asset: the

@@ -7,6 +7,7 @@
 #include "mod/MERHES1D_DEFAULT/MERHES1D_DEFAULT_STDr/merhes1d_default_stdr.h"
 #include "mod/MERHES1D_DEFAULT/merhes1d_default.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/MERHES1D/merhes1d_harness.h"
 
 extern Model *models_e_sv[];
@@ -18,18 +19,6 @@ namespace {
 
 using Merhes1dRecords = Merhes1dHarness;
 
-template <class T>
-int index_of(T **table, const char *id) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::strcmp(table[i]->ID, id) == 0) return i;
-  return -1;
-}
-template <class T>
-int length(T **table) {
-  int n = 0;
-  while (table[n] != nullptr) n++;
-  return n;
-}
 
 TEST_F(Merhes1dRecords, InitKeepsTheUsersValuesAndTheTwinAddsTwoParameters) {
   EXPECT_EQ(MERHES1D_model.nvar, 12);
@@ -57,19 +46,12 @@ TEST_F(Merhes1dRecords, InitKeepsTheUsersValuesAndTheTwinAddsTwoParameters) {
                "Recovery Rate");
 }
 
-TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
-  const int at = index_of(models_e_sv, "MERHES1D");
-  ASSERT_GE(at, 0);
-  EXPECT_EQ(index_of(models_e_sv, "WISHART2D"), at - 1);
-  EXPECT_EQ(index_of(models_e_sv, "BNS"), at + 1);
-  EXPECT_EQ(index_of(models_r, "MERHES1D_DEFAULT"), length(models_r) - 1);
-  EXPECT_EQ(index_of(pricings_r, "MERHES1D_DEFAULT_STDr"), length(pricings_r) - 1);
-  const int std_at = index_of(pricings_e, "MERHES1D_STD");
-  ASSERT_GE(std_at, 0);
-  EXPECT_EQ(index_of(pricings_e, "WISHART2D_VOL"), std_at - 1);
-  EXPECT_EQ(index_of(pricings_e, "MERHES1D_LIM"), std_at + 1);
-  EXPECT_EQ(index_of(pricings_e, "MERHES1D_PAD"), std_at + 2);
-  EXPECT_EQ(index_of(pricings_e, "MERHES1D_VOL"), std_at + 3);
+TEST_F(Merhes1dRecords, RegisteredWithTheirMethods) {
+  EXPECT_EQ(find_model(models_e_sv, "MERHES1D"), &MERHES1D_model);
+  EXPECT_EQ(find_model(models_r, "MERHES1D_DEFAULT"), &MERHES1D_DEFAULT_model);
+  EXPECT_NE(find_pricing(pricings_r, "MERHES1D_DEFAULT_STDr"), nullptr);
+  for (const char *id : {"MERHES1D_STD", "MERHES1D_LIM", "MERHES1D_PAD", "MERHES1D_VOL"})
+    EXPECT_NE(find_pricing(pricings_e, id), nullptr) << id;
 
   const char *std_names[] = {"CF_Call_MerHes",
                              "CF_Put_MerHes",
@@ -83,25 +65,27 @@ TEST_F(Merhes1dRecords, RegisteredAtTheirCataloguePositionsWithMenusInOrder) {
                              "MC_AM_Alfonsi_LongstaffSchwartz_Bates",
                              "MC_AM_Alfonsi_AndersenBroadie_MerHes",
                              "AP_Alos_Bates"};
-  ASSERT_EQ(length(MERHES1D_STD_methods), 12);
-  for (int i = 0; i < 12; i++) EXPECT_STREQ(MERHES1D_STD_methods[i]->Name, std_names[i]);
-  ASSERT_EQ(length(MERHES1D_LIM_methods), 1);
-  EXPECT_STREQ(MERHES1D_LIM_methods[0]->Name, "MC_Alfonsi_Bates_Out");
-  ASSERT_EQ(length(MERHES1D_PAD_methods), 3);
-  EXPECT_STREQ(MERHES1D_PAD_methods[0]->Name, "MC_Alfonsi_Asian_Bates");
-  EXPECT_STREQ(MERHES1D_PAD_methods[1]->Name, "MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates");
-  EXPECT_STREQ(MERHES1D_PAD_methods[2]->Name, "MC_Am_Asian_Alfonsi_AndersenBroadie_Bates");
+  for (const char *name : std_names)
+    EXPECT_NE(find_method(MERHES1D_STD_methods, name), nullptr) << name;
+  EXPECT_NE(find_method(MERHES1D_LIM_methods, "MC_Alfonsi_Bates_Out"), nullptr);
+  PricingMethod *asian = find_method(MERHES1D_PAD_methods, "MC_Alfonsi_Asian_Bates");
+  PricingMethod *asian_ls =
+      find_method(MERHES1D_PAD_methods, "MC_Am_Asian_Alfonsi_LongstaffSchwartz_Bates");
+  PricingMethod *asian_ab =
+      find_method(MERHES1D_PAD_methods, "MC_Am_Asian_Alfonsi_AndersenBroadie_Bates");
+  ASSERT_NE(asian, nullptr);
+  ASSERT_NE(asian_ls, nullptr);
+  ASSERT_NE(asian_ab, nullptr);
   EXPECT_STREQ(MERHES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz_Bates.HelpDocName,
                "mc_am_alfonsi_longstaffschwartz_merhes");
-  EXPECT_STREQ(MERHES1D_PAD_methods[1]->HelpDocName,
-               "mc_am_asian_alfonsi_longstaffschwartz_merhes");
-  EXPECT_STREQ(MERHES1D_PAD_methods[2]->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
-  EXPECT_STREQ(MERHES1D_PAD_methods[0]->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
+  EXPECT_STREQ(asian_ls->HelpDocName, "mc_am_asian_alfonsi_longstaffschwartz_merhes");
+  EXPECT_STREQ(asian_ab->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
+  EXPECT_STREQ(asian->HelpDocName, "mc_am_asian_alfonsi_andersenbroadie_merhes");
   EXPECT_STREQ(MERHES1D_STD_CF_CallMertonHeston.HelpDocName, "cf_call_merhes");
   EXPECT_STREQ(MERHES1D_STD_CF_CarrMertonHeston.HelpDocName, "cf_call_merhes");
 
   // The defaultable twin pairs with STDr but offers nothing.
-  EXPECT_EQ(length(MERHES1D_DEFAULT_STDr_methods), 0);
+  EXPECT_EQ(method_count(MERHES1D_DEFAULT_STDr_methods), 0);
   for (Option **o = STDr_family; *o != nullptr; o++)
     EXPECT_EQ(MERHES1D_DEFAULT_STDr_ChkMix(*o, &MERHES1D_DEFAULT_model), 0);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mod/MERHES1D/MERHES1D_VOL/merhes1d_vol.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/MERHES1D/merhes1d_harness.h"
 
 namespace {
@@ -18,11 +19,11 @@ class Merhes1dVol : public Merhes1dHarness {
   }
 };
 
-TEST_F(Merhes1dVol, RegisteredInMenuOrder) {
-  EXPECT_STREQ(MERHES1D_VOL_methods[0]->Name, "AP_MERHES_REALVAR");
-  EXPECT_STREQ(MERHES1D_VOL_methods[1]->Name, "CF_MERHES_VARIANCESWAP");
-  EXPECT_STREQ(MERHES1D_VOL_methods[2]->Name, "AP_MERHES_VOLATILITYSWAP");
-  EXPECT_EQ(MERHES1D_VOL_methods[3], nullptr);
+TEST_F(Merhes1dVol, RegisteredWithTheirOptions) {
+  for (const char *name :
+       {"AP_MERHES_REALVAR", "CF_MERHES_VARIANCESWAP", "AP_MERHES_VOLATILITYSWAP"})
+    EXPECT_NE(find_method(MERHES1D_VOL_methods, name), nullptr) << name;
+
   EXPECT_EQ(MERHES1D_VOL_AP_MERHES_REALVAR.ChkOpt(&VOL_CallRealVarEuro, &MERHES1D_model), 0);
   EXPECT_EQ(MERHES1D_VOL_AP_MERHES_REALVAR.ChkOpt(&VOL_PutRealVarEuro, &MERHES1D_model), 0);
   EXPECT_NE(MERHES1D_VOL_AP_MERHES_REALVAR.ChkOpt(&VOL_VarianceSwap, &MERHES1D_model), 0);

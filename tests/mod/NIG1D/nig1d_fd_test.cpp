@@ -17,6 +17,7 @@
 #include "mod/jump_pide/pide_measures.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -75,11 +76,10 @@ class Nig1dFd : public testing::Test {
 constexpr double kStep = 0.002;
 constexpr int kSteps = 200;
 
-TEST_F(Nig1dFd, RecordsInMenuOrder) {
-  EXPECT_STREQ(NIG1D_LIM_methods[0]->Name, "AP_FastWHBar_Nig");
-  EXPECT_STREQ(NIG1D_LIM_methods[1]->Name, "FD_ImpExpDownOut");
-  EXPECT_STREQ(NIG1D_LIM_methods[2]->Name, "FD_ImpExpUpOut");
-  EXPECT_EQ(NIG1D_LIM_methods[3], nullptr);
+TEST_F(Nig1dFd, RecordsOffered) {
+  for (const char *name : {"AP_FastWHBar_Nig", "FD_ImpExpDownOut", "FD_ImpExpUpOut"})
+    EXPECT_NE(find_method(NIG1D_LIM_methods, name), nullptr) << name;
+
   struct Offer {
     PricingMethod *met;
     Option *opt;

@@ -20,6 +20,7 @@
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -61,13 +62,13 @@ class Nig1dPadTransform : public testing::Test {
     met.Init(&met, opt);
     int i = 0;
     for (int v : pars) met.Par[i++].Vvalue.V_INT = v;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, NIG1D_model.ModelParams, &met);
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
 
   static Law law() {

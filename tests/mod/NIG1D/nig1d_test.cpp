@@ -27,6 +27,7 @@
 #include "opt/LIM/LIM.h"
 #include "opt/PAD/PAD.h"
 #include "opt/STDa/STDa.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -110,17 +111,6 @@ class Nig1d : public testing::Test {
   }
 };
 
-int index_of(Model **table, const Model *m) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (table[i] == m) return i;
-  return -1;
-}
-int index_of(Pricing **table, const Pricing *p) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (table[i] == p) return i;
-  return -1;
-}
-
 TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_STREQ(NIG1D_model.ID, "NIG1D");
   EXPECT_STREQ(NIG1D_model.Name, "NIG1dim");
@@ -139,20 +129,17 @@ TEST_F(Nig1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_EQ(model(NIG1D_KAPPA), 0.5);
   EXPECT_EQ(NIG1D_model.nvar, 8);
 
-  // Equity with jumps after Kou; last of the insurance list.
-  EXPECT_GT(index_of(models_e_j, &NIG1D_model), index_of(models_e_j, &KOU1D_model));
-  const int a_at = index_of(models_a, &NIG1D_model);
-  ASSERT_GE(a_at, 0);
-  EXPECT_EQ(models_a[a_at + 1], nullptr);
-  const int std_at = index_of(pricings_e, &NIG1D_STD_pricing);
-  ASSERT_GE(std_at, 0);
-  EXPECT_EQ(index_of(pricings_e, &NIG1D_LIM_pricing), std_at + 1);
-  EXPECT_EQ(index_of(pricings_e, &NIG1D_PAD_pricing), std_at + 2);
-  EXPECT_GE(index_of(pricings_a, &NIG1D_STDa_pricing), 0);
+  // Equity with jumps and insurance.
+  EXPECT_EQ(find_model(models_e_j, "NIG1D"), &NIG1D_model);
+  EXPECT_EQ(find_model(models_a, "NIG1D"), &NIG1D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "NIG1D_STD"), &NIG1D_STD_pricing);
+  EXPECT_EQ(find_pricing(pricings_e, "NIG1D_LIM"), &NIG1D_LIM_pricing);
+  EXPECT_EQ(find_pricing(pricings_e, "NIG1D_PAD"), &NIG1D_PAD_pricing);
+  EXPECT_EQ(find_pricing(pricings_a, "NIG1D_STDa"), &NIG1D_STDa_pricing);
   const char *menu[] = {"AP_FastWH_Nig",      "AP_FastWHDig_Nig",   "FD_ImpExp", "AP_Carr_NIG",
                         "AP_SaddlePoint_NIG", "CF_SaddlePoint_NIG", "TR_MSS_NIG"};
-  for (int i = 0; i < 7; i++) EXPECT_STREQ(NIG1D_STD_methods[i]->Name, menu[i]);
-  EXPECT_EQ(NIG1D_STD_methods[7], nullptr);
+  for (const char *name : menu)
+    EXPECT_NE(find_method(NIG1D_STD_methods, name), nullptr) << name;
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_CallEuro, &NIG1D_model), 0);
   EXPECT_EQ(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutEuro, &NIG1D_model), 0);
   EXPECT_NE(NIG1D_STD_AP_CarrNIG.ChkOpt(&STD_PutAmer, &NIG1D_model), 0);
@@ -303,8 +290,8 @@ double &gap_strike() {
 }
 
 TEST_F(Nig1d, GapRegisteredAndRefusals) {
-  EXPECT_STREQ(NIG1D_STDa_methods[0]->Name, "AP_GAP_NIG");
-  EXPECT_EQ(NIG1D_STDa_methods[1], nullptr);
+  EXPECT_EQ(find_method(NIG1D_STDa_methods, "AP_GAP_NIG"), &NIG1D_STDa_AP_GAP_NIG);
+
   EXPECT_EQ(NIG1D_STDa_AP_GAP_NIG.ChkOpt(&STDa_Gap, &NIG1D_model), 0);
   EXPECT_NE(NIG1D_STDa_AP_GAP_NIG.ChkOpt(&STDa_GMMB, &NIG1D_model), 0);
   double price, delta;

@@ -17,6 +17,7 @@
 #include "mod/NIG1D/NIG1D_STD/nig1d_std.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -83,12 +84,8 @@ TEST_F(NigTree, RecordAndMenuPlace) {
   for (Option *o : {&STD_CallEuro, &STD_PutEuro, &STD_CallAmer, &STD_PutAmer})
     EXPECT_EQ(m.ChkOpt(o, &NIG1D_model), 0) << o->Name;
   EXPECT_NE(m.ChkOpt(&STD_DigitEuro, &NIG1D_model), 0);
-  // Last of the pricing's menu, after "CF_SaddlePoint_NIG".
-  int i = 0;
-  while (NIG1D_STD_methods[i] != nullptr) i++;
-  ASSERT_GE(i, 2);
-  EXPECT_EQ(NIG1D_STD_methods[i - 1], &NIG1D_STD_TR_MSS_NIG);
-  EXPECT_EQ(NIG1D_STD_methods[i - 2], &NIG1D_STD_CF_spmNIG);
+  EXPECT_EQ(find_method(NIG1D_STD_methods, "TR_MSS_NIG"), &NIG1D_STD_TR_MSS_NIG);
+
 }
 
 // European puts converge to the Fourier price as the steps grow: the

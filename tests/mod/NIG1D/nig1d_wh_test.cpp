@@ -16,6 +16,7 @@
 #include "mod/NIG1D/nig1d.h"
 #include "opt/LIM/LIM.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "mod/NIG1FACT1D/NIG1FACT1D_STD/nig1fact1d_std.h"
 #include "mod/NIG1FACT1D/nig1fact1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -89,17 +90,6 @@ class Nig1fact1d : public testing::Test {
   }
 };
 
-int index_of(Model **table, const Model *m) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (table[i] == m) return i;
-  return -1;
-}
-int index_of(Pricing **table, const Pricing *p) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (table[i] == p) return i;
-  return -1;
-}
-
 TEST_F(Nig1fact1d, RecordsAndTheirPlaceInTheCatalogue) {
   EXPECT_STREQ(NIG1FACT1D_model.ID, "NIG1FACT1D");
   EXPECT_STREQ(NIG1FACT1D_model.Name, "nig1fact1d");
@@ -122,12 +112,9 @@ TEST_F(Nig1fact1d, RecordsAndTheirPlaceInTheCatalogue) {
   NIG1FACT1D_Init(&NIG1FACT1D_model);
   EXPECT_EQ(model(NIG1FACT1D_ALPHA), 20);
 
-  EXPECT_EQ(index_of(models_g, &NIG1FACT1D_model), index_of(models_g, &CGMY1D_model) + 1);
-  EXPECT_EQ(index_of(pricings_g, &NIG1FACT1D_STD_pricing),
-            index_of(pricings_g, &CGMY1D_STDg_pricing) + 1);
-  EXPECT_EQ(NIG1FACT1D_STD_methods[0], &gor);
-  EXPECT_EQ(NIG1FACT1D_STD_methods[1], nullptr);
-  EXPECT_STREQ(gor.Name, "AP_GOR");
+  EXPECT_EQ(find_model(models_g, "NIG1FACT1D"), &NIG1FACT1D_model);
+  EXPECT_EQ(find_pricing(pricings_g, "NIG1FACT1D_STD"), &NIG1FACT1D_STD_pricing);
+  EXPECT_EQ(find_method(NIG1FACT1D_STD_methods, "AP_GOR"), &gor);
   EXPECT_EQ(gor.ChkOpt(&STD_CallEuro, &NIG1FACT1D_model), 0);
   EXPECT_NE(gor.ChkOpt(&STD_PutEuro, &NIG1FACT1D_model), 0);
   EXPECT_NE(gor.ChkOpt(&STD_CallAmer, &NIG1FACT1D_model), 0);

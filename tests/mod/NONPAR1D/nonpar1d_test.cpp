@@ -20,6 +20,7 @@
 #include "mod/NONPAR1D/NONPAR1D_VOL/nonpar1d_vol.h"
 #include "mod/NONPAR1D/nonpar1d.h"
 #include "opt/VOL/VOL.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ TEST_F(Nonpar1d, EachMethodIsOfferedItsOwnOptionOnly) {
     for (Option **o = VOL_family; *o != nullptr; o++)
       EXPECT_EQ(c.met->ChkOpt(*o, &NONPAR1D_model), std::strcmp((*o)->Name, c.option) == 0 ? 0 : 1)
           << c.met->Name << " " << (*o)->Name;
-  for (int i = 0; i < 5; i++) EXPECT_EQ(NONPAR1D_VOL_methods[i], cases[i].met);
-  EXPECT_EQ(NONPAR1D_VOL_methods[5], nullptr);
+  for (const Case &c : cases) EXPECT_EQ(find_method(NONPAR1D_VOL_methods, c.met->Name), c.met);
 }
 
 // The shipped tables price every product; the swaps' rate is ln(1.1).

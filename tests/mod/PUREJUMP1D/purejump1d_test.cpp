@@ -16,6 +16,7 @@
 #include "kova/kova_rand.h"
 #include "mod/PUREJUMP1D/PUREJUMP1D_PAD/purejump1d_pad.h"
 #include "mod/PUREJUMP1D/purejump1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -68,20 +69,11 @@ class PureJump : public testing::Test {
 };
 
 TEST_F(PureJump, RegisteredAmongTheJumpModels) {
-  int cgmy = -1, pj = -1, cev = -1, pad = -1;
-  for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (std::strcmp(models_e_j[i]->ID, "CGMY1D") == 0) cgmy = i;
-    if (models_e_j[i] == &PUREJUMP1D_model) pj = i;
-  }
-  for (int i = 0; pricings_e[i] != nullptr; i++) {
-    if (std::strcmp(pricings_e[i]->ID, "CEV1D_STD") == 0) cev = i;
-    if (pricings_e[i] == &PUREJUMP1D_PAD_pricing) pad = i;
-  }
-  EXPECT_EQ(pj, cgmy + 1);
-  EXPECT_EQ(pad, cev + 1);
+  EXPECT_EQ(find_model(models_e_j, "PUREJUMP1D"), &PUREJUMP1D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "PUREJUMP1D_PAD"), &PUREJUMP1D_PAD_pricing);
   EXPECT_STREQ(PUREJUMP1D_model.Name, "PureJump1dim");
-  EXPECT_STREQ(PUREJUMP1D_PAD_methods[0]->Name, "MC_FixedAsian_Privault");
-  EXPECT_EQ(PUREJUMP1D_PAD_methods[1], nullptr);
+  EXPECT_EQ(find_method(PUREJUMP1D_PAD_methods, "MC_FixedAsian_Privault"), &met());
+
   EXPECT_EQ(met().ChkOpt(&PAD_AsianCallFixedEuro, &PUREJUMP1D_model), 0);
   EXPECT_NE(met().ChkOpt(&PAD_AsianPutFixedEuro, &PUREJUMP1D_model), 0);
 }

@@ -13,6 +13,7 @@
 #include "mod/QTSM2D/QTSM2D_STDi/qtsm2d_stdi.h"
 #include "mod/QTSM2D/qtsm2d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -218,9 +219,9 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   const KovaVect *x = QTSM2D_model.ModelParams[QTSM2D_INITIAL_X].Vvalue.V_VECT;
   const KovaVect *d = QTSM2D_model.ModelParams[QTSM2D_INITIAL_D].Vvalue.V_VECT;
   ASSERT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), 0);
-  const double first = met->Res[0].Vvalue.V_DOUBLE;
+  const double first = res_of(met, "Price").Vvalue.V_DOUBLE;
   ASSERT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), 0);
-  EXPECT_EQ(met->Res[0].Vvalue.V_DOUBLE, first);
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, first);
   EXPECT_EQ(x->array[0], 0.735);
   EXPECT_EQ(x->array[1], -0.525);
   EXPECT_EQ(d->array[0], 0.0066);
@@ -230,7 +231,7 @@ TEST_F(Qtsm2dRecords, DefaultsChecksAndRepeatedRuns) {
   ASSERT_EQ(
       met->Compute(option("ZeroCouponPutBondEuro")->OptionParams, QTSM2D_model.ModelParams, met),
       0);
-  EXPECT_TRUE(std::isfinite(met->Res[0].Vvalue.V_DOUBLE));
+  EXPECT_TRUE(std::isfinite(res_of(met, "Price").Vvalue.V_DOUBLE));
   // An order below 1 is an error, not a meaningless price.
   met->Par[0].Vvalue.V_INT = 0;
   EXPECT_EQ(met->Compute(call->OptionParams, QTSM2D_model.ModelParams, met), COMPUTATION_FAILED);

@@ -15,6 +15,7 @@
 #include "mod/ROUGHBERGOMI2D/rfbm.h"
 #include "mod/ROUGHBERGOMI2D/roughbergomi2d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(RoughBergomi2d, RecordAndMaturityCheck) {
   if (m->init == 1) free_quorvel_model(m);
   ASSERT_EQ(ROUGHBERGOMI2D_Init(m), 0);
   EXPECT_EQ(m->nvar, 6);
-  EXPECT_EQ(ROUGHBERGOMI2D_STD_methods[0], nullptr);
+  EXPECT_EQ(method_count(ROUGHBERGOMI2D_STD_methods), 0);
   m->ModelParams[ROUGHBERGOMI2D_HURST].Vvalue.V_DOUBLE = 0.3;
   ASSERT_EQ(ROUGHBERGOMI2D_Init(m), 0);  // later calls keep the values
   EXPECT_EQ(m->ModelParams[ROUGHBERGOMI2D_HURST].Vvalue.V_DOUBLE, 0.3);

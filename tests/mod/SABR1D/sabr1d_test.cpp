@@ -14,6 +14,7 @@
 #include "mod/SABR1D/SABR1D_STD/sabr1d_std.h"
 #include "mod/SABR1D/sabr1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -150,8 +151,9 @@ TEST(Sabr1dRecords, OnlyTheEuropeanCallIsOffered) {
     o->init = 0;
     o->Init(o, &SABR1D_model);
   }
-  EXPECT_STREQ(SABR1D_STD_methods[0]->Name, "MC_Oosterlee");
-  EXPECT_STREQ(SABR1D_STD_methods[1]->Name, "MC_TruncatedEuler_Sabr");
+  EXPECT_NE(find_method(SABR1D_STD_methods, "MC_Oosterlee"), nullptr);
+  PricingMethod *euler = find_method(SABR1D_STD_methods, "MC_TruncatedEuler_Sabr");
+  ASSERT_NE(euler, nullptr);
   for (PricingMethod **m = SABR1D_STD_methods; *m != nullptr; m++) {
     (*m)->init = 0;
     (*m)->Init(*m, &STD_CallEuro);
@@ -162,7 +164,8 @@ TEST(Sabr1dRecords, OnlyTheEuropeanCallIsOffered) {
     ASSERT_EQ((*m)->Compute(STD_CallEuro.OptionParams, SABR1D_model.ModelParams, *m), 0);
     EXPECT_GT((*m)->Res[SABR_RES_PRICE].Vvalue.V_DOUBLE, 0.0);
   }
-  EXPECT_STREQ(SABR1D_STD_methods[1]->HelpDocName, "mc_truncatedeulersabr");
+  EXPECT_STREQ(euler->HelpDocName, "mc_truncatedeulersabr");
+
   EXPECT_EQ(SABR1D_STD_ChkMix(&STD_CallEuro, &SABR1D_model), 0);
 }
 

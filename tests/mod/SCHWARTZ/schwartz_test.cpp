@@ -15,6 +15,7 @@
 #include "mod/SCHWARTZ/SCHWARTZ_STDi/schwartz_stdi.h"
 #include "mod/SCHWARTZ/schwartz.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -83,14 +84,9 @@ TEST(Schwartz, RecordsAndCatalogue) {
   EXPECT_STREQ(SCHWARTZ_model.Name, "schwartz");
   EXPECT_STREQ(SCHWARTZ_model.ModelParams[SCHWARTZ_SIGMA_DELTA].Vname, "Sigma Delta");
   EXPECT_EQ(SCHWARTZ_model.ModelParams[SCHWARTZ_CORRELATION].Vtype, QUORVEL_PLUSMINUSONETYPE);
-  int last = 0;
-  while (models_g[last + 1] != nullptr) last++;
-  EXPECT_EQ(models_g[last], &SCHWARTZ_model);
-  int pricing = 0;
-  while (pricings_g[pricing + 1] != nullptr) pricing++;
-  EXPECT_EQ(pricings_g[pricing], &SCHWARTZ_STDi_pricing);
-  EXPECT_STREQ(SCHWARTZ_STDi_methods[0]->Name, "AP_LARSSON");
-  EXPECT_EQ(SCHWARTZ_STDi_methods[1], nullptr);
+  EXPECT_EQ(find_model(models_g, "SCHWARTZ"), &SCHWARTZ_model);
+  EXPECT_EQ(find_pricing(pricings_g, "SCHWARTZ_STDi"), &SCHWARTZ_STDi_pricing);
+  EXPECT_NE(find_method(SCHWARTZ_STDi_methods, "AP_LARSSON"), nullptr);
 }
 
 // Only the payer swaption is priced; its maturities are checked, and no
@@ -114,6 +110,21 @@ TEST(Schwartz, OptionAndConsistencyChecks) {
   EXPECT_NE(
       testing::internal::GetCapturedStdout().find("Option maturity greater than Bond maturity!"),
       std::string::npos);
+  // A current date on or after the option's maturity is refused (the
+  // approximation would price the expired option as alive), each date
+  // fault with its message.
+  for (double now : {ps[STDI_CONTRACT_MATURITY].Vvalue.V_DOUBLE, 1e6}) {
+    SCHWARTZ_model.ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE = now;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SCHWARTZ_STDi_ChkMix(&STDi_PayerSwaption, &SCHWARTZ_model), 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Current date greater than maturity!"), std::string::npos) << out;
+    EXPECT_NE(out.find("Option maturity greater than Bond maturity!"), std::string::npos) << out;
+  }
+  ps[STDI_OPTION_MATURITY].Vvalue.V_DOUBLE = 2.0;
+  SCHWARTZ_model.ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE = 1.5;
+  EXPECT_EQ(SCHWARTZ_STDi_ChkMix(&STDi_PayerSwaption, &SCHWARTZ_model), 0);
+  SCHWARTZ_model.ModelParams[SCHWARTZ_CURRENT_DATE].Vvalue.V_DOUBLE = 0.0;
   // The receiver swaption with the same dates passes: the check is the
   // payer swaption's only.
   VAR *rs = STDi_ReceiverSwaption.OptionParams;
@@ -218,7 +229,7 @@ TEST(Schwartz, RecordRunAndMemoryBudget) {
   met.Init(&met, &STDi_PayerSwaption);
   VAR *opt = STDi_PayerSwaption.OptionParams;
   ASSERT_EQ(met.Compute(opt, SCHWARTZ_model.ModelParams, &met), 0);
-  EXPECT_NEAR(met.Res[0].Vvalue.V_DOUBLE, 10 * (1.0 - 0.0578), 1e-9);
+  EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, 10 * (1.0 - 0.0578), 1e-9);
   opt[STDI_RESET_PERIOD].Vvalue.V_DOUBLE = 1e-15;
   testing::internal::CaptureStdout();
   EXPECT_EQ(met.Compute(opt, SCHWARTZ_model.ModelParams, &met), MEMORY_ALLOCATION_FAILURE);

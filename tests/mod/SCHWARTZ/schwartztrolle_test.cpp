@@ -22,6 +22,7 @@
 #include "mod/SCHWARTZTROLLE/SCHWARTZTROLLE_STDg/schwartztrolle_stdg.h"
 #include "mod/SCHWARTZTROLLE/schwartztrolle.h"
 #include "opt/STDg/STDg.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -88,16 +89,10 @@ TEST_F(SchwartzTrolle, RecordsAndCatalogue) {
   ASSERT_EQ(k->size, ST_NK);
   EXPECT_DOUBLE_EQ(k->array[ST_K4], -5.4153);
   EXPECT_DOUBLE_EQ(mod()[SCHWARTZTROLLE_SIGMA].Vvalue.V_VECT->array[ST_SIGMA_V1], 8.735);
-  // Listed just before the two-factor model, and its pricing too.
-  int i = 0;
-  while (models_g[i] != nullptr && models_g[i] != &SCHWARTZTROLLE_model) i++;
-  ASSERT_NE(models_g[i], nullptr);
-  EXPECT_STREQ(models_g[i + 1]->ID, "SCHWARTZ");
-  int j = 0;
-  while (pricings_g[j] != nullptr && pricings_g[j] != &SCHWARTZTROLLE_STDg_pricing) j++;
-  ASSERT_NE(pricings_g[j], nullptr);
-  EXPECT_STREQ(pricings_g[j + 1]->ID, "SCHWARTZ_STDi");
-  EXPECT_STREQ(SCHWARTZTROLLE_STDg_methods[0]->Name, "AP_SCHWARTZTROLLE");
+  // Listed in the energy class with its pricing.
+  EXPECT_EQ(find_model(models_g, "SCHWARTZTROLLE"), &SCHWARTZTROLLE_model);
+  EXPECT_EQ(find_pricing(pricings_g, "SCHWARTZTROLLE_STDg"), &SCHWARTZTROLLE_STDg_pricing);
+  EXPECT_NE(find_method(SCHWARTZTROLLE_STDg_methods, "AP_SCHWARTZTROLLE"), nullptr);
   // A vector that went missing is created again with its fallback value.
   kova_vect_free(&mod()[SCHWARTZTROLLE_RHO].Vvalue.V_VECT);
   ASSERT_EQ(SCHWARTZTROLLE_Init(&SCHWARTZTROLLE_model), 0);

@@ -14,6 +14,7 @@
 #include "mod/SCOTT1D/SCOTT1D_STD/scott1d_std.h"
 #include "mod/SCOTT1D/scott1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -159,9 +160,7 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
     o->init = 0;
     o->Init(o, &SCOTT1D_model);
   }
-  PricingMethod &met = *SCOTT1D_STD_methods[0];
-  ASSERT_EQ(SCOTT1D_STD_methods[1], nullptr);
-  EXPECT_STREQ(met.Name, "MC_MultiLevel");
+  PricingMethod &met = catalogue_method("SCOTT1D_STD", "MC_MultiLevel");
   met.init = 0;
   met.Init(&met, &STD_CallEuro);
   EXPECT_EQ(met.Par[0].Vvalue.V_LONG, 1000);
@@ -169,17 +168,17 @@ TEST(Scott1dRecords, ParametersChecksAndTheBlackScholesRefusal) {
   EXPECT_EQ(met.ChkOpt(&STD_PutEuro, &SCOTT1D_model), 0);
   EXPECT_NE(met.ChkOpt(&STD_DigitEuro, &SCOTT1D_model), 0);
   SCOTT1D_model.ModelParams[OUSV_VOL_OF_VOL].Vvalue.V_DOUBLE = 0.0;
-  met.Res[0].Vvalue.V_DOUBLE = -3.0;
+  res_of(met, "Price").Vvalue.V_DOUBLE = -3.0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(met.Compute(STD_CallEuro.OptionParams, SCOTT1D_model.ModelParams, &met), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "BLACK-SHOLES MODEL\n\n\n");
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, -3.0);
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -3.0);
   // The defaults (a log-volatility of 0.01: a volatility of about 1.01)
   // price with a looser accuracy.
   SCOTT1D_model.ModelParams[OUSV_VOL_OF_VOL].Vvalue.V_DOUBLE = 0.2;
   met.Par[2].Vvalue.V_DOUBLE = 0.5;
   ASSERT_EQ(met.Compute(STD_PutEuro.OptionParams, SCOTT1D_model.ModelParams, &met), 0);
-  EXPECT_GT(met.Res[0].Vvalue.V_DOUBLE, 0.0);
+  EXPECT_GT(res_of(met, "Price").Vvalue.V_DOUBLE, 0.0);
   EXPECT_EQ(SCOTT1D_STD_ChkMix(&STD_CallEuro, &SCOTT1D_model), 0);
   // The decomposition's record prices though no menu offers it.
   PricingMethod &alos = SCOTT1D_STD_AP_Alos_Scott;

@@ -14,6 +14,7 @@
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ class Sg1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static double zcb(double S) {
     opt(STDi_ZeroCouponBond, STDI_CONTRACT_MATURITY) = S;
@@ -118,19 +119,16 @@ TEST_F(Sg1dTest, ModelRecordAndCurveChoice) {
   Option *accepted[] = {
       &STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponCallBondEuro, &STDi_Cap,
       &STDi_Floor,          &STDi_PayerSwaption,         &STDi_ReceiverSwaption};
-  int i = 0;
-  // The closed forms come first; the numerical methods follow them.
-  for (PricingMethod **met = SG1D_STDi_methods; *met != nullptr && i < 7; met++, i++) {
-    (*met)->Init(*met, accepted[i]);
-    EXPECT_STREQ((*met)->Name, names[i]);
-    EXPECT_STREQ((*met)->HelpDocName, hints[i]);
+  for (int i = 0; i < 7; i++) {
+    PricingMethod *met = find_method(SG1D_STDi_methods, names[i]);
+    ASSERT_NE(met, nullptr) << names[i];
+    met->Init(met, accepted[i]);
+    EXPECT_STREQ(met->HelpDocName, hints[i]);
     for (Option **o = STDi_family; *o != nullptr; o++)
-      EXPECT_EQ((*met)->ChkOpt(*o, &SG1D_model) == 0, *o == accepted[i]) << (*met)->Name;
+      EXPECT_EQ(met->ChkOpt(*o, &SG1D_model) == 0, *o == accepted[i]) << met->Name;
   }
-  EXPECT_EQ(i, 7);
-  while (SG1D_STDi_methods[i] != nullptr) i++;
-  EXPECT_EQ(i, 12);
 }
+
 
 // With no volatility on a flat curve at R the bond is exp(-R tau) up to the
 // trapezoid error; with volatility the model still reprices its curve, flat

@@ -16,6 +16,7 @@
 #include "mod/SG1D/SG1D_STDi/sg1d_stdi.h"
 #include "mod/SG1D/sg1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ class Sg1dTreeTest : public testing::Test {
   static Run run(PricingMethod &met, Option &o, long steps = 0) {
     met.Init(&met, &o);
     if (steps > 0) met.Par[0].Vvalue.V_LONG = steps;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, params(), &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static std::string write_curve(const char *name, double last) {
     const std::string path = testing::TempDir() + name;
@@ -76,17 +77,15 @@ TEST_F(Sg1dTreeTest, MethodTableAndOptionChecks) {
               {"TR_SquareGaussian1d_CapFloor", &caps},
               {"TR_SquareGaussian1d_Swaption", &swaptions},
               {"TR_SquareGaussian1d_BermudanSwaption", &bermudans}};
-  int i = 7;
   for (const auto &row : rows) {
-    PricingMethod *met = SG1D_STDi_methods[i++];
-    ASSERT_NE(met, nullptr);
-    EXPECT_STREQ(met->Name, row.name);
+    PricingMethod *met = find_method(SG1D_STDi_methods, row.name);
+    ASSERT_NE(met, nullptr) << row.name;
     for (Option **o = STDi_family; *o != nullptr; o++)
       EXPECT_EQ(met->ChkOpt(*o, &SG1D_model) == 0, row.accepted->count(*o) == 1)
           << met->Name << " " << (*o)->Name;
   }
-  EXPECT_EQ(SG1D_STDi_methods[i], nullptr);
 }
+
 
 // The tree is fitted to the curve: the bond is the curve's price, flat or
 // read from a file.

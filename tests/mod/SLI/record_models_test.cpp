@@ -17,6 +17,7 @@
 #include "mod/SLI/SLI_STDNDc/sli_stdndc.h"
 #include "mod/SLI/sli.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 
@@ -39,16 +40,13 @@ TEST(RecordModels, FoundByNameWithoutMethods) {
     bool listed = false;
     for (Pricing **p = asset->pricings; *p != nullptr; p++) listed |= *p == c.pricing;
     EXPECT_TRUE(listed) << c.name;
-    EXPECT_EQ(c.pricing->Methods[0], nullptr) << c.name;
+    EXPECT_EQ(method_count(c.pricing->Methods), 0) << c.name;
     // The menus offer a model only when some method prices one of its
     // options: these two are not offered.
     EXPECT_NE(Quorvel_model_has_products(c.model, asset->families, asset->pricings), 0) << c.name;
   }
   EXPECT_STREQ(SLI_model.Name, "sli");
   EXPECT_STREQ(BMSPECTRALY_NEGATIVE1D_model.Name, "Bmspectraly_negative1dim");
-  int last = 0;
-  while (models_e_j[last + 1] != nullptr) last++;
-  EXPECT_EQ(models_e_j[last], &BMSPECTRALY_NEGATIVE1D_model);
   EXPECT_EQ(SLI_STDNDc_ChkMix(nullptr, &SLI_model), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "mod/STATIC_MERTON/STATIC_MERTON_STDr/static_merton_stdr.h"
 #include "mod/STATIC_MERTON/static_merton.h"
 #include "opt/STDr/STDr.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_r[];
 extern Pricing *pricings_r[];
@@ -85,10 +86,10 @@ TEST(StaticMerton, RecordsAndCatalogue) {
   EXPECT_STREQ(STATIC_MERTON_model.Name, "Static_Merton1d");
   EXPECT_EQ(STATIC_MERTON_model.ModelParams[STATIC_MERTON_CORRELATION].Vtype,
             QUORVEL_UNITRANGETYPE);
-  EXPECT_EQ(models_r[1], &STATIC_MERTON_model);
-  EXPECT_EQ(pricings_r[1], &STATIC_MERTON_STDr_pricing);
+  EXPECT_EQ(find_model(models_r, "STATIC_MERTON"), &STATIC_MERTON_model);
+  EXPECT_EQ(find_pricing(pricings_r, "STATIC_MERTON_STDr"), &STATIC_MERTON_STDr_pricing);
   PricingMethod &met = STATIC_MERTON_STDr_AP_MASDEMONTORTIZ;
-  EXPECT_STREQ(met.Name, "AP_MASDEMONTORTIZ");
+  EXPECT_EQ(find_method(STATIC_MERTON_STDr_methods, "AP_MASDEMONTORTIZ"), &met);
   for (Option **o = STDr_family; *o != nullptr; o++)
     EXPECT_EQ(met.ChkOpt(*o, &STATIC_MERTON_model) == 0,
               std::strcmp((*o)->Name, "CreditVaRisk") == 0)
@@ -106,18 +107,34 @@ TEST(StaticMerton, RecordsAndCatalogue) {
   free_quorvel_method(&met);
 }
 
-// Scale 1: no search step, VaR 3/4. Every VaR is an odd multiple of 1/(2N).
+// Every VaR is a lattice loss, a whole number of cells 1/N. A confidence
+// level that the chance of no loss at all reaches gives VaR 0 and the tail
+// expectation E[L] / (1 - alpha) = p / (1 - alpha); a loss that takes the
+// whole portfolio at once (one borrower, or a correlation of 1) more often
+// than 1 - alpha gives VaR 1 and tail expectation 1, never more.
 TEST(StaticMerton, LatticeValues) {
   StaticMertonRisk r{};
-  ASSERT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0021, 1, &r), 0);
-  EXPECT_EQ(r.var, 0.75);
-  for (int M : {2, 5, 8, 11}) {
+  for (int M : {1, 2, 5, 8, 11}) {
     for (double alpha : {0.9, 0.99, 0.999}) {
       ASSERT_EQ(static_merton_credit_var(0.3, alpha, 50, 0.01, M, &r), 0);
-      const double twice_n_var = r.var * 2.0 * std::ldexp(1.0, M);
-      EXPECT_EQ(twice_n_var, std::round(twice_n_var)) << M << " " << alpha;
-      EXPECT_EQ(std::fmod(twice_n_var, 2.0), 1.0) << M << " " << alpha;
+      const double cells = r.var * std::ldexp(1.0, M);
+      EXPECT_EQ(cells, std::round(cells)) << M << " " << alpha;
+      EXPECT_GE(r.cte, r.var);
+      EXPECT_LE(r.cte, 1.0);
     }
+  }
+  ASSERT_EQ(static_merton_credit_var(0.15, 0.5, 100, 0.0021, 10, &r), 0);
+  EXPECT_EQ(r.var, 0.0);
+  EXPECT_NEAR(r.cte, 0.0021 / 0.5, 1e-4 * 0.0042);  // the factor grid gives p back to 1e-4
+  struct Whole {
+    double rho;
+    int n;
+  } whole[] = {{1.0, 100}, {0.15, 1}, {0.6, 1}};
+  for (const Whole &w : whole) {
+    ASSERT_EQ(static_merton_credit_var(w.rho, 0.999, w.n, 0.0021, 10, &r), 0);
+    EXPECT_EQ(r.var, 1.0) << w.rho << " " << w.n;
+    EXPECT_NEAR(r.cte, 1.0, 1e-12) << w.rho << " " << w.n;
+    EXPECT_LE(r.cte, 1.0);
   }
 }
 
@@ -131,20 +148,22 @@ TEST(StaticMerton, AgainstDirectDistribution) {
     double rho, alpha, p;
     int n, M;
   };
-  const Case cases[] = {{0.0, 0.999, 0.0021, 100, 10},
-                        {0.0, 0.999, 0.01, 300, 10},
-                        {0.0, 0.99, 0.0021, 100, 10},
-                        {0.15, 0.999, 0.0021, 100, 10},
-                        {0.3, 0.99, 0.02, 60, 9}};
+  // The corner cases: a far level, a rare default, a strong correlation, a
+  // few borrowers.
+  const Case cases[] = {{0.0, 0.999, 0.0021, 100, 10},  {0.0, 0.999, 0.01, 300, 10},
+                        {0.0, 0.99, 0.0021, 100, 10},   {0.15, 0.999, 0.0021, 100, 10},
+                        {0.3, 0.99, 0.02, 60, 9},       {0.15, 0.9999, 0.0021, 100, 8},
+                        {0.15, 0.999, 0.0001, 100, 8},  {0.9, 0.999, 0.0021, 100, 8},
+                        {0.15, 0.999, 0.0021, 5, 8}};
   for (const Case &c : cases) {
     StaticMertonRisk r{};
     ASSERT_EQ(static_merton_credit_var(c.rho, c.alpha, c.n, c.p, c.M, &r), 0);
     const Exact e = exact_risk(c.rho, c.alpha, c.n, c.p, 8 << c.M, 201);
-    // Within about one lattice cell of the quantile, the tail expectation
-    // within 1%.
+    // Within about one lattice cell of the quantile (each exposure is put
+    // on the lattice), the tail expectation within 0.5%.
     const double cell = std::ldexp(1.0, -c.M);
-    EXPECT_NEAR(r.var, e.var, 1.5 * cell) << c.rho << " " << c.alpha;
-    EXPECT_NEAR(r.cte, e.cte, 0.01 * e.cte) << c.rho << " " << c.alpha;
+    EXPECT_NEAR(r.var, e.var, 1.5 * cell) << c.rho << " " << c.alpha << " " << c.p << " " << c.n;
+    EXPECT_NEAR(r.cte, e.cte, 0.005 * e.cte) << c.rho << " " << c.alpha << " " << c.p << " " << c.n;
   }
 }
 
@@ -163,10 +182,18 @@ TEST(StaticMerton, EdgeInputs) {
   EXPECT_NE(out.find("Approximation Scale must be between 1 and 30"), std::string::npos);
   EXPECT_NE(out.find("Confidence Level below 1"), std::string::npos);
   EXPECT_EQ(r.var, -1.0);
-  // Degenerate laws still give finite results: no default at all, and full
-  // correlation (conditional probabilities 0 or 1).
+  // Degenerate laws: no default at all (no loss), full correlation
+  // (conditional probabilities 0 or 1: all borrowers default together, and
+  // more often than 1 - alpha here).
   ASSERT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0, 6, &r), 0);
-  EXPECT_TRUE(std::isfinite(r.var) && std::isfinite(r.cte));
+  EXPECT_EQ(r.var, 0.0);
+  EXPECT_NEAR(r.cte, 0.0, 1e-12);
   ASSERT_EQ(static_merton_credit_var(1.0, 0.99, 20, 0.05, 8, &r), 0);
-  EXPECT_TRUE(std::isfinite(r.var) && std::isfinite(r.cte));
+  EXPECT_EQ(r.var, 1.0);
+  EXPECT_NEAR(r.cte, 1.0, 1e-12);
+  // A lattice whose generating function would take minutes is refused.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(static_merton_credit_var(0.15, 0.999, 100, 0.0021, 20, &r), COMPUTATION_FAILED);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("lower the Approximation Scale"),
+            std::string::npos);
 }

@@ -18,6 +18,7 @@
 #include "mod/STEIN1D/STEIN1D_STD/stein1d_std.h"
 #include "mod/STEIN1D/stein1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -355,8 +356,8 @@ class Stein1dRecords : public testing::Test {
 TEST_F(Stein1dRecords, ParametersMenuAndChecks) {
   EXPECT_STREQ(STEIN1D_model.ModelParams[OUSV_MEAN_REVERSION].Vname, "Mean Reversion");
   EXPECT_EQ(param(OUSV_MEAN_REVERSION), 2.0);
-  EXPECT_STREQ(STEIN1D_STD_methods[0]->Name, "AP_Alos_Stein");
-  EXPECT_STREQ(STEIN1D_STD_methods[1]->Name, "AP_AntonelliScarlatti_Stein");
+  EXPECT_NE(find_method(STEIN1D_STD_methods, "AP_Alos_Stein"), nullptr);
+  EXPECT_NE(find_method(STEIN1D_STD_methods, "AP_AntonelliScarlatti_Stein"), nullptr);
   for (PricingMethod **m = STEIN1D_STD_methods; *m != nullptr; m++) {
     EXPECT_EQ((*m)->ChkOpt(&STD_CallEuro, &STEIN1D_model), 0);
     EXPECT_EQ((*m)->ChkOpt(&STD_PutEuro, &STEIN1D_model), 0);

@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -166,18 +167,8 @@ TEST_F(Ts1d, ModelRecordAndCatalogue) {
   testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
 
-  int at = -1, vg = -1, cgmy = -1;
-  for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (models_e_j[i] == &TEMPEREDSTABLE1D_model) at = i;
-    if (std::strcmp(models_e_j[i]->ID, "VARIANCEGAMMA1D") == 0) vg = i;
-    if (std::strcmp(models_e_j[i]->ID, "CGMY1D") == 0) cgmy = i;
-  }
-  EXPECT_GT(at, vg);
-  EXPECT_LT(at, cgmy);
-  bool listed = false;
-  for (int i = 0; pricings_e[i] != nullptr; i++)
-    listed |= pricings_e[i] == &TEMPEREDSTABLE1D_STD_pricing;
-  EXPECT_TRUE(listed);
+  EXPECT_EQ(find_model(models_e_j, "TEMPEREDSTABLE1D"), &TEMPEREDSTABLE1D_model);
+  EXPECT_EQ(find_pricing(pricings_e, "TEMPEREDSTABLE1D_STD"), &TEMPEREDSTABLE1D_STD_pricing);
 }
 
 TEST_F(Ts1d, MenuPerOptionAndHelpDocument) {

@@ -14,6 +14,7 @@
 #include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
 #include "mod/TWOHYPERGEOMETRIC1D/twohypergeometric1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -140,11 +141,10 @@ TEST(TwoHyperGeometric, RecordsOfferOneOptionEachAndCheckTheDates) {
     o->init = 0;
     o->Init(o, &TWOHYPERGEOMETRIC1D_model);
   }
-  PricingMethod *call = TWOHYPERGEOMETRIC1D_STD_methods[0];
-  PricingMethod *put = TWOHYPERGEOMETRIC1D_STD_methods[1];
+  PricingMethod *call = find_method(TWOHYPERGEOMETRIC1D_STD_methods, "AP_CALLPRIVAULTSHE");
+  PricingMethod *put = find_method(TWOHYPERGEOMETRIC1D_STD_methods, "AP_PUTPRIVAULTSHE");
+  ASSERT_NE(call, nullptr);
   ASSERT_NE(put, nullptr);
-  EXPECT_STREQ(call->Name, "AP_CALLPRIVAULTSHE");
-  EXPECT_STREQ(put->Name, "AP_PUTPRIVAULTSHE");
   EXPECT_EQ(call->ChkOpt(&STD_CallEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   EXPECT_NE(call->ChkOpt(&STD_PutEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   EXPECT_EQ(put->ChkOpt(&STD_PutEuro, &TWOHYPERGEOMETRIC1D_model), 0);
@@ -163,7 +163,7 @@ TEST(TwoHyperGeometric, RecordsOfferOneOptionEachAndCheckTheDates) {
   const double K = STD_CallEuro.OptionParams[STD_PAYOFF]
                        .Vvalue.V_NUMFUNC_1->Par[STD_PAYOFF_STRIKE]
                        .Vvalue.V_DOUBLE;
-  EXPECT_NEAR(call->Res[0].Vvalue.V_DOUBLE - put->Res[0].Vvalue.V_DOUBLE, 100.0 - K, 1e-8);
+  EXPECT_NEAR(res_of(call, "Price").Vvalue.V_DOUBLE - res_of(put, "Price").Vvalue.V_DOUBLE, 100.0 - K, 1e-8);
   EXPECT_EQ(TWOHYPERGEOMETRIC1D_STD_ChkMix(&STD_CallEuro, &TWOHYPERGEOMETRIC1D_model), 0);
   TWOHYPERGEOMETRIC1D_model.ModelParams[TWOHYPERGEOMETRIC1D_CURRENT_DATE].Vvalue.V_DOUBLE =
       STD_CallEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;

@@ -19,6 +19,7 @@
 #include "mod/VARIANCEGAMMA1D/VARIANCEGAMMA1D_STDa/variancegamma1d_stda.h"
 #include "mod/VARIANCEGAMMA1D/variancegamma1d.h"
 #include "opt/STDa/STDa.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Model *models_a[];
@@ -122,44 +123,26 @@ double mixture_put(double S, double K, double r, double d, double sigma, double 
   return std::exp(-r * T) * sum * h / 3;
 }
 
-TEST_F(Vg1d, RegisteredWithItsMethodsInMenuOrder) {
-  int kou = -1, vg = -1, vg_a = -1, kou_a = -1;
-  for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (std::strcmp(models_e_j[i]->ID, "KOU1D") == 0) kou = i;
-    if (models_e_j[i] == &VARIANCEGAMMA1D_model) vg = i;
-  }
-  for (int i = 0; models_a[i] != nullptr; i++) {
-    if (models_a[i] == &VARIANCEGAMMA1D_model) vg_a = i;
-    if (std::strcmp(models_a[i]->ID, "KOU1D") == 0) kou_a = i;
-  }
-  EXPECT_GT(vg, kou);
-  EXPECT_GT(vg_a, kou_a);
+TEST_F(Vg1d, RegisteredWithItsMethods) {
+  EXPECT_EQ(find_model(models_e_j, "VARIANCEGAMMA1D"), &VARIANCEGAMMA1D_model);
+  EXPECT_EQ(find_model(models_a, "VARIANCEGAMMA1D"), &VARIANCEGAMMA1D_model);
   EXPECT_STREQ(VARIANCEGAMMA1D_model.Name, "VarianceGamma1dim");
-  int std_at = -1, lim_at = -1, pad_at = -1, kou_std = -1;
-  for (int i = 0; pricings_e[i] != nullptr; i++) {
-    if (pricings_e[i] == &VARIANCEGAMMA1D_STD_pricing) std_at = i;
-    if (pricings_e[i] == &VARIANCEGAMMA1D_LIM_pricing) lim_at = i;
-    if (pricings_e[i] == &VARIANCEGAMMA1D_PAD_pricing) pad_at = i;
-    if (std::strcmp(pricings_e[i]->ID, "KOU1D_STD") == 0) kou_std = i;
-  }
-  ASSERT_GE(std_at, 0);
-  EXPECT_EQ(lim_at, std_at + 1);
-  EXPECT_EQ(pad_at, std_at + 2);
-  EXPECT_LT(pad_at, kou_std);
+  EXPECT_EQ(find_pricing(pricings_e, "VARIANCEGAMMA1D_STD"), &VARIANCEGAMMA1D_STD_pricing);
+  EXPECT_EQ(find_pricing(pricings_e, "VARIANCEGAMMA1D_LIM"), &VARIANCEGAMMA1D_LIM_pricing);
+  EXPECT_EQ(find_pricing(pricings_e, "VARIANCEGAMMA1D_PAD"), &VARIANCEGAMMA1D_PAD_pricing);
   const std::vector<std::string> std_names = {
       "AP_FastWH_VG", "AP_FastWHDig_VG", "AP_BackwardFourierDig_VG", "AP_BackwardFourier_VG",
       "FD_ImpExp",    "AP_Carr_VG",      "AP_CosineFilter_VG",       "TR_MSS_VG"};
-  for (std::size_t i = 0; i < std_names.size(); i++)
-    EXPECT_EQ(VARIANCEGAMMA1D_STD_methods[i]->Name, std_names[i]);
-  EXPECT_EQ(VARIANCEGAMMA1D_STD_methods[std_names.size()], nullptr);
+  for (const std::string &name : std_names)
+    EXPECT_NE(find_method(VARIANCEGAMMA1D_STD_methods, name.c_str()), nullptr) << name;
   const char *lim_names[] = {"AP_FastWHBar_VG", "AP_BackwardFourierBar_VG", "FD_ImpExpDownOut",
                              "FD_ImpExpUpOut"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_LIM_methods[i]->Name, lim_names[i]);
-  EXPECT_EQ(VARIANCEGAMMA1D_LIM_methods[4], nullptr);
+  for (const char *name : lim_names)
+    EXPECT_NE(find_method(VARIANCEGAMMA1D_LIM_methods, name), nullptr) << name;
   const char *pad_names[] = {"MC_VG_LookbackFixed", "MC_VG_LookbackFloating", "MC_VG_AsianFixed",
                              "MC_VG_AsianFloating"};
-  for (int i = 0; i < 4; i++) EXPECT_STREQ(VARIANCEGAMMA1D_PAD_methods[i]->Name, pad_names[i]);
-  EXPECT_EQ(VARIANCEGAMMA1D_PAD_methods[4], nullptr);
+  for (const char *name : pad_names)
+    EXPECT_NE(find_method(VARIANCEGAMMA1D_PAD_methods, name), nullptr) << name;
 }
 
 TEST_F(Vg1d, MethodsAreOfferedTheOptionsTheyPrice) {
@@ -633,16 +616,9 @@ GapRun run_gap(const GapCase &c) {
 }
 
 TEST_F(Vg1d, GapRegisteredAmongTheInsurancePricings) {
-  int vg = -1, kou = -1, nig = -1;
-  for (int i = 0; pricings_a[i] != nullptr; i++) {
-    if (pricings_a[i] == &VARIANCEGAMMA1D_STDa_pricing) vg = i;
-    if (std::strcmp(pricings_a[i]->ID, "KOU1D_STDa") == 0) kou = i;
-    if (std::strcmp(pricings_a[i]->ID, "NIG1D_STDa") == 0) nig = i;
-  }
-  EXPECT_EQ(vg, kou + 1);
-  EXPECT_EQ(nig, vg + 1);
-  EXPECT_STREQ(VARIANCEGAMMA1D_STDa_methods[0]->Name, "AP_GAP_VARIANCEGAMMA");
-  EXPECT_EQ(VARIANCEGAMMA1D_STDa_methods[1], nullptr);
+  EXPECT_EQ(find_pricing(pricings_a, "VARIANCEGAMMA1D_STDa"), &VARIANCEGAMMA1D_STDa_pricing);
+  EXPECT_EQ(find_method(VARIANCEGAMMA1D_STDa_methods, "AP_GAP_VARIANCEGAMMA"),
+            &VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA);
   EXPECT_EQ(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_Gap, &VARIANCEGAMMA1D_model), 0);
   EXPECT_NE(VARIANCEGAMMA1D_STDa_AP_GAP_VARIANCEGAMMA.ChkOpt(&STDa_GMMB, &VARIANCEGAMMA1D_model),
             0);

@@ -14,6 +14,7 @@
 #include "common/planning.h"
 #include "mod/VARIANCEGAMMA2D/VARIANCEGAMMA2D_STD2Dg/variancegamma2d_std2dg.h"
 #include "mod/VARIANCEGAMMA2D/variancegamma2d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_g[];
 extern Pricing *pricings_g[];
@@ -64,22 +65,12 @@ Priced price(const Law &l, double S1, double S2, double k, double T) {
   return p;
 }
 
-TEST(Vg2d, RegisteredAfterTheTwoAssetBlackScholesModel) {
-  int bs2d = -1, vg = -1, bs2d_p = -1, vg_p = -1;
-  for (int i = 0; models_g[i] != nullptr; i++) {
-    if (std::strcmp(models_g[i]->ID, "BS2D") == 0) bs2d = i;
-    if (models_g[i] == &VARIANCEGAMMA2D_model) vg = i;
-  }
-  for (int i = 0; pricings_g[i] != nullptr; i++) {
-    if (std::strcmp(pricings_g[i]->ID, "BS2D_STD2Dg") == 0) bs2d_p = i;
-    if (pricings_g[i] == &VARIANCEGAMMA2D_STD2Dg_pricing) vg_p = i;
-  }
-  EXPECT_EQ(vg, bs2d + 1);
-  EXPECT_EQ(vg_p, bs2d_p + 1);
+TEST(Vg2d, RegisteredInTheEnergyClass) {
+  EXPECT_EQ(find_model(models_g, "VARIANCEGAMMA2D"), &VARIANCEGAMMA2D_model);
+  EXPECT_EQ(find_pricing(pricings_g, "VARIANCEGAMMA2D_STD2Dg"), &VARIANCEGAMMA2D_STD2Dg_pricing);
   EXPECT_STREQ(VARIANCEGAMMA2D_model.Name, "variancegamma2d");
-  EXPECT_STREQ(VARIANCEGAMMA2D_STD2Dg_methods[0]->Name, "AP_Spread_HurdZhou_vg");
-  EXPECT_EQ(VARIANCEGAMMA2D_STD2Dg_methods[1], nullptr);
   PricingMethod &met = VARIANCEGAMMA2D_STD2Dg_AP_Spread_HurdZhou_vg;
+  EXPECT_EQ(find_method(VARIANCEGAMMA2D_STD2Dg_methods, "AP_Spread_HurdZhou_vg"), &met);
   EXPECT_EQ(met.ChkOpt(&STD2Dg_CallSpread2dEuro, &VARIANCEGAMMA2D_model), 0);
   EXPECT_EQ(met.ChkOpt(&STD2Dg_PutSpread2dEuro, &VARIANCEGAMMA2D_model), 0);
 }
@@ -141,7 +132,7 @@ Priced run(Option &opt, double S1, double S2, double K) {
   met.Init(&met, &opt);
   Priced p{};
   p.status = met.Compute(opt.OptionParams, VARIANCEGAMMA2D_model.ModelParams, &met);
-  p.price = met.Res[0].Vvalue.V_DOUBLE;
+  p.price = res_of(met, "Price").Vvalue.V_DOUBLE;
   p.delta1 = met.Res[1].Vvalue.V_DOUBLE;
   p.delta2 = met.Res[2].Vvalue.V_DOUBLE;
   return p;

@@ -13,6 +13,7 @@
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ class Vasicek1dFdTest : public testing::Test {
   static Run run(PricingMethod &met, Option &o, Set set) {
     met.Init(&met, &o);
     set(met.Par);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
   static Run run(PricingMethod &met, Option &o) {
     return run(met, o, [](VAR *) {});
@@ -60,16 +61,13 @@ TEST_F(Vasicek1dFdTest, MethodTableAndOptionChecks) {
       {"FD_Explicit_Vasicek1d_CapFloor", &caps}, {"FD_Explicit_Vasicek1d_Swaption", &swaptions},
       {"FD_Gauss_Vasicek1d_ZCBond", &bonds},     {"FD_Gauss_Vasicek1d_ZBO", &options},
       {"FD_Gauss_Vasicek1d_CapFloor", &caps},    {"FD_Gauss_Vasicek1d_Swaption", &swaptions}};
-  int i = 7;
   for (const auto &row : rows) {
-    PricingMethod *met = Vasicek1D_STDi_methods[i++];
-    ASSERT_NE(met, nullptr);
-    EXPECT_STREQ(met->Name, row.name);
+    PricingMethod *met = find_method(Vasicek1D_STDi_methods, row.name);
+    ASSERT_NE(met, nullptr) << row.name;
     for (Option **o = STDi_family; *o != nullptr; o++)
       EXPECT_EQ(met->ChkOpt(*o, &Vasicek1D_model) == 0, row.accepted->count(*o) == 1)
           << met->Name << " " << (*o)->Name;
   }
-  EXPECT_EQ(Vasicek1D_STDi_methods[i], nullptr);
 }
 
 // Every method at its defaults against the closed form of the same option.

@@ -13,6 +13,7 @@
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "opt/STDi/STDi.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ class Vasicek1dTest : public testing::Test {
   };
   static Run run(PricingMethod &met, Option &o) {
     met.Init(&met, &o);
-    met.Res[0].Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = met.Res[1].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, Vasicek1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
 
   // P(t, T) E^T[max(g(r_T), 0)] with r_T normal under the forward measure of
@@ -105,17 +106,13 @@ TEST_F(Vasicek1dTest, MethodTableAndOptionChecks) {
   Option *accepted[] = {
       &STDi_ZeroCouponBond, &STDi_ZeroCouponPutBondEuro, &STDi_ZeroCouponCallBondEuro, &STDi_Cap,
       &STDi_Floor,          &STDi_PayerSwaption,         &STDi_ReceiverSwaption};
-  int i = 0;
-  // The closed forms come first; the numerical methods follow them.
-  for (PricingMethod **met = Vasicek1D_STDi_methods; *met != nullptr && i < 7; met++, i++) {
-    EXPECT_STREQ((*met)->Name, names[i]);
+  for (int i = 0; i < 7; i++) {
+    PricingMethod *met = find_method(Vasicek1D_STDi_methods, names[i]);
+    ASSERT_NE(met, nullptr) << names[i];
     for (Option **o = STDi_family; *o != nullptr; o++)
-      EXPECT_EQ((*met)->ChkOpt(*o, &Vasicek1D_model) == 0, *o == accepted[i])
-          << (*met)->Name << " " << (*o)->Name;
+      EXPECT_EQ(met->ChkOpt(*o, &Vasicek1D_model) == 0, *o == accepted[i])
+          << met->Name << " " << (*o)->Name;
   }
-  EXPECT_EQ(i, 7);
-  while (Vasicek1D_STDi_methods[i] != nullptr) i++;
-  EXPECT_EQ(i, 15);
   EXPECT_STREQ(Vasicek1D_STDi_pricing.ID, "Vasicek1D_STDi");
 }
 

@@ -21,6 +21,7 @@
 #include "mod/WISHART2D/wishart2d.h"
 #include "opt/STD2D/STD2D.h"
 #include "opt/VOL/VOL.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -381,7 +382,7 @@ TEST_F(Wishart2d, CorrelationSwapIntegratesTheCovariancesCorrelation) {
   met->Par[0].Vvalue.V_LONG = 200;
   ASSERT_EQ(met->Compute(v->OptionParams, par(), met), 0);
   const double r = std::log(1.1), corr = 0.02 / std::sqrt(0.02 * 0.03);
-  EXPECT_NEAR(met->Res[0].Vvalue.V_DOUBLE, std::exp(-r * 0.5) * 0.5 * corr, 1e-3);
+  EXPECT_NEAR(res_of(met, "Price").Vvalue.V_DOUBLE, std::exp(-r * 0.5) * 0.5 * corr, 1e-3);
   free_quorvel_option(v);
 }
 

@@ -7,6 +7,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class RogersTest : public testing::Test {
     t.Init(&t, &STD_PutAmer);
     t.Par[0].Vvalue.V_INT = 2000;
     t.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &t);
-    return t.Res[0].Vvalue.V_DOUBLE;
+    return res_of(t, "Price").Vvalue.V_DOUBLE;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ class Bs1dApproxTest : public testing::Test {
   static Run run(PricingMethod &met, Option *opt, int steps = 0) {
     met.Init(&met, opt);
     if (steps > 0) met.Par[0].Vvalue.V_INT = steps;
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     met.Res[1].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
 };
 

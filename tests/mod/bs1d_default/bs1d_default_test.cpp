@@ -11,6 +11,7 @@
 #include "kova/kova_bs.h"
 #include "mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_default_stdr.h"
 #include "mod/BS1D_DEFAULT/bs1d_default.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_r[];
 extern Pricing *pricings_r[];
@@ -19,7 +20,7 @@ namespace {
 
 double ncdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
-TEST(Bs1dDefaultRecords, ModelPricingAndMethodsInMenuOrder) {
+TEST(Bs1dDefaultRecords, ModelPricingAndMethods) {
   InitErrorMsg();
   BS1D_DEFAULT_model.init = 0;
   BS1D_DEFAULT_Init(&BS1D_DEFAULT_model);
@@ -30,14 +31,13 @@ TEST(Bs1dDefaultRecords, ModelPricingAndMethodsInMenuOrder) {
                          "Recovery Rate", "Counterparty Provision"};
   for (int i = 0; i < BS1D_DEFAULT_NVAR; i++)
     EXPECT_STREQ(BS1D_DEFAULT_model.ModelParams[i].Vname, names[i]);
-  int m = 0, p = 0;
-  while (models_r[m] != &BS1D_DEFAULT_model) ASSERT_NE(models_r[m++], nullptr);
-  while (pricings_r[p] != &BS1D_DEFAULT_STDr_pricing) ASSERT_NE(pricings_r[p++], nullptr);
-  EXPECT_STREQ(models_r[m + 1]->ID, "BSND_DEFAULT");
-  EXPECT_STREQ(pricings_r[p + 1]->ID, "BSND_DEFAULT_STDNDr");
-  EXPECT_STREQ(BS1D_DEFAULT_STDr_methods[0]->Name, "MC_Branch_HLabordere");
-  EXPECT_STREQ(BS1D_DEFAULT_STDr_methods[1]->Name, "AP_CVABenTaaritLapeyre");
-  EXPECT_EQ(BS1D_DEFAULT_STDr_methods[2], nullptr);
+  EXPECT_EQ(find_model(models_r, "BS1D_DEFAULT"), &BS1D_DEFAULT_model);
+  EXPECT_EQ(find_pricing(pricings_r, "BS1D_DEFAULT_STDr"), &BS1D_DEFAULT_STDr_pricing);
+  EXPECT_EQ(find_method(BS1D_DEFAULT_STDr_methods, "MC_Branch_HLabordere"),
+            &BS1D_DEFAULT_STDr_MC_Branch_HLabordere);
+  EXPECT_EQ(find_method(BS1D_DEFAULT_STDr_methods, "AP_CVABenTaaritLapeyre"),
+            &BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre);
+
   for (Option **o = STDr_family; *o != nullptr; o++) {
     EXPECT_EQ(BS1D_DEFAULT_STDr_MC_Branch_HLabordere.ChkOpt(*o, &BS1D_DEFAULT_model) == 0,
               std::strcmp((*o)->Name, "CVA") == 0);

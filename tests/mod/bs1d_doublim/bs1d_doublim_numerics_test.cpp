@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ class Bs1dDoublimNumerics : public testing::Test {
     for (size_t i = 0; i < ints.size(); i++)
       if (ints[i] >= 0 && met.Par[i].Vtype == QUORVEL_ATLEASTTWOTYPE)
         met.Par[i].Vvalue.V_INT = ints[i];
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     met.Res[1].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
 };
 

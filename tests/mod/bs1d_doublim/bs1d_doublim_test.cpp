@@ -11,6 +11,7 @@
 #include "common/error_msg.h"
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -69,10 +70,10 @@ class Bs1dDoublim : public testing::Test {
   };
   static Run run(PricingMethod &met, Option *o) {
     met.Init(&met, o);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     met.Res[1].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
   }
   static std::string mix(Option *o, int expected_count) {
     testing::internal::CaptureStdout();

@@ -12,6 +12,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ class Bs1dFdTest : public testing::Test {
       else
         met.Par[s.index].Vvalue.V_DOUBLE = s.value;
     }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
   }
   static double closed_form(bool call) {
     double p = 0, d = 0;
@@ -72,18 +73,10 @@ class Bs1dFdTest : public testing::Test {
   }
 };
 
-TEST_F(Bs1dFdTest, RecordsSitInMenuOrder) {
-  std::vector<std::string> names;
-  for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) names.push_back((*m)->Name);
-  const char *order[] = {"CF_Digit", "FD_BrennanSchwartz", "FD_Explicit", "FD_Gauss", "FD_Psor",
-                         "FD_Cryer"};
-  size_t pos = 0;
-  for (const char *n : order) {
-    size_t found = pos;
-    while (found < names.size() && names[found] != n) found++;
-    ASSERT_LT(found, names.size()) << n;
-    pos = found;
-  }
+TEST_F(Bs1dFdTest, RecordsAreOffered) {
+  for (const char *name :
+       {"CF_Digit", "FD_BrennanSchwartz", "FD_Explicit", "FD_Gauss", "FD_Psor", "FD_Cryer"})
+    EXPECT_NE(find_method(BS1D_STD_methods, name), nullptr) << name;
   EXPECT_STREQ(BS1D_STD_FD_Gauss.Par[3].Vname, "Boundary Condition");
   EXPECT_EQ(BS1D_STD_FD_Gauss.Par[3].Venum, &BoundaryCondition);
   EXPECT_STREQ(BoundaryCondition.label, "BoundaryCondition");

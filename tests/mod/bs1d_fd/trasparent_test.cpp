@@ -12,6 +12,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 std::vector<double> BrennanSchwartzPut_bckwd(std::vector<double> a, std::vector<double> b,
                                              std::vector<double> c);
@@ -45,12 +46,12 @@ class TrasparentTest : public testing::Test {
     std::string err;
   };
   Run run(Option *opt) {
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     testing::internal::CaptureStderr();
     const int status = met.Compute(opt->OptionParams, BS1D_model.ModelParams, &met);
     const std::string err = testing::internal::GetCapturedStderr();
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE, err};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE, err};
   }
   static double spot(double s) { return BS1D_model.ModelParams[BS1D_SPOT].Vvalue.V_DOUBLE = s; }
 };
@@ -107,7 +108,7 @@ TEST_F(TrasparentTest, AmericanCasesMoveTheExerciseEnd) {
   crr.Init(&crr, &STD_PutAmer);
   crr.Par[0].Vvalue.V_INT = 2000;
   crr.Compute(STD_PutAmer.OptionParams, BS1D_model.ModelParams, &crr);
-  EXPECT_NEAR(p.price, crr.Res[0].Vvalue.V_DOUBLE, 3e-2);
+  EXPECT_NEAR(p.price, res_of(crr, "Price").Vvalue.V_DOUBLE, 3e-2);
   EXPECT_GE(p.price, 0.0);
   const Run c = run(&STD_CallAmer);
   ASSERT_EQ(c.status, 0);
@@ -145,7 +146,7 @@ TEST_F(TrasparentTest, SpotWithoutGridAroundItIsRefused) {
   met.Par[0].Vvalue.V_INT = 100;
   BS1D_model.ModelParams[BS1D_VOLATILITY].Vvalue.V_DOUBLE = 0.0;
   EXPECT_NE(run(&STD_PutEuro).status, 0);
-  EXPECT_EQ(met.Res[0].Vvalue.V_DOUBLE, -777);
+  EXPECT_EQ(res_of(met, "Price").Vvalue.V_DOUBLE, -777);
 }
 
 TEST(BrennanSchwartzSweeps, SolveTridiagonalSystemsBothWays) {

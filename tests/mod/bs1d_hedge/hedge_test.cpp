@@ -10,6 +10,7 @@
 #include "common/dynamic_tests.h"
 #include "common/plot_files.h"
 #include "kova/kova_vector.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/bs1d_harness.h"
 
 namespace {
@@ -81,11 +82,10 @@ TEST_F(HedgeTest, DefaultsAfterInitAndHiddenExerciseType) {
     }
 }
 
-TEST_F(HedgeTest, TableOrderAndOfferingPerMethod) {
-  const char *order[] = {"bs1d_std_test",  "bs1d_std_testpatry", "bs1d_std_testpatry1",
-                         "bs1d_std_test1", "bs1d_std_test2",     "bs1d_std_test3"};
-  for (int i = 0; i < 6; i++) EXPECT_STREQ(BS1D_STD_tests[i]->Name, order[i]);
-  EXPECT_EQ(BS1D_STD_tests[6], nullptr);
+TEST_F(HedgeTest, TestsOfferedPerMethod) {
+  for (const char *name : {"bs1d_std_test", "bs1d_std_testpatry", "bs1d_std_testpatry1",
+                           "bs1d_std_test1", "bs1d_std_test2", "bs1d_std_test3"})
+    EXPECT_NE(find_test(BS1D_STD_tests, name), nullptr) << name;
   for (PricingMethod **m = BS1D_STD_methods; *m != nullptr; m++) {
     std::vector<std::string> offered;
     for (DynamicTest **t = BS1D_STD_tests; *t != nullptr; t++)
@@ -128,8 +128,8 @@ TEST_F(HedgeTest, SinglePathStatisticsAndRestoredModel) {
 
 // A method that prices once and fails at the next date.
 int failing_compute(void *, void *mod, PricingMethod *met) {
-  met->Res[0].Vvalue.V_DOUBLE = 10.0;
-  met->Res[1].Vvalue.V_DOUBLE = 0.5;
+  res_of(met, "Price").Vvalue.V_DOUBLE = 10.0;
+  res_of(met, "Delta").Vvalue.V_DOUBLE = 0.5;
   return static_cast<VAR *>(mod)[BS1D_CURRENT_DATE].Vvalue.V_DOUBLE > 0.0 ? COMPUTATION_FAILED : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 #include "mod/BS1D/bs1d_hedging.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -78,14 +79,10 @@ PricingMethod price_only =
                    quorvel_list({quorvel_result("Price")}), nullptr, CHK_ok, fake_init);
 
 TEST_F(Bs1dHedging, RecordsAreRegisteredUnderTheirNames) {
-  EXPECT_EQ(BS1D_LIM_tests[0], &BS1D_LIM_test);
-  EXPECT_EQ(BS1D_DOUBLIM_tests[0], &BS1D_DOUBLIM_test);
-  EXPECT_EQ(BS1D_LIMDISC_tests[0], &BS1D_LIMDISC_test);
-  EXPECT_EQ(BS1D_PAD_tests[0], &BS1D_PAD_test);
-  EXPECT_STREQ(BS1D_LIM_test.Name, "bs1d_lim_test");
-  EXPECT_STREQ(BS1D_DOUBLIM_test.Name, "bs1d_doublim_test");
-  EXPECT_STREQ(BS1D_LIMDISC_test.Name, "Bs1dLimDyn");
-  EXPECT_STREQ(BS1D_PAD_test.Name, "bs1d_pad_test");
+  EXPECT_EQ(find_test(BS1D_LIM_tests, "bs1d_lim_test"), &BS1D_LIM_test);
+  EXPECT_EQ(find_test(BS1D_DOUBLIM_tests, "bs1d_doublim_test"), &BS1D_DOUBLIM_test);
+  EXPECT_EQ(find_test(BS1D_LIMDISC_tests, "Bs1dLimDyn"), &BS1D_LIMDISC_test);
+  EXPECT_EQ(find_test(BS1D_PAD_tests, "bs1d_pad_test"), &BS1D_PAD_test);
   // Offered with a method that has a price and a delta, not with another.
   EXPECT_EQ(BS1D_LIM_test.ChkTest(&LIM_CallDownOutEuro, &BS1D_model, &fake), 0);
   EXPECT_NE(BS1D_PAD_test.ChkTest(&PAD_LookBackCallFloatingEuro, &BS1D_model, &price_only), 0);

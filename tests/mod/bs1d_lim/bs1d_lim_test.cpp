@@ -10,6 +10,7 @@
 
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -82,8 +83,8 @@ TEST_F(Bs1dLim, EachClosedFormAcceptsItsOneEuropeanOption) {
     for (Option **o = LIM_family; *o != nullptr; o++)
       EXPECT_EQ(met->ChkOpt(*o, &BS1D_model) == 0, accepted == (*o)->Name)
           << met->Name << " on " << (*o)->Name;
-  // The table holds them first, in this order.
-  for (size_t k = 0; k < methods.size(); k++) EXPECT_EQ(BS1D_LIM_methods[k], methods[k].first);
+  for (const auto &[met, accepted] : methods)
+    EXPECT_EQ(find_method(BS1D_LIM_methods, met->Name), met);
 }
 
 TEST_F(Bs1dLim, KnockInPlusKnockOutIsTheVanillaWithoutRebate) {

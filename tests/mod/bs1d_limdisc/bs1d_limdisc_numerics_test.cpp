@@ -9,6 +9,7 @@
 
 #include "common/error_msg.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class Bs1dLimdiscNumerics : public testing::Test {
       met.Res[i].Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
     const bool mc = met.Res[RES_ERROR_PRICE].Vtype != QUORVEL_NULLTYPE;
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
             mc ? met.Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE : 0};
   }
 };

@@ -13,6 +13,7 @@
 #include "kova/kova_bs.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/BS1D_LIMDISC/bs1d_limdisc.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ class Bs1dLimdisc : public testing::Test {
   };
   Run run(PricingMethod &met) {
     met.Init(&met, o);
-    met.Res[0].Vvalue.V_DOUBLE = -777;
-    met.Res[1].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(met, "Delta").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o->OptionParams, BS1D_model.ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE};
   }
 };
 

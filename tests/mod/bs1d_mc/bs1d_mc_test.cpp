@@ -6,6 +6,7 @@
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 #include "mod/BS1D/bs1d.h"
 #include "opt/STD/STD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class Bs1dMcTest : public testing::Test {
   static McResult closed(PricingMethod &m, Option *opt) {
     m.Init(&m, opt);
     m.Compute(opt->OptionParams, BS1D_model.ModelParams, &m);
-    return {0, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, 0, 0, 0, 0};
+    return {0, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE, 0, 0, 0, 0};
   }
 };
 

@@ -11,6 +11,7 @@
 
 #include "kova/kova_normal.h"
 #include "mod/BS1D/BS1D_PAD/pad_fd_asian.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/bs1d_pad/pad_method_fixture.h"
 
 namespace {
@@ -418,10 +419,10 @@ TEST_F(PadGridTree, BenHameurBretonLecuyerAmericanAndRefusals) {
   EXPECT_DOUBLE_EQ(refused.price, -777);
 }
 
-// Offered as the 37th method of the path-dependent menu.
+// Offered in the path-dependent menu.
 TEST_F(PadGridTree, BenHameurBretonLecuyerIsOffered) {
-  EXPECT_EQ(BS1D_PAD_methods[36], &BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer);
-  EXPECT_EQ(BS1D_PAD_methods[37], nullptr);
+  EXPECT_EQ(find_method(BS1D_PAD_methods, "FD_FixedAsian_BenHameurBretonLecuyer"),
+            &BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer);
 }
 
 // The Crout factors of a small tridiagonal system multiply back to it, and

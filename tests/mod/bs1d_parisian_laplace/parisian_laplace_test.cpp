@@ -16,6 +16,7 @@
 #include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim.h"
 #include "mod/BS1D/BS1D_LIM/bs1d_lim.h"
 #include "mod/BS1D/bs1d_parisian_laplace.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -107,19 +108,10 @@ class ParisianLaplace : public testing::Test {
   }
 };
 
-TEST_F(ParisianLaplace, MethodsStandLastInTheirMenusAndAcceptTheParisianOptions) {
-  int n = 0;
-  while (BS1D_LIM_methods[n] != nullptr) n++;
-  EXPECT_EQ(BS1D_LIM_methods[n - 1], &BS1D_LIM_AP_LaplaceParisian);
-  EXPECT_STREQ(BS1D_LIM_AP_LaplaceParisian.Name, "AP_Laplace_Parisian");
-  // The double-barrier method follows the Parisian Monte Carlo methods.
-  int mc = -1, laplace = -1;
-  for (int k = 0; BS1D_DOUBLIM_methods[k] != nullptr; k++) {
-    if (BS1D_DOUBLIM_methods[k] == &BS1D_DOUBLIM_MC_ParisianIn) mc = k;
-    if (BS1D_DOUBLIM_methods[k] == &BS1D_DOUBLIM_AP_LaplaceDoubleParisian) laplace = k;
-  }
-  EXPECT_EQ(laplace, mc + 1);
-  EXPECT_STREQ(BS1D_DOUBLIM_AP_LaplaceDoubleParisian.Name, "AP_Laplace_Double_Parisian");
+TEST_F(ParisianLaplace, MethodsAreOfferedAndAcceptTheParisianOptions) {
+  EXPECT_EQ(find_method(BS1D_LIM_methods, "AP_Laplace_Parisian"), &BS1D_LIM_AP_LaplaceParisian);
+  EXPECT_EQ(find_method(BS1D_DOUBLIM_methods, "AP_Laplace_Double_Parisian"),
+            &BS1D_DOUBLIM_AP_LaplaceDoubleParisian);
 
   for (Option **o = LIM_family; *o != nullptr; o++)
     EXPECT_EQ(BS1D_LIM_AP_LaplaceParisian.ChkOpt(*o, &BS1D_model) == 0,

@@ -17,6 +17,7 @@
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda_withdrawal.h"
 #include "mod/BS1D/BS1D_STDz/bs1d_stdz.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_a[];
 
@@ -56,27 +57,23 @@ int run(PricingMethod &met, Option &opt) {
 }
 
 TEST(Bs1dStdaRecords, MenusAndOptionsOffered) {
-  EXPECT_EQ(pricings_a[0], &BS1D_STDa_pricing);
-  int last = 0;
-  while (pricings_a[last + 1] != nullptr) last++;
-  EXPECT_EQ(pricings_a[last], &BS1D_STDz_pricing);
-  EXPECT_EQ(BS1D_STDz_methods[0], nullptr);
-  EXPECT_STREQ(BS1D_STDz_pricing.ID, "BS1D_STDz");
+  EXPECT_EQ(find_pricing(pricings_a, "BS1D_STDa"), &BS1D_STDa_pricing);
+  EXPECT_EQ(find_pricing(pricings_a, "BS1D_STDz"), &BS1D_STDz_pricing);
+  EXPECT_EQ(method_count(BS1D_STDz_methods), 0);
 
-  const char *order[] = {"FD_GLWB_BS", "FD_GMWB_BS", "AP_FOURIERCOSINE_GMMB_BS",
+  const char *names[] = {"FD_GLWB_BS", "FD_GMWB_BS", "AP_FOURIERCOSINE_GMMB_BS",
                          "AP_FOURIERCOSINE_GMDB_BS", "AP_FOURIERCOSINE_GMIB_BS"};
   const char *own[] = {"GLWB", "GMWB", "GMMB", "GMDB", "GMIB"};
   reset_model_and_options();
   for (int i = 0; i < 5; i++) {
-    PricingMethod *m = BS1D_STDa_methods[i];
-    ASSERT_NE(m, nullptr);
-    EXPECT_STREQ(m->Name, order[i]);
+    PricingMethod *m = find_method(BS1D_STDa_methods, names[i]);
+    ASSERT_NE(m, nullptr) << names[i];
     for (Option **o = STDa_family; *o != nullptr; o++)
       EXPECT_EQ(m->ChkOpt(*o, &BS1D_model) == 0, std::strcmp((*o)->Name, own[i]) == 0)
           << m->Name << " on " << (*o)->Name;
   }
-  EXPECT_EQ(BS1D_STDa_methods[5], nullptr);
 }
+
 
 // The cosine put on the account equals the closed-form put in which the fee
 // acts as a continuous dividend (fee 0: the plain put).
@@ -301,6 +298,35 @@ TEST(Bs1dStdaGlwb, FeeOfTheDefaultContractOnAReducedGrid) {
   sc->size = size;
 }
 
+// Each anniversary applies at its own date, so the fee does not move with
+// the time step: 10 and 40 steps a year agree to 5e-6 (applied one
+// step early, the fee fell by about 7e-5 from 10 to 40 steps, and was
+// still 2% high at 160 steps).
+TEST(Bs1dStdaGlwb, FeeIsSettledInTheTimeStep) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GLWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GLWB);
+  std::snprintf(STDa_GLWB.OptionParams[STDA_MORTALITY_DATA].Vvalue.V_FILENAME, QUORVEL_PATH_SIZE,
+                "%s/data/mortalityDAV2004R.dat", QUORVEL_SOURCE_DIR);
+  auto named = [&](const char *name) -> VAR & {
+    int i = 0;
+    while (i + 1 < QUORVEL_METHOD_NPAR && std::strcmp(met.Par[i].Vname, name) != 0) i++;
+    EXPECT_STREQ(met.Par[i].Vname, name);
+    return met.Par[i];
+  };
+  named("SpaceStepNumber").Vvalue.V_INT = 1200;
+  double fee[2];
+  const int steps[2] = {10, 40};
+  for (int i = 0; i < 2; i++) {
+    named("Timestep_for_year").Vvalue.V_INT = steps[i];
+    ASSERT_EQ(met.Compute(STDa_GLWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+    fee[i] = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+  }
+  EXPECT_NEAR(fee[0], fee[1], 1e-5);
+  EXPECT_GT(fee[1], 0.0);
+}
+
 TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
   const double SC[] = {0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.0};
   const double ST[] = {1.999, 2.999, 3.999, 4.999, 5.999, 6.999};
@@ -315,25 +341,54 @@ TEST(Bs1dStdaGmwb, SurrenderTableFollowsTheTimes) {
 }
 
 // The minimum withdrawal method on 40 by 40 grids, model and options reset.
+VAR &named_par(PricingMethod &met, const char *name) {
+  int i = 0;
+  while (i + 1 < QUORVEL_METHOD_NPAR && std::strcmp(met.Par[i].Vname, name) != 0) i++;
+  EXPECT_STREQ(met.Par[i].Vname, name);
+  return met.Par[i];
+}
+
+// The method on a reduced grid: 40 x 40 accounts, 10 time steps a year.
 PricingMethod &reduced_gmwb_method() {
   reset_model_and_options();
   PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
   met.init = 0;
   met.Init(&met, &STDa_GMWB);
-  met.Par[1].Vvalue.V_INT = 40;
-  met.Par[2].Vvalue.V_INT = 40;
+  named_par(met, "Timestep_for_year").Vvalue.V_INT = 10;
+  named_par(met, "SpaceStepNumber W").Vvalue.V_INT = 40;
+  named_par(met, "SpaceStepNumber A").Vvalue.V_INT = 40;
   return met;
+}
+
+// The fully implicit steps carry an error first order in the time step:
+// the default count of steps a year keeps it within 0.3% of the fee at four
+// times as many (at the former 10 steps the fee was 1.4% low).
+TEST(Bs1dStdaGmwb, DefaultTimeStepsSettleTheFee) {
+  reset_model_and_options();
+  PricingMethod &met = BS1D_STDa_FD_GMWB_BS;
+  met.init = 0;
+  met.Init(&met, &STDa_GMWB);
+  const int steps = named_par(met, "Timestep_for_year").Vvalue.V_INT;
+  named_par(met, "SpaceStepNumber W").Vvalue.V_INT = 40;
+  named_par(met, "SpaceStepNumber A").Vvalue.V_INT = 40;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double at_default = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+  named_par(met, "Timestep_for_year").Vvalue.V_INT = 4 * steps;
+  ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
+  const double finer = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
+  ASSERT_GT(finer, 0.0);
+  EXPECT_NEAR(at_default / finer, 1.0, 3e-3) << at_default << " " << finer;
 }
 
 TEST(Bs1dStdaGmwb, FeeBalancesTheContractAndRefusesTooManyDates) {
   PricingMethod &met = reduced_gmwb_method();
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  const double fee = met.Res[0].Vvalue.V_DOUBLE;
+  const double fee = res_of(met, "Fair fee").Vvalue.V_DOUBLE;
   EXPECT_GT(fee, 0.0);
   // Withdrawing less each year is a cheaper guarantee.
   STDa_GMWB.OptionParams[STDA_MAXIMUM_WITHDRAWAL_RATE].Vvalue.V_DOUBLE = 7.0;
   ASSERT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-  EXPECT_LT(met.Res[0].Vvalue.V_DOUBLE, fee);
+  EXPECT_LT(res_of(met, "Fair fee").Vvalue.V_DOUBLE, fee);
   // More withdrawal dates than time steps.
   STDa_GMWB.OptionParams[STDA_NUMBER_OF_MONITORING_DATES].Vvalue.V_INT = 1000;
   EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), COMPUTATION_FAILED);
@@ -350,7 +405,7 @@ TEST(Bs1dStdaGmwb, WithdrawalPaysTheChargeInForceAtItsDate) {
     for (int k = 0; k < sc->size; k++) sc->array[k] = k == 0 ? first_charge : 0.0;
     st->array[0] = first_end;
     EXPECT_EQ(met.Compute(STDa_GMWB.OptionParams, BS1D_model.ModelParams, &met), 0);
-    return met.Res[0].Vvalue.V_DOUBLE;
+    return res_of(met, "Fair fee").Vvalue.V_DOUBLE;
   };
   const double free = fee(0.0, 0.95);
   EXPECT_EQ(fee(0.5, 0.95), free);

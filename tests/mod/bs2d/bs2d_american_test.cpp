@@ -14,6 +14,7 @@
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ Priced longstaff_schwartz(Option *opt, long paths, int dates, int basis = 2, int
   m.Par[LS_DIM].Vvalue.V_INT = dim;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
 }
 
 Priced quantization(Option *opt, long paths, int dates, int grid) {
@@ -244,7 +245,7 @@ Priced quantization(Option *opt, long paths, int dates, int grid) {
   m.Par[RQ_GRID].Vvalue.V_INT = grid;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
 }
 
 Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
@@ -256,7 +257,7 @@ Priced stochastic_grid(Option *opt, long paths, int dates, int degree = 6) {
   m.Par[JO_DEGREE].Vvalue.V_INT = degree;
   for (int k = 0; k < BS2D_RES_N; k++) m.Res[k].Vvalue.V_DOUBLE = -777;
   const int st = m.Compute(opt->OptionParams, BS2D_model.ModelParams, &m);
-  return {st, m.Res[0].Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
+  return {st, res_of(m, "Price").Vvalue.V_DOUBLE, m.Res[1].Vvalue.V_DOUBLE, m.Res[2].Vvalue.V_DOUBLE};
 }
 
 // The American tree with the deltas the Monte Carlo methods compute:

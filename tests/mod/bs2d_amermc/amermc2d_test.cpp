@@ -18,6 +18,7 @@
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 #include "mod/BS2D/bs2d.h"
 #include "opt/STD2D/STD2D.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -132,18 +133,10 @@ enum { BG_DELTA = 2, BG_MESH = 3, BG_DATES = 4 };
 enum { LR_DATES = 2 };
 enum { BRS_DELTA = 2, BRS_DATES = 3 };
 
-TEST_F(AmerMc2dTest, MethodsAreOfferedInMenuOrderForTheOptionsTheyPrice) {
-  std::vector<std::string> names;
-  for (PricingMethod **m = BS2D_STD2D_methods; *m != nullptr; m++) names.push_back((*m)->Name);
-  const std::vector<std::string> mine = {"MC_BarraquandMartineau2d", "MC_BroadieGlassermann2d",
-                                         "MC_LionsRegnier2d", "MC_BartyRoyStrugarek2d"};
-  auto pos = [&](const std::string &n) { return std::find(names.begin(), names.end(), n); };
-  for (size_t k = 0; k < mine.size(); k++) {
-    ASSERT_NE(pos(mine[k]), names.end()) << mine[k];
-    if (k > 0) {
-      EXPECT_LT(pos(mine[k - 1]), pos(mine[k])) << mine[k];
-    }
-  }
+TEST_F(AmerMc2dTest, MethodsAreOfferedForTheOptionsTheyPrice) {
+  for (const char *name : {"MC_BarraquandMartineau2d", "MC_BroadieGlassermann2d",
+                           "MC_LionsRegnier2d", "MC_BartyRoyStrugarek2d"})
+    EXPECT_NE(find_method(BS2D_STD2D_methods, name), nullptr) << name;
   for (Option **o = STD2D_family; *o != nullptr; o++) {
     const bool amer = (*o)->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1;
     const bool putmin = std::string((*o)->Name) == "PutMinimumAmer";
@@ -207,6 +200,18 @@ TEST_F(AmerMc2dTest, CorrelatedCallOnTheMaximumAgreesWithTheBermudanLattice) {
     EXPECT_GT(r.delta1, 0) << c.met->Name;
     EXPECT_GT(r.delta2, 0) << c.met->Name;
   }
+}
+
+// Without dividends the call on the maximum is never exercised early: at
+// its default paths the stratified chain gives the European price (the
+// sampling error of the cell averages, lifted by the maximum, left it 1.1%
+// low at 20,000 paths).
+TEST_F(AmerMc2dTest, StratifiedCallWithoutDividendsAtDefaultsIsTheEuropeanPrice) {
+  const double european =
+      lattice(kDefaults, 1.0, 180, 0, [&](double x, double y) { return call_max(100, x, y); });
+  const Run r = run(BS2D_STD2D_MC_BarraquandMartineau2D, &STD2D_CallMaximumAmer);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NEAR(r.price, european, 0.005 * european);
 }
 
 // With two dates and no exercise at the start, both one-run functions give

@@ -33,6 +33,7 @@
 #include "mod/NIG1D/NIG1D_PAD/nig_truncated_measure.h"
 #include "mod/NIG1D/nig1d.h"
 #include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ class LevyPadMc : public testing::Test {
     testing::internal::GetCapturedStdout();
     const std::string e = testing::internal::GetCapturedStderr();
     if (err != nullptr) *err = e;
-    return {status, met.Res[0].Vvalue.V_DOUBLE, met.Res[1].Vvalue.V_DOUBLE,
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE, res_of(met, "Delta").Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE, met.Res[3].Vvalue.V_DOUBLE};
   }
 };
@@ -317,16 +318,8 @@ TEST_F(LevyPadMc, VarianceSeries) {
 
 // ---- Records and runs.
 
-// The position of a method in a pricing's table, -1 when absent.
-int menu_position(PricingMethod **table, const char *name) {
-  for (int i = 0; table[i] != nullptr; i++)
-    if (std::string(table[i]->Name) == name) return i;
-  return -1;
-}
-
-// The methods stand in the tables in menu order (other methods of the
-// pricings may stand between them).
-TEST_F(LevyPadMc, RecordsInMenuOrder) {
+// The methods are offered by their pricings.
+TEST_F(LevyPadMc, RecordsOffered) {
   const std::vector<std::pair<PricingMethod **, std::vector<const char *>>> menus = {
       {CGMY1D_PAD_methods,
        {"MC_CGMY_FixedLookback", "MC_CGMY_FloatingLookback", "MC_CGMY_FloatingAsian",
@@ -334,14 +327,8 @@ TEST_F(LevyPadMc, RecordsInMenuOrder) {
       {NIG1D_PAD_methods,
        {"MC_NIG_LookbackFixed", "MC_NIG_LookbackFloating", "MC_NIG_AsianFixed",
         "MC_NIG_AsianFloating"}}};
-  for (const auto &[table, names] : menus) {
-    int last = -1;
-    for (const char *name : names) {
-      const int at = menu_position(table, name);
-      EXPECT_GT(at, last) << name;
-      last = at;
-    }
-  }
+  for (const auto &[table, names] : menus)
+    for (const char *name : names) EXPECT_NE(find_method(table, name), nullptr) << name;
   const struct {
     PricingMethod *met;
     const char *help;
@@ -654,7 +641,7 @@ TEST_F(LevyPadMc, CgmyAsiansAgainstReferences) {
                   &CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian),
               0);
     testing::internal::GetCapturedStdout();
-    const double ref = CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian.Res[0].Vvalue.V_DOUBLE;
+    const double ref = res_of(CGMY1D_PAD_AP_FourierCosine_CGMY_FixedAsian, "Price").Vvalue.V_DOUBLE;
     const Res mc = run(CGMY1D_PAD_MC_CGMY_FixedAsian, opt, CGMY1D_model, 8000);
     ASSERT_EQ(mc.status, 0);
     EXPECT_NEAR(mc.price, ref, 3.0 * mc.price_error / 1.96 + 100.0 * 0.0953 / (2 * 252));

@@ -22,6 +22,7 @@
 #include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/temperedstable1d_std.h"
 #include "mod/TEMPEREDSTABLE1D/temperedstable1d.h"
 #include "mod/regime_switching/rs_methods.h"
+#include "tests/catalogue_lookup.h"
 
 extern Model *models_e_j[];
 extern Pricing *pricings_e[];
@@ -70,30 +71,23 @@ RsRequest barrier_request(int model, const std::string &path) {
   return r;
 }
 
-TEST(RegimeSwitching, ModelsAndPricingsAreRegisteredInMenuOrder) {
-  int purejump = -1, rskou = -1, rsts = -1;
-  for (int i = 0; models_e_j[i] != nullptr; i++) {
-    if (std::strcmp(models_e_j[i]->ID, "PUREJUMP1D") == 0) purejump = i;
-    if (models_e_j[i] == &RSKOU1D_model) rskou = i;
-    if (models_e_j[i] == &RSTEMPEREDSTABLE1D_model) rsts = i;
-  }
-  EXPECT_EQ(rskou, purejump + 1);
-  EXPECT_EQ(rsts, rskou + 1);
+TEST(RegimeSwitching, ModelsAndPricingsAreRegistered) {
+  EXPECT_EQ(find_model(models_e_j, "RSKOU1D"), &RSKOU1D_model);
+  EXPECT_EQ(find_model(models_e_j, "RSTEMPEREDSTABLE1D"), &RSTEMPEREDSTABLE1D_model);
   EXPECT_STREQ(RSKOU1D_model.Name, "RSKou1dim");
   EXPECT_STREQ(RSTEMPEREDSTABLE1D_model.Name, "RSTemperedstable1dim");
-  int at[4] = {-1, -1, -1, -1};
-  Pricing *want[4] = {&RSKOU1D_STD_pricing, &RSKOU1D_LIM_pricing, &RSTEMPEREDSTABLE1D_STD_pricing,
-                      &RSTEMPEREDSTABLE1D_LIM_pricing};
-  for (int i = 0; pricings_e[i] != nullptr; i++)
-    for (int k = 0; k < 4; k++)
-      if (pricings_e[i] == want[k]) at[k] = i;
-  for (int k = 1; k < 4; k++) EXPECT_GT(at[k], at[k - 1]) << k;
-  EXPECT_STREQ(RSKOU1D_STD_methods[0]->Name, "AP_FastWH_RSKOU");
-  EXPECT_STREQ(RSKOU1D_STD_methods[1]->Name, "AP_FastWHDig_RSKOU");
-  EXPECT_STREQ(RSKOU1D_LIM_methods[0]->Name, "AP_FastWHBar_RSKOU");
-  EXPECT_STREQ(RSTEMPEREDSTABLE1D_STD_methods[0]->Name, "AP_FastWH_RSTS");
-  EXPECT_STREQ(RSTEMPEREDSTABLE1D_STD_methods[1]->Name, "AP_FastWHDig_RSTS");
-  EXPECT_STREQ(RSTEMPEREDSTABLE1D_LIM_methods[0]->Name, "AP_FastWHBar_RSTS");
+  for (Pricing *p : {&RSKOU1D_STD_pricing, &RSKOU1D_LIM_pricing, &RSTEMPEREDSTABLE1D_STD_pricing,
+                     &RSTEMPEREDSTABLE1D_LIM_pricing})
+    EXPECT_EQ(find_pricing(pricings_e, p->ID), p) << p->ID;
+  const std::pair<PricingMethod **, const char *> offered[] = {
+      {RSKOU1D_STD_methods, "AP_FastWH_RSKOU"},
+      {RSKOU1D_STD_methods, "AP_FastWHDig_RSKOU"},
+      {RSKOU1D_LIM_methods, "AP_FastWHBar_RSKOU"},
+      {RSTEMPEREDSTABLE1D_STD_methods, "AP_FastWH_RSTS"},
+      {RSTEMPEREDSTABLE1D_STD_methods, "AP_FastWHDig_RSTS"},
+      {RSTEMPEREDSTABLE1D_LIM_methods, "AP_FastWHBar_RSTS"}};
+  for (const auto &[table, name] : offered)
+    EXPECT_NE(find_method(table, name), nullptr) << name;
   RSKOU1D_model.init = 0;
   ASSERT_EQ(RSKOU1D_Init(&RSKOU1D_model), 0);
   const std::string file = RSKOU1D_model.ModelParams[RS_TRANSITIONS].Vvalue.V_FILENAME;
@@ -202,7 +196,7 @@ TEST(RegimeSwitching, OneTemperedStableRegimeMatchesTheNonSwitchingModel) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(fd.Compute(STD_PutAmer.OptionParams, TEMPEREDSTABLE1D_model.ModelParams, &fd), 0);
   testing::internal::GetCapturedStdout();
-  const double reference = fd.Res[0].Vvalue.V_DOUBLE;
+  const double reference = res_of(fd, "Price").Vvalue.V_DOUBLE;
   const std::string one = write_file("rs_ts_one.dat", std::string("1\n") + kTsRegime + "0\n");
   RsRequest r = barrier_request(RS_MODEL_TEMPERED_STABLE, one);
   r.product = RsProduct::American;

@@ -27,6 +27,7 @@
 #include "mod/VASICEK1D/VASICEK1D_STDi/vasicek1d_stdi.h"
 #include "mod/VASICEK1D/vasicek1d.h"
 #include "tests/mod/rate_stdi_harness.h"
+#include "tests/catalogue_lookup.h"
 
 namespace {
 
@@ -72,9 +73,9 @@ class ShortRateAmericanTest : public testing::TestWithParam<Family> {
         p->Vvalue.V_LONG = GetParam().tree_steps;
       if (name.rfind("Parameter for the discretization", 0) == 0) p->Vvalue.V_INT = 200;
     }
-    met.Res[0].Vvalue.V_DOUBLE = -777;
+    res_of(met, "Price").Vvalue.V_DOUBLE = -777;
     const int status = met.Compute(o.OptionParams, GetParam().model->ModelParams, &met);
-    return {status, met.Res[0].Vvalue.V_DOUBLE};
+    return {status, res_of(met, "Price").Vvalue.V_DOUBLE};
   }
 
   // P(0, S) from the model's zero-coupon method (a closed form first).

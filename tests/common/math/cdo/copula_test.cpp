@@ -68,10 +68,10 @@ TEST(CopulaFactory, CodesNamesAndRefusedParameters) {
     int code;
     double params[3];
   } bad[] = {
-      {1, {1.0, 0, 0}},     {1, {-1.0, 0, 0}},     {1, {NAN, 0, 0}},     {2, {0.0, 0, 0}},
-      {2, {1.0, 0, 0}},     {2, {1.5, 0, 0}},      {2, {1e-3, 0, 0}},    {3, {0.0, 2.0, 0.5}},
-      {3, {0.3, 0.5, 0.5}}, {3, {0.3, 1.0, -2.0}}, {4, {0.3, 0.0, 0}},   {4, {1.2, 5.0, 0}},
-      {5, {0.0, 5.0, 7.0}}, {5, {0.3, 2.0, 7.0}},  {5, {0.3, 5.0, 1.5}},
+      {1, {1.0, 0, 0}},      {1, {-1.0, 0, 0}},    {1, {NAN, 0, 0}},     {2, {0.0, 0, 0}},
+      {2, {1.0, 0, 0}},      {2, {1.5, 0, 0}},     {3, {0.0, 2.0, 0.5}}, {3, {0.3, 0.5, 0.5}},
+      {3, {0.3, 1.0, -2.0}}, {4, {0.3, 0.0, 0}},   {4, {0.3, 0.9, 0}},   {4, {1.2, 5.0, 0}},
+      {5, {0.0, 5.0, 7.0}},  {5, {0.3, 2.0, 7.0}}, {5, {0.3, 5.0, 1.5}},
   };
   for (const Bad &b : bad)
     EXPECT_EQ(init_copula(b.code, b.params), nullptr) << b.code << " " << b.params[0];
@@ -117,9 +117,38 @@ TEST(CopulaOneFactor, QuadratureGivesBackTheUnconditionalProbability) {
   }
 }
 
+// Where defaults are rare they happen at extreme factor values: a small
+// Clayton frailty, a small Student mixing variable, a far tail of the
+// double-t factor. Every grid reaches them, so that the quadrature gives
+// back p to 1e-3 of p also for p down to 1e-5, for parameters across each
+// model's domain (Student down to 1 degree of freedom, Clayton near 0 and
+// 1, double t with heavy tails).
+TEST(CopulaFactorGrids, RareDefaultsKeepTheirProbability) {
+  struct Case {
+    int code;
+    double params[3];
+  } cases[] = {
+      {2, {0.01, 0, 0}},    {2, {0.5, 0, 0}},     {2, {0.95, 0, 0}},    {4, {0.02, 5.0, 0}},
+      {4, {0.3, 1.0, 0}},   {4, {0.6, 1.5, 0}},   {4, {0.3, 200.0, 0}}, {5, {0.03, 5.0, 7.0}},
+      {5, {0.6, 3.0, 3.0}}, {5, {0.3, 2.1, 2.1}},
+  };
+  for (const Case &k : cases) {
+    CopulaPtr c(init_copula(k.code, k.params));
+    ASSERT_NE(c.c, nullptr) << k.code << " " << k.params[0] << " " << k.params[1];
+    for (double p : {1e-5, 1e-3, 0.05, 0.5, 0.95}) {
+      double *prob = c.c->compute_prob(c.c, p);
+      ASSERT_NE(prob, nullptr);
+      EXPECT_NEAR(integrate(c.c, prob, 1), p, 1e-3 * p)
+          << k.code << " " << k.params[0] << " " << k.params[1] << " p " << p;
+      delete[] prob;
+    }
+  }
+}
+
 TEST(CopulaClayton, ExtremesAndMonotonicity) {
   CopulaPtr c(init_clayton_copula(0.3));
-  EXPECT_EQ(c.c->points[0], 4.9406564584124654e-324);
+  EXPECT_GT(c.c->points[0], 0.0);
+  for (int i = 1; i < 200; ++i) ASSERT_GT(c.c->points[i], c.c->points[i - 1]) << i;
   double *one = c.c->compute_prob(c.c, 1.0);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(one[i], 1.0) << i;
   delete[] one;
@@ -132,13 +161,24 @@ TEST(CopulaStudent, GridShapeAndCertainProbabilities) {
   CopulaPtr c(init_student_copula(0.3, 5.0));
   double *p = c.c->compute_prob(c.c, 0.05);
   ASSERT_NE(p, nullptr);
-  // 484 values: the last one is addressed without a fault under ASan.
+  // 22 points per factor, 484 values: the last one is addressed without a
+  // fault under ASan.
+  ASSERT_EQ(c.c->size, 22);
   EXPECT_GE(p[483], 0.0);
   EXPECT_LE(p[483], 1.0);
-  // Normal factor: entry 0 and the centre (entry 21) sit at 0.
-  EXPECT_EQ(c.c->points[0], 0.0);
-  EXPECT_EQ(c.c->weights[0], 0.0);
-  EXPECT_EQ(c.c->points[21], 0.0);
+  // Normal factor: a Gauss rule of the normal law, symmetric, integrating
+  // its moments.
+  double m0 = 0.0, m2 = 0.0, m4 = 0.0;
+  for (int j = 0; j < 22; ++j) {
+    EXPECT_NEAR(c.c->points[j], -c.c->points[21 - j], 1e-10) << j;
+    const double x2 = c.c->points[j] * c.c->points[j];
+    m0 += c.c->weights[j];
+    m2 += c.c->weights[j] * x2;
+    m4 += c.c->weights[j] * x2 * x2;
+  }
+  EXPECT_NEAR(m0, 1.0, 1e-12);
+  EXPECT_NEAR(m2, 1.0, 1e-10);
+  EXPECT_NEAR(m4, 3.0, 1e-9);
   // A name that cannot default keeps probability 0 at every factor pair, one
   // that surely defaults probability 1.
   struct Certain {
@@ -167,16 +207,20 @@ TEST(CopulaStudent, GridShapeAndCertainProbabilities) {
 // The mixing grid covers the whole chi-square law: its weights add up to 1
 // and it integrates the law's moments E[W] = nu, E[W^2] = nu (nu + 2) and
 // E[sqrt(W)] = sqrt(2) Gamma((nu + 1) / 2) / Gamma(nu / 2), for small and
-// large nu alike. Defaults come as often as the unconditional probability
-// also where defaults are likely (within 5e-4: the 22-point rules of both
-// factors).
+// large nu alike (the points are spaced in log W, down to where rare
+// defaults happen: the moments, which the bulk of the law carries, to 1e-3).
+// Defaults come as often as the unconditional probability also where
+// defaults are likely. Fewer degrees of freedom take more points.
 TEST(CopulaStudent, MixingGridCoversTheChiSquareLaw) {
-  for (double nu : {3.0, 5.0, 12.5, 40.0}) {
+  for (double nu : {1.0, 3.0, 5.0, 12.5, 40.0}) {
     CopulaPtr c(init_student_copula(0.3, nu));
     ASSERT_NE(c.c, nullptr) << nu;
+    const int n = c.c->size;
+    EXPECT_GE(n, 22);
+    EXPECT_LE(n, 48);
     double w = 0.0, m1 = 0.0, m2 = 0.0, root = 0.0;
-    for (int i = 0; i < 22; ++i) {
-      const double x = c.c->points[22 + i], wi = c.c->weights[22 + i];
+    for (int i = 0; i < n; ++i) {
+      const double x = c.c->points[n + i], wi = c.c->weights[n + i];
       EXPECT_GT(x, 0.0) << nu;
       EXPECT_GT(wi, 0.0) << nu;
       w += wi;
@@ -185,8 +229,8 @@ TEST(CopulaStudent, MixingGridCoversTheChiSquareLaw) {
       root += wi * std::sqrt(x);
     }
     EXPECT_NEAR(w, 1.0, 1e-8) << nu;
-    EXPECT_NEAR(m1, nu, 1e-8 * nu) << nu;
-    EXPECT_NEAR(m2, nu * (nu + 2), 1e-8 * nu * (nu + 2)) << nu;
+    EXPECT_NEAR(m1, nu, 1e-3 * nu) << nu;
+    EXPECT_NEAR(m2, nu * (nu + 2), 3e-3 * nu * (nu + 2)) << nu;
     const double sqrt_mean =
         std::sqrt(2.0) * std::exp(std::lgamma(0.5 * (nu + 1)) - std::lgamma(0.5 * nu));
     EXPECT_NEAR(root, sqrt_mean, 2e-3 * sqrt_mean) << nu;
@@ -345,18 +389,17 @@ TEST(CopulaMonteCarlo, ZeroIntensityNeverDefaults) {
   free_step_fun(&f);
 }
 
-// The double-t table costs 125 million power evaluations: one copula serves
-// the whole test (the table, the conditional probabilities, the Monte Carlo).
+// The double-t copula: its table of the latent variable's distribution, the
+// conditional probabilities, the Monte Carlo default times.
 TEST(CopulaDoubleT, TableConditionalProbabilitiesAndMonteCarlo) {
   CopulaPtr owner(init_double_t_copula(0.4, 5.0, 7.0));
   copula *dt = owner.c;
   ASSERT_NE(dt, nullptr);
   const auto *par = static_cast<const double_t_copula_params *>(dt->parameters);
-  EXPECT_LT(par->F[0], 1e-3);
-  EXPECT_GT(par->F[DOUBLE_T_TABLE_SIZE - 1], 0.99);
   for (int k = 1; k < DOUBLE_T_TABLE_SIZE; ++k) ASSERT_GE(par->F[k], par->F[k - 1]) << k;
   // F(x) = E[T_nu2((x - rho a1 V) / (s a2))], V Student(nu1), by Simpson's
-  // rule in V on [-60, 60] with the library's Student distribution function.
+  // rule in V on [-60, 60] with the library's Student distribution function
+  // (and the factor's tails beyond).
   const double rho = 0.4, nu1 = 5.0, nu2 = 7.0;
   const double a1 = std::sqrt((nu1 - 2) / nu1), a2 = std::sqrt((nu2 - 2) / nu2);
   const double s = std::sqrt(1 - rho * rho);
@@ -371,25 +414,29 @@ TEST(CopulaDoubleT, TableConditionalProbabilitiesAndMonteCarlo) {
       sum += w * dens * std::pow(1 + v * v / nu1, -3.0) *
              student_cdf(nu2, (x - rho * a1 * v) / (s * a2));
     }
-    return sum * h / 3;
+    // Beyond -60 the name defaults almost surely, beyond 60 almost never.
+    return sum * h / 3 + student_cdf(nu1, -60.0);
   };
-  for (int k : {60, 150, 250, 350, 440}) {
-    EXPECT_NEAR(par->F[k], F(par->x[k]), 5e-3) << par->x[k];
+  // The table holds the whole law (its ends beyond the 1e-12 quantiles of
+  // both terms) and agrees with the independent integral, in its tails too.
+  EXPECT_LT(par->F[0], 1e-11);
+  EXPECT_GT(par->F[DOUBLE_T_TABLE_SIZE - 1], 1.0 - 1e-11);
+  for (double x : {-8.0, -4.0, -1.5, 0.0, 0.7, 3.0}) {
+    int k = 0;
+    while (par->x[k + 1] <= x) ++k;
+    EXPECT_NEAR(par->F[k], F(par->x[k]), 1e-4 * std::fmin(F(par->x[k]), 1.0 - F(par->x[k])))
+        << par->x[k];
   }
 
-  // p = 1 is taken as 0.9999; the probabilities fall as the factor rises and
-  // integrate back to p.
+  // A name that surely defaults does so at every factor value; the
+  // probabilities fall as the factor rises and integrate back to p.
   double *a = dt->compute_prob(dt, 1.0);
-  double *b = dt->compute_prob(dt, 0.9999);
-  for (int i = 0; i < 200; ++i) ASSERT_EQ(a[i], b[i]) << i;
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(a[i], 1.0) << i;
   delete[] a;
-  delete[] b;
   for (double p : {0.01, 0.1, 0.5}) {
     double *prob = dt->compute_prob(dt, p);
     for (int i = 1; i < 200; ++i) ASSERT_LE(prob[i], prob[i - 1]) << i;  // falls as V rises
-    // The grid covers the factor's law on [-6, 6] and the table is a
-    // Riemann sum: a few thousandths.
-    EXPECT_NEAR(integrate(dt, prob, 1), p, 5e-3) << p;
+    EXPECT_NEAR(integrate(dt, prob, 1), p, 1e-6 * p) << p;
     delete[] prob;
   }
 

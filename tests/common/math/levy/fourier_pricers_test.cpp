@@ -188,6 +188,54 @@ TEST_F(HestonPricers, StrikeGridAndStrikeList) {
   for (KovaVect **v : {&G, &P, &K, &out, &bad}) kova_vect_free(v);
 }
 
+// The Heston and Bates diffusions' Attari prices come from the vectorised
+// evaluation of the characteristic function at all the rule's nodes at
+// once; the generic pricer evaluates it node by node. Both agree to
+// rounding, also where the tail check hands over to the adaptive
+// integration (a short maturity) and with a large volatility of variance
+// over a long maturity.
+TEST(FourierPricers, AttariBatchMatchesTheNodeByNodeEvaluation) {
+  struct Case {
+    const char *label;
+    double T, K, sigma, lambda;
+  };
+  const Case cases[] = {
+      {"Heston", 1.0, 100, 0.3, 0.0},       {"Heston short", 0.002, 101, 0.3, 0.0},
+      {"Heston long", 10.0, 120, 1.2, 0.0}, {"Bates", 1.0, 90, 0.3, 0.5},
+      {"Bates short", 0.002, 99, 0.3, 0.5},
+  };
+  for (const Case &c : cases) {
+    std::int64_t st = 0;
+    void *params = nullptr;
+    Levy_diffusion *d = nullptr;
+    if (c.lambda == 0.0) {
+      params = Heston_diffusion_create(&st, 0.04, 2.0, -0.5, c.sigma, 0.2);
+      d = Levy_diffusion_create(params, Heston_diffusion_characteristic_exponent,
+                                Heston_diffusion_ln_characteristic_function);
+    } else {
+      params = Bates_diffusion_create(&st, 0.04, 2.0, -0.5, c.sigma, 0.2, -0.1, 0.15, c.lambda);
+      d = Levy_diffusion_create(params, Bates_diffusion_characteristic_exponent,
+                                Bates_diffusion_ln_characteristic_function);
+    }
+    ASSERT_NE(d, nullptr) << c.label;
+    for (int payoff : {1, 2}) {
+      option_eqd *o = option_eqd_create(0, payoff, 1, 100, c.K, c.T, 0, 0);
+      option_eqd_set_rate(o, 0.03, 0.01);
+      ASSERT_EQ(AttariMethod_Vanilla_option_LD(o, d, 0.1), 0) << c.label;
+      double price = NAN, delta = NAN;
+      ASSERT_EQ(AttariMethod(d, Levy_diffusion_ln_characteristic_function_with_cast, &price, &delta,
+                             100, c.T, c.K, payoff, 0.03, 0.01),
+                0)
+          << c.label;
+      EXPECT_NEAR(o->price, price, 1e-11 * (1.0 + price)) << c.label << " payoff " << payoff;
+      EXPECT_NEAR(o->delta, delta, 1e-11) << c.label << " payoff " << payoff;
+      std::free(o);
+    }
+    std::free(d);
+    std::free(params);
+  }
+}
+
 TEST_F(HestonPricers, NonVanillaProductIsRefused) {
   option_eqd *o = option_eqd_create_forwardstart(0, 1, 7, 100, 1.0, 2.0, 1.0, 0, 0);
   testing::internal::CaptureStderr();

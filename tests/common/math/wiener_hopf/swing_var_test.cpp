@@ -144,47 +144,70 @@ TEST(VarFft, SurePriceGivesTheSpotForBothFigures) {
   EXPECT_NEAR(cte, 10.0, 1e-9);
 }
 
+// A light-tailed law on a centred window, and the CGMY model's own defaults,
+// whose lower tail decays slowly (G 0.0765): a window centred on 0 leaves
+// part of that tail outside, which wraps around to the top of the window
+// and shifts the quantile and swamps the tail expectation there.
 TEST(VarFft, QuantileAndTailMeanMatchAGilPelaezInversion) {
-  const Cgmy m;
-  const double tau = 0.1, drift = 0.05, S0 = 100, K = 100, h = 0.001, alpha = 0.05;
-  // P(X <= x) and E[e^X; X > x]/E[e^X] by Gil-Pelaez under the measure and
-  // under the share measure.
-  auto tail_cdf = [&](double x, bool share) {
-    const double norm =
-        share ? std::exp(m.log_cf(0, tau, drift).real() + tau * (m.kappa(1.0) + drift)) : 1.0;
-    double sum = 0;
-    const double du = 0.02;
-    for (int k = 1; k <= 50000; ++k) {
-      const double u = (k - 0.5) * du;
-      cx phi;
-      if (share) {
-        const cx iu(0, u);
-        const cx z = iu + 1.0;
-        phi = std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
-                                                   std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
-              norm;
-      } else {
-        phi = std::exp(m.log_cf(u, tau, drift));
-      }
-      sum += (std::exp(cx(0, -u * x)) * phi).imag() / u;
-    }
-    return 0.5 - sum * du / M_PI;
+  struct Case {
+    const char *what;
+    Cgmy m;
+    double tau, drift, h, scale, alpha, cte_tol;
   };
-  double lo = -1, hi = 0;
-  for (int i = 0; i < 40; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    (tail_cdf(mid, false) < alpha ? lo : hi) = mid;
-  }
-  const double x_alpha = 0.5 * (lo + hi);
-  const double mean_share = std::exp(tau * (m.kappa(1.0) + drift));
-  const double cte_ref = S0 * mean_share * (1 - tail_cdf(x_alpha, true)) / (1 - alpha) - K;
+  Cgmy heavy;
+  heavy.C = 0.0244;
+  heavy.G = 0.0765;
+  heavy.M = 7.5515;
+  heavy.Y = 1.2945;
+  const Case cases[] = {
+      {"light tails", Cgmy{}, 0.1, 0.05, 0.001, 2, 0.05, 1e-2},
+      {"slow lower tail", heavy, 1.0, 0.0, 0.001, 12, 0.95, 0.05},
+  };
+  const double S0 = 100, K = 100;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const Cgmy &m = c.m;
+    const double tau = c.tau, drift = c.drift;
+    // P(X <= x) and E[e^X; X > x]/E[e^X] by Gil-Pelaez under the measure and
+    // under the share measure.
+    auto tail_cdf = [&](double x, bool share) {
+      const double norm =
+          share ? std::exp(m.log_cf(0, tau, drift).real() + tau * (m.kappa(1.0) + drift)) : 1.0;
+      double sum = 0;
+      const double du = 0.02;
+      for (int k = 1; k <= 50000; ++k) {
+        const double u = (k - 0.5) * du;
+        cx phi;
+        if (share) {
+          const cx iu(0, u);
+          const cx z = iu + 1.0;
+          phi = std::exp(tau * (z * drift + m.c() * (std::pow(m.M - z, m.Y) - std::pow(m.M, m.Y) +
+                                                     std::pow(m.G + z, m.Y) - std::pow(m.G, m.Y)))) /
+                norm;
+        } else {
+          phi = std::exp(m.log_cf(u, tau, drift));
+        }
+        sum += (std::exp(cx(0, -u * x)) * phi).imag() / u;
+      }
+      return 0.5 - sum * du / M_PI;
+    };
+    double lo = -2, hi = 2;
+    for (int i = 0; i < 40; ++i) {
+      const double mid = 0.5 * (lo + hi);
+      (tail_cdf(mid, false) < c.alpha ? lo : hi) = mid;
+    }
+    const double x_alpha = 0.5 * (lo + hi);
+    const double mean_share = std::exp(tau * (m.kappa(1.0) + drift));
+    const double cte_ref = S0 * mean_share * (1 - tail_cdf(x_alpha, true)) / (1 - c.alpha) - K;
 
-  double var = -1, cte = -1;
-  EXPECT_EQ(
-      var_fft(1, &var, &cte, drift, S0, -m.M, m.G, m.Y, m.Y, m.c(), m.c(), tau, h, K, 2, alpha), 0);
-  EXPECT_NEAR(var, S0 * std::exp(x_alpha) - K, S0 * 2 * h);
-  EXPECT_NEAR(cte, cte_ref, 1e-2);
-  EXPECT_LT(var, cte);
+    double var = -1, cte = -1;
+    EXPECT_EQ(var_fft(1, &var, &cte, drift, S0, -m.M, m.G, m.Y, m.Y, m.c(), m.c(), tau, c.h, K,
+                      c.scale, c.alpha),
+              0);
+    EXPECT_NEAR(var, S0 * std::exp(x_alpha) - K, S0 * 2 * c.h);
+    EXPECT_NEAR(cte, cte_ref, c.cte_tol);
+    EXPECT_LT(var, cte);
+  }
 }
 
 TEST(VarFft, RefusedLevels) {

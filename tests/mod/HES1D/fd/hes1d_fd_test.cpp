@@ -60,8 +60,9 @@ Out natalini(bool call, const Case &c, int NS, int NV) {
 
 // ---- Alternating-direction method ----------------------------------------
 
-// Second order: doubling every step count divides the European error by
-// about four (measured 5.4 and 6.5 at the defaults).
+// Refining every step count shrinks the European error: the explicit mixed
+// derivative leaves the Douglas scheme first order in time, so each doubling
+// divides it by at least two (measured 2.7 and 4.2 at the model's defaults).
 TEST(Hes1dFdHout, EuropeanErrorShrinksWithTheGrid) {
   for (bool call : {true, false}) {
     const double ref = cf(call, kDefaults);
@@ -71,7 +72,7 @@ TEST(Hes1dFdHout, EuropeanErrorShrinksWithTheGrid) {
       ASSERT_EQ(o.err, 0);
       const double err = std::fabs(o.price - ref);
       if (f > 1) {
-        EXPECT_LT(3 * err, prev) << (call ? "call" : "put") << " grid x" << f;
+        EXPECT_LT(2 * err, prev) << (call ? "call" : "put") << " grid x" << f;
       }
       prev = err;
     }
@@ -79,32 +80,47 @@ TEST(Hes1dFdHout, EuropeanErrorShrinksWithTheGrid) {
 }
 
 // European prices and deltas at the method's default grid (100 / 80 / 40)
-// against Heston's formula; both correlation signs and a dividend. At the
-// model's defaults the put (0.5675) is 1.65 % low on this grid: the absolute
-// error is that of the call.
+// against Heston's formula: prices within 0.25 % (0.0002 under 0.08), deltas
+// within 0.005, on both correlation signs, with dividends, off the strike
+// and at three years. At the model's defaults (a low variance that often
+// nears 0) the put came out 1.65 % low, its delta 0.014 off, on a spot grid
+// that stays fixed while the payoff's kink travels with the discounted
+// strike; now +0.09 % and 0.001, on nodes that move with the forward and the
+// payoff averaged over the strike node's cell. Measured worst: +0.19 % (the
+// out-of-the-money call with a volatility of variance of 0.6).
 TEST(Hes1dFdHout, EuropeanNearHestonFormula) {
   const Case cases[] = {
       kDefaults,
       kModerate,
       {100, 90, 0.5, 0.03, 0.02, 0.04, 1.5, 0.04, 0.5, -0.7},
       {80, 100, 2, 0.05, 0.01, 0.09, 3, 0.06, 0.4, 0.3},
+      {100, 110, 0.5, 0.02, 0.0, 0.04, 1.0, 0.09, 0.6, -0.6},
+      {100, 100, 3, 0.01, 0.05, 0.02, 1.0, 0.03, 0.3, 0.0},
   };
   for (const Case &c : cases)
     for (bool call : {true, false}) {
       const Out o = hout(0, call, c, 100, 80, 40);
       ASSERT_EQ(o.err, 0);
-      const double ref = cf(call, c);
-      double p = NAN, d = NAN;
+      double ref = NAN, d = NAN;
       if (call)
-        CFCallHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+        CFCallHeston(&ref, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
       else
-        CFPutHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
-      const std::string label = std::string(call ? "call" : "put") + " K=" + std::to_string(c.K) +
-                                " rho=" + std::to_string(c.rho);
-      EXPECT_NEAR(o.price, ref, 0.005 * ref + 0.01) << label;
-      // "Delta" is the slope over the grid cell holding S0: first order.
-      EXPECT_NEAR(o.delta, d, 0.02) << label;
+        CFPutHeston(&ref, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+      const std::string label = std::string(call ? "call" : "put") + " S=" + std::to_string(c.S) +
+                                " K=" + std::to_string(c.K) + " T=" + std::to_string(c.T);
+      EXPECT_NEAR(o.price, ref, std::max(0.0025 * ref, 2e-4)) << label;
+      EXPECT_NEAR(o.delta, d, 0.005) << label;
     }
+}
+
+// The put of the model's defaults on 100 spot and 50 variance nodes, 100
+// time steps: within 0.12 % of Heston's formula (measured +0.08 %), where the
+// fixed spot grid needed 200 x 200 nodes.
+TEST(Hes1dFdHout, PutOnAHundredSpotNodes) {
+  const double ref = cf(false, kDefaults);
+  const Out o = hout(0, false, kDefaults, 100, 100, 50);
+  ASSERT_EQ(o.err, 0);
+  EXPECT_NEAR(o.price, ref, 0.0012 * ref);
 }
 
 // The American put against the splitting method, and both above the
@@ -163,6 +179,9 @@ TEST(Hes1dFdHout, RefusesInputsOutsideTheGrids) {
       {"T = 0", with(&Case::T, 0.0), 100, 80, 40, COMPUTATION_FAILED},
       {"rho NaN", with(&Case::rho, NAN), 100, 80, 40, COMPUTATION_FAILED},
       {"grid over the memory budget", kDefaults, 10, 1 << 30, 1 << 30, MEMORY_ALLOCATION_FAILURE},
+      // Two spot steps cannot reach from the strike to eight times the spot.
+      {"m1 = 2", kDefaults, 100, 2, 40, STEP_NUMBER_TOO_SMALL},
+      {"forward beyond range", with(&Case::r, 800.0), 100, 80, 40, COMPUTATION_FAILED},
   };
   testing::internal::CaptureStdout();
   for (const Bad &b : cases) {

@@ -14,6 +14,7 @@
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_kusuoka.h"
 #include "mod/HES1D/HES1D_PAD/hes1d_pad.h"
+#include "tests/catalogue_lookup.h"
 #include "tests/mod/HES1D/pad/hes1d_pad_fixture.h"
 
 namespace {
@@ -48,8 +49,8 @@ class Hes1dPadAsian : public Hes1dPadFixture {
     testing::internal::CaptureStdout();
     const int status = met.Compute(o->OptionParams, HES1D_model.ModelParams, &met);
     return {status,
-            met.Res[0].Vvalue.V_DOUBLE,
-            met.Res[1].Vvalue.V_DOUBLE,
+            res_of(met, "Price").Vvalue.V_DOUBLE,
+            res_of(met, "Delta").Vvalue.V_DOUBLE,
             met.Res[2].Vvalue.V_DOUBLE,
             met.Res[3].Vvalue.V_DOUBLE,
             testing::internal::GetCapturedStdout()};

@@ -24,6 +24,7 @@
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_gmwb.h"
 #include "mod/HES1D/hes1d.h"
+#include "tests/catalogue_lookup.h"
 
 extern Pricing *pricings_a[];
 extern Model *models_a[];
@@ -50,29 +51,26 @@ struct Vect {
   }
 };
 
-TEST(Hes1dStdaRecords, FourthInsurancePricingWithItsMenu) {
-  EXPECT_EQ(pricings_a[3], &HES1D_STDa_pricing);
-  bool listed = false;
-  for (Model **m = models_a; *m != nullptr; m++) listed = listed || *m == &HES1D_model;
-  EXPECT_TRUE(listed);
+TEST(Hes1dStdaRecords, InsurancePricingWithItsMethods) {
+  EXPECT_EQ(find_pricing(pricings_a, "HES1D_STDa"), &HES1D_STDa_pricing);
+  EXPECT_EQ(find_model(models_a, "HES1D"), &HES1D_model);
   const char *names[] = {"FD_HybridTree_GLWB_HES", "FD_GMWB_HES", "AP_FOURIERCOSINE_GMMB_HES",
                          "AP_FOURIERCOSINE_GMDB_HES", "AP_FOURIERCOSINE_GMIB_HES"};
   const char *options[] = {"GLWB", "GMWB", "GMMB", "GMDB", "GMIB"};
   const char *results[] = {"Fair Fee", "Fair fee", "Fair Fee", "Fair Fee", "Fair Fee"};
-  int n = 0;
-  for (PricingMethod **m = HES1D_STDa_methods; *m != nullptr; m++, n++) {
-    ASSERT_LT(n, 5);
-    EXPECT_STREQ((*m)->Name, names[n]);
-    (*m)->init = 0;
-    (*m)->Init(*m, nullptr);
-    EXPECT_STREQ((*m)->Res[0].Vname, results[n]);
+  for (int n = 0; n < 5; n++) {
+    PricingMethod *m = find_method(HES1D_STDa_methods, names[n]);
+    ASSERT_NE(m, nullptr) << names[n];
+    m->init = 0;
+    m->Init(m, nullptr);
+    EXPECT_TRUE(has_res(*m, results[n])) << names[n];
     // Each method takes its own option only.
     for (Option **o = STDa_family; *o != nullptr; o++)
-      EXPECT_EQ((*m)->ChkOpt(*o, &HES1D_model), std::strcmp((*o)->Name, options[n]) == 0 ? 0 : 1)
+      EXPECT_EQ(m->ChkOpt(*o, &HES1D_model), std::strcmp((*o)->Name, options[n]) == 0 ? 0 : 1)
           << names[n] << " " << (*o)->Name;
   }
-  EXPECT_EQ(n, 5);
 }
+
 
 // The put on the account at fee g is the Heston put with the fee as a
 // dividend: the cosine sum against the closed form, over fees, strikes and

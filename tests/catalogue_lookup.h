@@ -1,0 +1,159 @@
+// Lookups by name for tests and benchmarks: a pricing by its identifier, a
+// method of a pricing by its menu name, a model by its identifier, and the
+// parameters and results of a method, a dynamic test or a payoff by their
+// labels. Nothing is found by its position in a table, so that a record
+// moved in its menu or a parameter inserted before another leaves the tests
+// reading what they mean. A name that is absent throws std::out_of_range
+// with the name and the record, which a test reports as its failure.
+#ifndef QUORVEL_TESTS_CATALOGUE_LOOKUP_H
+#define QUORVEL_TESTS_CATALOGUE_LOOKUP_H
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "common/catalogue.h"
+#include "common/payoff.h"
+
+// The pricing with this identifier ("BS1D_STD") in any asset class, or null.
+inline Pricing *find_pricing(const char *id) {
+  for (QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
+    for (Pricing **p = a->pricings; p != nullptr && *p != nullptr; p++)
+      if (std::strcmp((*p)->ID, id) == 0) return *p;
+  return nullptr;
+}
+
+// The method of the table with this menu name, or null.
+inline PricingMethod *find_method(PricingMethod **table, const char *name) {
+  for (PricingMethod **m = table; m != nullptr && *m != nullptr; m++)
+    if ((*m)->Name != nullptr && std::strcmp((*m)->Name, name) == 0) return *m;
+  return nullptr;
+}
+
+// The number of methods of the table.
+inline int method_count(PricingMethod **table) {
+  int n = 0;
+  while (table != nullptr && table[n] != nullptr) n++;
+  return n;
+}
+
+// The method of the pricing ("BS1D_STD") with this menu name ("CF_Call"),
+// or null when the pricing does not offer it.
+inline PricingMethod *find_method(const char *pricing_id, const char *name) {
+  Pricing *p = find_pricing(pricing_id);
+  return p != nullptr ? find_method(p->Methods, name) : nullptr;
+}
+
+// The same, for a method the test needs: throws when it is not offered.
+inline PricingMethod &catalogue_method(const char *pricing_id, const char *name) {
+  if (PricingMethod *m = find_method(pricing_id, name)) return *m;
+  throw std::out_of_range(std::string("no method \"") + name + "\" in pricing " + pricing_id);
+}
+
+// The dynamic test of the table with this name, or null.
+inline DynamicTest *find_test(DynamicTest **table, const char *name) {
+  for (DynamicTest **t = table; t != nullptr && *t != nullptr; t++)
+    if ((*t)->Name != nullptr && std::strcmp((*t)->Name, name) == 0) return *t;
+  return nullptr;
+}
+
+// The model with this identifier ("BS1D") in the table, or null.
+inline Model *find_model(Model **table, const char *id) {
+  for (Model **m = table; m != nullptr && *m != nullptr; m++)
+    if (std::strcmp((*m)->ID, id) == 0) return *m;
+  return nullptr;
+}
+
+// The model with this identifier in any asset class, or null.
+inline Model *find_model(const char *id) {
+  for (QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++)
+    if (Model *m = find_model(a->models, id)) return m;
+  return nullptr;
+}
+
+// The pricing of the table with this identifier, or null.
+inline Pricing *find_pricing(Pricing **table, const char *id) {
+  for (Pricing **p = table; p != nullptr && *p != nullptr; p++)
+    if (std::strcmp((*p)->ID, id) == 0) return *p;
+  return nullptr;
+}
+
+// The family of the table with this identifier ("STD"), or null.
+inline Family find_family(Family *table, const char *id) {
+  for (Family *f = table; f != nullptr && *f != nullptr; f++)
+    if ((*f)[0] != nullptr && std::strcmp((*f)[0]->ID, id) == 0) return *f;
+  return nullptr;
+}
+
+// The option of the family with this name ("PutAmer"), or null.
+inline Option *find_option(Option **family, const char *name) {
+  for (Option **o = family; o != nullptr && *o != nullptr; o++)
+    if ((*o)->Name != nullptr && std::strcmp((*o)->Name, name) == 0) return *o;
+  return nullptr;
+}
+
+// The entry of a parameter or result list labelled name; the list ends at
+// its first entry without a label.
+inline VAR *find_var(VAR *list, int size, const char *name) {
+  for (int i = 0; i < size && list[i].Vname != nullptr; i++)
+    if (std::strcmp(list[i].Vname, name) == 0) return &list[i];
+  return nullptr;
+}
+
+inline VAR &named_var(VAR *list, int size, const char *name, const char *kind, const char *owner) {
+  if (VAR *v = find_var(list, size, name)) return *v;
+  throw std::out_of_range(std::string("no ") + kind + " \"" + name + "\" in " +
+                          (owner != nullptr ? owner : "an unnamed record"));
+}
+
+// Whether a method has a parameter or a result of this label.
+inline bool has_par(PricingMethod &m, const char *name) {
+  return find_var(m.Par, QUORVEL_METHOD_NPAR, name) != nullptr;
+}
+inline bool has_res(PricingMethod &m, const char *name) {
+  return find_var(m.Res, QUORVEL_METHOD_NPAR, name) != nullptr;
+}
+
+// The number of parameters or results of a method.
+inline int par_count(const PricingMethod &m) {
+  int n = 0;
+  while (n < QUORVEL_METHOD_NPAR && m.Par[n].Vname != nullptr) n++;
+  return n;
+}
+inline int res_count(const PricingMethod &m) {
+  int n = 0;
+  while (n < QUORVEL_METHOD_NPAR && m.Res[n].Vname != nullptr) n++;
+  return n;
+}
+
+// A method's parameter or result by its label.
+inline VAR &par_of(PricingMethod &m, const char *name) {
+  return named_var(m.Par, QUORVEL_METHOD_NPAR, name, "parameter", m.Name);
+}
+inline VAR &res_of(PricingMethod &m, const char *name) {
+  return named_var(m.Res, QUORVEL_METHOD_NPAR, name, "result", m.Name);
+}
+inline VAR &par_of(PricingMethod *m, const char *name) { return par_of(*m, name); }
+inline VAR &res_of(PricingMethod *m, const char *name) { return res_of(*m, name); }
+
+// A dynamic test's parameter or result by its label.
+inline VAR &par_of(DynamicTest &t, const char *name) {
+  return named_var(t.Par, QUORVEL_TEST_NPAR, name, "parameter", t.Name);
+}
+inline VAR &res_of(DynamicTest &t, const char *name) {
+  return named_var(t.Res, QUORVEL_TEST_NPAR, name, "result", t.Name);
+}
+inline VAR &par_of(DynamicTest *t, const char *name) { return par_of(*t, name); }
+inline VAR &res_of(DynamicTest *t, const char *name) { return res_of(*t, name); }
+
+// A payoff's parameter by its label ("Strike").
+inline VAR &par_of(NumFunc_1 &f, const char *name) {
+  return named_var(f.Par, QUORVEL_PAYOFF_NPAR, name, "payoff parameter", "a payoff");
+}
+inline VAR &par_of(NumFunc_2 &f, const char *name) {
+  return named_var(f.Par, QUORVEL_PAYOFF_NPAR, name, "payoff parameter", "a payoff");
+}
+inline VAR &par_of(NumFunc_1 *f, const char *name) { return par_of(*f, name); }
+inline VAR &par_of(NumFunc_2 *f, const char *name) { return par_of(*f, name); }
+
+#endif

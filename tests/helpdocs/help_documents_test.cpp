@@ -1,0 +1,438 @@
+// The help documents the build writes: every registered record has its
+// document at the path the program opens, the document names its record,
+// and the menus' help starts the viewer ("open", here a stand-in script on
+// PATH that records its argument) on the right document. The texts'
+// escaping and the leading comments are checked on their own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/catalogue.h"
+#include "common/lookup.h"
+#include "common/paths.h"
+#include "common/var.h"
+#include "tools/helpdocs/help_documents.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef QUORVEL_HELP_DIR
+const std::string kHelpDir = QUORVEL_HELP_DIR;
+#else
+const std::string kHelpDir;
+#endif
+#ifndef QUORVEL_QPDF
+#define QUORVEL_QPDF "qpdf"
+#endif
+
+std::string read_file(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A program's standard output (and error), run with an argument vector.
+std::string run(const std::vector<std::string> &argv, const std::string &input_file = "/dev/null",
+                const std::string &dir = "", const std::string &path_env = "",
+                int *status = nullptr) {
+  char out_template[] = "/tmp/quorvel_help_test_out_XXXXXX";
+  const int out = mkstemp(out_template);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    FILE *in = fopen(input_file.c_str(), "r");
+    if (in == nullptr || (!dir.empty() && chdir(dir.c_str()) != 0)) _exit(126);
+    dup2(fileno(in), 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    if (!path_env.empty()) setenv("PATH", path_env.c_str(), 1);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status != nullptr) *status = st;
+  close(out);
+  const std::string text = read_file(out_template);
+  unlink(out_template);
+  return text;
+}
+
+// What the program's path builders give for every registered record, with
+// the record each path belongs to ("model BS1D", ...). The records are
+// initialised as a session initialises them, since an initialiser may set
+// the record's help hint.
+std::map<std::string, std::string> registered_paths() {
+  std::map<std::string, std::string> paths;
+  char p[QUORVEL_MAX_PATH];
+  auto put = [&](const std::string &record) {
+    EXPECT_NE(p[0], '\0') << record << ": the help path does not fit";
+    paths.emplace(p, record);
+  };
+  get_models_overview_helpfile(p);
+  put("overview of the models");
+  get_options_overview_helpfile(p);
+  put("overview of the options");
+  get_timeinfo_helpfile(p);
+  put("time settings");
+  for (QuorvelAsset *a = quorvel_assets; a->name != nullptr; a++) {
+    for (Model **m = a->models; *m != nullptr; m++) {
+      (*m)->Init(*m);
+      get_model_helpfile(*m, p);
+      put(std::string("model ") + (*m)->ID);
+      free_quorvel_model(*m);
+    }
+    for (Family *f = a->families; *f != nullptr; f++) {
+      get_family_helpfile((*f)[0]->ID, p);
+      put(std::string("family ") + (*f)[0]->ID);
+    }
+    for (Pricing **pr = a->pricings; *pr != nullptr; pr++) {
+      // The pricing's model and family in this class.
+      const std::string id = (*pr)->ID;
+      Model *model = nullptr;
+      Option **family = nullptr;
+      for (Model **m = a->models; *m != nullptr; m++)
+        if (id.rfind(std::string((*m)->ID) + "_", 0) == 0 &&
+            id.substr(strlen((*m)->ID) + 1).find('_') == std::string::npos)
+          model = *m;
+      for (Family *f = a->families; *f != nullptr; f++)
+        if (id == (model != nullptr ? std::string(model->ID) : "") + "_" + (*f)[0]->ID) family = *f;
+      if (model == nullptr || family == nullptr) continue;  // another class lists it fully
+      model->Init(model);
+      for (Option **o = family; *o != nullptr; o++) {
+        (*o)->Init(*o, model);
+        get_option_helpfile(*o, p);
+        put(std::string("option ") + (*o)->Name);
+        free_quorvel_option(*o);
+      }
+      Option *first = family[0];
+      first->Init(first, model);
+      for (PricingMethod **met = (*pr)->Methods; met != nullptr && *met != nullptr; met++) {
+        (*met)->Init(*met, first);
+        get_method_helpfile(id.c_str(), *met, p);
+        put(std::string("method ") + (*met)->Name);
+        free_quorvel_method(*met);
+      }
+      for (DynamicTest **t = (*pr)->Test; t != nullptr && *t != nullptr; t++) {
+        get_test_helpfile(id.c_str(), *t, p);
+        put(std::string("test ") + (*t)->Name);
+      }
+      free_quorvel_option(first);
+      free_quorvel_model(model);
+    }
+  }
+  return paths;
+}
+
+class HelpDocuments : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef QUORVEL_HELP_DIR
+    GTEST_SKIP() << "the build writes no help documents (QUORVEL_HELP_DOCS=OFF)";
+#else
+    InitVar();
+    saved_ = quorvel_man_dir;
+    snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "%s", kHelpDir.c_str());
+#endif
+  }
+  void TearDown() override {
+    if (!saved_.empty() || quorvel_man_dir[0] != '\0')
+      snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "%s", saved_.c_str());
+  }
+  std::string saved_;
+};
+
+}  // namespace
+
+TEST(HelpText, LatexSpecialsAndSourceCharactersAreEscaped) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {
+      {"100% of S_T & K", "100\\% of S\\_\\allowbreak{}T \\& K"},
+      {"a {b} $c$ #d ^e ~f \\g",
+       "a \\{b\\} \\$c\\$ \\#d \\textasciicircum{}e \\textasciitilde{}f "
+       "\\textbackslash{}g"},
+      {"x -- y << z", "x -{}- y <{}< z"},
+      {"\xce\xb1 \xe2\x89\xa5 1, \xc3\xa9t\xc3\xa9", "$\\alpha$ $\\geq$ 1, \\'et\\'e"},
+      // A character without a form, and a broken sequence.
+      {"\xe4\xb8\xad|\xc3", "?|?"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(latex_text(c.in), c.out) << c.in;
+}
+
+TEST(HelpText, LeadingCommentAndItsOpeningSentence) {
+  const std::string file =
+      "// European call: the Black-Scholes price (e.g. with a dividend), i.e. the\n"
+      "// discounted expectation. The delta by a central difference.\n"
+      "//   C = S N(d1) - K e^(-rT) N(d2),\n"
+      "// with d1 and d2 as usual.\n"
+      "//\n"
+      "// Second paragraph.\n"
+      "#include <cmath>\n"
+      "// Not leading.\n";
+  const std::vector<std::string> p = leading_comment(file);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0],
+            "European call: the Black-Scholes price (e.g. with a dividend), i.e. the discounted "
+            "expectation. The delta by a central difference.\n"
+            "C = S N(d1) - K e^(-rT) N(d2),\rwith d1 and d2 as usual.");
+  EXPECT_EQ(p[1], "Second paragraph.");
+  EXPECT_EQ(opening_sentence(p[0].substr(0, p[0].find('\n'))),
+            "European call: the Black-Scholes price (e.g. with a dividend), i.e. the discounted "
+            "expectation.");
+  EXPECT_TRUE(leading_comment("#include <x>\n// late\n").empty());
+  EXPECT_EQ(method_technique("MC_Standard"), "Monte Carlo simulation of the model's paths");
+  EXPECT_EQ(method_technique("Laurent_Gregory"), "");
+}
+
+// The paths of the documents that no record's hint names: the test's keeps
+// its names' case and takes the model from the pricing up to its last '_';
+// the family's is lower-cased; the overviews and the time settings' sit at
+// fixed names.
+TEST(HelpPaths, TestFamilyOverviewAndTimeSettingsPaths) {
+  const std::string saved = quorvel_man_dir;
+  snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "%s", "/q/Man");
+  DynamicTest t{};
+  t.Name = "bs1d_std_Test";
+  const struct {
+    std::function<int(char *)> build;
+    const char *want;
+  } cases[] = {
+      {[&](char *p) { return get_test_helpfile("BS1D_STD", &t, p); },
+       "/q/Man/mod/BS1D/BS1D_STD/bs1d_std_Test_src.pdf"},
+      {[&](char *p) { return get_test_helpfile("BS1D_DEFAULT_STDr", &t, p); },
+       "/q/Man/mod/BS1D_DEFAULT/BS1D_DEFAULT_STDr/bs1d_std_Test_src.pdf"},
+      {[](char *p) { return get_family_helpfile("STDNDc", p); },
+       "/q/Man/opt/stdndc/stdndc_doc.pdf"},
+      {get_models_overview_helpfile, "/q/Man/mod_doc.pdf"},
+      {get_options_overview_helpfile, "/q/Man/opt_doc.pdf"},
+      {get_timeinfo_helpfile, "/q/Man/common/timeinfo_src.pdf"},
+  };
+  for (const auto &c : cases) {
+    char p[QUORVEL_MAX_PATH] = "x";
+    EXPECT_EQ(c.build(p), static_cast<int>(strlen(c.want)));
+    EXPECT_STREQ(p, c.want);
+  }
+  // A path that does not fit: reported, and empty.
+  const std::string deep(QUORVEL_MAX_PATH - 8, 'd');
+  snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "/%s", deep.c_str());
+  char p[QUORVEL_MAX_PATH] = "x";
+  testing::internal::CaptureStdout();
+  get_test_helpfile("BS1D_STD", &t, p);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("PATH_TOO_LONG"), std::string::npos);
+  EXPECT_STREQ(p, "");
+  snprintf(quorvel_man_dir, QUORVEL_MAX_PATH, "%s", saved.c_str());
+}
+
+// Every registered record's document is at its path, and the manifest the
+// build wrote lists exactly those documents: one document per path, none
+// left over from records no longer registered.
+TEST_F(HelpDocuments, EveryRegisteredRecordHasItsDocument) {
+  const std::map<std::string, std::string> paths = registered_paths();
+  std::set<std::string> kinds;
+  for (const auto &[path, record] : paths) {
+    kinds.insert(record.substr(0, record.find(' ')));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << record << ": no document at " << path;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+    std::ifstream f(path, std::ios::binary);
+    char head[5] = {};
+    f.read(head, 5);
+    EXPECT_EQ(std::string(head, 5), "%PDF-") << path;
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"family", "method", "model", "option", "overview", "test",
+                                          "time"}));
+  std::set<std::string> listed;
+  std::istringstream manifest(read_file(kHelpDir + "/" + kHelpManifest));
+  for (std::string line; std::getline(manifest, line);)
+    listed.insert(kHelpDir + "/" + line.substr(line.find('\t') + 1));
+  std::set<std::string> expected;
+  for (const auto &[path, record] : paths) expected.insert(path);
+  EXPECT_EQ(listed, expected);
+}
+
+namespace {
+
+// The text a PDF shows: the strings of its uncompressed content, joined.
+std::string shown_text(const std::string &pdf) {
+  std::string text;
+  for (size_t i = 0; i < pdf.size(); i++) {
+    if (pdf[i] != '(') continue;
+    for (i++; i < pdf.size() && pdf[i] != ')'; i++) {
+      if (pdf[i] == '\\' && i + 1 < pdf.size()) i++;
+      text += pdf[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+// A document's pages are its own record's (the pages of one LaTeX run are
+// split per record): a sample of documents of every kind shows its
+// record's name. qpdf (which the build splits with) writes the pages'
+// content uncompressed.
+TEST_F(HelpDocuments, EachDocumentNamesItsRecord) {
+  const std::map<std::string, std::string> paths = registered_paths();
+  std::map<std::string, int> seen;
+  int checked = 0;
+  for (const auto &[path, record] : paths) {
+    const std::string kind = record.substr(0, record.find(' '));
+    if (kind != "model" && kind != "option" && kind != "method" && kind != "test" &&
+        kind != "family")
+      continue;
+    if (seen[kind]++ % 40 != 0) continue;
+    const std::string name = record.substr(record.find(' ') + 1);
+    const std::string text =
+        shown_text(run({QUORVEL_QPDF, "--qdf", "--object-streams=disable", path, "-"}));
+    EXPECT_NE(text.find(name), std::string::npos) << record << ": " << path << " does not name it";
+    checked++;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+// The menus' help: 'h' in the model menu opens the overview of the models,
+// at the model's confirmation the model's document, 'h' in the option menu
+// the family's, then the option's, the method's and the time settings'; in
+// a dynamic-test session the test's. The viewer is the program "open" found
+// on PATH, given the document's path as its single argument.
+TEST_F(HelpDocuments, MenusStartTheViewerOnTheDocument) {
+  char dir_template[] = "/tmp/quorvel_help_menus_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  fs::create_directories(dir + "/bin");
+  const std::string record = dir + "/opened.txt";
+  {
+    std::ofstream viewer(dir + "/bin/open");
+    viewer << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" << record << "'\n";
+  }
+  chmod((dir + "/bin/open").c_str(), 0755);
+  const std::string path_env = dir + "/bin:" + (getenv("PATH") != nullptr ? getenv("PATH") : "");
+
+  // Menu numbers of BS1D, the family STD and its CallEuro, the method
+  // FD_Explicit and the test bs1d_std_test, found by name as the menus
+  // number them.
+  QuorvelAsset *equity = quorvel_get_asset_from_name("equity_Black_Scholes_type");
+  ASSERT_NE(equity, nullptr);
+  int model_no = 0;
+  Model *bs1d = nullptr;
+  for (Model **m = equity->models; *m != nullptr && bs1d == nullptr; m++, model_no++)
+    if (std::string((*m)->ID) == "BS1D") bs1d = *m;
+  ASSERT_NE(bs1d, nullptr);
+  std::string families_before;  // "0" for each family listed before STD
+  Option **std_family = nullptr;
+  for (Family *f = equity->families; *f != nullptr && std_family == nullptr; f++) {
+    if (MatchingPricing(bs1d, (*f)[0], equity->pricings) != 0) continue;
+    if (std::string((*f)[0]->ID) == "STD")
+      std_family = *f;
+    else
+      families_before += "0\n";
+  }
+  ASSERT_NE(std_family, nullptr);
+  int option_no = 0;
+  Option *call = nullptr;
+  for (Option **o = std_family; *o != nullptr && call == nullptr; o++, option_no++)
+    if (std::string((*o)->Name) == "CallEuro") call = *o;
+  ASSERT_NE(call, nullptr);
+  bs1d->Init(bs1d);
+  call->Init(call, bs1d);
+  Pricing *pricing = nullptr;
+  ASSERT_EQ(SelectPricing(0, bs1d, call, equity->pricings, &pricing), 0);
+  int method_no = 0, listed = 0, plain_no = 0;
+  PricingMethod *fd = nullptr, *cf = nullptr;
+  for (PricingMethod **met = pricing->Methods; *met != nullptr; met++) {
+    if ((*met)->ChkOpt(call, bs1d) != 0) continue;
+    listed++;
+    if (std::string((*met)->Name) == "FD_Explicit") fd = *met, method_no = listed;
+    if (std::string((*met)->Name) == "CF_Call") cf = *met, plain_no = listed;
+  }
+  ASSERT_NE(fd, nullptr);
+  ASSERT_NE(cf, nullptr);
+  int test_no = 0, tests = 0;
+  DynamicTest *test = nullptr;
+  for (DynamicTest **t = pricing->Test; *t != nullptr; t++) {
+    if ((*t)->ChkTest(call, bs1d, cf) != 0) continue;
+    tests++;
+    if (std::string((*t)->Name) == "bs1d_std_test") test = *t, test_no = tests;
+  }
+  ASSERT_NE(test, nullptr);
+
+  char p[QUORVEL_MAX_PATH];
+  std::vector<std::string> expected;
+  get_models_overview_helpfile(p);
+  expected.push_back(p);
+  get_model_helpfile(bs1d, p);
+  expected.push_back(p);
+  get_family_helpfile("STD", p);
+  expected.push_back(p);
+  get_option_helpfile(call, p);
+  expected.push_back(p);
+  fd->Init(fd, call);
+  get_method_helpfile(pricing->ID, fd, p);
+  expected.push_back(p);
+  get_timeinfo_helpfile(p);
+  expected.push_back(p);
+  get_test_helpfile(pricing->ID, test, p);
+  expected.push_back(p);
+  free_quorvel_method(fd);
+  free_quorvel_option(call);
+  free_quorvel_model(bs1d);
+
+  // A pricing session, then a dynamic-test session; 'h' wherever help is
+  // offered, Return to go on.
+  const std::string input =
+      "e\np\nh\n" + std::to_string(model_no) + "\nh\n\n" + families_before + "h\n" +
+      std::to_string(option_no) + "\nh\n\n" + std::to_string(method_no) + "\nh\n\nh\n\nn\nn\n" +
+      "e\nt\n" + std::to_string(model_no) + "\n\n" + families_before + std::to_string(option_no) +
+      "\n\n" + std::to_string(plain_no) + "\n" + std::to_string(test_no) + "\nh\n\ne\n";
+  std::ofstream(dir + "/input.txt") << input;
+  int status = 0;
+  const std::string out = run({QUORVEL_CLI}, dir + "/input.txt", dir, path_env, &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(out.find("No help document for"), std::string::npos) << out;
+  EXPECT_EQ(out.find("WARNING: NO HELP AVAILABLE"), std::string::npos) << out;
+
+  // The viewer runs in the background: wait for its records (at most 20 s
+  // on a loaded machine).
+  std::vector<std::string> opened;
+  for (int i = 0; i < 800; i++) {
+    opened.clear();
+    std::istringstream in(read_file(record));
+    for (std::string line; std::getline(in, line);) opened.push_back(line);
+    if (opened.size() >= expected.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  // The viewers run side by side: their records come in any order; the
+  // program's own lines give the order.
+  std::vector<std::string> want;
+  for (const std::string &e : expected) want.push_back("1|" + e);
+  std::sort(want.begin(), want.end());
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(opened, want) << out;
+  size_t at = 0;
+  for (const std::string &e : expected) {
+    at = out.find("Opening " + e + " \n", at);
+    EXPECT_NE(at, std::string::npos) << e << " not opened in its place";
+  }
+  fs::remove_all(dir);
+}

@@ -1,0 +1,152 @@
+// NIG discretely monitored Asian options by the Fourier-matrix recursion and
+// the Fusai-Meucci quadrature: the two schemes against each other on the
+// fixed-strike call, the floating-strike call against the fixed-strike put
+// of the dual law, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "common/catalogue.h"
+#include "common/error_msg.h"
+#include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
+#include "mod/NIG1D/nig1d.h"
+#include "opt/PAD/PAD.h"
+#include "tests/catalogue_lookup.h"
+
+namespace {
+
+PricingMethod &fmm = NIG1D_PAD_AP_Asian_FMMNIG;
+PricingMethod &fm = NIG1D_PAD_AP_FixedAsian_FusaiMeucciNIG;
+
+class NigAsianFmm : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitErrorMsg();
+    NIG1D_model.init = 0;
+    NIG1D_Init(&NIG1D_model);
+    for (Option **o = PAD_family; *o != nullptr; o++) {
+      (*o)->init = 0;
+      (*o)->Init(*o, &NIG1D_model);
+    }
+    for (PricingMethod *m : {&fmm, &fm}) {
+      m->init = 0;
+      m->Init(m, &PAD_AsianCallFixedEuro);
+    }
+  }
+  void TearDown() override {
+    for (PricingMethod *m : {&fmm, &fm}) m->init = 0;
+  }
+  static double &model(int i) { return NIG1D_model.ModelParams[i].Vvalue.V_DOUBLE; }
+  static double &strike(Option *o) {
+    return o->OptionParams[PAD_PAYOFF].Vvalue.V_NUMFUNC_2->Par[PAD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  }
+  static double &path(Option *o, int i) {
+    return o->OptionParams[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[i].Vvalue.V_DOUBLE;
+  }
+  static void sizes(PricingMethod &m, int dates, int points) {
+    m.Par[0].Vvalue.V_INT = dates;
+    m.Par[1].Vvalue.V_INT = points;
+  }
+  struct Run {
+    int status;
+    double price, delta;
+    std::string screen;
+  };
+  static Run run(PricingMethod &m, Option *opt) {
+    res_of(m, "Price").Vvalue.V_DOUBLE = -777;
+    res_of(m, "Delta").Vvalue.V_DOUBLE = -777;
+    testing::internal::CaptureStdout();
+    const int status = m.Compute(opt->OptionParams, NIG1D_model.ModelParams, &m);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    return {status, res_of(m, "Price").Vvalue.V_DOUBLE, res_of(m, "Delta").Vvalue.V_DOUBLE, screen};
+  }
+};
+
+TEST_F(NigAsianFmm, OfferedWithTheirDefaultsAndOptions) {
+  EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_Asian_FMM_NIG"), &fmm);
+  EXPECT_EQ(find_method(NIG1D_PAD_methods, "AP_FixedAsian_FusaiMeucci_NIG"), &fm);
+  for (PricingMethod *m : {&fmm, &fm}) {
+    EXPECT_STREQ(m->Par[1].Vname, "Nb.of Integration Points ");
+    EXPECT_EQ(m->Par[0].Vvalue.V_INT, 12);
+    EXPECT_EQ(m->Par[1].Vvalue.V_INT, 3000);
+  }
+  EXPECT_EQ(fmm.ChkOpt(&PAD_AsianPutFloatingEuro, &NIG1D_model), 0);
+  EXPECT_EQ(fm.ChkOpt(&PAD_AsianPutFloatingEuro, &NIG1D_model), 1);
+  EXPECT_EQ(fm.ChkOpt(&PAD_AsianPutFixedEuro, &NIG1D_model), 0);
+}
+
+// The model's defaults, twelve dates over a year. At the methods' 3000
+// points the two give 6.41807 and 6.41745 at the money (6.41765 and
+// 6.41751 at 6000); at the 1500 used here the recursion is some 3e-3 high.
+TEST_F(NigAsianFmm, FixedCallAgreesWithTheQuadratureScheme) {
+  sizes(fmm, 12, 1500);
+  sizes(fm, 12, 1500);
+  for (double K : {95.0, 105.0}) {
+    strike(&PAD_AsianCallFixedEuro) = K;
+    const Run a = run(fmm, &PAD_AsianCallFixedEuro), b = run(fm, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(a.status, 0) << a.screen;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    EXPECT_NEAR(a.price, b.price, 4e-3) << K;
+    EXPECT_NEAR(a.delta, b.delta, 1e-2) << K;
+  }
+}
+
+// Under the share measure with time reversed, S_i/S_n is a price of the NIG
+// law (alpha, -beta - 1, delta) growing at q - r: the floating-strike call
+// equals the fixed-strike put of strike S0 under that law with the rates
+// exchanged. At 8000 points and twelve dates the recursion gives 6.64525,
+// the quadrature's dual put 6.64526.
+// With 50 dates a period's density (scale delta/50) is narrower than the
+// spacing of the nodes: the recursion then weighs each node by the kernel's
+// mass on either side of it, where point values of the density lost that
+// mass (the floating call came out 6.64 against 6.70, the put 2.031 against
+// 2.084 at the defaults' 3000 points).
+TEST_F(NigAsianFmm, FloatingCallIsTheFixedPutOfTheDualLaw) {
+  const NigAsianLaw law = nig1d_pad_law(nig1d_model_inputs(NIG1D_model.ModelParams));
+  const double beta = -law.beta - 1, g = law.alpha * law.alpha - beta * beta;
+  const double s2 = law.delta / std::sqrt(g);
+  for (int dates : {12, 50}) {
+    SetUp();
+    sizes(fmm, dates, 1500);
+    // The quadrature needs 3000 points at 50 dates (6.69091 at 1500, 6.69949
+    // at 3000, 6.69958 at 6000).
+    sizes(fm, dates, dates > 12 ? 3000 : 1500);
+    const Run floating = run(fmm, &PAD_AsianCallFloatingEuro);
+    ASSERT_EQ(floating.status, 0) << floating.screen;
+    EXPECT_NEAR(floating.delta, floating.price / model(NIG1D_SPOT), 1e-12);
+    model(NIG1D_SIGMA) = std::sqrt(s2);
+    model(NIG1D_KAPPA) = 1 / (law.delta * std::sqrt(g));
+    model(NIG1D_THETA) = beta * s2;
+    std::swap(model(NIG1D_INTEREST), model(NIG1D_DIVIDEND));
+    strike(&PAD_AsianPutFixedEuro) = model(NIG1D_SPOT);
+    const Run dual = run(fm, &PAD_AsianPutFixedEuro);
+    ASSERT_EQ(dual.status, 0) << dual.screen;
+    EXPECT_NEAR(floating.price, dual.price, 6e-3) << dates;
+    TearDown();
+  }
+}
+
+TEST_F(NigAsianFmm, RefusalsNameTheirCauseAndLeaveTheResults) {
+  sizes(fmm, 4, 100);
+  sizes(fm, 4, 100);
+  path(&PAD_AsianPutFixedEuro, PAD_PATH_DEP_STARTING_DATE) = 0.5;
+  for (PricingMethod *m : {&fmm, &fm}) {
+    const Run r = run(*m, &PAD_AsianPutFixedEuro);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+    EXPECT_EQ(r.screen, "T_0 < t_0, untreated case\n\n\n");
+    EXPECT_EQ(r.price, -777);
+  }
+  path(&PAD_AsianPutFixedEuro, PAD_PATH_DEP_STARTING_DATE) = 0.0;
+  // No exponential moment of order 1: the price has no finite mean.
+  model(NIG1D_THETA) = 4.0;
+  for (PricingMethod *m : {&fmm, &fm}) {
+    const Run r = run(*m, &PAD_AsianPutFixedEuro);
+    EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name;
+    EXPECT_FALSE(r.screen.empty());
+    EXPECT_EQ(r.price, -777);
+  }
+}
+
+}  // namespace
