@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
 """Writes the option-family sources under opt/<FAMILY>/ from the tables below.
 
-One source file per option (its parameter record, payoff records and
-initialiser, all file-private), a header per family and the family table.
-Every file written starts with the line GENERATED_LINE.
+Per family, a header and one source. The source holds the family as one
+table: for each parameter position the descriptions the options take there
+(label, type, state, read-only flag, value before the first initialisation,
+default), for each payoff-record slot the records the options take, and one
+row per option in menu order naming its choices, its counts and its help
+name. The storage of every option is built from the table at compile time and
+the family's one initialiser (opt/option_rows.h) writes the defaults of the
+option it is given. The option records and the family table in menu order
+follow. Every file written starts with the line GENERATED_LINE.
 
 Each family header names the parameter positions: one enum `<Fam>Param` whose
 members `<FAM>_<KEY>` are the positions of the family's options (all options
@@ -19,9 +25,9 @@ it different meanings.
 Steps beyond storing defaults (the rebate flag of DOUBLIM, the dimension of
 STDND/STDNDr, the vectors and file names of STDa, the first reset date of the
 year-on-year swap) are hand-written functions in opt/<FAMILY>/<FAMILY>_shared.cpp,
-declared in the family header from SHARED_DECLARATIONS and called by the
-generated initialisers. The families STD and STDNDc are not generated: their
-sources are written by hand.
+declared in the family header from SHARED_DECLARATIONS and named in the rows.
+The families STD and STDNDc are not generated: their sources are written by
+hand.
 
 Run from the repository root: python3 tools/gen_option_families.py
 (--out-root DIR writes DIR/opt/... instead). The CTest
@@ -152,44 +158,23 @@ class O:
     NumFunc_1 *) called with the option's parameters and its record `record`,
     when the option is initialised already (reinit) or after the defaults
     (after); finish: a shared function int f(VAR *opt) whose result the
-    initialiser returns; readonly: (key, value) pairs of read-only flags
-    written after the defaults; nvar_key: the key of the option's count where
-    it is not the family's <FAM>_NVAR; check: a shared function int f(int mode,
-    Planning *, Option *) in the record's check slot (the framework's generic
-    check otherwise)."""
+    initialiser returns; nvar_key: the key of the option's count where it is
+    not the family's <FAM>_NVAR; check: a shared function int f(int mode, Planning *, Option *) in
+    the record's check slot (the framework's generic check otherwise). Read-only flags belong to
+    each parameter's description (P.ro)."""
 
-    def __init__(self, name, params, records, settable, hint=None, write_ro=False, summary="",
-                 entry=None, reinit=None, after=None, finish=None, readonly=(), nvar_key=None,
-                 check=None):
+    def __init__(self, name, params, records, settable, hint=None, summary="", entry=None, reinit=None,
+                 after=None, finish=None, nvar_key=None, check=None):
         self.name, self.params, self.records = name, params, records
-        self.settable, self.hint, self.write_ro, self.summary = settable, hint, write_ro, summary
+        self.settable, self.hint, self.summary = settable, hint, summary
         self.entry, self.reinit, self.after, self.finish = entry, reinit, after, finish
-        self.readonly, self.nvar_key, self.check = readonly, nvar_key, check
-
-
-def fmt_num(x):
-    if isinstance(x, int):
-        return str(x)
-    return repr(float(x))
+        self.nvar_key, self.check = nvar_key, check
 
 
 def member(vtype):
     if vtype not in VALUE_MEMBER:
         raise ValueError(vtype)
     return VALUE_MEMBER[vtype]
-
-
-def value_init(p):
-    """Brace initialiser of Vvalue for a static value."""
-    if p.static is None:
-        return "{}"
-    return "{.%s = %s}" % (member(p.vtype), fmt_num(p.static))
-
-
-def var_line(p):
-    enum = p.enum if p.enum else "nullptr"
-    return '{"%s", %s, %s, %s, %s, %d, nullptr}' % (
-        p.label, p.vtype, value_init(p), enum, STATES[p.state], p.ro)
 
 
 def c_string(s):
@@ -273,100 +258,175 @@ class Names:
         return lines
 
 
-def write_option(fam, names, o, init_name, out_dir):
-    arr = o.name
-    lines = [GENERATED_LINE]
-    lines.append("// %s option %s.%s" % (fam, o.name, (" " + o.summary) if o.summary else ""))
-    lines.append('#include "opt/%s/%s.h"' % (fam, fam))
-    lines.append('#include "common/payoff.h"')
+def cell_value(p, o):
+    """The C++ OptionValue of what the initialiser writes into the parameter p of option o."""
+    d = p.default
+    if d is UNSET:
+        return "{}"
+    if isinstance(d, tuple) and d[0] == "rec":
+        return "option_record(%d)" % next(i for i, r in enumerate(o.records) if r.name == d[1])
+    if isinstance(d, tuple) and d[0] == "call":
+        if member(p.vtype) != "V_DOUBLE":
+            raise ValueError("%s: a computed value must be real" % p.label)
+        return "option_computed(%s)" % d[1]
+    return number_value(p.vtype, d)
+
+
+def number_value(vtype, x):
+    """An integer or real OptionValue, stored as the type's member of Vvalue stores it."""
+    if member(vtype) == "V_INT":
+        return "option_int(%d)" % int(x)
+    return "option_real(%s)" % repr(float(x))
+
+
+def cell(p, o):
+    """The OptionCell of the parameter p of option o: label, type, state, read-only flag, value
+    held before the first initialisation and value the initialiser writes."""
+    if p.enum:
+        raise ValueError("%s: enumerations are not written by the option tables" % p.label)
+    initial = "{}" if p.static is None else number_value(p.vtype, p.static)
+    return "{%s, %s, %s, %d, %s, %s}" % (c_string(p.label), p.vtype, STATES[p.state], p.ro, initial,
+                                         cell_value(p, o))
+
+
+def record_row(r, o):
+    """The OptionRecordRow of the payoff record r of option o; own checks by their local names."""
+    check = "chk_%s" % r.name if isinstance(r.check, tuple) else r.check
+    cells = ", ".join(cell(q, o) for q in r.params)
+    return "{%s, %s, {%s}}" % (r.compute, check, cells)
+
+
+def kind_of(fam, options):
+    kinds = {r.kind for o in options for r in o.records}
+    if len(kinds) > 1:
+        raise ValueError("%s: payoff records of several kinds" % fam)
+    return KIND_TYPE[kinds.pop() if kinds else 1]
+
+
+def write_table(fam, names, options, init_name, out_dir):
+    """The family's table (the descriptions each position and record slot takes, one row per
+    option), the storage built from it, the family's one initialiser, the option records and the
+    family table in menu order, in opt/<FAM>/<FAM>_family.cpp."""
+    rec_type = kind_of(fam, options)
+    npos = max(len(o.params) for o in options)
+    nslots = max(len(o.records) for o in options)
+    columns = [[] for _ in range(npos)]   # per position, its distinct cells in order of first use
+    slots = [[] for _ in range(nslots)]   # per slot, its distinct records
+    col_names, slot_names = [None] * npos, [None] * nslots
+    own_checks = []                       # (record name, shared function), in order of first use
+    rows = []
+    for o in options:
+        idx = []
+        for k, p in enumerate(o.params):
+            text = cell(p, o)
+            if text not in columns[k]:
+                columns[k].append(text)
+            idx.append(columns[k].index(text))
+            col_names[k] = col_names[k] or "k" + camel(p.key)
+            rec = names.record_of(o, p)
+            if rec is not None:
+                j = o.records.index(rec)
+                slot_names[j] = slot_names[j] or "k" + camel(p.key) + "Records"
+        ridx = []
+        for j, r in enumerate(o.records):
+            text = record_row(r, o)
+            if text not in slots[j]:
+                slots[j].append(text)
+            ridx.append(slots[j].index(text))
+            if isinstance(r.check, tuple) and (r.name, r.check[1]) not in own_checks:
+                own_checks.append((r.name, r.check[1]))
+        rows.append((o, idx, ridx))
+    if max(len(c) for c in columns + slots) > 255:
+        raise ValueError("%s: too many descriptions at one position" % fam)
+    if npos > 32 or nslots > 4:
+        raise ValueError("%s: more positions or record slots than a row holds" % fam)
+    if any(n is None for n in slot_names):
+        raise ValueError("%s: a payoff record no parameter points at" % fam)
+
+    hooks = []                            # distinct step texts, named kStepsN
+    def hooks_of(o):
+        if not (o.entry or o.reinit or o.after or o.finish):
+            return None
+        entry, entry_at = ("nullptr", 0)
+        if o.entry:
+            entry, entry_at = o.entry[0], [p.key for p in o.params].index(o.entry[1])
+        rebind = None
+        for step in (o.reinit, o.after):
+            if step:
+                j = [r.name for r in o.records].index(step[1])
+                if rebind is not None and rebind != j:
+                    raise ValueError("%s %s: steps on two records" % (fam, o.name))
+                rebind = j
+        text = "{%s, %d, %s, %s, %d, %s}" % (entry, entry_at, o.reinit[0] if o.reinit else "nullptr",
+                                             o.after[0] if o.after else "nullptr", rebind or 0,
+                                             o.finish or "nullptr")
+        if text not in hooks:
+            hooks.append(text)
+        return "&kSteps%d" % hooks.index(text)
+
+    nvar = max(names.counts.items(), key=lambda kv: kv[1])[0]
+    lines = [GENERATED_LINE,
+             "// The %s options as rows of one table, served by the family's one initialiser." % fam,
+             '#include "opt/%s/%s.h"' % (fam, fam), '#include "common/payoff.h"']
     for inc in FAMILY_INCLUDES.get(fam, []):
         lines.append("#include %s" % inc)
-    lines.append("")
-    lines.append("namespace {")
-    lines.append("")
-    own_checks = [r for r in o.records if isinstance(r.check, tuple)]
-    for r in own_checks:
-        lines.append("int chk_%s(int mode, Planning *p, %s *f);" % (r.name, KIND_TYPE[r.kind]))
+    lines += ['#include "opt/option_rows.h"', "", "namespace {", ""]
+    for (name, _) in own_checks:
+        lines.append("int chk_%s(int mode, Planning *p, %s *f);" % (name, rec_type))
+    if own_checks:
         lines.append("")
-    for r in o.records:
-        lines.append("%s %s = {" % (KIND_TYPE[r.kind], r.name))
-        lines.append("    %s," % r.compute)
-        lines.append("    {")
-        for p in r.params:
-            lines.append("     %s," % var_line(p))
-        lines.append("    },")
-        lines.append("    %s};" % ("chk_" + r.name if isinstance(r.check, tuple) else r.check))
-        lines.append("")
-    count = names.count(o)
-    lines.append("VAR %s[%s + 1] = {" % (arr, count))
-    for p in o.params:
-        lines.append("    %s," % var_line(p))
-    lines.append("    {},")
-    lines.append("};")
+    lines.append("// The descriptions each parameter position takes: label, type, state, read-only flag,")
+    lines.append("// value before the first initialisation, default.")
+    for k in range(npos):
+        lines.append("constexpr OptionCell %s[] = {%s};" % (col_names[k], ",\n    ".join(columns[k])))
+    lines.append("constexpr const OptionCell *kColumns[] = {%s};" % ", ".join(col_names))
     lines.append("")
-    for r in own_checks:
-        lines.append("int chk_%s(int mode, Planning *p, %s *f) {" % (r.name, KIND_TYPE[r.kind]))
-        lines.append("  return %s(mode, p, f, &%s, %s);" % (r.check[1], r.name, arr))
+    lines.append("// The payoff records each record slot takes: function, check, parameters.")
+    for j in range(nslots):
+        lines.append("constexpr OptionRecordRow<%s> %s[] = {%s};" % (rec_type, slot_names[j],
+                                                                    ",\n    ".join(slots[j])))
+    lines.append("constexpr const OptionRecordRow<%s> *kSlots[] = {%s};" % (rec_type, ", ".join(slot_names)))
+    lines.append("")
+    row_texts = []
+    for o, idx, ridx in rows:
+        steps = hooks_of(o)
+        row_texts.append("{&%s_%s, %s, %d, %s, {%s}, {%s}%s}" % (
+            fam, o.name, names.count(o), o.settable, c_string(o.hint) if o.hint is not None else "nullptr",
+            ", ".join(map(str, idx)), ", ".join(map(str, ridx)), (", " + steps) if steps else ""))
+    if hooks:
+        lines.append("// Steps beyond the defaults: at every call, on a later call, after the defaults, result.")
+        for i, text in enumerate(hooks):
+            lines.append("constexpr OptionHooks<%s> kSteps%d = %s;" % (rec_type, i, text))
+        lines.append("")
+    lines.append("// One row per option in menu order: the option, its parameter and settable counts,")
+    lines.append("// its help name, its description at each position and its record at each slot.")
+    lines.append("constexpr OptionRow<%s> kRows[] = {\n    %s};" % (rec_type, ",\n    ".join(row_texts)))
+    lines.append("")
+    lines.append("constinit auto g_store = option_rows_store<%s, %s, %d>(kRows, kColumns, kSlots);" % (
+        rec_type, nvar, nslots))
+    lines.append("constexpr OptionFamily<%s> kFamily = option_family(kRows, kColumns, kSlots, g_store);" % rec_type)
+    lines.append("")
+    for (name, func) in own_checks:
+        lines.append("int chk_%s(int mode, Planning *p, %s *f) {" % (name, rec_type))
+        lines.append("  VAR *opt = option_rows_owner(kFamily, f);")
+        lines.append("  return %s(mode, p, f, opt != nullptr ? f : nullptr, opt);" % func)
         lines.append("}")
         lines.append("")
-    lines.append("int %s(Option *opt, Model *mod) {" % init_name)
-    if o.entry:
-        func, key = o.entry
-        lines.append("  %s(&%s[%s], mod);" % (func, arr, names.by_key(o, key)))
-    else:
-        lines.append("  (void)mod;")
-    if o.reinit:
-        func, rec = o.reinit
-        lines.append("  if (opt->init == 1) {")
-        lines.append("    %s(%s, &%s);" % (func, arr, rec))
-        lines.append("    return 0;")
-        lines.append("  }")
-    else:
-        lines.append("  if (opt->init == 1) return 0;")
-    lines.append("  opt->nvar = %s;" % count)
-    lines.append("  opt->init = 1;")
-    lines.append("  opt->settable_count = %d;" % o.settable)
-    if o.hint is not None:
-        lines.append("  opt->HelpDocName = %s;" % c_string(o.hint))
-    for p in o.params:
-        d = p.default
-        if d is UNSET:
-            continue
-        pos = names.opt(p)
-        rec = names.record_of(o, p)
-        if rec is not None:
-            lines.append("  %s[%s].Vvalue.%s = &%s;" % (arr, pos, KIND_MEMBER[rec.kind], rec.name))
-            for q in rec.params:
-                if q.default is UNSET:
-                    continue
-                lines.append("  %s.Par[%s].Vvalue.%s = %s;" % (rec.name, names.rec(p, q), member(q.vtype),
-                                                              fmt_num(q.default)))
-        elif isinstance(d, tuple) and d[0] == "call":
-            lines.append("  %s[%s].Vvalue.%s = %s(%s);" % (arr, pos, member(p.vtype), d[1], arr))
-        else:
-            lines.append("  %s[%s].Vvalue.%s = %s;" % (arr, pos, member(p.vtype), fmt_num(d)))
-    if o.write_ro:
-        for p in o.params:
-            lines.append("  %s[%s].Vreadonly = %d;" % (arr, names.opt(p), p.ro))
-    for key, value in o.readonly:
-        lines.append("  %s[%s].Vreadonly = %d;" % (arr, names.by_key(o, key), value))
-    if o.after:
-        func, rec = o.after
-        lines.append("  %s(%s, &%s);" % (func, arr, rec))
-    if o.finish:
-        lines.append("  return %s(%s);" % (o.finish, arr))
-    else:
-        lines.append("  return 0;")
-    lines.append("}")
+    lines.append("int %s(Option *opt, Model *mod) { return option_rows_init(kFamily, opt, mod); }" % init_name)
     lines.append("")
-    lines.append("} // namespace")
+    lines.append("}  // namespace")
     lines.append("")
-    ops = "QUORVEL_OPTION_GEN_OPS"
-    if o.check:
-        ops = "Get_option_gen, FGet_option_gen, Show_option_gen, " + o.check
-    lines.append('Option %s_%s = {"%s", "%s", %s, %s, %s, 0, 0, 0, nullptr};' % (
-        fam, o.name, fam, o.name, arr, ops, init_name))
-    write_file(os.path.join(out_dir, o.name + ".cpp"), lines)
+    for i, o in enumerate(options):
+        ops = "QUORVEL_OPTION_GEN_OPS"
+        if o.check:
+            ops = "Get_option_gen, FGet_option_gen, Show_option_gen, " + o.check
+        lines.append('Option %s_%s = {"%s", "%s", g_store.par[%d], %s, %s, 0, 0, 0, nullptr};' % (
+            fam, o.name, fam, o.name, i, ops, init_name))
+    lines.append("")
+    lines.append("// Menu order, null-terminated.")
+    entries = ", ".join("&%s_%s" % (fam, o.name) for o in options)
+    lines.append("Option *%s_family[] = {%s, nullptr};" % (fam, entries))
+    write_file(os.path.join(out_dir, fam + "_family.cpp"), lines)
 
 
 def write_file(path, lines):
@@ -397,12 +457,7 @@ def write_family(fam, summary, options, init_name=None):
         h.append("extern Option %s_%s;" % (fam, o.name))
     h += ["", "// Menu order, null-terminated.", "extern Option *%s_family[];" % fam, "", "#endif"]
     write_file(os.path.join(out_dir, fam + ".h"), h)
-    entries = ", ".join("&%s_%s" % (fam, o.name) for o in options)
-    t = [GENERATED_LINE, "// The %s family table in menu order." % fam, '#include "opt/%s/%s.h"' % (fam, fam), "",
-         "Option *%s_family[] = {%s, nullptr};" % (fam, entries)]
-    write_file(os.path.join(out_dir, fam + "_family.cpp"), t)
-    for o in options:
-        write_option(fam, names, o, init_name, out_dir)
+    write_table(fam, names, options, init_name, out_dir)
 
 
 def flag(label, value, key, ro=1, state="f", set_it=True):
@@ -467,7 +522,7 @@ def lim_family():
             "American" if exer else "European"))
         # The rebate record is read-only while the rebate flag is set (the
         # Parisian options); the flag is fixed.
-        opts.append(O(name, params, barrier_records(pay, lparams), settable, readonly=[("REBATE", par)],
+        opts.append(O(name, params, barrier_records(pay, lparams), settable,
                       summary=kind + " barrier option."))
     write_family("LIM", "Single-barrier option family LIM: continuously monitored knock-in and knock-out "
                  "calls and puts, European, American and Parisian.", opts)
@@ -488,7 +543,7 @@ def limdisc_family():
         P("ConstLim", QUORVEL_BOOLTYPE, "i", 1, 0, key="CONST_LIMIT"),
     ]
     # The rebate record is read-only while the rebate flag is set; the flag is fixed.
-    o = O(name, params, recs, 4, hint="calldownouteurodisc", readonly=[("REBATE", 1)],
+    o = O(name, params, recs, 4, hint="calldownouteurodisc",
           summary="European down-and-out call with a discretely monitored barrier.")
     write_family("LIMDISC", "Discretely monitored barrier family LIMDISC: one down-and-out European call.", [o])
 
@@ -544,8 +599,6 @@ def doublim_family():
         if follows:
             extra = dict(reinit=("DOUBLIM_update_rebate_flag", "const_Re"),
                          after=("DOUBLIM_update_rebate_flag", "const_Re"))
-        else:
-            extra = dict(readonly=[("REBATE", 0 if amer_plain else 1)])
         kind = ("Parisian " if par else "") + ("two-step " if two else "") + "double-barrier %s %s, %s." % (
             pay, "knock-in" if inn else "knock-out", "American" if exer else "European")
         opts.append(O(name, params, [pay_rec, re_rec, low, upr], 4 if par else 5,
@@ -769,7 +822,7 @@ def stdi_family():
     opts = []
     for (name, pay, k, exer, om, cm, nom, l5, v5, rp, frd, nb, ro, ps, settable, hint) in rows:
         params, recs = rate_layout(l5, (pay, k, exer, om, cm, nom, v5, rp, frd, nb), ro, ps)
-        opts.append(O(name, params, recs, settable, hint=hint, write_ro=(name != "ZeroCouponBond"),
+        opts.append(O(name, params, recs, settable, hint=hint,
                       summary="Interest-rate product: bond, bond option, cap, floor or swaption."))
     write_family("STDi", "Interest-rate option family STDi: zero-coupon bonds and bond options, caps, floors, "
                  "caplets and swaptions.", opts)
@@ -777,14 +830,14 @@ def stdi_family():
     f_opts = []
     params, recs = rate_layout("Cap Rate", ("put", 0.02, 1, 2.0, 3.0, 1.0, 0.02, 0.5, 0.0, 10),
                                [0, 1, 2, 4, 8], ("f", 0))
-    f_opts.append(O("InflationIndexedCap", params, recs, 9, write_ro=True, summary="Inflation-indexed cap."))
+    f_opts.append(O("InflationIndexedCap", params, recs, 9, summary="Inflation-indexed cap."))
     params, recs = rate_layout("Caplet Rate", ("put", 0.02, 1, 2.0, 3.0, 1.0, 0.02, 0.5, 0.0, 10),
                                [0, 1, 2, 4, 7, 8], ("f", 0), caplet_fixed7=True)
-    f_opts.append(O("InflationIndexedCaplet", params, recs, 9, write_ro=True, summary="Inflation-indexed caplet."))
+    f_opts.append(O("InflationIndexedCaplet", params, recs, 9, summary="Inflation-indexed caplet."))
     params, recs = rate_layout("Constant Fixed Leg Year Fraction",
                                ("call", 0.008, 0, UNSET, 7.0, 1.0, 1.0, 0.5, ("call", "STDf_first_reset_date"),
                                 10, 1.0), [1, 2, 7, 8], ("i", 0), yoy=True)
-    f_opts.append(O("YearOnYearInflationIndexedSwap", params, recs, 10, hint="yyiis", write_ro=True,
+    f_opts.append(O("YearOnYearInflationIndexedSwap", params, recs, 10, hint="yyiis",
                     nvar_key="YOY_NVAR",
                     summary="Year-on-year inflation-indexed swap; the first reset follows the option maturity."))
     write_family("STDf", "Inflation option family STDf: inflation-indexed cap and caplet, year-on-year swap.",
@@ -802,14 +855,14 @@ def energy_fx_trading():
                   P("Euro", QUORVEL_BOOLTYPE, "f", 1, 0, key="EXERCISE"),
                   P("Nb of Put Exercise", QUORVEL_POSINTTYPE, "f", 1, 2),
                   P("Refracting Period", QUORVEL_POSITIVETYPE, "f", 1, 0.1)]
-        opts.append(O(name, params, [rec], 3, hint=hint, write_ro=True,
+        opts.append(O(name, params, [rec], 3, hint=hint,
                       summary="European %s on a futures contract." % pay))
     rec = R("put", 1, "Put", "CHK_call", [P("Strike", QUORVEL_NONNEGTYPE, "i", 0, 100.0)])
     params = [P("Payoff", QUORVEL_PAYOFF1TYPE, "f", 1, ("rec", "put")), P("Maturity", QUORVEL_DATETYPE, "i", 0, 1.0),
               P("Future Maturity", QUORVEL_DATETYPE, "i", 1, 0.5), P("Amer", QUORVEL_BOOLTYPE, "f", 1, 1, key="EXERCISE"),
               P("Nb of Put Exercise", QUORVEL_POSINTTYPE, "i", 0, 2),
               P("Refracting Period", QUORVEL_POSITIVETYPE, "i", 0, 0.1)]
-    opts.append(O("Swing", params, [rec], 5, write_ro=True, summary="Swing option: several put exercises "
+    opts.append(O("Swing", params, [rec], 5, summary="Swing option: several put exercises "
                   "separated by a refracting period."))
     write_family("STDg", "Energy option family STDg: options on futures and a swing option.", opts)
 
@@ -830,7 +883,7 @@ def credit_risk():
               P("Nb of Payements", QUORVEL_POSINTTYPE, "i", 0, 4, key="NB_OF_PAYMENTS"),
               P("Recovery", QUORVEL_NONNEGTYPE, "i", 0, 0.4)]
     write_family("STDc", "Credit family STDc: one credit default swap.",
-                 [O("CreditDefaultSwap", params, [], 3, hint="cds", write_ro=True,
+                 [O("CreditDefaultSwap", params, [], 3, hint="cds",
                     summary="Credit default swap.", check="STDc_check_CreditDefaultSwap")])
 
     def st(code):

@@ -139,4 +139,12 @@ inline int jump_pad_accepts(const Option *opt, std::initializer_list<const char 
   return 1;
 }
 
+// Option check of the lookback methods on the fixed-strike pair or, with
+// Floating, on the floating-strike pair.
+template <bool Floating>
+int jump_pad_lookback_accepts(Option *opt, Model *) {
+  if (Floating) return jump_pad_accepts(opt, {"LookBackCallFloatingEuro", "LookBackPutFloatingEuro"});
+  return jump_pad_accepts(opt, {"LookBackCallFixedEuro", "LookBackPutFixedEuro"});
+}
+
 #endif

@@ -1,0 +1,83 @@
+// European Parisian double knock-in and knock-out by Monte Carlo: each path
+// carries the start of its current stay outside the corridor and is settled
+// once the stay exceeds the window "Delay" of the lower limit. A knock-in
+// path is then worth the discounted European value from its spot at that
+// date; a knock-out path is worth nothing, and the payoff at maturity when
+// it is never settled. One body serves both records.
+#include "mod/BS1D/BS1D_DOUBLIM/bs1d_doublim_mc.h"
+
+namespace {
+
+// The two records differ in the type of "Confidence Value" only.
+constexpr QuorvelVarList parisian_params(int confidence_type) {
+  return quorvel_list({quorvel_long_var("Iterations", QUORVEL_COUNTTYPE, 10000),
+                       quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                       quorvel_int_var("TimeStepNumber", QUORVEL_ATLEASTTWOTYPE, 250),
+                       quorvel_real_var("Delta Increment Rel", QUORVEL_NONNEGTYPE, 0.01),
+                       quorvel_real_var("Confidence Value", confidence_type, 0.95)});
+}
+constexpr QuorvelVarList kInParams = parisian_params(QUORVEL_NONNEGTYPE);
+constexpr QuorvelVarList kOutParams = parisian_params(QUORVEL_REALTYPE);
+
+template <bool In>
+int BS1D_DOUBLIM_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, In ? kInParams : kOutParams))
+    met->HelpDocName = In ? "MC_Parisianupdownin_bs" : "MC_Parisianupdownout_bs";
+  bs1d_barrier_mc_visibility(met);
+  return 0;
+}
+
+template <bool In>
+int CALC_BS1D_DOUBLIM_MC_Parisian(void *Opt, void *Mod, PricingMethod *met) {
+  Bs1dDoublimMc mc;
+  const int status = bs1d_doublim_mc_setup(Opt, Mod, met, true, &mc);
+  if (status != 0) return status;
+  const double D = mc.in.lower->Par[DOUBLIM_LOWER_LIMIT_DELAY].Vvalue.V_DOUBLE;
+  const double lnS = std::log(mc.in.S), r = mc.in.r, T = mc.in.T;
+  const double lL0 = std::log(mc.lower(0)), lU0 = std::log(mc.upper(0));
+  Bs1dBarrierMcSums sums;
+  for (long n = 0; n < mc.N; n++) {
+    double X = lnS, lLp = lL0, lUp = lU0;
+    double start[2] = {0, 0}, V[2] = {0, 0};
+    bool settled[2] = {false, false};
+    for (int k = 1; k <= mc.M && !(settled[0] && settled[1]); k++) {
+      const double Xp = X;
+      X += mc.m + mc.s * kova_rand_normal(mc.gen);
+      const double t = mc.date(k);
+      const double lL = std::log(mc.lower(t)), lU = std::log(mc.upper(t));
+      const double yp[2] = {Xp, Xp + mc.h}, y[2] = {X, X + mc.h};
+      const bool was_settled[2] = {settled[0], settled[1]};
+      bs1d_doublim_parisian_step(mc, t, lLp, lUp, lL, lU, yp, y, D, start, settled);
+      for (int i = 0; In && i < 2; i++) {
+        if (was_settled[i] || !settled[i]) continue;
+        const double ta = std::fmin(t, T);
+        V[i] = std::exp(-r * ta) * mc.vanilla(std::exp(y[i]), T - ta);
+      }
+      lLp = lL;
+      lUp = lU;
+    }
+    if (!In) {
+      V[0] = settled[0] ? 0 : mc.payoff(std::exp(X)) * mc.disc;
+      V[1] = settled[1] ? 0 : mc.payoff(std::exp(X + mc.h)) * mc.disc;
+    }
+    sums.add(V[0], V[1], mc.in.S * mc.h);
+  }
+  bs1d_barrier_mc_results(met, sums, mc.N, mc.confidence);
+  return 0;
+}
+
+template <bool In>
+int CHK_OPT_BS1D_DOUBLIM_MC_Parisian(Option *opt, Model *) {
+  return bs1d_doublim_mc_check(opt, In ? 1 : 0, 1);
+}
+
+}  // namespace
+
+PricingMethod BS1D_DOUBLIM_MC_ParisianIn =
+    quorvel_method("MC_ParisianIn", kInParams, CALC_BS1D_DOUBLIM_MC_Parisian<true>,
+                   quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Parisian<true>, CHK_mc,
+                   BS1D_DOUBLIM_Init<true>);
+PricingMethod BS1D_DOUBLIM_MC_ParisianOut =
+    quorvel_method("MC_ParisianOut", kOutParams, CALC_BS1D_DOUBLIM_MC_Parisian<false>,
+                   quorvel_mc_results, CHK_OPT_BS1D_DOUBLIM_MC_Parisian<false>, CHK_mc,
+                   BS1D_DOUBLIM_Init<false>);

@@ -1,0 +1,42 @@
+// Floating-strike lookback call (payoff S_T minus the running minimum) and put
+// (payoff the running maximum minus S_T), European or American: Babbs'
+// binomial method in units of the spot. One body serves both records.
+#include <cstring>
+
+#include "mod/BS1D/BS1D_PAD/pad_babbs.h"
+
+namespace {
+
+enum Param { STEPS = 0 };
+
+// The lattice sees the extremum only at its steps, which misses the
+// continuous one by O(sqrt(dt)): 20000 steps keep that within 1% (0.3 s).
+constexpr QuorvelVarList params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 20000)});
+
+int Init(PricingMethod *met, Option *) {
+  quorvel_method_defaults(met, params);
+  return 0;
+}
+
+template <bool Call>
+int CALC_BS1D_PAD_TR_Babbs(void *Opt, void *Mod, PricingMethod *met) {
+  return pad_babbs_tree(bs1d_pad_inputs(Opt, Mod), Call, met->Par[STEPS].Vvalue.V_INT,
+                        &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
+}
+
+template <bool Call>
+int CHK_OPT_BS1D_PAD_TR_Babbs(Option *opt, Model *) {
+  const char *euro = Call ? "LookBackCallFloatingEuro" : "LookBackPutFloatingEuro";
+  const char *amer = Call ? "LookBackCallFloatingAmer" : "LookBackPutFloatingAmer";
+  return (std::strcmp(opt->Name, euro) == 0 || std::strcmp(opt->Name, amer) == 0) ? 0 : 1;
+}
+
+}  // namespace
+
+PricingMethod BS1D_PAD_TR_Babbs_Call =
+    quorvel_method("TR_Babbs_Call", params, CALC_BS1D_PAD_TR_Babbs<true>, quorvel_price_delta,
+                   CHK_OPT_BS1D_PAD_TR_Babbs<true>, CHK_tree, Init);
+PricingMethod BS1D_PAD_TR_Babbs_Put =
+    quorvel_method("TR_Babbs_Put", params, CALC_BS1D_PAD_TR_Babbs<false>, quorvel_price_delta,
+                   CHK_OPT_BS1D_PAD_TR_Babbs<false>, CHK_tree, Init);

@@ -1,0 +1,52 @@
+// European fixed-strike lookback call (on the maximum) and put (on the minimum)
+// and floating-strike lookback call (on the minimum) and put (on the maximum)
+// under the Kou model, observed at m equally spaced dates and corrected towards
+// continuous monitoring, by the Fourier-Hilbert recursion: one record per
+// strike kind over one body (the pricing reads the kind from the payoff).
+#include "common/compute_guard.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad.h"
+#include "mod/KOU1D/KOU1D_PAD/kou1d_pad_hilbert.h"
+
+namespace {
+
+enum FftLookbackParam { FFT_STEPS = 0, FFT_TRUNCATION = 1 };
+
+// The two records label the truncation differently.
+constexpr QuorvelVarList lookback_params(const char *truncation) {
+  return quorvel_list({quorvel_long_var("Number of discretization steps", QUORVEL_COUNTTYPE, 100),
+                       quorvel_long_var(truncation, QUORVEL_COUNTTYPE, 512)});
+}
+constexpr QuorvelVarList kFixedParams = lookback_params("N truncation level (a power of 2)");
+constexpr QuorvelVarList kFloatingParams = lookback_params("N Truncation level (a power of 2)");
+constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
+
+template <bool Floating>
+int KOU1D_PAD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, Floating ? kFloatingParams : kFixedParams))
+    met->HelpDocName = Floating ? "ap_kou_lookbackfloating_fft" : "ap_kou_lookbackfixed_fft";
+  return 0;
+}
+
+int CALC_KOU1D_PAD_FFT_Kou_Lookback(void *Opt, void *Mod, PricingMethod *met) {
+  const Kou1dModelInputs m = kou1d_model_inputs(Mod);
+  const JumpPadOption o = jump_pad_option(Opt);
+  double price = 0;
+  const VAR &truncation = met->Par[FFT_TRUNCATION];
+  if (const int err =
+          quorvel_power_of_two_check(met->Name, truncation.Vname, truncation.Vvalue.V_LONG))
+    return err;
+  if (int err = kou1d_pad_hilbert_price(m, o, met->Par[FFT_STEPS].Vvalue.V_LONG,
+                                        met->Par[FFT_TRUNCATION].Vvalue.V_LONG, &price))
+    return err;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+}  // namespace
+
+PricingMethod KOU1D_PAD_FFT_Kou_FixedLookback =
+    quorvel_method("FFT_Kou_LookbackFixed", kFixedParams, CALC_KOU1D_PAD_FFT_Kou_Lookback, kResults,
+                   jump_pad_lookback_accepts<false>, CHK_ok, KOU1D_PAD_Init<false>);
+PricingMethod KOU1D_PAD_FFT_Kou_FloatingLookback = quorvel_method(
+    "FFT_Kou_LookbackFloating", kFloatingParams, CALC_KOU1D_PAD_FFT_Kou_Lookback, kResults,
+    jump_pad_lookback_accepts<true>, CHK_ok, KOU1D_PAD_Init<true>);

@@ -1,0 +1,62 @@
+// American and European puts by the implicit finite-difference scheme with
+// fixed-point iteration and transform convolutions of klz_put.h: one body
+// serves both records, the exercise a template flag.
+#include "mod/TEMPEREDSTABLE1D/TEMPEREDSTABLE1D_STD/klz_put.h"
+
+namespace {
+
+enum Param { SPACE_STEP = 0, ACCURACY = 1, NPAR };
+// The two records label the accuracy differently.
+constexpr QuorvelVarList klz_params(const char *accuracy) {
+  return quorvel_list({quorvel_real_var("SpaceStep", QUORVEL_UNITRANGETYPE, 0.002),
+                       quorvel_real_var(accuracy, QUORVEL_UNITRANGETYPE, 0.0001)});
+}
+constexpr QuorvelVarList kAmerParams = klz_params("Accuracy: ");
+constexpr QuorvelVarList kEuroParams = klz_params("Accuracy ");
+static_assert(kAmerParams.n == NPAR && kEuroParams.n == NPAR);
+
+// The defaults of each record are written on its first initialisation in
+// the process only.
+bool g_defaults_written[2] = {false, false};
+
+template <bool Amer>
+int Init(PricingMethod *met, Option *) {
+  if (!g_defaults_written[Amer]) {
+    g_defaults_written[Amer] = true;
+    met->init = 0;
+    quorvel_method_defaults(met, Amer ? kAmerParams : kEuroParams);
+  }
+  met->init = 1;
+  return 0;
+}
+
+template <bool Amer>
+int CALC_TEMPEREDSTABLE1D_STD_FD_KLZ(void *Opt, void *Mod, PricingMethod *met) {
+  const Ts1dInputs in = ts1d_inputs(Opt, Mod);
+  if (const int err = ts1d_check_option(in)) return err;
+  if (const int err = ts1d_check_exponent(in.m)) return err;
+  double price = 0.0;
+  const int status = quorvel_guard([&]() {
+    return ts1d_klz_put(in, met->Par[SPACE_STEP].Vvalue.V_DOUBLE,
+                        met->Par[ACCURACY].Vvalue.V_DOUBLE, Amer, &price);
+  });
+  if (status != 0) return status;
+  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  return 0;
+}
+
+template <bool Amer>
+int CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ(Option *opt, Model *) {
+  return ts1d_std_accept(opt, {Amer ? "PutAmer" : "PutEuro"});
+}
+
+}  // namespace
+
+PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ =
+    quorvel_method("FD_KLZ", kAmerParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<true>,
+                   quorvel_list({quorvel_result("Price")}),
+                   CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<true>, CHK_ok, Init<true>);
+PricingMethod TEMPEREDSTABLE1D_STD_FD_KLZ_EPUT =
+    quorvel_method("FD_KLZ_EPUT", kEuroParams, CALC_TEMPEREDSTABLE1D_STD_FD_KLZ<false>,
+                   quorvel_list({quorvel_result("Price")}),
+                   CHK_OPT_TEMPEREDSTABLE1D_STD_FD_KLZ<false>, CHK_ok, Init<false>);

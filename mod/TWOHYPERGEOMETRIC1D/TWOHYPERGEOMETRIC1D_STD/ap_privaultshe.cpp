@@ -1,0 +1,44 @@
+// European call and put of the two-hypergeometric model by the second-order
+// expansion in eps: price, implied volatility and delta. One body serves both
+// records; each accepts its own option.
+#include <cstring>
+
+#include "common/payoff.h"
+#include "common/record_builder.h"
+#include "mod/TWOHYPERGEOMETRIC1D/TWOHYPERGEOMETRIC1D_STD/twohypergeometric1d_std.h"
+
+namespace {
+
+enum { RES_TH_PRICE = 0, RES_TH_IMPLIED_VOL = 1, RES_TH_DELTA = 2 };
+
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("Price"), quorvel_result("Implied Volatility"), quorvel_result("Delta")});
+
+int TWOHYPERGEOMETRIC1D_STD_Init(PricingMethod *met, Option *) {
+  if (quorvel_method_defaults(met, quorvel_no_params))
+    met->HelpDocName = "ap_callprivaultshe_2hypergeom";
+  return 0;
+}
+
+int CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(void *Opt, void *Mod, PricingMethod *met) {
+  TwoHyperGeometricResults res;
+  if (int err = two_hypergeometric_expansion(two_hypergeometric_inputs(Opt, Mod), &res)) return err;
+  met->Res[RES_TH_PRICE].Vvalue.V_DOUBLE = res.price;
+  met->Res[RES_TH_IMPLIED_VOL].Vvalue.V_DOUBLE = res.implied_vol;
+  met->Res[RES_TH_DELTA].Vvalue.V_DOUBLE = res.delta;
+  return 0;
+}
+
+template <bool Call>
+int CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE(Option *opt, Model *) {
+  return std::strcmp(opt->Name, Call ? "CallEuro" : "PutEuro") == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_CALLPRIVAULTSHE = quorvel_method(
+    "AP_CALLPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
+    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<true>, CHK_ok, TWOHYPERGEOMETRIC1D_STD_Init);
+PricingMethod TWOHYPERGEOMETRIC1D_STD_AP_PUTPRIVAULTSHE = quorvel_method(
+    "AP_PUTPRIVAULTSHE", quorvel_no_params, CALC_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE, kResults,
+    CHK_OPT_TWOHYPERGEOMETRIC1D_STD_AP_PRIVAULTSHE<false>, CHK_ok, TWOHYPERGEOMETRIC1D_STD_Init);
