@@ -91,11 +91,11 @@ TEST_F(NigAsianFmm, DefaultsPriceTheContinuousAverage) {
                {&fm, &PAD_AsianPutFixedEuro, 1.997451},
                {&fmm, &PAD_AsianPutFloatingEuro, 2.100847}};
   for (const auto &c : cases) {
-    if (c.m == &fmm) sizes(*c.m, c.m->Par[0].Vvalue.V_INT, 1500);
+    if (c.m == &fmm) sizes(*c.m, par_of(*c.m, "Nb.of Monitoring Dates").Vvalue.V_INT, 1500);
     const Run r = run(*c.m, c.o);
     ASSERT_EQ(r.status, 0) << r.screen;
     EXPECT_NEAR(r.price, c.continuous, 0.01 * c.continuous)
-        << c.m->Name << " " << c.o->Name << " dates " << c.m->Par[0].Vvalue.V_INT;
+        << c.m->Name << " " << c.o->Name << " dates " << par_of(*c.m, "Nb.of Monitoring Dates").Vvalue.V_INT;
   }
 }
 
