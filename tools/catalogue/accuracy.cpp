@@ -202,18 +202,9 @@ std::string ReferenceChoice::source() const {
 std::string ReferenceChoice::batch_text(const QuorvelAsset &asset) const {
   std::string text = std::string("pro ") + asset.label + "\nact p\nmod " + model + "\n";
   text += "opt " + (method_option.empty() ? option : method_option) + "\n" + method + "\n";
-  // The batch reader takes the first line that holds a parameter's name as
-  // a word: a name that holds a shorter one comes after it. The name is the
-  // line without "m " and its last word (the value).
-  std::vector<std::string> lines = method_lines;
-  auto name_size = [](const std::string &line) {
-    const size_t last = line.find_last_of(' ');
-    return last == std::string::npos || last < 2 ? line.size() : last - 2;
-  };
-  std::stable_sort(lines.begin(), lines.end(), [&](const std::string &a, const std::string &b) {
-    return name_size(a) < name_size(b);
-  });
-  for (const std::string &line : lines) text += line + "\n";
+  // The batch reader matches whole parameter names, so the lines keep the
+  // order of the reference file.
+  for (const std::string &line : method_lines) text += line + "\n";
   return text;
 }
 
