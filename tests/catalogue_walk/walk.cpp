@@ -82,9 +82,10 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"NIG1D", "AP_FixedAsian_FusaiMeucci_NIG", "m Nb.of Integration Points  400"},
       {"CGMY1D", "AP_Asian_FMM_CGMY", "m Nb.of Integration Points  400"},
       {"CGMY1D", "AP_FixedAsian_FusaiMeucci_CGMY", "m Nb.of Integration Points  400"},
-      // At the CGMY defaults a month's density needs about a thousand
-      // points; twelve dates keep 400 points above the refusal.
+      // At the CGMY and NIG defaults a week's density needs about a
+      // thousand points; twelve dates keep 400 points above the refusal.
       {"CGMY1D", "AP_FixedAsian_FusaiMeucci_CGMY", "m Nb.of Monitoring Dates 12"},
+      {"NIG1D", "AP_FixedAsian_FusaiMeucci_NIG", "m Nb.of Monitoring Dates 12"},
       // The Variance Gamma finite differences: the grid step is a real
       // parameter, and the stable time step shrinks with it.
       {"VARIANCEGAMMA1D", "FD_ImpExp", "m Space Discretization Step 0.01"},
