@@ -24,7 +24,7 @@ import tempfile
 
 # Pairs of alike method files the tree may still hold. Lower it as pairs are
 # merged; never raise it.
-ALLOWED_PAIRS = 10
+ALLOWED_PAIRS = 0
 
 RECORD = re.compile(r"^PricingMethod\s+(\w+)\s*=", re.MULTILINE)
 TOKEN = re.compile(

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <complex>
 
-#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy/cerny_kyriakou.h"
 #include "common/payoff.h"
@@ -64,30 +63,10 @@ int cgmy_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *
   return cgmy_cernykyriakou(true, payoff, n, price, S0, T, r, q, C, G, M, Y);
 }
 
-int cgmy_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
-                               const char *name) {
-  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
+int cgmy_cernykyriakou_law_check(const Cgmy1dModelInputs &m, const char *name) {
   if (!(m.C > 0.0 && m.G > 0.0 && m.M > 1.0 && m.Y > 0.0 && m.Y < 2.0)) {
     Fprintf(0, "%s needs C > 0, G > 0, M > 1 and 0 < Y < 2\n", name);
     return COMPUTATION_FAILED;
   }
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  if (!(m.S > 0.0 && T > 0.0)) {
-    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
-    return COMPUTATION_FAILED;
-  }
-  if (n < 1) return STEP_NUMBER_TOO_SMALL;
-  return quorvel_guard([&]() -> int {
-    double value = 0.0;
-    const int status = floating ? cgmy_ap_cernykyriakou_asianfloating(payoff, n, &value, m.S, T,
-                                                                      m.r, m.q, m.C, m.G, m.M, m.Y)
-                                : cgmy_ap_cernykyriakou_asianfixed(payoff, n, &value, m.S, T, m.r,
-                                                                   m.q, m.C, m.G, m.M, m.Y);
-    if (status != 0) return status;
-    if (const int err = quorvel_finite({value})) return err;
-    *price = value;
-    return 0;
-  });
+  return 0;
 }

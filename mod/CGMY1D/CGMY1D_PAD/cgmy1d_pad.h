@@ -71,12 +71,10 @@ int fft_cgmy_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *pri
 int fft_cgmy_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
                            double S0, double T, double r, double q, double C, double G, double M,
                            double Y);
-// What the two compute functions share: reads the option and the model,
-// checks the ranges (C > 0, G > 0, M > 1, 0 < Y < 2, Y != 1, a positive
-// spot, n >= 1, N >= 1), prices under the guard and writes *price only on
-// success. Returns 0 or an error index; name heads the messages.
-int cgmy_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
-                              const char *name);
+// 0 when the law suits the lookback recursion (Y != 1, then C > 0, G > 0,
+// M > 1, 0 < Y < 2); otherwise an error index after a message headed by
+// name.
+int cgmy_fft_lookback_law_check(const Cgmy1dModelInputs &m, const char *name);
 
 // Arithmetic Asian options averaged over the spot and n equally spaced
 // dates by the backward convolution (common/math/levy/cerny_kyriakou.h).
@@ -96,11 +94,9 @@ int cgmy_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *pri
 int cgmy_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
                                         double T, double r, double q, double C, double G, double M,
                                         double Y);
-// What the two compute functions share: checks (C > 0, G > 0, M > 1, 0 < Y <
-// 2, a positive spot, n >= 1), prices under the guard and writes *price only
-// on success. Returns 0 or an error index; name heads the messages.
-int cgmy_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
-                               const char *name);
+// 0 when the law suits the backward convolution (C > 0, G > 0, M > 1,
+// 0 < Y < 2); otherwise COMPUTATION_FAILED after a message headed by name.
+int cgmy_cernykyriakou_law_check(const Cgmy1dModelInputs &m, const char *name);
 
 // The method records, in menu order.
 extern PricingMethod CGMY1D_PAD_AP_Asian_FMMCGMY;

@@ -1,11 +1,9 @@
 // CGMY routines of the discretely monitored lookback pricers: the
 // characteristic function of the signed log-price walk, its drift, the
 // frequency step and the two pricing routines (floating and fixed strike).
-#include <climits>
 #include <cmath>
 #include <complex>
 
-#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/levy/discrete_lookback.h"
 #include "common/memory_budget.h"
@@ -84,39 +82,10 @@ int fft_cgmy_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price,
   return fft_cgmy_lookback(false, payoff, n, N, price, m0, S0, T, r, q, C, G, M, Y);
 }
 
-int cgmy_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
-                              const char *name) {
-  const Cgmy1dModelInputs m = cgmy1d_model_inputs(Mod);
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const double running =
-      opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
+int cgmy_fft_lookback_law_check(const Cgmy1dModelInputs &m, const char *name) {
   if (m.Y == 1.0) {
     Fprintf(0, "%s needs Y different from 1\n", name);
     return ALPHA_Y_EQUAL_TO_ONE;
   }
-  if (!(m.C > 0.0 && m.G > 0.0 && m.M > 1.0 && m.Y > 0.0 && m.Y < 2.0)) {
-    Fprintf(0, "%s needs C > 0, G > 0, M > 1 and 0 < Y < 2\n", name);
-    return COMPUTATION_FAILED;
-  }
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  if (!(m.S > 0.0 && T > 0.0)) {
-    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
-    return COMPUTATION_FAILED;
-  }
-  if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
-  if (const int err = quorvel_power_of_two_check(name, "N Truncation level (a power of 2)", N))
-    return err;
-  if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
-  return quorvel_guard([&]() -> int {
-    double value = 0.0;
-    const int status = floating ? fft_cgmy_lookbackfloating(payoff, n, N, &value, running, m.S, T,
-                                                            m.r, m.q, m.C, m.G, m.M, m.Y)
-                                : fft_cgmy_lookbackfixed(payoff, n, N, &value, running, m.S, T, m.r,
-                                                         m.q, m.C, m.G, m.M, m.Y);
-    if (status != 0) return status;
-    if (const int err = quorvel_finite({value})) return err;
-    *price = value;
-    return 0;
-  });
+  return cgmy_cernykyriakou_law_check(m, name);
 }

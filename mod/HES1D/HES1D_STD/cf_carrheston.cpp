@@ -1,4 +1,5 @@
 // European call or put by the Carr Fourier pricer of the Levy kit.
+#include "common/math/levy/carr.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
@@ -12,7 +13,8 @@ int HES1D_STD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_HES1D_STD_CF_CarrHeston(void *Opt, void *Mod, PricingMethod *met) {
-  return hes1d_std_fourier_kit(Opt, Mod, met, HES1D_CARR);
+  return levy_diffusion_fourier_method(hes1d_std_heston_law(Opt, Mod, true),
+                                       CarrMethod_Vanilla_option_LD, met);
 }
 
 int CHK_OPT_HES1D_STD_CF_CarrHeston(Option *opt, Model *) {

@@ -1,5 +1,7 @@
 // European call or put under Bates by the Attari Fourier pricer of the Levy
 // kit.
+#include "common/math/levy/attari.h"
+#include "common/math/levy/levy_diffusion_vanilla.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
@@ -12,7 +14,8 @@ int MERHES1D_STD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_MERHES1D_STD_CF_AttariMertonHeston(void *Opt, void *Mod, PricingMethod *met) {
-  return merhes1d_std_fourier_kit(Opt, Mod, met, MERHES1D_ATTARI);
+  return levy_diffusion_fourier_method(merhes1d_std_bates_law(Opt, Mod, false),
+                                       AttariMethod_Vanilla_option_LD, met);
 }
 
 int CHK_OPT_MERHES1D_STD_CF_AttariMertonHeston(Option *opt, Model *) {

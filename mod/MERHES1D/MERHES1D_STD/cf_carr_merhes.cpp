@@ -1,5 +1,7 @@
 // European call or put under Bates by the Carr-Madan Fourier pricer of the Levy
 // kit.
+#include "common/math/levy/carr.h"
+#include "common/math/levy/levy_diffusion_vanilla.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
@@ -12,7 +14,8 @@ int MERHES1D_STD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_MERHES1D_STD_CF_CarrMertonHeston(void *Opt, void *Mod, PricingMethod *met) {
-  return merhes1d_std_fourier_kit(Opt, Mod, met, MERHES1D_CARR);
+  return levy_diffusion_fourier_method(merhes1d_std_bates_law(Opt, Mod, true),
+                                       CarrMethod_Vanilla_option_LD, met);
 }
 
 int CHK_OPT_MERHES1D_STD_CF_CarrMertonHeston(Option *opt, Model *) {

@@ -9,7 +9,6 @@
 #include "common/error_msg.h"
 #include "common/math/levy/carr.h"
 #include "common/math/levy/levy_diffusion.h"
-#include "mod/HES1D/HES1D_STD/hes1d_fourier_kits.h"
 
 int MERHES1D_STD_ChkMix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[MERHES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
@@ -28,11 +27,12 @@ int merhes1d_std_zero_vol_of_variance(double sigma) {
   return COMPUTATION_FAILED;
 }
 
-int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit) {
+LevyDiffusionLaw merhes1d_std_bates_law(void *Opt, void *Mod, bool carr_madan) {
   const Merhes1dInputs in = merhes1d_inputs(Opt, Mod);
   const Merhes1dModelInputs &m = in.m;
-  if (const int err = merhes1d_std_zero_vol_of_variance(m.sigma)) return err;
-  if (const int err = merhes1d_check_inputs(m)) return err;
+  LevyDiffusionLaw law;
+  if ((law.err = merhes1d_std_zero_vol_of_variance(m.sigma))) return law;
+  if ((law.err = merhes1d_check_inputs(m))) return law;
   const VAR *opt = static_cast<const VAR *>(Opt);
   // The Carr-Madan transform runs along Im u = -(1 + alpha) with a fixed
   // frequency step eta = pi/20.48; it needs a finite moment of order
@@ -44,33 +44,33 @@ int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dF
   // There the transform would silently give a wrong price (0.1 off at ten
   // years, sigma = 1, rho = 0.5), so the pricing is refused.
   const double order = CARR_MOMENT_ORDER;
-  if (kit == MERHES1D_CARR &&
-      !(in.T < heston_moment_explosion_time(order, m.kappa, m.sigma, m.rho))) {
+  if (carr_madan && !(in.T < heston_moment_explosion_time(order, m.kappa, m.sigma, m.rho))) {
     Fprintf(0,
             "The moment of order %g of the price is infinite at this maturity: the Carr-Madan "
             "method cannot price it accurately (use \"CF_Call_MerHes\" or "
             "\"CF_Attari_MerHes\")\n",
             order);
-    return COMPUTATION_FAILED;
+    law.err = COMPUTATION_FAILED;
+    return law;
   }
   std::int64_t status = 0;
   // The kit's record takes the initial volatility sqrt(V0) and the standard
   // deviation of the log jump.
   Bates_diffusion *bates = Bates_diffusion_create(&status, m.theta, m.kappa, m.rho, m.sigma,
                                                   std::sqrt(m.V0), m.m, std::sqrt(m.v), m.lambda);
-  Levy_diffusion *model =
-      bates == nullptr ? nullptr
-                       : Levy_diffusion_create(bates, Bates_diffusion_characteristic_exponent,
-                                               Bates_diffusion_ln_characteristic_function);
-  int err = MEMORY_ALLOCATION_FAILURE;
-  if (model != nullptr)
-    err = levy_diffusion_fourier_vanilla(
-        model, opt[STD_EXERCISE].Vvalue.V_INT, in.payoff, m.S, in.K(), in.T, m.r, m.q,
-        kit == MERHES1D_CARR ? HES1D_CARR : HES1D_ATTARI, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-        &met->Res[RES_DELTA].Vvalue.V_DOUBLE);
-  std::free(model);
-  std::free(bates);
-  return err;
+  law.record = bates;
+  law.model = bates == nullptr
+                  ? nullptr
+                  : Levy_diffusion_create(bates, Bates_diffusion_characteristic_exponent,
+                                          Bates_diffusion_ln_characteristic_function);
+  law.american = opt[STD_EXERCISE].Vvalue.V_INT;
+  law.payoff = in.payoff;
+  law.S = m.S;
+  law.K = in.K();
+  law.T = in.T;
+  law.r = m.r;
+  law.q = m.q;
+  return law;
 }
 
 // Menu order.

@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/compute_guard.h"
+#include "common/math/levy/levy_diffusion_vanilla.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/MERHES1D/merhes1d.h"
@@ -99,9 +100,12 @@ int merhes_poly_expectations(const Merhes1dModelInputs &m, double T, int n,
                              const std::vector<std::vector<double>> &polys,
                              std::vector<double> *out);
 
-// The Carr-Madan and Attari pricers of the Levy kit on a Bates diffusion.
-enum Merhes1dFourierKit { MERHES1D_CARR, MERHES1D_ATTARI };
-int merhes1d_std_fourier_kit(void *Opt, void *Mod, PricingMethod *met, Merhes1dFourierKit kit);
+// The option and the model as a Bates Levy_diffusion for the Carr-Madan and
+// Attari pricers of the Levy kit, or in err the refusal (after its message)
+// of a zero volatility of variance, inputs out of range or, for the
+// Carr-Madan pricer (carr_madan), a maturity past the explosion of the
+// moment that pricer needs.
+LevyDiffusionLaw merhes1d_std_bates_law(void *Opt, void *Mod, bool carr_madan);
 
 // The method records, in menu order.
 extern PricingMethod MERHES1D_STD_CF_CallMertonHeston;

@@ -1,21 +1,13 @@
 // Floating-strike arithmetic Asian options under NIG, averaged over the spot
 // and n equally spaced dates up to maturity, by the backward convolution.
-#include "common/record_builder.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
-#include "mod/lim_checks/pad_option.h"
+#include "mod/lim_checks/levy_pad_transform_method.h"
 
 namespace {
 
-enum CkAsianParam { CK_STEPS = 0, CK_NPAR = 1 };
 // The (n + 1)-point average approaches the continuous one as 1/n: 80
 // intervals keep the price within about 0.5 % of it (10 left it 2-4 % low).
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("Number of discretization steps", QUORVEL_COUNTTYPE, 80)});
-static_assert(kParams.n == CK_NPAR);
-
-enum CkAsianResult { CK_RES_PRICE = 0, CK_NRES = 1 };
-constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Price")});
-static_assert(kResults.n == CK_NRES);
+constexpr QuorvelVarList kParams = cerny_kyriakou_params(80);
 
 int NIG1D_PAD_Init(PricingMethod *met, Option *) {
   if (quorvel_method_defaults(met, kParams))
@@ -26,16 +18,22 @@ int NIG1D_PAD_Init(PricingMethod *met, Option *) {
 }  // namespace
 
 int CALC_NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian(void *Opt, void *Mod, PricingMethod *met) {
-  return nig_cernykyriakou_compute(true, Opt, Mod, met->Par[CK_STEPS].Vvalue.V_INT,
-                                   &met->Res[CK_RES_PRICE].Vvalue.V_DOUBLE,
-                                   "AP_CernyKyriakou_NIG_FloatingAsian");
+  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
+  if (const int err = nig1d_moment_check(m)) return err;
+  return cerny_kyriakou_method(
+      Opt, {m.t0, m.S, m.r, m.q},
+      [&m](const NumFunc_2 *payoff, int n, double *price, double S0, double T, double r, double q) {
+        return nig_ap_cernykyriakou_asianfloating(payoff, n, price, S0, T, r, q, m.sigma, m.theta,
+                                                  m.kappa);
+      },
+      met);
 }
 
 int CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian(Option *opt, Model *) {
-  return jump_pad_accepts(opt, {"AsianCallFloatingEuro", "AsianPutFloatingEuro"});
+  return cerny_kyriakou_accepts(opt, true);
 }
 
 PricingMethod NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian =
     quorvel_method("AP_CernyKyriakou_NIG_FloatingAsian", kParams,
-                   CALC_NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian, kResults,
+                   CALC_NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian, levy_pad_transform_results,
                    CHK_OPT_NIG1D_PAD_AP_CernyKyriakou_NIG_FloatingAsian, CHK_ok, NIG1D_PAD_Init);

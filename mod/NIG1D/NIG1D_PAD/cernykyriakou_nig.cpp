@@ -3,8 +3,6 @@
 #include <cmath>
 #include <complex>
 
-#include "common/compute_guard.h"
-#include "common/error_msg.h"
 #include "common/math/levy/cerny_kyriakou.h"
 #include "common/payoff.h"
 #include "mod/NIG1D/NIG1D_PAD/nig1d_pad.h"
@@ -59,29 +57,4 @@ int nig_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *p
                                        double T, double r, double q, double sigma, double theta,
                                        double kappa) {
   return nig_cernykyriakou(true, payoff, n, price, S0, T, r, q, sigma, theta, kappa);
-}
-
-int nig_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
-                              const char *name) {
-  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  if (const int err = nig1d_moment_check(m)) return err;
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  if (!(m.S > 0.0 && T > 0.0)) {
-    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
-    return COMPUTATION_FAILED;
-  }
-  if (n < 1) return STEP_NUMBER_TOO_SMALL;
-  return quorvel_guard([&]() -> int {
-    double value = 0.0;
-    const int status = floating ? nig_ap_cernykyriakou_asianfloating(payoff, n, &value, m.S, T, m.r,
-                                                                     m.q, m.sigma, m.theta, m.kappa)
-                                : nig_ap_cernykyriakou_asianfixed(payoff, n, &value, m.S, T, m.r,
-                                                                  m.q, m.sigma, m.theta, m.kappa);
-    if (status != 0) return status;
-    if (const int err = quorvel_finite({value})) return err;
-    *price = value;
-    return 0;
-  });
 }

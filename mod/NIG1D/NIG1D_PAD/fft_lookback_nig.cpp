@@ -1,12 +1,9 @@
 // NIG routines of the discretely monitored lookback pricers: the
 // characteristic function of the signed log-price walk, its drift, the
 // frequency step and the two pricing routines (floating and fixed strike).
-#include <climits>
 #include <cmath>
 #include <complex>
 
-#include "common/compute_guard.h"
-#include "common/error_msg.h"
 #include "common/math/levy/discrete_lookback.h"
 #include "common/memory_budget.h"
 #include "common/payoff.h"
@@ -80,34 +77,4 @@ int fft_NIG_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, 
                           double S0, double T, double r, double q, double sigma, double theta,
                           double kappa) {
   return fft_nig_lookback(false, payoff, n, N, price, m0, S0, T, r, q, sigma, theta, kappa);
-}
-
-int nig_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
-                             const char *name) {
-  const Nig1dModelInputs m = nig1d_model_inputs(Mod);
-  const VAR *opt = static_cast<const VAR *>(Opt);
-  const NumFunc_2 *payoff = opt[PAD_PAYOFF].Vvalue.V_NUMFUNC_2;
-  const double running =
-      opt[PAD_PATH_DEP].Vvalue.V_NUMFUNC_2->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE;
-  if (const int err = nig1d_moment_check(m)) return err;
-  const double T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
-  if (!(m.S > 0.0 && T > 0.0)) {
-    Fprintf(0, "%s needs a positive spot and a maturity after the current date\n", name);
-    return COMPUTATION_FAILED;
-  }
-  if (n < 1 || N < 1) return STEP_NUMBER_TOO_SMALL;
-  if (const int err = quorvel_power_of_two_check(name, "N Truncation level (a power of 2)", N))
-    return err;
-  if (N > INT_MAX / 4) return MEMORY_ALLOCATION_FAILURE;
-  return quorvel_guard([&]() -> int {
-    double value = 0.0;
-    const int status = floating ? fft_NIG_lookbackfloating(payoff, n, N, &value, running, m.S, T,
-                                                           m.r, m.q, m.sigma, m.theta, m.kappa)
-                                : fft_NIG_lookbackfixed(payoff, n, N, &value, running, m.S, T, m.r,
-                                                        m.q, m.sigma, m.theta, m.kappa);
-    if (status != 0) return status;
-    if (const int err = quorvel_finite({value})) return err;
-    *price = value;
-    return 0;
-  });
 }

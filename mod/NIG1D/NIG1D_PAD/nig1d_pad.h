@@ -49,12 +49,6 @@ int nig_ap_cernykyriakou_asianfixed(const NumFunc_2 *payoff, int n, double *pric
 int nig_ap_cernykyriakou_asianfloating(const NumFunc_2 *payoff, int n, double *price, double S0,
                                        double T, double r, double q, double sigma, double theta,
                                        double kappa);
-// What the two compute functions share: checks (sigma, kappa > 0 and the
-// exponential moment, a positive spot, n >= 1), prices under the guard and
-// writes *price only on success. Returns 0 or an error index; name heads
-// the messages.
-int nig_cernykyriakou_compute(bool floating, void *Opt, void *Mod, int n, double *price,
-                              const char *name);
 
 // Discretely monitored lookback options by the Fourier-space extremum
 // recursion (common/math/levy/discrete_lookback.h) over n monitoring
@@ -89,12 +83,6 @@ int fft_NIG_lookbackfloating(const NumFunc_2 *payoff, int n, int N, double *pric
 int fft_NIG_lookbackfixed(const NumFunc_2 *payoff, int n, int N, double *price, double m0,
                           double S0, double T, double r, double q, double sigma, double theta,
                           double kappa);
-// What the two compute functions share: reads the option and the model,
-// checks the ranges (sigma, kappa > 0 and the exponential moment, a
-// positive spot, n >= 1, N >= 1), prices under the guard and writes *price
-// only on success. Returns 0 or an error index; name heads the messages.
-int nig_fft_lookback_compute(bool floating, void *Opt, void *Mod, int n, int N, double *price,
-                             const char *name);
 
 // The method records, in menu order.
 extern PricingMethod NIG1D_PAD_AP_Asian_FMMNIG;
