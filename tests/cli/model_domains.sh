@@ -31,6 +31,7 @@ i|SG1D|m Speed of Mean Reversion -0.5|ZeroCouponCallBondEuro|CF_SquareGaussian1d
 i|HK1D|m Speed of Mean Reversion for HW and HK -0.5|ZeroCouponCallBondEuro|TR_HK1d_ZBO|1|Bad value -0.5 for Speed of Mean Reversion for HW and HK
 i|Affine3D|m Rho 12 0.9\nm Rho 13 0.9\nm Rho 23 -0.9|CouponBearingCallEuro|FD_NataliniBriani_Affine3D_Swaption|1|a positive semi-definite correlation matrix
 i|Affine3D|m Volatility 1 1e6|CouponBearingCallEuro|FD_NataliniBriani_Affine3D_Swaption|2|node steps the method runs
+i|Affine3D|m Current X2 1.5|CouponBearingCallEuro|FD_NataliniBriani_Affine3D_Swaption|2|with Current X2 = 1.5 the grid of factor 2
 i|QTSM2D|m Sigma11 Sigma12 Sigma22 1 2 1|ZeroCouponCallBondEuro|AP_EigenfunctionExpansion_ZBO|1|must form a positive definite matrix
 i|QTSM2D|m Kappa11 Kappa12 Kappa21 Kappa22 -1 0 0 -1|ZeroCouponCallBondEuro|AP_EigenfunctionExpansion_ZBO|1|a mean reversion
 i|QTSM2D||ZeroCouponCallBondEuro|m Contract Maturity 1e6\nAP_EigenfunctionExpansion_ZBO|2|must be at most 1000 years

@@ -38,6 +38,10 @@ constexpr int kExplicitSteps = 20;
 constexpr double kWidth = 8.0;
 // The explicit steps' share of the explicit stability bound.
 constexpr double kExplicitShare = 1e-4;
+// The most the log of a bond may change between neighbouring nodes of a
+// factor's grid: beyond it the central differences cannot follow the
+// exponential bond values the grid's ends hold.
+constexpr double kMaxLogBondStep = 0.5;
 // The most time steps times grid nodes of a run (under a minute).
 constexpr double kMaxNodeSteps = 5e7;
 // The (lower, lower) and (upper, upper) diagonal neighbours of each pair.
@@ -197,6 +201,33 @@ int check_model(const MAffine3D &m) {
   return COMPUTATION_FAILED;
 }
 
+// Refuses a grid too coarse for the bonds it holds: the bond of the last
+// coupon date (the longest the payoff and the boundary value) has log-slope
+// B_d(s) = (1 - exp(-k_d s)) / k_d in factor d, so one grid step changes its
+// log by B_d h_d. The grid spans 8 times the current factor, so a large
+// current factor makes that step a large change (the short rate over the
+// grid runs far into negative values, where the bond is worth many times its
+// face), and the scheme returns a number of no meaning. Returns 0 or
+// COMPUTATION_FAILED after a message naming the factor, the value and the
+// fewest space steps that resolve it.
+int check_grid_resolves(const MAffine3D &m) {
+  const double s = m.Tm + m.n * m.delta;
+  for (int d = 0; d < 3; d++) {
+    const double B = -std::expm1(-m.k[d] * s) / m.k[d];
+    const double step = B * h_of(m, d);
+    if (step <= kMaxLogBondStep) continue;
+    const double need = std::ceil(2 * kWidth * std::fabs(m.x0[d]) * B / kMaxLogBondStep) + 1;
+    Fprintf(2,
+            "FD_NataliniBriani_Affine3D_Swaption: with Current X%d = %g the grid of factor %d "
+            "(8 times the current value on each side) moves the log of the bond of the contract "
+            "maturity by %g a space step, more than the %g the finite differences resolve: "
+            "SpaceStepNumber %d at least %g, or a current factor closer to 0\n",
+            d + 1, m.x0[d], d + 1, step, kMaxLogBondStep, d + 1, need);
+    return COMPUTATION_FAILED;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMethod *met) {
@@ -220,6 +251,7 @@ int CALC_Affine3D_STDi_FD_NataliniBrianiAFFINE3D(void *Opt, void *Mod, PricingMe
   const int steps[3] = {met->Par[SPACE_STEP_1].Vvalue.V_INT, met->Par[SPACE_STEP_2].Vvalue.V_INT,
                         met->Par[SPACE_STEP_3].Vvalue.V_INT};
   if (build_grid(&m, steps)) return COMPUTATION_FAILED;
+  if (int err = check_grid_resolves(m)) return err;
   // The stepper's four co-matrices (up to nineteen entries a row), its
   // vectors and the solver's work vectors: within 1024 bytes a node.
   if (int err = quorvel_check_budget(

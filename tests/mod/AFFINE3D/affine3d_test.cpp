@@ -35,6 +35,10 @@ class Affine3dTest : public testing::Test {
   static Option &call() { return STDi_CouponBearingCallEuro; }
   static double &model(int i) { return Affine3D_model.ModelParams[i].Vvalue.V_DOUBLE; }
   static double &opt(int i) { return call().OptionParams[i].Vvalue.V_DOUBLE; }
+  // The strike of the call's payoff.
+  static double strike() {
+    return call().OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  }
   static double price() {
     EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()), 0);
     return res_of(method(), "Price").Vvalue.V_DOUBLE;
@@ -99,7 +103,7 @@ TEST_F(Affine3dTest, FiniteDifferencesMatchASimulationOfTheFactors) {
   m.delta = opt(STDI_RESET_PERIOD);
   m.n = std::trunc((opt(STDI_CONTRACT_MATURITY) - m.Tm) / m.delta);
   m.c = opt(STDI_COUPONS);
-  m.K = call().OptionParams[STDI_PAYOFF].Vvalue.V_NUMFUNC_1->Par[0].Vvalue.V_DOUBLE;
+  m.K = strike();
   double se = 0;
   const double mc = monte_carlo(m, 100000, &se);
   EXPECT_GT(mc, 0.01);
@@ -148,3 +152,47 @@ TEST_F(Affine3dTest, DatesAndDomainsAreChecked) {
 }
 
 }  // namespace
+
+// A large current factor widens its grid (8 times the value on each side)
+// until one space step changes the log of the long bond by more than the
+// scheme follows: the short rate at the grid's ends runs far negative and
+// the old run returned a price of millions on a notional of 1. Each factor
+// is refused there with its space-step count named; with the count the
+// message asks for, the price lies between 0 and the coupon bond and meets
+// the simulation.
+TEST_F(Affine3dTest, LargeCurrentFactorsNeedAFinerGrid) {
+  struct Case {
+    int param;
+    double value;
+  } cases[] = {{AFFINE3D_X1, 2.0}, {AFFINE3D_X2, 1.5}, {AFFINE3D_X3, -1.5}};
+  for (const Case &c : cases) {
+    const double kept = model(c.param);
+    model(c.param) = c.value;
+    EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()),
+              COMPUTATION_FAILED)
+        << c.param;
+    model(c.param) = kept;
+  }
+  for (int i = 0; i < 3; i++) method().Par[i].Vvalue.V_INT = 11;
+  model(AFFINE3D_X2) = 0.4;
+  par_of(method(), "SpaceStepNumber 2").Vvalue.V_INT = 57;
+  EXPECT_EQ(method().Compute(call().OptionParams, Affine3D_model.ModelParams, &method()),
+            COMPUTATION_FAILED);
+  par_of(method(), "SpaceStepNumber 2").Vvalue.V_INT = 59;
+  const double fd = price();
+  MAffine3D m{};
+  affine3d_model_inputs(Affine3D_model.ModelParams, &m);
+  m.Tm = opt(STDI_OPTION_MATURITY);
+  m.delta = opt(STDI_RESET_PERIOD);
+  m.n = std::trunc((opt(STDI_CONTRACT_MATURITY) - m.Tm) / m.delta);
+  m.c = opt(STDI_COUPONS);
+  double bond = 0.0;
+  for (int i = 1; i <= static_cast<int>(m.n); i++)
+    bond += m.c * f_P(m, m.x0, 0.0, m.Tm + i * m.delta);
+  double se = 0;
+  m.K = strike();
+  const double mc = monte_carlo(m, 20000, &se);
+  EXPECT_GE(fd, 0.0);
+  EXPECT_LE(fd, bond);
+  EXPECT_NEAR(fd, mc, 1e-3 + 3 * se) << "standard error " << se;
+}
