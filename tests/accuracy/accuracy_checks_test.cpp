@@ -338,10 +338,10 @@ TEST(AccuracyReferences, ReadsEachKindAndDeclaration) {
   EXPECT_NE(errors.back().find("second reference"), std::string::npos);
 }
 
-// The batch reader takes the first line holding a parameter's name, so a
-// name that holds a shorter one must come after it; and an override the
-// program does not echo back was not taken (a misspelt name sets nothing).
-TEST(AccuracyReferences, OrdersOverridesAndChecksThatTheyWereTaken) {
+// The overrides are written in the file's order (the batch reader matches
+// whole names); an override the program does not echo back was not taken
+// (a misspelt name sets nothing).
+TEST(AccuracyReferences, WritesOverridesAndChecksThatTheyWereTaken) {
   std::vector<std::string> errors;
   const AccuracyReferences refs = read_references(
       "BSND | PutGeomAmer_nd | run | MC_AndersenBroadie_ND | m N iterations Dual 2000; "
@@ -352,7 +352,7 @@ TEST(AccuracyReferences, OrdersOverridesAndChecksThatTheyWereTaken) {
   const std::string batch =
       choice.batch_text(QuorvelAsset{"equity", nullptr, nullptr, nullptr, 'e'});
   EXPECT_NE(batch.find("MC_AndersenBroadie_ND\nm N iterations Dual 2000\n"
-                       "m N iterations Primal 200000\nm Number of Exercise Dates 20\n"),
+                       "m Number of Exercise Dates 20\nm N iterations Primal 200000\n"),
             std::string::npos)
       << batch;
   const std::string echoed =
