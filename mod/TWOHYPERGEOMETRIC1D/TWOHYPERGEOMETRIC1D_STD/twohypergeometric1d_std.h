@@ -21,11 +21,13 @@ struct TwoHyperGeometricResults {
   double price, implied_vol, delta;
 };
 
-// The expansion: price, implied volatility and delta (the delta is the
-// derivative in S0 of the price expansion). Inputs for which the expansion
-// is not defined (tau, S0 or K not positive, c = 0, a deterministic
-// integrated variance that is not positive and finite) are refused with a
-// message (code 1).
+// The expansion to second order in eps around the deterministic volatility
+// path: price, implied volatility and delta (the delta is the derivative in
+// S0 of the price expansion). At eps = 0 it is Black-Scholes at the
+// deterministic integrated variance. Inputs for which the expansion is not
+// defined (tau, S0 or K not positive, c = 0, a deterministic integrated
+// variance that is not positive and finite) are refused with a message
+// (code 1).
 int two_hypergeometric_expansion(const TwoHyperGeometricInputs &in, TwoHyperGeometricResults *out);
 
 // Reads the model's and the option's parameter arrays.
