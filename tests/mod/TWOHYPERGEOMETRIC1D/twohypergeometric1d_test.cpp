@@ -1,11 +1,14 @@
 // The two-hypergeometric expansion: its deterministic variance against an
 // integration of the variance's equation, the Black-Scholes limit at
-// eps = 0, call - put = S0 - K, the delta as the derivative of the price,
+// eps = 0, its correction terms and its default price against simulations
+// of the model, call - put = S0 - K, the delta as the derivative of the price,
 // the implied volatility as the inverse of the Black-Scholes price to the
 // expansion's order, and the records' checks and refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "common/error_msg.h"
 #include "common/payoff.h"
@@ -71,7 +74,121 @@ TEST(TwoHyperGeometric, NoNoiseIsBlackScholesAtTheDeterministicVariance) {
       EXPECT_NEAR(r.implied_vol, vol, 1e-9) << "K=" << c.K << " a=" << c.a;
       EXPECT_NEAR(r.price, p, 1e-7);
       EXPECT_NEAR(r.delta, d, 1e-9);
+      // Without the volatility's noise (eta = 0) eps changes nothing.
+      in.eta = 0.0, in.eps = 0.3;
+      const TwoHyperGeometricResults q = run(in);
+      EXPECT_NEAR(q.price, r.price, 1e-10);
+      EXPECT_NEAR(q.delta, r.delta, 1e-12);
+      EXPECT_NEAR(q.implied_vol, r.implied_vol, 1e-12);
     }
+  }
+}
+
+// The model's first and second derivatives in eps at eps = 0, simulated:
+// given the volatility's noise W2 the log-spot is Gaussian, so each path
+// gives Black-Scholes' conditional put; the same noise serves eps, -eps and
+// 0 (and its mirror image), and the central differences estimate
+// P1 = dP/deps and P2 = d^2P/deps^2 / 2 with a small error. The log-volatility
+// takes the drift's exact flow over a step, then the step's noise.
+struct SimulatedTerms {
+  double p1, p1_se, p2, p2_se;
+};
+
+SimulatedTerms simulate_terms(const TwoHyperGeometricInputs &in, double e, int paths, int steps,
+                              unsigned seed) {
+  const double h = in.tau / steps, E = std::expm1(2.0 * in.a * h);
+  std::mt19937_64 gen(seed);
+  std::normal_distribution<double> normal;
+  std::vector<double> dW(steps);
+  auto conditional_put = [&](double eps, double sign) {
+    double y = in.y0, I = 0.0, X = 0.0;  // int V dt, int e^Y dW2
+    for (int i = 0; i < steps; i++) {
+      const double V = std::exp(2.0 * y), den = 1.0 + in.c * V * E / (2.0 * in.a);
+      const double inc = std::log(den) / in.c;
+      X += std::sqrt(inc / h) * sign * dW[i];
+      I += inc;
+      y = 0.5 * std::log(V * (E + 1.0) / den) + eps * in.eta * sign * dW[i];
+    }
+    const double F = in.S0 * std::exp(in.rho * X - 0.5 * in.rho * in.rho * I);
+    const double sd = std::sqrt((1.0 - in.rho * in.rho) * I);
+    return kova_bs_put(F, in.K, 1.0, 0.0, 0.0, sd);
+  };
+  double m1 = 0, q1 = 0, m2 = 0, q2 = 0;
+  for (int p = 0; p < paths; p++) {
+    for (double &w : dW) w = std::sqrt(h) * normal(gen);
+    double d1 = 0.0, d2 = 0.0;
+    for (double sign : {1.0, -1.0}) {
+      const double up = conditional_put(e, sign), down = conditional_put(-e, sign);
+      const double mid = conditional_put(0.0, sign);
+      d1 += 0.5 * (up - down) / (2.0 * e);
+      d2 += 0.5 * (up + down - 2.0 * mid) / (2.0 * e * e);
+    }
+    m1 += d1, q1 += d1 * d1, m2 += d2, q2 += d2 * d2;
+  }
+  m1 /= paths, m2 /= paths;
+  return {m1, std::sqrt((q1 / paths - m1 * m1) / paths), m2,
+          std::sqrt((q2 / paths - m2 * m2) / paths)};
+}
+
+// The expansion is exactly quadratic in eps: its terms from three values.
+void expansion_terms(TwoHyperGeometricInputs in, double e, double *p1, double *p2) {
+  in.eps = e;
+  const double up = run(in).price;
+  in.eps = -e;
+  const double down = run(in).price;
+  in.eps = 0.0;
+  const double mid = run(in).price;
+  *p1 = (up - down) / (2.0 * e);
+  *p2 = (up + down - 2.0 * mid) / (2.0 * e * e);
+}
+
+// The first- and second-order terms are the model's: the expansion's error
+// is of third order in the volatility's noise. Cases cover the correlation's
+// sign (the first-order term), no correlation (only the noise's variance)
+// and strikes on both sides; the tolerance is 4 standard errors plus 3% for
+// the coarse time grid. The old coefficients missed both terms by factors
+// of 5 to several hundred, too small or too large.
+TEST(TwoHyperGeometric, CorrectionTermsMatchASimulationOfTheModel) {
+  struct Case {
+    double K, rho, y0, a, c;
+  };
+  const Case cases[] = {{100, -0.8, std::log(0.3), 0.5, 2},
+                        {115, 0.6, std::log(0.3), 0.5, 2},
+                        {90, 0.0, std::log(0.45), -0.2, 1}};
+  for (const Case &k : cases) {
+    TwoHyperGeometricInputs in = inputs(k.K, 0.0, true);
+    in.rho = k.rho, in.y0 = k.y0, in.a = k.a, in.c = k.c, in.eta = 1.0;
+    double p1, p2;
+    expansion_terms(in, 0.1, &p1, &p2);
+    const SimulatedTerms sim = simulate_terms(in, 0.1, 6000, 100, 11);
+    EXPECT_NEAR(p1, sim.p1, 4.0 * sim.p1_se + 0.03 * std::fabs(p1) + 1e-3)
+        << "K=" << k.K << " rho=" << k.rho;
+    EXPECT_NEAR(p2, sim.p2, 4.0 * sim.p2_se + 0.03 * std::fabs(p2)) << "K=" << k.K << " rho=" << k.rho;
+    std::printf("K=%g rho=%g: P1 %.5f sim %.5f +- %.5f; P2 %.5f sim %.5f +- %.5f\n", k.K, k.rho, p1,
+                sim.p1, sim.p1_se, p2, sim.p2, sim.p2_se);
+  }
+}
+
+// At the defaults the variance starts at e^{11.8} and falls to 2a/c = 1
+// within 1e-5 years, so the noise acts mostly late in the option's life.
+// A simulation of the model (400,000 paths on a geometric grid of 800
+// steps) gives 80.8368 +- 0.0207 for the call and the put (at the strike of
+// the spot they are equal); the old coefficients gave 78.101991.
+TEST(TwoHyperGeometric, DefaultsMatchTheSimulatedPrice) {
+  InitErrorMsg();
+  TWOHYPERGEOMETRIC1D_model.init = 0;
+  TWOHYPERGEOMETRIC1D_model.Init(&TWOHYPERGEOMETRIC1D_model);
+  for (const char *name : {"AP_CALLPRIVAULTSHE", "AP_PUTPRIVAULTSHE"}) {
+    const bool call = name[3] == 'C';
+    Option *opt = call ? &STD_CallEuro : &STD_PutEuro;
+    opt->init = 0;
+    opt->Init(opt, &TWOHYPERGEOMETRIC1D_model);
+    PricingMethod *m = find_method(TWOHYPERGEOMETRIC1D_STD_methods, name);
+    ASSERT_NE(m, nullptr);
+    m->init = 0;
+    m->Init(m, opt);
+    ASSERT_EQ(m->Compute(opt->OptionParams, TWOHYPERGEOMETRIC1D_model.ModelParams, m), 0);
+    EXPECT_NEAR(res_of(m, "Price").Vvalue.V_DOUBLE, 80.8368, 1e-4 * 80.8368) << name;
   }
 }
 
