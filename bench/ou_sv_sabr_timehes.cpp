@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kSteinAlos = 9.502876507, kSteinAs = 9.319137739, kTwoHyper = 78.10199113;
+constexpr double kSteinAlos = 9.502876507, kSteinAs = 9.319137739, kTwoHyper = 80.84006513;
 constexpr double kTimeHes = 10.69044098, kScottMlmc = 42.11893945;
 constexpr double kSabrOosterlee = 1.036351938, kSabrEuler = 1.029527003;
 
