@@ -69,7 +69,8 @@ constexpr long kMaxSteps = 2000000;
 
 int noise_integrals(double nu, double a, double c, double S, NoiseIntegrals *out) {
   const double vinf = 2.0 * a / c;
-  auto variance = [&](double U) { return vinf + (nu - vinf) * std::exp(-c * U); };
+  // nu e^{-cU} + vinf (1 - e^{-cU}): no cancellation when nu is far below vinf.
+  auto variance = [&](double U) { return nu * std::exp(-c * U) - vinf * std::expm1(-c * U); };
   // State: J, G, L, F1, AQ, BB, C1, C2, C3.
   constexpr int n = 9;
   auto rhs = [&](double U, const double *y, double *d) {

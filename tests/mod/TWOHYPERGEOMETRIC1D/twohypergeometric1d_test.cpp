@@ -234,6 +234,22 @@ TEST(TwoHyperGeometric, ImpliedVolatilityInvertsThePriceToSecondOrder) {
   }
 }
 
+// A variance that starts many orders of magnitude below or above its level
+// 2a/c is priced (the path's integrals follow it in a few thousand steps),
+// finitely, and its noise terms stay small when the option sees almost no
+// variance.
+TEST(TwoHyperGeometric, VariancesFarFromTheirLevelArePriced) {
+  for (double y0 : {-20.0, -3.0, 8.0}) {
+    TwoHyperGeometricInputs in = inputs(100.0, 0.01);
+    in.y0 = y0, in.a = 1.0, in.c = 2.0, in.eta = 2.0;
+    const TwoHyperGeometricResults r = run(in);
+    in.eps = 0.0;
+    const TwoHyperGeometricResults r0 = run(in);
+    EXPECT_TRUE(std::isfinite(r.price) && std::isfinite(r.delta) && std::isfinite(r.implied_vol));
+    EXPECT_NEAR(r.price, r0.price, 0.01 * r0.price + 1e-12) << "y0=" << y0;
+  }
+}
+
 TEST(TwoHyperGeometric, InputsWithoutAFiniteExpansionAreRefused) {
   TwoHyperGeometricInputs in = inputs();
   in.c = 0.0;
