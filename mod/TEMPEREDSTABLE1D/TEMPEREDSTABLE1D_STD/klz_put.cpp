@@ -47,16 +47,22 @@ bool simpson(F f, double a, double b, double tol, double *out) {
 
 // Node weights per unit time of one side of the measure,
 // C e^(-lambda z) z^(-1-alpha) on z = y h, y in grid steps: the weight of
-// node j (1..n) and the side's total rate. false when a quadrature does not
-// settle.
+// node j (1..n), the side's total rate and its interpolation variance
+// sum over the cells [l h, (l+1) h] of int (z - l h)((l+1) h - z) nu(dz):
+// the hat functions replace u(x+z) by its linear interpolant, which adds
+// (variance / 2) u'' to the jump integral, of order h^(2-alpha) from the
+// cell at the origin. false when a quadrature does not settle.
 bool side_weights(double alpha, double lambda, double C, double h, int n, double tol,
-                  std::vector<double> &W, double *rate) {
+                  std::vector<double> &W, double *rate, double *variance) {
   W.assign(n + 1, 0.0);
   *rate = 0.0;
+  *variance = 0.0;
   if (C == 0.0) return true;
   const double s = lambda * h;
   auto f = [&](double y) { return std::pow(y, -1.0 - alpha) * std::exp(-s * y); };
-  // I1(0) = C int_0^1 u^(-alpha) e^(-s u) du by three integrations by parts.
+  // I1(0) = C int_0^1 u^(-alpha) e^(-s u) du by three integrations by parts,
+  // and Q = int_0^1 u^(1-alpha) e^(-s u) du by two, from the same remainder
+  // R = int_0^1 u^(3-alpha) e^(-s u) du.
   double R;
   if (!simpson([&](double u) { return std::pow(u, 3.0 - alpha) * std::exp(-s * u); }, 0.0, 1.0, tol,
                &R))
@@ -64,20 +70,27 @@ bool side_weights(double alpha, double lambda, double C, double h, int n, double
   const double a1 = 1.0 - alpha, a2 = 2.0 - alpha, a3 = 3.0 - alpha;
   const double I10 =
       C * (std::exp(-s) * (1.0 + s / a2 + s * s / (a2 * a3)) / a1 + s * s * s * R / (a1 * a2 * a3));
+  const double Q = std::exp(-s) * (1.0 / a2 + s / (a2 * a3)) + s * s * R / (a2 * a3);
+  // Cell at the origin: C int_0^1 y (1 - y) f(y) dy = I1(0) - C Q.
+  double V = I10 - C * Q;
   std::vector<double> I1(n, 0.0), I2(n, 0.0);
   I1[0] = I10;
   for (int l = 1; l < n; l++) {
-    double v1, v2;
+    double v1, v2, v3;
     if (!simpson([&](double y) { return (y - l) * f(y); }, l, l + 1.0, tol, &v1)) return false;
     if (!simpson([&](double y) { return (l + 1.0 - y) * f(y); }, l, l + 1.0, tol, &v2))
       return false;
+    if (!simpson([&](double y) { return (y - l) * (l + 1.0 - y) * f(y); }, l, l + 1.0, tol, &v3))
+      return false;
     I1[l] = C * v1;
     I2[l] = C * v2;
+    V += C * v3;
   }
   const double scale = std::pow(h, -alpha);
   for (int j = 1; j < n; j++) W[j] = (I1[j - 1] + I2[j]) * scale;
   W[n] = I1[n - 1] * scale;
   for (int j = 1; j <= n; j++) *rate += W[j];
+  *variance = V * h * h * scale;
   return true;
 }
 
@@ -135,9 +148,9 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
 
   const double tol = eps / (E + 1) / 3.0;
   std::vector<double> Wp, Wm;
-  double rate_p, rate_m;
-  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, Wp, &rate_p) ||
-      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, Wm, &rate_m)) {
+  double rate_p, rate_m, var_p, var_m;
+  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, Wp, &rate_p, &var_p) ||
+      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, Wm, &rate_m, &var_m)) {
     Fprintf(2, "FD_KLZ: the jump weights do not settle\n");
     return COMPUTATION_FAILED;
   }
@@ -150,18 +163,25 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   }
   const int M = static_cast<int>(steps);
   const double dt = T / M;
-  // Discounting at the interest rate: the put's value is discounted at r
-  // whatever the dividend, which enters through the drift.
-  const double a = 1.0 + dt * (std::fabs(mu) / h + Lambda + r);
+  // The generator per unit time: the node weights of the jumps, the drift
+  // by a centred difference, and the interpolation variance of the jumps
+  // taken back by a centred second difference, so that the scheme is of
+  // second order in h; the diagonal rate is the total jump rate plus the
+  // discount rate (the put is discounted at the interest rate whatever the
+  // dividend, which enters through the drift). Time by Crank-Nicolson:
+  //   u - dt/2 G u = u_old + dt/2 G u_old,
+  // at each step a = 1 + dt/2 diag and the scaled weights w = dt/2 W / a.
+  const double curvature = (var_p + var_m) / (2.0 * h * h);
+  const double diag = Lambda + r - 2.0 * curvature;
+  const double a = 1.0 + 0.5 * dt * diag;
+  const double old_factor = (1.0 - 0.5 * dt * diag) / a;
   std::vector<double> wp(n + 1, 0.0), wm(n + 1, 0.0);
   for (int j = 1; j <= n; j++) {
-    wp[j] = dt * Wp[j] / a;
-    wm[j] = dt * Wm[j] / a;
+    wp[j] = 0.5 * dt * Wp[j] / a;
+    wm[j] = 0.5 * dt * Wm[j] / a;
   }
-  if (mu > 0.0)
-    wp[1] += mu * dt / (h * a);
-  else
-    wm[1] += -mu * dt / (h * a);
+  wp[1] += 0.5 * dt * (mu / (2.0 * h) - curvature) / a;
+  wm[1] += 0.5 * dt * (-mu / (2.0 * h) - curvature) / a;
 
   // Kernel spectra: the positive weights reversed, the negative in order.
   std::vector<double> kp_re(L, 0.0), kp_im(L, 0.0), km_re(L, 0.0), km_im(L, 0.0);
@@ -179,8 +199,8 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
   }
   old_level = payoff;
-  std::vector<double> pre(L), pim(L), mre(L), mim(L), cont(E + 1);
-  // Continuation values u_i = old_i/a + sum_j wp_j u_(i+j) + sum_j wm_j u_(i-j)
+  std::vector<double> pre(L), pim(L), mre(L), mim(L), cont(E + 1), rhs(E + 1, 0.0);
+  // Continuation values u_i = rhs_i + sum_j wp_j u_(i+j) + sum_j wm_j u_(i-j)
   // of the iterate u, nodes 1..E (values outside 1..E count as 0).
   auto continuation = [&](const std::vector<double> &u) {
     std::fill(pre.begin(), pre.end(), 0.0);
@@ -190,13 +210,17 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     mim = pim;
     convolve(kp_re, kp_im, pre, pim, L);
     convolve(km_re, km_im, mre, mim, L);
-    for (int i = 1; i <= E; i++) cont[i] = old_level[i] / a + pre[i + n - 1] + mre[i - 1];
+    for (int i = 1; i <= E; i++) cont[i] = rhs[i] + pre[i + n - 1] + mre[i - 1];
   };
   const double iter_tol = eps / (M + 1) / 3.0;
   // Boundary node of the previous time step (the strike node before the
   // first) and of the latest iterate.
   int boundary = strike_node, latest = strike_node;
   for (int step = 0; step < M; step++) {
+    // The explicit half of the step: the same weights on the old level.
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    continuation(old_level);
+    for (int i = 1; i <= E; i++) rhs[i] = old_factor * old_level[i] + cont[i];
     iterate = old_level;
     int iterations = 0;
     for (;;) {

@@ -1,8 +1,10 @@
 // The implicit finite-difference put pricer shared by FD_KLZ (American) and
 // FD_KLZ_EPUT (European): a uniform grid in x = ln(S/K), the jump integral
-// on hat functions of the truncated Levy measure, the drift as an upwind
-// jump of one node, and at each time step a fixed-point iteration whose
-// jump sums are convolutions by fast Fourier transform.
+// on hat functions of the truncated Levy measure with the variance their
+// interpolation adds taken back by a centred second difference, the drift by
+// a centred difference, Crank-Nicolson in time, and at each time step a
+// fixed-point iteration whose jump sums are convolutions by fast Fourier
+// transform: second order in the grid step.
 #ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
 #define QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
 
