@@ -143,7 +143,7 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   int L = 2;
   while (L < 2 * n + kr) L *= 2;
   if (const int err = quorvel_check_budget(
-          quorvel_bytes(8LL * L + 6LL * (E + 1) + 4LL * (n + 1), sizeof(double))))
+          quorvel_bytes(8LL * L + 8LL * (E + 1) + 4LL * (n + 1), sizeof(double))))
     return err;
 
   const double tol = eps / (E + 1) / 3.0;
@@ -193,7 +193,8 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   fft1d(km_re.data(), km_im.data(), L, -1);
 
   const int strike_node = n + kl;
-  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), iterate(E + 1), next(E + 1);
+  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), older_level(E + 1),
+      iterate(E + 1), next(E + 1);
   for (int i = 0; i <= E; i++) {
     x[i] = (i - n - kl) * h;
     payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
@@ -221,7 +222,18 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     std::fill(rhs.begin(), rhs.end(), 0.0);
     continuation(old_level);
     for (int i = 1; i <= E; i++) rhs[i] = old_factor * old_level[i] + cont[i];
-    iterate = old_level;
+    // First iterate: the two previous levels extrapolated linearly in time
+    // (the old level at the first step), above the payoff for the American
+    // put; the fixed point is the same, reached in fewer iterations.
+    if (step == 0) {
+      iterate = old_level;
+    } else {
+      for (int i = 0; i <= E; i++) {
+        iterate[i] = 2.0 * old_level[i] - older_level[i];
+        if (american) iterate[i] = std::fmax(iterate[i], payoff[i]);
+      }
+    }
+    older_level = old_level;
     int iterations = 0;
     for (;;) {
       if (++iterations > kMaxIterations) {
