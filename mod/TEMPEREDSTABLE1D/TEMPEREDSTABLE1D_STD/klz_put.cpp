@@ -45,18 +45,27 @@ bool simpson(F f, double a, double b, double tol, double *out) {
   }
 }
 
-// Node weights per unit time of one side of the measure,
-// C e^(-lambda z) z^(-1-alpha) on z = y h, y in grid steps: the weight of
-// node j (1..n), the side's total rate and its interpolation variance
-// sum over the cells [l h, (l+1) h] of int (z - l h)((l+1) h - z) nu(dz):
-// the hat functions replace u(x+z) by its linear interpolant, which adds
-// (variance / 2) u'' to the jump integral, of order h^(2-alpha) from the
-// cell at the origin. false when a quadrature does not settle.
+// One side of the measure, C e^(-lambda z) z^(-1-alpha) on z = y h, y in
+// grid steps, as the scheme uses it. The jumps beyond one step enter on hat
+// functions: u(x+z) is replaced by its linear interpolant between nodes,
+// which adds (variance / 2) u'' to the jump integral, the variance being
+// the sum over the cells [l h, (l+1) h], l >= 1, of
+// int (z - l h)((l+1) h - z) nu(dz). The jumps within one step, whose
+// interpolation variance would be of order h^(2-alpha), enter by their
+// moments: u(x+z) - u(x) = z u' + z^2/2 u'' + O(z^3).
+struct KlzSide {
+  std::vector<double> W;  // weight of node j (1..n) per unit time
+  double rate = 0.0;      // sum of W
+  double hat_rate = 0.0;  // rate with the step at the origin on its hat too
+  double mean = 0.0;      // int_0^h z nu(dz)
+  double second = 0.0;    // int_0^h z^2 nu(dz)
+  double variance = 0.0;  // interpolation variance of the cells beyond
+};
+
+// false when a quadrature does not settle.
 bool side_weights(double alpha, double lambda, double C, double h, int n, double tol,
-                  std::vector<double> &W, double *rate, double *variance) {
-  W.assign(n + 1, 0.0);
-  *rate = 0.0;
-  *variance = 0.0;
+                  KlzSide *side) {
+  side->W.assign(n + 1, 0.0);
   if (C == 0.0) return true;
   const double s = lambda * h;
   auto f = [&](double y) { return std::pow(y, -1.0 - alpha) * std::exp(-s * y); };
@@ -71,10 +80,8 @@ bool side_weights(double alpha, double lambda, double C, double h, int n, double
   const double I10 =
       C * (std::exp(-s) * (1.0 + s / a2 + s * s / (a2 * a3)) / a1 + s * s * s * R / (a1 * a2 * a3));
   const double Q = std::exp(-s) * (1.0 / a2 + s / (a2 * a3)) + s * s * R / (a2 * a3);
-  // Cell at the origin: C int_0^1 y (1 - y) f(y) dy = I1(0) - C Q.
-  double V = I10 - C * Q;
   std::vector<double> I1(n, 0.0), I2(n, 0.0);
-  I1[0] = I10;
+  double V = 0.0;
   for (int l = 1; l < n; l++) {
     double v1, v2, v3;
     if (!simpson([&](double y) { return (y - l) * f(y); }, l, l + 1.0, tol, &v1)) return false;
@@ -87,10 +94,13 @@ bool side_weights(double alpha, double lambda, double C, double h, int n, double
     V += C * v3;
   }
   const double scale = std::pow(h, -alpha);
-  for (int j = 1; j < n; j++) W[j] = (I1[j - 1] + I2[j]) * scale;
-  W[n] = I1[n - 1] * scale;
-  for (int j = 1; j <= n; j++) *rate += W[j];
-  *variance = V * h * h * scale;
+  for (int j = 1; j < n; j++) side->W[j] = (I1[j - 1] + I2[j]) * scale;
+  side->W[n] = I1[n - 1] * scale;
+  for (int j = 1; j <= n; j++) side->rate += side->W[j];
+  side->hat_rate = side->rate + I10 * scale;
+  side->mean = I10 * h * scale;
+  side->second = C * Q * h * h * scale;
+  side->variance = V * h * h * scale;
   return true;
 }
 
@@ -139,49 +149,68 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
   const int n = static_cast<int>(n_real), kr = static_cast<int>(kr_real),
             kl = static_cast<int>(kl_real);
-  const int E = n + kr;
-  int L = 2;
-  while (L < 2 * n + kr) L *= 2;
-  if (const int err = quorvel_check_budget(
-          quorvel_bytes(8LL * L + 8LL * (E + 1) + 4LL * (n + 1), sizeof(double))))
+  if (const int err = quorvel_check_budget(quorvel_bytes(6LL * (n + 1), sizeof(double))))
     return err;
-
-  const double tol = eps / (E + 1) / 3.0;
-  std::vector<double> Wp, Wm;
-  double rate_p, rate_m, var_p, var_m;
-  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, Wp, &rate_p, &var_p) ||
-      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, Wm, &rate_m, &var_m)) {
+  const double tol = eps / (n + kr + 1) / 3.0;
+  KlzSide pos, neg;
+  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, &pos) ||
+      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, &neg)) {
     Fprintf(2, "FD_KLZ: the jump weights do not settle\n");
     return COMPUTATION_FAILED;
   }
-  const double Lambda = rate_p + rate_m;
-  const double mu = ts1d_exponent(m).drift(r, q);
-  const double steps = std::ceil(1.5 * T * (std::fabs(mu) / h + Lambda)) + 1.0;
+  // The drift is carried exactly by a frame that moves with it and with the
+  // mean of the jumps within one step: the grid holds
+  // v(tau, y) = u(tau, y - mu tau), which has no drift term, and is widened
+  // by |mu| T on the side the frame moves to, so that the spot's point
+  // ln(S0/K) + mu T at maturity lies on it.
+  const double mu_model = ts1d_exponent(m).drift(r, q);
+  const double mu = mu_model + pos.mean - neg.mean;
+  const double shift_real = std::ceil(std::fabs(mu) * T / h);
+  if (!(n_real + kr_real + shift_real < static_cast<double>(INT_MAX / 4)))
+    return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
+  const int el = mu < 0.0 ? static_cast<int>(shift_real) : 0;
+  const int er = mu > 0.0 ? static_cast<int>(shift_real) : 0;
+  const int E = n + kr + el + er;
+  int L = 2;
+  while (L < E + n) L *= 2;
+  if (const int err = quorvel_check_budget(
+          quorvel_bytes(8LL * L + 8LL * (E + 1) + 6LL * (n + 1), sizeof(double))))
+    return err;
+
+  // Time steps as for the drift differenced on the grid: the frame then
+  // moves less than a node a step, which the exercise sweep relies on.
+  const double Lambda = pos.hat_rate + neg.hat_rate;
+  const double steps = std::ceil(1.5 * T * (std::fabs(mu_model) / h + Lambda)) + 1.0;
   if (!(steps < 1e8)) {
     Fprintf(2, "FD_KLZ: too many time steps for this grid\n");
     return COMPUTATION_FAILED;
   }
   const int M = static_cast<int>(steps);
   const double dt = T / M;
-  // The generator per unit time: the node weights of the jumps, the drift
-  // by a centred difference, and the interpolation variance of the jumps
-  // taken back by a centred second difference, so that the scheme is of
-  // second order in h; the diagonal rate is the total jump rate plus the
-  // discount rate (the put is discounted at the interest rate whatever the
-  // dividend, which enters through the drift). Time by Crank-Nicolson:
-  //   u - dt/2 G u = u_old + dt/2 G u_old,
-  // at each step a = 1 + dt/2 diag and the scaled weights w = dt/2 W / a.
-  const double curvature = (var_p + var_m) / (2.0 * h * h);
-  const double diag = Lambda + r - 2.0 * curvature;
+  // The generator per unit time in the moving frame: the node weights of
+  // the jumps beyond one step; the second moment of the jumps within one
+  // step as a diffusion d (u_(i+1) - 2 u_i + u_(i-1)), d = second / (2 h^2);
+  // and the interpolation variance of the hat functions taken back by an
+  // anti-diffusion of c = variance / (2 h^2), capped so that neither
+  // neighbour's weight turns negative (the scheme stays monotone). The
+  // diagonal rate is the total rate plus the discount rate (the put is
+  // discounted at the interest rate whatever the dividend, which enters
+  // through the drift). Time by Crank-Nicolson,
+  // v - dt/2 G v = v_old + dt/2 G v_old: at each step a = 1 + dt/2 diag and
+  // the scaled weights w = dt/2 W / a.
+  const double d = (pos.second + neg.second) / (2.0 * h * h);
+  const double c = std::fmin((pos.variance + neg.variance) / (2.0 * h * h),
+                             d + std::fmin(pos.W[1], neg.W[1]));
+  const double diag = pos.rate + neg.rate + 2.0 * (d - c) + r;
   const double a = 1.0 + 0.5 * dt * diag;
   const double old_factor = (1.0 - 0.5 * dt * diag) / a;
   std::vector<double> wp(n + 1, 0.0), wm(n + 1, 0.0);
   for (int j = 1; j <= n; j++) {
-    wp[j] = 0.5 * dt * Wp[j] / a;
-    wm[j] = 0.5 * dt * Wm[j] / a;
+    wp[j] = 0.5 * dt * pos.W[j] / a;
+    wm[j] = 0.5 * dt * neg.W[j] / a;
   }
-  wp[1] += 0.5 * dt * (mu / (2.0 * h) - curvature) / a;
-  wm[1] += 0.5 * dt * (-mu / (2.0 * h) - curvature) / a;
+  wp[1] += 0.5 * dt * (d - c) / a;
+  wm[1] += 0.5 * dt * (d - c) / a;
 
   // Kernel spectra: the positive weights reversed, the negative in order.
   std::vector<double> kp_re(L, 0.0), kp_im(L, 0.0), km_re(L, 0.0), km_im(L, 0.0);
@@ -192,11 +221,11 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   fft1d(kp_re.data(), kp_im.data(), L, -1);
   fft1d(km_re.data(), km_im.data(), L, -1);
 
-  const int strike_node = n + kl;
+  const int strike_node = n + kl + el;
   std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), older_level(E + 1),
       iterate(E + 1), next(E + 1);
   for (int i = 0; i <= E; i++) {
-    x[i] = (i - n - kl) * h;
+    x[i] = (i - strike_node) * h;
     payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
   }
   old_level = payoff;
@@ -218,20 +247,22 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   // first) and of the latest iterate.
   int boundary = strike_node, latest = strike_node;
   for (int step = 0; step < M; step++) {
+    // The exercise value in the moving frame at the end of the step.
+    if (american) {
+      const double tau = (step + 1) * dt;
+      for (int i = 0; i <= E; i++) payoff[i] = 1.0 - std::exp(x[i] - mu * tau);
+    }
     // The explicit half of the step: the same weights on the old level.
     std::fill(rhs.begin(), rhs.end(), 0.0);
     continuation(old_level);
     for (int i = 1; i <= E; i++) rhs[i] = old_factor * old_level[i] + cont[i];
     // First iterate: the two previous levels extrapolated linearly in time
-    // (the old level at the first step), above the payoff for the American
-    // put; the fixed point is the same, reached in fewer iterations.
-    if (step == 0) {
-      iterate = old_level;
-    } else {
-      for (int i = 0; i <= E; i++) {
-        iterate[i] = 2.0 * old_level[i] - older_level[i];
-        if (american) iterate[i] = std::fmax(iterate[i], payoff[i]);
-      }
+    // (the old level at the first step); for the American put the exercise
+    // value left of the previous boundary node and no less than it on its
+    // right. The fixed point is the same, reached in fewer iterations.
+    for (int i = 0; i <= E; i++) {
+      iterate[i] = step == 0 ? old_level[i] : 2.0 * old_level[i] - older_level[i];
+      if (american) iterate[i] = i < boundary ? payoff[i] : std::fmax(iterate[i], payoff[i]);
     }
     older_level = old_level;
     int iterations = 0;
@@ -255,7 +286,7 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
         }
         if (b == 2) next[1] = cont[1];
         // Nodes left of the boundary node keep the values they hold (the
-        // payoff, in the exercise region); resetting a node that was the
+        // exercise value, in the exercise region); resetting a node that was the
         // boundary of an earlier iterate would make the iteration cycle.
         for (int i = s + 1; i <= E; i++) next[i] = cont[i];
         latest = b;
@@ -274,16 +305,19 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     old_level.swap(iterate);
     boundary = latest;
   }
-  // Linear interpolation in the price on the nodes i* and i* + 1.
-  const double ln_ratio = std::log(S0 / K);
-  const double istar_real = n + std::ceil((ln_ratio + 1.2) / h);
-  if (!(istar_real >= 1.0 && istar_real + 1.0 <= E)) {
+  // The price at the spot's point ln(S0/K) + mu T of the moving frame, by
+  // quadratic interpolation in x on the three nearest nodes (a linear one
+  // would leave an error of order h^2 that changes with the point's place
+  // between two nodes).
+  const double x_spot = std::log(S0 / K) + mu * T;
+  const double k_real = std::round((x_spot - x[0]) / h);
+  if (!(k_real >= 2.0 && k_real + 1.0 <= E)) {
     Fprintf(2, "FD_KLZ: the spot lies outside the grid (ln(S/K) must lie in [-1.2, 1.6])\n");
     return COMPUTATION_FAILED;
   }
-  const int i = static_cast<int>(istar_real);
-  const double Si = K * std::exp(x[i]), Sj = K * std::exp(x[i + 1]);
-  const double Vi = K * old_level[i], Vj = K * old_level[i + 1];
-  *price = Vi + (Vj - Vi) * (S0 - Si) / (Sj - Si);
+  const int k = static_cast<int>(k_real);
+  const double t = (x_spot - x[k]) / h;
+  const double *v = old_level.data();
+  *price = K * (v[k] + 0.5 * t * (v[k + 1] - v[k - 1]) + 0.5 * t * t * (v[k + 1] - 2.0 * v[k] + v[k - 1]));
   return quorvel_finite({*price});
 }
