@@ -305,10 +305,11 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     old_level.swap(iterate);
     boundary = latest;
   }
-  // The price at the spot's point ln(S0/K) + mu T of the moving frame, by
-  // quadratic interpolation in x on the three nearest nodes (a linear one
-  // would leave an error of order h^2 that changes with the point's place
-  // between two nodes).
+  // The price at the spot's point ln(S0/K) + mu T of the moving frame,
+  // where node i stands for the price S_i = K e^(x_i - mu T), by quadratic
+  // interpolation in S on the three nearest nodes (a linear one would leave
+  // an error of order h^2 that changes with the point's place between two
+  // nodes; in S the exercise value K - S is kept exactly).
   const double x_spot = std::log(S0 / K) + mu * T;
   const double k_real = std::round((x_spot - x[0]) / h);
   if (!(k_real >= 2.0 && k_real + 1.0 <= E)) {
@@ -316,8 +317,17 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     return COMPUTATION_FAILED;
   }
   const int k = static_cast<int>(k_real);
-  const double t = (x_spot - x[k]) / h;
-  const double *v = old_level.data();
-  *price = K * (v[k] + 0.5 * t * (v[k + 1] - v[k - 1]) + 0.5 * t * t * (v[k + 1] - 2.0 * v[k] + v[k - 1]));
+  double S[3], V[3];
+  for (int j = 0; j < 3; j++) {
+    S[j] = K * std::exp(x[k - 1 + j] - mu * T);
+    V[j] = K * old_level[k - 1 + j];
+  }
+  *price = 0.0;
+  for (int j = 0; j < 3; j++) {
+    double l = 1.0;
+    for (int o = 0; o < 3; o++)
+      if (o != j) l *= (S0 - S[o]) / (S[j] - S[o]);
+    *price += l * V[j];
+  }
   return quorvel_finite({*price});
 }
