@@ -199,8 +199,8 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   // v - dt/2 G v = v_old + dt/2 G v_old: at each step a = 1 + dt/2 diag and
   // the scaled weights w = dt/2 W / a.
   const double d = (pos.second + neg.second) / (2.0 * h * h);
-  const double c = std::fmin((pos.variance + neg.variance) / (2.0 * h * h),
-                             d + std::fmin(pos.W[1], neg.W[1]));
+  const double c =
+      std::fmin((pos.variance + neg.variance) / (2.0 * h * h), d + std::fmin(pos.W[1], neg.W[1]));
   const double diag = pos.rate + neg.rate + 2.0 * (d - c) + r;
   const double a = 1.0 + 0.5 * dt * diag;
   const double old_factor = (1.0 - 0.5 * dt * diag) / a;
@@ -222,8 +222,8 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   fft1d(km_re.data(), km_im.data(), L, -1);
 
   const int strike_node = n + kl + el;
-  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), older_level(E + 1),
-      iterate(E + 1), next(E + 1);
+  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), older_level(E + 1), iterate(E + 1),
+      next(E + 1);
   for (int i = 0; i <= E; i++) {
     x[i] = (i - strike_node) * h;
     payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
@@ -286,8 +286,8 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
         }
         if (b == 2) next[1] = cont[1];
         // Nodes left of the boundary node keep the values they hold (the
-        // exercise value, in the exercise region); resetting a node that was the
-        // boundary of an earlier iterate would make the iteration cycle.
+        // exercise value, in the exercise region); resetting a node that was
+        // the boundary of an earlier iterate would make the iteration cycle.
         for (int i = s + 1; i <= E; i++) next[i] = cont[i];
         latest = b;
         first = b;
