@@ -45,18 +45,33 @@ bool simpson(F f, double a, double b, double tol, double *out) {
   }
 }
 
-// Node weights per unit time of one side of the measure,
-// C e^(-lambda z) z^(-1-alpha) on z = y h, y in grid steps: the weight of
-// node j (1..n) and the side's total rate. false when a quadrature does not
-// settle.
+// One side of the measure, C e^(-lambda z) z^(-1-alpha) on z = y h, y in
+// grid steps, as the scheme uses it. The jumps beyond one step enter on hat
+// functions: u(x+z) is replaced by its linear interpolant between nodes,
+// which adds (variance / 2) u'' to the jump integral, the variance being
+// the sum over the cells [l h, (l+1) h], l >= 1, of
+// int (z - l h)((l+1) h - z) nu(dz). The jumps within one step, whose
+// interpolation variance would be of order h^(2-alpha), enter by their
+// moments: u(x+z) - u(x) = z u' + z^2/2 u'' + O(z^3).
+struct KlzSide {
+  std::vector<double> W;  // weight of node j (1..n) per unit time
+  double rate = 0.0;      // sum of W
+  double hat_rate = 0.0;  // rate with the step at the origin on its hat too
+  double mean = 0.0;      // int_0^h z nu(dz)
+  double second = 0.0;    // int_0^h z^2 nu(dz)
+  double variance = 0.0;  // interpolation variance of the cells beyond
+};
+
+// false when a quadrature does not settle.
 bool side_weights(double alpha, double lambda, double C, double h, int n, double tol,
-                  std::vector<double> &W, double *rate) {
-  W.assign(n + 1, 0.0);
-  *rate = 0.0;
+                  KlzSide *side) {
+  side->W.assign(n + 1, 0.0);
   if (C == 0.0) return true;
   const double s = lambda * h;
   auto f = [&](double y) { return std::pow(y, -1.0 - alpha) * std::exp(-s * y); };
-  // I1(0) = C int_0^1 u^(-alpha) e^(-s u) du by three integrations by parts.
+  // I1(0) = C int_0^1 u^(-alpha) e^(-s u) du by three integrations by parts,
+  // and Q = int_0^1 u^(1-alpha) e^(-s u) du by two, from the same remainder
+  // R = int_0^1 u^(3-alpha) e^(-s u) du.
   double R;
   if (!simpson([&](double u) { return std::pow(u, 3.0 - alpha) * std::exp(-s * u); }, 0.0, 1.0, tol,
                &R))
@@ -64,20 +79,28 @@ bool side_weights(double alpha, double lambda, double C, double h, int n, double
   const double a1 = 1.0 - alpha, a2 = 2.0 - alpha, a3 = 3.0 - alpha;
   const double I10 =
       C * (std::exp(-s) * (1.0 + s / a2 + s * s / (a2 * a3)) / a1 + s * s * s * R / (a1 * a2 * a3));
+  const double Q = std::exp(-s) * (1.0 / a2 + s / (a2 * a3)) + s * s * R / (a2 * a3);
   std::vector<double> I1(n, 0.0), I2(n, 0.0);
-  I1[0] = I10;
+  double V = 0.0;
   for (int l = 1; l < n; l++) {
-    double v1, v2;
+    double v1, v2, v3;
     if (!simpson([&](double y) { return (y - l) * f(y); }, l, l + 1.0, tol, &v1)) return false;
     if (!simpson([&](double y) { return (l + 1.0 - y) * f(y); }, l, l + 1.0, tol, &v2))
       return false;
+    if (!simpson([&](double y) { return (y - l) * (l + 1.0 - y) * f(y); }, l, l + 1.0, tol, &v3))
+      return false;
     I1[l] = C * v1;
     I2[l] = C * v2;
+    V += C * v3;
   }
   const double scale = std::pow(h, -alpha);
-  for (int j = 1; j < n; j++) W[j] = (I1[j - 1] + I2[j]) * scale;
-  W[n] = I1[n - 1] * scale;
-  for (int j = 1; j <= n; j++) *rate += W[j];
+  for (int j = 1; j < n; j++) side->W[j] = (I1[j - 1] + I2[j]) * scale;
+  side->W[n] = I1[n - 1] * scale;
+  for (int j = 1; j <= n; j++) side->rate += side->W[j];
+  side->hat_rate = side->rate + I10 * scale;
+  side->mean = I10 * h * scale;
+  side->second = C * Q * h * h * scale;
+  side->variance = V * h * h * scale;
   return true;
 }
 
@@ -126,42 +149,68 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
   const int n = static_cast<int>(n_real), kr = static_cast<int>(kr_real),
             kl = static_cast<int>(kl_real);
-  const int E = n + kr;
-  int L = 2;
-  while (L < 2 * n + kr) L *= 2;
-  if (const int err = quorvel_check_budget(
-          quorvel_bytes(8LL * L + 6LL * (E + 1) + 4LL * (n + 1), sizeof(double))))
+  if (const int err = quorvel_check_budget(quorvel_bytes(6LL * (n + 1), sizeof(double))))
     return err;
-
-  const double tol = eps / (E + 1) / 3.0;
-  std::vector<double> Wp, Wm;
-  double rate_p, rate_m;
-  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, Wp, &rate_p) ||
-      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, Wm, &rate_m)) {
+  const double tol = eps / (n + kr + 1) / 3.0;
+  KlzSide pos, neg;
+  if (!side_weights(m.alpha_plus, m.lambda_plus, m.c_plus, h, n, tol, &pos) ||
+      !side_weights(m.alpha_minus, m.lambda_minus, m.c_minus, h, n, tol, &neg)) {
     Fprintf(2, "FD_KLZ: the jump weights do not settle\n");
     return COMPUTATION_FAILED;
   }
-  const double Lambda = rate_p + rate_m;
-  const double mu = ts1d_exponent(m).drift(r, q);
-  const double steps = std::ceil(1.5 * T * (std::fabs(mu) / h + Lambda)) + 1.0;
+  // The drift is carried exactly by a frame that moves with it and with the
+  // mean of the jumps within one step: the grid holds
+  // v(tau, y) = u(tau, y - mu tau), which has no drift term, and is widened
+  // by |mu| T on the side the frame moves to, so that the spot's point
+  // ln(S0/K) + mu T at maturity lies on it.
+  const double mu_model = ts1d_exponent(m).drift(r, q);
+  const double mu = mu_model + pos.mean - neg.mean;
+  const double shift_real = std::ceil(std::fabs(mu) * T / h);
+  if (!(n_real + kr_real + shift_real < static_cast<double>(INT_MAX / 4)))
+    return quorvel_check_budget(quorvel_bytes(LLONG_MAX, 8));
+  const int el = mu < 0.0 ? static_cast<int>(shift_real) : 0;
+  const int er = mu > 0.0 ? static_cast<int>(shift_real) : 0;
+  const int E = n + kr + el + er;
+  int L = 2;
+  while (L < E + n) L *= 2;
+  if (const int err = quorvel_check_budget(
+          quorvel_bytes(8LL * L + 8LL * (E + 1) + 6LL * (n + 1), sizeof(double))))
+    return err;
+
+  // Time steps as for the drift differenced on the grid: the frame then
+  // moves less than a node a step, which the exercise sweep relies on.
+  const double Lambda = pos.hat_rate + neg.hat_rate;
+  const double steps = std::ceil(1.5 * T * (std::fabs(mu_model) / h + Lambda)) + 1.0;
   if (!(steps < 1e8)) {
     Fprintf(2, "FD_KLZ: too many time steps for this grid\n");
     return COMPUTATION_FAILED;
   }
   const int M = static_cast<int>(steps);
   const double dt = T / M;
-  // Discounting at the interest rate: the put's value is discounted at r
-  // whatever the dividend, which enters through the drift.
-  const double a = 1.0 + dt * (std::fabs(mu) / h + Lambda + r);
+  // The generator per unit time in the moving frame: the node weights of
+  // the jumps beyond one step; the second moment of the jumps within one
+  // step as a diffusion d (u_(i+1) - 2 u_i + u_(i-1)), d = second / (2 h^2);
+  // and the interpolation variance of the hat functions taken back by an
+  // anti-diffusion of c = variance / (2 h^2), capped so that neither
+  // neighbour's weight turns negative (the scheme stays monotone). The
+  // diagonal rate is the total rate plus the discount rate (the put is
+  // discounted at the interest rate whatever the dividend, which enters
+  // through the drift). Time by Crank-Nicolson,
+  // v - dt/2 G v = v_old + dt/2 G v_old: at each step a = 1 + dt/2 diag and
+  // the scaled weights w = dt/2 W / a.
+  const double d = (pos.second + neg.second) / (2.0 * h * h);
+  const double c =
+      std::fmin((pos.variance + neg.variance) / (2.0 * h * h), d + std::fmin(pos.W[1], neg.W[1]));
+  const double diag = pos.rate + neg.rate + 2.0 * (d - c) + r;
+  const double a = 1.0 + 0.5 * dt * diag;
+  const double old_factor = (1.0 - 0.5 * dt * diag) / a;
   std::vector<double> wp(n + 1, 0.0), wm(n + 1, 0.0);
   for (int j = 1; j <= n; j++) {
-    wp[j] = dt * Wp[j] / a;
-    wm[j] = dt * Wm[j] / a;
+    wp[j] = 0.5 * dt * pos.W[j] / a;
+    wm[j] = 0.5 * dt * neg.W[j] / a;
   }
-  if (mu > 0.0)
-    wp[1] += mu * dt / (h * a);
-  else
-    wm[1] += -mu * dt / (h * a);
+  wp[1] += 0.5 * dt * (d - c) / a;
+  wm[1] += 0.5 * dt * (d - c) / a;
 
   // Kernel spectra: the positive weights reversed, the negative in order.
   std::vector<double> kp_re(L, 0.0), kp_im(L, 0.0), km_re(L, 0.0), km_im(L, 0.0);
@@ -172,15 +221,16 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
   fft1d(kp_re.data(), kp_im.data(), L, -1);
   fft1d(km_re.data(), km_im.data(), L, -1);
 
-  const int strike_node = n + kl;
-  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), iterate(E + 1), next(E + 1);
+  const int strike_node = n + kl + el;
+  std::vector<double> x(E + 1), payoff(E + 1), old_level(E + 1), older_level(E + 1), iterate(E + 1),
+      next(E + 1);
   for (int i = 0; i <= E; i++) {
-    x[i] = (i - n - kl) * h;
+    x[i] = (i - strike_node) * h;
     payoff[i] = i < strike_node ? 1.0 - std::exp(x[i]) : 0.0;
   }
   old_level = payoff;
-  std::vector<double> pre(L), pim(L), mre(L), mim(L), cont(E + 1);
-  // Continuation values u_i = old_i/a + sum_j wp_j u_(i+j) + sum_j wm_j u_(i-j)
+  std::vector<double> pre(L), pim(L), mre(L), mim(L), cont(E + 1), rhs(E + 1, 0.0);
+  // Continuation values u_i = rhs_i + sum_j wp_j u_(i+j) + sum_j wm_j u_(i-j)
   // of the iterate u, nodes 1..E (values outside 1..E count as 0).
   auto continuation = [&](const std::vector<double> &u) {
     std::fill(pre.begin(), pre.end(), 0.0);
@@ -190,14 +240,31 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     mim = pim;
     convolve(kp_re, kp_im, pre, pim, L);
     convolve(km_re, km_im, mre, mim, L);
-    for (int i = 1; i <= E; i++) cont[i] = old_level[i] / a + pre[i + n - 1] + mre[i - 1];
+    for (int i = 1; i <= E; i++) cont[i] = rhs[i] + pre[i + n - 1] + mre[i - 1];
   };
   const double iter_tol = eps / (M + 1) / 3.0;
   // Boundary node of the previous time step (the strike node before the
   // first) and of the latest iterate.
   int boundary = strike_node, latest = strike_node;
   for (int step = 0; step < M; step++) {
-    iterate = old_level;
+    // The exercise value in the moving frame at the end of the step.
+    if (american) {
+      const double tau = (step + 1) * dt;
+      for (int i = 0; i <= E; i++) payoff[i] = 1.0 - std::exp(x[i] - mu * tau);
+    }
+    // The explicit half of the step: the same weights on the old level.
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    continuation(old_level);
+    for (int i = 1; i <= E; i++) rhs[i] = old_factor * old_level[i] + cont[i];
+    // First iterate: the two previous levels extrapolated linearly in time
+    // (the old level at the first step); for the American put the exercise
+    // value left of the previous boundary node and no less than it on its
+    // right. The fixed point is the same, reached in fewer iterations.
+    for (int i = 0; i <= E; i++) {
+      iterate[i] = step == 0 ? old_level[i] : 2.0 * old_level[i] - older_level[i];
+      if (american) iterate[i] = i < boundary ? payoff[i] : std::fmax(iterate[i], payoff[i]);
+    }
+    older_level = old_level;
     int iterations = 0;
     for (;;) {
       if (++iterations > kMaxIterations) {
@@ -219,8 +286,8 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
         }
         if (b == 2) next[1] = cont[1];
         // Nodes left of the boundary node keep the values they hold (the
-        // payoff, in the exercise region); resetting a node that was the
-        // boundary of an earlier iterate would make the iteration cycle.
+        // exercise value, in the exercise region); resetting a node that was
+        // the boundary of an earlier iterate would make the iteration cycle.
         for (int i = s + 1; i <= E; i++) next[i] = cont[i];
         latest = b;
         first = b;
@@ -238,16 +305,29 @@ int ts1d_klz_put(const Ts1dInputs &in, double h, double eps, bool american, doub
     old_level.swap(iterate);
     boundary = latest;
   }
-  // Linear interpolation in the price on the nodes i* and i* + 1.
-  const double ln_ratio = std::log(S0 / K);
-  const double istar_real = n + std::ceil((ln_ratio + 1.2) / h);
-  if (!(istar_real >= 1.0 && istar_real + 1.0 <= E)) {
+  // The price at the spot's point ln(S0/K) + mu T of the moving frame,
+  // where node i stands for the price S_i = K e^(x_i - mu T), by quadratic
+  // interpolation in S on the three nearest nodes (a linear one would leave
+  // an error of order h^2 that changes with the point's place between two
+  // nodes; in S the exercise value K - S is kept exactly).
+  const double x_spot = std::log(S0 / K) + mu * T;
+  const double k_real = std::round((x_spot - x[0]) / h);
+  if (!(k_real >= 2.0 && k_real + 1.0 <= E)) {
     Fprintf(2, "FD_KLZ: the spot lies outside the grid (ln(S/K) must lie in [-1.2, 1.6])\n");
     return COMPUTATION_FAILED;
   }
-  const int i = static_cast<int>(istar_real);
-  const double Si = K * std::exp(x[i]), Sj = K * std::exp(x[i + 1]);
-  const double Vi = K * old_level[i], Vj = K * old_level[i + 1];
-  *price = Vi + (Vj - Vi) * (S0 - Si) / (Sj - Si);
+  const int k = static_cast<int>(k_real);
+  double S[3], V[3];
+  for (int j = 0; j < 3; j++) {
+    S[j] = K * std::exp(x[k - 1 + j] - mu * T);
+    V[j] = K * old_level[k - 1 + j];
+  }
+  *price = 0.0;
+  for (int j = 0; j < 3; j++) {
+    double l = 1.0;
+    for (int o = 0; o < 3; o++)
+      if (o != j) l *= (S0 - S[o]) / (S[j] - S[o]);
+    *price += l * V[j];
+  }
   return quorvel_finite({*price});
 }

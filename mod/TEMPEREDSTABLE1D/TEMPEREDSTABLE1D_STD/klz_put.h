@@ -1,8 +1,11 @@
 // The implicit finite-difference put pricer shared by FD_KLZ (American) and
-// FD_KLZ_EPUT (European): a uniform grid in x = ln(S/K), the jump integral
-// on hat functions of the truncated Levy measure, the drift as an upwind
-// jump of one node, and at each time step a fixed-point iteration whose
-// jump sums are convolutions by fast Fourier transform.
+// FD_KLZ_EPUT (European): a uniform grid in x = ln(S/K) in a frame that moves
+// with the drift and the mean of the jumps within one step; the jumps beyond
+// one step on hat functions of the truncated Levy measure, those within one
+// step by their second moment, the hat functions' interpolation variance
+// taken back; Crank-Nicolson in time, and at each time step a fixed-point
+// iteration whose jump sums are convolutions by fast Fourier transform.
+// Second order in the grid step, and monotone.
 #ifndef QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
 #define QUORVEL_MOD_TEMPEREDSTABLE1D_STD_KLZ_PUT_H
 

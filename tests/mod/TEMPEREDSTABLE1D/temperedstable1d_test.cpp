@@ -378,6 +378,60 @@ TEST_F(Ts1d, FixedPointPutSchemes) {
   EXPECT_EQ(run("FD_KLZ", "PutAmer", {0.02, 1e-3}).status, COMPUTATION_FAILED);
 }
 
+// On a skewed law (unequal indices, temperings and intensities, a large
+// drift) the jump integral on hat functions and the drift difference must
+// be of second order: the European put against the Fourier inversion at a
+// coarse step, the error falling by about four when the step halves, and the
+// American put against a refined independent value (the implicit-explicit
+// PIDE scheme at steps 0.001 and 0.0005 extrapolated, 17.3179, which the
+// fixed-point scheme's own refinement confirms to 1e-4).
+TEST_F(Ts1d, FixedPointPutSchemesOnSkewedLaw) {
+  model(TS1D_ALPHA_PLUS) = 0.3;
+  model(TS1D_ALPHA_MINUS) = 0.7;
+  model(TS1D_LAMBDA_PLUS) = 9.0;
+  model(TS1D_LAMBDA_MINUS) = 3.0;
+  model(TS1D_C_PLUS) = 0.5;
+  model(TS1D_C_MINUS) = 1.5;
+  const double ref = lewis_put(100.0, 100.0, rate(10.0), 0.0, 1.0, 0.3, 0.7, 9.0, 3.0, 0.5, 1.5);
+  const Run coarse = run("FD_KLZ_EPUT", "PutEuro", {0.032, 1e-4});
+  const Run fine = run("FD_KLZ_EPUT", "PutEuro", {0.016, 1e-4});
+  ASSERT_EQ(coarse.status, 0);
+  ASSERT_EQ(fine.status, 0);
+  EXPECT_NEAR(fine.price, ref, 5e-4 * ref) << "coarse " << coarse.price;
+  const double ratio = (fine.price - ref) / (coarse.price - ref);
+  EXPECT_GT(ratio, 0.15) << coarse.price << " " << fine.price << " reference " << ref;
+  EXPECT_LT(ratio, 0.4) << coarse.price << " " << fine.price << " reference " << ref;
+  const Run amer = run("FD_KLZ", "PutAmer", {0.016, 1e-4});
+  ASSERT_EQ(amer.status, 0);
+  EXPECT_NEAR(amer.price, 17.3179, 1.5e-3 * 17.3179) << "European " << fine.price;
+}
+
+// Light jumps leave the drift to dominate the grid: the put schemes must
+// neither smear the kink (the European put against the Fourier inversion)
+// nor oscillate (the American put no less than its European price and its
+// exercise value).
+TEST_F(Ts1d, FixedPointPutSchemesUnderADominantDrift) {
+  struct Case {
+    double cp, cm, K;
+  };
+  for (const Case &c : {Case{0.01, 0.01, 100.0}, Case{0.01, 0.01, 115.0}, Case{0.001, 0.05, 100.0},
+                        Case{0.001, 0.05, 115.0}}) {
+    SCOPED_TRACE(testing::Message() << c.cp << " " << c.cm << " " << c.K);
+    model(TS1D_C_PLUS) = c.cp;
+    model(TS1D_C_MINUS) = c.cm;
+    strike(option("PutEuro")) = c.K;
+    strike(option("PutAmer")) = c.K;
+    const double ref = lewis_put(100.0, c.K, rate(10.0), 0.0, 1.0, 0.5, 0.5, 6.0, 4.0, c.cp, c.cm);
+    const Run euro = run("FD_KLZ_EPUT", "PutEuro", {0.016, 1e-4});
+    const Run amer = run("FD_KLZ", "PutAmer", {0.016, 1e-4});
+    ASSERT_EQ(euro.status, 0);
+    ASSERT_EQ(amer.status, 0);
+    EXPECT_NEAR(euro.price, ref, 1e-3 + 1e-3 * ref);
+    EXPECT_GE(amer.price, euro.price - 1e-9);
+    EXPECT_GE(amer.price, c.K - 100.0 - 1e-9);
+  }
+}
+
 // The tilted stable simulation lies within three standard errors of the
 // reference (fixed generator, reduced sample), for both sets of indices
 // below and above 1, and the call follows from the put by exact parity.
