@@ -19,6 +19,15 @@ enum Bs2dResult { BS2D_RES_PRICE = 0, BS2D_RES_DELTA1 = 1, BS2D_RES_DELTA2 = 2, 
 inline constexpr QuorvelVarList bs2d_price_deltas =
     quorvel_list({quorvel_result("Price"), quorvel_result("Delta1"), quorvel_result("Delta2")});
 
+// The one parameter of the lattices and the explicit grids: "StepNumber"
+// (at least 2, 100 by default).
+enum Bs2dStepParam { BS2D_STEP_NUMBER = 0 };
+inline constexpr QuorvelVarList bs2d_step_params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100)});
+
+// The option check of the methods that price every option of the pricing.
+inline int bs2d_any_option(Option *, Model *) { return 0; }
+
 // The inputs every compute function reads: the model's inputs, the time to
 // maturity, the option's payoff record and its exercise flag (1 American).
 // Both two-asset families keep maturity, payoff and flag at the same

@@ -18,6 +18,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/max_normals.h"
+#include "common/record_init.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_matrix.h"
@@ -44,10 +45,7 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates", QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
 
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee";
 
 // Storage of one run, released on every exit.
 struct Workspace {
@@ -242,4 +240,4 @@ int CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2D_MC_JainOosterlee2D = quorvel_method(
     "MC_JainOosterlee2D", kParams, CALC_BS2D_STD2D_MC_JainOosterlee2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, BS2D_STD2D_Init);
+    CHK_OPT_BS2D_STD2D_MC_JainOosterlee2D, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

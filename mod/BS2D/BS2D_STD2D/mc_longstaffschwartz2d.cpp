@@ -7,6 +7,7 @@
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
 #include "common/math/longstaff_schwartz_bridge.h"
+#include "common/record_init.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_std2d.h"
 
@@ -69,11 +70,6 @@ constexpr QuorvelVarList kParams =
                   quorvel_int_var("Number of Exercise Dates (0->Geske Johnson Formulae)",
                                   QUORVEL_INTEGERTYPE, 20)});
 static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 using Basis2dFunc = double (*)(const double *, int, NumFunc_2 *);
 
@@ -147,4 +143,4 @@ int CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2D_MC_LongstaffSchwartz2D = quorvel_method(
     "MC_LongstaffSchwartz2d", kParams, CALC_BS2D_STD2D_MC_LongstaffSchwartz2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D, CHK_mc, BS2D_STD2D_Init);
+    CHK_OPT_BS2D_STD2D_MC_LongstaffSchwartz2D, CHK_mc, quorvel_method_init<kParams>);

@@ -13,6 +13,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/bermudan.h"
+#include "common/record_init.h"
 #include "kova/kova_bs.h"
 #include "kova/kova_rand.h"
 #include "mod/BS2D/BS2D_STD2D/bs2d_amer_mc.h"
@@ -42,11 +43,6 @@ constexpr QuorvelVarList kParams =
                                   QUORVEL_INTEGERTYPE, 10),
                   quorvel_int_var("Tesselation Size", QUORVEL_INTEGERTYPE, 250)});
 static_assert(kParams.n == NPAR);
-
-int BS2D_STD2D_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 // Working arrays of one run, released on every exit; per-date arrays are
 // stored date by date.
@@ -387,4 +383,4 @@ int CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D(Option *opt, Model *) {
 
 PricingMethod BS2D_STD2D_MC_RandomQuantization2D = quorvel_method(
     "MC_RandomQuantization2d", kParams, CALC_BS2D_STD2D_MC_RandomQuantization2D, bs2d_price_deltas,
-    CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D, CHK_mc, BS2D_STD2D_Init);
+    CHK_OPT_BS2D_STD2D_MC_RandomQuantization2D, CHK_mc, quorvel_method_init<kParams>);

@@ -1,6 +1,7 @@
 // Stochastic-grid bundling for Bermudan options on the arithmetic or
 // geometric mean of the assets: direct and path estimators.
 #include "common/error_msg.h"
+#include "common/record_init.h"
 #include "mod/BSND/BSND_STDND/bsnd_stdnd.h"
 #include "mod/BSND/bsnd_bundling.h"
 
@@ -31,10 +32,7 @@ constexpr QuorvelVarList kResults =
     quorvel_list({quorvel_result("Direct Estimator"), quorvel_result("Path Estimator")});
 static_assert(kResults.n == NRES);
 
-int BSND_STDND_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee1_ND";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee1_ND";
 
 }  // namespace
 
@@ -68,6 +66,6 @@ int CHK_OPT_BSND_STDND_MC_JainOosterlee1ND(Option *opt, Model *) {
   return bsnd_stdnd_option_named(opt, names);
 }
 
-PricingMethod BSND_STDND_MC_JainOosterlee1ND =
-    quorvel_method("MC_JainOosterlee1ND", kParams, CALC_BSND_STDND_MC_JainOosterlee1ND, kResults,
-                   CHK_OPT_BSND_STDND_MC_JainOosterlee1ND, CHK_mc, BSND_STDND_Init);
+PricingMethod BSND_STDND_MC_JainOosterlee1ND = quorvel_method(
+    "MC_JainOosterlee1ND", kParams, CALC_BSND_STDND_MC_JainOosterlee1ND, kResults,
+    CHK_OPT_BSND_STDND_MC_JainOosterlee1ND, CHK_mc, quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/exposures.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/BSND/bsnd_bundling.h"
 #include "mod/BSND_DEFAULT/BSND_DEFAULT_STDNDr/bsnd_default_stdndr.h"
 
@@ -41,10 +42,7 @@ constexpr QuorvelVarList kResults =
                   quorvel_result("DVA Direct Estimator"), quorvel_result("DVA Path Estimator")});
 static_assert(kResults.n == NRES);
 
-int BSND_DEFAULT_STDNDr_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) met->HelpDocName = "MC_JainOosterlee1CVA_ND";
-  return 0;
-}
+constexpr char kHelp[] = "MC_JainOosterlee1CVA_ND";
 
 }  // namespace
 
@@ -87,4 +85,5 @@ int CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA(Option *opt, Model *) {
 
 PricingMethod BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA = quorvel_method(
     "MC_JainOosterlee1NDCVA", kParams, CALC_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, kResults,
-    CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, CHK_mc, BSND_DEFAULT_STDNDr_Init);
+    CHK_OPT_BSND_DEFAULT_STDNDr_MC_JainOosterlee1NDCVA, CHK_mc,
+    quorvel_method_init_help<kParams, kHelp>);

@@ -10,6 +10,7 @@
 #include "common/error_msg.h"
 #include "common/math/annuity_cosine.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
 
@@ -26,11 +27,6 @@ static_assert(kResults.n == NRES);
 
 // Dates of death the guarantee's value sums over.
 constexpr int kDates = 1000;
-
-int HES1D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -74,6 +70,6 @@ int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMDB") == 0 ? 0 : 1;
 }
 
-PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES =
-    quorvel_method("AP_FOURIERCOSINE_GMDB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES,
-                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES, CHK_ok, HES1D_STDa_Init);
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES = quorvel_method(
+    "AP_FOURIERCOSINE_GMDB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES, kResults,
+    CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES, CHK_ok, quorvel_method_init<kParams>);

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/annuity_cosine.h"
 #include "common/record_builder.h"
+#include "common/record_init.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda.h"
 #include "mod/HES1D/HES1D_STDa/hes1d_stda_cosine.h"
 
@@ -22,11 +23,6 @@ static_assert(kParams.n == NPAR);
 enum Result { FAIR_FEE = 0, NRES };
 constexpr QuorvelVarList kResults = quorvel_list({quorvel_result("Fair Fee")});
 static_assert(kResults.n == NRES);
-
-int HES1D_STDa_Init(PricingMethod *met, Option *) {
-  quorvel_method_defaults(met, kParams);
-  return 0;
-}
 
 }  // namespace
 
@@ -61,6 +57,6 @@ int CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(Option *opt, Model *) {
   return std::strcmp(opt->Name, "GMMB") == 0 ? 0 : 1;
 }
 
-PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES =
-    quorvel_method("AP_FOURIERCOSINE_GMMB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES,
-                   kResults, CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES, CHK_ok, HES1D_STDa_Init);
+PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES = quorvel_method(
+    "AP_FOURIERCOSINE_GMMB_HES", kParams, CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES, kResults,
+    CHK_OPT_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES, CHK_ok, quorvel_method_init<kParams>);
