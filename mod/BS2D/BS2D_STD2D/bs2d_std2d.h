@@ -4,6 +4,7 @@
 #define QUORVEL_MOD_BS2D_STD2D_H
 
 #include "common/catalogue.h"
+#include "common/compute_guard.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "mod/BS2D/bs2d.h"
@@ -27,6 +28,10 @@ inline constexpr QuorvelVarList bs2d_step_params =
 
 // The option check of the methods that price every option of the pricing.
 inline int bs2d_any_option(Option *, Model *) { return 0; }
+// The option check of the methods that price the American options only.
+inline int bs2d_american_only(Option *opt, Model *) {
+  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
+}
 
 // The inputs every compute function reads: the model's inputs, the time to
 // maturity, the option's payoff record and its exercise flag (1 American).
@@ -123,5 +128,23 @@ extern PricingMethod BS2D_STD2D_MC_BGRS2D;
 extern PricingMethod BS2D_STD2D_MC_JainOosterlee2D;
 // Computable but not offered in the menus (not in the method table).
 extern PricingMethod BS2D_STD2D_TR_Euler;
+
+// The price and the deltas by forward differences: price(&p, S1, S2) at the
+// spots and again with each spot raised by the relative bump delta; the
+// three results written, COMPUTATION_FAILED when one of the prices is not
+// finite, or the first error of a run.
+template <class Price>
+int bs2d_bumped_deltas(PricingMethod *met, const Bs2dModelInputs &m, double delta, Price &&price) {
+  double p0 = 0, p1 = 0, p2 = 0;
+  int st = price(&p0, m.S1, m.S2);
+  if (st == 0) st = price(&p1, m.S1 * (1 + delta), m.S2);
+  if (st == 0) st = price(&p2, m.S1, m.S2 * (1 + delta));
+  if (st != 0) return st;
+  VAR *res = met->Res;
+  res[BS2D_RES_PRICE].Vvalue.V_DOUBLE = p0;
+  res[BS2D_RES_DELTA1].Vvalue.V_DOUBLE = (p1 - p0) / (m.S1 * delta);
+  res[BS2D_RES_DELTA2].Vvalue.V_DOUBLE = (p2 - p0) / (m.S2 * delta);
+  return quorvel_finite({p0, p1, p2});
+}
 
 #endif

@@ -49,10 +49,6 @@ int CALC_BS2D_STD2D_FD_FMGH(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_FMGH(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_FD_FMGH =
     quorvel_method("FD_FMGH2d", kParams, CALC_BS2D_STD2D_FD_FMGH, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_FMGH, CHK_ok, quorvel_method_init<kParams>);
+                   bs2d_american_only, CHK_ok, quorvel_method_init<kParams>);

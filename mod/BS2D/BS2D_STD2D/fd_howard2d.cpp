@@ -42,10 +42,6 @@ int CALC_BS2D_STD2D_FD_Howard(void *Opt, void *Mod, PricingMethod *met) {
   });
 }
 
-int CHK_OPT_BS2D_STD2D_FD_Howard(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_FD_Howard =
     quorvel_method("FD_Howard2d", kParams, CALC_BS2D_STD2D_FD_Howard, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_FD_Howard, CHK_ok, quorvel_method_init<kParams>);
+                   bs2d_american_only, CHK_ok, quorvel_method_init<kParams>);

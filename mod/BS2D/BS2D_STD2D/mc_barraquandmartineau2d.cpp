@@ -217,11 +217,6 @@ int CALC_BS2D_STD2D_MC_BarraquandMartineau2D(void *Opt, void *Mod, PricingMethod
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_MC_BarraquandMartineau2D =
     quorvel_method("MC_BarraquandMartineau2d", kParams, CALC_BS2D_STD2D_MC_BarraquandMartineau2D,
-                   bs2d_price_deltas, CHK_OPT_BS2D_STD2D_MC_BarraquandMartineau2D, CHK_mc,
-                   quorvel_method_init<kParams>);
+                   bs2d_price_deltas, bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);

@@ -270,10 +270,6 @@ int CALC_BS2D_STD2D_MC_BGRS2D(void *Opt, void *Mod, PricingMethod *met) {
   return 0;
 }
 
-int CHK_OPT_BS2D_STD2D_MC_BGRS2D(Option *opt, Model *) {
-  return opt->OptionParams[STD2D_EXERCISE].Vvalue.V_INT == 1 ? 0 : 1;
-}
-
 PricingMethod BS2D_STD2D_MC_BGRS2D =
     quorvel_method("MC_BartyRoyStrugarek2d", kParams, CALC_BS2D_STD2D_MC_BGRS2D, bs2d_price_deltas,
-                   CHK_OPT_BS2D_STD2D_MC_BGRS2D, CHK_mc, quorvel_method_init<kParams>);
+                   bs2d_american_only, CHK_mc, quorvel_method_init<kParams>);
